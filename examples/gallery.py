@@ -1,0 +1,256 @@
+"""The ZuzezuZa gallery: every control of the library on a page, in the Light, Dark and HighContrast themes.
+
+    python3 examples/gallery.py                      a window (needs a display)
+    python3 examples/gallery.py --screenshot DIR     renders DIR/<page>-<theme>.png offscreen and exits
+    python3 examples/gallery.py --screenshot DIR --page glyphs
+
+Run it through `tools/dev gallery`, which builds the module and puts it on the module path.
+"""
+from __future__ import annotations
+
+import argparse
+import json
+import os
+import sys
+from typing import Callable
+
+from PySide6.QtCore import QFile, QRectF, Qt
+from PySide6.QtGui import QColor, QFont, QFontDatabase, QPainter, QPalette
+from PySide6.QtWidgets import (
+    QApplication,
+    QComboBox,
+    QGridLayout,
+    QHBoxLayout,
+    QLabel,
+    QScrollArea,
+    QTabWidget,
+    QVBoxLayout,
+    QWidget,
+)
+
+import _zuzezuza as zz
+
+THEMES = ("Light", "Dark", "HighContrast")
+
+# Until the theme functions are bound, pages get a plain palette per theme so the three renders differ.
+_FALLBACK_COLOURS = {
+    "Light": ("#f3f3f3", "#1a1a1a"),
+    "Dark": ("#202020", "#ffffff"),
+    "HighContrast": ("#000000", "#ffff00"),
+}
+
+PageBuilder = Callable[[], QWidget]
+PAGES: list[tuple[str, PageBuilder]] = []
+
+
+def page(name: str) -> Callable[[PageBuilder], PageBuilder]:
+    def register(builder: PageBuilder) -> PageBuilder:
+        PAGES.append((name, builder))
+        return builder
+
+    return register
+
+
+def apply_theme(theme: str, widget: QWidget) -> None:
+    set_theme = getattr(zz, "setTheme", None)
+    theme_enum = getattr(getattr(zz, "velora", None), "Theme", None)
+    if set_theme is not None and theme_enum is not None:
+        set_theme(getattr(theme_enum, theme))
+    background, text = _FALLBACK_COLOURS[theme]
+    palette = widget.palette()
+    palette.setColor(QPalette.ColorRole.Window, QColor(background))
+    palette.setColor(QPalette.ColorRole.WindowText, QColor(text))
+    palette.setColor(QPalette.ColorRole.Text, QColor(text))
+    widget.setPalette(palette)
+    widget.setAutoFillBackground(True)
+
+
+def section(title: str) -> QLabel:
+    label = QLabel(title)
+    font = QFont("ZuzezuZa UI Heading")
+    font.setPixelSize(20)
+    font.setWeight(QFont.Weight.DemiBold)
+    label.setFont(font)
+    return label
+
+
+@page("typography")
+def typography_page() -> QWidget:
+    root = QWidget()
+    layout = QVBoxLayout(root)
+    layout.addWidget(section("Type ramp"))
+    ramp = [
+        ("Caption", "ZuzezuZa UI Text", 12, 400),
+        ("Body", "ZuzezuZa UI Text", 14, 400),
+        ("BodyStrong", "ZuzezuZa UI Text", 14, 600),
+        ("BodyLarge", "ZuzezuZa UI Text", 18, 400),
+        ("BodyLargeStrong", "ZuzezuZa UI Text", 18, 600),
+        ("Subtitle", "ZuzezuZa UI Heading", 20, 600),
+        ("Title", "ZuzezuZa UI Heading", 28, 600),
+        ("TitleLarge", "ZuzezuZa UI Display", 40, 600),
+        ("Display", "ZuzezuZa UI Display", 68, 600),
+    ]
+    font_for_role = getattr(zz, "fontForRole", None)
+    for name, family, size, weight in ramp:
+        if font_for_role is not None:
+            font = font_for_role(zz.FontRole[name])
+        else:
+            font = QFont(family)
+            font.setPixelSize(size)
+            font.setWeight(QFont.Weight(weight))
+        label = QLabel(f"{name} — The quick brown fox jumps over the lazy dog")
+        label.setFont(font)
+        layout.addWidget(label)
+    layout.addStretch(1)
+    return root
+
+
+class GlyphSheet(QWidget):
+    """The legacy glyph code points drawn from the icon font at one pixel size."""
+
+    def __init__(self, pixel_size: int, code_points: list[int]) -> None:
+        super().__init__()
+        self._pixel_size = pixel_size
+        self._code_points = code_points
+        self._cell = pixel_size + 12
+        self._columns = 24
+        rows = (len(code_points) + self._columns - 1) // self._columns
+        self.setFixedSize(self._columns * self._cell, rows * self._cell)
+
+    def paintEvent(self, event) -> None:  # noqa: N802 (Qt naming)
+        painter = QPainter(self)
+        font = QFont("ZuzezuZa Icons")
+        font.setPixelSize(self._pixel_size)
+        font.setHintingPreference(QFont.HintingPreference.PreferVerticalHinting)
+        painter.setFont(font)
+        painter.setPen(self.palette().color(QPalette.ColorRole.WindowText))
+        for index, code_point in enumerate(self._code_points):
+            x = (index % self._columns) * self._cell + 6
+            y = (index // self._columns) * self._cell + 6
+            rect = QRectF(x, y, self._pixel_size, self._pixel_size)
+            painter.drawText(rect, Qt.AlignmentFlag.AlignCenter, chr(code_point))
+
+
+def _legacy_code_points() -> list[int]:
+    aliases = QFile(":/res/icons/ZuzezuZaIconAliases.json")
+    if not aliases.open(QFile.OpenModeFlag.ReadOnly):
+        return []
+    data = json.loads(bytes(aliases.readAll()).decode("utf-8"))
+    return sorted(int(key, 16) for key in data)
+
+
+@page("glyphs")
+def glyphs_page() -> QWidget:
+    root = QWidget()
+    layout = QVBoxLayout(root)
+    code_points = _legacy_code_points()
+    if not code_points:
+        layout.addWidget(QLabel("The icon resources are not part of this build."))
+        return root
+    for size in (16, 20):
+        layout.addWidget(section(f"Legacy glyphs at {size} px"))
+        layout.addWidget(GlyphSheet(size, code_points))
+    layout.addStretch(1)
+    return root
+
+
+def load_fonts() -> None:
+    initialize = getattr(zz, "initializeResources", None)
+    if initialize is not None:
+        initialize()
+        return
+    for path in (
+        ":/res/fonts/ZuzezuZaUIText-Regular.ttf",
+        ":/res/fonts/ZuzezuZaUIText-Semibold.ttf",
+        ":/res/fonts/ZuzezuZaUIHeading-Semibold.ttf",
+        ":/res/fonts/ZuzezuZaUIDisplay-Semibold.ttf",
+        ":/res/icons/ZuzezuZaIcons.ttf",
+    ):
+        if QFile.exists(path):
+            QFontDatabase.addApplicationFont(path)
+
+
+def render_screenshots(directory: str, only: str | None) -> int:
+    os.makedirs(directory, exist_ok=True)
+    written = 0
+    for name, builder in PAGES:
+        if only and name != only:
+            continue
+        for theme in THEMES:
+            # Each render builds the page anew so that it is laid out and painted in the theme.
+            host = QScrollArea()
+            content = builder()
+            apply_theme(theme, content)
+            content.adjustSize()
+            content.resize(max(content.sizeHint().width(), 640), max(content.sizeHint().height(), 200))
+            content.ensurePolished()
+            QApplication.processEvents()
+            path = os.path.join(directory, f"{name}-{theme}.png")
+            if not content.grab().save(path):
+                print(f"gallery: could not write {path}", file=sys.stderr)
+                return 1
+            written += 1
+            host.deleteLater()
+            content.deleteLater()
+    if written == 0:
+        print(f"gallery: no page named {only!r}", file=sys.stderr)
+        return 1
+    print(f"gallery: wrote {written} screenshots to {directory}")
+    return 0
+
+
+class GalleryWindow(QWidget):
+    def __init__(self) -> None:
+        super().__init__()
+        self.setWindowTitle("ZuzezuZa gallery")
+        self._tabs = QTabWidget()
+        self._theme = QComboBox()
+        self._theme.addItems(THEMES)
+        self._theme.currentTextChanged.connect(self._rebuild)
+        bar = QHBoxLayout()
+        bar.addWidget(QLabel("Theme"))
+        bar.addWidget(self._theme)
+        bar.addStretch(1)
+        layout = QGridLayout(self)
+        layout.addLayout(bar, 0, 0)
+        layout.addWidget(self._tabs, 1, 0)
+        self._rebuild(THEMES[0])
+        self.resize(1000, 720)
+
+    def _rebuild(self, theme: str) -> None:
+        current = self._tabs.currentIndex()
+        self._tabs.clear()
+        for name, builder in PAGES:
+            content = builder()
+            apply_theme(theme, content)
+            scroll = QScrollArea()
+            scroll.setWidget(content)
+            scroll.setWidgetResizable(True)
+            self._tabs.addTab(scroll, name)
+        self._tabs.setCurrentIndex(max(current, 0))
+
+
+def main(argv: list[str]) -> int:
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--screenshot", metavar="DIR", help="render every page and theme to DIR and exit")
+    parser.add_argument("--page", help="only this page")
+    args = parser.parse_args(argv[1:])
+
+    prepare = getattr(zz, "prepareHighDpiApplication", None)
+    if prepare is not None:
+        prepare()
+    app = QApplication(argv[:1])
+    load_fonts()
+
+    if args.screenshot:
+        return render_screenshots(args.screenshot, args.page)
+    if QApplication.platformName() in ("offscreen", "minimal"):
+        print("gallery: no display; use --screenshot DIR", file=sys.stderr)
+        return 2
+    window = GalleryWindow()
+    window.show()
+    return app.exec()
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))

@@ -1,0 +1,6 @@
+#include "BindingFunctions.h"
+
+QList<QPointF> _zuzezuzaPointFListCarrier(const QList<QPointF> &points)
+{
+    return points;
+}

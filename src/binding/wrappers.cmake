@@ -1,0 +1,8 @@
+# The wrapper files the generator writes for the type system. check_wrappers.py compares this list
+# with what was generated, so a class added to the type system and forgotten here fails the build
+# with a clear message instead of a link error.
+set(ZUZEZUZA_WRAPPERS
+    _zuzezuza_module_wrapper
+    velora_wrapper
+    velora_windowing_wrapper
+)

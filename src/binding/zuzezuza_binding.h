@@ -1,0 +1,15 @@
+#pragma once
+
+// Everything the Python module binds. The generator parses this header; wrappers include it.
+
+#include "core/Logging.h"
+#include "core/Typography.h"
+
+#include "BindingFunctions.h"
+
+namespace velora {
+// Classes of the windowing namespace keep their namespace in Python; the namespace itself is declared
+// here so that it exists in the module before its first class does.
+namespace windowing {
+}
+} // namespace velora

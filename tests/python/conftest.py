@@ -1,0 +1,28 @@
+import os
+import subprocess
+import sys
+
+import pytest
+
+# The module is always imported after PySide6, as applications do.
+from PySide6 import QtWidgets  # noqa: F401
+
+
+@pytest.fixture(scope="session")
+def qapp():
+    app = QtWidgets.QApplication.instance() or QtWidgets.QApplication([])
+    yield app
+
+
+@pytest.fixture(scope="session")
+def zz():
+    import _zuzezuza
+
+    return _zuzezuza
+
+
+def run_python(code: str) -> subprocess.CompletedProcess:
+    """Runs code in a fresh interpreter with the same module path, for import-time behaviour."""
+    env = dict(os.environ)
+    env.setdefault("QT_QPA_PLATFORM", "offscreen")
+    return subprocess.run([sys.executable, "-c", code], capture_output=True, text=True, env=env, timeout=120)
