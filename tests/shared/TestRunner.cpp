@@ -4,6 +4,7 @@
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 
+#include <cstdio>
 #include <map>
 #include <string>
 
@@ -38,9 +39,13 @@ int main(int argc, char **argv)
 
     // The first argument may name a test source; the rest go to QtTest unchanged.
     std::string selected;
-    if (args.size() > 1 && registry().count(args.at(1).toStdString())) {
+    if (args.size() > 1 && args.at(1).startsWith(QLatin1String("tst_"))) {
         selected = args.at(1).toStdString();
         args.removeAt(1);
+        if (!registry().count(selected)) {
+            fprintf(stderr, "no test source named %s in this executable\n", selected.c_str());
+            return 2;
+        }
     }
 
     int failures = 0;

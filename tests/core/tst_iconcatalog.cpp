@@ -1,0 +1,228 @@
+#include "TestRunner.h"
+
+#include "core/IconCatalog.h"
+#include "core/Resources.h"
+#include "core/Typography.h"
+
+#include <QtCore/QRegularExpression>
+#include <QtGui/QImage>
+#include <QtGui/QPainter>
+#include <QtTest/QTest>
+
+using namespace Typography;
+
+class IconCatalogTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void catalogIsSortedAndWellFormed();
+    void glyphNeedsTheExactKey_data();
+    void glyphNeedsTheExactKey();
+    void snapIconPixelSize_data();
+    void snapIconPixelSize();
+    void glyphForSize_data();
+    void glyphForSize();
+    void glyphForSizeOfSurrogatePairGlyph();
+    void fontUsesSnappedSizeAndQualityStrategy();
+    void paintGlyphSkipsInvalidInput_data();
+    void paintGlyphSkipsInvalidInput();
+    void paintGlyphAlignsAndSnaps();
+};
+
+void IconCatalogTest::initTestCase()
+{
+    QVERIFY(velora::initializeResources());
+    QVERIFY(!Icons::catalog().isEmpty());
+}
+
+void IconCatalogTest::catalogIsSortedAndWellFormed()
+{
+    const QList<Icons::IconInfo> &entries = Icons::catalog();
+    for (qsizetype i = 1; i < entries.size(); ++i) {
+        const int byName = entries.at(i - 1).name.compare(entries.at(i).name, Qt::CaseInsensitive);
+        QVERIFY2(byName < 0 || (byName == 0 && entries.at(i - 1).size <= entries.at(i).size),
+                 qPrintable(entries.at(i).key));
+    }
+    const auto it = std::find_if(entries.begin(), entries.end(), [](const Icons::IconInfo &info) {
+        return info.key == QLatin1String("ic_velora_arrow_upload_16_regular");
+    });
+    QVERIFY(it != entries.end());
+    QCOMPARE(it->name, QStringLiteral("Arrow Upload"));
+    QCOMPARE(it->size, 16);
+    QCOMPARE(it->glyph(), Icons::glyph(it->key));
+}
+
+void IconCatalogTest::glyphNeedsTheExactKey_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<bool>("found");
+    QTest::newRow("exact") << QStringLiteral("ic_velora_checkmark_16_regular") << true;
+    QTest::newRow("upper case") << QStringLiteral("IC_VELORA_CHECKMARK_16_REGULAR") << false;
+    QTest::newRow("spaces") << QStringLiteral(" ic_velora_checkmark_16_regular ") << false;
+    QTest::newRow("stem") << QStringLiteral("ic_velora_checkmark") << false;
+    QTest::newRow("empty") << QString() << false;
+}
+
+void IconCatalogTest::glyphNeedsTheExactKey()
+{
+    QFETCH(QString, key);
+    QFETCH(bool, found);
+    QCOMPARE(!Icons::glyph(key).isEmpty(), found);
+}
+
+void IconCatalogTest::snapIconPixelSize_data()
+{
+    QTest::addColumn<int>("requested");
+    QTest::addColumn<int>("snapped");
+    const QList<std::pair<int, int>> cases = {{0, 16},  {-5, 16}, {1, 1},   {11, 11}, {12, 12}, {13, 12},
+                                              {14, 16}, {17, 16}, {18, 20}, {22, 24}, {26, 28}, {30, 32},
+                                              {36, 40}, {43, 40}, {44, 48}, {55, 48}, {56, 64}, {200, 64}};
+    for (const auto &[requested, snapped] : cases)
+        QTest::addRow("%d", requested) << requested << snapped;
+}
+
+void IconCatalogTest::snapIconPixelSize()
+{
+    QFETCH(int, requested);
+    QTEST(Icons::snapIconPixelSize(requested), "snapped");
+}
+
+void IconCatalogTest::glyphForSize_data()
+{
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<int>("pixelSize");
+    QTest::addColumn<QString>("expected");
+
+    const auto key = [](const char *name) { return Icons::glyph(QString::fromLatin1(name)); };
+    QTest::newRow("key at size 0") << QStringLiteral("ic_velora_checkmark_20_regular") << 0
+                                   << key("ic_velora_checkmark_20_regular");
+    QTest::newRow("key to smaller size") << QStringLiteral("ic_velora_checkmark_20_regular") << 16
+                                         << key("ic_velora_checkmark_16_regular");
+    QTest::newRow("tie prefers larger") << QStringLiteral("ic_velora_checkmark_20_regular") << 40
+                                        << key("ic_velora_checkmark_48_regular");
+    QTest::newRow("only smaller sizes") << QStringLiteral("ic_velora_accessible_filled_16_regular") << 48
+                                        << key("ic_velora_accessible_filled_24_regular");
+    QTest::newRow("legacy alias") << Icons::ChevronDown << 16 << key("ic_velora_chevron_down_16_regular");
+    QTest::newRow("legacy alias at 0") << Icons::ChevronDown << 0 << Icons::ChevronDown;
+    QTest::newRow("catalog glyph") << key("ic_velora_dismiss_20_regular") << 24
+                                   << key("ic_velora_dismiss_24_regular");
+    QTest::newRow("plain word") << QStringLiteral("checkmark") << 16 << QStringLiteral("checkmark");
+    QTest::newRow("unknown character") << QStringLiteral("A") << 20 << QStringLiteral("A");
+    QTest::newRow("empty") << QString() << 20 << QString();
+}
+
+void IconCatalogTest::glyphForSize()
+{
+    QFETCH(QString, input);
+    QFETCH(int, pixelSize);
+    QFETCH(QString, expected);
+    QVERIFY(!expected.isNull() || input.isEmpty());
+    QCOMPARE(Icons::glyphForSize(input, pixelSize), expected);
+}
+
+void IconCatalogTest::glyphForSizeOfSurrogatePairGlyph()
+{
+    // Catalog code points above U+FFFF arrive as a surrogate pair and must resolve like one character.
+    const auto it = std::find_if(Icons::catalog().begin(), Icons::catalog().end(), [](const Icons::IconInfo &info) {
+        return info.codepoint > 0xFFFF && info.size == 20;
+    });
+    QVERIFY(it != Icons::catalog().end());
+    QCOMPARE(it->glyph().size(), 2);
+    const QString stem = it->key.chopped(int(qstrlen("_20_regular")));
+    const QString at16 = Icons::glyph(stem + QStringLiteral("_16_regular"));
+    if (at16.isEmpty())
+        QSKIP("the chosen stem has no 16 px size");
+    QCOMPARE(Icons::glyphForSize(it->glyph(), 16), at16);
+}
+
+void IconCatalogTest::fontUsesSnappedSizeAndQualityStrategy()
+{
+    const QFont font = Icons::font(18);
+    QCOMPARE(font.family(), velora::fontcompat::IconFamily);
+    QCOMPARE(font.pixelSize(), 20);
+    QCOMPARE(font.hintingPreference(), QFont::PreferVerticalHinting);
+    QCOMPARE(int(font.styleStrategy()), 0x8C0);
+}
+
+void IconCatalogTest::paintGlyphSkipsInvalidInput_data()
+{
+    QTest::addColumn<QString>("glyph");
+    QTest::addColumn<QRectF>("rect");
+    QTest::addColumn<int>("pixelSize");
+    QTest::newRow("empty glyph") << QString() << QRectF(0, 0, 16, 16) << 16;
+    QTest::newRow("zero width") << Icons::Add << QRectF(0, 0, 0, 16) << 16;
+    QTest::newRow("zero height") << Icons::Add << QRectF(0, 0, 16, 0) << 16;
+    QTest::newRow("zero size") << Icons::Add << QRectF(0, 0, 16, 16) << 0;
+}
+
+void IconCatalogTest::paintGlyphSkipsInvalidInput()
+{
+    QFETCH(QString, glyph);
+    QFETCH(QRectF, rect);
+    QFETCH(int, pixelSize);
+    QImage image(24, 24, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    const QFont before(QStringLiteral("Serif"), 31);
+    painter.setFont(before);
+    Icons::paintGlyph(painter, rect, glyph, pixelSize, Qt::AlignCenter);
+    QCOMPARE(painter.font(), before);
+    painter.end();
+    QCOMPARE(image, [] {
+        QImage empty(24, 24, QImage::Format_ARGB32_Premultiplied);
+        empty.fill(Qt::transparent);
+        return empty;
+    }());
+}
+
+// Bounding box of the painted (non-transparent) pixels.
+static QRect inkBounds(const QImage &image)
+{
+    QRect bounds;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (qAlpha(image.pixel(x, y)) > 0)
+                bounds |= QRect(x, y, 1, 1);
+        }
+    }
+    return bounds;
+}
+
+void IconCatalogTest::paintGlyphAlignsAndSnaps()
+{
+    QImage image(64, 24, QImage::Format_ARGB32_Premultiplied);
+    const auto paint = [&](Qt::Alignment alignment) {
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        painter.setPen(Qt::black);
+        const QFont before = painter.font();
+        Icons::paintGlyph(painter, QRectF(0, 0, 64, 24), Icons::ChromeMaximize, 16, alignment);
+        QCOMPARE(painter.font(), before);
+    };
+
+    paint(Qt::AlignLeft);
+    const QRect left = inkBounds(image);
+    QVERIFY(!left.isEmpty());
+    QVERIFY2(left.left() < 8, "left alignment keeps the glyph at the left edge");
+    QVERIFY2(qAbs(left.center().y() - 12) <= 2, "the glyph is centred vertically");
+
+    paint({});
+    const QRect centred = inkBounds(image);
+    QVERIFY2(qAbs(centred.center().x() - 32) <= 2, "an empty alignment centres the glyph");
+
+    // At a device pixel ratio of 1.5 the rectangle x = 0.5, width 10 becomes 0.666…–10.666….
+    QImage hiDpi(48, 48, QImage::Format_ARGB32_Premultiplied);
+    hiDpi.setDevicePixelRatio(1.5);
+    hiDpi.fill(Qt::transparent);
+    QPainter painter(&hiDpi);
+    painter.setPen(Qt::black);
+    Icons::paintGlyph(painter, QRectF(0.5, 0.5, 10, 10), Icons::ChromeMaximize, 10, Qt::AlignLeft | Qt::AlignTop);
+    painter.end();
+    QVERIFY(inkBounds(hiDpi).left() >= 1);
+}
+
+ZUZEZUZA_TEST(IconCatalogTest);
+
+#include "tst_iconcatalog.moc"
