@@ -1,0 +1,454 @@
+#include "TestRunner.h"
+
+#include "core/Painting.h"
+
+#include <QtGui/QImage>
+#include <QtGui/QPaintEngine>
+#include <QtGui/QPainter>
+#include <QtGui/QPainterPath>
+#include <QtTest/QTest>
+
+#include <cmath>
+
+using velora::painting::DpiPaintMetrics;
+using velora::painting::paintRoundedSurface;
+using velora::painting::RoundedSurfacePaint;
+
+namespace {
+
+// Records what reaches the engine, in logical coordinates, with the pen and hints in force, so the
+// exact geometry can be checked also under rotated and unevenly scaled transforms.
+class RecordingEngine : public QPaintEngine
+{
+public:
+    struct Call
+    {
+        QRectF bounds;
+        QPen pen;
+        QBrush brush;
+        bool antialiased = false;
+    };
+
+    RecordingEngine()
+        : QPaintEngine(QPaintEngine::AllFeatures)
+    { }
+
+    bool begin(QPaintDevice *) override { return true; }
+    bool end() override { return true; }
+    void updateState(const QPaintEngineState &) override { }
+    void drawPixmap(const QRectF &, const QPixmap &, const QRectF &) override { }
+    void drawPath(const QPainterPath &path) override { record(path.boundingRect()); }
+    void drawRects(const QRectF *rects, int count) override
+    {
+        for (int i = 0; i < count; ++i)
+            record(rects[i]);
+    }
+    Type type() const override { return QPaintEngine::User; }
+
+    QList<Call> calls;
+
+private:
+    void record(const QRectF &bounds)
+    {
+        const QPainter *p = painter();
+        calls.append({ bounds, p->pen(), p->brush(), p->testRenderHint(QPainter::Antialiasing) });
+    }
+};
+
+class RecordingDevice : public QPaintDevice
+{
+public:
+    QPaintEngine *paintEngine() const override { return &engine; }
+    mutable RecordingEngine engine;
+
+protected:
+    int metric(PaintDeviceMetric metric) const override
+    {
+        switch (metric) {
+        case PdmWidth:
+            return 400;
+        case PdmHeight:
+            return 300;
+        case PdmWidthMM:
+        case PdmHeightMM:
+            return 100;
+        case PdmDepth:
+            return 32;
+        case PdmDpiX:
+        case PdmDpiY:
+        case PdmPhysicalDpiX:
+        case PdmPhysicalDpiY:
+            return 96;
+        case PdmDevicePixelRatio:
+            return 1;
+        case PdmDevicePixelRatioScaled:
+            return int(devicePixelRatioFScale());
+        default:
+            return 0;
+        }
+    }
+};
+
+bool fuzzyRectEqual(const QRectF &a, const QRectF &b)
+{
+    const auto close = [](double x, double y) { return std::abs(x - y) < 1e-9; };
+    return close(a.x(), b.x()) && close(a.y(), b.y()) && close(a.width(), b.width())
+        && close(a.height(), b.height());
+}
+
+QString describe(const QRectF &r)
+{
+    return QStringLiteral("(%1, %2, %3 x %4)")
+        .arg(r.x(), 0, 'g', 12)
+        .arg(r.y(), 0, 'g', 12)
+        .arg(r.width(), 0, 'g', 12)
+        .arg(r.height(), 0, 'g', 12);
+}
+
+const QColor fillColor(40, 90, 200);
+const QColor borderColor(230, 120, 20);
+
+} // namespace
+
+class RoundedSurfaceTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void metrics_data();
+    void metrics();
+    void alignedOuterRect_data();
+    void alignedOuterRect();
+
+    void strokeGeometry_data();
+    void strokeGeometry();
+    void fillGeometry_data();
+    void fillGeometry();
+    void drawsNothing_data();
+    void drawsNothing();
+    void restoresPainterState_data();
+    void restoresPainterState();
+
+    void crispEdgesOnDevicePixels_data();
+    void crispEdgesOnDevicePixels();
+};
+
+void RoundedSurfaceTest::metrics_data()
+{
+    QTest::addColumn<QTransform>("transform");
+    QTest::addColumn<bool>("pixelAligned");
+    QTest::addColumn<double>("scaleX");
+    QTest::addColumn<double>("scaleY");
+
+    QTest::newRow("identity") << QTransform() << true << 1.0 << 1.0;
+    QTest::newRow("scale and translate") << QTransform(1.5, 0, 0, 1.25, 7.3, -2) << true << 1.5 << 1.25;
+    QTest::newRow("mirrored") << QTransform(-2, 0, 0, -1.5, 0, 0) << true << 2.0 << 1.5;
+    QTest::newRow("rotated 45") << QTransform().rotate(45) << false << std::cos(M_PI / 4)
+                                << std::cos(M_PI / 4);
+    QTest::newRow("rotated 90") << QTransform().rotate(90) << false << 0.0 << 0.0;
+    QTest::newRow("sheared") << QTransform().shear(0.001, 0) << false << 1.0 << 1.0;
+    QTest::newRow("zero scale") << QTransform::fromScale(0, 1) << false << 0.0 << 1.0;
+    QTest::newRow("degenerate projective") << QTransform(1, 0, 0, 0, 1, 0, 0, 0, 0) << false << 1.0 << 1.0;
+}
+
+void RoundedSurfaceTest::metrics()
+{
+    QFETCH(QTransform, transform);
+    const DpiPaintMetrics metrics(transform);
+    QCOMPARE(metrics.deviceTransform, transform);
+    QTEST(metrics.pixelAligned, "pixelAligned");
+    QFETCH(double, scaleX);
+    QFETCH(double, scaleY);
+    QVERIFY(std::abs(metrics.scaleX - scaleX) < 1e-12);
+    QVERIFY(std::abs(metrics.scaleY - scaleY) < 1e-12);
+}
+
+void RoundedSurfaceTest::alignedOuterRect_data()
+{
+    QTest::addColumn<QTransform>("transform");
+    QTest::addColumn<QRectF>("rect");
+    QTest::addColumn<QRectF>("expected");
+
+    QTest::newRow("scale 1") << QTransform() << QRectF(10.3, 10.3, 100, 50) << QRectF(10, 10, 100, 50);
+    QTest::newRow("scale 1, halves round away from zero")
+        << QTransform() << QRectF(10.5, -2.5, 10, 1) << QRectF(11, -3, 10, 1);
+    QTest::newRow("scale 1.25") << QTransform::fromScale(1.25, 1.25) << QRectF(10, 10, 20, 20)
+                                << QRectF(10.4, 10.4, 20, 20);
+    QTest::newRow("scale 1.5, already aligned")
+        << QTransform::fromScale(1.5, 1.5) << QRectF(10, 10, 100, 50) << QRectF(10, 10, 100, 50);
+    QTest::newRow("uneven scale") << QTransform::fromScale(2, 1) << QRectF(10.3, 10.3, 100, 50)
+                                  << QRectF(10.5, 10, 100, 50);
+    QTest::newRow("mirrored") << QTransform(-1.5, 0, 0, 1.5, 300, 0) << QRectF(10.3, 10, 100, 50)
+                              << QRectF(10, 10, 100, 50);
+    QTest::newRow("thinner than a pixel collapses")
+        << QTransform() << QRectF(10.1, 0, 0.3, 5) << QRectF(10, 0, 0, 5);
+    QTest::newRow("empty") << QTransform::fromScale(1.5, 1.5) << QRectF(10.3, 10, 0, 5)
+                           << QRectF(10.3, 10, 0, 5);
+    QTest::newRow("negative height") << QTransform() << QRectF(10.3, 10, 5, -5) << QRectF(10.3, 10, 5, -5);
+    QTest::newRow("rotated") << QTransform().rotate(30) << QRectF(10.3, 10.3, 100, 50)
+                             << QRectF(10.3, 10.3, 100, 50);
+}
+
+void RoundedSurfaceTest::alignedOuterRect()
+{
+    QFETCH(QTransform, transform);
+    QFETCH(QRectF, rect);
+    QFETCH(QRectF, expected);
+    const QRectF actual = DpiPaintMetrics(transform).alignedOuterRect(rect);
+    QVERIFY2(fuzzyRectEqual(actual, expected), qPrintable(describe(actual)));
+}
+
+void RoundedSurfaceTest::strokeGeometry_data()
+{
+    QTest::addColumn<QTransform>("transform");
+    QTest::addColumn<QRectF>("rect");
+    QTest::addColumn<double>("borderWidth");
+    QTest::addColumn<bool>("withFill");
+    QTest::addColumn<QRectF>("expectedStroke");
+    QTest::addColumn<double>("expectedPenWidth");
+
+    const QRectF rect(10, 10, 100, 50);
+    const QRectF odd(10.3, 10.3, 100, 50);
+    QTest::newRow("scale 1") << QTransform() << rect << 1.0 << true << QRectF(10.5, 10.5, 99, 49) << 1.0;
+    QTest::newRow("scale 1, fractional rect")
+        << QTransform() << odd << 1.0 << true << QRectF(10.5, 10.5, 99, 49) << 1.0;
+    QTest::newRow("scale 1, border only")
+        << QTransform() << odd << 1.0 << false << QRectF(10.5, 10.5, 99, 49) << 1.0;
+    // 1.25 device px round to 1; the outer edge snaps to (13, 13)-(138, 75).
+    QTest::newRow("scale 1.25") << QTransform::fromScale(1.25, 1.25) << rect << 1.0 << true
+                                << QRectF(10.8, 10.8, 99.2, 48.8) << 0.8;
+    // 1.5 device px round to 2.
+    QTest::newRow("scale 1.5") << QTransform::fromScale(1.5, 1.5) << rect << 1.0 << true
+                               << QRectF(16 / 1.5, 16 / 1.5, 148 / 1.5, 73 / 1.5) << 2 / 1.5;
+    QTest::newRow("scale 1.5, offset") << QTransform(1.5, 0, 0, 1.5, 0.3, 0.3) << rect << 1.0 << true
+                                       << QRectF(15.7 / 1.5, 15.7 / 1.5, 148 / 1.5, 73 / 1.5) << 2 / 1.5;
+    QTest::newRow("scale 1.5, mirrored") << QTransform(-1.5, 0, 0, 1.5, 300, 0) << rect << 1.0 << true
+                                         << QRectF(16 / 1.5, 16 / 1.5, 148 / 1.5, 73 / 1.5) << 2 / 1.5;
+    QTest::newRow("scale 2, width 1.5")
+        << QTransform::fromScale(2, 2) << rect << 1.5 << true << QRectF(10.75, 10.75, 98.5, 48.5) << 1.5;
+    QTest::newRow("scale 1.25, hairline stays one device pixel")
+        << QTransform::fromScale(1.25, 1.25) << rect << 0.25 << true << QRectF(10.8, 10.8, 99.2, 48.8) << 0.8;
+    QTest::newRow("uneven scale is not snapped")
+        << QTransform::fromScale(2, 1) << odd << 1.0 << true << QRectF(10.8, 10.8, 99, 49) << 1.0;
+    QTest::newRow("rotated is not snapped")
+        << QTransform().rotate(45) << odd << 1.0 << true << QRectF(10.8, 10.8, 99, 49) << 1.0;
+    QTest::newRow("rotated, wide border")
+        << QTransform().rotate(45) << odd << 3.0 << true << QRectF(11.8, 11.8, 97, 47) << 3.0;
+}
+
+void RoundedSurfaceTest::strokeGeometry()
+{
+    QFETCH(QTransform, transform);
+    QFETCH(QRectF, rect);
+    QFETCH(double, borderWidth);
+    QFETCH(bool, withFill);
+    QFETCH(QRectF, expectedStroke);
+    QFETCH(double, expectedPenWidth);
+
+    RecordingDevice device;
+    {
+        QPainter painter(&device);
+        painter.setTransform(transform);
+        paintRoundedSurface(painter, rect, { withFill ? fillColor : QColor(), borderColor, borderWidth, 8 });
+    }
+    // Fill and border are one primitive.
+    QCOMPARE(device.engine.calls.size(), 1);
+    const RecordingEngine::Call &call = device.engine.calls.constFirst();
+    QVERIFY2(fuzzyRectEqual(call.bounds, expectedStroke), qPrintable(describe(call.bounds)));
+    QVERIFY2(std::abs(call.pen.widthF() - expectedPenWidth) < 1e-9,
+        qPrintable(QString::number(call.pen.widthF())));
+    QCOMPARE(call.pen.style(), Qt::SolidLine);
+    QCOMPARE(call.pen.color(), borderColor);
+    if (withFill)
+        QCOMPARE(call.brush.color(), fillColor);
+    QCOMPARE(call.brush.style(), withFill ? Qt::SolidPattern : Qt::NoBrush);
+}
+
+void RoundedSurfaceTest::fillGeometry_data()
+{
+    QTest::addColumn<QTransform>("transform");
+    QTest::addColumn<QRectF>("rect");
+    QTest::addColumn<QColor>("border");
+    QTest::addColumn<double>("borderWidth");
+    QTest::addColumn<QRectF>("expected");
+
+    const QRectF odd(10.3, 10.3, 100, 50);
+    const QColor transparentBorder(230, 120, 20, 0);
+    QTest::newRow("scale 1") << QTransform() << odd << QColor() << 0.0 << QRectF(10, 10, 100, 50);
+    QTest::newRow("transparent border")
+        << QTransform() << odd << transparentBorder << 1.0 << QRectF(10, 10, 100, 50);
+    QTest::newRow("zero border width")
+        << QTransform() << odd << borderColor << 0.0 << QRectF(10, 10, 100, 50);
+    QTest::newRow("negative border width")
+        << QTransform() << odd << borderColor << -1.0 << QRectF(10, 10, 100, 50);
+    QTest::newRow("scale 1.5") << QTransform::fromScale(1.5, 1.5) << QRectF(10.4, 10.4, 100, 50) << QColor()
+                               << 0.0 << QRectF(16 / 1.5, 16 / 1.5, 100, 50);
+    // Without a border an uneven scale is still snapped.
+    QTest::newRow("uneven scale") << QTransform::fromScale(2, 1) << odd << QColor() << 0.0
+                                  << QRectF(10.5, 10, 100, 50);
+    QTest::newRow("rotated") << QTransform().rotate(45) << odd << QColor() << 0.0 << odd;
+}
+
+void RoundedSurfaceTest::fillGeometry()
+{
+    QFETCH(QTransform, transform);
+    QFETCH(QRectF, rect);
+    QFETCH(QColor, border);
+    QFETCH(double, borderWidth);
+    QFETCH(QRectF, expected);
+
+    RecordingDevice device;
+    {
+        QPainter painter(&device);
+        painter.setTransform(transform);
+        paintRoundedSurface(painter, rect, { fillColor, border, borderWidth, 4 });
+    }
+    QCOMPARE(device.engine.calls.size(), 1);
+    const RecordingEngine::Call &call = device.engine.calls.constFirst();
+    QVERIFY2(fuzzyRectEqual(call.bounds, expected), qPrintable(describe(call.bounds)));
+    QCOMPARE(call.pen.style(), Qt::NoPen);
+    QCOMPARE(call.brush.color(), fillColor);
+}
+
+void RoundedSurfaceTest::drawsNothing_data()
+{
+    QTest::addColumn<QRectF>("rect");
+    QTest::addColumn<QColor>("fill");
+    QTest::addColumn<QColor>("border");
+    QTest::addColumn<double>("borderWidth");
+
+    const QRectF rect(10, 10, 100, 50);
+    QTest::newRow("zero width") << QRectF(10, 10, 0, 50) << fillColor << borderColor << 1.0;
+    QTest::newRow("negative height") << QRectF(10, 10, 100, -5) << fillColor << borderColor << 1.0;
+    QTest::newRow("invalid colours") << rect << QColor() << QColor() << 1.0;
+    QTest::newRow("transparent colours") << rect << QColor(0, 0, 0, 0) << QColor(255, 255, 255, 0) << 1.0;
+    QTest::newRow("border of no width, no fill") << rect << QColor() << borderColor << 0.0;
+}
+
+void RoundedSurfaceTest::drawsNothing()
+{
+    QFETCH(QRectF, rect);
+    QFETCH(QColor, fill);
+    QFETCH(QColor, border);
+    QFETCH(double, borderWidth);
+
+    RecordingDevice device;
+    QPainter painter(&device);
+    painter.setPen(QPen(Qt::red, 3));
+    paintRoundedSurface(painter, rect, { fill, border, borderWidth, 8 });
+    QVERIFY(device.engine.calls.isEmpty());
+    QCOMPARE(painter.pen(), QPen(Qt::red, 3));
+}
+
+void RoundedSurfaceTest::restoresPainterState_data()
+{
+    QTest::addColumn<double>("radius");
+    QTest::addColumn<bool>("callerAntialiasing");
+    QTest::addColumn<bool>("expectedAntialiasing");
+
+    QTest::newRow("square, caller antialiased") << 0.0 << true << false;
+    QTest::newRow("rounded, caller aliased") << 8.0 << false << true;
+    QTest::newRow("rounded, caller antialiased") << 8.0 << true << true;
+}
+
+void RoundedSurfaceTest::restoresPainterState()
+{
+    QFETCH(double, radius);
+    QFETCH(bool, callerAntialiasing);
+    QFETCH(bool, expectedAntialiasing);
+
+    RecordingDevice device;
+    QPainter painter(&device);
+    const QPen pen(Qt::red, 3, Qt::DashLine);
+    const QBrush brush(Qt::green, Qt::Dense4Pattern);
+    painter.setPen(pen);
+    painter.setBrush(brush);
+    painter.setRenderHint(QPainter::Antialiasing, callerAntialiasing);
+    for (const RoundedSurfacePaint &paint : { RoundedSurfacePaint { fillColor, borderColor, 1.0, radius },
+             RoundedSurfacePaint { fillColor, QColor(), 0.0, radius } }) {
+        device.engine.calls.clear();
+        paintRoundedSurface(painter, QRectF(10, 10, 100, 50), paint);
+        QCOMPARE(device.engine.calls.size(), 1);
+        QCOMPARE(device.engine.calls.constFirst().antialiased, expectedAntialiasing);
+        QCOMPARE(painter.pen(), pen);
+        QCOMPARE(painter.brush(), brush);
+        QCOMPARE(painter.testRenderHint(QPainter::Antialiasing), callerAntialiasing);
+    }
+}
+
+void RoundedSurfaceTest::crispEdgesOnDevicePixels_data()
+{
+    QTest::addColumn<double>("dpr");
+    QTest::addColumn<QRectF>("rect");
+    QTest::addColumn<double>("borderWidth");
+    QTest::addColumn<double>("radius");
+
+    const QList<QRectF> rects { QRectF(10, 10, 100, 50), QRectF(10.3, 7.7, 90.6, 40.2) };
+    for (double dpr : { 1.0, 1.25, 1.5, 2.0 }) {
+        for (double radius : { 0.0, 8.0 }) {
+            for (const QRectF &rect : rects) {
+                for (double borderWidth : { 0.0, 1.0, 2.0 }) {
+                    const QByteArray name = QStringLiteral("dpr %1, radius %2, border %3, at %4,%5")
+                                                .arg(dpr)
+                                                .arg(radius)
+                                                .arg(borderWidth)
+                                                .arg(rect.x())
+                                                .arg(rect.y())
+                                                .toUtf8();
+                    QTest::newRow(name.constData()) << dpr << rect << borderWidth << radius;
+                }
+            }
+        }
+    }
+}
+
+void RoundedSurfaceTest::crispEdgesOnDevicePixels()
+{
+    QFETCH(double, dpr);
+    QFETCH(QRectF, rect);
+    QFETCH(double, borderWidth);
+    QFETCH(double, radius);
+
+    QImage image(QSize(int(std::ceil(130 * dpr)), int(std::ceil(70 * dpr))), QImage::Format_ARGB32);
+    image.setDevicePixelRatio(dpr);
+    image.fill(Qt::transparent);
+    {
+        QPainter painter(&image);
+        paintRoundedSurface(painter, rect, { fillColor, borderColor, borderWidth, radius });
+    }
+
+    const auto n = [](double v) { return int(std::lround(v)); };
+    const int left = n(rect.left() * dpr);
+    const int right = n(rect.right() * dpr);
+    const int top = n(rect.top() * dpr);
+    const int bottom = n(rect.bottom() * dpr);
+    const int border = borderWidth > 0 ? std::max(1, n(borderWidth * dpr)) : 0;
+
+    // Walk straight through the middle of each side: outside, border, fill, border, outside, and every
+    // pixel exactly one colour, with nothing blended at the edges.
+    const QColor outside(Qt::transparent);
+    const auto expectRun = [&](bool horizontal, int fixed, int first, int end) -> QString {
+        for (int i = first - 1; i <= end; ++i) {
+            QColor expected = fillColor;
+            if (i < first || i >= end)
+                expected = outside;
+            else if (i < first + border || i >= end - border)
+                expected = borderColor;
+            const QPoint p = horizontal ? QPoint(i, fixed) : QPoint(fixed, i);
+            const QColor actual = image.pixelColor(p);
+            if (actual.rgba() != expected.rgba() && !(expected.alpha() == 0 && actual.alpha() == 0))
+                return QStringLiteral("pixel (%1, %2) is %3, expected %4")
+                    .arg(p.x())
+                    .arg(p.y())
+                    .arg(actual.name(QColor::HexArgb), expected.name(QColor::HexArgb));
+        }
+        return {};
+    };
+    const QString row = expectRun(true, (top + bottom) / 2, left, right);
+    QVERIFY2(row.isEmpty(), qPrintable(row));
+    const QString column = expectRun(false, (left + right) / 2, top, bottom);
+    QVERIFY2(column.isEmpty(), qPrintable(column));
+}
+
+ZUZEZUZA_TEST(RoundedSurfaceTest);
+#include "tst_roundedsurface.moc"
