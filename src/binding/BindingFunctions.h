@@ -1,5 +1,7 @@
 #pragma once
 
+#include "BindingEnums.h"
+
 #include <QtCore/QList>
 #include <QtCore/QPointF>
 
@@ -10,3 +12,9 @@
 // function takes a QList<QPointF>, this one does; the module removes it from its namespace at the end
 // of initialisation, so Python never sees it.
 QList<QPointF> _zuzezuzaPointFListCarrier(const QList<QPointF> &points);
+
+// Motion
+void setMotionMode(velora::binding::MotionMode mode);
+velora::binding::MotionMode currentMotionMode();
+bool shouldAnimateMotion(bool localAnimationEnabled, velora::binding::MotionKind kind);
+int resolvedMotionDuration(int fullDurationMs, bool localAnimationEnabled);
