@@ -1,0 +1,65 @@
+#pragma once
+
+#include "core/VeloraElement.h"
+
+#include <QtCore/QHash>
+#include <QtCore/QList>
+#include <QtCore/QObject>
+
+namespace velora {
+
+/*!
+    Holds the global theme and every live element, and broadcasts changes to them.
+
+    Broadcasts walk a copy of the element set, check membership before every call and stop as soon as a
+    handler started a newer broadcast (the generation moved on), so handlers may create or delete
+    elements and switch the theme again. Membership is checked by registration serial, not by address
+    alone: an element created at the address of one deleted during the broadcast is not mistaken for it.
+    The manager is a QObject only to be the context of its timers.
+*/
+class VeloraThemeManager : public QObject
+{
+    Q_OBJECT
+
+public:
+    /// Elements still waiting for notification are handled this many per timer tick.
+    static constexpr int kDeferredBatchSize = 8;
+    static constexpr int kDeferredBatchIntervalMs = 1;
+
+    /// Null once the manager has been destroyed at exit; elements that outlive it skip registration.
+    static VeloraThemeManager *instance();
+    ~VeloraThemeManager() override;
+
+    void registerElement(VeloraElement *element);
+    void unregisterElement(VeloraElement *element);
+
+    VeloraElement::Theme theme() const { return m_theme; }
+    int generation() const { return m_generation; }
+
+    /// Stores the theme and notifies every element at once.
+    void setTheme(VeloraElement::Theme theme);
+    /// Stores the theme and notifies visible elements at once, hidden ones in batches.
+    void setThemeDeferred(VeloraElement::Theme theme);
+    void notifyVisibleThenDeferred();
+
+private:
+    struct Entry
+    {
+        VeloraElement *element;
+        quint64 serial;
+    };
+
+    VeloraThemeManager();
+    int startBroadcast();
+    void notifyDeferredBatch(int generation);
+    bool isLive(const Entry &entry) const { return m_elements.value(entry.element) == entry.serial; }
+
+    VeloraElement::Theme m_theme = VeloraElement::Theme::Light;
+    QHash<VeloraElement *, quint64> m_elements; // element -> registration serial (never 0)
+    quint64 m_lastSerial = 0;
+    QList<Entry> m_deferredElements;
+    qsizetype m_deferredIndex = 0;
+    int m_generation = 0;
+};
+
+} // namespace velora

@@ -1,0 +1,3 @@
+#include "core/WidgetOwnership.h"
+
+#include "moc_WidgetOwnership.cpp"
