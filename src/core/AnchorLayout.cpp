@@ -1,5 +1,6 @@
 #include "core/AnchorLayout.h"
 #include "core/AnchorLayout_p.h"
+#include "core/VeloraElement.h"
 
 #include "core/Logging.h"
 #include "core/QMLPlus.h"
@@ -51,8 +52,8 @@ QString nameOf(const QWidget *widget, const char *fallback)
 // that the first placement already sees their final size hints.
 void refreshElementBeforeFirstPlacement(QWidget *widget)
 {
-    // Seam for the theme element base: call its onThemeUpdated() here for widgets that have it.
-    Q_UNUSED(widget)
+    if (auto *element = dynamic_cast<VeloraElement *>(widget))
+        element->onThemeUpdated();
 }
 
 } // namespace
