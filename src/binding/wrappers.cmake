@@ -5,4 +5,7 @@ set(ZUZEZUZA_WRAPPERS
     _zuzezuza_module_wrapper
     velora_wrapper
     velora_windowing_wrapper
+    velora_fonticon_wrapper
+    velora_binding_velorawidget_wrapper
+    typography_wrapper
 )
