@@ -3,6 +3,7 @@
 #include "core/MotionPolicy.h"
 #include "core/Resources.h"
 #include "core/ThemeRegistry.h"
+#include "core/UserTheme.h"
 #include "core/VeloraElement.h"
 
 #include <QtCore/QJsonObject>
@@ -85,6 +86,21 @@ void setFontScale(double scale)
 QColor accentColor()
 {
     return velora::ThemeRegistry::instance().colors(VeloraElement::currentTheme()).accentDefault;
+}
+
+void setAccentColor(const QColor &color)
+{
+    velora::UserTheme::applyAccentOverride(color);
+}
+
+void applyUserTheme()
+{
+    velora::UserTheme::apply();
+}
+
+bool applyThemeOverridesForBinding(const QMap<QString, QVariant> &overrides)
+{
+    return velora::UserTheme::applyOverrides(QJsonObject::fromVariantMap(overrides));
 }
 
 bool setWidgetThemeOverridesForBinding(QWidget *widget, const QMap<QString, QVariant> &overrides)

@@ -27,6 +27,9 @@ void resetThemeTokens();
 double fontScale();
 void setFontScale(double scale);
 QColor accentColor();
+void setAccentColor(const QColor &color);
+void applyUserTheme();
+bool applyThemeOverridesForBinding(const QMap<QString, QVariant> &overrides);
 
 // Per-widget theme
 bool setWidgetThemeOverridesForBinding(QWidget *widget, const QMap<QString, QVariant> &overrides);

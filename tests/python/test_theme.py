@@ -190,3 +190,44 @@ def test_initialize_resources_is_stable(theme):
 def test_wrong_arguments_raise_type_error(theme, call):
     with pytest.raises(TypeError):
         call(theme)
+
+
+@pytest.mark.parametrize("colour", [QColor("#ff0000"), "red", 0xFF0000])
+def test_set_accent_colour_changes_light_and_dark(theme, colour):
+    revision = theme.themeRevision()
+    theme.setAccentColor(colour)
+    assert theme.themeRevision() == revision + 1
+    for name in ("Light", "Dark"):
+        theme.setTheme(theme.velora.Theme[name])
+        assert theme.accentColor() == QColor("#ff0000")
+    theme.setTheme(theme.velora.Theme.HighContrast)
+    assert theme.accentColor() != QColor("#ff0000")
+
+
+def test_invalid_accent_changes_nothing(theme):
+    revision = theme.themeRevision()
+    theme.setAccentColor(QColor())
+    assert theme.themeRevision() == revision
+
+
+def test_global_overrides_validate_and_apply_once(theme):
+    revision = theme.themeRevision()
+    assert theme.applyThemeOverridesForBinding({"radius": "round"}) is False
+    assert theme.themeRevision() == revision
+    assert theme.applyThemeOverridesForBinding({"radius": {"control": 6}}) is True
+    assert theme.applyThemeOverridesForBinding({"radius": {"control": 6}}) is False
+    assert theme.themeTokensForWidgetForBinding(None)["radius"]["control"] == 6
+
+
+def test_apply_user_theme_without_a_file_restores_defaults(theme, tmp_path, monkeypatch):
+    from PySide6.QtCore import QStandardPaths
+
+    QStandardPaths.setTestModeEnabled(True)
+    monkeypatch.setenv("HOME", str(tmp_path))
+    monkeypatch.setenv("XDG_DATA_HOME", str(tmp_path / "data"))
+    try:
+        theme.setFontScale(2.0)
+        theme.applyUserTheme()
+        assert theme.fontScale() == 1.0
+    finally:
+        QStandardPaths.setTestModeEnabled(False)
