@@ -2,6 +2,10 @@
 
 #include "core/ThemeRegistry_p.h"
 
+#include <QtCore/QMetaProperty>
+
+#include <algorithm>
+
 namespace velora::binding {
 
 namespace {
@@ -160,7 +164,168 @@ void VeloraWidget::onThemeUpdated()
     update();
 }
 
+StateGroup::StateGroup(QObject *parent)
+    : QObject(parent)
+    , m_definitions(std::make_unique<QMap<QString, velora::QMLState>>())
+{
+}
+
+StateGroup::~StateGroup() = default;
+
+bool StateGroup::addStateChange(const QString &name, QObject *target, const QString &propertyName,
+                                const QVariant &value)
+{
+    if (name.isEmpty() || target == nullptr || propertyName.isEmpty())
+        return false;
+    const QByteArray property = propertyName.toUtf8();
+    const QMetaObject *meta = target->metaObject();
+    const int index = meta->indexOfProperty(property.constData());
+    if (index >= 0) {
+        if (!meta->property(index).isWritable())
+            return false;
+    } else if (!target->dynamicPropertyNames().contains(property)) {
+        // A state must not create new dynamic properties.
+        return false;
+    }
+
+    velora::QMLState &state = (*m_definitions)[name];
+    state.name = name;
+    auto existing = std::find_if(state.changes.begin(), state.changes.end(), [&](const velora::PropertyChange &change) {
+        return change.target == target && change.property == property;
+    });
+    if (existing != state.changes.end())
+        existing->value = value;
+    else
+        state.changes.append(velora::PropertyChange{target, property, value});
+    addState(state);
+    return true;
+}
+
+void StateGroup::clearStateDefinition(const QString &name)
+{
+    if (name.isEmpty())
+        return;
+    velora::QMLState &state = (*m_definitions)[name];
+    state.name = name;
+    state.changes.clear();
+    addState(state);
+}
+
+bool StateGroup::hasState(const QString &name) const
+{
+    return m_definitions->contains(name);
+}
+
+void StateGroup::setState(const QString &name)
+{
+    velora::QMLPlus::setState(name);
+}
+
+QString StateGroup::state() const
+{
+    return currentState();
+}
+
+AnchorSpec::AnchorSpec()
+    : m_record(std::make_unique<velora::AnchorLayout::Anchors>())
+{
+}
+
+AnchorSpec::AnchorSpec(const AnchorSpec &other)
+    : m_record(std::make_unique<velora::AnchorLayout::Anchors>(*other.m_record))
+{
+}
+
+AnchorSpec &AnchorSpec::operator=(const AnchorSpec &other)
+{
+    if (this != &other)
+        *m_record = *other.m_record;
+    return *this;
+}
+
+AnchorSpec::~AnchorSpec() = default;
+
+void AnchorSpec::setAnchor(AnchorEdge sourceEdge, QWidget *target, AnchorEdge targetEdge, int offset)
+{
+    if (int(targetEdge) < Left || int(targetEdge) > VerticalCenter)
+        targetEdge = None;
+    velora::AnchorLayout::Anchor *slot = nullptr;
+    switch (sourceEdge) {
+    case Left: slot = &m_record->left; break;
+    case Right: slot = &m_record->right; break;
+    case Top: slot = &m_record->top; break;
+    case Bottom: slot = &m_record->bottom; break;
+    case HorizontalCenter: slot = &m_record->horizontalCenter; break;
+    case VerticalCenter: slot = &m_record->verticalCenter; break;
+    case None: break;
+    }
+    if (slot == nullptr)
+        return;
+    slot->target = target;
+    slot->edge = int(targetEdge);
+    slot->offset = offset;
+}
+
+void AnchorSpec::setFill(const QMargins &margins)
+{
+    m_record->fill = true;
+    m_record->fillMargins = margins;
+}
+
+const velora::AnchorLayout::Anchors &AnchorSpec::record() const
+{
+    return *m_record;
+}
+
+AnchorLayout::AnchorLayout(QWidget *parent)
+    : QObject(parent)
+    , m_layout(new velora::AnchorLayout(parent))
+{
+    m_layout->setContentsMargins(0, 0, 0, 0);
+}
+
+AnchorLayout::~AnchorLayout()
+{
+    delete m_layout.data();
+}
+
+bool AnchorLayout::addWidget(QWidget *widget, const AnchorSpec &anchors)
+{
+    // A layout without a host (no parent given, or a host that already had a layout and so refused
+    // this one) would reparent the widget to nothing and lose it from the window.
+    if (m_layout.isNull() || widget == nullptr || m_layout->parentWidget() == nullptr)
+        return false;
+    m_layout->addAnchoredWidget(widget, anchors.record());
+    return true;
+}
+
 } // namespace velora::binding
+
+bool bindProperties(QObject *source, const QString &sourceProperty, QObject *target, const QString &targetProperty,
+                    velora::binding::BindingMode mode)
+{
+    if (source == nullptr || target == nullptr || sourceProperty.isEmpty() || targetProperty.isEmpty())
+        return false;
+    const QByteArray sourceName = sourceProperty.toUtf8();
+    const QByteArray targetName = targetProperty.toUtf8();
+    const QMetaObject *sourceMeta = source->metaObject();
+    const QMetaObject *targetMeta = target->metaObject();
+    const int sourceIndex = sourceMeta->indexOfProperty(sourceName.constData());
+    const int targetIndex = targetMeta->indexOfProperty(targetName.constData());
+    if (sourceIndex < 0 || targetIndex < 0)
+        return false;
+    const QMetaProperty sourceMetaProperty = sourceMeta->property(sourceIndex);
+    const QMetaProperty targetMetaProperty = targetMeta->property(targetIndex);
+    if (!sourceMetaProperty.hasNotifySignal() || !targetMetaProperty.isWritable())
+        return false;
+    const bool twoWay = mode == velora::binding::TwoWay;
+    if (twoWay && (!targetMetaProperty.hasNotifySignal() || !sourceMetaProperty.isWritable()))
+        return false;
+    velora::PropertyBinder::bind(source, sourceName.constData(), target, targetName.constData(),
+                                 twoWay ? velora::PropertyBinder::Direction::TwoWay
+                                        : velora::PropertyBinder::Direction::OneWay);
+    return true;
+}
 
 QVariantMap themeTokensForWidgetForBinding(const QWidget *widget)
 {

@@ -8,4 +8,7 @@ set(ZUZEZUZA_WRAPPERS
     velora_fonticon_wrapper
     velora_binding_velorawidget_wrapper
     typography_wrapper
+    velora_binding_stategroup_wrapper
+    velora_binding_anchorspec_wrapper
+    velora_binding_anchorlayout_wrapper
 )
