@@ -15,7 +15,7 @@ import sys
 from typing import Callable
 
 from PySide6.QtCore import QFile, QRectF, Qt
-from PySide6.QtGui import QFont, QPainter, QPalette
+from PySide6.QtGui import QColor, QFont, QPainter, QPalette
 from PySide6.QtWidgets import (
     QApplication,
     QComboBox,
@@ -31,6 +31,7 @@ from PySide6.QtWidgets import (
 import _zuzezuza as zz
 
 THEMES = ("Light", "Dark", "HighContrast")
+ACCENTS = {"System default": "", "Orange": "#ca5010", "Green": "#107c10", "Purple": "#8764b8"}
 
 PageBuilder = Callable[[], QWidget]
 PAGES: list[tuple[str, PageBuilder]] = []
@@ -189,15 +190,29 @@ class GalleryWindow(QWidget):
         self._theme = QComboBox()
         self._theme.addItems(THEMES)
         self._theme.currentTextChanged.connect(self._rebuild)
+        self._accent = QComboBox()
+        self._accent.addItems(ACCENTS)
+        self._accent.currentTextChanged.connect(self._set_accent)
+        self._motion = QComboBox()
+        self._motion.addItems([mode.name for mode in zz.velora.MotionMode])
+        self._motion.currentTextChanged.connect(lambda name: zz.setMotionMode(zz.velora.MotionMode[name]))
         bar = QHBoxLayout()
-        bar.addWidget(QLabel("Theme"))
-        bar.addWidget(self._theme)
+        for label, box in (("Theme", self._theme), ("Accent", self._accent), ("Motion", self._motion)):
+            bar.addWidget(QLabel(label))
+            bar.addWidget(box)
         bar.addStretch(1)
         layout = QGridLayout(self)
         layout.addLayout(bar, 0, 0)
         layout.addWidget(self._tabs, 1, 0)
         self._rebuild(THEMES[0])
         self.resize(1000, 720)
+
+    def _set_accent(self, name: str) -> None:
+        if name == "System default":
+            zz.resetThemeTokens()
+        else:
+            zz.setAccentColor(QColor(ACCENTS[name]))
+        self._rebuild(self._theme.currentText())
 
     def _rebuild(self, theme: str) -> None:
         current = self._tabs.currentIndex()

@@ -6,6 +6,7 @@
 #include "core/Typography.h"
 
 #include "core/FontIcon.h"
+#include "core/WidgetOwnership.h"
 
 #include "BindingFunctions.h"
 #include "BindingApi.h"
