@@ -1,0 +1,188 @@
+#include "dialogs_flyouts/Flyout.h"
+
+#include "dialogs_flyouts/PopupAccessibility_p.h"
+#include "dialogs_flyouts/Popup_p.h"
+#include "dialogs_flyouts/overlay/OverlayCoordinator.h"
+#include "dialogs_flyouts/overlay/Presentation.h"
+#include "dialogs_flyouts/overlay/PresentationBridge.h"
+
+#include <algorithm>
+
+namespace velora::dialogs_flyouts {
+
+namespace {
+
+constexpr int kEdgeGap = 4;
+
+QSize cardSizeOf(const QWidget *flyout)
+{
+    return QSize(std::max(0, flyout->width() - 2 * kPopupShadowMargin),
+        std::max(0, flyout->height() - 2 * kPopupShadowMargin));
+}
+
+} // namespace
+
+Flyout::Flyout(QWidget *parent)
+    : Popup(parent)
+{
+    setModal(false);
+    setDim(false);
+    setClosePolicy(CloseOnPressOutside | CloseOnEscape);
+}
+
+Flyout::~Flyout() = default;
+
+Flyout::Placement Flyout::placement() const
+{
+    return m_placement;
+}
+
+void Flyout::setPlacement(Placement placement)
+{
+    if (m_placement == placement)
+        return;
+    m_placement = placement;
+    Q_EMIT placementChanged(placement);
+}
+
+int Flyout::anchorOffset() const
+{
+    return m_anchorOffset;
+}
+
+void Flyout::setAnchorOffset(int px)
+{
+    if (m_anchorOffset == px)
+        return;
+    m_anchorOffset = px;
+    Q_EMIT anchorOffsetChanged(px);
+}
+
+bool Flyout::clampToWindow() const
+{
+    return m_clampToWindow;
+}
+
+void Flyout::setClampToWindow(bool enabled)
+{
+    if (m_clampToWindow == enabled)
+        return;
+    m_clampToWindow = enabled;
+    Q_EMIT clampToWindowChanged(enabled);
+}
+
+QWidget *Flyout::anchor() const
+{
+    return m_anchor;
+}
+
+void Flyout::setAnchor(QWidget *anchor)
+{
+    if (m_anchor == anchor)
+        return;
+    m_anchor = anchor;
+    detail::notifyTransientSurfaceAccessibilityRelationChanged(this);
+}
+
+void Flyout::showAt(QWidget *anchor)
+{
+    setAnchor(anchor);
+    open();
+}
+
+QWidget *Flyout::automaticPositionAnchor() const
+{
+    return m_anchor;
+}
+
+QRect Flyout::anchorRectInTopLevel() const
+{
+    if (!m_anchor || !compat::widgetPresentationWindow(m_anchor))
+        return {};
+    return overlay::presentedRectInTopLevel(m_anchor);
+}
+
+QPoint Flyout::computePosition() const
+{
+    if (!compat::widgetPresentationWindow(m_anchor))
+        return Popup::computePosition();
+
+    Placement placement = m_placement == Auto ? resolveAutoPlacement() : m_placement;
+    if (placement == Full)
+        return Popup::computePosition();
+
+    const QRect anchorRect = anchorRectInTopLevel();
+    const QSize card = cardSizeOf(this);
+    const int offset = m_anchorOffset;
+    const int centreX = (anchorRect.left() + anchorRect.right()) / 2;
+    const int centreY = (anchorRect.top() + anchorRect.bottom()) / 2;
+    QPoint cardPos;
+    switch (placement) {
+    case Top:
+        cardPos = QPoint(centreX - card.width() / 2, anchorRect.top() - offset - card.height());
+        break;
+    case Left:
+        cardPos = QPoint(anchorRect.left() - offset - card.width(), centreY - card.height() / 2);
+        break;
+    case Right:
+        cardPos = QPoint(anchorRect.right() + offset, centreY - card.height() / 2);
+        break;
+    case Bottom:
+    case Full:
+    case Auto:
+        cardPos = QPoint(centreX - card.width() / 2, anchorRect.bottom() + offset);
+        break;
+    }
+    return clampCardPos(cardPos) - QPoint(kPopupShadowMargin, kPopupShadowMargin);
+}
+
+Flyout::Placement Flyout::resolveAutoPlacement() const
+{
+    const QWidget *window = compat::widgetPresentationWindow(m_anchor);
+    if (!m_anchor || !window)
+        return Bottom;
+    const QRect anchorRect = anchorRectInTopLevel();
+    const int needed = cardSizeOf(this).height() + m_anchorOffset;
+
+    // overlaySurfaceRect() falls back to the whole window, whose edges are 0 and height - 1.
+    const QRect surface = overlay::overlaySurfaceRect(window);
+    const int below = surface.bottom() - anchorRect.bottom();
+    if (needed <= below)
+        return Bottom;
+    const int above = anchorRect.top() - surface.top();
+    if (needed > above && below >= above)
+        return Bottom;
+    return Top;
+}
+
+QPoint Flyout::clampCardPos(const QPoint &cardPos) const
+{
+    if (!m_clampToWindow)
+        return cardPos;
+    const QWidget *window = m_anchor ? compat::widgetPresentationWindow(m_anchor) : parentWidget();
+    if (!window)
+        return cardPos;
+
+    int minX = kEdgeGap;
+    int minY = kEdgeGap;
+    int right = window->width() - 1;
+    int bottom = window->height() - 1;
+    const QRect surface = overlay::overlaySurfaceRect(window);
+    if (surface.isValid()) {
+        minX = surface.left() + kEdgeGap;
+        minY = surface.top() + kEdgeGap;
+        right = surface.right();
+        bottom = surface.bottom();
+    } else if (right < 0 || bottom < 0) {
+        return cardPos;
+    }
+
+    const QSize card = cardSizeOf(this);
+    const int maxX = right - card.width() - (kEdgeGap - 1);
+    const int maxY = bottom - card.height() - (kEdgeGap - 1);
+    const int x = maxX >= minX ? std::max(minX, std::min(cardPos.x(), maxX)) : minX;
+    const int y = maxY >= minY ? std::max(minY, std::min(cardPos.y(), maxY)) : minY;
+    return QPoint(x, y);
+}
+
+} // namespace velora::dialogs_flyouts

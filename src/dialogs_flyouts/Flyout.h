@@ -1,0 +1,85 @@
+#pragma once
+
+#include "dialogs_flyouts/Popup.h"
+
+#include <QtCore/QPointer>
+#include <QtCore/QRect>
+
+namespace velora::dialogs_flyouts {
+
+/*!
+    A popup placed next to an anchor widget: above, below, left or right of it (Auto picks below or
+    above by the room there is), or centred in the window (Full). The card keeps a 4 px gap to the
+    edges of the window's overlay surface unless clampToWindow is off, and the flyout follows the
+    anchor while it moves. Without a live anchor shown in a window it opens centred.
+
+    Placement settings apply at the next placement (open, anchor move, window resize); they do not
+    move an open flyout by themselves.
+*/
+class VELORA_EXPORT Flyout : public Popup
+{
+    Q_OBJECT
+    /// Side of the anchor the card goes to. Default Bottom.
+    Q_PROPERTY(Placement placement READ placement WRITE setPlacement NOTIFY placementChanged)
+    /// Gap in pixels between anchor and card; any value, not clamped. Default 8.
+    Q_PROPERTY(int anchorOffset READ anchorOffset WRITE setAnchorOffset NOTIFY anchorOffsetChanged)
+    /// Keeps the card inside the window's overlay surface. Default true.
+    Q_PROPERTY(bool clampToWindow READ clampToWindow WRITE setClampToWindow NOTIFY clampToWindowChanged)
+
+public:
+    enum Placement {
+        Top = 0,
+        Bottom = 1,
+        Left = 2,
+        Right = 3,
+        Full = 4,
+        Auto = 5,
+    };
+    Q_ENUM(Placement)
+
+    explicit Flyout(QWidget *parent = nullptr);
+    ~Flyout() override;
+
+    Placement placement() const;
+    void setPlacement(Placement placement);
+
+    int anchorOffset() const;
+    void setAnchorOffset(int px);
+
+    bool clampToWindow() const;
+    void setClampToWindow(bool enabled);
+
+    /// The widget the flyout is placed at, held weakly; null when none is set or it was destroyed.
+    QWidget *anchor() const;
+    void setAnchor(QWidget *anchor);
+    /// Sets the anchor (null clears it) and opens.
+    void showAt(QWidget *anchor);
+
+    /// The anchor's rectangle as presented in its window; null without an anchor shown in a window.
+    QRect anchorRectInTopLevel() const;
+
+Q_SIGNALS:
+    void placementChanged(velora::dialogs_flyouts::Flyout::Placement placement);
+    void anchorOffsetChanged(int px);
+    void clampToWindowChanged(bool enabled);
+
+protected:
+    QPoint computePosition() const override;
+    QWidget *automaticPositionAnchor() const override;
+
+    /// Bottom when the card fits below the anchor, else Top when it fits above, else the roomier
+    /// side, ties going below.
+    Placement resolveAutoPlacement() const;
+    /// \a cardPos moved inside the overlay surface of the anchor's window, 4 px from every edge.
+    QPoint clampCardPos(const QPoint &cardPos) const;
+
+private:
+    Q_DISABLE_COPY_MOVE(Flyout)
+
+    Placement m_placement = Bottom;
+    int m_anchorOffset = 8;
+    bool m_clampToWindow = true;
+    QPointer<QWidget> m_anchor;
+};
+
+} // namespace velora::dialogs_flyouts

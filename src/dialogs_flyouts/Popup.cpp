@@ -1,0 +1,580 @@
+#include "dialogs_flyouts/Popup.h"
+
+#include "dialogs_flyouts/PopupAccessibility_p.h"
+#include "dialogs_flyouts/Popup_p.h"
+#include "dialogs_flyouts/overlay/OverlayCoordinator.h"
+#include "dialogs_flyouts/overlay/OverlayScrim.h"
+
+#include "core/MotionPolicy.h"
+#include "core/Painting.h"
+
+#include <QtCore/QPropertyAnimation>
+#include <QtGui/QPainter>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QGraphicsOpacityEffect>
+#include <QtWidgets/QLayout>
+
+namespace velora::dialogs_flyouts {
+
+namespace {
+
+constexpr char kSurfaceColorProperty[] = "veloraSurfaceColor";
+constexpr char kScrimName[] = "PopupScrim";
+
+QVariant firstThemeOverrideFrom(const QObject *start)
+{
+    for (const QObject *object = start; object; object = object->parent()) {
+        const QVariant value = object->property(kThemeOverrideProperty);
+        if (value.isValid())
+            return value;
+    }
+    return {};
+}
+
+// Sets or removes the override on target; true when that changed it.
+bool applyThemeOverride(QObject *target, const QVariant &value)
+{
+    const QVariant current = target->property(kThemeOverrideProperty);
+    if (value.isValid()) {
+        if (current == value)
+            return false;
+        target->setProperty(kThemeOverrideProperty, value);
+        return true;
+    }
+    if (!current.isValid())
+        return false;
+    target->setProperty(kThemeOverrideProperty, QVariant());
+    return true;
+}
+
+void refreshElementDescendants(QWidget *parent)
+{
+    // A refresh may rebuild or delete children; walk a guarded snapshot.
+    QList<QPointer<QWidget>> children;
+    for (QObject *child : parent->children()) {
+        if (auto *widget = qobject_cast<QWidget *>(child))
+            children.append(widget);
+    }
+    for (const QPointer<QWidget> &child : children) {
+        if (!child)
+            continue;
+        if (auto *element = dynamic_cast<VeloraElement *>(child.data()))
+            element->onThemeUpdated();
+        if (child)
+            refreshElementDescendants(child);
+    }
+}
+
+} // namespace
+
+Popup::Popup(QWidget *parent)
+    : QWidget(parent)
+    , d(std::make_unique<PopupPrivate>())
+{
+    d->owner = parent;
+    detail::ensureTransientSurfaceAccessibilityFactory();
+
+    d->coordinator = new overlay::OverlayCoordinator(this, this);
+    connect(d->coordinator, &overlay::OverlayCoordinator::hostGeometryChanged, this,
+        &Popup::handleHostGeometryChanged);
+    connect(d->coordinator, &overlay::OverlayCoordinator::hostDestroyed, this, &Popup::handleHostDestroyed);
+
+    setAttribute(Qt::WA_NoSystemBackground);
+    setAttribute(Qt::WA_TranslucentBackground);
+    setFocusPolicy(Qt::StrongFocus);
+    setContentsMargins(kPopupShadowMargin, kPopupShadowMargin, kPopupShadowMargin, kPopupShadowMargin);
+    resize(352, 192);
+
+    d->animation = new QPropertyAnimation(this, "popupProgress", this);
+    connect(d->animation, &QAbstractAnimation::finished, this, [this] {
+        if (d->closing)
+            finalizeClosed();
+        else
+            finalizeOpened();
+    });
+
+    d->opacity = new QGraphicsOpacityEffect(this);
+    d->opacity->setOpacity(0.0);
+    setGraphicsEffect(d->opacity);
+    hide();
+    Popup::onThemeUpdated();
+}
+
+Popup::~Popup()
+{
+    if (QCoreApplication *app = QCoreApplication::instance())
+        app->removeEventFilter(this);
+}
+
+bool Popup::isOpen() const
+{
+    return d->open;
+}
+
+Popup::ClosePolicy Popup::closePolicy() const
+{
+    return d->closePolicy;
+}
+
+void Popup::setClosePolicy(ClosePolicy policy)
+{
+    if (d->closePolicy == policy)
+        return;
+    d->closePolicy = policy;
+    const QPointer<Popup> self(this);
+    Q_EMIT closePolicyChanged(policy);
+    if (self)
+        detail::notifyPopupAccessibilityActionsChanged(this);
+}
+
+bool Popup::isModal() const
+{
+    return d->modal;
+}
+
+void Popup::setModal(bool modal)
+{
+    if (d->modal == modal)
+        return;
+    d->modal = modal;
+    updateScrimState();
+    const QPointer<Popup> self(this);
+    Q_EMIT modalChanged(modal);
+    if (self)
+        detail::notifyPopupAccessibilityModalChanged(this);
+}
+
+bool Popup::isDim() const
+{
+    return d->dim;
+}
+
+void Popup::setDim(bool dim)
+{
+    if (d->dim == dim)
+        return;
+    d->dim = dim;
+    updateScrimState();
+    Q_EMIT dimChanged(dim);
+}
+
+bool Popup::isAnimationEnabled() const
+{
+    return d->animationEnabled;
+}
+
+void Popup::setAnimationEnabled(bool enabled)
+{
+    if (d->animationEnabled == enabled)
+        return;
+    d->animationEnabled = enabled;
+    const QPointer<Popup> self(this);
+    Q_EMIT animationEnabledChanged(enabled);
+    if (self && !enabled && d->animation->state() == QAbstractAnimation::Running)
+        d->animation->setCurrentTime(d->animation->totalDuration());
+}
+
+bool Popup::isExitAnimationEnabled() const
+{
+    return d->exitAnimationEnabled;
+}
+
+void Popup::setExitAnimationEnabled(bool enabled)
+{
+    if (d->exitAnimationEnabled == enabled)
+        return;
+    d->exitAnimationEnabled = enabled;
+    if (!enabled && d->closing && d->animation->state() == QAbstractAnimation::Running)
+        d->animation->setCurrentTime(d->animation->totalDuration());
+}
+
+double Popup::popupProgress() const
+{
+    return d->progress;
+}
+
+void Popup::setPopupProgress(double progress)
+{
+    if (qFuzzyCompare(d->progress, progress))
+        return;
+    d->progress = progress;
+    d->opacity->setOpacity(progress);
+    update();
+    Q_EMIT popupProgressChanged(progress);
+}
+
+void Popup::setFocusOnOpenEnabled(bool enabled)
+{
+    d->coordinator->setFocusOnOpen(enabled);
+}
+
+void Popup::setThemeSource(QWidget *source)
+{
+    if (d->themeSource == source)
+        return;
+    d->themeSource = source;
+    if (syncThemeOverrideFromSource())
+        onThemeUpdated();
+}
+
+overlay::OverlayCoordinator *Popup::overlayCoordinator() const
+{
+    return d->coordinator;
+}
+
+void Popup::setIsOpen(bool open)
+{
+    if (open)
+        Popup::open();
+    else
+        Popup::close();
+}
+
+void Popup::close()
+{
+    beginClose(d->hasPendingReason ? d->pendingReason : Programmatic);
+}
+
+void Popup::closeWithReason(CloseReason reason)
+{
+    beginClose(reason);
+}
+
+void Popup::setPendingCloseReason(CloseReason reason)
+{
+    d->pendingReason = reason;
+    d->hasPendingReason = true;
+}
+
+void Popup::resetPendingCloseReason()
+{
+    d->pendingReason = Programmatic;
+    d->hasPendingReason = false;
+}
+
+void Popup::open()
+{
+    if (d->openingInProgress || (d->open && !d->closing))
+        return;
+
+    d->openingInProgress = true;
+    d->animation->stop();
+    d->closing = false;
+    resetPendingCloseReason();
+    d->focusRestoreTarget = nullptr;
+
+    if (d->coordinator->focusOnOpen() && QCoreApplication::instance()) {
+        QWidget *focus = QApplication::focusWidget();
+        if (focus && focus != this && !isAncestorOf(focus))
+            d->focusRestoreTarget = focus;
+    }
+
+    d->coordinator->attachTo(originalParentTopLevel());
+    if (syncThemeOverrideFromSource())
+        onThemeUpdated();
+
+    const QPointer<Popup> self(this);
+    // A slot may delete the popup, or close it (which aborts this open); either ends the open here.
+    const auto openSurvives = [&] {
+        if (!self)
+            return false;
+        const bool animating = d->animation->state() == QAbstractAnimation::Running;
+        if (!d->openingInProgress) {
+            if (d->closing && !animating)
+                d->closing = false;
+            return false;
+        }
+        if (d->closing) {
+            d->openingInProgress = false;
+            if (!animating)
+                d->closing = false;
+            return false;
+        }
+        return true;
+    };
+
+    Q_EMIT opening();
+    if (!openSurvives())
+        return;
+    Q_EMIT aboutToShow();
+    if (!openSurvives())
+        return;
+
+    if (!d->open) {
+        d->open = true;
+        Q_EMIT isOpenChanged(true);
+        if (!openSurvives())
+            return;
+        detail::notifyPopupAccessibilityOpenChanged(this, true);
+        if (!self)
+            return;
+    }
+
+    ensurePolished();
+    if (QLayout *popupLayout = layout()) {
+        popupLayout->activate();
+        const QSize hint = popupLayout->totalSizeHint();
+        if (hint.width() > 0 && hint.height() > 0)
+            resize(hint);
+    }
+
+    move(resolvedPosition());
+    show();
+    d->coordinator->raiseStack();
+    if (d->coordinator->focusOnOpen())
+        setFocus(Qt::PopupFocusReason);
+    // Installing again moves the filter to the front: the newest popup sees events first.
+    if (QCoreApplication *app = QCoreApplication::instance())
+        app->installEventFilter(this);
+    updateScrimState();
+
+    if (d->animationEnabled) {
+        startEnterAnimation();
+        if (self)
+            d->openingInProgress = false;
+        return;
+    }
+    setPopupProgress(1.0);
+    if (!openSurvives())
+        return;
+    Q_EMIT opened();
+    if (self)
+        d->openingInProgress = false;
+}
+
+void Popup::beginClose(CloseReason reason)
+{
+    const bool active = d->open || isVisible() || d->animation->state() != QAbstractAnimation::Stopped
+        || d->openingInProgress;
+    if (d->closing || !active)
+        return;
+
+    d->animation->stop();
+    d->closing = true;
+    d->pendingReason = reason;
+    d->hasPendingReason = true;
+
+    const QPointer<Popup> self(this);
+    const auto closeSurvives = [&] { return self && d->closing; };
+
+    Q_EMIT closing(reason);
+    if (!closeSurvives())
+        return;
+    Q_EMIT aboutToHide();
+    if (!closeSurvives())
+        return;
+
+    if (d->open) {
+        d->open = false;
+        Q_EMIT isOpenChanged(false);
+        if (!closeSurvives() || d->open)
+            return;
+        detail::notifyPopupAccessibilityOpenChanged(this, false);
+        if (!self)
+            return;
+    }
+
+    if (QCoreApplication *app = QCoreApplication::instance())
+        app->removeEventFilter(this);
+
+    if (d->animationEnabled && d->exitAnimationEnabled && isVisible()) {
+        startExitAnimation();
+        return;
+    }
+    setPopupProgress(0.0);
+    if (self)
+        finalizeClosed();
+}
+
+void Popup::finalizeOpened()
+{
+    if (d->closing || !d->open)
+        return;
+    const QPointer<Popup> self(this);
+    Q_EMIT opened();
+    if (self)
+        d->openingInProgress = false;
+}
+
+void Popup::finalizeClosed()
+{
+    if (d->open) {
+        d->closing = false;
+        return;
+    }
+    // An open() interrupted by this close still has to see that it was closed.
+    if (!d->openingInProgress)
+        d->closing = false;
+
+    bool mayRestoreFocus = true;
+    if (QCoreApplication::instance()) {
+        QWidget *focus = QApplication::focusWidget();
+        mayRestoreFocus = !focus || focus == this || isAncestorOf(focus);
+    }
+
+    const QPointer<QWidget> target = d->focusRestoreTarget;
+    d->focusRestoreTarget = nullptr;
+    const QPointer<Popup> self(this);
+    hide();
+    if (!self)
+        return;
+    destroyScrim();
+
+    if (mayRestoreFocus && target && target->isVisible() && target->isEnabled()
+        && target->focusPolicy() != Qt::NoFocus)
+        target->setFocus(Qt::PopupFocusReason);
+    if (!self)
+        return;
+
+    Q_EMIT closed();
+    if (self)
+        resetPendingCloseReason();
+}
+
+void Popup::startEnterAnimation()
+{
+    const Animation timing = themeAnimation();
+    d->animation->setDuration(timing.normal);
+    d->animation->setStartValue(d->progress);
+    d->animation->setEndValue(1.0);
+    d->animation->setEasingCurve(timing.entrance);
+    velora::detail::startMotionTransition(
+        d->animation, timing.normal, d->animationEnabled, QAbstractAnimation::KeepWhenStopped);
+}
+
+void Popup::startExitAnimation()
+{
+    const Animation timing = themeAnimation();
+    d->animation->setDuration(timing.normal);
+    d->animation->setStartValue(d->progress);
+    d->animation->setEndValue(0.0);
+    d->animation->setEasingCurve(timing.exit);
+    velora::detail::startMotionTransition(
+        d->animation, timing.normal, d->animationEnabled, QAbstractAnimation::KeepWhenStopped);
+}
+
+void Popup::handleHostDestroyed()
+{
+    // The popup is the host's child and is deleted right after this: report the close now, without
+    // a fade that could never finish and without handing focus back inside the dying window.
+    const bool active = d->open || d->closing || d->openingInProgress || isVisible();
+    if (!active)
+        return;
+    d->focusRestoreTarget = nullptr;
+    const QPointer<Popup> self(this);
+    if (!d->closing) {
+        if (!d->hasPendingReason)
+            setPendingCloseReason(TargetDestroyed);
+        close();
+        if (!self)
+            return;
+    }
+    if (d->closing && d->animation->state() == QAbstractAnimation::Running)
+        d->animation->setCurrentTime(d->animation->totalDuration());
+}
+
+QWidget *Popup::originalParentTopLevel() const
+{
+    return overlay::resolveOwningTopLevel(d->owner, parentWidget());
+}
+
+QWidget *Popup::trackedPositionAnchor() const
+{
+    if (d->explicitPosition)
+        return d->relativeTo;
+    return automaticPositionAnchor();
+}
+
+QWidget *Popup::themeOverrideSource() const
+{
+    if (QWidget *anchor = trackedPositionAnchor())
+        return anchor;
+    if (d->themeSource)
+        return d->themeSource;
+    if (d->owner)
+        return d->owner;
+    return parentWidget();
+}
+
+bool Popup::syncThemeOverrideFromSource()
+{
+    bool changed = applyThemeOverride(this, firstThemeOverrideFrom(themeOverrideSource()));
+    if (overlay::OverlayScrim *scrim = d->coordinator->scrim())
+        changed = applyThemeOverride(scrim, firstThemeOverrideFrom(this)) || changed;
+    return changed;
+}
+
+void Popup::onThemeUpdated()
+{
+    if (!d || !d->coordinator)
+        return;
+    applyPopupTheme();
+}
+
+void Popup::applyPopupTheme()
+{
+    const QColor surface = themeColorsRef().bgLayer;
+    if (property(kSurfaceColorProperty).value<QColor>() != surface)
+        setProperty(kSurfaceColorProperty, surface);
+    update();
+
+    const QPointer<Popup> self(this);
+    refreshElementDescendants(this);
+    if (!self)
+        return;
+    if (overlay::OverlayScrim *scrim = d->coordinator->scrim())
+        scrim->onThemeUpdated();
+}
+
+void Popup::updateScrimState()
+{
+    if (!(d->open || isVisible()) || !(d->modal || d->dim)) {
+        destroyScrim();
+        return;
+    }
+    QWidget *host = d->coordinator->host();
+    if (!host)
+        host = originalParentTopLevel();
+    if (!host)
+        return;
+    d->coordinator->attachTo(host);
+
+    overlay::OverlayScrim *scrim = d->coordinator->ensureScrim(QString::fromLatin1(kScrimName));
+    if (!scrim)
+        return;
+    scrim->setModalAndDim(d->modal, d->dim);
+    applyThemeOverride(scrim, firstThemeOverrideFrom(this));
+    scrim->show();
+    d->coordinator->raiseStack();
+}
+
+void Popup::destroyScrim()
+{
+    d->coordinator->releaseScrim(overlay::OverlayCoordinator::ScrimDeletion::Deferred);
+}
+
+void Popup::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+
+    const Elevation::Shadow shadow = themeShadow(Elevation::Level::High);
+    const int radius = themeRadius().overlay;
+    const int m = kPopupShadowMargin;
+    const int w = width();
+    const int h = height();
+    for (int i = 0; i < 10; ++i) {
+        QColor ring = shadow.color;
+        ring.setAlphaF(float((1.0 - i / 10.0) * shadow.opacity * 0.35));
+        painter.setBrush(ring);
+        painter.drawRoundedRect(QRectF(m - i, m + 2 - i, w - 2 * m + 2 * i, h - 2 * m + 2 * i), radius + i,
+            radius + i, Qt::AbsoluteSize);
+    }
+
+    const Colors &colors = themeColorsRef();
+    velora::painting::paintRoundedSurface(painter, QRectF(m, m, w - 2 * m, h - 2 * m),
+        { colors.bgLayer, colors.strokeDefault, 1.0, double(radius) });
+}
+
+} // namespace velora::dialogs_flyouts

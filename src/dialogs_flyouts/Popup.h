@@ -1,0 +1,198 @@
+#pragma once
+
+#include "core/QMLPlus.h"
+#include "core/VeloraElement.h"
+#include "core/VeloraGlobal.h"
+
+#include <QtCore/QPoint>
+#include <QtWidgets/QWidget>
+
+#include <memory>
+
+namespace velora::overlay {
+class OverlayCoordinator;
+}
+
+namespace velora::dialogs_flyouts {
+
+class PopupPrivate;
+
+/*!
+    The transient surface of the library: a rounded card with a drawn shadow that lives inside its
+    owner's top-level window as an ordinary child widget, never as a native popup window.
+
+    The widget is larger than the card by a 16 px shadow margin on every side (its contents margins);
+    positions computed by the placement hooks are widget positions. open() attaches the popup to the
+    window that shows its owner (the constructor's parent), copies the owner's "veloraThemeOverride",
+    places, shows and fades it in; closing fades it out with a CloseReason. While open, an
+    application-wide event filter closes it on Escape and on a press outside the card, as the close
+    policy allows; the most recently opened popup sees events first, so one Escape closes only it.
+    Presses that belong to a native popup window (an open QMenu) or to a library popup opened from
+    inside this one never count as outside.
+
+    A popup can follow an anchor widget (automaticPositionAnchor(), or the widget given to
+    setPosition()): it moves with it, closes when the anchor disappears from view and closes with
+    TargetDestroyed when the anchor, or the window the popup lives in, is destroyed.
+
+    Modal and dim popups put a scrim under themselves. The popup publishes its card colour as
+    "veloraSurfaceColor" for the widgets inside it.
+*/
+class VELORA_EXPORT Popup : public QWidget, public VeloraElement, public QMLPlus
+{
+    Q_OBJECT
+    /// Whether the popup is open (also while it fades in). Default false.
+    Q_PROPERTY(bool isOpen READ isOpen WRITE setIsOpen NOTIFY isOpenChanged)
+    /// What closes the popup by itself. Default CloseOnPressOutside | CloseOnEscape.
+    Q_PROPERTY(ClosePolicy closePolicy READ closePolicy WRITE setClosePolicy NOTIFY closePolicyChanged)
+    /// A modal popup blocks the mouse input of its window with a scrim. Default false.
+    Q_PROPERTY(bool modal READ isModal WRITE setModal NOTIFY modalChanged)
+    /// A dim popup darkens its window with a scrim. Default false.
+    Q_PROPERTY(bool dim READ isDim WRITE setDim NOTIFY dimChanged)
+    /// Fades on opening and closing. Default true; the global motion policy applies as well.
+    Q_PROPERTY(bool animationEnabled READ isAnimationEnabled WRITE setAnimationEnabled NOTIFY
+            animationEnabledChanged)
+    /// The fade, 0 (closed) to 1 (open), driving the popup's opacity; not clamped.
+    Q_PROPERTY(double popupProgress READ popupProgress WRITE setPopupProgress NOTIFY popupProgressChanged)
+
+public:
+    enum CloseFlag {
+        NoAutoClose = 0,
+        CloseOnPressOutside = 1,
+        CloseOnEscape = 2,
+    };
+    Q_DECLARE_FLAGS(ClosePolicy, CloseFlag)
+    Q_FLAG(ClosePolicy)
+
+    enum CloseReason {
+        Programmatic = 0,
+        ActionButton = 1,
+        CloseButton = 2,
+        LightDismiss = 3,
+        TargetDestroyed = 4,
+        Escape = 5,
+    };
+    Q_ENUM(CloseReason)
+
+    /// A hidden popup of 352 x 192 owned by \a parent, which it opens in the window of.
+    explicit Popup(QWidget *parent = nullptr);
+    ~Popup() override;
+
+    bool isOpen() const;
+
+    ClosePolicy closePolicy() const;
+    void setClosePolicy(ClosePolicy policy);
+
+    bool isModal() const;
+    void setModal(bool modal);
+
+    bool isDim() const;
+    void setDim(bool dim);
+
+    bool isAnimationEnabled() const;
+    /// Turning animation off finishes a running fade at once.
+    void setAnimationEnabled(bool enabled);
+
+    /// Whether closing fades out. Default true; turning it off ends a running exit fade at once.
+    bool isExitAnimationEnabled() const;
+    void setExitAnimationEnabled(bool enabled);
+
+    double popupProgress() const;
+    void setPopupProgress(double progress);
+
+    /// Whether open() moves keyboard focus into the popup. Default true.
+    void setFocusOnOpenEnabled(bool enabled);
+
+    /// Whether a press outside that closes the popup is swallowed (unless it lands on a pass-through
+    /// widget). Default false: the press reaches its target.
+    bool lightDismissConsumesPress() const;
+    void setLightDismissConsumesPress(bool consume);
+    /// A widget that still receives presses that close the popup while presses are swallowed.
+    void addLightDismissPassthrough(QWidget *widget);
+    void clearLightDismissPassthrough();
+
+    /*!
+        Places the card's top-left corner at \a localPos of \a relativeTo (as presented in the
+        top-level window) from now on, following \a relativeTo while it moves. A null widget is
+        ignored; there is no way back to the automatic position.
+    */
+    void setPosition(QWidget *relativeTo, const QPoint &localPos);
+
+    /// The widget whose theme override the popup copies, before its owner.
+    void setThemeSource(QWidget *source);
+
+    /// The light-dismiss filter; subclasses pass the events they do not consume on to it.
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+public Q_SLOTS:
+    void open();
+    /// Closes with the pending close reason, or Programmatic.
+    void close();
+    void setIsOpen(bool open);
+    void closeWithReason(velora::dialogs_flyouts::Popup::CloseReason reason);
+
+Q_SIGNALS:
+    void isOpenChanged(bool open);
+    void opening();
+    void opened();
+    void closing(velora::dialogs_flyouts::Popup::CloseReason reason);
+    void closed();
+    void aboutToShow();
+    void aboutToHide();
+    void popupProgressChanged(double progress);
+    void closePolicyChanged(velora::dialogs_flyouts::Popup::ClosePolicy policy);
+    void modalChanged(bool modal);
+    void dimChanged(bool dim);
+    void animationEnabledChanged(bool enabled);
+
+protected:
+    /// The widget position used without an explicit position: centred in the overlay surface of the
+    /// owner's window, or the current position without a window.
+    virtual QPoint computePosition() const;
+    /// The widget followed without an explicit position; none for a plain popup.
+    virtual QWidget *automaticPositionAnchor() const;
+
+    void keyPressEvent(QKeyEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+
+    /// A reason for the next close that the light-dismiss handling does not overwrite.
+    void setPendingCloseReason(CloseReason reason);
+    void resetPendingCloseReason();
+    void beginClose(CloseReason reason);
+    void finalizeOpened();
+    void finalizeClosed();
+
+    QWidget *originalParentTopLevel() const;
+    /// The widget position for the current placement: explicit or computePosition().
+    QPoint resolvedPosition() const;
+    QWidget *trackedPositionAnchor() const;
+    QWidget *themeOverrideSource() const;
+    /// Copies the source's theme override onto the popup and its scrim; true when that changed one.
+    bool syncThemeOverrideFromSource();
+    /// Re-places the popup on the next event-loop pass; repeated requests coalesce.
+    void queuePositionSync();
+    void syncPositionToAnchor();
+    void updateScrimState();
+    void destroyScrim();
+    void startEnterAnimation();
+    void startExitAnimation();
+
+    /// The popup's own theme refresh (surface colour, repaint, descendants, scrim). Subclasses whose
+    /// onThemeUpdated() overrides the popup's call this from it.
+    void applyPopupTheme();
+    overlay::OverlayCoordinator *overlayCoordinator() const;
+
+private:
+    void onThemeUpdated() override;
+    void handleHostGeometryChanged();
+    void handleHostDestroyed();
+    bool handleOutsidePress(QObject *watched, QEvent *event);
+    bool pressBelongsToOpenedSurface(const QPoint &globalPos) const;
+
+    Q_DISABLE_COPY_MOVE(Popup)
+
+    std::unique_ptr<PopupPrivate> const d;
+};
+
+} // namespace velora::dialogs_flyouts
+
+Q_DECLARE_OPERATORS_FOR_FLAGS(velora::dialogs_flyouts::Popup::ClosePolicy)

@@ -1,0 +1,231 @@
+#include "dialogs_flyouts/PopupAccessibility_p.h"
+
+#include "dialogs_flyouts/Flyout.h"
+#include "dialogs_flyouts/Popup.h"
+
+#include <QtCore/QCoreApplication>
+#include <QtGui/QAccessible>
+#include <QtWidgets/QAccessibleWidget>
+#include <QtWidgets/QWidget>
+
+#include <mutex>
+
+namespace velora::dialogs_flyouts::detail {
+
+namespace {
+
+const char *const kTranslationContext = "TransientSurfaceAccessibility";
+
+struct RelationTarget
+{
+    QWidget *widget = nullptr;
+    QAccessible::Relation relation = QAccessible::Relation();
+};
+
+// The per-kind answers of a surface. Each kind of surface that reports differently from a plain pane
+// gets its branch here, so the interface classes stay free of type tests.
+QAccessible::Role surfaceRole(const Popup *)
+{
+    return QAccessible::Pane;
+}
+
+RelationTarget relationTargetFor(const QWidget *surface)
+{
+    if (const auto *flyout = qobject_cast<const Flyout *>(surface)) {
+        if (QWidget *anchor = flyout->anchor())
+            return { anchor, QAccessible::Controlled };
+    }
+    return {};
+}
+
+void dismissSurface(Popup *popup)
+{
+    popup->closeWithReason(Popup::Escape);
+}
+
+void raiseOpenChangeExtras(Popup *, bool) { }
+
+QString localizedDismissName()
+{
+    return QCoreApplication::translate(kTranslationContext, "Dismiss");
+}
+
+QString localizedPopupDismissDescription()
+{
+    return QCoreApplication::translate(kTranslationContext, "Closes the transient surface");
+}
+
+QList<QPair<QAccessibleInterface *, QAccessible::Relation>> withRelationTarget(
+    QList<QPair<QAccessibleInterface *, QAccessible::Relation>> relations, const QWidget *surface,
+    QAccessible::Relation match)
+{
+    const RelationTarget target = relationTargetFor(surface);
+    if (!target.widget || !(match & target.relation))
+        return relations;
+    QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(target.widget);
+    if (!iface)
+        return relations;
+    const QPair<QAccessibleInterface *, QAccessible::Relation> pair(iface, target.relation);
+    if (!relations.contains(pair))
+        relations.append(pair);
+    return relations;
+}
+
+class PopupAccessible : public QAccessibleWidget
+{
+public:
+    explicit PopupAccessible(Popup *popup)
+        : QAccessibleWidget(popup, QAccessible::Pane, QString())
+    { }
+
+    QList<QPair<QAccessibleInterface *, QAccessible::Relation>> relations(
+        QAccessible::Relation match) const override
+    {
+        return withRelationTarget(QAccessibleWidget::relations(match), widget(), match);
+    }
+
+    QAccessible::Role role() const override
+    {
+        const Popup *surface = popup();
+        return surface ? surfaceRole(surface) : QAccessible::Pane;
+    }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = QAccessibleWidget::state();
+        const Popup *surface = popup();
+        if (!surface)
+            return state;
+        const bool open = surface->isOpen();
+        state.invisible = !open;
+        if (!open) {
+            state.offscreen = true;
+            state.focusable = false;
+            state.focused = false;
+            state.modal = false;
+            state.active = false;
+            return state;
+        }
+        state.active = true;
+        state.modal = surface->isModal();
+        state.focusable = surface->isEnabled() && surface->focusPolicy() != Qt::NoFocus;
+        state.focused = surface->hasFocus();
+        return state;
+    }
+
+    QStringList actionNames() const override
+    {
+        if (!usable())
+            return {};
+        QStringList names = QAccessibleWidget::actionNames();
+        if (canDismiss() && !names.contains(dismissAction()))
+            names.append(dismissAction());
+        return names;
+    }
+
+    void doAction(const QString &actionName) override
+    {
+        if (actionName == dismissAction()) {
+            if (usable() && canDismiss())
+                dismissSurface(popup());
+            return;
+        }
+        QAccessibleWidget::doAction(actionName);
+    }
+
+    QStringList keyBindingsForAction(const QString &actionName) const override
+    {
+        if (actionName == dismissAction() && usable() && canDismiss())
+            return { QStringLiteral("Escape") };
+        return QAccessibleWidget::keyBindingsForAction(actionName);
+    }
+
+    QString localizedActionName(const QString &actionName) const override
+    {
+        if (actionName == dismissAction())
+            return localizedDismissName();
+        return QAccessibleWidget::localizedActionName(actionName);
+    }
+
+    QString localizedActionDescription(const QString &actionName) const override
+    {
+        if (actionName == dismissAction())
+            return localizedPopupDismissDescription();
+        return QAccessibleWidget::localizedActionDescription(actionName);
+    }
+
+private:
+    Popup *popup() const { return qobject_cast<Popup *>(object()); }
+
+    bool usable() const
+    {
+        const Popup *surface = popup();
+        return surface && surface->isOpen() && surface->isEnabled();
+    }
+
+    bool canDismiss() const { return popup()->closePolicy().testFlag(Popup::CloseOnEscape); }
+};
+
+QAccessibleInterface *transientSurfaceFactory(const QString &, QObject *object)
+{
+    if (auto *popup = qobject_cast<Popup *>(object))
+        return new PopupAccessible(popup);
+    return nullptr;
+}
+
+} // namespace
+
+QString dismissAction()
+{
+    static const QString name = QStringLiteral("dismiss");
+    return name;
+}
+
+void ensureTransientSurfaceAccessibilityFactory()
+{
+    static std::once_flag installed;
+    std::call_once(installed, [] { QAccessible::installFactory(transientSurfaceFactory); });
+}
+
+void notifyPopupAccessibilityOpenChanged(Popup *popup, bool open)
+{
+    if (!popup)
+        return;
+    QAccessible::State changed;
+    changed.invisible = true;
+    changed.active = true;
+    changed.modal = popup->isModal();
+    QAccessibleStateChangeEvent stateEvent(popup, changed);
+    QAccessible::updateAccessibility(&stateEvent);
+    QAccessibleEvent actionEvent(popup, QAccessible::ActionChanged);
+    QAccessible::updateAccessibility(&actionEvent);
+    raiseOpenChangeExtras(popup, open);
+}
+
+void notifyPopupAccessibilityModalChanged(Popup *popup)
+{
+    if (!popup || !popup->isOpen())
+        return;
+    QAccessible::State changed;
+    changed.modal = true;
+    QAccessibleStateChangeEvent event(popup, changed);
+    QAccessible::updateAccessibility(&event);
+}
+
+void notifyPopupAccessibilityActionsChanged(Popup *popup)
+{
+    if (!popup || !popup->isOpen())
+        return;
+    QAccessibleEvent event(popup, QAccessible::ActionChanged);
+    QAccessible::updateAccessibility(&event);
+}
+
+void notifyTransientSurfaceAccessibilityRelationChanged(QWidget *surface)
+{
+    if (!surface)
+        return;
+    QAccessibleEvent event(surface, QAccessible::ObjectReorder);
+    QAccessible::updateAccessibility(&event);
+}
+
+} // namespace velora::dialogs_flyouts::detail

@@ -1,0 +1,303 @@
+// Where a popup goes, how it follows its anchor, and when it closes by itself (light dismiss).
+
+#include "dialogs_flyouts/Popup.h"
+
+#include "dialogs_flyouts/Flyout.h"
+#include "dialogs_flyouts/Popup_p.h"
+#include "dialogs_flyouts/overlay/OverlayCoordinator.h"
+#include "dialogs_flyouts/overlay/OverlayScrim.h"
+#include "dialogs_flyouts/overlay/Presentation.h"
+#include "dialogs_flyouts/overlay/PresentationBridge.h"
+
+#include <QtCore/QTimer>
+#include <QtGui/QKeyEvent>
+#include <QtGui/QMouseEvent>
+#include <QtGui/QTransform>
+#include <QtWidgets/QApplication>
+
+#include <algorithm>
+#include <cmath>
+
+namespace velora::dialogs_flyouts {
+
+namespace {
+
+QRect cardRect(const QWidget *popup)
+{
+    return popup->rect().adjusted(
+        kPopupShadowMargin, kPopupShadowMargin, -kPopupShadowMargin, -kPopupShadowMargin);
+}
+
+QSize cardSize(const QWidget *popup)
+{
+    return QSize(std::max(0, popup->width() - 2 * kPopupShadowMargin),
+        std::max(0, popup->height() - 2 * kPopupShadowMargin));
+}
+
+// Only a transform on the widget or its ancestors up to its window, not an embedding: with one, the
+// widget under the press says nothing about where the widget is shown.
+bool carriesOwnPresentationTransform(const QWidget *widget)
+{
+    for (const QWidget *current = widget; current; current = current->parentWidget()) {
+        const QVariant value = current->property(overlay::kPresentationTransformProperty);
+        if (value.isValid() && value.canConvert<QTransform>()
+            && std::abs(value.value<QTransform>().determinant()) > 1e-12)
+            return true;
+        if (current->isWindow())
+            break;
+    }
+    return false;
+}
+
+Popup *enclosingPopup(QWidget *widget)
+{
+    for (QWidget *current = widget; current; current = current->parentWidget()) {
+        if (auto *popup = qobject_cast<Popup *>(current))
+            return popup;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+QPoint Popup::computePosition() const
+{
+    const QWidget *top = originalParentTopLevel();
+    if (!top)
+        return pos();
+    const QRect surface = overlay::overlaySurfaceRect(top);
+    return surface.topLeft() + QPoint((surface.width() - width()) / 2, (surface.height() - height()) / 2);
+}
+
+QWidget *Popup::automaticPositionAnchor() const
+{
+    return nullptr;
+}
+
+QPoint Popup::resolvedPosition() const
+{
+    if (!d->explicitPosition)
+        return computePosition();
+
+    QPoint card = d->explicitCardPos;
+    QWidget *relativeTo = d->relativeTo;
+    if (relativeTo && compat::widgetPresentationWindow(relativeTo)) {
+        card = overlay::presentedPointInTopLevel(relativeTo, d->localPos);
+        const QWidget *top = overlay::hasPresentedTransform(relativeTo) ? originalParentTopLevel() : nullptr;
+        const QRect surface = overlay::overlaySurfaceRect(top);
+        if (top && !surface.isEmpty()) {
+            const QSize size = cardSize(this);
+            const int maxX = surface.right() + 1 - size.width();
+            const int maxY = surface.bottom() + 1 - size.height();
+            card.setX(
+                maxX >= surface.left() ? std::max(surface.left(), std::min(card.x(), maxX)) : surface.left());
+            card.setY(
+                maxY >= surface.top() ? std::max(surface.top(), std::min(card.y(), maxY)) : surface.top());
+        }
+    }
+    return card - QPoint(kPopupShadowMargin, kPopupShadowMargin);
+}
+
+void Popup::setPosition(QWidget *relativeTo, const QPoint &localPos)
+{
+    if (!relativeTo)
+        return;
+    d->explicitCardPos = overlay::presentedPointInTopLevel(relativeTo, localPos);
+    d->relativeTo = relativeTo;
+    d->localPos = localPos;
+    d->explicitPosition = true;
+    if (d->open)
+        queuePositionSync();
+}
+
+bool Popup::lightDismissConsumesPress() const
+{
+    return d->lightDismissConsumesPress;
+}
+
+void Popup::setLightDismissConsumesPress(bool consume)
+{
+    d->lightDismissConsumesPress = consume;
+}
+
+void Popup::addLightDismissPassthrough(QWidget *widget)
+{
+    if (widget)
+        d->passthrough.append(widget);
+}
+
+void Popup::clearLightDismissPassthrough()
+{
+    d->passthrough.clear();
+}
+
+void Popup::queuePositionSync()
+{
+    if (d->positionSyncQueued)
+        return;
+    d->positionSyncQueued = true;
+    QTimer::singleShot(0, this, [this] {
+        d->positionSyncQueued = false;
+        syncPositionToAnchor();
+    });
+}
+
+void Popup::syncPositionToAnchor()
+{
+    if (!(d->open || isVisible()) || d->closing)
+        return;
+    QWidget *anchor = trackedPositionAnchor();
+    if (!anchor)
+        return;
+
+    const QPointer<Popup> self(this);
+    if (syncThemeOverrideFromSource()) {
+        onThemeUpdated();
+        if (!self)
+            return;
+    }
+    if (!overlay::isAnchorVisibleInTopLevel(anchor)) {
+        close();
+        return;
+    }
+    QWidget *top = originalParentTopLevel();
+    if (top && top != parentWidget()) {
+        d->coordinator->attachTo(top);
+        show();
+        updateScrimState();
+    }
+    move(resolvedPosition());
+    d->coordinator->raiseStack();
+}
+
+void Popup::handleHostGeometryChanged()
+{
+    if (!(d->open || isVisible()) || d->closing)
+        return;
+    move(resolvedPosition());
+    d->coordinator->raiseStack();
+}
+
+bool Popup::eventFilter(QObject *watched, QEvent *event)
+{
+    if (!d->open && !isVisible())
+        return false;
+
+    QWidget *anchor = trackedPositionAnchor();
+    if (event && anchor && event->type() == QEvent::Destroy && watched == anchor) {
+        d->focusRestoreTarget = nullptr;
+        if (auto *flyout = qobject_cast<Flyout *>(this))
+            flyout->setAnchor(nullptr);
+        if (!d->hasPendingReason)
+            setPendingCloseReason(TargetDestroyed);
+        close();
+        return false;
+    }
+    if (overlay::anchorGeometryMayChange(watched, event, anchor))
+        queuePositionSync();
+    if (!event)
+        return false;
+
+    switch (event->type()) {
+    case QEvent::KeyPress: {
+        if (static_cast<QKeyEvent *>(event)->key() != Qt::Key_Escape
+            || !d->closePolicy.testFlag(CloseOnEscape))
+            return false;
+        // An open menu owns the keyboard, and Escape typed into another window is not for this popup.
+        if (QWidget *nativePopup = QApplication::activePopupWidget(); nativePopup && nativePopup != window())
+            return false;
+        const QWidget *eventWindow = overlay::eventTopLevel(watched);
+        if (eventWindow && eventWindow != compat::widgetPresentationWindow(this))
+            return false;
+        if (!d->hasPendingReason)
+            setPendingCloseReason(Escape);
+        close();
+        event->accept();
+        return true;
+    }
+    case QEvent::MouseButtonPress:
+        return handleOutsidePress(watched, event);
+    default:
+        return false;
+    }
+}
+
+bool Popup::handleOutsidePress(QObject *, QEvent *event)
+{
+    if (!d->closePolicy.testFlag(CloseOnPressOutside))
+        return false;
+    const QPoint globalPos = static_cast<QMouseEvent *>(event)->globalPosition().toPoint();
+    if (cardRect(this).contains(mapFromGlobal(globalPos)))
+        return false;
+    // While a native popup window (an open QMenu, a combo list) is up, Qt hands it every press; it
+    // closes itself on a press outside and the press is replayed to the window afterwards.
+    if (QWidget *nativePopup = QApplication::activePopupWidget(); nativePopup && nativePopup != window())
+        return false;
+    if (pressBelongsToOpenedSurface(globalPos))
+        return false;
+
+    // A slot of closing() may delete the popup; decide the press with what was configured before.
+    const QPointer<Popup> self(this);
+    const bool consume = d->lightDismissConsumesPress;
+    const bool modal = d->modal;
+    const QList<QPointer<QWidget>> passthrough = d->passthrough;
+    if (!d->hasPendingReason)
+        setPendingCloseReason(LightDismiss);
+    close();
+    if (!consume) {
+        // The modal scrim takes the press while the popup fades out. A close that completed at once
+        // took the scrim away before Qt picked the widget under the press: keep the press from the
+        // widgets the scrim was covering all the same.
+        const overlay::OverlayScrim *scrim = self ? d->coordinator->scrim() : nullptr;
+        if (modal && !(scrim && scrim->isVisible())) {
+            event->accept();
+            return true;
+        }
+        return false;
+    }
+
+    QWidget *hit = QApplication::widgetAt(globalPos);
+    for (const QPointer<QWidget> &entry : passthrough) {
+        QWidget *widget = entry.data();
+        if (!widget)
+            continue;
+        const bool belongs
+            = !carriesOwnPresentationTransform(widget) && hit && (hit == widget || widget->isAncestorOf(hit));
+        if (widget->isVisible()
+            && widget->rect().contains(overlay::localPointFromPresentedGlobal(widget, globalPos)))
+            return false;
+        if (belongs)
+            return false;
+    }
+    event->accept();
+    return true;
+}
+
+bool Popup::pressBelongsToOpenedSurface(const QPoint &globalPos) const
+{
+    // A press on the card of a library popup that was opened from inside this one (a combo box list
+    // in a flyout) is not outside: follow owners from the popup under the press back to this one.
+    Popup *surface = enclosingPopup(QApplication::widgetAt(globalPos));
+    if (!surface || surface == this || !cardRect(surface).contains(surface->mapFromGlobal(globalPos)))
+        return false;
+    for (int hops = 0; surface && hops < 32; ++hops) {
+        surface = enclosingPopup(surface->d->owner);
+        if (surface == this)
+            return true;
+    }
+    return false;
+}
+
+void Popup::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape && d->closePolicy.testFlag(CloseOnEscape)) {
+        if (!d->hasPendingReason)
+            setPendingCloseReason(Escape);
+        close();
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+} // namespace velora::dialogs_flyouts
