@@ -9,6 +9,7 @@
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPath>
 #include <QtGui/QPen>
+#include <QtGui/QPixmapCache>
 
 #include <algorithm>
 #include <cmath>
@@ -50,6 +51,18 @@ Metrics metricsFor(int size, const VeloraElement::Spacing &spacing)
         return { spacing.padding.controlH, spacing.padding.controlV, spacing.gap.normal };
     }
 }
+
+// What the surface of one paint consists of; an invalid colour leaves that layer out.
+struct SurfaceLayers
+{
+    QColor fill;
+    QColor border;
+    QColor ring;
+    QMargins radii;
+};
+
+void paintSurface(QPainter &painter, const QRectF &rect, const SurfaceLayers &layers);
+bool paintCachedSurface(QPainter &painter, const QRectF &rect, const SurfaceLayers &layers);
 
 } // namespace
 
@@ -126,6 +139,90 @@ void drawCenteredIconGlyph(QPainter &painter, const QString &glyph, const QStrin
 
 } // namespace detail
 
+namespace {
+
+void paintSurface(QPainter &painter, const QRectF &rect, const SurfaceLayers &layers)
+{
+    if (layers.fill.isValid()) {
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(layers.fill);
+        painter.drawPath(detail::roundedRectPath(rect, layers.radii));
+    }
+
+    if (layers.border.isValid()) {
+        // The border lands on whole device pixels, as the border of a rounded surface does.
+        const painting::DpiPaintMetrics metrics(painter.deviceTransform());
+        QRectF strokeRect = rect.adjusted(0.5, 0.5, -0.5, -0.5);
+        qreal penWidth = 1.0;
+        if (metrics.pixelAligned && qFuzzyCompare(1 + metrics.scaleX, 1 + metrics.scaleY)) {
+            const QTransform &transform = metrics.deviceTransform;
+            QRectF device = transform.mapRect(metrics.alignedOuterRect(rect)).normalized();
+            const int deviceWidth = std::max(1, int(std::lround(metrics.scaleX)));
+            const qreal inset = deviceWidth / 2.0;
+            device.adjust(inset, inset, -inset, -inset);
+            bool invertible = false;
+            const QTransform inverse = transform.inverted(&invertible);
+            if (invertible)
+                strokeRect = inverse.mapRect(device).normalized();
+            penWidth = deviceWidth / metrics.scaleX;
+        }
+        painter.setPen(QPen(layers.border, penWidth));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawPath(detail::roundedRectPath(strokeRect, layers.radii));
+    }
+
+    if (layers.ring.isValid()) {
+        const QMargins &radii = layers.radii;
+        const QMargins inner(std::max(0, radii.left() - 1), std::max(0, radii.top() - 1),
+            std::max(0, radii.right() - 1), std::max(0, radii.bottom() - 1));
+        painter.setPen(QPen(layers.ring, 1.0, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawPath(detail::roundedRectPath(rect.adjusted(1.5, 1.5, -1.5, -1.5), inner));
+    }
+}
+
+/*
+    Antialiased translucent fills and strokes cost far more than the text of a button, so the surface
+    of each size, scale, radii and colour set is painted once into a pixmap shared by every button.
+    A blit reproduces the direct painting only when it lands on whole device pixels at the painter's
+    own scale and at full opacity; anything else is painted directly.
+*/
+bool paintCachedSurface(QPainter &painter, const QRectF &rect, const SurfaceLayers &layers)
+{
+    const QTransform transform = painter.deviceTransform();
+    const qreal scale = transform.m11();
+    const auto whole = [](qreal v) { return std::abs(v - std::round(v)) < 1e-6; };
+    if (transform.type() > QTransform::TxScale || scale <= 0 || !qFuzzyCompare(scale, transform.m22())
+        || !whole(transform.dx()) || !whole(transform.dy()) || painter.opacity() < 1.0
+        || painter.compositionMode() != QPainter::CompositionMode_SourceOver) {
+        return false;
+    }
+    const QSize deviceSize(int(std::ceil(rect.width() * scale - 1e-6)), int(std::ceil(rect.height() * scale - 1e-6)));
+    if (deviceSize.isEmpty())
+        return true;
+
+    const QMargins &radii = layers.radii;
+    const QString key = QString::asprintf("velora.button.surface:%dx%d@%.6g:%08x:%08x:%08x:%d,%d,%d,%d",
+        deviceSize.width(), deviceSize.height(), scale, layers.fill.isValid() ? layers.fill.rgba() : 0u,
+        layers.border.isValid() ? layers.border.rgba() : 0u, layers.ring.isValid() ? layers.ring.rgba() : 0u,
+        radii.left(), radii.top(), radii.right(), radii.bottom());
+    QPixmap pixmap;
+    if (!QPixmapCache::find(key, &pixmap)) {
+        pixmap = QPixmap(deviceSize);
+        pixmap.setDevicePixelRatio(scale);
+        pixmap.fill(Qt::transparent);
+        QPainter cachePainter(&pixmap);
+        cachePainter.setRenderHints(painter.renderHints());
+        paintSurface(cachePainter, rect, layers);
+        cachePainter.end();
+        QPixmapCache::insert(key, pixmap);
+    }
+    painter.drawPixmap(rect.topLeft(), pixmap);
+    return true;
+}
+
+} // namespace
+
 class ButtonPrivate
 {
 public:
@@ -148,8 +245,7 @@ public:
     QString glyphFamily;
     int glyphPixelSize = 0;
 
-    // Paint caches: measuring text shapes it, so the size is kept until text or font change; the
-    // outlines are kept until the rectangle or the radii change.
+    // Measuring text shapes it: the size is kept until text or font change.
     struct TextSize
     {
         QString text;
@@ -159,17 +255,7 @@ public:
     };
     mutable TextSize textSize;
 
-    struct Outline
-    {
-        QRectF rect;
-        QMargins radii;
-        QPainterPath path;
-    };
-    Outline surface;
-    Outline border;
-
     qreal textWidth(const QString &text, const QFontMetrics &metrics, const QFont &font) const;
-    const QPainterPath &outline(Outline &cache, const QRectF &rect, const QMargins &radii);
 };
 
 qreal ButtonPrivate::textWidth(const QString &text, const QFontMetrics &metrics, const QFont &font) const
@@ -184,16 +270,6 @@ qreal ButtonPrivate::textWidth(const QString &text, const QFontMetrics &metrics,
         textSize.valid = true;
     }
     return textSize.size.width();
-}
-
-const QPainterPath &ButtonPrivate::outline(Outline &cache, const QRectF &rect, const QMargins &radii)
-{
-    if (cache.path.isEmpty() || cache.rect != rect || cache.radii != radii) {
-        cache.rect = rect;
-        cache.radii = radii;
-        cache.path = detail::roundedRectPath(rect, radii);
-    }
-    return cache.path;
 }
 
 Button::Button(QWidget *parent)
@@ -631,45 +707,20 @@ void Button::paintButton(InteractionState state)
         paint = { colors.systemCritical.darker(115), transparent, colors.textOnAccent };
 
     const QRectF rect(0, 0, width(), height());
-    const QMargins radii = cornerRadii();
-
+    SurfaceLayers layers;
+    layers.radii = cornerRadii();
     // A transparent fill changes no pixel under the painter's source-over mode.
-    if (paint.background.alpha() > 0) {
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(paint.background);
-        painter.drawPath(d->outline(d->surface, rect, radii));
-    }
-
-    if (paint.border != transparent) {
-        // The border lands on whole device pixels, as the border of a rounded surface does.
-        const painting::DpiPaintMetrics metrics(painter.deviceTransform());
-        QRectF strokeRect = rect.adjusted(0.5, 0.5, -0.5, -0.5);
-        qreal penWidth = 1.0;
-        if (metrics.pixelAligned && qFuzzyCompare(1 + metrics.scaleX, 1 + metrics.scaleY)) {
-            const QTransform &transform = metrics.deviceTransform;
-            QRectF device = transform.mapRect(metrics.alignedOuterRect(rect)).normalized();
-            const int deviceWidth = std::max(1, int(std::lround(metrics.scaleX)));
-            const qreal inset = deviceWidth / 2.0;
-            device.adjust(inset, inset, -inset, -inset);
-            bool invertible = false;
-            const QTransform inverse = transform.inverted(&invertible);
-            if (invertible)
-                strokeRect = inverse.mapRect(device).normalized();
-            penWidth = deviceWidth / metrics.scaleX;
-        }
-        painter.setPen(QPen(paint.border, penWidth));
-        painter.setBrush(Qt::NoBrush);
-        painter.drawPath(d->outline(d->border, strokeRect, radii));
-    }
-
+    if (paint.background.alpha() > 0)
+        layers.fill = paint.background;
+    if (paint.border != transparent)
+        layers.border = paint.border;
     if (resolved != Disabled && d->focusVisual && hasFocus()) {
-        QColor ring = colors.textSecondary;
-        ring.setAlpha(120);
-        painter.setPen(QPen(ring, 1.0, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
-        painter.setBrush(Qt::NoBrush);
-        const QMargins inner(std::max(0, radii.left() - 1), std::max(0, radii.top() - 1),
-            std::max(0, radii.right() - 1), std::max(0, radii.bottom() - 1));
-        painter.drawPath(detail::roundedRectPath(rect.adjusted(1.5, 1.5, -1.5, -1.5), inner));
+        layers.ring = colors.textSecondary;
+        layers.ring.setAlpha(120);
+    }
+    if (layers.fill.isValid() || layers.border.isValid() || layers.ring.isValid()) {
+        if (!paintCachedSurface(painter, rect, layers))
+            paintSurface(painter, rect, layers);
     }
 
     // Content: an optional icon and the text, centred as one row.

@@ -87,6 +87,8 @@ private Q_SLOTS:
     void cornerRadiiShapeTheSurface();
     void borderLandsOnDevicePixels_data();
     void borderLandsOnDevicePixels();
+    void borderLandsOnDevicePixelsAtFractionalOffsets();
+    void surfacesOfDifferentLooksStayApart();
     void contentOpacityCoversSurface();
     void multiLineTextIsCentredPerLine();
 
@@ -760,6 +762,47 @@ void ButtonTest::borderLandsOnDevicePixels()
     for (int row = 0; row < borderRows; ++row)
         QCOMPARE(image.pixelColor(x, bottom - row), token("strokeDefault"));
     QCOMPARE(image.pixelColor(x, bottom - borderRows), token("controlDefault"));
+}
+
+void ButtonTest::borderLandsOnDevicePixelsAtFractionalOffsets()
+{
+    // Half a device pixel to the right: the surface snaps to the next whole pixel instead of blurring.
+    Button button;
+    button.resize(64, 32);
+    useTokenColours(button);
+    QImage image(70, 32, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.translate(0.5, 0);
+    button.render(&painter, QPoint(), QRegion(), QWidget::DrawChildren);
+    painter.end();
+    QCOMPARE(image.pixelColor(0, 16), QColor(Qt::white));
+    QCOMPARE(image.pixelColor(1, 16), token("strokeDefault"));
+    QCOMPARE(image.pixelColor(2, 16), token("controlDefault"));
+    QCOMPARE(image.pixelColor(64, 16), token("strokeDefault"));
+    QCOMPARE(image.pixelColor(65, 16), QColor(Qt::white));
+}
+
+void ButtonTest::surfacesOfDifferentLooksStayApart()
+{
+    // Same size, different radii, colours and scales: none may show another's surface.
+    Button button;
+    button.resize(80, 30);
+    useTokenColours(button);
+    const QImage rounded = renderWidget(button);
+    button.setCornerRadii(QMargins());
+    const QImage square = renderWidget(button);
+    QVERIFY(rounded.pixelColor(0, 0) != square.pixelColor(0, 0));
+    QCOMPARE(square.pixelColor(2, 0), token("strokeDefault"));
+
+    button.setVeloraStyle(Button::Accent);
+    QCOMPARE(renderWidget(button).pixelColor(4, 15), token("accentDefault"));
+    QVERIFY(button.setThemeOverrides(QJsonObject { { "light", QJsonObject { { "accentDefault", "#123456" } } } }));
+    QCOMPARE(renderWidget(button).pixelColor(4, 15), QColor(0x12, 0x34, 0x56));
+
+    const QImage doubled = renderWidget(button, 2.0);
+    QCOMPARE(doubled.size(), QSize(160, 60));
+    QCOMPARE(doubled.pixelColor(8, 30), QColor(0x12, 0x34, 0x56));
 }
 
 void ButtonTest::contentOpacityCoversSurface()
