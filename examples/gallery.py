@@ -15,7 +15,7 @@ import sys
 from typing import Callable
 
 from PySide6.QtCore import QFile, QRectF, Qt
-from PySide6.QtGui import QColor, QFont, QFontDatabase, QPainter, QPalette
+from PySide6.QtGui import QColor, QFont, QPainter, QPalette
 from PySide6.QtWidgets import (
     QApplication,
     QComboBox,
@@ -31,13 +31,7 @@ from PySide6.QtWidgets import (
 import _zuzezuza as zz
 
 THEMES = ("Light", "Dark", "HighContrast")
-
-# Until the theme functions are bound, pages get a plain palette per theme so the three renders differ.
-_FALLBACK_COLOURS = {
-    "Light": ("#f3f3f3", "#1a1a1a"),
-    "Dark": ("#202020", "#ffffff"),
-    "HighContrast": ("#000000", "#ffff00"),
-}
+ACCENTS = {"System default": "", "Orange": "#ca5010", "Green": "#107c10", "Purple": "#8764b8"}
 
 PageBuilder = Callable[[], QWidget]
 PAGES: list[tuple[str, PageBuilder]] = []
@@ -51,26 +45,23 @@ def page(name: str) -> Callable[[PageBuilder], PageBuilder]:
     return register
 
 
-def apply_theme(theme: str, widget: QWidget) -> None:
-    set_theme = getattr(zz, "setTheme", None)
-    theme_enum = getattr(getattr(zz, "velora", None), "Theme", None)
-    if set_theme is not None and theme_enum is not None:
-        set_theme(getattr(theme_enum, theme))
-    background, text = _FALLBACK_COLOURS[theme]
+def build_page(builder: PageBuilder, theme: str) -> QWidget:
+    """Switches the library's global theme, then builds the page on the theme's canvas and text colours."""
+    zz.setTheme(getattr(zz.velora.Theme, theme))
+    widget = builder()
+    colors = zz.themeTokensForWidgetForBinding(None)["colors"]
     palette = widget.palette()
-    palette.setColor(QPalette.ColorRole.Window, QColor(background))
-    palette.setColor(QPalette.ColorRole.WindowText, QColor(text))
-    palette.setColor(QPalette.ColorRole.Text, QColor(text))
+    palette.setColor(QPalette.ColorRole.Window, colors["bgSolid"])
+    palette.setColor(QPalette.ColorRole.WindowText, colors["textPrimary"])
+    palette.setColor(QPalette.ColorRole.Text, colors["textPrimary"])
     widget.setPalette(palette)
     widget.setAutoFillBackground(True)
+    return widget
 
 
 def section(title: str) -> QLabel:
     label = QLabel(title)
-    font = QFont("ZuzezuZa UI Heading")
-    font.setPixelSize(20)
-    font.setWeight(QFont.Weight.DemiBold)
-    label.setFont(font)
+    label.setFont(zz.fontForRole(zz.FontRole.Subtitle))
     return label
 
 
@@ -79,25 +70,10 @@ def typography_page() -> QWidget:
     root = QWidget()
     layout = QVBoxLayout(root)
     layout.addWidget(section("Type ramp"))
-    ramp = [
-        ("Caption", "ZuzezuZa UI Text", 12, 400),
-        ("Body", "ZuzezuZa UI Text", 14, 400),
-        ("BodyStrong", "ZuzezuZa UI Text", 14, 600),
-        ("BodyLarge", "ZuzezuZa UI Text", 18, 400),
-        ("BodyLargeStrong", "ZuzezuZa UI Text", 18, 600),
-        ("Subtitle", "ZuzezuZa UI Heading", 20, 600),
-        ("Title", "ZuzezuZa UI Heading", 28, 600),
-        ("TitleLarge", "ZuzezuZa UI Display", 40, 600),
-        ("Display", "ZuzezuZa UI Display", 68, 600),
-    ]
-    font_for_role = getattr(zz, "fontForRole", None)
-    for name, family, size, weight in ramp:
-        if font_for_role is not None:
-            font = font_for_role(zz.FontRole[name])
-        else:
-            font = QFont(family)
-            font.setPixelSize(size)
-            font.setWeight(QFont.Weight(weight))
+    ramp = ["Caption", "Body", "BodyStrong", "BodyLarge", "BodyLargeStrong", "Subtitle", "Title", "TitleLarge",
+            "Display"]
+    for name in ramp:
+        font = zz.fontForRole(zz.FontRole[name])
         label = QLabel(f"{name} — The quick brown fox jumps over the lazy dog")
         label.setFont(font)
         layout.addWidget(label)
@@ -123,6 +99,7 @@ class GlyphSheet(QWidget):
         font.setPixelSize(self._pixel_size)
         font.setHintingPreference(QFont.HintingPreference.PreferVerticalHinting)
         painter.setFont(font)
+        # The sheet shows the raw glyphs at their own code points, not resized catalog icons.
         painter.setPen(self.palette().color(QPalette.ColorRole.WindowText))
         for index, code_point in enumerate(self._code_points):
             x = (index % self._columns) * self._cell + 6
@@ -137,6 +114,31 @@ def _legacy_code_points() -> list[int]:
         return []
     data = json.loads(bytes(aliases.readAll()).decode("utf-8"))
     return sorted(int(key, 16) for key in data)
+
+
+@page("icons")
+def icons_page() -> QWidget:
+    root = QWidget()
+    layout = QVBoxLayout(root)
+    layout.addWidget(section("Font icons"))
+    row = QHBoxLayout()
+    for key, size, rotation in (
+        ("ic_velora_home_16_regular", 16, 0),
+        ("ic_velora_settings_20_regular", 20, 0),
+        ("ic_velora_arrow_clockwise_24_regular", 24, 0),
+        ("ic_velora_chevron_right_32_regular", 32, 90),
+        ("ic_velora_heart_48_regular", 48, 0),
+    ):
+        row.addWidget(zz.velora.FontIcon(key, iconSize=size, rotation=rotation))
+    accent = zz.velora.FontIcon("ic_velora_star_filled_24_regular", iconSize=24, color=zz.accentColor())
+    row.addWidget(accent)
+    disabled = zz.velora.FontIcon("ic_velora_delete_24_regular", iconSize=24)
+    disabled.setEnabled(False)
+    row.addWidget(disabled)
+    row.addStretch(1)
+    layout.addLayout(row)
+    layout.addStretch(1)
+    return root
 
 
 @page("glyphs")
@@ -154,22 +156,6 @@ def glyphs_page() -> QWidget:
     return root
 
 
-def load_fonts() -> None:
-    initialize = getattr(zz, "initializeResources", None)
-    if initialize is not None:
-        initialize()
-        return
-    for path in (
-        ":/res/fonts/ZuzezuZaUIText-Regular.ttf",
-        ":/res/fonts/ZuzezuZaUIText-Semibold.ttf",
-        ":/res/fonts/ZuzezuZaUIHeading-Semibold.ttf",
-        ":/res/fonts/ZuzezuZaUIDisplay-Semibold.ttf",
-        ":/res/icons/ZuzezuZaIcons.ttf",
-    ):
-        if QFile.exists(path):
-            QFontDatabase.addApplicationFont(path)
-
-
 def render_screenshots(directory: str, only: str | None) -> int:
     os.makedirs(directory, exist_ok=True)
     written = 0
@@ -178,9 +164,7 @@ def render_screenshots(directory: str, only: str | None) -> int:
             continue
         for theme in THEMES:
             # Each render builds the page anew so that it is laid out and painted in the theme.
-            host = QScrollArea()
-            content = builder()
-            apply_theme(theme, content)
+            content = build_page(builder, theme)
             content.adjustSize()
             content.resize(max(content.sizeHint().width(), 640), max(content.sizeHint().height(), 200))
             content.ensurePolished()
@@ -190,7 +174,6 @@ def render_screenshots(directory: str, only: str | None) -> int:
                 print(f"gallery: could not write {path}", file=sys.stderr)
                 return 1
             written += 1
-            host.deleteLater()
             content.deleteLater()
     if written == 0:
         print(f"gallery: no page named {only!r}", file=sys.stderr)
@@ -207,9 +190,16 @@ class GalleryWindow(QWidget):
         self._theme = QComboBox()
         self._theme.addItems(THEMES)
         self._theme.currentTextChanged.connect(self._rebuild)
+        self._accent = QComboBox()
+        self._accent.addItems(ACCENTS)
+        self._accent.currentTextChanged.connect(self._set_accent)
+        self._motion = QComboBox()
+        self._motion.addItems([mode.name for mode in zz.velora.MotionMode])
+        self._motion.currentTextChanged.connect(lambda name: zz.setMotionMode(zz.velora.MotionMode[name]))
         bar = QHBoxLayout()
-        bar.addWidget(QLabel("Theme"))
-        bar.addWidget(self._theme)
+        for label, box in (("Theme", self._theme), ("Accent", self._accent), ("Motion", self._motion)):
+            bar.addWidget(QLabel(label))
+            bar.addWidget(box)
         bar.addStretch(1)
         layout = QGridLayout(self)
         layout.addLayout(bar, 0, 0)
@@ -217,12 +207,18 @@ class GalleryWindow(QWidget):
         self._rebuild(THEMES[0])
         self.resize(1000, 720)
 
+    def _set_accent(self, name: str) -> None:
+        if name == "System default":
+            zz.resetThemeTokens()
+        else:
+            zz.setAccentColor(QColor(ACCENTS[name]))
+        self._rebuild(self._theme.currentText())
+
     def _rebuild(self, theme: str) -> None:
         current = self._tabs.currentIndex()
         self._tabs.clear()
         for name, builder in PAGES:
-            content = builder()
-            apply_theme(theme, content)
+            content = build_page(builder, theme)
             scroll = QScrollArea()
             scroll.setWidget(content)
             scroll.setWidgetResizable(True)
@@ -236,11 +232,9 @@ def main(argv: list[str]) -> int:
     parser.add_argument("--page", help="only this page")
     args = parser.parse_args(argv[1:])
 
-    prepare = getattr(zz, "prepareHighDpiApplication", None)
-    if prepare is not None:
-        prepare()
+    zz.prepareHighDpiApplication()
     app = QApplication(argv[:1])
-    load_fonts()
+    zz.initializeResources()
 
     if args.screenshot:
         return render_screenshots(args.screenshot, args.page)

@@ -5,4 +5,10 @@ set(ZUZEZUZA_WRAPPERS
     _zuzezuza_module_wrapper
     velora_wrapper
     velora_windowing_wrapper
+    velora_fonticon_wrapper
+    velora_binding_velorawidget_wrapper
+    typography_wrapper
+    velora_binding_stategroup_wrapper
+    velora_binding_anchorspec_wrapper
+    velora_binding_anchorlayout_wrapper
 )

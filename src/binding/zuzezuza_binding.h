@@ -5,7 +5,11 @@
 #include "core/Logging.h"
 #include "core/Typography.h"
 
+#include "core/FontIcon.h"
+#include "core/WidgetOwnership.h"
+
 #include "BindingFunctions.h"
+#include "BindingApi.h"
 
 namespace velora {
 // Classes of the windowing namespace keep their namespace in Python; the namespace itself is declared

@@ -8,7 +8,6 @@
 #include <QtCore/QHash>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
-#include <QtCore/QRegularExpression>
 #include <QtGui/QPaintDevice>
 #include <QtGui/QPainter>
 
@@ -23,10 +22,33 @@ namespace {
 const QString KeyPrefix = QStringLiteral("ic_velora_");
 const QString KeySuffix = QStringLiteral("_regular");
 
-const QRegularExpression &iconNamePattern()
+// The key pattern "^(ic_velora_.+)_([0-9]+)_regular$", matched by hand: lookups run on every icon
+// paint and a regular expression match costs several times the hash lookups around it.
+struct KeyParts {
+    QStringView stem; // prefix included
+    QStringView size;
+};
+
+std::optional<KeyParts> parseIconKey(QStringView key)
 {
-    static const QRegularExpression pattern(QStringLiteral("^(ic_velora_.+)_([0-9]+)_regular$"));
-    return pattern;
+    if (!key.startsWith(KeyPrefix) || !key.endsWith(KeySuffix))
+        return std::nullopt;
+    const QStringView body = key.chopped(KeySuffix.size());
+    const qsizetype underscore = body.lastIndexOf(QLatin1Char('_'));
+    if (underscore < 0)
+        return std::nullopt;
+    const QStringView size = body.sliced(underscore + 1);
+    const QStringView stem = body.first(underscore);
+    if (size.isEmpty() || stem.size() <= KeyPrefix.size())
+        return std::nullopt;
+    for (const QChar c : size) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return std::nullopt;
+    }
+    // "." in the pattern does not match a line break.
+    if (stem.sliced(KeyPrefix.size()).contains(QLatin1Char('\n')))
+        return std::nullopt;
+    return KeyParts{stem, size};
 }
 
 QString humanizeName(QString text)
@@ -80,11 +102,10 @@ QList<IconInfo> loadCatalog()
         info.key = it.key();
         const double value = it.value().toDouble(0.0);
         info.codepoint = static_cast<char32_t>(static_cast<qint64>(std::trunc(value)) & 0xFFFFFFFF);
-        const QRegularExpressionMatch match = iconNamePattern().match(info.key);
-        if (match.hasMatch()) {
-            info.name = humanizeName(match.captured(1).remove(KeyPrefix));
+        if (const auto parts = parseIconKey(info.key)) {
+            info.name = humanizeName(parts->stem.toString().remove(KeyPrefix));
             bool ok = false;
-            const int size = match.capturedView(2).toInt(&ok, 10);
+            const int size = parts->size.toInt(&ok, 10);
             info.size = ok ? size : 0;
         } else {
             info.name = humanizeName(info.key);
@@ -148,9 +169,8 @@ const QHash<QString, QList<int>> &catalogVariants()
         QHash<QString, QList<int>> result;
         const QList<IconInfo> &entries = catalog();
         for (int i = 0; i < entries.size(); ++i) {
-            const QRegularExpressionMatch match = iconNamePattern().match(entries.at(i).key);
-            if (match.hasMatch())
-                result[match.captured(1)].append(i);
+            if (const auto parts = parseIconKey(entries.at(i).key))
+                result[parts->stem.toString()].append(i);
         }
         return result;
     }();
@@ -246,16 +266,17 @@ QString glyphForSize(const QString &nameOrGlyph, int pixelSize)
         }
     }
 
-    const QRegularExpressionMatch match = iconNamePattern().match(key);
-    if (!match.hasMatch())
+    const auto parts = parseIconKey(key);
+    if (!parts)
         return text;
-    const QString stem = match.captured(1);
-    const QString candidate = stem + QLatin1Char('_') + QString::number(target) + KeySuffix;
+    QString candidate;
+    candidate.reserve(parts->stem.size() + 4 + KeySuffix.size());
+    candidate.append(parts->stem).append(QLatin1Char('_')).append(QString::number(target)).append(KeySuffix);
     if (const auto it = index.constFind(candidate); it != index.constEnd())
         return catalog().at(*it).glyph();
 
     const auto &variants = catalogVariants();
-    const auto variantIt = variants.constFind(stem);
+    const auto variantIt = variants.constFind(parts->stem.toString());
     if (variantIt == variants.constEnd() || variantIt->isEmpty())
         return text;
     const QList<IconInfo> &entries = catalog();

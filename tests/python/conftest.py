@@ -4,6 +4,10 @@ import sys
 
 import pytest
 
+# Widgets need a display; tests run headless unless the caller chose a platform.
+if not os.environ.get("QT_QPA_PLATFORM"):
+    os.environ["QT_QPA_PLATFORM"] = "offscreen"
+
 # The module is always imported after PySide6, as applications do.
 from PySide6 import QtWidgets  # noqa: F401
 

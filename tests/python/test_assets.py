@@ -218,16 +218,12 @@ def test_icon_glyphs_fill_the_em(icon_font):
 
 
 @pytest.fixture(scope="module")
-def qt_icon_family():
-    if not os.environ.get("QT_QPA_PLATFORM"):
-        os.environ["QT_QPA_PLATFORM"] = "offscreen"
+def qt_icon_family(qapp):
     qtgui = pytest.importorskip("PySide6.QtGui")
-    app = qtgui.QGuiApplication.instance() or qtgui.QGuiApplication([])
     font_id = qtgui.QFontDatabase.addApplicationFont(str(ICONS / "ZuzezuZaIcons.ttf"))
     assert font_id >= 0
     yield qtgui.QFontDatabase.applicationFontFamilies(font_id)
     qtgui.QFontDatabase.removeApplicationFont(font_id)
-    del app
 
 
 @pytest.mark.parametrize("pixel_size", [12, 16, 20, 24, 32])

@@ -71,7 +71,7 @@ def test_font_role_members(zz, name, value):
 def test_font_role_has_exactly_nine_members(zz):
     import enum
 
-    assert issubclass(zz.FontRole, enum.Enum)
+    assert issubclass(zz.FontRole, enum.IntEnum)
     assert len(zz.FontRole) == 9
 
 
@@ -126,3 +126,48 @@ def test_opaque_list_rejects_wrong_item_type(zz):
     with pytest.raises(TypeError):
         seq.append("seven")
     assert len(seq) == 0
+
+
+def test_font_role_is_an_int_enum_in_every_import_order():
+    # The enumeration's Python type must not depend on which enumerations were created before it.
+    code = (
+        "from PySide6 import QtWidgets, QtGui, QtCore\n"
+        "QtCore.Qt.AlignmentFlag; QtWidgets.QSizePolicy.Policy\n"
+        "import enum, _zuzezuza\n"
+        "assert issubclass(_zuzezuza.FontRole, enum.IntEnum), _zuzezuza.FontRole.__mro__\n"
+        "assert _zuzezuza.FontRole is _zuzezuza.Typography.FontRole\n"
+        "print(len(_zuzezuza.FontRole))\n"
+    )
+    result = run_python(code)
+    assert result.returncode == 0, result.stderr
+    assert result.stdout.strip() == "9"
+
+
+@pytest.mark.parametrize(
+    "enum_name,members",
+    [
+        ("WidgetOwnership", {"Borrowed": 0, "Reparented": 1, "Owned": 2}),
+        ("Theme", {"Light": 0, "Dark": 1, "HighContrast": 2}),
+        ("MotionMode", {"Full": 0, "Reduced": 1, "Disabled": 2}),
+        ("MotionKind", {"Transition": 0, "Continuous": 1}),
+        ("BindingMode", {"OneWay": 0, "TwoWay": 1}),
+        (
+            "AnchorEdge",
+            {"None_": 0, "Left": 1, "Right": 2, "Top": 3, "Bottom": 4, "HorizontalCenter": 5, "VerticalCenter": 6},
+        ),
+    ],
+)
+def test_namespace_enumerations(zz, enum_name, members):
+    import enum
+
+    enumeration = getattr(zz.velora, enum_name)
+    assert issubclass(enumeration, enum.IntEnum)
+    assert {member.name: member.value for member in enumeration} == members
+
+
+def test_mix_in_bases_are_not_exposed(zz):
+    from PySide6.QtWidgets import QWidget
+
+    assert zz.velora.FontIcon.__bases__ == (QWidget,)
+    assert not hasattr(zz.velora, "VeloraElement")
+    assert not hasattr(zz.velora, "QMLPlus")

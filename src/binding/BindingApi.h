@@ -1,0 +1,143 @@
+#pragma once
+
+#include "core/AnchorLayout.h"
+#include "core/QMLPlus.h"
+#include "core/VeloraElement.h"
+
+#include <QtCore/QMap>
+#include <QtCore/QMargins>
+#include <QtCore/QObject>
+#include <QtCore/QPointer>
+#include <QtCore/QVariant>
+#include <QtGui/QFont>
+#include <QtWidgets/QWidget>
+
+// Everything of the binding namespace is declared in this one block: the generator emits the
+// namespace's enumerations once per place the namespace is opened, so a second block would define
+// their converters twice.
+namespace velora::binding {
+
+// Python-facing mirrors of the library's enumerations, with the same members and values, so that
+// conversions are plain casts. The library's own enumerations are not exposed.
+enum Theme {
+    Light = 0,
+    Dark = 1,
+    HighContrast = 2,
+};
+
+enum MotionMode {
+    Full = 0,
+    Reduced = 1,
+    Disabled = 2,
+};
+
+enum MotionKind {
+    Transition = 0,
+    Continuous = 1,
+};
+
+enum BindingMode {
+    OneWay = 0,
+    TwoWay = 1,
+};
+
+// The target-edge values of velora::AnchorLayout::Anchor.
+enum AnchorEdge {
+    None = 0,
+    Left = 1,
+    Right = 2,
+    Top = 3,
+    Bottom = 4,
+    HorizontalCenter = 5,
+    VerticalCenter = 6,
+};
+
+/*!
+    A plain widget that follows the library's theme: the base class for Python widgets that paint
+    themselves with the design tokens. It repaints on every theme and token change; a Python subclass
+    overrides _onThemeUpdated to do more.
+*/
+class VeloraWidget : public QWidget, public velora::VeloraElement, public velora::QMLPlus
+{
+public:
+    explicit VeloraWidget(QWidget *parent = nullptr);
+    ~VeloraWidget() override;
+
+    velora::binding::Theme effectiveThemeForBinding() const;
+    QFont themeFontForBinding(Typography::FontRole role = Typography::FontRole::Body) const;
+    QVariantMap themeTokensForBinding() const;
+
+    void onThemeUpdated() override;
+};
+
+/*!
+    Named states for Python: lists of (object, property, value) changes to switch between. Changing the
+    current state's definition takes effect the next time the group enters it.
+*/
+class StateGroup : public QObject, public velora::QMLPlus
+{
+public:
+    explicit StateGroup(QObject *parent = nullptr);
+    ~StateGroup() override;
+
+    /// Adds or replaces the change of \a target's \a propertyName in state \a name. The property must be
+    /// a writable declared property or an existing dynamic one; false (and no change) otherwise.
+    bool addStateChange(const QString &name, QObject *target, const QString &propertyName, const QVariant &value);
+    /// Empties the state \a name, creating it when it did not exist.
+    void clearStateDefinition(const QString &name);
+    bool hasState(const QString &name) const;
+    void setState(const QString &name);
+    QString state() const;
+
+private:
+    std::unique_ptr<QMap<QString, velora::QMLState>> m_definitions;
+};
+
+/// The anchors of one widget, for AnchorLayout::addWidget. Copies are independent.
+class AnchorSpec
+{
+public:
+    AnchorSpec();
+    AnchorSpec(const AnchorSpec &other);
+    AnchorSpec &operator=(const AnchorSpec &other);
+    ~AnchorSpec();
+
+    /// Anchors the \a sourceEdge of the widget to \a targetEdge of \a target. A None source edge
+    /// changes nothing; a None target edge or a null target turns the slot off.
+    void setAnchor(AnchorEdge sourceEdge, QWidget *target, AnchorEdge targetEdge, int offset = 0);
+    /// Makes the widget cover the host less \a margins; the six anchors are then ignored.
+    void setFill(const QMargins &margins = QMargins());
+
+    const velora::AnchorLayout::Anchors &record() const;
+
+private:
+    std::unique_ptr<velora::AnchorLayout::Anchors> m_record;
+};
+
+/// Places widgets on a host widget by their anchors, through the library's anchor layout.
+class AnchorLayout : public QObject
+{
+public:
+    explicit AnchorLayout(QWidget *parent = nullptr);
+    ~AnchorLayout() override;
+
+    /// Adds \a widget (or re-anchors it) with a copy of \a anchors. False, and nothing done, when the
+    /// layout is gone or has no host widget to place the widget on.
+    bool addWidget(QWidget *widget, const AnchorSpec &anchors);
+
+private:
+    QPointer<velora::AnchorLayout> m_layout;
+};
+
+/// The token map of a theme client: every colour, radius, spacing, motion, material and shadow value.
+QVariantMap themeTokens(const velora::VeloraElement &element);
+
+} // namespace velora::binding
+
+/// Makes \a target's property follow \a source's (and back, for TwoWay); false when either property is
+/// missing, the source has no notify signal or the written side is read-only.
+bool bindProperties(QObject *source, const QString &sourceProperty, QObject *target, const QString &targetProperty,
+                    velora::binding::BindingMode mode);
+
+/// The token map of the nearest library control at or above \a widget, or of the global theme.
+QVariantMap themeTokensForWidgetForBinding(const QWidget *widget);

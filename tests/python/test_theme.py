@@ -1,0 +1,233 @@
+"""Theme, token and font module functions, the token map and the VeloraWidget base."""
+import math
+
+import pytest
+from PySide6.QtGui import QColor, QFont
+from PySide6.QtWidgets import QWidget
+
+
+@pytest.fixture
+def theme(zz, qapp):
+    zz.resetThemeTokens()
+    zz.setTheme(zz.velora.Theme.Light)
+    yield zz
+    zz.resetThemeTokens()
+    zz.setTheme(zz.velora.Theme.Light)
+
+
+class CountingWidget:
+    """Builds a VeloraWidget subclass that counts its theme notifications."""
+
+    @staticmethod
+    def make(zz, parent=None):
+        class Counting(zz.velora.VeloraWidget):
+            def __init__(self, parent=None):
+                super().__init__(parent)
+                self.calls = 0
+                self.hook = None
+
+            def _onThemeUpdated(self):
+                self.calls += 1
+                if self.hook:
+                    self.hook()
+
+        return Counting(parent)
+
+
+def test_set_theme_notifies_once_per_change(theme):
+    widget = CountingWidget.make(theme)
+    theme.setTheme(theme.velora.Theme.Dark)
+    theme.setTheme(theme.velora.Theme.Dark)
+    assert widget.calls == 1
+    assert theme.currentTheme() == theme.velora.Theme.Dark
+    assert widget._effectiveTheme() == theme.velora.Theme.Dark
+
+
+@pytest.mark.parametrize("name,dark", [("Light", False), ("Dark", True), ("HighContrast", True)])
+def test_theme_uses_dark_appearance(theme, name, dark):
+    assert theme.themeUsesDarkAppearance(theme.velora.Theme[name]) is dark
+
+
+def test_font_scale_scales_fonts_and_refuses_bad_values(theme):
+    body = theme.fontForRole(theme.FontRole.Body).pixelSize()
+    revision = theme.themeRevision()
+    theme.setFontScale(1.5)
+    assert theme.fontScale() == 1.5
+    assert theme.themeRevision() == revision + 1
+    assert theme.fontForRole(theme.FontRole.Body).pixelSize() == round(body * 1.5)
+    for bad in (0, -1, math.nan):
+        theme.setFontScale(bad)
+        assert theme.fontScale() == 1.5
+    theme.resetThemeTokens()
+    assert theme.fontScale() == 1.0
+
+
+def test_font_for_role_matches_the_ramp(theme):
+    font = theme.fontForRole(theme.FontRole.Display)
+    assert font.family() == "ZuzezuZa UI Display"
+    assert font.pixelSize() == 68
+    assert font.weight() == QFont.Weight(600)
+    assert font.styleName() == "Semibold"
+    assert font.hintingPreference() == QFont.HintingPreference.PreferVerticalHinting
+    assert int(font.styleStrategy().value) == 0x8C0
+
+
+def test_accent_follows_the_global_theme(theme):
+    light = theme.accentColor()
+    theme.setTheme(theme.velora.Theme.HighContrast)
+    contrast = theme.accentColor()
+    assert light != contrast
+    assert theme.themeTokensForWidgetForBinding(None)["colors"]["accentDefault"] == contrast
+
+
+def test_widget_overrides_need_a_library_control(theme):
+    plain = QWidget()
+    assert theme.widgetThemeOverridesForBinding(plain) == {}
+    assert theme.widgetThemeOverridesForBinding(None) == {}
+    assert theme.setWidgetThemeOverridesForBinding(plain, {"radius": {"control": 2}}) is False
+    assert theme.setWidgetThemeOverridesForBinding(None, {"radius": {"control": 2}}) is False
+
+
+def test_widget_overrides_apply_once_and_reach_the_token_map(theme):
+    widget = CountingWidget.make(theme)
+    spec = {"radius": {"control": 2}}
+    assert theme.setWidgetThemeOverridesForBinding(widget, spec) is True
+    assert theme.setWidgetThemeOverridesForBinding(widget, spec) is False
+    assert theme.widgetThemeOverridesForBinding(widget) == spec
+    assert widget._themeTokens()["radius"]["control"] == 2
+    assert widget.calls == 1
+    assert theme.setWidgetThemeOverridesForBinding(widget, {"radius": "wide"}) is False
+    assert theme.widgetThemeOverridesForBinding(widget) == spec
+
+
+def test_refresh_walks_the_subtree_and_survives_deleting_handlers(theme):
+    root = QWidget()
+    middle = QWidget(root)
+    first = CountingWidget.make(theme, middle)
+    doomed = CountingWidget.make(theme, middle)
+    last = CountingWidget.make(theme, root)
+
+    # A handler that deletes a sibling still waiting in the walk must not crash it.
+    import shiboken6
+
+    first.hook = lambda: shiboken6.delete(doomed)
+    theme.refreshWidgetThemeForBinding(root)
+    first.hook = None
+    assert first.calls == 1
+    assert last.calls == 1
+    assert not shiboken6.isValid(doomed)
+
+
+def test_refresh_refuses_none(theme):
+    with pytest.raises(TypeError):
+        theme.refreshWidgetThemeForBinding(None)
+
+
+def test_token_map_shape(theme):
+    tokens = theme.themeTokensForWidgetForBinding(None)
+    assert sorted(tokens) == [
+        "animation", "backdrop", "breakpoints", "colors", "elevation", "material", "radius", "spacing", "theme",
+    ]
+    assert len(tokens["colors"]) == 51
+    assert len(tokens["spacing"]) == 11
+    assert tokens["spacing"]["border"] == {"normal": 1, "focused": 2}
+    assert isinstance(tokens["colors"]["textPrimary"], QColor)
+    assert isinstance(tokens["colors"]["charts"], list)
+    assert sorted(tokens["elevation"]) == ["high", "low", "medium", "none", "veryHigh"]
+    assert tokens["theme"] == 0
+    theme.setTheme(theme.velora.Theme.Dark)
+    assert theme.themeTokensForWidgetForBinding(None)["theme"] == 1
+
+
+def test_plain_widget_takes_tokens_of_the_nearest_control(theme):
+    control = theme.velora.VeloraWidget()
+    control.setProperty("veloraThemeOverride", "Dark")
+    inner = QWidget(control)
+    assert theme.themeTokensForWidgetForBinding(inner)["theme"] == 1
+    assert theme.themeTokensForWidgetForBinding(QWidget()) == theme.themeTokensForWidgetForBinding(None)
+
+
+def test_velora_widget_fonts_and_default_repaint(theme):
+    widget = theme.velora.VeloraWidget()
+    assert widget._themeFont().pixelSize() == 14
+    assert widget._themeFont(theme.FontRole.Display).pixelSize() == 68
+    with pytest.raises(TypeError):
+        widget._themeFont(3)
+    widget._onThemeUpdated()  # native implementation: repaint only
+
+
+def test_build_info(theme):
+    info = theme.bindingBuildInfo()
+    assert sorted(info) == [
+        "architecture", "pyside6_version", "qt_compile_version", "qt_runtime_version",
+        "shiboken6_generator_version", "shiboken6_version", "zuzezuza_version",
+    ]
+    assert info["zuzezuza_version"] == "1.9.2"
+    import PySide6
+
+    assert info["pyside6_version"] == PySide6.__version__
+    assert info["qt_runtime_version"] == PySide6.QtCore.qVersion()
+
+
+def test_initialize_resources_is_stable(theme):
+    assert theme.initializeResources() is True
+    assert theme.initializeResources() is True
+
+
+@pytest.mark.parametrize(
+    "call",
+    [
+        lambda z: z.setTheme(1),
+        lambda z: z.setTheme(theme=z.velora.Theme.Dark),
+        lambda z: z.themeUsesDarkAppearance("Dark"),
+        lambda z: z.fontForRole(2),
+        lambda z: z.setFontScale("big"),
+        lambda z: z.themeTokensForWidgetForBinding(42),
+        lambda z: z.themeRevision(1),
+    ],
+    ids=["int-theme", "keyword", "string-theme", "int-role", "string-scale", "non-widget", "extra-argument"],
+)
+def test_wrong_arguments_raise_type_error(theme, call):
+    with pytest.raises(TypeError):
+        call(theme)
+
+
+@pytest.mark.parametrize("colour", [QColor("#ff0000"), "red", 0xFF0000])
+def test_set_accent_colour_changes_light_and_dark(theme, colour):
+    revision = theme.themeRevision()
+    theme.setAccentColor(colour)
+    assert theme.themeRevision() == revision + 1
+    for name in ("Light", "Dark"):
+        theme.setTheme(theme.velora.Theme[name])
+        assert theme.accentColor() == QColor("#ff0000")
+    theme.setTheme(theme.velora.Theme.HighContrast)
+    assert theme.accentColor() != QColor("#ff0000")
+
+
+def test_invalid_accent_changes_nothing(theme):
+    revision = theme.themeRevision()
+    theme.setAccentColor(QColor())
+    assert theme.themeRevision() == revision
+
+
+def test_global_overrides_validate_and_apply_once(theme):
+    revision = theme.themeRevision()
+    assert theme.applyThemeOverridesForBinding({"radius": "round"}) is False
+    assert theme.themeRevision() == revision
+    assert theme.applyThemeOverridesForBinding({"radius": {"control": 6}}) is True
+    assert theme.applyThemeOverridesForBinding({"radius": {"control": 6}}) is False
+    assert theme.themeTokensForWidgetForBinding(None)["radius"]["control"] == 6
+
+
+def test_apply_user_theme_without_a_file_restores_defaults(theme, tmp_path, monkeypatch):
+    from PySide6.QtCore import QStandardPaths
+
+    QStandardPaths.setTestModeEnabled(True)
+    monkeypatch.setenv("HOME", str(tmp_path))
+    monkeypatch.setenv("XDG_DATA_HOME", str(tmp_path / "data"))
+    try:
+        theme.setFontScale(2.0)
+        theme.applyUserTheme()
+        assert theme.fontScale() == 1.0
+    finally:
+        QStandardPaths.setTestModeEnabled(False)
