@@ -118,7 +118,12 @@ void ToggleButton::paintEvent(QPaintEvent *event)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
-    painter.setBrush(themeColorsRef().accentDefault);
+    // Partially checked keeps Qt's checked flag, so Standard and Accent buttons sit on an accent
+    // surface here, where an accent bar would vanish: it takes the surface's text colour instead.
+    const Colors &colors = themeColorsRef();
+    const bool onAccent = isEnabled() && interactionState() != Disabled
+        && (veloraStyle() == Standard || veloraStyle() == Accent);
+    painter.setBrush(onAccent ? colors.textOnAccent : colors.accentDefault);
     const int w = width();
     const int h = height();
     painter.drawRoundedRect(QRectF((w - w / 2) / 2, h - 6, w / 2, 2), 1.5, 1.5);

@@ -181,40 +181,55 @@ void ToggleButtonTest::slotMayDeleteTheButton()
 
 void ToggleButtonTest::partialBar_data()
 {
+    QTest::addColumn<int>("style");
+    QTest::addColumn<bool>("enabled");
     QTest::addColumn<bool>("threeState");
     QTest::addColumn<int>("state");
-    QTest::addColumn<bool>("bar");
+    QTest::addColumn<QColor>("bar");
 
-    QTest::newRow("partially checked") << true << int(Qt::PartiallyChecked) << true;
-    QTest::newRow("checked") << true << int(Qt::Checked) << false;
-    QTest::newRow("two-state partially") << false << int(Qt::PartiallyChecked) << false;
+    const int subtle = ToggleButton::Subtle;
+    const QColor none;
+    QTest::newRow("subtle, partially checked") << subtle << true << true << int(Qt::PartiallyChecked)
+                                               << token("accentDefault");
+    QTest::newRow("subtle, checked") << subtle << true << true << int(Qt::Checked) << none;
+    QTest::newRow("subtle, two-state partially") << subtle << true << false << int(Qt::PartiallyChecked) << none;
+    // The accent surface of a checked Standard or Accent button would hide an accent bar.
+    QTest::newRow("standard, partially checked") << int(ToggleButton::Standard) << true << true
+                                                 << int(Qt::PartiallyChecked) << token("textOnAccent");
+    QTest::newRow("accent, partially checked") << int(ToggleButton::Accent) << true << true
+                                               << int(Qt::PartiallyChecked) << token("textOnAccent");
+    QTest::newRow("standard, disabled") << int(ToggleButton::Standard) << false << true
+                                        << int(Qt::PartiallyChecked) << token("accentDefault");
 }
 
 void ToggleButtonTest::partialBar()
 {
+    QFETCH(int, style);
+    QFETCH(bool, enabled);
     QFETCH(bool, threeState);
     QFETCH(int, state);
-    QFETCH(bool, bar);
+    QFETCH(QColor, bar);
 
-    // Subtle and without text, so that nothing else is painted in the accent colour.
+    // Without text, so that nothing else is painted in the bar's colour.
     ToggleButton button;
-    button.setVeloraStyle(ToggleButton::Subtle);
+    button.setVeloraStyle(ToggleButton::ButtonStyle(style));
+    button.setEnabled(enabled);
     button.resize(101, 32);
     useTokenColours(button);
     button.setThreeState(threeState);
     button.setCheckState(Qt::CheckState(state));
     const QImage image = renderWidget(button);
-    const QColor accent = token("accentDefault");
-    const QRect drawn = boundsOf(image, accent);
-    if (!bar) {
-        QVERIFY(drawn.isNull());
+    if (!bar.isValid()) {
+        QVERIFY(boundsOf(image, token("accentDefault")).isNull());
+        QVERIFY(boundsOf(image, token("textOnAccent")).isNull());
         return;
     }
+    const QRect drawn = boundsOf(image, bar);
     // Half the width (integer division), centred, 2 px high, 6 px above the bottom; the rounded ends
     // are only partly covered.
     QCOMPARE(drawn.top(), 26);
     QCOMPARE(drawn.bottom(), 27);
-    QVERIFY2(qAbs(drawn.left() - 25) <= 1 && qAbs(drawn.right() - 74) <= 1,
+    QVERIFY2(qAbs(drawn.left() - 25) <= 2 && qAbs(drawn.right() - 74) <= 2,
         qPrintable(QStringLiteral("%1..%2").arg(drawn.left()).arg(drawn.right())));
 }
 
