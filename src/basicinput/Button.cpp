@@ -6,6 +6,7 @@
 
 #include <QtCore/QEvent>
 #include <QtCore/QPointer>
+#include <QtGui/QPaintEngine>
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPath>
 #include <QtGui/QPen>
@@ -185,10 +186,13 @@ void paintSurface(QPainter &painter, const QRectF &rect, const SurfaceLayers &la
     Antialiased translucent fills and strokes cost far more than the text of a button, so the surface
     of each size, scale, radii and colour set is painted once into a pixmap shared by every button.
     A blit reproduces the direct painting only when it lands on whole device pixels at the painter's
-    own scale and at full opacity; anything else is painted directly.
+    own scale and at full opacity, on a raster device; anything else (vector devices included) is
+    painted directly.
 */
 bool paintCachedSurface(QPainter &painter, const QRectF &rect, const SurfaceLayers &layers)
 {
+    if (!painter.paintEngine() || painter.paintEngine()->type() != QPaintEngine::Raster)
+        return false;
     const QTransform transform = painter.deviceTransform();
     const qreal scale = transform.m11();
     const auto whole = [](qreal v) { return std::abs(v - std::round(v)) < 1e-6; };
