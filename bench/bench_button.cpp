@@ -30,7 +30,6 @@ constexpr int kPaints = 10000;
 constexpr int kRounds = 5;
 constexpr int kWidgets = 10000;
 
-
 // Paints the widget alone (no window background) kPaints times; returns the time of all of them.
 qint64 paintMany(QWidget &widget, QImage &image)
 {
@@ -68,7 +67,8 @@ PaintRow measurePaint(const QByteArray &name, Button &button, QPushButton &pushB
     }
     std::sort(buttonSamples.begin(), buttonSamples.end());
     std::sort(pushSamples.begin(), pushSamples.end());
-    return { name, dpr, double(buttonSamples[kRounds / 2]) / kPaints, double(pushSamples[kRounds / 2]) / kPaints };
+    return { name, dpr, double(buttonSamples[kRounds / 2]) / kPaints,
+        double(pushSamples[kRounds / 2]) / kPaints };
 }
 
 struct Memory
@@ -90,8 +90,7 @@ Memory memoryNow()
     return { qint64(info.uordblks), resident };
 }
 
-template<typename Widget>
-Memory measureMemory(const QFont &font)
+template<typename Widget> Memory measureMemory(const QFont &font)
 {
     QWidget holder;
     malloc_trim(0);
@@ -145,7 +144,8 @@ int main(int argc, char **argv)
 
     std::printf("Paint into a QImage, %d paints per round, median of %d rounds, Fusion style, %dx%d px\n",
         kPaints, kRounds, size.width(), size.height());
-    std::printf("%-30s %5s %16s %18s %8s\n", "case", "dpr", "Button ns/paint", "QPushButton ns/paint", "ratio");
+    std::printf(
+        "%-30s %5s %16s %18s %8s\n", "case", "dpr", "Button ns/paint", "QPushButton ns/paint", "ratio");
     for (const PaintRow &row : rows) {
         std::printf("%-30s %5.1f %16.0f %18.0f %8.2f\n", row.name.constData(), row.dpr, row.buttonNs,
             row.pushButtonNs, row.buttonNs / row.pushButtonNs);
@@ -159,6 +159,7 @@ int main(int argc, char **argv)
         double(buttons.heapBytes) / kWidgets, qlonglong(buttons.residentBytes / 1024));
     std::printf("%-14s %14lld %16.0f %16lld\n", "QPushButton", qlonglong(pushButtons.heapBytes),
         double(pushButtons.heapBytes) / kWidgets, qlonglong(pushButtons.residentBytes / 1024));
-    std::printf("heap ratio Button/QPushButton %.2f\n", double(buttons.heapBytes) / double(pushButtons.heapBytes));
+    std::printf(
+        "heap ratio Button/QPushButton %.2f\n", double(buttons.heapBytes) / double(pushButtons.heapBytes));
     return 0;
 }

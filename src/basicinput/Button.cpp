@@ -201,7 +201,8 @@ bool paintCachedSurface(QPainter &painter, const QRectF &rect, const SurfaceLaye
         || painter.compositionMode() != QPainter::CompositionMode_SourceOver) {
         return false;
     }
-    const QSize deviceSize(int(std::ceil(rect.width() * scale - 1e-6)), int(std::ceil(rect.height() * scale - 1e-6)));
+    const QSize deviceSize(
+        int(std::ceil(rect.width() * scale - 1e-6)), int(std::ceil(rect.height() * scale - 1e-6)));
     if (deviceSize.isEmpty())
         return true;
 
@@ -278,8 +279,7 @@ qreal ButtonPrivate::textWidth(const QString &text, const QFontMetrics &metrics,
 
 Button::Button(QWidget *parent)
     : Button(QString(), parent)
-{
-}
+{ }
 
 Button::Button(const QString &text, QWidget *parent)
     : QPushButton(text, parent)
@@ -760,8 +760,8 @@ void Button::paintButton(InteractionState state)
     const auto drawText = [&] {
         // No mnemonic flag: an ampersand is an ordinary character here. Not clipping keeps glyph
         // edges that reach past the rounded advance.
-        painter.drawText(QRectF(x, content.y(), textWidth, content.height()),
-            Qt::AlignCenter | Qt::TextDontClip, label);
+        painter.drawText(
+            QRectF(x, content.y(), textWidth, content.height()), Qt::AlignCenter | Qt::TextDontClip, label);
     };
     const auto drawIcon = [&] {
         if (hasGlyph) {

@@ -46,7 +46,8 @@ class VELORA_EXPORT Button : public QPushButton, public VeloraElement, public QM
     Q_PROPERTY(InteractionState interactionState READ interactionState WRITE setInteractionState NOTIFY
             interactionStateChanged)
     /// Hover and press paint the critical colour, for destructive commands; off by default.
-    Q_PROPERTY(bool criticalOnHover READ criticalOnHover WRITE setCriticalOnHover NOTIFY criticalOnHoverChanged)
+    Q_PROPERTY(
+        bool criticalOnHover READ criticalOnHover WRITE setCriticalOnHover NOTIFY criticalOnHoverChanged)
     /// Corner radii: left = top-left, top = top-right, right = bottom-right, bottom = bottom-left.
     /// Follows the theme's control radius until set, and again after resetCornerRadii().
     Q_PROPERTY(QMargins cornerRadii READ cornerRadii WRITE setCornerRadii NOTIFY cornerRadiiChanged)

@@ -14,8 +14,7 @@ constexpr int kMinimumTwoLineHeight = 48;
 
 CompoundButton::CompoundButton(QWidget *parent)
     : CompoundButton(QString(), parent)
-{
-}
+{ }
 
 CompoundButton::CompoundButton(const QString &text, QWidget *parent)
     : Button(text, parent)
@@ -65,9 +64,10 @@ QSize CompoundButton::sizeHint() const
     const Spacing spacing = themeSpacing();
     const QFontMetrics primary = fontMetrics();
     const QFontMetrics secondary(secondaryFont());
-    const int width = std::max(base.width(), secondary.horizontalAdvance(m_secondaryText) + 2 * spacing.standard);
-    const int height = std::max(kMinimumTwoLineHeight,
-        primary.height() + secondary.height() + spacing.gap.tight + 2 * spacing.small);
+    const int width
+        = std::max(base.width(), secondary.horizontalAdvance(m_secondaryText) + 2 * spacing.standard);
+    const int height = std::max(
+        kMinimumTwoLineHeight, primary.height() + secondary.height() + spacing.gap.tight + 2 * spacing.small);
     return QSize(width, height);
 }
 

@@ -23,8 +23,7 @@ QAccessible::State traversedOnly()
 
 HyperlinkButtonAccessible::HyperlinkButtonAccessible(HyperlinkButton *button)
     : QAccessibleWidget(button, QAccessible::Link)
-{
-}
+{ }
 
 HyperlinkButton *HyperlinkButtonAccessible::button() const
 {
@@ -169,7 +168,8 @@ void notifyHyperlinkButtonAccessibilityUrlChanged(HyperlinkButton *button, bool 
 {
     if (!button)
         return;
-    velora::accessibility::detail::notifyValueAccessibilityValue(button, button->url().toString(QUrl::FullyEncoded));
+    velora::accessibility::detail::notifyValueAccessibilityValue(
+        button, button->url().toString(QUrl::FullyEncoded));
     if (wasVisited)
         velora::accessibility::detail::notifyValueAccessibilityState(button, traversedOnly());
 }

@@ -9,8 +9,7 @@ constexpr int kDefaultInterval = 50;
 
 RepeatButton::RepeatButton(QWidget *parent)
     : RepeatButton(QString(), parent)
-{
-}
+{ }
 
 RepeatButton::RepeatButton(const QString &text, QWidget *parent)
     : Button(text, parent)

@@ -7,8 +7,7 @@ namespace velora::basicinput {
 
 ToggleButton::ToggleButton(QWidget *parent)
     : ToggleButton(QString(), parent)
-{
-}
+{ }
 
 ToggleButton::ToggleButton(const QString &text, QWidget *parent)
     : Button(text, parent)

@@ -133,8 +133,9 @@ void ButtonTest::defaults()
     for (int i = meta.propertyOffset(); i < meta.propertyCount(); ++i)
         names << QString::fromLatin1(meta.property(i).name());
     QCOMPARE(names,
-        QStringList({ "veloraStyle", "veloraSize", "fontRole", "veloraLayout", "focusVisual", "interactionState",
-            "criticalOnHover", "cornerRadii", "iconOffset", "iconRotation", "iconScale", "contentOpacity" }));
+        QStringList({ "veloraStyle", "veloraSize", "fontRole", "veloraLayout", "focusVisual",
+            "interactionState", "criticalOnHover", "cornerRadii", "iconOffset", "iconRotation", "iconScale",
+            "contentOpacity" }));
 }
 
 void ButtonTest::notifyingSetters_data()
@@ -156,7 +157,8 @@ void ButtonTest::notifyingSetters_data()
     QTest::newRow("criticalOnHover") << QByteArray("criticalOnHover") << QVariant(true) << false;
     QTest::newRow("fontRole") << QByteArray("fontRole") << QVariant::fromValue(Typography::FontRole::Title)
                               << true;
-    QTest::newRow("cornerRadii") << QByteArray("cornerRadii") << QVariant::fromValue(QMargins(1, 2, 3, 4)) << false;
+    QTest::newRow("cornerRadii") << QByteArray("cornerRadii") << QVariant::fromValue(QMargins(1, 2, 3, 4))
+                                 << false;
 }
 
 void ButtonTest::notifyingSetters()
@@ -253,7 +255,8 @@ void ButtonTest::sizeHintPaddings()
     Button button(QStringLiteral("Save changes"));
     button.setVeloraSize(Button::ButtonSize(size));
     const QFontMetrics metrics(button.font());
-    const QSize expected(metrics.horizontalAdvance(button.text()) + 2 * horizontal, metrics.height() + 2 * vertical);
+    const QSize expected(
+        metrics.horizontalAdvance(button.text()) + 2 * horizontal, metrics.height() + 2 * vertical);
     QCOMPARE(button.sizeHint(), expected);
     QCOMPARE(button.minimumSizeHint(), expected);
 
@@ -276,12 +279,12 @@ void ButtonTest::sizeHintCountsIcons_data()
     QTest::newRow("glyph, standard") << "Add" << text << int(Button::StandardSize) << true << false << 20 + 8;
     QTest::newRow("glyph, small gap") << "Add" << text << int(Button::Small) << true << false << 20 + 4;
     QTest::newRow("glyph without text") << "" << text << int(Button::StandardSize) << true << false << 20;
-    QTest::newRow("icon-only still counts text") << "Add" << iconOnly << int(Button::StandardSize) << true
-                                                 << false << 20 + 8;
-    QTest::newRow("QIcon counted while TextOnly") << "Add" << text << int(Button::StandardSize) << false << true
-                                                  << 24 + 8;
-    QTest::newRow("glyph wins over a later QIcon") << "Add" << text << int(Button::StandardSize) << true << true
-                                                   << 20 + 8;
+    QTest::newRow("icon-only still counts text")
+        << "Add" << iconOnly << int(Button::StandardSize) << true << false << 20 + 8;
+    QTest::newRow("QIcon counted while TextOnly")
+        << "Add" << text << int(Button::StandardSize) << false << true << 24 + 8;
+    QTest::newRow("glyph wins over a later QIcon")
+        << "Add" << text << int(Button::StandardSize) << true << true << 20 + 8;
 }
 
 void ButtonTest::sizeHintCountsIcons()
@@ -422,12 +425,14 @@ void ButtonTest::stateColours_data()
     const QColor white(Qt::white);
 
     QTest::newRow("standard rest") << standard << false << true << rest << false << false << false
-                                   << token("controlDefault") << token("strokeDefault") << token("textPrimary");
+                                   << token("controlDefault") << token("strokeDefault")
+                                   << token("textPrimary");
     QTest::newRow("standard under the pointer")
         << standard << false << true << rest << false << true << false << token("controlSecondary")
         << token("strokeDefault") << token("textPrimary");
     QTest::newRow("standard down") << standard << false << true << rest << true << true << false
-                                   << token("controlTertiary") << token("strokeDivider") << token("textSecondary");
+                                   << token("controlTertiary") << token("strokeDivider")
+                                   << token("textSecondary");
     QTest::newRow("standard forced pressed, no pointer")
         << standard << false << true << int(Button::Pressed) << false << false << false
         << token("controlTertiary") << token("strokeDivider") << token("textSecondary");
@@ -435,51 +440,57 @@ void ButtonTest::stateColours_data()
         << standard << false << true << rest << true << false << false << token("controlTertiary")
         << token("strokeDivider") << token("textSecondary");
     QTest::newRow("forced hover wins over down")
-        << standard << false << true << int(Button::Hover) << true << false << false << token("controlSecondary")
-        << token("strokeDefault") << token("textPrimary");
-    QTest::newRow("standard disabled") << standard << false << false << rest << false << false << false
-                                       << token("controlDisabled") << token("strokeDivider")
-                                       << token("textDisabled");
+        << standard << false << true << int(Button::Hover) << true << false << false
+        << token("controlSecondary") << token("strokeDefault") << token("textPrimary");
+    QTest::newRow("standard disabled")
+        << standard << false << false << rest << false << false << false << token("controlDisabled")
+        << token("strokeDivider") << token("textDisabled");
     QTest::newRow("disabled wins over forced pressed")
         << standard << false << false << int(Button::Pressed) << false << false << false
         << token("controlDisabled") << token("strokeDivider") << token("textDisabled");
     QTest::newRow("forced disabled on an enabled button")
         << accent << false << true << int(Button::Disabled) << false << false << false
         << token("controlDisabled") << token("strokeDivider") << token("textDisabled");
-    QTest::newRow("checked standard is accent") << standard << true << true << rest << false << false << false
-                                                << token("accentDefault") << token("strokeStrong")
-                                                << token("textOnAccent");
-    QTest::newRow("checked standard disabled") << standard << true << false << rest << false << false << false
-                                               << token("controlDisabled") << token("strokeDivider")
-                                               << token("textDisabled");
+    QTest::newRow("checked standard is accent")
+        << standard << true << true << rest << false << false << false << token("accentDefault")
+        << token("strokeStrong") << token("textOnAccent");
+    QTest::newRow("checked standard disabled")
+        << standard << true << false << rest << false << false << false << token("controlDisabled")
+        << token("strokeDivider") << token("textDisabled");
     QTest::newRow("accent hover") << accent << false << true << int(Button::Hover) << false << false << false
-                                  << token("accentSecondary") << token("strokeStrong") << token("textOnAccent");
-    QTest::newRow("accent pressed") << accent << false << true << int(Button::Pressed) << false << false << false
-                                    << token("accentTertiary") << none << token("textOnAccent");
+                                  << token("accentSecondary") << token("strokeStrong")
+                                  << token("textOnAccent");
+    QTest::newRow("accent pressed") << accent << false << true << int(Button::Pressed) << false << false
+                                    << false << token("accentTertiary") << none << token("textOnAccent");
     QTest::newRow("accent disabled") << accent << false << false << rest << false << false << false
-                                     << token("controlDisabled") << token("strokeDivider") << token("textDisabled");
+                                     << token("controlDisabled") << token("strokeDivider")
+                                     << token("textDisabled");
     QTest::newRow("subtle rest") << subtle << false << true << rest << false << false << false << none << none
                                  << token("textPrimary");
     QTest::newRow("subtle checked rest") << subtle << true << true << rest << false << false << false
                                          << token("subtleSecondary") << none << token("accentDefault");
-    QTest::newRow("subtle checked pressed") << subtle << true << true << int(Button::Pressed) << false << false
-                                            << false << token("subtleTertiary") << none << token("accentDefault");
+    QTest::newRow("subtle checked pressed")
+        << subtle << true << true << int(Button::Pressed) << false << false << false
+        << token("subtleTertiary") << none << token("accentDefault");
     QTest::newRow("subtle hover") << subtle << false << true << int(Button::Hover) << false << false << false
                                   << token("subtleSecondary") << none << token("textPrimary");
-    QTest::newRow("subtle disabled") << subtle << true << false << rest << false << false << false << none << none
-                                     << token("textDisabled");
+    QTest::newRow("subtle disabled") << subtle << true << false << rest << false << false << false << none
+                                     << none << token("textDisabled");
     QTest::newRow("critical rest") << standard << false << true << rest << false << false << true
-                                   << token("controlDefault") << token("strokeDefault") << token("textPrimary");
-    QTest::newRow("critical forced hover") << subtle << false << true << int(Button::Hover) << false << false
-                                           << true << token("systemCritical") << none << token("textOnAccent");
-    QTest::newRow("critical pressed") << accent << false << true << rest << true << true << true
-                                      << QColor(token("systemCritical").darker(115).rgb()) << none << token("textOnAccent");
-    QTest::newRow("critical disabled") << standard << false << false << int(Button::Hover) << false << true
-                                       << true << token("controlDisabled") << token("strokeDivider")
-                                       << token("textDisabled");
-    QTest::newRow("style outside the enum") << 5 << true << true << rest << false << false << false
-                                            << token("controlDefault") << token("strokeDefault")
-                                            << token("textPrimary");
+                                   << token("controlDefault") << token("strokeDefault")
+                                   << token("textPrimary");
+    QTest::newRow("critical forced hover")
+        << subtle << false << true << int(Button::Hover) << false << false << true << token("systemCritical")
+        << none << token("textOnAccent");
+    QTest::newRow("critical pressed")
+        << accent << false << true << rest << true << true << true
+        << QColor(token("systemCritical").darker(115).rgb()) << none << token("textOnAccent");
+    QTest::newRow("critical disabled")
+        << standard << false << false << int(Button::Hover) << false << true << true
+        << token("controlDisabled") << token("strokeDivider") << token("textDisabled");
+    QTest::newRow("style outside the enum")
+        << 5 << true << true << rest << false << false << false << token("controlDefault")
+        << token("strokeDefault") << token("textPrimary");
     Q_UNUSED(white);
 }
 
@@ -575,15 +586,15 @@ void ButtonTest::iconRowOrder_data()
 
     QTest::newRow("icon before") << int(Button::IconBefore) << false << QPoint() << true << true << true;
     QTest::newRow("icon after") << int(Button::IconAfter) << false << QPoint() << false << true << true;
-    QTest::newRow("icon before, right to left") << int(Button::IconBefore) << true << QPoint() << false << true
-                                                << true;
-    QTest::newRow("icon after, right to left") << int(Button::IconAfter) << true << QPoint() << true << true
-                                               << true;
-    QTest::newRow("offset moves the pixmap") << int(Button::IconBefore) << false << QPoint(-5, 3) << true << true
-                                             << true;
+    QTest::newRow("icon before, right to left")
+        << int(Button::IconBefore) << true << QPoint() << false << true << true;
+    QTest::newRow("icon after, right to left")
+        << int(Button::IconAfter) << true << QPoint() << true << true << true;
+    QTest::newRow("offset moves the pixmap")
+        << int(Button::IconBefore) << false << QPoint(-5, 3) << true << true << true;
     QTest::newRow("icon only") << int(Button::IconOnly) << false << QPoint() << true << false << true;
-    QTest::newRow("text only hides the QIcon") << int(Button::TextOnly) << false << QPoint() << true << true
-                                               << false;
+    QTest::newRow("text only hides the QIcon")
+        << int(Button::TextOnly) << false << QPoint() << true << true << false;
 }
 
 void ButtonTest::iconRowOrder()
@@ -620,7 +631,8 @@ void ButtonTest::iconRowOrder()
         // Icon, gap and text are centred as one row; the offset moves the icon only.
         const qreal rowLeft = (240 - (16 + 8 + textWidth)) / 2.0;
         const qreal iconLeft = (iconLeftOfText ? rowLeft : rowLeft + textWidth + 8) + offset.x();
-        QVERIFY2(qAbs(icon.left() - iconLeft) <= 1, qPrintable(QStringLiteral("%1 vs %2").arg(icon.left()).arg(iconLeft)));
+        QVERIFY2(qAbs(icon.left() - iconLeft) <= 1,
+            qPrintable(QStringLiteral("%1 vs %2").arg(icon.left()).arg(iconLeft)));
         QCOMPARE(icon.top(), 24 - 8 + offset.y());
     } else if (iconShown) {
         QCOMPARE(icon.topLeft(), QPoint(112, 16));
@@ -637,7 +649,8 @@ void ButtonTest::glyphLayouts()
     useTokenColours(iconOnly);
     const QRect glyph = inkBounds(renderWidget(iconOnly), token("controlDefault"), QRect(2, 2, 196, 36));
     QVERIFY(!glyph.isNull());
-    QVERIFY2(glyph.left() >= 92 && glyph.right() <= 108, qPrintable(QStringLiteral("%1..%2").arg(glyph.left()).arg(glyph.right())));
+    QVERIFY2(glyph.left() >= 92 && glyph.right() <= 108,
+        qPrintable(QStringLiteral("%1..%2").arg(glyph.left()).arg(glyph.right())));
 
     // TextOnly still paints a glyph, before the text.
     Button withGlyph(QStringLiteral("Add"));
@@ -670,11 +683,13 @@ void ButtonTest::glyphScaleAndOffset()
     const QRect moved = glyphBounds(1.0, QPoint(7, -4), 0);
     const QRect turned = glyphBounds(1.0, QPoint(), 90);
     QVERIFY(!plain.isNull());
-    QVERIFY2(doubled.width() >= 2 * plain.width() - 2, qPrintable(QStringLiteral("%1 %2").arg(doubled.width()).arg(plain.width())));
+    QVERIFY2(doubled.width() >= 2 * plain.width() - 2,
+        qPrintable(QStringLiteral("%1 %2").arg(doubled.width()).arg(plain.width())));
     QVERIFY(qAbs(doubled.center().x() - plain.center().x()) <= 1);
     QCOMPARE(moved, plain.translated(7, -4));
     // The plus sign is symmetric: a quarter turn about its centre keeps it in place.
-    QVERIFY(qAbs(turned.center().x() - plain.center().x()) <= 1 && qAbs(turned.center().y() - plain.center().y()) <= 1);
+    QVERIFY(qAbs(turned.center().x() - plain.center().x()) <= 1
+        && qAbs(turned.center().y() - plain.center().y()) <= 1);
 }
 
 void ButtonTest::focusRing()
@@ -724,7 +739,7 @@ void ButtonTest::cornerRadiiShapeTheSurface()
     QCOMPARE(image.pixelColor(0, 2), border);
     QVERIFY(image.pixelColor(99, 31) != white);
     QCOMPARE(image.pixelColor(97, 31), border);
-    QCOMPARE(image.pixelColor(99, 0), white);     // top-right, radius 8
+    QCOMPARE(image.pixelColor(99, 0), white); // top-right, radius 8
     QCOMPARE(image.pixelColor(99, 2), white);
     QCOMPARE(image.pixelColor(99, 10), border);
     // Bottom-left, clamped to half the height: the parabolic corner leaves the edge 16 px up.
@@ -797,7 +812,8 @@ void ButtonTest::surfacesOfDifferentLooksStayApart()
 
     button.setVeloraStyle(Button::Accent);
     QCOMPARE(renderWidget(button).pixelColor(4, 15), token("accentDefault"));
-    QVERIFY(button.setThemeOverrides(QJsonObject { { "light", QJsonObject { { "accentDefault", "#123456" } } } }));
+    QVERIFY(button.setThemeOverrides(
+        QJsonObject { { "light", QJsonObject { { "accentDefault", "#123456" } } } }));
     QCOMPARE(renderWidget(button).pixelColor(4, 15), QColor(0x12, 0x34, 0x56));
 
     const QImage doubled = renderWidget(button, 2.0);

@@ -85,7 +85,8 @@ void CompoundButtonTest::twoLineGeometry()
 
 void CompoundButtonTest::secondTextIsElidedWithMargins()
 {
-    CompoundButton button(QStringLiteral("T"), QStringLiteral("IIIIIIIIIIIIIIIIIIIIIIIIIIIIIIIIIIIIIIIIIIIIIIII"));
+    CompoundButton button(
+        QStringLiteral("T"), QStringLiteral("IIIIIIIIIIIIIIIIIIIIIIIIIIIIIIIIIIIIIIIIIIIIIIII"));
     button.resize(120, 64);
     useTokenColours(button);
     const QImage image = renderWidget(button);
@@ -127,15 +128,17 @@ void CompoundButtonTest::secondaryTextColor_data()
                               << token("textSecondary");
     QTest::newRow("disabled widget") << int(Button::Accent) << false << false << rest << false << true
                                      << token("textDisabled");
-    QTest::newRow("forced disabled") << int(Button::Standard) << false << true << int(Button::Disabled) << true
-                                     << true << token("textDisabled");
-    QTest::newRow("critical under the pointer") << int(Button::Standard) << false << true << rest << true << true
-                                                << token("textOnAccent");
+    QTest::newRow("forced disabled") << int(Button::Standard) << false << true << int(Button::Disabled)
+                                     << true << true << token("textDisabled");
+    QTest::newRow("critical under the pointer")
+        << int(Button::Standard) << false << true << rest << true << true << token("textOnAccent");
     QTest::newRow("critical forced pressed") << int(Button::Subtle) << false << true << int(Button::Pressed)
                                              << false << true << token("textOnAccent");
-    QTest::newRow("critical at rest") << int(Button::Accent) << false << true << rest << false << true << onAccent;
+    QTest::newRow("critical at rest")
+        << int(Button::Accent) << false << true << rest << false << true << onAccent;
     QTest::newRow("accent") << int(Button::Accent) << false << true << rest << false << false << onAccent;
-    QTest::newRow("checked standard") << int(Button::Standard) << true << true << rest << false << false << onAccent;
+    QTest::newRow("checked standard")
+        << int(Button::Standard) << true << true << rest << false << false << onAccent;
     QTest::newRow("checked subtle") << int(Button::Subtle) << true << true << rest << false << false
                                     << token("textSecondary");
 }

@@ -255,12 +255,18 @@ void HyperlinkButtonTest::stripMnemonic_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("stripped");
 
-    QTest::newRow("plain") << "Docs" << "Docs";
-    QTest::newRow("marker") << "&Docs" << "Docs";
-    QTest::newRow("doubled and marker") << "Save && &Exit" << "Save & Exit";
-    QTest::newRow("trailing") << "Docs&" << "Docs";
-    QTest::newRow("three") << "a&&&b" << "a&b";
-    QTest::newRow("empty") << "" << "";
+    QTest::newRow("plain") << "Docs"
+                           << "Docs";
+    QTest::newRow("marker") << "&Docs"
+                            << "Docs";
+    QTest::newRow("doubled and marker") << "Save && &Exit"
+                                        << "Save & Exit";
+    QTest::newRow("trailing") << "Docs&"
+                              << "Docs";
+    QTest::newRow("three") << "a&&&b"
+                           << "a&b";
+    QTest::newRow("empty") << ""
+                           << "";
 }
 
 void HyperlinkButtonTest::stripMnemonic()
@@ -314,12 +320,14 @@ void HyperlinkButtonTest::accessibleActions()
     QVERIFY(actions);
     const QString press = QAccessibleActionInterface::pressAction();
     QCOMPARE(actions->actionNames(), QStringList({ press }));
-    QCOMPARE(actions->keyBindingsForAction(press), QStringList({ QStringLiteral("Space"), QStringLiteral("Enter") }));
+    QCOMPARE(actions->keyBindingsForAction(press),
+        QStringList({ QStringLiteral("Space"), QStringLiteral("Enter") }));
     QVERIFY(actions->keyBindingsForAction(QAccessibleActionInterface::toggleAction()).isEmpty());
     QCOMPARE(actions->localizedActionName(press), QStringLiteral("Open link"));
     QCOMPARE(actions->localizedActionDescription(press), QStringLiteral("Opens the link target"));
     // Other names keep Qt's wording.
-    QCOMPARE(actions->localizedActionName(QAccessibleActionInterface::toggleAction()), QStringLiteral("Toggle"));
+    QCOMPARE(
+        actions->localizedActionName(QAccessibleActionInterface::toggleAction()), QStringLiteral("Toggle"));
 
     actions->doAction(QAccessibleActionInterface::toggleAction());
     QVERIFY(m_recorder.opened.isEmpty());
@@ -343,7 +351,8 @@ void HyperlinkButtonTest::replacesAnInterfaceBuiltTooEarly()
     // Setting the text while the push-button part is built raises a name change; answering it makes Qt
     // create and cache a push-button interface for the object. The link interface must win afterwards.
     HyperlinkButton button(QStringLiteral("Docs"), testUrl(QStringLiteral("docs")));
-    QVERIFY(!raised.isEmpty() && raised.first().type == QAccessible::NameChanged && raised.first().hadInterface);
+    QVERIFY(
+        !raised.isEmpty() && raised.first().type == QAccessible::NameChanged && raised.first().hadInterface);
     QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(&button);
     QCOMPARE(iface->role(), QAccessible::Link);
     QVERIFY(iface->hyperlinkInterface());
@@ -361,13 +370,16 @@ void HyperlinkButtonTest::paintColours_data()
     const QColor none(Qt::white);
     const int rest = Button::Rest;
     QTest::newRow("rest") << true << rest << false << false << none << token("accentDefault");
-    QTest::newRow("hover") << true << rest << false << true << token("subtleSecondary") << token("accentSecondary");
-    QTest::newRow("pressed") << true << rest << true << true << token("subtleTertiary") << token("accentTertiary");
+    QTest::newRow("hover") << true << rest << false << true << token("subtleSecondary")
+                           << token("accentSecondary");
+    QTest::newRow("pressed") << true << rest << true << true << token("subtleTertiary")
+                             << token("accentTertiary");
     QTest::newRow("forced hover") << true << int(Button::Hover) << true << false << token("subtleSecondary")
                                   << token("accentSecondary");
     QTest::newRow("forced disabled") << true << int(Button::Disabled) << false << true << none
                                      << token("textDisabled");
-    QTest::newRow("disabled") << false << int(Button::Pressed) << true << true << none << token("textDisabled");
+    QTest::newRow("disabled") << false << int(Button::Pressed) << true << true << none
+                              << token("textDisabled");
 }
 
 void HyperlinkButtonTest::paintColours()
@@ -440,7 +452,11 @@ void HyperlinkButtonTest::underlineOnlyWhileHovered()
     const QRect row = inkBounds(image, background, QRect(0, y, 120, 1));
     if (underlined) {
         QVERIFY2(row.left() <= x + 1 && row.right() >= x + advance - 1,
-            qPrintable(QStringLiteral("%1..%2 for %3..%4").arg(row.left()).arg(row.right()).arg(x).arg(x + advance)));
+            qPrintable(QStringLiteral("%1..%2 for %3..%4")
+                           .arg(row.left())
+                           .arg(row.right())
+                           .arg(x)
+                           .arg(x + advance)));
     } else {
         QVERIFY(row.isNull() || row.width() < advance / 2);
     }

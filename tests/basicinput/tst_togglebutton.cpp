@@ -189,15 +189,16 @@ void ToggleButtonTest::partialBar_data()
 
     const int subtle = ToggleButton::Subtle;
     const QColor none;
-    QTest::newRow("subtle, partially checked") << subtle << true << true << int(Qt::PartiallyChecked)
-                                               << token("accentDefault");
+    QTest::newRow("subtle, partially checked")
+        << subtle << true << true << int(Qt::PartiallyChecked) << token("accentDefault");
     QTest::newRow("subtle, checked") << subtle << true << true << int(Qt::Checked) << none;
-    QTest::newRow("subtle, two-state partially") << subtle << true << false << int(Qt::PartiallyChecked) << none;
+    QTest::newRow("subtle, two-state partially")
+        << subtle << true << false << int(Qt::PartiallyChecked) << none;
     // The accent surface of a checked Standard or Accent button would hide an accent bar.
-    QTest::newRow("standard, partially checked") << int(ToggleButton::Standard) << true << true
-                                                 << int(Qt::PartiallyChecked) << token("textOnAccent");
-    QTest::newRow("accent, partially checked") << int(ToggleButton::Accent) << true << true
-                                               << int(Qt::PartiallyChecked) << token("textOnAccent");
+    QTest::newRow("standard, partially checked")
+        << int(ToggleButton::Standard) << true << true << int(Qt::PartiallyChecked) << token("textOnAccent");
+    QTest::newRow("accent, partially checked")
+        << int(ToggleButton::Accent) << true << true << int(Qt::PartiallyChecked) << token("textOnAccent");
     QTest::newRow("standard, disabled") << int(ToggleButton::Standard) << false << true
                                         << int(Qt::PartiallyChecked) << token("accentDefault");
 }
