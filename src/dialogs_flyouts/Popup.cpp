@@ -9,10 +9,14 @@
 #include "core/Painting.h"
 
 #include <QtCore/QPropertyAnimation>
+#include <QtGui/QPaintEngine>
 #include <QtGui/QPainter>
+#include <QtGui/QPixmapCache>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QGraphicsOpacityEffect>
 #include <QtWidgets/QLayout>
+
+#include <cmath>
 
 namespace velora::dialogs_flyouts {
 
@@ -63,6 +67,62 @@ void refreshElementDescendants(QWidget *parent)
         if (child)
             refreshElementDescendants(child);
     }
+}
+
+// Ten rings around the card, each grown by 1 px per side and 2 px lower than the card; their
+// alphas add up where they overlap.
+void paintShadowRings(QPainter &painter, const QSize &size, const Elevation::Shadow &shadow, int radius)
+{
+    const int m = kPopupShadowMargin;
+    for (int i = 0; i < 10; ++i) {
+        QColor ring = shadow.color;
+        ring.setAlphaF(float((1.0 - i / 10.0) * shadow.opacity * 0.35));
+        painter.setBrush(ring);
+        painter.drawRoundedRect(
+            QRectF(m - i, m + 2 - i, size.width() - 2 * m + 2 * i, size.height() - 2 * m + 2 * i), radius + i,
+            radius + i, Qt::AbsoluteSize);
+    }
+}
+
+/*
+    Each ring is an antialiased translucent fill over most of the popup, so the rings cost several
+    times the card. They depend only on size, scale, colour and radius: painted once into a shared
+    pixmap, a blit reproduces them where it lands on whole device pixels at the painter's own scale and
+    full opacity on a raster device. Anything else is painted directly.
+*/
+bool paintCachedShadow(QPainter &painter, const QSize &size, const Elevation::Shadow &shadow, int radius)
+{
+    if (!painter.paintEngine() || painter.paintEngine()->type() != QPaintEngine::Raster)
+        return false;
+    const QTransform transform = painter.deviceTransform();
+    const qreal scale = transform.m11();
+    const auto whole = [](qreal v) { return std::abs(v - std::round(v)) < 1e-6; };
+    if (transform.type() > QTransform::TxScale || scale <= 0 || !qFuzzyCompare(scale, transform.m22())
+        || !whole(transform.dx()) || !whole(transform.dy()) || !whole(size.width() * scale)
+        || !whole(size.height() * scale) || painter.opacity() < 1.0
+        || painter.compositionMode() != QPainter::CompositionMode_SourceOver) {
+        return false;
+    }
+    const QSize deviceSize(qRound(size.width() * scale), qRound(size.height() * scale));
+    if (deviceSize.isEmpty())
+        return true;
+
+    const QString key = QString::asprintf("velora.popup.shadow:%dx%d@%.6g:%08x:%.6g:%d", size.width(),
+        size.height(), scale, shadow.color.rgba(), shadow.opacity, radius);
+    QPixmap pixmap;
+    if (!QPixmapCache::find(key, &pixmap)) {
+        pixmap = QPixmap(deviceSize);
+        pixmap.setDevicePixelRatio(scale);
+        pixmap.fill(Qt::transparent);
+        QPainter cachePainter(&pixmap);
+        cachePainter.setRenderHints(painter.renderHints());
+        cachePainter.setPen(Qt::NoPen);
+        paintShadowRings(cachePainter, size, shadow, radius);
+        cachePainter.end();
+        QPixmapCache::insert(key, pixmap);
+    }
+    painter.drawPixmap(QPointF(0, 0), pixmap);
+    return true;
 }
 
 } // namespace
@@ -561,19 +621,12 @@ void Popup::paintEvent(QPaintEvent *)
 
     const Elevation::Shadow shadow = themeShadow(Elevation::Level::High);
     const int radius = themeRadius().overlay;
-    const int m = kPopupShadowMargin;
-    const int w = width();
-    const int h = height();
-    for (int i = 0; i < 10; ++i) {
-        QColor ring = shadow.color;
-        ring.setAlphaF(float((1.0 - i / 10.0) * shadow.opacity * 0.35));
-        painter.setBrush(ring);
-        painter.drawRoundedRect(QRectF(m - i, m + 2 - i, w - 2 * m + 2 * i, h - 2 * m + 2 * i), radius + i,
-            radius + i, Qt::AbsoluteSize);
-    }
+    if (!paintCachedShadow(painter, size(), shadow, radius))
+        paintShadowRings(painter, size(), shadow, radius);
 
     const Colors &colors = themeColorsRef();
-    velora::painting::paintRoundedSurface(painter, QRectF(m, m, w - 2 * m, h - 2 * m),
+    const int m = kPopupShadowMargin;
+    velora::painting::paintRoundedSurface(painter, QRectF(m, m, width() - 2 * m, height() - 2 * m),
         { colors.bgLayer, colors.strokeDefault, 1.0, double(radius) });
 }
 

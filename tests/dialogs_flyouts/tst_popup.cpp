@@ -10,6 +10,8 @@
 
 #include <QtCore/QRegularExpression>
 #include <QtGui/QImage>
+#include <QtGui/QPainter>
+#include <QtGui/QPicture>
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
@@ -119,6 +121,8 @@ private Q_SLOTS:
     void progressIsStoredUnclamped();
     void paintsShadowAndCard_data();
     void paintsShadowAndCard();
+    void cachedShadowMatchesDirectPainting_data();
+    void cachedShadowMatchesDirectPainting();
     void hostDestroyedClosesWithTargetDestroyed_data();
     void hostDestroyedClosesWithTargetDestroyed();
 };
@@ -698,6 +702,56 @@ void PopupTest::paintsShadowAndCard()
     QVERIFY(aboveAlpha > 0);
     QCOMPARE(image.pixelColor(0, 0).alpha(), 0);
     QCOMPARE(image.pixelColor(351, 191).alpha(), 0);
+}
+
+void PopupTest::cachedShadowMatchesDirectPainting_data()
+{
+    QTest::addColumn<QString>("theme");
+    QTest::addColumn<qreal>("dpr");
+    QTest::newRow("light, 1x") << QStringLiteral("Light") << 1.0;
+    QTest::newRow("dark, 2x") << QStringLiteral("Dark") << 2.0;
+}
+
+void PopupTest::cachedShadowMatchesDirectPainting()
+{
+    QFETCH(QString, theme);
+    QFETCH(qreal, dpr);
+
+    auto window = shownWindow(QSize(800, 600));
+    window->setProperty(velora::kThemeOverrideProperty, theme);
+    TestPopup popup(window.get());
+    popup.setAnimationEnabled(false);
+    popup.resize(301, 153);
+    popup.open();
+
+    const auto image = [&] {
+        QImage result(popup.size() * dpr, QImage::Format_ARGB32_Premultiplied);
+        result.setDevicePixelRatio(dpr);
+        result.fill(Qt::transparent);
+        return result;
+    };
+    // A raster image takes the shared pixmap; a picture records the rings themselves.
+    QImage cached = image();
+    popup.render(&cached, QPoint(), QRegion(), QWidget::RenderFlags());
+    QPicture picture;
+    popup.render(&picture, QPoint(), QRegion(), QWidget::RenderFlags());
+    QImage direct = image();
+    {
+        QPainter painter(&direct);
+        painter.drawPicture(0, 0, picture);
+    }
+
+    int worst = 0;
+    for (int y = 0; y < cached.height(); ++y) {
+        for (int x = 0; x < cached.width(); ++x) {
+            const QRgb a = cached.pixel(x, y);
+            const QRgb b = direct.pixel(x, y);
+            worst = std::max({ worst, std::abs(qAlpha(a) - qAlpha(b)), std::abs(qRed(a) - qRed(b)),
+                std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b)) });
+        }
+    }
+    QVERIFY2(worst <= 2, qPrintable(QStringLiteral("largest channel difference %1").arg(worst)));
+    QVERIFY(cached.pixelColor(QPoint(150, 140) * dpr).alpha() > 0);
 }
 
 void PopupTest::hostDestroyedClosesWithTargetDestroyed_data()
