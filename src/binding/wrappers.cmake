@@ -16,4 +16,6 @@ set(ZUZEZUZA_WRAPPERS
     velora_basicinput_togglebutton_wrapper
     velora_basicinput_repeatbutton_wrapper
     velora_basicinput_hyperlinkbutton_wrapper
+    velora_dialogs_flyouts_popup_wrapper
+    velora_dialogs_flyouts_flyout_wrapper
 )

@@ -14,6 +14,9 @@
 #include "basicinput/RepeatButton.h"
 #include "basicinput/ToggleButton.h"
 
+#include "dialogs_flyouts/Flyout.h"
+#include "dialogs_flyouts/Popup.h"
+
 #include "BindingFunctions.h"
 #include "BindingApi.h"
 
