@@ -234,6 +234,52 @@ def buttons_page() -> QWidget:
     return root
 
 
+@page("popups")
+def popups_page() -> QWidget:
+    B = zz.velora.Button
+    root = QWidget()
+    layout = QVBoxLayout(root)
+    layout.addWidget(section("Flyout"))
+    layout.addWidget(QLabel("A flyout opens next to the button that shows it; Escape or a click elsewhere "
+                            "closes it."))
+    share = B("Share", veloraStyle=B.ButtonStyle.Accent)
+    share.setIconGlyph("ic_velora_share_20_regular", 20)
+    share.setVeloraLayout(B.ButtonLayout.IconBefore)
+    row = QHBoxLayout()
+    row.addSpacing(140)
+    row.addWidget(share)
+    row.addStretch(1)
+    layout.addLayout(row)
+    # Room for the flyout below the button.
+    layout.addSpacing(230)
+    layout.addStretch(1)
+
+    flyout = zz.velora.Flyout(share, placement=zz.velora.Flyout.Placement.Bottom)
+    content = QVBoxLayout(flyout)
+    content.setContentsMargins(16, 12, 16, 16)
+    content.setSpacing(8)
+    title = QLabel("Share the report")
+    title.setFont(zz.fontForRole(zz.FontRole.BodyStrong))
+    body = QLabel("Anyone with the link can view the quarterly report.\nThe link stops working after 7 days.")
+    body.setFont(zz.fontForRole(zz.FontRole.Body))
+    content.addWidget(title)
+    content.addWidget(body)
+    content.addSpacing(4)
+    copy = B("Copy link", veloraStyle=B.ButtonStyle.Accent)
+    cancel = B("Cancel")
+    cancel.clicked.connect(flyout.close)
+    copy.clicked.connect(lambda: flyout.closeWithReason(zz.velora.Popup.CloseReason.ActionButton))
+    content.addLayout(_row(copy, cancel))
+    share.clicked.connect(lambda: flyout._showAt(share))
+
+    # Shown open, without the fade, so that the page (and its screenshot) shows the flyout.
+    root.adjustSize()
+    flyout.setAnimationEnabled(False)
+    flyout._showAt(share)
+    flyout.setAnimationEnabled(True)
+    return root
+
+
 def render_screenshots(directory: str, only: str | None) -> int:
     os.makedirs(directory, exist_ok=True)
     written = 0
