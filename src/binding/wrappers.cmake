@@ -6,6 +6,8 @@ set(ZUZEZUZA_WRAPPERS
     velora_wrapper
     velora_windowing_wrapper
     velora_fonticon_wrapper
+    velora_basicinput_slider_wrapper
+    velora_status_info_tooltip_wrapper
     velora_binding_velorawidget_wrapper
     typography_wrapper
     velora_binding_stategroup_wrapper

@@ -8,6 +8,9 @@
 #include "core/FontIcon.h"
 #include "core/WidgetOwnership.h"
 
+#include "basicinput/Slider.h"
+#include "status_info/ToolTip.h"
+
 #include "BindingFunctions.h"
 #include "BindingApi.h"
 
