@@ -284,6 +284,12 @@ SliderColors sliderColors(const VeloraElement::Colors &colors, bool enabled, dou
     return { colors.controlAltSecondary, colors.accentDefault, colors.bgSolid, colors.strokeStrong, dot };
 }
 
+// Two pixels wide and centred on a pixel boundary, a tick covers two whole pixel columns.
+QPen tickPen(const VeloraElement::Colors &colors)
+{
+    return QPen(colors.textSecondary, 2.0, Qt::SolidLine, Qt::FlatCap);
+}
+
 // A disc with a hairline ring, and the dot inside it that grows while hovered.
 void paintHandle(QPainter &painter, const QPointF &centre, int handleSize, double hoverRatio, const SliderColors &paint)
 {
@@ -322,7 +328,7 @@ void Slider::paintHorizontal(QPainter &painter, const QStyleOptionSlider &option
 
     // Ticks go under the handle, so the one at the handle does not cross its dot.
     if (option.tickPosition != QSlider::NoTicks && m_hoverRatio > 0.1) {
-        painter.setPen(colors.textSecondary);
+        painter.setPen(tickPen(colors));
         const bool above = option.tickPosition == QSlider::TicksAbove;
         const int top = above ? trackTop - 4 : trackTop + m_trackHeight + 3;
         for (int value : detail::sliderTickValues(minimum(), maximum(), tickInterval(), singleStep(), pageStep())) {
@@ -356,7 +362,7 @@ void Slider::paintVertical(QPainter &painter, const QStyleOptionSlider &option)
     }
 
     if (option.tickPosition != QSlider::NoTicks && m_hoverRatio > 0.1) {
-        painter.setPen(colors.textSecondary);
+        painter.setPen(tickPen(colors));
         const bool left = option.tickPosition == QSlider::TicksLeft;
         const int x0 = left ? trackLeft - 4 : trackLeft + m_trackHeight + 3;
         for (int value : detail::sliderTickValues(minimum(), maximum(), tickInterval(), singleStep(), pageStep())) {
