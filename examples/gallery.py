@@ -22,7 +22,9 @@ from PySide6.QtWidgets import (
     QGridLayout,
     QHBoxLayout,
     QLabel,
+    QPushButton,
     QScrollArea,
+    QSlider,
     QTabWidget,
     QVBoxLayout,
     QWidget,
@@ -152,6 +154,96 @@ def glyphs_page() -> QWidget:
     for size in (16, 20):
         layout.addWidget(section(f"Legacy glyphs at {size} px"))
         layout.addWidget(GlyphSheet(size, code_points))
+    layout.addStretch(1)
+    return root
+
+
+def labelled(text: str, widget: QWidget) -> QWidget:
+    row = QWidget()
+    layout = QHBoxLayout(row)
+    layout.setContentsMargins(0, 0, 0, 0)
+    caption = QLabel(text)
+    caption.setMinimumWidth(180)
+    layout.addWidget(caption)
+    layout.addWidget(widget)
+    layout.addStretch(1)
+    return row
+
+
+@page("slider")
+def slider_page() -> QWidget:
+    root = QWidget()
+    layout = QVBoxLayout(root)
+    layout.addWidget(section("Horizontal"))
+    layout.addWidget(labelled("Value 40", zz.velora.Slider(maximum=100, value=40, minimumWidth=240)))
+    # Ticks show while the pointer is over a slider; these are drawn as if it were.
+    layout.addWidget(labelled("Ticks below (hovered)", zz.velora.Slider(
+        maximum=100, value=70, tickInterval=10, tickPosition=QSlider.TickPosition.TicksBelow, hoverRatio=1.0,
+        minimumWidth=240)))
+    layout.addWidget(labelled("Ticks above (hovered)", zz.velora.Slider(
+        maximum=10, value=3, tickPosition=QSlider.TickPosition.TicksAbove, hoverRatio=1.0, minimumWidth=240)))
+    disabled = zz.velora.Slider(maximum=100, value=60, minimumWidth=240)
+    disabled.setEnabled(False)
+    layout.addWidget(labelled("Disabled", disabled))
+    rtl = zz.velora.Slider(maximum=100, value=25, minimumWidth=240)
+    rtl.setLayoutDirection(Qt.LayoutDirection.RightToLeft)
+    layout.addWidget(labelled("Right to left", rtl))
+
+    layout.addWidget(section("Vertical"))
+    row = QHBoxLayout()
+    row.addWidget(zz.velora.Slider(Qt.Orientation.Vertical, maximum=100, value=30))
+    row.addWidget(zz.velora.Slider(Qt.Orientation.Vertical, maximum=100, value=80, tickInterval=20,
+                                   tickPosition=QSlider.TickPosition.TicksRight, hoverRatio=1.0))
+    vertical_disabled = zz.velora.Slider(Qt.Orientation.Vertical, maximum=100, value=50)
+    vertical_disabled.setEnabled(False)
+    row.addWidget(vertical_disabled)
+    row.addStretch(1)
+    layout.addLayout(row)
+    layout.addStretch(1)
+    return root
+
+
+class ToolTipPreview(QWidget):
+    """A tool tip painted into the page: real tips are windows of their own, which a page capture misses."""
+
+    def __init__(self, text: str) -> None:
+        super().__init__()
+        self._tip = zz.velora.ToolTip(animationEnabled=False)
+        self._tip.setText(text)
+        self._tip.adjustSize()
+        self.setFixedSize(self._tip.size())
+
+    def paintEvent(self, event) -> None:  # noqa: N802 (Qt naming)
+        # The tip fades in through its opacity effect; it is never shown here, so paint it without.
+        effect = self._tip.graphicsEffect()
+        effect.setEnabled(False)
+        pixmap = self._tip.grab()
+        effect.setEnabled(True)
+        QPainter(self).drawPixmap(0, 0, pixmap)
+
+
+@page("tooltip")
+def tooltip_page() -> QWidget:
+    root = QWidget()
+    layout = QVBoxLayout(root)
+    layout.addWidget(section("Tool tips"))
+    previews = QHBoxLayout()
+    previews.addWidget(ToolTipPreview("Save the document"))
+    previews.addWidget(ToolTipPreview("Ctrl+Shift+P opens the command palette"))
+    previews.addWidget(ToolTipPreview("42"))
+    previews.addStretch(1)
+    layout.addLayout(previews)
+
+    layout.addWidget(section("Attached to widgets (hover them)"))
+    buttons = QHBoxLayout()
+    for placement in zz.velora.ToolTip.Placement:
+        button = QPushButton(placement.name)
+        zz.velora.ToolTip.attach(button, f"Opens {placement.name.lower()}", placement)
+        buttons.addWidget(button)
+    buttons.addStretch(1)
+    layout.addLayout(buttons)
+    layout.addWidget(section("Value tip"))
+    layout.addWidget(labelled("Drag the handle", zz.velora.Slider(maximum=100, value=50, minimumWidth=240)))
     layout.addStretch(1)
     return root
 
