@@ -56,8 +56,7 @@ Slider::Slider(Qt::Orientation orientation, QWidget *parent)
 
 Slider::Slider(QWidget *parent)
     : Slider(Qt::Horizontal, parent)
-{
-}
+{ }
 
 Slider::~Slider() = default;
 
@@ -130,7 +129,8 @@ int Slider::pixelPosToRangeValue(int pos) const
     const int span = length - 2 * half - 2 * m_trackMargin;
     if (span <= 0)
         return minimum();
-    return QStyle::sliderValueFromPosition(minimum(), maximum(), pos - half - m_trackMargin, span, option.upsideDown);
+    return QStyle::sliderValueFromPosition(
+        minimum(), maximum(), pos - half - m_trackMargin, span, option.upsideDown);
 }
 
 void Slider::showToolTip()
@@ -186,7 +186,8 @@ void Slider::animateTo(QPropertyAnimation *animation, double end)
     // No start value: each run starts from wherever the property stands now.
     animation->stop();
     animation->setEndValue(end);
-    velora::detail::startMotionTransition(animation, themeAnimation().normal, true, QAbstractAnimation::KeepWhenStopped);
+    velora::detail::startMotionTransition(
+        animation, themeAnimation().normal, true, QAbstractAnimation::KeepWhenStopped);
 }
 
 void Slider::moveHandleTo(const QPointF &position)
@@ -279,8 +280,11 @@ struct SliderColors
 SliderColors sliderColors(const VeloraElement::Colors &colors, bool enabled, double hover, double press)
 {
     if (!enabled)
-        return { colors.controlDisabled, colors.accentDisabled, colors.bgSolid, colors.strokeDivider, colors.textDisabled };
-    const QColor dot = press > 0.5 ? colors.accentTertiary : hover > 0.5 ? colors.accentSecondary : colors.accentDefault;
+        return { colors.controlDisabled, colors.accentDisabled, colors.bgSolid, colors.strokeDivider,
+            colors.textDisabled };
+    const QColor dot = press > 0.5 ? colors.accentTertiary
+        : hover > 0.5              ? colors.accentSecondary
+                                   : colors.accentDefault;
     return { colors.controlAltSecondary, colors.accentDefault, colors.bgSolid, colors.strokeStrong, dot };
 }
 
@@ -291,7 +295,8 @@ QPen tickPen(const VeloraElement::Colors &colors)
 }
 
 // A disc with a hairline ring, and the dot inside it that grows while hovered.
-void paintHandle(QPainter &painter, const QPointF &centre, int handleSize, double hoverRatio, const SliderColors &paint)
+void paintHandle(
+    QPainter &painter, const QPointF &centre, int handleSize, double hoverRatio, const SliderColors &paint)
 {
     const double outer = handleSize * 0.5;
     const double inner = (0.45 + 0.25 * hoverRatio) * outer;
@@ -316,14 +321,16 @@ void Slider::paintHorizontal(QPainter &painter, const QStyleOptionSlider &option
 
     painter.setPen(Qt::NoPen);
     painter.setBrush(paint.rail);
-    painter.drawRoundedRect(QRectF(start, trackTop, width() - 2 * start, m_trackHeight), trackRadius, trackRadius);
+    painter.drawRoundedRect(
+        QRectF(start, trackTop, width() - 2 * start, m_trackHeight), trackRadius, trackRadius);
 
     const int handle = valueToPixelPos(sliderPosition());
     const int origin = valueToPixelPos(minimum());
     if (handle != origin && paint.fill.isValid()) {
         painter.setBrush(paint.fill);
-        painter.drawRoundedRect(QRectF(std::min(handle, origin), trackTop, std::abs(handle - origin), m_trackHeight),
-            trackRadius, trackRadius);
+        painter.drawRoundedRect(
+            QRectF(std::min(handle, origin), trackTop, std::abs(handle - origin), m_trackHeight), trackRadius,
+            trackRadius);
     }
 
     // Ticks go under the handle, so the one at the handle does not cross its dot.
@@ -331,7 +338,8 @@ void Slider::paintHorizontal(QPainter &painter, const QStyleOptionSlider &option
         painter.setPen(tickPen(colors));
         const bool above = option.tickPosition == QSlider::TicksAbove;
         const int top = above ? trackTop - 4 : trackTop + m_trackHeight + 3;
-        for (int value : detail::sliderTickValues(minimum(), maximum(), tickInterval(), singleStep(), pageStep())) {
+        for (int value :
+            detail::sliderTickValues(minimum(), maximum(), tickInterval(), singleStep(), pageStep())) {
             const int x = valueToPixelPos(value);
             painter.drawLine(x, top, x, top + 2);
         }
@@ -351,13 +359,15 @@ void Slider::paintVertical(QPainter &painter, const QStyleOptionSlider &option)
 
     painter.setPen(Qt::NoPen);
     painter.setBrush(paint.rail);
-    painter.drawRoundedRect(QRectF(trackLeft, start, m_trackHeight, height() - 2 * start), trackRadius, trackRadius);
+    painter.drawRoundedRect(
+        QRectF(trackLeft, start, m_trackHeight, height() - 2 * start), trackRadius, trackRadius);
 
     const int handle = valueToPixelPos(sliderPosition());
     const int origin = valueToPixelPos(minimum());
     if (handle != origin && paint.fill.isValid()) {
         painter.setBrush(paint.fill);
-        painter.drawRoundedRect(QRectF(trackLeft, std::min(handle, origin), m_trackHeight, std::abs(handle - origin)),
+        painter.drawRoundedRect(
+            QRectF(trackLeft, std::min(handle, origin), m_trackHeight, std::abs(handle - origin)),
             trackRadius, trackRadius);
     }
 
@@ -365,7 +375,8 @@ void Slider::paintVertical(QPainter &painter, const QStyleOptionSlider &option)
         painter.setPen(tickPen(colors));
         const bool left = option.tickPosition == QSlider::TicksLeft;
         const int x0 = left ? trackLeft - 4 : trackLeft + m_trackHeight + 3;
-        for (int value : detail::sliderTickValues(minimum(), maximum(), tickInterval(), singleStep(), pageStep())) {
+        for (int value :
+            detail::sliderTickValues(minimum(), maximum(), tickInterval(), singleStep(), pageStep())) {
             const int y = valueToPixelPos(value);
             painter.drawLine(x0, y, x0 + 2, y);
         }

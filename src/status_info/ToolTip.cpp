@@ -97,10 +97,14 @@ bool isAnchorVisibleInTopLevel(QWidget *anchor)
 ToolTip::Placement opposite(ToolTip::Placement placement)
 {
     switch (placement) {
-    case ToolTip::Above: return ToolTip::Below;
-    case ToolTip::Below: return ToolTip::Above;
-    case ToolTip::Left: return ToolTip::Right;
-    case ToolTip::Right: return ToolTip::Left;
+    case ToolTip::Above:
+        return ToolTip::Below;
+    case ToolTip::Below:
+        return ToolTip::Above;
+    case ToolTip::Left:
+        return ToolTip::Right;
+    case ToolTip::Right:
+        return ToolTip::Left;
     }
     return ToolTip::Above;
 }
@@ -109,13 +113,13 @@ ToolTip::Placement opposite(ToolTip::Placement placement)
 
 ToolTipPrivate::ToolTipPrivate(ToolTip *q)
     : q(q)
-{
-}
+{ }
 
 void ToolTipPrivate::applyLayoutMargins()
 {
     if (QLayout *layout = q->layout())
-        layout->setContentsMargins(margins + QMargins(kShadowMargin, kShadowMargin, kShadowMargin, kShadowMargin));
+        layout->setContentsMargins(
+            margins + QMargins(kShadowMargin, kShadowMargin, kShadowMargin, kShadowMargin));
 }
 
 bool ToolTipPrivate::syncThemeOverrideFromSource()
@@ -154,10 +158,14 @@ QPoint ToolTipPrivate::originFor(ToolTip::Placement side, const QRect &anchor, c
     const int cx = (anchor.left() + anchor.right()) / 2;
     const int cy = (anchor.top() + anchor.bottom()) / 2;
     switch (side) {
-    case ToolTip::Above: return { cx - card.width() / 2, anchor.top() - kTargetGap - card.height() };
-    case ToolTip::Below: return { cx - card.width() / 2, anchor.bottom() + kTargetGap + 1 };
-    case ToolTip::Left: return { anchor.left() - kTargetGap - card.width(), cy - card.height() / 2 };
-    case ToolTip::Right: return { anchor.right() + kTargetGap + 1, cy - card.height() / 2 };
+    case ToolTip::Above:
+        return { cx - card.width() / 2, anchor.top() - kTargetGap - card.height() };
+    case ToolTip::Below:
+        return { cx - card.width() / 2, anchor.bottom() + kTargetGap + 1 };
+    case ToolTip::Left:
+        return { anchor.left() - kTargetGap - card.width(), cy - card.height() / 2 };
+    case ToolTip::Right:
+        return { anchor.right() + kTargetGap + 1, cy - card.height() / 2 };
     }
     return {};
 }
@@ -191,7 +199,8 @@ void ToolTipPrivate::positionForTarget()
         if (available.contains(QRect(flipped, card)))
             origin = flipped;
     }
-    const auto clampInto = [](int value, int low, int high) { return high < low ? low : std::clamp(value, low, high); };
+    const auto clampInto
+        = [](int value, int low, int high) { return high < low ? low : std::clamp(value, low, high); };
     origin.setX(clampInto(origin.x(), available.left(), available.right() - card.width() + 1));
     origin.setY(clampInto(origin.y(), available.top(), available.bottom() - card.height() + 1));
     q->move(origin - QPoint(kShadowMargin, kShadowMargin));
@@ -247,7 +256,8 @@ void ToolTipPrivate::startShowAnimation()
     opacityAnimation->setStartValue(from);
     opacityAnimation->setEndValue(1.0);
     opacityAnimation->setEasingCurve(motion.decelerate);
-    velora::detail::startMotionTransition(opacityAnimation, motion.fast, animationEnabled, QAbstractAnimation::KeepWhenStopped);
+    velora::detail::startMotionTransition(
+        opacityAnimation, motion.fast, animationEnabled, QAbstractAnimation::KeepWhenStopped);
 }
 
 void ToolTipPrivate::startHideAnimation()
@@ -274,7 +284,8 @@ void ToolTipPrivate::startHideAnimation()
     opacityAnimation->setStartValue(from);
     opacityAnimation->setEndValue(0.0);
     opacityAnimation->setEasingCurve(motion.accelerate);
-    velora::detail::startMotionTransition(opacityAnimation, motion.fast, animationEnabled, QAbstractAnimation::KeepWhenStopped);
+    velora::detail::startMotionTransition(
+        opacityAnimation, motion.fast, animationEnabled, QAbstractAnimation::KeepWhenStopped);
 }
 
 void ToolTipPrivate::finishHideAnimation()
@@ -508,7 +519,8 @@ void ToolTip::paintEvent(QPaintEvent *)
         QColor layer = shadow.color;
         layer.setAlphaF(float((1.0 - i / 10.0) * shadow.opacity * 0.35));
         painter.setBrush(layer);
-        painter.drawRoundedRect(QRectF(kShadowMargin - i, kShadowMargin + 2 - i, cardWidth + 2 * i, cardHeight + 2 * i),
+        painter.drawRoundedRect(
+            QRectF(kShadowMargin - i, kShadowMargin + 2 - i, cardWidth + 2 * i, cardHeight + 2 * i),
             radius + i, radius + i);
     }
 
@@ -525,8 +537,8 @@ void ToolTip::onThemeUpdated()
     d->fillColor = colors.bgLayer;
     d->borderColor = colors.strokeDivider;
     d->textColor = colors.textPrimary;
-    d->label->setStyleSheet(
-        QStringLiteral("color: %1; background: transparent;").arg(velora::detail::styleSheetColor(d->textColor)));
+    d->label->setStyleSheet(QStringLiteral("color: %1; background: transparent;")
+                                .arg(velora::detail::styleSheetColor(d->textColor)));
     update();
 }
 

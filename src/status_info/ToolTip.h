@@ -29,7 +29,8 @@ class VELORA_EXPORT ToolTip : public QWidget, public VeloraElement, public QMLPl
     /// Space between the card edge and the text. Default 8, 5, 8, 7 (left, top, right, bottom).
     Q_PROPERTY(QMargins margins READ margins WRITE setMargins NOTIFY marginsChanged)
     /// Whether showing and hiding fade. Default true; the motion policy still applies.
-    Q_PROPERTY(bool animationEnabled READ isAnimationEnabled WRITE setAnimationEnabled NOTIFY animationEnabledChanged)
+    Q_PROPERTY(bool animationEnabled READ isAnimationEnabled WRITE setAnimationEnabled NOTIFY
+            animationEnabledChanged)
 
 public:
     /// The side of the target the card opens on; it flips to the opposite side when only that fits.

@@ -20,8 +20,7 @@ QAccessibleInterface *toolTipAccessibilityFactory(const QString &, QObject *obje
 
 ToolTipAccessible::ToolTipAccessible(ToolTip *tip)
     : QAccessibleWidget(tip, QAccessible::ToolTip)
-{
-}
+{ }
 
 ToolTip *ToolTipAccessible::tip() const
 {
@@ -38,7 +37,8 @@ QList<std::pair<QAccessibleInterface *, QAccessible::Relation>> ToolTipAccessibl
     QAccessibleInterface *described = QAccessible::queryAccessibleInterface(target);
     if (!described)
         return result;
-    const std::pair<QAccessibleInterface *, QAccessible::Relation> pair(described, QAccessible::DescriptionFor);
+    const std::pair<QAccessibleInterface *, QAccessible::Relation> pair(
+        described, QAccessible::DescriptionFor);
     if (std::find(result.cbegin(), result.cend(), pair) == result.cend())
         result.append(pair);
     return result;

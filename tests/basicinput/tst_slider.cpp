@@ -178,7 +178,8 @@ void SliderTest::settersStoreAsGiven()
     QCOMPARE(slider.pressRatio(), -0.5);
     QCOMPARE(slider.handleSize(), -3);
     for (const char *name : { "handleSize", "trackHeight", "hoverRatio", "pressRatio" }) {
-        const QMetaProperty property = slider.metaObject()->property(slider.metaObject()->indexOfProperty(name));
+        const QMetaProperty property
+            = slider.metaObject()->property(slider.metaObject()->indexOfProperty(name));
         QVERIFY2(property.isWritable() && !property.hasNotifySignal(), name);
     }
 }
@@ -204,10 +205,12 @@ void SliderTest::valueToPixelPos_data()
     QTest::newRow("empty range rtl") << int(Qt::Horizontal) << true << false << 7 << 7 << 7 << 188;
     QTest::newRow("rtl minimum at right") << int(Qt::Horizontal) << true << false << 0 << 100 << 0 << 188;
     QTest::newRow("inverted") << int(Qt::Horizontal) << false << true << 0 << 100 << 25 << 144;
-    QTest::newRow("vertical minimum at bottom") << int(Qt::Vertical) << false << false << 0 << 100 << 0 << 188;
+    QTest::newRow("vertical minimum at bottom")
+        << int(Qt::Vertical) << false << false << 0 << 100 << 0 << 188;
     QTest::newRow("vertical inverted") << int(Qt::Vertical) << false << true << 0 << 100 << 0 << 12;
     QTest::newRow("int limits") << int(Qt::Horizontal) << false << false << INT_MIN << INT_MAX << 0 << 100;
-    QTest::newRow("int limits top") << int(Qt::Horizontal) << false << false << INT_MIN << INT_MAX << INT_MAX << 188;
+    QTest::newRow("int limits top") << int(Qt::Horizontal) << false << false << INT_MIN << INT_MAX << INT_MAX
+                                    << 188;
 }
 
 void SliderTest::valueToPixelPos()
@@ -280,10 +283,12 @@ void SliderTest::tickValues_data()
     QTest::newRow("zero single step counts as 1") << 0 << 4 << 0 << 0 << 0 << 5 << 0 << 1;
     QTest::newRow("empty range") << 3 << 3 << 1 << 1 << 1 << 0 << 0 << 0;
     // Ranges near the int limits: the span and the tick values must not wrap.
-    QTest::newRow("whole int range") << INT_MIN << INT_MAX << (1 << 30) << 1 << 10 << 4 << INT_MIN << INT_MIN + (1 << 30);
-    QTest::newRow("whole int range, page step") << INT_MIN << INT_MAX << 0 << 1 << (1 << 26) << 64 << INT_MIN
-                                                << INT_MIN + (1 << 26);
-    QTest::newRow("top of the range") << INT_MAX - 20 << INT_MAX << 10 << 1 << 10 << 3 << INT_MAX - 20 << INT_MAX - 10;
+    QTest::newRow("whole int range") << INT_MIN << INT_MAX << (1 << 30) << 1 << 10 << 4 << INT_MIN
+                                     << INT_MIN + (1 << 30);
+    QTest::newRow("whole int range, page step")
+        << INT_MIN << INT_MAX << 0 << 1 << (1 << 26) << 64 << INT_MIN << INT_MIN + (1 << 26);
+    QTest::newRow("top of the range")
+        << INT_MAX - 20 << INT_MAX << 10 << 1 << 10 << 3 << INT_MAX - 20 << INT_MAX - 10;
 }
 
 void SliderTest::tickValues()
@@ -344,7 +349,8 @@ void SliderTest::ticksArePaintedWhileHovered()
         const int row = offset < 0 ? trackNear + offset : trackNear + slider.trackHeight() + offset;
         QList<int> columns = inkedColumns(scan, row);
         // The handle at the minimum covers that tick and reaches into the row.
-        columns.removeIf([&](int x) { return qAbs(x - slider.valueToPixelPos(0)) <= slider.handleSize() / 2 + 1; });
+        columns.removeIf(
+            [&](int x) { return qAbs(x - slider.valueToPixelPos(0)) <= slider.handleSize() / 2 + 1; });
         return columns;
     };
 
@@ -360,7 +366,8 @@ void SliderTest::ticksArePaintedWhileHovered()
     }
     for (int x : inked) {
         const int value = slider.pixelPosToRangeValue(x);
-        QVERIFY2(value % 10 == 0 && qAbs(slider.valueToPixelPos(value) - x) <= 1, qPrintable(QString::number(x)));
+        QVERIFY2(
+            value % 10 == 0 && qAbs(slider.valueToPixelPos(value) - x) <= 1, qPrintable(QString::number(x)));
     }
 
     slider.setTickPosition(QSlider::NoTicks);
@@ -398,8 +405,10 @@ void SliderTest::fillRunsFromMinimumToHandle()
     const int maximumEnd = slider.valueToPixelPos(100);
     const int towardsMinimum = (minimumEnd + slider.valueToPixelPos(50)) / 2;
     const int towardsMaximum = (maximumEnd + slider.valueToPixelPos(50)) / 2;
-    QVERIFY2(closeTo(image.pixelColor(towardsMinimum, y), fill), qPrintable(image.pixelColor(towardsMinimum, y).name()));
-    QVERIFY2(closeTo(image.pixelColor(towardsMaximum, y), rail), qPrintable(image.pixelColor(towardsMaximum, y).name()));
+    QVERIFY2(closeTo(image.pixelColor(towardsMinimum, y), fill),
+        qPrintable(image.pixelColor(towardsMinimum, y).name()));
+    QVERIFY2(closeTo(image.pixelColor(towardsMaximum, y), rail),
+        qPrintable(image.pixelColor(towardsMaximum, y).name()));
     // The handle: a solid disc with the dot in the middle.
     const QColor dot = layered(colors.bgSolid, enabled ? colors.accentDefault : colors.textDisabled);
     QVERIFY(closeTo(image.pixelColor(slider.valueToPixelPos(50), y), dot));
@@ -602,8 +611,8 @@ void SliderTest::keyboardAndWheelShowNoTip()
     QCOMPARE(slider->value(), 11);
     QCOMPARE(values.count(), 2);
 
-    QWheelEvent wheel(QPointF(10, 10), slider->mapToGlobal(QPointF(10, 10)), QPoint(), QPoint(0, 120), Qt::NoButton,
-        Qt::NoModifier, Qt::NoScrollPhase, false);
+    QWheelEvent wheel(QPointF(10, 10), slider->mapToGlobal(QPointF(10, 10)), QPoint(), QPoint(0, 120),
+        Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
     QApplication::sendEvent(slider, &wheel);
     QVERIFY(slider->value() != 11);
     QVERIFY(!shownValueTip());
