@@ -8,7 +8,12 @@
 #include "core/FontIcon.h"
 #include "core/WidgetOwnership.h"
 
+#include "basicinput/Button.h"
+#include "basicinput/CompoundButton.h"
+#include "basicinput/HyperlinkButton.h"
+#include "basicinput/RepeatButton.h"
 #include "basicinput/Slider.h"
+#include "basicinput/ToggleButton.h"
 #include "status_info/ToolTip.h"
 
 #include "BindingFunctions.h"
