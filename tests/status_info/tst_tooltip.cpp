@@ -458,12 +458,15 @@ void ToolTipTest::showDuringFadeOutReversesFromCurrentOpacity()
     tip.show();
     QTRY_COMPARE(opacityOf(tip), 1.0);
     tip.hide();
-    QTRY_VERIFY(opacityOf(tip) < 0.9);
+    // Halfway through the fade-out, held there so that timing cannot finish it first.
+    QPropertyAnimation *animation = priv(tip)->opacityAnimation;
+    animation->pause();
+    animation->setCurrentTime(animation->duration() / 2);
+    const double reached = opacityOf(tip);
+    QVERIFY(reached > 0.1 && reached < 0.9);
     QVERIFY(tip.isVisible());
 
-    const double reached = opacityOf(tip);
     tip.show();
-    QPropertyAnimation *animation = priv(tip)->opacityAnimation;
     QVERIFY(!priv(tip)->hiding);
     QCOMPARE(animation->startValue().toDouble(), reached);
     QCOMPARE(animation->endValue().toDouble(), 1.0);
