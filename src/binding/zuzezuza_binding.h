@@ -7,6 +7,11 @@
 
 #include "core/FontIcon.h"
 
+#include "basicinput/CheckBox.h"
+#include "basicinput/RadioButton.h"
+#include "basicinput/RatingControl.h"
+#include "basicinput/ToggleSwitch.h"
+
 #include "BindingFunctions.h"
 #include "BindingApi.h"
 
