@@ -4,6 +4,8 @@ from PySide6.QtCore import QEvent, QPointF, Qt
 from PySide6.QtGui import QAccessible, QImage, QMouseEvent
 from PySide6.QtWidgets import QApplication, QCheckBox, QRadioButton, QWidget
 
+from conftest import run_python
+
 
 def click(widget, x, y):
     """A left click at (x, y) as the pointer delivers it."""
@@ -60,6 +62,19 @@ def test_role_properties_take_the_font_role_enumeration(zz, qapp):
     assert isinstance(toggle.fontRole(), int)
     with pytest.raises(TypeError):
         toggle.setFontRole(6)
+
+
+def test_signatures_of_role_properties_resolve():
+    # Keyword signatures name Typography.FontRole; a wrong call makes the run time read them all.
+    result = run_python(
+        "from PySide6 import QtWidgets\nimport _zuzezuza as zz\n"
+        "app = QtWidgets.QApplication([])\n"
+        "toggle = zz.velora.ToggleSwitch(fontRole=zz.FontRole.Title)\n"
+        "try:\n    toggle.setFontRole(6)\nexcept TypeError:\n    print('ok')"
+    )
+    assert result.returncode == 0, result.stderr
+    assert "UNRECOGNIZED" not in result.stderr
+    assert result.stdout.strip() == "ok"
 
 
 def test_toggle_switch_signals(zz, qapp, motionless):
