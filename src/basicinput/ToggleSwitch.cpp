@@ -102,7 +102,13 @@ void ToggleSwitch::setIsOn(bool on)
     if (d->isOn == on)
         return;
     d->isOn = on;
-    detail::runTransition(d->knobAnimation, d->knobPosition, on ? 1.0 : 0.0, themeAnimation().fast);
+    if (isVisible()) {
+        detail::runTransition(d->knobAnimation, d->knobPosition, on ? 1.0 : 0.0, themeAnimation().fast);
+    } else {
+        // A switch set up before it is shown must appear in its state, not slide into it when shown.
+        d->knobAnimation->stop();
+        setKnobPosition(on ? 1.0 : 0.0);
+    }
 
     d->updateAccessibleText();
 

@@ -35,7 +35,8 @@ class VELORA_EXPORT ToggleSwitch : public QWidget, public VeloraElement, public 
     Q_PROPERTY(Typography::FontRole fontRole READ fontRole WRITE setFontRole NOTIFY fontRoleChanged)
     /// Scale of the whole geometry, 0.5 to 10. Default 1.
     Q_PROPERTY(double visualScale READ visualScale WRITE setVisualScale NOTIFY visualScaleChanged)
-    /// Knob position from the off end (0) to the on end (1); animated on every change of isOn.
+    /// Knob position from the off end (0) to the on end (1); animated on every change of isOn while
+    /// the switch is visible, placed at once while it is hidden.
     Q_PROPERTY(double knobPosition READ knobPosition WRITE setKnobPosition)
 
 public:

@@ -44,6 +44,7 @@ private Q_SLOTS:
     void visualScaleIsBounded_data();
     void visualScaleIsBounded();
     void setIsOnAnimatesAndNotifies();
+    void hiddenSwitchPlacesTheKnobAtOnce();
     void clicksAndKeys();
     void releaseOutsideKeepsState();
     void disabledIgnoresInput();
@@ -160,6 +161,10 @@ void ToggleSwitchTest::visualScaleIsBounded()
 void ToggleSwitchTest::setIsOnAnimatesAndNotifies()
 {
     ToggleSwitch toggle;
+    toggle.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&toggle));
+    qDeleteAll(m_events); // showing and activation raise their own state changes
+    m_events.clear();
     QSignalSpy toggled(&toggle, &ToggleSwitch::toggled);
 
     toggle.setIsOn(false);
@@ -193,6 +198,26 @@ void ToggleSwitchTest::setIsOnAnimatesAndNotifies()
     QCOMPARE(toggle.knobPosition(), 1.0);
     toggle.setKnobPosition(-1.0);
     QCOMPARE(toggle.knobPosition(), 0.0);
+}
+
+void ToggleSwitchTest::hiddenSwitchPlacesTheKnobAtOnce()
+{
+    ToggleSwitch toggle;
+    QSignalSpy toggled(&toggle, &ToggleSwitch::toggled);
+    toggle.setIsOn(true);
+    QCOMPARE(toggle.knobPosition(), 1.0);
+    QCOMPARE(toggled.count(), 1);
+
+    // A run started while shown ends where the state is when the switch is hidden mid-way.
+    toggle.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&toggle));
+    toggle.setIsOn(false);
+    QVERIFY(toggle.knobPosition() > 0.0);
+    toggle.hide();
+    toggle.setIsOn(true);
+    QCOMPARE(toggle.knobPosition(), 1.0);
+    QTest::qWait(200);
+    QCOMPARE(toggle.knobPosition(), 1.0);
 }
 
 void ToggleSwitchTest::clicksAndKeys()
