@@ -380,8 +380,12 @@ void ToggleSwitch::paintEvent(QPaintEvent *)
 
     const QRectF knob = knobRect();
     const double knobRadius = qMin(knob.width(), knob.height()) / 2.0;
+    QColor knobColor = !enabled ? colors.textDisabled : on ? colors.textOnAccent : colors.textSecondary;
+    // High contrast gives disabled text and the disabled accent one colour; the knob would vanish.
+    if (knobColor == fill)
+        knobColor = colors.bgSolid;
     painter.setPen(Qt::NoPen);
-    painter.setBrush(!enabled ? colors.textDisabled : on ? colors.textOnAccent : colors.textSecondary);
+    painter.setBrush(knobColor);
     painter.drawRoundedRect(knob, knobRadius, knobRadius);
 
     const QString &text = on ? d->onContent : d->offContent;

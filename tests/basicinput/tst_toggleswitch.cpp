@@ -52,6 +52,7 @@ private Q_SLOTS:
     void geometry();
     void trackColours_data();
     void trackColours();
+    void knobStaysVisibleWhenTokensCoincide();
     void text();
     void focusRingOnlyAfterKeyboardFocus();
     void fontsFollowTheRoleUntilTheApplicationSetsOne();
@@ -399,6 +400,22 @@ void ToggleSwitchTest::trackColours()
         toggles::pixel(image, int(knobRect.center().x()), int(knobRect.center().y())), toggles::token(knob));
     if (interaction == 2)
         QTest::mouseRelease(&toggle, Qt::LeftButton, {}, QPoint(500, 20));
+}
+
+void ToggleSwitchTest::knobStaysVisibleWhenTokensCoincide()
+{
+    velora::VeloraElement::setTheme(velora::VeloraElement::Theme::HighContrast);
+    const auto &colors = velora::ThemeRegistry::instance().colors(velora::VeloraElement::Theme::HighContrast);
+    QCOMPARE(colors.textDisabled, colors.accentDisabled); // the case at hand
+    ToggleSwitch toggle;
+    toggle.setIsOn(true);
+    toggle.setEnabled(false);
+    toggle.resize(60, 30);
+    const QImage image = toggles::render(toggle);
+    const QPointF centre = toggle.knobRect().center();
+    QCOMPARE(
+        toggles::pixel(image, int(centre.x()), int(centre.y())), QColor::fromRgba(colors.bgSolid.rgba()));
+    QCOMPARE(toggles::pixel(image, 8, 15), QColor::fromRgba(colors.accentDisabled.rgba()));
 }
 
 void ToggleSwitchTest::text()
