@@ -141,3 +141,33 @@ def test_font_role_is_an_int_enum_in_every_import_order():
     result = run_python(code)
     assert result.returncode == 0, result.stderr
     assert result.stdout.strip() == "9"
+
+
+@pytest.mark.parametrize(
+    "enum_name,members",
+    [
+        ("WidgetOwnership", {"Borrowed": 0, "Reparented": 1, "Owned": 2}),
+        ("Theme", {"Light": 0, "Dark": 1, "HighContrast": 2}),
+        ("MotionMode", {"Full": 0, "Reduced": 1, "Disabled": 2}),
+        ("MotionKind", {"Transition": 0, "Continuous": 1}),
+        ("BindingMode", {"OneWay": 0, "TwoWay": 1}),
+        (
+            "AnchorEdge",
+            {"None_": 0, "Left": 1, "Right": 2, "Top": 3, "Bottom": 4, "HorizontalCenter": 5, "VerticalCenter": 6},
+        ),
+    ],
+)
+def test_namespace_enumerations(zz, enum_name, members):
+    import enum
+
+    enumeration = getattr(zz.velora, enum_name)
+    assert issubclass(enumeration, enum.IntEnum)
+    assert {member.name: member.value for member in enumeration} == members
+
+
+def test_mix_in_bases_are_not_exposed(zz):
+    from PySide6.QtWidgets import QWidget
+
+    assert zz.velora.FontIcon.__bases__ == (QWidget,)
+    assert not hasattr(zz.velora, "VeloraElement")
+    assert not hasattr(zz.velora, "QMLPlus")
