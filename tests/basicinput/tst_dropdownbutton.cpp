@@ -7,6 +7,7 @@
 #include "core/Resources.h"
 
 #include <QtCore/QPointer>
+#include <QtCore/QRegularExpression>
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
@@ -126,6 +127,8 @@ private Q_SLOTS:
     void chevronPlacement_data();
     void chevronPlacement();
     void chevronBounce();
+    void emptyChevronPaintsNothing_data();
+    void emptyChevronPaintsNothing();
     void chevronColour_data();
     void chevronColour();
     void pressAnimates();
@@ -603,6 +606,28 @@ void DropDownButtonTest::chevronBounce()
     const Ink settled = inkIn(renderWidget(button, 1.0, kWhite), area);
     QCOMPARE(settled.bounds, rest.bounds);
     QCOMPARE(settled.strongest, rest.strongest);
+}
+
+void DropDownButtonTest::emptyChevronPaintsNothing_data()
+{
+    QTest::addColumn<int>("size");
+    QTest::newRow("zero") << 0;
+    QTest::newRow("negative") << -4;
+}
+
+void DropDownButtonTest::emptyChevronPaintsNothing()
+{
+    // A QFont of another family would warn about the pixel size.
+    QFETCH(int, size);
+    QTest::failOnWarning(QRegularExpression(QStringLiteral(".+")));
+    for (const QString &family : { Typography::FontFamily::VeloraIcons, QStringLiteral("DejaVu Sans") }) {
+        DropDownButton button;
+        useInkColours(button);
+        button.setIconFontFamily(family);
+        button.setChevronSize(size);
+        button.resize(60, 32);
+        QVERIFY(inkIn(renderWidget(button, 1.0, kWhite), button.rect()).bounds.isEmpty());
+    }
 }
 
 void DropDownButtonTest::chevronColour_data()
