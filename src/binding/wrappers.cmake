@@ -20,4 +20,7 @@ set(ZUZEZUZA_WRAPPERS
     velora_basicinput_togglebutton_wrapper
     velora_basicinput_repeatbutton_wrapper
     velora_basicinput_hyperlinkbutton_wrapper
+    velora_basicinput_dropdownbutton_wrapper
+    velora_basicinput_splitbutton_wrapper
+    velora_basicinput_togglesplitbutton_wrapper
 )
