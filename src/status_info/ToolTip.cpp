@@ -3,6 +3,8 @@
 #include "core/MotionPolicy.h"
 #include "core/Painting.h"
 #include "core/StyleSheetColor_p.h"
+#include "dialogs_flyouts/overlay/Presentation.h"
+#include "dialogs_flyouts/overlay/PresentationBridge.h"
 #include "status_info/ToolTipAccessibility_p.h"
 #include "status_info/ToolTip_p.h"
 
@@ -26,73 +28,6 @@ constexpr int kShadowMargin = 12;
 // The card keeps this many pixels between itself and its target.
 constexpr int kTargetGap = 4;
 constexpr char kAttachedObjectName[] = "VeloraAttachedToolTip";
-
-// Where the target is presented and when that may change. Until the overlay helpers are part of the
-// library these follow plain widget geometry inside the target's own window.
-namespace presentation {
-
-void prepareNativePopup(QWidget *popup)
-{
-    if (!popup->windowFlags().testFlag(Qt::BypassGraphicsProxyWidget))
-        popup->setWindowFlag(Qt::BypassGraphicsProxyWidget, true);
-}
-
-QWidget *presentationWindow(const QWidget *widget)
-{
-    return widget ? widget->window() : nullptr;
-}
-
-QRect presentedRectInTopLevel(const QWidget *widget)
-{
-    if (!widget)
-        return {};
-    return QRect(widget->mapTo(widget->window(), QPoint(0, 0)), widget->size());
-}
-
-bool isAncestorOrSelf(const QObject *watched, const QWidget *anchor)
-{
-    for (const QWidget *w = anchor; w; w = w->parentWidget()) {
-        if (w == watched)
-            return true;
-    }
-    return false;
-}
-
-bool anchorGeometryMayChange(QObject *watched, QEvent *event, QWidget *anchor)
-{
-    if (!event || !anchor)
-        return false;
-    switch (event->type()) {
-    case QEvent::Wheel:
-        return true;
-    case QEvent::Move:
-    case QEvent::Resize:
-    case QEvent::Show:
-    case QEvent::Hide:
-    case QEvent::ParentChange:
-    case QEvent::LayoutRequest:
-        return watched && watched->isWidgetType() && isAncestorOrSelf(watched, anchor);
-    default:
-        return false;
-    }
-}
-
-bool isAnchorVisibleInTopLevel(QWidget *anchor)
-{
-    if (!anchor || !anchor->isVisible())
-        return false;
-    QRect visible = presentedRectInTopLevel(anchor);
-    for (const QWidget *w = anchor->parentWidget(); w; w = w->parentWidget()) {
-        visible &= presentedRectInTopLevel(w);
-        if (visible.isEmpty())
-            return false;
-        if (w->isWindow())
-            break;
-    }
-    return !visible.isEmpty();
-}
-
-} // namespace presentation
 
 ToolTip::Placement opposite(ToolTip::Placement placement)
 {
@@ -179,8 +114,8 @@ void ToolTipPrivate::positionForTarget()
     const QSize card(std::max(0, std::max(q->width(), hint.width()) - 2 * kShadowMargin),
         std::max(0, std::max(q->height(), hint.height()) - 2 * kShadowMargin));
 
-    QRect anchor = presentation::presentedRectInTopLevel(target);
-    if (QWidget *window = presentation::presentationWindow(target))
+    QRect anchor = overlay::presentedRectInTopLevel(target);
+    if (QWidget *window = compat::widgetPresentationWindow(target))
         anchor.translate(window->mapToGlobal(QPoint(0, 0)));
 
     QPoint origin = originFor(placement, anchor, card);
@@ -309,7 +244,7 @@ ToolTip::ToolTip(QWidget *parent)
 {
     detail::ensureToolTipAccessibilityFactory();
     setWindowFlags(Qt::ToolTip | Qt::FramelessWindowHint);
-    presentation::prepareNativePopup(this);
+    compat::prepareNativeWidgetPopup(this);
     setAttribute(Qt::WA_TranslucentBackground);
     setAttribute(Qt::WA_ShowWithoutActivating);
 
@@ -472,8 +407,8 @@ void ToolTip::setVisible(bool visible)
 bool ToolTip::eventFilter(QObject *watched, QEvent *event)
 {
     QWidget *target = d->target;
-    if (target && isVisible() && presentation::anchorGeometryMayChange(watched, event, target)) {
-        if (presentation::isAnchorVisibleInTopLevel(target))
+    if (target && isVisible() && overlay::anchorGeometryMayChange(watched, event, target)) {
+        if (overlay::isAnchorVisibleInTopLevel(target))
             d->positionForTarget();
         else
             hide();

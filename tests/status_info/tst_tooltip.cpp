@@ -5,6 +5,7 @@
 #include "core/MotionPolicy.h"
 #include "core/Resources.h"
 #include "core/StyleSheetColor_p.h"
+#include "dialogs_flyouts/overlay/Presentation.h"
 #include "status_info/ToolTip.h"
 #include "status_info/ToolTipAccessibility_p.h"
 #include "status_info/ToolTip_p.h"
@@ -124,6 +125,7 @@ private Q_SLOTS:
     void targetEventsHideTheTip_data();
     void targetEventsHideTheTip();
     void followsMovingAncestorsAndHidesWhenClipped();
+    void followsPresentationTransform();
     void fadesInAndOut();
     void showDuringFadeOutReversesFromCurrentOpacity();
     void turningAnimationOffFinishesAFadeOut();
@@ -421,6 +423,31 @@ void ToolTipTest::followsMovingAncestorsAndHidesWhenClipped()
     // Scrolled out of the container's visible area: nothing left to point at.
     target->move(-200, 80);
     QTRY_VERIFY(!tip->isVisible());
+}
+
+void ToolTipTest::followsPresentationTransform()
+{
+    Host host(QRect(150, 150, 400, 300), QRect(0, 0, 400, 300));
+    auto *target = new QWidget(host.target);
+    target->setGeometry(50, 80, 100, 30);
+    target->show();
+    QVERIFY(QTest::qWaitForWindowExposed(&host.window));
+    ToolTip *tip = ToolTip::attach(target, QStringLiteral("Presented"), ToolTip::Below);
+    tip->setAnimationEnabled(false);
+    requestToolTip(target);
+    const QPoint before = tip->pos();
+
+    // Whatever draws the container elsewhere moves the target as the user sees it.
+    velora::overlay::presentation::setTransform(host.target, QTransform::fromTranslate(40, 60));
+    QTRY_COMPARE(tip->pos(), before + QPoint(40, 60));
+    velora::overlay::presentation::clearTransform(host.target);
+    QTRY_COMPARE(tip->pos(), before);
+
+    // Opened while presented, the tip starts at the presented place.
+    tip->hide();
+    velora::overlay::presentation::setTransform(host.target, QTransform::fromTranslate(-30, 10));
+    requestToolTip(target);
+    QCOMPARE(tip->pos(), before + QPoint(-30, 10));
 }
 
 void ToolTipTest::fadesInAndOut()
