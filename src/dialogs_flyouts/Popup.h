@@ -185,7 +185,7 @@ private:
     void onThemeUpdated() override;
     void handleHostGeometryChanged();
     void handleHostDestroyed();
-    bool handleOutsidePress(QObject *watched, QEvent *event);
+    bool handleOutsidePress(QEvent *event);
     bool pressBelongsToOpenedSurface(const QPoint &globalPos) const;
 
     Q_DISABLE_COPY_MOVE(Popup)

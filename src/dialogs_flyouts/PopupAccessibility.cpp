@@ -43,6 +43,7 @@ void dismissSurface(Popup *popup)
     popup->closeWithReason(Popup::Escape);
 }
 
+// Surfaces that explain another widget announce the start and end of their help here as well.
 void raiseOpenChangeExtras(Popup *, bool) { }
 
 QString localizedDismissName()

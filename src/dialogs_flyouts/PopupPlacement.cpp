@@ -216,21 +216,21 @@ bool Popup::eventFilter(QObject *watched, QEvent *event)
         return true;
     }
     case QEvent::MouseButtonPress:
-        return handleOutsidePress(watched, event);
+        return handleOutsidePress(event);
     default:
         return false;
     }
 }
 
-bool Popup::handleOutsidePress(QObject *, QEvent *event)
+bool Popup::handleOutsidePress(QEvent *event)
 {
     if (!d->closePolicy.testFlag(CloseOnPressOutside))
         return false;
     const QPoint globalPos = static_cast<QMouseEvent *>(event)->globalPosition().toPoint();
     if (cardRect(this).contains(mapFromGlobal(globalPos)))
         return false;
-    // While a native popup window (an open QMenu, a combo list) is up, Qt hands it every press; it
-    // closes itself on a press outside and the press is replayed to the window afterwards.
+    // While a native popup window (an open QMenu, a combo list) is up, Qt hands it every press, and it
+    // closes itself on one outside it; such presses are the menu's, not this popup's.
     if (QWidget *nativePopup = QApplication::activePopupWidget(); nativePopup && nativePopup != window())
         return false;
     if (pressBelongsToOpenedSurface(globalPos))
