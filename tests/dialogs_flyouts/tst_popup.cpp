@@ -399,6 +399,7 @@ void PopupTest::deleteFromSignals_data()
 {
     QTest::addColumn<Trigger>("trigger");
     QTest::addColumn<bool>("animated");
+    QTest::addColumn<bool>("motionOff");
 
     const std::pair<const char *, Trigger> triggers[] = {
         { "opening", Trigger::Opening },
@@ -410,9 +411,15 @@ void PopupTest::deleteFromSignals_data()
         { "isOpenChanged(false)", Trigger::ClosedChanged },
         { "closed", Trigger::Closed },
     };
-    for (const bool animated : { false, true }) {
+    // With motion off, an animated popup's fades end inside the calls that start them.
+    const std::tuple<const char *, bool, bool> modes[] = {
+        { "immediate", false, false },
+        { "animated", true, false },
+        { "motion off", true, true },
+    };
+    for (const auto &[mode, animated, motionOff] : modes) {
         for (const auto &[name, trigger] : triggers)
-            QTest::addRow("%s, %s", name, animated ? "animated" : "immediate") << trigger << animated;
+            QTest::addRow("%s, %s", name, mode) << trigger << animated << motionOff;
     }
 }
 
@@ -420,7 +427,10 @@ void PopupTest::deleteFromSignals()
 {
     QFETCH(Trigger, trigger);
     QFETCH(bool, animated);
+    QFETCH(bool, motionOff);
 
+    if (motionOff)
+        velora::MotionPolicy::instance().setMode(velora::MotionPolicy::Disabled);
     auto window = shownWindow(QSize(800, 600));
     QPointer<TestPopup> popup = new TestPopup(window.get());
     popup->setAnimationEnabled(animated);

@@ -58,6 +58,8 @@ private Q_SLOTS:
     void pressSeenOncePerPropagation();
     void consumedPress_data();
     void consumedPress();
+    void deletedWhileDismissing_data();
+    void deletedWhileDismissing();
     void modalScrimKeepsTheDismissingPress_data();
     void modalScrimKeepsTheDismissingPress();
     void menuOpenedFromPopup_data();
@@ -351,6 +353,43 @@ void PopupPlacementTest::consumedPress()
     popup.open();
     clickAt(window.get(), QPoint(50, 50));
     QVERIFY(!popup.isOpen());
+    QCOMPARE(target->presses, targetPresses);
+}
+
+void PopupPlacementTest::deletedWhileDismissing_data()
+{
+    QTest::addColumn<bool>("consume");
+    QTest::addColumn<bool>("modal");
+    QTest::addColumn<int>("targetPresses");
+
+    QTest::newRow("press passes") << false << false << 1;
+    QTest::newRow("press swallowed") << true << false << 0;
+    QTest::newRow("pass-through") << true << false << 1;
+    QTest::newRow("modal") << false << true << 0;
+}
+
+void PopupPlacementTest::deletedWhileDismissing()
+{
+    QFETCH(bool, consume);
+    QFETCH(bool, modal);
+    QFETCH(int, targetPresses);
+
+    auto window = shownWindow(QSize(800, 600));
+    auto *target = new PressCounter(window.get());
+    target->setGeometry(0, 0, 100, 100);
+    target->show();
+    QPointer<TestPopup> popup = new TestPopup(window.get());
+    popup->setAnimationEnabled(false);
+    popup->setModal(modal);
+    popup->setLightDismissConsumesPress(consume);
+    if (QByteArray(QTest::currentDataTag()) == "pass-through")
+        popup->addLightDismissPassthrough(target);
+    connect(popup, &Popup::closing, popup, [&popup] { delete popup.data(); });
+    popup->open();
+
+    // The press is decided as configured, although the popup is gone by then.
+    clickAt(window.get(), QPoint(50, 50));
+    QVERIFY(!popup);
     QCOMPARE(target->presses, targetPresses);
 }
 
