@@ -230,6 +230,51 @@ def buttons_page() -> QWidget:
     disabled_link = zz.velora.HyperlinkButton("Unavailable link", QUrl("https://example.org"))
     disabled_link.setEnabled(False)
     layout.addLayout(_row(link, underlined, disabled_link))
+
+
+@page("toggles")
+def toggles_page() -> QWidget:
+    v = zz.velora
+    root = QWidget()
+    layout = QVBoxLayout(root)
+
+    layout.addWidget(section("Check boxes"))
+    row = QHBoxLayout()
+    row.addWidget(v.CheckBox("Unchecked"))
+    row.addWidget(v.CheckBox("Checked", checked=True))
+    indeterminate = v.CheckBox("Indeterminate", tristate=True)
+    indeterminate.setCheckState(Qt.CheckState.PartiallyChecked)
+    row.addWidget(indeterminate)
+    row.addWidget(v.CheckBox("Disabled", enabled=False))
+    row.addWidget(v.CheckBox("Disabled checked", checked=True, enabled=False))
+    row.addStretch(1)
+    layout.addLayout(row)
+
+    layout.addWidget(section("Radio buttons"))
+    group = QVBoxLayout()
+    for index, label in enumerate(("Small", "Medium", "Large")):
+        group.addWidget(v.RadioButton(label, checked=index == 1))
+    group.addWidget(v.RadioButton("Unavailable", enabled=False))
+    layout.addLayout(group)
+
+    layout.addWidget(section("Toggle switches"))
+    row = QHBoxLayout()
+    row.setSpacing(24)
+    row.addWidget(v.ToggleSwitch(onContent="On", offContent="Off"))
+    row.addWidget(v.ToggleSwitch(isOn=True, onContent="Wi-Fi on", offContent="Wi-Fi off"))
+    row.addWidget(v.ToggleSwitch(offContent="Disabled", enabled=False))
+    row.addWidget(v.ToggleSwitch(isOn=True, onContent="Disabled on", enabled=False))
+    row.addStretch(1)
+    layout.addLayout(row)
+
+    layout.addWidget(section("Rating"))
+    ratings = QVBoxLayout()
+    ratings.addWidget(v.RatingControl(value=3.5, caption="3.5 of 5"))
+    ratings.addWidget(v.RatingControl(value=4, isReadOnly=True, caption="Read-only"))
+    ratings.addWidget(v.RatingControl(placeholderValue=2, caption="Placeholder, no rating yet"))
+    ratings.addWidget(v.RatingControl(value=2, enabled=False, caption="Disabled"))
+    layout.addLayout(ratings)
+
     layout.addStretch(1)
     return root
 

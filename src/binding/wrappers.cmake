@@ -6,6 +6,10 @@ set(ZUZEZUZA_WRAPPERS
     velora_wrapper
     velora_windowing_wrapper
     velora_fonticon_wrapper
+    velora_basicinput_checkbox_wrapper
+    velora_basicinput_radiobutton_wrapper
+    velora_basicinput_ratingcontrol_wrapper
+    velora_basicinput_toggleswitch_wrapper
     velora_binding_velorawidget_wrapper
     typography_wrapper
     velora_binding_stategroup_wrapper

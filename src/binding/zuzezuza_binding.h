@@ -14,6 +14,11 @@
 #include "basicinput/RepeatButton.h"
 #include "basicinput/ToggleButton.h"
 
+#include "basicinput/CheckBox.h"
+#include "basicinput/RadioButton.h"
+#include "basicinput/RatingControl.h"
+#include "basicinput/ToggleSwitch.h"
+
 #include "BindingFunctions.h"
 #include "BindingApi.h"
 
