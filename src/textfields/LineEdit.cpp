@@ -136,7 +136,8 @@ void LineEditPrivate::updateClearButtonVisibility()
 
 void LineEditPrivate::placeClearButton()
 {
-    const int side = clearButtonSize;
+    // The stored size may be negative; the button itself cannot be.
+    const int side = std::max(0, clearButtonSize);
     clearButton->setFixedSize(side, side);
     clearButton->move(q->width() - side - clearButtonOffset.x(), (q->height() - side) / 2 + clearButtonOffset.y());
 }
