@@ -20,4 +20,6 @@ set(ZUZEZUZA_WRAPPERS
     velora_basicinput_togglebutton_wrapper
     velora_basicinput_repeatbutton_wrapper
     velora_basicinput_hyperlinkbutton_wrapper
+    velora_textfields_lineedit_wrapper
+    velora_textfields_passwordbox_wrapper
 )

@@ -19,6 +19,9 @@
 #include "basicinput/RatingControl.h"
 #include "basicinput/ToggleSwitch.h"
 
+#include "textfields/LineEdit.h"
+#include "textfields/PasswordBox.h"
+
 #include "BindingFunctions.h"
 #include "BindingApi.h"
 
