@@ -23,6 +23,7 @@ from PySide6.QtWidgets import (
     QHBoxLayout,
     QLabel,
     QScrollArea,
+    QSlider,
     QTabWidget,
     QVBoxLayout,
     QWidget,
@@ -275,6 +276,156 @@ def toggles_page() -> QWidget:
     ratings.addWidget(v.RatingControl(value=2, enabled=False, caption="Disabled"))
     layout.addLayout(ratings)
 
+    layout.addStretch(1)
+    return root
+
+
+@page("menubuttons")
+def menubuttons_page() -> QWidget:
+    from PySide6.QtWidgets import QMenu
+
+    B = zz.velora.Button
+    root = QWidget()
+    layout = QVBoxLayout(root)
+
+    def with_menu(button, *entries: str):
+        menu = QMenu(root)
+        for entry in entries or ("First", "Second", "Third"):
+            menu.addAction(entry)
+        button.setMenu(menu)
+        return button
+
+    def with_glyph(button, key: str):
+        button.setIconGlyph(key, 20)
+        return button
+
+    layout.addWidget(section("Drop-down buttons"))
+    send = with_menu(zz.velora.DropDownButton("Send"), "Send now", "Send later", "Save as draft")
+    new = with_menu(zz.velora.DropDownButton("New", veloraStyle=B.ButtonStyle.Accent), "Document", "Folder")
+    sort = with_glyph(with_menu(zz.velora.DropDownButton("Sort", veloraLayout=B.ButtonLayout.IconBefore), "Name",
+                                "Date modified"), "ic_velora_arrows_sort_20_regular")
+    small = with_menu(zz.velora.DropDownButton("Small", veloraSize=B.ButtonSize.Small))
+    # Setting a menu takes the open state from the menu, so the state shown comes afterwards.
+    opened = with_menu(zz.velora.DropDownButton("Open menu"))
+    opened.setOpen(True)
+    right_to_left = with_menu(zz.velora.DropDownButton("Right to left"))
+    right_to_left.setLayoutDirection(Qt.LayoutDirection.RightToLeft)
+    layout.addLayout(_row(send, new, sort, small, opened, right_to_left))
+
+    layout.addWidget(section("Split buttons"))
+    paste = with_glyph(with_menu(zz.velora.SplitButton("Paste", veloraLayout=B.ButtonLayout.IconBefore),
+                                 "Keep formatting", "Text only"), "ic_velora_clipboard_paste_20_regular")
+    save = with_menu(zz.velora.SplitButton("Save", veloraStyle=B.ButtonStyle.Accent), "Save as", "Save all")
+    add = with_glyph(with_menu(zz.velora.SplitButton("Add", veloraLayout=B.ButtonLayout.IconOnly)),
+                     "ic_velora_add_20_regular")
+    add.setToolTip("Add")
+    split_small = with_menu(zz.velora.SplitButton("Small", veloraSize=B.ButtonSize.Small))
+    split_right_to_left = with_menu(zz.velora.SplitButton("Right to left"))
+    split_right_to_left.setLayoutDirection(Qt.LayoutDirection.RightToLeft)
+    layout.addLayout(_row(paste, save, add, split_small, split_right_to_left))
+
+    layout.addWidget(section("Toggle split buttons"))
+    bullets = with_glyph(with_menu(zz.velora.ToggleSplitButton("Bullets", veloraLayout=B.ButtonLayout.IconBefore),
+                                   "Disc", "Circle", "Square"), "ic_velora_text_bullet_list_20_regular")
+    numbering = with_menu(zz.velora.ToggleSplitButton("Numbering", checked=True), "1, 2, 3", "a, b, c")
+    layout.addLayout(_row(bullets, numbering))
+
+    layout.addWidget(section("Disabled"))
+    disabled_drop_down = with_menu(zz.velora.DropDownButton("Send", enabled=False))
+    disabled_accent = with_menu(zz.velora.DropDownButton("New", veloraStyle=B.ButtonStyle.Accent, enabled=False))
+    disabled_split = with_menu(zz.velora.SplitButton("Paste", enabled=False))
+    disabled_toggle = with_menu(zz.velora.ToggleSplitButton("Bullets", checked=True, enabled=False))
+    layout.addLayout(_row(disabled_drop_down, disabled_accent, disabled_split, disabled_toggle))
+    layout.addStretch(1)
+    return root
+
+
+def labelled(text: str, widget: QWidget) -> QWidget:
+    row = QWidget()
+    layout = QHBoxLayout(row)
+    layout.setContentsMargins(0, 0, 0, 0)
+    caption = QLabel(text)
+    caption.setMinimumWidth(180)
+    layout.addWidget(caption)
+    layout.addWidget(widget)
+    layout.addStretch(1)
+    return row
+
+
+@page("slider")
+def slider_page() -> QWidget:
+    root = QWidget()
+    layout = QVBoxLayout(root)
+    layout.addWidget(section("Horizontal"))
+    layout.addWidget(labelled("Value 40", zz.velora.Slider(maximum=100, value=40, minimumWidth=240)))
+    # Ticks show while the pointer is over a slider; these are drawn as if it were.
+    layout.addWidget(labelled("Ticks below (hovered)", zz.velora.Slider(
+        maximum=100, value=70, tickInterval=10, tickPosition=QSlider.TickPosition.TicksBelow, hoverRatio=1.0,
+        minimumWidth=240)))
+    layout.addWidget(labelled("Ticks above (hovered)", zz.velora.Slider(
+        maximum=10, value=3, tickPosition=QSlider.TickPosition.TicksAbove, hoverRatio=1.0, minimumWidth=240)))
+    disabled = zz.velora.Slider(maximum=100, value=60, minimumWidth=240)
+    disabled.setEnabled(False)
+    layout.addWidget(labelled("Disabled", disabled))
+    rtl = zz.velora.Slider(maximum=100, value=25, minimumWidth=240)
+    rtl.setLayoutDirection(Qt.LayoutDirection.RightToLeft)
+    layout.addWidget(labelled("Right to left", rtl))
+
+    layout.addWidget(section("Vertical"))
+    row = QHBoxLayout()
+    row.addWidget(zz.velora.Slider(Qt.Orientation.Vertical, maximum=100, value=30))
+    row.addWidget(zz.velora.Slider(Qt.Orientation.Vertical, maximum=100, value=80, tickInterval=20,
+                                   tickPosition=QSlider.TickPosition.TicksRight, hoverRatio=1.0))
+    vertical_disabled = zz.velora.Slider(Qt.Orientation.Vertical, maximum=100, value=50)
+    vertical_disabled.setEnabled(False)
+    row.addWidget(vertical_disabled)
+    row.addStretch(1)
+    layout.addLayout(row)
+    layout.addStretch(1)
+    return root
+
+
+class ToolTipPreview(QWidget):
+    """A tool tip painted into the page: real tips are windows of their own, which a page capture misses."""
+
+    def __init__(self, text: str) -> None:
+        super().__init__()
+        self._tip = zz.velora.ToolTip(animationEnabled=False)
+        self._tip.setText(text)
+        self._tip.adjustSize()
+        self.setFixedSize(self._tip.size())
+
+    def paintEvent(self, event) -> None:  # noqa: N802 (Qt naming)
+        # The tip fades in through its opacity effect; it is never shown here, so paint it without.
+        effect = self._tip.graphicsEffect()
+        effect.setEnabled(False)
+        pixmap = self._tip.grab()
+        effect.setEnabled(True)
+        QPainter(self).drawPixmap(0, 0, pixmap)
+
+
+@page("tooltip")
+def tooltip_page() -> QWidget:
+    root = QWidget()
+    layout = QVBoxLayout(root)
+    layout.addWidget(section("Tool tips"))
+    previews = QHBoxLayout()
+    previews.addWidget(ToolTipPreview("Save the document"))
+    previews.addWidget(ToolTipPreview("Ctrl+Shift+P opens the command palette"))
+    previews.addWidget(ToolTipPreview("42"))
+    previews.addStretch(1)
+    layout.addLayout(previews)
+
+    layout.addWidget(section("Attached to widgets (hover them)"))
+    buttons = QHBoxLayout()
+    for placement in zz.velora.ToolTip.Placement:
+        button = zz.velora.Button(placement.name)
+        zz.velora.ToolTip.attach(button, f"Opens {placement.name.lower()}", placement)
+        buttons.addWidget(button)
+    buttons.addStretch(1)
+    layout.addLayout(buttons)
+    layout.addWidget(section("Value tip"))
+    layout.addWidget(labelled("Drag the handle", zz.velora.Slider(maximum=100, value=50, minimumWidth=240)))
     layout.addStretch(1)
     return root
 

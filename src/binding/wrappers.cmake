@@ -10,6 +10,8 @@ set(ZUZEZUZA_WRAPPERS
     velora_basicinput_radiobutton_wrapper
     velora_basicinput_ratingcontrol_wrapper
     velora_basicinput_toggleswitch_wrapper
+    velora_basicinput_slider_wrapper
+    velora_status_info_tooltip_wrapper
     velora_binding_velorawidget_wrapper
     typography_wrapper
     velora_binding_stategroup_wrapper
@@ -20,6 +22,9 @@ set(ZUZEZUZA_WRAPPERS
     velora_basicinput_togglebutton_wrapper
     velora_basicinput_repeatbutton_wrapper
     velora_basicinput_hyperlinkbutton_wrapper
+    velora_basicinput_dropdownbutton_wrapper
+    velora_basicinput_splitbutton_wrapper
+    velora_basicinput_togglesplitbutton_wrapper
     velora_textfields_lineedit_wrapper
     velora_textfields_passwordbox_wrapper
 )

@@ -1,0 +1,388 @@
+#include "basicinput/Slider.h"
+
+#include "basicinput/Slider_p.h"
+#include "core/MotionPolicy.h"
+#include "status_info/ToolTip.h"
+
+#include <QtCore/QPropertyAnimation>
+#include <QtGui/QCursor>
+#include <QtGui/QMouseEvent>
+#include <QtGui/QPainter>
+#include <QtWidgets/QStyle>
+#include <QtWidgets/QStyleOptionSlider>
+
+#include <algorithm>
+
+namespace velora::basicinput {
+
+namespace detail {
+
+QList<int> sliderTickValues(int minimum, int maximum, int tickInterval, int singleStep, int pageStep)
+{
+    constexpr qint64 kMostIntervals = 99;
+    const qint64 range = qint64(maximum) - qint64(minimum);
+    qint64 step = tickInterval;
+    if (step <= 0) {
+        step = std::max(singleStep, 1);
+        if (range / step > kMostIntervals) {
+            if (pageStep <= 0)
+                return {};
+            step = pageStep;
+        }
+    }
+    const qint64 count = range / step;
+    if (count < 1 || count > kMostIntervals)
+        return {};
+    QList<int> values;
+    values.reserve(count + 1);
+    for (qint64 i = 0; i <= count; ++i)
+        values.append(int(qint64(minimum) + i * step));
+    return values;
+}
+
+} // namespace detail
+
+Slider::Slider(Qt::Orientation orientation, QWidget *parent)
+    : QSlider(orientation, parent)
+{
+    const Animation motion = themeAnimation();
+    m_hoverAnimation = new QPropertyAnimation(this, "hoverRatio", this);
+    m_pressAnimation = new QPropertyAnimation(this, "pressRatio", this);
+    for (QPropertyAnimation *animation : { m_hoverAnimation, m_pressAnimation }) {
+        animation->setDuration(motion.normal);
+        animation->setEasingCurve(motion.decelerate);
+    }
+}
+
+Slider::Slider(QWidget *parent)
+    : Slider(Qt::Horizontal, parent)
+{ }
+
+Slider::~Slider() = default;
+
+int Slider::handleSize() const
+{
+    return m_handleSize;
+}
+
+void Slider::setHandleSize(int size)
+{
+    m_handleSize = size;
+    update();
+}
+
+int Slider::trackHeight() const
+{
+    return m_trackHeight;
+}
+
+void Slider::setTrackHeight(int height)
+{
+    m_trackHeight = height;
+    update();
+}
+
+double Slider::hoverRatio() const
+{
+    return m_hoverRatio;
+}
+
+void Slider::setHoverRatio(double ratio)
+{
+    m_hoverRatio = ratio;
+    update();
+}
+
+double Slider::pressRatio() const
+{
+    return m_pressRatio;
+}
+
+void Slider::setPressRatio(double ratio)
+{
+    m_pressRatio = ratio;
+    update();
+}
+
+int Slider::valueToPixelPos(int value) const
+{
+    QStyleOptionSlider option;
+    initStyleOption(&option);
+    const int start = m_trackMargin + m_handleSize / 2;
+    const int length = option.orientation == Qt::Horizontal ? width() : height();
+    const int span = std::max(0, length - 2 * start);
+    if (maximum() == minimum())
+        return start + (option.upsideDown ? span : 0);
+    const qint64 clamped = std::clamp(value, minimum(), maximum());
+    const qint64 offset = option.upsideDown ? qint64(maximum()) - clamped : clamped - qint64(minimum());
+    const qint64 range = qint64(maximum()) - qint64(minimum());
+    // Adding half the range before the truncating division rounds to the nearest pixel.
+    return start + int((qint64(span) * offset + range / 2) / range);
+}
+
+int Slider::pixelPosToRangeValue(int pos) const
+{
+    QStyleOptionSlider option;
+    initStyleOption(&option);
+    const int half = m_handleSize / 2;
+    const int length = option.orientation == Qt::Horizontal ? width() : height();
+    const int span = length - 2 * half - 2 * m_trackMargin;
+    if (span <= 0)
+        return minimum();
+    return QStyle::sliderValueFromPosition(
+        minimum(), maximum(), pos - half - m_trackMargin, span, option.upsideDown);
+}
+
+void Slider::showToolTip()
+{
+    if (!m_toolTip)
+        m_toolTip = std::make_unique<status_info::ToolTip>(nullptr);
+    m_toolTip->setText(QString::number(sliderPosition()));
+    updateToolTipPos();
+    m_toolTip->show();
+    m_toolTip->raise();
+}
+
+void Slider::hideToolTip()
+{
+    if (m_toolTip)
+        m_toolTip->hide();
+}
+
+void Slider::updateToolTipPos()
+{
+    if (!m_toolTip || !m_toolTip->isVisible())
+        return;
+    // The handle's position, not the value: with tracking off the value only catches up after the
+    // pointer event, and the tip belongs next to the handle.
+    const int shown = sliderPosition();
+    m_toolTip->setText(QString::number(shown));
+    const int p = valueToPixelPos(shown);
+    const bool horizontal = orientation() == Qt::Horizontal;
+    const QPoint anchor = mapToGlobal(horizontal ? QPoint(p, height() / 2) : QPoint(width() / 2, p));
+    const int gap = themeSpacing().medium;
+    const int half = m_handleSize / 2;
+    const QSize tip = m_toolTip->size();
+    if (horizontal)
+        m_toolTip->move(anchor.x() - tip.width() / 2, anchor.y() - tip.height() - gap - half);
+    else
+        m_toolTip->move(anchor.x() + gap + half, anchor.y() - tip.height() / 2);
+}
+
+QSize Slider::sizeHint() const
+{
+    const int thickness = std::max(m_handleSize, m_trackHeight) + 2 * m_trackMargin;
+    return orientation() == Qt::Horizontal ? QSize(m_preferredLength, thickness)
+                                           : QSize(thickness, m_preferredLength);
+}
+
+void Slider::onThemeUpdated()
+{
+    update();
+}
+
+void Slider::animateTo(QPropertyAnimation *animation, double end)
+{
+    // No start value: each run starts from wherever the property stands now.
+    animation->stop();
+    animation->setEndValue(end);
+    velora::detail::startMotionTransition(
+        animation, themeAnimation().normal, true, QAbstractAnimation::KeepWhenStopped);
+}
+
+void Slider::moveHandleTo(const QPointF &position)
+{
+    const int along = qRound(orientation() == Qt::Horizontal ? position.x() : position.y());
+    setSliderPosition(pixelPosToRangeValue(along));
+    updateToolTipPos();
+    triggerAction(QAbstractSlider::SliderMove);
+    update();
+}
+
+void Slider::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+    m_dragging = true;
+    setSliderDown(true);
+    animateTo(m_pressAnimation, 1.0);
+    showToolTip();
+    moveHandleTo(event->position());
+}
+
+void Slider::mouseMoveEvent(QMouseEvent *event)
+{
+    if (!m_dragging) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+    moveHandleTo(event->position());
+}
+
+void Slider::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+    m_dragging = false;
+    setSliderDown(false);
+    animateTo(m_pressAnimation, 0.0);
+    if (!rect().contains(mapFromGlobal(QCursor::pos())))
+        animateTo(m_hoverAnimation, 0.0);
+    hideToolTip();
+    triggerAction(QAbstractSlider::SliderMove);
+    update();
+}
+
+void Slider::enterEvent(QEnterEvent *event)
+{
+    animateTo(m_hoverAnimation, 1.0);
+    QSlider::enterEvent(event);
+}
+
+void Slider::leaveEvent(QEvent *event)
+{
+    if (!m_dragging)
+        animateTo(m_hoverAnimation, 0.0);
+    QSlider::leaveEvent(event);
+}
+
+void Slider::paintEvent(QPaintEvent *)
+{
+    QStyleOptionSlider option;
+    initStyleOption(&option);
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    if (option.orientation == Qt::Horizontal)
+        paintHorizontal(painter, option);
+    else
+        paintVertical(painter, option);
+}
+
+namespace {
+
+struct SliderColors
+{
+    QColor rail;
+    QColor fill;
+    QColor disc;
+    QColor ring;
+    QColor dot;
+};
+
+SliderColors sliderColors(const VeloraElement::Colors &colors, bool enabled, double hover, double press)
+{
+    if (!enabled)
+        return { colors.controlDisabled, colors.accentDisabled, colors.bgSolid, colors.strokeDivider,
+            colors.textDisabled };
+    const QColor dot = press > 0.5 ? colors.accentTertiary
+        : hover > 0.5              ? colors.accentSecondary
+                                   : colors.accentDefault;
+    return { colors.controlAltSecondary, colors.accentDefault, colors.bgSolid, colors.strokeStrong, dot };
+}
+
+// Two pixels wide and centred on a pixel boundary, a tick covers two whole pixel columns.
+QPen tickPen(const VeloraElement::Colors &colors)
+{
+    return QPen(colors.textSecondary, 2.0, Qt::SolidLine, Qt::FlatCap);
+}
+
+// A disc with a hairline ring, and the dot inside it that grows while hovered.
+void paintHandle(
+    QPainter &painter, const QPointF &centre, int handleSize, double hoverRatio, const SliderColors &paint)
+{
+    const double outer = handleSize * 0.5;
+    const double inner = (0.45 + 0.25 * hoverRatio) * outer;
+    painter.setBrush(paint.disc);
+    painter.setPen(QPen(paint.ring, 1.0));
+    painter.drawEllipse(centre, outer, outer);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(paint.dot);
+    painter.drawEllipse(centre, inner, inner);
+}
+
+} // namespace
+
+void Slider::paintHorizontal(QPainter &painter, const QStyleOptionSlider &option)
+{
+    const VeloraElement::Colors &colors = themeColorsRef();
+    const SliderColors paint = sliderColors(colors, isEnabled(), m_hoverRatio, m_pressRatio);
+    const int start = m_trackMargin + m_handleSize / 2;
+    const int cy = height() / 2;
+    const int trackTop = cy - m_trackHeight / 2;
+    const double trackRadius = m_trackHeight * 0.5;
+
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(paint.rail);
+    painter.drawRoundedRect(
+        QRectF(start, trackTop, width() - 2 * start, m_trackHeight), trackRadius, trackRadius);
+
+    const int handle = valueToPixelPos(sliderPosition());
+    const int origin = valueToPixelPos(minimum());
+    if (handle != origin && paint.fill.isValid()) {
+        painter.setBrush(paint.fill);
+        painter.drawRoundedRect(
+            QRectF(std::min(handle, origin), trackTop, std::abs(handle - origin), m_trackHeight), trackRadius,
+            trackRadius);
+    }
+
+    // Ticks go under the handle, so the one at the handle does not cross its dot.
+    if (option.tickPosition != QSlider::NoTicks && m_hoverRatio > 0.1) {
+        painter.setPen(tickPen(colors));
+        const bool above = option.tickPosition == QSlider::TicksAbove;
+        const int top = above ? trackTop - 4 : trackTop + m_trackHeight + 3;
+        for (int value :
+            detail::sliderTickValues(minimum(), maximum(), tickInterval(), singleStep(), pageStep())) {
+            const int x = valueToPixelPos(value);
+            painter.drawLine(x, top, x, top + 2);
+        }
+    }
+
+    paintHandle(painter, QPointF(handle, cy), m_handleSize, m_hoverRatio, paint);
+}
+
+void Slider::paintVertical(QPainter &painter, const QStyleOptionSlider &option)
+{
+    const VeloraElement::Colors &colors = themeColorsRef();
+    const SliderColors paint = sliderColors(colors, isEnabled(), m_hoverRatio, m_pressRatio);
+    const int start = m_trackMargin + m_handleSize / 2;
+    const int cx = width() / 2;
+    const int trackLeft = cx - m_trackHeight / 2;
+    const double trackRadius = m_trackHeight * 0.5;
+
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(paint.rail);
+    painter.drawRoundedRect(
+        QRectF(trackLeft, start, m_trackHeight, height() - 2 * start), trackRadius, trackRadius);
+
+    const int handle = valueToPixelPos(sliderPosition());
+    const int origin = valueToPixelPos(minimum());
+    if (handle != origin && paint.fill.isValid()) {
+        painter.setBrush(paint.fill);
+        painter.drawRoundedRect(
+            QRectF(trackLeft, std::min(handle, origin), m_trackHeight, std::abs(handle - origin)),
+            trackRadius, trackRadius);
+    }
+
+    if (option.tickPosition != QSlider::NoTicks && m_hoverRatio > 0.1) {
+        painter.setPen(tickPen(colors));
+        const bool left = option.tickPosition == QSlider::TicksLeft;
+        const int x0 = left ? trackLeft - 4 : trackLeft + m_trackHeight + 3;
+        for (int value :
+            detail::sliderTickValues(minimum(), maximum(), tickInterval(), singleStep(), pageStep())) {
+            const int y = valueToPixelPos(value);
+            painter.drawLine(x0, y, x0 + 2, y);
+        }
+    }
+
+    paintHandle(painter, QPointF(cx, handle), m_handleSize, m_hoverRatio, paint);
+}
+
+} // namespace velora::basicinput

@@ -1,0 +1,103 @@
+#pragma once
+
+#include "core/QMLPlus.h"
+#include "core/VeloraElement.h"
+#include "core/VeloraGlobal.h"
+
+#include <QtWidgets/QSlider>
+
+#include <memory>
+
+QT_BEGIN_NAMESPACE
+class QPropertyAnimation;
+class QStyleOptionSlider;
+QT_END_NAMESPACE
+
+namespace velora::status_info {
+class ToolTip;
+}
+
+namespace velora::basicinput {
+
+/*!
+    The library's slider. QSlider supplies range, value, steps, tracking, keyboard and wheel handling;
+    the slider paints a rounded rail, the filled part from the minimum to the handle and a round handle
+    whose inner dot grows while hovered. Horizontal and vertical sliders draw their tick marks while
+    hovered.
+
+    Pressing anywhere jumps the handle to the pointer and starts a drag; while the button is down a
+    themed tool tip shows the value next to the handle. Keyboard and wheel changes show no tip.
+
+    The look properties below have no notify signals; their setters store the value as given and
+    repaint.
+*/
+class VELORA_EXPORT Slider : public QSlider, public VeloraElement, public QMLPlus
+{
+    Q_OBJECT
+    /// Diameter of the handle in pixels; 20 by default.
+    Q_PROPERTY(int handleSize READ handleSize WRITE setHandleSize)
+    /// Thickness of the rail in pixels; 4 by default.
+    Q_PROPERTY(int trackHeight READ trackHeight WRITE setTrackHeight)
+    /// Hover progress 0..1, animated on enter and leave.
+    Q_PROPERTY(double hoverRatio READ hoverRatio WRITE setHoverRatio)
+    /// Press progress 0..1, animated on press and release.
+    Q_PROPERTY(double pressRatio READ pressRatio WRITE setPressRatio)
+
+public:
+    explicit Slider(Qt::Orientation orientation, QWidget *parent = nullptr);
+    explicit Slider(QWidget *parent = nullptr);
+    ~Slider() override;
+
+    int handleSize() const;
+    void setHandleSize(int size);
+    int trackHeight() const;
+    void setTrackHeight(int height);
+    double hoverRatio() const;
+    void setHoverRatio(double ratio);
+    double pressRatio() const;
+    void setPressRatio(double ratio);
+
+    /// The pixel position along the slider's axis of the handle centre for \a value (clamped to the range).
+    int valueToPixelPos(int value) const;
+    /// The value whose handle centre is nearest to pixel position \a pos along the axis.
+    int pixelPosToRangeValue(int pos) const;
+
+    /// Shows the value tip next to the handle, creating it on first use.
+    void showToolTip();
+    void hideToolTip();
+    /// Moves a shown value tip to the handle and refreshes its text.
+    void updateToolTipPos();
+
+    QSize sizeHint() const override;
+
+    void onThemeUpdated() override;
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void enterEvent(QEnterEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    Q_DISABLE_COPY_MOVE(Slider)
+
+    void animateTo(QPropertyAnimation *animation, double end);
+    void moveHandleTo(const QPointF &position);
+    void paintHorizontal(QPainter &painter, const QStyleOptionSlider &option);
+    void paintVertical(QPainter &painter, const QStyleOptionSlider &option);
+
+    int m_handleSize = 20;
+    int m_trackHeight = 4;
+    double m_hoverRatio = 0.0;
+    double m_pressRatio = 0.0;
+    int m_trackMargin = 2;
+    int m_preferredLength = 160;
+    bool m_dragging = false;
+    QPropertyAnimation *m_hoverAnimation = nullptr;
+    QPropertyAnimation *m_pressAnimation = nullptr;
+    std::unique_ptr<status_info::ToolTip> m_toolTip;
+};
+
+} // namespace velora::basicinput

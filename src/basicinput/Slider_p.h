@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QtCore/QList>
+
+namespace velora::basicinput::detail {
+
+/*!
+    The values a slider marks with ticks: every tick interval when it is positive, else every single
+    step (at least 1), falling back to the page step when that would give more than 99 intervals.
+    Empty when the range holds no interval or more than 99. Computed in 64 bits, so ranges up to the
+    int limits neither overflow nor wrap.
+*/
+QList<int> sliderTickValues(int minimum, int maximum, int tickInterval, int singleStep, int pageStep);
+
+} // namespace velora::basicinput::detail

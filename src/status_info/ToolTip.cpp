@@ -1,0 +1,480 @@
+#include "status_info/ToolTip.h"
+
+#include "core/MotionPolicy.h"
+#include "core/Painting.h"
+#include "core/StyleSheetColor_p.h"
+#include "dialogs_flyouts/overlay/Presentation.h"
+#include "dialogs_flyouts/overlay/PresentationBridge.h"
+#include "status_info/ToolTipAccessibility_p.h"
+#include "status_info/ToolTip_p.h"
+
+#include <QtCore/QEvent>
+#include <QtCore/QPropertyAnimation>
+#include <QtGui/QGuiApplication>
+#include <QtGui/QPainter>
+#include <QtGui/QScreen>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QGraphicsOpacityEffect>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QVBoxLayout>
+
+#include <algorithm>
+
+namespace velora::status_info {
+
+namespace {
+
+constexpr int kShadowMargin = 12;
+// The card keeps this many pixels between itself and its target.
+constexpr int kTargetGap = 4;
+constexpr char kAttachedObjectName[] = "VeloraAttachedToolTip";
+
+ToolTip::Placement opposite(ToolTip::Placement placement)
+{
+    switch (placement) {
+    case ToolTip::Above:
+        return ToolTip::Below;
+    case ToolTip::Below:
+        return ToolTip::Above;
+    case ToolTip::Left:
+        return ToolTip::Right;
+    case ToolTip::Right:
+        return ToolTip::Left;
+    }
+    return ToolTip::Above;
+}
+
+} // namespace
+
+ToolTipPrivate::ToolTipPrivate(ToolTip *q)
+    : q(q)
+{ }
+
+void ToolTipPrivate::applyLayoutMargins()
+{
+    if (QLayout *layout = q->layout())
+        layout->setContentsMargins(
+            margins + QMargins(kShadowMargin, kShadowMargin, kShadowMargin, kShadowMargin));
+}
+
+bool ToolTipPrivate::syncThemeOverrideFromSource()
+{
+    QObject *source = themeSource ? themeSource.data() : target ? target.data() : q->parent();
+    QVariant inherited;
+    for (QObject *object = source; object; object = object->parent()) {
+        const QVariant value = object->property(kThemeOverrideProperty);
+        if (value.isValid()) {
+            inherited = value;
+            break;
+        }
+    }
+    const QVariant own = q->property(kThemeOverrideProperty);
+    if (inherited.isValid()) {
+        if (own == inherited)
+            return false;
+        q->setProperty(kThemeOverrideProperty, inherited);
+        return true;
+    }
+    if (!own.isValid())
+        return false;
+    q->setProperty(kThemeOverrideProperty, QVariant());
+    return true;
+}
+
+void ToolTipPrivate::followThemeOverride()
+{
+    if (syncThemeOverrideFromSource())
+        q->onThemeUpdated();
+}
+
+QPoint ToolTipPrivate::originFor(ToolTip::Placement side, const QRect &anchor, const QSize &card) const
+{
+    // Inclusive edges, and halves truncated towards zero, so that odd sizes lean the same way everywhere.
+    const int cx = (anchor.left() + anchor.right()) / 2;
+    const int cy = (anchor.top() + anchor.bottom()) / 2;
+    switch (side) {
+    case ToolTip::Above:
+        return { cx - card.width() / 2, anchor.top() - kTargetGap - card.height() };
+    case ToolTip::Below:
+        return { cx - card.width() / 2, anchor.bottom() + kTargetGap + 1 };
+    case ToolTip::Left:
+        return { anchor.left() - kTargetGap - card.width(), cy - card.height() / 2 };
+    case ToolTip::Right:
+        return { anchor.right() + kTargetGap + 1, cy - card.height() / 2 };
+    }
+    return {};
+}
+
+void ToolTipPrivate::positionForTarget()
+{
+    if (!target)
+        return;
+    q->adjustSize();
+    const QSize hint = q->sizeHint();
+    const QSize card(std::max(0, std::max(q->width(), hint.width()) - 2 * kShadowMargin),
+        std::max(0, std::max(q->height(), hint.height()) - 2 * kShadowMargin));
+
+    QRect anchor = overlay::presentedRectInTopLevel(target);
+    if (QWidget *window = compat::widgetPresentationWindow(target))
+        anchor.translate(window->mapToGlobal(QPoint(0, 0)));
+
+    QPoint origin = originFor(placement, anchor, card);
+    const QPoint centre((anchor.left() + anchor.right()) / 2, (anchor.top() + anchor.bottom()) / 2);
+    QScreen *screen = QGuiApplication::screenAt(centre);
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    if (!screen) {
+        q->move(origin - QPoint(kShadowMargin, kShadowMargin));
+        return;
+    }
+
+    const QRect available = screen->availableGeometry();
+    if (!available.contains(QRect(origin, card))) {
+        const QPoint flipped = originFor(opposite(placement), anchor, card);
+        if (available.contains(QRect(flipped, card)))
+            origin = flipped;
+    }
+    const auto clampInto
+        = [](int value, int low, int high) { return high < low ? low : std::clamp(value, low, high); };
+    origin.setX(clampInto(origin.x(), available.left(), available.right() - card.width() + 1));
+    origin.setY(clampInto(origin.y(), available.top(), available.bottom() - card.height() + 1));
+    q->move(origin - QPoint(kShadowMargin, kShadowMargin));
+}
+
+double ToolTipPrivate::opacity() const
+{
+    return opacityEffect ? opacityEffect->opacity() : 1.0;
+}
+
+void ToolTipPrivate::setOpacity(double value)
+{
+    if (opacityEffect)
+        opacityEffect->setOpacity(value);
+}
+
+void ToolTipPrivate::ensureAnimation()
+{
+    if (opacityAnimation || !opacityEffect)
+        return;
+    opacityAnimation = new QPropertyAnimation(opacityEffect, "opacity", q);
+    QObject::connect(opacityAnimation, &QAbstractAnimation::finished, q, [this] { onAnimationFinished(); });
+}
+
+void ToolTipPrivate::stopAnimation()
+{
+    if (opacityAnimation)
+        opacityAnimation->stop();
+}
+
+void ToolTipPrivate::startShowAnimation()
+{
+    ensureAnimation();
+    hiding = false;
+    if (!opacityAnimation) {
+        q->QWidget::setVisible(true);
+        return;
+    }
+    opacityAnimation->stop();
+    double from = 0.0;
+    if (q->isVisible()) {
+        // A fade-out in progress turns round where it stands.
+        from = opacity();
+        if (from >= 0.999) {
+            setOpacity(1.0);
+            return;
+        }
+    } else {
+        setOpacity(0.0);
+        q->QWidget::setVisible(true);
+    }
+    const VeloraElement::Animation motion = q->themeAnimation();
+    opacityAnimation->setStartValue(from);
+    opacityAnimation->setEndValue(1.0);
+    opacityAnimation->setEasingCurve(motion.decelerate);
+    velora::detail::startMotionTransition(
+        opacityAnimation, motion.fast, animationEnabled, QAbstractAnimation::KeepWhenStopped);
+}
+
+void ToolTipPrivate::startHideAnimation()
+{
+    if (!q->isVisible()) {
+        stopAnimation();
+        hiding = false;
+        setOpacity(0.0);
+        return;
+    }
+    ensureAnimation();
+    if (!opacityAnimation) {
+        q->QWidget::setVisible(false);
+        return;
+    }
+    hiding = true;
+    opacityAnimation->stop();
+    const double from = opacity();
+    if (from <= 0.001) {
+        finishHideAnimation();
+        return;
+    }
+    const VeloraElement::Animation motion = q->themeAnimation();
+    opacityAnimation->setStartValue(from);
+    opacityAnimation->setEndValue(0.0);
+    opacityAnimation->setEasingCurve(motion.accelerate);
+    velora::detail::startMotionTransition(
+        opacityAnimation, motion.fast, animationEnabled, QAbstractAnimation::KeepWhenStopped);
+}
+
+void ToolTipPrivate::finishHideAnimation()
+{
+    hiding = false;
+    setOpacity(0.0);
+    q->QWidget::setVisible(false);
+}
+
+void ToolTipPrivate::onAnimationFinished()
+{
+    if (hiding)
+        finishHideAnimation();
+    else
+        setOpacity(1.0);
+}
+
+ToolTip::ToolTip(QWidget *parent)
+    : QWidget(parent)
+    , d(std::make_unique<ToolTipPrivate>(this))
+{
+    detail::ensureToolTipAccessibilityFactory();
+    setWindowFlags(Qt::ToolTip | Qt::FramelessWindowHint);
+    compat::prepareNativeWidgetPopup(this);
+    setAttribute(Qt::WA_TranslucentBackground);
+    setAttribute(Qt::WA_ShowWithoutActivating);
+
+    d->opacityEffect = new QGraphicsOpacityEffect(this);
+    d->opacityEffect->setOpacity(0.0);
+    setGraphicsEffect(d->opacityEffect);
+
+    // The text keeps a caption-sized body face of its own, so theme updates leave its font alone.
+    d->label = new QLabel(this);
+    QFont font = themeFont(Typography::FontRole::Body).toQFont();
+    font.setWeight(QFont::Normal);
+    font.setPixelSize(12);
+    d->label->setFont(font);
+    d->label->setAlignment(Qt::AlignCenter);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(d->label);
+    d->applyLayoutMargins();
+    onThemeUpdated();
+}
+
+ToolTip::~ToolTip() = default;
+
+ToolTip *ToolTip::attach(QWidget *target, const QString &text, Placement placement)
+{
+    if (!target)
+        return nullptr;
+    auto *tip = target->findChild<ToolTip *>(QLatin1String(kAttachedObjectName), Qt::FindDirectChildrenOnly);
+    if (!tip) {
+        tip = new ToolTip(target);
+        tip->setObjectName(QLatin1String(kAttachedObjectName));
+    }
+    tip->setText(text);
+    tip->setTarget(target, placement);
+    return tip;
+}
+
+QString ToolTip::text() const
+{
+    return d->label->text();
+}
+
+void ToolTip::setText(const QString &text)
+{
+    const bool changed = text != d->label->text();
+    d->label->setText(text);
+    if (d->target)
+        d->target->setToolTip(text);
+    adjustSize();
+    if (changed)
+        detail::notifyToolTipAccessibilityTextChanged(this);
+}
+
+QMargins ToolTip::margins() const
+{
+    return d->margins;
+}
+
+void ToolTip::setMargins(const QMargins &margins)
+{
+    if (d->margins == margins)
+        return;
+    d->margins = margins;
+    d->applyLayoutMargins();
+    adjustSize();
+    Q_EMIT marginsChanged();
+}
+
+void ToolTip::setFont(const QFont &font)
+{
+    QWidget::setFont(font);
+    d->label->setFont(font);
+    adjustSize();
+}
+
+void ToolTip::setThemeSource(QWidget *source)
+{
+    if (d->themeSource == source)
+        return;
+    d->themeSource = source;
+    d->followThemeOverride();
+}
+
+void ToolTip::setTarget(QWidget *target, Placement placement)
+{
+    if (d->target == target && d->placement == placement)
+        return;
+    const bool targetChanged = d->target != target;
+    if (d->target)
+        d->target->removeEventFilter(this);
+    d->target = target;
+    d->placement = placement;
+    d->followThemeOverride();
+    if (target) {
+        target->setToolTip(text());
+        target->installEventFilter(this);
+    }
+    if (targetChanged)
+        detail::notifyToolTipAccessibilityTargetChanged(this);
+}
+
+bool ToolTip::isAnimationEnabled() const
+{
+    return d->animationEnabled;
+}
+
+void ToolTip::setAnimationEnabled(bool enabled)
+{
+    if (d->animationEnabled == enabled)
+        return;
+    d->animationEnabled = enabled;
+    if (!enabled) {
+        const bool wasHiding = d->hiding;
+        d->stopAnimation();
+        if (wasHiding)
+            d->finishHideAnimation();
+        else
+            d->setOpacity(isVisible() ? 1.0 : 0.0);
+    }
+    Q_EMIT animationEnabledChanged(enabled);
+}
+
+int ToolTip::shadowMargin() const
+{
+    return kShadowMargin;
+}
+
+void ToolTip::setVisible(bool visible)
+{
+    if (auto *application = qobject_cast<QApplication *>(QCoreApplication::instance())) {
+        // While shown for a target the tip watches everything that could move or hide that target.
+        application->removeEventFilter(this);
+        if (visible && d->target)
+            application->installEventFilter(this);
+    }
+    if (d->reportedVisible != visible) {
+        d->reportedVisible = visible;
+        detail::notifyToolTipAccessibilityVisibilityChanged(this);
+    }
+    if (visible) {
+        d->followThemeOverride();
+        if (d->animationEnabled) {
+            d->startShowAnimation();
+        } else {
+            d->stopAnimation();
+            d->hiding = false;
+            d->setOpacity(1.0);
+            QWidget::setVisible(true);
+        }
+    } else if (d->animationEnabled) {
+        d->startHideAnimation();
+    } else {
+        d->stopAnimation();
+        d->hiding = false;
+        d->setOpacity(0.0);
+        QWidget::setVisible(false);
+    }
+}
+
+bool ToolTip::eventFilter(QObject *watched, QEvent *event)
+{
+    QWidget *target = d->target;
+    if (target && isVisible() && overlay::anchorGeometryMayChange(watched, event, target)) {
+        if (overlay::isAnchorVisibleInTopLevel(target))
+            d->positionForTarget();
+        else
+            hide();
+    }
+    if (target && watched == target) {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::Leave:
+        case QEvent::Hide:
+        case QEvent::WindowDeactivate:
+            hide();
+            break;
+        case QEvent::ToolTip:
+            // Consumed even when nothing is shown, so Qt's own tip never appears for the target.
+            if (!text().isEmpty() && target->isEnabled()) {
+                d->followThemeOverride();
+                d->positionForTarget();
+                show();
+                raise();
+            }
+            return true;
+        default:
+            break;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void ToolTip::paintEvent(QPaintEvent *)
+{
+    const int cardWidth = width() - 2 * kShadowMargin;
+    const int cardHeight = height() - 2 * kShadowMargin;
+    if (cardWidth <= 0 || cardHeight <= 0)
+        return;
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    const int radius = themeRadius().control;
+
+    // Ten widening layers, 2 px lower than the card, fade the shadow out over 10 px.
+    const Elevation::Shadow shadow = themeShadow(Elevation::Level::Medium);
+    for (int i = 0; i < 10; ++i) {
+        QColor layer = shadow.color;
+        layer.setAlphaF(float((1.0 - i / 10.0) * shadow.opacity * 0.35));
+        painter.setBrush(layer);
+        painter.drawRoundedRect(
+            QRectF(kShadowMargin - i, kShadowMargin + 2 - i, cardWidth + 2 * i, cardHeight + 2 * i),
+            radius + i, radius + i);
+    }
+
+    painting::paintRoundedSurface(painter, QRectF(kShadowMargin, kShadowMargin, cardWidth, cardHeight),
+        { d->fillColor, d->borderColor, 1.0, double(radius) });
+}
+
+void ToolTip::onThemeUpdated()
+{
+    // Theme broadcasts can reach the tip while it is built or torn down.
+    if (!d || !d->label)
+        return;
+    const Colors &colors = themeColorsRef();
+    d->fillColor = colors.bgLayer;
+    d->borderColor = colors.strokeDivider;
+    d->textColor = colors.textPrimary;
+    d->label->setStyleSheet(QStringLiteral("color: %1; background: transparent;")
+                                .arg(velora::detail::styleSheetColor(d->textColor)));
+    update();
+}
+
+} // namespace velora::status_info

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "status_info/ToolTip.h"
+
+#include <QtCore/QPointer>
+#include <QtGui/QColor>
+
+QT_BEGIN_NAMESPACE
+class QGraphicsOpacityEffect;
+class QLabel;
+class QPropertyAnimation;
+QT_END_NAMESPACE
+
+namespace velora::status_info {
+
+class ToolTipPrivate
+{
+public:
+    explicit ToolTipPrivate(ToolTip *q);
+
+    static ToolTipPrivate *get(ToolTip *tip) { return tip->d.get(); }
+    static const ToolTipPrivate *get(const ToolTip *tip) { return tip->d.get(); }
+
+    void applyLayoutMargins();
+    /// Copies the nearest "veloraThemeOverride" above the theme source onto the tip; true on a change.
+    bool syncThemeOverrideFromSource();
+    /// Runs syncThemeOverrideFromSource() and re-themes the tip when it changed something.
+    void followThemeOverride();
+    void positionForTarget();
+    QPoint originFor(ToolTip::Placement placement, const QRect &anchor, const QSize &card) const;
+
+    double opacity() const;
+    void setOpacity(double opacity);
+    void ensureAnimation();
+    void startShowAnimation();
+    void startHideAnimation();
+    void finishHideAnimation();
+    void stopAnimation();
+    void onAnimationFinished();
+
+    ToolTip *const q;
+    QLabel *label = nullptr;
+    QMargins margins { 8, 5, 8, 7 };
+    QColor fillColor;
+    QColor borderColor;
+    QColor textColor;
+    bool animationEnabled = true;
+    bool reportedVisible = false;
+    bool hiding = false;
+    QGraphicsOpacityEffect *opacityEffect = nullptr;
+    QPropertyAnimation *opacityAnimation = nullptr;
+    QPointer<QWidget> target;
+    QPointer<QWidget> themeSource;
+    ToolTip::Placement placement = ToolTip::Above;
+    bool applicationFilterInstalled = false;
+};
+
+} // namespace velora::status_info
