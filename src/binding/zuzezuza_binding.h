@@ -24,6 +24,7 @@
 
 #include "basicinput/Slider.h"
 #include "status_info/ToolTip.h"
+#include "textfields/Label.h"
 #include "textfields/LineEdit.h"
 #include "textfields/PasswordBox.h"
 
