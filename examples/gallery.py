@@ -430,6 +430,67 @@ def tooltip_page() -> QWidget:
     return root
 
 
+@page("textfields")
+def textfields_page() -> QWidget:
+    v = zz.velora
+    L = v.Label
+    root = QWidget()
+    layout = QVBoxLayout(root)
+
+    layout.addWidget(section("Labels"))
+    roles = QGridLayout()
+    samples = (
+        (zz.FontRole.Title, L.TextColorRole.Default, "Title, default colour"),
+        (zz.FontRole.Subtitle, L.TextColorRole.Primary, "Subtitle, primary"),
+        (zz.FontRole.BodyStrong, L.TextColorRole.Secondary, "Body strong, secondary"),
+        (zz.FontRole.Body, L.TextColorRole.Tertiary, "Body, tertiary"),
+        (zz.FontRole.Caption, L.TextColorRole.Disabled, "Caption, disabled"),
+        (zz.FontRole.Body, L.TextColorRole.Accent, "Body, accent"),
+    )
+    for index, (role, colour, text) in enumerate(samples):
+        label = L(text, veloraTypography=role)
+        label.setTextColorRole(colour)
+        roles.addWidget(label, index // 2, index % 2)
+    layout.addLayout(roles)
+    elided = L("An elided label keeps its full text and shows it in a tip while hovered",
+               textElideMode=Qt.TextElideMode.ElideRight)
+    elided.setFixedWidth(260)
+    middle = L("/home/user/documents/projects/very/deep/folder/report.txt",
+               textElideMode=Qt.TextElideMode.ElideMiddle)
+    middle.setFixedWidth(260)
+    selectable = L("Selectable: right-click to copy")
+    selectable.setTextInteractionFlags(Qt.TextInteractionFlag.TextSelectableByMouse)
+    layout.addLayout(_row(elided, middle, selectable))
+
+    layout.addWidget(section("Line edits"))
+    plain = v.LineEdit(placeholderText="Placeholder text", minimumWidth=200)
+    filled = v.LineEdit(text="Filled in", minimumWidth=200)
+    disabled = v.LineEdit(text="Disabled", enabled=False, minimumWidth=200)
+    read_only = v.LineEdit(text="Read-only", readOnly=True, minimumWidth=200)
+    layout.addLayout(_row(plain, filled))
+    layout.addLayout(_row(disabled, read_only))
+    large = v.LineEdit(placeholderText="Body large", fontRole=zz.FontRole.BodyLarge, minimumWidth=200,
+                       minimumHeight=40)
+    focused = v.LineEdit(text="Focused", minimumWidth=200)
+    layout.addLayout(_row(large, focused))
+
+    layout.addWidget(section("Password boxes"))
+    P = v.PasswordBox
+    hidden = P(password="hunter2", minimumWidth=220)
+    titled = P(header="Password", password="correct horse", minimumWidth=220)
+    revealed = P(header="Visible", password="shown on purpose", passwordRevealMode=P.PasswordRevealMode.Visible,
+                 minimumWidth=220)
+    never = P(header="Hidden mode", password="never shown", passwordRevealMode=P.PasswordRevealMode.Hidden,
+              minimumWidth=220)
+    empty = P(header="Empty", placeholderText="Enter a password", minimumWidth=220)
+    disabled_box = P(header="Disabled", password="hunter2", enabled=False, minimumWidth=220)
+    layout.addLayout(_row(hidden, titled, revealed))
+    layout.addLayout(_row(never, empty, disabled_box))
+    layout.addStretch(1)
+    focused.setFocus()
+    return root
+
+
 def render_screenshots(directory: str, only: str | None) -> int:
     os.makedirs(directory, exist_ok=True)
     written = 0
