@@ -24,7 +24,8 @@ namespace detail {
 QString withoutManagedColorStyle(const QString &sheet)
 {
     QString result = sheet;
-    for (qsizetype begin = result.indexOf(kLabelColorBegin); begin >= 0; begin = result.indexOf(kLabelColorBegin)) {
+    for (qsizetype begin = result.indexOf(kLabelColorBegin); begin >= 0;
+         begin = result.indexOf(kLabelColorBegin)) {
         const qsizetype cut = (begin > 0 && result.at(begin - 1) == QLatin1Char('\n')) ? begin - 1 : begin;
         const qsizetype end = result.indexOf(kLabelColorEnd, begin);
         if (end < 0) {
@@ -110,7 +111,8 @@ void LabelPrivate::applyTextColor()
         return;
     }
     const QString block = detail::kLabelColorBegin
-        + QStringLiteral("\ncolor: %1; background: transparent;\n").arg(velora::detail::styleSheetColor(resolvedColor()))
+        + QStringLiteral("\ncolor: %1; background: transparent;\n")
+              .arg(velora::detail::styleSheetColor(resolvedColor()))
         + detail::kLabelColorEnd;
     q->setStyleSheet(stripped.isEmpty() ? block : stripped + QLatin1Char('\n') + block);
 }
@@ -142,7 +144,8 @@ void LabelPrivate::positionElisionTip()
         screen = QGuiApplication::primaryScreen();
     if (screen) {
         const QRect available = screen->availableGeometry();
-        const auto clampInto = [](int value, int low, int high) { return high < low ? low : std::clamp(value, low, high); };
+        const auto clampInto
+            = [](int value, int low, int high) { return high < low ? low : std::clamp(value, low, high); };
         x = clampInto(x, available.left(), available.right() - tipWidth + 1);
         if (y < available.top())
             y = origin.y() + q->height() + kTipGap;

@@ -33,8 +33,8 @@ class VELORA_EXPORT Label : public QLabel, public VeloraElement, public QMLPlus
     Q_PROPERTY(Typography::FontRole veloraTypography READ veloraTypography WRITE setVeloraTypography NOTIFY
             typographyChanged)
     /// How the full text is shortened to the width; Qt::ElideNone (never) by default.
-    Q_PROPERTY(Qt::TextElideMode textElideMode READ textElideMode WRITE setTextElideMode NOTIFY
-            textElideModeChanged)
+    Q_PROPERTY(
+        Qt::TextElideMode textElideMode READ textElideMode WRITE setTextElideMode NOTIFY textElideModeChanged)
 
 public:
     /// The theme colour of the text: textPrimary for Default and Primary, then textSecondary,

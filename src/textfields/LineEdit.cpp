@@ -46,9 +46,8 @@ void paintFrame(QPainter &painter, const QRectF &rect, const FrameLook &look, qr
     const bool snapped
         = snap && metrics.pixelAligned && qFuzzyCompare(1 + metrics.scaleX, 1 + metrics.scaleY);
     const qreal scale = snapped ? metrics.scaleX : 1.0;
-    const auto deviceStroke = [scale](qreal width) {
-        return std::max<qreal>(1, std::round(width * scale)) / scale;
-    };
+    const auto deviceStroke
+        = [scale](qreal width) { return std::max<qreal>(1, std::round(width * scale)) / scale; };
 
     const QRectF outer = snapped ? metrics.alignedOuterRect(rect) : rect;
     const qreal outlineWidth = snapped ? deviceStroke(1) : 1.0;
@@ -96,9 +95,10 @@ void LineEditPrivate::applyThemeStyle()
     const auto &colors = q->themeColorsRef();
     const int rightPadding
         = contentMargins.right() + (clearButtonEnabled ? clearButtonOffset.x() + clearButtonSize : 0);
-    q->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; selection-background-color: %5; "
-                                    "selection-color: %6; padding-left: %1px; padding-right: %2px; "
-                                    "padding-top: %3px; padding-bottom: %4px; border: none; }")
+    q->setStyleSheet(
+        QStringLiteral("QLineEdit { background: transparent; selection-background-color: %5; "
+                       "selection-color: %6; padding-left: %1px; padding-right: %2px; "
+                       "padding-top: %3px; padding-bottom: %4px; border: none; }")
             .arg(contentMargins.left())
             .arg(rightPadding)
             .arg(contentMargins.top())
@@ -122,8 +122,8 @@ void LineEditPrivate::applyThemePalette()
     palette.setColor(QPalette::Inactive, QPalette::Highlight, colors.accentDefault);
     palette.setColor(QPalette::Inactive, QPalette::HighlightedText, colors.textOnAccent);
     palette.setColor(QPalette::Disabled, QPalette::Text, colors.textDisabled);
-    palette.setColor(
-        QPalette::Disabled, QPalette::PlaceholderText, detail::opaqueTextColor(colors.textDisabled, background));
+    palette.setColor(QPalette::Disabled, QPalette::PlaceholderText,
+        detail::opaqueTextColor(colors.textDisabled, background));
     if (palette != q->palette())
         q->setPalette(palette);
 }
@@ -139,7 +139,8 @@ void LineEditPrivate::placeClearButton()
     // The stored size may be negative; the button itself cannot be.
     const int side = std::max(0, clearButtonSize);
     clearButton->setFixedSize(side, side);
-    clearButton->move(q->width() - side - clearButtonOffset.x(), (q->height() - side) / 2 + clearButtonOffset.y());
+    clearButton->move(
+        q->width() - side - clearButtonOffset.x(), (q->height() - side) / 2 + clearButtonOffset.y());
 }
 
 LineEdit::LineEdit(QWidget *parent)

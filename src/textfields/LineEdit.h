@@ -35,14 +35,16 @@ class VELORA_EXPORT LineEdit : public QLineEdit, public VeloraElement, public QM
 {
     Q_OBJECT
     /// Padding of the text inside the frame; 8, 4, 8, 4 by default.
-    Q_PROPERTY(QMargins contentMargins READ contentMargins WRITE setContentMargins NOTIFY contentMarginsChanged)
+    Q_PROPERTY(
+        QMargins contentMargins READ contentMargins WRITE setContentMargins NOTIFY contentMarginsChanged)
     /// The type ramp role of the text; Body by default.
     Q_PROPERTY(Typography::FontRole fontRole READ fontRole WRITE setFontRole NOTIFY fontRoleChanged)
     /// Whether the clear button shows on a non-empty, editable, hovered or focused edit; on by default.
     Q_PROPERTY(bool clearButtonEnabled READ isClearButtonEnabled WRITE setClearButtonEnabled NOTIFY
             clearButtonEnabledChanged)
     /// Side of the square clear button in pixels; 24 by default.
-    Q_PROPERTY(int clearButtonSize READ clearButtonSize WRITE setClearButtonSize NOTIFY clearButtonSizeChanged)
+    Q_PROPERTY(
+        int clearButtonSize READ clearButtonSize WRITE setClearButtonSize NOTIFY clearButtonSizeChanged)
     /// x: gap between the clear button and the right edge; y: shift from the vertical centre. (4, 0).
     Q_PROPERTY(QPoint clearButtonOffset READ clearButtonOffset WRITE setClearButtonOffset NOTIFY
             clearButtonOffsetChanged)

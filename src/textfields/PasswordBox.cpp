@@ -95,8 +95,8 @@ void PasswordBoxPrivate::updateRevealButtonState()
     const bool available = mode == PasswordBox::Peek && canPeekReveal();
     revealButton->setVisible(available);
     revealButton->setEnabled(available);
-    revealButton->setIconGlyph(
-        peekActive ? Typography::Icons::Hide : Typography::Icons::View, 16, Typography::FontFamily::VeloraIcons);
+    revealButton->setIconGlyph(peekActive ? Typography::Icons::Hide : Typography::Icons::View, 16,
+        Typography::FontFamily::VeloraIcons);
     updateRevealButtonGeometry();
 }
 
@@ -142,7 +142,8 @@ void PasswordBoxPrivate::paintInputFrame(QPainter &painter)
     state.focused = focused;
     state.pressed = pressed;
     state.hovered = hovered;
-    const auto look = detail::frameLook(q->themeColorsRef(), q->effectiveThemeUsesDarkAppearance(), state, 2, 1);
+    const auto look
+        = detail::frameLook(q->themeColorsRef(), q->effectiveThemeUsesDarkAppearance(), state, 2, 1);
     detail::paintFrame(painter, QRectF(inputRect()), look, q->themeRadius().control, false);
 }
 

@@ -23,8 +23,8 @@ class VELORA_EXPORT PasswordBox : public LineEdit
     /// Text drawn above the input; empty (no header line) by default.
     Q_PROPERTY(QString header READ header WRITE setHeader NOTIFY headerChanged)
     /// Peek (default), Hidden or Visible.
-    Q_PROPERTY(PasswordRevealMode passwordRevealMode READ passwordRevealMode WRITE setPasswordRevealMode NOTIFY
-            passwordRevealModeChanged)
+    Q_PROPERTY(PasswordRevealMode passwordRevealMode READ passwordRevealMode WRITE setPasswordRevealMode
+            NOTIFY passwordRevealModeChanged)
 
 public:
     enum PasswordRevealMode {

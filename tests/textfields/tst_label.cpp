@@ -226,8 +226,8 @@ void LabelTest::applicationStyleSheetSurvivesRoles()
 void LabelTest::unterminatedBlocksTruncateTheSheet()
 {
     Label label(QStringLiteral("Text"));
-    label.setStyleSheet(QStringLiteral("QLabel { margin: 1px; }\n") + kBegin + QStringLiteral("\ncolor: red;\n")
-        + kBegin + QStringLiteral(" tail"));
+    label.setStyleSheet(QStringLiteral("QLabel { margin: 1px; }\n") + kBegin
+        + QStringLiteral("\ncolor: red;\n") + kBegin + QStringLiteral(" tail"));
     label.setTextColorRole(Label::Accent);
     label.setTextColorRole(Label::Default);
     QCOMPARE(label.styleSheet(), QStringLiteral("QLabel { margin: 1px; }"));

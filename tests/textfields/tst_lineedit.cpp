@@ -114,7 +114,8 @@ void LineEditTest::settersNotifyOnChangeOnly_data()
     QTest::addColumn<QByteArray>("property");
     QTest::addColumn<QVariant>("value");
 
-    QTest::newRow("contentMargins") << QByteArray("contentMargins") << QVariant::fromValue(QMargins(1, 2, 3, 4));
+    QTest::newRow("contentMargins") << QByteArray("contentMargins")
+                                    << QVariant::fromValue(QMargins(1, 2, 3, 4));
     QTest::newRow("fontRole") << QByteArray("fontRole") << QVariant::fromValue(Typography::FontRole::Title);
     QTest::newRow("clearButtonEnabled") << QByteArray("clearButtonEnabled") << QVariant(false);
     QTest::newRow("clearButtonSize") << QByteArray("clearButtonSize") << QVariant(-3);
@@ -214,7 +215,8 @@ void LineEditTest::rightPaddingReservesClearButton()
     edit.setClearButtonEnabled(false);
     QVERIFY(edit.styleSheet().contains(QLatin1String("padding-right: 8px;")));
     edit.setContentMargins(QMargins(3, 5, 7, 9));
-    for (const char *part : { "padding-left: 3px;", "padding-right: 7px;", "padding-top: 5px;", "padding-bottom: 9px;" })
+    for (const char *part :
+        { "padding-left: 3px;", "padding-right: 7px;", "padding-top: 5px;", "padding-bottom: 9px;" })
         QVERIFY2(edit.styleSheet().contains(QLatin1String(part)), part);
 
     // The padding really moves the text: the cursor starts further in with a wider left margin.
@@ -225,7 +227,8 @@ void LineEditTest::rightPaddingReservesClearButton()
     wide.setContentMargins(QMargins(30, 4, 8, 4));
     narrow.show();
     wide.show();
-    const auto cursorX = [](const LineEdit &edit) { return edit.inputMethodQuery(Qt::ImCursorRectangle).toRect().x(); };
+    const auto cursorX
+        = [](const LineEdit &edit) { return edit.inputMethodQuery(Qt::ImCursorRectangle).toRect().x(); };
     QCOMPARE(cursorX(wide) - cursorX(narrow), 22);
 }
 
@@ -242,11 +245,12 @@ void LineEditTest::frameColours_data()
         const char *theme = dark ? "dark" : "light";
         QTest::addRow("rest %s", theme) << int(Rest) << dark << QByteArray("controlDefault")
                                         << QByteArray("strokeDefault") << QByteArray("strokeDivider") << 1;
-        QTest::addRow("hovered %s", theme) << int(Hovered) << dark << QByteArray("controlSecondary")
-                                           << QByteArray("strokeSecondary") << QByteArray("strokeSecondary") << 1;
-        QTest::addRow("focused %s", theme) << int(Focused) << dark
-                                           << QByteArray(dark ? "bgSolid" : "controlDefault")
-                                           << QByteArray("strokeSecondary") << QByteArray("accentDefault") << 2;
+        QTest::addRow("hovered %s", theme)
+            << int(Hovered) << dark << QByteArray("controlSecondary") << QByteArray("strokeSecondary")
+            << QByteArray("strokeSecondary") << 1;
+        QTest::addRow("focused %s", theme)
+            << int(Focused) << dark << QByteArray(dark ? "bgSolid" : "controlDefault")
+            << QByteArray("strokeSecondary") << QByteArray("accentDefault") << 2;
         QTest::addRow("read-only %s", theme) << int(ReadOnly) << dark << QByteArray("controlAltSecondary")
                                              << QByteArray("strokeDefault") << QByteArray() << 0;
         QTest::addRow("disabled %s", theme) << int(Disabled) << dark << QByteArray("controlDisabled")
@@ -344,8 +348,9 @@ void LineEditTest::paletteComposesTextOverLayer()
 {
     LineEdit edit;
     edit.setThemeOverrides(QJsonObject { { "light",
-        QJsonObject { { "textPrimary", "#FF000080" }, { "bgLayerAlt", "#0000FF" }, { "textDisabled", "#0000FF40" },
-            { "accentDefault", "#123456" }, { "textOnAccent", "#654321" } } } });
+        QJsonObject { { "textPrimary", "#FF000080" }, { "bgLayerAlt", "#0000FF" },
+            { "textDisabled", "#0000FF40" }, { "accentDefault", "#123456" },
+            { "textOnAccent", "#654321" } } } });
     const QPalette palette = edit.palette();
     const QColor text = palette.color(QPalette::Active, QPalette::Text);
     QCOMPARE(text.alpha(), 255);

@@ -287,10 +287,12 @@ void PasswordBoxTest::inputFrameColours_data()
     QTest::addColumn<QByteArray>("fill");
     QTest::addColumn<QByteArray>("bottom");
 
-    QTest::newRow("rest") << QString() << false << QByteArray("controlDefault") << QByteArray("strokeDivider");
-    QTest::newRow("pressed") << QString() << true << QByteArray("controlTertiary") << QByteArray("strokeSecondary");
-    QTest::newRow("rest under a header") << QStringLiteral("Header") << false << QByteArray("controlDefault")
-                                         << QByteArray("strokeDivider");
+    QTest::newRow("rest") << QString() << false << QByteArray("controlDefault")
+                          << QByteArray("strokeDivider");
+    QTest::newRow("pressed") << QString() << true << QByteArray("controlTertiary")
+                             << QByteArray("strokeSecondary");
+    QTest::newRow("rest under a header")
+        << QStringLiteral("Header") << false << QByteArray("controlDefault") << QByteArray("strokeDivider");
 }
 
 void PasswordBoxTest::inputFrameColours()
@@ -360,7 +362,8 @@ void PasswordBoxTest::clipboardNeverGetsHiddenText()
             QTest::keyClick(f.box, combination.key(), combination.keyboardModifiers());
             f.box->selectAll();
         }
-        QCOMPARE(QApplication::clipboard()->text(), copies ? QStringLiteral("hunter2") : QStringLiteral("before"));
+        QCOMPARE(
+            QApplication::clipboard()->text(), copies ? QStringLiteral("hunter2") : QStringLiteral("before"));
         if (key == QKeySequence::Cut && copies)
             f.box->setPassword(QStringLiteral("hunter2"));
     }
