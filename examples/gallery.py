@@ -14,7 +14,7 @@ import os
 import sys
 from typing import Callable
 
-from PySide6.QtCore import QFile, QRectF, Qt
+from PySide6.QtCore import QFile, QMargins, QRectF, Qt, QUrl
 from PySide6.QtGui import QColor, QFont, QPainter, QPalette
 from PySide6.QtWidgets import (
     QApplication,
@@ -152,6 +152,84 @@ def glyphs_page() -> QWidget:
     for size in (16, 20):
         layout.addWidget(section(f"Legacy glyphs at {size} px"))
         layout.addWidget(GlyphSheet(size, code_points))
+    layout.addStretch(1)
+    return root
+
+
+def _row(*widgets: QWidget) -> QHBoxLayout:
+    row = QHBoxLayout()
+    for widget in widgets:
+        row.addWidget(widget)
+    row.addStretch(1)
+    return row
+
+
+@page("buttons")
+def buttons_page() -> QWidget:
+    B = zz.velora.Button
+    root = QWidget()
+    layout = QVBoxLayout(root)
+
+    layout.addWidget(section("Styles and sizes"))
+    grid = QGridLayout()
+    for column, heading in enumerate(("Small", "Standard size", "Large", "Disabled"), start=1):
+        grid.addWidget(QLabel(heading), 0, column)
+    sizes = (B.ButtonSize.Small, B.ButtonSize.StandardSize, B.ButtonSize.Large, B.ButtonSize.StandardSize)
+    for row, style in enumerate(B.ButtonStyle, start=1):
+        grid.addWidget(QLabel(style.name), row, 0)
+        for column, size in enumerate(sizes, start=1):
+            button = B(f"{style.name} button", veloraStyle=style, veloraSize=size)
+            button.setEnabled(column != 4)
+            grid.addWidget(button, row, column)
+    layout.addLayout(grid)
+
+    layout.addWidget(section("States"))
+    hover = B("Hover", interactionState=B.InteractionState.Hover)
+    pressed = B("Pressed", interactionState=B.InteractionState.Pressed)
+    accent_pressed = B("Accent pressed", veloraStyle=B.ButtonStyle.Accent, interactionState=B.InteractionState.Pressed)
+    critical = B("Delete", criticalOnHover=True, interactionState=B.InteractionState.Hover)
+    checked = B("Checked", checkable=True, checked=True)
+    layout.addLayout(_row(hover, pressed, accent_pressed, critical, checked))
+
+    layout.addWidget(section("Icons"))
+    before = B("Add item", veloraLayout=B.ButtonLayout.IconBefore)
+    before.setIconGlyph("ic_velora_add_20_regular", 20)
+    after = B("Next", veloraLayout=B.ButtonLayout.IconAfter, veloraStyle=B.ButtonStyle.Accent)
+    after.setIconGlyph(chr(0xE76C))  # the legacy "chevron right" code point
+    only = B("Settings", veloraLayout=B.ButtonLayout.IconOnly, veloraStyle=B.ButtonStyle.Subtle)
+    only.setIconGlyph("ic_velora_settings_20_regular", 20)
+    only.setToolTip("Settings")
+    disabled_icon = B("Save", veloraLayout=B.ButtonLayout.IconBefore)
+    disabled_icon.setIconGlyph("ic_velora_save_20_regular", 20)
+    disabled_icon.setEnabled(False)
+    right_to_left = B("Add item", veloraLayout=B.ButtonLayout.IconBefore)
+    right_to_left.setIconGlyph("ic_velora_add_20_regular", 20)
+    right_to_left.setLayoutDirection(Qt.LayoutDirection.RightToLeft)
+    rounded = B("Pill", veloraStyle=B.ButtonStyle.Accent, cornerRadii=QMargins(16, 16, 16, 16))
+    layout.addLayout(_row(before, after, only, disabled_icon, right_to_left, rounded))
+
+    layout.addWidget(section("Compound, toggle and repeat"))
+    compound = zz.velora.CompoundButton("Back up now", "Copies new and changed files")
+    compound_accent = zz.velora.CompoundButton("Install update", "Restarts when you are ready",
+                                               veloraStyle=B.ButtonStyle.Accent)
+    layout.addLayout(_row(compound, compound_accent))
+    toggle = zz.velora.ToggleButton("Bold")
+    toggle_checked = zz.velora.ToggleButton("Italic", checked=True)
+    toggle_partial = zz.velora.ToggleButton("Mixed", threeState=True)
+    toggle_partial.setCheckState(Qt.CheckState.PartiallyChecked)
+    toggle_subtle = zz.velora.ToggleButton("Pin", veloraStyle=B.ButtonStyle.Subtle, checked=True)
+    count = QLabel("0")
+    repeat = zz.velora.RepeatButton("+1 while held")
+    repeat.clicked.connect(lambda: count.setText(str(int(count.text()) + 1)))
+    layout.addLayout(_row(toggle, toggle_checked, toggle_partial, toggle_subtle, repeat, count))
+
+    layout.addWidget(section("Hyperlinks"))
+    link = zz.velora.HyperlinkButton("Read the documentation", QUrl("https://example.org/docs"))
+    underlined = zz.velora.HyperlinkButton("Underlined on hover", QUrl("https://example.org"), showUnderline=True,
+                                           interactionState=B.InteractionState.Hover)
+    disabled_link = zz.velora.HyperlinkButton("Unavailable link", QUrl("https://example.org"))
+    disabled_link.setEnabled(False)
+    layout.addLayout(_row(link, underlined, disabled_link))
     layout.addStretch(1)
     return root
 

@@ -11,4 +11,9 @@ set(ZUZEZUZA_WRAPPERS
     velora_binding_stategroup_wrapper
     velora_binding_anchorspec_wrapper
     velora_binding_anchorlayout_wrapper
+    velora_basicinput_button_wrapper
+    velora_basicinput_compoundbutton_wrapper
+    velora_basicinput_togglebutton_wrapper
+    velora_basicinput_repeatbutton_wrapper
+    velora_basicinput_hyperlinkbutton_wrapper
 )

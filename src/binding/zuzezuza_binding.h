@@ -8,6 +8,12 @@
 #include "core/FontIcon.h"
 #include "core/WidgetOwnership.h"
 
+#include "basicinput/Button.h"
+#include "basicinput/CompoundButton.h"
+#include "basicinput/HyperlinkButton.h"
+#include "basicinput/RepeatButton.h"
+#include "basicinput/ToggleButton.h"
+
 #include "BindingFunctions.h"
 #include "BindingApi.h"
 

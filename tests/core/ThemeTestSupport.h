@@ -1,6 +1,8 @@
 #pragma once
 
 #include "core/ThemeRegistry.h"
+#include "core/ThemeRegistry_p.h"
+#include "core/ThemeSpec_p.h"
 #include "core/VeloraElement.h"
 
 #include <QtWidgets/QWidget>
@@ -43,6 +45,32 @@ inline void resetThemeState()
 {
     velora::ThemeRegistry::instance().resetToDefaults();
     velora::VeloraElement::setTheme(velora::VeloraElement::Theme::Light);
+}
+
+// Reads one token of a snapshot by the path used in the data tables: "radius.control",
+// "font.scale", "font.family" or "<light|dark|contrast>.<colour key>".
+inline QString tokenAt(const velora::ThemeRegistry::ExtendedSnapshot &snapshot, const QString &path)
+{
+    const QString section = path.section(QLatin1Char('.'), 0, 0);
+    const QString key = path.section(QLatin1Char('.'), 1);
+    if (section == QLatin1String("radius")) {
+        if (key == QLatin1String("none"))
+            return QString::number(snapshot.radius.none);
+        if (key == QLatin1String("control"))
+            return QString::number(snapshot.radius.control);
+        return QString::number(snapshot.radius.overlay);
+    }
+    if (section == QLatin1String("font"))
+        return key == QLatin1String("scale") ? QString::number(snapshot.fontScale)
+                                             : snapshot.fontFamilyOverride;
+    const velora::VeloraElement::Colors &colors = section == QLatin1String("light") ? snapshot.light
+        : section == QLatin1String("dark")                                  ? snapshot.dark
+                                                                            : snapshot.contrast;
+    for (const auto &entry : velora::detail::kColorMembers) {
+        if (key == QLatin1String(entry.key))
+            return velora::detail::colorToHex(colors.*entry.member);
+    }
+    return QStringLiteral("<no such token>");
 }
 
 } // namespace zuzezuza::test

@@ -28,31 +28,6 @@ QJsonObject json(const QString &text)
     return document.object();
 }
 
-// Reads one token of a snapshot by the path used in the data tables: "radius.control",
-// "font.scale", "font.family" or "<light|dark|contrast>.<colour key>".
-QString tokenAt(const ThemeRegistry::ExtendedSnapshot &snapshot, const QString &path)
-{
-    const QString section = path.section(QLatin1Char('.'), 0, 0);
-    const QString key = path.section(QLatin1Char('.'), 1);
-    if (section == QLatin1String("radius")) {
-        if (key == QLatin1String("none"))
-            return QString::number(snapshot.radius.none);
-        if (key == QLatin1String("control"))
-            return QString::number(snapshot.radius.control);
-        return QString::number(snapshot.radius.overlay);
-    }
-    if (section == QLatin1String("font"))
-        return key == QLatin1String("scale") ? QString::number(snapshot.fontScale)
-                                             : snapshot.fontFamilyOverride;
-    const VeloraElement::Colors &colors = section == QLatin1String("light") ? snapshot.light
-        : section == QLatin1String("dark")                                  ? snapshot.dark
-                                                                            : snapshot.contrast;
-    for (const auto &entry : velora::detail::kColorMembers) {
-        if (key == QLatin1String(entry.key))
-            return velora::detail::colorToHex(colors.*entry.member);
-    }
-    return QStringLiteral("<no such token>");
-}
 
 } // namespace
 
@@ -248,7 +223,7 @@ void ThemeOverridesTest::apply()
         QVERIFY(velora::detail::snapshotsEqual(snapshot, before));
     for (const QString &entry : std::as_const(expected)) {
         const QString path = entry.section(QLatin1Char('='), 0, 0);
-        QCOMPARE(path + QLatin1Char('=') + tokenAt(snapshot, path), entry);
+        QCOMPARE(path + QLatin1Char('=') + zuzezuza::test::tokenAt(snapshot, path), entry);
     }
 }
 

@@ -121,31 +121,10 @@ bool tokensAreDefaults()
         ThemeRegistry::instance().extendedSnapshot(), ThemeRegistry::defaultExtendedSnapshot());
 }
 
-// Reads one token by the path used in the data tables: "radius.control", "font.scale", "font.family"
-// or "<light|dark|contrast>.<colour key>".
+// Reads one token of the live registry by path ("radius.control", "font.scale", "light.accentDefault").
 QString tokenAt(const QString &tokenPath)
 {
-    const ThemeRegistry::ExtendedSnapshot snapshot = ThemeRegistry::instance().extendedSnapshot();
-    const QString section = tokenPath.section(QLatin1Char('.'), 0, 0);
-    const QString key = tokenPath.section(QLatin1Char('.'), 1);
-    if (section == QLatin1String("radius")) {
-        if (key == QLatin1String("none"))
-            return QString::number(snapshot.radius.none);
-        if (key == QLatin1String("control"))
-            return QString::number(snapshot.radius.control);
-        return QString::number(snapshot.radius.overlay);
-    }
-    if (section == QLatin1String("font"))
-        return key == QLatin1String("scale") ? QString::number(snapshot.fontScale)
-                                             : snapshot.fontFamilyOverride;
-    const VeloraElement::Colors &colors = section == QLatin1String("light") ? snapshot.light
-        : section == QLatin1String("dark")                                  ? snapshot.dark
-                                                                            : snapshot.contrast;
-    for (const auto &entry : velora::detail::kColorMembers) {
-        if (key == QLatin1String(entry.key))
-            return velora::detail::colorToHex(colors.*entry.member);
-    }
-    return QStringLiteral("<no such token>");
+    return zuzezuza::test::tokenAt(ThemeRegistry::instance().extendedSnapshot(), tokenPath);
 }
 
 void compareTokens(const QStringList &expected)

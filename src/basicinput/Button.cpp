@@ -1,0 +1,805 @@
+#include "basicinput/Button.h"
+
+#include "basicinput/Button_p.h"
+#include "core/IconCatalog.h"
+#include "core/Painting.h"
+
+#include <QtCore/QEvent>
+#include <QtCore/QPointer>
+#include <QtGui/QPaintEngine>
+#include <QtGui/QPainter>
+#include <QtGui/QPainterPath>
+#include <QtGui/QPen>
+#include <QtGui/QPixmapCache>
+
+#include <algorithm>
+#include <cmath>
+
+namespace velora::basicinput {
+
+namespace {
+
+constexpr double kNoRotation = 1e-12;
+
+// Qt's qFuzzyCompare is undefined for 0; a plain comparison covers it.
+bool fuzzyEqual(double a, double b)
+{
+    return a == b || qFuzzyCompare(a, b);
+}
+
+struct StateColors
+{
+    QColor background;
+    QColor border;
+    QColor text;
+};
+
+struct Metrics
+{
+    int horizontalPadding;
+    int verticalPadding;
+    int gap;
+};
+
+Metrics metricsFor(int size, const VeloraElement::Spacing &spacing)
+{
+    switch (size) {
+    case Button::Small:
+        return { spacing.small, spacing.gap.tight, spacing.gap.tight };
+    case Button::Large:
+        return { spacing.standard, spacing.small, spacing.gap.normal };
+    default:
+        return { spacing.padding.controlH, spacing.padding.controlV, spacing.gap.normal };
+    }
+}
+
+// What the surface of one paint consists of; an invalid colour leaves that layer out.
+struct SurfaceLayers
+{
+    QColor fill;
+    QColor border;
+    QColor ring;
+    QMargins radii;
+};
+
+void paintSurface(QPainter &painter, const QRectF &rect, const SurfaceLayers &layers);
+bool paintCachedSurface(QPainter &painter, const QRectF &rect, const SurfaceLayers &layers);
+
+} // namespace
+
+namespace detail {
+
+QPainterPath roundedRectPath(const QRectF &rect, const QMargins &radii)
+{
+    const qreal limit = std::max<qreal>(0, std::min(rect.width(), rect.height()) / 2);
+    const auto clamp = [limit](int radius) { return std::clamp<qreal>(radius, 0, limit); };
+    const qreal topLeft = clamp(radii.left());
+    const qreal topRight = clamp(radii.top());
+    const qreal bottomRight = clamp(radii.right());
+    const qreal bottomLeft = clamp(radii.bottom());
+    const qreal x = rect.x();
+    const qreal y = rect.y();
+    const qreal right = rect.x() + rect.width();
+    const qreal bottom = rect.y() + rect.height();
+
+    QPainterPath path;
+    path.moveTo(x + topLeft, y);
+    path.lineTo(right - topRight, y);
+    if (topRight > 0)
+        path.quadTo(right, y, right, y + topRight);
+    else
+        path.lineTo(right, y);
+    path.lineTo(right, bottom - bottomRight);
+    if (bottomRight > 0)
+        path.quadTo(right, bottom, right - bottomRight, bottom);
+    else
+        path.lineTo(right, bottom);
+    path.lineTo(x + bottomLeft, bottom);
+    if (bottomLeft > 0)
+        path.quadTo(x, bottom, x, bottom - bottomLeft);
+    else
+        path.lineTo(x, bottom);
+    path.lineTo(x, y + topLeft);
+    if (topLeft > 0)
+        path.quadTo(x, y, x + topLeft, y);
+    else
+        path.lineTo(x, y);
+    path.closeSubpath();
+    return path;
+}
+
+void drawCenteredIconGlyph(QPainter &painter, const QString &glyph, const QString &family, int pixelSize,
+    const QRectF &rect, const QPointF &offset, double rotation, double scale)
+{
+    const QRectF target = rect.translated(offset);
+    const bool iconFont = family == Typography::FontFamily::VeloraIcons;
+    const auto draw = [&] {
+        if (iconFont) {
+            Typography::Icons::paintGlyph(painter, target, glyph, pixelSize, Qt::AlignCenter);
+            return;
+        }
+        QFont font(family);
+        font.setPixelSize(std::max(1, pixelSize));
+        painter.setFont(font);
+        painter.drawText(target, Qt::AlignCenter, glyph);
+    };
+
+    if (fuzzyEqual(scale, 1.0) && std::abs(rotation) <= kNoRotation) {
+        draw();
+        return;
+    }
+    const QPointF centre = target.center();
+    painter.save();
+    painter.translate(centre);
+    painter.rotate(rotation);
+    painter.scale(scale, scale);
+    painter.translate(-centre);
+    draw();
+    painter.restore();
+}
+
+} // namespace detail
+
+namespace {
+
+void paintSurface(QPainter &painter, const QRectF &rect, const SurfaceLayers &layers)
+{
+    if (layers.fill.isValid()) {
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(layers.fill);
+        painter.drawPath(detail::roundedRectPath(rect, layers.radii));
+    }
+
+    if (layers.border.isValid()) {
+        // The border lands on whole device pixels, as the border of a rounded surface does.
+        const painting::DpiPaintMetrics metrics(painter.deviceTransform());
+        QRectF strokeRect = rect.adjusted(0.5, 0.5, -0.5, -0.5);
+        qreal penWidth = 1.0;
+        if (metrics.pixelAligned && qFuzzyCompare(1 + metrics.scaleX, 1 + metrics.scaleY)) {
+            const QTransform &transform = metrics.deviceTransform;
+            QRectF device = transform.mapRect(metrics.alignedOuterRect(rect)).normalized();
+            const int deviceWidth = std::max(1, int(std::lround(metrics.scaleX)));
+            const qreal inset = deviceWidth / 2.0;
+            device.adjust(inset, inset, -inset, -inset);
+            bool invertible = false;
+            const QTransform inverse = transform.inverted(&invertible);
+            if (invertible)
+                strokeRect = inverse.mapRect(device).normalized();
+            penWidth = deviceWidth / metrics.scaleX;
+        }
+        painter.setPen(QPen(layers.border, penWidth));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawPath(detail::roundedRectPath(strokeRect, layers.radii));
+    }
+
+    if (layers.ring.isValid()) {
+        const QMargins &radii = layers.radii;
+        const QMargins inner(std::max(0, radii.left() - 1), std::max(0, radii.top() - 1),
+            std::max(0, radii.right() - 1), std::max(0, radii.bottom() - 1));
+        painter.setPen(QPen(layers.ring, 1.0, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawPath(detail::roundedRectPath(rect.adjusted(1.5, 1.5, -1.5, -1.5), inner));
+    }
+}
+
+/*
+    Antialiased translucent fills and strokes cost far more than the text of a button, so the surface
+    of each size, scale, radii and colour set is painted once into a pixmap shared by every button.
+    A blit reproduces the direct painting only when it lands on whole device pixels at the painter's
+    own scale and at full opacity, on a raster device; anything else (vector devices included) is
+    painted directly.
+*/
+bool paintCachedSurface(QPainter &painter, const QRectF &rect, const SurfaceLayers &layers)
+{
+    if (!painter.paintEngine() || painter.paintEngine()->type() != QPaintEngine::Raster)
+        return false;
+    const QTransform transform = painter.deviceTransform();
+    const qreal scale = transform.m11();
+    const auto whole = [](qreal v) { return std::abs(v - std::round(v)) < 1e-6; };
+    if (transform.type() > QTransform::TxScale || scale <= 0 || !qFuzzyCompare(scale, transform.m22())
+        || !whole(transform.dx()) || !whole(transform.dy()) || painter.opacity() < 1.0
+        || painter.compositionMode() != QPainter::CompositionMode_SourceOver) {
+        return false;
+    }
+    const QSize deviceSize(
+        int(std::ceil(rect.width() * scale - 1e-6)), int(std::ceil(rect.height() * scale - 1e-6)));
+    if (deviceSize.isEmpty())
+        return true;
+
+    const QMargins &radii = layers.radii;
+    const QString key = QString::asprintf("velora.button.surface:%dx%d@%.6g:%08x:%08x:%08x:%d,%d,%d,%d",
+        deviceSize.width(), deviceSize.height(), scale, layers.fill.isValid() ? layers.fill.rgba() : 0u,
+        layers.border.isValid() ? layers.border.rgba() : 0u, layers.ring.isValid() ? layers.ring.rgba() : 0u,
+        radii.left(), radii.top(), radii.right(), radii.bottom());
+    QPixmap pixmap;
+    if (!QPixmapCache::find(key, &pixmap)) {
+        pixmap = QPixmap(deviceSize);
+        pixmap.setDevicePixelRatio(scale);
+        pixmap.fill(Qt::transparent);
+        QPainter cachePainter(&pixmap);
+        cachePainter.setRenderHints(painter.renderHints());
+        paintSurface(cachePainter, rect, layers);
+        cachePainter.end();
+        QPixmapCache::insert(key, pixmap);
+    }
+    painter.drawPixmap(rect.topLeft(), pixmap);
+    return true;
+}
+
+} // namespace
+
+class ButtonPrivate
+{
+public:
+    int style = Button::Standard;
+    int size = Button::StandardSize;
+    int fontRole = int(Typography::FontRole::Body);
+    int layout = Button::TextOnly;
+    int forcedState = Button::Rest;
+    bool focusVisual = false;
+    bool criticalOnHover = false;
+    bool userFont = false;
+    bool roleFontGuard = false;
+    bool explicitRadii = false;
+    QMargins radii;
+    QPoint iconOffset;
+    double iconRotation = 0.0;
+    double iconScale = 1.0;
+    double contentOpacity = 1.0;
+    QString glyph;
+    QString glyphFamily;
+    int glyphPixelSize = 0;
+
+    // Measuring text shapes it: the size is kept until text or font change.
+    struct TextSize
+    {
+        QString text;
+        QFont font;
+        QSizeF size;
+        bool valid = false;
+    };
+    mutable TextSize textSize;
+
+    qreal textWidth(const QString &text, const QFontMetrics &metrics, const QFont &font) const;
+};
+
+qreal ButtonPrivate::textWidth(const QString &text, const QFontMetrics &metrics, const QFont &font) const
+{
+    if (text.isEmpty())
+        return 0;
+    if (!textSize.valid || textSize.text != text || textSize.font != font) {
+        textSize.text = text;
+        textSize.font = font;
+        textSize.size = text.contains(QLatin1Char('\n')) ? QSizeF(metrics.size(0, text))
+                                                         : QSizeF(metrics.horizontalAdvance(text), 0);
+        textSize.valid = true;
+    }
+    return textSize.size.width();
+}
+
+Button::Button(QWidget *parent)
+    : Button(QString(), parent)
+{ }
+
+Button::Button(const QString &text, QWidget *parent)
+    : QPushButton(text, parent)
+    , d(std::make_unique<ButtonPrivate>())
+{
+    setAttribute(Qt::WA_Hover);
+    applyFontRole();
+}
+
+Button::~Button() = default;
+
+Button::ButtonStyle Button::veloraStyle() const
+{
+    return ButtonStyle(d->style);
+}
+
+void Button::setVeloraStyle(ButtonStyle style)
+{
+    if (d->style == int(style))
+        return;
+    d->style = int(style);
+    update();
+    Q_EMIT veloraStyleChanged();
+}
+
+Button::ButtonSize Button::veloraSize() const
+{
+    return ButtonSize(d->size);
+}
+
+void Button::setVeloraSize(ButtonSize size)
+{
+    if (d->size == int(size))
+        return;
+    d->size = int(size);
+    updateGeometry();
+    update();
+    Q_EMIT veloraSizeChanged();
+}
+
+Typography::FontRole Button::fontRole() const
+{
+    return Typography::FontRole(d->fontRole);
+}
+
+void Button::setFontRole(Typography::FontRole role)
+{
+    if (d->fontRole != int(role)) {
+        d->fontRole = int(role);
+        d->userFont = false;
+        applyFontRole();
+        updateGeometry();
+        update();
+        Q_EMIT fontRoleChanged();
+    } else if (d->userFont) {
+        d->userFont = false;
+        applyFontRole();
+        updateGeometry();
+        update();
+    }
+}
+
+Button::ButtonLayout Button::veloraLayout() const
+{
+    return ButtonLayout(d->layout);
+}
+
+void Button::setVeloraLayout(ButtonLayout layout)
+{
+    if (d->layout == int(layout))
+        return;
+    d->layout = int(layout);
+    updateGeometry();
+    update();
+    Q_EMIT veloraLayoutChanged();
+}
+
+bool Button::hasFocusVisual() const
+{
+    return d->focusVisual;
+}
+
+void Button::setFocusVisual(bool focus)
+{
+    if (d->focusVisual == focus)
+        return;
+    d->focusVisual = focus;
+    update();
+    Q_EMIT focusVisualChanged();
+}
+
+Button::InteractionState Button::interactionState() const
+{
+    return InteractionState(d->forcedState);
+}
+
+void Button::setInteractionState(InteractionState state)
+{
+    if (d->forcedState == int(state))
+        return;
+    d->forcedState = int(state);
+    update();
+    Q_EMIT interactionStateChanged();
+}
+
+bool Button::criticalOnHover() const
+{
+    return d->criticalOnHover;
+}
+
+void Button::setCriticalOnHover(bool enabled)
+{
+    if (d->criticalOnHover == enabled)
+        return;
+    d->criticalOnHover = enabled;
+    update();
+    Q_EMIT criticalOnHoverChanged();
+}
+
+QMargins Button::cornerRadii() const
+{
+    if (d->explicitRadii)
+        return d->radii;
+    const int radius = themeRadius().control;
+    return QMargins(radius, radius, radius, radius);
+}
+
+void Button::setCornerRadii(const QMargins &radii)
+{
+    const QMargins clamped(std::max(0, radii.left()), std::max(0, radii.top()), std::max(0, radii.right()),
+        std::max(0, radii.bottom()));
+    if (d->explicitRadii && d->radii == clamped)
+        return;
+    d->explicitRadii = true;
+    d->radii = clamped;
+    update();
+    Q_EMIT cornerRadiiChanged();
+}
+
+void Button::resetCornerRadii()
+{
+    if (!d->explicitRadii)
+        return;
+    d->explicitRadii = false;
+    d->radii = QMargins();
+    update();
+    Q_EMIT cornerRadiiChanged();
+}
+
+QPoint Button::iconOffset() const
+{
+    return d->iconOffset;
+}
+
+void Button::setIconOffset(const QPoint &offset)
+{
+    if (d->iconOffset == offset)
+        return;
+    d->iconOffset = offset;
+    update();
+}
+
+double Button::iconRotation() const
+{
+    return d->iconRotation;
+}
+
+void Button::setIconRotation(double rotation)
+{
+    if (fuzzyEqual(d->iconRotation, rotation))
+        return;
+    d->iconRotation = rotation;
+    update();
+}
+
+double Button::iconScale() const
+{
+    return d->iconScale;
+}
+
+void Button::setIconScale(double scale)
+{
+    if (fuzzyEqual(d->iconScale, scale))
+        return;
+    d->iconScale = scale;
+    update();
+}
+
+double Button::contentOpacity() const
+{
+    return d->contentOpacity;
+}
+
+void Button::setContentOpacity(double opacity)
+{
+    opacity = std::clamp(opacity, 0.0, 1.0);
+    if (fuzzyEqual(d->contentOpacity, opacity))
+        return;
+    d->contentOpacity = opacity;
+    update();
+}
+
+void Button::setIconGlyph(const QString &glyph, int pixelSize, const QString &family)
+{
+    if (glyph.isEmpty()) {
+        d->glyph.clear();
+        d->glyphFamily.clear();
+        d->glyphPixelSize = 0;
+        setIcon(QIcon());
+    } else {
+        d->glyph = glyph;
+        d->glyphFamily = family;
+        d->glyphPixelSize = pixelSize;
+        setIcon(QIcon());
+        updateGeometry();
+    }
+    update();
+}
+
+void Button::setIconGlyph(QChar glyph, int pixelSize, const QString &family)
+{
+    setIconGlyph(QString(glyph), pixelSize, family);
+}
+
+QString Button::iconGlyph() const
+{
+    return d->glyph;
+}
+
+QString Button::iconFontFamily() const
+{
+    return d->glyphFamily;
+}
+
+int Button::iconPixelSize() const
+{
+    return d->glyphPixelSize;
+}
+
+void Button::setFont(const QFont &font)
+{
+    d->userFont = true;
+    QWidget::setFont(font);
+}
+
+QSize Button::sizeHint() const
+{
+    const Metrics metrics = metricsFor(d->size, themeSpacing());
+    const QFontMetrics fm = fontMetrics();
+    const QString label = text();
+
+    QSize textSize;
+    if (!label.isEmpty() && label.contains(QLatin1Char('\n')))
+        textSize = fm.size(0, label);
+    else
+        textSize = QSize(label.isEmpty() ? 0 : fm.horizontalAdvance(label), fm.height());
+
+    int width = textSize.width();
+    const int textGap = label.isEmpty() ? 0 : metrics.gap;
+    if (!d->glyph.isEmpty())
+        width += d->glyphPixelSize + textGap;
+    else if (!icon().isNull())
+        width += iconSize().width() + textGap;
+
+    return QSize(width + 2 * metrics.horizontalPadding, textSize.height() + 2 * metrics.verticalPadding);
+}
+
+QSize Button::minimumSizeHint() const
+{
+    return sizeHint();
+}
+
+void Button::onThemeUpdated()
+{
+    if (!d)
+        return;
+    if (!d->userFont)
+        applyFontRole();
+    update();
+}
+
+void Button::mousePressEvent(QMouseEvent *event)
+{
+    // A slot of pressed() may delete the button.
+    const QPointer<Button> guard(this);
+    QPushButton::mousePressEvent(event);
+    if (guard)
+        update();
+}
+
+void Button::mouseReleaseEvent(QMouseEvent *event)
+{
+    const QPointer<Button> guard(this);
+    QPushButton::mouseReleaseEvent(event);
+    if (guard)
+        update();
+}
+
+void Button::focusInEvent(QFocusEvent *event)
+{
+    QPushButton::focusInEvent(event);
+    update();
+}
+
+void Button::focusOutEvent(QFocusEvent *event)
+{
+    QPushButton::focusOutEvent(event);
+    update();
+}
+
+void Button::enterEvent(QEnterEvent *event)
+{
+    QWidget::enterEvent(event);
+    update();
+}
+
+void Button::leaveEvent(QEvent *event)
+{
+    QWidget::leaveEvent(event);
+    update();
+}
+
+void Button::paintEvent(QPaintEvent *)
+{
+    paintButton(interactionState());
+}
+
+void Button::changeEvent(QEvent *event)
+{
+    QPushButton::changeEvent(event);
+    if (event->type() != QEvent::FontChange)
+        return;
+    if (!d->roleFontGuard)
+        d->userFont = true;
+    updateGeometry();
+    update();
+}
+
+QRectF Button::contentPaintRect(const QRectF &surfaceRect) const
+{
+    return surfaceRect;
+}
+
+void Button::applyFontRole()
+{
+    const QFont roleFont = themeFont(Typography::FontRole(d->fontRole)).toQFont();
+    if (roleFont == font())
+        return;
+    const bool previous = d->roleFontGuard;
+    d->roleFontGuard = true;
+    QWidget::setFont(roleFont);
+    d->roleFontGuard = previous;
+}
+
+void Button::paintButton(InteractionState state)
+{
+    QPainter painter(this);
+    painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
+    if (d->contentOpacity < 1.0)
+        painter.setOpacity(d->contentOpacity);
+
+    int resolved = Rest;
+    if (!isEnabled())
+        resolved = Disabled;
+    else if (state != Rest)
+        resolved = state;
+    else if (isDown())
+        resolved = Pressed;
+    else if (underMouse())
+        resolved = Hover;
+
+    const QFont widgetFont = font();
+    painter.setFont(widgetFont);
+
+    const VeloraElement::Colors &colors = themeColorsRef();
+    const QColor transparent(Qt::transparent);
+    StateColors paint;
+    const bool accentColumn = d->style == Accent || (d->style == Standard && isChecked());
+    if (d->style == Subtle) {
+        const QColor restText = isChecked() ? colors.accentDefault : colors.textPrimary;
+        switch (resolved) {
+        case Hover:
+            paint = { colors.subtleSecondary, transparent, restText };
+            break;
+        case Pressed:
+            paint = { colors.subtleTertiary, transparent, restText };
+            break;
+        case Disabled:
+            paint = { transparent, transparent, colors.textDisabled };
+            break;
+        default:
+            paint = { isChecked() ? colors.subtleSecondary : transparent, transparent, restText };
+            break;
+        }
+    } else if (accentColumn) {
+        switch (resolved) {
+        case Hover:
+            paint = { colors.accentSecondary, colors.strokeStrong, colors.textOnAccent };
+            break;
+        case Pressed:
+            paint = { colors.accentTertiary, transparent, colors.textOnAccent };
+            break;
+        case Disabled:
+            paint = { colors.controlDisabled, colors.strokeDivider, colors.textDisabled };
+            break;
+        default:
+            paint = { colors.accentDefault, colors.strokeStrong, colors.textOnAccent };
+            break;
+        }
+    } else {
+        switch (resolved) {
+        case Hover:
+            paint = { colors.controlSecondary, colors.strokeDefault, colors.textPrimary };
+            break;
+        case Pressed:
+            paint = { colors.controlTertiary, colors.strokeDivider, colors.textSecondary };
+            break;
+        case Disabled:
+            paint = { colors.controlDisabled, colors.strokeDivider, colors.textDisabled };
+            break;
+        default:
+            paint = { colors.controlDefault, colors.strokeDefault, colors.textPrimary };
+            break;
+        }
+    }
+    if (d->criticalOnHover && resolved == Hover)
+        paint = { colors.systemCritical, transparent, colors.textOnAccent };
+    else if (d->criticalOnHover && resolved == Pressed)
+        paint = { colors.systemCritical.darker(115), transparent, colors.textOnAccent };
+
+    const QRectF rect(0, 0, width(), height());
+    SurfaceLayers layers;
+    layers.radii = cornerRadii();
+    // A transparent fill changes no pixel under the painter's source-over mode.
+    if (paint.background.alpha() > 0)
+        layers.fill = paint.background;
+    if (paint.border != transparent)
+        layers.border = paint.border;
+    if (resolved != Disabled && d->focusVisual && hasFocus()) {
+        layers.ring = colors.textSecondary;
+        layers.ring.setAlpha(120);
+    }
+    if (layers.fill.isValid() || layers.border.isValid() || layers.ring.isValid()) {
+        if (!paintCachedSurface(painter, rect, layers))
+            paintSurface(painter, rect, layers);
+    }
+
+    // Content: an optional icon and the text, centred as one row.
+    const QString label = d->layout == IconOnly ? QString() : text();
+    const bool hasGlyph = !d->glyph.isEmpty();
+    QPixmap pixmap;
+    if (!hasGlyph && d->layout != TextOnly && !icon().isNull()) {
+        qreal dpr = painter.device() ? painter.device()->devicePixelRatio() : devicePixelRatio();
+        dpr = std::max<qreal>(1, dpr);
+        pixmap = icon().pixmap(iconSize(), dpr, QIcon::Normal, QIcon::Off);
+    }
+    const bool hasIcon = hasGlyph || !pixmap.isNull();
+
+    const qreal textWidth = d->textWidth(label, painter.fontMetrics(), widgetFont);
+    qreal iconWidth = 0;
+    if (hasGlyph)
+        iconWidth = d->glyphPixelSize;
+    else if (!pixmap.isNull())
+        iconWidth = int(pixmap.width() / pixmap.devicePixelRatio());
+    const int gap = metricsFor(d->size, themeSpacing()).gap;
+    const bool hasText = !label.isEmpty();
+    const qreal contentWidth = textWidth + iconWidth + (hasText && hasIcon ? gap : 0);
+
+    QRectF surface = rect;
+    if (resolved == Pressed && d->style != Subtle)
+        surface.translate(0, 0.5);
+    const QRectF content = contentPaintRect(surface);
+    qreal x = content.x() + (content.width() - contentWidth) / 2;
+    const qreal centreY = content.y() + content.height() / 2;
+    painter.setPen(paint.text);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+
+    const auto drawText = [&] {
+        // No mnemonic flag: an ampersand is an ordinary character here. Not clipping keeps glyph
+        // edges that reach past the rounded advance.
+        painter.drawText(
+            QRectF(x, content.y(), textWidth, content.height()), Qt::AlignCenter | Qt::TextDontClip, label);
+    };
+    const auto drawIcon = [&] {
+        if (hasGlyph) {
+            detail::drawCenteredIconGlyph(painter, d->glyph, d->glyphFamily, d->glyphPixelSize,
+                QRectF(x, content.y(), d->glyphPixelSize, content.height()), d->iconOffset, d->iconRotation,
+                d->iconScale);
+            painter.setFont(widgetFont);
+        } else if (!pixmap.isNull()) {
+            const QSizeF logical = QSizeF(pixmap.size()) / pixmap.devicePixelRatio();
+            const QPointF topLeft(x + d->iconOffset.x(), centreY - logical.height() / 2 + d->iconOffset.y());
+            if (std::abs(d->iconRotation) <= kNoRotation) {
+                painter.drawPixmap(topLeft, pixmap);
+            } else {
+                painter.save();
+                painter.translate(topLeft + QPointF(logical.width() / 2, logical.height() / 2));
+                painter.rotate(d->iconRotation);
+                painter.drawPixmap(QPointF(-logical.width() / 2, -logical.height() / 2), pixmap);
+                painter.restore();
+            }
+        }
+    };
+
+    // Right-to-left layouts read the row from the right: the icon "before" the text sits at its right.
+    const bool iconAfter = (d->layout == IconAfter) != (layoutDirection() == Qt::RightToLeft);
+    if (iconAfter) {
+        if (hasText) {
+            drawText();
+            x += textWidth + (hasIcon ? gap : 0);
+        }
+        drawIcon();
+    } else {
+        if (hasIcon) {
+            drawIcon();
+            x += iconWidth + (hasText ? gap : 0);
+        }
+        if (hasText)
+            drawText();
+    }
+}
+
+} // namespace velora::basicinput

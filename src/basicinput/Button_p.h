@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QtCore/QMargins>
+#include <QtCore/QPointF>
+#include <QtCore/QRectF>
+#include <QtCore/QString>
+#include <QtGui/QPainterPath>
+
+class QPainter;
+
+namespace velora::basicinput::detail {
+
+/*!
+    The outline shared by a button's surface, border and focus ring. Radii are read as corners (left =
+    top-left, top = top-right, right = bottom-right, bottom = bottom-left), each clamped to half the
+    shorter side, and drawn as one quadratic segment whose control point is the rectangle's corner.
+*/
+QPainterPath roundedRectPath(const QRectF &rect, const QMargins &radii);
+
+/*!
+    Draws one icon glyph centred in \a rect moved by \a offset, rotated by \a rotation degrees and
+    scaled by \a scale about the rectangle's centre. Glyphs of the icon font go through the icon
+    catalog; any other family is drawn as text. The painter's font is changed.
+*/
+void drawCenteredIconGlyph(QPainter &painter, const QString &glyph, const QString &family, int pixelSize,
+    const QRectF &rect, const QPointF &offset, double rotation, double scale);
+
+} // namespace velora::basicinput::detail

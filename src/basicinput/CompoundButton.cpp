@@ -1,0 +1,144 @@
+#include "basicinput/CompoundButton.h"
+
+#include <QtGui/QPainter>
+
+#include <algorithm>
+#include <cmath>
+
+namespace velora::basicinput {
+
+namespace {
+// Two lines never make the button lower than this.
+constexpr int kMinimumTwoLineHeight = 48;
+} // namespace
+
+CompoundButton::CompoundButton(QWidget *parent)
+    : CompoundButton(QString(), parent)
+{ }
+
+CompoundButton::CompoundButton(const QString &text, QWidget *parent)
+    : Button(text, parent)
+{
+    setObjectName(QStringLiteral("veloraCompoundButton"));
+    setVeloraSize(Large);
+}
+
+CompoundButton::CompoundButton(const QString &text, const QString &secondaryText, QWidget *parent)
+    : CompoundButton(text, parent)
+{
+    setSecondaryText(secondaryText);
+}
+
+CompoundButton::~CompoundButton() = default;
+
+QString CompoundButton::secondaryText() const
+{
+    return m_secondaryText;
+}
+
+void CompoundButton::setSecondaryText(const QString &text)
+{
+    if (m_secondaryText == text)
+        return;
+    // The description follows the second line until the application chose a different one.
+    const QString description = accessibleDescription();
+    const bool follows = description.isEmpty() || description == m_secondaryText;
+    m_secondaryText = text;
+    if (follows)
+        setAccessibleDescription(text);
+    updateGeometry();
+    update();
+    Q_EMIT secondaryTextChanged(text);
+}
+
+QFont CompoundButton::secondaryFont() const
+{
+    return themeFont(Typography::FontRole::Caption).toQFont();
+}
+
+QSize CompoundButton::sizeHint() const
+{
+    const QSize base = Button::sizeHint();
+    if (m_secondaryText.isEmpty())
+        return base;
+    const Spacing spacing = themeSpacing();
+    const QFontMetrics primary = fontMetrics();
+    const QFontMetrics secondary(secondaryFont());
+    const int width
+        = std::max(base.width(), secondary.horizontalAdvance(m_secondaryText) + 2 * spacing.standard);
+    const int height = std::max(
+        kMinimumTwoLineHeight, primary.height() + secondary.height() + spacing.gap.tight + 2 * spacing.small);
+    return QSize(width, height);
+}
+
+QSize CompoundButton::minimumSizeHint() const
+{
+    return sizeHint();
+}
+
+void CompoundButton::onThemeUpdated()
+{
+    Button::onThemeUpdated();
+    updateGeometry();
+}
+
+QRectF CompoundButton::contentPaintRect(const QRectF &surfaceRect) const
+{
+    if (m_secondaryText.isEmpty())
+        return surfaceRect;
+    const int primaryHeight = fontMetrics().height();
+    const int secondaryHeight = QFontMetrics(secondaryFont()).height();
+    const int gap = themeSpacing().gap.tight;
+    const qreal y = surfaceRect.y() + (surfaceRect.height() - (primaryHeight + gap + secondaryHeight)) / 2;
+    return QRectF(surfaceRect.x(), y, surfaceRect.width(), primaryHeight);
+}
+
+QRectF CompoundButton::secondaryPaintRect(const QRectF &rect) const
+{
+    const Spacing spacing = themeSpacing();
+    const QRectF primary = contentPaintRect(rect);
+    return QRectF(rect.x() + spacing.standard, primary.y() + primary.height() + spacing.gap.tight,
+        std::max<qreal>(0, rect.width() - 2 * spacing.standard), QFontMetrics(secondaryFont()).height());
+}
+
+QColor CompoundButton::secondaryTextColor() const
+{
+    const Colors &colors = themeColorsRef();
+    const InteractionState forced = interactionState();
+    if (!isEnabled() || forced == Disabled)
+        return colors.textDisabled;
+    const bool live = forced == Rest && (isDown() || underMouse());
+    if (criticalOnHover() && (forced == Hover || forced == Pressed || live))
+        return colors.textOnAccent;
+    if (veloraStyle() == Accent || (isCheckable() && isChecked() && veloraStyle() == Standard)) {
+        QColor color = colors.textOnAccent;
+        color.setAlpha(220);
+        return color;
+    }
+    return colors.textSecondary;
+}
+
+void CompoundButton::paintEvent(QPaintEvent *event)
+{
+    Button::paintEvent(event);
+    if (m_secondaryText.isEmpty())
+        return;
+
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    painter.setOpacity(contentOpacity());
+    const QFont font = secondaryFont();
+    painter.setFont(font);
+    painter.setPen(secondaryTextColor());
+
+    QRectF rect(0, 0, width(), height());
+    const bool pressed = interactionState() == Rest ? isDown() : interactionState() == Pressed;
+    if (isEnabled() && pressed && veloraStyle() != Subtle)
+        rect.translate(0, 0.5);
+    const QRectF line = secondaryPaintRect(rect);
+    const int available = std::max(0, int(std::lround(line.width())));
+    const QString shown = QFontMetrics(font).elidedText(m_secondaryText, Qt::ElideRight, available);
+    painter.drawText(line, Qt::AlignCenter | Qt::TextSingleLine, shown);
+}
+
+} // namespace velora::basicinput
