@@ -16,4 +16,7 @@ set(ZUZEZUZA_WRAPPERS
     velora_basicinput_togglebutton_wrapper
     velora_basicinput_repeatbutton_wrapper
     velora_basicinput_hyperlinkbutton_wrapper
+    velora_menus_toolbars_veloramenu_wrapper
+    velora_menus_toolbars_veloramenuitem_wrapper
+    velora_menus_toolbars_veloramenubar_wrapper
 )

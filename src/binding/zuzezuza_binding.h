@@ -14,6 +14,10 @@
 #include "basicinput/RepeatButton.h"
 #include "basicinput/ToggleButton.h"
 
+#include "menus_toolbars/VeloraMenu.h"
+#include "menus_toolbars/VeloraMenuBar.h"
+#include "menus_toolbars/VeloraMenuItem.h"
+
 #include "BindingFunctions.h"
 #include "BindingApi.h"
 
