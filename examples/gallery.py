@@ -230,6 +230,111 @@ def buttons_page() -> QWidget:
     disabled_link = zz.velora.HyperlinkButton("Unavailable link", QUrl("https://example.org"))
     disabled_link.setEnabled(False)
     layout.addLayout(_row(link, underlined, disabled_link))
+
+
+@page("toggles")
+def toggles_page() -> QWidget:
+    v = zz.velora
+    root = QWidget()
+    layout = QVBoxLayout(root)
+
+    layout.addWidget(section("Check boxes"))
+    row = QHBoxLayout()
+    row.addWidget(v.CheckBox("Unchecked"))
+    row.addWidget(v.CheckBox("Checked", checked=True))
+    indeterminate = v.CheckBox("Indeterminate", tristate=True)
+    indeterminate.setCheckState(Qt.CheckState.PartiallyChecked)
+    row.addWidget(indeterminate)
+    row.addWidget(v.CheckBox("Disabled", enabled=False))
+    row.addWidget(v.CheckBox("Disabled checked", checked=True, enabled=False))
+    row.addStretch(1)
+    layout.addLayout(row)
+
+    layout.addWidget(section("Radio buttons"))
+    group = QVBoxLayout()
+    for index, label in enumerate(("Small", "Medium", "Large")):
+        group.addWidget(v.RadioButton(label, checked=index == 1))
+    group.addWidget(v.RadioButton("Unavailable", enabled=False))
+    layout.addLayout(group)
+
+    layout.addWidget(section("Toggle switches"))
+    row = QHBoxLayout()
+    row.setSpacing(24)
+    row.addWidget(v.ToggleSwitch(onContent="On", offContent="Off"))
+    row.addWidget(v.ToggleSwitch(isOn=True, onContent="Wi-Fi on", offContent="Wi-Fi off"))
+    row.addWidget(v.ToggleSwitch(offContent="Disabled", enabled=False))
+    row.addWidget(v.ToggleSwitch(isOn=True, onContent="Disabled on", enabled=False))
+    row.addStretch(1)
+    layout.addLayout(row)
+
+    layout.addWidget(section("Rating"))
+    ratings = QVBoxLayout()
+    ratings.addWidget(v.RatingControl(value=3.5, caption="3.5 of 5"))
+    ratings.addWidget(v.RatingControl(value=4, isReadOnly=True, caption="Read-only"))
+    ratings.addWidget(v.RatingControl(placeholderValue=2, caption="Placeholder, no rating yet"))
+    ratings.addWidget(v.RatingControl(value=2, enabled=False, caption="Disabled"))
+    layout.addLayout(ratings)
+
+    layout.addStretch(1)
+    return root
+
+
+@page("menubuttons")
+def menubuttons_page() -> QWidget:
+    from PySide6.QtWidgets import QMenu
+
+    B = zz.velora.Button
+    root = QWidget()
+    layout = QVBoxLayout(root)
+
+    def with_menu(button, *entries: str):
+        menu = QMenu(root)
+        for entry in entries or ("First", "Second", "Third"):
+            menu.addAction(entry)
+        button.setMenu(menu)
+        return button
+
+    def with_glyph(button, key: str):
+        button.setIconGlyph(key, 20)
+        return button
+
+    layout.addWidget(section("Drop-down buttons"))
+    send = with_menu(zz.velora.DropDownButton("Send"), "Send now", "Send later", "Save as draft")
+    new = with_menu(zz.velora.DropDownButton("New", veloraStyle=B.ButtonStyle.Accent), "Document", "Folder")
+    sort = with_glyph(with_menu(zz.velora.DropDownButton("Sort", veloraLayout=B.ButtonLayout.IconBefore), "Name",
+                                "Date modified"), "ic_velora_arrows_sort_20_regular")
+    small = with_menu(zz.velora.DropDownButton("Small", veloraSize=B.ButtonSize.Small))
+    # Setting a menu takes the open state from the menu, so the state shown comes afterwards.
+    opened = with_menu(zz.velora.DropDownButton("Open menu"))
+    opened.setOpen(True)
+    right_to_left = with_menu(zz.velora.DropDownButton("Right to left"))
+    right_to_left.setLayoutDirection(Qt.LayoutDirection.RightToLeft)
+    layout.addLayout(_row(send, new, sort, small, opened, right_to_left))
+
+    layout.addWidget(section("Split buttons"))
+    paste = with_glyph(with_menu(zz.velora.SplitButton("Paste", veloraLayout=B.ButtonLayout.IconBefore),
+                                 "Keep formatting", "Text only"), "ic_velora_clipboard_paste_20_regular")
+    save = with_menu(zz.velora.SplitButton("Save", veloraStyle=B.ButtonStyle.Accent), "Save as", "Save all")
+    add = with_glyph(with_menu(zz.velora.SplitButton("Add", veloraLayout=B.ButtonLayout.IconOnly)),
+                     "ic_velora_add_20_regular")
+    add.setToolTip("Add")
+    split_small = with_menu(zz.velora.SplitButton("Small", veloraSize=B.ButtonSize.Small))
+    split_right_to_left = with_menu(zz.velora.SplitButton("Right to left"))
+    split_right_to_left.setLayoutDirection(Qt.LayoutDirection.RightToLeft)
+    layout.addLayout(_row(paste, save, add, split_small, split_right_to_left))
+
+    layout.addWidget(section("Toggle split buttons"))
+    bullets = with_glyph(with_menu(zz.velora.ToggleSplitButton("Bullets", veloraLayout=B.ButtonLayout.IconBefore),
+                                   "Disc", "Circle", "Square"), "ic_velora_text_bullet_list_20_regular")
+    numbering = with_menu(zz.velora.ToggleSplitButton("Numbering", checked=True), "1, 2, 3", "a, b, c")
+    layout.addLayout(_row(bullets, numbering))
+
+    layout.addWidget(section("Disabled"))
+    disabled_drop_down = with_menu(zz.velora.DropDownButton("Send", enabled=False))
+    disabled_accent = with_menu(zz.velora.DropDownButton("New", veloraStyle=B.ButtonStyle.Accent, enabled=False))
+    disabled_split = with_menu(zz.velora.SplitButton("Paste", enabled=False))
+    disabled_toggle = with_menu(zz.velora.ToggleSplitButton("Bullets", checked=True, enabled=False))
+    layout.addLayout(_row(disabled_drop_down, disabled_accent, disabled_split, disabled_toggle))
     layout.addStretch(1)
     return root
 

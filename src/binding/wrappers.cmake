@@ -6,6 +6,10 @@ set(ZUZEZUZA_WRAPPERS
     velora_wrapper
     velora_windowing_wrapper
     velora_fonticon_wrapper
+    velora_basicinput_checkbox_wrapper
+    velora_basicinput_radiobutton_wrapper
+    velora_basicinput_ratingcontrol_wrapper
+    velora_basicinput_toggleswitch_wrapper
     velora_binding_velorawidget_wrapper
     typography_wrapper
     velora_binding_stategroup_wrapper
@@ -16,6 +20,9 @@ set(ZUZEZUZA_WRAPPERS
     velora_basicinput_togglebutton_wrapper
     velora_basicinput_repeatbutton_wrapper
     velora_basicinput_hyperlinkbutton_wrapper
+    velora_basicinput_dropdownbutton_wrapper
+    velora_basicinput_splitbutton_wrapper
+    velora_basicinput_togglesplitbutton_wrapper
     velora_menus_toolbars_veloramenu_wrapper
     velora_menus_toolbars_veloramenuitem_wrapper
     velora_menus_toolbars_veloramenubar_wrapper

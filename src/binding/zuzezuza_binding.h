@@ -10,9 +10,17 @@
 
 #include "basicinput/Button.h"
 #include "basicinput/CompoundButton.h"
+#include "basicinput/DropDownButton.h"
 #include "basicinput/HyperlinkButton.h"
 #include "basicinput/RepeatButton.h"
+#include "basicinput/SplitButton.h"
 #include "basicinput/ToggleButton.h"
+#include "basicinput/ToggleSplitButton.h"
+
+#include "basicinput/CheckBox.h"
+#include "basicinput/RadioButton.h"
+#include "basicinput/RatingControl.h"
+#include "basicinput/ToggleSwitch.h"
 
 #include "menus_toolbars/VeloraMenu.h"
 #include "menus_toolbars/VeloraMenuBar.h"

@@ -171,3 +171,13 @@ def test_mix_in_bases_are_not_exposed(zz):
     assert zz.velora.FontIcon.__bases__ == (QWidget,)
     assert not hasattr(zz.velora, "VeloraElement")
     assert not hasattr(zz.velora, "QMLPlus")
+
+
+def test_signature_text_is_registered(zz):
+    from shibokensupport.signature import get_signature
+
+    assert str(get_signature(zz.resolvedMotionDuration)) == (
+        "(fullDurationMs: int, localAnimationEnabled: bool, /) -> int"
+    )
+    constructors = [str(sig) for sig in get_signature(zz.velora.FontIcon)]
+    assert any("glyph: str" in text and "iconSize: Optional[int] = None" in text for text in constructors)

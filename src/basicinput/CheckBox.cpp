@@ -1,0 +1,266 @@
+#include "basicinput/CheckBox.h"
+
+#include "basicinput/CheckBox_p.h"
+#include "core/IconCatalog.h"
+
+#include <QtCore/QPropertyAnimation>
+#include <QtGui/QKeyEvent>
+#include <QtGui/QMouseEvent>
+#include <QtGui/QPainter>
+#include <QtWidgets/QStyle>
+
+namespace velora::basicinput {
+
+class CheckBox::Private
+{
+public:
+    QPropertyAnimation *progressAnimation = nullptr;
+    double checkProgress = 1.0;
+    int boxSize = 20;
+    int boxMargin = 8;
+    int textGap = 8;
+    bool hoverBackgroundEnabled = false;
+    bool keyboardFocus = false;
+};
+
+CheckBox::CheckBox(const QString &text, QWidget *parent)
+    : QCheckBox(text, parent)
+    , d(std::make_unique<Private>())
+{
+    setAttribute(Qt::WA_Hover);
+    setCursor(Qt::ArrowCursor);
+    setFont(themeFont(Typography::FontRole::Body).toQFont());
+
+    const Animation motion = themeAnimation();
+    d->progressAnimation = new QPropertyAnimation(this, "checkProgress", this);
+    d->progressAnimation->setDuration(motion.fast);
+    d->progressAnimation->setEasingCurve(motion.decelerate);
+}
+
+CheckBox::CheckBox(QWidget *parent)
+    : CheckBox(QString(), parent)
+{ }
+
+CheckBox::~CheckBox() = default;
+
+double CheckBox::checkProgress() const
+{
+    return d->checkProgress;
+}
+
+void CheckBox::setCheckProgress(double progress)
+{
+    d->checkProgress = progress;
+    update();
+}
+
+int CheckBox::boxSize() const
+{
+    return d->boxSize;
+}
+
+void CheckBox::setBoxSize(int size)
+{
+    if (d->boxSize == size)
+        return;
+    d->boxSize = size;
+    updateGeometry();
+    update();
+    Q_EMIT boxSizeChanged();
+}
+
+int CheckBox::boxMargin() const
+{
+    return d->boxMargin;
+}
+
+void CheckBox::setBoxMargin(int margin)
+{
+    if (d->boxMargin == margin)
+        return;
+    d->boxMargin = margin;
+    updateGeometry();
+    update();
+    Q_EMIT boxMarginChanged();
+}
+
+int CheckBox::textGap() const
+{
+    return d->textGap;
+}
+
+void CheckBox::setTextGap(int gap)
+{
+    if (d->textGap == gap)
+        return;
+    d->textGap = gap;
+    updateGeometry();
+    update();
+    Q_EMIT textGapChanged();
+}
+
+bool CheckBox::hoverBackgroundEnabled() const
+{
+    return d->hoverBackgroundEnabled;
+}
+
+void CheckBox::setHoverBackgroundEnabled(bool enabled)
+{
+    if (d->hoverBackgroundEnabled == enabled)
+        return;
+    d->hoverBackgroundEnabled = enabled;
+    update();
+    Q_EMIT hoverBackgroundEnabledChanged();
+}
+
+QSize CheckBox::sizeHint() const
+{
+    const QFontMetrics metrics = fontMetrics();
+    int width = 2 * d->boxMargin + d->boxSize;
+    if (!text().isEmpty())
+        width += d->textGap + metrics.horizontalAdvance(text());
+    const int height = qMax(metrics.height(), d->boxSize) + 2 * themeSpacing().gap.tight;
+    return QSize(width, height);
+}
+
+QSize CheckBox::minimumSizeHint() const
+{
+    return sizeHint();
+}
+
+void CheckBox::onThemeUpdated()
+{
+    // The base can call in while the control is still being built or already torn down.
+    if (!d)
+        return;
+    updateGeometry();
+    update();
+}
+
+void CheckBox::mousePressEvent(QMouseEvent *event)
+{
+    d->keyboardFocus = false;
+    update();
+    QCheckBox::mousePressEvent(event);
+}
+
+void CheckBox::keyPressEvent(QKeyEvent *event)
+{
+    d->keyboardFocus = true;
+    update();
+    QCheckBox::keyPressEvent(event);
+}
+
+void CheckBox::focusInEvent(QFocusEvent *event)
+{
+    QCheckBox::focusInEvent(event);
+    d->keyboardFocus = detail::keyboardFocusAfterFocusIn(event->reason(), d->keyboardFocus);
+    update();
+}
+
+void CheckBox::focusOutEvent(QFocusEvent *event)
+{
+    QCheckBox::focusOutEvent(event);
+    update();
+}
+
+void CheckBox::paintEvent(QPaintEvent *)
+{
+    const Colors &colors = themeColorsRef();
+    const bool enabled = isEnabled();
+    const bool hovered = testAttribute(Qt::WA_UnderMouse);
+    const bool pressed = isDown();
+    const Qt::CheckState state = checkState();
+    const bool checked = state != Qt::Unchecked;
+    const double radius = themeRadius().control;
+
+    QColor fill;
+    QColor border;
+    QColor glyph;
+    if (!enabled) {
+        fill = colors.controlDisabled;
+        border = colors.strokeDivider;
+        glyph = colors.textDisabled;
+    } else if (checked) {
+        fill = pressed ? colors.accentTertiary : hovered ? colors.accentSecondary : colors.accentDefault;
+        glyph = colors.textOnAccent;
+    } else if (pressed) {
+        fill = colors.controlTertiary;
+        border = hovered ? colors.strokeStrong : colors.strokeDefault;
+    } else if (hovered) {
+        fill = colors.controlSecondary;
+        border = colors.strokeStrong;
+    } else {
+        fill = colors.controlDefault;
+        border = colors.strokeDefault;
+    }
+
+    QPainter painter(this);
+    painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
+
+    if (enabled && hovered && d->hoverBackgroundEnabled) {
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(colors.subtleSecondary);
+        painter.drawRoundedRect(QRectF(1, 1, width() - 2, height() - 2), radius, radius);
+    }
+
+    const QRectF box = detail::mirrored(
+        layoutDirection(), rect(), QRect(d->boxMargin, (height() - d->boxSize) / 2, d->boxSize, d->boxSize));
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(fill);
+    painter.drawRoundedRect(box, radius, radius);
+
+    if (border.isValid()) {
+        painter.setBrush(Qt::NoBrush);
+        painter.setPen(QPen(border, 1.0));
+        painter.drawRoundedRect(box.adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
+    }
+
+    if (checked) {
+        painter.save();
+        painter.setPen(glyph);
+        painter.setOpacity(d->checkProgress);
+        if (state == Qt::Checked) {
+            const double scale = 0.8 + 0.2 * d->checkProgress;
+            painter.translate(box.center());
+            painter.scale(scale, scale);
+            painter.translate(-box.center());
+        }
+        Typography::Icons::paintGlyph(painter, box,
+            state == Qt::Checked ? Typography::Icons::CheckMark : Typography::Icons::Hyphen, 12,
+            Qt::AlignCenter);
+        painter.restore();
+    }
+
+    if (!text().isEmpty()) {
+        const QRect textRect = detail::mirrored(layoutDirection(), rect(),
+            QRect(QPoint(d->boxMargin + d->boxSize + d->textGap, 0),
+                QPoint(width() - 1 - d->boxMargin, height() - 1)));
+        painter.setPen(enabled ? colors.textPrimary : colors.textDisabled);
+        painter.drawText(textRect,
+            int(QStyle::visualAlignment(layoutDirection(), Qt::AlignLeft | Qt::AlignVCenter)), text());
+    }
+
+    if (enabled && hasFocus() && d->keyboardFocus) {
+        QColor ring = colors.textSecondary;
+        ring.setAlpha(120);
+        painter.setBrush(Qt::NoBrush);
+        painter.setPen(QPen(ring, 1.0));
+        painter.drawRoundedRect(QRectF(1, 1, width() - 2, height() - 2), radius, radius);
+    }
+}
+
+void CheckBox::nextCheckState()
+{
+    QCheckBox::nextCheckState();
+    if (d->progressAnimation)
+        detail::runTransition(d->progressAnimation, 0.0, 1.0, themeAnimation().fast);
+}
+
+bool CheckBox::hitButton(const QPoint &pos) const
+{
+    // The style's click area follows its own indicator and spacing, not the box and text painted here.
+    return rect().contains(pos);
+}
+
+} // namespace velora::basicinput

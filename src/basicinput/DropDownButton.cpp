@@ -1,0 +1,316 @@
+#include "basicinput/DropDownButton.h"
+
+#include "basicinput/MenuButtonAccessibility_p.h"
+#include "basicinput/MenuButton_p.h"
+#include "core/IconCatalog.h"
+#include "core/MotionPolicy.h"
+
+#include <QtCore/QPointer>
+#include <QtCore/QPropertyAnimation>
+#include <QtCore/QTimer>
+#include <QtGui/QKeyEvent>
+#include <QtGui/QMouseEvent>
+#include <QtGui/QPainter>
+#include <QtWidgets/QMenu>
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace velora::basicinput {
+
+namespace {
+
+bool fuzzyEqual(double a, double b)
+{
+    return a == b || qFuzzyCompare(a, b);
+}
+
+} // namespace
+
+class DropDownButtonPrivate
+{
+public:
+    QPointer<QMenu> menu;
+    bool open = false;
+    QString chevronGlyph = Typography::Icons::ChevronDown;
+    QString iconFontFamily = Typography::FontFamily::VeloraIcons;
+    int chevronSize = 12;
+    QPoint chevronOffset { 12, 0 };
+    double pressProgress = 0.0;
+    QPropertyAnimation *pressAnimation = nullptr;
+};
+
+DropDownButton::DropDownButton(QWidget *parent)
+    : DropDownButton(QString(), parent)
+{ }
+
+DropDownButton::DropDownButton(const QString &text, QWidget *parent)
+    : Button(text, parent)
+    , d(std::make_unique<DropDownButtonPrivate>())
+{
+    detail::initializeMenuButtonAccessibility(this);
+    initAnimation();
+}
+
+DropDownButton::~DropDownButton()
+{
+    if (d->menu)
+        QObject::disconnect(d->menu, nullptr, this, nullptr);
+}
+
+void DropDownButton::initAnimation()
+{
+    if (d->pressAnimation)
+        return;
+    d->pressAnimation = new QPropertyAnimation(this, "pressProgress", this);
+    const Animation animation = themeAnimation();
+    d->pressAnimation->setDuration(animation.slow);
+    d->pressAnimation->setEasingCurve(animation.decelerate);
+}
+
+QMenu *DropDownButton::menu() const
+{
+    return d->menu;
+}
+
+void DropDownButton::setMenu(QMenu *menu)
+{
+    if (menu == d->menu)
+        return;
+    const bool hadMenu = !d->menu.isNull();
+    if (hadMenu)
+        QObject::disconnect(d->menu, nullptr, this, nullptr);
+    setOpen(false);
+    d->menu = menu;
+    if (menu) {
+        connect(menu, &QMenu::aboutToShow, this, &DropDownButton::onMenuAboutToShow);
+        connect(menu, &QMenu::aboutToHide, this, [this] { setOpen(false); });
+        connect(menu, &QObject::destroyed, this, [this] {
+            setOpen(false);
+            detail::notifyMenuButtonMenuAccessibility(this, true);
+            Q_EMIT menuChanged();
+        });
+        setOpen(menu->isVisible());
+    }
+    detail::notifyMenuButtonMenuAccessibility(this, hadMenu != !d->menu.isNull());
+    Q_EMIT menuChanged();
+}
+
+void DropDownButton::onMenuAboutToShow()
+{
+    // An empty menu announces itself but never shows; without this check the button would stay open.
+    const QPointer<QMenu> shown = qobject_cast<QMenu *>(sender());
+    QTimer::singleShot(0, this, [this, shown] {
+        if (shown && shown == d->menu && shown->isEmpty() && !shown->isVisible())
+            setOpen(false);
+    });
+    setOpen(true);
+}
+
+bool DropDownButton::isOpen() const
+{
+    return d->open;
+}
+
+void DropDownButton::setOpen(bool open)
+{
+    if (d->open == open)
+        return;
+    d->open = open;
+    update();
+    detail::notifyMenuButtonOpenAccessibility(this);
+    Q_EMIT openChanged();
+}
+
+void DropDownButton::setIsOpen(bool open)
+{
+    setOpen(open);
+}
+
+QString DropDownButton::chevronGlyph() const
+{
+    return d->chevronGlyph;
+}
+
+void DropDownButton::setChevronGlyph(const QString &glyph)
+{
+    if (d->chevronGlyph == glyph)
+        return;
+    d->chevronGlyph = glyph;
+    update();
+    Q_EMIT chevronChanged();
+}
+
+QString DropDownButton::iconFontFamily() const
+{
+    return d->iconFontFamily;
+}
+
+void DropDownButton::setIconFontFamily(const QString &family)
+{
+    if (d->iconFontFamily == family)
+        return;
+    d->iconFontFamily = family;
+    update();
+    Q_EMIT chevronChanged();
+}
+
+int DropDownButton::chevronSize() const
+{
+    return d->chevronSize;
+}
+
+void DropDownButton::setChevronSize(int size)
+{
+    if (d->chevronSize == size)
+        return;
+    d->chevronSize = size;
+    updateGeometry();
+    update();
+    Q_EMIT chevronChanged();
+}
+
+QPoint DropDownButton::chevronOffset() const
+{
+    return d->chevronOffset;
+}
+
+void DropDownButton::setChevronOffset(const QPoint &offset)
+{
+    if (d->chevronOffset == offset)
+        return;
+    d->chevronOffset = offset;
+    updateGeometry();
+    update();
+    Q_EMIT chevronChanged();
+}
+
+double DropDownButton::pressProgress() const
+{
+    return d->pressProgress;
+}
+
+void DropDownButton::setPressProgress(double progress)
+{
+    progress = std::clamp(progress, 0.0, 1.0);
+    if (fuzzyEqual(d->pressProgress, progress))
+        return;
+    d->pressProgress = progress;
+    update();
+}
+
+int DropDownButton::chevronReserveWidth() const
+{
+    const int gap = detail::menuButtonMetrics(veloraSize(), themeSpacing()).gap;
+    return gap + std::max(0, d->chevronSize) + std::max(0, d->chevronOffset.x());
+}
+
+QSize DropDownButton::sizeHint() const
+{
+    return Button::sizeHint() + QSize(chevronReserveWidth(), 0);
+}
+
+QSize DropDownButton::minimumSizeHint() const
+{
+    return sizeHint();
+}
+
+QRectF DropDownButton::contentPaintRect(const QRectF &surfaceRect) const
+{
+    const qreal reserve = std::min<qreal>(surfaceRect.width(), chevronReserveWidth());
+    QRectF content = surfaceRect.adjusted(0, 0, -reserve, 0);
+    if (layoutDirection() == Qt::RightToLeft)
+        content.translate(reserve, 0);
+    return content;
+}
+
+void DropDownButton::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton) {
+        Button::mousePressEvent(event);
+        return;
+    }
+    d->pressAnimation->stop();
+    d->pressAnimation->setStartValue(0.0);
+    d->pressAnimation->setEndValue(1.0);
+    velora::detail::startMotionTransition(
+        d->pressAnimation, themeAnimation().slow, true, QAbstractAnimation::KeepWhenStopped);
+    if (d->menu) {
+        // The menu replaces the click: the button is never down and emits neither pressed nor clicked.
+        event->accept();
+        detail::showMenuButtonMenu(this);
+        return;
+    }
+    Button::mousePressEvent(event);
+}
+
+void DropDownButton::keyPressEvent(QKeyEvent *event)
+{
+    if (d->menu) {
+        const Qt::KeyboardModifiers modifiers = event->modifiers();
+        bool opens = false;
+        switch (event->key()) {
+        case Qt::Key_Down:
+            opens = modifiers.testFlag(Qt::AltModifier);
+            break;
+        case Qt::Key_F4:
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+        case Qt::Key_Space:
+            // The keypad's Enter carries the keypad modifier and goes to the push button.
+            opens = modifiers == Qt::NoModifier;
+            break;
+        default:
+            break;
+        }
+        if (opens) {
+            event->accept();
+            detail::showMenuButtonMenu(this);
+            return;
+        }
+    }
+    QPushButton::keyPressEvent(event);
+}
+
+void DropDownButton::paintEvent(QPaintEvent *)
+{
+    paintButton(d->open ? Pressed : interactionState());
+
+    const int size = d->chevronSize;
+    if (size <= 0)
+        return;
+    QPainter painter(this);
+    painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
+    const bool iconFont = d->iconFontFamily == Typography::FontFamily::VeloraIcons;
+    if (iconFont) {
+        painter.setFont(Typography::Icons::font(size));
+    } else {
+        QFont font(d->iconFontFamily);
+        font.setPixelSize(size);
+        painter.setFont(font);
+    }
+
+    const double bounce = std::sin(std::numbers::pi * d->pressProgress);
+    const Colors &colors = themeColorsRef();
+    QColor colour;
+    if (!isEnabled()) {
+        colour = colors.textDisabled;
+    } else {
+        colour = veloraStyle() == Accent ? colors.textOnAccent : colors.textPrimary;
+        if (bounce > 0)
+            colour.setAlphaF(colour.alphaF() * (1.0 - bounce / 2));
+    }
+    painter.setPen(colour);
+
+    const qreal x
+        = layoutDirection() == Qt::RightToLeft ? d->chevronOffset.x() : width() - d->chevronOffset.x() - size;
+    const qreal y = height() / 2.0 - size / 2.0 + d->chevronOffset.y() + std::lround(3 * bounce);
+    const QRectF square(x, y, size, size);
+    if (iconFont)
+        Typography::Icons::paintGlyph(painter, square, d->chevronGlyph, size, Qt::AlignCenter);
+    else
+        painter.drawText(square, Qt::AlignCenter, d->chevronGlyph);
+}
+
+} // namespace velora::basicinput

@@ -1,0 +1,276 @@
+#include "basicinput/RadioButton.h"
+
+#include "basicinput/CheckBox_p.h"
+
+#include <QtCore/QPointer>
+#include <QtCore/QPropertyAnimation>
+#include <QtGui/QKeyEvent>
+#include <QtGui/QMouseEvent>
+#include <QtGui/QPainter>
+#include <QtWidgets/QStyle>
+
+namespace velora::basicinput {
+
+class RadioButton::Private
+{
+public:
+    QPropertyAnimation *progressAnimation = nullptr;
+    QPropertyAnimation *dotAnimation = nullptr;
+    double checkProgress = 1.0;
+    double dotScale = 1.0;
+    int circleSize = 20;
+    int textGap = 8;
+    QFont textFont;
+    bool keyboardFocus = false;
+};
+
+RadioButton::RadioButton(const QString &text, QWidget *parent)
+    : QRadioButton(text, parent)
+    , d(std::make_unique<Private>())
+{
+    setAttribute(Qt::WA_Hover);
+    setCursor(Qt::ArrowCursor);
+    d->textFont = themeFont(Typography::FontRole::Body).toQFont();
+    setFont(d->textFont);
+
+    const Animation motion = themeAnimation();
+    d->progressAnimation = new QPropertyAnimation(this, "checkProgress", this);
+    d->progressAnimation->setDuration(motion.fast);
+    d->progressAnimation->setEasingCurve(motion.decelerate);
+    d->dotAnimation = new QPropertyAnimation(this, "dotScale", this);
+    d->dotAnimation->setDuration(motion.fast);
+    d->dotAnimation->setEasingCurve(motion.decelerate);
+}
+
+RadioButton::RadioButton(QWidget *parent)
+    : RadioButton(QString(), parent)
+{ }
+
+RadioButton::~RadioButton() = default;
+
+double RadioButton::checkProgress() const
+{
+    return d->checkProgress;
+}
+
+void RadioButton::setCheckProgress(double progress)
+{
+    d->checkProgress = progress;
+    update();
+}
+
+double RadioButton::dotScale() const
+{
+    return d->dotScale;
+}
+
+void RadioButton::setDotScale(double scale)
+{
+    if (qFuzzyCompare(d->dotScale, scale))
+        return;
+    d->dotScale = scale;
+    update();
+}
+
+int RadioButton::circleSize() const
+{
+    return d->circleSize;
+}
+
+void RadioButton::setCircleSize(int size)
+{
+    if (d->circleSize == size)
+        return;
+    d->circleSize = size;
+    updateGeometry();
+    update();
+    Q_EMIT circleSizeChanged();
+}
+
+int RadioButton::textGap() const
+{
+    return d->textGap;
+}
+
+void RadioButton::setTextGap(int gap)
+{
+    if (d->textGap == gap)
+        return;
+    d->textGap = gap;
+    updateGeometry();
+    update();
+    Q_EMIT textGapChanged();
+}
+
+QFont RadioButton::textFont() const
+{
+    return d->textFont;
+}
+
+void RadioButton::setTextFont(const QFont &font)
+{
+    if (d->textFont == font)
+        return;
+    d->textFont = font;
+    setFont(font);
+    updateGeometry();
+    update();
+    Q_EMIT textFontChanged();
+}
+
+QSize RadioButton::sizeHint() const
+{
+    const QFontMetrics metrics(d->textFont);
+    int width = d->circleSize;
+    if (!text().isEmpty())
+        width += d->textGap + metrics.horizontalAdvance(text());
+    return QSize(width, qMax(metrics.height(), d->circleSize));
+}
+
+QSize RadioButton::minimumSizeHint() const
+{
+    return sizeHint();
+}
+
+void RadioButton::onThemeUpdated()
+{
+    // The base can call in while the control is still being built or already torn down.
+    if (!d)
+        return;
+    updateGeometry();
+    update();
+}
+
+void RadioButton::mousePressEvent(QMouseEvent *event)
+{
+    d->keyboardFocus = false;
+    update();
+    QRadioButton::mousePressEvent(event);
+}
+
+void RadioButton::keyPressEvent(QKeyEvent *event)
+{
+    d->keyboardFocus = true;
+    update();
+    QRadioButton::keyPressEvent(event);
+}
+
+void RadioButton::focusInEvent(QFocusEvent *event)
+{
+    QRadioButton::focusInEvent(event);
+    d->keyboardFocus = detail::keyboardFocusAfterFocusIn(event->reason(), d->keyboardFocus);
+    update();
+}
+
+void RadioButton::focusOutEvent(QFocusEvent *event)
+{
+    QRadioButton::focusOutEvent(event);
+    update();
+}
+
+void RadioButton::enterEvent(QEnterEvent *event)
+{
+    QRadioButton::enterEvent(event);
+    if (isChecked() && isEnabled())
+        detail::runTransition(d->dotAnimation, d->dotScale, 1.2, themeAnimation().fast);
+}
+
+void RadioButton::leaveEvent(QEvent *event)
+{
+    QRadioButton::leaveEvent(event);
+    if (isEnabled())
+        detail::runTransition(d->dotAnimation, d->dotScale, 1.0, themeAnimation().fast);
+}
+
+void RadioButton::paintEvent(QPaintEvent *)
+{
+    const Colors &colors = themeColorsRef();
+    const bool enabled = isEnabled();
+    const bool hovered = testAttribute(Qt::WA_UnderMouse);
+    const bool pressed = isDown();
+    const bool checked = isChecked();
+
+    QColor fill;
+    QColor border;
+    if (!enabled) {
+        fill = colors.controlDisabled;
+        border = colors.strokeDivider;
+    } else if (checked) {
+        fill = pressed ? colors.accentTertiary : hovered ? colors.accentSecondary : colors.accentDefault;
+    } else if (pressed) {
+        fill = colors.controlTertiary;
+        border = hovered ? colors.strokeStrong : colors.strokeDefault;
+    } else if (hovered) {
+        fill = colors.controlSecondary;
+        border = colors.strokeStrong;
+    } else {
+        fill = colors.controlDefault;
+        border = colors.strokeDefault;
+    }
+
+    QPainter painter(this);
+    painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
+
+    const QRectF circle = detail::mirrored(
+        layoutDirection(), rect(), QRect(0, (height() - d->circleSize) / 2, d->circleSize, d->circleSize));
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(fill);
+    painter.drawEllipse(circle);
+
+    if (border.isValid()) {
+        painter.setBrush(Qt::NoBrush);
+        painter.setPen(QPen(border, 1.0));
+        painter.drawEllipse(circle.adjusted(0.5, 0.5, -0.5, -0.5));
+    }
+
+    // A button unchecked through its own click shrinks its dot; one unchecked by its group loses it at once.
+    double factor = 0.0;
+    if (checked)
+        factor = d->checkProgress;
+    else if (d->checkProgress < 1.0)
+        factor = 1.0 - d->checkProgress;
+    if (factor * d->dotScale > 0.0) {
+        const double diameter = d->circleSize * 0.5 * factor * d->dotScale;
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(enabled ? colors.textOnAccent : colors.textDisabled);
+        painter.drawEllipse(circle.center(), diameter / 2.0, diameter / 2.0);
+    }
+
+    if (!text().isEmpty()) {
+        const QRect textRect = detail::mirrored(layoutDirection(), rect(),
+            QRect(QPoint(d->circleSize + d->textGap, 0), QPoint(width() - 1, height() - 1)));
+        painter.setFont(d->textFont);
+        painter.setPen(enabled ? colors.textPrimary : colors.textDisabled);
+        painter.drawText(textRect,
+            int(QStyle::visualAlignment(layoutDirection(), Qt::AlignLeft | Qt::AlignVCenter)), text());
+    }
+
+    if (enabled && hasFocus() && d->keyboardFocus) {
+        const double radius = themeRadius().control;
+        QColor ring = colors.textSecondary;
+        ring.setAlpha(120);
+        painter.setBrush(Qt::NoBrush);
+        painter.setPen(QPen(ring, 1.0));
+        painter.drawRoundedRect(QRectF(1, 1, width() - 2, height() - 2), radius, radius);
+    }
+}
+
+void RadioButton::nextCheckState()
+{
+    // A slot of toggled() may delete the button; Qt's click handling allows that.
+    const QPointer<RadioButton> guard(this);
+    QRadioButton::nextCheckState();
+    if (!guard)
+        return;
+    setDotScale(1.0);
+    if (d->progressAnimation)
+        detail::runTransition(d->progressAnimation, 0.0, 1.0, themeAnimation().fast);
+}
+
+bool RadioButton::hitButton(const QPoint &pos) const
+{
+    // The style's click area follows its own indicator and spacing, not the circle and text painted here.
+    return rect().contains(pos);
+}
+
+} // namespace velora::basicinput

@@ -1,0 +1,86 @@
+#pragma once
+
+#include "core/QMLPlus.h"
+#include "core/VeloraElement.h"
+#include "core/VeloraGlobal.h"
+
+#include <QtGui/QFont>
+#include <QtWidgets/QRadioButton>
+
+#include <memory>
+
+namespace velora::basicinput {
+
+/*!
+    The library's radio button: Qt's QRadioButton logic (auto-exclusive groups, signals, keys) with the
+    library's sizing, painting and dot animations. The circle sits at the leading edge, the text after
+    `textGap`; both mirror in right-to-left layouts. The dot of a checked button grows slightly while
+    hovered. A focus ring appears only after focus arrived from the keyboard.
+
+    The font is `textFont`, the Body role font chosen at construction; theme changes repaint but keep it.
+*/
+class VELORA_EXPORT RadioButton : public QRadioButton, public VeloraElement, public QMLPlus
+{
+    Q_OBJECT
+    /// Growth progress of the dot, 1 at rest; animated 0 to 1 after a user click.
+    Q_PROPERTY(double checkProgress READ checkProgress WRITE setCheckProgress)
+    /// Scale of the dot: 1 at rest, 1.2 while a checked button is hovered.
+    Q_PROPERTY(double dotScale READ dotScale WRITE setDotScale)
+    /// Diameter of the circle in pixels. Default 20.
+    Q_PROPERTY(int circleSize READ circleSize WRITE setCircleSize NOTIFY circleSizeChanged)
+    /// Space between the circle and the text. Default 8.
+    Q_PROPERTY(int textGap READ textGap WRITE setTextGap NOTIFY textGapChanged)
+    /// Font of the text; also applied as the widget font. Default: the Body role font.
+    Q_PROPERTY(QFont textFont READ textFont WRITE setTextFont NOTIFY textFontChanged)
+
+public:
+    explicit RadioButton(const QString &text, QWidget *parent = nullptr);
+    explicit RadioButton(QWidget *parent = nullptr);
+    ~RadioButton() override;
+
+    double checkProgress() const;
+    /// Stored as given, without comparison or signal; repaints.
+    void setCheckProgress(double progress);
+
+    double dotScale() const;
+    void setDotScale(double scale);
+
+    int circleSize() const;
+    void setCircleSize(int size);
+
+    int textGap() const;
+    void setTextGap(int gap);
+
+    QFont textFont() const;
+    void setTextFont(const QFont &font);
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+    /// Re-lays out and repaints with the new tokens; the font stays.
+    void onThemeUpdated() override;
+
+Q_SIGNALS:
+    void circleSizeChanged();
+    void textGapChanged();
+    void textFontChanged();
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+    void enterEvent(QEnterEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+    void nextCheckState() override;
+    bool hitButton(const QPoint &pos) const override;
+
+private:
+    Q_DISABLE_COPY_MOVE(RadioButton)
+
+    class Private;
+    std::unique_ptr<Private> const d;
+};
+
+} // namespace velora::basicinput

@@ -1,0 +1,424 @@
+#include "basicinput/SplitButton.h"
+
+#include "basicinput/MenuButtonAccessibility_p.h"
+#include "basicinput/MenuButton_p.h"
+#include "core/IconCatalog.h"
+#include "core/MotionPolicy.h"
+
+#include <QtCore/QPointer>
+#include <QtCore/QTimer>
+#include <QtCore/QVariantAnimation>
+#include <QtGui/QKeyEvent>
+#include <QtGui/QMouseEvent>
+#include <QtGui/QPainter>
+#include <QtWidgets/QMenu>
+#include <QtWidgets/QStyle>
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace velora::basicinput {
+
+namespace {
+constexpr int kChevronPixelSize = 12;
+constexpr int kFocusRingAlpha = 120;
+} // namespace
+
+class SplitButtonPrivate
+{
+public:
+    QPointer<QMenu> menu;
+    QVariantAnimation *pressAnimation = nullptr;
+    SplitButton::SplitPart animatedPart = SplitButton::None;
+    double progress = 0.0;
+    bool open = false;
+};
+
+SplitButton::SplitButton(const QString &text, QWidget *parent)
+    : Button(text, parent)
+    , d(std::make_unique<SplitButtonPrivate>())
+{
+    detail::initializeMenuButtonAccessibility(this);
+    setAttribute(Qt::WA_MouseTracking);
+    d->pressAnimation = new QVariantAnimation(this);
+    connect(d->pressAnimation, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
+        d->progress = value.toReal();
+        update();
+    });
+    connect(d->pressAnimation, &QVariantAnimation::finished, this, [this] {
+        d->progress = 0.0;
+        d->animatedPart = None;
+        update();
+    });
+}
+
+SplitButton::~SplitButton()
+{
+    if (d->menu)
+        QObject::disconnect(d->menu, nullptr, this, nullptr);
+}
+
+QMenu *SplitButton::menu() const
+{
+    return d->menu;
+}
+
+void SplitButton::setMenu(QMenu *menu)
+{
+    if (menu == d->menu)
+        return;
+    const bool hadMenu = !d->menu.isNull();
+    if (hadMenu)
+        QObject::disconnect(d->menu, nullptr, this, nullptr);
+    setOpen(false);
+    d->menu = menu;
+    if (menu) {
+        connect(menu, &QMenu::aboutToShow, this, &SplitButton::onMenuAboutToShow);
+        connect(menu, &QMenu::aboutToHide, this, [this] { setOpen(false); });
+        connect(menu, &QObject::destroyed, this, [this] {
+            setOpen(false);
+            detail::notifyMenuButtonMenuAccessibility(this, true);
+            Q_EMIT menuChanged();
+        });
+        setOpen(menu->isVisible());
+    }
+    detail::notifyMenuButtonMenuAccessibility(this, hadMenu != !d->menu.isNull());
+    Q_EMIT menuChanged();
+}
+
+void SplitButton::onMenuAboutToShow()
+{
+    // An empty menu announces itself but never shows; without this check the button would stay open.
+    const QPointer<QMenu> shown = qobject_cast<QMenu *>(sender());
+    QTimer::singleShot(0, this, [this, shown] {
+        if (shown && shown == d->menu && shown->isEmpty() && !shown->isVisible())
+            setOpen(false);
+    });
+    setOpen(true);
+}
+
+bool SplitButton::isOpen() const
+{
+    return d->open;
+}
+
+void SplitButton::setOpen(bool open)
+{
+    if (d->open == open)
+        return;
+    d->open = open;
+    update();
+    detail::notifyMenuButtonOpenAccessibility(this);
+    Q_EMIT openChanged();
+}
+
+int SplitButton::secondaryWidth() const
+{
+    return m_secondaryWidth;
+}
+
+void SplitButton::setSecondaryWidth(int width)
+{
+    if (m_secondaryWidth == width)
+        return;
+    m_secondaryWidth = width;
+    updateGeometry();
+    update();
+    Q_EMIT secondaryWidthChanged();
+}
+
+QRectF SplitButton::primaryRect() const
+{
+    const QRect leftToRight(0, 0, width() - m_secondaryWidth, height());
+    return QStyle::visualRect(layoutDirection(), rect(), leftToRight);
+}
+
+QRectF SplitButton::secondaryRect() const
+{
+    const QRect leftToRight(width() - m_secondaryWidth, 0, m_secondaryWidth, height());
+    return QStyle::visualRect(layoutDirection(), rect(), leftToRight);
+}
+
+SplitButton::SplitPart SplitButton::getPartAt(const QPoint &pos) const
+{
+    if (!rect().contains(pos))
+        return None;
+    return secondaryRect().toRect().contains(pos) ? Secondary : Primary;
+}
+
+int SplitButton::primaryTrailingInset() const
+{
+    const Spacing spacing = themeSpacing();
+    return veloraSize() == Small ? spacing.gap.tight : spacing.gap.normal;
+}
+
+QRectF SplitButton::primaryContentRect(const QRectF &primaryRect) const
+{
+    const qreal inset = std::min<qreal>(primaryRect.width(), primaryTrailingInset());
+    QRectF content = primaryRect.adjusted(0, 0, -inset, 0);
+    if (layoutDirection() == Qt::RightToLeft)
+        content.translate(inset, 0);
+    return content;
+}
+
+QSize SplitButton::sizeHint() const
+{
+    const detail::MenuButtonMetrics metrics = detail::menuButtonMetrics(veloraSize(), themeSpacing());
+    const QFontMetrics fm = fontMetrics();
+    const bool iconOnly = veloraLayout() == IconOnly;
+    const QString label = iconOnly ? QString() : text();
+    int contentWidth = 0;
+    if (!label.isEmpty()) {
+        contentWidth = std::max({ fm.horizontalAdvance(label), fm.boundingRect(label).width(),
+            fm.tightBoundingRect(label).width() });
+    }
+    if (!iconGlyph().isEmpty())
+        contentWidth += iconPixelSize() + (label.isEmpty() ? 0 : metrics.gap);
+    const int primaryWidth
+        = std::max(contentWidth + 2 * metrics.horizontalPadding, Button::sizeHint().width());
+    return QSize(primaryWidth + m_secondaryWidth + (iconOnly ? 0 : primaryTrailingInset()),
+        fm.height() + 2 * metrics.verticalPadding);
+}
+
+QSize SplitButton::minimumSizeHint() const
+{
+    return sizeHint();
+}
+
+void SplitButton::mouseMoveEvent(QMouseEvent *event)
+{
+    const SplitPart part = getPartAt(event->position().toPoint());
+    if (part != m_hoverPart) {
+        m_hoverPart = part;
+        update();
+    }
+    QPushButton::mouseMoveEvent(event);
+}
+
+void SplitButton::leaveEvent(QEvent *event)
+{
+    m_hoverPart = None;
+    m_pressPart = None;
+    update();
+    Button::leaveEvent(event);
+}
+
+void SplitButton::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton) {
+        Button::mousePressEvent(event);
+        return;
+    }
+    const SplitPart part = getPartAt(event->position().toPoint());
+    m_pressPart = part;
+    startPressAnimation(part);
+    update();
+    if (part == Secondary) {
+        // The chevron part never presses the button; the menu opens on release.
+        event->accept();
+        return;
+    }
+    Button::mousePressEvent(event);
+}
+
+void SplitButton::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton) {
+        Button::mouseReleaseEvent(event);
+        return;
+    }
+    const SplitPart part = getPartAt(event->position().toPoint());
+    const SplitPart pressed = m_pressPart;
+    if (pressed == Secondary) {
+        event->accept();
+        const QPointer<SplitButton> guard(this);
+        if (part == Secondary && d->menu)
+            detail::showMenuButtonMenu(this);
+        if (!guard)
+            return;
+        m_pressPart = None;
+        update();
+        return;
+    }
+    m_pressPart = None;
+    if (pressed == Primary && part != Primary) {
+        // Released over the chevron or outside: the press is cancelled without a click.
+        setDown(false);
+        update();
+        event->accept();
+        return;
+    }
+    update();
+    Button::mouseReleaseEvent(event);
+}
+
+void SplitButton::keyPressEvent(QKeyEvent *event)
+{
+    if (d->menu) {
+        const Qt::KeyboardModifiers modifiers = event->modifiers();
+        const bool opens = (event->key() == Qt::Key_Down && modifiers.testFlag(Qt::AltModifier))
+            || (event->key() == Qt::Key_F4 && modifiers == Qt::NoModifier);
+        if (opens) {
+            event->accept();
+            detail::showMenuButtonMenu(this);
+            return;
+        }
+    }
+    QPushButton::keyPressEvent(event);
+}
+
+void SplitButton::startPressAnimation(SplitPart part)
+{
+    if (part == None)
+        return;
+    d->animatedPart = part;
+    d->pressAnimation->stop();
+    const Animation animation = themeAnimation();
+    d->pressAnimation->setDuration(animation.slow);
+    d->pressAnimation->setEasingCurve(animation.decelerate);
+    d->pressAnimation->setStartValue(0.0);
+    d->pressAnimation->setEndValue(1.0);
+    velora::detail::startMotionTransition(
+        d->pressAnimation, animation.slow, true, QAbstractAnimation::KeepWhenStopped);
+}
+
+void SplitButton::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
+    const Colors &colors = themeColorsRef();
+    const Spacing spacing = themeSpacing();
+    const qreal radius = themeRadius().control;
+    const QRectF whole(0, 0, width(), height());
+    const QRectF primary = primaryRect();
+    const QRectF secondary = secondaryRect();
+    const bool enabled = isEnabled();
+    const bool accentLike = veloraStyle() == Accent || isChecked();
+
+    QColor surface;
+    QColor content;
+    if (!enabled) {
+        surface = colors.controlDisabled;
+        content = colors.textDisabled;
+    } else if (accentLike) {
+        surface = colors.accentDefault;
+        content = colors.textOnAccent;
+    } else {
+        surface = colors.controlDefault;
+        content = colors.textPrimary;
+    }
+
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(surface);
+    painter.drawRoundedRect(whole, radius, radius);
+
+    if (enabled) {
+        const auto tintFor = [&](SplitPart part) -> QColor {
+            if (m_pressPart == part)
+                return accentLike ? colors.accentTertiary : colors.controlTertiary;
+            if (m_hoverPart == part)
+                return accentLike ? colors.accentSecondary : colors.controlSecondary;
+            return QColor();
+        };
+        const auto paintTint = [&](SplitPart part, const QRectF &clip) {
+            const QColor tint = tintFor(part);
+            if (!tint.isValid())
+                return;
+            painter.save();
+            painter.setClipRect(clip);
+            painter.setBrush(tint);
+            painter.drawRoundedRect(whole, radius, radius);
+            painter.restore();
+        };
+        paintTint(Primary, primary);
+        paintTint(Secondary, secondary);
+
+        const qreal dividerX
+            = layoutDirection() == Qt::RightToLeft ? m_secondaryWidth : width() - m_secondaryWidth;
+        painter.setPen(QPen(accentLike ? colors.strokeDivider : colors.strokeDefault, 1.0));
+        painter.drawLine(
+            QPointF(dividerX, spacing.gap.tight), QPointF(dividerX, height() - spacing.gap.tight));
+    }
+
+    const QFont widgetFont = font();
+    painter.setPen(content);
+    painter.setFont(widgetFont);
+
+    const double bounce = std::sin(std::numbers::pi * std::clamp(d->progress, 0.0, 1.0));
+    const qreal primaryDy
+        = (m_pressPart == Primary ? 0.5 : 0.0) + (d->animatedPart == Primary ? 2 * bounce : 0.0);
+    const qreal chevronDy
+        = (m_pressPart == Secondary ? 0.5 : 0.0) + (d->animatedPart == Secondary ? 2 * bounce : 0.0);
+
+    // Primary content: glyph and text from the leading edge, or the glyph alone, centred.
+    const bool iconOnly = veloraLayout() == IconOnly;
+    const QString label = iconOnly ? QString() : text();
+    const QString glyph = iconGlyph();
+    const int glyphSize = glyph.isEmpty() ? 0 : iconPixelSize();
+    const detail::MenuButtonMetrics metrics = detail::menuButtonMetrics(veloraSize(), spacing);
+    const QRectF contentRect = iconOnly ? primary : primaryContentRect(primary);
+    const auto drawGlyph = [&](const QRectF &target) {
+        if (iconFontFamily() == Typography::FontFamily::VeloraIcons) {
+            Typography::Icons::paintGlyph(painter, target, glyph, glyphSize, Qt::AlignCenter);
+            return;
+        }
+        QFont glyphFont(iconFontFamily());
+        glyphFont.setPixelSize(std::max(1, glyphSize));
+        painter.setFont(glyphFont);
+        painter.drawText(target, Qt::AlignCenter, glyph);
+        painter.setFont(widgetFont);
+    };
+
+    if (iconOnly) {
+        if (!glyph.isEmpty()) {
+            drawGlyph(QRectF(contentRect.x() + (contentRect.width() - glyphSize) / 2, primary.y() + primaryDy,
+                glyphSize, primary.height()));
+        }
+    } else {
+        const qreal contentRight = contentRect.x() + contentRect.width();
+        const bool rightToLeft = layoutDirection() == Qt::RightToLeft;
+        QRectF textRect;
+        if (!rightToLeft) {
+            qreal x = contentRect.x() + metrics.horizontalPadding;
+            if (!glyph.isEmpty()) {
+                drawGlyph(QRectF(x, primary.y() + primaryDy, glyphSize, primary.height()));
+                x += glyphSize + metrics.gap;
+            }
+            textRect
+                = QRectF(x, primary.y() + primaryDy, std::max<qreal>(0, contentRight - x), primary.height());
+        } else {
+            qreal x = contentRight - metrics.horizontalPadding;
+            if (!glyph.isEmpty()) {
+                drawGlyph(QRectF(x - glyphSize, primary.y() + primaryDy, glyphSize, primary.height()));
+                x -= glyphSize + metrics.gap;
+            }
+            textRect = QRectF(contentRect.x(), primary.y() + primaryDy,
+                std::max<qreal>(0, x - contentRect.x()), primary.height());
+        }
+        if (!label.isEmpty()) {
+            painter.save();
+            painter.setClipRect(contentRect);
+            painter.drawText(textRect,
+                int(QStyle::visualAlignment(layoutDirection(), Qt::AlignLeft | Qt::AlignVCenter)), label);
+            painter.restore();
+        }
+    }
+
+    QColor chevron = content;
+    if (d->animatedPart == Secondary && bounce > 0)
+        chevron.setAlphaF(chevron.alphaF() * (1.0 - 0.25 * bounce));
+    painter.setPen(chevron);
+    Typography::Icons::paintGlyph(painter, secondary.translated(0, chevronDy), Typography::Icons::ChevronDown,
+        kChevronPixelSize, Qt::AlignCenter);
+
+    if (hasFocus() && enabled) {
+        QColor ring = colors.textSecondary;
+        ring.setAlpha(kFocusRingAlpha);
+        painter.setPen(QPen(ring, 1.0));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRoundedRect(whole.adjusted(1.5, 1.5, -1.5, -1.5), radius - 1, radius - 1);
+    }
+}
+
+} // namespace velora::basicinput

@@ -1,0 +1,423 @@
+#include "basicinput/ToggleSwitch.h"
+
+#include "basicinput/CheckBox_p.h"
+#include "basicinput/ToggleSwitchAccessibility_p.h"
+#include "core/ValueAccessibleAdapter_p.h"
+
+#include <QtCore/QPointer>
+#include <QtCore/QPropertyAnimation>
+#include <QtGui/QKeyEvent>
+#include <QtGui/QMouseEvent>
+#include <QtGui/QPainter>
+#include <QtGui/QPainterPath>
+#include <QtWidgets/QStyle>
+
+#include <cmath>
+
+namespace velora::basicinput {
+
+class ToggleSwitch::Private
+{
+public:
+    explicit Private(ToggleSwitch *owner)
+        : q(owner)
+    { }
+
+    void applyRoleFont();
+    void updateAccessibleText();
+
+    ToggleSwitch *const q;
+    QPropertyAnimation *knobAnimation = nullptr;
+    QString onContent;
+    QString offContent;
+    QString lastDescription;
+    Typography::FontRole fontRole = Typography::FontRole::Body;
+    double visualScale = 1.0;
+    double knobPosition = 0.0;
+    bool isOn = false;
+    bool userFont = false;
+    bool applyingRole = false;
+    bool hovered = false;
+    bool pressed = false;
+    bool keyboardFocus = false;
+};
+
+namespace {
+
+int ceilToInt(double value)
+{
+    return int(std::ceil(value));
+}
+
+} // namespace
+
+void ToggleSwitch::Private::applyRoleFont()
+{
+    const QFont roleFont = q->themeFont(fontRole).toQFont();
+    if (roleFont == q->font())
+        return;
+    applyingRole = true;
+    q->QWidget::setFont(roleFont);
+    applyingRole = false;
+}
+
+void ToggleSwitch::Private::updateAccessibleText()
+{
+    // An application's own description stays; one the switch set follows the shown text.
+    const QString text = isOn ? onContent : offContent;
+    const QString current = q->accessibleDescription();
+    if (current.isEmpty() || current == lastDescription)
+        q->setAccessibleDescription(text);
+    lastDescription = text;
+}
+
+ToggleSwitch::ToggleSwitch(QWidget *parent)
+    : QWidget(parent)
+    , d(std::make_unique<Private>(this))
+{
+    detail::ensureBasicValueAccessibilityFactory();
+    setAttribute(Qt::WA_Hover);
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::StrongFocus);
+
+    d->applyRoleFont();
+
+    const Animation motion = themeAnimation();
+    d->knobAnimation = new QPropertyAnimation(this, "knobPosition", this);
+    d->knobAnimation->setDuration(motion.fast);
+    d->knobAnimation->setEasingCurve(motion.decelerate);
+
+    d->updateAccessibleText();
+}
+
+ToggleSwitch::~ToggleSwitch() = default;
+
+bool ToggleSwitch::isOn() const
+{
+    return d->isOn;
+}
+
+void ToggleSwitch::setIsOn(bool on)
+{
+    if (d->isOn == on)
+        return;
+    d->isOn = on;
+    if (isVisible()) {
+        detail::runTransition(d->knobAnimation, d->knobPosition, on ? 1.0 : 0.0, themeAnimation().fast);
+    } else {
+        // A switch set up before it is shown must appear in its state, not slide into it when shown.
+        d->knobAnimation->stop();
+        setKnobPosition(on ? 1.0 : 0.0);
+    }
+
+    d->updateAccessibleText();
+
+    update();
+    QAccessible::State changed;
+    changed.checked = true;
+    accessibility::detail::notifyValueAccessibilityState(this, changed);
+    Q_EMIT toggled(on);
+}
+
+void ToggleSwitch::toggle()
+{
+    if (isEnabled())
+        setIsOn(!d->isOn);
+}
+
+QString ToggleSwitch::onContent() const
+{
+    return d->onContent;
+}
+
+void ToggleSwitch::setOnContent(const QString &content)
+{
+    if (d->onContent == content)
+        return;
+    d->onContent = content;
+    d->updateAccessibleText();
+    updateGeometry();
+    update();
+    Q_EMIT onContentChanged(content);
+}
+
+QString ToggleSwitch::offContent() const
+{
+    return d->offContent;
+}
+
+void ToggleSwitch::setOffContent(const QString &content)
+{
+    if (d->offContent == content)
+        return;
+    d->offContent = content;
+    d->updateAccessibleText();
+    updateGeometry();
+    update();
+    Q_EMIT offContentChanged(content);
+}
+
+Typography::FontRole ToggleSwitch::fontRole() const
+{
+    return d->fontRole;
+}
+
+void ToggleSwitch::setFontRole(Typography::FontRole role)
+{
+    const bool changed = d->fontRole != role;
+    if (!changed && !d->userFont)
+        return;
+    d->fontRole = role;
+    d->userFont = false;
+    d->applyRoleFont();
+    updateGeometry();
+    update();
+    if (changed)
+        Q_EMIT fontRoleChanged();
+}
+
+void ToggleSwitch::setFont(const QFont &font)
+{
+    d->userFont = true;
+    QWidget::setFont(font);
+}
+
+double ToggleSwitch::visualScale() const
+{
+    return d->visualScale;
+}
+
+void ToggleSwitch::setVisualScale(double scale)
+{
+    if (!std::isfinite(scale))
+        return;
+    scale = qBound(0.5, scale, 10.0);
+    if (qFuzzyCompare(d->visualScale, scale))
+        return;
+    d->visualScale = scale;
+    updateGeometry();
+    update();
+    Q_EMIT visualScaleChanged(scale);
+}
+
+double ToggleSwitch::knobPosition() const
+{
+    return d->knobPosition;
+}
+
+void ToggleSwitch::setKnobPosition(double position)
+{
+    position = qBound(0.0, position, 1.0);
+    if (qFuzzyCompare(d->knobPosition, position))
+        return;
+    d->knobPosition = position;
+    update();
+}
+
+QRectF ToggleSwitch::trackRect() const
+{
+    const double s = d->visualScale;
+    const double x = layoutDirection() == Qt::RightToLeft ? width() - 40.0 * s : 0.0;
+    const double y = std::floor((height() - 20.0 * s) / 2.0);
+    return QRectF(x, y, 40.0 * s, 20.0 * s);
+}
+
+QRectF ToggleSwitch::knobRect() const
+{
+    const double s = d->visualScale;
+    double knobWidth = 12.0 * s;
+    double knobHeight = 12.0 * s;
+    if (d->pressed) {
+        knobWidth = 17.0 * s;
+        knobHeight = 14.0 * s;
+    } else if (d->hovered) {
+        knobWidth = 14.0 * s;
+        knobHeight = 14.0 * s;
+    }
+    const QRectF track = trackRect();
+    const double inset = (track.height() - knobWidth) / 2.0;
+    const double leftmost = track.x() + inset;
+    const double rightmost = track.x() + track.width() - inset - knobWidth;
+    const double position = layoutDirection() == Qt::RightToLeft ? 1.0 - d->knobPosition : d->knobPosition;
+    const double x = leftmost + (rightmost - leftmost) * position;
+    const double y = track.y() + track.height() / 2.0 - knobHeight / 2.0;
+    return QRectF(x, y, knobWidth, knobHeight);
+}
+
+int ToggleSwitch::contentAreaX() const
+{
+    return ceilToInt(50.0 * d->visualScale);
+}
+
+QSize ToggleSwitch::sizeHint() const
+{
+    const QFontMetrics metrics = fontMetrics();
+    const int text = qMax(metrics.horizontalAdvance(d->onContent), metrics.horizontalAdvance(d->offContent));
+    return QSize(contentAreaX() + text, qMax(metrics.height(), minimumSizeHint().height()));
+}
+
+QSize ToggleSwitch::minimumSizeHint() const
+{
+    const double s = d->visualScale;
+    return QSize(ceilToInt(40.0 * s), qMax(ceilToInt(20.0 * s), 24));
+}
+
+void ToggleSwitch::onThemeUpdated()
+{
+    // The base can call in while the control is still being built or already torn down.
+    if (!d)
+        return;
+    if (!d->userFont)
+        d->applyRoleFont();
+    update();
+}
+
+void ToggleSwitch::mousePressEvent(QMouseEvent *event)
+{
+    if (!isEnabled() || event->button() != Qt::LeftButton) {
+        QWidget::mousePressEvent(event);
+        return;
+    }
+    if (!hasFocus())
+        setFocus(Qt::MouseFocusReason);
+    d->pressed = true;
+    d->keyboardFocus = false;
+    update();
+    event->accept();
+}
+
+void ToggleSwitch::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton || !d->pressed) {
+        QWidget::mouseReleaseEvent(event);
+        return;
+    }
+    d->pressed = false;
+    if (rect().contains(event->position().toPoint())) {
+        // A slot of toggled() may delete the switch.
+        const QPointer<ToggleSwitch> guard(this);
+        toggle();
+        if (!guard)
+            return;
+    }
+    update();
+    event->accept();
+}
+
+void ToggleSwitch::keyPressEvent(QKeyEvent *event)
+{
+    d->keyboardFocus = true;
+    update();
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Space)
+        toggle();
+    else
+        QWidget::keyPressEvent(event);
+}
+
+void ToggleSwitch::focusInEvent(QFocusEvent *event)
+{
+    QWidget::focusInEvent(event);
+    d->keyboardFocus = detail::keyboardFocusAfterFocusIn(event->reason(), d->keyboardFocus);
+    update();
+}
+
+void ToggleSwitch::focusOutEvent(QFocusEvent *event)
+{
+    QWidget::focusOutEvent(event);
+    update();
+}
+
+void ToggleSwitch::enterEvent(QEnterEvent *event)
+{
+    if (isEnabled()) {
+        d->hovered = true;
+        update();
+    }
+    QWidget::enterEvent(event);
+}
+
+void ToggleSwitch::leaveEvent(QEvent *event)
+{
+    if (isEnabled()) {
+        d->hovered = false;
+        update();
+    }
+    QWidget::leaveEvent(event);
+}
+
+void ToggleSwitch::paintEvent(QPaintEvent *)
+{
+    const Colors &colors = themeColorsRef();
+    const double s = d->visualScale;
+    const double pw = qMax(s, 1.0);
+    const bool enabled = isEnabled();
+    const bool on = d->isOn;
+
+    QColor fill;
+    QColor border;
+    if (!enabled) {
+        fill = on ? colors.accentDisabled : colors.controlDisabled;
+        border = on ? colors.accentDisabled : colors.textDisabled;
+    } else if (d->pressed) {
+        fill = on ? colors.accentTertiary : colors.controlTertiary;
+        border = on ? colors.accentTertiary : colors.strokeStrong;
+    } else if (d->hovered) {
+        fill = on ? colors.accentSecondary : colors.controlAltTertiary;
+        border = on ? colors.accentSecondary : colors.strokeStrong;
+    } else {
+        fill = on ? colors.accentDefault : colors.controlAltSecondary;
+        border = on ? colors.accentDefault : colors.strokeStrong;
+    }
+
+    QPainter painter(this);
+    painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
+
+    const QRectF track = trackRect();
+    QPainterPath trackPath;
+    trackPath.addRoundedRect(track.adjusted(pw / 2.0, pw / 2.0, -pw / 2.0, -pw / 2.0), 10.0 * s, 10.0 * s);
+    painter.fillPath(trackPath, fill);
+    painter.strokePath(trackPath, QPen(border, pw));
+
+    const QRectF knob = knobRect();
+    const double knobRadius = qMin(knob.width(), knob.height()) / 2.0;
+    QColor knobColor = !enabled ? colors.textDisabled : on ? colors.textOnAccent : colors.textSecondary;
+    // High contrast gives disabled text and the disabled accent one colour; the knob would vanish.
+    if (knobColor == fill)
+        knobColor = colors.bgSolid;
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(knobColor);
+    painter.drawRoundedRect(knob, knobRadius, knobRadius);
+
+    const QString &text = on ? d->onContent : d->offContent;
+    if (!text.isEmpty()) {
+        const int lineHeight = qMax(ceilToInt(20.0 * s), fontMetrics().height());
+        const int x = contentAreaX();
+        const QRect textRect = detail::mirrored(
+            layoutDirection(), rect(), QRect(x, (height() - lineHeight) / 2, width() - x, lineHeight));
+        painter.setPen(enabled ? colors.textPrimary : colors.textDisabled);
+        painter.drawText(textRect,
+            int(QStyle::visualAlignment(layoutDirection(), Qt::AlignLeft | Qt::AlignVCenter)), text);
+    }
+
+    if (enabled && hasFocus() && d->keyboardFocus) {
+        QColor ring = colors.textSecondary;
+        ring.setAlpha(120);
+        painter.setBrush(Qt::NoBrush);
+        painter.setPen(QPen(ring, pw));
+        painter.drawRoundedRect(track.adjusted(1.5 * s, 1.5 * s, -1.5 * s, -1.5 * s), 9.0 * s, 9.0 * s);
+    }
+}
+
+void ToggleSwitch::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::FontChange) {
+        // Any font the role did not bring, including one inherited from a parent, is the application's.
+        if (!d->applyingRole)
+            d->userFont = true;
+        updateGeometry();
+        update();
+    }
+}
+
+} // namespace velora::basicinput
