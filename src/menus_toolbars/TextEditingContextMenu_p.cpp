@@ -2,6 +2,7 @@
 
 #include "core/IconCatalog.h"
 #include "core/Typography.h"
+#include "dialogs_flyouts/overlay/Presentation.h"
 #include "menus_toolbars/VeloraMenu_p.h"
 
 #include <QtGui/QAction>
@@ -247,7 +248,7 @@ bool showTextEditingContextMenu(QWidget *target, QMenu *menu, const QPoint &glob
     QObject::connect(themed, &QMenu::aboutToHide, themed, &QObject::deleteLater);
 
     if (target)
-        themed->popup(target->mapToGlobal(target->mapFromGlobal(globalPos)));
+        overlay::popupMenuAt(themed, target, target->mapFromGlobal(globalPos), QPoint());
     else
         themed->popup(globalPos);
     return true;

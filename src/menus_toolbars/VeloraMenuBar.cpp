@@ -1,5 +1,6 @@
 #include "menus_toolbars/VeloraMenuBar.h"
 
+#include "dialogs_flyouts/overlay/Presentation.h"
 #include "menus_toolbars/VeloraMenuBar_p.h"
 
 #include <QtGui/QActionEvent>
@@ -304,7 +305,7 @@ void VeloraMenuBar::openMenuForAction(QAction *action)
     d->openAction = action;
     setHoveredAction(action);
     update();
-    menu->popup(mapToGlobal(QPoint(item.left(), item.bottom() + 1)));
+    overlay::popupMenuAt(menu, this, QPoint(item.left(), item.bottom() + 1), QPoint());
 }
 
 void VeloraMenuBar::activateAction(QAction *action)

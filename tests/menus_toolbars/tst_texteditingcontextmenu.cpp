@@ -3,6 +3,7 @@
 
 #include "core/IconCatalog.h"
 #include "core/Resources.h"
+#include "dialogs_flyouts/overlay/Presentation.h"
 #include "core/Typography.h"
 #include "menus_toolbars/TextEditingContextMenu_p.h"
 #include "menus_toolbars/VeloraMenu.h"
@@ -103,6 +104,7 @@ private Q_SLOTS:
 
     void nullMenuShowsNothing();
     void rebuildsTheLineEditMenu();
+    void opensWhereThePresentedTargetIs();
     void rowsTriggerTheirSources();
     void menuGoesAwayAfterClosing();
     void standardLayoutGivesGlyphsAndShortcutsByPosition_data();
@@ -188,6 +190,24 @@ void TextEditingContextMenuTest::rebuildsTheLineEditMenu()
         glyphImage(Typography::Icons::Copy, menu->themeColors().textDisabled));
     QCOMPARE(iconImage(rows.at(8)->icon()),
         glyphImage(Typography::Icons::SelectAll, menu->themeColors().textPrimary));
+}
+
+void TextEditingContextMenuTest::opensWhereThePresentedTargetIs()
+{
+    QWidget window;
+    auto *edit = new QLineEdit(&window);
+    edit->move(10, 10);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    velora::overlay::presentation::setTransform(edit, QTransform::fromScale(2, 2));
+    const QPoint at = edit->mapToGlobal(QPoint(20, 5));
+    QVERIFY(showTextEditingContextMenu(edit, edit->createStandardContextMenu(), at, kName));
+    VeloraMenu *menu = themedMenuOf(edit);
+    QVERIFY(menu);
+    QTRY_VERIFY(menu->isVisible());
+    const QPoint presented = velora::overlay::presentedPointToGlobal(edit, QPoint(20, 5));
+    QVERIFY(presented != at);
+    QCOMPARE(menu->pos(), presented - QPoint(16, 12));
 }
 
 void TextEditingContextMenuTest::rowsTriggerTheirSources()

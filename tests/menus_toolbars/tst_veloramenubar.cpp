@@ -2,6 +2,7 @@
 #include "TestRunner.h"
 
 #include "core/Resources.h"
+#include "dialogs_flyouts/overlay/Presentation.h"
 #include "menus_toolbars/VeloraMenu.h"
 #include "menus_toolbars/VeloraMenuBar.h"
 #include "menus_toolbars/VeloraMenuBar_p.h"
@@ -114,6 +115,7 @@ private Q_SLOTS:
     void accessKeyOfText_data();
     void accessKeyOfText();
     void clickOpensTheMenuBelowTheItem();
+    void menuFollowsThePresentedBar();
     void clickTriggersPlainActions();
     void pressOnDisabledItemOpensNothing();
     void pointerMovesTheOpenMenuAlong();
@@ -355,6 +357,23 @@ void VeloraMenuBarTest::clickOpensTheMenuBelowTheItem()
     w.file->close();
     QTRY_VERIFY(!w.bar->openAction());
     QVERIFY(!w.bar->hoveredAction());
+}
+
+void VeloraMenuBarTest::menuFollowsThePresentedBar()
+{
+    BarWindow w;
+    QVERIFY(w.show());
+    // The bar is shown elsewhere than its geometry says, for example inside a transformed view.
+    velora::overlay::presentation::setTransform(w.bar, QTransform::fromTranslate(40, 30));
+    QAction *file = w.file->menuAction();
+    w.bar->setFocus();
+    QTest::keyClick(w.bar, Qt::Key_Down);
+    QTRY_VERIFY(w.file->isVisible());
+    const QRect item = w.bar->veloraActionGeometry(file);
+    const QPoint below(item.left(), item.bottom() + 1);
+    QCOMPARE(w.file->pos(), velora::overlay::presentedPointToGlobal(w.bar, below));
+    QVERIFY(w.file->pos() != w.bar->mapToGlobal(below));
+    w.file->close();
 }
 
 void VeloraMenuBarTest::clickTriggersPlainActions()

@@ -7,6 +7,8 @@ from PySide6.QtCore import QElapsedTimer, QEvent, QPoint, QPointF, QSize, Qt
 from PySide6.QtGui import QAction, QColor, QImage, QKeySequence, QMouseEvent
 from PySide6.QtWidgets import QApplication, QMenu, QMenuBar, QVBoxLayout, QWidget, QWidgetAction
 
+from conftest import run_python
+
 
 @pytest.fixture
 def zzr(zz, qapp):
@@ -53,6 +55,19 @@ def test_classes_and_hidden_theme_hook(zz, qapp, name, base):
     assert not any(b.__name__ in ("VeloraElement", "QMLPlus") for b in cls.__mro__)
     # These controls keep their theme hook to themselves.
     assert not hasattr(cls, "onThemeUpdated")
+
+
+def test_font_style_signatures_resolve():
+    # A wrong call makes the run time read the signatures, which name Typography.FontRole.
+    result = run_python(
+        "from PySide6 import QtWidgets\nimport _zuzezuza as zz\n"
+        "app = QtWidgets.QApplication([])\n"
+        "for made in (zz.velora.VeloraMenu('m'), zz.velora.VeloraMenuBar(), zz.velora.VeloraMenuItem('i')):\n"
+        "    try:\n        made.setFontStyle(6)\n    except TypeError:\n        print('ok')"
+    )
+    assert result.returncode == 0, result.stderr
+    assert "UNRECOGNIZED" not in result.stderr
+    assert result.stdout.split() == ["ok", "ok", "ok"]
 
 
 def test_menu_keywords_signals_and_rows(zzr):
