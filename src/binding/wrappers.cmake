@@ -25,6 +25,9 @@ set(ZUZEZUZA_WRAPPERS
     velora_basicinput_dropdownbutton_wrapper
     velora_basicinput_splitbutton_wrapper
     velora_basicinput_togglesplitbutton_wrapper
+    velora_menus_toolbars_veloramenu_wrapper
+    velora_menus_toolbars_veloramenuitem_wrapper
+    velora_menus_toolbars_veloramenubar_wrapper
     velora_textfields_label_wrapper
     velora_textfields_lineedit_wrapper
     velora_textfields_passwordbox_wrapper
