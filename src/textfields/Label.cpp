@@ -1,9 +1,9 @@
 #include "textfields/Label.h"
 
 #include "core/StyleSheetColor_p.h"
+#include "menus_toolbars/TextEditingContextMenu_p.h"
 #include "status_info/ToolTip.h"
 #include "textfields/Label_p.h"
-#include "textfields/TextFieldMenu_p.h"
 
 #include <QtCore/QEvent>
 #include <QtGui/QClipboard>
@@ -314,7 +314,8 @@ void Label::contextMenuEvent(QContextMenuEvent *event)
     const int length = int(plain.size());
     connect(selectAll, &QAction::triggered, this, [this, length] { setSelection(0, length); });
 
-    detail::showEditContextMenu(this, menu, event->globalPos(), QStringLiteral("VeloraLabel.ContextMenu"));
+    menus_toolbars::detail::showTextEditingContextMenu(
+        this, menu, event->globalPos(), QStringLiteral("VeloraLabel.ContextMenu"));
     event->accept();
 }
 

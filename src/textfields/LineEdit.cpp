@@ -2,8 +2,8 @@
 
 #include "basicinput/Button.h"
 #include "core/Painting.h"
+#include "menus_toolbars/TextEditingContextMenu_p.h"
 #include "textfields/LineEdit_p.h"
-#include "textfields/TextFieldMenu_p.h"
 
 #include <QtCore/QEvent>
 #include <QtGui/QContextMenuEvent>
@@ -346,7 +346,7 @@ void LineEdit::contextMenuEvent(QContextMenuEvent *event)
 {
     if (!event)
         return;
-    const bool shown = detail::showEditContextMenu(
+    const bool shown = menus_toolbars::detail::showTextEditingContextMenu(
         this, createStandardContextMenu(), event->globalPos(), QStringLiteral("VeloraLineEdit.ContextMenu"));
     event->setAccepted(shown);
 }
