@@ -426,7 +426,162 @@ def tooltip_page() -> QWidget:
     layout.addLayout(buttons)
     layout.addWidget(section("Value tip"))
     layout.addWidget(labelled("Drag the handle", zz.velora.Slider(maximum=100, value=50, minimumWidth=240)))
+
+
+class MenuStage(QWidget):
+    """A menu and its open submenu as they appear on screen, painted from their own renderings: a popup
+    menu is a window of its own and cannot sit inside a page."""
+
+    def __init__(self, menu, submenu, submenu_row) -> None:
+        super().__init__()
+        self._menu = menu.grab()
+        self._submenu = submenu.grab()
+        # Where Qt opens a submenu beside its row, after the menu moved it onto its shadow margin.
+        row = menu.actionGeometry(submenu_row)
+        self._submenu_at = (menu.width() - 12 - 16, row.top() - submenu.contentsMargins().top())
+        self.setFixedSize(self._submenu_at[0] + submenu.width(),
+                          max(menu.height(), self._submenu_at[1] + submenu.height()))
+
+    def paintEvent(self, event) -> None:  # noqa: N802 (Qt naming)
+        painter = QPainter(self)
+        painter.drawPixmap(0, 0, self._menu)
+        painter.drawPixmap(*self._submenu_at, self._submenu)
+
+
+def _glyph_icon(key: str):
+    from PySide6.QtCore import QPoint
+    from PySide6.QtGui import QIcon, QPixmap, QRegion
+
+    glyph = zz.velora.FontIcon(key, iconSize=16)
+    glyph.resize(16, 16)
+    icon = QIcon()
+    # The glyph in the theme's text colour, and in its disabled text colour for disabled rows.
+    for mode, enabled in ((QIcon.Mode.Normal, True), (QIcon.Mode.Disabled, False)):
+        glyph.setEnabled(enabled)
+        pixmap = QPixmap(16, 16)
+        pixmap.fill(Qt.GlobalColor.transparent)
+        # Only the glyph: grab() would also paint the widget's window background.
+        glyph.render(pixmap, QPoint(), QRegion(), QWidget.RenderFlag.DrawChildren)
+        icon.addPixmap(pixmap, mode)
+    return icon
+
+
+@page("menus")
+def menus_page() -> QWidget:
+    from PySide6.QtCore import QEvent, QPointF
+    from PySide6.QtGui import QKeySequence, QMouseEvent
+
+    root = QWidget()
+    layout = QVBoxLayout(root)
+
+    layout.addWidget(section("Menu with icons, shortcuts, a submenu and a checked item"))
+    menu = zz.velora.VeloraMenu("File", root)
+    menu.addAction(_glyph_icon("ic_velora_document_16_regular"), "&New").setShortcut(QKeySequence("Ctrl+N"))
+    menu.addAction(_glyph_icon("ic_velora_folder_open_16_regular"), "&Open…").setShortcut(QKeySequence("Ctrl+O"))
+    recent = zz.velora.VeloraMenu("Open &recent", menu)
+    recent.addAction(_glyph_icon("ic_velora_document_16_regular"), "Quarterly report.txt")
+    recent.addAction(_glyph_icon("ic_velora_document_16_regular"), "Notes && ideas.md")
+    recent.addSeparator()
+    recent.addAction("Clear list")
+    recent_row = menu.addMenu(recent)
+    recent_row.setIcon(_glyph_icon("ic_velora_history_16_regular"))
+    menu.addSeparator()
+    menu.addAction(_glyph_icon("ic_velora_save_16_regular"), "&Save").setShortcut(QKeySequence("Ctrl+S"))
+    menu.addAction("Save &as…\tCtrl+Shift+S")
+    wrap = menu.addAction("&Word wrap")
+    wrap.setCheckable(True)
+    wrap.setChecked(True)
+    printing = menu.addAction(_glyph_icon("ic_velora_print_16_regular"), "&Print…")
+    printing.setShortcut(QKeySequence("Ctrl+P"))
+    printing.setEnabled(False)
+    menu.addSeparator()
+    menu.addAction("E&xit")
+    menu.resize(menu.sizeHint())
+    menu.setActiveAction(recent_row)
+    recent.resize(recent.sizeHint())
+    recent.setActiveAction(recent.actions()[0])
+    stage_row = QHBoxLayout()
+    stage_row.addWidget(MenuStage(menu, recent, recent_row))
+    stage_row.addStretch(1)
+    layout.addLayout(stage_row)
+
+    layout.addWidget(section("Menu bar"))
+    bar = zz.velora.VeloraMenuBar()
+    for title, entries in (("&File", ("New", "Open…")), ("&Edit", ("Undo", "Redo")), ("&View", ("Zoom in",)),
+                           ("&Window", ()), ("&Help", ("About",))):
+        bar_menu = zz.velora.VeloraMenu(title, bar)
+        for entry in entries:
+            bar_menu.addAction(entry)
+        bar.addMenu(bar_menu).setEnabled(bool(entries))
+    edit_item = bar.actions()[1]
+    # The pointer rests on Edit.
+    position = QPointF(bar.veloraActionGeometry(edit_item).center())
+    QApplication.sendEvent(bar, QMouseEvent(QEvent.Type.MouseMove, position, bar.mapToGlobal(position),
+                                            Qt.MouseButton.NoButton, Qt.MouseButton.NoButton,
+                                            Qt.KeyboardModifier.NoModifier))
+    layout.addWidget(bar)
     layout.addStretch(1)
+    return root
+
+
+@page("textfields")
+def textfields_page() -> QWidget:
+    v = zz.velora
+    L = v.Label
+    root = QWidget()
+    layout = QVBoxLayout(root)
+
+    layout.addWidget(section("Labels"))
+    roles = QGridLayout()
+    samples = (
+        (zz.FontRole.Title, L.TextColorRole.Default, "Title, default colour"),
+        (zz.FontRole.Subtitle, L.TextColorRole.Primary, "Subtitle, primary"),
+        (zz.FontRole.BodyStrong, L.TextColorRole.Secondary, "Body strong, secondary"),
+        (zz.FontRole.Body, L.TextColorRole.Tertiary, "Body, tertiary"),
+        (zz.FontRole.Caption, L.TextColorRole.Disabled, "Caption, disabled"),
+        (zz.FontRole.Body, L.TextColorRole.Accent, "Body, accent"),
+    )
+    for index, (role, colour, text) in enumerate(samples):
+        label = L(text, veloraTypography=role)
+        label.setTextColorRole(colour)
+        roles.addWidget(label, index // 2, index % 2)
+    layout.addLayout(roles)
+    elided = L("An elided label keeps its full text and shows it in a tip while hovered",
+               textElideMode=Qt.TextElideMode.ElideRight)
+    elided.setFixedWidth(260)
+    middle = L("/home/user/documents/projects/very/deep/folder/report.txt",
+               textElideMode=Qt.TextElideMode.ElideMiddle)
+    middle.setFixedWidth(260)
+    selectable = L("Selectable: right-click to copy")
+    selectable.setTextInteractionFlags(Qt.TextInteractionFlag.TextSelectableByMouse)
+    layout.addLayout(_row(elided, middle, selectable))
+
+    layout.addWidget(section("Line edits"))
+    plain = v.LineEdit(placeholderText="Placeholder text", minimumWidth=200)
+    filled = v.LineEdit(text="Filled in", minimumWidth=200)
+    disabled = v.LineEdit(text="Disabled", enabled=False, minimumWidth=200)
+    read_only = v.LineEdit(text="Read-only", readOnly=True, minimumWidth=200)
+    layout.addLayout(_row(plain, filled))
+    layout.addLayout(_row(disabled, read_only))
+    large = v.LineEdit(placeholderText="Body large", fontRole=zz.FontRole.BodyLarge, minimumWidth=200,
+                       minimumHeight=40)
+    focused = v.LineEdit(text="Focused", minimumWidth=200)
+    layout.addLayout(_row(large, focused))
+
+    layout.addWidget(section("Password boxes"))
+    P = v.PasswordBox
+    hidden = P(password="hunter2", minimumWidth=220)
+    titled = P(header="Password", password="correct horse", minimumWidth=220)
+    revealed = P(header="Visible", password="shown on purpose", passwordRevealMode=P.PasswordRevealMode.Visible,
+                 minimumWidth=220)
+    never = P(header="Hidden mode", password="never shown", passwordRevealMode=P.PasswordRevealMode.Hidden,
+              minimumWidth=220)
+    empty = P(header="Empty", placeholderText="Enter a password", minimumWidth=220)
+    disabled_box = P(header="Disabled", password="hunter2", enabled=False, minimumWidth=220)
+    layout.addLayout(_row(hidden, titled, revealed))
+    layout.addLayout(_row(never, empty, disabled_box))
+    layout.addStretch(1)
+    focused.setFocus()
     return root
 
 

@@ -27,4 +27,10 @@ set(ZUZEZUZA_WRAPPERS
     velora_basicinput_togglesplitbutton_wrapper
     velora_dialogs_flyouts_popup_wrapper
     velora_dialogs_flyouts_flyout_wrapper
+    velora_menus_toolbars_veloramenu_wrapper
+    velora_menus_toolbars_veloramenuitem_wrapper
+    velora_menus_toolbars_veloramenubar_wrapper
+    velora_textfields_label_wrapper
+    velora_textfields_lineedit_wrapper
+    velora_textfields_passwordbox_wrapper
 )

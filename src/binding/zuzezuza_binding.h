@@ -24,6 +24,12 @@
 
 #include "basicinput/Slider.h"
 #include "status_info/ToolTip.h"
+#include "menus_toolbars/VeloraMenu.h"
+#include "menus_toolbars/VeloraMenuBar.h"
+#include "menus_toolbars/VeloraMenuItem.h"
+#include "textfields/Label.h"
+#include "textfields/LineEdit.h"
+#include "textfields/PasswordBox.h"
 
 #include "dialogs_flyouts/Flyout.h"
 #include "dialogs_flyouts/Popup.h"

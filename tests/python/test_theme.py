@@ -231,3 +231,31 @@ def test_apply_user_theme_without_a_file_restores_defaults(theme, tmp_path, monk
         assert theme.fontScale() == 1.0
     finally:
         QStandardPaths.setTestModeEnabled(False)
+
+
+def test_probe_inside_a_broadcast_keeps_the_walk_intact(theme):
+    # Asking for the global token map creates and destroys a temporary theme client, i.e. changes the
+    # set of registered elements while setTheme is walking it.
+    class Probing(theme.velora.VeloraWidget):
+        def __init__(self):
+            super().__init__()
+            self.calls = 0
+
+        def _onThemeUpdated(self):
+            self.calls += 1
+            theme.themeTokensForWidgetForBinding(None)
+
+    widgets = [Probing() for _ in range(20)]
+    theme.setTheme(theme.velora.Theme.Dark)
+    assert [w.calls for w in widgets] == [1] * 20
+
+
+def test_prepare_high_dpi_after_the_application_only_warns(theme):
+    from PySide6.QtCore import Qt
+    from PySide6.QtGui import QGuiApplication
+
+    before = QGuiApplication.highDpiScaleFactorRoundingPolicy()
+    theme.prepareHighDpiApplication()
+    assert QGuiApplication.highDpiScaleFactorRoundingPolicy() == before
+    with pytest.raises(TypeError):
+        theme.prepareHighDpiApplication(True)

@@ -1,0 +1,641 @@
+#include "menus_toolbars/VeloraMenu.h"
+
+#include "core/IconCatalog.h"
+#include "core/MotionPolicy.h"
+#include "core/Painting.h"
+#include "menus_toolbars/VeloraMenu_p.h"
+#include "windowing/compatibility/RuntimePlatformCapabilities_p.h"
+
+#include <QtCore/QPointer>
+#include <QtCore/QTimer>
+#include <QtCore/QVariantAnimation>
+#include <QtGui/QActionEvent>
+#include <QtGui/QFontMetrics>
+#include <QtGui/QGuiApplication>
+#include <QtGui/QKeyEvent>
+#include <QtGui/QPainter>
+#include <QtGui/QPainterPath>
+#include <QtGui/QRegion>
+#include <QtWidgets/QApplication>
+
+#include <algorithm>
+
+namespace velora::menus_toolbars {
+
+namespace {
+
+constexpr int kTranslucentShadowMargin = 16;
+constexpr int kRowGlyphPixelSize = 12;
+constexpr int kShortcutSlack = 6;
+constexpr int kMinimumTextHeight = 16;
+constexpr int kShadowLayers = 10;
+constexpr double kShadowStrength = 0.18;
+
+const QString kStyleSheetFormat = QStringLiteral(
+    "QMenu { background-color: transparent; border: 0px; padding: 0px; }"
+    "QMenu::item { background-color: transparent; padding: %1px 0px; margin: 0px; }"
+    "QMenu::separator { height: %2px; }");
+
+bool countsForColumns(const QAction *action)
+{
+    return action && action->isVisible() && !action->isSeparator();
+}
+
+int textWidth(const QFontMetrics &metrics, const QString &text)
+{
+    return std::max(metrics.boundingRect(text).width(), metrics.horizontalAdvance(text));
+}
+
+bool hasSubmenuAction(const VeloraMenu *menu)
+{
+    const auto actions = menu->actions();
+    return std::any_of(actions.cbegin(), actions.cend(),
+        [](QAction *action) { return countsForColumns(action) && action->menu(); });
+}
+
+bool hasLeadingAction(const VeloraMenu *menu)
+{
+    const auto actions = menu->actions();
+    return std::any_of(actions.cbegin(), actions.cend(), [](QAction *action) {
+        return countsForColumns(action) && (action->isCheckable() || !action->icon().isNull());
+    });
+}
+
+int maxShortcutWidth(const VeloraMenu *menu, const QFontMetrics &metrics)
+{
+    int widest = 0;
+    for (QAction *action : menu->actions()) {
+        if (countsForColumns(action))
+            widest = std::max(widest, textWidth(metrics, menu->shortcutTextForAction(action)));
+    }
+    return widest > 0 ? widest + kShortcutSlack : 0;
+}
+
+// The widths of the leading (check mark or icon), shortcut and trailing (chevron) columns.
+struct Columns
+{
+    int leading = 0;
+    int shortcut = 0;
+    int trailing = 0;
+};
+
+Columns columnsOf(const VeloraMenu *menu, const VeloraElement::Spacing &spacing)
+{
+    const QFontMetrics metrics(menu->font());
+    Columns columns;
+    columns.leading = hasLeadingAction(menu) ? spacing.controlHeight.small : 0;
+    columns.trailing = hasSubmenuAction(menu) ? spacing.controlHeight.small : spacing.gap.normal;
+    columns.shortcut = maxShortcutWidth(menu, metrics);
+    return columns;
+}
+
+} // namespace
+
+namespace detail {
+
+QString menuLabelText(const QString &text)
+{
+    const QChar placeholder(0x0001);
+    QString label = text.left(text.indexOf(QLatin1Char('\t')));
+    label.replace(QLatin1String("&&"), QString(placeholder));
+    label.remove(QLatin1Char('&'));
+    label.replace(placeholder, QLatin1Char('&'));
+    return label;
+}
+
+bool popupLayeringAllowed()
+{
+    if (qEnvironmentVariableIsSet("SKIP_VISUAL_TEST"))
+        return false;
+    const QString platform = QGuiApplication::platformName();
+    return platform != QLatin1String("offscreen") && platform != QLatin1String("minimal");
+}
+
+void appendVisibleMenuChain(QList<VeloraMenu *> &chain, VeloraMenu *menu)
+{
+    if (!menu || !menu->isVisible() || chain.contains(menu))
+        return;
+    chain.append(menu);
+    for (QAction *action : menu->actions())
+        appendVisibleMenuChain(chain, qobject_cast<VeloraMenu *>(action->menu()));
+}
+
+} // namespace detail
+
+VeloraMenu::VeloraMenu(const QString &title, QWidget *parent)
+    : QMenu(title, parent)
+    , d(std::make_unique<VeloraMenuPrivate>())
+{
+    setWindowFlags((windowFlags() & ~Qt::WindowType_Mask) | Qt::Popup | Qt::FramelessWindowHint
+        | Qt::NoDropShadowWindowHint);
+
+    d->translucentSurface = compatibility::detail::runtimePlatformCapabilities().translucentPopupMenus;
+    d->shadowMargin = d->translucentSurface ? kTranslucentShadowMargin : 0;
+
+    setAttribute(Qt::WA_TranslucentBackground, d->translucentSurface);
+    setAttribute(Qt::WA_OpaquePaintEvent, !d->translucentSurface);
+    setAttribute(Qt::WA_Hover);
+    setAutoFillBackground(false);
+    setContentsMargins(d->shadowMargin, d->shadowMargin, d->shadowMargin, d->shadowMargin);
+
+    // Qt's own menu animation would show the unpainted window sliding in; it is switched off for the
+    // turn of the event loop in which this menu opens.
+    connect(this, &QMenu::aboutToShow, this, [this] {
+        if (!QApplication::isEffectEnabled(Qt::UI_AnimateMenu))
+            return;
+        setProperty(detail::kRestoreNativeMenuAnimationsProperty, true);
+        QApplication::setEffectEnabled(Qt::UI_AnimateMenu, false);
+        QTimer::singleShot(0, qApp, [menu = QPointer<VeloraMenu>(this)] {
+            if (menu) {
+                if (!menu->property(detail::kRestoreNativeMenuAnimationsProperty).toBool())
+                    return;
+                menu->setProperty(detail::kRestoreNativeMenuAnimationsProperty, false);
+            }
+            QApplication::setEffectEnabled(Qt::UI_AnimateMenu, true);
+        });
+    });
+
+    setFont(themeFont(d->fontStyle).toQFont());
+    onThemeUpdated();
+}
+
+VeloraMenu::~VeloraMenu() = default;
+
+Typography::FontRole VeloraMenu::fontStyle() const
+{
+    return d->fontStyle;
+}
+
+void VeloraMenu::setFontStyle(Typography::FontRole role)
+{
+    if (d->fontStyle == role)
+        return;
+    d->fontStyle = role;
+    onThemeUpdated();
+    Q_EMIT fontStyleChanged();
+}
+
+void VeloraMenu::setItemLayoutMetrics(int verticalPadding, int separatorHeight)
+{
+    d->itemVerticalPadding = std::max(verticalPadding, 0);
+    d->separatorHeight = separatorHeight > 0 ? separatorHeight : 1;
+    setStyleSheet(kStyleSheetFormat.arg(d->itemVerticalPadding).arg(d->separatorHeight));
+}
+
+QString VeloraMenu::shortcutTextForAction(QAction *action) const
+{
+    if (!action || action->isSeparator())
+        return {};
+    const QVariant property = action->property(detail::kShortcutTextProperty);
+    if (property.isValid()) {
+        const QString text = property.toString().trimmed();
+        if (!text.isEmpty())
+            return text;
+    }
+    if (action->shortcut().isEmpty()) {
+        const QString text = action->text();
+        const qsizetype tab = text.indexOf(QLatin1Char('\t'));
+        return tab < 0 ? QString() : text.mid(tab + 1).trimmed();
+    }
+    return action->shortcut().toString(QKeySequence::NativeText);
+}
+
+QRect VeloraMenu::itemShortcutGeometry(QAction *action) const
+{
+    if (!action)
+        return {};
+    const QRect row = actionGeometry(action);
+    if (!row.isValid() || shortcutTextForAction(action).isEmpty())
+        return {};
+    const Spacing spacing = themeSpacing();
+    const Columns columns = columnsOf(this, spacing);
+    if (columns.shortcut == 0)
+        return {};
+    const int left = std::max(
+        width() - d->shadowMargin - spacing.padding.controlH - columns.trailing - columns.shortcut, d->shadowMargin);
+    return QRect(left, row.top(), columns.shortcut, row.height());
+}
+
+QRect VeloraMenu::itemSubmenuIndicatorGeometry(QAction *action) const
+{
+    if (!action || !action->menu())
+        return {};
+    const QRect row = actionGeometry(action);
+    if (!row.isValid())
+        return {};
+    const Spacing spacing = themeSpacing();
+    const int side = spacing.controlHeight.small;
+    const int right = width() - 1 - d->shadowMargin - spacing.padding.controlH;
+    return QRect(right - side + 1, row.top() + (row.height() - side) / 2, side, side);
+}
+
+QSize VeloraMenu::sizeHint() const
+{
+    const QSize base = QMenu::sizeHint();
+    const QFontMetrics metrics(font());
+    const Spacing spacing = themeSpacing();
+    const Columns columns = columnsOf(this, spacing);
+
+    int widestLabel = 0;
+    const auto actionList = actions();
+    for (QAction *action : actionList) {
+        if (countsForColumns(action))
+            widestLabel = std::max(widestLabel, textWidth(metrics, detail::menuLabelText(action->text())));
+    }
+
+    int width = columns.leading + 2 * (spacing.padding.controlH + spacing.gap.tight);
+    if (widestLabel > 0)
+        width += widestLabel + 2;
+    if (columns.shortcut > 0)
+        width += columns.shortcut + spacing.gap.section;
+    width += columns.trailing;
+
+    const int rowHeight = std::max(std::max(metrics.height(), kMinimumTextHeight) + 2 * d->itemVerticalPadding,
+        spacing.controlHeight.small);
+    const QMargins margins = contentsMargins();
+    int height = margins.top() + margins.bottom();
+    for (QAction *action : actionList) {
+        if (action->isVisible())
+            height += action->isSeparator() ? d->separatorHeight : rowHeight;
+    }
+
+    return QSize(std::max(width + 2 * d->shadowMargin, base.width()), std::max(height, base.height()));
+}
+
+void VeloraMenu::mousePressEvent(QMouseEvent *event)
+{
+    const QPointer<VeloraMenu> alive(this);
+    QMenu::mousePressEvent(event);
+    if (!alive)
+        return;
+    normalizePopupLayering();
+    QTimer::singleShot(0, this, &VeloraMenu::normalizePopupLayering);
+}
+
+void VeloraMenu::mouseReleaseEvent(QMouseEvent *event)
+{
+    const QPointer<VeloraMenu> alive(this);
+    QMenu::mouseReleaseEvent(event);
+    if (!alive)
+        return;
+    normalizePopupLayering();
+    QTimer::singleShot(0, this, &VeloraMenu::normalizePopupLayering);
+}
+
+void VeloraMenu::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() != Qt::Key_unknown) {
+        const QKeySequence typed(QKeyCombination(event->modifiers(), Qt::Key(event->key())));
+        for (QAction *action : actions()) {
+            if (action->isSeparator() || action->menu() || !action->isEnabled() || !action->isVisible()
+                || action->shortcut().isEmpty()) {
+                continue;
+            }
+            if (action->shortcut().matches(typed) == QKeySequence::ExactMatch) {
+                setActiveAction(action);
+                event->accept();
+                action->activate(QAction::Trigger);
+                return;
+            }
+        }
+    }
+    QMenu::keyPressEvent(event);
+}
+
+void VeloraMenu::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+
+    const Colors colors = themeColors();
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.fillRect(rect(), d->translucentSurface ? QColor(Qt::transparent) : colors.bgLayer);
+    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+
+    const double progress = std::clamp(d->entranceProgress, 0.0, 1.0);
+    painter.setOpacity(d->translucentSurface ? progress : 1.0);
+
+    const auto actionList = actions();
+    QRect rows;
+    for (QAction *action : actionList) {
+        if (action->isVisible())
+            rows = rows.united(actionGeometry(action));
+    }
+    if (!rows.isValid())
+        return;
+
+    const QRect surface = rect().marginsRemoved(
+        QMargins(d->shadowMargin, d->shadowMargin, d->shadowMargin, d->shadowMargin));
+    if (d->translucentSurface) {
+        // The entrance reveals the shadow from the top; the surface itself only fades in.
+        if (progress < 1.0)
+            painter.setClipRect(QRectF(0, 0, width(), height() * progress));
+        drawShadow(painter, surface);
+    }
+
+    const Radius radius = themeRadius();
+    const Spacing spacing = themeSpacing();
+    painter.save();
+    QPainterPath outline;
+    outline.addRoundedRect(QRectF(surface), radius.overlay, radius.overlay);
+    painter.setClipPath(outline, Qt::ReplaceClip);
+    painting::paintRoundedSurface(painter, QRectF(surface), { colors.bgLayer, colors.strokeCard, 1.0, double(radius.overlay) });
+
+    painter.setFont(font());
+    const QFontMetrics metrics(font());
+    const Columns columns = columnsOf(this, spacing);
+    const int shortcutColumn = columns.shortcut > 0 ? columns.shortcut + spacing.gap.section : 0;
+    QAction *active = activeAction();
+
+    for (QAction *action : actionList) {
+        if (!action->isVisible())
+            continue;
+        const QRect geometry = actionGeometry(action);
+        const QRect row(QPoint(surface.left(), geometry.top()), QPoint(surface.right(), geometry.bottom()));
+        if (!row.intersects(surface))
+            continue;
+
+        if (action->isSeparator()) {
+            // A one-pixel band on whole pixels: a stroked line between them would be blurred.
+            const int y = (row.top() + row.bottom()) / 2;
+            painter.fillRect(QRect(QPoint(row.left() + spacing.gap.tight, y), QPoint(row.right() - spacing.gap.tight, y)),
+                colors.strokeDivider);
+            continue;
+        }
+
+        const bool enabled = action->isEnabled();
+        const QColor primary = enabled ? colors.textPrimary : colors.textDisabled;
+        const QColor secondary = enabled ? colors.textSecondary : colors.textDisabled;
+
+        if (enabled && (action == active || action->isChecked())) {
+            const QColor highlight = colors.subtleSecondary;
+            if (highlight.isValid() && highlight.alpha() > 0) {
+                painter.setPen(Qt::NoPen);
+                painter.setBrush(highlight);
+                painter.drawRoundedRect(QRectF(row.adjusted(spacing.gap.tight, 1, -spacing.gap.tight, -1)),
+                    radius.control, radius.control);
+                painter.setBrush(Qt::NoBrush);
+            }
+        }
+
+        if (columns.leading > 0) {
+            const QRect cell(row.left() + spacing.gap.tight, row.top() + (row.height() - columns.leading) / 2,
+                columns.leading, columns.leading);
+            if (action->isCheckable() && action->isChecked()) {
+                painter.setPen(primary);
+                Typography::Icons::paintGlyph(
+                    painter, QRectF(cell), Typography::Icons::CheckMark, kRowGlyphPixelSize, Qt::AlignCenter);
+            } else if (!action->icon().isNull()) {
+                const int side = std::min(Typography::IconSize::Standard, columns.leading);
+                QRect iconRect(0, 0, side, side);
+                iconRect.moveCenter(cell.center());
+                const QIcon::Mode mode = !enabled ? QIcon::Disabled
+                    : action == active            ? QIcon::Active
+                                                  : QIcon::Normal;
+                action->icon().paint(&painter, iconRect, Qt::AlignCenter, mode,
+                    action->isChecked() ? QIcon::On : QIcon::Off);
+            }
+        }
+
+        const int labelX = row.left() + spacing.padding.controlH + columns.leading;
+        const int labelLimit = row.right() - spacing.padding.controlH - columns.trailing - shortcutColumn;
+        const int baseline = row.top() + (row.height() - metrics.height()) / 2 + metrics.ascent();
+        if (labelLimit >= labelX) {
+            painter.setPen(primary);
+            painter.drawText(QPoint(labelX, baseline), detail::menuLabelText(action->text()));
+        }
+
+        const QRect shortcutRect = itemShortcutGeometry(action);
+        if (shortcutRect.isValid()) {
+            const QString text = shortcutTextForAction(action);
+            const int right = shortcutRect.x() + shortcutRect.width() - kShortcutSlack;
+            painter.setPen(secondary);
+            painter.drawText(QPoint(right - metrics.horizontalAdvance(text), baseline), text);
+        }
+
+        if (action->menu()) {
+            painter.setPen(secondary);
+            Typography::Icons::paintGlyph(painter, QRectF(itemSubmenuIndicatorGeometry(action)),
+                Typography::Icons::ChevronRightMed, kRowGlyphPixelSize, Qt::AlignCenter);
+        }
+    }
+    painter.restore();
+}
+
+void VeloraMenu::drawShadow(QPainter &painter, const QRect &surface)
+{
+    const Elevation::Shadow shadow = themeShadow(Elevation::Level::High);
+    const int radius = themeRadius().overlay;
+    painter.save();
+    painter.setPen(Qt::NoPen);
+    for (int i = 0; i < kShadowLayers; ++i) {
+        QColor color = shadow.color;
+        color.setAlphaF(float((1.0 - double(i) / kShadowLayers) * shadow.opacity * kShadowStrength));
+        painter.setBrush(color);
+        painter.drawRoundedRect(QRectF(surface.adjusted(-i, -i, i, i).translated(0, 2)), radius + i, radius + i);
+    }
+    painter.restore();
+}
+
+void VeloraMenu::updateSurfaceMask()
+{
+    const int w = width();
+    const int h = height();
+    if (d->translucentSurface || w <= 0 || h <= 0) {
+        if (d->surfaceMaskApplied) {
+            clearMask();
+            d->surfaceMaskApplied = false;
+        }
+        return;
+    }
+
+    int r = themeRadius().overlay;
+    int diameter = 2 * r;
+    const int shorter = std::min(w, h);
+    if (diameter >= shorter) {
+        r = shorter / 2;
+        diameter = shorter;
+    }
+    QRegion region(0, 0, w, h);
+    if (r > 0) {
+        region = QRegion(r, 0, w - 2 * r, h);
+        region += QRegion(0, r, w, h - 2 * r);
+        region += QRegion(0, 0, diameter, diameter, QRegion::Ellipse);
+        region += QRegion(w - diameter, 0, diameter, diameter, QRegion::Ellipse);
+        region += QRegion(0, h - diameter, diameter, diameter, QRegion::Ellipse);
+        region += QRegion(w - diameter, h - diameter, diameter, diameter, QRegion::Ellipse);
+    }
+    if (mask() != region)
+        setMask(region);
+    d->surfaceMaskApplied = true;
+}
+
+void VeloraMenu::normalizePopupLayering()
+{
+    if (!isVisible() || !detail::popupLayeringAllowed())
+        return;
+    VeloraMenu *root = this;
+    while (auto *parentMenu = qobject_cast<VeloraMenu *>(root->parent()))
+        root = parentMenu;
+    QList<VeloraMenu *> chain;
+    detail::appendVisibleMenuChain(chain, root);
+    for (VeloraMenu *menu : std::as_const(chain))
+        menu->raise();
+}
+
+void VeloraMenu::resizeEvent(QResizeEvent *event)
+{
+    QMenu::resizeEvent(event);
+    updateSurfaceMask();
+}
+
+void VeloraMenu::actionEvent(QActionEvent *event)
+{
+    QMenu::actionEvent(event);
+    QAction *action = event->action();
+    switch (event->type()) {
+    case QEvent::ActionAdded:
+        if (action && !action->isSeparator() && !d->triggerConnections.contains(action)) {
+            d->triggerConnections.insert(action,
+                connect(action, &QAction::triggered, this, [this, action] { closeChainAfterTrigger(action); }));
+        }
+        break;
+    case QEvent::ActionRemoved:
+        if (action)
+            disconnect(d->triggerConnections.take(action));
+        break;
+    default:
+        break;
+    }
+    if (event->type() == QEvent::ActionAdded || event->type() == QEvent::ActionChanged
+        || event->type() == QEvent::ActionRemoved) {
+        setMinimumWidth(sizeHint().width());
+        updateGeometry();
+        update();
+    }
+}
+
+void VeloraMenu::closeChainAfterTrigger(QAction *action)
+{
+    if (action->isSeparator() || action->menu())
+        return;
+    // Hiding runs application slots (aboutToHide), which may delete menus further up.
+    QList<QPointer<QMenu>> chain;
+    for (QObject *object = this; object; object = object->parent()) {
+        if (auto *menu = qobject_cast<QMenu *>(object))
+            chain.append(menu);
+    }
+    for (const QPointer<QMenu> &menu : std::as_const(chain)) {
+        if (menu)
+            menu->hide();
+    }
+}
+
+void VeloraMenu::showEvent(QShowEvent *event)
+{
+    QMenu::showEvent(event);
+
+    if (property(detail::kRestoreNativeMenuAnimationsProperty).toBool()) {
+        setProperty(detail::kRestoreNativeMenuAnimationsProperty, false);
+        QApplication::setEffectEnabled(Qt::UI_AnimateMenu, true);
+    }
+
+    // A menu is a window of its own: it takes the theme override of the widgets it belongs to.
+    QVariant inherited;
+    for (const QWidget *ancestor = parentWidget(); ancestor; ancestor = ancestor->parentWidget()) {
+        const QVariant value = ancestor->property(kThemeOverrideProperty);
+        if (value.isValid()) {
+            inherited = value;
+            break;
+        }
+    }
+    const QVariant own = property(kThemeOverrideProperty);
+    if (inherited.isValid()) {
+        if (own != inherited) {
+            setProperty(kThemeOverrideProperty, inherited);
+            onThemeUpdated();
+        }
+    } else if (own.isValid()) {
+        setProperty(kThemeOverrideProperty, QVariant());
+        onThemeUpdated();
+    }
+
+    const QSize hint = sizeHint();
+    if (size() != hint) {
+        resize(hint);
+        updateGeometry();
+    }
+    updateSurfaceMask();
+
+    // Qt places the window's corner; the surface sits inside the shadow margin and a little below.
+    const int dy = d->shadowMargin - themeSpacing().gap.tight;
+    const int dx = qobject_cast<QMenu *>(parentWidget()) ? dy : d->shadowMargin;
+    move(pos() - QPoint(dx, dy));
+
+    normalizePopupLayering();
+    QTimer::singleShot(0, this, &VeloraMenu::relayoutAfterShow);
+
+    if (auto *previous = findChild<QVariantAnimation *>(
+            QLatin1String(detail::kMenuEntranceAnimationName), Qt::FindDirectChildrenOnly)) {
+        previous->stop();
+        delete previous;
+    }
+
+    if (d->translucentSurface) {
+        d->entranceProgress = 0.0;
+        const Animation motion = themeAnimation();
+        auto *animation = new QVariantAnimation(this);
+        animation->setObjectName(QLatin1String(detail::kMenuEntranceAnimationName));
+        animation->setStartValue(0.0);
+        animation->setEndValue(1.0);
+        animation->setEasingCurve(motion.decelerate);
+        connect(animation, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
+            d->entranceProgress = value.toDouble();
+            update();
+        });
+        velora::detail::startMotionTransition(animation, motion.fast, true, QAbstractAnimation::DeleteWhenStopped);
+    } else {
+        d->entranceProgress = 1.0;
+        update();
+    }
+}
+
+void VeloraMenu::relayoutAfterShow()
+{
+    const QSize hint = sizeHint();
+    const auto actionList = actions();
+    const bool rowMissing = std::any_of(actionList.cbegin(), actionList.cend(), [this](QAction *action) {
+        return countsForColumns(action) && !actionGeometry(action).isValid();
+    });
+    if (size() != hint)
+        resize(hint);
+    // A resize through a different size makes Qt lay the rows out again.
+    if (rowMissing) {
+        resize(hint.width(), hint.height() + 1);
+        resize(hint);
+    }
+    updateSurfaceMask();
+    normalizePopupLayering();
+    update();
+}
+
+void VeloraMenu::onThemeUpdated()
+{
+    if (!d)
+        return;
+    setFont(themeFont(d->fontStyle).toQFont());
+    const Spacing spacing = themeSpacing();
+    const int m = d->shadowMargin;
+    setContentsMargins(m, m + spacing.gap.tight, m, m + spacing.gap.tight);
+    setItemLayoutMetrics(spacing.padding.listItemV, spacing.gap.normal + 1);
+    setMinimumWidth(sizeHint().width());
+    // Polishing with the transparent style sheet marks the widget as not opaque; an opaque surface
+    // paints every pixel itself.
+    setAttribute(Qt::WA_OpaquePaintEvent, !d->translucentSurface);
+    updateSurfaceMask();
+    updateGeometry();
+    update();
+}
+
+} // namespace velora::menus_toolbars

@@ -1,0 +1,91 @@
+#pragma once
+
+#include "core/QMLPlus.h"
+#include "core/Typography.h"
+#include "core/VeloraElement.h"
+#include "core/VeloraGlobal.h"
+
+#include <QtWidgets/QMenu>
+
+#include <memory>
+
+namespace velora::menus_toolbars {
+
+class VeloraMenuPrivate;
+
+namespace detail {
+class TextEditingContextMenu;
+}
+
+/*!
+    The library's popup menu. Qt keeps the actions, the row layout, submenus, hover tracking and
+    keyboard navigation; the menu paints everything itself: a rounded surface with a drawn shadow and
+    rows with a leading check mark or icon, the label, a right-aligned shortcut and a submenu chevron.
+
+    Each showing follows the theme override ("veloraThemeOverride") of the widgets the menu belongs to
+    and plays a short entrance animation under the motion policy. Where the platform offers no
+    translucent popup windows the menu is opaque, shaped by a rounded window mask, and does not animate.
+
+    A row's shortcut text comes from the action's "shortcutText" property when it holds more than
+    blanks, else from the text after a tab in the action text when the action has no shortcut, else
+    from its shortcut. Triggering an ordinary row closes the whole chain of open menus above it.
+*/
+class VELORA_EXPORT VeloraMenu : public QMenu, public VeloraElement, public QMLPlus
+{
+    Q_OBJECT
+    /// The type ramp role of the menu font; Body by default.
+    Q_PROPERTY(Typography::FontRole fontStyle READ fontStyle WRITE setFontStyle NOTIFY fontStyleChanged)
+
+public:
+    explicit VeloraMenu(const QString &title, QWidget *parent = nullptr);
+    ~VeloraMenu() override;
+
+    Typography::FontRole fontStyle() const;
+    void setFontStyle(Typography::FontRole role);
+
+    /*!
+        Sets the vertical padding of a row (negative counts as 0) and the height of a separator row
+        (0 or less counts as 1). Qt lays the rows out with these through the menu's style sheet.
+    */
+    void setItemLayoutMetrics(int verticalPadding, int separatorHeight);
+
+    /// The text of @p action's shortcut column; empty for a null action or a separator.
+    QString shortcutTextForAction(QAction *action) const;
+    /// The shortcut column of @p action's row in menu coordinates; null when the row shows no shortcut.
+    QRect itemShortcutGeometry(QAction *action) const;
+    /// The chevron square of @p action's row; null when the action opens no submenu.
+    QRect itemSubmenuIndicatorGeometry(QAction *action) const;
+
+    QSize sizeHint() const override;
+
+Q_SIGNALS:
+    void fontStyleChanged();
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void actionEvent(QActionEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+
+    /// Shapes an opaque menu with a rounded window mask; clears the mask of a translucent one.
+    void updateSurfaceMask();
+    /// Paints the soft shadow below @p surface into the transparent margin.
+    void drawShadow(QPainter &painter, const QRect &surface);
+    /// Raises the open menus of this menu's chain so that every submenu stays above its parent.
+    void normalizePopupLayering();
+
+private:
+    friend class detail::TextEditingContextMenu;
+    Q_DISABLE_COPY_MOVE(VeloraMenu)
+
+    void onThemeUpdated() override;
+    void relayoutAfterShow();
+    void closeChainAfterTrigger(QAction *action);
+
+    std::unique_ptr<VeloraMenuPrivate> const d;
+};
+
+} // namespace velora::menus_toolbars

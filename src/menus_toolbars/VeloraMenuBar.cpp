@@ -1,0 +1,616 @@
+#include "menus_toolbars/VeloraMenuBar.h"
+
+#include "dialogs_flyouts/overlay/Presentation.h"
+#include "menus_toolbars/VeloraMenuBar_p.h"
+
+#include <QtGui/QActionEvent>
+#include <QtGui/QFontMetrics>
+#include <QtGui/QKeyEvent>
+#include <QtGui/QMouseEvent>
+#include <QtGui/QPainter>
+#include <QtGui/QShortcutEvent>
+#include <QtWidgets/QMenu>
+
+#include <algorithm>
+
+namespace velora::menus_toolbars {
+
+namespace {
+
+constexpr char kAccessKeyProperty[] = "accessKey";
+
+bool isUsable(const QAction *action)
+{
+    return action && action->isVisible() && action->isEnabled();
+}
+
+// The key a letter or digit press stands for, upper-cased; null for any other key.
+QChar typedAccessKey(const QString &text, int key)
+{
+    if (!text.isEmpty())
+        return text.at(0).toUpper();
+    if ((key >= Qt::Key_0 && key <= Qt::Key_9) || (key >= Qt::Key_A && key <= Qt::Key_Z))
+        return QChar(key).toUpper();
+    return {};
+}
+
+} // namespace
+
+namespace detail {
+
+QString menuBarDisplayText(const QString &text)
+{
+    const QString visible = text.left(text.indexOf(QLatin1Char('\t')));
+    QString shown;
+    shown.reserve(visible.size());
+    for (qsizetype i = 0; i < visible.size(); ++i) {
+        if (visible.at(i) == QLatin1Char('&')) {
+            if (i + 1 < visible.size() && visible.at(i + 1) == QLatin1Char('&')) {
+                shown += QLatin1Char('&');
+                ++i;
+            }
+            continue;
+        }
+        shown += visible.at(i);
+    }
+    return shown;
+}
+
+QChar menuBarAccessKey(const QString &text, const QString &accessKey)
+{
+    const QString key = accessKey.trimmed();
+    if (!key.isEmpty())
+        return key.at(0).toUpper();
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text.at(i) != QLatin1Char('&'))
+            continue;
+        if (i + 1 >= text.size())
+            return {};
+        if (text.at(i + 1) == QLatin1Char('&')) {
+            ++i;
+            continue;
+        }
+        return text.at(i + 1).toUpper();
+    }
+    return {};
+}
+
+} // namespace detail
+
+VeloraMenuBarPrivate::Metrics VeloraMenuBarPrivate::metrics(const VeloraMenuBar *bar)
+{
+    const VeloraElement::Spacing spacing = bar->themeSpacing();
+    Metrics metrics;
+    metrics.minimumHeight = spacing.controlHeight.standard;
+    metrics.itemHeight = spacing.controlHeight.standard;
+    metrics.itemPadding = spacing.small;
+    metrics.itemSpacing = spacing.gap.tight;
+    metrics.cornerRadius = bar->themeRadius().control;
+    return metrics;
+}
+
+VeloraMenuBar::VeloraMenuBar(QWidget *parent)
+    : QMenuBar(parent)
+    , d(std::make_unique<VeloraMenuBarPrivate>())
+{
+    // A desktop with a global menu would take the menus and hide this widget, and the painted bar
+    // with it; the bar stays in the window everywhere.
+    setNativeMenuBar(false);
+    setAttribute(Qt::WA_Hover);
+    setAttribute(Qt::WA_MouseTracking);
+    setFocusPolicy(Qt::StrongFocus);
+    onThemeUpdated();
+}
+
+VeloraMenuBar::~VeloraMenuBar() = default;
+
+Typography::FontRole VeloraMenuBar::fontStyle() const
+{
+    return d->fontStyle;
+}
+
+void VeloraMenuBar::setFontStyle(Typography::FontRole role)
+{
+    if (d->fontStyle == role)
+        return;
+    d->fontStyle = role;
+    onThemeUpdated();
+    Q_EMIT fontStyleChanged();
+}
+
+bool VeloraMenuBar::backgroundVisible() const
+{
+    return d->backgroundVisible;
+}
+
+bool VeloraMenuBar::isBackgroundVisible() const
+{
+    return d->backgroundVisible;
+}
+
+void VeloraMenuBar::setBackgroundVisible(bool visible)
+{
+    if (d->backgroundVisible == visible)
+        return;
+    d->backgroundVisible = visible;
+    update();
+    Q_EMIT backgroundVisibleChanged(visible);
+}
+
+QRect VeloraMenuBar::veloraActionGeometry(QAction *action) const
+{
+    ensureLayout();
+    return d->itemLayout.value(action);
+}
+
+QAction *VeloraMenuBar::hoveredAction() const
+{
+    return d->hoveredAction;
+}
+
+QAction *VeloraMenuBar::focusedAction() const
+{
+    return d->focusedAction;
+}
+
+QAction *VeloraMenuBar::openAction() const
+{
+    return d->openAction;
+}
+
+void VeloraMenuBar::onThemeUpdated()
+{
+    if (!d)
+        return;
+    setFont(themeFont(d->fontStyle).toQFont());
+    invalidateLayout();
+    updateGeometry();
+    update();
+}
+
+void VeloraMenuBar::invalidateLayout()
+{
+    d->layoutDirty = true;
+}
+
+void VeloraMenuBar::ensureLayout() const
+{
+    if (!d->layoutDirty)
+        return;
+    d->itemLayout.clear();
+    const VeloraMenuBarPrivate::Metrics metrics = VeloraMenuBarPrivate::metrics(this);
+    const QFontMetrics fontMetrics(font());
+    const QRect contents = contentsRect();
+    int x = contents.left();
+    const int y = (std::max(height(), metrics.minimumHeight) - metrics.itemHeight) / 2 + contents.top();
+    for (QAction *action : actions()) {
+        if (!action->isVisible())
+            continue;
+        const int width = std::max(
+            fontMetrics.horizontalAdvance(detail::menuBarDisplayText(action->text())) + 2 * metrics.itemPadding,
+            metrics.itemHeight);
+        d->itemLayout.insert(action, QRect(x, y, width, metrics.itemHeight));
+        x += width + metrics.itemSpacing;
+    }
+    d->layoutDirty = false;
+}
+
+QSize VeloraMenuBar::sizeHint() const
+{
+    ensureLayout();
+    int right = 0;
+    for (QAction *action : actions()) {
+        if (!action->isVisible())
+            continue;
+        const auto found = d->itemLayout.constFind(action);
+        if (found != d->itemLayout.cend())
+            right = std::max(right, found->right() + 1);
+    }
+    return QSize(right, VeloraMenuBarPrivate::metrics(this).minimumHeight);
+}
+
+QAction *VeloraMenuBar::actionAt(const QPoint &pos, bool enabledOnly) const
+{
+    ensureLayout();
+    for (QAction *action : actions()) {
+        if (!action->isVisible() || (enabledOnly && !action->isEnabled()))
+            continue;
+        const auto found = d->itemLayout.constFind(action);
+        if (found != d->itemLayout.cend() && found->contains(pos))
+            return action;
+    }
+    return nullptr;
+}
+
+void VeloraMenuBar::setHoveredAction(QAction *action)
+{
+    if (d->hoveredAction == action)
+        return;
+    d->hoveredAction = action;
+    update();
+}
+
+void VeloraMenuBar::clearPressedAction()
+{
+    if (!d->pressedAction)
+        return;
+    d->pressedAction = nullptr;
+    update();
+}
+
+void VeloraMenuBar::closeOpenMenu()
+{
+    if (d->openAction) {
+        if (QMenu *menu = d->openAction->menu())
+            menu->hide();
+    }
+    d->openAction = nullptr;
+    d->hoveredAction = nullptr;
+    d->pressedAction = nullptr;
+    update();
+}
+
+QAction *VeloraMenuBar::firstEnabledAction() const
+{
+    const auto actionList = actions();
+    const auto found = std::find_if(actionList.cbegin(), actionList.cend(), isUsable);
+    return found == actionList.cend() ? nullptr : *found;
+}
+
+void VeloraMenuBar::setFocusedAction(QAction *action)
+{
+    if (!isUsable(action))
+        action = firstEnabledAction();
+    if (d->focusedAction == action)
+        return;
+    d->focusedAction = action;
+    update();
+}
+
+QAction *VeloraMenuBar::nextEnabledAction(QAction *from, int step) const
+{
+    QList<QAction *> usable;
+    for (QAction *action : actions()) {
+        if (isUsable(action))
+            usable.append(action);
+    }
+    const qsizetype n = usable.size();
+    if (n == 0)
+        return nullptr;
+    qsizetype index = usable.indexOf(from);
+    if (index < 0)
+        index = step >= 0 ? -1 : 0;
+    return usable.at((((n + index + step) % n) + n) % n);
+}
+
+void VeloraMenuBar::openMenuForAction(QAction *action)
+{
+    if (!isUsable(action))
+        return;
+    QMenu *menu = action->menu();
+    if (!menu)
+        return;
+    if (d->openAction && d->openAction != action) {
+        if (QMenu *open = d->openAction->menu())
+            open->hide();
+    }
+    // Opening an open menu again would move it by Qt's placement without the menu's own adjustment.
+    if (d->openAction == action && menu->isVisible())
+        return;
+    ensureLayout();
+    const QRect item = d->itemLayout.value(action);
+    if (!item.isValid())
+        return;
+    menu->installEventFilter(this);
+    d->openAction = action;
+    setHoveredAction(action);
+    update();
+    overlay::popupMenuAt(menu, this, QPoint(item.left(), item.bottom() + 1), QPoint());
+}
+
+void VeloraMenuBar::activateAction(QAction *action)
+{
+    if (!isUsable(action))
+        return;
+    setFocusedAction(action);
+    if (action->menu()) {
+        openMenuForAction(action);
+        return;
+    }
+    closeOpenMenu();
+    action->activate(QAction::Trigger);
+}
+
+bool VeloraMenuBar::activateAccessKey(QChar typed)
+{
+    for (QAction *action : actions()) {
+        if (!isUsable(action))
+            continue;
+        const QVariant accessKey = action->property(kAccessKeyProperty);
+        const QChar key
+            = detail::menuBarAccessKey(action->text(), accessKey.isValid() ? accessKey.toString() : QString());
+        if (!key.isNull() && key == typed) {
+            setFocusedAction(action);
+            activateAction(action);
+            return true;
+        }
+    }
+    return false;
+}
+
+bool VeloraMenuBar::eventFilter(QObject *watched, QEvent *event)
+{
+    auto *menu = qobject_cast<QMenu *>(watched);
+    if (!menu)
+        return QMenuBar::eventFilter(watched, event);
+
+    switch (event->type()) {
+    case QEvent::MouseMove:
+    case QEvent::MouseButtonPress:
+        if (d->openAction && d->openAction->menu() == menu && isEnabled()) {
+            // The open menu holds the pointer grab: the bar learns of the pointer through it.
+            const auto *mouse = static_cast<QMouseEvent *>(event);
+            const QPoint pos = mapFromGlobal(mouse->globalPosition().toPoint());
+            if (!rect().contains(pos))
+                break;
+            if (event->type() == QEvent::MouseMove) {
+                trackPointer(pos);
+            } else if (actionAt(pos, true) == d->openAction) {
+                // The menu closes on this press; Qt must not hand it on to the bar, which would
+                // open the same menu again.
+                menu->setAttribute(Qt::WA_NoMouseReplay);
+                d->noReplayMenu = menu;
+            }
+        }
+        break;
+    case QEvent::Show:
+        for (QAction *action : actions()) {
+            if (action->menu() == menu) {
+                d->openAction = action;
+                setFocusedAction(action);
+                setHoveredAction(action);
+                update();
+                break;
+            }
+        }
+        break;
+    case QEvent::Hide:
+    case QEvent::Close:
+        // Qt decides about handing the press on while hiding, after Close and before Hide.
+        if (event->type() == QEvent::Hide && d->noReplayMenu == menu) {
+            menu->setAttribute(Qt::WA_NoMouseReplay, false);
+            d->noReplayMenu = nullptr;
+        }
+        if (d->openAction && d->openAction->menu() == menu) {
+            d->openAction = nullptr;
+            d->hoveredAction = nullptr;
+            d->pressedAction = nullptr;
+            update();
+        }
+        break;
+    default:
+        break;
+    }
+    return false;
+}
+
+bool VeloraMenuBar::event(QEvent *event)
+{
+    // Qt's menu bar registers the text mnemonics of its items as window shortcuts and would open the
+    // menu at its own item geometry, ignoring "accessKey"; they go through the bar's access keys.
+    if (event->type() == QEvent::Shortcut && isEnabled()) {
+        const auto *shortcut = static_cast<QShortcutEvent *>(event);
+        if (!shortcut->key().isEmpty()) {
+            const QChar typed = typedAccessKey(QString(), shortcut->key()[0].key());
+            if (!typed.isNull())
+                activateAccessKey(typed);
+        }
+        event->accept();
+        return true;
+    }
+    return QMenuBar::event(event);
+}
+
+void VeloraMenuBar::mousePressEvent(QMouseEvent *event)
+{
+    if (!isEnabled()) {
+        QMenuBar::mousePressEvent(event);
+        return;
+    }
+    if (event->button() == Qt::LeftButton) {
+        setFocus(Qt::MouseFocusReason);
+        if (QAction *action = actionAt(event->position().toPoint(), true)) {
+            d->pressedAction = action;
+            setHoveredAction(action);
+            setFocusedAction(action);
+            update();
+            event->accept();
+            return;
+        }
+    }
+    QMenuBar::mousePressEvent(event);
+}
+
+void VeloraMenuBar::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (!isEnabled() || event->button() != Qt::LeftButton) {
+        QMenuBar::mouseReleaseEvent(event);
+        return;
+    }
+    QAction *pressed = d->pressedAction;
+    QAction *released = actionAt(event->position().toPoint(), true);
+    clearPressedAction();
+    if (pressed && pressed == released)
+        activateAction(pressed);
+    event->accept();
+}
+
+void VeloraMenuBar::mouseMoveEvent(QMouseEvent *event)
+{
+    if (!isEnabled()) {
+        QMenuBar::mouseMoveEvent(event);
+        return;
+    }
+    trackPointer(event->position().toPoint());
+    event->accept();
+}
+
+void VeloraMenuBar::trackPointer(const QPoint &pos)
+{
+    setHoveredAction(actionAt(pos, false));
+    QAction *hovered = d->hoveredAction;
+    if (d->openAction && hovered && hovered != d->openAction && hovered->isEnabled() && hovered->menu()) {
+        setFocusedAction(hovered);
+        openMenuForAction(hovered);
+    }
+}
+
+void VeloraMenuBar::leaveEvent(QEvent *event)
+{
+    QMenuBar::leaveEvent(event);
+    if (!d->openAction)
+        setHoveredAction(nullptr);
+}
+
+void VeloraMenuBar::focusInEvent(QFocusEvent *event)
+{
+    QMenuBar::focusInEvent(event);
+    if (!d->focusedAction)
+        d->focusedAction = firstEnabledAction();
+    update();
+}
+
+void VeloraMenuBar::focusOutEvent(QFocusEvent *event)
+{
+    QMenuBar::focusOutEvent(event);
+    clearPressedAction();
+    update();
+}
+
+void VeloraMenuBar::keyPressEvent(QKeyEvent *event)
+{
+    if (!isEnabled()) {
+        QMenuBar::keyPressEvent(event);
+        return;
+    }
+    if (event->modifiers().testFlag(Qt::AltModifier)) {
+        const QChar typed = typedAccessKey(event->text(), event->key());
+        if (!typed.isNull() && activateAccessKey(typed)) {
+            event->accept();
+            return;
+        }
+    }
+
+    switch (event->key()) {
+    case Qt::Key_Space:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Down:
+        if (!d->focusedAction)
+            break;
+        activateAction(d->focusedAction);
+        event->accept();
+        return;
+    case Qt::Key_Escape:
+        closeOpenMenu();
+        event->accept();
+        return;
+    case Qt::Key_Home:
+        setFocusedAction(firstEnabledAction());
+        event->accept();
+        return;
+    case Qt::Key_End:
+        setFocusedAction(nextEnabledAction(firstEnabledAction(), -1));
+        event->accept();
+        return;
+    case Qt::Key_Left:
+        setFocusedAction(nextEnabledAction(d->focusedAction, -1));
+        event->accept();
+        return;
+    case Qt::Key_Right:
+        setFocusedAction(nextEnabledAction(d->focusedAction, +1));
+        event->accept();
+        return;
+    default:
+        break;
+    }
+    QMenuBar::keyPressEvent(event);
+}
+
+void VeloraMenuBar::paintEvent(QPaintEvent *)
+{
+    ensureLayout();
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    const Colors colors = themeColors();
+    if (d->backgroundVisible)
+        painter.fillRect(rect(), colors.bgCanvas);
+    painter.setFont(font());
+
+    const VeloraMenuBarPrivate::Metrics metrics = VeloraMenuBarPrivate::metrics(this);
+    for (QAction *action : actions()) {
+        if (!action->isVisible())
+            continue;
+        const QRect item = d->itemLayout.value(action);
+        if (!item.isValid() || !item.intersects(rect()))
+            continue;
+        QColor background;
+        QColor text = colors.textDisabled;
+        if (action->isEnabled()) {
+            if (action == d->pressedAction)
+                background = colors.subtleTertiary;
+            else if (action == d->openAction || action == d->hoveredAction)
+                background = colors.subtleSecondary;
+            text = colors.textPrimary;
+        }
+        if (background.isValid() && background.alpha() > 0) {
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(background);
+            painter.drawRoundedRect(QRectF(item), metrics.cornerRadius, metrics.cornerRadius);
+            painter.setBrush(Qt::NoBrush);
+        }
+        painter.setPen(text);
+        painter.drawText(item.adjusted(metrics.itemPadding, 0, -metrics.itemPadding, 0),
+            Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, detail::menuBarDisplayText(action->text()));
+    }
+}
+
+void VeloraMenuBar::resizeEvent(QResizeEvent *event)
+{
+    QMenuBar::resizeEvent(event);
+    invalidateLayout();
+}
+
+void VeloraMenuBar::actionEvent(QActionEvent *event)
+{
+    QAction *action = event->action();
+    if (event->type() == QEvent::ActionAdded && action) {
+        if (QMenu *menu = action->menu())
+            menu->installEventFilter(this);
+        if (!d->changeConnections.contains(action)) {
+            d->changeConnections.insert(action, connect(action, &QAction::changed, this, [this, action] {
+                if (QMenu *menu = action->menu())
+                    menu->installEventFilter(this);
+                invalidateLayout();
+                updateGeometry();
+                update();
+            }));
+        }
+    } else if (event->type() == QEvent::ActionRemoved && action) {
+        disconnect(d->changeConnections.take(action));
+        if (QMenu *menu = action->menu())
+            menu->removeEventFilter(this);
+        d->itemLayout.remove(action);
+        for (QAction **state : { &d->hoveredAction, &d->pressedAction, &d->focusedAction, &d->openAction }) {
+            if (*state == action)
+                *state = nullptr;
+        }
+    }
+    QMenuBar::actionEvent(event);
+    invalidateLayout();
+    updateGeometry();
+    update();
+}
+
+} // namespace velora::menus_toolbars

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "core/Typography.h"
+
+#include <QtCore/QHash>
+#include <QtCore/QList>
+#include <QtCore/QMetaObject>
+#include <QtCore/QString>
+
+QT_BEGIN_NAMESPACE
+class QAction;
+class QFontMetrics;
+QT_END_NAMESPACE
+
+namespace velora::menus_toolbars {
+
+class VeloraMenu;
+
+class VeloraMenuPrivate
+{
+public:
+    int shadowMargin = 16;
+    bool translucentSurface = true;
+    bool surfaceMaskApplied = false;
+    int itemVerticalPadding = 8;
+    int separatorHeight = 9;
+    Typography::FontRole fontStyle = Typography::FontRole::Body;
+    double entranceProgress = 1.0;
+    // One chain-closing connection per action, dropped when the action leaves the menu.
+    QHash<QAction *, QMetaObject::Connection> triggerConnections;
+};
+
+namespace detail {
+
+inline constexpr char kShortcutTextProperty[] = "shortcutText";
+inline constexpr char kRestoreNativeMenuAnimationsProperty[] = "_velora_restoreNativeMenuAnimations";
+inline constexpr char kMenuEntranceAnimationName[] = "veloraMenuEntranceAnimation";
+
+/// The label of a row: the text before the first tab, "&&" shown as "&", other mnemonic marks removed.
+QString menuLabelText(const QString &text);
+/// Whether open submenus may be re-raised: not under SKIP_VISUAL_TEST, nor on headless platforms.
+bool popupLayeringAllowed();
+/// Appends @p menu when visible and not yet present, then its open submenus, depth first.
+void appendVisibleMenuChain(QList<VeloraMenu *> &chain, VeloraMenu *menu);
+
+} // namespace detail
+} // namespace velora::menus_toolbars

@@ -1,0 +1,322 @@
+#include "textfields/Label.h"
+
+#include "core/StyleSheetColor_p.h"
+#include "menus_toolbars/TextEditingContextMenu_p.h"
+#include "status_info/ToolTip.h"
+#include "textfields/Label_p.h"
+
+#include <QtCore/QEvent>
+#include <QtGui/QClipboard>
+#include <QtGui/QContextMenuEvent>
+#include <QtGui/QFontMetrics>
+#include <QtGui/QGuiApplication>
+#include <QtGui/QScreen>
+#include <QtGui/QTextDocument>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QMenu>
+
+#include <algorithm>
+
+namespace velora::textfields {
+
+namespace detail {
+
+QString withoutManagedColorStyle(const QString &sheet)
+{
+    QString result = sheet;
+    for (qsizetype begin = result.indexOf(kLabelColorBegin); begin >= 0;
+         begin = result.indexOf(kLabelColorBegin)) {
+        const qsizetype cut = (begin > 0 && result.at(begin - 1) == QLatin1Char('\n')) ? begin - 1 : begin;
+        const qsizetype end = result.indexOf(kLabelColorEnd, begin);
+        if (end < 0) {
+            result.truncate(cut);
+            break;
+        }
+        result.remove(cut, end + kLabelColorEnd.size() - cut);
+    }
+    return result;
+}
+
+} // namespace detail
+
+namespace {
+
+constexpr int kTipGap = 8;
+
+} // namespace
+
+LabelPrivate::LabelPrivate(Label *owner, const QString &text)
+    : q(owner)
+    , fullText(text)
+{ }
+
+QColor LabelPrivate::resolvedColor() const
+{
+    const auto &colors = q->themeColorsRef();
+    switch (colorRole) {
+    case Label::Secondary:
+        return colors.textSecondary;
+    case Label::Tertiary:
+        return colors.textTertiary;
+    case Label::Disabled:
+        return colors.textDisabled;
+    case Label::OnAccent:
+        return colors.textOnAccent;
+    case Label::Accent:
+        return colors.textAccentPrimary;
+    case Label::Default:
+    case Label::Primary:
+        break;
+    }
+    return colors.textPrimary;
+}
+
+void LabelPrivate::updateRenderedText()
+{
+    QString rendered = fullText;
+    if (elideMode != Qt::ElideNone && !fullText.isEmpty()) {
+        int width = q->contentsRect().width();
+        if (width <= 0)
+            width = q->width();
+        rendered = QFontMetrics(q->font()).elidedText(fullText, elideMode, std::max(0, width));
+    }
+    if (q->QLabel::text() != rendered)
+        q->QLabel::setText(rendered);
+    elided = rendered != fullText;
+
+    if (elisionTip) {
+        elisionTip->setText(fullText);
+        if (!elided)
+            elisionTip->hide();
+        else if (elisionTip->isVisible())
+            positionElisionTip();
+    }
+}
+
+void LabelPrivate::applyTypographyFont()
+{
+    q->QWidget::setFont(q->themeFont(typography).toQFont());
+    updateRenderedText();
+}
+
+void LabelPrivate::applyTextColor()
+{
+    const QString stripped = detail::withoutManagedColorStyle(q->styleSheet());
+    if (colorRole == Label::Default) {
+        if (stripped != q->styleSheet())
+            q->setStyleSheet(stripped);
+        QPalette palette = q->palette();
+        palette.setBrush(QPalette::All, QPalette::WindowText, QBrush(q->themeColorsRef().textPrimary));
+        q->setPalette(palette);
+        return;
+    }
+    const QString block = detail::kLabelColorBegin
+        + QStringLiteral("\ncolor: %1; background: transparent;\n")
+              .arg(velora::detail::styleSheetColor(resolvedColor()))
+        + detail::kLabelColorEnd;
+    q->setStyleSheet(stripped.isEmpty() ? block : stripped + QLatin1Char('\n') + block);
+}
+
+void LabelPrivate::showElisionTip()
+{
+    if (!elisionTip) {
+        elisionTip = new status_info::ToolTip(q);
+        elisionTip->setObjectName(QStringLiteral("LabelElideToolTip"));
+    }
+    elisionTip->setText(fullText);
+    positionElisionTip();
+    elisionTip->show();
+    elisionTip->raise();
+}
+
+void LabelPrivate::positionElisionTip()
+{
+    elisionTip->adjustSize();
+    const QSize hint = elisionTip->sizeHint();
+    const int tipWidth = std::max(elisionTip->width(), hint.width());
+    const int tipHeight = std::max(elisionTip->height(), hint.height());
+    const QPoint origin = q->mapToGlobal(QPoint(0, 0));
+    int x = origin.x() + (q->width() - tipWidth) / 2;
+    int y = origin.y() - tipHeight - kTipGap;
+
+    QScreen *screen = QGuiApplication::screenAt(q->mapToGlobal(q->rect().center()));
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    if (screen) {
+        const QRect available = screen->availableGeometry();
+        const auto clampInto
+            = [](int value, int low, int high) { return high < low ? low : std::clamp(value, low, high); };
+        x = clampInto(x, available.left(), available.right() - tipWidth + 1);
+        if (y < available.top())
+            y = origin.y() + q->height() + kTipGap;
+        y = clampInto(y, available.top(), available.bottom() - tipHeight + 1);
+    }
+    elisionTip->move(x, y);
+}
+
+Label::Label(QWidget *parent)
+    : Label(QString(), parent)
+{ }
+
+Label::Label(const QString &text, QWidget *parent)
+    : QLabel(parent)
+    , d(std::make_unique<LabelPrivate>(this, text))
+{
+    setAttribute(Qt::WA_MouseTracking);
+    onThemeUpdated();
+    d->updateRenderedText();
+}
+
+Label::~Label()
+{
+    if (d->elisionTip) {
+        d->elisionTip->setAnimationEnabled(false);
+        d->elisionTip->hide();
+    }
+}
+
+QString Label::text() const
+{
+    return d->fullText;
+}
+
+void Label::setText(const QString &text)
+{
+    if (d->fullText == text)
+        return;
+    d->fullText = text;
+    d->updateRenderedText();
+}
+
+Qt::TextElideMode Label::textElideMode() const
+{
+    return d->elideMode;
+}
+
+void Label::setTextElideMode(Qt::TextElideMode mode)
+{
+    if (d->elideMode == mode)
+        return;
+    d->elideMode = mode;
+    d->updateRenderedText();
+    Q_EMIT textElideModeChanged(mode);
+}
+
+void Label::setFont(const QFont &font)
+{
+    d->userFont = true;
+    QWidget::setFont(font);
+    d->updateRenderedText();
+}
+
+Typography::FontRole Label::veloraTypography() const
+{
+    return d->typography;
+}
+
+void Label::setVeloraTypography(Typography::FontRole role)
+{
+    if (d->typography == role && !d->userFont)
+        return;
+    d->typography = role;
+    d->userFont = false;
+    d->applyTypographyFont();
+    Q_EMIT typographyChanged();
+}
+
+Label::TextColorRole Label::textColorRole() const
+{
+    return d->colorRole;
+}
+
+void Label::setTextColorRole(TextColorRole role)
+{
+    if (d->colorRole == role)
+        return;
+    d->colorRole = role;
+    d->applyTextColor();
+    d->updateRenderedText();
+}
+
+bool Label::isTextElided() const
+{
+    return d->elided;
+}
+
+void Label::onThemeUpdated()
+{
+    if (!d)
+        return;
+    if (!d->userFont)
+        d->applyTypographyFont();
+    d->applyTextColor();
+    d->updateRenderedText();
+}
+
+void Label::enterEvent(QEnterEvent *event)
+{
+    QLabel::enterEvent(event);
+    if (d->elided && !d->fullText.isEmpty())
+        d->showElisionTip();
+}
+
+void Label::leaveEvent(QEvent *event)
+{
+    QLabel::leaveEvent(event);
+    if (d->elisionTip)
+        d->elisionTip->hide();
+}
+
+void Label::resizeEvent(QResizeEvent *event)
+{
+    QLabel::resizeEvent(event);
+    d->updateRenderedText();
+}
+
+void Label::changeEvent(QEvent *event)
+{
+    QLabel::changeEvent(event);
+    if (d && (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange))
+        d->updateRenderedText();
+}
+
+void Label::contextMenuEvent(QContextMenuEvent *event)
+{
+    if (!event)
+        return;
+    if (!(textInteractionFlags() & (Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard))) {
+        QLabel::contextMenuEvent(event);
+        return;
+    }
+
+    auto *menu = new QMenu(this);
+    QAction *copy = menu->addAction(QCoreApplication::translate("QLineEdit", "&Copy"));
+    copy->setShortcuts(QKeySequence::keyBindings(QKeySequence::Copy));
+    copy->setEnabled(hasSelectedText());
+    connect(copy, &QAction::triggered, this, [this] {
+        if (!hasSelectedText())
+            return;
+        QString selected = selectedText();
+        selected.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+        selected.replace(QChar::LineSeparator, QLatin1Char('\n'));
+        QGuiApplication::clipboard()->setText(selected, QClipboard::Clipboard);
+    });
+
+    QString plain = QLabel::text();
+    if (textFormat() == Qt::RichText || (textFormat() == Qt::AutoText && Qt::mightBeRichText(plain))) {
+        QTextDocument document;
+        document.setHtml(plain);
+        plain = document.toPlainText();
+    }
+    QAction *selectAll = menu->addAction(QCoreApplication::translate("QLineEdit", "Select All"));
+    selectAll->setShortcuts(QKeySequence::keyBindings(QKeySequence::SelectAll));
+    selectAll->setEnabled(!plain.isEmpty());
+    const int length = int(plain.size());
+    connect(selectAll, &QAction::triggered, this, [this, length] { setSelection(0, length); });
+
+    menus_toolbars::detail::showTextEditingContextMenu(
+        this, menu, event->globalPos(), QStringLiteral("VeloraLabel.ContextMenu"));
+    event->accept();
+}
+
+} // namespace velora::textfields

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "textfields/Label.h"
+
+#include <QtCore/QPointer>
+
+namespace velora::status_info {
+class ToolTip;
+}
+
+namespace velora::textfields {
+
+namespace detail {
+
+inline constexpr QLatin1StringView kLabelColorBegin("/* ZuzezuZa.Label.TextColor.Begin */");
+inline constexpr QLatin1StringView kLabelColorEnd("/* ZuzezuZa.Label.TextColor.End */");
+
+/// \a sheet without the label's colour blocks; an unterminated block runs to the end.
+QString withoutManagedColorStyle(const QString &sheet);
+
+} // namespace detail
+
+class LabelPrivate
+{
+public:
+    explicit LabelPrivate(Label *owner, const QString &text);
+
+    QColor resolvedColor() const;
+    void updateRenderedText();
+    void applyTypographyFont();
+    void applyTextColor();
+    void showElisionTip();
+    void positionElisionTip();
+
+    Label *const q;
+    Typography::FontRole typography = Typography::FontRole::Body;
+    QString fullText;
+    Label::TextColorRole colorRole = Label::Default;
+    Qt::TextElideMode elideMode = Qt::ElideNone;
+    bool userFont = false;
+    bool elided = false;
+    QPointer<status_info::ToolTip> elisionTip;
+};
+
+} // namespace velora::textfields

@@ -1,0 +1,373 @@
+#include "textfields/LineEdit.h"
+
+#include "basicinput/Button.h"
+#include "core/Painting.h"
+#include "menus_toolbars/TextEditingContextMenu_p.h"
+#include "textfields/LineEdit_p.h"
+
+#include <QtCore/QEvent>
+#include <QtGui/QContextMenuEvent>
+#include <QtGui/QPainter>
+#include <QtGui/QPainterPath>
+#include <QtGui/QPen>
+#include <QtWidgets/QMenu>
+
+#include <algorithm>
+#include <cmath>
+
+namespace velora::textfields {
+
+namespace detail {
+
+FrameLook frameLook(const VeloraElement::Colors &colors, bool darkAppearance, const FrameState &state,
+    int focusedWidth, int unfocusedWidth)
+{
+    if (state.disabled)
+        return { colors.controlDisabled, colors.strokeDivider, QColor(), 0 };
+    if (state.readOnly)
+        return { colors.controlAltSecondary, colors.strokeDefault, QColor(), 0 };
+    if (state.focused) {
+        return { darkAppearance ? colors.bgSolid : colors.controlDefault, colors.strokeSecondary,
+            colors.accentDefault, focusedWidth };
+    }
+    if (state.pressed)
+        return { colors.controlTertiary, colors.strokeSecondary, colors.strokeSecondary, unfocusedWidth };
+    if (state.hovered)
+        return { colors.controlSecondary, colors.strokeSecondary, colors.strokeSecondary, unfocusedWidth };
+    return { colors.controlDefault, colors.strokeDefault, colors.strokeDivider, unfocusedWidth };
+}
+
+void paintFrame(QPainter &painter, const QRectF &rect, const FrameLook &look, qreal radius, bool snap)
+{
+    if (rect.width() <= 0 || rect.height() <= 0)
+        return;
+
+    const painting::DpiPaintMetrics metrics(painter.deviceTransform());
+    const bool snapped
+        = snap && metrics.pixelAligned && qFuzzyCompare(1 + metrics.scaleX, 1 + metrics.scaleY);
+    const qreal scale = snapped ? metrics.scaleX : 1.0;
+    const auto deviceStroke
+        = [scale](qreal width) { return std::max<qreal>(1, std::round(width * scale)) / scale; };
+
+    const QRectF outer = snapped ? metrics.alignedOuterRect(rect) : rect;
+    const qreal outlineWidth = snapped ? deviceStroke(1) : 1.0;
+    const qreal inset = outlineWidth / 2;
+    const QRectF outlineRect = outer.adjusted(inset, inset, -inset, -inset);
+
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+
+    QPainterPath path;
+    path.addRoundedRect(outlineRect, radius, radius);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(look.fill);
+    painter.drawPath(path);
+    painter.setBrush(Qt::NoBrush);
+    painter.setPen(QPen(look.outline, outlineWidth, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
+    painter.drawPath(path);
+
+    // A width below one pixel gives no line at all rather than a hairline.
+    if (look.bottom.isValid() && look.bottomWidth >= 1) {
+        const qreal width = snapped ? deviceStroke(look.bottomWidth) : look.bottomWidth;
+        const qreal y = outer.bottom() - width / 2;
+        painter.setPen(QPen(look.bottom, width, Qt::SolidLine, Qt::RoundCap));
+        painter.drawLine(QPointF(outlineRect.left() + radius, y), QPointF(outlineRect.right() - radius, y));
+    }
+    painter.restore();
+}
+
+QColor opaqueTextColor(const QColor &color, const QColor &background)
+{
+    const qreal a = color.alphaF();
+    const auto mix = [a](qreal back, qreal front) { return back * (1 - a) + front * a; };
+    return QColor::fromRgbF(mix(background.redF(), color.redF()), mix(background.greenF(), color.greenF()),
+        mix(background.blueF(), color.blueF()), 1.0);
+}
+
+} // namespace detail
+
+LineEditPrivate::LineEditPrivate(LineEdit *owner)
+    : q(owner)
+{ }
+
+void LineEditPrivate::applyThemeStyle()
+{
+    const auto &colors = q->themeColorsRef();
+    const int rightPadding
+        = contentMargins.right() + (clearButtonEnabled ? clearButtonOffset.x() + clearButtonSize : 0);
+    q->setStyleSheet(
+        QStringLiteral("QLineEdit { background: transparent; selection-background-color: %5; "
+                       "selection-color: %6; padding-left: %1px; padding-right: %2px; "
+                       "padding-top: %3px; padding-bottom: %4px; border: none; }")
+            .arg(contentMargins.left())
+            .arg(rightPadding)
+            .arg(contentMargins.top())
+            .arg(contentMargins.bottom())
+            .arg(colors.accentDefault.name(QColor::HexArgb), colors.textOnAccent.name(QColor::HexArgb)));
+    applyThemePalette();
+    q->QWidget::setFont(q->themeFont(fontRole).toQFont());
+}
+
+void LineEditPrivate::applyThemePalette()
+{
+    const auto &colors = q->themeColorsRef();
+    const QColor background = colors.bgLayerAlt;
+    QPalette palette = q->palette();
+    palette.setColor(QPalette::Base, Qt::transparent);
+    palette.setColor(QPalette::Window, Qt::transparent);
+    palette.setColor(QPalette::Text, detail::opaqueTextColor(colors.textPrimary, background));
+    palette.setColor(QPalette::PlaceholderText, detail::opaqueTextColor(colors.textTertiary, background));
+    palette.setColor(QPalette::Highlight, colors.accentDefault);
+    palette.setColor(QPalette::HighlightedText, colors.textOnAccent);
+    palette.setColor(QPalette::Inactive, QPalette::Highlight, colors.accentDefault);
+    palette.setColor(QPalette::Inactive, QPalette::HighlightedText, colors.textOnAccent);
+    palette.setColor(QPalette::Disabled, QPalette::Text, colors.textDisabled);
+    palette.setColor(QPalette::Disabled, QPalette::PlaceholderText,
+        detail::opaqueTextColor(colors.textDisabled, background));
+    if (palette != q->palette())
+        q->setPalette(palette);
+}
+
+void LineEditPrivate::updateClearButtonVisibility()
+{
+    clearButton->setVisible(
+        clearButtonEnabled && !q->text().isEmpty() && !q->isReadOnly() && (focused || hovered));
+}
+
+void LineEditPrivate::placeClearButton()
+{
+    // The stored size may be negative; the button itself cannot be.
+    const int side = std::max(0, clearButtonSize);
+    clearButton->setFixedSize(side, side);
+    clearButton->move(
+        q->width() - side - clearButtonOffset.x(), (q->height() - side) / 2 + clearButtonOffset.y());
+}
+
+LineEdit::LineEdit(QWidget *parent)
+    : QLineEdit(parent)
+    , d(std::make_unique<LineEditPrivate>(this))
+{
+    setFrame(false);
+    setAttribute(Qt::WA_Hover);
+    setAutoFillBackground(false);
+
+    d->clearButton = new basicinput::Button(this);
+    d->clearButton->setObjectName(QStringLiteral("veloraLineEditClearButton"));
+    d->clearButton->setAccessibleName(tr("Clear text"));
+    d->clearButton->setVeloraStyle(basicinput::Button::Subtle);
+    d->clearButton->setVeloraSize(basicinput::Button::Small);
+    d->clearButton->setFocusPolicy(Qt::NoFocus);
+    d->clearButton->setIconGlyph(Typography::Icons::Dismiss, 16, Typography::FontFamily::VeloraIcons);
+    d->clearButton->setFixedSize(d->clearButtonSize, d->clearButtonSize);
+    d->clearButton->hide();
+    connect(d->clearButton, &QAbstractButton::clicked, this, [this] {
+        clear();
+        setFocus(Qt::OtherFocusReason);
+    });
+    connect(this, &QLineEdit::textChanged, this, [this] { d->updateClearButtonVisibility(); });
+
+    d->applyThemeStyle();
+    d->placeClearButton();
+}
+
+LineEdit::~LineEdit() = default;
+
+QMargins LineEdit::contentMargins() const
+{
+    return d->contentMargins;
+}
+
+void LineEdit::setContentMargins(const QMargins &margins)
+{
+    if (d->contentMargins == margins)
+        return;
+    d->contentMargins = margins;
+    d->applyThemeStyle();
+    Q_EMIT contentMarginsChanged();
+}
+
+Typography::FontRole LineEdit::fontRole() const
+{
+    return d->fontRole;
+}
+
+void LineEdit::setFontRole(Typography::FontRole role)
+{
+    if (d->fontRole == role)
+        return;
+    d->fontRole = role;
+    d->applyThemeStyle();
+    Q_EMIT fontRoleChanged();
+}
+
+bool LineEdit::isClearButtonEnabled() const
+{
+    return d->clearButtonEnabled;
+}
+
+void LineEdit::setClearButtonEnabled(bool enabled)
+{
+    if (d->clearButtonEnabled == enabled)
+        return;
+    d->clearButtonEnabled = enabled;
+    d->updateClearButtonVisibility();
+    d->applyThemeStyle();
+    Q_EMIT clearButtonEnabledChanged();
+}
+
+int LineEdit::clearButtonSize() const
+{
+    return d->clearButtonSize;
+}
+
+void LineEdit::setClearButtonSize(int size)
+{
+    if (d->clearButtonSize == size)
+        return;
+    d->clearButtonSize = size;
+    d->placeClearButton();
+    d->applyThemeStyle();
+    d->updateClearButtonVisibility();
+    Q_EMIT clearButtonSizeChanged();
+}
+
+QPoint LineEdit::clearButtonOffset() const
+{
+    return d->clearButtonOffset;
+}
+
+void LineEdit::setClearButtonOffset(const QPoint &offset)
+{
+    if (d->clearButtonOffset == offset)
+        return;
+    d->clearButtonOffset = offset;
+    d->placeClearButton();
+    d->applyThemeStyle();
+    Q_EMIT clearButtonOffsetChanged();
+}
+
+int LineEdit::focusedBorderWidth() const
+{
+    return d->focusedBorderWidth;
+}
+
+void LineEdit::setFocusedBorderWidth(int width)
+{
+    if (d->focusedBorderWidth == width)
+        return;
+    d->focusedBorderWidth = width;
+    update();
+    Q_EMIT focusedBorderWidthChanged();
+}
+
+int LineEdit::unfocusedBorderWidth() const
+{
+    return d->unfocusedBorderWidth;
+}
+
+void LineEdit::setUnfocusedBorderWidth(int width)
+{
+    if (d->unfocusedBorderWidth == width)
+        return;
+    d->unfocusedBorderWidth = width;
+    update();
+    Q_EMIT unfocusedBorderWidthChanged();
+}
+
+bool LineEdit::isFrameVisible() const
+{
+    return d->frameVisible;
+}
+
+void LineEdit::setFrameVisible(bool visible)
+{
+    if (d->frameVisible == visible)
+        return;
+    d->frameVisible = visible;
+    update();
+    Q_EMIT frameVisibleChanged();
+}
+
+void LineEdit::focusInEvent(QFocusEvent *event)
+{
+    d->focused = true;
+    update();
+    d->updateClearButtonVisibility();
+    QLineEdit::focusInEvent(event);
+}
+
+void LineEdit::focusOutEvent(QFocusEvent *event)
+{
+    d->focused = false;
+    update();
+    d->updateClearButtonVisibility();
+    QLineEdit::focusOutEvent(event);
+}
+
+void LineEdit::enterEvent(QEnterEvent *event)
+{
+    d->hovered = true;
+    update();
+    d->updateClearButtonVisibility();
+    QWidget::enterEvent(event);
+}
+
+void LineEdit::leaveEvent(QEvent *event)
+{
+    d->hovered = false;
+    update();
+    d->updateClearButtonVisibility();
+    QWidget::leaveEvent(event);
+}
+
+void LineEdit::paintEvent(QPaintEvent *event)
+{
+    if (d->frameVisible) {
+        QPainter painter(this);
+        detail::FrameState state;
+        state.disabled = !isEnabled();
+        state.readOnly = isReadOnly();
+        state.focused = d->focused;
+        state.hovered = d->hovered;
+        const auto look = detail::frameLook(themeColorsRef(), effectiveThemeUsesDarkAppearance(), state,
+            d->focusedBorderWidth, d->unfocusedBorderWidth);
+        detail::paintFrame(painter, QRectF(rect()), look, themeRadius().control, true);
+    }
+    QLineEdit::paintEvent(event);
+}
+
+void LineEdit::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    d->placeClearButton();
+}
+
+void LineEdit::contextMenuEvent(QContextMenuEvent *event)
+{
+    if (!event)
+        return;
+    const bool shown = menus_toolbars::detail::showTextEditingContextMenu(
+        this, createStandardContextMenu(), event->globalPos(), QStringLiteral("VeloraLineEdit.ContextMenu"));
+    event->setAccepted(shown);
+}
+
+void LineEdit::changeEvent(QEvent *event)
+{
+    QLineEdit::changeEvent(event);
+    if (!d)
+        return;
+    if (event->type() == QEvent::StyleChange)
+        d->applyThemePalette();
+    // A button shown before the edit turned read-only would otherwise stay until the next focus change.
+    if (event->type() == QEvent::ReadOnlyChange)
+        d->updateClearButtonVisibility();
+}
+
+void LineEdit::onThemeUpdated()
+{
+    if (!d)
+        return;
+    d->applyThemeStyle();
+}
+
+} // namespace velora::textfields

@@ -1,0 +1,112 @@
+#pragma once
+
+#include "core/QMLPlus.h"
+#include "core/Typography.h"
+#include "core/VeloraElement.h"
+#include "core/VeloraGlobal.h"
+
+#include <QtCore/QMargins>
+#include <QtCore/QPoint>
+#include <QtWidgets/QLineEdit>
+
+#include <memory>
+
+namespace velora::basicinput {
+class Button;
+}
+
+namespace velora::textfields {
+
+class LineEditPrivate;
+
+/*!
+    The library's single-line text field.
+
+    Qt's own frame and background are switched off by a style sheet that the edit owns (any sheet the
+    application sets is replaced at the next theme change or setter call); a rounded frame is painted
+    underneath from theme tokens, with a bottom line that turns accent-coloured and thicker on focus.
+    Text, placeholder and selection colours come from a palette built from the theme, and the font
+    from `fontRole`.
+
+    Subclasses that paint their own frame call setFrameVisible(false), place the text with
+    setContentMargins() and call the LineEdit event handlers from their overrides.
+*/
+class VELORA_EXPORT LineEdit : public QLineEdit, public VeloraElement, public QMLPlus
+{
+    Q_OBJECT
+    /// Padding of the text inside the frame; 8, 4, 8, 4 by default.
+    Q_PROPERTY(
+        QMargins contentMargins READ contentMargins WRITE setContentMargins NOTIFY contentMarginsChanged)
+    /// The type ramp role of the text; Body by default.
+    Q_PROPERTY(Typography::FontRole fontRole READ fontRole WRITE setFontRole NOTIFY fontRoleChanged)
+    /// Whether the clear button shows on a non-empty, editable, hovered or focused edit; on by default.
+    Q_PROPERTY(bool clearButtonEnabled READ isClearButtonEnabled WRITE setClearButtonEnabled NOTIFY
+            clearButtonEnabledChanged)
+    /// Side of the square clear button in pixels; 24 by default.
+    Q_PROPERTY(
+        int clearButtonSize READ clearButtonSize WRITE setClearButtonSize NOTIFY clearButtonSizeChanged)
+    /// x: gap between the clear button and the right edge; y: shift from the vertical centre. (4, 0).
+    Q_PROPERTY(QPoint clearButtonOffset READ clearButtonOffset WRITE setClearButtonOffset NOTIFY
+            clearButtonOffsetChanged)
+    /// Width of the bottom line while focused; 2 by default.
+    Q_PROPERTY(int focusedBorderWidth READ focusedBorderWidth WRITE setFocusedBorderWidth NOTIFY
+            focusedBorderWidthChanged)
+    /// Width of the bottom line otherwise; 1 by default.
+    Q_PROPERTY(int unfocusedBorderWidth READ unfocusedBorderWidth WRITE setUnfocusedBorderWidth NOTIFY
+            unfocusedBorderWidthChanged)
+    /// Whether the frame is painted; without it only text, caret and selection show.
+    Q_PROPERTY(bool frameVisible READ isFrameVisible WRITE setFrameVisible NOTIFY frameVisibleChanged)
+
+public:
+    explicit LineEdit(QWidget *parent = nullptr);
+    ~LineEdit() override;
+
+    QMargins contentMargins() const;
+    void setContentMargins(const QMargins &margins);
+    Typography::FontRole fontRole() const;
+    void setFontRole(Typography::FontRole role);
+    bool isClearButtonEnabled() const;
+    void setClearButtonEnabled(bool enabled);
+    int clearButtonSize() const;
+    void setClearButtonSize(int size);
+    QPoint clearButtonOffset() const;
+    void setClearButtonOffset(const QPoint &offset);
+    int focusedBorderWidth() const;
+    void setFocusedBorderWidth(int width);
+    int unfocusedBorderWidth() const;
+    void setUnfocusedBorderWidth(int width);
+    bool isFrameVisible() const;
+    void setFrameVisible(bool visible);
+
+Q_SIGNALS:
+    void contentMarginsChanged();
+    void fontRoleChanged();
+    void clearButtonEnabledChanged();
+    void clearButtonSizeChanged();
+    void clearButtonOffsetChanged();
+    void focusedBorderWidthChanged();
+    void unfocusedBorderWidthChanged();
+    void frameVisibleChanged();
+
+protected:
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+    void enterEvent(QEnterEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
+    void changeEvent(QEvent *event) override;
+
+private:
+    // Private so that the Python module does not offer it for overriding; the library's own
+    // subclasses are friends and call it from their overrides.
+    void onThemeUpdated() override;
+
+    Q_DISABLE_COPY_MOVE(LineEdit)
+    friend class LineEditPrivate;
+    friend class PasswordBox;
+    std::unique_ptr<LineEditPrivate> const d;
+};
+
+} // namespace velora::textfields

@@ -1,0 +1,83 @@
+#pragma once
+
+#include "core/Typography.h"
+#include "core/VeloraElement.h"
+
+#include <QtCore/QMargins>
+#include <QtCore/QPoint>
+#include <QtCore/QRectF>
+#include <QtGui/QColor>
+
+QT_BEGIN_NAMESPACE
+class QPainter;
+QT_END_NAMESPACE
+
+namespace velora::basicinput {
+class Button;
+}
+
+namespace velora::textfields {
+
+class LineEdit;
+
+namespace detail {
+
+/// What a text field's frame looks like in one state; an invalid bottom colour means no bottom line.
+struct FrameLook
+{
+    QColor fill;
+    QColor outline;
+    QColor bottom;
+    int bottomWidth = 0;
+};
+
+struct FrameState
+{
+    bool disabled = false;
+    bool readOnly = false;
+    bool focused = false;
+    bool pressed = false;
+    bool hovered = false;
+};
+
+/// The first matching row of the text-field state table.
+FrameLook frameLook(const VeloraElement::Colors &colors, bool darkAppearance, const FrameState &state,
+    int focusedWidth, int unfocusedWidth);
+
+/*!
+    Paints the rounded frame of a text field into \a rect: fill, 1 px outline and the bottom line
+    resting on the bottom edge. With \a snap and a device transform that scales both axes alike, the
+    rectangle and the strokes land on whole device pixels.
+*/
+void paintFrame(QPainter &painter, const QRectF &rect, const FrameLook &look, qreal radius, bool snap);
+
+/// \a color composited onto \a background and made opaque.
+QColor opaqueTextColor(const QColor &color, const QColor &background);
+
+} // namespace detail
+
+class LineEditPrivate
+{
+public:
+    explicit LineEditPrivate(LineEdit *owner);
+
+    void applyThemeStyle();
+    void applyThemePalette();
+    void updateClearButtonVisibility();
+    void placeClearButton();
+
+    LineEdit *const q;
+    QMargins contentMargins { 8, 4, 8, 4 };
+    Typography::FontRole fontRole = Typography::FontRole::Body;
+    basicinput::Button *clearButton = nullptr;
+    bool clearButtonEnabled = true;
+    int clearButtonSize = 24;
+    QPoint clearButtonOffset { 4, 0 };
+    int focusedBorderWidth = 2;
+    int unfocusedBorderWidth = 1;
+    bool frameVisible = true;
+    bool hovered = false;
+    bool focused = false;
+};
+
+} // namespace velora::textfields

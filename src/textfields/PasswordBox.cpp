@@ -1,0 +1,362 @@
+#include "textfields/PasswordBox.h"
+
+#include "basicinput/Button.h"
+#include "core/AnchorLayout.h"
+#include "textfields/LineEdit_p.h"
+#include "textfields/PasswordBox_p.h"
+
+#include <QtCore/QEvent>
+#include <QtGui/QFontMetrics>
+#include <QtGui/QKeyEvent>
+#include <QtGui/QMouseEvent>
+#include <QtGui/QPainter>
+
+#include <algorithm>
+
+namespace velora::textfields {
+
+PasswordBoxPrivate::PasswordBoxPrivate(PasswordBox *owner)
+    : q(owner)
+{ }
+
+int PasswordBoxPrivate::inputTop() const
+{
+    return header.isEmpty() ? 0 : kHeaderInputTop;
+}
+
+QRect PasswordBoxPrivate::inputRect() const
+{
+    return QRect(0, inputTop(), q->width(), kInputHeight);
+}
+
+int PasswordBoxPrivate::totalPreferredHeight() const
+{
+    return inputTop() + kInputHeight;
+}
+
+bool PasswordBoxPrivate::canPeekReveal() const
+{
+    return q->isEnabled() && !q->isReadOnly() && !q->text().isEmpty();
+}
+
+bool PasswordBoxPrivate::allowsCopy() const
+{
+    return mode == PasswordBox::Visible;
+}
+
+void PasswordBoxPrivate::initializeRevealButton()
+{
+    layout = new AnchorLayout(q);
+    revealButton = new basicinput::Button(q);
+    revealButton->setObjectName(QStringLiteral("PasswordBoxRevealButton"));
+    revealButton->setVeloraStyle(basicinput::Button::Subtle);
+    revealButton->setVeloraLayout(basicinput::Button::IconOnly);
+    revealButton->setVeloraSize(basicinput::Button::Small);
+    revealButton->setFocusPolicy(Qt::NoFocus);
+    revealButton->setFixedSize(kRevealButtonSize, kRevealButtonSize);
+    revealButton->setIconGlyph(Typography::Icons::View, 16, Typography::FontFamily::VeloraIcons);
+    revealButton->installEventFilter(q);
+    layout->addAnchoredWidget(revealButton, AnchorLayout::Anchors());
+
+    QObject::connect(revealButton, &QAbstractButton::pressed, q, [this] {
+        if (!canPeekReveal())
+            return;
+        q->setFocus(Qt::MouseFocusReason);
+        setPeekActive(true);
+    });
+    QObject::connect(revealButton, &QAbstractButton::released, q, [this] {
+        setPeekActive(false);
+        q->setFocus(Qt::MouseFocusReason);
+    });
+    updateRevealButtonGeometry();
+}
+
+void PasswordBoxPrivate::updateHeaderTextMargins()
+{
+    q->QLineEdit::setTextMargins(0, inputTop(), 0, 0);
+}
+
+void PasswordBoxPrivate::updateTextMargins()
+{
+    const bool buttonShown = mode == PasswordBox::Peek && canPeekReveal();
+    q->setContentMargins(QMargins(8, 4, buttonShown ? kRevealTextPadding : 8, 4));
+}
+
+void PasswordBoxPrivate::updateEchoMode()
+{
+    QLineEdit::EchoMode echo = QLineEdit::Password;
+    if (mode == PasswordBox::Visible || (mode == PasswordBox::Peek && peekActive && canPeekReveal()))
+        echo = QLineEdit::Normal;
+    q->setEchoMode(echo);
+}
+
+void PasswordBoxPrivate::updateRevealButtonState()
+{
+    const bool available = mode == PasswordBox::Peek && canPeekReveal();
+    revealButton->setVisible(available);
+    revealButton->setEnabled(available);
+    revealButton->setIconGlyph(peekActive ? Typography::Icons::Hide : Typography::Icons::View, 16,
+        Typography::FontFamily::VeloraIcons);
+    updateRevealButtonGeometry();
+}
+
+void PasswordBoxPrivate::updateRevealButtonGeometry()
+{
+    revealButton->setFixedSize(kRevealButtonSize, kRevealButtonSize);
+    auto &anchors = revealButton->anchors();
+    anchors.right = { q, AnchorLayout::Right, -kRevealButtonGap };
+    anchors.verticalCenter = { q, AnchorLayout::VerticalCenter, inputTop() / 2 };
+    layout->invalidate();
+    layout->setGeometry(q->rect());
+}
+
+void PasswordBoxPrivate::setPeekActive(bool active)
+{
+    const bool granted = active && mode == PasswordBox::Peek && canPeekReveal();
+    if (granted == peekActive) {
+        updateEchoMode();
+        updateRevealButtonState();
+        return;
+    }
+    peekActive = granted;
+    updateEchoMode();
+    updateRevealButtonState();
+    q->update();
+}
+
+void PasswordBoxPrivate::paintHeader(QPainter &painter)
+{
+    const auto &colors = q->themeColorsRef();
+    painter.setFont(q->themeFont(Typography::FontRole::Body).toQFont());
+    painter.setPen(q->isEnabled() ? colors.textPrimary : colors.textDisabled);
+    const QRect rect(0, 0, q->width(), kHeaderLineHeight);
+    const QString text = painter.fontMetrics().elidedText(header, Qt::ElideRight, rect.width());
+    painter.drawText(rect, Qt::AlignLeft | Qt::AlignVCenter, text);
+}
+
+void PasswordBoxPrivate::paintInputFrame(QPainter &painter)
+{
+    detail::FrameState state;
+    state.disabled = !q->isEnabled();
+    state.readOnly = q->isReadOnly();
+    state.focused = focused;
+    state.pressed = pressed;
+    state.hovered = hovered;
+    const auto look
+        = detail::frameLook(q->themeColorsRef(), q->effectiveThemeUsesDarkAppearance(), state, 2, 1);
+    detail::paintFrame(painter, QRectF(inputRect()), look, q->themeRadius().control, false);
+}
+
+PasswordBox::PasswordBox(QWidget *parent)
+    : LineEdit(parent)
+    , d(std::make_unique<PasswordBoxPrivate>(this))
+{
+    setAttribute(Qt::WA_Hover);
+    setClearButtonEnabled(false);
+    setFrameVisible(false);
+    setEchoMode(QLineEdit::Password);
+    setFixedHeight(d->totalPreferredHeight());
+
+    d->initializeRevealButton();
+
+    connect(this, &QLineEdit::textChanged, this, [this](const QString &text) {
+        if (text.isEmpty())
+            d->setPeekActive(false);
+        d->updateRevealButtonState();
+        d->updateTextMargins();
+        Q_EMIT passwordChanged(text);
+    });
+
+    d->updateHeaderTextMargins();
+    d->updateTextMargins();
+    d->updateRevealButtonState();
+    d->updateEchoMode();
+}
+
+PasswordBox::~PasswordBox() = default;
+
+QString PasswordBox::password() const
+{
+    return text();
+}
+
+void PasswordBox::setPassword(const QString &password)
+{
+    QLineEdit::setText(password);
+}
+
+QString PasswordBox::header() const
+{
+    return d->header;
+}
+
+void PasswordBox::setHeader(const QString &header)
+{
+    if (d->header == header)
+        return;
+    d->header = header;
+    setFixedHeight(d->totalPreferredHeight());
+    d->updateHeaderTextMargins();
+    d->updateRevealButtonGeometry();
+    updateGeometry();
+    update();
+    Q_EMIT headerChanged();
+}
+
+PasswordBox::PasswordRevealMode PasswordBox::passwordRevealMode() const
+{
+    return d->mode;
+}
+
+void PasswordBox::setPasswordRevealMode(PasswordRevealMode mode)
+{
+    if (d->mode == mode)
+        return;
+    d->mode = mode;
+    if (mode != Peek)
+        d->peekActive = false;
+    d->updateEchoMode();
+    d->updateRevealButtonState();
+    d->updateTextMargins();
+    update();
+    Q_EMIT passwordRevealModeChanged();
+}
+
+QSize PasswordBox::sizeHint() const
+{
+    return QSize(std::max(QLineEdit::sizeHint().width(), 160), d->totalPreferredHeight());
+}
+
+QSize PasswordBox::minimumSizeHint() const
+{
+    const QSize hint = sizeHint();
+    return QSize(std::max(hint.width(), 120), hint.height());
+}
+
+bool PasswordBox::eventFilter(QObject *watched, QEvent *event)
+{
+    if (d && watched == d->revealButton) {
+        if (event->type() == QEvent::MouseButtonRelease) {
+            d->setPeekActive(false);
+            setFocus(Qt::MouseFocusReason);
+        } else if (event->type() == QEvent::Leave) {
+            d->setPeekActive(false);
+        }
+    }
+    return false;
+}
+
+void PasswordBox::focusInEvent(QFocusEvent *event)
+{
+    d->focused = true;
+    LineEdit::focusInEvent(event);
+    update();
+}
+
+void PasswordBox::focusOutEvent(QFocusEvent *event)
+{
+    d->focused = false;
+    d->setPeekActive(false);
+    LineEdit::focusOutEvent(event);
+    update();
+}
+
+void PasswordBox::enterEvent(QEnterEvent *event)
+{
+    d->hovered = true;
+    LineEdit::enterEvent(event);
+    update();
+}
+
+void PasswordBox::leaveEvent(QEvent *event)
+{
+    d->hovered = false;
+    LineEdit::leaveEvent(event);
+    update();
+}
+
+void PasswordBox::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton && isEnabled() && !isReadOnly()) {
+        d->pressed = true;
+        update();
+    }
+    // A drag of the selection would carry the clear text while peeking; the application's drag
+    // setting is kept and only bypassed for this press.
+    const bool suppressDrag = dragEnabled() && !d->allowsCopy();
+    if (suppressDrag)
+        setDragEnabled(false);
+    QLineEdit::mousePressEvent(event);
+    if (suppressDrag)
+        setDragEnabled(true);
+}
+
+void PasswordBox::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (d->pressed) {
+        d->pressed = false;
+        update();
+    }
+    QLineEdit::mouseReleaseEvent(event);
+}
+
+void PasswordBox::keyPressEvent(QKeyEvent *event)
+{
+    // Peeking switches to normal echo, in which QLineEdit would copy the clear text.
+    if (!d->allowsCopy() && (event->matches(QKeySequence::Copy) || event->matches(QKeySequence::Cut))) {
+        event->accept();
+        return;
+    }
+    LineEdit::keyPressEvent(event);
+}
+
+void PasswordBox::paintEvent(QPaintEvent *event)
+{
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        if (!d->header.isEmpty())
+            d->paintHeader(painter);
+        d->paintInputFrame(painter);
+    }
+    LineEdit::paintEvent(event);
+}
+
+void PasswordBox::resizeEvent(QResizeEvent *event)
+{
+    LineEdit::resizeEvent(event);
+    d->updateRevealButtonGeometry();
+}
+
+void PasswordBox::contextMenuEvent(QContextMenuEvent *event)
+{
+    if (d->mode != Visible)
+        d->setPeekActive(false);
+    LineEdit::contextMenuEvent(event);
+}
+
+void PasswordBox::changeEvent(QEvent *event)
+{
+    LineEdit::changeEvent(event);
+    if (!d || !d->revealButton)
+        return;
+    if (event->type() == QEvent::EnabledChange || event->type() == QEvent::ReadOnlyChange) {
+        if (!d->canPeekReveal())
+            d->setPeekActive(false);
+        d->updateRevealButtonState();
+        d->updateTextMargins();
+        d->updateEchoMode();
+        update();
+    }
+}
+
+void PasswordBox::onThemeUpdated()
+{
+    LineEdit::onThemeUpdated();
+    if (!d || !d->revealButton)
+        return;
+    d->revealButton->onThemeUpdated();
+    update();
+}
+
+} // namespace velora::textfields

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "textfields/PasswordBox.h"
+
+#include <QtCore/QRect>
+
+namespace velora {
+class AnchorLayout;
+}
+
+namespace velora::basicinput {
+class Button;
+}
+
+namespace velora::textfields {
+
+class PasswordBoxPrivate
+{
+public:
+    static constexpr int kHeaderLineHeight = 20;
+    static constexpr int kHeaderInputTop = 28;
+    static constexpr int kInputHeight = 32;
+    static constexpr int kRevealButtonSize = 24;
+    static constexpr int kRevealButtonGap = 4;
+    // Right text padding that keeps the text clear of the reveal button.
+    static constexpr int kRevealTextPadding = 38;
+
+    explicit PasswordBoxPrivate(PasswordBox *owner);
+
+    int inputTop() const;
+    QRect inputRect() const;
+    int totalPreferredHeight() const;
+    bool canPeekReveal() const;
+    bool allowsCopy() const;
+
+    void initializeRevealButton();
+    void updateHeaderTextMargins();
+    void updateTextMargins();
+    void updateEchoMode();
+    void updateRevealButtonState();
+    void updateRevealButtonGeometry();
+    void setPeekActive(bool active);
+    void paintHeader(QPainter &painter);
+    void paintInputFrame(QPainter &painter);
+
+    PasswordBox *const q;
+    QString header;
+    PasswordBox::PasswordRevealMode mode = PasswordBox::Peek;
+    basicinput::Button *revealButton = nullptr;
+    AnchorLayout *layout = nullptr;
+    bool peekActive = false;
+    bool hovered = false;
+    bool focused = false;
+    bool pressed = false;
+};
+
+} // namespace velora::textfields

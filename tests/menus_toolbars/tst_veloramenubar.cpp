@@ -1,0 +1,643 @@
+#include "MenuTestSupport.h"
+#include "TestRunner.h"
+
+#include "core/Resources.h"
+#include "dialogs_flyouts/overlay/Presentation.h"
+#include "menus_toolbars/VeloraMenu.h"
+#include "menus_toolbars/VeloraMenuBar.h"
+#include "menus_toolbars/VeloraMenuBar_p.h"
+
+#include <QtGui/QAction>
+#include <QtGui/QFontMetrics>
+#include <QtTest/QSignalSpy>
+#include <QtTest/QTest>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QMenu>
+#include <QtWidgets/QVBoxLayout>
+
+using velora::menus_toolbars::VeloraMenu;
+using velora::menus_toolbars::VeloraMenuBar;
+using namespace zuzezuza::test;
+namespace detail = velora::menus_toolbars::detail;
+
+namespace {
+
+class CountingAction : public QAction
+{
+public:
+    using QAction::QAction;
+    int changedConnections() const { return receivers(SIGNAL(changed())); }
+};
+
+// A window holding a bar with File, Edit (both with plain menus), Help (a plain action) and a
+// disabled View item with a menu, above a line edit.
+struct BarWindow
+{
+    BarWindow()
+    {
+        auto *layout = new QVBoxLayout(&window);
+        layout->setContentsMargins(0, 0, 0, 0);
+        bar = new VeloraMenuBar(&window);
+        layout->addWidget(bar);
+        edit = new QLineEdit(&window);
+        layout->addWidget(edit);
+        layout->addStretch(1);
+
+        file = bar->addMenu(QStringLiteral("&File"));
+        file->addAction(QStringLiteral("Open"));
+        edit_ = bar->addMenu(QStringLiteral("&Edit"));
+        edit_->addAction(QStringLiteral("Copy"));
+        view = bar->addMenu(QStringLiteral("&View"));
+        view->addAction(QStringLiteral("Zoom"));
+        view->menuAction()->setEnabled(false);
+        help = bar->addAction(QStringLiteral("&Help"));
+        window.resize(480, 200);
+    }
+
+    bool show()
+    {
+        window.show();
+        window.activateWindow();
+        return QTest::qWaitForWindowActive(&window);
+    }
+
+    QPoint centreOf(QAction *action) const { return bar->veloraActionGeometry(action).center(); }
+
+    // Pointer input through the window system, as a real pointer arrives: an open menu holding the
+    // pointer grab sees it first.
+    QPoint inWindow(const QPoint &barPos) const { return bar->mapTo(&window, barPos); }
+    void move(const QPoint &barPos) const { QTest::mouseMove(window.windowHandle(), inWindow(barPos)); }
+    void press(const QPoint &barPos) const
+    {
+        QTest::mousePress(window.windowHandle(), Qt::LeftButton, {}, inWindow(barPos));
+    }
+    void release(const QPoint &barPos) const
+    {
+        QTest::mouseRelease(window.windowHandle(), Qt::LeftButton, {}, inWindow(barPos));
+    }
+    void click(const QPoint &barPos) const
+    {
+        press(barPos);
+        release(barPos);
+    }
+
+    QWidget window;
+    VeloraMenuBar *bar = nullptr;
+    QLineEdit *edit = nullptr;
+    QMenu *file = nullptr;
+    QMenu *edit_ = nullptr;
+    QMenu *view = nullptr;
+    QAction *help = nullptr;
+};
+
+} // namespace
+
+class VeloraMenuBarTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void defaults();
+    void staysInTheWindow();
+    void itemLayout();
+    void rowPlacementByHeight_data();
+    void rowPlacementByHeight();
+    void layoutFollowsActionChanges();
+    void backgroundVisible();
+    void paintsItemStates();
+    void displayText_data();
+    void displayText();
+    void accessKeyOfText_data();
+    void accessKeyOfText();
+    void clickOpensTheMenuBelowTheItem();
+    void menuFollowsThePresentedBar();
+    void clickTriggersPlainActions();
+    void pressOnDisabledItemOpensNothing();
+    void pointerMovesTheOpenMenuAlong();
+    void clickOnTheOpenItemClosesItsMenu();
+    void altLetterActivatesByAccessKey_data();
+    void altLetterActivatesByAccessKey();
+    void qtMnemonicShortcutsUseTheBarsItems();
+    void navigationKeys();
+    void navigationWithoutEnabledItems();
+    void escapeClosesTheOpenMenu();
+    void removingTheOpenItemKeepsItsMenuOpen();
+    void oneChangeConnectionPerAction();
+};
+
+void VeloraMenuBarTest::initTestCase()
+{
+    velora::initializeResources();
+}
+
+void VeloraMenuBarTest::init()
+{
+    resetMenuThemeState();
+}
+
+void VeloraMenuBarTest::cleanup()
+{
+    // A menu left open by a failed check would hold the pointer grab for the next test.
+    while (QWidget *popup = QApplication::activePopupWidget())
+        popup->close();
+}
+
+void VeloraMenuBarTest::defaults()
+{
+    VeloraMenuBar bar;
+    QCOMPARE(bar.fontStyle(), Typography::FontRole::Body);
+    QVERIFY(bar.backgroundVisible());
+    QVERIFY(bar.isBackgroundVisible());
+    QVERIFY(bar.testAttribute(Qt::WA_Hover));
+    QVERIFY(bar.testAttribute(Qt::WA_MouseTracking));
+    QCOMPARE(bar.focusPolicy(), Qt::StrongFocus);
+    QCOMPARE(bar.font(), bar.themeFont(Typography::FontRole::Body).toQFont());
+    QCOMPARE(bar.sizeHint(), QSize(0, 32));
+    QVERIFY(!bar.hoveredAction());
+    QVERIFY(!bar.focusedAction());
+    QVERIFY(!bar.openAction());
+
+    QSignalSpy spy(&bar, &VeloraMenuBar::fontStyleChanged);
+    bar.setFontStyle(Typography::FontRole::BodyLarge);
+    bar.setFontStyle(Typography::FontRole::BodyLarge);
+    QCOMPARE(spy.count(), 1);
+    QCOMPARE(bar.font(), bar.themeFont(Typography::FontRole::BodyLarge).toQFont());
+}
+
+void VeloraMenuBarTest::staysInTheWindow()
+{
+    // Even where the desktop offers a global menu, the painted bar remains a widget of the window.
+    VeloraMenuBar bar;
+    QVERIFY(!bar.isNativeMenuBar());
+    QMenu menu(QStringLiteral("File"));
+    bar.addMenu(&menu);
+    QVERIFY(!bar.isNativeMenuBar());
+}
+
+void VeloraMenuBarTest::itemLayout()
+{
+    VeloraMenuBar bar;
+    QAction *x = bar.addAction(QStringLiteral("X"));
+    QAction *edit = bar.addAction(QStringLiteral("&Edit && more\tignored"));
+    QAction *hidden = bar.addAction(QStringLiteral("Hidden"));
+    hidden->setVisible(false);
+    QAction *last = bar.addAction(QStringLiteral("Last"));
+    bar.resize(400, 32);
+
+    const QFontMetrics metrics(bar.font());
+    const QRect first = bar.veloraActionGeometry(x);
+    QCOMPARE(first, QRect(0, 0, 32, 32));
+    const QRect second = bar.veloraActionGeometry(edit);
+    QCOMPARE(second.left(), first.right() + 1 + 4);
+    QCOMPARE(second.width(), metrics.horizontalAdvance(QStringLiteral("Edit & more")) + 16);
+    QVERIFY(bar.veloraActionGeometry(hidden).isNull());
+    QCOMPARE(bar.veloraActionGeometry(last).left(), second.right() + 1 + 4);
+    QVERIFY(bar.veloraActionGeometry(nullptr).isNull());
+    QCOMPARE(bar.sizeHint(), QSize(bar.veloraActionGeometry(last).right() + 1, 32));
+}
+
+void VeloraMenuBarTest::rowPlacementByHeight_data()
+{
+    QTest::addColumn<int>("height");
+    QTest::addColumn<QMargins>("margins");
+    QTest::addColumn<int>("top");
+    QTest::newRow("lower than an item") << 20 << QMargins() << 0;
+    QTest::newRow("lower, with margins") << 20 << QMargins(6, 3, 0, 0) << 3;
+    QTest::newRow("exactly an item") << 32 << QMargins() << 0;
+    QTest::newRow("higher: centred") << 48 << QMargins() << 8;
+    QTest::newRow("higher, with margins") << 48 << QMargins(6, 3, 0, 0) << 11;
+}
+
+void VeloraMenuBarTest::rowPlacementByHeight()
+{
+    QFETCH(int, height);
+    QFETCH(QMargins, margins);
+    QFETCH(int, top);
+    VeloraMenuBar bar;
+    bar.setContentsMargins(margins);
+    QAction *action = bar.addAction(QStringLiteral("File"));
+    bar.resize(300, height);
+    const QRect item = bar.veloraActionGeometry(action);
+    QCOMPARE(item.top(), top);
+    QCOMPARE(item.left(), margins.left());
+    QCOMPARE(item.height(), 32);
+}
+
+void VeloraMenuBarTest::layoutFollowsActionChanges()
+{
+    VeloraMenuBar bar;
+    QAction *file = bar.addAction(QStringLiteral("File"));
+    QAction *edit = bar.addAction(QStringLiteral("Edit"));
+    bar.resize(300, 32);
+    const int before = bar.veloraActionGeometry(edit).left();
+    file->setText(QStringLiteral("File with a much longer name"));
+    QVERIFY(bar.veloraActionGeometry(edit).left() > before);
+    file->setVisible(false);
+    QCOMPARE(bar.veloraActionGeometry(edit).left(), 0);
+
+    // A theme font change re-measures the row.
+    file->setVisible(true);
+    const int width = bar.veloraActionGeometry(file).width();
+    bar.setFontStyle(Typography::FontRole::Title);
+    QVERIFY(bar.veloraActionGeometry(file).width() > width);
+}
+
+void VeloraMenuBarTest::backgroundVisible()
+{
+    QWidget parent;
+    auto *bar = new VeloraMenuBar(&parent);
+    bar->resize(100, 32);
+    QSignalSpy spy(bar, &VeloraMenuBar::backgroundVisibleChanged);
+
+    QImage image(bar->size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::red);
+    bar->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+    QCOMPARE(image.pixelColor(50, 16), bar->themeColors().bgCanvas);
+
+    bar->setBackgroundVisible(false);
+    bar->setBackgroundVisible(false);
+    QCOMPARE(spy.count(), 1);
+    QCOMPARE(spy.first().first().toBool(), false);
+    QVERIFY(!bar->property("backgroundVisible").toBool());
+    image.fill(Qt::red);
+    bar->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+    QCOMPARE(image.pixelColor(50, 16), QColor(Qt::red));
+}
+
+void VeloraMenuBarTest::paintsItemStates()
+{
+    BarWindow w;
+    QJsonObject light;
+    light.insert(QStringLiteral("bgCanvas"), QStringLiteral("#FFFFFFFF"));
+    light.insert(QStringLiteral("subtleSecondary"), QStringLiteral("#0000FFFF"));
+    light.insert(QStringLiteral("subtleTertiary"), QStringLiteral("#FF0000FF"));
+    QVERIFY(w.bar->setThemeOverrides(QJsonObject { { QStringLiteral("light"), light } }));
+    QVERIFY(w.show());
+
+    const auto colourAt = [&](QAction *action) {
+        const QImage image = renderWidget(*w.bar);
+        return image.pixelColor(w.bar->veloraActionGeometry(action).topLeft() + QPoint(3, 16));
+    };
+    QCOMPARE(colourAt(w.help->menu() ? nullptr : w.help), QColor(Qt::white));
+
+    w.move(w.centreOf(w.help));
+    QCOMPARE(w.bar->hoveredAction(), w.help);
+    QCOMPARE(colourAt(w.help), QColor(Qt::blue));
+
+    w.press(w.centreOf(w.help));
+    QCOMPARE(colourAt(w.help), QColor(Qt::red));
+    w.release(w.centreOf(w.help));
+
+    // A disabled item is never highlighted, even under the pointer.
+    w.move(w.centreOf(w.view->menuAction()));
+    QCOMPARE(w.bar->hoveredAction(), w.view->menuAction());
+    QCOMPARE(colourAt(w.view->menuAction()), QColor(Qt::white));
+}
+
+void VeloraMenuBarTest::displayText_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("plain") << "File" << "File";
+    QTest::newRow("mnemonic") << "&File" << "File";
+    QTest::newRow("doubled") << "Tools && more" << "Tools & more";
+    QTest::newRow("trailing") << "Odd&" << "Odd";
+    QTest::newRow("tab") << "&Go\tAlt+G" << "Go";
+}
+
+void VeloraMenuBarTest::displayText()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, shown);
+    QCOMPARE(detail::menuBarDisplayText(text), shown);
+}
+
+void VeloraMenuBarTest::accessKeyOfText_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("property");
+    QTest::addColumn<QChar>("key");
+    QTest::newRow("mnemonic") << "&file" << QString() << QChar(u'F');
+    QTest::newRow("later mnemonic") << "Sa&ve" << QString() << QChar(u'V');
+    QTest::newRow("after a pair") << "A&&B &Tools" << QString() << QChar(u'T');
+    QTest::newRow("pairs only") << "Q&&A" << QString() << QChar();
+    QTest::newRow("trailing") << "Odd&" << QString() << QChar();
+    QTest::newRow("none") << "Help" << QString() << QChar();
+    QTest::newRow("property wins") << "&File" << QStringLiteral(" x ") << QChar(u'X');
+    QTest::newRow("blank property ignored") << "&File" << QStringLiteral("  ") << QChar(u'F');
+}
+
+void VeloraMenuBarTest::accessKeyOfText()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, property);
+    QFETCH(QChar, key);
+    QCOMPARE(detail::menuBarAccessKey(text, property), key);
+}
+
+void VeloraMenuBarTest::clickOpensTheMenuBelowTheItem()
+{
+    BarWindow w;
+    QVERIFY(w.show());
+    QAction *file = w.file->menuAction();
+    w.click(w.centreOf(file));
+    QTRY_VERIFY(w.file->isVisible());
+    QCOMPARE(w.bar->openAction(), file);
+    QCOMPARE(w.bar->focusedAction(), file);
+    QCOMPARE(w.bar->hoveredAction(), file);
+    QVERIFY(w.bar->hasFocus() || QApplication::activePopupWidget() == w.file);
+    const QRect item = w.bar->veloraActionGeometry(file);
+    QCOMPARE(w.file->pos(), w.bar->mapToGlobal(QPoint(item.left(), item.bottom() + 1)));
+
+    w.file->close();
+    QTRY_VERIFY(!w.bar->openAction());
+    QVERIFY(!w.bar->hoveredAction());
+}
+
+void VeloraMenuBarTest::menuFollowsThePresentedBar()
+{
+    BarWindow w;
+    QVERIFY(w.show());
+    // The bar is shown elsewhere than its geometry says, for example inside a transformed view.
+    velora::overlay::presentation::setTransform(w.bar, QTransform::fromTranslate(40, 30));
+    QAction *file = w.file->menuAction();
+    w.bar->setFocus();
+    QTest::keyClick(w.bar, Qt::Key_Down);
+    QTRY_VERIFY(w.file->isVisible());
+    const QRect item = w.bar->veloraActionGeometry(file);
+    const QPoint below(item.left(), item.bottom() + 1);
+    QCOMPARE(w.file->pos(), velora::overlay::presentedPointToGlobal(w.bar, below));
+    QVERIFY(w.file->pos() != w.bar->mapToGlobal(below));
+    w.file->close();
+}
+
+void VeloraMenuBarTest::clickTriggersPlainActions()
+{
+    BarWindow w;
+    QVERIFY(w.show());
+    QSignalSpy triggered(w.help, &QAction::triggered);
+
+    // Released over another item: nothing.
+    w.press(w.centreOf(w.help));
+    w.release(w.centreOf(w.edit_->menuAction()));
+    QCOMPARE(triggered.count(), 0);
+    QVERIFY(!w.edit_->isVisible());
+
+    // Released outside every item: nothing.
+    w.press(w.centreOf(w.help));
+    w.release(QPoint(w.bar->width() - 2, 2));
+    QCOMPARE(triggered.count(), 0);
+
+    w.click(w.centreOf(w.help));
+    QCOMPARE(triggered.count(), 1);
+    QCOMPARE(w.bar->focusedAction(), w.help);
+}
+
+void VeloraMenuBarTest::pressOnDisabledItemOpensNothing()
+{
+    BarWindow w;
+    QVERIFY(w.show());
+    QSignalSpy viewShown(w.view, &QMenu::aboutToShow);
+    QSignalSpy helpTriggered(w.help, &QAction::triggered);
+    const QRect item = w.bar->veloraActionGeometry(w.view->menuAction());
+    // Anywhere across the disabled item, whatever Qt's own item layout would find there.
+    for (int x = item.left(); x <= item.right(); x += 4) {
+        w.click(QPoint(x, item.center().y()));
+        QVERIFY(!QApplication::activePopupWidget());
+    }
+    QCOMPARE(viewShown.count(), 0);
+    QCOMPARE(helpTriggered.count(), 0);
+    QVERIFY(!w.bar->openAction());
+    QVERIFY(w.bar->hasFocus());
+}
+
+void VeloraMenuBarTest::pointerMovesTheOpenMenuAlong()
+{
+    BarWindow w;
+    QVERIFY(w.show());
+    w.click(w.centreOf(w.file->menuAction()));
+    QTRY_VERIFY(w.file->isVisible());
+
+    // The pointer travels along the bar while the open menu holds the pointer grab.
+    w.move(w.centreOf(w.edit_->menuAction()));
+    QTRY_VERIFY(w.edit_->isVisible());
+    QVERIFY(!w.file->isVisible());
+    QCOMPARE(w.bar->openAction(), w.edit_->menuAction());
+
+    // Onto an item without a menu (or a disabled one) only the hover changes.
+    w.move(w.centreOf(w.view->menuAction()));
+    w.move(w.centreOf(w.help));
+    QVERIFY(w.edit_->isVisible());
+    QCOMPARE(w.bar->openAction(), w.edit_->menuAction());
+    w.edit_->close();
+}
+
+void VeloraMenuBarTest::clickOnTheOpenItemClosesItsMenu()
+{
+    BarWindow w;
+    QVERIFY(w.show());
+    QAction *file = w.file->menuAction();
+    w.click(w.centreOf(file));
+    QTRY_VERIFY(w.file->isVisible());
+
+    // Where the platform hands a press that closed a menu on to the widget below, the bar would open
+    // the same menu again; the menu is told not to hand on this press, and only this one.
+    struct HideWatch : QObject
+    {
+        bool noReplayWhenHidden = false;
+        bool eventFilter(QObject *watched, QEvent *event) override
+        {
+            if (event->type() == QEvent::Hide)
+                noReplayWhenHidden = static_cast<QWidget *>(watched)->testAttribute(Qt::WA_NoMouseReplay);
+            return false;
+        }
+    } watch;
+    w.file->installEventFilter(&watch);
+    QSignalSpy shown(w.file, &QMenu::aboutToShow);
+    w.click(w.centreOf(file));
+    QTest::qWait(20);
+    QVERIFY(!w.file->isVisible());
+    QVERIFY(watch.noReplayWhenHidden);
+    QVERIFY(!w.file->testAttribute(Qt::WA_NoMouseReplay));
+    QCOMPARE(shown.count(), 0);
+    QVERIFY(!w.bar->openAction());
+
+    // A press on another item closes the menu without that restriction.
+    w.click(w.centreOf(file));
+    QTRY_VERIFY(w.file->isVisible());
+    w.press(w.centreOf(w.help));
+    QTRY_VERIFY(!w.file->isVisible());
+    QVERIFY(!watch.noReplayWhenHidden);
+    w.release(w.centreOf(w.help));
+}
+
+void VeloraMenuBarTest::altLetterActivatesByAccessKey_data()
+{
+    QTest::addColumn<QString>("accessKey");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("opensEdit");
+    QTest::newRow("mnemonic, upper") << QString() << int(Qt::Key_E) << "E" << true;
+    QTest::newRow("mnemonic, lower text") << QString() << int(Qt::Key_E) << "e" << true;
+    QTest::newRow("mnemonic, no text") << QString() << int(Qt::Key_E) << QString() << true;
+    QTest::newRow("property") << QStringLiteral("x") << int(Qt::Key_X) << "x" << true;
+    QTest::newRow("property hides the mnemonic") << QStringLiteral("x") << int(Qt::Key_E) << "e" << false;
+}
+
+void VeloraMenuBarTest::altLetterActivatesByAccessKey()
+{
+    QFETCH(QString, accessKey);
+    QFETCH(int, key);
+    QFETCH(QString, text);
+    QFETCH(bool, opensEdit);
+    BarWindow w;
+    if (!accessKey.isEmpty())
+        w.edit_->menuAction()->setProperty("accessKey", accessKey);
+    QVERIFY(w.show());
+    w.bar->setFocus();
+
+    QKeyEvent press(QEvent::KeyPress, key, Qt::AltModifier, text);
+    QApplication::sendEvent(w.bar, &press);
+    if (opensEdit) {
+        QTRY_VERIFY(w.edit_->isVisible());
+        QCOMPARE(w.bar->openAction(), w.edit_->menuAction());
+        QCOMPARE(w.bar->focusedAction(), w.edit_->menuAction());
+        w.edit_->close();
+    } else {
+        QTest::qWait(10);
+        QVERIFY(!w.edit_->isVisible());
+    }
+}
+
+void VeloraMenuBarTest::qtMnemonicShortcutsUseTheBarsItems()
+{
+    BarWindow w;
+    w.edit_->menuAction()->setProperty("accessKey", QStringLiteral("x"));
+    QVERIFY(w.show());
+    w.edit->setFocus();
+    QVERIFY(w.edit->hasFocus());
+
+    // Alt+F from anywhere in the window opens File just below the bar's own item.
+    QTest::keyClick(w.edit, Qt::Key_F, Qt::AltModifier);
+    QTRY_VERIFY(w.file->isVisible());
+    QCOMPARE(w.bar->openAction(), w.file->menuAction());
+    const QRect item = w.bar->veloraActionGeometry(w.file->menuAction());
+    QCOMPARE(w.file->pos(), w.bar->mapToGlobal(QPoint(item.left(), item.bottom() + 1)));
+    w.file->close();
+    QTRY_VERIFY(!w.bar->openAction());
+
+    // Edit's access key is X now: its text mnemonic no longer opens it.
+    w.edit->setFocus();
+    QTest::keyClick(w.edit, Qt::Key_E, Qt::AltModifier);
+    QTest::qWait(10);
+    QVERIFY(!w.edit_->isVisible());
+    QVERIFY(!w.bar->openAction());
+}
+
+void VeloraMenuBarTest::navigationKeys()
+{
+    BarWindow w;
+    QVERIFY(w.show());
+    QAction *file = w.file->menuAction();
+    QAction *edit = w.edit_->menuAction();
+    w.bar->setFocus();
+    QCOMPARE(w.bar->focusedAction(), file);
+
+    QTest::keyClick(w.bar, Qt::Key_Right);
+    QCOMPARE(w.bar->focusedAction(), edit);
+    // The disabled View item is skipped.
+    QTest::keyClick(w.bar, Qt::Key_Right);
+    QCOMPARE(w.bar->focusedAction(), w.help);
+    QTest::keyClick(w.bar, Qt::Key_Right);
+    QCOMPARE(w.bar->focusedAction(), file);
+    QTest::keyClick(w.bar, Qt::Key_Left);
+    QCOMPARE(w.bar->focusedAction(), w.help);
+    QTest::keyClick(w.bar, Qt::Key_Home);
+    QCOMPARE(w.bar->focusedAction(), file);
+    QTest::keyClick(w.bar, Qt::Key_End);
+    QCOMPARE(w.bar->focusedAction(), w.help);
+
+    QSignalSpy help(w.help, &QAction::triggered);
+    QTest::keyClick(w.bar, Qt::Key_Return);
+    QCOMPARE(help.count(), 1);
+
+    QTest::keyClick(w.bar, Qt::Key_Home);
+    QTest::keyClick(w.bar, Qt::Key_Down);
+    QTRY_VERIFY(w.file->isVisible());
+    QCOMPARE(w.bar->openAction(), file);
+    w.file->close();
+}
+
+void VeloraMenuBarTest::navigationWithoutEnabledItems()
+{
+    VeloraMenuBar bar;
+    QAction *only = bar.addAction(QStringLiteral("Only"));
+    only->setEnabled(false);
+    bar.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&bar));
+    bar.setFocus();
+    QTest::keyClick(&bar, Qt::Key_Right);
+    QVERIFY(!bar.focusedAction());
+    QTest::keyClick(&bar, Qt::Key_Left);
+    QVERIFY(!bar.focusedAction());
+}
+
+void VeloraMenuBarTest::escapeClosesTheOpenMenu()
+{
+    BarWindow w;
+    QVERIFY(w.show());
+    w.bar->setFocus();
+    QTest::keyClick(w.bar, Qt::Key_Space);
+    QTRY_VERIFY(w.file->isVisible());
+    // Escape reaches the bar when the menu lets it through (here sent to the bar directly).
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(w.bar, &escape);
+    QVERIFY(!w.file->isVisible());
+    QVERIFY(!w.bar->openAction());
+    QVERIFY(!w.bar->hoveredAction());
+}
+
+void VeloraMenuBarTest::removingTheOpenItemKeepsItsMenuOpen()
+{
+    BarWindow w;
+    QVERIFY(w.show());
+    QAction *file = w.file->menuAction();
+    w.click(w.centreOf(file));
+    QTRY_VERIFY(w.file->isVisible());
+    w.bar->removeAction(file);
+    QVERIFY(!w.bar->openAction());
+    QVERIFY(!w.bar->hoveredAction());
+    QVERIFY(!w.bar->focusedAction());
+    QVERIFY(w.file->isVisible());
+    QVERIFY(w.bar->veloraActionGeometry(file).isNull());
+    w.file->close();
+}
+
+void VeloraMenuBarTest::oneChangeConnectionPerAction()
+{
+    VeloraMenuBar bar;
+    CountingAction action(QStringLiteral("File"));
+    for (int i = 0; i < 3; ++i) {
+        bar.addAction(&action);
+        bar.removeAction(&action);
+        bar.addAction(&action);
+    }
+    QCOMPARE(action.changedConnections(), 1);
+    bar.removeAction(&action);
+    QCOMPARE(action.changedConnections(), 0);
+
+    // A removed action's later changes no longer reach the bar's layout.
+    QAction *kept = bar.addAction(QStringLiteral("Kept"));
+    bar.resize(300, 32);
+    const QRect before = bar.veloraActionGeometry(kept);
+    action.setText(QStringLiteral("Renamed while away"));
+    QCOMPARE(bar.veloraActionGeometry(kept), before);
+}
+
+ZUZEZUZA_TEST(VeloraMenuBarTest);
+#include "tst_veloramenubar.moc"

@@ -1,0 +1,217 @@
+"""Menus from Python: VeloraMenu, VeloraMenuItem and VeloraMenuBar — keywords, subclassing, ownership,
+popping up and painting."""
+import gc
+
+import pytest
+from PySide6.QtCore import QElapsedTimer, QEvent, QPoint, QPointF, QSize, Qt
+from PySide6.QtGui import QAction, QColor, QImage, QKeySequence, QMouseEvent
+from PySide6.QtWidgets import QApplication, QMenu, QMenuBar, QVBoxLayout, QWidget, QWidgetAction
+
+from conftest import run_python
+
+
+@pytest.fixture
+def zzr(zz, qapp):
+    """The module with its fonts registered and the Light theme."""
+    zz.initializeResources()
+    zz.setTheme(zz.velora.Theme.Light)
+    yield zz
+    while QApplication.activePopupWidget():
+        QApplication.activePopupWidget().close()
+    zz.setTheme(zz.velora.Theme.Light)
+
+
+def wait_until(condition, timeout_ms=2000):
+    timer = QElapsedTimer()
+    timer.start()
+    while not condition() and timer.elapsed() < timeout_ms:
+        QApplication.processEvents()
+    return condition()
+
+
+def send_mouse(widget, kind, pos, buttons=Qt.MouseButton.NoButton):
+    button = Qt.MouseButton.NoButton if kind == QEvent.Type.MouseMove else Qt.MouseButton.LeftButton
+    event = QMouseEvent(kind, QPointF(pos), QPointF(widget.mapToGlobal(pos)), button, buttons,
+                        Qt.KeyboardModifier.NoModifier)
+    QApplication.sendEvent(widget, event)
+
+
+def click(widget, pos):
+    send_mouse(widget, QEvent.Type.MouseButtonPress, pos, Qt.MouseButton.LeftButton)
+    send_mouse(widget, QEvent.Type.MouseButtonRelease, pos)
+
+
+def opaque_pixels(widget):
+    image = widget.grab().toImage().convertToFormat(QImage.Format.Format_ARGB32)
+    return sum(1 for x in range(0, image.width(), 2) for y in range(0, image.height(), 2)
+               if QColor.fromRgba(image.pixel(x, y)).alpha() == 255)
+
+
+@pytest.mark.parametrize("name, base", [("VeloraMenu", QMenu), ("VeloraMenuItem", QWidgetAction),
+                                        ("VeloraMenuBar", QMenuBar)])
+def test_classes_and_hidden_theme_hook(zz, qapp, name, base):
+    cls = getattr(zz.velora, name)
+    assert cls.__mro__[1] is base
+    assert not any(b.__name__ in ("VeloraElement", "QMLPlus") for b in cls.__mro__)
+    # These controls keep their theme hook to themselves.
+    assert not hasattr(cls, "onThemeUpdated")
+
+
+def test_font_style_signatures_resolve():
+    # A wrong call makes the run time read the signatures, which name Typography.FontRole.
+    result = run_python(
+        "from PySide6 import QtWidgets\nimport _zuzezuza as zz\n"
+        "app = QtWidgets.QApplication([])\n"
+        "for made in (zz.velora.VeloraMenu('m'), zz.velora.VeloraMenuBar(), zz.velora.VeloraMenuItem('i')):\n"
+        "    try:\n        made.setFontStyle(6)\n    except TypeError:\n        print('ok')"
+    )
+    assert result.returncode == 0, result.stderr
+    assert "UNRECOGNIZED" not in result.stderr
+    assert result.stdout.split() == ["ok", "ok", "ok"]
+
+
+def test_menu_keywords_signals_and_rows(zzr):
+    seen = []
+    menu = zzr.velora.VeloraMenu("File", fontStyle=zzr.FontRole.Caption, fontStyleChanged=lambda: seen.append(1))
+    assert menu.title() == "File"
+    assert menu.fontStyle() == zzr.FontRole.Caption
+    assert menu.font().pixelSize() == zzr.fontForRole(zzr.FontRole.Caption).pixelSize()
+    menu.setFontStyle(zzr.FontRole.Body)
+    menu.setFontStyle(zzr.FontRole.Body)
+    assert len(seen) == 1
+    with pytest.raises(TypeError):
+        menu.setFontStyle(1)
+
+    save = menu.addAction("&Save")
+    save.setShortcut(QKeySequence("Ctrl+S"))
+    tabbed = menu.addAction("Export\tCtrl+E")
+    menu.addSeparator()
+    recent = zzr.velora.VeloraMenu("Recent", menu)
+    recent.addAction("a.txt")
+    recent_action = menu.addMenu(recent)
+    assert menu.shortcutTextForAction(save) == QKeySequence("Ctrl+S").toString(QKeySequence.SequenceFormat.NativeText)
+    assert menu.shortcutTextForAction(tabbed) == "Ctrl+E"
+    assert menu.shortcutTextForAction(None) == ""
+    menu.resize(menu.sizeHint())
+    assert menu.itemShortcutGeometry(save).isValid()
+    assert menu.itemSubmenuIndicatorGeometry(recent_action).size() == QSize(24, 24)
+    assert menu.itemSubmenuIndicatorGeometry(save).isNull()
+    menu.setItemLayoutMetrics(-1, 0)
+    assert "padding: 0px 0px;" in menu.styleSheet() and "height: 1px;" in menu.styleSheet()
+
+
+def test_menu_pops_up_paints_and_closes(zzr):
+    owner = QWidget()
+    owner.show()
+    menu = zzr.velora.VeloraMenu("Edit", owner)
+    triggered = []
+    menu.addAction("Undo").triggered.connect(lambda: triggered.append("undo"))
+    menu.popup(QPoint(200, 200))
+    assert wait_until(menu.isVisible)
+    assert menu.isVisible()
+    assert menu.pos() == QPoint(200 - 16, 200 - 12)
+    # The surface fades in with the entrance animation.
+    assert wait_until(lambda: opaque_pixels(menu) > 50)
+    menu.actions()[0].trigger()
+    assert triggered == ["undo"]
+    assert not menu.isVisible()
+    menu.popup(QPoint(200, 200))
+    menu.close()
+    assert not menu.isVisible()
+
+
+def test_menu_subclass_overrides(zzr):
+    class Tall(zzr.velora.VeloraMenu):
+        painted = 0
+
+        def sizeHint(self):
+            return QSize(300, 200)
+
+        def paintEvent(self, event):
+            Tall.painted += 1
+            super().paintEvent(event)
+
+    menu = Tall("Wide")
+    menu.addAction("One")
+    menu.popup(QPoint(150, 150))
+    assert wait_until(menu.isVisible)
+    assert menu.size() == QSize(300, 200)
+    menu.grab()
+    assert Tall.painted > 0
+    menu.close()
+
+
+def test_menu_item(zzr):
+    changes = []
+    item = zzr.velora.VeloraMenuItem("Open", fontStyle=zzr.FontRole.Title, fontStyleChanged=lambda: changes.append(1))
+    assert item.text() == "Open"
+    assert item.fontStyle() == zzr.FontRole.Title
+    assert item.font().pixelSize() == zzr.fontForRole(zzr.FontRole.Title).pixelSize()
+    item.setFontStyle(zzr.FontRole.Caption)
+    assert changes == [1]
+    assert item.defaultWidget() is None
+    menu = zzr.velora.VeloraMenu("File")
+    menu.addAction(item)
+    assert menu.actions() == [item]
+
+
+def test_menu_bar_layout_and_pointer(zzr):
+    window = QWidget()
+    layout = QVBoxLayout(window)
+    layout.setContentsMargins(0, 0, 0, 0)
+    bar = zzr.velora.VeloraMenuBar(window, backgroundVisible=False)
+    layout.addWidget(bar)
+    layout.addStretch(1)
+    assert not bar.isNativeMenuBar()
+    assert not bar.isBackgroundVisible()
+    file_menu = zzr.velora.VeloraMenu("&File", bar)
+    file_menu.addAction("Open")
+    bar.addMenu(file_menu)
+    bar.addAction("&Help")
+    window.resize(400, 120)
+    window.show()
+    assert wait_until(window.isVisible)
+    assert bar.sizeHint().height() == 32
+    first = bar.veloraActionGeometry(file_menu.menuAction())
+    assert first.height() == 32 and first.left() == 0
+
+    click(bar, first.center())
+    assert wait_until(file_menu.isVisible)
+    assert bar.openAction() is file_menu.menuAction()
+    assert bar.focusedAction() is file_menu.menuAction()
+    file_menu.close()
+    assert bar.openAction() is None
+
+
+def test_menu_bar_returned_actions_are_kept_by_the_bar(zzr):
+    window = QWidget()
+    bar = zzr.velora.VeloraMenuBar(window)
+    # The item's action is made natively: Python first meets it through hoveredAction().
+    bar.addMenu("Tools").addAction("Options")
+    bar.resize(300, 32)
+    window.show()
+    assert wait_until(window.isVisible)
+    send_mouse(bar, QEvent.Type.MouseMove, QPoint(10, 16))
+    hovered = bar.hoveredAction()
+    assert hovered.text() == "Tools"
+    hovered.note = "kept"
+    del hovered
+    gc.collect()
+    # The bar keeps the returned object: the same Python object comes back.
+    assert bar.hoveredAction().note == "kept"
+    assert bar.focusedAction() is None and bar.openAction() is None
+
+
+def test_menu_bar_subclass_paints(zzr):
+    class Bar(zzr.velora.VeloraMenuBar):
+        painted = 0
+
+        def paintEvent(self, event):
+            Bar.painted += 1
+            super().paintEvent(event)
+
+    bar = Bar()
+    bar.addAction("File")
+    bar.resize(200, 32)
+    assert opaque_pixels(bar) > 100
+    assert Bar.painted >= 1

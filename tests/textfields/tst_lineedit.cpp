@@ -1,0 +1,408 @@
+#include "TestRunner.h"
+
+#include "TextFieldTestSupport.h"
+
+#include "basicinput/Button.h"
+#include "core/Resources.h"
+#include "textfields/LineEdit.h"
+
+#include <QtCore/QPointer>
+#include <QtGui/QContextMenuEvent>
+#include <QtTest/QSignalSpy>
+#include <QtTest/QTest>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QMenu>
+
+using velora::VeloraElement;
+using velora::basicinput::Button;
+using velora::textfields::LineEdit;
+using namespace zuzezuza::test;
+
+namespace {
+
+Button *clearButtonOf(LineEdit &edit)
+{
+    return edit.findChild<Button *>(QStringLiteral("veloraLineEditClearButton"));
+}
+
+void sendFocus(QWidget &widget, bool in)
+{
+    QFocusEvent event(in ? QEvent::FocusIn : QEvent::FocusOut, Qt::OtherFocusReason);
+    QApplication::sendEvent(&widget, &event);
+}
+
+void sendHover(QWidget &widget, bool in)
+{
+    if (in) {
+        QEnterEvent event(QPointF(2, 2), QPointF(2, 2), QPointF(2, 2));
+        QApplication::sendEvent(&widget, &event);
+    } else {
+        QEvent event(QEvent::Leave);
+        QApplication::sendEvent(&widget, &event);
+    }
+}
+
+enum FrameState { Rest, Hovered, Focused, ReadOnly, Disabled };
+
+} // namespace
+
+class LineEditTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+
+    void defaults();
+    void settersNotifyOnChangeOnly_data();
+    void settersNotifyOnChangeOnly();
+
+    void clearButtonFollowsTextFocusAndHover();
+    void clearButtonClearsAndKeepsFocus();
+    void clearButtonPlacement();
+    void rightPaddingReservesClearButton();
+
+    void frameColours_data();
+    void frameColours();
+    void hiddenFrameLeavesOnlyText();
+    void frameLandsOnDevicePixels();
+
+    void paletteComposesTextOverLayer();
+    void applicationStyleSheetIsReplaced();
+    void themeFontFollowsRole();
+    void contextMenuIsTheNamedEditMenu();
+};
+
+void LineEditTest::initTestCase()
+{
+    QVERIFY(velora::initializeResources());
+}
+
+void LineEditTest::init()
+{
+    resetThemeState();
+}
+
+void LineEditTest::defaults()
+{
+    LineEdit edit;
+    QCOMPARE(edit.contentMargins(), QMargins(8, 4, 8, 4));
+    QCOMPARE(edit.fontRole(), Typography::FontRole::Body);
+    QVERIFY(edit.isClearButtonEnabled());
+    QCOMPARE(edit.clearButtonSize(), 24);
+    QCOMPARE(edit.clearButtonOffset(), QPoint(4, 0));
+    QCOMPARE(edit.focusedBorderWidth(), 2);
+    QCOMPARE(edit.unfocusedBorderWidth(), 1);
+    QVERIFY(edit.isFrameVisible());
+    QVERIFY(!edit.hasFrame());
+    QVERIFY(edit.testAttribute(Qt::WA_Hover));
+
+    Button *clear = clearButtonOf(edit);
+    QVERIFY(clear);
+    QVERIFY(clear->isHidden());
+    QCOMPARE(clear->accessibleName(), QStringLiteral("Clear text"));
+    QCOMPARE(clear->veloraStyle(), Button::Subtle);
+    QCOMPARE(clear->veloraSize(), Button::Small);
+    QCOMPARE(clear->focusPolicy(), Qt::NoFocus);
+    QCOMPARE(clear->iconGlyph(), Typography::Icons::Dismiss);
+    QCOMPARE(clear->size(), QSize(24, 24));
+}
+
+void LineEditTest::settersNotifyOnChangeOnly_data()
+{
+    QTest::addColumn<QByteArray>("property");
+    QTest::addColumn<QVariant>("value");
+
+    QTest::newRow("contentMargins") << QByteArray("contentMargins")
+                                    << QVariant::fromValue(QMargins(1, 2, 3, 4));
+    QTest::newRow("fontRole") << QByteArray("fontRole") << QVariant::fromValue(Typography::FontRole::Title);
+    QTest::newRow("clearButtonEnabled") << QByteArray("clearButtonEnabled") << QVariant(false);
+    QTest::newRow("clearButtonSize") << QByteArray("clearButtonSize") << QVariant(-3);
+    QTest::newRow("clearButtonOffset") << QByteArray("clearButtonOffset") << QVariant(QPoint(6, -2));
+    QTest::newRow("focusedBorderWidth") << QByteArray("focusedBorderWidth") << QVariant(3);
+    QTest::newRow("unfocusedBorderWidth") << QByteArray("unfocusedBorderWidth") << QVariant(0);
+    QTest::newRow("frameVisible") << QByteArray("frameVisible") << QVariant(false);
+}
+
+void LineEditTest::settersNotifyOnChangeOnly()
+{
+    QFETCH(QByteArray, property);
+    QFETCH(QVariant, value);
+
+    LineEdit edit;
+    const QMetaProperty meta = edit.metaObject()->property(edit.metaObject()->indexOfProperty(property));
+    QVERIFY(meta.isValid() && meta.hasNotifySignal());
+    QCOMPARE(meta.enclosingMetaObject(), &LineEdit::staticMetaObject);
+    QSignalSpy spy(&edit, meta.notifySignal());
+
+    QVERIFY(meta.write(&edit, value));
+    QCOMPARE(meta.read(&edit), value);
+    QCOMPARE(spy.count(), 1);
+    QVERIFY(meta.write(&edit, value));
+    QCOMPARE(spy.count(), 1);
+}
+
+void LineEditTest::clearButtonFollowsTextFocusAndHover()
+{
+    LineEdit edit;
+    edit.resize(200, 32);
+    Button *clear = clearButtonOf(edit);
+
+    sendFocus(edit, true);
+    QVERIFY(clear->isHidden());
+    edit.insert(QStringLiteral("a"));
+    QVERIFY(!clear->isHidden());
+
+    sendFocus(edit, false);
+    QVERIFY(clear->isHidden());
+    sendHover(edit, true);
+    QVERIFY(!clear->isHidden());
+    sendHover(edit, false);
+    QVERIFY(clear->isHidden());
+
+    sendHover(edit, true);
+    edit.setReadOnly(true);
+    QVERIFY(clear->isHidden());
+    edit.setReadOnly(false);
+    QVERIFY(!clear->isHidden());
+    edit.setClearButtonEnabled(false);
+    QVERIFY(clear->isHidden());
+}
+
+void LineEditTest::clearButtonClearsAndKeepsFocus()
+{
+    QWidget window;
+    auto *edit = new LineEdit(&window);
+    auto *other = new QLineEdit(&window);
+    edit->setGeometry(0, 0, 200, 32);
+    other->setGeometry(0, 40, 200, 32);
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    edit->setFocus();
+    QTRY_VERIFY(edit->hasFocus());
+    edit->insert(QStringLiteral("secret"));
+    Button *clear = clearButtonOf(*edit);
+    QVERIFY(clear->isVisible());
+
+    QTest::mouseClick(clear, Qt::LeftButton);
+    QVERIFY(edit->text().isEmpty());
+    QVERIFY(edit->hasFocus());
+    QVERIFY(clear->isHidden());
+}
+
+void LineEditTest::clearButtonPlacement()
+{
+    LineEdit edit;
+    edit.resize(200, 40);
+    edit.show();
+    QCOMPARE(clearButtonOf(edit)->geometry(), QRect(200 - 24 - 4, 8, 24, 24));
+
+    edit.setClearButtonOffset(QPoint(10, 3));
+    edit.setClearButtonSize(20);
+    QCOMPARE(clearButtonOf(edit)->geometry(), QRect(200 - 20 - 10, 10 + 3, 20, 20));
+
+    edit.resize(150, 41);
+    QCOMPARE(clearButtonOf(edit)->geometry(), QRect(150 - 20 - 10, 10 + 3, 20, 20));
+}
+
+void LineEditTest::rightPaddingReservesClearButton()
+{
+    LineEdit edit;
+    QVERIFY(clearButtonOf(edit)->isHidden());
+    QVERIFY(edit.styleSheet().contains(QLatin1String("padding-right: 36px;")));
+    edit.setClearButtonEnabled(false);
+    QVERIFY(edit.styleSheet().contains(QLatin1String("padding-right: 8px;")));
+    edit.setContentMargins(QMargins(3, 5, 7, 9));
+    for (const char *part :
+        { "padding-left: 3px;", "padding-right: 7px;", "padding-top: 5px;", "padding-bottom: 9px;" })
+        QVERIFY2(edit.styleSheet().contains(QLatin1String(part)), part);
+
+    // The padding really moves the text: the cursor starts further in with a wider left margin.
+    LineEdit narrow;
+    narrow.resize(200, 32);
+    LineEdit wide;
+    wide.resize(200, 32);
+    wide.setContentMargins(QMargins(30, 4, 8, 4));
+    narrow.show();
+    wide.show();
+    const auto cursorX
+        = [](const LineEdit &edit) { return edit.inputMethodQuery(Qt::ImCursorRectangle).toRect().x(); };
+    QCOMPARE(cursorX(wide) - cursorX(narrow), 22);
+}
+
+void LineEditTest::frameColours_data()
+{
+    QTest::addColumn<int>("state");
+    QTest::addColumn<bool>("dark");
+    QTest::addColumn<QByteArray>("fill");
+    QTest::addColumn<QByteArray>("outline");
+    QTest::addColumn<QByteArray>("bottom");
+    QTest::addColumn<int>("bottomWidth");
+
+    for (const bool dark : { false, true }) {
+        const char *theme = dark ? "dark" : "light";
+        QTest::addRow("rest %s", theme) << int(Rest) << dark << QByteArray("controlDefault")
+                                        << QByteArray("strokeDefault") << QByteArray("strokeDivider") << 1;
+        QTest::addRow("hovered %s", theme)
+            << int(Hovered) << dark << QByteArray("controlSecondary") << QByteArray("strokeSecondary")
+            << QByteArray("strokeSecondary") << 1;
+        QTest::addRow("focused %s", theme)
+            << int(Focused) << dark << QByteArray(dark ? "bgSolid" : "controlDefault")
+            << QByteArray("strokeSecondary") << QByteArray("accentDefault") << 2;
+        QTest::addRow("read-only %s", theme) << int(ReadOnly) << dark << QByteArray("controlAltSecondary")
+                                             << QByteArray("strokeDefault") << QByteArray() << 0;
+        QTest::addRow("disabled %s", theme) << int(Disabled) << dark << QByteArray("controlDisabled")
+                                            << QByteArray("strokeDivider") << QByteArray() << 0;
+    }
+}
+
+void LineEditTest::frameColours()
+{
+    QFETCH(int, state);
+    QFETCH(bool, dark);
+    QFETCH(QByteArray, fill);
+    QFETCH(QByteArray, outline);
+    QFETCH(QByteArray, bottom);
+    QFETCH(int, bottomWidth);
+
+    if (dark)
+        VeloraElement::setTheme(VeloraElement::Theme::Dark);
+    LineEdit edit;
+    useTokenColours(edit);
+    edit.resize(120, 32);
+    switch (state) {
+    case Hovered:
+        sendHover(edit, true);
+        break;
+    case Focused:
+        sendFocus(edit, true);
+        break;
+    case ReadOnly:
+        edit.setReadOnly(true);
+        break;
+    case Disabled:
+        edit.setEnabled(false);
+        break;
+    }
+
+    const QImage image = renderWidget(edit);
+    const int x = 60;
+    QCOMPARE(QColor(image.pixel(x, 16)), token(fill));
+    QCOMPARE(QColor(image.pixel(x, 0)), token(outline));
+    if (bottom.isEmpty()) {
+        QCOMPARE(QColor(image.pixel(x, 31)), token(outline));
+        QCOMPARE(QColor(image.pixel(x, 30)), token(fill));
+    } else {
+        for (int row = 32 - bottomWidth; row < 32; ++row)
+            QCOMPARE(QColor(image.pixel(x, row)), token(bottom));
+        QCOMPARE(QColor(image.pixel(x, 31 - bottomWidth)), token(fill));
+        // The line keeps clear of the rounded corners.
+        QVERIFY(QColor(image.pixel(1, 31)) != token(bottom));
+    }
+}
+
+void LineEditTest::hiddenFrameLeavesOnlyText()
+{
+    LineEdit edit;
+    useTokenColours(edit);
+    edit.resize(120, 32);
+    edit.setFrameVisible(false);
+    const QImage image = renderWidget(edit);
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x)
+            QCOMPARE(image.pixel(x, y), QColor(Qt::white).rgba());
+    }
+
+    edit.setText(QStringLiteral("Mm"));
+    const QImage withText = renderWidget(edit);
+    bool ink = false;
+    for (int y = 0; y < withText.height() && !ink; ++y) {
+        for (int x = 0; x < withText.width() && !ink; ++x)
+            ink = withText.pixel(x, y) != QColor(Qt::white).rgba();
+    }
+    QVERIFY(ink);
+}
+
+void LineEditTest::frameLandsOnDevicePixels()
+{
+    LineEdit edit;
+    useTokenColours(edit);
+    edit.resize(100, 32);
+    sendFocus(edit, true);
+
+    const QImage image = renderWidget(edit, 1.5);
+    QCOMPARE(image.size(), QSize(150, 48));
+    const int x = 75;
+    // 1 px outline -> 2 device pixels, 2 px focus line -> 3 device pixels, each on whole pixels.
+    QCOMPARE(QColor(image.pixel(x, 0)), token("strokeSecondary"));
+    QCOMPARE(QColor(image.pixel(x, 1)), token("strokeSecondary"));
+    QCOMPARE(QColor(image.pixel(x, 2)), token("controlDefault"));
+    for (int row = 45; row < 48; ++row)
+        QCOMPARE(QColor(image.pixel(x, row)), token("accentDefault"));
+    QCOMPARE(QColor(image.pixel(x, 44)), token("controlDefault"));
+}
+
+void LineEditTest::paletteComposesTextOverLayer()
+{
+    LineEdit edit;
+    edit.setThemeOverrides(QJsonObject { { "light",
+        QJsonObject { { "textPrimary", "#FF000080" }, { "bgLayerAlt", "#0000FF" },
+            { "textDisabled", "#0000FF40" }, { "accentDefault", "#123456" },
+            { "textOnAccent", "#654321" } } } });
+    const QPalette palette = edit.palette();
+    const QColor text = palette.color(QPalette::Active, QPalette::Text);
+    QCOMPARE(text.alpha(), 255);
+    QVERIFY(qAbs(text.red() - 128) <= 1 && text.green() == 0 && qAbs(text.blue() - 127) <= 1);
+    QCOMPARE(palette.color(QPalette::Disabled, QPalette::Text), QColor(0, 0, 255, 0x40));
+    QCOMPARE(palette.color(QPalette::Active, QPalette::Base).alpha(), 0);
+    QCOMPARE(palette.color(QPalette::Inactive, QPalette::Highlight), QColor(0x12, 0x34, 0x56));
+    QCOMPARE(palette.color(QPalette::Inactive, QPalette::HighlightedText), QColor(0x65, 0x43, 0x21));
+    QVERIFY(edit.styleSheet().contains(QLatin1String("selection-background-color: #ff123456;")));
+}
+
+void LineEditTest::applicationStyleSheetIsReplaced()
+{
+    LineEdit edit;
+    edit.setStyleSheet(QStringLiteral("QLineEdit { color: red; }"));
+    const QPalette before = edit.palette();
+    edit.setFrameVisible(false); // not a style setter
+    QCOMPARE(edit.styleSheet(), QStringLiteral("QLineEdit { color: red; }"));
+    VeloraElement::setTheme(VeloraElement::Theme::Dark);
+    QVERIFY(edit.styleSheet().contains(QLatin1String("background: transparent;")));
+    QVERIFY(!edit.styleSheet().contains(QLatin1String("color: red")));
+    QVERIFY(edit.palette().color(QPalette::Text) != before.color(QPalette::Text));
+}
+
+void LineEditTest::themeFontFollowsRole()
+{
+    LineEdit edit;
+    QCOMPARE(edit.font().pixelSize(), edit.themeFont(Typography::FontRole::Body).pixelSize);
+    edit.setFont(QFont(QStringLiteral("Serif"), 30));
+    edit.setFontRole(Typography::FontRole::Title);
+    QCOMPARE(edit.font().pixelSize(), edit.themeFont(Typography::FontRole::Title).pixelSize);
+    QCOMPARE(edit.font().family(), edit.themeFont(Typography::FontRole::Title).family);
+}
+
+void LineEditTest::contextMenuIsTheNamedEditMenu()
+{
+    LineEdit edit;
+    edit.setText(QStringLiteral("text"));
+    QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5), QPoint(50, 50));
+    QApplication::sendEvent(&edit, &event);
+    QVERIFY(event.isAccepted());
+    QMenu *menu = nullptr;
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        if (widget->objectName() == QLatin1String("VeloraLineEdit.ContextMenu") && widget->isVisible())
+            menu = qobject_cast<QMenu *>(widget);
+    }
+    QVERIFY(menu);
+    QTRY_VERIFY(menu->isVisible());
+    QPointer<QMenu> guard(menu);
+    menu->close();
+    QTRY_VERIFY(!guard);
+}
+
+ZUZEZUZA_TEST(LineEditTest);
+#include "tst_lineedit.moc"

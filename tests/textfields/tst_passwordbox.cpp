@@ -1,0 +1,406 @@
+#include "TestRunner.h"
+
+#include "TextFieldTestSupport.h"
+
+#include "basicinput/Button.h"
+#include "core/Resources.h"
+#include "textfields/PasswordBox.h"
+
+#include <QtGui/QClipboard>
+#include <QtGui/QContextMenuEvent>
+#include <QtTest/QSignalSpy>
+#include <QtTest/QTest>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QMenu>
+
+using velora::basicinput::Button;
+using velora::textfields::PasswordBox;
+using namespace zuzezuza::test;
+
+namespace {
+
+// A shown, active window holding one password box with focus, so that real focus changes happen.
+struct Fixture
+{
+    Fixture()
+    {
+        box = new PasswordBox(&window);
+        other = new QLineEdit(&window);
+        box->setGeometry(0, 0, 200, 32);
+        other->setGeometry(0, 80, 200, 32);
+        window.resize(220, 120);
+        window.show();
+        window.activateWindow();
+    }
+
+    bool ready()
+    {
+        if (!QTest::qWaitForWindowActive(&window))
+            return false;
+        box->setFocus();
+        return QTest::qWaitFor([this] { return box->hasFocus(); });
+    }
+
+    Button *reveal() const { return box->findChild<Button *>(QStringLiteral("PasswordBoxRevealButton")); }
+
+    void startPeek() const { QTest::mousePress(reveal(), Qt::LeftButton); }
+
+    QWidget window;
+    PasswordBox *box = nullptr;
+    QLineEdit *other = nullptr;
+};
+
+enum PeekEnd { Release, LeaveButton, FocusOut, ContextMenu, EmptyText, ReadOnly, Disabled, ModeHidden };
+
+} // namespace
+
+class PasswordBoxTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void defaults();
+    void revealButtonAndPaddingFollowText();
+    void holdingRevealShowsPassword();
+    void peekEnds_data();
+    void peekEnds();
+    void revealModes();
+    void headerGrowsHeightAndKeepsButtonCentred();
+    void passwordPropertyAndSignals();
+
+    void inputFrameColours_data();
+    void inputFrameColours();
+
+    void clipboardNeverGetsHiddenText_data();
+    void clipboardNeverGetsHiddenText();
+    void selectionDragNeedsVisibleMode_data();
+    void selectionDragNeedsVisibleMode();
+};
+
+void PasswordBoxTest::initTestCase()
+{
+    QVERIFY(velora::initializeResources());
+}
+
+void PasswordBoxTest::init()
+{
+    resetThemeState();
+}
+
+void PasswordBoxTest::cleanup()
+{
+    QApplication::clipboard()->clear();
+}
+
+void PasswordBoxTest::defaults()
+{
+    PasswordBox box;
+    QCOMPARE(box.passwordRevealMode(), PasswordBox::Peek);
+    QVERIFY(box.header().isEmpty());
+    QCOMPARE(box.echoMode(), QLineEdit::Password);
+    QCOMPARE(box.height(), 32);
+    QCOMPARE(box.minimumHeight(), 32);
+    QCOMPARE(box.maximumHeight(), 32);
+    QVERIFY(!box.isClearButtonEnabled());
+    QVERIFY(!box.isFrameVisible());
+    QCOMPARE(box.sizeHint().height(), 32);
+    QVERIFY(box.sizeHint().width() >= 160);
+    QVERIFY(box.minimumSizeHint().width() >= 120);
+
+    Button *reveal = box.findChild<Button *>(QStringLiteral("PasswordBoxRevealButton"));
+    QVERIFY(reveal);
+    QCOMPARE(reveal->veloraStyle(), Button::Subtle);
+    QCOMPARE(reveal->veloraLayout(), Button::IconOnly);
+    QCOMPARE(reveal->veloraSize(), Button::Small);
+    QCOMPARE(reveal->focusPolicy(), Qt::NoFocus);
+    QCOMPARE(reveal->iconGlyph(), Typography::Icons::View);
+    QVERIFY(reveal->isHidden());
+}
+
+void PasswordBoxTest::revealButtonAndPaddingFollowText()
+{
+    Fixture f;
+    QVERIFY(f.ready());
+    QVERIFY(!f.reveal()->isVisible());
+    QCOMPARE(f.box->contentMargins().right(), 8);
+
+    QTest::keyClick(f.box, Qt::Key_A);
+    QVERIFY(f.reveal()->isVisible());
+    QCOMPARE(f.box->contentMargins().right(), 38);
+    QCOMPARE(f.reveal()->geometry(), QRect(200 - 4 - 24, 4, 24, 24));
+}
+
+void PasswordBoxTest::holdingRevealShowsPassword()
+{
+    Fixture f;
+    QVERIFY(f.ready());
+    f.box->setPassword(QStringLiteral("hunter2"));
+
+    f.startPeek();
+    QCOMPARE(f.box->echoMode(), QLineEdit::Normal);
+    QCOMPARE(f.reveal()->iconGlyph(), Typography::Icons::Hide);
+    QVERIFY(f.box->hasFocus());
+
+    QTest::mouseRelease(f.reveal(), Qt::LeftButton);
+    QCOMPARE(f.box->echoMode(), QLineEdit::Password);
+    QCOMPARE(f.reveal()->iconGlyph(), Typography::Icons::View);
+    QVERIFY(f.box->hasFocus());
+}
+
+void PasswordBoxTest::peekEnds_data()
+{
+    QTest::addColumn<int>("end");
+    QTest::newRow("release") << int(Release);
+    QTest::newRow("pointer leaves the button") << int(LeaveButton);
+    QTest::newRow("focus leaves the box") << int(FocusOut);
+    QTest::newRow("context menu") << int(ContextMenu);
+    QTest::newRow("text cleared") << int(EmptyText);
+    QTest::newRow("read-only") << int(ReadOnly);
+    QTest::newRow("disabled") << int(Disabled);
+    QTest::newRow("mode Hidden") << int(ModeHidden);
+}
+
+void PasswordBoxTest::peekEnds()
+{
+    QFETCH(int, end);
+    Fixture f;
+    QVERIFY(f.ready());
+    f.box->setPassword(QStringLiteral("hunter2"));
+    f.startPeek();
+    QCOMPARE(f.box->echoMode(), QLineEdit::Normal);
+
+    switch (end) {
+    case Release:
+        QTest::mouseRelease(f.reveal(), Qt::LeftButton);
+        break;
+    case LeaveButton: {
+        QEvent leave(QEvent::Leave);
+        QApplication::sendEvent(f.reveal(), &leave);
+        break;
+    }
+    case FocusOut:
+        f.other->setFocus();
+        QTRY_VERIFY(!f.box->hasFocus());
+        break;
+    case ContextMenu: {
+        QContextMenuEvent event(QContextMenuEvent::Keyboard, QPoint(5, 5), f.box->mapToGlobal(QPoint(5, 5)));
+        QApplication::sendEvent(f.box, &event);
+        for (QWidget *widget : QApplication::topLevelWidgets()) {
+            if (auto *menu = qobject_cast<QMenu *>(widget))
+                menu->close();
+        }
+        break;
+    }
+    case EmptyText:
+        f.box->clear();
+        break;
+    case ReadOnly:
+        f.box->setReadOnly(true);
+        break;
+    case Disabled:
+        f.box->setEnabled(false);
+        break;
+    case ModeHidden:
+        f.box->setPasswordRevealMode(PasswordBox::Hidden);
+        break;
+    }
+    QCOMPARE(f.box->echoMode(), QLineEdit::Password);
+    QCOMPARE(f.reveal()->iconGlyph(), Typography::Icons::View);
+
+    // Peek does not come back by itself, and a refused box cannot start it.
+    if (end == EmptyText || end == ReadOnly || end == Disabled || end == ModeHidden) {
+        QVERIFY(f.reveal()->isHidden());
+        Q_EMIT f.reveal()->pressed();
+        QCOMPARE(f.box->echoMode(), QLineEdit::Password);
+    }
+}
+
+void PasswordBoxTest::revealModes()
+{
+    PasswordBox box;
+    box.setPassword(QStringLiteral("x"));
+    QSignalSpy spy(&box, &PasswordBox::passwordRevealModeChanged);
+    Button *reveal = box.findChild<Button *>(QStringLiteral("PasswordBoxRevealButton"));
+    QVERIFY(!reveal->isHidden());
+
+    box.setPasswordRevealMode(PasswordBox::Visible);
+    QCOMPARE(box.echoMode(), QLineEdit::Normal);
+    QVERIFY(reveal->isHidden());
+    QCOMPARE(box.contentMargins().right(), 8);
+
+    box.setPasswordRevealMode(PasswordBox::Hidden);
+    QCOMPARE(box.echoMode(), QLineEdit::Password);
+    QVERIFY(reveal->isHidden());
+    box.setPasswordRevealMode(PasswordBox::Hidden);
+    QCOMPARE(spy.count(), 2);
+
+    box.setPasswordRevealMode(PasswordBox::Peek);
+    QCOMPARE(box.echoMode(), QLineEdit::Password);
+    QVERIFY(!reveal->isHidden());
+    QCOMPARE(box.contentMargins().right(), 38);
+}
+
+void PasswordBoxTest::headerGrowsHeightAndKeepsButtonCentred()
+{
+    PasswordBox box;
+    box.resize(200, 32);
+    box.setPassword(QStringLiteral("x"));
+    box.show();
+    QSignalSpy spy(&box, &PasswordBox::headerChanged);
+
+    box.setHeader(QStringLiteral("Password"));
+    QCOMPARE(spy.count(), 1);
+    QCOMPARE(box.height(), 60);
+    QCOMPARE(box.sizeHint().height(), 60);
+    QCOMPARE(box.textMargins(), QMargins(0, 28, 0, 0));
+    Button *reveal = box.findChild<Button *>(QStringLiteral("PasswordBoxRevealButton"));
+    QCOMPARE(reveal->geometry(), QRect(200 - 4 - 24, 28 + 4, 24, 24));
+
+    box.setHeader(QStringLiteral("Password"));
+    QCOMPARE(spy.count(), 1);
+    box.setHeader(QString());
+    QCOMPARE(box.height(), 32);
+    QCOMPARE(reveal->geometry(), QRect(200 - 4 - 24, 4, 24, 24));
+}
+
+void PasswordBoxTest::passwordPropertyAndSignals()
+{
+    PasswordBox box;
+    QSignalSpy spy(&box, &PasswordBox::passwordChanged);
+    QVERIFY(box.setProperty("password", QStringLiteral("abc")));
+    QCOMPARE(box.password(), QStringLiteral("abc"));
+    QCOMPARE(box.text(), QStringLiteral("abc"));
+    QCOMPARE(spy.count(), 1);
+    QCOMPARE(spy.at(0).at(0).toString(), QStringLiteral("abc"));
+    QVERIFY(QMetaObject::invokeMethod(&box, "setPassword", Q_ARG(QString, QStringLiteral("d"))));
+    QCOMPARE(box.password(), QStringLiteral("d"));
+}
+
+void PasswordBoxTest::inputFrameColours_data()
+{
+    QTest::addColumn<QString>("header");
+    QTest::addColumn<bool>("pressed");
+    QTest::addColumn<QByteArray>("fill");
+    QTest::addColumn<QByteArray>("bottom");
+
+    QTest::newRow("rest") << QString() << false << QByteArray("controlDefault")
+                          << QByteArray("strokeDivider");
+    QTest::newRow("pressed") << QString() << true << QByteArray("controlTertiary")
+                             << QByteArray("strokeSecondary");
+    QTest::newRow("rest under a header")
+        << QStringLiteral("Header") << false << QByteArray("controlDefault") << QByteArray("strokeDivider");
+}
+
+void PasswordBoxTest::inputFrameColours()
+{
+    QFETCH(QString, header);
+    QFETCH(bool, pressed);
+    QFETCH(QByteArray, fill);
+    QFETCH(QByteArray, bottom);
+
+    PasswordBox box;
+    useTokenColours(box);
+    box.setHeader(header);
+    box.resize(120, box.height());
+    const int top = header.isEmpty() ? 0 : 28;
+    if (pressed)
+        QTest::mousePress(&box, Qt::LeftButton, {}, QPoint(10, top + 16));
+
+    const QImage image = renderWidget(box);
+    QCOMPARE(QColor(image.pixel(60, top + 16)), token(fill));
+    QCOMPARE(QColor(image.pixel(60, top + 31)), token(bottom));
+    QCOMPARE(QColor(image.pixel(60, top + 30)), token(fill));
+    if (!header.isEmpty()) {
+        QCOMPARE(QColor(image.pixel(60, 24)), QColor(Qt::white)); // gap between header and input
+        bool headerInk = false;
+        for (int x = 0; x < 60 && !headerInk; ++x) {
+            for (int y = 0; y < 20 && !headerInk; ++y)
+                headerInk = QColor(image.pixel(x, y)) != QColor(Qt::white);
+        }
+        QVERIFY(headerInk);
+    }
+    if (pressed)
+        QTest::mouseRelease(&box, Qt::LeftButton, {}, QPoint(10, top + 16));
+}
+
+void PasswordBoxTest::clipboardNeverGetsHiddenText_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<bool>("peek");
+    QTest::addColumn<bool>("copies");
+
+    QTest::newRow("hidden") << int(PasswordBox::Hidden) << false << false;
+    QTest::newRow("peek, masked") << int(PasswordBox::Peek) << false << false;
+    QTest::newRow("peek, peeking") << int(PasswordBox::Peek) << true << false;
+    QTest::newRow("visible") << int(PasswordBox::Visible) << false << true;
+}
+
+void PasswordBoxTest::clipboardNeverGetsHiddenText()
+{
+    QFETCH(int, mode);
+    QFETCH(bool, peek);
+    QFETCH(bool, copies);
+
+    Fixture f;
+    QVERIFY(f.ready());
+    f.box->setPasswordRevealMode(PasswordBox::PasswordRevealMode(mode));
+    f.box->setPassword(QStringLiteral("hunter2"));
+    if (peek) {
+        f.startPeek();
+        QCOMPARE(f.box->echoMode(), QLineEdit::Normal);
+    }
+
+    for (const auto key : { QKeySequence::Copy, QKeySequence::Cut }) {
+        QApplication::clipboard()->setText(QStringLiteral("before"));
+        f.box->selectAll();
+        for (const QKeySequence &binding : QKeySequence::keyBindings(key)) {
+            const QKeyCombination combination = binding[0];
+            QTest::keyClick(f.box, combination.key(), combination.keyboardModifiers());
+            f.box->selectAll();
+        }
+        QCOMPARE(
+            QApplication::clipboard()->text(), copies ? QStringLiteral("hunter2") : QStringLiteral("before"));
+        if (key == QKeySequence::Cut && copies)
+            f.box->setPassword(QStringLiteral("hunter2"));
+    }
+    // The refused commands leave the password alone.
+    if (!copies)
+        QCOMPARE(f.box->password(), QStringLiteral("hunter2"));
+}
+
+void PasswordBoxTest::selectionDragNeedsVisibleMode_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<bool>("dragArmed");
+    QTest::newRow("peeking") << int(PasswordBox::Peek) << false;
+    QTest::newRow("visible") << int(PasswordBox::Visible) << true;
+}
+
+void PasswordBoxTest::selectionDragNeedsVisibleMode()
+{
+    QFETCH(int, mode);
+    QFETCH(bool, dragArmed);
+
+    Fixture f;
+    QVERIFY(f.ready());
+    f.box->setPasswordRevealMode(PasswordBox::PasswordRevealMode(mode));
+    f.box->setPassword(QStringLiteral("hunter2 hunter2"));
+    f.box->setDragEnabled(true);
+    if (mode == PasswordBox::Peek)
+        f.startPeek();
+    QCOMPARE(f.box->echoMode(), QLineEdit::Normal);
+
+    // A press inside the selection keeps it only while a drag of it is armed.
+    f.box->selectAll();
+    QTest::mousePress(f.box, Qt::LeftButton, {}, QPoint(20, 16));
+    QCOMPARE(f.box->hasSelectedText(), dragArmed);
+    QVERIFY(f.box->dragEnabled());
+    QTest::mouseRelease(f.box, Qt::LeftButton, {}, QPoint(20, 16));
+}
+
+ZUZEZUZA_TEST(PasswordBoxTest);
+#include "tst_passwordbox.moc"
