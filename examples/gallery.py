@@ -609,10 +609,9 @@ def popups_page() -> QWidget:
     content = QVBoxLayout(flyout)
     content.setContentsMargins(16, 12, 16, 16)
     content.setSpacing(8)
-    title = QLabel("Share the report")
-    title.setFont(zz.fontForRole(zz.FontRole.BodyStrong))
-    body = QLabel("Anyone with the link can view the quarterly report.\nThe link stops working after 7 days.")
-    body.setFont(zz.fontForRole(zz.FontRole.Body))
+    title = zz.velora.Label("Share the report", veloraTypography=zz.FontRole.BodyStrong)
+    body = zz.velora.Label("Anyone with the link can view the quarterly report.\n"
+                           "The link stops working after 7 days.")
     content.addWidget(title)
     content.addWidget(body)
     content.addSpacing(4)
