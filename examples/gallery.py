@@ -231,6 +231,8 @@ def buttons_page() -> QWidget:
     disabled_link = zz.velora.HyperlinkButton("Unavailable link", QUrl("https://example.org"))
     disabled_link.setEnabled(False)
     layout.addLayout(_row(link, underlined, disabled_link))
+    layout.addStretch(1)
+    return root
 
 
 @page("toggles")
@@ -426,6 +428,8 @@ def tooltip_page() -> QWidget:
     layout.addLayout(buttons)
     layout.addWidget(section("Value tip"))
     layout.addWidget(labelled("Drag the handle", zz.velora.Slider(maximum=100, value=50, minimumWidth=240)))
+    layout.addStretch(1)
+    return root
 
 
 class MenuStage(QWidget):

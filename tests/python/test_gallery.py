@@ -1,0 +1,21 @@
+"""The gallery renders every page in every theme (a page builder that breaks shows up here first)."""
+import pathlib
+import subprocess
+import sys
+
+GALLERY = pathlib.Path(__file__).resolve().parents[2] / "examples" / "gallery.py"
+
+
+def test_every_page_renders_in_every_theme(tmp_path):
+    import os
+
+    env = dict(os.environ, QT_QPA_PLATFORM="offscreen")
+    result = subprocess.run([sys.executable, str(GALLERY), "--screenshot", str(tmp_path)], capture_output=True,
+                            text=True, env=env, timeout=300)
+    assert result.returncode == 0, result.stderr[-2000:]
+    shots = sorted(p.name for p in tmp_path.glob("*.png"))
+    pages = {name.rsplit("-", 1)[0] for name in shots}
+    assert len(shots) == 3 * len(pages)
+    for page in ("buttons", "toggles", "menus", "popups", "textfields", "tooltip", "glyphs"):
+        for theme in ("Light", "Dark", "HighContrast"):
+            assert f"{page}-{theme}.png" in shots
