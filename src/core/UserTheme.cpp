@@ -3,7 +3,7 @@
 #include "core/Logging.h"
 #include "core/ThemeColors.h"
 #include "core/ThemeRegistry.h"
-#include "core/ThemeSpec_p.h"
+#include "core/ThemeOverrideJson_p.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -34,7 +34,7 @@ constexpr bool sameKeys(const std::array<QLatin1StringView, 4> &a, const std::ar
     return true;
 }
 static_assert(sameKeys(UserTheme::kDerivedAccentKeys, detail::kDerivedAccentKeys),
-    "the file and the spec must agree on which accent companions are derived");
+    "the user theme file and the override JSON must agree on which accent companions are derived");
 
 constexpr qint64 kMaxFileBytes = 262144;
 constexpr int kSchemaVersion = 1;

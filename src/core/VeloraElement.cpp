@@ -2,7 +2,7 @@
 
 #include "core/ThemeRegistry.h"
 #include "core/ThemeRegistry_p.h"
-#include "core/ThemeSpec_p.h"
+#include "core/ThemeOverrideJson_p.h"
 #include "core/VeloraThemeManager_p.h"
 
 #include <QtCore/QVariant>

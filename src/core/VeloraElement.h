@@ -230,9 +230,9 @@ public:
     /// This element's own token overrides (override JSON); empty when none are set.
     QJsonObject themeOverrides() const;
     /*!
-        Replaces this element's overrides. Returns false and changes nothing when the spec is invalid
-        or equal to the current one; otherwise repaints and calls onThemeUpdated() on this element only
-        (descendants neither inherit nor hear about it). An empty spec removes the overrides.
+        Replaces this element's overrides. Returns false and changes nothing when the overrides are invalid
+        or equal to the current ones; otherwise repaints and calls onThemeUpdated() on this element only
+        (descendants neither inherit nor hear about it). An empty object removes the overrides.
     */
     bool setThemeOverrides(const QJsonObject &spec);
     void clearThemeOverrides();

@@ -37,7 +37,7 @@ public:
     using Box::Box;
 };
 
-// Anchor slots of a record, for compact specifications in data tables.
+// Anchor slots of a record, for compact anchor descriptions in data tables.
 enum Slot { SlotLeft, SlotRight, SlotTop, SlotBottom, SlotHorizontalCenter, SlotVerticalCenter };
 
 AnchorLayout::Anchor &slot(AnchorLayout::Anchors &anchors, int which)

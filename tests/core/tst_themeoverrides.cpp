@@ -3,7 +3,7 @@
 
 #include "core/ThemeRegistry.h"
 #include "core/ThemeRegistry_p.h"
-#include "core/ThemeSpec_p.h"
+#include "core/ThemeOverrideJson_p.h"
 
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
@@ -396,7 +396,7 @@ void ThemeOverridesTest::overridesLayerOnRegistryTokens()
     QCOMPARE(widget.themeColorsRef().accentDefault, QColor(0xFF, 0x00, 0xFF));
     QCOMPARE(widget.themeColors().accentDefault, QColor(0xFF, 0x00, 0xFF));
 
-    // Themes the spec does not mention follow the registry.
+    // Themes the overrides do not mention follow the registry.
     widget.setProperty(velora::kThemeOverrideProperty, QStringLiteral("Light"));
     QCOMPARE(widget.themeColorsRef().accentDefault, registry.colors(Theme::Light).accentDefault);
 

@@ -3,7 +3,7 @@
 
 #include "core/ThemeRegistry.h"
 #include "core/ThemeRegistry_p.h"
-#include "core/ThemeSpec_p.h"
+#include "core/ThemeOverrideJson_p.h"
 #include "core/UserTheme.h"
 
 #include <QtCore/QDir>

@@ -1,4 +1,4 @@
-#include "core/ThemeSpec_p.h"
+#include "core/ThemeOverrideJson_p.h"
 
 #include <QtCore/QJsonValue>
 #include <QtCore/QtNumeric>

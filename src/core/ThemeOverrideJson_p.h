@@ -34,7 +34,7 @@ inline constexpr std::array<QLatin1StringView, 4> kDerivedAccentKeys = {
     QLatin1StringView("textOnAccent"),
 };
 
-/// True when the spec passes the strict check. Logs nothing; callers decide.
+/// True when the override JSON passes the strict check. Logs nothing; callers decide.
 bool validateThemeSpec(const QJsonObject &spec);
 /// Applies a spec to a snapshot in place; never fails.
 void applyThemeSpec(ThemeRegistry::ExtendedSnapshot &target, const QJsonObject &spec);
