@@ -31,8 +31,11 @@ bool fuzzyEqual(double a, double b)
 class DropDownButtonPrivate
 {
 public:
-    QPointer<QMenu> menu;
-    bool open = false;
+    explicit DropDownButtonPrivate(DropDownButton *button)
+        : menuBinding(button)
+    { }
+
+    detail::MenuButtonMenuBinding<DropDownButton> menuBinding;
     QString chevronGlyph = Typography::Icons::ChevronDown;
     QString iconFontFamily = Typography::FontFamily::VeloraIcons;
     int chevronSize = 12;
@@ -47,17 +50,13 @@ DropDownButton::DropDownButton(QWidget *parent)
 
 DropDownButton::DropDownButton(const QString &text, QWidget *parent)
     : Button(text, parent)
-    , d(std::make_unique<DropDownButtonPrivate>())
+    , d(std::make_unique<DropDownButtonPrivate>(this))
 {
     detail::initializeMenuButtonAccessibility(this);
     initAnimation();
 }
 
-DropDownButton::~DropDownButton()
-{
-    if (d->menu)
-        QObject::disconnect(d->menu, nullptr, this, nullptr);
-}
+DropDownButton::~DropDownButton() = default;
 
 void DropDownButton::initAnimation()
 {
@@ -71,56 +70,22 @@ void DropDownButton::initAnimation()
 
 QMenu *DropDownButton::menu() const
 {
-    return d->menu;
+    return d->menuBinding.menu();
 }
 
 void DropDownButton::setMenu(QMenu *menu)
 {
-    if (menu == d->menu)
-        return;
-    const bool hadMenu = !d->menu.isNull();
-    if (hadMenu)
-        QObject::disconnect(d->menu, nullptr, this, nullptr);
-    setOpen(false);
-    d->menu = menu;
-    if (menu) {
-        connect(menu, &QMenu::aboutToShow, this, &DropDownButton::onMenuAboutToShow);
-        connect(menu, &QMenu::aboutToHide, this, [this] { setOpen(false); });
-        connect(menu, &QObject::destroyed, this, [this] {
-            setOpen(false);
-            detail::notifyMenuButtonMenuAccessibility(this, true);
-            Q_EMIT menuChanged();
-        });
-        setOpen(menu->isVisible());
-    }
-    detail::notifyMenuButtonMenuAccessibility(this, hadMenu != !d->menu.isNull());
-    Q_EMIT menuChanged();
-}
-
-void DropDownButton::onMenuAboutToShow()
-{
-    // An empty menu announces itself but never shows; without this check the button would stay open.
-    const QPointer<QMenu> shown = qobject_cast<QMenu *>(sender());
-    QTimer::singleShot(0, this, [this, shown] {
-        if (shown && shown == d->menu && shown->isEmpty() && !shown->isVisible())
-            setOpen(false);
-    });
-    setOpen(true);
+    d->menuBinding.setMenu(menu);
 }
 
 bool DropDownButton::isOpen() const
 {
-    return d->open;
+    return d->menuBinding.isOpen();
 }
 
 void DropDownButton::setOpen(bool open)
 {
-    if (d->open == open)
-        return;
-    d->open = open;
-    update();
-    detail::notifyMenuButtonOpenAccessibility(this);
-    Q_EMIT openChanged();
+    d->menuBinding.setOpen(open);
 }
 
 void DropDownButton::setIsOpen(bool open)
@@ -236,7 +201,7 @@ void DropDownButton::mousePressEvent(QMouseEvent *event)
     d->pressAnimation->setEndValue(1.0);
     velora::detail::startMotionTransition(
         d->pressAnimation, themeAnimation().slow, true, QAbstractAnimation::KeepWhenStopped);
-    if (d->menu) {
+    if (d->menuBinding.menu()) {
         // The menu replaces the click: the button is never down and emits neither pressed nor clicked.
         event->accept();
         detail::showMenuButtonMenu(this);
@@ -247,7 +212,7 @@ void DropDownButton::mousePressEvent(QMouseEvent *event)
 
 void DropDownButton::keyPressEvent(QKeyEvent *event)
 {
-    if (d->menu) {
+    if (d->menuBinding.menu()) {
         const Qt::KeyboardModifiers modifiers = event->modifiers();
         bool opens = false;
         switch (event->key()) {
@@ -275,7 +240,7 @@ void DropDownButton::keyPressEvent(QKeyEvent *event)
 
 void DropDownButton::paintEvent(QPaintEvent *)
 {
-    paintButton(d->open ? Pressed : interactionState());
+    paintButton(d->menuBinding.isOpen() ? Pressed : interactionState());
 
     const int size = d->chevronSize;
     if (size <= 0)

@@ -86,8 +86,6 @@ protected:
     void initAnimation();
 
 private:
-    void onMenuAboutToShow();
-
     Q_DISABLE_COPY_MOVE(DropDownButton)
     std::unique_ptr<DropDownButtonPrivate> const d;
 };

@@ -28,16 +28,19 @@ constexpr int kFocusRingAlpha = 120;
 class SplitButtonPrivate
 {
 public:
-    QPointer<QMenu> menu;
+    explicit SplitButtonPrivate(SplitButton *button)
+        : menuBinding(button)
+    { }
+
+    detail::MenuButtonMenuBinding<SplitButton> menuBinding;
     QVariantAnimation *pressAnimation = nullptr;
     SplitButton::SplitPart animatedPart = SplitButton::None;
     double progress = 0.0;
-    bool open = false;
 };
 
 SplitButton::SplitButton(const QString &text, QWidget *parent)
     : Button(text, parent)
-    , d(std::make_unique<SplitButtonPrivate>())
+    , d(std::make_unique<SplitButtonPrivate>(this))
 {
     detail::initializeMenuButtonAccessibility(this);
     setAttribute(Qt::WA_MouseTracking);
@@ -53,64 +56,26 @@ SplitButton::SplitButton(const QString &text, QWidget *parent)
     });
 }
 
-SplitButton::~SplitButton()
-{
-    if (d->menu)
-        QObject::disconnect(d->menu, nullptr, this, nullptr);
-}
+SplitButton::~SplitButton() = default;
 
 QMenu *SplitButton::menu() const
 {
-    return d->menu;
+    return d->menuBinding.menu();
 }
 
 void SplitButton::setMenu(QMenu *menu)
 {
-    if (menu == d->menu)
-        return;
-    const bool hadMenu = !d->menu.isNull();
-    if (hadMenu)
-        QObject::disconnect(d->menu, nullptr, this, nullptr);
-    setOpen(false);
-    d->menu = menu;
-    if (menu) {
-        connect(menu, &QMenu::aboutToShow, this, &SplitButton::onMenuAboutToShow);
-        connect(menu, &QMenu::aboutToHide, this, [this] { setOpen(false); });
-        connect(menu, &QObject::destroyed, this, [this] {
-            setOpen(false);
-            detail::notifyMenuButtonMenuAccessibility(this, true);
-            Q_EMIT menuChanged();
-        });
-        setOpen(menu->isVisible());
-    }
-    detail::notifyMenuButtonMenuAccessibility(this, hadMenu != !d->menu.isNull());
-    Q_EMIT menuChanged();
-}
-
-void SplitButton::onMenuAboutToShow()
-{
-    // An empty menu announces itself but never shows; without this check the button would stay open.
-    const QPointer<QMenu> shown = qobject_cast<QMenu *>(sender());
-    QTimer::singleShot(0, this, [this, shown] {
-        if (shown && shown == d->menu && shown->isEmpty() && !shown->isVisible())
-            setOpen(false);
-    });
-    setOpen(true);
+    d->menuBinding.setMenu(menu);
 }
 
 bool SplitButton::isOpen() const
 {
-    return d->open;
+    return d->menuBinding.isOpen();
 }
 
 void SplitButton::setOpen(bool open)
 {
-    if (d->open == open)
-        return;
-    d->open = open;
-    update();
-    detail::notifyMenuButtonOpenAccessibility(this);
-    Q_EMIT openChanged();
+    d->menuBinding.setOpen(open);
 }
 
 int SplitButton::secondaryWidth() const
@@ -233,7 +198,7 @@ void SplitButton::mouseReleaseEvent(QMouseEvent *event)
     if (pressed == Secondary) {
         event->accept();
         const QPointer<SplitButton> guard(this);
-        if (part == Secondary && d->menu)
+        if (part == Secondary && d->menuBinding.menu())
             detail::showMenuButtonMenu(this);
         if (!guard)
             return;
@@ -255,7 +220,7 @@ void SplitButton::mouseReleaseEvent(QMouseEvent *event)
 
 void SplitButton::keyPressEvent(QKeyEvent *event)
 {
-    if (d->menu) {
+    if (d->menuBinding.menu()) {
         const Qt::KeyboardModifiers modifiers = event->modifiers();
         const bool opens = (event->key() == Qt::Key_Down && modifiers.testFlag(Qt::AltModifier))
             || (event->key() == Qt::Key_F4 && modifiers == Qt::NoModifier);

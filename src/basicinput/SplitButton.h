@@ -79,7 +79,6 @@ protected:
 
 private:
     void setOpen(bool open);
-    void onMenuAboutToShow();
     void startPressAnimation(SplitPart part);
     QRectF primaryRect() const;
     QRectF secondaryRect() const;
