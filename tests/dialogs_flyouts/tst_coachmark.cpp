@@ -11,6 +11,7 @@
 #include <QtGui/QAccessible>
 #include <QtGui/QImage>
 #include <QtGui/QKeyEvent>
+#include <QtGui/QPainter>
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
 #include <QtWidgets/QGraphicsOpacityEffect>
@@ -111,6 +112,8 @@ private Q_SLOTS:
     void placement_data();
     void placement();
     void targetInAnotherWindow();
+    void withoutWindowStaysWhereItIs();
+    void outlineIsOnePixelWide();
     void followsHostResize();
     void fadesInAndOut();
     void reopeningInterruptsClose();
@@ -302,6 +305,37 @@ void CoachMarkTest::targetInAnotherWindow()
     mark.open();
     QCOMPARE(mark.parentWidget(), window.get());
     QCOMPARE(mark.pos(), targetInWindow + QPoint(49 - 181, 42));
+}
+
+void CoachMarkTest::withoutWindowStaysWhereItIs()
+{
+    MotionPolicy::instance().setMode(MotionPolicy::Disabled);
+    CoachMark mark;
+    mark.move(40, 50);
+    mark.open();
+    QVERIFY(mark.isOpen());
+    QCOMPARE(mark.pos(), QPoint(40, 50));
+}
+
+void CoachMarkTest::outlineIsOnePixelWide()
+{
+    MotionPolicy::instance().setMode(MotionPolicy::Disabled);
+    VeloraElement::setTheme(VeloraElement::Theme::HighContrast);
+    auto window = shownWindow(QSize(1000, 700));
+    CoachMark mark(window.get());
+    mark.open();
+    const VeloraElement::Colors colors = mark.themeColors();
+    QImage expected(1, 1, QImage::Format_ARGB32);
+    expected.fill(colors.bgLayer);
+    QPainter(&expected).fillRect(0, 0, 1, 1, colors.strokeDefault);
+    const QRgb stroke = expected.pixel(0, 0);
+
+    const QImage image = mark.grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    // The first and last rows and columns of the card, away from the corners.
+    for (const QPoint &edge : { QPoint(100, 16), QPoint(100, 183), QPoint(16, 100), QPoint(345, 100) })
+        QCOMPARE(image.pixel(edge), stroke);
+    for (const QPoint &inside : { QPoint(100, 17), QPoint(100, 182), QPoint(17, 100), QPoint(344, 100) })
+        QCOMPARE(image.pixel(inside), colors.bgLayer.rgba());
 }
 
 void CoachMarkTest::followsHostResize()
