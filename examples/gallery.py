@@ -14,7 +14,7 @@ import os
 import sys
 from typing import Callable
 
-from PySide6.QtCore import QFile, QMargins, QRectF, Qt, QUrl
+from PySide6.QtCore import QFile, QMargins, QRectF, QSize, Qt, QUrl
 from PySide6.QtGui import QColor, QFont, QPainter, QPalette
 from PySide6.QtWidgets import (
     QApplication,
@@ -631,6 +631,53 @@ def popups_page() -> QWidget:
     flyout.setAnimationEnabled(False)
     flyout._showAt(share)
     flyout.setAnimationEnabled(True)
+    return root
+
+
+@page("coachmark")
+def coachmark_page() -> QWidget:
+    B = zz.velora.Button
+    CoachMark = zz.velora.CoachMark
+    root = QWidget()
+    layout = QVBoxLayout(root)
+    layout.addWidget(section("Coach mark"))
+    layout.addWidget(QLabel("A coach mark points at a control to explain it. It follows the control and closes "
+                            "on Escape or when the control goes away."))
+    export = B("Export")
+    export.setIconGlyph("ic_velora_arrow_download_20_regular", 20)
+    export.setVeloraLayout(B.ButtonLayout.IconBefore)
+    row = QHBoxLayout()
+    row.addSpacing(140)
+    row.addWidget(export)
+    row.addStretch(1)
+    layout.addLayout(row)
+    # Room for the coach mark below the button.
+    layout.addSpacing(200)
+    layout.addStretch(1)
+
+    mark = CoachMark(export, placement=CoachMark.Placement.Bottom, cardSize=QSize(320, 160))
+    content = QVBoxLayout(mark.contentHost())
+    content.setContentsMargins(16, 12, 16, 16)
+    content.setSpacing(8)
+    title = zz.velora.Label("Export your report", veloraTypography=zz.FontRole.BodyStrong)
+    body = zz.velora.Label("Save the report as a PDF or a spreadsheet to share it with people who do not "
+                           "use the app.")
+    body.setWordWrap(True)
+    content.addWidget(title)
+    content.addWidget(body)
+    content.addStretch(1)
+    got_it = B("Got it", veloraStyle=B.ButtonStyle.Accent)
+    got_it.clicked.connect(mark.close)
+    content.addLayout(_row(got_it))
+    mark._setTarget(export)
+    export.clicked.connect(mark.open)
+
+    # Shown open at full opacity, so that the page (and its screenshot) shows the coach mark.
+    root.adjustSize()
+    motion = zz.currentMotionMode()
+    zz.setMotionMode(zz.velora.MotionMode.Disabled)
+    mark.open()
+    zz.setMotionMode(motion)
     return root
 
 

@@ -31,6 +31,7 @@
 #include "textfields/LineEdit.h"
 #include "textfields/PasswordBox.h"
 
+#include "dialogs_flyouts/CoachMark.h"
 #include "dialogs_flyouts/Flyout.h"
 #include "dialogs_flyouts/Popup.h"
 

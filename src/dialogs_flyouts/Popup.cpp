@@ -25,6 +25,10 @@ namespace {
 constexpr char kSurfaceColorProperty[] = "veloraSurfaceColor";
 constexpr char kScrimName[] = "PopupScrim";
 
+} // namespace
+
+namespace detail {
+
 QVariant firstThemeOverrideFrom(const QObject *start)
 {
     for (const QObject *object = start; object; object = object->parent()) {
@@ -68,6 +72,10 @@ void refreshElementDescendants(QWidget *parent)
             refreshElementDescendants(child);
     }
 }
+
+} // namespace detail
+
+namespace {
 
 // Ten rings around the card, each grown by 1 px per side and 2 px lower than the card; their
 // alphas add up where they overlap.
@@ -126,6 +134,13 @@ bool paintCachedShadow(QPainter &painter, const QSize &size, const Elevation::Sh
 }
 
 } // namespace
+
+void detail::paintSurfaceShadow(
+    QPainter &painter, const QSize &size, const Elevation::Shadow &shadow, int radius)
+{
+    if (!paintCachedShadow(painter, size, shadow, radius))
+        paintShadowRings(painter, size, shadow, radius);
+}
 
 Popup::Popup(QWidget *parent)
     : QWidget(parent)
@@ -558,9 +573,9 @@ QWidget *Popup::themeOverrideSource() const
 
 bool Popup::syncThemeOverrideFromSource()
 {
-    bool changed = applyThemeOverride(this, firstThemeOverrideFrom(themeOverrideSource()));
+    bool changed = detail::applyThemeOverride(this, detail::firstThemeOverrideFrom(themeOverrideSource()));
     if (overlay::OverlayScrim *scrim = d->coordinator->scrim())
-        changed = applyThemeOverride(scrim, firstThemeOverrideFrom(this)) || changed;
+        changed = detail::applyThemeOverride(scrim, detail::firstThemeOverrideFrom(this)) || changed;
     return changed;
 }
 
@@ -579,7 +594,7 @@ void Popup::applyPopupTheme()
     update();
 
     const QPointer<Popup> self(this);
-    refreshElementDescendants(this);
+    detail::refreshElementDescendants(this);
     if (!self)
         return;
     if (overlay::OverlayScrim *scrim = d->coordinator->scrim())
@@ -603,7 +618,7 @@ void Popup::updateScrimState()
     if (!scrim)
         return;
     scrim->setModalAndDim(d->modal, d->dim);
-    applyThemeOverride(scrim, firstThemeOverrideFrom(this));
+    detail::applyThemeOverride(scrim, detail::firstThemeOverrideFrom(this));
     scrim->show();
     d->coordinator->raiseStack();
 }
@@ -621,8 +636,7 @@ void Popup::paintEvent(QPaintEvent *)
 
     const Elevation::Shadow shadow = themeShadow(Elevation::Level::High);
     const int radius = themeRadius().overlay;
-    if (!paintCachedShadow(painter, size(), shadow, radius))
-        paintShadowRings(painter, size(), shadow, radius);
+    detail::paintSurfaceShadow(painter, size(), shadow, radius);
 
     const Colors &colors = themeColorsRef();
     const int m = kPopupShadowMargin;

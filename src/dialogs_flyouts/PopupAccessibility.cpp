@@ -1,5 +1,6 @@
 #include "dialogs_flyouts/PopupAccessibility_p.h"
 
+#include "dialogs_flyouts/CoachMark.h"
 #include "dialogs_flyouts/Flyout.h"
 #include "dialogs_flyouts/Popup.h"
 
@@ -35,6 +36,10 @@ RelationTarget relationTargetFor(const QWidget *surface)
         if (QWidget *anchor = flyout->anchor())
             return { anchor, QAccessible::Controlled };
     }
+    if (const auto *mark = qobject_cast<const CoachMark *>(surface)) {
+        if (QWidget *target = mark->target())
+            return { target, QAccessible::DescriptionFor };
+    }
     return {};
 }
 
@@ -54,6 +59,11 @@ QString localizedDismissName()
 QString localizedPopupDismissDescription()
 {
     return QCoreApplication::translate(kTranslationContext, "Closes the transient surface");
+}
+
+QString localizedCoachMarkDismissDescription()
+{
+    return QCoreApplication::translate(kTranslationContext, "Closes the help surface");
 }
 
 QList<QPair<QAccessibleInterface *, QAccessible::Relation>> withRelationTarget(
@@ -167,8 +177,89 @@ private:
     bool canDismiss() const { return popup()->closePolicy().testFlag(Popup::CloseOnEscape); }
 };
 
+class CoachMarkAccessible : public QAccessibleWidget
+{
+public:
+    explicit CoachMarkAccessible(CoachMark *mark)
+        : QAccessibleWidget(mark, QAccessible::HelpBalloon, QString())
+    { }
+
+    QList<QPair<QAccessibleInterface *, QAccessible::Relation>> relations(
+        QAccessible::Relation match) const override
+    {
+        return withRelationTarget(QAccessibleWidget::relations(match), widget(), match);
+    }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = QAccessibleWidget::state();
+        const CoachMark *surface = mark();
+        if (!surface)
+            return state;
+        const bool open = surface->isOpen();
+        state.invisible = !open;
+        state.active = open;
+        if (!open)
+            state.offscreen = true;
+        state.focusable = false;
+        state.focused = false;
+        return state;
+    }
+
+    QStringList actionNames() const override
+    {
+        if (!usable())
+            return {};
+        QStringList names = QAccessibleWidget::actionNames();
+        if (!names.contains(dismissAction()))
+            names.append(dismissAction());
+        return names;
+    }
+
+    void doAction(const QString &actionName) override
+    {
+        if (actionName == dismissAction() && usable()) {
+            mark()->close();
+            return;
+        }
+        QAccessibleWidget::doAction(actionName);
+    }
+
+    QStringList keyBindingsForAction(const QString &actionName) const override
+    {
+        if (actionName == dismissAction() && usable())
+            return { QStringLiteral("Escape") };
+        return QAccessibleWidget::keyBindingsForAction(actionName);
+    }
+
+    QString localizedActionName(const QString &actionName) const override
+    {
+        if (actionName == dismissAction())
+            return localizedDismissName();
+        return QAccessibleWidget::localizedActionName(actionName);
+    }
+
+    QString localizedActionDescription(const QString &actionName) const override
+    {
+        if (actionName == dismissAction())
+            return localizedCoachMarkDismissDescription();
+        return QAccessibleWidget::localizedActionDescription(actionName);
+    }
+
+private:
+    CoachMark *mark() const { return qobject_cast<CoachMark *>(object()); }
+
+    bool usable() const
+    {
+        const CoachMark *surface = mark();
+        return surface && surface->isOpen() && surface->isEnabled();
+    }
+};
+
 QAccessibleInterface *transientSurfaceFactory(const QString &, QObject *object)
 {
+    if (auto *mark = qobject_cast<CoachMark *>(object))
+        return new CoachMarkAccessible(mark);
     if (auto *popup = qobject_cast<Popup *>(object))
         return new PopupAccessible(popup);
     return nullptr;
@@ -227,6 +318,25 @@ void notifyTransientSurfaceAccessibilityRelationChanged(QWidget *surface)
         return;
     QAccessibleEvent event(surface, QAccessible::ObjectReorder);
     QAccessible::updateAccessibility(&event);
+}
+
+void notifyCoachMarkAccessibilityOpenChanged(CoachMark *mark, bool open)
+{
+    if (!mark)
+        return;
+    QAccessible::State changed;
+    changed.invisible = true;
+    changed.active = true;
+    QAccessibleStateChangeEvent stateEvent(mark, changed);
+    QAccessible::updateAccessibility(&stateEvent);
+    QAccessibleEvent actionEvent(mark, QAccessible::ActionChanged);
+    QAccessible::updateAccessibility(&actionEvent);
+    QAccessibleEvent helpEvent(mark, open ? QAccessible::ContextHelpStart : QAccessible::ContextHelpEnd);
+    QAccessible::updateAccessibility(&helpEvent);
+    if (open) {
+        QAccessibleEvent alertEvent(mark, QAccessible::Alert);
+        QAccessible::updateAccessibility(&alertEvent);
+    }
 }
 
 } // namespace velora::dialogs_flyouts::detail

@@ -7,14 +7,16 @@ class QWidget;
 QT_END_NAMESPACE
 
 namespace velora::dialogs_flyouts {
+class CoachMark;
 class Popup;
-}
+} // namespace velora::dialogs_flyouts
 
 /*!
     Accessibility of the transient surfaces. Popups (every subclass included) are presented as panes
     whose state follows their open state, with a "dismiss" action bound to Escape while the close
     policy allows Escape, and with a relation to the widget they belong to (a flyout controls its
-    anchor). The surfaces raise the events below themselves; nothing is polled.
+    anchor). Coach marks are help balloons that describe their target, with the same "dismiss" action
+    while open. The surfaces raise the events below themselves; nothing is polled.
 */
 namespace velora::dialogs_flyouts::detail {
 
@@ -32,5 +34,8 @@ void notifyPopupAccessibilityModalChanged(Popup *popup);
 void notifyPopupAccessibilityActionsChanged(Popup *popup);
 /// The surface's related widget changed: an object-reorder event.
 void notifyTransientSurfaceAccessibilityRelationChanged(QWidget *surface);
+/// State change (invisible, active), action change, then context-help start or end; an alert when
+/// the mark opens.
+void notifyCoachMarkAccessibilityOpenChanged(CoachMark *mark, bool open);
 
 } // namespace velora::dialogs_flyouts::detail

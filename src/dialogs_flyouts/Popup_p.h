@@ -2,17 +2,35 @@
 
 #include "dialogs_flyouts/Popup.h"
 
+#include "core/Elevation.h"
+
 #include <QtCore/QList>
 #include <QtCore/QPointer>
+#include <QtCore/QVariant>
 
 QT_BEGIN_NAMESPACE
 class QGraphicsOpacityEffect;
+class QPainter;
 class QPropertyAnimation;
 QT_END_NAMESPACE
 
 namespace velora::dialogs_flyouts {
 
 inline constexpr int kPopupShadowMargin = 16;
+
+// Shared with the surfaces that are not popups but look and theme like one.
+namespace detail {
+
+/// The first valid "veloraThemeOverride" on \a start or its ancestors; invalid when there is none.
+QVariant firstThemeOverrideFrom(const QObject *start);
+/// Sets \a value as \a target's theme override, or removes it for an invalid value; true on a change.
+bool applyThemeOverride(QObject *target, const QVariant &value);
+/// Calls onThemeUpdated() on every element among \a parent's descendant widgets, parents first.
+void refreshElementDescendants(QWidget *parent);
+/// The drawn shadow of a card inset by kPopupShadowMargin into a widget of \a size.
+void paintSurfaceShadow(QPainter &painter, const QSize &size, const Elevation::Shadow &shadow, int radius);
+
+} // namespace detail
 
 class PopupPrivate
 {

@@ -1,0 +1,304 @@
+#include "dialogs_flyouts/CoachMark.h"
+
+#include "dialogs_flyouts/CoachMark_p.h"
+#include "dialogs_flyouts/PopupAccessibility_p.h"
+#include "dialogs_flyouts/Popup_p.h"
+#include "dialogs_flyouts/overlay/OverlayCoordinator.h"
+
+#include "core/MotionPolicy.h"
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QPropertyAnimation>
+#include <QtGui/QPainter>
+#include <QtGui/QPainterPath>
+#include <QtWidgets/QGraphicsOpacityEffect>
+
+#include <algorithm>
+
+namespace velora::dialogs_flyouts {
+
+namespace {
+
+constexpr int kBeakHalfWidth = 9;
+constexpr int kBeakLength = 9;
+
+QSize widgetSizeFor(const QSize &cardSize)
+{
+    return cardSize + QSize(2 * kPopupShadowMargin, 2 * kPopupShadowMargin);
+}
+
+} // namespace
+
+CoachMark::CoachMark(QWidget *owner, SurfaceMode)
+    : QWidget(owner, Qt::WindowFlags())
+    , d(std::make_unique<CoachMarkPrivate>())
+{
+    d->owner = owner;
+    detail::ensureTransientSurfaceAccessibilityFactory();
+
+    d->coordinator = new overlay::OverlayCoordinator(this, this);
+    connect(d->coordinator, &overlay::OverlayCoordinator::hostGeometryChanged, this, [this] {
+        if (d->open)
+            reposition(false);
+    });
+    setObjectName(QStringLiteral("CoachMark"));
+    attachToOwnerTopLevel();
+    setWindowFlags(Qt::Widget);
+    setAttribute(Qt::WA_TranslucentBackground);
+    setFocusPolicy(Qt::NoFocus);
+
+    d->opacity = new QGraphicsOpacityEffect(this);
+    d->opacity->setOpacity(0.0);
+    setGraphicsEffect(d->opacity);
+
+    d->content = new QWidget(this);
+    d->content->setObjectName(QStringLiteral("CoachMarkContent"));
+
+    d->fade = new QPropertyAnimation(this, "fadeOpacity", this);
+    connect(d->fade, &QAbstractAnimation::finished, this, [this] {
+        if (d->open) {
+            Q_EMIT opened();
+            return;
+        }
+        const QPointer<CoachMark> self(this);
+        hide();
+        if (self)
+            Q_EMIT closed();
+    });
+    d->slide = new QPropertyAnimation(this, "pos", this);
+
+    resize(widgetSizeFor(d->cardSize));
+    d->content->setGeometry(cardRect());
+    // A child created before its window is shown would otherwise appear with the window.
+    hide();
+    CoachMark::onThemeUpdated();
+}
+
+CoachMark::~CoachMark()
+{
+    if (QCoreApplication *app = QCoreApplication::instance())
+        app->removeEventFilter(this);
+}
+
+double CoachMark::fadeOpacity() const
+{
+    return d->opacity ? d->opacity->opacity() : 1.0;
+}
+
+void CoachMark::setFadeOpacity(double opacity)
+{
+    // The application may have replaced the effect; then there is nothing to fade.
+    if (!d->opacity)
+        return;
+    opacity = std::clamp(opacity, 0.0, 1.0);
+    if (qFuzzyCompare(d->opacity->opacity(), opacity))
+        return;
+    d->opacity->setOpacity(opacity);
+}
+
+QSize CoachMark::cardSize() const
+{
+    return d->cardSize;
+}
+
+void CoachMark::setCardSize(const QSize &size)
+{
+    const QSize card = size.expandedTo(QSize(0, 0));
+    if (d->cardSize == card)
+        return;
+    d->cardSize = card;
+    resize(widgetSizeFor(card));
+    d->content->setGeometry(cardRect());
+    if (d->open)
+        reposition(false);
+}
+
+QWidget *CoachMark::target() const
+{
+    return d->target;
+}
+
+void CoachMark::setTarget(QWidget *target)
+{
+    if (d->target == target)
+        return;
+    d->target = target;
+    const QPointer<CoachMark> self(this);
+    detail::notifyTransientSurfaceAccessibilityRelationChanged(this);
+    if (syncThemeOverrideFromSource()) {
+        onThemeUpdated();
+        if (!self)
+            return;
+    }
+    if (d->open) {
+        reposition(true);
+        d->coordinator->raiseStack();
+    }
+}
+
+CoachMark::Placement CoachMark::placement() const
+{
+    return d->placement;
+}
+
+void CoachMark::setPlacement(Placement placement)
+{
+    if (d->placement == placement)
+        return;
+    d->placement = placement;
+    if (d->open) {
+        reposition(true);
+        d->coordinator->raiseStack();
+    }
+}
+
+bool CoachMark::isOpen() const
+{
+    return d->open;
+}
+
+QWidget *CoachMark::contentHost() const
+{
+    return d->content;
+}
+
+CoachMark::SurfaceMode CoachMark::surfaceMode() const
+{
+    return SameWindowSurface;
+}
+
+void CoachMark::setOpen(bool open)
+{
+    if (open)
+        CoachMark::open();
+    else
+        CoachMark::close();
+}
+
+void CoachMark::open()
+{
+    if (d->open)
+        return;
+    d->open = true;
+    attachToOwnerTopLevel();
+    const QPointer<CoachMark> self(this);
+    if (syncThemeOverrideFromSource()) {
+        onThemeUpdated();
+        if (!self || !d->open)
+            return;
+    }
+
+    reposition(false);
+    // Also when a closing fade is interrupted: the mark fades in again from nothing.
+    setFadeOpacity(0.0);
+    show();
+    d->coordinator->raiseStack();
+    if (QCoreApplication *app = QCoreApplication::instance())
+        app->installEventFilter(this);
+
+    const Animation timing = themeAnimation();
+    d->fade->stop();
+    d->fade->setDuration(timing.normal);
+    d->fade->setEasingCurve(timing.decelerate);
+    d->fade->setStartValue(0.0);
+    d->fade->setEndValue(1.0);
+
+    Q_EMIT openChanged(true);
+    if (!self || !d->open)
+        return;
+    detail::notifyCoachMarkAccessibilityOpenChanged(this, true);
+    velora::detail::startMotionTransition(d->fade, timing.normal, true, QAbstractAnimation::KeepWhenStopped);
+}
+
+void CoachMark::close()
+{
+    if (!d->open)
+        return;
+    d->open = false;
+    if (QCoreApplication *app = QCoreApplication::instance())
+        app->removeEventFilter(this);
+    d->slide->stop();
+    d->fade->stop();
+
+    const Animation timing = themeAnimation();
+    d->fade->setDuration(timing.normal);
+    d->fade->setEasingCurve(timing.exit);
+    d->fade->setStartValue(fadeOpacity());
+    d->fade->setEndValue(0.0);
+
+    const QPointer<CoachMark> self(this);
+    Q_EMIT openChanged(false);
+    if (!self || d->open)
+        return;
+    detail::notifyCoachMarkAccessibilityOpenChanged(this, false);
+    velora::detail::startMotionTransition(d->fade, timing.normal, true, QAbstractAnimation::KeepWhenStopped);
+}
+
+QRect CoachMark::cardRect() const
+{
+    return rect().adjusted(kPopupShadowMargin, kPopupShadowMargin, -kPopupShadowMargin, -kPopupShadowMargin);
+}
+
+void CoachMark::onThemeUpdated()
+{
+    if (!d)
+        return;
+    update();
+    detail::refreshElementDescendants(this);
+}
+
+void CoachMark::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    d->content->setGeometry(cardRect());
+}
+
+void CoachMark::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRect card = cardRect();
+    const int radius = themeRadius().overlay;
+
+    // The shadow follows the card only; the beak casts none.
+    painter.setPen(Qt::NoPen);
+    detail::paintSurfaceShadow(painter, size(), themeShadow(Elevation::Level::High), radius);
+
+    // The 1 px outline runs through pixel centres so that it stays one crisp pixel wide.
+    const QRectF edge = QRectF(card).adjusted(0.5, 0.5, -0.5, -0.5);
+    QPainterPath outline;
+    outline.addRoundedRect(edge, radius, radius);
+    if (d->hasTargetGeometry) {
+        const qreal b = d->beakOffset + 0.5;
+        QPolygonF beak;
+        switch (d->side) {
+        case 2:
+            beak << QPointF(b - kBeakHalfWidth, edge.bottom()) << QPointF(b + kBeakHalfWidth, edge.bottom())
+                 << QPointF(b, edge.bottom() + kBeakLength);
+            break;
+        case 3:
+            beak << QPointF(edge.left(), b - kBeakHalfWidth) << QPointF(edge.left(), b + kBeakHalfWidth)
+                 << QPointF(edge.left() - kBeakLength, b);
+            break;
+        case 4:
+            beak << QPointF(edge.right(), b - kBeakHalfWidth) << QPointF(edge.right(), b + kBeakHalfWidth)
+                 << QPointF(edge.right() + kBeakLength, b);
+            break;
+        default:
+            beak << QPointF(b - kBeakHalfWidth, edge.top()) << QPointF(b + kBeakHalfWidth, edge.top())
+                 << QPointF(b, edge.top() - kBeakLength);
+            break;
+        }
+        QPainterPath beakPath;
+        beakPath.addPolygon(beak);
+        beakPath.closeSubpath();
+        outline = outline.united(beakPath);
+    }
+
+    const Colors &colors = themeColorsRef();
+    painter.setBrush(colors.bgLayer);
+    painter.setPen(QPen(colors.strokeDefault, 1.0));
+    painter.drawPath(outline);
+}
+
+} // namespace velora::dialogs_flyouts

@@ -1,0 +1,120 @@
+#pragma once
+
+#include "core/QMLPlus.h"
+#include "core/VeloraElement.h"
+#include "core/VeloraGlobal.h"
+
+#include <QtCore/QSize>
+#include <QtWidgets/QWidget>
+
+#include <memory>
+
+namespace velora::dialogs_flyouts {
+
+class CoachMarkPrivate;
+
+/*!
+    A help card next to a target widget, with a small beak pointing at it. It lives inside its owner's
+    top-level window as a plain child widget (a target shown in another window is reached through
+    global coordinates), takes no focus, has no scrim and is not closed by presses elsewhere.
+
+    The widget is 32 px larger than the card in each dimension: a 16 px margin on every side holds the
+    drawn shadow. open() places the mark beside its target (or centres it in the window without one),
+    fades it in and follows the target from then on; the mark closes itself when the target is
+    destroyed or scrolled or hidden out of view, and on Escape while it is the innermost transient
+    surface of the window the key goes to. It copies the "veloraThemeOverride" of its target (else of
+    its owner). The application puts its content into contentHost(), which covers the card.
+*/
+class VELORA_EXPORT CoachMark : public QWidget, public VeloraElement, public QMLPlus
+{
+    Q_OBJECT
+    /// The fade, 0 to 1 (clamped); 0 until the mark opens.
+    Q_PROPERTY(double fadeOpacity READ fadeOpacity WRITE setFadeOpacity)
+    /// The visible card. Default 330 x 168; negative dimensions count as 0.
+    Q_PROPERTY(QSize cardSize READ cardSize WRITE setCardSize)
+    /// The widget pointed at, held weakly. Default none: the mark is centred without a beak.
+    Q_PROPERTY(QWidget *target READ target WRITE setTarget)
+    /// The side of the target the card goes to. Default Auto, which means below.
+    Q_PROPERTY(Placement placement READ placement WRITE setPlacement)
+    /// Whether the mark is open (also while it fades in). Default false.
+    Q_PROPERTY(bool open READ isOpen WRITE setOpen NOTIFY openChanged)
+
+public:
+    /// Accepted for compatibility; the mark always lives in its owner's window.
+    enum SurfaceMode {
+        TopLevelSurface = 0,
+        SameWindowSurface = 1,
+    };
+    Q_ENUM(SurfaceMode)
+
+    enum Placement {
+        Auto = 0,
+        Top = 1,
+        Bottom = 2,
+        Left = 3,
+        Right = 4,
+    };
+    Q_ENUM(Placement)
+
+    /// A hidden mark of 362 x 200 shown in the window of \a owner. \a surfaceMode is ignored.
+    explicit CoachMark(QWidget *owner = nullptr, SurfaceMode surfaceMode = SameWindowSurface);
+    ~CoachMark() override;
+
+    double fadeOpacity() const;
+    void setFadeOpacity(double opacity);
+
+    QSize cardSize() const;
+    void setCardSize(const QSize &size);
+
+    QWidget *target() const;
+    /// While open, the mark slides to the new target.
+    void setTarget(QWidget *target);
+
+    Placement placement() const;
+    /// While open, the mark slides to the new side.
+    void setPlacement(Placement placement);
+
+    bool isOpen() const;
+
+    /// The widget the application fills; it always covers the card.
+    QWidget *contentHost() const;
+    /// Always SameWindowSurface.
+    SurfaceMode surfaceMode() const;
+
+    /// Follows the target and handles Escape while the mark is open.
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+public Q_SLOTS:
+    void open();
+    void close();
+    void setOpen(bool open);
+
+Q_SIGNALS:
+    void openChanged(bool open);
+    /// The fade-in finished.
+    void opened();
+    /// The fade-out finished and the mark is hidden.
+    void closed();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void onThemeUpdated() override;
+
+    void attachToOwnerTopLevel();
+    bool syncThemeOverrideFromSource();
+    QWidget *hostWindow() const;
+    void reposition(bool animate);
+    void queueTargetSync();
+    void syncToTarget();
+    bool handleEscape(QObject *watched);
+    QRect cardRect() const;
+
+    Q_DISABLE_COPY_MOVE(CoachMark)
+
+    std::unique_ptr<CoachMarkPrivate> const d;
+};
+
+} // namespace velora::dialogs_flyouts
