@@ -1,5 +1,6 @@
 """The gallery renders every page in every theme (a page builder that breaks shows up here first)."""
 import pathlib
+import re
 import subprocess
 import sys
 
@@ -16,6 +17,8 @@ def test_every_page_renders_in_every_theme(tmp_path):
     shots = sorted(p.name for p in tmp_path.glob("*.png"))
     pages = {name.rsplit("-", 1)[0] for name in shots}
     assert len(shots) == 3 * len(pages)
-    for page in ("buttons", "toggles", "menus", "popups", "textfields", "tooltip", "glyphs"):
+    declared = re.findall(r'^@page\("([^"]+)"\)', GALLERY.read_text(), re.MULTILINE)
+    assert declared
+    for page in declared:
         for theme in ("Light", "Dark", "HighContrast"):
             assert f"{page}-{theme}.png" in shots
