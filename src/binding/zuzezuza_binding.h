@@ -31,6 +31,8 @@
 #include "textfields/LineEdit.h"
 #include "textfields/PasswordBox.h"
 
+#include "dialogs_flyouts/ContentDialog.h"
+#include "dialogs_flyouts/Dialog.h"
 #include "dialogs_flyouts/Flyout.h"
 #include "dialogs_flyouts/Popup.h"
 

@@ -4,15 +4,31 @@
 
 #include <QtCore/QList>
 #include <QtCore/QPointer>
+#include <QtCore/QVariant>
 
 QT_BEGIN_NAMESPACE
 class QGraphicsOpacityEffect;
+class QPainter;
 class QPropertyAnimation;
 QT_END_NAMESPACE
 
 namespace velora::dialogs_flyouts {
 
 inline constexpr int kPopupShadowMargin = 16;
+
+// Shared with the dialogs, which are transient surfaces without being popups.
+namespace detail {
+
+/// The first valid "veloraThemeOverride" on \a start or its ancestors; invalid when none has one.
+QVariant firstThemeOverrideFrom(const QObject *start);
+/// Sets \a value as \a target's override, or removes it for an invalid value; true when that changed it.
+bool applyThemeOverride(QObject *target, const QVariant &value);
+/// Calls onThemeUpdated() on every element below \a parent, parents before their children.
+void refreshElementDescendants(QWidget *parent);
+/// The drawn shadow of a transient surface around \a card, which lies 16 px inside the widget.
+void paintSurfaceShadow(QPainter &painter, const QRect &card, const Elevation::Shadow &shadow, int radius);
+
+} // namespace detail
 
 class PopupPrivate
 {
