@@ -216,7 +216,8 @@ void ContentDialog::updateButtonBar()
         const bool hasText = !button->text().isEmpty();
         anyText = anyText || hasText;
         button->setVisible(hasText);
-        button->setVeloraStyle(kind == d->defaultButton ? basicinput::Button::Accent : basicinput::Button::Standard);
+        button->setVeloraStyle(
+            kind == d->defaultButton ? basicinput::Button::Accent : basicinput::Button::Standard);
     }
     d->buttonBar->setVisible(anyText);
     if (layout())

@@ -399,8 +399,9 @@ void Dialog::paintEvent(QPaintEvent *)
     const QRect surface = rect().adjusted(s, s, -s, -s);
     drawShadow(painter, surface);
     const Colors &colors = themeColorsRef();
+    const double radius = themeRadius().overlay;
     velora::painting::paintRoundedSurface(
-        painter, QRectF(surface), { colors.bgLayer, colors.strokeDefault, 1.0, double(themeRadius().overlay) });
+        painter, QRectF(surface), { colors.bgLayer, colors.strokeDefault, 1.0, radius });
 }
 
 void Dialog::mousePressEvent(QMouseEvent *event)

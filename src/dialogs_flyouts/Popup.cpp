@@ -33,8 +33,8 @@ void paintShadowRings(QPainter &painter, const QRectF &card, const Elevation::Sh
         QColor ring = shadow.color;
         ring.setAlphaF(float((1.0 - i / 10.0) * shadow.opacity * 0.35));
         painter.setBrush(ring);
-        painter.drawRoundedRect(QRectF(card.x() - i, card.y() + 2 - i, card.width() + 2 * i, card.height() + 2 * i),
-            radius + i, radius + i, Qt::AbsoluteSize);
+        const QRectF layer(card.x() - i, card.y() + 2 - i, card.width() + 2 * i, card.height() + 2 * i);
+        painter.drawRoundedRect(layer, radius + i, radius + i, Qt::AbsoluteSize);
     }
 }
 

@@ -157,8 +157,10 @@ void ContentDialogTest::buttonsShowWithTextAndDefaultIsAccent_data()
                                      << QList<bool>({ true, true, true }) << 0;
     QTest::newRow("secondary default without text")
         << 2 << QStringList({ "Save", "", "Cancel" }) << QList<bool>({ true, false, true }) << 1;
-    QTest::newRow("close default") << 3 << QStringList({ "", "", "Close" }) << QList<bool>({ false, false, true }) << 2;
-    QTest::newRow("no default") << 0 << QStringList({ "Save", "", "" }) << QList<bool>({ true, false, false }) << -1;
+    QTest::newRow("close default")
+        << 3 << QStringList({ "", "", "Close" }) << QList<bool>({ false, false, true }) << 2;
+    QTest::newRow("no default")
+        << 0 << QStringList({ "Save", "", "" }) << QList<bool>({ true, false, false }) << -1;
     QTest::newRow("out of range default")
         << 7 << QStringList({ "Save", "Don't save", "Cancel" }) << QList<bool>({ true, true, true }) << -1;
 }
@@ -263,8 +265,8 @@ void ContentDialogTest::heightForWidthContentGrowsDialog()
     auto window = shownWindow(QSize(800, 600));
     ContentDialog dialog(window.get());
     dialog.setAnimationEnabled(false);
-    auto *body = new QLabel(QStringLiteral("A long message that has to wrap onto several lines when the dialog is "
-                                           "narrow, so that its height depends on the width it gets. ")
+    auto *body = new QLabel(QStringLiteral("A long message that has to wrap onto several lines when the "
+                                           "dialog is narrow, so that its height depends on its width. ")
             .repeated(4));
     body->setWordWrap(true);
     dialog.setContent(body);
@@ -304,7 +306,8 @@ void ContentDialogTest::buttonsFinishWithTheirCode()
     connect(&dialog, &Dialog::closing, this, [&] { log << "closing"; });
     connect(&dialog, &QDialog::accepted, this, [&] { log << "accepted"; });
     connect(&dialog, &QDialog::rejected, this, [&] { log << "rejected"; });
-    connect(&dialog, &QDialog::finished, this, [&](int code) { log << QStringLiteral("finished:%1").arg(code); });
+    connect(&dialog, &QDialog::finished, this,
+        [&](int code) { log << QStringLiteral("finished:%1").arg(code); });
     connect(&dialog, &Dialog::closed, this, [&] { log << "closed"; });
 
     Button *target = barButtons(dialog).at(button);
@@ -350,8 +353,8 @@ void ContentDialogTest::paintsBarOnCanvasBelowDivider()
     const auto over = [&](int under, int top) {
         return qRound(top * divider.alphaF() + under * (1.0 - divider.alphaF()));
     };
-    const QColor line(over(colors.bgCanvas.red(), divider.red()), over(colors.bgCanvas.green(), divider.green()),
-        over(colors.bgCanvas.blue(), divider.blue()));
+    const QColor line(over(colors.bgCanvas.red(), divider.red()),
+        over(colors.bgCanvas.green(), divider.green()), over(colors.bgCanvas.blue(), divider.blue()));
     const QColor painted(image.pixel(30, barTop));
     QVERIFY2(qAbs(painted.red() - line.red()) <= 1 && qAbs(painted.blue() - line.blue()) <= 1,
         qPrintable(painted.name()));

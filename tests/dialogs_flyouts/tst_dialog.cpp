@@ -32,12 +32,14 @@ OverlayScrim *smokeScrimIn(QWidget *window)
 void recordDialog(Dialog *dialog, QStringList *log)
 {
     QObject::connect(dialog, &Dialog::opening, dialog, [log] { log->append(QStringLiteral("opening")); });
-    QObject::connect(dialog, &Dialog::aboutToShow, dialog, [log] { log->append(QStringLiteral("aboutToShow")); });
+    QObject::connect(
+        dialog, &Dialog::aboutToShow, dialog, [log] { log->append(QStringLiteral("aboutToShow")); });
     QObject::connect(dialog, &Dialog::isOpenChanged, dialog,
         [log](bool open) { log->append(open ? QStringLiteral("open") : QStringLiteral("notOpen")); });
     QObject::connect(dialog, &Dialog::opened, dialog, [log] { log->append(QStringLiteral("opened")); });
     QObject::connect(dialog, &Dialog::closing, dialog, [log] { log->append(QStringLiteral("closing")); });
-    QObject::connect(dialog, &Dialog::aboutToHide, dialog, [log] { log->append(QStringLiteral("aboutToHide")); });
+    QObject::connect(
+        dialog, &Dialog::aboutToHide, dialog, [log] { log->append(QStringLiteral("aboutToHide")); });
     QObject::connect(dialog, &QDialog::finished, dialog,
         [log](int result) { log->append(QStringLiteral("finished:%1").arg(result)); });
     QObject::connect(dialog, &Dialog::closed, dialog, [log] { log->append(QStringLiteral("closed")); });
@@ -107,12 +109,14 @@ void DialogTest::livesInOwnerWindowAndCentres_data()
     QTest::addColumn<QPoint>("expected");
 
     QTest::newRow("whole window") << QVariant() << QSize(300, 200) << QPoint(250, 200);
-    QTest::newRow("published surface") << QVariant(QRect(100, 50, 400, 300)) << QSize(300, 200) << QPoint(150, 100);
+    QTest::newRow("published surface")
+        << QVariant(QRect(100, 50, 400, 300)) << QSize(300, 200) << QPoint(150, 100);
     QTest::newRow("surface clipped by the window")
         << QVariant(QRect(600, 0, 400, 600)) << QSize(100, 100) << QPoint(650, 250);
     QTest::newRow("surface outside the window")
         << QVariant(QRect(900, 700, 50, 50)) << QSize(300, 200) << QPoint(250, 200);
-    QTest::newRow("surface not a rectangle") << QVariant(QStringLiteral("wide")) << QSize(300, 200) << QPoint(250, 200);
+    QTest::newRow("surface not a rectangle")
+        << QVariant(QStringLiteral("wide")) << QSize(300, 200) << QPoint(250, 200);
     QTest::newRow("wider than the surface")
         << QVariant(QRect(100, 50, 400, 300)) << QSize(500, 100) << QPoint(100, 150);
     QTest::newRow("taller than the surface")
@@ -299,7 +303,8 @@ void DialogTest::smokeScrimFollowsModalAndDim()
 
     QStringList log;
     connect(&dialog, &Dialog::dimChanged, this, [&](bool on) { log << QStringLiteral("dim:%1").arg(on); });
-    connect(&dialog, &Dialog::modalChanged, this, [&](bool on) { log << QStringLiteral("modal:%1").arg(on); });
+    connect(
+        &dialog, &Dialog::modalChanged, this, [&](bool on) { log << QStringLiteral("modal:%1").arg(on); });
     connect(&dialog, &Dialog::smokeEnabledChanged, this,
         [&](bool on) { log << QStringLiteral("smoke:%1").arg(on); });
     dialog.setSmokeEnabled(true);
@@ -389,7 +394,8 @@ void DialogTest::execReturnsResultAfterFade()
     connect(&dialog, &Dialog::opened, this, [&] { dialog.done(9); });
 
     QCOMPARE(dialog.exec(), 9);
-    QCOMPARE(log.mid(log.indexOf("closing")), QStringList({ "closing", "aboutToHide", "notOpen", "finished:9", "closed" }));
+    QCOMPARE(log.mid(log.indexOf("closing")),
+        QStringList({ "closing", "aboutToHide", "notOpen", "finished:9", "closed" }));
     QCOMPARE(dialog.animationProgress(), 0.0);
     QVERIFY(!dialog.isVisible());
     QVERIFY(!smokeScrimIn(window.get()));
@@ -455,10 +461,12 @@ void DialogTest::reopenDuringClosingFadeTurnsFadeAround()
     dialog.open();
     QCOMPARE(dialog.minimumSize(), QSize(150, 120));
     QVERIFY(dialog.isOpen());
-    QVERIFY2(dialog.animationProgress() >= turnedAt, qPrintable(QStringLiteral("%1 < %2").arg(dialog.animationProgress()).arg(turnedAt)));
+    QVERIFY2(dialog.animationProgress() >= turnedAt,
+        qPrintable(QStringLiteral("%1 < %2").arg(dialog.animationProgress()).arg(turnedAt)));
 
     QTRY_COMPARE(log.constLast(), QStringLiteral("opened"));
-    QCOMPARE(log, QStringList({ "closing", "aboutToHide", "notOpen", "opening", "aboutToShow", "open", "opened" }));
+    QCOMPARE(log,
+        QStringList({ "closing", "aboutToHide", "notOpen", "opening", "aboutToShow", "open", "opened" }));
     QCOMPARE(dialog.animationProgress(), 1.0);
     QTest::qWait(300);
     QVERIFY(dialog.isVisible());
@@ -487,8 +495,8 @@ void DialogTest::deleteFromSignalIsSafe_data()
     QTest::addColumn<bool>("animated");
     for (const bool animated : { false, true }) {
         const char *suffix = animated ? " animated" : "";
-        for (const char *signal : { "opening", "aboutToShow", "isOpenChanged", "opened", "closing", "aboutToHide",
-                 "finished", "closed" }) {
+        for (const char *signal : { "opening", "aboutToShow", "isOpenChanged", "opened", "closing",
+                 "aboutToHide", "finished", "closed" }) {
             QTest::addRow("%s%s", signal, suffix) << QByteArray(signal) << animated;
         }
     }
