@@ -14,7 +14,7 @@ import os
 import sys
 from typing import Callable
 
-from PySide6.QtCore import QFile, QMargins, QRectF, QSize, Qt, QUrl
+from PySide6.QtCore import QFile, QMargins, QRectF, QSize, Qt, QTimer, QUrl
 from PySide6.QtGui import QColor, QFont, QPainter, QPalette
 from PySide6.QtWidgets import (
     QApplication,
@@ -678,6 +678,77 @@ def coachmark_page() -> QWidget:
     zz.setMotionMode(zz.velora.MotionMode.Disabled)
     mark.open()
     zz.setMotionMode(motion)
+    return root
+
+
+@page("dialogs")
+def dialogs_page() -> QWidget:
+    v = zz.velora
+    B = v.Button
+    root = QWidget()
+    # Window-sized, since dialogs centre themselves in the window that shows them.
+    root.setMinimumSize(980, 600)
+    layout = QVBoxLayout(root)
+    layout.addWidget(section("Dialogs"))
+    layout.addWidget(QLabel("A dialog lives inside its window: it dims and blocks the window behind it and "
+                            "returns a result when it closes."))
+    result = QLabel("")
+    show_content = B("Show content dialog", veloraStyle=B.ButtonStyle.Accent)
+    show_plain = B("Show dialog")
+    layout.addLayout(_row(show_content, show_plain, result))
+    layout.addStretch(1)
+
+    def content_dialog(parent: QWidget) -> "zz.velora.ContentDialog":
+        dialog = v.ContentDialog(parent, title="Save changes to Quarterly report?",
+                                 primaryButtonText="Save", secondaryButtonText="Don't save",
+                                 closeButtonText="Cancel", defaultButton=v.ContentDialog.ContentDialogButton.Primary)
+        # Parented at once: handing it to the dialog does not keep the Python object alive.
+        body = v.Label("Your changes will be lost if you don't save them. The report was last saved "
+                       "two hours ago by you.", dialog)
+        body.setWordWrap(True)
+        dialog._setContent(body)
+        dialog.resize(460, 80)
+        return dialog
+
+    def plain_dialog(parent: QWidget) -> "zz.velora.Dialog":
+        dialog = v.Dialog(parent, closePolicy=v.Dialog.CloseFlag.CloseOnEscape)
+        content = QVBoxLayout(dialog)
+        content.setContentsMargins(24, 20, 24, 24)
+        content.setSpacing(12)
+        content.addWidget(v.Label("Rename file", veloraTypography=zz.FontRole.Subtitle))
+        content.addWidget(v.LineEdit(text="Quarterly report.docx", minimumWidth=260))
+        rename = B("Rename", veloraStyle=B.ButtonStyle.Accent)
+        cancel = B("Cancel")
+        rename.clicked.connect(dialog.accept)
+        cancel.clicked.connect(dialog.reject)
+        buttons = QHBoxLayout()
+        buttons.addStretch(1)
+        buttons.addWidget(rename)
+        buttons.addWidget(cancel)
+        content.addLayout(buttons)
+        return dialog
+
+    def run(make) -> None:
+        dialog = make(root)
+        dialog.finished.connect(lambda code: result.setText(f"Last result: {code}"))
+        dialog.finished.connect(dialog.deleteLater)
+        dialog.open()
+
+    show_content.clicked.connect(lambda: run(content_dialog))
+    show_plain.clicked.connect(lambda: run(plain_dialog))
+
+    def show_open() -> None:
+        # Only a page that is its own window (the screenshot) shows them open; inside the gallery
+        # window they would cover the gallery, so there the buttons open them.
+        if not root.isWindow():
+            return
+        for make, x in ((plain_dialog, 40), (content_dialog, 470)):
+            dialog = make(root)
+            dialog.setAnimationEnabled(False)
+            dialog.open()
+            dialog.move(x, max(130, (root.height() - dialog.height()) // 2 + 40))
+
+    QTimer.singleShot(0, show_open)
     return root
 
 

@@ -32,6 +32,8 @@
 #include "textfields/PasswordBox.h"
 
 #include "dialogs_flyouts/CoachMark.h"
+#include "dialogs_flyouts/ContentDialog.h"
+#include "dialogs_flyouts/Dialog.h"
 #include "dialogs_flyouts/Flyout.h"
 #include "dialogs_flyouts/Popup.h"
 

@@ -25,6 +25,63 @@ namespace {
 constexpr char kSurfaceColorProperty[] = "veloraSurfaceColor";
 constexpr char kScrimName[] = "PopupScrim";
 
+// Ten rings around the card, each grown by 1 px per side and 2 px lower than the card; their
+// alphas add up where they overlap.
+void paintShadowRings(QPainter &painter, const QRectF &card, const Elevation::Shadow &shadow, int radius)
+{
+    for (int i = 0; i < 10; ++i) {
+        QColor ring = shadow.color;
+        ring.setAlphaF(float((1.0 - i / 10.0) * shadow.opacity * 0.35));
+        painter.setBrush(ring);
+        const QRectF layer(card.x() - i, card.y() + 2 - i, card.width() + 2 * i, card.height() + 2 * i);
+        painter.drawRoundedRect(layer, radius + i, radius + i, Qt::AbsoluteSize);
+    }
+}
+
+/*
+    Each ring is an antialiased translucent fill over most of the surface, so the rings cost several
+    times the card. They depend only on size, scale, colour and radius: painted once into a shared
+    pixmap, a blit reproduces them where it lands on whole device pixels at the painter's own scale and
+    full opacity on a raster device. Anything else is painted directly.
+*/
+bool paintCachedShadow(QPainter &painter, const QRect &card, const Elevation::Shadow &shadow, int radius)
+{
+    if (!painter.paintEngine() || painter.paintEngine()->type() != QPaintEngine::Raster)
+        return false;
+    const int m = kPopupShadowMargin;
+    const QPoint origin = card.topLeft() - QPoint(m, m);
+    const QSize size = card.size() + QSize(2 * m, 2 * m);
+    const QTransform transform = painter.deviceTransform();
+    const qreal scale = transform.m11();
+    const auto whole = [](qreal v) { return std::abs(v - std::round(v)) < 1e-6; };
+    if (transform.type() > QTransform::TxScale || scale <= 0 || !qFuzzyCompare(scale, transform.m22())
+        || !whole(transform.dx() + origin.x() * scale) || !whole(transform.dy() + origin.y() * scale)
+        || !whole(size.width() * scale) || !whole(size.height() * scale) || painter.opacity() < 1.0
+        || painter.compositionMode() != QPainter::CompositionMode_SourceOver) {
+        return false;
+    }
+    const QSize deviceSize(qRound(size.width() * scale), qRound(size.height() * scale));
+    if (deviceSize.isEmpty())
+        return true;
+
+    const QString key = QString::asprintf("velora.popup.shadow:%dx%d@%.6g:%08x:%.6g:%d", size.width(),
+        size.height(), scale, shadow.color.rgba(), shadow.opacity, radius);
+    QPixmap pixmap;
+    if (!QPixmapCache::find(key, &pixmap)) {
+        pixmap = QPixmap(deviceSize);
+        pixmap.setDevicePixelRatio(scale);
+        pixmap.fill(Qt::transparent);
+        QPainter cachePainter(&pixmap);
+        cachePainter.setRenderHints(painter.renderHints());
+        cachePainter.setPen(Qt::NoPen);
+        paintShadowRings(cachePainter, QRectF(m, m, card.width(), card.height()), shadow, radius);
+        cachePainter.end();
+        QPixmapCache::insert(key, pixmap);
+    }
+    painter.drawPixmap(QPointF(origin), pixmap);
+    return true;
+}
+
 } // namespace
 
 namespace detail {
@@ -73,74 +130,16 @@ void refreshElementDescendants(QWidget *parent)
     }
 }
 
+void paintSurfaceShadow(QPainter &painter, const QRect &card, const Elevation::Shadow &shadow, int radius)
+{
+    painter.save();
+    painter.setPen(Qt::NoPen);
+    if (!paintCachedShadow(painter, card, shadow, radius))
+        paintShadowRings(painter, QRectF(card), shadow, radius);
+    painter.restore();
+}
+
 } // namespace detail
-
-namespace {
-
-// Ten rings around the card, each grown by 1 px per side and 2 px lower than the card; their
-// alphas add up where they overlap.
-void paintShadowRings(QPainter &painter, const QSize &size, const Elevation::Shadow &shadow, int radius)
-{
-    const int m = kPopupShadowMargin;
-    for (int i = 0; i < 10; ++i) {
-        QColor ring = shadow.color;
-        ring.setAlphaF(float((1.0 - i / 10.0) * shadow.opacity * 0.35));
-        painter.setBrush(ring);
-        painter.drawRoundedRect(
-            QRectF(m - i, m + 2 - i, size.width() - 2 * m + 2 * i, size.height() - 2 * m + 2 * i), radius + i,
-            radius + i, Qt::AbsoluteSize);
-    }
-}
-
-/*
-    Each ring is an antialiased translucent fill over most of the popup, so the rings cost several
-    times the card. They depend only on size, scale, colour and radius: painted once into a shared
-    pixmap, a blit reproduces them where it lands on whole device pixels at the painter's own scale and
-    full opacity on a raster device. Anything else is painted directly.
-*/
-bool paintCachedShadow(QPainter &painter, const QSize &size, const Elevation::Shadow &shadow, int radius)
-{
-    if (!painter.paintEngine() || painter.paintEngine()->type() != QPaintEngine::Raster)
-        return false;
-    const QTransform transform = painter.deviceTransform();
-    const qreal scale = transform.m11();
-    const auto whole = [](qreal v) { return std::abs(v - std::round(v)) < 1e-6; };
-    if (transform.type() > QTransform::TxScale || scale <= 0 || !qFuzzyCompare(scale, transform.m22())
-        || !whole(transform.dx()) || !whole(transform.dy()) || !whole(size.width() * scale)
-        || !whole(size.height() * scale) || painter.opacity() < 1.0
-        || painter.compositionMode() != QPainter::CompositionMode_SourceOver) {
-        return false;
-    }
-    const QSize deviceSize(qRound(size.width() * scale), qRound(size.height() * scale));
-    if (deviceSize.isEmpty())
-        return true;
-
-    const QString key = QString::asprintf("velora.popup.shadow:%dx%d@%.6g:%08x:%.6g:%d", size.width(),
-        size.height(), scale, shadow.color.rgba(), shadow.opacity, radius);
-    QPixmap pixmap;
-    if (!QPixmapCache::find(key, &pixmap)) {
-        pixmap = QPixmap(deviceSize);
-        pixmap.setDevicePixelRatio(scale);
-        pixmap.fill(Qt::transparent);
-        QPainter cachePainter(&pixmap);
-        cachePainter.setRenderHints(painter.renderHints());
-        cachePainter.setPen(Qt::NoPen);
-        paintShadowRings(cachePainter, size, shadow, radius);
-        cachePainter.end();
-        QPixmapCache::insert(key, pixmap);
-    }
-    painter.drawPixmap(QPointF(0, 0), pixmap);
-    return true;
-}
-
-} // namespace
-
-void detail::paintSurfaceShadow(
-    QPainter &painter, const QSize &size, const Elevation::Shadow &shadow, int radius)
-{
-    if (!paintCachedShadow(painter, size, shadow, radius))
-        paintShadowRings(painter, size, shadow, radius);
-}
 
 Popup::Popup(QWidget *parent)
     : QWidget(parent)
@@ -634,12 +633,12 @@ void Popup::paintEvent(QPaintEvent *)
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
 
-    const Elevation::Shadow shadow = themeShadow(Elevation::Level::High);
     const int radius = themeRadius().overlay;
-    detail::paintSurfaceShadow(painter, size(), shadow, radius);
+    const int m = kPopupShadowMargin;
+    detail::paintSurfaceShadow(
+        painter, QRect(m, m, width() - 2 * m, height() - 2 * m), themeShadow(Elevation::Level::High), radius);
 
     const Colors &colors = themeColorsRef();
-    const int m = kPopupShadowMargin;
     velora::painting::paintRoundedSurface(painter, QRectF(m, m, width() - 2 * m, height() - 2 * m),
         { colors.bgLayer, colors.strokeDefault, 1.0, double(radius) });
 }

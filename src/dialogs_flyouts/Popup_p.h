@@ -2,8 +2,6 @@
 
 #include "dialogs_flyouts/Popup.h"
 
-#include "core/Elevation.h"
-
 #include <QtCore/QList>
 #include <QtCore/QPointer>
 #include <QtCore/QVariant>
@@ -18,17 +16,17 @@ namespace velora::dialogs_flyouts {
 
 inline constexpr int kPopupShadowMargin = 16;
 
-// Shared with the surfaces that are not popups but look and theme like one.
+// Shared with the dialogs, which are transient surfaces without being popups.
 namespace detail {
 
-/// The first valid "veloraThemeOverride" on \a start or its ancestors; invalid when there is none.
+/// The first valid "veloraThemeOverride" on \a start or its ancestors; invalid when none has one.
 QVariant firstThemeOverrideFrom(const QObject *start);
-/// Sets \a value as \a target's theme override, or removes it for an invalid value; true on a change.
+/// Sets \a value as \a target's override, or removes it for an invalid value; true when that changed it.
 bool applyThemeOverride(QObject *target, const QVariant &value);
-/// Calls onThemeUpdated() on every element among \a parent's descendant widgets, parents first.
+/// Calls onThemeUpdated() on every element below \a parent, parents before their children.
 void refreshElementDescendants(QWidget *parent);
-/// The drawn shadow of a card inset by kPopupShadowMargin into a widget of \a size.
-void paintSurfaceShadow(QPainter &painter, const QSize &size, const Elevation::Shadow &shadow, int radius);
+/// The drawn shadow of a transient surface around \a card, which lies 16 px inside the widget.
+void paintSurfaceShadow(QPainter &painter, const QRect &card, const Elevation::Shadow &shadow, int radius);
 
 } // namespace detail
 

@@ -1,0 +1,325 @@
+#include "dialogs_flyouts/ContentDialog.h"
+
+#include "dialogs_flyouts/ContentDialog_p.h"
+
+#include "basicinput/Button.h"
+#include "core/AnchorLayout.h"
+#include "textfields/Label.h"
+
+#include <QtGui/QPainter>
+#include <QtGui/QPainterPath>
+#include <QtWidgets/QHBoxLayout>
+
+#include <algorithm>
+
+namespace velora::dialogs_flyouts {
+
+namespace {
+
+constexpr int kPadding = 24;
+constexpr int kTitleGap = 12;
+constexpr int kButtonHeight = 32;
+constexpr int kButtonMinimumWidth = 96;
+constexpr int kButtonSpacing = 8;
+
+int barVerticalMargin(int barHeight)
+{
+    return barHeight > kButtonHeight + 1 ? (barHeight - kButtonHeight) / 2 : 0;
+}
+
+AnchorLayout::Anchor anchorTo(QWidget *target, AnchorLayout::Edge edge, int offset)
+{
+    AnchorLayout::Anchor anchor;
+    anchor.target = target;
+    anchor.edge = edge;
+    anchor.offset = offset;
+    return anchor;
+}
+
+} // namespace
+
+ContentDialog::ContentDialog(QWidget *parent)
+    : Dialog(parent)
+    , d(std::make_unique<ContentDialogPrivate>())
+{
+    setSmokeEnabled(true);
+    setDragEnabled(false);
+    setupInternalLayout();
+    setMinimumWidth(2 * shadowSize() + 320);
+    ContentDialog::onThemeUpdated();
+}
+
+ContentDialog::~ContentDialog() = default;
+
+void ContentDialog::setupInternalLayout()
+{
+    auto *anchorLayout = new AnchorLayout(this);
+
+    d->title = new textfields::Label(this);
+    d->title->setVeloraTypography(Typography::FontRole::Subtitle);
+    d->title->setTextColorRole(textfields::Label::Primary);
+    d->title->setWordWrap(true);
+    d->title->hide();
+    AnchorLayout::Anchors &titleAnchors = d->title->anchors();
+    titleAnchors.top = anchorTo(this, AnchorLayout::Top, kPadding);
+    titleAnchors.left = anchorTo(this, AnchorLayout::Left, kPadding);
+    titleAnchors.right = anchorTo(this, AnchorLayout::Right, -kPadding);
+    anchorLayout->addWidget(d->title);
+
+    d->buttonBar = new QWidget(this);
+    d->buttonBar->setFixedHeight(d->buttonBarHeight);
+    AnchorLayout::Anchors barAnchors;
+    barAnchors.left = anchorTo(this, AnchorLayout::Left, 0);
+    barAnchors.right = anchorTo(this, AnchorLayout::Right, 0);
+    barAnchors.bottom = anchorTo(this, AnchorLayout::Bottom, 0);
+    anchorLayout->addAnchoredWidget(d->buttonBar, barAnchors);
+
+    auto *row = new QHBoxLayout(d->buttonBar);
+    const int margin = barVerticalMargin(d->buttonBarHeight);
+    row->setContentsMargins(kPadding, margin, kPadding, margin);
+    row->setSpacing(kButtonSpacing);
+
+    const auto makeButton = [this, row](void (ContentDialog::*clickedSignal)(), int result) {
+        auto *button = new basicinput::Button(d->buttonBar);
+        button->setMinimumWidth(kButtonMinimumWidth);
+        row->addWidget(button, 1);
+        connect(button, &QAbstractButton::clicked, this, [this, clickedSignal, result] {
+            const QPointer<ContentDialog> self(this);
+            Q_EMIT(this->*clickedSignal)();
+            if (self)
+                done(result);
+        });
+        return button;
+    };
+    d->primary = makeButton(&ContentDialog::primaryButtonClicked, 1);
+    d->secondary = makeButton(&ContentDialog::secondaryButtonClicked, 2);
+    d->close = makeButton(&ContentDialog::closeButtonClicked, 0);
+
+    updateButtonBar();
+}
+
+QString ContentDialog::title() const
+{
+    return d->title->text();
+}
+
+void ContentDialog::setTitle(const QString &title)
+{
+    if (title == d->title->text())
+        return;
+    d->title->setText(title);
+    d->title->setVisible(!title.isEmpty());
+    updateContentAnchors();
+    Q_EMIT titleChanged(title);
+}
+
+QString ContentDialog::primaryButtonText() const
+{
+    return d->primary->text();
+}
+
+void ContentDialog::setPrimaryButtonText(const QString &text)
+{
+    if (text == d->primary->text())
+        return;
+    d->primary->setText(text);
+    updateButtonBar();
+    Q_EMIT primaryButtonTextChanged(text);
+}
+
+QString ContentDialog::secondaryButtonText() const
+{
+    return d->secondary->text();
+}
+
+void ContentDialog::setSecondaryButtonText(const QString &text)
+{
+    if (text == d->secondary->text())
+        return;
+    d->secondary->setText(text);
+    updateButtonBar();
+    Q_EMIT secondaryButtonTextChanged(text);
+}
+
+QString ContentDialog::closeButtonText() const
+{
+    return d->close->text();
+}
+
+void ContentDialog::setCloseButtonText(const QString &text)
+{
+    if (text == d->close->text())
+        return;
+    d->close->setText(text);
+    updateButtonBar();
+    Q_EMIT closeButtonTextChanged(text);
+}
+
+int ContentDialog::defaultButton() const
+{
+    return d->defaultButton;
+}
+
+void ContentDialog::setDefaultButton(int button)
+{
+    if (d->defaultButton == button)
+        return;
+    d->defaultButton = button;
+    updateButtonBar();
+    Q_EMIT defaultButtonChanged(button);
+}
+
+QWidget *ContentDialog::content() const
+{
+    return d->content;
+}
+
+void ContentDialog::setContent(QWidget *widget)
+{
+    if (d->content == widget)
+        return;
+    if (QWidget *previous = d->content) {
+        if (auto *anchorLayout = qobject_cast<AnchorLayout *>(layout()))
+            anchorLayout->removeWidget(previous);
+        previous->setParent(nullptr);
+    }
+    d->content = widget;
+    if (!widget)
+        return;
+    widget->setParent(this);
+    updateContentAnchors();
+    widget->show();
+}
+
+void ContentDialog::setButtonBarHeight(int height)
+{
+    if (height <= 0 || height == d->buttonBarHeight)
+        return;
+    d->buttonBarHeight = height;
+    d->buttonBar->setFixedHeight(height);
+    if (auto *row = qobject_cast<QHBoxLayout *>(d->buttonBar->layout())) {
+        const int margin = barVerticalMargin(height);
+        row->setContentsMargins(kPadding, margin, kPadding, margin);
+    }
+    updateContentAnchors();
+}
+
+void ContentDialog::updateButtonBar()
+{
+    const std::pair<basicinput::Button *, int> buttons[] = {
+        { d->primary, Primary },
+        { d->secondary, Secondary },
+        { d->close, Close },
+    };
+    bool anyText = false;
+    for (const auto &[button, kind] : buttons) {
+        const bool hasText = !button->text().isEmpty();
+        anyText = anyText || hasText;
+        button->setVisible(hasText);
+        button->setVeloraStyle(
+            kind == d->defaultButton ? basicinput::Button::Accent : basicinput::Button::Standard);
+    }
+    d->buttonBar->setVisible(anyText);
+    if (layout())
+        layout()->invalidate();
+}
+
+void ContentDialog::updateContentAnchors()
+{
+    QWidget *content = d->content;
+    if (!content)
+        return;
+    AnchorLayout::Anchors anchors;
+    anchors.left = anchorTo(this, AnchorLayout::Left, kPadding);
+    anchors.right = anchorTo(this, AnchorLayout::Right, -kPadding);
+    anchors.top = d->title->text().isEmpty() ? anchorTo(this, AnchorLayout::Top, kPadding)
+                                             : anchorTo(d->title, AnchorLayout::Bottom, kTitleGap);
+    // The bar keeps its place in the layout while hidden, so the content ends above it either way.
+    anchors.bottom = anchorTo(d->buttonBar, AnchorLayout::Top, -kPadding);
+    if (auto *element = dynamic_cast<QMLPlus *>(content))
+        element->anchors() = anchors;
+    if (auto *anchorLayout = qobject_cast<AnchorLayout *>(layout()))
+        anchorLayout->addAnchoredWidget(content, anchors);
+}
+
+void ContentDialog::ensureContentFits()
+{
+    QWidget *content = d->content;
+    if (!content)
+        return;
+    ensurePolished();
+    content->ensurePolished();
+    QLayout *dialogLayout = layout();
+    if (dialogLayout) {
+        dialogLayout->invalidate();
+        dialogLayout->activate();
+    }
+    int needed = std::max(content->minimumSizeHint().height(), content->sizeHint().height());
+    if (content->hasHeightForWidth())
+        needed = std::max(needed, content->heightForWidth(content->width()));
+    const int deficit = needed - content->height();
+    if (deficit <= 0)
+        return;
+    resize(width(), height() + deficit);
+    if (dialogLayout) {
+        dialogLayout->invalidate();
+        dialogLayout->activate();
+    }
+}
+
+void ContentDialog::showEvent(QShowEvent *event)
+{
+    ensureContentFits();
+    Dialog::showEvent(event);
+}
+
+void ContentDialog::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const int s = shadowSize();
+    const QRect surface = rect().adjusted(s, s, -s, -s);
+    drawShadow(painter, surface);
+
+    const Colors &colors = themeColorsRef();
+    const double radius = themeRadius().overlay;
+    QPainterPath clip;
+    clip.addRoundedRect(QRectF(surface), radius, radius);
+    painter.setClipPath(clip);
+    painter.setPen(Qt::NoPen);
+    if (d->buttonBar && d->buttonBar->isVisibleTo(this)) {
+        const int barTop = d->buttonBar->geometry().top();
+        painter.fillRect(QRect(surface.left(), surface.top(), surface.width(), barTop - surface.top()),
+            colors.bgLayer);
+        painter.fillRect(QRect(surface.left(), barTop, surface.width(), surface.bottom() - barTop + 1),
+            colors.bgCanvas);
+        // Half-pixel centres keep the 1 px lines on whole pixel rows.
+        painter.setPen(QPen(colors.strokeDivider, 1.0, Qt::SolidLine));
+        painter.drawLine(QPointF(surface.left(), barTop + 0.5), QPointF(surface.right() + 1, barTop + 0.5));
+    } else {
+        painter.fillRect(surface, colors.bgLayer);
+    }
+
+    painter.setClipping(false);
+    painter.setBrush(Qt::NoBrush);
+    painter.setPen(QPen(colors.strokeDefault, 1.0));
+    painter.drawRoundedRect(QRectF(surface).adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
+}
+
+void ContentDialog::onThemeUpdated()
+{
+    if (!d)
+        return;
+    const QPointer<ContentDialog> self(this);
+    Dialog::onThemeUpdated();
+    if (!self || !d->title)
+        return;
+    d->title->onThemeUpdated();
+    d->primary->onThemeUpdated();
+    d->secondary->onThemeUpdated();
+    d->close->onThemeUpdated();
+    if (auto *element = dynamic_cast<VeloraElement *>(d->content.data()))
+        element->onThemeUpdated();
+}
+
+} // namespace velora::dialogs_flyouts

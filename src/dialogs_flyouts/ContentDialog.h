@@ -1,0 +1,93 @@
+#pragma once
+
+#include "dialogs_flyouts/Dialog.h"
+
+#include <QtCore/QString>
+
+namespace velora::dialogs_flyouts {
+
+class ContentDialogPrivate;
+
+/*!
+    A ready-made message dialog: a title, one content widget supplied by the application and a bar of
+    up to three buttons (primary, secondary, close). A click on a button finishes the dialog with 1
+    (primary, accepted), 2 (secondary) or 0 (close, rejected). A button shows only while it has text,
+    and the bar only while one of them does.
+
+    The dialog dims and blocks its window (smoke on) and cannot be dragged by default.
+*/
+class VELORA_EXPORT ContentDialog : public Dialog
+{
+    Q_OBJECT
+    /// Shown above the content in the subtitle style; hidden while empty. Default empty.
+    Q_PROPERTY(QString title READ title WRITE setTitle NOTIFY titleChanged)
+    Q_PROPERTY(QString primaryButtonText READ primaryButtonText WRITE setPrimaryButtonText NOTIFY
+            primaryButtonTextChanged)
+    Q_PROPERTY(QString secondaryButtonText READ secondaryButtonText WRITE setSecondaryButtonText NOTIFY
+            secondaryButtonTextChanged)
+    Q_PROPERTY(
+        QString closeButtonText READ closeButtonText WRITE setCloseButtonText NOTIFY closeButtonTextChanged)
+    /// The ContentDialogButton drawn in the accent style. Default None; any int is kept.
+    Q_PROPERTY(int defaultButton READ defaultButton WRITE setDefaultButton NOTIFY defaultButtonChanged)
+
+public:
+    enum ContentDialogButton {
+        None = 0,
+        Primary = 1,
+        Secondary = 2,
+        Close = 3,
+    };
+    Q_ENUM(ContentDialogButton)
+
+    explicit ContentDialog(QWidget *parent = nullptr);
+    ~ContentDialog() override;
+
+    QString title() const;
+    void setTitle(const QString &title);
+    QString primaryButtonText() const;
+    void setPrimaryButtonText(const QString &text);
+    QString secondaryButtonText() const;
+    void setSecondaryButtonText(const QString &text);
+    QString closeButtonText() const;
+    void setCloseButtonText(const QString &text);
+    int defaultButton() const;
+    void setDefaultButton(int button);
+
+    /// The content widget, or null.
+    QWidget *content() const;
+    /*!
+        Makes \a widget the content, a child of the dialog placed between the title and the buttons.
+        A previous content widget is handed back to the caller without a parent; it is not deleted.
+    */
+    void setContent(QWidget *widget);
+
+    /// The height of the button bar in pixels. Default 68; zero or less is ignored.
+    void setButtonBarHeight(int height);
+
+Q_SIGNALS:
+    void titleChanged(const QString &text);
+    void primaryButtonTextChanged(const QString &text);
+    void secondaryButtonTextChanged(const QString &text);
+    void closeButtonTextChanged(const QString &text);
+    void defaultButtonChanged(int btn);
+    void primaryButtonClicked();
+    void secondaryButtonClicked();
+    void closeButtonClicked();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void onThemeUpdated() override;
+    void setupInternalLayout();
+    void updateButtonBar();
+    void updateContentAnchors();
+    void ensureContentFits();
+
+    Q_DISABLE_COPY_MOVE(ContentDialog)
+
+    std::unique_ptr<ContentDialogPrivate> const d;
+};
+
+} // namespace velora::dialogs_flyouts

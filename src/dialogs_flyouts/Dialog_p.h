@@ -1,0 +1,56 @@
+#pragma once
+
+#include "dialogs_flyouts/Dialog.h"
+
+#include <QtCore/QPoint>
+#include <QtCore/QPointer>
+#include <QtCore/QSize>
+#include <QtWidgets/QWidget>
+
+QT_BEGIN_NAMESPACE
+class QGraphicsOpacityEffect;
+class QPropertyAnimation;
+QT_END_NAMESPACE
+
+namespace velora::overlay {
+class OverlayCoordinator;
+}
+
+namespace velora::dialogs_flyouts {
+
+class DialogPrivate
+{
+public:
+    int shadowSize = 16;
+    bool modal = false;
+    bool dim = false;
+    Dialog::ClosePolicy closePolicy = Dialog::CloseOnEscape;
+    bool dragEnabled = true;
+    QPoint dragPressOffset;
+
+    QPointer<QWidget> owner;
+    QPointer<QWidget> themeSource;
+    overlay::OverlayCoordinator *coordinator = nullptr;
+
+    bool animationEnabled = true;
+    bool fadePending = false; // an entrance fade waits for showEvent, or a fade runs
+    bool closing = false; // done() has started and not finished
+    bool open = false;
+    bool opening = false; // open() is running; re-entrancy guard
+    bool openedEmitted = false;
+    bool inShowEvent = false;
+    bool shown = false; // between a show event and the next hide event
+    double progress = 1.0;
+    int pendingResult = 0;
+
+    QPropertyAnimation *fade = nullptr;
+    QGraphicsOpacityEffect *opacity = nullptr;
+    QPropertyAnimation *smokeAnimation = nullptr;
+
+    // Size constraints kept while a fade runs.
+    QSize savedSize { -1, -1 };
+    QSize savedMinimumSize { 0, 0 };
+    QSize savedMaximumSize { QWIDGETSIZE_MAX, QWIDGETSIZE_MAX };
+};
+
+} // namespace velora::dialogs_flyouts

@@ -1,0 +1,370 @@
+#include "TestRunner.h"
+
+#include "PopupTestSupport.h"
+
+#include "basicinput/Button.h"
+#include "core/MotionPolicy.h"
+#include "core/Resources.h"
+#include "dialogs_flyouts/ContentDialog.h"
+#include "textfields/Label.h"
+
+#include <QtCore/QPointer>
+#include <QtCore/QTimer>
+#include <QtGui/QImage>
+#include <QtTest/QSignalSpy>
+#include <QtTest/QTest>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QLabel>
+
+using velora::VeloraElement;
+using velora::basicinput::Button;
+using velora::dialogs_flyouts::ContentDialog;
+using velora::dialogs_flyouts::Dialog;
+using velora::textfields::Label;
+using zuzezuza::test::shownWindow;
+
+namespace {
+
+// The three buttons in bar order: primary, secondary, close.
+QList<Button *> barButtons(ContentDialog &dialog)
+{
+    QWidget *bar = nullptr;
+    for (QObject *child : dialog.children()) {
+        auto *widget = qobject_cast<QWidget *>(child);
+        if (widget && widget->layout() && qobject_cast<QHBoxLayout *>(widget->layout()))
+            bar = widget;
+    }
+    return bar ? bar->findChildren<Button *>(Qt::FindDirectChildrenOnly) : QList<Button *>();
+}
+
+QWidget *buttonBar(ContentDialog &dialog)
+{
+    const QList<Button *> buttons = barButtons(dialog);
+    return buttons.isEmpty() ? nullptr : buttons.first()->parentWidget();
+}
+
+Label *titleLabel(ContentDialog &dialog)
+{
+    return dialog.findChild<Label *>(QString(), Qt::FindDirectChildrenOnly);
+}
+
+// Lays out a hidden dialog. The first pass of an anchor layout refreshes its element items, which
+// can ask for another pass before the geometry settles.
+void layOut(ContentDialog &dialog)
+{
+    for (int pass = 0; pass < 2; ++pass) {
+        dialog.layout()->invalidate();
+        dialog.layout()->activate();
+    }
+}
+
+} // namespace
+
+class ContentDialogTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void cleanup();
+
+    void newDialogShowsNothingButReservesTheBar();
+    void contentFollowsTheTitle();
+    void buttonsShowWithTextAndDefaultIsAccent_data();
+    void buttonsShowWithTextAndDefaultIsAccent();
+    void buttonBarHeightSetsMargins_data();
+    void buttonBarHeightSetsMargins();
+    void replacedContentGoesBackToCaller();
+    void heightForWidthContentGrowsDialog();
+    void buttonsFinishWithTheirCode_data();
+    void buttonsFinishWithTheirCode();
+    void slotDeletingDialogSkipsDone();
+    void paintsBarOnCanvasBelowDivider();
+};
+
+void ContentDialogTest::initTestCase()
+{
+    velora::initializeResources();
+}
+
+void ContentDialogTest::cleanup()
+{
+    velora::MotionPolicy::instance().setMode(velora::MotionPolicy::Full);
+    VeloraElement::setTheme(VeloraElement::Theme::Light);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+}
+
+void ContentDialogTest::newDialogShowsNothingButReservesTheBar()
+{
+    auto window = shownWindow(QSize(800, 600));
+    ContentDialog dialog(window.get());
+    QVERIFY(dialog.isSmokeEnabled());
+    QVERIFY(!dialog.isDragEnabled());
+    QCOMPARE(dialog.minimumWidth(), 352);
+    QCOMPARE(dialog.defaultButton(), int(ContentDialog::None));
+    QCOMPARE(barButtons(dialog).size(), 3);
+    QVERIFY(buttonBar(dialog)->isHidden());
+    for (Button *button : barButtons(dialog))
+        QVERIFY(button->isHidden());
+    QVERIFY(titleLabel(dialog)->isHidden());
+
+    auto *content = new QWidget;
+    dialog.setContent(content);
+    QCOMPARE(dialog.content(), content);
+    QCOMPARE(content->parentWidget(), &dialog);
+    dialog.resize(400, 300);
+    layOut(dialog);
+    // Card from 16 to 283; the hidden 68 px bar still ends the content 24 px above it.
+    QCOMPARE(content->geometry(), QRect(40, 40, 320, 300 - 16 - 68 - 24 - 40));
+}
+
+void ContentDialogTest::contentFollowsTheTitle()
+{
+    auto window = shownWindow(QSize(800, 600));
+    ContentDialog dialog(window.get());
+    auto *content = new QWidget;
+    dialog.setContent(content);
+    dialog.resize(400, 300);
+    QSignalSpy titles(&dialog, &ContentDialog::titleChanged);
+
+    dialog.setTitle(QStringLiteral("Save changes?"));
+    dialog.setTitle(QStringLiteral("Save changes?"));
+    QCOMPARE(titles.count(), 1);
+    QCOMPARE(dialog.title(), QStringLiteral("Save changes?"));
+    layOut(dialog);
+    Label *title = titleLabel(dialog);
+    QVERIFY(!title->isHidden());
+    QCOMPARE(title->geometry().topLeft(), QPoint(40, 40));
+    QCOMPARE(content->geometry().top(), title->geometry().bottom() + 1 + 12);
+
+    dialog.setTitle(QString());
+    layOut(dialog);
+    QVERIFY(title->isHidden());
+    QCOMPARE(content->geometry().top(), 40);
+    QCOMPARE(titles.count(), 2);
+}
+
+void ContentDialogTest::buttonsShowWithTextAndDefaultIsAccent_data()
+{
+    QTest::addColumn<int>("defaultButton");
+    QTest::addColumn<QStringList>("texts");
+    QTest::addColumn<QList<bool>>("shown");
+    QTest::addColumn<int>("accent"); // index of the accent button, -1 for none
+
+    QTest::newRow("primary default") << 1 << QStringList({ "Save", "Don't save", "Cancel" })
+                                     << QList<bool>({ true, true, true }) << 0;
+    QTest::newRow("secondary default without text")
+        << 2 << QStringList({ "Save", "", "Cancel" }) << QList<bool>({ true, false, true }) << 1;
+    QTest::newRow("close default")
+        << 3 << QStringList({ "", "", "Close" }) << QList<bool>({ false, false, true }) << 2;
+    QTest::newRow("no default")
+        << 0 << QStringList({ "Save", "", "" }) << QList<bool>({ true, false, false }) << -1;
+    QTest::newRow("out of range default")
+        << 7 << QStringList({ "Save", "Don't save", "Cancel" }) << QList<bool>({ true, true, true }) << -1;
+}
+
+void ContentDialogTest::buttonsShowWithTextAndDefaultIsAccent()
+{
+    QFETCH(int, defaultButton);
+    QFETCH(QStringList, texts);
+    QFETCH(QList<bool>, shown);
+    QFETCH(int, accent);
+
+    ContentDialog dialog;
+    QSignalSpy defaults(&dialog, &ContentDialog::defaultButtonChanged);
+    dialog.setDefaultButton(defaultButton);
+    QCOMPARE(defaults.count(), defaultButton == 0 ? 0 : 1);
+    QCOMPARE(dialog.defaultButton(), defaultButton);
+    dialog.setPrimaryButtonText(texts.at(0));
+    dialog.setSecondaryButtonText(texts.at(1));
+    dialog.setCloseButtonText(texts.at(2));
+    QCOMPARE(dialog.primaryButtonText(), texts.at(0));
+    QCOMPARE(dialog.secondaryButtonText(), texts.at(1));
+    QCOMPARE(dialog.closeButtonText(), texts.at(2));
+
+    const QList<Button *> buttons = barButtons(dialog);
+    for (int i = 0; i < 3; ++i) {
+        QCOMPARE(!buttons.at(i)->isHidden(), shown.at(i));
+        QCOMPARE(buttons.at(i)->veloraStyle(), i == accent ? Button::Accent : Button::Standard);
+    }
+    QVERIFY(!buttonBar(dialog)->isHidden());
+
+    // A text given later shows its button, in the accent style when it is the default one.
+    dialog.setSecondaryButtonText(QStringLiteral("Later"));
+    QVERIFY(!buttons.at(1)->isHidden());
+    QCOMPARE(buttons.at(1)->veloraStyle(), defaultButton == 2 ? Button::Accent : Button::Standard);
+
+    // Without any text the bar goes.
+    dialog.setPrimaryButtonText(QString());
+    dialog.setSecondaryButtonText(QString());
+    dialog.setCloseButtonText(QString());
+    QVERIFY(buttonBar(dialog)->isHidden());
+}
+
+void ContentDialogTest::buttonBarHeightSetsMargins_data()
+{
+    QTest::addColumn<int>("height");
+    QTest::addColumn<int>("barHeight");
+    QTest::addColumn<int>("margin");
+    QTest::newRow("default") << 68 << 68 << 18;
+    QTest::newRow("40") << 40 << 40 << 4;
+    QTest::newRow("33 leaves no margin") << 33 << 33 << 0;
+    QTest::newRow("34") << 34 << 34 << 1;
+    QTest::newRow("0 is ignored") << 0 << 68 << 18;
+    QTest::newRow("negative is ignored") << -5 << 68 << 18;
+}
+
+void ContentDialogTest::buttonBarHeightSetsMargins()
+{
+    QFETCH(int, height);
+    QFETCH(int, barHeight);
+    QFETCH(int, margin);
+    ContentDialog dialog;
+    auto *content = new QWidget;
+    dialog.setContent(content);
+    dialog.resize(400, 300);
+    dialog.setButtonBarHeight(height);
+    QWidget *bar = buttonBar(dialog);
+    QCOMPARE(bar->minimumHeight(), barHeight);
+    QCOMPARE(bar->maximumHeight(), barHeight);
+    QCOMPARE(bar->layout()->contentsMargins(), QMargins(24, margin, 24, margin));
+    layOut(dialog);
+    QCOMPARE(content->geometry().bottom() + 1, 300 - 16 - barHeight - 24);
+}
+
+void ContentDialogTest::replacedContentGoesBackToCaller()
+{
+    ContentDialog dialog;
+    QPointer<QWidget> first = new QLabel(QStringLiteral("first"));
+    dialog.setContent(first);
+    auto *second = new QLabel(QStringLiteral("second"));
+    dialog.setContent(second);
+    QVERIFY(first);
+    QVERIFY(!first->parent());
+    QCOMPARE(dialog.content(), second);
+    QCOMPARE(dialog.layout()->indexOf(first), -1);
+
+    dialog.setContent(nullptr);
+    QVERIFY(!dialog.content());
+    QVERIFY(!second->parent());
+    QCOMPARE(dialog.layout()->indexOf(second), -1);
+    delete first;
+    delete second;
+
+    // A content widget deleted elsewhere is no content.
+    auto *gone = new QWidget;
+    dialog.setContent(gone);
+    delete gone;
+    QVERIFY(!dialog.content());
+}
+
+void ContentDialogTest::heightForWidthContentGrowsDialog()
+{
+    auto window = shownWindow(QSize(800, 600));
+    ContentDialog dialog(window.get());
+    dialog.setAnimationEnabled(false);
+    auto *body = new QLabel(QStringLiteral("A long message that has to wrap onto several lines when the "
+                                           "dialog is narrow, so that its height depends on its width. ")
+            .repeated(4));
+    body->setWordWrap(true);
+    dialog.setContent(body);
+    dialog.setPrimaryButtonText(QStringLiteral("OK"));
+    dialog.resize(400, 200);
+    dialog.open();
+    QVERIFY(dialog.height() > 200);
+    QVERIFY(body->height() >= body->heightForWidth(body->width()));
+    QCOMPARE(dialog.width(), 400);
+    QCOMPARE(dialog.layout()->itemAt(dialog.layout()->indexOf(body))->geometry(), body->geometry());
+}
+
+void ContentDialogTest::buttonsFinishWithTheirCode_data()
+{
+    QTest::addColumn<int>("button");
+    QTest::addColumn<int>("result");
+    QTest::addColumn<QString>("outcome");
+    QTest::newRow("primary accepts") << 0 << 1 << "accepted";
+    QTest::newRow("secondary only finishes") << 1 << 2 << "";
+    QTest::newRow("close rejects") << 2 << 0 << "rejected";
+}
+
+void ContentDialogTest::buttonsFinishWithTheirCode()
+{
+    QFETCH(int, button);
+    QFETCH(int, result);
+    QFETCH(QString, outcome);
+    auto window = shownWindow(QSize(800, 600));
+    ContentDialog dialog(window.get());
+    dialog.setPrimaryButtonText(QStringLiteral("Save"));
+    dialog.setSecondaryButtonText(QStringLiteral("Don't save"));
+    dialog.setCloseButtonText(QStringLiteral("Cancel"));
+    QStringList log;
+    connect(&dialog, &ContentDialog::primaryButtonClicked, this, [&] { log << "primaryClicked"; });
+    connect(&dialog, &ContentDialog::secondaryButtonClicked, this, [&] { log << "secondaryClicked"; });
+    connect(&dialog, &ContentDialog::closeButtonClicked, this, [&] { log << "closeClicked"; });
+    connect(&dialog, &Dialog::closing, this, [&] { log << "closing"; });
+    connect(&dialog, &QDialog::accepted, this, [&] { log << "accepted"; });
+    connect(&dialog, &QDialog::rejected, this, [&] { log << "rejected"; });
+    connect(&dialog, &QDialog::finished, this,
+        [&](int code) { log << QStringLiteral("finished:%1").arg(code); });
+    connect(&dialog, &Dialog::closed, this, [&] { log << "closed"; });
+
+    Button *target = barButtons(dialog).at(button);
+    connect(&dialog, &Dialog::opened, this, [target] { QTest::mouseClick(target, Qt::LeftButton); });
+    QCOMPARE(dialog.exec(), result);
+
+    const QString clicked = QStringList({ "primaryClicked", "secondaryClicked", "closeClicked" }).at(button);
+    QStringList expected({ clicked, "closing" });
+    if (!outcome.isEmpty())
+        expected << outcome;
+    expected << QStringLiteral("finished:%1").arg(result) << "closed";
+    QCOMPARE(log, expected);
+}
+
+void ContentDialogTest::slotDeletingDialogSkipsDone()
+{
+    auto window = shownWindow(QSize(800, 600));
+    QPointer<ContentDialog> dialog = new ContentDialog(window.get());
+    dialog->setAnimationEnabled(false);
+    dialog->setPrimaryButtonText(QStringLiteral("Delete me"));
+    connect(dialog.data(), &ContentDialog::primaryButtonClicked, this, [&] { delete dialog.data(); });
+    dialog->open();
+    QTest::mouseClick(barButtons(*dialog).at(0), Qt::LeftButton);
+    QVERIFY(!dialog);
+}
+
+void ContentDialogTest::paintsBarOnCanvasBelowDivider()
+{
+    auto window = shownWindow(QSize(800, 600));
+    ContentDialog dialog(window.get());
+    dialog.setAnimationEnabled(false);
+    dialog.setTitle(QStringLiteral("Title"));
+    dialog.setCloseButtonText(QStringLiteral("Close"));
+    dialog.resize(400, 300);
+    dialog.open();
+    const VeloraElement::Colors colors = dialog.themeColors();
+    const int barTop = buttonBar(dialog)->geometry().top();
+    const QImage image = dialog.grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    QCOMPARE(QColor(image.pixel(30, barTop - 10)), colors.bgLayer);
+    QCOMPARE(QColor(image.pixel(30, barTop + 10)), colors.bgCanvas);
+    // The divider is translucent over the canvas.
+    const QColor divider = colors.strokeDivider;
+    const auto over = [&](int under, int top) {
+        return qRound(top * divider.alphaF() + under * (1.0 - divider.alphaF()));
+    };
+    const QColor line(over(colors.bgCanvas.red(), divider.red()),
+        over(colors.bgCanvas.green(), divider.green()), over(colors.bgCanvas.blue(), divider.blue()));
+    const QColor painted(image.pixel(30, barTop));
+    QVERIFY2(qAbs(painted.red() - line.red()) <= 1 && qAbs(painted.blue() - line.blue()) <= 1,
+        qPrintable(painted.name()));
+    QVERIFY(painted != QColor(image.pixel(30, barTop + 1)));
+
+    // Without buttons the whole card is the layer colour.
+    dialog.setCloseButtonText(QString());
+    const QImage plain = dialog.grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    QCOMPARE(QColor(plain.pixel(30, barTop + 10)), colors.bgLayer);
+}
+
+ZUZEZUZA_TEST(ContentDialogTest);
+#include "tst_contentdialog.moc"

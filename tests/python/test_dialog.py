@@ -1,0 +1,158 @@
+"""Dialog and ContentDialog from Python: exposure, keywords, exec answered by a timer, ownership, painting."""
+import enum
+
+import pytest
+import shiboken6
+from PySide6.QtCore import QTimer
+from PySide6.QtGui import QColor, QImage
+from PySide6.QtWidgets import QApplication, QDialog, QLabel, QVBoxLayout, QWidget
+
+
+@pytest.fixture
+def zzr(zz, qapp):
+    zz.initializeResources()
+    zz.setTheme(zz.velora.Theme.Light)
+    yield zz
+    zz.setTheme(zz.velora.Theme.Light)
+
+
+@pytest.fixture
+def window(qapp):
+    widget = QWidget()
+    widget.resize(800, 600)
+    widget.show()
+    QApplication.processEvents()
+    yield widget
+    widget.close()
+    widget.deleteLater()
+    QApplication.processEvents()
+
+
+def bar_buttons(dialog, zz):
+    """The primary, secondary and close buttons, in that order."""
+    return [button for button in dialog.findChildren(zz.velora.Button)]
+
+
+def test_exposure(zz, qapp):
+    Dialog, ContentDialog = zz.velora.Dialog, zz.velora.ContentDialog
+    assert Dialog.__mro__[1] is QDialog
+    assert ContentDialog.__mro__[1] is Dialog
+    assert not any(base.__name__ in ("VeloraElement", "QMLPlus") for base in ContentDialog.__mro__)
+
+    assert issubclass(Dialog.CloseFlag, enum.IntFlag)
+    assert Dialog.ClosePolicy is Dialog.CloseFlag
+    assert Dialog.CloseFlag.CloseOnPressOutside | Dialog.CloseFlag.CloseOnEscape == 3
+    Button = ContentDialog.ContentDialogButton
+    assert issubclass(Button, enum.IntEnum)
+    # The enumerator named like the Python keyword gets a trailing underscore.
+    assert [(member.name, int(member)) for member in Button] == [
+        ("None_", 0), ("Primary", 1), ("Secondary", 2), ("Close", 3)]
+
+    assert hasattr(Dialog, "_setThemeSource") and not hasattr(Dialog, "setThemeSource")
+    assert hasattr(ContentDialog, "_setContent") and not hasattr(ContentDialog, "setContent")
+    for hidden in ("onThemeUpdated", "setupInternalLayout", "updateButtonBar", "ensureContentFits"):
+        assert not hasattr(ContentDialog, hidden)
+
+
+def test_keywords_signals_and_properties(zzr, window):
+    Dialog, ContentDialog = zzr.velora.Dialog, zzr.velora.ContentDialog
+    titles, states = [], []
+    dialog = ContentDialog(window, title="Save your work?", primaryButtonText="Save",
+                           secondaryButtonText="Don't save", closeButtonText="Cancel",
+                           defaultButton=ContentDialog.ContentDialogButton.Primary, animationEnabled=False,
+                           titleChanged=titles.append, isOpenChanged=states.append)
+    assert (dialog.title(), dialog.primaryButtonText(), dialog.closeButtonText()) == (
+        "Save your work?", "Save", "Cancel")
+    assert dialog.defaultButton() == 1
+    assert dialog.isSmokeEnabled() and not dialog.isDragEnabled()
+    dialog.setTitle("Close without saving?")
+    assert titles == ["Close without saving?"]
+
+    assert dialog.property("isOpen") is False
+    dialog.setProperty("isOpen", True)
+    assert dialog.isOpen() and dialog.isVisible()
+    assert states == [True]
+    assert dialog.parentWidget() is window
+
+    plain = Dialog(window, dragEnabled=False, closePolicy=Dialog.CloseFlag.NoAutoClose, dim=True, modal=True)
+    assert plain.isSmokeEnabled()
+    assert plain.closePolicy() == Dialog.CloseFlag.NoAutoClose
+    with pytest.raises(TypeError):
+        plain.setClosePolicy(2)
+
+
+@pytest.mark.parametrize("index, result, accepted", [(0, 1, True), (1, 2, False)],
+                         ids=["primary accepts", "secondary returns 2"])
+def test_exec_answered_by_timer(zzr, window, index, result, accepted):
+    ContentDialog = zzr.velora.ContentDialog
+    dialog = ContentDialog(window, title="Replace the file?", primaryButtonText="Replace",
+                           secondaryButtonText="Keep both", closeButtonText="Cancel")
+    seen = []
+    dialog.accepted.connect(lambda: seen.append("accepted"))
+    dialog.finished.connect(seen.append)
+    dialog.closed.connect(lambda: seen.append("closed"))
+
+    buttons = bar_buttons(dialog, zzr)
+    assert [button.text() for button in buttons] == ["Replace", "Keep both", "Cancel"]
+    QTimer.singleShot(50, buttons[index].click)
+    assert not shiboken6.ownedByPython(dialog)
+    assert dialog.exec() == result
+    assert seen == (["accepted"] if accepted else []) + [result, "closed"]
+    assert not dialog.isVisible()
+    # exec() hands the dialog back to Python; the window still holds it natively.
+    assert shiboken6.ownedByPython(dialog)
+    assert dialog.parentWidget() is window
+
+
+def test_subclass_paints_and_owns_a_layout(zzr, window):
+    class Painted(zzr.velora.Dialog):
+        def __init__(self, parent):
+            super().__init__(parent)
+            self.paints = 0
+            layout = QVBoxLayout(self)
+            layout.addWidget(QLabel("Inside the card"))
+
+        def paintEvent(self, event):
+            self.paints += 1
+            super().paintEvent(event)
+
+    dialog = Painted(window)
+    dialog.setAnimationEnabled(False)
+    dialog.resize(300, 200)
+    dialog.open()
+    image = dialog.grab().toImage().convertToFormat(QImage.Format.Format_ARGB32)
+    assert dialog.paints > 0
+    assert QColor(image.pixel(30, 178)) == QColor("#FFFFFF")
+    assert QColor.fromRgba(image.pixel(0, 0)).alpha() == 0
+
+
+def test_content_handed_back_to_caller(zzr, window):
+    dialog = zzr.velora.ContentDialog(window)
+    first, second = QLabel("first"), QLabel("second")
+    dialog._setContent(first)
+    assert dialog.content() is first and first.parentWidget() is dialog
+    dialog._setContent(second)
+    assert first.parentWidget() is None
+    assert first.text() == "first"
+    assert dialog.content() is second
+
+
+@pytest.mark.parametrize("deleted", ["dialog", "window"])
+def test_deleting_an_open_dialog_is_safe(zzr, qapp, deleted):
+    window = QWidget()
+    window.resize(640, 480)
+    window.show()
+    dialog = zzr.velora.ContentDialog(window, title="Going away", closeButtonText="Close")
+    dialog.open()
+    QApplication.processEvents()
+    if deleted == "dialog":
+        shiboken6.delete(dialog)
+    else:
+        shiboken6.delete(window)
+    QApplication.processEvents()
+    assert not shiboken6.isValid(dialog)
+    with pytest.raises(RuntimeError):
+        dialog.title()
+    if deleted == "dialog":
+        assert window.findChildren(QWidget, "DialogSmokeScrim") == []
+        shiboken6.delete(window)
