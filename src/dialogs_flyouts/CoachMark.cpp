@@ -262,7 +262,7 @@ void CoachMark::paintEvent(QPaintEvent *)
 
     // The shadow follows the card only; the beak casts none.
     painter.setPen(Qt::NoPen);
-    detail::paintSurfaceShadow(painter, size(), themeShadow(Elevation::Level::High), radius);
+    detail::paintSurfaceShadow(painter, card, themeShadow(Elevation::Level::High), radius);
 
     // The 1 px outline runs through pixel centres so that it stays one crisp pixel wide.
     const QRectF edge = QRectF(card).adjusted(0.5, 0.5, -0.5, -0.5);
