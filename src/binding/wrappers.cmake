@@ -27,6 +27,7 @@ set(ZUZEZUZA_WRAPPERS
     velora_basicinput_togglesplitbutton_wrapper
     velora_dialogs_flyouts_popup_wrapper
     velora_dialogs_flyouts_flyout_wrapper
+    velora_dialogs_flyouts_teachingtip_wrapper
     velora_menus_toolbars_veloramenu_wrapper
     velora_menus_toolbars_veloramenuitem_wrapper
     velora_menus_toolbars_veloramenubar_wrapper

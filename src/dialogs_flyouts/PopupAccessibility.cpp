@@ -2,6 +2,7 @@
 
 #include "dialogs_flyouts/Flyout.h"
 #include "dialogs_flyouts/Popup.h"
+#include "dialogs_flyouts/TeachingTip.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtGui/QAccessible>
@@ -24,8 +25,10 @@ struct RelationTarget
 
 // The per-kind answers of a surface. Each kind of surface that reports differently from a plain pane
 // gets its branch here, so the interface classes stay free of type tests.
-QAccessible::Role surfaceRole(const Popup *)
+QAccessible::Role surfaceRole(const Popup *popup)
 {
+    if (qobject_cast<const TeachingTip *>(popup))
+        return QAccessible::HelpBalloon;
     return QAccessible::Pane;
 }
 
@@ -35,16 +38,31 @@ RelationTarget relationTargetFor(const QWidget *surface)
         if (QWidget *anchor = flyout->anchor())
             return { anchor, QAccessible::Controlled };
     }
+    if (const auto *tip = qobject_cast<const TeachingTip *>(surface)) {
+        if (QWidget *target = tip->target())
+            return { target, QAccessible::DescriptionFor };
+    }
     return {};
 }
 
 void dismissSurface(Popup *popup)
 {
+    // A tip has no Escape reason of its own: dismissing it is a light dismiss.
+    if (auto *tip = qobject_cast<TeachingTip *>(popup)) {
+        tip->closeWithReason(TeachingTip::LightDismiss);
+        return;
+    }
     popup->closeWithReason(Popup::Escape);
 }
 
 // Surfaces that explain another widget announce the start and end of their help here as well.
-void raiseOpenChangeExtras(Popup *, bool) { }
+void raiseOpenChangeExtras(Popup *popup, bool open)
+{
+    if (!qobject_cast<TeachingTip *>(popup))
+        return;
+    QAccessibleEvent event(popup, open ? QAccessible::ContextHelpStart : QAccessible::ContextHelpEnd);
+    QAccessible::updateAccessibility(&event);
+}
 
 QString localizedDismissName()
 {
