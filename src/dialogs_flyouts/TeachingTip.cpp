@@ -273,11 +273,11 @@ void TeachingTip::onThemeUpdated()
     update();
 }
 
-QPainterPath TeachingTipPrivate::outline(int radius) const
+QPainterPath TeachingTipPrivate::outline(int radius, qreal inset) const
 {
     const QRect card = cardRect();
     QPainterPath path;
-    path.addRoundedRect(QRectF(card), radius, radius);
+    path.addRoundedRect(QRectF(card).adjusted(inset, inset, -inset, -inset), radius - inset, radius - inset);
 
     const QRect target = targetRectInTopLevel();
     if (!tailVisible || !target.isValid())
@@ -380,9 +380,10 @@ void TeachingTip::paintEvent(QPaintEvent *)
     const Colors &colors = themeColorsRef();
     painter.setBrush(colors.bgLayer);
     painter.drawPath(outline);
+    // Half a pixel inside the outline, the border's straight edges cover whole pixels.
     painter.setBrush(Qt::NoBrush);
     painter.setPen(QPen(colors.strokeDefault, 1.0, Qt::SolidLine));
-    painter.drawPath(outline);
+    painter.drawPath(d->outline(radius, 0.5));
 }
 
 } // namespace velora::dialogs_flyouts

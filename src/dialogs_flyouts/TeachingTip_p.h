@@ -71,8 +71,8 @@ public:
     void updateWidgetSize();
     void syncContentHostGeometry();
     void moveIfOpen();
-    /// The card with its tail, in the tip's coordinates.
-    QPainterPath outline(int radius) const;
+    /// The card with its tail, in the tip's coordinates; the card shrunk by \a inset on every side.
+    QPainterPath outline(int radius, qreal inset = 0.0) const;
 
     void markPendingCloseReason(TeachingTip::CloseReason reason);
     void clearPendingCloseReason();

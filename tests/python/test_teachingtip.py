@@ -71,7 +71,7 @@ def test_keyword_properties(zzr, window, target):
     assert tip.target() is target
     assert tip.size() == QSize(392, 232)
     assert tip.pos() == QPoint(263, -1)  # card (279, 15): right of the target, centred on it
-    tip.tailVisible = True
+    assert tip.setProperty("tailVisible", True)
     assert tails == [True]
     assert tip.size() == QSize(404, 232)
     assert tip.contentHost().geometry().topLeft() == QPoint(28, 16)
