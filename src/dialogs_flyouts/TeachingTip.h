@@ -36,7 +36,8 @@ class VELORA_EXPORT TeachingTip : public Popup
             NOTIFY preferredPlacementChanged)
     /// Gap in pixels between the target and the tail's tip (the card without a tail); never
     /// negative. Default 4.
-    Q_PROPERTY(int placementMargin READ placementMargin WRITE setPlacementMargin NOTIFY placementMarginChanged)
+    Q_PROPERTY(
+        int placementMargin READ placementMargin WRITE setPlacementMargin NOTIFY placementMarginChanged)
     /// Whether Escape and presses outside the tip close it, with LightDismiss. Default false.
     Q_PROPERTY(bool lightDismissEnabled READ isLightDismissEnabled WRITE setLightDismissEnabled NOTIFY
             lightDismissEnabledChanged)

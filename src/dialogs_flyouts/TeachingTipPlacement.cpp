@@ -95,7 +95,8 @@ Placement TeachingTipPrivate::resolveAutoPlacement(const QSize &card) const
     return TeachingTip::Bottom;
 }
 
-QPoint TeachingTipPrivate::cardTopLeftForPlacement(Placement placement, const QRect &r, const QSize &card) const
+QPoint TeachingTipPrivate::cardTopLeftForPlacement(
+    Placement placement, const QRect &r, const QSize &card) const
 {
     // QRect's right() and bottom() are inclusive, so the gap below and right of the target is a pixel
     // narrower than above and left of it.

@@ -67,7 +67,8 @@ public:
     QMargins tailInsets(TeachingTip::PreferredPlacement placement) const;
     /// In the tip's own coordinates.
     QRect cardRect() const;
-    QPoint widgetTopLeftForCardTopLeft(const QPoint &cardTopLeft, TeachingTip::PreferredPlacement placement) const;
+    QPoint widgetTopLeftForCardTopLeft(
+        const QPoint &cardTopLeft, TeachingTip::PreferredPlacement placement) const;
     void updateWidgetSize();
     void syncContentHostGeometry();
     void moveIfOpen();

@@ -124,6 +124,8 @@ private Q_SLOTS:
     void lightDismiss_data();
     void lightDismiss();
     void ignoredEscapeLeavesNoReason();
+    void lateCloseDuringFadeLeavesNoReason_data();
+    void lateCloseDuringFadeLeavesNoReason();
     void reusableAfterTargetDestroyed();
     void deleteFromSignals_data();
     void deleteFromSignals();
@@ -220,7 +222,8 @@ void TeachingTipTest::sizeFollowsTail_data()
     QTest::addColumn<QRect>("card");
 
     QTest::newRow("bottom") << TeachingTip::Bottom << true << QSize(392, 244) << QRect(16, 28, 360, 200);
-    QTest::newRow("auto, room below") << TeachingTip::Auto << true << QSize(392, 244) << QRect(16, 28, 360, 200);
+    QTest::newRow("auto, room below")
+        << TeachingTip::Auto << true << QSize(392, 244) << QRect(16, 28, 360, 200);
     QTest::newRow("top right") << TeachingTip::TopRight << true << QSize(392, 244) << QRect(16, 16, 360, 200);
     QTest::newRow("left top") << TeachingTip::LeftTop << true << QSize(404, 232) << QRect(16, 16, 360, 200);
     QTest::newRow("right") << TeachingTip::Right << true << QSize(404, 232) << QRect(28, 16, 360, 200);
@@ -337,8 +340,10 @@ void TeachingTipTest::autoPlacement_data()
     QTest::newRow("room below") << QSize(1000, 800) << none << QRect(400, 300, 80, 32) << TeachingTip::Bottom;
     QTest::newRow("near the bottom edge")
         << QSize(1000, 800) << none << QRect(400, 700, 80, 32) << TeachingTip::Top;
-    QTest::newRow("just no room below") << QSize(1000, 551) << none << QRect(400, 300, 80, 32) << TeachingTip::Top;
-    QTest::newRow("just room below") << QSize(1000, 552) << none << QRect(400, 300, 80, 32) << TeachingTip::Bottom;
+    QTest::newRow("just no room below")
+        << QSize(1000, 551) << none << QRect(400, 300, 80, 32) << TeachingTip::Top;
+    QTest::newRow("just room below") << QSize(1000, 552) << none << QRect(400, 300, 80, 32)
+                                     << TeachingTip::Bottom;
     QTest::newRow("neither below nor above")
         << QSize(1000, 400) << none << QRect(100, 180, 80, 32) << TeachingTip::Right;
     QTest::newRow("only left") << QSize(1000, 400) << none << QRect(880, 180, 80, 32) << TeachingTip::Left;
@@ -370,16 +375,22 @@ void TeachingTipTest::clampsIntoSurface_data()
     QTest::addColumn<QRect>("target");
     QTest::addColumn<Placement>("placement");
     QTest::addColumn<QPoint>("card");
+    QTest::addColumn<Placement>("side");
 
-    // The card keeps 4 px from every surface edge: x in [left + 4, right - 363], y likewise.
+    // The card keeps 4 px from every surface edge: x in [left + 4, right - 363], y likewise, and
+    // keeps its side (and tail) when clamped.
     const QRect none;
-    QTest::newRow("off the left") << none << QRect(0, 300, 40, 20) << TeachingTip::Bottom << QPoint(4, 335);
-    QTest::newRow("off the right") << none << QRect(960, 300, 40, 20) << TeachingTip::Bottom << QPoint(636, 335);
-    QTest::newRow("above the top") << none << QRect(400, 100, 80, 32) << TeachingTip::Top << QPoint(259, 4);
+    const QRect smaller(100, 50, 700, 500);
+    QTest::newRow("off the left") << none << QRect(0, 300, 40, 20) << TeachingTip::Bottom << QPoint(4, 335)
+                                  << TeachingTip::Bottom;
+    QTest::newRow("off the right") << none << QRect(960, 300, 40, 20) << TeachingTip::Bottom
+                                   << QPoint(636, 335) << TeachingTip::Bottom;
+    QTest::newRow("above the top") << none << QRect(400, 100, 80, 32) << TeachingTip::Top << QPoint(259, 4)
+                                   << TeachingTip::Top;
     QTest::newRow("inside a smaller surface")
-        << QRect(100, 50, 700, 500) << QRect(100, 60, 80, 32) << TeachingTip::TopLeft << QPoint(104, 54);
-    QTest::newRow("below a smaller surface")
-        << QRect(100, 50, 700, 500) << QRect(400, 400, 80, 32) << TeachingTip::BottomRight << QPoint(120, 346);
+        << smaller << QRect(100, 60, 80, 32) << TeachingTip::TopLeft << QPoint(104, 54) << TeachingTip::Top;
+    QTest::newRow("below a smaller surface") << smaller << QRect(400, 400, 80, 32) << TeachingTip::BottomRight
+                                             << QPoint(120, 346) << TeachingTip::Bottom;
 }
 
 void TeachingTipTest::clampsIntoSurface()
@@ -388,6 +399,7 @@ void TeachingTipTest::clampsIntoSurface()
     QFETCH(QRect, target);
     QFETCH(Placement, placement);
     QFETCH(QPoint, card);
+    QFETCH(Placement, side);
 
     auto window = shownWindow(QSize(1000, 800));
     if (surface.isValid())
@@ -398,10 +410,7 @@ void TeachingTipTest::clampsIntoSurface()
     tip.setPreferredPlacement(placement);
     tip.showAt(targetWidget);
     QCOMPARE(cardInWindow(tip).topLeft(), card);
-    // Clamping keeps the side, and with it the tail.
-    QCOMPARE(tailSide(tip), placement == TeachingTip::TopLeft    ? TeachingTip::Top
-            : placement == TeachingTip::BottomRight ? TeachingTip::Bottom
-                                                    : placement);
+    QCOMPARE(tailSide(tip), side);
 }
 
 void TeachingTipTest::openTipFollowsSettings()
@@ -471,7 +480,8 @@ void TeachingTipTest::tailPointsAtTarget_data()
     // wide at the card and narrows to the apex 12 px out.
     QTest::newRow("bottom") << TeachingTip::Bottom << QRect(400, 300, 80, 32) << QPoint(439, 343)
                             << QPoint(449, 343);
-    QTest::newRow("top") << TeachingTip::Top << QRect(400, 300, 80, 32) << QPoint(439, 287) << QPoint(429, 287);
+    QTest::newRow("top") << TeachingTip::Top << QRect(400, 300, 80, 32) << QPoint(439, 287)
+                         << QPoint(429, 287);
     QTest::newRow("left") << TeachingTip::Left << QRect(400, 300, 80, 32) << QPoint(387, 315)
                           << QPoint(387, 325);
     QTest::newRow("right") << TeachingTip::Right << QRect(400, 300, 80, 32) << QPoint(491, 315)
@@ -608,14 +618,15 @@ void TeachingTipTest::closeSignalOrder()
     tip.showAt(target);
     QStringList log;
     zuzezuza::test::recordLifecycle(&tip, &log);
-    connect(&tip, &TeachingTip::closing, &tip,
-        [&log](TeachingTip::CloseReason reason) { log.append(QStringLiteral("tipClosing:%1").arg(int(reason))); });
+    connect(&tip, &TeachingTip::closing, &tip, [&log](TeachingTip::CloseReason reason) {
+        log.append(QStringLiteral("tipClosing:%1").arg(int(reason)));
+    });
 
     // The tip reports from the popup's aboutToHide(), ahead of the application's slots on it.
     tip.closeWithReason(TeachingTip::CloseButton);
     QCOMPARE(log,
-        QStringList({ QStringLiteral("closing:2"), QStringLiteral("tipClosing:2"), QStringLiteral("aboutToHide"),
-            QStringLiteral("notOpen"), QStringLiteral("closed") }));
+        QStringList({ QStringLiteral("closing:2"), QStringLiteral("tipClosing:2"),
+            QStringLiteral("aboutToHide"), QStringLiteral("notOpen"), QStringLiteral("closed") }));
 }
 
 void TeachingTipTest::lightDismiss_data()
@@ -632,7 +643,8 @@ void TeachingTipTest::lightDismiss_data()
     QTest::newRow("escape") << true << QStringLiteral("escape") << none << true;
     QTest::newRow("press outside") << true << QStringLiteral("press") << QPoint(50, 50) << true;
     QTest::newRow("press on the target") << true << QStringLiteral("press") << QPoint(420, 310) << true;
-    QTest::newRow("press on the shadow margin") << true << QStringLiteral("press") << QPoint(250, 450) << true;
+    QTest::newRow("press on the shadow margin")
+        << true << QStringLiteral("press") << QPoint(250, 450) << true;
     QTest::newRow("press on the card") << true << QStringLiteral("press") << QPoint(400, 450) << false;
 }
 
@@ -686,6 +698,43 @@ void TeachingTipTest::ignoredEscapeLeavesNoReason()
     tip.close();
     QCOMPARE(tipClosing.first().first().value<TeachingTip::CloseReason>(), TeachingTip::Programmatic);
     QCOMPARE(popupClosing.first().first().value<Popup::CloseReason>(), Popup::Programmatic);
+}
+
+void TeachingTipTest::lateCloseDuringFadeLeavesNoReason_data()
+{
+    QTest::addColumn<bool>("hideTarget");
+    QTest::newRow("second close request") << false;
+    QTest::newRow("target hidden") << true;
+}
+
+void TeachingTipTest::lateCloseDuringFadeLeavesNoReason()
+{
+    QFETCH(bool, hideTarget);
+
+    auto window = shownWindow(QSize(1000, 800));
+    QWidget *target = addTarget(window.get(), QRect(400, 300, 80, 32));
+    TeachingTip tip(window.get());
+    QSignalSpy closing(&tip, &TeachingTip::closing);
+    tip.showAt(target);
+    tip.closeWithReason(TeachingTip::CloseButton);
+    QVERIFY(tip.isVisible());
+
+    // Too late for the close under way; it must not become the reason of the next one.
+    if (hideTarget)
+        target->hide();
+    else
+        tip.closeWithReason(TeachingTip::ActionButton);
+    QTRY_VERIFY(tip.isHidden());
+
+    target->show();
+    tip.setAnimationEnabled(false);
+    tip.setLightDismissEnabled(true);
+    tip.setPreferredPlacement(TeachingTip::Bottom);
+    tip.showAt(target);
+    clickAt(window.get(), QPoint(250, 450)); // on the shadow margin
+    QCOMPARE(closing.count(), 2);
+    QCOMPARE(closing.at(0).first().value<TeachingTip::CloseReason>(), TeachingTip::CloseButton);
+    QCOMPARE(closing.at(1).first().value<TeachingTip::CloseReason>(), TeachingTip::LightDismiss);
 }
 
 void TeachingTipTest::reusableAfterTargetDestroyed()
@@ -784,9 +833,8 @@ void TeachingTipTest::accessibility()
     raised.clear();
     delete other;
     QCOMPARE(raisedFor(&tip),
-        (QList<QAccessible::Event> {
-            QAccessible::ObjectReorder, QAccessible::StateChanged, QAccessible::ActionChanged,
-            QAccessible::ContextHelpEnd }));
+        (QList<QAccessible::Event> { QAccessible::ObjectReorder, QAccessible::StateChanged,
+            QAccessible::ActionChanged, QAccessible::ContextHelpEnd }));
     QVERIFY(iface->relations(QAccessible::DescriptionFor).isEmpty());
     QVERIFY(iface->state().invisible);
 }
@@ -804,7 +852,8 @@ void TeachingTipTest::accessibleDismiss()
 
     QAccessibleActionInterface *actions = QAccessible::queryAccessibleInterface(&tip)->actionInterface();
     QCOMPARE(actions->actionNames().count(QStringLiteral("dismiss")), 1);
-    QCOMPARE(actions->keyBindingsForAction(QStringLiteral("dismiss")), QStringList { QStringLiteral("Escape") });
+    QCOMPARE(
+        actions->keyBindingsForAction(QStringLiteral("dismiss")), QStringList { QStringLiteral("Escape") });
     actions->doAction(QStringLiteral("dismiss"));
     QVERIFY(!tip.isOpen());
     QCOMPARE(tipClosing.first().first().value<TeachingTip::CloseReason>(), TeachingTip::LightDismiss);
