@@ -186,11 +186,16 @@ QPoint TeachingTipPrivate::widgetTopLeftForCardTopLeft(const QPoint &cardTopLeft
     return cardTopLeft - QPoint(kPopupShadowMargin + insets.left(), kPopupShadowMargin + insets.top());
 }
 
+QSize TeachingTipPrivate::widgetSizeFor(Placement placement) const
+{
+    const QMargins insets = tailInsets(placement);
+    return cardSize + QSize(2 * kPopupShadowMargin, 2 * kPopupShadowMargin)
+        + QSize(insets.left() + insets.right(), insets.top() + insets.bottom());
+}
+
 void TeachingTipPrivate::updateWidgetSize()
 {
-    const QMargins insets = tailInsets(resolvedPlacement());
-    q->resize(cardSize + QSize(2 * kPopupShadowMargin, 2 * kPopupShadowMargin)
-        + QSize(insets.left() + insets.right(), insets.top() + insets.bottom()));
+    q->resize(widgetSizeFor(resolvedPlacement()));
     syncContentHostGeometry();
 }
 
@@ -211,6 +216,11 @@ QPoint TeachingTip::computePosition() const
     if (!d->presentationWindow())
         return Popup::computePosition();
     const Placement placement = d->resolvedPlacement();
+    // Auto can land on another side as the target moves; the tail then needs its room elsewhere.
+    if (isOpen() && size() != d->widgetSizeFor(placement))
+        d->updateWidgetSize();
+    else if (isOpen())
+        d->syncContentHostGeometry();
     const QPoint card = d->clampCardTopLeft(
         d->cardTopLeftForPlacement(placement, d->targetRectInTopLevel(), d->cardSize), d->cardSize);
     return d->widgetTopLeftForCardTopLeft(card, placement);

@@ -69,6 +69,7 @@ public:
     QRect cardRect() const;
     QPoint widgetTopLeftForCardTopLeft(
         const QPoint &cardTopLeft, TeachingTip::PreferredPlacement placement) const;
+    QSize widgetSizeFor(TeachingTip::PreferredPlacement placement) const;
     void updateWidgetSize();
     void syncContentHostGeometry();
     void moveIfOpen();

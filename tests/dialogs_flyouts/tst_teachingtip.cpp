@@ -113,6 +113,7 @@ private Q_SLOTS:
     void clampsIntoSurface();
     void openTipFollowsSettings();
     void followsMovingTarget();
+    void autoSideChangesWithTheTarget();
     void withoutTarget();
     void tailPointsAtTarget_data();
     void tailPointsAtTarget();
@@ -445,6 +446,27 @@ void TeachingTipTest::followsMovingTarget()
 
     target->move(430, 320);
     QTRY_COMPARE(tip.pos(), before + QPoint(30, 20));
+}
+
+void TeachingTipTest::autoSideChangesWithTheTarget()
+{
+    auto window = shownWindow(QSize(1000, 800));
+    QWidget *target = addTarget(window.get(), QRect(400, 300, 80, 32));
+    TeachingTip tip(window.get());
+    tip.setAnimationEnabled(false);
+    tip.showAt(target);
+    QCOMPARE(tailSide(tip), TeachingTip::Bottom);
+
+    // The card, its content and the tail's room all go to the side that has room now.
+    target->move(400, 700);
+    QTRY_COMPARE(tailSide(tip), TeachingTip::Top);
+    QCOMPARE(cardInWindow(tip), QRect(259, 484, 360, 200));
+
+    window->resize(1000, 400);
+    target->move(100, 180);
+    QTRY_COMPARE(tailSide(tip), TeachingTip::Right);
+    QCOMPARE(tip.size(), QSize(404, 232));
+    QCOMPARE(cardInWindow(tip), QRect(195, 95, 360, 200));
 }
 
 void TeachingTipTest::withoutTarget()
