@@ -17,10 +17,10 @@ class TeachingTipPrivate;
 
     The card holds contentHost(), a plain widget the application fills; the tip has no title or
     buttons of its own, so the application's buttons end it with closeWithReason(). The tip reports
-    why it closed through its own closing(CloseReason), emitted after the popup's closing() and
-    aboutToHide(). It follows the target while it moves, closes with Programmatic when the target is
-    hidden and with TargetDestroyed when it is destroyed; the tip stays usable and can be shown at
-    another target.
+    why it closed through its own closing(CloseReason), emitted after the popup's closing(), as the
+    popup announces aboutToHide(). It follows the target while it moves, closes with Programmatic
+    when the target is hidden and with TargetDestroyed when it is destroyed; the tip stays usable and
+    can be shown at another target.
 
     Without a target the tip is centred in its owner's window like a plain popup and has no tail.
     Light dismiss (Escape, presses outside) is off by default.
@@ -120,6 +120,8 @@ Q_SIGNALS:
     void tailVisibleChanged(bool visible);
 
 protected:
+    /// The card beside the target on the resolved side, kept 4 px inside the target window's
+    /// overlay surface; centred like a plain popup without a target shown in a window.
     QPoint computePosition() const override;
     /// The target while it lives, so that the tip follows it.
     QWidget *automaticPositionAnchor() const override;
