@@ -752,6 +752,61 @@ def dialogs_page() -> QWidget:
     return root
 
 
+@page("teachingtip")
+def teachingtip_page() -> QWidget:
+    B, T = zz.velora.Button, zz.velora.TeachingTip
+    root = QWidget()
+    root.setMinimumWidth(760)
+    layout = QVBoxLayout(root)
+    layout.addWidget(section("Teaching tip"))
+    layout.addWidget(QLabel("A teaching tip points at the control it explains; its own buttons close it."))
+    save = B("Save draft", veloraStyle=B.ButtonStyle.Accent)
+    sync = B("Sync now")
+    row = QHBoxLayout()
+    row.addSpacing(24)
+    row.addWidget(save)
+    row.addStretch(1)
+    row.addWidget(sync)
+    row.addSpacing(24)
+    layout.addLayout(row)
+    # Room for the tip below the first button.
+    layout.addSpacing(190)
+    layout.addStretch(1)
+
+    def make_tip(target, placement, title: str, text: str, action: str | None) -> None:
+        tip = T(target, preferredPlacement=placement)
+        tip.setCardSize(QSize(290, 150))
+        content = QVBoxLayout(tip.contentHost())
+        content.setContentsMargins(16, 12, 16, 14)
+        content.setSpacing(6)
+        heading = zz.velora.Label(title, veloraTypography=zz.FontRole.BodyStrong)
+        body = zz.velora.Label(text)
+        body.setWordWrap(True)
+        content.addWidget(heading)
+        content.addWidget(body)
+        content.addStretch(1)
+        close = B("Got it")
+        close.clicked.connect(lambda: tip.closeWithReason(T.CloseReason.CloseButton))
+        buttons = [close]
+        if action:
+            act = B(action, veloraStyle=B.ButtonStyle.Accent)
+            act.clicked.connect(lambda: tip.closeWithReason(T.CloseReason.ActionButton))
+            buttons.insert(0, act)
+        content.addLayout(_row(*buttons))
+        target.clicked.connect(lambda: tip._showAt(target))
+        # Shown open, without the fade, so that the page (and its screenshot) shows the tip.
+        tip.setAnimationEnabled(False)
+        tip._showAt(target)
+        tip.setAnimationEnabled(True)
+
+    root.adjustSize()
+    make_tip(save, T.PreferredPlacement.BottomLeft, "Drafts are kept for 30 days",
+             "Save a draft now and then; it comes back when you open the report again.", "Save now")
+    make_tip(sync, T.PreferredPlacement.LeftTop, "Sync when you are ready",
+             "Changes stay on this device until you sync them with your team.", None)
+    return root
+
+
 def render_screenshots(directory: str, only: str | None) -> int:
     os.makedirs(directory, exist_ok=True)
     written = 0

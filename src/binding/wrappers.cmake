@@ -30,6 +30,7 @@ set(ZUZEZUZA_WRAPPERS
     velora_dialogs_flyouts_coachmark_wrapper
     velora_dialogs_flyouts_dialog_wrapper
     velora_dialogs_flyouts_contentdialog_wrapper
+    velora_dialogs_flyouts_teachingtip_wrapper
     velora_menus_toolbars_veloramenu_wrapper
     velora_menus_toolbars_veloramenuitem_wrapper
     velora_menus_toolbars_veloramenubar_wrapper

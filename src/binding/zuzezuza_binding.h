@@ -36,6 +36,7 @@
 #include "dialogs_flyouts/Dialog.h"
 #include "dialogs_flyouts/Flyout.h"
 #include "dialogs_flyouts/Popup.h"
+#include "dialogs_flyouts/TeachingTip.h"
 
 #include "BindingFunctions.h"
 #include "BindingApi.h"

@@ -3,6 +3,7 @@
 #include "dialogs_flyouts/CoachMark.h"
 #include "dialogs_flyouts/Flyout.h"
 #include "dialogs_flyouts/Popup.h"
+#include "dialogs_flyouts/TeachingTip.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtGui/QAccessible>
@@ -25,8 +26,10 @@ struct RelationTarget
 
 // The per-kind answers of a surface. Each kind of surface that reports differently from a plain pane
 // gets its branch here, so the interface classes stay free of type tests.
-QAccessible::Role surfaceRole(const Popup *)
+QAccessible::Role surfaceRole(const Popup *popup)
 {
+    if (qobject_cast<const TeachingTip *>(popup))
+        return QAccessible::HelpBalloon;
     return QAccessible::Pane;
 }
 
@@ -35,6 +38,10 @@ RelationTarget relationTargetFor(const QWidget *surface)
     if (const auto *flyout = qobject_cast<const Flyout *>(surface)) {
         if (QWidget *anchor = flyout->anchor())
             return { anchor, QAccessible::Controlled };
+    }
+    if (const auto *tip = qobject_cast<const TeachingTip *>(surface)) {
+        if (QWidget *target = tip->target())
+            return { target, QAccessible::DescriptionFor };
     }
     if (const auto *mark = qobject_cast<const CoachMark *>(surface)) {
         if (QWidget *target = mark->target())
@@ -45,11 +52,22 @@ RelationTarget relationTargetFor(const QWidget *surface)
 
 void dismissSurface(Popup *popup)
 {
+    // A tip has no Escape reason of its own: dismissing it is a light dismiss.
+    if (auto *tip = qobject_cast<TeachingTip *>(popup)) {
+        tip->closeWithReason(TeachingTip::LightDismiss);
+        return;
+    }
     popup->closeWithReason(Popup::Escape);
 }
 
 // Surfaces that explain another widget announce the start and end of their help here as well.
-void raiseOpenChangeExtras(Popup *, bool) { }
+void raiseOpenChangeExtras(Popup *popup, bool open)
+{
+    if (!qobject_cast<TeachingTip *>(popup))
+        return;
+    QAccessibleEvent event(popup, open ? QAccessible::ContextHelpStart : QAccessible::ContextHelpEnd);
+    QAccessible::updateAccessibility(&event);
+}
 
 QString localizedDismissName()
 {

@@ -1,0 +1,389 @@
+#include "dialogs_flyouts/TeachingTip.h"
+
+#include "dialogs_flyouts/PopupAccessibility_p.h"
+#include "dialogs_flyouts/Popup_p.h"
+#include "dialogs_flyouts/TeachingTip_p.h"
+#include "dialogs_flyouts/overlay/PresentationBridge.h"
+
+#include <QtGui/QKeyEvent>
+#include <QtGui/QMouseEvent>
+#include <QtGui/QPainter>
+#include <QtGui/QPainterPathStroker>
+
+#include <algorithm>
+
+namespace velora::dialogs_flyouts {
+
+TeachingTip::TeachingTip(QWidget *parent)
+    : Popup(parent)
+    , d(std::make_unique<TeachingTipPrivate>(this))
+{
+    setModal(false);
+    setDim(false);
+    setClosePolicy(NoAutoClose);
+    d->contentHost = new QWidget(this);
+
+    connect(this, &Popup::closing, this, [this](Popup::CloseReason reason) {
+        d->popupCloseReason = reason;
+        ++d->closes;
+    });
+    connect(this, &Popup::aboutToHide, this, [this] { d->emitClosingReason(); });
+    // The popup starts every open without a pending reason; so does the tip. An open through open()
+    // or setIsOpen() is sized for the current target and placement just like one through showAt().
+    connect(this, &Popup::opening, this, [this] { d->clearPendingCloseReason(); });
+    connect(this, &Popup::aboutToShow, this, [this] { d->updateWidgetSize(); });
+
+    d->updateWidgetSize();
+    TeachingTip::onThemeUpdated();
+}
+
+TeachingTip::~TeachingTip() = default;
+
+QWidget *TeachingTip::target() const
+{
+    return d->target;
+}
+
+void TeachingTip::setTarget(QWidget *target)
+{
+    if (d->target == target)
+        return;
+    if (d->target)
+        d->target->removeEventFilter(this);
+    d->target = target;
+    if (target)
+        target->installEventFilter(this);
+
+    const QPointer<TeachingTip> self(this);
+    Q_EMIT targetChanged(target);
+    if (!self)
+        return;
+    detail::notifyTransientSurfaceAccessibilityRelationChanged(this);
+    if (isOpen()) {
+        d->updateWidgetSize();
+        move(computePosition());
+    }
+}
+
+TeachingTip::PreferredPlacement TeachingTip::preferredPlacement() const
+{
+    return d->preferredPlacement;
+}
+
+void TeachingTip::setPreferredPlacement(PreferredPlacement placement)
+{
+    if (d->preferredPlacement == placement)
+        return;
+    d->preferredPlacement = placement;
+    const QPointer<TeachingTip> self(this);
+    Q_EMIT preferredPlacementChanged(placement);
+    if (self && isOpen()) {
+        d->updateWidgetSize();
+        move(computePosition());
+    }
+}
+
+int TeachingTip::placementMargin() const
+{
+    return d->placementMargin;
+}
+
+void TeachingTip::setPlacementMargin(int margin)
+{
+    margin = std::max(margin, 0);
+    if (d->placementMargin == margin)
+        return;
+    d->placementMargin = margin;
+    const QPointer<TeachingTip> self(this);
+    Q_EMIT placementMarginChanged(margin);
+    if (self)
+        d->moveIfOpen();
+}
+
+bool TeachingTip::isLightDismissEnabled() const
+{
+    return d->lightDismissEnabled;
+}
+
+void TeachingTip::setLightDismissEnabled(bool enabled)
+{
+    if (d->lightDismissEnabled == enabled)
+        return;
+    d->lightDismissEnabled = enabled;
+    const QPointer<TeachingTip> self(this);
+    setClosePolicy(enabled ? (CloseOnPressOutside | CloseOnEscape) : ClosePolicy(NoAutoClose));
+    if (self)
+        Q_EMIT lightDismissEnabledChanged(enabled);
+}
+
+bool TeachingTip::isTailVisible() const
+{
+    return d->tailVisible;
+}
+
+void TeachingTip::setTailVisible(bool visible)
+{
+    if (d->tailVisible == visible)
+        return;
+    d->tailVisible = visible;
+    const QPointer<TeachingTip> self(this);
+    Q_EMIT tailVisibleChanged(visible);
+    if (!self)
+        return;
+    d->updateWidgetSize();
+    d->moveIfOpen();
+    update();
+}
+
+QSize TeachingTip::cardSize() const
+{
+    return d->cardSize;
+}
+
+void TeachingTip::setCardSize(const QSize &size)
+{
+    if (d->cardSize == size)
+        return;
+    d->cardSize = size;
+    d->updateWidgetSize();
+    d->moveIfOpen();
+}
+
+QWidget *TeachingTip::contentHost() const
+{
+    return d->contentHost;
+}
+
+void TeachingTip::showAt(QWidget *target)
+{
+    const QPointer<TeachingTip> self(this);
+    setTarget(target);
+    if (!self)
+        return;
+    d->updateWidgetSize();
+    open();
+}
+
+void TeachingTip::closeWithReason(CloseReason reason)
+{
+    d->markPendingCloseReason(reason);
+    Popup::closeWithReason(Popup::CloseReason(reason));
+}
+
+void TeachingTipPrivate::markPendingCloseReason(TeachingTip::CloseReason reason)
+{
+    pendingReason = reason;
+    hasPendingReason = true;
+    q->setPendingCloseReason(Popup::CloseReason(reason));
+}
+
+void TeachingTipPrivate::clearPendingCloseReason()
+{
+    pendingReason = TeachingTip::Programmatic;
+    hasPendingReason = false;
+}
+
+void TeachingTipPrivate::emitClosingReason()
+{
+    TeachingTip::CloseReason reason = TeachingTip::Programmatic;
+    if (hasPendingReason)
+        reason = pendingReason;
+    else if (popupCloseReason == Popup::LightDismiss)
+        reason = TeachingTip::LightDismiss;
+    popupCloseReason = Popup::Programmatic;
+
+    const QPointer<TeachingTip> self(q);
+    Q_EMIT q->closing(reason);
+    if (self)
+        clearPendingCloseReason();
+}
+
+LightDismissMark TeachingTipPrivate::markLightDismiss()
+{
+    const LightDismissMark mark { true, hasPendingReason, pendingReason, closes };
+    markPendingCloseReason(TeachingTip::LightDismiss);
+    return mark;
+}
+
+void TeachingTipPrivate::withdrawIfNotClosed(const LightDismissMark &mark)
+{
+    if (!mark.marked || closes != mark.closes)
+        return;
+    hasPendingReason = mark.hadPending;
+    pendingReason = mark.previous;
+    if (mark.hadPending)
+        q->setPendingCloseReason(Popup::CloseReason(mark.previous));
+    else
+        q->resetPendingCloseReason();
+}
+
+bool TeachingTip::eventFilter(QObject *watched, QEvent *event)
+{
+    const QPointer<TeachingTip> self(this);
+    if (event && watched && watched == d->target) {
+        if (event->type() == QEvent::Destroy) {
+            d->target = nullptr;
+            detail::notifyTransientSurfaceAccessibilityRelationChanged(this);
+            if (isVisible() || isOpen())
+                closeWithReason(TargetDestroyed);
+            if (!self)
+                return false;
+        } else if (event->type() == QEvent::Hide && (isVisible() || isOpen())) {
+            closeWithReason(Programmatic);
+            if (!self)
+                return false;
+        }
+    }
+
+    bool outside = false;
+    if (event && d->lightDismissEnabled && (isVisible() || isOpen())) {
+        if (event->type() == QEvent::KeyPress) {
+            outside = static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape;
+        } else if (event->type() == QEvent::MouseButtonPress) {
+            const QPoint global = static_cast<QMouseEvent *>(event)->globalPosition().toPoint();
+            outside = !rect().contains(mapFromGlobal(global));
+        }
+    }
+    const LightDismissMark mark = outside ? d->markLightDismiss() : LightDismissMark();
+    const bool handled = Popup::eventFilter(watched, event);
+    if (self)
+        d->withdrawIfNotClosed(mark);
+    return handled;
+}
+
+void TeachingTip::keyPressEvent(QKeyEvent *event)
+{
+    const bool escape = event->key() == Qt::Key_Escape && d->lightDismissEnabled;
+    const LightDismissMark mark = escape ? d->markLightDismiss() : LightDismissMark();
+    const QPointer<TeachingTip> self(this);
+    Popup::keyPressEvent(event);
+    if (self)
+        d->withdrawIfNotClosed(mark);
+}
+
+void TeachingTip::resizeEvent(QResizeEvent *event)
+{
+    Popup::resizeEvent(event);
+    d->syncContentHostGeometry();
+}
+
+void TeachingTip::onThemeUpdated()
+{
+    applyPopupTheme();
+    update();
+}
+
+QPainterPath TeachingTipPrivate::outline(int radius, qreal inset) const
+{
+    const QRect card = cardRect();
+    QPainterPath path;
+    path.addRoundedRect(QRectF(card).adjusted(inset, inset, -inset, -inset), radius - inset, radius - inset);
+
+    const QRect target = targetRectInTopLevel();
+    if (!tailVisible || !target.isValid())
+        return path;
+    const QPoint topLeft = q->mapFromGlobal(presentationWindow()->mapToGlobal(target.topLeft()));
+    const int left = topLeft.x();
+    const int right = left + target.width() - 1;
+    const int top = topLeft.y();
+    const int bottom = top + target.height() - 1;
+    const int half = kTeachingTipTailHalfWidth;
+    const int depth = kTeachingTipTailDepth;
+
+    const auto alongX = [&](TeachingTip::PreferredPlacement start, TeachingTip::PreferredPlacement end) {
+        const int inset = std::min(24, target.width() / 2);
+        const TeachingTip::PreferredPlacement placement = resolvedPlacement();
+        int x = placement == start ? left + inset : placement == end ? right - inset : (left + right) / 2;
+        return std::max(card.left() + radius + half, std::min(x, card.right() - radius - half));
+    };
+    const auto alongY = [&](TeachingTip::PreferredPlacement start, TeachingTip::PreferredPlacement end) {
+        const int inset = std::min(24, target.height() / 2);
+        const TeachingTip::PreferredPlacement placement = resolvedPlacement();
+        int y = placement == start ? top + inset : placement == end ? bottom - inset : (top + bottom) / 2;
+        return std::max(card.top() + radius + half, std::min(y, card.bottom() - radius - half));
+    };
+
+    QPolygonF tail;
+    switch (resolvedPlacement()) {
+    case TeachingTip::Bottom:
+    case TeachingTip::BottomLeft:
+    case TeachingTip::BottomRight: {
+        const int x = alongX(TeachingTip::BottomLeft, TeachingTip::BottomRight);
+        tail << QPointF(x - half, card.top() + 2) << QPointF(x + half, card.top() + 2)
+             << QPointF(x, card.top() - depth);
+        break;
+    }
+    case TeachingTip::Top:
+    case TeachingTip::TopLeft:
+    case TeachingTip::TopRight: {
+        const int x = alongX(TeachingTip::TopLeft, TeachingTip::TopRight);
+        tail << QPointF(x - half, card.bottom() - 2) << QPointF(x + half, card.bottom() - 2)
+             << QPointF(x, card.bottom() + depth);
+        break;
+    }
+    case TeachingTip::Right:
+    case TeachingTip::RightTop:
+    case TeachingTip::RightBottom: {
+        const int y = alongY(TeachingTip::RightTop, TeachingTip::RightBottom);
+        tail << QPointF(card.left() + 2, y - half) << QPointF(card.left() + 2, y + half)
+             << QPointF(card.left() - depth, y);
+        break;
+    }
+    case TeachingTip::Left:
+    case TeachingTip::LeftTop:
+    case TeachingTip::LeftBottom: {
+        const int y = alongY(TeachingTip::LeftTop, TeachingTip::LeftBottom);
+        tail << QPointF(card.right() - 2, y - half) << QPointF(card.right() - 2, y + half)
+             << QPointF(card.right() + depth, y);
+        break;
+    }
+    case TeachingTip::Auto:
+        return path;
+    }
+    QPainterPath tailPath;
+    tailPath.addPolygon(tail);
+    tailPath.closeSubpath();
+    return path.united(tailPath);
+}
+
+void TeachingTip::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const int radius = themeRadius().overlay;
+    const QPainterPath outline = d->outline(radius);
+
+    painter.setPen(Qt::NoPen);
+    if (!outline.isEmpty()) {
+        if (outline != d->shadowOutline) {
+            d->shadowOutline = outline;
+            d->shadowLayers[0] = outline;
+            QPainterPathStroker stroker;
+            stroker.setCapStyle(Qt::RoundCap);
+            stroker.setJoinStyle(Qt::RoundJoin);
+            for (int i = 1; i < int(d->shadowLayers.size()); ++i) {
+                stroker.setWidth(2 * i);
+                d->shadowLayers[i] = outline.united(stroker.createStroke(outline));
+            }
+        }
+        const Elevation::Shadow shadow = themeShadow(Elevation::Level::High);
+        painter.translate(0, 2);
+        for (int i = 0; i < int(d->shadowLayers.size()); ++i) {
+            QColor layer = shadow.color;
+            layer.setAlphaF(float((1.0 - i / 10.0) * shadow.opacity * 0.35));
+            painter.setBrush(layer);
+            painter.drawPath(d->shadowLayers[i]);
+        }
+        painter.translate(0, -2);
+    }
+
+    const Colors &colors = themeColorsRef();
+    painter.setBrush(colors.bgLayer);
+    painter.drawPath(outline);
+    // Half a pixel inside the outline, the border's straight edges cover whole pixels.
+    painter.setBrush(Qt::NoBrush);
+    painter.setPen(QPen(colors.strokeDefault, 1.0, Qt::SolidLine));
+    painter.drawPath(d->outline(radius, 0.5));
+}
+
+} // namespace velora::dialogs_flyouts
