@@ -1,5 +1,6 @@
 """Dialog and ContentDialog from Python: exposure, keywords, exec answered by a timer, ownership, painting."""
 import enum
+import gc
 
 import pytest
 import shiboken6
@@ -131,10 +132,25 @@ def test_content_handed_back_to_caller(zzr, window):
     first, second = QLabel("first"), QLabel("second")
     dialog._setContent(first)
     assert dialog.content() is first and first.parentWidget() is dialog
+    assert not shiboken6.ownedByPython(first)
     dialog._setContent(second)
     assert first.parentWidget() is None
     assert first.text() == "first"
+    assert shiboken6.ownedByPython(first)
     assert dialog.content() is second
+
+
+def test_content_without_python_reference_stays(zzr, window):
+    dialog = zzr.velora.ContentDialog(window)
+    dialog._setContent(QLabel("made inline"))
+    gc.collect()
+    assert dialog.content() is not None
+    assert dialog.content().text() == "made inline"
+
+    # A replaced content nobody holds goes with its last Python reference, as a parentless widget does.
+    dialog._setContent(QLabel("second"))
+    gc.collect()
+    assert dialog.content().text() == "second"
 
 
 @pytest.mark.parametrize("deleted", ["dialog", "window"])
