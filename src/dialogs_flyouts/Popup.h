@@ -43,7 +43,9 @@ class VELORA_EXPORT Popup : public QWidget, public VeloraElement, public QMLPlus
     /// Whether the popup is open (also while it fades in). Default false.
     Q_PROPERTY(bool isOpen READ isOpen WRITE setIsOpen NOTIFY isOpenChanged)
     /// What closes the popup by itself. Default CloseOnPressOutside | CloseOnEscape.
-    Q_PROPERTY(ClosePolicy closePolicy READ closePolicy WRITE setClosePolicy NOTIFY closePolicyChanged)
+    /// (The type is qualified: unqualified, the Python signature text may name another class's flags.)
+    Q_PROPERTY(velora::dialogs_flyouts::Popup::ClosePolicy closePolicy READ closePolicy WRITE setClosePolicy
+            NOTIFY closePolicyChanged)
     /// A modal popup blocks the mouse input of its window with a scrim. Default false.
     Q_PROPERTY(bool modal READ isModal WRITE setModal NOTIFY modalChanged)
     /// A dim popup darkens its window with a scrim. Default false.

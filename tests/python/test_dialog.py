@@ -49,6 +49,11 @@ def test_exposure(zz, qapp):
     assert [(member.name, int(member)) for member in Button] == [
         ("None_", 0), ("Primary", 1), ("Secondary", 2), ("Close", 3)]
 
+    # Popup and Dialog both have a CloseFlag; each signature names its own.
+    from shibokensupport.signature import get_signature
+    for cls in (Dialog, zz.velora.Popup):
+        assert f"closePolicy: Optional[_zuzezuza.velora.{cls.__name__}.CloseFlag]" in str(get_signature(cls))
+
     assert hasattr(Dialog, "_setThemeSource") and not hasattr(Dialog, "setThemeSource")
     assert hasattr(ContentDialog, "_setContent") and not hasattr(ContentDialog, "setContent")
     for hidden in ("onThemeUpdated", "setupInternalLayout", "updateButtonBar", "ensureContentFits"):
