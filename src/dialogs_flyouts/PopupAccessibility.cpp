@@ -100,18 +100,74 @@ QList<QPair<QAccessibleInterface *, QAccessible::Relation>> withRelationTarget(
     return relations;
 }
 
-class PopupAccessible : public QAccessibleWidget
+// What popups and coach marks share: the relation to the widget they belong to and the "dismiss"
+// action, offered while the surface is usable and allows it.
+class TransientSurfaceAccessible : public QAccessibleWidget
 {
 public:
-    explicit PopupAccessible(Popup *popup)
-        : QAccessibleWidget(popup, QAccessible::Pane, QString())
-    { }
+    using QAccessibleWidget::QAccessibleWidget;
 
     QList<QPair<QAccessibleInterface *, QAccessible::Relation>> relations(
         QAccessible::Relation match) const override
     {
         return withRelationTarget(QAccessibleWidget::relations(match), widget(), match);
     }
+
+    QStringList actionNames() const override
+    {
+        if (!usable())
+            return {};
+        QStringList names = QAccessibleWidget::actionNames();
+        if (canDismiss() && !names.contains(dismissAction()))
+            names.append(dismissAction());
+        return names;
+    }
+
+    void doAction(const QString &actionName) override
+    {
+        if (actionName == dismissAction()) {
+            if (usable() && canDismiss())
+                dismiss();
+            return;
+        }
+        QAccessibleWidget::doAction(actionName);
+    }
+
+    QStringList keyBindingsForAction(const QString &actionName) const override
+    {
+        if (actionName == dismissAction() && usable() && canDismiss())
+            return { QStringLiteral("Escape") };
+        return QAccessibleWidget::keyBindingsForAction(actionName);
+    }
+
+    QString localizedActionName(const QString &actionName) const override
+    {
+        if (actionName == dismissAction())
+            return localizedDismissName();
+        return QAccessibleWidget::localizedActionName(actionName);
+    }
+
+    QString localizedActionDescription(const QString &actionName) const override
+    {
+        if (actionName == dismissAction())
+            return dismissDescription();
+        return QAccessibleWidget::localizedActionDescription(actionName);
+    }
+
+protected:
+    /// The surface exists, is open and is enabled.
+    virtual bool usable() const = 0;
+    virtual bool canDismiss() const = 0;
+    virtual void dismiss() = 0;
+    virtual QString dismissDescription() const = 0;
+};
+
+class PopupAccessible : public TransientSurfaceAccessible
+{
+public:
+    explicit PopupAccessible(Popup *popup)
+        : TransientSurfaceAccessible(popup, QAccessible::Pane, QString())
+    { }
 
     QAccessible::Role role() const override
     {
@@ -142,71 +198,27 @@ public:
         return state;
     }
 
-    QStringList actionNames() const override
-    {
-        if (!usable())
-            return {};
-        QStringList names = QAccessibleWidget::actionNames();
-        if (canDismiss() && !names.contains(dismissAction()))
-            names.append(dismissAction());
-        return names;
-    }
-
-    void doAction(const QString &actionName) override
-    {
-        if (actionName == dismissAction()) {
-            if (usable() && canDismiss())
-                dismissSurface(popup());
-            return;
-        }
-        QAccessibleWidget::doAction(actionName);
-    }
-
-    QStringList keyBindingsForAction(const QString &actionName) const override
-    {
-        if (actionName == dismissAction() && usable() && canDismiss())
-            return { QStringLiteral("Escape") };
-        return QAccessibleWidget::keyBindingsForAction(actionName);
-    }
-
-    QString localizedActionName(const QString &actionName) const override
-    {
-        if (actionName == dismissAction())
-            return localizedDismissName();
-        return QAccessibleWidget::localizedActionName(actionName);
-    }
-
-    QString localizedActionDescription(const QString &actionName) const override
-    {
-        if (actionName == dismissAction())
-            return localizedPopupDismissDescription();
-        return QAccessibleWidget::localizedActionDescription(actionName);
-    }
-
-private:
-    Popup *popup() const { return qobject_cast<Popup *>(object()); }
-
-    bool usable() const
+protected:
+    bool usable() const override
     {
         const Popup *surface = popup();
         return surface && surface->isOpen() && surface->isEnabled();
     }
 
-    bool canDismiss() const { return popup()->closePolicy().testFlag(Popup::CloseOnEscape); }
+    bool canDismiss() const override { return popup()->closePolicy().testFlag(Popup::CloseOnEscape); }
+    void dismiss() override { dismissSurface(popup()); }
+    QString dismissDescription() const override { return localizedPopupDismissDescription(); }
+
+private:
+    Popup *popup() const { return qobject_cast<Popup *>(object()); }
 };
 
-class CoachMarkAccessible : public QAccessibleWidget
+class CoachMarkAccessible : public TransientSurfaceAccessible
 {
 public:
     explicit CoachMarkAccessible(CoachMark *mark)
-        : QAccessibleWidget(mark, QAccessible::HelpBalloon, QString())
+        : TransientSurfaceAccessible(mark, QAccessible::HelpBalloon, QString())
     { }
-
-    QList<QPair<QAccessibleInterface *, QAccessible::Relation>> relations(
-        QAccessible::Relation match) const override
-    {
-        return withRelationTarget(QAccessibleWidget::relations(match), widget(), match);
-    }
 
     QAccessible::State state() const override
     {
@@ -224,54 +236,19 @@ public:
         return state;
     }
 
-    QStringList actionNames() const override
-    {
-        if (!usable())
-            return {};
-        QStringList names = QAccessibleWidget::actionNames();
-        if (!names.contains(dismissAction()))
-            names.append(dismissAction());
-        return names;
-    }
-
-    void doAction(const QString &actionName) override
-    {
-        if (actionName == dismissAction() && usable()) {
-            mark()->close();
-            return;
-        }
-        QAccessibleWidget::doAction(actionName);
-    }
-
-    QStringList keyBindingsForAction(const QString &actionName) const override
-    {
-        if (actionName == dismissAction() && usable())
-            return { QStringLiteral("Escape") };
-        return QAccessibleWidget::keyBindingsForAction(actionName);
-    }
-
-    QString localizedActionName(const QString &actionName) const override
-    {
-        if (actionName == dismissAction())
-            return localizedDismissName();
-        return QAccessibleWidget::localizedActionName(actionName);
-    }
-
-    QString localizedActionDescription(const QString &actionName) const override
-    {
-        if (actionName == dismissAction())
-            return localizedCoachMarkDismissDescription();
-        return QAccessibleWidget::localizedActionDescription(actionName);
-    }
-
-private:
-    CoachMark *mark() const { return qobject_cast<CoachMark *>(object()); }
-
-    bool usable() const
+protected:
+    bool usable() const override
     {
         const CoachMark *surface = mark();
         return surface && surface->isOpen() && surface->isEnabled();
     }
+
+    bool canDismiss() const override { return true; }
+    void dismiss() override { mark()->close(); }
+    QString dismissDescription() const override { return localizedCoachMarkDismissDescription(); }
+
+private:
+    CoachMark *mark() const { return qobject_cast<CoachMark *>(object()); }
 };
 
 QAccessibleInterface *transientSurfaceFactory(const QString &, QObject *object)

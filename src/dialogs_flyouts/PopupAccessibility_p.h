@@ -15,8 +15,9 @@ class Popup;
     Accessibility of the transient surfaces. Popups (every subclass included) are presented as panes
     whose state follows their open state, with a "dismiss" action bound to Escape while the close
     policy allows Escape, and with a relation to the widget they belong to (a flyout controls its
-    anchor). Coach marks are help balloons that describe their target, with the same "dismiss" action
-    while open. The surfaces raise the events below themselves; nothing is polled.
+    anchor). Teaching tips and coach marks are help balloons that describe their target; a coach mark
+    offers "dismiss" whenever it is open. The surfaces raise the events below themselves; nothing is
+    polled.
 */
 namespace velora::dialogs_flyouts::detail {
 
@@ -26,7 +27,8 @@ QString dismissAction();
 /// Installs the transient-surface accessibility factory once per process.
 void ensureTransientSurfaceAccessibilityFactory();
 
-/// State change (invisible, active; modal for a modal popup), then action change.
+/// State change (invisible, active; modal for a modal popup), then action change; for a teaching tip
+/// also context-help start or end.
 void notifyPopupAccessibilityOpenChanged(Popup *popup, bool open);
 /// While open: a state change of modal.
 void notifyPopupAccessibilityModalChanged(Popup *popup);
