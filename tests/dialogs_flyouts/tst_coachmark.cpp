@@ -1,5 +1,6 @@
 #include "TestRunner.h"
 
+#include "AccessibilityEventRecorder.h"
 #include "PopupTestSupport.h"
 
 #include "core/MotionPolicy.h"
@@ -16,47 +17,19 @@
 #include <QtTest/QTest>
 #include <QtWidgets/QGraphicsOpacityEffect>
 
+#include <optional>
+
 using velora::MotionPolicy;
 using velora::VeloraElement;
 using velora::dialogs_flyouts::CoachMark;
 using velora::dialogs_flyouts::Popup;
+using zuzezuza::test::AccessibilityEventRecorder;
 using zuzezuza::test::shownWindow;
 using zuzezuza::test::ThemeLoggingWidget;
 
 Q_DECLARE_METATYPE(CoachMark::Placement)
 
 namespace {
-
-struct RaisedEvent
-{
-    QObject *object = nullptr;
-    QAccessible::Event type = QAccessible::InvalidEvent;
-    QAccessible::State changed;
-};
-
-QList<RaisedEvent> raised;
-
-void recordEvent(QAccessibleEvent *event)
-{
-    RaisedEvent entry { event->object(), event->type(), {} };
-    if (event->type() == QAccessible::StateChanged)
-        entry.changed = static_cast<QAccessibleStateChangeEvent *>(event)->changedStates();
-    raised.append(entry);
-}
-
-// The events the library raises itself; Qt adds its own show, hide and move events around them.
-QList<QAccessible::Event> typesFor(const QObject *object)
-{
-    static const QList<QAccessible::Event> ours { QAccessible::StateChanged, QAccessible::ActionChanged,
-        QAccessible::ObjectReorder, QAccessible::ContextHelpStart, QAccessible::ContextHelpEnd,
-        QAccessible::Alert };
-    QList<QAccessible::Event> types;
-    for (const RaisedEvent &event : std::as_const(raised)) {
-        if (event.object == object && ours.contains(event.type))
-            types.append(event.type);
-    }
-    return types;
-}
 
 // Whether the painted mark is fully opaque at \a point: the card and its beak are, the shadow is not.
 bool opaqueAt(CoachMark &mark, const QPoint &point)
@@ -134,7 +107,7 @@ private Q_SLOTS:
     void describesItsTarget();
 
 private:
-    QAccessible::UpdateHandler m_previousHandler = nullptr;
+    std::optional<AccessibilityEventRecorder> m_events;
 };
 
 void CoachMarkTest::initTestCase()
@@ -144,14 +117,12 @@ void CoachMarkTest::initTestCase()
 
 void CoachMarkTest::init()
 {
-    raised.clear();
-    m_previousHandler = QAccessible::installUpdateHandler(recordEvent);
+    m_events.emplace();
 }
 
 void CoachMarkTest::cleanup()
 {
-    QAccessible::installUpdateHandler(m_previousHandler);
-    raised.clear();
+    m_events.reset();
     MotionPolicy::instance().setMode(MotionPolicy::Full);
     VeloraElement::setTheme(VeloraElement::Theme::Light);
     QCoreApplication::processEvents();
@@ -505,12 +476,12 @@ void CoachMarkTest::targetDestroyedCloses()
     QSignalSpy closed(&mark, &CoachMark::closed);
     mark.open();
 
-    raised.clear();
+    m_events->clear();
     delete target;
     QVERIFY(!mark.isOpen());
     QVERIFY(!mark.target());
     QCOMPARE(openChanged.count(), 2);
-    QVERIFY(typesFor(&mark).startsWith(QAccessible::ObjectReorder));
+    QVERIFY(m_events->surfaceEvents(&mark).startsWith(QAccessible::ObjectReorder));
     QCOMPARE(closed.count(), 0);
     QTRY_COMPARE(closed.count(), 1);
     QVERIFY(mark.isHidden());
@@ -714,20 +685,17 @@ void CoachMarkTest::accessibleOpenAndCloseEvents()
     CoachMark mark(window.get());
 
     mark.open();
-    QCOMPARE(typesFor(&mark),
+    QCOMPARE(m_events->surfaceEvents(&mark),
         (QList<QAccessible::Event> { QAccessible::StateChanged, QAccessible::ActionChanged,
             QAccessible::ContextHelpStart, QAccessible::Alert }));
-    const RaisedEvent &stateEvent
-        = *std::find_if(raised.cbegin(), raised.cend(), [&](const RaisedEvent &event) {
-              return event.object == &mark && event.type == QAccessible::StateChanged;
-          });
+    const auto stateEvent = m_events->firstStateChange(&mark);
     QVERIFY(stateEvent.changed.invisible);
     QVERIFY(stateEvent.changed.active);
     QVERIFY(!stateEvent.changed.modal);
 
-    raised.clear();
+    m_events->clear();
     mark.close();
-    QCOMPARE(typesFor(&mark),
+    QCOMPARE(m_events->surfaceEvents(&mark),
         (QList<QAccessible::Event> {
             QAccessible::StateChanged, QAccessible::ActionChanged, QAccessible::ContextHelpEnd }));
 }
@@ -757,18 +725,18 @@ void CoachMarkTest::describesItsTarget()
     QVERIFY(iface->relations(QAccessible::DescriptionFor).isEmpty());
 
     mark.setTarget(target);
-    QCOMPARE(typesFor(&mark), QList<QAccessible::Event> { QAccessible::ObjectReorder });
+    QCOMPARE(m_events->surfaceEvents(&mark), QList<QAccessible::Event> { QAccessible::ObjectReorder });
     const auto relations = iface->relations(QAccessible::DescriptionFor);
     QCOMPARE(relations.size(), 1);
     QCOMPARE(relations.first().first->object(), target);
     QCOMPARE(relations.first().second, QAccessible::DescriptionFor);
     QVERIFY(iface->relations(QAccessible::Controlled).isEmpty());
 
-    raised.clear();
+    m_events->clear();
     mark.setTarget(target);
-    QVERIFY(typesFor(&mark).isEmpty());
+    QVERIFY(m_events->surfaceEvents(&mark).isEmpty());
     mark.setTarget(other);
-    QCOMPARE(typesFor(&mark), QList<QAccessible::Event> { QAccessible::ObjectReorder });
+    QCOMPARE(m_events->surfaceEvents(&mark), QList<QAccessible::Event> { QAccessible::ObjectReorder });
     QCOMPARE(iface->relations(QAccessible::DescriptionFor).first().first->object(), other);
 }
 

@@ -1,5 +1,6 @@
 #include "TestRunner.h"
 
+#include "AccessibilityEventRecorder.h"
 #include "PopupTestSupport.h"
 
 #include "core/Resources.h"
@@ -8,53 +9,15 @@
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
 
+#include <optional>
+
 using velora::dialogs_flyouts::Flyout;
 using velora::dialogs_flyouts::Popup;
+using zuzezuza::test::AccessibilityEventRecorder;
 using zuzezuza::test::shownWindow;
 using zuzezuza::test::TestPopup;
 
 namespace {
-
-struct RaisedEvent
-{
-    QObject *object = nullptr;
-    QAccessible::Event type = QAccessible::InvalidEvent;
-    QAccessible::State changed;
-};
-
-QList<RaisedEvent> raised;
-
-void recordEvent(QAccessibleEvent *event)
-{
-    RaisedEvent entry { event->object(), event->type(), {} };
-    if (event->type() == QAccessible::StateChanged)
-        entry.changed = static_cast<QAccessibleStateChangeEvent *>(event)->changedStates();
-    raised.append(entry);
-}
-
-// The events the popup raises itself; Qt adds its own show, hide and focus events around them.
-QList<QAccessible::Event> typesFor(const QObject *object)
-{
-    static const QList<QAccessible::Event> ours { QAccessible::StateChanged, QAccessible::ActionChanged,
-        QAccessible::ObjectReorder, QAccessible::ContextHelpStart, QAccessible::ContextHelpEnd,
-        QAccessible::Alert };
-    QList<QAccessible::Event> types;
-    for (const RaisedEvent &event : std::as_const(raised)) {
-        if (event.object == object && ours.contains(event.type))
-            types.append(event.type);
-    }
-    return types;
-}
-
-const RaisedEvent &firstStateChange(const QObject *object)
-{
-    static const RaisedEvent none;
-    for (const RaisedEvent &event : std::as_const(raised)) {
-        if (event.object == object && event.type == QAccessible::StateChanged)
-            return event;
-    }
-    return none;
-}
 
 // A subclass the factory has never heard of still gets the popup interface.
 class CustomPopup : public Popup
@@ -82,7 +45,7 @@ private Q_SLOTS:
     void subclassesArePanes();
 
 private:
-    QAccessible::UpdateHandler m_previousHandler = nullptr;
+    std::optional<AccessibilityEventRecorder> m_events;
 };
 
 void PopupAccessibilityTest::initTestCase()
@@ -93,14 +56,12 @@ void PopupAccessibilityTest::initTestCase()
 
 void PopupAccessibilityTest::init()
 {
-    raised.clear();
-    m_previousHandler = QAccessible::installUpdateHandler(recordEvent);
+    m_events.emplace();
 }
 
 void PopupAccessibilityTest::cleanup()
 {
-    QAccessible::installUpdateHandler(m_previousHandler);
-    raised.clear();
+    m_events.reset();
 }
 
 void PopupAccessibilityTest::closedAndOpenStates()
@@ -120,7 +81,7 @@ void PopupAccessibilityTest::closedAndOpenStates()
     QVERIFY(!state.focusable);
     QVERIFY(iface->actionInterface()->actionNames().isEmpty());
 
-    raised.clear();
+    m_events->clear();
     popup.open();
     state = iface->state();
     QVERIFY(!state.invisible);
@@ -136,16 +97,16 @@ void PopupAccessibilityTest::closedAndOpenStates()
     QCOMPARE(actions->localizedActionDescription(QStringLiteral("dismiss")),
         QStringLiteral("Closes the transient surface"));
 
-    QCOMPARE(typesFor(&popup),
+    QCOMPARE(m_events->surfaceEvents(&popup),
         (QList<QAccessible::Event> { QAccessible::StateChanged, QAccessible::ActionChanged }));
-    const RaisedEvent &stateEvent = firstStateChange(&popup);
+    const auto stateEvent = m_events->firstStateChange(&popup);
     QVERIFY(stateEvent.changed.invisible);
     QVERIFY(stateEvent.changed.active);
     QVERIFY(!stateEvent.changed.modal);
 
-    raised.clear();
+    m_events->clear();
     popup.close();
-    QCOMPARE(typesFor(&popup),
+    QCOMPARE(m_events->surfaceEvents(&popup),
         (QList<QAccessible::Event> { QAccessible::StateChanged, QAccessible::ActionChanged }));
     QVERIFY(iface->state().invisible);
 
@@ -164,16 +125,16 @@ void PopupAccessibilityTest::dismissFollowsClosePolicy()
     QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(&popup);
 
     popup.setClosePolicy(Popup::NoAutoClose);
-    QVERIFY(typesFor(&popup).isEmpty());
+    QVERIFY(m_events->surfaceEvents(&popup).isEmpty());
     popup.open();
     QVERIFY(!iface->actionInterface()->actionNames().contains(QStringLiteral("dismiss")));
     QSignalSpy closing(&popup, &Popup::closing);
     iface->actionInterface()->doAction(QStringLiteral("dismiss"));
     QCOMPARE(closing.count(), 0);
 
-    raised.clear();
+    m_events->clear();
     popup.setClosePolicy(Popup::CloseOnEscape);
-    QCOMPARE(typesFor(&popup), QList<QAccessible::Event> { QAccessible::ActionChanged });
+    QCOMPARE(m_events->surfaceEvents(&popup), QList<QAccessible::Event> { QAccessible::ActionChanged });
     QVERIFY(iface->actionInterface()->actionNames().contains(QStringLiteral("dismiss")));
 }
 
@@ -184,17 +145,17 @@ void PopupAccessibilityTest::modalChanges()
     popup.setAnimationEnabled(false);
 
     popup.setModal(true);
-    QVERIFY(typesFor(&popup).isEmpty());
+    QVERIFY(m_events->surfaceEvents(&popup).isEmpty());
     popup.open();
-    QVERIFY(firstStateChange(&popup).changed.modal);
-    QVERIFY(firstStateChange(&popup).changed.invisible);
+    QVERIFY(m_events->firstStateChange(&popup).changed.modal);
+    QVERIFY(m_events->firstStateChange(&popup).changed.invisible);
     QVERIFY(QAccessible::queryAccessibleInterface(&popup)->state().modal);
 
-    raised.clear();
+    m_events->clear();
     popup.setModal(false);
-    QCOMPARE(typesFor(&popup), QList<QAccessible::Event> { QAccessible::StateChanged });
-    QVERIFY(firstStateChange(&popup).changed.modal);
-    QVERIFY(!firstStateChange(&popup).changed.invisible);
+    QCOMPARE(m_events->surfaceEvents(&popup), QList<QAccessible::Event> { QAccessible::StateChanged });
+    QVERIFY(m_events->firstStateChange(&popup).changed.modal);
+    QVERIFY(!m_events->firstStateChange(&popup).changed.invisible);
 }
 
 void PopupAccessibilityTest::dismissActionCloses()
@@ -224,7 +185,7 @@ void PopupAccessibilityTest::flyoutControlsItsAnchor()
     QVERIFY(iface->relations(QAccessible::Controlled).isEmpty());
 
     flyout.setAnchor(anchor);
-    QCOMPARE(typesFor(&flyout), QList<QAccessible::Event> { QAccessible::ObjectReorder });
+    QCOMPARE(m_events->surfaceEvents(&flyout), QList<QAccessible::Event> { QAccessible::ObjectReorder });
     const auto relations = iface->relations(QAccessible::Controlled);
     QCOMPARE(relations.size(), 1);
     QCOMPARE(relations.first().first->object(), anchor);
@@ -232,11 +193,11 @@ void PopupAccessibilityTest::flyoutControlsItsAnchor()
     QVERIFY(iface->relations(QAccessible::DescriptionFor).isEmpty());
 
     // The same anchor again changes nothing; another raises a reorder again.
-    raised.clear();
+    m_events->clear();
     flyout.setAnchor(anchor);
-    QVERIFY(typesFor(&flyout).isEmpty());
+    QVERIFY(m_events->surfaceEvents(&flyout).isEmpty());
     flyout.setAnchor(other);
-    QCOMPARE(typesFor(&flyout), QList<QAccessible::Event> { QAccessible::ObjectReorder });
+    QCOMPARE(m_events->surfaceEvents(&flyout), QList<QAccessible::Event> { QAccessible::ObjectReorder });
     QCOMPARE(iface->relations(QAccessible::Controlled).first().first->object(), other);
 }
 

@@ -1,5 +1,6 @@
 #include "TestRunner.h"
 
+#include "AccessibilityEventRecorder.h"
 #include "PopupTestSupport.h"
 
 #include "core/Resources.h"
@@ -9,6 +10,8 @@
 #include <QtGui/QImage>
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
+
+#include <optional>
 
 using velora::dialogs_flyouts::Popup;
 using velora::dialogs_flyouts::TeachingTip;
@@ -65,31 +68,6 @@ void clickAt(QWidget *window, const QPoint &pos)
     QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, pos);
 }
 
-struct RaisedEvent
-{
-    QObject *object = nullptr;
-    QAccessible::Event type = QAccessible::InvalidEvent;
-};
-
-QList<RaisedEvent> raised;
-
-void recordEvent(QAccessibleEvent *event)
-{
-    raised.append({ event->object(), event->type() });
-}
-
-QList<QAccessible::Event> raisedFor(const QObject *object)
-{
-    static const QList<QAccessible::Event> ours { QAccessible::StateChanged, QAccessible::ActionChanged,
-        QAccessible::ObjectReorder, QAccessible::ContextHelpStart, QAccessible::ContextHelpEnd };
-    QList<QAccessible::Event> types;
-    for (const RaisedEvent &event : std::as_const(raised)) {
-        if (event.object == object && ours.contains(event.type))
-            types.append(event.type);
-    }
-    return types;
-}
-
 } // namespace
 
 class TeachingTipTest : public QObject
@@ -134,8 +112,7 @@ private Q_SLOTS:
     void accessibleDismiss();
 
 private:
-    QAccessible::UpdateHandler m_previousHandler = nullptr;
-    bool m_recording = false;
+    std::optional<zuzezuza::test::AccessibilityEventRecorder> m_events;
 };
 
 void TeachingTipTest::initTestCase()
@@ -148,11 +125,7 @@ void TeachingTipTest::initTestCase()
 
 void TeachingTipTest::cleanup()
 {
-    if (m_recording) {
-        QAccessible::installUpdateHandler(m_previousHandler);
-        m_recording = false;
-    }
-    raised.clear();
+    m_events.reset();
     velora::VeloraElement::setTheme(velora::VeloraElement::Theme::Light);
 }
 
@@ -818,8 +791,7 @@ void TeachingTipTest::deleteFromSignals()
 
 void TeachingTipTest::accessibility()
 {
-    m_previousHandler = QAccessible::installUpdateHandler(recordEvent);
-    m_recording = true;
+    m_events.emplace();
     auto window = shownWindow(QSize(1000, 800));
     QWidget *target = addTarget(window.get(), QRect(400, 300, 80, 32));
     QWidget *other = addTarget(window.get(), QRect(100, 100, 80, 32));
@@ -831,30 +803,30 @@ void TeachingTipTest::accessibility()
     QVERIFY(iface->relations(QAccessible::DescriptionFor).isEmpty());
 
     tip.setTarget(target);
-    QCOMPARE(raisedFor(&tip), QList<QAccessible::Event> { QAccessible::ObjectReorder });
+    QCOMPARE(m_events->surfaceEvents(&tip), QList<QAccessible::Event> { QAccessible::ObjectReorder });
     auto relations = iface->relations(QAccessible::DescriptionFor);
     QCOMPARE(relations.size(), 1);
     QCOMPARE(relations.first().first->object(), target);
     QCOMPARE(relations.first().second, QAccessible::DescriptionFor);
     QVERIFY(iface->relations(QAccessible::Controlled).isEmpty());
 
-    raised.clear();
+    m_events->clear();
     tip.open();
-    QCOMPARE(raisedFor(&tip),
+    QCOMPARE(m_events->surfaceEvents(&tip),
         (QList<QAccessible::Event> {
             QAccessible::StateChanged, QAccessible::ActionChanged, QAccessible::ContextHelpStart }));
     QVERIFY(!iface->state().invisible);
     // Light dismiss is off: nothing to dismiss with.
     QVERIFY(!iface->actionInterface()->actionNames().contains(QStringLiteral("dismiss")));
 
-    raised.clear();
+    m_events->clear();
     tip.setTarget(other);
-    QCOMPARE(raisedFor(&tip), QList<QAccessible::Event> { QAccessible::ObjectReorder });
+    QCOMPARE(m_events->surfaceEvents(&tip), QList<QAccessible::Event> { QAccessible::ObjectReorder });
     QCOMPARE(iface->relations(QAccessible::DescriptionFor).first().first->object(), other);
 
-    raised.clear();
+    m_events->clear();
     delete other;
-    QCOMPARE(raisedFor(&tip),
+    QCOMPARE(m_events->surfaceEvents(&tip),
         (QList<QAccessible::Event> { QAccessible::ObjectReorder, QAccessible::StateChanged,
             QAccessible::ActionChanged, QAccessible::ContextHelpEnd }));
     QVERIFY(iface->relations(QAccessible::DescriptionFor).isEmpty());

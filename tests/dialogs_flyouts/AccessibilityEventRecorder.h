@@ -1,0 +1,82 @@
+#pragma once
+
+#include <QtCore/QList>
+#include <QtGui/QAccessible>
+
+namespace zuzezuza::test {
+
+struct RaisedAccessibilityEvent
+{
+    QObject *object = nullptr;
+    QAccessible::Event type = QAccessible::InvalidEvent;
+    /// The changed states of a state-change event.
+    QAccessible::State changed;
+};
+
+/*!
+    Records the accessibility events raised while it exists and puts the previous update handler back
+    when it goes. Qt's update handler is process-wide, so only one recorder may exist at a time.
+*/
+class AccessibilityEventRecorder
+{
+public:
+    AccessibilityEventRecorder()
+    {
+        events().clear();
+        m_previous = QAccessible::installUpdateHandler(&record);
+    }
+
+    ~AccessibilityEventRecorder()
+    {
+        QAccessible::installUpdateHandler(m_previous);
+        events().clear();
+    }
+
+    Q_DISABLE_COPY_MOVE(AccessibilityEventRecorder)
+
+    void clear() { events().clear(); }
+
+    /// The events the transient surfaces raise themselves for \a object, in order; Qt adds its own show,
+    /// hide, focus and move events around them, which are left out.
+    QList<QAccessible::Event> surfaceEvents(const QObject *object) const
+    {
+        static const QList<QAccessible::Event> ours { QAccessible::StateChanged, QAccessible::ActionChanged,
+            QAccessible::ObjectReorder, QAccessible::ContextHelpStart, QAccessible::ContextHelpEnd,
+            QAccessible::Alert };
+        QList<QAccessible::Event> types;
+        for (const RaisedAccessibilityEvent &event : std::as_const(events())) {
+            if (event.object == object && ours.contains(event.type))
+                types.append(event.type);
+        }
+        return types;
+    }
+
+    /// The first state change raised for \a object; an InvalidEvent entry when there was none.
+    RaisedAccessibilityEvent firstStateChange(const QObject *object) const
+    {
+        for (const RaisedAccessibilityEvent &event : std::as_const(events())) {
+            if (event.object == object && event.type == QAccessible::StateChanged)
+                return event;
+        }
+        return {};
+    }
+
+private:
+    static QList<RaisedAccessibilityEvent> &events()
+    {
+        static QList<RaisedAccessibilityEvent> recorded;
+        return recorded;
+    }
+
+    static void record(QAccessibleEvent *event)
+    {
+        RaisedAccessibilityEvent entry { event->object(), event->type(), {} };
+        if (event->type() == QAccessible::StateChanged)
+            entry.changed = static_cast<QAccessibleStateChangeEvent *>(event)->changedStates();
+        events().append(entry);
+    }
+
+    QAccessible::UpdateHandler m_previous = nullptr;
+};
+
+} // namespace zuzezuza::test
