@@ -25,6 +25,29 @@ def zz():
     return _zuzezuza
 
 
+@pytest.fixture
+def zzr(zz, qapp):
+    """The module with its fonts registered, the Light theme and full motion, restored afterwards."""
+    zz.initializeResources()
+    zz.setTheme(zz.velora.Theme.Light)
+    yield zz
+    zz.setMotionMode(zz.velora.MotionMode.Full)
+    zz.setTheme(zz.velora.Theme.Light)
+
+
+@pytest.fixture
+def window(qapp):
+    """A shown 800 x 600 top-level widget, deleted afterwards."""
+    widget = QtWidgets.QWidget()
+    widget.resize(800, 600)
+    widget.show()
+    QtWidgets.QApplication.processEvents()
+    yield widget
+    widget.close()
+    widget.deleteLater()
+    QtWidgets.QApplication.processEvents()
+
+
 def run_python(code: str) -> subprocess.CompletedProcess:
     """Runs code in a fresh interpreter with the same module path, for import-time behaviour."""
     env = dict(os.environ)

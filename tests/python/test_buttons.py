@@ -7,17 +7,6 @@ from PySide6.QtGui import QColor, QDesktopServices, QImage
 from PySide6.QtWidgets import QPushButton, QWidget
 
 
-@pytest.fixture
-def zzr(zz, qapp):
-    """The module with its fonts registered and the Light theme."""
-    zz.initializeResources()
-    if hasattr(zz, "setTheme"):
-        zz.setTheme(zz.velora.Theme.Light)
-    yield zz
-    if hasattr(zz, "setTheme"):
-        zz.setTheme(zz.velora.Theme.Light)
-
-
 def image_of(widget):
     return widget.grab().toImage().convertToFormat(QImage.Format.Format_ARGB32)
 

@@ -5,7 +5,7 @@ import time
 
 import pytest
 import shiboken6
-from PySide6.QtCore import QPoint, QSize, Qt
+from PySide6.QtCore import QPoint, QSize
 from PySide6.QtGui import QColor, QImage, QPainter
 from PySide6.QtWidgets import QApplication, QLabel, QVBoxLayout, QWidget
 
@@ -18,15 +18,6 @@ def wait_until(condition, timeout=3.0):
         QApplication.processEvents()
         time.sleep(0.005)
     return True
-
-
-@pytest.fixture
-def zzr(zz, qapp):
-    zz.initializeResources()
-    zz.setTheme(zz.velora.Theme.Light)
-    yield zz
-    zz.setMotionMode(zz.velora.MotionMode.Full)
-    zz.setTheme(zz.velora.Theme.Light)
 
 
 @pytest.fixture

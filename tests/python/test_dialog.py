@@ -9,26 +9,6 @@ from PySide6.QtGui import QColor, QImage
 from PySide6.QtWidgets import QApplication, QDialog, QLabel, QVBoxLayout, QWidget
 
 
-@pytest.fixture
-def zzr(zz, qapp):
-    zz.initializeResources()
-    zz.setTheme(zz.velora.Theme.Light)
-    yield zz
-    zz.setTheme(zz.velora.Theme.Light)
-
-
-@pytest.fixture
-def window(qapp):
-    widget = QWidget()
-    widget.resize(800, 600)
-    widget.show()
-    QApplication.processEvents()
-    yield widget
-    widget.close()
-    widget.deleteLater()
-    QApplication.processEvents()
-
-
 def bar_buttons(dialog, zz):
     """The primary, secondary and close buttons, in that order."""
     return [button for button in dialog.findChildren(zz.velora.Button)]

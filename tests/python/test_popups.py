@@ -18,25 +18,6 @@ def escape(widget):
     QApplication.sendEvent(widget, QKeyEvent(QEvent.Type.KeyPress, Qt.Key.Key_Escape, Qt.KeyboardModifier.NoModifier))
 
 
-@pytest.fixture
-def zzr(zz, qapp):
-    zz.initializeResources()
-    zz.setTheme(zz.velora.Theme.Light)
-    yield zz
-    zz.setTheme(zz.velora.Theme.Light)
-
-
-@pytest.fixture
-def window(qapp):
-    widget = QWidget()
-    widget.resize(800, 600)
-    widget.show()
-    QApplication.processEvents()
-    yield widget
-    widget.close()
-    widget.deleteLater()
-
-
 def test_exposure(zz, qapp):
     Popup, Flyout = zz.velora.Popup, zz.velora.Flyout
     assert Popup.__mro__[1] is QWidget

@@ -4,30 +4,11 @@ import enum
 import pytest
 from PySide6.QtCore import QEvent, QObject, QPoint, QSize, Qt, SIGNAL
 from PySide6.QtGui import QColor, QImage, QKeyEvent, QPainter
-from PySide6.QtWidgets import QApplication, QPushButton, QVBoxLayout, QWidget
+from PySide6.QtWidgets import QApplication, QPushButton, QVBoxLayout
 
 # The tip's closing(CloseReason) hides the popup's closing(Popup::CloseReason) under the same Python
 # name; the popup's is reached through its full signature.
 POPUP_CLOSING = SIGNAL("closing(velora::dialogs_flyouts::Popup::CloseReason)")
-
-
-@pytest.fixture
-def zzr(zz, qapp):
-    zz.initializeResources()
-    zz.setTheme(zz.velora.Theme.Light)
-    yield zz
-    zz.setTheme(zz.velora.Theme.Light)
-
-
-@pytest.fixture
-def window(qapp):
-    widget = QWidget()
-    widget.resize(800, 600)
-    widget.show()
-    QApplication.processEvents()
-    yield widget
-    widget.close()
-    widget.deleteLater()
 
 
 @pytest.fixture

@@ -5,15 +5,6 @@ from PySide6.QtGui import QGuiApplication, QImage, QKeyEvent, QKeySequence, QMou
 from PySide6.QtWidgets import QApplication, QLabel, QLineEdit, QWidget
 
 
-@pytest.fixture
-def zzr(zz, qapp):
-    """The module with its fonts registered and the Light theme."""
-    zz.initializeResources()
-    zz.setTheme(zz.velora.Theme.Light)
-    yield zz
-    zz.setTheme(zz.velora.Theme.Light)
-
-
 def image_of(widget):
     return widget.grab().toImage().convertToFormat(QImage.Format.Format_ARGB32)
 
