@@ -4,7 +4,7 @@
 // that sums the same widths, and the time per projection that the bar's resize cost is read against.
 #include "menus_toolbars/CommandOverflowProjection_p.h"
 
-#include <QtCore/QCoreApplication>
+#include <QtGui/QGuiApplication>
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QHash>
 #include <QtGui/QAction>
@@ -35,7 +35,7 @@ volatile qsizetype sink = 0;
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
+    QGuiApplication app(argc, argv);
 
     constexpr int count = 100;
     std::vector<std::unique_ptr<QAction>> owned;
