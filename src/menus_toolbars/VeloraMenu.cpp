@@ -93,14 +93,27 @@ Columns columnsOf(const VeloraMenu *menu, const VeloraElement::Spacing &spacing)
 
 namespace detail {
 
+QString removeAccessMarkers(const QString &text)
+{
+    QString shown;
+    shown.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text.at(i) == QLatin1Char('&')) {
+            // "&&" is a literal ampersand; a lone "&" marks the next character (or nothing at the end).
+            if (i + 1 < text.size() && text.at(i + 1) == QLatin1Char('&')) {
+                shown += QLatin1Char('&');
+                ++i;
+            }
+            continue;
+        }
+        shown += text.at(i);
+    }
+    return shown;
+}
+
 QString menuLabelText(const QString &text)
 {
-    const QChar placeholder(0x0001);
-    QString label = text.left(text.indexOf(QLatin1Char('\t')));
-    label.replace(QLatin1String("&&"), QString(placeholder));
-    label.remove(QLatin1Char('&'));
-    label.replace(placeholder, QLatin1Char('&'));
-    return label;
+    return removeAccessMarkers(text.left(text.indexOf(QLatin1Char('\t'))));
 }
 
 bool popupLayeringAllowed()

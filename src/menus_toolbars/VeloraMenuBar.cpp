@@ -2,6 +2,7 @@
 
 #include "dialogs_flyouts/overlay/Presentation.h"
 #include "menus_toolbars/VeloraMenuBar_p.h"
+#include "menus_toolbars/VeloraMenu_p.h"
 
 #include <QtGui/QActionEvent>
 #include <QtGui/QFontMetrics>
@@ -40,20 +41,7 @@ namespace detail {
 
 QString menuBarDisplayText(const QString &text)
 {
-    const QString visible = text.left(text.indexOf(QLatin1Char('\t')));
-    QString shown;
-    shown.reserve(visible.size());
-    for (qsizetype i = 0; i < visible.size(); ++i) {
-        if (visible.at(i) == QLatin1Char('&')) {
-            if (i + 1 < visible.size() && visible.at(i + 1) == QLatin1Char('&')) {
-                shown += QLatin1Char('&');
-                ++i;
-            }
-            continue;
-        }
-        shown += visible.at(i);
-    }
-    return shown;
+    return menuLabelText(text);
 }
 
 QChar menuBarAccessKey(const QString &text, const QString &accessKey)

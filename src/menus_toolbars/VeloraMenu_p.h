@@ -36,7 +36,9 @@ inline constexpr char kShortcutTextProperty[] = "shortcutText";
 inline constexpr char kRestoreNativeMenuAnimationsProperty[] = "_velora_restoreNativeMenuAnimations";
 inline constexpr char kMenuEntranceAnimationName[] = "veloraMenuEntranceAnimation";
 
-/// The label of a row: the text before the first tab, "&&" shown as "&", other mnemonic marks removed.
+/// \a text with its access markers removed: "&&" shown as "&", a lone "&" dropped.
+QString removeAccessMarkers(const QString &text);
+/// The label of a row: the text before the first tab, access markers removed.
 QString menuLabelText(const QString &text);
 /// Whether open submenus may be re-raised: not under SKIP_VISUAL_TEST, nor on headless platforms.
 bool popupLayeringAllowed();

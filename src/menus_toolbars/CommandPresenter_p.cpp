@@ -1,0 +1,282 @@
+#include "menus_toolbars/CommandPresenter_p.h"
+
+#include "core/IconCatalog.h"
+#include "menus_toolbars/CommandAccessibility_p.h"
+#include "menus_toolbars/CommandActionModel_p.h"
+
+#include <QtCore/QCoreApplication>
+#include <QtGui/QAction>
+#include <QtGui/QPainter>
+#include <QtWidgets/QStyle>
+
+#include <cmath>
+
+namespace velora::menus_toolbars::detail {
+
+namespace {
+
+constexpr int kCommandHeight = 40;
+constexpr int kBarIconSize = 20;
+constexpr int kRowMinimumWidth = 180;
+constexpr int kRowChromeWidth = 68;
+constexpr int kRowEdgeMargin = 12;
+constexpr int kRowTextStart = 56;
+constexpr int kShortcutGap = 8;
+
+// What QAction::iconText() answers when the application set none: the text without "..." and
+// with every "&" that starts a pair or stands alone removed, trimmed.
+QString derivedIconText(QString text)
+{
+    text.remove(QLatin1String("..."));
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text.at(i) == QLatin1Char('&'))
+            text.remove(i, 1);
+    }
+    return text.trimmed();
+}
+
+// QAction::toolTip() never reads empty: without one of its own it repeats the text. Only a tool
+// tip the application chose is worth a tool tip and a description of its own.
+QString ownToolTip(const QAction *action)
+{
+    const QString toolTip = action->toolTip();
+    const QString derived =
+        derivedIconText(action->text().isEmpty() ? action->iconText() : action->text());
+    return toolTip == derived ? QString() : toolTip;
+}
+
+} // namespace
+
+QString commandBarCaption(const QAction *action)
+{
+    if (!action)
+        return {};
+    const QString iconText = action->iconText();
+    // Qt derives the icon text from the text with the markers already gone; stripping that again
+    // would turn "R&&D" into "RD". Only an icon text the application chose is taken as it is.
+    if (!iconText.isEmpty() && iconText != derivedIconText(action->text())) {
+        const QString caption = stripAccessMarkers(iconText);
+        if (!caption.isEmpty())
+            return caption;
+    }
+    QString text = action->text();
+    text.remove(QLatin1String("..."));
+    return stripAccessMarkers(text);
+}
+
+CommandPresenter::CommandPresenter(QAction *action, Mode mode, Activate activate, QWidget *parent)
+    : Button(parent)
+    , m_action(action)
+    , m_mode(mode)
+    , m_activate(std::move(activate))
+{
+    setVeloraStyle(Subtle);
+    setFocusVisual(true);
+    setFocusPolicy(Qt::ClickFocus);
+    setMinimumHeight(kCommandHeight);
+    setAutoDefault(false);
+    setDefault(false);
+    markCommandAccessibleWidget(
+        this, mode == Mode::Row ? CommandAccessibleRole::MenuItem : CommandAccessibleRole::BarButton);
+
+    if (action) {
+        connect(action, &QAction::changed, this, &CommandPresenter::synchronize);
+        connect(action, &QObject::destroyed, this, [this] {
+            m_action = nullptr;
+            setProperty(kCommandActionProperty, QVariant());
+        });
+    }
+    connect(this, &QAbstractButton::clicked, this, [this] {
+        // The callback may delete this presenter: work only on copies.
+        const QPointer<QAction> target = m_action;
+        const Activate activate = m_activate;
+        if (target && activate)
+            activate(target);
+    });
+    synchronize();
+}
+
+CommandPresenter::~CommandPresenter() = default;
+
+void CommandPresenter::synchronize()
+{
+    QAction *action = m_action;
+    if (!action)
+        return;
+
+    if (m_mode == Mode::Bar) {
+        m_caption = commandBarCaption(action);
+    } else {
+        m_caption = stripAccessMarkers(action->text());
+        if (m_caption.isEmpty())
+            m_caption = stripAccessMarkers(action->iconText());
+    }
+
+    m_shortcutText = action->shortcut().toString(QKeySequence::NativeText);
+    const qsizetype tab = action->text().indexOf(QLatin1Char('\t'));
+    if (m_shortcutText.isEmpty() && tab >= 0)
+        m_shortcutText = action->text().mid(tab + 1).trimmed();
+    m_icon = action->icon();
+
+    setEnabled(action->isEnabled());
+    setCheckable(action->isCheckable());
+    setChecked(action->isChecked());
+
+    const QString toolTip = ownToolTip(action);
+    if (!toolTip.isEmpty())
+        setToolTip(toolTip);
+    else if (m_mode == Mode::Bar && m_labelCollapsed && !m_icon.isNull())
+        setToolTip(m_caption);
+    else
+        setToolTip(QString());
+    setStatusTip(action->statusTip());
+    setAccessibleName(m_caption);
+    setAccessibleDescription(toolTip.isEmpty() ? action->statusTip() : toolTip);
+
+    setProperty(kCommandActionProperty, QVariant::fromValue<QObject *>(action));
+    setProperty(kCommandTextProperty, m_caption);
+    setProperty(kCommandShortcutProperty, m_shortcutText);
+
+    if (m_mode == Mode::Row) {
+        setText(QString());
+        setIcon(QIcon());
+        setVeloraLayout(TextOnly);
+    } else {
+        const bool hideText = m_labelCollapsed && !m_icon.isNull();
+        setText(hideText ? QString() : m_caption);
+        setIcon(m_icon);
+        setIconSize(QSize(kBarIconSize, kBarIconSize));
+        if (m_icon.isNull())
+            setVeloraLayout(TextOnly);
+        else if (hideText)
+            setVeloraLayout(IconOnly);
+        else
+            setVeloraLayout(layoutDirection() == Qt::RightToLeft ? IconAfter : IconBefore);
+    }
+    updateGeometry();
+    update();
+}
+
+void CommandPresenter::setPrimaryLabelCollapsed(bool collapsed)
+{
+    if (m_labelCollapsed == collapsed)
+        return;
+    m_labelCollapsed = collapsed;
+    synchronize();
+}
+
+QSize CommandPresenter::sizeHint() const
+{
+    if (m_mode == Mode::Bar)
+        return QSize(std::max(kCommandHeight, Button::sizeHint().width()), kCommandHeight);
+    const QFontMetrics metrics(font());
+    const int shortcut =
+        m_shortcutText.isEmpty() ? 0 : metrics.horizontalAdvance(m_shortcutText) + kShortcutGap;
+    return QSize(std::max(kRowMinimumWidth, metrics.horizontalAdvance(m_caption) + kRowChromeWidth + shortcut),
+        kCommandHeight);
+}
+
+QSize CommandPresenter::minimumSizeHint() const
+{
+    return m_mode == Mode::Bar ? QSize(kCommandHeight, kCommandHeight) : QSize(120, kCommandHeight);
+}
+
+void CommandPresenter::onThemeUpdated()
+{
+    Button::setFont(themeFont(Typography::FontRole::Body).toQFont());
+    Button::onThemeUpdated();
+    updateGeometry();
+}
+
+void CommandPresenter::paintEvent(QPaintEvent *event)
+{
+    Button::paintEvent(event);
+    if (m_mode == Mode::Row)
+        paintOverflowContent();
+}
+
+void CommandPresenter::paintOverflowContent()
+{
+    QAction *action = m_action;
+    if (!action)
+        return;
+
+    QPainter painter(this);
+    painter.setRenderHints(QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform);
+    painter.setFont(font());
+    const Colors &colors = themeColorsRef();
+    const QColor textColor = isEnabled() ? colors.textPrimary : colors.textDisabled;
+    const QColor shortcutColor = isEnabled() ? colors.textSecondary : colors.textDisabled;
+
+    const int w = width();
+    const int h = height();
+    const int middle = (h - 1) / 2;
+    const QRect checkRect(kRowEdgeMargin, middle - 8, 16, 16);
+    const QRect iconRect(32, middle - 8, 16, 16);
+    int right = w - kRowEdgeMargin;
+    QRect shortcutRect;
+    const QFontMetrics metrics = painter.fontMetrics();
+    const int shortcutAdvance = m_shortcutText.isEmpty() ? 0 : metrics.horizontalAdvance(m_shortcutText);
+    if (shortcutAdvance > 0) {
+        shortcutRect = QRect(w - kRowEdgeMargin - shortcutAdvance, 0, shortcutAdvance, h);
+        right = w - kRowEdgeMargin - shortcutAdvance - kShortcutGap;
+    }
+    const QRect textRect(kRowTextStart, 0, std::max(right - kRowTextStart, 0), h);
+    const auto mirrored = [this](const QRect &r) { return QStyle::visualRect(layoutDirection(), rect(), r); };
+
+    if (action->isCheckable() && action->isChecked()) {
+        painter.setPen(textColor);
+        Typography::Icons::paintGlyph(painter, mirrored(checkRect), Typography::Icons::CheckMark, 12);
+    }
+
+    if (!m_icon.isNull()) {
+        const qreal deviceRatio = painter.device() ? painter.device()->devicePixelRatioF() : devicePixelRatioF();
+        const qreal scale = std::max<qreal>(1.0, deviceRatio);
+        const QPixmap pixmap = m_icon.pixmap(QSize(16, 16), scale, QIcon::Normal, QIcon::Off);
+        if (!pixmap.isNull()) {
+            const QSizeF logical = pixmap.deviceIndependentSize();
+            const QPoint centre = mirrored(iconRect).center();
+            const QPoint topLeft = centre
+                - QPoint(int(std::lround(logical.width())) / 2, int(std::lround(logical.height())) / 2);
+            painter.drawPixmap(topLeft, pixmap);
+        }
+    }
+
+    painter.setPen(textColor);
+    const QRect captionRect = mirrored(textRect);
+    painter.drawText(captionRect,
+        int(QStyle::visualAlignment(layoutDirection(), Qt::AlignLeft | Qt::AlignVCenter)) | Qt::TextSingleLine,
+        metrics.elidedText(m_caption, Qt::ElideRight, textRect.width()));
+
+    if (!shortcutRect.isNull()) {
+        painter.setPen(shortcutColor);
+        painter.drawText(
+            mirrored(shortcutRect), Qt::AlignHCenter | Qt::AlignVCenter | Qt::TextSingleLine, m_shortcutText);
+    }
+}
+
+CommandMoreButton::CommandMoreButton(QWidget *parent)
+    : Button(parent)
+{
+    markCommandAccessibleWidget(this, CommandAccessibleRole::MoreButton);
+    setVeloraStyle(Subtle);
+    setVeloraLayout(IconOnly);
+    setIconGlyph(Typography::Icons::More, kBarIconSize, Typography::FontFamily::VeloraIcons);
+    setFocusVisual(true);
+    setFocusPolicy(Qt::ClickFocus);
+    setMinimumSize(kCommandHeight, kCommandHeight);
+    const QString text = QCoreApplication::translate("velora::menus_toolbars::CommandBar", "More commands");
+    setToolTip(text);
+    setAccessibleName(text);
+    setProperty(kCommandTextProperty, text);
+    setExpandedState(false, false);
+}
+
+CommandMoreButton::~CommandMoreButton() = default;
+
+void CommandMoreButton::setExpandedState(bool expanded, bool expandable)
+{
+    updateCommandExpandedAccessibility(this, expanded, expandable);
+}
+
+} // namespace velora::menus_toolbars::detail

@@ -1,0 +1,75 @@
+#pragma once
+
+#include "basicinput/Button.h"
+
+#include <QtCore/QPointer>
+#include <QtGui/QIcon>
+
+#include <functional>
+
+QT_BEGIN_NAMESPACE
+class QAction;
+QT_END_NAMESPACE
+
+namespace velora::menus_toolbars::detail {
+
+/*!
+    Shows one command of a command host: a button in a command row (Bar) or a full-width row in an
+    overflow popup or flyout menu (Row). It mirrors the action but never triggers it: a click is
+    handed to the host's callback, which decides.
+*/
+class CommandPresenter : public basicinput::Button
+{
+public:
+    enum class Mode {
+        Bar = 0,
+        Row = 1,
+    };
+    using Activate = std::function<void(QAction *)>;
+
+    CommandPresenter(QAction *action, Mode mode, Activate activate, QWidget *parent = nullptr);
+    ~CommandPresenter() override;
+
+    QAction *action() const { return m_action; }
+    Mode mode() const { return m_mode; }
+    QString caption() const { return m_caption; }
+    QString shortcutText() const { return m_shortcutText; }
+    bool isPrimaryLabelCollapsed() const { return m_labelCollapsed; }
+
+    void synchronize();
+    void setPrimaryLabelCollapsed(bool collapsed);
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+    void onThemeUpdated() override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    void paintOverflowContent();
+
+    QPointer<QAction> m_action;
+    Mode m_mode;
+    Activate m_activate;
+    bool m_labelCollapsed = false;
+    QString m_caption;
+    QString m_shortcutText;
+    QIcon m_icon;
+};
+
+/// The icon-only "More commands" button of a command host.
+class CommandMoreButton : public basicinput::Button
+{
+public:
+    explicit CommandMoreButton(QWidget *parent = nullptr);
+    ~CommandMoreButton() override;
+
+    /// expanded: the host's overflow is open; expandable: the button is shown.
+    void setExpandedState(bool expanded, bool expandable);
+};
+
+/// The caption a bar button shows: the application's own icon text, else the text without "...".
+QString commandBarCaption(const QAction *action);
+
+} // namespace velora::menus_toolbars::detail

@@ -1,0 +1,249 @@
+#include "MenuTestSupport.h"
+#include "TestRunner.h"
+
+#include "core/Resources.h"
+#include "menus_toolbars/CommandAccessibility_p.h"
+#include "menus_toolbars/CommandPresenter_p.h"
+
+#include <QtGui/QAction>
+#include <QtGui/QPainter>
+#include <QtTest/QTest>
+
+using namespace velora::menus_toolbars::detail;
+using velora::basicinput::Button;
+using namespace zuzezuza::test;
+
+namespace {
+
+QIcon squareIcon()
+{
+    QPixmap pixmap(16, 16);
+    pixmap.fill(Qt::red);
+    return QIcon(pixmap);
+}
+
+// The widget over white: Light text tokens are black at different opacities, told apart by how
+// dark their darkest pixels get.
+QImage renderOnWhite(QWidget &widget)
+{
+    QImage image(widget.size(), QImage::Format_RGB32);
+    image.fill(Qt::white);
+    widget.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+    return image;
+}
+
+// Columns holding a pixel darker than \a threshold (0 black .. 255 white).
+QList<int> columnsDarkerThan(const QImage &image, int threshold)
+{
+    QList<int> columns;
+    for (int x = 0; x < image.width(); ++x) {
+        for (int y = 0; y < image.height(); ++y) {
+            if (qGray(image.pixel(x, y)) < threshold) {
+                columns.append(x);
+                break;
+            }
+        }
+    }
+    return columns;
+}
+
+} // namespace
+
+class CommandPresenterTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void captions_data();
+    void captions();
+    void collapsedLabels();
+    void rowSizes();
+    void rowPaintsCheckMarkOnTheLeadingEdge_data();
+    void rowPaintsCheckMarkOnTheLeadingEdge();
+    void disabledRowUsesTheDisabledColour();
+    void destroyedActionEndsClicks();
+    void callbackMayDeleteThePresenter();
+    void moreButton();
+};
+
+void CommandPresenterTest::initTestCase()
+{
+    velora::initializeResources();
+}
+
+void CommandPresenterTest::init()
+{
+    resetMenuThemeState();
+}
+
+void CommandPresenterTest::captions_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("iconText");
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("shortcut");
+
+    const int bar = int(CommandPresenter::Mode::Bar);
+    const int row = int(CommandPresenter::Mode::Row);
+    QTest::newRow("bar: markers") << "&Open" << "" << bar << "Open" << "";
+    // Qt derives "R&D" as the icon text; stripping that again would lose the ampersand.
+    QTest::newRow("bar: literal ampersand") << "R&&D" << "" << bar << "R&D" << "";
+    QTest::newRow("bar: ellipsis dropped") << "Save &as..." << "" << bar << "Save as" << "";
+    QTest::newRow("bar: own icon text") << "Open the file" << "&Open" << bar << "Open" << "";
+    QTest::newRow("row: text wins") << "Open the &file" << "Open" << row << "Open the file" << "";
+    QTest::newRow("row: literal ampersand") << "R&&D" << "" << row << "R&D" << "";
+    QTest::newRow("row: shortcut after tab") << "&Print\tCtrl+P" << "" << row << "Print" << "Ctrl+P";
+}
+
+void CommandPresenterTest::captions()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, iconText);
+    QFETCH(int, mode);
+    QFETCH(QString, caption);
+    QFETCH(QString, shortcut);
+
+    QAction action(text);
+    if (!iconText.isEmpty())
+        action.setIconText(iconText);
+    CommandPresenter presenter(&action, CommandPresenter::Mode(mode), {});
+    QCOMPARE(presenter.caption(), caption);
+    QCOMPARE(presenter.property("commandText").toString(), caption);
+    QCOMPARE(presenter.accessibleName(), caption);
+    QCOMPARE(presenter.shortcutText(), shortcut);
+    QCOMPARE(presenter.text(), mode == int(CommandPresenter::Mode::Bar) ? caption : QString());
+
+    action.setShortcut(QKeySequence(QStringLiteral("Ctrl+K")));
+    QCOMPARE(presenter.shortcutText(), QKeySequence(QStringLiteral("Ctrl+K")).toString(QKeySequence::NativeText));
+}
+
+void CommandPresenterTest::collapsedLabels()
+{
+    QAction withIcon(squareIcon(), QStringLiteral("&Share"));
+    QAction textOnly(QStringLiteral("Rename"));
+    CommandPresenter iconPresenter(&withIcon, CommandPresenter::Mode::Bar, {});
+    CommandPresenter textPresenter(&textOnly, CommandPresenter::Mode::Bar, {});
+    QCOMPARE(iconPresenter.veloraLayout(), Button::IconBefore);
+    QVERIFY(iconPresenter.toolTip().isEmpty());
+
+    iconPresenter.setPrimaryLabelCollapsed(true);
+    textPresenter.setPrimaryLabelCollapsed(true);
+    QCOMPARE(iconPresenter.veloraLayout(), Button::IconOnly);
+    QVERIFY(iconPresenter.text().isEmpty());
+    QCOMPARE(iconPresenter.toolTip(), QStringLiteral("Share"));
+    QCOMPARE(iconPresenter.accessibleName(), QStringLiteral("Share"));
+    QCOMPARE(textPresenter.veloraLayout(), Button::TextOnly);
+    QCOMPARE(textPresenter.text(), QStringLiteral("Rename"));
+
+    // The application's own tool tip wins and describes the command.
+    withIcon.setToolTip(QStringLiteral("Send to a contact"));
+    QCOMPARE(iconPresenter.toolTip(), QStringLiteral("Send to a contact"));
+    QCOMPARE(iconPresenter.accessibleDescription(), QStringLiteral("Send to a contact"));
+
+    iconPresenter.setLayoutDirection(Qt::RightToLeft);
+    iconPresenter.setPrimaryLabelCollapsed(false);
+    QCOMPARE(iconPresenter.veloraLayout(), Button::IconAfter);
+    QCOMPARE(iconPresenter.sizeHint().height(), 40);
+    QVERIFY(iconPresenter.sizeHint().width() >= 40);
+    QCOMPARE(iconPresenter.minimumSizeHint(), QSize(40, 40));
+}
+
+void CommandPresenterTest::rowSizes()
+{
+    QAction action(QStringLiteral("Go"));
+    CommandPresenter row(&action, CommandPresenter::Mode::Row, {});
+    QCOMPARE(row.sizeHint(), QSize(180, 40));
+    QCOMPARE(row.minimumSizeHint(), QSize(120, 40));
+
+    const QString longCaption = QStringLiteral("A caption long enough to need more than the minimum width");
+    action.setText(longCaption + QStringLiteral("\tCtrl+Shift+Alt+F12"));
+    const QFontMetrics metrics(row.font());
+    QCOMPARE(row.sizeHint().width(),
+        metrics.horizontalAdvance(longCaption) + 68 + metrics.horizontalAdvance(QStringLiteral("Ctrl+Shift+Alt+F12")) + 8);
+}
+
+void CommandPresenterTest::rowPaintsCheckMarkOnTheLeadingEdge_data()
+{
+    QTest::addColumn<Qt::LayoutDirection>("direction");
+    QTest::newRow("left to right") << Qt::LeftToRight;
+    QTest::newRow("right to left") << Qt::RightToLeft;
+}
+
+void CommandPresenterTest::rowPaintsCheckMarkOnTheLeadingEdge()
+{
+    QFETCH(Qt::LayoutDirection, direction);
+    QAction action(QStringLiteral("Wrap"));
+    action.setCheckable(true);
+    action.setChecked(true);
+    CommandPresenter row(&action, CommandPresenter::Mode::Row, {});
+    row.setLayoutDirection(direction);
+    row.resize(200, 40);
+    const QList<int> columns = columnsDarkerThan(renderOnWhite(row), 100);
+    QVERIFY(!columns.isEmpty());
+    // The check mark sits in its 16 px box 12 px from the leading edge; the caption starts at 56.
+    const auto inBox = [&](int x) { return direction == Qt::LeftToRight ? x >= 12 && x < 28 : x >= 172 && x < 188; };
+    QVERIFY(std::any_of(columns.cbegin(), columns.cend(), inBox));
+    const auto betweenBoxAndText = [&](int x) {
+        return direction == Qt::LeftToRight ? x >= 28 && x < 56 : x >= 144 && x < 172;
+    };
+    QVERIFY(std::none_of(columns.cbegin(), columns.cend(), betweenBoxAndText));
+}
+
+void CommandPresenterTest::disabledRowUsesTheDisabledColour()
+{
+    QAction action(QStringLiteral("Unavailable\tCtrl+U"));
+    action.setEnabled(false);
+    CommandPresenter row(&action, CommandPresenter::Mode::Row, {});
+    row.resize(240, 40);
+    QVERIFY(!row.isEnabled());
+    // Disabled text is black at 36 % opacity: visible, but never as dark as the primary text.
+    const QImage image = renderOnWhite(row);
+    QVERIFY(!columnsDarkerThan(image, 220).isEmpty());
+    QVERIFY(columnsDarkerThan(image, 140).isEmpty());
+}
+
+void CommandPresenterTest::destroyedActionEndsClicks()
+{
+    auto *action = new QAction(QStringLiteral("Temporary"));
+    int calls = 0;
+    CommandPresenter presenter(action, CommandPresenter::Mode::Bar, [&calls](QAction *) { ++calls; });
+    presenter.click();
+    QCOMPARE(calls, 1);
+    delete action;
+    QVERIFY(!presenter.property("commandAction").isValid());
+    QCOMPARE(presenter.caption(), QStringLiteral("Temporary"));
+    presenter.click();
+    QCOMPARE(calls, 1);
+}
+
+void CommandPresenterTest::callbackMayDeleteThePresenter()
+{
+    QAction action(QStringLiteral("Close"));
+    QAction *seen = nullptr;
+    QPointer<CommandPresenter> presenter;
+    presenter = new CommandPresenter(&action, CommandPresenter::Mode::Row, [&](QAction *a) {
+        seen = a;
+        delete presenter.data();
+    });
+    presenter->click();
+    QCOMPARE(seen, &action);
+    QVERIFY(presenter.isNull());
+}
+
+void CommandPresenterTest::moreButton()
+{
+    CommandMoreButton more;
+    QCOMPARE(more.toolTip(), QStringLiteral("More commands"));
+    QCOMPARE(more.accessibleName(), QStringLiteral("More commands"));
+    QCOMPARE(more.property("commandText").toString(), QStringLiteral("More commands"));
+    QCOMPARE(more.veloraLayout(), Button::IconOnly);
+    QCOMPARE(more.focusPolicy(), Qt::ClickFocus);
+    QCOMPARE(more.minimumSize(), QSize(40, 40));
+    QCOMPARE(more.property(kCommandAccessibleRoleProperty).toInt(), int(CommandAccessibleRole::MoreButton));
+}
+
+ZUZEZUZA_TEST(CommandPresenterTest);
+#include "tst_commandpresenter.moc"
