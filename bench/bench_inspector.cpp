@@ -42,7 +42,7 @@ int main(int argc, char **argv)
     root.resize(1200, 900);
     auto *rootLayout = new QVBoxLayout(&root);
     QAction shared(QStringLiteral("&Share"));
-    for (int form = 0; form < 100; ++form) {
+    for (int form = 0; form < 128; ++form) {
         auto *area = new QScrollArea;
         area->setWidgetResizable(true);
         auto *content = new QWidget;

@@ -30,31 +30,37 @@ QString categoryName(InspectorCategory category)
     return QString();
 }
 
-namespace {
-
 bool isInternalName(const QString &name)
 {
     return name.startsWith(QLatin1String("qt_"));
 }
 
-QString segmentOf(const QWidget *widget)
+namespace {
+
+int siblingIndex(const QWidget *widget)
+{
+    const QWidget *parent = widget->parentWidget();
+    if (!parent)
+        return 0;
+    const char *className = widget->metaObject()->className();
+    int index = 0;
+    for (const QObject *child : parent->children()) {
+        if (child == widget)
+            break;
+        if (child->isWidgetType() && qstrcmp(child->metaObject()->className(), className) == 0
+            && !isInternalName(child->objectName())) {
+            ++index;
+        }
+    }
+    return index;
+}
+
+QString segmentOf(const QWidget *widget, int index)
 {
     const QString name = widget->objectName();
     if (!name.isEmpty())
         return name;
-    const char *className = widget->metaObject()->className();
-    int index = 0;
-    if (const QWidget *parent = widget->parentWidget()) {
-        for (const QObject *child : parent->children()) {
-            if (child == widget)
-                break;
-            if (child->isWidgetType() && qstrcmp(child->metaObject()->className(), className) == 0
-                && !isInternalName(child->objectName())) {
-                ++index;
-            }
-        }
-    }
-    return QStringLiteral("%1[%2]").arg(QLatin1String(className)).arg(index);
+    return QStringLiteral("%1[%2]").arg(QLatin1String(widget->metaObject()->className())).arg(index);
 }
 
 } // namespace
@@ -64,7 +70,7 @@ QString widgetPath(QWidget *widget, QWidget *root)
     QStringList segments;
     for (QWidget *current = widget; current; current = current->parentWidget()) {
         if (!isInternalName(current->objectName()))
-            segments.prepend(segmentOf(current));
+            segments.prepend(segmentOf(current, current->objectName().isEmpty() ? siblingIndex(current) : 0));
         if (current == root)
             break;
     }
@@ -72,17 +78,52 @@ QString widgetPath(QWidget *widget, QWidget *root)
 }
 
 InspectorFinding finding(QWidget *widget, QWidget *root, const QString &code, InspectorCategory category,
-    const QString &message, const QJsonObject &details)
+    const QString &message, const QJsonObject &details, const QString &path)
 {
     InspectorFinding result;
     result.code = code;
     result.category = category;
     result.message = message;
     result.details = details;
-    result.path = widgetPath(widget, root);
+    result.path = path.isNull() ? widgetPath(widget, root) : path;
     result.rect = QRect(widget->mapTo(root, QPoint(0, 0)), widget->size());
     result.widget = widget;
     return result;
+}
+
+QString PathCache::path(QWidget *widget)
+{
+    if (!widget)
+        return QString();
+    const auto known = m_paths.constFind(widget);
+    if (known != m_paths.cend())
+        return *known;
+    QWidget *parent = widget->parentWidget();
+    QString result = widget == m_root || !parent ? QString() : path(parent);
+    if (!isInternalName(widget->objectName())) {
+        const QString own = segment(widget);
+        result = result.isEmpty() ? own : result + QLatin1Char('/') + own;
+    }
+    m_paths.insert(widget, result);
+    return result;
+}
+
+QString PathCache::segment(QWidget *widget)
+{
+    if (!widget->objectName().isEmpty())
+        return widget->objectName();
+    const QWidget *parent = widget->parentWidget();
+    if (parent && !m_siblingIndex.contains(widget)) {
+        // Count every child of this parent once.
+        QHash<QByteArray, int> perClass;
+        for (const QObject *child : parent->children()) {
+            if (!child->isWidgetType() || isInternalName(child->objectName()))
+                continue;
+            int &count = perClass[QByteArray(child->metaObject()->className())];
+            m_siblingIndex.insert(static_cast<const QWidget *>(child), count++);
+        }
+    }
+    return segmentOf(widget, m_siblingIndex.value(widget, 0));
 }
 
 } // namespace detail

@@ -4,6 +4,7 @@
 
 #include <QtCore/QHash>
 #include <QtCore/QJsonArray>
+#include <QtCore/QMetaProperty>
 #include <QtCore/QSet>
 #include <QtGui/QAccessible>
 #include <QtGui/QAction>
@@ -56,11 +57,6 @@ RoleUse roleUse(QAccessible::Role role)
     default:
         return {};
     }
-}
-
-bool isInternalName(const QString &name)
-{
-    return name.startsWith(QLatin1String("qt_"));
 }
 
 bool hasAccessibleName(QWidget *widget)
@@ -126,8 +122,10 @@ bool isVisibleInRoot(QWidget *widget, QWidget *root)
     // shows nothing, so an empty rectangle meets nothing here.
     if (widget->size().isEmpty())
         return false;
-    for (QWidget *p = widget->parentWidget(); p; p = p->parentWidget()) {
-        if (!QRect(widget->mapTo(p, QPoint(0, 0)), widget->size()).intersects(p->rect()))
+    QPoint offset(0, 0); // the widget's origin in the coordinates of the ancestor reached so far
+    for (QWidget *child = widget, *p = widget->parentWidget(); p; child = p, p = p->parentWidget()) {
+        offset += child->pos();
+        if (!QRect(offset, widget->size()).intersects(p->rect()))
             return false;
         if (p == root)
             break;
@@ -147,10 +145,33 @@ bool labelTextIsPlain(const QLabel *label)
     }
 }
 
-QString trimmedSemanticAction(const QWidget *widget)
+// QObject::property() looks a name up through the whole meta-object chain on every call; the
+// inspector asks two names of every widget, so whether a class declares them is found once per class.
+class PropertyReader
 {
-    return widget->property(kSemanticActionProperty).toString().trimmed();
-}
+public:
+    explicit PropertyReader(const char *name)
+        : m_name(name)
+    {
+    }
+
+    QVariant read(const QObject *object)
+    {
+        const QMetaObject *meta = object->metaObject();
+        auto it = m_declared.constFind(meta);
+        if (it == m_declared.cend())
+            it = m_declared.insert(meta, meta->indexOfProperty(m_name));
+        if (*it >= 0)
+            return meta->property(*it).read(object);
+        if (!object->dynamicPropertyNames().contains(m_name))
+            return QVariant();
+        return object->property(m_name);
+    }
+
+private:
+    const char *m_name;
+    QHash<const QMetaObject *, int> m_declared;
+};
 
 class Run
 {
@@ -158,6 +179,7 @@ public:
     Run(QWidget *root, const InspectorOptions &options)
         : m_root(root)
         , m_options(options)
+        , m_paths(root)
     {
     }
 
@@ -167,7 +189,7 @@ public:
         visiting.append(m_root->findChildren<QWidget *>());
         walkFocusChain(visiting.size());
         for (QWidget *widget : std::as_const(visiting)) {
-            if (isVisibleInRoot(widget, m_root) && !isInternalName(widget->objectName()))
+            if (isVisibleInRoot(widget, m_root) && !detail::isInternalName(widget->objectName()))
                 inspect(widget);
         }
         if (m_options.checkDuplicateActions)
@@ -184,6 +206,7 @@ public:
 private:
     void walkFocusChain(qsizetype count)
     {
+        m_reachable.reserve(count + 1);
         QWidget *current = m_root;
         for (qsizetype steps = 0; current && steps <= count; ++steps) {
             m_reachable.insert(current);
@@ -197,7 +220,7 @@ private:
         const QJsonObject &details = {})
     {
         m_findings.append(detail::finding(
-            widget, m_root, QLatin1String(code), category, QLatin1String(message), details));
+            widget, m_root, QLatin1String(code), category, QLatin1String(message), details, m_paths.path(widget)));
     }
 
     void inspect(QWidget *widget)
@@ -238,7 +261,7 @@ private:
         if (!label || label->wordWrap() || !labelTextIsPlain(label))
             return;
         const QRect contents = label->contentsRect();
-        const QFontMetrics metrics(label->font());
+        const QFontMetrics metrics = label->fontMetrics();
         const int required = metrics.horizontalAdvance(label->text());
         const bool clipped = required > contents.width() || metrics.height() > contents.height();
         if (!clipped || hasFullValue(widget, label->text()))
@@ -278,7 +301,7 @@ private:
 
     void collectActions(QWidget *widget)
     {
-        const QString semantic = trimmedSemanticAction(widget);
+        const QString semantic = semanticAction(widget);
         if (!semantic.isEmpty())
             m_semanticGroups[semantic].append(widget);
         if (auto *button = qobject_cast<QToolButton *>(widget); button && button->defaultAction()) {
@@ -295,7 +318,7 @@ private:
             return;
         QJsonArray entries;
         for (QWidget *widget : widgets)
-            entries.append(detail::widgetPath(widget, m_root));
+            entries.append(m_paths.path(widget));
         add(widgets.constFirst(), "action.duplicate-entry", InspectorCategory::Actions,
             "Multiple visible entries resolve to the same semantic action.",
             { { QStringLiteral("action"), label }, { QStringLiteral("entry_count"), int(widgets.size()) },
@@ -313,7 +336,7 @@ private:
         for (QAction *action : std::as_const(m_actionOrder)) {
             const QList<QWidget *> widgets = m_actionGroups.value(action);
             const bool judgedBySemantics = std::any_of(widgets.cbegin(), widgets.cend(),
-                [](const QWidget *widget) { return !trimmedSemanticAction(widget).isEmpty(); });
+                [this](const QWidget *widget) { return !semanticAction(widget).isEmpty(); });
             if (judgedBySemantics)
                 continue;
             QString label = action->objectName();
@@ -323,10 +346,12 @@ private:
         }
     }
 
-    bool chainsItsScrolling(QAbstractScrollArea *area) const
+    QString semanticAction(const QWidget *widget) { return m_semanticAction.read(widget).toString().trimmed(); }
+
+    bool chainsItsScrolling(QAbstractScrollArea *area)
     {
         for (QWidget *current = area; current; current = current->parentWidget()) {
-            if (current->property(kScrollChainingProperty).isValid())
+            if (m_scrollChaining.read(current).isValid())
                 return true;
             if ((current != area && qobject_cast<QAbstractScrollArea *>(current)) || current->isWindow())
                 break;
@@ -354,7 +379,7 @@ private:
             add(inner, "scroll.nested-boundary", InspectorCategory::Scrolling,
                 "Nested scroll areas can both scroll on the same axis.",
                 { { QStringLiteral("axes"), shared },
-                    { QStringLiteral("ancestor"), detail::widgetPath(outer, m_root) } });
+                    { QStringLiteral("ancestor"), m_paths.path(outer) } });
             return;
         }
     }
@@ -379,6 +404,9 @@ private:
 
     QWidget *m_root;
     const InspectorOptions &m_options;
+    detail::PathCache m_paths;
+    PropertyReader m_semanticAction { kSemanticActionProperty };
+    PropertyReader m_scrollChaining { kScrollChainingProperty };
     QSet<QWidget *> m_reachable;
     QList<InspectorFinding> m_findings;
     QHash<QString, QList<QWidget *>> m_semanticGroups;
