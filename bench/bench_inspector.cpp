@@ -1,0 +1,85 @@
+// The inspector walks a whole window. This reports one report on a tree of about 5,000 widgets
+// (forms of labels, buttons, line edits, tool buttons and nested scroll areas) beside a bare walk
+// that only collects the same widgets and asks each for its accessibility interface.
+#include "diagnostics/Inspector.h"
+
+#include <QtCore/QElapsedTimer>
+#include <QtGui/QAccessible>
+#include <QtGui/QAction>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QFormLayout>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QScrollArea>
+#include <QtWidgets/QToolButton>
+#include <QtWidgets/QVBoxLayout>
+
+#include <cstdio>
+
+namespace {
+
+template<typename F>
+double millisPerCall(F &&f, int iterations)
+{
+    f();
+    QElapsedTimer timer;
+    timer.start();
+    for (int i = 0; i < iterations; ++i)
+        f();
+    return double(timer.nsecsElapsed()) / 1e6 / iterations;
+}
+
+volatile qsizetype sink = 0;
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+
+    QWidget root;
+    root.resize(1200, 900);
+    auto *rootLayout = new QVBoxLayout(&root);
+    QAction shared(QStringLiteral("&Share"));
+    for (int form = 0; form < 128; ++form) {
+        auto *area = new QScrollArea;
+        area->setWidgetResizable(true);
+        auto *content = new QWidget;
+        auto *layout = new QFormLayout(content);
+        layout->setSpacing(6);
+        for (int row = 0; row < 12; ++row) {
+            layout->addRow(new QLabel(QStringLiteral("Field number %1 of form %2").arg(row).arg(form)),
+                row % 3 == 0 ? static_cast<QWidget *>(new QPushButton(QStringLiteral("Apply")))
+                             : static_cast<QWidget *>(new QLineEdit));
+        }
+        auto *tool = new QToolButton;
+        tool->setDefaultAction(&shared);
+        layout->addRow(tool);
+        auto *inner = new QScrollArea;
+        inner->setWidget(new QLabel(QStringLiteral("Nested")));
+        layout->addRow(inner);
+        area->setWidget(content);
+        rootLayout->addWidget(area);
+    }
+    root.show();
+    QCoreApplication::processEvents();
+    const qsizetype widgets = root.findChildren<QWidget *>().size() + 1;
+
+    const velora::diagnostics::InspectorOptions options;
+    const double reportMs = millisPerCall(
+        [&] { sink = sink + velora::diagnostics::Inspector::report(&root, options).size(); }, 5);
+    const double walkMs = millisPerCall(
+        [&] {
+            QList<QWidget *> all { &root };
+            all.append(root.findChildren<QWidget *>());
+            for (QWidget *widget : std::as_const(all)) {
+                if (QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(widget))
+                    sink = sink + int(iface->role());
+            }
+        },
+        5);
+    std::printf("tree of %lld widgets: report %.1f ms, bare walk with interfaces %.1f ms, ratio %.2f (target <= 3)\n",
+        static_cast<long long>(widgets), reportMs, walkMs, reportMs / walkMs);
+    return 0;
+}

@@ -1,0 +1,426 @@
+#include "diagnostics/Inspector.h"
+
+#include "diagnostics/Inspector_p.h"
+
+#include <QtCore/QHash>
+#include <QtCore/QJsonArray>
+#include <QtCore/QMetaProperty>
+#include <QtCore/QSet>
+#include <QtGui/QAccessible>
+#include <QtGui/QAction>
+#include <QtGui/QFontMetrics>
+#include <QtGui/QTextDocument>
+#include <QtWidgets/QAbstractScrollArea>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLayout>
+#include <QtWidgets/QScrollBar>
+#include <QtWidgets/QToolButton>
+
+#include <algorithm>
+
+namespace velora::diagnostics {
+
+namespace {
+
+constexpr char kSemanticActionProperty[] = "veloraSemanticAction";
+constexpr char kScrollChainingProperty[] = "scrollChainingEnabled";
+
+struct RoleUse
+{
+    bool needsName = false;
+    bool needsHitArea = false;
+};
+
+RoleUse roleUse(QAccessible::Role role)
+{
+    switch (role) {
+    case QAccessible::Table:
+    case QAccessible::List:
+    case QAccessible::Tree:
+        return { true, false };
+    case QAccessible::MenuItem:
+    case QAccessible::Link:
+    case QAccessible::PageTab:
+    case QAccessible::EditableText:
+    case QAccessible::Button:
+    case QAccessible::CheckBox:
+    case QAccessible::RadioButton:
+    case QAccessible::ComboBox:
+    case QAccessible::Dial:
+    case QAccessible::HotkeyField:
+    case QAccessible::Slider:
+    case QAccessible::SpinBox:
+    case QAccessible::ButtonDropDown:
+    case QAccessible::ButtonMenu:
+    case QAccessible::ButtonDropGrid:
+        return { true, true };
+    default:
+        return {};
+    }
+}
+
+bool hasAccessibleName(QWidget *widget)
+{
+    QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(widget);
+    return iface && !iface->text(QAccessible::Name).trimmed().isEmpty();
+}
+
+QString folded(const QString &text)
+{
+    return text.simplified().toCaseFolded();
+}
+
+bool hasFullValue(QWidget *widget, const QString &text)
+{
+    const QString needle = folded(text);
+    if (needle.isEmpty())
+        return true;
+    QStringList candidates { widget->accessibleName(), widget->accessibleDescription(), widget->toolTip() };
+    if (QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(widget)) {
+        for (QAccessible::Text kind : { QAccessible::Name, QAccessible::Description, QAccessible::Value, QAccessible::Help }) {
+            // A label's interface names it by its own visible text: that is the clipped text itself,
+            // not a full value given elsewhere.
+            const QString value = iface->text(kind);
+            if (value != text)
+                candidates.append(value);
+        }
+    }
+    return std::any_of(candidates.cbegin(), candidates.cend(),
+        [&needle](const QString &candidate) { return folded(candidate).contains(needle); });
+}
+
+QStringList activeScrollAxes(const QAbstractScrollArea *area)
+{
+    QStringList axes;
+    const QScrollBar *horizontal = area->horizontalScrollBar();
+    if (horizontal && horizontal->minimum() < horizontal->maximum())
+        axes.append(QStringLiteral("horizontal"));
+    const QScrollBar *vertical = area->verticalScrollBar();
+    if (vertical && vertical->minimum() < vertical->maximum())
+        axes.append(QStringLiteral("vertical"));
+    return axes;
+}
+
+bool hasScrollAreaAncestor(const QWidget *widget)
+{
+    for (const QWidget *p = widget->parentWidget(); p; p = p->parentWidget()) {
+        if (qobject_cast<const QAbstractScrollArea *>(p))
+            return true;
+    }
+    return false;
+}
+
+// Whether the user could see the widget inside the root: shown, and overlapping every ancestor up to
+// the root (a widget scrolled out of its viewport, or of no size, meets nothing).
+bool isVisibleInRoot(QWidget *widget, QWidget *root)
+{
+    if (widget == root)
+        return true;
+    if (!widget->isVisibleTo(root))
+        return false;
+    // QRect::intersects lets a rectangle of zero width but some height meet others; such a widget
+    // shows nothing, so an empty rectangle meets nothing here.
+    if (widget->size().isEmpty())
+        return false;
+    QPoint offset(0, 0); // the widget's origin in the coordinates of the ancestor reached so far
+    for (QWidget *child = widget, *p = widget->parentWidget(); p; child = p, p = p->parentWidget()) {
+        offset += child->pos();
+        if (!QRect(offset, widget->size()).intersects(p->rect()))
+            return false;
+        if (p == root)
+            break;
+    }
+    return true;
+}
+
+bool labelTextIsPlain(const QLabel *label)
+{
+    switch (label->textFormat()) {
+    case Qt::PlainText:
+        return true;
+    case Qt::AutoText:
+        return !Qt::mightBeRichText(label->text());
+    default:
+        return false;
+    }
+}
+
+// QObject::property() looks a name up through the whole meta-object chain on every call; the
+// inspector asks two names of every widget, so whether a class declares them is found once per class.
+class PropertyReader
+{
+public:
+    explicit PropertyReader(const char *name)
+        : m_name(name)
+    {
+    }
+
+    QVariant read(const QObject *object)
+    {
+        const QMetaObject *meta = object->metaObject();
+        auto it = m_declared.constFind(meta);
+        if (it == m_declared.cend())
+            it = m_declared.insert(meta, meta->indexOfProperty(m_name));
+        if (*it >= 0)
+            return meta->property(*it).read(object);
+        if (!object->dynamicPropertyNames().contains(m_name))
+            return QVariant();
+        return object->property(m_name);
+    }
+
+private:
+    const char *m_name;
+    QHash<const QMetaObject *, int> m_declared;
+};
+
+class Run
+{
+public:
+    Run(QWidget *root, const InspectorOptions &options)
+        : m_root(root)
+        , m_options(options)
+        , m_paths(root)
+    {
+    }
+
+    QList<InspectorFinding> findings()
+    {
+        QList<QWidget *> visiting { m_root };
+        visiting.append(m_root->findChildren<QWidget *>());
+        walkFocusChain(visiting.size());
+        for (QWidget *widget : std::as_const(visiting)) {
+            if (isVisibleInRoot(widget, m_root) && !detail::isInternalName(widget->objectName()))
+                inspect(widget);
+        }
+        if (m_options.checkDuplicateActions)
+            reportDuplicates();
+        // Stable: widgets that tie on path and code keep their visiting order, so one tree always
+        // gives the same report.
+        std::stable_sort(m_findings.begin(), m_findings.end(), [](const InspectorFinding &a, const InspectorFinding &b) {
+            const int byPath = QString::compare(a.path, b.path);
+            return byPath != 0 ? byPath < 0 : QString::compare(a.code, b.code) < 0;
+        });
+        return std::move(m_findings);
+    }
+
+private:
+    void walkFocusChain(qsizetype count)
+    {
+        m_reachable.reserve(count + 1);
+        QWidget *current = m_root;
+        for (qsizetype steps = 0; current && steps <= count; ++steps) {
+            m_reachable.insert(current);
+            current = current->nextInFocusChain();
+            if (current == m_root)
+                break;
+        }
+    }
+
+    void add(QWidget *widget, const char *code, InspectorCategory category, const char *message,
+        const QJsonObject &details = {})
+    {
+        m_findings.append(detail::finding(
+            widget, m_root, QLatin1String(code), category, QLatin1String(message), details, m_paths.path(widget)));
+    }
+
+    void inspect(QWidget *widget)
+    {
+        if (m_options.checkClippedText)
+            checkClippedText(widget);
+
+        QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(widget);
+        const RoleUse use = iface ? roleUse(iface->role()) : RoleUse {};
+        const bool areaScrollBar = qobject_cast<QScrollBar *>(widget) && hasScrollAreaAncestor(widget);
+        const bool judged = !areaScrollBar && widget->isEnabled();
+        if (judged && use.needsName && m_options.checkAccessibilityNames)
+            checkAccessibleName(widget);
+        if (judged && use.needsHitArea && m_options.checkHitAreas)
+            checkHitArea(widget);
+
+        if (m_options.checkFocusOrder && judged && widget->focusPolicy() != Qt::NoFocus
+            && !m_reachable.contains(widget)) {
+            add(widget, "focus.unreachable", InspectorCategory::Focus,
+                "Focusable widget is absent from the root focus chain.");
+        }
+
+        if (m_options.checkDuplicateActions)
+            collectActions(widget);
+
+        if (auto *area = qobject_cast<QAbstractScrollArea *>(widget); area && m_options.checkNestedScrolling) {
+            if (chainsItsScrolling(area))
+                return; // not examined further in this pass, not even for its layout
+            checkNestedScrolling(area);
+        }
+        if (m_options.checkLayoutGrid && m_options.spacingGrid > 0)
+            checkLayoutGrid(widget);
+    }
+
+    void checkClippedText(QWidget *widget)
+    {
+        const auto *label = qobject_cast<QLabel *>(widget);
+        if (!label || label->wordWrap() || !labelTextIsPlain(label))
+            return;
+        const QRect contents = label->contentsRect();
+        const QFontMetrics metrics = label->fontMetrics();
+        const int required = metrics.horizontalAdvance(label->text());
+        const bool clipped = required > contents.width() || metrics.height() > contents.height();
+        if (!clipped || hasFullValue(widget, label->text()))
+            return;
+        add(widget, "text.clipped-without-full-value", InspectorCategory::Text,
+            "Single-line text is clipped without an accessible full value.",
+            { { QStringLiteral("text"), label->text() }, { QStringLiteral("available_width"), contents.width() },
+                { QStringLiteral("required_width"), required } });
+    }
+
+    void checkAccessibleName(QWidget *widget)
+    {
+        if (hasAccessibleName(widget))
+            return;
+        for (QWidget *ancestor = widget->parentWidget(); ancestor; ancestor = ancestor->parentWidget()) {
+            if (ancestor->focusProxy() == widget) {
+                if (hasAccessibleName(ancestor))
+                    return;
+                break;
+            }
+            if (qobject_cast<QAbstractScrollArea *>(ancestor))
+                break;
+        }
+        add(widget, "accessibility.missing-name", InspectorCategory::Accessibility,
+            "Interactive widget has no accessible name.");
+    }
+
+    void checkHitArea(QWidget *widget)
+    {
+        if (widget->width() >= m_options.minimumHitWidth && widget->height() >= m_options.minimumHitHeight)
+            return;
+        add(widget, "input.small-hit-area", InspectorCategory::Input,
+            "Interactive widget is smaller than the configured hit area.",
+            { { QStringLiteral("minimum_width"), m_options.minimumHitWidth },
+                { QStringLiteral("minimum_height"), m_options.minimumHitHeight } });
+    }
+
+    void collectActions(QWidget *widget)
+    {
+        const QString semantic = semanticAction(widget);
+        if (!semantic.isEmpty())
+            m_semanticGroups[semantic].append(widget);
+        if (auto *button = qobject_cast<QToolButton *>(widget); button && button->defaultAction()) {
+            QAction *action = button->defaultAction();
+            if (!m_actionGroups.contains(action))
+                m_actionOrder.append(action);
+            m_actionGroups[action].append(widget);
+        }
+    }
+
+    void reportDuplicateGroup(const QString &label, const QList<QWidget *> &widgets)
+    {
+        if (widgets.size() < 2)
+            return;
+        QJsonArray entries;
+        for (QWidget *widget : widgets)
+            entries.append(m_paths.path(widget));
+        add(widgets.constFirst(), "action.duplicate-entry", InspectorCategory::Actions,
+            "Multiple visible entries resolve to the same semantic action.",
+            { { QStringLiteral("action"), label }, { QStringLiteral("entry_count"), int(widgets.size()) },
+                { QStringLiteral("entries"), entries } });
+    }
+
+    void reportDuplicates()
+    {
+        QStringList names = m_semanticGroups.keys();
+        std::sort(names.begin(), names.end());
+        for (const QString &name : std::as_const(names))
+            reportDuplicateGroup(name, m_semanticGroups.value(name));
+
+        // In the visiting order of each group's first widget rather than hash order: stable output.
+        for (QAction *action : std::as_const(m_actionOrder)) {
+            const QList<QWidget *> widgets = m_actionGroups.value(action);
+            const bool judgedBySemantics = std::any_of(widgets.cbegin(), widgets.cend(),
+                [this](const QWidget *widget) { return !semanticAction(widget).isEmpty(); });
+            if (judgedBySemantics)
+                continue;
+            QString label = action->objectName();
+            if (label.isEmpty())
+                label = action->text().remove(QLatin1Char('&'));
+            reportDuplicateGroup(label, widgets);
+        }
+    }
+
+    QString semanticAction(const QWidget *widget) { return m_semanticAction.read(widget).toString().trimmed(); }
+
+    bool chainsItsScrolling(QAbstractScrollArea *area)
+    {
+        for (QWidget *current = area; current; current = current->parentWidget()) {
+            if (m_scrollChaining.read(current).isValid())
+                return true;
+            if ((current != area && qobject_cast<QAbstractScrollArea *>(current)) || current->isWindow())
+                break;
+        }
+        return false;
+    }
+
+    void checkNestedScrolling(QAbstractScrollArea *inner)
+    {
+        const QStringList innerAxes = activeScrollAxes(inner);
+        if (innerAxes.isEmpty())
+            return;
+        for (QWidget *ancestor = inner->parentWidget(); ancestor; ancestor = ancestor->parentWidget()) {
+            auto *outer = qobject_cast<QAbstractScrollArea *>(ancestor);
+            if (!outer)
+                continue;
+            const QStringList outerAxes = activeScrollAxes(outer);
+            QJsonArray shared;
+            for (const QString &axis : innerAxes) {
+                if (outerAxes.contains(axis))
+                    shared.append(axis);
+            }
+            if (shared.isEmpty())
+                continue;
+            add(inner, "scroll.nested-boundary", InspectorCategory::Scrolling,
+                "Nested scroll areas can both scroll on the same axis.",
+                { { QStringLiteral("axes"), shared },
+                    { QStringLiteral("ancestor"), m_paths.path(outer) } });
+            return;
+        }
+    }
+
+    void checkLayoutGrid(QWidget *widget)
+    {
+        const QLayout *layout = widget->layout();
+        if (!layout)
+            return;
+        const QMargins margins = layout->contentsMargins();
+        const int grid = m_options.spacingGrid;
+        const int values[] = { margins.left(), margins.top(), margins.right(), margins.bottom(), layout->spacing() };
+        const bool offGrid = std::any_of(std::begin(values), std::end(values), [grid](int v) { return v >= 0 && v % grid != 0; });
+        if (!offGrid)
+            return;
+        add(widget, "layout.off-grid", InspectorCategory::Layout,
+            "Explicit layout margins or spacing do not follow the configured grid.",
+            { { QStringLiteral("grid"), grid }, { QStringLiteral("left"), values[0] }, { QStringLiteral("top"), values[1] },
+                { QStringLiteral("right"), values[2] }, { QStringLiteral("bottom"), values[3] },
+                { QStringLiteral("spacing"), values[4] } });
+    }
+
+    QWidget *m_root;
+    const InspectorOptions &m_options;
+    detail::PathCache m_paths;
+    PropertyReader m_semanticAction { kSemanticActionProperty };
+    PropertyReader m_scrollChaining { kScrollChainingProperty };
+    QSet<QWidget *> m_reachable;
+    QList<InspectorFinding> m_findings;
+    QHash<QString, QList<QWidget *>> m_semanticGroups;
+    QHash<QAction *, QList<QWidget *>> m_actionGroups;
+    QList<QAction *> m_actionOrder;
+};
+
+} // namespace
+
+QList<InspectorFinding> inspectFindings(QWidget *root, const InspectorOptions &options)
+{
+    if (!root)
+        return {};
+    return Run(root, options).findings();
+}
+
+} // namespace velora::diagnostics
