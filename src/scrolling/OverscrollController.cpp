@@ -69,7 +69,8 @@ public:
     }
     static bool atEdge(const QScrollBar *bar, double delta)
     {
-        return (bar->value() <= bar->minimum() && delta > 0.0) || (bar->value() >= bar->maximum() && delta < 0.0);
+        return (bar->value() <= bar->minimum() && delta > 0.0)
+            || (bar->value() >= bar->maximum() && delta < 0.0);
     }
     double axisComponent(QPointF point) const
     {
@@ -108,10 +109,12 @@ void OverscrollController::Private::startBounceBack()
     bounceAnimation->stop();
     bounceAnimation->setStartValue(offset);
     bounceAnimation->setEndValue(0.0);
-    velora::detail::startMotionTransition(bounceAnimation, kBounceMs, true, QAbstractAnimation::KeepWhenStopped);
+    velora::detail::startMotionTransition(
+        bounceAnimation, kBounceMs, true, QAbstractAnimation::KeepWhenStopped);
 }
 
-void OverscrollController::Private::touchpadPath(QWheelEvent *event, double delta, bool ending, bool unphasedPixels)
+void OverscrollController::Private::touchpadPath(
+    QWheelEvent *event, double delta, bool ending, bool unphasedPixels)
 {
     if (isZero(offset)) {
         QScrollBar *bar = scrollableBar();
@@ -157,7 +160,8 @@ void OverscrollController::Private::touchpadPath(QWheelEvent *event, double delt
         return;
     }
     const double previous = offset;
-    const double resistance = std::max(0.05, std::pow(1.0 - std::min(std::abs(previous) / kPullLimit, 1.0), 2.0));
+    const double slack = 1.0 - std::min(std::abs(previous) / kPullLimit, 1.0);
+    const double resistance = std::max(0.05, slack * slack);
     const double next = std::clamp(previous + delta * resistance * 0.5, -kPullLimit, kPullLimit);
     if ((previous > 0.0 && next <= 0.0) || (previous < 0.0 && next >= 0.0)) {
         offset = 0.0;

@@ -47,7 +47,8 @@ QRectF detail::overlayThumbRect(
     const QRectF &track, const QStyleOptionSlider &option, int minimumThumbLength, const QMargins &margins)
 {
     const bool vertical = option.orientation == Qt::Vertical;
-    const QRectF available = track.adjusted(margins.left(), margins.top(), -margins.right(), -margins.bottom());
+    const QRectF available
+        = track.adjusted(margins.left(), margins.top(), -margins.right(), -margins.bottom());
     const double length = vertical ? available.height() : available.width();
     if (length <= 0.0)
         return {};
@@ -137,7 +138,8 @@ void ScrollBar::setOpacity(double opacity)
 QSize ScrollBar::sizeHint() const
 {
     const QSize base = QScrollBar::sizeHint();
-    return orientation() == Qt::Vertical ? QSize(d->thickness, base.height()) : QSize(base.width(), d->thickness);
+    return orientation() == Qt::Vertical ? QSize(d->thickness, base.height())
+                                         : QSize(base.width(), d->thickness);
 }
 
 QSize ScrollBar::minimumSizeHint() const

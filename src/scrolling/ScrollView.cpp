@@ -28,7 +28,8 @@ protected:
 
 bool syncsFloatingBar(QEvent::Type type)
 {
-    return type == QEvent::Move || type == QEvent::Resize || type == QEvent::Show || type == QEvent::LayoutRequest;
+    return type == QEvent::Move || type == QEvent::Resize || type == QEvent::Show
+        || type == QEvent::LayoutRequest;
 }
 
 } // namespace
@@ -74,9 +75,11 @@ void ScrollView::Private::init()
     horizontalScrollAnimation = new QPropertyAnimation(q->horizontalScrollBar(), "value", q);
     verticalScrollAnimation = new QPropertyAnimation(vertical, "value", q);
     zoomAnimation = new QPropertyAnimation(q, "zoomFactor", q);
-    QObject::connect(zoomAnimation, &QAbstractAnimation::finished, q, [this] { pendingZoomAnchor = QPointF(-1, -1); });
+    QObject::connect(
+        zoomAnimation, &QAbstractAnimation::finished, q, [this] { pendingZoomAnchor = QPointF(-1, -1); });
 
-    const auto emitPosition = [this] { Q_EMIT q->scrollPositionChanged(q->horizontalOffset(), q->verticalOffset()); };
+    const auto emitPosition
+        = [this] { Q_EMIT q->scrollPositionChanged(q->horizontalOffset(), q->verticalOffset()); };
     QObject::connect(q->horizontalScrollBar(), &QAbstractSlider::valueChanged, q, emitPosition);
     QObject::connect(vertical, &QAbstractSlider::valueChanged, q, emitPosition);
 
@@ -97,7 +100,8 @@ ScrollView::ScrollBarVisibility ScrollView::Private::visibilityForAxis(Axis axis
 
 bool ScrollView::Private::isAxisEnabled(Axis axis) const
 {
-    return modeForAxis(axis) != ScrollMode::Disabled && visibilityForAxis(axis) != ScrollBarVisibility::Disabled;
+    return modeForAxis(axis) != ScrollMode::Disabled
+        && visibilityForAxis(axis) != ScrollBarVisibility::Disabled;
 }
 
 bool ScrollView::Private::hasScrollableRange() const
@@ -155,7 +159,8 @@ void ScrollView::Private::syncFloatingScrollBar()
     floatingVerticalBar->setSingleStep(native->singleStep());
     if (floatingVerticalBar->value() != native->value())
         floatingVerticalBar->setValue(native->value());
-    const bool shown = isAxisEnabled(Axis::Vertical) && verticalScrollBarVisibility == ScrollBarVisibility::Visible
+    const bool shown = isAxisEnabled(Axis::Vertical)
+        && verticalScrollBarVisibility == ScrollBarVisibility::Visible
         && native->minimum() < native->maximum();
     floatingVerticalBar->setVisible(shown);
     positionFloatingScrollBar();
@@ -165,7 +170,8 @@ void ScrollView::Private::positionFloatingScrollBar()
 {
     const QWidget *viewport = q->viewport();
     const int thickness = floatingVerticalBar->thickness();
-    const QRect geometry(std::max(0, viewport->width() - thickness), 0, thickness, std::max(0, viewport->height()));
+    const QRect geometry(
+        std::max(0, viewport->width() - thickness), 0, thickness, std::max(0, viewport->height()));
     if (floatingVerticalBar->geometry() != geometry)
         floatingVerticalBar->setGeometry(geometry);
     if (floatingVerticalBar->isVisible())
@@ -205,7 +211,8 @@ int ScrollView::Private::clampedTarget(const QScrollBar *bar, int value)
     return bar ? std::clamp(value, bar->minimum(), std::max(bar->minimum(), bar->maximum())) : 0;
 }
 
-void ScrollView::Private::animateScrollBar(QScrollBar *bar, QPropertyAnimation *animation, int target, bool fromWheel)
+void ScrollView::Private::animateScrollBar(
+    QScrollBar *bar, QPropertyAnimation *animation, int target, bool fromWheel)
 {
     if (!bar || !animation)
         return;
@@ -251,7 +258,8 @@ bool ScrollView::Private::handleDiscreteWheel(QWheelEvent *event)
             const bool running = animation->state() == QAbstractAnimation::Running;
             const int runningTarget = running ? clampedTarget(bar, animation->endValue().toInt()) : start;
             int base = start;
-            if (running && ((runningTarget - start > 0 && step > 0) || (runningTarget - start < 0 && step < 0)))
+            const int ahead = runningTarget - start;
+            if (running && ((ahead > 0 && step > 0) || (ahead < 0 && step < 0)))
                 base = runningTarget;
             const int target = clampedTarget(bar, base + step);
             if (running && runningTarget == target) {
@@ -462,8 +470,8 @@ void ScrollView::scrollTo(int x, int y, bool animated)
 {
     QScrollBar *horizontal = horizontalScrollBar();
     QScrollBar *vertical = verticalScrollBar();
-    const int targetX
-        = d->isAxisEnabled(Private::Axis::Horizontal) ? Private::clampedTarget(horizontal, x) : horizontal->value();
+    const int targetX = d->isAxisEnabled(Private::Axis::Horizontal) ? Private::clampedTarget(horizontal, x)
+                                                                    : horizontal->value();
     const int targetY
         = d->isAxisEnabled(Private::Axis::Vertical) ? Private::clampedTarget(vertical, y) : vertical->value();
     if (animated) {
@@ -480,7 +488,8 @@ void ScrollView::scrollBy(int dx, int dy, bool animated)
 {
     // In 64 bits: offsets near the int limits plus a large delta must not wrap.
     const auto sum = [](int a, int b) {
-        return int(std::clamp<qint64>(qint64(a) + b, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+        return int(std::clamp<qint64>(
+            qint64(a) + b, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
     };
     scrollTo(sum(horizontalOffset(), dx), sum(verticalOffset(), dy), animated);
 }
@@ -587,7 +596,8 @@ bool ScrollView::event(QEvent *event)
 bool ScrollView::eventFilter(QObject *watched, QEvent *event)
 {
     d->synchronizeContentWidget(true);
-    const bool ours = watched == this || watched == viewport() || (d->content && watched == d->content.data());
+    const bool ours
+        = watched == this || watched == viewport() || (d->content && watched == d->content.data());
     if (ours) {
         if (event->type() == QEvent::Wheel) {
             auto *wheel = static_cast<QWheelEvent *>(event);

@@ -167,7 +167,6 @@ protected:
 
 private:
     class Private;
-    friend class Private;
     std::unique_ptr<Private> const d;
     Q_DISABLE_COPY_MOVE(ScrollView)
 };

@@ -26,7 +26,8 @@ constexpr qint64 kWheelSuppressionMs = 350;
 
 bool finitePositiveSize(const QSizeF &size)
 {
-    return std::isfinite(size.width()) && std::isfinite(size.height()) && size.width() > 0.0 && size.height() > 0.0;
+    return std::isfinite(size.width()) && std::isfinite(size.height()) && size.width() > 0.0
+        && size.height() > 0.0;
 }
 
 // Qt reads QWIDGETSIZE_MAX as a minimum size as "no minimum", so a fixed size stops one pixel short of it.
@@ -42,7 +43,8 @@ int widgetExtent(double value)
 int anchoredOffset(const QScrollBar *bar, double offset, double anchor, double oldFactor, double newFactor)
 {
     const double value = std::round((offset + anchor) / oldFactor * newFactor - anchor);
-    const double clamped = std::clamp(value, double(bar->minimum()), double(std::max(bar->minimum(), bar->maximum())));
+    const double upper = double(std::max(bar->minimum(), bar->maximum()));
+    const double clamped = std::clamp(value, double(bar->minimum()), upper);
     return int(clamped);
 }
 
@@ -341,7 +343,8 @@ void ScrollView::zoomTo(double factor, bool animated)
     d->zoomAnimation->setEasingCurve(motion.decelerate);
     d->zoomAnimation->setStartValue(d->zoomFactor);
     d->zoomAnimation->setEndValue(target);
-    velora::detail::startMotionTransition(d->zoomAnimation, motion.normal, true, QAbstractAnimation::KeepWhenStopped);
+    velora::detail::startMotionTransition(
+        d->zoomAnimation, motion.normal, true, QAbstractAnimation::KeepWhenStopped);
 }
 
 void ScrollView::zoomBy(double factorMultiplier, bool animated)

@@ -49,7 +49,8 @@ public:
     bool handleDiscreteWheel(QWheelEvent *event);
 
     // Content.
-    void observeContentWidget(QWidget *widget, QWidget *previousParent, WidgetOwnership ownership, bool emitSignals);
+    void observeContentWidget(
+        QWidget *widget, QWidget *previousParent, WidgetOwnership ownership, bool emitSignals);
     void synchronizeContentWidget(bool emitSignals);
     QWidget *releaseContentWidget(bool allowDelete, bool allowReparent);
     bool wouldContainItself(const QWidget *widget) const;

@@ -8,6 +8,8 @@ import shiboken6
 from PySide6.QtCore import QEvent, QSize, QSizeF, Qt
 from PySide6.QtWidgets import QApplication, QScrollArea, QScrollBar, QWidget
 
+from conftest import run_python
+
 
 def _flush_deletes():
     QApplication.sendPostedEvents(None, QEvent.Type.DeferredDelete)
@@ -198,3 +200,17 @@ def test_scroll_view_subclass_hooks_the_theme(zz, qapp):
     view.setContentWidget(content)
     view.scrollTo(0, 40)
     assert positions[-1] == (0, 40)
+
+
+def test_signatures_resolve_without_warnings():
+    # A wrong call makes the run time read the keyword signatures, which name enumerations by C++ name.
+    result = run_python(
+        "from PySide6 import QtWidgets\nimport _zuzezuza as zz\n"
+        "app = QtWidgets.QApplication([])\n"
+        "view = zz.velora.ScrollView()\n"
+        "try:\n    view.setVerticalScrollMode(6)\nexcept TypeError:\n    print('ok')\n"
+        "try:\n    view._setContentWidgetWithOwnership(1, 2)\nexcept TypeError:\n    print('ok')"
+    )
+    assert result.returncode == 0, result.stderr
+    assert "UNRECOGNIZED" not in result.stderr
+    assert result.stdout.split() == ["ok", "ok"]

@@ -41,7 +41,8 @@ struct Fixture
 
     bool wheel(QPoint angle, QPoint pixels = {}, Qt::ScrollPhase phase = Qt::NoScrollPhase)
     {
-        QWheelEvent event(QPointF(10, 10), QPointF(10, 10), pixels, angle, Qt::NoButton, Qt::NoModifier, phase, false);
+        QWheelEvent event(
+            QPointF(10, 10), QPointF(10, 10), pixels, angle, Qt::NoButton, Qt::NoModifier, phase, false);
         event.setAccepted(false);
         controller->handleWheel(&event);
         return event.isAccepted();
@@ -129,29 +130,73 @@ void OverscrollControllerTest::wheelInput_data()
     const int update = Qt::ScrollUpdate;
     using L = QList<double>;
     // Mouse wheel.
-    QTest::newRow("notch in range scrolls") << Start::Rest << 500 << false << true << false << QPoint(0, 120) << none << noPhase << true << 0.0 << L { 40 } << 0;
-    QTest::newRow("top, chaining on: parent scrolls") << Start::Rest << 0 << true << true << false << QPoint(0, 120) << none << noPhase << false << 0.0 << L {} << 0;
-    QTest::newRow("top: bounce of 20") << Start::Rest << 0 << false << true << false << QPoint(0, 120) << none << noPhase << true << 20.0 << L {} << 0;
-    QTest::newRow("bottom: bounce of -20") << Start::Rest << 1000 << false << true << false << QPoint(0, -120) << none << noPhase << true << -20.0 << L {} << 0;
-    QTest::newRow("quarter notch: at least 12") << Start::Rest << 0 << false << true << false << QPoint(0, 30) << none << noPhase << true << 12.0 << L {} << 0;
-    QTest::newRow("flick: at most 48") << Start::Rest << 0 << false << true << false << QPoint(0, 600) << none << noPhase << true << 48.0 << L {} << 0;
-    QTest::newRow("top, overscroll off: swallowed") << Start::Rest << 0 << false << false << false << QPoint(0, 120) << none << noPhase << true << 0.0 << L {} << 0;
-    QTest::newRow("held, further out: swallowed") << Start::Held << 0 << false << true << false << QPoint(0, 120) << none << noPhase << true << 20.0 << L {} << 0;
-    QTest::newRow("held, back in: drops offset and scrolls") << Start::Held << 0 << false << true << false << QPoint(0, -120) << none << noPhase << true << 0.0 << L { -40 } << 0;
-    QTest::newRow("vertical controller, horizontal wheel") << Start::Rest << 500 << false << true << false << QPoint(120, 0) << none << noPhase << true << 0.0 << L {} << 1;
-    QTest::newRow("horizontal controller, vertical wheel") << Start::Rest << 500 << false << true << true << QPoint(0, 120) << none << noPhase << true << 0.0 << L { 40 } << 0;
-    QTest::newRow("horizontal controller, larger x") << Start::Rest << 500 << false << true << true << QPoint(-120, 60) << none << noPhase << true << 0.0 << L { -40 } << 0;
+    QTest::newRow("notch in range scrolls")
+        << Start::Rest << 500 << false << true << false << QPoint(0, 120) << none << noPhase
+        << true << 0.0 << L { 40 } << 0;
+    QTest::newRow("top, chaining on: parent scrolls")
+        << Start::Rest << 0 << true << true << false << QPoint(0, 120) << none << noPhase
+        << false << 0.0 << L {} << 0;
+    QTest::newRow("top: bounce of 20")
+        << Start::Rest << 0 << false << true << false << QPoint(0, 120) << none << noPhase
+        << true << 20.0 << L {} << 0;
+    QTest::newRow("bottom: bounce of -20")
+        << Start::Rest << 1000 << false << true << false << QPoint(0, -120) << none << noPhase
+        << true << -20.0 << L {} << 0;
+    QTest::newRow("quarter notch: at least 12")
+        << Start::Rest << 0 << false << true << false << QPoint(0, 30) << none << noPhase
+        << true << 12.0 << L {} << 0;
+    QTest::newRow("flick: at most 48")
+        << Start::Rest << 0 << false << true << false << QPoint(0, 600) << none << noPhase
+        << true << 48.0 << L {} << 0;
+    QTest::newRow("top, overscroll off: swallowed")
+        << Start::Rest << 0 << false << false << false << QPoint(0, 120) << none << noPhase
+        << true << 0.0 << L {} << 0;
+    QTest::newRow("held, further out: swallowed")
+        << Start::Held << 0 << false << true << false << QPoint(0, 120) << none << noPhase
+        << true << 20.0 << L {} << 0;
+    QTest::newRow("held, back in: drops offset and scrolls")
+        << Start::Held << 0 << false << true << false << QPoint(0, -120) << none << noPhase
+        << true << 0.0 << L { -40 } << 0;
+    QTest::newRow("vertical controller, horizontal wheel")
+        << Start::Rest << 500 << false << true << false << QPoint(120, 0) << none << noPhase
+        << true << 0.0 << L {} << 1;
+    QTest::newRow("horizontal controller, vertical wheel")
+        << Start::Rest << 500 << false << true << true << QPoint(0, 120) << none << noPhase
+        << true << 0.0 << L { 40 } << 0;
+    QTest::newRow("horizontal controller, larger x")
+        << Start::Rest << 500 << false << true << true << QPoint(-120, 60) << none << noPhase
+        << true << 0.0 << L { -40 } << 0;
     // Touchpad.
-    QTest::newRow("pixels in range scroll unscaled") << Start::Rest << 500 << false << true << false << none << QPoint(0, -10) << update << true << 0.0 << L { -10 } << 0;
-    QTest::newRow("pixels off the axis scroll by 0") << Start::Rest << 500 << false << true << false << none << QPoint(10, 0) << noPhase << true << 0.0 << L { 0 } << 0;
-    QTest::newRow("pixels at the top pull by half") << Start::Rest << 0 << false << true << false << none << QPoint(0, 10) << update << true << 5.0 << L {} << 0;
-    QTest::newRow("pixels at the top, chaining on") << Start::Rest << 0 << true << true << false << none << QPoint(0, 10) << update << false << 0.0 << L {} << 0;
-    QTest::newRow("phased angle delta pulls") << Start::Rest << 0 << false << true << false << QPoint(0, 120) << none << update << true << 20.0 << L {} << 0;
-    QTest::newRow("momentum at the edge, no offset") << Start::Rest << 0 << false << true << false << none << QPoint(0, 10) << int(Qt::ScrollMomentum) << true << 0.0 << L {} << 0;
-    QTest::newRow("pulled further, with resistance") << Start::Pulled << 0 << false << true << false << none << QPoint(0, 10) << update << true << 5.0 + 10 * 0.95 * 0.95 * 0.5 << L {} << 0;
-    QTest::newRow("pull crossing back leaves exactly 0") << Start::Pulled << 0 << false << true << false << none << QPoint(0, -20) << update << true << 0.0 << L {} << 0;
-    QTest::newRow("scroll end springs back") << Start::Pulled << 0 << false << true << false << none << QPoint(0, 1) << int(Qt::ScrollEnd) << true << 0.0 << L {} << 0;
-    QTest::newRow("held, then touchpad pulls on") << Start::Held << 0 << false << true << false << none << QPoint(0, 10) << update << true << 20.0 + 10 * 0.8 * 0.8 * 0.5 << L {} << 0;
+    QTest::newRow("pixels in range scroll unscaled")
+        << Start::Rest << 500 << false << true << false << none << QPoint(0, -10) << update
+        << true << 0.0 << L { -10 } << 0;
+    QTest::newRow("pixels off the axis scroll by 0")
+        << Start::Rest << 500 << false << true << false << none << QPoint(10, 0) << noPhase
+        << true << 0.0 << L { 0 } << 0;
+    QTest::newRow("pixels at the top pull by half")
+        << Start::Rest << 0 << false << true << false << none << QPoint(0, 10) << update
+        << true << 5.0 << L {} << 0;
+    QTest::newRow("pixels at the top, chaining on")
+        << Start::Rest << 0 << true << true << false << none << QPoint(0, 10) << update
+        << false << 0.0 << L {} << 0;
+    QTest::newRow("phased angle delta pulls")
+        << Start::Rest << 0 << false << true << false << QPoint(0, 120) << none << update
+        << true << 20.0 << L {} << 0;
+    QTest::newRow("momentum at the edge, no offset")
+        << Start::Rest << 0 << false << true << false << none << QPoint(0, 10) << int(Qt::ScrollMomentum)
+        << true << 0.0 << L {} << 0;
+    QTest::newRow("pulled further, with resistance")
+        << Start::Pulled << 0 << false << true << false << none << QPoint(0, 10) << update
+        << true << 5.0 + 10 * 0.95 * 0.95 * 0.5 << L {} << 0;
+    QTest::newRow("pull crossing back leaves exactly 0")
+        << Start::Pulled << 0 << false << true << false << none << QPoint(0, -20) << update
+        << true << 0.0 << L {} << 0;
+    QTest::newRow("scroll end springs back")
+        << Start::Pulled << 0 << false << true << false << none << QPoint(0, 1) << int(Qt::ScrollEnd)
+        << true << 0.0 << L {} << 0;
+    QTest::newRow("held, then touchpad pulls on")
+        << Start::Held << 0 << false << true << false << none << QPoint(0, 10) << update
+        << true << 20.0 + 10 * 0.8 * 0.8 * 0.5 << L {} << 0;
 }
 
 void OverscrollControllerTest::wheelInput()
@@ -211,11 +256,13 @@ void OverscrollControllerTest::missingHooksDegrade()
     OverscrollController::Hooks hooks;
     hooks.changed = [&changes] { ++changes; };
     OverscrollController controller(nullptr, 40.0, std::move(hooks));
-    QWheelEvent notch(QPointF(), QPointF(), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QWheelEvent notch(
+        QPointF(), QPointF(), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
     controller.handleWheel(&notch);
     QVERIFY(!notch.isAccepted());
     QCOMPARE(changes, 1);
-    QWheelEvent sideways(QPointF(), QPointF(), QPoint(), QPoint(120, 0), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QWheelEvent sideways(
+        QPointF(), QPointF(), QPoint(), QPoint(120, 0), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
     controller.handleWheel(&sideways);
     QVERIFY(!sideways.isAccepted());
     controller.handleWheel(nullptr);

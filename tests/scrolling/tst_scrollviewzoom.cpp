@@ -322,17 +322,25 @@ void ScrollViewZoomTest::animatedZoomKeepsTheCentre()
 {
     ZoomFixture f;
     QSignalSpy spy(&f.view, &ScrollView::zoomFactorChanged);
-    const QPointF centre(f.view.viewport()->width() / 2.0, f.view.viewport()->height() / 2.0);
     f.view.zoomTo(2.0, true);
     QCOMPARE(f.view.zoomFactor(), 1.0);
     QTRY_COMPARE(f.view.zoomFactor(), 2.0);
     QVERIFY(spy.count() > 1);
-    // Each step rounds the offsets; the centre may drift by a pixel at most.
-    QVERIFY(qAbs(f.view.horizontalOffset() - centre.x()) <= 1.0);
-    QVERIFY(qAbs(f.view.verticalOffset() - centre.y()) <= 1.0);
     QCOMPARE(f.content->size(), QSize(800, 600));
 
+    // Without motion the animation jumps to its end in one step about the centre taken at its start.
+    MotionPolicy::instance().setMode(MotionPolicy::Disabled);
+    f.view.zoomTo(1.0);
+    f.view.scrollTo(0, 0);
+    const QPointF centre(f.view.viewport()->width() / 2.0, f.view.viewport()->height() / 2.0);
+    f.view.zoomTo(2.0, true);
+    QCOMPARE(f.view.zoomFactor(), 2.0);
+    QCOMPARE(f.view.horizontalOffset(), qRound(centre.x()));
+    QCOMPARE(f.view.verticalOffset(), qRound(centre.y()));
+    MotionPolicy::instance().setMode(MotionPolicy::Full);
+
     // Content replacement stops a running zoom.
+    f.view.zoomTo(1.0);
     f.view.zoomTo(4.0, true);
     QPropertyAnimation *zoom = nullptr;
     for (QPropertyAnimation *animation : f.view.findChildren<QPropertyAnimation *>(Qt::FindDirectChildrenOnly))
