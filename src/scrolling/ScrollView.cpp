@@ -508,8 +508,12 @@ bool ScrollView::setContentWidget(QWidget *widget, velora::WidgetOwnership owner
     }
 
     const WidgetOwnership oldOwnership = d->contentOwnership;
-    QWidget *previousParent = widget ? widget->parentWidget() : nullptr;
+    // Guarded: releasing the old content may delete it (the widget's parent can live inside that content).
+    const QPointer<QWidget> previousParent = widget ? widget->parentWidget() : nullptr;
     d->stopZoomAnimation();
+    // A widget from inside the old content would go with it when that is deleted: lift it out first.
+    if (widget && d->content && d->content->isAncestorOf(widget))
+        widget->setParent(nullptr);
     d->releaseContentWidget(true, true);
     if (widget) {
         d->settingContent = true;

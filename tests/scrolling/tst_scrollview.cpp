@@ -75,6 +75,7 @@ private Q_SLOTS:
     void contentFromTheBaseClassIsOwned();
     void slotMaySetContentAgain();
     void refusesToHoldItselfOrAnAncestor();
+    void widgetFromInsideTheOldContentSurvivesIt();
     void themeFillsTheViewport();
 };
 
@@ -420,6 +421,23 @@ void ScrollViewTest::refusesToHoldItselfOrAnAncestor()
     QCOMPARE(view->parentWidget(), holder);
     delete view;
     delete content;
+}
+
+void ScrollViewTest::widgetFromInsideTheOldContentSurvivesIt()
+{
+    ScrollView view;
+    QPointer<QWidget> page = new QWidget;
+    QPointer<QWidget> inner = new QWidget(new QWidget(page));
+    view.setContentWidget(page, WidgetOwnership::Owned);
+    QVERIFY(view.setContentWidget(inner, WidgetOwnership::Reparented));
+    QVERIFY(page.isNull());
+    QVERIFY(!inner.isNull());
+    QCOMPARE(view.contentWidget(), inner.data());
+    QCOMPARE(inner->parentWidget(), view.viewport());
+    // Its old parent went with the page, so releasing it leaves it without a parent.
+    QCOMPARE(view.takeContentWidget(), inner.data());
+    QCOMPARE(inner->parentWidget(), nullptr);
+    delete inner.data();
 }
 
 void ScrollViewTest::themeFillsTheViewport()

@@ -498,8 +498,10 @@ void ScrollViewZoomTest::pinchThroughTheRecogniser()
             .move(1, centre + QPoint(20 + 8 * step, 0), target);
     }
     QTest::touchEvent(&f.view, device).release(0, centre - QPoint(68, 0), target).release(1, centre + QPoint(68, 0), target);
-    // Spreading the fingers zooms in, through the same steps as a hand-made pinch.
+    // The recogniser reports each event's own scale step (finger distance over the previous distance);
+    // dividing it by the previous step, as the view does, telescopes to the last step over the first.
     QTRY_VERIFY(f.view.zoomFactor() > 1.0);
+    QVERIFY(qAbs(f.view.zoomFactor() - 136.0 / 120.0) < 1e-9);
 }
 
 void ScrollViewZoomTest::resizableContentIsNotSized()
