@@ -14,7 +14,7 @@ import os
 import sys
 from typing import Callable
 
-from PySide6.QtCore import QFile, QMargins, QRectF, QSize, Qt, QTimer, QUrl
+from PySide6.QtCore import QFile, QMargins, QRectF, QSize, QSizeF, Qt, QTimer, QUrl
 from PySide6.QtGui import QColor, QFont, QPainter, QPalette
 from PySide6.QtWidgets import (
     QApplication,
@@ -804,6 +804,102 @@ def teachingtip_page() -> QWidget:
              "Save a draft now and then; it comes back when you open the report again.", "Save now")
     make_tip(sync, T.PreferredPlacement.LeftTop, "Sync when you are ready",
              "Changes stay on this device until you sync them with your team.", None)
+    return root
+
+
+class CardGrid(zz.velora.ScrollViewZoomAwareWidget):
+    """A grid of cards that a zooming scroll view resizes; it paints its cards at the zoomed scale."""
+
+    COLUMNS, ROWS, CARD, GAP = 3, 8, QSize(88, 56), 12
+
+    def __init__(self) -> None:
+        super().__init__()
+        self._factor = 1.0
+        self.resize(self._unscaled().toSize())
+
+    def _unscaled(self) -> QSizeF:
+        return QSizeF(self.COLUMNS * (self.CARD.width() + self.GAP) + self.GAP,
+                      self.ROWS * (self.CARD.height() + self.GAP) + self.GAP)
+
+    def scrollViewUnscaledSize(self) -> QSizeF:  # noqa: N802 (Qt naming)
+        return self._unscaled()
+
+    def setScrollViewZoomFactor(self, factor: float) -> None:  # noqa: N802 (Qt naming)
+        self._factor = factor
+        self.update()
+
+    def paintEvent(self, event) -> None:  # noqa: N802 (Qt naming)
+        colors = zz.themeTokensForWidgetForBinding(self)["colors"]
+        painter = QPainter(self)
+        painter.setRenderHint(QPainter.RenderHint.Antialiasing)
+        painter.fillRect(self.rect(), colors["bgCanvas"])
+        painter.scale(self._factor, self._factor)
+        font = zz.fontForRole(zz.FontRole.Caption)
+        painter.setFont(font)
+        for index in range(self.COLUMNS * self.ROWS):
+            column, row = index % self.COLUMNS, index // self.COLUMNS
+            x = self.GAP + column * (self.CARD.width() + self.GAP)
+            y = self.GAP + row * (self.CARD.height() + self.GAP)
+            card = QRectF(x + 0.5, y + 0.5, self.CARD.width() - 1, self.CARD.height() - 1)
+            painter.setPen(colors["strokeCard"])
+            painter.setBrush(colors["bgLayer"])
+            painter.drawRoundedRect(card, 6, 6)
+            painter.setPen(colors["textPrimary"])
+            painter.drawText(card.adjusted(8, 6, -8, -6), Qt.AlignmentFlag.AlignLeft | Qt.AlignmentFlag.AlignTop,
+                             f"Card {index + 1}")
+            painter.setPen(colors["textSecondary"])
+            painter.drawText(card.adjusted(8, 6, -8, -6),
+                             Qt.AlignmentFlag.AlignLeft | Qt.AlignmentFlag.AlignBottom, "Zoom 1.5")
+
+
+def _overlay_bar_panel(orientation, opacity: float) -> QWidget:
+    """A bar laid over the edge of a canvas panel, as views place it over their content."""
+    colors = zz.themeTokensForWidgetForBinding(None)["colors"]
+    panel = QWidget()
+    panel.setFixedSize(160, 120)
+    palette = panel.palette()
+    palette.setColor(QPalette.ColorRole.Window, colors["bgCanvas"])
+    panel.setPalette(palette)
+    panel.setAutoFillBackground(True)
+    bar = zz.velora.ScrollBar(orientation, panel, maximum=100, pageStep=40, value=30)
+    bar.setOpacity(opacity)
+    if orientation == Qt.Orientation.Vertical:
+        bar.setGeometry(panel.width() - bar.thickness(), 0, bar.thickness(), panel.height())
+    else:
+        bar.setGeometry(0, panel.height() - bar.thickness(), panel.width(), bar.thickness())
+    return panel
+
+
+@page("scrolling")
+def scrolling_page() -> QWidget:
+    V = zz.velora.ScrollView
+    root = QWidget()
+    layout = QVBoxLayout(root)
+    layout.addWidget(section("Zoomed scroll view"))
+    layout.addWidget(QLabel("Ctrl + wheel or a pinch zooms; the vertical bar is always drawn over the content."))
+    view = V(verticalScrollBarVisibility=V.ScrollBarVisibility.Visible, zoomMode=V.ZoomMode.Enabled)
+    view.setFixedSize(480, 300)
+    view.setContentWidget(CardGrid())
+    view.zoomTo(1.5)
+    view.scrollTo(0, 180)
+    # The overlay bar fades in when used; show it as it looks while scrolling.
+    view.viewport().findChild(zz.velora.ScrollBar, "veloraScrollViewFloatingVerticalBar").setOpacity(1.0)
+    layout.addWidget(view)
+
+    layout.addWidget(section("Overlay scroll bars"))
+    bars = QHBoxLayout()
+    bars.setSpacing(24)
+    for caption, panel in (("Vertical, in use", _overlay_bar_panel(Qt.Orientation.Vertical, 1.0)),
+                           ("Horizontal, in use", _overlay_bar_panel(Qt.Orientation.Horizontal, 1.0)),
+                           ("At rest (transparent)", _overlay_bar_panel(Qt.Orientation.Vertical, 0.0))):
+        column = QVBoxLayout()
+        column.addWidget(QLabel(caption))
+        column.addWidget(panel, 0, Qt.AlignmentFlag.AlignLeft)
+        column.addStretch(1)
+        bars.addLayout(column)
+    bars.addStretch(1)
+    layout.addLayout(bars)
+    layout.addStretch(1)
     return root
 
 

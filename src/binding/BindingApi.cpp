@@ -5,6 +5,7 @@
 #include <QtCore/QMetaProperty>
 
 #include <algorithm>
+#include <cmath>
 
 namespace velora::binding {
 
@@ -297,6 +298,33 @@ bool AnchorLayout::addWidget(QWidget *widget, const AnchorSpec &anchors)
         return false;
     m_layout->addAnchoredWidget(widget, anchors.record());
     return true;
+}
+
+ScrollViewZoomAwareWidget::ScrollViewZoomAwareWidget(QWidget *parent)
+    : QWidget(parent)
+{ }
+
+ScrollViewZoomAwareWidget::~ScrollViewZoomAwareWidget() = default;
+
+QSizeF ScrollViewZoomAwareWidget::scrollViewUnscaledSize() const
+{
+    return QSizeF(width() / m_zoomFactor, height() / m_zoomFactor);
+}
+
+void ScrollViewZoomAwareWidget::setScrollViewZoomFactor(double factor)
+{
+    // A NaN or infinite factor would be stored and poison every later size.
+    if (!std::isfinite(factor) || factor <= 0.0)
+        return;
+    const QSizeF unscaled = scrollViewUnscaledSize();
+    m_zoomFactor = factor;
+    // An override may answer anything: keep an extent it gives as NaN, bound the others.
+    const auto extent = [factor](double unscaledExtent, int current) {
+        if (std::isnan(unscaledExtent))
+            return current;
+        return int(std::clamp(std::round(unscaledExtent * factor), 0.0, double(QWIDGETSIZE_MAX)));
+    };
+    resize(extent(unscaled.width(), width()), extent(unscaled.height(), height()));
 }
 
 } // namespace velora::binding

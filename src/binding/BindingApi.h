@@ -3,6 +3,7 @@
 #include "core/AnchorLayout.h"
 #include "core/QMLPlus.h"
 #include "core/VeloraElement.h"
+#include "scrolling/ScrollViewZoomAware.h"
 
 #include <QtCore/QMap>
 #include <QtCore/QMargins>
@@ -127,6 +128,26 @@ public:
 
 private:
     QPointer<velora::AnchorLayout> m_layout;
+};
+
+/*!
+    A plain widget that a zooming ScrollView resizes instead of stretching: its unscaled size is its size
+    divided by the zoom factor it was last given (1.0 at first). A Python subclass may answer its own
+    unscaled size or react to the factor by overriding either operation.
+*/
+class ScrollViewZoomAwareWidget : public QWidget, public velora::scrolling::ScrollViewZoomAware
+{
+public:
+    explicit ScrollViewZoomAwareWidget(QWidget *parent = nullptr);
+    ~ScrollViewZoomAwareWidget() override;
+
+    QSizeF scrollViewUnscaledSize() const override;
+    /// Resizes the widget to the unscaled size times \a factor. Factors that are not finite and
+    /// positive are ignored.
+    void setScrollViewZoomFactor(double factor) override;
+
+private:
+    double m_zoomFactor = 1.0;
 };
 
 /// The token map of a theme client: every colour, radius, spacing, motion, material and shadow value.

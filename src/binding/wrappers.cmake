@@ -37,4 +37,7 @@ set(ZUZEZUZA_WRAPPERS
     velora_textfields_label_wrapper
     velora_textfields_lineedit_wrapper
     velora_textfields_passwordbox_wrapper
+    velora_scrolling_scrollbar_wrapper
+    velora_scrolling_scrollview_wrapper
+    velora_binding_scrollviewzoomawarewidget_wrapper
 )

@@ -38,6 +38,9 @@
 #include "dialogs_flyouts/Popup.h"
 #include "dialogs_flyouts/TeachingTip.h"
 
+#include "scrolling/ScrollBar.h"
+#include "scrolling/ScrollView.h"
+
 #include "BindingFunctions.h"
 #include "BindingApi.h"
 

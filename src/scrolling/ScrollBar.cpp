@@ -1,0 +1,263 @@
+#include "scrolling/ScrollBar.h"
+#include "scrolling/ScrollBar_p.h"
+
+#include "core/MotionPolicy.h"
+
+#include <QtCore/QPropertyAnimation>
+#include <QtCore/QTimer>
+#include <QtGui/QPainter>
+#include <QtWidgets/QStyleOptionSlider>
+
+#include <algorithm>
+
+namespace velora::scrolling {
+
+class ScrollBar::Private
+{
+public:
+    QPropertyAnimation *opacityAnimation = nullptr;
+    QTimer *hideTimer = nullptr;
+    QMargins thumbMargins { 1, 1, 1, 1 };
+    double opacity = 0.0;
+    int thickness = 7;
+    int minimumThumbLength = 16;
+    bool hovered = false;
+    bool pressed = false;
+};
+
+namespace {
+
+QColor withAlphaAtMost(QColor color, double limit)
+{
+    if (color.isValid() && color.alphaF() > limit)
+        color.setAlphaF(float(limit));
+    return color;
+}
+
+QColor withAlphaAtLeast(QColor color, double floor)
+{
+    if (color.isValid() && color.alphaF() < floor)
+        color.setAlphaF(float(floor));
+    return color;
+}
+
+} // namespace
+
+QRectF detail::overlayThumbRect(
+    const QRectF &track, const QStyleOptionSlider &option, int minimumThumbLength, const QMargins &margins)
+{
+    const bool vertical = option.orientation == Qt::Vertical;
+    const QRectF available
+        = track.adjusted(margins.left(), margins.top(), -margins.right(), -margins.bottom());
+    const double length = vertical ? available.height() : available.width();
+    if (length <= 0.0)
+        return {};
+
+    const double range = double(option.maximum) - double(option.minimum);
+    const double page = option.pageStep > 1 ? option.pageStep : 1;
+    const double shortest = std::min(double(minimumThumbLength), length);
+    double thumb = length;
+    double travel = 0.0;
+    double fraction = 0.0;
+    if (range > 0.0) {
+        thumb = std::max(std::min(length * page / (page + range), length), shortest);
+        travel = std::max(length - thumb, 0.0);
+        fraction = std::clamp((double(option.sliderPosition) - option.minimum) / range, 0.0, 1.0);
+    } else {
+        thumb = std::max(length, shortest);
+    }
+
+    const QPointF origin = track.topLeft() + QPointF(margins.left(), margins.top());
+    if (vertical) {
+        const double shift = option.upsideDown ? (1.0 - fraction) * travel : fraction * travel;
+        return QRectF(origin + QPointF(0.0, shift), QSizeF(available.width(), thumb));
+    }
+    const bool mirrored = (option.direction == Qt::RightToLeft) != option.upsideDown;
+    const double shift = mirrored ? (1.0 - fraction) * travel : fraction * travel;
+    return QRectF(origin + QPointF(shift, 0.0), QSizeF(thumb, available.height()));
+}
+
+ScrollBar::ScrollBar(Qt::Orientation orientation, QWidget *parent)
+    : QScrollBar(orientation, parent)
+    , d(std::make_unique<Private>())
+{
+    init();
+}
+
+ScrollBar::ScrollBar(QWidget *parent)
+    : ScrollBar(Qt::Vertical, parent)
+{ }
+
+ScrollBar::~ScrollBar() = default;
+
+void ScrollBar::init()
+{
+    setAttribute(Qt::WA_Hover, true);
+    setAttribute(Qt::WA_MouseTracking, true);
+    setAttribute(Qt::WA_NoSystemBackground, false);
+    setAttribute(Qt::WA_OpaquePaintEvent, false);
+    setAutoFillBackground(false);
+    setContextMenuPolicy(Qt::NoContextMenu);
+    ensureAnimation();
+    connect(this, &QAbstractSlider::valueChanged, this, [this] {
+        if (isVisible())
+            showWithAutoHide();
+    });
+}
+
+int ScrollBar::thickness() const
+{
+    return d->thickness;
+}
+
+void ScrollBar::setThickness(int thickness)
+{
+    if (d->thickness == thickness)
+        return;
+    d->thickness = thickness;
+    updateGeometry();
+    update();
+    Q_EMIT thicknessChanged();
+}
+
+double ScrollBar::opacity() const
+{
+    return d->opacity;
+}
+
+void ScrollBar::setOpacity(double opacity)
+{
+    // NaN fails both comparisons of the clamp; treat it as transparent rather than store it.
+    const double clamped = opacity == opacity ? std::clamp(opacity, 0.0, 1.0) : 0.0;
+    if (qFuzzyCompare(1.0 + clamped, 1.0 + d->opacity))
+        return;
+    d->opacity = clamped;
+    update();
+}
+
+QSize ScrollBar::sizeHint() const
+{
+    const QSize base = QScrollBar::sizeHint();
+    return orientation() == Qt::Vertical ? QSize(d->thickness, base.height())
+                                         : QSize(base.width(), d->thickness);
+}
+
+QSize ScrollBar::minimumSizeHint() const
+{
+    return sizeHint();
+}
+
+void ScrollBar::onThemeUpdated()
+{
+    update();
+}
+
+void ScrollBar::ensureAnimation()
+{
+    const Animation motion = themeAnimation();
+    if (!d->opacityAnimation) {
+        d->opacityAnimation = new QPropertyAnimation(this, "opacity", this);
+        d->opacityAnimation->setDuration(motion.fast);
+        d->opacityAnimation->setEasingCurve(motion.decelerate);
+        d->opacityAnimation->setStartValue(0.0);
+        d->opacityAnimation->setEndValue(1.0);
+    }
+    if (!d->hideTimer) {
+        d->hideTimer = new QTimer(this);
+        d->hideTimer->setSingleShot(true);
+        d->hideTimer->setInterval(2 * motion.normal);
+        connect(d->hideTimer, &QTimer::timeout, this, &ScrollBar::fadeOut);
+    }
+}
+
+void ScrollBar::showWithAutoHide()
+{
+    ensureAnimation();
+    d->hideTimer->stop();
+    d->opacityAnimation->stop();
+    d->opacityAnimation->setStartValue(d->opacity);
+    d->opacityAnimation->setEndValue(1.0);
+    velora::detail::startMotionTransition(
+        d->opacityAnimation, themeAnimation().fast, true, QAbstractAnimation::KeepWhenStopped);
+    d->hideTimer->start();
+}
+
+void ScrollBar::fadeOut()
+{
+    if (d->hovered || d->pressed)
+        return;
+    d->opacityAnimation->stop();
+    d->opacityAnimation->setStartValue(d->opacity);
+    d->opacityAnimation->setEndValue(0.0);
+    velora::detail::startMotionTransition(
+        d->opacityAnimation, themeAnimation().fast, true, QAbstractAnimation::KeepWhenStopped);
+}
+
+void ScrollBar::enterEvent(QEnterEvent *event)
+{
+    d->hovered = true;
+    if (isEnabled() && minimum() < maximum())
+        showWithAutoHide();
+    QWidget::enterEvent(event);
+}
+
+void ScrollBar::leaveEvent(QEvent *event)
+{
+    d->hovered = false;
+    update();
+    QWidget::leaveEvent(event);
+}
+
+void ScrollBar::mousePressEvent(QMouseEvent *event)
+{
+    d->pressed = true;
+    if (isEnabled() && minimum() < maximum())
+        showWithAutoHide();
+    QScrollBar::mousePressEvent(event);
+}
+
+void ScrollBar::mouseReleaseEvent(QMouseEvent *event)
+{
+    d->pressed = false;
+    update();
+    QScrollBar::mouseReleaseEvent(event);
+}
+
+void ScrollBar::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+}
+
+void ScrollBar::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.setOpacity(d->opacity);
+    painter.setPen(Qt::NoPen);
+
+    const Colors &colors = themeColorsRef();
+    const bool dark = effectiveThemeUsesDarkAppearance();
+    const bool active = d->hovered || d->pressed;
+    const bool vertical = orientation() == Qt::Vertical;
+    const QRectF track = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+
+    const QColor trackColor = withAlphaAtMost(colors.subtleSecondary, dark ? 0.18 : 0.20);
+    if (active && trackColor.isValid() && trackColor.alpha() > 0) {
+        const double radius = (vertical ? track.width() : track.height()) / 2.0;
+        painter.setBrush(trackColor);
+        painter.drawRoundedRect(track, radius, radius);
+    }
+
+    QStyleOptionSlider option;
+    initStyleOption(&option);
+    const QRectF thumb = detail::overlayThumbRect(track, option, d->minimumThumbLength, d->thumbMargins);
+    if (thumb.isEmpty())
+        return;
+    const QColor thumbColor = active ? withAlphaAtLeast(colors.textSecondary, dark ? 0.70 : 0.62)
+                                     : withAlphaAtLeast(colors.textTertiary, dark ? 0.42 : 0.38);
+    const double radius = (vertical ? thumb.width() : thumb.height()) / 2.0;
+    painter.setBrush(thumbColor);
+    painter.drawRoundedRect(thumb, radius, radius);
+}
+
+} // namespace velora::scrolling

@@ -1,0 +1,677 @@
+#include "scrolling/ScrollView.h"
+#include "scrolling/ScrollView_p.h"
+
+#include "core/MotionPolicy.h"
+#include "scrolling/ScrollBar.h"
+#include "scrolling/ScrollViewZoomAware.h"
+
+#include <QtCore/QPropertyAnimation>
+#include <QtGui/QWheelEvent>
+#include <QtWidgets/QScrollBar>
+
+#include <algorithm>
+#include <limits>
+
+namespace velora::scrolling {
+
+namespace {
+
+// Fills the corner between the two native bars with nothing, so the canvas shows through.
+class TransparentCornerWidget : public QWidget
+{
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent *) override { }
+};
+
+bool syncsFloatingBar(QEvent::Type type)
+{
+    return type == QEvent::Move || type == QEvent::Resize || type == QEvent::Show
+        || type == QEvent::LayoutRequest;
+}
+
+} // namespace
+
+ScrollViewZoomAware::~ScrollViewZoomAware() = default;
+
+void ScrollView::Private::init()
+{
+    q->setFrameShape(QFrame::NoFrame);
+    q->setWidgetResizable(false);
+    q->setAutoFillBackground(false);
+
+    q->setHorizontalScrollBar(new ScrollBar(Qt::Horizontal, q));
+    q->setVerticalScrollBar(new ScrollBar(Qt::Vertical, q));
+
+    cornerWidget = new TransparentCornerWidget(q);
+    cornerWidget->setObjectName(QStringLiteral("VeloraScrollViewTransparentCorner"));
+    cornerWidget->setAutoFillBackground(false);
+    cornerWidget->setAttribute(Qt::WA_NoSystemBackground, true);
+    cornerWidget->setAttribute(Qt::WA_TransparentForMouseEvents, true);
+    q->setCornerWidget(cornerWidget);
+
+    floatingVerticalBar = new ScrollBar(Qt::Vertical, q->viewport());
+    floatingVerticalBar->setObjectName(QStringLiteral("veloraScrollViewFloatingVerticalBar"));
+    floatingVerticalBar->hide();
+
+    QScrollBar *vertical = q->verticalScrollBar();
+    QObject::connect(vertical, &QAbstractSlider::rangeChanged, q, [this] { syncFloatingScrollBar(); });
+    QObject::connect(vertical, &QAbstractSlider::valueChanged, floatingVerticalBar, [this](int value) {
+        if (floatingVerticalBar->value() != value)
+            floatingVerticalBar->setValue(value);
+    });
+    QObject::connect(floatingVerticalBar, &QAbstractSlider::valueChanged, q, [this](int value) {
+        if (q->verticalScrollBar()->value() != value)
+            q->verticalScrollBar()->setValue(value);
+    });
+
+    q->grabGesture(Qt::PinchGesture);
+    q->viewport()->grabGesture(Qt::PinchGesture);
+    q->installEventFilter(q);
+    q->viewport()->installEventFilter(q);
+
+    horizontalScrollAnimation = new QPropertyAnimation(q->horizontalScrollBar(), "value", q);
+    verticalScrollAnimation = new QPropertyAnimation(vertical, "value", q);
+    zoomAnimation = new QPropertyAnimation(q, "zoomFactor", q);
+    QObject::connect(
+        zoomAnimation, &QAbstractAnimation::finished, q, [this] { pendingZoomAnchor = QPointF(-1, -1); });
+
+    const auto emitPosition
+        = [this] { Q_EMIT q->scrollPositionChanged(q->horizontalOffset(), q->verticalOffset()); };
+    QObject::connect(q->horizontalScrollBar(), &QAbstractSlider::valueChanged, q, emitPosition);
+    QObject::connect(vertical, &QAbstractSlider::valueChanged, q, emitPosition);
+
+    applyScrollPolicies();
+    updateViewportPalette();
+    updateCornerWidget();
+}
+
+ScrollView::ScrollMode ScrollView::Private::modeForAxis(Axis axis) const
+{
+    return axis == Axis::Horizontal ? horizontalScrollMode : verticalScrollMode;
+}
+
+ScrollView::ScrollBarVisibility ScrollView::Private::visibilityForAxis(Axis axis) const
+{
+    return axis == Axis::Horizontal ? horizontalScrollBarVisibility : verticalScrollBarVisibility;
+}
+
+bool ScrollView::Private::isAxisEnabled(Axis axis) const
+{
+    return modeForAxis(axis) != ScrollMode::Disabled
+        && visibilityForAxis(axis) != ScrollBarVisibility::Disabled;
+}
+
+bool ScrollView::Private::hasScrollableRange() const
+{
+    const QScrollBar *vertical = q->verticalScrollBar();
+    const QScrollBar *horizontal = q->horizontalScrollBar();
+    return (isAxisEnabled(Axis::Vertical) && vertical && vertical->minimum() < vertical->maximum())
+        || (isAxisEnabled(Axis::Horizontal) && horizontal && horizontal->minimum() < horizontal->maximum());
+}
+
+void ScrollView::Private::applyAxisPolicy(Axis axis)
+{
+    const bool horizontal = axis == Axis::Horizontal;
+    QScrollBar *bar = horizontal ? q->horizontalScrollBar() : q->verticalScrollBar();
+    Qt::ScrollBarPolicy policy = Qt::ScrollBarAlwaysOff;
+    if (!isAxisEnabled(axis)) {
+        bar->setEnabled(false);
+        bar->setValue(bar->minimum());
+    } else {
+        bar->setEnabled(true);
+        switch (visibilityForAxis(axis)) {
+        case ScrollBarVisibility::Auto:
+            policy = Qt::ScrollBarAsNeeded;
+            break;
+        case ScrollBarVisibility::Visible:
+            // The vertical bar of a Visible axis is the overlay bar over the content, not a layout bar.
+            policy = horizontal ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff;
+            break;
+        case ScrollBarVisibility::Disabled:
+        case ScrollBarVisibility::Hidden:
+            break;
+        }
+    }
+    if (horizontal) {
+        q->setHorizontalScrollBarPolicy(policy);
+    } else {
+        q->setVerticalScrollBarPolicy(policy);
+        syncFloatingScrollBar();
+    }
+}
+
+void ScrollView::Private::applyScrollPolicies()
+{
+    applyAxisPolicy(Axis::Horizontal);
+    applyAxisPolicy(Axis::Vertical);
+}
+
+void ScrollView::Private::syncFloatingScrollBar()
+{
+    if (!floatingVerticalBar)
+        return;
+    const QScrollBar *native = q->verticalScrollBar();
+    floatingVerticalBar->setRange(native->minimum(), native->maximum());
+    floatingVerticalBar->setPageStep(native->pageStep());
+    floatingVerticalBar->setSingleStep(native->singleStep());
+    if (floatingVerticalBar->value() != native->value())
+        floatingVerticalBar->setValue(native->value());
+    const bool shown = isAxisEnabled(Axis::Vertical)
+        && verticalScrollBarVisibility == ScrollBarVisibility::Visible
+        && native->minimum() < native->maximum();
+    floatingVerticalBar->setVisible(shown);
+    positionFloatingScrollBar();
+}
+
+void ScrollView::Private::positionFloatingScrollBar()
+{
+    const QWidget *viewport = q->viewport();
+    const int thickness = floatingVerticalBar->thickness();
+    const QRect geometry(
+        std::max(0, viewport->width() - thickness), 0, thickness, std::max(0, viewport->height()));
+    if (floatingVerticalBar->geometry() != geometry)
+        floatingVerticalBar->setGeometry(geometry);
+    if (floatingVerticalBar->isVisible())
+        floatingVerticalBar->raise();
+}
+
+void ScrollView::Private::updateViewportPalette()
+{
+    QWidget *viewport = q->viewport();
+    QPalette palette = viewport->palette();
+    const QColor canvas = q->themeColorsRef().bgCanvas;
+    for (const QPalette::ColorGroup group : { QPalette::Active, QPalette::Inactive, QPalette::Disabled }) {
+        palette.setBrush(group, QPalette::Window, canvas);
+        palette.setBrush(group, QPalette::Base, canvas);
+    }
+    viewport->setPalette(palette);
+    viewport->setAutoFillBackground(true);
+}
+
+void ScrollView::Private::updateCornerWidget()
+{
+    if (!cornerWidget)
+        return;
+    cornerWidget->setAutoFillBackground(false);
+    cornerWidget->setAttribute(Qt::WA_NoSystemBackground, true);
+    cornerWidget->update();
+}
+
+void ScrollView::Private::stopAnimations()
+{
+    horizontalScrollAnimation->stop();
+    verticalScrollAnimation->stop();
+}
+
+int ScrollView::Private::clampedTarget(const QScrollBar *bar, int value)
+{
+    return bar ? std::clamp(value, bar->minimum(), std::max(bar->minimum(), bar->maximum())) : 0;
+}
+
+void ScrollView::Private::animateScrollBar(
+    QScrollBar *bar, QPropertyAnimation *animation, int target, bool fromWheel)
+{
+    if (!bar || !animation)
+        return;
+    if (bar->value() == target) {
+        animation->stop();
+        return;
+    }
+    animation->stop();
+    animation->setTargetObject(bar);
+    animation->setPropertyName("value");
+    const Animation motion = q->themeAnimation();
+    const int duration = fromWheel ? motion.fast : motion.normal;
+    animation->setEasingCurve(motion.decelerate);
+    animation->setStartValue(bar->value());
+    animation->setEndValue(target);
+    velora::detail::startMotionTransition(animation, duration, true, QAbstractAnimation::KeepWhenStopped);
+}
+
+bool ScrollView::Private::handleDiscreteWheel(QWheelEvent *event)
+{
+    if (event->phase() != Qt::NoScrollPhase || !event->pixelDelta().isNull() || event->angleDelta().isNull())
+        return false;
+
+    const QPoint angle = event->angleDelta();
+    const bool horizontal = angle.x() != 0 && std::abs(angle.y()) < std::abs(angle.x());
+    const Axis axis = horizontal ? Axis::Horizontal : Axis::Vertical;
+    QScrollBar *bar = horizontal ? q->horizontalScrollBar() : q->verticalScrollBar();
+    QPropertyAnimation *animation = horizontal ? horizontalScrollAnimation : verticalScrollAnimation;
+    event->ignore();
+
+    if (bar && isAxisEnabled(axis)) {
+        // The bar's own wheel rules (lines per notch, modifiers, inversion) give the step; its value is
+        // put back at once and reached through the animation instead.
+        const int start = bar->value();
+        const bool blocked = bar->blockSignals(true);
+        QCoreApplication::sendEvent(bar, event);
+        const int reached = bar->value();
+        bar->setValue(start);
+        bar->blockSignals(blocked);
+
+        const int step = reached - start;
+        if (step != 0) {
+            const bool running = animation->state() == QAbstractAnimation::Running;
+            const int runningTarget = running ? clampedTarget(bar, animation->endValue().toInt()) : start;
+            int base = start;
+            const int ahead = runningTarget - start;
+            if (running && ((ahead > 0 && step > 0) || (ahead < 0 && step < 0)))
+                base = runningTarget;
+            const int target = clampedTarget(bar, base + step);
+            if (running && runningTarget == target) {
+                event->accept();
+                return true;
+            }
+            if (target != start)
+                animateScrollBar(bar, animation, target, true);
+            event->accept();
+            return true;
+        }
+        if (scrollChainingEnabled || event->isAccepted())
+            return true;
+    } else if (scrollChainingEnabled) {
+        return true;
+    }
+    if (hasScrollableRange())
+        event->accept();
+    return true;
+}
+
+bool ScrollView::Private::wouldContainItself(const QWidget *widget) const
+{
+    return widget && (widget == q || widget == q->viewport() || widget->isAncestorOf(q));
+}
+
+void ScrollView::Private::observeContentWidget(
+    QWidget *widget, QWidget *previousParent, WidgetOwnership ownership, bool emitSignals)
+{
+    const QPointer<QWidget> oldContent = content;
+    const WidgetOwnership oldOwnership = contentOwnership;
+    // The base area filters its widget through this same object: leave the filter of a widget it holds.
+    if (oldContent && oldContent != widget && oldContent != q->QScrollArea::widget())
+        oldContent->removeEventFilter(q);
+
+    content = widget;
+    contentPreviousParent = previousParent;
+    contentOwnership = ownership;
+    zoomAwareContent = nullptr;
+    if (widget) {
+        zoomAwareContent = dynamic_cast<ScrollViewZoomAware *>(widget);
+        widget->installEventFilter(q);
+        widget->grabGesture(Qt::PinchGesture);
+        widget->setAttribute(Qt::WA_AcceptTouchEvents, true);
+    }
+    captureContentBaseSize();
+    applyZoomToContent();
+    syncFloatingScrollBar();
+
+    if (!emitSignals)
+        return;
+    const QPointer<ScrollView> guard(q);
+    if (oldContent.data() != widget)
+        Q_EMIT q->contentWidgetChanged(widget);
+    if (guard && oldOwnership != ownership && contentOwnership == ownership && content == widget)
+        Q_EMIT q->contentOwnershipChanged(ownership);
+}
+
+void ScrollView::Private::synchronizeContentWidget(bool emitSignals)
+{
+    if (settingContent)
+        return;
+    QWidget *current = q->QScrollArea::widget();
+    if (current != content.data())
+        observeContentWidget(current, nullptr, WidgetOwnership::Owned, emitSignals);
+}
+
+QWidget *ScrollView::Private::releaseContentWidget(bool allowDelete, bool allowReparent)
+{
+    synchronizeContentWidget(false);
+    const auto clearState = [this] {
+        content = nullptr;
+        contentPreviousParent = nullptr;
+        zoomAwareContent = nullptr;
+        contentBaseSize = QSizeF(-1.0, -1.0);
+        contentOwnership = WidgetOwnership::Owned;
+    };
+    QWidget *widget = content.data();
+    if (!widget) {
+        clearState();
+        return nullptr;
+    }
+    widget->removeEventFilter(q);
+    const WidgetOwnership ownership = contentOwnership;
+    QWidget *previousParent = contentPreviousParent.data();
+    settingContent = true;
+    q->QScrollArea::takeWidget();
+    settingContent = false;
+    clearState();
+    widget->hide();
+
+    if (ownership == WidgetOwnership::Owned && allowDelete) {
+        delete widget;
+        return nullptr;
+    }
+    if (ownership == WidgetOwnership::Reparented && allowReparent) {
+        widget->setParent(previousParent);
+        return widget;
+    }
+    widget->setParent(nullptr);
+    return widget;
+}
+
+ScrollView::ScrollView(QWidget *parent)
+    : QScrollArea(parent)
+    , d(std::make_unique<Private>(this))
+{
+    d->init();
+}
+
+ScrollView::~ScrollView()
+{
+    d->stopAnimations();
+    d->zoomAnimation->stop();
+    d->releaseContentWidget(true, true);
+}
+
+ScrollView::ScrollMode ScrollView::horizontalScrollMode() const
+{
+    return d->horizontalScrollMode;
+}
+
+void ScrollView::setHorizontalScrollMode(ScrollMode mode)
+{
+    if (d->horizontalScrollMode == mode)
+        return;
+    d->horizontalScrollMode = mode;
+    d->applyAxisPolicy(Private::Axis::Horizontal);
+    Q_EMIT horizontalScrollModeChanged();
+}
+
+ScrollView::ScrollMode ScrollView::verticalScrollMode() const
+{
+    return d->verticalScrollMode;
+}
+
+void ScrollView::setVerticalScrollMode(ScrollMode mode)
+{
+    if (d->verticalScrollMode == mode)
+        return;
+    d->verticalScrollMode = mode;
+    d->applyAxisPolicy(Private::Axis::Vertical);
+    Q_EMIT verticalScrollModeChanged();
+}
+
+ScrollView::ScrollBarVisibility ScrollView::horizontalScrollBarVisibility() const
+{
+    return d->horizontalScrollBarVisibility;
+}
+
+void ScrollView::setHorizontalScrollBarVisibility(ScrollBarVisibility visibility)
+{
+    if (d->horizontalScrollBarVisibility == visibility)
+        return;
+    d->horizontalScrollBarVisibility = visibility;
+    d->applyAxisPolicy(Private::Axis::Horizontal);
+    Q_EMIT horizontalScrollBarVisibilityChanged();
+}
+
+ScrollView::ScrollBarVisibility ScrollView::verticalScrollBarVisibility() const
+{
+    return d->verticalScrollBarVisibility;
+}
+
+void ScrollView::setVerticalScrollBarVisibility(ScrollBarVisibility visibility)
+{
+    if (d->verticalScrollBarVisibility == visibility)
+        return;
+    d->verticalScrollBarVisibility = visibility;
+    d->applyAxisPolicy(Private::Axis::Vertical);
+    Q_EMIT verticalScrollBarVisibilityChanged();
+}
+
+bool ScrollView::isScrollChainingEnabled() const
+{
+    return d->scrollChainingEnabled;
+}
+
+void ScrollView::setScrollChainingEnabled(bool enabled)
+{
+    if (d->scrollChainingEnabled == enabled)
+        return;
+    d->scrollChainingEnabled = enabled;
+    Q_EMIT scrollChainingEnabledChanged();
+}
+
+int ScrollView::horizontalOffset() const
+{
+    return horizontalScrollBar()->value();
+}
+
+int ScrollView::verticalOffset() const
+{
+    return verticalScrollBar()->value();
+}
+
+int ScrollView::scrollableWidth() const
+{
+    return horizontalScrollBar()->maximum();
+}
+
+int ScrollView::scrollableHeight() const
+{
+    return verticalScrollBar()->maximum();
+}
+
+void ScrollView::scrollTo(int x, int y, bool animated)
+{
+    QScrollBar *horizontal = horizontalScrollBar();
+    QScrollBar *vertical = verticalScrollBar();
+    const int targetX = d->isAxisEnabled(Private::Axis::Horizontal) ? Private::clampedTarget(horizontal, x)
+                                                                    : horizontal->value();
+    const int targetY
+        = d->isAxisEnabled(Private::Axis::Vertical) ? Private::clampedTarget(vertical, y) : vertical->value();
+    if (animated) {
+        d->animateScrollBar(horizontal, d->horizontalScrollAnimation, targetX, false);
+        d->animateScrollBar(vertical, d->verticalScrollAnimation, targetY, false);
+        return;
+    }
+    d->stopAnimations();
+    horizontal->setValue(targetX);
+    vertical->setValue(targetY);
+}
+
+void ScrollView::scrollBy(int dx, int dy, bool animated)
+{
+    // In 64 bits: offsets near the int limits plus a large delta must not wrap.
+    const auto sum = [](int a, int b) {
+        return int(std::clamp<qint64>(
+            qint64(a) + b, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+    };
+    scrollTo(sum(horizontalOffset(), dx), sum(verticalOffset(), dy), animated);
+}
+
+bool ScrollView::setContentWidget(QWidget *widget, velora::WidgetOwnership ownership)
+{
+    if (d->wouldContainItself(widget))
+        return false;
+    d->synchronizeContentWidget(true);
+    if (widget == d->content.data()) {
+        if (widget && d->contentOwnership != ownership) {
+            d->contentOwnership = ownership;
+            Q_EMIT contentOwnershipChanged(ownership);
+        }
+        return true;
+    }
+
+    const WidgetOwnership oldOwnership = d->contentOwnership;
+    // Guarded: releasing the old content may delete it (the widget's parent can live inside that content).
+    const QPointer<QWidget> previousParent = widget ? widget->parentWidget() : nullptr;
+    d->stopZoomAnimation();
+    // A widget from inside the old content would go with it when that is deleted: lift it out first.
+    if (widget && d->content && d->content->isAncestorOf(widget))
+        widget->setParent(nullptr);
+    d->releaseContentWidget(true, true);
+    if (widget) {
+        d->settingContent = true;
+        QScrollArea::setWidget(widget);
+        d->settingContent = false;
+    }
+    d->observeContentWidget(widget, previousParent, ownership, false);
+
+    const QPointer<ScrollView> guard(this);
+    Q_EMIT contentWidgetChanged(widget);
+    // A slot may have set other content meanwhile; its own signals then describe the state.
+    if (guard && ownership != oldOwnership && d->content.data() == widget && d->contentOwnership == ownership)
+        Q_EMIT contentOwnershipChanged(ownership);
+    return true;
+}
+
+bool ScrollView::setContentWidget(QWidget *widget)
+{
+    return setContentWidget(widget, WidgetOwnership::Owned);
+}
+
+void ScrollView::setWidget(QWidget *widget)
+{
+    setContentWidget(widget, WidgetOwnership::Owned);
+}
+
+QWidget *ScrollView::contentWidget() const
+{
+    d->synchronizeContentWidget(true);
+    return d->content.data();
+}
+
+velora::WidgetOwnership ScrollView::contentOwnership() const
+{
+    d->synchronizeContentWidget(true);
+    return d->contentOwnership;
+}
+
+QWidget *ScrollView::takeContentWidget()
+{
+    d->synchronizeContentWidget(true);
+    const WidgetOwnership oldOwnership = d->contentOwnership;
+    QWidget *widget = d->releaseContentWidget(false, false);
+    if (!widget)
+        return nullptr;
+    const QPointer<ScrollView> guard(this);
+    Q_EMIT contentWidgetChanged(nullptr);
+    if (guard && oldOwnership != WidgetOwnership::Owned && !d->content)
+        Q_EMIT contentOwnershipChanged(WidgetOwnership::Owned);
+    return widget;
+}
+
+QWidget *ScrollView::takeWidget()
+{
+    return takeContentWidget();
+}
+
+void ScrollView::onThemeUpdated()
+{
+    d->updateViewportPalette();
+    d->updateCornerWidget();
+    update();
+    viewport()->update();
+    if (d->cornerWidget)
+        d->cornerWidget->update();
+}
+
+bool ScrollView::event(QEvent *event)
+{
+    d->synchronizeContentWidget(true);
+    if (d->isZoomEvent(event) && d->handleZoomEvent(event, this))
+        return true;
+    const QPointer<ScrollView> guard(this);
+    const QEvent::Type type = event->type();
+    const bool result = QScrollArea::event(event);
+    if (!guard)
+        return result;
+    d->synchronizeContentWidget(true);
+    if (syncsFloatingBar(type))
+        d->syncFloatingScrollBar();
+    return result;
+}
+
+bool ScrollView::eventFilter(QObject *watched, QEvent *event)
+{
+    d->synchronizeContentWidget(true);
+    const bool ours
+        = watched == this || watched == viewport() || (d->content && watched == d->content.data());
+    if (ours) {
+        if (event->type() == QEvent::Wheel) {
+            auto *wheel = static_cast<QWheelEvent *>(event);
+            if (d->handleZoomWheel(wheel, watched))
+                return true;
+            if (d->shouldSuppressScrollWheel()) {
+                wheel->accept();
+                return true;
+            }
+        } else if (d->isZoomEvent(event) && d->handleZoomEvent(event, watched)) {
+            return true;
+        }
+    }
+    const QEvent::Type type = event->type();
+    const bool tracked = watched == viewport() || (d->content && watched == d->content.data());
+    const QPointer<ScrollView> guard(this);
+    const bool result = QScrollArea::eventFilter(watched, event);
+    if (guard && tracked && syncsFloatingBar(type))
+        d->syncFloatingScrollBar();
+    return result;
+}
+
+void ScrollView::wheelEvent(QWheelEvent *event)
+{
+    if (d->handleZoomWheel(event, this))
+        return;
+    if (d->shouldSuppressScrollWheel()) {
+        event->accept();
+        return;
+    }
+    if (d->handleDiscreteWheel(event))
+        return;
+    d->stopAnimations();
+    QScrollArea::wheelEvent(event);
+    if (!d->scrollChainingEnabled && !event->isAccepted() && d->hasScrollableRange())
+        event->accept();
+}
+
+bool ScrollView::viewportEvent(QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::Resize:
+    case QEvent::Show: {
+        const bool result = QScrollArea::viewportEvent(event);
+        d->syncFloatingScrollBar();
+        return result;
+    }
+    case QEvent::Wheel: {
+        auto *wheel = static_cast<QWheelEvent *>(event);
+        if (d->handleZoomWheel(wheel, viewport()))
+            return true;
+        if (d->shouldSuppressScrollWheel()) {
+            wheel->accept();
+            return true;
+        }
+        return QScrollArea::viewportEvent(event);
+    }
+    case QEvent::NativeGesture:
+    case QEvent::Gesture:
+        if (d->handleZoomEvent(event, viewport()))
+            return true;
+        return QScrollArea::viewportEvent(event);
+    default: {
+        const QEvent::Type type = event->type();
+        const bool result = QScrollArea::viewportEvent(event);
+        if (type == QEvent::Move || type == QEvent::LayoutRequest)
+            d->syncFloatingScrollBar();
+        return result;
+    }
+    }
+}
+
+} // namespace velora::scrolling

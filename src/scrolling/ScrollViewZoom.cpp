@@ -1,0 +1,362 @@
+// The zoom half of ScrollView: factor and limits, the anchor that stays in place, sizing the content,
+// and the user input that zooms (Ctrl + wheel, pinch, native gestures).
+
+#include "scrolling/ScrollView.h"
+#include "scrolling/ScrollView_p.h"
+
+#include "core/MotionPolicy.h"
+#include "scrolling/ScrollViewZoomAware.h"
+#include "scrolling/ScrollingClock_p.h"
+
+#include <QtCore/QPropertyAnimation>
+#include <QtGui/QWheelEvent>
+#include <QtWidgets/QGesture>
+#include <QtWidgets/QScrollBar>
+
+#include <algorithm>
+#include <cmath>
+
+namespace velora::scrolling {
+
+namespace {
+
+constexpr double kZoomLimitFloor = 0.01;
+constexpr double kWheelZoomBase = 1.1;
+constexpr qint64 kWheelSuppressionMs = 350;
+
+bool finitePositiveSize(const QSizeF &size)
+{
+    return std::isfinite(size.width()) && std::isfinite(size.height()) && size.width() > 0.0
+        && size.height() > 0.0;
+}
+
+// Qt reads QWIDGETSIZE_MAX as a minimum size as "no minimum", so a fixed size stops one pixel short of it.
+constexpr int kLargestFixedExtent = QWIDGETSIZE_MAX - 1;
+
+// Rounds half away from zero within the sizes a widget can be fixed at.
+int widgetExtent(double value)
+{
+    return int(std::clamp(std::round(value), 1.0, double(kLargestFixedExtent)));
+}
+
+// The scroll offset that keeps the content point under the anchor in place, inside the bar's range.
+int anchoredOffset(const QScrollBar *bar, double offset, double anchor, double oldFactor, double newFactor)
+{
+    const double value = std::round((offset + anchor) / oldFactor * newFactor - anchor);
+    const double upper = double(std::max(bar->minimum(), bar->maximum()));
+    const double clamped = std::clamp(value, double(bar->minimum()), upper);
+    return int(clamped);
+}
+
+} // namespace
+
+double ScrollView::Private::clampedZoomFactor(double factor) const
+{
+    if (!std::isfinite(factor))
+        return zoomFactor;
+    return std::clamp(factor, minZoomFactor, maxZoomFactor);
+}
+
+QPointF ScrollView::Private::defaultZoomAnchor() const
+{
+    const QWidget *area = q->viewport() ? q->viewport() : static_cast<const QWidget *>(q);
+    return QPointF(area->width() / 2.0, area->height() / 2.0);
+}
+
+QPointF ScrollView::Private::effectiveZoomAnchor(const QPointF &anchor) const
+{
+    return anchor.x() >= 0.0 && anchor.y() >= 0.0 ? anchor : defaultZoomAnchor();
+}
+
+void ScrollView::Private::setZoomFactorAt(double factor, const QPointF &anchor)
+{
+    const double next = clampedZoomFactor(factor);
+    if (qFuzzyCompare(next, zoomFactor))
+        return;
+    const QPointF a = effectiveZoomAnchor(anchor);
+    QScrollBar *horizontal = q->horizontalScrollBar();
+    QScrollBar *vertical = q->verticalScrollBar();
+    const double h = horizontal->value();
+    const double v = vertical->value();
+    const double old = std::max(zoomFactor, kZoomLimitFloor);
+
+    const QPointer<ScrollView> guard(q);
+    zoomFactor = next;
+    applyZoomToContent();
+    if (!guard)
+        return;
+    horizontal->setValue(anchoredOffset(horizontal, h, a.x(), old, next));
+    vertical->setValue(anchoredOffset(vertical, v, a.y(), old, next));
+    Q_EMIT q->zoomFactorChanged();
+}
+
+void ScrollView::Private::captureContentBaseSize()
+{
+    if (!content) {
+        contentBaseSize = QSizeF(-1.0, -1.0);
+        return;
+    }
+    if (zoomAwareContent) {
+        // A size that is not finite (a Python override may answer anything) counts as none.
+        const QSizeF unscaled = zoomAwareContent->scrollViewUnscaledSize();
+        if (finitePositiveSize(unscaled)) {
+            contentBaseSize = QSizeF(std::max(unscaled.width(), 1.0), std::max(unscaled.height(), 1.0));
+            return;
+        }
+        if (!content)
+            return;
+    }
+    QSize size = content->size();
+    if (size.width() <= 0 || size.height() <= 0)
+        size = content->sizeHint();
+    if (size.width() <= 0 || size.height() <= 0)
+        size = content->minimumSizeHint();
+    contentBaseSize = QSizeF(std::max(size.width(), 1), std::max(size.height(), 1));
+}
+
+void ScrollView::Private::applyZoomToContent()
+{
+    if (!content || contentBaseSize.width() <= 0.0 || contentBaseSize.height() <= 0.0 || q->widgetResizable())
+        return;
+    const int width = widgetExtent(contentBaseSize.width() * zoomFactor);
+    const int height = widgetExtent(contentBaseSize.height() * zoomFactor);
+    QPointer<QWidget> widget = content;
+    if (zoomAwareContent)
+        zoomAwareContent->setScrollViewZoomFactor(zoomFactor);
+    if (!widget || widget != content)
+        return;
+    widget->setFixedSize(width, height);
+    widget->update();
+    // A hidden area learns of its content's new size only when shown; the new offsets need the range now.
+    QEvent layoutRequest(QEvent::LayoutRequest);
+    QCoreApplication::sendEvent(q, &layoutRequest);
+}
+
+void ScrollView::Private::stopZoomAnimation()
+{
+    zoomAnimation->stop();
+    pendingZoomAnchor = QPointF(-1.0, -1.0);
+}
+
+QPointF ScrollView::Private::mapEventPositionToViewport(QObject *source, const QPointF &position) const
+{
+    QWidget *viewport = q->viewport();
+    if (!viewport || !source || !source->isWidgetType() || source == viewport)
+        return position;
+    const auto *widget = static_cast<QWidget *>(source);
+    return QPointF(viewport->mapFromGlobal(widget->mapToGlobal(position.toPoint())));
+}
+
+bool ScrollView::Private::handleZoomWheel(QWheelEvent *event, QObject *source)
+{
+    if (zoomMode != ZoomMode::Enabled || !(event->modifiers() & Qt::ControlModifier))
+        return false;
+    const QPoint pixels = event->pixelDelta();
+    const QPoint angle = event->angleDelta();
+    if (pixels.isNull() && angle.isNull())
+        return false;
+    const double delta = !pixels.isNull() ? pixels.y() : angle.y();
+    const double notches = delta / 120.0;
+    if (std::abs(notches) <= 1e-12)
+        return false;
+    const QPointF anchor = mapEventPositionToViewport(source, event->position());
+    stopZoomAnimation();
+    setZoomFactorAt(zoomFactor * std::pow(kWheelZoomBase, notches), anchor);
+    event->accept();
+    return true;
+}
+
+bool ScrollView::Private::handlePinchGesture(QEvent *event, QObject *source)
+{
+    Q_UNUSED(source);
+    if (zoomMode != ZoomMode::Enabled)
+        return false;
+    auto *gestureEvent = static_cast<QGestureEvent *>(event);
+    auto *pinch = static_cast<QPinchGesture *>(gestureEvent->gesture(Qt::PinchGesture));
+    if (!pinch)
+        return false;
+    if (shouldSuppressScrollWheel()) {
+        gestureEvent->accept(pinch);
+        return true;
+    }
+    const Qt::GestureState state = pinch->state();
+    if (state == Qt::GestureStarted)
+        stopZoomAnimation();
+    if (state != Qt::GestureFinished && state != Qt::GestureCanceled
+        && (pinch->changeFlags() & QPinchGesture::ScaleFactorChanged)) {
+        const double last = pinch->lastScaleFactor();
+        const double step = last > 0.0 ? pinch->scaleFactor() / last : 1.0;
+        // The recogniser reports the centre in global coordinates.
+        const QPointF anchor = q->viewport() ? QPointF(q->viewport()->mapFromGlobal(pinch->centerPoint()))
+                                             : pinch->centerPoint();
+        setZoomFactorAt(zoomFactor * step, anchor);
+    }
+    gestureEvent->accept(pinch);
+    return true;
+}
+
+bool ScrollView::Private::handleNativeGesture(QEvent *event, QObject *source)
+{
+    if (zoomMode != ZoomMode::Enabled)
+        return false;
+    auto *gesture = static_cast<QNativeGestureEvent *>(event);
+    switch (gesture->gestureType()) {
+    case Qt::BeginNativeGesture:
+        stopZoomAnimation();
+        nativeGestureActive = true;
+        nativeGestureZoomed = false;
+        break;
+    case Qt::EndNativeGesture:
+        if (nativeGestureZoomed)
+            zoomSuppressionStart = detail::scrollingClockNow();
+        nativeGestureActive = false;
+        nativeGestureZoomed = false;
+        break;
+    case Qt::ZoomNativeGesture: {
+        const QPointF anchor = mapEventPositionToViewport(source, gesture->position());
+        zoomSuppressionStart = detail::scrollingClockNow();
+        nativeGestureActive = true;
+        nativeGestureZoomed = true;
+        const double value = gesture->value();
+        const double step = std::isfinite(value) ? std::clamp(1.0 + value, 0.25, 4.0) : 1.0;
+        setZoomFactorAt(zoomFactor * step, anchor);
+        break;
+    }
+    case Qt::SmartZoomNativeGesture:
+        if (!shouldSuppressScrollWheel())
+            q->zoomTo(gesture->value() > 0.0 ? std::min(maxZoomFactor, 2.0) : 1.0, true);
+        break;
+    default:
+        return false;
+    }
+    gesture->accept();
+    return true;
+}
+
+bool ScrollView::Private::shouldSuppressScrollWheel() const
+{
+    if (zoomMode != ZoomMode::Enabled)
+        return false;
+    if (nativeGestureActive && nativeGestureZoomed)
+        return true;
+    return zoomSuppressionStart && detail::scrollingClockNow() - *zoomSuppressionStart < kWheelSuppressionMs;
+}
+
+bool ScrollView::Private::isZoomEvent(const QEvent *event) const
+{
+    return event->type() == QEvent::NativeGesture || event->type() == QEvent::Gesture;
+}
+
+bool ScrollView::Private::handleZoomEvent(QEvent *event, QObject *source)
+{
+    return event->type() == QEvent::NativeGesture ? handleNativeGesture(event, source)
+                                                  : handlePinchGesture(event, source);
+}
+
+ScrollView::ZoomMode ScrollView::zoomMode() const
+{
+    return d->zoomMode;
+}
+
+void ScrollView::setZoomMode(ZoomMode mode)
+{
+    if (d->zoomMode == mode)
+        return;
+    d->zoomMode = mode;
+    Q_EMIT zoomModeChanged();
+}
+
+double ScrollView::zoomFactor() const
+{
+    return d->zoomFactor;
+}
+
+void ScrollView::setZoomFactor(double factor)
+{
+    d->setZoomFactorAt(factor, d->effectiveZoomAnchor(d->pendingZoomAnchor));
+}
+
+double ScrollView::minZoomFactor() const
+{
+    return d->minZoomFactor;
+}
+
+void ScrollView::setMinZoomFactor(double factor)
+{
+    // A NaN limit would slip through max() and poison the factor; an infinite one bounds nothing.
+    if (!std::isfinite(factor))
+        return;
+    const double limit = std::max(factor, kZoomLimitFloor);
+    if (qFuzzyCompare(limit, d->minZoomFactor))
+        return;
+    const QPointer<ScrollView> guard(this);
+    d->minZoomFactor = limit;
+    if (limit > d->maxZoomFactor) {
+        d->maxZoomFactor = limit;
+        Q_EMIT maxZoomFactorChanged();
+        if (!guard)
+            return;
+    }
+    Q_EMIT minZoomFactorChanged();
+    if (guard)
+        setZoomFactor(d->zoomFactor);
+}
+
+double ScrollView::maxZoomFactor() const
+{
+    return d->maxZoomFactor;
+}
+
+void ScrollView::setMaxZoomFactor(double factor)
+{
+    if (!std::isfinite(factor))
+        return;
+    const double limit = std::max(factor, kZoomLimitFloor);
+    if (qFuzzyCompare(limit, d->maxZoomFactor))
+        return;
+    const QPointer<ScrollView> guard(this);
+    d->maxZoomFactor = limit;
+    if (limit < d->minZoomFactor) {
+        d->minZoomFactor = limit;
+        Q_EMIT minZoomFactorChanged();
+        if (!guard)
+            return;
+    }
+    Q_EMIT maxZoomFactorChanged();
+    if (guard)
+        setZoomFactor(d->zoomFactor);
+}
+
+void ScrollView::zoomTo(double factor, bool animated)
+{
+    if (!animated) {
+        d->stopZoomAnimation();
+        d->setZoomFactorAt(factor, d->defaultZoomAnchor());
+        return;
+    }
+    const double target = d->clampedZoomFactor(factor);
+    if (qFuzzyCompare(target, d->zoomFactor))
+        return;
+    d->pendingZoomAnchor = d->defaultZoomAnchor();
+    d->zoomAnimation->stop();
+    const Animation motion = themeAnimation();
+    d->zoomAnimation->setEasingCurve(motion.decelerate);
+    d->zoomAnimation->setStartValue(d->zoomFactor);
+    d->zoomAnimation->setEndValue(target);
+    velora::detail::startMotionTransition(
+        d->zoomAnimation, motion.normal, true, QAbstractAnimation::KeepWhenStopped);
+}
+
+void ScrollView::zoomBy(double factorMultiplier, bool animated)
+{
+    if (!(factorMultiplier > 0.0))
+        return;
+    zoomTo(factorMultiplier * d->zoomFactor, animated);
+}
+
+void ScrollView::resetZoom(bool animated)
+{
+    zoomTo(1.0, animated);
+}
+
+} // namespace velora::scrolling

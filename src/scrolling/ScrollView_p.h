@@ -1,0 +1,105 @@
+#pragma once
+
+#include "scrolling/ScrollView.h"
+
+#include <QtCore/QPointF>
+#include <QtCore/QPointer>
+#include <QtCore/QSizeF>
+
+#include <optional>
+
+QT_BEGIN_NAMESPACE
+class QPropertyAnimation;
+class QScrollBar;
+class QWheelEvent;
+QT_END_NAMESPACE
+
+namespace velora::scrolling {
+
+class ScrollBar;
+class ScrollViewZoomAware;
+
+class ScrollView::Private
+{
+public:
+    enum class Axis { Horizontal = 0, Vertical = 1 };
+
+    explicit Private(ScrollView *owner)
+        : q(owner)
+    { }
+
+    void init();
+
+    // Axis rules and the overlay bar.
+    ScrollMode modeForAxis(Axis axis) const;
+    ScrollBarVisibility visibilityForAxis(Axis axis) const;
+    bool isAxisEnabled(Axis axis) const;
+    bool hasScrollableRange() const;
+    void applyAxisPolicy(Axis axis);
+    void applyScrollPolicies();
+    void syncFloatingScrollBar();
+    void positionFloatingScrollBar();
+    void updateViewportPalette();
+    void updateCornerWidget();
+
+    // Scrolling.
+    void stopAnimations();
+    static int clampedTarget(const QScrollBar *bar, int value);
+    void animateScrollBar(QScrollBar *bar, QPropertyAnimation *animation, int target, bool fromWheel);
+    bool handleDiscreteWheel(QWheelEvent *event);
+
+    // Content.
+    void observeContentWidget(
+        QWidget *widget, QWidget *previousParent, WidgetOwnership ownership, bool emitSignals);
+    void synchronizeContentWidget(bool emitSignals);
+    QWidget *releaseContentWidget(bool allowDelete, bool allowReparent);
+    bool wouldContainItself(const QWidget *widget) const;
+
+    // Zoom (ScrollViewZoom.cpp).
+    double clampedZoomFactor(double factor) const;
+    void setZoomFactorAt(double factor, const QPointF &anchor);
+    QPointF defaultZoomAnchor() const;
+    QPointF effectiveZoomAnchor(const QPointF &anchor) const;
+    void captureContentBaseSize();
+    void applyZoomToContent();
+    void stopZoomAnimation();
+    bool handleZoomWheel(QWheelEvent *event, QObject *source);
+    bool handlePinchGesture(QEvent *event, QObject *source);
+    bool handleNativeGesture(QEvent *event, QObject *source);
+    bool shouldSuppressScrollWheel() const;
+    QPointF mapEventPositionToViewport(QObject *source, const QPointF &position) const;
+    bool isZoomEvent(const QEvent *event) const;
+    bool handleZoomEvent(QEvent *event, QObject *source);
+
+    ScrollView *const q;
+
+    ScrollMode horizontalScrollMode = ScrollMode::Auto;
+    ScrollMode verticalScrollMode = ScrollMode::Auto;
+    ScrollBarVisibility horizontalScrollBarVisibility = ScrollBarVisibility::Auto;
+    ScrollBarVisibility verticalScrollBarVisibility = ScrollBarVisibility::Auto;
+    bool scrollChainingEnabled = false;
+
+    QPropertyAnimation *horizontalScrollAnimation = nullptr;
+    QPropertyAnimation *verticalScrollAnimation = nullptr;
+    QWidget *cornerWidget = nullptr;
+    ScrollBar *floatingVerticalBar = nullptr;
+
+    QPointer<QWidget> content;
+    QPointer<QWidget> contentPreviousParent;
+    WidgetOwnership contentOwnership = WidgetOwnership::Owned;
+    bool settingContent = false;
+
+    ZoomMode zoomMode = ZoomMode::Disabled;
+    double zoomFactor = 1.0;
+    double minZoomFactor = 0.1;
+    double maxZoomFactor = 10.0;
+    QPropertyAnimation *zoomAnimation = nullptr;
+    ScrollViewZoomAware *zoomAwareContent = nullptr;
+    QSizeF contentBaseSize { -1.0, -1.0 };
+    QPointF pendingZoomAnchor { -1.0, -1.0 };
+    std::optional<qint64> zoomSuppressionStart;
+    bool nativeGestureActive = false;
+    bool nativeGestureZoomed = false;
+};
+
+} // namespace velora::scrolling

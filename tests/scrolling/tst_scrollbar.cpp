@@ -1,0 +1,304 @@
+#include "TestRunner.h"
+
+#include "core/MotionPolicy.h"
+#include "core/VeloraElement.h"
+#include "scrolling/ScrollBar.h"
+#include "scrolling/ScrollBar_p.h"
+
+#include <QtCore/QTimer>
+#include <QtGui/QEnterEvent>
+#include <QtGui/QImage>
+#include <QtTest/QSignalSpy>
+#include <QtTest/QTest>
+#include <QtWidgets/QStyleOptionSlider>
+
+#include <limits>
+
+using velora::MotionPolicy;
+using velora::scrolling::ScrollBar;
+
+namespace {
+
+int maxAlpha(const QImage &image, const QRect &area)
+{
+    int alpha = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            alpha = std::max(alpha, qAlpha(image.pixel(x, y)));
+    return alpha;
+}
+
+QImage renderBar(ScrollBar &bar)
+{
+    QImage image(bar.size(), QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    bar.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+    return image;
+}
+
+void enter(ScrollBar &bar)
+{
+    QEnterEvent event(QPointF(2, 2), QPointF(2, 2), bar.mapToGlobal(QPointF(2, 2)));
+    QCoreApplication::sendEvent(&bar, &event);
+}
+
+void leave(ScrollBar &bar)
+{
+    QEvent event(QEvent::Leave);
+    QCoreApplication::sendEvent(&bar, &event);
+}
+
+QTimer *hideTimer(ScrollBar &bar)
+{
+    return bar.findChild<QTimer *>();
+}
+
+} // namespace
+
+class ScrollBarTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    void defaults();
+    void opacityIsClamped_data();
+    void opacityIsClamped();
+    void thicknessDrivesTheSizeHint();
+    void thumbGeometry_data();
+    void thumbGeometry();
+    void valueChangeShowsAVisibleBarAndHidesItAgain();
+    void hoverAndPressNeedAnEnabledRange_data();
+    void hoverAndPressNeedAnEnabledRange();
+    void hoverKeepsTheBarPastTheTimer();
+    void paintsThumbAndHoverTrack();
+};
+
+void ScrollBarTest::init()
+{
+    // Fades jump to their end so that opacity can be read right after a trigger.
+    MotionPolicy::instance().setMode(MotionPolicy::Disabled);
+}
+
+void ScrollBarTest::cleanup()
+{
+    MotionPolicy::instance().setMode(MotionPolicy::Full);
+}
+
+void ScrollBarTest::defaults()
+{
+    ScrollBar vertical;
+    QCOMPARE(vertical.orientation(), Qt::Vertical);
+    QCOMPARE(vertical.thickness(), 7);
+    QCOMPARE(vertical.opacity(), 0.0);
+    QCOMPARE(vertical.contextMenuPolicy(), Qt::NoContextMenu);
+    QVERIFY(vertical.testAttribute(Qt::WA_Hover));
+    QVERIFY(!vertical.autoFillBackground());
+    QCOMPARE(hideTimer(vertical)->interval(), 500);
+
+    // A new bar paints nothing visible.
+    ScrollBar horizontal(Qt::Horizontal);
+    horizontal.setRange(0, 100);
+    horizontal.resize(200, 7);
+    QCOMPARE(maxAlpha(renderBar(horizontal), horizontal.rect()), 0);
+}
+
+void ScrollBarTest::opacityIsClamped_data()
+{
+    QTest::addColumn<double>("input");
+    QTest::addColumn<double>("stored");
+    QTest::newRow("above one") << 1.7 << 1.0;
+    QTest::newRow("negative") << -3.0 << 0.0;
+    QTest::newRow("inside") << 0.25 << 0.25;
+    QTest::newRow("NaN") << std::numeric_limits<double>::quiet_NaN() << 0.0;
+}
+
+void ScrollBarTest::opacityIsClamped()
+{
+    QFETCH(double, input);
+    QFETCH(double, stored);
+    ScrollBar bar;
+    bar.setOpacity(0.5);
+    bar.setOpacity(input);
+    QCOMPARE(bar.opacity(), stored);
+}
+
+void ScrollBarTest::thicknessDrivesTheSizeHint()
+{
+    ScrollBar vertical;
+    QSignalSpy spy(&vertical, &ScrollBar::thicknessChanged);
+    vertical.setThickness(7);
+    QCOMPARE(spy.count(), 0);
+    vertical.setThickness(10);
+    QCOMPARE(spy.count(), 1);
+    QCOMPARE(vertical.sizeHint().width(), 10);
+    QCOMPARE(vertical.minimumSizeHint(), vertical.sizeHint());
+
+    ScrollBar horizontal(Qt::Horizontal);
+    horizontal.setThickness(12);
+    QCOMPARE(horizontal.sizeHint().height(), 12);
+}
+
+void ScrollBarTest::thumbGeometry_data()
+{
+    QTest::addColumn<int>("orientation");
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<int>("maximum");
+    QTest::addColumn<int>("pageStep");
+    QTest::addColumn<int>("position");
+    QTest::addColumn<bool>("rightToLeft");
+    QTest::addColumn<bool>("upsideDown");
+    QTest::addColumn<QRectF>("thumb");
+
+    // 104 px leave 101 px (and 7 px leave 4): half a pixel of inset and a margin on each end.
+    QTest::newRow("short thumb raised to 16")
+        << int(Qt::Vertical) << QSize(7, 104) << 1000 << 100 << 0 << false << false << QRectF(1.5, 1.5, 4, 16);
+    QTest::newRow("at the maximum")
+        << int(Qt::Vertical) << QSize(7, 104) << 1000 << 100 << 1000 << false << false << QRectF(1.5, 86.5, 4, 16);
+    QTest::newRow("proportional")
+        << int(Qt::Vertical) << QSize(7, 104) << 101 << 101 << 0 << false << false << QRectF(1.5, 1.5, 4, 50.5);
+    QTest::newRow("empty range fills the length")
+        << int(Qt::Vertical) << QSize(7, 104) << 0 << 10 << 0 << false << false << QRectF(1.5, 1.5, 4, 101);
+    QTest::newRow("page step 0 counts as 1")
+        << int(Qt::Vertical) << QSize(7, 104) << 1 << 0 << 0 << false << false << QRectF(1.5, 1.5, 4, 50.5);
+    QTest::newRow("page step 1 the same")
+        << int(Qt::Vertical) << QSize(7, 104) << 1 << 1 << 0 << false << false << QRectF(1.5, 1.5, 4, 50.5);
+    QTest::newRow("vertical upside down")
+        << int(Qt::Vertical) << QSize(7, 104) << 1000 << 100 << 0 << false << true << QRectF(1.5, 86.5, 4, 16);
+    QTest::newRow("horizontal")
+        << int(Qt::Horizontal) << QSize(104, 7) << 1000 << 100 << 0 << false << false << QRectF(1.5, 1.5, 16, 4);
+    QTest::newRow("right to left starts at the right")
+        << int(Qt::Horizontal) << QSize(104, 7) << 1000 << 100 << 0 << true << false << QRectF(86.5, 1.5, 16, 4);
+    QTest::newRow("right to left and upside down start at the left")
+        << int(Qt::Horizontal) << QSize(104, 7) << 1000 << 100 << 0 << true << true << QRectF(1.5, 1.5, 16, 4);
+    QTest::newRow("no length left")
+        << int(Qt::Vertical) << QSize(7, 3) << 100 << 10 << 0 << false << false << QRectF();
+}
+
+void ScrollBarTest::thumbGeometry()
+{
+    QFETCH(int, orientation);
+    QFETCH(QSize, size);
+    QFETCH(int, maximum);
+    QFETCH(int, pageStep);
+    QFETCH(int, position);
+    QFETCH(bool, rightToLeft);
+    QFETCH(bool, upsideDown);
+    QFETCH(QRectF, thumb);
+
+    QStyleOptionSlider option;
+    option.orientation = Qt::Orientation(orientation);
+    option.minimum = 0;
+    option.maximum = maximum;
+    option.pageStep = pageStep;
+    option.sliderPosition = position;
+    option.upsideDown = upsideDown;
+    option.direction = rightToLeft ? Qt::RightToLeft : Qt::LeftToRight;
+    const QRectF track = QRectF(QPointF(0, 0), QSizeF(size)).adjusted(0.5, 0.5, -0.5, -0.5);
+    const QRectF result = velora::scrolling::detail::overlayThumbRect(track, option, 16, QMargins(1, 1, 1, 1));
+    if (thumb.isNull()) {
+        QVERIFY(result.isEmpty());
+        return;
+    }
+    QCOMPARE(result, thumb);
+}
+
+void ScrollBarTest::valueChangeShowsAVisibleBarAndHidesItAgain()
+{
+    ScrollBar bar;
+    bar.setRange(0, 100);
+    bar.setValue(10);
+    QCOMPARE(bar.opacity(), 0.0); // hidden widgets do not fade in
+
+    bar.resize(7, 100);
+    bar.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&bar));
+    bar.setValue(20);
+    QCOMPARE(bar.opacity(), 1.0);
+    QVERIFY(hideTimer(bar)->isActive());
+    QTRY_COMPARE_WITH_TIMEOUT(bar.opacity(), 0.0, 2000);
+}
+
+void ScrollBarTest::hoverAndPressNeedAnEnabledRange_data()
+{
+    QTest::addColumn<bool>("enabled");
+    QTest::addColumn<int>("maximum");
+    QTest::addColumn<bool>("press");
+    QTest::addColumn<double>("opacity");
+    QTest::newRow("hover with a range") << true << 100 << false << 1.0;
+    QTest::newRow("press with a range") << true << 100 << true << 1.0;
+    QTest::newRow("hover, empty range") << true << 0 << false << 0.0;
+    QTest::newRow("press, empty range") << true << 0 << true << 0.0;
+    QTest::newRow("hover, disabled") << false << 100 << false << 0.0;
+}
+
+void ScrollBarTest::hoverAndPressNeedAnEnabledRange()
+{
+    QFETCH(bool, enabled);
+    QFETCH(int, maximum);
+    QFETCH(bool, press);
+    QFETCH(double, opacity);
+    ScrollBar bar;
+    bar.setRange(0, maximum);
+    bar.setEnabled(enabled);
+    bar.resize(7, 100);
+    bar.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&bar));
+    if (press)
+        QTest::mousePress(&bar, Qt::LeftButton, {}, QPoint(3, 90));
+    else
+        enter(bar);
+    QCOMPARE(bar.opacity(), opacity);
+}
+
+void ScrollBarTest::hoverKeepsTheBarPastTheTimer()
+{
+    ScrollBar bar;
+    bar.setRange(0, 100);
+    bar.resize(7, 100);
+    bar.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&bar));
+    enter(bar);
+    QCOMPARE(bar.opacity(), 1.0);
+    QTRY_VERIFY_WITH_TIMEOUT(!hideTimer(bar)->isActive(), 2000);
+    QCOMPARE(bar.opacity(), 1.0);
+
+    // Leaving only repaints: the bar stays until the next trigger starts a new period.
+    leave(bar);
+    QCOMPARE(bar.opacity(), 1.0);
+    QVERIFY(!hideTimer(bar)->isActive());
+    bar.setValue(50);
+    QTRY_COMPARE_WITH_TIMEOUT(bar.opacity(), 0.0, 2000);
+}
+
+void ScrollBarTest::paintsThumbAndHoverTrack()
+{
+    ScrollBar bar;
+    bar.setRange(0, 1000);
+    bar.setPageStep(100);
+    bar.resize(7, 104);
+    bar.setOpacity(1.0);
+    const auto &colors = bar.themeColorsRef();
+
+    // At rest: the thumb in the tertiary text colour, nothing below it.
+    QImage rest = renderBar(bar);
+    const QColor thumb = QColor::fromRgba(rest.pixel(3, 8));
+    QVERIFY(qAbs(thumb.red() - colors.textTertiary.red()) <= 2);
+    QVERIFY(thumb.alphaF() >= 0.37);
+    QCOMPARE(maxAlpha(rest, QRect(0, 40, 7, 60)), 0);
+
+    // Hovered: a faint track along the whole bar and the stronger secondary thumb.
+    bar.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&bar));
+    enter(bar);
+    QImage hovered = renderBar(bar);
+    const int trackAlpha = qAlpha(hovered.pixel(3, 60));
+    QVERIFY(trackAlpha > 0);
+    QVERIFY(trackAlpha <= 52);
+    QVERIFY(qAlpha(hovered.pixel(3, 8)) >= int(0.62 * 255) - 1);
+}
+
+ZUZEZUZA_TEST(ScrollBarTest);
+
+#include "tst_scrollbar.moc"
