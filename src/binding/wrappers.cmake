@@ -36,5 +36,6 @@ set(ZUZEZUZA_WRAPPERS
     velora_menus_toolbars_veloramenubar_wrapper
     velora_textfields_label_wrapper
     velora_textfields_lineedit_wrapper
+    velora_textfields_numberbox_wrapper
     velora_textfields_passwordbox_wrapper
 )
