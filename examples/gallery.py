@@ -14,8 +14,8 @@ import os
 import sys
 from typing import Callable
 
-from PySide6.QtCore import QFile, QMargins, QRectF, QSize, Qt, QTimer, QUrl
-from PySide6.QtGui import QColor, QFont, QPainter, QPalette
+from PySide6.QtCore import QEvent, QFile, QMargins, QRectF, QSize, Qt, QTimer, QUrl
+from PySide6.QtGui import QColor, QFocusEvent, QFont, QPainter, QPalette
 from PySide6.QtWidgets import (
     QApplication,
     QComboBox,
@@ -621,6 +621,9 @@ def numberbox_page() -> QWidget:
     layout.addLayout(_row(focused, at_maximum, unparsable))
     layout.addStretch(1)
     focused.setFocus()
+    if not focused.hasFocus():
+        # Screenshots are taken without an active window, where focus never arrives; show the state anyway.
+        QApplication.sendEvent(focused, QFocusEvent(QEvent.Type.FocusIn, Qt.FocusReason.OtherFocusReason))
     return root
 
 

@@ -83,9 +83,9 @@ void NumberBoxExpressionTest::expressions_data()
         { "1+2)", kFails },
         { "()", kFails },
         { "*2", kFails },
-        { " \t( 1 +\n2 ) * 3\r ", 9 },
-        { "\xC2\xA0" "4\xC2\xA0*\xE2\x80\x83" "2\xC2\xA0", 8 },
     });
+    QTest::newRow("blanks, tabs and line breaks") << QStringLiteral(" \t( 1 +\n2 ) * 3\r ") << 9.0;
+    QTest::newRow("Unicode spaces") << QStringLiteral("\u00a04\u00a0*\u20032\u00a0") << 8.0;
 }
 
 void NumberBoxExpressionTest::expressions()
