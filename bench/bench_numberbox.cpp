@@ -58,7 +58,8 @@ QStringList makeExpressions(QRandomGenerator &random)
         for (int t = 0; t < terms; ++t) {
             text += QLatin1Char(' ') + operators[random.bounded(4)] + QLatin1Char(' ');
             if (random.bounded(3) == 0)
-                text += QLatin1Char('(') + number(random) + QStringLiteral(" + ") + number(random) + QLatin1Char(')');
+                text += QLatin1Char('(') + number(random) + QStringLiteral(" + ") + number(random)
+                    + QLatin1Char(')');
             else if (random.bounded(5) == 0)
                 text += number(random) + QStringLiteral("^2");
             else
@@ -129,11 +130,13 @@ int main(int argc, char **argv)
     const double commitPerChar = commitNs / expressionChars;
     std::printf("Reading input, %d texts each, median of %d rounds\n", kInputs, kRounds);
     std::printf("%-44s %12s %10s\n", "", "chars", "ns/char");
-    std::printf("%-44s %12.0f %10.2f\n", "QLocale::c().toDouble, plain numbers", numberChars, toDoublePerChar);
+    std::printf(
+        "%-44s %12.0f %10.2f\n", "QLocale::c().toDouble, plain numbers", numberChars, toDoublePerChar);
     std::printf("%-44s %12.0f %10.2f\n", "expression reader, expressions", expressionChars, readPerChar);
     std::printf("%-44s %12.0f %10.2f\n", "NumberBox setText + commitInput, expressions", expressionChars,
         commitPerChar);
-    std::printf("ratio expression reader / toDouble per char: %.2f (target <= 4)\n", readPerChar / toDoublePerChar);
+    std::printf(
+        "ratio expression reader / toDouble per char: %.2f (target <= 4)\n", readPerChar / toDoublePerChar);
     std::printf("ratio full box commit / toDouble per char:   %.2f (text, formatting and signals included)\n",
         commitPerChar / toDoublePerChar);
 
@@ -157,6 +160,7 @@ int main(int argc, char **argv)
     std::printf("\nsetValue, %d different values, median of %d rounds\n", kSetValues, kRounds);
     std::printf("%-44s %10.0f ns/call\n", "QDoubleSpinBox::setValue", spinSetValueNs / kSetValues);
     std::printf("%-44s %10.0f ns/call\n", "NumberBox::setValue", setValueNs / kSetValues);
-    std::printf("ratio NumberBox / QDoubleSpinBox setValue: %.2f (target <= 1.5)\n", setValueNs / spinSetValueNs);
-    return sink == 0.123 ? 1 : 0;
+    std::printf(
+        "ratio NumberBox / QDoubleSpinBox setValue: %.2f (target <= 1.5)\n", setValueNs / spinSetValueNs);
+    return 0;
 }

@@ -19,12 +19,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const bool utf16 = data[0] & 2;
     const char *bytes = reinterpret_cast<const char *>(data + 1);
     const qsizetype length = qsizetype(size - 1);
+    // A copy, so that the UTF-16 units are aligned.
+    const QByteArray copy(bytes, length);
     const QString text = utf16
-        ? QString::fromUtf16(reinterpret_cast<const char16_t *>(QByteArray(bytes, length).constData()), length / 2)
-        : QString::fromUtf8(bytes, length);
+        ? QString::fromUtf16(reinterpret_cast<const char16_t *>(copy.constData()), length / 2)
+        : QString::fromUtf8(copy);
 
     double value = 0;
-    if (velora::textfields::detail::parseNumberBoxInput(text, acceptsExpression, &value) && !std::isfinite(value))
+    using velora::textfields::detail::parseNumberBoxInput;
+    if (parseNumberBoxInput(text, acceptsExpression, &value) && !std::isfinite(value))
         std::abort();
     return 0;
 }

@@ -38,8 +38,8 @@ class VELORA_EXPORT NumberBox : public LineEdit
     /// Text drawn above the input; empty (no header strip) by default.
     Q_PROPERTY(QString header READ header WRITE setHeader NOTIFY headerChanged)
     /// Whether committed text may be an arithmetic expression; off by default.
-    Q_PROPERTY(
-        bool acceptsExpression READ acceptsExpression WRITE setAcceptsExpression NOTIFY acceptsExpressionChanged)
+    Q_PROPERTY(bool acceptsExpression READ acceptsExpression WRITE setAcceptsExpression NOTIFY
+            acceptsExpressionChanged)
     /// Hidden (default), Compact or Inline spin buttons.
     Q_PROPERTY(SpinButtonPlacementMode spinButtonPlacementMode READ spinButtonPlacementMode WRITE
             setSpinButtonPlacementMode NOTIFY spinButtonPlacementModeChanged)

@@ -260,7 +260,10 @@ public:
     }
 
     // Editable text interface: each edit rewrites the text; the value follows at the next commit.
-    void deleteText(int startOffset, int endOffset) override { replaceText(startOffset, endOffset, QString()); }
+    void deleteText(int startOffset, int endOffset) override
+    {
+        replaceText(startOffset, endOffset, QString());
+    }
 
     void insertText(int offset, const QString &text) override
     {

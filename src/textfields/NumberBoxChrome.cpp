@@ -138,7 +138,8 @@ void NumberBoxPrivate::updateSpinnerState()
 
 void NumberBoxPrivate::updateSpinButtonIcons()
 {
-    upButton->setIconGlyph(Typography::Icons::ChevronUp, spinButtonIconSize, Typography::FontFamily::VeloraIcons);
+    upButton->setIconGlyph(
+        Typography::Icons::ChevronUp, spinButtonIconSize, Typography::FontFamily::VeloraIcons);
     downButton->setIconGlyph(
         Typography::Icons::ChevronDown, spinButtonIconSize, Typography::FontFamily::VeloraIcons);
 }
@@ -161,7 +162,8 @@ void NumberBoxPrivate::paintInputFrame(QPainter &painter)
     state.focused = focused;
     state.pressed = inputPressed || spinButtonPressed;
     state.hovered = hovered || spinButtonHovered;
-    const auto look = detail::frameLook(q->themeColorsRef(), q->effectiveThemeUsesDarkAppearance(), state, 2, 1);
+    const auto look
+        = detail::frameLook(q->themeColorsRef(), q->effectiveThemeUsesDarkAppearance(), state, 2, 1);
     detail::paintFrame(painter, QRectF(inputRect()), look, q->themeRadius().control, false);
 }
 
@@ -325,8 +327,8 @@ bool NumberBox::eventFilter(QObject *watched, QEvent *event)
         update();
         break;
     case QEvent::Leave:
-        d->spinButtonHovered
-            = d->upButton->testAttribute(Qt::WA_UnderMouse) || d->downButton->testAttribute(Qt::WA_UnderMouse);
+        d->spinButtonHovered = d->upButton->testAttribute(Qt::WA_UnderMouse)
+            || d->downButton->testAttribute(Qt::WA_UnderMouse);
         update();
         break;
     default:

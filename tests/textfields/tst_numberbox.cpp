@@ -229,7 +229,8 @@ void NumberBoxTest::commitSnapsAndClamps_data()
     QTest::newRow("minimum off the grid wins") << 0.2 << 10.0 << 1.0 << "0" << 0.2 << "0.2";
     QTest::newRow("canonical text") << 0.0 << 10.0 << 0.0 << " 2.50 " << 2.5 << "2.5";
     // floor(x / step + 0.5) * step overflows to +inf here; the finite entry must stay finite.
-    QTest::newRow("snapping overflow keeps the entry") << -kInf << kInf << 0.5 << "1e308" << 1e308 << "1e+308";
+    QTest::newRow("snapping overflow keeps the entry")
+        << -kInf << kInf << 0.5 << "1e308" << 1e308 << "1e+308";
     QTest::newRow("snapping overflow, then clamp") << -kInf << 1e307 << 0.5 << "1.7e308" << 1e307 << "1e+307";
 }
 
