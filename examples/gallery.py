@@ -14,8 +14,8 @@ import os
 import sys
 from typing import Callable
 
-from PySide6.QtCore import QFile, QMargins, QRectF, QSize, QSizeF, Qt, QTimer, QUrl
-from PySide6.QtGui import QColor, QFont, QPainter, QPalette
+from PySide6.QtCore import QEvent, QFile, QMargins, QRectF, QSize, QSizeF, Qt, QTimer, QUrl
+from PySide6.QtGui import QColor, QFocusEvent, QFont, QPainter, QPalette
 from PySide6.QtWidgets import (
     QApplication,
     QComboBox,
@@ -586,6 +586,44 @@ def textfields_page() -> QWidget:
     layout.addLayout(_row(never, empty, disabled_box))
     layout.addStretch(1)
     focused.setFocus()
+    return root
+
+
+@page("numberbox")
+def numberbox_page() -> QWidget:
+    v = zz.velora
+    N = v.NumberBox
+    Mode = N.SpinButtonPlacementMode
+    root = QWidget()
+    layout = QVBoxLayout(root)
+
+    layout.addWidget(section("Spin buttons"))
+    hidden = N(header="Hidden", value=42.0, minimumWidth=200)
+    compact = N(header="Compact", spinButtonPlacementMode=Mode.Compact, formatStep=0.5, value=3.5, minimumWidth=200)
+    inline = N(header="Inline", spinButtonPlacementMode=Mode.Inline, displayPrecision=2, value=1.25,
+               minimumWidth=200)
+    layout.addLayout(_row(hidden, compact, inline))
+
+    layout.addWidget(section("States"))
+    plain = N(placeholderText="No header", spinButtonPlacementMode=Mode.Inline, minimumWidth=200)
+    disabled = N(header="Disabled", spinButtonPlacementMode=Mode.Inline, value=7.0, enabled=False, minimumWidth=200)
+    read_only = N(header="Read-only", spinButtonPlacementMode=Mode.Compact, value=7.0, readOnly=True,
+                  minimumWidth=200)
+    layout.addLayout(_row(plain, disabled, read_only))
+    focused = N(header="Focused, expressions", spinButtonPlacementMode=Mode.Inline, acceptsExpression=True,
+                minimumWidth=200)
+    focused.setText("2*(3+4)")
+    at_maximum = N(header="At maximum (0 to 10)", spinButtonPlacementMode=Mode.Inline, minimum=0.0, maximum=10.0,
+                   value=10.0, minimumWidth=200)
+    unparsable = N(header="Unparsable: no value", spinButtonPlacementMode=Mode.Compact, minimumWidth=200)
+    unparsable.setText("12 apples")
+    unparsable.commitInput()
+    layout.addLayout(_row(focused, at_maximum, unparsable))
+    layout.addStretch(1)
+    focused.setFocus()
+    if not focused.hasFocus():
+        # Screenshots are taken without an active window, where focus never arrives; show the state anyway.
+        QApplication.sendEvent(focused, QFocusEvent(QEvent.Type.FocusIn, Qt.FocusReason.OtherFocusReason))
     return root
 
 

@@ -36,6 +36,7 @@ set(ZUZEZUZA_WRAPPERS
     velora_menus_toolbars_veloramenubar_wrapper
     velora_textfields_label_wrapper
     velora_textfields_lineedit_wrapper
+    velora_textfields_numberbox_wrapper
     velora_textfields_passwordbox_wrapper
     velora_scrolling_scrollbar_wrapper
     velora_scrolling_scrollview_wrapper

@@ -29,6 +29,7 @@
 #include "menus_toolbars/VeloraMenuItem.h"
 #include "textfields/Label.h"
 #include "textfields/LineEdit.h"
+#include "textfields/NumberBox.h"
 #include "textfields/PasswordBox.h"
 
 #include "dialogs_flyouts/CoachMark.h"

@@ -106,6 +106,7 @@ private:
     Q_DISABLE_COPY_MOVE(LineEdit)
     friend class LineEditPrivate;
     friend class PasswordBox;
+    friend class NumberBox;
     std::unique_ptr<LineEditPrivate> const d;
 };
 

@@ -1,0 +1,400 @@
+// Layout, spin buttons and painting of the number box.
+
+#include "textfields/NumberBox.h"
+
+#include "basicinput/RepeatButton.h"
+#include "textfields/LineEdit_p.h"
+#include "textfields/NumberBox_p.h"
+
+#include <QtGui/QFontMetrics>
+#include <QtGui/QMouseEvent>
+#include <QtGui/QPainter>
+
+#include <algorithm>
+#include <cmath>
+
+namespace velora::textfields {
+
+using Mode = NumberBox::SpinButtonPlacementMode;
+
+int NumberBoxPrivate::inputTop() const
+{
+    return header.isEmpty() ? 0 : kHeaderInputTop;
+}
+
+QRect NumberBoxPrivate::inputRect() const
+{
+    return QRect(0, inputTop(), q->width(), kInputHeight);
+}
+
+int NumberBoxPrivate::totalPreferredHeight() const
+{
+    return inputTop() + kInputHeight;
+}
+
+int NumberBoxPrivate::inlineSpinnerWidth() const
+{
+    return 2 * inlineSpinButtonSize.width() + spinButtonSpacing;
+}
+
+int NumberBoxPrivate::compactExpandedSpinnerWidth() const
+{
+    return spinButtonSize.width();
+}
+
+bool NumberBoxPrivate::hasSpinnerButtonsVisible() const
+{
+    return placement != Mode::Hidden;
+}
+
+void NumberBoxPrivate::initializeSpinnerButtons()
+{
+    const auto make = [this](const char *name) {
+        auto *button = new basicinput::RepeatButton(q);
+        button->setObjectName(QLatin1String(name));
+        button->setVeloraStyle(basicinput::Button::Standard);
+        button->setVeloraLayout(basicinput::Button::IconOnly);
+        button->setVeloraSize(basicinput::Button::Small);
+        button->setFocusPolicy(Qt::NoFocus);
+        button->setFixedSize(spinButtonSize);
+        button->installEventFilter(q);
+        button->hide();
+        return button;
+    };
+    upButton = make("NumberBoxSpinUpButton");
+    downButton = make("NumberBoxSpinDownButton");
+    updateSpinButtonIcons();
+    QObject::connect(upButton, &QAbstractButton::clicked, q, [this] {
+        q->setFocus(Qt::MouseFocusReason);
+        q->stepBy(smallChange);
+    });
+    QObject::connect(downButton, &QAbstractButton::clicked, q, [this] {
+        q->setFocus(Qt::MouseFocusReason);
+        q->stepBy(-smallChange);
+    });
+    updateChildGeometry();
+}
+
+void NumberBoxPrivate::updateHeaderTextMargins()
+{
+    q->QLineEdit::setTextMargins(0, inputTop(), 0, 0);
+}
+
+void NumberBoxPrivate::updateTextMarginsForChrome()
+{
+    int right = kContentMargin;
+    if (placement == Mode::Inline)
+        right = spinButtonRightMargin + inlineSpinnerWidth() + spinButtonTextGap + kContentMargin;
+    else if (placement == Mode::Compact)
+        right = spinButtonRightMargin + compactExpandedSpinnerWidth() + spinButtonTextGap + kContentMargin;
+    q->setContentMargins(QMargins(kContentMargin, kContentMarginVertical, right, kContentMarginVertical));
+}
+
+void NumberBoxPrivate::updateChildGeometry()
+{
+    if (!upButton || !downButton)
+        return;
+    const int top = inputTop();
+    if (placement == Mode::Inline) {
+        const QSize size = inlineSpinButtonSize;
+        upButton->setFixedSize(size);
+        downButton->setFixedSize(size);
+        const int y = kInputHeight - size.height() > 1 ? top + (kInputHeight - size.height()) / 2 : top;
+        const int x = q->width() - spinButtonRightMargin - inlineSpinnerWidth();
+        downButton->move(x, y);
+        upButton->move(x + size.width() + spinButtonSpacing, y);
+    } else {
+        const QSize size = spinButtonSize;
+        upButton->setFixedSize(size);
+        downButton->setFixedSize(size);
+        const int free = kInputHeight - 2 * size.height();
+        const int y = free > 1 ? top + free / 2 : top;
+        const int x = q->width() - spinButtonRightMargin - size.width();
+        upButton->move(x, y);
+        downButton->move(x, y + size.height());
+    }
+    q->setClearButtonOffset(QPoint(kClearButtonOffsetX, top / 2));
+}
+
+void NumberBoxPrivate::updateSpinnerState()
+{
+    if (!upButton || !downButton)
+        return;
+    q->setClearButtonEnabled(placement == Mode::Hidden);
+    const bool visible = hasSpinnerButtonsVisible();
+    const bool interactive = visible && q->isEnabled() && !q->isReadOnly();
+    bool atMaximum = false;
+    bool atMinimum = false;
+    if (!std::isnan(value)) {
+        atMaximum = value >= maximum || (std::isfinite(maximum) && std::abs(value - maximum) <= 1e-12);
+        atMinimum = value <= minimum || (std::isfinite(minimum) && std::abs(value - minimum) <= 1e-12);
+    }
+    upButton->setVisible(visible);
+    upButton->setEnabled(interactive && !atMaximum);
+    downButton->setVisible(visible);
+    downButton->setEnabled(interactive && !atMinimum);
+    updateChildGeometry();
+}
+
+void NumberBoxPrivate::updateSpinButtonIcons()
+{
+    upButton->setIconGlyph(
+        Typography::Icons::ChevronUp, spinButtonIconSize, Typography::FontFamily::VeloraIcons);
+    downButton->setIconGlyph(
+        Typography::Icons::ChevronDown, spinButtonIconSize, Typography::FontFamily::VeloraIcons);
+}
+
+void NumberBoxPrivate::paintHeader(QPainter &painter)
+{
+    const auto &colors = q->themeColorsRef();
+    painter.setFont(q->themeFont(Typography::FontRole::Body).toQFont());
+    painter.setPen(q->isEnabled() ? colors.textPrimary : colors.textDisabled);
+    const QRect band(0, 0, q->width(), kHeaderTextHeight);
+    painter.drawText(band, Qt::AlignLeft | Qt::AlignVCenter,
+        painter.fontMetrics().elidedText(header, Qt::ElideRight, band.width()));
+}
+
+void NumberBoxPrivate::paintInputFrame(QPainter &painter)
+{
+    detail::FrameState state;
+    state.disabled = !q->isEnabled();
+    state.readOnly = q->isReadOnly();
+    state.focused = focused;
+    state.pressed = inputPressed || spinButtonPressed;
+    state.hovered = hovered || spinButtonHovered;
+    const auto look
+        = detail::frameLook(q->themeColorsRef(), q->effectiveThemeUsesDarkAppearance(), state, 2, 1);
+    detail::paintFrame(painter, QRectF(inputRect()), look, q->themeRadius().control, false);
+}
+
+NumberBox::SpinButtonPlacementMode NumberBox::spinButtonPlacementMode() const
+{
+    return d->placement;
+}
+
+void NumberBox::setSpinButtonPlacementMode(SpinButtonPlacementMode mode)
+{
+    if (d->placement == mode)
+        return;
+    d->placement = mode;
+    d->updateSpinnerState();
+    d->updateTextMarginsForChrome();
+    d->updateChildGeometry();
+    update();
+    Q_EMIT spinButtonPlacementModeChanged(mode);
+}
+
+QSize NumberBox::spinButtonSize() const
+{
+    return d->spinButtonSize;
+}
+
+void NumberBox::setSpinButtonSize(const QSize &size)
+{
+    if (size.width() < 1 || size.height() < 1 || d->spinButtonSize == size)
+        return;
+    d->spinButtonSize = size;
+    d->updateTextMarginsForChrome();
+    d->updateChildGeometry();
+    update();
+    Q_EMIT spinButtonSizeChanged(size);
+}
+
+QSize NumberBox::inlineSpinButtonSize() const
+{
+    return d->inlineSpinButtonSize;
+}
+
+void NumberBox::setInlineSpinButtonSize(const QSize &size)
+{
+    if (size.width() < 1 || size.height() < 1 || d->inlineSpinButtonSize == size)
+        return;
+    d->inlineSpinButtonSize = size;
+    d->updateTextMarginsForChrome();
+    d->updateChildGeometry();
+    update();
+    Q_EMIT inlineSpinButtonSizeChanged(size);
+}
+
+int NumberBox::spinButtonRightMargin() const
+{
+    return d->spinButtonRightMargin;
+}
+
+void NumberBox::setSpinButtonRightMargin(int margin)
+{
+    margin = std::max(margin, 0);
+    if (d->spinButtonRightMargin == margin)
+        return;
+    d->spinButtonRightMargin = margin;
+    d->updateTextMarginsForChrome();
+    d->updateChildGeometry();
+    update();
+    Q_EMIT spinButtonRightMarginChanged(margin);
+}
+
+int NumberBox::compactSpinButtonReservedWidth() const
+{
+    return d->compactSpinButtonReservedWidth;
+}
+
+void NumberBox::setCompactSpinButtonReservedWidth(int width)
+{
+    width = std::max(width, 0);
+    if (d->compactSpinButtonReservedWidth == width)
+        return;
+    d->compactSpinButtonReservedWidth = width;
+    d->updateTextMarginsForChrome();
+    update();
+    Q_EMIT compactSpinButtonReservedWidthChanged(width);
+}
+
+int NumberBox::spinButtonSpacing() const
+{
+    return d->spinButtonSpacing;
+}
+
+void NumberBox::setSpinButtonSpacing(int spacing)
+{
+    spacing = std::max(spacing, 0);
+    if (d->spinButtonSpacing == spacing)
+        return;
+    d->spinButtonSpacing = spacing;
+    d->updateTextMarginsForChrome();
+    d->updateChildGeometry();
+    update();
+    Q_EMIT spinButtonSpacingChanged(spacing);
+}
+
+int NumberBox::spinButtonTextGap() const
+{
+    return d->spinButtonTextGap;
+}
+
+void NumberBox::setSpinButtonTextGap(int gap)
+{
+    gap = std::max(gap, 0);
+    if (d->spinButtonTextGap == gap)
+        return;
+    d->spinButtonTextGap = gap;
+    d->updateTextMarginsForChrome();
+    update();
+    Q_EMIT spinButtonTextGapChanged(gap);
+}
+
+int NumberBox::spinButtonIconSize() const
+{
+    return d->spinButtonIconSize;
+}
+
+void NumberBox::setSpinButtonIconSize(int size)
+{
+    if (size <= 0 || d->spinButtonIconSize == size)
+        return;
+    d->spinButtonIconSize = size;
+    d->updateSpinButtonIcons();
+    update();
+    Q_EMIT spinButtonIconSizeChanged(size);
+}
+
+QSize NumberBox::sizeHint() const
+{
+    return QSize(std::max(QLineEdit::sizeHint().width(), NumberBoxPrivate::kMinimumWidth),
+        d->totalPreferredHeight());
+}
+
+QSize NumberBox::minimumSizeHint() const
+{
+    return sizeHint();
+}
+
+bool NumberBox::eventFilter(QObject *watched, QEvent *event)
+{
+    if (!d || (watched != d->upButton && watched != d->downButton))
+        return LineEdit::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+        d->spinButtonPressed = true;
+        update();
+        break;
+    case QEvent::MouseButtonRelease:
+        d->spinButtonPressed = false;
+        setFocus(Qt::MouseFocusReason);
+        update();
+        break;
+    case QEvent::Enter:
+        d->spinButtonHovered = true;
+        update();
+        break;
+    case QEvent::Leave:
+        d->spinButtonHovered = d->upButton->testAttribute(Qt::WA_UnderMouse)
+            || d->downButton->testAttribute(Qt::WA_UnderMouse);
+        update();
+        break;
+    default:
+        break;
+    }
+    return false;
+}
+
+void NumberBox::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton && isEnabled() && !isReadOnly()) {
+        d->inputPressed = d->inputRect().contains(event->position().toPoint());
+        update();
+    }
+    LineEdit::mousePressEvent(event);
+}
+
+void NumberBox::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (d->inputPressed) {
+        d->inputPressed = false;
+        update();
+    }
+    LineEdit::mouseReleaseEvent(event);
+}
+
+void NumberBox::enterEvent(QEnterEvent *event)
+{
+    LineEdit::enterEvent(event);
+    d->hovered = true;
+    update();
+}
+
+void NumberBox::leaveEvent(QEvent *event)
+{
+    LineEdit::leaveEvent(event);
+    d->hovered = false;
+    update();
+}
+
+void NumberBox::paintEvent(QPaintEvent *event)
+{
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        if (!d->header.isEmpty())
+            d->paintHeader(painter);
+        d->paintInputFrame(painter);
+    }
+    LineEdit::paintEvent(event);
+}
+
+void NumberBox::resizeEvent(QResizeEvent *event)
+{
+    LineEdit::resizeEvent(event);
+    d->updateChildGeometry();
+}
+
+void NumberBox::onThemeUpdated()
+{
+    LineEdit::onThemeUpdated();
+    if (!d || !d->upButton)
+        return;
+    d->upButton->onThemeUpdated();
+    d->downButton->onThemeUpdated();
+    update();
+}
+
+} // namespace velora::textfields
