@@ -37,4 +37,5 @@ set(ZUZEZUZA_WRAPPERS
     velora_textfields_label_wrapper
     velora_textfields_lineedit_wrapper
     velora_textfields_passwordbox_wrapper
+    velora_collections_stackview_wrapper
 )

@@ -31,6 +31,8 @@
 #include "textfields/LineEdit.h"
 #include "textfields/PasswordBox.h"
 
+#include "collections/StackView.h"
+
 #include "dialogs_flyouts/CoachMark.h"
 #include "dialogs_flyouts/ContentDialog.h"
 #include "dialogs_flyouts/Dialog.h"
