@@ -3,7 +3,7 @@ import enum
 
 import pytest
 from PySide6.QtCore import QEvent, QSize
-from PySide6.QtWidgets import QApplication, QStackedWidget, QWidget
+from PySide6.QtWidgets import QApplication, QStackedWidget, QVBoxLayout, QWidget
 
 
 def named(name, parent=None):
@@ -87,8 +87,13 @@ def test_subclass_overrides_size_hint(zzr, window):
         def sizeHint(self):  # noqa: N802 (Qt naming)
             return QSize(640, 320)
 
-    view = Sized(window)
-    assert view.sizeHint() == QSize(640, 320)
+    host = QWidget(window)
+    layout = QVBoxLayout(host)
+    layout.setContentsMargins(0, 0, 0, 0)
+    view = Sized()
+    layout.addWidget(view)
+    # Native layout code reaches the Python override.
+    assert host.sizeHint() == QSize(640, 320)
     view.setTransitionType(zzr.velora.StackView.StackViewTransitionType.Immediate)
     assert view._pushItemWithOwnership(QWidget(view), zzr.velora.WidgetOwnership.Owned)
     assert view.busy() is False
