@@ -226,6 +226,17 @@ void StackViewNavigationTest::refusals()
     QVERIFY(!f.view->replace(f.page("X")));
     QTRY_VERIFY(!f.view->busy());
     QCOMPARE(stackNames(*f.view), QStringList({ "A", "B" }));
+
+    // pop(item) pops to a named item and pop(nullptr) pops the top; setInitialItem(nullptr) clears.
+    f.view->setTransitionType(Type::Immediate);
+    QVERIFY(f.view->push({ f.page("C"), f.page("D") }, WidgetOwnership::Borrowed));
+    QVERIFY(!f.view->pop(f.page("X")));
+    QVERIFY(f.view->pop(f.page("B")));
+    QCOMPARE(stackNames(*f.view), QStringList({ "A", "B" }));
+    QVERIFY(f.view->pop(nullptr));
+    QCOMPARE(stackNames(*f.view), QStringList({ "A" }));
+    QVERIFY(f.view->setInitialItem(nullptr));
+    QCOMPARE(f.view->depth(), 0);
 }
 
 void StackViewNavigationTest::operationsFromSlotsAreRefusedUntilFinished()
