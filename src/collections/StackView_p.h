@@ -44,7 +44,7 @@ struct PendingRemoval
 };
 
 // rect scaled about its centre, sizes rounded half away from zero, placed as QRect::moveCenter does.
-VELORA_EXPORT QRect scaledTransitionRect(const QRect &rect, double factor);
+QRect scaledTransitionRect(const QRect &rect, double factor);
 
 // Whether handing @p widget to @p container would make the container its own ancestor. Walks across
 // window boundaries, unlike QWidget::isAncestorOf.

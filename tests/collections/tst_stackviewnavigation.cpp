@@ -244,19 +244,20 @@ void StackViewNavigationTest::operationsFromSlotsAreRefusedUntilFinished()
     Fixture f;
     f.build({ "A" });
     QStringList attempts;
+    QObject context; // goes before the locals the slots use
     // Each signal tries to start another operation once; only the end of the transition may.
     const auto attempt = [&](const QString &signal) {
         if (attempts.filter(signal + u':').isEmpty())
             attempts.append(
                 signal + (f.view->push(f.page("Y")) ? QStringLiteral(":ran") : QStringLiteral(":refused")));
     };
-    connect(f.view, &StackView::itemPushed, this, [&] { attempt("itemPushed"); });
-    connect(f.view, &StackView::depthChanged, this, [&] { attempt("depthChanged"); });
-    connect(f.view, &StackView::currentItemChanged, this, [&] { attempt("currentItemChanged"); });
-    connect(f.view, &StackView::itemStatusChanged, this, [&] { attempt("itemStatusChanged"); });
-    connect(f.view, &StackView::busyChanged, this, [&] { attempt("busyChanged"); });
-    connect(f.view, &StackView::transitionStarted, this, [&] { attempt("transitionStarted"); });
-    connect(f.view, &StackView::transitionFinished, this, [&] { attempt("transitionFinished"); });
+    connect(f.view, &StackView::itemPushed, &context, [&] { attempt("itemPushed"); });
+    connect(f.view, &StackView::depthChanged, &context, [&] { attempt("depthChanged"); });
+    connect(f.view, &StackView::currentItemChanged, &context, [&] { attempt("currentItemChanged"); });
+    connect(f.view, &StackView::itemStatusChanged, &context, [&] { attempt("itemStatusChanged"); });
+    connect(f.view, &StackView::busyChanged, &context, [&] { attempt("busyChanged"); });
+    connect(f.view, &StackView::transitionStarted, &context, [&] { attempt("transitionStarted"); });
+    connect(f.view, &StackView::transitionFinished, &context, [&] { attempt("transitionFinished"); });
 
     QVERIFY(f.view->push(f.page("X")));
     QTRY_VERIFY(attempts.size() == 7);
@@ -274,7 +275,8 @@ void StackViewNavigationTest::slotDeletingArrivingItemEndsPopWithoutTransition()
     f.build({ "A", "B" });
     Recorder recorder(f.view);
     recorder.watch(f.page("B"));
-    connect(f.view, &StackView::itemStatusChanged, this, [&](QWidget *item, Status status) {
+    QObject context;
+    connect(f.view, &StackView::itemStatusChanged, &context, [](QWidget *item, Status status) {
         if (status == Status::Activating)
             delete item;
     });
@@ -316,8 +318,9 @@ void StackViewNavigationTest::slotDeletingViewEndsOperation()
     f.view->setTransitionType(animated ? Type::SlideFade : Type::Immediate);
     Recorder recorder(f.view);
     StackView *view = f.view;
-    auto *deleter = new QObject(this);
     bool deleted = false;
+    QObject context;
+    QObject *deleter = &context;
     const auto deleteView = [&] {
         if (!deleted) {
             deleted = true;
@@ -344,7 +347,6 @@ void StackViewNavigationTest::slotDeletingViewEndsOperation()
     // Borrowed items were unparented, not deleted.
     for (const char *name : { "A", "B", "C" })
         QVERIFY(f.page(name));
-    delete deleter;
 }
 
 void StackViewNavigationTest::parentCyclesAreRefused()
