@@ -938,6 +938,93 @@ def scrolling_page() -> QWidget:
     bars.addStretch(1)
     layout.addLayout(bars)
     layout.addStretch(1)
+
+class _StackDemoPage(QWidget):
+    """One level of the stack view demo: a card with a heading, a line of text and its two buttons."""
+
+    def __init__(self, path: list[str], text: str, parent: QWidget) -> None:
+        super().__init__(parent)
+        colors = zz.themeTokensForWidgetForBinding(None)["colors"]
+        self._fill = colors["bgLayer"]
+        self._stroke = colors["strokeCard"]
+        layout = QVBoxLayout(self)
+        layout.setContentsMargins(24, 20, 24, 20)
+        layout.setSpacing(8)
+        trail = zz.velora.Label("  /  ".join(path[:-1]) or "Home", veloraTypography=zz.FontRole.Caption)
+        layout.addWidget(trail)
+        layout.addWidget(zz.velora.Label(path[-1], veloraTypography=zz.FontRole.Subtitle))
+        layout.addWidget(zz.velora.Label(text))
+        layout.addStretch(1)
+        self.back = zz.velora.Button("Back")
+        self.open = zz.velora.Button("Open", veloraStyle=zz.velora.Button.ButtonStyle.Accent)
+        layout.addLayout(_row(self.back, self.open))
+
+    def paintEvent(self, event) -> None:  # noqa: N802 (Qt naming)
+        painter = QPainter(self)
+        painter.setRenderHint(QPainter.RenderHint.Antialiasing)
+        painter.setPen(self._stroke)
+        painter.setBrush(self._fill)
+        painter.drawRoundedRect(QRectF(self.rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8)
+
+
+@page("stackview")
+def stackview_page() -> QWidget:
+    v = zz.velora
+    StackView = v.StackView
+    Type = StackView.StackViewTransitionType
+    root = QWidget()
+    layout = QVBoxLayout(root)
+    layout.addWidget(section("Stack view"))
+    layout.addWidget(QLabel("Open goes one level deeper; Back, Backspace or Alt+Left return. "
+                            "The pickers set how the next step moves."))
+
+    view = StackView(transitionType=Type.SlideFade)
+    view.setMinimumSize(560, 220)
+
+    pickers = QHBoxLayout()
+    types = QWidget()
+    type_row = QHBoxLayout(types)
+    type_row.setContentsMargins(0, 0, 0, 0)
+    type_row.addWidget(QLabel("Transition"))
+    for kind in (Type.SlideFade, Type.ScaleFade, Type.Immediate):
+        choice = v.RadioButton(kind.name, checked=kind == Type.SlideFade)
+        choice.toggled.connect(lambda on, kind=kind: on and view.setTransitionType(kind))
+        type_row.addWidget(choice)
+    orientations = QWidget()
+    orientation_row = QHBoxLayout(orientations)
+    orientation_row.setContentsMargins(0, 0, 0, 0)
+    orientation_row.addWidget(QLabel("Orientation"))
+    for axis in (Qt.Orientation.Horizontal, Qt.Orientation.Vertical):
+        choice = v.RadioButton(axis.name, checked=axis == Qt.Orientation.Horizontal)
+        choice.toggled.connect(lambda on, axis=axis: on and view.setOrientation(axis))
+        orientation_row.addWidget(choice)
+    pickers.addWidget(types)
+    pickers.addSpacing(24)
+    pickers.addWidget(orientations)
+    pickers.addStretch(1)
+    layout.addLayout(pickers)
+    layout.addWidget(view, 1)
+
+    levels = [
+        ("Projects", "Three projects are open. Open one to see its reports."),
+        ("Quarterly report", "Revenue, costs and the outlook for the next quarter."),
+        ("Revenue by region", "The last level: Back returns to the report."),
+    ]
+
+    def make(level: int) -> QWidget:
+        # A Python child of the view, so that Python keeps the page alive while the view holds it.
+        item = _StackDemoPage([title for title, _ in levels[: level + 1]], levels[level][1], view)
+        item.back.setEnabled(level > 0)
+        item.back.clicked.connect(view.goBack)
+        item.open.setEnabled(level + 1 < len(levels))
+        item.open.clicked.connect(lambda: view._pushItemWithOwnership(make(level + 1), v.WidgetOwnership.Owned))
+        return item
+
+    # At rest on the second level, placed without a transition.
+    view.setTransitionAnimationEnabled(False)
+    view._pushItemWithOwnership(make(0), v.WidgetOwnership.Owned)
+    view._pushItemWithOwnership(make(1), v.WidgetOwnership.Owned)
+    view.setTransitionAnimationEnabled(True)
     return root
 
 

@@ -41,4 +41,5 @@ set(ZUZEZUZA_WRAPPERS
     velora_scrolling_scrollbar_wrapper
     velora_scrolling_scrollview_wrapper
     velora_binding_scrollviewzoomawarewidget_wrapper
+    velora_collections_stackview_wrapper
 )

@@ -32,6 +32,8 @@
 #include "textfields/NumberBox.h"
 #include "textfields/PasswordBox.h"
 
+#include "collections/StackView.h"
+
 #include "dialogs_flyouts/CoachMark.h"
 #include "dialogs_flyouts/ContentDialog.h"
 #include "dialogs_flyouts/Dialog.h"

@@ -1,0 +1,259 @@
+#include "collections/StackView.h"
+#include "collections/StackView_p.h"
+
+#include "core/MotionPolicy.h"
+
+#include <QtCore/QParallelAnimationGroup>
+#include <QtCore/QPropertyAnimation>
+#include <QtWidgets/QGraphicsOpacityEffect>
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+namespace velora::collections {
+
+namespace {
+
+constexpr double kSlideExtentFactor = 0.25;
+constexpr double kSlidePopStartOpacity = 0.85;
+constexpr double kScaleSmall = 0.94;
+constexpr double kScaleLarge = 1.045;
+
+} // namespace
+
+void StackView::Private::startTransition(
+    Operation operation, QWidget *from, QWidget *to, const QList<detail::PendingRemoval> &removals)
+{
+    QPointer<StackView> view(q);
+    QPointer<QWidget> fromItem(from);
+    QPointer<QWidget> toItem(to);
+    transitionOperation = operation;
+    transitionFromItem = from;
+    transitionToItem = to;
+    pendingRemovals = removals;
+
+    setBusy(true);
+    if (!view)
+        return;
+    Q_EMIT q->transitionStarted(operation, fromItem.data(), toItem.data());
+    if (!view)
+        return;
+    if (shouldAnimate(fromItem, toItem))
+        buildAnimation(operation, fromItem, toItem);
+    else
+        completeTransition();
+}
+
+bool StackView::Private::shouldAnimate(QWidget *from, QWidget *to) const
+{
+    return transitionAnimationEnabled && transitionType != Type::Immediate && transitionDuration > 0 && from
+        && to && from != to;
+}
+
+void StackView::Private::buildAnimation(Operation operation, QWidget *from, QWidget *to)
+{
+    const QRect rect = itemRect();
+    const bool isPop = operation == Operation::Pop;
+    const VeloraElement::Animation tokens = q->themeAnimation();
+
+    auto *group = new QParallelAnimationGroup(q);
+    transitionGroup = group;
+    const auto addAnimation
+        = [&](QObject *target, const QByteArray &property, const QVariant &start, const QVariant &end) {
+              auto *animation = new QPropertyAnimation(target, property, group);
+              animation->setDuration(transitionDuration);
+              animation->setEasingCurve(tokens.decelerate);
+              animation->setStartValue(start);
+              animation->setEndValue(end);
+              group->addAnimation(animation);
+          };
+
+    double toStartOpacity = 0.0;
+    if (transitionType == Type::ScaleFade) {
+        if (to) {
+            to->setGeometry(detail::scaledTransitionRect(rect, isPop ? kScaleLarge : kScaleSmall));
+            setGraphicsOpacity(to, 0.0, toOpacityEffect);
+        }
+        if (from) {
+            from->setGeometry(rect);
+            setGraphicsOpacity(from, 1.0, fromOpacityEffect);
+            from->show();
+            from->raise();
+        }
+        if (to) {
+            to->show();
+            to->raise();
+            addAnimation(to, "geometry", to->geometry(), rect);
+        }
+        if (from)
+            addAnimation(from, "geometry", from->geometry(),
+                detail::scaledTransitionRect(rect, isPop ? kScaleSmall : kScaleLarge));
+    } else {
+        const bool horizontal = orientation == Qt::Horizontal;
+        const bool vertical = orientation == Qt::Vertical;
+        const int extent = horizontal ? rect.width() : (vertical ? rect.height() : 0);
+        const int quarter = int(std::lround(extent * kSlideExtentFactor));
+        const auto along = [&](int offset) { return horizontal ? QPoint(offset, 0) : QPoint(0, offset); };
+        toStartOpacity = isPop ? kSlidePopStartOpacity : 0.0;
+        if (to) {
+            to->setGeometry(rect.translated(along(isPop ? -quarter : extent)));
+            setGraphicsOpacity(to, toStartOpacity, toOpacityEffect);
+        }
+        if (from) {
+            from->setGeometry(rect);
+            setGraphicsOpacity(from, 1.0, fromOpacityEffect);
+            from->show();
+            from->raise();
+        }
+        if (to) {
+            to->show();
+            to->raise();
+            addAnimation(to, "pos", to->pos(), rect.topLeft());
+        }
+        if (from)
+            addAnimation(from, "pos", from->pos(), rect.topLeft() + along(isPop ? extent : -quarter));
+    }
+    if (toOpacityEffect)
+        addAnimation(toOpacityEffect, "opacity", toStartOpacity, 1.0);
+    if (fromOpacityEffect)
+        addAnimation(fromOpacityEffect, "opacity", 1.0, 0.0);
+
+    StackView *view = q;
+    QObject::connect(group, &QAbstractAnimation::finished, view, [view] { view->d->completeTransition(); });
+    velora::detail::startMotionTransitionGroup(
+        group, transitionAnimationEnabled, QAbstractAnimation::KeepWhenStopped);
+}
+
+void StackView::Private::setGraphicsOpacity(
+    QWidget *widget, double opacity, QPointer<QGraphicsOpacityEffect> &slot)
+{
+    if (!widget)
+        return;
+    auto *effect = new QGraphicsOpacityEffect(widget);
+    // An opacity effect renders its widget offscreen; only pay for that while it is see-through.
+    QObject::connect(effect, &QGraphicsOpacityEffect::opacityChanged, effect,
+        [effect](qreal value) { effect->setEnabled(value < 1.0); });
+    effect->setOpacity(opacity);
+    effect->setEnabled(opacity < 1.0);
+    widget->setGraphicsEffect(effect);
+    slot = effect;
+}
+
+void StackView::Private::clearGraphicsOpacity(QWidget *widget, QPointer<QGraphicsOpacityEffect> &slot)
+{
+    if (widget && slot && widget->graphicsEffect() == slot.data())
+        widget->setGraphicsEffect(nullptr);
+    slot = nullptr;
+}
+
+void StackView::Private::stopTransitionGroup()
+{
+    QParallelAnimationGroup *group = transitionGroup;
+    if (!group)
+        return;
+    // Stopping at the end would announce finished(); the completion must not run from here.
+    QObject::disconnect(group, &QAbstractAnimation::finished, q, nullptr);
+    group->stop();
+    group->deleteLater();
+    transitionGroup = nullptr;
+}
+
+void StackView::Private::completeTransition()
+{
+    const QPointer<QWidget> from = transitionFromItem;
+    const QPointer<QWidget> to = transitionToItem;
+    const Operation operation = transitionOperation;
+    QPointer<StackView> view(q);
+
+    if (transitionGroup) {
+        QObject::disconnect(transitionGroup, &QAbstractAnimation::finished, q, nullptr);
+        transitionGroup->deleteLater();
+        transitionGroup = nullptr;
+    }
+    clearGraphicsOpacity(from, fromOpacityEffect);
+    clearGraphicsOpacity(to, toOpacityEffect);
+
+    if (to && isPage(to)) {
+        setBaseCurrent(to);
+        if (view && to)
+            to->setGeometry(itemRect());
+        if (view && to)
+            to->show();
+        if (view && to)
+            to->raise();
+        if (view && to)
+            setItemStatus(to, Status::Active);
+    }
+    if (!view)
+        return;
+
+    QWidget *current = top();
+    if (current && current != to.data()) {
+        setBaseCurrent(current);
+        if (!view)
+            return;
+        setItemStatus(current, Status::Active);
+        if (!view)
+            return;
+    }
+
+    QList<QPointer<QWidget>> items;
+    for (const detail::StackEntry &entry : std::as_const(entries))
+        items.append(entry.widget);
+    for (const QPointer<QWidget> &item : std::as_const(items)) {
+        if (!item)
+            continue;
+        setItemStatus(item, item == top() ? Status::Active : Status::Inactive);
+        if (!view)
+            return;
+    }
+
+    if (from && from.data() != top()) {
+        const bool leftTheStack = std::any_of(pendingRemovals.cbegin(), pendingRemovals.cend(),
+            [&](const detail::PendingRemoval &removal) { return removal.widget == from; });
+        if (leftTheStack) {
+            emitItemStatus(from, Status::Inactive);
+            if (!view)
+                return;
+        }
+    }
+
+    const QList<detail::PendingRemoval> removals = std::exchange(pendingRemovals, {});
+    for (const detail::PendingRemoval &removal : removals) {
+        cleanupPendingRemoval(removal, false);
+        if (!view)
+            return;
+    }
+
+    transitionOperation = Operation::None;
+    transitionFromItem = nullptr;
+    transitionToItem = nullptr;
+
+    finishing = true;
+    setBusy(false);
+    if (!view)
+        return;
+    layoutStackItems();
+    if (!view)
+        return;
+    finishing = false;
+    Q_EMIT q->transitionFinished(operation, from.data(), to.data());
+}
+
+void StackView::setTransitionAnimationEnabled(bool enabled)
+{
+    if (d->transitionAnimationEnabled == enabled)
+        return;
+    d->transitionAnimationEnabled = enabled;
+    QPointer<StackView> view(this);
+    Q_EMIT transitionAnimationEnabledChanged(enabled);
+    if (!view || enabled || !d->transitionGroup)
+        return;
+    QParallelAnimationGroup *group = d->transitionGroup;
+    QObject::disconnect(group, &QAbstractAnimation::finished, this, nullptr);
+    group->stop();
+    d->completeTransition();
+}
+
+} // namespace velora::collections

@@ -1,0 +1,165 @@
+#pragma once
+
+#include "collections/StackView.h"
+
+#include <QtCore/QMetaObject>
+#include <QtCore/QPointer>
+#include <QtCore/QRect>
+
+QT_BEGIN_NAMESPACE
+class QGraphicsOpacityEffect;
+class QParallelAnimationGroup;
+QT_END_NAMESPACE
+
+namespace velora::collections {
+
+namespace detail {
+
+// The raw address beside the guarded pointer lets a destroyed widget's notification still find its
+// record after the guarded pointer went null.
+struct StackEntry
+{
+    QPointer<QWidget> widget;
+    QWidget *widgetKey = nullptr;
+    QPointer<QWidget> previousParent;
+    WidgetOwnership ownership = WidgetOwnership::Owned;
+    StackView::StackViewItemStatus status = StackView::StackViewItemStatus::Inactive;
+    QMetaObject::Connection destroyedConnection;
+};
+
+// A widget that has left the stack and is released when the transition ends.
+struct PendingRemoval
+{
+    QPointer<QWidget> widget;
+    QWidget *widgetKey = nullptr;
+    QPointer<QWidget> previousParent;
+    WidgetOwnership ownership = WidgetOwnership::Owned;
+    QMetaObject::Connection destroyedConnection;
+
+    static PendingRemoval from(const StackEntry &entry)
+    {
+        return { entry.widget, entry.widgetKey, entry.previousParent, entry.ownership,
+            entry.destroyedConnection };
+    }
+};
+
+// rect scaled about its centre, sizes rounded half away from zero, placed as QRect::moveCenter does.
+QRect scaledTransitionRect(const QRect &rect, double factor);
+
+// Whether handing @p widget to @p container would make the container its own ancestor. Walks across
+// window boundaries, unlike QWidget::isAncestorOf.
+bool wouldCreateParentCycle(const QWidget *container, const QWidget *widget);
+
+} // namespace detail
+
+class StackView::Private
+{
+public:
+    using Status = StackView::StackViewItemStatus;
+    using Operation = StackView::StackViewTransitionOperation;
+    using Type = StackView::StackViewTransitionType;
+
+    explicit Private(StackView *view);
+
+    // Marks an operation from its first change to its hand-over to the transition. A nested guard
+    // leaves the outer one's mark alone.
+    class OperationGuard
+    {
+    public:
+        explicit OperationGuard(StackView *view);
+        ~OperationGuard();
+        void release();
+
+    private:
+        Q_DISABLE_COPY_MOVE(OperationGuard)
+        QPointer<StackView> m_view;
+        bool m_ownsFlag = false;
+    };
+
+    // Guarded state taken at the start of an operation, compared at its end.
+    struct Remembered
+    {
+        QPointer<StackView> view;
+        QPointer<QWidget> oldCurrent;
+        QPointer<QWidget> oldInitial;
+        int oldDepth = 0;
+    };
+    Remembered remember() const;
+    void emitChangesSince(const Remembered &before); // depth, initial, current; stops if the view goes
+
+    // -- state and helpers (StackView.cpp)
+    bool canStartOperation() const;
+    detail::StackEntry makeEntry(
+        QWidget *widget, QWidget *previousParent, WidgetOwnership ownership, Status status);
+    void prepareItem(QWidget *widget);
+    void layoutStackItems();
+    void cleanupPendingRemoval(const detail::PendingRemoval &removal, bool immediate);
+    void cleanupAll(bool immediate);
+    QRect itemRect() const;
+    void setItemStatus(QWidget *widget, Status status);
+    void emitItemStatus(QWidget *widget, Status status);
+    void emitDepthIfChanged(int oldDepth);
+    void emitCurrentIfChanged(QWidget *oldCurrent);
+    void emitInitialIfChanged(QWidget *oldInitial);
+    void setBusy(bool busy);
+    int stackIndexOf(const QWidget *widget) const;
+    bool isPage(const QWidget *widget) const;
+    void setBaseCurrent(QWidget *widget); // under internalChange
+    QWidget *top() const;
+    bool refusesAsItem(QWidget *widget) const; // null, present, or a parent cycle
+
+    // -- transitions (StackViewTransition.cpp)
+    void startTransition(
+        Operation operation, QWidget *from, QWidget *to, const QList<detail::PendingRemoval> &removals);
+    void completeTransition();
+    bool shouldAnimate(QWidget *from, QWidget *to) const;
+    void buildAnimation(Operation operation, QWidget *from, QWidget *to);
+    void setGraphicsOpacity(QWidget *widget, double opacity, QPointer<QGraphicsOpacityEffect> &slot);
+    void clearGraphicsOpacity(QWidget *widget, QPointer<QGraphicsOpacityEffect> &slot);
+    void stopTransitionGroup(); // stops without the completion step and schedules the group's deletion
+
+    // -- navigation (StackViewNavigation.cpp)
+    bool pushOne(QWidget *item, WidgetOwnership ownership);
+    bool pushList(const QList<QWidget *> &items, WidgetOwnership ownership);
+    bool pop();
+    bool popToItem(QWidget *item);
+    bool replace(int index, QWidget *item, WidgetOwnership ownership);
+    bool clear();
+    bool setInitialItem(QWidget *item, WidgetOwnership ownership);
+    void releaseStaged(); // releases what an operation cut short had taken off the stack
+
+    // -- outside changes (StackViewOutsideChanges.cpp)
+    void onItemDestroyed(QObject *object);
+    void pruneRemovedWidgets();
+    void onCurrentChanged(int index);
+    void setCurrentIndex(int index);
+    bool adoptWidget(QWidget *widget, WidgetOwnership ownership);
+    // Moves @p page's entry to the top and sets every item's status; false when the view or page went.
+    bool bringToTop(QWidget *page);
+
+    StackView *const q;
+
+    QList<detail::StackEntry> entries;
+    WidgetOwnership defaultItemOwnership = WidgetOwnership::Owned;
+    bool busy = false;
+    bool inOperation = false;
+    bool finishing = false;
+    bool transitionAnimationEnabled = true;
+    int transitionDuration = 250;
+    Type transitionType = Type::SlideFade;
+    Qt::Orientation orientation = Qt::Horizontal;
+    QPointer<QParallelAnimationGroup> transitionGroup;
+    Operation transitionOperation = Operation::None;
+    QPointer<QWidget> transitionFromItem;
+    QPointer<QWidget> transitionToItem;
+    QList<detail::PendingRemoval> pendingRemovals;
+    QPointer<QGraphicsOpacityEffect> fromOpacityEffect;
+    QPointer<QGraphicsOpacityEffect> toOpacityEffect;
+    bool internalChange = false;
+    bool destroying = false;
+
+    QMetaObject::Connection currentChangedConnection;
+    QMetaObject::Connection widgetRemovedConnection;
+};
+
+} // namespace velora::collections
