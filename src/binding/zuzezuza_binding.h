@@ -38,6 +38,10 @@
 #include "dialogs_flyouts/Popup.h"
 #include "dialogs_flyouts/TeachingTip.h"
 
+#include "windowing/BackdropState.h"
+#include "windowing/TitleBar.h"
+#include "windowing/Window.h"
+
 #include "BindingFunctions.h"
 #include "BindingApi.h"
 

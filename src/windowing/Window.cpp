@@ -323,7 +323,12 @@ void WindowPrivate::paintPaintedSurface(QPainter &painter, bool withFrame)
         q->setProperty("veloraPaintedSurfaceCacheGeneration",
             q->property("veloraPaintedSurfaceCacheGeneration").toInt() + 1);
     }
+    // Without the frame the cached surface is opaque everywhere: a plain copy, no blending.
+    painter.save();
+    if (!withFrame)
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
     painter.drawPixmap(QPointF(0, 0), *surfaceCache);
+    painter.restore();
 }
 
 void WindowPrivate::invalidatePaintedSurfaceCache()
