@@ -539,10 +539,11 @@ void Window::setCaptionButtonToolTips(
     d->toolTips[WindowPrivate::Maximize] = maximize;
     d->toolTips[WindowPrivate::Close] = close;
     d->toolTips[WindowPrivate::Restore] = restore.isEmpty() ? maximize : restore;
+    using status_info::ToolTip;
     if (d->buttons[WindowPrivate::Minimize])
-        status_info::ToolTip::attach(d->buttons[WindowPrivate::Minimize], minimize, status_info::ToolTip::Above);
+        ToolTip::attach(d->buttons[WindowPrivate::Minimize], minimize, ToolTip::Above);
     if (d->buttons[WindowPrivate::Close])
-        status_info::ToolTip::attach(d->buttons[WindowPrivate::Close], close, status_info::ToolTip::Above);
+        ToolTip::attach(d->buttons[WindowPrivate::Close], close, ToolTip::Above);
     d->updateMaximizeButtonIcon();
 }
 

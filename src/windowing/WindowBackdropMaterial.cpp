@@ -58,6 +58,12 @@ QColor withAlpha(QColor color, double alpha)
     return color;
 }
 
+// A point at the given fractions of the rectangle's width and height.
+QPointF at(const QRectF &rect, double fx, double fy)
+{
+    return QPointF(rect.left() + fx * rect.width(), rect.top() + fy * rect.height());
+}
+
 bool isEmpty(const QRectF &rect)
 {
     return !(rect.width() > 0.0) || !(rect.height() > 0.0);
@@ -140,7 +146,8 @@ QColor WindowBackdropMaterial::opaqueBaseColor(const WindowBackdropMaterialOptio
     const QColor base = baseOf(options);
     switch (options.effect) {
     case BackdropEffect::Mica: {
-        QColor result = blend(base, options.micaTint.isValid() ? options.micaTint : base, options.micaOpacity);
+        const QColor tint = options.micaTint.isValid() ? options.micaTint : base;
+        QColor result = blend(base, tint, options.micaOpacity);
         if (!options.active)
             result = blend(result, base, 0.34);
         return result;
@@ -208,7 +215,7 @@ void WindowBackdropMaterial::paintMica(
     const QColor accent = accentOf(mica);
 
     QRadialGradient glow(
-        QPointF(rect.left() + 0.10 * rect.width(), rect.top() + 0.02 * rect.height()), std::max(1.0, 0.92 * m));
+        at(rect, 0.10, 0.02), std::max(1.0, 0.92 * m));
     glow.setColorAt(0.0, withAlpha(accent, (dark ? 0.13 : 0.085) * k));
     glow.setColorAt(0.56, withAlpha(accent, (dark ? 0.035 : 0.022) * k));
     glow.setColorAt(1.0, Qt::transparent);
@@ -216,7 +223,7 @@ void WindowBackdropMaterial::paintMica(
 
     const QColor warm = dark ? QColor(Qt::white) : QColor(66, 45, 28);
     QRadialGradient corner(
-        QPointF(rect.left() + 0.92 * rect.width(), rect.top() + 0.96 * rect.height()), std::max(1.0, 0.78 * m));
+        at(rect, 0.92, 0.96), std::max(1.0, 0.78 * m));
     corner.setColorAt(0.0, withAlpha(warm, (dark ? 0.032 : 0.025) * k));
     corner.setColorAt(1.0, Qt::transparent);
     fillGradient(painter, rect, corner);
@@ -252,7 +259,7 @@ void WindowBackdropMaterial::paintAcrylic(
     sheen.setColorAt(1.0, withAlpha(Qt::black, (dark ? 0.11 : 0.035) * k));
     fillGradient(painter, rect, sheen);
 
-    QRadialGradient glow(QPointF(rect.left() + 0.9 * rect.width(), rect.top() + 0.02 * rect.height()), std::max(1.0, r));
+    QRadialGradient glow(at(rect, 0.9, 0.02), std::max(1.0, r));
     glow.setColorAt(0.0, withAlpha(accent, (dark ? 0.25 : 0.24) * k));
     glow.setColorAt(0.58, withAlpha(accent, (dark ? 0.075 : 0.065) * k));
     glow.setColorAt(1.0, Qt::transparent);
@@ -260,14 +267,14 @@ void WindowBackdropMaterial::paintAcrylic(
 
     const QColor light = accent.lighter(dark ? 128 : 145);
     QRadialGradient corner(
-        QPointF(rect.left() + 0.96 * rect.width(), rect.top() + 0.96 * rect.height()), std::max(1.0, 0.86 * m));
+        at(rect, 0.96, 0.96), std::max(1.0, 0.86 * m));
     corner.setColorAt(0.0, withAlpha(light, (dark ? 0.13 : 0.16) * k));
     corner.setColorAt(0.62, withAlpha(light, (dark ? 0.035 : 0.028) * k));
     corner.setColorAt(1.0, Qt::transparent);
     fillGradient(painter, rect, corner);
 
     QRadialGradient highlight(
-        QPointF(rect.left() + 0.12 * rect.width(), rect.top() + 0.08 * rect.height()), std::max(1.0, 0.72 * m));
+        at(rect, 0.12, 0.08), std::max(1.0, 0.72 * m));
     highlight.setColorAt(0.0, withAlpha(Qt::white, (dark ? 0.065 : 0.12) * k));
     highlight.setColorAt(0.44, withAlpha(Qt::white, (dark ? 0.018 : 0.028) * k));
     highlight.setColorAt(1.0, Qt::transparent);

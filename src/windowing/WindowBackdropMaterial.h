@@ -45,7 +45,8 @@ public:
     static void paint(QPainter &painter, const QRectF &rect, const WindowBackdropMaterialOptions &options);
     static void paintNormal(
         QPainter &painter, const QRectF &rect, const WindowBackdropMaterialOptions &options);
-    static void paintMica(QPainter &painter, const QRectF &rect, const WindowBackdropMaterialOptions &options);
+    static void paintMica(
+        QPainter &painter, const QRectF &rect, const WindowBackdropMaterialOptions &options);
     static void paintAcrylic(
         QPainter &painter, const QRectF &rect, const WindowBackdropMaterialOptions &options);
     /// The opaque colour the material starts from before its light layers and grain.

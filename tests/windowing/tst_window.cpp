@@ -115,8 +115,9 @@ private Q_SLOTS:
         QTest::newRow("solid hidden") << int(BackdropEffect::Solid) << false
                                       << int(BackdropSurfaceMode::SolidOpaque) << int(BackdropBackend::Solid)
                                       << QStringLiteral("solid-requested");
-        QTest::newRow("solid shown") << int(BackdropEffect::Solid) << true << int(BackdropSurfaceMode::SolidOpaque)
-                                     << int(BackdropBackend::Solid) << QStringLiteral("solid-requested");
+        QTest::newRow("solid shown") << int(BackdropEffect::Solid) << true
+                                     << int(BackdropSurfaceMode::SolidOpaque) << int(BackdropBackend::Solid)
+                                     << QStringLiteral("solid-requested");
         QTest::newRow("mica hidden") << int(BackdropEffect::Mica) << false << painted << material
                                      << QStringLiteral("painted-material-fallback");
         QTest::newRow("mica shown") << int(BackdropEffect::Mica) << true << painted << material
@@ -179,10 +180,10 @@ private Q_SLOTS:
         LogRecorder log;
         child->paints = 0;
         window.setBackdropEffect(BackdropEffect::Acrylic);
-        QCOMPARE(log.lines,
-            QStringList { QStringLiteral("Window backdrop resolved requested=2 effective=2 backend=1 fidelity=1 "
-                                         "surface=1 platformApplied=0 provider=painted-material "
-                                         "reason=painted-material-fallback") });
+        const QString expected = QStringLiteral(
+            "Window backdrop resolved requested=2 effective=2 backend=1 fidelity=1 surface=1 "
+            "platformApplied=0 provider=painted-material reason=painted-material-fallback");
+        QCOMPARE(log.lines, QStringList { expected });
         QTRY_VERIFY(child->paints > 0);
     }
 
@@ -199,8 +200,8 @@ private Q_SLOTS:
         LogRecorder log;
         QSignalSpy changed(&window, &Window::backdropStateChanged);
         child->paints = 0;
-        for (const char *name : { "veloraWindowBackdropEffect", "veloraMicaBackdrop", "veloraBackdropSurfaceMode",
-                 "veloraBackdropBackend", "veloraWindowBackdropState" })
+        for (const char *name : { "veloraWindowBackdropEffect", "veloraMicaBackdrop",
+                 "veloraBackdropSurfaceMode", "veloraBackdropBackend", "veloraWindowBackdropState" })
             window.setProperty(name, QVariant());
         WindowPrivate::get(&window)->setEffectiveBackdropState(window.backdropState());
         QCOMPARE(window.property("veloraWindowBackdropEffect").toInt(), 1);

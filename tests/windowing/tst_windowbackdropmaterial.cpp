@@ -27,7 +27,7 @@ class WindowBackdropMaterialTest : public QObject
 private Q_SLOTS:
     void micaBaseColour()
     {
-        WindowBackdropMaterialOptions options = WindowBackdropMaterialOptions::forTheme(false, QColor(), QColor());
+        auto options = WindowBackdropMaterialOptions::forTheme(false, QColor(), QColor());
         options.effect = BackdropEffect::Mica;
         const QColor active = blend(QColor(243, 243, 243), QColor(243, 242, 241), 0.9);
         QCOMPARE(WindowBackdropMaterial::opaqueBaseColor(options).rgb(), active.rgb());
@@ -59,7 +59,7 @@ private Q_SLOTS:
         painter.setOpacity(0.5);
         painter.setCompositionMode(QPainter::CompositionMode_Multiply);
         auto options = WindowBackdropMaterialOptions::forTheme(false, Qt::white, Qt::blue);
-        for (BackdropEffect effect : { BackdropEffect::Solid, BackdropEffect::Mica, BackdropEffect::Acrylic }) {
+        for (auto effect : { BackdropEffect::Solid, BackdropEffect::Mica, BackdropEffect::Acrylic }) {
             options.effect = effect;
             WindowBackdropMaterial::paint(painter, QRectF(2, 2, 0, 5), options);
             WindowBackdropMaterial::paint(painter, QRectF(2, 2, 5, -1), options);

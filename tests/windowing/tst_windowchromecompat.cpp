@@ -56,7 +56,8 @@ private Q_SLOTS:
         QTest::newRow("top edge") << 8 << true << QPoint(400, 3) << int(WindowChromeCompat::Top);
         QTest::newRow("caption") << 8 << true << QPoint(400, 20) << int(WindowChromeCompat::Caption);
         QTest::newRow("content") << 8 << true << QPoint(400, 300) << int(WindowChromeCompat::Client);
-        QTest::newRow("bottom-right") << 8 << true << QPoint(795, 595) << int(WindowChromeCompat::BottomRight);
+        QTest::newRow("bottom-right") << 8 << true << QPoint(795, 595)
+                                      << int(WindowChromeCompat::BottomRight);
         QTest::newRow("right edge") << 8 << true << QPoint(792, 300) << int(WindowChromeCompat::Right);
         QTest::newRow("outside") << 8 << true << QPoint(800, 300) << int(WindowChromeCompat::Client);
         QTest::newRow("disabled corner") << 8 << false << QPoint(3, 3) << int(WindowChromeCompat::Client);
@@ -167,17 +168,17 @@ private Q_SLOTS:
         QVERIFY(!capabilities.compositorBlur);
         QVERIFY(!capabilities.nativeMica);
 
-        const auto solid = compat::detail::applyPlatformSystemBackdrop(&window, BackdropEffect::Solid, false, false);
+        using compat::detail::applyPlatformSystemBackdrop;
+        const auto solid = applyPlatformSystemBackdrop(&window, BackdropEffect::Solid, false, false);
         QVERIFY(solid.applied);
         QCOMPARE(solid.reason, QStringLiteral("solid-requested"));
         QCOMPARE(solid.surfaceMode, velora::windowing::BackdropSurfaceMode::SolidOpaque);
-        QCOMPARE(compat::detail::applyPlatformSystemBackdrop(nullptr, BackdropEffect::Solid, false, false).applied,
-            true);
+        QVERIFY(applyPlatformSystemBackdrop(nullptr, BackdropEffect::Solid, false, false).applied);
 
-        const auto noWindow = compat::detail::applyPlatformSystemBackdrop(nullptr, BackdropEffect::Mica, false, false);
+        const auto noWindow = applyPlatformSystemBackdrop(nullptr, BackdropEffect::Mica, false, false);
         QVERIFY(!noWindow.applied);
         QCOMPARE(noWindow.reason, QStringLiteral("native-window-unavailable"));
-        const auto acrylic = compat::detail::applyPlatformSystemBackdrop(&window, BackdropEffect::Acrylic, true, true);
+        const auto acrylic = applyPlatformSystemBackdrop(&window, BackdropEffect::Acrylic, true, true);
         QVERIFY(!acrylic.applied);
         QCOMPARE(acrylic.reason, QStringLiteral("linux-compositor-blur-unavailable"));
         QVERIFY(!compat::detail::requestPlatformForegroundActivation(&window));

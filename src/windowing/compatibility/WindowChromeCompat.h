@@ -82,7 +82,8 @@ public:
     int clientSideFrameMargin() const;
 
     HitTest hitTestLocal(const QPoint &point) const;
-    static HitTest classifyHitTest(const WindowChromeOptions &options, const QSize &size, const QPoint &point);
+    static HitTest classifyHitTest(
+        const WindowChromeOptions &options, const QSize &size, const QPoint &point);
 
     /// Asks the window system to move the window; false when it refuses or cannot.
     bool beginSystemMove(const QPoint &globalPos);
