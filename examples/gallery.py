@@ -15,7 +15,7 @@ import sys
 from typing import Callable
 
 from PySide6.QtCore import QEvent, QFile, QMargins, QRectF, QSize, QSizeF, Qt, QTimer, QUrl
-from PySide6.QtGui import QColor, QFocusEvent, QFont, QPainter, QPalette
+from PySide6.QtGui import QColor, QFocusEvent, QFont, QPainter, QPalette, QPixmap
 from PySide6.QtWidgets import (
     QApplication,
     QComboBox,
@@ -1025,6 +1025,84 @@ def stackview_page() -> QWidget:
     view._pushItemWithOwnership(make(0), v.WidgetOwnership.Owned)
     view._pushItemWithOwnership(make(1), v.WidgetOwnership.Owned)
     view.setTransitionAnimationEnabled(True)
+def _window_snapshot(effect, active: bool, size: QSize, *, chrome: bool = False, maximized: bool = False,
+                     title: str = "") -> QPixmap:
+    """A library window rendered into a pixmap: windows are top-level and cannot sit inside a page. An
+    active snapshot shows and activates the window for a moment, since activity is the platform's."""
+    windowing = zz.velora.windowing
+    window = windowing.Window(backdropEffect=effect)
+    window.setMinimumSize(0, 0)
+    if chrome:
+        window.setCustomWindowChromeEnabled(True)
+        window.setCaptionButtonToolTips("Minimize", "Maximize", "Close", "Restore down")
+        if title:
+            label = zz.velora.Label(title)
+            label.setAlignment(Qt.AlignmentFlag.AlignVCenter | Qt.AlignmentFlag.AlignLeft)
+            window.titleBar().setContentWidget(label)
+    window.resize(size)
+    if active:
+        window.show()
+        window.activateWindow()
+        for _ in range(20):
+            QApplication.processEvents()
+            if window.isActiveWindow():
+                break
+    QApplication.processEvents()
+    if maximized:
+        # The caption follows the state at once; the platform's new geometry arrives later, so the
+        # snapshot keeps the size of the others.
+        window.setWindowState(Qt.WindowState.WindowMaximized)
+    pixmap = window.grab()
+    window.hide()
+    window.deleteLater()
+    return pixmap
+
+
+def _snapshot_label(pixmap: QPixmap, caption: str) -> QWidget:
+    box = QWidget()
+    layout = QVBoxLayout(box)
+    layout.setContentsMargins(0, 0, 0, 0)
+    layout.setSpacing(4)
+    image = QLabel()
+    image.setPixmap(pixmap)
+    layout.addWidget(image)
+    layout.addWidget(zz.velora.Label(caption, veloraTypography=zz.FontRole.Caption))
+    return box
+
+
+@page("window")
+def window_page() -> QWidget:
+    effects = zz.velora.windowing.BackdropEffect
+    root = QWidget()
+    layout = QVBoxLayout(root)
+    layout.addWidget(section("Title bar and caption buttons"))
+    layout.addWidget(QLabel("With custom chrome the window draws its own title bar; a press on free title-bar "
+                            "space drags the window, a double-click maximizes or restores it."))
+    strips = QGridLayout()
+    strips.setHorizontalSpacing(16)
+    strips.setVerticalSpacing(12)
+    for row, maximized in enumerate((False, True)):
+        for column, active in enumerate((True, False)):
+            window = _window_snapshot(effects.Mica, active, QSize(440, 80), chrome=True, maximized=maximized,
+                                      title="Quarterly report")
+            strip = window.copy(0, 0, window.width(), int(36 * window.devicePixelRatio()))
+            caption = f"{'Active' if active else 'Inactive'}, {'maximized' if maximized else 'normal'}"
+            strips.addWidget(_snapshot_label(strip, caption), row, column)
+    layout.addLayout(strips)
+
+    layout.addWidget(section("Backdrops"))
+    layout.addWidget(QLabel("Mica and Acrylic are painted by the window when the desktop cannot render them; "
+                            "an inactive window shows them calmer."))
+    swatches = QGridLayout()
+    swatches.setHorizontalSpacing(16)
+    swatches.setVerticalSpacing(12)
+    for column, effect in enumerate((effects.Solid, effects.Mica, effects.Acrylic)):
+        for row, active in enumerate((True, False)):
+            pixmap = _window_snapshot(effect, active, QSize(200, 120))
+            caption = f"{effect.name}, {'active' if active else 'inactive'}"
+            swatches.addWidget(_snapshot_label(pixmap, caption), row, column)
+    layout.addLayout(swatches)
+    layout.addStretch(1)
     return root
 
 

@@ -5,6 +5,10 @@ set(ZUZEZUZA_WRAPPERS
     _zuzezuza_module_wrapper
     velora_wrapper
     velora_windowing_wrapper
+    velora_windowing_backdropstate_wrapper
+    velora_windowing_backdropcapabilities_wrapper
+    velora_windowing_titlebar_wrapper
+    velora_windowing_window_wrapper
     velora_fonticon_wrapper
     velora_basicinput_checkbox_wrapper
     velora_basicinput_radiobutton_wrapper

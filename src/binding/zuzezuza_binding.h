@@ -43,6 +43,9 @@
 
 #include "scrolling/ScrollBar.h"
 #include "scrolling/ScrollView.h"
+#include "windowing/BackdropState.h"
+#include "windowing/TitleBar.h"
+#include "windowing/Window.h"
 
 #include "BindingFunctions.h"
 #include "BindingApi.h"

@@ -1,0 +1,355 @@
+#include "windowing/TitleBar.h"
+
+#include "core/AnchorLayout.h"
+#include "windowing/BackdropState.h"
+#include "windowing/ElementTree_p.h"
+#include "windowing/compatibility/RuntimePlatformCapabilities_p.h"
+
+#include <QtCore/QEvent>
+#include <QtGui/QMouseEvent>
+#include <QtGui/QPainter>
+#include <QtGui/QPainterPath>
+
+#include <algorithm>
+
+namespace velora::windowing {
+
+namespace {
+
+constexpr int kDefaultHeight = 36;
+constexpr int kMinimumContentInset = 8;
+constexpr const char *kInteractiveClasses[] = {
+    "QAbstractButton",
+    "QAbstractSpinBox",
+    "QComboBox",
+    "QLineEdit",
+    "QPlainTextEdit",
+    "QSlider",
+    "QTextEdit",
+};
+
+bool hostedWindowSurface()
+{
+    return compatibility::detail::runtimePlatformCapabilities().hostedWindowSurface;
+}
+
+bool opaqueTitleBar()
+{
+    return compatibility::detail::runtimePlatformCapabilities().opaqueTitleBar;
+}
+
+bool isDragExcluded(const QWidget *widget, const QWidget *titleBar)
+{
+    if (!widget || widget == titleBar || !widget->isVisibleTo(titleBar)
+        || widget->testAttribute(Qt::WA_TransparentForMouseEvents))
+        return false;
+    if (widget->focusPolicy() != Qt::NoFocus)
+        return true;
+    auto *object = const_cast<QWidget *>(widget);
+    return std::any_of(std::begin(kInteractiveClasses), std::end(kInteractiveClasses),
+        [object](const char *name) { return object->qt_metacast(name) != nullptr; });
+}
+
+} // namespace
+
+class TitleBarPrivate
+{
+public:
+    explicit TitleBarPrivate(TitleBar *q)
+        : q(q)
+    { }
+
+    void anchorContent();
+    bool isFreePoint(const QPointF &position) const;
+    void emitChanged() { Q_EMIT q->chromeGeometryChanged(); }
+
+    TitleBar *const q;
+    AnchorLayout *layout = nullptr;
+    QPointer<QWidget> content;
+    int leadingWidth = 0;
+    int trailingWidth = 0;
+    int height = kDefaultHeight;
+    bool windowActive = false;
+    bool dragging = false;
+};
+
+void TitleBarPrivate::anchorContent()
+{
+    if (!content || !layout)
+        return;
+    AnchorLayout::Anchors anchors;
+    anchors.fill = true;
+    anchors.fillMargins = QMargins(std::max(leadingWidth, kMinimumContentInset), 0, trailingWidth, 0);
+    layout->addAnchoredWidget(content, anchors);
+    layout->invalidate();
+}
+
+bool TitleBarPrivate::isFreePoint(const QPointF &position) const
+{
+    const QPoint point = position.toPoint();
+    const QList<QRect> exclusions = q->dragExclusionRects();
+    return std::none_of(exclusions.cbegin(), exclusions.cend(),
+        [point](const QRect &rect) { return rect.contains(point); });
+}
+
+TitleBar::TitleBar(QWidget *parent)
+    : QWidget(parent)
+    , d(std::make_unique<TitleBarPrivate>(this))
+{
+    d->windowActive = isActiveWindow() || hostedWindowSurface();
+    setAttribute(Qt::WA_Hover);
+    setAttribute(Qt::WA_OpaquePaintEvent, opaqueTitleBar());
+    setAutoFillBackground(false);
+    setFixedHeight(kDefaultHeight);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    d->layout = new AnchorLayout(this);
+    onThemeUpdated();
+}
+
+TitleBar::~TitleBar() = default;
+
+int TitleBar::defaultTitleBarHeight()
+{
+    return kDefaultHeight;
+}
+
+int TitleBar::titleBarHeight() const
+{
+    return d->height;
+}
+
+void TitleBar::setTitleBarHeight(int height)
+{
+    height = std::max(1, height);
+    if (height == d->height)
+        return;
+    d->height = height;
+    setFixedHeight(height);
+    updateGeometry();
+    d->layout->invalidate();
+    update();
+    Q_EMIT titleBarHeightChanged(height);
+    d->emitChanged();
+}
+
+int TitleBar::systemReservedLeadingWidth() const
+{
+    return d->leadingWidth;
+}
+
+void TitleBar::setSystemReservedLeadingWidth(int width)
+{
+    width = std::max(0, width);
+    if (width == d->leadingWidth)
+        return;
+    d->leadingWidth = width;
+    d->anchorContent();
+    Q_EMIT systemReservedLeadingWidthChanged(width);
+    d->emitChanged();
+}
+
+int TitleBar::systemReservedTrailingWidth() const
+{
+    return d->trailingWidth;
+}
+
+void TitleBar::setSystemReservedTrailingWidth(int width)
+{
+    width = std::max(0, width);
+    if (width == d->trailingWidth)
+        return;
+    d->trailingWidth = width;
+    d->anchorContent();
+    Q_EMIT systemReservedTrailingWidthChanged(width);
+    d->emitChanged();
+}
+
+QWidget *TitleBar::contentWidget() const
+{
+    return d->content;
+}
+
+void TitleBar::setContentWidget(QWidget *widget)
+{
+    if (widget == d->content.data())
+        return;
+    if (QWidget *previous = d->content) {
+        for (int i = 0; i < d->layout->count(); ++i) {
+            if (d->layout->itemAt(i)->widget() == previous) {
+                delete d->layout->takeAt(i);
+                break;
+            }
+        }
+        previous->setParent(nullptr);
+    }
+    if (!widget) {
+        d->content.clear();
+        Q_EMIT contentWidgetChanged(nullptr);
+        d->emitChanged();
+        return;
+    }
+    d->content = widget;
+    widget->setParent(this);
+    d->anchorContent();
+    detail::refreshElementDescendants(widget);
+    Q_EMIT contentWidgetChanged(widget);
+    d->emitChanged();
+}
+
+bool TitleBar::isWindowActive() const
+{
+    return d->windowActive;
+}
+
+QWidget *TitleBar::contentHost() const
+{
+    return const_cast<TitleBar *>(this);
+}
+
+QList<QRect> TitleBar::dragExclusionRects() const
+{
+    QList<QRect> rects;
+    const int w = width();
+    const int h = height();
+    if (d->leadingWidth > 0)
+        rects.append(QRect(0, 0, std::min(d->leadingWidth, w), h));
+    if (d->trailingWidth > 0) {
+        const int trailing = std::min(d->trailingWidth, w);
+        rects.append(QRect(w - trailing, 0, trailing, h));
+    }
+    const QRect bounds = rect();
+    const QList<QWidget *> descendants = findChildren<QWidget *>();
+    for (const QWidget *child : descendants) {
+        if (!isDragExcluded(child, this))
+            continue;
+        const QRect mapped(child->mapTo(this, QPoint(0, 0)), child->size());
+        if (mapped.isValid() && mapped.intersects(bounds))
+            rects.append(mapped.intersected(bounds));
+    }
+    return rects;
+}
+
+void TitleBar::refreshChromeExclusions()
+{
+    d->emitChanged();
+}
+
+QSize TitleBar::sizeHint() const
+{
+    return QSize(320, d->height);
+}
+
+QSize TitleBar::minimumSizeHint() const
+{
+    return QSize(0, d->height);
+}
+
+bool TitleBar::event(QEvent *event)
+{
+    const QEvent::Type type = event->type();
+    if (type == QEvent::WindowActivate || type == QEvent::WindowDeactivate) {
+        const bool active = type == QEvent::WindowActivate || hostedWindowSurface();
+        if (active != d->windowActive) {
+            d->windowActive = active;
+            Q_EMIT windowActiveChanged(active);
+        }
+        update();
+    }
+    return QWidget::event(event);
+}
+
+void TitleBar::mousePressEvent(QMouseEvent *event)
+{
+    if ((event->button() == Qt::LeftButton || event->button() == Qt::RightButton)
+        && d->isFreePoint(event->position())) {
+        const QPoint global = event->globalPosition().toPoint();
+        if (event->button() == Qt::LeftButton) {
+            d->dragging = true;
+            Q_EMIT dragStarted(global);
+        } else {
+            Q_EMIT contextMenuRequested(global);
+        }
+        event->accept();
+        return;
+    }
+    QWidget::mousePressEvent(event);
+}
+
+void TitleBar::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton && d->dragging) {
+        d->dragging = false;
+        Q_EMIT dragFinished();
+        event->accept();
+        return;
+    }
+    QWidget::mouseReleaseEvent(event);
+}
+
+void TitleBar::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton && d->isFreePoint(event->position())) {
+        d->dragging = false;
+        Q_EMIT doubleClicked(event->globalPosition().toPoint());
+        event->accept();
+        return;
+    }
+    QWidget::mouseDoubleClickEvent(event);
+}
+
+void TitleBar::mouseMoveEvent(QMouseEvent *event)
+{
+    if (d->dragging) {
+        Q_EMIT dragMoved(event->globalPosition().toPoint());
+        event->accept();
+        return;
+    }
+    QWidget::mouseMoveEvent(event);
+}
+
+void TitleBar::paintEvent(QPaintEvent *)
+{
+    const bool opaque = opaqueTitleBar();
+    if (windowBackdropUsesPaintedMaterial(window()) && !opaque)
+        return; // the window's material shows through
+
+    QPainter painter(this);
+    QColor fill = windowChromeBackdropFill(*this, window(), d->windowActive);
+    if (opaque) {
+        if (!fill.isValid())
+            fill = themeBackdrop(d->windowActive);
+        fill.setAlpha(255);
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.fillRect(rect(), fill);
+        return;
+    }
+    if (!fill.isValid()) {
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.fillRect(rect(), Qt::transparent);
+        return;
+    }
+    const double radius = std::max(0.0, window()->property("veloraClientSideFrameRadius").toDouble());
+    if (radius > 0.0) {
+        // Only the top corners follow the frame: the rounded rectangle reaches below the bar.
+        painter.setRenderHint(QPainter::Antialiasing);
+        QPainterPath path;
+        path.addRoundedRect(QRectF(0, 0, width(), height() + radius), radius, radius);
+        painter.fillPath(path, fill);
+    } else {
+        painter.fillRect(rect(), fill);
+    }
+}
+
+void TitleBar::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    d->emitChanged();
+}
+
+void TitleBar::onThemeUpdated()
+{
+    detail::refreshElementDescendants(this);
+    update();
+}
+
+} // namespace velora::windowing

@@ -1,0 +1,99 @@
+#pragma once
+
+#include "core/QMLPlus.h"
+#include "core/VeloraElement.h"
+#include "core/VeloraGlobal.h"
+
+#include <QtCore/QList>
+#include <QtCore/QPoint>
+#include <QtCore/QRect>
+#include <QtWidgets/QWidget>
+
+#include <memory>
+
+namespace velora::windowing {
+
+class TitleBarPrivate;
+
+/*!
+    The strip at the top of a library window that stands in for the native caption under custom
+    chrome. It hosts one application widget (a title, a search box, tabs) between two reserved areas
+    for system or caption buttons, and turns presses, drags and double-clicks on its free areas into
+    signals. Interactive children (focusable widgets, buttons, editors, sliders) and the reserved areas
+    are drag exclusions: a press there reaches the child and never drags the window.
+
+    It can be used alone as well.
+*/
+class VELORA_EXPORT TitleBar : public QWidget, public VeloraElement, public QMLPlus
+{
+    Q_OBJECT
+    /// The hosted widget, filling the bar between the reserved areas (at least 8 px from the left).
+    /// Not owned for deletion: a replaced widget is given no parent.
+    Q_PROPERTY(QWidget *contentWidget READ contentWidget WRITE setContentWidget NOTIFY contentWidgetChanged)
+    /// Width kept free at the leading end; 0 by default, never negative.
+    Q_PROPERTY(int systemReservedLeadingWidth READ systemReservedLeadingWidth WRITE
+            setSystemReservedLeadingWidth NOTIFY systemReservedLeadingWidthChanged)
+    /// Width kept free at the trailing end (the caption buttons); 0 by default, never negative.
+    Q_PROPERTY(int systemReservedTrailingWidth READ systemReservedTrailingWidth WRITE
+            setSystemReservedTrailingWidth NOTIFY systemReservedTrailingWidthChanged)
+    /// Fixed height; 36 by default, at least 1.
+    Q_PROPERTY(int titleBarHeight READ titleBarHeight WRITE setTitleBarHeight NOTIFY titleBarHeightChanged)
+    /// Whether the window counts as active (always, for hosted window surfaces).
+    Q_PROPERTY(bool windowActive READ isWindowActive NOTIFY windowActiveChanged)
+
+public:
+    explicit TitleBar(QWidget *parent = nullptr);
+    ~TitleBar() override;
+
+    static int defaultTitleBarHeight();
+
+    int titleBarHeight() const;
+    void setTitleBarHeight(int height);
+    int systemReservedLeadingWidth() const;
+    void setSystemReservedLeadingWidth(int width);
+    int systemReservedTrailingWidth() const;
+    void setSystemReservedTrailingWidth(int width);
+    QWidget *contentWidget() const;
+    void setContentWidget(QWidget *widget);
+    bool isWindowActive() const;
+
+    /// The title bar itself.
+    QWidget *contentHost() const;
+    /// Where a press must not drag the window, in title-bar coordinates.
+    QList<QRect> dragExclusionRects() const;
+    /// Emits chromeGeometryChanged(), for interactive children that moved unnoticed.
+    void refreshChromeExclusions();
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+Q_SIGNALS:
+    void contentWidgetChanged(QWidget *widget);
+    void systemReservedLeadingWidthChanged(int width);
+    void systemReservedTrailingWidthChanged(int width);
+    void titleBarHeightChanged(int height);
+    void windowActiveChanged(bool active);
+    void dragStarted(QPoint globalPos);
+    void dragMoved(QPoint globalPos);
+    void dragFinished();
+    void doubleClicked(QPoint globalPos);
+    void contextMenuRequested(QPoint globalPos);
+    void chromeGeometryChanged();
+
+protected:
+    bool event(QEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void onThemeUpdated() override;
+
+    Q_DISABLE_COPY_MOVE(TitleBar)
+    std::unique_ptr<TitleBarPrivate> const d;
+};
+
+} // namespace velora::windowing

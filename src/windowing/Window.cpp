@@ -1,0 +1,891 @@
+#include "windowing/Window.h"
+
+#include "basicinput/Button.h"
+#include "core/AnchorLayout.h"
+#include "core/Logging.h"
+#include "core/Painting.h"
+#include "core/Typography.h"
+#include "status_info/ToolTip.h"
+#include "windowing/ElementTree_p.h"
+#include "windowing/TitleBar.h"
+#include "windowing/Window_p.h"
+#include "windowing/compatibility/RuntimePlatformCapabilities_p.h"
+
+#include <QtCore/QEvent>
+#include <QtCore/QTimer>
+#include <QtGui/QGuiApplication>
+#include <QtGui/QMouseEvent>
+#include <QtGui/QPainter>
+#include <QtGui/QWindow>
+#include <QtWidgets/QBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+
+namespace velora::windowing {
+
+namespace {
+
+constexpr int kCaptionButtonWidth = 46;
+constexpr int kCaptionButtonCount = 3;
+constexpr int kResizeBorderWidth = 8;
+constexpr double kInactiveCaptionOpacity = 0.55;
+
+const compatibility::detail::RuntimePlatformCapabilities &runtimeFlags()
+{
+    return compatibility::detail::runtimePlatformCapabilities();
+}
+
+} // namespace
+
+WindowPrivate::WindowPrivate(Window *q)
+    : q(q)
+    , chrome(q)
+{ }
+
+WindowPrivate *WindowPrivate::get(Window *window)
+{
+    return window ? window->d.get() : nullptr;
+}
+
+// --- Backdrop resolution -----------------------------------------------------------------------------
+
+void WindowPrivate::refreshBackdropCapabilities()
+{
+    capabilities = chrome.backdropCapabilities();
+}
+
+BackdropState WindowPrivate::paintedFallbackState(const QString &reason) const
+{
+    BackdropState fallback;
+    fallback.requestedEffect = requestedEffect;
+    fallback.effectiveEffect = requestedEffect;
+    if (requestedEffect != BackdropEffect::Solid) {
+        fallback.backend = BackdropBackend::PaintedMaterial;
+        fallback.fidelity = BackdropFidelity::Emulated;
+        fallback.surfaceMode = BackdropSurfaceMode::PaintedOpaque;
+    }
+    fallback.platformApplied = false;
+    fallback.reason = reason;
+    return fallback;
+}
+
+bool WindowPrivate::transparentMaterialRequested() const
+{
+    return capabilities.supportsTransparentMaterial(requestedEffect);
+}
+
+void WindowPrivate::resolveBackdropState(bool visible, bool passThrough)
+{
+    const bool solid = requestedEffect == BackdropEffect::Solid;
+    BackdropState next = paintedFallbackState(
+        solid ? QStringLiteral("solid-requested") : QStringLiteral("painted-fallback"));
+    const bool transparentMaterial = transparentMaterialRequested();
+    if (!visible && transparentMaterial) {
+        next.reason = QStringLiteral("platform-backdrop-pending");
+    } else if (visible && (solid || transparentMaterial)) {
+        const compatibility::SystemBackdropResult result = chrome.applySystemBackdropDetailed(
+            requestedEffect, q->effectiveThemeUsesDarkAppearance(), passThrough);
+        if (result.applied) {
+            next.backend = result.backend;
+            next.fidelity = result.fidelity;
+            next.surfaceMode = result.surfaceMode;
+            next.reason = result.reason;
+            next.platformApplied = result.surfaceMode == BackdropSurfaceMode::CompositedTransparent;
+        } else if (!result.reason.isEmpty()) {
+            next.reason = result.reason;
+        }
+    } else if (!solid && !capabilities.provider.isEmpty()) {
+        next.reason = QStringLiteral("%1-fallback").arg(capabilities.provider);
+    }
+    setEffectiveBackdropState(next);
+}
+
+void WindowPrivate::setEffectiveBackdropState(const BackdropState &next)
+{
+    const bool unchanged = next == state;
+    state = next;
+
+    q->setProperty("veloraWindowBackdropEffect", int(state.requestedEffect));
+    q->setProperty("veloraMicaBackdrop", state.surfaceMode == BackdropSurfaceMode::CompositedTransparent);
+    q->setProperty("veloraBackdropSurfaceMode", int(state.surfaceMode));
+    q->setProperty("veloraBackdropBackend", int(state.backend));
+    publishWindowBackdropState(q, state);
+    if (unchanged)
+        return;
+
+    invalidatePaintedSurfaceCache();
+    if (logging::windowingCategory().isDebugEnabled()) {
+        qCDebug(logging::windowingCategory()).noquote()
+            << QStringLiteral("Window backdrop resolved requested=%1 effective=%2 backend=%3 fidelity=%4 "
+                              "surface=%5 platformApplied=%6 provider=%7 reason=%8")
+                   .arg(int(state.requestedEffect))
+                   .arg(int(state.effectiveEffect))
+                   .arg(int(state.backend))
+                   .arg(int(state.fidelity))
+                   .arg(int(state.surfaceMode))
+                   .arg(state.platformApplied ? 1 : 0)
+                   .arg(capabilities.provider, state.reason);
+    }
+    q->update();
+    for (QWidget *child : q->findChildren<QWidget *>())
+        child->update();
+    Q_EMIT q->backdropStateChanged(state);
+}
+
+void WindowPrivate::scheduleBackdropResolution()
+{
+    if (resolutionScheduled)
+        return;
+    resolutionScheduled = true;
+    QTimer::singleShot(0, q, [this] { runScheduledResolution(); });
+}
+
+void WindowPrivate::runScheduledResolution()
+{
+    resolutionScheduled = false;
+    refreshBackdropCapabilities();
+    q->updateChromeOptions();
+    const bool visible = q->isVisible();
+    resolveBackdropState(visible, visible);
+    syncClientSideFrameShape();
+    q->update();
+}
+
+void WindowPrivate::updateTranslucency()
+{
+    translucent = translucent || capabilities.supportsTransparentMaterial(BackdropEffect::Mica)
+        || capabilities.supportsTransparentMaterial(BackdropEffect::Acrylic)
+        || chrome.clientSideFrameMargin() > 0;
+    q->setAttribute(Qt::WA_TranslucentBackground, translucent);
+}
+
+// --- Chrome ------------------------------------------------------------------------------------------
+
+bool WindowPrivate::usesCustomChrome() const
+{
+    return chrome.usesCustomWindowChrome();
+}
+
+void WindowPrivate::setupCaptionButtons()
+{
+    if (!titleBar || !usesCustomChrome() || captionHost)
+        return;
+    captionHost = new QWidget(titleBar);
+    captionHost->setObjectName(QStringLiteral("veloraWindowCaptionButtonHost"));
+    captionHost->setAttribute(Qt::WA_StyledBackground, false);
+    captionHost->setAutoFillBackground(false);
+    auto *layout = new QHBoxLayout(captionHost);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    static const char *const names[kCaptionButtonCount] = {
+        "veloraWindowMinimizeButton",
+        "veloraWindowMaximizeButton",
+        "veloraWindowCloseButton",
+    };
+    const QString glyphs[kCaptionButtonCount] = {
+        Typography::Icons::ChromeMinimize,
+        Typography::Icons::ChromeMaximize,
+        Typography::Icons::ChromeClose,
+    };
+    for (int i = 0; i < kCaptionButtonCount; ++i) {
+        auto *button = new basicinput::Button(captionHost);
+        button->setObjectName(QLatin1String(names[i]));
+        status_info::ToolTip::attach(button, toolTips[i], status_info::ToolTip::Above);
+        button->setAccessibleName(accessibleNames[i]);
+        button->setVeloraStyle(basicinput::Button::Subtle);
+        button->setVeloraLayout(basicinput::Button::IconOnly);
+        button->setVeloraSize(basicinput::Button::Small);
+        button->setIconGlyph(glyphs[i], 16, Typography::FontFamily::VeloraIcons);
+        button->setFocusPolicy(Qt::NoFocus);
+        button->setCornerRadii(QMargins(0, 0, 0, 0));
+        button->setCriticalOnHover(i == Close);
+        layout->addWidget(button);
+        buttons[i] = button;
+    }
+    QObject::connect(buttons[Minimize], &QPushButton::clicked, q, &Window::minimizeWindow);
+    QObject::connect(buttons[Maximize], &QPushButton::clicked, q, &Window::toggleMaximizeRestore);
+    QObject::connect(buttons[Close], &QPushButton::clicked, q, &Window::closeWindow);
+
+    if (auto *anchorLayout = qobject_cast<AnchorLayout *>(titleBar->layout())) {
+        AnchorLayout::Anchors anchors;
+        anchors.right = { titleBar, AnchorLayout::Right, 0 };
+        anchors.verticalCenter = { titleBar, AnchorLayout::VerticalCenter, 0 };
+        anchorLayout->addAnchoredWidget(captionHost, anchors);
+    }
+    q->syncCaptionButtons();
+    q->syncCaptionButtonActivation(titleBar->isWindowActive());
+}
+
+void WindowPrivate::updateMaximizeButtonIcon()
+{
+    basicinput::Button *button = buttons[Maximize];
+    if (!button)
+        return;
+    const bool maximized = isEffectivelyMaximized();
+    const int index = maximized ? Restore : Maximize;
+    button->setIconGlyph(maximized ? Typography::Icons::ChromeRestore : Typography::Icons::ChromeMaximize, 16,
+        Typography::FontFamily::VeloraIcons);
+    status_info::ToolTip::attach(button, toolTips[index], status_info::ToolTip::Above);
+    button->setAccessibleName(accessibleNames[index]);
+}
+
+int WindowPrivate::captionButtonReservedWidth() const
+{
+    if (!captionHost || !usesCustomChrome())
+        return chrome.nativeTitleBarTrailingInset();
+    return captionHost->width() > 0 ? captionHost->width() : kCaptionButtonWidth * kCaptionButtonCount;
+}
+
+bool WindowPrivate::usesHostedWindowSurface() const
+{
+    return runtimeFlags().hostedWindowSurface && q->parentWidget() && !q->isWindow();
+}
+
+bool WindowPrivate::isEffectivelyActive() const
+{
+    return q->isActiveWindow() || usesHostedWindowSurface();
+}
+
+QRect WindowPrivate::parentRect() const
+{
+    QWidget *parent = q->parentWidget();
+    return parent ? QRect(QPoint(0, 0), parent->size()) : QRect();
+}
+
+bool WindowPrivate::isEffectivelyMaximized() const
+{
+    return q->isMaximized() || (usesHostedWindowSurface() && q->geometry() == parentRect());
+}
+
+int WindowPrivate::activeClientSideFrameMargin() const
+{
+    return 0;
+}
+
+void WindowPrivate::syncClientSideFrameMargins()
+{ }
+
+void WindowPrivate::syncClientSideFrameShape()
+{
+    if (titleBar)
+        titleBar->update();
+    q->syncCaptionButtons();
+}
+
+void WindowPrivate::syncClientSideResizeInput()
+{ }
+
+// --- Painting ----------------------------------------------------------------------------------------
+
+WindowBackdropMaterialOptions WindowPrivate::materialOptions() const
+{
+    const VeloraElement::Colors &colors = q->themeColorsRef();
+    WindowBackdropMaterialOptions options = WindowBackdropMaterialOptions::forTheme(
+        q->effectiveThemeUsesDarkAppearance(), colors.bgCanvas, colors.accentDefault);
+    options.effect = requestedEffect;
+    options.active = isEffectivelyActive();
+    options.devicePixelRatio = q->devicePixelRatioF();
+    return options;
+}
+
+void WindowPrivate::paintSurfaceContent(QPainter &painter, bool withFrame)
+{
+    // Without a client-side frame the material covers the whole window.
+    Q_UNUSED(withFrame);
+    WindowBackdropMaterial::paint(painter, QRectF(0, 0, q->width(), q->height()), materialOptions());
+}
+
+void WindowPrivate::paintPaintedSurface(QPainter &painter, bool withFrame)
+{
+    if (!runtimeFlags().cachePaintedSurface) {
+        paintSurfaceContent(painter, withFrame);
+        return;
+    }
+    const double ratio = std::max(q->devicePixelRatioF(), 0.5);
+    const QSize deviceSize(std::max(1, int(std::ceil(q->width() * ratio))),
+        std::max(1, int(std::ceil(q->height() * ratio))));
+    const bool reusable = surfaceCache && surfaceCacheSize == deviceSize && surfaceCacheWithFrame == withFrame
+        && qFuzzyCompare(surfaceCacheRatio, ratio);
+    if (!reusable) {
+        auto pixmap = std::make_unique<QPixmap>(deviceSize);
+        pixmap->setDevicePixelRatio(ratio);
+        pixmap->fill(Qt::transparent);
+        {
+            QPainter cachePainter(pixmap.get());
+            paintSurfaceContent(cachePainter, withFrame);
+        }
+        surfaceCache = std::move(pixmap);
+        surfaceCacheSize = deviceSize;
+        surfaceCacheRatio = ratio;
+        surfaceCacheWithFrame = withFrame;
+        q->setProperty("veloraPaintedSurfaceCacheGeneration",
+            q->property("veloraPaintedSurfaceCacheGeneration").toInt() + 1);
+    }
+    // Without the frame the cached surface is opaque everywhere: a plain copy, no blending.
+    painter.save();
+    if (!withFrame)
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.drawPixmap(QPointF(0, 0), *surfaceCache);
+    painter.restore();
+}
+
+void WindowPrivate::invalidatePaintedSurfaceCache()
+{
+    surfaceCache.reset();
+    surfaceCacheSize = QSize();
+    surfaceCacheRatio = 0.0;
+}
+
+// --- Window ------------------------------------------------------------------------------------------
+
+Window::Window(QWidget *parent)
+    : QWidget(parent)
+    , d(std::make_unique<WindowPrivate>(this))
+{
+    detail::registerBackdropMetaTypes();
+    d->refreshBackdropCapabilities();
+    if (d->capabilities.supportsTransparentMaterial(BackdropEffect::Mica)
+        || d->capabilities.supportsTransparentMaterial(BackdropEffect::Acrylic)
+        || d->chrome.clientSideFrameMargin() > 0) {
+        d->translucent = true;
+        setAttribute(Qt::WA_TranslucentBackground);
+    }
+    d->chrome.applyPlatformWindowFlags();
+    setAutoFillBackground(false);
+    setMinimumSize(320, 500);
+    d->setEffectiveBackdropState(d->paintedFallbackState(d->transparentMaterialRequested()
+            ? QStringLiteral("platform-backdrop-pending")
+            : QStringLiteral("painted-fallback")));
+
+    d->rootLayout = new QVBoxLayout(this);
+    d->rootLayout->setContentsMargins(0, 0, 0, 0);
+    d->rootLayout->setSpacing(0);
+
+    d->frameHost = new QWidget(this);
+    d->frameHost->setObjectName(QStringLiteral("veloraWindowFrameHost"));
+    d->frameHost->setAutoFillBackground(false);
+    auto *frameLayout = new QVBoxLayout(d->frameHost);
+    frameLayout->setContentsMargins(0, 0, 0, 0);
+    frameLayout->setSpacing(0);
+    d->rootLayout->addWidget(d->frameHost, 1);
+
+    d->titleBar = new TitleBar(d->frameHost);
+    frameLayout->addWidget(d->titleBar, 0);
+
+    d->contentHost = new QWidget(d->frameHost);
+    d->contentHost->setObjectName(QStringLiteral("veloraWindowContentHost"));
+    d->contentHost->setAutoFillBackground(false);
+    auto *contentLayout = new QVBoxLayout(d->contentHost);
+    contentLayout->setContentsMargins(0, 0, 0, 0);
+    contentLayout->setSpacing(0);
+    frameLayout->addWidget(d->contentHost, 1);
+
+    d->titleBar->setSystemReservedLeadingWidth(0);
+    d->titleBar->setVisible(d->usesCustomChrome());
+    d->setupCaptionButtons();
+
+    connect(d->titleBar, &TitleBar::chromeGeometryChanged, this, &Window::updateChromeOptions);
+    connect(d->titleBar, &TitleBar::dragStarted, this, &Window::handleTitleBarDragStarted);
+    connect(d->titleBar, &TitleBar::dragMoved, this, &Window::handleTitleBarDragMoved);
+    connect(d->titleBar, &TitleBar::dragFinished, this, &Window::handleTitleBarDragFinished);
+    connect(d->titleBar, &TitleBar::doubleClicked, this, &Window::handleTitleBarDoubleClicked);
+    connect(d->titleBar, &TitleBar::contextMenuRequested, this, &Window::handleTitleBarContextMenuRequested);
+    connect(d->titleBar, &TitleBar::titleBarHeightChanged, this, &Window::syncCaptionButtons);
+    connect(d->titleBar, &TitleBar::windowActiveChanged, this, &Window::syncCaptionButtonActivation);
+
+    onThemeUpdated();
+    d->syncClientSideFrameMargins();
+    d->syncClientSideFrameShape();
+    syncTitleBarSystemInsets();
+    updateChromeOptions();
+}
+
+Window::~Window()
+{
+    // Children outlive the private part by a moment; nothing of theirs may reach back into it.
+    if (d->titleBar)
+        d->titleBar->disconnect(this);
+    for (basicinput::Button *button : d->buttons) {
+        if (button)
+            button->disconnect(this);
+    }
+    if (mouseGrabber() == this)
+        releaseMouse();
+    d->invalidatePaintedSurfaceCache();
+}
+
+TitleBar *Window::titleBar() const
+{
+    return d->titleBar;
+}
+
+QWidget *Window::contentHost() const
+{
+    return d->contentHost;
+}
+
+QWidget *Window::contentWidget() const
+{
+    return d->content;
+}
+
+void Window::setContentWidget(QWidget *widget)
+{
+    if (widget == d->content.data())
+        return;
+    if (QWidget *previous = d->content) {
+        d->contentHost->layout()->removeWidget(previous);
+        previous->setParent(nullptr);
+    }
+    d->content = widget;
+    if (!widget)
+        return;
+    widget->setParent(d->contentHost);
+    static_cast<QVBoxLayout *>(d->contentHost->layout())->addWidget(widget, 0);
+    detail::refreshElementDescendants(d->contentHost);
+}
+
+BackdropEffect Window::backdropEffect() const
+{
+    return d->requestedEffect;
+}
+
+void Window::setBackdropEffect(BackdropEffect effect)
+{
+    if (effect == d->requestedEffect)
+        return;
+    d->requestedEffect = effect;
+    const bool visible = isVisible();
+    d->resolveBackdropState(visible, visible);
+    Q_EMIT backdropEffectChanged(effect);
+}
+
+BackdropState Window::backdropState() const
+{
+    return d->state;
+}
+
+BackdropCapabilities Window::backdropCapabilities() const
+{
+    return d->capabilities;
+}
+
+void Window::reapplySystemBackdrop()
+{
+    if (!isVisible())
+        return;
+    d->refreshBackdropCapabilities();
+    updateChromeOptions();
+    d->resolveBackdropState(true, true);
+    d->syncClientSideFrameMargins();
+    d->syncClientSideFrameShape();
+    syncTitleBarSystemInsets();
+    update();
+}
+
+bool Window::customWindowChromeEnabled() const
+{
+    return d->usesCustomChrome();
+}
+
+void Window::setCustomWindowChromeEnabled(bool enabled)
+{
+    if (enabled == d->usesCustomChrome())
+        return;
+    compatibility::WindowChromeOptions options = d->chrome.options();
+    options.customChrome = enabled;
+    d->chrome.configure(options);
+    d->chrome.applyPlatformWindowFlags();
+    d->refreshBackdropCapabilities();
+    d->updateTranslucency();
+    const bool visible = isVisible();
+    d->resolveBackdropState(visible, false);
+    d->setupCaptionButtons();
+    d->syncClientSideResizeInput();
+    d->syncClientSideFrameMargins();
+    d->syncClientSideFrameShape();
+    syncTitleBarSystemInsets();
+    updateChromeOptions();
+    update();
+}
+
+bool Window::isChromeInteractive() const
+{
+    return d->chromeInteractive;
+}
+
+void Window::setChromeInteractive(bool interactive)
+{
+    if (interactive == d->chromeInteractive)
+        return;
+    d->chromeInteractive = interactive;
+    if (d->captionHost)
+        d->captionHost->setEnabled(interactive);
+    d->syncClientSideResizeInput();
+    updateChromeOptions();
+}
+
+QRect Window::chromeFrameRect() const
+{
+    return d->frameHost ? d->frameHost->geometry() : rect();
+}
+
+void Window::setCaptionButtonToolTips(
+    const QString &minimize, const QString &maximize, const QString &close, const QString &restore)
+{
+    d->toolTips[WindowPrivate::Minimize] = minimize;
+    d->toolTips[WindowPrivate::Maximize] = maximize;
+    d->toolTips[WindowPrivate::Close] = close;
+    d->toolTips[WindowPrivate::Restore] = restore.isEmpty() ? maximize : restore;
+    using status_info::ToolTip;
+    if (d->buttons[WindowPrivate::Minimize])
+        ToolTip::attach(d->buttons[WindowPrivate::Minimize], minimize, ToolTip::Above);
+    if (d->buttons[WindowPrivate::Close])
+        ToolTip::attach(d->buttons[WindowPrivate::Close], close, ToolTip::Above);
+    d->updateMaximizeButtonIcon();
+}
+
+void Window::setCaptionButtonAccessibleNames(
+    const QString &minimize, const QString &maximize, const QString &close, const QString &restore)
+{
+    d->accessibleNames[WindowPrivate::Minimize] = minimize;
+    d->accessibleNames[WindowPrivate::Maximize] = maximize;
+    d->accessibleNames[WindowPrivate::Close] = close;
+    d->accessibleNames[WindowPrivate::Restore] = restore;
+    if (d->buttons[WindowPrivate::Minimize])
+        d->buttons[WindowPrivate::Minimize]->setAccessibleName(minimize);
+    if (d->buttons[WindowPrivate::Close])
+        d->buttons[WindowPrivate::Close]->setAccessibleName(close);
+    d->updateMaximizeButtonIcon();
+}
+
+void Window::requestForegroundActivation()
+{
+    if (!isVisible())
+        show();
+    if (!compatibility::detail::isWaylandPlatform()) {
+        raise();
+        activateWindow();
+        if (QWindow *handle = windowHandle())
+            handle->requestActivate();
+    }
+    d->chrome.requestForegroundActivation();
+}
+
+void Window::prepareForNativeRestore()
+{
+    for (basicinput::Button *button : d->buttons) {
+        if (!button)
+            continue;
+        button->setDown(false);
+        button->setInteractionState(basicinput::Button::Rest);
+        button->setAttribute(Qt::WA_UnderMouse, false);
+        button->update();
+    }
+    updateChromeOptions();
+    d->chrome.applyPlatformWindowFlags();
+    d->syncClientSideFrameMargins();
+    d->syncClientSideFrameShape();
+    syncTitleBarSystemInsets();
+}
+
+void Window::minimizeWindow()
+{
+    QPointer<Window> guard(this);
+    Q_EMIT minimizeRequested();
+    if (!guard)
+        return;
+    if (d->usesHostedWindowSurface())
+        hide();
+    else
+        showMinimized();
+}
+
+void Window::toggleMaximizeRestore()
+{
+    QPointer<Window> guard(this);
+    const bool hosted = d->usesHostedWindowSurface();
+    if (d->isEffectivelyMaximized()) {
+        Q_EMIT restoreRequested();
+        if (!guard)
+            return;
+        if (hosted) {
+            if (d->restoreGeometry.isValid()) {
+                setGeometry(d->restoreGeometry);
+            } else {
+                const QSize parentSize = parentWidget()->size();
+                const QSize size(std::max(minimumWidth(), (3 * parentSize.width()) / 4),
+                    std::max(minimumHeight(), (3 * parentSize.height()) / 4));
+                setGeometry(QRect(QPoint((parentSize.width() - size.width()) / 2,
+                                      (parentSize.height() - size.height()) / 2),
+                    size));
+            }
+        } else {
+            showNormal();
+        }
+    } else {
+        Q_EMIT maximizeRequested();
+        if (!guard)
+            return;
+        if (hosted) {
+            d->restoreGeometry = geometry();
+            setGeometry(d->parentRect());
+        } else {
+            showMaximized();
+        }
+    }
+    if (!guard)
+        return;
+    d->updateMaximizeButtonIcon();
+    updateChromeOptions();
+}
+
+void Window::closeWindow()
+{
+    QPointer<Window> guard(this);
+    Q_EMIT closeRequested();
+    if (!guard)
+        return;
+    close();
+}
+
+void Window::updateChromeOptions()
+{
+    if (!d->titleBar)
+        return;
+    compatibility::WindowChromeOptions options = d->chrome.options();
+    const bool titleBarVisible = d->titleBar->isVisibleTo(this);
+    options.titleBarRect = titleBarVisible
+        ? QRect(d->titleBar->mapTo(this, QPoint(0, 0)), d->titleBar->size())
+        : QRect();
+    options.dragExclusionRects.clear();
+    if (titleBarVisible) {
+        const QPoint offset = d->titleBar->mapTo(this, QPoint(0, 0));
+        for (const QRect &exclusion : d->titleBar->dragExclusionRects())
+            options.dragExclusionRects.append(exclusion.translated(offset));
+    }
+    options.resizeBorderWidth = kResizeBorderWidth;
+    options.hitTestEnabled = d->chromeInteractive;
+    d->chrome.configure(options);
+
+    const int borderWidth = d->usesCustomChrome() && d->chromeInteractive && !d->isEffectivelyMaximized()
+            && !isFullScreen()
+        ? kResizeBorderWidth
+        : 0;
+    const QVariant published = property("veloraWindowResizeBorderWidth");
+    if (!published.isValid() || published.toInt() != borderWidth)
+        setProperty("veloraWindowResizeBorderWidth", borderWidth);
+}
+
+void Window::syncTitleBarSystemInsets()
+{
+    if (!d->titleBar)
+        return;
+    d->titleBar->setSystemReservedLeadingWidth(d->chrome.nativeTitleBarLeadingInset());
+    syncCaptionButtons();
+    d->titleBar->setSystemReservedTrailingWidth(d->captionButtonReservedWidth());
+    d->titleBar->setVisible(d->usesCustomChrome());
+}
+
+void Window::syncCaptionButtons()
+{
+    if (!d->captionHost || !d->titleBar)
+        return;
+    const int height = d->titleBar->titleBarHeight();
+    d->captionHost->setFixedSize(kCaptionButtonWidth * kCaptionButtonCount, height);
+    for (basicinput::Button *button : d->buttons)
+        button->setFixedSize(kCaptionButtonWidth, height);
+    d->captionHost->setVisible(d->usesCustomChrome());
+    d->updateMaximizeButtonIcon();
+}
+
+void Window::syncCaptionButtonActivation(bool active)
+{
+    for (basicinput::Button *button : d->buttons) {
+        if (button)
+            button->setContentOpacity(active ? 1.0 : kInactiveCaptionOpacity);
+    }
+}
+
+void Window::handleTitleBarDragStarted(QPoint globalPos)
+{
+    if (!d->chromeInteractive || d->isEffectivelyMaximized())
+        return;
+    updateChromeOptions();
+    d->manualDrag = false;
+    if (d->chrome.beginSystemMove(globalPos) || !d->chrome.manualMoveResizeFallbackAllowed())
+        return;
+    d->manualDrag = true;
+    d->dragOffset = globalPos - mapToGlobal(QPoint(0, 0));
+}
+
+void Window::handleTitleBarDragMoved(QPoint globalPos)
+{
+    if (!d->manualDrag)
+        return;
+    QPoint target = globalPos - d->dragOffset;
+    if (d->usesHostedWindowSurface())
+        target = parentWidget()->mapFromGlobal(target);
+    move(target);
+}
+
+void Window::handleTitleBarDragFinished()
+{
+    d->manualDrag = false;
+}
+
+void Window::handleTitleBarDoubleClicked(QPoint globalPos)
+{
+    Q_UNUSED(globalPos);
+    d->manualDrag = false;
+    if (!d->chromeInteractive)
+        return;
+    if (d->chrome.performTitleBarDoubleClick())
+        updateChromeOptions();
+    else
+        toggleMaximizeRestore();
+}
+
+void Window::handleTitleBarContextMenuRequested(QPoint globalPos)
+{
+    if (d->chromeInteractive)
+        d->chrome.showSystemMenu(globalPos);
+}
+
+bool Window::event(QEvent *event)
+{
+    if (compatibility::detail::isWindowBackdropReevaluationEvent(event)) {
+        d->scheduleBackdropResolution();
+        return true;
+    }
+    const QEvent::Type type = event->type();
+    const bool result = QWidget::event(event);
+    if ((type == QEvent::WinIdChange || type == QEvent::ScreenChangeInternal
+            || type == QEvent::DevicePixelRatioChange)
+        && isVisible()) {
+        d->invalidatePaintedSurfaceCache();
+        d->scheduleBackdropResolution();
+    }
+    return result;
+}
+
+void Window::mousePressEvent(QMouseEvent *event)
+{
+    QWidget::mousePressEvent(event);
+}
+
+void Window::mouseReleaseEvent(QMouseEvent *event)
+{
+    QWidget::mouseReleaseEvent(event);
+}
+
+void Window::mouseMoveEvent(QMouseEvent *event)
+{
+    QWidget::mouseMoveEvent(event);
+}
+
+void Window::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    const bool active = d->isEffectivelyActive();
+    switch (d->state.surfaceMode) {
+    case BackdropSurfaceMode::CompositedTransparent:
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.fillRect(rect(), Qt::transparent);
+        break;
+    case BackdropSurfaceMode::PaintedOpaque:
+        d->paintPaintedSurface(painter, false);
+        break;
+    case BackdropSurfaceMode::SolidOpaque: {
+        QColor fill = windowChromeBackdropFill(*this, this, active);
+        if (!fill.isValid())
+            fill = themeBackdrop(active);
+        painter.fillRect(rect(), fill);
+        if (d->usesCustomChrome()) {
+            painting::paintRoundedSurface(
+                painter, QRectF(rect()), { QColor(), themeColorsRef().strokeDefault, 1.0, 0.0 });
+        }
+        break;
+    }
+    }
+}
+
+void Window::resizeEvent(QResizeEvent *event)
+{
+    d->invalidatePaintedSurfaceCache();
+    QWidget::resizeEvent(event);
+    if (d->usesHostedWindowSurface() && geometry() != d->parentRect())
+        d->restoreGeometry = geometry();
+    d->syncClientSideFrameMargins();
+    d->syncClientSideFrameShape();
+    syncTitleBarSystemInsets();
+    updateChromeOptions();
+}
+
+void Window::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    d->chrome.applyPlatformWindowFlags();
+    d->refreshBackdropCapabilities();
+    d->resolveBackdropState(true, false);
+    d->syncClientSideFrameMargins();
+    d->syncClientSideFrameShape();
+    syncTitleBarSystemInsets();
+    updateChromeOptions();
+    if (d->transparentMaterialRequested() && !d->firstShowResolutionScheduled) {
+        d->firstShowResolutionScheduled = true;
+        d->scheduleBackdropResolution();
+    }
+}
+
+bool Window::nativeEvent(const QByteArray &eventType, void *message, qintptr *result)
+{
+    return d->chrome.handleNativeEvent(eventType, message, result);
+}
+
+void Window::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    const QEvent::Type type = event->type();
+    bool insetsChanged = type == QEvent::WindowStateChange;
+#if QT_VERSION >= QT_VERSION_CHECK(6, 9, 0)
+    insetsChanged = insetsChanged || type == QEvent::SafeAreaMarginsChange;
+#endif
+    if (insetsChanged) {
+        syncTitleBarSystemInsets();
+        syncCaptionButtons();
+        updateChromeOptions();
+    }
+    if (type == QEvent::ActivationChange) {
+        d->invalidatePaintedSurfaceCache();
+        update();
+    }
+    if (type == QEvent::WindowStateChange) {
+        d->syncClientSideFrameMargins();
+        d->syncClientSideFrameShape();
+        syncTitleBarSystemInsets();
+        updateChromeOptions();
+    }
+}
+
+void Window::onThemeUpdated()
+{
+    // Reached from the element base while this window is still being built.
+    if (!d)
+        return;
+    d->invalidatePaintedSurfaceCache();
+    const bool visible = isVisible();
+    d->resolveBackdropState(visible, false);
+    if (d->titleBar)
+        static_cast<VeloraElement *>(d->titleBar)->onThemeUpdated();
+    for (basicinput::Button *button : d->buttons) {
+        if (button)
+            button->onThemeUpdated();
+    }
+    d->syncClientSideFrameShape();
+    update();
+}
+
+} // namespace velora::windowing

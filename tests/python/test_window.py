@@ -1,0 +1,145 @@
+"""windowing.Window, TitleBar and the backdrop types from Python: exposure, keywords, ownership, signals."""
+import enum
+import gc
+
+import shiboken6
+from PySide6.QtCore import QPoint, Qt
+from PySide6.QtGui import QMouseEvent
+from PySide6.QtWidgets import QApplication, QLabel, QLineEdit, QWidget
+
+
+def test_exposure(zz, qapp):
+    windowing = zz.velora.windowing
+    assert windowing.Window.__mro__[1] is QWidget
+    assert windowing.TitleBar.__mro__[1] is QWidget
+    assert not hasattr(zz.velora, "Window") and not hasattr(zz.velora, "TitleBar")
+    for cls in (windowing.Window, windowing.TitleBar):
+        assert not any(base.__name__ in ("VeloraElement", "QMLPlus") for base in cls.__mro__)
+        assert not hasattr(cls, "onThemeUpdated")
+
+    assert issubclass(windowing.BackdropEffect, enum.IntEnum)
+    assert [(m.name, int(m)) for m in windowing.BackdropEffect] == [("Solid", 0), ("Mica", 1), ("Acrylic", 2)]
+    assert int(windowing.BackdropBackend.LinuxCompositor) == 4
+    assert int(windowing.BackdropFidelity.Native) == 3
+    assert int(windowing.BackdropSurfaceMode.CompositedTransparent) == 2
+    # The free queries and the painter stay native.
+    assert not hasattr(windowing, "windowBackdropState")
+    assert not hasattr(windowing, "WindowBackdropMaterial")
+
+
+def test_backdrop_values(zz, qapp):
+    windowing = zz.velora.windowing
+    state = windowing.BackdropState()
+    assert state.surfaceMode == windowing.BackdropSurfaceMode.SolidOpaque and state.reason == ""
+    other = windowing.BackdropState(state)
+    assert other == state and not (other != state)
+    other.reason = "changed"
+    assert other != state
+    assert state.__copy__() == state
+
+    capabilities = windowing.BackdropCapabilities()
+    capabilities.alphaSurfaceSupported = True
+    capabilities.compositorBlur = True
+    assert capabilities.supportsTransparentMaterial(windowing.BackdropEffect.Acrylic)
+    assert not capabilities.supportsTransparentMaterial(windowing.BackdropEffect.Mica)
+
+
+def test_keywords_and_content_survives_collection(zzr):
+    windowing = zzr.velora.windowing
+    window = windowing.Window(contentWidget=QLabel("x"), backdropEffect=windowing.BackdropEffect.Solid)
+    gc.collect()
+    content = window.contentWidget()
+    assert isinstance(content, QLabel) and content.text() == "x"
+    assert content.parentWidget() is window.contentHost()
+    assert window.backdropEffect() == windowing.BackdropEffect.Solid
+    assert window.backdropState().reason == "solid-requested"
+
+    window.setContentWidget(QLabel("y"))
+    gc.collect()
+    assert window.contentWidget().text() == "y"
+    assert isinstance(window.titleBar(), windowing.TitleBar)
+    window.deleteLater()
+
+
+def test_state_signal_matches_state(zzr):
+    windowing = zzr.velora.windowing
+    window = windowing.Window()
+    received = []
+    window.backdropStateChanged.connect(received.append)
+    effects = []
+    window.backdropEffectChanged.connect(effects.append)
+    window.setBackdropEffect(windowing.BackdropEffect.Acrylic)
+    assert effects == [windowing.BackdropEffect.Acrylic]
+    assert len(received) == 1
+    assert isinstance(received[0], windowing.BackdropState)
+    assert received[0] == window.backdropState()
+    assert received[0].requestedEffect == windowing.BackdropEffect.Acrylic
+    assert window.backdropCapabilities().provider == "painted-material"
+    window.deleteLater()
+
+
+def test_deleted_content_reads_as_none(zzr):
+    window = zzr.velora.windowing.Window()
+    label = QLabel("gone")
+    window.setContentWidget(label)
+    shiboken6.delete(label)
+    assert window.contentWidget() is None
+    window.setContentWidget(QLabel("next"))
+    assert window.contentWidget().text() == "next"
+    window.deleteLater()
+
+
+def test_replaced_content_passes_to_native_side(zzr):
+    window = zzr.velora.windowing.Window()
+    first = QLabel("first")
+    window.setContentWidget(first)
+    window.setContentWidget(QLabel("second"))
+    assert first.parentWidget() is None
+    assert not shiboken6.ownedByPython(first)
+    shiboken6.delete(first)
+    window.deleteLater()
+
+
+def test_title_bar_subclass_keeps_drag(zzr, window):
+    windowing = zzr.velora.windowing
+
+    class TitleBar(windowing.TitleBar):
+        def __init__(self, *args, **kwargs):
+            super().__init__(*args, **kwargs)
+            self.presses = 0
+
+        def mousePressEvent(self, event):  # noqa: N802 (Qt naming)
+            self.presses += 1
+            super().mousePressEvent(event)
+
+    bar = TitleBar(window, titleBarHeight=40, systemReservedTrailingWidth=100)
+    row = QWidget()
+    QLineEdit(row).setGeometry(0, 0, 120, 30)
+    bar.setContentWidget(row)
+    bar.resize(600, 40)
+    bar.show()
+    QApplication.processEvents()
+    assert bar.titleBarHeight() == 40 and bar.systemReservedTrailingWidth() == 100
+    assert bar.contentWidget() is row
+
+    started = []
+    bar.dragStarted.connect(started.append)
+    press = QMouseEvent(QMouseEvent.Type.MouseButtonPress, QPoint(540, 20).toPointF(),
+                        bar.mapToGlobal(QPoint(540, 20)).toPointF(), Qt.MouseButton.LeftButton,
+                        Qt.MouseButton.LeftButton, Qt.KeyboardModifier.NoModifier)
+    QApplication.sendEvent(bar, press)
+    assert bar.presses == 1
+    assert started == []  # the trailing reserved area is no caption
+
+    editor = QPoint(20, 10)
+    press = QMouseEvent(QMouseEvent.Type.MouseButtonPress, editor.toPointF(), bar.mapToGlobal(editor).toPointF(),
+                        Qt.MouseButton.LeftButton, Qt.MouseButton.LeftButton, Qt.KeyboardModifier.NoModifier)
+    QApplication.sendEvent(bar, press)
+    assert started == []  # the line edit is interactive
+
+    free = QPoint(300, 20)
+    press = QMouseEvent(QMouseEvent.Type.MouseButtonPress, free.toPointF(), bar.mapToGlobal(free).toPointF(),
+                        Qt.MouseButton.LeftButton, Qt.MouseButton.LeftButton, Qt.KeyboardModifier.NoModifier)
+    QApplication.sendEvent(bar, press)
+    assert bar.presses == 3
+    assert started == [bar.mapToGlobal(free)]
