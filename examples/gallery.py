@@ -938,6 +938,8 @@ def scrolling_page() -> QWidget:
     bars.addStretch(1)
     layout.addLayout(bars)
     layout.addStretch(1)
+    return root
+
 
 class _StackDemoPage(QWidget):
     """One level of the stack view demo: a card with a heading, a line of text and its two buttons."""
@@ -1025,6 +1027,9 @@ def stackview_page() -> QWidget:
     view._pushItemWithOwnership(make(0), v.WidgetOwnership.Owned)
     view._pushItemWithOwnership(make(1), v.WidgetOwnership.Owned)
     view.setTransitionAnimationEnabled(True)
+    return root
+
+
 def _window_snapshot(effect, active: bool, size: QSize, *, chrome: bool = False, maximized: bool = False,
                      title: str = "") -> QPixmap:
     """A library window rendered into a pixmap: windows are top-level and cannot sit inside a page. An
