@@ -184,8 +184,12 @@ bool ScrollView::Private::handlePinchGesture(QEvent *event, QObject *source)
         stopZoomAnimation();
     if (state != Qt::GestureFinished && state != Qt::GestureCanceled
         && (pinch->changeFlags() & QPinchGesture::ScaleFactorChanged)) {
+        // Qt's recogniser reports in scaleFactor() the step since the previous event (finger distance
+        // over the previous distance), not a running total: dividing it by the previous step would
+        // zoom by the last step over the first and even out while the fingers still spread.
         const double last = pinch->lastScaleFactor();
-        const double step = last > 0.0 ? pinch->scaleFactor() / last : 1.0;
+        const double scale = pinch->scaleFactor();
+        const double step = last > 0.0 && scale > 0.0 && std::isfinite(scale) ? scale : 1.0;
         // The recogniser reports the centre in global coordinates.
         const QPointF anchor = q->viewport() ? QPointF(q->viewport()->mapFromGlobal(pinch->centerPoint()))
                                              : pinch->centerPoint();

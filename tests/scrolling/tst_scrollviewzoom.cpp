@@ -460,8 +460,9 @@ void ScrollViewZoomTest::pinchGestureEvent_data()
     QTest::addColumn<double>("scale");
     QTest::addColumn<double>("factor");
     QTest::newRow("scale step") << 1.0 << 1.5 << 1.5;
-    QTest::newRow("relative to the last") << 2.0 << 3.0 << 1.5;
+    QTest::newRow("each event's own step") << 2.0 << 1.25 << 1.25;
     QTest::newRow("last scale 0 zooms by 1") << 0.0 << 1.5 << 1.0;
+    QTest::newRow("scale 0 zooms by 1") << 1.0 << 0.0 << 1.0;
 }
 
 void ScrollViewZoomTest::pinchGestureEvent()
@@ -498,10 +499,10 @@ void ScrollViewZoomTest::pinchThroughTheRecogniser()
             .move(1, centre + QPoint(20 + 8 * step, 0), target);
     }
     QTest::touchEvent(&f.view, device).release(0, centre - QPoint(68, 0), target).release(1, centre + QPoint(68, 0), target);
-    // The recogniser reports each event's own scale step (finger distance over the previous distance);
-    // dividing it by the previous step, as the view does, telescopes to the last step over the first.
+    // The recogniser reports each event's own scale step (finger distance over the previous distance):
+    // the steps multiply up to the whole spread, 40 px to 136 px.
     QTRY_VERIFY(f.view.zoomFactor() > 1.0);
-    QVERIFY(qAbs(f.view.zoomFactor() - 136.0 / 120.0) < 1e-9);
+    QVERIFY(qAbs(f.view.zoomFactor() - 136.0 / 40.0) < 1e-9);
 }
 
 void ScrollViewZoomTest::resizableContentIsNotSized()
