@@ -14,7 +14,7 @@ import os
 import sys
 from typing import Callable
 
-from PySide6.QtCore import QFile, QMargins, QRectF, QSize, Qt, QTimer, QUrl
+from PySide6.QtCore import QFile, QMargins, QMarginsF, QRectF, QSize, Qt, QTimer, QUrl
 from PySide6.QtGui import QColor, QFont, QPainter, QPalette
 from PySide6.QtWidgets import (
     QApplication,
@@ -804,6 +804,33 @@ def teachingtip_page() -> QWidget:
              "Save a draft now and then; it comes back when you open the report again.", "Save now")
     make_tip(sync, T.PreferredPlacement.LeftTop, "Sync when you are ready",
              "Changes stay on this device until you sync them with your team.", None)
+    return root
+
+
+@page("particlebackdrop")
+def particlebackdrop_page() -> QWidget:
+    P = zz.velora.ParticleBackdrop
+    root = QWidget()
+    layout = QVBoxLayout(root)
+    layout.addWidget(section("Particle backdrop"))
+    grid = QGridLayout()
+    grid.setHorizontalSpacing(16)
+    grid.setVerticalSpacing(8)
+    effects = (("Flowing ribbons", P.Effect.FlowingRibbons), ("Floating dots", P.Effect.FloatingDots),
+               ("Starfield", P.Effect.Starfield))
+    # Speed 0 holds the first frame, so the page looks the same on every render.
+    for column, (title, effect) in enumerate(effects):
+        solid = P(effect=effect, speed=0.0, backgroundMode=P.BackgroundMode.Solid)
+        solid.setFixedSize(280, 170)
+        grid.addWidget(QLabel(f"{title}, solid"), 0, column)
+        grid.addWidget(solid, 1, column)
+        faded = P(effect=effect, speed=0.0, backgroundMode=P.BackgroundMode.Transparent,
+                  fadeMargins=QMarginsF(40, 24, 40, 24))
+        faded.setFixedSize(280, 170)
+        grid.addWidget(QLabel(f"{title}, transparent with faded edges"), 2, column)
+        grid.addWidget(faded, 3, column)
+    layout.addLayout(grid)
+    layout.addStretch(1)
     return root
 
 
