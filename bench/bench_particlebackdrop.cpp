@@ -3,7 +3,8 @@
 // through the widget's own painting and once through the render access into a cleared image, as a
 // foreign renderer draws it. Device pixel ratio 2 runs in a child process with QT_SCALE_FACTOR=2, since
 // the ratio of a widget comes from its screen. Each frame advances the simulated time, so nothing is
-// painted twice alike. Times are medians of the painting thread's CPU time over a few frames; nothing here asserts on time.
+// painted twice alike. Times are medians of the painting thread's CPU time over a few frames; nothing
+// here asserts on time.
 
 #include "layout/ParticleBackdrop.h"
 #include "layout/ParticleBackdropRenderAccess.h"
@@ -77,8 +78,8 @@ int run()
     {
         const char *name;
         ParticleBackdrop::Effect effect;
-    } effects[] = { { "ribbons", ParticleBackdrop::FlowingRibbons }, { "dots", ParticleBackdrop::FloatingDots },
-        { "stars", ParticleBackdrop::Starfield } };
+    } effects[] = { { "ribbons", ParticleBackdrop::FlowingRibbons },
+        { "dots", ParticleBackdrop::FloatingDots }, { "stars", ParticleBackdrop::Starfield } };
     std::printf("# dpr %.0f: ms per frame and share of a 16.7 ms frame\n", dpr);
     std::printf("%-8s %5s %-12s %10s %8s %10s %8s\n", "effect", "count", "mode", "widget ms", "share",
         "isolated", "share");
@@ -104,9 +105,11 @@ int run()
         }
     }
     if (dpr < 1.5) {
-        for (const auto &[mode, share] : { std::pair { "solid", ribbonsSolid }, std::pair { "faded", ribbonsFaded } }) {
-            std::printf("target: ribbons, 240 particles, dpr 1, %s: %.2f of a frame (below 0.50: %s)\n", mode, share,
-                share < 0.5 ? "met" : "NOT met");
+        const std::pair<const char *, double> targets[]
+            = { { "solid", ribbonsSolid }, { "faded", ribbonsFaded } };
+        for (const auto &[mode, share] : targets) {
+            std::printf("target: ribbons, 240 particles, dpr 1, %s: %.2f of a frame (below 0.50: %s)\n", mode,
+                share, share < 0.5 ? "met" : "NOT met");
         }
     }
     std::fflush(stdout);

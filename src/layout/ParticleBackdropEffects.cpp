@@ -83,7 +83,8 @@ void ParticleBackdropPrivate::drawDots(QPainter &painter) const
         const double x = fract(dot.x + 0.025 * std::sin(0.18 * t + kTwoPi * dot.phase)) * w;
         const QPointF centre = displaced(QPointF(x, y));
         const double radius = 10 * s + 4;
-        const double edge = std::min({ centre.x(), w - centre.x(), centre.y(), h - centre.y() }) / (2 * radius);
+        const double edge
+            = std::min({ centre.x(), w - centre.x(), centre.y(), h - centre.y() }) / (2 * radius);
         const QPixmap &sprite = dotSprites[i % 3];
         if (sprite.isNull())
             continue;
@@ -132,7 +133,8 @@ QPointF ParticleBackdropPrivate::ribbonPoint(int band, double theta, double lane
     const double rx = (0.38 * w + 19 * lane) * std::cos(theta);
     const double u = std::sin(2 * theta + 0.22 * simulationTime + 1.8 * band) * 0.045 * h
         + (0.23 * h + 14 * lane) * std::sin(theta);
-    return displaced(QPointF(0.76 * w + rx * std::cos(a) - u * std::sin(a), 0.4 * h + rx * std::sin(a) + u * std::cos(a)));
+    return displaced(
+        QPointF(0.76 * w + rx * std::cos(a) - u * std::sin(a), 0.4 * h + rx * std::sin(a) + u * std::cos(a)));
 }
 
 void ParticleBackdropPrivate::drawRibbons(QPainter &painter, const std::array<QColor, 3> &palette) const
@@ -174,8 +176,8 @@ void ParticleBackdropPrivate::drawRibbons(QPainter &painter, const std::array<QC
         const double bandSpeed = 0.09 + 0.025 * band;
         for (const Particle &particle : ribbonParticles[band]) {
             painter.setBrush(withAlpha(color, particle.alpha));
-            painter.drawEllipse(ribbonPoint(band, bandSpeed * t + particle.phase, particle.lane), particle.radius,
-                particle.radius);
+            const QPointF centre = ribbonPoint(band, bandSpeed * t + particle.phase, particle.lane);
+            painter.drawEllipse(centre, particle.radius, particle.radius);
         }
 
         painter.setBrush(Qt::NoBrush);

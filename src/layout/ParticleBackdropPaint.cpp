@@ -22,8 +22,8 @@ QColor withAlpha(QColor color, double alpha)
 
 bool hasFadeMargins(const QMarginsF &margins)
 {
-    return margins.left() > kMarginEpsilon || margins.top() > kMarginEpsilon || margins.right() > kMarginEpsilon
-        || margins.bottom() > kMarginEpsilon;
+    return margins.left() > kMarginEpsilon || margins.top() > kMarginEpsilon
+        || margins.right() > kMarginEpsilon || margins.bottom() > kMarginEpsilon;
 }
 
 } // namespace
@@ -108,7 +108,8 @@ void ParticleBackdropPrivate::ensureCache(
         fadeLayer.setDevicePixelRatio(dpr);
     }
 
-    const std::array margins { fadeMargins.left(), fadeMargins.top(), fadeMargins.right(), fadeMargins.bottom() };
+    const std::array margins { fadeMargins.left(), fadeMargins.top(), fadeMargins.right(),
+        fadeMargins.bottom() };
     for (int side = 0; side < 4; ++side) {
         const bool horizontal = side == 0 || side == 2;
         const double extent = horizontal ? w : h;

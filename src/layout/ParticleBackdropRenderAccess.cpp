@@ -4,7 +4,8 @@
 
 namespace velora::layout {
 
-bool ParticleBackdropRenderAccess::claim(ParticleBackdrop *backdrop, QObject *owner, std::function<void()> callback)
+bool ParticleBackdropRenderAccess::claim(
+    ParticleBackdrop *backdrop, QObject *owner, std::function<void()> callback)
 {
     if (!backdrop || !owner || !callback)
         return false;

@@ -78,7 +78,8 @@ public:
     void endClaim();
 
     void invalidateCaches();
-    void ensureCache(const QColor &background, const std::array<QColor, 3> &palette, bool dark, bool isolated);
+    void ensureCache(
+        const QColor &background, const std::array<QColor, 3> &palette, bool dark, bool isolated);
     std::array<QColor, 3> palette(bool dark) const;
     void paint(QPainter &painter, bool isolated);
     void paintFadeMasks(QPainter &painter) const;

@@ -1,5 +1,7 @@
 #include "TestRunner.h"
 
+#include "ParticleBackdropTestSupport.h"
+
 #include "core/MotionPolicy.h"
 #include "core/VeloraElement.h"
 #include "layout/ParticleBackdrop.h"
@@ -23,6 +25,8 @@ using velora::VeloraElement;
 using velora::layout::ParticleBackdrop;
 using velora::layout::ParticleBackdropPrivate;
 using velora::layout::ParticleBackdropRenderAccess;
+using zuzezuza::test::isFullyTransparent;
+using zuzezuza::test::maxChannelDifference;
 
 namespace {
 
@@ -50,36 +54,6 @@ QImage renderIsolated(ParticleBackdrop *backdrop)
     ParticleBackdropRenderAccess::paintIsolated(backdrop, painter);
     painter.end();
     return image;
-}
-
-bool isFullyTransparent(const QImage &image)
-{
-    for (int y = 0; y < image.height(); ++y) {
-        for (int x = 0; x < image.width(); ++x) {
-            if (qAlpha(image.pixel(x, y)) != 0)
-                return false;
-        }
-    }
-    return true;
-}
-
-/// Largest difference of any premultiplied channel; -1 when the sizes differ.
-int maxChannelDifference(const QImage &a, const QImage &b)
-{
-    if (a.size() != b.size())
-        return -1;
-    const QImage left = a.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    const QImage right = b.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    int worst = 0;
-    for (int y = 0; y < left.height(); ++y) {
-        const auto *l = reinterpret_cast<const QRgb *>(left.constScanLine(y));
-        const auto *r = reinterpret_cast<const QRgb *>(right.constScanLine(y));
-        for (int x = 0; x < left.width(); ++x) {
-            worst = std::max({ worst, std::abs(qRed(l[x]) - qRed(r[x])), std::abs(qGreen(l[x]) - qGreen(r[x])),
-                std::abs(qBlue(l[x]) - qBlue(r[x])), std::abs(qAlpha(l[x]) - qAlpha(r[x])) });
-        }
-    }
-    return worst;
 }
 
 // A shown window with a scroll area whose content holds the backdrop at its top.
@@ -197,7 +171,8 @@ void ParticleBackdropTest::settersClampAndNotify_data()
     QTest::newRow("effect out of range")
         << QByteArray("effect") << QVariant::fromValue(ParticleBackdrop::Effect(3))
         << QVariant::fromValue(ParticleBackdrop::FlowingRibbons) << 0;
-    QTest::newRow("effect starfield") << QByteArray("effect") << QVariant::fromValue(ParticleBackdrop::Starfield)
+    QTest::newRow("effect starfield") << QByteArray("effect")
+                                      << QVariant::fromValue(ParticleBackdrop::Starfield)
                                       << QVariant::fromValue(ParticleBackdrop::Starfield) << 1;
     QTest::newRow("mode out of range")
         << QByteArray("backgroundMode") << QVariant::fromValue(ParticleBackdrop::BackgroundMode(2))
@@ -244,7 +219,8 @@ void ParticleBackdropTest::settersClampAndNotify()
 
 void ParticleBackdropTest::seedingIsDeterministic()
 {
-    QCOMPARE(ParticleBackdropPrivate::hash01(0), std::sin(311.7) * 43758.5453 - std::floor(std::sin(311.7) * 43758.5453));
+    const double scaled = std::sin(311.7) * 43758.5453;
+    QCOMPARE(ParticleBackdropPrivate::hash01(0), scaled - std::floor(scaled));
 
     ParticleBackdrop backdrop;
     backdrop.setParticleCount(241);
@@ -421,10 +397,11 @@ void ParticleBackdropTest::deletedFromAnimatingChanged()
         QPointer<ParticleBackdrop> backdrop = stage.backdrop;
         QTRY_VERIFY(backdrop->isAnimating());
         int otherSignals = 0;
+        const auto count = [&otherSignals] { ++otherSignals; };
         connect(backdrop, &ParticleBackdrop::animatingChanged, backdrop, [&backdrop] { delete backdrop.data(); });
-        connect(backdrop, &ParticleBackdrop::speedChanged, &stage.window, [&] { ++otherSignals; });
-        connect(backdrop, &ParticleBackdrop::animationEnabledChanged, &stage.window, [&] { ++otherSignals; });
-        connect(backdrop, &ParticleBackdrop::pauseWhenInactiveChanged, &stage.window, [&] { ++otherSignals; });
+        connect(backdrop, &ParticleBackdrop::speedChanged, &stage.window, count);
+        connect(backdrop, &ParticleBackdrop::animationEnabledChanged, &stage.window, count);
+        connect(backdrop, &ParticleBackdrop::pauseWhenInactiveChanged, &stage.window, count);
         switch (route) {
         case 0:
             backdrop->setSpeed(0);
@@ -611,7 +588,8 @@ void ParticleBackdropTest::cachesAndRevision()
 namespace {
 
 // A fixed scene: simulated time 2.5, a ripple from 2.0 and the pointer resting in the widget.
-void stageScene(ParticleBackdrop &backdrop, ParticleBackdrop::Effect effect, ParticleBackdrop::BackgroundMode mode)
+void stageScene(
+    ParticleBackdrop &backdrop, ParticleBackdrop::Effect effect, ParticleBackdrop::BackgroundMode mode)
 {
     backdrop.resize(160, 100);
     backdrop.setEffect(effect);

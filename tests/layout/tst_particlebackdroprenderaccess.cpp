@@ -1,6 +1,6 @@
 #include "TestRunner.h"
 
-#include "ParticleTestRenderer.h"
+#include "ParticleBackdropTestSupport.h"
 
 #include "core/MotionPolicy.h"
 #include "core/VeloraElement.h"
@@ -15,39 +15,12 @@
 
 using velora::layout::ParticleBackdrop;
 using velora::layout::ParticleBackdropRenderAccess;
+using zuzezuza::test::isFullyTransparent;
+using zuzezuza::test::maxChannelDifference;
 using zuzezuza::test::ParticleTestRenderer;
 using Access = velora::layout::ParticleBackdropRenderAccess;
 
 namespace {
-
-bool isFullyTransparent(const QImage &image)
-{
-    for (int y = 0; y < image.height(); ++y) {
-        for (int x = 0; x < image.width(); ++x) {
-            if (qAlpha(image.pixel(x, y)) != 0)
-                return false;
-        }
-    }
-    return true;
-}
-
-int maxChannelDifference(const QImage &a, const QImage &b)
-{
-    if (a.size() != b.size())
-        return -1;
-    const QImage left = a.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    const QImage right = b.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    int worst = 0;
-    for (int y = 0; y < left.height(); ++y) {
-        for (int x = 0; x < left.width(); ++x) {
-            const QRgb l = left.pixel(x, y);
-            const QRgb r = right.pixel(x, y);
-            worst = std::max({ worst, std::abs(qRed(l) - qRed(r)), std::abs(qGreen(l) - qGreen(r)),
-                std::abs(qBlue(l) - qBlue(r)), std::abs(qAlpha(l) - qAlpha(r)) });
-        }
-    }
-    return worst;
-}
 
 // What the widget paints itself, without any window background.
 QImage widgetPainting(ParticleBackdrop *backdrop)
@@ -300,8 +273,10 @@ void ParticleBackdropRenderAccessTest::isolatedMatchesWidgetPainting_data()
     QTest::addColumn<ParticleBackdrop::BackgroundMode>("mode");
     QTest::addColumn<QMarginsF>("margins");
     QTest::addColumn<ParticleBackdrop::Effect>("effect");
-    QTest::newRow("solid") << ParticleBackdrop::Solid << QMarginsF(30, 10, 30, 10) << ParticleBackdrop::FlowingRibbons;
-    QTest::newRow("transparent") << ParticleBackdrop::Transparent << QMarginsF() << ParticleBackdrop::FloatingDots;
+    QTest::newRow("solid") << ParticleBackdrop::Solid << QMarginsF(30, 10, 30, 10)
+                           << ParticleBackdrop::FlowingRibbons;
+    QTest::newRow("transparent") << ParticleBackdrop::Transparent << QMarginsF()
+                                 << ParticleBackdrop::FloatingDots;
     QTest::newRow("transparent with fade")
         << ParticleBackdrop::Transparent << QMarginsF(40, 20, 40, 20) << ParticleBackdrop::FlowingRibbons;
     QTest::newRow("stars with fade")
