@@ -807,6 +807,23 @@ def teachingtip_page() -> QWidget:
     return root
 
 
+class Outlined(QWidget):
+    """Holds a widget inside a one-pixel outline in the theme's card stroke, so that its bounds show even
+    where it paints nothing (a transparent backdrop in HighContrast)."""
+
+    def __init__(self, inner: QWidget) -> None:
+        super().__init__()
+        self._stroke = zz.themeTokensForWidgetForBinding(None)["colors"]["strokeCard"]
+        layout = QVBoxLayout(self)
+        layout.setContentsMargins(1, 1, 1, 1)
+        layout.addWidget(inner)
+
+    def paintEvent(self, event) -> None:  # noqa: N802 (Qt naming)
+        painter = QPainter(self)
+        painter.setPen(self._stroke)
+        painter.drawRect(self.rect().adjusted(0, 0, -1, -1))
+
+
 @page("particlebackdrop")
 def particlebackdrop_page() -> QWidget:
     P = zz.velora.ParticleBackdrop
@@ -823,12 +840,12 @@ def particlebackdrop_page() -> QWidget:
         solid = P(effect=effect, speed=0.0, backgroundMode=P.BackgroundMode.Solid)
         solid.setFixedSize(280, 170)
         grid.addWidget(QLabel(f"{title}, solid"), 0, column)
-        grid.addWidget(solid, 1, column)
+        grid.addWidget(Outlined(solid), 1, column)
         faded = P(effect=effect, speed=0.0, backgroundMode=P.BackgroundMode.Transparent,
                   fadeMargins=QMarginsF(40, 24, 40, 24))
         faded.setFixedSize(280, 170)
         grid.addWidget(QLabel(f"{title}, transparent with faded edges"), 2, column)
-        grid.addWidget(faded, 3, column)
+        grid.addWidget(Outlined(faded), 3, column)
     layout.addLayout(grid)
     layout.addStretch(1)
     return root
