@@ -60,14 +60,14 @@ class VELORA_EXPORT ParticleBackdrop : public QWidget, public VeloraElement, pub
     Q_PROPERTY(QMarginsF fadeMargins READ fadeMargins WRITE setFadeMargins NOTIFY fadeMarginsChanged)
 
 public:
-    enum Effect {
+    enum Effect : int {
         FlowingRibbons = 0,
         FloatingDots = 1,
         Starfield = 2,
     };
     Q_ENUM(Effect)
 
-    enum BackgroundMode {
+    enum BackgroundMode : int {
         Transparent = 0,
         Solid = 1,
     };

@@ -1,6 +1,8 @@
 """The particle backdrop from Python: keyword properties, enumerations, signals, subclassing, painting."""
+import enum
+
 from PySide6.QtCore import QMarginsF, QPointF
-from PySide6.QtGui import QImage, QPainter
+from PySide6.QtGui import QImage
 from PySide6.QtWidgets import QApplication, QWidget
 
 from conftest import run_python
@@ -9,6 +11,7 @@ from conftest import run_python
 def test_one_qt_base_and_int_enumerations(zz):
     cls = zz.velora.ParticleBackdrop
     assert cls.__mro__[1] is QWidget
+    assert issubclass(cls.Effect, enum.IntEnum) and issubclass(cls.BackgroundMode, enum.IntEnum)
     assert [int(e) for e in cls.Effect] == [0, 1, 2]
     assert [e.name for e in cls.Effect] == ["FlowingRibbons", "FloatingDots", "Starfield"]
     assert [int(m) for m in cls.BackgroundMode] == [0, 1]
