@@ -109,6 +109,8 @@ private Q_SLOTS:
     void goldenImages();
     void equalSettingsPaintEqualImages();
     void drawingEdgeCases();
+    void singleParticleVisibility_data();
+    void singleParticleVisibility();
     void highContrastPaintsOnlyTheFill();
 };
 
@@ -159,35 +161,37 @@ void ParticleBackdropTest::settersClampAndNotify_data()
 
     const double inf = std::numeric_limits<double>::infinity();
     const double nan = std::numeric_limits<double>::quiet_NaN();
-    QTest::newRow("count above range") << QByteArray("particleCount") << QVariant(1000) << QVariant(960) << 1;
-    QTest::newRow("count below range") << QByteArray("particleCount") << QVariant(-5) << QVariant(0) << 1;
-    QTest::newRow("count unchanged") << QByteArray("particleCount") << QVariant(240) << QVariant(240) << 0;
-    QTest::newRow("speed above range") << QByteArray("speed") << QVariant(7.0) << QVariant(4.0) << 1;
-    QTest::newRow("speed NaN") << QByteArray("speed") << QVariant(nan) << QVariant(1.0) << 0;
-    QTest::newRow("speed infinite") << QByteArray("speed") << QVariant(inf) << QVariant(1.0) << 0;
-    QTest::newRow("speed negative") << QByteArray("speed") << QVariant(-1.0) << QVariant(0.0) << 1;
-    QTest::newRow("rate 0") << QByteArray("maximumFrameRate") << QVariant(0) << QVariant(1) << 1;
-    QTest::newRow("rate 120") << QByteArray("maximumFrameRate") << QVariant(120) << QVariant(60) << 1;
-    QTest::newRow("effect out of range")
-        << QByteArray("effect") << QVariant::fromValue(ParticleBackdrop::Effect(3))
-        << QVariant::fromValue(ParticleBackdrop::FlowingRibbons) << 0;
-    QTest::newRow("effect starfield") << QByteArray("effect")
-                                      << QVariant::fromValue(ParticleBackdrop::Starfield)
-                                      << QVariant::fromValue(ParticleBackdrop::Starfield) << 1;
-    QTest::newRow("mode out of range")
-        << QByteArray("backgroundMode") << QVariant::fromValue(ParticleBackdrop::BackgroundMode(2))
-        << QVariant::fromValue(ParticleBackdrop::Transparent) << 0;
-    QTest::newRow("mode solid") << QByteArray("backgroundMode") << QVariant::fromValue(ParticleBackdrop::Solid)
-                                << QVariant::fromValue(ParticleBackdrop::Solid) << 1;
-    QTest::newRow("negative margin") << QByteArray("fadeMargins") << QVariant::fromValue(QMarginsF(-4, 10, 0, 0))
-                                     << QVariant::fromValue(QMarginsF(0, 10, 0, 0)) << 1;
-    QTest::newRow("infinite margin") << QByteArray("fadeMargins") << QVariant::fromValue(QMarginsF(4, inf, 0, 0))
-                                     << QVariant::fromValue(QMarginsF()) << 0;
-    QTest::newRow("NaN margin") << QByteArray("fadeMargins") << QVariant::fromValue(QMarginsF(nan, 1, 1, 1))
-                                << QVariant::fromValue(QMarginsF()) << 0;
-    QTest::newRow("interactive") << QByteArray("interactive") << QVariant(true) << QVariant(true) << 1;
-    QTest::newRow("gpu") << QByteArray("gpuAccelerationEnabled") << QVariant(true) << QVariant(true) << 1;
-    QTest::newRow("pause unchanged") << QByteArray("pauseWhenInactive") << QVariant(true) << QVariant(true) << 0;
+    const auto row = [](const char *name, const char *property, const QVariant &input, const QVariant &stored,
+                         int emissions) {
+        QTest::newRow(name) << QByteArray(property) << input << stored << emissions;
+    };
+    const auto effect = [](ParticleBackdrop::Effect value) { return QVariant::fromValue(value); };
+    const auto mode = [](ParticleBackdrop::BackgroundMode value) { return QVariant::fromValue(value); };
+    const auto margins = [](double l, double t, double r, double b) {
+        return QVariant::fromValue(QMarginsF(l, t, r, b));
+    };
+    row("count above range", "particleCount", 1000, 960, 1);
+    row("count below range", "particleCount", -5, 0, 1);
+    row("count unchanged", "particleCount", 240, 240, 0);
+    row("speed above range", "speed", 7.0, 4.0, 1);
+    row("speed NaN", "speed", nan, 1.0, 0);
+    row("speed infinite", "speed", inf, 1.0, 0);
+    row("speed negative", "speed", -1.0, 0.0, 1);
+    row("rate 0", "maximumFrameRate", 0, 1, 1);
+    row("rate 120", "maximumFrameRate", 120, 60, 1);
+    const QVariant ribbons = effect(ParticleBackdrop::FlowingRibbons);
+    const QVariant stars = effect(ParticleBackdrop::Starfield);
+    row("effect out of range", "effect", effect(ParticleBackdrop::Effect(3)), ribbons, 0);
+    row("effect starfield", "effect", stars, stars, 1);
+    row("mode out of range", "backgroundMode", mode(ParticleBackdrop::BackgroundMode(2)),
+        mode(ParticleBackdrop::Transparent), 0);
+    row("mode solid", "backgroundMode", mode(ParticleBackdrop::Solid), mode(ParticleBackdrop::Solid), 1);
+    row("negative margin", "fadeMargins", margins(-4, 10, 0, 0), margins(0, 10, 0, 0), 1);
+    row("infinite margin", "fadeMargins", margins(4, inf, 0, 0), margins(0, 0, 0, 0), 0);
+    row("NaN margin", "fadeMargins", margins(nan, 1, 1, 1), margins(0, 0, 0, 0), 0);
+    row("interactive", "interactive", true, true, 1);
+    row("gpu", "gpuAccelerationEnabled", true, true, 1);
+    row("pause unchanged", "pauseWhenInactive", true, true, 0);
 }
 
 void ParticleBackdropTest::settersClampAndNotify()
@@ -198,7 +202,8 @@ void ParticleBackdropTest::settersClampAndNotify()
     QFETCH(int, emissions);
 
     ParticleBackdrop backdrop;
-    const QMetaProperty meta = backdrop.metaObject()->property(backdrop.metaObject()->indexOfProperty(property));
+    const QMetaObject *metaObject = backdrop.metaObject();
+    const QMetaProperty meta = metaObject->property(metaObject->indexOfProperty(property));
     QSignalSpy spy(&backdrop, meta.notifySignal());
     QVERIFY(meta.write(&backdrop, input));
     QCOMPARE(backdrop.property(property), stored);
@@ -398,7 +403,8 @@ void ParticleBackdropTest::deletedFromAnimatingChanged()
         QTRY_VERIFY(backdrop->isAnimating());
         int otherSignals = 0;
         const auto count = [&otherSignals] { ++otherSignals; };
-        connect(backdrop, &ParticleBackdrop::animatingChanged, backdrop, [&backdrop] { delete backdrop.data(); });
+        connect(backdrop, &ParticleBackdrop::animatingChanged, backdrop,
+            [&backdrop] { delete backdrop.data(); });
         connect(backdrop, &ParticleBackdrop::speedChanged, &stage.window, count);
         connect(backdrop, &ParticleBackdrop::animationEnabledChanged, &stage.window, count);
         connect(backdrop, &ParticleBackdrop::pauseWhenInactiveChanged, &stage.window, count);
@@ -703,6 +709,51 @@ void ParticleBackdropTest::drawingEdgeCases()
         setTime(&backdrop, 1.1);
         QVERIFY(!isFullyTransparent(renderIsolated(&backdrop)));
     }
+}
+
+void ParticleBackdropTest::singleParticleVisibility_data()
+{
+    QTest::addColumn<ParticleBackdrop::Effect>("effect");
+    QTest::addColumn<double>("x");
+    QTest::addColumn<double>("phase");
+    QTest::addColumn<double>("rippleAge"); // negative: no ripple
+    QTest::addColumn<double>("rippleX");
+    QTest::addColumn<bool>("visible");
+    // At time 0 a star at phase 0.5 is half-way towards the viewer, at 0.95 far beyond the right edge.
+    QTest::newRow("star inside") << ParticleBackdrop::Starfield << 1.0 << 0.5 << -1.0 << 0.0 << true;
+    QTest::newRow("star beyond the edge")
+        << ParticleBackdrop::Starfield << 1.0 << 0.95 << -1.0 << 0.0 << false;
+    // A dot centred on the left edge fades to nothing; one 4 px inside shows.
+    QTest::newRow("dot on the edge") << ParticleBackdrop::FloatingDots << 0.0 << 0.0 << -1.0 << 0.0 << false;
+    QTest::newRow("dot inside") << ParticleBackdrop::FloatingDots << 0.0 << 0.25 << -1.0 << 0.0 << true;
+    // A ring grows by 280 px a second and is spent at 1.6 s; the centres put each ring across the widget.
+    QTest::newRow("ring at 0.1 s") << ParticleBackdrop::Starfield << 1.0 << 0.95 << 0.1 << 80.0 << true;
+    QTest::newRow("ring at 1.2 s") << ParticleBackdrop::Starfield << 1.0 << 0.95 << 1.2 << -300.0 << true;
+    QTest::newRow("ring at 1.6 s") << ParticleBackdrop::Starfield << 1.0 << 0.95 << 1.6 << -400.0 << false;
+}
+
+void ParticleBackdropTest::singleParticleVisibility()
+{
+    QFETCH(ParticleBackdrop::Effect, effect);
+    QFETCH(double, x);
+    QFETCH(double, phase);
+    QFETCH(double, rippleAge);
+    QFETCH(double, rippleX);
+    QFETCH(bool, visible);
+
+    ParticleBackdrop backdrop;
+    backdrop.resize(160, 100);
+    backdrop.setEffect(effect);
+    backdrop.setParticleCount(1);
+    priv(&backdrop)->fieldParticles.front() = { x, 0.5, phase, 0.0 };
+    if (rippleAge >= 0) {
+        setTime(&backdrop, 1.0);
+        backdrop.triggerRipple(QPointF(rippleX, 50));
+        setTime(&backdrop, 1.0 + rippleAge);
+        // The star itself has moved on; only the ring may show.
+        priv(&backdrop)->fieldParticles.clear();
+    }
+    QCOMPARE(!isFullyTransparent(renderIsolated(&backdrop)), visible);
 }
 
 void ParticleBackdropTest::highContrastPaintsOnlyTheFill()
