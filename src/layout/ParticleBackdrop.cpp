@@ -233,7 +233,6 @@ ParticleBackdrop::~ParticleBackdrop()
     QObject::disconnect(d->claimConnection);
     d->claimOwner.clear();
     d->claimCallback = nullptr;
-    d->unwatchAncestors();
 }
 
 ParticleBackdrop::Effect ParticleBackdrop::effect() const
