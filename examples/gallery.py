@@ -14,7 +14,7 @@ import os
 import sys
 from typing import Callable
 
-from PySide6.QtCore import QEvent, QFile, QMargins, QRectF, QSize, QSizeF, Qt, QTimer, QUrl
+from PySide6.QtCore import QEvent, QFile, QMargins, QMarginsF, QRectF, QSize, QSizeF, Qt, QTimer, QUrl
 from PySide6.QtGui import QColor, QFocusEvent, QFont, QPainter, QPalette, QPixmap
 from PySide6.QtWidgets import (
     QApplication,
@@ -1107,6 +1107,50 @@ def window_page() -> QWidget:
             caption = f"{effect.name}, {'active' if active else 'inactive'}"
             swatches.addWidget(_snapshot_label(pixmap, caption), row, column)
     layout.addLayout(swatches)
+    layout.addStretch(1)
+    return root
+
+
+class Outlined(QWidget):
+    """Holds a widget inside a one-pixel outline in the theme's card stroke, so that its bounds show even
+    where it paints nothing (a transparent backdrop in HighContrast)."""
+
+    def __init__(self, inner: QWidget) -> None:
+        super().__init__()
+        self._stroke = zz.themeTokensForWidgetForBinding(None)["colors"]["strokeCard"]
+        layout = QVBoxLayout(self)
+        layout.setContentsMargins(1, 1, 1, 1)
+        layout.addWidget(inner)
+
+    def paintEvent(self, event) -> None:  # noqa: N802 (Qt naming)
+        painter = QPainter(self)
+        painter.setPen(self._stroke)
+        painter.drawRect(self.rect().adjusted(0, 0, -1, -1))
+
+
+@page("particlebackdrop")
+def particlebackdrop_page() -> QWidget:
+    P = zz.velora.ParticleBackdrop
+    root = QWidget()
+    layout = QVBoxLayout(root)
+    layout.addWidget(section("Particle backdrop"))
+    grid = QGridLayout()
+    grid.setHorizontalSpacing(16)
+    grid.setVerticalSpacing(8)
+    effects = (("Flowing ribbons", P.Effect.FlowingRibbons), ("Floating dots", P.Effect.FloatingDots),
+               ("Starfield", P.Effect.Starfield))
+    # Speed 0 holds the first frame, so the page looks the same on every render.
+    for column, (title, effect) in enumerate(effects):
+        solid = P(effect=effect, speed=0.0, backgroundMode=P.BackgroundMode.Solid)
+        solid.setFixedSize(280, 170)
+        grid.addWidget(QLabel(f"{title}, solid"), 0, column)
+        grid.addWidget(Outlined(solid), 1, column)
+        faded = P(effect=effect, speed=0.0, backgroundMode=P.BackgroundMode.Transparent,
+                  fadeMargins=QMarginsF(40, 24, 40, 24))
+        faded.setFixedSize(280, 170)
+        grid.addWidget(QLabel(f"{title}, transparent with faded edges"), 2, column)
+        grid.addWidget(Outlined(faded), 3, column)
+    layout.addLayout(grid)
     layout.addStretch(1)
     return root
 

@@ -24,6 +24,7 @@
 
 #include "basicinput/Slider.h"
 #include "status_info/ToolTip.h"
+#include "layout/ParticleBackdrop.h"
 #include "menus_toolbars/VeloraMenu.h"
 #include "menus_toolbars/VeloraMenuBar.h"
 #include "menus_toolbars/VeloraMenuItem.h"
