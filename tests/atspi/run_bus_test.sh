@@ -114,6 +114,10 @@ if ! name_has_owner "$a11y" org.a11y.atspi.Registry; then
 fi
 wait_for_name "$a11y" org.a11y.atspi.Registry
 
+# Should this script be killed outright (no trap runs), a watchdog ends the groups after it.
+spawn bash -c 'while kill -0 "$1" 2>/dev/null; do sleep 1; done; shift; for g; do kill -KILL -- "-$g"; done' \
+    watchdog "$$" "${groups[@]}"
+
 log "display $DISPLAY, accessibility bus ready"
 cd "$here"
 # pytest runs as a child (not exec) so that the trap above outlives it.
