@@ -213,3 +213,21 @@ def test_reveal_button_follows_the_peek(probe):
     finally:
         app.command("peek off")
         app.command("clear password")
+
+
+OPERATIONS = [
+    # control, action, what the reader hears afterwards
+    ("rating", "Increase", lambda heard: heard.value[0] == 3.5),
+    ("slider", "Increase", lambda heard: heard.value[0] > 40),
+    ("toggleswitch", "Toggle", lambda heard: "checked" in heard.states and heard.description == "On"),
+    ("checkbox", "Toggle", lambda heard: "checked" not in heard.states),
+]
+
+
+@pytest.mark.parametrize("control,action,outcome", OPERATIONS, ids=[f"{c}-{a}" for c, a, _ in OPERATIONS])
+def test_operated_through_the_bus(probe, control: str, action: str, outcome):
+    _, root = probe
+    node = br.find(root, control)
+    names = [name for name, _ in br.hear(node).actions]
+    assert node.get_action_iface().do_action(names.index(action))
+    br.wait_until(lambda: outcome(br.hear(node)), f"{action} on {control}")

@@ -28,9 +28,9 @@ def test_switches_and_ratings_are_named_as_an_application_names_them(zzr):
     # Their visible texts describe the state or the value; the name is the application's to give.
     import importlib.util
 
-    spec = importlib.util.spec_from_file_location("gallery", GALLERY)
-    gallery = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(gallery)
+    found = importlib.util.spec_from_file_location("gallery", GALLERY)
+    gallery = importlib.util.module_from_spec(found)
+    found.loader.exec_module(gallery)
     page = gallery.toggles_page()
     controls = page.findChildren(zzr.velora.ToggleSwitch) + page.findChildren(zzr.velora.RatingControl)
     assert len(controls) == 8
