@@ -175,6 +175,8 @@ def test_typing_events(probe, control: str, mode: str | None, readable: bool):
         app.command(f"clear {control}")
         if mode:
             app.command("mode Peek")
+    HEARD[f"typing {SECRET!r} into {control}" + (f" ({mode})" if mode else "")] = (
+        f"text-changed:insert events carry {typed!r}; text reads {text!r}")
     if readable:
         assert typed == SECRET
         assert text.endswith(SECRET)
