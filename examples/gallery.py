@@ -263,19 +263,23 @@ def toggles_page() -> QWidget:
     layout.addWidget(section("Toggle switches"))
     row = QHBoxLayout()
     row.setSpacing(24)
-    row.addWidget(v.ToggleSwitch(onContent="On", offContent="Off"))
-    row.addWidget(v.ToggleSwitch(isOn=True, onContent="Wi-Fi on", offContent="Wi-Fi off"))
-    row.addWidget(v.ToggleSwitch(offContent="Disabled", enabled=False))
-    row.addWidget(v.ToggleSwitch(isOn=True, onContent="Disabled on", enabled=False))
+    row.addWidget(v.ToggleSwitch(onContent="On", offContent="Off", accessibleName="Notifications"))
+    row.addWidget(v.ToggleSwitch(isOn=True, onContent="Wi-Fi on", offContent="Wi-Fi off", accessibleName="Wi-Fi"))
+    row.addWidget(v.ToggleSwitch(offContent="Disabled", enabled=False, accessibleName="Bluetooth"))
+    row.addWidget(v.ToggleSwitch(isOn=True, onContent="Disabled on", enabled=False,
+                                 accessibleName="Location"))
     row.addStretch(1)
     layout.addLayout(row)
 
     layout.addWidget(section("Rating"))
     ratings = QVBoxLayout()
-    ratings.addWidget(v.RatingControl(value=3.5, caption="3.5 of 5"))
-    ratings.addWidget(v.RatingControl(value=4, isReadOnly=True, caption="Read-only"))
-    ratings.addWidget(v.RatingControl(placeholderValue=2, caption="Placeholder, no rating yet"))
-    ratings.addWidget(v.RatingControl(value=2, enabled=False, caption="Disabled"))
+    ratings.addWidget(v.RatingControl(value=3.5, caption="3.5 of 5", accessibleName="Your rating"))
+    ratings.addWidget(v.RatingControl(value=4, isReadOnly=True, caption="Read-only",
+                                      accessibleName="Average rating"))
+    ratings.addWidget(v.RatingControl(placeholderValue=2, caption="Placeholder, no rating yet",
+                                      accessibleName="Rate this report"))
+    ratings.addWidget(v.RatingControl(value=2, enabled=False, caption="Disabled",
+                                      accessibleName="Rating of the old report"))
     layout.addLayout(ratings)
 
     layout.addStretch(1)

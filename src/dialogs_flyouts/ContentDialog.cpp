@@ -1,5 +1,6 @@
 #include "dialogs_flyouts/ContentDialog.h"
 
+#include "dialogs_flyouts/ContentDialogAccessibility_p.h"
 #include "dialogs_flyouts/ContentDialog_p.h"
 
 #include "basicinput/Button.h"
@@ -47,6 +48,17 @@ ContentDialog::ContentDialog(QWidget *parent)
     setupInternalLayout();
     setMinimumWidth(2 * shadowSize() + 320);
     ContentDialog::onThemeUpdated();
+
+    detail::ensureContentDialogAccessibilityFactory();
+    // The modal state is reported only while the dialog is open and blocks its window.
+    connect(this, &Dialog::isOpenChanged, this, [this] {
+        if (isModal())
+            detail::notifyContentDialogAccessibilityModalChanged(this);
+    });
+    connect(this, &Dialog::modalChanged, this, [this] {
+        if (isOpen())
+            detail::notifyContentDialogAccessibilityModalChanged(this);
+    });
 }
 
 ContentDialog::~ContentDialog() = default;
@@ -110,6 +122,7 @@ void ContentDialog::setTitle(const QString &title)
     d->title->setText(title);
     d->title->setVisible(!title.isEmpty());
     updateContentAnchors();
+    detail::notifyContentDialogAccessibilityTitleChanged(this);
     Q_EMIT titleChanged(title);
 }
 

@@ -33,19 +33,21 @@ QAccessible::Role surfaceRole(const Popup *popup)
     return QAccessible::Pane;
 }
 
+// Qt reads a relation pair as what the returned widget is to the surface: a flyout is controlled by
+// its anchor (Controller), while tips and marks describe their target (Described).
 RelationTarget relationTargetFor(const QWidget *surface)
 {
     if (const auto *flyout = qobject_cast<const Flyout *>(surface)) {
         if (QWidget *anchor = flyout->anchor())
-            return { anchor, QAccessible::Controlled };
+            return { anchor, QAccessible::Controller };
     }
     if (const auto *tip = qobject_cast<const TeachingTip *>(surface)) {
         if (QWidget *target = tip->target())
-            return { target, QAccessible::DescriptionFor };
+            return { target, QAccessible::Described };
     }
     if (const auto *mark = qobject_cast<const CoachMark *>(surface)) {
         if (QWidget *target = mark->target())
-            return { target, QAccessible::DescriptionFor };
+            return { target, QAccessible::Described };
     }
     return {};
 }

@@ -14,8 +14,8 @@ class Popup;
 /*!
     Accessibility of the transient surfaces. Popups (every subclass included) are presented as panes
     whose state follows their open state, with a "dismiss" action bound to Escape while the close
-    policy allows Escape, and with a relation to the widget they belong to (a flyout controls its
-    anchor). Teaching tips and coach marks are help balloons that describe their target; a coach mark
+    policy allows Escape, and with a relation to the widget they belong to (the anchor controls its
+    flyout). Teaching tips and coach marks are help balloons that describe their target; a coach mark
     offers "dismiss" whenever it is open. The surfaces raise the events below themselves; nothing is
     polled.
 */

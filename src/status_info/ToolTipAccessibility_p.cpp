@@ -31,14 +31,15 @@ QList<std::pair<QAccessibleInterface *, QAccessible::Relation>> ToolTipAccessibl
     QAccessible::Relation match) const
 {
     auto result = QAccessibleWidget::relations(match);
+    // The pair names what the target is to the tip: described by it.
     QWidget *target = ToolTipPrivate::get(tip())->target;
-    if (!target || !(match & QAccessible::DescriptionFor))
+    if (!target || !(match & QAccessible::Described))
         return result;
     QAccessibleInterface *described = QAccessible::queryAccessibleInterface(target);
     if (!described)
         return result;
     const std::pair<QAccessibleInterface *, QAccessible::Relation> pair(
-        described, QAccessible::DescriptionFor);
+        described, QAccessible::Described);
     if (std::find(result.cbegin(), result.cend(), pair) == result.cend())
         result.append(pair);
     return result;

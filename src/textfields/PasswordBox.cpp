@@ -3,6 +3,7 @@
 #include "basicinput/Button.h"
 #include "core/AnchorLayout.h"
 #include "textfields/LineEdit_p.h"
+#include "textfields/PasswordBoxAccessibility_p.h"
 #include "textfields/PasswordBox_p.h"
 
 #include <QtCore/QEvent>
@@ -87,7 +88,19 @@ void PasswordBoxPrivate::updateEchoMode()
     QLineEdit::EchoMode echo = QLineEdit::Password;
     if (mode == PasswordBox::Visible || (mode == PasswordBox::Peek && peekActive && canPeekReveal()))
         echo = QLineEdit::Normal;
+    if (echo == q->echoMode())
+        return;
     q->setEchoMode(echo);
+    detail::notifyPasswordBoxAccessibilityEchoChanged(q);
+}
+
+void PasswordBoxPrivate::updateRevealButtonName()
+{
+    // Named by what holding it does now; releasing it hides the password again.
+    const QString name = peekActive ? PasswordBox::tr("Hide password") : PasswordBox::tr("Show password");
+    // Qt announces every call as a name change, also an unchanged one.
+    if (revealButton->accessibleName() != name)
+        revealButton->setAccessibleName(name);
 }
 
 void PasswordBoxPrivate::updateRevealButtonState()
@@ -97,6 +110,7 @@ void PasswordBoxPrivate::updateRevealButtonState()
     revealButton->setEnabled(available);
     revealButton->setIconGlyph(peekActive ? Typography::Icons::Hide : Typography::Icons::View, 16,
         Typography::FontFamily::VeloraIcons);
+    updateRevealButtonName();
     updateRevealButtonGeometry();
 }
 
@@ -151,6 +165,7 @@ PasswordBox::PasswordBox(QWidget *parent)
     : LineEdit(parent)
     , d(std::make_unique<PasswordBoxPrivate>(this))
 {
+    detail::ensurePasswordBoxAccessibility();
     setAttribute(Qt::WA_Hover);
     setClearButtonEnabled(false);
     setFrameVisible(false);
@@ -200,6 +215,7 @@ void PasswordBox::setHeader(const QString &header)
     d->updateRevealButtonGeometry();
     updateGeometry();
     update();
+    detail::notifyPasswordBoxAccessibilityHeaderChanged(this);
     Q_EMIT headerChanged();
 }
 
@@ -340,6 +356,8 @@ void PasswordBox::changeEvent(QEvent *event)
     LineEdit::changeEvent(event);
     if (!d || !d->revealButton)
         return;
+    if (event->type() == QEvent::LanguageChange)
+        d->updateRevealButtonName();
     if (event->type() == QEvent::EnabledChange || event->type() == QEvent::ReadOnlyChange) {
         if (!d->canPeekReveal())
             d->setPeekActive(false);

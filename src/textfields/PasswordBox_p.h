@@ -37,6 +37,7 @@ public:
     void updateHeaderTextMargins();
     void updateTextMargins();
     void updateEchoMode();
+    void updateRevealButtonName();
     void updateRevealButtonState();
     void updateRevealButtonGeometry();
     void setPeekActive(bool active);

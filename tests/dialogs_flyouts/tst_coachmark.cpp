@@ -722,22 +722,24 @@ void CoachMarkTest::describesItsTarget()
     auto *other = new QWidget(window.get());
     CoachMark mark(window.get());
     QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(&mark);
-    QVERIFY(iface->relations(QAccessible::DescriptionFor).isEmpty());
+    QVERIFY(iface->relations(QAccessible::Described).isEmpty());
 
     mark.setTarget(target);
     QCOMPARE(m_events->surfaceEvents(&mark), QList<QAccessible::Event> { QAccessible::ObjectReorder });
-    const auto relations = iface->relations(QAccessible::DescriptionFor);
+    // The pair reads "the target is described by the mark"; the mark is not described by the target.
+    const auto relations = iface->relations(QAccessible::Described);
     QCOMPARE(relations.size(), 1);
     QCOMPARE(relations.first().first->object(), target);
-    QCOMPARE(relations.first().second, QAccessible::DescriptionFor);
-    QVERIFY(iface->relations(QAccessible::Controlled).isEmpty());
+    QCOMPARE(relations.first().second, QAccessible::Described);
+    QVERIFY(iface->relations(QAccessible::DescriptionFor).isEmpty());
+    QVERIFY(iface->relations(QAccessible::Controlled | QAccessible::Controller).isEmpty());
 
     m_events->clear();
     mark.setTarget(target);
     QVERIFY(m_events->surfaceEvents(&mark).isEmpty());
     mark.setTarget(other);
     QCOMPARE(m_events->surfaceEvents(&mark), QList<QAccessible::Event> { QAccessible::ObjectReorder });
-    QCOMPARE(iface->relations(QAccessible::DescriptionFor).first().first->object(), other);
+    QCOMPARE(iface->relations(QAccessible::Described).first().first->object(), other);
 }
 
 ZUZEZUZA_TEST(CoachMarkTest);

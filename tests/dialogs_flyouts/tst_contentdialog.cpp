@@ -8,6 +8,8 @@
 #include "dialogs_flyouts/ContentDialog.h"
 #include "textfields/Label.h"
 
+#include "AccessibilityEventRecorder.h"
+
 #include <QtCore/QPointer>
 #include <QtCore/QTimer>
 #include <QtGui/QImage>
@@ -81,6 +83,7 @@ private Q_SLOTS:
     void buttonsFinishWithTheirCode();
     void slotDeletingDialogSkipsDone();
     void paintsBarOnCanvasBelowDivider();
+    void accessibleNameAndModalState();
 };
 
 void ContentDialogTest::initTestCase()
@@ -364,6 +367,45 @@ void ContentDialogTest::paintsBarOnCanvasBelowDivider()
     dialog.setCloseButtonText(QString());
     const QImage plain = dialog.grab().toImage().convertToFormat(QImage::Format_ARGB32);
     QCOMPARE(QColor(plain.pixel(30, barTop + 10)), colors.bgLayer);
+}
+
+void ContentDialogTest::accessibleNameAndModalState()
+{
+    auto window = shownWindow(QSize(800, 600));
+    ContentDialog dialog(window.get());
+    dialog.setAnimationEnabled(false);
+    QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(&dialog);
+    QVERIFY(iface);
+    QCOMPARE(iface->role(), QAccessible::Dialog);
+    QVERIFY(iface->text(QAccessible::Name).isEmpty());
+
+    zuzezuza::test::AccessibilityEventRecorder events;
+    dialog.setTitle(QStringLiteral("Delete the report?"));
+    QCOMPARE(iface->text(QAccessible::Name), QStringLiteral("Delete the report?"));
+    dialog.setAccessibleName(QStringLiteral("Confirm deletion"));
+    dialog.setTitle(QStringLiteral("Delete it?"));
+    QCOMPARE(iface->text(QAccessible::Name), QStringLiteral("Confirm deletion"));
+    dialog.setAccessibleName(QString());
+
+    // Modal only while it is open and blocks its window.
+    QVERIFY(!iface->state().modal);
+    events.clear();
+    dialog.open();
+    QVERIFY(iface->state().modal);
+    QVERIFY(events.firstStateChange(&dialog).changed.modal);
+    dialog.setModal(false);
+    QVERIFY(!iface->state().modal);
+    dialog.setModal(true);
+    QVERIFY(iface->state().modal);
+    events.clear();
+    dialog.done(0);
+    QTRY_VERIFY(!dialog.isVisible());
+    QVERIFY(!iface->state().modal);
+    QVERIFY(events.firstStateChange(&dialog).changed.modal);
+
+    events.clear();
+    dialog.setModal(false);
+    QCOMPARE(events.firstStateChange(&dialog).type, QAccessible::InvalidEvent);
 }
 
 ZUZEZUZA_TEST(ContentDialogTest);

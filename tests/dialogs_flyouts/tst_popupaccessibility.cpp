@@ -41,7 +41,7 @@ private Q_SLOTS:
     void dismissFollowsClosePolicy();
     void modalChanges();
     void dismissActionCloses();
-    void flyoutControlsItsAnchor();
+    void anchorControlsTheFlyout();
     void subclassesArePanes();
 
 private:
@@ -175,22 +175,24 @@ void PopupAccessibilityTest::dismissActionCloses()
     QVERIFY(!popup.isOpen());
 }
 
-void PopupAccessibilityTest::flyoutControlsItsAnchor()
+void PopupAccessibilityTest::anchorControlsTheFlyout()
 {
     auto window = shownWindow(QSize(800, 600));
     auto *anchor = new QWidget(window.get());
     auto *other = new QWidget(window.get());
     Flyout flyout(window.get());
     QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(&flyout);
-    QVERIFY(iface->relations(QAccessible::Controlled).isEmpty());
+    QVERIFY(iface->relations(QAccessible::Controller).isEmpty());
 
     flyout.setAnchor(anchor);
     QCOMPARE(m_events->surfaceEvents(&flyout), QList<QAccessible::Event> { QAccessible::ObjectReorder });
-    const auto relations = iface->relations(QAccessible::Controlled);
+    // The pair reads "the anchor controls the flyout"; the opposite direction is not claimed.
+    const auto relations = iface->relations(QAccessible::Controller);
     QCOMPARE(relations.size(), 1);
     QCOMPARE(relations.first().first->object(), anchor);
-    QCOMPARE(relations.first().second, QAccessible::Controlled);
-    QVERIFY(iface->relations(QAccessible::DescriptionFor).isEmpty());
+    QCOMPARE(relations.first().second, QAccessible::Controller);
+    QVERIFY(iface->relations(QAccessible::Controlled).isEmpty());
+    QVERIFY(iface->relations(QAccessible::Described | QAccessible::DescriptionFor).isEmpty());
 
     // The same anchor again changes nothing; another raises a reorder again.
     m_events->clear();
@@ -198,7 +200,7 @@ void PopupAccessibilityTest::flyoutControlsItsAnchor()
     QVERIFY(m_events->surfaceEvents(&flyout).isEmpty());
     flyout.setAnchor(other);
     QCOMPARE(m_events->surfaceEvents(&flyout), QList<QAccessible::Event> { QAccessible::ObjectReorder });
-    QCOMPARE(iface->relations(QAccessible::Controlled).first().first->object(), other);
+    QCOMPARE(iface->relations(QAccessible::Controller).first().first->object(), other);
 }
 
 void PopupAccessibilityTest::subclassesArePanes()

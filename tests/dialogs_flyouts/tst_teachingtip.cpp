@@ -800,15 +800,17 @@ void TeachingTipTest::accessibility()
     QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(&tip);
     QVERIFY(iface);
     QCOMPARE(iface->role(), QAccessible::HelpBalloon);
-    QVERIFY(iface->relations(QAccessible::DescriptionFor).isEmpty());
+    QVERIFY(iface->relations(QAccessible::Described).isEmpty());
 
     tip.setTarget(target);
     QCOMPARE(m_events->surfaceEvents(&tip), QList<QAccessible::Event> { QAccessible::ObjectReorder });
-    auto relations = iface->relations(QAccessible::DescriptionFor);
+    // The pair reads "the target is described by the tip".
+    auto relations = iface->relations(QAccessible::Described);
     QCOMPARE(relations.size(), 1);
     QCOMPARE(relations.first().first->object(), target);
-    QCOMPARE(relations.first().second, QAccessible::DescriptionFor);
-    QVERIFY(iface->relations(QAccessible::Controlled).isEmpty());
+    QCOMPARE(relations.first().second, QAccessible::Described);
+    QVERIFY(iface->relations(QAccessible::DescriptionFor).isEmpty());
+    QVERIFY(iface->relations(QAccessible::Controlled | QAccessible::Controller).isEmpty());
 
     m_events->clear();
     tip.open();
@@ -822,14 +824,14 @@ void TeachingTipTest::accessibility()
     m_events->clear();
     tip.setTarget(other);
     QCOMPARE(m_events->surfaceEvents(&tip), QList<QAccessible::Event> { QAccessible::ObjectReorder });
-    QCOMPARE(iface->relations(QAccessible::DescriptionFor).first().first->object(), other);
+    QCOMPARE(iface->relations(QAccessible::Described).first().first->object(), other);
 
     m_events->clear();
     delete other;
     QCOMPARE(m_events->surfaceEvents(&tip),
         (QList<QAccessible::Event> { QAccessible::ObjectReorder, QAccessible::StateChanged,
             QAccessible::ActionChanged, QAccessible::ContextHelpEnd }));
-    QVERIFY(iface->relations(QAccessible::DescriptionFor).isEmpty());
+    QVERIFY(iface->relations(QAccessible::Described).isEmpty());
     QVERIFY(iface->state().invisible);
 }
 

@@ -22,3 +22,18 @@ def test_every_page_renders_in_every_theme(tmp_path):
     for page in declared:
         for theme in ("Light", "Dark", "HighContrast"):
             assert f"{page}-{theme}.png" in shots
+
+
+def test_switches_and_ratings_are_named_as_an_application_names_them(zzr):
+    # Their visible texts describe the state or the value; the name is the application's to give.
+    import importlib.util
+
+    found = importlib.util.spec_from_file_location("gallery", GALLERY)
+    gallery = importlib.util.module_from_spec(found)
+    found.loader.exec_module(gallery)
+    page = gallery.toggles_page()
+    controls = page.findChildren(zzr.velora.ToggleSwitch) + page.findChildren(zzr.velora.RatingControl)
+    assert len(controls) == 8
+    names = [control.accessibleName() for control in controls]
+    assert all(names) and len(set(names)) == len(names), names
+    page.deleteLater()

@@ -653,8 +653,10 @@ void ToolTipTest::accessibleInterface()
     QVERIFY(iface->actionInterface() == nullptr || iface->actionInterface()->actionNames().isEmpty());
 
     QAccessibleInterface *described = QAccessible::queryAccessibleInterface(&target);
-    const auto relations = iface->relations(QAccessible::DescriptionFor);
-    QCOMPARE(relations.count(std::pair(described, QAccessible::DescriptionFor)), 1);
+    // The pair reads "the target is described by the tip", never the other way round.
+    const auto relations = iface->relations(QAccessible::Described);
+    QCOMPARE(relations.count(std::pair(described, QAccessible::Described)), 1);
+    QVERIFY(iface->relations(QAccessible::DescriptionFor).isEmpty());
     QVERIFY(iface->relations(QAccessible::Label).isEmpty());
 
     QAccessible::State state = iface->state();

@@ -5,6 +5,7 @@
 #include "basicinput/Button.h"
 #include "core/Resources.h"
 #include "textfields/PasswordBox.h"
+#include "textfields/PasswordBoxAccessibility_p.h"
 
 #include <QtGui/QClipboard>
 #include <QtGui/QContextMenuEvent>
@@ -79,6 +80,11 @@ private Q_SLOTS:
     void clipboardNeverGetsHiddenText();
     void selectionDragNeedsVisibleMode_data();
     void selectionDragNeedsVisibleMode();
+
+    void accessibleNameFromHeader();
+    void revealButtonNamedByWhatItDoes();
+    void accessibilityNeverReadsHiddenPassword_data();
+    void accessibilityNeverReadsHiddenPassword();
 };
 
 void PasswordBoxTest::initTestCase()
@@ -400,6 +406,129 @@ void PasswordBoxTest::selectionDragNeedsVisibleMode()
     QCOMPARE(f.box->hasSelectedText(), dragArmed);
     QVERIFY(f.box->dragEnabled());
     QTest::mouseRelease(f.box, Qt::LeftButton, {}, QPoint(20, 16));
+}
+
+void PasswordBoxTest::accessibleNameFromHeader()
+{
+    PasswordBox box;
+    QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(&box);
+    QVERIFY(iface);
+    QCOMPARE(iface->role(), QAccessible::EditableText);
+    QVERIFY(iface->text(QAccessible::Name).isEmpty());
+    box.setHeader(QStringLiteral("Password"));
+    QCOMPARE(iface->text(QAccessible::Name), QStringLiteral("Password"));
+    box.setAccessibleName(QStringLiteral("Account password"));
+    QCOMPARE(iface->text(QAccessible::Name), QStringLiteral("Account password"));
+    box.setPlaceholderText(QStringLiteral("At least 12 characters"));
+    QCOMPARE(iface->text(QAccessible::Description), QStringLiteral("At least 12 characters"));
+}
+
+void PasswordBoxTest::revealButtonNamedByWhatItDoes()
+{
+    Fixture f;
+    QVERIFY(f.ready());
+    f.box->setPassword(QStringLiteral("hunter2"));
+    QAccessibleInterface *button = QAccessible::queryAccessibleInterface(f.reveal());
+    QCOMPARE(button->text(QAccessible::Name), QStringLiteral("Show password"));
+    f.startPeek();
+    QCOMPARE(button->text(QAccessible::Name), QStringLiteral("Hide password"));
+    QTest::mouseRelease(f.reveal(), Qt::LeftButton);
+    QCOMPARE(button->text(QAccessible::Name), QStringLiteral("Show password"));
+}
+
+namespace {
+
+// The texts a text event carries, after the password box's masking, as they would leave the process.
+QStringList deliveredTexts(QAccessibleEvent *event)
+{
+    std::unique_ptr<QAccessibleEvent> masked = velora::textfields::detail::maskedPasswordBoxEvent(event);
+    QAccessibleEvent *delivered = masked ? masked.get() : event;
+    switch (delivered->type()) {
+    case QAccessible::TextInserted:
+        return { static_cast<QAccessibleTextInsertEvent *>(delivered)->textInserted() };
+    case QAccessible::TextRemoved:
+        return { static_cast<QAccessibleTextRemoveEvent *>(delivered)->textRemoved() };
+    case QAccessible::TextUpdated: {
+        auto *update = static_cast<QAccessibleTextUpdateEvent *>(delivered);
+        return { update->textRemoved(), update->textInserted() };
+    }
+    case QAccessible::ValueChanged:
+        return { static_cast<QAccessibleValueChangeEvent *>(delivered)->value().toString() };
+    default:
+        return {};
+    }
+}
+
+QStringList &recordedTexts()
+{
+    static QStringList texts;
+    return texts;
+}
+
+void recordTexts(QAccessibleEvent *event)
+{
+    recordedTexts() << deliveredTexts(event);
+}
+
+} // namespace
+
+void PasswordBoxTest::accessibilityNeverReadsHiddenPassword_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<bool>("peek");
+    QTest::addColumn<bool>("shown");
+    QTest::newRow("peek mode, not peeking") << int(PasswordBox::Peek) << false << false;
+    QTest::newRow("hidden mode") << int(PasswordBox::Hidden) << false << false;
+    QTest::newRow("peeking") << int(PasswordBox::Peek) << true << true;
+    QTest::newRow("visible mode") << int(PasswordBox::Visible) << false << true;
+}
+
+void PasswordBoxTest::accessibilityNeverReadsHiddenPassword()
+{
+    QFETCH(int, mode);
+    QFETCH(bool, peek);
+    QFETCH(bool, shown);
+
+    Fixture f;
+    QVERIFY(f.ready());
+    f.box->setPasswordRevealMode(PasswordBox::PasswordRevealMode(mode));
+    f.box->setPassword(QStringLiteral("x"));
+    if (peek)
+        f.startPeek();
+    QCOMPARE(f.box->echoMode() == QLineEdit::Normal, shown);
+
+    recordedTexts().clear();
+    const QAccessible::UpdateHandler previous = QAccessible::installUpdateHandler(recordTexts);
+    QTest::keyClicks(f.box, QStringLiteral("Zq7"));
+    QTest::keyClick(f.box, Qt::Key_Backspace);
+    f.box->setPassword(QStringLiteral("Wv9"));
+    QAccessible::installUpdateHandler(previous);
+
+    const QString password = f.box->password();
+    QCOMPARE(password, QStringLiteral("Wv9"));
+    QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(f.box);
+    QAccessibleTextInterface *text = iface->textInterface();
+    QVERIFY(text);
+    QCOMPARE(text->characterCount(), 3);
+    QCOMPARE(iface->state().passwordEdit, !shown);
+    const QString exposed = text->text(0, text->characterCount());
+    QStringList readable = recordedTexts();
+    readable << exposed << iface->text(QAccessible::Value);
+    int start = 0;
+    int end = 0;
+    readable << text->textAtOffset(0, QAccessible::LineBoundary, &start, &end);
+    QVERIFY(!recordedTexts().isEmpty());
+    if (shown) {
+        QCOMPARE(exposed, password);
+        QVERIFY(recordedTexts().join(QString()).contains(QStringLiteral("Zq7")));
+        return;
+    }
+    for (const QString &seen : std::as_const(readable)) {
+        for (const QChar c : QStringLiteral("Zq7xWv9")) {
+            QVERIFY2(!seen.contains(c), qPrintable(QStringLiteral("'%1' in '%2'").arg(c).arg(seen)));
+        }
+    }
+    QCOMPARE(exposed.size(), 3);
 }
 
 ZUZEZUZA_TEST(PasswordBoxTest);

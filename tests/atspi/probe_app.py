@@ -1,0 +1,240 @@
+"""The application that the bus test reads: one window with every control of the library, built as an
+application would build it, on the xcb platform with accessibility on.
+
+It takes one command per line on standard input and answers each with one line on standard output,
+"ok <command>" or "error <text>", after the event loop has handled what the command set off:
+
+    show <surface>    opens a transient surface (tooltip, popup, flyout, teachingtip, coachmark,
+                      dialog, contentdialog)
+    hide <surface>    closes it again
+    focus <name>      activates the window and gives the keyboard focus to the named control
+    mode <mode>       sets the password box's reveal mode (Peek, Hidden, Visible)
+    peek <on|off>     presses or releases the password box's reveal button
+    clear <name>      empties a text field
+    quit
+"""
+from __future__ import annotations
+
+import os
+import sys
+
+os.environ.setdefault("QT_QPA_PLATFORM", "xcb")
+os.environ.setdefault("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1")
+
+from PySide6.QtCore import QSocketNotifier, QTimer, QUrl  # noqa: E402
+from PySide6.QtWidgets import QApplication, QHBoxLayout, QMenu, QVBoxLayout, QWidget  # noqa: E402
+
+import _zuzezuza as zz  # noqa: E402
+
+APP_NAME = "zuzezuza-atspi-probe"
+
+
+class Probe(QWidget):
+    def __init__(self) -> None:
+        super().__init__()
+        v = zz.velora
+        B = v.Button
+        self.setWindowTitle("Accessibility probe")
+        self.resize(1100, 800)
+        self.controls: dict[str, QWidget] = {}
+        layout = QVBoxLayout(self)
+
+        def add(name: str, widget: QWidget, row: QHBoxLayout) -> QWidget:
+            widget.setObjectName(name)
+            self.controls[name] = widget
+            row.addWidget(widget)
+            return widget
+
+        def menu_with(*entries: str) -> QMenu:
+            menu = QMenu(self)
+            for entry in entries:
+                menu.addAction(entry)
+            return menu
+
+        buttons = QHBoxLayout()
+        layout.addLayout(buttons)
+        add("button", B("Save"), buttons)
+        add("compound", v.CompoundButton("Back up now", "Copies new and changed files"), buttons)
+        add("toggle", v.ToggleButton("Bold"), buttons)
+        add("repeat", v.RepeatButton("Next page"), buttons)
+        add("hyperlink", v.HyperlinkButton("Read the documentation", QUrl("https://example.org/docs")), buttons)
+        add("dropdown", v.DropDownButton("Send"), buttons).setMenu(menu_with("Send now", "Send later"))
+        add("split", v.SplitButton("Paste"), buttons).setMenu(menu_with("Keep formatting", "Text only"))
+        add("togglesplit", v.ToggleSplitButton("Bullets"), buttons).setMenu(menu_with("Disc", "Square"))
+        buttons.addStretch(1)
+
+        toggles = QHBoxLayout()
+        layout.addLayout(toggles)
+        add("checkbox", v.CheckBox("Remember me", checked=True), toggles)
+        add("radio", v.RadioButton("Large", checked=True), toggles)
+        add("toggleswitch", v.ToggleSwitch(onContent="On", offContent="Off", accessibleName="Wi-Fi"), toggles)
+        add("slider", v.Slider(minimum=0, maximum=100, value=40, accessibleName="Volume"), toggles)
+        add("rating", v.RatingControl(value=3, caption="3 of 5", accessibleName="Rating of the report"), toggles)
+        add("fonticon", v.FontIcon("ic_velora_save_20_regular", iconSize=20, accessibleName="Saved"), toggles)
+        toggles.addStretch(1)
+
+        fields = QHBoxLayout()
+        layout.addLayout(fields)
+        caption = add("label", v.Label("File name:"), fields)
+        line_edit = add("lineedit", v.LineEdit(text="report.txt", placeholderText="A file name"), fields)
+        caption.setBuddy(line_edit)
+        add("password", v.PasswordBox(header="Password", minimumWidth=220), fields)
+        fields.addStretch(1)
+
+        menus = QHBoxLayout()
+        layout.addLayout(menus)
+        bar = add("menubar", v.VeloraMenuBar(), menus)
+        file_menu = v.VeloraMenu("&File", bar)
+        file_menu.setObjectName("menu")
+        new_item = v.VeloraMenuItem("New", file_menu)
+        new_item.setObjectName("menuitem")
+        file_menu.addAction(new_item)
+        file_menu.addAction("Open")
+        bar.addMenu(file_menu)
+        self.controls["menu"] = file_menu
+        menus.addStretch(1)
+
+        anchors = QHBoxLayout()
+        layout.addLayout(anchors)
+        share = add("share", B("Share"), anchors)
+        export = add("export", B("Export"), anchors)
+        sync = add("sync", B("Sync now"), anchors)
+        anchors.addStretch(1)
+        layout.addStretch(1)
+
+        # Surfaces, opened on command. Each is built the way the gallery builds it.
+        self.surfaces: dict[str, object] = {}
+        tip = v.ToolTip.attach(self.controls["button"], "Saves the report")
+        tip.setAnimationEnabled(False)
+        self.surfaces["tooltip"] = tip
+
+        popup = v.Popup(self, animationEnabled=False)
+        popup.setObjectName("popup")
+        popup.resize(200, 120)
+        self.surfaces["popup"] = popup
+
+        flyout = v.Flyout(share, placement=v.Flyout.Placement.Bottom, animationEnabled=False)
+        flyout.setObjectName("flyout")
+        inner = QVBoxLayout(flyout)
+        inner.addWidget(v.Label("Anyone with the link can view the report."))
+        self.surfaces["flyout"] = flyout
+
+        teaching = v.TeachingTip(sync, animationEnabled=False)
+        teaching.setObjectName("teachingtip")
+        teaching_body = QVBoxLayout(teaching.contentHost())
+        teaching_body.addWidget(v.Label("Changes stay on this device until you sync them."))
+        self.surfaces["teachingtip"] = teaching
+
+        mark = v.CoachMark(export)
+        mark.setObjectName("coachmark")
+        mark._setTarget(export)
+        mark_body = QVBoxLayout(mark.contentHost())
+        mark_body.addWidget(v.Label("Save the report as a PDF."))
+        self.surfaces["coachmark"] = mark
+
+        # Dialogs are made when they are needed, as applications do.
+        self.factories = {"dialog": self.make_dialog, "contentdialog": self.make_content_dialog}
+
+    def make_dialog(self):
+        dialog = zz.velora.Dialog(self, animationEnabled=False)
+        dialog.setObjectName("dialog")
+        body = QVBoxLayout(dialog)
+        body.addWidget(zz.velora.Label("Rename file"))
+        return dialog
+
+    def make_content_dialog(self):
+        dialog = zz.velora.ContentDialog(self, title="Delete the report?", primaryButtonText="Delete",
+                                         closeButtonText="Cancel", animationEnabled=False)
+        dialog.setObjectName("contentdialog")
+        return dialog
+
+    # --- commands --------------------------------------------------------------------------------
+
+    def show_surface(self, name: str) -> None:
+        if name in self.factories and name not in self.surfaces:
+            self.surfaces[name] = self.factories[name]()
+        surface = self.surfaces[name]
+        if name == "tooltip":
+            surface.show()
+        elif name in ("flyout", "teachingtip"):
+            anchor = {"flyout": "share", "teachingtip": "sync"}[name]
+            surface._showAt(self.controls[anchor])
+        elif name == "coachmark":
+            motion = zz.currentMotionMode()
+            zz.setMotionMode(zz.velora.MotionMode.Disabled)
+            surface.open()
+            zz.setMotionMode(motion)
+        else:
+            surface.open()
+
+    def hide_surface(self, name: str) -> None:
+        surface = self.surfaces[name]
+        if name == "tooltip":
+            surface.hide()
+        elif name in ("dialog", "contentdialog"):
+            surface.done(0)
+        else:
+            surface.close()
+
+    def run(self, line: str) -> None:
+        words = line.split()
+        verb, args = words[0], words[1:]
+        if verb == "show":
+            self.show_surface(args[0])
+        elif verb == "hide":
+            self.hide_surface(args[0])
+        elif verb == "focus":
+            self.activateWindow()
+            self.raise_()
+            self.controls[args[0]].setFocus()
+        elif verb == "mode":
+            box = self.controls["password"]
+            box.setPasswordRevealMode(getattr(zz.velora.PasswordBox.PasswordRevealMode, args[0]))
+        elif verb == "peek":
+            button = self.controls["password"].findChild(QWidget, "PasswordBoxRevealButton")
+            (button.pressed if args[0] == "on" else button.released).emit()
+        elif verb == "clear":
+            self.controls[args[0]].clear()
+        elif verb == "quit":
+            QApplication.quit()
+        else:
+            raise ValueError(f"unknown command {verb}")
+
+
+def main() -> int:
+    zz.prepareHighDpiApplication()
+    app = QApplication(sys.argv)
+    app.setApplicationName(APP_NAME)
+    zz.initializeResources()
+    probe = Probe()
+    probe.show()
+
+    notifier = QSocketNotifier(sys.stdin.fileno(), QSocketNotifier.Type.Read)
+
+    def answer(text: str) -> None:
+        sys.stdout.write(text + "\n")
+        sys.stdout.flush()
+
+    def on_input() -> None:
+        line = sys.stdin.readline()
+        if not line:
+            QApplication.quit()
+            return
+        line = line.strip()
+        if not line:
+            return
+        try:
+            probe.run(line)
+        except Exception as error:  # noqa: BLE001 (reported to the reader, which fails the test)
+            answer(f"error {line}: {error!r}")
+            return
+        # Answered once the events the command raised have been handled and sent.
+        QTimer.singleShot(0, lambda: answer(f"ok {line}"))
+
+    notifier.activated.connect(on_input)
+    QTimer.singleShot(0, lambda: answer("ready"))
+    return app.exec()
+
+
+if __name__ == "__main__":
+    sys.exit(main())

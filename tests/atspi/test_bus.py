@@ -1,0 +1,235 @@
+"""Every control as a screen reader hears it: read over the real accessibility bus from a second process.
+
+Each control of the library has a row below; a new control adds its rows. A row names the control by
+its object name in the probe application and, where it is a transient surface, the surface to open.
+"""
+from __future__ import annotations
+
+import subprocess
+from dataclasses import dataclass, field
+
+import pytest
+
+import bus_reader as br
+from bus_reader import HEARD
+
+MASK = "\u25cf"
+COMMON = {"enabled", "sensitive", "showing", "visible"}
+FOCUSABLE = COMMON | {"focusable"}
+
+
+@dataclass
+class Row:
+    control: str
+    role: str
+    name: str
+    states: set[str]
+    description: str | None = None
+    absent: set[str] = field(default_factory=set)
+    # Action names with their key bindings; None leaves a binding unchecked.
+    actions: dict[str, str | None] = field(default_factory=dict)
+    value: tuple[float, float, float] | None = None
+    relations: list[tuple[str, str]] = field(default_factory=list)
+    text: str | None = None
+    show: str | None = None
+
+    @property
+    def id(self) -> str:
+        return self.control
+
+
+ROWS = [
+    Row("button", "button", "Save", FOCUSABLE, description="Saves the report",
+        actions={"Press": "", "SetFocus": ""}),
+    Row("compound", "button", "Back up now", FOCUSABLE, description="Copies new and changed files",
+        actions={"Press": "", "SetFocus": ""}),
+    Row("toggle", "check box", "Bold", FOCUSABLE | {"checkable"}, absent={"checked"},
+        actions={"Toggle": "", "Press": "", "SetFocus": ""}),
+    Row("repeat", "button", "Next page", FOCUSABLE, actions={"Press": "", "SetFocus": ""}),
+    Row("hyperlink", "link", "Read the documentation", FOCUSABLE, actions={"Press": "Space;Enter"}),
+    Row("dropdown", "push button menu", "Send", FOCUSABLE | {"collapsed", "expandable", "has-popup"},
+        absent={"expanded"}, actions={"ShowMenu": "Space;Enter;Alt+Down;F4"}),
+    Row("split", "push button menu", "Paste", FOCUSABLE | {"collapsed", "expandable", "has-popup"},
+        actions={"Press": "Space", "ShowMenu": "Alt+Down;F4"}),
+    Row("togglesplit", "push button menu", "Bullets",
+        FOCUSABLE | {"checkable", "collapsed", "expandable", "has-popup"}, absent={"checked"},
+        actions={"Toggle": "Space", "ShowMenu": "Alt+Down;F4"}),
+    Row("checkbox", "check box", "Remember me", FOCUSABLE | {"checkable", "checked"},
+        actions={"Toggle": "", "Press": "", "SetFocus": ""}),
+    Row("radio", "radio button", "Large", FOCUSABLE | {"checkable", "checked"},
+        actions={"Toggle": "", "SetFocus": ""}),
+    # The switch and the rating are named by the application; their visible texts describe them.
+    Row("toggleswitch", "check box", "Wi-Fi", FOCUSABLE | {"checkable"}, description="Off",
+        absent={"checked"}, actions={"SetFocus": "", "Toggle": "Space"}),
+    Row("slider", "slider", "Volume", FOCUSABLE, actions={"SetFocus": "", "Increase": None, "Decrease": None},
+        value=(40, 0, 100)),
+    Row("rating", "slider", "Rating of the report", FOCUSABLE | {"editable"}, description="3 of 5",
+        actions={"SetFocus": "", "Increase": "Up", "Decrease": "Down"}, value=(3, 0, 5)),
+    Row("fonticon", "filler", "Saved", COMMON, absent={"focusable"}),
+    Row("label", "label", "File name:", COMMON | {"read-only"}, relations=[("label-for", "lineedit")]),
+    Row("lineedit", "text", "File name:", FOCUSABLE | {"editable"}, description="A file name",
+        actions={"SetFocus": ""}, relations=[("labelled-by", "label")], text="report.txt"),
+    # Named by its header; the empty box has nothing to reveal.
+    Row("password", "password text", "Password", FOCUSABLE | {"editable"}, actions={"SetFocus": ""}, text=""),
+    Row("menubar", "menu bar", "", FOCUSABLE, actions={"SetFocus": ""}),
+    Row("menu", "popup menu", "", {"enabled", "sensitive"}, absent={"showing"}),
+    Row("menuitem", "menu item", "New", {"enabled", "sensitive"}, actions={"Press": ""}),
+    Row("VeloraAttachedToolTip", "tool tip", "Saves the report", COMMON | {"active"}, absent={"focusable"},
+        relations=[("description-for", "button")], show="tooltip"),
+    Row("popup", "panel", "", FOCUSABLE | {"active"}, absent={"modal"},
+        actions={"SetFocus": "", "dismiss": "Escape"}, show="popup"),
+    # The anchor controls the flyout, so the flyout is controlled by it.
+    Row("flyout", "panel", "", FOCUSABLE | {"active"}, actions={"SetFocus": "", "dismiss": "Escape"},
+        relations=[("controlled-by", "share")], show="flyout"),
+    Row("teachingtip", "dialog", "", FOCUSABLE | {"active"}, actions={"SetFocus": ""},
+        relations=[("description-for", "sync")], show="teachingtip"),
+    Row("coachmark", "dialog", "", COMMON | {"active"}, absent={"focusable"}, actions={"dismiss": "Escape"},
+        relations=[("description-for", "export")], show="coachmark"),
+    Row("dialog", "dialog", "", COMMON, show="dialog"),
+    Row("contentdialog", "dialog", "Delete the report?", COMMON | {"modal"}, show="contentdialog"),
+]
+
+
+def type_text(text: str) -> None:
+    """Types through the X server's test extension, as a keyboard does."""
+    subprocess.run(["xdotool", "type", "--delay", "20", text], check=True, timeout=30)
+
+
+@pytest.mark.parametrize("row", ROWS, ids=lambda row: row.id)
+def test_control_as_heard(probe, row: Row):
+    app, root = probe
+    if row.show:
+        app.command(f"show {row.show}")
+    try:
+        node = br.find(root, row.control)
+        if row.show:
+            br.wait_until(lambda: "showing" in br.states(node), f"{row.control} showing")
+        heard = br.hear(node)
+        HEARD[row.control] = heard.line()
+        assert heard.role == row.role
+        assert heard.name == row.name
+        if row.description is not None:
+            assert heard.description == row.description
+        assert row.states <= heard.states, heard.line()
+        assert not (row.absent & heard.states), heard.line()
+        names = [name for name, _ in heard.actions]
+        assert sorted(names) == sorted(row.actions), heard.line()
+        for name, binding in heard.actions:
+            if row.actions[name] is not None:
+                assert binding == row.actions[name], f"{name}: {heard.line()}"
+        assert heard.value == row.value
+        assert sorted(heard.relations) == sorted(row.relations)
+        if row.text is not None:
+            assert heard.text == row.text
+    finally:
+        if row.show:
+            app.command(f"hide {row.show}")
+
+
+def test_closed_surfaces_are_gone_from_view(probe):
+    app, root = probe
+    for surface, control in (("flyout", "flyout"), ("contentdialog", "contentdialog")):
+        app.command(f"show {surface}")
+        node = br.find(root, control)
+        br.wait_until(lambda: "showing" in br.states(node), f"{control} showing")
+        app.command(f"hide {surface}")
+        br.wait_until(lambda: "showing" not in br.states(node), f"{control} hidden")
+        assert "modal" not in br.states(node)
+        assert "active" not in br.states(node)
+
+
+SECRET = "Zq7x"
+
+TYPING = [
+    # field, reveal mode, whether what is typed may be read back
+    ("lineedit", None, True),
+    ("password", "Peek", False),
+    ("password", "Hidden", False),
+    ("password", "Visible", True),
+]
+
+
+@pytest.mark.parametrize("control,mode,readable", TYPING,
+                         ids=[f"{control}-{mode or 'plain'}" for control, mode, _ in TYPING])
+def test_typing_events(probe, control: str, mode: str | None, readable: bool):
+    app, root = probe
+    if mode:
+        app.command(f"mode {mode}")
+    app.command(f"clear {control}")
+    node = br.find(root, control)
+    app.command(f"focus {control}")
+    br.wait_until(lambda: "focused" in br.states(node), f"focus in {control}")
+    log = br.EventLog("object:")
+    try:
+        type_text(SECRET)
+        def all_inserts():
+            found = log.of(control, "object:text-changed:insert")
+            return found if len(found) >= len(SECRET) else None
+
+        inserts = br.wait_until(all_inserts, f"{len(SECRET)} text inserts from {control}")
+        typed = "".join(data for _, _, _, data in inserts)
+        text = br.hear(node).text
+        strings = [data for *_, data in log.events if isinstance(data, str)] + [text]
+    finally:
+        log.close()
+        app.command(f"clear {control}")
+        if mode:
+            app.command("mode Peek")
+    HEARD[f"typing {SECRET!r} into {control}" + (f" ({mode})" if mode else "")] = (
+        f"text-changed:insert events carry {typed!r}; text reads {text!r}")
+    if readable:
+        assert typed == SECRET
+        assert text.endswith(SECRET)
+    else:
+        assert typed == MASK * len(SECRET)
+        assert text == MASK * len(SECRET)
+        leaked = [s for s in strings if any(c in s for c in SECRET)]
+        assert not leaked, leaked
+        assert "password text" == br.hear(node).role
+
+
+def test_reveal_button_follows_the_peek(probe):
+    app, root = probe
+    box = br.find(root, "password")
+    app.command("focus password")
+    br.wait_until(lambda: "focused" in br.states(box), "focus in the password box")
+    type_text(SECRET)
+    br.wait_until(lambda: br.hear(box).text == MASK * len(SECRET), "the masked password")
+    button = br.find(root, "PasswordBoxRevealButton")
+    try:
+        br.wait_until(lambda: "showing" in br.states(button), "the reveal button")
+        HEARD["password reveal button"] = br.hear(button).line()
+        assert button.get_name() == "Show password"
+        assert button.get_role_name() == "button"
+
+        app.command("peek on")
+        br.wait_until(lambda: button.get_name() == "Hide password", "the button named for hiding")
+        # Shown on purpose: now the password may be read.
+        assert br.hear(box).text == SECRET
+        assert br.hear(box).role == "text"
+        HEARD["password while peeking"] = br.hear(box).line()
+
+        app.command("peek off")
+        br.wait_until(lambda: button.get_name() == "Show password", "the button named for showing")
+        assert br.hear(box).text == MASK * len(SECRET)
+    finally:
+        app.command("peek off")
+        app.command("clear password")
+
+
+OPERATIONS = [
+    # control, action, what the reader hears afterwards
+    ("rating", "Increase", lambda heard: heard.value[0] == 3.5),
+    ("slider", "Increase", lambda heard: heard.value[0] > 40),
+    ("toggleswitch", "Toggle", lambda heard: "checked" in heard.states and heard.description == "On"),
+    ("checkbox", "Toggle", lambda heard: "checked" not in heard.states),
+]
+
+
+@pytest.mark.parametrize("control,action,outcome", OPERATIONS, ids=[f"{c}-{a}" for c, a, _ in OPERATIONS])
+def test_operated_through_the_bus(probe, control: str, action: str, outcome):
+    _, root = probe
+    node = br.find(root, control)
+    names = [name for name, _ in br.hear(node).actions]
+    assert node.get_action_iface().do_action(names.index(action))
+    br.wait_until(lambda: outcome(br.hear(node)), f"{action} on {control}")
