@@ -499,10 +499,11 @@ void ScrollViewZoomTest::pinchThroughTheRecogniser()
             .move(1, centre + QPoint(20 + 8 * step, 0), target);
     }
     QTest::touchEvent(&f.view, device).release(0, centre - QPoint(68, 0), target).release(1, centre + QPoint(68, 0), target);
-    // The recogniser reports each event's own scale step (finger distance over the previous distance):
-    // the steps multiply up to the whole spread, 40 px to 136 px.
+    // The recogniser reports each event's own scale step (finger distance over the previous distance)
+    // and starts the gesture on the second move: the steps multiply up to the spread from there,
+    // 56 px to 136 px.
     QTRY_VERIFY(f.view.zoomFactor() > 1.0);
-    QVERIFY(qAbs(f.view.zoomFactor() - 136.0 / 40.0) < 1e-9);
+    QVERIFY2(qAbs(f.view.zoomFactor() - 136.0 / 56.0) < 1e-9, qPrintable(QString::number(f.view.zoomFactor())));
 }
 
 void ScrollViewZoomTest::resizableContentIsNotSized()
