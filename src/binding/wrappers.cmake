@@ -37,4 +37,6 @@ set(ZUZEZUZA_WRAPPERS
     velora_textfields_label_wrapper
     velora_textfields_lineedit_wrapper
     velora_textfields_passwordbox_wrapper
+    velora_collections_splitview_wrapper
+    velora_collections_splitviewpaneoptions_wrapper
 )

@@ -38,6 +38,8 @@
 #include "dialogs_flyouts/Popup.h"
 #include "dialogs_flyouts/TeachingTip.h"
 
+#include "collections/SplitView.h"
+
 #include "BindingFunctions.h"
 #include "BindingApi.h"
 
