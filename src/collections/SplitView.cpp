@@ -56,6 +56,7 @@ int SplitViewPrivate::effectiveFillPaneIndex() const
 void SplitViewPrivate::updateLayout()
 {
     layoutInProgress = true;
+    const QList<QRect> previousHandles = handleRects;
     handleRects.clear();
     handlePairs.clear();
 
@@ -67,7 +68,7 @@ void SplitViewPrivate::updateLayout()
         pressedHandle = -1;
         layoutInProgress = false;
         syncAccessibilityHandles();
-        q->update();
+        updateMovedHandles(previousHandles);
         return;
     }
 
@@ -108,7 +109,30 @@ void SplitViewPrivate::updateLayout()
 
     layoutInProgress = false;
     syncAccessibilityHandles();
-    q->update();
+    updateMovedHandles(previousHandles);
+}
+
+void SplitViewPrivate::updateMovedHandles(const QList<QRect> &previous)
+{
+    // The view paints nothing but the pills, and the panes repaint themselves when they move, so only
+    // strips that moved, appeared or went need painting again; a drag then repaints two panes, not all.
+    const qsizetype count = std::max(previous.size(), handleRects.size());
+    for (qsizetype i = 0; i < count; ++i) {
+        const QRect before = previous.value(i);
+        const QRect after = handleRects.value(i);
+        if (before == after)
+            continue;
+        if (!before.isEmpty())
+            q->update(before);
+        if (!after.isEmpty())
+            q->update(after);
+    }
+}
+
+void SplitViewPrivate::updateHandle(int handle)
+{
+    if (validHandle(handle))
+        q->update(handleRects.at(handle));
 }
 
 void SplitViewPrivate::syncAccessibilityHandles()
@@ -120,6 +144,8 @@ void SplitViewPrivate::syncAccessibilityHandles()
     }
     while (handleWidgets.size() < handleRects.size())
         handleWidgets.append(new SplitViewHandle(q, int(handleWidgets.size())));
+    // Raising restacks and repaints every strip, so it happens only when something was stacked above.
+    const bool raise = !handlesOnTop();
     for (qsizetype i = 0; i < handleWidgets.size(); ++i) {
         auto *handle = qobject_cast<SplitViewHandle *>(handleWidgets.at(i).data());
         if (!handle)
@@ -127,8 +153,27 @@ void SplitViewPrivate::syncAccessibilityHandles()
         handle->setIndex(int(i));
         handle->setGeometry(handleRects.at(i));
         handle->show();
-        handle->raise();
+        if (raise)
+            handle->raise();
     }
+}
+
+bool SplitViewPrivate::handlesOnTop() const
+{
+    // The handle widgets must be the last children of the view, above every pane.
+    const QObjectList &children = q->children();
+    qsizetype handles = 0;
+    for (const QPointer<QWidget> &handle : handleWidgets) {
+        if (handle)
+            ++handles;
+    }
+    if (children.size() < handles)
+        return false;
+    for (qsizetype i = children.size() - handles; i < children.size(); ++i) {
+        if (!qobject_cast<SplitViewHandle *>(children.at(i)))
+            return false;
+    }
+    return true;
 }
 
 void SplitViewPrivate::detachHandle(QWidget *handle)

@@ -118,9 +118,10 @@ void SplitViewPrivate::setHoveredHandle(int handle)
 {
     if (hoveredHandle == handle)
         return;
+    updateHandle(hoveredHandle);
     hoveredHandle = handle;
     updateCursorForHover();
-    q->update();
+    updateHandle(handle);
 }
 
 void SplitViewPrivate::setResizing(bool value)
@@ -134,6 +135,7 @@ void SplitViewPrivate::setResizing(bool value)
 
 void SplitViewPrivate::clearDragState()
 {
+    updateHandle(pressedHandle);
     dragLeadingStartLength = 0;
     dragTrailingStartLength = 0;
     pressedHandle = -1;
@@ -172,7 +174,7 @@ QColor SplitViewPrivate::handleColor(int handle) const
 
 } // namespace detail
 
-void SplitView::paintEvent(QPaintEvent *)
+void SplitView::paintEvent(QPaintEvent *event)
 {
     if (d->handleRects.isEmpty())
         return;
@@ -182,6 +184,8 @@ void SplitView::paintEvent(QPaintEvent *)
     const qreal radius = d->handleVisualThickness / 2.0;
     for (qsizetype i = 0; i < d->handleRects.size(); ++i) {
         const QRect r = d->handleRects.at(i);
+        if (!event->rect().intersects(r))
+            continue;
         QRect pill;
         if (r.right() >= r.left() && r.bottom() >= r.top()) {
             if (d->horizontal()) {
@@ -221,7 +225,7 @@ void SplitView::mousePressEvent(QMouseEvent *event)
     if (!guard)
         return;
     grabMouse();
-    update();
+    d->updateHandle(handle);
     event->accept();
 }
 
@@ -279,6 +283,7 @@ void SplitView::mouseReleaseEvent(QMouseEvent *event)
     }
     if (mouseGrabber() == this)
         releaseMouse();
+    const int pressed = d->pressedHandle;
     const QPointer<SplitView> guard(this);
     d->setResizing(false);
     if (!guard)
@@ -288,7 +293,7 @@ void SplitView::mouseReleaseEvent(QMouseEvent *event)
     if (!guard)
         return;
     d->setHoveredHandle(d->hitTestHandle(event->position().toPoint()));
-    update();
+    d->updateHandle(pressed);
     event->accept();
 }
 

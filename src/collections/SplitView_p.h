@@ -50,6 +50,9 @@ public:
 
     void updateLayout();
     void syncAccessibilityHandles();
+    bool handlesOnTop() const;
+    void updateMovedHandles(const QList<QRect> &previous);
+    void updateHandle(int handle);
     void detachHandle(QWidget *handle);
 
     void extractPaneRecord(int index, PaneRecord &record);
