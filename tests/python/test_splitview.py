@@ -19,6 +19,7 @@ def test_exposure(zz, qapp):
 
 
 def test_pane_options_value_type(zz, qapp):
+    assert hasattr(zz.velora.SplitViewPaneOptions, "__copy__")
     options = zz.velora.SplitViewPaneOptions()
     assert (options.minimumSize, options.preferredSize, options.maximumSize, options.fill) == (48, 160, 16777215, False)
     options.preferredSize = 220
