@@ -45,12 +45,7 @@ QList<SplitViewPaneLimits> SplitViewPrivate::limits() const
 
 int SplitViewPrivate::effectiveFillPaneIndex() const
 {
-    const QList<int> visible = visiblePaneIndexes();
-    for (int index : visible) {
-        if (panes.at(index).limits.fill)
-            return index;
-    }
-    return visible.isEmpty() ? -1 : visible.constLast();
+    return splitViewFillPane(limits(), visiblePaneIndexes());
 }
 
 void SplitViewPrivate::updateLayout()

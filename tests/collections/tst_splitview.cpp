@@ -179,6 +179,8 @@ void SplitViewTest::hugeLengthsDoNotOverflow()
 
 void SplitViewTest::insertAndRefuse()
 {
+    // The borrowed pane outlives the view and is deleted last.
+    std::unique_ptr<QWidget> borrowed(new QWidget);
     QWidget host;
     auto *view = new SplitView(&host);
     QSignalSpy added(view, &SplitView::paneAdded);
@@ -187,7 +189,7 @@ void SplitViewTest::insertAndRefuse()
 
     auto *a = new QWidget;
     auto *b = new QWidget;
-    auto *c = new QWidget;
+    QWidget *c = borrowed.get();
     a->hide();
     QCOMPARE(view->insertPane(-3, a), 0);
     QCOMPARE(view->insertPane(99, b), 1);
