@@ -91,6 +91,8 @@ private Q_SLOTS:
     void handleLeavingUnderItsOwnKeyHandler_data();
     void handleLeavingUnderItsOwnKeyHandler();
     void pills();
+    void focusPill();
+    void hoverCursor();
 };
 
 void SplitViewInteractionTest::drag_data()
@@ -390,6 +392,59 @@ void SplitViewInteractionTest::pills()
     image = render();
     QVERIFY(near(image.pixel(163, 150), overWhite(view->themeColors().textDisabled)));
     QVERIFY(near(image.pixel(331, 150), overWhite(view->themeColors().textDisabled)));
+}
+
+void SplitViewInteractionTest::focusPill()
+{
+    auto view = twoPanes(options(48, 160, 16777215), options(48, 200, 16777215));
+    view->setHandleVisualThickness(6);
+    QVERIFY(QTest::qWaitForWindowActive(view.get()));
+    QWidget *handle = focusHandle(*view, 0);
+    QVERIFY(handle);
+    QTRY_VERIFY(handle->hasFocus());
+
+    const auto render = [handle] {
+        QImage image(handle->size(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::white);
+        handle->render(&image, QPoint(), QRegion(), QWidget::RenderFlags());
+        return image;
+    };
+    // Always 2 px, centred across the 8 px strip and inset 4 px at both ends, whatever the thickness.
+    const QRgb accent = overWhite(view->themeColors().accentDefault);
+    QImage image = render();
+    QVERIFY(near(image.pixel(3, 60), accent));
+    QVERIFY(near(image.pixel(4, 60), accent));
+    QVERIFY(near(image.pixel(2, 60), qRgb(255, 255, 255)));
+    QVERIFY(near(image.pixel(5, 60), qRgb(255, 255, 255)));
+    QVERIFY(near(image.pixel(3, 2), qRgb(255, 255, 255)));
+    QVERIFY(near(image.pixel(3, 117), qRgb(255, 255, 255)));
+
+    handle->clearFocus();
+    image = render();
+    QVERIFY(near(image.pixel(3, 60), qRgb(255, 255, 255)));
+}
+
+void SplitViewInteractionTest::hoverCursor()
+{
+    auto view = twoPanes(options(48, 160, 16777215), options(48, 200, 16777215));
+    QVERIFY(QTest::qWaitForWindowExposed(view.get()));
+    const QPoint grip = handleCentre(*view, 0);
+    QCOMPARE(view->cursor().shape(), Qt::ArrowCursor);
+    QTest::mouseMove(view.get(), grip);
+    QTRY_COMPARE(view->cursor().shape(), Qt::SplitHCursor);
+
+    // The cursor keeps the split shape for the whole drag, also off the strip.
+    QTest::mousePress(view.get(), Qt::LeftButton, {}, grip);
+    QTest::mouseMove(view.get(), grip + QPoint(-60, 0));
+    QCOMPARE(view->cursor().shape(), Qt::SplitHCursor);
+    QTest::mouseRelease(view.get(), Qt::LeftButton, {}, QPoint(20, 20));
+    QVERIFY(!view->isResizing());
+    QCOMPARE(view->cursor().shape(), Qt::ArrowCursor);
+
+    view->setOrientation(Qt::Vertical);
+    view->resize(120, 368);
+    QTest::mouseMove(view.get(), handleCentre(*view, 0));
+    QTRY_COMPARE(view->cursor().shape(), Qt::SplitVCursor);
 }
 
 ZUZEZUZA_TEST(SplitViewInteractionTest);
