@@ -1159,6 +1159,69 @@ def particlebackdrop_page() -> QWidget:
     return root
 
 
+@page("Split view")
+def splitview_page() -> QWidget:
+    v = zz.velora
+    colors = zz.themeTokensForWidgetForBinding(None)["colors"]
+    root = QWidget()
+    root.setMinimumWidth(760)
+    layout = QVBoxLayout(root)
+    layout.addWidget(section("Split view"))
+    layout.addWidget(QLabel("Drag a handle, or focus it with Tab and use the arrow keys (Shift for single pixels), "
+                            "Home and End."))
+
+    def pane(parent: QWidget, title: str, lines: tuple[str, ...], layer: bool) -> QWidget:
+        widget = QWidget(parent)
+        if layer:
+            palette = widget.palette()
+            palette.setColor(QPalette.ColorRole.Window, colors["bgLayer"])
+            widget.setPalette(palette)
+            widget.setAutoFillBackground(True)
+        column = QVBoxLayout(widget)
+        column.setContentsMargins(12, 10, 12, 10)
+        column.addWidget(v.Label(title, veloraTypography=zz.FontRole.BodyStrong))
+        for line in lines:
+            column.addWidget(v.Label(line))
+        column.addStretch(1)
+        widget.setAccessibleName(title)
+        return widget
+
+    outer = v.SplitView()
+    outer.setMinimumHeight(320)
+    sidebar = v.SplitViewPaneOptions()
+    sidebar.minimumSize = 120
+    sidebar.preferredSize = 180
+    outer._addPaneWithOwnership(pane(outer, "Folders", ("Inbox", "Drafts", "Archive", "Sent"), True),
+                                v.WidgetOwnership.Owned, sidebar)
+
+    inner = v.SplitView(outer, orientation=Qt.Orientation.Vertical)
+    messages = v.SplitViewPaneOptions()
+    messages.preferredSize = 130
+    inner._addPaneWithOwnership(pane(inner, "Messages", ("Quarterly report", "Team lunch on Friday"), False),
+                                v.WidgetOwnership.Owned, messages)
+    inner._addPaneWithOwnership(pane(inner, "Preview", ("The figures for the third quarter are in.",), False),
+                                v.WidgetOwnership.Owned)
+    fill = v.SplitViewPaneOptions()
+    fill.fill = True
+    outer._addPaneWithOwnership(inner, v.WidgetOwnership.Owned, fill)
+
+    details = v.SplitViewPaneOptions()
+    details.preferredSize = 190
+    outer._addPaneWithOwnership(pane(outer, "Details", ("From: Dana", "Received: 09:12", "Size: 48 KB"), True),
+                                v.WidgetOwnership.Owned, details)
+    layout.addWidget(outer, 1)
+
+    # The handle after the sidebar takes the focus and shows its pill. Focus needs a shown, active window;
+    # offscreen renders show the page for that.
+    handles = [child for child in outer.children() if isinstance(child, QWidget) and outer.indexOf(child) < 0]
+    if handles:
+        if QApplication.platformName() == "offscreen":
+            root.show()
+            QApplication.processEvents()
+        handles[0].setFocus()
+    return root
+
+
 def render_screenshots(directory: str, only: str | None) -> int:
     os.makedirs(directory, exist_ok=True)
     written = 0

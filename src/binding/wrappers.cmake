@@ -47,4 +47,6 @@ set(ZUZEZUZA_WRAPPERS
     velora_scrolling_scrollview_wrapper
     velora_binding_scrollviewzoomawarewidget_wrapper
     velora_collections_stackview_wrapper
+    velora_collections_splitview_wrapper
+    velora_collections_splitviewpaneoptions_wrapper
 )

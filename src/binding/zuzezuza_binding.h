@@ -47,6 +47,7 @@
 #include "windowing/BackdropState.h"
 #include "windowing/TitleBar.h"
 #include "windowing/Window.h"
+#include "collections/SplitView.h"
 
 #include "BindingFunctions.h"
 #include "BindingApi.h"

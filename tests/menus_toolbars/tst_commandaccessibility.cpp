@@ -1,7 +1,7 @@
 #include "MenuTestSupport.h"
 #include "TestRunner.h"
 
-#include "../dialogs_flyouts/AccessibilityEventRecorder.h"
+#include "AccessibilityEventRecorder.h"
 
 #include "core/Resources.h"
 #include "menus_toolbars/CommandAccessibility_p.h"

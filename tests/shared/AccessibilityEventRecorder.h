@@ -51,6 +51,17 @@ public:
         return types;
     }
 
+    /// Every event raised for \a object, in order, limited to \a types when that is not empty.
+    QList<QAccessible::Event> eventsFor(const QObject *object, const QList<QAccessible::Event> &types = {}) const
+    {
+        QList<QAccessible::Event> found;
+        for (const RaisedAccessibilityEvent &event : std::as_const(events())) {
+            if (event.object == object && (types.isEmpty() || types.contains(event.type)))
+                found.append(event.type);
+        }
+        return found;
+    }
+
     /// The first state change raised for \a object; an InvalidEvent entry when there was none.
     RaisedAccessibilityEvent firstStateChange(const QObject *object) const
     {

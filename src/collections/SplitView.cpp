@@ -1,0 +1,782 @@
+#include "collections/SplitView.h"
+
+#include "collections/SplitViewAccessibility_p.h"
+#include "collections/SplitViewHandle_p.h"
+#include "collections/SplitView_p.h"
+
+#include <QtCore/QEvent>
+
+#include <algorithm>
+
+namespace velora::collections {
+
+namespace detail {
+
+SplitViewPrivate::SplitViewPrivate(SplitView *view)
+    : q(view)
+{ }
+
+QRect SplitViewPrivate::stripRect(int position, int length) const
+{
+    // A strip may start at the size limit; a longer one would overflow QRect's right edge.
+    length = std::min(length, kSplitViewSizeLimit);
+    return horizontal() ? QRect(position, 0, length, q->height()) : QRect(0, position, q->width(), length);
+}
+
+QList<int> SplitViewPrivate::visiblePaneIndexes() const
+{
+    QList<int> visible;
+    for (qsizetype i = 0; i < panes.size(); ++i) {
+        const QWidget *widget = panes.at(i).widget.data();
+        if (widget && !widget->isHidden())
+            visible.append(int(i));
+    }
+    return visible;
+}
+
+QList<SplitViewPaneLimits> SplitViewPrivate::limits() const
+{
+    QList<SplitViewPaneLimits> result;
+    result.reserve(panes.size());
+    for (const PaneRecord &record : panes)
+        result.append(record.limits);
+    return result;
+}
+
+int SplitViewPrivate::effectiveFillPaneIndex() const
+{
+    return splitViewFillPane(limits(), visiblePaneIndexes());
+}
+
+void SplitViewPrivate::updateLayout()
+{
+    layoutInProgress = true;
+    const QList<QRect> previousHandles = handleRects;
+    handleRects.clear();
+    handlePairs.clear();
+
+    const QList<int> visible = visiblePaneIndexes();
+    if (visible.isEmpty()) {
+        for (PaneRecord &record : panes)
+            record.geometry = QRect();
+        hoveredHandle = -1;
+        pressedHandle = -1;
+        layoutInProgress = false;
+        syncAccessibilityHandles();
+        updateMovedHandles(previousHandles);
+        return;
+    }
+
+    const int fill = effectiveFillPaneIndex();
+    const std::int64_t handles = std::int64_t(visible.size() - 1) * handleWidth;
+    const std::int64_t available = std::max<std::int64_t>(axisLength(q->size()) - handles, 0);
+
+    QList<SplitViewPaneLimits> working = limits();
+    const QList<int> lengths = splitViewLengths(working, visible, fill, available);
+    for (qsizetype i = 0; i < panes.size(); ++i)
+        panes[i].limits = working.at(i);
+
+    std::int64_t position = 0;
+    for (qsizetype k = 0; k < visible.size(); ++k) {
+        PaneRecord &record = panes[visible.at(k)];
+        record.geometry = stripRect(clampSplitViewLength(position), lengths.at(k));
+        if (QWidget *widget = record.widget.data()) {
+            widget->setGeometry(record.geometry);
+            widget->show();
+        }
+        position += lengths.at(k);
+        if (k + 1 < visible.size()) {
+            handleRects.append(stripRect(clampSplitViewLength(position), handleWidth));
+            handlePairs.append({ visible.at(k), visible.at(k + 1) });
+            position += handleWidth;
+        }
+    }
+    for (qsizetype i = 0; i < panes.size(); ++i) {
+        if (!visible.contains(int(i)))
+            panes[i].geometry = QRect();
+    }
+
+    if (!validHandle(hoveredHandle))
+        hoveredHandle = -1;
+    if (!validHandle(pressedHandle))
+        pressedHandle = -1;
+    updateCursorForHover();
+
+    layoutInProgress = false;
+    syncAccessibilityHandles();
+    updateMovedHandles(previousHandles);
+}
+
+void SplitViewPrivate::updateMovedHandles(const QList<QRect> &previous)
+{
+    // The view paints nothing but the pills, and the panes repaint themselves when they move, so only
+    // strips that moved, appeared or went need painting again; a drag then repaints two panes, not all.
+    const qsizetype count = std::max(previous.size(), handleRects.size());
+    for (qsizetype i = 0; i < count; ++i) {
+        const QRect before = previous.value(i);
+        const QRect after = handleRects.value(i);
+        if (before == after)
+            continue;
+        if (!before.isEmpty())
+            q->update(before);
+        if (!after.isEmpty())
+            q->update(after);
+    }
+}
+
+void SplitViewPrivate::updateHandle(int handle)
+{
+    if (validHandle(handle))
+        q->update(handleRects.at(handle));
+}
+
+void SplitViewPrivate::syncAccessibilityHandles()
+{
+    while (handleWidgets.size() > handleRects.size()) {
+        const QPointer<QWidget> handle = handleWidgets.takeLast();
+        if (handle)
+            detachHandle(handle);
+    }
+    while (handleWidgets.size() < handleRects.size())
+        handleWidgets.append(new SplitViewHandle(q, int(handleWidgets.size())));
+    // Raising restacks and repaints every strip, so it happens only when something was stacked above.
+    const bool raise = !handlesOnTop();
+    for (qsizetype i = 0; i < handleWidgets.size(); ++i) {
+        auto *handle = qobject_cast<SplitViewHandle *>(handleWidgets.at(i).data());
+        if (!handle)
+            continue;
+        handle->setIndex(int(i));
+        handle->setGeometry(handleRects.at(i));
+        handle->show();
+        if (raise)
+            handle->raise();
+    }
+}
+
+bool SplitViewPrivate::handlesOnTop() const
+{
+    // The handle widgets must be the last children of the view, above every pane.
+    const QObjectList &children = q->children();
+    qsizetype handles = 0;
+    for (const QPointer<QWidget> &handle : handleWidgets) {
+        if (handle)
+            ++handles;
+    }
+    if (children.size() < handles)
+        return false;
+    for (qsizetype i = children.size() - handles; i < children.size(); ++i) {
+        if (!qobject_cast<SplitViewHandle *>(children.at(i)))
+            return false;
+    }
+    return true;
+}
+
+void SplitViewPrivate::detachHandle(QWidget *handle)
+{
+    // The handle's key handler or accessible action may be running when a slot of paneSizeChanged hides
+    // or removes a pane, so it is not deleted under its own frame: it leaves the view (and with it the
+    // accessible tree) now and goes away on the next pass of the event loop.
+    handle->hide();
+    if (auto *splitHandle = qobject_cast<SplitViewHandle *>(handle))
+        splitHandle->detachFromView();
+    handle->setParent(nullptr);
+    handle->deleteLater();
+}
+
+void SplitViewPrivate::extractPaneRecord(int index, PaneRecord &record)
+{
+    record = panes.takeAt(index);
+    ++structureGeneration;
+    QObject::disconnect(record.destroyedConnection);
+    if (QWidget *widget = record.widget.data()) {
+        widget->removeEventFilter(q);
+        widget->hide();
+    }
+}
+
+void SplitViewPrivate::finishPaneRemoval(int index, QWidget *widget)
+{
+    if (hoveredHandle >= handleRects.size())
+        hoveredHandle = -1;
+    const QPointer<SplitView> guard(q);
+    clearDragState();
+    if (!guard)
+        return;
+    updateLayout();
+    Q_EMIT q->paneRemoved(index, widget);
+    if (!guard)
+        return;
+    Q_EMIT q->paneCountChanged(q->paneCount());
+    if (!guard)
+        return;
+    Q_EMIT q->fillPaneIndexChanged(q->fillPaneIndex());
+    if (!guard)
+        return;
+    notifySplitViewAccessibilityStructureChanged(q);
+}
+
+void SplitViewPrivate::handlePaneDestroyed(QObject *key)
+{
+    for (qsizetype i = 0; i < panes.size(); ++i) {
+        if (panes.at(i).key == key) {
+            panes.removeAt(i);
+            ++structureGeneration;
+            finishPaneRemoval(int(i), nullptr);
+            return;
+        }
+    }
+}
+
+void SplitViewPrivate::emitPaneSizeIfChanged(int index, int oldPreferred)
+{
+    if (validPane(index) && panes.at(index).limits.preferredSize != oldPreferred)
+        Q_EMIT q->paneSizeChanged(index, panes.at(index).limits.preferredSize);
+}
+
+} // namespace detail
+
+using detail::notifySplitViewAccessibilityAllHandleValuesChanged;
+using detail::SplitViewPrivate;
+
+SplitView::SplitView(QWidget *parent)
+    : QWidget(parent)
+    , d(std::make_unique<SplitViewPrivate>(this))
+{
+    detail::ensureSplitViewAccessibilityFactory();
+    setAttribute(Qt::WA_Hover);
+    setAttribute(Qt::WA_MouseTracking);
+    setFocusPolicy(Qt::NoFocus);
+}
+
+SplitView::~SplitView()
+{
+    for (SplitViewPrivate::PaneRecord &record : d->panes) {
+        disconnect(record.destroyedConnection);
+        QWidget *widget = record.widget.data();
+        if (!widget)
+            continue;
+        widget->removeEventFilter(this);
+        switch (record.ownership) {
+        case WidgetOwnership::Borrowed:
+            widget->setParent(nullptr);
+            break;
+        case WidgetOwnership::Reparented:
+            widget->setParent(record.previousParent.data());
+            break;
+        case WidgetOwnership::Owned:
+            // Qt's deletion of the children takes it.
+            break;
+        }
+    }
+}
+
+int SplitView::insertPane(int index, QWidget *pane, WidgetOwnership ownership, const SplitViewPaneOptions &options)
+{
+    if (!pane || pane == this || indexOf(pane) >= 0)
+        return -1;
+    for (const QWidget *ancestor = parentWidget(); ancestor; ancestor = ancestor->parentWidget()) {
+        if (ancestor == pane)
+            return -1;
+    }
+
+    const int countBefore = paneCount();
+    index = std::clamp(index, 0, countBefore);
+
+    SplitViewPrivate::PaneRecord record;
+    record.widget = pane;
+    record.key = pane;
+    record.previousParent = pane->parentWidget();
+    record.ownership = ownership;
+    record.limits = { options.minimumSize, options.preferredSize, options.maximumSize, options.fill };
+    detail::normalizeSplitViewPane(record.limits);
+    record.destroyedConnection
+        = connect(pane, &QObject::destroyed, this, [this, pane](QObject *) { d->handlePaneDestroyed(pane); });
+
+    if (pane->parentWidget() != this)
+        pane->setParent(this);
+    pane->installEventFilter(this);
+    pane->show();
+
+    d->panes.insert(index, record);
+    ++d->structureGeneration;
+    d->updateLayout();
+
+    const QPointer<SplitView> guard(this);
+    Q_EMIT paneAdded(index, pane);
+    if (!guard)
+        return index;
+    if (paneCount() != countBefore) {
+        Q_EMIT paneCountChanged(paneCount());
+        if (!guard)
+            return index;
+    }
+    Q_EMIT fillPaneIndexChanged(fillPaneIndex());
+    if (!guard)
+        return index;
+    detail::notifySplitViewAccessibilityStructureChanged(this);
+    return index;
+}
+
+int SplitView::insertPane(int index, QWidget *pane, const SplitViewPaneOptions &options)
+{
+    return insertPane(index, pane, WidgetOwnership::Owned, options);
+}
+
+int SplitView::addPane(QWidget *pane, WidgetOwnership ownership, const SplitViewPaneOptions &options)
+{
+    return insertPane(paneCount(), pane, ownership, options);
+}
+
+int SplitView::addPane(QWidget *pane, const SplitViewPaneOptions &options)
+{
+    return insertPane(paneCount(), pane, WidgetOwnership::Owned, options);
+}
+
+QWidget *SplitView::takePaneAt(int index)
+{
+    if (!d->validPane(index))
+        return nullptr;
+    SplitViewPrivate::PaneRecord record;
+    d->extractPaneRecord(index, record);
+    const QPointer<QWidget> widget = record.widget;
+    if (widget)
+        widget->setParent(nullptr);
+    d->finishPaneRemoval(index, widget.data());
+    return widget.data();
+}
+
+QWidget *SplitView::removePaneAt(int index)
+{
+    return takePaneAt(index);
+}
+
+bool SplitView::removePane(QWidget *pane)
+{
+    return takePaneAt(indexOf(pane)) != nullptr;
+}
+
+bool SplitView::releasePaneAt(int index)
+{
+    if (!d->validPane(index))
+        return false;
+    SplitViewPrivate::PaneRecord record;
+    d->extractPaneRecord(index, record);
+    const QPointer<QWidget> widget = record.widget;
+    d->finishPaneRemoval(index, widget.data());
+    if (!widget)
+        return true;
+    switch (record.ownership) {
+    case WidgetOwnership::Owned:
+        delete widget.data();
+        break;
+    case WidgetOwnership::Reparented:
+        widget->setParent(record.previousParent.data());
+        break;
+    case WidgetOwnership::Borrowed:
+        widget->setParent(nullptr);
+        break;
+    }
+    return true;
+}
+
+bool SplitView::releasePane(QWidget *pane)
+{
+    return releasePaneAt(indexOf(pane));
+}
+
+int SplitView::paneCount() const
+{
+    return int(d->panes.size());
+}
+
+int SplitView::handleCount() const
+{
+    return int(d->handleRects.size());
+}
+
+QWidget *SplitView::paneAt(int index) const
+{
+    return d->validPane(index) ? d->panes.at(index).widget.data() : nullptr;
+}
+
+int SplitView::indexOf(QWidget *pane) const
+{
+    if (!pane)
+        return -1;
+    for (qsizetype i = 0; i < d->panes.size(); ++i) {
+        if (d->panes.at(i).key == pane)
+            return int(i);
+    }
+    return -1;
+}
+
+QRect SplitView::paneGeometry(int index) const
+{
+    return d->validPane(index) ? d->panes.at(index).geometry : QRect();
+}
+
+QRect SplitView::handleGeometry(int index) const
+{
+    return d->validHandle(index) ? d->handleRects.at(index) : QRect();
+}
+
+WidgetOwnership SplitView::paneOwnershipAt(int index) const
+{
+    return d->validPane(index) ? d->panes.at(index).ownership : WidgetOwnership::Borrowed;
+}
+
+int SplitView::paneMinimumSize(int index) const
+{
+    return d->validPane(index) ? d->panes.at(index).limits.minimumSize : -1;
+}
+
+int SplitView::paneMinimumSize(QWidget *pane) const
+{
+    return paneMinimumSize(indexOf(pane));
+}
+
+int SplitView::panePreferredSize(int index) const
+{
+    return d->validPane(index) ? d->panes.at(index).limits.preferredSize : -1;
+}
+
+int SplitView::panePreferredSize(QWidget *pane) const
+{
+    return panePreferredSize(indexOf(pane));
+}
+
+int SplitView::paneMaximumSize(int index) const
+{
+    return d->validPane(index) ? d->panes.at(index).limits.maximumSize : -1;
+}
+
+int SplitView::paneMaximumSize(QWidget *pane) const
+{
+    return paneMaximumSize(indexOf(pane));
+}
+
+bool SplitView::isPaneFill(int index) const
+{
+    return d->validPane(index) && d->panes.at(index).limits.fill;
+}
+
+bool SplitView::isPaneFill(QWidget *pane) const
+{
+    return isPaneFill(indexOf(pane));
+}
+
+void SplitView::setPaneMinimumSize(int index, int size)
+{
+    if (!d->validPane(index))
+        return;
+    size = std::max(size, 0);
+    detail::SplitViewPaneLimits &limits = d->panes[index].limits;
+    if (limits.minimumSize == size)
+        return;
+    limits.minimumSize = size;
+    detail::normalizeSplitViewPane(limits);
+    d->updateLayout();
+    const QPointer<SplitView> guard(this);
+    Q_EMIT paneConfigurationChanged(index);
+    if (guard)
+        notifySplitViewAccessibilityAllHandleValuesChanged(this);
+}
+
+void SplitView::setPaneMinimumSize(QWidget *pane, int size)
+{
+    setPaneMinimumSize(indexOf(pane), size);
+}
+
+void SplitView::setPanePreferredSize(int index, int size)
+{
+    if (!d->validPane(index))
+        return;
+    detail::SplitViewPaneLimits &limits = d->panes[index].limits;
+    const int old = limits.preferredSize;
+    limits.preferredSize = size;
+    detail::normalizeSplitViewPane(limits);
+    const bool changed = limits.preferredSize != old;
+    d->updateLayout();
+    const QPointer<SplitView> guard(this);
+    d->emitPaneSizeIfChanged(index, old);
+    if (!guard)
+        return;
+    Q_EMIT paneConfigurationChanged(index);
+    if (guard && changed)
+        notifySplitViewAccessibilityAllHandleValuesChanged(this);
+}
+
+void SplitView::setPanePreferredSize(QWidget *pane, int size)
+{
+    setPanePreferredSize(indexOf(pane), size);
+}
+
+void SplitView::setPaneMaximumSize(int index, int size)
+{
+    if (!d->validPane(index))
+        return;
+    size = std::max(size, 0);
+    detail::SplitViewPaneLimits &limits = d->panes[index].limits;
+    if (limits.maximumSize == size)
+        return;
+    limits.maximumSize = size;
+    detail::normalizeSplitViewPane(limits);
+    d->updateLayout();
+    const QPointer<SplitView> guard(this);
+    Q_EMIT paneConfigurationChanged(index);
+    if (guard)
+        notifySplitViewAccessibilityAllHandleValuesChanged(this);
+}
+
+void SplitView::setPaneMaximumSize(QWidget *pane, int size)
+{
+    setPaneMaximumSize(indexOf(pane), size);
+}
+
+void SplitView::setPaneFill(int index, bool fill)
+{
+    if (!d->validPane(index) || d->panes.at(index).limits.fill == fill)
+        return;
+    const int before = fillPaneIndex();
+    d->panes[index].limits.fill = fill;
+    d->updateLayout();
+    const QPointer<SplitView> guard(this);
+    const int after = fillPaneIndex();
+    if (after != before) {
+        Q_EMIT fillPaneIndexChanged(after);
+        if (!guard)
+            return;
+    }
+    Q_EMIT paneConfigurationChanged(index);
+    if (guard)
+        notifySplitViewAccessibilityAllHandleValuesChanged(this);
+}
+
+void SplitView::setPaneFill(QWidget *pane, bool fill)
+{
+    setPaneFill(indexOf(pane), fill);
+}
+
+Qt::Orientation SplitView::orientation() const
+{
+    return d->orientation;
+}
+
+void SplitView::setOrientation(Qt::Orientation orientation)
+{
+    if (d->orientation == orientation)
+        return;
+    d->orientation = orientation;
+    const QPointer<SplitView> guard(this);
+    d->clearDragState();
+    if (!guard)
+        return;
+    d->updateLayout();
+    Q_EMIT orientationChanged(orientation);
+    if (!guard)
+        return;
+    detail::notifySplitViewAccessibilityOrientationChanged(this);
+    notifySplitViewAccessibilityAllHandleValuesChanged(this);
+}
+
+bool SplitView::isResizing() const
+{
+    return d->resizing;
+}
+
+int SplitView::handleWidth() const
+{
+    return d->handleWidth;
+}
+
+void SplitView::setHandleWidth(int width)
+{
+    width = std::max(width, 1);
+    if (d->handleWidth == width)
+        return;
+    d->handleWidth = width;
+    if (d->handleVisualThickness > width)
+        d->handleVisualThickness = width;
+    d->updateLayout();
+    const QPointer<SplitView> guard(this);
+    Q_EMIT handleWidthChanged(width);
+    if (guard)
+        notifySplitViewAccessibilityAllHandleValuesChanged(this);
+}
+
+int SplitView::handleVisualThickness() const
+{
+    return d->handleVisualThickness;
+}
+
+void SplitView::setHandleVisualThickness(int thickness)
+{
+    thickness = std::max(std::min(thickness, d->handleWidth), 1);
+    if (d->handleVisualThickness == thickness)
+        return;
+    d->handleVisualThickness = thickness;
+    update();
+    Q_EMIT handleVisualThicknessChanged(thickness);
+}
+
+int SplitView::fillPaneIndex() const
+{
+    return d->effectiveFillPaneIndex();
+}
+
+void SplitView::setFillPaneIndex(int index)
+{
+    const int before = fillPaneIndex();
+    const int target = d->validPane(index) ? index : -1;
+    for (qsizetype i = 0; i < d->panes.size(); ++i)
+        d->panes[i].limits.fill = i == target;
+    d->updateLayout();
+    const QPointer<SplitView> guard(this);
+    const int after = fillPaneIndex();
+    if (after != before) {
+        Q_EMIT fillPaneIndexChanged(after);
+        if (!guard)
+            return;
+        if (target >= 0) {
+            Q_EMIT paneConfigurationChanged(target);
+            if (!guard)
+                return;
+        }
+        notifySplitViewAccessibilityAllHandleValuesChanged(this);
+    } else if (target >= 0) {
+        Q_EMIT paneConfigurationChanged(target);
+    }
+}
+
+QSize SplitView::defaultSizeHint() const
+{
+    return d->defaultSizeHint;
+}
+
+void SplitView::setDefaultSizeHint(const QSize &size)
+{
+    const QSize bounded(std::max(size.width(), 1), std::max(size.height(), 1));
+    if (d->defaultSizeHint == bounded)
+        return;
+    d->defaultSizeHint = bounded;
+    updateGeometry();
+    Q_EMIT defaultSizeHintChanged(bounded);
+}
+
+QSize SplitView::defaultMinimumSizeHint() const
+{
+    return d->defaultMinimumSizeHint;
+}
+
+void SplitView::setDefaultMinimumSizeHint(const QSize &size)
+{
+    const QSize bounded(std::max(size.width(), 1), std::max(size.height(), 1));
+    if (d->defaultMinimumSizeHint == bounded)
+        return;
+    d->defaultMinimumSizeHint = bounded;
+    updateGeometry();
+    Q_EMIT defaultMinimumSizeHintChanged(bounded);
+}
+
+QByteArray SplitView::saveState() const
+{
+    detail::SplitViewStateRecord record;
+    record.orientation = int(d->orientation);
+    record.fillPane = fillPaneIndex();
+    for (const SplitViewPrivate::PaneRecord &pane : d->panes)
+        record.preferredSizes.append(pane.limits.preferredSize);
+    return detail::writeSplitViewState(record);
+}
+
+bool SplitView::restoreState(const QByteArray &state)
+{
+    QList<detail::SplitViewPaneLimits> limits = d->limits();
+    int orientation = int(d->orientation);
+    // Everything is read and checked before the view is touched.
+    if (!detail::applySplitViewState(state, limits, orientation))
+        return false;
+
+    const Qt::Orientation before = d->orientation;
+    d->orientation = Qt::Orientation(orientation);
+    for (qsizetype i = 0; i < d->panes.size(); ++i)
+        d->panes[i].limits = limits.at(i);
+    const QPointer<SplitView> guard(this);
+    d->clearDragState();
+    if (!guard)
+        return true;
+    d->updateLayout();
+    Q_EMIT orientationChanged(d->orientation);
+    if (!guard)
+        return true;
+    Q_EMIT fillPaneIndexChanged(fillPaneIndex());
+    if (!guard)
+        return true;
+    if (d->orientation != before)
+        detail::notifySplitViewAccessibilityOrientationChanged(this);
+    notifySplitViewAccessibilityAllHandleValuesChanged(this);
+    return true;
+}
+
+namespace {
+
+// The sum of the panes' lengths along the axis and the largest cross length, for both size hints.
+QSize paneHint(const SplitViewPrivate &d, const QSize &floor, bool minimum)
+{
+    if (d.panes.isEmpty())
+        return floor;
+    const QList<int> visible = d.visiblePaneIndexes();
+    std::int64_t axis = 0;
+    int cross = std::max(d.crossLength(floor), 0);
+    for (int index : visible) {
+        const SplitViewPrivate::PaneRecord &record = d.panes.at(index);
+        axis += minimum ? record.limits.minimumSize : record.limits.preferredSize;
+        const QSize own = minimum ? record.widget->minimumSizeHint() : record.widget->sizeHint();
+        cross = std::max(cross, d.crossLength(own));
+    }
+    if (!visible.isEmpty())
+        axis += std::int64_t(visible.size() - 1) * d.handleWidth;
+    const int length = detail::clampSplitViewLength(axis);
+    return d.horizontal() ? QSize(length, cross) : QSize(cross, length);
+}
+
+} // namespace
+
+QSize SplitView::sizeHint() const
+{
+    return paneHint(*d, d->defaultSizeHint, false);
+}
+
+QSize SplitView::minimumSizeHint() const
+{
+    return paneHint(*d, d->defaultMinimumSizeHint, true);
+}
+
+bool SplitView::eventFilter(QObject *watched, QEvent *event)
+{
+    // The "to parent" events follow the pane's own hidden flag, which is what decides visibility here;
+    // plain show and hide events also come with the window and never while the view is not shown.
+    if (!d->layoutInProgress
+        && (event->type() == QEvent::ShowToParent || event->type() == QEvent::HideToParent)) {
+        for (const SplitViewPrivate::PaneRecord &record : std::as_const(d->panes)) {
+            if (record.key == watched) {
+                d->updateLayout();
+                detail::notifySplitViewAccessibilityStructureChanged(this);
+                break;
+            }
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void SplitView::onThemeUpdated()
+{
+    update();
+}
+
+void SplitView::resizeEvent(QResizeEvent *)
+{
+    d->updateLayout();
+    notifySplitViewAccessibilityAllHandleValuesChanged(this);
+}
+
+} // namespace velora::collections

@@ -1,0 +1,105 @@
+#pragma once
+
+#include "collections/SplitView.h"
+#include "collections/SplitViewState_p.h"
+
+#include <QtCore/QList>
+#include <QtCore/QPointer>
+
+namespace velora::collections::detail {
+
+class SplitViewHandle;
+
+class SplitViewPrivate
+{
+public:
+    struct PaneRecord
+    {
+        QPointer<QWidget> widget;
+        /// Never cleared: the identity that the destroyed notification still finds.
+        QWidget *key = nullptr;
+        QPointer<QWidget> previousParent;
+        velora::WidgetOwnership ownership = velora::WidgetOwnership::Owned;
+        SplitViewPaneLimits limits;
+        QRect geometry;
+        QMetaObject::Connection destroyedConnection;
+    };
+
+    struct HandlePair
+    {
+        int leading = -1;
+        int trailing = -1;
+    };
+
+    explicit SplitViewPrivate(SplitView *view);
+
+    static SplitViewPrivate *get(SplitView *view) { return view ? view->d.get() : nullptr; }
+    static const SplitViewPrivate *get(const SplitView *view) { return view ? view->d.get() : nullptr; }
+
+    bool horizontal() const { return orientation == Qt::Horizontal; }
+    bool validPane(int index) const { return index >= 0 && index < panes.size(); }
+    bool validHandle(int index) const { return index >= 0 && index < handleRects.size(); }
+    int axisLength(const QSize &size) const { return horizontal() ? size.width() : size.height(); }
+    int crossLength(const QSize &size) const { return horizontal() ? size.height() : size.width(); }
+    int axisPosition(const QPoint &point) const { return horizontal() ? point.x() : point.y(); }
+    QRect stripRect(int position, int length) const;
+
+    QList<int> visiblePaneIndexes() const;
+    int effectiveFillPaneIndex() const;
+    QList<SplitViewPaneLimits> limits() const;
+
+    void updateLayout();
+    void syncAccessibilityHandles();
+    bool handlesOnTop() const;
+    void updateMovedHandles(const QList<QRect> &previous);
+    void updateHandle(int handle);
+    void detachHandle(QWidget *handle);
+
+    void extractPaneRecord(int index, PaneRecord &record);
+    void finishPaneRemoval(int index, QWidget *widget);
+    void handlePaneDestroyed(QObject *key);
+    /// Emits paneSizeChanged when the stored preferred length differs from @p oldPreferred.
+    void emitPaneSizeIfChanged(int index, int oldPreferred);
+
+    // Handle interaction, shared with the handle widgets and their accessible interfaces.
+    int hitTestHandle(const QPoint &pos) const;
+    int handleLeadingPaneIndex(int handle) const;
+    int handleTrailingPaneIndex(int handle) const;
+    int dragStartLength(int pane) const;
+    int handleAccessibleValue(int handle) const;
+    int handleAccessibleMinimum(int handle) const;
+    int handleAccessibleMaximum(int handle) const;
+    bool setHandleAccessibleValue(int handle, int value);
+    void setHoveredHandle(int handle);
+    void setResizing(bool resizing);
+    void clearDragState();
+    void updateCursorForHover();
+    QColor handleColor(int handle) const;
+
+    SplitView *const q;
+
+    QList<PaneRecord> panes;
+    QList<QRect> handleRects;
+    QList<HandlePair> handlePairs;
+    QList<QPointer<QWidget>> handleWidgets;
+    Qt::Orientation orientation = Qt::Horizontal;
+    int handleWidth = 8;
+    int handleVisualThickness = 2;
+    QSize defaultSizeHint { 560, 320 };
+    QSize defaultMinimumSizeHint { 160, 96 };
+    int hoveredHandle = -1;
+    int pressedHandle = -1;
+    bool resizing = false;
+    bool layoutInProgress = false;
+    int dragHandle = -1;
+    int dragLeadingPane = -1;
+    int dragTrailingPane = -1;
+    int dragStartPosition = 0;
+    int dragLeadingStartLength = 0;
+    int dragTrailingStartLength = 0;
+    /// Advances whenever a pane record is inserted or removed, so that code resuming after a signal
+    /// can tell that its pane indexes went stale.
+    quint64 structureGeneration = 0;
+};
+
+} // namespace velora::collections::detail
