@@ -1159,7 +1159,7 @@ def particlebackdrop_page() -> QWidget:
     return root
 
 
-@page("Split view")
+@page("splitview")
 def splitview_page() -> QWidget:
     v = zz.velora
     colors = zz.themeTokensForWidgetForBinding(None)["colors"]

@@ -65,6 +65,9 @@ Dialog::Dialog(QWidget *parent)
 
     d->fade = new QPropertyAnimation(this, "animationProgress", this);
     connect(d->fade, &QAbstractAnimation::finished, this, &Dialog::handleFadeFinished);
+    // A child made before its window is shown would otherwise be shown with the window, and its
+    // smoke scrim would cover the window while the dialog is closed.
+    hide();
     Dialog::onThemeUpdated();
 }
 

@@ -4,6 +4,7 @@
 
 #include "core/MotionPolicy.h"
 #include "core/Resources.h"
+#include "dialogs_flyouts/ContentDialog.h"
 #include "dialogs_flyouts/Dialog.h"
 #include "dialogs_flyouts/overlay/OverlayScrim.h"
 
@@ -13,6 +14,7 @@
 #include <QtGui/QKeyEvent>
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
+#include <QtWidgets/QPushButton>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QVBoxLayout>
 
@@ -87,6 +89,8 @@ private Q_SLOTS:
     void deleteFromSignalIsSafe();
     void themeSourceOverrideIsCopied();
     void paintsCardAndShadow();
+    void dialogMadeBeforeItsWindowShowsStaysClosed_data();
+    void dialogMadeBeforeItsWindowShowsStaysClosed();
 };
 
 void DialogTest::initTestCase()
@@ -583,6 +587,37 @@ void DialogTest::paintsCardAndShadow()
     QCOMPARE(qAlpha(image.pixel(0, 0)), 0);
     // The shadow reaches further below the card than above it.
     QVERIFY(qAlpha(image.pixel(150, 200 - 16 + 8)) > qAlpha(image.pixel(150, 16 - 8)));
+}
+
+void DialogTest::dialogMadeBeforeItsWindowShowsStaysClosed_data()
+{
+    QTest::addColumn<bool>("content");
+    QTest::newRow("dialog") << false;
+    QTest::newRow("content dialog") << true;
+}
+
+void DialogTest::dialogMadeBeforeItsWindowShowsStaysClosed()
+{
+    QFETCH(bool, content);
+    QWidget window;
+    window.resize(600, 400);
+    auto *button = new QPushButton(QStringLiteral("Behind"), &window);
+    button->setGeometry(250, 180, 100, 40);
+    QPointer<Dialog> dialog = content ? new velora::dialogs_flyouts::ContentDialog(&window) : new Dialog(&window);
+    dialog->setSmokeEnabled(true);
+    // A plain child would be shown with its window; a closed dialog and its scrim must not be.
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(!dialog->isVisible());
+    QVERIFY(!dialog->isOpen());
+    QCOMPARE(window.childAt(300, 200), button);
+    QVERIFY(!window.findChild<QWidget *>(QStringLiteral("DialogSmokeScrim")) ||
+        !window.findChild<QWidget *>(QStringLiteral("DialogSmokeScrim"))->isVisible());
+
+    dialog->setAnimationEnabled(false);
+    dialog->open();
+    QVERIFY(dialog->isVisible());
+    QVERIFY(dialog->isOpen());
 }
 
 ZUZEZUZA_TEST(DialogTest);
