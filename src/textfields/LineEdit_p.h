@@ -5,7 +5,9 @@
 
 #include <QtCore/QMargins>
 #include <QtCore/QPoint>
+#include <QtCore/QRect>
 #include <QtCore/QRectF>
+#include <QtCore/QString>
 #include <QtGui/QColor>
 
 QT_BEGIN_NAMESPACE
@@ -21,6 +23,21 @@ namespace velora::textfields {
 class LineEdit;
 
 namespace detail {
+
+// Fields that show a header above their input frame (password box, number box) share this geometry.
+inline constexpr int kHeaderInputTop = 28;
+inline constexpr int kHeaderedInputHeight = 32;
+
+inline int headeredInputTop(const QString &header)
+{
+    return header.isEmpty() ? 0 : kHeaderInputTop;
+}
+
+/// The input frame of a field \a width wide under \a header (none when empty).
+inline QRect headeredInputRect(const QString &header, int width)
+{
+    return QRect(0, headeredInputTop(header), width, kHeaderedInputHeight);
+}
 
 /// What a text field's frame looks like in one state; an invalid bottom colour means no bottom line.
 struct FrameLook

@@ -19,12 +19,12 @@ using Mode = NumberBox::SpinButtonPlacementMode;
 
 int NumberBoxPrivate::inputTop() const
 {
-    return header.isEmpty() ? 0 : kHeaderInputTop;
+    return detail::headeredInputTop(header);
 }
 
 QRect NumberBoxPrivate::inputRect() const
 {
-    return QRect(0, inputTop(), q->width(), kInputHeight);
+    return detail::headeredInputRect(header, q->width());
 }
 
 int NumberBoxPrivate::totalPreferredHeight() const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "textfields/NumberBox.h"
+#include "textfields/LineEdit_p.h"
 
 #include <QtCore/QRect>
 
@@ -28,8 +29,8 @@ bool sameValue(double a, double b);
 class NumberBoxPrivate
 {
 public:
-    static constexpr int kHeaderInputTop = 28;
-    static constexpr int kInputHeight = 32;
+    static constexpr int kHeaderInputTop = detail::kHeaderInputTop;
+    static constexpr int kInputHeight = detail::kHeaderedInputHeight;
     static constexpr int kHeaderTextHeight = 20;
     static constexpr int kMinimumWidth = 124;
     static constexpr int kContentMargin = 8;

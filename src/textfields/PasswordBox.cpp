@@ -22,12 +22,12 @@ PasswordBoxPrivate::PasswordBoxPrivate(PasswordBox *owner)
 
 int PasswordBoxPrivate::inputTop() const
 {
-    return header.isEmpty() ? 0 : kHeaderInputTop;
+    return detail::headeredInputTop(header);
 }
 
 QRect PasswordBoxPrivate::inputRect() const
 {
-    return QRect(0, inputTop(), q->width(), kInputHeight);
+    return detail::headeredInputRect(header, q->width());
 }
 
 int PasswordBoxPrivate::totalPreferredHeight() const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "textfields/PasswordBox.h"
+#include "textfields/LineEdit_p.h"
 
 #include <QtCore/QRect>
 
@@ -18,8 +19,8 @@ class PasswordBoxPrivate
 {
 public:
     static constexpr int kHeaderLineHeight = 20;
-    static constexpr int kHeaderInputTop = 28;
-    static constexpr int kInputHeight = 32;
+    static constexpr int kHeaderInputTop = detail::kHeaderInputTop;
+    static constexpr int kInputHeight = detail::kHeaderedInputHeight;
     static constexpr int kRevealButtonSize = 24;
     static constexpr int kRevealButtonGap = 4;
     // Right text padding that keeps the text clear of the reveal button.
