@@ -125,7 +125,8 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
     const QJsonDocument document
-        = QJsonDocument::fromJson(QByteArray::fromRawData(reinterpret_cast<const char *>(data), qsizetype(size)));
+        = QJsonDocument::fromJson(QByteArray::fromRawData(reinterpret_cast<const char *>(data),
+            qsizetype(size)));
     if (!document.isObject())
         return -1;
     const QJsonObject spec = document.object();

@@ -69,7 +69,8 @@ void checkRegistry()
     for (int value : { radius.none, radius.control, radius.overlay })
         FUZZ_CHECK(value >= 0 && value <= 64);
     FUZZ_CHECK(registry.fontScale() >= 0.5 && registry.fontScale() <= 4.0);
-    for (auto theme : { ThemeRegistry::Theme::Light, ThemeRegistry::Theme::Dark, ThemeRegistry::Theme::HighContrast }) {
+    for (auto theme :
+        { ThemeRegistry::Theme::Light, ThemeRegistry::Theme::Dark, ThemeRegistry::Theme::HighContrast }) {
         const ThemeRegistry::Colors &colors = registry.colors(theme);
         for (const velora::detail::ColorMember &entry : velora::detail::kColorMembers)
             FUZZ_CHECK((colors.*entry.member).isValid());
@@ -158,8 +159,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     velora::UserTheme::clearAccent();
     if (readBack(path) != current) {
         velora::UserTheme::apply();
-        FUZZ_CHECK(registry.colors(ThemeRegistry::Theme::Light).accentDefault == velora::UserTheme::defaultAccent(false));
-        FUZZ_CHECK(registry.colors(ThemeRegistry::Theme::Dark).accentDefault == velora::UserTheme::defaultAccent(true));
+        const QColor light = registry.colors(ThemeRegistry::Theme::Light).accentDefault;
+        const QColor dark = registry.colors(ThemeRegistry::Theme::Dark).accentDefault;
+        FUZZ_CHECK(light == velora::UserTheme::defaultAccent(false));
+        FUZZ_CHECK(dark == velora::UserTheme::defaultAccent(true));
     }
     registry.resetToDefaults();
     return 0;

@@ -176,7 +176,8 @@ UserSpec readUserSpec()
         return { UserThemeReadStatus::Rejected, {} };
     }
     const QJsonValue overrides = detail::jsonMember(object, kOverrides);
-    if (detail::jsonMember(object, kThemeMember).toString() != UserTheme::kThemeKey || !overrides.isObject()) {
+    const QString theme = detail::jsonMember(object, kThemeMember).toString();
+    if (theme != UserTheme::kThemeKey || !overrides.isObject()) {
         logThemeWarning(QStringLiteral("UserTheme ignoring invalid theme envelope %1").arg(path));
         return { UserThemeReadStatus::Rejected, {} };
     }

@@ -491,7 +491,8 @@ void UserThemeTest::editsKeepOtherOverrides_data()
         << QByteArray(R"({"light":{"accentDefault\u0000":"#123456","accentDefault":"#00FF00"},"dark\u00e9":{},
                          "dark":{"accentDefault":"#00FF00"}})");
     QTest::newRow("clear: keys that extend known ones stay")
-        << envelope(R"({"light":{"accentDefault\u0000":"#123456","accentDefault":"#654321"}})") << false << false
+        << envelope(R"({"light":{"accentDefault\u0000":"#123456","accentDefault":"#654321"}})") << false
+        << false
         << QByteArray(R"({"light":{"accentDefault\u0000":"#123456"}})");
 }
 
