@@ -1,9 +1,11 @@
 #include "core/ThemeOverrideJson_p.h"
 
 #include <QtCore/QJsonValue>
+#include <QtCore/QVariantMap>
 #include <QtCore/QtNumeric>
 
 #include <algorithm>
+#include <bitset>
 #include <cmath>
 
 namespace velora::detail {
@@ -73,7 +75,7 @@ constexpr int kMaxRadius = 64;
 constexpr double kMinFontScale = 0.5;
 constexpr double kMaxFontScale = 4.0;
 
-const SpecColorKey *findColorKey(const QString &key)
+const SpecColorKey *findColorKey(QStringView key)
 {
     for (const SpecColorKey &entry : kSpecColorKeys) {
         if (entry.key == key)
@@ -132,6 +134,41 @@ bool validFontSection(const QJsonObject &section)
 
 } // namespace
 
+QJsonValue jsonMember(const QJsonObject &object, const QString &key)
+{
+    for (auto it = object.constBegin(); it != object.constEnd(); ++it) {
+        if (it.key() == key)
+            return it.value();
+    }
+    return QJsonValue(QJsonValue::Undefined);
+}
+
+void removeJsonMember(QJsonObject &object, const QString &key)
+{
+    for (auto it = object.begin(); it != object.end();) {
+        if (it.key() == key)
+            it = object.erase(it);
+        else
+            ++it;
+    }
+}
+
+void setJsonMember(QJsonObject &object, const QString &key, const QJsonValue &value)
+{
+    removeJsonMember(object, key);
+    bool prefixOfAnother = false;
+    for (auto it = object.constBegin(); it != object.constEnd() && !prefixOfAnother; ++it)
+        prefixOfAnother = it.key().startsWith(key);
+    if (!prefixOfAnother) {
+        object.insert(key, value);
+        return;
+    }
+    // Qt's insert would overwrite that other member; building the object anew appends without lookups.
+    QVariantMap members = object.toVariantMap();
+    members.insert(key, value.toVariant());
+    object = QJsonObject::fromVariantMap(members);
+}
+
 bool validateThemeSpec(const QJsonObject &spec)
 {
     for (auto it = spec.begin(); it != spec.end(); ++it) {
@@ -154,20 +191,31 @@ bool validateThemeSpec(const QJsonObject &spec)
 
 void applyColorSpec(VeloraElement::Colors &colors, const QJsonObject &section, bool highContrast)
 {
-    for (const SpecColorKey &entry : kSpecColorKeys) {
-        const QJsonValue value = section.value(entry.key);
-        if (!value.isString())
+    std::bitset<kSpecColorKeys.size()> named;
+    for (auto it = section.constBegin(); it != section.constEnd(); ++it) {
+        const SpecColorKey *entry = findColorKey(it.key());
+        if (!entry)
             continue;
-        const QColor color = parseColor(value.toString());
+        named.set(std::size_t(entry - kSpecColorKeys.data()));
+        if (!it.value().isString())
+            continue;
+        const QColor color = parseColor(it.value().toString());
         if (color.isValid())
-            colors.*entry.member = color;
+            colors.*entry->member = color;
     }
 
-    if (!section.contains(kAccentDefault))
+    const auto isNamed = [&](QLatin1StringView key) {
+        for (std::size_t i = 0; i < kSpecColorKeys.size(); ++i) {
+            if (kSpecColorKeys[i].key == key)
+                return named.test(i);
+        }
+        return false;
+    };
+    if (!isNamed(kAccentDefault))
         return;
     const QColor accent = colors.accentDefault;
     auto derive = [&](QLatin1StringView key, QColor VeloraElement::Colors::*member, const QColor &value) {
-        if (!section.contains(key))
+        if (!isNamed(key))
             colors.*member = value;
     };
     QColor secondary = accent;
@@ -185,22 +233,22 @@ void applyColorSpec(VeloraElement::Colors &colors, const QJsonObject &section, b
 
 void applyThemeSpec(ThemeRegistry::ExtendedSnapshot &target, const QJsonObject &spec)
 {
-    if (spec.contains(kRadius)) {
-        const QJsonObject radius = spec.value(kRadius).toObject();
+    if (const QJsonValue radiusMember = jsonMember(spec, kRadius); !radiusMember.isUndefined()) {
+        const QJsonObject radius = radiusMember.toObject();
         auto read = [&](QLatin1StringView key, int current) {
-            return std::clamp(radius.value(key).toInt(current), 0, kMaxRadius);
+            return std::clamp(jsonMember(radius, key).toInt(current), 0, kMaxRadius);
         };
         target.radius.none = read(kRadiusKeys[0], target.radius.none);
         target.radius.control = read(kRadiusKeys[1], target.radius.control);
         target.radius.overlay = read(kRadiusKeys[2], target.radius.overlay);
     }
 
-    if (spec.contains(kFont)) {
-        const QJsonObject font = spec.value(kFont).toObject();
-        if (font.contains(kFamily))
-            target.fontFamilyOverride = font.value(kFamily).toString();
-        if (font.contains(kScale)) {
-            double scale = font.value(kScale).toDouble(1.0);
+    if (const QJsonValue fontMember = jsonMember(spec, kFont); !fontMember.isUndefined()) {
+        const QJsonObject font = fontMember.toObject();
+        if (const QJsonValue family = jsonMember(font, kFamily); !family.isUndefined())
+            target.fontFamilyOverride = family.toString();
+        if (const QJsonValue scaleMember = jsonMember(font, kScale); !scaleMember.isUndefined()) {
+            double scale = scaleMember.toDouble(1.0);
             // A NaN number reads like a value that is no number at all.
             if (qIsNaN(scale))
                 scale = 1.0;
@@ -208,12 +256,12 @@ void applyThemeSpec(ThemeRegistry::ExtendedSnapshot &target, const QJsonObject &
         }
     }
 
-    if (spec.contains(kLight))
-        applyColorSpec(target.light, spec.value(kLight).toObject(), false);
-    if (spec.contains(kDark))
-        applyColorSpec(target.dark, spec.value(kDark).toObject(), false);
-    if (spec.contains(kContrast))
-        applyColorSpec(target.contrast, spec.value(kContrast).toObject(), true);
+    if (const QJsonValue light = jsonMember(spec, kLight); !light.isUndefined())
+        applyColorSpec(target.light, light.toObject(), false);
+    if (const QJsonValue dark = jsonMember(spec, kDark); !dark.isUndefined())
+        applyColorSpec(target.dark, dark.toObject(), false);
+    if (const QJsonValue contrast = jsonMember(spec, kContrast); !contrast.isUndefined())
+        applyColorSpec(target.contrast, contrast.toObject(), true);
 }
 
 QColor parseColor(const QString &text)
@@ -245,19 +293,19 @@ QString colorToHex(const QColor &color)
 
 void setNestedColor(QJsonObject &spec, const QString &section, const QString &key, const QString &text)
 {
-    QJsonObject object = spec.value(section).toObject();
-    object.insert(key, text);
-    spec.insert(section, object);
+    QJsonObject object = jsonMember(spec, section).toObject();
+    setJsonMember(object, key, text);
+    setJsonMember(spec, section, object);
 }
 
 void removeNestedColor(QJsonObject &spec, const QString &section, const QString &key)
 {
-    QJsonObject object = spec.value(section).toObject();
-    object.remove(key);
+    QJsonObject object = jsonMember(spec, section).toObject();
+    removeJsonMember(object, key);
     if (object.isEmpty())
-        spec.remove(section);
+        removeJsonMember(spec, section);
     else
-        spec.insert(section, object);
+        setJsonMember(spec, section, object);
 }
 
 } // namespace velora::detail

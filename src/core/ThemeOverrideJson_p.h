@@ -34,6 +34,17 @@ inline constexpr std::array<QLatin1StringView, 4> kDerivedAccentKeys = {
     QLatin1StringView("textOnAccent"),
 };
 
+/*
+    Keyed access to JSON objects that come from outside. Qt's own keyed lookups (value, contains, insert,
+    remove) read past the end of the key asked for when a stored key goes on with U+0000 or a non-ASCII
+    character, and then take "accentDefault\u0000" for "accentDefault". These compare whole keys.
+*/
+/// The member's value; undefined when there is none.
+QJsonValue jsonMember(const QJsonObject &object, const QString &key);
+/// Replaces or adds the member, leaving members whose keys merely start with \a key alone.
+void setJsonMember(QJsonObject &object, const QString &key, const QJsonValue &value);
+void removeJsonMember(QJsonObject &object, const QString &key);
+
 /// True when the override JSON passes the strict check. Logs nothing; callers decide.
 bool validateThemeSpec(const QJsonObject &spec);
 /// Applies a spec to a snapshot in place; never fails.

@@ -104,14 +104,16 @@ OpenResult openRegularFile(QFile &file)
 
 bool isLegacySpec(const QJsonObject &object)
 {
-    if (object.contains(kSchemaVersionKey) || object.contains(kThemeMember) || object.contains(kOverrides))
-        return false;
+    for (QLatin1StringView member : { kSchemaVersionKey, kThemeMember, kOverrides }) {
+        if (!detail::jsonMember(object, member).isUndefined())
+            return false;
+    }
     bool any = false;
     for (QLatin1StringView member : kSpecMembers) {
-        const auto it = object.constFind(member);
-        if (it == object.constEnd())
+        const QJsonValue value = detail::jsonMember(object, member);
+        if (value.isUndefined())
             continue;
-        if (!it->isObject())
+        if (!value.isObject())
             return false;
         any = true;
     }
@@ -169,12 +171,13 @@ UserSpec readUserSpec()
         return { UserThemeReadStatus::Legacy, object };
     }
 
-    if (object.value(kSchemaVersionKey).toInt(-1) != kSchemaVersion) {
+    if (detail::jsonMember(object, kSchemaVersionKey).toInt(-1) != kSchemaVersion) {
         logThemeWarning(QStringLiteral("UserTheme ignoring unsupported schema in %1").arg(path));
         return { UserThemeReadStatus::Rejected, {} };
     }
-    const QJsonValue overrides = object.value(kOverrides);
-    if (object.value(kThemeMember).toString() != UserTheme::kThemeKey || !overrides.isObject()) {
+    const QJsonValue overrides = detail::jsonMember(object, kOverrides);
+    const QString theme = detail::jsonMember(object, kThemeMember).toString();
+    if (theme != UserTheme::kThemeKey || !overrides.isObject()) {
         logThemeWarning(QStringLiteral("UserTheme ignoring invalid theme envelope %1").arg(path));
         return { UserThemeReadStatus::Rejected, {} };
     }

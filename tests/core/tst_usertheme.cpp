@@ -270,6 +270,17 @@ void UserThemeTest::applyFile_data()
     QTest::newRow("legacy flat file")
         << QByteArray(R"({"dark":{"bgCanvas":"#010203"},"font":{"scale":2},"comment":"kept"})") << true
         << QStringList { "dark.bgCanvas=#010203", "font.scale=2", "light.bgCanvas=#F3F3F3" };
+    // Keys that only begin with a known one are foreign keys like any other.
+    QTest::newRow("keys that extend known ones")
+        << envelope(R"({"light":{"accentDefault\u0000":"#FF0000","bgCanvas\u00e9":"#010203"},
+                       "radius\u0000":{"control":9},"font":{"scale\u0000":2}})")
+        << false
+        << QStringList { "light.accentDefault=#005FB8", "light.bgCanvas=#F3F3F3", "radius.control=4",
+               "font.scale=1" };
+    QTest::newRow("envelope members that extend known ones")
+        << QByteArray(R"({"schemaVersion\u0000":1,"schemaVersion":1,"theme":"velora","overrides\u0000":
+              {"radius":{"control":9}},"overrides":{"radius":{"control":7}}})")
+        << false << QStringList { "radius.control=7" };
 }
 
 void UserThemeTest::applyFile()
@@ -475,6 +486,14 @@ void UserThemeTest::editsKeepOtherOverrides_data()
         << QByteArray(R"({"radius":{"overlay":3}})");
     QTest::newRow("clear: legacy file with an empty section becomes an empty envelope")
         << QByteArray(R"({"light":{}})") << true << false << QByteArray("{}");
+    QTest::newRow("set: keys that extend known ones stay apart")
+        << envelope(R"({"light":{"accentDefault\u0000":"#123456"},"dark\u00e9":{}})") << false << true
+        << QByteArray(R"({"light":{"accentDefault\u0000":"#123456","accentDefault":"#00FF00"},"dark\u00e9":{},
+                         "dark":{"accentDefault":"#00FF00"}})");
+    QTest::newRow("clear: keys that extend known ones stay")
+        << envelope(R"({"light":{"accentDefault\u0000":"#123456","accentDefault":"#654321"}})") << false
+        << false
+        << QByteArray(R"({"light":{"accentDefault\u0000":"#123456"}})");
 }
 
 void UserThemeTest::editsKeepOtherOverrides()
