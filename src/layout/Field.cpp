@@ -17,6 +17,13 @@ QString colorCss(const QColor &color)
     return QStringLiteral("color: %1;").arg(velora::detail::styleSheetColor(color));
 }
 
+// Qt re-polishes on every style sheet assignment, also of the same text.
+void setStyleSheetIfChanged(QWidget *widget, const QString &styleSheet)
+{
+    if (widget->styleSheet() != styleSheet)
+        widget->setStyleSheet(styleSheet);
+}
+
 } // namespace
 
 FieldPrivate::FieldPrivate(Field *q)
@@ -127,7 +134,7 @@ QString FieldPrivate::statusGlyph() const
 
 void FieldPrivate::applyStatusColor()
 {
-    requiredMarker->setStyleSheet(colorCss(q->themeColorsRef().systemCritical));
+    setStyleSheetIfChanged(requiredMarker, colorCss(q->themeColorsRef().systemCritical));
     if (!validationMessage.isEmpty() && validationState != Field::ValidationState::None) {
         statusIcon->setGlyph(statusGlyph());
         statusIcon->show();
@@ -137,7 +144,7 @@ void FieldPrivate::applyStatusColor()
     }
     const QColor color = statusColor();
     statusIcon->setColor(color);
-    statusMessage->setStyleSheet(colorCss(color));
+    setStyleSheetIfChanged(statusMessage, colorCss(color));
 }
 
 void FieldPrivate::updateCaption()
