@@ -143,3 +143,31 @@ def test_signatures_resolve_without_warnings():
     assert result.returncode == 0, result.stderr
     assert "UNRECOGNIZED" not in result.stderr
     assert result.stdout.split() == ["ok", "ok", "ok"]
+
+
+def test_card_and_divider_subclasses_hook_the_theme(zzr, qapp):
+    class Surface(zzr.velora.Card):
+        def __init__(self):
+            super().__init__()
+            self.updates = 0
+
+        def onThemeUpdated(self):
+            self.updates += 1
+            super().onThemeUpdated()
+
+    class Rule(zzr.velora.Divider):
+        def __init__(self):
+            super().__init__()
+            self.updates = 0
+
+        def onThemeUpdated(self):
+            self.updates += 1
+            super().onThemeUpdated()
+
+    surface, rule = Surface(), Rule()
+    light = surface.surfaceColor()
+    zzr.setTheme(zzr.velora.Theme.Dark)
+    assert surface.updates >= 1 and rule.updates >= 1
+    # The base still publishes the new theme's colour.
+    assert surface.property("veloraSurfaceColor") == surface.surfaceColor() != light
+    assert rule.resolvedColor() == zzr.themeTokensForWidgetForBinding(rule)["colors"]["strokeDivider"]
