@@ -124,6 +124,7 @@ int main(int argc, char **argv)
     std::vector<qint64> stockSamples;
     std::vector<qint64> librarySamples;
     std::vector<qint64> broadcastSamples;
+    std::vector<qint64> flushSamples;
     for (int i = 0; i < kRepeats; ++i) {
         QElapsedTimer timer;
         timer.start();
@@ -136,6 +137,7 @@ int main(int argc, char **argv)
         VeloraElement::setTheme(VeloraElement::Theme::Dark);
         broadcastSamples.push_back(timer.nsecsElapsed());
         flushEvents();
+        flushSamples.push_back(timer.nsecsElapsed());
         library.repaint();
         librarySamples.push_back(timer.nsecsElapsed());
 
@@ -150,10 +152,12 @@ int main(int argc, char **argv)
     const double stockNs = median(stockSamples);
     const double libraryNs = median(librarySamples);
     const double broadcastNs = median(broadcastSamples);
+    const double flushNs = median(flushSamples);
 
     std::printf("%-44s %12s %12s %8s\n", "measure", "library ms", "stock ms", "ratio");
     std::printf("%-44s %12.2f %12.2f %8.2f  (target at most 2)\n", "Light to Dark, 100 fields, repainted",
         libraryNs / 1e6, stockNs / 1e6, libraryNs / stockNs);
     std::printf("%-44s %12.2f\n", "  of which the theme broadcast", broadcastNs / 1e6);
+    std::printf("%-44s %12.2f\n", "  broadcast and pending events (relayout)", flushNs / 1e6);
     return 0;
 }

@@ -96,9 +96,11 @@ void FieldPrivate::build()
 void FieldPrivate::applySpacing()
 {
     const int gap = q->themeSpacing().gap.tight;
-    mainLayout->setSpacing(gap);
-    captionLayout->setSpacing(gap);
-    statusLayout->setSpacing(gap);
+    // Setting even the same spacing invalidates the layout, and every theme switch would relayout.
+    for (QBoxLayout *layout : { mainLayout, captionLayout, statusLayout }) {
+        if (layout->spacing() != gap)
+            layout->setSpacing(gap);
+    }
 }
 
 QColor FieldPrivate::statusColor() const
