@@ -1222,6 +1222,75 @@ def splitview_page() -> QWidget:
     return root
 
 
+@page("cards")
+def cards_page() -> QWidget:
+    v = zz.velora
+    root = QWidget()
+    layout = QVBoxLayout(root)
+    layout.addWidget(section("Cards and fields"))
+
+    cards = QGridLayout()
+    cards.setHorizontalSpacing(16)
+    cards.setVerticalSpacing(12)
+    for column, appearance in enumerate(v.Card.Appearance):
+        for row, border in enumerate((True, False)):
+            card = v.Card(appearance=appearance, borderVisible=border)
+            card.setFixedSize(220, 84)
+            inner = QVBoxLayout(card)
+            inner.setContentsMargins(16, 12, 16, 12)
+            inner.addWidget(v.Label(appearance.name, veloraTypography=zz.FontRole.BodyStrong))
+            inner.addWidget(v.Label("with border" if border else "without border"))
+            cards.addWidget(card, row, column)
+    cards.setColumnStretch(3, 1)
+    layout.addLayout(cards)
+
+    layout.addWidget(section("Dividers"))
+    strip = v.Card()
+    strip.setFixedSize(460, 120)
+    strip_layout = QHBoxLayout(strip)
+    strip_layout.setContentsMargins(16, 12, 16, 12)
+    column = QVBoxLayout()
+    column.addWidget(v.Label("Full width"))
+    column.addWidget(v.Divider())
+    column.addWidget(v.Label("Insets 24 and 24"))
+    column.addWidget(v.Divider(leadingInset=24, trailingInset=24))
+    column.addWidget(v.Label("Thickness 3, accent"))
+    column.addWidget(v.Divider(thickness=3.0, color=zz.accentColor()))
+    strip_layout.addLayout(column, 1)
+    strip_layout.addWidget(v.Divider(Qt.Orientation.Vertical))
+    strip_layout.addWidget(v.Label("Vertical"))
+    strip_layout.addWidget(v.Divider(Qt.Orientation.Vertical, leadingInset=20, trailingInset=20))
+    strip_layout.addWidget(v.Label("Inset 20"))
+    layout.addWidget(strip)
+
+    layout.addWidget(section("Fields"))
+    form = v.Card()
+    form.setFixedWidth(460)
+    form_layout = QVBoxLayout(form)
+    form_layout.setContentsMargins(16, 16, 16, 16)
+    form_layout.setSpacing(12)
+    S = v.Field.ValidationState
+    rows = (
+        ("Display name", True, "Shown to other people.", "", S.None_),
+        ("Email", True, "", "Enter an email address.", S.Error),
+        ("Password", False, "At least eight characters.", "This password is easy to guess.", S.Warning),
+        ("User name", False, "", "This name is available.", S.Success),
+        ("Notes", False, "", "Saved as plain text.", S.None_),
+    )
+    for index, (caption, required, helper, message, state) in enumerate(rows):
+        if index:
+            form_layout.addWidget(v.Divider())
+        field = v.Field(labelText=caption, required=required, helperText=helper, validationMessage=message,
+                        validationState=state)
+        edit = v.LineEdit()
+        edit.setPlaceholderText(caption)
+        field._setEditorWithOwnership(edit, v.WidgetOwnership.Owned)
+        form_layout.addWidget(field)
+    layout.addWidget(form)
+    layout.addStretch(1)
+    return root
+
+
 def render_screenshots(directory: str, only: str | None) -> int:
     os.makedirs(directory, exist_ok=True)
     written = 0

@@ -24,6 +24,9 @@
 
 #include "basicinput/Slider.h"
 #include "status_info/ToolTip.h"
+#include "layout/Card.h"
+#include "layout/Divider.h"
+#include "layout/Field.h"
 #include "layout/ParticleBackdrop.h"
 #include "menus_toolbars/VeloraMenu.h"
 #include "menus_toolbars/VeloraMenuBar.h"

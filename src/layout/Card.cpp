@@ -1,0 +1,99 @@
+#include "layout/Card.h"
+
+#include "core/Painting.h"
+
+#include <QtGui/QPainter>
+#include <QtGui/QPalette>
+
+namespace velora::layout {
+
+Card::Card(QWidget *parent)
+    : QFrame(parent)
+{
+    setFrameShape(QFrame::NoFrame);
+    setAutoFillBackground(false);
+    publishSurfaceColor();
+}
+
+Card::~Card() = default;
+
+Card::Appearance Card::appearance() const
+{
+    return m_appearance;
+}
+
+void Card::setAppearance(Appearance appearance)
+{
+    if (m_appearance == appearance)
+        return;
+    m_appearance = appearance;
+    publishSurfaceColor();
+    update();
+    Q_EMIT appearanceChanged(appearance);
+}
+
+bool Card::isBorderVisible() const
+{
+    return m_borderVisible;
+}
+
+void Card::setBorderVisible(bool visible)
+{
+    if (m_borderVisible == visible)
+        return;
+    m_borderVisible = visible;
+    update();
+    Q_EMIT borderVisibleChanged(visible);
+}
+
+QColor Card::surfaceColor() const
+{
+    const Colors &colors = themeColorsRef();
+    switch (m_appearance) {
+    case Appearance::LayerAlt:
+        return colors.bgLayerAlt;
+    case Appearance::Canvas:
+        return colors.bgCanvas;
+    case Appearance::Layer:
+        break;
+    }
+    return colors.bgLayer;
+}
+
+void Card::publishSurfaceColor()
+{
+    const QColor surface = surfaceColor();
+    const QVariant published = property(kSurfaceColorProperty);
+    // An equal value is left alone so that no dynamic-property event reaches listeners for nothing.
+    if (!published.canConvert<QColor>() || published.value<QColor>() != surface)
+        setProperty(kSurfaceColorProperty, surface);
+
+    QPalette pal = palette();
+    const QBrush brush(surface, Qt::SolidPattern);
+    for (const QPalette::ColorGroup group : { QPalette::Active, QPalette::Inactive, QPalette::Disabled }) {
+        pal.setBrush(group, QPalette::Window, brush);
+        pal.setBrush(group, QPalette::Base, brush);
+    }
+    setPalette(pal);
+}
+
+void Card::onThemeUpdated()
+{
+    publishSurfaceColor();
+    update();
+}
+
+void Card::paintEvent(QPaintEvent *)
+{
+    if (width() <= 0 || height() <= 0)
+        return;
+    QPainter painter(this);
+    painting::RoundedSurfacePaint paint;
+    paint.fill = surfaceColor();
+    paint.border = m_borderVisible ? themeColorsRef().strokeCard : QColor();
+    paint.borderWidth = 1.0;
+    paint.radius = themeRadius().control;
+    painting::paintRoundedSurface(painter, QRectF(0, 0, width(), height()), paint);
+}
+
+} // namespace velora::layout

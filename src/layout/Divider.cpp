@@ -1,0 +1,196 @@
+#include "layout/Divider.h"
+
+#include "core/Painting.h"
+#include "layout/Card.h"
+#include "windowing/BackdropState.h"
+
+#include <QtGui/QPainter>
+
+#include <algorithm>
+#include <cmath>
+
+namespace velora::layout {
+
+namespace {
+
+// QWIDGETSIZE_MAX: anything thicker could not be laid out anyway, and the integer size hint and the
+// device-pixel rounding of the line would overflow.
+constexpr double kMaximumThickness = 16777215.0;
+
+} // namespace
+
+Divider::Divider(QWidget *parent)
+    : Divider(Qt::Horizontal, parent)
+{ }
+
+Divider::Divider(Qt::Orientation orientation, QWidget *parent)
+    : QWidget(parent)
+    , m_orientation(orientation)
+{
+    applySizePolicy();
+}
+
+Divider::~Divider() = default;
+
+Qt::Orientation Divider::orientation() const
+{
+    return m_orientation;
+}
+
+void Divider::setOrientation(Qt::Orientation orientation)
+{
+    if (m_orientation == orientation)
+        return;
+    m_orientation = orientation;
+    applySizePolicy();
+    updateGeometry();
+    update();
+    Q_EMIT orientationChanged(orientation);
+}
+
+int Divider::leadingInset() const
+{
+    return m_leadingInset;
+}
+
+void Divider::setLeadingInset(int inset)
+{
+    inset = std::max(0, inset);
+    if (m_leadingInset == inset)
+        return;
+    m_leadingInset = inset;
+    update();
+    Q_EMIT leadingInsetChanged(inset);
+}
+
+int Divider::trailingInset() const
+{
+    return m_trailingInset;
+}
+
+void Divider::setTrailingInset(int inset)
+{
+    inset = std::max(0, inset);
+    if (m_trailingInset == inset)
+        return;
+    m_trailingInset = inset;
+    update();
+    Q_EMIT trailingInsetChanged(inset);
+}
+
+double Divider::thickness() const
+{
+    return m_thickness;
+}
+
+void Divider::setThickness(double thickness)
+{
+    if (!(thickness > 0.0))
+        thickness = 0.0;
+    thickness = std::min(thickness, kMaximumThickness);
+    // Offset by 1 so that values near 0 compare by absolute rather than relative difference.
+    if (qFuzzyCompare(1.0 + m_thickness, 1.0 + thickness))
+        return;
+    m_thickness = thickness;
+    updateGeometry();
+    update();
+    Q_EMIT thicknessChanged(thickness);
+}
+
+QColor Divider::color() const
+{
+    return m_color;
+}
+
+void Divider::setColor(const QColor &color)
+{
+    if (m_color == color)
+        return;
+    m_color = color;
+    update();
+    Q_EMIT colorChanged(color);
+}
+
+QColor Divider::resolvedColor() const
+{
+    return m_color.isValid() ? m_color : themeColorsRef().strokeDivider;
+}
+
+QSize Divider::sizeHint() const
+{
+    const int t = reservedThickness();
+    return m_orientation == Qt::Horizontal ? QSize(16, t) : QSize(t, 16);
+}
+
+QSize Divider::minimumSizeHint() const
+{
+    const int t = reservedThickness();
+    return m_orientation == Qt::Horizontal ? QSize(0, t) : QSize(t, 0);
+}
+
+void Divider::onThemeUpdated()
+{
+    update();
+}
+
+void Divider::paintEvent(QPaintEvent *)
+{
+    const QColor c = resolvedColor();
+    const double t = m_thickness;
+    if (!(t > 0.0) || !c.isValid() || c.alpha() == 0)
+        return;
+
+    const double w = width();
+    const double h = height();
+    QRectF line;
+    if (m_orientation == Qt::Horizontal) {
+        const double length = w - m_leadingInset - m_trailingInset;
+        if (length <= 0)
+            return;
+        line = QRectF(m_leadingInset, (h - t) / 2.0, length, t);
+    } else {
+        const double length = h - m_leadingInset - m_trailingInset;
+        if (length <= 0)
+            return;
+        line = QRectF((w - t) / 2.0, m_leadingInset, t, length);
+    }
+
+    QPainter painter(this);
+    const QWidget *topLevel = window();
+    if (topLevel->testAttribute(Qt::WA_TranslucentBackground)
+        && windowing::windowBackdropRequiresTransparentClear(topLevel) && !sitsOnPublishedSurface()) {
+        // Source stays on for the line, so its pixels carry exactly the line colour, alpha included.
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.fillRect(rect(), Qt::transparent);
+    }
+
+    line = painting::DpiPaintMetrics(painter.deviceTransform()).alignedOuterRect(line);
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.fillRect(line, c);
+}
+
+void Divider::applySizePolicy()
+{
+    if (m_orientation == Qt::Horizontal)
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    else
+        setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
+}
+
+int Divider::reservedThickness() const
+{
+    return std::max(1, int(std::ceil(m_thickness)));
+}
+
+bool Divider::sitsOnPublishedSurface() const
+{
+    for (const QWidget *ancestor = parentWidget(); ancestor && !ancestor->isWindow();
+        ancestor = ancestor->parentWidget()) {
+        const QVariant value = ancestor->property(kSurfaceColorProperty);
+        if (value.canConvert<QColor>() && value.value<QColor>().isValid())
+            return true;
+    }
+    return false;
+}
+
+} // namespace velora::layout

@@ -1,0 +1,451 @@
+#include "layout/Field.h"
+
+#include "core/FontIcon.h"
+#include "core/StyleSheetColor_p.h"
+#include "core/Typography.h"
+#include "layout/Field_p.h"
+#include "textfields/Label.h"
+
+#include <QtWidgets/QBoxLayout>
+
+namespace velora::layout {
+
+namespace {
+
+QString colorCss(const QColor &color)
+{
+    return QStringLiteral("color: %1;").arg(velora::detail::styleSheetColor(color));
+}
+
+// Qt re-polishes on every style sheet assignment, also of the same text.
+void setStyleSheetIfChanged(QWidget *widget, const QString &styleSheet)
+{
+    if (widget->styleSheet() != styleSheet)
+        widget->setStyleSheet(styleSheet);
+}
+
+} // namespace
+
+FieldPrivate::FieldPrivate(Field *q)
+    : q(q)
+{ }
+
+void FieldPrivate::build()
+{
+    using textfields::Label;
+
+    mainLayout = new QVBoxLayout(q);
+    mainLayout->setContentsMargins(0, 0, 0, 0);
+
+    captionRow = new QWidget(q);
+    captionRow->setObjectName(QStringLiteral("veloraFieldCaptionRow"));
+    captionLayout = new QHBoxLayout(captionRow);
+    captionLayout->setContentsMargins(0, 0, 0, 0);
+    caption = new Label(captionRow);
+    caption->setObjectName(QStringLiteral("veloraFieldCaption"));
+    caption->setVeloraTypography(Typography::FontRole::Body);
+    caption->setTextColorRole(Label::Primary);
+    caption->setWordWrap(true);
+    caption->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    requiredMarker = new Label(QStringLiteral("*"), captionRow);
+    requiredMarker->setObjectName(QStringLiteral("veloraFieldRequired"));
+    requiredMarker->setVeloraTypography(Typography::FontRole::Body);
+    requiredMarker->hide();
+    captionLayout->addWidget(caption, 0, Qt::AlignBaseline);
+    captionLayout->addWidget(requiredMarker, 0, Qt::AlignBaseline);
+    captionLayout->addStretch(1);
+
+    editorHost = new QWidget(q);
+    editorHost->setObjectName(QStringLiteral("veloraFieldEditorHost"));
+    editorHost->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    hostLayout = new QVBoxLayout(editorHost);
+    hostLayout->setContentsMargins(0, 0, 0, 0);
+    hostLayout->setSpacing(0);
+
+    helper = new Label(q);
+    helper->setObjectName(QStringLiteral("veloraFieldHelper"));
+    helper->setVeloraTypography(Typography::FontRole::Caption);
+    helper->setTextColorRole(Label::Secondary);
+    helper->setWordWrap(true);
+    helper->hide();
+
+    statusRow = new QWidget(q);
+    statusRow->setObjectName(QStringLiteral("veloraFieldStatusRow"));
+    statusLayout = new QHBoxLayout(statusRow);
+    statusLayout->setContentsMargins(0, 0, 0, 0);
+    statusIcon = new FontIcon(statusRow);
+    statusIcon->setObjectName(QStringLiteral("veloraFieldStatusIcon"));
+    statusIcon->setIconSize(12);
+    statusIcon->setFixedSize(16, 16);
+    statusIcon->hide();
+    statusMessage = new Label(statusRow);
+    statusMessage->setObjectName(QStringLiteral("veloraFieldStatus"));
+    statusMessage->setVeloraTypography(Typography::FontRole::Caption);
+    statusMessage->setWordWrap(true);
+    statusLayout->addWidget(statusIcon, 0, Qt::AlignTop);
+    statusLayout->addWidget(statusMessage, 1, Qt::AlignTop);
+    statusRow->hide();
+
+    mainLayout->addWidget(captionRow, 0);
+    mainLayout->addWidget(editorHost, 0);
+    mainLayout->addWidget(helper, 0);
+    mainLayout->addWidget(statusRow, 0);
+    applySpacing();
+}
+
+void FieldPrivate::applySpacing()
+{
+    const int gap = q->themeSpacing().gap.tight;
+    // Setting even the same spacing invalidates the layout, and every theme switch would relayout.
+    for (QBoxLayout *layout : { mainLayout, captionLayout, statusLayout }) {
+        if (layout->spacing() != gap)
+            layout->setSpacing(gap);
+    }
+}
+
+QColor FieldPrivate::statusColor() const
+{
+    const VeloraElement::Colors &colors = q->themeColorsRef();
+    switch (validationState) {
+    case Field::ValidationState::Error:
+        return colors.systemCritical;
+    case Field::ValidationState::Warning:
+        return colors.systemCaution;
+    case Field::ValidationState::Success:
+        return colors.systemSuccess;
+    case Field::ValidationState::None:
+        break;
+    }
+    return colors.textSecondary;
+}
+
+QString FieldPrivate::statusGlyph() const
+{
+    switch (validationState) {
+    case Field::ValidationState::Error:
+        return Typography::Icons::ErrorBadge12;
+    case Field::ValidationState::Warning:
+        return Typography::Icons::ImportantBadge12;
+    case Field::ValidationState::Success:
+        return Typography::Icons::CheckmarkBadge12;
+    case Field::ValidationState::None:
+        break;
+    }
+    return QString();
+}
+
+void FieldPrivate::applyStatusColor()
+{
+    setStyleSheetIfChanged(requiredMarker, colorCss(q->themeColorsRef().systemCritical));
+    if (!validationMessage.isEmpty() && validationState != Field::ValidationState::None) {
+        statusIcon->setGlyph(statusGlyph());
+        statusIcon->show();
+    } else {
+        statusIcon->setGlyph(QString());
+        statusIcon->hide();
+    }
+    const QColor color = statusColor();
+    statusIcon->setColor(color);
+    setStyleSheetIfChanged(statusMessage, colorCss(color));
+}
+
+void FieldPrivate::updateCaption()
+{
+    caption->setText(labelText);
+    const bool hasCaption = !labelText.isEmpty();
+    caption->setVisible(hasCaption);
+    captionRow->setVisible(hasCaption);
+    requiredMarker->setVisible(required && hasCaption);
+    applyStatusColor();
+}
+
+void FieldPrivate::updateHelperAndStatus()
+{
+    helper->setText(helperText);
+    helper->setVisible(!helperText.isEmpty());
+    statusMessage->setText(validationMessage);
+    const bool hasMessage = !validationMessage.isEmpty();
+    statusMessage->setVisible(hasMessage);
+    statusRow->setVisible(hasMessage);
+    applyStatusColor();
+}
+
+void FieldPrivate::updateAccessible()
+{
+    q->setAccessibleName(labelText);
+    QStringList description;
+    if (!helperText.isEmpty())
+        description.append(helperText);
+    if (!validationMessage.isEmpty())
+        description.append(validationMessage);
+    q->setAccessibleDescription(description.join(QLatin1Char('\n')));
+
+    if (!editor || !accessibleNameManaged)
+        return;
+    if (editor->accessibleName() == appliedAccessibleName) {
+        editor->setAccessibleName(labelText);
+        appliedAccessibleName = labelText;
+    } else {
+        // The application has named the editor since: its name is no longer ours to change.
+        accessibleNameManaged = false;
+        savedAccessibleName.clear();
+        appliedAccessibleName.clear();
+    }
+}
+
+void FieldPrivate::restoreEditorAccessibleName(QWidget *widget)
+{
+    if (widget && accessibleNameManaged && widget->accessibleName() == appliedAccessibleName)
+        widget->setAccessibleName(savedAccessibleName);
+    savedAccessibleName.clear();
+    appliedAccessibleName.clear();
+    accessibleNameManaged = false;
+}
+
+void FieldPrivate::forgetEditor()
+{
+    QObject::disconnect(destroyedConnection);
+    destroyedConnection = {};
+    editor = nullptr;
+    editorPreviousParent = nullptr;
+    ownership = WidgetOwnership::Borrowed;
+    q->setFocusProxy(nullptr);
+    caption->setBuddy(nullptr);
+}
+
+WidgetOwnership FieldPrivate::releaseEditorInternal(bool deleteOwned, bool giveBackReparented)
+{
+    QWidget *widget = editor.data();
+    if (!widget)
+        return ownership;
+    const WidgetOwnership oldOwnership = ownership;
+    const QPointer<QWidget> previousParent = editorPreviousParent;
+    restoreEditorAccessibleName(widget);
+    forgetEditor();
+
+    if (oldOwnership == WidgetOwnership::Owned) {
+        // Not deleted here means the field itself is ending: the editor stays in the host and goes
+        // with it, as Qt's child deletion would have it.
+        if (deleteOwned)
+            delete widget;
+        return oldOwnership;
+    }
+    if (giveBackReparented) {
+        widget->setParent(oldOwnership == WidgetOwnership::Reparented ? previousParent.data() : nullptr);
+    }
+    return oldOwnership;
+}
+
+void FieldPrivate::handleEditorDestroyed()
+{
+    const WidgetOwnership oldOwnership = ownership;
+    destroyedConnection = {};
+    savedAccessibleName.clear();
+    appliedAccessibleName.clear();
+    accessibleNameManaged = false;
+    forgetEditor();
+    updateAccessible();
+    const QPointer<Field> guard(q);
+    Q_EMIT q->editorChanged(nullptr);
+    if (guard && oldOwnership != WidgetOwnership::Borrowed && !editor)
+        Q_EMIT q->editorOwnershipChanged(WidgetOwnership::Borrowed);
+}
+
+Field::Field(QWidget *parent)
+    : QWidget(parent)
+    , d(std::make_unique<FieldPrivate>(this))
+{
+    static const int metaTypeId
+        = qRegisterMetaType<ValidationState>("velora::layout::Field::ValidationState");
+    Q_UNUSED(metaTypeId);
+    setObjectName(QStringLiteral("veloraField"));
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    setFocusPolicy(Qt::NoFocus);
+    d->build();
+    d->updateCaption();
+    d->updateHelperAndStatus();
+    d->updateAccessible();
+}
+
+Field::~Field()
+{
+    d->releaseEditorInternal(false, true);
+}
+
+QString Field::labelText() const
+{
+    return d->labelText;
+}
+
+void Field::setLabelText(const QString &text)
+{
+    if (d->labelText == text)
+        return;
+    d->labelText = text;
+    d->updateCaption();
+    d->updateAccessible();
+    Q_EMIT labelTextChanged(text);
+}
+
+bool Field::isRequired() const
+{
+    return d->required;
+}
+
+void Field::setRequired(bool required)
+{
+    if (d->required == required)
+        return;
+    d->required = required;
+    d->updateCaption();
+    d->updateAccessible();
+    Q_EMIT requiredChanged(required);
+}
+
+QString Field::helperText() const
+{
+    return d->helperText;
+}
+
+void Field::setHelperText(const QString &text)
+{
+    if (d->helperText == text)
+        return;
+    d->helperText = text;
+    d->updateHelperAndStatus();
+    d->updateAccessible();
+    Q_EMIT helperTextChanged(text);
+}
+
+QString Field::validationMessage() const
+{
+    return d->validationMessage;
+}
+
+void Field::setValidationMessage(const QString &text)
+{
+    if (d->validationMessage == text)
+        return;
+    d->validationMessage = text;
+    d->updateHelperAndStatus();
+    d->updateAccessible();
+    Q_EMIT validationMessageChanged(text);
+}
+
+Field::ValidationState Field::validationState() const
+{
+    return d->validationState;
+}
+
+void Field::setValidationState(ValidationState state)
+{
+    if (d->validationState == state)
+        return;
+    d->validationState = state;
+    d->applyStatusColor();
+    Q_EMIT validationStateChanged(state);
+}
+
+QWidget *Field::editor() const
+{
+    return d->editor.data();
+}
+
+velora::WidgetOwnership Field::editorOwnership() const
+{
+    return d->ownership;
+}
+
+bool Field::setEditor(QWidget *widget, velora::WidgetOwnership ownership)
+{
+    if (widget && (widget == this || widget->isAncestorOf(this)))
+        return false;
+    if (!widget && !d->editor)
+        return true;
+    if (widget && widget == d->editor.data()) {
+        if (d->ownership != ownership) {
+            d->ownership = ownership;
+            Q_EMIT editorOwnershipChanged(ownership);
+        }
+        return true;
+    }
+
+    const WidgetOwnership oldOwnership = d->ownership;
+    const QPointer<QWidget> previousParent = widget ? widget->parentWidget() : nullptr;
+    const QString savedName = widget ? widget->accessibleName() : QString();
+    // The new editor moves into the host before the old one is released: it may live inside an
+    // Owned old editor, which would otherwise take it along when deleted.
+    if (widget) {
+        widget->setParent(d->editorHost);
+        d->hostLayout->addWidget(widget);
+    }
+    d->releaseEditorInternal(true, true);
+
+    if (widget) {
+        d->editor = widget;
+        d->editorPreviousParent = previousParent;
+        d->savedAccessibleName = savedName;
+        d->appliedAccessibleName = savedName;
+        d->accessibleNameManaged = savedName.isEmpty();
+        d->ownership = ownership;
+        widget->show();
+        d->destroyedConnection
+            = connect(widget, &QObject::destroyed, this, [this] { d->handleEditorDestroyed(); });
+        setFocusProxy(widget);
+        d->caption->setBuddy(widget);
+    }
+    d->updateAccessible();
+
+    const QPointer<Field> guard(this);
+    Q_EMIT editorChanged(widget);
+    // A slot may have set another editor meanwhile; its own signals then describe the state.
+    if (guard && d->ownership != oldOwnership && d->editor.data() == widget)
+        Q_EMIT editorOwnershipChanged(d->ownership);
+    return true;
+}
+
+bool Field::setEditor(QWidget *widget)
+{
+    return setEditor(widget, WidgetOwnership::Borrowed);
+}
+
+QWidget *Field::takeEditor()
+{
+    QWidget *widget = d->editor.data();
+    if (!widget)
+        return nullptr;
+    const WidgetOwnership oldOwnership = d->ownership;
+    d->restoreEditorAccessibleName(widget);
+    d->forgetEditor();
+    widget->setParent(nullptr);
+    d->updateAccessible();
+    const QPointer<Field> guard(this);
+    Q_EMIT editorChanged(nullptr);
+    if (guard && oldOwnership != WidgetOwnership::Borrowed && !d->editor)
+        Q_EMIT editorOwnershipChanged(WidgetOwnership::Borrowed);
+    return widget;
+}
+
+void Field::releaseEditor()
+{
+    if (!d->editor)
+        return;
+    const WidgetOwnership oldOwnership = d->releaseEditorInternal(true, true);
+    d->updateAccessible();
+    const QPointer<Field> guard(this);
+    Q_EMIT editorChanged(nullptr);
+    if (guard && oldOwnership != WidgetOwnership::Borrowed && !d->editor)
+        Q_EMIT editorOwnershipChanged(WidgetOwnership::Borrowed);
+}
+
+void Field::onThemeUpdated()
+{
+    // Theme broadcasts can reach the element while the field is still being built.
+    if (!d || !d->mainLayout)
+        return;
+    d->applySpacing();
+    d->applyStatusColor();
+    update();
+}
+
+} // namespace velora::layout

@@ -1,0 +1,108 @@
+#pragma once
+
+#include "core/QMLPlus.h"
+#include "core/VeloraElement.h"
+#include "core/VeloraGlobal.h"
+#include "core/WidgetOwnership.h"
+
+#include <QtWidgets/QWidget>
+
+#include <memory>
+
+namespace velora::layout {
+
+class FieldPrivate;
+
+/*!
+    A form row: a caption with an optional required marker, one editor widget supplied by the
+    application, an optional helper text and a validation line whose glyph and colour follow the
+    validation state. The field paints nothing itself.
+
+    Focus given to the field goes to the editor, and the caption is the editor's buddy, so a mnemonic in
+    the caption moves focus there too. The field's accessible name is its caption and its description
+    the helper and validation texts. An editor handed in without an accessible name of its own borrows
+    the caption until the application names it; the editor gets its own name back when it leaves.
+
+    The editor is released by its WidgetOwnership when it is replaced, released or the field ends:
+    Owned editors are deleted (or go with the field), Reparented ones return to the parent they had when
+    they were handed in, Borrowed ones are left without a parent.
+*/
+class VELORA_EXPORT Field : public QWidget, public VeloraElement, public QMLPlus
+{
+    Q_OBJECT
+    /// The caption; empty hides the caption row. Default empty.
+    Q_PROPERTY(QString labelText READ labelText WRITE setLabelText NOTIFY labelTextChanged)
+    /// Shows "*" after a non-empty caption. Default false.
+    Q_PROPERTY(bool required READ isRequired WRITE setRequired NOTIFY requiredChanged)
+    /// Text under the editor; empty hides it. Default empty.
+    Q_PROPERTY(QString helperText READ helperText WRITE setHelperText NOTIFY helperTextChanged)
+    /// The validation line; empty hides it whatever the state. Default empty.
+    Q_PROPERTY(QString validationMessage READ validationMessage WRITE setValidationMessage NOTIFY
+            validationMessageChanged)
+    /// Glyph and colour of the validation line. Default None.
+    Q_PROPERTY(ValidationState validationState READ validationState WRITE setValidationState NOTIFY
+            validationStateChanged)
+    /// The editor, set with ownership Borrowed through this property.
+    Q_PROPERTY(QWidget *editor READ editor WRITE setEditor NOTIFY editorChanged)
+
+public:
+    enum class ValidationState {
+        None = 0,
+        Error = 1,
+        Warning = 2,
+        Success = 3,
+    };
+    Q_ENUM(ValidationState)
+
+    explicit Field(QWidget *parent = nullptr);
+    ~Field() override;
+
+    QString labelText() const;
+    void setLabelText(const QString &text);
+
+    bool isRequired() const;
+    void setRequired(bool required);
+
+    QString helperText() const;
+    void setHelperText(const QString &text);
+
+    QString validationMessage() const;
+    void setValidationMessage(const QString &text);
+
+    ValidationState validationState() const;
+    void setValidationState(ValidationState state);
+
+    QWidget *editor() const;
+    velora::WidgetOwnership editorOwnership() const;
+
+    /*!
+        Makes @p widget the editor, released later by @p ownership; the previous editor is released by
+        its own. Setting the current editor again only changes the ownership. Null removes the editor.
+        Returns false and changes nothing when @p widget is the field or one of its ancestors.
+    */
+    bool setEditor(QWidget *widget, velora::WidgetOwnership ownership);
+    /// setEditor(widget, Borrowed).
+    bool setEditor(QWidget *widget);
+    /// Hands the editor back hidden and without a parent, whatever its ownership; null without editor.
+    QWidget *takeEditor();
+    /// Releases the editor by its ownership; nothing without editor.
+    void releaseEditor();
+
+Q_SIGNALS:
+    void labelTextChanged(const QString &text);
+    void requiredChanged(bool required);
+    void helperTextChanged(const QString &text);
+    void validationMessageChanged(const QString &text);
+    void validationStateChanged(velora::layout::Field::ValidationState state);
+    void editorChanged(QWidget *widget);
+    void editorOwnershipChanged(velora::WidgetOwnership ownership);
+
+private:
+    Q_DISABLE_COPY_MOVE(Field)
+    void onThemeUpdated() override;
+
+    friend class FieldPrivate;
+    std::unique_ptr<FieldPrivate> const d;
+};
+
+} // namespace velora::layout

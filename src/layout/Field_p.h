@@ -1,0 +1,74 @@
+#pragma once
+
+#include "core/WidgetOwnership.h"
+#include "layout/Field.h"
+
+#include <QtCore/QMetaObject>
+#include <QtCore/QPointer>
+#include <QtGui/QColor>
+
+QT_BEGIN_NAMESPACE
+class QBoxLayout;
+QT_END_NAMESPACE
+
+namespace velora {
+class FontIcon;
+}
+namespace velora::textfields {
+class Label;
+}
+
+namespace velora::layout {
+
+class FieldPrivate
+{
+public:
+    explicit FieldPrivate(Field *q);
+
+    void build();
+
+    QColor statusColor() const;
+    QString statusGlyph() const;
+    void applyStatusColor();
+    void updateCaption();
+    void updateHelperAndStatus();
+    void updateAccessible();
+    void applySpacing();
+
+    void restoreEditorAccessibleName(QWidget *widget);
+    /// Forgets the editor and hands it on by its ownership. Returns the ownership it had.
+    WidgetOwnership releaseEditorInternal(bool deleteOwned, bool giveBackReparented);
+    void handleEditorDestroyed();
+    void forgetEditor();
+
+    Field *const q;
+
+    QString labelText;
+    QString helperText;
+    QString validationMessage;
+    bool required = false;
+    Field::ValidationState validationState = Field::ValidationState::None;
+
+    QBoxLayout *mainLayout = nullptr;
+    QBoxLayout *captionLayout = nullptr;
+    QBoxLayout *statusLayout = nullptr;
+    QBoxLayout *hostLayout = nullptr;
+    QWidget *captionRow = nullptr;
+    textfields::Label *caption = nullptr;
+    textfields::Label *requiredMarker = nullptr;
+    QWidget *editorHost = nullptr;
+    textfields::Label *helper = nullptr;
+    QWidget *statusRow = nullptr;
+    FontIcon *statusIcon = nullptr;
+    textfields::Label *statusMessage = nullptr;
+
+    QPointer<QWidget> editor;
+    QPointer<QWidget> editorPreviousParent;
+    WidgetOwnership ownership = WidgetOwnership::Borrowed;
+    QMetaObject::Connection destroyedConnection;
+    QString savedAccessibleName;
+    QString appliedAccessibleName;
+    bool accessibleNameManaged = false;
+};
+
+} // namespace velora::layout

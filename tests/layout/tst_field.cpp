@@ -1,0 +1,499 @@
+#include "TestRunner.h"
+
+#include "core/FontIcon.h"
+#include "core/StyleSheetColor_p.h"
+#include "core/Typography.h"
+#include "core/VeloraElement.h"
+#include "layout/Field.h"
+#include "textfields/Label.h"
+
+#include <QtCore/QPointer>
+#include <QtTest/QSignalSpy>
+#include <QtTest/QTest>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QBoxLayout>
+#include <QtWidgets/QLayout>
+#include <QtWidgets/QLineEdit>
+
+#include <memory>
+
+using velora::FontIcon;
+using velora::VeloraElement;
+using velora::WidgetOwnership;
+using velora::layout::Field;
+using velora::textfields::Label;
+
+namespace {
+
+template<typename T>
+T *part(Field &field, const char *name)
+{
+    return field.findChild<T *>(QLatin1String(name));
+}
+
+bool shown(Field &field, const char *name)
+{
+    return part<QWidget>(field, name)->isVisibleTo(&field);
+}
+
+bool styledIn(QWidget *widget, const QColor &color)
+{
+    return widget->styleSheet().contains(velora::detail::styleSheetColor(color));
+}
+
+} // namespace
+
+class FieldTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void cleanup();
+    void startsWithOnlyTheEditorHost();
+    void captionAndRequiredMarker();
+    void validationLine_data();
+    void validationLine();
+    void statusColoursFollowTheTheme();
+    void accessibleDescription_data();
+    void accessibleDescription();
+    void accessibleNameLending_data();
+    void accessibleNameLending();
+    void focusGoesToTheEditor();
+    void refusesItselfAndAncestors();
+    void settingTheCurrentEditorAgain();
+    void releasedEditorsFollowTheirOwnership_data();
+    void releasedEditorsFollowTheirOwnership();
+    void newEditorInsideOwnedOldOneSurvives();
+    void editorsAtTheFieldsEnd_data();
+    void editorsAtTheFieldsEnd();
+    void takeEditorHandsItBack();
+    void editorDeletedElsewhere();
+};
+
+void FieldTest::cleanup()
+{
+    VeloraElement::setTheme(VeloraElement::Theme::Light);
+}
+
+void FieldTest::startsWithOnlyTheEditorHost()
+{
+    Field field;
+    QCOMPARE(field.objectName(), QStringLiteral("veloraField"));
+    QCOMPARE(field.focusPolicy(), Qt::NoFocus);
+    QVERIFY(shown(field, "veloraFieldEditorHost"));
+    for (const char *name : { "veloraFieldCaptionRow", "veloraFieldHelper", "veloraFieldStatusRow" })
+        QVERIFY2(!shown(field, name), name);
+    QCOMPARE(field.validationState(), Field::ValidationState::None);
+    QCOMPARE(field.editorOwnership(), WidgetOwnership::Borrowed);
+    QCOMPARE(QMetaType::fromName("velora::layout::Field::ValidationState"),
+        QMetaType::fromType<Field::ValidationState>());
+}
+
+void FieldTest::captionAndRequiredMarker()
+{
+    Field field;
+    QSignalSpy labelSpy(&field, &Field::labelTextChanged);
+    QSignalSpy requiredSpy(&field, &Field::requiredChanged);
+
+    field.setRequired(true);
+    QVERIFY(!shown(field, "veloraFieldRequired"));
+    field.setLabelText(QStringLiteral("Name"));
+    field.setLabelText(QStringLiteral("Name"));
+    QCOMPARE(labelSpy.count(), 1);
+    QVERIFY(shown(field, "veloraFieldCaptionRow"));
+    QCOMPARE(part<Label>(field, "veloraFieldCaption")->text(), QStringLiteral("Name"));
+    auto *marker = part<Label>(field, "veloraFieldRequired");
+    QVERIFY(shown(field, "veloraFieldRequired"));
+    QCOMPARE(marker->text(), QStringLiteral("*"));
+    QVERIFY(styledIn(marker, field.themeColorsRef().systemCritical));
+    // Marker after the caption.
+    auto *row = part<QWidget>(field, "veloraFieldCaptionRow");
+    const QLayout *rowLayout = row->layout();
+    QVERIFY(rowLayout->indexOf(marker) > rowLayout->indexOf(part<Label>(field, "veloraFieldCaption")));
+
+    field.setLabelText(QString());
+    QVERIFY(!shown(field, "veloraFieldCaptionRow"));
+    QVERIFY(!shown(field, "veloraFieldRequired"));
+    QVERIFY(field.isRequired());
+    field.setRequired(false);
+    field.setLabelText(QStringLiteral("Name"));
+    QVERIFY(!shown(field, "veloraFieldRequired"));
+    QCOMPARE(requiredSpy.count(), 2);
+}
+
+void FieldTest::validationLine_data()
+{
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<Field::ValidationState>("state");
+    QTest::addColumn<bool>("rowShown");
+    QTest::addColumn<QString>("glyph");
+    QTest::addColumn<QString>("token");
+    QTest::newRow("message, no state") << "Looks odd" << Field::ValidationState::None << true << QString()
+                                       << "textSecondary";
+    QTest::newRow("error") << "Required" << Field::ValidationState::Error << true
+                           << Typography::Icons::ErrorBadge12 << "systemCritical";
+    QTest::newRow("warning") << "Weak" << Field::ValidationState::Warning << true
+                             << Typography::Icons::ImportantBadge12 << "systemCaution";
+    QTest::newRow("success") << "Fine" << Field::ValidationState::Success << true
+                             << Typography::Icons::CheckmarkBadge12 << "systemSuccess";
+    QTest::newRow("error without message") << QString() << Field::ValidationState::Error << false << QString()
+                                           << "systemCritical";
+}
+
+void FieldTest::validationLine()
+{
+    QFETCH(QString, message);
+    QFETCH(Field::ValidationState, state);
+    QFETCH(bool, rowShown);
+    QFETCH(QString, glyph);
+    QFETCH(QString, token);
+
+    Field field;
+    QSignalSpy stateSpy(&field, &Field::validationStateChanged);
+    field.setValidationMessage(message);
+    field.setValidationState(state);
+    field.setValidationState(state);
+    QCOMPARE(stateSpy.count(), state == Field::ValidationState::None ? 0 : 1);
+
+    const VeloraElement::Colors &colors = field.themeColorsRef();
+    const QColor expected = token == QLatin1String("textSecondary") ? colors.textSecondary
+        : token == QLatin1String("systemCritical")                  ? colors.systemCritical
+        : token == QLatin1String("systemCaution")                   ? colors.systemCaution
+                                                                    : colors.systemSuccess;
+    QCOMPARE(shown(field, "veloraFieldStatusRow"), rowShown);
+    auto *icon = part<FontIcon>(field, "veloraFieldStatusIcon");
+    QCOMPARE(icon->isVisibleTo(&field), rowShown && !glyph.isEmpty());
+    QCOMPARE(icon->glyph(), glyph);
+    QCOMPARE(icon->color(), expected);
+    auto *text = part<Label>(field, "veloraFieldStatus");
+    QCOMPARE(text->text(), message);
+    QVERIFY(styledIn(text, expected));
+}
+
+void FieldTest::statusColoursFollowTheTheme()
+{
+    Field field;
+    field.setLabelText(QStringLiteral("Name"));
+    field.setRequired(true);
+    field.setValidationMessage(QStringLiteral("Required"));
+    field.setValidationState(Field::ValidationState::Error);
+    const QColor light = field.themeColorsRef().systemCritical;
+    VeloraElement::setTheme(VeloraElement::Theme::Dark);
+    const QColor dark = field.themeColorsRef().systemCritical;
+    QVERIFY(light != dark);
+    QCOMPARE(part<FontIcon>(field, "veloraFieldStatusIcon")->color(), dark);
+    QVERIFY(styledIn(part<Label>(field, "veloraFieldStatus"), dark));
+    QVERIFY(styledIn(part<Label>(field, "veloraFieldRequired"), dark));
+}
+
+void FieldTest::accessibleDescription_data()
+{
+    QTest::addColumn<QString>("helper");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("description");
+    QTest::newRow("both") << "Your given name" << "Required" << "Your given name\nRequired";
+    QTest::newRow("message only") << QString() << "Required" << "Required";
+    QTest::newRow("helper only") << "Your given name" << QString() << "Your given name";
+    QTest::newRow("neither") << QString() << QString() << QString();
+}
+
+void FieldTest::accessibleDescription()
+{
+    QFETCH(QString, helper);
+    QFETCH(QString, message);
+    QFETCH(QString, description);
+
+    Field field;
+    field.setLabelText(QStringLiteral("Name"));
+    field.setHelperText(helper);
+    field.setValidationMessage(message);
+    QCOMPARE(field.accessibleName(), QStringLiteral("Name"));
+    QCOMPARE(field.accessibleDescription(), description);
+    QCOMPARE(shown(field, "veloraFieldHelper"), !helper.isEmpty());
+}
+
+void FieldTest::accessibleNameLending_data()
+{
+    // Steps: "set" hands the editor in, "caption:X" changes the caption, "rename:X" is the application
+    // naming the editor, "release" and "take" let it go.
+    QTest::addColumn<QString>("ownName");
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<QStringList>("names");
+    QTest::newRow("lent at hand-over")
+        << QString() << QStringList { "set" } << QStringList { "Name" };
+    QTest::newRow("follows the caption")
+        << QString() << QStringList { "set", "caption:Email", "caption:" }
+        << QStringList { "Name", "Email", "" };
+    QTest::newRow("stops at the first rename")
+        << QString() << QStringList { "set", "rename:Mine", "caption:Email", "release" }
+        << QStringList { "Name", "Mine", "Mine", "Mine" };
+    QTest::newRow("given back on release")
+        << QString() << QStringList { "set", "caption:Email", "release", "caption:Other" }
+        << QStringList { "Name", "Email", "", "" };
+    QTest::newRow("given back on take")
+        << QString() << QStringList { "set", "take" } << QStringList { "Name", "" };
+    QTest::newRow("own name kept throughout")
+        << "Own" << QStringList { "set", "caption:Email", "release" } << QStringList { "Own", "Own", "Own" };
+    QTest::newRow("lent again after a new hand-over")
+        << QString() << QStringList { "set", "release", "set", "caption:Email" }
+        << QStringList { "Name", "", "Name", "Email" };
+}
+
+void FieldTest::accessibleNameLending()
+{
+    QFETCH(QString, ownName);
+    QFETCH(QStringList, steps);
+    QFETCH(QStringList, names);
+
+    Field field;
+    field.setLabelText(QStringLiteral("Name"));
+    QLineEdit edit;
+    edit.setAccessibleName(ownName);
+    for (int i = 0; i < steps.size(); ++i) {
+        const QString &step = steps.at(i);
+        if (step == QLatin1String("set"))
+            QVERIFY(field.setEditor(&edit));
+        else if (step == QLatin1String("release"))
+            field.releaseEditor();
+        else if (step == QLatin1String("take"))
+            QCOMPARE(field.takeEditor(), &edit);
+        else if (step.startsWith(QLatin1String("caption:")))
+            field.setLabelText(step.mid(8));
+        else if (step.startsWith(QLatin1String("rename:")))
+            edit.setAccessibleName(step.mid(7));
+        QVERIFY2(edit.accessibleName() == names.at(i),
+            qPrintable(QStringLiteral("after %1: \"%2\"").arg(step, edit.accessibleName())));
+    }
+}
+
+void FieldTest::focusGoesToTheEditor()
+{
+    QWidget window;
+    auto *layout = new QVBoxLayout(&window);
+    auto *field = new Field(&window);
+    layout->addWidget(field);
+    auto *other = new QLineEdit(&window);
+    layout->addWidget(other);
+    field->setLabelText(QStringLiteral("&Name"));
+    auto *edit = new QLineEdit;
+    QVERIFY(field->setEditor(edit, WidgetOwnership::Owned));
+    QCOMPARE(edit->parentWidget(), part<QWidget>(*field, "veloraFieldEditorHost"));
+    QCOMPARE(field->focusProxy(), edit);
+    QCOMPARE(part<Label>(*field, "veloraFieldCaption")->buddy(), edit);
+
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    other->setFocus();
+    QTRY_VERIFY(other->hasFocus());
+    field->setFocus();
+    QTRY_VERIFY(edit->hasFocus());
+    other->setFocus();
+    QTRY_VERIFY(other->hasFocus());
+    QTest::keyClick(&window, Qt::Key_N, Qt::AltModifier);
+    QTRY_VERIFY(edit->hasFocus());
+
+    field->releaseEditor();
+    QVERIFY(!field->focusProxy());
+    QVERIFY(!part<Label>(*field, "veloraFieldCaption")->buddy());
+}
+
+void FieldTest::refusesItselfAndAncestors()
+{
+    QWidget outer;
+    QWidget inner(&outer);
+    Field field(&inner);
+    QSignalSpy spy(&field, &Field::editorChanged);
+    QVERIFY(!field.setEditor(&field));
+    QVERIFY(!field.setEditor(&inner, WidgetOwnership::Owned));
+    QVERIFY(!field.setEditor(&outer));
+    QVERIFY(!field.editor());
+    QCOMPARE(field.parentWidget(), &inner);
+    QVERIFY(field.setEditor(nullptr));
+    QCOMPARE(spy.count(), 0);
+}
+
+void FieldTest::settingTheCurrentEditorAgain()
+{
+    Field field;
+    QLineEdit edit;
+    QVERIFY(field.setEditor(&edit, WidgetOwnership::Reparented));
+    QSignalSpy editorSpy(&field, &Field::editorChanged);
+    QSignalSpy ownershipSpy(&field, &Field::editorOwnershipChanged);
+
+    QVERIFY(field.setEditor(&edit, WidgetOwnership::Reparented));
+    QCOMPARE(editorSpy.count(), 0);
+    QCOMPARE(ownershipSpy.count(), 0);
+
+    // Another ownership is taken over, as the other containers do.
+    QVERIFY(field.setEditor(&edit, WidgetOwnership::Borrowed));
+    QCOMPARE(field.editorOwnership(), WidgetOwnership::Borrowed);
+    QCOMPARE(editorSpy.count(), 0);
+    QCOMPARE(ownershipSpy.count(), 1);
+    QCOMPARE(ownershipSpy.first().first().value<WidgetOwnership>(), WidgetOwnership::Borrowed);
+    QCOMPARE(field.editor(), &edit);
+    field.releaseEditor();
+    QVERIFY(!edit.parentWidget());
+}
+
+void FieldTest::releasedEditorsFollowTheirOwnership_data()
+{
+    QTest::addColumn<WidgetOwnership>("ownership");
+    QTest::addColumn<bool>("byReplacing");
+    for (const bool replacing : { false, true }) {
+        const char *how = replacing ? "replaced" : "released";
+        QTest::addRow("owned, %s", how) << WidgetOwnership::Owned << replacing;
+        QTest::addRow("reparented, %s", how) << WidgetOwnership::Reparented << replacing;
+        QTest::addRow("borrowed, %s", how) << WidgetOwnership::Borrowed << replacing;
+    }
+}
+
+void FieldTest::releasedEditorsFollowTheirOwnership()
+{
+    QFETCH(WidgetOwnership, ownership);
+    QFETCH(bool, byReplacing);
+
+    QWidget home;
+    Field field;
+    QPointer<QWidget> editor = new QLineEdit(&home);
+    QVERIFY(field.setEditor(editor, ownership));
+    QCOMPARE(field.editor(), editor.data());
+    QCOMPARE(field.editorOwnership(), ownership);
+
+    QSignalSpy editorSpy(&field, &Field::editorChanged);
+    QSignalSpy ownershipSpy(&field, &Field::editorOwnershipChanged);
+    QLineEdit next;
+    if (byReplacing)
+        QVERIFY(field.setEditor(&next));
+    else
+        field.releaseEditor();
+
+    QCOMPARE(editorSpy.count(), 1);
+    QCOMPARE(editorSpy.first().first().value<QWidget *>(), byReplacing ? &next : nullptr);
+    QCOMPARE(ownershipSpy.count(), ownership == WidgetOwnership::Borrowed ? 0 : 1);
+    QCOMPARE(field.editorOwnership(), WidgetOwnership::Borrowed);
+    auto *host = part<QWidget>(field, "veloraFieldEditorHost");
+    QCOMPARE(host->layout()->count(), byReplacing ? 1 : 0);
+    switch (ownership) {
+    case WidgetOwnership::Owned:
+        QVERIFY(editor.isNull());
+        break;
+    case WidgetOwnership::Reparented:
+        QVERIFY(editor);
+        QCOMPARE(editor->parentWidget(), &home);
+        break;
+    case WidgetOwnership::Borrowed:
+        QVERIFY(editor);
+        QVERIFY(!editor->parentWidget());
+        delete editor.data();
+        break;
+    }
+    if (byReplacing)
+        field.releaseEditor();
+}
+
+void FieldTest::newEditorInsideOwnedOldOneSurvives()
+{
+    Field field;
+    QPointer<QWidget> old = new QWidget;
+    QPointer<QLineEdit> inner = new QLineEdit(old);
+    QVERIFY(field.setEditor(old, WidgetOwnership::Owned));
+    QSignalSpy editorSpy(&field, &Field::editorChanged);
+
+    QVERIFY(field.setEditor(inner, WidgetOwnership::Reparented));
+    QVERIFY(old.isNull());
+    QVERIFY(inner);
+    QCOMPARE(field.editor(), inner.data());
+    QCOMPARE(inner->parentWidget(), part<QWidget>(field, "veloraFieldEditorHost"));
+    QCOMPARE(field.focusProxy(), inner.data());
+    QCOMPARE(editorSpy.count(), 1);
+
+    // Its former parent is gone, so giving it back leaves it without one.
+    field.releaseEditor();
+    QVERIFY(inner);
+    QVERIFY(!inner->parentWidget());
+    delete inner.data();
+}
+
+void FieldTest::editorsAtTheFieldsEnd_data()
+{
+    QTest::addColumn<WidgetOwnership>("ownership");
+    QTest::newRow("owned") << WidgetOwnership::Owned;
+    QTest::newRow("reparented") << WidgetOwnership::Reparented;
+    QTest::newRow("borrowed") << WidgetOwnership::Borrowed;
+}
+
+void FieldTest::editorsAtTheFieldsEnd()
+{
+    QFETCH(WidgetOwnership, ownership);
+
+    QWidget home;
+    QPointer<QLineEdit> editor = new QLineEdit(&home);
+    {
+        Field field;
+        field.setLabelText(QStringLiteral("Name"));
+        QVERIFY(field.setEditor(editor, ownership));
+        QCOMPARE(editor->accessibleName(), QStringLiteral("Name"));
+    }
+    switch (ownership) {
+    case WidgetOwnership::Owned:
+        // Goes with the field rather than being left parentless where nothing would delete it.
+        QVERIFY(editor.isNull());
+        break;
+    case WidgetOwnership::Reparented:
+        QVERIFY(editor);
+        QCOMPARE(editor->parentWidget(), &home);
+        QVERIFY(editor->accessibleName().isEmpty());
+        break;
+    case WidgetOwnership::Borrowed:
+        QVERIFY(editor);
+        QVERIFY(!editor->parentWidget());
+        QVERIFY(editor->accessibleName().isEmpty());
+        delete editor.data();
+        break;
+    }
+}
+
+void FieldTest::takeEditorHandsItBack()
+{
+    Field field;
+    QVERIFY(!field.takeEditor());
+    QWidget home;
+    auto *edit = new QLineEdit(&home);
+    QVERIFY(field.setEditor(edit, WidgetOwnership::Owned));
+    QSignalSpy editorSpy(&field, &Field::editorChanged);
+    QSignalSpy ownershipSpy(&field, &Field::editorOwnershipChanged);
+    std::unique_ptr<QWidget> taken(field.takeEditor());
+    QCOMPARE(taken.get(), edit);
+    QVERIFY(!taken->parentWidget());
+    QVERIFY(!taken->isVisibleTo(&field));
+    QVERIFY(!field.editor());
+    QVERIFY(!field.focusProxy());
+    QCOMPARE(editorSpy.count(), 1);
+    QCOMPARE(ownershipSpy.count(), 1);
+    QCOMPARE(field.editorOwnership(), WidgetOwnership::Borrowed);
+}
+
+void FieldTest::editorDeletedElsewhere()
+{
+    Field field;
+    auto *edit = new QLineEdit;
+    QVERIFY(field.setEditor(edit, WidgetOwnership::Owned));
+    QSignalSpy editorSpy(&field, &Field::editorChanged);
+    QSignalSpy ownershipSpy(&field, &Field::editorOwnershipChanged);
+    delete edit;
+    QCOMPARE(editorSpy.count(), 1);
+    QCOMPARE(editorSpy.first().first().value<QWidget *>(), nullptr);
+    QCOMPARE(ownershipSpy.count(), 1);
+    QVERIFY(!field.editor());
+    QVERIFY(!field.focusProxy());
+    QCOMPARE(part<QWidget>(field, "veloraFieldEditorHost")->layout()->count(), 0);
+    // A new editor afterwards is adopted normally.
+    QLineEdit next;
+    QVERIFY(field.setEditor(&next));
+    QCOMPARE(field.editor(), &next);
+    field.releaseEditor();
+}
+
+ZUZEZUZA_TEST(FieldTest);
+#include "tst_field.moc"
