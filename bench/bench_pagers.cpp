@@ -83,8 +83,12 @@ int main(int argc, char **argv)
         QFont::StyleStrategy(QFont::PreferQuality | QFont::PreferAntialias | QFont::NoSubpixelAntialias));
 
     QImage image(bar.size(), QImage::Format_ARGB32_Premultiplied);
+    // A size change invalidates the label layout; the two heights keep the same labels.
+    bool taller = false;
+    const QSize barSize = bar.size();
     const auto paintBar = [&] {
-        bar.onThemeUpdated(); // invalidates the label layout
+        taller = !taller;
+        bar.resize(barSize + QSize(0, taller ? 1 : 0));
         image.fill(Qt::transparent);
         bar.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
     };
@@ -108,7 +112,7 @@ int main(int argc, char **argv)
     const double barMedian = median(barNs);
     const double textMedian = median(textNs);
     std::printf("AnnotatedScrollBar with %d labels, %dx%d px, %lld labels kept, median of %d rounds\n", kLabels,
-        bar.width(), bar.height(), static_cast<long long>(kept.size()), kRounds);
+        barSize.width(), barSize.height(), static_cast<long long>(kept.size()), kRounds);
     std::printf("%-40s %14s\n", "work", "ns/paint");
     std::printf("%-40s %14.0f\n", "layout + paint of the bar", barMedian);
     std::printf("%-40s %14.0f\n", "paint of the kept texts only", textMedian);

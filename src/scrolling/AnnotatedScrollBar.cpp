@@ -400,9 +400,12 @@ const QList<AnnotatedScrollBar::VisibleLabel> &AnnotatedScrollBar::visibleLabelL
     };
     std::vector<Candidate> candidates;
     candidates.reserve(size_t(d->labels.size()));
+    const bool flat = track.height() <= 0 || d->minimum == d->maximum;
+    const double span = double(d->maximum) - double(d->minimum);
     for (int i = 0; i < d->labels.size(); ++i) {
         const int offset = d->labels.at(i).offset;
-        const double y = yForOffset(offset);
+        const double y = flat ? track.center().y()
+                              : track.top() + track.height() * (std::clamp(offset, d->minimum, d->maximum) - double(d->minimum)) / span;
         candidates.push_back({ i, offset, y, qRound(y - d->labelLineHeight / 2.0) });
     }
     const auto byOffset = [](const Candidate &a, const Candidate &b) { return a.offset < b.offset; };
