@@ -282,6 +282,41 @@ private Q_SLOTS:
         QTRY_VERIFY(bar->isDetailLabelVisible());
         bar->clearDetailLabelProvider();
         QVERIFY(!bar->isDetailLabelVisible());
+
+        QTest::mouseMove(bar.get(), labelPoint(0));
+        QTRY_VERIFY(bar->isDetailLabelVisible());
+        bar->resize(97, kHeight + 10);
+        QVERIFY(!bar->isDetailLabelVisible());
+        bar->resize(97, kHeight);
+        QTest::mouseMove(bar.get(), labelPoint(0) + QPoint(2, 0));
+        QTRY_VERIFY(bar->isDetailLabelVisible());
+        bar->setEnabled(false);
+        QVERIFY(!bar->isDetailLabelVisible());
+    }
+
+    void disabledBarPaintsInOneColour()
+    {
+        auto bar = makeBar();
+        bar->setLabels({ { "A", 0 }, { "Z", 100 } });
+        bar->setValue(50);
+        bar->setEnabled(false);
+        QImage image(bar->size(), QImage::Format_ARGB32);
+        image.fill(Qt::transparent);
+        bar->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+        const QColor disabled = bar->themeColors().textDisabled;
+        int opaque = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor pixel = QColor::fromRgba(image.pixel(x, y));
+                if (pixel.alpha() < 64)
+                    continue;
+                ++opaque;
+                QVERIFY2(qAbs(pixel.red() - disabled.red()) <= 3 && qAbs(pixel.green() - disabled.green()) <= 3
+                        && qAbs(pixel.blue() - disabled.blue()) <= 3,
+                    qPrintable(pixel.name()));
+            }
+        }
+        QVERIFY(opaque > 0);
     }
 
     void detailTipFlipsAtTheScreenEdge()

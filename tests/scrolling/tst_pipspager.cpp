@@ -50,6 +50,16 @@ void recordSelection(QAccessibleEvent *event)
     selectionTargets().append(parent && !target->object() ? parent->indexOfChild(target) : -1);
 }
 
+int alphaSum(const QImage &image, const QRect &area)
+{
+    int sum = 0;
+    const QRect bounded = area.intersected(image.rect());
+    for (int y = bounded.top(); y <= bounded.bottom(); ++y)
+        for (int x = bounded.left(); x <= bounded.right(); ++x)
+            sum += qAlpha(image.pixel(x, y));
+    return sum;
+}
+
 void resizeToHint(PipsPager &pager)
 {
     pager.resize(pager.sizeHint().expandedTo(QSize(1, 1)));
@@ -191,6 +201,29 @@ private Q_SLOTS:
         QCoreApplication::sendEvent(&pager, &enter);
         QVERIFY(paintedPixels(render(pager), pager.nextButtonRect()) > 0);
         QVERIFY(paintedPixels(render(pager), pager.previousButtonRect()) > 0);
+    }
+
+    void hoverAndPressFeedback()
+    {
+        PipsPager pager;
+        pager.setNextButtonVisibility(PipsPager::Visible);
+        resizeToHint(pager);
+        pager.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&pager));
+        const QRect pip = pager.pipHitRect(3);
+        const int resting = alphaSum(render(pager), pip);
+        QTest::mouseMove(&pager, pip.center());
+        QVERIFY(alphaSum(render(pager), pip) > resting);
+        QTest::mousePress(&pager, Qt::LeftButton, {}, pip.center());
+        QVERIFY(alphaSum(render(pager), pip) < resting);
+        QTest::mouseRelease(&pager, Qt::LeftButton, {}, pip.center());
+        QCOMPARE(pager.selectedPageIndex(), 3);
+
+        // The button gets its fill only under the pointer; its corner stays clear otherwise.
+        const QRect corner(pager.nextButtonRect().topLeft() + QPoint(2, 2), QSize(3, 3));
+        QCOMPARE(paintedPixels(render(pager), corner), 0);
+        QTest::mouseMove(&pager, pager.nextButtonRect().center());
+        QCOMPARE(paintedPixels(render(pager), corner), 9);
     }
 
     void pressAndReleaseOnDifferentPips()
