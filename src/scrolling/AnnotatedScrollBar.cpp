@@ -46,6 +46,15 @@ int saturated(qint64 value)
     return int(std::clamp<qint64>(value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
+// In double: the span of a range near the int limits does not fit an int.
+double offsetY(const QRectF &track, int minimum, int maximum, int offset)
+{
+    if (track.height() <= 0 || minimum == maximum)
+        return track.center().y();
+    const double span = double(maximum) - double(minimum);
+    return track.top() + track.height() * (double(std::clamp(offset, minimum, maximum)) - minimum) / span;
+}
+
 QSize atLeastOne(const QSize &size)
 {
     return QSize(std::max(1, size.width()), std::max(1, size.height()));
@@ -59,6 +68,15 @@ public:
     explicit Private(AnnotatedScrollBar *bar)
         : q(bar)
     {
+    }
+
+    void applyLayoutMetricChange(bool geometry)
+    {
+        layoutDirty = true;
+        if (geometry)
+            q->updateGeometry();
+        q->update();
+        Q_EMIT q->layoutMetricsChanged();
     }
 
     void hideDetail();
@@ -241,29 +259,85 @@ int AnnotatedScrollBar::lineStep() const
 
 // ---- layout metrics ----
 
-#define VELORA_METRIC(getter, setter, field, normalise, geometry) \
-    int AnnotatedScrollBar::getter() const { return d->field; } \
-    void AnnotatedScrollBar::setter(int v) \
-    { \
-        v = normalise; \
-        if (v == d->field) \
-            return; \
-        d->field = v; \
-        d->layoutDirty = true; \
-        if (geometry) \
-            updateGeometry(); \
-        update(); \
-        Q_EMIT layoutMetricsChanged(); \
-    }
+int AnnotatedScrollBar::verticalPadding() const
+{
+    return d->verticalPadding;
+}
 
-VELORA_METRIC(verticalPadding, setVerticalPadding, verticalPadding, v, false)
-VELORA_METRIC(labelColumnWidth, setLabelColumnWidth, labelColumnWidth, v, false)
-VELORA_METRIC(labelLineHeight, setLabelLineHeight, labelLineHeight, std::max(1, v), false)
-VELORA_METRIC(minimumLabelSpacing, setMinimumLabelSpacing, minimumLabelSpacing, std::max(0, v), false)
-VELORA_METRIC(indicatorWidth, setIndicatorWidth, indicatorWidth, v, false)
-VELORA_METRIC(indicatorThickness, setIndicatorThickness, indicatorThickness, v, false)
+void AnnotatedScrollBar::setVerticalPadding(int padding)
+{
+    if (padding == d->verticalPadding)
+        return;
+    d->verticalPadding = padding;
+    d->applyLayoutMetricChange(false);
+}
 
-#undef VELORA_METRIC
+int AnnotatedScrollBar::labelColumnWidth() const
+{
+    return d->labelColumnWidth;
+}
+
+void AnnotatedScrollBar::setLabelColumnWidth(int width)
+{
+    if (width == d->labelColumnWidth)
+        return;
+    d->labelColumnWidth = width;
+    d->applyLayoutMetricChange(false);
+}
+
+int AnnotatedScrollBar::labelLineHeight() const
+{
+    return d->labelLineHeight;
+}
+
+void AnnotatedScrollBar::setLabelLineHeight(int height)
+{
+    height = std::max(1, height);
+    if (height == d->labelLineHeight)
+        return;
+    d->labelLineHeight = height;
+    d->applyLayoutMetricChange(false);
+}
+
+int AnnotatedScrollBar::minimumLabelSpacing() const
+{
+    return d->minimumLabelSpacing;
+}
+
+void AnnotatedScrollBar::setMinimumLabelSpacing(int spacing)
+{
+    spacing = std::max(0, spacing);
+    if (spacing == d->minimumLabelSpacing)
+        return;
+    d->minimumLabelSpacing = spacing;
+    d->applyLayoutMetricChange(false);
+}
+
+int AnnotatedScrollBar::indicatorWidth() const
+{
+    return d->indicatorWidth;
+}
+
+void AnnotatedScrollBar::setIndicatorWidth(int width)
+{
+    if (width == d->indicatorWidth)
+        return;
+    d->indicatorWidth = width;
+    d->applyLayoutMetricChange(false);
+}
+
+int AnnotatedScrollBar::indicatorThickness() const
+{
+    return d->indicatorThickness;
+}
+
+void AnnotatedScrollBar::setIndicatorThickness(int thickness)
+{
+    if (thickness == d->indicatorThickness)
+        return;
+    d->indicatorThickness = thickness;
+    d->applyLayoutMetricChange(false);
+}
 
 QSize AnnotatedScrollBar::preferredSize() const
 {
@@ -276,10 +350,7 @@ void AnnotatedScrollBar::setPreferredSize(const QSize &size)
     if (s == d->preferredSize)
         return;
     d->preferredSize = s;
-    d->layoutDirty = true;
-    updateGeometry();
-    update();
-    Q_EMIT layoutMetricsChanged();
+    d->applyLayoutMetricChange(true);
 }
 
 QSize AnnotatedScrollBar::minimumBarSize() const
@@ -293,10 +364,7 @@ void AnnotatedScrollBar::setMinimumBarSize(const QSize &size)
     if (s == d->minimumBarSize)
         return;
     d->minimumBarSize = s;
-    d->layoutDirty = true;
-    updateGeometry();
-    update();
-    Q_EMIT layoutMetricsChanged();
+    d->applyLayoutMetricChange(true);
 }
 
 QSize AnnotatedScrollBar::caretSize() const
@@ -310,9 +378,7 @@ void AnnotatedScrollBar::setCaretSize(const QSize &size)
     if (s == d->caretSize)
         return;
     d->caretSize = s;
-    d->layoutDirty = true;
-    update();
-    Q_EMIT layoutMetricsChanged();
+    d->applyLayoutMetricChange(false);
 }
 
 int AnnotatedScrollBar::lineStepFallback() const
@@ -389,7 +455,8 @@ const QList<AnnotatedScrollBar::VisibleLabel> &AnnotatedScrollBar::visibleLabelL
         return d->visibleLabels;
 
     const QRectF track = trackRect();
-    const QRect column(0, qRound(track.top()), std::min(d->labelColumnWidth, width()), qRound(track.height()));
+    const QRect column(
+        0, qRound(track.top()), std::min(d->labelColumnWidth, width()), qRound(track.height()));
     // Candidates stay small (no text copies) so that long label lists lay out quickly.
     struct Candidate
     {
@@ -400,12 +467,9 @@ const QList<AnnotatedScrollBar::VisibleLabel> &AnnotatedScrollBar::visibleLabelL
     };
     std::vector<Candidate> candidates;
     candidates.reserve(size_t(d->labels.size()));
-    const bool flat = track.height() <= 0 || d->minimum == d->maximum;
-    const double span = double(d->maximum) - double(d->minimum);
     for (int i = 0; i < d->labels.size(); ++i) {
         const int offset = d->labels.at(i).offset;
-        const double y = flat ? track.center().y()
-                              : track.top() + track.height() * (std::clamp(offset, d->minimum, d->maximum) - double(d->minimum)) / span;
+        const double y = offsetY(track, d->minimum, d->maximum, offset);
         candidates.push_back({ i, offset, y, qRound(y - d->labelLineHeight / 2.0) });
     }
     const auto byOffset = [](const Candidate &a, const Candidate &b) { return a.offset < b.offset; };
@@ -540,10 +604,11 @@ void AnnotatedScrollBar::connectToScrollView(ScrollView *view)
             if (QScrollBar *vertical = view->verticalScrollBar())
                 setPageStep(vertical->pageStep());
         }));
-    d->scrollViewConnections.append(connect(this, &AnnotatedScrollBar::scrollRequested, view, [this, view](int offset) {
-        if (d->scrollView == view)
-            view->scrollTo(view->horizontalOffset(), offset, false);
-    }));
+    d->scrollViewConnections.append(
+        connect(this, &AnnotatedScrollBar::scrollRequested, view, [this, view](int offset) {
+            if (d->scrollView == view)
+                view->scrollTo(view->horizontalOffset(), offset, false);
+        }));
     d->scrollViewConnections.append(
         connect(view, &QObject::destroyed, this, [this] { disconnectScrollView(); }));
 }
@@ -576,13 +641,7 @@ QRectF AnnotatedScrollBar::trackRect() const
 
 double AnnotatedScrollBar::yForOffset(int offset) const
 {
-    const QRectF track = trackRect();
-    if (track.height() <= 0 || d->minimum == d->maximum)
-        return track.center().y();
-    // In double: the span of a range near the int limits does not fit an int.
-    const double span = double(d->maximum) - double(d->minimum);
-    const double clamped = std::clamp(offset, d->minimum, d->maximum);
-    return track.top() + track.height() * (clamped - d->minimum) / span;
+    return offsetY(trackRect(), d->minimum, d->maximum, offset);
 }
 
 int AnnotatedScrollBar::offsetAtPosition(const QPoint &position) const
@@ -623,7 +682,8 @@ void AnnotatedScrollBar::onThemeUpdated()
         return;
     const Colors &colors = themeColorsRef();
     d->textColor = colors.textPrimary;
-    d->caretColor = effectiveThemeUsesDarkAppearance() ? QColor::fromRgbF(1, 1, 1, 0.54) : QColor::fromRgbF(0, 0, 0, 0.45);
+    d->caretColor = effectiveThemeUsesDarkAppearance() ? QColor::fromRgbF(1, 1, 1, 0.54)
+                                                       : QColor::fromRgbF(0, 0, 0, 0.45);
     d->indicatorColor = colors.accentDefault;
     d->indicatorActiveColor = colors.accentSecondary;
     d->disabledColor = colors.textDisabled;
@@ -648,7 +708,8 @@ void AnnotatedScrollBar::paintEvent(QPaintEvent *)
 
     QFont font = themeFont(Typography::FontRole::Body).toQFont();
     font.setHintingPreference(QFont::PreferVerticalHinting);
-    font.setStyleStrategy(QFont::StyleStrategy(QFont::PreferQuality | QFont::PreferAntialias | QFont::NoSubpixelAntialias));
+    font.setStyleStrategy(
+        QFont::StyleStrategy(QFont::PreferQuality | QFont::PreferAntialias | QFont::NoSubpixelAntialias));
     painter.setFont(font);
     painter.setPen(text);
     for (const VisibleLabel &label : layout)
@@ -658,7 +719,8 @@ void AnnotatedScrollBar::paintEvent(QPaintEvent *)
     const int caretX = std::max(w - d->caretSize.width(), 0);
     const int caretWidth = std::min(w, d->caretSize.width());
     const QRect topCaret(caretX, 0, caretWidth, d->caretSize.height());
-    const QRect bottomCaret(caretX, std::max(height() - 1 - d->caretSize.height(), 0), caretWidth, d->caretSize.height());
+    const QRect bottomCaret(
+        caretX, std::max(height() - 1 - d->caretSize.height(), 0), caretWidth, d->caretSize.height());
     painter.setPen(caret);
     Typography::Icons::paintGlyph(painter, topCaret, Typography::Icons::FlipViewPrevV, 8, Qt::AlignCenter);
     Typography::Icons::paintGlyph(painter, bottomCaret, Typography::Icons::FlipViewNextV, 8, Qt::AlignCenter);

@@ -63,7 +63,8 @@ class VELORA_EXPORT AnnotatedScrollBar : public QWidget, public VeloraElement, p
     /// Space above and below the track. Default 17.
     Q_PROPERTY(int verticalPadding READ verticalPadding WRITE setVerticalPadding NOTIFY layoutMetricsChanged)
     /// Default 31.
-    Q_PROPERTY(int labelColumnWidth READ labelColumnWidth WRITE setLabelColumnWidth NOTIFY layoutMetricsChanged)
+    Q_PROPERTY(
+        int labelColumnWidth READ labelColumnWidth WRITE setLabelColumnWidth NOTIFY layoutMetricsChanged)
     /// Default 20; at least 1.
     Q_PROPERTY(int labelLineHeight READ labelLineHeight WRITE setLabelLineHeight NOTIFY layoutMetricsChanged)
     /// Labels whose centres are closer are dropped. Default 20; at least 0.
@@ -75,7 +76,8 @@ class VELORA_EXPORT AnnotatedScrollBar : public QWidget, public VeloraElement, p
     Q_PROPERTY(int indicatorThickness READ indicatorThickness WRITE setIndicatorThickness NOTIFY
             layoutMetricsChanged)
     /// The line step without page step and range. Default 16; at least 1.
-    Q_PROPERTY(int lineStepFallback READ lineStepFallback WRITE setLineStepFallback NOTIFY layoutMetricsChanged)
+    Q_PROPERTY(
+        int lineStepFallback READ lineStepFallback WRITE setLineStepFallback NOTIFY layoutMetricsChanged)
 
 public:
     /// A label kept by the layout, with where it is drawn.

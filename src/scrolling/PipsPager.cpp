@@ -102,7 +102,8 @@ public:
                 : control.left() + along;
             return QRectF(x, control.top() + (control.height() - cellSize) / 2, cellSize, cellSize);
         }
-        return QRectF(control.left() + (control.width() - cellSize) / 2, control.top() + along, cellSize, cellSize);
+        return QRectF(
+            control.left() + (control.width() - cellSize) / 2, control.top() + along, cellSize, cellSize);
     }
 
     QRect pipCellRect(int slot) const { return pipCellRectF(slot).toAlignedRect(); }
@@ -666,11 +667,12 @@ QRect PipsPager::nextButtonRect() const
     if (!d->reservesNext())
         return QRect();
     const QRect control = d->controlRect();
+    const QSize square(d->buttonSize, d->buttonSize);
     if (d->orientation == Qt::Horizontal) {
-        const QRect rect(QPoint(control.right() + 1 - d->buttonSize, control.top()), QSize(d->buttonSize, d->buttonSize));
+        const QRect rect(QPoint(control.right() + 1 - d->buttonSize, control.top()), square);
         return QStyle::visualRect(layoutDirection(), control, rect);
     }
-    return QRect(QPoint(control.left(), control.bottom() + 1 - d->buttonSize), QSize(d->buttonSize, d->buttonSize));
+    return QRect(QPoint(control.left(), control.bottom() + 1 - d->buttonSize), square);
 }
 
 QSize PipsPager::sizeHint() const

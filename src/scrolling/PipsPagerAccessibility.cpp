@@ -43,7 +43,9 @@ QString PipsPagerAccessible::logicalChildText(int index, QAccessible::Text kind)
         return QString();
     const int n = p->numberOfPages();
     if (index < n)
-        return QCoreApplication::translate("PipsPagerAccessibility", "Page %1 of %2").arg(qint64(index) + 1).arg(n);
+        return QCoreApplication::translate("PipsPagerAccessibility", "Page %1 of %2")
+            .arg(qint64(index) + 1)
+            .arg(n);
     if (index == n)
         return QCoreApplication::translate("PipsPagerAccessibility", "Previous page");
     if (qint64(index) == qint64(n) + 1)
