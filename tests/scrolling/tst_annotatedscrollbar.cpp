@@ -474,6 +474,17 @@ private Q_SLOTS:
         QCOMPARE(requested.takeFirst(), QList<QVariant> { 100 });
     }
 
+    void accessiblePressDeletingTheBar()
+    {
+        auto *bar = makeBar().release();
+        bar->setLabels({ { "A", 0 } });
+        QPointer<AnnotatedScrollBar> guard(bar);
+        connect(bar, &AnnotatedScrollBar::labelActivated, bar, [bar] { delete bar; });
+        QAccessibleInterface *child = QAccessible::queryAccessibleInterface(bar)->child(0);
+        child->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QVERIFY(!guard);
+    }
+
     void accessibleNotifications()
     {
         AnnotatedScrollBar bar;

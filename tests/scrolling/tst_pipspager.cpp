@@ -34,16 +34,22 @@ int paintedPixels(const QImage &image, const QRect &area)
     return count;
 }
 
-// The child indexes that selection events addressed, -1 for the pager itself.
+// The child indexes that selection (or focus) events addressed, -1 for the pager itself.
 QList<int> &selectionTargets()
 {
     static QList<int> targets;
     return targets;
 }
 
+QAccessible::Event &recordedType()
+{
+    static QAccessible::Event type = QAccessible::Selection;
+    return type;
+}
+
 void recordSelection(QAccessibleEvent *event)
 {
-    if (event->type() != QAccessible::Selection)
+    if (event->type() != recordedType())
         return;
     QAccessibleInterface *target = event->accessibleInterface();
     QAccessibleInterface *parent = target ? target->parent() : nullptr;
@@ -394,6 +400,27 @@ private Q_SLOTS:
         QCOMPARE(pager.selectedPageIndex(), 5);
         QVERIFY(!iface->selectionInterface()->clear());
         QCOMPARE(pager.selectedPageIndex(), 5);
+    }
+
+    void focusedPipIsTheFocusChild()
+    {
+        PipsPager pager;
+        pager.setNumberOfPages(6);
+        pager.setSelectedPageIndex(4);
+        selectionTargets().clear();
+        recordedType() = QAccessible::Focus;
+        const QAccessible::UpdateHandler previousHandler = QAccessible::installUpdateHandler(&recordSelection);
+        pager.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&pager));
+        pager.activateWindow();
+        pager.setFocus(Qt::OtherFocusReason);
+        QTRY_VERIFY(pager.hasFocus());
+        QAccessible::installUpdateHandler(previousHandler);
+        recordedType() = QAccessible::Selection;
+        QVERIFY(selectionTargets().contains(4));
+        QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(&pager);
+        QCOMPARE(iface->indexOfChild(iface->focusChild()), 4);
+        QVERIFY(iface->child(4)->state().focused);
     }
 
     void accessibleNotifications()
