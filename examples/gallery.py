@@ -945,6 +945,87 @@ def scrolling_page() -> QWidget:
     return root
 
 
+class _LetterSections(QWidget):
+    """Tall content with one heading per letter, 120 px apart, for the annotated scroll bar."""
+
+    SECTION = 120
+
+    def __init__(self) -> None:
+        super().__init__()
+        colors = zz.themeTokensForWidgetForBinding(None)["colors"]
+        self._text = colors["textPrimary"]
+        self._muted = colors["textSecondary"]
+        self._rule = colors["strokeDivider"]
+        self.setFixedSize(360, 26 * self.SECTION)
+
+    def paintEvent(self, event) -> None:  # noqa: N802 (Qt naming)
+        painter = QPainter(self)
+        heading = zz.fontForRole(zz.FontRole.Subtitle)
+        body = zz.fontForRole(zz.FontRole.Body)
+        for index in range(26):
+            top = index * self.SECTION
+            painter.setPen(self._rule)
+            painter.drawLine(16, top + 4, self.width() - 16, top + 4)
+            painter.setFont(heading)
+            painter.setPen(self._text)
+            painter.drawText(16, top + 36, chr(ord("A") + index))
+            painter.setFont(body)
+            painter.setPen(self._muted)
+            painter.drawText(16, top + 64, f"Entries starting with {chr(ord('A') + index)}")
+
+
+@page("pagers")
+def pagers_page() -> QWidget:
+    v = zz.velora
+    Visibility = v.PipsPager.PipsPagerButtonVisibility
+    root = QWidget()
+    layout = QVBoxLayout(root)
+    layout.addWidget(section("Annotated scroll bar"))
+    layout.addWidget(QLabel("The letters jump to their sections; the bar follows the view."))
+    view = v.ScrollView()
+    view.setFixedSize(380, 320)
+    view.setContentWidget(_LetterSections())
+    bar = v.AnnotatedScrollBar()
+    bar.setFixedHeight(320)
+    bar.setLabels([v.AnnotatedScrollBarLabel(chr(ord("A") + i), i * _LetterSections.SECTION, f"Section {chr(ord('A') + i)}")
+                   for i in range(26)])
+    bar.connectToScrollView(view)
+    view.scrollTo(0, 7 * _LetterSections.SECTION)
+    layout.addLayout(_row(view, bar))
+
+    layout.addWidget(section("Pips pagers"))
+    grid = QGridLayout()
+    grid.setHorizontalSpacing(24)
+    grid.setVerticalSpacing(12)
+    samples = (
+        ("3 pages, buttons", dict(numberOfPages=3, selectedPageIndex=1)),
+        ("12 pages, 5 shown", dict(numberOfPages=12, selectedPageIndex=6)),
+        ("Right to left", dict(numberOfPages=12, selectedPageIndex=2)),
+        ("Buttons on pointer over", dict(numberOfPages=12, selectedPageIndex=0,
+                                         previousButtonVisibility=Visibility.VisibleOnPointerOver,
+                                         nextButtonVisibility=Visibility.VisibleOnPointerOver)),
+    )
+    for row, (caption, options) in enumerate(samples):
+        options.setdefault("previousButtonVisibility", Visibility.Visible)
+        options.setdefault("nextButtonVisibility", Visibility.Visible)
+        pager = v.PipsPager(selectionAnimationEnabled=False, **options)
+        if caption == "Right to left":
+            pager.setLayoutDirection(Qt.LayoutDirection.RightToLeft)
+        pager.setAccessibleName(caption)
+        grid.addWidget(QLabel(caption), row, 0)
+        grid.addWidget(pager, row, 1, Qt.AlignmentFlag.AlignLeft)
+    vertical = v.PipsPager(numberOfPages=12, selectedPageIndex=9, orientation=Qt.Orientation.Vertical,
+                           previousButtonVisibility=Visibility.Visible, nextButtonVisibility=Visibility.Visible,
+                           selectionAnimationEnabled=False)
+    vertical.setAccessibleName("Vertical")
+    grid.addWidget(QLabel("Vertical, 12 pages"), 0, 2)
+    grid.addWidget(vertical, 1, 2, len(samples) - 1, 1, Qt.AlignmentFlag.AlignLeft | Qt.AlignmentFlag.AlignTop)
+    grid.setColumnStretch(3, 1)
+    layout.addLayout(grid)
+    layout.addStretch(1)
+    return root
+
+
 class _StackDemoPage(QWidget):
     """One level of the stack view demo: a card with a heading, a line of text and its two buttons."""
 

@@ -48,6 +48,9 @@ set(ZUZEZUZA_WRAPPERS
     velora_textfields_passwordbox_wrapper
     velora_scrolling_scrollbar_wrapper
     velora_scrolling_scrollview_wrapper
+    velora_scrolling_annotatedscrollbar_wrapper
+    velora_scrolling_annotatedscrollbarlabel_wrapper
+    velora_scrolling_pipspager_wrapper
     velora_binding_scrollviewzoomawarewidget_wrapper
     velora_collections_stackview_wrapper
     velora_collections_splitview_wrapper

@@ -45,6 +45,8 @@
 #include "dialogs_flyouts/Popup.h"
 #include "dialogs_flyouts/TeachingTip.h"
 
+#include "scrolling/AnnotatedScrollBar.h"
+#include "scrolling/PipsPager.h"
 #include "scrolling/ScrollBar.h"
 #include "scrolling/ScrollView.h"
 #include "windowing/BackdropState.h"

@@ -1,0 +1,956 @@
+#include "scrolling/AnnotatedScrollBar.h"
+
+#include "core/IconCatalog.h"
+#include "core/Typography.h"
+#include "scrolling/AnnotatedScrollBarAccessibility_p.h"
+#include "scrolling/ScrollView.h"
+#include "status_info/ToolTip.h"
+
+#include <QtCore/QPointer>
+#include <QtGui/QGuiApplication>
+#include <QtGui/QKeyEvent>
+#include <QtGui/QMouseEvent>
+#include <QtGui/QPainter>
+#include <QtGui/QScreen>
+#include <QtGui/QWheelEvent>
+#include <QtWidgets/QScrollBar>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <vector>
+
+namespace velora::scrolling {
+
+AnnotatedScrollBarLabel::AnnotatedScrollBarLabel(const QString &text, int offset, const QString &detailText)
+    : text(text)
+    , offset(offset)
+    , detailText(detailText)
+{
+}
+
+bool AnnotatedScrollBarLabel::operator==(const AnnotatedScrollBarLabel &other) const
+{
+    return offset == other.offset && text == other.text && detailText == other.detailText;
+}
+
+bool AnnotatedScrollBarLabel::operator!=(const AnnotatedScrollBarLabel &other) const
+{
+    return !(*this == other);
+}
+
+namespace {
+
+int saturated(qint64 value)
+{
+    return int(std::clamp<qint64>(value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
+
+// In double: the span of a range near the int limits does not fit an int.
+double offsetY(const QRectF &track, int minimum, int maximum, int offset)
+{
+    if (track.height() <= 0 || minimum == maximum)
+        return track.center().y();
+    const double span = double(maximum) - double(minimum);
+    return track.top() + track.height() * (double(std::clamp(offset, minimum, maximum)) - minimum) / span;
+}
+
+QSize atLeastOne(const QSize &size)
+{
+    return QSize(std::max(1, size.width()), std::max(1, size.height()));
+}
+
+} // namespace
+
+class AnnotatedScrollBar::Private
+{
+public:
+    explicit Private(AnnotatedScrollBar *bar)
+        : q(bar)
+    {
+    }
+
+    void applyLayoutMetricChange(bool geometry)
+    {
+        layoutDirty = true;
+        if (geometry)
+            q->updateGeometry();
+        q->update();
+        Q_EMIT q->layoutMetricsChanged();
+    }
+
+    void hideDetail();
+    void showDetail(const QString &text, const QPoint &local);
+    void updateDetailForPosition(const QPoint &position);
+
+    AnnotatedScrollBar *const q;
+    int minimum = 0;
+    int maximum = 0;
+    int value = 0;
+    int pageStep = 0;
+    QSize preferredSize { 97, 535 };
+    QSize minimumBarSize { 48, 96 };
+    int verticalPadding = 17;
+    QSize caretSize { 14, 16 };
+    int labelColumnWidth = 31;
+    int labelLineHeight = 20;
+    int minimumLabelSpacing = 20;
+    int indicatorWidth = 29;
+    int indicatorThickness = 3;
+    int lineStepFallback = 16;
+    QList<AnnotatedScrollBarLabel> labels;
+    QList<VisibleLabel> visibleLabels;
+    bool layoutDirty = true;
+    QSize layoutSize { -1, -1 };
+    std::function<QString(int)> detailLabelProvider;
+    status_info::ToolTip *detailTip = nullptr;
+    bool detailVisible = false;
+    QString detailLabelText;
+    bool hovered = false;
+    bool pressed = false;
+    QPointer<ScrollView> scrollView;
+    QList<QMetaObject::Connection> scrollViewConnections;
+    QColor textColor;
+    QColor caretColor;
+    QColor indicatorColor;
+    QColor indicatorActiveColor;
+    QColor disabledColor;
+};
+
+AnnotatedScrollBar::AnnotatedScrollBar(QWidget *parent)
+    : QWidget(parent)
+    , d(std::make_unique<Private>(this))
+{
+    detail::ensureAnnotatedScrollBarAccessibilityFactory();
+    setAttribute(Qt::WA_Hover);
+    setAttribute(Qt::WA_NoSystemBackground);
+    setAutoFillBackground(false);
+    setMouseTracking(true);
+    setFocusPolicy(Qt::StrongFocus);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
+
+    d->detailTip = new status_info::ToolTip(this);
+    d->detailTip->setAnimationEnabled(false);
+    d->detailTip->setMargins(QMargins(12, 9, 12, 11));
+    QFont tipFont(Typography::FontFamily::UIText);
+    tipFont.setWeight(QFont::Weight(600));
+    tipFont.setPixelSize(14);
+    d->detailTip->setFont(tipFont);
+    d->detailTip->hide();
+    onThemeUpdated();
+}
+
+AnnotatedScrollBar::~AnnotatedScrollBar()
+{
+    disconnectScrollView();
+    if (d->detailTip)
+        d->detailTip->hide();
+}
+
+// ---- range and value ----
+
+int AnnotatedScrollBar::minimum() const
+{
+    return d->minimum;
+}
+
+int AnnotatedScrollBar::maximum() const
+{
+    return d->maximum;
+}
+
+void AnnotatedScrollBar::setMinimum(int minimum)
+{
+    setRange(minimum, d->maximum);
+}
+
+void AnnotatedScrollBar::setMaximum(int maximum)
+{
+    setRange(d->minimum, maximum);
+}
+
+void AnnotatedScrollBar::setRange(int a, int b)
+{
+    const int low = std::min(a, b);
+    const int high = std::max(a, b);
+    if (low == d->minimum && high == d->maximum)
+        return;
+    d->minimum = low;
+    d->maximum = high;
+    const int clamped = std::clamp(d->value, low, high);
+    const bool valueChangedNow = clamped != d->value;
+    d->value = clamped;
+    d->layoutDirty = true;
+    updateGeometry();
+    update();
+    detail::notifyAnnotatedScrollBarRangeChanged(this);
+    if (valueChangedNow)
+        detail::notifyAnnotatedScrollBarValueChanged(this);
+    QPointer<AnnotatedScrollBar> guard(this);
+    Q_EMIT rangeChanged(low, high);
+    if (guard && valueChangedNow)
+        Q_EMIT valueChanged(clamped);
+}
+
+int AnnotatedScrollBar::value() const
+{
+    return d->value;
+}
+
+static bool setValueInternal(AnnotatedScrollBar *bar, int &stored, int value, int minimum, int maximum)
+{
+    const int clamped = std::clamp(value, minimum, maximum);
+    if (clamped == stored)
+        return false;
+    stored = clamped;
+    bar->update();
+    detail::notifyAnnotatedScrollBarValueChanged(bar);
+    return true;
+}
+
+void AnnotatedScrollBar::setValue(int value)
+{
+    if (setValueInternal(this, d->value, value, d->minimum, d->maximum))
+        Q_EMIT valueChanged(d->value);
+}
+
+void AnnotatedScrollBar::setValueFromExternal(int value)
+{
+    setValue(value);
+}
+
+void AnnotatedScrollBar::requestScrollTo(int value)
+{
+    if (!setValueInternal(this, d->value, value, d->minimum, d->maximum))
+        return;
+    const int current = d->value;
+    QPointer<AnnotatedScrollBar> guard(this);
+    Q_EMIT valueChanged(current);
+    if (guard)
+        Q_EMIT scrollRequested(current);
+}
+
+int AnnotatedScrollBar::pageStep() const
+{
+    return d->pageStep;
+}
+
+void AnnotatedScrollBar::setPageStep(int pageStep)
+{
+    pageStep = std::max(0, pageStep);
+    if (pageStep == d->pageStep)
+        return;
+    d->pageStep = pageStep;
+    d->layoutDirty = true;
+    update();
+    Q_EMIT pageStepChanged(pageStep);
+}
+
+int AnnotatedScrollBar::lineStep() const
+{
+    if (d->pageStep > 0)
+        return d->pageStep >= 20 ? d->pageStep / 10 : 1;
+    // The span of a range near the int limits does not fit an int.
+    const qint64 span = qint64(d->maximum) - d->minimum;
+    if (span > 0)
+        return span >= 40 ? int(span / 20) : 1;
+    return d->lineStepFallback;
+}
+
+// ---- layout metrics ----
+
+int AnnotatedScrollBar::verticalPadding() const
+{
+    return d->verticalPadding;
+}
+
+void AnnotatedScrollBar::setVerticalPadding(int padding)
+{
+    if (padding == d->verticalPadding)
+        return;
+    d->verticalPadding = padding;
+    d->applyLayoutMetricChange(false);
+}
+
+int AnnotatedScrollBar::labelColumnWidth() const
+{
+    return d->labelColumnWidth;
+}
+
+void AnnotatedScrollBar::setLabelColumnWidth(int width)
+{
+    if (width == d->labelColumnWidth)
+        return;
+    d->labelColumnWidth = width;
+    d->applyLayoutMetricChange(false);
+}
+
+int AnnotatedScrollBar::labelLineHeight() const
+{
+    return d->labelLineHeight;
+}
+
+void AnnotatedScrollBar::setLabelLineHeight(int height)
+{
+    height = std::max(1, height);
+    if (height == d->labelLineHeight)
+        return;
+    d->labelLineHeight = height;
+    d->applyLayoutMetricChange(false);
+}
+
+int AnnotatedScrollBar::minimumLabelSpacing() const
+{
+    return d->minimumLabelSpacing;
+}
+
+void AnnotatedScrollBar::setMinimumLabelSpacing(int spacing)
+{
+    spacing = std::max(0, spacing);
+    if (spacing == d->minimumLabelSpacing)
+        return;
+    d->minimumLabelSpacing = spacing;
+    d->applyLayoutMetricChange(false);
+}
+
+int AnnotatedScrollBar::indicatorWidth() const
+{
+    return d->indicatorWidth;
+}
+
+void AnnotatedScrollBar::setIndicatorWidth(int width)
+{
+    if (width == d->indicatorWidth)
+        return;
+    d->indicatorWidth = width;
+    d->applyLayoutMetricChange(false);
+}
+
+int AnnotatedScrollBar::indicatorThickness() const
+{
+    return d->indicatorThickness;
+}
+
+void AnnotatedScrollBar::setIndicatorThickness(int thickness)
+{
+    if (thickness == d->indicatorThickness)
+        return;
+    d->indicatorThickness = thickness;
+    d->applyLayoutMetricChange(false);
+}
+
+QSize AnnotatedScrollBar::preferredSize() const
+{
+    return d->preferredSize;
+}
+
+void AnnotatedScrollBar::setPreferredSize(const QSize &size)
+{
+    const QSize s = atLeastOne(size);
+    if (s == d->preferredSize)
+        return;
+    d->preferredSize = s;
+    d->applyLayoutMetricChange(true);
+}
+
+QSize AnnotatedScrollBar::minimumBarSize() const
+{
+    return d->minimumBarSize;
+}
+
+void AnnotatedScrollBar::setMinimumBarSize(const QSize &size)
+{
+    const QSize s = atLeastOne(size);
+    if (s == d->minimumBarSize)
+        return;
+    d->minimumBarSize = s;
+    d->applyLayoutMetricChange(true);
+}
+
+QSize AnnotatedScrollBar::caretSize() const
+{
+    return d->caretSize;
+}
+
+void AnnotatedScrollBar::setCaretSize(const QSize &size)
+{
+    const QSize s = atLeastOne(size);
+    if (s == d->caretSize)
+        return;
+    d->caretSize = s;
+    d->applyLayoutMetricChange(false);
+}
+
+int AnnotatedScrollBar::lineStepFallback() const
+{
+    return d->lineStepFallback;
+}
+
+void AnnotatedScrollBar::setLineStepFallback(int step)
+{
+    step = std::max(1, step);
+    if (step == d->lineStepFallback)
+        return;
+    d->lineStepFallback = step;
+    Q_EMIT layoutMetricsChanged();
+}
+
+// ---- labels ----
+
+QList<AnnotatedScrollBarLabel> AnnotatedScrollBar::labels() const
+{
+    return d->labels;
+}
+
+static void labelsChangedNow(AnnotatedScrollBar *bar, bool &dirty)
+{
+    dirty = true;
+    bar->update();
+    detail::notifyAnnotatedScrollBarStructureChanged(bar);
+}
+
+void AnnotatedScrollBar::setLabels(const QList<AnnotatedScrollBarLabel> &labels)
+{
+    if (labels == d->labels)
+        return;
+    d->labels = labels;
+    labelsChangedNow(this, d->layoutDirty);
+    Q_EMIT labelsChanged();
+}
+
+void AnnotatedScrollBar::addLabel(const AnnotatedScrollBarLabel &label)
+{
+    d->labels.append(label);
+    labelsChangedNow(this, d->layoutDirty);
+    Q_EMIT labelsChanged();
+}
+
+void AnnotatedScrollBar::clearLabels()
+{
+    if (d->labels.isEmpty())
+        return;
+    d->labels.clear();
+    labelsChangedNow(this, d->layoutDirty);
+    Q_EMIT labelsChanged();
+}
+
+QList<AnnotatedScrollBarLabel> AnnotatedScrollBar::visibleLabels() const
+{
+    QList<AnnotatedScrollBarLabel> result;
+    const QList<VisibleLabel> &layout = visibleLabelLayout();
+    result.reserve(layout.size());
+    for (const VisibleLabel &label : layout)
+        result.append(AnnotatedScrollBarLabel(label.text, label.offset, label.detailText));
+    return result;
+}
+
+int AnnotatedScrollBar::visibleLabelCount() const
+{
+    return int(visibleLabelLayout().size());
+}
+
+const QList<AnnotatedScrollBar::VisibleLabel> &AnnotatedScrollBar::visibleLabelLayout() const
+{
+    if (!d->layoutDirty && d->layoutSize == size())
+        return d->visibleLabels;
+
+    const QRectF track = trackRect();
+    const QRect column(
+        0, qRound(track.top()), std::min(d->labelColumnWidth, width()), qRound(track.height()));
+    // Candidates stay small (no text copies) so that long label lists lay out quickly.
+    struct Candidate
+    {
+        int index;
+        int offset;
+        double y;
+        int top;
+    };
+    std::vector<Candidate> candidates;
+    candidates.reserve(size_t(d->labels.size()));
+    for (int i = 0; i < d->labels.size(); ++i) {
+        const int offset = d->labels.at(i).offset;
+        const double y = offsetY(track, d->minimum, d->maximum, offset);
+        candidates.push_back({ i, offset, y, qRound(y - d->labelLineHeight / 2.0) });
+    }
+    const auto byOffset = [](const Candidate &a, const Candidate &b) { return a.offset < b.offset; };
+    if (!std::is_sorted(candidates.begin(), candidates.end(), byOffset))
+        std::stable_sort(candidates.begin(), candidates.end(), byOffset);
+
+    // The first and the last candidate are accepted before those between, which are visited in
+    // ascending order. Positions grow with the offset, so the accepted labels nearest to a candidate
+    // are the last one accepted before it and the last candidate: checking those two keeps the
+    // layout linear.
+    const int lineHeight = d->labelLineHeight;
+    const int spacing = d->minimumLabelSpacing;
+    const auto centre = [lineHeight](const Candidate &c) { return (c.top + (c.top + lineHeight - 1)) / 2; };
+    const auto crowds = [&centre, spacing](const Candidate &a, const Candidate &b) {
+        return std::abs(qint64(centre(a)) - centre(b)) < spacing;
+    };
+    std::vector<const Candidate *> kept;
+    if (!candidates.empty()) {
+        const size_t lastIndex = candidates.size() - 1;
+        kept.push_back(&candidates.front());
+        const bool lastAccepted = lastIndex > 0 && !crowds(candidates.front(), candidates.back());
+        if (lastAccepted)
+            kept.push_back(&candidates.back());
+        size_t previous = 0;
+        for (size_t i = 1; i < lastIndex; ++i) {
+            const Candidate &candidate = candidates[i];
+            if (crowds(candidates[previous], candidate))
+                continue;
+            if (lastAccepted && crowds(candidates.back(), candidate))
+                continue;
+            kept.push_back(&candidate);
+            previous = i;
+        }
+    }
+    QList<VisibleLabel> accepted;
+    accepted.reserve(qsizetype(kept.size()));
+    for (const Candidate *candidate : kept) {
+        const AnnotatedScrollBarLabel &label = d->labels.at(candidate->index);
+        accepted.append({ label.text, label.offset, label.detailText, candidate->index, candidate->y,
+            QRect(column.x(), candidate->top, column.width(), lineHeight) });
+    }
+    std::stable_sort(accepted.begin(), accepted.end(), [](const VisibleLabel &a, const VisibleLabel &b) {
+        if (qFuzzyCompare(1.0 + a.y, 1.0 + b.y))
+            return a.index < b.index;
+        return a.y < b.y;
+    });
+    d->visibleLabels = std::move(accepted);
+    d->layoutDirty = false;
+    d->layoutSize = size();
+    return d->visibleLabels;
+}
+
+// ---- detail ----
+
+void AnnotatedScrollBar::setDetailLabelProvider(std::function<QString(int)> provider)
+{
+    d->detailLabelProvider = std::move(provider);
+    if (!d->detailLabelProvider && d->detailVisible) {
+        d->detailVisible = false;
+        d->detailLabelText.clear();
+        d->detailTip->hide();
+    }
+}
+
+void AnnotatedScrollBar::clearDetailLabelProvider()
+{
+    setDetailLabelProvider({});
+}
+
+bool AnnotatedScrollBar::hasDetailLabelProvider() const
+{
+    return bool(d->detailLabelProvider);
+}
+
+QString AnnotatedScrollBar::detailLabelText() const
+{
+    return d->detailLabelText;
+}
+
+bool AnnotatedScrollBar::isDetailLabelVisible() const
+{
+    return d->detailVisible;
+}
+
+static QRect labelHitRect(const QRect &rect)
+{
+    return rect.adjusted(-4, -4, 8, 4);
+}
+
+static int labelIndexAt(const QList<AnnotatedScrollBar::VisibleLabel> &layout, const QPoint &point)
+{
+    for (qsizetype i = 0; i < layout.size(); ++i) {
+        if (labelHitRect(layout.at(i).rect).contains(point))
+            return int(i);
+    }
+    return -1;
+}
+
+// ---- scroll view ----
+
+void AnnotatedScrollBar::connectToScrollView(ScrollView *view)
+{
+    const auto synchronise = [this] {
+        ScrollView *connected = d->scrollView;
+        QScrollBar *bar = connected ? connected->verticalScrollBar() : nullptr;
+        if (!bar)
+            return;
+        setRange(bar->minimum(), bar->maximum());
+        setPageStep(bar->pageStep());
+        setValueFromExternal(bar->value());
+    };
+    if (view && view == d->scrollView) {
+        synchronise();
+        return;
+    }
+    disconnectScrollView();
+    if (!view)
+        return;
+    d->scrollView = view;
+    synchronise();
+    QScrollBar *bar = view->verticalScrollBar();
+    if (bar) {
+        d->scrollViewConnections.append(connect(bar, &QScrollBar::rangeChanged, this, synchronise));
+        d->scrollViewConnections.append(connect(bar, &QScrollBar::valueChanged, this, [this, bar](int v) {
+            setValueFromExternal(v);
+            setPageStep(bar->pageStep());
+        }));
+    }
+    d->scrollViewConnections.append(
+        connect(view, &ScrollView::scrollPositionChanged, this, [this, view](int, int v) {
+            setValueFromExternal(v);
+            if (QScrollBar *vertical = view->verticalScrollBar())
+                setPageStep(vertical->pageStep());
+        }));
+    d->scrollViewConnections.append(
+        connect(this, &AnnotatedScrollBar::scrollRequested, view, [this, view](int offset) {
+            if (d->scrollView == view)
+                view->scrollTo(view->horizontalOffset(), offset, false);
+        }));
+    d->scrollViewConnections.append(
+        connect(view, &QObject::destroyed, this, [this] { disconnectScrollView(); }));
+}
+
+void AnnotatedScrollBar::disconnectScrollView()
+{
+    for (const QMetaObject::Connection &connection : std::as_const(d->scrollViewConnections))
+        disconnect(connection);
+    d->scrollViewConnections.clear();
+    d->scrollView.clear();
+}
+
+ScrollView *AnnotatedScrollBar::connectedScrollView() const
+{
+    return d->scrollView;
+}
+
+// ---- geometry ----
+
+QRectF AnnotatedScrollBar::trackRect() const
+{
+    const double w = width();
+    const double h = height();
+    const double half = d->indicatorThickness / 2.0;
+    const double top = std::min(d->verticalPadding + half, h / 2.0);
+    const double bottom = std::max(h - d->verticalPadding - half, top);
+    const double x = std::max(w - d->indicatorWidth, 0.0);
+    return QRectF(x, top, std::min(w, double(d->indicatorWidth)), bottom - top);
+}
+
+double AnnotatedScrollBar::yForOffset(int offset) const
+{
+    return offsetY(trackRect(), d->minimum, d->maximum, offset);
+}
+
+int AnnotatedScrollBar::offsetAtPosition(const QPoint &position) const
+{
+    const QRectF track = trackRect();
+    if (track.height() <= 0 || d->minimum == d->maximum)
+        return d->minimum;
+    const double y = std::clamp(double(position.y()), track.top(), track.top() + track.height());
+    const double span = double(d->maximum) - double(d->minimum);
+    const qint64 value = qint64(d->minimum) + qint64(std::llround((y - track.top()) / track.height() * span));
+    return std::clamp(saturated(value), d->minimum, d->maximum);
+}
+
+QPointF AnnotatedScrollBar::indicatorCenter() const
+{
+    const QRectF track = trackRect();
+    const QRectF rect(track.right() - d->indicatorWidth, yForOffset(d->value) - d->indicatorThickness / 2.0,
+        d->indicatorWidth, d->indicatorThickness);
+    return rect.center();
+}
+
+QSize AnnotatedScrollBar::sizeHint() const
+{
+    return d->preferredSize;
+}
+
+QSize AnnotatedScrollBar::minimumSizeHint() const
+{
+    return d->minimumBarSize;
+}
+
+// ---- theme and painting ----
+
+void AnnotatedScrollBar::onThemeUpdated()
+{
+    // Theme broadcasts may arrive while the private part is being built or torn down.
+    if (!d)
+        return;
+    const Colors &colors = themeColorsRef();
+    d->textColor = colors.textPrimary;
+    d->caretColor = effectiveThemeUsesDarkAppearance() ? QColor::fromRgbF(1, 1, 1, 0.54)
+                                                       : QColor::fromRgbF(0, 0, 0, 0.45);
+    d->indicatorColor = colors.accentDefault;
+    d->indicatorActiveColor = colors.accentSecondary;
+    d->disabledColor = colors.textDisabled;
+    d->layoutDirty = true;
+    if (d->detailTip)
+        static_cast<VeloraElement *>(d->detailTip)->onThemeUpdated();
+    update();
+}
+
+void AnnotatedScrollBar::paintEvent(QPaintEvent *)
+{
+    const QList<VisibleLabel> &layout = visibleLabelLayout();
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+
+    const bool enabled = isEnabled();
+    const QColor text = enabled ? d->textColor : d->disabledColor;
+    const QColor caret = enabled ? d->caretColor : d->disabledColor;
+    const QColor indicator = !enabled ? d->disabledColor
+        : (d->hovered || d->pressed) ? d->indicatorActiveColor
+                                     : d->indicatorColor;
+
+    QFont font = themeFont(Typography::FontRole::Body).toQFont();
+    font.setHintingPreference(QFont::PreferVerticalHinting);
+    font.setStyleStrategy(
+        QFont::StyleStrategy(QFont::PreferQuality | QFont::PreferAntialias | QFont::NoSubpixelAntialias));
+    painter.setFont(font);
+    painter.setPen(text);
+    for (const VisibleLabel &label : layout)
+        painter.drawText(label.rect, Qt::AlignRight | Qt::AlignVCenter, label.text);
+
+    const int w = width();
+    const int caretX = std::max(w - d->caretSize.width(), 0);
+    const int caretWidth = std::min(w, d->caretSize.width());
+    const QRect topCaret(caretX, 0, caretWidth, d->caretSize.height());
+    const QRect bottomCaret(
+        caretX, std::max(height() - 1 - d->caretSize.height(), 0), caretWidth, d->caretSize.height());
+    painter.setPen(caret);
+    Typography::Icons::paintGlyph(painter, topCaret, Typography::Icons::FlipViewPrevV, 8, Qt::AlignCenter);
+    Typography::Icons::paintGlyph(painter, bottomCaret, Typography::Icons::FlipViewNextV, 8, Qt::AlignCenter);
+
+    const QRectF track = trackRect();
+    const QRectF bar(track.right() - d->indicatorWidth, yForOffset(d->value) - d->indicatorThickness / 2.0,
+        d->indicatorWidth, d->indicatorThickness);
+    const double radius = d->indicatorThickness / 2.0;
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(indicator);
+    painter.drawRoundedRect(bar, radius, radius);
+}
+
+// ---- input ----
+
+void AnnotatedScrollBar::Private::hideDetail()
+{
+    detailVisible = false;
+    detailLabelText.clear();
+    if (detailTip)
+        detailTip->hide();
+}
+
+// Beside the bar's right edge at the offset's height, kept on the screen.
+void AnnotatedScrollBar::Private::showDetail(const QString &text, const QPoint &local)
+{
+    detailVisible = true;
+    detailLabelText = text;
+    detailTip->setText(text);
+    const QPoint global = q->mapToGlobal(local);
+    const QSize size = detailTip->sizeHint();
+    QScreen *screen = QGuiApplication::screenAt(global);
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    int x = global.x() + 8;
+    int y = global.y() - size.height() / 2;
+    if (screen && screen->availableGeometry().isValid()) {
+        const QRect available = screen->availableGeometry();
+        y = std::max(std::min(y, available.bottom() + 1 - size.height()), available.top());
+        if (global.x() + size.width() + 8 > available.right() + 1)
+            x = global.x() - size.width() - 8;
+    }
+    detailTip->resize(size);
+    detailTip->move(x, y);
+    detailTip->show();
+    if (QGuiApplication::platformName() != QLatin1String("offscreen"))
+        detailTip->raise();
+}
+
+void AnnotatedScrollBar::Private::updateDetailForPosition(const QPoint &position)
+{
+    if (!q->isEnabled()) {
+        hideDetail();
+        return;
+    }
+    const QList<VisibleLabel> &layout = q->visibleLabelLayout();
+    const int index = labelIndexAt(layout, position);
+    int offset = 0;
+    QString text;
+    if (index >= 0) {
+        const VisibleLabel &label = layout.at(index);
+        offset = std::clamp(label.offset, minimum, maximum);
+        text = label.detailText.isEmpty() ? label.text : label.detailText;
+    } else {
+        offset = q->offsetAtPosition(position);
+    }
+    QPointer<AnnotatedScrollBar> guard(q);
+    Q_EMIT q->detailLabelRequested(offset);
+    if (!guard)
+        return;
+    if (detailLabelProvider)
+        text = detailLabelProvider(offset);
+    if (text.isEmpty())
+        hideDetail();
+    else
+        showDetail(text, QPoint(q->width(), qRound(q->yForOffset(offset))));
+}
+
+void AnnotatedScrollBar::mousePressEvent(QMouseEvent *event)
+{
+    if (!isEnabled() || event->button() != Qt::LeftButton) {
+        QWidget::mousePressEvent(event);
+        return;
+    }
+    const QPoint position = event->position().toPoint();
+    setFocus(Qt::MouseFocusReason);
+    d->hovered = true;
+    d->pressed = true;
+    QPointer<AnnotatedScrollBar> guard(this);
+    const QList<VisibleLabel> &layout = visibleLabelLayout();
+    const int index = labelIndexAt(layout, position);
+    if (index >= 0) {
+        const VisibleLabel label = layout.at(index);
+        Q_EMIT labelActivated(label.offset, label.text);
+        // A slot may have deleted the bar.
+        if (!guard)
+            return;
+        requestScrollTo(label.offset);
+    } else {
+        requestScrollTo(offsetAtPosition(position));
+    }
+    if (!guard)
+        return;
+    event->accept();
+    d->updateDetailForPosition(position);
+    if (guard)
+        update();
+}
+
+void AnnotatedScrollBar::mouseMoveEvent(QMouseEvent *event)
+{
+    if (!isEnabled()) {
+        QWidget::mouseMoveEvent(event);
+        return;
+    }
+    const QPoint position = event->position().toPoint();
+    d->hovered = true;
+    QPointer<AnnotatedScrollBar> guard(this);
+    if (d->pressed)
+        requestScrollTo(offsetAtPosition(position));
+    if (!guard)
+        return;
+    event->accept();
+    d->updateDetailForPosition(position);
+    if (guard)
+        update();
+}
+
+void AnnotatedScrollBar::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton) {
+        QWidget::mouseReleaseEvent(event);
+        return;
+    }
+    d->pressed = false;
+    const QPoint position = event->position().toPoint();
+    event->accept();
+    if (rect().contains(position)) {
+        QPointer<AnnotatedScrollBar> guard(this);
+        d->updateDetailForPosition(position);
+        if (!guard)
+            return;
+    } else {
+        d->hideDetail();
+    }
+    update();
+}
+
+void AnnotatedScrollBar::wheelEvent(QWheelEvent *event)
+{
+    if (!isEnabled() || event->angleDelta().y() == 0) {
+        QWidget::wheelEvent(event);
+        return;
+    }
+    const qint64 step = lineStep();
+    const qint64 target = event->angleDelta().y() > 0 ? qint64(d->value) - step : qint64(d->value) + step;
+    const int before = d->value;
+    QPointer<AnnotatedScrollBar> guard(this);
+    requestScrollTo(saturated(target));
+    if (!guard)
+        return;
+    event->accept();
+    if (d->value != before) {
+        d->updateDetailForPosition(event->position().toPoint());
+    }
+}
+
+void AnnotatedScrollBar::keyPressEvent(QKeyEvent *event)
+{
+    if (!isEnabled()) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    const qint64 value = d->value;
+    const qint64 line = lineStep();
+    const qint64 page = std::max<qint64>(line, d->pageStep);
+    qint64 target = 0;
+    switch (event->key()) {
+    case Qt::Key_Home:
+        target = d->minimum;
+        break;
+    case Qt::Key_End:
+        target = d->maximum;
+        break;
+    case Qt::Key_Up:
+        target = value - line;
+        break;
+    case Qt::Key_Down:
+        target = value + line;
+        break;
+    case Qt::Key_PageUp:
+        target = value - page;
+        break;
+    case Qt::Key_PageDown:
+        target = value + page;
+        break;
+    default:
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+    requestScrollTo(saturated(target));
+}
+
+void AnnotatedScrollBar::leaveEvent(QEvent *event)
+{
+    d->hovered = false;
+    d->hideDetail();
+    update();
+    QWidget::leaveEvent(event);
+}
+
+void AnnotatedScrollBar::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    d->layoutDirty = true;
+    if (d->detailVisible)
+        d->hideDetail();
+}
+
+void AnnotatedScrollBar::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::EnabledChange && !isEnabled()) {
+        d->hovered = false;
+        d->pressed = false;
+        d->hideDetail();
+    }
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::EnabledChange)
+        update();
+}
+
+} // namespace velora::scrolling
