@@ -16,6 +16,10 @@ set(ZUZEZUZA_WRAPPERS
     velora_basicinput_toggleswitch_wrapper
     velora_basicinput_slider_wrapper
     velora_status_info_tooltip_wrapper
+    velora_status_info_progressbar_wrapper
+    velora_status_info_progressring_wrapper
+    velora_status_info_infobadge_wrapper
+    velora_status_info_avatar_wrapper
     velora_layout_particlebackdrop_wrapper
     velora_binding_velorawidget_wrapper
     typography_wrapper

@@ -45,9 +45,10 @@ public:
     void updatePresenceBadge();
     void updateFixedExtent() { q->setFixedSize(extent, extent); }
     QPainterPath shapePath(const QRectF &rect) const;
-    /// The part of the image that covers \a target, scaled once to its device size and kept until the
-    /// image or the target changes: scaling a camera photo down on every paint costs far more.
-    const QPixmap &coverPixmap(const QRectF &target, qreal deviceRatio);
+    /// The part of the image that covers \a target, scaled once to its device size, cut to \a path and
+    /// kept until the image, the target or the shape changes: scaling a camera photo down on every
+    /// paint costs far more.
+    const QPixmap &coverPixmap(const QRectF &target, const QPainterPath &path, qreal deviceRatio);
 
     Avatar *const q;
     QString name;
@@ -63,6 +64,7 @@ public:
     QPixmap cover;
     qint64 coverKey = 0;
     QSize coverDeviceSize;
+    QPainterPath coverPath;
 };
 
 void AvatarPrivate::updatePresenceBadge()
@@ -109,14 +111,15 @@ QPainterPath AvatarPrivate::shapePath(const QRectF &rect) const
     return path;
 }
 
-const QPixmap &AvatarPrivate::coverPixmap(const QRectF &target, qreal deviceRatio)
+const QPixmap &AvatarPrivate::coverPixmap(const QRectF &target, const QPainterPath &path, qreal deviceRatio)
 {
     const QSize deviceSize = (target.size() * deviceRatio).toSize().expandedTo(QSize(1, 1));
-    if (image.cacheKey() == coverKey && deviceSize == coverDeviceSize && !cover.isNull())
+    if (image.cacheKey() == coverKey && deviceSize == coverDeviceSize && path == coverPath && !cover.isNull())
         return cover;
     cover = QPixmap();
     coverKey = image.cacheKey();
     coverDeviceSize = deviceSize;
+    coverPath = path;
 
     // Scale in logical units so that the source's device pixel ratio does not change the crop, then map
     // back to image pixels with the same ratio.
@@ -130,7 +133,20 @@ const QPixmap &AvatarPrivate::coverPixmap(const QRectF &target, qreal deviceRati
         target.width() / scale, target.height() / scale);
     const QRectF source(visible.topLeft() * ratio, visible.size() * ratio);
     const QRect sourcePixels = source.toAlignedRect().intersected(image.rect());
-    cover = image.copy(sourcePixels).scaled(deviceSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    QImage scaled = image.copy(sourcePixels)
+                        .toImage()
+                        .scaled(deviceSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                        .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    // The shape is cut out once here; clipping to an antialiased path on every paint costs more than the
+    // blit itself.
+    QPainter mask(&scaled);
+    mask.setRenderHint(QPainter::Antialiasing);
+    mask.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+    mask.scale(deviceSize.width() / target.width(), deviceSize.height() / target.height());
+    mask.translate(-target.topLeft());
+    mask.fillPath(path, Qt::black);
+    mask.end();
+    cover = QPixmap::fromImage(std::move(scaled));
     cover.setDevicePixelRatio(deviceRatio);
     return cover;
 }
@@ -387,11 +403,10 @@ void Avatar::paintEvent(QPaintEvent *)
 
     if (!d->image.isNull()) {
         painter.save();
-        painter.setClipPath(path, Qt::IntersectClip);
         if (!isEnabled())
             painter.setOpacity(0.55);
         if (r.width() > 0.0 && r.height() > 0.0) {
-            const QPixmap &cover = d->coverPixmap(r, painter.device()->devicePixelRatioF());
+            const QPixmap &cover = d->coverPixmap(r, path, painter.device()->devicePixelRatioF());
             if (!cover.isNull())
                 painter.drawPixmap(r, cover, QRectF(cover.rect()));
         }

@@ -3,6 +3,7 @@
 #include "status_info/ProgressRing.h"
 
 #include <QtCore/QBasicTimer>
+#include <QtGui/QAccessible>
 #include <QtGui/QColor>
 
 namespace velora::status_info {
