@@ -49,6 +49,12 @@ public:
     /// kept until the image, the target or the shape changes: scaling a camera photo down on every
     /// paint costs far more.
     const QPixmap &coverPixmap(const QRectF &target, const QPainterPath &path, qreal deviceRatio);
+    /// Background, picture or initials or glyph, and outline.
+    void paintFace(QPainter &painter, const QRectF &r, const QPainterPath &path, const QColor &background,
+        qreal deviceRatio);
+    /// paintFace() of a photo avatar into a device-size pixmap, kept while nothing it shows changes.
+    const QPixmap &facePixmap(const QRectF &r, const QPainterPath &path, const QColor &background,
+        qreal deviceRatio);
 
     Avatar *const q;
     QString name;
@@ -65,6 +71,13 @@ public:
     qint64 coverKey = 0;
     QSize coverDeviceSize;
     QPainterPath coverPath;
+
+    QPixmap face;
+    qint64 faceImageKey = 0;
+    QPainterPath facePath;
+    QRgb faceBackground = 0;
+    QRgb faceOutline = 0;
+    bool faceEnabled = true;
 };
 
 void AvatarPrivate::updatePresenceBadge()
@@ -137,15 +150,23 @@ const QPixmap &AvatarPrivate::coverPixmap(const QRectF &target, const QPainterPa
                         .toImage()
                         .scaled(deviceSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
                         .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    // The copy carries the photo's own ratio; the cut works in device pixels.
+    scaled.setDevicePixelRatio(1.0);
     // The shape is cut out once here; clipping to an antialiased path on every paint costs more than the
     // blit itself.
-    QPainter mask(&scaled);
-    mask.setRenderHint(QPainter::Antialiasing);
-    mask.setCompositionMode(QPainter::CompositionMode_DestinationIn);
-    mask.scale(deviceSize.width() / target.width(), deviceSize.height() / target.height());
-    mask.translate(-target.topLeft());
-    mask.fillPath(path, Qt::black);
-    mask.end();
+    QImage shapeMask(deviceSize, QImage::Format_ARGB32_Premultiplied);
+    shapeMask.fill(Qt::transparent);
+    QPainter maskPainter(&shapeMask);
+    maskPainter.setRenderHint(QPainter::Antialiasing);
+    maskPainter.scale(deviceSize.width() / target.width(), deviceSize.height() / target.height());
+    maskPainter.translate(-target.topLeft());
+    maskPainter.fillPath(path, Qt::black);
+    maskPainter.end();
+    // DestinationIn over the whole image: the composition only touches what the source covers.
+    QPainter cut(&scaled);
+    cut.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+    cut.drawImage(0, 0, shapeMask);
+    cut.end();
     cover = QPixmap::fromImage(std::move(scaled));
     cover.setDevicePixelRatio(deviceRatio);
     return cover;
@@ -218,6 +239,7 @@ void Avatar::setImage(const QPixmap &image)
         return;
     d->image = image;
     d->cover = QPixmap();
+    d->face = QPixmap();
     update();
     Q_EMIT imageChanged(image);
 }
@@ -386,6 +408,70 @@ void Avatar::onThemeUpdated()
     update();
 }
 
+void AvatarPrivate::paintFace(QPainter &painter, const QRectF &r, const QPainterPath &path,
+    const QColor &background, qreal deviceRatio)
+{
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(background);
+    painter.drawPath(path);
+
+    if (!image.isNull()) {
+        painter.save();
+        if (!q->isEnabled())
+            painter.setOpacity(0.55);
+        if (r.width() > 0.0 && r.height() > 0.0) {
+            const QPixmap &picture = coverPixmap(r, path, deviceRatio);
+            if (!picture.isNull())
+                painter.drawPixmap(r, picture, QRectF(picture.rect()));
+        }
+        painter.restore();
+    } else {
+        painter.setPen(q->effectiveForegroundColor(background));
+        const QString text = q->effectiveInitials();
+        if (!text.isEmpty()) {
+            const Typography::FontRole role = extent > 47 ? Typography::FontRole::BodyLargeStrong
+                : extent > 31                             ? Typography::FontRole::BodyStrong
+                                                          : Typography::FontRole::Caption;
+            painter.setFont(q->themeFont(role).toQFont());
+            painter.drawText(r, Qt::AlignCenter, text);
+        } else {
+            const int pixelSize = extent <= 25 ? 12 : extent / 2;
+            Typography::Icons::paintGlyph(painter, r, Typography::Icons::Contact, pixelSize, Qt::AlignCenter);
+        }
+    }
+
+    QPen outline(q->themeColorsRef().strokeCard, 1.0, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin);
+    painter.setPen(outline);
+    painter.setBrush(Qt::NoBrush);
+    painter.drawPath(path);
+}
+
+const QPixmap &AvatarPrivate::facePixmap(const QRectF &r, const QPainterPath &path, const QColor &background,
+    qreal deviceRatio)
+{
+    const QSize deviceSize = (QSizeF(q->size()) * deviceRatio).toSize();
+    const QRgb outline = q->themeColorsRef().strokeCard.rgba();
+    const bool enabled = q->isEnabled();
+    if (!face.isNull() && faceImageKey == image.cacheKey() && face.size() == deviceSize && facePath == path
+        && faceBackground == background.rgba() && faceOutline == outline && faceEnabled == enabled)
+        return face;
+    QImage canvas(deviceSize, QImage::Format_ARGB32_Premultiplied);
+    canvas.setDevicePixelRatio(deviceRatio);
+    canvas.fill(Qt::transparent);
+    QPainter painter(&canvas);
+    painter.setRenderHints(
+        QPainter::Antialiasing | QPainter::SmoothPixmapTransform | QPainter::TextAntialiasing);
+    paintFace(painter, r, path, background, deviceRatio);
+    painter.end();
+    face = QPixmap::fromImage(std::move(canvas));
+    faceImageKey = image.cacheKey();
+    facePath = path;
+    faceBackground = background.rgba();
+    faceOutline = outline;
+    faceEnabled = enabled;
+    return face;
+}
+
 void Avatar::paintEvent(QPaintEvent *)
 {
     if (rect().isEmpty())
@@ -396,40 +482,13 @@ void Avatar::paintEvent(QPaintEvent *)
     const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     const QPainterPath path = d->shapePath(r);
     const QColor background = effectiveBackgroundColor();
+    const qreal deviceRatio = painter.device()->devicePixelRatioF();
 
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(background);
-    painter.drawPath(path);
-
-    if (!d->image.isNull()) {
-        painter.save();
-        if (!isEnabled())
-            painter.setOpacity(0.55);
-        if (r.width() > 0.0 && r.height() > 0.0) {
-            const QPixmap &cover = d->coverPixmap(r, path, painter.device()->devicePixelRatioF());
-            if (!cover.isNull())
-                painter.drawPixmap(r, cover, QRectF(cover.rect()));
-        }
-        painter.restore();
-    } else {
-        painter.setPen(effectiveForegroundColor(background));
-        const QString text = effectiveInitials();
-        if (!text.isEmpty()) {
-            const Typography::FontRole role = d->extent > 47 ? Typography::FontRole::BodyLargeStrong
-                : d->extent > 31                             ? Typography::FontRole::BodyStrong
-                                                             : Typography::FontRole::Caption;
-            painter.setFont(themeFont(role).toQFont());
-            painter.drawText(r, Qt::AlignCenter, text);
-        } else {
-            const int pixelSize = d->extent <= 25 ? 12 : d->extent / 2;
-            Typography::Icons::paintGlyph(painter, r, Typography::Icons::Contact, pixelSize, Qt::AlignCenter);
-        }
-    }
-
-    QPen outline(themeColorsRef().strokeCard, 1.0, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin);
-    painter.setPen(outline);
-    painter.setBrush(Qt::NoBrush);
-    painter.drawPath(path);
+    // A photo face is composed once per look and then blitted: a paint is one copy, like a label's.
+    if (!d->image.isNull())
+        painter.drawPixmap(QPointF(0, 0), d->facePixmap(r, path, background, deviceRatio));
+    else
+        d->paintFace(painter, r, path, background, deviceRatio);
 
     if (d->presence != None && d->badge->isVisibleTo(this)) {
         painter.setPen(Qt::NoPen);

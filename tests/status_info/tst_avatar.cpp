@@ -218,6 +218,13 @@ void AvatarTest::disabledLook()
     const QColor centre = image.pixelColor(16, 16);
     QVERIFY(centre.alpha() < 250);
     QVERIFY(centre.green() > centre.red());
+
+    // The composed photo face follows the enabled state back.
+    avatar.setEnabled(true);
+    QCOMPARE(zuzezuza::test::renderAlone(avatar).pixelColor(16, 16), QColor(Qt::green));
+    avatar.setBackgroundColor(QColor(200, 0, 0));
+    avatar.setEnabled(false);
+    QVERIFY(zuzezuza::test::renderAlone(avatar).pixelColor(16, 16).red() > 0);
 }
 
 void AvatarTest::presenceBadge_data()
@@ -302,6 +309,13 @@ void AvatarTest::imageCoversTheShape()
         QVERIFY2(c.green() > 200 && c.red() < 40 && c.blue() < 40,
             qPrintable(QStringLiteral("x %1: %2").arg(x).arg(c.name(QColor::HexArgb))));
     }
+
+    // Round, the picture stays inside the circle: the corners keep nothing of it.
+    avatar.setShape(Avatar::Circular);
+    const QImage round = zuzezuza::test::renderAlone(avatar, targetRatio);
+    QCOMPARE(qAlpha(round.pixel(1, 1)), 0);
+    QCOMPARE(qAlpha(round.pixel(last - 1, last - 1)), 0);
+    QVERIFY(round.pixelColor(round.width() / 2, middle).green() > 200);
 }
 
 ZUZEZUZA_TEST(AvatarTest);
