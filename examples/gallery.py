@@ -1372,6 +1372,127 @@ def cards_page() -> QWidget:
     return root
 
 
+def portrait(width: int, height: int) -> QPixmap:
+    """A painted stand-in for a photo: a sky gradient with a head-and-shoulders silhouette."""
+    from PySide6.QtGui import QLinearGradient
+
+    pixmap = QPixmap(width, height)
+    painter = QPainter(pixmap)
+    painter.setRenderHint(QPainter.RenderHint.Antialiasing)
+    sky = QLinearGradient(0, 0, 0, height)
+    sky.setColorAt(0.0, QColor("#7fb2e5"))
+    sky.setColorAt(1.0, QColor("#f3d9b1"))
+    painter.fillRect(pixmap.rect(), sky)
+    painter.setPen(Qt.PenStyle.NoPen)
+    painter.setBrush(QColor("#3b4a5a"))
+    painter.drawEllipse(QRectF(width * 0.5 - height * 0.45, height * 0.62, height * 0.9, height * 0.8))
+    painter.setBrush(QColor("#c98e6b"))
+    painter.drawEllipse(QRectF(width * 0.5 - height * 0.17, height * 0.2, height * 0.34, height * 0.42))
+    painter.end()
+    return pixmap
+
+
+@page("progress")
+def progress_page() -> QWidget:
+    v = zz.velora
+    ring_size = v.ProgressRing.ProgressRingSize
+    ring_status = v.ProgressRing.ProgressRingStatus
+    root = QWidget()
+    layout = QVBoxLayout(root)
+    title = QLabel("Progress and badges")
+    title.setFont(zz.fontForRole(zz.FontRole.Title))
+    layout.addWidget(title)
+
+    layout.addWidget(section("Progress bars"))
+    bars = QGridLayout()
+    bar_states = (
+        ("Determinate, 0", dict(value=0.0)),
+        ("Determinate, 0.5 (a dot)", dict(value=0.5)),
+        ("Determinate, 62", dict(value=62.0)),
+        ("Complete", dict(value=100.0)),
+        ("Indeterminate", dict(isIndeterminate=True)),
+        ("Indeterminate, paused", dict(isIndeterminate=True, showPaused=True)),
+        ("Indeterminate, error", dict(isIndeterminate=True, showError=True)),
+        ("Determinate, paused at 40", dict(value=40.0, showPaused=True)),
+        ("Determinate, error at 75", dict(value=75.0, showError=True)),
+        ("Disabled at 50", dict(value=50.0, enabled=False)),
+        ("Thick track, no rail", dict(value=70.0, trackThickness=6.0, railVisible=False)),
+    )
+    for index, (label, keywords) in enumerate(bar_states):
+        bars.addWidget(QLabel(label), index // 2, (index % 2) * 2)
+        bars.addWidget(v.ProgressBar(accessibleName=label, **keywords), index // 2, (index % 2) * 2 + 1)
+    layout.addLayout(bars)
+
+    layout.addWidget(section("Progress rings"))
+    rings = QGridLayout()
+    ring_states = (
+        ("Inactive with track", dict(backgroundVisible=True)),
+        ("Indeterminate", dict(isActive=True)),
+        ("With track", dict(isActive=True, backgroundVisible=True)),
+        ("25 %", dict(isActive=True, isIndeterminate=False, value=25, backgroundVisible=True)),
+        ("70 %", dict(isActive=True, isIndeterminate=False, value=70)),
+        ("Paused", dict(isActive=True, isIndeterminate=False, value=60, status=ring_status.Paused,
+                        backgroundVisible=True)),
+        ("Error", dict(isActive=True, isIndeterminate=False, value=35, status=ring_status.Error,
+                       backgroundVisible=True)),
+        ("Disabled", dict(isActive=True, isIndeterminate=False, value=50, enabled=False, backgroundVisible=True)),
+    )
+    for column, (label, keywords) in enumerate(ring_states):
+        rings.addWidget(QLabel(label), 0, column, Qt.AlignmentFlag.AlignHCenter)
+        for row, size in enumerate((ring_size.Small, ring_size.Medium, ring_size.Large), start=1):
+            ring = v.ProgressRing(ringSize=size, accessibleName=label, **keywords)
+            rings.addWidget(ring, row, column, Qt.AlignmentFlag.AlignHCenter)
+    layout.addLayout(rings)
+
+    layout.addWidget(section("Info badges"))
+    badges = QHBoxLayout()
+    badges.setSpacing(16)
+    status = v.InfoBadge.InfoBadgeStatus
+    for name in ("Informational", "Attention", "Caution", "Success", "Critical"):
+        column = QVBoxLayout()
+        column.addWidget(QLabel(name), 0, Qt.AlignmentFlag.AlignHCenter)
+        row = QHBoxLayout()
+        row.addWidget(v.InfoBadge(status=status[name]))
+        row.addWidget(v.InfoBadge(status=status[name], iconGlyph="\ue946"))
+        row.addWidget(v.InfoBadge(status=status[name], value=5))
+        row.addWidget(v.InfoBadge(status=status[name], value=1000))
+        column.addLayout(row)
+        badges.addLayout(column)
+    column = QVBoxLayout()
+    column.addWidget(QLabel("Disabled"), 0, Qt.AlignmentFlag.AlignHCenter)
+    row = QHBoxLayout()
+    row.addWidget(v.InfoBadge(value=12, enabled=False))
+    row.addWidget(v.InfoBadge(enabled=False))
+    column.addLayout(row)
+    badges.addLayout(column)
+    badges.addStretch(1)
+    layout.addLayout(badges)
+
+    layout.addWidget(section("Avatars"))
+    avatars = QGridLayout()
+    avatars.setHorizontalSpacing(16)
+    sizes = v.Avatar.AvatarSize
+    presence = v.Avatar.PresenceStatus
+    photo = portrait(400, 300)
+    kinds = (
+        ("Image", dict(name="Photo Person", image=photo, presence=presence.Available)),
+        ("Initials", dict(name="Alpha Beta", presence=presence.Away)),
+        ("One word", dict(name="Zuzana", presence=presence.Busy)),
+        ("Glyph", dict(presence=presence.DoNotDisturb)),
+        ("Square", dict(name="Gamma Delta", shape=v.Avatar.AvatarShape.Square, presence=presence.Offline)),
+        ("No presence", dict(name="Epsilon Zeta")),
+        ("Disabled", dict(name="Eta Theta", enabled=False, presence=presence.Available)),
+    )
+    for column, (label, keywords) in enumerate(kinds):
+        avatars.addWidget(QLabel(label), 0, column, Qt.AlignmentFlag.AlignHCenter)
+        for row, size in enumerate((sizes.Small, sizes.Medium, sizes.Large, sizes.ExtraLarge), start=1):
+            avatars.addWidget(v.Avatar(avatarSize=size, **keywords), row, column, Qt.AlignmentFlag.AlignHCenter)
+    layout.addLayout(avatars)
+
+    layout.addStretch(1)
+    return root
+
+
 def render_screenshots(directory: str, only: str | None) -> int:
     os.makedirs(directory, exist_ok=True)
     written = 0

@@ -19,6 +19,10 @@ set(ZUZEZUZA_WRAPPERS
     velora_layout_card_wrapper
     velora_layout_divider_wrapper
     velora_layout_field_wrapper
+    velora_status_info_progressbar_wrapper
+    velora_status_info_progressring_wrapper
+    velora_status_info_infobadge_wrapper
+    velora_status_info_avatar_wrapper
     velora_layout_particlebackdrop_wrapper
     velora_binding_velorawidget_wrapper
     typography_wrapper

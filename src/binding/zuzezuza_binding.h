@@ -23,6 +23,10 @@
 #include "basicinput/ToggleSwitch.h"
 
 #include "basicinput/Slider.h"
+#include "status_info/Avatar.h"
+#include "status_info/InfoBadge.h"
+#include "status_info/ProgressBar.h"
+#include "status_info/ProgressRing.h"
 #include "status_info/ToolTip.h"
 #include "layout/Card.h"
 #include "layout/Divider.h"

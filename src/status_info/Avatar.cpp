@@ -1,0 +1,515 @@
+#include "status_info/Avatar.h"
+
+#include "core/IconCatalog.h"
+#include "core/Typography.h"
+#include "status_info/InfoBadge.h"
+
+#include <QtCore/QEvent>
+#include <QtCore/QRegularExpression>
+#include <QtCore/QTextBoundaryFinder>
+#include <QtGui/QPainter>
+#include <QtGui/QPainterPath>
+
+#include <algorithm>
+#include <cmath>
+
+namespace velora::status_info {
+
+namespace {
+
+/// The first \a count grapheme clusters of \a text, so that emoji and combined letters stay whole.
+QString leadingGraphemes(const QString &text, int count)
+{
+    if (text.isEmpty() || count <= 0)
+        return {};
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    qsizetype end = 0;
+    for (int i = 0; i < count; ++i) {
+        const qsizetype next = finder.toNextBoundary();
+        if (next < 0)
+            break;
+        end = next;
+    }
+    return text.left(end);
+}
+
+} // namespace
+
+class AvatarPrivate
+{
+public:
+    explicit AvatarPrivate(Avatar *owner)
+        : q(owner)
+    { }
+
+    void updatePresenceBadge();
+    void updateFixedExtent() { q->setFixedSize(extent, extent); }
+    QPainterPath shapePath(const QRectF &rect) const;
+    /// The part of the image that covers \a target, scaled once to its device size, cut to \a path and
+    /// kept until the image, the target or the shape changes: scaling a camera photo down on every
+    /// paint costs far more.
+    const QPixmap &coverPixmap(const QRectF &target, const QPainterPath &path, qreal deviceRatio);
+    /// Background, picture or initials or glyph, and outline.
+    void paintFace(QPainter &painter, const QRectF &r, const QPainterPath &path, const QColor &background,
+        qreal deviceRatio);
+    /// paintFace() of a photo avatar into a device-size pixmap, kept while nothing it shows changes.
+    const QPixmap &facePixmap(const QRectF &r, const QPainterPath &path, const QColor &background,
+        qreal deviceRatio);
+
+    Avatar *const q;
+    QString name;
+    QString initials;
+    QPixmap image;
+    Avatar::AvatarShape shape = Avatar::Circular;
+    int extent = Avatar::Medium;
+    Avatar::PresenceStatus presence = Avatar::None;
+    QColor background;
+    QColor foreground;
+    InfoBadge *badge = nullptr;
+
+    QPixmap cover;
+    qint64 coverKey = 0;
+    QSize coverDeviceSize;
+    QPainterPath coverPath;
+
+    QPixmap face;
+    qint64 faceImageKey = 0;
+    QPainterPath facePath;
+    QRgb faceBackground = 0;
+    QRgb faceOutline = 0;
+    bool faceEnabled = true;
+};
+
+void AvatarPrivate::updatePresenceBadge()
+{
+    if (!badge)
+        return;
+    badge->setVisible(presence != Avatar::None);
+    if (presence == Avatar::None)
+        return;
+    const int side = extent <= 24 ? 10 : (extent <= 40 ? 12 : 14);
+    badge->setFixedSize(side, side);
+    badge->setBeaconDiameter(side - 4);
+    badge->setCustomBackgroundColor(QColor());
+    switch (presence) {
+    case Avatar::Available:
+        badge->setStatus(InfoBadge::Success);
+        break;
+    case Avatar::Away:
+        badge->setStatus(InfoBadge::Caution);
+        break;
+    case Avatar::Busy:
+    case Avatar::DoNotDisturb:
+        badge->setStatus(InfoBadge::Critical);
+        break;
+    case Avatar::Offline:
+    default:
+        badge->setStatus(InfoBadge::Attention);
+        badge->setCustomBackgroundColor(q->themeColorsRef().textDisabled);
+        break;
+    }
+    badge->move(std::max(0, q->width() - side), std::max(0, q->height() - side));
+    badge->raise();
+}
+
+QPainterPath AvatarPrivate::shapePath(const QRectF &rect) const
+{
+    QPainterPath path;
+    if (shape == Avatar::Square) {
+        const double radius = q->themeRadius().control;
+        path.addRoundedRect(rect, radius, radius);
+    } else {
+        path.addEllipse(rect);
+    }
+    return path;
+}
+
+const QPixmap &AvatarPrivate::coverPixmap(const QRectF &target, const QPainterPath &path, qreal deviceRatio)
+{
+    const QSize deviceSize = (target.size() * deviceRatio).toSize().expandedTo(QSize(1, 1));
+    if (image.cacheKey() == coverKey && deviceSize == coverDeviceSize && path == coverPath && !cover.isNull())
+        return cover;
+    cover = QPixmap();
+    coverKey = image.cacheKey();
+    coverDeviceSize = deviceSize;
+    coverPath = path;
+
+    // Scale in logical units so that the source's device pixel ratio does not change the crop, then map
+    // back to image pixels with the same ratio.
+    const double ratio = std::max(image.devicePixelRatio(), 1e-6);
+    const double lw = image.width() / ratio;
+    const double lh = image.height() / ratio;
+    if (lw <= 0.0 || lh <= 0.0)
+        return cover;
+    const double scale = std::max(target.width() / lw, target.height() / lh);
+    const QRectF visible((lw - target.width() / scale) / 2.0, (lh - target.height() / scale) / 2.0,
+        target.width() / scale, target.height() / scale);
+    const QRectF source(visible.topLeft() * ratio, visible.size() * ratio);
+    const QRect sourcePixels = source.toAlignedRect().intersected(image.rect());
+    QImage scaled = image.copy(sourcePixels)
+                        .toImage()
+                        .scaled(deviceSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                        .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    // The copy carries the photo's own ratio; the cut works in device pixels.
+    scaled.setDevicePixelRatio(1.0);
+    // The shape is cut out once here; clipping to an antialiased path on every paint costs more than the
+    // blit itself.
+    QImage shapeMask(deviceSize, QImage::Format_ARGB32_Premultiplied);
+    shapeMask.fill(Qt::transparent);
+    QPainter maskPainter(&shapeMask);
+    maskPainter.setRenderHint(QPainter::Antialiasing);
+    maskPainter.scale(deviceSize.width() / target.width(), deviceSize.height() / target.height());
+    maskPainter.translate(-target.topLeft());
+    maskPainter.fillPath(path, Qt::black);
+    maskPainter.end();
+    // DestinationIn over the whole image: the composition only touches what the source covers.
+    QPainter cut(&scaled);
+    cut.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+    cut.drawImage(0, 0, shapeMask);
+    cut.end();
+    cover = QPixmap::fromImage(std::move(scaled));
+    cover.setDevicePixelRatio(deviceRatio);
+    return cover;
+}
+
+Avatar::Avatar(QWidget *parent)
+    : QWidget(parent)
+    , d(std::make_unique<AvatarPrivate>(this))
+{
+    setObjectName(QStringLiteral("veloraAvatar"));
+    setAttribute(Qt::WA_TranslucentBackground);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    d->updateFixedExtent();
+    d->badge = new InfoBadge(this);
+    d->badge->setObjectName(QStringLiteral("veloraAvatarPresenceBadge"));
+    d->badge->setDisplayMode(InfoBadge::Dot);
+    d->badge->setAttribute(Qt::WA_TransparentForMouseEvents);
+    d->badge->hide();
+}
+
+Avatar::Avatar(const QString &name, QWidget *parent)
+    : Avatar(parent)
+{
+    setName(name);
+}
+
+Avatar::~Avatar() = default;
+
+QString Avatar::name() const
+{
+    return d->name;
+}
+
+void Avatar::setName(const QString &name)
+{
+    if (d->name == name)
+        return;
+    const QString accessible = accessibleName();
+    if (accessible.isEmpty() || accessible == d->name)
+        setAccessibleName(name);
+    d->name = name;
+    update();
+    Q_EMIT nameChanged(name);
+}
+
+QString Avatar::initials() const
+{
+    return d->initials;
+}
+
+void Avatar::setInitials(const QString &initials)
+{
+    const QString cut = leadingGraphemes(initials.trimmed(), 2);
+    if (d->initials == cut)
+        return;
+    d->initials = cut;
+    update();
+    Q_EMIT initialsChanged(cut);
+}
+
+QPixmap Avatar::image() const
+{
+    return d->image;
+}
+
+void Avatar::setImage(const QPixmap &image)
+{
+    if (d->image.cacheKey() == image.cacheKey()
+        && qFuzzyCompare(d->image.devicePixelRatio(), image.devicePixelRatio()))
+        return;
+    d->image = image;
+    d->cover = QPixmap();
+    d->face = QPixmap();
+    update();
+    Q_EMIT imageChanged(image);
+}
+
+Avatar::AvatarShape Avatar::shape() const
+{
+    return d->shape;
+}
+
+void Avatar::setShape(AvatarShape shape)
+{
+    if (d->shape == shape)
+        return;
+    d->shape = shape;
+    update();
+    Q_EMIT shapeChanged(shape);
+}
+
+Avatar::AvatarSize Avatar::avatarSize() const
+{
+    return AvatarSize(d->extent);
+}
+
+void Avatar::setAvatarSize(AvatarSize size)
+{
+    const int extent = int(size);
+    if (d->extent == extent)
+        return;
+    d->extent = extent;
+    d->updateFixedExtent();
+    d->updatePresenceBadge();
+    updateGeometry();
+    update();
+    Q_EMIT avatarSizeChanged(size);
+}
+
+Avatar::PresenceStatus Avatar::presence() const
+{
+    return d->presence;
+}
+
+void Avatar::setPresence(PresenceStatus presence)
+{
+    if (d->presence == presence)
+        return;
+    d->presence = presence;
+    d->updatePresenceBadge();
+    update();
+    Q_EMIT presenceChanged(presence);
+}
+
+QColor Avatar::backgroundColor() const
+{
+    return d->background;
+}
+
+void Avatar::setBackgroundColor(const QColor &color)
+{
+    const QColor stored = color.isValid() ? color : QColor();
+    if (d->background == stored)
+        return;
+    d->background = stored;
+    update();
+    Q_EMIT backgroundColorChanged(stored);
+}
+
+QColor Avatar::foregroundColor() const
+{
+    return d->foreground;
+}
+
+void Avatar::setForegroundColor(const QColor &color)
+{
+    const QColor stored = color.isValid() ? color : QColor();
+    if (d->foreground == stored)
+        return;
+    d->foreground = stored;
+    update();
+    Q_EMIT foregroundColorChanged(stored);
+}
+
+int Avatar::avatarExtent() const
+{
+    return d->extent;
+}
+
+InfoBadge *Avatar::presenceBadge() const
+{
+    return d->badge;
+}
+
+QString Avatar::effectiveInitials() const
+{
+    if (!d->initials.isEmpty())
+        return d->initials;
+    const QString simplified = d->name.simplified();
+    if (simplified.isEmpty())
+        return {};
+    static const QRegularExpression whitespace(QStringLiteral("\\s+"));
+    const QStringList words = simplified.split(whitespace, Qt::SkipEmptyParts);
+    QString result;
+    if (words.size() == 1) {
+        result = leadingGraphemes(words.first(), 2);
+    } else {
+        const QString first = leadingGraphemes(words.first(), 1);
+        const QString last = leadingGraphemes(words.last(), 1);
+        result = layoutDirection() == Qt::RightToLeft ? last + first : first + last;
+    }
+    return result.toUpper();
+}
+
+QColor Avatar::effectiveBackgroundColor() const
+{
+    QColor color = d->background;
+    if (!color.isValid()) {
+        const VeloraElement::Colors &colors = themeColorsRef();
+        color = colors.accentDefault;
+        const qsizetype count = colors.charts.size();
+        if (!d->name.isEmpty() && count > 0)
+            color = colors.charts.at(qsizetype(quint64(qHash(d->name, 0)) % quint64(count)));
+        if (!color.isValid())
+            color = colors.controlSecondary;
+    }
+    if (!isEnabled())
+        color.setAlpha(120);
+    return color;
+}
+
+QColor Avatar::effectiveForegroundColor(const QColor &background) const
+{
+    if (!isEnabled())
+        return themeColorsRef().textDisabled;
+    if (d->foreground.isValid())
+        return d->foreground;
+    const double luminance
+        = 0.2126 * background.redF() + 0.7152 * background.greenF() + 0.0722 * background.blueF();
+    return luminance > 0.56 ? QColor(20, 20, 20) : QColor(Qt::white);
+}
+
+QColor Avatar::surroundingSurfaceColor() const
+{
+    for (const QWidget *ancestor = parentWidget(); ancestor; ancestor = ancestor->parentWidget()) {
+        const QVariant property = ancestor->property("veloraSurfaceColor");
+        if (property.isValid() && property.canConvert<QColor>()) {
+            const QColor color = property.value<QColor>();
+            if (color.isValid())
+                return color;
+        }
+    }
+    return themeColorsRef().bgCanvas;
+}
+
+QSize Avatar::sizeHint() const
+{
+    return { d->extent, d->extent };
+}
+
+QSize Avatar::minimumSizeHint() const
+{
+    return sizeHint();
+}
+
+void Avatar::onThemeUpdated()
+{
+    d->updatePresenceBadge();
+    update();
+}
+
+void AvatarPrivate::paintFace(QPainter &painter, const QRectF &r, const QPainterPath &path,
+    const QColor &background, qreal deviceRatio)
+{
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(background);
+    painter.drawPath(path);
+
+    if (!image.isNull()) {
+        painter.save();
+        if (!q->isEnabled())
+            painter.setOpacity(0.55);
+        if (r.width() > 0.0 && r.height() > 0.0) {
+            const QPixmap &picture = coverPixmap(r, path, deviceRatio);
+            if (!picture.isNull())
+                painter.drawPixmap(r, picture, QRectF(picture.rect()));
+        }
+        painter.restore();
+    } else {
+        painter.setPen(q->effectiveForegroundColor(background));
+        const QString text = q->effectiveInitials();
+        if (!text.isEmpty()) {
+            const Typography::FontRole role = extent > 47 ? Typography::FontRole::BodyLargeStrong
+                : extent > 31                             ? Typography::FontRole::BodyStrong
+                                                          : Typography::FontRole::Caption;
+            painter.setFont(q->themeFont(role).toQFont());
+            painter.drawText(r, Qt::AlignCenter, text);
+        } else {
+            const int pixelSize = extent <= 25 ? 12 : extent / 2;
+            Typography::Icons::paintGlyph(painter, r, Typography::Icons::Contact, pixelSize, Qt::AlignCenter);
+        }
+    }
+
+    QPen outline(q->themeColorsRef().strokeCard, 1.0, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin);
+    painter.setPen(outline);
+    painter.setBrush(Qt::NoBrush);
+    painter.drawPath(path);
+}
+
+const QPixmap &AvatarPrivate::facePixmap(const QRectF &r, const QPainterPath &path, const QColor &background,
+    qreal deviceRatio)
+{
+    const QSize deviceSize = (QSizeF(q->size()) * deviceRatio).toSize();
+    const QRgb outline = q->themeColorsRef().strokeCard.rgba();
+    const bool enabled = q->isEnabled();
+    if (!face.isNull() && faceImageKey == image.cacheKey() && face.size() == deviceSize && facePath == path
+        && faceBackground == background.rgba() && faceOutline == outline && faceEnabled == enabled)
+        return face;
+    QImage canvas(deviceSize, QImage::Format_ARGB32_Premultiplied);
+    canvas.setDevicePixelRatio(deviceRatio);
+    canvas.fill(Qt::transparent);
+    QPainter painter(&canvas);
+    painter.setRenderHints(
+        QPainter::Antialiasing | QPainter::SmoothPixmapTransform | QPainter::TextAntialiasing);
+    paintFace(painter, r, path, background, deviceRatio);
+    painter.end();
+    face = QPixmap::fromImage(std::move(canvas));
+    faceImageKey = image.cacheKey();
+    facePath = path;
+    faceBackground = background.rgba();
+    faceOutline = outline;
+    faceEnabled = enabled;
+    return face;
+}
+
+void Avatar::paintEvent(QPaintEvent *)
+{
+    if (rect().isEmpty())
+        return;
+    QPainter painter(this);
+    painter.setRenderHints(
+        QPainter::Antialiasing | QPainter::SmoothPixmapTransform | QPainter::TextAntialiasing);
+    const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    const QPainterPath path = d->shapePath(r);
+    const QColor background = effectiveBackgroundColor();
+    const qreal deviceRatio = painter.device()->devicePixelRatioF();
+
+    // A photo face is composed once per look and then blitted: a paint is one copy, like a label's.
+    if (!d->image.isNull())
+        painter.drawPixmap(QPointF(0, 0), d->facePixmap(r, path, background, deviceRatio));
+    else
+        d->paintFace(painter, r, path, background, deviceRatio);
+
+    if (d->presence != None && d->badge->isVisibleTo(this)) {
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(surroundingSurfaceColor());
+        painter.drawEllipse(QRectF(d->badge->geometry()).adjusted(0.5, 0.5, -0.5, -0.5));
+    }
+}
+
+void Avatar::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    d->updatePresenceBadge();
+}
+
+void Avatar::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::LayoutDirectionChange || event->type() == QEvent::EnabledChange) {
+        d->updatePresenceBadge();
+        update();
+    }
+}
+
+} // namespace velora::status_info

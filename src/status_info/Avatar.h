@@ -1,0 +1,130 @@
+#pragma once
+
+#include "core/QMLPlus.h"
+#include "core/VeloraElement.h"
+#include "core/VeloraGlobal.h"
+
+#include <QtGui/QColor>
+#include <QtGui/QPixmap>
+#include <QtWidgets/QWidget>
+
+#include <memory>
+
+namespace velora::status_info {
+
+class AvatarPrivate;
+class InfoBadge;
+
+/*!
+    A person as a small circular or soft-cornered square picture: the image cropped to fill the shape,
+    else initials from the name, else a contact glyph. Without an explicit colour the background is
+    picked from the theme's chart palette by a hash of the name, so one name keeps one colour. A
+    presence dot (an InfoBadge) sits in the bottom-right corner, ringed in the colour of the surface
+    under the avatar (the nearest ancestor's "veloraSurfaceColor", else the canvas).
+*/
+class VELORA_EXPORT Avatar : public QWidget, public VeloraElement, public QMLPlus
+{
+    Q_OBJECT
+    /// The person's name; also the accessible name unless the application set another. Default empty.
+    Q_PROPERTY(QString name READ name WRITE setName NOTIFY nameChanged)
+    /// Explicit initials, at most two characters as the reader sees them, kept as given. Default empty.
+    Q_PROPERTY(QString initials READ initials WRITE setInitials NOTIFY initialsChanged)
+    /// The picture; null shows initials. Default null.
+    Q_PROPERTY(QPixmap image READ image WRITE setImage NOTIFY imageChanged)
+    Q_PROPERTY(AvatarShape shape READ shape WRITE setShape NOTIFY shapeChanged)
+    /// Side in pixels, also the widget's fixed size. Default Medium (32).
+    Q_PROPERTY(AvatarSize avatarSize READ avatarSize WRITE setAvatarSize NOTIFY avatarSizeChanged)
+    Q_PROPERTY(PresenceStatus presence READ presence WRITE setPresence NOTIFY presenceChanged)
+    /// Replaces the name-derived colour while valid. Default invalid.
+    Q_PROPERTY(QColor backgroundColor READ backgroundColor WRITE setBackgroundColor NOTIFY
+            backgroundColorChanged)
+    /// Replaces the contrast-derived text colour while valid. Default invalid.
+    Q_PROPERTY(QColor foregroundColor READ foregroundColor WRITE setForegroundColor NOTIFY
+            foregroundColorChanged)
+
+public:
+    enum AvatarShape {
+        Circular = 0,
+        Square = 1,
+    };
+    Q_ENUM(AvatarShape)
+
+    enum AvatarSize {
+        Small = 24,
+        Medium = 32,
+        Large = 40,
+        ExtraLarge = 56,
+    };
+    Q_ENUM(AvatarSize)
+
+    enum PresenceStatus {
+        None = 0,
+        Available = 1,
+        Away = 2,
+        Busy = 3,
+        DoNotDisturb = 4,
+        Offline = 5,
+    };
+    Q_ENUM(PresenceStatus)
+
+    explicit Avatar(QWidget *parent = nullptr);
+    explicit Avatar(const QString &name, QWidget *parent = nullptr);
+    ~Avatar() override;
+
+    QString name() const;
+    void setName(const QString &name);
+    QString initials() const;
+    /// Trimmed and cut to its first two grapheme clusters; not upper-cased.
+    void setInitials(const QString &initials);
+    QPixmap image() const;
+    void setImage(const QPixmap &image);
+    AvatarShape shape() const;
+    void setShape(AvatarShape shape);
+    AvatarSize avatarSize() const;
+    void setAvatarSize(AvatarSize size);
+    PresenceStatus presence() const;
+    void setPresence(PresenceStatus presence);
+    QColor backgroundColor() const;
+    void setBackgroundColor(const QColor &color);
+    QColor foregroundColor() const;
+    void setForegroundColor(const QColor &color);
+
+    /// The side in pixels.
+    int avatarExtent() const;
+    /// The presence dot, a child of the avatar.
+    InfoBadge *presenceBadge() const;
+
+    /// The initials painted: the stored ones, else from the name's first and last words, upper-cased.
+    QString effectiveInitials() const;
+    QColor effectiveBackgroundColor() const;
+    QColor effectiveForegroundColor(const QColor &background) const;
+    /// The colour of the surface the avatar sits on.
+    QColor surroundingSurfaceColor() const;
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+    void onThemeUpdated() override;
+
+Q_SIGNALS:
+    void nameChanged(const QString &name);
+    void initialsChanged(const QString &initials);
+    void imageChanged(const QPixmap &image);
+    void shapeChanged(velora::status_info::Avatar::AvatarShape shape);
+    void avatarSizeChanged(velora::status_info::Avatar::AvatarSize size);
+    void presenceChanged(velora::status_info::Avatar::PresenceStatus presence);
+    void backgroundColorChanged(const QColor &color);
+    void foregroundColorChanged(const QColor &color);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void changeEvent(QEvent *event) override;
+
+private:
+    Q_DISABLE_COPY_MOVE(Avatar)
+    friend class AvatarPrivate;
+    std::unique_ptr<AvatarPrivate> const d;
+};
+
+} // namespace velora::status_info

@@ -1,0 +1,479 @@
+#include "status_info/InfoBadge.h"
+
+#include "core/IconCatalog.h"
+#include "status_info/InfoBadgeAccessibility_p.h"
+
+#include <QtCore/QEvent>
+#include <QtGui/QFontMetricsF>
+#include <QtGui/QPainter>
+#include <QtGui/QPainterPath>
+
+#include <algorithm>
+#include <cmath>
+
+namespace velora::status_info {
+
+class InfoBadgePrivate
+{
+public:
+    explicit InfoBadgePrivate(InfoBadge *owner)
+        : q(owner)
+    { }
+
+    void invalidateLayoutAndPaint()
+    {
+        q->updateGeometry();
+        q->update();
+    }
+
+    void recolour()
+    {
+        updateThemeColors();
+        q->update();
+    }
+
+    void updateThemeColors()
+    {
+        const VeloraElement::Colors &colors = q->themeColorsRef();
+        background = customBackground.isValid() ? customBackground : q->statusBackgroundColor();
+        foreground = customText.isValid() ? customText : colors.textOnAccent;
+        disabledBackground = colors.accentDisabled;
+        disabledForeground = colors.textDisabled;
+    }
+
+    void drawCenteredTextPath(QPainter &painter, const QRectF &rect, const QFont &font, const QString &text,
+        const QColor &color) const
+    {
+        if (text.isEmpty() || rect.isEmpty())
+            return;
+        QPainterPath path;
+        path.addText(QPointF(), font, text);
+        const QRectF ink = path.boundingRect();
+        if (ink.isEmpty())
+            return;
+        painter.save();
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(color.isValid() ? color : q->effectiveForegroundColor());
+        painter.translate(rect.center() - ink.center() + QPointF(contentOffset));
+        painter.drawPath(path);
+        painter.restore();
+    }
+
+    InfoBadge *const q;
+    int value = -1;
+    QString iconGlyph;
+    InfoBadge::InfoBadgeDisplayMode displayMode = InfoBadge::Auto;
+    InfoBadge::InfoBadgeStatus status = InfoBadge::Attention;
+    double opacity = 1.0;
+    QColor customBackground;
+    QColor customText;
+    Typography::FontRole valueFontRole = Typography::FontRole::Caption;
+    int beaconDiameter = 4;
+    int badgeHeight = 16;
+    int valuePadding = 8;
+    int iconGlyphSize = 10;
+    QString iconFontFamily = Typography::FontFamily::VeloraIcons;
+    int backgroundInset = 0;
+    QPoint contentOffset;
+
+    QColor background;
+    QColor foreground;
+    QColor disabledBackground;
+    QColor disabledForeground;
+};
+
+InfoBadge::InfoBadge(QWidget *parent)
+    : QWidget(parent)
+    , d(std::make_unique<InfoBadgePrivate>(this))
+{
+    detail::ensureInfoBadgeAccessibilityFactory();
+    setAttribute(Qt::WA_TranslucentBackground);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    d->updateThemeColors();
+}
+
+InfoBadge::~InfoBadge() = default;
+
+int InfoBadge::value() const
+{
+    return d->value;
+}
+
+void InfoBadge::setValue(int value)
+{
+    value = std::max(value, -1);
+    if (d->value == value)
+        return;
+    d->value = value;
+    d->invalidateLayoutAndPaint();
+    Q_EMIT valueChanged(value);
+    detail::notifyInfoBadgeValueChanged(this);
+}
+
+QString InfoBadge::iconGlyph() const
+{
+    return d->iconGlyph;
+}
+
+void InfoBadge::setIconGlyph(const QString &glyph)
+{
+    if (d->iconGlyph == glyph)
+        return;
+    d->iconGlyph = glyph;
+    d->invalidateLayoutAndPaint();
+    Q_EMIT iconGlyphChanged(glyph);
+}
+
+InfoBadge::InfoBadgeDisplayMode InfoBadge::displayMode() const
+{
+    return d->displayMode;
+}
+
+void InfoBadge::setDisplayMode(InfoBadgeDisplayMode mode)
+{
+    if (d->displayMode == mode)
+        return;
+    d->displayMode = mode;
+    d->invalidateLayoutAndPaint();
+    Q_EMIT displayModeChanged(mode);
+    detail::notifyInfoBadgeValueChanged(this);
+}
+
+InfoBadge::InfoBadgeStatus InfoBadge::status() const
+{
+    return d->status;
+}
+
+void InfoBadge::setStatus(InfoBadgeStatus status)
+{
+    if (d->status == status)
+        return;
+    d->status = status;
+    d->recolour();
+    Q_EMIT statusChanged(status);
+}
+
+double InfoBadge::badgeOpacity() const
+{
+    return d->opacity;
+}
+
+void InfoBadge::setBadgeOpacity(double opacity)
+{
+    if (std::isnan(opacity))
+        return;
+    opacity = std::clamp(opacity, 0.0, 1.0);
+    if (std::abs(opacity - d->opacity) < 0.001)
+        return;
+    d->opacity = opacity;
+    update();
+    Q_EMIT badgeOpacityChanged(opacity);
+}
+
+QColor InfoBadge::customBackgroundColor() const
+{
+    return d->customBackground;
+}
+
+void InfoBadge::setCustomBackgroundColor(const QColor &color)
+{
+    if (d->customBackground == color)
+        return;
+    d->customBackground = color;
+    d->recolour();
+    Q_EMIT customBackgroundColorChanged(color);
+}
+
+QColor InfoBadge::customTextColor() const
+{
+    return d->customText;
+}
+
+void InfoBadge::setCustomTextColor(const QColor &color)
+{
+    if (d->customText == color)
+        return;
+    d->customText = color;
+    d->recolour();
+    Q_EMIT customTextColorChanged(color);
+}
+
+Typography::FontRole InfoBadge::valueFontRole() const
+{
+    return d->valueFontRole;
+}
+
+void InfoBadge::setValueFontRole(Typography::FontRole role)
+{
+    if (d->valueFontRole == role)
+        return;
+    d->valueFontRole = role;
+    d->invalidateLayoutAndPaint();
+    Q_EMIT valueFontRoleChanged(role);
+}
+
+int InfoBadge::beaconDiameter() const
+{
+    return d->beaconDiameter;
+}
+
+void InfoBadge::setBeaconDiameter(int diameter)
+{
+    if (diameter <= 0 || d->beaconDiameter == diameter)
+        return;
+    d->beaconDiameter = diameter;
+    d->invalidateLayoutAndPaint();
+    Q_EMIT beaconDiameterChanged(diameter);
+}
+
+int InfoBadge::badgeHeight() const
+{
+    return d->badgeHeight;
+}
+
+void InfoBadge::setBadgeHeight(int height)
+{
+    if (height <= 0 || d->badgeHeight == height)
+        return;
+    d->badgeHeight = height;
+    d->invalidateLayoutAndPaint();
+    Q_EMIT badgeHeightChanged(height);
+}
+
+int InfoBadge::valueHorizontalPadding() const
+{
+    return d->valuePadding;
+}
+
+void InfoBadge::setValueHorizontalPadding(int padding)
+{
+    padding = std::max(padding, 0);
+    if (d->valuePadding == padding)
+        return;
+    d->valuePadding = padding;
+    d->invalidateLayoutAndPaint();
+    Q_EMIT valueHorizontalPaddingChanged(padding);
+}
+
+int InfoBadge::iconGlyphSize() const
+{
+    return d->iconGlyphSize;
+}
+
+void InfoBadge::setIconGlyphSize(int size)
+{
+    if (size <= 0 || d->iconGlyphSize == size)
+        return;
+    d->iconGlyphSize = size;
+    update();
+    Q_EMIT iconGlyphSizeChanged(size);
+}
+
+QString InfoBadge::iconFontFamily() const
+{
+    return d->iconFontFamily;
+}
+
+void InfoBadge::setIconFontFamily(const QString &family)
+{
+    if (family.isEmpty() || d->iconFontFamily == family)
+        return;
+    d->iconFontFamily = family;
+    update();
+    Q_EMIT iconFontFamilyChanged(family);
+}
+
+int InfoBadge::badgeBackgroundInset() const
+{
+    return d->backgroundInset;
+}
+
+void InfoBadge::setBadgeBackgroundInset(int inset)
+{
+    inset = std::max(inset, 0);
+    if (d->backgroundInset == inset)
+        return;
+    d->backgroundInset = inset;
+    update();
+    Q_EMIT badgeBackgroundInsetChanged(inset);
+}
+
+QPoint InfoBadge::contentOffset() const
+{
+    return d->contentOffset;
+}
+
+void InfoBadge::setContentOffset(const QPoint &offset)
+{
+    if (d->contentOffset == offset)
+        return;
+    d->contentOffset = offset;
+    update();
+    Q_EMIT contentOffsetChanged(offset);
+}
+
+InfoBadge::InfoBadgeDisplayMode InfoBadge::effectiveDisplayMode() const
+{
+    if (d->displayMode != Auto)
+        return d->displayMode;
+    if (d->value >= 0)
+        return Value;
+    if (!d->iconGlyph.isEmpty())
+        return Icon;
+    return Dot;
+}
+
+QSize InfoBadge::effectiveBadgeSize() const
+{
+    switch (effectiveDisplayMode()) {
+    case Dot:
+        return { d->beaconDiameter, d->beaconDiameter };
+    case Value: {
+        const QString text = valueText();
+        if (text.isEmpty())
+            return { d->badgeHeight, d->badgeHeight };
+        const int advance = int(std::ceil(QFontMetricsF(valueFont()).horizontalAdvance(text)));
+        return { std::max(d->badgeHeight, advance + d->valuePadding), d->badgeHeight };
+    }
+    case Icon:
+    default:
+        return { d->badgeHeight, d->badgeHeight };
+    }
+}
+
+QColor InfoBadge::effectiveBackgroundColor() const
+{
+    return testAttribute(Qt::WA_Disabled) ? d->disabledBackground : d->background;
+}
+
+QColor InfoBadge::effectiveForegroundColor() const
+{
+    return testAttribute(Qt::WA_Disabled) ? d->disabledForeground : d->foreground;
+}
+
+QString InfoBadge::valueText() const
+{
+    return d->value < 0 ? QString() : QString::number(d->value);
+}
+
+QFont InfoBadge::valueFont() const
+{
+    const FontStyle style = themeFont(d->valueFontRole);
+    QFont font(style.family);
+    font.setPixelSize(std::max(1, style.pixelSize));
+    if (!style.styleName.isEmpty())
+        font.setStyleName(style.styleName);
+    font.setHintingPreference(QFont::PreferVerticalHinting);
+    font.setStyleStrategy(QFont::StyleStrategy(QFont::PreferQuality | QFont::PreferAntialias
+        | QFont::NoSubpixelAntialias));
+    font.setWeight(QFont::Normal);
+    return font;
+}
+
+QFont InfoBadge::iconFont() const
+{
+    QFont font(d->iconFontFamily);
+    font.setPixelSize(d->iconGlyphSize);
+    return font;
+}
+
+QColor InfoBadge::statusBackgroundColor() const
+{
+    const VeloraElement::Colors &colors = themeColorsRef();
+    switch (d->status) {
+    case Informational:
+        return colors.systemInfo;
+    case Caution:
+        return colors.systemCaution;
+    case Success:
+        return colors.systemSuccess;
+    case Critical:
+        return colors.systemCritical;
+    case Attention:
+    default:
+        return colors.accentDefault;
+    }
+}
+
+QSize InfoBadge::sizeHint() const
+{
+    return effectiveBadgeSize();
+}
+
+QSize InfoBadge::minimumSizeHint() const
+{
+    return effectiveBadgeSize();
+}
+
+void InfoBadge::onThemeUpdated()
+{
+    d->updateThemeColors();
+    updateGeometry();
+    update();
+}
+
+void InfoBadge::paintEvent(QPaintEvent *)
+{
+    const QSize size = effectiveBadgeSize();
+    if (size.isEmpty() || rect().isEmpty() || d->opacity <= 0.0)
+        return;
+    const QRectF badge = QRectF((width() - size.width()) / 2.0, (height() - size.height()) / 2.0, size.width(),
+        size.height())
+                             .intersected(QRectF(rect()));
+    if (badge.isEmpty())
+        return;
+
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setOpacity(d->opacity);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(effectiveBackgroundColor());
+    const double inset = std::min(double(d->backgroundInset),
+        std::max(0.0, std::min(badge.width(), badge.height()) / 2.0 - 0.5));
+    const QRectF background = badge.adjusted(inset, inset, -inset, -inset);
+    if (qFuzzyCompare(background.width(), background.height()))
+        painter.drawEllipse(background);
+    else
+        painter.drawRoundedRect(background, background.height() / 2.0, background.height() / 2.0);
+
+    const InfoBadgeDisplayMode mode = effectiveDisplayMode();
+    if (mode == Dot)
+        return;
+    const QColor foreground = effectiveForegroundColor();
+    painter.setPen(foreground);
+    painter.setBrush(Qt::NoBrush);
+    if (mode == Icon && !d->iconGlyph.isEmpty()) {
+        if (d->iconFontFamily == Typography::FontFamily::VeloraIcons) {
+            if (!d->contentOffset.isNull())
+                painter.translate(d->contentOffset);
+            Typography::Icons::paintGlyph(painter, badge, d->iconGlyph, d->iconGlyphSize, Qt::AlignCenter);
+        } else {
+            d->drawCenteredTextPath(painter, badge, iconFont(), d->iconGlyph, foreground);
+        }
+    } else if (mode == Value) {
+        d->drawCenteredTextPath(painter, badge, valueFont(), valueText(), foreground);
+    }
+}
+
+void InfoBadge::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::EnabledChange)
+        update();
+    else if (event->type() == QEvent::ParentChange)
+        detail::notifyInfoBadgeParentReordered(this);
+}
+
+void InfoBadge::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    detail::notifyInfoBadgeParentReordered(this);
+}
+
+void InfoBadge::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    detail::notifyInfoBadgeParentReordered(this);
+}
+
+} // namespace velora::status_info

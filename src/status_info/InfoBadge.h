@@ -1,0 +1,164 @@
+#pragma once
+
+#include "core/QMLPlus.h"
+#include "core/Typography.h"
+#include "core/VeloraElement.h"
+#include "core/VeloraGlobal.h"
+
+#include <QtCore/QPoint>
+#include <QtCore/QRectF>
+#include <QtGui/QColor>
+#include <QtGui/QFont>
+#include <QtWidgets/QWidget>
+
+#include <memory>
+
+namespace velora::status_info {
+
+class InfoBadgePrivate;
+
+/*!
+    A small status indicator placed next to or over another control: a plain dot, an icon glyph in a
+    circle, or a number in a pill. Its colour follows `status` unless custom colours are set; a disabled
+    badge always uses the theme's disabled colours. Text is centred on its ink, not on font metrics.
+    Assistive technology reads the number as the badge's name and value.
+*/
+class VELORA_EXPORT InfoBadge : public QWidget, public VeloraElement, public QMLPlus
+{
+    Q_OBJECT
+    /// The number shown; -1 (any negative) means none. Default -1.
+    Q_PROPERTY(int value READ value WRITE setValue NOTIFY valueChanged)
+    /// Glyph of the Icon mode. Default empty.
+    Q_PROPERTY(QString iconGlyph READ iconGlyph WRITE setIconGlyph NOTIFY iconGlyphChanged)
+    /// What is shown; Auto picks Value, then Icon, then Dot. Default Auto.
+    Q_PROPERTY(InfoBadgeDisplayMode displayMode READ displayMode WRITE setDisplayMode NOTIFY
+            displayModeChanged)
+    /// Colour family of the badge. Default Attention (the accent).
+    Q_PROPERTY(InfoBadgeStatus status READ status WRITE setStatus NOTIFY statusChanged)
+    /// Opacity of the whole badge, 0 to 1. Default 1.
+    Q_PROPERTY(double badgeOpacity READ badgeOpacity WRITE setBadgeOpacity NOTIFY badgeOpacityChanged)
+    /// Replaces the status colour while valid. Default invalid.
+    Q_PROPERTY(QColor customBackgroundColor READ customBackgroundColor WRITE setCustomBackgroundColor NOTIFY
+            customBackgroundColorChanged)
+    /// Replaces the text-on-accent colour while valid. Default invalid.
+    Q_PROPERTY(QColor customTextColor READ customTextColor WRITE setCustomTextColor NOTIFY
+            customTextColorChanged)
+    /// Type ramp role of the number (always at normal weight). Default Caption.
+    Q_PROPERTY(Typography::FontRole valueFontRole READ valueFontRole WRITE setValueFontRole NOTIFY
+            valueFontRoleChanged)
+    /// Side of the Dot mode in pixels. Default 4.
+    Q_PROPERTY(int beaconDiameter READ beaconDiameter WRITE setBeaconDiameter NOTIFY beaconDiameterChanged)
+    /// Height of the Icon and Value modes in pixels. Default 16.
+    Q_PROPERTY(int badgeHeight READ badgeHeight WRITE setBadgeHeight NOTIFY badgeHeightChanged)
+    /// Room added once to the number's advance in the Value mode. Default 8.
+    Q_PROPERTY(int valueHorizontalPadding READ valueHorizontalPadding WRITE setValueHorizontalPadding NOTIFY
+            valueHorizontalPaddingChanged)
+    /// Pixel size of the icon glyph. Default 10.
+    Q_PROPERTY(int iconGlyphSize READ iconGlyphSize WRITE setIconGlyphSize NOTIFY iconGlyphSizeChanged)
+    /// Font family of the icon glyph. Default the library's icon font.
+    Q_PROPERTY(QString iconFontFamily READ iconFontFamily WRITE setIconFontFamily NOTIFY
+            iconFontFamilyChanged)
+    /// Shrinks the painted background inside the badge by this many pixels. Default 0.
+    Q_PROPERTY(int badgeBackgroundInset READ badgeBackgroundInset WRITE setBadgeBackgroundInset NOTIFY
+            badgeBackgroundInsetChanged)
+    /// Shift of the glyph or number. Default (0, 0).
+    Q_PROPERTY(QPoint contentOffset READ contentOffset WRITE setContentOffset NOTIFY contentOffsetChanged)
+
+public:
+    enum InfoBadgeDisplayMode {
+        Auto = 0,
+        Dot = 1,
+        Icon = 2,
+        Value = 3,
+    };
+    Q_ENUM(InfoBadgeDisplayMode)
+
+    enum InfoBadgeStatus {
+        Informational = 0,
+        Attention = 1,
+        Caution = 2,
+        Success = 3,
+        Critical = 4,
+    };
+    Q_ENUM(InfoBadgeStatus)
+
+    explicit InfoBadge(QWidget *parent = nullptr);
+    ~InfoBadge() override;
+
+    int value() const;
+    void setValue(int value);
+    QString iconGlyph() const;
+    void setIconGlyph(const QString &glyph);
+    InfoBadgeDisplayMode displayMode() const;
+    void setDisplayMode(InfoBadgeDisplayMode mode);
+    InfoBadgeStatus status() const;
+    void setStatus(InfoBadgeStatus status);
+    double badgeOpacity() const;
+    void setBadgeOpacity(double opacity);
+    QColor customBackgroundColor() const;
+    void setCustomBackgroundColor(const QColor &color);
+    QColor customTextColor() const;
+    void setCustomTextColor(const QColor &color);
+    Typography::FontRole valueFontRole() const;
+    void setValueFontRole(Typography::FontRole role);
+    int beaconDiameter() const;
+    void setBeaconDiameter(int diameter);
+    int badgeHeight() const;
+    void setBadgeHeight(int height);
+    int valueHorizontalPadding() const;
+    void setValueHorizontalPadding(int padding);
+    int iconGlyphSize() const;
+    void setIconGlyphSize(int size);
+    QString iconFontFamily() const;
+    void setIconFontFamily(const QString &family);
+    int badgeBackgroundInset() const;
+    void setBadgeBackgroundInset(int inset);
+    QPoint contentOffset() const;
+    void setContentOffset(const QPoint &offset);
+
+    /// The mode painted: displayMode, or for Auto the first of Value, Icon and Dot that has content.
+    InfoBadgeDisplayMode effectiveDisplayMode() const;
+    QSize effectiveBadgeSize() const;
+    QColor effectiveBackgroundColor() const;
+    QColor effectiveForegroundColor() const;
+    /// The value in decimal; empty without a value.
+    QString valueText() const;
+    QFont valueFont() const;
+    QFont iconFont() const;
+    QColor statusBackgroundColor() const;
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+    void onThemeUpdated() override;
+
+Q_SIGNALS:
+    void valueChanged(int value);
+    void iconGlyphChanged(const QString &glyph);
+    void displayModeChanged(velora::status_info::InfoBadge::InfoBadgeDisplayMode mode);
+    void statusChanged(velora::status_info::InfoBadge::InfoBadgeStatus status);
+    void badgeOpacityChanged(double opacity);
+    void customBackgroundColorChanged(const QColor &color);
+    void customTextColorChanged(const QColor &color);
+    void valueFontRoleChanged(Typography::FontRole role);
+    void beaconDiameterChanged(int diameter);
+    void badgeHeightChanged(int height);
+    void valueHorizontalPaddingChanged(int padding);
+    void iconGlyphSizeChanged(int size);
+    void iconFontFamilyChanged(const QString &family);
+    void badgeBackgroundInsetChanged(int inset);
+    void contentOffsetChanged(const QPoint &offset);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void changeEvent(QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+
+private:
+    Q_DISABLE_COPY_MOVE(InfoBadge)
+    friend class InfoBadgePrivate;
+    std::unique_ptr<InfoBadgePrivate> const d;
+};
+
+} // namespace velora::status_info

@@ -1,0 +1,322 @@
+#include "TestRunner.h"
+
+#include "../core/ThemeTestSupport.h"
+#include "PaintProbe.h"
+
+#include "core/Resources.h"
+#include "status_info/Avatar.h"
+#include "status_info/InfoBadge.h"
+
+#include <QtGui/QPainter>
+#include <QtTest/QSignalSpy>
+#include <QtTest/QTest>
+
+using velora::VeloraElement;
+using velora::status_info::Avatar;
+using velora::status_info::InfoBadge;
+
+namespace {
+
+/// A 300 x 100 picture in three bands: red, green, blue, at the given device pixel ratio (its pixel
+/// size scaled so that the bands keep their logical size at ratio 1).
+QPixmap threeBands(qreal dpr)
+{
+    const int w = qRound(300 * dpr);
+    const int h = qRound(100 * dpr);
+    QImage image(w, h, QImage::Format_RGB32);
+    QPainter painter(&image);
+    painter.fillRect(0, 0, w / 3, h, Qt::red);
+    painter.fillRect(w / 3, 0, w / 3, h, Qt::green);
+    painter.fillRect(2 * w / 3, 0, w - 2 * w / 3, h, Qt::blue);
+    painter.end();
+    QPixmap pixmap = QPixmap::fromImage(image);
+    pixmap.setDevicePixelRatio(dpr);
+    return pixmap;
+}
+
+} // namespace
+
+class AvatarTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+
+    void defaults();
+    void initialsFromName_data();
+    void initialsFromName();
+    void storedInitials_data();
+    void storedInitials();
+    void accessibleNameFollowsName();
+    void backgroundByNameHash();
+    void foregroundByLuminance_data();
+    void foregroundByLuminance();
+    void disabledLook();
+    void presenceBadge_data();
+    void presenceBadge();
+    void presenceRingUsesSurfaceColour();
+    void imageCoversTheShape_data();
+    void imageCoversTheShape();
+};
+
+void AvatarTest::initTestCase()
+{
+    velora::initializeResources();
+}
+
+void AvatarTest::init()
+{
+    zuzezuza::test::resetThemeState();
+}
+
+void AvatarTest::defaults()
+{
+    Avatar avatar;
+    QCOMPARE(avatar.objectName(), QStringLiteral("veloraAvatar"));
+    QCOMPARE(avatar.avatarSize(), Avatar::Medium);
+    QCOMPARE(avatar.size(), QSize(32, 32));
+    QCOMPARE(avatar.sizeHint(), QSize(32, 32));
+    QCOMPARE(avatar.shape(), Avatar::Circular);
+    QCOMPARE(avatar.presence(), Avatar::None);
+    QVERIFY(!avatar.backgroundColor().isValid());
+    InfoBadge *badge = avatar.presenceBadge();
+    QVERIFY(badge);
+    QCOMPARE(badge->parentWidget(), &avatar);
+    QCOMPARE(badge->objectName(), QStringLiteral("veloraAvatarPresenceBadge"));
+    QCOMPARE(badge->displayMode(), InfoBadge::Dot);
+    QVERIFY(badge->testAttribute(Qt::WA_TransparentForMouseEvents));
+    QVERIFY(!badge->isVisibleTo(&avatar));
+    // No name, no initials, no image: the contact glyph on the accent.
+    QCOMPARE(avatar.effectiveInitials(), QString());
+    QCOMPARE(avatar.effectiveBackgroundColor(), avatar.themeColors().accentDefault);
+    QVERIFY(zuzezuza::test::hasInk(zuzezuza::test::renderAlone(avatar)));
+
+    QSignalSpy sizeSpy(&avatar, &Avatar::avatarSizeChanged);
+    avatar.setAvatarSize(Avatar::ExtraLarge);
+    avatar.setAvatarSize(Avatar::ExtraLarge);
+    QCOMPARE(sizeSpy.count(), 1);
+    QCOMPARE(avatar.size(), QSize(56, 56));
+    QCOMPARE(avatar.avatarExtent(), 56);
+}
+
+void AvatarTest::initialsFromName_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("rightToLeft");
+    QTest::addColumn<QString>("initials");
+    QTest::newRow("two words") << "alpha beta" << false << "AB";
+    QTest::newRow("one word with spaces") << "  alpha  " << false << "AL";
+    QTest::newRow("first and last of three") << "alpha beta gamma" << false << "AG";
+    QTest::newRow("right to left") << "alpha beta" << true << "BA";
+    QTest::newRow("blank") << "   " << false << "";
+    QTest::newRow("emoji sequence stays whole")
+        << QString::fromUtf8("\xF0\x9F\x91\xA9\xE2\x80\x8D\xF0\x9F\x92\xBB coder") << false
+        << QString::fromUtf8("\xF0\x9F\x91\xA9\xE2\x80\x8D\xF0\x9F\x92\xBB") + QStringLiteral("C");
+    QTest::newRow("combining mark stays with its letter") << QString::fromUtf8("e\xCC\x81mile zola") << false
+                                                          << QString::fromUtf8("E\xCC\x81Z");
+}
+
+void AvatarTest::initialsFromName()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, rightToLeft);
+    QFETCH(QString, initials);
+    Avatar avatar(name);
+    if (rightToLeft)
+        avatar.setLayoutDirection(Qt::RightToLeft);
+    QCOMPARE(avatar.effectiveInitials(), initials);
+}
+
+void AvatarTest::storedInitials_data()
+{
+    QTest::addColumn<QString>("given");
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("effective");
+    QTest::newRow("cut, not upper-cased") << "xyz" << "xy" << "xy";
+    QTest::newRow("blanks fall back to the name") << "   " << "" << "AB";
+    QTest::newRow("two emoji with modifiers")
+        << QString::fromUtf8("\xF0\x9F\x91\x8D\xF0\x9F\x8F\xBD\xF0\x9F\x8E\x89!")
+        << QString::fromUtf8("\xF0\x9F\x91\x8D\xF0\x9F\x8F\xBD\xF0\x9F\x8E\x89")
+        << QString::fromUtf8("\xF0\x9F\x91\x8D\xF0\x9F\x8F\xBD\xF0\x9F\x8E\x89");
+}
+
+void AvatarTest::storedInitials()
+{
+    QFETCH(QString, given);
+    QFETCH(QString, stored);
+    QFETCH(QString, effective);
+    Avatar avatar(QStringLiteral("alpha beta"));
+    QSignalSpy spy(&avatar, &Avatar::initialsChanged);
+    avatar.setInitials(given);
+    QCOMPARE(avatar.initials(), stored);
+    QCOMPARE(avatar.effectiveInitials(), effective);
+    QCOMPARE(spy.count(), stored.isEmpty() ? 0 : 1);
+}
+
+void AvatarTest::accessibleNameFollowsName()
+{
+    Avatar avatar(QStringLiteral("alpha"));
+    QCOMPARE(avatar.accessibleName(), QStringLiteral("alpha"));
+    avatar.setName(QStringLiteral("beta"));
+    QCOMPARE(avatar.accessibleName(), QStringLiteral("beta"));
+    avatar.setAccessibleName(QStringLiteral("Profile"));
+    avatar.setName(QStringLiteral("gamma"));
+    QCOMPARE(avatar.accessibleName(), QStringLiteral("Profile"));
+}
+
+void AvatarTest::backgroundByNameHash()
+{
+    // The hash may differ between platforms: only the sameness is checked.
+    Avatar first(QStringLiteral("Ada Lovelace"));
+    Avatar second(QStringLiteral("Ada Lovelace"));
+    QCOMPARE(first.effectiveBackgroundColor(), second.effectiveBackgroundColor());
+    QVERIFY(first.themeColors().charts.contains(first.effectiveBackgroundColor()));
+
+    first.setBackgroundColor(QColor(1, 2, 3));
+    QCOMPARE(first.effectiveBackgroundColor(), QColor(1, 2, 3));
+    first.setBackgroundColor(QColor());
+    QCOMPARE(first.effectiveBackgroundColor(), second.effectiveBackgroundColor());
+
+    // An empty palette or an invalid entry fall back.
+    Avatar lonely;
+    QCOMPARE(lonely.effectiveBackgroundColor(), lonely.themeColors().accentDefault);
+}
+
+void AvatarTest::foregroundByLuminance_data()
+{
+    QTest::addColumn<QColor>("background");
+    QTest::addColumn<QColor>("foreground");
+    QTest::newRow("light") << QColor(240, 240, 240) << QColor(20, 20, 20);
+    QTest::newRow("yellow") << QColor(255, 220, 0) << QColor(20, 20, 20);
+    QTest::newRow("dark") << QColor(30, 60, 120) << QColor(Qt::white);
+    QTest::newRow("red is dark") << QColor(255, 0, 0) << QColor(Qt::white);
+}
+
+void AvatarTest::foregroundByLuminance()
+{
+    QFETCH(QColor, background);
+    QFETCH(QColor, foreground);
+    Avatar avatar;
+    QCOMPARE(avatar.effectiveForegroundColor(background), foreground);
+    avatar.setForegroundColor(QColor(9, 9, 9));
+    QCOMPARE(avatar.effectiveForegroundColor(background), QColor(9, 9, 9));
+}
+
+void AvatarTest::disabledLook()
+{
+    Avatar avatar(QStringLiteral("alpha beta"));
+    avatar.setBackgroundColor(QColor(30, 60, 120));
+    avatar.setEnabled(false);
+    QCOMPARE(avatar.effectiveBackgroundColor(), QColor(30, 60, 120, 120));
+    QCOMPARE(avatar.effectiveForegroundColor(QColor(30, 60, 120)), avatar.themeColors().textDisabled);
+
+    avatar.setImage(threeBands(1.0));
+    const QImage image = zuzezuza::test::renderAlone(avatar);
+    // The image at opacity 0.55 over the translucent background: clearly not opaque green.
+    const QColor centre = image.pixelColor(16, 16);
+    QVERIFY(centre.alpha() < 250);
+    QVERIFY(centre.green() > centre.red());
+
+    // The composed photo face follows the enabled state back.
+    avatar.setEnabled(true);
+    QCOMPARE(zuzezuza::test::renderAlone(avatar).pixelColor(16, 16), QColor(Qt::green));
+    avatar.setBackgroundColor(QColor(200, 0, 0));
+    avatar.setEnabled(false);
+    QVERIFY(zuzezuza::test::renderAlone(avatar).pixelColor(16, 16).red() > 0);
+}
+
+void AvatarTest::presenceBadge_data()
+{
+    QTest::addColumn<int>("presence");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<bool>("customDisabled");
+    QTest::newRow("available") << int(Avatar::Available) << int(InfoBadge::Success) << false;
+    QTest::newRow("away") << int(Avatar::Away) << int(InfoBadge::Caution) << false;
+    QTest::newRow("busy") << int(Avatar::Busy) << int(InfoBadge::Critical) << false;
+    QTest::newRow("do not disturb") << int(Avatar::DoNotDisturb) << int(InfoBadge::Critical) << false;
+    QTest::newRow("offline") << int(Avatar::Offline) << int(InfoBadge::Attention) << true;
+}
+
+void AvatarTest::presenceBadge()
+{
+    QFETCH(int, presence);
+    QFETCH(int, status);
+    QFETCH(bool, customDisabled);
+    Avatar avatar;
+    // From offline first, so that a stale custom colour would show.
+    avatar.setPresence(Avatar::Offline);
+    avatar.setPresence(Avatar::PresenceStatus(presence));
+    InfoBadge *badge = avatar.presenceBadge();
+    QVERIFY(badge->isVisibleTo(&avatar));
+    QCOMPARE(int(badge->status()), status);
+    QCOMPARE(badge->customBackgroundColor(), customDisabled ? avatar.themeColors().textDisabled : QColor());
+    QCOMPARE(badge->geometry(), QRect(20, 20, 12, 12));
+    QCOMPARE(badge->beaconDiameter(), 8);
+
+    avatar.setAvatarSize(Avatar::Small);
+    QCOMPARE(badge->geometry(), QRect(14, 14, 10, 10));
+    avatar.setAvatarSize(Avatar::ExtraLarge);
+    QCOMPARE(badge->geometry(), QRect(42, 42, 14, 14));
+    QCOMPARE(badge->beaconDiameter(), 10);
+
+    avatar.setPresence(Avatar::None);
+    QVERIFY(!badge->isVisibleTo(&avatar));
+}
+
+void AvatarTest::presenceRingUsesSurfaceColour()
+{
+    QWidget card;
+    card.setProperty("veloraSurfaceColor", QColor(10, 200, 30));
+    QWidget inner(&card);
+    Avatar avatar(QStringLiteral("alpha beta"), &inner);
+    QCOMPARE(avatar.surroundingSurfaceColor(), QColor(10, 200, 30));
+    avatar.setAvatarSize(Avatar::ExtraLarge);
+    avatar.setPresence(Avatar::Available);
+    const QImage image = zuzezuza::test::renderAlone(avatar);
+    // The 14 px badge at (42, 42): a 2 px ring of the surface around its 10 px dot.
+    QVERIFY(zuzezuza::test::closeColor(image.pixelColor(43, 49), QColor(10, 200, 30), 4));
+    QVERIFY(zuzezuza::test::closeColor(image.pixelColor(49, 49), avatar.themeColors().systemSuccess, 4));
+
+    Avatar plain;
+    QCOMPARE(plain.surroundingSurfaceColor(), plain.themeColors().bgCanvas);
+}
+
+void AvatarTest::imageCoversTheShape_data()
+{
+    QTest::addColumn<qreal>("imageRatio");
+    QTest::addColumn<qreal>("targetRatio");
+    QTest::newRow("plain") << 1.0 << 1.0;
+    QTest::newRow("high-dpi image") << 2.0 << 1.0;
+    QTest::newRow("image ratio below 1") << 0.5 << 1.0;
+    QTest::newRow("high-dpi target") << 1.0 << 2.0;
+}
+
+void AvatarTest::imageCoversTheShape()
+{
+    QFETCH(qreal, imageRatio);
+    QFETCH(qreal, targetRatio);
+    Avatar avatar;
+    avatar.setShape(Avatar::Square);
+    avatar.setImage(threeBands(imageRatio));
+    const QImage image = zuzezuza::test::renderAlone(avatar, targetRatio);
+    // Centred and cropped on the long side: only the green middle band shows, edge to edge.
+    const int last = image.width() - 1;
+    const int middle = image.height() / 2;
+    for (int x : { 2, image.width() / 2, last - 2 }) {
+        const QColor c = image.pixelColor(x, middle);
+        QVERIFY2(c.green() > 200 && c.red() < 40 && c.blue() < 40,
+            qPrintable(QStringLiteral("x %1: %2").arg(x).arg(c.name(QColor::HexArgb))));
+    }
+
+    // Round, the picture stays inside the circle: the corners keep nothing of it.
+    avatar.setShape(Avatar::Circular);
+    const QImage round = zuzezuza::test::renderAlone(avatar, targetRatio);
+    QCOMPARE(qAlpha(round.pixel(1, 1)), 0);
+    QCOMPARE(qAlpha(round.pixel(last - 1, last - 1)), 0);
+    QVERIFY(round.pixelColor(round.width() / 2, middle).green() > 200);
+}
+
+ZUZEZUZA_TEST(AvatarTest);
+#include "tst_avatar.moc"
