@@ -23,6 +23,7 @@
 #include "basicinput/ToggleSwitch.h"
 
 #include "basicinput/Slider.h"
+#include "basicinput/FileDropZone.h"
 #include "status_info/ToolTip.h"
 #include "layout/ParticleBackdrop.h"
 #include "menus_toolbars/VeloraMenu.h"
