@@ -22,6 +22,8 @@
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QVBoxLayout>
 
 #include <functional>
 #include <memory>
@@ -161,6 +163,7 @@ private Q_SLOTS:
     void transitionsEndOnTargets();
     void highContrastIsImmediate();
     void returnOnTheBrowseButton();
+    void focusRingOnlyAfterKeyboardFocus();
     void localFileUrls_data();
     void localFileUrls();
 };
@@ -684,6 +687,43 @@ void FileDropZoneTest::returnOnTheBrowseButton()
     zone.setEnabled(false);
     QTest::keyClick(button, Qt::Key_Return);
     QCOMPARE(browse.count(), 2);
+}
+
+void FileDropZoneTest::focusRingOnlyAfterKeyboardFocus()
+{
+    QWidget host;
+    auto *layout = new QVBoxLayout(&host);
+    auto *before = new QLineEdit(&host);
+    auto *zone = new FileDropZone(&host);
+    layout->addWidget(before);
+    layout->addWidget(zone);
+    host.resize(640, 400);
+    host.show();
+    host.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&host));
+    // Just inside the panel's left edge, where only the ring paints.
+    const auto ringShown = [zone] {
+        const QImage image = zone->grab().toImage();
+        const QColor at = image.pixelColor(3, image.height() / 2);
+        const QColor fill = image.pixelColor(12, image.height() / 2);
+        return at != fill;
+    };
+
+    before->setFocus(Qt::OtherFocusReason);
+    QVERIFY(!ringShown());
+    QTest::keyClick(before, Qt::Key_Tab);
+    QVERIFY(browseButton(zone)->hasFocus());
+    QVERIFY(ringShown());
+    before->setFocus(Qt::OtherFocusReason);
+    QVERIFY(!ringShown());
+    browseButton(zone)->setFocus(Qt::MouseFocusReason);
+    QVERIFY(!ringShown());
+    // A disabled zone shows no ring even after keyboard focus reached it.
+    before->setFocus(Qt::OtherFocusReason);
+    browseButton(zone)->setFocus(Qt::TabFocusReason);
+    QVERIFY(ringShown());
+    zone->setEnabled(false);
+    QVERIFY(!ringShown());
 }
 
 void FileDropZoneTest::localFileUrls_data()
