@@ -63,18 +63,23 @@ QJsonObject criticalTextOverrides(const QColor &critical)
 
 namespace detail {
 
+bool allLocalFiles(const QList<QUrl> &urls)
+{
+    if (urls.isEmpty())
+        return false;
+    // toLocalFile() is the host (as a UNC prefix) and the path; testing the parts spares building it for
+    // every URL of a large drag.
+    return std::all_of(urls.cbegin(), urls.cend(), [](const QUrl &url) {
+        return url.isValid() && url.isLocalFile() && !(url.path().isEmpty() && url.host().isEmpty());
+    });
+}
+
 QList<QUrl> localFileUrls(const QMimeData *mimeData)
 {
     if (!mimeData || !mimeData->hasUrls())
         return {};
-    const QList<QUrl> urls = mimeData->urls();
-    for (const QUrl &url : urls) {
-        // toLocalFile() is the host (as a UNC prefix) and the path; testing the parts spares building it
-        // for every URL of a large drag.
-        if (!url.isValid() || !url.isLocalFile() || (url.path().isEmpty() && url.host().isEmpty()))
-            return {};
-    }
-    return urls;
+    QList<QUrl> urls = mimeData->urls();
+    return allLocalFiles(urls) ? urls : QList<QUrl>();
 }
 
 int fileDropZoneSide(int width)
@@ -310,6 +315,8 @@ bool FileDropZonePrivate::setDragActive(bool active, int count)
     if (active == dragActive && count == fileCount)
         return true;
     const bool changed = active != dragActive;
+    if (!active)
+        acceptedUrls.clear();
     fileCount = count;
     dragActive = active;
     updatePresentation();
@@ -582,6 +589,7 @@ void FileDropZone::dragEnterEvent(QDragEnterEvent *event)
     if (isEnabled() && !urls.isEmpty() && offersCopy(event)) {
         event->setDropAction(Qt::CopyAction);
         event->accept();
+        d->acceptedUrls = urls;
         QPointer<FileDropZone> guard(this);
         const bool alive = d->setDragActive(true, int(urls.size())) && guard;
         if (!alive || !isEnabled() || !d->dragActive)
@@ -612,7 +620,12 @@ void FileDropZone::dropEvent(QDropEvent *event)
 {
     // Validity needs the active drag, so it is decided before the reset; the reset still comes before
     // the delivery, so dragActiveChanged(false) precedes filesDropped.
-    const QList<QUrl> urls = detail::localFileUrls(event->mimeData());
+    QList<QUrl> urls;
+    if (const QMimeData *data = event->mimeData(); data && data->hasUrls()) {
+        urls = data->urls();
+        if (urls != d->acceptedUrls && !detail::allLocalFiles(urls))
+            urls.clear();
+    }
     const bool valid = isEnabled() && d->dragActive && !urls.isEmpty() && offersCopy(event);
     if (!d->setDragActive(false, 0)) {
         event->ignore();

@@ -26,6 +26,8 @@ namespace detail {
 
 /// The URLs of \a mimeData in their order when every one is a valid local file with a path; else empty.
 QList<QUrl> localFileUrls(const QMimeData *mimeData);
+/// Whether \a urls is not empty and every URL is a valid local file with a path.
+bool allLocalFiles(const QList<QUrl> &urls);
 /// Side margin of a zone \a width pixels wide.
 int fileDropZoneSide(int width);
 /// Width of the text column of a zone \a width pixels wide; at least 1.
@@ -64,6 +66,8 @@ public:
     QString browseText;
     QString errorMessage;
     bool dragActive = false;
+    /// The checked URL list of the drag in progress; a drop carrying the same list needs no second check.
+    QList<QUrl> acceptedUrls;
 
     bool hovered = false;
     bool keyboardFocusVisible = false;

@@ -149,6 +149,8 @@ private Q_SLOTS:
     void refusedDrags();
     void dropDeliversUrlsAfterTheReset();
     void dropWithoutActiveDragIsIgnored();
+    void dropIsCheckedAgain_data();
+    void dropIsCheckedAgain();
     void interruptedDrag_data();
     void interruptedDrag();
     void slotDeletesTheZone_data();
@@ -361,6 +363,37 @@ void FileDropZoneTest::dropWithoutActiveDragIsIgnored()
     QVERIFY(!sendDrop(&zone, data.get()).accepted);
     QCOMPARE(dropped.count(), 0);
     QCOMPARE(active.count(), 0);
+}
+
+void FileDropZoneTest::dropIsCheckedAgain_data()
+{
+    QTest::addColumn<QList<QUrl>>("atDrop");
+    QTest::addColumn<bool>("accepted");
+    const QList<QUrl> other = { QUrl::fromLocalFile(QStringLiteral("/tmp/other file.txt")) };
+    QTest::newRow("other local files") << other << true;
+    QTest::newRow("a web url added") << (other + QList<QUrl> { QUrl(QStringLiteral("https://example.org/x")) })
+                                     << false;
+    QTest::newRow("no urls") << QList<QUrl>() << false;
+}
+
+void FileDropZoneTest::dropIsCheckedAgain()
+{
+    QFETCH(QList<QUrl>, atDrop);
+    QFETCH(bool, accepted);
+    FileDropZone zone;
+    zone.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&zone));
+    QSignalSpy dropped(&zone, &FileDropZone::filesDropped);
+    const auto entered = urlData(localUrls(2));
+    QVERIFY(sendEnter(&zone, entered.get()));
+
+    // The data of a drag can change before the release; the drop carries what counts.
+    const auto changed = urlData(atDrop);
+    QCOMPARE(sendDrop(&zone, changed.get()).accepted, accepted);
+    QCOMPARE(dropped.count(), accepted ? 1 : 0);
+    if (accepted)
+        QCOMPARE(dropped.at(0).at(0).value<QList<QUrl>>(), atDrop);
+    QVERIFY(!zone.isDragActive());
 }
 
 void FileDropZoneTest::interruptedDrag_data()
