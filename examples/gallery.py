@@ -1493,6 +1493,50 @@ def progress_page() -> QWidget:
     return root
 
 
+@page("filedropzone")
+def filedropzone_page() -> QWidget:
+    from PySide6.QtCore import QMimeData, QPoint
+    from PySide6.QtGui import QDragEnterEvent
+
+    v = zz.velora
+    root = QWidget()
+    grid = QGridLayout(root)
+    grid.setHorizontalSpacing(24)
+
+    def zone(width: int, state: str) -> QWidget:
+        widget = v.FileDropZone()
+        widget.setFixedWidth(width)
+        widget.setFixedHeight(widget.heightForWidth(width))
+        if state == "hint":
+            widget.setHintText("PNG, JPG or PDF, up to 10 MB each")
+        elif state == "error":
+            widget.setErrorMessage("report.exe is not a supported file type")
+        elif state == "drag":
+            # A drag of three local files hovering over the zone, as the pointer would bring it.
+            data = QMimeData()
+            data.setUrls([QUrl.fromLocalFile(f"/home/user/photo {n}.jpg") for n in range(1, 4)])
+            event = QDragEnterEvent(QPoint(20, 20), Qt.DropAction.CopyAction, data, Qt.MouseButton.LeftButton,
+                                    Qt.KeyboardModifier.NoModifier)
+            QApplication.sendEvent(widget, event)
+        elif state == "disabled":
+            widget.setHintText("Uploads are paused")
+            widget.setEnabled(False)
+        return widget
+
+    states = (("Idle", "idle"), ("With a hint", "hint"), ("In error", "error"), ("Drag active", "drag"),
+              ("Disabled", "disabled"))
+    for column, width in enumerate((399, 640)):
+        grid.addWidget(section(f"{width} px wide"), 0, column)
+        for row, (caption, state) in enumerate(states):
+            cell = QWidget()
+            cell_layout = QVBoxLayout(cell)
+            cell_layout.setContentsMargins(0, 0, 0, 8)
+            cell_layout.addWidget(QLabel(caption))
+            cell_layout.addWidget(zone(width, state))
+            grid.addWidget(cell, row + 1, column, Qt.AlignmentFlag.AlignTop | Qt.AlignmentFlag.AlignLeft)
+    return root
+
+
 def render_screenshots(directory: str, only: str | None) -> int:
     os.makedirs(directory, exist_ok=True)
     written = 0

@@ -27,6 +27,7 @@
 #include "status_info/InfoBadge.h"
 #include "status_info/ProgressBar.h"
 #include "status_info/ProgressRing.h"
+#include "basicinput/FileDropZone.h"
 #include "status_info/ToolTip.h"
 #include "layout/Card.h"
 #include "layout/Divider.h"

@@ -1,0 +1,672 @@
+#include "basicinput/FileDropZone.h"
+
+#include "basicinput/Button.h"
+#include "basicinput/FileDropZone_p.h"
+#include "core/FontIcon.h"
+#include "core/MotionPolicy.h"
+#include "core/Typography.h"
+#include "textfields/Label.h"
+
+#include <QtCore/QJsonObject>
+#include <QtCore/QMimeData>
+#include <QtCore/QVariantAnimation>
+#include <QtGui/QAccessible>
+#include <QtGui/QDragEnterEvent>
+#include <QtGui/QFocusEvent>
+#include <QtGui/QFontMetrics>
+#include <QtGui/QKeyEvent>
+#include <QtGui/QPainter>
+
+#include <algorithm>
+#include <cmath>
+
+namespace velora::basicinput {
+
+namespace {
+
+constexpr int kPlateSize = 56;
+constexpr int kPlateRadius = 12;
+constexpr int kIconSize = 24;
+constexpr int kButtonHeight = 36;
+constexpr int kMinimumWidth = 240;
+constexpr int kMinimumHeight = 288;
+constexpr int kPreferredWidth = 640;
+constexpr int kTransitionMs = 200;
+constexpr double kPlateRise = 3.0;
+
+bool offersCopy(const QDropEvent *event)
+{
+    return event->possibleActions().testFlag(Qt::CopyAction);
+}
+
+void setUpLabel(textfields::Label *label, const char *name, Typography::FontRole role)
+{
+    label->setObjectName(QString::fromLatin1(name));
+    label->setTextFormat(Qt::PlainText);
+    label->setTextElideMode(Qt::ElideNone);
+    label->setWordWrap(true);
+    label->setAlignment(Qt::AlignCenter);
+    label->setVeloraTypography(role);
+    label->setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+QJsonObject criticalTextOverrides(const QColor &critical)
+{
+    const QString hex = QString::asprintf(
+        "#%02X%02X%02X%02X", critical.red(), critical.green(), critical.blue(), critical.alpha());
+    const QJsonObject tokens { { QStringLiteral("textPrimary"), hex } };
+    return QJsonObject { { QStringLiteral("light"), tokens }, { QStringLiteral("dark"), tokens },
+        { QStringLiteral("contrast"), tokens } };
+}
+
+} // namespace
+
+namespace detail {
+
+bool allLocalFiles(const QList<QUrl> &urls)
+{
+    if (urls.isEmpty())
+        return false;
+    // toLocalFile() is the host (as a UNC prefix) and the path; testing the parts spares building it for
+    // every URL of a large drag.
+    return std::all_of(urls.cbegin(), urls.cend(), [](const QUrl &url) {
+        return url.isValid() && url.isLocalFile() && !(url.path().isEmpty() && url.host().isEmpty());
+    });
+}
+
+QList<QUrl> localFileUrls(const QMimeData *mimeData)
+{
+    if (!mimeData || !mimeData->hasUrls())
+        return {};
+    QList<QUrl> urls = mimeData->urls();
+    return allLocalFiles(urls) ? urls : QList<QUrl>();
+}
+
+int fileDropZoneSide(int width)
+{
+    return width < 400 ? 24 : 32;
+}
+
+int fileDropZoneTextWidth(int width)
+{
+    return std::max(1, width - 2 * fileDropZoneSide(width));
+}
+
+QColor blendColor(const QColor &a, const QColor &b, double t)
+{
+    const auto mix = [t](float x, float y) { return x + (y - x) * float(t); };
+    return QColor::fromRgbF(mix(a.redF(), b.redF()), mix(a.greenF(), b.greenF()), mix(a.blueF(), b.blueF()),
+        mix(a.alphaF(), b.alphaF()));
+}
+
+} // namespace detail
+
+FileDropZonePrivate::FileDropZonePrivate(FileDropZone *owner)
+    : q(owner)
+{ }
+
+void FileDropZonePrivate::build()
+{
+    title = FileDropZone::tr("Drop files here");
+    description = FileDropZone::tr("or choose files from your computer");
+    browseText = FileDropZone::tr("Choose files");
+
+    icon = new FontIcon(Typography::Icons::Upload, q);
+    icon->setIconSize(kIconSize);
+    icon->setFixedSize(kIconSize, kIconSize);
+
+    titleLabel = new textfields::Label(q);
+    setUpLabel(titleLabel, "FileDropZoneTitle", Typography::FontRole::Subtitle);
+    descriptionLabel = new textfields::Label(q);
+    setUpLabel(descriptionLabel, "FileDropZoneDescription", Typography::FontRole::Body);
+    hintLabel = new textfields::Label(q);
+    setUpLabel(hintLabel, "FileDropZoneHint", Typography::FontRole::Caption);
+
+    browseButton = new Button(browseText, q);
+    browseButton->setObjectName(QStringLiteral("FileDropZoneBrowse"));
+    browseButton->setVeloraStyle(Button::Accent);
+    browseButton->setFixedHeight(kButtonHeight);
+    browseButton->setFocusPolicy(Qt::StrongFocus);
+    browseButton->setFocusVisual(false);
+    browseButton->installEventFilter(q);
+    q->setFocusProxy(browseButton);
+    QObject::connect(browseButton, &QAbstractButton::clicked, q, [this] {
+        if (q->isEnabled() && !dragActive)
+            Q_EMIT q->browseRequested();
+    });
+
+    stateAnimation = new QVariantAnimation(q);
+    stateAnimation->setObjectName(QStringLiteral("FileDropZoneStateTransition"));
+    stateAnimation->setEasingCurve(q->themeAnimation().decelerate);
+    QObject::connect(stateAnimation, &QVariantAnimation::valueChanged, q,
+        [this](const QVariant &value) { applyProgress(value.toDouble()); });
+    // The last value may land a rounding step off the targets; the end is exact.
+    QObject::connect(stateAnimation, &QAbstractAnimation::finished, q, [this] { applyProgress(1.0); });
+}
+
+QString FileDropZonePrivate::releaseText() const
+{
+    if (fileCount == 1)
+        return FileDropZone::tr("Release to add 1 file");
+    return FileDropZone::tr("Release to add %1 files").arg(fileCount);
+}
+
+int FileDropZonePrivate::labelHeight(const textfields::Label *label, int width) const
+{
+    if (label->text().isEmpty())
+        return 0;
+    return std::max(label->heightForWidth(std::max(1, width)), QFontMetrics(label->font()).height());
+}
+
+int FileDropZonePrivate::contentHeight(int width) const
+{
+    const int textWidth = detail::fileDropZoneTextWidth(width);
+    int height = labelHeight(titleLabel, textWidth);
+    height += descriptionLabel->text().isEmpty() ? 72 : labelHeight(descriptionLabel, textWidth) + 76;
+    height += hintLabel->text().isEmpty() ? 52 : labelHeight(hintLabel, textWidth) + 64;
+    return height;
+}
+
+void FileDropZonePrivate::layoutContent()
+{
+    const int w = q->width();
+    const int h = q->height();
+    const int side = detail::fileDropZoneSide(w);
+    const int textWidth = detail::fileDropZoneTextWidth(w);
+    const int top = std::max((h - contentHeight(w)) / 2, side);
+
+    iconFrame = QRect((w - kPlateSize) / 2, top, kPlateSize, kPlateSize);
+    titleLabel->setGeometry(side, top + 72, textWidth, labelHeight(titleLabel, textWidth));
+    int y = titleLabel->geometry().bottom() + 1;
+    if (!descriptionLabel->text().isEmpty()) {
+        descriptionLabel->setGeometry(side, y + 4, textWidth, labelHeight(descriptionLabel, textWidth));
+        y = descriptionLabel->geometry().bottom() + 1;
+    }
+    const int buttonWidth = std::min(browseButton->sizeHint().width() + 8, textWidth);
+    browseButton->setGeometry(
+        int(std::floor((w - buttonWidth) / 2.0)), y + 16, buttonWidth, kButtonHeight);
+    if (!hintLabel->text().isEmpty())
+        hintLabel->setGeometry(side, y + 64, textWidth, labelHeight(hintLabel, textWidth));
+    applyVisualState();
+}
+
+void FileDropZonePrivate::updatePresentation()
+{
+    const bool showError = !dragActive && !errorMessage.isEmpty();
+    const bool enabled = q->isEnabled();
+
+    titleLabel->setText(dragActive ? releaseText() : title);
+    const QString descriptionText = showError ? errorMessage : description;
+    descriptionLabel->setText(descriptionText);
+    descriptionLabel->setVisible(!descriptionText.isEmpty());
+    hintLabel->setText(hintText);
+    hintLabel->setVisible(!hintText.isEmpty());
+    browseButton->setText(browseText);
+    browseButton->setEnabled(enabled && !dragActive);
+
+    using Role = textfields::Label::TextColorRole;
+    titleLabel->setTextColorRole(enabled ? Role::Primary : Role::Disabled);
+    descriptionLabel->setTextColorRole(enabled ? (showError ? Role::Primary : Role::Secondary) : Role::Disabled);
+    hintLabel->setTextColorRole(enabled ? Role::Secondary : Role::Disabled);
+
+    const VeloraElement::Colors &colors = q->themeColorsRef();
+    descriptionLabel->setThemeOverrides(showError ? criticalTextOverrides(colors.systemCritical) : QJsonObject());
+
+    icon->setGlyph(showError ? Typography::Icons::ErrorIcon : Typography::Icons::Upload);
+    icon->setColor(!enabled ? colors.textDisabled : (showError ? colors.systemCritical : colors.textAccentPrimary));
+
+    updateAccessibleText();
+    layoutContent();
+    q->updateGeometry();
+    q->update();
+}
+
+void FileDropZonePrivate::updateAccessibleText()
+{
+    // Texts the application set itself stay; ours follow what is shown.
+    const QString name = titleLabel->text();
+    const QString currentName = q->accessibleName();
+    if (currentName.isEmpty() || currentName == lastAccessibleName)
+        q->setAccessibleName(name);
+    lastAccessibleName = name;
+
+    QStringList parts;
+    if (!descriptionLabel->text().isEmpty())
+        parts.append(descriptionLabel->text());
+    if (!hintText.isEmpty())
+        parts.append(hintText);
+    const QString accessibleDescription = parts.join(QLatin1Char('\n'));
+    const QString currentDescription = q->accessibleDescription();
+    if (currentDescription.isEmpty() || currentDescription == lastAccessibleDescription)
+        q->setAccessibleDescription(accessibleDescription);
+    lastAccessibleDescription = accessibleDescription;
+}
+
+void FileDropZonePrivate::transitionToState(bool animate)
+{
+    stateAnimation->stop();
+
+    const bool hasError = !errorMessage.isEmpty();
+    if (!q->isEnabled()) {
+        targetHover = 0.0;
+        targetDrag = 0.0;
+        targetError = (hasError && !dragActive) ? 1.0 : 0.0;
+    } else {
+        targetHover = hovered ? 1.0 : 0.0;
+        targetDrag = dragActive ? 1.0 : 0.0;
+        targetError = (!dragActive && hasError) ? 1.0 : 0.0;
+    }
+
+    const bool canAnimate = animate && q->isVisible() && q->isEnabled()
+        && q->effectiveTheme() != VeloraElement::Theme::HighContrast;
+    if (canAnimate) {
+        if (hoverProgress == targetHover && dragProgress == targetDrag && errorProgress == targetError)
+            return;
+        startHover = hoverProgress;
+        startDrag = dragProgress;
+        startError = errorProgress;
+        stateAnimation->setEasingCurve(q->themeAnimation().decelerate);
+        stateAnimation->setStartValue(0.0);
+        stateAnimation->setEndValue(1.0);
+        velora::detail::startMotionTransition(
+            stateAnimation, kTransitionMs, true, QAbstractAnimation::KeepWhenStopped);
+        return;
+    }
+
+    hoverProgress = targetHover;
+    dragProgress = targetDrag;
+    errorProgress = targetError;
+    applyVisualState();
+}
+
+void FileDropZonePrivate::applyProgress(double t)
+{
+    if (t >= 1.0) {
+        hoverProgress = targetHover;
+        dragProgress = targetDrag;
+        errorProgress = targetError;
+    } else {
+        hoverProgress = startHover + (targetHover - startHover) * t;
+        dragProgress = startDrag + (targetDrag - startDrag) * t;
+        errorProgress = startError + (targetError - startError) * t;
+    }
+    applyVisualState();
+}
+
+void FileDropZonePrivate::applyVisualState()
+{
+    icon->move(iconFrame.x() + (kPlateSize - kIconSize) / 2,
+        iconFrame.y() + (kPlateSize - kIconSize) / 2 - int(std::lround(kPlateRise * dragProgress)));
+    browseButton->setContentOpacity(1.0 - dragProgress);
+    q->update();
+}
+
+bool FileDropZonePrivate::announce(const QString &message)
+{
+    QPointer<FileDropZone> guard(q);
+    QAccessibleAnnouncementEvent event(q, message);
+    event.setPoliteness(QAccessible::AnnouncementPoliteness::Polite);
+    QAccessible::updateAccessibility(&event);
+    return !guard.isNull();
+}
+
+bool FileDropZonePrivate::setDragActive(bool active, int count)
+{
+    if (active == dragActive && count == fileCount)
+        return true;
+    const bool changed = active != dragActive;
+    if (!active)
+        acceptedUrls.clear();
+    fileCount = count;
+    dragActive = active;
+    updatePresentation();
+    transitionToState(true);
+
+    FileDropZone *const zone = q;
+    QPointer<FileDropZone> guard(zone);
+    if (active) {
+        const QString prompt = titleLabel->text();
+        if (!prompt.isEmpty() && !announce(prompt))
+            return false;
+    }
+    if (changed) {
+        Q_EMIT zone->dragActiveChanged(active);
+        if (!guard)
+            return false;
+    }
+    return true;
+}
+
+bool FileDropZonePrivate::resetInteraction()
+{
+    hovered = false;
+    keyboardFocusVisible = false;
+    if (!setDragActive(false, 0))
+        return false;
+    transitionToState(false);
+    return true;
+}
+
+FileDropZone::FileDropZone(QWidget *parent)
+    : QWidget(parent)
+    , d(std::make_unique<FileDropZonePrivate>(this))
+{
+    setAcceptDrops(true);
+    setAttribute(Qt::WA_Hover);
+    setFocusPolicy(Qt::NoFocus);
+    QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+    d->build();
+    d->updatePresentation();
+}
+
+FileDropZone::~FileDropZone() = default;
+
+QString FileDropZone::title() const
+{
+    return d->title;
+}
+
+void FileDropZone::setTitle(const QString &title)
+{
+    if (d->title == title)
+        return;
+    d->title = title;
+    d->updatePresentation();
+    d->transitionToState(true);
+    Q_EMIT titleChanged(d->title);
+}
+
+QString FileDropZone::description() const
+{
+    return d->description;
+}
+
+void FileDropZone::setDescription(const QString &description)
+{
+    if (d->description == description)
+        return;
+    d->description = description;
+    d->updatePresentation();
+    d->transitionToState(true);
+    Q_EMIT descriptionChanged(d->description);
+}
+
+QString FileDropZone::hintText() const
+{
+    return d->hintText;
+}
+
+void FileDropZone::setHintText(const QString &text)
+{
+    if (d->hintText == text)
+        return;
+    d->hintText = text;
+    d->updatePresentation();
+    d->transitionToState(true);
+    Q_EMIT hintTextChanged(d->hintText);
+}
+
+QString FileDropZone::browseText() const
+{
+    return d->browseText;
+}
+
+void FileDropZone::setBrowseText(const QString &text)
+{
+    if (d->browseText == text)
+        return;
+    d->browseText = text;
+    d->updatePresentation();
+    d->transitionToState(true);
+    Q_EMIT browseTextChanged(d->browseText);
+}
+
+QString FileDropZone::errorMessage() const
+{
+    return d->errorMessage;
+}
+
+void FileDropZone::setErrorMessage(const QString &message)
+{
+    if (d->errorMessage == message)
+        return;
+    d->errorMessage = message;
+    d->updatePresentation();
+    d->transitionToState(true);
+    if (isVisible() && !message.isEmpty() && !d->announce(message))
+        return;
+    Q_EMIT errorMessageChanged(message);
+}
+
+void FileDropZone::clearError()
+{
+    setErrorMessage(QString());
+}
+
+bool FileDropZone::isDragActive() const
+{
+    return d->dragActive;
+}
+
+QSize FileDropZone::sizeHint() const
+{
+    return QSize(kPreferredWidth, heightForWidth(kPreferredWidth));
+}
+
+QSize FileDropZone::minimumSizeHint() const
+{
+    return QSize(kMinimumWidth, kMinimumHeight);
+}
+
+int FileDropZone::heightForWidth(int width) const
+{
+    return std::max(kMinimumHeight, d->contentHeight(width) + 2 * detail::fileDropZoneSide(width));
+}
+
+bool FileDropZone::hasHeightForWidth() const
+{
+    return true;
+}
+
+void FileDropZone::onThemeUpdated()
+{
+    if (!d->titleLabel)
+        return;
+    d->titleLabel->onThemeUpdated();
+    d->descriptionLabel->onThemeUpdated();
+    d->hintLabel->onThemeUpdated();
+    d->browseButton->onThemeUpdated();
+    d->updatePresentation();
+    d->transitionToState(false);
+}
+
+bool FileDropZone::event(QEvent *event)
+{
+    if (event->type() == QEvent::WindowDeactivate && !d->resetInteraction())
+        return true;
+    return QWidget::event(event);
+}
+
+bool FileDropZone::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched != d->browseButton)
+        return QWidget::eventFilter(watched, event);
+
+    switch (event->type()) {
+    case QEvent::FocusIn: {
+        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+        d->keyboardFocusVisible = reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason
+            || reason == Qt::ShortcutFocusReason;
+        update();
+        break;
+    }
+    case QEvent::FocusOut:
+        d->keyboardFocusVisible = false;
+        update();
+        break;
+    case QEvent::KeyPress: {
+        auto *key = static_cast<QKeyEvent *>(event);
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && isEnabled() && !d->dragActive) {
+            key->accept();
+            if (!key->isAutoRepeat())
+                d->browseButton->click();
+            return true;
+        }
+        break;
+    }
+    default:
+        break;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void FileDropZone::enterEvent(QEnterEvent *event)
+{
+    QWidget::enterEvent(event);
+    d->hovered = true;
+    d->transitionToState(true);
+}
+
+void FileDropZone::leaveEvent(QEvent *event)
+{
+    QWidget::leaveEvent(event);
+    d->hovered = false;
+    d->transitionToState(true);
+}
+
+void FileDropZone::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+
+    const Colors &colors = themeColorsRef();
+    const bool highContrast = effectiveTheme() == Theme::HighContrast;
+    const QColor accent = colors.textAccentPrimary;
+    const QColor base = colors.bgLayer;
+    const QColor tint = highContrast ? base : detail::blendColor(base, accent, 0.045);
+
+    const QColor panelFill = detail::blendColor(base, tint, d->dragProgress);
+    const QColor panelStroke = detail::blendColor(
+        detail::blendColor(colors.strokeCard, colors.strokeStrong, 0.55 * d->hoverProgress), accent, d->dragProgress);
+    const double penWidth = highContrast ? 1.5 : 1.0 + 0.5 * d->dragProgress;
+    painter.setPen(QPen(panelStroke, penWidth, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
+    painter.setBrush(panelFill);
+    painter.drawRoundedRect(QRectF(1, 1, width() - 2, height() - 2), kPlateRadius, kPlateRadius);
+
+    QColor plate = detail::blendColor(detail::blendColor(base, accent, 0.08 + 0.06 * d->dragProgress),
+        colors.systemCriticalBg, d->errorProgress);
+    if (!isEnabled())
+        plate = colors.controlDisabled;
+    if (highContrast) {
+        plate = base;
+        painter.setPen(QPen(colors.strokeStrong, 1.0));
+    } else {
+        painter.setPen(Qt::NoPen);
+    }
+    painter.setBrush(plate);
+    painter.drawRoundedRect(QRectF(d->iconFrame.x(), d->iconFrame.y() - kPlateRise * d->dragProgress,
+                                kPlateSize, kPlateSize),
+        kPlateRadius, kPlateRadius);
+
+    if (isEnabled() && d->keyboardFocusVisible && d->browseButton->hasFocus()) {
+        painter.setBrush(Qt::NoBrush);
+        painter.setPen(QPen(colors.strokeFocusOuter, 2.0));
+        painter.drawRoundedRect(QRectF(3, 3, width() - 6, height() - 6), 10, 10);
+    }
+}
+
+void FileDropZone::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    d->layoutContent();
+}
+
+void FileDropZone::dragEnterEvent(QDragEnterEvent *event)
+{
+    const QList<QUrl> urls = detail::localFileUrls(event->mimeData());
+    if (isEnabled() && !urls.isEmpty() && offersCopy(event)) {
+        event->setDropAction(Qt::CopyAction);
+        event->accept();
+        d->acceptedUrls = urls;
+        QPointer<FileDropZone> guard(this);
+        const bool alive = d->setDragActive(true, int(urls.size())) && guard;
+        if (!alive || !isEnabled() || !d->dragActive)
+            event->ignore();
+        return;
+    }
+    d->setDragActive(false, 0);
+    event->ignore();
+}
+
+void FileDropZone::dragMoveEvent(QDragMoveEvent *event)
+{
+    if (isEnabled() && d->dragActive && offersCopy(event)) {
+        event->setDropAction(Qt::CopyAction);
+        event->accept();
+    } else {
+        event->ignore();
+    }
+}
+
+void FileDropZone::dragLeaveEvent(QDragLeaveEvent *event)
+{
+    event->accept();
+    d->setDragActive(false, 0);
+}
+
+void FileDropZone::dropEvent(QDropEvent *event)
+{
+    // Validity needs the active drag, so it is decided before the reset; the reset still comes before
+    // the delivery, so dragActiveChanged(false) precedes filesDropped.
+    QList<QUrl> urls;
+    if (const QMimeData *data = event->mimeData(); data && data->hasUrls()) {
+        urls = data->urls();
+        if (urls != d->acceptedUrls && !detail::allLocalFiles(urls))
+            urls.clear();
+    }
+    const bool valid = isEnabled() && d->dragActive && !urls.isEmpty() && offersCopy(event);
+    if (!d->setDragActive(false, 0)) {
+        event->ignore();
+        return;
+    }
+    if (valid && isEnabled() && isVisible()) {
+        event->setDropAction(Qt::CopyAction);
+        event->accept();
+        Q_EMIT filesDropped(urls);
+        return;
+    }
+    event->ignore();
+}
+
+void FileDropZone::hideEvent(QHideEvent *event)
+{
+    if (!d->resetInteraction())
+        return;
+    QWidget::hideEvent(event);
+}
+
+void FileDropZone::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (!d->titleLabel)
+        return;
+    switch (event->type()) {
+    case QEvent::EnabledChange:
+        if (!isEnabled() && !d->resetInteraction())
+            return;
+        d->updatePresentation();
+        d->transitionToState(false);
+        break;
+    case QEvent::FontChange:
+    case QEvent::LayoutDirectionChange:
+        d->layoutContent();
+        updateGeometry();
+        break;
+    default:
+        break;
+    }
+}
+
+} // namespace velora::basicinput
