@@ -593,6 +593,52 @@ def textfields_page() -> QWidget:
     return root
 
 
+@page("textedit")
+def textedit_page() -> QWidget:
+    v = zz.velora
+    root = QWidget()
+    layout = QVBoxLayout(root)
+    C = v.EditingCommandRouter.Command
+
+    layout.addWidget(section("Edit menu"))
+    bar = v.VeloraMenuBar()
+    router = v.EditingCommandRouter(root)
+    edit_menu = v.VeloraMenu("&Edit", bar)
+    for command in (C.Undo, C.Redo, None, C.Cut, C.Copy, C.Paste, C.Delete, None, C.SelectAll):
+        if command is None:
+            edit_menu.addSeparator()
+        else:
+            edit_menu.addAction(router.action(command))
+    bar.addMenu(edit_menu)
+    layout.addWidget(bar)
+    layout.addWidget(QLabel("Undo, Redo, Cut, Copy, Paste, Delete and Select All act on the focused field below."))
+
+    def field(text: str = "", placeholder: str = "", **options) -> QWidget:
+        edit = v.TextEdit(minimumWidth=260, **options)
+        edit.setPlaceholderText(placeholder)
+        edit.setPlainText(text)
+        return edit
+
+    layout.addWidget(section("Text edits"))
+    empty = field(placeholder="Add a comment")
+    two = field("A note that runs over\ntwo lines.")
+    long_text = "\n".join(f"Line {n}: the field stops growing after four lines" for n in range(1, 9))
+    overflowing = field(long_text)
+    read_only = field("Read-only: select and copy")
+    read_only.setReadOnly(True)
+    disabled = field("Disabled")
+    disabled.setEnabled(False)
+    focused = field("Focused field with the accent line")
+    layout.addLayout(_row(empty, two))
+    layout.addLayout(_row(overflowing, read_only))
+    layout.addLayout(_row(disabled, focused))
+    layout.addStretch(1)
+    # Keep the overflowing field's bar in sight for the picture.
+    overflowing.verticalScrollBar().setOpacity(1.0)
+    QApplication.sendEvent(focused.focusProxy(), QFocusEvent(QEvent.Type.FocusIn, Qt.FocusReason.OtherFocusReason))
+    return root
+
+
 @page("numberbox")
 def numberbox_page() -> QWidget:
     v = zz.velora

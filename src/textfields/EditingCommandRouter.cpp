@@ -131,7 +131,8 @@ void EditingCommandRouterPrivate::createActions()
         action->setObjectName(QLatin1String(kCommands[command].objectName));
         action->setEnabled(false);
         action->setProperty(kScopeProperty, QVariant::fromValue<QObject *>(scopeWindow.data()));
-        connect(action, &QAction::triggered, this, [this, command] { execute(static_cast<Command>(command)); });
+        connect(action, &QAction::triggered, this,
+            [this, command] { execute(static_cast<Command>(command)); });
         actions[command] = action;
     }
 }
@@ -149,7 +150,8 @@ void EditingCommandRouterPrivate::registerScope()
         scopeRegistered = true;
         return;
     }
-    qCWarning(logging::editingCategory) << "Rejecting duplicate EditingCommandRouter for window" << scopeWindow.data();
+    qCWarning(logging::editingCategory)
+        << "Rejecting duplicate EditingCommandRouter for window" << scopeWindow.data();
 }
 
 void EditingCommandRouterPrivate::refreshStandardMetadata()
@@ -330,7 +332,8 @@ void EditingCommandRouterPrivate::refreshCapabilities()
             }
             const QString text = edit->text();
             set(Command::SelectAll, !text.isEmpty() && !(start == 0 && length == text.size()));
-        } else if (auto *edit = qobject_cast<QTextEdit *>(target); edit && targetKind == TargetKind::TextEdit) {
+        } else if (auto *edit = qobject_cast<QTextEdit *>(target);
+                   edit && targetKind == TargetKind::TextEdit) {
             const QTextCursor cursor
                 = presenting && !savedTextCursor.isNull() ? savedTextCursor : edit->textCursor();
             const bool hasSelection = cursor.hasSelection();
@@ -431,7 +434,8 @@ void EditingCommandRouterPrivate::connectTarget()
         targetConnections << connect(edit, &QLineEdit::selectionChanged, this, snapshotAndRefresh);
         targetConnections << connect(edit, &QLineEdit::cursorPositionChanged, this, snapshotOnly);
         if (passwordBox)
-            targetConnections << connect(passwordBox, &PasswordBox::passwordRevealModeChanged, this, refreshOnly);
+            targetConnections
+                << connect(passwordBox, &PasswordBox::passwordRevealModeChanged, this, refreshOnly);
     } else if (auto *edit = qobject_cast<QTextEdit *>(target); edit && targetKind == TargetKind::TextEdit) {
         targetConnections << connect(edit, &QTextEdit::textChanged, this, snapshotAndRefresh);
         targetConnections << connect(edit, &QTextEdit::selectionChanged, this, snapshotAndRefresh);
@@ -446,7 +450,8 @@ void EditingCommandRouterPrivate::connectApplicationState()
 {
     if (auto *app = qobject_cast<QApplication *>(QCoreApplication::instance()))
         connect(app, &QApplication::focusChanged, this, &EditingCommandRouterPrivate::handleFocusChanged);
-    if (QClipboard *clipboard = QGuiApplication::clipboard(); clipboard && qobject_cast<QGuiApplication *>(qApp))
+    QClipboard *clipboard = qobject_cast<QGuiApplication *>(qApp) ? QGuiApplication::clipboard() : nullptr;
+    if (clipboard)
         connect(clipboard, &QClipboard::dataChanged, this, [this] { refreshCapabilities(); });
     if (QCoreApplication::instance() && QApplication::focusWidget())
         handleFocusChanged(nullptr, QApplication::focusWidget());
@@ -516,38 +521,65 @@ bool EditingCommandRouterPrivate::execute(Command command)
         if (!edit)
             return false;
         switch (command) {
-        case Command::Undo: edit->undo(); break;
-        case Command::Redo: edit->redo(); break;
-        case Command::Cut: edit->cut(); break;
-        case Command::Copy: edit->copy(); break;
-        case Command::Paste: edit->paste(); break;
-        case Command::Delete: edit->del(); break;
-        case Command::SelectAll: edit->selectAll(); break;
+        case Command::Undo:
+            edit->undo();
+            break;
+        case Command::Redo:
+            edit->redo();
+            break;
+        case Command::Cut:
+            edit->cut();
+            break;
+        case Command::Copy:
+            edit->copy();
+            break;
+        case Command::Paste:
+            edit->paste();
+            break;
+        case Command::Delete:
+            edit->del();
+            break;
+        case Command::SelectAll:
+            edit->selectAll();
+            break;
         }
     } else {
         auto *edit = qobject_cast<QTextEdit *>(guarded);
         if (!edit)
             return false;
         switch (command) {
-        case Command::Undo: edit->undo(); break;
-        case Command::Redo: edit->redo(); break;
-        case Command::Cut: edit->cut(); break;
-        case Command::Copy: edit->copy(); break;
-        case Command::Paste: edit->paste(); break;
+        case Command::Undo:
+            edit->undo();
+            break;
+        case Command::Redo:
+            edit->redo();
+            break;
+        case Command::Cut:
+            edit->cut();
+            break;
+        case Command::Copy:
+            edit->copy();
+            break;
+        case Command::Paste:
+            edit->paste();
+            break;
         case Command::Delete: {
             QTextCursor cursor = edit->textCursor();
             cursor.removeSelectedText();
             edit->setTextCursor(cursor);
             break;
         }
-        case Command::SelectAll: edit->selectAll(); break;
+        case Command::SelectAll:
+            edit->selectAll();
+            break;
         }
     }
     // A slot of the editor's signals may have deleted the router.
     if (!router)
         return true;
     qCDebug(logging::editingCategory) << "EditingCommandRouter execute"
-                             << "command=" << static_cast<int>(command) << "target=" << className(guarded.data());
+                             << "command=" << static_cast<int>(command) << "target="
+                             << className(guarded.data());
     captureSelection();
     refreshCapabilities();
     if (!router)
@@ -590,8 +622,11 @@ bool EditingCommandRouterPrivate::eventFilter(QObject *watched, QEvent *event)
             break;
         }
         case QEvent::EnabledChange:
-        case QEvent::ReadOnlyChange: refreshCapabilities(); break;
-        default: break;
+        case QEvent::ReadOnlyChange:
+            refreshCapabilities();
+            break;
+        default:
+            break;
         }
     }
     return QObject::eventFilter(watched, event);

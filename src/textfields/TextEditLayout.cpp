@@ -131,8 +131,8 @@ void TextEditPrivate::applyBlockCenterFormat()
     const int top = std::max(contentMargins.top(), 0);
     const int bottom = std::max(contentMargins.bottom(), 0);
     const int extra = std::max(0, g - top - bottom);
-    inner->setMargins(std::max(contentMargins.left(), 0), top + extra / 2, std::max(contentMargins.right(), 0),
-        bottom + extra - extra / 2);
+    inner->setMargins(std::max(contentMargins.left(), 0), top + extra / 2,
+        std::max(contentMargins.right(), 0), bottom + extra - extra / 2);
 }
 
 void TextEditPrivate::applyHeight(int height)

@@ -25,7 +25,10 @@ public:
     explicit InnerTextEdit(TextEdit *owner);
     ~InnerTextEdit() override;
 
-    void setMargins(int left, int top, int right, int bottom) { setViewportMargins(left, top, right, bottom); }
+    void setMargins(int left, int top, int right, int bottom)
+    {
+        setViewportMargins(left, top, right, bottom);
+    }
     QMargins margins() const { return viewportMargins(); }
 
     QPointer<TextEdit> owner;

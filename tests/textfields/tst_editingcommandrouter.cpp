@@ -66,8 +66,8 @@ struct Window
         text = new TextEdit(window.get());
         plain = new QLineEdit(window.get());
         button = new QPushButton(QStringLiteral("Commands"), window.get());
-        for (QWidget *w : { static_cast<QWidget *>(line), static_cast<QWidget *>(password),
-                 static_cast<QWidget *>(text), static_cast<QWidget *>(plain), static_cast<QWidget *>(button) })
+        const QList<QWidget *> widgets { line, password, text, plain, button };
+        for (QWidget *w : widgets)
             layout->addWidget(w);
     }
 
@@ -115,8 +115,8 @@ private Q_SLOTS:
         QCOMPARE(router.scopeWindow(), w.window.get());
         const QStringList names { "VeloraEditing.Undo", "VeloraEditing.Redo", "VeloraEditing.Cut",
             "VeloraEditing.Copy", "VeloraEditing.Paste", "VeloraEditing.Delete", "VeloraEditing.SelectAll" };
-        const QList<QKeySequence::StandardKey> keys { QKeySequence::Undo, QKeySequence::Redo, QKeySequence::Cut,
-            QKeySequence::Copy, QKeySequence::Paste, QKeySequence::Delete, QKeySequence::SelectAll };
+        const QList<QKeySequence::StandardKey> keys { QKeySequence::Undo, QKeySequence::Redo,
+            QKeySequence::Cut, QKeySequence::Copy, QKeySequence::Paste, QKeySequence::Delete, QKeySequence::SelectAll };
         QCOMPARE(router.actions().size(), 7);
         for (int i = 0; i < 7; ++i) {
             QAction *action = router.actions().at(i);
@@ -209,8 +209,8 @@ private Q_SLOTS:
         QCOMPARE(enabledStates(router), (QList<bool> { false, false, false, true, false, false, true }));
 
         // Nothing else may take the focus, so the disabled editor stays the target.
-        for (QWidget *other : { static_cast<QWidget *>(w.password), w.text->focusProxy(),
-                 static_cast<QWidget *>(w.plain), static_cast<QWidget *>(w.button) })
+        const QList<QWidget *> others { w.password, w.text->focusProxy(), w.plain, w.button };
+        for (QWidget *other : others)
             other->setFocusPolicy(Qt::NoFocus);
         w.line->setEnabled(false);
         QCOMPARE(enabledStates(router), QList<bool>(7, false));
@@ -377,7 +377,8 @@ private Q_SLOTS:
         QVERIFY(focusOn(w.line));
         QPointer<EditingCommandRouter> router = new EditingCommandRouter(w.window.get());
         if (what == QLatin1String("capability")) {
-            connect(router, &EditingCommandRouter::commandCapabilityChanged, router, [&router] { delete router; });
+            connect(router, &EditingCommandRouter::commandCapabilityChanged, router,
+                [&router] { delete router; });
             w.line->selectAll();
             QVERIFY(!router);
         } else if (what == QLatin1String("target")) {

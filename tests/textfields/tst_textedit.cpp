@@ -355,8 +355,8 @@ private Q_SLOTS:
         QScrollBar *bar = inner->verticalScrollBar();
         bar->setValue(atTop ? bar->minimum() : bar->maximum());
         const int before = bar->value();
-        QWheelEvent wheel(QPointF(5, 5), QPointF(5, 5), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
-            Qt::NoScrollPhase, false);
+        QWheelEvent wheel(QPointF(5, 5), QPointF(5, 5), QPoint(), QPoint(0, delta), Qt::NoButton,
+            Qt::NoModifier, Qt::NoScrollPhase, false);
         wheel.setAccepted(false);
         QApplication::sendEvent(inner->viewport(), &wheel);
         QCOMPARE(wheel.isAccepted(), accepted);
@@ -369,8 +369,10 @@ private Q_SLOTS:
         QTest::addColumn<bool>("readOnly");
         QTest::addColumn<QByteArray>("lastRow");
         QTest::addColumn<QByteArray>("secondLastRow");
-        QTest::newRow("rest") << false << false << QByteArray("strokeDivider") << QByteArray("controlDefault");
-        QTest::newRow("focused") << true << false << QByteArray("accentDefault") << QByteArray("accentDefault");
+        QTest::newRow("rest") << false << false << QByteArray("strokeDivider")
+                              << QByteArray("controlDefault");
+        QTest::newRow("focused") << true << false << QByteArray("accentDefault")
+                                 << QByteArray("accentDefault");
         QTest::newRow("read-only") << false << true << QByteArray("strokeDefault")
                                    << QByteArray("controlAltSecondary");
     }
