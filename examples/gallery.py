@@ -593,23 +593,49 @@ def textfields_page() -> QWidget:
     return root
 
 
+_EDIT_COMMANDS = ("Undo", "Redo", None, "Cut", "Copy", "Paste", "Delete", None, "SelectAll")
+
+
+def _fill_edit_menu(menu: QWidget, router) -> None:
+    menu.clear()
+    for name in _EDIT_COMMANDS:
+        if name is None:
+            menu.addSeparator()
+        else:
+            menu.addAction(router.action(getattr(zz.velora.EditingCommandRouter.Command, name)))
+
+
+class _EditingPage(QWidget):
+    """The router serves one window; once the gallery hosts the page inside its own window, the Edit menu
+    switches to that window's router."""
+
+    def __init__(self) -> None:
+        super().__init__()
+        self.page_router = zz.velora.EditingCommandRouter(self)
+        self.edit_menu = None
+
+    def showEvent(self, event) -> None:
+        super().showEvent(event)
+        window = self.window()
+        if window is self or self.page_router is None or self.edit_menu is None:
+            return
+        self.page_router.deleteLater()
+        self.page_router = None
+        found = window.findChildren(zz.velora.EditingCommandRouter, "", Qt.FindChildOption.FindDirectChildrenOnly)
+        _fill_edit_menu(self.edit_menu, found[0] if found else zz.velora.EditingCommandRouter(window))
+
+
 @page("textedit")
 def textedit_page() -> QWidget:
     v = zz.velora
-    root = QWidget()
+    root = _EditingPage()
     layout = QVBoxLayout(root)
-    C = v.EditingCommandRouter.Command
 
     layout.addWidget(section("Edit menu"))
     bar = v.VeloraMenuBar()
-    router = v.EditingCommandRouter(root)
-    edit_menu = v.VeloraMenu("&Edit", bar)
-    for command in (C.Undo, C.Redo, None, C.Cut, C.Copy, C.Paste, C.Delete, None, C.SelectAll):
-        if command is None:
-            edit_menu.addSeparator()
-        else:
-            edit_menu.addAction(router.action(command))
-    bar.addMenu(edit_menu)
+    root.edit_menu = v.VeloraMenu("&Edit", bar)
+    _fill_edit_menu(root.edit_menu, root.page_router)
+    bar.addMenu(root.edit_menu)
     layout.addWidget(bar)
     layout.addWidget(QLabel("Undo, Redo, Cut, Copy, Paste, Delete and Select All act on the focused field below."))
 
