@@ -593,6 +593,78 @@ def textfields_page() -> QWidget:
     return root
 
 
+_EDIT_COMMANDS = ("Undo", "Redo", None, "Cut", "Copy", "Paste", "Delete", None, "SelectAll")
+
+
+def _fill_edit_menu(menu: QWidget, router) -> None:
+    menu.clear()
+    for name in _EDIT_COMMANDS:
+        if name is None:
+            menu.addSeparator()
+        else:
+            menu.addAction(router.action(getattr(zz.velora.EditingCommandRouter.Command, name)))
+
+
+class _EditingPage(QWidget):
+    """The router serves one window; once the gallery hosts the page inside its own window, the Edit menu
+    switches to that window's router."""
+
+    def __init__(self) -> None:
+        super().__init__()
+        self.page_router = zz.velora.EditingCommandRouter(self)
+        self.edit_menu = None
+
+    def showEvent(self, event) -> None:
+        super().showEvent(event)
+        window = self.window()
+        if window is self or self.page_router is None or self.edit_menu is None:
+            return
+        self.page_router.deleteLater()
+        self.page_router = None
+        found = window.findChildren(zz.velora.EditingCommandRouter, "", Qt.FindChildOption.FindDirectChildrenOnly)
+        _fill_edit_menu(self.edit_menu, found[0] if found else zz.velora.EditingCommandRouter(window))
+
+
+@page("textedit")
+def textedit_page() -> QWidget:
+    v = zz.velora
+    root = _EditingPage()
+    layout = QVBoxLayout(root)
+
+    layout.addWidget(section("Edit menu"))
+    bar = v.VeloraMenuBar()
+    root.edit_menu = v.VeloraMenu("&Edit", bar)
+    _fill_edit_menu(root.edit_menu, root.page_router)
+    bar.addMenu(root.edit_menu)
+    layout.addWidget(bar)
+    layout.addWidget(QLabel("Undo, Redo, Cut, Copy, Paste, Delete and Select All act on the focused field below."))
+
+    def field(text: str = "", placeholder: str = "", **options) -> QWidget:
+        edit = v.TextEdit(minimumWidth=260, **options)
+        edit.setPlaceholderText(placeholder)
+        edit.setPlainText(text)
+        return edit
+
+    layout.addWidget(section("Text edits"))
+    empty = field(placeholder="Add a comment")
+    two = field("A note that runs over\ntwo lines.")
+    long_text = "\n".join(f"Line {n}: the field stops growing after four lines" for n in range(1, 9))
+    overflowing = field(long_text)
+    read_only = field("Read-only: select and copy")
+    read_only.setReadOnly(True)
+    disabled = field("Disabled")
+    disabled.setEnabled(False)
+    focused = field("Focused field with the accent line")
+    layout.addLayout(_row(empty, two))
+    layout.addLayout(_row(overflowing, read_only))
+    layout.addLayout(_row(disabled, focused))
+    layout.addStretch(1)
+    # Keep the overflowing field's bar in sight for the picture.
+    overflowing.verticalScrollBar().setOpacity(1.0)
+    QApplication.sendEvent(focused.focusProxy(), QFocusEvent(QEvent.Type.FocusIn, Qt.FocusReason.OtherFocusReason))
+    return root
+
+
 @page("numberbox")
 def numberbox_page() -> QWidget:
     v = zz.velora

@@ -51,6 +51,8 @@ set(ZUZEZUZA_WRAPPERS
     velora_textfields_lineedit_wrapper
     velora_textfields_numberbox_wrapper
     velora_textfields_passwordbox_wrapper
+    velora_textfields_textedit_wrapper
+    velora_textfields_editingcommandrouter_wrapper
     velora_scrolling_scrollbar_wrapper
     velora_scrolling_scrollview_wrapper
     velora_scrolling_annotatedscrollbar_wrapper

@@ -36,10 +36,12 @@
 #include "menus_toolbars/VeloraMenu.h"
 #include "menus_toolbars/VeloraMenuBar.h"
 #include "menus_toolbars/VeloraMenuItem.h"
+#include "textfields/EditingCommandRouter.h"
 #include "textfields/Label.h"
 #include "textfields/LineEdit.h"
 #include "textfields/NumberBox.h"
 #include "textfields/PasswordBox.h"
+#include "textfields/TextEdit.h"
 
 #include "collections/StackView.h"
 

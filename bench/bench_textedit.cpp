@@ -1,0 +1,153 @@
+// Typing cost of the multi-line field and of the editing command router, each beside a baseline in the
+// same run: 2,000 characters typed into a focused four-line TextEdit beside a bare QTextEdit with the
+// same font (target: at most 2x per keystroke), and 2,000 characters typed into a LineEdit in a window
+// of 3,000 widgets with an EditingCommandRouter beside the same window without one (target: at most
+// 1.3x). Each keystroke is followed by one event-loop turn, where the field's deferred height update
+// runs. Times are medians of a few rounds; nothing here asserts on time.
+
+#include "core/Resources.h"
+#include "textfields/EditingCommandRouter.h"
+#include "textfields/LineEdit.h"
+#include "textfields/TextEdit.h"
+
+#include <QtCore/QElapsedTimer>
+#include <QtTest/QTest>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QGridLayout>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QTextEdit>
+#include <QtWidgets/QVBoxLayout>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <vector>
+
+using velora::textfields::EditingCommandRouter;
+using velora::textfields::LineEdit;
+using velora::textfields::TextEdit;
+
+namespace {
+
+constexpr int kKeystrokes = 2000;
+constexpr int kRounds = 5;
+constexpr int kWidgets = 3000;
+
+// Words and line breaks, so that the field wraps, grows to four lines and then scrolls.
+QChar keyAt(int i)
+{
+    if (i % 170 == 169)
+        return QLatin1Char('\n');
+    if (i % 7 == 6)
+        return QLatin1Char(' ');
+    return QChar(u'a' + i % 26);
+}
+
+void type(QWidget *target)
+{
+    for (int i = 0; i < kKeystrokes; ++i) {
+        const QChar c = keyAt(i);
+        if (c == QLatin1Char('\n'))
+            QTest::keyClick(target, Qt::Key_Return);
+        else
+            QTest::keyClick(target, c.toLatin1());
+        QCoreApplication::processEvents();
+    }
+}
+
+double medianNs(const std::function<void()> &prepare, const std::function<void()> &work)
+{
+    std::vector<qint64> times;
+    for (int round = 0; round < kRounds; ++round) {
+        prepare();
+        QElapsedTimer timer;
+        timer.start();
+        work();
+        times.push_back(timer.nsecsElapsed());
+    }
+    std::sort(times.begin(), times.end());
+    return double(times[times.size() / 2]);
+}
+
+bool focus(QWidget *window, QWidget *widget)
+{
+    window->show();
+    window->activateWindow();
+    if (!QTest::qWaitForWindowActive(window))
+        return false;
+    widget->setFocus();
+    return QTest::qWaitFor([widget] { return QApplication::focusWidget() == widget; });
+}
+
+std::unique_ptr<QWidget> largeWindow(LineEdit **edit)
+{
+    auto window = std::make_unique<QWidget>();
+    auto *grid = new QGridLayout(window.get());
+    for (int i = 0; i < kWidgets; ++i) {
+        auto *child = new QWidget(window.get());
+        if (i % 10 == 0)
+            new QLabel(QStringLiteral("x"), child);
+        grid->addWidget(child, i / 60, i % 60);
+    }
+    *edit = new LineEdit(window.get());
+    grid->addWidget(*edit, kWidgets / 60 + 1, 0, 1, 10);
+    window->resize(800, 600);
+    return window;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    velora::initializeResources();
+
+    // TextEdit beside a bare QTextEdit.
+    QWidget fieldWindow;
+    auto *layout = new QVBoxLayout(&fieldWindow);
+    auto *field = new TextEdit(&fieldWindow);
+    layout->addWidget(field);
+    QWidget *fieldInner = field->focusProxy();
+    auto *bare = new QTextEdit(&fieldWindow);
+    bare->setFont(fieldInner->font());
+    bare->setFixedHeight(field->height());
+    layout->addWidget(bare);
+    fieldWindow.resize(320, 300);
+
+    if (!focus(&fieldWindow, fieldInner))
+        return 1;
+    const double fieldNs = medianNs(
+        [&] {
+            field->clear();
+            fieldInner->setFocus();
+        },
+        [&] { type(fieldInner); });
+    const double bareNs = medianNs(
+        [&] {
+            bare->clear();
+            bare->setFocus();
+        },
+        [&] { type(bare); });
+    std::printf("TextEdit typing: %.1f us/key, QTextEdit %.1f us/key, ratio %.2f (target <= 2)\n",
+        fieldNs / kKeystrokes / 1000, bareNs / kKeystrokes / 1000, fieldNs / bareNs);
+
+    // LineEdit in a large window, with and without a router.
+    LineEdit *plainEdit = nullptr;
+    auto plainWindow = largeWindow(&plainEdit);
+    if (!focus(plainWindow.get(), plainEdit))
+        return 1;
+    const double withoutNs = medianNs([&] { plainEdit->clear(); }, [&] { type(plainEdit); });
+    plainWindow.reset();
+
+    LineEdit *routedEdit = nullptr;
+    auto routedWindow = largeWindow(&routedEdit);
+    auto *router = new EditingCommandRouter(routedWindow.get());
+    if (!focus(routedWindow.get(), routedEdit) || !router->hasActiveTarget())
+        return 1;
+    const double withNs = medianNs([&] { routedEdit->clear(); }, [&] { type(routedEdit); });
+    std::printf("LineEdit typing in %d widgets: with router %.1f us/key, without %.1f us/key, ratio %.2f "
+                "(target <= 1.3)\n",
+        kWidgets, withNs / kKeystrokes / 1000, withoutNs / kKeystrokes / 1000, withNs / withoutNs);
+    return 0;
+}

@@ -1,0 +1,490 @@
+#include "textfields/TextEdit.h"
+
+#include "menus_toolbars/TextEditingContextMenu_p.h"
+#include "scrolling/ScrollBar.h"
+#include "textfields/LineEdit_p.h"
+#include "textfields/TextEdit_p.h"
+
+#include <QtCore/QTimer>
+#include <QtGui/QAbstractTextDocumentLayout>
+#include <QtGui/QContextMenuEvent>
+#include <QtGui/QInputMethodEvent>
+#include <QtGui/QPainter>
+#include <QtGui/QWheelEvent>
+#include <QtWidgets/QMenu>
+#include <QtWidgets/QScrollBar>
+
+#include <cmath>
+
+namespace velora::textfields {
+
+namespace {
+
+const QString kEditorStyleSheet = QStringLiteral("QTextEdit { background: transparent; border: none; }");
+const QString kViewportStyleSheet = QStringLiteral("background: transparent; border: none;");
+
+void setTransparentBase(QPalette &palette)
+{
+    for (auto group : { QPalette::Active, QPalette::Inactive, QPalette::Disabled }) {
+        palette.setColor(group, QPalette::Base, Qt::transparent);
+        palette.setColor(group, QPalette::Window, Qt::transparent);
+    }
+}
+
+} // namespace
+
+InnerTextEdit::InnerTextEdit(TextEdit *owner)
+    : QTextEdit(owner)
+    , owner(owner)
+{ }
+
+InnerTextEdit::~InnerTextEdit() = default;
+
+void InnerTextEdit::wheelEvent(QWheelEvent *event)
+{
+    if (!owner || !event)
+        return;
+    const qreal dy = event->pixelDelta().isNull() ? event->angleDelta().y() : event->pixelDelta().y();
+    QScrollBar *bar = verticalScrollBar();
+    if (!bar || bar->minimum() >= bar->maximum()) {
+        event->ignore();
+        return;
+    }
+    const bool chaining = owner->isScrollChainingEnabled();
+    if (std::abs(dy) > 1e-12
+        && ((bar->value() <= bar->minimum() && dy > 0) || (bar->value() >= bar->maximum() && dy < 0))) {
+        event->setAccepted(!chaining);
+        return;
+    }
+    QTextEdit::wheelEvent(event);
+    if (!chaining)
+        event->accept();
+}
+
+void InnerTextEdit::paintEvent(QPaintEvent *event)
+{
+    QTextEdit::paintEvent(event);
+    if (!owner || composing || !document()->isEmpty() || owner->placeholderText().isEmpty())
+        return;
+    QPainter painter(viewport());
+    painter.setPen(palette().color(QPalette::PlaceholderText));
+    painter.setFont(font());
+    const QRect rect(0, 0, viewport()->width(), detail::renderedLineHeight(this));
+    painter.drawText(rect, Qt::AlignLeft | Qt::AlignVCenter, owner->placeholderText());
+}
+
+void InnerTextEdit::contextMenuEvent(QContextMenuEvent *event)
+{
+    if (!event)
+        return;
+    const bool shown = menus_toolbars::detail::showTextEditingContextMenu(this,
+        createStandardContextMenu(event->pos()), event->globalPos(),
+        QStringLiteral("VeloraTextEdit.ContextMenu"));
+    event->setAccepted(shown);
+}
+
+void InnerTextEdit::inputMethodEvent(QInputMethodEvent *event)
+{
+    const bool wasComposing = composing;
+    composing = event && !event->preeditString().isEmpty();
+    QTextEdit::inputMethodEvent(event);
+    if (composing != wasComposing)
+        viewport()->update();
+}
+
+TextEditPrivate::TextEditPrivate(TextEdit *owner)
+    : q(owner)
+{ }
+
+void TextEditPrivate::applyEditorPalette()
+{
+    if (!inner)
+        return;
+    const auto &colors = q->themeColorsRef();
+    QPalette palette = q->palette();
+    setTransparentBase(palette);
+    for (auto group : { QPalette::Active, QPalette::Inactive, QPalette::Disabled }) {
+        palette.setColor(group, QPalette::Text, colors.textPrimary);
+        palette.setColor(group, QPalette::PlaceholderText, colors.textSecondary);
+        palette.setColor(group, QPalette::Highlight, colors.accentDefault);
+        palette.setColor(group, QPalette::HighlightedText, colors.textOnAccent);
+    }
+    palette.setColor(QPalette::Disabled, QPalette::Text, colors.textDisabled);
+    palette.setColor(QPalette::Disabled, QPalette::PlaceholderText, colors.textDisabled);
+    inner->setPalette(palette);
+}
+
+void TextEditPrivate::applyThemeStyle()
+{
+    if (!inner)
+        return;
+    applyEditorPalette();
+    const QFont font = q->themeFont(fontRole).toQFont();
+    if (inner->font() != font)
+        inner->setFont(font);
+    if (inner->styleSheet() != kEditorStyleSheet)
+        inner->setStyleSheet(kEditorStyleSheet);
+    QWidget *viewport = inner->viewport();
+    viewport->setAutoFillBackground(false);
+    QPalette viewportPalette = viewport->palette();
+    setTransparentBase(viewportPalette);
+    viewport->setPalette(viewportPalette);
+    if (viewport->styleSheet() != kViewportStyleSheet)
+        viewport->setStyleSheet(kViewportStyleSheet);
+    applyBlockCenterFormat();
+}
+
+void TextEditPrivate::restoreScrollPosition(bool hadRange, int value, bool atEnd, bool atStart)
+{
+    if (!inner)
+        return;
+    inner->document()->documentLayout()->documentSize();
+    updateHeightForContent();
+    QScrollBar *bar = inner->verticalScrollBar();
+    if (!hadRange || bar->minimum() >= bar->maximum())
+        return;
+    if (atEnd)
+        bar->setValue(bar->maximum());
+    else if (atStart)
+        bar->setValue(bar->minimum());
+    else
+        bar->setValue(std::clamp(value, bar->minimum(), bar->maximum()));
+}
+
+TextEdit::TextEdit(QWidget *parent)
+    : QWidget(parent)
+    , d(std::make_unique<TextEditPrivate>(this))
+{
+    setAttribute(Qt::WA_TranslucentBackground);
+    setAttribute(Qt::WA_Hover);
+
+    auto *inner = new InnerTextEdit(this);
+    d->inner = inner;
+    inner->setAcceptRichText(false);
+    inner->setFrameStyle(QFrame::NoFrame);
+    inner->setBackgroundRole(QPalette::NoRole);
+    inner->setLineWrapMode(QTextEdit::WidgetWidth);
+    inner->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    inner->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    inner->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    inner->setAutoFillBackground(false);
+    setFocusPolicy(inner->focusPolicy());
+    setFocusProxy(inner);
+
+    auto *animation = new TextEditHeightAnimation(this);
+    animation->setObjectName(QStringLiteral("veloraTextEditHeightAnimation"));
+    connect(animation, &QVariantAnimation::valueChanged, this,
+        [this](const QVariant &value) { d->applyHeight(std::max(1, value.toInt())); });
+    connect(animation, &QAbstractAnimation::finished, this, [this, animation] {
+        if (animation->targetHeight > 0)
+            d->applyHeight(animation->targetHeight);
+        animation->targetHeight = 0;
+    });
+
+    // The margin lives in the root frame format, whose change the document would offer to undo.
+    inner->document()->setUndoRedoEnabled(false);
+    inner->document()->setDocumentMargin(0);
+    inner->document()->setUndoRedoEnabled(true);
+
+    connect(inner, &QTextEdit::textChanged, this, [this] { d->onInnerTextChanged(); });
+    connect(inner, &QTextEdit::cursorPositionChanged, this, &TextEdit::cursorPositionChanged);
+    connect(inner, &QTextEdit::selectionChanged, this, &TextEdit::selectionChanged);
+    connect(inner->document()->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this,
+        [this] { d->scheduleHeightForContentUpdate(); });
+    inner->installEventFilter(this);
+
+    d->scrollBar = new scrolling::ScrollBar(Qt::Vertical, this);
+    d->scrollBar->hide();
+    QScrollBar *innerBar = inner->verticalScrollBar();
+    d->scrollBar->setRange(innerBar->minimum(), innerBar->maximum());
+    d->scrollBar->setPageStep(innerBar->pageStep());
+    d->scrollBar->setValue(innerBar->value());
+    connect(innerBar, &QScrollBar::rangeChanged, this, [this, innerBar](int minimum, int maximum) {
+        d->scrollBar->setRange(minimum, maximum);
+        d->scrollBar->setPageStep(innerBar->pageStep());
+    });
+    connect(innerBar, &QScrollBar::valueChanged, this, [this](int value) {
+        if (d->scrollBar->value() != value)
+            d->scrollBar->setValue(value);
+    });
+    connect(d->scrollBar, &QScrollBar::valueChanged, this, [this, innerBar](int value) {
+        if (innerBar->value() != value)
+            innerBar->setValue(value);
+    });
+
+    onThemeUpdated();
+    d->updateHeightForContent();
+}
+
+TextEdit::~TextEdit()
+{
+    // The children outlive this body; keep their late signals away from the private part.
+    if (d->inner) {
+        d->inner->owner = nullptr;
+        d->inner->removeEventFilter(this);
+        d->inner->disconnect(this);
+        d->inner->verticalScrollBar()->disconnect(this);
+        d->inner->document()->documentLayout()->disconnect(this);
+    }
+    if (auto *animation = detail::heightAnimationFor(this)) {
+        animation->stop();
+        animation->disconnect(this);
+    }
+    d->scrollBar->disconnect(this);
+}
+
+QString TextEdit::toPlainText() const
+{
+    return d->inner ? d->inner->toPlainText() : QString();
+}
+
+QString TextEdit::placeholderText() const
+{
+    return d->placeholder;
+}
+
+void TextEdit::setPlaceholderText(const QString &text)
+{
+    d->placeholder = text;
+    if (d->inner)
+        d->inner->viewport()->update();
+}
+
+bool TextEdit::isReadOnly() const
+{
+    return d->inner && d->inner->isReadOnly();
+}
+
+void TextEdit::setReadOnly(bool readOnly)
+{
+    if (!d->inner)
+        return;
+    d->inner->setReadOnly(readOnly);
+    update();
+}
+
+void TextEdit::setFocus()
+{
+    setFocus(Qt::OtherFocusReason);
+}
+
+void TextEdit::setFocus(Qt::FocusReason reason)
+{
+    if (d->inner)
+        d->inner->setFocus(reason);
+}
+
+scrolling::ScrollBar *TextEdit::verticalScrollBar() const
+{
+    return d->scrollBar;
+}
+
+QMargins TextEdit::contentMargins() const
+{
+    return d->contentMargins;
+}
+
+void TextEdit::setContentMargins(const QMargins &margins)
+{
+    if (d->contentMargins == margins)
+        return;
+    d->contentMargins = margins;
+    d->applyThemeStyle();
+    if (auto *animation = detail::heightAnimationFor(this))
+        animation->snapNext = true;
+    d->updateHeightForContent();
+    if (d->inner)
+        d->inner->viewport()->update();
+    Q_EMIT contentMarginsChanged();
+}
+
+Typography::FontRole TextEdit::fontRole() const
+{
+    return d->fontRole;
+}
+
+void TextEdit::setFontRole(Typography::FontRole role)
+{
+    if (d->fontRole == role)
+        return;
+    d->fontRole = role;
+    d->applyThemeStyle();
+    if (auto *animation = detail::heightAnimationFor(this))
+        animation->snapNext = true;
+    d->updateHeightForContent();
+    if (d->inner)
+        d->inner->viewport()->update();
+    Q_EMIT fontRoleChanged();
+}
+
+int TextEdit::focusedBorderWidth() const
+{
+    return d->focusedBorderWidth;
+}
+
+void TextEdit::setFocusedBorderWidth(int width)
+{
+    if (d->focusedBorderWidth == width)
+        return;
+    d->focusedBorderWidth = width;
+    update();
+    Q_EMIT focusedBorderWidthChanged();
+}
+
+int TextEdit::unfocusedBorderWidth() const
+{
+    return d->unfocusedBorderWidth;
+}
+
+void TextEdit::setUnfocusedBorderWidth(int width)
+{
+    if (d->unfocusedBorderWidth == width)
+        return;
+    d->unfocusedBorderWidth = width;
+    update();
+    Q_EMIT unfocusedBorderWidthChanged();
+}
+
+int TextEdit::lineHeight() const
+{
+    return d->lineHeight;
+}
+
+int TextEdit::minVisibleLines() const
+{
+    return d->minVisibleLines;
+}
+
+int TextEdit::maxVisibleLines() const
+{
+    return d->maxVisibleLines;
+}
+
+bool TextEdit::tabChangesFocus() const
+{
+    return d->tabChangesFocus;
+}
+
+void TextEdit::setTabChangesFocus(bool changesFocus)
+{
+    if (d->tabChangesFocus == changesFocus)
+        return;
+    d->tabChangesFocus = changesFocus;
+    if (d->inner)
+        d->inner->setTabChangesFocus(changesFocus);
+    Q_EMIT tabChangesFocusChanged();
+}
+
+bool TextEdit::isScrollChainingEnabled() const
+{
+    return d->scrollChainingEnabled;
+}
+
+void TextEdit::setScrollChainingEnabled(bool enabled)
+{
+    if (d->scrollChainingEnabled == enabled)
+        return;
+    d->scrollChainingEnabled = enabled;
+    Q_EMIT scrollChainingEnabledChanged();
+}
+
+void TextEdit::onThemeUpdated()
+{
+    if (!d || !d->inner)
+        return;
+    QScrollBar *bar = d->inner->verticalScrollBar();
+    const bool hadRange = bar->minimum() < bar->maximum();
+    const int value = bar->value();
+    const bool atEnd = hadRange && value >= bar->maximum();
+    const bool atStart = hadRange && value <= bar->minimum();
+
+    d->applyThemeStyle();
+    if (auto *animation = detail::heightAnimationFor(this))
+        animation->snapNext = true;
+    d->updateHeightForContent();
+
+    QTimer::singleShot(0, this, [this] {
+        d->applyEditorPalette();
+        if (d->inner)
+            d->inner->viewport()->update();
+    });
+    d->restoreScrollPosition(hadRange, value, atEnd, atStart);
+    // The new font may wrap differently once the editor has its final width; settle once more then.
+    if (hadRange) {
+        QTimer::singleShot(0, this,
+            [this, value, atEnd, atStart] { d->restoreScrollPosition(true, value, atEnd, atStart); });
+    }
+    update();
+}
+
+bool TextEdit::eventFilter(QObject *watched, QEvent *event)
+{
+    if (d && watched == d->inner && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)) {
+        d->focused = event->type() == QEvent::FocusIn;
+        update();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void TextEdit::focusInEvent(QFocusEvent *event)
+{
+    d->focused = true;
+    update();
+    QWidget::focusInEvent(event);
+}
+
+void TextEdit::focusOutEvent(QFocusEvent *event)
+{
+    d->focused = false;
+    update();
+    QWidget::focusOutEvent(event);
+}
+
+void TextEdit::enterEvent(QEnterEvent *event)
+{
+    d->hovered = true;
+    update();
+    QWidget::enterEvent(event);
+}
+
+void TextEdit::leaveEvent(QEvent *event)
+{
+    d->hovered = false;
+    update();
+    QWidget::leaveEvent(event);
+}
+
+void TextEdit::paintEvent(QPaintEvent *event)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    detail::FrameState state;
+    state.disabled = !isEnabled();
+    state.readOnly = d->inner && d->inner->isReadOnly();
+    state.focused = d->focused;
+    state.hovered = d->hovered;
+    const auto look = detail::frameLook(themeColorsRef(), effectiveThemeUsesDarkAppearance(), state,
+        d->focusedBorderWidth, d->unfocusedBorderWidth);
+    detail::paintFrame(painter, QRectF(rect()), look, themeRadius().control, false);
+    painter.end();
+    QWidget::paintEvent(event);
+}
+
+void TextEdit::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    if (!d->inner)
+        return;
+    QWidget *viewport = d->inner->viewport();
+    const QRect cursor = d->inner->cursorRect();
+    const bool cursorShown = cursor.height() > viewport->height() && cursor.intersects(viewport->rect());
+    const int thickness = d->scrollBar->thickness();
+    d->inner->setGeometry(0, 0, width() - (d->scrollBar->isHidden() ? 0 : thickness), height());
+    if (cursorShown && viewport->height() >= cursor.height())
+        d->inner->ensureCursorVisible();
+    d->scrollBar->setGeometry(width() - thickness, 2, thickness, height() - 4);
+    if (event->size().width() != event->oldSize().width())
+        d->scheduleHeightForContentUpdate();
+}
+
+} // namespace velora::textfields

@@ -1,0 +1,126 @@
+#pragma once
+
+#include "core/QMLPlus.h"
+#include "core/Typography.h"
+#include "core/VeloraElement.h"
+#include "core/VeloraGlobal.h"
+
+#include <QtCore/QMargins>
+#include <QtWidgets/QWidget>
+
+#include <memory>
+
+namespace velora::scrolling {
+class ScrollBar;
+}
+
+namespace velora::textfields {
+
+class TextEditPrivate;
+
+/*!
+    The library's multi-line plain-text field, for comments and notes.
+
+    A themed frame (the look of LineEdit) around a transparent editor. The field grows with its wrapped
+    text lines from `minVisibleLines` to `maxVisibleLines`, each line `lineHeight` pixels apart; beyond
+    that it scrolls and shows the library's overlay scroll bar. Height changes animate while the user
+    types into the focused field and apply at once otherwise. The placeholder is painted by the field
+    itself while the document is empty.
+*/
+class VELORA_EXPORT TextEdit : public QWidget, public VeloraElement, public QMLPlus
+{
+    Q_OBJECT
+    /// Padding of the text inside the frame; 8, 4, 8, 4 by default.
+    Q_PROPERTY(
+        QMargins contentMargins READ contentMargins WRITE setContentMargins NOTIFY contentMarginsChanged)
+    /// The type ramp role of the text; Body by default.
+    Q_PROPERTY(Typography::FontRole fontRole READ fontRole WRITE setFontRole NOTIFY fontRoleChanged)
+    /// Width of the bottom line while focused; 2 by default.
+    Q_PROPERTY(int focusedBorderWidth READ focusedBorderWidth WRITE setFocusedBorderWidth NOTIFY
+            focusedBorderWidthChanged)
+    /// Width of the bottom line otherwise; 1 by default.
+    Q_PROPERTY(int unfocusedBorderWidth READ unfocusedBorderWidth WRITE setUnfocusedBorderWidth NOTIFY
+            unfocusedBorderWidthChanged)
+    /// Distance between two text lines in pixels; 32 by default, values below 1 are ignored.
+    Q_PROPERTY(int lineHeight READ lineHeight WRITE setLineHeight NOTIFY layoutMetricsChanged)
+    /// Fewest lines the field is tall; 1 by default. Raising it above the maximum raises the maximum.
+    Q_PROPERTY(int minVisibleLines READ minVisibleLines WRITE setMinVisibleLines NOTIFY layoutMetricsChanged)
+    /// Most lines before the field scrolls; 4 by default. Lowering it below the minimum lowers the minimum.
+    Q_PROPERTY(int maxVisibleLines READ maxVisibleLines WRITE setMaxVisibleLines NOTIFY layoutMetricsChanged)
+    /// Whether Tab moves the focus on instead of inserting a tab; off by default.
+    Q_PROPERTY(
+        bool tabChangesFocus READ tabChangesFocus WRITE setTabChangesFocus NOTIFY tabChangesFocusChanged)
+    /// Whether the wheel at either end of the text scrolls the enclosing view; off by default.
+    Q_PROPERTY(bool scrollChainingEnabled READ isScrollChainingEnabled WRITE setScrollChainingEnabled NOTIFY
+            scrollChainingEnabledChanged)
+
+public:
+    explicit TextEdit(QWidget *parent = nullptr);
+    ~TextEdit() override;
+
+    QString toPlainText() const;
+    /// Replaces the text; the height follows at once, without animation.
+    void setPlainText(const QString &text);
+    void clear();
+    QString placeholderText() const;
+    void setPlaceholderText(const QString &text);
+    bool isReadOnly() const;
+    void setReadOnly(bool readOnly);
+
+    /// Focus goes to the editor inside the frame.
+    void setFocus();
+    void setFocus(Qt::FocusReason reason);
+
+    /// The overlay bar shown while the text has more lines than fit.
+    scrolling::ScrollBar *verticalScrollBar() const;
+
+    QMargins contentMargins() const;
+    void setContentMargins(const QMargins &margins);
+    Typography::FontRole fontRole() const;
+    void setFontRole(Typography::FontRole role);
+    int focusedBorderWidth() const;
+    void setFocusedBorderWidth(int width);
+    int unfocusedBorderWidth() const;
+    void setUnfocusedBorderWidth(int width);
+    int lineHeight() const;
+    void setLineHeight(int height);
+    int minVisibleLines() const;
+    void setMinVisibleLines(int lines);
+    int maxVisibleLines() const;
+    void setMaxVisibleLines(int lines);
+    bool tabChangesFocus() const;
+    void setTabChangesFocus(bool changesFocus);
+    bool isScrollChainingEnabled() const;
+    void setScrollChainingEnabled(bool enabled);
+
+    void onThemeUpdated() override;
+
+Q_SIGNALS:
+    void contentMarginsChanged();
+    void fontRoleChanged();
+    void focusedBorderWidthChanged();
+    void unfocusedBorderWidthChanged();
+    void layoutMetricsChanged();
+    void tabChangesFocusChanged();
+    void scrollChainingEnabledChanged();
+    void textChanged();
+    void cursorPositionChanged();
+    void selectionChanged();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+    void enterEvent(QEnterEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    Q_DISABLE_COPY_MOVE(TextEdit)
+    friend class TextEditPrivate;
+    friend class InnerTextEdit;
+    std::unique_ptr<TextEditPrivate> const d;
+};
+
+} // namespace velora::textfields

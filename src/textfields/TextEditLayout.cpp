@@ -1,0 +1,309 @@
+#include "core/MotionPolicy.h"
+#include "scrolling/ScrollBar.h"
+#include "textfields/TextEdit.h"
+#include "textfields/TextEdit_p.h"
+
+#include <QtCore/QTimer>
+#include <QtGui/QAbstractTextDocumentLayout>
+#include <QtGui/QFontMetricsF>
+#include <QtGui/QTextBlock>
+#include <QtGui/QTextCursor>
+#include <QtGui/QTextDocument>
+#include <QtGui/QTextFrame>
+#include <QtGui/QTextLayout>
+#include <QtWidgets/QScrollBar>
+
+#include <algorithm>
+#include <cmath>
+
+namespace velora::textfields {
+
+namespace {
+
+int fontLineSpacing(const QFont &font)
+{
+    return static_cast<int>(std::ceil(QFontMetricsF(font).lineSpacing()));
+}
+
+bool near(qreal a, qreal b)
+{
+    return std::abs(a - b) < 0.01;
+}
+
+// Restores a flag on scope exit, also when a nested call set it.
+struct FlagScope
+{
+    FlagScope(bool &flag, bool value)
+        : flag(flag)
+        , old(flag)
+    {
+        flag = value;
+    }
+    ~FlagScope() { flag = old; }
+    bool &flag;
+    bool old;
+};
+
+} // namespace
+
+namespace detail {
+
+int renderedLineHeight(QTextEdit *edit)
+{
+    if (!edit)
+        return 1;
+    const int spacing = std::max(fontLineSpacing(edit->font()), 1);
+    QTextDocument *document = edit->document();
+    document->documentLayout()->documentSize();
+    const QTextBlock block = document->firstBlock();
+    if (!block.isValid())
+        return spacing;
+    int height = spacing;
+    if (const QTextLayout *layout = block.layout(); layout && layout->lineCount() > 0)
+        height = std::max(spacing, static_cast<int>(std::ceil(layout->lineAt(0).height())));
+    QTextCursor cursor(block);
+    return std::max(height, edit->cursorRect(cursor).height());
+}
+
+TextEditHeightAnimation *heightAnimationFor(TextEdit *edit)
+{
+    if (!edit)
+        return nullptr;
+    const auto animations = edit->findChildren<QVariantAnimation *>(
+        QStringLiteral("veloraTextEditHeightAnimation"), Qt::FindDirectChildrenOnly);
+    for (QVariantAnimation *animation : animations) {
+        if (auto *height = qobject_cast<TextEditHeightAnimation *>(animation))
+            return height;
+    }
+    return nullptr;
+}
+
+} // namespace detail
+
+int TextEditPrivate::gap() const
+{
+    const int spacing = inner ? fontLineSpacing(inner->font()) : 0;
+    const int line = std::max(lineHeight, 1);
+    return std::max(line, spacing) - std::max(spacing, 1);
+}
+
+void TextEditPrivate::applyBlockCenterFormat()
+{
+    if (!inner)
+        return;
+    FlagScope scope(updatingFormat, true);
+    const int g = gap();
+    QTextDocument *document = inner->document();
+    // Formatting is not an edit: it must not become the first step the user can undo.
+    const bool historyWasEmpty = !document->isUndoAvailable() && !document->isRedoAvailable();
+    if (historyWasEmpty)
+        document->setUndoRedoEnabled(false);
+
+    QTextFrame *root = document->rootFrame();
+    QTextFrameFormat frameFormat = root->frameFormat();
+    if (!near(frameFormat.topMargin(), 0) || !near(frameFormat.leftMargin(), 0)
+        || !near(frameFormat.rightMargin(), 0) || !near(frameFormat.bottomMargin(), -g)) {
+        frameFormat.setProperty(QTextFormat::FrameTopMargin, 0.0);
+        frameFormat.setProperty(QTextFormat::FrameBottomMargin, qreal(-g));
+        frameFormat.setProperty(QTextFormat::FrameLeftMargin, 0.0);
+        frameFormat.setProperty(QTextFormat::FrameRightMargin, 0.0);
+        root->setFrameFormat(frameFormat);
+    }
+
+    QTextBlockFormat format;
+    format.setProperty(QTextFormat::LineHeight, qreal(g));
+    format.setProperty(QTextFormat::LineHeightType, int(QTextBlockFormat::LineDistanceHeight));
+    format.setProperty(QTextFormat::BlockBottomMargin, 0.0);
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+        const QTextBlockFormat current = block.blockFormat();
+        if (current.lineHeightType() != QTextBlockFormat::LineDistanceHeight
+            || !near(current.lineHeight(), g) || !near(current.bottomMargin(), 0)) {
+            QTextCursor cursor(document);
+            cursor.movePosition(QTextCursor::Start);
+            cursor.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+            cursor.mergeBlockFormat(format);
+            break;
+        }
+    }
+    if (historyWasEmpty)
+        document->setUndoRedoEnabled(true);
+
+    const int top = std::max(contentMargins.top(), 0);
+    const int bottom = std::max(contentMargins.bottom(), 0);
+    const int extra = std::max(0, g - top - bottom);
+    inner->setMargins(std::max(contentMargins.left(), 0), top + extra / 2,
+        std::max(contentMargins.right(), 0), bottom + extra - extra / 2);
+}
+
+void TextEditPrivate::applyHeight(int height)
+{
+    if (height == q->height() && height == q->minimumHeight() && height == q->maximumHeight())
+        return;
+    q->setFixedHeight(height);
+    q->updateGeometry();
+}
+
+void TextEditPrivate::updateHeightForContent()
+{
+    if (!inner || updatingHeight)
+        return;
+    FlagScope scope(updatingHeight, true);
+
+    QTextDocument *document = inner->document();
+    document->documentLayout()->documentSize();
+    int lines = 0;
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next())
+        lines += std::max(1, block.layout() ? block.layout()->lineCount() : 0);
+
+    const int minLines = std::max(1, minVisibleLines);
+    const int maxLines = std::max(maxVisibleLines, minLines);
+    const int visible = std::max(std::min(lines, maxLines), minLines);
+    const int g = gap();
+    const int chrome = std::max(0, contentMargins.top() + contentMargins.bottom() - g);
+    const int perLine = detail::renderedLineHeight(inner) + g;
+    const int target = chrome + perLine * visible;
+
+    overflowing = lines > maxLines;
+    scrollBar->setVisible(overflowing);
+    if (!overflowing)
+        inner->verticalScrollBar()->setValue(0);
+
+    TextEditHeightAnimation *animation = detail::heightAnimationFor(q);
+    if (!animation) {
+        applyHeight(std::max(target, 1));
+        return;
+    }
+    const bool animate = std::exchange(animation->animateNext, false);
+    const bool snap = std::exchange(animation->snapNext, false);
+    if (snap) {
+        animation->stop();
+        animation->targetHeight = 0;
+        applyHeight(std::max(target, 1));
+        return;
+    }
+    if (animation->state() == QAbstractAnimation::Running && animation->targetHeight == target)
+        return;
+    animation->stop();
+    if (animate && target != q->height()) {
+        animation->setStartValue(q->height());
+        animation->setEndValue(target);
+        animation->setEasingCurve(q->themeAnimation().decelerate);
+        animation->targetHeight = target;
+        updatingHeight = false;
+        scope.old = false;
+        velora::detail::startMotionTransition(
+            animation, q->themeAnimation().fast, true, QAbstractAnimation::KeepWhenStopped);
+        return;
+    }
+    animation->targetHeight = 0;
+    applyHeight(std::max(target, 1));
+}
+
+void TextEditPrivate::scheduleHeightForContentUpdate()
+{
+    if (!inner || inner->composing || heightUpdateScheduled)
+        return;
+    heightUpdateScheduled = true;
+    QTimer::singleShot(0, q, [this] {
+        heightUpdateScheduled = false;
+        updateHeightForContent();
+    });
+}
+
+void TextEditPrivate::onInnerTextChanged()
+{
+    if (updatingFormat)
+        return;
+    if (TextEditHeightAnimation *animation = detail::heightAnimationFor(q)) {
+        animation->animateNext = q->isVisible() && inner->hasFocus() && !animation->programmaticChange
+            && !inner->composing;
+    }
+    applyBlockCenterFormat();
+    if (!inner->composing)
+        scheduleHeightForContentUpdate();
+    Q_EMIT q->textChanged();
+}
+
+void TextEditPrivate::replaceText(const QString *text)
+{
+    if (!inner)
+        return;
+    const QString current = inner->toPlainText();
+    if (text ? current == *text : current.isEmpty())
+        return;
+    TextEditHeightAnimation *animation = detail::heightAnimationFor(q);
+    {
+        bool unused = false;
+        FlagScope scope(animation ? animation->programmaticChange : unused, true);
+        if (text)
+            inner->setPlainText(*text);
+        else
+            inner->clear();
+    }
+    applyBlockCenterFormat();
+    if (animation)
+        animation->snapNext = true;
+    updateHeightForContent();
+}
+
+TextEditHeightAnimation::~TextEditHeightAnimation() = default;
+
+void TextEdit::setPlainText(const QString &text)
+{
+    d->replaceText(&text);
+}
+
+void TextEdit::clear()
+{
+    d->replaceText(nullptr);
+}
+
+void TextEdit::setLineHeight(int height)
+{
+    if (height <= 0 || height == d->lineHeight)
+        return;
+    d->lineHeight = height;
+    d->applyBlockCenterFormat();
+    if (auto *animation = detail::heightAnimationFor(this))
+        animation->snapNext = true;
+    d->updateHeightForContent();
+    Q_EMIT layoutMetricsChanged();
+}
+
+void TextEdit::setMinVisibleLines(int lines)
+{
+    if (lines <= 0)
+        return;
+    if (lines == d->minVisibleLines) {
+        if (d->maxVisibleLines >= lines)
+            return;
+        d->maxVisibleLines = lines;
+    } else {
+        d->minVisibleLines = lines;
+        d->maxVisibleLines = std::max(d->maxVisibleLines, lines);
+    }
+    if (auto *animation = detail::heightAnimationFor(this))
+        animation->snapNext = true;
+    d->updateHeightForContent();
+    Q_EMIT layoutMetricsChanged();
+}
+
+void TextEdit::setMaxVisibleLines(int lines)
+{
+    if (lines <= 0)
+        return;
+    if (lines == d->maxVisibleLines) {
+        if (d->minVisibleLines <= lines)
+            return;
+        d->minVisibleLines = lines;
+    } else {
+        d->maxVisibleLines = lines;
+        d->minVisibleLines = std::min(d->minVisibleLines, lines);
+    }
+    if (auto *animation = detail::heightAnimationFor(this))
+        animation->snapNext = true;
+    d->updateHeightForContent();
+    Q_EMIT layoutMetricsChanged();
+}
+
+} // namespace velora::textfields

@@ -1,0 +1,452 @@
+#include "TestRunner.h"
+
+#include "TextFieldTestSupport.h"
+
+#include "core/MotionPolicy.h"
+#include "scrolling/ScrollBar.h"
+#include "textfields/TextEdit.h"
+#include "textfields/TextEdit_p.h"
+
+#include <QtCore/QPointer>
+#include <QtGui/QFontMetricsF>
+#include <QtGui/QInputMethodEvent>
+#include <QtGui/QTextBlock>
+#include <QtGui/QTextDocument>
+#include <QtGui/QTextFrame>
+#include <QtGui/QWheelEvent>
+#include <QtTest/QSignalSpy>
+#include <QtTest/QTest>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QScrollBar>
+#include <QtWidgets/QVBoxLayout>
+
+#include <cmath>
+
+using velora::MotionPolicy;
+using velora::VeloraElement;
+using velora::textfields::InnerTextEdit;
+using velora::textfields::TextEdit;
+using namespace zuzezuza::test;
+namespace detail = velora::textfields::detail;
+
+namespace {
+
+InnerTextEdit *innerOf(TextEdit &edit)
+{
+    return edit.findChild<InnerTextEdit *>();
+}
+
+int spacingOf(const QFont &font)
+{
+    return static_cast<int>(std::ceil(QFontMetricsF(font).lineSpacing()));
+}
+
+int gapOf(TextEdit &edit)
+{
+    const int spacing = spacingOf(innerOf(edit)->font());
+    return std::max(edit.lineHeight(), spacing) - std::max(spacing, 1);
+}
+
+// The height the field must have for \a lines visible lines.
+int expectedHeight(TextEdit &edit, int lines)
+{
+    const int gap = gapOf(edit);
+    const QMargins m = edit.contentMargins();
+    const int chrome = std::max(0, m.top() + m.bottom() - gap);
+    return chrome + (detail::renderedLineHeight(innerOf(edit)) + gap) * lines;
+}
+
+QString lines(int count)
+{
+    QStringList list;
+    for (int i = 0; i < count; ++i)
+        list << QStringLiteral("line %1").arg(i + 1);
+    return list.join(QLatin1Char('\n'));
+}
+
+struct ActiveWindow
+{
+    QWidget window;
+    TextEdit *edit = nullptr;
+
+    bool open()
+    {
+        auto *layout = new QVBoxLayout(&window);
+        edit = new TextEdit(&window);
+        layout->addWidget(edit);
+        layout->addStretch(1);
+        window.resize(320, 400);
+        window.show();
+        window.activateWindow();
+        if (!QTest::qWaitForWindowActive(&window))
+            return false;
+        edit->setFocus();
+        return QTest::qWaitFor([this] { return innerOf(*edit)->hasFocus(); });
+    }
+};
+
+int countPixels(const QImage &image, const QColor &colour)
+{
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x)
+            count += image.pixelColor(x, y).rgb() == colour.rgb();
+    }
+    return count;
+}
+
+} // namespace
+
+class TextEditTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init()
+    {
+        resetThemeState();
+        MotionPolicy::instance().setMode(MotionPolicy::Full);
+    }
+
+    void metricsAndViewportMargins_data()
+    {
+        QTest::addColumn<int>("lineHeight");
+        QTest::addColumn<QMargins>("margins");
+        QTest::newRow("defaults") << 32 << QMargins(8, 4, 8, 4);
+        QTest::newRow("wide margins leave no remainder") << 32 << QMargins(2, 12, 3, 10);
+        QTest::newRow("line height below the font's") << 1 << QMargins(8, 4, 8, 4);
+        QTest::newRow("tall lines, odd remainder") << 45 << QMargins(0, 0, 0, 0);
+        QTest::newRow("negative margins count as zero") << 40 << QMargins(-3, -2, -1, -4);
+    }
+
+    void metricsAndViewportMargins()
+    {
+        QFETCH(int, lineHeight);
+        QFETCH(QMargins, margins);
+        TextEdit edit;
+        edit.setLineHeight(lineHeight);
+        edit.setContentMargins(margins);
+        InnerTextEdit *inner = innerOf(edit);
+        const int spacing = spacingOf(inner->font());
+        const int gap = std::max(lineHeight, spacing) - spacing;
+        QCOMPARE(gapOf(edit), gap);
+        const int top = std::max(margins.top(), 0);
+        const int bottom = std::max(margins.bottom(), 0);
+        const int extra = std::max(0, gap - top - bottom);
+        QCOMPARE(inner->margins(),
+            QMargins(std::max(margins.left(), 0), top + extra / 2, std::max(margins.right(), 0),
+                bottom + extra - extra / 2));
+        QCOMPARE(edit.height(), expectedHeight(edit, 1));
+        QCOMPARE(inner->document()->rootFrame()->frameFormat().bottomMargin(), qreal(-gap));
+        const QTextBlockFormat block = inner->document()->firstBlock().blockFormat();
+        QCOMPARE(block.lineHeightType(), int(QTextBlockFormat::LineDistanceHeight));
+        QCOMPARE(block.lineHeight(), qreal(gap));
+    }
+
+    void defaultsWithNineteenPixelSpacing()
+    {
+        // The worked example: 19-px spacing under the default 32-px lines.
+        TextEdit edit;
+        InnerTextEdit *inner = innerOf(edit);
+        QFont font = inner->font();
+        for (int size = 8; size < 40 && spacingOf(font) != 19; ++size)
+            font.setPixelSize(size);
+        if (spacingOf(font) != 19)
+            QSKIP("no embedded font size gives a 19 px line spacing");
+        inner->setFont(font);
+        edit.setLineHeight(33);
+        edit.setLineHeight(32);
+        QCOMPARE(gapOf(edit), 13);
+        QCOMPARE(inner->margins(), QMargins(8, 6, 8, 7));
+        QCOMPARE(edit.height(), detail::renderedLineHeight(inner) + 13);
+    }
+
+    void heightFollowsLinesAndSnapsOnSetPlainText_data()
+    {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<int>("visible");
+        QTest::addColumn<bool>("bar");
+        QTest::newRow("empty") << 0 << 1 << false;
+        QTest::newRow("two") << 2 << 2 << false;
+        QTest::newRow("four") << 4 << 4 << false;
+        QTest::newRow("five") << 5 << 4 << true;
+        QTest::newRow("ten") << 10 << 4 << true;
+    }
+
+    void heightFollowsLinesAndSnapsOnSetPlainText()
+    {
+        QFETCH(int, count);
+        QFETCH(int, visible);
+        QFETCH(bool, bar);
+        ActiveWindow w;
+        QVERIFY(w.open());
+        w.edit->setPlainText(lines(count));
+        // Programmatic text applies the height before returning, without animation.
+        QCOMPARE(w.edit->height(), expectedHeight(*w.edit, visible));
+        QCOMPARE(detail::heightAnimationFor(w.edit)->state(), QAbstractAnimation::Stopped);
+        QCOMPARE(w.edit->verticalScrollBar()->isVisible(), bar);
+        QCOMPARE(w.edit->minimumHeight(), w.edit->maximumHeight());
+    }
+
+    void typingAnimatesAndTheBarFollowsTheFifthLine()
+    {
+        ActiveWindow w;
+        QVERIFY(w.open());
+        TextEdit &edit = *w.edit;
+        InnerTextEdit *inner = innerOf(edit);
+        edit.setPlainText(lines(3));
+        inner->moveCursor(QTextCursor::End);
+        QTest::keyClick(inner, Qt::Key_Return);
+        QTest::keyClicks(inner, QStringLiteral("four"));
+        QTRY_COMPARE(detail::heightAnimationFor(&edit)->state(), QAbstractAnimation::Running);
+        QTRY_COMPARE(edit.height(), expectedHeight(edit, 4));
+        QVERIFY(!edit.verticalScrollBar()->isVisible());
+
+        QTest::keyClick(inner, Qt::Key_Return);
+        QTest::keyClicks(inner, QStringLiteral("five"));
+        QTRY_VERIFY(edit.verticalScrollBar()->isVisible());
+        QCOMPARE(edit.height(), expectedHeight(edit, 4));
+        QTRY_VERIFY(inner->verticalScrollBar()->value() > 0);
+        QCOMPARE(edit.verticalScrollBar()->value(), inner->verticalScrollBar()->value());
+
+        // Back to four lines: the bar goes and the text returns to its top.
+        inner->moveCursor(QTextCursor::End);
+        for (int i = 0; i < 5; ++i)
+            QTest::keyClick(inner, Qt::Key_Backspace);
+        QTRY_VERIFY(!edit.verticalScrollBar()->isVisible());
+        QCOMPARE(inner->verticalScrollBar()->value(), 0);
+        QCOMPARE(edit.height(), expectedHeight(edit, 4));
+    }
+
+    void overlayBarNarrowsTheEditorAfterTheNextResize()
+    {
+        TextEdit edit;
+        edit.resize(300, 40);
+        edit.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&edit));
+        edit.setPlainText(lines(8));
+        QVERIFY(!edit.verticalScrollBar()->isHidden());
+        edit.resize(301, edit.height());
+        QCOMPARE(innerOf(edit)->width(), 301 - edit.verticalScrollBar()->thickness());
+        QCOMPARE(edit.verticalScrollBar()->thickness(), 7);
+        QCOMPARE(edit.verticalScrollBar()->geometry(), QRect(301 - 7, 2, 7, edit.height() - 4));
+        edit.clear();
+        edit.resize(300, edit.height());
+        QCOMPARE(innerOf(edit)->width(), 300);
+    }
+
+    void lineLimitsAndLineHeight()
+    {
+        TextEdit edit;
+        QSignalSpy metrics(&edit, &TextEdit::layoutMetricsChanged);
+        edit.setPlainText(lines(10));
+        edit.setLineHeight(0);
+        edit.setLineHeight(-5);
+        edit.setMinVisibleLines(0);
+        edit.setMaxVisibleLines(-1);
+        QCOMPARE(metrics.count(), 0);
+        QCOMPARE(edit.lineHeight(), 32);
+
+        edit.setMinVisibleLines(3);
+        edit.setMaxVisibleLines(2);
+        QCOMPARE(edit.minVisibleLines(), 2);
+        QCOMPARE(edit.maxVisibleLines(), 2);
+        QCOMPARE(edit.height(), expectedHeight(edit, 2));
+        edit.setMinVisibleLines(6);
+        QCOMPARE(edit.maxVisibleLines(), 6);
+        QCOMPARE(edit.height(), expectedHeight(edit, 6));
+        edit.setMaxVisibleLines(6);
+        QCOMPARE(metrics.count(), 3);
+
+        edit.setLineHeight(40);
+        QCOMPARE(metrics.count(), 4);
+        QCOMPARE(edit.height(), expectedHeight(edit, 6));
+        QCOMPARE(detail::heightAnimationFor(&edit)->state(), QAbstractAnimation::Stopped);
+    }
+
+    void preeditLeavesTheHeightAndHidesThePlaceholder()
+    {
+        ActiveWindow w;
+        QVERIFY(w.open());
+        TextEdit &edit = *w.edit;
+        useTokenColours(edit);
+        edit.setPlaceholderText(QStringLiteral("Write a note"));
+        InnerTextEdit *inner = innerOf(edit);
+        const int one = edit.height();
+        const QColor placeholder = token("textSecondary");
+        QVERIFY(countPixels(renderWidget(edit), placeholder) > 0);
+
+        QInputMethodEvent preedit(QString(300, QLatin1Char('x')), {});
+        QApplication::sendEvent(inner, &preedit);
+        QVERIFY(inner->composing);
+        QCOMPARE(countPixels(renderWidget(edit), placeholder), 0);
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        QCOMPARE(edit.height(), one);
+
+        QInputMethodEvent commit;
+        commit.setCommitString(QString(300, QLatin1Char('x')));
+        QApplication::sendEvent(inner, &commit);
+        QVERIFY(!inner->composing);
+        QTRY_VERIFY(edit.height() > one);
+        QCOMPARE(countPixels(renderWidget(edit), placeholder), 0);
+    }
+
+    void themeSwitchKeepsTheScrollPosition()
+    {
+        TextEdit edit;
+        edit.resize(200, 40);
+        edit.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&edit));
+        edit.setPlainText(QString(80, QLatin1Char('w')) + QLatin1Char(' ') + lines(12));
+        QScrollBar *bar = innerOf(edit)->verticalScrollBar();
+        QTRY_VERIFY(bar->maximum() > 0);
+        bar->setValue(bar->maximum());
+        VeloraElement::setTheme(VeloraElement::Theme::Dark);
+        QCOMPARE(bar->value(), bar->maximum());
+
+        // A larger font wraps into more lines: the old maximum is no longer the end, the view still is.
+        const int before = bar->maximum();
+        velora::ThemeRegistry::instance().setFontScale(1.5);
+        QTRY_VERIFY(bar->maximum() != before);
+        QCOMPARE(bar->value(), bar->maximum());
+        QCoreApplication::processEvents();
+        QCOMPARE(bar->value(), bar->maximum());
+        QCOMPARE(edit.verticalScrollBar()->value(), bar->value());
+
+        bar->setValue(bar->maximum() / 2);
+        const int middle = bar->value();
+        VeloraElement::setTheme(VeloraElement::Theme::Light);
+        QCoreApplication::processEvents();
+        QCOMPARE(bar->value(), middle);
+    }
+
+    void wheelChaining_data()
+    {
+        QTest::addColumn<bool>("chaining");
+        QTest::addColumn<int>("lineCount");
+        QTest::addColumn<bool>("atTop");
+        QTest::addColumn<int>("delta");
+        QTest::addColumn<bool>("accepted");
+        QTest::addColumn<bool>("scrolls");
+        QTest::newRow("fits: to the parent") << false << 2 << true << -120 << false << false;
+        QTest::newRow("top, up, chaining") << true << 20 << true << 120 << false << false;
+        QTest::newRow("top, up, no chaining") << false << 20 << true << 120 << true << false;
+        QTest::newRow("top, down") << true << 20 << true << -120 << true << true;
+        QTest::newRow("bottom, down, chaining") << true << 20 << false << -120 << false << false;
+        QTest::newRow("bottom, down, no chaining") << false << 20 << false << -120 << true << false;
+    }
+
+    void wheelChaining()
+    {
+        QFETCH(bool, chaining);
+        QFETCH(int, lineCount);
+        QFETCH(bool, atTop);
+        QFETCH(int, delta);
+        QFETCH(bool, accepted);
+        QFETCH(bool, scrolls);
+        TextEdit edit;
+        edit.resize(200, 40);
+        edit.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&edit));
+        edit.setScrollChainingEnabled(chaining);
+        edit.setPlainText(lines(lineCount));
+        InnerTextEdit *inner = innerOf(edit);
+        QScrollBar *bar = inner->verticalScrollBar();
+        bar->setValue(atTop ? bar->minimum() : bar->maximum());
+        const int before = bar->value();
+        QWheelEvent wheel(QPointF(5, 5), QPointF(5, 5), QPoint(), QPoint(0, delta), Qt::NoButton,
+            Qt::NoModifier, Qt::NoScrollPhase, false);
+        wheel.setAccepted(false);
+        QApplication::sendEvent(inner->viewport(), &wheel);
+        QCOMPARE(wheel.isAccepted(), accepted);
+        QCOMPARE(bar->value() != before, scrolls);
+    }
+
+    void frameBottomLine_data()
+    {
+        QTest::addColumn<bool>("focus");
+        QTest::addColumn<bool>("readOnly");
+        QTest::addColumn<QByteArray>("lastRow");
+        QTest::addColumn<QByteArray>("secondLastRow");
+        QTest::newRow("rest") << false << false << QByteArray("strokeDivider")
+                              << QByteArray("controlDefault");
+        QTest::newRow("focused") << true << false << QByteArray("accentDefault")
+                                 << QByteArray("accentDefault");
+        QTest::newRow("read-only") << false << true << QByteArray("strokeDefault")
+                                   << QByteArray("controlAltSecondary");
+    }
+
+    void frameBottomLine()
+    {
+        QFETCH(bool, focus);
+        QFETCH(bool, readOnly);
+        QFETCH(QByteArray, lastRow);
+        QFETCH(QByteArray, secondLastRow);
+        TextEdit edit;
+        useTokenColours(edit);
+        edit.resize(200, 40);
+        edit.setReadOnly(readOnly);
+        if (focus) {
+            QFocusEvent in(QEvent::FocusIn, Qt::OtherFocusReason);
+            QApplication::sendEvent(innerOf(edit), &in);
+        }
+        const QImage image = renderWidget(edit);
+        const int x = edit.width() / 2;
+        QCOMPARE(image.pixelColor(x, edit.height() - 1).rgb(), token(lastRow).rgb());
+        QCOMPARE(image.pixelColor(x, edit.height() - 2).rgb(), token(secondLastRow).rgb());
+    }
+
+    void formattingIsNotUndoable()
+    {
+        TextEdit edit;
+        QVERIFY(!innerOf(edit)->document()->isUndoAvailable());
+        edit.setLineHeight(44);
+        edit.setFontRole(Typography::FontRole::Title);
+        QVERIFY(!innerOf(edit)->document()->isUndoAvailable());
+        QCOMPARE(innerOf(edit)->document()->firstBlock().blockFormat().lineHeight(), qreal(gapOf(edit)));
+    }
+
+    void settersAndSignals()
+    {
+        TextEdit edit;
+        QSignalSpy margins(&edit, &TextEdit::contentMarginsChanged);
+        QSignalSpy role(&edit, &TextEdit::fontRoleChanged);
+        QSignalSpy tab(&edit, &TextEdit::tabChangesFocusChanged);
+        QSignalSpy chaining(&edit, &TextEdit::scrollChainingEnabledChanged);
+        QSignalSpy text(&edit, &TextEdit::textChanged);
+        edit.setContentMargins(QMargins(8, 4, 8, 4));
+        edit.setFontRole(Typography::FontRole::Body);
+        edit.setTabChangesFocus(false);
+        edit.setScrollChainingEnabled(false);
+        edit.clear();
+        QCOMPARE(margins.count() + role.count() + tab.count() + chaining.count() + text.count(), 0);
+        edit.setTabChangesFocus(true);
+        QVERIFY(innerOf(edit)->tabChangesFocus());
+        edit.setPlainText(QStringLiteral("x"));
+        edit.setPlainText(QStringLiteral("x"));
+        QCOMPARE(text.count(), 1);
+        QCOMPARE(edit.toPlainText(), QStringLiteral("x"));
+        QCOMPARE(edit.focusProxy(), innerOf(edit));
+    }
+
+    void deletingTheFieldWhileAnimating()
+    {
+        ActiveWindow w;
+        QVERIFY(w.open());
+        QPointer<TextEdit> edit = w.edit;
+        for (const char key : { 'a', '\r', 'b', '\r', 'c' }) {
+            if (key == '\r')
+                QTest::keyClick(innerOf(*edit), Qt::Key_Return);
+            else
+                QTest::keyClick(innerOf(*edit), key);
+        }
+        QTRY_COMPARE(detail::heightAnimationFor(edit)->state(), QAbstractAnimation::Running);
+        delete edit.data();
+        QCoreApplication::processEvents();
+        QVERIFY(!edit);
+    }
+};
+
+ZUZEZUZA_TEST(TextEditTest);
+#include "tst_textedit.moc"
