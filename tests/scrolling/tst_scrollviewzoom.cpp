@@ -15,6 +15,7 @@
 #include <QtWidgets/QScrollBar>
 
 #include <limits>
+#include <memory>
 
 using velora::MotionPolicy;
 using velora::WidgetOwnership;
@@ -489,7 +490,9 @@ void ScrollViewZoomTest::pinchThroughTheRecogniser()
 {
     ZoomFixture f;
     f.view.setZoomMode(ScrollView::ZoomMode::Enabled);
-    QPointingDevice *device = QTest::createTouchDevice();
+    // The test owns the device it makes; it is registered with the window system until deleted.
+    const std::unique_ptr<QPointingDevice> ownedDevice(QTest::createTouchDevice());
+    QPointingDevice *device = ownedDevice.get();
     QWidget *target = f.content;
     const QPoint centre(100, 100);
     QTest::touchEvent(&f.view, device).press(0, centre - QPoint(20, 0), target).press(1, centre + QPoint(20, 0), target);
