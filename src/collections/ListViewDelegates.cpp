@@ -77,8 +77,11 @@ void DefaultListItemDelegate::paint(QPainter *painter, const QStyleOptionViewIte
     }
 
     QFont font = option.font;
-    if (selected)
+    if (selected) {
+        // A style name would pin the face and hide the weight.
+        font.setStyleName(QString());
         font.setWeight(QFont::Weight(600));
+    }
     painter->setFont(font);
     painter->setPen(text);
     const QFontMetricsF metrics(font);
