@@ -564,6 +564,10 @@ void ListViewTest::dragReorder()
     f.view->setCanReorderItems(true);
     QSignalSpy reordered(f.view.get(), &ListView::itemReordered);
     QSignalSpy clicked(f.view.get(), &ListView::itemClicked);
+    // The move and the new current row are in place when itemReordered() arrives.
+    int currentAtSignal = -1;
+    connect(f.view.get(), &ListView::itemReordered, f.view.get(),
+        [&] { currentAtSignal = f.view->currentIndex().row(); });
     const QRect source = f.view->visualRect(model->index(from, 0));
     const QRect goal = f.view->visualRect(model->index(target, 0));
     drag(f.view.get(), source.center(), QPoint(goal.center().x(), goal.center().y() + goal.height() / 4));
@@ -578,6 +582,7 @@ void ListViewTest::dragReorder()
         QCOMPARE(reordered.at(0).at(1).toInt(), toRow);
         QCOMPARE(model->index(toRow, 0).data().toString(), QStringLiteral("Row %1").arg(fromRow));
         QCOMPARE(f.view->currentIndex().row(), toRow);
+        QCOMPARE(currentAtSignal, toRow);
     }
     QCOMPARE(model->rowCount(), 5);
     if (standard)
