@@ -5,6 +5,7 @@
 #include "collections/ListView_p.h"
 #include "core/MotionPolicy.h"
 #include "scrolling/ScrollBar.h"
+#include "windowing/BackdropState.h"
 
 #include <QtCore/QPointer>
 #include <QtCore/QStringListModel>
@@ -97,6 +98,8 @@ private Q_SLOTS:
 
     void defaultsAndEqualValues();
     void painting();
+    void transparentClear_data();
+    void transparentClear();
     void headerTextAndFooter();
     void headerWidgetGuards();
     void overlayBars();
@@ -182,6 +185,46 @@ void ListViewTest::painting()
     QVERIFY(!differsIn(image, middle, surface)); // one row at the top, no placeholder
 
     view->setModel(nullptr);
+}
+
+void ListViewTest::transparentClear_data()
+{
+    QTest::addColumn<bool>("translucent");
+    QTest::addColumn<bool>("composited");
+    QTest::addColumn<bool>("preserve");
+    QTest::addColumn<bool>("cleared");
+    QTest::newRow("composited translucent window") << true << true << false << true;
+    QTest::newRow("preserved parent surface") << true << true << true << false;
+    QTest::newRow("opaque backdrop") << true << false << false << false;
+    QTest::newRow("window not translucent") << false << true << false << false;
+}
+
+void ListViewTest::transparentClear()
+{
+    QFETCH(bool, translucent);
+    QFETCH(bool, composited);
+    QFETCH(bool, preserve);
+    QFETCH(bool, cleared);
+
+    QWidget window;
+    window.setAttribute(Qt::WA_TranslucentBackground, translucent);
+    velora::windowing::BackdropState state;
+    state.surfaceMode = composited ? velora::windowing::BackdropSurfaceMode::CompositedTransparent
+                                   : velora::windowing::BackdropSurfaceMode::SolidOpaque;
+    velora::windowing::publishWindowBackdropState(&window, state);
+    auto *view = new ListView(&window);
+    view->resize(120, 80);
+    view->setBackgroundVisible(false);
+    view->setBorderVisible(false);
+    if (preserve)
+        view->viewport()->setProperty("veloraPreserveParentSurface", true);
+    QImage image(view->size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::red);
+    view->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+    const QColor middle = image.pixelColor(60, 40);
+    QCOMPARE(middle.alpha() == 0, cleared);
+    if (!cleared)
+        QCOMPARE(middle, QColor(Qt::red));
 }
 
 void ListViewTest::headerTextAndFooter()
