@@ -86,6 +86,18 @@ public:
     bool moveRows(const QModelIndex &, int, int, const QModelIndex &, int) override { return false; }
 };
 
+// Remembers the state each row was last painted with.
+class RecordingDelegate : public QStyledItemDelegate
+{
+public:
+    mutable QHash<int, QStyle::State> states;
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        states.insert(index.row(), option.state);
+        QStyledItemDelegate::paint(painter, option, index);
+    }
+};
+
 } // namespace
 
 class ListViewTest : public QObject
@@ -106,6 +118,7 @@ private Q_SLOTS:
     void clickSelection_data();
     void clickSelection();
     void releaseElsewhereSelectsNothing();
+    void pressFeedbackFollowsPointer();
     void signalOrderAndDeletingSlot();
     void selectionQueries();
     void sections();
@@ -394,6 +407,30 @@ void ListViewTest::releaseElsewhereSelectsNothing()
     QCOMPARE(clicked.count(), 1);
     QCOMPARE(f.view->selectedIndex(), -1);
     f.view->setModel(f.model.get());
+}
+
+void ListViewTest::pressFeedbackFollowsPointer()
+{
+    Fixture f(8);
+    RecordingDelegate delegate;
+    f.view->setItemDelegate(&delegate);
+    const auto paintedState = [&](int row) {
+        delegate.states.clear();
+        f.view->viewport()->repaint();
+        return delegate.states.value(row);
+    };
+    send(f.view.get(), QEvent::MouseButtonPress, f.centre(2), Qt::LeftButton, Qt::LeftButton);
+    QVERIFY(paintedState(2) & QStyle::State_Sunken);
+    send(f.view.get(), QEvent::MouseMove, f.centre(4), Qt::NoButton, Qt::LeftButton);
+    const QStyle::State over4 = paintedState(4);
+    QVERIFY(over4 & QStyle::State_MouseOver);
+    QVERIFY(!(over4 & QStyle::State_Sunken));
+    QVERIFY(!(delegate.states.value(2) & QStyle::State_Sunken));
+    send(f.view.get(), QEvent::MouseMove, f.centre(2), Qt::NoButton, Qt::LeftButton);
+    QVERIFY(paintedState(2) & QStyle::State_Sunken);
+    send(f.view.get(), QEvent::MouseButtonRelease, f.centre(2), Qt::LeftButton, Qt::NoButton);
+    QVERIFY(!(paintedState(2) & QStyle::State_Sunken));
+    f.view->setItemDelegate(nullptr);
 }
 
 void ListViewTest::signalOrderAndDeletingSlot()
