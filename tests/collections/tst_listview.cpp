@@ -124,6 +124,7 @@ private Q_SLOTS:
     void sections();
     void sectionProxyGuardsWrappedDelegate();
     void movingIndicator();
+    void indicatorUnderMotionPolicy();
     void revealIndicatorsOnlyOnScreen();
     void dragReorder_data();
     void dragReorder();
@@ -580,6 +581,26 @@ void ListViewTest::movingIndicator()
     QCOMPARE(pill.width(), 24.0);
     horizontal.setSelectedIndex(1);
     QCOMPARE(horizontal.selectedIndicatorMotionDirection(), Direction::Right);
+}
+
+void ListViewTest::indicatorUnderMotionPolicy()
+{
+    Fixture f(8);
+    f.view->setSelectedIndex(1);
+    // Disabled (set by init): the pill jumps.
+    f.view->setSelectedIndex(3);
+    QCOMPARE(f.view->selectedIndicatorMotionDirection(), Direction::Down);
+    QCOMPARE(f.view->selectedIndicatorProgress(), 1.0);
+
+    velora::MotionPolicy::instance().setMode(velora::MotionPolicy::Reduced);
+    f.view->setSelectedIndex(5);
+    QVERIFY(f.view->selectedIndicatorProgress() < 1.0);
+    const auto animations = f.view->findChildren<QVariantAnimation *>(Qt::FindDirectChildrenOnly);
+    const auto running = std::find_if(animations.cbegin(), animations.cend(),
+        [](QVariantAnimation *animation) { return animation->state() == QAbstractAnimation::Running; });
+    QVERIFY(running != animations.cend());
+    QVERIFY((*running)->duration() <= 50);
+    QTRY_COMPARE(f.view->selectedIndicatorProgress(), 1.0);
 }
 
 void ListViewTest::revealIndicatorsOnlyOnScreen()
