@@ -22,6 +22,7 @@ from PySide6.QtWidgets import (
     QGridLayout,
     QHBoxLayout,
     QLabel,
+    QListView,
     QScrollArea,
     QSlider,
     QTabWidget,
@@ -1606,6 +1607,76 @@ def filedropzone_page() -> QWidget:
             cell_layout.addWidget(QLabel(caption))
             cell_layout.addWidget(zone(width, state))
             grid.addWidget(cell, row + 1, column, Qt.AlignmentFlag.AlignTop | Qt.AlignmentFlag.AlignLeft)
+    return root
+
+
+@page("lists")
+def lists_page() -> QWidget:
+    from PySide6.QtCore import QItemSelectionModel
+    from PySide6.QtGui import QStandardItem, QStandardItemModel
+
+    v = zz.velora
+    root = QWidget()
+    root.setMinimumWidth(760)
+    layout = QVBoxLayout(root)
+    layout.addWidget(section("List view"))
+    layout.addWidget(QLabel("Rows are selected on release; the accent pill marks the selection. "
+                            "The first list reorders by dragging a row."))
+    grid = QGridLayout()
+    grid.setSpacing(16)
+
+    def keep(view: QWidget, model) -> None:
+        # The gallery page owns its models.
+        model.setParent(view)
+
+    files = QStandardItemModel()
+    for key, text in (("ic_velora_folder_24_regular", "Documents"), ("ic_velora_camera_24_regular", "Pictures"),
+                      ("ic_velora_music_24_regular", "Music"), ("ic_velora_video_24_regular", "Videos"),
+                      ("ic_velora_arrow_download_24_regular", "Downloads")):
+        files.appendRow(QStandardItem(_glyph_icon(key), text))
+    with_header = v.ListView(headerText="Library", canReorderItems=True)
+    with_header.setIconSize(QSize(16, 16))
+    with_header.setModel(files)
+    keep(with_header, files)
+    with_header.setFixedSize(340, 300)
+    with_header.setSelectedIndicatorAnimationEnabled(False)
+    with_header.setSelectedIndex(1)
+    grid.addWidget(QLabel("Header, icons and the selection pill"), 0, 0)
+    grid.addWidget(with_header, 1, 0)
+
+    fruit = QStandardItemModel()
+    for text in ("Apricot", "Banana", "Cherry", "Damson", "Elderberry", "Fig", "Grape"):
+        fruit.appendRow(QStandardItem(text))
+    multiple = v.ListView(footerText="Three of seven selected")
+    multiple.setProperty("selectionMode", 2)
+    multiple.setModel(fruit)
+    keep(multiple, fruit)
+    multiple.setFixedSize(340, 300)
+    multiple.setSelectedIndicatorAnimationEnabled(False)
+    for row in (0, 2, 3):
+        multiple.selectionModel().select(fruit.index(row, 0), QItemSelectionModel.SelectionFlag.Select)
+    grid.addWidget(QLabel("Multiple selection"), 0, 1)
+    grid.addWidget(multiple, 1, 1)
+
+    empty = v.ListView(placeholderText="No items to show")
+    empty.setModel(QStandardItemModel(empty))
+    empty.setFixedSize(340, 120)
+    grid.addWidget(QLabel("Placeholder"), 2, 0)
+    grid.addWidget(empty, 3, 0)
+
+    steps = QStandardItemModel()
+    for text in ("One", "Two", "Three", "Four"):
+        steps.appendRow(QStandardItem(text))
+    horizontal = v.ListView(flow=QListView.Flow.LeftToRight)
+    horizontal.setModel(steps)
+    keep(horizontal, steps)
+    horizontal.setFixedSize(340, 60)
+    horizontal.setSelectedIndicatorAnimationEnabled(False)
+    horizontal.setSelectedIndex(2)
+    grid.addWidget(QLabel("Left to right"), 2, 1)
+    grid.addWidget(horizontal, 3, 1, Qt.AlignmentFlag.AlignTop)
+    layout.addLayout(grid)
+    layout.addStretch(1)
     return root
 
 

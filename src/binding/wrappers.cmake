@@ -62,4 +62,5 @@ set(ZUZEZUZA_WRAPPERS
     velora_collections_stackview_wrapper
     velora_collections_splitview_wrapper
     velora_collections_splitviewpaneoptions_wrapper
+    velora_collections_listview_wrapper
 )

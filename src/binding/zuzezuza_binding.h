@@ -60,6 +60,7 @@
 #include "windowing/TitleBar.h"
 #include "windowing/Window.h"
 #include "collections/SplitView.h"
+#include "collections/ListView.h"
 
 #include "BindingFunctions.h"
 #include "BindingApi.h"

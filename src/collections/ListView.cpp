@@ -1,0 +1,719 @@
+#include "collections/ListView.h"
+
+#include "collections/ListView_p.h"
+#include "core/Logging.h"
+#include "core/StyleSheetColor_p.h"
+#include "scrolling/OverscrollController.h"
+#include "scrolling/ScrollBar.h"
+#include "windowing/BackdropState.h"
+
+#include <QtCore/QTimer>
+#include <QtCore/QVariantAnimation>
+#include <QtGui/QPainter>
+#include <QtGui/QPainterPath>
+#include <QtGui/QWheelEvent>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QScrollBar>
+
+#include <cmath>
+
+namespace velora::collections {
+
+namespace detail {
+
+int roundHalfAway(double value)
+{
+    return int(std::lround(value));
+}
+
+} // namespace detail
+
+ListView::Private::Private(ListView *view)
+    : q(view)
+{
+}
+
+QModelIndex ListView::Private::rowIndex(int row) const
+{
+    QAbstractItemModel *model = q->model();
+    if (!model || row < 0 || row >= model->rowCount())
+        return {};
+    return model->index(row, 0);
+}
+
+int ListView::Private::rowCount() const
+{
+    return q->model() ? q->model()->rowCount() : 0;
+}
+
+void ListView::Private::hideNativeBars()
+{
+    for (QScrollBar *bar : { q->QAbstractScrollArea::verticalScrollBar(), q->QAbstractScrollArea::horizontalScrollBar() }) {
+        bar->setAttribute(Qt::WA_DontShowOnScreen);
+        bar->hide();
+    }
+}
+
+void ListView::Private::syncVeloraScrollBar()
+{
+    hideNativeBars();
+    if (!vbar)
+        return;
+    // Range first: a value copied into a stale range would be clamped and written back.
+    QScrollBar *native = q->QAbstractScrollArea::verticalScrollBar();
+    vbar->setRange(native->minimum(), native->maximum());
+    vbar->setPageStep(native->pageStep());
+    vbar->setValue(native->value());
+    const bool visible = native->maximum() > native->minimum();
+    vbar->setVisible(visible);
+    if (visible) {
+        const int t = vbar->thickness();
+        const int top = (header && header->isVisible()) ? header->geometry().bottom() + 2 : 2;
+        vbar->setGeometry(QRect(q->width() - t - 2, top, t, std::max(0, q->height() - top - 3)));
+        vbar->raise();
+    }
+}
+
+void ListView::Private::syncVeloraHScrollBar()
+{
+    hideNativeBars();
+    if (!hbar)
+        return;
+    QScrollBar *native = q->QAbstractScrollArea::horizontalScrollBar();
+    hbar->setRange(native->minimum(), native->maximum());
+    hbar->setPageStep(native->pageStep());
+    hbar->setValue(native->value());
+    const bool visible = native->maximum() > native->minimum();
+    hbar->setVisible(visible);
+    if (visible) {
+        const int t = hbar->thickness();
+        hbar->setGeometry(QRect(2, q->height() - t, std::max(0, q->width() - 4), t));
+        hbar->raise();
+    }
+}
+
+void ListView::Private::updateViewportMargins()
+{
+    const int top = (header && !header->isHidden()) ? header->sizeHint().height() + 8 : 0;
+    const int bottom = (footer && !footer->isHidden()) ? footer->sizeHint().height() + 8 : 0;
+    q->setViewportMargins(0, top, 0, bottom);
+}
+
+void ListView::Private::layoutHeader()
+{
+    if (header && !header->isHidden()) {
+        header->setGeometry(QRect(0, 0, q->width(), header->sizeHint().height() + 8));
+        header->raise();
+    }
+}
+
+void ListView::Private::layoutFooter()
+{
+    if (footer && !footer->isHidden()) {
+        const int h = footer->sizeHint().height() + 8;
+        footer->setGeometry(QRect(0, q->height() - h, q->width(), h));
+        footer->raise();
+    }
+}
+
+void ListView::Private::setViewportHovered(bool hovered)
+{
+    if (viewportHovered == hovered)
+        return;
+    viewportHovered = hovered;
+    Q_EMIT q->viewportHoveredChanged();
+}
+
+void ListView::Private::installEdgeWidget(bool top, QWidget *widget)
+{
+    QPointer<QWidget> &slot = top ? header : footer;
+    QMetaObject::Connection &watch = top ? headerDestroyed : footerDestroyed;
+    bool &owns = top ? ownsHeader : ownsFooter;
+    if (slot == widget)
+        return;
+    if (widget && (widget == q || widget->isAncestorOf(q))) {
+        qCWarning(logging::layoutCategory) << "ListView refuses itself or an ancestor as" << (top ? "header" : "footer");
+        return;
+    }
+    QObject::disconnect(watch);
+    if (QWidget *old = slot.data()) {
+        old->hide();
+        if (owns)
+            old->deleteLater();
+    }
+    slot = widget;
+    owns = false;
+    if (widget) {
+        widget->setParent(q);
+        widget->show();
+        // A destroyed caller widget counts as removed.
+        watch = QObject::connect(widget, &QObject::destroyed, q, [this, top] {
+            // The guarded pointer is not cleared yet while destroyed() is emitted.
+            (top ? header : footer) = nullptr;
+            (top ? ownsHeader : ownsFooter) = false;
+            updateViewportMargins();
+            syncVeloraScrollBar();
+            Q_EMIT(top ? q->headerChanged() : q->footerChanged());
+        });
+    }
+    updateViewportMargins();
+    layoutHeader();
+    layoutFooter();
+    syncVeloraScrollBar();
+    Q_EMIT(top ? q->headerChanged() : q->footerChanged());
+}
+
+void ListView::Private::setEdgeText(bool top, const QString &text)
+{
+    QString &stored = top ? headerText : footerText;
+    if (stored == text)
+        return;
+    stored = text;
+    const QPointer<QWidget> &slot = top ? header : footer;
+    const bool &owns = top ? ownsHeader : ownsFooter;
+    if (!text.isEmpty()) {
+        auto *label = owns ? qobject_cast<QLabel *>(slot.data()) : nullptr;
+        if (!label) {
+            label = new QLabel(q);
+            label->setObjectName(top ? QStringLiteral("veloraListViewHeader") : QStringLiteral("veloraListViewFooter"));
+            label->setIndent(12);
+            label->setText(text);
+            installEdgeWidget(top, label);
+            (top ? ownsHeader : ownsFooter) = true;
+        }
+        label->setText(text);
+        applyThemeStyle();
+    } else if (owns && slot) {
+        installEdgeWidget(top, nullptr);
+    }
+    Q_EMIT(top ? q->headerTextChanged() : q->footerTextChanged());
+}
+
+void ListView::Private::applyThemeStyle()
+{
+    const VeloraElement::Colors colors = q->themeColors();
+    QPalette palette = q->palette();
+    palette.setColor(QPalette::Base, Qt::transparent);
+    palette.setColor(QPalette::Window, Qt::transparent);
+    palette.setColor(QPalette::Text, colors.textPrimary);
+    palette.setColor(QPalette::Highlight, Qt::transparent);
+    palette.setColor(QPalette::HighlightedText, colors.textPrimary);
+    q->setPalette(palette);
+    q->setFont(q->themeFont(fontRole).toQFont());
+    if (QWidget *viewport = q->viewport()) {
+        viewport->setAutoFillBackground(false);
+        QPalette vp = viewport->palette();
+        vp.setColor(QPalette::Base, Qt::transparent);
+        vp.setColor(QPalette::Window, Qt::transparent);
+        viewport->setPalette(vp);
+    }
+    if (auto *label = ownsHeader ? qobject_cast<QLabel *>(header.data()) : nullptr) {
+        label->setFont(q->themeFont(Typography::FontRole::Subtitle).toQFont());
+        label->setStyleSheet(QStringLiteral("color: %1; background: transparent;")
+                                 .arg(velora::detail::styleSheetColor(colors.textPrimary)));
+    }
+    if (auto *label = ownsFooter ? qobject_cast<QLabel *>(footer.data()) : nullptr) {
+        label->setFont(q->themeFont(Typography::FontRole::Caption).toQFont());
+        label->setStyleSheet(QStringLiteral("color: %1; background: transparent;")
+                                 .arg(velora::detail::styleSheetColor(colors.textSecondary)));
+    }
+    updateViewportMargins();
+    layoutHeader();
+    layoutFooter();
+    // The header's height follows its font; the vertical bar starts below it.
+    syncVeloraScrollBar();
+    if (usesMovingSelectedIndicator())
+        refreshSelectedIndicatorGeometry(false);
+    q->update();
+    q->viewport()->update();
+}
+
+detail::RowSpan ListView::Private::visibleRows() const
+{
+    detail::RowSpan span;
+    const int count = rowCount();
+    QWidget *viewport = q->viewport();
+    if (count == 0 || !viewport)
+        return span;
+    const QRect area = viewport->rect();
+    // Probe along the viewport's diagonal-free edges for the first and last rows that meet it.
+    const auto rowAt = [this](const QPoint &p) {
+        const QModelIndex index = q->QListView::indexAt(p);
+        return index.isValid() ? index.row() : -1;
+    };
+    const bool vertical = topToBottom();
+    const int length = vertical ? area.height() : area.width();
+    const int across = vertical ? area.width() : area.height();
+    const auto probe = [&](int along) {
+        for (int a = 0; a < across; a += std::max(1, across / 8)) {
+            const int row = rowAt(vertical ? QPoint(a, along) : QPoint(along, a));
+            if (row >= 0)
+                return row;
+        }
+        return -1;
+    };
+    for (int along = 0; along < length && span.first < 0; ++along)
+        span.first = probe(along);
+    for (int along = length - 1; along >= 0 && span.last < 0; --along)
+        span.last = probe(along);
+    if (span.first < 0 || span.last < 0)
+        return {};
+    if (span.first > span.last)
+        std::swap(span.first, span.last);
+    // Rows that peek in by a pixel or wrap into the same band.
+    span.first = std::max(0, span.first - 1);
+    span.last = std::min(count - 1, span.last + 1);
+    if (q->QListView::viewMode() == QListView::IconMode || q->isWrapping()) {
+        span.first = 0;
+        span.last = count - 1;
+    }
+    return span;
+}
+
+ListView::ListView(QWidget *parent)
+    : QListView(parent)
+    , d(std::make_unique<Private>(this))
+{
+    // The base calls the offset and selection overrides while it sets up; they need these two.
+    scrolling::OverscrollController::Hooks hooks;
+    hooks.scrollBar = [this]() -> QScrollBar * {
+        return d->topToBottom() ? QAbstractScrollArea::verticalScrollBar() : QAbstractScrollArea::horizontalScrollBar();
+    };
+    hooks.scrollBy = [this](double delta) {
+        QScrollBar *bar = d->topToBottom() ? QAbstractScrollArea::verticalScrollBar()
+                                           : QAbstractScrollArea::horizontalScrollBar();
+        const int before = bar->value();
+        bar->setValue(before - detail::roundHalfAway(delta));
+        return bar->value() != before;
+    };
+    hooks.changed = [this] {
+        viewport()->update();
+        d->syncVeloraScrollBar();
+        d->syncVeloraHScrollBar();
+    };
+    hooks.defaultWheel = [this](QWheelEvent *event) { QListView::wheelEvent(event); };
+    hooks.horizontal = [this] { return !d->topToBottom(); };
+    d->overscroll = new scrolling::OverscrollController(viewport(), 40.0, std::move(hooks), this);
+
+    const VeloraElement::Animation animation = themeAnimation();
+    d->indicatorAnimation = new QVariantAnimation(this);
+    d->indicatorAnimation->setDuration(animation.normal);
+    d->indicatorAnimation->setEasingCurve(animation.decelerate);
+    d->indicatorAnimation->setStartValue(0.0);
+    d->indicatorAnimation->setEndValue(1.0);
+    connect(d->indicatorAnimation, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
+        d->setSelectedIndicatorProgress(value.toDouble());
+        viewport()->update();
+    });
+    connect(d->indicatorAnimation, &QVariantAnimation::finished, this, [this] {
+        d->setSelectedIndicatorProgress(1.0);
+        viewport()->update();
+    });
+
+    setFrameStyle(0);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setAttribute(Qt::WA_MouseTracking);
+    setSpacing(2);
+
+    d->defaultDelegate = new DefaultListItemDelegate(this, this);
+    QListView::setItemDelegate(d->defaultDelegate);
+
+    QAbstractItemView::setSelectionMode(QAbstractItemView::SingleSelection);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+
+    connect(this, &QAbstractItemView::clicked, this, [this](const QModelIndex &index) {
+        Q_EMIT itemClicked(index.row());
+    });
+
+    QScrollBar *nativeV = QAbstractScrollArea::verticalScrollBar();
+    d->vbar = new scrolling::ScrollBar(Qt::Vertical, this);
+    d->vbar->setObjectName(QStringLiteral("veloraListViewScrollBar"));
+    d->vbar->hide();
+    connect(nativeV, &QScrollBar::valueChanged, d->vbar, &QScrollBar::setValue);
+    connect(d->vbar, &QScrollBar::valueChanged, nativeV, &QScrollBar::setValue);
+    connect(nativeV, &QScrollBar::rangeChanged, this, [this] { d->syncVeloraScrollBar(); });
+
+    QScrollBar *nativeH = QAbstractScrollArea::horizontalScrollBar();
+    d->hbar = new scrolling::ScrollBar(Qt::Horizontal, this);
+    d->hbar->setObjectName(QStringLiteral("veloraListViewHScrollBar"));
+    d->hbar->hide();
+    connect(nativeH, &QScrollBar::valueChanged, d->hbar, &QScrollBar::setValue);
+    connect(d->hbar, &QScrollBar::valueChanged, nativeH, &QScrollBar::setValue);
+    connect(nativeH, &QScrollBar::rangeChanged, this, [this] { d->syncVeloraHScrollBar(); });
+
+    d->syncVeloraScrollBar();
+    d->syncVeloraHScrollBar();
+    onThemeUpdated();
+}
+
+ListView::~ListView()
+{
+    // Children outlive the private state: nothing they emit while they go may reach it.
+    disconnect(d->headerDestroyed);
+    disconnect(d->footerDestroyed);
+    QAbstractScrollArea::verticalScrollBar()->disconnect(this);
+    QAbstractScrollArea::horizontalScrollBar()->disconnect(this);
+    for (QVariantAnimation *animation : findChildren<QVariantAnimation *>(Qt::FindDirectChildrenOnly))
+        animation->disconnect(this);
+    d->indicatorAnimation->stop();
+    d->clearMultiSelectedIndicatorState();
+    d->disconnectSelectedIndicatorModel();
+    for (auto &connection : d->dragModelConnections)
+        disconnect(connection);
+    QListView::setItemDelegate(nullptr);
+    QListView::setModel(nullptr);
+}
+
+velora::collections::SelectionMode ListView::selectionMode() const { return d->selectionMode; }
+
+void ListView::setSelectionMode(velora::collections::SelectionMode mode)
+{
+    if (d->selectionMode == mode)
+        return;
+    d->selectionMode = mode;
+    static constexpr QAbstractItemView::SelectionMode qtModes[] = { QAbstractItemView::NoSelection,
+        QAbstractItemView::SingleSelection, QAbstractItemView::MultiSelection, QAbstractItemView::ExtendedSelection };
+    const int value = std::clamp(int(mode), 0, 3);
+    QAbstractItemView::setSelectionMode(qtModes[value]);
+    d->clearSelectedIndicatorState();
+    if (d->usesMovingSelectedIndicator())
+        d->updateSelectedIndicatorFromSelection(QModelIndex());
+    else if (d->usesRevealSelectedIndicators() && selectionModel())
+        d->syncMultiSelectedIndicators(QItemSelection(), QItemSelection());
+    Q_EMIT selectionModeChanged();
+}
+
+Typography::FontRole ListView::fontRole() const { return d->fontRole; }
+
+void ListView::setFontRole(Typography::FontRole role)
+{
+    if (d->fontRole == role)
+        return;
+    d->fontRole = role;
+    d->applyThemeStyle();
+    Q_EMIT fontRoleChanged();
+}
+
+bool ListView::viewportHovered() const { return d->viewportHovered; }
+bool ListView::isViewportHovered() const { return d->viewportHovered; }
+QListView::Flow ListView::flow() const { return QListView::flow(); }
+
+void ListView::setFlow(QListView::Flow flow)
+{
+    if (QListView::flow() == flow)
+        return;
+    d->overscroll->cancel();
+    QListView::setFlow(flow);
+    if (flow == QListView::LeftToRight)
+        setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    if (d->usesMovingSelectedIndicator())
+        d->refreshSelectedIndicatorGeometry(true);
+    d->syncVeloraScrollBar();
+    d->syncVeloraHScrollBar();
+    Q_EMIT flowChanged();
+}
+
+double ListView::selectedIndicatorProgress() const { return d->progress; }
+ListView::IndicatorMotionDirection ListView::selectedIndicatorMotionDirection() const { return d->motionDirection; }
+bool ListView::selectedIndicatorAnimationEnabled() const { return d->indicatorAnimationEnabled; }
+bool ListView::isSelectedIndicatorAnimationEnabled() const { return d->indicatorAnimationEnabled; }
+
+void ListView::setSelectedIndicatorAnimationEnabled(bool enabled)
+{
+    if (d->indicatorAnimationEnabled == enabled)
+        return;
+    d->indicatorAnimationEnabled = enabled;
+    if (!enabled) {
+        d->indicatorAnimation->stop();
+        d->clearMultiSelectedIndicatorState();
+        d->setSelectedIndicatorProgress(1.0);
+        viewport()->update();
+    }
+    Q_EMIT selectedIndicatorAnimationEnabledChanged();
+}
+
+bool ListView::selectionIndicatorVisible() const { return d->indicatorVisible; }
+
+void ListView::setSelectionIndicatorVisible(bool visible)
+{
+    if (d->indicatorVisible == visible)
+        return;
+    d->indicatorVisible = visible;
+    if (visible && d->usesMovingSelectedIndicator())
+        d->updateSelectedIndicatorFromSelection(QModelIndex());
+    viewport()->update();
+    Q_EMIT selectionIndicatorVisibleChanged();
+}
+
+bool ListView::borderVisible() const { return d->borderVisible; }
+bool ListView::isBorderVisible() const { return d->borderVisible; }
+
+void ListView::setBorderVisible(bool visible)
+{
+    if (d->borderVisible == visible)
+        return;
+    d->borderVisible = visible;
+    update();
+    viewport()->update();
+    Q_EMIT borderVisibleChanged();
+}
+
+bool ListView::backgroundVisible() const { return d->backgroundVisible; }
+bool ListView::isBackgroundVisible() const { return d->backgroundVisible; }
+
+void ListView::setBackgroundVisible(bool visible)
+{
+    if (d->backgroundVisible == visible)
+        return;
+    d->backgroundVisible = visible;
+    viewport()->update();
+    Q_EMIT backgroundVisibleChanged();
+}
+
+QWidget *ListView::header() const { return d->header; }
+void ListView::setHeader(QWidget *header) { d->installEdgeWidget(true, header); }
+QWidget *ListView::footer() const { return d->footer; }
+void ListView::setFooter(QWidget *footer) { d->installEdgeWidget(false, footer); }
+QString ListView::headerText() const { return d->headerText; }
+void ListView::setHeaderText(const QString &text) { d->setEdgeText(true, text); }
+QString ListView::footerText() const { return d->footerText; }
+void ListView::setFooterText(const QString &text) { d->setEdgeText(false, text); }
+QString ListView::placeholderText() const { return d->placeholderText; }
+
+void ListView::setPlaceholderText(const QString &text)
+{
+    if (d->placeholderText == text)
+        return;
+    d->placeholderText = text;
+    viewport()->update();
+    Q_EMIT placeholderTextChanged();
+}
+
+bool ListView::canReorderItems() const { return d->canReorder; }
+
+void ListView::setCanReorderItems(bool enabled)
+{
+    if (d->canReorder == enabled)
+        return;
+    d->canReorder = enabled;
+    Q_EMIT canReorderItemsChanged();
+}
+
+bool ListView::isScrollChainingEnabled() const { return d->overscroll->isScrollChainingEnabled(); }
+
+void ListView::setScrollChainingEnabled(bool enabled)
+{
+    if (d->overscroll->isScrollChainingEnabled() == enabled)
+        return;
+    d->overscroll->setScrollChainingEnabled(enabled);
+    Q_EMIT scrollChainingEnabledChanged();
+}
+
+scrolling::ScrollBar *ListView::verticalVeloraScrollBar() const { return d->vbar; }
+scrolling::ScrollBar *ListView::horizontalVeloraScrollBar() const { return d->hbar; }
+
+void ListView::refreshVeloraScrollChrome()
+{
+    d->syncVeloraScrollBar();
+    d->syncVeloraHScrollBar();
+}
+
+void ListView::onThemeUpdated()
+{
+    // The theme manager may call in while the view is still being built.
+    if (d)
+        d->applyThemeStyle();
+}
+
+void ListView::setModel(QAbstractItemModel *model)
+{
+    d->cancelDrag();
+    d->disconnectSelectedIndicatorModel();
+    d->clearSelectedIndicatorState();
+    QListView::setModel(model);
+    d->connectSelectedIndicatorModel(model);
+    d->connectDragModel(model);
+    if (d->usesMovingSelectedIndicator())
+        d->updateSelectedIndicatorFromSelection(QModelIndex());
+}
+
+void ListView::setSelectionModel(QItemSelectionModel *selectionModel)
+{
+    d->clearSelectedIndicatorState();
+    QListView::setSelectionModel(selectionModel);
+    if (d->usesMovingSelectedIndicator())
+        d->updateSelectedIndicatorFromSelection(QModelIndex());
+}
+
+void ListView::selectionChanged(const QItemSelection &selected, const QItemSelection &deselected)
+{
+    QListView::selectionChanged(selected, deselected);
+    if (d->usesMovingSelectedIndicator())
+        d->updateSelectedIndicatorFromSelection(QModelIndex());
+    else
+        d->syncMultiSelectedIndicators(selected, deselected);
+}
+
+void ListView::currentChanged(const QModelIndex &current, const QModelIndex &previous)
+{
+    QListView::currentChanged(current, previous);
+    if (d->usesMovingSelectedIndicator())
+        d->updateSelectedIndicatorFromSelection(previous);
+}
+
+int ListView::horizontalOffset() const
+{
+    const int base = QListView::horizontalOffset();
+    return d->topToBottom() ? base : base - detail::roundHalfAway(d->overscroll->offset());
+}
+
+int ListView::verticalOffset() const
+{
+    const int base = QListView::verticalOffset();
+    return QListView::flow() == QListView::TopToBottom ? base - detail::roundHalfAway(d->overscroll->offset())
+                                                       : base;
+}
+
+void ListView::wheelEvent(QWheelEvent *event)
+{
+    d->overscroll->handleWheel(event);
+}
+
+void ListView::enterEvent(QEnterEvent *event)
+{
+    d->setViewportHovered(true);
+    QListView::enterEvent(event);
+}
+
+void ListView::leaveEvent(QEvent *event)
+{
+    d->setViewportHovered(false);
+    if (d->pressedRow >= 0)
+        d->updatePressedHoverRow(-1);
+    QListView::leaveEvent(event);
+}
+
+void ListView::resizeEvent(QResizeEvent *event)
+{
+    QListView::resizeEvent(event);
+    d->syncVeloraScrollBar();
+    d->syncVeloraHScrollBar();
+    d->layoutHeader();
+    d->layoutFooter();
+    if (d->usesMovingSelectedIndicator())
+        d->refreshSelectedIndicatorGeometry(false);
+    else
+        viewport()->update();
+}
+
+void ListView::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    d->updateViewportMargins();
+    d->syncVeloraScrollBar();
+    d->syncVeloraHScrollBar();
+    d->layoutHeader();
+    d->layoutFooter();
+    if (currentIndex().isValid())
+        scrollTo(currentIndex(), QAbstractItemView::EnsureVisible);
+    if (d->usesMovingSelectedIndicator()) {
+        d->updateSelectedIndicatorFromSelection(QModelIndex());
+        d->refreshSelectedIndicatorGeometry(true);
+    } else if (d->usesRevealSelectedIndicators()) {
+        d->syncMultiSelectedIndicators(QItemSelection(), QItemSelection());
+    }
+    QTimer::singleShot(0, this, [this] {
+        d->syncVeloraScrollBar();
+        d->syncVeloraHScrollBar();
+        if (d->usesMovingSelectedIndicator())
+            d->refreshSelectedIndicatorGeometry(true);
+        else
+            viewport()->update();
+    });
+}
+
+void ListView::scrollContentsBy(int dx, int dy)
+{
+    QListView::scrollContentsBy(dx, dy);
+    if (d->usesMovingSelectedIndicator())
+        d->refreshSelectedIndicatorGeometry(false);
+    else
+        viewport()->update();
+}
+
+void ListView::paintEvent(QPaintEvent *event)
+{
+    QWidget *vp = viewport();
+    const VeloraElement::Colors colors = themeColors();
+    const QRect area = vp->rect();
+    {
+        QPainter painter(vp);
+        if (d->backgroundVisible) {
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.fillRect(area, colors.bgLayer);
+        } else {
+            const bool preserve = property("veloraPreserveParentSurface").toBool()
+                || vp->property("veloraPreserveParentSurface").toBool();
+            QWidget *top = window();
+            if (!preserve && top && top->testAttribute(Qt::WA_TranslucentBackground)
+                && windowing::windowBackdropRequiresTransparentClear(top)) {
+                painter.setCompositionMode(QPainter::CompositionMode_Source);
+                painter.fillRect(area, Qt::transparent);
+            }
+        }
+        if ((!model() || model()->rowCount() == 0) && !d->placeholderText.isEmpty()) {
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.setPen(colors.textTertiary);
+            painter.setFont(themeFont(d->fontRole).toQFont());
+            painter.drawText(area, Qt::AlignCenter, d->placeholderText);
+        }
+    }
+
+    d->applyDragOffsets = !d->dragOffsets.isEmpty();
+    QListView::paintEvent(event);
+    d->applyDragOffsets = false;
+
+    QPainter painter(vp);
+    painter.setRenderHint(QPainter::Antialiasing);
+    if (d->pressedRow >= 0 && d->pressedHoverRow >= 0)
+        d->paintPressedHoverFeedback(painter);
+    if (!d->dragActive) {
+        d->paintSelectedIndicator(painter);
+    } else {
+        if (d->dropRow >= 0)
+            d->paintDropLine(painter);
+        if (!d->dragPixmap.isNull()) {
+            painter.save();
+            painter.setOpacity(0.85);
+            const int half = detail::roundHalfAway(d->dragPixmap.height() / d->dragPixmap.devicePixelRatio()) / 2;
+            painter.drawPixmap(QPoint(0, d->dragPosition.y() - half), d->dragPixmap);
+            painter.restore();
+        }
+    }
+
+    if (d->borderVisible || d->backgroundVisible) {
+        const QRectF bounds(0, 0, area.width(), area.height());
+        QPainterPath mask;
+        mask.addRect(bounds);
+        QPainterPath rounded;
+        rounded.addRoundedRect(bounds, 4, 4);
+        QColor fill = colors.bgCanvas;
+        if (QWidget *parent = parentWidget()) {
+            const QColor parentColor = parent->palette().brush(QPalette::Window).color();
+            if (parentColor.alpha() > 0)
+                fill = parentColor;
+        }
+        painter.fillPath(mask.subtracted(rounded), fill);
+    }
+    if (d->borderVisible) {
+        QPen pen(colors.strokeDefault, 1.0, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin);
+        painter.setPen(pen);
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRoundedRect(QRectF(0.5, 0.5, area.width() - 1, area.height() - 1), 4, 4);
+    }
+}
+
+} // namespace velora::collections

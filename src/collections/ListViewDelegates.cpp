@@ -1,0 +1,244 @@
+#include "collections/ListViewDelegates.h"
+
+#include "collections/ListView_p.h"
+
+#include <QtGui/QCursor>
+#include <QtGui/QPainter>
+#include <QtGui/QPainterPath>
+
+#include <cmath>
+
+namespace velora::collections {
+
+DefaultListItemDelegate::DefaultListItemDelegate(ListView *view, QObject *parent)
+    : QStyledItemDelegate(parent)
+    , m_view(view)
+{
+}
+
+DefaultListItemDelegate::~DefaultListItemDelegate() = default;
+
+QSize DefaultListItemDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    QSize size = QStyledItemDelegate::sizeHint(option, index);
+    size.rwidth() += 26;
+    size.setHeight(std::max(size.height(), 36));
+    return size;
+}
+
+void DefaultListItemDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    if (!painter || !index.isValid() || !index.model() || !m_view)
+        return;
+    painter->save();
+    painter->setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
+    const VeloraElement::Colors &colors = m_view->themeColorsRef();
+    const double radius = m_view->themeRadius().control;
+    const QRect rect = option.rect;
+    const QRectF fillRect(rect.x() + 2, rect.y() + 1, rect.width() - 4, rect.height() - 2);
+
+    const bool enabled = option.state & QStyle::State_Enabled;
+    const bool hovered = option.state & QStyle::State_MouseOver;
+    const bool sunken = option.state & QStyle::State_Sunken;
+    const bool selected = option.state & QStyle::State_Selected;
+    QColor fill;
+    QColor text = enabled ? colors.textPrimary : colors.textDisabled;
+    if (enabled && hovered)
+        fill = sunken ? colors.subtleTertiary : colors.subtleSecondary;
+    else if (enabled && selected)
+        fill = colors.subtleSecondary;
+    if (fill.isValid() && fill.alpha() > 0) {
+        QPainterPath path;
+        path.addRoundedRect(fillRect, radius, radius);
+        painter->fillPath(path, fill);
+    }
+
+    QSize iconSize = option.decorationSize;
+    if (iconSize.width() <= 0 || iconSize.height() <= 0)
+        iconSize = m_view->iconSize();
+    if (iconSize.width() <= 0 || iconSize.height() <= 0)
+        iconSize = QSize(24, 24);
+    const QVariant decoration = index.data(Qt::DecorationRole);
+    QPixmap pixmap;
+    if (decoration.canConvert<QPixmap>() && decoration.typeId() == QMetaType::QPixmap) {
+        pixmap = decoration.value<QPixmap>();
+    } else if (decoration.canConvert<QIcon>()) {
+        const QIcon icon = decoration.value<QIcon>();
+        const qreal dpr = std::max<qreal>(1.0, painter->device() ? painter->device()->devicePixelRatioF() : 1.0);
+        if (!icon.isNull())
+            pixmap = icon.pixmap(iconSize, dpr, QIcon::Normal, QIcon::Off);
+    }
+    double textX = fillRect.x() + 14;
+    if (!pixmap.isNull()) {
+        const int left = int(std::lround(textX));
+        const int top = int(std::lround(fillRect.y() + fillRect.height() / 2 - iconSize.height() / 2.0));
+        painter->drawPixmap(QRectF(left, top, iconSize.width(), iconSize.height()), pixmap, QRectF(pixmap.rect()));
+        textX = left + iconSize.width() + 11;
+    }
+
+    QFont font = option.font;
+    if (selected) {
+        // A style name would pin the face and hide the weight.
+        font.setStyleName(QString());
+        font.setWeight(QFont::Weight(600));
+    }
+    painter->setFont(font);
+    painter->setPen(text);
+    const QFontMetricsF metrics(font);
+    const double available = std::max(0.0, fillRect.x() + fillRect.width() - textX - 8);
+    const QString elided = metrics.elidedText(index.data(Qt::DisplayRole).toString(), Qt::ElideRight,
+        int(available + 0.5));
+    double offset = 0;
+    if (available > 0 && fillRect.height() > 0 && !elided.isEmpty()) {
+        const QRectF tight = metrics.tightBoundingRect(elided);
+        if (tight.width() > 0 && tight.height() > 0) {
+            // Centre the ink, not the line box.
+            const double lineTop = fillRect.y() + (fillRect.height() - metrics.height()) / 2;
+            offset = (fillRect.y() + fillRect.height() / 2) - (lineTop + metrics.ascent() + tight.y() + tight.height() / 2);
+        }
+    }
+    painter->drawText(QRectF(textX, fillRect.y() + offset, available, fillRect.height()),
+        Qt::AlignLeft | Qt::AlignVCenter, elided);
+    painter->restore();
+}
+
+SectionProxyDelegate::SectionProxyDelegate(ListView *view, QAbstractItemDelegate *wrapped, QObject *parent)
+    : QStyledItemDelegate(parent)
+    , m_view(view)
+    , m_wrapped(wrapped)
+{
+}
+
+SectionProxyDelegate::~SectionProxyDelegate() = default;
+
+QAbstractItemDelegate *SectionProxyDelegate::wrappedDelegate() const
+{
+    return m_wrapped;
+}
+
+int SectionProxyDelegate::bandHeight() const
+{
+    return m_view ? m_view->d->sectionBandHeight() : 0;
+}
+
+bool SectionProxyDelegate::isSectionStart(int row) const
+{
+    if (!m_view || !m_view->d->sectionEnabled || !m_view->d->sectionKeyFunction)
+        return false;
+    if (row == 0)
+        return true;
+    QAbstractItemModel *model = m_view->model();
+    if (!model || row < 0 || row >= model->rowCount())
+        return false;
+    const auto &key = m_view->d->sectionKeyFunction;
+    return key(row - 1) != key(row);
+}
+
+QSize SectionProxyDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    QSize size = m_wrapped ? m_wrapped->sizeHint(option, index) : QStyledItemDelegate::sizeHint(option, index);
+    if (isSectionStart(index.row()))
+        size.rheight() += bandHeight();
+    return size;
+}
+
+void SectionProxyDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    if (!painter)
+        return;
+    const bool start = isSectionStart(index.row());
+    const int band = start ? bandHeight() : 0;
+    const QRect rect = option.rect;
+    if (start && m_view) {
+        const VeloraElement::Colors &colors = m_view->themeColorsRef();
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing);
+        if (m_view->backgroundVisible())
+            painter->fillRect(QRect(rect.x(), rect.y(), rect.width(), band), colors.bgLayer);
+        const QFont font = m_view->themeFont(Typography::FontRole::Title).toQFont();
+        const int h = QFontMetrics(font).height();
+        painter->setFont(font);
+        painter->setPen(colors.textPrimary);
+        const auto &key = m_view->d->sectionKeyFunction;
+        painter->drawText(QRect(rect.x() + 12, rect.y(), rect.width() - 24, h), Qt::AlignLeft | Qt::AlignVCenter,
+            key ? key(index.row()) : QString());
+        painter->setPen(QPen(colors.strokeDefault, 1.0, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
+        const int right = rect.x() + rect.width() - 1;
+        painter->drawLine(QPointF(rect.x() + 12, rect.y() + h + 2), QPointF(right - 12, rect.y() + h + 2));
+        painter->restore();
+    }
+    QStyleOptionViewItem item(option);
+    item.rect.setTop(rect.top() + band);
+    if (start && (item.state & QStyle::State_MouseOver) && m_view) {
+        const QPoint cursor = m_view->viewport()->mapFromGlobal(QCursor::pos());
+        if (cursor.y() < rect.y() + band)
+            item.state &= ~(QStyle::State_MouseOver | QStyle::State_Sunken);
+    }
+    if (m_wrapped)
+        m_wrapped->paint(painter, item, index);
+    else
+        QStyledItemDelegate::paint(painter, item, index);
+}
+
+int ListView::Private::sectionBandHeight() const
+{
+    return QFontMetrics(q->themeFont(Typography::FontRole::Title).toQFont()).height() + 4;
+}
+
+void ListView::Private::installSectionProxy()
+{
+    if (sectionEnabled && sectionKeyFunction) {
+        if (sectionProxy)
+            return;
+        sectionInnerDelegate = q->itemDelegate();
+        sectionProxy = new SectionProxyDelegate(q, sectionInnerDelegate, q);
+        q->setItemDelegate(sectionProxy);
+        return;
+    }
+    if (!sectionProxy)
+        return;
+    // A wrapped delegate deleted meanwhile leaves the view with its default one.
+    QAbstractItemDelegate *restore = sectionInnerDelegate;
+    if (!restore) {
+        if (!defaultDelegate)
+            defaultDelegate = new DefaultListItemDelegate(q, q);
+        restore = defaultDelegate;
+    }
+    q->setItemDelegate(restore);
+    sectionProxy->deleteLater();
+    sectionProxy = nullptr;
+    sectionInnerDelegate = nullptr;
+}
+
+bool ListView::sectionEnabled() const
+{
+    return d->sectionEnabled;
+}
+
+void ListView::setSectionEnabled(bool enabled)
+{
+    if (d->sectionEnabled == enabled)
+        return;
+    d->sectionEnabled = enabled;
+    d->installSectionProxy();
+    scheduleDelayedItemsLayout();
+    viewport()->update();
+    Q_EMIT sectionEnabledChanged();
+}
+
+void ListView::setSectionKeyFunction(std::function<QString(int)> keyFunction)
+{
+    d->sectionKeyFunction = std::move(keyFunction);
+    d->installSectionProxy();
+    if (d->sectionEnabled) {
+        scheduleDelayedItemsLayout();
+        viewport()->update();
+    }
+}
+
+std::function<QString(int)> ListView::sectionKeyFunction() const
+{
+    return d->sectionKeyFunction;
+}
+
+} // namespace velora::collections

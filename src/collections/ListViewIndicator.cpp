@@ -1,0 +1,424 @@
+#include "collections/ListView_p.h"
+#include "core/MotionPolicy.h"
+
+#include <QtCore/QVariantAnimation>
+#include <QtGui/QPainter>
+#include <QtGui/QPainterPath>
+
+#include <algorithm>
+
+namespace velora::collections {
+
+QModelIndex ListView::Private::normalizedSelectedModelIndex() const
+{
+    const int row = q->selectedIndex();
+    return rowIndex(row);
+}
+
+QRectF ListView::Private::selectedIndicatorBaseRect(const QModelIndex &index) const
+{
+    QWidget *viewport = q->viewport();
+    if (!index.isValid() || index.model() != q->model() || !viewport)
+        return {};
+    const QRect r = q->QListView::visualRect(index);
+    if (!r.isValid() || !r.intersects(QRect(0, 0, viewport->width(), viewport->height())))
+        return {};
+    const QRectF inner(r.x() + 2, r.y() + 1, r.width() - 4, r.height() - 2);
+    if (inner.width() <= 0 || inner.height() <= 0)
+        return {};
+    if (topToBottom())
+        return QRectF(inner.x() + 4, inner.y() + inner.height() / 2 - 8, 3, 16);
+    const double length = std::max(16.0, std::min(24.0, 0.45 * inner.width()));
+    return QRectF(inner.x() + inner.width() / 2 - length / 2, inner.y() + inner.height() - 7, length, 3);
+}
+
+bool ListView::Private::isSelectedIndicatorEndpointUsable(const QModelIndex &index) const
+{
+    return index.isValid() && index.model() == q->model() && !q->isRowHidden(index.row())
+        && !selectedIndicatorBaseRect(index).isNull();
+}
+
+ListView::IndicatorMotionDirection ListView::Private::classifySelectedIndicatorDirection(
+    const QModelIndex &from, const QModelIndex &to) const
+{
+    if (!from.isValid() || !to.isValid() || from == to)
+        return IndicatorMotionDirection::None;
+    const QRectF a = selectedIndicatorBaseRect(from);
+    const QRectF b = selectedIndicatorBaseRect(to);
+    if (a.isNull() || b.isNull())
+        return IndicatorMotionDirection::None;
+    const bool vertical = topToBottom();
+    const double ca = vertical ? a.center().y() : a.center().x();
+    const double cb = vertical ? b.center().y() : b.center().x();
+    const auto forward = vertical ? IndicatorMotionDirection::Down : IndicatorMotionDirection::Right;
+    const auto backward = vertical ? IndicatorMotionDirection::Up : IndicatorMotionDirection::Left;
+    if (!qFuzzyCompare(ca + 1, cb + 1))
+        return cb > ca ? forward : backward;
+    if (from.row() == to.row())
+        return IndicatorMotionDirection::None;
+    return to.row() > from.row() ? forward : backward;
+}
+
+QRectF ListView::Private::interpolatedSelectedIndicatorRect(const QRectF &from, const QRectF &to, double t) const
+{
+    const double lead = std::clamp(1.35 * t, 0.0, 1.0);
+    const double trail = std::clamp((t - 0.18) / 0.82, 0.0, 1.0);
+    const auto lerp = [](double a, double b, double f) { return a + (b - a) * f; };
+    double left = to.left(), top = to.top(), right = to.right(), bottom = to.bottom();
+    switch (motionDirection) {
+    case IndicatorMotionDirection::None:
+        break;
+    case IndicatorMotionDirection::Up:
+        top = lerp(from.top(), to.top(), lead);
+        bottom = lerp(from.bottom(), to.bottom(), trail);
+        break;
+    case IndicatorMotionDirection::Down:
+        top = lerp(from.top(), to.top(), trail);
+        bottom = lerp(from.bottom(), to.bottom(), lead);
+        break;
+    case IndicatorMotionDirection::Left:
+        left = lerp(from.left(), to.left(), lead);
+        right = lerp(from.right(), to.right(), trail);
+        break;
+    case IndicatorMotionDirection::Right:
+        left = lerp(from.left(), to.left(), trail);
+        right = lerp(from.right(), to.right(), lead);
+        break;
+    default:
+        left = lerp(from.left(), to.left(), t);
+        right = lerp(from.right(), to.right(), t);
+        top = lerp(from.top(), to.top(), t);
+        bottom = lerp(from.bottom(), to.bottom(), t);
+        break;
+    }
+    return QRectF(std::min(left, right), std::min(top, bottom), std::abs(right - left), std::abs(bottom - top));
+}
+
+QRectF ListView::Private::revealedSelectedIndicatorRect(const QRectF &base, double p) const
+{
+    if (base.isNull())
+        return {};
+    const double s = 0.35 + 0.65 * std::clamp(p, 0.0, 1.0);
+    if (topToBottom())
+        return QRectF(base.x(), base.y() + base.height() / 2 - s * base.height() / 2, base.width(), s * base.height());
+    return QRectF(base.x() + base.width() / 2 - s * base.width() / 2, base.y(), s * base.width(), base.height());
+}
+
+void ListView::Private::updateSelectedIndicatorForIndex(const QModelIndex &index, const QModelIndex &previous)
+{
+    if (!index.isValid() || !isSelectedIndicatorEndpointUsable(index)) {
+        clearSelectedIndicatorState();
+        return;
+    }
+    if (indicatorTarget.isValid() && indicatorTarget == index) {
+        refreshSelectedIndicatorGeometry(false);
+        return;
+    }
+    QModelIndex candidate = indicatorTarget;
+    if (!candidate.isValid() && previous.isValid())
+        candidate = previous;
+    if (selectedIndicatorBaseRect(index).isNull()) {
+        clearSelectedIndicatorState();
+        return;
+    }
+    IndicatorMotionDirection direction = IndicatorMotionDirection::None;
+    bool animate = false;
+    if (candidate.isValid() && isSelectedIndicatorEndpointUsable(candidate))
+        direction = classifySelectedIndicatorDirection(candidate, index);
+    if (direction != IndicatorMotionDirection::None && !dragActive) {
+        indicatorFrom = candidate;
+        animate = indicatorAnimationEnabled;
+    } else {
+        indicatorFrom = QPersistentModelIndex();
+        // The property still reports the direction of a change made without motion.
+        if (dragActive)
+            direction = IndicatorMotionDirection::None;
+    }
+    indicatorTarget = index;
+    setSelectedIndicatorMotionDirection(direction);
+    startSelectedIndicatorAnimation(animate);
+}
+
+void ListView::Private::updateSelectedIndicatorFromSelection(const QModelIndex &previous)
+{
+    updateSelectedIndicatorForIndex(normalizedSelectedModelIndex(), previous);
+}
+
+void ListView::Private::refreshSelectedIndicatorGeometry(bool force)
+{
+    if (indicatorTarget.isValid()) {
+        if (selectedIndicatorBaseRect(indicatorTarget).isNull()) {
+            clearSelectedIndicatorState();
+        } else if (!force && indicatorFrom.isValid() && !selectedIndicatorBaseRect(indicatorFrom).isNull()) {
+            q->viewport()->update();
+        } else {
+            indicatorFrom = QPersistentModelIndex();
+            setSelectedIndicatorMotionDirection(IndicatorMotionDirection::None);
+            startSelectedIndicatorAnimation(false);
+        }
+        return;
+    }
+    const QModelIndex selected = normalizedSelectedModelIndex();
+    if (selected.isValid())
+        updateSelectedIndicatorForIndex(selected, QModelIndex());
+}
+
+void ListView::Private::startSelectedIndicatorAnimation(bool animate)
+{
+    indicatorAnimation->stop();
+    if (animate) {
+        setSelectedIndicatorProgress(0.0);
+        indicatorAnimation->setStartValue(0.0);
+        indicatorAnimation->setEndValue(1.0);
+        velora::detail::startMotionTransition(indicatorAnimation, q->themeAnimation().normal,
+            indicatorAnimationEnabled, QAbstractAnimation::KeepWhenStopped);
+    } else {
+        setSelectedIndicatorProgress(1.0);
+        q->viewport()->update();
+    }
+}
+
+void ListView::Private::setSelectedIndicatorProgress(double p)
+{
+    p = std::clamp(p, 0.0, 1.0);
+    if (qFuzzyCompare(1 + progress, 1 + p))
+        return;
+    progress = p;
+    Q_EMIT q->selectedIndicatorProgressChanged();
+}
+
+void ListView::Private::setSelectedIndicatorMotionDirection(IndicatorMotionDirection direction)
+{
+    if (motionDirection == direction)
+        return;
+    motionDirection = direction;
+    Q_EMIT q->selectedIndicatorMotionDirectionChanged();
+}
+
+void ListView::Private::clearSelectedIndicatorState()
+{
+    indicatorAnimation->stop();
+    clearMultiSelectedIndicatorState();
+    indicatorFrom = QPersistentModelIndex();
+    indicatorTarget = QPersistentModelIndex();
+    setSelectedIndicatorMotionDirection(IndicatorMotionDirection::None);
+    setSelectedIndicatorProgress(1.0);
+    q->viewport()->update();
+}
+
+void ListView::Private::clearMultiSelectedIndicatorState()
+{
+    const auto animations = std::exchange(revealAnimations, {});
+    for (QVariantAnimation *animation : animations) {
+        if (animation) {
+            animation->stop();
+            animation->deleteLater();
+        }
+    }
+}
+
+double ListView::Private::multiSelectedIndicatorProgress(const QModelIndex &index) const
+{
+    const auto it = revealAnimations.constFind(QPersistentModelIndex(index));
+    if (it == revealAnimations.cend() || !it.value())
+        return 1.0;
+    return it.value()->currentValue().toDouble();
+}
+
+void ListView::Private::startMultiSelectedIndicatorReveal(const QModelIndex &index)
+{
+    if (!index.isValid() || index.column() != 0 || !indicatorAnimationEnabled)
+        return;
+    const QPersistentModelIndex key(index);
+    if (revealAnimations.value(key))
+        return;
+    const VeloraElement::Animation tokens = q->themeAnimation();
+    auto *animation = new QVariantAnimation(q);
+    animation->setDuration(tokens.fast);
+    animation->setEasingCurve(tokens.decelerate);
+    animation->setStartValue(0.0);
+    animation->setEndValue(1.0);
+    revealAnimations.insert(key, animation);
+    QObject::connect(animation, &QVariantAnimation::valueChanged, q, [this] { q->viewport()->update(); });
+    QObject::connect(animation, &QVariantAnimation::finished, q, [this, key, animation] {
+        if (revealAnimations.value(key) == animation)
+            revealAnimations.remove(key);
+        animation->deleteLater();
+        q->viewport()->update();
+    });
+    velora::detail::startMotionTransition(animation, tokens.fast, indicatorAnimationEnabled,
+        QAbstractAnimation::KeepWhenStopped);
+}
+
+void ListView::Private::syncMultiSelectedIndicators(const QItemSelection &selected, const QItemSelection &deselected)
+{
+    QItemSelectionModel *selection = q->selectionModel();
+    if (!usesRevealSelectedIndicators() || !selection) {
+        clearMultiSelectedIndicatorState();
+        return;
+    }
+    const auto drop = [this](QHash<QPersistentModelIndex, QVariantAnimation *>::iterator it) {
+        if (QVariantAnimation *animation = it.value()) {
+            animation->stop();
+            animation->deleteLater();
+        }
+        return revealAnimations.erase(it);
+    };
+    for (auto it = revealAnimations.begin(); it != revealAnimations.end();) {
+        const QPersistentModelIndex &key = it.key();
+        if (!key.isValid() || key.model() != q->model() || !selection->isSelected(key))
+            it = drop(it);
+        else
+            ++it;
+    }
+    // Walk ranges rather than indexes(): a select-all of many rows is one range, and only the rows
+    // on screen get a reveal.
+    for (const QItemSelectionRange &range : deselected) {
+        if (revealAnimations.isEmpty())
+            break;
+        for (auto it = revealAnimations.begin(); it != revealAnimations.end();) {
+            if (range.contains(it.key()))
+                it = drop(it);
+            else
+                ++it;
+        }
+    }
+    if (!selected.isEmpty()) {
+        const detail::RowSpan span = visibleRows();
+        for (const QItemSelectionRange &range : selected) {
+            if (range.left() > 0 || range.parent() != q->rootIndex() || span.first < 0)
+                continue;
+            const int first = std::max(range.top(), span.first);
+            const int last = std::min(range.bottom(), span.last);
+            for (int row = first; row <= last; ++row) {
+                const QModelIndex index = range.model()->index(row, 0, range.parent());
+                if (index.isValid() && selection->isSelected(index))
+                    startMultiSelectedIndicatorReveal(index);
+            }
+        }
+    }
+    if (!selection->hasSelection())
+        clearMultiSelectedIndicatorState();
+    q->viewport()->update();
+}
+
+void ListView::Private::connectSelectedIndicatorModel(QAbstractItemModel *model)
+{
+    if (!model)
+        return;
+    const auto clear = [this] { clearSelectedIndicatorState(); };
+    const auto refresh = [this] {
+        if (usesMovingSelectedIndicator())
+            refreshSelectedIndicatorGeometry(true);
+        else
+            q->viewport()->update();
+    };
+    indicatorModelConnections[0] = QObject::connect(model, &QAbstractItemModel::modelAboutToBeReset, q, clear);
+    indicatorModelConnections[1] = QObject::connect(model, &QAbstractItemModel::modelReset, q, clear);
+    indicatorModelConnections[2] = QObject::connect(model, &QAbstractItemModel::rowsAboutToBeRemoved, q, clear);
+    indicatorModelConnections[3] = QObject::connect(model, &QAbstractItemModel::rowsMoved, q, refresh);
+    indicatorModelConnections[4] = QObject::connect(model, &QAbstractItemModel::layoutChanged, q, refresh);
+}
+
+void ListView::Private::disconnectSelectedIndicatorModel()
+{
+    for (QMetaObject::Connection &connection : indicatorModelConnections) {
+        QObject::disconnect(connection);
+        connection = {};
+    }
+}
+
+void ListView::Private::paintIndicatorRect(QPainter &painter, const QRectF &rect, double opacity) const
+{
+    const QColor accent = q->themeColorsRef().accentDefault;
+    if (rect.width() <= 0 || rect.height() <= 0 || !accent.isValid())
+        return;
+    const double radius = topToBottom() ? rect.width() / 2 : rect.height() / 2;
+    QColor fill = accent;
+    fill.setAlphaF(fill.alphaF() * std::clamp(opacity, 0.0, 1.0));
+    QPainterPath path;
+    path.addRoundedRect(rect, radius, radius);
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.fillPath(path, fill);
+    painter.restore();
+}
+
+void ListView::Private::paintSelectedIndicator(QPainter &painter) const
+{
+    QItemSelectionModel *selection = q->selectionModel();
+    if (!indicatorVisible || !q->themeColorsRef().accentDefault.isValid() || !selection)
+        return;
+    if (usesMovingSelectedIndicator()) {
+        paintIndicatorRect(painter, q->selectedIndicatorRect(), 1.0);
+        return;
+    }
+    if (!usesRevealSelectedIndicators() || !selection->hasSelection())
+        return;
+    // Only rows on screen can carry a pill; the picture equals a walk over the whole selection.
+    const detail::RowSpan span = visibleRows();
+    for (int row = span.first; span.first >= 0 && row <= span.last; ++row) {
+        const QModelIndex index = rowIndex(row);
+        if (!index.isValid() || !selection->isSelected(index))
+            continue;
+        const double p = multiSelectedIndicatorProgress(index);
+        paintIndicatorRect(painter, q->selectedIndicatorRectForRow(row, p), p);
+    }
+}
+
+QRectF ListView::selectedIndicatorRect() const
+{
+    return selectedIndicatorRect(d->progress);
+}
+
+QRectF ListView::selectedIndicatorRect(double progress) const
+{
+    if (!d->indicatorVisible || !d->usesMovingSelectedIndicator() || !d->indicatorTarget.isValid())
+        return {};
+    const QRectF to = d->selectedIndicatorBaseRect(d->indicatorTarget);
+    if (to.isNull())
+        return {};
+    if (d->indicatorFrom.isValid() && d->motionDirection != IndicatorMotionDirection::None) {
+        const QRectF from = d->selectedIndicatorBaseRect(d->indicatorFrom);
+        if (!from.isNull()) {
+            const double t = std::clamp(progress, 0.0, 1.0);
+            if (qFuzzyCompare(t + 1, 2.0))
+                return to;
+            if (qFuzzyCompare(t + 1, 1.0))
+                return from;
+            return d->interpolatedSelectedIndicatorRect(from, to, t);
+        }
+    }
+    return to;
+}
+
+QRectF ListView::selectedIndicatorRectForRow(int row, double progress) const
+{
+    QItemSelectionModel *selection = selectionModel();
+    const QModelIndex index = d->rowIndex(row);
+    if (!d->indicatorVisible || !index.isValid() || !selection || !selection->isSelected(index))
+        return {};
+    const QRectF base = d->selectedIndicatorBaseRect(index);
+    if (base.isNull())
+        return {};
+    if (d->usesMovingSelectedIndicator())
+        return index == QModelIndex(d->indicatorTarget) ? selectedIndicatorRect(progress) : QRectF();
+    if (d->usesRevealSelectedIndicators())
+        return d->revealedSelectedIndicatorRect(base, progress);
+    return {};
+}
+
+QRectF ListView::selectedIndicatorRectForRow(int row) const
+{
+    if (!d->indicatorVisible)
+        return {};
+    if (d->usesMovingSelectedIndicator())
+        return row == selectedIndex() ? selectedIndicatorRect() : QRectF();
+    const QModelIndex index = d->rowIndex(row);
+    if (!index.isValid())
+        return {};
+    return selectedIndicatorRectForRow(row, d->multiSelectedIndicatorProgress(index));
+}
+
+} // namespace velora::collections

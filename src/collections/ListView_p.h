@@ -1,0 +1,166 @@
+#pragma once
+
+#include "collections/ListView.h"
+#include "collections/ListViewDelegates.h"
+
+#include <QtCore/QHash>
+#include <QtCore/QPersistentModelIndex>
+#include <QtCore/QPointer>
+#include <QtGui/QPixmap>
+
+#include <array>
+#include <functional>
+
+QT_BEGIN_NAMESPACE
+class QVariantAnimation;
+QT_END_NAMESPACE
+
+namespace velora::scrolling {
+class OverscrollController;
+}
+
+namespace velora::collections {
+
+namespace detail {
+
+/// Half away from zero, as the list rounds pointer positions and offsets.
+int roundHalfAway(double value);
+
+/*!
+    The drop row of a row drag: the first row other than @p dragRow whose middle, shifted by its
+    current offset, lies below @p y; @p rowCount when none does. @p baseMiddle must not decrease with
+    the row (true of a list's layout), so only a binary search over the unshifted rows and the rows
+    that carry an offset is needed.
+*/
+int dropRowFor(int rowCount, int dragRow, const QHash<int, double> &offsets, int y,
+    const std::function<int(int row, int shift)> &middle);
+
+/// Target offset of @p row while @p dragRow is dragged to @p dropRow; h is the dragged row's height.
+double displacementTarget(int row, int dragRow, int dropRow, int h);
+
+/// First and last row whose base rectangle meets the viewport, or (-1, -1).
+struct RowSpan
+{
+    int first = -1;
+    int last = -1;
+    bool contains(int row) const { return first >= 0 && row >= first && row <= last; }
+};
+
+} // namespace detail
+
+class ListView::Private
+{
+public:
+    explicit Private(ListView *view);
+
+    ListView *const q;
+
+    velora::collections::SelectionMode selectionMode = velora::collections::SelectionMode::Single;
+    Typography::FontRole fontRole = Typography::FontRole::Body;
+    bool borderVisible = true;
+    bool backgroundVisible = true;
+    QString headerText;
+    QString footerText;
+    QString placeholderText;
+    QPointer<QWidget> header;
+    QPointer<QWidget> footer;
+    QMetaObject::Connection headerDestroyed;
+    QMetaObject::Connection footerDestroyed;
+    bool ownsHeader = false;
+    bool ownsFooter = false;
+    scrolling::ScrollBar *vbar = nullptr;
+    scrolling::ScrollBar *hbar = nullptr;
+    scrolling::OverscrollController *overscroll = nullptr;
+    bool viewportHovered = false;
+    bool canReorder = false;
+    bool dragActive = false;
+    int pressedRow = -1;
+    int pressedHoverRow = -1;
+    int dragRow = -1;
+    int dropRow = -1;
+    QPoint pressPosition;
+    QPoint dragPosition;
+    QPixmap dragPixmap;
+    QHash<int, double> dragOffsets;
+    QHash<int, QVariantAnimation *> dragAnimations;
+    bool applyDragOffsets = false;
+    bool sectionEnabled = false;
+    std::function<QString(int)> sectionKeyFunction;
+    QPointer<SectionProxyDelegate> sectionProxy;
+    QPointer<QAbstractItemDelegate> sectionInnerDelegate;
+    QPointer<DefaultListItemDelegate> defaultDelegate;
+    std::array<QMetaObject::Connection, 5> indicatorModelConnections;
+    std::array<QMetaObject::Connection, 6> dragModelConnections;
+    QPersistentModelIndex indicatorFrom;
+    QPersistentModelIndex indicatorTarget;
+    QVariantAnimation *indicatorAnimation = nullptr;
+    QHash<QPersistentModelIndex, QVariantAnimation *> revealAnimations;
+    double progress = 1.0;
+    IndicatorMotionDirection motionDirection = IndicatorMotionDirection::None;
+    bool indicatorAnimationEnabled = true;
+    bool indicatorVisible = true;
+
+    bool usesMovingSelectedIndicator() const { return selectionMode == velora::collections::SelectionMode::Single; }
+    bool usesRevealSelectedIndicators() const
+    {
+        return selectionMode == velora::collections::SelectionMode::Multiple || selectionMode == velora::collections::SelectionMode::Extended;
+    }
+    bool topToBottom() const { return q->QListView::flow() != QListView::LeftToRight; }
+    QModelIndex rowIndex(int row) const;
+    int rowCount() const;
+
+    // chrome
+    void applyThemeStyle();
+    void syncVeloraScrollBar();
+    void syncVeloraHScrollBar();
+    void hideNativeBars();
+    void layoutHeader();
+    void layoutFooter();
+    void updateViewportMargins();
+    void setViewportHovered(bool hovered);
+    void installEdgeWidget(bool top, QWidget *widget);
+    void setEdgeText(bool top, const QString &text);
+    detail::RowSpan visibleRows() const;
+
+    // indicator
+    QRectF selectedIndicatorBaseRect(const QModelIndex &index) const;
+    QRectF interpolatedSelectedIndicatorRect(const QRectF &from, const QRectF &to, double t) const;
+    QRectF revealedSelectedIndicatorRect(const QRectF &base, double p) const;
+    IndicatorMotionDirection classifySelectedIndicatorDirection(const QModelIndex &from, const QModelIndex &to) const;
+    bool isSelectedIndicatorEndpointUsable(const QModelIndex &index) const;
+    void updateSelectedIndicatorForIndex(const QModelIndex &index, const QModelIndex &previous);
+    void updateSelectedIndicatorFromSelection(const QModelIndex &previous);
+    void refreshSelectedIndicatorGeometry(bool force);
+    void startSelectedIndicatorAnimation(bool animate);
+    void setSelectedIndicatorProgress(double p);
+    void setSelectedIndicatorMotionDirection(IndicatorMotionDirection direction);
+    void clearSelectedIndicatorState();
+    void clearMultiSelectedIndicatorState();
+    double multiSelectedIndicatorProgress(const QModelIndex &index) const;
+    void startMultiSelectedIndicatorReveal(const QModelIndex &index);
+    void syncMultiSelectedIndicators(const QItemSelection &selected, const QItemSelection &deselected);
+    void connectSelectedIndicatorModel(QAbstractItemModel *model);
+    void disconnectSelectedIndicatorModel();
+    void paintSelectedIndicator(QPainter &painter) const;
+    void paintIndicatorRect(QPainter &painter, const QRectF &rect, double opacity) const;
+    QModelIndex normalizedSelectedModelIndex() const;
+
+    // pointer and drag
+    void updatePressedHoverRow(int row);
+    void paintPressedHoverFeedback(QPainter &painter) const;
+    QPixmap renderItemPixmap(int row) const;
+    int dropIndicatorRow(const QPoint &point) const;
+    void updateDragDisplacement();
+    void clearDragAnimations();
+    void cancelDrag();
+    void connectDragModel(QAbstractItemModel *model);
+    void paintDropLine(QPainter &painter);
+    bool dropDragged();
+
+    // sections
+    void installSectionProxy();
+    bool isPointInSectionHeader(const QPoint &point) const;
+    int sectionBandHeight() const;
+};
+
+} // namespace velora::collections

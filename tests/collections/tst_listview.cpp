@@ -1,0 +1,795 @@
+#include "TestRunner.h"
+
+#include "collections/ListView.h"
+#include "collections/ListViewDelegates.h"
+#include "collections/ListView_p.h"
+#include "core/MotionPolicy.h"
+#include "scrolling/ScrollBar.h"
+#include "windowing/BackdropState.h"
+
+#include <QtCore/QPointer>
+#include <QtCore/QStringListModel>
+#include <QtCore/QVariantAnimation>
+#include <QtGui/QMouseEvent>
+#include <QtGui/QStandardItemModel>
+#include <QtTest/QSignalSpy>
+#include <QtTest/QTest>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QScrollBar>
+#include <QtWidgets/QStyledItemDelegate>
+
+#include <memory>
+
+using velora::collections::ListView;
+using velora::collections::SelectionMode;
+using Direction = velora::collections::ListView::IndicatorMotionDirection;
+
+namespace {
+
+QStringList rows(int count)
+{
+    QStringList result;
+    for (int i = 0; i < count; ++i)
+        result << QStringLiteral("Row %1").arg(i);
+    return result;
+}
+
+struct Fixture
+{
+    std::unique_ptr<ListView> view = std::make_unique<ListView>();
+    std::unique_ptr<QStringListModel> model;
+
+    explicit Fixture(int count = 10, QSize size = QSize(240, 600))
+        : model(std::make_unique<QStringListModel>(rows(count)))
+    {
+        view->setModel(model.get());
+        view->resize(size);
+        view->show();
+        QVERIFY(QTest::qWaitForWindowExposed(view.get()));
+    }
+    ~Fixture()
+    {
+        view.reset();
+    }
+
+    QPoint centre(int row) const { return view->visualRect(model->index(row, 0)).center(); }
+};
+
+void send(ListView *view, QEvent::Type type, QPoint pos, Qt::MouseButton button, Qt::MouseButtons buttons,
+    Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    QWidget *vp = view->viewport();
+    QMouseEvent event(type, QPointF(pos), vp->mapToGlobal(QPointF(pos)), button, buttons, modifiers);
+    QApplication::sendEvent(vp, &event);
+}
+
+void click(ListView *view, QPoint pos, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    send(view, QEvent::MouseButtonPress, pos, Qt::LeftButton, Qt::LeftButton, modifiers);
+    send(view, QEvent::MouseButtonRelease, pos, Qt::LeftButton, Qt::NoButton, modifiers);
+}
+
+void drag(ListView *view, QPoint from, QPoint to)
+{
+    send(view, QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
+    send(view, QEvent::MouseMove, from + QPoint(0, QApplication::startDragDistance() + 1), Qt::NoButton,
+        Qt::LeftButton);
+    send(view, QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton);
+}
+
+// A model whose moveRows refuses, to reach the fallbacks.
+class RefusingModel : public QStringListModel
+{
+public:
+    using QStringListModel::QStringListModel;
+    bool moveRows(const QModelIndex &, int, int, const QModelIndex &, int) override { return false; }
+};
+
+// Remembers the state each row was last painted with.
+class RecordingDelegate : public QStyledItemDelegate
+{
+public:
+    mutable QHash<int, QStyle::State> states;
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        states.insert(index.row(), option.state);
+        QStyledItemDelegate::paint(painter, option, index);
+    }
+};
+
+} // namespace
+
+class ListViewTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init() { velora::MotionPolicy::instance().setMode(velora::MotionPolicy::Disabled); }
+    void cleanup() { velora::MotionPolicy::instance().setMode(velora::MotionPolicy::Full); }
+
+    void defaultsAndEqualValues();
+    void painting();
+    void transparentClear_data();
+    void transparentClear();
+    void headerTextAndFooter();
+    void headerWidgetGuards();
+    void overlayBars();
+    void clickSelection_data();
+    void clickSelection();
+    void releaseElsewhereSelectsNothing();
+    void pressFeedbackFollowsPointer();
+    void signalOrderAndDeletingSlot();
+    void selectionQueries();
+    void sections();
+    void sectionProxyGuardsWrappedDelegate();
+    void movingIndicator();
+    void indicatorUnderMotionPolicy();
+    void revealIndicatorsOnlyOnScreen();
+    void dragReorder_data();
+    void dragReorder();
+    void dragFallbacks();
+    void dragCancelledByModelChanges_data();
+    void dragCancelledByModelChanges();
+    void dropRowMatchesFullWalk_data();
+    void dropRowMatchesFullWalk();
+};
+
+void ListViewTest::defaultsAndEqualValues()
+{
+    ListView view;
+    QCOMPARE(view.selectionMode(), SelectionMode::Single);
+    QCOMPARE(view.QAbstractItemView::selectionMode(), QAbstractItemView::SingleSelection);
+    QCOMPARE(view.spacing(), 2);
+    QVERIFY(view.borderVisible() && view.backgroundVisible() && view.selectionIndicatorVisible());
+    QVERIFY(!view.isScrollChainingEnabled());
+    QCOMPARE(view.selectedIndex(), -1);
+    QVERIFY(dynamic_cast<velora::collections::DefaultListItemDelegate *>(view.itemDelegate()));
+
+    const QMetaObject *meta = view.metaObject();
+    int emitted = 0;
+    for (int i = meta->propertyOffset(); i < meta->propertyCount(); ++i) {
+        const QMetaProperty property = meta->property(i);
+        if (!property.isWritable() || !property.hasNotifySignal())
+            continue;
+        const QVariant value = property.read(&view);
+        QSignalSpy spy(&view, property.notifySignal());
+        QVERIFY(property.write(&view, value));
+        emitted += spy.count();
+    }
+    QCOMPARE(emitted, 0);
+
+    QSignalSpy mode(&view, &ListView::selectionModeChanged);
+    view.setSelectionMode(SelectionMode::Extended);
+    QCOMPARE(view.QAbstractItemView::selectionMode(), QAbstractItemView::ExtendedSelection);
+    QCOMPARE(mode.count(), 1);
+    QCOMPARE(QMetaEnum::fromType<SelectionMode>().valueToKey(3), "Extended");
+
+    view.setFlow(QListView::LeftToRight);
+    QCOMPARE(view.horizontalScrollMode(), QAbstractItemView::ScrollPerPixel);
+}
+
+void ListViewTest::painting()
+{
+    QWidget parent;
+    auto *view = new ListView(&parent);
+    view->resize(200, 120);
+    view->setPlaceholderText(QStringLiteral("Nothing here"));
+    parent.resize(200, 120);
+    parent.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&parent));
+    QImage image = view->grab().toImage();
+    const QColor surface = image.pixelColor(100, 20);
+    QVERIFY(image.pixelColor(0, 0) != surface); // corner mask
+    QVERIFY(image.pixelColor(100, 0) != surface); // border
+    const auto differsIn = [](const QImage &picture, QRect area, const QColor &colour) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            for (int y = area.top(); y <= area.bottom(); ++y) {
+                if (picture.pixelColor(x, y) != colour)
+                    return true;
+            }
+        }
+        return false;
+    };
+    const QRect middle(40, 50, 120, 20);
+    QVERIFY(differsIn(image, middle, surface)); // the placeholder
+    QStringListModel model(QStringList { QStringLiteral("one") });
+    view->setModel(&model);
+    image = view->grab().toImage();
+    QVERIFY(!differsIn(image, middle, surface)); // one row at the top, no placeholder
+
+    view->setModel(nullptr);
+}
+
+void ListViewTest::transparentClear_data()
+{
+    QTest::addColumn<bool>("translucent");
+    QTest::addColumn<bool>("composited");
+    QTest::addColumn<bool>("preserve");
+    QTest::addColumn<bool>("cleared");
+    QTest::newRow("composited translucent window") << true << true << false << true;
+    QTest::newRow("preserved parent surface") << true << true << true << false;
+    QTest::newRow("opaque backdrop") << true << false << false << false;
+    QTest::newRow("window not translucent") << false << true << false << false;
+}
+
+void ListViewTest::transparentClear()
+{
+    QFETCH(bool, translucent);
+    QFETCH(bool, composited);
+    QFETCH(bool, preserve);
+    QFETCH(bool, cleared);
+
+    QWidget window;
+    window.setAttribute(Qt::WA_TranslucentBackground, translucent);
+    velora::windowing::BackdropState state;
+    state.surfaceMode = composited ? velora::windowing::BackdropSurfaceMode::CompositedTransparent
+                                   : velora::windowing::BackdropSurfaceMode::SolidOpaque;
+    velora::windowing::publishWindowBackdropState(&window, state);
+    auto *view = new ListView(&window);
+    view->resize(120, 80);
+    view->setBackgroundVisible(false);
+    view->setBorderVisible(false);
+    if (preserve)
+        view->viewport()->setProperty("veloraPreserveParentSurface", true);
+    QImage image(view->size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::red);
+    view->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+    const QColor middle = image.pixelColor(60, 40);
+    QCOMPARE(middle.alpha() == 0, cleared);
+    if (!cleared)
+        QCOMPARE(middle, QColor(Qt::red));
+}
+
+void ListViewTest::headerTextAndFooter()
+{
+    Fixture f(3);
+    QSignalSpy header(f.view.get(), &ListView::headerChanged);
+    QSignalSpy text(f.view.get(), &ListView::headerTextChanged);
+    f.view->setHeaderText(QStringLiteral("A"));
+    auto *label = qobject_cast<QLabel *>(f.view->header());
+    QVERIFY(label);
+    QCOMPARE(label->objectName(), QStringLiteral("veloraListViewHeader"));
+    QCOMPARE(f.view->viewport()->geometry().top(), label->sizeHint().height() + 8);
+    f.view->setHeaderText(QStringLiteral("B"));
+    QCOMPARE(f.view->header(), label);
+    QCOMPARE(label->text(), QStringLiteral("B"));
+    QPointer<QLabel> guard(label);
+    f.view->setHeaderText(QString());
+    QVERIFY(!f.view->header());
+    QCOMPARE(header.count(), 2);
+    QCOMPARE(text.count(), 3);
+    QCOMPARE(f.view->viewport()->geometry().top(), 0);
+    QTRY_VERIFY(!guard);
+
+    f.view->setFooterText(QStringLiteral("Footer"));
+    QCOMPARE(f.view->footer()->objectName(), QStringLiteral("veloraListViewFooter"));
+    QVERIFY(f.view->height() - f.view->viewport()->geometry().bottom() - 1 > 8);
+}
+
+void ListViewTest::headerWidgetGuards()
+{
+    QWidget root;
+    auto *view = new ListView(&root);
+    QSignalSpy changed(view, &ListView::headerChanged);
+    // The view itself or an ancestor would end up inside its own descendant.
+    view->setHeader(view);
+    view->setHeader(&root);
+    QVERIFY(!view->header());
+    QCOMPARE(changed.count(), 0);
+
+    auto *widget = new QLabel(QStringLiteral("Caller"));
+    view->setHeader(widget);
+    QCOMPARE(widget->parentWidget(), view);
+    QVERIFY(view->viewport()->geometry().top() > 0);
+    delete widget;
+    QVERIFY(!view->header());
+    QCOMPARE(view->viewport()->geometry().top(), 0);
+    QCOMPARE(changed.count(), 2);
+    view->setHeaderText(QStringLiteral("Still works"));
+    QVERIFY(qobject_cast<QLabel *>(view->header()));
+
+    // A replaced caller widget is only hidden.
+    auto *footer = new QLabel(QStringLiteral("F"));
+    view->setFooter(footer);
+    view->setFooter(nullptr);
+    QVERIFY(footer->isHidden());
+    QCOMPARE(footer->parentWidget(), view);
+}
+
+void ListViewTest::overlayBars()
+{
+    Fixture f(50, QSize(200, 200));
+    auto *bar = f.view->verticalVeloraScrollBar();
+    QScrollBar *native = f.view->QAbstractScrollArea::verticalScrollBar();
+    QVERIFY(bar->isVisible());
+    QVERIFY(!native->isVisible());
+    QCOMPARE(bar->maximum(), native->maximum());
+    QCOMPARE(bar->geometry().top(), 2);
+    QCOMPARE(bar->geometry().right(), f.view->width() - 3);
+
+    // Range before value: scrolled to the end, a longer model keeps the value.
+    native->setValue(native->maximum());
+    const int end = native->value();
+    QCOMPARE(bar->value(), end);
+    f.model->setStringList(rows(100));
+    f.view->doItemsLayout();
+    native->setValue(native->maximum());
+    QCOMPARE(bar->maximum(), native->maximum());
+    QCOMPARE(bar->value(), native->value());
+    bar->setValue(10);
+    QCOMPARE(native->value(), 10);
+
+    f.view->setHeaderText(QStringLiteral("Header"));
+    QCOMPARE(bar->geometry().top(), f.view->header()->geometry().bottom() + 2);
+
+    f.model->setStringList(rows(2));
+    f.view->doItemsLayout();
+    QTRY_VERIFY(!bar->isVisible());
+}
+
+void ListViewTest::clickSelection_data()
+{
+    QTest::addColumn<SelectionMode>("mode");
+    QTest::addColumn<QList<int>>("preselected");
+    QTest::addColumn<int>("current");
+    QTest::addColumn<int>("clicked");
+    QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+    QTest::addColumn<QList<int>>("selected");
+    QTest::addColumn<int>("currentAfter");
+
+    const auto none = Qt::KeyboardModifiers();
+    QTest::newRow("none") << SelectionMode::None << QList<int>() << -1 << 2 << none << QList<int>() << 2;
+    QTest::newRow("single") << SelectionMode::Single << QList<int> { 1 } << 1 << 2 << none << QList<int> { 2 } << 2;
+    QTest::newRow("single ctrl") << SelectionMode::Single << QList<int> { 1 } << 1 << 2
+                                 << Qt::KeyboardModifiers(Qt::ControlModifier) << QList<int> { 2 } << 2;
+    QTest::newRow("multiple adds") << SelectionMode::Multiple << QList<int> { 1 } << 1 << 3 << none
+                                   << QList<int> { 1, 3 } << 3;
+    QTest::newRow("multiple deselects") << SelectionMode::Multiple << QList<int> { 1, 3 } << 1 << 3 << none
+                                        << QList<int> { 1 } << 3;
+    QTest::newRow("extended plain") << SelectionMode::Extended << QList<int> { 1, 2 } << 1 << 4 << none
+                                    << QList<int> { 4 } << 4;
+    QTest::newRow("extended shift") << SelectionMode::Extended << QList<int> { 6 } << 1 << 4
+                                    << Qt::KeyboardModifiers(Qt::ShiftModifier) << QList<int> { 1, 2, 3, 4 } << 4;
+    QTest::newRow("extended ctrl+shift") << SelectionMode::Extended << QList<int> { 6 } << 1 << 4
+                                         << Qt::KeyboardModifiers(Qt::ControlModifier | Qt::ShiftModifier)
+                                         << QList<int> { 1, 2, 3, 4, 6 } << 4;
+    QTest::newRow("extended ctrl toggles") << SelectionMode::Extended << QList<int> { 1, 4 } << 1 << 4
+                                           << Qt::KeyboardModifiers(Qt::ControlModifier) << QList<int> { 1 } << 4;
+    QTest::newRow("extended meta toggles") << SelectionMode::Extended << QList<int> { 1 } << 1 << 4
+                                           << Qt::KeyboardModifiers(Qt::MetaModifier) << QList<int> { 1, 4 } << 4;
+}
+
+void ListViewTest::clickSelection()
+{
+    QFETCH(SelectionMode, mode);
+    QFETCH(QList<int>, preselected);
+    QFETCH(int, current);
+    QFETCH(int, clicked);
+    QFETCH(Qt::KeyboardModifiers, modifiers);
+    QFETCH(QList<int>, selected);
+    QFETCH(int, currentAfter);
+
+    Fixture f(8);
+    f.view->setSelectionMode(mode);
+    auto *selection = f.view->selectionModel();
+    for (int row : preselected)
+        selection->select(f.model->index(row, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    if (current >= 0)
+        selection->setCurrentIndex(f.model->index(current, 0), QItemSelectionModel::NoUpdate);
+    QSignalSpy clickedSpy(f.view.get(), &ListView::itemClicked);
+    click(f.view.get(), f.centre(clicked), modifiers);
+    QCOMPARE(f.view->selectedRows(), selected);
+    QCOMPARE(f.view->currentIndex().row(), currentAfter);
+    QCOMPARE(clickedSpy.count(), 1);
+    QCOMPARE(clickedSpy.at(0).at(0).toInt(), clicked);
+}
+
+void ListViewTest::releaseElsewhereSelectsNothing()
+{
+    Fixture f(8);
+    QSignalSpy clicked(f.view.get(), &ListView::itemClicked);
+    QSignalSpy pressed(f.view.get(), &QAbstractItemView::pressed);
+    send(f.view.get(), QEvent::MouseButtonPress, f.centre(2), Qt::LeftButton, Qt::LeftButton);
+    QCOMPARE(pressed.count(), 1);
+    QVERIFY(!f.view->selectionModel()->hasSelection()); // nothing on press
+    send(f.view.get(), QEvent::MouseMove, f.centre(4), Qt::NoButton, Qt::LeftButton);
+    send(f.view.get(), QEvent::MouseButtonRelease, f.centre(4), Qt::LeftButton, Qt::NoButton);
+    QCOMPARE(clicked.count(), 0);
+    QVERIFY(!f.view->selectionModel()->hasSelection());
+
+    // Disabled rows still report the click but are not selected.
+    QStandardItemModel model;
+    for (int i = 0; i < 4; ++i)
+        model.appendRow(new QStandardItem(QStringLiteral("Item %1").arg(i)));
+    model.item(1)->setEnabled(false);
+    f.view->setModel(&model);
+    click(f.view.get(), f.view->visualRect(model.index(1, 0)).center());
+    QCOMPARE(clicked.count(), 1);
+    QCOMPARE(f.view->selectedIndex(), -1);
+    f.view->setModel(f.model.get());
+}
+
+void ListViewTest::pressFeedbackFollowsPointer()
+{
+    Fixture f(8);
+    RecordingDelegate delegate;
+    f.view->setItemDelegate(&delegate);
+    const auto paintedState = [&](int row) {
+        delegate.states.clear();
+        f.view->viewport()->repaint();
+        return delegate.states.value(row);
+    };
+    send(f.view.get(), QEvent::MouseButtonPress, f.centre(2), Qt::LeftButton, Qt::LeftButton);
+    QVERIFY(paintedState(2) & QStyle::State_Sunken);
+    send(f.view.get(), QEvent::MouseMove, f.centre(4), Qt::NoButton, Qt::LeftButton);
+    const QStyle::State over4 = paintedState(4);
+    QVERIFY(over4 & QStyle::State_MouseOver);
+    QVERIFY(!(over4 & QStyle::State_Sunken));
+    QVERIFY(!(delegate.states.value(2) & QStyle::State_Sunken));
+    send(f.view.get(), QEvent::MouseMove, f.centre(2), Qt::NoButton, Qt::LeftButton);
+    QVERIFY(paintedState(2) & QStyle::State_Sunken);
+    send(f.view.get(), QEvent::MouseButtonRelease, f.centre(2), Qt::LeftButton, Qt::NoButton);
+    QVERIFY(!(paintedState(2) & QStyle::State_Sunken));
+    f.view->setItemDelegate(nullptr);
+}
+
+void ListViewTest::signalOrderAndDeletingSlot()
+{
+    Fixture f(8);
+    QStringList order;
+    connect(f.view->selectionModel(), &QItemSelectionModel::selectionChanged, f.view.get(),
+        [&] { order << QStringLiteral("selection"); });
+    connect(f.view.get(), &QAbstractItemView::clicked, f.view.get(), [&] { order << QStringLiteral("clicked"); });
+    connect(f.view.get(), &ListView::itemClicked, f.view.get(), [&] { order << QStringLiteral("itemClicked"); });
+    click(f.view.get(), f.centre(2));
+    // The view re-emits clicked() as itemClicked() from a connection made when it was built, so slots
+    // connected later to clicked() run after itemClicked().
+    QCOMPARE(order, (QStringList { QStringLiteral("selection"), QStringLiteral("itemClicked"), QStringLiteral("clicked") }));
+
+    // A slot that deletes the view ends the handler; nothing touches the freed view afterwards.
+    ListView *raw = f.view.release();
+    QPointer<ListView> guard(raw);
+    connect(raw, &ListView::itemClicked, raw, [raw] { delete raw; });
+    click(raw, raw->visualRect(f.model->index(3, 0)).center());
+    QVERIFY(!guard);
+
+    auto *second = new ListView;
+    second->setModel(f.model.get());
+    second->resize(200, 300);
+    second->show();
+    QVERIFY(QTest::qWaitForWindowExposed(second));
+    QPointer<ListView> secondGuard(second);
+    connect(second, &QAbstractItemView::pressed, second, [second] { delete second; });
+    send(second, QEvent::MouseButtonPress, second->visualRect(f.model->index(1, 0)).center(), Qt::LeftButton,
+        Qt::LeftButton);
+    QVERIFY(!secondGuard);
+}
+
+void ListViewTest::selectionQueries()
+{
+    Fixture f(8);
+    f.view->setSelectionMode(SelectionMode::Multiple);
+    for (int row : { 5, 1, 3 })
+        f.view->selectionModel()->select(f.model->index(row, 0), QItemSelectionModel::Select);
+    QCOMPARE(f.view->selectedRows(), (QList<int> { 1, 3, 5 }));
+    f.view->setSelectedIndex(99);
+    QVERIFY(f.view->selectedRows().isEmpty());
+    f.view->setSelectionMode(SelectionMode::Single);
+    f.view->setSelectedIndex(4);
+    QCOMPARE(f.view->selectedIndex(), 4);
+    QVERIFY(!f.view->selectedIndicatorRect().isNull());
+    f.view->setSelectedIndex(-1);
+    QCOMPARE(f.view->selectedIndex(), -1);
+    QVERIFY(f.view->selectedIndicatorRect().isNull());
+}
+
+void ListViewTest::sections()
+{
+    Fixture f(5);
+    const QStringList keys { QStringLiteral("A"), QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("B"),
+        QStringLiteral("A") };
+    auto *original = f.view->itemDelegate();
+    f.view->setSectionEnabled(true);
+    QCOMPARE(f.view->itemDelegate(), original); // nothing without a key function
+    f.view->setSectionKeyFunction([keys](int row) { return keys.value(row); });
+    auto *proxy = dynamic_cast<velora::collections::SectionProxyDelegate *>(f.view->itemDelegate());
+    QVERIFY(proxy);
+    QCOMPARE(proxy->wrappedDelegate(), original);
+    f.view->doItemsLayout();
+    const int band = proxy->bandHeight();
+    QVERIFY(band > 4);
+    const auto height = [&](int row) { return f.view->visualRect(f.model->index(row, 0)).height(); };
+    QCOMPARE(height(0), height(1) + band);
+    QCOMPARE(height(2), height(1) + band);
+    QCOMPARE(height(3), height(1));
+    QCOMPARE(height(4), height(1) + band);
+
+    // A press in the band of row 2 selects nothing; below it, row 2.
+    const QRect row2 = f.view->visualRect(f.model->index(2, 0));
+    click(f.view.get(), QPoint(row2.center().x(), row2.top() + band / 2));
+    QCOMPARE(f.view->selectedIndex(), -1);
+    click(f.view.get(), QPoint(row2.center().x(), row2.top() + band + 5));
+    QCOMPARE(f.view->selectedIndex(), 2);
+
+    f.view->setSectionEnabled(false);
+    QCOMPARE(f.view->itemDelegate(), original);
+}
+
+void ListViewTest::sectionProxyGuardsWrappedDelegate()
+{
+    Fixture f(4);
+    auto *custom = new QStyledItemDelegate;
+    f.view->setItemDelegate(custom);
+    f.view->setSectionKeyFunction([](int row) { return QString::number(row / 2); });
+    f.view->setSectionEnabled(true);
+    auto *proxy = dynamic_cast<velora::collections::SectionProxyDelegate *>(f.view->itemDelegate());
+    QVERIFY(proxy);
+    delete custom;
+    QVERIFY(!proxy->wrappedDelegate());
+    // Painting and size hints go on without it.
+    f.view->doItemsLayout();
+    QVERIFY(!f.view->grab().isNull());
+    QVERIFY(f.view->visualRect(f.model->index(0, 0)).height() > 0);
+    f.view->setSectionEnabled(false);
+    QVERIFY(dynamic_cast<velora::collections::DefaultListItemDelegate *>(f.view->itemDelegate()));
+}
+
+void ListViewTest::movingIndicator()
+{
+    velora::MotionPolicy::instance().setMode(velora::MotionPolicy::Full);
+    Fixture f(8);
+    f.view->setSelectedIndex(1);
+    const QRectF from = f.view->selectedIndicatorRect();
+    QVERIFY(!from.isNull());
+    QCOMPARE(from.width(), 3.0);
+    QCOMPARE(from.height(), 16.0);
+    f.view->setSelectedIndex(3);
+    QCOMPARE(f.view->selectedIndicatorMotionDirection(), Direction::Down);
+    const QRectF to = f.view->selectedIndicatorRectForRow(3, 1.0);
+    const QRectF half = f.view->selectedIndicatorRect(0.5);
+    QCOMPARE(half.bottom(), from.bottom() + (to.bottom() - from.bottom()) * 0.675);
+    QVERIFY(qAbs(half.top() - (from.top() + (to.top() - from.top()) * (0.32 / 0.82))) < 1e-9);
+    QCOMPARE(f.view->selectedIndicatorRect(0.75).bottom(), to.bottom());
+    QTRY_COMPARE(f.view->selectedIndicatorProgress(), 1.0);
+
+    f.view->setSelectedIndex(1);
+    QCOMPARE(f.view->selectedIndicatorMotionDirection(), Direction::Up);
+
+    // Without animation the pill jumps but the direction is still reported.
+    f.view->setSelectedIndicatorAnimationEnabled(false);
+    f.view->setSelectedIndex(5);
+    QCOMPARE(f.view->selectedIndicatorProgress(), 1.0);
+    QCOMPARE(f.view->selectedIndicatorMotionDirection(), Direction::Down);
+    QCOMPARE(f.view->selectedIndicatorRect(), f.view->selectedIndicatorRectForRow(5, 1.0));
+
+    // Removing a row clears the indicator.
+    f.model->removeRows(7, 1);
+    QVERIFY(f.view->selectedIndicatorRect().isNull());
+
+    // Left-to-right lists put the pill under the item, 16 to 24 px long.
+    ListView horizontal;
+    QStringListModel wide(QStringList { QStringLiteral("a fairly long label"), QStringLiteral("b") });
+    horizontal.setModel(&wide);
+    horizontal.setFlow(QListView::LeftToRight);
+    horizontal.resize(600, 80);
+    horizontal.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&horizontal));
+    horizontal.setSelectedIndex(0);
+    const QRectF pill = horizontal.selectedIndicatorRect();
+    QCOMPARE(pill.height(), 3.0);
+    QCOMPARE(pill.width(), 24.0);
+    horizontal.setSelectedIndex(1);
+    QCOMPARE(horizontal.selectedIndicatorMotionDirection(), Direction::Right);
+}
+
+void ListViewTest::indicatorUnderMotionPolicy()
+{
+    Fixture f(8);
+    f.view->setSelectedIndex(1);
+    // Disabled (set by init): the pill jumps.
+    f.view->setSelectedIndex(3);
+    QCOMPARE(f.view->selectedIndicatorMotionDirection(), Direction::Down);
+    QCOMPARE(f.view->selectedIndicatorProgress(), 1.0);
+
+    velora::MotionPolicy::instance().setMode(velora::MotionPolicy::Reduced);
+    f.view->setSelectedIndex(5);
+    QVERIFY(f.view->selectedIndicatorProgress() < 1.0);
+    const auto animations = f.view->findChildren<QVariantAnimation *>(Qt::FindDirectChildrenOnly);
+    const auto running = std::find_if(animations.cbegin(), animations.cend(),
+        [](QVariantAnimation *animation) { return animation->state() == QAbstractAnimation::Running; });
+    QVERIFY(running != animations.cend());
+    QVERIFY((*running)->duration() <= 50);
+    QTRY_COMPARE(f.view->selectedIndicatorProgress(), 1.0);
+}
+
+void ListViewTest::revealIndicatorsOnlyOnScreen()
+{
+    velora::MotionPolicy::instance().setMode(velora::MotionPolicy::Full);
+    Fixture f(100000, QSize(240, 400));
+    f.view->setSelectionMode(SelectionMode::Multiple);
+    f.view->selectAll();
+    const auto reveals = f.view->findChildren<QVariantAnimation *>(Qt::FindDirectChildrenOnly);
+    // One reveal per row on screen (about 400 / 40), plus the moving pill's animation.
+    QVERIFY2(reveals.size() < 30, qPrintable(QString::number(reveals.size())));
+    QVERIFY(reveals.size() > 5);
+    const QRectF growing = f.view->selectedIndicatorRectForRow(0);
+    QVERIFY(!growing.isNull());
+    QVERIFY(growing.height() < 16.0);
+    QVERIFY(f.view->selectedIndicatorRectForRow(5000).isNull()); // off screen
+    QTRY_COMPARE(f.view->selectedIndicatorRectForRow(0).height(), 16.0);
+
+    // Deselecting removes the pill at once.
+    f.view->selectionModel()->select(f.model->index(1, 0), QItemSelectionModel::Deselect);
+    QVERIFY(f.view->selectedIndicatorRectForRow(1).isNull());
+
+    // Switching the mode on an existing selection shows full pills at once.
+    f.view->setSelectionMode(SelectionMode::Single);
+    f.view->setSelectedIndex(2);
+    f.view->setSelectionMode(SelectionMode::Extended);
+    QCOMPARE(f.view->selectedIndicatorRectForRow(2).height(), 16.0);
+}
+
+void ListViewTest::dragReorder_data()
+{
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("target"); // row whose lower half the pointer lies in (-1: upper half of row 0)
+    QTest::addColumn<int>("fromRow");
+    QTest::addColumn<int>("toRow");
+    QTest::addColumn<bool>("standard");
+
+    QTest::newRow("down") << 1 << 3 << 1 << 3 << false;
+    QTest::newRow("up") << 3 << 0 << 3 << 1 << false;
+    QTest::newRow("own slot") << 2 << 2 << -1 << -1 << false;
+    QTest::newRow("standard down") << 1 << 3 << 1 << 3 << true;
+    QTest::newRow("standard to end") << 0 << 4 << 0 << 4 << true;
+}
+
+void ListViewTest::dragReorder()
+{
+    QFETCH(int, from);
+    QFETCH(int, target);
+    QFETCH(int, fromRow);
+    QFETCH(int, toRow);
+    QFETCH(bool, standard);
+
+    Fixture f(5);
+    QStandardItemModel items;
+    for (int i = 0; i < 5; ++i)
+        items.appendRow(new QStandardItem(QStringLiteral("Row %1").arg(i)));
+    QAbstractItemModel *model = f.model.get();
+    if (standard) {
+        f.view->setModel(&items);
+        model = &items;
+    }
+    f.view->setCanReorderItems(true);
+    QSignalSpy reordered(f.view.get(), &ListView::itemReordered);
+    QSignalSpy clicked(f.view.get(), &ListView::itemClicked);
+    // The move and the new current row are in place when itemReordered() arrives.
+    int currentAtSignal = -1;
+    connect(f.view.get(), &ListView::itemReordered, f.view.get(),
+        [&] { currentAtSignal = f.view->currentIndex().row(); });
+    const QRect source = f.view->visualRect(model->index(from, 0));
+    const QRect goal = f.view->visualRect(model->index(target, 0));
+    drag(f.view.get(), source.center(), QPoint(goal.center().x(), goal.center().y() + goal.height() / 4));
+    send(f.view.get(), QEvent::MouseButtonRelease, goal.center(), Qt::LeftButton, Qt::NoButton);
+    QCOMPARE(clicked.count(), 0);
+    if (fromRow < 0) {
+        QCOMPARE(reordered.count(), 0);
+        QCOMPARE(model->index(from, 0).data().toString(), QStringLiteral("Row %1").arg(from));
+    } else {
+        QCOMPARE(reordered.count(), 1);
+        QCOMPARE(reordered.at(0).at(0).toInt(), fromRow);
+        QCOMPARE(reordered.at(0).at(1).toInt(), toRow);
+        QCOMPARE(model->index(toRow, 0).data().toString(), QStringLiteral("Row %1").arg(fromRow));
+        QCOMPARE(f.view->currentIndex().row(), toRow);
+        QCOMPARE(currentAtSignal, toRow);
+    }
+    QCOMPARE(model->rowCount(), 5);
+    if (standard)
+        f.view->setModel(f.model.get());
+}
+
+void ListViewTest::dragFallbacks()
+{
+    Fixture f(5);
+    RefusingModel refusing(rows(5));
+    f.view->setModel(&refusing);
+    f.view->setCanReorderItems(true);
+    QSignalSpy reordered(f.view.get(), &ListView::itemReordered);
+    drag(f.view.get(), f.view->visualRect(refusing.index(0, 0)).center(),
+        f.view->visualRect(refusing.index(3, 0)).bottomLeft());
+    send(f.view.get(), QEvent::MouseButtonRelease, QPoint(5, 5), Qt::LeftButton, Qt::NoButton);
+    QCOMPARE(reordered.count(), 0);
+    QCOMPARE(refusing.stringList(), rows(5));
+    f.view->setModel(f.model.get());
+}
+
+void ListViewTest::dragCancelledByModelChanges_data()
+{
+    QTest::addColumn<int>("change");
+    QTest::newRow("insert") << 0;
+    QTest::newRow("remove") << 1;
+    QTest::newRow("move") << 2;
+    QTest::newRow("layout") << 3;
+    QTest::newRow("reset") << 4;
+    QTest::newRow("setModel") << 5;
+}
+
+void ListViewTest::dragCancelledByModelChanges()
+{
+    QFETCH(int, change);
+    Fixture f(6);
+    QStringListModel other(rows(3));
+    f.view->setCanReorderItems(true);
+    QSignalSpy reordered(f.view.get(), &ListView::itemReordered);
+    drag(f.view.get(), f.centre(1), f.centre(4) + QPoint(0, 10));
+    switch (change) {
+    case 0: f.model->insertRows(0, 1); break;
+    case 1: f.model->removeRows(0, 1); break;
+    case 2: QVERIFY(f.model->moveRows(QModelIndex(), 5, 1, QModelIndex(), 0)); break;
+    case 3: f.model->sort(0, Qt::DescendingOrder); break;
+    case 4: f.model->setStringList(rows(6)); break;
+    case 5: f.view->setModel(&other); break;
+    }
+    const QStringList expected = f.model->stringList();
+    send(f.view.get(), QEvent::MouseButtonRelease, f.centre(4), Qt::LeftButton, Qt::NoButton);
+    QCOMPARE(reordered.count(), 0);
+    QCOMPARE(f.model->stringList(), expected);
+    QCOMPARE(other.stringList(), rows(3));
+    f.view->setModel(f.model.get());
+}
+
+void ListViewTest::dropRowMatchesFullWalk_data()
+{
+    QTest::addColumn<QList<int>>("heights");
+    QTest::addColumn<int>("dragRow");
+    QTest::addColumn<QList<int>>("offsetRows");
+    QTest::addColumn<double>("offset");
+
+    QTest::newRow("even, no offsets") << QList<int>(40, 36) << 5 << QList<int>() << 0.0;
+    QTest::newRow("moving down") << QList<int>(40, 36) << 5 << QList<int> { 6, 7, 8 } << -36.0;
+    QTest::newRow("moving up, partway") << QList<int>(40, 36) << 20 << QList<int> { 15, 16, 17, 18, 19 } << 14.4;
+    QTest::newRow("uneven, tall dragged row") << QList<int> { 30, 30, 90, 30, 30, 30, 30 } << 2
+                                              << QList<int> { 3, 4, 5 } << -90.0;
+    QTest::newRow("stale offsets") << QList<int>(12, 20) << 0 << QList<int> { 2, 9 } << -7.5;
+}
+
+void ListViewTest::dropRowMatchesFullWalk()
+{
+    QFETCH(QList<int>, heights);
+    QFETCH(int, dragRow);
+    QFETCH(QList<int>, offsetRows);
+    QFETCH(double, offset);
+
+    QList<int> tops;
+    int y = 0;
+    for (int h : heights) {
+        tops.append(y);
+        y += h + 2;
+    }
+    QHash<int, double> offsets;
+    for (int row : offsetRows)
+        offsets.insert(row, offset);
+    const auto middle = [&](int row, int shift) {
+        return (tops[row] + shift + tops[row] + heights[row] - 1 + shift) / 2;
+    };
+    const int count = int(heights.size());
+    for (int pointer = -80; pointer < y + 80; pointer += 3) {
+        int expected = count;
+        for (int i = 0; i < count; ++i) {
+            if (i == dragRow)
+                continue;
+            const int shift = offsets.contains(i) ? velora::collections::detail::roundHalfAway(offsets.value(i)) : 0;
+            if (middle(i, shift) > pointer) {
+                expected = i;
+                break;
+            }
+        }
+        QCOMPARE(velora::collections::detail::dropRowFor(count, dragRow, offsets, pointer, middle), expected);
+    }
+}
+
+ZUZEZUZA_TEST(ListViewTest);
+
+#include "tst_listview.moc"
