@@ -16,6 +16,8 @@ set(ZUZEZUZA_WRAPPERS
     velora_basicinput_toggleswitch_wrapper
     velora_basicinput_slider_wrapper
     velora_status_info_tooltip_wrapper
+    velora_status_info_infobar_wrapper
+    velora_status_info_shimmer_wrapper
     velora_layout_particlebackdrop_wrapper
     velora_binding_velorawidget_wrapper
     typography_wrapper

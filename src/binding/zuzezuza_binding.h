@@ -23,6 +23,8 @@
 #include "basicinput/ToggleSwitch.h"
 
 #include "basicinput/Slider.h"
+#include "status_info/InfoBar.h"
+#include "status_info/Shimmer.h"
 #include "status_info/ToolTip.h"
 #include "layout/ParticleBackdrop.h"
 #include "menus_toolbars/VeloraMenu.h"
