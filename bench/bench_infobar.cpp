@@ -146,7 +146,9 @@ int main(int argc, char **argv)
     stock.show();
     QApplication::processEvents();
 
-    const auto width = [](int i) { return 480 + (i % 2) * 160; };
+    // Both widths leave room for the whole message: the stock labels cannot elide, so eliding would
+    // compare text layout with none.
+    const auto width = [](int i) { return 700 + (i % 2) * 60; };
     const auto [barNs, stockNs] = compare(
         kResizes, [&](int i) { bar.resize(width(i), 50); }, [&](int i) { stock.resize(width(i), 50); });
     std::printf("info bar resize                 info bar %8.0f ns  layout    %8.0f ns  ratio %.2f (target <= 1.50)\n",

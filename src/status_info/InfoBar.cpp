@@ -109,6 +109,7 @@ void InfoBarPrivate::updateLabels()
     titleLabel->setStyleSheet(sheet);
     messageLabel->setStyleSheet(sheet);
     titleLabel->setText(title);
+    titleAdvance = QFontMetrics(titleLabel->font()).horizontalAdvance(title);
     messageLabel->setTextElideMode(singleLine ? Qt::ElideRight : Qt::ElideNone);
     messageLabel->setWordWrap(!singleLine);
     messageLabel->setText(message);
@@ -193,8 +194,7 @@ void InfoBarPrivate::updateChildGeometry()
         if (title.isEmpty()) {
             titleLabel->setGeometry(left, y0, 0, RowHeight);
         } else {
-            const int advance = QFontMetrics(titleLabel->font()).horizontalAdvance(title);
-            const int tw = std::min(avail, advance);
+            const int tw = std::min(avail, titleAdvance);
             titleLabel->setGeometry(left, y0, tw, RowHeight);
             x = left + tw + (tw > 0 && !message.isEmpty() ? titleMessageSpacing : 0);
         }

@@ -72,6 +72,9 @@ public:
     QString warningIconGlyph;
     QString errorIconGlyph;
 
+    // Width of the title in the title font, measured when the title or its font changes.
+    int titleAdvance = 0;
+
     QPointer<QWidget> actionWidget;
     QMetaObject::Connection actionDestroyed;
 

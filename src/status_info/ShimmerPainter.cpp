@@ -44,6 +44,19 @@ QColor blendColor(const QColor &a, const QColor &b, double t)
     return QColor(red, green, blue, alpha);
 }
 
+// \a top composed over \a bottom (source over).
+QColor over(const QColor &top, const QColor &bottom)
+{
+    const double ta = top.alphaF();
+    const double ba = bottom.alphaF() * (1.0 - ta);
+    const double alpha = ta + ba;
+    if (alpha <= 0.0)
+        return QColor(0, 0, 0, 0);
+    const auto channel = [&](double t, double b) { return (t * ta + b * ba) / alpha; };
+    return QColor::fromRgbF(float(channel(top.redF(), bottom.redF())), float(channel(top.greenF(), bottom.greenF())),
+        float(channel(top.blueF(), bottom.blueF())), float(alpha));
+}
+
 double wrapProgress(double progress)
 {
     if (!std::isfinite(progress))
@@ -115,25 +128,21 @@ void ShimmerPainter::paint(
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
     painter->setPen(Qt::NoPen);
-    painter->fillPath(path, palette.base);
-
     if (animate && palette.highlight.alpha() > 0) {
         const double p = wrapProgress(progress);
         const double hw = std::max(56.0, 0.42 * bounds.width());
         const double cx = bounds.left() - hw + p * (bounds.width() + 2.0 * hw);
         const double cy = bounds.top() + bounds.height() / 2.0;
+        // Base and band in one fill: the gradient runs from the base through the highlight laid over
+        // it and back, and pads with the base beyond the band. The same pixels as filling the base
+        // and then the band clipped to the shapes, without touching the caller's clip.
         QLinearGradient gradient(QPointF(cx - hw, cy), QPointF(cx + hw, cy));
-        QColor clear = palette.highlight;
-        clear.setAlpha(0);
-        gradient.setColorAt(0.0, clear);
-        gradient.setColorAt(0.48, palette.highlight);
-        gradient.setColorAt(1.0, clear);
-        // Within the caller's clip, which comes back afterwards.
-        painter->save();
-        painter->setClipPath(path, Qt::IntersectClip);
-        painter->fillRect(QRectF(bounds.left() - hw, bounds.top(), bounds.width() + 2.0 * hw, bounds.height()),
-            gradient);
-        painter->restore();
+        gradient.setColorAt(0.0, palette.base);
+        gradient.setColorAt(0.48, over(palette.highlight, palette.base));
+        gradient.setColorAt(1.0, palette.base);
+        painter->fillPath(path, gradient);
+    } else {
+        painter->fillPath(path, palette.base);
     }
 
     if (palette.outline.alpha() > 0) {
