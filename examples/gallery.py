@@ -1680,6 +1680,49 @@ def lists_page() -> QWidget:
     return root
 
 
+@page("infobar")
+def infobar_page() -> QWidget:
+    v = zz.velora
+    S = v.InfoBar.InfoBarSeverity
+    root = QWidget()
+    root.setMinimumWidth(700)
+    layout = QVBoxLayout(root)
+    layout.addWidget(section("Info bar and shimmer"))
+    bars = (
+        (S.Informational, "Update available", "A new version is ready to install."),
+        (S.Success, "Saved", "All changes are stored in the cloud."),
+        (S.Warning, "Low storage", "Less than 1 GB is left on this device."),
+        (S.Error, "Sync failed", "The server could not be reached; the changes stay local."),
+    )
+    for severity, title, message in bars:
+        layout.addWidget(v.InfoBar(severity=severity, title=title, message=message))
+
+    layout.addWidget(QLabel("Several lines with an action widget"))
+    multi = v.InfoBar(severity=S.Warning, singleLine=False, title="Restart required",
+                      message="The update is installed. Restart the application to finish; unsaved documents "
+                              "will be offered for saving before it closes.")
+    multi._setActionWidget(v.Button("Restart now", veloraStyle=v.Button.ButtonStyle.Accent))
+    layout.addWidget(multi)
+
+    layout.addWidget(QLabel("Disabled"))
+    disabled = v.InfoBar(severity=S.Error, title="Offline", message="Reconnect to continue.")
+    disabled.setEnabled(False)
+    layout.addWidget(disabled)
+
+    layout.addWidget(QLabel("Shimmer templates (motion off)"))
+    row = QHBoxLayout()
+    row.setSpacing(16)
+    T = v.Shimmer.ShimmerTemplate
+    for template in (T.ImageCard, T.AvatarTextRow, T.TextBlock):
+        shimmer = v.Shimmer(shimmerTemplate=template, animationEnabled=False)
+        shimmer.setFixedWidth(220)
+        row.addWidget(Outlined(shimmer), 0, Qt.AlignmentFlag.AlignTop)
+    row.addStretch(1)
+    layout.addLayout(row)
+    layout.addStretch(1)
+    return root
+
+
 def render_screenshots(directory: str, only: str | None) -> int:
     os.makedirs(directory, exist_ok=True)
     written = 0

@@ -24,6 +24,8 @@ set(ZUZEZUZA_WRAPPERS
     velora_status_info_progressring_wrapper
     velora_status_info_infobadge_wrapper
     velora_status_info_avatar_wrapper
+    velora_status_info_infobar_wrapper
+    velora_status_info_shimmer_wrapper
     velora_layout_particlebackdrop_wrapper
     velora_binding_velorawidget_wrapper
     typography_wrapper

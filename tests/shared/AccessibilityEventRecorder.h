@@ -11,6 +11,9 @@ struct RaisedAccessibilityEvent
     QAccessible::Event type = QAccessible::InvalidEvent;
     /// The changed states of a state-change event.
     QAccessible::State changed;
+    /// The message and politeness of an announcement.
+    QString message;
+    QAccessible::AnnouncementPoliteness politeness = QAccessible::AnnouncementPoliteness::Polite;
 };
 
 /*!
@@ -72,6 +75,28 @@ public:
         return {};
     }
 
+    /// The changed states of every state change raised for \a object, in order.
+    QList<QAccessible::State> stateChanges(const QObject *object) const
+    {
+        QList<QAccessible::State> found;
+        for (const RaisedAccessibilityEvent &event : std::as_const(events())) {
+            if (event.object == object && event.type == QAccessible::StateChanged)
+                found.append(event.changed);
+        }
+        return found;
+    }
+
+    /// The announcements raised for \a object, in order.
+    QList<RaisedAccessibilityEvent> announcements(const QObject *object) const
+    {
+        QList<RaisedAccessibilityEvent> found;
+        for (const RaisedAccessibilityEvent &event : std::as_const(events())) {
+            if (event.object == object && event.type == QAccessible::Announcement)
+                found.append(event);
+        }
+        return found;
+    }
+
 private:
     static QList<RaisedAccessibilityEvent> &events()
     {
@@ -81,9 +106,16 @@ private:
 
     static void record(QAccessibleEvent *event)
     {
-        RaisedAccessibilityEvent entry { event->object(), event->type(), {} };
+        RaisedAccessibilityEvent entry;
+        entry.object = event->object();
+        entry.type = event->type();
         if (event->type() == QAccessible::StateChanged)
             entry.changed = static_cast<QAccessibleStateChangeEvent *>(event)->changedStates();
+        if (event->type() == QAccessible::Announcement) {
+            const auto *announcement = static_cast<QAccessibleAnnouncementEvent *>(event);
+            entry.message = announcement->message();
+            entry.politeness = announcement->politeness();
+        }
         events().append(entry);
     }
 

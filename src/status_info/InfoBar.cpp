@@ -1,0 +1,827 @@
+#include "status_info/InfoBar.h"
+
+#include "status_info/InfoBar_p.h"
+#include "status_info/StatusPresentationAccessibility_p.h"
+
+#include "basicinput/Button.h"
+#include "core/IconCatalog.h"
+#include "core/Logging.h"
+#include "core/Painting.h"
+#include "core/StyleSheetColor_p.h"
+#include "textfields/Label.h"
+
+#include <QtGui/QFontMetrics>
+#include <QtGui/QPainter>
+
+#include <algorithm>
+
+namespace velora::status_info {
+
+using namespace detail;
+
+namespace {
+
+// Fixed rhythm of the bar: text rows are 20 px high, the close button and the action widget keep
+// 12 px from the text, a single-line action widget 8 px from the message.
+constexpr int RowHeight = 20;
+constexpr int CloseGap = 12;
+constexpr int ActionGap = 12;
+constexpr int SingleLineActionGap = 8;
+
+} // namespace
+
+InfoBarPrivate::InfoBarPrivate(InfoBar *bar)
+    : q(bar)
+    , informationalIconGlyph(Typography::Icons::AsteriskBadge12)
+    , successIconGlyph(Typography::Icons::CheckmarkBadge12)
+    , warningIconGlyph(Typography::Icons::ImportantBadge12)
+    , errorIconGlyph(Typography::Icons::ErrorBadge12)
+{ }
+
+QColor InfoBarPrivate::severityBackgroundColor() const
+{
+    const VeloraElement::Colors &colors = q->themeColorsRef();
+    switch (severity) {
+    case InfoBar::Success:
+        return colors.systemSuccessBg;
+    case InfoBar::Warning:
+        return colors.systemCautionBg;
+    case InfoBar::Error:
+        return colors.systemCriticalBg;
+    case InfoBar::Informational:
+        break;
+    }
+    return colors.systemInfoBg;
+}
+
+QColor InfoBarPrivate::severityColor() const
+{
+    const VeloraElement::Colors &colors = q->themeColorsRef();
+    switch (severity) {
+    case InfoBar::Success:
+        return colors.systemSuccess;
+    case InfoBar::Warning:
+        return colors.systemCaution;
+    case InfoBar::Error:
+        return colors.systemCritical;
+    case InfoBar::Informational:
+        break;
+    }
+    return colors.accentDefault;
+}
+
+QString InfoBarPrivate::severityGlyph() const
+{
+    switch (severity) {
+    case InfoBar::Success:
+        return successIconGlyph;
+    case InfoBar::Warning:
+        return warningIconGlyph;
+    case InfoBar::Error:
+        return errorIconGlyph;
+    case InfoBar::Informational:
+        break;
+    }
+    return informationalIconGlyph;
+}
+
+void InfoBarPrivate::updateThemeColors()
+{
+    const VeloraElement::Colors &colors = q->themeColorsRef();
+    backgroundColor = severityBackgroundColor();
+    borderColor = colors.strokeCard;
+    if (borderColor.isValid() && borderColor.alpha() < 15)
+        borderColor.setAlpha(15);
+    textColor = colors.textPrimary;
+    disabledTextColor = colors.textDisabled;
+    disabledBadgeColor = colors.accentDisabled;
+    glyphColor = colors.textOnAccent;
+}
+
+void InfoBarPrivate::updateLabels()
+{
+    if (!titleLabel || !messageLabel)
+        return;
+    titleLabel->setFont(q->themeFont(titleFontRole).toQFont());
+    messageLabel->setFont(q->themeFont(messageFontRole).toQFont());
+    const QString sheet = QStringLiteral("color: %1; background: transparent;")
+                              .arg(velora::detail::styleSheetColor(q->isEnabled() ? textColor : disabledTextColor));
+    titleLabel->setStyleSheet(sheet);
+    messageLabel->setStyleSheet(sheet);
+    titleLabel->setText(title);
+    titleAdvance = QFontMetrics(titleLabel->font()).horizontalAdvance(title);
+    messageLabel->setTextElideMode(singleLine ? Qt::ElideRight : Qt::ElideNone);
+    messageLabel->setWordWrap(!singleLine);
+    messageLabel->setText(message);
+}
+
+int InfoBarPrivate::contentLeft() const
+{
+    return contentMargins.left() + (iconVisible ? iconTextSpacing + severityIconSize : 0);
+}
+
+int InfoBarPrivate::closeButtonX() const
+{
+    return std::max(0, q->width() - contentMargins.right() - closeButtonSize);
+}
+
+int InfoBarPrivate::contentRight() const
+{
+    if (closable)
+        return std::max(0, closeButtonX() - CloseGap);
+    return std::max(0, q->width() - contentMargins.right());
+}
+
+int InfoBarPrivate::iconSlotHeight() const
+{
+    return std::max(RowHeight, severityIconSize);
+}
+
+QRect InfoBarPrivate::badgeRect() const
+{
+    const int slot = iconSlotHeight();
+    const int y = singleLine ? (q->height() - slot) / 2 + (slot - severityIconSize) / 2
+                             : contentMargins.top() + (slot - severityIconSize) / 2;
+    return QRect(contentMargins.left(), y, severityIconSize, severityIconSize);
+}
+
+int InfoBarPrivate::actionHeight() const
+{
+    return actionWidget ? std::max(0, actionWidget->sizeHint().height()) : 0;
+}
+
+int InfoBarPrivate::measuredMessageHeight(int width) const
+{
+    if (message.isEmpty())
+        return 0;
+    if (singleLine)
+        return RowHeight;
+    const QFontMetrics metrics(messageLabel->font());
+    const QRect bounds = metrics.boundingRect(QRect(0, 0, std::max(1, width), 10000), Qt::TextWordWrap, message);
+    return std::max(RowHeight, bounds.height());
+}
+
+int InfoBarPrivate::multiLineContentHeight() const
+{
+    const int width = std::max(1, preferredWidth - contentLeft() - (closable ? closeButtonSize + CloseGap : 0)
+            - contentMargins.right());
+    const int h = measuredMessageHeight(width) + contentMargins.top() + RowHeight + contentMargins.bottom();
+    if (actionWidget)
+        return std::max(multiLineActionMinHeight, h + actionHeight() + ActionGap);
+    return std::max(multiLineMinHeight, h);
+}
+
+void InfoBarPrivate::updateChildGeometry()
+{
+    if (!open || q->rect().isEmpty() || !titleLabel)
+        return;
+    const int width = q->width();
+    const int height = q->height();
+    Q_UNUSED(width);
+    const int slot = iconSlotHeight();
+
+    const int closeY = singleLine ? (height - closeButtonSize) / 2
+                                  : std::max(0, contentMargins.top() - (closeButtonSize - slot) / 2);
+    closeButton->setGeometry(closeButtonX(), closeY, closeButtonSize, closeButtonSize);
+
+    const int left = contentLeft();
+    int right = contentRight();
+    const int avail = std::max(0, right - left);
+
+    if (singleLine) {
+        const int y0 = (height - RowHeight) / 2;
+        int x = left;
+        if (title.isEmpty()) {
+            titleLabel->setGeometry(left, y0, 0, RowHeight);
+        } else {
+            const int tw = std::min(avail, titleAdvance);
+            titleLabel->setGeometry(left, y0, tw, RowHeight);
+            x = left + tw + (tw > 0 && !message.isEmpty() ? titleMessageSpacing : 0);
+        }
+        if (actionWidget) {
+            const QSize hint = actionWidget->sizeHint();
+            if (hint.width() > 0) {
+                const int ah = std::max(RowHeight, hint.height());
+                const int actionLeft = std::max(x, right - hint.width());
+                actionWidget->setGeometry(actionLeft, (height - ah) / 2, hint.width(), ah);
+                right = actionLeft - SingleLineActionGap;
+            }
+        }
+        messageLabel->setGeometry(x, y0, std::max(0, right - x), RowHeight);
+        messageLabel->setText(message);
+        return;
+    }
+
+    titleLabel->setGeometry(left, contentMargins.top(), avail, RowHeight);
+    messageLabel->setTextElideMode(Qt::ElideNone);
+    messageLabel->setText(message);
+    messageLabel->setWordWrap(true);
+    const int mh = measuredMessageHeight(avail);
+    messageLabel->setGeometry(left, contentMargins.top() + RowHeight, avail, mh);
+    if (actionWidget) {
+        const QSize hint = actionWidget->sizeHint();
+        actionWidget->setGeometry(left, contentMargins.top() + RowHeight + mh + ActionGap,
+            std::min(avail, hint.width()), std::max(RowHeight, hint.height()));
+    }
+}
+
+void InfoBarPrivate::updateChildVisibility()
+{
+    if (!titleLabel)
+        return;
+    titleLabel->setVisible(open);
+    messageLabel->setVisible(open);
+    if (actionWidget)
+        actionWidget->setVisible(open);
+    closeButton->setVisible(open && closable);
+}
+
+void InfoBarPrivate::updateCloseButtonState()
+{
+    if (!closeButton)
+        return;
+    closeButton->setVisible(open && closable);
+    closeButton->setEnabled(q->isEnabled() && closable);
+    closeButton->setAccessibleName(
+        closeButtonAccessibleName.isEmpty() ? infoBarDismissAccessibleName() : closeButtonAccessibleName);
+    closeButton->update();
+}
+
+void InfoBarPrivate::onCloseClicked()
+{
+    if (!closable || !q->isEnabled())
+        return;
+    // A slot of isOpenChanged may delete or reopen the bar; either suppresses closed().
+    const QPointer<InfoBar> guard(q);
+    q->setIsOpen(false);
+    if (guard && !guard->isOpen())
+        Q_EMIT guard->closed();
+}
+
+void InfoBarPrivate::forgetActionWidget()
+{
+    QObject::disconnect(actionDestroyed);
+    actionWidget = nullptr;
+    updateChildVisibility();
+    q->updateGeometry();
+    updateChildGeometry();
+    notifyInfoBarAccessibilityStructureChanged(q);
+    Q_EMIT q->actionWidgetChanged(nullptr);
+}
+
+InfoBar::InfoBar(QWidget *parent)
+    : QWidget(parent)
+    , d(std::make_unique<InfoBarPrivate>(this))
+{
+    ensureStatusPresentationAccessibilityFactory();
+    setAttribute(Qt::WA_TranslucentBackground);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Minimum);
+
+    d->titleLabel = new textfields::Label(this);
+    d->titleLabel->setObjectName(QStringLiteral("InfoBarTitleLabel"));
+    d->titleLabel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+
+    d->messageLabel = new textfields::Label(this);
+    d->messageLabel->setObjectName(QStringLiteral("InfoBarMessageLabel"));
+    d->messageLabel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    d->messageLabel->setTextElideMode(Qt::ElideRight);
+    d->messageLabel->setWordWrap(false);
+
+    d->closeButton = new basicinput::Button(this);
+    d->closeButton->setObjectName(QStringLiteral("InfoBarCloseButton"));
+    d->closeButton->setVeloraStyle(basicinput::Button::Subtle);
+    d->closeButton->setVeloraLayout(basicinput::Button::IconOnly);
+    d->closeButton->setIconGlyph(Typography::Icons::ChromeClose, 16, Typography::FontFamily::VeloraIcons);
+    d->closeButton->setFixedSize(d->closeButtonSize, d->closeButtonSize);
+    connect(d->closeButton, &QAbstractButton::clicked, this, [this] { d->onCloseClicked(); });
+
+    d->updateThemeColors();
+    d->updateLabels();
+    d->updateChildVisibility();
+    d->updateCloseButtonState();
+}
+
+InfoBar::~InfoBar()
+{
+    QObject::disconnect(d->actionDestroyed);
+}
+
+bool InfoBar::isOpen() const
+{
+    return d->open;
+}
+
+void InfoBar::setIsOpen(bool open)
+{
+    if (d->open == open)
+        return;
+    d->open = open;
+    setVisible(open);
+    d->updateChildVisibility();
+    updateGeometry();
+    update();
+    notifyInfoBarAccessibilityOpenChanged(this);
+    Q_EMIT isOpenChanged(open);
+}
+
+QString InfoBar::title() const
+{
+    return d->title;
+}
+
+void InfoBar::setTitle(const QString &title)
+{
+    if (d->title == title)
+        return;
+    d->title = title;
+    d->updateLabels();
+    updateGeometry();
+    d->updateChildGeometry();
+    notifyInfoBarAccessibilityContentChanged(this);
+    Q_EMIT titleChanged(title);
+}
+
+QString InfoBar::message() const
+{
+    return d->message;
+}
+
+void InfoBar::setMessage(const QString &message)
+{
+    if (d->message == message)
+        return;
+    d->message = message;
+    d->updateLabels();
+    updateGeometry();
+    d->updateChildGeometry();
+    notifyInfoBarAccessibilityContentChanged(this);
+    Q_EMIT messageChanged(message);
+}
+
+InfoBar::InfoBarSeverity InfoBar::severity() const
+{
+    return d->severity;
+}
+
+void InfoBar::setSeverity(InfoBarSeverity severity)
+{
+    if (d->severity == severity)
+        return;
+    d->severity = severity;
+    d->updateThemeColors();
+    update();
+    notifyInfoBarAccessibilitySeverityChanged(this);
+    Q_EMIT severityChanged(severity);
+}
+
+bool InfoBar::isClosable() const
+{
+    return d->closable;
+}
+
+void InfoBar::setIsClosable(bool closable)
+{
+    if (d->closable == closable)
+        return;
+    d->closable = closable;
+    d->updateChildVisibility();
+    d->updateCloseButtonState();
+    updateGeometry();
+    d->updateChildGeometry();
+    notifyInfoBarAccessibilityDismissChanged(this);
+    Q_EMIT isClosableChanged(closable);
+}
+
+bool InfoBar::isIconVisible() const
+{
+    return d->iconVisible;
+}
+
+void InfoBar::setIsIconVisible(bool visible)
+{
+    if (d->iconVisible == visible)
+        return;
+    d->iconVisible = visible;
+    d->updateChildVisibility();
+    updateGeometry();
+    d->updateChildGeometry();
+    update();
+    Q_EMIT isIconVisibleChanged(visible);
+}
+
+bool InfoBar::singleLine() const
+{
+    return d->singleLine;
+}
+
+void InfoBar::setSingleLine(bool singleLine)
+{
+    if (d->singleLine == singleLine)
+        return;
+    d->singleLine = singleLine;
+    d->updateLabels();
+    updateGeometry();
+    d->updateChildGeometry();
+    update();
+    Q_EMIT singleLineChanged(singleLine);
+}
+
+namespace {
+
+// Stores a metric that must stay positive (0 or less is ignored) and tells whether it changed.
+bool storePositive(int &field, int value)
+{
+    if (value <= 0 || field == value)
+        return false;
+    field = value;
+    return true;
+}
+
+// Stores a metric clamped to 0 and tells whether it changed.
+bool storeClamped(int &field, int value)
+{
+    value = std::max(0, value);
+    if (field == value)
+        return false;
+    field = value;
+    return true;
+}
+
+} // namespace
+
+int InfoBar::preferredWidth() const
+{
+    return d->preferredWidth;
+}
+
+void InfoBar::setPreferredWidth(int width)
+{
+    if (!storePositive(d->preferredWidth, width))
+        return;
+    updateGeometry();
+    d->updateChildGeometry();
+    Q_EMIT preferredWidthChanged(width);
+}
+
+int InfoBar::singleLineHeight() const
+{
+    return d->singleLineHeight;
+}
+
+void InfoBar::setSingleLineHeight(int height)
+{
+    if (!storePositive(d->singleLineHeight, height))
+        return;
+    updateGeometry();
+    d->updateChildGeometry();
+    Q_EMIT singleLineHeightChanged(height);
+}
+
+int InfoBar::multiLineMinHeight() const
+{
+    return d->multiLineMinHeight;
+}
+
+void InfoBar::setMultiLineMinHeight(int height)
+{
+    if (!storePositive(d->multiLineMinHeight, height))
+        return;
+    updateGeometry();
+    d->updateChildGeometry();
+    Q_EMIT multiLineMinHeightChanged(height);
+}
+
+int InfoBar::multiLineActionMinHeight() const
+{
+    return d->multiLineActionMinHeight;
+}
+
+void InfoBar::setMultiLineActionMinHeight(int height)
+{
+    if (!storePositive(d->multiLineActionMinHeight, height))
+        return;
+    updateGeometry();
+    d->updateChildGeometry();
+    Q_EMIT multiLineActionMinHeightChanged(height);
+}
+
+QWidget *InfoBar::actionWidget() const
+{
+    return d->actionWidget;
+}
+
+void InfoBar::setActionWidget(QWidget *widget)
+{
+    if (widget == d->actionWidget.data())
+        return;
+    if (widget && (widget == this || widget->isAncestorOf(this))) {
+        qCWarning(velora::logging::layoutCategory)
+            << "InfoBar: refused an action widget that is the bar itself or one of its ancestors";
+        return;
+    }
+    QObject::disconnect(d->actionDestroyed);
+    if (QWidget *old = d->actionWidget.data()) {
+        old->hide();
+        old->setParent(nullptr);
+    }
+    d->actionWidget = widget;
+    if (widget) {
+        widget->setParent(this);
+        if (widget->objectName().isEmpty())
+            widget->setObjectName(QStringLiteral("InfoBarActionWidget"));
+        d->actionDestroyed = connect(widget, &QObject::destroyed, this, [this] { d->forgetActionWidget(); });
+    }
+    d->updateChildVisibility();
+    updateGeometry();
+    d->updateChildGeometry();
+    notifyInfoBarAccessibilityStructureChanged(this);
+    Q_EMIT actionWidgetChanged(widget);
+}
+
+QMargins InfoBar::contentMargins() const
+{
+    return d->contentMargins;
+}
+
+void InfoBar::setContentMargins(const QMargins &margins)
+{
+    if (d->contentMargins == margins)
+        return;
+    d->contentMargins = margins;
+    updateGeometry();
+    d->updateChildGeometry();
+    update();
+    Q_EMIT contentMarginsChanged(margins);
+}
+
+int InfoBar::closeButtonSize() const
+{
+    return d->closeButtonSize;
+}
+
+void InfoBar::setCloseButtonSize(int size)
+{
+    if (!storePositive(d->closeButtonSize, size))
+        return;
+    d->closeButton->setFixedSize(size, size);
+    updateGeometry();
+    d->updateChildGeometry();
+    Q_EMIT closeButtonSizeChanged(size);
+}
+
+QString InfoBar::closeButtonAccessibleName() const
+{
+    return d->closeButtonAccessibleName;
+}
+
+void InfoBar::setCloseButtonAccessibleName(const QString &name)
+{
+    if (d->closeButtonAccessibleName == name)
+        return;
+    d->closeButtonAccessibleName = name;
+    d->updateCloseButtonState();
+    Q_EMIT closeButtonAccessibleNameChanged(name);
+}
+
+int InfoBar::iconTextSpacing() const
+{
+    return d->iconTextSpacing;
+}
+
+void InfoBar::setIconTextSpacing(int spacing)
+{
+    if (!storeClamped(d->iconTextSpacing, spacing))
+        return;
+    updateGeometry();
+    d->updateChildGeometry();
+    Q_EMIT iconTextSpacingChanged(d->iconTextSpacing);
+}
+
+int InfoBar::titleMessageSpacing() const
+{
+    return d->titleMessageSpacing;
+}
+
+void InfoBar::setTitleMessageSpacing(int spacing)
+{
+    if (!storeClamped(d->titleMessageSpacing, spacing))
+        return;
+    updateGeometry();
+    d->updateChildGeometry();
+    Q_EMIT titleMessageSpacingChanged(d->titleMessageSpacing);
+}
+
+int InfoBar::cornerRadius() const
+{
+    return d->cornerRadius;
+}
+
+void InfoBar::setCornerRadius(int radius)
+{
+    if (!storeClamped(d->cornerRadius, radius))
+        return;
+    update();
+    Q_EMIT cornerRadiusChanged(d->cornerRadius);
+}
+
+int InfoBar::severityIconSize() const
+{
+    return d->severityIconSize;
+}
+
+void InfoBar::setSeverityIconSize(int size)
+{
+    if (!storePositive(d->severityIconSize, size))
+        return;
+    updateGeometry();
+    d->updateChildGeometry();
+    update();
+    Q_EMIT severityIconSizeChanged(size);
+}
+
+int InfoBar::severityIconGlyphSize() const
+{
+    return d->severityIconGlyphSize;
+}
+
+void InfoBar::setSeverityIconGlyphSize(int size)
+{
+    if (!storePositive(d->severityIconGlyphSize, size))
+        return;
+    update();
+    Q_EMIT severityIconGlyphSizeChanged(size);
+}
+
+int InfoBar::severityIconBackgroundInset() const
+{
+    return d->severityIconBackgroundInset;
+}
+
+void InfoBar::setSeverityIconBackgroundInset(int inset)
+{
+    if (!storeClamped(d->severityIconBackgroundInset, inset))
+        return;
+    update();
+    Q_EMIT severityIconBackgroundInsetChanged(d->severityIconBackgroundInset);
+}
+
+Typography::FontRole InfoBar::titleFontRole() const
+{
+    return d->titleFontRole;
+}
+
+void InfoBar::setTitleFontRole(Typography::FontRole role)
+{
+    if (d->titleFontRole == role)
+        return;
+    d->titleFontRole = role;
+    d->updateLabels();
+    updateGeometry();
+    d->updateChildGeometry();
+    Q_EMIT titleFontRoleChanged(role);
+}
+
+Typography::FontRole InfoBar::messageFontRole() const
+{
+    return d->messageFontRole;
+}
+
+void InfoBar::setMessageFontRole(Typography::FontRole role)
+{
+    if (d->messageFontRole == role)
+        return;
+    d->messageFontRole = role;
+    d->updateLabels();
+    updateGeometry();
+    d->updateChildGeometry();
+    Q_EMIT messageFontRoleChanged(role);
+}
+
+QString InfoBar::informationalIconGlyph() const
+{
+    return d->informationalIconGlyph;
+}
+
+void InfoBar::setInformationalIconGlyph(const QString &glyph)
+{
+    if (d->informationalIconGlyph == glyph)
+        return;
+    d->informationalIconGlyph = glyph;
+    update();
+    Q_EMIT informationalIconGlyphChanged(glyph);
+}
+
+QString InfoBar::successIconGlyph() const
+{
+    return d->successIconGlyph;
+}
+
+void InfoBar::setSuccessIconGlyph(const QString &glyph)
+{
+    if (d->successIconGlyph == glyph)
+        return;
+    d->successIconGlyph = glyph;
+    update();
+    Q_EMIT successIconGlyphChanged(glyph);
+}
+
+QString InfoBar::warningIconGlyph() const
+{
+    return d->warningIconGlyph;
+}
+
+void InfoBar::setWarningIconGlyph(const QString &glyph)
+{
+    if (d->warningIconGlyph == glyph)
+        return;
+    d->warningIconGlyph = glyph;
+    update();
+    Q_EMIT warningIconGlyphChanged(glyph);
+}
+
+QString InfoBar::errorIconGlyph() const
+{
+    return d->errorIconGlyph;
+}
+
+void InfoBar::setErrorIconGlyph(const QString &glyph)
+{
+    if (d->errorIconGlyph == glyph)
+        return;
+    d->errorIconGlyph = glyph;
+    update();
+    Q_EMIT errorIconGlyphChanged(glyph);
+}
+
+QSize InfoBar::sizeHint() const
+{
+    if (!d->open)
+        return QSize(0, 0);
+    if (d->singleLine)
+        return QSize(d->preferredWidth, d->singleLineHeight);
+    return QSize(d->preferredWidth, d->multiLineContentHeight());
+}
+
+QSize InfoBar::minimumSizeHint() const
+{
+    if (!d->open)
+        return QSize(0, 0);
+    return QSize(std::min(d->preferredWidth, 240), d->singleLineHeight);
+}
+
+void InfoBar::onThemeUpdated()
+{
+    d->updateThemeColors();
+    d->updateLabels();
+    d->updateCloseButtonState();
+    if (d->actionWidget)
+        d->actionWidget->update();
+    update();
+}
+
+void InfoBar::paintEvent(QPaintEvent *)
+{
+    if (!d->open)
+        return;
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    // The border lies inside the widget, snapped to device pixels so the hairline stays crisp.
+    painting::paintRoundedSurface(
+        painter, QRectF(rect()), { d->backgroundColor, d->borderColor, 1.0, double(d->cornerRadius) });
+
+    if (!d->iconVisible)
+        return;
+    const int inset = d->severityIconBackgroundInset;
+    const QRectF circle = QRectF(d->badgeRect()).adjusted(inset, inset, -inset, -inset);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(isEnabled() ? d->severityColor() : d->disabledBadgeColor);
+    painter.drawEllipse(circle);
+
+    const QString glyph = d->severityGlyph();
+    if (glyph.isEmpty() || circle.width() <= 0 || circle.height() <= 0)
+        return;
+    painter.save();
+    painter.setPen(isEnabled() ? d->glyphColor : d->disabledTextColor);
+    painter.setBrush(Qt::NoBrush);
+    Typography::Icons::paintGlyph(painter, circle, glyph, d->severityIconGlyphSize, Qt::AlignCenter);
+    painter.restore();
+}
+
+void InfoBar::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    d->updateChildGeometry();
+}
+
+void InfoBar::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::EnabledChange) {
+        d->updateLabels();
+        d->updateCloseButtonState();
+        update();
+        notifyInfoBarAccessibilityEnabledChanged(this);
+    }
+}
+
+} // namespace velora::status_info

@@ -1,0 +1,93 @@
+#pragma once
+
+#include "status_info/InfoBar.h"
+
+#include <QtCore/QMetaObject>
+#include <QtCore/QPointer>
+#include <QtGui/QColor>
+
+namespace velora::textfields {
+class Label;
+}
+namespace velora::basicinput {
+class Button;
+}
+
+namespace velora::status_info {
+
+class InfoBarPrivate
+{
+public:
+    explicit InfoBarPrivate(InfoBar *bar);
+
+    static InfoBarPrivate *get(InfoBar *bar) { return bar->d.get(); }
+    static const InfoBarPrivate *get(const InfoBar *bar) { return bar->d.get(); }
+
+    void updateThemeColors();
+    void updateLabels();
+    void updateChildGeometry();
+    void updateChildVisibility();
+    void updateCloseButtonState();
+    void onCloseClicked();
+    void forgetActionWidget();
+
+    int contentLeft() const;
+    int closeButtonX() const;
+    int contentRight() const;
+    int iconSlotHeight() const;
+    QRect badgeRect() const;
+    int actionHeight() const;
+    int measuredMessageHeight(int width) const;
+    int multiLineContentHeight() const;
+    QColor severityBackgroundColor() const;
+    QColor severityColor() const;
+    QString severityGlyph() const;
+
+    InfoBar *const q;
+
+    bool open = true;
+    QString title;
+    QString message;
+    InfoBar::InfoBarSeverity severity = InfoBar::Informational;
+    bool closable = true;
+    bool iconVisible = true;
+    bool singleLine = true;
+    int preferredWidth = 600;
+    int singleLineHeight = 50;
+    int multiLineMinHeight = 110;
+    int multiLineActionMinHeight = 158;
+    QMargins contentMargins { 15, 13, 15, 15 };
+    int closeButtonSize = 32;
+    QString closeButtonAccessibleName;
+    int iconTextSpacing = 13;
+    int titleMessageSpacing = 12;
+    int cornerRadius = 3;
+    int severityIconSize = 16;
+    int severityIconGlyphSize = 10;
+    int severityIconBackgroundInset = 1;
+    Typography::FontRole titleFontRole = Typography::FontRole::BodyStrong;
+    Typography::FontRole messageFontRole = Typography::FontRole::Body;
+    QString informationalIconGlyph;
+    QString successIconGlyph;
+    QString warningIconGlyph;
+    QString errorIconGlyph;
+
+    // Width of the title in the title font, measured when the title or its font changes.
+    int titleAdvance = 0;
+
+    QPointer<QWidget> actionWidget;
+    QMetaObject::Connection actionDestroyed;
+
+    QColor backgroundColor;
+    QColor borderColor;
+    QColor textColor;
+    QColor disabledTextColor;
+    QColor disabledBadgeColor;
+    QColor glyphColor;
+
+    textfields::Label *titleLabel = nullptr;
+    textfields::Label *messageLabel = nullptr;
+    basicinput::Button *closeButton = nullptr;
+};
+
+} // namespace velora::status_info

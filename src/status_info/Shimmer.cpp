@@ -1,0 +1,299 @@
+#include "status_info/Shimmer.h"
+
+#include "status_info/StatusPresentationAccessibility_p.h"
+
+#include "core/MotionPolicy.h"
+
+#include <QtCore/QBasicTimer>
+#include <QtCore/QPointer>
+#include <QtCore/QTimerEvent>
+#include <QtGui/QPainter>
+
+#include <cmath>
+
+namespace velora::status_info {
+
+using namespace detail;
+
+namespace {
+
+constexpr int FrameInterval = 16;
+constexpr int MinimumCycle = 250;
+
+double wrap(double progress)
+{
+    if (!std::isfinite(progress))
+        return 0.0;
+    double wrapped = std::fmod(progress, 1.0);
+    if (wrapped < 0.0)
+        wrapped += 1.0;
+    // fmod of a tiny negative value plus 1 can round to exactly 1.
+    return wrapped >= 1.0 ? 0.0 : wrapped;
+}
+
+} // namespace
+
+class ShimmerPrivate
+{
+public:
+    explicit ShimmerPrivate(Shimmer *shimmer)
+        : q(shimmer)
+    { }
+
+    bool shouldAnimate() const
+    {
+        return active && MotionPolicy::instance().shouldAnimate(animationEnabled, MotionPolicy::Continuous)
+            && q->isEnabled();
+    }
+
+    void updateAnimationState()
+    {
+        const bool run = shouldAnimate() && q->isVisible();
+        if (run && !timer.isActive())
+            timer.start(FrameInterval, Qt::CoarseTimer, q);
+        else if (!run && timer.isActive())
+            timer.stop();
+    }
+
+    void rebuildPalette() { palette = ShimmerPainter::paletteFromTheme(q->themeColorsRef(), q->isEnabled()); }
+
+    void rebuildTemplateElements()
+    {
+        const QRectF area(8, 8, q->width() - 16, q->height() - 16);
+        switch (shimmerTemplate) {
+        case Shimmer::ImageCard:
+            templateElements = ShimmerPainter::imageCardElements(area, 4);
+            break;
+        case Shimmer::AvatarTextRow:
+            templateElements = ShimmerPainter::avatarTextRowElements(area);
+            break;
+        case Shimmer::TextBlock:
+            templateElements = ShimmerPainter::textBlockElements(area, 3);
+            break;
+        case Shimmer::Custom:
+            break;
+        }
+    }
+
+    const QList<ShimmerPainter::Element> &effectiveElements() const
+    {
+        return shimmerTemplate == Shimmer::Custom ? customElements : templateElements;
+    }
+
+    Shimmer *const q;
+    bool active = true;
+    bool animationEnabled = true;
+    double progress = 0.0;
+    int cycleDuration = 1400;
+    Shimmer::ShimmerTemplate shimmerTemplate = Shimmer::TextBlock;
+    QList<ShimmerPainter::Element> customElements;
+    QList<ShimmerPainter::Element> templateElements;
+    ShimmerPainter::Palette palette;
+    QBasicTimer timer;
+};
+
+Shimmer::Shimmer(QWidget *parent)
+    : QWidget(parent)
+    , d(std::make_unique<ShimmerPrivate>(this))
+{
+    ensureStatusPresentationAccessibilityFactory();
+    setAttribute(Qt::WA_TranslucentBackground);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    d->rebuildPalette();
+    d->rebuildTemplateElements();
+    connect(&MotionPolicy::instance(), &MotionPolicy::modeChanged, this, [this] {
+        const bool wasRunning = d->timer.isActive();
+        d->updateAnimationState();
+        update();
+        if (wasRunning != d->timer.isActive())
+            notifyShimmerAccessibilityAnimationChanged(this);
+    });
+}
+
+Shimmer::~Shimmer() = default;
+
+bool Shimmer::isActive() const
+{
+    return d->active;
+}
+
+void Shimmer::setActive(bool active)
+{
+    if (d->active == active)
+        return;
+    d->active = active;
+    d->updateAnimationState();
+    update();
+    notifyShimmerAccessibilityActiveChanged(this);
+    Q_EMIT activeChanged(active);
+}
+
+bool Shimmer::isAnimationEnabled() const
+{
+    return d->animationEnabled;
+}
+
+void Shimmer::setAnimationEnabled(bool enabled)
+{
+    if (d->animationEnabled == enabled)
+        return;
+    d->animationEnabled = enabled;
+    d->updateAnimationState();
+    update();
+    notifyShimmerAccessibilityAnimationChanged(this);
+    Q_EMIT animationEnabledChanged(enabled);
+}
+
+double Shimmer::shimmerProgress() const
+{
+    return d->progress;
+}
+
+void Shimmer::setShimmerProgress(double progress)
+{
+    const double wrapped = wrap(progress);
+    if (qFuzzyCompare(1.0 + wrapped, 1.0 + d->progress))
+        return;
+    d->progress = wrapped;
+    update();
+    Q_EMIT shimmerProgressChanged(wrapped);
+}
+
+int Shimmer::cycleDuration() const
+{
+    return d->cycleDuration;
+}
+
+void Shimmer::setCycleDuration(int durationMs)
+{
+    durationMs = std::max(MinimumCycle, durationMs);
+    if (d->cycleDuration == durationMs)
+        return;
+    d->cycleDuration = durationMs;
+    d->updateAnimationState();
+    Q_EMIT cycleDurationChanged(durationMs);
+}
+
+Shimmer::ShimmerTemplate Shimmer::shimmerTemplate() const
+{
+    return d->shimmerTemplate;
+}
+
+void Shimmer::setShimmerTemplate(ShimmerTemplate shimmerTemplate)
+{
+    if (d->shimmerTemplate == shimmerTemplate)
+        return;
+    d->shimmerTemplate = shimmerTemplate;
+    d->rebuildTemplateElements();
+    updateGeometry();
+    update();
+    Q_EMIT shimmerTemplateChanged(shimmerTemplate);
+}
+
+bool Shimmer::isAnimationRunning() const
+{
+    return d->timer.isActive();
+}
+
+QList<ShimmerPainter::Element> Shimmer::elements() const
+{
+    return d->customElements;
+}
+
+void Shimmer::setElements(const QList<ShimmerPainter::Element> &elements)
+{
+    d->customElements = elements;
+    const QPointer<Shimmer> guard(this);
+    if (d->shimmerTemplate != Custom) {
+        d->shimmerTemplate = Custom;
+        Q_EMIT shimmerTemplateChanged(Custom);
+        if (!guard)
+            return;
+    }
+    updateGeometry();
+    update();
+    Q_EMIT elementsChanged();
+}
+
+void Shimmer::clearElements()
+{
+    if (d->customElements.isEmpty())
+        return;
+    d->customElements.clear();
+    update();
+    Q_EMIT elementsChanged();
+}
+
+QSize Shimmer::sizeHint() const
+{
+    switch (d->shimmerTemplate) {
+    case ImageCard:
+        return QSize(240, 140);
+    case AvatarTextRow:
+        return QSize(240, 56);
+    default:
+        return QSize(240, 72);
+    }
+}
+
+QSize Shimmer::minimumSizeHint() const
+{
+    return QSize(32, 24);
+}
+
+void Shimmer::onThemeUpdated()
+{
+    d->rebuildPalette();
+    update();
+}
+
+void Shimmer::timerEvent(QTimerEvent *event)
+{
+    if (event->timerId() != d->timer.timerId()) {
+        QWidget::timerEvent(event);
+        return;
+    }
+    // A fixed step per tick: the band keeps its pace through timer jitter.
+    d->progress = wrap(d->progress + double(FrameInterval) / double(d->cycleDuration));
+    update();
+    Q_EMIT shimmerProgressChanged(d->progress);
+}
+
+void Shimmer::paintEvent(QPaintEvent *)
+{
+    if (!d->active)
+        return;
+    QPainter painter(this);
+    ShimmerPainter::paint(&painter, d->effectiveElements(), d->palette, d->progress, d->shouldAnimate());
+}
+
+void Shimmer::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    d->rebuildTemplateElements();
+}
+
+void Shimmer::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    d->updateAnimationState();
+}
+
+void Shimmer::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    d->updateAnimationState();
+}
+
+void Shimmer::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::EnabledChange) {
+        d->rebuildPalette();
+        d->updateAnimationState();
+        update();
+        notifyShimmerAccessibilityEnabledChanged(this);
+    }
+}
+
+} // namespace velora::status_info

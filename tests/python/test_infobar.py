@@ -1,0 +1,77 @@
+"""The info bar and the shimmer from Python: keyword properties, enumerations, signals, action widgets, subclassing."""
+import enum
+
+from PySide6.QtWidgets import QApplication, QPushButton, QWidget
+
+
+def test_one_qt_base_and_int_enumerations(zz):
+    bar_cls, shimmer_cls = zz.velora.InfoBar, zz.velora.Shimmer
+    assert bar_cls.__mro__[1] is QWidget and shimmer_cls.__mro__[1] is QWidget
+    assert issubclass(bar_cls.InfoBarSeverity, enum.IntEnum)
+    assert [(e.name, int(e)) for e in bar_cls.InfoBarSeverity] == [
+        ("Informational", 0), ("Success", 1), ("Warning", 2), ("Error", 3)]
+    assert [(e.name, int(e)) for e in shimmer_cls.ShimmerTemplate] == [
+        ("Custom", 0), ("ImageCard", 1), ("AvatarTextRow", 2), ("TextBlock", 3)]
+    # The action widget goes through its own name; custom shapes only through the element JSON functions.
+    assert hasattr(bar_cls, "_setActionWidget") and not hasattr(bar_cls, "setActionWidget")
+    for name in ("setElements", "elements", "clearElements"):
+        assert not hasattr(shimmer_cls, name)
+    assert not hasattr(zz.velora, "ShimmerPainter")
+
+
+def test_keywords_and_close_click(zzr, window):
+    bar = zzr.velora.InfoBar(window, title="Saved", message="All changes are stored",
+                             severity=zzr.velora.InfoBar.InfoBarSeverity.Success, preferredWidth=0,
+                             cornerRadius=-4)
+    assert (bar.title(), bar.message()) == ("Saved", "All changes are stored")
+    assert bar.severity() == zzr.velora.InfoBar.InfoBarSeverity.Success
+    assert bar.preferredWidth() == 600 and bar.cornerRadius() == 0
+    bar.resize(bar.sizeHint())
+    bar.show()
+    seen = []
+    bar.isOpenChanged.connect(lambda is_open: seen.append(("isOpenChanged", is_open)))
+    bar.closed.connect(lambda: seen.append(("closed",)))
+    bar.findChild(zzr.velora.Button, "InfoBarCloseButton").click()
+    assert seen == [("isOpenChanged", False), ("closed",)]
+    assert not bar.isOpen() and bar.sizeHint().isNull()
+
+
+def test_second_action_widget_hands_the_first_back(zzr, window):
+    bar = zzr.velora.InfoBar(window, message="Update ready", singleLine=False)
+    changed = []
+    bar.actionWidgetChanged.connect(changed.append)
+    first = QPushButton("Restart")
+    bar._setActionWidget(first)
+    assert first.parentWidget() is bar and first.objectName() == "InfoBarActionWidget"
+    second = QPushButton("Later")
+    bar._setActionWidget(second)
+    assert first.parentWidget() is None and first.isHidden()
+    assert second.parentWidget() is bar and bar.actionWidget() is second
+    assert changed == [first, second]
+    # The returned widget is Python's again and survives the bar.
+    bar.deleteLater()
+    QApplication.processEvents()
+    first.setText("still here")
+    assert first.text() == "still here"
+
+
+def test_shimmer_subclass_hears_theme_changes(zzr, window):
+    class Placeholder(zzr.velora.Shimmer):
+        def __init__(self, parent):
+            super().__init__(parent, shimmerTemplate=zzr.velora.Shimmer.ShimmerTemplate.AvatarTextRow,
+                             cycleDuration=100)
+            self.updates = 0
+
+        def onThemeUpdated(self):
+            self.updates += 1
+            super().onThemeUpdated()
+
+    shimmer = Placeholder(window)
+    assert shimmer.cycleDuration() == 250
+    assert shimmer.sizeHint().height() == 56
+    progress = []
+    shimmer.shimmerProgressChanged.connect(progress.append)
+    shimmer.setShimmerProgress(1.25)
+    assert progress == [0.25]
+    zzr.setTheme(zzr.velora.Theme.Dark)
+    assert shimmer.updates >= 1

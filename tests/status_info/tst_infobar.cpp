@@ -1,0 +1,601 @@
+#include "TestRunner.h"
+
+#include "AccessibilityEventRecorder.h"
+
+#include "basicinput/Button.h"
+#include "core/Resources.h"
+#include "status_info/InfoBar.h"
+#include "status_info/InfoBar_p.h"
+#include "status_info/StatusPresentationAccessibility_p.h"
+#include "textfields/Label.h"
+
+#include <QtGui/QAccessible>
+#include <QtGui/QImage>
+#include <QtGui/QPainter>
+#include <QtTest/QSignalSpy>
+#include <QtTest/QTest>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QVBoxLayout>
+
+using velora::status_info::InfoBar;
+using velora::status_info::InfoBarPrivate;
+using zuzezuza::test::AccessibilityEventRecorder;
+namespace detail = velora::status_info::detail;
+
+namespace {
+
+InfoBarPrivate *priv(InfoBar &bar)
+{
+    return InfoBarPrivate::get(&bar);
+}
+
+// An action widget whose size hint is fixed, so that heights can be computed by hand.
+class FixedHintWidget : public QWidget
+{
+public:
+    explicit FixedHintWidget(QSize hint, QWidget *parent = nullptr)
+        : QWidget(parent)
+        , m_hint(hint)
+    { }
+    QSize sizeHint() const override { return m_hint; }
+
+private:
+    QSize m_hint;
+};
+
+// A shown window holding one bar at its size hint.
+struct Host
+{
+    Host()
+    {
+        bar = new InfoBar(&window);
+        window.resize(700, 300);
+        window.show();
+        bar->resize(bar->sizeHint());
+    }
+    QWidget window;
+    InfoBar *bar = nullptr;
+};
+
+} // namespace
+
+class InfoBarTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+
+    void defaultsAndSizeHints();
+    void metricSettersIgnoreOrClamp_data();
+    void metricSettersIgnoreOrClamp();
+    void multiLineHeight_data();
+    void multiLineHeight();
+    void singleLineGeometry();
+    void iconAndCloseButtonFreeTheirSpace();
+    void closeButtonClick();
+    void closeButtonIgnoredWhenDisabledOrNotClosable();
+    void slotOfIsOpenChangedSuppressesClosed();
+    void actionWidgetReplacement();
+    void actionWidgetDestroyedElsewhere();
+    void actionWidgetRefusesParentCycle();
+    void disabledBarPaintsDisabledColours();
+
+    void announcements_data();
+    void announcements();
+    void openEventsInOrder();
+    void contentChangesOfClosedOrNamedBar();
+    void closedBarHasNoChildrenNorActions();
+    void semanticChildren();
+    void dismissAction();
+    void dismissRefused_data();
+    void dismissRefused();
+};
+
+void InfoBarTest::initTestCase()
+{
+    velora::initializeResources();
+    QAccessible::setActive(true);
+}
+
+void InfoBarTest::defaultsAndSizeHints()
+{
+    InfoBar bar;
+    QVERIFY(bar.isOpen());
+    QVERIFY(bar.isClosable());
+    QVERIFY(bar.isIconVisible());
+    QVERIFY(bar.singleLine());
+    QCOMPARE(bar.severity(), InfoBar::Informational);
+    QCOMPARE(bar.contentMargins(), QMargins(15, 13, 15, 15));
+    QCOMPARE(bar.sizeHint(), QSize(600, 50));
+    QCOMPARE(bar.minimumSizeHint(), QSize(240, 50));
+    QCOMPARE(bar.sizePolicy().horizontalPolicy(), QSizePolicy::Fixed);
+    QCOMPARE(bar.sizePolicy().verticalPolicy(), QSizePolicy::Minimum);
+    QCOMPARE(priv(bar)->closeButton->objectName(), QStringLiteral("InfoBarCloseButton"));
+    QCOMPARE(priv(bar)->closeButton->accessibleName(), detail::infoBarDismissAccessibleName());
+
+    bar.setCloseButtonAccessibleName(QStringLiteral("Hide"));
+    QCOMPARE(priv(bar)->closeButton->accessibleName(), QStringLiteral("Hide"));
+
+    bar.setIsOpen(false);
+    QCOMPARE(bar.sizeHint(), QSize(0, 0));
+    QCOMPARE(bar.minimumSizeHint(), QSize(0, 0));
+    QVERIFY(bar.isHidden());
+}
+
+void InfoBarTest::metricSettersIgnoreOrClamp_data()
+{
+    QTest::addColumn<QByteArray>("property");
+    QTest::addColumn<int>("value");
+    QTest::addColumn<int>("stored");
+    QTest::addColumn<bool>("signalled");
+
+    QTest::newRow("preferredWidth 0 ignored") << QByteArray("preferredWidth") << 0 << 600 << false;
+    QTest::newRow("preferredWidth 320") << QByteArray("preferredWidth") << 320 << 320 << true;
+    QTest::newRow("singleLineHeight -1 ignored") << QByteArray("singleLineHeight") << -1 << 50 << false;
+    QTest::newRow("closeButtonSize 0 ignored") << QByteArray("closeButtonSize") << 0 << 32 << false;
+    QTest::newRow("severityIconSize 24") << QByteArray("severityIconSize") << 24 << 24 << true;
+    QTest::newRow("cornerRadius -4 clamped") << QByteArray("cornerRadius") << -4 << 0 << true;
+    QTest::newRow("iconTextSpacing -1 clamped") << QByteArray("iconTextSpacing") << -1 << 0 << true;
+    QTest::newRow("inset -3 clamped") << QByteArray("severityIconBackgroundInset") << -3 << 0 << true;
+    QTest::newRow("equal value silent") << QByteArray("titleMessageSpacing") << 12 << 12 << false;
+}
+
+void InfoBarTest::metricSettersIgnoreOrClamp()
+{
+    QFETCH(QByteArray, property);
+    QFETCH(int, value);
+    QFETCH(int, stored);
+    QFETCH(bool, signalled);
+
+    InfoBar bar;
+    const QMetaProperty meta = bar.metaObject()->property(bar.metaObject()->indexOfProperty(property));
+    QSignalSpy spy(&bar, meta.notifySignal());
+    meta.write(&bar, value);
+    QCOMPARE(meta.read(&bar).toInt(), stored);
+    QCOMPARE(spy.size(), signalled ? 1 : 0);
+    if (signalled)
+        QCOMPARE(spy.first().first().toInt(), stored);
+}
+
+void InfoBarTest::multiLineHeight_data()
+{
+    QTest::addColumn<int>("actionHeight");
+    QTest::addColumn<int>("expected");
+    // max(110, 13 + 20 + 15) and max(158, 13 + 20 + 15 + 32 + 12).
+    QTest::newRow("no action") << 0 << 110;
+    QTest::newRow("action 32") << 32 << 158;
+    // Above the minimum the content decides: 13 + 20 + 15 + 120 + 12.
+    QTest::newRow("action 120") << 120 << 180;
+}
+
+void InfoBarTest::multiLineHeight()
+{
+    QFETCH(int, actionHeight);
+    QFETCH(int, expected);
+    InfoBar bar;
+    bar.setSingleLine(false);
+    if (actionHeight > 0)
+        bar.setActionWidget(new FixedHintWidget(QSize(80, actionHeight)));
+    QCOMPARE(bar.sizeHint(), QSize(600, expected));
+    QCOMPARE(bar.minimumSizeHint(), QSize(240, 50));
+
+    // A long message wraps and grows the bar beyond the minimum.
+    bar.setMessage(QString(QStringLiteral("A message that wraps over several lines. ")).repeated(20));
+    QVERIFY(bar.sizeHint().height() > expected);
+}
+
+void InfoBarTest::singleLineGeometry()
+{
+    Host host;
+    InfoBar &bar = *host.bar;
+    bar.setTitle(QStringLiteral("Title"));
+    bar.setMessage(QStringLiteral("Message"));
+    auto *title = priv(bar)->titleLabel;
+    auto *message = priv(bar)->messageLabel;
+    // Content left 15 + 13 + 16; the close button at 600 - 15 - 32, text up to 12 before it.
+    QCOMPARE(title->geometry().topLeft(), QPoint(44, 15));
+    QCOMPARE(priv(bar)->closeButton->geometry(), QRect(553, 9, 32, 32));
+    QCOMPARE(message->geometry().left(), title->geometry().right() + 1 + 12);
+    QCOMPARE(message->geometry().right() + 1, 541);
+
+    auto *action = new FixedHintWidget(QSize(90, 24));
+    bar.setActionWidget(action);
+    QCOMPARE(action->geometry(), QRect(541 - 90, 13, 90, 24));
+    QCOMPARE(message->geometry().right() + 1, 541 - 90 - 8);
+
+    // A title longer than the content area takes all of it; the message gets nothing.
+    bar.setActionWidget(nullptr);
+    delete action;
+    bar.setTitle(QString(QStringLiteral("Very long title ")).repeated(40));
+    QCOMPARE(title->geometry().width(), 541 - 44);
+    QCOMPARE(message->geometry().width(), 0);
+}
+
+void InfoBarTest::iconAndCloseButtonFreeTheirSpace()
+{
+    Host host;
+    InfoBar &bar = *host.bar;
+    bar.setTitle(QString(QStringLiteral("Very long title ")).repeated(40));
+    bar.setIsIconVisible(false);
+    QCOMPARE(priv(bar)->titleLabel->geometry().left(), 15);
+    bar.setIsClosable(false);
+    QVERIFY(priv(bar)->closeButton->isHidden());
+    QCOMPARE(priv(bar)->titleLabel->geometry().right() + 1, 600 - 15);
+
+    bar.setSingleLine(false);
+    bar.resize(bar.sizeHint());
+    QCOMPARE(priv(bar)->titleLabel->geometry(), QRect(15, 13, 570, 20));
+    QVERIFY(priv(bar)->messageLabel->wordWrap());
+    QCOMPARE(priv(bar)->messageLabel->textElideMode(), Qt::ElideNone);
+}
+
+void InfoBarTest::closeButtonClick()
+{
+    Host host;
+    InfoBar &bar = *host.bar;
+    QList<QString> order;
+    connect(&bar, &InfoBar::isOpenChanged, &bar,
+        [&order](bool open) { order.append(QStringLiteral("isOpenChanged(%1)").arg(open)); });
+    connect(&bar, &InfoBar::closed, &bar, [&order] { order.append(QStringLiteral("closed")); });
+
+    QTest::mouseClick(priv(bar)->closeButton, Qt::LeftButton);
+    QCOMPARE(order, QList<QString>({ QStringLiteral("isOpenChanged(0)"), QStringLiteral("closed") }));
+    QVERIFY(!bar.isOpen());
+    QVERIFY(bar.isHidden());
+
+    // Closing from code reports no close.
+    order.clear();
+    bar.setIsOpen(true);
+    QVERIFY(bar.isVisible());
+    bar.setIsOpen(false);
+    QCOMPARE(order, QList<QString>({ QStringLiteral("isOpenChanged(1)"), QStringLiteral("isOpenChanged(0)") }));
+}
+
+void InfoBarTest::closeButtonIgnoredWhenDisabledOrNotClosable()
+{
+    Host host;
+    InfoBar &bar = *host.bar;
+    QSignalSpy closed(&bar, &InfoBar::closed);
+    bar.setEnabled(false);
+    QVERIFY(!priv(bar)->closeButton->isEnabled());
+    priv(bar)->closeButton->click();
+    QVERIFY(bar.isOpen());
+
+    bar.setEnabled(true);
+    bar.setIsClosable(false);
+    QVERIFY(!priv(bar)->closeButton->isEnabled());
+    // Even a direct click on the hidden button is refused by the bar.
+    Q_EMIT priv(bar)->closeButton->clicked();
+    QVERIFY(bar.isOpen());
+    QCOMPARE(closed.size(), 0);
+}
+
+void InfoBarTest::slotOfIsOpenChangedSuppressesClosed()
+{
+    {
+        Host host;
+        InfoBar *bar = host.bar;
+        QSignalSpy closed(bar, &InfoBar::closed);
+        connect(bar, &InfoBar::isOpenChanged, bar, [bar](bool open) {
+            if (!open)
+                bar->setIsOpen(true);
+        });
+        priv(*bar)->closeButton->click();
+        QVERIFY(bar->isOpen());
+        QCOMPARE(closed.size(), 0);
+    }
+    {
+        Host host;
+        QPointer<InfoBar> bar = host.bar;
+        bool closedSeen = false;
+        connect(bar, &InfoBar::closed, &host.window, [&closedSeen] { closedSeen = true; });
+        connect(bar, &InfoBar::isOpenChanged, &host.window, [&bar](bool) { delete bar.data(); });
+        priv(*bar)->closeButton->click();
+        QVERIFY(bar.isNull());
+        QVERIFY(!closedSeen);
+    }
+}
+
+void InfoBarTest::actionWidgetReplacement()
+{
+    Host host;
+    InfoBar &bar = *host.bar;
+    QSignalSpy changed(&bar, &InfoBar::actionWidgetChanged);
+    QPointer<QPushButton> first = new QPushButton(QStringLiteral("Undo"));
+    bar.setActionWidget(first);
+    QCOMPARE(first->parentWidget(), &bar);
+    QCOMPARE(first->objectName(), QStringLiteral("InfoBarActionWidget"));
+    QVERIFY(first->isVisible());
+
+    auto *second = new QPushButton(QStringLiteral("Retry"));
+    second->setObjectName(QStringLiteral("retry"));
+    bar.setActionWidget(second);
+    QCOMPARE(second->objectName(), QStringLiteral("retry"));
+    QCOMPARE(first->parentWidget(), nullptr);
+    QVERIFY(first->isHidden());
+    QCOMPARE(changed.size(), 2);
+    QCOMPARE(changed.last().first().value<QWidget *>(), second);
+
+    // The same widget again changes nothing.
+    bar.setActionWidget(second);
+    QCOMPARE(changed.size(), 2);
+    delete first.data();
+}
+
+void InfoBarTest::actionWidgetDestroyedElsewhere()
+{
+    Host host;
+    InfoBar &bar = *host.bar;
+    auto *action = new FixedHintWidget(QSize(60, 24));
+    bar.setActionWidget(action);
+    QSignalSpy changed(&bar, &InfoBar::actionWidgetChanged);
+    delete action;
+    QCOMPARE(changed.size(), 1);
+    QCOMPARE(changed.first().first().value<QWidget *>(), nullptr);
+    QCOMPARE(bar.actionWidget(), nullptr);
+}
+
+void InfoBarTest::actionWidgetRefusesParentCycle()
+{
+    QWidget outer;
+    auto *middle = new QWidget(&outer);
+    auto *bar = new InfoBar(middle);
+    auto *kept = new QPushButton(QStringLiteral("Keep"));
+    bar->setActionWidget(kept);
+    QSignalSpy changed(bar, &InfoBar::actionWidgetChanged);
+
+    for (QWidget *refused : { static_cast<QWidget *>(bar), middle, &outer }) {
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("refused an action widget")));
+        bar->setActionWidget(refused);
+        QCOMPARE(bar->actionWidget(), kept);
+        QCOMPARE(bar->parentWidget(), middle);
+        QCOMPARE(middle->parentWidget(), &outer);
+        QCOMPARE(outer.parentWidget(), nullptr);
+    }
+    QCOMPARE(changed.size(), 0);
+}
+
+void InfoBarTest::disabledBarPaintsDisabledColours()
+{
+    InfoBar bar;
+    bar.setInformationalIconGlyph(QString());
+    bar.resize(bar.sizeHint());
+    const auto badgeColourAt = [&bar] {
+        QImage image(bar.size(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        bar.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+        // The badge circle's centre: (15 + 8, (50 - 20) / 2 + 2 + 8).
+        return image.pixel(23, 25);
+    };
+    // The badge over the bar's tint, as the raster engine composes them.
+    const auto composed = [&bar](const QColor &badge) {
+        QImage image(1, 1, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        painter.fillRect(image.rect(), bar.themeColors().systemInfoBg);
+        painter.fillRect(image.rect(), badge);
+        painter.end();
+        return image.pixel(0, 0);
+    };
+    const auto near = [](QRgb a, QRgb b) {
+        return std::abs(qRed(a) - qRed(b)) <= 2 && std::abs(qGreen(a) - qGreen(b)) <= 2
+            && std::abs(qBlue(a) - qBlue(b)) <= 2 && std::abs(qAlpha(a) - qAlpha(b)) <= 2;
+    };
+    QVERIFY(near(badgeColourAt(), composed(bar.themeColors().accentDefault)));
+    bar.setEnabled(false);
+    QVERIFY(near(badgeColourAt(), composed(bar.themeColors().accentDisabled)));
+    QCOMPARE(priv(bar)->titleLabel->styleSheet(),
+        QStringLiteral("color: rgba(%1, %2, %3, %4); background: transparent;")
+            .arg(bar.themeColors().textDisabled.red())
+            .arg(bar.themeColors().textDisabled.green())
+            .arg(bar.themeColors().textDisabled.blue())
+            .arg(bar.themeColors().textDisabled.alpha()));
+}
+
+void InfoBarTest::announcements_data()
+{
+    QTest::addColumn<int>("severity");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("spoken");
+    QTest::addColumn<bool>("assertive");
+
+    QTest::newRow("success") << int(InfoBar::Success) << "Saved" << "All changes are stored"
+                             << "Success: Saved: All changes are stored" << false;
+    QTest::newRow("error") << int(InfoBar::Error) << "Failed" << "Disk full" << "Error: Failed: Disk full" << true;
+    QTest::newRow("no title") << int(InfoBar::Warning) << "" << "Low battery" << "Warning: Low battery" << false;
+    QTest::newRow("no text") << int(InfoBar::Informational) << "" << "" << "Informational" << false;
+}
+
+void InfoBarTest::announcements()
+{
+    QFETCH(int, severity);
+    QFETCH(QString, title);
+    QFETCH(QString, message);
+    QFETCH(QString, spoken);
+    QFETCH(bool, assertive);
+
+    Host host;
+    InfoBar &bar = *host.bar;
+    bar.setIsOpen(false);
+    bar.setSeverity(InfoBar::InfoBarSeverity(severity));
+    bar.setTitle(title);
+    bar.setMessage(message);
+
+    AccessibilityEventRecorder recorder;
+    bar.setIsOpen(true);
+    const auto spokenEvents = recorder.announcements(&bar);
+    QCOMPARE(spokenEvents.size(), 1);
+    QCOMPARE(spokenEvents.first().message, spoken);
+    QCOMPARE(spokenEvents.first().politeness, assertive ? QAccessible::AnnouncementPoliteness::Assertive
+                                                        : QAccessible::AnnouncementPoliteness::Polite);
+}
+
+void InfoBarTest::openEventsInOrder()
+{
+    Host host;
+    InfoBar &bar = *host.bar;
+    bar.setMessage(QStringLiteral("Hello"));
+    const QList<QAccessible::Event> ours { QAccessible::StateChanged, QAccessible::ActionChanged,
+        QAccessible::ObjectReorder, QAccessible::Announcement, QAccessible::NameChanged,
+        QAccessible::DescriptionChanged };
+
+    AccessibilityEventRecorder recorder;
+    bar.setIsOpen(false);
+    // Closed: no announcement.
+    QCOMPARE(recorder.eventsFor(&bar, ours),
+        QList<QAccessible::Event>({ QAccessible::StateChanged, QAccessible::ActionChanged,
+            QAccessible::ObjectReorder }));
+    QAccessible::State changed;
+    changed.invisible = true;
+    changed.offscreen = true;
+    changed.active = true;
+    QCOMPARE(recorder.firstStateChange(&bar).changed, changed);
+
+    recorder.clear();
+    bar.setIsOpen(true);
+    QCOMPARE(recorder.eventsFor(&bar, ours),
+        QList<QAccessible::Event>({ QAccessible::StateChanged, QAccessible::ActionChanged,
+            QAccessible::ObjectReorder, QAccessible::Announcement }));
+
+    recorder.clear();
+    bar.setSeverity(InfoBar::Warning);
+    QCOMPARE(recorder.eventsFor(&bar, ours),
+        QList<QAccessible::Event>({ QAccessible::DescriptionChanged, QAccessible::Announcement }));
+
+    recorder.clear();
+    bar.setIsClosable(false);
+    bar.setActionWidget(new QPushButton(QStringLiteral("Go")));
+    QCOMPARE(recorder.eventsFor(&bar, ours),
+        QList<QAccessible::Event>({ QAccessible::ActionChanged, QAccessible::ObjectReorder,
+            QAccessible::ObjectReorder }));
+
+    // Qt reports the disabled state itself first; the bar adds its own and the changed action list.
+    recorder.clear();
+    bar.setEnabled(false);
+    QCOMPARE(recorder.eventsFor(&bar, ours),
+        QList<QAccessible::Event>({ QAccessible::StateChanged, QAccessible::StateChanged,
+            QAccessible::ActionChanged }));
+    QAccessible::State disabled;
+    disabled.disabled = true;
+    QCOMPARE(recorder.stateChanges(&bar).last(), disabled);
+}
+
+void InfoBarTest::contentChangesOfClosedOrNamedBar()
+{
+    Host host;
+    InfoBar &bar = *host.bar;
+    bar.setIsOpen(false);
+    AccessibilityEventRecorder recorder;
+    bar.setMessage(QStringLiteral("Quiet"));
+    QCOMPARE(recorder.eventsFor(&bar, { QAccessible::NameChanged, QAccessible::Announcement }),
+        QList<QAccessible::Event>({ QAccessible::NameChanged }));
+
+    bar.setIsOpen(true);
+    bar.setAccessibleName(QStringLiteral("Sync status"));
+    recorder.clear();
+    bar.setTitle(QStringLiteral("Sync"));
+    QCOMPARE(recorder.eventsFor(&bar, { QAccessible::NameChanged, QAccessible::Announcement }),
+        QList<QAccessible::Event>({ QAccessible::Announcement }));
+    QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(&bar);
+    QCOMPARE(iface->text(QAccessible::Name), QStringLiteral("Sync status"));
+    QCOMPARE(iface->text(QAccessible::Description), QStringLiteral("Informational"));
+    QCOMPARE(iface->role(), QAccessible::Notification);
+}
+
+void InfoBarTest::closedBarHasNoChildrenNorActions()
+{
+    Host host;
+    InfoBar &bar = *host.bar;
+    bar.setActionWidget(new QPushButton(QStringLiteral("Go")));
+    bar.setIsOpen(false);
+    QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(&bar);
+    QCOMPARE(iface->childCount(), 0);
+    QCOMPARE(iface->child(0), nullptr);
+    QVERIFY(iface->actionInterface()->actionNames().isEmpty());
+    const QAccessible::State state = iface->state();
+    QVERIFY(state.invisible);
+    QVERIFY(state.offscreen);
+    QVERIFY(!state.active);
+    QVERIFY(!state.focusable);
+}
+
+void InfoBarTest::semanticChildren()
+{
+    Host host;
+    InfoBar &bar = *host.bar;
+    bar.setTitle(QStringLiteral("Update"));
+    bar.setMessage(QStringLiteral("Ready"));
+    auto *action = new QPushButton(QStringLiteral("Restart"));
+    bar.setActionWidget(action);
+    QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(&bar);
+    QCOMPARE(iface->text(QAccessible::Name), QStringLiteral("Update: Ready"));
+    QVERIFY(iface->state().active);
+    QCOMPARE(iface->childCount(), 2);
+    QCOMPARE(iface->child(0)->object(), action);
+    QCOMPARE(iface->child(1)->object(), priv(bar)->closeButton);
+    QCOMPARE(iface->child(2), nullptr);
+    QCOMPARE(iface->child(-1), nullptr);
+    QCOMPARE(iface->indexOfChild(iface->child(1)), 1);
+    QCOMPARE(iface->indexOfChild(nullptr), -1);
+    QCOMPARE(iface->indexOfChild(QAccessible::queryAccessibleInterface(priv(bar)->titleLabel)), -1);
+
+    const QPoint closeCentre = priv(bar)->closeButton->mapToGlobal(priv(bar)->closeButton->rect().center());
+    QCOMPARE(iface->childAt(closeCentre.x(), closeCentre.y())->object(), priv(bar)->closeButton);
+    const QPoint titlePoint = priv(bar)->titleLabel->mapToGlobal(QPoint(2, 2));
+    QCOMPARE(iface->childAt(titlePoint.x(), titlePoint.y()), nullptr);
+
+    host.window.activateWindow();
+    action->setFocus();
+    if (QApplication::focusWidget() == action)
+        QCOMPARE(iface->focusChild()->object(), action);
+
+    bar.setIsClosable(false);
+    QCOMPARE(iface->childCount(), 1);
+}
+
+void InfoBarTest::dismissAction()
+{
+    Host host;
+    InfoBar &bar = *host.bar;
+    QSignalSpy closed(&bar, &InfoBar::closed);
+    QAccessibleActionInterface *actions = QAccessible::queryAccessibleInterface(&bar)->actionInterface();
+    QCOMPARE(actions->actionNames(), QStringList({ QStringLiteral("dismiss") }));
+    QCOMPARE(actions->localizedActionName(QStringLiteral("dismiss")), QStringLiteral("Dismiss"));
+    QCOMPARE(actions->localizedActionDescription(QStringLiteral("dismiss")),
+        QStringLiteral("Dismisses the notification"));
+    actions->doAction(QStringLiteral("press"));
+    QVERIFY(bar.isOpen());
+    actions->doAction(QStringLiteral("dismiss"));
+    QVERIFY(!bar.isOpen());
+    QCOMPARE(closed.size(), 1);
+}
+
+void InfoBarTest::dismissRefused_data()
+{
+    QTest::addColumn<bool>("closable");
+    QTest::addColumn<bool>("enabled");
+    QTest::newRow("not closable") << false << true;
+    QTest::newRow("disabled") << true << false;
+}
+
+void InfoBarTest::dismissRefused()
+{
+    QFETCH(bool, closable);
+    QFETCH(bool, enabled);
+    Host host;
+    InfoBar &bar = *host.bar;
+    bar.setIsClosable(closable);
+    bar.setEnabled(enabled);
+    QSignalSpy closed(&bar, &InfoBar::closed);
+    QAccessibleActionInterface *actions = QAccessible::queryAccessibleInterface(&bar)->actionInterface();
+    QVERIFY(actions->actionNames().isEmpty());
+    actions->doAction(QStringLiteral("dismiss"));
+    QVERIFY(bar.isOpen());
+    QCOMPARE(closed.size(), 0);
+}
+
+ZUZEZUZA_TEST(InfoBarTest);
+#include "tst_infobar.moc"

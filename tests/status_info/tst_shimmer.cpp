@@ -1,0 +1,433 @@
+#include "TestRunner.h"
+
+#include "AccessibilityEventRecorder.h"
+
+#include "core/MotionPolicy.h"
+#include "core/Resources.h"
+#include "status_info/Shimmer.h"
+#include "status_info/ShimmerPainter.h"
+
+#include <QtGui/QAccessible>
+#include <QtGui/QImage>
+#include <QtGui/QPainter>
+#include <QtTest/QSignalSpy>
+#include <QtTest/QTest>
+
+#include <cmath>
+#include <limits>
+
+using velora::MotionPolicy;
+using velora::VeloraElement;
+using velora::status_info::Shimmer;
+using velora::status_info::ShimmerPainter;
+using zuzezuza::test::AccessibilityEventRecorder;
+using Element = ShimmerPainter::Element;
+
+Q_DECLARE_METATYPE(QList<ShimmerPainter::Element>)
+
+namespace {
+
+// Opaque red shapes with a white band and no outline, easy to tell apart in pixels.
+ShimmerPainter::Palette testPalette()
+{
+    return { QColor(200, 0, 0), QColor(255, 255, 255, 255), QColor(0, 0, 0, 0) };
+}
+
+QImage paintElements(const QList<Element> &elements, double progress = 0.0, bool animate = false,
+    const ShimmerPainter::Palette &palette = testPalette())
+{
+    QImage image(64, 64, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    ShimmerPainter::paint(&painter, elements, palette, progress, animate);
+    return image;
+}
+
+QImage grabShimmer(Shimmer &shimmer)
+{
+    QImage image(shimmer.size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    shimmer.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+    return image;
+}
+
+bool transparent(const QImage &image)
+{
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (image.pixelColor(x, y).alpha() != 0)
+                return false;
+        }
+    }
+    return true;
+}
+
+struct MotionModeGuard
+{
+    ~MotionModeGuard() { MotionPolicy::instance().setMode(MotionPolicy::Full); }
+};
+
+} // namespace
+
+class ShimmerTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+
+    void defaultsAndTextBlock();
+    void templatesAndSizeHints_data();
+    void templatesAndSizeHints();
+    void progressWraps_data();
+    void progressWraps();
+    void tickAdvancesByFixedStep();
+    void customElements();
+    void defaultRadii_data();
+    void defaultRadii();
+    void motionPolicyStopsTheBand();
+    void disabledAndInactive();
+    void paletteFollowsBackground();
+    void paintKeepsCallersClip();
+    void unusableElementsAreSkipped();
+    void accessibility();
+};
+
+void ShimmerTest::initTestCase()
+{
+    velora::initializeResources();
+    QAccessible::setActive(true);
+}
+
+void ShimmerTest::defaultsAndTextBlock()
+{
+    Shimmer shimmer;
+    QVERIFY(shimmer.isActive());
+    QVERIFY(shimmer.isAnimationEnabled());
+    QCOMPARE(shimmer.shimmerTemplate(), Shimmer::TextBlock);
+    QCOMPARE(shimmer.cycleDuration(), 1400);
+    QCOMPARE(shimmer.shimmerProgress(), 0.0);
+    QCOMPARE(shimmer.sizeHint(), QSize(240, 72));
+    QCOMPARE(shimmer.minimumSizeHint(), QSize(32, 24));
+    // Not started before the first show.
+    QVERIFY(!shimmer.isAnimationRunning());
+
+    const QList<Element> lines = ShimmerPainter::textBlockElements(QRectF(8, 8, 224, 56), 3);
+    QCOMPARE(lines.size(), 3);
+    const double widths[] = { 0.92, 0.76, 0.62 };
+    for (int i = 0; i < 3; ++i) {
+        QCOMPARE(lines[i].shape, 3);
+        QCOMPARE(lines[i].rect, QRectF(8.5, 10 + 20 * i, widths[i] * 223, 12));
+    }
+    QVERIFY(ShimmerPainter::textBlockElements(QRectF(0, 0, 1, 40), 3).isEmpty());
+    QVERIFY(ShimmerPainter::textBlockElements(QRectF(0, 0, 40, 40), 0).isEmpty());
+}
+
+void ShimmerTest::templatesAndSizeHints_data()
+{
+    QTest::addColumn<int>("shimmerTemplate");
+    QTest::addColumn<QSize>("hint");
+    QTest::addColumn<int>("elementCount");
+    QTest::newRow("image card") << int(Shimmer::ImageCard) << QSize(240, 140) << 1;
+    QTest::newRow("avatar row") << int(Shimmer::AvatarTextRow) << QSize(240, 56) << 3;
+    QTest::newRow("text block") << int(Shimmer::TextBlock) << QSize(240, 72) << 3;
+}
+
+void ShimmerTest::templatesAndSizeHints()
+{
+    QFETCH(int, shimmerTemplate);
+    QFETCH(QSize, hint);
+    QFETCH(int, elementCount);
+    Shimmer shimmer;
+    shimmer.setShimmerTemplate(Shimmer::ShimmerTemplate(shimmerTemplate));
+    QCOMPARE(shimmer.sizeHint(), hint);
+    const QRectF area(8, 8, hint.width() - 16, hint.height() - 16);
+    QList<Element> elements;
+    if (shimmerTemplate == Shimmer::ImageCard)
+        elements = ShimmerPainter::imageCardElements(area, 4);
+    else if (shimmerTemplate == Shimmer::AvatarTextRow)
+        elements = ShimmerPainter::avatarTextRowElements(area);
+    else
+        elements = ShimmerPainter::textBlockElements(area, 3);
+    QCOMPARE(elements.size(), elementCount);
+    // Degenerate areas give no shapes.
+    QVERIFY(ShimmerPainter::imageCardElements(QRectF(0, 0, 1, 1), 4).isEmpty());
+    QVERIFY(ShimmerPainter::avatarTextRowElements(QRectF(0, 0, 40, 1)).isEmpty());
+
+    const QList<Element> avatar = ShimmerPainter::avatarTextRowElements(QRectF(8, 8, 224, 40));
+    // h' = 39: diameter 31, centre line 8.5 + 19.5 = 28; text from 8.5 + 31 + 12.
+    QCOMPARE(avatar[0].rect, QRectF(8.5, 28 - 15.5, 31, 31));
+    QCOMPARE(avatar[1].rect.topLeft(), QPointF(51.5, 12));
+    QCOMPARE(avatar[2].rect.topLeft(), QPointF(51.5, 32));
+}
+
+void ShimmerTest::progressWraps_data()
+{
+    QTest::addColumn<double>("value");
+    QTest::addColumn<double>("stored");
+    QTest::addColumn<bool>("signalled");
+    QTest::newRow("1.25") << 1.25 << 0.25 << true;
+    QTest::newRow("-0.25") << -0.25 << 0.75 << true;
+    QTest::newRow("1.0") << 1.0 << 0.0 << false;
+    QTest::newRow("NaN") << std::numeric_limits<double>::quiet_NaN() << 0.0 << false;
+    QTest::newRow("infinity") << std::numeric_limits<double>::infinity() << 0.0 << false;
+}
+
+void ShimmerTest::progressWraps()
+{
+    QFETCH(double, value);
+    QFETCH(double, stored);
+    QFETCH(bool, signalled);
+    Shimmer shimmer;
+    QSignalSpy spy(&shimmer, &Shimmer::shimmerProgressChanged);
+    shimmer.setShimmerProgress(value);
+    QCOMPARE(shimmer.shimmerProgress(), stored);
+    QCOMPARE(spy.size(), signalled ? 1 : 0);
+}
+
+void ShimmerTest::tickAdvancesByFixedStep()
+{
+    Shimmer shimmer;
+    QSignalSpy duration(&shimmer, &Shimmer::cycleDurationChanged);
+    shimmer.setCycleDuration(100);
+    QCOMPARE(shimmer.cycleDuration(), 250);
+    QCOMPARE(duration.size(), 1);
+    shimmer.setCycleDuration(200);
+    QCOMPARE(duration.size(), 1);
+
+    shimmer.resize(shimmer.sizeHint());
+    QSignalSpy progress(&shimmer, &Shimmer::shimmerProgressChanged);
+    shimmer.show();
+    QVERIFY(shimmer.isAnimationRunning());
+    QTRY_VERIFY(progress.size() >= 2);
+    const double first = progress.at(0).first().toDouble();
+    const double second = progress.at(1).first().toDouble();
+    // 16 / 250, not an integer division.
+    QCOMPARE(first, 0.064);
+    QVERIFY(qFuzzyCompare(second, 0.128));
+    shimmer.hide();
+    QVERIFY(!shimmer.isAnimationRunning());
+}
+
+void ShimmerTest::customElements()
+{
+    Shimmer shimmer;
+    shimmer.setShimmerTemplate(Shimmer::ImageCard);
+    QSignalSpy templateSpy(&shimmer, &Shimmer::shimmerTemplateChanged);
+    QSignalSpy elementsSpy(&shimmer, &Shimmer::elementsChanged);
+    const QList<Element> circles { { 2, QRectF(0, 0, 10, 10), -1 }, { 2, QRectF(20, 0, 10, 10), -1 },
+        { 2, QRectF(40, 0, 10, 10), -1 } };
+    shimmer.setElements(circles);
+    QCOMPARE(shimmer.shimmerTemplate(), Shimmer::Custom);
+    QCOMPARE(templateSpy.size(), 1);
+    QCOMPARE(templateSpy.first().first().value<Shimmer::ShimmerTemplate>(), Shimmer::Custom);
+    QCOMPARE(elementsSpy.size(), 1);
+    QCOMPARE(shimmer.elements(), circles);
+
+    // An equal list is still reported; another template keeps the list for a return to Custom.
+    shimmer.setElements(circles);
+    QCOMPARE(elementsSpy.size(), 2);
+    QCOMPARE(templateSpy.size(), 1);
+    shimmer.setShimmerTemplate(Shimmer::TextBlock);
+    QCOMPARE(shimmer.elements(), circles);
+
+    shimmer.clearElements();
+    QCOMPARE(elementsSpy.size(), 3);
+    QCOMPARE(shimmer.shimmerTemplate(), Shimmer::TextBlock);
+    shimmer.clearElements();
+    QCOMPARE(elementsSpy.size(), 3);
+}
+
+void ShimmerTest::defaultRadii_data()
+{
+    QTest::addColumn<int>("shape");
+    QTest::addColumn<double>("radius");
+    QTest::addColumn<bool>("cornerFilled");
+    // Pixel (1, 1) of a 12 px high shape: inside a 4 px corner, outside a 6 px one.
+    QTest::newRow("rounded rectangle, default 4") << 1 << -1.0 << true;
+    QTest::newRow("pill, default half height") << 3 << -1.0 << false;
+    QTest::newRow("pill, radius 2") << 3 << 2.0 << true;
+    QTest::newRow("rectangle") << 0 << 20.0 << true;
+    QTest::newRow("ellipse") << 2 << -1.0 << false;
+}
+
+void ShimmerTest::defaultRadii()
+{
+    QFETCH(int, shape);
+    QFETCH(double, radius);
+    QFETCH(bool, cornerFilled);
+    const QImage image = paintElements({ { shape, QRectF(0, 0, 40, 12), radius } });
+    QVERIFY(image.pixelColor(20, 6).alpha() == 255);
+    if (cornerFilled)
+        QVERIFY(image.pixelColor(1, 1).alpha() > 200);
+    else
+        QVERIFY(image.pixelColor(1, 1).alpha() < 60);
+}
+
+void ShimmerTest::motionPolicyStopsTheBand()
+{
+    MotionModeGuard guard;
+    Shimmer shimmer;
+    shimmer.resize(shimmer.sizeHint());
+    shimmer.setShimmerProgress(0.5);
+    shimmer.show();
+    QVERIFY(shimmer.isAnimationRunning());
+    const QImage moving = grabShimmer(shimmer);
+
+    for (auto mode : { MotionPolicy::Reduced, MotionPolicy::Disabled }) {
+        MotionPolicy::instance().setMode(mode);
+        QVERIFY(!shimmer.isAnimationRunning());
+        shimmer.setShimmerProgress(0.5);
+        const QImage still = grabShimmer(shimmer);
+        QVERIFY(!transparent(still));
+        QVERIFY(still != moving);
+        QImage expected(shimmer.size(), QImage::Format_ARGB32_Premultiplied);
+        expected.fill(Qt::transparent);
+        QPainter painter(&expected);
+        ShimmerPainter::paint(&painter,
+            ShimmerPainter::textBlockElements(QRectF(8, 8, shimmer.width() - 16, shimmer.height() - 16), 3),
+            ShimmerPainter::paletteFromTheme(shimmer.themeColors(), true), 0.5, false);
+        painter.end();
+        QCOMPARE(still, expected);
+        MotionPolicy::instance().setMode(MotionPolicy::Full);
+        QVERIFY(shimmer.isAnimationRunning());
+    }
+}
+
+void ShimmerTest::disabledAndInactive()
+{
+    Shimmer shimmer;
+    shimmer.resize(shimmer.sizeHint());
+    shimmer.show();
+    shimmer.setEnabled(false);
+    QVERIFY(!shimmer.isAnimationRunning());
+    QImage expected(shimmer.size(), QImage::Format_ARGB32_Premultiplied);
+    expected.fill(Qt::transparent);
+    QPainter painter(&expected);
+    ShimmerPainter::paint(&painter,
+        ShimmerPainter::textBlockElements(QRectF(8, 8, shimmer.width() - 16, shimmer.height() - 16), 3),
+        ShimmerPainter::paletteFromTheme(shimmer.themeColors(), false), shimmer.shimmerProgress(), false);
+    painter.end();
+    QCOMPARE(grabShimmer(shimmer), expected);
+    QCOMPARE(ShimmerPainter::paletteFromTheme(shimmer.themeColors(), false).base, shimmer.themeColors().controlDisabled);
+
+    shimmer.setEnabled(true);
+    shimmer.setActive(false);
+    QVERIFY(!shimmer.isAnimationRunning());
+    QVERIFY(transparent(grabShimmer(shimmer)));
+}
+
+void ShimmerTest::paletteFollowsBackground()
+{
+    VeloraElement::Colors colors;
+    colors.bgCanvas = QColor(32, 32, 32);
+    colors.strokeDefault = QColor();
+    const ShimmerPainter::Palette dark = ShimmerPainter::paletteFromTheme(colors, true);
+    // 12 % towards white: 255 * 0.12 + 32 * 0.88.
+    QCOMPARE(dark.base, QColor(59, 59, 59));
+    QCOMPARE(dark.highlight, QColor(255, 255, 255, 68));
+    QCOMPARE(dark.outline, QColor(0, 0, 0, 18));
+
+    colors.bgCanvas = QColor();
+    const ShimmerPainter::Palette light = ShimmerPainter::paletteFromTheme(colors, true);
+    // White blended 7.5 % towards black.
+    QCOMPARE(light.base, QColor(236, 236, 236));
+    QCOMPARE(light.highlight, QColor(255, 255, 255, 218));
+    colors.controlDisabled = QColor();
+    QCOMPARE(ShimmerPainter::paletteFromTheme(colors, false).base, QColor(0, 0, 0, 8));
+    QCOMPARE(ShimmerPainter::paletteFromTheme(colors, false).highlight, QColor(255, 255, 255, 50));
+}
+
+void ShimmerTest::paintKeepsCallersClip()
+{
+    QImage image(64, 64, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setClipRect(QRect(0, 0, 32, 64));
+    ShimmerPainter::Palette palette = testPalette();
+    palette.outline = QColor(0, 0, 255);
+    ShimmerPainter::paint(&painter, { { 0, QRectF(4, 4, 56, 56), -1 } }, palette, 0.5, true);
+    QVERIFY(painter.hasClipping());
+    QCOMPARE(painter.clipBoundingRect(), QRectF(0, 0, 32, 64));
+    painter.end();
+    for (int y = 0; y < 64; ++y) {
+        for (int x = 33; x < 64; ++x)
+            QVERIFY2(image.pixelColor(x, y).alpha() == 0, qPrintable(QStringLiteral("%1,%2").arg(x).arg(y)));
+    }
+    // Inside the clip the band brightened the base.
+    QVERIFY(image.pixelColor(30, 32).green() > 0);
+}
+
+void ShimmerTest::unusableElementsAreSkipped()
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    const QList<Element> elements { { 1, QRectF(16, 16, 32, 32), nan }, { 0, QRectF(nan, 0, 10, 10), -1 },
+        { 2, QRectF(-inf, 0, inf, 10), -1 }, { 3, QRectF(0, 0, 1e308, 1e308), -1 },
+        { 0, QRectF(0, -1e300, 10, 1e300), -1 }, { 9, QRectF(50, 50, -5, -5), -1 } };
+    // The band is centred on the one usable shape: the others do not stretch the bounds.
+    const QImage image = paintElements(elements, 0.48, true);
+    QVERIFY(image.pixelColor(32, 32).green() > 150);
+    QCOMPARE(image.pixelColor(4, 4).alpha(), 0);
+    QCOMPARE(image.pixelColor(60, 60).alpha(), 0);
+    // Default corners for the non-finite radius.
+    QVERIFY(image.pixelColor(16, 16).alpha() < 200);
+
+    QVERIFY(transparent(paintElements({ { 0, QRectF(0, 0, 0, 10), -1 }, { 7, QRectF(0, 0, 10, 10), -1 } })));
+    ShimmerPainter::paint(nullptr, elements, testPalette(), 0, true);
+}
+
+void ShimmerTest::accessibility()
+{
+    Shimmer shimmer;
+    shimmer.resize(shimmer.sizeHint());
+    shimmer.show();
+    QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(&shimmer);
+    QCOMPARE(iface->role(), QAccessible::Animation);
+    QCOMPARE(iface->text(QAccessible::Name), QStringLiteral("Loading"));
+    QCOMPARE(iface->text(QAccessible::Description), QStringLiteral("Content is loading"));
+    QVERIFY(iface->actionInterface() == nullptr || iface->actionInterface()->actionNames().isEmpty());
+    QAccessible::State state = iface->state();
+    QVERIFY(state.busy);
+    QVERIFY(state.animated);
+    QVERIFY(state.readOnly);
+    QVERIFY(!state.invisible);
+
+    AccessibilityEventRecorder recorder;
+    shimmer.setActive(false);
+    state = iface->state();
+    QVERIFY(state.invisible);
+    QVERIFY(!state.busy);
+    QVERIFY(!state.animated);
+    QAccessible::State changed;
+    changed.busy = true;
+    changed.animated = true;
+    changed.invisible = true;
+    QCOMPARE(recorder.firstStateChange(&shimmer).changed, changed);
+
+    shimmer.setActive(true);
+    recorder.clear();
+    {
+        MotionModeGuard guard;
+        MotionPolicy::instance().setMode(MotionPolicy::Reduced);
+        QAccessible::State animated;
+        animated.animated = true;
+        QCOMPARE(recorder.firstStateChange(&shimmer).changed, animated);
+        QVERIFY(!iface->state().animated);
+        // A mode change that leaves the timer stopped says nothing.
+        recorder.clear();
+        MotionPolicy::instance().setMode(MotionPolicy::Disabled);
+        QCOMPARE(recorder.eventsFor(&shimmer, { QAccessible::StateChanged }).size(), 0);
+    }
+
+    recorder.clear();
+    shimmer.setEnabled(false);
+    QAccessible::State enabledChange;
+    enabledChange.busy = true;
+    enabledChange.animated = true;
+    QVERIFY(recorder.stateChanges(&shimmer).contains(enabledChange));
+    QVERIFY(!iface->state().busy);
+}
+
+ZUZEZUZA_TEST(ShimmerTest);
+#include "tst_shimmer.moc"
