@@ -1,7 +1,7 @@
 """The info bar and the shimmer from Python: keyword properties, enumerations, signals, action widgets, subclassing."""
 import enum
 
-from PySide6.QtWidgets import QApplication, QPushButton, QWidget
+from PySide6.QtWidgets import QApplication, QHBoxLayout, QPushButton, QWidget
 
 
 def test_one_qt_base_and_int_enumerations(zz):
@@ -75,3 +75,26 @@ def test_shimmer_subclass_hears_theme_changes(zzr, window):
     assert progress == [0.25]
     zzr.setTheme(zzr.velora.Theme.Dark)
     assert shimmer.updates >= 1
+
+
+def test_info_bar_subclass_reaches_native_layout(zzr, window):
+    class Banner(zzr.velora.InfoBar):
+        def __init__(self, parent):
+            super().__init__(parent, title="Offline", message="Reconnect to continue.")
+
+        def sizeHint(self):  # noqa: N802 (Qt naming)
+            hint = super().sizeHint()
+            hint.setWidth(hint.width() + 10)
+            return hint
+
+    banner = Banner(window)
+    severities = []
+    banner.severityChanged.connect(lambda *args: severities.append(banner.severity()))
+    banner.setSeverity(zzr.velora.InfoBar.InfoBarSeverity.Error)
+    assert severities == [zzr.velora.InfoBar.InfoBarSeverity.Error]
+    # Native layout code reaches the Python override.
+    host = QWidget(window)
+    layout = QHBoxLayout(host)
+    layout.setContentsMargins(0, 0, 0, 0)
+    layout.addWidget(banner)
+    assert layout.sizeHint().width() == zzr.velora.InfoBar.sizeHint(banner).width() + 10
