@@ -78,7 +78,18 @@ void LabelPrivate::updateRenderedText()
         int width = q->contentsRect().width();
         if (width <= 0)
             width = q->width();
-        rendered = QFontMetrics(q->font()).elidedText(fullText, elideMode, std::max(0, width));
+        width = std::max(0, width);
+        // Resizes are frequent and the text usually fits: its advance is measured once per text and font,
+        // and only a text that does not fit is laid out again to elide it.
+        const QFont font = q->font();
+        const bool singleLine = !fullText.contains(QLatin1Char('\n')) && !fullText.contains(QChar(0x9c));
+        if (singleLine && (advanceText != fullText || advanceFont != font)) {
+            advanceText = fullText;
+            advanceFont = font;
+            fullTextAdvance = QFontMetricsF(font).horizontalAdvance(fullText);
+        }
+        if (!singleLine || fullTextAdvance > width)
+            rendered = QFontMetrics(font).elidedText(fullText, elideMode, width);
     }
     if (q->QLabel::text() != rendered)
         q->QLabel::setText(rendered);

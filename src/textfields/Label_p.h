@@ -3,6 +3,7 @@
 #include "textfields/Label.h"
 
 #include <QtCore/QPointer>
+#include <QtGui/QFont>
 
 namespace velora::status_info {
 class ToolTip;
@@ -40,6 +41,10 @@ public:
     bool userFont = false;
     bool elided = false;
     QPointer<status_info::ToolTip> elisionTip;
+    // The full text's advance in the font it was measured with.
+    QString advanceText;
+    QFont advanceFont;
+    qreal fullTextAdvance = 0;
 };
 
 } // namespace velora::textfields
