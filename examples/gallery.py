@@ -1191,7 +1191,8 @@ def stackview_page() -> QWidget:
 def _window_snapshot(effect, active: bool, size: QSize, *, chrome: bool = False, maximized: bool = False,
                      title: str = "") -> QPixmap:
     """A library window rendered into a pixmap: windows are top-level and cannot sit inside a page. An
-    active snapshot shows and activates the window for a moment, since activity is the platform's."""
+    active snapshot shows and activates the window for a moment, since activity is the platform's. With
+    custom chrome the window's TitleBar (``window.titleBar()``) draws the title and caption buttons."""
     windowing = zz.velora.windowing
     window = windowing.Window(backdropEffect=effect)
     window.setMinimumSize(0, 0)
