@@ -18,10 +18,50 @@
 #include <QtWidgets/QTextEdit>
 
 #include <memory>
+#include <type_traits>
 
 namespace velora::textfields {
 
 namespace {
+
+// Line and text edits name the same editing operations alike; only Delete differs.
+template<typename Editor>
+bool runOnEditor(Editor *edit, EditingCommandRouter::Command command)
+{
+    using Command = EditingCommandRouter::Command;
+    if (!edit)
+        return false;
+    switch (command) {
+    case Command::Undo:
+        edit->undo();
+        break;
+    case Command::Redo:
+        edit->redo();
+        break;
+    case Command::Cut:
+        edit->cut();
+        break;
+    case Command::Copy:
+        edit->copy();
+        break;
+    case Command::Paste:
+        edit->paste();
+        break;
+    case Command::Delete:
+        if constexpr (std::is_same_v<Editor, QLineEdit>) {
+            edit->del();
+        } else {
+            QTextCursor cursor = edit->textCursor();
+            cursor.removeSelectedText();
+            edit->setTextCursor(cursor);
+        }
+        break;
+    case Command::SelectAll:
+        edit->selectAll();
+        break;
+    }
+    return true;
+}
 
 constexpr char kRouterProperty[] = "_zuzezuza_editingCommandRouter";
 constexpr char kScopeProperty[] = "_zuzezuza_editingCommandScope";
@@ -516,64 +556,10 @@ bool EditingCommandRouterPrivate::execute(Command command)
 
     QPointer<QWidget> guarded = target;
     QPointer<EditingCommandRouter> router(q);
-    if (targetKind == TargetKind::LineEdit) {
-        auto *edit = qobject_cast<QLineEdit *>(guarded);
-        if (!edit)
-            return false;
-        switch (command) {
-        case Command::Undo:
-            edit->undo();
-            break;
-        case Command::Redo:
-            edit->redo();
-            break;
-        case Command::Cut:
-            edit->cut();
-            break;
-        case Command::Copy:
-            edit->copy();
-            break;
-        case Command::Paste:
-            edit->paste();
-            break;
-        case Command::Delete:
-            edit->del();
-            break;
-        case Command::SelectAll:
-            edit->selectAll();
-            break;
-        }
-    } else {
-        auto *edit = qobject_cast<QTextEdit *>(guarded);
-        if (!edit)
-            return false;
-        switch (command) {
-        case Command::Undo:
-            edit->undo();
-            break;
-        case Command::Redo:
-            edit->redo();
-            break;
-        case Command::Cut:
-            edit->cut();
-            break;
-        case Command::Copy:
-            edit->copy();
-            break;
-        case Command::Paste:
-            edit->paste();
-            break;
-        case Command::Delete: {
-            QTextCursor cursor = edit->textCursor();
-            cursor.removeSelectedText();
-            edit->setTextCursor(cursor);
-            break;
-        }
-        case Command::SelectAll:
-            edit->selectAll();
-            break;
-        }
-    }
+    const bool ran = targetKind == TargetKind::LineEdit ? runOnEditor(qobject_cast<QLineEdit *>(guarded), command)
+                                                        : runOnEditor(qobject_cast<QTextEdit *>(guarded), command);
+    if (!ran)
+        return false;
     // A slot of the editor's signals may have deleted the router.
     if (!router)
         return true;
