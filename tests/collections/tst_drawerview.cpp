@@ -130,6 +130,7 @@ private Q_SLOTS:
     void completesAtOnce_data();
     void completesAtOnce();
     void repeatedCallsEmitNothing();
+    void hostDestroyedClosesAtOnce();
     void focusReturnsOnClose();
 
     void escape_data();
@@ -599,6 +600,26 @@ void DrawerViewTest::repeatedCallsEmitNothing()
     log->clear();
     drawer->open();
     QVERIFY(log->isEmpty());
+}
+
+void DrawerViewTest::hostDestroyedClosesAtOnce()
+{
+    Scene scene;
+    QVERIFY(scene.show());
+    DrawerView *drawer = scene.makeDrawer();
+    drawer->open();
+    QObject context;
+    QStringList *log = recordLifecycle(drawer, &context);
+    delete scene.host;
+    // The next event of the window finds the host gone.
+    QEvent poke(QEvent::User);
+    QCoreApplication::sendEvent(scene.window.get(), &poke);
+    QVERIFY(!drawer->isOpen() && !drawer->isVisible());
+    QCOMPARE(*log, (QStringList { "isOpenChanged(false)", "closed" }));
+    // Without a host it cannot open for good: the next event closes it again.
+    drawer->open();
+    QCoreApplication::sendEvent(scene.window.get(), &poke);
+    QVERIFY(!drawer->isVisible());
 }
 
 void DrawerViewTest::focusReturnsOnClose()

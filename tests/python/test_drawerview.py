@@ -3,7 +3,7 @@ import enum
 import gc
 
 import shiboken6
-from PySide6.QtCore import QSize
+from PySide6.QtCore import QRect, QSize
 from PySide6.QtWidgets import QLabel, QWidget
 
 
@@ -91,5 +91,7 @@ def test_subclass_size_hint(zz, qapp):
 
     drawer = Wide(drawerLength=90)
     assert drawer.sizeHint() == QSize(640, 200)
-    assert drawer.drawerLength() == 90
     assert isinstance(drawer, zz.velora.DrawerView)
+    # Without a window the drawer's area is its size hint, read through the override.
+    drawer.setPosition(1.0)
+    assert drawer.panelGeometry() == QRect(0, 0, 90, 200)

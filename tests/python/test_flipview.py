@@ -3,7 +3,7 @@ import gc
 
 import shiboken6
 from PySide6.QtCore import QSize, Qt
-from PySide6.QtWidgets import QLabel, QWidget
+from PySide6.QtWidgets import QLabel, QVBoxLayout, QWidget
 
 
 def test_exposure(zz, qapp):
@@ -71,5 +71,10 @@ def test_subclass_size_hint(zz, qapp):
             return QSize(800, 120)
 
     view = Banner(showPageIndicator=False)
-    assert view.sizeHint() == QSize(800, 120)
     assert not view.showPageIndicator()
+    # A native layout reaches the override.
+    box = QWidget()
+    layout = QVBoxLayout(box)
+    layout.setContentsMargins(0, 0, 0, 0)
+    layout.addWidget(view)
+    assert layout.sizeHint() == QSize(800, 120)
