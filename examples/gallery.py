@@ -1724,6 +1724,91 @@ def infobar_page() -> QWidget:
     return root
 
 
+@page("drawerflip")
+def drawer_flip_page() -> QWidget:
+    v = zz.velora
+    root = QWidget()
+    layout = QVBoxLayout(root)
+    layout.addWidget(section("Drawer and flip view"))
+    row = QHBoxLayout()
+    row.setSpacing(24)
+
+    # The drawer lives over its window; a frame stands in for an application window here, and the drawer
+    # keeps to it through its available margins.
+    frame = v.Card()
+    frame.setFixedSize(460, 300)
+    frame_layout = QVBoxLayout(frame)
+    frame_layout.setContentsMargins(216, 16, 16, 16)
+    frame_layout.addWidget(v.Label("Library", veloraTypography=zz.FontRole.Subtitle))
+    frame_layout.addWidget(v.Label("Drag in from the left."))
+    frame_layout.addWidget(v.Label("Escape closes."))
+    frame_layout.addStretch(1)
+    toggle = v.Button("Toggle drawer")
+    frame_layout.addWidget(toggle)
+    drawer = v.DrawerView(frame, animationEnabled=False, drawerLength=196, dim=False, modal=False)
+    panel = QWidget()
+    panel_layout = QVBoxLayout(panel)
+    panel_layout.setContentsMargins(16, 16, 16, 16)
+    panel_layout.setSpacing(10)
+    panel_layout.addWidget(v.Label("Navigation", veloraTypography=zz.FontRole.BodyStrong))
+    for item in ("Home", "Albums", "Artists", "Playlists", "Settings"):
+        panel_layout.addWidget(v.Label(item))
+    panel_layout.addStretch(1)
+    drawer._setContentWidgetWithOwnership(panel, v.WidgetOwnership.Owned)
+    toggle.clicked.connect(lambda: drawer.setIsOpen(not drawer.isOpen()))
+
+    def open_in_frame() -> None:
+        window = frame.window()
+        top_left = frame.mapTo(window, frame.rect().topLeft())
+        right = window.width() - (top_left.x() + frame.width())
+        bottom = window.height() - (top_left.y() + frame.height())
+        drawer.setAvailableMargins(QMargins(top_left.x() + 1, top_left.y() + 1, right + 1, bottom + 1))
+        drawer.open()
+
+    # Once the page has its final size.
+    QTimer.singleShot(0, open_in_frame)
+    row.addWidget(frame)
+
+    card = v.Card()
+    card.setFixedSize(440, 300)
+    card_layout = QVBoxLayout(card)
+    card_layout.setContentsMargins(16, 16, 16, 16)
+    flip = v.FlipView()
+    # Mid-tone scenes keep the page dots readable in light and dark themes alike.
+    scenes = (("#7fb2e5", "#5f86ad", "Morning"), ("#355c7d", "#9a5a73", "Dusk"),
+              ("#2b5876", "#5b5588", "Night"), ("#56ab2f", "#4f8a3a", "Meadow"))
+    for top, bottom, caption in scenes:
+        flip._addPageWithOwnership(_flip_scene(QColor(top), QColor(bottom), caption), v.WidgetOwnership.Owned)
+    card_layout.addWidget(flip)
+    row.addWidget(card)
+    row.addStretch(1)
+    layout.addLayout(row)
+    layout.addStretch(1)
+    return root
+
+
+def _flip_scene(top: QColor, bottom: QColor, caption: str) -> QLabel:
+    """A painted stand-in for a photo in the flip view: a gradient with a caption."""
+    from PySide6.QtGui import QLinearGradient
+
+    pixmap = QPixmap(408, 268)
+    painter = QPainter(pixmap)
+    gradient = QLinearGradient(0, 0, 0, pixmap.height())
+    gradient.setColorAt(0.0, top)
+    gradient.setColorAt(1.0, bottom)
+    painter.fillRect(pixmap.rect(), gradient)
+    painter.setPen(QColor("white"))
+    painter.setFont(zz.fontForRole(zz.FontRole.Title))
+    painter.drawText(pixmap.rect().adjusted(20, 0, 0, -36), Qt.AlignmentFlag.AlignLeft | Qt.AlignmentFlag.AlignBottom,
+                     caption)
+    painter.end()
+    label = QLabel()
+    label.setPixmap(pixmap)
+    label.setScaledContents(True)
+    label.setAccessibleName(caption)
+    return label
+
+
 def render_screenshots(directory: str, only: str | None) -> int:
     os.makedirs(directory, exist_ok=True)
     written = 0

@@ -63,6 +63,8 @@
 #include "windowing/Window.h"
 #include "collections/SplitView.h"
 #include "collections/ListView.h"
+#include "collections/DrawerView.h"
+#include "collections/FlipView.h"
 
 #include "BindingFunctions.h"
 #include "BindingApi.h"

@@ -1,0 +1,730 @@
+#include "collections/DrawerView.h"
+
+#include "collections/DrawerViewAccessibility_p.h"
+#include "collections/DrawerView_p.h"
+#include "collections/StackView_p.h"
+#include "dialogs_flyouts/overlay/OverlayCoordinator.h"
+#include "dialogs_flyouts/overlay/OverlayScrim.h"
+#include "dialogs_flyouts/overlay/RoundedCornerPath.h"
+
+#include <QtCore/QPropertyAnimation>
+#include <QtGui/QPainter>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QGraphicsEffect>
+
+#include <algorithm>
+#include <cmath>
+
+namespace velora::collections {
+
+namespace {
+
+// Makes Qt render the drawer and its children into an offscreen pixmap with alpha before compositing
+// it, so that the corners the paint pass clears to transparent show the window beneath. The image
+// itself is left as it is.
+class DrawerAlphaEffect : public QGraphicsEffect
+{
+public:
+    explicit DrawerAlphaEffect(QObject *parent)
+        : QGraphicsEffect(parent)
+    {
+    }
+
+    QRectF boundingRectFor(const QRectF &rect) const override { return rect; }
+
+protected:
+    void draw(QPainter *painter) override
+    {
+        QPoint offset;
+        const QPixmap pixmap
+            = sourcePixmap(Qt::DeviceCoordinates, &offset, QGraphicsEffect::PadToEffectiveBoundingRect);
+        if (pixmap.isNull())
+            return;
+        // Device coordinates: draw without the painter's transform, as Qt's own effects do.
+        painter->save();
+        painter->setWorldTransform(QTransform());
+        painter->drawPixmap(offset, pixmap);
+        painter->restore();
+    }
+};
+
+int roundHalfAway(double value)
+{
+    return int(std::lround(value));
+}
+
+} // namespace
+
+namespace detail {
+
+DrawerViewPrivate::DrawerViewPrivate(DrawerView *view)
+    : q(view)
+{
+}
+
+double DrawerViewPrivate::normalizedPosition(double value)
+{
+    if (std::isnan(value))
+        return 0.0;
+    return std::clamp(value, 0.0, 1.0);
+}
+
+bool DrawerViewPrivate::fuzzyEqual(double a, double b)
+{
+    return std::abs(a - b) <= 0.0001;
+}
+
+QWidget *DrawerViewPrivate::resolveTopLevelWidget() const
+{
+    if (QWidget *window = overlay::resolveOwningTopLevel(interactionHost, q->parentWidget()))
+        return window;
+    return coordinator ? coordinator->host() : nullptr;
+}
+
+bool DrawerViewPrivate::eventBelongsToDrawerTopLevel(QObject *object) const
+{
+    QWidget *window = resolveTopLevelWidget();
+    return window && window == overlay::eventTopLevel(object);
+}
+
+bool DrawerViewPrivate::isInteractionHostVisible() const
+{
+    QWidget *window = resolveTopLevelWidget();
+    if (!window || !interactionHost)
+        return false;
+    if (interactionHost == window)
+        return window->isVisible();
+    return interactionHost->isVisibleTo(window);
+}
+
+bool DrawerViewPrivate::eventHidesInteractionHost(QObject *object, QEvent *event) const
+{
+    if (!event || event->type() != QEvent::Hide || !interactionHost)
+        return false;
+    auto *widget = qobject_cast<QWidget *>(object);
+    return widget && (widget == interactionHost || widget->isAncestorOf(interactionHost));
+}
+
+void DrawerViewPrivate::ensureAttachedToTopLevel()
+{
+    if (QWidget *window = resolveTopLevelWidget())
+        coordinator->attachTo(window);
+}
+
+void DrawerViewPrivate::ensureApplicationEventFilter()
+{
+    if (applicationFilterInstalled || !QCoreApplication::instance())
+        return;
+    QCoreApplication::instance()->installEventFilter(q);
+    applicationFilterInstalled = true;
+}
+
+void DrawerViewPrivate::removeApplicationEventFilter()
+{
+    if (!applicationFilterInstalled)
+        return;
+    if (QCoreApplication::instance())
+        QCoreApplication::instance()->removeEventFilter(q);
+    applicationFilterInstalled = false;
+}
+
+QRect DrawerViewPrivate::baseRect(QWidget *window) const
+{
+    if (window)
+        return overlay::overlaySurfaceRect(window);
+    return QRect(QPoint(0, 0), q->sizeHint());
+}
+
+QRect DrawerViewPrivate::availableRect() const
+{
+    const QRect base = baseRect(resolveTopLevelWidget());
+    if (base.isEmpty())
+        return base;
+    const int w1 = base.width() - 1;
+    const int h1 = base.height() - 1;
+    const int top = std::max(0, std::min(availableMargins.top(), h1));
+    const int left = std::max(0, std::min(availableMargins.left(), w1));
+    const int bottom = std::max(0, std::min(availableMargins.bottom(), h1 - top));
+    const int right = std::max(0, std::min(availableMargins.right(), w1 - left));
+    return base.adjusted(left, top, -right, -bottom);
+}
+
+int DrawerViewPrivate::effectiveDrawerLength() const
+{
+    const QRect a = availableRect();
+    const bool horizontal = edge == DrawerView::DrawerEdge::Left || edge == DrawerView::DrawerEdge::Right;
+    int extent = horizontal ? a.width() : a.height();
+    if (extent <= 0)
+        extent = 1;
+    return std::max(1, std::min(drawerLength, extent));
+}
+
+QRect DrawerViewPrivate::openPanelRect() const
+{
+    const QRect a = availableRect();
+    const int l = effectiveDrawerLength();
+    switch (edge) {
+    case DrawerView::DrawerEdge::Left:
+        return QRect(QPoint(a.left(), a.top()), QPoint(a.left() + l - 1, a.bottom()));
+    case DrawerView::DrawerEdge::Right:
+        return QRect(QPoint(a.right() - l + 1, a.top()), QPoint(a.right(), a.bottom()));
+    case DrawerView::DrawerEdge::Top:
+        return QRect(QPoint(a.left(), a.top()), QPoint(a.right(), a.top() + l - 1));
+    case DrawerView::DrawerEdge::Bottom:
+        return QRect(QPoint(a.left(), a.bottom() - l + 1), QPoint(a.right(), a.bottom()));
+    }
+    return {};
+}
+
+QRect DrawerViewPrivate::panelRectForPosition(double p) const
+{
+    const QRect r = openPanelRect();
+    const bool horizontal = edge == DrawerView::DrawerEdge::Left || edge == DrawerView::DrawerEdge::Right;
+    const int c = horizontal ? r.width() : r.height();
+    const int o = roundHalfAway(c * normalizedPosition(p));
+    switch (edge) {
+    case DrawerView::DrawerEdge::Left:
+        return r.translated(o - c, 0);
+    case DrawerView::DrawerEdge::Right:
+        return r.translated(c - o, 0);
+    case DrawerView::DrawerEdge::Top:
+        return r.translated(0, o - c);
+    case DrawerView::DrawerEdge::Bottom:
+        return r.translated(0, c - o);
+    }
+    return r;
+}
+
+void DrawerViewPrivate::updateOverlayGeometry()
+{
+    const QRect r = panelRectForPosition(position);
+    const bool hasScrim = coordinator && coordinator->scrim();
+    if (r == panelGeometry && !hasScrim)
+        return;
+    if (r != panelGeometry) {
+        panelGeometry = r;
+        if (q->parentWidget() && q->geometry() != r)
+            q->setGeometry(r);
+    }
+    updateScrimGeometry();
+    updateScrimOpacity();
+    updateContentGeometry();
+}
+
+void DrawerViewPrivate::updateContentGeometry()
+{
+    const QRect r = q->rect();
+    const bool contentDiffers = contentWidget && contentWidget->geometry() != r;
+    if (r == contentGeometry && !contentDiffers)
+        return;
+    contentGeometry = r;
+    if (contentDiffers)
+        contentWidget->setGeometry(r);
+}
+
+void DrawerViewPrivate::updateClipMask()
+{
+    // The rounded corners come from the transparent clear under the alpha effect, never from a mask.
+    q->clearMask();
+}
+
+QPainterPath DrawerViewPrivate::outerRoundedPanelPath(const QRectF &r) const
+{
+    const qreal radius = std::min<qreal>(outerCornerRadius, std::min(r.width(), r.height()) / 2.0);
+    using E = DrawerView::DrawerEdge;
+    const bool tl = edge == E::Right || edge == E::Bottom;
+    const bool tr = edge == E::Left || edge == E::Bottom;
+    const bool br = edge == E::Left || edge == E::Top;
+    const bool bl = edge == E::Right || edge == E::Top;
+    return overlay::roundedCornerRectPath(r, radius, tl, tr, br, bl);
+}
+
+void DrawerViewPrivate::updateScrimState()
+{
+    if (!q->isVisible() && !isOpen && !dragging)
+        return;
+    QWidget *window = resolveTopLevelWidget();
+    if (!window)
+        return;
+    if (!modal && !dim) {
+        destroyScrim();
+        return;
+    }
+    coordinator->attachTo(window);
+    overlay::OverlayScrim *scrim = coordinator->ensureScrim(QStringLiteral("DrawerViewScrim"));
+    if (!scrim)
+        return;
+    scrim->setModalAndDim(modal, dim);
+    updateScrimOpacity();
+    scrim->show();
+    raiseOverlayStack();
+}
+
+void DrawerViewPrivate::updateScrimGeometry()
+{
+    QWidget *window = resolveTopLevelWidget();
+    scrimGeometry = window ? baseRect(window) : QRect();
+    if (overlay::OverlayScrim *scrim = coordinator->scrim())
+        scrim->setGeometry(scrimGeometry);
+}
+
+void DrawerViewPrivate::updateScrimOpacity()
+{
+    if (overlay::OverlayScrim *scrim = coordinator->scrim())
+        scrim->setOpacityProgress(position);
+}
+
+void DrawerViewPrivate::destroyScrim()
+{
+    coordinator->releaseScrim(overlay::OverlayCoordinator::ScrimDeletion::Deferred);
+}
+
+void DrawerViewPrivate::raiseOverlayStack()
+{
+    coordinator->raiseStack();
+}
+
+void DrawerViewPrivate::observeContentWidget(
+    QWidget *widget, QWidget *previousParent, WidgetOwnership ownership)
+{
+    contentWidget = widget;
+    contentPreviousParent = previousParent;
+    if (!widget) {
+        contentOwnership = WidgetOwnership::Borrowed;
+        return;
+    }
+    contentOwnership = ownership;
+    contentDestroyedConnection
+        = QObject::connect(widget, &QObject::destroyed, q, [this] { handleContentDestroyed(); });
+}
+
+void DrawerViewPrivate::handleContentDestroyed()
+{
+    const WidgetOwnership old = contentOwnership;
+    contentWidget = nullptr;
+    contentPreviousParent = nullptr;
+    contentOwnership = WidgetOwnership::Borrowed;
+    QObject::disconnect(contentDestroyedConnection);
+    contentDestroyedConnection = {};
+    updateContentGeometry();
+    notifyDrawerViewAccessibilityContentChanged(q);
+    const QPointer<DrawerView> guard(q);
+    Q_EMIT q->contentWidgetChanged(nullptr);
+    if (guard && old != WidgetOwnership::Borrowed)
+        Q_EMIT q->contentOwnershipChanged(WidgetOwnership::Borrowed);
+}
+
+QWidget *DrawerViewPrivate::releaseContentWidget(bool deleteOwned, bool restoreParent)
+{
+    QObject::disconnect(contentDestroyedConnection);
+    contentDestroyedConnection = {};
+    QWidget *widget = contentWidget.data();
+    if (!widget) {
+        contentWidget = nullptr;
+        contentPreviousParent = nullptr;
+        contentOwnership = WidgetOwnership::Borrowed;
+        return nullptr;
+    }
+    const WidgetOwnership ownership = contentOwnership;
+    QWidget *previousParent = contentPreviousParent.data();
+    contentWidget = nullptr;
+    contentPreviousParent = nullptr;
+    contentOwnership = WidgetOwnership::Borrowed;
+    widget->hide();
+    if (ownership == WidgetOwnership::Owned && deleteOwned) {
+        delete widget;
+        return nullptr;
+    }
+    if (ownership == WidgetOwnership::Reparented && restoreParent)
+        widget->setParent(previousParent);
+    else
+        widget->setParent(nullptr);
+    return widget;
+}
+
+} // namespace detail
+
+DrawerView::DrawerView(QWidget *parent)
+    : QWidget(parent)
+    , d(std::make_unique<detail::DrawerViewPrivate>(this))
+{
+    d->interactionHost = parent;
+    d->hostAssigned = parent != nullptr;
+    detail::ensureDrawerViewAccessibilityFactory();
+
+    d->coordinator = new overlay::OverlayCoordinator(this, this);
+    connect(d->coordinator, &overlay::OverlayCoordinator::hostGeometryChanged, this, [this] {
+        if (!isVisible() && !d->isOpen && !d->dragging)
+            return;
+        if (d->isInteractionHostVisible())
+            d->updateOverlayGeometry();
+        else
+            d->deactivateForHiddenHost();
+    });
+    connect(d->coordinator, &overlay::OverlayCoordinator::scrimPressed, this, [this](QPoint globalPos) {
+        if (isVisible() && d->shouldCloseOnOutsidePress() && !d->isPointInsidePanel(globalPos))
+            close();
+    });
+
+    setAttribute(Qt::WA_NoSystemBackground);
+    setAttribute(Qt::WA_TranslucentBackground);
+    setAttribute(Qt::WA_Hover);
+    setAttribute(Qt::WA_MouseTracking);
+    setGraphicsEffect(new DrawerAlphaEffect(this));
+    setFocusPolicy(Qt::StrongFocus);
+    resize(sizeHint());
+    hide();
+
+    d->positionAnimation = new QPropertyAnimation(this, "position", this);
+    connect(d->positionAnimation, &QAbstractAnimation::finished, this,
+        [this] { d->handleAnimationFinished(); });
+
+    d->ensureApplicationEventFilter();
+    if (QWidget *window = d->resolveTopLevelWidget())
+        d->coordinator->attachTo(window);
+    onThemeUpdated();
+}
+
+DrawerView::~DrawerView()
+{
+    d->removeApplicationEventFilter();
+    d->stopAnimation();
+    if (d->animationFinishDepth > 0) {
+        d->positionAnimation->setParent(nullptr);
+        d->positionAnimation->deleteLater();
+    }
+    d->destroyScrim();
+    d->releaseContentWidget(true, true);
+    QObject::disconnect(d->contentDestroyedConnection);
+}
+
+bool DrawerView::isOpen() const
+{
+    return d->isOpen;
+}
+
+void DrawerView::setIsOpen(bool open)
+{
+    if (open)
+        this->open();
+    else
+        close();
+}
+
+DrawerView::DrawerEdge DrawerView::edge() const
+{
+    return d->edge;
+}
+
+void DrawerView::setEdge(DrawerEdge edge)
+{
+    if (d->edge == edge)
+        return;
+    d->edge = edge;
+    d->updateOverlayGeometry();
+    d->updateClipMask();
+    updateGeometry();
+    update();
+    Q_EMIT edgeChanged(edge);
+}
+
+double DrawerView::position() const
+{
+    return d->position;
+}
+
+void DrawerView::setPosition(double position)
+{
+    const double value = detail::DrawerViewPrivate::normalizedPosition(position);
+    if (detail::DrawerViewPrivate::fuzzyEqual(value, d->position))
+        return;
+    d->position = value;
+    d->updateOverlayGeometry();
+    update();
+    Q_EMIT positionChanged(value);
+}
+
+int DrawerView::drawerLength() const
+{
+    return d->drawerLength;
+}
+
+void DrawerView::setDrawerLength(int length)
+{
+    length = std::max(1, length);
+    if (d->drawerLength == length)
+        return;
+    d->drawerLength = length;
+    d->updateOverlayGeometry();
+    updateGeometry();
+    Q_EMIT drawerLengthChanged(length);
+}
+
+QMargins DrawerView::availableMargins() const
+{
+    return d->availableMargins;
+}
+
+void DrawerView::setAvailableMargins(const QMargins &margins)
+{
+    const QMargins value(std::max(0, margins.left()), std::max(0, margins.top()),
+        std::max(0, margins.right()), std::max(0, margins.bottom()));
+    if (d->availableMargins == value)
+        return;
+    d->availableMargins = value;
+    d->updateOverlayGeometry();
+    d->updateClipMask();
+    updateGeometry();
+    Q_EMIT availableMarginsChanged(value);
+}
+
+bool DrawerView::isModal() const
+{
+    return d->modal;
+}
+
+void DrawerView::setModal(bool modal)
+{
+    if (d->modal == modal)
+        return;
+    d->modal = modal;
+    d->updateScrimState();
+    detail::notifyDrawerViewAccessibilityModalChanged(this);
+    Q_EMIT modalChanged(modal);
+}
+
+bool DrawerView::isDim() const
+{
+    return d->dim;
+}
+
+void DrawerView::setDim(bool dim)
+{
+    if (d->dim == dim)
+        return;
+    d->dim = dim;
+    d->updateScrimState();
+    Q_EMIT dimChanged(dim);
+}
+
+DrawerView::ClosePolicy DrawerView::closePolicy() const
+{
+    return d->closePolicy;
+}
+
+void DrawerView::setClosePolicy(ClosePolicy policy)
+{
+    if (d->closePolicy == policy)
+        return;
+    d->closePolicy = policy;
+    detail::notifyDrawerViewAccessibilityActionsChanged(this);
+    Q_EMIT closePolicyChanged(policy);
+}
+
+bool DrawerView::isInteractive() const
+{
+    return d->interactive;
+}
+
+void DrawerView::setInteractive(bool interactive)
+{
+    if (d->interactive == interactive)
+        return;
+    d->interactive = interactive;
+    if (!interactive)
+        d->cancelDrag();
+    Q_EMIT interactiveChanged(interactive);
+}
+
+int DrawerView::dragMargin() const
+{
+    return d->dragMargin;
+}
+
+void DrawerView::setDragMargin(int margin)
+{
+    margin = std::max(0, margin);
+    if (d->dragMargin == margin)
+        return;
+    d->dragMargin = margin;
+    Q_EMIT dragMarginChanged(margin);
+}
+
+int DrawerView::outerCornerRadius() const
+{
+    return d->outerCornerRadius;
+}
+
+void DrawerView::setOuterCornerRadius(int radius)
+{
+    radius = std::max(0, radius);
+    if (d->outerCornerRadius == radius)
+        return;
+    d->outerCornerRadius = radius;
+    d->updateClipMask();
+    d->updateContentGeometry();
+    update();
+    Q_EMIT outerCornerRadiusChanged(radius);
+}
+
+bool DrawerView::isAnimationEnabled() const
+{
+    return d->animationEnabled;
+}
+
+void DrawerView::setAnimationEnabled(bool enabled)
+{
+    if (d->animationEnabled == enabled)
+        return;
+    d->animationEnabled = enabled;
+    const QPointer<DrawerView> guard(this);
+    Q_EMIT animationEnabledChanged(enabled);
+    if (!guard || d->animationEnabled || !d->animationRunning())
+        return;
+    d->completeTransitionAtOnce();
+}
+
+QWidget *DrawerView::contentWidget() const
+{
+    return d->contentWidget.data();
+}
+
+WidgetOwnership DrawerView::contentOwnership() const
+{
+    return d->contentOwnership;
+}
+
+void DrawerView::setContentWidget(QWidget *widget)
+{
+    setContentWidget(widget, WidgetOwnership::Borrowed);
+}
+
+bool DrawerView::setContentWidget(QWidget *widget, WidgetOwnership ownership)
+{
+    if (widget == this)
+        return false;
+    if (widget && detail::wouldCreateParentCycle(this, widget))
+        return false;
+    if (widget && widget == d->contentWidget) {
+        if (ownership != d->contentOwnership) {
+            d->contentOwnership = ownership;
+            Q_EMIT contentOwnershipChanged(ownership);
+        }
+        return true;
+    }
+    if (!widget && !d->contentWidget)
+        return true;
+
+    const WidgetOwnership old = d->contentOwnership;
+    if (widget) {
+        // Guarded: the previous parent may be the old content, deleted below.
+        const QPointer<QWidget> previousParent = widget->parentWidget();
+        // Take the new widget in before the old content goes: it may live inside Owned old content.
+        widget->setParent(this);
+        d->releaseContentWidget(true, true);
+        d->observeContentWidget(widget, previousParent.data(), ownership);
+        widget->setAutoFillBackground(false);
+        widget->setAttribute(Qt::WA_NoSystemBackground);
+        widget->setAttribute(Qt::WA_TranslucentBackground);
+        widget->clearMask();
+        widget->setGeometry(d->contentGeometry);
+        widget->setVisible(isVisible());
+    } else {
+        d->releaseContentWidget(true, true);
+        d->observeContentWidget(nullptr, nullptr, ownership);
+    }
+
+    d->updateContentGeometry();
+    detail::notifyDrawerViewAccessibilityContentChanged(this);
+    const QPointer<DrawerView> guard(this);
+    Q_EMIT contentWidgetChanged(widget);
+    if (guard && d->contentOwnership != old)
+        Q_EMIT contentOwnershipChanged(d->contentOwnership);
+    return true;
+}
+
+QWidget *DrawerView::takeContentWidget()
+{
+    const WidgetOwnership old = d->contentOwnership;
+    QWidget *widget = d->releaseContentWidget(false, false);
+    if (!widget)
+        return nullptr;
+    d->updateContentGeometry();
+    detail::notifyDrawerViewAccessibilityContentChanged(this);
+    const QPointer<DrawerView> guard(this);
+    Q_EMIT contentWidgetChanged(nullptr);
+    if (guard && old != WidgetOwnership::Borrowed)
+        Q_EMIT contentOwnershipChanged(WidgetOwnership::Borrowed);
+    return widget;
+}
+
+QRect DrawerView::panelGeometry() const
+{
+    return d->panelGeometry;
+}
+
+QRect DrawerView::contentGeometry() const
+{
+    return d->contentGeometry;
+}
+
+QRect DrawerView::scrimGeometry() const
+{
+    return d->scrimGeometry;
+}
+
+QSize DrawerView::sizeHint() const
+{
+    const QSize content = d->contentWidget ? d->contentWidget->sizeHint() : QSize(-1, -1);
+    if (d->edge == DrawerEdge::Left || d->edge == DrawerEdge::Right)
+        return { std::max(d->drawerLength, content.width()), std::max(480, content.height()) };
+    return { std::max(480, content.width()), std::max(d->drawerLength, content.height()) };
+}
+
+QSize DrawerView::minimumSizeHint() const
+{
+    const QSize content = d->contentWidget ? d->contentWidget->minimumSizeHint() : QSize(-1, -1);
+    const int m = std::clamp(d->drawerLength, 48, 120);
+    if (d->edge == DrawerEdge::Left || d->edge == DrawerEdge::Right)
+        return { m, std::max(120, content.height()) };
+    return { std::max(120, content.width()), m };
+}
+
+void DrawerView::paintEvent(QPaintEvent *event)
+{
+    Q_UNUSED(event);
+    if (rect().isEmpty())
+        return;
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.fillRect(rect(), Qt::transparent);
+    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    if (property("veloraSkipSurfacePaint").toBool())
+        return;
+
+    const QPainterPath fill = d->outerRoundedPanelPath(QRectF(0, 0, width(), height()));
+    const QPainterPath border = d->outerRoundedPanelPath(QRectF(0.5, 0.5, width() - 1, height() - 1));
+    const Colors &colors = themeColorsRef();
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(colors.bgLayer);
+    painter.drawPath(fill);
+    painter.setPen(QPen(colors.strokeDefault, 1.0, Qt::SolidLine));
+    painter.drawPath(border);
+}
+
+void DrawerView::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    d->updateContentGeometry();
+    d->updateClipMask();
+}
+
+void DrawerView::onThemeUpdated()
+{
+    update();
+    if (overlay::OverlayScrim *scrim = d->coordinator->scrim())
+        scrim->onThemeUpdated();
+}
+
+} // namespace velora::collections

@@ -1,0 +1,567 @@
+#include "collections/FlipView.h"
+
+#include "collections/FlipViewAccessibility_p.h"
+#include "collections/FlipView_p.h"
+#include "collections/StackView_p.h"
+#include "core/IconCatalog.h"
+#include "core/MotionPolicy.h"
+#include "core/Typography.h"
+#include "layout/Card.h"
+
+#include <QtCore/QPropertyAnimation>
+#include <QtGui/QPainter>
+#include <QtGui/QPainterPath>
+
+#include <cmath>
+
+namespace velora::collections {
+
+namespace detail {
+
+QRect flipViewPreviousButtonRect(const QRect &r, Qt::Orientation orientation)
+{
+    const int cx = (r.left() + r.right()) / 2;
+    const int cy = (r.top() + r.bottom()) / 2;
+    if (orientation == Qt::Horizontal)
+        return QRect(QPoint(r.left() + 2, cy - 14), QPoint(r.left() + 17, cy + 13));
+    return QRect(QPoint(cx - 14, r.top() + 2), QPoint(cx + 13, r.top() + 17));
+}
+
+QRect flipViewNextButtonRect(const QRect &r, Qt::Orientation orientation)
+{
+    const int cx = (r.left() + r.right()) / 2;
+    const int cy = (r.top() + r.bottom()) / 2;
+    if (orientation == Qt::Horizontal)
+        return QRect(QPoint(r.right() - 18, cy - 14), QPoint(r.right() - 3, cy + 13));
+    return QRect(QPoint(cx - 14, r.bottom() - 18), QPoint(cx + 13, r.bottom() - 3));
+}
+
+QRect flipViewPageIndicatorRect(const QRect &r, Qt::Orientation orientation, int pageCount)
+{
+    if (pageCount <= 0)
+        return {};
+    const int length = 14 * pageCount - 8;
+    const int cx = (r.left() + r.right()) / 2;
+    const int cy = (r.top() + r.bottom()) / 2;
+    if (orientation == Qt::Horizontal)
+        return QRect(cx - length / 2, r.bottom() - 18, length, 6);
+    return QRect(r.right() - 18, cy - length / 2, 6, length);
+}
+
+FlipViewPrivate::FlipViewPrivate(FlipView *view)
+    : q(view)
+{
+}
+
+bool FlipViewPrivate::slideRunning() const
+{
+    return slideAnimation->state() == QAbstractAnimation::Running;
+}
+
+void FlipViewPrivate::raiseOverlay()
+{
+    if (overlay)
+        overlay->raise();
+}
+
+void FlipViewPrivate::layoutPages()
+{
+    const QRect r = q->rect();
+    const int w = r.width();
+    const int h = r.height();
+    const bool horizontal = orientation == Qt::Horizontal;
+    for (int i = 0; i < pages.size(); ++i) {
+        QWidget *page = pages.at(i).widget.data();
+        if (!page)
+            continue;
+        if (i == currentIndex) {
+            const int shift = int(horizontal ? w * slideOffset : h * slideOffset);
+            page->setGeometry(horizontal ? QRect(r.left() + shift, r.top(), w, h)
+                                         : QRect(r.left(), r.top() + shift, w, h));
+            page->setVisible(true);
+        } else if (i == previousIndex && std::abs(slideOffset) > 0.001) {
+            const double c = i < currentIndex ? slideOffset - 1.0 : slideOffset + 1.0;
+            const int shift = int(c * (horizontal ? w : h));
+            page->setGeometry(horizontal ? r.translated(shift, 0) : r.translated(0, shift));
+            page->setVisible(true);
+        } else {
+            page->setVisible(false);
+        }
+    }
+}
+
+bool FlipViewPrivate::animateSlide(int from, int to)
+{
+    previousIndex = from;
+    slideAnimation->stop();
+    slideAnimation->setStartValue(from < to ? 1.0 : -1.0);
+    slideAnimation->setEndValue(0.0);
+    // A slide that ends at once runs a waiting gesture flip, whose slots may delete the view.
+    const QPointer<FlipView> guard(q);
+    velora::detail::startMotionTransition(
+        slideAnimation, q->themeAnimation().normal, true, QAbstractAnimation::KeepWhenStopped);
+    if (!guard)
+        return false;
+    // Without motion the slide ends where it started, at offset 0, so no offset change lays the pages.
+    if (!slideRunning()) {
+        slideOffset = 0.0;
+        layoutPages();
+        q->update();
+    }
+    return true;
+}
+
+void FlipViewPrivate::handleSlideFinished()
+{
+    if (pendingFlip == 0)
+        return;
+    const int flip = pendingFlip;
+    pendingFlip = 0;
+    const QPointer<FlipView> guard(q);
+    ++slideFinishDepth;
+    if (flip < 0)
+        q->goPrevious();
+    else
+        q->goNext();
+    if (!guard)
+        return;
+    --slideFinishDepth;
+    wheelTimer.restart();
+}
+
+FlipViewPrivate::PageRecord FlipViewPrivate::extract(int index)
+{
+    const int oldCount = int(pages.size());
+    const int oldCurrent = currentIndex;
+    PageRecord record = pages.takeAt(index);
+    QObject::disconnect(record.destroyedConnection);
+    const QPointer<FlipView> guard(q);
+    updateAfterPageRemoval(index);
+    if (guard)
+        notifyFlipViewAccessibilityStructureChanged(q, oldCount, oldCurrent);
+    return record;
+}
+
+void FlipViewPrivate::updateAfterPageRemoval(int index)
+{
+    slideAnimation->stop();
+    slideOffset = 0.0;
+    previousIndex = -1;
+    pendingFlip = 0;
+    if (pages.isEmpty()) {
+        currentIndex = -1;
+    } else if (index < currentIndex) {
+        --currentIndex;
+    } else if (index == currentIndex) {
+        currentIndex = std::min(currentIndex, int(pages.size()) - 1);
+    }
+    layoutPages();
+    raiseOverlay();
+    q->update();
+    Q_EMIT q->currentIndexChanged(currentIndex);
+}
+
+void FlipViewPrivate::handlePageDestroyed(QWidget *key)
+{
+    if (destroying)
+        return;
+    for (int i = 0; i < pages.size(); ++i) {
+        if (pages.at(i).key == key) {
+            extract(i);
+            return;
+        }
+    }
+}
+
+} // namespace detail
+
+FlipViewOverlay::FlipViewOverlay(FlipView *view)
+    : QWidget(view)
+    , m_view(view)
+{
+    setAttribute(Qt::WA_TranslucentBackground);
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setGeometry(view->rect());
+}
+
+FlipViewOverlay::~FlipViewOverlay() = default;
+
+FlipView::FlipView(QWidget *parent)
+    : QWidget(parent)
+    , d(std::make_unique<detail::FlipViewPrivate>(this))
+{
+    detail::ensureFlipViewAccessibilityFactory();
+    setAttribute(Qt::WA_Hover);
+    setAttribute(Qt::WA_MouseTracking);
+    setFocusPolicy(Qt::StrongFocus);
+
+    d->slideAnimation = new QPropertyAnimation(this, "slideOffset", this);
+    const Animation tokens = themeAnimation();
+    d->slideAnimation->setDuration(tokens.normal);
+    d->slideAnimation->setEasingCurve(tokens.decelerate);
+    connect(d->slideAnimation, &QAbstractAnimation::finished, this, [this] { d->handleSlideFinished(); });
+
+    d->overlay = new FlipViewOverlay(this);
+    d->overlay->show();
+}
+
+FlipView::~FlipView()
+{
+    d->destroying = true;
+    d->slideAnimation->stop();
+    if (d->slideFinishDepth > 0) {
+        d->slideAnimation->setParent(nullptr);
+        d->slideAnimation->deleteLater();
+    }
+    for (const detail::FlipViewPrivate::PageRecord &record : std::as_const(d->pages)) {
+        QObject::disconnect(record.destroyedConnection);
+        QWidget *page = record.widget.data();
+        if (!page)
+            continue;
+        if (record.ownership == WidgetOwnership::Borrowed)
+            page->setParent(nullptr);
+        else if (record.ownership == WidgetOwnership::Reparented)
+            page->setParent(record.previousParent.data());
+    }
+}
+
+int FlipView::pageCount() const
+{
+    return int(d->pages.size());
+}
+
+QWidget *FlipView::pageAt(int index) const
+{
+    return isValidPageIndex(index) ? d->pages.at(index).widget.data() : nullptr;
+}
+
+WidgetOwnership FlipView::pageOwnershipAt(int index) const
+{
+    return isValidPageIndex(index) ? d->pages.at(index).ownership : WidgetOwnership::Borrowed;
+}
+
+int FlipView::indexOfPage(const QWidget *page) const
+{
+    if (!page)
+        return -1;
+    for (int i = 0; i < d->pages.size(); ++i) {
+        if (d->pages.at(i).key == page)
+            return i;
+    }
+    return -1;
+}
+
+bool FlipView::isValidPageIndex(int index) const
+{
+    return index >= 0 && index < d->pages.size();
+}
+
+bool FlipView::insertPage(int index, QWidget *page, WidgetOwnership ownership)
+{
+    if (!page || page == this || detail::wouldCreateParentCycle(this, page) || indexOfPage(page) >= 0)
+        return false;
+    const int oldCount = pageCount();
+    const int oldCurrent = d->currentIndex;
+    const int position = std::clamp(index, 0, pageCount());
+
+    detail::FlipViewPrivate::PageRecord record;
+    record.key = page;
+    record.widget = page;
+    record.previousParent = page->parentWidget();
+    record.ownership = ownership;
+    record.destroyedConnection
+        = connect(page, &QObject::destroyed, this, [this, page] { d->handlePageDestroyed(page); });
+    page->setParent(this);
+    d->pages.insert(position, record);
+
+    if (d->currentIndex < 0)
+        d->currentIndex = 0;
+    else if (d->currentIndex >= position)
+        ++d->currentIndex;
+    // The page sliding out stays the same widget.
+    if (d->previousIndex >= position)
+        ++d->previousIndex;
+
+    d->layoutPages();
+    d->raiseOverlay();
+    update();
+    detail::notifyFlipViewAccessibilityStructureChanged(this, oldCount, oldCurrent);
+    return true;
+}
+
+bool FlipView::insertPage(int index, QWidget *page)
+{
+    return insertPage(index, page, WidgetOwnership::Owned);
+}
+
+bool FlipView::addPage(QWidget *page, WidgetOwnership ownership)
+{
+    return insertPage(pageCount(), page, ownership);
+}
+
+bool FlipView::addPage(QWidget *page)
+{
+    return addPage(page, WidgetOwnership::Owned);
+}
+
+QWidget *FlipView::takePage(int index)
+{
+    if (!isValidPageIndex(index))
+        return nullptr;
+    const QPointer<QWidget> page = d->pages.at(index).widget;
+    d->extract(index);
+    if (!page)
+        return nullptr;
+    page->hide();
+    page->setParent(nullptr);
+    return page.data();
+}
+
+QWidget *FlipView::removePage(int index)
+{
+    return takePage(index);
+}
+
+bool FlipView::releasePage(int index)
+{
+    if (!isValidPageIndex(index))
+        return false;
+    const detail::FlipViewPrivate::PageRecord record = d->extract(index);
+    QWidget *page = record.widget.data();
+    if (!page)
+        return true;
+    page->hide();
+    if (record.ownership == WidgetOwnership::Owned)
+        delete page;
+    else if (record.ownership == WidgetOwnership::Reparented)
+        page->setParent(record.previousParent.data());
+    else
+        page->setParent(nullptr);
+    return true;
+}
+
+int FlipView::currentIndex() const
+{
+    return d->currentIndex;
+}
+
+void FlipView::setCurrentIndex(int index)
+{
+    if (d->pages.isEmpty())
+        return;
+    index = std::clamp(index, 0, pageCount() - 1);
+    if (index == d->currentIndex)
+        return;
+    const int old = d->currentIndex;
+    d->currentIndex = index;
+    if (!d->animateSlide(old, index))
+        return;
+    const QPointer<FlipView> guard(this);
+    Q_EMIT currentIndexChanged(index);
+    if (guard)
+        detail::notifyFlipViewAccessibilityCurrentChanged(this, old);
+}
+
+void FlipView::goNext()
+{
+    if (d->currentIndex < pageCount() - 1)
+        setCurrentIndex(d->currentIndex + 1);
+}
+
+void FlipView::goPrevious()
+{
+    if (d->currentIndex > 0)
+        setCurrentIndex(d->currentIndex - 1);
+}
+
+Qt::Orientation FlipView::orientation() const
+{
+    return d->orientation;
+}
+
+void FlipView::setOrientation(Qt::Orientation orientation)
+{
+    if (d->orientation == orientation)
+        return;
+    d->orientation = orientation;
+    d->layoutPages();
+    update();
+    d->overlay->update();
+    const QPointer<FlipView> guard(this);
+    Q_EMIT orientationChanged();
+    if (guard)
+        detail::notifyFlipViewAccessibilityOrientationChanged(this);
+}
+
+bool FlipView::showNavigationButtons() const
+{
+    return d->showNavigationButtons;
+}
+
+bool FlipView::areNavigationButtonsVisible() const
+{
+    return d->showNavigationButtons;
+}
+
+void FlipView::setShowNavigationButtons(bool show)
+{
+    if (d->showNavigationButtons == show)
+        return;
+    d->showNavigationButtons = show;
+    update();
+    d->overlay->update();
+    Q_EMIT showNavigationButtonsChanged();
+}
+
+bool FlipView::showPageIndicator() const
+{
+    return d->showPageIndicator;
+}
+
+bool FlipView::isPageIndicatorVisible() const
+{
+    return d->showPageIndicator;
+}
+
+void FlipView::setShowPageIndicator(bool show)
+{
+    if (d->showPageIndicator == show)
+        return;
+    d->showPageIndicator = show;
+    update();
+    d->overlay->update();
+    Q_EMIT showPageIndicatorChanged();
+}
+
+double FlipView::slideOffset() const
+{
+    return d->slideOffset;
+}
+
+void FlipView::setSlideOffset(double offset)
+{
+    if (qFuzzyCompare(offset, d->slideOffset))
+        return;
+    d->slideOffset = offset;
+    d->layoutPages();
+    update();
+}
+
+QSize FlipView::sizeHint() const
+{
+    return { 400, 270 };
+}
+
+QSize FlipView::minimumSizeHint() const
+{
+    return { 100, 60 };
+}
+
+void FlipView::onThemeUpdated()
+{
+    const Animation tokens = themeAnimation();
+    d->slideAnimation->setDuration(tokens.normal);
+    d->slideAnimation->setEasingCurve(tokens.decelerate);
+    update();
+    d->overlay->update();
+}
+
+void FlipView::paintEvent(QPaintEvent *event)
+{
+    Q_UNUSED(event);
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPainterPath clip;
+    const qreal radius = themeRadius().control;
+    clip.addRoundedRect(QRectF(0, 0, width(), height()), radius, radius);
+    painter.setClipPath(clip);
+    painter.fillRect(rect(), themeColorsRef().bgSolid);
+}
+
+void FlipView::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    d->overlay->setGeometry(rect());
+    clearMask();
+    d->layoutPages();
+}
+
+namespace {
+
+QColor surroundingSurfaceColor(const QWidget *view, const QColor &fallback)
+{
+    for (const QWidget *w = view->parentWidget(); w; w = w->parentWidget()) {
+        const QVariant value = w->property(layout::kSurfaceColorProperty);
+        if (!value.isValid())
+            continue;
+        const QColor color = value.value<QColor>();
+        return color.isValid() && color.alpha() > 0 ? color : fallback;
+    }
+    return fallback;
+}
+
+void drawNavButton(QPainter &painter, const VeloraElement::Colors &colors, const QRect &rect, bool isNext,
+    bool hovered, bool pressed, Qt::Orientation orientation)
+{
+    QColor background = pressed ? colors.bgSolid : hovered ? colors.bgLayerAlt : colors.bgLayer;
+    background.setAlpha(230);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(background);
+    painter.drawRoundedRect(QRectF(rect), 3, 3);
+    painter.setPen(pressed || hovered ? colors.textSecondary : colors.strokeStrong);
+    const QString glyph = orientation == Qt::Horizontal
+        ? (isNext ? Typography::Icons::ChevronRight : Typography::Icons::ChevronLeft)
+        : (isNext ? Typography::Icons::ChevronDown : Typography::Icons::ChevronUp);
+    Typography::Icons::paintGlyph(painter, QRectF(rect), glyph, pressed ? 8 : 10, Qt::AlignCenter);
+}
+
+} // namespace
+
+void FlipViewOverlay::paintEvent(QPaintEvent *event)
+{
+    Q_UNUSED(event);
+    const detail::FlipViewPrivate &d = *m_view->d;
+    const VeloraElement::Colors &colors = m_view->themeColorsRef();
+    const qreal k = m_view->themeRadius().control;
+    const QRectF full(0, 0, width(), height());
+    const QRectF inner(0.5, 0.5, width() - 1, height() - 1);
+
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+
+    QPainterPath corners;
+    corners.addRect(full);
+    QPainterPath rounded;
+    rounded.addRoundedRect(inner, k, k);
+    painter.setPen(Qt::NoPen);
+    painter.fillPath(corners.subtracted(rounded), surroundingSurfaceColor(m_view, colors.bgCanvas));
+
+    QPen border(colors.strokeDefault, 1.0, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin);
+    painter.setPen(border);
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRoundedRect(inner, k, k);
+
+    const int count = int(d.pages.size());
+    if (d.buttonsActive()) {
+        if (d.previousButtonActive())
+            drawNavButton(painter, colors, d.previousButtonRect(), false, d.prevHovered, d.prevPressed,
+                d.orientation);
+        if (d.nextButtonActive())
+            drawNavButton(painter, colors, d.nextButtonRect(), true, d.nextHovered, d.nextPressed,
+                d.orientation);
+    }
+    if (d.showPageIndicator && count >= 2) {
+        const QRect indicator = detail::flipViewPageIndicatorRect(m_view->rect(), d.orientation, count);
+        if (!indicator.isNull()) {
+            painter.setPen(Qt::NoPen);
+            for (int i = 0; i < count; ++i) {
+                const QPoint step = d.orientation == Qt::Horizontal ? QPoint(14 * i, 0) : QPoint(0, 14 * i);
+                const QPoint origin = indicator.topLeft() + step;
+                painter.setBrush(i == d.currentIndex ? colors.textPrimary : colors.textTertiary);
+                painter.drawEllipse(QRect(origin, QSize(6, 6)));
+            }
+        }
+    }
+}
+
+} // namespace velora::collections

@@ -1,0 +1,102 @@
+#pragma once
+
+#include "collections/FlipView.h"
+
+#include <QtCore/QElapsedTimer>
+#include <QtCore/QList>
+#include <QtCore/QMetaObject>
+#include <QtCore/QPointer>
+#include <QtCore/QRect>
+
+QT_BEGIN_NAMESPACE
+class QPropertyAnimation;
+QT_END_NAMESPACE
+
+namespace velora::collections {
+
+// Paints frame, navigation buttons and page dots above the pages; mouse input passes through to the
+// view.
+class FlipViewOverlay : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit FlipViewOverlay(FlipView *view);
+    ~FlipViewOverlay() override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    Q_DISABLE_COPY_MOVE(FlipViewOverlay)
+    FlipView *m_view;
+};
+
+namespace detail {
+
+// Geometry of the overlay's parts for a view rectangle.
+QRect flipViewPreviousButtonRect(const QRect &r, Qt::Orientation orientation);
+QRect flipViewNextButtonRect(const QRect &r, Qt::Orientation orientation);
+QRect flipViewPageIndicatorRect(const QRect &r, Qt::Orientation orientation, int pageCount);
+
+class FlipViewPrivate
+{
+public:
+    // The raw pointer stays set after the widget is gone, so that its destroyed notification still
+    // finds the record.
+    struct PageRecord
+    {
+        QWidget *key = nullptr;
+        QPointer<QWidget> widget;
+        QPointer<QWidget> previousParent;
+        WidgetOwnership ownership = WidgetOwnership::Owned;
+        QMetaObject::Connection destroyedConnection;
+    };
+
+    explicit FlipViewPrivate(FlipView *view);
+
+    void layoutPages();
+    // False when the view was deleted meanwhile.
+    bool animateSlide(int from, int to);
+    PageRecord extract(int index);
+    void updateAfterPageRemoval(int index);
+    void handlePageDestroyed(QWidget *key);
+    void handleSlideFinished();
+    void raiseOverlay();
+    bool slideRunning() const;
+
+    bool buttonsActive() const;
+    bool previousButtonActive() const;
+    bool nextButtonActive() const;
+    QRect previousButtonRect() const;
+    QRect nextButtonRect() const;
+
+    FlipView *const q;
+    FlipViewOverlay *overlay = nullptr;
+    QList<PageRecord> pages;
+    int currentIndex = -1;
+    Qt::Orientation orientation = Qt::Horizontal;
+    bool showNavigationButtons = true;
+    bool showPageIndicator = true;
+    double slideOffset = 0.0;
+    QPropertyAnimation *slideAnimation = nullptr;
+    int previousIndex = -1;
+    bool hovered = false;
+    bool prevHovered = false;
+    bool nextHovered = false;
+    bool prevPressed = false;
+    bool nextPressed = false;
+    QElapsedTimer wheelTimer;
+    int gestureDelta = 0;
+    bool gestureFlipped = false;
+    int pendingFlip = 0;
+    int wheelDelta = 0;
+    bool wheelLocked = false;
+    bool destroying = false;
+    // Qt's animation still reads itself after finished() returns, so a view deleted from inside that
+    // emission must not delete its animation at once.
+    int slideFinishDepth = 0;
+};
+
+} // namespace detail
+} // namespace velora::collections

@@ -1,0 +1,513 @@
+#include "TestRunner.h"
+
+#include "collections/FlipView.h"
+#include "core/MotionPolicy.h"
+#include "layout/Card.h"
+
+#include <QtCore/QPointer>
+#include <QtGui/QWheelEvent>
+#include <QtTest/QSignalSpy>
+#include <QtTest/QTest>
+#include <QtWidgets/QApplication>
+
+#include <memory>
+
+using velora::MotionPolicy;
+using velora::WidgetOwnership;
+using velora::collections::FlipView;
+
+namespace {
+
+// A 400 x 300 view with \a count named pages.
+std::unique_ptr<FlipView> makeView(int count)
+{
+    auto view = std::make_unique<FlipView>();
+    view->resize(400, 300);
+    for (int i = 0; i < count; ++i) {
+        auto *page = new QWidget;
+        page->setObjectName(QStringLiteral("page%1").arg(i));
+        view->addPage(page);
+    }
+    return view;
+}
+
+void sendWheel(FlipView *view, QPoint angle, Qt::ScrollPhase phase = Qt::NoScrollPhase, QPoint pixels = {})
+{
+    const QPointF pos(200, 150);
+    QWheelEvent event(pos, view->mapToGlobal(pos), pixels, angle, Qt::NoButton, Qt::NoModifier, phase, false);
+    QCoreApplication::sendEvent(view, &event);
+}
+
+bool wheelAccepted(FlipView *view, QPoint angle)
+{
+    const QPointF pos(200, 150);
+    QWheelEvent event(pos, view->mapToGlobal(pos), QPoint(), angle, Qt::NoButton, Qt::NoModifier,
+        Qt::NoScrollPhase, false);
+    event.setAccepted(false);
+    QCoreApplication::sendEvent(view, &event);
+    return event.isAccepted();
+}
+
+QList<QWidget *> visiblePages(const FlipView &view)
+{
+    QList<QWidget *> visible;
+    for (int i = 0; i < view.pageCount(); ++i) {
+        if (view.pageAt(i) && view.pageAt(i)->isVisibleTo(&view))
+            visible.append(view.pageAt(i));
+    }
+    return visible;
+}
+
+} // namespace
+
+class FlipViewTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init() { MotionPolicy::instance().setMode(MotionPolicy::Disabled); }
+    void cleanup() { MotionPolicy::instance().setMode(MotionPolicy::Full); }
+
+    void insertion();
+    void removal_data();
+    void removal();
+    void navigationStopsAtTheEnds();
+    void ownership_data();
+    void ownership();
+    void pageDestroyedElsewhere();
+    void slideGeometry_data();
+    void slideGeometry();
+    void insertionDuringSlideKeepsSlidingPage();
+    void keys_data();
+    void keys();
+    void wheel_data();
+    void wheel();
+    void wheelWithOnePageIsIgnored();
+    void gestureFlipsOncePerSwipe();
+    void swipeDuringSlideFlipsWhenItEnds();
+    void viewDeletedByPendingFlip();
+    void navigationButtons_data();
+    void navigationButtons();
+    void cornerMaskColour_data();
+    void cornerMaskColour();
+};
+
+void FlipViewTest::insertion()
+{
+    FlipView view;
+    QCOMPARE(view.currentIndex(), -1);
+    QSignalSpy changed(&view, &FlipView::currentIndexChanged);
+    auto *a = new QWidget;
+    auto *b = new QWidget;
+    QVERIFY(view.addPage(a));
+    QCOMPARE(view.currentIndex(), 0);
+    QVERIFY(view.insertPage(0, b, WidgetOwnership::Borrowed));
+    // The same page stays current, without a signal.
+    QCOMPARE(view.currentIndex(), 1);
+    QCOMPARE(view.pageAt(1), a);
+    QCOMPARE(changed.count(), 0);
+    QCOMPARE(a->parentWidget(), &view);
+    QCOMPARE(view.pageOwnershipAt(0), WidgetOwnership::Borrowed);
+    QCOMPARE(view.pageOwnershipAt(9), WidgetOwnership::Borrowed);
+    QCOMPARE(view.indexOfPage(a), 1);
+    QCOMPARE(view.indexOfPage(nullptr), -1);
+
+    QWidget outer;
+    view.setParent(&outer);
+    QVERIFY(!view.addPage(nullptr));
+    QVERIFY(!view.addPage(&view));
+    QVERIFY(!view.addPage(&outer));
+    QVERIFY(!view.addPage(a));
+    QCOMPARE(view.pageCount(), 2);
+    view.setParent(nullptr);
+
+    // Indices are clamped.
+    auto *c = new QWidget;
+    QVERIFY(view.insertPage(99, c));
+    QCOMPARE(view.indexOfPage(c), 2);
+    QCOMPARE(view.sizeHint(), QSize(400, 270));
+    QCOMPARE(view.minimumSizeHint(), QSize(100, 60));
+}
+
+void FlipViewTest::removal_data()
+{
+    QTest::addColumn<int>("current");
+    QTest::addColumn<int>("removed");
+    QTest::addColumn<int>("expectedIndex");
+    QTest::addColumn<QString>("expectedPage");
+    QTest::newRow("before the current") << 2 << 0 << 1 << "page2";
+    QTest::newRow("the current takes the next") << 1 << 1 << 1 << "page2";
+    QTest::newRow("the last current falls back") << 3 << 3 << 2 << "page2";
+    QTest::newRow("after the current, no change") << 1 << 3 << 1 << "page1";
+}
+
+void FlipViewTest::removal()
+{
+    QFETCH(int, current);
+    QFETCH(int, removed);
+    QFETCH(int, expectedIndex);
+    QFETCH(QString, expectedPage);
+
+    auto view = makeView(4);
+    view->setCurrentIndex(current);
+    QSignalSpy changed(view.get(), &FlipView::currentIndexChanged);
+    QVERIFY(view->releasePage(removed));
+    // Every removal announces the index, changed or not.
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(changed.at(0).at(0).toInt(), expectedIndex);
+    QCOMPARE(view->currentIndex(), expectedIndex);
+    QCOMPARE(view->pageAt(expectedIndex)->objectName(), expectedPage);
+    QCOMPARE(visiblePages(*view), QList<QWidget *> { view->pageAt(expectedIndex) });
+
+    QVERIFY(!view->releasePage(7));
+    QCOMPARE(view->takePage(-1), nullptr);
+    while (view->pageCount() > 0)
+        view->releasePage(0);
+    QCOMPARE(view->currentIndex(), -1);
+    QCOMPARE(changed.last().at(0).toInt(), -1);
+}
+
+void FlipViewTest::navigationStopsAtTheEnds()
+{
+    auto view = makeView(3);
+    QSignalSpy changed(view.get(), &FlipView::currentIndexChanged);
+    view->goPrevious();
+    QCOMPARE(changed.count(), 0);
+    view->goNext();
+    view->goNext();
+    view->goNext();
+    QCOMPARE(view->currentIndex(), 2);
+    QCOMPARE(changed.count(), 2);
+    view->setCurrentIndex(-5);
+    QCOMPARE(view->currentIndex(), 0);
+    view->setCurrentIndex(50);
+    QCOMPARE(view->currentIndex(), 2);
+    // Motion disabled: the slide is over when the signal has been sent.
+    QCOMPARE(view->slideOffset(), 0.0);
+    QCOMPARE(visiblePages(*view), QList<QWidget *> { view->pageAt(2) });
+
+    FlipView empty;
+    empty.setCurrentIndex(0);
+    empty.goNext();
+    QCOMPARE(empty.currentIndex(), -1);
+}
+
+void FlipViewTest::ownership_data()
+{
+    QTest::addColumn<WidgetOwnership>("ownership");
+    QTest::addColumn<bool>("survives");
+    QTest::addColumn<bool>("backWithParent");
+    QTest::newRow("borrowed") << WidgetOwnership::Borrowed << true << false;
+    QTest::newRow("reparented") << WidgetOwnership::Reparented << true << true;
+    QTest::newRow("owned") << WidgetOwnership::Owned << false << false;
+}
+
+void FlipViewTest::ownership()
+{
+    QFETCH(WidgetOwnership, ownership);
+    QFETCH(bool, survives);
+    QFETCH(bool, backWithParent);
+    QWidget origin;
+
+    for (const bool byDestruction : { false, true }) {
+        auto view = makeView(1);
+        QPointer<QWidget> page = new QWidget(&origin);
+        QVERIFY(view->addPage(page, ownership));
+        if (byDestruction)
+            view.reset();
+        else
+            QVERIFY(view->releasePage(1));
+        QCOMPARE(bool(page), survives);
+        if (page)
+            QCOMPARE(page->parentWidget(), backWithParent ? &origin : nullptr);
+        delete page;
+    }
+
+    // Taking always hands the page over undeleted, hidden and without a parent.
+    auto view = makeView(1);
+    QPointer<QWidget> page = new QWidget(&origin);
+    view->insertPage(0, page, ownership);
+    QCOMPARE(view->takePage(0), page.data());
+    QVERIFY(page && !page->parentWidget() && page->isHidden());
+    QCOMPARE(view->pageCount(), 1);
+    delete page;
+}
+
+void FlipViewTest::pageDestroyedElsewhere()
+{
+    auto view = makeView(3);
+    view->setCurrentIndex(2);
+    QSignalSpy changed(view.get(), &FlipView::currentIndexChanged);
+    delete view->pageAt(0);
+    QCOMPARE(view->pageCount(), 2);
+    QCOMPARE(view->currentIndex(), 1);
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(view->pageAt(1)->objectName(), QStringLiteral("page2"));
+}
+
+void FlipViewTest::slideGeometry_data()
+{
+    QTest::addColumn<Qt::Orientation>("orientation");
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("to");
+    QTest::addColumn<QRect>("current");
+    QTest::addColumn<QRect>("previous");
+    // Half-way through a slide of a 400 x 300 view.
+    QTest::newRow("forward")
+        << Qt::Horizontal << 0 << 1 << QRect(200, 0, 400, 300) << QRect(-200, 0, 400, 300);
+    QTest::newRow("back") << Qt::Horizontal << 1 << 0 << QRect(-200, 0, 400, 300) << QRect(200, 0, 400, 300);
+    QTest::newRow("down") << Qt::Vertical << 0 << 1 << QRect(0, 150, 400, 300) << QRect(0, -150, 400, 300);
+}
+
+void FlipViewTest::slideGeometry()
+{
+    QFETCH(Qt::Orientation, orientation);
+    QFETCH(int, from);
+    QFETCH(int, to);
+    QFETCH(QRect, current);
+    QFETCH(QRect, previous);
+
+    MotionPolicy::instance().setMode(MotionPolicy::Full);
+    auto view = makeView(3);
+    view->setOrientation(orientation);
+    view->setCurrentIndex(from);
+    // Finish the first slide at once, then hold the second one half-way.
+    MotionPolicy::instance().setMode(MotionPolicy::Disabled);
+    MotionPolicy::instance().setMode(MotionPolicy::Full);
+    view->setCurrentIndex(to);
+    view->setSlideOffset(from < to ? 0.5 : -0.5);
+    QCOMPARE(view->pageAt(to)->geometry(), current);
+    QCOMPARE(view->pageAt(from)->geometry(), previous);
+    QCOMPARE(visiblePages(*view).size(), 2);
+    QTRY_COMPARE(visiblePages(*view), QList<QWidget *> { view->pageAt(to) });
+    QCOMPARE(view->pageAt(to)->geometry(), QRect(0, 0, 400, 300));
+}
+
+void FlipViewTest::insertionDuringSlideKeepsSlidingPage()
+{
+    MotionPolicy::instance().setMode(MotionPolicy::Full);
+    auto view = makeView(3);
+    QWidget *leaving = view->pageAt(0);
+    QWidget *entering = view->pageAt(1);
+    view->setCurrentIndex(1);
+    auto *inserted = new QWidget;
+    view->insertPage(0, inserted);
+    QCOMPARE(view->pageAt(view->currentIndex()), entering);
+    view->setSlideOffset(0.5);
+    QVERIFY(leaving->isVisibleTo(view.get()));
+    QVERIFY(!inserted->isVisibleTo(view.get()));
+    QCOMPARE(leaving->geometry(), QRect(-200, 0, 400, 300));
+    // A removal ends the slide at once.
+    view->releasePage(3);
+    QCOMPARE(view->slideOffset(), 0.0);
+    QCOMPARE(visiblePages(*view), QList<QWidget *> { entering });
+}
+
+void FlipViewTest::keys_data()
+{
+    QTest::addColumn<Qt::Orientation>("orientation");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("expected");
+    // From page 1 of 3.
+    QTest::newRow("right") << Qt::Horizontal << int(Qt::Key_Right) << 2;
+    QTest::newRow("left") << Qt::Horizontal << int(Qt::Key_Left) << 0;
+    QTest::newRow("down ignored horizontally") << Qt::Horizontal << int(Qt::Key_Down) << 1;
+    QTest::newRow("down") << Qt::Vertical << int(Qt::Key_Down) << 2;
+    QTest::newRow("up") << Qt::Vertical << int(Qt::Key_Up) << 0;
+    QTest::newRow("right ignored vertically") << Qt::Vertical << int(Qt::Key_Right) << 1;
+}
+
+void FlipViewTest::keys()
+{
+    QFETCH(Qt::Orientation, orientation);
+    QFETCH(int, key);
+    QFETCH(int, expected);
+    auto view = makeView(3);
+    view->setOrientation(orientation);
+    view->setCurrentIndex(1);
+    QTest::keyClick(view.get(), Qt::Key(key), Qt::ShiftModifier);
+    QCOMPARE(view->currentIndex(), expected);
+}
+
+void FlipViewTest::wheel_data()
+{
+    QTest::addColumn<Qt::Orientation>("orientation");
+    QTest::addColumn<QList<QPoint>>("angles");
+    QTest::addColumn<int>("expected");
+    // From page 1 of 4; the events of one row follow each other at once.
+    QTest::newRow("a notch towards the user") << Qt::Horizontal << QList<QPoint> { { 0, -120 } } << 2;
+    QTest::newRow("a notch away") << Qt::Horizontal << QList<QPoint> { { 0, 120 } } << 0;
+    QTest::newRow("a fast spin flips once")
+        << Qt::Horizontal << QList<QPoint> { { 0, -120 }, { 0, -120 }, { 0, -120 } } << 2;
+    QTest::newRow("small steps add up") << Qt::Horizontal << QList<QPoint> { { 0, -30 }, { 0, -30 } } << 2;
+    QTest::newRow("too little") << Qt::Horizontal << QList<QPoint> { { 0, -30 } } << 1;
+    QTest::newRow("horizontal wheel") << Qt::Horizontal << QList<QPoint> { { -120, 0 } } << 2;
+    QTest::newRow("vertical view ignores sideways") << Qt::Vertical << QList<QPoint> { { -120, 0 } } << 1;
+    QTest::newRow("vertical view") << Qt::Vertical << QList<QPoint> { { 0, -120 } } << 2;
+}
+
+void FlipViewTest::wheel()
+{
+    QFETCH(Qt::Orientation, orientation);
+    QFETCH(QList<QPoint>, angles);
+    QFETCH(int, expected);
+    auto view = makeView(4);
+    view->setOrientation(orientation);
+    view->setCurrentIndex(1);
+    QSignalSpy changed(view.get(), &FlipView::currentIndexChanged);
+    for (const QPoint &angle : angles)
+        sendWheel(view.get(), angle);
+    QCOMPARE(view->currentIndex(), expected);
+    QCOMPARE(changed.count(), expected == 1 ? 0 : 1);
+}
+
+void FlipViewTest::wheelWithOnePageIsIgnored()
+{
+    auto one = makeView(1);
+    QVERIFY(!wheelAccepted(one.get(), QPoint(0, -120)));
+    auto two = makeView(2);
+    QVERIFY(wheelAccepted(two.get(), QPoint(0, -10)));
+}
+
+void FlipViewTest::gestureFlipsOncePerSwipe()
+{
+    auto view = makeView(4);
+    sendWheel(view.get(), {}, Qt::ScrollBegin);
+    for (int i = 0; i < 6; ++i)
+        sendWheel(view.get(), {}, Qt::ScrollUpdate, QPoint(-20, 0));
+    sendWheel(view.get(), {}, Qt::ScrollEnd);
+    QCOMPARE(view->currentIndex(), 1);
+    // The next gesture flips again; pixel deltas win over angle deltas.
+    sendWheel(view.get(), {}, Qt::ScrollBegin);
+    sendWheel(view.get(), QPoint(0, 500), Qt::ScrollUpdate, QPoint(-60, 0));
+    QCOMPARE(view->currentIndex(), 2);
+    sendWheel(view.get(), {}, Qt::ScrollBegin);
+    sendWheel(view.get(), {}, Qt::ScrollUpdate, QPoint(70, 0));
+    QCOMPARE(view->currentIndex(), 1);
+}
+
+void FlipViewTest::swipeDuringSlideFlipsWhenItEnds()
+{
+    MotionPolicy::instance().setMode(MotionPolicy::Full);
+    auto view = makeView(4);
+    view->goNext();
+    QVERIFY(view->slideOffset() > 0.0);
+    sendWheel(view.get(), {}, Qt::ScrollBegin);
+    sendWheel(view.get(), {}, Qt::ScrollUpdate, QPoint(-60, 0));
+    QCOMPARE(view->currentIndex(), 1);
+    QTRY_COMPARE(view->currentIndex(), 2);
+    QTRY_COMPARE(view->slideOffset(), 0.0);
+    QCOMPARE(view->currentIndex(), 2);
+
+    // A wheel burst during a slide is swallowed, not deferred.
+    view->goPrevious();
+    sendWheel(view.get(), QPoint(0, -120));
+    QTRY_COMPARE(view->slideOffset(), 0.0);
+    QCOMPARE(view->currentIndex(), 1);
+}
+
+void FlipViewTest::viewDeletedByPendingFlip()
+{
+    MotionPolicy::instance().setMode(MotionPolicy::Full);
+    auto *view = makeView(3).release();
+    QPointer<FlipView> guard(view);
+    view->goNext();
+    sendWheel(view, {}, Qt::ScrollBegin);
+    sendWheel(view, {}, Qt::ScrollUpdate, QPoint(-60, 0));
+    connect(view, &FlipView::currentIndexChanged, view, [view](int index) {
+        if (index == 2)
+            delete view;
+    });
+    // The deferred flip runs from the end of the slide and deletes the view there.
+    MotionPolicy::instance().setMode(MotionPolicy::Disabled);
+    QVERIFY(!guard);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+void FlipViewTest::navigationButtons_data()
+{
+    QTest::addColumn<int>("start");
+    QTest::addColumn<QPoint>("press");
+    QTest::addColumn<QPoint>("release");
+    QTest::addColumn<int>("expected");
+    // Buttons of a 400 x 300 view: previous x 2..17, next x 381..396, y 135..162.
+    QTest::newRow("next") << 1 << QPoint(388, 150) << QPoint(388, 150) << 2;
+    QTest::newRow("previous") << 1 << QPoint(9, 150) << QPoint(9, 150) << 0;
+    QTest::newRow("released outside") << 1 << QPoint(388, 150) << QPoint(300, 150) << 1;
+    QTest::newRow("no previous on the first page") << 0 << QPoint(9, 150) << QPoint(9, 150) << 0;
+    QTest::newRow("between the buttons") << 1 << QPoint(200, 150) << QPoint(200, 150) << 1;
+}
+
+void FlipViewTest::navigationButtons()
+{
+    QFETCH(int, start);
+    QFETCH(QPoint, press);
+    QFETCH(QPoint, release);
+    QFETCH(int, expected);
+
+    auto view = makeView(3);
+    view->setCurrentIndex(start);
+    view->show();
+    QVERIFY(QTest::qWaitForWindowExposed(view.get()));
+    QEnterEvent enter(QPointF(200, 150), QPointF(200, 150), view->mapToGlobal(QPointF(200, 150)));
+    QCoreApplication::sendEvent(view.get(), &enter);
+    QTest::mousePress(view.get(), Qt::LeftButton, {}, press);
+    QTest::mouseRelease(view.get(), Qt::LeftButton, {}, release);
+    QCOMPARE(view->currentIndex(), expected);
+
+    // Hidden buttons take no press.
+    view->setShowNavigationButtons(false);
+    view->setCurrentIndex(1);
+    QTest::mouseClick(view.get(), Qt::LeftButton, {}, QPoint(388, 150));
+    QCOMPARE(view->currentIndex(), 1);
+}
+
+void FlipViewTest::cornerMaskColour_data()
+{
+    QTest::addColumn<QVariant>("outerColour");
+    QTest::addColumn<QVariant>("innerColour");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("no surface around") << QVariant() << QVariant() << "canvas";
+    QTest::newRow("nearest surface wins")
+        << QVariant(QColor(Qt::red)) << QVariant(QColor(Qt::blue)) << "blue";
+    QTest::newRow("outer surface") << QVariant(QColor(Qt::red)) << QVariant() << "red";
+    QTest::newRow("transparent surface ends the search")
+        << QVariant(QColor(Qt::red)) << QVariant(QColor(Qt::transparent)) << "canvas";
+}
+
+void FlipViewTest::cornerMaskColour()
+{
+    QFETCH(QVariant, outerColour);
+    QFETCH(QVariant, innerColour);
+    QFETCH(QString, expected);
+
+    QWidget outer;
+    auto *inner = new QWidget(&outer);
+    if (outerColour.isValid())
+        outer.setProperty(velora::layout::kSurfaceColorProperty, outerColour);
+    if (innerColour.isValid())
+        inner->setProperty(velora::layout::kSurfaceColorProperty, innerColour);
+    auto *view = new FlipView(inner);
+    view->resize(200, 100);
+    auto *page = new QWidget;
+    page->setAutoFillBackground(true);
+    QPalette palette = page->palette();
+    palette.setColor(QPalette::Window, Qt::green);
+    page->setPalette(palette);
+    view->addPage(page);
+
+    const QImage image = view->grab().toImage();
+    const QColor corner = image.pixelColor(0, 0);
+    const QColor centre = image.pixelColor(100, 50);
+    QCOMPARE(centre, QColor(Qt::green));
+    if (expected == "red")
+        QCOMPARE(corner, QColor(Qt::red));
+    else if (expected == "blue")
+        QCOMPARE(corner, QColor(Qt::blue));
+    else
+        QCOMPARE(corner, view->themeColors().bgCanvas);
+}
+
+ZUZEZUZA_TEST(FlipViewTest);
+
+#include "tst_flipview.moc"
