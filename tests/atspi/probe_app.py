@@ -99,6 +99,9 @@ class Probe(QWidget):
         share = add("share", B("Share"), anchors)
         export = add("export", B("Export"), anchors)
         sync = add("sync", B("Sync now"), anchors)
+        # A small loading area of its own, so that its splash covers nothing the other rows use.
+        loading = add("splashpanel", QWidget(), anchors)
+        loading.setFixedSize(160, 100)
         anchors.addStretch(1)
         layout.addStretch(1)
 
@@ -131,6 +134,11 @@ class Probe(QWidget):
         mark_body = QVBoxLayout(mark.contentHost())
         mark_body.addWidget(v.Label("Save the report as a PDF."))
         self.surfaces["coachmark"] = mark
+
+        splash = v.SplashScreen(loading, presentation=v.SplashScreen.Presentation.Simple, text="Loading")
+        splash.setObjectName("splash")
+        splash.hide()
+        self.surfaces["splash"] = splash
 
         # Dialogs are made when they are needed, as applications do.
         self.factories = {"dialog": self.make_dialog, "contentdialog": self.make_content_dialog}
