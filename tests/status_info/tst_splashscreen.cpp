@@ -423,10 +423,13 @@ void SplashScreenTest::inputFilter()
     event->setAccepted(false);
     QApplication::sendEvent(host.counter, event.get());
     QCOMPARE(host.counter->seen.value(QEvent::Type(type)), eaten ? 0 : 1);
-    // Qt's touch dispatch settles the acceptance of a touch's end itself.
+    // Qt's touch dispatch settles the acceptance of a touch's end by its begin.
     if (eaten && type != QEvent::TouchEnd)
         QVERIFY(event->isAccepted());
 
+    // Without the splash the event arrives (an end of a touch only after its begin).
+    if (type == QEvent::TouchEnd)
+        return;
     splash.hide();
     host.counter->seen.clear();
     QApplication::sendEvent(host.counter, event.get());
