@@ -162,7 +162,7 @@ class Probe(QWidget):
         if name in self.factories and name not in self.surfaces:
             self.surfaces[name] = self.factories[name]()
         surface = self.surfaces[name]
-        if name == "tooltip":
+        if name in ("tooltip", "splash"):
             surface.show()
         elif name in ("flyout", "teachingtip"):
             anchor = {"flyout": "share", "teachingtip": "sync"}[name]
@@ -177,7 +177,7 @@ class Probe(QWidget):
 
     def hide_surface(self, name: str) -> None:
         surface = self.surfaces[name]
-        if name == "tooltip":
+        if name in ("tooltip", "splash"):
             surface.hide()
         elif name in ("dialog", "contentdialog"):
             surface.done(0)
