@@ -23,6 +23,7 @@ from PySide6.QtWidgets import (
     QHBoxLayout,
     QLabel,
     QListView,
+    QPushButton,
     QScrollArea,
     QSlider,
     QTabWidget,
@@ -1807,6 +1808,64 @@ def _flip_scene(top: QColor, bottom: QColor, caption: str) -> QLabel:
     label.setScaledContents(True)
     label.setAccessibleName(caption)
     return label
+
+
+def _splash_logo(size: int = 96):
+    from PySide6.QtCore import QRect
+    from PySide6.QtGui import QIcon, QLinearGradient
+
+    pixmap = QPixmap(size, size)
+    pixmap.fill(Qt.GlobalColor.transparent)
+    painter = QPainter(pixmap)
+    painter.setRenderHint(QPainter.RenderHint.Antialiasing)
+    accent = zz.themeTokensForWidgetForBinding(None)["colors"]["accentDefault"]
+    gradient = QLinearGradient(0, 0, size, size)
+    gradient.setColorAt(0.0, QColor(accent).lighter(130))
+    gradient.setColorAt(1.0, QColor(accent).darker(120))
+    painter.setBrush(gradient)
+    painter.setPen(Qt.PenStyle.NoPen)
+    painter.drawRoundedRect(QRect(4, 4, size - 8, size - 8), size * 0.22, size * 0.22)
+    painter.setBrush(QColor(255, 255, 255, 235))
+    painter.drawEllipse(QRect(size // 3, size // 3, size // 3, size // 3))
+    painter.end()
+    return QIcon(pixmap)
+
+
+@page("splash")
+def splash_page() -> QWidget:
+    v = zz.velora
+    root = QWidget()
+    layout = QVBoxLayout(root)
+    title = QLabel("Splash screen")
+    title.setFont(zz.fontForRole(zz.FontRole.Title))
+    layout.addWidget(title)
+    layout.addWidget(section("Branded, 42 %, and simple with a ring"))
+
+    motion = zz.currentMotionMode()
+    zz.setMotionMode(v.MotionMode.Disabled)
+    row = QHBoxLayout()
+    logo = _splash_logo()
+    for presentation, keywords in (
+        (v.SplashScreen.Presentation.Branded,
+         dict(title="Northwind Studio", subtitle="Design workspace", text="Loading projects…")),
+        (v.SplashScreen.Presentation.Simple, dict(text="Connecting to the server…")),
+    ):
+        panel = QWidget()
+        panel.setFixedSize(420, 320)
+        QPushButton("Covered content", panel).move(12, 12)
+        splash = v.SplashScreen(panel, presentation=presentation, icon=logo, iconSize=QSize(72, 72), **keywords)
+        if presentation == v.SplashScreen.Presentation.Branded:
+            splash.setProgress(42, 100)
+        else:
+            # The screenshot renders the page without showing it, and the ring only turns while shown.
+            splash.findChild(v.ProgressRing, "splashProgressRing").setIsActive(True)
+        splash.show()
+        row.addWidget(panel)
+    row.addStretch(1)
+    layout.addLayout(row)
+    layout.addStretch(1)
+    zz.setMotionMode(motion)
+    return root
 
 
 def render_screenshots(directory: str, only: str | None) -> int:

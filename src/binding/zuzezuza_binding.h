@@ -30,6 +30,7 @@
 #include "basicinput/FileDropZone.h"
 #include "status_info/InfoBar.h"
 #include "status_info/Shimmer.h"
+#include "status_info/SplashScreen.h"
 #include "status_info/ToolTip.h"
 #include "layout/Card.h"
 #include "layout/Divider.h"

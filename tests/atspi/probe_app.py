@@ -99,6 +99,9 @@ class Probe(QWidget):
         share = add("share", B("Share"), anchors)
         export = add("export", B("Export"), anchors)
         sync = add("sync", B("Sync now"), anchors)
+        # A small loading area of its own, so that its splash covers nothing the other rows use.
+        loading = add("splashpanel", QWidget(), anchors)
+        loading.setFixedSize(160, 100)
         anchors.addStretch(1)
         layout.addStretch(1)
 
@@ -132,6 +135,11 @@ class Probe(QWidget):
         mark_body.addWidget(v.Label("Save the report as a PDF."))
         self.surfaces["coachmark"] = mark
 
+        splash = v.SplashScreen(loading, presentation=v.SplashScreen.Presentation.Simple, text="Loading")
+        splash.setObjectName("splash")
+        splash.hide()
+        self.surfaces["splash"] = splash
+
         # Dialogs are made when they are needed, as applications do.
         self.factories = {"dialog": self.make_dialog, "contentdialog": self.make_content_dialog}
 
@@ -154,7 +162,7 @@ class Probe(QWidget):
         if name in self.factories and name not in self.surfaces:
             self.surfaces[name] = self.factories[name]()
         surface = self.surfaces[name]
-        if name == "tooltip":
+        if name in ("tooltip", "splash"):
             surface.show()
         elif name in ("flyout", "teachingtip"):
             anchor = {"flyout": "share", "teachingtip": "sync"}[name]
@@ -169,7 +177,7 @@ class Probe(QWidget):
 
     def hide_surface(self, name: str) -> None:
         surface = self.surfaces[name]
-        if name == "tooltip":
+        if name in ("tooltip", "splash"):
             surface.hide()
         elif name in ("dialog", "contentdialog"):
             surface.done(0)

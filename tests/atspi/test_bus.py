@@ -85,6 +85,8 @@ ROWS = [
         relations=[("description-for", "sync")], show="teachingtip"),
     Row("coachmark", "dialog", "", COMMON | {"active"}, absent={"focusable"}, actions={"dismiss": "Escape"},
         relations=[("description-for", "export")], show="coachmark"),
+    # A loading area's splash is a busy pane while it covers the area.
+    Row("splash", "panel", "", FOCUSABLE | {"busy"}, actions={"SetFocus": ""}, show="splash"),
     Row("dialog", "dialog", "", COMMON, show="dialog"),
     Row("contentdialog", "dialog", "Delete the report?", COMMON | {"modal"}, show="contentdialog"),
 ]
@@ -136,6 +138,15 @@ def test_closed_surfaces_are_gone_from_view(probe):
         br.wait_until(lambda: "showing" not in br.states(node), f"{control} hidden")
         assert "modal" not in br.states(node)
         assert "active" not in br.states(node)
+
+
+def test_splash_is_busy_only_while_shown(probe):
+    app, root = probe
+    app.command("show splash")
+    node = br.find(root, "splash")
+    br.wait_until(lambda: "busy" in br.states(node), "splash busy")
+    app.command("hide splash")
+    br.wait_until(lambda: "busy" not in br.states(node), "splash no longer busy")
 
 
 SECRET = "Zq7x"

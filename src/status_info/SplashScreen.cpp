@@ -1,0 +1,616 @@
+#include "status_info/SplashScreen.h"
+
+#include "status_info/SplashScreenAccessibility_p.h"
+#include "status_info/SplashScreen_p.h"
+
+#include "core/MotionPolicy.h"
+#include "status_info/ProgressBar.h"
+#include "status_info/ProgressRing.h"
+
+#include <QtCore/QJsonObject>
+#include <QtCore/QPropertyAnimation>
+#include <QtCore/QVariantAnimation>
+#include <QtGui/QAccessible>
+#include <QtGui/QFontMetrics>
+#include <QtGui/QResizeEvent>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QGraphicsOpacityEffect>
+
+#include <algorithm>
+#include <utility>
+
+namespace velora::status_info {
+
+namespace {
+
+/// Pins one or two text tokens of a child to the splash's current colours in every theme.
+QJsonObject pinnedTextColors(std::initializer_list<std::pair<const char *, QColor>> tokens)
+{
+    QJsonObject colours;
+    for (const auto &[key, colour] : tokens) {
+        colours.insert(QLatin1String(key),
+            QString::asprintf("#%02x%02x%02x%02x", colour.red(), colour.green(), colour.blue(), colour.alpha()));
+    }
+    return QJsonObject { { QStringLiteral("light"), colours }, { QStringLiteral("dark"), colours },
+        { QStringLiteral("contrast"), colours } };
+}
+
+void prepareLabel(textfields::Label *label, const char *objectName)
+{
+    label->setObjectName(QLatin1String(objectName));
+    label->setTextFormat(Qt::PlainText);
+    label->setAlignment(Qt::AlignCenter);
+    label->setTextElideMode(Qt::ElideRight);
+    label->setFocusPolicy(Qt::NoFocus);
+}
+
+void notifyBusyChanged(SplashScreen *splash)
+{
+    QAccessible::State changed;
+    changed.busy = true;
+    QAccessibleStateChangeEvent event(splash, changed);
+    QAccessible::updateAccessibility(&event);
+}
+
+} // namespace
+
+SplashScreenPrivate::SplashScreenPrivate(SplashScreen *splash)
+    : q(splash)
+{ }
+
+void SplashScreenPrivate::createChildren()
+{
+    ring = new ProgressRing(q);
+    ring->setObjectName(QStringLiteral("splashProgressRing"));
+    ring->setFixedSize(32, 32);
+    ring->setIsIndeterminate(true);
+    ring->setFocusPolicy(Qt::NoFocus);
+
+    bar = new ProgressBar(q);
+    bar->setObjectName(QStringLiteral("splashProgressBar"));
+    bar->setTrackThickness(2);
+    bar->setFocusPolicy(Qt::NoFocus);
+
+    brandText = new QWidget(q);
+    brandText->setObjectName(QStringLiteral("splashBrandText"));
+
+    titleLabel = new SplashScreen::BrandLabel(brandText);
+    prepareLabel(titleLabel, "splashTitle");
+    titleLabel->setTextColorRole(textfields::Label::Primary);
+    titleLabel->setVeloraTypography(Typography::FontRole::Title);
+
+    subtitleLabel = new SplashScreen::BrandLabel(brandText);
+    prepareLabel(subtitleLabel, "splashSubtitle");
+    subtitleLabel->setTextColorRole(textfields::Label::Secondary);
+    subtitleLabel->setVeloraTypography(Typography::FontRole::Caption);
+
+    statusLabel = new textfields::Label(q);
+    prepareLabel(statusLabel, "splashStatusText");
+    statusLabel->setTextColorRole(textfields::Label::Secondary);
+    statusLabel->setVeloraTypography(Typography::FontRole::Caption);
+
+    percentageLabel = new textfields::Label(q);
+    prepareLabel(percentageLabel, "splashPercentage");
+    percentageLabel->setTextColorRole(textfields::Label::Secondary);
+    percentageLabel->setVeloraTypography(Typography::FontRole::Caption);
+
+    revealAnimation = new QVariantAnimation(q);
+    revealAnimation->setObjectName(QStringLiteral("splashRevealAnimation"));
+    revealAnimation->setStartValue(0.0);
+    revealAnimation->setEndValue(1.0);
+
+    opacityEffect = new QGraphicsOpacityEffect(q);
+    opacityEffect->setOpacity(1.0);
+    opacityEffect->setEnabled(false);
+    q->setGraphicsEffect(opacityEffect);
+
+    dismissAnimation = new QPropertyAnimation(opacityEffect, "opacity", q);
+    dismissAnimation->setObjectName(QStringLiteral("splashDismissAnimation"));
+}
+
+bool SplashScreenPrivate::canvasIsOpaque() const
+{
+    return q->themeColorsRef().bgCanvas.alpha() == 255;
+}
+
+bool SplashScreenPrivate::brandedEffectsOn() const
+{
+    return presentation == SplashScreen::Branded && q->effectiveTheme() != VeloraElement::Theme::HighContrast;
+}
+
+void SplashScreenPrivate::refreshProgress(bool relayout)
+{
+    ring->setIsIndeterminate(indeterminate);
+    ring->setValue(progress);
+    bar->setIsIndeterminate(indeterminate);
+    bar->setValue(progress);
+    percentageLabel->setText(indeterminate ? QString() : QString::number(progress) + QLatin1Char('%'));
+    if (relayout)
+        layoutContent();
+}
+
+void SplashScreenPrivate::refreshBrandColors()
+{
+    const VeloraElement::Colors &colors = q->themeColorsRef();
+    const QJsonObject overrides
+        = pinnedTextColors({ { "textPrimary", colors.textPrimary }, { "textSecondary", colors.textSecondary } });
+    titleLabel->setThemeOverrides(overrides);
+    subtitleLabel->setThemeOverrides(overrides);
+}
+
+void SplashScreenPrivate::releaseInput()
+{
+    if (inputFilterInstalled && QCoreApplication::instance()) {
+        QCoreApplication::instance()->removeEventFilter(q);
+        inputFilterInstalled = false;
+    }
+    const QPointer<QWidget> previous = std::exchange(restoreFocus, nullptr);
+    if (!previous || !q->covers(previous) || previous->window() != q->window() || !previous->isVisible()
+        || previous->testAttribute(Qt::WA_Disabled)) {
+        return;
+    }
+    if (q->window() != QApplication::activeWindow())
+        return;
+    QWidget *focus = QApplication::focusWidget();
+    if (!focus || q->covers(focus))
+        previous->setFocus(Qt::OtherFocusReason);
+}
+
+void SplashScreenPrivate::setTarget(QWidget *target)
+{
+    QObject::disconnect(targetDestroyedConnection);
+    transitionTarget = target;
+    if (target) {
+        targetDestroyedConnection = QObject::connect(target, &QObject::destroyed, q, [this] {
+            transitionTarget = nullptr;
+            QObject::disconnect(targetDestroyedConnection);
+            Q_EMIT q->transitionTargetChanged(nullptr);
+        });
+    }
+    Q_EMIT q->transitionTargetChanged(target);
+}
+
+void SplashScreenPrivate::onDismissValue(double value)
+{
+    opacityEffect->setEnabled(value < 1.0);
+    if (logoTransition)
+        logoTransition->advance(1.0 - value);
+}
+
+void SplashScreenPrivate::onDismissFinished()
+{
+    if (!dismissing)
+        return;
+    const QPointer<SplashScreen> guard(q);
+    q->hide();
+    if (guard)
+        Q_EMIT q->dismissed();
+}
+
+SplashScreen::SplashScreen(QWidget *parent)
+    : QWidget(parent)
+    , d(std::make_unique<SplashScreenPrivate>(this))
+{
+    detail::ensureSplashAccessibilityFactory();
+    setFocusPolicy(Qt::StrongFocus);
+    setAttribute(Qt::WA_NoMousePropagation);
+    d->createChildren();
+
+    connect(d->revealAnimation, &QVariantAnimation::valueChanged, this,
+        [this](const QVariant &value) { d->onRevealValue(value.toDouble()); });
+    connect(&MotionPolicy::instance(), &MotionPolicy::modeChanged, this, [this] { d->onMotionModeChanged(); });
+    connect(d->dismissAnimation, &QVariantAnimation::valueChanged, this,
+        [this](const QVariant &value) { d->onDismissValue(value.toDouble()); });
+    connect(d->dismissAnimation, &QAbstractAnimation::finished, this, [this] { d->onDismissFinished(); });
+
+    if (parent)
+        setGeometry(0, 0, parent->width(), parent->height());
+    d->refreshProgress(true);
+    onThemeUpdated();
+}
+
+SplashScreen::~SplashScreen()
+{
+    d->clearLogoTransition();
+    d->releaseInput();
+    QObject::disconnect(d->targetDestroyedConnection);
+}
+
+SplashScreen::Presentation SplashScreen::presentation() const
+{
+    return d->presentation;
+}
+
+void SplashScreen::setPresentation(Presentation presentation)
+{
+    if ((presentation != Branded && presentation != Simple) || d->presentation == presentation)
+        return;
+    d->presentation = presentation;
+    d->backgroundCache = QPixmap();
+    d->revealAnimation->stop();
+    d->revealProgress = 1.0;
+    d->refreshBrandOpacity();
+    d->clearLogoTransition();
+    d->refreshProgress(true);
+    Q_EMIT presentationChanged(presentation);
+}
+
+QIcon SplashScreen::icon() const
+{
+    return d->icon;
+}
+
+void SplashScreen::setIcon(const QIcon &icon)
+{
+    if (d->icon.cacheKey() == icon.cacheKey())
+        return;
+    d->icon = icon;
+    d->layoutContent();
+    update();
+    Q_EMIT iconChanged(icon);
+}
+
+QSize SplashScreen::iconSize() const
+{
+    return d->iconSize;
+}
+
+void SplashScreen::setIconSize(const QSize &size)
+{
+    const QSize bounded(std::max(1, size.width()), std::max(1, size.height()));
+    if (d->iconSize == bounded)
+        return;
+    d->iconSize = bounded;
+    d->layoutContent();
+    update();
+    Q_EMIT iconSizeChanged(bounded);
+}
+
+QString SplashScreen::text() const
+{
+    return d->statusLabel->text();
+}
+
+void SplashScreen::setText(const QString &text)
+{
+    if (d->statusLabel->text() == text)
+        return;
+    d->statusLabel->setText(text);
+    d->layoutContent();
+    Q_EMIT textChanged(text);
+}
+
+QString SplashScreen::title() const
+{
+    return d->titleLabel->text();
+}
+
+void SplashScreen::setTitle(const QString &title)
+{
+    if (d->titleLabel->text() == title)
+        return;
+    d->titleLabel->setText(title);
+    d->layoutContent();
+    Q_EMIT titleChanged(title);
+}
+
+QString SplashScreen::subtitle() const
+{
+    return d->subtitleLabel->text();
+}
+
+void SplashScreen::setSubtitle(const QString &subtitle)
+{
+    if (d->subtitleLabel->text() == subtitle)
+        return;
+    d->subtitleLabel->setText(subtitle);
+    d->layoutContent();
+    Q_EMIT subtitleChanged(subtitle);
+}
+
+QWidget *SplashScreen::transitionTarget() const
+{
+    return d->transitionTarget.data();
+}
+
+void SplashScreen::setTransitionTarget(QWidget *target)
+{
+    if (target) {
+        if (target == this || isAncestorOf(target) || target == d->transitionTarget)
+            return;
+        d->setTarget(target);
+        return;
+    }
+    if (!d->transitionTarget)
+        return;
+    d->setTarget(nullptr);
+}
+
+bool SplashScreen::isIndeterminate() const
+{
+    return d->indeterminate;
+}
+
+void SplashScreen::setIndeterminate(bool indeterminate)
+{
+    if (d->indeterminate == indeterminate)
+        return;
+    d->indeterminate = indeterminate;
+    d->refreshProgress(true);
+    Q_EMIT indeterminateChanged(indeterminate);
+}
+
+int SplashScreen::progress() const
+{
+    return d->progress;
+}
+
+void SplashScreen::setProgress(int done, int total)
+{
+    if (total <= 0) {
+        setIndeterminate(true);
+        return;
+    }
+    const int percent = int(std::clamp<qint64>(qint64(done) * 100 / total, 0, 100));
+    const bool wasIndeterminate = d->indeterminate;
+    const bool percentChanged = d->progress != percent;
+    if (!wasIndeterminate && !percentChanged)
+        return;
+    d->indeterminate = false;
+    d->progress = percent;
+    d->refreshProgress(wasIndeterminate);
+    const QPointer<SplashScreen> guard(this);
+    if (wasIndeterminate)
+        Q_EMIT indeterminateChanged(false);
+    if (guard && percentChanged && d->progress == percent)
+        Q_EMIT progressChanged(percent);
+}
+
+bool SplashScreen::covers(const QWidget *widget) const
+{
+    // isAncestorOf() stops at window boundaries: dialogs and menus opened from the covered content
+    // are windows of their own and keep their input.
+    const QWidget *parent = parentWidget();
+    return widget && parent && (widget == parent || parent->isAncestorOf(widget));
+}
+
+bool SplashScreen::hasTransitionTarget() const
+{
+    const QWidget *target = d->transitionTarget.data();
+    return target && target != this && !isAncestorOf(target) && target->window() == window() && target->isVisible()
+        && !target->contentsRect().isEmpty();
+}
+
+QSize SplashScreen::sizeHint() const
+{
+    return { 640, 480 };
+}
+
+QSize SplashScreen::minimumSizeHint() const
+{
+    return { 160, 160 };
+}
+
+void SplashScreen::onThemeUpdated()
+{
+    d->backgroundCache = QPixmap();
+    setAttribute(Qt::WA_OpaquePaintEvent, !d->dismissing && d->canvasIsOpaque());
+
+    const VeloraElement::Colors &colors = themeColorsRef();
+    const QFont caption = themeFont(Typography::FontRole::Caption).toQFont();
+    const QJsonObject secondary = pinnedTextColors({ { "textSecondary", colors.textSecondary } });
+    for (textfields::Label *label : { d->statusLabel, d->percentageLabel }) {
+        label->setFont(caption);
+        label->setThemeOverrides(secondary);
+    }
+    d->titleLabel->setFont(themeFont(Typography::FontRole::Title).toQFont());
+    d->subtitleLabel->setFont(caption);
+
+    if (effectiveTheme() == Theme::HighContrast) {
+        d->revealAnimation->stop();
+        d->revealProgress = 1.0;
+    }
+    d->refreshBrandColors();
+    d->refreshBrandOpacity();
+    d->layoutContent();
+    update();
+}
+
+void SplashScreen::dismiss()
+{
+    if (d->dismissing || !isVisible())
+        return;
+    d->dismissing = true;
+    setAttribute(Qt::WA_OpaquePaintEvent, false);
+    d->revealAnimation->stop();
+    d->ring->setIsActive(false);
+    d->bar->setIsIndeterminate(false);
+
+    if (d->presentation == Branded && !d->icon.isNull() && d->isRectValid(d->iconRect) && hasTransitionTarget()
+        && MotionPolicy::instance().mode() == MotionPolicy::Full) {
+        auto *flight = new LogoTransition(this, window());
+        flight->advance(0.0);
+        d->logoTransition = flight;
+        flight->show();
+        flight->raise();
+    }
+
+    const Animation motion = themeAnimation();
+    const bool flying = !d->logoTransition.isNull();
+    d->dismissAnimation->stop();
+    d->dismissAnimation->setStartValue(d->opacityEffect->opacity());
+    d->dismissAnimation->setEndValue(0.0);
+    d->dismissAnimation->setEasingCurve(flying ? motion.standard : motion.decelerate);
+    velora::detail::startMotionTransition(d->dismissAnimation, flying ? motion.verySlow : motion.normal, true,
+        QAbstractAnimation::KeepWhenStopped);
+}
+
+bool SplashScreen::event(QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::ShortcutOverride:
+        event->accept();
+        return true;
+    case QEvent::ParentAboutToChange:
+        d->clearLogoTransition();
+        break;
+    default:
+        break;
+    }
+    return QWidget::event(event);
+}
+
+bool SplashScreen::eventFilter(QObject *watched, QEvent *event)
+{
+    const QEvent::Type type = event->type();
+    QWidget *parent = parentWidget();
+    if (watched == parent && type == QEvent::Resize) {
+        setGeometry(0, 0, parent->width(), parent->height());
+        raise();
+    }
+
+    QWidget *widget = watched->isWidgetType() ? static_cast<QWidget *>(watched) : nullptr;
+    if (!isVisible() || !covers(widget))
+        return QWidget::eventFilter(watched, event);
+
+    if (widget == this) {
+        if (type == QEvent::ShortcutOverride) {
+            event->accept();
+            return true;
+        }
+        return QWidget::eventFilter(watched, event);
+    }
+
+    QWidget *flight = d->logoTransition.data();
+    if (widget != flight && widget->parentWidget() == parent && (type == QEvent::Show || type == QEvent::ZOrderChange)) {
+        raise();
+        if (flight)
+            flight->raise();
+    }
+
+    switch (type) {
+    case QEvent::ShortcutOverride:
+        event->accept();
+        return true;
+    default:
+        break;
+    }
+
+    if (isAncestorOf(widget))
+        return QWidget::eventFilter(watched, event);
+
+    switch (type) {
+    case QEvent::FocusIn:
+        if (!d->restoreFocus)
+            d->restoreFocus = widget;
+        setFocus(Qt::OtherFocusReason);
+        return QWidget::eventFilter(watched, event);
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::Wheel:
+    case QEvent::ContextMenu:
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd:
+        event->accept();
+        return true;
+    default:
+        return QWidget::eventFilter(watched, event);
+    }
+}
+
+void SplashScreen::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    d->layoutContent();
+}
+
+void SplashScreen::showEvent(QShowEvent *event)
+{
+    if (event->spontaneous()) {
+        QWidget::showEvent(event);
+        return;
+    }
+
+    const QPointer<SplashScreen> guard(this);
+    QList<QPointer<SplashScreen>> hidden;
+    if (QWidget *parent = parentWidget()) {
+        const auto related = [parent](const QWidget *other) {
+            return other == parent || other->isAncestorOf(parent) || parent->isAncestorOf(other);
+        };
+        QList<QPointer<SplashScreen>> older;
+        for (SplashScreen *other : window()->findChildren<SplashScreen *>()) {
+            if (other != this && other->isVisible() && other->parentWidget() && related(other->parentWidget()))
+                older.append(other);
+        }
+        for (const QPointer<SplashScreen> &other : std::as_const(older)) {
+            if (!other)
+                continue;
+            other->hide();
+            if (!guard)
+                return;
+            hidden.append(other);
+        }
+    }
+
+    QWidget::showEvent(event);
+    d->dismissing = false;
+    d->clearLogoTransition();
+    d->dismissAnimation->stop();
+    d->opacityEffect->setEnabled(false);
+    d->opacityEffect->setOpacity(1.0);
+
+    setAttribute(Qt::WA_OpaquePaintEvent, d->canvasIsOpaque());
+
+    if (QWidget *parent = parentWidget())
+        setGeometry(0, 0, parent->width(), parent->height());
+    raise();
+    d->refreshProgress(true);
+    d->startReveal();
+
+    if (!d->inputFilterInstalled) {
+        QWidget *focus = QApplication::focusWidget();
+        if (focus != this && covers(focus))
+            d->restoreFocus = focus;
+        QCoreApplication::instance()->installEventFilter(this);
+        d->inputFilterInstalled = true;
+    }
+
+    QWidget *focus = QApplication::focusWidget();
+    if (!focus || covers(focus))
+        setFocus(Qt::OtherFocusReason);
+
+    notifyBusyChanged(this);
+
+    for (const QPointer<SplashScreen> &other : std::as_const(hidden)) {
+        if (other)
+            Q_EMIT other->replaced();
+        if (!guard)
+            return;
+    }
+}
+
+void SplashScreen::hideEvent(QHideEvent *event)
+{
+    if (event->spontaneous()) {
+        QWidget::hideEvent(event);
+        return;
+    }
+    d->revealAnimation->stop();
+    d->dismissAnimation->stop();
+    d->clearLogoTransition();
+    d->backgroundCache = QPixmap();
+    d->sheenImage = QImage();
+    d->dismissing = false;
+    d->ring->setIsActive(false);
+    d->releaseInput();
+    QWidget::hideEvent(event);
+    notifyBusyChanged(this);
+}
+
+} // namespace velora::status_info

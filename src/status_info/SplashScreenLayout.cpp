@@ -1,0 +1,142 @@
+#include "status_info/SplashScreen_p.h"
+
+#include "status_info/ProgressBar.h"
+#include "status_info/ProgressRing.h"
+
+#include <QtGui/QFontMetrics>
+
+#include <algorithm>
+#include <cmath>
+
+// Every step works in integers with truncating division, so that the same size always gives the same
+// pixels, and small splashes shrink their margins and gaps instead of overlapping.
+
+namespace velora::status_info {
+
+namespace {
+
+int fontHeight(const QWidget *label)
+{
+    return QFontMetrics(label->font()).height();
+}
+
+/// The largest size with the aspect ratio of @p bound inside @p box; empty when no logo is drawn.
+QSize logoSize(const QIcon &icon, const QSize &bound, const QSize &box)
+{
+    if (icon.isNull())
+        return {};
+    const QSize scaled = bound.scaled(box, Qt::KeepAspectRatio);
+    if (scaled.width() <= 0 || scaled.height() <= 0)
+        return {};
+    return scaled;
+}
+
+} // namespace
+
+void SplashScreenPrivate::layoutContent()
+{
+    ring->setVisible(presentation == SplashScreen::Simple);
+    if (presentation == SplashScreen::Branded) {
+        ring->setIsActive(false);
+        bar->setVisible(true);
+        brandText->setVisible(!titleLabel->text().isEmpty() || !subtitleLabel->text().isEmpty());
+        layoutBrandedContent();
+        return;
+    }
+    ring->setIsActive(q->isVisible() && !dismissing);
+    bar->setVisible(false);
+    brandText->setVisible(false);
+    statusLabel->setAlignment(Qt::AlignCenter);
+    percentageLabel->setAlignment(Qt::AlignCenter);
+    layoutSimpleContent();
+}
+
+void SplashScreenPrivate::layoutBrandedContent()
+{
+    const int w = q->width();
+    const int h = q->height();
+    const int m = std::min(w, h) > 263 ? 32 : std::min(w, h) / 8;
+    const int aw = std::max(0, w - 2 * m);
+    const int hr = h - 2 * m;
+    const int ah = std::max(0, hr);
+
+    const int g = hr >= 208 ? 12 : ah / 16;
+    const int lh = std::min(ah / 6, fontHeight(statusLabel));
+    const int bt = hr >= 40 ? 4 : ah / 8;
+
+    bar->setGeometry(m, h - m - bt, aw, bt);
+    bar->setBarWidth(aw);
+
+    const int st = h - m - bt - g - lh;
+    const int pw = indeterminate
+        ? 0
+        : std::min(QFontMetrics(percentageLabel->font()).horizontalAdvance(QStringLiteral("100%")) + g, aw / 3);
+    statusLabel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    statusLabel->setVisible(!statusLabel->text().isEmpty());
+    statusLabel->setGeometry(m, st, std::max(0, aw - pw), lh);
+    percentageLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    percentageLabel->setVisible(!indeterminate);
+    percentageLabel->setGeometry(w - m - pw, st, pw, lh);
+
+    const int th = titleLabel->text().isEmpty() ? 0 : std::min(ah / 5, fontHeight(titleLabel));
+    titleLabel->setVisible(th > 0);
+    const bool hasSubtitle = !subtitleLabel->text().isEmpty();
+    const int subtitleTop = th + (th > 0 && lh > 0 ? g / 2 : 0);
+    const int subtitleHeight = hasSubtitle ? lh : 0;
+    subtitleLabel->setVisible(hasSubtitle && lh > 0);
+    const int bh = hasSubtitle ? subtitleTop + subtitleHeight : th;
+
+    const QSize logo = logoSize(icon, iconSize,
+        QSize(std::min(aw, iconSize.width()), std::min(std::max(0, st - m - bh - 2 * g), iconSize.height())));
+    const int iw = logo.width();
+    const int ih = logo.height();
+    const int top = std::max(m, std::min(st - 2 * g - bh - ih, int(std::lround(0.44 * h)) - ih / 2));
+    iconRect = QRect((w - iw) / 2, top, iw, ih);
+
+    brandText->setGeometry(m, iconRect.top() + ih + g, aw, bh);
+    titleLabel->setGeometry(0, 0, aw, th);
+    subtitleLabel->setGeometry(0, subtitleTop, aw, subtitleHeight);
+    q->update();
+}
+
+void SplashScreenPrivate::layoutSimpleContent()
+{
+    const int w = q->width();
+    const int h = q->height();
+    const int m = std::min(w, h) > 67 ? 16 : std::min(w, h) / 4;
+    const int aw = std::max(0, w - 2 * m);
+    const int hr = h - 2 * m;
+    const int ah = std::max(0, hr);
+
+    const bool hasText = !statusLabel->text().isEmpty();
+    const int n = (hasText ? 1 : 0) + (indeterminate ? 0 : 1);
+    const int lh = std::min(ah / (n + 1), fontHeight(statusLabel));
+    const int tg = n == 0 ? 0 : (hr > 155 ? 12 : ah / 12);
+    const int tb = n * lh + tg;
+
+    const int rs = std::clamp(ah - tb, 0, 32);
+    const int lo = ah - tb - rs;
+    const int ig = hr >= 204 ? 16 : ah / 12;
+
+    const QSize logo = logoSize(icon, iconSize,
+        QSize(std::min(aw, iconSize.width()), std::min(std::max(0, lo - ig), iconSize.height())));
+    const int iw = logo.width();
+    const int ih = logo.height();
+    const int logoTop = std::max(m, std::min(h - m - tb - rs - ig - ih, h / 2 - ih / 2));
+    iconRect = QRect((w - iw) / 2, logoTop, iw, ih);
+
+    const int preferred = icon.isNull() ? (h - rs - tb) / 2 : h / 2 - rs / 2 + 144;
+    const int lower = isRectValid(iconRect) ? logoTop + ih + ig : m;
+    const int ringTop = std::max(lower, std::min(preferred, h - m - tb - rs));
+    ring->setFixedSize(rs, rs);
+    ring->move((w - rs) / 2, ringTop);
+
+    const int statusTop = ringTop + rs + tg;
+    statusLabel->setVisible(hasText);
+    statusLabel->setGeometry(m, statusTop, aw, hasText ? lh : 0);
+    percentageLabel->setVisible(!indeterminate);
+    percentageLabel->setGeometry(m, hasText ? statusTop + lh : statusTop, aw, lh);
+    q->update();
+}
+
+} // namespace velora::status_info
