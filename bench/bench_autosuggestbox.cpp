@@ -70,9 +70,10 @@ struct Host
         window.resize(400, 400);
         window.show();
         window.activateWindow();
-        QTest::qWaitForWindowActive(&window);
         editor->setFocus();
-        QTest::qWaitFor([editor] { return editor->hasFocus(); });
+        if (!QTest::qWaitForWindowActive(&window)
+            || !QTest::qWaitFor([editor] { return editor->hasFocus(); }))
+            std::printf("warning: the editor has no keyboard focus; the list will not open\n");
     }
 
     QWidget window;
