@@ -138,6 +138,86 @@ private Q_SLOTS:
         QCOMPARE(box->contentMargins().right(), right);
     }
 
+    // The frame by state under an optional header band, from the first matching state.
+    void frameByState_data()
+    {
+        QTest::addColumn<QString>("header");
+        QTest::addColumn<QString>("state");
+        QTest::addColumn<QByteArray>("fill");
+        QTest::addColumn<QByteArray>("bottom");
+        QTest::addColumn<int>("bottomWidth");
+        QTest::newRow("rest") << QString() << "rest" << QByteArray("controlDefault")
+                              << QByteArray("strokeDivider") << 1;
+        QTest::newRow("hovered") << QString() << "hovered" << QByteArray("controlSecondary")
+                                 << QByteArray("strokeSecondary") << 1;
+        QTest::newRow("focused, header")
+            << "Header"
+            << "focused" << QByteArray("controlDefault") << QByteArray("accentDefault") << 2;
+        QTest::newRow("read-only, focused") << QString() << "readOnly" << QByteArray("controlAltSecondary")
+                                            << QByteArray("strokeDefault") << 1;
+        QTest::newRow("disabled, header")
+            << "Header"
+            << "disabled" << QByteArray("controlDisabled") << QByteArray("strokeDivider") << 1;
+    }
+
+    void frameByState()
+    {
+        QFETCH(QString, header);
+        QFETCH(QString, state);
+        QFETCH(QByteArray, fill);
+        QFETCH(QByteArray, bottom);
+        QFETCH(int, bottomWidth);
+
+        AutoSuggestBox box;
+        useTokenColours(box);
+        box.setHeader(header);
+        box.setQueryIconVisible(false);
+        box.resize(120, box.height());
+        box.setReadOnly(state == QLatin1String("readOnly"));
+        box.setEnabled(state != QLatin1String("disabled"));
+        if (state == QLatin1String("hovered")) {
+            QEnterEvent enter(QPointF(10, 10), QPointF(10, 10), QPointF(10, 10));
+            QApplication::sendEvent(&box, &enter);
+        }
+        if (state == QLatin1String("focused") || state == QLatin1String("readOnly")) {
+            QFocusEvent focusIn(QEvent::FocusIn, Qt::OtherFocusReason);
+            QApplication::sendEvent(&box, &focusIn);
+        }
+
+        const int top = header.isEmpty() ? 0 : 24;
+        const QImage image = renderWidget(box);
+        QCOMPARE(image.height(), top + 32);
+        QCOMPARE(image.pixelColor(60, top + 16), token(fill));
+        QCOMPARE(image.pixelColor(60, top + 31), token(bottom));
+        QCOMPARE(image.pixelColor(60, top + 31 - bottomWidth), token(fill));
+        if (!header.isEmpty()) {
+            QCOMPARE(image.pixelColor(60, 22), QColor(Qt::white)); // the gap under the header band
+            // The header text is drawn in textPrimary inside the 20 px band.
+            bool ink = false;
+            for (int y = 0; y < 20 && !ink; ++y) {
+                for (int x = 0; x < 60 && !ink; ++x)
+                    ink = image.pixelColor(x, y) == token("textPrimary");
+            }
+            QVERIFY(ink);
+        }
+    }
+
+    // At a fractional scale the frame is rounded outward to whole device pixels: its bottom line covers
+    // whole device rows (two at 1.5) in its own colour, not an antialiased smear into the fill.
+    void frameLandsOnDevicePixels()
+    {
+        AutoSuggestBox box;
+        useTokenColours(box);
+        box.setQueryIconVisible(false);
+        box.setInputHeight(33);
+        box.resize(120, box.height());
+        const QImage image = renderWidget(box, 1.5);
+        QCOMPARE(image.height(), 50);
+        QCOMPARE(image.pixelColor(90, 49), token("strokeDivider"));
+        QCOMPARE(image.pixelColor(90, 48), token("strokeDivider"));
+        QCOMPARE(image.pixelColor(90, 47), token("controlDefault"));
+    }
+
     void typingOpensTheListAndApplicationTextNeverDoes()
     {
         AutoSuggestFixture f;
