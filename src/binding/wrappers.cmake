@@ -55,6 +55,7 @@ set(ZUZEZUZA_WRAPPERS
     velora_textfields_passwordbox_wrapper
     velora_textfields_textedit_wrapper
     velora_textfields_editingcommandrouter_wrapper
+    velora_textfields_autosuggestbox_wrapper
     velora_scrolling_scrollbar_wrapper
     velora_scrolling_scrollview_wrapper
     velora_scrolling_annotatedscrollbar_wrapper
@@ -65,5 +66,4 @@ set(ZUZEZUZA_WRAPPERS
     velora_collections_splitview_wrapper
     velora_collections_splitviewpaneoptions_wrapper
     velora_collections_listview_wrapper
-    velora_textfields_autosuggestbox_wrapper
 )
