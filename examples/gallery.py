@@ -705,6 +705,62 @@ def numberbox_page() -> QWidget:
     return root
 
 
+@page("autosuggest")
+def autosuggest_page() -> QWidget:
+    from PySide6.QtCore import QPointF
+    from PySide6.QtGui import QHoverEvent, QKeyEvent
+
+    A = zz.velora.AutoSuggestBox
+    Place = A.QueryButtonPlacement
+    root = QWidget()
+    root.setMinimumWidth(760)
+    layout = QVBoxLayout(root)
+    layout.addWidget(section("Auto-suggest boxes"))
+    layout.addWidget(QLabel("Suggestions drop down while typing; Down and Up preview them, Enter chooses one."))
+    titled = A(header="Header", placeholderText="Search documents", minimumWidth=220)
+    right = A(text="Query button right", minimumWidth=220)
+    left = A(text="Query button left", queryButtonPlacement=Place.Left, minimumWidth=220)
+    layout.addLayout(_row(titled, right, left))
+    disabled = A(header="Disabled", text="Not now", enabled=False, minimumWidth=220)
+    read_only = A(header="Read-only", text="Fixed query", readOnly=True, minimumWidth=220)
+    plain = A(header="No query button", text="Plain", queryIconVisible=False, minimumWidth=220)
+    layout.addLayout(_row(disabled, read_only, plain))
+
+    layout.addWidget(section("Suggestion list"))
+    layout.addWidget(QLabel("Open: the second row is selected from the keyboard, the fourth is hovered and the "
+                            "long one is elided."))
+    cities = A(header="City", minimumWidth=300)
+    cities.setSuggestions(["Amsterdam", "Antwerp", "Athens",
+                           "Auckland, the largest city of New Zealand, on the North Island", "Austin",
+                           "Avignon", "Ayutthaya"])
+    layout.addLayout(_row(cities))
+    # Room for the list below the box.
+    layout.addSpacing(290)
+    layout.addStretch(1)
+
+    # Opened from the keyboard as a user would (F4, then Down twice), laid out first so that the list
+    # opens where the box will stay.
+    root.adjustSize()
+    QApplication.sendEvent(cities, QKeyEvent(QEvent.Type.KeyPress, Qt.Key.Key_F4, Qt.KeyboardModifier.NoModifier))
+    # Every box has a list of its own; the open one holds the rows.
+    lists = [view for view in root.findChildren(zz.velora.ListView, "AutoSuggestBoxSuggestionList")
+             if view.model().rowCount() > 0]
+    suggestion_list = lists[0] if lists else None
+    if suggestion_list is not None:
+        # The screenshot is taken at once; the selection pill would still be on its way.
+        suggestion_list.setSelectedIndicatorAnimationEnabled(False)
+    for key in (Qt.Key.Key_Down, Qt.Key.Key_Down):
+        QApplication.sendEvent(cities, QKeyEvent(QEvent.Type.KeyPress, key, Qt.KeyboardModifier.NoModifier))
+    if suggestion_list is not None:
+        hovered = QPointF(suggestion_list.visualRect(suggestion_list.model().index(3, 0)).center())
+        viewport = suggestion_list.viewport()
+        QApplication.sendEvent(viewport, QHoverEvent(QEvent.Type.HoverEnter, hovered, QPointF(viewport.mapToGlobal(
+            hovered)), QPointF(-1, -1)))
+        QApplication.sendEvent(viewport, QHoverEvent(QEvent.Type.HoverMove, hovered, QPointF(viewport.mapToGlobal(
+            hovered)), QPointF(-1, -1)))
+    return root
+
+
 @page("popups")
 def popups_page() -> QWidget:
     B = zz.velora.Button

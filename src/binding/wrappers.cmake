@@ -56,6 +56,7 @@ set(ZUZEZUZA_WRAPPERS
     velora_textfields_passwordbox_wrapper
     velora_textfields_textedit_wrapper
     velora_textfields_editingcommandrouter_wrapper
+    velora_textfields_autosuggestbox_wrapper
     velora_scrolling_scrollbar_wrapper
     velora_scrolling_scrollview_wrapper
     velora_scrolling_annotatedscrollbar_wrapper

@@ -45,6 +45,7 @@
 #include "textfields/NumberBox.h"
 #include "textfields/PasswordBox.h"
 #include "textfields/TextEdit.h"
+#include "textfields/AutoSuggestBox.h"
 
 #include "collections/StackView.h"
 

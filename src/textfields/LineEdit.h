@@ -107,6 +107,7 @@ private:
     friend class LineEditPrivate;
     friend class PasswordBox;
     friend class NumberBox;
+    friend class AutoSuggestBox;
     std::unique_ptr<LineEditPrivate> const d;
 };
 

@@ -79,6 +79,8 @@ class Probe(QWidget):
         line_edit = add("lineedit", v.LineEdit(text="report.txt", placeholderText="A file name"), fields)
         caption.setBuddy(line_edit)
         add("password", v.PasswordBox(header="Password", minimumWidth=220), fields)
+        add("autosuggest", v.AutoSuggestBox(header="City", suggestions=["Amsterdam", "Athens"], minimumWidth=220),
+            fields)
         fields.addStretch(1)
 
         menus = QHBoxLayout()

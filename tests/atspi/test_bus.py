@@ -71,6 +71,11 @@ ROWS = [
         actions={"SetFocus": ""}, relations=[("labelled-by", "label")], text="report.txt"),
     # Named by its header; the empty box has nothing to reveal.
     Row("password", "password text", "Password", FOCUSABLE | {"editable"}, actions={"SetFocus": ""}, text=""),
+    # Named by its header; its closed list is offered through the show-menu action, and its controller
+    # relation names the list.
+    Row("autosuggest", "text", "City", FOCUSABLE | {"editable", "collapsed", "expandable", "has-popup"},
+        absent={"expanded"}, actions={"SetFocus": "", "ShowMenu": "Alt+Down;F4"},
+        relations=[("controlled-by", "AutoSuggestBoxSuggestionList")], text=""),
     Row("menubar", "menu bar", "", FOCUSABLE, actions={"SetFocus": ""}),
     Row("menu", "popup menu", "", {"enabled", "sensitive"}, absent={"showing"}),
     Row("menuitem", "menu item", "New", {"enabled", "sensitive"}, actions={"Press": ""}),

@@ -1,0 +1,728 @@
+#include "textfields/AutoSuggestBox.h"
+
+#include "basicinput/Button.h"
+#include "collections/ListView.h"
+#include "textfields/AutoSuggestBoxAccessibility_p.h"
+#include "textfields/AutoSuggestBox_p.h"
+#include "textfields/LineEdit_p.h"
+#include "textfields/SuggestionListPopup_p.h"
+
+#include <QtCore/QEvent>
+#include <QtCore/QStringListModel>
+#include <QtGui/QFontMetrics>
+#include <QtGui/QKeyEvent>
+#include <QtGui/QPainter>
+
+#include <algorithm>
+
+namespace velora::textfields {
+
+namespace {
+
+constexpr int kHeaderBandHeight = 20;
+constexpr int kHeaderInputTop = 24;
+constexpr int kGlyphPixelSize = 16;
+
+} // namespace
+
+AutoSuggestBoxPrivate::AutoSuggestBoxPrivate(AutoSuggestBox *owner)
+    : q(owner)
+    , queryIconGlyph(Typography::Icons::Search)
+{ }
+
+int AutoSuggestBoxPrivate::inputTop() const
+{
+    return header.isEmpty() ? 0 : kHeaderInputTop;
+}
+
+QRect AutoSuggestBoxPrivate::inputRect() const
+{
+    return QRect(0, inputTop(), q->width(), inputHeight);
+}
+
+int AutoSuggestBoxPrivate::totalPreferredHeight() const
+{
+    return inputTop() + inputHeight;
+}
+
+int AutoSuggestBoxPrivate::inputTextVerticalPadding() const
+{
+    const int d = inputHeight - QFontMetrics(q->themeFont(q->fontRole()).toQFont()).height();
+    return d <= 1 ? 0 : std::min(d / 2, 4);
+}
+
+bool AutoSuggestBoxPrivate::clearButtonShown() const
+{
+    return !q->text().isEmpty() && q->isEnabled() && !q->isReadOnly();
+}
+
+collections::ListView *AutoSuggestBoxPrivate::suggestionList() const
+{
+    return popup ? popup->list() : nullptr;
+}
+
+void AutoSuggestBoxPrivate::initializeButtons()
+{
+    const auto makeButton = [this](const char *name, const QString &accessibleName, const QString &glyph) {
+        auto *button = new basicinput::Button(q);
+        button->setObjectName(QLatin1String(name));
+        button->setAccessibleName(accessibleName);
+        button->setVeloraStyle(basicinput::Button::Subtle);
+        button->setVeloraLayout(basicinput::Button::IconOnly);
+        button->setVeloraSize(basicinput::Button::Small);
+        button->setFocusPolicy(Qt::NoFocus);
+        button->setIconGlyph(glyph, kGlyphPixelSize, Typography::FontFamily::VeloraIcons);
+        return button;
+    };
+    queryButton = makeButton("AutoSuggestBoxQueryButton", AutoSuggestBox::tr("Submit query"), queryIconGlyph);
+    clearButton = makeButton(
+        "AutoSuggestBoxClearButton", AutoSuggestBox::tr("Clear text"), Typography::Icons::Cancel);
+
+    QObject::connect(queryButton, &QAbstractButton::clicked, q, [this] { submitQuery(); });
+    QObject::connect(clearButton, &QAbstractButton::clicked, q, [this] {
+        const QPointer<AutoSuggestBox> self(q);
+        setTextWithReason(QString(), Reason::UserInput, false);
+        if (!self)
+            return;
+        closeSuggestionList();
+        if (self)
+            q->setFocus(Qt::OtherFocusReason);
+    });
+    updateButtonGeometry();
+}
+
+void AutoSuggestBoxPrivate::submitQuery()
+{
+    const QPointer<AutoSuggestBox> self(q);
+    closeSuggestionList();
+    if (self)
+        Q_EMIT q->querySubmitted(q->text(), QVariant());
+}
+
+void AutoSuggestBoxPrivate::updateButtonState()
+{
+    queryButton->setVisible(queryIconVisible);
+    queryButton->setEnabled(q->isEnabled());
+    clearButton->setVisible(clearButtonShown());
+    clearButton->setEnabled(q->isEnabled() && !q->isReadOnly());
+    updateButtonGeometry();
+}
+
+void AutoSuggestBoxPrivate::updateButtonGeometry()
+{
+    const QRect input = inputRect();
+    const int right = q->width() - 1;
+    const int queryY = input.top() + (input.height() - queryButtonSize) / 2;
+    const int queryX
+        = placement == AutoSuggestBox::QueryButtonPlacement::Right ? right - 3 - queryButtonSize : 4;
+    queryButton->setFixedSize(queryButtonSize, queryButtonSize);
+    queryButton->move(queryX, queryY);
+
+    const bool besideQuery = queryIconVisible && placement == AutoSuggestBox::QueryButtonPlacement::Right;
+    const int clearRight = besideQuery ? queryX - 2 : right - 4;
+    clearButton->setFixedSize(clearButtonSize, clearButtonSize);
+    clearButton->move(clearRight - clearButtonSize + 1, input.top() + (input.height() - clearButtonSize) / 2);
+}
+
+void AutoSuggestBoxPrivate::updateTextMargins()
+{
+    const bool clear = clearButtonShown();
+    int left = 8;
+    int right = clear ? clearButtonSize + 14 : 8;
+    if (queryIconVisible) {
+        if (placement == AutoSuggestBox::QueryButtonPlacement::Right)
+            right = clear ? queryButtonSize + clearButtonSize + 16 : queryButtonSize + 14;
+        else
+            left = std::max(queryButtonSize + 6, 8);
+    }
+    const int v = inputTextVerticalPadding();
+    q->setContentMargins(QMargins(left, v, right, v));
+}
+
+void AutoSuggestBoxPrivate::updateHeaderTextMargins()
+{
+    q->QLineEdit::setTextMargins(0, inputTop(), 0, 0);
+}
+
+void AutoSuggestBoxPrivate::syncPopupIfOpen()
+{
+    if (popup && popup->isOpen())
+        popup->syncGeometry();
+}
+
+void AutoSuggestBoxPrivate::paintHeader(QPainter &painter)
+{
+    painter.setPen(q->themeColorsRef().textPrimary);
+    painter.setFont(q->themeFont(Typography::FontRole::Body).toQFont());
+    painter.drawText(QRect(0, 0, q->width(), kHeaderBandHeight), Qt::AlignLeft | Qt::AlignVCenter, header);
+}
+
+void AutoSuggestBoxPrivate::paintInputFrame(QPainter &painter)
+{
+    detail::FrameState state;
+    state.disabled = !q->isEnabled();
+    state.readOnly = q->isReadOnly();
+    state.focused = focused;
+    state.hovered = hovered;
+    const auto look
+        = detail::frameLook(q->themeColorsRef(), q->effectiveThemeUsesDarkAppearance(), state, 2, 1);
+    detail::paintFrame(painter, QRectF(inputRect()), look, q->themeRadius().control, true);
+}
+
+// --- Suggestion list -----------------------------------------------------------------------------------
+
+void AutoSuggestBoxPrivate::ensureSuggestionPopup()
+{
+    if (popup)
+        return;
+    popup = new SuggestionListPopup(q);
+    updateSuggestionMetrics();
+    popup->setRowCallback([this](int row) { chooseSuggestion(row); });
+    QObject::connect(popup, &dialogs_flyouts::Popup::opened, q, [this] {
+        detail::notifyAutoSuggestPopupChanged(q);
+        Q_EMIT q->suggestionListOpenChanged(true);
+    });
+    QObject::connect(popup, &dialogs_flyouts::Popup::closed, q, [this] {
+        detail::notifyAutoSuggestPopupChanged(q);
+        Q_EMIT q->suggestionListOpenChanged(false);
+    });
+}
+
+void AutoSuggestBoxPrivate::updateSuggestionMetrics()
+{
+    if (!popup)
+        return;
+    const int rowHeight = std::max(1, suggestionItemHeight);
+    popup->setRowHeight(rowHeight);
+    popup->delegate()->setFontRole(suggestionFontRole);
+    popup->delegate()->setRowHeight(rowHeight);
+    popup->list()->doItemsLayout();
+    popup->list()->viewport()->update();
+    popup->list()->refreshVeloraScrollChrome();
+    syncPopupIfOpen();
+}
+
+void AutoSuggestBoxPrivate::refreshPopupModel()
+{
+    popup->model()->setStringList(suggestions);
+    popup->list()->scrollToTop();
+    popup->list()->doItemsLayout();
+    popup->list()->viewport()->update();
+}
+
+void AutoSuggestBoxPrivate::openSuggestionList()
+{
+    if (suggestions.isEmpty())
+        return;
+    ensureSuggestionPopup();
+    refreshPopupModel();
+    popup->syncGeometry();
+}
+
+void AutoSuggestBoxPrivate::closeSuggestionList()
+{
+    if (popup && popup->isOpen())
+        popup->close();
+}
+
+int AutoSuggestBoxPrivate::popupCurrentRow() const
+{
+    const collections::ListView *list = suggestionList();
+    if (!list)
+        return -1;
+    const QModelIndex current = list->currentIndex();
+    return current.isValid() ? current.row() : -1;
+}
+
+void AutoSuggestBoxPrivate::setPopupCurrentRow(int row)
+{
+    collections::ListView *list = suggestionList();
+    if (!list || !list->selectionModel())
+        return;
+    const int before = popupCurrentRow();
+    QItemSelectionModel *selection = list->selectionModel();
+    if (row < 0 || row >= popup->model()->rowCount()) {
+        selection->clearSelection();
+        selection->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
+    } else {
+        const QModelIndex index = popup->model()->index(row);
+        selection->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        list->scrollTo(index, QAbstractItemView::EnsureVisible);
+    }
+    if (popupCurrentRow() != before)
+        detail::notifyAutoSuggestActiveDescendantChanged(q);
+}
+
+void AutoSuggestBoxPrivate::previewSuggestion(int row)
+{
+    if (row < 0 || row >= suggestions.size())
+        return;
+    const QString suggestion = suggestions.at(row);
+    setPopupCurrentRow(row);
+    const QPointer<AutoSuggestBox> self(q);
+    Q_EMIT q->suggestionChosen(QVariant(suggestion));
+    if (self)
+        setTextWithReason(suggestion, Reason::ProgrammaticChange, false);
+}
+
+void AutoSuggestBoxPrivate::chooseSuggestion(int row)
+{
+    if (row < 0 || row >= suggestions.size())
+        return;
+    const QString suggestion = suggestions.at(row);
+    setPopupCurrentRow(row);
+    const QPointer<AutoSuggestBox> self(q);
+    setTextWithReason(suggestion, Reason::SuggestionChosen, true);
+    if (!self)
+        return;
+    Q_EMIT q->suggestionChosen(QVariant(suggestion));
+    if (!self)
+        return;
+    closeSuggestionList();
+    if (!self)
+        return;
+    Q_EMIT q->querySubmitted(suggestion, QVariant(suggestion));
+}
+
+void AutoSuggestBoxPrivate::setTextWithReason(const QString &text, Reason reason, bool emitIfUnchanged)
+{
+    if (q->text() == text) {
+        pendingReason = Reason::ProgrammaticChange;
+        if (emitIfUnchanged) {
+            updateButtonState();
+            updateTextMargins();
+            Q_EMIT q->textChangedWithReason(text, reason);
+        }
+        return;
+    }
+    pendingReason = reason;
+    q->QLineEdit::setText(text);
+}
+
+void AutoSuggestBoxPrivate::handleTextChanged(const QString &text)
+{
+    const Reason reason = pendingReason;
+    pendingReason = Reason::ProgrammaticChange;
+    if (reason == Reason::UserInput)
+        userQueryText = text;
+    updateButtonState();
+    updateTextMargins();
+
+    const QPointer<AutoSuggestBox> self(q);
+    Q_EMIT q->textChangedWithReason(text, reason);
+    if (!self || reason != Reason::UserInput)
+        return;
+    if (text.isEmpty() || suggestions.isEmpty())
+        closeSuggestionList();
+    else if (q->hasFocus())
+        openSuggestionList();
+}
+
+// --- AutoSuggestBox ------------------------------------------------------------------------------------
+
+AutoSuggestBox::AutoSuggestBox(QWidget *parent)
+    : LineEdit(parent)
+    , d(std::make_unique<AutoSuggestBoxPrivate>(this))
+{
+    detail::ensureAutoSuggestBoxAccessibilityFactory();
+    setAttribute(Qt::WA_Hover);
+    LineEdit::setClearButtonEnabled(false);
+    LineEdit::setFrameVisible(false);
+    setFixedHeight(d->totalPreferredHeight());
+
+    d->initializeButtons();
+    d->ensureSuggestionPopup();
+
+    connect(this, &QLineEdit::textEdited, this, [this](const QString &text) {
+        d->pendingReason = TextChangeReason::UserInput;
+        d->userQueryText = text;
+    });
+    connect(this, &QLineEdit::textChanged, this, [this](const QString &text) { d->handleTextChanged(text); });
+
+    d->updateHeaderTextMargins();
+    d->updateTextMargins();
+    d->updateButtonState();
+}
+
+AutoSuggestBox::~AutoSuggestBox()
+{
+    // A slot of a list click may destroy the box while the list is still inside its own mouse
+    // handling: the popup must outlive this call. It is hidden now, cut off from the box, taken out
+    // of any window that may be torn down with the box, and deleted on the next event-loop pass.
+    SuggestionListPopup *popup = d->popup;
+    if (!popup)
+        return;
+    popup->setRowCallback({});
+    QObject::disconnect(popup, nullptr, this, nullptr);
+    popup->close();
+    popup->hide();
+    popup->setParent(nullptr);
+    popup->deleteLater();
+}
+
+QStringList AutoSuggestBox::suggestions() const
+{
+    return d->suggestions;
+}
+
+void AutoSuggestBox::setSuggestions(const QStringList &suggestions)
+{
+    if (d->suggestions == suggestions)
+        return;
+    d->suggestions = suggestions;
+    if (d->popup)
+        d->refreshPopupModel();
+    const QPointer<AutoSuggestBox> self(this);
+    detail::notifyAutoSuggestSuggestionsChanged(this);
+    Q_EMIT suggestionsChanged();
+    if (!self)
+        return;
+    if (d->suggestions.isEmpty())
+        d->closeSuggestionList();
+    else if ((hasFocus() || isSuggestionListOpen()) && !text().isEmpty())
+        d->openSuggestionList();
+}
+
+void AutoSuggestBox::clearSuggestions()
+{
+    setSuggestions(QStringList());
+}
+
+QString AutoSuggestBox::header() const
+{
+    return d->header;
+}
+
+void AutoSuggestBox::setHeader(const QString &header)
+{
+    if (d->header == header)
+        return;
+    d->header = header;
+    setFixedHeight(d->totalPreferredHeight());
+    d->updateHeaderTextMargins();
+    d->updateButtonGeometry();
+    updateGeometry();
+    update();
+    d->syncPopupIfOpen();
+    detail::notifyAutoSuggestNameChanged(this);
+    Q_EMIT headerChanged();
+}
+
+QString AutoSuggestBox::queryIconGlyph() const
+{
+    return d->queryIconGlyph;
+}
+
+void AutoSuggestBox::setQueryIconGlyph(const QString &glyph)
+{
+    if (d->queryIconGlyph == glyph)
+        return;
+    d->queryIconGlyph = glyph;
+    d->queryButton->setIconGlyph(glyph, kGlyphPixelSize, Typography::FontFamily::VeloraIcons);
+    Q_EMIT queryIconGlyphChanged();
+}
+
+bool AutoSuggestBox::isQueryIconVisible() const
+{
+    return d->queryIconVisible;
+}
+
+void AutoSuggestBox::setQueryIconVisible(bool visible)
+{
+    if (d->queryIconVisible == visible)
+        return;
+    d->queryIconVisible = visible;
+    d->updateButtonState();
+    d->updateTextMargins();
+    d->updateButtonGeometry();
+    Q_EMIT queryIconVisibleChanged();
+}
+
+AutoSuggestBox::QueryButtonPlacement AutoSuggestBox::queryButtonPlacement() const
+{
+    return d->placement;
+}
+
+void AutoSuggestBox::setQueryButtonPlacement(QueryButtonPlacement placement)
+{
+    if (d->placement == placement)
+        return;
+    d->placement = placement;
+    d->updateButtonGeometry();
+    d->updateTextMargins();
+    update();
+    Q_EMIT queryButtonPlacementChanged();
+}
+
+int AutoSuggestBox::inputHeight() const
+{
+    return d->inputHeight;
+}
+
+void AutoSuggestBox::setInputHeight(int height)
+{
+    height = std::max(1, height);
+    if (d->inputHeight == height)
+        return;
+    d->inputHeight = height;
+    setFixedHeight(d->totalPreferredHeight());
+    d->updateHeaderTextMargins();
+    d->updateTextMargins();
+    d->updateButtonGeometry();
+    updateGeometry();
+    update();
+    d->syncPopupIfOpen();
+    Q_EMIT inputHeightChanged();
+}
+
+int AutoSuggestBox::queryButtonSize() const
+{
+    return d->queryButtonSize;
+}
+
+void AutoSuggestBox::setQueryButtonSize(int size)
+{
+    size = std::max(1, size);
+    if (d->queryButtonSize == size)
+        return;
+    d->queryButtonSize = size;
+    d->updateButtonGeometry();
+    d->updateTextMargins();
+    update();
+    Q_EMIT queryButtonSizeChanged();
+}
+
+int AutoSuggestBox::clearButtonSize() const
+{
+    return d->clearButtonSize;
+}
+
+void AutoSuggestBox::setClearButtonSize(int size)
+{
+    size = std::max(1, size);
+    if (d->clearButtonSize == size)
+        return;
+    d->clearButtonSize = size;
+    d->updateButtonGeometry();
+    d->updateTextMargins();
+    update();
+    Q_EMIT clearButtonSizeChanged();
+}
+
+Typography::FontRole AutoSuggestBox::suggestionFontRole() const
+{
+    return d->suggestionFontRole;
+}
+
+void AutoSuggestBox::setSuggestionFontRole(Typography::FontRole role)
+{
+    if (d->suggestionFontRole == role)
+        return;
+    d->suggestionFontRole = role;
+    d->updateSuggestionMetrics();
+    Q_EMIT suggestionFontRoleChanged();
+}
+
+int AutoSuggestBox::suggestionItemHeight() const
+{
+    return d->suggestionItemHeight;
+}
+
+void AutoSuggestBox::setSuggestionItemHeight(int height)
+{
+    height = std::max(1, height);
+    if (d->suggestionItemHeight == height)
+        return;
+    d->suggestionItemHeight = height;
+    d->updateSuggestionMetrics();
+    Q_EMIT suggestionItemHeightChanged();
+}
+
+bool AutoSuggestBox::isSuggestionListOpen() const
+{
+    return d->popup && d->popup->isOpen();
+}
+
+QSize AutoSuggestBox::sizeHint() const
+{
+    return QSize(std::max(QLineEdit::sizeHint().width(), 160), d->totalPreferredHeight());
+}
+
+QSize AutoSuggestBox::minimumSizeHint() const
+{
+    const QSize hint = sizeHint();
+    return QSize(std::max(hint.width(), 120), hint.height());
+}
+
+void AutoSuggestBox::keyPressEvent(QKeyEvent *event)
+{
+    const int n = int(d->suggestions.size());
+    const bool open = isSuggestionListOpen();
+    const int current = d->popupCurrentRow();
+    const bool alt = event->modifiers().testFlag(Qt::AltModifier);
+
+    switch (event->key()) {
+    case Qt::Key_F4:
+        if (isEnabled() && n > 0) {
+            d->openSuggestionList();
+            event->accept();
+            return;
+        }
+        break;
+    case Qt::Key_Down:
+        if (alt) {
+            if (isEnabled() && n > 0) {
+                d->openSuggestionList();
+                event->accept();
+                return;
+            }
+            break;
+        }
+        if (n > 0) {
+            const QPointer<AutoSuggestBox> self(this);
+            if (!open) {
+                d->openSuggestionList();
+                if (!self)
+                    return;
+            }
+            // Opening refreshes the model, which forgets the old row: a closed list starts at row 0.
+            const int from = open ? current : d->popupCurrentRow();
+            d->previewSuggestion(std::min(from >= 0 ? from + 1 : 0, n - 1));
+            if (self)
+                event->accept();
+            return;
+        }
+        break;
+    case Qt::Key_Up:
+        if (open) {
+            if (current > 0) {
+                d->previewSuggestion(current - 1);
+            } else {
+                const QPointer<AutoSuggestBox> self(this);
+                d->setPopupCurrentRow(-1);
+                if (self)
+                    d->setTextWithReason(d->userQueryText, TextChangeReason::ProgrammaticChange, false);
+            }
+            event->accept();
+            return;
+        }
+        break;
+    case Qt::Key_Escape:
+        if (open) {
+            d->closeSuggestionList();
+            event->accept();
+            return;
+        }
+        break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        // Never handed to the editor: the box reports the query itself instead of returnPressed().
+        event->accept();
+        if (open && current >= 0)
+            d->chooseSuggestion(current);
+        else
+            d->submitQuery();
+        return;
+    default:
+        break;
+    }
+
+    const bool editing = event->key() == Qt::Key_Backspace || event->key() == Qt::Key_Delete
+        || (!event->text().isEmpty() && event->text().at(0).isPrint()
+            && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)));
+    if (editing && !isReadOnly())
+        d->pendingReason = TextChangeReason::UserInput;
+    const QPointer<AutoSuggestBox> self(this);
+    QLineEdit::keyPressEvent(event);
+    // A key that changed nothing (Backspace at the start, a full maxLength) left its mark unused; it
+    // must not be charged to the application's next setText().
+    if (self)
+        d->pendingReason = TextChangeReason::ProgrammaticChange;
+}
+
+void AutoSuggestBox::focusInEvent(QFocusEvent *event)
+{
+    d->focused = true;
+    LineEdit::focusInEvent(event);
+    update();
+}
+
+void AutoSuggestBox::focusOutEvent(QFocusEvent *event)
+{
+    d->focused = false;
+    LineEdit::focusOutEvent(event);
+    update();
+}
+
+void AutoSuggestBox::enterEvent(QEnterEvent *event)
+{
+    d->hovered = true;
+    LineEdit::enterEvent(event);
+    update();
+}
+
+void AutoSuggestBox::leaveEvent(QEvent *event)
+{
+    d->hovered = false;
+    LineEdit::leaveEvent(event);
+    update();
+}
+
+void AutoSuggestBox::paintEvent(QPaintEvent *event)
+{
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        if (!d->header.isEmpty())
+            d->paintHeader(painter);
+        d->paintInputFrame(painter);
+    }
+    LineEdit::paintEvent(event);
+}
+
+void AutoSuggestBox::moveEvent(QMoveEvent *event)
+{
+    QWidget::moveEvent(event);
+    d->syncPopupIfOpen();
+}
+
+void AutoSuggestBox::resizeEvent(QResizeEvent *event)
+{
+    LineEdit::resizeEvent(event);
+    d->updateButtonGeometry();
+    d->syncPopupIfOpen();
+}
+
+void AutoSuggestBox::changeEvent(QEvent *event)
+{
+    LineEdit::changeEvent(event);
+    if (!d || !d->queryButton)
+        return;
+    switch (event->type()) {
+    case QEvent::EnabledChange:
+    case QEvent::ReadOnlyChange:
+        d->updateButtonState();
+        d->updateTextMargins();
+        update();
+        break;
+    case QEvent::FontChange:
+        d->updateTextMargins();
+        break;
+    default:
+        break;
+    }
+}
+
+void AutoSuggestBox::onThemeUpdated()
+{
+    LineEdit::onThemeUpdated();
+    if (!d || !d->queryButton)
+        return;
+    d->queryButton->onThemeUpdated();
+    d->clearButton->onThemeUpdated();
+    if (d->popup)
+        d->popup->onThemeUpdated();
+    update();
+}
+
+} // namespace velora::textfields

@@ -1,0 +1,191 @@
+#include "textfields/SuggestionListPopup_p.h"
+
+#include "collections/ListView.h"
+#include "dialogs_flyouts/overlay/Presentation.h"
+#include "dialogs_flyouts/overlay/PresentationBridge.h"
+#include "textfields/AutoSuggestBox.h"
+
+#include <QtCore/QStringListModel>
+#include <QtGui/QFontMetricsF>
+#include <QtGui/QPainter>
+#include <QtGui/QRegion>
+
+#include <algorithm>
+#include <cmath>
+
+namespace velora::textfields {
+
+namespace {
+
+constexpr int kShadowMargin = 16;
+// The list sits 2 px inside the card's top and bottom edges.
+constexpr int kListInset = 2;
+
+} // namespace
+
+AutoSuggestItemDelegate::AutoSuggestItemDelegate(const VeloraElement *element, QObject *parent)
+    : QStyledItemDelegate(parent)
+    , m_element(element)
+{ }
+
+AutoSuggestItemDelegate::~AutoSuggestItemDelegate() = default;
+
+QSize AutoSuggestItemDelegate::sizeHint(const QStyleOptionViewItem &, const QModelIndex &) const
+{
+    return QSize(0, m_rowHeight);
+}
+
+void AutoSuggestItemDelegate::paint(
+    QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    if (!painter || !index.isValid() || !m_element)
+        return;
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    const VeloraElement::Colors &colors = m_element->themeColorsRef();
+    const bool enabled = option.state.testFlag(QStyle::State_Enabled);
+    const QRectF row(option.rect);
+
+    QColor background = Qt::transparent;
+    if (enabled && option.state.testFlag(QStyle::State_Selected))
+        background = colors.subtleTertiary;
+    else if (enabled && option.state.testFlag(QStyle::State_MouseOver))
+        background = colors.subtleSecondary;
+    if (background.alpha() > 0) {
+        const qreal radius = m_element->themeRadius().control;
+        painter->setPen(Qt::NoPen);
+        painter->setBrush(background);
+        painter->drawRoundedRect(row.adjusted(2, 3, -2, -3), radius, radius);
+    }
+
+    const QFont font = m_element->themeFont(m_fontRole).toQFont();
+    painter->setFont(font);
+    painter->setPen(enabled ? colors.textPrimary : colors.textDisabled);
+
+    QRectF textRect(row.x() + 12, row.y(), row.width() - 20, row.height());
+    const QFontMetricsF metrics(font);
+    const QString elided = metrics.elidedText(
+        index.data(Qt::DisplayRole).toString(), Qt::ElideRight, std::round(textRect.width()));
+    if (textRect.width() > 0 && textRect.height() > 0 && !elided.isEmpty()) {
+        // Centre the inked glyphs on the row, not the line box: lower-case text otherwise sits high.
+        const QRectF ink = metrics.tightBoundingRect(elided);
+        if (ink.width() > 0 && ink.height() > 0) {
+            const qreal top = textRect.top();
+            const qreal h = textRect.height();
+            const qreal inkCentre
+                = top + (h - metrics.height()) / 2 + metrics.ascent() + ink.top() + ink.height() / 2;
+            textRect.moveTop(top + (top + h / 2) - inkCentre);
+        }
+    }
+    painter->drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter, elided);
+    painter->restore();
+}
+
+SuggestionListPopup::SuggestionListPopup(AutoSuggestBox *box)
+    : Flyout(box)
+    , m_box(box)
+{
+    setObjectName(QStringLiteral("AutoSuggestBoxSuggestionPopup"));
+    setAnimationEnabled(false);
+    setPlacement(Flyout::Auto);
+    setAnchorOffset(4);
+    setModal(false);
+    setDim(false);
+    setClosePolicy(CloseOnPressOutside | CloseOnEscape);
+    setFocusOnOpenEnabled(false);
+    // The box keeps the keyboard: a click on the card or a row must not pull focus out of it.
+    setFocusPolicy(Qt::NoFocus);
+
+    m_model = new QStringListModel(this);
+    m_list = new collections::ListView(this);
+    m_list->setObjectName(QStringLiteral("AutoSuggestBoxSuggestionList"));
+    m_list->setModel(m_model);
+    m_delegate = new AutoSuggestItemDelegate(this, m_list);
+    m_list->setItemDelegate(m_delegate);
+    m_list->setBorderVisible(false);
+    m_list->setBackgroundVisible(false);
+    m_list->setProperty("veloraPreserveParentSurface", true);
+    m_list->viewport()->setProperty("veloraPreserveParentSurface", true);
+    m_list->setScrollChainingEnabled(false);
+    m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_list->setSelectionMode(collections::SelectionMode::Single);
+    m_list->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_list->setAttribute(Qt::WA_MouseTracking);
+    m_list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    // Rows are exactly the row height apart, so six of them fill the list without scrolling.
+    m_list->setSpacing(0);
+    m_list->setUniformItemSizes(true);
+    m_list->setStyleSheet(QStringLiteral(
+        "QListView { background: transparent; border: none; outline: none; }QListView::item { background: "
+        "transparent; }"));
+    m_list->viewport()->setAutoFillBackground(false);
+    m_list->setFocusPolicy(Qt::NoFocus);
+    // The list focuses itself on a press; a proxy hands that focus to the box instead.
+    m_list->setFocusProxy(box);
+
+    connect(m_list, &collections::ListView::itemClicked, this, [this](int row) {
+        if (row >= 0 && row < m_model->rowCount() && m_rowCallback) {
+            // The callback may destroy the box, which clears it; call a copy.
+            const auto callback = m_rowCallback;
+            callback(row);
+        }
+    });
+}
+
+SuggestionListPopup::~SuggestionListPopup() = default;
+
+void SuggestionListPopup::syncGeometry()
+{
+    if (!m_box || m_model->rowCount() == 0) {
+        clearMask();
+        close();
+        return;
+    }
+
+    const int rows = std::min(m_model->rowCount(), kMaxVisibleRows);
+    const int listHeight = m_rowHeight * rows;
+    const int width = std::max(m_box->width(), kMinListWidth);
+    resize(width + 2 * kShadowMargin, listHeight + 2 * (kShadowMargin + kListInset));
+    m_list->setGeometry(kShadowMargin, kShadowMargin + kListInset, width, listHeight);
+
+    m_list->doItemsLayout();
+    m_list->viewport()->update();
+    m_list->refreshVeloraScrollChrome();
+
+    setAnchor(m_box);
+    if (isOpen()) {
+        move(computePosition());
+        raise();
+    } else {
+        const QPointer<SuggestionListPopup> self(this);
+        showAt(m_box);
+        if (!self)
+            return;
+    }
+    updateMask();
+}
+
+void SuggestionListPopup::updateMask()
+{
+    QWidget *top = m_box ? compat::widgetPresentationWindow(m_box) : nullptr;
+    if (!m_box || !top) {
+        clearMask();
+        return;
+    }
+    const QRect boxInTop = overlay::presentedRectInTopLevel(m_box);
+    const QPoint offset = top->isAncestorOf(this) ? mapFrom(top, QPoint(0, 0))
+                                                  : mapFromGlobal(top->mapToGlobal(QPoint(0, 0)));
+    // Grown by a pixel so that no antialiased shadow edge lies over the box and takes its clicks.
+    const QRect boxHere = boxInTop.translated(offset).adjusted(-1, -1, 1, 1);
+    setMask(QRegion(rect()).subtracted(QRegion(boxHere)));
+}
+
+void SuggestionListPopup::onThemeUpdated()
+{
+    applyPopupTheme();
+    update();
+    if (m_list)
+        m_list->viewport()->update();
+}
+
+} // namespace velora::textfields

@@ -1,0 +1,248 @@
+#include "TestRunner.h"
+
+#include "AutoSuggestTestSupport.h"
+#include "TextFieldTestSupport.h"
+
+#include "core/Resources.h"
+#include "textfields/SuggestionListPopup_p.h"
+
+#include <QtCore/QJsonObject>
+#include <QtCore/QStringListModel>
+#include <QtGui/QImage>
+#include <QtGui/QPainter>
+#include <QtTest/QTest>
+#include <QtWidgets/QScrollBar>
+
+using velora::textfields::AutoSuggestItemDelegate;
+using namespace zuzezuza::test;
+
+namespace {
+
+constexpr int kMargin = 16;
+
+QStringList rows(int count)
+{
+    QStringList list;
+    for (int i = 0; i < count; ++i)
+        list << QStringLiteral("row %1").arg(i);
+    return list;
+}
+
+// A theme source with one distinct colour per token the rows paint with.
+struct RowColours : velora::VeloraElement
+{
+    RowColours()
+    {
+        QJsonObject colours { { "subtleSecondary", "#102030" }, { "subtleTertiary", "#405060" },
+            { "textPrimary", "#ff0000" }, { "textDisabled", "#00ff00" } };
+        setThemeOverrides(QJsonObject { { "light", colours }, { "dark", colours }, { "contrast", colours } });
+    }
+};
+
+QImage paintRow(const AutoSuggestItemDelegate &delegate, const QString &text, QStyle::State state,
+    QSize size = QSize(200, 40))
+{
+    QStringListModel model({ text });
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    QStyleOptionViewItem option;
+    option.rect = QRect(QPoint(), size);
+    option.state = state;
+    delegate.paint(&painter, option, model.index(0));
+    painter.end();
+    return image;
+}
+
+// The rows and columns where a pixel of \a colour (or close to it, for antialiased text) is found.
+QRect inkOf(const QImage &image, const QColor &colour)
+{
+    QRect ink;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            const int distance = std::abs(c.red() - colour.red()) + std::abs(c.green() - colour.green())
+                + std::abs(c.blue() - colour.blue());
+            if (c != QColor(Qt::white) && distance < 200 && c.red() + c.green() + c.blue() < 600)
+                ink |= QRect(x, y, 1, 1);
+        }
+    }
+    return ink;
+}
+
+} // namespace
+
+class SuggestionListPopupTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        velora::initializeResources();
+        resetThemeState();
+    }
+
+    // At most six rows show; the list is never narrower than 120 px; the card hugs the list.
+    void sizesForTheRows_data()
+    {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<int>("boxWidth");
+        QTest::addColumn<int>("listWidth");
+        QTest::addColumn<int>("listHeight");
+        QTest::addColumn<bool>("scrolls");
+        QTest::newRow("three rows") << 3 << 200 << 200 << 120 << false;
+        QTest::newRow("ten rows") << 10 << 200 << 200 << 240 << true;
+        QTest::newRow("narrow box") << 2 << 80 << 120 << 80 << false;
+    }
+
+    void sizesForTheRows()
+    {
+        QFETCH(int, count);
+        QFETCH(int, boxWidth);
+        QFETCH(int, listWidth);
+        QFETCH(int, listHeight);
+        QFETCH(bool, scrolls);
+
+        AutoSuggestFixture f(QSize(500, 500), QRect(10, 10, boxWidth, 32));
+        f.suggestOnInput = false;
+        QVERIFY(f.ready());
+        f.box->setText(QStringLiteral("r"));
+        f.box->setSuggestions(rows(count));
+        QVERIFY(f.box->isSuggestionListOpen());
+        QCOMPARE(f.popup()->size(), QSize(listWidth + 2 * kMargin, listHeight + 36));
+        QCOMPARE(f.list()->geometry(), QRect(kMargin, kMargin + 2, listWidth, listHeight));
+        QCOMPARE(f.list()->verticalScrollBar()->maximum() > 0, scrolls);
+        QCOMPARE(f.list()->visualRect(f.list()->model()->index(0, 0)).height(), 40);
+    }
+
+    void opensBelowOrAboveAndFollowsTheBox()
+    {
+        AutoSuggestFixture f(QSize(400, 400), QRect(10, 10, 200, 32));
+        f.suggestOnInput = false;
+        QVERIFY(f.ready());
+        f.box->setText(QStringLiteral("r"));
+        f.box->setSuggestions(rows(3));
+        auto *popup = f.popup();
+        const auto card
+            = [popup] { return popup->geometry().adjusted(kMargin, kMargin, -kMargin, -kMargin); };
+        // The flyout centres the card on the box, which may put it half a pixel to the left.
+        const auto alignedWithBox
+            = [&] { return std::abs(card().left() - f.box->x()) <= 1 && card().width() == f.box->width(); };
+        QCOMPARE(card().top(), f.box->geometry().bottom() + 4);
+        QVERIFY(alignedWithBox());
+
+        f.box->setGeometry(40, 330, 260, 32);
+        QVERIFY(card().bottom() < f.box->y());
+        QVERIFY(f.box->y() - card().bottom() <= 5);
+        QVERIFY(alignedWithBox());
+
+        f.box->move(60, 20);
+        QCOMPARE(card().top(), f.box->geometry().bottom() + 4);
+        QVERIFY(alignedWithBox());
+    }
+
+    // The popup's shadow margin overlaps the box; the mask keeps the box's pixels and clicks its own.
+    void maskLeavesTheBoxUncovered_data()
+    {
+        QTest::addColumn<QRect>("boxGeometry");
+        QTest::newRow("below") << QRect(10, 10, 200, 32);
+        QTest::newRow("above") << QRect(10, 350, 200, 32);
+    }
+
+    void maskLeavesTheBoxUncovered()
+    {
+        QFETCH(QRect, boxGeometry);
+        AutoSuggestFixture f(QSize(400, 400), boxGeometry);
+        f.suggestOnInput = false;
+        QVERIFY(f.ready());
+        f.box->setText(QStringLiteral("r"));
+        f.box->setSuggestions(rows(3));
+        auto *popup = f.popup();
+        const QRect boxInPopup = f.box->geometry().translated(-popup->pos());
+        QVERIFY(popup->geometry().intersects(f.box->geometry()));
+        QVERIFY(!popup->mask().intersects(boxInPopup));
+        const QRect card = popup->rect().adjusted(kMargin, kMargin, -kMargin, -kMargin);
+        QVERIFY(popup->mask().contains(card));
+    }
+
+    void emptyModelClosesInsteadOfShowing()
+    {
+        AutoSuggestFixture f;
+        f.suggestOnInput = false;
+        QVERIFY(f.ready());
+        f.box->setText(QStringLiteral("r"));
+        f.box->setSuggestions(rows(2));
+        QVERIFY(f.popup()->isVisible());
+        f.box->clearSuggestions();
+        QVERIFY(!f.popup()->isVisible());
+        QVERIFY(!f.box->isSuggestionListOpen());
+    }
+
+    void rowBackgroundAndText_data()
+    {
+        QTest::addColumn<int>("state");
+        QTest::addColumn<QColor>("background");
+        QTest::addColumn<QColor>("text");
+        const int enabled = QStyle::State_Enabled;
+        QTest::newRow("rest") << enabled << QColor(Qt::white) << QColor("#ff0000");
+        QTest::newRow("hovered") << (enabled | int(QStyle::State_MouseOver)) << QColor("#102030")
+                                 << QColor("#ff0000");
+        QTest::newRow("selected, hovered")
+            << (enabled | int(QStyle::State_Selected) | int(QStyle::State_MouseOver)) << QColor("#405060")
+            << QColor("#ff0000");
+        QTest::newRow("disabled, selected") << int(QStyle::State_Selected | QStyle::State_MouseOver)
+                                            << QColor(Qt::white) << QColor("#00ff00");
+    }
+
+    void rowBackgroundAndText()
+    {
+        QFETCH(int, state);
+        QFETCH(QColor, background);
+        QFETCH(QColor, text);
+        RowColours colours;
+        AutoSuggestItemDelegate delegate(&colours, nullptr);
+        const QImage image = paintRow(delegate, QStringLiteral("Mango"), QStyle::State(state));
+        // Inside the rounded background (2 px in, 3 px down), away from the text.
+        QCOMPARE(image.pixelColor(190, 20), background);
+        QCOMPARE(image.pixelColor(1, 1), QColor(Qt::white));
+        QVERIFY(!inkOf(image, text).isEmpty());
+    }
+
+    void rowTextIsElidedAndOpticallyCentred_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("elided");
+        QTest::newRow("short lower case") << "oxo" << false;
+        QTest::newRow("long") << QString(60, QLatin1Char('o')) << true;
+    }
+
+    void rowTextIsElidedAndOpticallyCentred()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, elided);
+        RowColours colours;
+        AutoSuggestItemDelegate delegate(&colours, nullptr);
+        const QImage image = paintRow(delegate, text, QStyle::State_Enabled);
+        const QRect ink = inkOf(image, QColor("#ff0000"));
+        QVERIFY(!ink.isEmpty());
+        QVERIFY(ink.left() >= 12);
+        QVERIFY2(ink.right() < 200 - 8, qPrintable(QString::number(ink.right())));
+        QCOMPARE(ink.right() > 150, elided);
+        // The inked glyphs, not the line box, sit on the row's centre line.
+        QVERIFY2(std::abs((ink.top() + ink.bottom() + 1) / 2.0 - 20.0) <= 1.0,
+            qPrintable(QStringLiteral("ink %1..%2").arg(ink.top()).arg(ink.bottom())));
+    }
+
+    void emptyRowPaintsOnlyTheBackground()
+    {
+        RowColours colours;
+        AutoSuggestItemDelegate delegate(&colours, nullptr);
+        const QImage image = paintRow(delegate, QString(), QStyle::State_Enabled | QStyle::State_Selected);
+        QVERIFY(inkOf(image, QColor("#ff0000")).isEmpty());
+        QCOMPARE(image.pixelColor(100, 20), QColor("#405060"));
+    }
+};
+
+ZUZEZUZA_TEST(SuggestionListPopupTest);
+#include "tst_suggestionlistpopup.moc"
