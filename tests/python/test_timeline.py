@@ -7,6 +7,8 @@ from PySide6.QtCore import QAbstractAnimation, QVariantAnimation
 from PySide6.QtGui import QStandardItem, QStandardItemModel
 from PySide6.QtWidgets import QApplication, QListView
 
+from conftest import run_python
+
 
 def _events(v, rows):
     model = QStandardItemModel()
@@ -115,3 +117,18 @@ def test_subclass_theme_hook_and_status_fade(zzr, window):
     assert len(fades) == 1
     assert fades[0].state() == QAbstractAnimation.State.Running
     assert fades[0].endValue() == zzr.themeTokensForWidgetForBinding(feed)["colors"]["systemCritical"]
+
+
+def test_signature_names_the_keyword_properties():
+    result = run_python(
+        "from PySide6 import QtWidgets\nimport _zuzezuza as zz\n"
+        "from shibokensupport.signature import get_signature\n"
+        "app = QtWidgets.QApplication([])\n"
+        "print(get_signature(zz.velora.Timeline))\n"
+        "try:\n    zz.velora.Timeline().setNodeAlignment('x')\nexcept TypeError:\n    print('refused')"
+    )
+    assert result.returncode == 0, result.stderr
+    assert "UNRECOGNIZED" not in result.stderr
+    assert "nodeAlignment: Optional[_zuzezuza.velora.Timeline.NodeAlignment] = None" in result.stdout
+    assert "animationEnabled: Optional[bool] = None" in result.stdout
+    assert result.stdout.split()[-1] == "refused"
