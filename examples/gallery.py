@@ -1924,6 +1924,87 @@ def splash_page() -> QWidget:
     return root
 
 
+def _timeline_icon(key: str):
+    from PySide6.QtCore import QPoint
+    from PySide6.QtGui import QIcon, QRegion
+
+    # The node holds its icon in 18 x 18 px; a glyph of that size is drawn without scaling.
+    glyph = zz.velora.FontIcon(key, iconSize=18)
+    glyph.resize(18, 18)
+    pixmap = QPixmap(18, 18)
+    pixmap.fill(Qt.GlobalColor.transparent)
+    glyph.render(pixmap, QPoint(), QRegion(), QWidget.RenderFlag.DrawChildren)
+    return QIcon(pixmap)
+
+
+def _timeline_model(rows):
+    from PySide6.QtGui import QStandardItem, QStandardItemModel
+
+    R = zz.velora.Timeline.DataRole
+    model = QStandardItemModel()
+    for entry in rows:
+        title, timestamp, description, status = entry[:4]
+        item = QStandardItem(title)
+        item.setData(timestamp, R.TimestampRole)
+        item.setData(description, R.DescriptionRole)
+        item.setData(int(status), R.StatusRole)
+        options = entry[4] if len(entry) > 4 else {}
+        if "icon" in options:
+            item.setIcon(_timeline_icon(options["icon"]))
+        if options.get("disabled"):
+            item.setEnabled(False)
+        model.appendRow(item)
+    return model
+
+
+@page("timeline")
+def timeline_page() -> QWidget:
+    v = zz.velora
+    T = v.Timeline
+    S = T.Status
+    root = QWidget()
+    root.setMinimumWidth(980)
+    layout = QVBoxLayout(root)
+    layout.addWidget(section("Timeline"))
+    layout.addWidget(QLabel("Status nodes on a connector line; a status change cross-fades the node. "
+                            "Neutral nodes show only their ring, a row with an icon gets a larger node."))
+    grid = QGridLayout()
+    grid.setSpacing(16)
+
+    def add(caption: str, alignment, rows, row: int, column: int, size: QSize, span: int = 1) -> None:
+        timeline = T(nodeAlignment=alignment, animationEnabled=False)
+        model = _timeline_model(rows)
+        timeline.setModel(model)
+        model.setParent(timeline)
+        timeline.setFixedSize(size)
+        grid.addWidget(QLabel(caption), row, column, 1, span)
+        grid.addWidget(timeline, row + 1, column, 1, span, Qt.AlignmentFlag.AlignTop)
+
+    add("Leading: an order", T.NodeAlignment.Leading, [
+        ("Order placed", "Mon 3 March, 09:12", "Payment received by card.", S.Success),
+        ("Packed", "Mon 3 March, 16:40", "", S.Success, {"icon": "ic_velora_box_24_regular"}),
+        ("On its way", "Tue 4 March, 07:05", "The parcel left the depot and is with the courier.", S.Active),
+        ("Delivery attempt", "Tue 4 March, 13:30", "Nobody was at home; the courier will try again.", S.Warning),
+        ("Delivered", "Expected Wed 5 March", "", S.Neutral),
+    ], 0, 0, QSize(470, 420))
+    add("Trailing: release history", T.NodeAlignment.Trailing, [
+        ("Version 2.4", "12 May", "Faster start-up and a new export dialog.", S.Success),
+        ("Version 2.3.1", "2 April", "Withdrawn: the update broke saved layouts.", S.Error),
+        ("Version 2.3", "28 March", "Dark theme for the editor.", S.Neutral),
+        ("Version 2.2", "3 February", "No longer supported.", S.Neutral, {"disabled": True}),
+    ], 0, 1, QSize(470, 420))
+    add("Alternate: activity", T.NodeAlignment.Alternate, [
+        ("Build started", "12:00", "Commit 4f2a9c on main", S.Active),
+        ("Tests passed", "12:07", "1,204 tests in 6 minutes", S.Success),
+        ("Deployment waiting", "12:09", "Needs an approval from the release team", S.Warning),
+        ("Rolled back", "12:31", "Error rate above 2 %", S.Error),
+        ("Nightly build skipped", "00:00", "", S.Neutral, {"disabled": True}),
+    ], 2, 0, QSize(956, 400), 2)
+    layout.addLayout(grid)
+    layout.addStretch(1)
+    return root
+
+
 def render_screenshots(directory: str, only: str | None) -> int:
     os.makedirs(directory, exist_ok=True)
     written = 0

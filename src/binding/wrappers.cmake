@@ -69,4 +69,5 @@ set(ZUZEZUZA_WRAPPERS
     velora_collections_listview_wrapper
     velora_collections_drawerview_wrapper
     velora_collections_flipview_wrapper
+    velora_collections_timeline_wrapper
 )

@@ -67,6 +67,7 @@
 #include "collections/ListView.h"
 #include "collections/DrawerView.h"
 #include "collections/FlipView.h"
+#include "collections/Timeline.h"
 
 #include "BindingFunctions.h"
 #include "BindingApi.h"

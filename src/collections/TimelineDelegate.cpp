@@ -1,0 +1,247 @@
+#include "collections/TimelineDelegate.h"
+
+#include "collections/Timeline_p.h"
+
+#include <QtGui/QIcon>
+#include <QtGui/QImage>
+#include <QtGui/QPainter>
+#include <QtGui/QPixmap>
+
+#include <algorithm>
+
+namespace velora::collections {
+
+namespace {
+
+int wrapFlags(const QString &text)
+{
+    return Qt::TextWordWrap | (text.isRightToLeft() ? Qt::TextForceRightToLeft : Qt::TextForceLeftToRight);
+}
+
+int wrappedHeight(const QFontMetrics &metrics, int width, const QString &text)
+{
+    return metrics.boundingRect(QRect(0, 0, width, 100000), wrapFlags(text), text).height();
+}
+
+QIcon decorationIcon(const QModelIndex &index)
+{
+    const QVariant value = index.data(Qt::DecorationRole);
+    if (!value.isValid())
+        return {};
+    switch (value.typeId()) {
+    case QMetaType::QIcon:
+        return value.value<QIcon>();
+    case QMetaType::QPixmap:
+        return QIcon(value.value<QPixmap>());
+    case QMetaType::QImage:
+        return QIcon(QPixmap::fromImage(value.value<QImage>()));
+    default:
+        return value.canConvert<QIcon>() ? value.value<QIcon>() : QIcon();
+    }
+}
+
+int textWidth(const detail::TimelineRowGeometry &geometry)
+{
+    return std::max(1, int(geometry.contentRect.width()));
+}
+
+} // namespace
+
+namespace detail {
+
+TimelineRowGeometry timelineRowGeometry(
+    const Timeline *timeline, const QRectF &rowRect, const QModelIndex &index)
+{
+    const qreal x = rowRect.x();
+    const qreal w = rowRect.width();
+    const qreal top = rowRect.y() + 12;
+    const qreal height = rowRect.height() - 24;
+    qreal nodeX = x + 20;
+    qreal left = x + 40;
+    qreal width = std::max<qreal>(1, w - 52);
+    Qt::Alignment align = Qt::AlignLeft;
+    switch (timeline->nodeAlignment()) {
+    case Timeline::Trailing:
+        nodeX = x + w - 20;
+        left = x + 12;
+        align = Qt::AlignRight;
+        break;
+    case Timeline::Alternate:
+        nodeX = x + w / 2;
+        if (index.row() % 2 == 0) {
+            left = nodeX + 20;
+            width = std::max<qreal>(1, x + w - nodeX - 32);
+        } else {
+            left = x + 12;
+            width = std::max<qreal>(1, nodeX - x - 32);
+            align = Qt::AlignRight;
+        }
+        break;
+    case Timeline::Leading:
+        break;
+    }
+    const qreal nodeY = top + TimelineInspector::titleLineHeight(timeline) / 2;
+    if (timeline->layoutDirection() == Qt::RightToLeft) {
+        nodeX = 2 * x + w - nodeX;
+        left = 2 * x + w - (left + width);
+        align = align == Qt::AlignLeft ? Qt::AlignRight : Qt::AlignLeft;
+    }
+    // Absolute, or the painter would mirror the already mirrored side once more.
+    return { QRectF(left, top, width, height), QPointF(nodeX, nodeY), align | Qt::AlignAbsolute };
+}
+
+QColor timelineTargetColor(const Timeline *timeline, const QModelIndex &index)
+{
+    const VeloraElement::Colors &colors = timeline->themeColorsRef();
+    if (!timeline->isEnabled() || !index.model() || !(index.flags() & Qt::ItemIsEnabled))
+        return colors.controlDisabled;
+    switch (index.data(Timeline::StatusRole).toInt()) {
+    case Timeline::Active:
+        return colors.accentDefault;
+    case Timeline::Success:
+        return colors.systemSuccess;
+    case Timeline::Warning:
+        return colors.systemCaution;
+    case Timeline::Error:
+        return colors.systemCritical;
+    default: {
+        // A neutral node shows only its ring.
+        QColor none = colors.strokeStrong;
+        none.setAlpha(0);
+        return none;
+    }
+    }
+}
+
+} // namespace detail
+
+TimelineDelegate::TimelineDelegate(Timeline *timeline)
+    : QStyledItemDelegate(timeline)
+    , view(timeline)
+{ }
+
+TimelineDelegate::~TimelineDelegate() = default;
+
+QSize TimelineDelegate::sizeHint(const QStyleOptionViewItem &, const QModelIndex &index) const
+{
+    const Timeline *timeline = view.data();
+    if (!timeline || !timeline->d)
+        return QSize(96, 48);
+    const Timeline::Private *d = timeline->d.get();
+    const int width = std::max(96, timeline->viewport()->width());
+    const int tw = textWidth(detail::timelineRowGeometry(timeline, QRectF(0, 0, width, 64), index));
+    int total = 24;
+    const auto add = [&](int role, const QFontMetrics &metrics) {
+        const QString text = index.data(role).toString();
+        if (!text.isEmpty())
+            total += wrappedHeight(metrics, tw, text) + 4;
+    };
+    add(Qt::DisplayRole, d->titleMetrics);
+    add(Timeline::TimestampRole, d->captionMetrics);
+    add(Timeline::DescriptionRole, d->captionMetrics);
+    int height = std::max(48, total - 4);
+    const QVariant hint = index.data(Qt::SizeHintRole);
+    if (hint.isValid() && hint.canConvert<QSize>())
+        height = std::max(height, hint.toSize().height());
+    return QSize(width, height);
+}
+
+void TimelineDelegate::paint(
+    QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    Timeline *timeline = view.data();
+    if (!timeline || !timeline->d || !index.isValid())
+        return;
+    Timeline::Private *d = timeline->d.get();
+    const VeloraElement::Colors &colors = timeline->themeColorsRef();
+    const detail::TimelineRowGeometry g = detail::timelineRowGeometry(timeline, QRectF(option.rect), index);
+    const bool enabled = timeline->isEnabled() && (index.flags() & Qt::ItemIsEnabled);
+
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+
+    QColor fill = Qt::transparent;
+    if (option.state & QStyle::State_Enabled) {
+        if (option.state & QStyle::State_MouseOver)
+            fill = (option.state & QStyle::State_Sunken) ? colors.subtleTertiary : colors.subtleSecondary;
+        else if (option.state & QStyle::State_Selected)
+            fill = colors.subtleSecondary;
+    }
+    if (fill.alpha() > 0) {
+        const qreal radius = timeline->themeRadius().control;
+        painter->setPen(Qt::NoPen);
+        painter->setBrush(fill);
+        painter->drawRoundedRect(QRectF(option.rect).adjusted(2, 1, -2, -1), radius, radius);
+    }
+
+    const QIcon icon = decorationIcon(index);
+    const qreal r = icon.isNull() ? 6 : 12;
+    const qreal nodeX = g.nodeCenter.x();
+    const qreal nodeY = g.nodeCenter.y();
+
+    painter->setBrush(Qt::NoBrush);
+    // Flat ends: the segments of neighbouring rows meet without overlapping, so a translucent divider
+    // colour shows no darker dot at every row boundary.
+    painter->setPen(QPen(colors.strokeDivider, 2.0, Qt::SolidLine, Qt::FlatCap));
+    if (index.row() > 0)
+        painter->drawLine(QPointF(nodeX, option.rect.top()), QPointF(nodeX, nodeY - r - 4));
+    if (index.row() + 1 < index.model()->rowCount(index.parent()))
+        painter->drawLine(QPointF(nodeX, nodeY + r + 4), QPointF(nodeX, option.rect.bottom() + 1));
+
+    // The first paint of a row records its colour, so that a later status change has a start.
+    const QPersistentModelIndex key(index);
+    auto found = d->nodeColors.constFind(key);
+    QColor node;
+    if (found == d->nodeColors.cend()) {
+        node = detail::timelineTargetColor(timeline, index);
+        d->nodeColors.insert(key, node);
+    } else {
+        node = *found;
+    }
+
+    const QRectF nodeRect(nodeX - r, nodeY - r, 2 * r, 2 * r);
+    const QPen ring(colors.strokeStrong, 2.0);
+    if (enabled) {
+        painter->setPen(ring);
+        painter->drawEllipse(nodeRect);
+        painter->setPen(QPen(node, 2.0));
+        painter->setBrush(node);
+        painter->drawEllipse(nodeRect);
+    } else {
+        // The disabled fill may be as dark as the high-contrast canvas; the ring keeps the node visible.
+        painter->setPen(Qt::NoPen);
+        painter->setBrush(node);
+        painter->drawEllipse(nodeRect);
+        painter->setPen(ring);
+        painter->setBrush(Qt::NoBrush);
+        painter->drawEllipse(nodeRect);
+    }
+
+    if (!icon.isNull()) {
+        icon.paint(painter, nodeRect.adjusted(3, 3, -3, -3).toRect(), Qt::AlignCenter,
+            enabled ? QIcon::Normal : QIcon::Disabled, QIcon::Off);
+    }
+
+    const int tw = textWidth(g);
+    qreal y = g.contentRect.top();
+    const auto drawText = [&](int role, const QFont &font, const QFontMetrics &metrics, const QColor &color) {
+        const QString text = index.data(role).toString();
+        if (text.isEmpty())
+            return;
+        const int bh = wrappedHeight(metrics, tw, text);
+        painter->setFont(font);
+        painter->setPen(color);
+        painter->drawText(QRectF(g.contentRect.left(), y, tw, bh), wrapFlags(text) | int(g.textFlags), text);
+        y += bh + 4;
+    };
+    drawText(
+        Qt::DisplayRole, d->titleFont, d->titleMetrics, enabled ? colors.textPrimary : colors.textDisabled);
+    drawText(Timeline::TimestampRole, d->captionFont, d->captionMetrics,
+        enabled ? colors.textSecondary : colors.textDisabled);
+    drawText(Timeline::DescriptionRole, d->captionFont, d->captionMetrics,
+        enabled ? colors.textSecondary : colors.textDisabled);
+
+    painter->restore();
+}
+
+} // namespace velora::collections

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "core/VeloraGlobal.h"
+
+#include <QtCore/QPointer>
+#include <QtWidgets/QStyledItemDelegate>
+
+namespace velora::collections {
+
+class Timeline;
+
+/*!
+    The row painting of a Timeline: a state fill, the connector through the row with a gap around the
+    node, the node (a ring, filled with the status colour, holding the row's icon when it has one) and
+    the wrapped title, timestamp and description. Row heights follow the wrapped texts, at least 48 px.
+    Once its timeline is gone it paints nothing.
+*/
+class VELORA_EXPORT TimelineDelegate : public QStyledItemDelegate
+{
+public:
+    explicit TimelineDelegate(Timeline *timeline);
+    ~TimelineDelegate() override;
+
+    void paint(
+        QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+
+private:
+    QPointer<Timeline> view;
+};
+
+} // namespace velora::collections
