@@ -53,12 +53,22 @@ def test_expander_by_keyword_reaches_its_full_height(zzr, qapp):
     assert expander.contentOwnership() == v.WidgetOwnership.Borrowed
 
 
-def test_expander_refuses_its_own_parent(zzr, qapp):
+def test_refused_ancestors_are_not_kept(zzr, qapp):
+    # A refused ancestor kept by the child would form a reference cycle that the collector then tears
+    # down in the wrong order.
     v = zzr.velora
     parent = QWidget()
     expander = v.Expander(parent)
     assert not expander._setContentWidgetWithOwnership(parent, v.WidgetOwnership.Owned)
+    assert not expander.setContentWidget(parent)
     assert expander.contentWidget() is None
+    holder = v.Expander()
+    accordion = v.Accordion(holder)
+    assert not accordion._addItemWithOwnership(holder, v.WidgetOwnership.Owned)
+    assert not accordion._insertItemWithOwnership(0, holder, v.WidgetOwnership.Borrowed)
+    assert accordion.count() == 0
+    del parent, expander, holder, accordion
+    gc.collect()
 
 
 def test_taken_content_belongs_to_python(zz, qapp):
