@@ -1,9 +1,9 @@
 // The per-frame cost of expanding one expander (400 px of content) in an accordion of 50 inside a
-// QScrollArea, beside animating the fixed height of a plain QWidget by the same amount in the same kind
-// of layout of 50 rows. Both animations are stepped frame by frame at 60 Hz; a frame is the new value,
-// the pending layout events and a repaint of the viewport. Times are medians of a few repeats; only the
-// ratio and the share of a 16.7 ms frame are meant to be compared between machines. Nothing here asserts
-// on time.
+// QScrollArea, beside animating the fixed height of a plain QWidget by the same amount in the same layout
+// (the accordion's column, just above that expander), so that both move and repaint the same rows. Both
+// animations are stepped frame by frame at 60 Hz; a frame is the new value, the pending layout events and
+// a repaint of the viewport. Times are medians of a few repeats; only the ratio and the share of a
+// 16.7 ms frame are meant to be compared between machines. Nothing here asserts on time.
 
 #include "core/VeloraElement.h"
 #include "layout/Accordion.h"
@@ -86,9 +86,9 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     VeloraElement::setTheme(VeloraElement::Theme::Light);
 
-    // The library side: an accordion of expanders, each with 400 px of content.
-    auto *libraryContent = new QWidget;
-    auto *libraryColumn = new QVBoxLayout(libraryContent);
+    // An accordion of expanders, each with 400 px of content, and a plain row in its column.
+    auto *content = new QWidget;
+    auto *column = new QVBoxLayout(content);
     auto *accordion = new Accordion;
     for (int i = 0; i < kItems; ++i) {
         auto *expander = new Expander;
@@ -96,38 +96,22 @@ int main(int argc, char **argv)
         expander->setContentWidget(new FixedContent, WidgetOwnership::Owned);
         accordion->addItem(expander, WidgetOwnership::Owned);
     }
-    libraryColumn->addWidget(accordion);
-    libraryColumn->addStretch(1);
-    QScrollArea *libraryArea = makeArea(libraryContent);
+    auto *row = new QWidget;
+    row->setFixedHeight(1);
+    static_cast<QBoxLayout *>(accordion->layout())->insertWidget(kTarget, row);
+    column->addWidget(accordion);
+    column->addStretch(1);
+    QScrollArea *area = makeArea(content);
     Expander *target = accordion->itemAt(kTarget);
-    libraryArea->verticalScrollBar()->setValue(target->y() - 100);
+    area->verticalScrollBar()->setValue(row->y() - 100);
+    flushEvents();
     auto *targetAnimation = target->findChild<QVariantAnimation *>(QString(), Qt::FindDirectChildrenOnly);
 
-    // The stock side: the same rows as plain widgets, one of whose fixed height is animated.
-    auto *stockContent = new QWidget;
-    auto *stockColumn = new QVBoxLayout(stockContent);
-    auto *stack = new QWidget;
-    auto *stackLayout = new QVBoxLayout(stack);
-    stackLayout->setContentsMargins(0, 0, 0, 0);
-    stackLayout->setSpacing(4);
-    stackLayout->setSizeConstraint(QLayout::SetMinimumSize);
-    QWidget *row = nullptr;
-    for (int i = 0; i < kItems; ++i) {
-        auto *plain = new QWidget;
-        plain->setFixedHeight(44);
-        stackLayout->addWidget(plain);
-        if (i == kTarget)
-            row = plain;
-    }
-    stockColumn->addWidget(stack);
-    stockColumn->addStretch(1);
-    QScrollArea *stockArea = makeArea(stockContent);
-    stockArea->verticalScrollBar()->setValue(row->y() - 100);
-    QVariantAnimation stockAnimation;
-    stockAnimation.setStartValue(44);
-    stockAnimation.setEndValue(44 + 1 + kContentHeight);
-    stockAnimation.setDuration(250);
-    QObject::connect(&stockAnimation, &QVariantAnimation::valueChanged, row,
+    QVariantAnimation rowAnimation;
+    rowAnimation.setStartValue(1);
+    rowAnimation.setEndValue(1 + 1 + kContentHeight);
+    rowAnimation.setDuration(250);
+    QObject::connect(&rowAnimation, &QVariantAnimation::valueChanged, row,
         [row](const QVariant &value) { row->setFixedHeight(value.toInt()); });
 
     // Interleaved, so that load on a shared machine falls on both sides alike.
@@ -135,27 +119,26 @@ int main(int argc, char **argv)
     std::vector<double> stockSamples;
     for (int i = 0; i < kRepeats; ++i) {
         target->setExpanded(true);
-        librarySamples.push_back(stepFrames(targetAnimation, libraryArea));
+        librarySamples.push_back(stepFrames(targetAnimation, area));
         // Back, untimed.
         target->setExpandedAnimated(false, false);
         flushEvents();
 
-        stockAnimation.start();
-        stockSamples.push_back(stepFrames(&stockAnimation, stockArea));
-        stockAnimation.stop();
-        row->setFixedHeight(44);
+        rowAnimation.start();
+        stockSamples.push_back(stepFrames(&rowAnimation, area));
+        rowAnimation.stop();
+        row->setFixedHeight(1);
         flushEvents();
     }
 
     const double libraryNs = median(librarySamples);
     const double stockNs = median(stockSamples);
-    std::printf("%-52s %12s %12s %8s\n", "measure", "library ms", "stock ms", "ratio");
+    std::printf("%-52s %12s %12s %8s\n", "measure", "expander ms", "plain ms", "ratio");
     std::printf("%-52s %12.3f %12.3f %8.2f  (target at most 2)\n",
         "one expansion frame, 50 items in a scroll area", libraryNs / 1e6, stockNs / 1e6,
         libraryNs / stockNs);
     std::printf("%-52s %11.1f%%\n", "  share of a 16.7 ms frame", 100.0 * libraryNs / 1e6 / kFrameMs);
 
-    delete libraryArea;
-    delete stockArea;
+    delete area;
     return 0;
 }
