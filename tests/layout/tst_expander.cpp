@@ -94,6 +94,8 @@ struct ScrolledExpander
             auto *filler = new QWidget;
             filler->setFixedHeight(100);
             column->addWidget(filler);
+            if (i == 0)
+                firstFiller = filler;
         }
         expander = new Expander;
         expander->setHeaderText(QStringLiteral("Anchored"));
@@ -119,6 +121,7 @@ struct ScrolledExpander
 
     QScrollArea area;
     Expander *expander = nullptr;
+    QWidget *firstFiller = nullptr;
 };
 
 } // namespace
@@ -153,6 +156,7 @@ private Q_SLOTS:
     void contentDeletedElsewhere();
     void headerKeepsItsViewportPosition();
     void userScrollIsPulledBackUntilTheTransitionEnds();
+    void shiftFromAboveIsPulledBack();
     void newerTransitionOutlivesTheDeferredEnd();
 };
 
@@ -666,6 +670,28 @@ void ExpanderTest::userScrollIsPulledBackUntilTheTransitionEnds()
     QTest::qWait(0);
     scrolled.bar()->setValue(value + 50);
     QCOMPARE(scrolled.bar()->value(), value + 50);
+}
+
+void ExpanderTest::shiftFromAboveIsPulledBack()
+{
+    ScrolledExpander scrolled;
+    const int anchored = scrolled.headerY();
+    scrolled.expander->setExpanded(true);
+    QVariantAnimation *animation = animationOf(*scrolled.expander);
+    animation->pause();
+    // Content above grows during the transition; the range change scrolls it away again.
+    scrolled.firstFiller->setFixedHeight(180);
+    QTRY_COMPARE(scrolled.expander->y(), 680);
+    QCOMPARE(scrolled.headerY(), anchored);
+
+    // Once the transition is over, the same kind of change moves the header.
+    QSignalSpy finished(scrolled.expander, &Expander::expansionTransitionFinished);
+    animation->resume();
+    QTRY_COMPARE(finished.count(), 1);
+    QTest::qWait(0);
+    scrolled.firstFiller->setFixedHeight(260);
+    QTRY_COMPARE(scrolled.expander->y(), 760);
+    QCOMPARE(scrolled.headerY(), anchored + 80);
 }
 
 void ExpanderTest::newerTransitionOutlivesTheDeferredEnd()
