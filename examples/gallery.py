@@ -1503,6 +1503,58 @@ def cards_page() -> QWidget:
     return root
 
 
+@page("expanders")
+def expanders_page() -> QWidget:
+    v = zz.velora
+    root = QWidget()
+    layout = QVBoxLayout(root)
+    layout.addWidget(section("Accordion"))
+
+    accordion = v.Accordion()
+    accordion.setFixedWidth(460)
+    sections = (
+        ("General", "Name, language and region of this device.", True, True),
+        ("Notifications", "Which apps may show banners and play sounds.", False, True),
+        ("Privacy", "Location, camera and microphone access.", False, True),
+        ("Developer options", "Not available on this device.", False, False),
+    )
+    for title, text, opened, enabled in sections:
+        expander = v.Expander(headerText=title, animationEnabled=False)
+        body = QWidget()
+        body_layout = QVBoxLayout(body)
+        body_layout.setContentsMargins(16, 12, 16, 12)
+        label = v.Label(text)
+        label.setWordWrap(True)
+        body_layout.addWidget(label)
+        expander._setContentWidgetWithOwnership(body, v.WidgetOwnership.Owned)
+        expander.setEnabled(enabled)
+        accordion._addItemWithOwnership(expander, v.WidgetOwnership.Owned)
+        expander.setExpanded(opened)
+    layout.addWidget(accordion)
+
+    layout.addWidget(section("Expander with a form"))
+    expander = v.Expander(headerText="Advanced connection settings", animationEnabled=False)
+    expander.setFixedWidth(460)
+    form = QWidget()
+    form_layout = QVBoxLayout(form)
+    form_layout.setContentsMargins(16, 12, 16, 16)
+    form_layout.setSpacing(12)
+    for caption, placeholder, helper in (
+        ("Proxy server", "proxy.example.org", "Leave empty to connect directly."),
+        ("Port", "8080", ""),
+    ):
+        field = v.Field(labelText=caption, helperText=helper)
+        edit = v.LineEdit()
+        edit.setPlaceholderText(placeholder)
+        field._setEditorWithOwnership(edit, v.WidgetOwnership.Owned)
+        form_layout.addWidget(field)
+    expander._setContentWidgetWithOwnership(form, v.WidgetOwnership.Owned)
+    expander.setExpanded(True)
+    layout.addWidget(expander)
+    layout.addStretch(1)
+    return root
+
+
 def portrait(width: int, height: int) -> QPixmap:
     """A painted stand-in for a photo: a sky gradient with a head-and-shoulders silhouette."""
     from PySide6.QtGui import QLinearGradient

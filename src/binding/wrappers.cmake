@@ -70,4 +70,6 @@ set(ZUZEZUZA_WRAPPERS
     velora_collections_drawerview_wrapper
     velora_collections_flipview_wrapper
     velora_collections_timeline_wrapper
+    velora_layout_expander_wrapper
+    velora_layout_accordion_wrapper
 )

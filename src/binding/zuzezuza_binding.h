@@ -36,6 +36,8 @@
 #include "layout/Divider.h"
 #include "layout/Field.h"
 #include "layout/ParticleBackdrop.h"
+#include "layout/Expander.h"
+#include "layout/Accordion.h"
 #include "menus_toolbars/VeloraMenu.h"
 #include "menus_toolbars/VeloraMenuBar.h"
 #include "menus_toolbars/VeloraMenuItem.h"

@@ -1,0 +1,571 @@
+#include "layout/Expander.h"
+
+#include "basicinput/Button.h"
+#include "core/FontIcon.h"
+#include "core/MotionPolicy.h"
+#include "core/Typography.h"
+#include "layout/Divider.h"
+#include "layout/Expander_p.h"
+#include "textfields/Label.h"
+
+#include <QtCore/QSignalBlocker>
+#include <QtCore/QTimer>
+#include <QtCore/QVariantAnimation>
+#include <QtGui/QResizeEvent>
+#include <QtWidgets/QBoxLayout>
+#include <QtWidgets/QLayout>
+#include <QtWidgets/QScrollArea>
+#include <QtWidgets/QScrollBar>
+
+#include <algorithm>
+#include <cmath>
+
+namespace velora::layout {
+
+namespace detail {
+
+QWidget *expanderHeader(const Expander *expander)
+{
+    if (!expander)
+        return nullptr;
+    return expander->findChild<QWidget *>(QLatin1String(kExpanderHeaderName), Qt::FindDirectChildrenOnly);
+}
+
+} // namespace detail
+
+using detail::kExpanderDividerHeight;
+using detail::kExpanderHeaderHeight;
+
+ExpanderPrivate::ExpanderPrivate(Expander *q)
+    : q(q)
+{
+}
+
+void ExpanderPrivate::build()
+{
+    header = new basicinput::Button(q);
+    header->setObjectName(QLatin1String(detail::kExpanderHeaderName));
+    header->setVeloraStyle(basicinput::Button::ButtonStyle::Subtle);
+    header->setFocusVisual(true);
+    header->setFixedHeight(kExpanderHeaderHeight);
+    header->setAccessibleName(headerText);
+
+    headerLayout = new QHBoxLayout(header);
+    headerLayout->setContentsMargins(16, 0, 14, 0);
+    headerLayout->setSpacing(8);
+
+    headerLabel = new textfields::Label(header);
+    headerLabel->setObjectName(QStringLiteral("veloraExpanderHeaderText"));
+    headerLabel->setAttribute(Qt::WA_TransparentForMouseEvents);
+    headerLabel->setVeloraTypography(Typography::FontRole::BodyStrong);
+    headerLabel->setTextColorRole(textfields::Label::Primary);
+    headerLabel->setTextElideMode(Qt::ElideRight);
+
+    chevron = new FontIcon(Typography::Icons::ChevronDown, header);
+    chevron->setObjectName(QStringLiteral("veloraExpanderChevron"));
+    chevron->setIconSize(12);
+    chevron->setFixedSize(22, 22);
+
+    headerLayout->addWidget(headerLabel, 1, Qt::AlignVCenter);
+    headerLayout->addWidget(chevron, 0, Qt::AlignVCenter);
+
+    divider = new Divider(Qt::Horizontal, q);
+    divider->setObjectName(QStringLiteral("veloraExpanderDivider"));
+    divider->hide();
+
+    clip = new QWidget(q);
+    clip->setObjectName(QStringLiteral("veloraExpanderClip"));
+    clip->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    clip->setFixedHeight(0);
+
+    QObject::connect(header, &QAbstractButton::clicked, q, [this] { q->toggleExpanded(); });
+
+    animation = new QVariantAnimation(q);
+    QObject::connect(animation, &QVariantAnimation::valueChanged, q,
+        [this](const QVariant &value) { applyFraction(value.toDouble()); });
+    QObject::connect(animation, &QAbstractAnimation::finished, q, [this] { handleAnimationFinished(); });
+    QObject::connect(&MotionPolicy::instance(), &MotionPolicy::modeChanged, q,
+        [this] { handleMotionPolicyChanged(); });
+
+    updateChildGeometry();
+}
+
+int ExpanderPrivate::naturalContentHeight()
+{
+    QWidget *widget = content.data();
+    if (!widget)
+        return 0;
+    const int width = q->width();
+    widget->ensurePolished();
+    widget->resize(std::max(0, width), std::max(1, widget->height()));
+    QLayout *layout = widget->layout();
+    if (layout) {
+        layout->invalidate();
+        layout->activate();
+    }
+    int height = 0;
+    if (widget->hasHeightForWidth())
+        height = widget->heightForWidth(width);
+    else if (layout && layout->hasHeightForWidth())
+        height = layout->totalHeightForWidth(width);
+    else
+        height = widget->sizeHint().height();
+    return std::max(0, height);
+}
+
+int ExpanderPrivate::currentContentHeight() const
+{
+    return int(std::lround(double(naturalHeight) * fraction));
+}
+
+void ExpanderPrivate::updateChildGeometry()
+{
+    if (!header || !divider || !clip)
+        return;
+    const int width = q->width();
+    const int contentHeight = currentContentHeight();
+    header->setGeometry(0, 0, width, kExpanderHeaderHeight);
+    divider->setGeometry(0, kExpanderHeaderHeight, width, kExpanderDividerHeight);
+    divider->setVisible(contentHeight > 0);
+    clip->setGeometry(0, kExpanderHeaderHeight + kExpanderDividerHeight, width, std::max(0, contentHeight));
+    if (QWidget *widget = content.data())
+        widget->setGeometry(0, 0, width, std::max(0, naturalHeight));
+}
+
+void ExpanderPrivate::applyFraction(double value)
+{
+    fraction = std::clamp(value, 0.0, 1.0);
+    const int contentHeight = currentContentHeight();
+    const int total = detail::expanderTotalHeight(contentHeight);
+    clip->setFixedHeight(std::max(0, contentHeight));
+    if (q->minimumHeight() != total || q->maximumHeight() != total)
+        q->setFixedHeight(total);
+    updateChildGeometry();
+    q->updateGeometry();
+    chevron->setRotation(180.0 * fraction);
+
+    if (total == lastReportedHeight)
+        return;
+    lastReportedHeight = total;
+    const QPointer<Expander> guard(q);
+    Q_EMIT q->layoutHeightChanged(total);
+    if (guard)
+        synchronizeViewportLayout();
+}
+
+void ExpanderPrivate::runTransitionTo(double target, bool animate)
+{
+    const bool enabled = animate && animationEnabled;
+    if (!MotionPolicy::instance().shouldAnimate(enabled, MotionPolicy::Transition)) {
+        finishTransitionAt(target);
+        return;
+    }
+    // A reversal half-way takes less than a full swing: the time follows the distance left.
+    const VeloraElement::Animation timing = q->themeAnimation();
+    const double distance = std::abs(target - fraction);
+    const int duration = int(std::lround(timing.fast + (timing.normal - timing.fast) * distance));
+    {
+        const QSignalBlocker blocker(animation);
+        animation->setStartValue(fraction);
+        animation->setEndValue(target);
+        animation->setEasingCurve(timing.standard);
+        animation->setCurrentTime(0);
+    }
+    velora::detail::startMotionTransition(animation, duration, enabled, QAbstractAnimation::KeepWhenStopped);
+}
+
+void ExpanderPrivate::finishTransitionAt(double value)
+{
+    const QPointer<Expander> guard(q);
+    applyFraction(value);
+    if (!guard)
+        return;
+    Q_EMIT q->expansionTransitionFinished(expanded);
+    if (guard)
+        finishViewportTransition();
+}
+
+void ExpanderPrivate::handleAnimationFinished()
+{
+    finishTransitionAt(expanded ? 1.0 : 0.0);
+}
+
+void ExpanderPrivate::handleMotionPolicyChanged()
+{
+    if (animation->state() != QAbstractAnimation::Running)
+        return;
+    animation->stop();
+    runTransitionTo(expanded ? 1.0 : 0.0, animationEnabled);
+}
+
+void ExpanderPrivate::forgetContent()
+{
+    QObject::disconnect(contentDestroyedConnection);
+    contentDestroyedConnection = {};
+    content = nullptr;
+    contentPreviousParent = nullptr;
+    ownership = WidgetOwnership::Borrowed;
+}
+
+WidgetOwnership ExpanderPrivate::releaseContent(bool deleteOwned, bool giveBackReparented)
+{
+    QWidget *widget = content.data();
+    const WidgetOwnership oldOwnership = ownership;
+    const QPointer<QWidget> previousParent = contentPreviousParent;
+    forgetContent();
+    if (!widget)
+        return oldOwnership;
+
+    widget->hide();
+    switch (oldOwnership) {
+    case WidgetOwnership::Owned:
+        // Not deleted here means the expander itself is ending: the content stays in the clip and goes
+        // with it as a Qt child.
+        if (deleteOwned)
+            delete widget;
+        break;
+    case WidgetOwnership::Reparented:
+        widget->setParent(giveBackReparented ? previousParent.data() : nullptr);
+        break;
+    case WidgetOwnership::Borrowed:
+        widget->setParent(nullptr);
+        break;
+    }
+    return oldOwnership;
+}
+
+void ExpanderPrivate::handleContentDestroyed()
+{
+    const WidgetOwnership oldOwnership = ownership;
+    contentDestroyedConnection = {};
+    forgetContent();
+    naturalHeight = 0;
+    const QPointer<Expander> guard(q);
+    applyFraction(0.0);
+    if (!guard)
+        return;
+    Q_EMIT q->contentWidgetChanged(nullptr);
+    if (guard && oldOwnership != WidgetOwnership::Borrowed && !content)
+        Q_EMIT q->contentOwnershipChanged(WidgetOwnership::Borrowed);
+}
+
+void ExpanderPrivate::beginViewportTransition()
+{
+    ++transitionGeneration;
+    clearViewportAnchor();
+
+    QScrollArea *area = nullptr;
+    for (QWidget *ancestor = q->parentWidget(); ancestor && !area; ancestor = ancestor->parentWidget())
+        area = qobject_cast<QScrollArea *>(ancestor);
+    scrollArea = area;
+    scrollBar = area ? area->verticalScrollBar() : nullptr;
+    if (!area || !area->viewport() || !scrollBar || !header)
+        return;
+
+    anchorActive = true;
+    anchorOffset = area->viewport()->mapFromGlobal(header->mapToGlobal(QPoint(0, 0))).y();
+    const auto restore = [this] { restoreViewportAnchor(); };
+    rangeConnection = QObject::connect(scrollBar.data(), &QScrollBar::rangeChanged, q, restore);
+    valueConnection = QObject::connect(scrollBar.data(), &QScrollBar::valueChanged, q, restore);
+}
+
+void ExpanderPrivate::restoreViewportAnchor()
+{
+    if (!anchorActive || anchorGuard)
+        return;
+    QScrollArea *area = scrollArea.data();
+    QScrollBar *bar = scrollBar.data();
+    if (!area || !area->viewport() || !bar || !area->widget() || !header)
+        return;
+    QWidget *contentWidget = area->widget();
+    const int y = contentWidget->isAncestorOf(header)
+        ? header->mapTo(contentWidget, QPoint(0, 0)).y()
+        : contentWidget->mapFromGlobal(header->mapToGlobal(QPoint(0, 0))).y();
+    const int value = qBound(bar->minimum(), y - anchorOffset, bar->maximum());
+    if (value == bar->value())
+        return;
+    // setValue() raises valueChanged, which leads back here.
+    const QPointer<Expander> guard(q);
+    anchorGuard = true;
+    bar->setValue(value);
+    if (guard)
+        anchorGuard = false;
+}
+
+void ExpanderPrivate::synchronizeViewportLayout()
+{
+    if (!anchorActive)
+        return;
+    QScrollArea *area = scrollArea.data();
+    if (!area || !area->viewport() || !area->widget())
+        return;
+    QWidget *contentWidget = area->widget();
+    // The layouts between the expander and the scroll area's content would otherwise follow the new
+    // height only on their next posted layout request, one frame behind the anchor.
+    for (QWidget *ancestor = q->parentWidget(); ancestor && ancestor != contentWidget;
+         ancestor = ancestor->parentWidget()) {
+        if (QLayout *layout = ancestor->layout()) {
+            layout->invalidate();
+            layout->activate();
+        }
+    }
+    if (QLayout *layout = contentWidget->layout()) {
+        layout->invalidate();
+        const int height = std::max(area->viewport()->height(), layout->minimumSize().height());
+        if (height != contentWidget->height())
+            contentWidget->resize(contentWidget->width(), height);
+        layout->activate();
+    }
+    restoreViewportAnchor();
+}
+
+void ExpanderPrivate::finishViewportTransition()
+{
+    const QPointer<Expander> guard(q);
+    synchronizeViewportLayout();
+    if (!guard)
+        return;
+    const quint64 generation = transitionGeneration;
+    QTimer::singleShot(0, q, [this, generation] {
+        if (!anchorActive || generation != transitionGeneration)
+            return;
+        const QPointer<Expander> guard(q);
+        synchronizeViewportLayout();
+        if (guard)
+            clearViewportAnchor();
+    });
+}
+
+void ExpanderPrivate::clearViewportAnchor()
+{
+    QObject::disconnect(rangeConnection);
+    QObject::disconnect(valueConnection);
+    rangeConnection = {};
+    valueConnection = {};
+    anchorActive = false;
+    anchorGuard = false;
+    scrollArea = nullptr;
+    scrollBar = nullptr;
+}
+
+Expander::Expander(QWidget *parent)
+    : Card(parent)
+    , d(std::make_unique<ExpanderPrivate>(this))
+{
+    setObjectName(QStringLiteral("veloraExpander"));
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    setFixedHeight(kExpanderHeaderHeight);
+    d->build();
+}
+
+Expander::~Expander()
+{
+    d->animation->stop();
+    d->clearViewportAnchor();
+    d->releaseContent(false, true);
+}
+
+QString Expander::headerText() const
+{
+    return d->headerText;
+}
+
+void Expander::setHeaderText(const QString &text)
+{
+    if (d->headerText == text)
+        return;
+    d->headerText = text;
+    d->headerLabel->setText(text);
+    d->header->setAccessibleName(text);
+    updateGeometry();
+    Q_EMIT headerTextChanged(text);
+}
+
+QWidget *Expander::contentWidget() const
+{
+    return d->content.data();
+}
+
+velora::WidgetOwnership Expander::contentOwnership() const
+{
+    return d->ownership;
+}
+
+bool Expander::setContentWidget(QWidget *widget, velora::WidgetOwnership ownership)
+{
+    if (widget && (widget == this || widget->isAncestorOf(this)))
+        return false;
+    if (widget && widget == d->content.data()) {
+        if (d->ownership != ownership) {
+            d->ownership = ownership;
+            Q_EMIT contentOwnershipChanged(ownership);
+        }
+        return true;
+    }
+    if (!widget && !d->content) {
+        if (d->ownership != ownership) {
+            d->ownership = ownership;
+            Q_EMIT contentOwnershipChanged(ownership);
+        }
+        return true;
+    }
+
+    const WidgetOwnership oldOwnership = d->ownership;
+    const QPointer<QWidget> previousParent = widget ? widget->parentWidget() : nullptr;
+    // The new content moves into the clip before the old one is released: it may live inside an Owned
+    // old content, which would otherwise take it along when deleted.
+    if (widget)
+        widget->setParent(d->clip);
+    d->releaseContent(true, true);
+
+    if (widget) {
+        d->content = widget;
+        d->contentPreviousParent = previousParent;
+        d->ownership = ownership;
+        // Only the two directions change: a word-wrapped label keeps its height-for-width flag, by which
+        // it is measured.
+        QSizePolicy policy = widget->sizePolicy();
+        policy.setHorizontalPolicy(QSizePolicy::Preferred);
+        policy.setVerticalPolicy(QSizePolicy::Fixed);
+        widget->setSizePolicy(policy);
+        widget->show();
+        d->contentDestroyedConnection
+            = connect(widget, &QObject::destroyed, this, [this] { d->handleContentDestroyed(); });
+    } else {
+        d->ownership = WidgetOwnership::Borrowed;
+    }
+
+    const QPointer<Expander> guard(this);
+    d->naturalHeight = d->expanded ? d->naturalContentHeight() : 0;
+    d->applyFraction(d->expanded ? 1.0 : 0.0);
+    if (!guard)
+        return true;
+    Q_EMIT contentWidgetChanged(d->content.data());
+    if (guard && d->ownership != oldOwnership)
+        Q_EMIT contentOwnershipChanged(d->ownership);
+    return true;
+}
+
+bool Expander::setContentWidget(QWidget *widget)
+{
+    return setContentWidget(widget, WidgetOwnership::Borrowed);
+}
+
+QWidget *Expander::takeContentWidget()
+{
+    QWidget *widget = d->content.data();
+    if (!widget)
+        return nullptr;
+    const WidgetOwnership oldOwnership = d->ownership;
+    d->forgetContent();
+    widget->hide();
+    widget->setParent(nullptr);
+    d->naturalHeight = 0;
+    const QPointer<Expander> guard(this);
+    d->applyFraction(0.0);
+    if (guard)
+        Q_EMIT contentWidgetChanged(nullptr);
+    if (guard && oldOwnership != WidgetOwnership::Borrowed)
+        Q_EMIT contentOwnershipChanged(WidgetOwnership::Borrowed);
+    return widget;
+}
+
+bool Expander::isExpanded() const
+{
+    return d->expanded;
+}
+
+void Expander::setExpanded(bool expanded)
+{
+    setExpandedAnimated(expanded, d->animationEnabled);
+}
+
+void Expander::setExpandedAnimated(bool expanded, bool animated)
+{
+    if (d->expanded == expanded)
+        return;
+    d->expanded = expanded;
+    d->beginViewportTransition();
+
+    const QPointer<Expander> guard(this);
+    Q_EMIT expandedChanged(expanded);
+    if (!guard)
+        return;
+    Q_EMIT expansionTransitionStarted(expanded);
+    // A slot that reversed the request has run its own transition already.
+    if (!guard || d->expanded != expanded)
+        return;
+
+    // Stopping does not finish, so no finished handling runs for the abandoned transition.
+    d->animation->stop();
+    if (expanded || d->naturalHeight <= 0)
+        d->naturalHeight = d->naturalContentHeight();
+    d->applyFraction(d->fraction);
+    if (guard)
+        d->runTransitionTo(expanded ? 1.0 : 0.0, animated);
+}
+
+void Expander::toggleExpanded()
+{
+    setExpanded(!d->expanded);
+}
+
+bool Expander::isAnimationEnabled() const
+{
+    return d->animationEnabled;
+}
+
+void Expander::setAnimationEnabled(bool enabled)
+{
+    if (d->animationEnabled == enabled)
+        return;
+    d->animationEnabled = enabled;
+    const QPointer<Expander> guard(this);
+    Q_EMIT animationEnabledChanged(enabled);
+    if (guard)
+        d->handleMotionPolicyChanged();
+}
+
+QSize Expander::sizeHint() const
+{
+    // The label's own hint follows the elided text it shows; the header asks for the whole text.
+    const int textWidth = std::max(
+        d->headerLabel->sizeHint().width(), d->headerLabel->fontMetrics().horizontalAdvance(d->headerText));
+    int width = std::max(240, textWidth + 60);
+    if (QWidget *widget = d->content.data())
+        width = std::max(width, widget->sizeHint().width());
+    return { width, detail::expanderTotalHeight(d->currentContentHeight()) };
+}
+
+QSize Expander::minimumSizeHint() const
+{
+    return { 0, detail::expanderTotalHeight(d->currentContentHeight()) };
+}
+
+void Expander::onThemeUpdated()
+{
+    Card::onThemeUpdated();
+    // Theme broadcasts can reach the element while the expander is still being built.
+    if (!d || !d->divider)
+        return;
+    d->header->onThemeUpdated();
+    d->headerLabel->onThemeUpdated();
+    d->chevron->onThemeUpdated();
+    d->divider->onThemeUpdated();
+}
+
+void Expander::resizeEvent(QResizeEvent *event)
+{
+    Card::resizeEvent(event);
+    const bool widthChanged = event->oldSize().width() != event->size().width();
+    if (widthChanged && d->content) {
+        const QPointer<Expander> guard(this);
+        d->naturalHeight = d->naturalContentHeight();
+        d->applyFraction(d->fraction);
+        if (!guard)
+            return;
+    }
+    d->updateChildGeometry();
+}
+
+} // namespace velora::layout

@@ -1,0 +1,108 @@
+#pragma once
+
+#include "core/WidgetOwnership.h"
+#include "layout/Expander.h"
+
+#include <QtCore/QMetaObject>
+#include <QtCore/QPointer>
+
+QT_BEGIN_NAMESPACE
+class QHBoxLayout;
+class QScrollArea;
+class QScrollBar;
+class QVariantAnimation;
+QT_END_NAMESPACE
+
+namespace velora {
+class FontIcon;
+}
+namespace velora::basicinput {
+class Button;
+}
+namespace velora::textfields {
+class Label;
+}
+
+namespace velora::layout {
+
+class Divider;
+
+namespace detail {
+
+inline constexpr char kExpanderHeaderName[] = "veloraExpanderHeader";
+inline constexpr int kExpanderHeaderHeight = 44;
+inline constexpr int kExpanderDividerHeight = 1;
+
+/// Height of an expander whose clip shows @p contentHeight pixels of content.
+constexpr int expanderTotalHeight(int contentHeight)
+{
+    return contentHeight <= 0 ? kExpanderHeaderHeight
+                              : contentHeight + kExpanderHeaderHeight + kExpanderDividerHeight;
+}
+
+/// The header button of @p expander, found by its object name; null for null.
+QWidget *expanderHeader(const Expander *expander);
+
+} // namespace detail
+
+class ExpanderPrivate
+{
+public:
+    explicit ExpanderPrivate(Expander *q);
+
+    void build();
+
+    int naturalContentHeight();
+    int currentContentHeight() const;
+    void updateChildGeometry();
+    void applyFraction(double value);
+    void runTransitionTo(double target, bool animate);
+    void finishTransitionAt(double value);
+    void handleAnimationFinished();
+    void handleMotionPolicyChanged();
+
+    /// Forgets the content and hands it on by its ownership. Returns the ownership it had.
+    WidgetOwnership releaseContent(bool deleteOwned, bool giveBackReparented);
+    void forgetContent();
+    void handleContentDestroyed();
+
+    void beginViewportTransition();
+    void synchronizeViewportLayout();
+    void restoreViewportAnchor();
+    void finishViewportTransition();
+    void clearViewportAnchor();
+
+    Expander *const q;
+
+    basicinput::Button *header = nullptr;
+    QHBoxLayout *headerLayout = nullptr;
+    textfields::Label *headerLabel = nullptr;
+    FontIcon *chevron = nullptr;
+    Divider *divider = nullptr;
+    QWidget *clip = nullptr;
+    QVariantAnimation *animation = nullptr;
+
+    QString headerText;
+
+    QPointer<QWidget> content;
+    QPointer<QWidget> contentPreviousParent;
+    WidgetOwnership ownership = WidgetOwnership::Borrowed;
+    QMetaObject::Connection contentDestroyedConnection;
+
+    bool expanded = false;
+    bool animationEnabled = true;
+    double fraction = 0.0;
+    int naturalHeight = 0;
+    int lastReportedHeight = -1;
+
+    bool anchorActive = false;
+    bool anchorGuard = false;
+    quint64 transitionGeneration = 0;
+    int anchorOffset = 0;
+    QPointer<QScrollArea> scrollArea;
+    QPointer<QScrollBar> scrollBar;
+    QMetaObject::Connection rangeConnection;
+    QMetaObject::Connection valueConnection;
+};
+
+} // namespace velora::layout
