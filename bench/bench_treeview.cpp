@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <utility>
 #include <vector>
 
 using velora::collections::SelectionMode;
@@ -29,6 +30,7 @@ namespace {
 
 constexpr int kRounds = 3;
 constexpr int kScrollFrames = 60;
+constexpr int kScrollRounds = 7;
 
 double median(std::vector<double> values)
 {
@@ -100,16 +102,23 @@ void expandAllOf(QTreeView *view)
         view->expandAll();
 }
 
-double scrollFrame(QTreeView *view)
+// ns per frame of scrolling by 37 px and repainting, for both views frame by frame in turn, so that a
+// load change on a shared machine reaches both alike.
+std::pair<double, double> scrollFrames(QTreeView *view, QTreeView *stock)
 {
-    QScrollBar *bar = view->verticalScrollBar();
-    QElapsedTimer timer;
-    timer.start();
+    double spent[2] = { 0, 0 };
+    QTreeView *views[2] = { view, stock };
     for (int frame = 0; frame < kScrollFrames; ++frame) {
-        bar->setValue(bar->value() + 37);
-        view->viewport()->repaint();
+        for (int i = 0; i < 2; ++i) {
+            QScrollBar *bar = views[i]->verticalScrollBar();
+            QElapsedTimer timer;
+            timer.start();
+            bar->setValue(bar->value() + 37);
+            views[i]->viewport()->repaint();
+            spent[i] += double(timer.nsecsElapsed());
+        }
     }
-    return double(timer.nsecsElapsed()) / kScrollFrames;
+    return { spent[0] / kScrollFrames, spent[1] / kScrollFrames };
 }
 
 double heapPerRow(bool library, int parents, int children)
@@ -186,16 +195,17 @@ int main(int argc, char **argv)
         view->show();
         stock->show();
         QApplication::processEvents();
-        std::vector<double> scrollView, scrollStock;
-        scrollFrame(view.get());
-        scrollFrame(stock.get());
-        for (int round = 0; round < kRounds; ++round) {
-            scrollView.push_back(scrollFrame(view.get()));
-            scrollStock.push_back(scrollFrame(stock.get()));
+        std::vector<double> scrollView, scrollStock, ratios;
+        scrollFrames(view.get(), stock.get());
+        for (int round = 0; round < kScrollRounds; ++round) {
+            const auto [mine, theirs] = scrollFrames(view.get(), stock.get());
+            scrollView.push_back(mine);
+            scrollStock.push_back(theirs);
+            ratios.push_back(mine / theirs);
         }
         std::printf("1,000 x 100 expanded  paint per scrolled frame: TreeView %.0f us, QTreeView %.0f us, ratio "
                     "%.2f (target <= 1.3)\n",
-            median(scrollView) / 1e3, median(scrollStock) / 1e3, median(scrollView) / median(scrollStock));
+            median(scrollView) / 1e3, median(scrollStock) / 1e3, median(ratios));
     }
 
     const double heapView = heapPerRow(true, 1000, 100);

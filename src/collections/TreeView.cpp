@@ -577,11 +577,10 @@ void TreeView::drawRow(QPainter *painter, const QStyleOptionViewItem &option, co
 void TreeView::paintEvent(QPaintEvent *event)
 {
     QWidget *vp = viewport();
-    const VeloraElement::Colors colors = themeColors();
+    const VeloraElement::Colors &colors = themeColorsRef();
     const QRect area = vp->rect();
     {
         QPainter painter(vp);
-        painter.setRenderHint(QPainter::Antialiasing);
         if (d->backgroundVisible) {
             painter.fillRect(area, colors.bgLayer);
         } else {
@@ -594,13 +593,13 @@ void TreeView::paintEvent(QPaintEvent *event)
                 painter.fillRect(area, Qt::transparent);
             }
         }
-    }
-    if ((!model() || model()->rowCount(rootIndex()) == 0) && !d->placeholderText.isEmpty()) {
-        QPainter painter(vp);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(colors.textTertiary);
-        painter.setFont(themeFont(d->fontRole).toQFont());
-        painter.drawText(area, Qt::AlignHCenter | Qt::AlignVCenter, d->placeholderText);
+        if ((!model() || model()->rowCount(rootIndex()) == 0) && !d->placeholderText.isEmpty()) {
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+            painter.setPen(colors.textTertiary);
+            painter.setFont(themeFont(d->fontRole).toQFont());
+            painter.drawText(area, Qt::AlignHCenter | Qt::AlignVCenter, d->placeholderText);
+        }
     }
 
     QTreeView::paintEvent(event);
@@ -618,18 +617,30 @@ void TreeView::paintEvent(QPaintEvent *event)
     QPainter painter(vp);
     painter.setRenderHint(QPainter::Antialiasing);
     if (d->borderVisible || d->backgroundVisible) {
-        const QRectF bounds(0, 0, area.width(), area.height());
-        QPainterPath mask;
-        mask.addRect(bounds);
-        QPainterPath rounded;
-        rounded.addRoundedRect(bounds, 4, 4);
+        // Four small corner pieces, built once per size: a path over the whole viewport would be
+        // rasterised over its full area on every scrolled frame.
+        if (d->cornerMaskSize != area.size()) {
+            const QRectF bounds(0, 0, area.width(), area.height());
+            QPainterPath rounded;
+            rounded.addRoundedRect(bounds, 4, 4);
+            const double r = std::min({ 4.0, bounds.width() / 2, bounds.height() / 2 });
+            const QRectF corners[] = { QRectF(0, 0, r, r), QRectF(bounds.width() - r, 0, r, r),
+                QRectF(0, bounds.height() - r, r, r), QRectF(bounds.width() - r, bounds.height() - r, r, r) };
+            for (int i = 0; i < 4; ++i) {
+                QPainterPath corner;
+                corner.addRect(corners[i]);
+                d->cornerMask[i] = corner.subtracted(rounded);
+            }
+            d->cornerMaskSize = area.size();
+        }
         QColor fill = colors.bgCanvas;
         if (QWidget *parent = parentWidget()) {
             const QColor parentColor = parent->palette().color(QPalette::Current, QPalette::Window);
             if (parentColor.alpha() > 0)
                 fill = parentColor;
         }
-        painter.fillPath(mask.subtracted(rounded), fill);
+        for (const QPainterPath &corner : d->cornerMask)
+            painter.fillPath(corner, fill);
     }
     if (d->borderVisible)
         d->paintBorder(painter, area);

@@ -3,6 +3,7 @@
 #include "collections/TreeView.h"
 
 #include <QtCore/QPersistentModelIndex>
+#include <QtGui/QPainterPath>
 #include <QtGui/QPixmap>
 
 #include <array>
@@ -45,6 +46,8 @@ public:
     scrolling::OverscrollController *overscroll = nullptr;
     bool horizontalVeloraScrollBarEnabled = true;
     bool viewportHovered = false;
+    std::array<QPainterPath, 4> cornerMask;
+    QSize cornerMaskSize;
 
     // selection indicator
     std::array<QMetaObject::Connection, 3> modelConnections;
