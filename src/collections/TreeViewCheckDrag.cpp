@@ -79,27 +79,6 @@ bool TreeView::Private::shouldSyncCheckStateWithSelection(const QModelIndex &ind
     return model->data(index, Qt::CheckStateRole).isValid();
 }
 
-Qt::CheckState TreeView::Private::aggregateChildCheckState(const QModelIndex &parent) const
-{
-    const QAbstractItemModel *model = q->model();
-    if (!model)
-        return Qt::PartiallyChecked;
-    int participating = 0;
-    int checked = 0;
-    int unchecked = 0;
-    const int rows = model->rowCount(parent);
-    for (int row = 0; row < rows; ++row) {
-        const QModelIndex child = model->index(row, 0, parent);
-        if (!shouldSyncCheckStateWithSelection(child))
-            continue;
-        ++participating;
-        const int state = child.data(Qt::CheckStateRole).toInt();
-        checked += state == Qt::Checked;
-        unchecked += state == Qt::Unchecked;
-    }
-    return detail::aggregateCheckState(participating, checked, unchecked);
-}
-
 /*
     The result equals writing each changed row's subtree and then re-aggregating its ancestors, one
     row after the other (deselections first), but every row is written once: subtree states are

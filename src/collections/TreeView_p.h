@@ -118,7 +118,6 @@ public:
 
     // check sync
     bool shouldSyncCheckStateWithSelection(const QModelIndex &index) const;
-    Qt::CheckState aggregateChildCheckState(const QModelIndex &parent) const;
     void syncCheckStatesWithSelection(const QItemSelection &selected, const QItemSelection &deselected);
 
     // drag

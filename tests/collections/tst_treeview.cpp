@@ -234,6 +234,8 @@ private Q_SLOTS:
 
     void constructionDefaults();
     void selectionModeMapping();
+    void propertiesNotifyOnChangeOnly_data();
+    void propertiesNotifyOnChangeOnly();
     void headerTextMovesViewportAndBar();
     void placeholder_data();
     void placeholder();
@@ -342,6 +344,35 @@ void TreeViewTest::selectionModeMapping()
     QCOMPARE(int(view.selectionMode()), 7);
     QCOMPARE(view.QAbstractItemView::selectionMode(), QAbstractItemView::NoSelection);
     QCOMPARE(spy.count(), 4);
+}
+
+void TreeViewTest::propertiesNotifyOnChangeOnly_data()
+{
+    QTest::addColumn<QByteArray>("name");
+    QTest::addColumn<QVariant>("value");
+    QTest::newRow("fontRole") << QByteArray("fontRole") << QVariant::fromValue(Typography::FontRole::Caption);
+    QTest::newRow("borderVisible") << QByteArray("borderVisible") << QVariant(false);
+    QTest::newRow("backgroundVisible") << QByteArray("backgroundVisible") << QVariant(false);
+    QTest::newRow("placeholderText") << QByteArray("placeholderText") << QVariant(QStringLiteral("Empty"));
+    QTest::newRow("canReorderItems") << QByteArray("canReorderItems") << QVariant(true);
+    QTest::newRow("scrollChainingEnabled") << QByteArray("scrollChainingEnabled") << QVariant(true);
+    QTest::newRow("overscrollEnabled") << QByteArray("overscrollEnabled") << QVariant(false);
+    QTest::newRow("indicatorMotionAnimationEnabled") << QByteArray("indicatorMotionAnimationEnabled")
+                                                     << QVariant(false);
+}
+
+void TreeViewTest::propertiesNotifyOnChangeOnly()
+{
+    QFETCH(QByteArray, name);
+    QFETCH(QVariant, value);
+    TreeView view;
+    const QMetaProperty property = view.metaObject()->property(view.metaObject()->indexOfProperty(name));
+    QVERIFY(property.hasNotifySignal());
+    QSignalSpy spy(&view, property.notifySignal());
+    QVERIFY(property.write(&view, value));
+    QVERIFY(property.write(&view, value));
+    QCOMPARE(spy.count(), 1);
+    QCOMPARE(property.read(&view), value);
 }
 
 void TreeViewTest::headerTextMovesViewportAndBar()
