@@ -1,10 +1,10 @@
 // TreeView beside a stock QTreeView over the same QStandardItemModel with the same delegate and settings
 // (per-pixel scrolling, no frame, hidden native bars, no root decoration, indentation, font): one painted
-// frame while scrolling 1,000 expanded parents of 100 children each, heap growth per row by mallinfo2(),
-// and expanding one node of 100,000 children plus one frame (the start of the reveal beside
-// QTreeView::expand). Then the check sync: selecting all checkable siblings in Multiple mode, time per
-// row at 10,000 and at 100,000 siblings (a ratio near 1 is linear). Times are medians of a few rounds;
-// only the ratios are meant to be compared between machines.
+// frame while scrolling 1,000 expanded parents of 100 children each, heap growth per row by mallinfo2()
+// there and at 10,000 parents (a million rows), and expanding one node of 100,000 children plus one
+// frame (the start of the reveal beside QTreeView::expand). Then the check sync: selecting all checkable
+// siblings in Multiple mode, time per row at 10,000 and at 100,000 siblings (a ratio near 1 is linear).
+// Times are medians of a few rounds; only the ratios are meant to be compared between machines.
 
 #include "collections/TreeView.h"
 #include "core/Resources.h"
@@ -208,11 +208,14 @@ int main(int argc, char **argv)
             median(scrollView) / 1e3, median(scrollStock) / 1e3, median(ratios));
     }
 
-    const double heapView = heapPerRow(true, 1000, 100);
-    const double heapStock = heapPerRow(false, 1000, 100);
-    std::printf("1,000 x 100 expanded  heap per row: TreeView %.1f B, QTreeView %.1f B, ratio %.3f (target within "
-                "10 %%)\n",
-        heapView, heapStock, heapView / heapStock);
+    // 10,000 parents make a million rows: one round there keeps the run short.
+    for (const int parents : { 1000, 10000 }) {
+        const double heapView = heapPerRow(true, parents, 100);
+        const double heapStock = heapPerRow(false, parents, 100);
+        std::printf("%6d x 100 expanded heap per row: TreeView %.1f B, QTreeView %.1f B, ratio %.3f (target "
+                    "within 10 %%)\n",
+            parents, heapView, heapStock, heapView / heapStock);
+    }
 
     {
         auto model = makeModel(1, 100000);
