@@ -1790,6 +1790,148 @@ def lists_page() -> QWidget:
     return root
 
 
+class _TreeRowDelegate:
+    """Builds the gallery's tree delegate lazily: a chevron turned by the view, a check box and the text."""
+
+    _type = None
+
+    @classmethod
+    def create(cls, view):
+        if cls._type is None:
+            from PySide6.QtCore import QPointF, QRect
+            from PySide6.QtGui import QPainterPath, QPen
+            from PySide6.QtWidgets import QStyle, QStyledItemDelegate
+
+            class Delegate(QStyledItemDelegate):
+                def __init__(self, tree):
+                    super().__init__(tree)
+                    self._tree = tree
+
+                def sizeHint(self, option, index):
+                    return QSize(200, 32)
+
+                def paint(self, painter, option, index):
+                    colors = zz.themeTokensForWidgetForBinding(self._tree)["colors"]
+                    painter.save()
+                    painter.setRenderHint(QPainter.RenderHint.Antialiasing)
+                    rect = option.rect.adjusted(4, 2, -4, -2)
+                    if option.state & QStyle.StateFlag.State_Selected:
+                        painter.setPen(Qt.PenStyle.NoPen)
+                        painter.setBrush(colors["subtleSecondary"])
+                        painter.drawRoundedRect(QRectF(rect), 4, 4)
+                    x = rect.left() + 14
+                    cy = rect.center().y() + 0.5
+                    model = index.model()
+                    if model.rowCount(index) > 0:
+                        # The view turns the chevron from pointing right (0) to pointing down (1).
+                        painter.save()
+                        painter.translate(QPointF(x + 6, cy))
+                        painter.rotate(90 * self._tree.chevronRotation(index))
+                        path = QPainterPath()
+                        path.moveTo(-2, -4)
+                        path.lineTo(2, 0)
+                        path.lineTo(-2, 4)
+                        painter.setPen(QPen(colors["textSecondary"], 1.5, Qt.PenStyle.SolidLine,
+                                            Qt.PenCapStyle.RoundCap, Qt.PenJoinStyle.RoundJoin))
+                        painter.setBrush(Qt.BrushStyle.NoBrush)
+                        painter.drawPath(path)
+                        painter.restore()
+                    x += 18
+                    state = index.data(Qt.ItemDataRole.CheckStateRole)
+                    if state is not None:
+                        state = Qt.CheckState(state)
+                        box = QRectF(x, cy - 8, 16, 16)
+                        if state == Qt.CheckState.Unchecked:
+                            painter.setPen(QPen(colors["strokeStrong"], 1))
+                            painter.setBrush(colors["controlAltSecondary"])
+                            painter.drawRoundedRect(box.adjusted(0.5, 0.5, -0.5, -0.5), 3, 3)
+                        else:
+                            painter.setPen(Qt.PenStyle.NoPen)
+                            painter.setBrush(colors["accentDefault"])
+                            painter.drawRoundedRect(box, 3, 3)
+                            painter.setPen(QPen(colors["textOnAccent"], 1.5, Qt.PenStyle.SolidLine,
+                                                Qt.PenCapStyle.RoundCap, Qt.PenJoinStyle.RoundJoin))
+                            if state == Qt.CheckState.Checked:
+                                mark = QPainterPath()
+                                mark.moveTo(box.left() + 4, box.center().y())
+                                mark.lineTo(box.left() + 7, box.center().y() + 3)
+                                mark.lineTo(box.right() - 4, box.center().y() - 3)
+                                painter.drawPath(mark)
+                            else:
+                                painter.drawLine(QPointF(box.left() + 4.5, box.center().y()),
+                                                 QPointF(box.right() - 4.5, box.center().y()))
+                        x += 24
+                    painter.setPen(colors["textPrimary"])
+                    painter.setFont(self._tree.font())
+                    painter.drawText(QRect(int(x), rect.top(), rect.right() - int(x), rect.height()),
+                                     int(Qt.AlignmentFlag.AlignVCenter | Qt.AlignmentFlag.AlignLeft),
+                                     str(index.data() or ""))
+                    painter.restore()
+
+            cls._type = Delegate
+        return cls._type(view)
+
+
+@page("tree")
+def tree_page() -> QWidget:
+    from PySide6.QtCore import QItemSelectionModel
+    from PySide6.QtGui import QStandardItem, QStandardItemModel
+
+    v = zz.velora
+    root = QWidget()
+    root.setMinimumWidth(760)
+    layout = QVBoxLayout(root)
+    layout.addWidget(section("Tree view"))
+    layout.addWidget(QLabel("Selecting a folder checks it with its contents; a folder with some of its "
+                            "contents checked shows a partial box. Rows reorder by dragging."))
+    grid = QGridLayout()
+    grid.setSpacing(16)
+
+    def checkable(text: str) -> QStandardItem:
+        item = QStandardItem(text)
+        item.setCheckable(True)
+        item.setCheckState(Qt.CheckState.Unchecked)
+        return item
+
+    model = QStandardItemModel()
+    projects = checkable("Projects")
+    for name, files in (("Website", ("index.html", "styles.css")), ("Reports", ("Q1.pdf", "Q2.pdf", "Q3.pdf"))):
+        folder = checkable(name)
+        for file in files:
+            folder.appendRow(checkable(file))
+        projects.appendRow(folder)
+    model.appendRow(projects)
+    photos = checkable("Photos")
+    photos.appendRow(checkable("Holiday"))
+    model.appendRow(photos)
+
+    tree = v.TreeView(headerText="Workspace", canReorderItems=True)
+    tree.setItemDelegate(_TreeRowDelegate.create(tree))
+    tree.setModel(model)
+    model.setParent(tree)
+    tree.setProperty("selectionMode", 2)
+    tree.setIndicatorMotionAnimationEnabled(False)
+    tree.setSelectionIndicatorVisible(True)
+    tree.setSelectionIndicatorInset(8)
+    tree.expandAll()
+    tree.collapse(model.indexFromItem(photos))
+    reports = projects.child(1)
+    tree.selectionModel().select(model.indexFromItem(reports),
+                                 QItemSelectionModel.SelectionFlag.Select | QItemSelectionModel.SelectionFlag.Rows)
+    tree.setFixedSize(360, 340)
+    grid.addWidget(QLabel("Three levels, check boxes and the selection pill"), 0, 0)
+    grid.addWidget(tree, 1, 0)
+
+    empty = v.TreeView(placeholderText="No folders to show", headerText="Shared")
+    empty.setModel(QStandardItemModel(empty))
+    empty.setFixedSize(340, 160)
+    grid.addWidget(QLabel("Empty tree with placeholder"), 0, 1)
+    grid.addWidget(empty, 1, 1, Qt.AlignmentFlag.AlignTop)
+    layout.addLayout(grid)
+    layout.addStretch(1)
+    return root
+
+
 @page("infobar")
 def infobar_page() -> QWidget:
     v = zz.velora

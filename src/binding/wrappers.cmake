@@ -72,4 +72,5 @@ set(ZUZEZUZA_WRAPPERS
     velora_collections_timeline_wrapper
     velora_layout_expander_wrapper
     velora_layout_accordion_wrapper
+    velora_collections_treeview_wrapper
 )

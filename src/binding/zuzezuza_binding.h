@@ -70,6 +70,7 @@
 #include "collections/DrawerView.h"
 #include "collections/FlipView.h"
 #include "collections/Timeline.h"
+#include "collections/TreeView.h"
 
 #include "BindingFunctions.h"
 #include "BindingApi.h"

@@ -1,0 +1,142 @@
+#pragma once
+
+#include "collections/TreeView.h"
+
+#include <QtCore/QPersistentModelIndex>
+#include <QtGui/QPainterPath>
+#include <QtGui/QPixmap>
+
+#include <array>
+
+QT_BEGIN_NAMESPACE
+class QVariantAnimation;
+class QLabel;
+class QItemSelection;
+QT_END_NAMESPACE
+
+namespace velora::scrolling {
+class OverscrollController;
+}
+
+namespace velora::collections {
+
+namespace detail {
+
+/// Tri-state of a parent from the states of its participating children.
+Qt::CheckState aggregateCheckState(int participating, int checked, int unchecked);
+
+} // namespace detail
+
+class TreeView::Private
+{
+public:
+    explicit Private(TreeView *view);
+
+    TreeView *const q;
+
+    velora::collections::SelectionMode selectionMode = velora::collections::SelectionMode::Single;
+    Typography::FontRole fontRole = Typography::FontRole::Body;
+    bool borderVisible = true;
+    bool backgroundVisible = true;
+    QString headerText;
+    QString placeholderText;
+    QLabel *headerLabel = nullptr;
+    scrolling::ScrollBar *verticalBar = nullptr;
+    scrolling::ScrollBar *horizontalBar = nullptr;
+    scrolling::OverscrollController *overscroll = nullptr;
+    bool horizontalVeloraScrollBarEnabled = true;
+    bool viewportHovered = false;
+    std::array<QPainterPath, 4> cornerMask;
+    QSize cornerMaskSize;
+
+    // selection indicator
+    std::array<QMetaObject::Connection, 3> modelConnections;
+    QPersistentModelIndex motionPreviousIndex;
+    QPersistentModelIndex motionCurrentIndex;
+    QPersistentModelIndex motionTargetIndex;
+    QVariantAnimation *indicatorAnimation = nullptr;
+    int indicatorDuration = 250;
+    double indicatorMotionProgress = 1.0;
+    IndicatorVerticalDirection indicatorMotionDirection = IndicatorVerticalDirection::None;
+    IndicatorHierarchyTransition indicatorHierarchyTransition = IndicatorHierarchyTransition::None;
+    bool indicatorMotionAnimationEnabled = true;
+    bool selectionIndicatorVisible = false;
+    SelectionIndicatorStyle selectionIndicatorStyle;
+
+    // check sync and drag
+    bool checkSyncActive = false;
+    bool canReorderItems = false;
+    bool dragging = false;
+    QPersistentModelIndex dragSourceIndex;
+    QPoint pressPosition;
+    QPoint dragPosition;
+    QPixmap dragGhost;
+    int dropMode = 0;
+    QPersistentModelIndex dropParentIndex;
+    int dropRow = -1;
+    QPersistentModelIndex dropTargetIndex;
+    std::array<QMetaObject::Connection, 6> dragModelConnections;
+
+    // reveal
+    QVariantAnimation *revealAnimation = nullptr;
+    QPersistentModelIndex revealIndex;
+    bool expandAnimationEnabled = true;
+    bool revealExpanding = true;
+    double revealSubtreeHeight = 0.0;
+    bool collapsePending = false;
+
+    // chrome
+    void setViewportHovered(bool hovered);
+    void hideNativeBars();
+    void syncVeloraScrollBar();
+    void syncVeloraHScrollBar();
+    void updateViewportMargins();
+    void layoutHeader();
+    void applyThemeStyle();
+    int overscrollOffset() const;
+    void paintBorder(QPainter &painter, const QRect &area) const;
+
+    // indicator
+    bool isDescendantOf(const QModelIndex &index, const QModelIndex &ancestor) const;
+    bool isIndicatorEndpointUsable(const QModelIndex &index) const;
+    int indicatorHierarchyDepth(const QModelIndex &index) const;
+    IndicatorVerticalDirection classifyIndicatorVerticalDirection(const QModelIndex &from, const QModelIndex &to) const;
+    IndicatorHierarchyTransition classifyIndicatorHierarchyTransition(const QModelIndex &from, const QModelIndex &to) const;
+    QRectF selectedIndicatorBaseRect(const QModelIndex &index) const;
+    QRectF currentSelectedIndicatorRect() const;
+    void paintSelectedIndicator(QPainter &painter) const;
+    QRect indicatorMotionDirtyRect() const;
+    void updateIndicatorMotionForIndex(const QModelIndex &current, const QModelIndex &previous);
+    void clearIndicatorMotionState();
+    void connectIndicatorMotionModel(QAbstractItemModel *model);
+    void disconnectIndicatorMotionModel();
+    void setIndicatorMotionProgress(double p);
+    void setIndicatorMotionDirection(IndicatorVerticalDirection direction);
+    void setIndicatorHierarchyTransition(IndicatorHierarchyTransition transition);
+    void startIndicatorMotionAnimation(bool animate);
+    void handleCollapsed(const QModelIndex &index);
+
+    // check sync
+    bool shouldSyncCheckStateWithSelection(const QModelIndex &index) const;
+    void syncCheckStatesWithSelection(const QItemSelection &selected, const QItemSelection &deselected);
+
+    // drag
+    QPixmap renderRowPixmap(const QModelIndex &index) const;
+    void computeDropTarget(const QPoint &point);
+    void resetDrag();
+    void connectDragModel(QAbstractItemModel *model);
+    void paintDropFeedback();
+    bool commitDrop();
+
+    // reveal
+    double computeSubtreeHeight(const QModelIndex &index) const;
+    void startExpandReveal(const QModelIndex &index);
+    void startCollapseReveal(const QModelIndex &index);
+    void completeActiveExpandReveal();
+    void finalizeDeferredCollapse();
+    void clearExpandRevealState();
+    bool revealRunning() const;
+    double revealProgress() const;
+};
+
+} // namespace velora::collections
