@@ -34,10 +34,12 @@ public:
         QAccessible::Relation match) const override
     {
         auto found = QAccessibleWidget::relations(match);
-        if (match & QAccessible::Controller) {
+        // A relation names what the other object is to this one: the list is controlled by the box,
+        // which screen readers hear as the box being its controller.
+        if (match & QAccessible::Controlled) {
             if (QWidget *list = suggestionListOf(box())) {
                 if (QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(list))
-                    found.append({ iface, QAccessible::Controller });
+                    found.append({ iface, QAccessible::Controlled });
             }
         }
         return found;

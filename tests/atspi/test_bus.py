@@ -75,7 +75,7 @@ ROWS = [
     # relation names the list.
     Row("autosuggest", "text", "City", FOCUSABLE | {"editable", "collapsed", "expandable", "has-popup"},
         absent={"expanded"}, actions={"SetFocus": "", "ShowMenu": "Alt+Down;F4"},
-        relations=[("controlled-by", "AutoSuggestBoxSuggestionList")], text=""),
+        relations=[("controller-for", "AutoSuggestBoxSuggestionList")], text=""),
     Row("menubar", "menu bar", "", FOCUSABLE, actions={"SetFocus": ""}),
     Row("menu", "popup menu", "", {"enabled", "sensitive"}, absent={"showing"}),
     Row("menuitem", "menu item", "New", {"enabled", "sensitive"}, actions={"Press": ""}),

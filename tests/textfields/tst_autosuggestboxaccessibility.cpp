@@ -172,10 +172,12 @@ private Q_SLOTS:
         QVERIFY(f.box->isSuggestionListOpen());
         QVERIFY(!f.box->isAncestorOf(f.list()));
 
-        const auto relations = accessibleOf(f.box)->relations(QAccessible::Controller);
+        const auto relations = accessibleOf(f.box)->relations(QAccessible::Controlled);
         QCOMPARE(relations.size(), 1);
         QCOMPARE(relations.first().first->object(), f.list());
-        QCOMPARE(relations.first().second, QAccessible::Controller);
+        QCOMPARE(relations.first().second, QAccessible::Controlled);
+        // The box is not controlled by its own list.
+        QVERIFY(accessibleOf(f.box)->relations(QAccessible::Controller).isEmpty());
 
         AccessibilityEventRecorder recorder;
         f.box->setSuggestions({ "three" });
