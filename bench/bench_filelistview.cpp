@@ -1,4 +1,5 @@
-// FileListView beside a stock QListView that word-wraps through a QStyledItemDelegate, over the same
+// FileListView beside a stock QListView (single-pass layout, its default) that word-wraps through a
+// QStyledItemDelegate, over the same
 // model of 100,000 rows (every tenth name wraps to two lines, a hundred rows are uploading): one painted
 // frame while scrolling, heap per row after scrolling through every row, and the cost of one progress
 // update of 20 visible uploading rows beside the stock view repainting the same rows. A last line shows
@@ -77,8 +78,6 @@ std::unique_ptr<QListView> makeView(bool library, QAbstractItemModel *model, QSi
         view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         view->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-        view->setLayoutMode(QListView::Batched);
-        view->setBatchSize(256);
         view->setResizeMode(QListView::Adjust);
         view->setWordWrap(true);
         view->setItemDelegate(new QStyledItemDelegate(view.get()));
@@ -91,8 +90,9 @@ std::unique_ptr<QListView> makeView(bool library, QAbstractItemModel *model, QSi
     if (!QTest::qWaitForWindowActive(view.get()))
         std::fprintf(stderr, "the view's window did not become active; motion stays off\n");
     view->doItemsLayout();
-    // Let a batched layout and the first learned heights settle.
-    for (int i = 0; i < 20; ++i)
+    // The file list lays out in batches of 256 rows on timer ticks; let every batch and the first
+    // learned heights settle so that no frame below pays for the initial layout.
+    for (int i = 0; i < 2 * (model->rowCount() / 256 + 10); ++i)
         QApplication::processEvents();
     return view;
 }
@@ -128,16 +128,24 @@ double heapPerRowAfterScrolling(bool library)
     return (double(after) - double(before)) / kRows;
 }
 
-// ns per update of twenty visible uploading rows, each update followed by its repaint.
+// ns per update of twenty visible uploading rows: the file list gets new progress values from the
+// model and repaints what changed; the stock view (which would lay out every row again on a model
+// change) only repaints the same twenty rows.
 double updateCost(QListView *view, QStandardItemModel *model, int round)
 {
     view->viewport()->repaint();
+    const bool library = qobject_cast<FileListView *>(view) != nullptr;
     QElapsedTimer timer;
     timer.start();
     for (int update = 0; update < kUpdates; ++update) {
         const double progress = 0.25 + 0.7 * double(update + round * kUpdates) / (kUpdates * kRounds);
-        for (int row = 0; row < kUploadingVisible; ++row)
-            model->setData(model->index(row, 0), progress, FileListView::ProgressRole);
+        for (int row = 0; row < kUploadingVisible; ++row) {
+            const QModelIndex index = model->index(row, 0);
+            if (library)
+                model->setData(index, progress, FileListView::ProgressRole);
+            else
+                view->viewport()->update(view->visualRect(index));
+        }
         QApplication::processEvents();
     }
     return double(timer.nsecsElapsed()) / kUpdates;
