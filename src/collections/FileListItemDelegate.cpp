@@ -72,7 +72,8 @@ QSize FileListItemDelegate::sizeHint(const QStyleOptionViewItem &, const QModelI
     return QSize(width, height);
 }
 
-void FileListItemDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
+void FileListItemDelegate::paint(
+    QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
     FileListView::Private *d = view->d.get();
     if (!painter || !d || index.row() < 0 || index.column() < 0 || !index.model())
@@ -104,7 +105,8 @@ void FileListItemDelegate::paint(QPainter *painter, const QStyleOptionViewItem &
 
     const double gap = (nameHeight > 0 && metaHeight > 0) ? 2.0 : 0.0;
     const double metaTop = T.y() + nameHeight + gap;
-    const QRectF statusRect(rtl ? T.x() + T.width() - 12 : T.x(), metaTop + (captionStyle.lineHeight - 12) / 2.0, 12, 12);
+    const QRectF statusRect(
+        rtl ? T.x() + T.width() - 12 : T.x(), metaTop + (captionStyle.lineHeight - 12) / 2.0, 12, 12);
     const QPointF metaOrigin(rtl ? T.x() : T.x() + 16, metaTop);
 
     const bool uploading = status == FileListView::Status::Uploading;
@@ -158,7 +160,8 @@ void FileListItemDelegate::paint(QPainter *painter, const QStyleOptionViewItem &
     if (metaHeight > 0) {
         QColor metaColor = colors.textDisabled;
         if (enabled)
-            metaColor = status == FileListView::Status::Rejected ? colors.systemCritical : colors.textSecondary;
+            metaColor
+                = status == FileListView::Status::Rejected ? colors.systemCritical : colors.textSecondary;
         painter->setPen(metaColor);
         metaLayout.draw(painter, metaOrigin);
     }
@@ -177,7 +180,8 @@ void FileListItemDelegate::paint(QPainter *painter, const QStyleOptionViewItem &
         d->paintedProgress.insert(row, progress);
         const double fillWidth = progress * track.width();
         if (fillWidth > 0) {
-            const QRectF fill(rtl ? track.right() - fillWidth : track.x(), track.y(), fillWidth, track.height());
+            const QRectF fill(
+                rtl ? track.right() - fillWidth : track.x(), track.y(), fillWidth, track.height());
             painter->setBrush(enabled ? colors.accentDefault : colors.accentDisabled);
             painter->drawRoundedRect(fill, 1.5, 1.5);
         }
@@ -197,7 +201,8 @@ void FileListItemDelegate::paint(QPainter *painter, const QStyleOptionViewItem &
             return;
         if (rowHovered && enabled && d->hoveredAction == action) {
             painter->setPen(Qt::NoPen);
-            painter->setBrush(rowPressed && d->pressedAction == action ? colors.subtleTertiary : colors.subtleSecondary);
+            const bool held = rowPressed && d->pressedAction == action;
+            painter->setBrush(held ? colors.subtleTertiary : colors.subtleSecondary);
             painter->drawRoundedRect(rect, radius, radius);
         }
         painter->setPen(enabled ? colors.textSecondary : colors.textDisabled);

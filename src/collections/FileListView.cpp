@@ -113,7 +113,8 @@ void FileListView::Private::forgetRemovedRows(const QModelIndex &parent, int fir
         const auto inRange = [&](const QPersistentModelIndex &row) {
             return row.parent() == parent && row.row() >= first && row.row() <= last;
         };
-        rowHeights.removeIf([&](const std::pair<const QPersistentModelIndex &, int &> &entry) { return inRange(entry.first); });
+        using Entry = std::pair<const QPersistentModelIndex &, int &>;
+        rowHeights.removeIf([&](const Entry &entry) { return inRange(entry.first); });
         pendingHeightRows.removeIf(inRange);
         return;
     }
@@ -142,8 +143,9 @@ void FileListView::Private::connectModel(QAbstractItemModel *model)
     modelConnections << QObject::connect(model, &QAbstractItemModel::rowsRemoved, q, [this] {
         if (heightsNeedFullSweep) {
             heightsNeedFullSweep = false;
-            rowHeights.removeIf(
-                [](const std::pair<const QPersistentModelIndex &, int &> &entry) { return !entry.first.isValid(); });
+            rowHeights.removeIf([](const std::pair<const QPersistentModelIndex &, int &> &entry) {
+                return !entry.first.isValid();
+            });
             pendingHeightRows.removeIf([](const QPersistentModelIndex &row) { return !row.isValid(); });
         }
         tick();
@@ -218,7 +220,8 @@ void FileListView::setModel(QAbstractItemModel *model)
         d->connectModel(model);
 }
 
-void FileListView::dataChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight, const QList<int> &roles)
+void FileListView::dataChanged(
+    const QModelIndex &topLeft, const QModelIndex &bottomRight, const QList<int> &roles)
 {
     if (!d) {
         QListView::dataChanged(topLeft, bottomRight, roles);

@@ -143,7 +143,8 @@ FileListView *FileListRowAccessible::view() const
 
 bool FileListRowAccessible::isValid() const
 {
-    return m_view && index.isValid() && index.model() == m_view->model() && index.parent() == m_view->rootIndex();
+    return m_view && index.isValid() && index.model() == m_view->model()
+        && index.parent() == m_view->rootIndex();
 }
 
 QObject *FileListRowAccessible::object() const

@@ -161,7 +161,8 @@ void FileListView::mouseMoveEvent(QMouseEvent *event)
     const QPoint pos = event->position().toPoint();
     const QModelIndex index = indexAt(pos);
     d->setHovered(index, pos);
-    viewport()->setCursor(d->actionAt(index, pos) != FileAction::None ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    const bool overButton = d->actionAt(index, pos) != FileAction::None;
+    viewport()->setCursor(overButton ? Qt::PointingHandCursor : Qt::ArrowCursor);
     if (d->pressedAction != FileAction::None) {
         event->accept();
         return;

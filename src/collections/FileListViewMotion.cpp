@@ -114,7 +114,8 @@ void FileListView::Private::progressChanged(const QModelIndex &topLeft, const QM
             it = paintedProgress.erase(it);
             continue;
         }
-        if (row.parent() == topLeft.parent() && topLeft.row() <= row.row() && row.row() <= bottomRight.row()) {
+        const int r = row.row();
+        if (row.parent() == topLeft.parent() && topLeft.row() <= r && r <= bottomRight.row()) {
             const auto running = progressTransitions.constFind(row);
             const double from = running != progressTransitions.cend() ? running->value(now) : it.value();
             const double to = detail::fileProgress(row);
