@@ -2199,6 +2199,61 @@ def timeline_page() -> QWidget:
     return root
 
 
+@page("filelist")
+def filelist_page() -> QWidget:
+    from PySide6.QtGui import QStandardItem, QStandardItemModel
+
+    v = zz.velora
+    Role = v.FileListView.DataRole
+    Status = v.FileListView.Status
+    root = QWidget()
+    layout = QVBoxLayout(root)
+    layout.addWidget(section("File list view"))
+    layout.addWidget(QLabel("Rows report remove and retry requests; the application changes the model. "
+                            "The right column is the same model laid out right to left."))
+
+    model = QStandardItemModel(root)
+    rows = (
+        ("quarterly-report.pdf", "2.4 MB", Status.Ready, 0.0, True, False, True),
+        ("holiday-photo.jpg", "", Status.Uploading, 0.4, True, False, True),
+        ("presentation-final.pptx", "18 MB", Status.Uploading, 0.9, True, False, True),
+        ("installer.exe", "This file type is not allowed", Status.Rejected, 0.0, True, True, True),
+        ("signed-contract.pdf", "Required, cannot be removed", Status.Ready, 0.0, False, False, True),
+        ("minutes of the annual general meeting held in the main hall, with every attachment and appendix.docx",
+         "640 KB", Status.Ready, 0.0, True, False, True),
+        ("archive-2019.zip", "Waiting for the other uploads", Status.Ready, 0.0, True, False, False),
+    )
+    for name, meta, status, progress, removable, retryable, enabled in rows:
+        item = QStandardItem(name)
+        item.setData(meta, Role.MetadataRole)
+        item.setData(int(status), Role.StatusRole)
+        item.setData(progress, Role.ProgressRole)
+        item.setData(removable, Role.RemovableRole)
+        item.setData(retryable, Role.RetryableRole)
+        if not enabled:
+            item.setFlags(item.flags() & ~Qt.ItemFlag.ItemIsEnabled)
+        model.appendRow(item)
+
+    grid = QGridLayout()
+    grid.setHorizontalSpacing(24)
+    for column, (caption, direction) in enumerate((("Left to right", Qt.LayoutDirection.LeftToRight),
+                                                   ("Right to left", Qt.LayoutDirection.RightToLeft))):
+        view = v.FileListView(animationEnabled=False)
+        view.setLayoutDirection(direction)
+        view.setModel(model)
+        view.setFixedSize(420, 560)
+        view.setCurrentIndex(model.index(0, 0))
+        # Rows learn their heights when painted; paint once so the page shows them settled.
+        view.grab()
+        for _ in range(3):
+            QApplication.processEvents()
+        grid.addWidget(QLabel(caption), 0, column)
+        grid.addWidget(view, 1, column, Qt.AlignmentFlag.AlignTop)
+    layout.addLayout(grid)
+    layout.addStretch(1)
+    return root
+
+
 def render_screenshots(directory: str, only: str | None) -> int:
     os.makedirs(directory, exist_ok=True)
     written = 0

@@ -73,4 +73,5 @@ set(ZUZEZUZA_WRAPPERS
     velora_layout_expander_wrapper
     velora_layout_accordion_wrapper
     velora_collections_treeview_wrapper
+    velora_collections_filelistview_wrapper
 )

@@ -71,6 +71,7 @@
 #include "collections/FlipView.h"
 #include "collections/Timeline.h"
 #include "collections/TreeView.h"
+#include "collections/FileListView.h"
 
 #include "BindingFunctions.h"
 #include "BindingApi.h"
