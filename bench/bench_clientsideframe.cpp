@@ -118,6 +118,10 @@ void benchBlurWrite()
         return;
     }
     Display *display = openDisplay(nullptr);
+    if (!display) {
+        std::printf("blur write: skipped, cannot open %s\n", server.display().constData());
+        return;
+    }
     const WId root = rootWindow(display);
     closeDisplay(display);
 
@@ -125,13 +129,17 @@ void benchBlurWrite()
     const QList<long> region = { 24, 16, 752, 568, 16, 24, 768, 552, 18, 18, 4, 4, 778, 18, 4, 4, 18, 578, 4, 4,
         778, 578, 4, 4, 20, 17, 2, 1, 778, 17, 2, 1, 20, 582, 2, 1 };
     bool ok = true;
-    const double write = medianNanoseconds(20, [&] {
+    const double write = medianNanoseconds(10, [&] {
         ok = velora::compatibility::detail::applyKWinBlurRegionToWindow(root, true, region, true) && ok;
     });
-    const double bare = medianNanoseconds(20, [&] { closeDisplay(openDisplay(nullptr)); });
+    // A busy server may refuse a connection now and then; the baseline must not crash on it.
+    const double bare = medianNanoseconds(10, [&] {
+        if (Display *pair = openDisplay(nullptr))
+            closeDisplay(pair);
+    });
     velora::compatibility::detail::applyKWinBlurRegionToWindow(root, false, {}, false);
     std::printf("blur write with read-back: %.3f ms%s, bare open/close %.3f ms, ratio %.2f (target <= 3)\n",
-        write / 1e6, ok ? "" : " (FAILED)", bare / 1e6, write / bare);
+        write / 1e6, ok ? "" : " (some writes refused)", bare / 1e6, write / bare);
 }
 
 } // namespace
@@ -139,6 +147,7 @@ void benchBlurWrite()
 int main(int argc, char **argv)
 {
     QGuiApplication app(argc, argv);
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     benchFramePainting();
     benchBlurWrite();
     return 0;

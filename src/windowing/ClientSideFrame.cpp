@@ -48,17 +48,9 @@ BorderGeometry borderGeometry(const QPainter &painter, const QRect &frame)
     return border;
 }
 
-} // namespace
 
-void paintClientSideFrame(QPainter &painter, const ClientSideFramePaintOptions &options)
+void paintShadowRings(QPainter &painter, const QRect &frame, const ClientSideFramePaintOptions &options)
 {
-    painter.save();
-    painter.setRenderHint(QPainter::Antialiasing, true);
-    painter.setCompositionMode(QPainter::CompositionMode_Source);
-    painter.fillRect(options.windowRect, Qt::transparent);
-    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
-
-    const QRect &frame = options.frameRect;
     const double factor = options.darkAppearance ? 0.46 : 0.34;
     painter.setPen(Qt::NoPen);
     for (int i = 0; i < kShadowRings; ++i) {
@@ -70,7 +62,101 @@ void paintClientSideFrame(QPainter &painter, const ClientSideFramePaintOptions &
                                     (frame.height() - 1) + 2 * i),
             options.radius + i, options.radius + i);
     }
+}
 
+// The rings of a large frame differ from those of a small one only in their straight runs, so a small
+// rendition is painted once and laid out in nine pieces: ten antialiased full-window fills per frame
+// would cost several times the window's own surface.
+struct ShadowTile
+{
+    QImage image;
+    double radius = -1.0;
+    QColor color;
+    double opacity = 0.0;
+    bool dark = false;
+    int scale = 0;
+};
+
+void paintShadow(QPainter &painter, const ClientSideFramePaintOptions &options)
+{
+    const QRect &frame = options.frameRect;
+    const QTransform transform = painter.deviceTransform();
+    const double scale = transform.m11();
+    const int wholeScale = int(std::lround(scale));
+    const int corner = int(std::ceil(options.radius)) + kShadowRings + 4; // k: untouched by the far side
+    const int margin = kShadowRings + 3; // the rings reach 9 pixels out and 11 down
+    const bool sliceable = transform.type() <= QTransform::TxScale && wholeScale >= 1
+        && std::abs(scale - wholeScale) < 1e-9 && std::abs(transform.m22() - scale) < 1e-9
+        && frame.width() > 2 * corner + 1 && frame.height() > 2 * corner + 1;
+    if (!sliceable) {
+        paintShadowRings(painter, frame, options);
+        return;
+    }
+
+    thread_local ShadowTile tile;
+    const bool dark = options.darkAppearance;
+    if (tile.image.isNull() || tile.radius != options.radius || tile.color != options.shadow.color
+        || tile.opacity != options.shadow.opacity || tile.dark != dark || tile.scale != wholeScale) {
+        const int side = 2 * (corner + margin) + 1;
+        tile.image = QImage(side * wholeScale, side * wholeScale, QImage::Format_ARGB32_Premultiplied);
+        tile.image.setDevicePixelRatio(wholeScale);
+        tile.image.fill(Qt::transparent);
+        QPainter tilePainter(&tile.image);
+        tilePainter.setRenderHint(QPainter::Antialiasing, true);
+        paintShadowRings(tilePainter, QRect(margin, margin, 2 * corner + 1, 2 * corner + 1), options);
+        tile.radius = options.radius;
+        tile.color = options.shadow.color;
+        tile.opacity = options.shadow.opacity;
+        tile.dark = dark;
+        tile.scale = wholeScale;
+    }
+
+    // Columns and rows: the near corner, the stretched middle (one tile pixel) and the far corner.
+    const int mid = margin + corner;
+    const auto spans = [&](int start, int extent, int out[3][2]) {
+        out[0][0] = start - margin;
+        out[0][1] = margin + corner;
+        out[1][0] = start + corner;
+        out[1][1] = extent - 2 * corner;
+        out[2][0] = start + extent - corner;
+        out[2][1] = corner + margin;
+    };
+    int columns[3][2];
+    int rows[3][2];
+    spans(frame.left(), frame.width(), columns);
+    spans(frame.top(), frame.height(), rows);
+    const int source[3][2] = { { 0, mid }, { mid, 1 }, { mid + 1, corner + margin } };
+    // Under an opaque frame the middle piece is covered anyway.
+    const bool opaqueFrame = options.paintedSurface
+        || (!options.compositedSurface && options.fill.isValid() && options.fill.alpha() == 255);
+    painter.save();
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    for (int row = 0; row < 3; ++row) {
+        for (int column = 0; column < 3; ++column) {
+            if (row == 1 && column == 1 && opaqueFrame)
+                continue;
+            const QRect target(columns[column][0], rows[row][0], columns[column][1], rows[row][1]);
+            const QRect from(source[column][0] * wholeScale, source[row][0] * wholeScale,
+                source[column][1] * wholeScale, source[row][1] * wholeScale);
+            painter.drawImage(target, tile.image, from);
+        }
+    }
+    painter.restore();
+}
+
+} // namespace
+
+void paintClientSideFrame(QPainter &painter, const ClientSideFramePaintOptions &options)
+{
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.fillRect(options.windowRect, Qt::transparent);
+    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+
+    paintShadow(painter, options);
+
+    const QRect &frame = options.frameRect;
     const BorderGeometry border = borderGeometry(painter, frame);
     if (options.paintedSurface) {
         QPainterPath path;

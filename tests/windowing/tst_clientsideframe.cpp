@@ -11,6 +11,9 @@
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 
+#include <algorithm>
+#include <cstdlib>
+
 using namespace velora::windowing;
 using velora::VeloraElement;
 
@@ -239,6 +242,55 @@ private Q_SLOTS:
         QVERIFY(image.pixelColor(100, 113).alpha() > 0);
         QCOMPARE(image.pixelColor(100, 119).alpha(), 0);
         QCOMPARE(image.pixelColor(1, 1).alpha(), 0);
+    }
+
+    void largeFrameShadowMatchesTheRings_data()
+    {
+        QTest::addColumn<bool>("composited");
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("opaque light") << false << false;
+        QTest::newRow("composited dark") << true << true;
+    }
+
+    void largeFrameShadowMatchesTheRings()
+    {
+        // A near-identity shear makes the painter paint every ring itself; the plain painter lays the
+        // shadow out from a small rendition. Both must give the same pixels.
+        QFETCH(bool, composited);
+        QFETCH(bool, dark);
+        ClientSideFramePaintOptions options = strokeOnly(QRect(0, 0, 420, 300), QRect(16, 16, 388, 268));
+        options.shadow = { 0, 8, 16, 0, QColor(0, 0, 0), 0.6 };
+        options.fill = QColor(200, 200, 200);
+        options.compositedSurface = composited;
+        options.darkAppearance = dark;
+        const auto paint = [&](const QTransform &transform) {
+            QImage image(420, 300, QImage::Format_ARGB32_Premultiplied);
+            image.fill(Qt::transparent);
+            QPainter painter(&image);
+            painter.setTransform(transform);
+            paintClientSideFrame(painter, options);
+            return image;
+        };
+        const QImage sliced = paint(QTransform());
+        const QImage rings = paint(QTransform(1, 1e-9, 1e-9, 1, 0, 0));
+        // The frame itself is painted differently under a shear (its edges are not snapped); the
+        // shadow around it, and under a translucent frame, is compared.
+        const QRect frameEdge = options.frameRect.adjusted(-1, -1, 1, 1);
+        const QRect inside = options.frameRect.adjusted(10, 10, -10, -10); // clear of the rounded stroke
+        int worst = 0;
+        for (int y = 0; y < sliced.height(); ++y) {
+            for (int x = 0; x < sliced.width(); ++x) {
+                if (frameEdge.contains(x, y) && !(composited && inside.contains(x, y)))
+                    continue;
+                const QRgb a = sliced.pixel(x, y);
+                const QRgb b = rings.pixel(x, y);
+                const int difference = std::max({ std::abs(qAlpha(a) - qAlpha(b)), std::abs(qRed(a) - qRed(b)),
+                    std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b)) });
+                worst = std::max(worst, difference);
+            }
+        }
+        QVERIFY2(worst <= 2, qPrintable(QStringLiteral("largest difference %1").arg(worst)));
+        QVERIFY(qAlpha(sliced.pixel(210, 290)) > 0); // the shadow below the frame is there
     }
 
     void strokeLandsOnDevicePixels_data()
