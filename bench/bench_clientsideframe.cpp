@@ -65,7 +65,8 @@ void benchFramePainting()
     const double plain = medianNanoseconds(10, [&] {
         QPainter painter(&image);
         painter.setRenderHint(QPainter::Antialiasing);
-        velora::painting::paintRoundedSurface(painter, QRectF(frame), { options.fill, options.stroke, 1.0, 8.0 });
+        velora::painting::paintRoundedSurface(
+            painter, QRectF(frame), { options.fill, options.stroke, 1.0, 8.0 });
     });
     std::printf("client-side frame 1920x1080: %.3f ms, rounded surface %.3f ms, ratio %.2f (target <= 3)\n",
         framed / 1e6, plain / 1e6, framed / plain);
@@ -80,7 +81,8 @@ public:
         if (!m_dir.isValid())
             return;
         m_state = m_dir.filePath(QStringLiteral("xvfb"));
-        if (QProcess::execute(QStringLiteral("sh"), { QStringLiteral(ZUZEZUZA_XVFB_FIXTURE), QStringLiteral("start"), m_state })
+        if (QProcess::execute(QStringLiteral("sh"),
+                { QStringLiteral(ZUZEZUZA_XVFB_FIXTURE), QStringLiteral("start"), m_state })
             != 0)
             return;
         QFile display(m_state + QStringLiteral(".display"));
@@ -90,7 +92,8 @@ public:
     ~PrivateServer()
     {
         if (!m_state.isEmpty())
-            QProcess::execute(QStringLiteral("sh"), { QStringLiteral(ZUZEZUZA_XVFB_FIXTURE), QStringLiteral("stop"), m_state });
+            QProcess::execute(QStringLiteral("sh"),
+                { QStringLiteral(ZUZEZUZA_XVFB_FIXTURE), QStringLiteral("stop"), m_state });
     }
     QByteArray display() const { return m_display; }
 
@@ -126,8 +129,8 @@ void benchBlurWrite()
     closeDisplay(display);
 
     // A window's rounded frame: nine rectangles.
-    const QList<long> region = { 24, 16, 752, 568, 16, 24, 768, 552, 18, 18, 4, 4, 778, 18, 4, 4, 18, 578, 4, 4,
-        778, 578, 4, 4, 20, 17, 2, 1, 778, 17, 2, 1, 20, 582, 2, 1 };
+    const QList<long> region = { 24, 16, 752, 568, 16, 24, 768, 552, 18, 18, 4, 4, 778, 18, 4, 4, 18, 578, 4,
+        4, 778, 578, 4, 4, 20, 17, 2, 1, 778, 17, 2, 1, 20, 582, 2, 1 };
     bool ok = true;
     const double write = medianNanoseconds(10, [&] {
         ok = velora::compatibility::detail::applyKWinBlurRegionToWindow(root, true, region, true) && ok;

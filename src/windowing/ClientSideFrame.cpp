@@ -48,7 +48,6 @@ BorderGeometry borderGeometry(const QPainter &painter, const QRect &frame)
     return border;
 }
 
-
 void paintShadowRings(QPainter &painter, const QRect &frame, const ClientSideFramePaintOptions &options)
 {
     const double factor = options.darkAppearance ? 0.46 : 0.34;

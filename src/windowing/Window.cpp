@@ -336,9 +336,12 @@ void WindowPrivate::syncClientSideFrameShape()
                 region = QRegion(host.adjusted(e, 0, -e, 0)) | QRegion(host.adjusted(0, e, 0, -e));
                 const QSize corner(diameter, diameter);
                 region |= QRegion(QRect(host.topLeft(), corner), QRegion::Ellipse);
-                region |= QRegion(QRect(QPoint(host.right() - diameter + 1, host.top()), corner), QRegion::Ellipse);
-                region |= QRegion(QRect(QPoint(host.left(), host.bottom() - diameter + 1), corner), QRegion::Ellipse);
-                region |= QRegion(QRect(QPoint(host.right() - diameter + 1, host.bottom() - diameter + 1), corner),
+                region |= QRegion(
+                    QRect(QPoint(host.right() - diameter + 1, host.top()), corner), QRegion::Ellipse);
+                region |= QRegion(
+                    QRect(QPoint(host.left(), host.bottom() - diameter + 1), corner), QRegion::Ellipse);
+                region |= QRegion(
+                    QRect(QPoint(host.right() - diameter + 1, host.bottom() - diameter + 1), corner),
                     QRegion::Ellipse);
             }
             if (frameHost->mask() != region)
@@ -618,8 +621,9 @@ Window::Window(QWidget *parent)
 
     d->edgeOverlay = new ClientSideFrameEdgeOverlay(this);
     d->edgeOverlay->setObjectName(QStringLiteral("veloraWindowFrameEdgeOverlay"));
-    d->edgeOverlay->setMouseEventHandler(
-        [this](QWidget *source, QMouseEvent *event) { return d->handleResizeBorderMouseEvent(source, event); });
+    d->edgeOverlay->setMouseEventHandler([this](QWidget *source, QMouseEvent *event) {
+        return d->handleResizeBorderMouseEvent(source, event);
+    });
     d->edgeOverlay->hide();
 
     connect(d->titleBar, &TitleBar::chromeGeometryChanged, this, &Window::updateChromeOptions);

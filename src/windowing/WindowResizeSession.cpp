@@ -59,7 +59,8 @@ Qt::CursorShape cursorShapeForResizeEdges(Qt::Edges edges)
     return Qt::ArrowCursor;
 }
 
-QRect resizedGeometryForEdges(const QRect &start, Qt::Edges edges, const QPoint &delta, const QSize &minimumSize)
+QRect resizedGeometryForEdges(
+    const QRect &start, Qt::Edges edges, const QPoint &delta, const QSize &minimumSize)
 {
     int left = start.left();
     int top = start.top();

@@ -26,7 +26,8 @@ QWidget *frameHost(Window &window)
 
 ClientSideFrameEdgeOverlay *edgeOverlay(Window &window)
 {
-    return static_cast<ClientSideFrameEdgeOverlay *>(window.findChild<QWidget *>(QStringLiteral("veloraWindowFrameEdgeOverlay")));
+    return static_cast<ClientSideFrameEdgeOverlay *>(
+        window.findChild<QWidget *>(QStringLiteral("veloraWindowFrameEdgeOverlay")));
 }
 
 // A frame with neither shadow nor fill: only the stroke (and the material, when asked) shows.
@@ -38,7 +39,8 @@ ClientSideFramePaintOptions strokeOnly(const QRect &window, const QRect &frame)
     options.stroke = QColor(255, 0, 0);
     options.radius = 8.0;
     options.shadow = { 0, 0, 0, 0, QColor(0, 0, 0), 0.0 };
-    options.material = WindowBackdropMaterialOptions::forTheme(false, QColor(243, 243, 243), QColor(0, 95, 184));
+    options.material
+        = WindowBackdropMaterialOptions::forTheme(false, QColor(243, 243, 243), QColor(0, 95, 184));
     options.material.effect = BackdropEffect::Mica;
     return options;
 }
@@ -102,7 +104,8 @@ private Q_SLOTS:
         // The caption buttons sit in the top band: the zones leave them free.
         QWidget *captions = window.findChild<QWidget *>(QStringLiteral("veloraWindowCaptionButtonHost"));
         const QPoint closeTop = captions->mapTo(&window, QPoint(captions->width() - 10, 2));
-        QVERIFY(overlay->hitZone(5)->geometry().contains(closeTop) || overlay->hitZone(0)->geometry().contains(closeTop));
+        QVERIFY(overlay->hitZone(5)->geometry().contains(closeTop)
+            || overlay->hitZone(0)->geometry().contains(closeTop));
         QCOMPARE(window.childAt(closeTop)->objectName(), QStringLiteral("veloraWindowCloseButton"));
     }
 
@@ -284,8 +287,9 @@ private Q_SLOTS:
                     continue;
                 const QRgb a = sliced.pixel(x, y);
                 const QRgb b = rings.pixel(x, y);
-                const int difference = std::max({ std::abs(qAlpha(a) - qAlpha(b)), std::abs(qRed(a) - qRed(b)),
-                    std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b)) });
+                const int difference
+                    = std::max({ std::abs(qAlpha(a) - qAlpha(b)), std::abs(qRed(a) - qRed(b)),
+                        std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b)) });
                 worst = std::max(worst, difference);
             }
         }

@@ -134,7 +134,8 @@ private Q_SLOTS:
         QCOMPARE(blur::loadedX11LibraryFileName(), QStringLiteral("libX11.so.6"));
 
         // Only where the runtime name is missing does the development name stand in.
-        blur::setX11LibraryCandidates({ { QStringLiteral("zuzezuza-no-such-x11"), 6 }, { QStringLiteral("X11"), -1 } });
+        blur::setX11LibraryCandidates(
+            { { QStringLiteral("zuzezuza-no-such-x11"), 6 }, { QStringLiteral("X11"), -1 } });
         QVERIFY(blur::queryLinuxBackdropCapabilities().x11LibraryUsable);
         QCOMPARE(blur::loadedX11LibraryFileName(), QStringLiteral("libX11.so"));
     }
@@ -168,10 +169,12 @@ private Q_SLOTS:
         const int acrylic = int(BackdropEffect::Acrylic);
         const QString painted = QStringLiteral("painted-material");
         const QString kwin = QStringLiteral("kwin-x11-blur");
-        QTest::newRow("no compositor") << 0 << true << acrylic << painted << QStringLiteral("x11-compositor-inactive");
+        QTest::newRow("no compositor")
+            << 0 << true << acrylic << painted << QStringLiteral("x11-compositor-inactive");
         QTest::newRow("compositor without blur")
             << 1 << true << acrylic << painted << QStringLiteral("x11-compositor-blur-unavailable");
-        QTest::newRow("opaque window") << 2 << false << acrylic << kwin << QStringLiteral("x11-alpha-surface-unavailable");
+        QTest::newRow("opaque window")
+            << 2 << false << acrylic << kwin << QStringLiteral("x11-alpha-surface-unavailable");
         QTest::newRow("mica") << 2 << true << int(BackdropEffect::Mica) << kwin
                               << QStringLiteral("linux-blur-represents-acrylic-only");
         QTest::newRow("blur") << 2 << true << acrylic << kwin << QStringLiteral("kwin-x11-blur-active");
@@ -211,7 +214,8 @@ private Q_SLOTS:
         if (present) {
             QCOMPARE(items, blur::kwinBlurRegionData(&window));
             // A plain window: all of it, square.
-            QCOMPARE(deviceRegion(items).boundingRect(), QRect(QPoint(0, 0), window.size() * window.devicePixelRatio()));
+            QCOMPARE(deviceRegion(items).boundingRect(),
+                QRect(QPoint(0, 0), window.size() * window.devicePixelRatio()));
             QCOMPARE(items.size(), 4);
         }
     }

@@ -56,11 +56,11 @@ private Q_SLOTS:
         // Contradictions: a fixed precedence, never the arrow.
         QTest::newRow("all four") << (Qt::TopEdge | Qt::BottomEdge | Qt::LeftEdge | Qt::RightEdge)
                                   << int(Qt::SizeFDiagCursor);
-        QTest::newRow("top bottom right") << (Qt::TopEdge | Qt::BottomEdge | Qt::RightEdge)
-                                          << int(Qt::SizeFDiagCursor);
+        QTest::newRow("top bottom right")
+            << (Qt::TopEdge | Qt::BottomEdge | Qt::RightEdge) << int(Qt::SizeFDiagCursor);
         QTest::newRow("top bottom") << (Qt::TopEdge | Qt::BottomEdge) << int(Qt::SizeVerCursor);
-        QTest::newRow("bottom left right") << (Qt::BottomEdge | Qt::LeftEdge | Qt::RightEdge)
-                                           << int(Qt::SizeFDiagCursor);
+        QTest::newRow("bottom left right")
+            << (Qt::BottomEdge | Qt::LeftEdge | Qt::RightEdge) << int(Qt::SizeFDiagCursor);
         QTest::newRow("left right") << (Qt::LeftEdge | Qt::RightEdge) << int(Qt::SizeHorCursor);
     }
 
@@ -79,7 +79,8 @@ private Q_SLOTS:
         const QRect start(100, 100, 400, 520);
         QTest::newRow("right edge stops at the minimum width")
             << Qt::Edges(Qt::RightEdge) << QPoint(-200, 0) << QRect(100, 100, 320, 520);
-        QTest::newRow("right edge grows") << Qt::Edges(Qt::RightEdge) << QPoint(60, 30) << QRect(100, 100, 460, 520);
+        QTest::newRow("right edge grows")
+            << Qt::Edges(Qt::RightEdge) << QPoint(60, 30) << QRect(100, 100, 460, 520);
         QTest::newRow("left edge stops, right stays")
             << Qt::Edges(Qt::LeftEdge) << QPoint(300, 0) << QRect(180, 100, 320, 520);
         QTest::newRow("top-left corner")
@@ -119,7 +120,8 @@ private Q_SLOTS:
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         const QRect before = window.geometry();
-        auto *overlay = static_cast<ClientSideFrameEdgeOverlay *>(window.findChild<QWidget *>(QStringLiteral("veloraWindowFrameEdgeOverlay")));
+        auto *overlay = static_cast<ClientSideFrameEdgeOverlay *>(
+            window.findChild<QWidget *>(QStringLiteral("veloraWindowFrameEdgeOverlay")));
         QWidget *right = overlay->hitZone(3);
         QTest::mousePress(right, Qt::LeftButton, {}, QPoint(2, 100));
         QTest::mouseMove(right, QPoint(-150, 100));

@@ -70,7 +70,9 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         window.activateWindow();
         QTRY_VERIFY(window.isActiveWindow());
-        QWidget *right = static_cast<ClientSideFrameEdgeOverlay *>(window.findChild<QWidget *>(QStringLiteral("veloraWindowFrameEdgeOverlay")))->hitZone(3);
+        QWidget *right = static_cast<ClientSideFrameEdgeOverlay *>(
+            window.findChild<QWidget *>(QStringLiteral("veloraWindowFrameEdgeOverlay")))
+                             ->hitZone(3);
         QTRY_VERIFY(right->isVisible());
         const QSize before = window.size();
 
@@ -85,7 +87,8 @@ private Q_SLOTS:
         // Move until the window follows, one pixel back and forth so that every move is a motion.
         bool followed = false;
         for (int attempt = 0; attempt < 100 && !followed; ++attempt) {
-            QVERIFY(xdotool({ QStringLiteral("mousemove"), number(start.x() + 120 + attempt % 2), number(start.y()) }));
+            QVERIFY(xdotool(
+                { QStringLiteral("mousemove"), number(start.x() + 120 + attempt % 2), number(start.y()) }));
             followed = QTest::qWaitFor([&] { return window.width() >= before.width() + 120; }, 50);
         }
         QVERIFY(followed);

@@ -19,7 +19,9 @@ namespace {
 
 QWidget *resizeZone(Window &window, int index)
 {
-    return static_cast<ClientSideFrameEdgeOverlay *>(window.findChild<QWidget *>(QStringLiteral("veloraWindowFrameEdgeOverlay")))->hitZone(index);
+    return static_cast<ClientSideFrameEdgeOverlay *>(
+        window.findChild<QWidget *>(QStringLiteral("veloraWindowFrameEdgeOverlay")))
+        ->hitZone(index);
 }
 
 // A custom-chrome window at a known place; nothing on this display takes a system resize.
@@ -173,8 +175,8 @@ private Q_SLOTS:
         other.show();
         QVERIFY(QTest::qWaitForWindowExposed(&other));
         other.grabMouse();
-        QMouseEvent move(QEvent::MouseMove, QPointF(local), QPointF(right->mapToGlobal(local) + QPoint(80, 0)),
-            Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QMouseEvent move(QEvent::MouseMove, QPointF(local),
+            QPointF(right->mapToGlobal(local) + QPoint(80, 0)), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
         QVERIFY(!WindowPrivate::get(&window)->handleResizeBorderMouseEvent(&window, &move));
         other.releaseMouse();
         QCoreApplication::processEvents();

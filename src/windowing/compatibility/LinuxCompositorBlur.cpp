@@ -64,7 +64,8 @@ struct X11Api
     int (*deleteProperty)(XlibDisplay *, XID, XAtom) = nullptr;
     int (*flush)(XlibDisplay *) = nullptr;
     int (*free)(void *) = nullptr;
-    int (*getGeometry)(XlibDisplay *, XID, XID *, int *, int *, unsigned *, unsigned *, unsigned *, unsigned *)
+    int (*getGeometry)(
+        XlibDisplay *, XID, XID *, int *, int *, unsigned *, unsigned *, unsigned *, unsigned *)
         = nullptr;
     int (*mapRaised)(XlibDisplay *, XID) = nullptr;
     int (*raiseWindow)(XlibDisplay *, XID) = nullptr;
@@ -94,8 +95,7 @@ X11Loader &loader()
     return instance;
 }
 
-template<typename Function>
-bool resolve(QLibrary &library, const char *name, Function &target)
+template<typename Function> bool resolve(QLibrary &library, const char *name, Function &target)
 {
     target = reinterpret_cast<Function>(library.resolve(name));
     return target != nullptr;
@@ -108,8 +108,8 @@ const X11Api *loadedX11Api()
     if (!state.library || !state.library->isLoaded()) {
         state.library.reset();
         for (const auto &[name, version] : std::as_const(state.candidates)) {
-            auto library = version >= 0 ? std::make_unique<QLibrary>(name, version)
-                                        : std::make_unique<QLibrary>(name);
+            auto library
+                = version >= 0 ? std::make_unique<QLibrary>(name, version) : std::make_unique<QLibrary>(name);
             if (library->load()) {
                 state.library = std::move(library);
                 break;
@@ -205,8 +205,8 @@ XID nativeWindowId(QWidget *window)
     return window ? XID(window->winId()) : XID(0);
 }
 
-bool verifyKWinBlurProperty(
-    const X11Api &api, XlibDisplay *display, XID window, XAtom property, XAtom type, const QList<long> *expected)
+bool verifyKWinBlurProperty(const X11Api &api, XlibDisplay *display, XID window, XAtom property, XAtom type,
+    const QList<long> *expected)
 {
     XAtom actualType = kNoAtom;
     int actualFormat = 0;
@@ -223,7 +223,8 @@ bool verifyKWinBlurProperty(
     }
     bool ok = bytesAfter == 0;
     if (ok && expected) {
-        ok = actualType == type && actualFormat == 32 && count == static_cast<unsigned long>(expected->size());
+        ok = actualType == type && actualFormat == 32
+            && count == static_cast<unsigned long>(expected->size());
         // Format-32 items come back as C longs, whatever the size of long.
         const auto *items = reinterpret_cast<const long *>(data);
         for (qsizetype i = 0; ok && i < expected->size(); ++i)
@@ -337,7 +338,8 @@ QList<long> kwinBlurRegionData(const QWidget *window)
     if (surface.canConvert<QRect>())
         area = surface.toRect() & bounds;
     if (area.isEmpty()) {
-        const QRect inset = bounds.adjusted(kFramelessInset, kFramelessInset, -kFramelessInset, -kFramelessInset);
+        const QRect inset
+            = bounds.adjusted(kFramelessInset, kFramelessInset, -kFramelessInset, -kFramelessInset);
         if (window->windowFlags().testFlag(Qt::FramelessWindowHint) && !inset.isEmpty())
             area = inset;
         else if (!bounds.isEmpty())
@@ -358,7 +360,8 @@ QList<long> kwinBlurRegionData(const QWidget *window)
     QRegion region(area);
     if (radius > 0) {
         const int d = 2 * radius;
-        region = QRegion(area.adjusted(radius, 0, -radius, 0)) | QRegion(area.adjusted(0, radius, 0, -radius));
+        region
+            = QRegion(area.adjusted(radius, 0, -radius, 0)) | QRegion(area.adjusted(0, radius, 0, -radius));
         region |= QRegion(QRect(area.left(), area.top(), d, d), QRegion::Ellipse);
         region |= QRegion(QRect(area.right() - d + 1, area.top(), d, d), QRegion::Ellipse);
         region |= QRegion(QRect(area.left(), area.bottom() - d + 1, d, d), QRegion::Ellipse);
@@ -429,7 +432,8 @@ KWinBlurRegionUpdater *findKWinBlurRegionUpdater(QWidget *window)
 {
     if (!window)
         return nullptr;
-    return window->findChild<KWinBlurRegionUpdater *>(QLatin1String(kUpdaterName), Qt::FindDirectChildrenOnly);
+    return window->findChild<KWinBlurRegionUpdater *>(
+        QLatin1String(kUpdaterName), Qt::FindDirectChildrenOnly);
 }
 
 bool setKWinBlurBehind(QWidget *window, bool enable)

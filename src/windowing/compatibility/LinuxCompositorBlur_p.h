@@ -39,7 +39,8 @@ VELORA_EXPORT bool applyKWinBlurBehindNow(QWidget *window, bool enable, bool ver
 */
 VELORA_EXPORT QList<long> kwinBlurRegionData(const QWidget *window);
 /// Writes @p data (or removes the property when @p enable is false) on the X window @p windowId.
-VELORA_EXPORT bool applyKWinBlurRegionToWindow(WId windowId, bool enable, const QList<long> &data, bool verify);
+VELORA_EXPORT bool applyKWinBlurRegionToWindow(
+    WId windowId, bool enable, const QList<long> &data, bool verify);
 
 /// The file name the Xlib loader opened, or an empty string while none is loaded.
 VELORA_EXPORT QString loadedX11LibraryFileName();

@@ -54,8 +54,8 @@ static int read_back(Display *display, const char *window_text)
     unsigned long count = 0;
     unsigned long after = 0;
     unsigned char *data = NULL;
-    if (XGetWindowProperty(display, window, blur, 0, 1 << 16, False, AnyPropertyType, &type, &format, &count,
-            &after, &data)
+    if (XGetWindowProperty(
+            display, window, blur, 0, 1 << 16, False, AnyPropertyType, &type, &format, &count, &after, &data)
         != Success) {
         printf("error\n");
         return 1;
