@@ -182,4 +182,31 @@ void paintClientSideFrame(QPainter &painter, const ClientSideFramePaintOptions &
     painter.restore();
 }
 
+namespace detail {
+
+QRegion clientSideFrameMask(const QSize &size, double radius)
+{
+    const QRect host(QPoint(0, 0), size);
+    int e = int(radius);
+    const int m = std::min(host.width(), host.height());
+    int diameter = 2 * e;
+    if (diameter >= m) {
+        diameter = m;
+        e = m / 2;
+    }
+    if (e < 1 || host.isEmpty())
+        return QRegion(host);
+    QRegion region = QRegion(host.adjusted(e, 0, -e, 0)) | QRegion(host.adjusted(0, e, 0, -e));
+    const QSize corner(diameter, diameter);
+    const int right = host.right() - diameter + 1;
+    const int bottom = host.bottom() - diameter + 1;
+    region |= QRegion(QRect(host.topLeft(), corner), QRegion::Ellipse);
+    region |= QRegion(QRect(QPoint(right, host.top()), corner), QRegion::Ellipse);
+    region |= QRegion(QRect(QPoint(host.left(), bottom), corner), QRegion::Ellipse);
+    region |= QRegion(QRect(QPoint(right, bottom), corner), QRegion::Ellipse);
+    return region;
+}
+
+} // namespace detail
+
 } // namespace velora::windowing

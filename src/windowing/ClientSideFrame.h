@@ -6,7 +6,9 @@
 #include "windowing/WindowBackdropMaterial.h"
 
 #include <QtCore/QRect>
+#include <QtCore/QSize>
 #include <QtGui/QColor>
+#include <QtGui/QRegion>
 
 QT_BEGIN_NAMESPACE
 class QPainter;
@@ -40,5 +42,14 @@ struct VELORA_EXPORT ClientSideFramePaintOptions
     lands on whole device pixels when the painter only scales evenly.
 */
 VELORA_EXPORT void paintClientSideFrame(QPainter &painter, const ClientSideFramePaintOptions &options);
+
+namespace detail {
+/*!
+    The rounded shape of a frame host of @p size with corner @p radius: straight edges inset by the
+    radius, elliptic corners. Corners that would overlap shrink to the shorter side. A radius below 1
+    (or an empty size) gives the whole rectangle.
+*/
+VELORA_EXPORT QRegion clientSideFrameMask(const QSize &size, double radius);
+} // namespace detail
 
 } // namespace velora::windowing

@@ -322,28 +322,8 @@ void WindowPrivate::syncClientSideFrameShape()
         publishRadius(frameHost);
 
     if (frameHost) {
-        const QRect host(QPoint(0, 0), frameHost->size());
         if (radius > 0.0) {
-            int e = int(radius);
-            const int m = std::min(host.width(), host.height());
-            int diameter = 2 * e;
-            if (diameter >= m) {
-                diameter = m;
-                e = m / 2;
-            }
-            QRegion region(host);
-            if (e >= 1 && !host.isEmpty()) {
-                region = QRegion(host.adjusted(e, 0, -e, 0)) | QRegion(host.adjusted(0, e, 0, -e));
-                const QSize corner(diameter, diameter);
-                region |= QRegion(QRect(host.topLeft(), corner), QRegion::Ellipse);
-                region |= QRegion(
-                    QRect(QPoint(host.right() - diameter + 1, host.top()), corner), QRegion::Ellipse);
-                region |= QRegion(
-                    QRect(QPoint(host.left(), host.bottom() - diameter + 1), corner), QRegion::Ellipse);
-                region |= QRegion(
-                    QRect(QPoint(host.right() - diameter + 1, host.bottom() - diameter + 1), corner),
-                    QRegion::Ellipse);
-            }
+            const QRegion region = detail::clientSideFrameMask(frameHost->size(), radius);
             if (frameHost->mask() != region)
                 frameHost->setMask(region);
         } else if (!frameHost->mask().isEmpty()) {

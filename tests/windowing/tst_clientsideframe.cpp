@@ -143,6 +143,37 @@ private Q_SLOTS:
         QVERIFY(!edgeOverlay(window)->isVisible());
     }
 
+    void frameMask_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<double>("radius");
+        QTest::addColumn<QList<QPoint>>("inside");
+        QTest::addColumn<QList<QPoint>>("outside");
+        QTest::newRow("diameter 16") << QSize(768, 568) << 8.0
+                                     << QList<QPoint> { { 4, 4 }, { 8, 0 }, { 0, 8 } }
+                                     << QList<QPoint> { { 0, 0 }, { 1, 1 }, { 767, 0 }, { 767, 567 } };
+        // Five pixels high: the corners shrink to a diameter of 5.
+        QTest::newRow("five high") << QSize(100, 5) << 8.0 << QList<QPoint> { { 2, 0 }, { 0, 2 }, { 97, 4 } }
+                                   << QList<QPoint> { { 0, 0 }, { 99, 0 }, { 0, 4 }, { 99, 4 } };
+        QTest::newRow("below one pixel")
+            << QSize(100, 50) << 0.6 << QList<QPoint> { { 0, 0 }, { 99, 49 } } << QList<QPoint> {};
+    }
+
+    void frameMask()
+    {
+        QFETCH(QSize, size);
+        QFETCH(double, radius);
+        QFETCH(QList<QPoint>, inside);
+        QFETCH(QList<QPoint>, outside);
+        const QRegion mask = detail::clientSideFrameMask(size, radius);
+        QCOMPARE(mask.boundingRect(), QRect(QPoint(0, 0), size));
+        for (const QPoint &point : inside)
+            QVERIFY2(mask.contains(point), qPrintable(QStringLiteral("%1,%2").arg(point.x()).arg(point.y())));
+        for (const QPoint &point : outside)
+            QVERIFY2(
+                !mask.contains(point), qPrintable(QStringLiteral("%1,%2").arg(point.x()).arg(point.y())));
+    }
+
     void hitZoneBands_data()
     {
         QTest::addColumn<QRect>("frame");
