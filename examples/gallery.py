@@ -1306,7 +1306,10 @@ def window_page() -> QWidget:
         for column, active in enumerate((True, False)):
             window = _window_snapshot(effects.Mica, active, QSize(440, 80), chrome=True, maximized=maximized,
                                       title="Quarterly report")
-            strip = window.copy(0, 0, window.width(), int(36 * window.devicePixelRatio()))
+            # A normal custom-chrome window has a transparent shadow margin around its frame.
+            ratio = window.devicePixelRatio()
+            margin = 0 if maximized else int(16 * ratio)
+            strip = window.copy(margin, margin, window.width() - 2 * margin, int(36 * ratio))
             caption = f"{'Active' if active else 'Inactive'}, {'maximized' if maximized else 'normal'}"
             strips.addWidget(_snapshot_label(strip, caption), row, column)
     layout.addLayout(strips)
@@ -1323,6 +1326,27 @@ def window_page() -> QWidget:
             caption = f"{effect.name}, {'active' if active else 'inactive'}"
             swatches.addWidget(_snapshot_label(pixmap, caption), row, column)
     layout.addLayout(swatches)
+    layout.addStretch(1)
+    return root
+
+
+@page("customchrome")
+def customchrome_page() -> QWidget:
+    effects = zz.velora.windowing.BackdropEffect
+    root = QWidget()
+    layout = QVBoxLayout(root)
+    layout.addWidget(section("Custom chrome"))
+    layout.addWidget(QLabel("A custom-chrome window draws its own rounded frame with a soft shadow in a "
+                            "transparent margin and a one-pixel stroke; its edges and corners resize it."))
+    grid = QGridLayout()
+    grid.setHorizontalSpacing(8)
+    grid.setVerticalSpacing(8)
+    for row, effect in enumerate((effects.Mica, effects.Acrylic)):
+        for column, active in enumerate((True, False)):
+            pixmap = _window_snapshot(effect, active, QSize(380, 230), chrome=True, title="Design review")
+            caption = f"{effect.name}, {'active' if active else 'inactive'}"
+            grid.addWidget(_snapshot_label(pixmap, caption), row, column)
+    layout.addLayout(grid)
     layout.addStretch(1)
     return root
 

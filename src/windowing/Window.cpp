@@ -6,6 +6,7 @@
 #include "core/Painting.h"
 #include "core/Typography.h"
 #include "status_info/ToolTip.h"
+#include "windowing/ClientSideFrameEdgeOverlay.h"
 #include "windowing/ElementTree_p.h"
 #include "windowing/TitleBar.h"
 #include "windowing/Window_p.h"
@@ -17,6 +18,7 @@
 #include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>
 #include <QtGui/QWindow>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QBoxLayout>
 
 #include <algorithm>
@@ -30,6 +32,13 @@ constexpr int kCaptionButtonWidth = 46;
 constexpr int kCaptionButtonCount = 3;
 constexpr int kResizeBorderWidth = 8;
 constexpr double kInactiveCaptionOpacity = 0.55;
+constexpr int kMaximumResizeBand = 8;
+
+// The band of a frame that still counts as its edge: half the frame at most, 8 pixels at the widest.
+int resizeBand(int extent)
+{
+    return extent < 4 ? 1 : std::min(extent / 2, kMaximumResizeBand);
+}
 
 const compatibility::detail::RuntimePlatformCapabilities &runtimeFlags()
 {
@@ -261,21 +270,223 @@ bool WindowPrivate::isEffectivelyMaximized() const
 
 int WindowPrivate::activeClientSideFrameMargin() const
 {
-    return 0;
+    if (isEffectivelyMaximized() || q->isFullScreen())
+        return 0;
+    return chrome.clientSideFrameMargin();
+}
+
+QRect WindowPrivate::windowFrameRect() const
+{
+    return q->chromeFrameRect();
 }
 
 void WindowPrivate::syncClientSideFrameMargins()
-{ }
+{
+    if (!rootLayout)
+        return;
+    const int m = activeClientSideFrameMargin();
+    if (rootLayout->contentsMargins() == QMargins(m, m, m, m))
+        return;
+    rootLayout->setContentsMargins(m, m, m, m);
+    // The frame host takes its new place now, not at the next layout pass: the shape below reads it.
+    rootLayout->activate();
+    q->updateGeometry();
+    syncClientSideFrameShape();
+    q->update();
+}
 
 void WindowPrivate::syncClientSideFrameShape()
 {
+    const int margin = activeClientSideFrameMargin();
+    QRect surface = q->rect();
+    if (margin > 0) {
+        const QRect visible = q->chromeFrameRect() & q->rect();
+        if (!visible.isEmpty())
+            surface = visible;
+    }
+    if (q->property("veloraOverlaySurfaceRect").toRect() != surface)
+        q->setProperty("veloraOverlaySurfaceRect", surface);
+
+    double radius = 0.0;
+    if (margin >= 1 && frameHost && !frameHost->size().isEmpty()) {
+        const VeloraElement::Radius radii = q->themeRadius();
+        radius = double(std::max(radii.control, radii.overlay));
+    }
+    const auto publishRadius = [radius](QWidget *target) {
+        const QVariant current = target->property("veloraClientSideFrameRadius");
+        if (!current.isValid() || !qFuzzyCompare(current.toDouble() + 1.0, radius + 1.0))
+            target->setProperty("veloraClientSideFrameRadius", radius);
+    };
+    publishRadius(q);
+    if (frameHost)
+        publishRadius(frameHost);
+
+    if (frameHost) {
+        if (radius > 0.0) {
+            const QRegion region = detail::clientSideFrameMask(frameHost->size(), radius);
+            if (frameHost->mask() != region)
+                frameHost->setMask(region);
+        } else if (!frameHost->mask().isEmpty()) {
+            frameHost->clearMask();
+        }
+    }
+
+    if (edgeOverlay) {
+        edgeOverlay->setGeometry(q->rect());
+        edgeOverlay->setFrameVisualRect(q->chromeFrameRect());
+        edgeOverlay->setFrameRadius(radius);
+        edgeOverlay->setFrameStroke(q->themeColorsRef().strokeDefault);
+        edgeOverlay->setInputExclusionWidget(captionHost);
+        edgeOverlay->setVisible(radius > 0.0);
+        const bool resizable = usesClientSideResizeInput() && chromeInteractive && radius > 0.0;
+        const int n = std::min(edgeOverlay->width(), edgeOverlay->height());
+        edgeOverlay->setResizeInputEnabled(resizable, resizable ? resizeBand(n) : 1);
+        edgeOverlay->raise();
+        edgeOverlay->update();
+    }
+
     if (titleBar)
         titleBar->update();
     q->syncCaptionButtons();
 }
 
+ClientSideFramePaintOptions WindowPrivate::clientSideFramePaintOptions() const
+{
+    const bool active = isEffectivelyActive();
+    const VeloraElement::Colors &colors = q->themeColorsRef();
+    ClientSideFramePaintOptions options;
+    options.windowRect = q->rect();
+    options.frameRect = windowFrameRect();
+    options.fill = windowChromeBackdropFill(*q, q, active);
+    if (!options.fill.isValid())
+        options.fill = q->themeBackdrop(active);
+    options.stroke = colors.strokeDefault;
+    const VeloraElement::Radius radii = q->themeRadius();
+    options.radius = double(std::max(radii.control, radii.overlay));
+    options.shadow = q->themeShadow(Elevation::Level::VeryHigh);
+    options.darkAppearance = q->effectiveThemeUsesDarkAppearance();
+    options.compositedSurface = state.surfaceMode == BackdropSurfaceMode::CompositedTransparent;
+    options.paintedSurface = state.surfaceMode == BackdropSurfaceMode::PaintedOpaque;
+    options.effect = requestedEffect;
+    options.material = materialOptions();
+    return options;
+}
+
+// --- Resize input ------------------------------------------------------------------------------------
+
+bool WindowPrivate::usesClientSideResizeInput() const
+{
+    return usesCustomChrome() && chrome.clientSideFrameMargin() > 0;
+}
+
 void WindowPrivate::syncClientSideResizeInput()
-{ }
+{
+    if (!usesClientSideResizeInput())
+        endResizeSession();
+    syncClientSideFrameShape();
+}
+
+void WindowPrivate::endResizeSession()
+{
+    const bool running = resizeSession.isActive();
+    resizeSession.finish();
+    resizeGrab = false;
+    if (QWidget::mouseGrabber() == q)
+        q->releaseMouse();
+    if (running)
+        q->unsetCursor();
+}
+
+Qt::Edges WindowPrivate::resizeEdgesAtLocalPos(const QPoint &p) const
+{
+    const Qt::Edges hit = resizeEdgesForHitTest(chrome.hitTestLocal(p));
+    const int margin = activeClientSideFrameMargin();
+    if (hit != Qt::Edges() || margin <= 0)
+        return hit;
+    if (q->rect().contains(p)) {
+        const int b = std::max(margin, kResizeBorderWidth);
+        Qt::Edges edges;
+        if (p.x() < b)
+            edges |= Qt::LeftEdge;
+        if (p.x() > (q->width() - 1) - b)
+            edges |= Qt::RightEdge;
+        if (p.y() < b)
+            edges |= Qt::TopEdge;
+        if (p.y() > (q->height() - 1) - b)
+            edges |= Qt::BottomEdge;
+        if (edges != Qt::Edges())
+            return edges;
+    }
+    const QRect frame = q->chromeFrameRect();
+    if (!frame.contains(p))
+        return {};
+    const int t = resizeBand(std::min(frame.width(), frame.height()));
+    Qt::Edges edges;
+    if (p.x() < frame.left() + t)
+        edges |= Qt::LeftEdge;
+    if (p.y() < frame.top() + t)
+        edges |= Qt::TopEdge;
+    if (p.x() > frame.right() - t)
+        edges |= Qt::RightEdge;
+    if (p.y() > frame.bottom() - t)
+        edges |= Qt::BottomEdge;
+    return edges;
+}
+
+void WindowPrivate::resizeFromGlobalPoint(const QPoint &globalPos)
+{
+    q->setGeometry(resizeSession.geometryForGlobalPoint(globalPos, q->minimumSize()));
+}
+
+bool WindowPrivate::handleResizeBorderMouseEvent(QWidget *source, QMouseEvent *event)
+{
+    if (!source || !event || !usesClientSideResizeInput())
+        return false;
+    if (resizeSession.isActive()) {
+        // Another widget took the grab (or the window system broke it): the drag is over.
+        if (resizeGrab && QWidget::mouseGrabber() != q) {
+            endResizeSession();
+            return false;
+        }
+        if (event->type() == QEvent::MouseMove) {
+            resizeFromGlobalPoint(event->globalPosition().toPoint());
+            event->accept();
+            return true;
+        }
+        if (event->type() == QEvent::MouseButtonRelease && event->button() == Qt::LeftButton) {
+            endResizeSession();
+            q->updateChromeOptions();
+            event->accept();
+            return true;
+        }
+    }
+    if (captionHost && (source == captionHost || captionHost->isAncestorOf(source)))
+        return false;
+    if (!chromeInteractive || isEffectivelyMaximized())
+        return false;
+    QPoint local = event->position().toPoint();
+    if (source != q)
+        local = source->mapTo(q, local);
+    if (event->type() != QEvent::MouseButtonPress || event->button() != Qt::LeftButton)
+        return false;
+    q->updateChromeOptions();
+    const Qt::Edges edges = resizeEdgesAtLocalPos(local);
+    if (edges == Qt::Edges())
+        return false;
+    const QPoint globalPos = event->globalPosition().toPoint();
+    if (!chrome.beginSystemResize(edges, globalPos)) {
+        if (!chrome.manualMoveResizeFallbackAllowed())
+            return false;
+        resizeSession.start(edges, globalPos, q->geometry());
+        q->setCursor(cursorShapeForResizeEdges(edges));
+        if (!QWidget::mouseGrabber()) {
+            q->grabMouse();
+            resizeGrab = true;
+        }
+    }
+    event->accept();
+    return true;
+}
 
 // --- Painting ----------------------------------------------------------------------------------------
 
@@ -292,8 +503,10 @@ WindowBackdropMaterialOptions WindowPrivate::materialOptions() const
 
 void WindowPrivate::paintSurfaceContent(QPainter &painter, bool withFrame)
 {
-    // Without a client-side frame the material covers the whole window.
-    Q_UNUSED(withFrame);
+    if (withFrame) {
+        paintClientSideFrame(painter, clientSideFramePaintOptions());
+        return;
+    }
     WindowBackdropMaterial::paint(painter, QRectF(0, 0, q->width(), q->height()), materialOptions());
 }
 
@@ -386,6 +599,13 @@ Window::Window(QWidget *parent)
     d->titleBar->setVisible(d->usesCustomChrome());
     d->setupCaptionButtons();
 
+    d->edgeOverlay = new ClientSideFrameEdgeOverlay(this);
+    d->edgeOverlay->setObjectName(QStringLiteral("veloraWindowFrameEdgeOverlay"));
+    d->edgeOverlay->setMouseEventHandler([this](QWidget *source, QMouseEvent *event) {
+        return d->handleResizeBorderMouseEvent(source, event);
+    });
+    d->edgeOverlay->hide();
+
     connect(d->titleBar, &TitleBar::chromeGeometryChanged, this, &Window::updateChromeOptions);
     connect(d->titleBar, &TitleBar::dragStarted, this, &Window::handleTitleBarDragStarted);
     connect(d->titleBar, &TitleBar::dragMoved, this, &Window::handleTitleBarDragMoved);
@@ -411,6 +631,8 @@ Window::~Window()
         if (button)
             button->disconnect(this);
     }
+    if (d->edgeOverlay)
+        d->edgeOverlay->setMouseEventHandler({});
     if (mouseGrabber() == this)
         releaseMouse();
     d->invalidatePaintedSurfaceCache();
@@ -761,6 +983,8 @@ bool Window::event(QEvent *event)
         return true;
     }
     const QEvent::Type type = event->type();
+    if (type == QEvent::Hide && d->resizeSession.isActive())
+        d->endResizeSession();
     const bool result = QWidget::event(event);
     if ((type == QEvent::WinIdChange || type == QEvent::ScreenChangeInternal
             || type == QEvent::DevicePixelRatioChange)
@@ -773,22 +997,32 @@ bool Window::event(QEvent *event)
 
 void Window::mousePressEvent(QMouseEvent *event)
 {
-    QWidget::mousePressEvent(event);
+    if (!d->handleResizeBorderMouseEvent(this, event))
+        QWidget::mousePressEvent(event);
 }
 
 void Window::mouseReleaseEvent(QMouseEvent *event)
 {
-    QWidget::mouseReleaseEvent(event);
+    if (!d->handleResizeBorderMouseEvent(this, event))
+        QWidget::mouseReleaseEvent(event);
 }
 
 void Window::mouseMoveEvent(QMouseEvent *event)
 {
-    QWidget::mouseMoveEvent(event);
+    if (!d->handleResizeBorderMouseEvent(this, event))
+        QWidget::mouseMoveEvent(event);
 }
 
 void Window::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
+    if (d->activeClientSideFrameMargin() > 0) {
+        if (d->state.surfaceMode == BackdropSurfaceMode::PaintedOpaque)
+            d->paintPaintedSurface(painter, true);
+        else
+            paintClientSideFrame(painter, d->clientSideFramePaintOptions());
+        return;
+    }
     const bool active = d->isEffectivelyActive();
     switch (d->state.surfaceMode) {
     case BackdropSurfaceMode::CompositedTransparent:

@@ -19,14 +19,17 @@ class WindowPrivate;
 
 /*!
     The library's top-level window: one application content widget under a library title bar with
-    minimize, maximize and close buttons, over a backdrop that is solid or a painted Mica or Acrylic
-    material.
+    minimize, maximize and close buttons, over a backdrop that is solid, a painted Mica or Acrylic
+    material, or, for Acrylic on an X11 desktop whose compositor offers blur-behind, a real blur.
 
     The window resolves the requested backdrop against what the platform offers and publishes the
     result on itself ("veloraWindowBackdropState" and its companions) for every widget inside; see
     windowBackdropState() and the other free queries. On Linux it keeps the native frame unless custom
     chrome is switched on (setCustomWindowChromeEnabled(), or the process-wide preference set before
-    the window is built); only then are the title bar and caption buttons shown.
+    the window is built); only then are the title bar and caption buttons shown, inside a rounded
+    frame with a shadow in a 16-pixel transparent margin ("veloraOverlaySurfaceRect" and
+    "veloraClientSideFrameRadius" tell other surfaces where it is) whose edges and corners resize the
+    window. A maximized or full-screen window has no margin.
 
     The content widget is not owned for deletion: a replaced one is given no parent, and one deleted
     by the application reads as null.

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "windowing/BackdropState.h"
+#include "windowing/ClientSideFrame.h"
 #include "windowing/WindowBackdropMaterial.h"
+#include "windowing/WindowResizeSession.h"
 #include "windowing/compatibility/WindowChromeCompat.h"
 
 #include <QtCore/QPointer>
@@ -13,6 +15,7 @@
 #include <memory>
 
 QT_BEGIN_NAMESPACE
+class QMouseEvent;
 class QPainter;
 class QVBoxLayout;
 class QWidget;
@@ -24,6 +27,7 @@ class Button;
 
 namespace velora::windowing {
 
+class ClientSideFrameEdgeOverlay;
 class TitleBar;
 class Window;
 
@@ -55,12 +59,20 @@ public:
     bool isEffectivelyMaximized() const;
     QRect parentRect() const;
 
-    // The client-side frame and its resize edges are not drawn by this window yet: the margin stays 0
-    // and the sync calls only keep the title bar and caption buttons current.
+    // Client-side frame.
     int activeClientSideFrameMargin() const;
+    QRect windowFrameRect() const;
     void syncClientSideFrameMargins();
     void syncClientSideFrameShape();
+    ClientSideFramePaintOptions clientSideFramePaintOptions() const;
+
+    // Resize input.
+    bool usesClientSideResizeInput() const;
     void syncClientSideResizeInput();
+    Qt::Edges resizeEdgesAtLocalPos(const QPoint &pos) const;
+    void resizeFromGlobalPoint(const QPoint &globalPos);
+    bool handleResizeBorderMouseEvent(QWidget *source, QMouseEvent *event);
+    void endResizeSession();
 
     // Painting.
     WindowBackdropMaterialOptions materialOptions() const;
@@ -75,6 +87,7 @@ public:
     QWidget *contentHost = nullptr;
     QPointer<QWidget> content;
     QWidget *captionHost = nullptr;
+    ClientSideFrameEdgeOverlay *edgeOverlay = nullptr;
     basicinput::Button *buttons[3] = {};
 
     compatibility::WindowChromeCompat chrome;
@@ -94,6 +107,8 @@ public:
 
     QPoint dragOffset;
     QRect restoreGeometry;
+    WindowResizeSession resizeSession;
+    bool resizeGrab = false;
 
     std::unique_ptr<QPixmap> surfaceCache;
     QSize surfaceCacheSize;

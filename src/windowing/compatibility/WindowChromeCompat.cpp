@@ -257,13 +257,6 @@ QEvent::Type reevaluationEventType()
     return type;
 }
 
-SystemBackdropResult notApplied(const QString &reason)
-{
-    SystemBackdropResult result;
-    result.reason = reason;
-    return result;
-}
-
 } // namespace
 
 bool isXcbPlatform()
@@ -274,50 +267,6 @@ bool isXcbPlatform()
 bool isWaylandPlatform()
 {
     return QGuiApplication::platformName().startsWith(QLatin1String("wayland"), Qt::CaseInsensitive);
-}
-
-BackdropCapabilities platformBackdropCapabilities()
-{
-    // The compositor probe of X11 is not part of this layer yet: X11 answers as a desktop without a
-    // usable Xlib, so every request ends as a painted material.
-    BackdropCapabilities capabilities;
-    capabilities.provider = QStringLiteral("painted-material");
-    if (isWaylandPlatform())
-        capabilities.alphaSurfaceSupported = true;
-    return capabilities;
-}
-
-bool platformSupportsSystemBackdrop()
-{
-    return platformBackdropCapabilities().compositorBlur;
-}
-
-SystemBackdropResult applyPlatformSystemBackdrop(
-    QWidget *window, BackdropEffect effect, bool darkAppearance, bool passThrough)
-{
-    Q_UNUSED(darkAppearance);
-    Q_UNUSED(passThrough);
-    if (effect != BackdropEffect::Mica && effect != BackdropEffect::Acrylic) {
-        SystemBackdropResult result;
-        result.applied = true;
-        result.reason = QStringLiteral("solid-requested");
-        return result;
-    }
-    if (!window)
-        return notApplied(QStringLiteral("native-window-unavailable"));
-    if (isWaylandPlatform())
-        return notApplied(QStringLiteral("wayland-compositor-blur-unavailable"));
-    if (!isXcbPlatform())
-        return notApplied(QStringLiteral("linux-compositor-blur-unavailable"));
-    if (effect == BackdropEffect::Mica)
-        return notApplied(QStringLiteral("linux-blur-represents-acrylic-only"));
-    return notApplied(QStringLiteral("x11-compositor-inactive"));
-}
-
-bool requestPlatformForegroundActivation(QWidget *window)
-{
-    Q_UNUSED(window);
-    return false;
 }
 
 void requestWindowBackdropReevaluation(QWidget *widget)

@@ -1,0 +1,212 @@
+#include "windowing/ClientSideFrame.h"
+
+#include "core/Painting.h"
+
+#include <QtGui/QPainter>
+#include <QtGui/QPainterPath>
+
+#include <algorithm>
+#include <cmath>
+
+namespace velora::windowing {
+
+namespace {
+
+constexpr int kShadowRings = 10;
+
+struct BorderGeometry
+{
+    QRectF rect;
+    double penWidth = 1.0;
+};
+
+// Under an even scale the stroke is snapped in device space, so a 1.5 or 2 scale still gives a crisp
+// line of whole device pixels instead of one smeared over two.
+BorderGeometry borderGeometry(const QPainter &painter, const QRect &frame)
+{
+    BorderGeometry border { QRectF(frame).adjusted(0.5, 0.5, -0.5, -0.5), 1.0 };
+    const QTransform transform = painter.deviceTransform();
+    const double scale = transform.m11();
+    const bool evenScale = std::abs(transform.m12()) < 1e-6 && std::abs(transform.m21()) < 1e-6
+        && std::abs(transform.determinant()) >= 1e-12 && qFuzzyCompare(1.0 + scale, 1.0 + transform.m22());
+    if (!evenScale)
+        return border;
+    bool invertible = false;
+    const QTransform inverse = transform.inverted(&invertible);
+    if (!invertible)
+        return border;
+    const QRectF device = transform.mapRect(QRectF(frame)).normalized();
+    const double left = std::round(device.left());
+    const double top = std::round(device.top());
+    const double right = std::round(device.right());
+    const double bottom = std::round(device.bottom());
+    const double devicePen = std::max(1.0, std::round(std::abs(scale)));
+    const double half = devicePen / 2.0;
+    const QRectF snapped(QPointF(left + half, top + half), QPointF(right - half, bottom - half));
+    border.rect = inverse.mapRect(snapped).normalized();
+    border.penWidth = devicePen / std::abs(scale);
+    return border;
+}
+
+void paintShadowRings(QPainter &painter, const QRect &frame, const ClientSideFramePaintOptions &options)
+{
+    const double factor = options.darkAppearance ? 0.46 : 0.34;
+    painter.setPen(Qt::NoPen);
+    for (int i = 0; i < kShadowRings; ++i) {
+        QColor ring = options.shadow.color;
+        const double alpha = (1.0 - i / double(kShadowRings)) * options.shadow.opacity * factor;
+        ring.setAlphaF(float(std::clamp(alpha, 0.0, 1.0)));
+        painter.setBrush(ring);
+        painter.drawRoundedRect(QRectF(frame.left() - i, frame.top() + 2 - i, (frame.width() - 1) + 2 * i,
+                                    (frame.height() - 1) + 2 * i),
+            options.radius + i, options.radius + i);
+    }
+}
+
+// The rings of a large frame differ from those of a small one only in their straight runs, so a small
+// rendition is painted once and laid out in nine pieces: ten antialiased full-window fills per frame
+// would cost several times the window's own surface.
+struct ShadowTile
+{
+    QImage image;
+    double radius = -1.0;
+    QColor color;
+    double opacity = 0.0;
+    bool dark = false;
+    int scale = 0;
+};
+
+void paintShadow(QPainter &painter, const ClientSideFramePaintOptions &options)
+{
+    const QRect &frame = options.frameRect;
+    const QTransform transform = painter.deviceTransform();
+    const double scale = transform.m11();
+    const int wholeScale = int(std::lround(scale));
+    const int corner = int(std::ceil(options.radius)) + kShadowRings + 4; // k: untouched by the far side
+    const int margin = kShadowRings + 3; // the rings reach 9 pixels out and 11 down
+    const bool sliceable = transform.type() <= QTransform::TxScale && wholeScale >= 1
+        && std::abs(scale - wholeScale) < 1e-9 && std::abs(transform.m22() - scale) < 1e-9
+        && frame.width() > 2 * corner + 1 && frame.height() > 2 * corner + 1;
+    if (!sliceable) {
+        paintShadowRings(painter, frame, options);
+        return;
+    }
+
+    thread_local ShadowTile tile;
+    const bool dark = options.darkAppearance;
+    if (tile.image.isNull() || tile.radius != options.radius || tile.color != options.shadow.color
+        || tile.opacity != options.shadow.opacity || tile.dark != dark || tile.scale != wholeScale) {
+        const int side = 2 * (corner + margin) + 1;
+        tile.image = QImage(side * wholeScale, side * wholeScale, QImage::Format_ARGB32_Premultiplied);
+        tile.image.setDevicePixelRatio(wholeScale);
+        tile.image.fill(Qt::transparent);
+        QPainter tilePainter(&tile.image);
+        tilePainter.setRenderHint(QPainter::Antialiasing, true);
+        paintShadowRings(tilePainter, QRect(margin, margin, 2 * corner + 1, 2 * corner + 1), options);
+        tile.radius = options.radius;
+        tile.color = options.shadow.color;
+        tile.opacity = options.shadow.opacity;
+        tile.dark = dark;
+        tile.scale = wholeScale;
+    }
+
+    // Columns and rows: the near corner, the stretched middle (one tile pixel) and the far corner.
+    const int mid = margin + corner;
+    const auto spans = [&](int start, int extent, int out[3][2]) {
+        out[0][0] = start - margin;
+        out[0][1] = margin + corner;
+        out[1][0] = start + corner;
+        out[1][1] = extent - 2 * corner;
+        out[2][0] = start + extent - corner;
+        out[2][1] = corner + margin;
+    };
+    int columns[3][2];
+    int rows[3][2];
+    spans(frame.left(), frame.width(), columns);
+    spans(frame.top(), frame.height(), rows);
+    const int source[3][2] = { { 0, mid }, { mid, 1 }, { mid + 1, corner + margin } };
+    // Under an opaque frame the middle piece is covered anyway.
+    const bool opaqueFrame = options.paintedSurface
+        || (!options.compositedSurface && options.fill.isValid() && options.fill.alpha() == 255);
+    painter.save();
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    for (int row = 0; row < 3; ++row) {
+        for (int column = 0; column < 3; ++column) {
+            if (row == 1 && column == 1 && opaqueFrame)
+                continue;
+            const QRect target(columns[column][0], rows[row][0], columns[column][1], rows[row][1]);
+            const QRect from(source[column][0] * wholeScale, source[row][0] * wholeScale,
+                source[column][1] * wholeScale, source[row][1] * wholeScale);
+            painter.drawImage(target, tile.image, from);
+        }
+    }
+    painter.restore();
+}
+
+} // namespace
+
+void paintClientSideFrame(QPainter &painter, const ClientSideFramePaintOptions &options)
+{
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.fillRect(options.windowRect, Qt::transparent);
+    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+
+    paintShadow(painter, options);
+
+    const QRect &frame = options.frameRect;
+    const BorderGeometry border = borderGeometry(painter, frame);
+    if (options.paintedSurface) {
+        QPainterPath path;
+        path.addRoundedRect(border.rect, options.radius, options.radius);
+        painter.save();
+        painter.setClipPath(path);
+        WindowBackdropMaterial::paint(painter, border.rect, options.material);
+        painter.restore();
+        QPen pen(options.stroke, border.penWidth);
+        painter.setPen(pen);
+        painter.setBrush(Qt::NoBrush);
+        painter.drawPath(path);
+    } else {
+        QColor fill = options.fill;
+        if (options.compositedSurface) {
+            // Translucent enough for the compositor's blur to show, opaque enough to keep text legible.
+            if (options.effect == BackdropEffect::Acrylic)
+                fill.setAlpha(options.darkAppearance ? 142 : 164);
+            else
+                fill.setAlpha(options.darkAppearance ? 188 : 214);
+        }
+        painting::paintRoundedSurface(painter, QRectF(frame), { fill, options.stroke, 1.0, options.radius });
+    }
+    painter.restore();
+}
+
+namespace detail {
+
+QRegion clientSideFrameMask(const QSize &size, double radius)
+{
+    const QRect host(QPoint(0, 0), size);
+    int e = int(radius);
+    const int m = std::min(host.width(), host.height());
+    int diameter = 2 * e;
+    if (diameter >= m) {
+        diameter = m;
+        e = m / 2;
+    }
+    if (e < 1 || host.isEmpty())
+        return QRegion(host);
+    QRegion region = QRegion(host.adjusted(e, 0, -e, 0)) | QRegion(host.adjusted(0, e, 0, -e));
+    const QSize corner(diameter, diameter);
+    const int right = host.right() - diameter + 1;
+    const int bottom = host.bottom() - diameter + 1;
+    region |= QRegion(QRect(host.topLeft(), corner), QRegion::Ellipse);
+    region |= QRegion(QRect(QPoint(right, host.top()), corner), QRegion::Ellipse);
+    region |= QRegion(QRect(QPoint(host.left(), bottom), corner), QRegion::Ellipse);
+    region |= QRegion(QRect(QPoint(right, bottom), corner), QRegion::Ellipse);
+    return region;
+}
+
+} // namespace detail
+
+} // namespace velora::windowing
