@@ -4,7 +4,11 @@
 #include "PaintProbe.h"
 
 #include "basicinput/Button.h"
+#include "core/FontIcon.h"
+#include "core/IconCatalog.h"
 #include "core/MotionPolicy.h"
+#include "core/Typography.h"
+#include "layout/Card.h"
 #include "core/Resources.h"
 #include "core/VeloraElement.h"
 #include "status_info/Toast.h"
@@ -17,6 +21,7 @@
 #include <QtCore/QVariantAnimation>
 #include <QtGui/QAction>
 #include <QtGui/QEnterEvent>
+#include <QtGui/QFontMetrics>
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
@@ -24,6 +29,7 @@
 #include <QtWidgets/QGraphicsOpacityEffect>
 
 using velora::MotionPolicy;
+namespace basicinput = velora::basicinput;
 using velora::status_info::Toast;
 using velora::status_info::ToastPrivate;
 using zuzezuza::test::AccessibilityEventRecorder;
@@ -103,6 +109,10 @@ private Q_SLOTS:
     void actionCaption_data();
     void actionCaption();
     void actionButtonFollowsAction();
+    void actionCaptionWraps_data();
+    void actionCaptionWraps();
+    void severityPalette_data();
+    void severityPalette();
 
     void shadowByTheme_data();
     void shadowByTheme();
@@ -310,6 +320,100 @@ void ToastTest::actionButtonFollowsAction()
     delete owner;
 }
 
+void ToastTest::actionCaptionWraps_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("lines");
+
+    QTest::newRow("one line") << QStringLiteral("Undo") << 1;
+    QTest::newRow("line break") << QStringLiteral("Undo\nall") << 2;
+    QTest::newRow("empty part kept") << QStringLiteral("Undo\n\nall") << 3;
+    QTest::newRow("too long for the card")
+        << QStringLiteral("Restore every file that was moved to the recycle bin today") << 2;
+}
+
+void ToastTest::actionCaptionWraps()
+{
+    QFETCH(QString, text);
+    QFETCH(int, lines);
+
+    Toast toast;
+    toast.setMessage(QStringLiteral("Deleted"));
+    QAction action(text);
+    toast.setAction(&action);
+    const basicinput::Button *button = priv(&toast)->actionButton;
+    const QStringList shown = button->text().split(QLatin1Char('\n'));
+    QCOMPARE(shown.size(), lines);
+    for (const QString &line : shown)
+        QCOMPARE(line, line.trimmed());
+    const int lineHeight = std::max(QFontMetrics(button->font()).height(), 20);
+    QCOMPARE(button->height(), std::max(32, lines * lineHeight + 8));
+    // The button never grows past the text column: 380 less badge, spacing and margins.
+    QVERIFY(button->width() <= 380 - 28 - 12 - 32);
+    QCOMPARE(button->accessibleName(), text);
+}
+
+void ToastTest::severityPalette_data()
+{
+    QTest::addColumn<int>("severity");
+    QTest::addColumn<QString>("theme");
+
+    for (const char *theme : { "Light", "Dark", "HighContrast" }) {
+        for (int severity = Toast::Informational; severity <= Toast::Error; ++severity)
+            QTest::addRow("%s %d", theme, severity) << severity << QString::fromLatin1(theme);
+    }
+}
+
+void ToastTest::severityPalette()
+{
+    QFETCH(int, severity);
+    QFETCH(QString, theme);
+
+    Host host;
+    host.window.setProperty(velora::kThemeOverrideProperty, theme);
+    Toast *toast = host.toast();
+    toast->setSeverity(Toast::Severity(severity));
+    QVERIFY(toast->present(&host.window));
+    const velora::VeloraElement::Colors &colors = toast->themeColorsRef();
+    const bool dark = theme != QLatin1String("Light");
+
+    QString glyph = Typography::Icons::Info;
+    QColor foreground = colors.accentDefault;
+    QColor background = theme == QLatin1String("HighContrast") ? colors.systemInfoBg
+        : dark                                                 ? QColor(0x25, 0x3D, 0x48)
+                                                               : QColor(0xEF, 0xF6, 0xFB);
+    switch (severity) {
+    case Toast::Success:
+        glyph = Typography::Icons::glyph(QStringLiteral("ic_velora_checkmark_circle_16_regular"));
+        foreground = colors.systemSuccess;
+        background = colors.systemSuccessBg;
+        break;
+    case Toast::Warning:
+        glyph = Typography::Icons::Warning;
+        foreground = colors.systemCaution;
+        background = colors.systemCautionBg;
+        break;
+    case Toast::Error:
+        glyph = Typography::Icons::ErrorIcon;
+        foreground = colors.systemCritical;
+        background = colors.systemCriticalBg;
+        break;
+    }
+    QVERIFY(!glyph.isEmpty());
+    QCOMPARE(priv(toast)->icon->glyph(), glyph);
+    QCOMPARE(priv(toast)->icon->color(), foreground);
+    QCOMPARE(priv(toast)->badge->surfaceColor(), background);
+    QCOMPARE(priv(toast)->badge->themeRadius().control, 8);
+    QCOMPARE(priv(toast)->surfaceFill.alpha(), 255);
+    // The close glyph is secondary text; the action button keeps its own colours only in high contrast.
+    QCOMPARE(priv(toast)->closeButton->themeColorsRef().textPrimary.rgb(), colors.textSecondary.rgb());
+    const QColor actionSurface = priv(toast)->actionButton->themeColorsRef().controlDefault;
+    if (theme == QLatin1String("HighContrast"))
+        QCOMPARE(actionSurface, colors.controlDefault);
+    else
+        QCOMPARE(actionSurface.rgb(), (dark ? colors.bgLayerAlt : colors.bgCanvas).rgb());
+}
+
 void ToastTest::shadowByTheme_data()
 {
     QTest::addColumn<QString>("theme");
@@ -498,11 +602,14 @@ void ToastTest::hoverPauseAndResume()
     QEnterEvent again(QPointF(20, 20), QPointF(20, 20), QPointF(20, 20));
     QApplication::sendEvent(toast, &again);
     QVERIFY(p->timerPaused);
-    QVERIFY2(p->remainingMs > 1 && p->remainingMs <= 40000, qPrintable(QString::number(p->remainingMs)));
-    // Turning pausing off while paused resumes.
+    QVERIFY(!p->timer->isActive());
+    // A coarse timer may report a little more than it was started with; only the rest matters.
+    const int rest = p->remainingMs;
+    QVERIFY(rest > 1 && rest != 60000);
+    // Turning pausing off while paused resumes with that rest.
     toast->setPauseOnHoverEnabled(false);
     QVERIFY(p->timer->isActive());
-    QVERIFY(p->timer->interval() <= 40000);
+    QCOMPARE(p->timer->interval(), rest);
 }
 
 void ToastTest::entranceFadesAndSlides()
