@@ -60,10 +60,10 @@ QString overrideColor(const QColor &color)
 
 QJsonObject sameInThemes(const QJsonObject &tokens, bool withContrast)
 {
-    QJsonObject spec { { QStringLiteral("light"), tokens }, { QStringLiteral("dark"), tokens } };
+    QJsonObject overrides { { QStringLiteral("light"), tokens }, { QStringLiteral("dark"), tokens } };
     if (withContrast)
-        spec.insert(QStringLiteral("contrast"), tokens);
-    return spec;
+        overrides.insert(QStringLiteral("contrast"), tokens);
+    return overrides;
 }
 
 } // namespace
@@ -262,9 +262,9 @@ void ToastPrivate::applyPalette()
     surfaceCache = QPixmap();
 
     if (badge) {
-        QJsonObject spec = sameInThemes({ { QStringLiteral("bgLayer"), overrideColor(severityBackground()) } }, true);
-        spec.insert(QStringLiteral("radius"), QJsonObject { { QStringLiteral("control"), 8 } });
-        badge->setThemeOverrides(spec);
+        QJsonObject overrides = sameInThemes({ { QStringLiteral("bgLayer"), overrideColor(severityBackground()) } }, true);
+        overrides.insert(QStringLiteral("radius"), QJsonObject { { QStringLiteral("control"), 8 } });
+        badge->setThemeOverrides(overrides);
     }
     if (actionButton) {
         if (highContrast) {
