@@ -15,7 +15,7 @@ import sys
 from typing import Callable
 
 from PySide6.QtCore import QEvent, QFile, QMargins, QMarginsF, QRectF, QSize, QSizeF, Qt, QTimer, QUrl
-from PySide6.QtGui import QColor, QFocusEvent, QFont, QPainter, QPalette, QPixmap
+from PySide6.QtGui import QAction, QColor, QFocusEvent, QFont, QPainter, QPalette, QPixmap
 from PySide6.QtWidgets import (
     QApplication,
     QComboBox,
@@ -2275,6 +2275,60 @@ def filelist_page() -> QWidget:
         grid.addWidget(view, 1, column, Qt.AlignmentFlag.AlignTop)
     layout.addLayout(grid)
     layout.addStretch(1)
+    return root
+
+
+@page("toasts")
+def toasts_page() -> QWidget:
+    v = zz.velora
+    T = v.Toast
+    S, P = T.Severity, T.Placement
+    root = QWidget()
+    root.setMinimumSize(900, 640)
+    layout = QVBoxLayout(root)
+    layout.addStretch(1)
+    layout.addWidget(section("Toasts"))
+    layout.addWidget(QLabel("Toasts float over their window in stacks per placement, the oldest at the edge.\n"
+                            "This page shows them without animation and without a time-out."))
+    show_plain = v.Button("Show a toast")
+    show_action = v.Button("Show one with an action", veloraStyle=v.Button.ButtonStyle.Accent)
+    layout.addLayout(_row(show_plain, show_action))
+    layout.addStretch(1)
+
+    def make(message: str, severity=S.Informational, placement=P.Top, title: str = "") -> QWidget:
+        # Parented, so that Python keeps the toast as long as the page.
+        return T(root, message=message, severity=severity, placement=placement, title=title,
+                 animationEnabled=False, duration=0)
+
+    undo = QAction("&Undo", root)
+
+    def present_all() -> None:
+        # Only a page that is its own window (the screenshot) shows them; inside the gallery window
+        # they would cover the gallery, so there the buttons show them.
+        if not root.isWindow():
+            return
+        for severity, message in ((S.Informational, "New messages arrived"), (S.Success, "Settings saved"),
+                                  (S.Warning, "Battery is low"), (S.Error, "Upload failed")):
+            make(message, severity, P.TopStart)._present(root)
+        make("Version 2.4 installs when the app restarts.", S.Informational, P.TopEnd, "Update ready")._present(root)
+        with_action = make("Photo moved to the recycle bin", S.Success, P.TopEnd)
+        with_action.setAction(undo)
+        with_action.setClosable(True)
+        with_action._present(root)
+        make("Copied to the clipboard", S.Success, P.Bottom)._present(root)
+        make("Downloading 3 files", S.Informational, P.Bottom)._present(root)
+
+    def show_at(button: QWidget, action: bool) -> None:
+        toast = T(button.window(), message="Photo moved to the recycle bin" if action else "Settings saved",
+                  severity=S.Success, duration=4000, closable=action)
+        if action:
+            toast.setAction(undo)
+        toast.dismissed.connect(toast.deleteLater)
+        toast._present(button)
+
+    show_plain.clicked.connect(lambda: show_at(show_plain, False))
+    show_action.clicked.connect(lambda: show_at(show_action, True))
+    QTimer.singleShot(0, present_all)
     return root
 
 

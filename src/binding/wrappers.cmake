@@ -27,6 +27,7 @@ set(ZUZEZUZA_WRAPPERS
     velora_status_info_infobar_wrapper
     velora_status_info_shimmer_wrapper
     velora_status_info_splashscreen_wrapper
+    velora_status_info_toast_wrapper
     velora_layout_particlebackdrop_wrapper
     velora_binding_velorawidget_wrapper
     typography_wrapper

@@ -32,6 +32,7 @@
 #include "status_info/Shimmer.h"
 #include "status_info/SplashScreen.h"
 #include "status_info/ToolTip.h"
+#include "status_info/Toast.h"
 #include "layout/Card.h"
 #include "layout/Divider.h"
 #include "layout/Field.h"

@@ -3,6 +3,7 @@
 #include "core/IconCatalog.h"
 #include "menus_toolbars/CommandAccessibility_p.h"
 #include "menus_toolbars/CommandActionModel_p.h"
+#include "menus_toolbars/VeloraMenu_p.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtGui/QAction>
@@ -23,18 +24,6 @@ constexpr int kRowEdgeMargin = 12;
 constexpr int kRowTextStart = 56;
 constexpr int kShortcutGap = 8;
 
-// What QAction::iconText() answers when the application set none: the text without "..." and
-// with every "&" that starts a pair or stands alone removed, trimmed.
-QString derivedIconText(QString text)
-{
-    text.remove(QLatin1String("..."));
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (text.at(i) == QLatin1Char('&'))
-            text.remove(i, 1);
-    }
-    return text.trimmed();
-}
-
 // QAction::toolTip() never reads empty: without one of its own it repeats the text. Only a tool
 // tip the application chose is worth a tool tip and a description of its own.
 QString ownToolTip(const QAction *action)
@@ -51,10 +40,9 @@ QString commandBarCaption(const QAction *action)
 {
     if (!action)
         return {};
-    const QString iconText = action->iconText();
     // Qt derives the icon text from the text with the markers already gone; stripping that again
     // would turn "R&&D" into "RD". Only an icon text the application chose is taken as it is.
-    if (!iconText.isEmpty() && iconText != derivedIconText(action->text())) {
+    if (const QString iconText = ownIconText(action); !iconText.isEmpty()) {
         const QString caption = stripAccessMarkers(iconText);
         if (!caption.isEmpty())
             return caption;

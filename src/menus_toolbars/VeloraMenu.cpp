@@ -9,6 +9,7 @@
 #include <QtCore/QPointer>
 #include <QtCore/QTimer>
 #include <QtCore/QVariantAnimation>
+#include <QtGui/QAction>
 #include <QtGui/QActionEvent>
 #include <QtGui/QFontMetrics>
 #include <QtGui/QGuiApplication>
@@ -114,6 +115,24 @@ QString removeAccessMarkers(const QString &text)
 QString menuLabelText(const QString &text)
 {
     return removeAccessMarkers(text.left(text.indexOf(QLatin1Char('\t'))));
+}
+
+QString derivedIconText(QString text)
+{
+    text.remove(QLatin1String("..."));
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text.at(i) == QLatin1Char('&'))
+            text.remove(i, 1);
+    }
+    return text.trimmed();
+}
+
+QString ownIconText(const QAction *action)
+{
+    if (!action)
+        return {};
+    const QString iconText = action->iconText();
+    return iconText == derivedIconText(action->text()) ? QString() : iconText;
 }
 
 bool popupLayeringAllowed()

@@ -40,6 +40,11 @@ inline constexpr char kMenuEntranceAnimationName[] = "veloraMenuEntranceAnimatio
 QString removeAccessMarkers(const QString &text);
 /// The label of a row: the text before the first tab, access markers removed.
 QString menuLabelText(const QString &text);
+/// What QAction::iconText() answers when the application set none: \a text without "..." and
+/// access markers, trimmed.
+QString derivedIconText(QString text);
+/// The icon text the application gave \a action; empty when Qt derives it from the text.
+QString ownIconText(const QAction *action);
 /// Whether open submenus may be re-raised: not under SKIP_VISUAL_TEST, nor on headless platforms.
 bool popupLayeringAllowed();
 /// Appends @p menu when visible and not yet present, then its open submenus, depth first.

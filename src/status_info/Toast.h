@@ -1,0 +1,214 @@
+#pragma once
+
+#include "core/QMLPlus.h"
+#include "core/VeloraElement.h"
+#include "core/VeloraGlobal.h"
+
+#include <QtCore/QList>
+#include <QtCore/QMargins>
+#include <QtWidgets/QWidget>
+
+#include <memory>
+
+QT_BEGIN_NAMESPACE
+class QAction;
+QT_END_NAMESPACE
+
+namespace velora::status_info {
+
+class ToastPrivate;
+
+/*!
+    A transient notification card that floats over a top-level window: a severity badge, an optional
+    title, a message, an optional action button made from a QAction and an optional close button, on a
+    rounded surface with a soft shadow painted in the 16 px margin around the card.
+
+    present() attaches the toast to the anchor's window, fades and slides it in and starts its
+    duration timer; the toast then fades out when the timer runs out, its action or close button is
+    used, or dismiss() is called, and reports why through dismissedWithReason(). Open toasts of one
+    window and placement form a stack ordered by age, the oldest at the window edge; a stack re-lays
+    itself whenever a member comes, goes or changes size.
+
+    showToast() and showOrUpdateToast() create managed toasts: they delete themselves after their
+    dismissal, and a stack keeps at most maximumVisible() of them, evicting the oldest at once.
+*/
+class VELORA_EXPORT Toast : public QWidget, public VeloraElement, public QMLPlus
+{
+    Q_OBJECT
+    /// Bold first line; empty hides it. With a title the message turns secondary.
+    Q_PROPERTY(QString title READ title WRITE setTitle NOTIFY titleChanged)
+    Q_PROPERTY(QString message READ message WRITE setMessage NOTIFY messageChanged)
+    /// Badge glyph and colours, and how urgently the toast is announced. Default Informational.
+    Q_PROPERTY(Severity severity READ severity WRITE setSeverity NOTIFY severityChanged)
+    /// Where in its window the toast stacks. Default Top.
+    Q_PROPERTY(Placement placement READ placement WRITE setPlacement NOTIFY placementChanged)
+    /// Distance of the card from the overlay surface's edges; negative parts become 0. Default 16.
+    Q_PROPERTY(QMargins placementMargins READ placementMargins WRITE setPlacementMargins NOTIFY
+            placementMarginsChanged)
+    /// Milliseconds the open toast stays; 0 keeps it until dismissed, negative is stored as 0.
+    /// Default 2200.
+    Q_PROPERTY(int duration READ duration WRITE setDuration NOTIFY durationChanged)
+    /// Fade, slide and stack moves; off shows and hides at once. Default true.
+    Q_PROPERTY(bool animationEnabled READ isAnimationEnabled WRITE setAnimationEnabled NOTIFY
+            animationEnabledChanged)
+    /// Shown as the action button; not owned. A destroyed action is forgotten.
+    Q_PROPERTY(QAction *action READ action WRITE setAction NOTIFY actionChanged)
+    /// Whether the close button is shown. Default false.
+    Q_PROPERTY(bool closable READ isClosable WRITE setClosable NOTIFY closableChanged)
+    /// Whether the timer waits while the pointer rests on the toast. Default false.
+    Q_PROPERTY(bool pauseOnHoverEnabled READ isPauseOnHoverEnabled WRITE setPauseOnHoverEnabled NOTIFY
+            pauseOnHoverEnabledChanged)
+    /// The key by which showOrUpdateToast() finds this toast again.
+    Q_PROPERTY(QString updateKey READ updateKey WRITE setUpdateKey NOTIFY updateKeyChanged)
+    Q_PROPERTY(bool isOpen READ isOpen NOTIFY isOpenChanged)
+    /// 0 (invisible) to 1 (fully shown); driven by the fade.
+    Q_PROPERTY(double toastProgress READ toastProgress WRITE setToastProgress)
+
+public:
+    enum Severity {
+        Informational = 0,
+        Success = 1,
+        Warning = 2,
+        Error = 3,
+    };
+    Q_ENUM(Severity)
+
+    enum Placement {
+        TopStart = 0,
+        Top = 1,
+        TopEnd = 2,
+        BottomStart = 3,
+        Bottom = 4,
+        BottomEnd = 5,
+    };
+    Q_ENUM(Placement)
+
+    enum DismissReason {
+        Programmatic = 0,
+        TimedOut = 1,
+        ActionInvoked = 2,
+        Evicted = 3,
+        CloseButton = 4,
+    };
+    Q_ENUM(DismissReason)
+
+    explicit Toast(QWidget *parent = nullptr);
+    ~Toast() override;
+
+    QString title() const;
+    void setTitle(const QString &title);
+    QString message() const;
+    void setMessage(const QString &message);
+    Severity severity() const;
+    void setSeverity(Severity severity);
+    Placement placement() const;
+    void setPlacement(Placement placement);
+    QMargins placementMargins() const;
+    void setPlacementMargins(const QMargins &margins);
+    int duration() const;
+    void setDuration(int durationMs);
+    bool isAnimationEnabled() const;
+    void setAnimationEnabled(bool enabled);
+    QAction *action() const;
+    void setAction(QAction *action);
+    bool isClosable() const;
+    void setClosable(bool closable);
+    bool isPauseOnHoverEnabled() const;
+    void setPauseOnHoverEnabled(bool enabled);
+    QString updateKey() const;
+    void setUpdateKey(const QString &key);
+    bool isOpen() const;
+    double toastProgress() const;
+    /// Sets the fade progress, clamped to 0..1 (NaN as 0), and moves the slide with it.
+    void setToastProgress(double progress);
+
+    static bool isTopPlacement(Placement placement) { return placement < BottomStart; }
+    static bool isStartPlacement(Placement placement) { return placement == TopStart || placement == BottomStart; }
+    static bool isEndPlacement(Placement placement) { return placement == TopEnd || placement == BottomEnd; }
+
+    /*!
+        Shows the toast on \a anchor's window, taking the theme override found from \a anchor upward,
+        and starts its timer. Presenting an open toast on the same window keeps its place and progress
+        and restarts the timer. False for a null or window-less anchor, or when a slot closed or
+        deleted the toast while it was being presented.
+    */
+    bool present(QWidget *anchor);
+    /// Fades the toast out; reports ActionInvoked when called while its action runs.
+    void dismiss();
+
+    /*!
+        Creates a managed toast on \a widget's window and presents it at \a widget; the oldest managed
+        toasts of that window and placement beyond maximumVisible() are dismissed at once with
+        Evicted. Null when \a widget is null or window-less, or the toast did not survive.
+    */
+    static Toast *showToast(QWidget *widget, const QString &message, Severity severity = Informational,
+        int durationMs = 2200, Placement placement = Top, const QMargins &margins = QMargins(16, 16, 16, 16));
+    /*!
+        Updates the newest open managed toast of that window and placement whose updateKey() is
+        \a updateKey in place (message, severity, duration, margins; its timer starts over), or shows
+        a new one that carries the key. An empty key always shows a new toast.
+    */
+    static Toast *showOrUpdateToast(QWidget *widget, const QString &updateKey, const QString &message,
+        Severity severity = Informational, int durationMs = 2200, Placement placement = Top,
+        const QMargins &margins = QMargins(16, 16, 16, 16));
+    /// The most managed toasts one stack keeps after showToast(). Default 3, never below 1.
+    static int maximumVisible();
+    /// Values of 0 or less become 1; open toasts are not evicted by a change.
+    static void setMaximumVisible(int count);
+
+    /// The open toasts among \a host's direct children with \a placement, oldest first.
+    static QList<Toast *> openToastsFor(QWidget *host, Placement placement);
+    /// The managed toasts of that stack, oldest first.
+    static QList<Toast *> managedOpenToastsFor(QWidget *host, Placement placement);
+    /// Moves every toast of that stack to its place, oldest first.
+    static void relayoutHostStack(QWidget *host, Placement placement);
+
+    /// Distance of this toast's card from its stack's edge position: the older cards plus 8 px gaps.
+    int stackOffset() const;
+    /// The top-left the toast belongs at in its host; its current position without a host.
+    QPoint resolvedEndPosition() const;
+    /// Sizes the toast and moves it to its place, smoothly when \a animate and motion allow it.
+    void syncGeometry(bool animate);
+    /// Re-lays the card and the toast's stack after its content changed.
+    void refreshStackGeometry();
+    /// The size of the visible card, without the shadow margin; 220 x 52 before the first layout.
+    QSize visibleCardSizeHint() const;
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+Q_SIGNALS:
+    void titleChanged(const QString &title);
+    void messageChanged(const QString &message);
+    void severityChanged(velora::status_info::Toast::Severity severity);
+    void placementChanged(velora::status_info::Toast::Placement placement);
+    void placementMarginsChanged(const QMargins &margins);
+    void durationChanged(int durationMs);
+    void animationEnabledChanged(bool enabled);
+    void actionChanged(QAction *action);
+    void closableChanged(bool closable);
+    void pauseOnHoverEnabledChanged(bool enabled);
+    void updateKeyChanged(const QString &key);
+    void isOpenChanged(bool open);
+    void presented();
+    /// A managed toast was updated in place by showOrUpdateToast().
+    void updated();
+    void dismissed();
+    void dismissedWithReason(velora::status_info::Toast::DismissReason reason);
+
+protected:
+    void enterEvent(QEnterEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+    void changeEvent(QEvent *event) override;
+
+private:
+    void onThemeUpdated() override;
+
+    Q_DISABLE_COPY_MOVE(Toast)
+    std::unique_ptr<ToastPrivate> const d;
+    friend class ToastPrivate;
+};
+
+} // namespace velora::status_info

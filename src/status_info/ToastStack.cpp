@@ -1,0 +1,355 @@
+#include "status_info/Toast.h"
+
+#include "status_info/Toast_p.h"
+
+#include "core/MotionPolicy.h"
+#include "dialogs_flyouts/Popup_p.h"
+#include "dialogs_flyouts/overlay/OverlayCoordinator.h"
+
+#include <QtCore/QPropertyAnimation>
+#include <QtCore/QTimer>
+#include <QtCore/QVariantAnimation>
+#include <QtWidgets/QLayout>
+
+#include <algorithm>
+
+namespace velora::status_info {
+
+namespace {
+
+constexpr int kStackGap = 8;
+constexpr double kEntranceSlide = 8.0;
+constexpr int kMoveMs = 220;
+
+// Plain process-wide values: every toast lives on the GUI thread.
+quint64 g_stackOrder = 0;
+int g_maximumVisible = 3;
+
+quint64 stackOrder(const Toast *toast)
+{
+    return toast->property(kToastStackOrderProperty).toULongLong();
+}
+
+bool isManaged(const Toast *toast)
+{
+    return toast->property(kManagedToastProperty).toBool();
+}
+
+} // namespace
+
+bool Toast::present(QWidget *anchor)
+{
+    if (!anchor || !anchor->window())
+        return false;
+    QWidget *host = anchor->window();
+
+    const bool wasOpen = d->open;
+    const bool restart = !wasOpen || d->coordinator->host() != host;
+
+    d->presentation->stop();
+    if (restart)
+        d->positionAnimation->stop();
+    d->dropFinishConnection();
+    d->timer->stop();
+    d->dismissing = false;
+    d->timerPaused = false;
+    d->remainingMs = d->duration;
+    d->dismissReason = Programmatic;
+
+    d->coordinator->attachTo(host);
+
+    if (dialogs_flyouts::detail::applyThemeOverride(this, dialogs_flyouts::detail::firstThemeOverrideFrom(anchor)))
+        onThemeUpdated();
+
+    d->updateMessageWrapping();
+    ensurePolished();
+    if (layout())
+        layout()->activate();
+
+    d->open = true;
+    if (!property(kToastStackOrderProperty).isValid())
+        setProperty(kToastStackOrderProperty, QVariant::fromValue<quint64>(++g_stackOrder));
+    d->syncAccessibleName();
+
+    if (restart) {
+        d->positioned = false;
+        if (d->animationEnabled) {
+            d->slideActive = true;
+            d->slideStartProgress = 0.0;
+            d->slideDistance = isTopPlacement(d->placement) ? -kEntranceSlide : kEntranceSlide;
+            setToastProgress(0.0);
+        } else {
+            setToastProgress(1.0);
+        }
+    } else if (!d->animationEnabled) {
+        setToastProgress(1.0);
+    }
+
+    syncGeometry(!restart);
+    show();
+    d->coordinator->raiseStack();
+    relayoutHostStack(host, d->placement);
+
+    QPointer<Toast> self(this);
+    if (wasOpen) {
+        Q_EMIT presented();
+    } else {
+        Q_EMIT isOpenChanged(true);
+        if (self && d->open)
+            Q_EMIT presented();
+    }
+    if (!self || !d->open)
+        return false;
+    d->announceAccessibility();
+    if (!self || !d->open)
+        return false;
+    if (d->animationEnabled)
+        d->startAnimation(1.0);
+    d->restartDurationTimer();
+    return true;
+}
+
+Toast::Placement Toast::placement() const
+{
+    return d->placement;
+}
+
+void Toast::setPlacement(Placement placement)
+{
+    if (d->placement == placement)
+        return;
+    const Placement previous = d->placement;
+    d->placement = placement;
+    QWidget *host = d->liveHost();
+    if (d->open && host) {
+        relayoutHostStack(host, previous);
+        relayoutHostStack(host, placement);
+    } else {
+        syncGeometry(false);
+    }
+    Q_EMIT placementChanged(placement);
+}
+
+QList<Toast *> Toast::openToastsFor(QWidget *host, Placement placement)
+{
+    QList<Toast *> stack;
+    if (!host)
+        return stack;
+    for (QObject *child : host->children()) {
+        auto *toast = qobject_cast<Toast *>(child);
+        if (toast && toast->d->open && toast->d->placement == placement)
+            stack.append(toast);
+    }
+    std::stable_sort(stack.begin(), stack.end(),
+        [](const Toast *a, const Toast *b) { return stackOrder(a) < stackOrder(b); });
+    return stack;
+}
+
+QList<Toast *> Toast::managedOpenToastsFor(QWidget *host, Placement placement)
+{
+    QList<Toast *> managed = openToastsFor(host, placement);
+    managed.removeIf([](const Toast *toast) { return !isManaged(toast); });
+    return managed;
+}
+
+void Toast::relayoutHostStack(QWidget *host, Placement placement)
+{
+    QList<QPointer<Toast>> stack;
+    for (Toast *toast : openToastsFor(host, placement))
+        stack.append(toast);
+    for (const QPointer<Toast> &toast : std::as_const(stack)) {
+        if (toast)
+            toast->syncGeometry(true);
+    }
+}
+
+int Toast::stackOffset() const
+{
+    QWidget *host = d->liveHost();
+    if (!host)
+        return 0;
+    int offset = 0;
+    for (const Toast *toast : openToastsFor(host, d->placement)) {
+        if (toast == this)
+            break;
+        offset += toast->visibleCardSizeHint().height() + kStackGap;
+    }
+    return offset;
+}
+
+QPoint Toast::resolvedEndPosition() const
+{
+    QWidget *host = d->liveHost();
+    if (!host)
+        return pos();
+    const QRect area = overlay::overlaySurfaceRect(host);
+    const int cardWidth = std::max(0, width() - 2 * kToastShadowMargin);
+    const int cardHeight = std::max(0, height() - 2 * kToastShadowMargin);
+    const QMargins &margins = d->placementMargins;
+    const int offset = stackOffset();
+    const bool rightToLeft = host->layoutDirection() == Qt::RightToLeft;
+    const int leftX = area.left() + margins.left();
+    const int rightX = area.right() - margins.right() - cardWidth + 1;
+
+    int x = 0;
+    if (isStartPlacement(d->placement)) {
+        x = rightToLeft ? rightX : leftX;
+    } else if (isEndPlacement(d->placement)) {
+        x = rightToLeft ? leftX : rightX;
+    } else {
+        // A card wider than the room between the margins keeps its start edge at the left margin.
+        x = rightX >= leftX ? std::max(leftX, std::min(rightX, (area.left() + area.right()) / 2 - cardWidth / 2))
+                            : leftX;
+    }
+    const int y = isTopPlacement(d->placement) ? area.top() + margins.top() + offset
+                                               : area.bottom() - margins.bottom() - cardHeight - offset + 1;
+    return QPoint(x - kToastShadowMargin, y - kToastShadowMargin);
+}
+
+void Toast::syncGeometry(bool animate)
+{
+    if (!d->liveHost())
+        return;
+    d->updateMessageWrapping();
+    const QSize hint = sizeHint();
+    if (size() != hint) {
+        resize(hint);
+        animate = false;
+    }
+    if (layout())
+        layout()->setGeometry(rect());
+
+    const QPoint end = resolvedEndPosition();
+    const bool moveSmoothly = animate && d->positioned && isVisible() && d->animationEnabled
+        && MotionPolicy::instance().mode() == MotionPolicy::Full;
+    if (moveSmoothly) {
+        // A re-lay does not restart a move that already heads for the same place.
+        if (end != d->endPosition) {
+            d->positionAnimation->stop();
+            d->endPosition = end;
+            d->positionAnimation->setStartValue(d->basePosition);
+            d->positionAnimation->setEndValue(QPointF(end));
+            d->positionAnimation->setEasingCurve(themeAnimation().decelerate);
+            velora::detail::startMotionTransition(
+                d->positionAnimation, kMoveMs, d->animationEnabled, QAbstractAnimation::KeepWhenStopped);
+        }
+    } else {
+        d->positioned = true;
+        d->positionAnimation->stop();
+        d->endPosition = end;
+        d->basePosition = end;
+        d->updatePresentationPosition();
+    }
+    if (d->open)
+        d->coordinator->raiseStack();
+}
+
+void Toast::refreshStackGeometry()
+{
+    d->updateMessageWrapping();
+    QWidget *host = d->liveHost();
+    if (host && d->open)
+        relayoutHostStack(host, d->placement);
+    else
+        syncGeometry(false);
+}
+
+Toast *Toast::showToast(QWidget *widget, const QString &message, Severity severity, int durationMs,
+    Placement placement, const QMargins &margins)
+{
+    if (!widget || !widget->window())
+        return nullptr;
+    QWidget *window = widget->window();
+    auto *created = new Toast(window);
+    created->setProperty(kManagedToastProperty, true);
+    created->d->deleteWhenDismissed = true;
+    created->setMessage(message);
+    created->setSeverity(severity);
+    created->setDuration(durationMs);
+    created->setPlacement(placement);
+    created->setPlacementMargins(margins);
+
+    QPointer<Toast> toast(created);
+    QPointer<QWidget> host(window);
+    if (!created->present(widget)) {
+        delete toast.data();
+        return nullptr;
+    }
+    if (!toast || !host)
+        return nullptr;
+
+    QList<Toast *> managed = managedOpenToastsFor(host, placement);
+    while (managed.size() > g_maximumVisible) {
+        QPointer<Toast> oldest = managed.first();
+        if (!oldest || oldest == toast)
+            break;
+        oldest->d->deleteWhenDismissed = true;
+        oldest->d->requestDismiss(Evicted, true);
+        if (!toast || !host)
+            return nullptr;
+        // A slot that presented the evicted toast again keeps it; do not spin on it.
+        if (oldest && oldest->isOpen())
+            break;
+        managed = managedOpenToastsFor(host, placement);
+    }
+    relayoutHostStack(host, placement);
+    return toast.data();
+}
+
+Toast *Toast::showOrUpdateToast(QWidget *widget, const QString &updateKey, const QString &message,
+    Severity severity, int durationMs, Placement placement, const QMargins &margins)
+{
+    if (!widget || !widget->window())
+        return nullptr;
+    if (updateKey.isEmpty())
+        return showToast(widget, message, severity, durationMs, placement, margins);
+
+    const QList<Toast *> managed = managedOpenToastsFor(widget->window(), placement);
+    Toast *found = nullptr;
+    for (auto it = managed.crbegin(); it != managed.crend(); ++it) {
+        if ((*it)->updateKey() == updateKey) {
+            found = *it;
+            break;
+        }
+    }
+    if (found) {
+        QPointer<Toast> toast(found);
+        found->setMessage(message);
+        if (!toast)
+            return nullptr;
+        found->setSeverity(severity);
+        if (!toast)
+            return nullptr;
+        found->setDuration(durationMs);
+        if (!toast)
+            return nullptr;
+        found->setPlacementMargins(margins);
+        if (!toast)
+            return nullptr;
+        found->d->restartDurationTimer();
+        found->syncGeometry(false);
+        Q_EMIT found->updated();
+        if (!toast)
+            return nullptr;
+        if (found->d->open)
+            found->d->announceAccessibility();
+        return toast.data();
+    }
+
+    QPointer<Toast> toast = showToast(widget, message, severity, durationMs, placement, margins);
+    if (toast)
+        toast->setUpdateKey(updateKey);
+    return toast.data();
+}
+
+int Toast::maximumVisible()
+{
+    return g_maximumVisible;
+}
+
+void Toast::setMaximumVisible(int count)
+{
+    g_maximumVisible = std::max(1, count);
+}
+
+} // namespace velora::status_info

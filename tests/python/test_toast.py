@@ -1,0 +1,69 @@
+"""The toast from Python: keyword properties, enumerations, presentation, a borrowed action, subclassing."""
+import enum
+
+from PySide6.QtCore import QSize
+from PySide6.QtGui import QAction
+from PySide6.QtWidgets import QApplication, QPushButton
+
+
+def test_enumerations_and_withheld_members(zz):
+    toast_cls = zz.velora.Toast
+    assert issubclass(toast_cls.Severity, enum.IntEnum)
+    assert [(e.name, int(e)) for e in toast_cls.Severity] == [
+        ("Informational", 0), ("Success", 1), ("Warning", 2), ("Error", 3)]
+    assert [(e.name, int(e)) for e in toast_cls.Placement] == [
+        ("TopStart", 0), ("Top", 1), ("TopEnd", 2), ("BottomStart", 3), ("Bottom", 4), ("BottomEnd", 5)]
+    assert [(e.name, int(e)) for e in toast_cls.DismissReason] == [
+        ("Programmatic", 0), ("TimedOut", 1), ("ActionInvoked", 2), ("Evicted", 3), ("CloseButton", 4)]
+    # Presenting goes through its own name; managed toasts come from module functions, not the class.
+    assert hasattr(toast_cls, "_present") and not hasattr(toast_cls, "present")
+    for name in ("showToast", "showOrUpdateToast", "onThemeUpdated"):
+        assert not hasattr(toast_cls, name)
+
+
+def test_keywords_and_present(zzr, window):
+    button = QPushButton("Anchor", window)
+    toast = zzr.velora.Toast(message="Saved", duration=0, animationEnabled=False,
+                             severity=zzr.velora.Toast.Severity.Success)
+    assert (toast.message(), toast.duration(), toast.severity()) == ("Saved", 0, zzr.velora.Toast.Severity.Success)
+    seen = []
+    toast.presented.connect(lambda: seen.append("presented"))
+    assert toast._present(button)
+    assert seen == ["presented"] and toast.isOpen()
+    assert toast.parentWidget() is window
+    assert zzr.velora.Toast.openToastsFor(window, zzr.velora.Toast.Placement.Top) == [toast]
+    toast.setDuration(-5)
+    assert toast.duration() == 0
+
+
+def test_borrowed_action_reports_action_invoked(zzr, window):
+    toast = zzr.velora.Toast(window, message="Deleted", duration=0, animationEnabled=False)
+    triggered = []
+
+    def attach():
+        action = QAction("Undo")
+        action.triggered.connect(lambda: triggered.append(True))
+        toast.setAction(action)
+
+    # Python drops its own reference; the toast keeps the action alive.
+    attach()
+    QApplication.processEvents()
+    assert toast.action() is not None and toast.action().text() == "Undo"
+    reasons = []
+    toast.dismissedWithReason.connect(reasons.append)
+    assert toast._present(window)
+    toast.findChild(zzr.velora.Button, "veloraToastAction").click()
+    assert triggered == [True]
+    assert reasons == [zzr.velora.Toast.DismissReason.ActionInvoked]
+    assert not toast.isOpen()
+
+
+def test_subclass_size_hint_reaches_native_geometry(zzr, window):
+    class WideToast(zzr.velora.Toast):
+        def sizeHint(self):  # noqa: N802 (Qt naming)
+            return super().sizeHint() + QSize(40, 0)
+
+    toast = WideToast(message="Wider", duration=0, animationEnabled=False)
+    native = zzr.velora.Toast.sizeHint(toast)
+    assert toast._present(window)
+    assert toast.size() == native + QSize(40, 0)
