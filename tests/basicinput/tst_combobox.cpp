@@ -1,0 +1,508 @@
+#include "ButtonTestSupport.h"
+#include "TestRunner.h"
+
+#include "basicinput/ComboBox.h"
+#include "collections/ListView.h"
+#include "core/MotionPolicy.h"
+#include "core/Resources.h"
+#include "dialogs_flyouts/Flyout.h"
+#include "dialogs_flyouts/overlay/OverlayCoordinator.h"
+#include "dialogs_flyouts/overlay/Presentation.h"
+#include "scrolling/ScrollBar.h"
+#include "textfields/LineEdit.h"
+
+#include <QtCore/QPointer>
+#include <QtGui/QStandardItemModel>
+#include <QtGui/QTransform>
+#include <QtTest/QSignalSpy>
+#include <QtTest/QTest>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QScrollBar>
+
+#include <functional>
+#include <memory>
+
+using velora::basicinput::ComboBox;
+using velora::collections::ListView;
+using velora::dialogs_flyouts::Flyout;
+
+namespace {
+
+// A shown window with one box at a chosen place; the box's popup lives in this window.
+struct Host
+{
+    explicit Host(const QSize &size = QSize(400, 500))
+    {
+        window = std::make_unique<QWidget>();
+        window->resize(size);
+        box = new ComboBox(window.get());
+        box->move(20, 20);
+        box->resize(160, box->height());
+        window->show();
+    }
+
+    Flyout *popup() const { return window->findChild<Flyout *>(QStringLiteral("ComboBoxPopup")); }
+    ListView *list() const { return window->findChild<ListView *>(QStringLiteral("ComboBoxPopupListView")); }
+    void addItems(int n, const QString &prefix = QStringLiteral("Item "))
+    {
+        for (int i = 0; i < n; ++i)
+            box->addItem(prefix + QString::number(i));
+    }
+
+    std::unique_ptr<QWidget> window;
+    QPointer<ComboBox> box;
+};
+
+void pressOn(QWidget *widget, const QPoint &pos)
+{
+    QTest::mousePress(widget, Qt::LeftButton, {}, pos);
+    QTest::mouseRelease(widget, Qt::LeftButton, {}, pos);
+}
+
+QRect cardInWindow(const Flyout *popup)
+{
+    return popup->geometry().adjusted(16, 16, -16, -16);
+}
+
+} // namespace
+
+class ComboBoxTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void sizeHintMeasuresEveryItem_data();
+    void sizeHintMeasuresEveryItem();
+    void emptyBoxNeverOpens();
+    void pressWhileOpenClosesOnce();
+    void pressWhileOpenClosesOnceThroughTransform();
+    void returnCommitsActivatedThenText();
+    void onlyValidEnabledSelectableRowsCommit_data();
+    void onlyValidEnabledSelectableRowsCommit();
+    void deletionFromSlotsStops_data();
+    void deletionFromSlotsStops();
+    void popupGeometry_data();
+    void popupGeometry();
+    void modelChangeWhileOpenReloads();
+    void editableHostsFramelessLineEdit();
+    void editableOffFromReturnPressed();
+    void userFontAndFixedHeightSurviveTheme();
+    void wheelOverUnfocusedBoxGoesToParent();
+};
+
+void ComboBoxTest::initTestCase()
+{
+    QVERIFY(velora::initializeResources());
+}
+
+void ComboBoxTest::init()
+{
+    zuzezuza::test::resetThemeState();
+}
+
+void ComboBoxTest::cleanup()
+{
+    velora::MotionPolicy::instance().setMode(velora::MotionPolicy::Full);
+}
+
+void ComboBoxTest::sizeHintMeasuresEveryItem_data()
+{
+    QTest::addColumn<std::function<void(ComboBox *)>>("change");
+    QTest::addColumn<QString>("widest");
+
+    const QString longText = QStringLiteral("A considerably longer entry");
+    QTest::newRow("item added") << std::function<void(ComboBox *)>([=](ComboBox *b) { b->addItem(longText); })
+                                << longText;
+    QTest::newRow("item text changed")
+        << std::function<void(ComboBox *)>([=](ComboBox *b) { b->setItemText(1, longText); }) << longText;
+    QTest::newRow("item removed") << std::function<void(ComboBox *)>([](ComboBox *b) { b->removeItem(2); })
+                                  << QStringLiteral("Middle item");
+    QTest::newRow("model replaced") << std::function<void(ComboBox *)>([=](ComboBox *b) {
+        auto *model = new QStandardItemModel(b);
+        model->appendRow(new QStandardItem(longText));
+        b->setModel(model);
+    }) << longText;
+    QTest::newRow("model column changed") << std::function<void(ComboBox *)>([=](ComboBox *b) {
+        auto *model = new QStandardItemModel(1, 2, b);
+        model->setItem(0, 0, new QStandardItem(QStringLiteral("x")));
+        model->setItem(0, 1, new QStandardItem(longText));
+        b->setModel(model);
+        b->sizeHint();
+        b->setModelColumn(1);
+    }) << longText;
+    QTest::newRow("font changed") << std::function<void(ComboBox *)>([](ComboBox *b) {
+        QFont big = b->font();
+        big.setPixelSize(30);
+        b->setFont(big);
+    }) << QStringLiteral("The longest item of all");
+}
+
+void ComboBoxTest::sizeHintMeasuresEveryItem()
+{
+    QFETCH(std::function<void(ComboBox *)>, change);
+    QFETCH(QString, widest);
+
+    ComboBox box;
+    box.addItems({ QStringLiteral("Short"), QStringLiteral("Middle item"),
+        QStringLiteral("The longest item of all") });
+    const QSize before = box.sizeHint();
+    change(&box);
+    // A second call must give the same answer from what it kept.
+    const QSize after = box.sizeHint();
+    QCOMPARE(box.sizeHint(), after);
+    const int expected = std::max(80, QFontMetrics(box.font()).horizontalAdvance(widest))
+        + box.contentPaddingH() + box.chevronOffset().x() + box.chevronSize() + 8;
+    QCOMPARE(after.width(), expected);
+    QVERIFY(after.height() >= 32);
+    Q_UNUSED(before);
+}
+
+void ComboBoxTest::emptyBoxNeverOpens()
+{
+    Host host;
+    QVERIFY(QTest::qWaitForWindowExposed(host.window.get()));
+    pressOn(host.box, host.box->rect().center());
+    QVERIFY(!host.popup() || !host.popup()->isOpen());
+    host.box->addItem(QStringLiteral("One"));
+    pressOn(host.box, host.box->rect().center());
+    QVERIFY(host.popup());
+    QTRY_VERIFY(host.popup()->isOpen());
+
+    host.box->hidePopup();
+    host.box->setEnabled(false);
+    host.box->showPopup();
+    QVERIFY(!host.popup()->isOpen());
+}
+
+void ComboBoxTest::pressWhileOpenClosesOnce()
+{
+    Host host;
+    host.addItems(3);
+    QVERIFY(QTest::qWaitForWindowExposed(host.window.get()));
+    const QPoint centre = host.box->rect().center();
+
+    pressOn(host.box, centre);
+    QTRY_VERIFY(host.popup() && host.popup()->isOpen());
+    pressOn(host.box, centre);
+    QTRY_VERIFY(!host.popup()->isVisible());
+    QVERIFY(!host.popup()->isOpen());
+    pressOn(host.box, centre);
+    QTRY_VERIFY(host.popup()->isOpen());
+}
+
+void ComboBoxTest::pressWhileOpenClosesOnceThroughTransform()
+{
+    Host host;
+    host.addItems(3);
+    QVERIFY(QTest::qWaitForWindowExposed(host.window.get()));
+    // The box is shown 200 px lower than its geometry says, as a presentation would show it.
+    velora::overlay::presentation::setTransform(host.box, QTransform::fromTranslate(0, 200));
+    host.box->showPopup();
+    QTRY_VERIFY(host.popup() && host.popup()->isOpen());
+
+    // The press lands where the box is presented; the presentation then forwards it to the box.
+    const QPoint presented = host.box->rect().center() + QPoint(0, 200);
+    QTest::mousePress(host.window.get(), Qt::LeftButton, {}, host.box->mapTo(host.window.get(), presented));
+    QTRY_VERIFY(!host.popup()->isOpen());
+    QMouseEvent forwarded(QEvent::MouseButtonPress, QPointF(host.box->rect().center()),
+        QPointF(host.box->mapToGlobal(host.box->rect().center())), Qt::LeftButton, Qt::LeftButton, {});
+    QApplication::sendEvent(host.box, &forwarded);
+    QVERIFY(!host.popup()->isOpen());
+    QTest::mouseRelease(host.window.get(), Qt::LeftButton, {}, host.box->mapTo(host.window.get(), presented));
+
+    QMouseEvent again(QEvent::MouseButtonPress, QPointF(host.box->rect().center()),
+        QPointF(host.box->mapToGlobal(host.box->rect().center())), Qt::LeftButton, Qt::LeftButton, {});
+    QApplication::sendEvent(host.box, &again);
+    QTRY_VERIFY(host.popup()->isOpen());
+}
+
+void ComboBoxTest::returnCommitsActivatedThenText()
+{
+    Host host;
+    host.addItems(4);
+    QVERIFY(QTest::qWaitForWindowExposed(host.window.get()));
+    QStringList order;
+    connect(host.box, &QComboBox::activated, host.box,
+        [&](int row) { order << QStringLiteral("activated %1").arg(row); });
+    connect(host.box, &QComboBox::textActivated, host.box,
+        [&](const QString &text) { order << QStringLiteral("text %1").arg(text); });
+    // The text is read before the index changes: a slot renaming items on the change must not show.
+    connect(host.box, &QComboBox::currentIndexChanged, host.box,
+        [&](int row) { host.box->setItemText(row, QStringLiteral("renamed")); });
+
+    host.box->showPopup();
+    QTRY_VERIFY(host.popup()->isOpen());
+    ListView *list = host.list();
+    list->setCurrentIndex(list->model()->index(2, 0));
+    QTest::keyClick(list, Qt::Key_Return);
+    QCOMPARE(order, QStringList({ QStringLiteral("activated 2"), QStringLiteral("text Item 2") }));
+    QCOMPARE(host.box->currentIndex(), 2);
+    QTRY_VERIFY(!host.popup()->isOpen());
+}
+
+void ComboBoxTest::onlyValidEnabledSelectableRowsCommit_data()
+{
+    QTest::addColumn<Qt::ItemFlags>("flags");
+    QTest::addColumn<bool>("commits");
+    QTest::newRow("enabled selectable") << Qt::ItemFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable) << true;
+    QTest::newRow("disabled") << Qt::ItemFlags(Qt::ItemIsSelectable) << false;
+    QTest::newRow("unselectable") << Qt::ItemFlags(Qt::ItemIsEnabled) << false;
+}
+
+void ComboBoxTest::onlyValidEnabledSelectableRowsCommit()
+{
+    QFETCH(Qt::ItemFlags, flags);
+    QFETCH(bool, commits);
+
+    Host host;
+    host.addItems(3);
+    auto *model = qobject_cast<QStandardItemModel *>(host.box->model());
+    model->item(1)->setFlags(flags);
+    QVERIFY(QTest::qWaitForWindowExposed(host.window.get()));
+    QSignalSpy activated(host.box, &QComboBox::activated);
+
+    host.box->showPopup();
+    QTRY_VERIFY(host.popup()->isOpen());
+    ListView *list = host.list();
+    const QRect row = list->visualRect(list->model()->index(1, 0));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, row.center());
+    if (commits)
+        QTRY_COMPARE(activated.count(), 1);
+    QTest::qWait(20);
+    QCOMPARE(activated.count(), commits ? 1 : 0);
+    QCOMPARE(host.popup()->isOpen(), !commits);
+
+    // An index of another model never commits.
+    QStandardItemModel foreign(3, 1);
+    host.box->showPopup();
+    QTRY_VERIFY(host.popup()->isOpen());
+    list->setCurrentIndex(QModelIndex());
+    QMetaObject::invokeMethod(list, "clicked", Q_ARG(QModelIndex, foreign.index(0, 0)));
+    QTest::qWait(20);
+    QCOMPARE(activated.count(), commits ? 1 : 0);
+    QVERIFY(host.popup()->isOpen());
+}
+
+void ComboBoxTest::deletionFromSlotsStops_data()
+{
+    QTest::addColumn<QString>("where");
+    QTest::newRow("activated") << QStringLiteral("activated");
+    QTest::newRow("textActivated") << QStringLiteral("textActivated");
+    QTest::newRow("popup closed") << QStringLiteral("closed");
+    QTest::newRow("while open") << QStringLiteral("open");
+    QTest::newRow("activated by a click") << QStringLiteral("click");
+}
+
+void ComboBoxTest::deletionFromSlotsStops()
+{
+    QFETCH(QString, where);
+
+    Host host;
+    host.addItems(3);
+    QVERIFY(QTest::qWaitForWindowExposed(host.window.get()));
+    host.box->showPopup();
+    QTRY_VERIFY(host.popup()->isOpen());
+    QPointer<Flyout> popup = host.popup();
+    ComboBox *box = host.box;
+    const auto kill = [&host] { delete host.box.data(); };
+
+    if (where == QLatin1String("activated") || where == QLatin1String("click"))
+        connect(box, &QComboBox::activated, host.window.get(), kill);
+    else if (where == QLatin1String("textActivated"))
+        connect(box, &QComboBox::textActivated, host.window.get(), kill);
+    else if (where == QLatin1String("closed"))
+        connect(popup, &velora::dialogs_flyouts::Popup::closed, host.window.get(), kill);
+
+    if (where == QLatin1String("open")) {
+        kill();
+    } else if (where == QLatin1String("click")) {
+        ListView *list = host.list();
+        QTest::mouseClick(
+            list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(1, 0)).center());
+        QTRY_VERIFY(host.box.isNull());
+    } else {
+        ListView *list = host.list();
+        list->setCurrentIndex(list->model()->index(1, 0));
+        QTest::keyClick(list, Qt::Key_Return);
+    }
+    QVERIFY(host.box.isNull());
+    // The popup goes with its box and leaves no filter behind that would see the next press.
+    QTRY_VERIFY(popup.isNull());
+    QTest::mouseClick(host.window.get(), Qt::LeftButton, {}, QPoint(5, 5));
+}
+
+void ComboBoxTest::popupGeometry_data()
+{
+    QTest::addColumn<int>("boxY");
+    QTest::addColumn<int>("boxWidth");
+    QTest::addColumn<int>("items");
+    QTest::addColumn<bool>("above");
+    QTest::addColumn<int>("rows");
+
+    QTest::newRow("seven items show six rows") << 20 << 160 << 7 << false << 6;
+    QTest::newRow("three items fit") << 20 << 160 << 3 << false << 3;
+    QTest::newRow("narrow box gets 120") << 20 << 60 << 2 << false << 2;
+    QTest::newRow("near the bottom opens upwards") << 440 << 160 << 5 << true << 5;
+    QTest::newRow("middle stays below, shorter") << 230 << 160 << 7 << false << -1;
+}
+
+void ComboBoxTest::popupGeometry()
+{
+    QFETCH(int, boxY);
+    QFETCH(int, boxWidth);
+    QFETCH(int, items);
+    QFETCH(bool, above);
+    QFETCH(int, rows);
+
+    Host host;
+    host.box->move(20, boxY);
+    host.box->resize(boxWidth, host.box->height());
+    host.addItems(items, QStringLiteral("Entry "));
+    QVERIFY(QTest::qWaitForWindowExposed(host.window.get()));
+    host.box->showPopup();
+    QTRY_VERIFY(host.popup() && host.popup()->isOpen());
+    Flyout *popup = host.popup();
+    const QRect card = cardInWindow(popup);
+    const QRect boxRect = host.box->geometry();
+    const int rowHeight = std::max(40, QFontMetrics(host.box->font()).height() + 16);
+
+    QCOMPARE(card.left(), boxRect.left());
+    if (above)
+        QCOMPARE(card.bottom() + 1, boxRect.top() - host.box->popupOffset());
+    else
+        QCOMPARE(card.top(), boxRect.bottom() + 1 + host.box->popupOffset());
+    if (rows > 0)
+        QCOMPARE(popup->height(), rows * rowHeight + 36);
+    else
+        QVERIFY(popup->height() - 36 < 6 * rowHeight);
+    // The card keeps 4 px from the surface edges.
+    QVERIFY(card.top() >= 4);
+    QVERIFY(card.bottom() <= host.window->height() - 1 - 3);
+
+    const int widest
+        = QFontMetrics(host.box->font()).horizontalAdvance(QStringLiteral("Entry %1").arg(items - 1));
+    const bool scrolls = items > (popup->height() - 36) / rowHeight;
+    const int thickness = host.list()->verticalVeloraScrollBar()
+        ? std::max(4, host.list()->verticalVeloraScrollBar()->thickness())
+        : 4;
+    const int extra = scrolls ? 54 + thickness : 54;
+    QCOMPARE(popup->width(), std::max(std::max(boxWidth, 120), widest + extra) + 32);
+}
+
+void ComboBoxTest::modelChangeWhileOpenReloads()
+{
+    Host host;
+    host.addItems(2);
+    QVERIFY(QTest::qWaitForWindowExposed(host.window.get()));
+    host.box->showPopup();
+    QTRY_VERIFY(host.popup()->isOpen());
+    auto *model = new QStandardItemModel(5, 1, host.box);
+    host.box->setModel(model);
+    QCOMPARE(host.list()->model(), model);
+    QVERIFY(host.popup()->isOpen());
+    const int rowHeight = std::max(40, QFontMetrics(host.box->font()).height() + 16);
+    QCOMPARE(host.popup()->height(), 5 * rowHeight + 36);
+}
+
+void ComboBoxTest::editableHostsFramelessLineEdit()
+{
+    ComboBox box;
+    box.resize(200, box.height());
+    box.addItem(QStringLiteral("One"));
+    box.setEditable(true);
+    velora::textfields::LineEdit *edit = box.veloraLineEdit();
+    QVERIFY(edit);
+    QVERIFY(!edit->isFrameVisible());
+    QCOMPARE(edit->focusPolicy(), Qt::ClickFocus);
+    QCOMPARE(edit->fontRole(), box.fontRole());
+    // The editor leaves the chevron zone free.
+    QVERIFY(edit->geometry().right() < box.width() - box.chevronOffset().x() - box.chevronSize());
+    box.setLayoutDirection(Qt::RightToLeft);
+    QVERIFY(edit->geometry().left() > box.chevronOffset().x() + box.chevronSize());
+
+    // A caller's editor keeps its own look and becomes the editor.
+    auto *plain = new QLineEdit;
+    box.setLineEdit(plain);
+    QCOMPARE(box.lineEdit(), plain);
+    QVERIFY(!box.veloraLineEdit());
+    box.setLineEdit(nullptr);
+    QCOMPARE(box.lineEdit(), plain);
+}
+
+void ComboBoxTest::editableOffFromReturnPressed()
+{
+    Host host;
+    host.addItems(2);
+    host.box->setEditable(true);
+    QVERIFY(QTest::qWaitForWindowExposed(host.window.get()));
+    QPointer<QLineEdit> edit = host.box->lineEdit();
+    QVERIFY(edit);
+    connect(edit, &QLineEdit::returnPressed, host.box, [&] { host.box->setEditable(false); });
+    edit->setFocus();
+    QTest::keyClick(edit, Qt::Key_Return);
+    QVERIFY(!host.box->isEditable());
+    QVERIFY(!host.box->lineEdit());
+    if (edit)
+        QVERIFY(!edit->isVisible());
+    QTRY_VERIFY(edit.isNull());
+}
+
+void ComboBoxTest::userFontAndFixedHeightSurviveTheme()
+{
+    ComboBox box;
+    QFont custom = box.font();
+    custom.setPixelSize(22);
+    box.setFont(custom);
+    velora::VeloraElement::setTheme(velora::VeloraElement::Theme::Dark);
+    QCOMPARE(box.font().pixelSize(), 22);
+    // The box grows to the font while nobody else fixed its height.
+    QCOMPARE(box.height(), box.sizeHint().height());
+
+    box.setFontRole(box.fontRole());
+    QCOMPARE(box.font().pixelSize(), box.themeFont(box.fontRole()).pixelSize);
+
+    box.setFixedHeight(50);
+    box.setFontRole(Typography::FontRole::Title);
+    velora::VeloraElement::setTheme(velora::VeloraElement::Theme::Light);
+    QCOMPARE(box.height(), 50);
+    QCOMPARE(box.minimumHeight(), 50);
+}
+
+void ComboBoxTest::wheelOverUnfocusedBoxGoesToParent()
+{
+    QWidget window;
+    auto *box = new ComboBox(&window);
+    auto *other = new QLineEdit(&window);
+    other->move(0, 60);
+    box->addItems({ QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c") });
+    box->setCurrentIndex(1);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    other->setFocus();
+    QTRY_VERIFY(other->hasFocus());
+
+    const QPoint inside = box->rect().center();
+    const auto turn = [&] {
+        QWheelEvent wheel(QPointF(inside), QPointF(box->mapToGlobal(inside)), QPoint(), QPoint(0, -120),
+            Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(box, &wheel);
+        return wheel.isAccepted();
+    };
+    // Left unaccepted, the turn reaches the surrounding scroll area instead.
+    QVERIFY(!turn());
+    QCOMPARE(box->currentIndex(), 1);
+
+    box->setFocus();
+    QTRY_VERIFY(box->hasFocus());
+    turn();
+    QCOMPARE(box->currentIndex(), 2);
+}
+
+ZUZEZUZA_TEST(ComboBoxTest);
+
+#include "tst_combobox.moc"
