@@ -57,6 +57,13 @@ double inkCentringOffset(const QFontMetrics &metrics, const QString &text, doubl
     return (rectTop + rectHeight / 2.0) - drawnCentre;
 }
 
+bool WidestTextCache::isFreshFor(const QComboBox *box) const
+{
+    // The model needs no check: every model change goes through the virtual setModel(), which drops
+    // the kept width. Root index and model column change without any notification.
+    return m_valid && m_column == box->modelColumn() && m_root == box->rootModelIndex();
+}
+
 int WidestTextCache::widest(const QComboBox *box, const QFont &font) const
 {
     const QAbstractItemModel *model = box->model();
@@ -149,11 +156,14 @@ void ComboBoxPrivate::watchModel(QAbstractItemModel *model)
     for (const QMetaObject::Connection &connection : std::as_const(modelConnections))
         QObject::disconnect(connection);
     modelConnections.clear();
-    widestText.invalidate();
+    invalidateSizeHint();
     watchedModel = model;
     if (!model)
         return;
-    const auto drop = [this] { widestText.invalidate(); };
+    const auto drop = [this] {
+        invalidateSizeHint();
+        q->updateGeometry();
+    };
     modelConnections = {
         QObject::connect(model, &QAbstractItemModel::dataChanged, q, drop),
         QObject::connect(model, &QAbstractItemModel::rowsInserted, q, drop),
@@ -229,6 +239,7 @@ void ComboBox::setContentPaddingH(int padding)
     if (padding == d->contentPaddingH)
         return;
     d->contentPaddingH = padding;
+    d->sizeHint = QSize();
     d->layoutLineEdit();
     updateGeometry();
     Q_EMIT layoutChanged();
@@ -245,6 +256,7 @@ void ComboBox::setContentPaddingV(int padding)
     if (padding == d->contentPaddingV)
         return;
     d->contentPaddingV = padding;
+    d->sizeHint = QSize();
     d->synchronizeFont();
     updateGeometry();
     Q_EMIT layoutChanged();
@@ -275,8 +287,8 @@ void ComboBox::setChevronSize(int size)
     if (size == d->chevronSize)
         return;
     d->chevronSize = size;
-    // The size hint and the editor's width both depend on the glyph size.
-    d->widestText.invalidate();
+    d->sizeHint = QSize();
+    // The size hint and the editor's width both leave room for the glyph.
     d->layoutLineEdit();
     updateGeometry();
     Q_EMIT chevronChanged();
@@ -293,6 +305,7 @@ void ComboBox::setChevronOffset(const QPoint &offset)
     if (offset == d->chevronOffset)
         return;
     d->chevronOffset = offset;
+    d->sizeHint = QSize();
     d->layoutLineEdit();
     updateGeometry();
     Q_EMIT chevronChanged();
@@ -444,12 +457,15 @@ void ComboBox::onPopupHidden()
 
 QSize ComboBox::sizeHint() const
 {
+    if (d->sizeHint.isValid())
+        return d->sizeHint;
     const QFontMetrics metrics(font());
     const int widest = std::max(80, d->widestText.widest(this, font()));
     const int width = widest + d->contentPaddingH + d->chevronOffset.x() + d->chevronSize + 8;
     const int height
         = std::max(metrics.height() + 2 * d->contentPaddingV, themeSpacing().controlHeight.standard);
-    return QSize(width, height);
+    d->sizeHint = QSize(width, height);
+    return d->sizeHint;
 }
 
 bool ComboBox::event(QEvent *event)
@@ -460,6 +476,12 @@ bool ComboBox::event(QEvent *event)
     if (!self)
         return result;
     d->synchronizeLineEdit();
+    // Qt changes the root index and the model column without telling; both repaint the box, so the
+    // kept size hint is checked here rather than on every (frequent) sizeHint() call.
+    if (d->sizeHint.isValid() && !d->widestText.isFreshFor(this)) {
+        d->invalidateSizeHint();
+        updateGeometry();
+    }
     if (type == QEvent::LayoutDirectionChange) {
         d->layoutLineEdit();
         update();
@@ -685,13 +707,14 @@ void ComboBox::changeEvent(QEvent *event)
     if (event->type() == QEvent::FontChange) {
         if (!d->applyingFontRole)
             d->userFont = true;
-        d->widestText.invalidate();
+        d->invalidateSizeHint();
         d->synchronizeFont();
     }
 }
 
 void ComboBox::onThemeUpdated()
 {
+    d->sizeHint = QSize();
     if (!d->userFont)
         d->applyFontRole();
     d->synchronizeFont();

@@ -2,7 +2,7 @@
 
 #include "basicinput/ComboBox.h"
 
-#include <QtCore/QPersistentModelIndex>
+#include <QtCore/QModelIndex>
 #include <QtCore/QPointer>
 #include <QtGui/QFont>
 
@@ -31,13 +31,17 @@ class WidestTextCache
 {
 public:
     int widest(const QComboBox *box, const QFont &font) const;
+    /// Whether the kept width is still that of \a box's items (the font is not compared: font changes
+    /// call invalidate()).
+    bool isFreshFor(const QComboBox *box) const;
     void invalidate() { m_valid = false; }
 
 private:
     mutable bool m_valid = false;
     mutable int m_width = 0;
     mutable const QAbstractItemModel *m_model = nullptr;
-    mutable QPersistentModelIndex m_root;
+    // A plain index is enough: every change of the model's rows or layout drops the kept width.
+    mutable QModelIndex m_root;
     mutable int m_column = 0;
     mutable QFont m_font;
 };
@@ -87,6 +91,15 @@ public:
     QPointer<QAbstractItemModel> watchedModel;
     QList<QMetaObject::Connection> modelConnections;
     detail::WidestTextCache widestText;
+    // sizeHint() is asked for on every layout pass; it is dropped with widestText, and when an event
+    // finds that widestText no longer fits the root index or model column.
+    mutable QSize sizeHint;
+
+    void invalidateSizeHint()
+    {
+        widestText.invalidate();
+        sizeHint = QSize();
+    }
 };
 
 } // namespace velora::basicinput

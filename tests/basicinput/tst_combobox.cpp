@@ -147,19 +147,21 @@ void ComboBoxTest::sizeHintMeasuresEveryItem()
     QFETCH(std::function<void(ComboBox *)>, change);
     QFETCH(QString, widest);
 
-    ComboBox box;
-    box.addItems({ QStringLiteral("Short"), QStringLiteral("Middle item"),
+    QWidget window;
+    auto *box = new ComboBox(&window);
+    box->addItems({ QStringLiteral("Short"), QStringLiteral("Middle item"),
         QStringLiteral("The longest item of all") });
-    const QSize before = box.sizeHint();
-    change(&box);
-    // A second call must give the same answer from what it kept.
-    const QSize after = box.sizeHint();
-    QCOMPARE(box.sizeHint(), after);
-    const int expected = std::max(80, QFontMetrics(box.font()).horizontalAdvance(widest))
-        + box.contentPaddingH() + box.chevronOffset().x() + box.chevronSize() + 8;
-    QCOMPARE(after.width(), expected);
-    QVERIFY(after.height() >= 32);
-    Q_UNUSED(before);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    box->sizeHint();
+    change(box);
+    // The root index and the model column change silently; the box notices at its next event (the
+    // repaint Qt asks for) and drops what it kept.
+    const int expected = std::max(80, QFontMetrics(box->font()).horizontalAdvance(widest))
+        + box->contentPaddingH() + box->chevronOffset().x() + box->chevronSize() + 8;
+    QTRY_COMPARE(box->sizeHint().width(), expected);
+    QCOMPARE(box->sizeHint().width(), expected);
+    QVERIFY(box->sizeHint().height() >= 32);
 }
 
 void ComboBoxTest::emptyBoxNeverOpens()
