@@ -12,6 +12,7 @@
 #include "textfields/LineEdit.h"
 
 #include <QtCore/QPointer>
+#include <QtGui/QImage>
 #include <QtGui/QStandardItemModel>
 #include <QtGui/QTransform>
 #include <QtTest/QSignalSpy>
@@ -60,6 +61,29 @@ void pressOn(QWidget *widget, const QPoint &pos)
     QTest::mouseRelease(widget, Qt::LeftButton, {}, pos);
 }
 
+// The bounding box of the pixels inside the border that differ clearly from the box's fill.
+QRect inkInside(const QImage &image)
+{
+    const QColor fill = image.pixelColor(image.width() / 2, 4);
+    QRect ink;
+    for (int y = 3; y < image.height() - 3; ++y) {
+        for (int x = 3; x < image.width() - 3; ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (std::abs(c.lightness() - fill.lightness()) > 40)
+                ink |= QRect(x, y, 1, 1);
+        }
+    }
+    return ink;
+}
+
+QImage renderBox(ComboBox &box)
+{
+    QImage image(box.size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    box.render(&image, {}, {}, QWidget::RenderFlags());
+    return image;
+}
+
 QRect cardInWindow(const Flyout *popup)
 {
     return popup->geometry().adjusted(16, 16, -16, -16);
@@ -93,6 +117,8 @@ private Q_SLOTS:
     void editableOffFromReturnPressed();
     void userFontAndFixedHeightSurviveTheme();
     void wheelOverUnfocusedBoxGoesToParent();
+    void chevronPlaceAndDip_data();
+    void chevronPlaceAndDip();
 };
 
 void ComboBoxTest::initTestCase()
@@ -503,6 +529,47 @@ void ComboBoxTest::wheelOverUnfocusedBoxGoesToParent()
     QTRY_VERIFY(box->hasFocus());
     turn();
     QCOMPARE(box->currentIndex(), 2);
+}
+
+void ComboBoxTest::chevronPlaceAndDip_data()
+{
+    QTest::addColumn<Qt::LayoutDirection>("direction");
+    QTest::addColumn<double>("progress");
+    QTest::addColumn<int>("dip");
+    QTest::newRow("rest") << Qt::LeftToRight << 0.0 << 0;
+    QTest::newRow("half way down") << Qt::LeftToRight << 0.5 << 3;
+    QTest::newRow("back at the end") << Qt::LeftToRight << 1.0 << 0;
+    QTest::newRow("right to left") << Qt::RightToLeft << 0.0 << 0;
+    QTest::newRow("right to left, dipped") << Qt::RightToLeft << 0.5 << 3;
+}
+
+void ComboBoxTest::chevronPlaceAndDip()
+{
+    QFETCH(Qt::LayoutDirection, direction);
+    QFETCH(double, progress);
+    QFETCH(int, dip);
+
+    // Without items the chevron is the only ink inside the border.
+    ComboBox box;
+    box.resize(160, 32);
+    box.setLayoutDirection(direction);
+    const QRect rest = inkInside(renderBox(box));
+    QVERIFY(rest.isValid());
+    box.setPressProgress(progress);
+    const QRect ink = inkInside(renderBox(box));
+    QCOMPARE(ink.top() - rest.top(), dip);
+    // Only down: the lighter glyph of a press may lose a column of faint edge pixels.
+    QVERIFY(std::abs(ink.left() - rest.left()) <= 1);
+
+    // The glyph sits in its zone at the trailing edge: chevronOffset.x from the edge to its right side.
+    const int far = box.chevronOffset().x() + box.chevronSize() + 4;
+    if (direction == Qt::LeftToRight) {
+        QVERIFY(ink.left() >= box.width() - far);
+        QVERIFY(ink.right() <= box.width() - box.chevronOffset().x() + 4);
+    } else {
+        QVERIFY(ink.right() < far);
+        QVERIFY(ink.left() >= box.chevronOffset().x() - 5);
+    }
 }
 
 ZUZEZUZA_TEST(ComboBoxTest);
