@@ -163,5 +163,15 @@ int main(int argc, char **argv)
         }
     });
     report("200 x setColor + repaint", colourOurs, colourStock, "dialog", 2.0);
+    // Where the time goes: the same without the repaints (informational, no target).
+    const double setOurs = medianNs([&] {
+        for (int i = 0; i < kColours; ++i)
+            picker.setColor(colourAt(kColours - i));
+    });
+    const double setStock = medianNs([&] {
+        for (int i = 0; i < kColours; ++i)
+            dialog.setCurrentColor(colourAt(kColours - i));
+    });
+    std::printf("  without repaint: ours %.3f ms, dialog %.3f ms\n", setOurs / 1e6, setStock / 1e6);
     return sink == 42 ? 1 : 0;
 }

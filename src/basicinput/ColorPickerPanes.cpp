@@ -106,19 +106,21 @@ void ColorSpectrumWidget::paintEvent(QPaintEvent *)
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF r(1, 1, width() - 2, height() - 2);
     const double radius = m_picker->themeRadius().control;
-    QPainterPath clip;
-    clip.addRoundedRect(r, radius, radius);
-    painter.setClipPath(clip);
-
+    // Gradient brushes on the rounded shape itself: an antialiased clip path would cost more than
+    // the fills it clips.
     QLinearGradient across(r.topLeft(), r.topRight());
     across.setColorAt(0.0, Qt::white);
     across.setColorAt(1.0, QColor::fromHsvF(float(m_picker->hue()), 1.0f, 1.0f, 1.0f));
-    painter.fillRect(r, across);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(across);
+    painter.drawRoundedRect(r, radius, radius);
     QLinearGradient down(r.topLeft(), r.bottomLeft());
     down.setColorAt(0.0, QColor(0, 0, 0, 0));
     down.setColorAt(1.0, QColor(0, 0, 0, 255));
-    painter.fillRect(r, down);
+    painter.setBrush(down);
+    painter.drawRoundedRect(r, radius, radius);
 
+    painter.setClipRect(r);
     const QPointF centre(
         r.x() + m_picker->saturation() * r.width(), r.y() + (1.0 - m_picker->value()) * r.height());
     painter.setPen(QPen(Qt::white, 2));
