@@ -2,6 +2,7 @@
 #include "TestRunner.h"
 
 #include "basicinput/ComboBox.h"
+#include "basicinput/ComboBoxPopup_p.h"
 #include "collections/ListView.h"
 #include "core/MotionPolicy.h"
 #include "core/Resources.h"
@@ -13,6 +14,7 @@
 
 #include <QtCore/QPointer>
 #include <QtGui/QImage>
+#include <QtGui/QPainter>
 #include <QtGui/QStandardItemModel>
 #include <QtGui/QTransform>
 #include <QtTest/QSignalSpy>
@@ -20,6 +22,7 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QScrollBar>
+#include <QtWidgets/QStyleOptionViewItem>
 
 #include <functional>
 #include <memory>
@@ -119,6 +122,8 @@ private Q_SLOTS:
     void wheelOverUnfocusedBoxGoesToParent();
     void chevronPlaceAndDip_data();
     void chevronPlaceAndDip();
+    void rowsMirrorRightToLeft_data();
+    void rowsMirrorRightToLeft();
 };
 
 void ComboBoxTest::initTestCase()
@@ -570,6 +575,50 @@ void ComboBoxTest::chevronPlaceAndDip()
         QVERIFY(ink.right() < far);
         QVERIFY(ink.left() >= box.chevronOffset().x() - 5);
     }
+}
+
+void ComboBoxTest::rowsMirrorRightToLeft_data()
+{
+    QTest::addColumn<Qt::LayoutDirection>("direction");
+    QTest::newRow("left to right") << Qt::LeftToRight;
+    QTest::newRow("right to left") << Qt::RightToLeft;
+}
+
+void ComboBoxTest::rowsMirrorRightToLeft()
+{
+    QFETCH(Qt::LayoutDirection, direction);
+
+    ComboBox box;
+    QStandardItemModel model;
+    model.appendRow(new QStandardItem(QStringLiteral("Text")));
+    velora::basicinput::ComboBoxItemDelegate delegate(&box, nullptr, nullptr);
+    QStyleOptionViewItem option;
+    option.rect = QRect(0, 0, 200, 40);
+    option.direction = direction;
+    option.font = box.font();
+    option.fontMetrics = QFontMetrics(box.font());
+    option.state = QStyle::State_Enabled;
+    QCOMPARE(delegate.sizeHint(option, model.index(0, 0)).height(),
+        std::max(40, QFontMetrics(box.font()).height() + 16));
+
+    QImage image(200, 40, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    delegate.paint(&painter, option, model.index(0, 0));
+    painter.end();
+    QRect ink;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (image.pixelColor(x, y).lightness() < 128)
+                ink |= QRect(x, y, 1, 1);
+        }
+    }
+    QVERIFY(ink.isValid());
+    // Text starts 16 px inside the 5 px row inset, at the leading edge.
+    if (direction == Qt::LeftToRight)
+        QVERIFY(ink.left() >= 21 && ink.right() < 100);
+    else
+        QVERIFY(ink.right() <= 200 - 22 && ink.left() > 100);
 }
 
 ZUZEZUZA_TEST(ComboBoxTest);
