@@ -106,3 +106,13 @@ def test_color_picker_subclass_hears_theme_changes(zzr):
     zzr.setTheme(zzr.velora.Theme.Dark)
     assert picker.calls >= 1
     assert picker.color() == QColor(255, 255, 255)
+
+
+def test_signatures_list_the_properties_as_keywords(zz):
+    from shibokensupport.signature import get_signature
+
+    box = str(get_signature(zz.velora.ComboBox))
+    assert "*, fontRole: Optional[_zuzezuza.Typography.FontRole] = None" in box
+    assert "popupOffset: Optional[int] = None" in box
+    picker = str(get_signature(zz.velora.ColorPicker))
+    assert "color: Optional[PySide6.QtGui.QColor] = None, alphaEnabled: Optional[bool] = None" in picker
