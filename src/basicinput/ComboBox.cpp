@@ -624,7 +624,7 @@ void ComboBox::paintEvent(QPaintEvent *)
     QRectF border = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     double penWidth = 1.0;
     const painting::DpiPaintMetrics dpi(painter.deviceTransform());
-    if (dpi.pixelAligned && std::abs(dpi.scaleX - dpi.scaleY) < 1e-6 * (1.0 + dpi.scaleX)) {
+    if (dpi.pixelAligned && qFuzzyCompare(1.0 + dpi.scaleX, 1.0 + dpi.scaleY)) {
         const double deviceStroke = std::max(1.0, std::round(dpi.scaleX));
         const double inset = deviceStroke / dpi.scaleX / 2.0;
         border = dpi.alignedOuterRect(QRectF(rect())).adjusted(inset, inset, -inset, -inset);

@@ -14,6 +14,7 @@
 
 #include <QtCore/QPointer>
 #include <QtGui/QImage>
+#include <QtGui/QKeyEvent>
 #include <QtGui/QPainter>
 #include <QtGui/QStandardItemModel>
 #include <QtGui/QTransform>
@@ -120,6 +121,8 @@ private Q_SLOTS:
     void editableOffFromReturnPressed();
     void userFontAndFixedHeightSurviveTheme();
     void wheelOverUnfocusedBoxGoesToParent();
+    void openingKeysOpenOwnList_data();
+    void openingKeysOpenOwnList();
     void chevronPlaceAndDip_data();
     void chevronPlaceAndDip();
     void rowsMirrorRightToLeft_data();
@@ -534,6 +537,39 @@ void ComboBoxTest::wheelOverUnfocusedBoxGoesToParent()
     QTRY_VERIFY(box->hasFocus());
     turn();
     QCOMPARE(box->currentIndex(), 2);
+}
+
+void ComboBoxTest::openingKeysOpenOwnList_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+    QTest::newRow("F4") << int(Qt::Key_F4) << Qt::KeyboardModifiers();
+    QTest::newRow("Alt+Down") << int(Qt::Key_Down) << Qt::KeyboardModifiers(Qt::AltModifier);
+    QTest::newRow("Space") << int(Qt::Key_Space) << Qt::KeyboardModifiers();
+}
+
+void ComboBoxTest::openingKeysOpenOwnList()
+{
+    QFETCH(int, key);
+    QFETCH(Qt::KeyboardModifiers, modifiers);
+
+    Host host;
+    host.addItems(3);
+    QVERIFY(QTest::qWaitForWindowExposed(host.window.get()));
+    // Without focus the key is left for the parent.
+    host.box->clearFocus();
+    QVERIFY(!host.box->hasFocus());
+    QKeyEvent unfocused(QEvent::KeyPress, key, modifiers);
+    QApplication::sendEvent(host.box, &unfocused);
+    QVERIFY(!unfocused.isAccepted());
+    QVERIFY(!host.popup() || !host.popup()->isOpen());
+
+    host.box->setFocus();
+    QTRY_VERIFY(host.box->hasFocus());
+    QTest::keyClick(host.box, Qt::Key(key), modifiers);
+    QTRY_VERIFY(host.popup() && host.popup()->isOpen());
+    // Qt's own list window never shows.
+    QVERIFY(!host.box->view()->isVisible());
 }
 
 void ComboBoxTest::chevronPlaceAndDip_data()
