@@ -388,6 +388,11 @@ void ComboBox::setLineEdit(QLineEdit *edit)
     if (!edit)
         return;
     const Qt::ContextMenuPolicy policy = edit->contextMenuPolicy();
+    // Qt deletes the editor it replaces at once; stop watching it first.
+    if (d->trackedLineEdit && d->trackedLineEdit != edit) {
+        d->trackedLineEdit->removeEventFilter(this);
+        d->trackedLineEdit = nullptr;
+    }
     d->lineEditSyncGuard = true;
     if (!isEditable())
         QComboBox::setEditable(true);
@@ -491,7 +496,7 @@ bool ComboBox::event(QEvent *event)
 
 bool ComboBox::eventFilter(QObject *watched, QEvent *event)
 {
-    QLineEdit *edit = d->trackedLineEdit.data();
+    QLineEdit *edit = qobject_cast<QLineEdit *>(d->trackedLineEdit.data());
     if (!edit || watched != edit)
         return QComboBox::eventFilter(watched, event);
     switch (event->type()) {

@@ -84,7 +84,9 @@ public:
     bool popupOpen = false;
     bool suppressNextPress = false;
     QPropertyAnimation *pressAnimation = nullptr;
-    QPointer<QLineEdit> trackedLineEdit;
+    // Held as a widget: Qt deletes a replaced editor itself, and while it is torn down it is no longer
+    // a QLineEdit; qobject_cast<QLineEdit *>() on it then answers null instead of a bad downcast.
+    QPointer<QWidget> trackedLineEdit;
     bool lineEditSyncGuard = false;
     QPointer<ComboBox::ComboBoxPopup> popup;
 
