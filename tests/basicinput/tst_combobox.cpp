@@ -28,6 +28,7 @@
 #include <functional>
 #include <memory>
 
+using velora::VeloraElement;
 using velora::basicinput::ComboBox;
 using velora::collections::ListView;
 using velora::dialogs_flyouts::Flyout;
@@ -80,10 +81,10 @@ QRect inkInside(const QImage &image)
     return ink;
 }
 
-QImage renderBox(ComboBox &box)
+QImage renderBox(ComboBox &box, Qt::GlobalColor background = Qt::white)
 {
     QImage image(box.size(), QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::white);
+    image.fill(background);
     box.render(&image, {}, {}, QWidget::RenderFlags());
     return image;
 }
@@ -127,6 +128,8 @@ private Q_SLOTS:
     void chevronPlaceAndDip();
     void rowsMirrorRightToLeft_data();
     void rowsMirrorRightToLeft();
+    void surfaceByState_data();
+    void surfaceByState();
 };
 
 void ComboBoxTest::initTestCase()
@@ -655,6 +658,43 @@ void ComboBoxTest::rowsMirrorRightToLeft()
         QVERIFY(ink.left() >= 21 && ink.right() < 100);
     else
         QVERIFY(ink.right() <= 200 - 22 && ink.left() > 100);
+}
+
+void ComboBoxTest::surfaceByState_data()
+{
+    QTest::addColumn<bool>("enabled");
+    QTest::addColumn<bool>("hovered");
+    QTest::newRow("rest") << true << false;
+    QTest::newRow("hovered") << true << true;
+    QTest::newRow("disabled") << false << false;
+}
+
+void ComboBoxTest::surfaceByState()
+{
+    QFETCH(bool, enabled);
+    QFETCH(bool, hovered);
+
+    ComboBox box;
+    box.resize(160, 32);
+    box.setEnabled(enabled);
+    if (hovered) {
+        QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+        QApplication::sendEvent(&box, &enter);
+    }
+    // Over black the translucent fills of the states stay far apart.
+    const QImage image = renderBox(box, Qt::black);
+    const VeloraElement::Colors colors = box.themeColors();
+    const QColor token = !enabled ? colors.controlDisabled
+        : hovered                 ? colors.controlSecondary
+                                  : colors.controlDefault;
+    const auto over = [](const QColor &c, int channel) { return qRound(channel * c.alphaF()); };
+    const QColor interior = image.pixelColor(box.width() / 2, 8);
+    QVERIFY(std::abs(interior.red() - over(token, token.red())) <= 2);
+    QVERIFY(std::abs(interior.green() - over(token, token.green())) <= 2);
+    QVERIFY(std::abs(interior.blue() - over(token, token.blue())) <= 2);
+    // The bottom stroke leaves the row above the border only while enabled.
+    const bool stroke = image.pixelColor(box.width() / 2, box.height() - 2) != interior;
+    QCOMPARE(stroke, enabled);
 }
 
 ZUZEZUZA_TEST(ComboBoxTest);
