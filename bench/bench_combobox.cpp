@@ -173,5 +173,18 @@ int main(int argc, char **argv)
             dialog.setCurrentColor(colourAt(kColours - i));
     });
     std::printf("  without repaint: ours %.3f ms, dialog %.3f ms\n", setOurs / 1e6, setStock / 1e6);
+    // BENCH_PARTS=1 adds the repaint cost of each visible part of the picker.
+    if (qEnvironmentVariableIsSet("BENCH_PARTS")) {
+        for (QWidget *child : picker.findChildren<QWidget *>()) {
+            if (!child->isVisible())
+                continue;
+            const double ns = medianNs([&] {
+                for (int i = 0; i < kColours; ++i)
+                    child->repaint();
+            });
+            std::printf("    %-40s %-30s %8.3f ms\n", child->metaObject()->className(),
+                qPrintable(child->objectName()), ns / 1e6);
+        }
+    }
     return sink == 42 ? 1 : 0;
 }

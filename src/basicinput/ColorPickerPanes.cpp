@@ -221,8 +221,9 @@ void ColorPreviewPaneWidget::paintEvent(QPaintEvent *)
 {
     if (!m_picker)
         return;
+    // Everything here lies on whole pixels, so it is painted without antialiasing, which would only
+    // send the half-pixel swatch edges down the slow path: the outline covers those pixels anyway.
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
     constexpr int cell = 6;
     for (int y = 0; y <= height() - 1; y += cell) {
         for (int x = 0; x <= width() - 1; x += cell) {
@@ -230,11 +231,10 @@ void ColorPreviewPaneWidget::paintEvent(QPaintEvent *)
             painter.fillRect(QRect(x, y, cell, cell), even ? QColor(Qt::white) : QColor(224, 224, 224));
         }
     }
-    const QRectF r(0.5, 0.5, width() - 1, height() - 1);
-    painter.fillRect(r, m_picker->color());
-    painter.setPen(QPen(QColor(0, 0, 0, 60), 1));
+    painter.fillRect(rect().adjusted(1, 1, -1, -1), m_picker->color());
+    painter.setPen(QPen(QColor(0, 0, 0, 60), 0));
     painter.setBrush(Qt::NoBrush);
-    painter.drawRect(r);
+    painter.drawRect(rect().adjusted(0, 0, -1, -1));
 }
 
 } // namespace velora::basicinput
