@@ -2332,6 +2332,84 @@ def toasts_page() -> QWidget:
     return root
 
 
+@page("combobox")
+def combobox_page() -> QWidget:
+    from PySide6.QtCore import QPoint, QPointF
+    from PySide6.QtGui import QEnterEvent, QMouseEvent
+
+    v = zz.velora
+    fruits = ["Apple", "Banana", "Cherry", "Dragon fruit", "Elderberry", "Fig", "Grape"]
+    root = QWidget()
+    layout = QVBoxLayout(root)
+    layout.setSpacing(12)
+    layout.addWidget(section("Combo box and colour picker"))
+
+    def box(caption: str, current: int = 0, cls=None) -> tuple[QWidget, QWidget]:
+        widget = (cls or v.ComboBox)()
+        widget.addItems(fruits)
+        widget.setCurrentIndex(current)
+        widget.setFixedWidth(180)
+        cell = QWidget()
+        cell_layout = QVBoxLayout(cell)
+        cell_layout.setContentsMargins(0, 0, 0, 0)
+        cell_layout.addWidget(QLabel(caption))
+        cell_layout.addWidget(widget)
+        return cell, widget
+
+    class HeldDown(v.ComboBox):
+        """Shows the pressed look without opening its list."""
+
+        def showPopup(self):
+            pass
+
+    rest_cell, _ = box("At rest")
+    hover_cell, hovered = box("Hovered", 1)
+    QApplication.sendEvent(hovered, QEnterEvent(QPointF(20, 10), QPointF(20, 10), QPointF(20, 10)))
+    pressed_cell, pressed = box("Pressed", 2, HeldDown)
+    QApplication.sendEvent(pressed, QMouseEvent(QEvent.Type.MouseButtonPress, QPointF(20, 10), QPointF(20, 10),
+                                                Qt.MouseButton.LeftButton, Qt.MouseButton.LeftButton,
+                                                Qt.KeyboardModifier.NoModifier))
+    pressed.setPressProgress(0.5)
+    disabled_cell, disabled = box("Disabled", 3)
+    disabled.setEnabled(False)
+    layout.addLayout(_row(rest_cell, hover_cell, pressed_cell, disabled_cell))
+
+    editable_cell, editable = box("Editable")
+    editable.setEditable(True)
+    editable.setEditText("Kiwi")
+    rtl_cell, rtl = box("Right to left", 5)
+    rtl.setLayoutDirection(Qt.LayoutDirection.RightToLeft)
+    open_cell, opened = box("Open list (seven items)", 4)
+    layout.addLayout(_row(open_cell, editable_cell, rtl_cell))
+
+    pickers = QHBoxLayout()
+    pickers.setSpacing(24)
+    # Room under the open box for its six visible rows.
+    pickers.addSpacing(300)
+    for caption, alpha in (("Colour picker, alpha on", True), ("Alpha off", False)):
+        cell = QWidget()
+        cell_layout = QVBoxLayout(cell)
+        cell_layout.setContentsMargins(0, 0, 0, 0)
+        cell_layout.addWidget(QLabel(caption))
+        picker = v.ColorPicker(alphaEnabled=alpha)
+        picker.setColor(QColor(0, 120, 215, 200) if alpha else QColor(202, 80, 16))
+        picker.setFixedSize(320, 500)
+        cell_layout.addWidget(picker)
+        pickers.addWidget(cell, 0, Qt.AlignmentFlag.AlignTop)
+    pickers.addStretch(1)
+    layout.addLayout(pickers)
+    layout.addStretch(1)
+
+    def show_open() -> None:
+        # Only the screenshot (the page as its own window) shows the list open; in the gallery a
+        # press on the box opens it.
+        if root.isWindow():
+            opened.showPopup()
+
+    QTimer.singleShot(0, show_open)
+    return root
+
+
 def render_screenshots(directory: str, only: str | None) -> int:
     os.makedirs(directory, exist_ok=True)
     written = 0

@@ -28,6 +28,8 @@
 #include "status_info/ProgressBar.h"
 #include "status_info/ProgressRing.h"
 #include "basicinput/FileDropZone.h"
+#include "basicinput/ComboBox.h"
+#include "basicinput/ColorPicker.h"
 #include "status_info/InfoBar.h"
 #include "status_info/Shimmer.h"
 #include "status_info/SplashScreen.h"

@@ -1,0 +1,376 @@
+#include "basicinput/ColorPicker.h"
+
+#include "basicinput/ColorPickerAccessibility_p.h"
+#include "basicinput/ColorPickerHex_p.h"
+#include "basicinput/ColorPicker_p.h"
+#include "basicinput/Slider.h"
+#include "core/AnchorLayout.h"
+#include "textfields/Label.h"
+#include "textfields/LineEdit.h"
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QPointer>
+#include <QtCore/QRegularExpression>
+#include <QtGui/QRegularExpressionValidator>
+#include <QtWidgets/QBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+
+namespace velora::basicinput {
+
+namespace {
+
+bool fuzzyChanged(double before, double after)
+{
+    return !qFuzzyCompare(1.0 + before, 1.0 + after);
+}
+
+double clampUnit(double x)
+{
+    if (std::isnan(x))
+        return 0.0;
+    return std::clamp(x, 0.0, 1.0);
+}
+
+QString tr(const char *text)
+{
+    return QCoreApplication::translate("velora::basicinput::ColorPicker", text);
+}
+
+} // namespace
+
+QColor ColorPickerPrivate::colorFromHsv() const
+{
+    return QColor::fromHsvF(
+        float(hue), float(saturation), float(value), color.isValid() ? color.alphaF() : 1.0f);
+}
+
+void ColorPickerPrivate::repaintPanes()
+{
+    if (spectrum)
+        spectrum->update();
+    if (hueBar)
+        hueBar->update();
+    if (previewPane)
+        previewPane->update();
+}
+
+void ColorPickerPrivate::updateFromColor()
+{
+    updating = true;
+    if (redEdit && greenEdit && blueEdit && alphaEdit) {
+        redEdit->setText(QString::number(color.red()));
+        greenEdit->setText(QString::number(color.green()));
+        blueEdit->setText(QString::number(color.blue()));
+        alphaEdit->setText(QString::number(color.alpha()));
+    }
+    if (hexEdit)
+        hexEdit->setText(detail::colorToHex(color, alphaEnabled));
+    if (valueSlider)
+        valueSlider->setValue(int(std::lround(100.0 * value)));
+    if (alphaSlider)
+        alphaSlider->setValue(color.alpha());
+    repaintPanes();
+    updating = false;
+}
+
+void ColorPickerPrivate::setValueFromSlider(int position)
+{
+    if (updating)
+        return;
+    const double old = value;
+    value = clampUnit(position / 100.0);
+    q->setColor(colorFromHsv());
+    if (fuzzyChanged(old, value))
+        detail::notifyColorPickerSpectrumChanged(spectrum);
+}
+
+void ColorPickerPrivate::setAlphaFromSlider(int position)
+{
+    if (updating)
+        return;
+    QColor next = color;
+    next.setAlpha(std::clamp(position, 0, 255));
+    q->setColor(next);
+}
+
+void ColorPickerPrivate::initUi()
+{
+    auto *layout = new AnchorLayout(q);
+    const VeloraElement::Spacing spacing = q->themeSpacing();
+    const int padding = spacing.padding.card;
+    const int gap = spacing.gap.normal;
+    const int rowSpacing = spacing.gap.tight;
+    using Edge = AnchorLayout::Edge;
+    const auto anchor = [](QWidget *target, Edge edge, int offset) {
+        AnchorLayout::Anchor a;
+        a.target = target;
+        a.edge = edge;
+        a.offset = offset;
+        return a;
+    };
+    const auto row = [&](QWidget *parent, const char *labelText, QWidget *input) {
+        auto *line = new QHBoxLayout;
+        line->setContentsMargins(0, 0, 0, 0);
+        line->setSpacing(rowSpacing);
+        auto *label = new textfields::Label(tr(labelText), parent);
+        label->setTextColorRole(textfields::Label::Primary);
+        label->setFixedWidth(48);
+        line->addWidget(label);
+        line->addWidget(input, 1);
+        return line;
+    };
+
+    auto *inputs = new QWidget(q);
+    inputs->setObjectName(QStringLiteral("ColorPicker.InputsPanel"));
+    auto *inputsLayout = new QVBoxLayout(inputs);
+    inputsLayout->setContentsMargins(0, 0, 0, 0);
+    inputsLayout->setSpacing(rowSpacing);
+    const auto field = [&](QWidget *parent, const char *labelText, QLayout *into) {
+        auto *edit = new textfields::LineEdit(parent);
+        edit->setClearButtonEnabled(false);
+        QString name = tr(labelText);
+        name.chop(1);
+        edit->setAccessibleName(name);
+        auto *line = row(parent, labelText, edit);
+        if (auto *box = qobject_cast<QBoxLayout *>(into))
+            box->addLayout(line);
+        return edit;
+    };
+    hexEdit = field(inputs, QT_TR_NOOP("Hex:"), inputsLayout);
+    redEdit = field(inputs, QT_TR_NOOP("Red:"), inputsLayout);
+    greenEdit = field(inputs, QT_TR_NOOP("Green:"), inputsLayout);
+    blueEdit = field(inputs, QT_TR_NOOP("Blue:"), inputsLayout);
+    alphaFieldRow = new QWidget(inputs);
+    auto *alphaFieldLayout = new QVBoxLayout(alphaFieldRow);
+    alphaFieldLayout->setContentsMargins(0, 0, 0, 0);
+    alphaEdit = field(alphaFieldRow, QT_TR_NOOP("Alpha:"), alphaFieldLayout);
+    inputsLayout->addWidget(alphaFieldRow);
+
+    hexEdit->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("^#?[0-9A-Fa-f]{0,8}$")), hexEdit));
+    for (textfields::LineEdit *channel : { redEdit, greenEdit, blueEdit, alphaEdit })
+        channel->setValidator(new QIntValidator(0, 255, channel));
+    QObject::connect(hexEdit, &QLineEdit::returnPressed, q, &ColorPicker::handleHexEdited);
+    for (textfields::LineEdit *channel : { redEdit, greenEdit, blueEdit, alphaEdit })
+        QObject::connect(channel, &QLineEdit::returnPressed, q, &ColorPicker::handleChannelEdited);
+
+    AnchorLayout::Anchors inputsAnchors;
+    inputsAnchors.left = anchor(q, AnchorLayout::Left, padding);
+    inputsAnchors.right = anchor(q, AnchorLayout::Right, -padding);
+    inputsAnchors.bottom = anchor(q, AnchorLayout::Bottom, -padding);
+    layout->addAnchoredWidget(inputs, inputsAnchors);
+
+    auto *sliders = new QWidget(q);
+    sliders->setObjectName(QStringLiteral("ColorPicker.SlidersPanel"));
+    auto *slidersLayout = new QVBoxLayout(sliders);
+    slidersLayout->setContentsMargins(0, 0, 0, 0);
+    slidersLayout->setSpacing(rowSpacing);
+    valueSlider = new Slider(Qt::Horizontal, sliders);
+    valueSlider->setAccessibleName(tr("Brightness"));
+    valueSlider->setRange(0, 100);
+    valueSlider->setValue(100);
+    slidersLayout->addLayout(row(sliders, QT_TR_NOOP("Value:"), valueSlider));
+    alphaSliderRow = new QWidget(sliders);
+    auto *alphaSliderLayout = new QVBoxLayout(alphaSliderRow);
+    alphaSliderLayout->setContentsMargins(0, 0, 0, 0);
+    alphaSlider = new Slider(Qt::Horizontal, alphaSliderRow);
+    alphaSlider->setAccessibleName(tr("Alpha"));
+    alphaSlider->setRange(0, 255);
+    alphaSlider->setValue(255);
+    alphaSliderLayout->addLayout(row(alphaSliderRow, QT_TR_NOOP("Alpha:"), alphaSlider));
+    slidersLayout->addWidget(alphaSliderRow);
+    QObject::connect(valueSlider, &QSlider::valueChanged, q, [this](int v) { setValueFromSlider(v); });
+    QObject::connect(alphaSlider, &QSlider::valueChanged, q, [this](int v) { setAlphaFromSlider(v); });
+
+    AnchorLayout::Anchors slidersAnchors;
+    slidersAnchors.left = anchor(q, AnchorLayout::Left, padding);
+    slidersAnchors.right = anchor(q, AnchorLayout::Right, -padding);
+    slidersAnchors.bottom = anchor(inputs, AnchorLayout::Top, -gap);
+    layout->addAnchoredWidget(sliders, slidersAnchors);
+
+    spectrum = new ColorSpectrumWidget(q);
+    spectrum->setObjectName(QStringLiteral("ColorPicker.Spectrum"));
+    spectrum->setMinimumSize(200, 160);
+    spectrum->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    hueBar = new HueBarWidget(q);
+    hueBar->setObjectName(QStringLiteral("ColorPicker.HueBar"));
+    hueBar->setFixedWidth(24);
+    previewPane = new ColorPreviewPaneWidget(q);
+    previewPane->setObjectName(QStringLiteral("ColorPicker.PreviewPane"));
+    previewPane->setFixedWidth(28);
+    previewPane->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
+
+    AnchorLayout::Anchors spectrumAnchors;
+    spectrumAnchors.left = anchor(q, AnchorLayout::Left, padding);
+    spectrumAnchors.right = anchor(hueBar, AnchorLayout::Left, -gap);
+    spectrumAnchors.top = anchor(q, AnchorLayout::Top, padding);
+    spectrumAnchors.bottom = anchor(sliders, AnchorLayout::Top, -gap);
+    layout->addAnchoredWidget(spectrum, spectrumAnchors);
+
+    AnchorLayout::Anchors hueAnchors;
+    hueAnchors.right = anchor(previewPane, AnchorLayout::Left, -gap);
+    hueAnchors.top = anchor(q, AnchorLayout::Top, padding);
+    hueAnchors.bottom = anchor(sliders, AnchorLayout::Top, -gap);
+    layout->addAnchoredWidget(hueBar, hueAnchors);
+
+    AnchorLayout::Anchors previewAnchors;
+    previewAnchors.right = anchor(q, AnchorLayout::Right, -padding);
+    previewAnchors.top = anchor(q, AnchorLayout::Top, padding);
+    previewAnchors.bottom = anchor(sliders, AnchorLayout::Top, -gap);
+    layout->addAnchoredWidget(previewPane, previewAnchors);
+
+    q->onThemeUpdated();
+}
+
+ColorPicker::ColorPicker(QWidget *parent)
+    : QWidget(parent)
+    , d(std::make_unique<ColorPickerPrivate>(this))
+{
+    detail::ensureColorPickerAccessibilityFactory();
+    d->initUi();
+    setColor(QColor(255, 255, 255));
+}
+
+ColorPicker::~ColorPicker() = default;
+
+QColor ColorPicker::color() const
+{
+    return d->color;
+}
+
+void ColorPicker::setColor(const QColor &color)
+{
+    if (color == d->color)
+        return;
+    const double oldHue = d->hue;
+    const double oldSaturation = d->saturation;
+    const double oldValue = d->value;
+    d->color = color;
+    // An invalid colour carries no hue, saturation or value at all (Qt would read zeros from it).
+    if (color.isValid()) {
+        float h = 0, s = 0, v = 0, a = 0;
+        color.getHsvF(&h, &s, &v, &a);
+        if (h >= 0)
+            d->hue = h;
+        if (std::abs(v) > 1e-5)
+            d->saturation = s;
+        d->value = v;
+    }
+    d->updateFromColor();
+    detail::notifyColorPickerValueChanged(this);
+    if (fuzzyChanged(oldHue, d->hue))
+        detail::notifyColorPickerHueChanged(d->hueBar);
+    if (fuzzyChanged(oldSaturation, d->saturation) || fuzzyChanged(oldValue, d->value))
+        detail::notifyColorPickerSpectrumChanged(d->spectrum);
+    Q_EMIT colorChanged(d->color);
+}
+
+bool ColorPicker::alphaEnabled() const
+{
+    return d->alphaEnabled;
+}
+
+void ColorPicker::setAlphaEnabled(bool enabled)
+{
+    if (enabled == d->alphaEnabled)
+        return;
+    d->alphaEnabled = enabled;
+    d->alphaSliderRow->setVisible(enabled);
+    d->alphaFieldRow->setVisible(enabled);
+    d->updateFromColor();
+    detail::notifyColorPickerValueChanged(this);
+    detail::notifyColorPickerStructureChanged(this);
+    Q_EMIT alphaEnabledChanged(enabled);
+}
+
+double ColorPicker::hue() const
+{
+    return d->hue;
+}
+
+double ColorPicker::saturation() const
+{
+    return d->saturation;
+}
+
+double ColorPicker::value() const
+{
+    return d->value;
+}
+
+void ColorPicker::setHueFromBar(double hue)
+{
+    const double old = d->hue;
+    d->hue = clampUnit(hue);
+    const QPointer<ColorPicker> self(this);
+    setColor(d->colorFromHsv());
+    if (!self)
+        return;
+    if (fuzzyChanged(old, d->hue))
+        detail::notifyColorPickerHueChanged(d->hueBar);
+    if (d->spectrum)
+        d->spectrum->update();
+}
+
+void ColorPicker::setSVFromSpectrum(double saturation, double value)
+{
+    const double oldSaturation = d->saturation;
+    const double oldValue = d->value;
+    d->saturation = clampUnit(saturation);
+    d->value = clampUnit(value);
+    const QPointer<ColorPicker> self(this);
+    setColor(d->colorFromHsv());
+    if (!self)
+        return;
+    if (fuzzyChanged(oldSaturation, d->saturation) || fuzzyChanged(oldValue, d->value))
+        detail::notifyColorPickerSpectrumChanged(d->spectrum);
+}
+
+void ColorPicker::handleChannelEdited()
+{
+    if (d->updating || !d->redEdit || !d->greenEdit || !d->blueEdit || !d->alphaEdit)
+        return;
+    const auto channel = [](const QLineEdit *edit) {
+        bool ok = false;
+        const int parsed = edit->text().toInt(&ok, 10);
+        return ok ? std::clamp(parsed, 0, 255) : 0;
+    };
+    const int alpha = d->alphaEnabled ? channel(d->alphaEdit) : 255;
+    setColor(QColor(channel(d->redEdit), channel(d->greenEdit), channel(d->blueEdit), alpha));
+}
+
+void ColorPicker::handleHexEdited()
+{
+    if (d->updating || !d->hexEdit)
+        return;
+    bool ok = false;
+    const QColor parsed = detail::hexToColor(d->hexEdit->text().trimmed(), &ok);
+    if (ok)
+        setColor(parsed);
+    else
+        d->updateFromColor();
+}
+
+void ColorPicker::onThemeUpdated()
+{
+    const QFont font = themeFont(Typography::FontRole::Body).toQFont();
+    const QList<textfields::Label *> labels = findChildren<textfields::Label *>();
+    for (textfields::Label *label : labels)
+        static_cast<VeloraElement *>(label)->onThemeUpdated();
+    setFont(font);
+    for (textfields::LineEdit *edit : { d->hexEdit, d->redEdit, d->greenEdit, d->blueEdit, d->alphaEdit }) {
+        if (edit)
+            static_cast<VeloraElement *>(edit)->onThemeUpdated();
+    }
+    for (Slider *slider : { d->valueSlider, d->alphaSlider }) {
+        if (slider)
+            static_cast<VeloraElement *>(slider)->onThemeUpdated();
+    }
+    d->repaintPanes();
+    d->updateFromColor();
+    update();
+}
+
+} // namespace velora::basicinput

@@ -1,0 +1,290 @@
+#include "basicinput/ColorPickerAccessibility_p.h"
+
+#include "basicinput/ColorPicker.h"
+#include "basicinput/ColorPicker_p.h"
+#include "core/ValueAccessibleAdapter_p.h"
+
+#include <QtCore/QCoreApplication>
+#include <QtGui/QAccessible>
+#include <QtWidgets/QAccessibleWidget>
+
+#include <algorithm>
+#include <cmath>
+
+namespace velora::basicinput::detail {
+
+namespace {
+
+QString tr(const char *text)
+{
+    return QCoreApplication::translate("ColorPickerAccessibility", text);
+}
+
+ColorPicker *pickerOf(QObject *object)
+{
+    for (QObject *current = object; current; current = current->parent()) {
+        if (auto *picker = qobject_cast<ColorPicker *>(current))
+            return picker;
+        if (current->isWidgetType() && static_cast<QWidget *>(current)->isWindow())
+            break;
+    }
+    return nullptr;
+}
+
+QString colorValueText(const ColorPicker *picker)
+{
+    if (!picker || !picker->color().isValid())
+        return {};
+    return colorToHex(picker->color(), picker->alphaEnabled());
+}
+
+QString spectrumValueText(const ColorPicker *picker)
+{
+    if (!picker)
+        return {};
+    return tr("Saturation %1%, brightness %2%")
+        .arg(std::lround(100.0 * picker->saturation()))
+        .arg(std::lround(100.0 * picker->value()));
+}
+
+int hueValue(const ColorPicker *picker)
+{
+    return int(std::lround(359.0 * picker->hue()));
+}
+
+class ColorPickerAccessible : public QAccessibleWidget
+{
+public:
+    explicit ColorPickerAccessible(QWidget *widget)
+        : QAccessibleWidget(widget, QAccessible::ColorChooser)
+    { }
+
+    QString text(QAccessible::Text kind) const override
+    {
+        const QString base = QAccessibleWidget::text(kind);
+        if (!base.isEmpty())
+            return base;
+        if (kind == QAccessible::Name)
+            return tr("Color picker");
+        if (kind == QAccessible::Value)
+            return colorValueText(pickerOf(object()));
+        return base;
+    }
+};
+
+class PreviewAccessible : public QAccessibleWidget
+{
+public:
+    explicit PreviewAccessible(QWidget *widget)
+        : QAccessibleWidget(widget, QAccessible::Graphic)
+    { }
+
+    QString text(QAccessible::Text kind) const override
+    {
+        const QString base = QAccessibleWidget::text(kind);
+        if (!base.isEmpty())
+            return base;
+        if (kind == QAccessible::Name)
+            return tr("Selected color");
+        if (kind == QAccessible::Value)
+            return colorValueText(pickerOf(object()));
+        return base;
+    }
+};
+
+class SpectrumAccessible : public QAccessibleWidget
+{
+public:
+    explicit SpectrumAccessible(QWidget *widget)
+        : QAccessibleWidget(widget, QAccessible::ColorChooser)
+    { }
+
+    QString text(QAccessible::Text kind) const override
+    {
+        const QString base = QAccessibleWidget::text(kind);
+        if (!base.isEmpty())
+            return base;
+        if (kind == QAccessible::Name)
+            return tr("Saturation and brightness");
+        if (kind == QAccessible::Value)
+            return spectrumValueText(pickerOf(object()));
+        return base;
+    }
+
+    QStringList actionNames() const override
+    {
+        QStringList names = QAccessibleWidget::actionNames();
+        const ColorPicker *picker = pickerOf(object());
+        if (!picker || !widget()->isEnabled())
+            return names;
+        const auto add = [&names](const QString &name) {
+            if (!names.contains(name))
+                names.append(name);
+        };
+        if (picker->value() < 1.0)
+            add(QAccessibleActionInterface::increaseAction());
+        if (picker->value() > 0.0)
+            add(QAccessibleActionInterface::decreaseAction());
+        return names;
+    }
+
+    void doAction(const QString &name) override
+    {
+        ColorPicker *picker = pickerOf(object());
+        if (picker && widget()->isEnabled()) {
+            if (name == QAccessibleActionInterface::increaseAction()) {
+                picker->setSVFromSpectrum(picker->saturation(), std::min(1.0, picker->value() + 0.01));
+                return;
+            }
+            if (name == QAccessibleActionInterface::decreaseAction()) {
+                picker->setSVFromSpectrum(picker->saturation(), std::max(0.0, picker->value() - 0.01));
+                return;
+            }
+        }
+        QAccessibleWidget::doAction(name);
+    }
+
+    QStringList keyBindingsForAction(const QString &name) const override
+    {
+        if (name == QAccessibleActionInterface::increaseAction())
+            return { QStringLiteral("Up") };
+        if (name == QAccessibleActionInterface::decreaseAction())
+            return { QStringLiteral("Down") };
+        return QAccessibleWidget::keyBindingsForAction(name);
+    }
+};
+
+class HueBarAccessible : public accessibility::detail::ValueAccessibleAdapter
+{
+public:
+    explicit HueBarAccessible(QWidget *widget)
+        : ValueAccessibleAdapter(widget, QAccessible::Slider)
+    { }
+
+    QString text(QAccessible::Text kind) const override
+    {
+        const QString base = QAccessibleWidget::text(kind);
+        if (!base.isEmpty())
+            return base;
+        if (kind == QAccessible::Name)
+            return tr("Hue");
+        return ValueAccessibleAdapter::text(kind);
+    }
+
+    bool accessibleValueReadOnly() const override { return false; }
+    bool canIncreaseAccessibleValue() const override { return pickerOf(object()) && widget()->isEnabled(); }
+    bool canDecreaseAccessibleValue() const override { return canIncreaseAccessibleValue(); }
+
+    void changeAccessibleValueByStep(int step) override
+    {
+        ColorPicker *picker = pickerOf(object());
+        if (!picker)
+            return;
+        int n = hueValue(picker) + step;
+        if (n < 0)
+            n = 359;
+        else if (n >= 360)
+            n = 0;
+        picker->setHueFromBar(n / 359.0);
+    }
+
+    QString accessibleValueText() const override
+    {
+        const ColorPicker *picker = pickerOf(object());
+        if (!picker)
+            return {};
+        return tr("%1 degrees").arg(hueValue(picker));
+    }
+
+    QVariant currentValue() const override
+    {
+        const ColorPicker *picker = pickerOf(object());
+        return picker ? QVariant(hueValue(picker)) : QVariant();
+    }
+
+    void setCurrentValue(const QVariant &value) override
+    {
+        ColorPicker *picker = pickerOf(object());
+        bool ok = false;
+        const int requested = value.toInt(&ok);
+        if (!picker || !widget()->isEnabled() || !ok)
+            return;
+        picker->setHueFromBar(std::clamp(requested, 0, 359) / 359.0);
+    }
+
+    QVariant maximumValue() const override { return 359; }
+    QVariant minimumValue() const override { return 0; }
+    QVariant minimumStepSize() const override { return 1; }
+};
+
+QAccessibleInterface *colorPickerAccessibilityFactory(const QString &, QObject *object)
+{
+    if (!object)
+        return nullptr;
+    if (auto *picker = qobject_cast<ColorPicker *>(object))
+        return new ColorPickerAccessible(picker);
+    if (!object->isWidgetType())
+        return nullptr;
+    auto *widget = static_cast<QWidget *>(object);
+    if (!pickerOf(widget))
+        return nullptr;
+    const QString name = widget->objectName();
+    if (name == QLatin1String("ColorPicker.HueBar"))
+        return new HueBarAccessible(widget);
+    if (name == QLatin1String("ColorPicker.Spectrum"))
+        return new SpectrumAccessible(widget);
+    if (name == QLatin1String("ColorPicker.PreviewPane"))
+        return new PreviewAccessible(widget);
+    return nullptr;
+}
+
+} // namespace
+
+void ensureColorPickerAccessibilityFactory()
+{
+    static const bool installed = [] {
+        QAccessible::installFactory(colorPickerAccessibilityFactory);
+        return true;
+    }();
+    Q_UNUSED(installed);
+}
+
+void notifyColorPickerValueChanged(ColorPicker *picker)
+{
+    if (!picker)
+        return;
+    const QString text = colorValueText(picker);
+    QAccessibleValueChangeEvent event(picker, text);
+    QAccessible::updateAccessibility(&event);
+    if (auto *preview = picker->findChild<QWidget *>(QStringLiteral("ColorPicker.PreviewPane"))) {
+        QAccessibleValueChangeEvent previewEvent(preview, text);
+        QAccessible::updateAccessibility(&previewEvent);
+    }
+}
+
+void notifyColorPickerHueChanged(QWidget *hueBar)
+{
+    if (!hueBar)
+        return;
+    const ColorPicker *picker = pickerOf(hueBar);
+    QAccessibleValueChangeEvent event(hueBar, picker ? QVariant(hueValue(picker)) : QVariant());
+    QAccessible::updateAccessibility(&event);
+}
+
+void notifyColorPickerSpectrumChanged(QWidget *spectrum)
+{
+    if (!spectrum)
+        return;
+    QAccessibleValueChangeEvent event(spectrum, spectrumValueText(pickerOf(spectrum)));
+    QAccessible::updateAccessibility(&event);
+}
+
+void notifyColorPickerStructureChanged(ColorPicker *picker)
+{
+    if (!picker)
+        return;
+    QAccessibleEvent event(picker, QAccessible::ObjectReorder);
+    QAccessible::updateAccessibility(&event);
+}
+
+} // namespace velora::basicinput::detail

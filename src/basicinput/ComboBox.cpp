@@ -1,0 +1,745 @@
+#include "basicinput/ComboBox.h"
+
+#include "basicinput/ComboBoxPopup_p.h"
+#include "basicinput/ComboBox_p.h"
+#include "core/IconCatalog.h"
+#include "core/MotionPolicy.h"
+#include "core/Painting.h"
+#include "menus_toolbars/TextEditingContextMenu_p.h"
+#include "textfields/LineEdit.h"
+
+#include <QtCore/QPropertyAnimation>
+#include <QtGui/QContextMenuEvent>
+#include <QtGui/QMouseEvent>
+#include <QtGui/QPainter>
+#include <QtGui/QPainterPath>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QMenu>
+#include <QtWidgets/QProxyStyle>
+#include <QtWidgets/QStyle>
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace velora::basicinput {
+
+namespace {
+
+// Makes the hosted editor's own panel transparent so that the painted box shows through.
+class TransparentLineEditStyle : public QProxyStyle
+{
+public:
+    using QProxyStyle::QProxyStyle;
+
+    void drawPrimitive(PrimitiveElement element, const QStyleOption *option, QPainter *painter,
+        const QWidget *widget) const override
+    {
+        if (element == QStyle::PE_PanelLineEdit)
+            return;
+        QProxyStyle::drawPrimitive(element, option, painter, widget);
+    }
+};
+
+} // namespace
+
+namespace detail {
+
+double inkCentringOffset(const QFontMetrics &metrics, const QString &text, double rectTop, double rectHeight)
+{
+    if (rectHeight <= 0.0 || text.isEmpty())
+        return 0.0;
+    const QRect tight = metrics.tightBoundingRect(text);
+    if (tight.isEmpty())
+        return 0.0;
+    const double drawnCentre = tight.height() / 2.0 + tight.y() + metrics.ascent()
+        + (rectHeight - metrics.height()) / 2.0 + rectTop;
+    return (rectTop + rectHeight / 2.0) - drawnCentre;
+}
+
+bool WidestTextCache::isFreshFor(const QComboBox *box) const
+{
+    // The model needs no check: every model change goes through the virtual setModel(), which drops
+    // the kept width. Root index and model column change without any notification.
+    return m_valid && m_column == box->modelColumn() && m_root == box->rootModelIndex();
+}
+
+int WidestTextCache::widest(const QComboBox *box, const QFont &font) const
+{
+    const QAbstractItemModel *model = box->model();
+    const QModelIndex root = box->rootModelIndex();
+    if (m_valid && m_model == model && m_root == root && m_column == box->modelColumn() && m_font == font)
+        return m_width;
+    const QFontMetrics metrics(font);
+    int widest = 0;
+    for (int i = 0, n = box->count(); i < n; ++i)
+        widest = std::max(widest, metrics.horizontalAdvance(box->itemText(i)));
+    m_valid = true;
+    m_width = widest;
+    m_model = model;
+    m_root = root;
+    m_column = box->modelColumn();
+    m_font = font;
+    return widest;
+}
+
+} // namespace detail
+
+void ComboBoxPrivate::initAnimation()
+{
+    pressAnimation = new QPropertyAnimation(q, "pressProgress", q);
+    const VeloraElement::Animation motion = q->themeAnimation();
+    pressAnimation->setDuration(motion.slow);
+    pressAnimation->setEasingCurve(motion.decelerate);
+}
+
+void ComboBoxPrivate::applyFontRole()
+{
+    applyingFontRole = true;
+    q->QWidget::setFont(q->themeFont(fontRole).toQFont());
+    applyingFontRole = false;
+}
+
+void ComboBoxPrivate::synchronizeFont()
+{
+    if (q->minimumHeight() == appliedFixedHeight && q->maximumHeight() == appliedFixedHeight) {
+        appliedFixedHeight = q->sizeHint().height();
+        q->setFixedHeight(appliedFixedHeight);
+    }
+    applyLineEditStyle();
+    layoutLineEdit();
+    if (popup)
+        popup->refreshFont();
+    q->updateGeometry();
+    q->update();
+}
+
+void ComboBoxPrivate::synchronizeLineEdit()
+{
+    if (lineEditSyncGuard)
+        return;
+    QLineEdit *current = q->isEditable() ? q->lineEdit() : nullptr;
+    if (current == trackedLineEdit)
+        return;
+    if (trackedLineEdit)
+        trackedLineEdit->removeEventFilter(q);
+    trackedLineEdit = current;
+    if (current)
+        current->installEventFilter(q);
+}
+
+void ComboBoxPrivate::layoutLineEdit()
+{
+    synchronizeLineEdit();
+    if (!trackedLineEdit)
+        return;
+    const QRect area(QPoint(contentPaddingH, contentPaddingV),
+        QPoint(q->width() - 1 - 8 - chevronOffset.x() - chevronSize, q->height() - 1 - contentPaddingV));
+    trackedLineEdit->setGeometry(QStyle::visualRect(q->layoutDirection(), q->rect(), area));
+}
+
+void ComboBoxPrivate::applyLineEditStyle()
+{
+    synchronizeLineEdit();
+    if (!trackedLineEdit)
+        return;
+    if (auto *edit = qobject_cast<textfields::LineEdit *>(trackedLineEdit.data())) {
+        edit->setFontRole(fontRole);
+        static_cast<VeloraElement *>(edit)->onThemeUpdated();
+    }
+    if (trackedLineEdit)
+        trackedLineEdit->setFont(q->font());
+}
+
+void ComboBoxPrivate::watchModel(QAbstractItemModel *model)
+{
+    for (const QMetaObject::Connection &connection : std::as_const(modelConnections))
+        QObject::disconnect(connection);
+    modelConnections.clear();
+    invalidateSizeHint();
+    watchedModel = model;
+    if (!model)
+        return;
+    const auto drop = [this] {
+        invalidateSizeHint();
+        q->updateGeometry();
+    };
+    modelConnections = {
+        QObject::connect(model, &QAbstractItemModel::dataChanged, q, drop),
+        QObject::connect(model, &QAbstractItemModel::rowsInserted, q, drop),
+        QObject::connect(model, &QAbstractItemModel::rowsRemoved, q, drop),
+        QObject::connect(model, &QAbstractItemModel::rowsMoved, q, drop),
+        QObject::connect(model, &QAbstractItemModel::columnsInserted, q, drop),
+        QObject::connect(model, &QAbstractItemModel::columnsRemoved, q, drop),
+        QObject::connect(model, &QAbstractItemModel::modelReset, q, drop),
+        QObject::connect(model, &QAbstractItemModel::layoutChanged, q, drop),
+    };
+}
+
+QRect ComboBoxPrivate::chevronZone() const
+{
+    const int left = q->width() - 1 - chevronOffset.x() - chevronSize - 3;
+    const QRect zone(left, 0, q->width() - left, q->height());
+    return QStyle::visualRect(q->layoutDirection(), q->rect(), zone);
+}
+
+ComboBox::ComboBox(QWidget *parent)
+    : QComboBox(parent)
+    , d(std::make_unique<ComboBoxPrivate>(this))
+{
+    d->chevronGlyph = Typography::Icons::ChevronDownMed;
+    d->watchModel(model());
+    setAttribute(Qt::WA_Hover);
+    setFocusPolicy(Qt::StrongFocus);
+    d->applyFontRole();
+    setFixedHeight(32);
+    d->initAnimation();
+    onThemeUpdated();
+}
+
+ComboBox::~ComboBox()
+{
+    if (ComboBoxPopup *popup = d->popup.data()) {
+        popup->disconnect(this);
+        delete popup;
+    }
+    for (const QMetaObject::Connection &connection : std::as_const(d->modelConnections))
+        QObject::disconnect(connection);
+    if (d->trackedLineEdit)
+        d->trackedLineEdit->removeEventFilter(this);
+}
+
+Typography::FontRole ComboBox::fontRole() const
+{
+    return d->fontRole;
+}
+
+void ComboBox::setFontRole(Typography::FontRole role)
+{
+    if (role != d->fontRole) {
+        d->fontRole = role;
+        d->userFont = false;
+        d->applyFontRole();
+        d->synchronizeFont();
+        Q_EMIT fontRoleChanged();
+    } else if (d->userFont) {
+        d->userFont = false;
+        d->applyFontRole();
+        d->synchronizeFont();
+    }
+}
+
+int ComboBox::contentPaddingH() const
+{
+    return d->contentPaddingH;
+}
+
+void ComboBox::setContentPaddingH(int padding)
+{
+    if (padding == d->contentPaddingH)
+        return;
+    d->contentPaddingH = padding;
+    d->sizeHint = QSize();
+    d->layoutLineEdit();
+    updateGeometry();
+    Q_EMIT layoutChanged();
+    update();
+}
+
+int ComboBox::contentPaddingV() const
+{
+    return d->contentPaddingV;
+}
+
+void ComboBox::setContentPaddingV(int padding)
+{
+    if (padding == d->contentPaddingV)
+        return;
+    d->contentPaddingV = padding;
+    d->sizeHint = QSize();
+    d->synchronizeFont();
+    updateGeometry();
+    Q_EMIT layoutChanged();
+    update();
+}
+
+QString ComboBox::chevronGlyph() const
+{
+    return d->chevronGlyph;
+}
+
+void ComboBox::setChevronGlyph(const QString &glyph)
+{
+    if (glyph == d->chevronGlyph)
+        return;
+    d->chevronGlyph = glyph;
+    Q_EMIT chevronChanged();
+    update();
+}
+
+int ComboBox::chevronSize() const
+{
+    return d->chevronSize;
+}
+
+void ComboBox::setChevronSize(int size)
+{
+    if (size == d->chevronSize)
+        return;
+    d->chevronSize = size;
+    d->sizeHint = QSize();
+    // The size hint and the editor's width both leave room for the glyph.
+    d->layoutLineEdit();
+    updateGeometry();
+    Q_EMIT chevronChanged();
+    update();
+}
+
+QPoint ComboBox::chevronOffset() const
+{
+    return d->chevronOffset;
+}
+
+void ComboBox::setChevronOffset(const QPoint &offset)
+{
+    if (offset == d->chevronOffset)
+        return;
+    d->chevronOffset = offset;
+    d->sizeHint = QSize();
+    d->layoutLineEdit();
+    updateGeometry();
+    Q_EMIT chevronChanged();
+    update();
+}
+
+int ComboBox::popupOffset() const
+{
+    return d->popupOffset;
+}
+
+void ComboBox::setPopupOffset(int offset)
+{
+    if (offset == d->popupOffset)
+        return;
+    d->popupOffset = offset;
+    Q_EMIT layoutChanged();
+}
+
+double ComboBox::pressProgress() const
+{
+    return d->pressProgress;
+}
+
+void ComboBox::setPressProgress(double progress)
+{
+    d->pressProgress = progress;
+    update();
+}
+
+void ComboBox::setFont(const QFont &font)
+{
+    d->userFont = true;
+    QWidget::setFont(font);
+}
+
+void ComboBox::setEditable(bool editable)
+{
+    if (editable == isEditable())
+        return;
+    if (editable) {
+        d->lineEditSyncGuard = true;
+        QComboBox::setEditable(true);
+        auto *edit = new textfields::LineEdit(this);
+        edit->setClearButtonEnabled(false);
+        edit->setFontRole(d->fontRole);
+        edit->setContentMargins(QMargins());
+        edit->setFrameVisible(false);
+        auto *style = new TransparentLineEditStyle;
+        style->setParent(edit);
+        edit->setStyle(style);
+        edit->setFocusPolicy(Qt::ClickFocus);
+        const Qt::ContextMenuPolicy policy = edit->contextMenuPolicy();
+        QComboBox::setLineEdit(edit);
+        edit->setContextMenuPolicy(policy);
+        d->lineEditSyncGuard = false;
+        d->synchronizeLineEdit();
+        setAttribute(Qt::WA_MouseTracking);
+        d->applyLineEditStyle();
+        d->layoutLineEdit();
+        edit->show();
+        connect(edit, &QLineEdit::returnPressed, this, &ComboBox::hidePopup);
+    } else {
+        if (d->trackedLineEdit)
+            d->trackedLineEdit->removeEventFilter(this);
+        d->trackedLineEdit = nullptr;
+        // Qt hides the editor and deletes it later, so switching off from a slot of the editor's own
+        // returnPressed() does not pull the editor out from under its key handler.
+        d->lineEditSyncGuard = true;
+        QComboBox::setEditable(false);
+        d->lineEditSyncGuard = false;
+        setAttribute(Qt::WA_MouseTracking, false);
+        d->chevronHovered = false;
+    }
+    update();
+}
+
+void ComboBox::setLineEdit(QLineEdit *edit)
+{
+    if (!edit)
+        return;
+    const Qt::ContextMenuPolicy policy = edit->contextMenuPolicy();
+    // Qt deletes the editor it replaces at once; stop watching it first.
+    if (d->trackedLineEdit && d->trackedLineEdit != edit) {
+        d->trackedLineEdit->removeEventFilter(this);
+        d->trackedLineEdit = nullptr;
+    }
+    d->lineEditSyncGuard = true;
+    if (!isEditable())
+        QComboBox::setEditable(true);
+    QComboBox::setLineEdit(edit);
+    edit->setContextMenuPolicy(policy);
+    d->lineEditSyncGuard = false;
+    d->synchronizeLineEdit();
+    d->applyLineEditStyle();
+    d->layoutLineEdit();
+    update();
+}
+
+textfields::LineEdit *ComboBox::veloraLineEdit() const
+{
+    return qobject_cast<textfields::LineEdit *>(lineEdit());
+}
+
+void ComboBox::setModel(QAbstractItemModel *model)
+{
+    QComboBox::setModel(model);
+    d->watchModel(this->model());
+    updateGeometry();
+    if (d->popupOpen && d->popup)
+        d->popup->showForComboBox();
+}
+
+void ComboBox::showPopup()
+{
+    if (!isEnabled() || count() == 0 || (d->popupOpen && d->popup))
+        return;
+    d->popupOpen = true;
+    if (!d->popup) {
+        d->popup = new ComboBoxPopup(this);
+    }
+    const QPointer<ComboBox> self(this);
+    d->popup->showForComboBox();
+    if (self)
+        update();
+}
+
+void ComboBox::hidePopup()
+{
+    if (!d->popupOpen)
+        return;
+    d->popupOpen = false;
+    d->pressed = false;
+    const QPointer<ComboBox> self(this);
+    if (d->popup)
+        d->popup->close();
+    if (!self)
+        return;
+    update();
+    QComboBox::hidePopup();
+}
+
+void ComboBox::onPopupHidden()
+{
+    if (d->popupOpen) {
+        d->popupOpen = false;
+        d->pressed = false;
+        update();
+    } else if (d->pressed) {
+        d->pressed = false;
+        update();
+    }
+}
+
+QSize ComboBox::sizeHint() const
+{
+    if (d->sizeHint.isValid())
+        return d->sizeHint;
+    const QFontMetrics metrics(font());
+    const int widest = std::max(80, d->widestText.widest(this, font()));
+    const int width = widest + d->contentPaddingH + d->chevronOffset.x() + d->chevronSize + 8;
+    const int height
+        = std::max(metrics.height() + 2 * d->contentPaddingV, themeSpacing().controlHeight.standard);
+    d->sizeHint = QSize(width, height);
+    return d->sizeHint;
+}
+
+bool ComboBox::event(QEvent *event)
+{
+    const QPointer<ComboBox> self(this);
+    const QEvent::Type type = event->type();
+    const bool result = QComboBox::event(event);
+    if (!self)
+        return result;
+    d->synchronizeLineEdit();
+    // Qt changes the root index and the model column without telling; both repaint the box, so the
+    // kept size hint is checked here rather than on every (frequent) sizeHint() call.
+    if (d->sizeHint.isValid() && !d->widestText.isFreshFor(this)) {
+        d->invalidateSizeHint();
+        updateGeometry();
+    }
+    if (type == QEvent::LayoutDirectionChange) {
+        d->layoutLineEdit();
+        update();
+    }
+    return result;
+}
+
+bool ComboBox::eventFilter(QObject *watched, QEvent *event)
+{
+    QLineEdit *edit = qobject_cast<QLineEdit *>(d->trackedLineEdit.data());
+    if (!edit || watched != edit)
+        return QComboBox::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::FontChange:
+        if (edit->font() != font())
+            edit->setFont(font());
+        break;
+    case QEvent::FocusIn:
+        edit->selectAll();
+        update();
+        break;
+    case QEvent::FocusOut:
+        update();
+        break;
+    case QEvent::ContextMenu:
+        if (!qobject_cast<textfields::LineEdit *>(edit)
+            && edit->contextMenuPolicy() == Qt::DefaultContextMenu) {
+            auto *menuEvent = static_cast<QContextMenuEvent *>(event);
+            QMenu *menu = edit->createStandardContextMenu();
+            if (menus_toolbars::detail::showTextEditingContextMenu(edit, menu, menuEvent->globalPos(),
+                    QStringLiteral("VeloraComboBox.LineEdit.ContextMenu"))) {
+                event->accept();
+                return true;
+            }
+            event->ignore();
+        }
+        break;
+    default:
+        break;
+    }
+    return QComboBox::eventFilter(watched, event);
+}
+
+void ComboBox::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton) {
+        event->accept();
+        return;
+    }
+    if (!hasFocus())
+        setFocus(Qt::MouseFocusReason);
+    if (d->suppressNextPress) {
+        d->suppressNextPress = false;
+        d->pressed = false;
+        update();
+        event->accept();
+        return;
+    }
+    d->pressed = true;
+    d->pressAnimation->stop();
+    d->pressAnimation->setStartValue(0.0);
+    d->pressAnimation->setEndValue(1.0);
+    velora::detail::startMotionTransition(
+        d->pressAnimation, themeAnimation().slow, true, QAbstractAnimation::KeepWhenStopped);
+    const QPointer<ComboBox> self(this);
+    if (d->popupOpen)
+        hidePopup();
+    else
+        showPopup();
+    if (self)
+        event->accept();
+}
+
+void ComboBox::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton) {
+        d->pressed = false;
+        update();
+    }
+    event->accept();
+}
+
+void ComboBox::mouseMoveEvent(QMouseEvent *event)
+{
+    if (d->trackedLineEdit) {
+        const bool inside = d->chevronZone().contains(event->position().toPoint());
+        if (inside != d->chevronHovered) {
+            d->chevronHovered = inside;
+            update();
+        }
+    }
+    QWidget::mouseMoveEvent(event);
+}
+
+void ComboBox::wheelEvent(QWheelEvent *event)
+{
+    d->synchronizeLineEdit();
+    if (hasFocus() || (d->trackedLineEdit && d->trackedLineEdit->hasFocus())) {
+        QComboBox::wheelEvent(event);
+        return;
+    }
+    event->ignore();
+}
+
+void ComboBox::keyPressEvent(QKeyEvent *event)
+{
+    d->synchronizeLineEdit();
+    if (hasFocus() || (d->trackedLineEdit && d->trackedLineEdit->hasFocus())) {
+        QComboBox::keyPressEvent(event);
+        return;
+    }
+    event->ignore();
+}
+
+void ComboBox::enterEvent(QEnterEvent *event)
+{
+    d->hovered = true;
+    update();
+    QComboBox::enterEvent(event);
+}
+
+void ComboBox::leaveEvent(QEvent *event)
+{
+    d->hovered = false;
+    d->chevronHovered = false;
+    update();
+    QComboBox::leaveEvent(event);
+}
+
+void ComboBox::paintEvent(QPaintEvent *)
+{
+    d->synchronizeLineEdit();
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const Colors &colors = themeColorsRef();
+    const double radius = themeRadius().control;
+    const bool enabled = isEnabled();
+    const bool editorFocused = d->trackedLineEdit && d->trackedLineEdit->hasFocus();
+
+    QRectF border = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    double penWidth = 1.0;
+    const painting::DpiPaintMetrics dpi(painter.deviceTransform());
+    if (dpi.pixelAligned && qFuzzyCompare(1.0 + dpi.scaleX, 1.0 + dpi.scaleY)) {
+        const double deviceStroke = std::max(1.0, std::round(dpi.scaleX));
+        const double inset = deviceStroke / dpi.scaleX / 2.0;
+        border = dpi.alignedOuterRect(QRectF(rect())).adjusted(inset, inset, -inset, -inset);
+        penWidth = deviceStroke / dpi.scaleX;
+    }
+
+    QColor fill = colors.controlDefault;
+    if (!enabled)
+        fill = colors.controlDisabled;
+    else if (d->popupOpen || d->pressed)
+        fill = colors.controlTertiary;
+    else if (d->hovered && !editorFocused)
+        fill = colors.controlSecondary;
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(fill);
+    painter.drawRoundedRect(border, radius, radius);
+
+    QPen pen(colors.strokeDefault, penWidth, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin);
+    painter.setPen(pen);
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRoundedRect(border, radius, radius);
+
+    painter.setPen(Qt::NoPen);
+    if (enabled && editorFocused) {
+        QPainterPath bar;
+        bar.addRoundedRect(QRectF(0.5, height() - 2.5, width() - 1, 2), radius - 1, radius - 1);
+        painter.fillPath(bar, colors.accentDefault);
+    } else if (enabled && !d->pressed) {
+        QPainterPath line;
+        line.addRoundedRect(QRectF(1, height() - 1.5, width() - 2, 1), 1, 1);
+        painter.fillPath(line, colors.strokeSecondary);
+    }
+
+    if (!d->trackedLineEdit) {
+        const QRect area(QPoint(d->contentPaddingH, d->contentPaddingV),
+            QPoint(
+                width() - 1 - 4 - d->chevronOffset.x() - d->chevronSize, height() - 1 - d->contentPaddingV));
+        const QRect textRect = QStyle::visualRect(layoutDirection(), rect(), area);
+        const QFontMetrics metrics(font());
+        const QString text = metrics.elidedText(currentText(), Qt::ElideRight, textRect.width());
+        const double dy = textRect.isEmpty()
+            ? 0.0
+            : detail::inkCentringOffset(metrics, text, textRect.top(), textRect.height());
+        painter.setFont(font());
+        painter.setPen(enabled ? colors.textPrimary : colors.textDisabled);
+        painter.drawText(QRectF(textRect).translated(0, dy),
+            int(QStyle::visualAlignment(layoutDirection(), Qt::AlignLeft)) | Qt::AlignVCenter, text);
+    }
+
+    const double s = std::sin(std::numbers::pi * d->pressProgress);
+    QColor glyphColor = enabled ? colors.textSecondary : colors.textDisabled;
+    if (enabled && s > 0.0)
+        glyphColor.setAlphaF(glyphColor.alphaF() * (1.0 - s / 2.0));
+    const int side = int(std::lround(d->chevronSize + 8.0));
+    const int left = int(std::lround(width() - d->chevronOffset.x() - d->chevronSize - 4.0));
+    const int top = int(std::lround(height() / 2.0 - (d->chevronSize + 8) / 2.0));
+    QRect box = QStyle::visualRect(layoutDirection(), rect(), QRect(left, top, side, side));
+    box.translate(0, d->chevronOffset.y() + int(std::lround(3.0 * s)));
+    if (d->trackedLineEdit && enabled && d->chevronHovered) {
+        const double r = std::max(0.0, radius - 1);
+        painter.setBrush(d->pressed ? colors.subtleTertiary : colors.subtleSecondary);
+        painter.drawRoundedRect(QRectF(box), r, r);
+    }
+    painter.setPen(glyphColor);
+    Typography::Icons::paintGlyph(painter, QRectF(box), d->chevronGlyph, d->chevronSize);
+}
+
+void ComboBox::resizeEvent(QResizeEvent *event)
+{
+    QComboBox::resizeEvent(event);
+    d->layoutLineEdit();
+}
+
+void ComboBox::changeEvent(QEvent *event)
+{
+    const QPointer<ComboBox> self(this);
+    QComboBox::changeEvent(event);
+    if (!self)
+        return;
+    if (event->type() == QEvent::FontChange) {
+        if (!d->applyingFontRole)
+            d->userFont = true;
+        d->invalidateSizeHint();
+        d->synchronizeFont();
+    }
+}
+
+void ComboBox::onThemeUpdated()
+{
+    d->sizeHint = QSize();
+    if (!d->userFont)
+        d->applyFontRole();
+    d->synchronizeFont();
+    if (d->popup)
+        d->popup->onThemeUpdated();
+    d->synchronizeLineEdit();
+    if (d->trackedLineEdit)
+        d->applyLineEditStyle();
+    update();
+}
+
+} // namespace velora::basicinput
+
+namespace velora::compatibility {
+
+void emitComboBoxTextActivated(QComboBox *box, const QString &text)
+{
+    const QPointer<QComboBox> guard(box);
+    if (guard)
+        Q_EMIT guard->textActivated(text);
+}
+
+} // namespace velora::compatibility

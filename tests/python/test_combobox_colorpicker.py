@@ -1,0 +1,118 @@
+"""The combo box and the colour picker from Python: keywords, subclassing, signals and kept references."""
+import gc
+import time
+
+from PySide6.QtCore import QEvent, Qt
+from PySide6.QtGui import QColor, QKeyEvent, QStandardItem, QStandardItemModel
+from PySide6.QtWidgets import QApplication, QComboBox, QLineEdit, QWidget
+
+
+def wait_until(predicate, timeout_s=2.0):
+    deadline = time.monotonic() + timeout_s
+    while not predicate() and time.monotonic() < deadline:
+        QApplication.processEvents()
+        time.sleep(0.005)
+    return predicate()
+
+
+def test_one_qt_base_each(zz):
+    assert zz.velora.ComboBox.__mro__[1] is QComboBox
+    assert zz.velora.ColorPicker.__mro__[1] is QWidget
+    for cls in (zz.velora.ComboBox, zz.velora.ColorPicker):
+        assert not any(t.__name__ in ("VeloraElement", "QMLPlus") for t in cls.__mro__)
+
+
+def test_combo_box_keywords_and_private_theme_hook(zzr):
+    box = zzr.velora.ComboBox(fontRole=zzr.FontRole.Subtitle, popupOffset=12)
+    assert box.fontRole() == zzr.FontRole.Subtitle
+    assert box.popupOffset() == 12
+    assert box.property("contentPaddingH") == 11
+    assert not hasattr(box, "onThemeUpdated")
+
+
+def test_return_in_open_popup_activates_then_text(zzr, window):
+    box = zzr.velora.ComboBox(window)
+    box.addItems(["Red", "Green", "Blue"])
+    box.move(20, 20)
+    box.show()
+    QApplication.processEvents()
+    seen = []
+    box.activated.connect(lambda row: seen.append(("activated", row)))
+    box.textActivated.connect(lambda text: seen.append(("text", text)))
+
+    box.showPopup()
+    listview = window.findChild(zzr.velora.ListView, "ComboBoxPopupListView")
+    assert listview is not None
+    assert wait_until(lambda: listview.isVisible())
+    listview.setCurrentIndex(listview.model().index(1, 0))
+    QApplication.sendEvent(listview, QKeyEvent(QEvent.Type.KeyPress, Qt.Key.Key_Return, Qt.KeyboardModifier.NoModifier))
+    assert seen == [("activated", 1), ("text", "Green")]
+    assert box.currentIndex() == 1
+
+
+def test_inline_model_survives_collection(zzr):
+    box = zzr.velora.ComboBox()
+
+    def fill():
+        model = QStandardItemModel()
+        for text in ("one", "two", "three"):
+            model.appendRow(QStandardItem(text))
+        return model
+
+    box.setModel(fill())
+    gc.collect()
+    assert box.count() == 3
+    assert box.itemText(2) == "three"
+
+
+def test_line_edits_stay_with_the_box(zzr):
+    box = zzr.velora.ComboBox()
+    box.setEditable(True)
+    edit = box.veloraLineEdit()
+    assert isinstance(edit, zzr.velora.LineEdit)
+    del edit
+    gc.collect()
+    assert box.veloraLineEdit().isFrameVisible() is False
+
+    box.setLineEdit(QLineEdit())
+    gc.collect()
+    assert box.lineEdit() is not None
+    box.lineEdit().setText("typed")
+    assert box.currentText() == "typed"
+
+
+def test_color_picker_keywords_and_signal(zzr):
+    picker = zzr.velora.ColorPicker(alphaEnabled=False)
+    assert picker.alphaEnabled() is False
+    colours = []
+    picker.colorChanged.connect(colours.append)
+    picker.setColor(QColor(10, 20, 30))
+    picker.setColor(QColor(10, 20, 30))
+    assert colours == [QColor(10, 20, 30)]
+    assert picker.property("color") == QColor(10, 20, 30)
+
+
+def test_color_picker_subclass_hears_theme_changes(zzr):
+    class Picker(zzr.velora.ColorPicker):
+        def __init__(self):
+            super().__init__()
+            self.calls = 0
+
+        def onThemeUpdated(self):
+            self.calls += 1
+            super().onThemeUpdated()
+
+    picker = Picker()
+    zzr.setTheme(zzr.velora.Theme.Dark)
+    assert picker.calls >= 1
+    assert picker.color() == QColor(255, 255, 255)
+
+
+def test_signatures_list_the_properties_as_keywords(zz):
+    from shibokensupport.signature import get_signature
+
+    box = str(get_signature(zz.velora.ComboBox))
+    assert "*, fontRole: Optional[_zuzezuza.Typography.FontRole] = None" in box
+    assert "popupOffset: Optional[int] = None" in box
+    picker = str(get_signature(zz.velora.ColorPicker))
+    assert "color: Optional[PySide6.QtGui.QColor] = None, alphaEnabled: Optional[bool] = None" in picker
