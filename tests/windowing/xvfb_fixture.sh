@@ -43,7 +43,9 @@ start)
     stop
     : >"$state.display"
     # Output goes to a file: an inherited pipe would keep CTest waiting for the server.
-    Xvfb -displayfd 3 -screen 0 1280x1024x24 +extension Composite -nolisten tcp \
+    # -noreset: the server would otherwise reset whenever its last client leaves (the check below, a
+    # finished test application), and a client connecting during that reset is refused.
+    Xvfb -displayfd 3 -screen 0 1280x1024x24 +extension Composite -nolisten tcp -noreset \
         3>"$state.display" >"$state.log" 2>&1 &
     echo $! >"$state.pid"
     i=0
