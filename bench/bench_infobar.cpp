@@ -3,12 +3,13 @@
 // resizing two QLabels and a QPushButton in a QHBoxLayout. Times are medians of a few rounds; only the
 // ratios are meant to be compared between machines. Nothing here asserts on time.
 
+#include "BenchSupport.h"
+
 #include "core/Resources.h"
 #include "status_info/InfoBar.h"
 #include "status_info/Shimmer.h"
 #include "status_info/ShimmerPainter.h"
 
-#include <QtCore/QElapsedTimer>
 #include <QtGui/QImage>
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPath>
@@ -26,11 +27,12 @@ using velora::status_info::InfoBar;
 using velora::status_info::Shimmer;
 using velora::status_info::ShimmerPainter;
 
+using zuzezuza::bench::compare;
+
 namespace {
 
 constexpr int kFrames = 4000;
 constexpr int kResizes = 20000;
-constexpr int kRounds = 5;
 
 // The baseline: the same shapes as one path, filled flat.
 class FlatShapes : public QWidget
@@ -65,31 +67,6 @@ protected:
 private:
     QPainterPath m_path;
 };
-
-qint64 timeOf(int count, const std::function<void(int)> &step)
-{
-    QElapsedTimer timer;
-    timer.start();
-    for (int i = 0; i < count; ++i)
-        step(i);
-    return timer.nsecsElapsed();
-}
-
-// Median nanoseconds per step of a and b, measured in alternating rounds.
-std::pair<double, double> compare(int count, const std::function<void(int)> &a, const std::function<void(int)> &b)
-{
-    timeOf(count / 10, a);
-    timeOf(count / 10, b);
-    std::vector<qint64> as;
-    std::vector<qint64> bs;
-    for (int round = 0; round < kRounds; ++round) {
-        as.push_back(timeOf(count, a));
-        bs.push_back(timeOf(count, b));
-    }
-    std::sort(as.begin(), as.end());
-    std::sort(bs.begin(), bs.end());
-    return { double(as[kRounds / 2]) / count, double(bs[kRounds / 2]) / count };
-}
 
 void shimmerRow(const char *name, Shimmer &shimmer, const QList<ShimmerPainter::Element> &elements)
 {

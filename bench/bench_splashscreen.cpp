@@ -3,12 +3,13 @@
 // (cached background, moving glow, logo with its sweep) beside a flat fill of the same size. Times are
 // medians of a few rounds; only the ratios are meant to be compared between machines.
 
+#include "BenchSupport.h"
+
 #include "core/MotionPolicy.h"
 #include "core/Resources.h"
 #include "status_info/SplashScreen.h"
 #include "status_info/SplashScreen_p.h"
 
-#include <QtCore/QElapsedTimer>
 #include <QtGui/QImage>
 #include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>
@@ -23,42 +24,18 @@
 using velora::status_info::SplashScreen;
 using velora::status_info::SplashScreenPrivate;
 
+using zuzezuza::bench::compare;
+
 namespace {
 
 constexpr int kEvents = 200000;
 constexpr int kFrames = 400;
-constexpr int kRounds = 5;
 
 class FlatFill : public QWidget
 {
 protected:
     void paintEvent(QPaintEvent *) override { QPainter(this).fillRect(rect(), QColor(243, 243, 243)); }
 };
-
-qint64 timeOf(int count, const std::function<void(int)> &step)
-{
-    QElapsedTimer timer;
-    timer.start();
-    for (int i = 0; i < count; ++i)
-        step(i);
-    return timer.nsecsElapsed();
-}
-
-// Median nanoseconds per step of a and b, measured in alternating rounds.
-std::pair<double, double> compare(int count, const std::function<void(int)> &a, const std::function<void(int)> &b)
-{
-    timeOf(count / 10, a);
-    timeOf(count / 10, b);
-    std::vector<qint64> as;
-    std::vector<qint64> bs;
-    for (int round = 0; round < kRounds; ++round) {
-        as.push_back(timeOf(count, a));
-        bs.push_back(timeOf(count, b));
-    }
-    std::sort(as.begin(), as.end());
-    std::sort(bs.begin(), bs.end());
-    return { double(as[kRounds / 2]) / count, double(bs[kRounds / 2]) / count };
-}
 
 QIcon logo()
 {

@@ -5,10 +5,11 @@
 // about 4 scans plus the card layouts are expected. Times are medians of a few rounds; only the ratios
 // are meant to be compared between machines. Nothing here asserts on time.
 
+#include "BenchSupport.h"
+
 #include "core/Resources.h"
 #include "status_info/Toast.h"
 
-#include <QtCore/QElapsedTimer>
 #include <QtGui/QImage>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QGraphicsDropShadowEffect>
@@ -21,37 +22,12 @@
 
 using velora::status_info::Toast;
 
+using zuzezuza::bench::compare;
+
 namespace {
 
 constexpr int kRepaints = 2000;
 constexpr int kRelayouts = 2000;
-constexpr int kRounds = 5;
-
-qint64 timeOf(int count, const std::function<void(int)> &step)
-{
-    QElapsedTimer timer;
-    timer.start();
-    for (int i = 0; i < count; ++i)
-        step(i);
-    return timer.nsecsElapsed();
-}
-
-// Median nanoseconds per step of a and b, measured in alternating rounds.
-std::pair<double, double> compare(
-    int count, const std::function<void(int)> &a, const std::function<void(int)> &b)
-{
-    timeOf(count / 10, a);
-    timeOf(count / 10, b);
-    std::vector<qint64> as;
-    std::vector<qint64> bs;
-    for (int round = 0; round < kRounds; ++round) {
-        as.push_back(timeOf(count, a));
-        bs.push_back(timeOf(count, b));
-    }
-    std::sort(as.begin(), as.end());
-    std::sort(bs.begin(), bs.end());
-    return { double(as[kRounds / 2]) / count, double(bs[kRounds / 2]) / count };
-}
 
 } // namespace
 
