@@ -65,4 +65,5 @@ set(ZUZEZUZA_WRAPPERS
     velora_collections_splitview_wrapper
     velora_collections_splitviewpaneoptions_wrapper
     velora_collections_listview_wrapper
+    velora_collections_gridview_wrapper
 )

@@ -63,6 +63,7 @@
 #include "windowing/Window.h"
 #include "collections/SplitView.h"
 #include "collections/ListView.h"
+#include "collections/GridView.h"
 
 #include "BindingFunctions.h"
 #include "BindingApi.h"
