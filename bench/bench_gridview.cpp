@@ -116,6 +116,14 @@ int main(int argc, char **argv)
                 "ratio %.2f (target <= 1.2)\n",
         kCells, median(scrollView) / 1e3, median(scrollStock) / 1e3, median(scrollView) / median(scrollStock));
 
+    // The same frame without the rounded border, to show what the outline costs on its own.
+    static_cast<GridView *>(view.get())->setBorderVisible(false);
+    std::vector<double> scrollBare;
+    for (int round = 0; round < kRounds; ++round)
+        scrollBare.push_back(scrollFrame(view.get()));
+    std::printf("%d cells  paint per scrolled frame without the border: GridView %.0f us, ratio %.2f\n", kCells,
+        median(scrollBare) / 1e3, median(scrollBare) / median(scrollStock));
+
     // The drag preview, with motion on so that the visible cells animate as users see them.
     QStandardItemModel items;
     for (int i = 0; i < kCells; ++i)

@@ -383,10 +383,8 @@ QRect GridView::visualRect(const QModelIndex &index) const
     const QRect base = QListView::visualRect(index);
     if (!d->displacementActive || !index.isValid())
         return base;
-    const auto it = d->displacementOffsets.constFind(index.row());
-    if (it == d->displacementOffsets.cend())
-        return base;
-    return base.translated(qRound(it->x()), qRound(it->y()));
+    const QPointF offset = d->displacementOffset(index.row());
+    return base.translated(qRound(offset.x()), qRound(offset.y()));
 }
 
 int GridView::verticalOffset() const { return d->chrome.adjustedVerticalOffset(QListView::verticalOffset()); }
@@ -452,7 +450,7 @@ void GridView::paintEvent(QPaintEvent *event)
         painter.drawText(area, Qt::AlignCenter, d->placeholderText);
     }
 
-    d->displacementActive = !d->displacementOffsets.isEmpty();
+    d->displacementActive = d->preview.active || !d->displacementOffsets.isEmpty();
     QListView::paintEvent(event);
     d->displacementActive = false;
 
@@ -465,21 +463,51 @@ void GridView::paintEvent(QPaintEvent *event)
     if (d->borderVisible) {
         QPainter painter(vp);
         painter.setRenderHint(QPainter::Antialiasing);
-        const QRectF bounds(0, 0, area.width(), area.height());
-        QPainterPath mask;
-        mask.addRect(bounds);
-        QPainterPath rounded;
-        rounded.addRoundedRect(bounds, 4, 4);
+        if (d->cornerMaskSize != area.size()) {
+            // Path subtraction is costly, and a path spanning the whole view is costly to fill on
+            // every frame: keep the four corner pieces, built once per size.
+            const QRectF bounds(0, 0, area.width(), area.height());
+            QPainterPath rounded;
+            rounded.addRoundedRect(bounds, 4, 4);
+            const qreal r = std::min<qreal>(4, std::min(bounds.width(), bounds.height()) / 2);
+            QPainterPath pieces;
+            for (const QPointF &corner : { bounds.topLeft(), QPointF(bounds.right() - r, 0),
+                     QPointF(0, bounds.bottom() - r), QPointF(bounds.right() - r, bounds.bottom() - r) }) {
+                QPainterPath square;
+                square.addRect(QRectF(corner, QSizeF(r, r)));
+                pieces.addPath(square.subtracted(rounded));
+            }
+            d->cornerPieces = pieces.toFillPolygons();
+            d->cornerMaskSize = area.size();
+        }
         QColor fill = colors.bgCanvas;
         if (QWidget *parent = parentWidget()) {
             const QColor parentColor = parent->palette().color(QPalette::Window);
             if (parentColor.alpha() > 0)
                 fill = parentColor;
         }
-        painter.fillPath(mask.subtracted(rounded), fill);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(fill);
+        // Filled piece by piece so that each stays within its own small bounds.
+        for (const QPolygonF &piece : std::as_const(d->cornerPieces))
+            painter.drawPolygon(piece);
+        // The outline of the rounded rectangle (0.5, 0.5, W - 1, H - 1): its straight runs cover whole
+        // pixels and are filled as such, and only the four arcs go through the stroker, which would
+        // otherwise walk the whole outline on every scrolled frame.
+        const int w = area.width();
+        const int h = area.height();
+        painter.fillRect(QRect(4, 0, std::max(0, w - 8), 1), colors.strokeDefault);
+        painter.fillRect(QRect(4, h - 1, std::max(0, w - 8), 1), colors.strokeDefault);
+        painter.fillRect(QRect(0, 4, 1, std::max(0, h - 8)), colors.strokeDefault);
+        painter.fillRect(QRect(w - 1, 4, 1, std::max(0, h - 8)), colors.strokeDefault);
         painter.setPen(QPen(colors.strokeDefault, 1.0, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
         painter.setBrush(Qt::NoBrush);
-        painter.drawRoundedRect(QRectF(0.5, 0.5, area.width() - 1, area.height() - 1), 4, 4);
+        const qreal right = w - 0.5 - 8;
+        const qreal bottom = h - 0.5 - 8;
+        painter.drawArc(QRectF(0.5, 0.5, 8, 8), 90 * 16, 90 * 16);
+        painter.drawArc(QRectF(right, 0.5, 8, 8), 0, 90 * 16);
+        painter.drawArc(QRectF(0.5, bottom, 8, 8), 180 * 16, 90 * 16);
+        painter.drawArc(QRectF(right, bottom, 8, 8), 270 * 16, 90 * 16);
     }
 }
 

@@ -53,22 +53,50 @@ double gridDropHysteresis(const QSize &cellSize)
 
 int gridSlotAt(const GridSlotRects &rects, const QPointF &point)
 {
+    if (rects.count <= 0)
+        return 0;
+    // Candidates in ascending order are 2k (left of row k, slot k) and 2k + 1 (right, slot k + 1);
+    // among equal distances the earliest wins, so the outward search below compares that order too.
     double best = kNoDistance;
-    int result = 0;
-    for (int k = 0; k < rects.count; ++k) {
-        const QRect r = rects.rectOf(k);
+    int bestOrder = std::numeric_limits<int>::max();
+    const auto consider = [&](int k, const QRect &r) {
         const double d1 = distance(point, leftMiddle(r));
-        if (d1 < best) {
+        if (d1 < best || (d1 == best && 2 * k < bestOrder)) {
             best = d1;
-            result = k;
+            bestOrder = 2 * k;
         }
         const double d2 = distance(point, rightMiddle(r));
-        if (d2 < best) {
+        if (d2 < best || (d2 == best && 2 * k + 1 < bestOrder)) {
             best = d2;
-            result = k + 1;
+            bestOrder = 2 * k + 1;
         }
+    };
+    // First row whose line is not above the point.
+    int lo = 0;
+    int hi = rects.count;
+    while (lo < hi) {
+        const int mid = lo + (hi - lo) / 2;
+        const QRect r = rects.rectOf(mid);
+        if ((r.top() + r.bottom()) / 2 < point.y())
+            lo = mid + 1;
+        else
+            hi = mid;
     }
-    return result;
+    // Every candidate of a line is at least its vertical distance away; lines farther than the best
+    // candidate so far cannot win.
+    for (int k = lo; k < rects.count; ++k) {
+        const QRect r = rects.rectOf(k);
+        if (std::abs((r.top() + r.bottom()) / 2 - point.y()) > best)
+            break;
+        consider(k, r);
+    }
+    for (int k = lo - 1; k >= 0; --k) {
+        const QRect r = rects.rectOf(k);
+        if (std::abs((r.top() + r.bottom()) / 2 - point.y()) > best)
+            break;
+        consider(k, r);
+    }
+    return bestOrder / 2 + bestOrder % 2;
 }
 
 double gridSlotDistance(const GridSlotRects &rects, const QPointF &point, int slot)
@@ -101,7 +129,54 @@ QPointF gridDisplacementTarget(int row, int position, int insertAt, int draggedC
     return QPointF((d % columns - row % columns) * pitch.width(), (d / columns - row / columns) * pitch.height());
 }
 
+int GridPreview::draggedBefore(int row) const
+{
+    return int(std::lower_bound(dragRows.cbegin(), dragRows.cend(), row) - dragRows.cbegin());
+}
+
+bool GridPreview::isDragged(int row) const
+{
+    return std::binary_search(dragRows.cbegin(), dragRows.cend(), row);
+}
+
+int GridPreview::destination(int row) const
+{
+    const int position = row - draggedBefore(row);
+    return position >= insertAt ? position + int(dragRows.size()) : position;
+}
+
+int GridPreview::rowLandingAt(int place) const
+{
+    const int count = int(dragRows.size());
+    if (place >= insertAt && place < insertAt + count)
+        return -1;
+    const int position = place < insertAt ? place : place - count;
+    // The position-th row that is not dragged.
+    int row = position;
+    for (int dragged : dragRows) {
+        if (dragged <= row)
+            ++row;
+        else
+            break;
+    }
+    return row;
+}
+
+QPointF GridPreview::target(int row) const
+{
+    if (!active || isDragged(row))
+        return {};
+    return gridDisplacementTarget(
+        row, row - draggedBefore(row), insertAt, int(dragRows.size()), columns, pitch);
+}
+
 } // namespace detail
+
+QPointF GridView::Private::displacementOffset(int row) const
+{
+    const auto it = displacementOffsets.constFind(row);
+    return it != displacementOffsets.cend() ? *it : preview.target(row);
+}
 
 QList<int> GridView::Private::remainingRows() const
 {
@@ -199,6 +274,7 @@ void GridView::Private::clearDisplacementAnimations()
     displacementAnimations.clear();
     displacementOffsets.clear();
     displacementTargets.clear();
+    preview = {};
     if (QWidget *viewport = q->viewport())
         viewport->update();
 }
@@ -218,13 +294,16 @@ void GridView::Private::updateDragDisplacement()
         return;
     }
     const QSize pitch = cellSize + QSize(horizontalSpacing, verticalSpacing);
-    const int columns = detail::gridPreviewColumns(q->viewport()->width(), pitch.width(), maxColumns);
-    const int draggedCount = int(dragRows.size());
-    const int remainingCount = std::max(0, count - draggedCount);
-    const int insertAt = std::clamp(dropIndicatorIndex, 0, remainingCount);
+    const detail::GridPreview previous = preview;
+    preview.active = true;
+    preview.dragRows = dragRows;
+    preview.insertAt = std::clamp(dropIndicatorIndex, 0, std::max(0, count - int(dragRows.size())));
+    preview.columns = detail::gridPreviewColumns(q->viewport()->width(), pitch.width(), maxColumns);
+    preview.pitch = pitch;
 
-    // Only rows on or next to the screen slide; the others take their place at once, which paints
-    // the same picture without one animation per row of a large model.
+    // Rows are not stored one by one: each sits at its preview target unless it slides. Only rows on
+    // or next to the screen slide, which paints the same picture without one animation per row of a
+    // large model.
     const QRect band = q->viewport()->rect().adjusted(0, -std::abs(pitch.height()), 0, std::abs(pitch.height()));
     const auto firstRowWhere = [&](auto &&pred) {
         int lo = 0;
@@ -240,24 +319,27 @@ void GridView::Private::updateDragDisplacement()
     };
     const int firstNear = firstRowWhere([&](const QRect &r) { return r.bottom() >= band.top(); });
     const int endNear = firstRowWhere([&](const QRect &r) { return r.top() > band.bottom(); });
-    const auto isNear = [&](int row) { return row >= firstNear && row < endNear; };
+    const auto isNear = [&](int place) { return place >= firstNear && place < endNear; };
+
+    QList<int> visit;
+    for (int r = firstNear; r < endNear; ++r) {
+        visit.append(r);
+        const int landing = preview.rowLandingAt(r);
+        if (landing >= 0 && landing < count)
+            visit.append(landing);
+        const int leaving = previous.active ? previous.rowLandingAt(r) : -1;
+        if (leaving >= 0 && leaving < count)
+            visit.append(leaving);
+    }
+    for (auto it = displacementOffsets.cbegin(); it != displacementOffsets.cend(); ++it)
+        visit.append(it.key());
+    std::sort(visit.begin(), visit.end());
+    visit.erase(std::unique(visit.begin(), visit.end()), visit.end());
 
     const VeloraElement::Animation animation = q->themeAnimation();
-    auto dragged = dragRows.cbegin();
-    int position = 0;
-    for (int r = 0; r < count; ++r) {
-        while (dragged != dragRows.cend() && *dragged < r)
-            ++dragged;
-        const bool isDragged = dragged != dragRows.cend() && *dragged == r;
-        QPointF target;
-        int destination = r;
-        if (!isDragged) {
-            target = detail::gridDisplacementTarget(r, position, insertAt, draggedCount, columns, pitch);
-            destination = position >= insertAt ? position + draggedCount : position;
-            ++position;
-        }
-
-        QPointF current = displacementOffsets.value(r);
+    for (int r : std::as_const(visit)) {
+        const QPointF target = preview.target(r);
+        QPointF current = displacementOffsets.contains(r) ? displacementOffsets.value(r) : previous.target(r);
         if (QVariantAnimation *running = displacementAnimations.value(r)) {
             const QVariant value = running->currentValue();
             if (value.canConvert<QPointF>())
@@ -270,22 +352,14 @@ void GridView::Private::updateDragDisplacement()
             running->deleteLater();
             displacementAnimations.remove(r);
         }
-
-        if (!isNear(r) && !isNear(destination)) {
-            if (target.isNull()) {
-                displacementTargets.remove(r);
-                displacementOffsets.remove(r);
-            } else {
-                displacementTargets.insert(r, target);
-                displacementOffsets.insert(r, target);
-            }
+        const bool slides = isNear(r) || (!preview.isDragged(r) && isNear(preview.destination(r)));
+        if (!slides || detail::nearlyEqual(current, target)) {
+            displacementOffsets.remove(r);
+            displacementTargets.remove(r);
             continue;
         }
         displacementTargets.insert(r, target);
-        if (detail::nearlyEqual(current, target)) {
-            displacementOffsets.insert(r, target);
-            continue;
-        }
+        displacementOffsets.insert(r, current);
         auto *slide = new QVariantAnimation(q);
         slide->setStartValue(current);
         slide->setEndValue(target);
@@ -295,10 +369,13 @@ void GridView::Private::updateDragDisplacement()
             displacementOffsets.insert(r, value.toPointF());
             q->viewport()->update();
         });
-        QObject::connect(slide, &QVariantAnimation::finished, q, [this, r, slide, target] {
-            displacementOffsets.insert(r, target);
-            if (displacementAnimations.value(r) == slide)
+        QObject::connect(slide, &QVariantAnimation::finished, q, [this, r, slide] {
+            if (displacementAnimations.value(r) == slide) {
                 displacementAnimations.remove(r);
+                // Arrived: the row sits at its preview target again.
+                displacementOffsets.remove(r);
+                displacementTargets.remove(r);
+            }
             slide->deleteLater();
             q->viewport()->update();
         });
@@ -392,7 +469,7 @@ void GridView::Private::paintDragFeedback(QPainter &painter)
         const int hs = horizontalSpacing;
         QRect rect;
         int x = 0;
-        displacementActive = !displacementOffsets.isEmpty();
+        displacementActive = preview.active || !displacementOffsets.isEmpty();
         if (dropIndicatorIndex < remaining.size()) {
             rect = q->visualRect(rowIndex(remaining.at(dropIndicatorIndex)));
             x = rect.left() - hs / 2;

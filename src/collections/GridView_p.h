@@ -6,6 +6,7 @@
 #include <QtCore/QHash>
 #include <QtCore/QPersistentModelIndex>
 #include <QtCore/QPointer>
+#include <QtGui/QPainterPath>
 #include <QtGui/QPixmap>
 
 #include <array>
@@ -37,7 +38,9 @@ struct GridSlotRects
     std::function<QRect(int k)> rectOf;
 };
 
-/// The slot nearest to @p point: k is before the k-th remaining row, count after the last.
+/// The slot nearest to @p point: k is before the k-th remaining row, count after the last. The
+/// rectangles must come in grid lines of non-decreasing top (as a wrapping grid lays them out), which
+/// lets the search stop at lines farther away than the best slot found.
 VELORA_EXPORT int gridSlotAt(const GridSlotRects &rects, const QPointF &point);
 /// Distance from @p point to where slot @p slot is drawn; the largest double when it has no place.
 VELORA_EXPORT double gridSlotDistance(const GridSlotRects &rects, const QPointF &point, int slot);
@@ -47,6 +50,25 @@ VELORA_EXPORT int gridStabilizedSlot(const GridSlotRects &rects, const QPointF &
 /// Preview offset of a row that is not dragged: @p position is its place among the remaining rows.
 VELORA_EXPORT QPointF gridDisplacementTarget(
     int row, int position, int insertAt, int draggedCount, int columns, const QSize &pitch);
+
+/// Where every row heads while a drag previews, computed per row instead of stored for each.
+struct GridPreview
+{
+    bool active = false;
+    QList<int> dragRows; // ascending
+    int insertAt = 0;
+    int columns = 1;
+    QSize pitch;
+
+    /// Number of dragged rows before @p row.
+    int draggedBefore(int row) const;
+    bool isDragged(int row) const;
+    /// Place in the final order of a row that is not dragged.
+    int destination(int row) const;
+    /// The row that ends at final place @p place, or -1 for a place the dragged rows take.
+    int rowLandingAt(int place) const;
+    QPointF target(int row) const;
+};
 
 } // namespace detail
 
@@ -64,6 +86,8 @@ public:
     bool borderVisible = true;
     bool backgroundVisible = true;
     QString headerText;
+    QSize cornerMaskSize;
+    QList<QPolygonF> cornerPieces;
     QString placeholderText;
     QSize cellSize { 112, 112 };
     int horizontalSpacing = 4;
@@ -84,6 +108,8 @@ public:
     int dragSourceRow = -1;
     QList<int> dragRows;
     int dropIndicatorIndex = -1;
+    detail::GridPreview preview;
+    // Offsets of rows that are sliding; every other row sits at its preview target.
     QHash<int, QPointF> displacementOffsets;
     QHash<int, QPointF> displacementTargets;
     QHash<int, QVariantAnimation *> displacementAnimations;
@@ -113,6 +139,8 @@ public:
     void onRowsChanged(const QModelIndex &parent);
     void startDrag();
     void updateDragDisplacement();
+    /// The offset row @p row is painted with while a drag previews.
+    QPointF displacementOffset(int row) const;
     void clearDisplacementAnimations();
     void resetFeedback();
     /// True when the view survived the signals of the commit.
