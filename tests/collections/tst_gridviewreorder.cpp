@@ -150,6 +150,36 @@ private Q_SLOTS:
         QCOMPARE(detail::gridStabilizedSlot(twoCells(), QPointF(x, 55), current, 6.72), expected);
     }
 
+    // The search that stops at far lines finds what a look at every candidate finds, ties included.
+    void slotSearchMatchesFullScan()
+    {
+        for (int count : { 1, 2, 7, 12 }) {
+            const detail::GridSlotRects rects { count, [](int k) { return QRect((k % 3) * 116, (k / 3) * 116, 112, 112); } };
+            for (int y = -130; y <= 520; y += 13) {
+                for (int x = -40; x <= 400; x += 11) {
+                    const QPointF p(x, y);
+                    double best = std::numeric_limits<double>::max();
+                    int expected = 0;
+                    for (int k = 0; k < count; ++k) {
+                        const QRect r = rects.rectOf(k);
+                        const int mid = (r.top() + r.bottom()) / 2;
+                        const double d1 = std::hypot(p.x() - r.left(), p.y() - mid);
+                        if (d1 < best) {
+                            best = d1;
+                            expected = k;
+                        }
+                        const double d2 = std::hypot(p.x() - r.right(), p.y() - mid);
+                        if (d2 < best) {
+                            best = d2;
+                            expected = k + 1;
+                        }
+                    }
+                    QCOMPARE(detail::gridSlotAt(rects, p), expected);
+                }
+            }
+        }
+    }
+
     void slotGeometryEdges()
     {
         const detail::GridSlotRects none { 0, [](int) { return QRect(); } };
