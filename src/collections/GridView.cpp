@@ -496,10 +496,19 @@ void GridView::paintEvent(QPaintEvent *event)
         // otherwise walk the whole outline on every scrolled frame.
         const int w = area.width();
         const int h = area.height();
-        painter.fillRect(QRect(4, 0, std::max(0, w - 8), 1), colors.strokeDefault);
-        painter.fillRect(QRect(4, h - 1, std::max(0, w - 8), 1), colors.strokeDefault);
-        painter.fillRect(QRect(0, 4, 1, std::max(0, h - 8)), colors.strokeDefault);
-        painter.fillRect(QRect(w - 1, 4, 1, std::max(0, h - 8)), colors.strokeDefault);
+        // A translucent fill of a tall one-pixel column is slow in the raster engine, span by span;
+        // over the opaque layer fill the blended colour is known and filled as is.
+        QColor edge = colors.strokeDefault;
+        const QColor &under = colors.bgLayer;
+        if (d->backgroundVisible && under.alpha() == 255 && edge.alpha() < 255) {
+            const float a = edge.alphaF();
+            edge = QColor::fromRgbF(a * edge.redF() + (1 - a) * under.redF(), a * edge.greenF() + (1 - a) * under.greenF(),
+                a * edge.blueF() + (1 - a) * under.blueF());
+        }
+        painter.fillRect(QRect(4, 0, std::max(0, w - 8), 1), edge);
+        painter.fillRect(QRect(4, h - 1, std::max(0, w - 8), 1), edge);
+        painter.fillRect(QRect(0, 4, 1, std::max(0, h - 8)), edge);
+        painter.fillRect(QRect(w - 1, 4, 1, std::max(0, h - 8)), edge);
         painter.setPen(QPen(colors.strokeDefault, 1.0, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
         painter.setBrush(Qt::NoBrush);
         const qreal right = w - 0.5 - 8;

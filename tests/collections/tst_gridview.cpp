@@ -182,6 +182,29 @@ private Q_SLOTS:
         QCOMPARE(corner.rgb(), expected.rgb());
     }
 
+    // The outline is strokeDefault over the layer fill along every edge, one pixel wide.
+    void outlineOverLayer()
+    {
+        GridView view;
+        view.resize(200, 150);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        const QImage image = grabViewport(&view);
+        const QColor ink = view.themeColors().strokeDefault;
+        const QColor layer = view.themeColors().bgLayer;
+        const double a = ink.alphaF();
+        const auto channelNear = [](int value, double expected) { return std::abs(value - expected * 255) <= 2; };
+        for (const QPoint &p : { QPoint(0, 75), QPoint(199, 75), QPoint(100, 0), QPoint(100, 149) }) {
+            const QColor c = image.pixelColor(p);
+            QVERIFY2(channelNear(c.red(), a * ink.redF() + (1 - a) * layer.redF())
+                    && channelNear(c.green(), a * ink.greenF() + (1 - a) * layer.greenF())
+                    && channelNear(c.blue(), a * ink.blueF() + (1 - a) * layer.blueF()),
+                qPrintable(QStringLiteral("%1,%2: %3").arg(p.x()).arg(p.y()).arg(c.name())));
+        }
+        QCOMPARE(image.pixelColor(1, 75).rgb(), layer.rgb());
+        QCOMPARE(image.pixelColor(100, 1).rgb(), layer.rgb());
+    }
+
     void selectionAccessors()
     {
         Fixture f(8);
