@@ -8,6 +8,8 @@
 #include <QtCore/QStringListModel>
 #include <QtCore/QVariantAnimation>
 #include <QtTest/QSignalSpy>
+#include <QtWidgets/QScrollBar>
+#include <QtWidgets/QStyledItemDelegate>
 
 using namespace gridtest;
 using velora::collections::SelectionMode;
@@ -65,6 +67,19 @@ public:
         const int last = rowCount() - 1;
         beginMoveRows(QModelIndex(), last, last, QModelIndex(), 0);
         endMoveRows();
+    }
+};
+
+// Remembers where each row was last painted.
+class RecordingDelegate : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    mutable QHash<int, QRect> painted;
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        painted.insert(index.row(), option.rect);
+        QStyledItemDelegate::paint(painter, option, index);
     }
 };
 
@@ -483,6 +498,38 @@ private Q_SLOTS:
         release(f.view.get(), target);
         QCOMPARE(f.model->index(1, 0).data().toString(), QStringLiteral("0"));
         QCOMPARE(f.model->index(2, 0).data().toString(), QStringLiteral("399"));
+    }
+
+    // Rows far from the screen when the slot changed are painted at their places once scrolled to.
+    void farRowsPaintAtTheirPreviewPlaces()
+    {
+        Fixture f(400);
+        RecordingDelegate delegate;
+        f.view->setItemDelegate(&delegate);
+        f.view->setCanReorderItems(true);
+        f.view->setSelectionMode(SelectionMode::Multiple);
+        for (int row : { 0, 399 })
+            f.view->selectionModel()->select(f.model->index(row, 0), QItemSelectionModel::Select);
+        const QRect second = f.rect(2);
+        const QPoint target(second.left(), (second.top() + second.bottom()) / 2);
+        beginDrag(f.view.get(), f.centre(0));
+        moveTo(f.view.get(), target);
+        QScrollBar *bar = f.view->QAbstractScrollArea::verticalScrollBar();
+        bar->setValue(bar->maximum() / 2);
+        delegate.painted.clear();
+        f.view->viewport()->repaint();
+        int checked = 0;
+        for (auto it = delegate.painted.cbegin(); it != delegate.painted.cend(); ++it) {
+            const int row = it.key();
+            if (row < 2 || row >= 398)
+                continue;
+            // Rows 1 to 398 make room for the two dragged rows at places 1 and 2.
+            QCOMPARE(it.value(), f.rect(row + 1));
+            ++checked;
+        }
+        QVERIFY(checked > 10);
+        release(f.view.get(), target);
+        f.view->setItemDelegate(nullptr);
     }
 
     void deletingReorderSlot()
