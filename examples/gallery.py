@@ -2410,6 +2410,99 @@ def combobox_page() -> QWidget:
     return root
 
 
+@page("gridview")
+def gridview_page() -> QWidget:
+    from PySide6.QtCore import QItemSelectionModel, QPoint, QPointF
+    from PySide6.QtGui import QIcon, QMouseEvent, QRegion, QStandardItem, QStandardItemModel
+
+    v = zz.velora
+    root = QWidget()
+    root.setMinimumWidth(820)
+    layout = QVBoxLayout(root)
+    layout.addWidget(section("Grid view"))
+    layout.addWidget(QLabel("Equal cells that wrap with the width. The lower grids reorder by dragging; "
+                            "the right one is shown in the middle of a drag of three cells."))
+
+    def icon(key: str) -> QIcon:
+        glyph = v.FontIcon(key, iconSize=32)
+        glyph.resize(32, 32)
+        pixmap = QPixmap(32 * 2, 32 * 2)
+        pixmap.setDevicePixelRatio(2.0)
+        pixmap.fill(Qt.GlobalColor.transparent)
+        glyph.render(pixmap, QPoint(), QRegion(), QWidget.RenderFlag.DrawChildren)
+        return QIcon(pixmap)
+
+    cell = QSize(96, 80)
+    places = (("ic_velora_folder_24_regular", "Documents"), ("ic_velora_camera_24_regular", "Pictures"),
+              ("ic_velora_music_24_regular", "Music"), ("ic_velora_video_24_regular", "Videos"),
+              ("ic_velora_arrow_download_24_regular", "Downloads"), ("ic_velora_star_24_regular", "Favourites"),
+              ("ic_velora_cloud_24_regular", "Cloud"), ("ic_velora_home_24_regular", "Home"))
+
+    def grid_view(**keywords) -> QWidget:
+        model = QStandardItemModel()
+        for key, text in places:
+            item = QStandardItem(icon(key), text)
+            item.setSizeHint(cell)
+            model.appendRow(item)
+        view = v.GridView(cellSize=cell, **keywords)
+        view.setIconSize(QSize(32, 32))
+        view.setModel(model)
+        # The gallery page owns its models.
+        model.setParent(view)
+        return view
+
+    grid = QGridLayout()
+    grid.setSpacing(16)
+    library = grid_view(headerText="Library")
+    library.setFixedSize(4 * 100 + 12, 250)
+    library.setSelectedIndex(1)
+    grid.addWidget(QLabel("Header and selection"), 0, 0)
+    grid.addWidget(library, 1, 0)
+
+    empty = v.GridView(placeholderText="No pictures yet")
+    empty.setModel(QStandardItemModel(empty))
+    empty.setFixedSize(340, 250)
+    grid.addWidget(QLabel("Placeholder"), 0, 1)
+    grid.addWidget(empty, 1, 1)
+
+    reorder = grid_view(canReorderItems=True)
+    reorder.setFixedSize(4 * 100 + 12, 270)
+    grid.addWidget(QLabel("Reorder by dragging"), 2, 0)
+    grid.addWidget(reorder, 3, 0)
+
+    dragging = grid_view(canReorderItems=True)
+    dragging.setProperty("selectionMode", 2)
+    dragging.setFixedSize(340, 270)
+    for row in (1, 2, 5):
+        dragging.selectionModel().select(dragging.model().index(row, 0), QItemSelectionModel.SelectionFlag.Select)
+    grid.addWidget(QLabel("In the middle of a drag"), 2, 1)
+    grid.addWidget(dragging, 3, 1)
+    layout.addLayout(grid)
+    layout.addStretch(1)
+
+    def show_mid_drag() -> None:
+        # Motion off for the synthetic drag, so the frame shows where the cells slide to.
+        mode = zz.currentMotionMode()
+        zz.setMotionMode(zz.velora.MotionMode.Disabled)
+        viewport = dragging.viewport()
+        start = QPointF(dragging.visualRect(dragging.model().index(2, 0)).center())
+        first = dragging.visualRect(dragging.model().index(0, 0))
+        # Just inside the right edge of the first cell: the slot after it.
+        end = QPointF(first.right() - 6, first.center().y())
+        held = Qt.MouseButton.LeftButton
+        for kind, pos, button, buttons in (
+                (QEvent.Type.MouseButtonPress, start, held, held),
+                (QEvent.Type.MouseMove, start + QPointF(8, 0), Qt.MouseButton.NoButton, held),
+                (QEvent.Type.MouseMove, end, Qt.MouseButton.NoButton, held)):
+            event = QMouseEvent(kind, pos, QPointF(viewport.mapToGlobal(pos.toPoint())), button, buttons,
+                                Qt.KeyboardModifier.NoModifier)
+            QApplication.sendEvent(viewport, event)
+        zz.setMotionMode(mode)
+
+    QTimer.singleShot(0, show_mid_drag)
+    return root
+
+
 def render_screenshots(directory: str, only: str | None) -> int:
     os.makedirs(directory, exist_ok=True)
     written = 0

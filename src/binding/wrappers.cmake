@@ -77,4 +77,5 @@ set(ZUZEZUZA_WRAPPERS
     velora_layout_accordion_wrapper
     velora_collections_treeview_wrapper
     velora_collections_filelistview_wrapper
+    velora_collections_gridview_wrapper
 )

@@ -75,6 +75,7 @@
 #include "collections/Timeline.h"
 #include "collections/TreeView.h"
 #include "collections/FileListView.h"
+#include "collections/GridView.h"
 
 #include "BindingFunctions.h"
 #include "BindingApi.h"

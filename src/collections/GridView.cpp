@@ -1,0 +1,523 @@
+#include "collections/GridView.h"
+
+#include "collections/GridView_p.h"
+#include "core/StyleSheetColor_p.h"
+#include "scrolling/OverscrollController.h"
+#include "scrolling/ScrollBar.h"
+#include "windowing/BackdropState.h"
+
+#include <QtCore/QTimer>
+#include <QtCore/QVariantAnimation>
+#include <QtGui/QPainter>
+#include <QtGui/QPainterPath>
+#include <QtGui/QWheelEvent>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QScrollBar>
+
+#include <utility>
+
+namespace velora::collections {
+
+GridView::Private::Private(GridView *view)
+    : q(view)
+    , chrome(view)
+{
+}
+
+QFont GridView::Private::roleFont(Typography::FontRole role) const { return q->themeFont(role).toQFont(); }
+
+void GridView::Private::applyThemeStyle()
+{
+    const VeloraElement::Colors colors = q->themeColors();
+    QPalette palette = q->palette();
+    palette.setColor(QPalette::Base, Qt::transparent);
+    palette.setColor(QPalette::Window, Qt::transparent);
+    palette.setColor(QPalette::Text, colors.textPrimary);
+    palette.setColor(QPalette::HighlightedText, colors.textPrimary);
+    palette.setColor(QPalette::Highlight, Qt::transparent);
+    q->setPalette(palette);
+    q->setFont(roleFont(fontRole));
+    if (QWidget *viewport = q->viewport()) {
+        viewport->setAutoFillBackground(false);
+        QPalette vp = viewport->palette();
+        vp.setColor(QPalette::Base, Qt::transparent);
+        vp.setColor(QPalette::Window, Qt::transparent);
+        viewport->setPalette(vp);
+    }
+    if (headerLabel) {
+        headerLabel->setFont(roleFont(Typography::FontRole::Subtitle));
+        headerLabel->setStyleSheet(QStringLiteral("color: %1; background: transparent;")
+                                       .arg(velora::detail::styleSheetColor(colors.textPrimary)));
+        // The label's height follows its font, and the margin and bar follow the label.
+        updateViewportMargins();
+        layoutHeader();
+        chrome.sync();
+    }
+    q->update();
+    q->viewport()->update();
+}
+
+void GridView::Private::applyGridSize()
+{
+    q->setGridSize(cellSize + QSize(horizontalSpacing, verticalSpacing));
+}
+
+void GridView::Private::updateViewportMargins()
+{
+    const int top = (headerLabel && !headerText.isEmpty()) ? headerLabel->sizeHint().height() + 8 : 0;
+    q->setViewportMargins(0, top, 0, 0);
+}
+
+void GridView::Private::layoutHeader()
+{
+    if (!headerLabel)
+        return;
+    if (headerText.isEmpty()) {
+        headerLabel->hide();
+        return;
+    }
+    headerLabel->setText(headerText);
+    headerLabel->show();
+    headerLabel->setGeometry(QRect(0, 0, q->width(), headerLabel->sizeHint().height() + 8));
+    headerLabel->raise();
+}
+
+void GridView::Private::releaseThroughBase(QMouseEvent *event)
+{
+    holdClicked = true;
+    heldClickedRow = -1;
+    q->QListView::mouseReleaseEvent(event);
+    holdClicked = false;
+    const int row = std::exchange(heldClickedRow, -1);
+    if (row >= 0)
+        Q_EMIT q->itemClicked(row);
+}
+
+void GridView::Private::setViewportHovered(bool hovered)
+{
+    if (viewportHovered == hovered)
+        return;
+    viewportHovered = hovered;
+    Q_EMIT q->viewportHoveredChanged();
+}
+
+int GridView::Private::rowCount() const
+{
+    QAbstractItemModel *model = q->model();
+    return model ? model->rowCount(q->rootIndex()) : 0;
+}
+
+QModelIndex GridView::Private::rowIndex(int row) const
+{
+    QAbstractItemModel *model = q->model();
+    if (!model || row < 0 || row >= model->rowCount(q->rootIndex()))
+        return {};
+    return model->index(row, 0, q->rootIndex());
+}
+
+GridView::GridView(QWidget *parent)
+    : QListView(parent)
+    , d(std::make_unique<Private>(this))
+{
+    setViewMode(QListView::IconMode);
+    setWrapping(true);
+    setResizeMode(QListView::Adjust);
+    setMovement(QListView::Static);
+    setFlow(QListView::LeftToRight);
+    setUniformItemSizes(true);
+    setFrameStyle(0);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setAttribute(Qt::WA_MouseTracking);
+    // Reordering tracks the mouse itself; Qt's drag and drop stays off.
+    setDragEnabled(false);
+    setDragDropMode(QAbstractItemView::NoDragDrop);
+    setDefaultDropAction(Qt::IgnoreAction);
+    QAbstractItemView::setSelectionMode(QAbstractItemView::SingleSelection);
+    setSelectionBehavior(QAbstractItemView::SelectItems);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+
+    connect(this, &QAbstractItemView::clicked, this, [this](const QModelIndex &index) {
+        if (d->holdClicked)
+            d->heldClickedRow = index.row();
+        else
+            Q_EMIT itemClicked(index.row());
+    });
+
+    d->headerLabel = new QLabel(this);
+    d->headerLabel->setObjectName(QStringLiteral("veloraGridViewHeader"));
+    d->headerLabel->setIndent(12);
+    d->headerLabel->hide();
+
+    scrolling::OverscrollController::Hooks hooks;
+    hooks.scrollBar = [this]() -> QScrollBar * { return QAbstractScrollArea::verticalScrollBar(); };
+    hooks.scrollBy = [this](double delta) {
+        QScrollBar *bar = QAbstractScrollArea::verticalScrollBar();
+        const int before = bar->value();
+        bar->setValue(before - qRound(delta));
+        return bar->value() != before;
+    };
+    hooks.changed = [this] { viewport()->update(); };
+    hooks.defaultWheel = [this](QWheelEvent *event) { QListView::wheelEvent(event); };
+    detail::ItemViewScrollChrome::Options options;
+    options.verticalBarName = QStringLiteral("veloraGridViewScrollBar");
+    options.topWidget = d->headerLabel;
+    options.overscrollHooks = std::move(hooks);
+    d->chrome.install(std::move(options));
+
+    d->applyGridSize();
+    d->chrome.sync();
+    d->applyThemeStyle();
+}
+
+GridView::~GridView()
+{
+    d->clearDisplacementAnimations();
+    for (auto &connection : d->modelConnections)
+        disconnect(connection);
+    QAbstractScrollArea::verticalScrollBar()->disconnect(this);
+    QListView::setItemDelegate(nullptr);
+    QListView::setModel(nullptr);
+}
+
+velora::collections::SelectionMode GridView::selectionMode() const { return d->chrome.selectionMode(); }
+
+void GridView::setSelectionMode(velora::collections::SelectionMode mode)
+{
+    if (d->chrome.setSelectionMode(mode))
+        Q_EMIT selectionModeChanged();
+}
+
+Typography::FontRole GridView::fontRole() const { return d->fontRole; }
+
+void GridView::setFontRole(Typography::FontRole role)
+{
+    if (d->fontRole == role)
+        return;
+    d->fontRole = role;
+    d->applyThemeStyle();
+    Q_EMIT fontRoleChanged();
+}
+
+bool GridView::viewportHovered() const { return d->viewportHovered; }
+bool GridView::isViewportHovered() const { return d->viewportHovered; }
+bool GridView::canReorderItems() const { return d->canReorderItems; }
+
+void GridView::setCanReorderItems(bool enabled)
+{
+    if (d->canReorderItems == enabled)
+        return;
+    d->canReorderItems = enabled;
+    if (!enabled)
+        d->cancelReorder();
+    Q_EMIT canReorderItemsChanged();
+}
+
+bool GridView::isScrollChainingEnabled() const { return d->chrome.isScrollChainingEnabled(); }
+
+void GridView::setScrollChainingEnabled(bool enabled)
+{
+    if (d->chrome.setScrollChainingEnabled(enabled))
+        Q_EMIT scrollChainingEnabledChanged();
+}
+
+bool GridView::isOverscrollEnabled() const { return d->chrome.isOverscrollEnabled(); }
+
+void GridView::setOverscrollEnabled(bool enabled)
+{
+    if (d->chrome.setOverscrollEnabled(enabled))
+        Q_EMIT overscrollEnabledChanged();
+}
+
+bool GridView::borderVisible() const { return d->borderVisible; }
+bool GridView::isBorderVisible() const { return d->borderVisible; }
+
+void GridView::setBorderVisible(bool visible)
+{
+    if (d->borderVisible == visible)
+        return;
+    d->borderVisible = visible;
+    update();
+    viewport()->update();
+    Q_EMIT borderVisibleChanged();
+}
+
+bool GridView::backgroundVisible() const { return d->backgroundVisible; }
+bool GridView::isBackgroundVisible() const { return d->backgroundVisible; }
+
+void GridView::setBackgroundVisible(bool visible)
+{
+    if (d->backgroundVisible == visible)
+        return;
+    d->backgroundVisible = visible;
+    viewport()->update();
+    Q_EMIT backgroundVisibleChanged();
+}
+
+QString GridView::headerText() const { return d->headerText; }
+
+void GridView::setHeaderText(const QString &text)
+{
+    if (d->headerText == text)
+        return;
+    d->headerText = text;
+    d->headerLabel->setText(text);
+    d->headerLabel->setVisible(!text.isEmpty());
+    d->updateViewportMargins();
+    d->layoutHeader();
+    d->chrome.sync();
+    Q_EMIT headerTextChanged();
+}
+
+QString GridView::placeholderText() const { return d->placeholderText; }
+
+void GridView::setPlaceholderText(const QString &text)
+{
+    if (d->placeholderText == text)
+        return;
+    d->placeholderText = text;
+    viewport()->update();
+    Q_EMIT placeholderTextChanged();
+}
+
+QSize GridView::cellSize() const { return d->cellSize; }
+
+void GridView::setCellSize(const QSize &size)
+{
+    if (d->cellSize == size)
+        return;
+    d->cellSize = size;
+    d->applyGridSize();
+    Q_EMIT cellSizeChanged();
+}
+
+int GridView::horizontalSpacing() const { return d->horizontalSpacing; }
+
+void GridView::setHorizontalSpacing(int spacing)
+{
+    if (d->horizontalSpacing == spacing)
+        return;
+    d->horizontalSpacing = spacing;
+    d->applyGridSize();
+    Q_EMIT horizontalSpacingChanged();
+}
+
+int GridView::verticalSpacing() const { return d->verticalSpacing; }
+
+void GridView::setVerticalSpacing(int spacing)
+{
+    if (d->verticalSpacing == spacing)
+        return;
+    d->verticalSpacing = spacing;
+    d->applyGridSize();
+    Q_EMIT verticalSpacingChanged();
+}
+
+int GridView::maxColumns() const { return d->maxColumns; }
+
+void GridView::setMaxColumns(int columns)
+{
+    if (d->maxColumns == columns)
+        return;
+    d->maxColumns = columns;
+    d->applyGridSize();
+    Q_EMIT maxColumnsChanged();
+}
+
+scrolling::ScrollBar *GridView::verticalVeloraScrollBar() const { return d->chrome.verticalBar(); }
+void GridView::refreshVeloraScrollChrome() { d->chrome.sync(); }
+void GridView::syncVeloraScrollBar() { d->chrome.sync(); }
+
+int GridView::selectedIndex() const
+{
+    const QItemSelectionModel *selection = selectionModel();
+    if (!selection)
+        return -1;
+    const QModelIndexList indexes = selection->selectedIndexes();
+    return indexes.isEmpty() ? -1 : indexes.first().row();
+}
+
+void GridView::setSelectedIndex(int index)
+{
+    const QModelIndex target = d->rowIndex(index);
+    if (target.isValid())
+        setCurrentIndex(target);
+    else if (QItemSelectionModel *selection = selectionModel())
+        selection->clearSelection();
+}
+
+QList<int> GridView::selectedRows() const
+{
+    QList<int> rows;
+    const QItemSelectionModel *selection = selectionModel();
+    if (!selection)
+        return rows;
+    for (const QModelIndex &index : selection->selectedIndexes())
+        rows.append(index.row());
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    return rows;
+}
+
+void GridView::setModel(QAbstractItemModel *model)
+{
+    if (model != this->model()) {
+        d->cancelReorder();
+        d->rootChosen = false;
+    }
+    d->watchModel(model);
+    QListView::setModel(model);
+}
+
+void GridView::setRootIndex(const QModelIndex &index)
+{
+    if (index != rootIndex())
+        d->cancelReorder();
+    d->rootChosen = index.isValid();
+    QListView::setRootIndex(index);
+}
+
+QRect GridView::visualRect(const QModelIndex &index) const
+{
+    const QRect base = QListView::visualRect(index);
+    if (!d->displacementActive || !index.isValid())
+        return base;
+    const QPointF offset = d->displacementOffset(index.row());
+    return base.translated(qRound(offset.x()), qRound(offset.y()));
+}
+
+int GridView::verticalOffset() const { return d->chrome.adjustedVerticalOffset(QListView::verticalOffset()); }
+
+void GridView::wheelEvent(QWheelEvent *event) { d->chrome.handleWheel(event); }
+
+void GridView::enterEvent(QEnterEvent *event)
+{
+    d->setViewportHovered(true);
+    QListView::enterEvent(event);
+}
+
+void GridView::leaveEvent(QEvent *event)
+{
+    d->setViewportHovered(false);
+    QListView::leaveEvent(event);
+}
+
+void GridView::resizeEvent(QResizeEvent *event)
+{
+    QListView::resizeEvent(event);
+    d->chrome.sync();
+    d->layoutHeader();
+}
+
+void GridView::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    d->chrome.sync();
+    d->layoutHeader();
+    // The base lays items out after the first show; the range it sets then arrives late.
+    QTimer::singleShot(0, this, [this] { d->chrome.sync(); });
+}
+
+void GridView::onThemeUpdated() { d->applyThemeStyle(); }
+
+void GridView::paintEvent(QPaintEvent *event)
+{
+    QWidget *vp = viewport();
+    const VeloraElement::Colors &colors = themeColorsRef();
+    const QRect area = vp->rect();
+    {
+        QPainter painter(vp);
+        painter.setRenderHint(QPainter::Antialiasing);
+        if (d->backgroundVisible) {
+            painter.fillRect(area, colors.bgLayer);
+        } else {
+            const bool preserve = property("veloraPreserveParentSurface").toBool()
+                || vp->property("veloraPreserveParentSurface").toBool();
+            QWidget *top = window();
+            if (!preserve && top && top->testAttribute(Qt::WA_TranslucentBackground)
+                && windowing::windowBackdropRequiresTransparentClear(top)) {
+                painter.setCompositionMode(QPainter::CompositionMode_Source);
+                painter.fillRect(area, Qt::transparent);
+            }
+        }
+    }
+    if (d->rowCount() == 0 && !d->placeholderText.isEmpty()) {
+        QPainter painter(vp);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(colors.textTertiary);
+        painter.setFont(d->roleFont(d->fontRole));
+        painter.drawText(area, Qt::AlignCenter, d->placeholderText);
+    }
+
+    d->displacementActive = d->preview.active || !d->displacementOffsets.isEmpty();
+    QListView::paintEvent(event);
+    d->displacementActive = false;
+
+    if (d->dragging) {
+        QPainter painter(vp);
+        painter.setRenderHint(QPainter::Antialiasing);
+        d->paintDragFeedback(painter);
+    }
+
+    if (d->borderVisible) {
+        QPainter painter(vp);
+        painter.setRenderHint(QPainter::Antialiasing);
+        if (d->cornerMaskSize != area.size()) {
+            // Path subtraction is costly, and a path spanning the whole view is costly to fill on
+            // every frame: keep the four corner pieces, built once per size.
+            const QRectF bounds(0, 0, area.width(), area.height());
+            QPainterPath rounded;
+            rounded.addRoundedRect(bounds, 4, 4);
+            const qreal r = std::min<qreal>(4, std::min(bounds.width(), bounds.height()) / 2);
+            QPainterPath pieces;
+            for (const QPointF &corner : { bounds.topLeft(), QPointF(bounds.right() - r, 0),
+                     QPointF(0, bounds.bottom() - r), QPointF(bounds.right() - r, bounds.bottom() - r) }) {
+                QPainterPath square;
+                square.addRect(QRectF(corner, QSizeF(r, r)));
+                pieces.addPath(square.subtracted(rounded));
+            }
+            d->cornerPieces = pieces.toFillPolygons();
+            d->cornerMaskSize = area.size();
+        }
+        QColor fill = colors.bgCanvas;
+        if (QWidget *parent = parentWidget()) {
+            const QColor parentColor = parent->palette().color(QPalette::Window);
+            if (parentColor.alpha() > 0)
+                fill = parentColor;
+        }
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(fill);
+        // Filled piece by piece so that each stays within its own small bounds.
+        for (const QPolygonF &piece : std::as_const(d->cornerPieces))
+            painter.drawPolygon(piece);
+        // The outline of the rounded rectangle (0.5, 0.5, W - 1, H - 1): its straight runs cover whole
+        // pixels and are filled as such, and only the four arcs go through the stroker, which would
+        // otherwise walk the whole outline on every scrolled frame.
+        const int w = area.width();
+        const int h = area.height();
+        // A translucent fill of a tall one-pixel column is slow in the raster engine, span by span;
+        // over the opaque layer fill the blended colour is known and filled as is.
+        QColor edge = colors.strokeDefault;
+        const QColor &under = colors.bgLayer;
+        if (d->backgroundVisible && under.alpha() == 255 && edge.alpha() < 255) {
+            const float a = edge.alphaF();
+            edge = QColor::fromRgbF(a * edge.redF() + (1 - a) * under.redF(), a * edge.greenF() + (1 - a) * under.greenF(),
+                a * edge.blueF() + (1 - a) * under.blueF());
+        }
+        painter.fillRect(QRect(4, 0, std::max(0, w - 8), 1), edge);
+        painter.fillRect(QRect(4, h - 1, std::max(0, w - 8), 1), edge);
+        painter.fillRect(QRect(0, 4, 1, std::max(0, h - 8)), edge);
+        painter.fillRect(QRect(w - 1, 4, 1, std::max(0, h - 8)), edge);
+        painter.setPen(QPen(colors.strokeDefault, 1.0, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
+        painter.setBrush(Qt::NoBrush);
+        const qreal right = w - 0.5 - 8;
+        const qreal bottom = h - 0.5 - 8;
+        painter.drawArc(QRectF(0.5, 0.5, 8, 8), 90 * 16, 90 * 16);
+        painter.drawArc(QRectF(right, 0.5, 8, 8), 0, 90 * 16);
+        painter.drawArc(QRectF(0.5, bottom, 8, 8), 180 * 16, 90 * 16);
+        painter.drawArc(QRectF(right, bottom, 8, 8), 270 * 16, 90 * 16);
+    }
+}
+
+} // namespace velora::collections

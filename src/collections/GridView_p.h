@@ -1,0 +1,153 @@
+#pragma once
+
+#include "collections/GridView.h"
+#include "collections/ItemViewScrollChrome_p.h"
+
+#include <QtCore/QHash>
+#include <QtCore/QPersistentModelIndex>
+#include <QtCore/QPointer>
+#include <QtGui/QPainterPath>
+#include <QtGui/QPixmap>
+
+#include <array>
+#include <functional>
+
+QT_BEGIN_NAMESPACE
+class QLabel;
+class QPainter;
+class QStandardItemModel;
+class QVariantAnimation;
+QT_END_NAMESPACE
+
+namespace velora::collections {
+
+namespace detail {
+
+/// Columns the reorder preview assumes: as many pitches as fit, capped by @p maxColumns when that is
+/// between 1 and the fitting count; one when nothing fits or the pitch is not positive.
+VELORA_EXPORT int gridPreviewColumns(int viewportWidth, int pitchWidth, int maxColumns);
+
+/// How much nearer a neighbouring slot must be before the drop indicator moves to it.
+VELORA_EXPORT double gridDropHysteresis(const QSize &cellSize);
+
+/// Geometry of the rows that stay put during a drag, in ascending row order: @p rectOf(k) is the
+/// undisplaced rectangle of the k-th of @p count rows.
+struct GridSlotRects
+{
+    int count = 0;
+    std::function<QRect(int k)> rectOf;
+};
+
+/// The slot nearest to @p point: k is before the k-th remaining row, count after the last. The
+/// rectangles must come in grid lines of non-decreasing top (as a wrapping grid lays them out), which
+/// lets the search stop at lines farther away than the best slot found.
+VELORA_EXPORT int gridSlotAt(const GridSlotRects &rects, const QPointF &point);
+/// Distance from @p point to where slot @p slot is drawn; the largest double when it has no place.
+VELORA_EXPORT double gridSlotDistance(const GridSlotRects &rects, const QPointF &point, int slot);
+/// gridSlotAt(), except that a move to a neighbouring slot waits until it is @p hysteresis nearer.
+VELORA_EXPORT int gridStabilizedSlot(const GridSlotRects &rects, const QPointF &point, int current, double hysteresis);
+
+/// Preview offset of a row that is not dragged: @p position is its place among the remaining rows.
+VELORA_EXPORT QPointF gridDisplacementTarget(
+    int row, int position, int insertAt, int draggedCount, int columns, const QSize &pitch);
+
+/// Where every row heads while a drag previews, computed per row instead of stored for each.
+struct GridPreview
+{
+    bool active = false;
+    QList<int> dragRows; // ascending
+    int insertAt = 0;
+    int columns = 1;
+    QSize pitch;
+
+    /// Number of dragged rows before @p row.
+    int draggedBefore(int row) const;
+    bool isDragged(int row) const;
+    /// Place in the final order of a row that is not dragged.
+    int destination(int row) const;
+    /// The row that ends at final place @p place, or -1 for a place the dragged rows take.
+    int rowLandingAt(int place) const;
+    QPointF target(int row) const;
+};
+
+} // namespace detail
+
+class GridView::Private
+{
+public:
+    explicit Private(GridView *view);
+
+    GridView *const q;
+    detail::ItemViewScrollChrome chrome;
+    QLabel *headerLabel = nullptr;
+
+    Typography::FontRole fontRole = Typography::FontRole::Body;
+    bool viewportHovered = false;
+    bool borderVisible = true;
+    bool backgroundVisible = true;
+    QString headerText;
+    QSize cornerMaskSize;
+    QList<QPolygonF> cornerPieces;
+    QString placeholderText;
+    QSize cellSize { 112, 112 };
+    int horizontalSpacing = 4;
+    int verticalSpacing = 4;
+    int maxColumns = 0;
+
+    // Reorder state.
+    bool canReorderItems = false;
+    bool dragging = false;
+    bool pressedOnSelection = false;
+    // Set while the drop moves rows, so that its own model signals do not cancel it.
+    bool committing = false;
+    // The view shows the children of a root the application chose; its removal changes the rows shown.
+    bool rootChosen = false;
+    QPoint pressPos;
+    QPoint dragPos;
+    QPixmap dragPixmap;
+    int dragSourceRow = -1;
+    QList<int> dragRows;
+    int dropIndicatorIndex = -1;
+    detail::GridPreview preview;
+    // Offsets of rows that are sliding; every other row sits at its preview target.
+    QHash<int, QPointF> displacementOffsets;
+    QHash<int, QPointF> displacementTargets;
+    QHash<int, QVariantAnimation *> displacementAnimations;
+    mutable bool displacementActive = false;
+    std::array<QMetaObject::Connection, 6> modelConnections;
+    // Qt's release handling reads its own state after it emits clicked(); itemClicked() waits until
+    // it has returned, so that a slot may delete the view.
+    bool holdClicked = false;
+    int heldClickedRow = -1;
+
+    QFont roleFont(Typography::FontRole role) const;
+    void applyThemeStyle();
+    void applyGridSize();
+    void updateViewportMargins();
+    void layoutHeader();
+    void setViewportHovered(bool hovered);
+    void releaseThroughBase(QMouseEvent *event);
+
+    int rowCount() const;
+    QModelIndex rowIndex(int row) const;
+    QList<int> remainingRows() const;
+    detail::GridSlotRects slotRects(const QList<int> &remaining) const;
+
+    bool isPressOrDragPending() const { return dragging || dragSourceRow >= 0 || pressedOnSelection; }
+    void cancelReorder();
+    void watchModel(QAbstractItemModel *model);
+    void onRowsChanged(const QModelIndex &parent);
+    void startDrag();
+    void updateDragDisplacement();
+    /// The offset row @p row is painted with while a drag previews.
+    QPointF displacementOffset(int row) const;
+    void clearDisplacementAnimations();
+    void resetFeedback();
+    /// True when the view survived the signals of the commit.
+    bool commitDrop();
+    QPixmap renderItemPixmap(int row) const;
+    QPixmap renderDragPixmap() const;
+    void paintDragFeedback(QPainter &painter);
+};
+
+} // namespace velora::collections

@@ -1,0 +1,350 @@
+#include "GridViewTestSupport.h"
+#include "TestRunner.h"
+
+#include "core/MotionPolicy.h"
+#include "scrolling/OverscrollController.h"
+#include "scrolling/ScrollBar.h"
+#include "scrolling/ScrollingClock_p.h"
+
+#include <QtCore/QPointer>
+#include <QtGui/QWheelEvent>
+#include <QtTest/QSignalSpy>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QScrollBar>
+
+using namespace gridtest;
+using velora::collections::SelectionMode;
+
+namespace {
+
+int countNear(const QImage &image, const QRect &area, const QColor &colour, int tolerance = 24)
+{
+    int hits = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (std::abs(c.red() - colour.red()) <= tolerance && std::abs(c.green() - colour.green()) <= tolerance
+                && std::abs(c.blue() - colour.blue()) <= tolerance)
+                ++hits;
+        }
+    }
+    return hits;
+}
+
+QImage grabViewport(GridView *view)
+{
+    return view->viewport()->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+}
+
+} // namespace
+
+class GridViewTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init() { velora::MotionPolicy::instance().setMode(velora::MotionPolicy::Disabled); }
+    void cleanup() { velora::MotionPolicy::instance().setMode(velora::MotionPolicy::Full); }
+
+    void freshViewConfiguration()
+    {
+        GridView view;
+        QCOMPARE(view.gridSize(), QSize(116, 116));
+        QCOMPARE(view.cellSize(), QSize(112, 112));
+        QCOMPARE(view.viewMode(), QListView::IconMode);
+        QVERIFY(view.isWrapping());
+        QCOMPARE(view.movement(), QListView::Static);
+        QCOMPARE(view.resizeMode(), QListView::Adjust);
+        QVERIFY(!view.dragEnabled());
+        QCOMPARE(view.selectionMode(), SelectionMode::Single);
+        QCOMPARE(view.QAbstractItemView::selectionMode(), QAbstractItemView::SingleSelection);
+        QCOMPARE(view.editTriggers(), QAbstractItemView::NoEditTriggers);
+        QVERIFY(view.isBorderVisible() && view.isBackgroundVisible() && view.isOverscrollEnabled());
+        QVERIFY(!view.isScrollChainingEnabled() && !view.canReorderItems());
+        auto *header = view.findChild<QLabel *>(QStringLiteral("veloraGridViewHeader"));
+        QVERIFY(header && header->isHidden());
+        QCOMPARE(view.viewport()->geometry().top(), 0);
+        QCOMPARE(view.verticalVeloraScrollBar()->objectName(), QStringLiteral("veloraGridViewScrollBar"));
+        QCOMPARE(view.QAbstractScrollArea::verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    }
+
+    // Each setter emits once on a change and nothing on an equal value; spacing and cell feed the grid.
+    void settersEmitOnceAndFeedTheGrid()
+    {
+        GridView view;
+        QSignalSpy cell(&view, &GridView::cellSizeChanged);
+        QSignalSpy hs(&view, &GridView::horizontalSpacingChanged);
+        QSignalSpy vs(&view, &GridView::verticalSpacingChanged);
+        QSignalSpy cols(&view, &GridView::maxColumnsChanged);
+        QSignalSpy mode(&view, &GridView::selectionModeChanged);
+        for (int i = 0; i < 2; ++i) {
+            view.setCellSize(QSize(80, 60));
+            view.setHorizontalSpacing(10);
+            view.setVerticalSpacing(-2);
+            view.setMaxColumns(2);
+            view.setSelectionMode(SelectionMode::Extended);
+        }
+        QCOMPARE(cell.count() + hs.count() + vs.count() + cols.count() + mode.count(), 5);
+        QCOMPARE(view.gridSize(), QSize(90, 58));
+        QCOMPARE(view.QAbstractItemView::selectionMode(), QAbstractItemView::ExtendedSelection);
+    }
+
+    void maxColumnsMovesNoCell()
+    {
+        Fixture f(10);
+        const QRect before = f.rect(7);
+        f.view->setMaxColumns(1);
+        QCoreApplication::processEvents();
+        QCOMPARE(f.rect(7), before);
+    }
+
+    void headerTextShowsAndHidesTheLabel()
+    {
+        Fixture f(60);
+        QSignalSpy spy(f.view.get(), &GridView::headerTextChanged);
+        f.view->setHeaderText(QStringLiteral("Photos"));
+        auto *header = f.view->findChild<QLabel *>(QStringLiteral("veloraGridViewHeader"));
+        QVERIFY(header->isVisible());
+        QCOMPARE(header->text(), QStringLiteral("Photos"));
+        const int h = header->sizeHint().height() + 8;
+        QCOMPARE(header->geometry(), QRect(0, 0, f.view->width(), h));
+        QCOMPARE(f.view->viewport()->geometry().top(), h);
+        QTRY_VERIFY(f.view->verticalVeloraScrollBar()->isVisible());
+        QCOMPARE(f.view->verticalVeloraScrollBar()->y(), h + 1);
+
+        f.view->setHeaderText(QString());
+        QVERIFY(header->isHidden());
+        QCOMPARE(f.view->viewport()->geometry().top(), 0);
+        QCOMPARE(f.view->verticalVeloraScrollBar()->y(), 2);
+        QCOMPARE(spy.count(), 2);
+    }
+
+    void placeholderOnlyWithoutRows_data()
+    {
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<bool>("withModel");
+        QTest::addColumn<bool>("drawn");
+        QTest::newRow("no model") << 0 << false << true;
+        QTest::newRow("empty model") << 0 << true << true;
+        QTest::newRow("one row") << 1 << true << false;
+    }
+
+    void placeholderOnlyWithoutRows()
+    {
+        QFETCH(int, rows);
+        QFETCH(bool, withModel);
+        QFETCH(bool, drawn);
+        auto model = letters(rows);
+        GridView view;
+        view.setPlaceholderText(QStringLiteral("WWWWWWWW"));
+        view.setBorderVisible(false);
+        if (withModel)
+            view.setModel(model.get());
+        view.resize(300, 200);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        const QImage image = grabViewport(&view);
+        const QRect middle(QPoint(90, 85), QPoint(210, 115));
+        // The token may be translucent; its ink lands on the layer fill.
+        const QColor ink = view.themeColors().textTertiary;
+        const QColor layer = view.themeColors().bgLayer;
+        const double a = ink.alphaF();
+        const QColor expected = QColor::fromRgbF(a * ink.redF() + (1 - a) * layer.redF(),
+            a * ink.greenF() + (1 - a) * layer.greenF(), a * ink.blueF() + (1 - a) * layer.blueF());
+        const int hits = countNear(image, middle, expected, 16);
+        QCOMPARE(hits > 10, drawn);
+    }
+
+    void cornerMaskColour_data()
+    {
+        QTest::addColumn<QColor>("parentWindow");
+        QTest::addColumn<bool>("expectCanvas");
+        QTest::newRow("transparent parent") << QColor(Qt::transparent) << true;
+        QTest::newRow("opaque parent") << QColor(200, 10, 10) << false;
+    }
+
+    void cornerMaskColour()
+    {
+        QFETCH(QColor, parentWindow);
+        QFETCH(bool, expectCanvas);
+        QWidget parent;
+        QPalette palette = parent.palette();
+        palette.setColor(QPalette::Window, parentWindow);
+        parent.setPalette(palette);
+        auto *view = new GridView(&parent);
+        view->setGeometry(0, 0, 200, 150);
+        parent.resize(200, 150);
+        parent.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&parent));
+        const QImage image = grabViewport(view);
+        const QColor corner = image.pixelColor(0, 0);
+        const QColor expected = expectCanvas ? view->themeColors().bgCanvas : parentWindow;
+        QCOMPARE(corner.rgb(), expected.rgb());
+    }
+
+    // The outline is strokeDefault over the layer fill along every edge, one pixel wide.
+    void outlineOverLayer()
+    {
+        GridView view;
+        view.resize(200, 150);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        const QImage image = grabViewport(&view);
+        const QColor ink = view.themeColors().strokeDefault;
+        const QColor layer = view.themeColors().bgLayer;
+        const double a = ink.alphaF();
+        const auto channelNear = [](int value, double expected) { return std::abs(value - expected * 255) <= 2; };
+        for (const QPoint &p : { QPoint(0, 75), QPoint(199, 75), QPoint(100, 0), QPoint(100, 149) }) {
+            const QColor c = image.pixelColor(p);
+            QVERIFY2(channelNear(c.red(), a * ink.redF() + (1 - a) * layer.redF())
+                    && channelNear(c.green(), a * ink.greenF() + (1 - a) * layer.greenF())
+                    && channelNear(c.blue(), a * ink.blueF() + (1 - a) * layer.blueF()),
+                qPrintable(QStringLiteral("%1,%2: %3").arg(p.x()).arg(p.y()).arg(c.name())));
+        }
+        QCOMPARE(image.pixelColor(1, 75).rgb(), layer.rgb());
+        QCOMPARE(image.pixelColor(100, 1).rgb(), layer.rgb());
+    }
+
+    void selectionAccessors()
+    {
+        Fixture f(8);
+        f.view->setSelectionMode(SelectionMode::Multiple);
+        QItemSelectionModel *selection = f.view->selectionModel();
+        for (int row : { 5, 2 })
+            selection->select(f.model->index(row, 0), QItemSelectionModel::Select);
+        QCOMPARE(f.view->selectedRows(), (QList<int> { 2, 5 }));
+        // The first index as the selection model lists it, not the smallest row.
+        QCOMPARE(f.view->selectedIndex(), selection->selectedIndexes().first().row());
+        QCOMPARE(f.view->selectedIndex(), 5);
+
+        for (int outOfRange : { -1, 8 }) {
+            f.view->setSelectedIndex(3);
+            QVERIFY(!f.view->selectedRows().isEmpty());
+            f.view->setSelectedIndex(outOfRange);
+            QVERIFY(f.view->selectedRows().isEmpty());
+            QCOMPARE(f.view->selectedIndex(), -1);
+        }
+        GridView bare;
+        QCOMPARE(bare.selectedIndex(), -1);
+        QVERIFY(bare.selectedRows().isEmpty());
+        bare.setSelectedIndex(0);
+    }
+
+    void clicksBecomeRows()
+    {
+        Fixture f(8);
+        QSignalSpy clicked(f.view.get(), &GridView::itemClicked);
+        click(f.view.get(), f.centre(6));
+        QCOMPARE(clicked.count(), 1);
+        QCOMPARE(clicked.first().first().toInt(), 6);
+        QCOMPARE(f.view->selectedIndex(), 6);
+    }
+
+    void hoverFollowsEnterAndLeave()
+    {
+        Fixture f(2);
+        QEvent leave(QEvent::Leave);
+        // The pointer of the test platform may already be over the new window.
+        QApplication::sendEvent(f.view.get(), &leave);
+        QVERIFY(!f.view->viewportHovered());
+        QSignalSpy spy(f.view.get(), &GridView::viewportHoveredChanged);
+        QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+        QApplication::sendEvent(f.view.get(), &enter);
+        QApplication::sendEvent(f.view.get(), &enter);
+        QVERIFY(f.view->isViewportHovered());
+        QApplication::sendEvent(f.view.get(), &leave);
+        QVERIFY(!f.view->viewportHovered());
+        QCOMPARE(spy.count(), 2);
+    }
+
+    // While the content is pulled past its start, painting and hit tests move together.
+    void hitTestsFollowTheBounce()
+    {
+        velora::scrolling::detail::setScrollingClock([] { return qint64(1000); });
+        Fixture f(40);
+        const QRect rest = f.rect(5);
+        const QPointF pos(10, 10);
+        QWheelEvent pull(pos, f.view->viewport()->mapToGlobal(pos), QPoint(0, 30), QPoint(), Qt::NoButton,
+            Qt::NoModifier, Qt::ScrollUpdate, false);
+        QApplication::sendEvent(f.view->viewport(), &pull);
+        const QRect pulled = f.rect(5);
+        QVERIFY(pulled.top() > rest.top());
+        QCOMPARE(f.view->indexAt(pulled.center()).row(), 5);
+        velora::scrolling::detail::setScrollingClock({});
+    }
+
+    void keyboardScrollingMovesTheOverlayThumb()
+    {
+        Fixture f(200);
+        QScrollBar *native = f.view->QAbstractScrollArea::verticalScrollBar();
+        QTRY_VERIFY(f.view->verticalVeloraScrollBar()->isVisible());
+        f.view->setFocus();
+        f.view->setCurrentIndex(f.model->index(0, 0));
+        QTest::keyClick(f.view.get(), Qt::Key_End);
+        QVERIFY(native->value() > 0);
+        QCOMPARE(f.view->verticalVeloraScrollBar()->value(), native->value());
+        f.view->verticalVeloraScrollBar()->setValue(0);
+        QCOMPARE(native->value(), 0);
+    }
+
+    void chainingAndOverscrollProperties()
+    {
+        GridView view;
+        QSignalSpy chaining(&view, &GridView::scrollChainingEnabledChanged);
+        QSignalSpy overscroll(&view, &GridView::overscrollEnabledChanged);
+        view.setScrollChainingEnabled(true);
+        view.setScrollChainingEnabled(true);
+        view.setOverscrollEnabled(false);
+        view.setOverscrollEnabled(false);
+        QCOMPARE(chaining.count(), 1);
+        QCOMPARE(overscroll.count(), 1);
+        QVERIFY(view.isScrollChainingEnabled() && !view.isOverscrollEnabled());
+    }
+
+    void deletingSlots()
+    {
+        auto model = letters(6);
+        auto *view = new GridView;
+        view->setCellSize(QSize(60, 40));
+        view->setModel(model.get());
+        view->resize(300, 200);
+        view->show();
+        QVERIFY(QTest::qWaitForWindowExposed(view));
+        QPointer<GridView> guard(view);
+        connect(view, &GridView::itemClicked, view, [view] { delete view; });
+        click(view, view->visualRect(model->index(1, 0)).center());
+        QVERIFY(!guard);
+
+        // Pressing a selected cell with reordering on emits pressed() itself.
+        view = new GridView;
+        view->setCellSize(QSize(60, 40));
+        view->setModel(model.get());
+        view->setCanReorderItems(true);
+        view->setSelectionMode(SelectionMode::Multiple);
+        view->resize(300, 200);
+        view->show();
+        QVERIFY(QTest::qWaitForWindowExposed(view));
+        view->selectionModel()->select(model->index(2, 0), QItemSelectionModel::Select);
+        guard = view;
+        connect(view, &QAbstractItemView::pressed, view, [view] { delete view; });
+        send(view, QEvent::MouseButtonPress, view->visualRect(model->index(2, 0)).center(), Qt::LeftButton,
+            Qt::LeftButton);
+        QVERIFY(!guard);
+    }
+
+    void themeChangeRestylesHeader()
+    {
+        Fixture f(3);
+        f.view->setHeaderText(QStringLiteral("Header"));
+        auto *header = f.view->findChild<QLabel *>(QStringLiteral("veloraGridViewHeader"));
+        QVERIFY(header->styleSheet().startsWith(QStringLiteral("color: ")));
+        QCOMPARE(f.view->palette().color(QPalette::Text), f.view->themeColors().textPrimary);
+        QCOMPARE(f.view->palette().color(QPalette::Highlight).alpha(), 0);
+        f.view->setFontRole(Typography::FontRole::Caption);
+        QCOMPARE(f.view->font().pixelSize(), f.view->themeFont(Typography::FontRole::Caption).pixelSize);
+    }
+};
+
+ZUZEZUZA_TEST(GridViewTest);
+
+#include "tst_gridview.moc"
