@@ -35,6 +35,7 @@
 #include "layout/Divider.h"
 #include "layout/Field.h"
 #include "layout/ParticleBackdrop.h"
+#include "menus_toolbars/CommandBar.h"
 #include "menus_toolbars/VeloraMenu.h"
 #include "menus_toolbars/VeloraMenuBar.h"
 #include "menus_toolbars/VeloraMenuItem.h"
