@@ -1726,16 +1726,20 @@ def infobar_page() -> QWidget:
 
 
 def _command_icon(key: str):
-    """A 20 px glyph icon in the theme's text colour, the size a command button shows."""
+    """A glyph icon in the theme's text colour."""
     from PySide6.QtCore import QPoint
     from PySide6.QtGui import QIcon, QRegion
 
-    glyph = zz.velora.FontIcon(key, iconSize=20)
-    glyph.resize(20, 20)
-    pixmap = QPixmap(20, 20)
-    pixmap.fill(Qt.GlobalColor.transparent)
-    glyph.render(pixmap, QPoint(), QRegion(), QWidget.RenderFlag.DrawChildren)
-    return QIcon(pixmap)
+    icon = QIcon()
+    # 20 px for the bar's buttons, 16 px for the popup's rows.
+    for size in (20, 16):
+        glyph = zz.velora.FontIcon(key.replace("_20_", f"_{size}_"), iconSize=size)
+        glyph.resize(size, size)
+        pixmap = QPixmap(size, size)
+        pixmap.fill(Qt.GlobalColor.transparent)
+        glyph.render(pixmap, QPoint(), QRegion(), QWidget.RenderFlag.DrawChildren)
+        icon.addPixmap(pixmap)
+    return icon
 
 
 def _fill_command_bar(bar, owner: QWidget, with_secondary: bool = True) -> None:

@@ -42,25 +42,28 @@ def test_narrow_resize_overflows(bar_window):
     bar, actions = bar_window
     seen = []
     bar.overflowedPrimaryActionsChanged.connect(lambda: seen.append(list(bar.overflowedPrimaryActions())))
-    bar.resize(120, 48)
+    bar.resize(300, 48)
     settle()
     assert len(seen) == 1
     overflowed = bar.overflowedPrimaryActions()
-    assert overflowed and overflowed == actions[-len(overflowed):]
+    assert seen[0] == overflowed
+    # Equal priorities: the commands leave from the trailing end.
+    assert 0 < len(overflowed) < len(actions)
+    assert overflowed == actions[-len(overflowed):]
     assert bar.isPrimaryActionOverflowed(actions[-1])
     assert not bar.isPrimaryActionOverflowed(actions[0])
 
 
 def test_set_overflow_open_emits(bar_window):
     bar, actions = bar_window
-    bar.resize(120, 48)
+    bar.resize(300, 48)
     settle()
     states = []
     bar.overflowOpenChanged.connect(states.append)
     bar.setOverflowOpen(True)
     assert states == [True]
     assert bar.isOverflowOpen()
-    bar.overflowOpen = False
+    assert bar.setProperty("overflowOpen", False)
     assert states == [True, False]
 
 
