@@ -83,7 +83,12 @@ int CommandBarPrivate::presenterWidth(QAction *action) const
         return 0;
     if (presenterIsSeparator.value(action))
         return kSeparatorWidth;
-    return std::max(kCommandHeight, widget->sizeHint().width());
+    const auto cached = measuredWidths.constFind(action);
+    if (cached != measuredWidths.cend())
+        return *cached;
+    const int width = std::max(kCommandHeight, widget->sizeHint().width());
+    measuredWidths.insert(action, width);
+    return width;
 }
 
 int CommandBarPrivate::projectedWidth(const QList<QAction *> &actions, bool reserveMore) const
@@ -110,6 +115,7 @@ void CommandBarPrivate::rebuildPresenters()
     }
     presenters.clear();
     presenterIsSeparator.clear();
+    measuredWidths.clear();
 
     const QList<QAction *> primary = model.actions(CommandActionModel::Section::Primary);
     for (QAction *action : primary) {
@@ -162,6 +168,7 @@ void CommandBarPrivate::refreshPresenters()
 
     const bool savedStructural = structuralUpdate;
     structuralUpdate = true;
+    measuredWidths.clear();
     preemptInvalidFocusedPresenter(visibleActions, !moreButton->isHidden());
     for (QAction *action : primary) {
         if (auto *presenter = dynamic_cast<CommandPresenter *>(presenters.value(action))) {

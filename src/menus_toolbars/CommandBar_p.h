@@ -82,6 +82,8 @@ public:
     bool inRecompute = false;
     bool narrowWarningIssued = false;
     quint64 focusRepairGeneration = 0;
+    // Presenter widths, measured once between two refreshes: a resize pass must not remeasure text.
+    mutable QHash<QAction *, int> measuredWidths;
     // Depth of commands running from the popup: the popup must outlive the row that runs one.
     int activationDepth = 0;
 };

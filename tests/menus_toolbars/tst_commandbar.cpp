@@ -139,6 +139,7 @@ private Q_SLOTS:
     void narrowWarningComesOnce();
     void labelPositionCollapsesEveryPresenter();
     void plainWidgetActionsBecomePrimary();
+    void relayoutFollowsChangedCaptions();
     void keys_data();
     void keys();
     void activationKeys_data();
@@ -315,6 +316,19 @@ void CommandBarTest::plainWidgetActionsBecomePrimary()
     w.settle();
     QVERIFY(w.bar->primaryActions().isEmpty());
     QVERIFY(!w.bar->actions().contains(plain));
+}
+
+void CommandBarTest::relayoutFollowsChangedCaptions()
+{
+    BarWindow w(2, 0, false);
+    QVERIFY(w.show());
+    const int before = w.presenterOf(w.primary.at(0))->width();
+    w.primary.at(0)->setText(QStringLiteral("A much longer caption than before"));
+    w.settle();
+    QWidget *first = w.presenterOf(w.primary.at(0));
+    QVERIFY(first->width() > before);
+    QCOMPARE(first->width(), first->sizeHint().width());
+    QCOMPARE(w.presenterOf(w.primary.at(1))->x(), first->geometry().right() + 1 + 4);
 }
 
 void CommandBarTest::keys_data()
