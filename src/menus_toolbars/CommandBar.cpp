@@ -60,15 +60,13 @@ CommandBarPrivate::CommandBarPrivate(CommandBar *bar)
 
 CommandBarPrivate::~CommandBarPrivate()
 {
+    // Also when a command run from one of its rows deleted the bar: Qt guards a button against its
+    // own deletion inside its click, so the popup can go at once.
     if (CommandBarOverflowPopup *popup = overflowPopup) {
-        if (activationDepth > 0) {
-            // A command run from one of its rows deleted the bar: the row is still inside its click.
-            popup->hide();
-            popup->setParent(nullptr);
-            popup->deleteLater();
-        } else {
-            delete popup;
-        }
+        // The bar's mix-ins and widget outlive this object: nothing of the popup may call back.
+        QObject::disconnect(popup, nullptr, q, nullptr);
+        popup->detachFromBar();
+        delete popup;
     }
     for (QWidget *widget : std::as_const(presenters))
         widget->removeEventFilter(this);
@@ -93,8 +91,8 @@ int CommandBarPrivate::presenterWidth(QAction *action) const
 
 int CommandBarPrivate::projectedWidth(const QList<QAction *> &actions, bool reserveMore) const
 {
-    return detail::projectedCommandWidth(
-        actions, reserveMore, kMoreWidth, kSpacing, [this](QAction *action) { return presenterWidth(action); });
+    return detail::projectedCommandWidth(actions, reserveMore, kMoreWidth, kSpacing,
+        [this](QAction *action) { return presenterWidth(action); });
 }
 
 void CommandBarPrivate::rebuildPresenters()
@@ -159,7 +157,8 @@ void CommandBarPrivate::refreshPresenters()
     for (QAction *action : primary) {
         if (!same)
             break;
-        same = action && presenters.contains(action) && presenterIsSeparator.value(action) == action->isSeparator();
+        same = action && presenters.contains(action)
+            && presenterIsSeparator.value(action) == action->isSeparator();
     }
     if (!same) {
         rebuildPresenters();
@@ -197,8 +196,8 @@ void CommandBarPrivate::recomputeLayout()
     using Section = CommandActionModel::Section;
     const QList<QAction *> primary = detail::visiblePresentableActions(model, Section::Primary);
     const QList<QAction *> secondary = detail::visiblePresentableActions(model, Section::Secondary);
-    const QList<QAction *> presentedSecondary =
-        detail::normalizedProjection(secondary, detail::nonSeparatorSet(secondary));
+    const QList<QAction *> presentedSecondary
+        = detail::normalizedProjection(secondary, detail::nonSeparatorSet(secondary));
 
     const QRect r = q->contentsRect();
     detail::CommandOverflowProjectionOptions options;
@@ -216,7 +215,8 @@ void CommandBarPrivate::recomputeLayout()
     const detail::CommandOverflowProjection projection = detail::projectCommandOverflow(
         primary, options, [&widths](QAction *action) { return widths.value(action); });
 
-    const bool showMore = detail::hasCommandRows(projection.overflowed) || detail::hasCommandRows(presentedSecondary);
+    const bool showMore
+        = detail::hasCommandRows(projection.overflowed) || detail::hasCommandRows(presentedSecondary);
     preemptInvalidFocusedPresenter(projection.visible, showMore);
 
     visibleActions = projection.visible;
@@ -254,8 +254,9 @@ void CommandBarPrivate::recomputeLayout()
     if (r.width() < kMoreWidth && showMore && !narrowWarningIssued) {
         narrowWarningIssued = true;
         qCWarning(logging::commandBarCategory)
-            << "CommandBar geometry is narrower than its" << "minimum More target" << "availableWidth="
-            << options.availableWidth << "minimumWidth=" << kMoreWidth;
+            << "CommandBar geometry is narrower than its"
+            << "minimum More target"
+            << "availableWidth=" << options.availableWidth << "minimumWidth=" << kMoreWidth;
     }
 
     if (CommandBarOverflowPopup *popup = overflowPopup) {
@@ -311,15 +312,15 @@ void CommandBarPrivate::ensureOverflowPopup()
     auto *popup = new CommandBarOverflowPopup(
         q, moreButton,
         [bar](QAction *action) {
-            if (bar)
+            if (bar && bar->d)
                 bar->d->activate(action);
         },
         [bar](bool restoreFocus) {
-            if (bar)
+            if (bar && bar->d)
                 bar->d->afterClose(restoreFocus);
         },
         [bar] {
-            if (bar)
+            if (bar && bar->d)
                 bar->d->suppressMoreClick = true;
         });
     overflowPopup = popup;
@@ -337,12 +338,8 @@ void CommandBarPrivate::activate(QAction *action)
     const QPointer<CommandBar> bar(q);
     const QPointer<QAction> guardedAction(action);
     const QPointer<CommandBarOverflowPopup> popup(overflowPopup);
-    ++activationDepth;
     action->activate(QAction::Trigger);
-    if (!bar)
-        return;
-    --activationDepth;
-    if (!popup || !popup->isOpen())
+    if (!bar || !popup || !popup->isOpen())
         return;
     QWidget *focus = QApplication::focusWidget();
     popup->setRestoreFocusOnClose(!focus || focus == popup || popup->isAncestorOf(focus));
@@ -550,7 +547,8 @@ QSize CommandBar::sizeHint() const
     const QList<QAction *> primary = detail::visiblePresentableActions(d->model, Section::Primary);
     const QList<QAction *> secondary = detail::visiblePresentableActions(d->model, Section::Secondary);
     const QList<QAction *> primaryN = detail::normalizedProjection(primary, detail::nonSeparatorSet(primary));
-    const QList<QAction *> secondaryN = detail::normalizedProjection(secondary, detail::nonSeparatorSet(secondary));
+    const QList<QAction *> secondaryN
+        = detail::normalizedProjection(secondary, detail::nonSeparatorSet(secondary));
     const int w = d->projectedWidth(primaryN, detail::hasCommandRows(secondaryN));
     return QSize(w <= 0 ? 0 : w + 2 * kMargin, kCommandHeight + 2 * kMargin);
 }
@@ -561,7 +559,8 @@ QSize CommandBar::minimumSizeHint() const
     const QList<QAction *> primary = detail::visiblePresentableActions(d->model, Section::Primary);
     const QList<QAction *> secondary = detail::visiblePresentableActions(d->model, Section::Secondary);
     const QList<QAction *> primaryN = detail::normalizedProjection(primary, detail::nonSeparatorSet(primary));
-    const QList<QAction *> secondaryN = detail::normalizedProjection(secondary, detail::nonSeparatorSet(secondary));
+    const QList<QAction *> secondaryN
+        = detail::normalizedProjection(secondary, detail::nonSeparatorSet(secondary));
     const int height = kCommandHeight + 2 * kMargin;
     if (!detail::hasCommandRows(primaryN) && !detail::hasCommandRows(secondaryN))
         return QSize(0, height);

@@ -34,10 +34,11 @@ class VELORA_EXPORT CommandBar : public QWidget, public VeloraElement, public QM
 {
     Q_OBJECT
     /// Whether command buttons show their label beside the icon (Right, the default) or icon only.
-    Q_PROPERTY(LabelPosition labelPosition READ labelPosition WRITE setLabelPosition NOTIFY labelPositionChanged)
+    Q_PROPERTY(
+        LabelPosition labelPosition READ labelPosition WRITE setLabelPosition NOTIFY labelPositionChanged)
     /// Whether commands that do not fit move behind the More button; true by default.
-    Q_PROPERTY(bool dynamicOverflowEnabled READ isDynamicOverflowEnabled WRITE setDynamicOverflowEnabled NOTIFY
-            dynamicOverflowEnabledChanged)
+    Q_PROPERTY(bool dynamicOverflowEnabled READ isDynamicOverflowEnabled WRITE setDynamicOverflowEnabled
+            NOTIFY dynamicOverflowEnabledChanged)
     /// Whether the overflow popup is open.
     Q_PROPERTY(bool overflowOpen READ isOverflowOpen WRITE setOverflowOpen NOTIFY overflowOpenChanged)
     /// Whether the bar fills its background with the canvas colour; true by default.

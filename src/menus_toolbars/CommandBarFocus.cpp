@@ -26,13 +26,13 @@ QList<CommandBarPrivate::FocusTarget> CommandBarPrivate::focusTargets() const
             continue;
         QWidget *widget = presenters.value(action);
         if (widget && !presenterIsSeparator.value(action) && widget->isVisibleTo(q))
-            targets.append(FocusTarget{widget, action, false});
+            targets.append(FocusTarget { widget, action, false });
     }
     const bool rightToLeft = q->layoutDirection() == Qt::RightToLeft;
     if (rightToLeft)
         std::reverse(targets.begin(), targets.end());
     if (moreButton && moreButton->isVisibleTo(q)) {
-        const FocusTarget more{moreButton, nullptr, true};
+        const FocusTarget more { moreButton, nullptr, true };
         if (rightToLeft)
             targets.prepend(more);
         else
@@ -117,8 +117,9 @@ void CommandBarPrivate::preemptInvalidFocusedPresenter(const QList<QAction *> &c
     const QList<QAction *> primary = model.actions(CommandActionModel::Section::Primary);
     QSet<QAction *> allowed;
     for (QAction *action : candidates) {
-        if (action && primary.contains(action) && !presenterIsSeparator.value(action) && !action->isSeparator()
-            && action->isVisible() && action->isEnabled() && model.isPresentable(action))
+        if (action && primary.contains(action) && !presenterIsSeparator.value(action)
+            && !action->isSeparator() && action->isVisible() && action->isEnabled()
+            && model.isPresentable(action))
             allowed.insert(action);
     }
 
@@ -208,8 +209,9 @@ void CommandBarPrivate::repairBarFocus(int fallbackIndex, bool giveFocus)
             return;
         const QList<FocusTarget> now = focusTargets();
         for (qsizetype i = 0; i < now.size(); ++i) {
-            const bool match = carriedMore ? now.at(i).isMore
-                                           : (carriedAction && !now.at(i).isMore && now.at(i).action == carriedAction);
+            const bool match = carriedMore
+                ? now.at(i).isMore
+                : (carriedAction && !now.at(i).isMore && now.at(i).action == carriedAction);
             if (match) {
                 focusTarget(int(i), Qt::OtherFocusReason);
                 return;
@@ -336,8 +338,8 @@ bool CommandBarPrivate::eventFilter(QObject *watched, QEvent *event)
             const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
             int index = 0;
             if (rememberedMore) {
-                const auto it = std::find_if(
-                    targets.cbegin(), targets.cend(), [](const FocusTarget &target) { return target.isMore; });
+                const auto it = std::find_if(targets.cbegin(), targets.cend(),
+                    [](const FocusTarget &target) { return target.isMore; });
                 index = it == targets.cend() ? 0 : int(it - targets.cbegin());
             } else if (QAction *remembered = rememberedAction) {
                 const auto it = std::find_if(targets.cbegin(), targets.cend(),

@@ -39,7 +39,8 @@ int clampLowerWins(int value, int lower, int upper)
     return std::max(lower, std::min(value, upper));
 }
 
-bool sameRows(const QList<CommandBarOverflowPopup::RowSpec> &a, const QList<CommandBarOverflowPopup::RowSpec> &b)
+bool sameRows(
+    const QList<CommandBarOverflowPopup::RowSpec> &a, const QList<CommandBarOverflowPopup::RowSpec> &b)
 {
     if (a.size() != b.size())
         return false;
@@ -76,8 +77,8 @@ QPoint overflowPopupCardPosition(
     return QPoint(x - kShadowMargin, y - kShadowMargin);
 }
 
-CommandBarOverflowPopup::CommandBarOverflowPopup(CommandBar *bar, CommandMoreButton *moreButton, Activate activate,
-    AfterClose afterClose, PressedOnMore pressedOnMoreButton)
+CommandBarOverflowPopup::CommandBarOverflowPopup(CommandBar *bar, CommandMoreButton *moreButton,
+    Activate activate, AfterClose afterClose, PressedOnMore pressedOnMoreButton)
     : Flyout(bar)
     , m_bar(bar)
     , m_moreButton(moreButton)
@@ -140,6 +141,14 @@ CommandBarOverflowPopup::CommandBarOverflowPopup(CommandBar *bar, CommandMoreBut
 
 CommandBarOverflowPopup::~CommandBarOverflowPopup() = default;
 
+void CommandBarOverflowPopup::detachFromBar()
+{
+    m_activate = {};
+    m_afterClose = {};
+    m_pressedOnMoreButton = {};
+    m_bar = nullptr;
+}
+
 bool CommandBarOverflowPopup::isShownOrOpen() const
 {
     return isOpen() || isVisible();
@@ -152,17 +161,19 @@ QList<CommandBarOverflowPopup::RowSpec> CommandBarOverflowPopup::rowSpecs(
     const auto append = [&rows](const QList<QAction *> &section) {
         for (QAction *action : section) {
             if (action)
-                rows.append(RowSpec{action, action->isSeparator() ? RowSpec::Separator : RowSpec::Command});
+                rows.append(
+                    RowSpec { action, action->isSeparator() ? RowSpec::Separator : RowSpec::Command });
         }
     };
     append(overflowedPrimary);
     if (hasCommandRows(overflowedPrimary) && hasCommandRows(secondary))
-        rows.append(RowSpec{nullptr, RowSpec::GroupSeparator});
+        rows.append(RowSpec { nullptr, RowSpec::GroupSeparator });
     append(secondary);
     return rows;
 }
 
-void CommandBarOverflowPopup::setSections(const QList<QAction *> &overflowedPrimary, const QList<QAction *> &secondary)
+void CommandBarOverflowPopup::setSections(
+    const QList<QAction *> &overflowedPrimary, const QList<QAction *> &secondary)
 {
     QWidget *focused = focusedRow();
     QPointer<QAction> focusedAction;
@@ -308,7 +319,8 @@ QWidget *CommandBarOverflowPopup::focusedRow() const
 
 bool CommandBarOverflowPopup::hasCommandRow() const
 {
-    return std::any_of(m_rows.cbegin(), m_rows.cend(), [](const RowSpec &row) { return row.kind == RowSpec::Command; });
+    return std::any_of(
+        m_rows.cbegin(), m_rows.cend(), [](const RowSpec &row) { return row.kind == RowSpec::Command; });
 }
 
 void CommandBarOverflowPopup::focusRowAt(int index)
@@ -418,7 +430,8 @@ bool CommandBarOverflowPopup::eventFilter(QObject *watched, QEvent *event)
             }
         } else if (event->type() == QEvent::MouseButtonPress) {
             const QPoint global = static_cast<QMouseEvent *>(event)->globalPosition().toPoint();
-            const QRect card(kShadowMargin, kShadowMargin, width() - 2 * kShadowMargin, height() - 2 * kShadowMargin);
+            const QRect card(
+                kShadowMargin, kShadowMargin, width() - 2 * kShadowMargin, height() - 2 * kShadowMargin);
             if (!card.contains(mapFromGlobal(global))) {
                 CommandMoreButton *more = m_moreButton;
                 const bool onMore = more && more->isVisible()

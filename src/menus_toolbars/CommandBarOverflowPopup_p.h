@@ -51,6 +51,9 @@ public:
         AfterClose afterClose, PressedOnMore pressedOnMoreButton);
     ~CommandBarOverflowPopup() override;
 
+    /// Drops the bar's callbacks: the bar is going away, and this popup may outlive it briefly.
+    void detachFromBar();
+
     void setSections(const QList<QAction *> &overflowedPrimary, const QList<QAction *> &secondary);
     void layoutRows();
 
@@ -73,7 +76,8 @@ protected:
     QPoint computePosition() const override;
 
 private:
-    static QList<RowSpec> rowSpecs(const QList<QAction *> &overflowedPrimary, const QList<QAction *> &secondary);
+    static QList<RowSpec> rowSpecs(
+        const QList<QAction *> &overflowedPrimary, const QList<QAction *> &secondary);
     void repairFocus(QAction *action, int index);
     bool isShownOrOpen() const;
 
@@ -90,7 +94,7 @@ private:
 };
 
 /// The top-left widget position of a card of \a cardSize placed at \a anchor inside \a surface.
-QPoint overflowPopupCardPosition(const QRect &anchor, const QSize &cardSize, const QRect &surface, int offset,
-    bool rightToLeft);
+QPoint overflowPopupCardPosition(
+    const QRect &anchor, const QSize &cardSize, const QRect &surface, int offset, bool rightToLeft);
 
 } // namespace velora::menus_toolbars::detail

@@ -84,8 +84,6 @@ public:
     quint64 focusRepairGeneration = 0;
     // Presenter widths, measured once between two refreshes: a resize pass must not remeasure text.
     mutable QHash<QAction *, int> measuredWidths;
-    // Depth of commands running from the popup: the popup must outlive the row that runs one.
-    int activationDepth = 0;
 };
 
 } // namespace velora::menus_toolbars

@@ -8,12 +8,12 @@
 #include "scrolling/ScrollView.h"
 
 #include <QtGui/QAction>
-#include <algorithm>
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QScrollBar>
+#include <algorithm>
 
 using velora::menus_toolbars::CommandBar;
 using namespace velora::menus_toolbars::detail;
@@ -84,7 +84,8 @@ struct BarWindow
     }
     QWidget *presenterOf(QAction *action) const
     {
-        const auto presenters = bar->findChildren<QWidget *>(QStringLiteral("VeloraCommandBar.PrimaryPresenter"));
+        const auto presenters
+            = bar->findChildren<QWidget *>(QStringLiteral("VeloraCommandBar.PrimaryPresenter"));
         for (QWidget *widget : presenters) {
             auto *presenter = dynamic_cast<CommandPresenter *>(widget);
             if (presenter && presenter->action() == action && !presenter->isHidden())
@@ -309,7 +310,7 @@ void CommandBarTest::plainWidgetActionsBecomePrimary()
     auto *plain = new QAction(QStringLiteral("Plain"), &w.window);
     static_cast<QWidget *>(w.bar)->addAction(plain);
     w.settle();
-    QCOMPARE(w.bar->primaryActions(), QList<QAction *>{plain});
+    QCOMPARE(w.bar->primaryActions(), QList<QAction *> { plain });
     w.bar->addAction(plain);
     QCOMPARE(w.bar->primaryActions().size(), 1);
     w.bar->removeAction(plain);
@@ -496,13 +497,20 @@ void CommandBarTest::focusReturnAfterClose_data()
     QTest::addColumn<QString>("close");
     QTest::addColumn<QString>("expected");
 
-    QTest::newRow("row activation") << "row" << "more";
-    QTest::newRow("escape") << "escape" << "more";
-    QTest::newRow("setOverflowOpen(false)") << "property" << "more";
-    QTest::newRow("more click") << "click" << "more";
-    QTest::newRow("press on more") << "press more" << "more";
-    QTest::newRow("press elsewhere") << "press elsewhere" << "after";
-    QTest::newRow("layout pass") << "layout" << "after";
+    QTest::newRow("row activation") << "row"
+                                    << "more";
+    QTest::newRow("escape") << "escape"
+                            << "more";
+    QTest::newRow("setOverflowOpen(false)") << "property"
+                                            << "more";
+    QTest::newRow("more click") << "click"
+                                << "more";
+    QTest::newRow("press on more") << "press more"
+                                   << "more";
+    QTest::newRow("press elsewhere") << "press elsewhere"
+                                     << "after";
+    QTest::newRow("layout pass") << "layout"
+                                 << "after";
 }
 
 void CommandBarTest::focusReturnAfterClose()
@@ -581,6 +589,8 @@ void CommandBarTest::reentrantCommands_data()
     QTest::newRow("deletes its action") << "action";
     QTest::newRow("removes itself") << "remove";
     QTest::newRow("deletes the bar") << "bar";
+    QTest::newRow("deletes the bar, row clicked") << "bar click";
+    QTest::newRow("bar deleted while open, outside a command") << "direct";
 }
 
 void CommandBarTest::reentrantCommands()
@@ -601,10 +611,22 @@ void CommandBarTest::reentrantCommands()
     w.bar->setOverflowOpen(true);
     QPointer<CommandBarOverflowPopup> popup(w.popup());
     QVERIFY(popup);
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    if (what == QLatin1String("direct")) {
+        delete w.bar;
+        QVERIFY(!popup);
+        QTest::keyClick(&w.window, Qt::Key_Escape);
+        return;
+    }
+    if (what == QLatin1String("bar click")) {
+        QWidget *row = popup->focusableRows().constFirst();
+        QTest::mouseClick(
+            w.window.windowHandle(), Qt::LeftButton, {}, row->mapTo(&w.window, row->rect().center()));
+    } else {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    }
     w.settle();
     w.settle();
-    if (what == QLatin1String("bar")) {
+    if (what.startsWith(QLatin1String("bar"))) {
         QVERIFY(!bar);
         QVERIFY(!popup);
         return;
@@ -626,11 +648,11 @@ void CommandBarTest::popupRows_data()
 
     const QString row = QStringLiteral("VeloraCommandBar.OverflowRow");
     const QString group = QStringLiteral("VeloraCommandBar.OverflowGroupSeparator");
-    QTest::newRow("both sections") << 2 << 1 << false << QStringList{row, row, group, row};
-    QTest::newRow("only overflowed") << 2 << 0 << false << QStringList{row, row};
-    QTest::newRow("only secondary") << 0 << 2 << false << QStringList{row, row};
-    QTest::newRow("separator-only section") << 2 << 0 << true
-                                            << QStringList{row, row, QStringLiteral("VeloraCommandBar.OverflowSeparator")};
+    QTest::newRow("both sections") << 2 << 1 << false << QStringList { row, row, group, row };
+    QTest::newRow("only overflowed") << 2 << 0 << false << QStringList { row, row };
+    QTest::newRow("only secondary") << 0 << 2 << false << QStringList { row, row };
+    QTest::newRow("separator-only section")
+        << 2 << 0 << true << QStringList { row, row, QStringLiteral("VeloraCommandBar.OverflowSeparator") };
 }
 
 void CommandBarTest::popupRows()
@@ -654,6 +676,8 @@ void CommandBarTest::popupRows()
         second.append(separator);
     }
     CommandBarOverflowPopup popup(w.bar, nullptr, {}, {}, {});
+    // The editing command router recognises command surfaces by this property.
+    QCOMPARE(popup.property("_zuzezuza_commandActionPresentation"), QVariant(true));
     popup.setSections(first, second);
     QStringList names;
     for (QWidget *widget : popup.rowWidgets())
@@ -689,6 +713,9 @@ void CommandBarTest::rowKeysWrap()
     QVERIFY(w.show());
     w.bar->setOverflowOpen(true);
     QCOMPARE(w.focusName(), QStringLiteral("row0"));
+    // While open, the popup carries its commands, so that their shortcuts reach it.
+    CommandBarOverflowPopup *popup = w.popup();
+    QCOMPARE(popup->actions(), w.secondary);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
     QCOMPARE(w.focusName(), QStringLiteral("row2"));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
@@ -697,6 +724,9 @@ void CommandBarTest::rowKeysWrap()
     QCOMPARE(w.focusName(), QStringLiteral("row2"));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Home);
     QCOMPARE(w.focusName(), QStringLiteral("row0"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QVERIFY(!w.bar->isOverflowOpen());
+    QVERIFY(popup->actions().isEmpty());
 }
 
 void CommandBarTest::cardPosition_data()
@@ -711,12 +741,12 @@ void CommandBarTest::cardPosition_data()
     // Card right edge flush with the anchor's, 4 px below it; the 16 px shadow margin comes off.
     QTest::newRow("below") << QRect(300, 10, 40, 40) << QSize(188, 100) << surface << false
                            << QPoint(340 - 188 - 16, 54 - 16);
-    QTest::newRow("below, right to left") << QRect(60, 10, 40, 40) << QSize(188, 100) << surface << true
-                                          << QPoint(60 - 16, 54 - 16);
-    QTest::newRow("above when below is short") << QRect(300, 240, 40, 40) << QSize(188, 100) << surface << false
-                                               << QPoint(340 - 188 - 16, 240 - 4 - 100 - 16);
-    QTest::newRow("kept 4 px from the left edge") << QRect(10, 10, 40, 40) << QSize(188, 100) << surface << false
-                                                  << QPoint(4 - 16, 54 - 16);
+    QTest::newRow("below, right to left")
+        << QRect(60, 10, 40, 40) << QSize(188, 100) << surface << true << QPoint(60 - 16, 54 - 16);
+    QTest::newRow("above when below is short") << QRect(300, 240, 40, 40) << QSize(188, 100) << surface
+                                               << false << QPoint(340 - 188 - 16, 240 - 4 - 100 - 16);
+    QTest::newRow("kept 4 px from the left edge")
+        << QRect(10, 10, 40, 40) << QSize(188, 100) << surface << false << QPoint(4 - 16, 54 - 16);
     QTest::newRow("card wider than the surface: lower bound wins")
         << QRect(300, 10, 40, 40) << QSize(600, 100) << surface << false << QPoint(4 - 16, 54 - 16);
     QTest::newRow("card taller than the surface: lower bound wins")
