@@ -2503,6 +2503,100 @@ def gridview_page() -> QWidget:
     return root
 
 
+def _command_icon(key: str):
+    """A glyph icon in the theme's text colour."""
+    from PySide6.QtCore import QPoint
+    from PySide6.QtGui import QIcon, QRegion
+
+    icon = QIcon()
+    # 20 px for the bar's buttons, 16 px for the popup's rows.
+    for size in (20, 16):
+        glyph = zz.velora.FontIcon(key.replace("_20_", f"_{size}_"), iconSize=size)
+        glyph.resize(size, size)
+        pixmap = QPixmap(size, size)
+        pixmap.fill(Qt.GlobalColor.transparent)
+        glyph.render(pixmap, QPoint(), QRegion(), QWidget.RenderFlag.DrawChildren)
+        icon.addPixmap(pixmap)
+    return icon
+
+
+def _fill_command_bar(bar, owner: QWidget, with_secondary: bool = True) -> None:
+    from PySide6.QtGui import QAction
+
+    for key, text in (("add", "New"), ("edit", "Edit"), ("share", "Share"), (None, None), ("copy", "Copy"),
+                      ("cut", "Cut"), (None, None), ("delete", "Delete")):
+        if key is None:
+            separator = QAction(owner)
+            separator.setSeparator(True)
+            bar.addPrimaryAction(separator)
+        else:
+            bar.addPrimaryAction(QAction(_command_icon(f"ic_velora_{key}_20_regular"), text, owner))
+    if with_secondary:
+        bar.addSecondaryAction(QAction(_command_icon("ic_velora_settings_20_regular"), "Settings", owner))
+        bar.addSecondaryAction(QAction(_command_icon("ic_velora_print_20_regular"), "Print", owner))
+
+
+class CommandBarStage(QWidget):
+    """A narrow command bar with its overflow popup open, painted from a rendering: the popup opens only
+    from a bar that is shown, which a page being built is not yet."""
+
+    def __init__(self) -> None:
+        super().__init__()
+        host = QWidget()
+        host.setAttribute(Qt.WidgetAttribute.WA_DontShowOnScreen)
+        colors = zz.themeTokensForWidgetForBinding(None)["colors"]
+        palette = host.palette()
+        palette.setColor(QPalette.ColorRole.Window, colors["bgSolid"])
+        host.setPalette(palette)
+        host.setAutoFillBackground(True)
+        host.resize(420, 330)
+        bar = zz.velora.CommandBar(host)
+        _fill_command_bar(bar, host)
+        bar.setGeometry(0, 0, 230, 48)
+        host.show()
+        QApplication.processEvents()
+        bar.setOverflowOpen(True)
+        QApplication.processEvents()
+        self._pixmap = host.grab()
+        bar.setOverflowOpen(False)
+        host.close()
+        host.deleteLater()
+        self.setFixedSize(self._pixmap.deviceIndependentSize().toSize())
+
+    def paintEvent(self, event) -> None:  # noqa: N802 (Qt naming)
+        QPainter(self).drawPixmap(0, 0, self._pixmap)
+
+
+@page("command bar")
+def command_bar_page() -> QWidget:
+    root = QWidget()
+    layout = QVBoxLayout(root)
+
+    layout.addWidget(section("Command bar with icons, labels and separators"))
+    wide = zz.velora.CommandBar()
+    _fill_command_bar(wide, root)
+    layout.addWidget(wide)
+
+    layout.addWidget(section("Narrow bar: overflowed and secondary commands behind More"))
+    stage_row = QHBoxLayout()
+    stage_row.addWidget(CommandBarStage())
+    stage_row.addStretch(1)
+    layout.addLayout(stage_row)
+
+    layout.addWidget(section("Collapsed labels"))
+    collapsed = zz.velora.CommandBar(labelPosition=zz.velora.CommandBar.LabelPosition.Collapsed)
+    _fill_command_bar(collapsed, root)
+    layout.addWidget(collapsed)
+
+    layout.addWidget(section("Right to left"))
+    mirrored = zz.velora.CommandBar()
+    mirrored.setLayoutDirection(Qt.LayoutDirection.RightToLeft)
+    _fill_command_bar(mirrored, root)
+    layout.addWidget(mirrored)
+    layout.addStretch(1)
+    return root
+
+
 def render_screenshots(directory: str, only: str | None) -> int:
     os.makedirs(directory, exist_ok=True)
     written = 0

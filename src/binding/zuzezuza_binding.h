@@ -41,6 +41,7 @@
 #include "layout/ParticleBackdrop.h"
 #include "layout/Expander.h"
 #include "layout/Accordion.h"
+#include "menus_toolbars/CommandBar.h"
 #include "menus_toolbars/VeloraMenu.h"
 #include "menus_toolbars/VeloraMenuBar.h"
 #include "menus_toolbars/VeloraMenuItem.h"

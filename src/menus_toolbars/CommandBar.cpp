@@ -1,0 +1,583 @@
+#include "menus_toolbars/CommandBar.h"
+
+#include "core/Logging.h"
+#include "layout/Divider.h"
+#include "menus_toolbars/CommandAccessibility_p.h"
+#include "menus_toolbars/CommandBarOverflowPopup_p.h"
+#include "menus_toolbars/CommandBar_p.h"
+#include "menus_toolbars/CommandOverflowProjection_p.h"
+#include "menus_toolbars/CommandPresenter_p.h"
+#include "scrolling/ScrollView.h"
+
+#include <QtGui/QAction>
+#include <QtGui/QPainter>
+#include <QtWidgets/QApplication>
+
+#include <algorithm>
+
+namespace velora::menus_toolbars {
+
+using detail::CommandActionModel;
+using detail::CommandBarOverflowPopup;
+using detail::CommandMoreButton;
+using detail::CommandPresenter;
+
+namespace {
+
+constexpr int kCommandHeight = 40;
+constexpr int kMoreWidth = 40;
+constexpr int kSpacing = 4;
+constexpr int kMargin = 4;
+constexpr int kSeparatorWidth = 9;
+constexpr int kRowVisibleMargin = 50;
+
+} // namespace
+
+CommandBarPrivate::CommandBarPrivate(CommandBar *bar)
+    : q(bar)
+    , model(bar)
+{
+    q->setObjectName(QStringLiteral("VeloraCommandBar"));
+    detail::markCommandAccessibleWidget(q, detail::CommandAccessibleRole::Bar);
+    q->setContentsMargins(kMargin, kMargin, kMargin, kMargin);
+    q->setFocusPolicy(Qt::StrongFocus);
+    q->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    q->setFont(q->themeFont(Typography::FontRole::Body).toQFont());
+    q->installEventFilter(this);
+
+    moreButton = new CommandMoreButton(q);
+    moreButton->setObjectName(QStringLiteral("VeloraCommandBar.MoreButton"));
+    moreButton->setFixedSize(kMoreWidth, kCommandHeight);
+    moreButton->hide();
+    moreButton->installEventFilter(this);
+    QObject::connect(moreButton, &QAbstractButton::clicked, q, [this] { moreClicked(); });
+    moreButton->setExpandedState(false, false);
+
+    QObject::connect(&model, &CommandActionModel::structureChanged, q, [this] { rebuildPresenters(); });
+    QObject::connect(&model, &CommandActionModel::presentationChanged, q, [this] { refreshPresenters(); });
+    rebuildPresenters();
+}
+
+CommandBarPrivate::~CommandBarPrivate()
+{
+    // Also when a command run from one of its rows deleted the bar: Qt guards a button against its
+    // own deletion inside its click, so the popup can go at once.
+    if (CommandBarOverflowPopup *popup = overflowPopup) {
+        // The bar's mix-ins and widget outlive this object: nothing of the popup may call back.
+        QObject::disconnect(popup, nullptr, q, nullptr);
+        popup->detachFromBar();
+        delete popup;
+    }
+    for (QWidget *widget : std::as_const(presenters))
+        widget->removeEventFilter(this);
+    if (moreButton)
+        moreButton->removeEventFilter(this);
+}
+
+int CommandBarPrivate::presenterWidth(QAction *action) const
+{
+    QWidget *widget = presenters.value(action);
+    if (!widget)
+        return 0;
+    if (presenterIsSeparator.value(action))
+        return kSeparatorWidth;
+    const auto cached = measuredWidths.constFind(action);
+    if (cached != measuredWidths.cend())
+        return *cached;
+    const int width = std::max(kCommandHeight, widget->sizeHint().width());
+    measuredWidths.insert(action, width);
+    return width;
+}
+
+int CommandBarPrivate::projectedWidth(const QList<QAction *> &actions, bool reserveMore) const
+{
+    return detail::projectedCommandWidth(actions, reserveMore, kMoreWidth, kSpacing,
+        [this](QAction *action) { return presenterWidth(action); });
+}
+
+void CommandBarPrivate::rebuildPresenters()
+{
+    const bool savedStructural = structuralUpdate;
+    structuralUpdate = true;
+    preemptInvalidFocusedPresenter(visibleActions, !moreButton->isHidden());
+
+    // Hiding a focused widget hands focus down Qt's tab chain, out of the bar: park it on the bar,
+    // whose focus-in is ignored while structuralUpdate is set, so that the repair can bring it back.
+    QWidget *focus = QApplication::focusWidget();
+    for (QWidget *widget : std::as_const(presenters)) {
+        if (widget == focus)
+            q->setFocus(Qt::OtherFocusReason);
+        widget->removeEventFilter(this);
+        widget->hide();
+        widget->deleteLater();
+    }
+    presenters.clear();
+    presenterIsSeparator.clear();
+    measuredWidths.clear();
+
+    const QList<QAction *> primary = model.actions(CommandActionModel::Section::Primary);
+    for (QAction *action : primary) {
+        if (!action)
+            continue;
+        QWidget *widget = nullptr;
+        if (action->isSeparator()) {
+            auto *divider = new layout::Divider(Qt::Vertical, q);
+            divider->setObjectName(QStringLiteral("VeloraCommandBar.PrimarySeparator"));
+            divider->setLeadingInset(8);
+            divider->setTrailingInset(8);
+            widget = divider;
+        } else {
+            auto *presenter = new CommandPresenter(
+                action, CommandPresenter::Mode::Bar,
+                [](QAction *clicked) {
+                    if (clicked && clicked->isEnabled() && clicked->isVisible())
+                        clicked->activate(QAction::Trigger);
+                },
+                q);
+            presenter->setObjectName(QStringLiteral("VeloraCommandBar.PrimaryPresenter"));
+            presenter->setPrimaryLabelCollapsed(labelPosition == CommandBar::Collapsed);
+            presenter->installEventFilter(this);
+            widget = presenter;
+        }
+        widget->hide();
+        presenters.insert(action, widget);
+        presenterIsSeparator.insert(action, action->isSeparator());
+    }
+
+    recomputeLayout();
+    q->updateGeometry();
+    q->update();
+    structuralUpdate = savedStructural;
+}
+
+void CommandBarPrivate::refreshPresenters()
+{
+    const QList<QAction *> primary = model.actions(CommandActionModel::Section::Primary);
+    bool same = presenters.size() == primary.size();
+    for (QAction *action : primary) {
+        if (!same)
+            break;
+        same = action && presenters.contains(action)
+            && presenterIsSeparator.value(action) == action->isSeparator();
+    }
+    if (!same) {
+        rebuildPresenters();
+        return;
+    }
+
+    const bool savedStructural = structuralUpdate;
+    structuralUpdate = true;
+    measuredWidths.clear();
+    preemptInvalidFocusedPresenter(visibleActions, !moreButton->isHidden());
+    for (QAction *action : primary) {
+        if (auto *presenter = dynamic_cast<CommandPresenter *>(presenters.value(action))) {
+            presenter->setPrimaryLabelCollapsed(labelPosition == CommandBar::Collapsed);
+            presenter->synchronize();
+        }
+    }
+    recomputeLayout();
+    q->updateGeometry();
+    q->update();
+    structuralUpdate = savedStructural;
+}
+
+void CommandBarPrivate::recomputeLayout()
+{
+    if (inRecompute)
+        return;
+    const bool savedStructural = structuralUpdate;
+    structuralUpdate = true;
+    inRecompute = true;
+
+    QWidget *focus = QApplication::focusWidget();
+    const int fallbackIndex = focus ? focusTargetIndex(focus) : -1;
+    const bool giveFocus = focus && (focus == q || fallbackIndex >= 0);
+
+    using Section = CommandActionModel::Section;
+    const QList<QAction *> primary = detail::visiblePresentableActions(model, Section::Primary);
+    const QList<QAction *> secondary = detail::visiblePresentableActions(model, Section::Secondary);
+    const QList<QAction *> presentedSecondary
+        = detail::normalizedProjection(secondary, detail::nonSeparatorSet(secondary));
+
+    const QRect r = q->contentsRect();
+    detail::CommandOverflowProjectionOptions options;
+    options.availableWidth = std::max(0, r.width());
+    options.moreWidth = kMoreWidth;
+    options.spacing = kSpacing;
+    options.dynamicOverflow = dynamicOverflowEnabled;
+    options.reserveMore = detail::hasCommandRows(presentedSecondary);
+    options.reserveMoreWhenOverflowing = true;
+    // The projection remeasures the row after every moved command: measure each presenter once.
+    QHash<QAction *, int> widths;
+    widths.reserve(primary.size());
+    for (QAction *action : primary)
+        widths.insert(action, presenterWidth(action));
+    const detail::CommandOverflowProjection projection = detail::projectCommandOverflow(
+        primary, options, [&widths](QAction *action) { return widths.value(action); });
+
+    const bool showMore
+        = detail::hasCommandRows(projection.overflowed) || detail::hasCommandRows(presentedSecondary);
+    preemptInvalidFocusedPresenter(projection.visible, showMore);
+
+    visibleActions = projection.visible;
+    presentedSecondaryActions = presentedSecondary;
+    const bool overflowedChanged = overflowedActions != projection.overflowed;
+    overflowedActions = projection.overflowed;
+
+    for (auto it = presenters.cbegin(); it != presenters.cend(); ++it) {
+        if (!visibleActions.contains(it.key()))
+            it.value()->hide();
+    }
+
+    const int top = r.top() + (r.height() - kCommandHeight) / 2;
+    const bool rightToLeft = q->layoutDirection() == Qt::RightToLeft;
+    int x = rightToLeft ? r.right() + 1 : r.left();
+    for (QAction *action : std::as_const(visibleActions)) {
+        QWidget *widget = presenters.value(action);
+        if (!widget)
+            continue;
+        const int w = widths.value(action);
+        if (rightToLeft) {
+            widget->setGeometry(x - w, top, w, kCommandHeight);
+            x -= w + kSpacing;
+        } else {
+            widget->setGeometry(x, top, w, kCommandHeight);
+            x += w + kSpacing;
+        }
+        widget->show();
+    }
+    if (showMore)
+        moreButton->setGeometry(rightToLeft ? x - kMoreWidth : x, top, kMoreWidth, kCommandHeight);
+    moreButton->setVisible(showMore);
+    moreButton->setExpandedState(isOverflowOpen(), showMore);
+
+    if (r.width() < kMoreWidth && showMore && !narrowWarningIssued) {
+        narrowWarningIssued = true;
+        qCWarning(logging::commandBarCategory)
+            << "CommandBar geometry is narrower than its"
+            << "minimum More target"
+            << "availableWidth=" << options.availableWidth << "minimumWidth=" << kMoreWidth;
+    }
+
+    if (CommandBarOverflowPopup *popup = overflowPopup) {
+        if (showMore) {
+            popup->setSections(overflowedActions, presentedSecondaryActions);
+            if (popup->isOpen() && !popup->hasCommandRow())
+                closeOverflow(false);
+        } else {
+            closeOverflow(false);
+        }
+    }
+
+    repairBarFocus(fallbackIndex, giveFocus);
+
+    inRecompute = false;
+    structuralUpdate = savedStructural;
+    if (overflowedChanged)
+        Q_EMIT q->overflowedPrimaryActionsChanged();
+}
+
+void CommandBarPrivate::applyTheme()
+{
+    q->setFont(q->themeFont(Typography::FontRole::Body).toQFont());
+    moreButton->basicinput::Button::onThemeUpdated();
+    for (QWidget *widget : std::as_const(presenters)) {
+        if (auto *element = dynamic_cast<VeloraElement *>(widget))
+            element->onThemeUpdated();
+    }
+    if (CommandBarOverflowPopup *popup = overflowPopup)
+        static_cast<VeloraElement *>(popup)->onThemeUpdated();
+    refreshPresenters();
+}
+
+bool CommandBarPrivate::isOverflowOpen() const
+{
+    return overflowPopup && overflowPopup->isOpen();
+}
+
+void CommandBarPrivate::closeOverflow(bool restoreFocus)
+{
+    CommandBarOverflowPopup *popup = overflowPopup;
+    if (!popup || !popup->isOpen())
+        return;
+    popup->setRestoreFocusOnClose(restoreFocus);
+    popup->close();
+}
+
+void CommandBarPrivate::ensureOverflowPopup()
+{
+    if (overflowPopup)
+        return;
+    const QPointer<CommandBar> bar(q);
+    auto *popup = new CommandBarOverflowPopup(
+        q, moreButton,
+        [bar](QAction *action) {
+            if (bar && bar->d)
+                bar->d->activate(action);
+        },
+        [bar](bool restoreFocus) {
+            if (bar && bar->d)
+                bar->d->afterClose(restoreFocus);
+        },
+        [bar] {
+            if (bar && bar->d)
+                bar->d->suppressMoreClick = true;
+        });
+    overflowPopup = popup;
+    QObject::connect(popup, &dialogs_flyouts::Popup::isOpenChanged, q, [this](bool open) {
+        moreButton->setExpandedState(open, moreButton->isVisible());
+        Q_EMIT q->overflowOpenChanged(open);
+    });
+    popup->setSections(overflowedActions, presentedSecondaryActions);
+}
+
+void CommandBarPrivate::activate(QAction *action)
+{
+    if (!action || !action->isEnabled() || !action->isVisible())
+        return;
+    const QPointer<CommandBar> bar(q);
+    const QPointer<QAction> guardedAction(action);
+    const QPointer<CommandBarOverflowPopup> popup(overflowPopup);
+    action->activate(QAction::Trigger);
+    if (!bar || !popup || !popup->isOpen())
+        return;
+    QWidget *focus = QApplication::focusWidget();
+    popup->setRestoreFocusOnClose(!focus || focus == popup || popup->isAncestorOf(focus));
+    popup->close();
+}
+
+void CommandBarPrivate::afterClose(bool restoreFocus)
+{
+    if (!restoreFocus || !moreButton->isVisible() || focusTargetIndex(moreButton) < 0)
+        return;
+    moreButton->setFocus(Qt::PopupFocusReason);
+}
+
+void CommandBarPrivate::openOverflow(bool focusFirstRow)
+{
+    recomputeLayout();
+    if (moreButton->isHidden() || !q->isVisible()
+        || (!detail::hasCommandRows(overflowedActions) && !detail::hasCommandRows(presentedSecondaryActions)))
+        return;
+    ensureOverflowPopup();
+    const QPointer<CommandBarOverflowPopup> popup(overflowPopup);
+    popup->setSections(overflowedActions, presentedSecondaryActions);
+    if (!popup || !popup->hasCommandRow() || !moreButton)
+        return;
+
+    popup->synchronizeAssociatedActions();
+    popup->setAnchor(moreButton);
+    popup->setFocusOnOpenEnabled(focusFirstRow);
+    popup->showAt(moreButton);
+    if (!popup || !focusFirstRow || !popup->isOpen())
+        return;
+    const QList<QWidget *> rows = popup->focusableRows();
+    if (rows.isEmpty()) {
+        popup->setFocus(Qt::PopupFocusReason);
+        return;
+    }
+    rows.constFirst()->setFocus(Qt::PopupFocusReason);
+    popup->scrollView()->ensureWidgetVisible(rows.constFirst(), kRowVisibleMargin, kRowVisibleMargin);
+}
+
+void CommandBarPrivate::moreClicked()
+{
+    if (suppressMoreClick) {
+        suppressMoreClick = false;
+        focusFirstRowOnOpen = true;
+        return;
+    }
+    const QPointer<CommandBar> bar(q);
+    if (!isOverflowOpen())
+        openOverflow(focusFirstRowOnOpen);
+    else
+        closeOverflow(true);
+    if (bar)
+        focusFirstRowOnOpen = true;
+}
+
+CommandBar::CommandBar(QWidget *parent)
+    : QWidget(parent)
+    , d(std::make_unique<CommandBarPrivate>(this))
+{ }
+
+CommandBar::~CommandBar()
+{
+    d.reset();
+}
+
+void CommandBar::addAction(QAction *action)
+{
+    if (d->model.contains(CommandActionModel::Section::Primary, action)
+        || d->model.contains(CommandActionModel::Section::Secondary, action))
+        return;
+    addPrimaryAction(action);
+}
+
+void CommandBar::insertAction(QAction *before, QAction *action)
+{
+    if (d->model.contains(CommandActionModel::Section::Primary, action)
+        || d->model.contains(CommandActionModel::Section::Secondary, action))
+        return;
+    if (before && d->model.contains(CommandActionModel::Section::Primary, before))
+        insertPrimaryAction(before, action);
+    else
+        addPrimaryAction(action);
+}
+
+void CommandBar::removeAction(QAction *action)
+{
+    if (!d->model.remove(action))
+        QWidget::removeAction(action);
+}
+
+bool CommandBar::addPrimaryAction(QAction *action)
+{
+    return d->model.add(CommandActionModel::Section::Primary, action);
+}
+
+bool CommandBar::addSecondaryAction(QAction *action)
+{
+    return d->model.add(CommandActionModel::Section::Secondary, action);
+}
+
+bool CommandBar::insertPrimaryAction(QAction *before, QAction *action)
+{
+    return d->model.insert(CommandActionModel::Section::Primary, before, action);
+}
+
+bool CommandBar::insertSecondaryAction(QAction *before, QAction *action)
+{
+    return d->model.insert(CommandActionModel::Section::Secondary, before, action);
+}
+
+bool CommandBar::removeCommandAction(QAction *action)
+{
+    return d->model.remove(action);
+}
+
+void CommandBar::clearPrimaryActions()
+{
+    d->model.clear(CommandActionModel::Section::Primary);
+}
+
+void CommandBar::clearSecondaryActions()
+{
+    d->model.clear(CommandActionModel::Section::Secondary);
+}
+
+QList<QAction *> CommandBar::primaryActions() const
+{
+    return d->model.actions(CommandActionModel::Section::Primary);
+}
+
+QList<QAction *> CommandBar::secondaryActions() const
+{
+    return d->model.actions(CommandActionModel::Section::Secondary);
+}
+
+QList<QAction *> CommandBar::overflowedPrimaryActions() const
+{
+    return d->overflowedActions;
+}
+
+bool CommandBar::isPrimaryActionOverflowed(const QAction *action) const
+{
+    return d->overflowedActions.contains(const_cast<QAction *>(action));
+}
+
+CommandBar::LabelPosition CommandBar::labelPosition() const
+{
+    return d->labelPosition;
+}
+
+void CommandBar::setLabelPosition(LabelPosition position)
+{
+    if (d->labelPosition == position)
+        return;
+    d->labelPosition = position;
+    d->applyTheme();
+    Q_EMIT labelPositionChanged(position);
+}
+
+bool CommandBar::isDynamicOverflowEnabled() const
+{
+    return d->dynamicOverflowEnabled;
+}
+
+void CommandBar::setDynamicOverflowEnabled(bool enabled)
+{
+    if (d->dynamicOverflowEnabled == enabled)
+        return;
+    d->dynamicOverflowEnabled = enabled;
+    d->applyTheme();
+    Q_EMIT dynamicOverflowEnabledChanged(enabled);
+}
+
+bool CommandBar::isOverflowOpen() const
+{
+    return d->isOverflowOpen();
+}
+
+void CommandBar::setOverflowOpen(bool open)
+{
+    if (open)
+        d->openOverflow(true);
+    else
+        d->closeOverflow(true);
+}
+
+bool CommandBar::backgroundVisible() const
+{
+    return d->backgroundVisible;
+}
+
+void CommandBar::setBackgroundVisible(bool visible)
+{
+    if (d->backgroundVisible == visible)
+        return;
+    d->backgroundVisible = visible;
+    update();
+    Q_EMIT backgroundVisibleChanged(visible);
+}
+
+QSize CommandBar::sizeHint() const
+{
+    using Section = CommandActionModel::Section;
+    const QList<QAction *> primary = detail::visiblePresentableActions(d->model, Section::Primary);
+    const QList<QAction *> secondary = detail::visiblePresentableActions(d->model, Section::Secondary);
+    const QList<QAction *> primaryN = detail::normalizedProjection(primary, detail::nonSeparatorSet(primary));
+    const QList<QAction *> secondaryN
+        = detail::normalizedProjection(secondary, detail::nonSeparatorSet(secondary));
+    const int w = d->projectedWidth(primaryN, detail::hasCommandRows(secondaryN));
+    return QSize(w <= 0 ? 0 : w + 2 * kMargin, kCommandHeight + 2 * kMargin);
+}
+
+QSize CommandBar::minimumSizeHint() const
+{
+    using Section = CommandActionModel::Section;
+    const QList<QAction *> primary = detail::visiblePresentableActions(d->model, Section::Primary);
+    const QList<QAction *> secondary = detail::visiblePresentableActions(d->model, Section::Secondary);
+    const QList<QAction *> primaryN = detail::normalizedProjection(primary, detail::nonSeparatorSet(primary));
+    const QList<QAction *> secondaryN
+        = detail::normalizedProjection(secondary, detail::nonSeparatorSet(secondary));
+    const int height = kCommandHeight + 2 * kMargin;
+    if (!detail::hasCommandRows(primaryN) && !detail::hasCommandRows(secondaryN))
+        return QSize(0, height);
+    if (d->dynamicOverflowEnabled)
+        return QSize(kMoreWidth + 2 * kMargin, height);
+    return QSize(d->projectedWidth(primaryN, detail::hasCommandRows(secondaryN)) + 2 * kMargin, height);
+}
+
+void CommandBar::actionEvent(QActionEvent *event)
+{
+    QWidget::actionEvent(event);
+    d->model.handleActionEvent(event);
+}
+
+void CommandBar::onThemeUpdated()
+{
+    d->applyTheme();
+}
+
+} // namespace velora::menus_toolbars

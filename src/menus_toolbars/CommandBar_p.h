@@ -1,0 +1,89 @@
+#pragma once
+
+#include "menus_toolbars/CommandActionModel_p.h"
+#include "menus_toolbars/CommandBar.h"
+
+#include <QtCore/QHash>
+#include <QtCore/QList>
+#include <QtCore/QObject>
+#include <QtCore/QPointer>
+#include <QtCore/QSet>
+
+QT_BEGIN_NAMESPACE
+class QKeyEvent;
+QT_END_NAMESPACE
+
+namespace velora::menus_toolbars {
+
+namespace detail {
+class CommandBarOverflowPopup;
+class CommandMoreButton;
+} // namespace detail
+
+class CommandBarPrivate : public QObject
+{
+public:
+    struct FocusTarget
+    {
+        QPointer<QWidget> widget;
+        QPointer<QAction> action;
+        bool isMore = false;
+    };
+
+    explicit CommandBarPrivate(CommandBar *bar);
+    ~CommandBarPrivate() override;
+
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+    void recomputeLayout();
+    void rebuildPresenters();
+    void refreshPresenters();
+    void applyTheme();
+    void openOverflow(bool focusFirstRow);
+    void ensureOverflowPopup();
+    int presenterWidth(QAction *action) const;
+    int projectedWidth(const QList<QAction *> &actions, bool reserveMore) const;
+    bool isOverflowOpen() const;
+    void closeOverflow(bool restoreFocus);
+
+    void activate(QAction *action);
+    void afterClose(bool restoreFocus);
+    void moreClicked();
+
+    // Keyboard model.
+    QList<FocusTarget> focusTargets() const;
+    int focusTargetIndex(const QObject *object) const;
+    void rememberFocusTarget(int index);
+    void focusTarget(int index, Qt::FocusReason reason);
+    void focusNearestAllowed(const QSet<QAction *> &allowed, int index, bool allowMore);
+    void preemptInvalidFocusedPresenter(const QList<QAction *> &candidates, bool moreAllowed);
+    void repairBarFocus(int fallbackIndex, bool giveFocus);
+    bool handleTargetKey(int index, QKeyEvent *event);
+    bool focusOutsideBar(bool forward);
+
+    CommandBar *q;
+    detail::CommandActionModel model;
+    CommandBar::LabelPosition labelPosition = CommandBar::Right;
+    bool dynamicOverflowEnabled = true;
+    bool backgroundVisible = true;
+    detail::CommandMoreButton *moreButton = nullptr;
+    QHash<QAction *, QWidget *> presenters;
+    QHash<QAction *, bool> presenterIsSeparator;
+    QList<QAction *> visibleActions;
+    QList<QAction *> overflowedActions;
+    QList<QAction *> presentedSecondaryActions;
+    QPointer<detail::CommandBarOverflowPopup> overflowPopup;
+    QPointer<QAction> rememberedAction;
+    int rememberedIndex = -1;
+    bool rememberedMore = false;
+    bool suppressMoreClick = false;
+    bool focusFirstRowOnOpen = true;
+    bool structuralUpdate = false;
+    bool inRecompute = false;
+    bool narrowWarningIssued = false;
+    quint64 focusRepairGeneration = 0;
+    // Presenter widths, measured once between two refreshes: a resize pass must not remeasure text.
+    mutable QHash<QAction *, int> measuredWidths;
+};
+
+} // namespace velora::menus_toolbars
