@@ -49,6 +49,7 @@ set(ZUZEZUZA_WRAPPERS
     velora_menus_toolbars_veloramenu_wrapper
     velora_menus_toolbars_veloramenuitem_wrapper
     velora_menus_toolbars_veloramenubar_wrapper
+    velora_menus_toolbars_commandbarflyout_wrapper
     velora_textfields_label_wrapper
     velora_textfields_lineedit_wrapper
     velora_textfields_numberbox_wrapper
