@@ -128,6 +128,46 @@ int main(int argc, char **argv)
             return timer.nsecsElapsed();
         }) / kOpens;
         rows.push_back({ "open to first frame, warm", flyoutNs, menuNs });
+
+        // The two halves of the warm row: opening and closing without painting, and painting alone.
+        const double flyoutOpenNs = medianNs([&] {
+            QElapsedTimer timer;
+            timer.start();
+            for (int i = 0; i < kOpens; ++i) {
+                flyout.showAt(anchor);
+                flyout.close();
+            }
+            return timer.nsecsElapsed();
+        }) / kOpens;
+        const double menuOpenNs = medianNs([&] {
+            QElapsedTimer timer;
+            timer.start();
+            for (int i = 0; i < kOpens; ++i) {
+                menu.popup(menuAt);
+                menu.hide();
+            }
+            return timer.nsecsElapsed();
+        }) / kOpens;
+        rows.push_back({ "open and close, no paint, warm", flyoutOpenNs, menuOpenNs });
+        flyout.showAt(anchor);
+        menu.popup(menuAt);
+        const double flyoutPaintNs = medianNs([&] {
+            QElapsedTimer timer;
+            timer.start();
+            for (int i = 0; i < kOpens; ++i)
+                paintFirstFrame(&flyout);
+            return timer.nsecsElapsed();
+        }) / kOpens;
+        const double menuPaintNs = medianNs([&] {
+            QElapsedTimer timer;
+            timer.start();
+            for (int i = 0; i < kOpens; ++i)
+                paintFirstFrame(&menu);
+            return timer.nsecsElapsed();
+        }) / kOpens;
+        rows.push_back({ "paint only", flyoutPaintNs, menuPaintNs });
+        flyout.close();
+        menu.hide();
     }
 
     const double freshFlyoutNs = medianNs([&] {
@@ -164,9 +204,10 @@ int main(int argc, char **argv)
         std::printf("%-34s %16.1f %16.1f %8.2f\n", row.name.constData(), row.libraryNs, row.baselineNs,
             row.libraryNs / row.baselineNs);
     }
-    std::printf("\n%d commands: the flyout shows 20 in its row (part of them overflowing into the\n"
-                "expanded menu) and 20 secondary ones in the menu; the QMenu lists all 40. Target ratio <= 2.\n"
-                "total run time %.1f s\n",
+    std::printf(
+        "\n%d commands: the flyout shows 20 in its row (part of them overflowing into the\n"
+        "expanded menu) and 20 secondary ones in the menu; the QMenu lists all 40. Target ratio <= 2.\n"
+        "total run time %.1f s\n",
         kCommands, total.elapsed() / 1000.0);
     return 0;
 }

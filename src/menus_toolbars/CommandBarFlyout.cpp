@@ -21,6 +21,7 @@
 #include <QtWidgets/QScrollBar>
 
 #include <algorithm>
+#include <memory>
 
 namespace velora::menus_toolbars {
 
@@ -98,7 +99,8 @@ CommandBarFlyoutPrivate::CommandBarFlyoutPrivate(CommandBarFlyout *owner)
 
     flyout->setModal(false);
     flyout->setDim(false);
-    flyout->setClosePolicy(dialogs_flyouts::Popup::CloseOnPressOutside | dialogs_flyouts::Popup::CloseOnEscape);
+    flyout->setClosePolicy(
+        dialogs_flyouts::Popup::CloseOnPressOutside | dialogs_flyouts::Popup::CloseOnEscape);
     flyout->setPlacement(dialogs_flyouts::Flyout::Auto);
     flyout->setAnchorOffset(8);
     flyout->setFont(flyout->themeFont(Typography::FontRole::Body).toQFont());
@@ -134,8 +136,9 @@ CommandBarFlyoutPrivate::CommandBarFlyoutPrivate(CommandBarFlyout *owner)
     scrollView->setWidgetResizable(false);
     scrollView->viewport()->setAutoFillBackground(false);
     scrollView->viewport()->setAttribute(Qt::WA_OpaquePaintEvent, false);
-    scrollView->setStyleSheet(QStringLiteral(
-        "QScrollArea { background: transparent; border: none; }QScrollArea > QWidget > QWidget { background: transparent; }"));
+    scrollView->setStyleSheet(
+        QStringLiteral("QScrollArea { background: transparent; border: none; }QScrollArea > QWidget > "
+                       "QWidget { background: transparent; }"));
     scrollView->hide();
 
     auto *content = new QWidget;
@@ -146,8 +149,8 @@ CommandBarFlyoutPrivate::CommandBarFlyoutPrivate(CommandBarFlyout *owner)
     menuContent = content;
 
     QObject::connect(moreButton, &QAbstractButton::clicked, flyout, [this] { activateMore(); });
-    QObject::connect(&model, &detail::CommandActionModel::structureChanged, flyout,
-        [this] { handleStructureChanged(); });
+    QObject::connect(
+        &model, &detail::CommandActionModel::structureChanged, flyout, [this] { handleStructureChanged(); });
     QObject::connect(&model, &detail::CommandActionModel::presentationChanged, flyout,
         [this] { handlePresentationChanged(); });
     QObject::connect(flyout, &dialogs_flyouts::Popup::aboutToShow, flyout, [this] { handleAboutToShow(); });
@@ -326,7 +329,8 @@ void CommandBarFlyout::showAt(QWidget *anchor)
     if (!d->isValidInvocationTarget(anchor, "showAt"))
         return;
     if (!d->hasPresentableCommands()) {
-        qCWarning(logging::commandBarCategory) << "showAt rejected: CommandBarFlyout has no" << "presentable commands";
+        qCWarning(logging::commandBarCategory) << "showAt rejected: CommandBarFlyout has no"
+                                               << "presentable commands";
         return;
     }
     setAnchor(anchor);
@@ -349,8 +353,8 @@ void CommandBarFlyout::showAtPoint(QWidget *relativeTo, const QPoint &localPosit
     if (!d->isValidInvocationTarget(relativeTo, "showAtPoint"))
         return;
     if (!d->hasPresentableCommands()) {
-        qCWarning(logging::commandBarCategory)
-            << "showAtPoint rejected: CommandBarFlyout has no" << "presentable commands";
+        qCWarning(logging::commandBarCategory) << "showAtPoint rejected: CommandBarFlyout has no"
+                                               << "presentable commands";
         return;
     }
     Flyout::setAnchor(nullptr);
@@ -400,7 +404,8 @@ QPoint CommandBarFlyout::computePosition() const
     const int cardWidth = std::max(0, width() - 2 * kShadowMargin);
     const int cardHeight = std::max(0, height() - 2 * kShadowMargin);
     // A card larger than the surface keeps its top-left corner in view: the lower bound wins.
-    const auto clampAxis = [](int value, int low, int high) { return high < low ? low : std::clamp(value, low, high); };
+    const auto clampAxis
+        = [](int value, int low, int high) { return high < low ? low : std::clamp(value, low, high); };
     x = clampAxis(x, surface.left() + kSurfaceEdgeGap, surface.right() - cardWidth - (kSurfaceEdgeGap - 1));
     y = clampAxis(y, surface.top() + kSurfaceEdgeGap, surface.bottom() - cardHeight - (kSurfaceEdgeGap - 1));
     return QPoint(x - kShadowMargin, y - kShadowMargin);
@@ -507,13 +512,14 @@ bool CommandBarFlyoutPrivate::isValidInvocationTarget(QWidget *target, const cha
     }
     QWidget *targetWindow = compat::widgetPresentationWindow(target);
     if (!targetWindow) {
-        qCWarning(logging::commandBarCategory)
-            << name << "rejected: target is null or has no window" << "target=" << target;
+        qCWarning(logging::commandBarCategory) << name << "rejected: target is null or has no window"
+                                               << "target=" << target;
         return false;
     }
     if (targetWindow != ownerWindow) {
-        qCWarning(logging::commandBarCategory) << name << "rejected: target belongs to another top-level window"
-                                               << "ownerWindow=" << ownerWindow << "targetWindow=" << targetWindow;
+        qCWarning(logging::commandBarCategory)
+            << name << "rejected: target belongs to another top-level window"
+            << "ownerWindow=" << ownerWindow << "targetWindow=" << targetWindow;
         return false;
     }
     return true;
@@ -634,6 +640,20 @@ int CommandBarFlyoutPrivate::projectedPrimaryWidth(QAction *action) const
     return std::max(kCommandExtent, widget->sizeHint().width());
 }
 
+detail::CommandWidthFunction CommandBarFlyoutPrivate::memoizedWidths() const
+{
+    // A button's size hint lays out its text and icon; one pass asks for each width many times.
+    auto widths = std::make_shared<QHash<QAction *, int>>();
+    return [this, widths](QAction *action) {
+        const auto found = widths->constFind(action);
+        if (found != widths->cend())
+            return *found;
+        const int width = projectedPrimaryWidth(action);
+        widths->insert(action, width);
+        return width;
+    };
+}
+
 QSize CommandBarFlyoutPrivate::maximumCardSize() const
 {
     const QRect surface = surfaceOf(owningWindow());
@@ -643,9 +663,9 @@ QSize CommandBarFlyoutPrivate::maximumCardSize() const
     const int h = surface.height();
     if ((w < kSmallestCard || h < kSmallestCard) && !smallHostWarned) {
         const_cast<CommandBarFlyoutPrivate *>(this)->smallHostWarned = true;
-        qCWarning(logging::commandBarCategory)
-            << "CommandBarFlyout host is smaller than one" << "minimum command target plus card insets"
-            << "surface=" << surface << "minimumExtent=" << kSmallestCard;
+        qCWarning(logging::commandBarCategory) << "CommandBarFlyout host is smaller than one"
+                                               << "minimum command target plus card insets"
+                                               << "surface=" << surface << "minimumExtent=" << kSmallestCard;
     }
     return QSize(std::max(kSmallestCard, w - 8), std::max(kSmallestCard, h - 8));
 }
@@ -654,8 +674,10 @@ void CommandBarFlyoutPrivate::recomputeProjection()
 {
     const QList<QAction *> primary = detail::visiblePresentableActions(model, Section::Primary);
     const QList<QAction *> secondary = detail::visiblePresentableActions(model, Section::Secondary);
-    hasPrimaryCommands = detail::hasCommandRows(detail::normalizedProjection(primary, detail::nonSeparatorSet(primary)));
-    const QList<QAction *> normalizedSecondary = detail::normalizedProjection(secondary, detail::nonSeparatorSet(secondary));
+    hasPrimaryCommands
+        = detail::hasCommandRows(detail::normalizedProjection(primary, detail::nonSeparatorSet(primary)));
+    const QList<QAction *> normalizedSecondary
+        = detail::normalizedProjection(secondary, detail::nonSeparatorSet(secondary));
 
     detail::CommandOverflowProjectionOptions options;
     options.availableWidth = std::max(0, maximumCardSize().width() - 8);
@@ -664,8 +686,8 @@ void CommandBarFlyoutPrivate::recomputeProjection()
     options.dynamicOverflow = true;
     options.reserveMore = hasPrimaryCommands && holdsCommand(normalizedSecondary) && !alwaysExpanded;
     options.reserveMoreWhenOverflowing = !alwaysExpanded;
-    const detail::CommandOverflowProjection projection = detail::projectCommandOverflow(
-        primary, options, [this](QAction *action) { return projectedPrimaryWidth(action); });
+    const detail::CommandOverflowProjection projection
+        = detail::projectCommandOverflow(primary, options, memoizedWidths());
 
     visiblePrimaryActions = projection.visible;
     overflowedPrimaryActions = projection.overflowed;
@@ -697,8 +719,8 @@ void CommandBarFlyoutPrivate::rebuildPrimaryPresenters()
             divider->setTrailingInset(kDividerInset);
             widget = divider;
         } else {
-            auto *presenter =
-                new detail::CommandPresenter(action, detail::CommandPresenter::Mode::Bar, activate, primaryRow);
+            auto *presenter = new detail::CommandPresenter(
+                action, detail::CommandPresenter::Mode::Bar, activate, primaryRow);
             presenter->setObjectName(QStringLiteral("VeloraCommandBarFlyout.PrimaryPresenter"));
             presenter->setPrimaryLabelCollapsed(false);
             presenter->installEventFilter(this);
@@ -743,13 +765,13 @@ void CommandBarFlyoutPrivate::setMenuRows()
     };
     for (QAction *action : std::as_const(overflowedPrimaryActions)) {
         if (action)
-            specs.append({action, kindOf(action), false});
+            specs.append({ action, kindOf(action), false });
     }
     if (holdsCommand(overflowedPrimaryActions) && holdsCommand(menuSecondaryActions))
-        specs.append({nullptr, RowSpec::Kind::GroupSeparator, false});
+        specs.append({ nullptr, RowSpec::Kind::GroupSeparator, false });
     for (QAction *action : std::as_const(menuSecondaryActions)) {
         if (action)
-            specs.append({action, kindOf(action), true});
+            specs.append({ action, kindOf(action), true });
     }
 
     if (specs == menuRowSpecs) {
@@ -875,12 +897,12 @@ void CommandBarFlyoutPrivate::layoutPresentation(bool reposition)
 {
     if (!flyout || !primaryRow || !scrollView || !menuContent)
         return;
-    const auto widthOf = [this](QAction *action) { return projectedPrimaryWidth(action); };
+    const detail::CommandWidthFunction widthOf = memoizedWidths();
 
     const QSize maxCard = maximumCardSize();
     const bool showRow = holdsCommand(visiblePrimaryActions) || moreButtonShown;
-    const int rowWidth =
-        detail::projectedCommandWidth(visiblePrimaryActions, moreButtonShown, kCommandExtent, kSpacing, widthOf);
+    const int rowWidth = detail::projectedCommandWidth(
+        visiblePrimaryActions, moreButtonShown, kCommandExtent, kSpacing, widthOf);
 
     int cardWidth = 0;
     if (expanded && !menuRowWidgets.isEmpty()) {
@@ -888,20 +910,22 @@ void CommandBarFlyoutPrivate::layoutPresentation(bool reposition)
         for (QWidget *widget : std::as_const(menuRowWidgets)) {
             if (auto *presenter = dynamic_cast<detail::CommandPresenter *>(widget)) {
                 presenter->synchronize();
-                base = std::max({base, kMenuWidthFloor, presenter->sizeHint().width()});
+                base = std::max({ base, kMenuWidthFloor, presenter->sizeHint().width() });
             }
         }
         base = std::max(base, rowWidth);
         cardWidth = base > 0 ? base + 8 : kSmallestCard;
         cardWidth = std::min(cardWidth, maxCard.width());
     } else {
-        cardWidth = rowWidth > 0 ? std::min(rowWidth + 8, maxCard.width()) : std::min(kSmallestCard, maxCard.width());
+        cardWidth = rowWidth > 0 ? std::min(rowWidth + 8, maxCard.width())
+                                 : std::min(kSmallestCard, maxCard.width());
     }
 
     int menuHeight = 0;
     if (expanded) {
         for (QWidget *widget : std::as_const(menuRowWidgets))
-            menuHeight += dynamic_cast<detail::CommandPresenter *>(widget) ? kCommandExtent : kSeparatorExtent;
+            menuHeight
+                += dynamic_cast<detail::CommandPresenter *>(widget) ? kCommandExtent : kSeparatorExtent;
     }
 
     int cardHeight = kSmallestCard;
@@ -920,7 +944,8 @@ void CommandBarFlyoutPrivate::layoutPresentation(bool reposition)
         cardHeight = std::max(kSmallestCard, menuHeight + 8);
     }
 
-    const QSize size(cardWidth + 2 * kShadowMargin, std::min(cardHeight, maxCard.height()) + 2 * kShadowMargin);
+    const QSize size(
+        cardWidth + 2 * kShadowMargin, std::min(cardHeight, maxCard.height()) + 2 * kShadowMargin);
     presentedSize = size;
     if (flyout->size() != size)
         flyout->resize(size);
@@ -930,7 +955,7 @@ void CommandBarFlyoutPrivate::layoutPresentation(bool reposition)
     if (showRow) {
         primaryRow->setGeometry(QRect(QPoint(kContentInset, kContentInset), QPoint(W - 21, 59)));
         primaryRow->show();
-        layoutPrimaryRow(QRect(QPoint(0, 0), primaryRow->size()));
+        layoutPrimaryRow(QRect(QPoint(0, 0), primaryRow->size()), widthOf);
     } else {
         primaryRow->hide();
         for (QWidget *widget : std::as_const(primaryPresenters))
@@ -939,7 +964,8 @@ void CommandBarFlyoutPrivate::layoutPresentation(bool reposition)
     }
 
     if (dividerShown) {
-        primaryMenuDivider->setGeometry(QRect(QPoint(kContentInset, dividerTop), QPoint(W - 21, menuTop - 1)));
+        primaryMenuDivider->setGeometry(
+            QRect(QPoint(kContentInset, dividerTop), QPoint(W - 21, menuTop - 1)));
         primaryMenuDivider->show();
     } else {
         primaryMenuDivider->hide();
@@ -956,8 +982,8 @@ void CommandBarFlyoutPrivate::layoutPresentation(bool reposition)
         menuContent->setLayoutDirection(flyout->layoutDirection());
         int y = 0;
         for (QWidget *widget : std::as_const(menuRowWidgets)) {
-            const int rowHeight =
-                dynamic_cast<detail::CommandPresenter *>(widget) ? kCommandExtent : kSeparatorExtent;
+            const int rowHeight
+                = dynamic_cast<detail::CommandPresenter *>(widget) ? kCommandExtent : kSeparatorExtent;
             widget->setLayoutDirection(flyout->layoutDirection());
             widget->setGeometry(0, y, contentWidth, rowHeight);
             widget->show();
@@ -980,7 +1006,7 @@ void CommandBarFlyoutPrivate::layoutPresentation(bool reposition)
     }
 }
 
-void CommandBarFlyoutPrivate::layoutPrimaryRow(const QRect &rect)
+void CommandBarFlyoutPrivate::layoutPrimaryRow(const QRect &rect, const detail::CommandWidthFunction &widthOf)
 {
     for (auto it = primaryPresenters.cbegin(); it != primaryPresenters.cend(); ++it) {
         if (!visiblePrimaryActions.contains(it.key()))
@@ -993,7 +1019,7 @@ void CommandBarFlyoutPrivate::layoutPrimaryRow(const QRect &rect)
         QWidget *widget = primaryPresenters.value(action);
         if (!widget)
             continue;
-        const int w = projectedPrimaryWidth(action);
+        const int w = widthOf(action);
         if (rightToLeft) {
             widget->setGeometry(x - w, y, w, kCommandExtent);
             x -= w + kSpacing;
@@ -1030,17 +1056,18 @@ QList<CommandBarFlyoutPrivate::FocusTarget> CommandBarFlyoutPrivate::primaryFocu
     const bool rightToLeft = flyout->layoutDirection() == Qt::RightToLeft;
     const bool moreTarget = moreButtonShown && moreButton->isVisible();
     if (rightToLeft && moreTarget)
-        targets.append({moreButton, nullptr, FocusArea::More});
+        targets.append({ moreButton, nullptr, FocusArea::More });
     QList<QAction *> actions = visiblePrimaryActions;
     if (rightToLeft)
         std::reverse(actions.begin(), actions.end());
     for (QAction *action : std::as_const(actions)) {
         QWidget *widget = primaryPresenters.value(action);
-        if (widget && !action->isSeparator() && widget->isVisible() && action->isVisible() && action->isEnabled())
-            targets.append({widget, action, FocusArea::Primary});
+        if (widget && !action->isSeparator() && widget->isVisible() && action->isVisible()
+            && action->isEnabled())
+            targets.append({ widget, action, FocusArea::Primary });
     }
     if (!rightToLeft && moreTarget)
-        targets.append({moreButton, nullptr, FocusArea::More});
+        targets.append({ moreButton, nullptr, FocusArea::More });
     return targets;
 }
 
@@ -1052,7 +1079,7 @@ QList<CommandBarFlyoutPrivate::FocusTarget> CommandBarFlyoutPrivate::menuFocusTa
     for (QWidget *widget : std::as_const(menuRowWidgets)) {
         auto *presenter = dynamic_cast<detail::CommandPresenter *>(widget);
         if (presenter && presenter->isVisible() && presenter->isEnabled() && presenter->action())
-            targets.append({presenter, presenter->action(), FocusArea::Menu});
+            targets.append({ presenter, presenter->action(), FocusArea::Menu });
     }
     return targets;
 }
@@ -1250,7 +1277,8 @@ bool CommandBarFlyoutPrivate::handleKeyEvent(QKeyEvent *event)
         event->accept();
         return true;
     };
-    const bool arrow = key == Qt::Key_Left || key == Qt::Key_Right || key == Qt::Key_Up || key == Qt::Key_Down;
+    const bool arrow
+        = key == Qt::Key_Left || key == Qt::Key_Right || key == Qt::Key_Up || key == Qt::Key_Down;
     if (key == Qt::Key_Tab || key == Qt::Key_Backtab) {
         const int step = key == Qt::Key_Backtab || event->modifiers().testFlag(Qt::ShiftModifier) ? -1 : 1;
         return focusAt((count + a + step) % count, Qt::TabFocusReason);
@@ -1284,11 +1312,20 @@ bool CommandBarFlyoutPrivate::handleKeyEvent(QKeyEvent *event)
         const int n = int(menu.size());
         int next = i;
         switch (key) {
-        case Qt::Key_Home: next = 0; break;
-        case Qt::Key_End: next = n - 1; break;
-        case Qt::Key_Up: next = (i + n - 1) % n; break;
-        case Qt::Key_Down: next = (i + 1) % n; break;
-        default: return arrow && swallow();
+        case Qt::Key_Home:
+            next = 0;
+            break;
+        case Qt::Key_End:
+            next = n - 1;
+            break;
+        case Qt::Key_Up:
+            next = (i + n - 1) % n;
+            break;
+        case Qt::Key_Down:
+            next = (i + 1) % n;
+            break;
+        default:
+            return arrow && swallow();
         }
         return focusAt(indexOf(menu.at(next).widget.data()), Qt::OtherFocusReason);
     }
@@ -1303,10 +1340,14 @@ bool CommandBarFlyoutPrivate::handleKeyEvent(QKeyEvent *event)
         return false;
     const int n = int(row.size());
     switch (key) {
-    case Qt::Key_Home: return focusAt(indexOf(row.first().widget.data()), Qt::OtherFocusReason);
-    case Qt::Key_End: return focusAt(indexOf(row.last().widget.data()), Qt::OtherFocusReason);
-    case Qt::Key_Left: return focusAt(indexOf(row.at(std::max(0, i - 1)).widget.data()), Qt::OtherFocusReason);
-    case Qt::Key_Right: return focusAt(indexOf(row.at(std::min(n - 1, i + 1)).widget.data()), Qt::OtherFocusReason);
+    case Qt::Key_Home:
+        return focusAt(indexOf(row.first().widget.data()), Qt::OtherFocusReason);
+    case Qt::Key_End:
+        return focusAt(indexOf(row.last().widget.data()), Qt::OtherFocusReason);
+    case Qt::Key_Left:
+        return focusAt(indexOf(row.at(std::max(0, i - 1)).widget.data()), Qt::OtherFocusReason);
+    case Qt::Key_Right:
+        return focusAt(indexOf(row.at(std::min(n - 1, i + 1)).widget.data()), Qt::OtherFocusReason);
     case Qt::Key_Down: {
         if (current.area == FocusArea::More) {
             const QPointer<CommandBarFlyout> self(flyout);

@@ -2,6 +2,7 @@
 
 #include "menus_toolbars/CommandActionModel_p.h"
 #include "menus_toolbars/CommandBarFlyout.h"
+#include "menus_toolbars/CommandOverflowProjection_p.h"
 #include "scrolling/ScrollView.h"
 
 #include <QtCore/QHash>
@@ -101,9 +102,11 @@ public:
     void setMenuRows();
     QSize maximumCardSize() const;
     void layoutPresentation(bool reposition);
-    void layoutPrimaryRow(const QRect &rect);
+    void layoutPrimaryRow(const QRect &rect, const detail::CommandWidthFunction &widthOf);
     bool setExpandedRequested(bool expanded, bool moveFocus, bool engageOnExpand = false);
     int projectedPrimaryWidth(QAction *action) const;
+    /// projectedPrimaryWidth() measured once per action for the life of the returned function.
+    detail::CommandWidthFunction memoizedWidths() const;
     RecomputeReason currentReason() const;
     bool isShowing() const;
 
@@ -157,7 +160,7 @@ public:
     QList<QAction *> menuSecondaryActions;
     QList<RowSpec> menuRowSpecs;
     QList<QWidget *> menuRowWidgets;
-    QSize presentedSize{-1, -1};
+    QSize presentedSize { -1, -1 };
     QPointer<QWidget> focusBeforeOpen;
     QPointer<QAction> lastFocusAction;
     FocusArea lastFocusArea = FocusArea::Primary;

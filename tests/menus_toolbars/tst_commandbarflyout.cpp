@@ -67,7 +67,7 @@ struct Fixture
     // Three short row commands and two secondary commands.
     void fill()
     {
-        for (const char *text : {"Cut", "Copy", "Paste"})
+        for (const char *text : { "Cut", "Copy", "Paste" })
             primary(QString::fromLatin1(text));
         secondary(QStringLiteral("Select all"));
         secondary(QStringLiteral("Undo"));
@@ -83,9 +83,9 @@ struct Fixture
         const auto targets = d()->focusTargets();
         const int index = d()->focusTargetIndex(QApplication::focusWidget());
         if (index < 0)
-            return {Area::Primary, QStringLiteral("<none>")};
+            return { Area::Primary, QStringLiteral("<none>") };
         const auto &target = targets.at(index);
-        return {target.area, target.action ? target.action->text() : QStringLiteral("More")};
+        return { target.area, target.action ? target.action->text() : QStringLiteral("More") };
     }
 
     void key(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
@@ -94,7 +94,10 @@ struct Fixture
         QTest::keyClick(target ? target : window.get(), Qt::Key(key), modifiers);
     }
 
-    QWidget *more() const { return flyout->findChild<QWidget *>(QStringLiteral("VeloraCommandBarFlyout.MoreButton")); }
+    QWidget *more() const
+    {
+        return flyout->findChild<QWidget *>(QStringLiteral("VeloraCommandBarFlyout.MoreButton"));
+    }
 
     QList<QWidget *> visibleRows() const
     {
@@ -184,7 +187,8 @@ void CommandBarFlyoutTest::invocationTargetIsChecked()
     Fixture f;
     f.fill();
 
-    QTest::ignoreMessage(QtWarningMsg, "showAt rejected: target is null or has no window target= QWidget(0x0)");
+    QTest::ignoreMessage(
+        QtWarningMsg, "showAt rejected: target is null or has no window target= QWidget(0x0)");
     f.flyout->showAt(nullptr);
     QVERIFY(!f.flyout->isOpen());
 
@@ -194,8 +198,9 @@ void CommandBarFlyoutTest::invocationTargetIsChecked()
     other.show();
     auto *foreign = new QWidget(&other);
     QTest::ignoreMessage(QtWarningMsg,
-        QRegularExpression(QStringLiteral("^showAtPoint rejected: target belongs to another top-level window "
-                                          "ownerWindow= QWidget\\(.*\\) targetWindow= QWidget\\(.*\"other\"\\)$")));
+        QRegularExpression(
+            QStringLiteral("^showAtPoint rejected: target belongs to another top-level window "
+                           "ownerWindow= QWidget\\(.*\\) targetWindow= QWidget\\(.*\"other\"\\)$")));
     f.flyout->showAtPoint(foreign, QPoint(1, 1));
     QVERIFY(!f.flyout->isOpen());
     QVERIFY(f.flyout->anchor() == nullptr);
@@ -231,7 +236,8 @@ void CommandBarFlyoutTest::emptyFlyoutRefusesToOpen()
         other->setVisible(false);
     }
     if (atPoint) {
-        QTest::ignoreMessage(QtWarningMsg, "showAtPoint rejected: CommandBarFlyout has no presentable commands");
+        QTest::ignoreMessage(
+            QtWarningMsg, "showAtPoint rejected: CommandBarFlyout has no presentable commands");
         f.flyout->showAtPoint(f.anchor, QPoint(0, 0));
     } else {
         QTest::ignoreMessage(QtWarningMsg, "showAt rejected: CommandBarFlyout has no presentable commands");
@@ -300,18 +306,18 @@ void CommandBarFlyoutTest::pointPlacement_data()
     QTest::addColumn<QPoint>("expected");
 
     // Collapsed Transient flyout with one row command: the card is narrow and 48 px tall.
-    QTest::newRow("at the point plus the offset") << QSize(400, 300) << QVariant() << QPoint(10, 10)
-                                                  << QPoint(-6, 2);
-    QTest::newRow("clamped at the left and top edges") << QSize(400, 300) << QVariant() << QPoint(-50, -50)
-                                                       << QPoint(4 - 16, 4 - 16);
+    QTest::newRow("at the point plus the offset")
+        << QSize(400, 300) << QVariant() << QPoint(10, 10) << QPoint(-6, 2);
+    QTest::newRow("clamped at the left and top edges")
+        << QSize(400, 300) << QVariant() << QPoint(-50, -50) << QPoint(4 - 16, 4 - 16);
     // Bottom-right: card bottom at 299 - 4, so top = 299 - 48 - 3.
-    QTest::newRow("clamped at the bottom-right edges") << QSize(400, 300) << QVariant() << QPoint(399, 299)
-                                                       << QPoint(-1, 248 - 16);
+    QTest::newRow("clamped at the bottom-right edges")
+        << QSize(400, 300) << QVariant() << QPoint(399, 299) << QPoint(-1, 248 - 16);
     QTest::newRow("inside the published surface")
         << QSize(400, 300) << QVariant(QRect(50, 40, 300, 200)) << QPoint(0, 0) << QPoint(54 - 16, 44 - 16);
     // The card is larger than the surface: the lower bounds win, the corner stays in view.
-    QTest::newRow("card larger than the surface")
-        << QSize(400, 300) << QVariant(QRect(100, 100, 20, 20)) << QPoint(300, 250) << QPoint(104 - 16, 104 - 16);
+    QTest::newRow("card larger than the surface") << QSize(400, 300) << QVariant(QRect(100, 100, 20, 20))
+                                                  << QPoint(300, 250) << QPoint(104 - 16, 104 - 16);
 }
 
 void CommandBarFlyoutTest::pointPlacement()
@@ -377,8 +383,8 @@ void CommandBarFlyoutTest::openingState_data()
 
     QTest::newRow("standard: row, More and menu") << 3 << 2 << Mode::Standard << true << true << 169 << 2;
     QTest::newRow("transient: collapsed row") << 3 << 2 << Mode::Transient << false << true << 80 << 0;
-    QTest::newRow("secondary only: menu alone") << 0 << 2 << Mode::Transient << true << false << 40 * 2 + 8 + 32
-                                                << 2;
+    QTest::newRow("secondary only: menu alone")
+        << 0 << 2 << Mode::Transient << true << false << 40 * 2 + 8 + 32 << 2;
     QTest::newRow("primary only: no menu") << 3 << 0 << Mode::Standard << false << false << 80 << 0;
 }
 
@@ -534,7 +540,8 @@ void CommandBarFlyoutTest::rowWidgetsSurvivePresentationChanges()
     const QPointer<QWidget> presenter = f.d()->primaryPresenters.value(cut);
     const QPointer<QWidget> row = f.d()->menuRowWidgets.first();
 
-    QSignalSpy presented(&f.d()->model, &velora::menus_toolbars::detail::CommandActionModel::presentationChanged);
+    QSignalSpy presented(
+        &f.d()->model, &velora::menus_toolbars::detail::CommandActionModel::presentationChanged);
     cut->setText(QStringLiteral("Cut out"));
     QTRY_COMPARE(presented.size(), 1);
     QVERIFY(f.flyout->isOpen());
@@ -575,7 +582,7 @@ void CommandBarFlyoutTest::removedActionLeavesNoTrace()
     QAction *overflowed = f.d()->overflowedPrimaryActions.last();
     QAction *visible = f.d()->visiblePrimaryActions.first();
 
-    for (QAction *action : {overflowed, visible, undo}) {
+    for (QAction *action : { overflowed, visible, undo }) {
         f.flyout->QWidget::removeAction(action);
         QVERIFY(!f.d()->visiblePrimaryActions.contains(action));
         QVERIFY(!f.d()->overflowedPrimaryActions.contains(action));
@@ -686,10 +693,10 @@ void CommandBarFlyoutTest::standardFocusAndTab()
     f.flyout->showAt(f.anchor);
     QCOMPARE(f.focusedTarget(), qMakePair(Area::Primary, QStringLiteral("Cut")));
 
-    const QList<QPair<Area, QString>> walk{{Area::Primary, QStringLiteral("Copy")},
-        {Area::Primary, QStringLiteral("Paste")}, {Area::More, QStringLiteral("More")},
-        {Area::Menu, QStringLiteral("Select all")}, {Area::Menu, QStringLiteral("Undo")},
-        {Area::Primary, QStringLiteral("Cut")}};
+    const QList<QPair<Area, QString>> walk { { Area::Primary, QStringLiteral("Copy") },
+        { Area::Primary, QStringLiteral("Paste") }, { Area::More, QStringLiteral("More") },
+        { Area::Menu, QStringLiteral("Select all") }, { Area::Menu, QStringLiteral("Undo") },
+        { Area::Primary, QStringLiteral("Cut") } };
     for (const auto &expected : walk) {
         f.key(Qt::Key_Tab);
         QCOMPARE(f.focusedTarget(), expected);
@@ -744,7 +751,7 @@ void CommandBarFlyoutTest::downOnMoreExpandsIntoMenu()
     QCOMPARE(f.focusedTarget(), qMakePair(Area::Primary, QStringLiteral("Cut")));
 
     // Collapsed: Down on a row command opens nothing, and no arrow lets focus wander out of the row.
-    for (int key : {Qt::Key_Down, Qt::Key_Up}) {
+    for (int key : { Qt::Key_Down, Qt::Key_Up }) {
         f.key(key);
         QVERIFY(!f.flyout->isExpanded());
         QCOMPARE(f.focusedTarget(), qMakePair(Area::Primary, QStringLiteral("Cut")));
