@@ -135,6 +135,7 @@ private Q_SLOTS:
     void pointPlacement_data();
     void pointPlacement();
     void setAnchorLeavesPointMode();
+    void destroyedPointTargetCloses();
     void smallHostWarnsOnce();
 
     void openingState_data();
@@ -164,6 +165,7 @@ private Q_SLOTS:
     void focusFromAnotherWindowIsNeverRestored();
     void collapseMovesFocusToMore();
     void focusSurvivesReprojection();
+    void resizeMovingTheFocusedCommandKeepsThePosition();
 };
 
 void CommandBarFlyoutTest::initTestCase()
@@ -351,6 +353,23 @@ void CommandBarFlyoutTest::setAnchorLeavesPointMode()
     f.flyout->open();
     // Auto placement below the anchor: card top = anchor bottom (131) + 8.
     QCOMPARE(f.flyout->y(), 139 - 16);
+}
+
+void CommandBarFlyoutTest::destroyedPointTargetCloses()
+{
+    Fixture f;
+    f.fill();
+    auto *target = new QWidget(f.window.get());
+    target->setGeometry(300, 200, 50, 50);
+    target->show();
+    QSignalSpy closing(f.flyout, &Popup::closing);
+    f.flyout->showAtPoint(target, QPoint(5, 5));
+    QCOMPARE(f.flyout->pos(), QPoint(305 - 16, 213 - 16));
+
+    delete target;
+    QTRY_VERIFY(!f.flyout->isOpen());
+    QCOMPARE(closing.size(), 1);
+    QCOMPARE(closing.first().first().value<Popup::CloseReason>(), Popup::TargetDestroyed);
 }
 
 void CommandBarFlyoutTest::smallHostWarnsOnce()
@@ -887,6 +906,28 @@ void CommandBarFlyoutTest::focusSurvivesReprojection()
     QCOMPARE(f.focusedTarget(), qMakePair(Area::Primary, QStringLiteral("Paste")));
     f.key(Qt::Key_Home);
     QCOMPARE(f.focusedTarget(), qMakePair(Area::Primary, QStringLiteral("Cut it")));
+}
+
+void CommandBarFlyoutTest::resizeMovingTheFocusedCommandKeepsThePosition()
+{
+    Fixture f;
+    for (int i = 0; i < 6; ++i)
+        f.primary(QStringLiteral("Command %1").arg(i));
+    f.secondary(QStringLiteral("Undo"));
+    f.flyout->showAt(f.anchor);
+    QAction *last = f.flyout->primaryActions().last();
+    f.key(Qt::Key_End);
+    f.key(Qt::Key_Left);
+    QCOMPARE(f.focusedTarget(), qMakePair(Area::Primary, last->text()));
+    const int position = f.d()->focusTargetIndex(QApplication::focusWidget());
+
+    // The window narrows: the focused command moves into the menu one event-loop turn later.
+    f.window->resize(320, f.window->height());
+    QTRY_VERIFY(f.d()->overflowedPrimaryActions.contains(last));
+    const auto targets = f.d()->focusTargets();
+    const int expected = std::min<int>(position, targets.size() - 1);
+    QCOMPARE(f.d()->focusTargetIndex(QApplication::focusWidget()), expected);
+    QVERIFY(targets.at(expected).action != last);
 }
 
 ZUZEZUZA_TEST(CommandBarFlyoutTest);
