@@ -101,3 +101,48 @@ def test_section_references_follow_the_action(zzr, window):
     flyout.clearSecondaryActions()
     gc.collect()
     assert ref() is None
+
+
+@pytest.mark.parametrize("form", ["text", "text, shortcut", "text, callable", "text, shortcut, callable",
+                                  "icon, text", "pixmap, text, callable"])
+def test_add_action_forms(zzr, window, form):
+    from PySide6.QtGui import QIcon, QPixmap
+
+    flyout = zzr.velora.CommandBarFlyout(window)
+    calls = []
+    pixmap = QPixmap(8, 8)
+    args = {
+        "text": ("Text",),
+        "text, shortcut": ("Text", "Ctrl+K"),
+        "text, callable": ("Text", lambda: calls.append(form)),
+        "text, shortcut, callable": ("Text", "Ctrl+K", lambda: calls.append(form)),
+        "icon, text": (QIcon(pixmap), "Text"),
+        "pixmap, text, callable": (pixmap, "Text", lambda: calls.append(form)),
+    }[form]
+    action = flyout.addAction(*args)
+    assert flyout.primaryActions() == [action]
+    assert action.parent() is flyout
+    # A str after the text is always a shortcut, never a callable.
+    assert action.shortcut().toString() == ("Ctrl+K" if "shortcut" in form else "")
+    assert action.icon().isNull() == ("icon" not in form and "pixmap" not in form)
+    action.trigger()
+    assert calls == ([form] if "callable" in form else [])
+
+
+def test_add_and_insert_existing_actions(zzr, window):
+    flyout = zzr.velora.CommandBarFlyout(window)
+    secondary = QAction("Secondary")
+    assert flyout.addSecondaryAction(secondary)
+    assert flyout.addAction(secondary) is None
+    assert flyout.secondaryActions() == [secondary] and flyout.primaryActions() == []
+
+    other = QPushButton()
+    borrowed = QAction("Borrowed", other)
+    ref = weakref.ref(borrowed)
+    flyout.insertAction(None, borrowed)
+    assert flyout.primaryActions() == [borrowed]
+    del borrowed
+    gc.collect()
+    assert ref() is not None  # kept by the section reference, not by the other widget
+    flyout.removeAction(ref())
+    assert flyout.primaryActions() == []
