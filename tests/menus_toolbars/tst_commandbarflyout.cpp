@@ -4,6 +4,7 @@
 #include "core/MotionPolicy.h"
 #include "core/Resources.h"
 #include "layout/Divider.h"
+#include "menus_toolbars/CommandAccessibility_p.h"
 #include "menus_toolbars/CommandBarFlyout.h"
 #include "menus_toolbars/CommandBarFlyout_p.h"
 #include "menus_toolbars/CommandPresenter_p.h"
@@ -147,6 +148,7 @@ private Q_SLOTS:
     void rightToLeftRow();
     void longMenuScrolls();
     void rowWidgetsSurvivePresentationChanges();
+    void surfaceIsTaggedForCommandConsumers();
     void closesWhenCommandsAreGone();
     void removedActionLeavesNoTrace();
 
@@ -570,10 +572,28 @@ void CommandBarFlyoutTest::rowWidgetsSurvivePresentationChanges()
 
     // A structural change builds new widgets and retires the old ones later, not at once.
     f.primary(QStringLiteral("Delete"));
-    QTRY_VERIFY(f.d()->primaryPresenters.value(cut) != presenter.data());
-    QVERIFY(f.d()->primaryPresenters.value(cut));
+    QVERIFY(f.d()->primaryPresenters.value(cut) != presenter.data());
+    QVERIFY(f.d()->primaryPresenters.value(cut)->isVisible());
+    QVERIFY(presenter);
+    QVERIFY(!presenter->isVisible());
     QTRY_VERIFY(!presenter);
     QVERIFY(row); // the menu rows kept their specs
+}
+
+void CommandBarFlyoutTest::surfaceIsTaggedForCommandConsumers()
+{
+    using namespace velora::menus_toolbars::detail;
+    Fixture f;
+    const auto roleOf = [&f](const char *name) {
+        QObject *object = name ? f.flyout->findChild<QWidget *>(QLatin1String(name)) : f.flyout;
+        return object->property(kCommandAccessibleRoleProperty).toInt();
+    };
+    QCOMPARE(roleOf(nullptr), int(CommandAccessibleRole::PopupSurface));
+    QCOMPARE(roleOf("VeloraCommandBarFlyout.PrimaryRow"), int(CommandAccessibleRole::PrimaryRow));
+    QCOMPARE(roleOf("VeloraCommandBarFlyout.MenuContent"), int(CommandAccessibleRole::MenuContent));
+    // The editing command router finds command surfaces by this property.
+    QCOMPARE(f.flyout->property("_zuzezuza_commandActionPresentation"), QVariant(true));
+    QCOMPARE(f.flyout->accessibleName(), QStringLiteral("Command bar flyout"));
 }
 
 void CommandBarFlyoutTest::closesWhenCommandsAreGone()
