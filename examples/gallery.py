@@ -2597,6 +2597,91 @@ def command_bar_page() -> QWidget:
     return root
 
 
+@page("command bar flyout")
+def command_bar_flyout_page() -> QWidget:
+    from PySide6.QtGui import QAction, QKeySequence
+
+    B = zz.velora.Button
+    CommandBarFlyout = zz.velora.CommandBarFlyout
+    root = QWidget()
+    layout = QVBoxLayout(root)
+    layout.addWidget(section("Command bar flyout"))
+    layout.addWidget(QLabel("Standard opens expanded and takes focus; Transient opens collapsed and leaves focus "
+                            "where it is, with a More button for the rest."))
+    standard_button = B("Edit text")
+    transient_button = B("Selection")
+    layout.addLayout(_row(standard_button))
+    # Room for the expanded flyout, then the collapsed one further right.
+    layout.addSpacing(460)
+    transient_row = QHBoxLayout()
+    transient_row.addSpacing(420)
+    transient_row.addWidget(transient_button)
+    transient_row.addStretch(1)
+    layout.addLayout(transient_row)
+    layout.addSpacing(90)
+    layout.addStretch(1)
+
+    def command(owner, text, glyph=None, shortcut=None, checked=None):
+        action = QAction(text, owner)
+        if glyph:
+            action.setIcon(_glyph_icon(glyph))
+        if shortcut:
+            action.setShortcut(QKeySequence(shortcut))
+        if checked is not None:
+            action.setCheckable(True)
+            action.setChecked(checked)
+        return action
+
+    def separator(owner):
+        action = QAction(owner)
+        action.setSeparator(True)
+        return action
+
+    standard = CommandBarFlyout(root, showMode=CommandBarFlyout.ShowMode.Standard)
+    for entry in (command(standard, "Cut", "ic_velora_cut_16_regular"),
+                  command(standard, "Copy", "ic_velora_copy_16_regular"),
+                  command(standard, "Paste", "ic_velora_clipboard_paste_16_regular"),
+                  separator(standard),
+                  command(standard, "Bold", "ic_velora_bold_16_regular"),
+                  command(standard, "Italic", "ic_velora_italic_16_regular"),
+                  command(standard, "Share", "ic_velora_share_16_regular"),
+                  command(standard, "Pin", "ic_velora_pin_16_regular"),
+                  command(standard, "Delete", "ic_velora_delete_16_regular"),
+                  command(standard, "Star", "ic_velora_star_16_regular"),
+                  command(standard, "Flag", "ic_velora_flag_16_regular"),
+                  command(standard, "Mail", "ic_velora_mail_16_regular")):
+        standard.addPrimaryAction(entry)
+    for entry in (command(standard, "Select all", shortcut="Ctrl+A"),
+                  command(standard, "Word wrap", checked=True),
+                  separator(standard),
+                  command(standard, "Properties…", "ic_velora_edit_16_regular", shortcut="Alt+Return")):
+        standard.addSecondaryAction(entry)
+
+    transient = CommandBarFlyout(root, showMode=CommandBarFlyout.ShowMode.Transient)
+    for entry in (command(transient, "Cut", "ic_velora_cut_16_regular"),
+                  command(transient, "Copy", "ic_velora_copy_16_regular"),
+                  command(transient, "Paste", "ic_velora_clipboard_paste_16_regular")):
+        transient.addPrimaryAction(entry)
+    transient.addSecondaryAction(command(transient, "Flag", "ic_velora_flag_16_regular"))
+    transient.addSecondaryAction(command(transient, "Mail", "ic_velora_mail_16_regular"))
+
+    standard_button.clicked.connect(lambda: standard.showAt(standard_button))
+    transient_button.clicked.connect(lambda: transient.showAt(transient_button))
+
+    def show_open() -> None:
+        # Only a page that is its own window (the screenshot) shows them open; in the gallery window
+        # the buttons open them.
+        if not root.isWindow():
+            return
+        for flyout, anchor in ((standard, standard_button), (transient, transient_button)):
+            flyout.setAnimationEnabled(False)
+            flyout.showAt(anchor)
+            flyout.setAnimationEnabled(True)
+
+    QTimer.singleShot(0, show_open)
+    return root
+
+
 def render_screenshots(directory: str, only: str | None) -> int:
     os.makedirs(directory, exist_ok=True)
     written = 0

@@ -54,6 +54,7 @@ set(ZUZEZUZA_WRAPPERS
     velora_menus_toolbars_veloramenuitem_wrapper
     velora_menus_toolbars_veloramenubar_wrapper
     velora_menus_toolbars_commandbar_wrapper
+    velora_menus_toolbars_commandbarflyout_wrapper
     velora_textfields_label_wrapper
     velora_textfields_lineedit_wrapper
     velora_textfields_numberbox_wrapper

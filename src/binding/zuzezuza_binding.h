@@ -45,6 +45,7 @@
 #include "menus_toolbars/VeloraMenu.h"
 #include "menus_toolbars/VeloraMenuBar.h"
 #include "menus_toolbars/VeloraMenuItem.h"
+#include "menus_toolbars/CommandBarFlyout.h"
 #include "textfields/EditingCommandRouter.h"
 #include "textfields/Label.h"
 #include "textfields/LineEdit.h"

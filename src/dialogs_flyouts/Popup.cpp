@@ -314,6 +314,11 @@ void Popup::closeWithReason(CloseReason reason)
     beginClose(reason);
 }
 
+void Popup::forgetFocusRestoreTarget()
+{
+    d->focusRestoreTarget = nullptr;
+}
+
 void Popup::setPendingCloseReason(CloseReason reason)
 {
     d->pendingReason = reason;

@@ -159,6 +159,8 @@ protected:
     /// A reason for the next close that the light-dismiss handling does not overwrite.
     void setPendingCloseReason(CloseReason reason);
     void resetPendingCloseReason();
+    /// Drops the widget that closing would give focus back to (recorded by open() with focus on open).
+    void forgetFocusRestoreTarget();
     void beginClose(CloseReason reason);
     void finalizeOpened();
     void finalizeClosed();

@@ -1,0 +1,1426 @@
+#include "menus_toolbars/CommandBarFlyout.h"
+
+#include "core/Logging.h"
+#include "dialogs_flyouts/overlay/OverlayCoordinator.h"
+#include "dialogs_flyouts/overlay/Presentation.h"
+#include "dialogs_flyouts/overlay/PresentationBridge.h"
+#include "layout/Divider.h"
+#include "menus_toolbars/CommandAccessibility_p.h"
+#include "menus_toolbars/CommandBarFlyout_p.h"
+#include "menus_toolbars/CommandOverflowProjection_p.h"
+#include "menus_toolbars/CommandPresenter_p.h"
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QTimer>
+#include <QtGui/QAction>
+#include <QtGui/QActionEvent>
+#include <QtGui/QKeyEvent>
+#include <QtGui/QMouseEvent>
+#include <QtWidgets/QAbstractButton>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QScrollBar>
+
+#include <algorithm>
+#include <memory>
+
+namespace velora::menus_toolbars {
+
+namespace {
+
+using Section = detail::CommandActionModel::Section;
+
+constexpr int kShadowMargin = 16;
+constexpr int kContentInset = 20; // shadow margin plus the content's 4 px inside the card
+constexpr int kCommandExtent = 40;
+constexpr int kSeparatorExtent = 9;
+constexpr int kSpacing = 4;
+constexpr int kSmallestCard = 48;
+constexpr int kMenuWidthFloor = 180;
+constexpr int kDividerInset = 8;
+constexpr int kSurfaceEdgeGap = 4;
+constexpr QSize kWindowlessCardLimit(632, 472);
+
+bool isCommand(const QAction *action)
+{
+    return action && !action->isSeparator();
+}
+
+bool holdsCommand(const QList<QAction *> &actions)
+{
+    return std::any_of(actions.cbegin(), actions.cend(), isCommand);
+}
+
+// Replaced widgets may be the very sender of the click being handled: never delete them now.
+void retire(QWidget *widget, QObject *filter)
+{
+    if (!widget)
+        return;
+    widget->removeEventFilter(filter);
+    widget->hide();
+    widget->deleteLater();
+}
+
+// The overlay surface of a window; invalid when the window is missing or has no area.
+QRect surfaceOf(const QWidget *window)
+{
+    if (!window || window->width() <= 0 || window->height() <= 0)
+        return {};
+    return overlay::overlaySurfaceRect(window);
+}
+
+bool isInside(const QWidget *container, const QWidget *widget)
+{
+    return container && widget && (widget == container || container->isAncestorOf(widget));
+}
+
+} // namespace
+
+void CommandBarFlyoutScrollView::onThemeUpdated()
+{
+    ScrollView::onThemeUpdated();
+    if (QWidget *port = viewport()) {
+        port->setAutoFillBackground(false);
+        port->setAttribute(Qt::WA_OpaquePaintEvent, false);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Construction
+
+CommandBarFlyoutPrivate::CommandBarFlyoutPrivate(CommandBarFlyout *owner)
+    : flyout(owner)
+    , model(owner)
+{
+    flyout->setObjectName(QStringLiteral("VeloraCommandBarFlyout"));
+    flyout->setProperty("_zuzezuza_commandActionPresentation", true);
+    detail::markCommandAccessibleWidget(flyout, detail::CommandAccessibleRole::PopupSurface);
+    flyout->setAccessibleName(
+        QCoreApplication::translate("velora::menus_toolbars::CommandBarFlyout", "Command bar flyout"));
+
+    flyout->setModal(false);
+    flyout->setDim(false);
+    flyout->setClosePolicy(
+        dialogs_flyouts::Popup::CloseOnPressOutside | dialogs_flyouts::Popup::CloseOnEscape);
+    flyout->setPlacement(dialogs_flyouts::Flyout::Auto);
+    flyout->setAnchorOffset(8);
+    flyout->setFont(flyout->themeFont(Typography::FontRole::Body).toQFont());
+    flyout->installEventFilter(this);
+
+    primaryRow = new QWidget(flyout);
+    primaryRow->setObjectName(QStringLiteral("VeloraCommandBarFlyout.PrimaryRow"));
+    primaryRow->setAutoFillBackground(false);
+    detail::markCommandAccessibleWidget(primaryRow, detail::CommandAccessibleRole::PrimaryRow);
+
+    primaryMenuDivider = new layout::Divider(Qt::Horizontal, flyout);
+    primaryMenuDivider->setObjectName(QStringLiteral("VeloraCommandBarFlyout.PrimaryMenuDivider"));
+    primaryMenuDivider->setAutoFillBackground(false);
+    primaryMenuDivider->setLeadingInset(kDividerInset);
+    primaryMenuDivider->setTrailingInset(kDividerInset);
+    primaryMenuDivider->hide();
+
+    moreButton = new detail::CommandMoreButton(primaryRow);
+    moreButton->setObjectName(QStringLiteral("VeloraCommandBarFlyout.MoreButton"));
+    moreButton->setAutoFillBackground(false);
+    moreButton->setFixedSize(kCommandExtent, kCommandExtent);
+    moreButton->hide();
+    moreButton->installEventFilter(this);
+
+    scrollView = new CommandBarFlyoutScrollView(flyout);
+    scrollView->setObjectName(QStringLiteral("VeloraCommandBarFlyout.ScrollView"));
+    scrollView->setAutoFillBackground(false);
+    scrollView->setFrameShape(QFrame::NoFrame);
+    scrollView->setHorizontalScrollMode(scrolling::ScrollView::ScrollMode::Disabled);
+    scrollView->setHorizontalScrollBarVisibility(scrolling::ScrollView::ScrollBarVisibility::Disabled);
+    scrollView->setVerticalScrollMode(scrolling::ScrollView::ScrollMode::Auto);
+    scrollView->setVerticalScrollBarVisibility(scrolling::ScrollView::ScrollBarVisibility::Auto);
+    scrollView->setWidgetResizable(false);
+    scrollView->viewport()->setAutoFillBackground(false);
+    scrollView->viewport()->setAttribute(Qt::WA_OpaquePaintEvent, false);
+    scrollView->setStyleSheet(
+        QStringLiteral("QScrollArea { background: transparent; border: none; }QScrollArea > QWidget > "
+                       "QWidget { background: transparent; }"));
+    scrollView->hide();
+
+    auto *content = new QWidget;
+    content->setObjectName(QStringLiteral("VeloraCommandBarFlyout.MenuContent"));
+    content->setAutoFillBackground(false);
+    detail::markCommandAccessibleWidget(content, detail::CommandAccessibleRole::MenuContent);
+    scrollView->setContentWidget(content, WidgetOwnership::Owned);
+    menuContent = content;
+
+    QObject::connect(moreButton, &QAbstractButton::clicked, flyout, [this] { activateMore(); });
+    QObject::connect(
+        &model, &detail::CommandActionModel::structureChanged, flyout, [this] { handleStructureChanged(); });
+    QObject::connect(&model, &detail::CommandActionModel::presentationChanged, flyout,
+        [this] { handlePresentationChanged(); });
+    QObject::connect(flyout, &dialogs_flyouts::Popup::aboutToShow, flyout, [this] { handleAboutToShow(); });
+    QObject::connect(flyout, &dialogs_flyouts::Popup::opened, flyout, [this] { handleOpened(); });
+    QObject::connect(flyout, &dialogs_flyouts::Popup::aboutToHide, flyout, [this] { handleAboutToHide(); });
+    QObject::connect(flyout, &dialogs_flyouts::Popup::closed, flyout, [this] { handleClosed(); });
+
+    rebuildPrimaryPresenters();
+    recomputePresentation(RecomputeReason::Closed, FocusSnapshot());
+}
+
+CommandBarFlyoutPrivate::~CommandBarFlyoutPrivate()
+{
+    flyout->removeEventFilter(this);
+    if (moreButton)
+        moreButton->removeEventFilter(this);
+    for (QWidget *widget : std::as_const(primaryPresenters)) {
+        if (widget)
+            widget->removeEventFilter(this);
+    }
+    for (QWidget *widget : std::as_const(menuRowWidgets)) {
+        if (widget)
+            widget->removeEventFilter(this);
+    }
+}
+
+CommandBarFlyout::CommandBarFlyout(QWidget *parent)
+    : Flyout(parent)
+    , d(std::make_unique<CommandBarFlyoutPrivate>(this))
+{
+    setFocusOnOpenEnabled(true);
+}
+
+CommandBarFlyout::~CommandBarFlyout()
+{
+    // The private object filters the flyout's children, which the base destructors still reach.
+    d.reset();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Command operations
+
+void CommandBarFlyout::addAction(QAction *action)
+{
+    if (d->model.contains(Section::Primary, action) || d->model.contains(Section::Secondary, action))
+        return;
+    d->model.add(Section::Primary, action);
+}
+
+void CommandBarFlyout::insertAction(QAction *before, QAction *action)
+{
+    if (d->model.contains(Section::Primary, action) || d->model.contains(Section::Secondary, action))
+        return;
+    if (before && d->model.contains(Section::Primary, before))
+        d->model.insert(Section::Primary, before, action);
+    else
+        d->model.add(Section::Primary, action);
+}
+
+void CommandBarFlyout::removeAction(QAction *action)
+{
+    if (!d->model.remove(action))
+        QWidget::removeAction(action);
+}
+
+bool CommandBarFlyout::addPrimaryAction(QAction *action)
+{
+    return d->model.add(Section::Primary, action);
+}
+
+bool CommandBarFlyout::addSecondaryAction(QAction *action)
+{
+    return d->model.add(Section::Secondary, action);
+}
+
+bool CommandBarFlyout::insertPrimaryAction(QAction *before, QAction *action)
+{
+    return d->model.insert(Section::Primary, before, action);
+}
+
+bool CommandBarFlyout::insertSecondaryAction(QAction *before, QAction *action)
+{
+    return d->model.insert(Section::Secondary, before, action);
+}
+
+bool CommandBarFlyout::removeCommandAction(QAction *action)
+{
+    return d->model.remove(action);
+}
+
+void CommandBarFlyout::clearPrimaryActions()
+{
+    d->model.clear(Section::Primary);
+}
+
+void CommandBarFlyout::clearSecondaryActions()
+{
+    d->model.clear(Section::Secondary);
+}
+
+QList<QAction *> CommandBarFlyout::primaryActions() const
+{
+    return d->model.actions(Section::Primary);
+}
+
+QList<QAction *> CommandBarFlyout::secondaryActions() const
+{
+    return d->model.actions(Section::Secondary);
+}
+
+void CommandBarFlyout::actionEvent(QActionEvent *event)
+{
+    QWidget::actionEvent(event);
+    d->model.handleActionEvent(event);
+    if (event->type() == QEvent::ActionRemoved) {
+        QAction *removed = event->action();
+        d->visiblePrimaryActions.removeAll(removed);
+        d->overflowedPrimaryActions.removeAll(removed);
+        d->menuSecondaryActions.removeAll(removed);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Presentation operations
+
+CommandBarFlyout::ShowMode CommandBarFlyout::showMode() const
+{
+    return d->showMode;
+}
+
+void CommandBarFlyout::setShowMode(ShowMode mode)
+{
+    if (d->showMode == mode)
+        return;
+    d->showMode = mode;
+    setFocusOnOpenEnabled(mode == ShowMode::Standard);
+    Q_EMIT showModeChanged(mode);
+}
+
+bool CommandBarFlyout::isExpanded() const
+{
+    return d->expanded;
+}
+
+void CommandBarFlyout::setExpanded(bool expanded)
+{
+    d->setExpandedRequested(expanded, false, true);
+}
+
+bool CommandBarFlyout::isAlwaysExpanded() const
+{
+    return d->alwaysExpanded;
+}
+
+void CommandBarFlyout::setAlwaysExpanded(bool expanded)
+{
+    if (d->alwaysExpanded == expanded)
+        return;
+    d->alwaysExpanded = expanded;
+    const QPointer<CommandBarFlyout> self(this);
+    Q_EMIT alwaysExpandedChanged(expanded);
+    if (!self)
+        return;
+    d->recomputePresentation(d->currentReason(), CommandBarFlyoutPrivate::FocusSnapshot());
+}
+
+void CommandBarFlyout::setAnchor(QWidget *anchor)
+{
+    d->pointAnchored = false;
+    d->pointTarget = nullptr;
+    Flyout::setAnchor(anchor);
+}
+
+void CommandBarFlyout::showAt(QWidget *anchor)
+{
+    if (!d->isValidInvocationTarget(anchor, "showAt"))
+        return;
+    if (!d->hasPresentableCommands()) {
+        qCWarning(logging::commandBarCategory) << "showAt rejected: CommandBarFlyout has no"
+                                               << "presentable commands";
+        return;
+    }
+    setAnchor(anchor);
+    if (!isOpen()) {
+        open();
+        return;
+    }
+    d->recomputePresentation(CommandBarFlyoutPrivate::RecomputeReason::Update, {});
+    move(computePosition());
+}
+
+void CommandBarFlyout::showAt(QWidget *anchor, ShowMode mode)
+{
+    setShowMode(mode);
+    showAt(anchor);
+}
+
+void CommandBarFlyout::showAtPoint(QWidget *relativeTo, const QPoint &localPosition)
+{
+    if (!d->isValidInvocationTarget(relativeTo, "showAtPoint"))
+        return;
+    if (!d->hasPresentableCommands()) {
+        qCWarning(logging::commandBarCategory) << "showAtPoint rejected: CommandBarFlyout has no"
+                                               << "presentable commands";
+        return;
+    }
+    Flyout::setAnchor(nullptr);
+    d->pointAnchored = true;
+    d->pointTarget = relativeTo;
+    d->pointPosition = localPosition;
+    if (!isOpen()) {
+        open();
+        return;
+    }
+    d->recomputePresentation(CommandBarFlyoutPrivate::RecomputeReason::Update, {});
+    move(computePosition());
+}
+
+void CommandBarFlyout::showAtPoint(QWidget *relativeTo, const QPoint &localPosition, ShowMode mode)
+{
+    setShowMode(mode);
+    showAtPoint(relativeTo, localPosition);
+}
+
+QSize CommandBarFlyout::sizeHint() const
+{
+    return d->presentedSize;
+}
+
+QSize CommandBarFlyout::minimumSizeHint() const
+{
+    return QSize(80, 80);
+}
+
+QPoint CommandBarFlyout::computePosition() const
+{
+    if (!d->pointAnchored)
+        return Flyout::computePosition();
+    QWidget *target = d->pointTarget.data();
+    QWidget *window = compat::widgetPresentationWindow(target);
+    if (!window)
+        return Popup::computePosition();
+
+    const QPoint p = overlay::presentedPointInTopLevel(target, d->pointPosition);
+    int x = p.x();
+    int y = p.y() + anchorOffset();
+    const QRect surface = surfaceOf(window);
+    if (!surface.isValid())
+        return QPoint(x - kShadowMargin, y - kShadowMargin);
+
+    const int cardWidth = std::max(0, width() - 2 * kShadowMargin);
+    const int cardHeight = std::max(0, height() - 2 * kShadowMargin);
+    // A card larger than the surface keeps its top-left corner in view: the lower bound wins.
+    const auto clampAxis
+        = [](int value, int low, int high) { return high < low ? low : std::clamp(value, low, high); };
+    x = clampAxis(x, surface.left() + kSurfaceEdgeGap, surface.right() - cardWidth - (kSurfaceEdgeGap - 1));
+    y = clampAxis(y, surface.top() + kSurfaceEdgeGap, surface.bottom() - cardHeight - (kSurfaceEdgeGap - 1));
+    return QPoint(x - kShadowMargin, y - kShadowMargin);
+}
+
+QWidget *CommandBarFlyout::automaticPositionAnchor() const
+{
+    if (d->pointAnchored)
+        return d->pointTarget.data();
+    return anchor();
+}
+
+void CommandBarFlyout::onThemeUpdated()
+{
+    applyPopupTheme();
+    if (!d)
+        return; // the popup base refreshes its theme while it is built
+    setFont(themeFont(Typography::FontRole::Body).toQFont());
+    d->moreButton->onThemeUpdated();
+    d->primaryMenuDivider->onThemeUpdated();
+    const auto refresh = [](QWidget *widget) {
+        if (auto *presenter = dynamic_cast<detail::CommandPresenter *>(widget))
+            presenter->onThemeUpdated();
+        else if (auto *divider = qobject_cast<layout::Divider *>(widget))
+            divider->onThemeUpdated();
+    };
+    for (QWidget *widget : std::as_const(d->primaryPresenters))
+        refresh(widget);
+    for (QWidget *widget : std::as_const(d->menuRowWidgets))
+        refresh(widget);
+    d->refreshPrimaryPresenters();
+    d->recomputePresentation(d->currentReason(), {});
+}
+
+bool CommandBarFlyout::eventFilter(QObject *watched, QEvent *event)
+{
+    if (!event || !d || (!isOpen() && !isVisible()))
+        return Flyout::eventFilter(watched, event);
+
+    const QPointer<CommandBarFlyout> self(this);
+    switch (event->type()) {
+    case QEvent::Resize:
+        if (watched->isWidgetType() && watched == d->owningWindow())
+            d->queueHostRelayout();
+        break;
+    case QEvent::FocusIn: {
+        auto *widget = qobject_cast<QWidget *>(watched);
+        if (!d->focusEngaged && isInside(this, widget)
+            && d->engagesOnFocusIn(static_cast<QFocusEvent *>(event)->reason()))
+            d->focusEngaged = true;
+        break;
+    }
+    case QEvent::MouseButtonPress: {
+        const QPoint global = static_cast<QMouseEvent *>(event)->globalPosition().toPoint();
+        const QRect card = rect().adjusted(kShadowMargin, kShadowMargin, -kShadowMargin, -kShadowMargin);
+        if (!card.contains(mapFromGlobal(global)))
+            d->focusRestore = CommandBarFlyoutPrivate::FocusRestore::Leave;
+        break;
+    }
+    case QEvent::KeyPress: {
+        QWidget *focus = QApplication::focusWidget();
+        // A key travels up the parents of the focus widget; handle it once, where it starts.
+        if (isInside(this, focus) && watched == focus) {
+            d->focusEngaged = true;
+            if (d->handleKeyEvent(static_cast<QKeyEvent *>(event)))
+                return true;
+            if (!self)
+                return false;
+        }
+        break;
+    }
+    default:
+        break;
+    }
+    if (!self)
+        return false;
+    return Flyout::eventFilter(watched, event);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Lifecycle
+
+QWidget *CommandBarFlyoutPrivate::owningWindow() const
+{
+    return compat::widgetPresentationWindow(flyout->parentWidget());
+}
+
+bool CommandBarFlyoutPrivate::isShowing() const
+{
+    return flyout->isOpen() || flyout->isVisible();
+}
+
+CommandBarFlyoutPrivate::RecomputeReason CommandBarFlyoutPrivate::currentReason() const
+{
+    return isShowing() ? RecomputeReason::Update : RecomputeReason::Closed;
+}
+
+bool CommandBarFlyoutPrivate::isValidInvocationTarget(QWidget *target, const char *name) const
+{
+    QWidget *ownerWindow = owningWindow();
+    if (!ownerWindow) {
+        qCWarning(logging::commandBarCategory) << name << "rejected: CommandBarFlyout has no owning window";
+        return false;
+    }
+    QWidget *targetWindow = compat::widgetPresentationWindow(target);
+    if (!targetWindow) {
+        qCWarning(logging::commandBarCategory) << name << "rejected: target is null or has no window"
+                                               << "target=" << target;
+        return false;
+    }
+    if (targetWindow != ownerWindow) {
+        qCWarning(logging::commandBarCategory)
+            << name << "rejected: target belongs to another top-level window"
+            << "ownerWindow=" << ownerWindow << "targetWindow=" << targetWindow;
+        return false;
+    }
+    return true;
+}
+
+bool CommandBarFlyoutPrivate::hasPresentableCommands() const
+{
+    return detail::hasCommandRows(detail::visiblePresentableActions(model, Section::Primary))
+        || detail::hasCommandRows(detail::visiblePresentableActions(model, Section::Secondary));
+}
+
+void CommandBarFlyoutPrivate::queueHostRelayout()
+{
+    if (hostRelayoutQueued || !flyout)
+        return;
+    hostRelayoutQueued = true;
+    QTimer::singleShot(0, flyout, [this] {
+        hostRelayoutQueued = false;
+        if (isShowing())
+            recomputePresentation(RecomputeReason::Update, {});
+    });
+}
+
+void CommandBarFlyoutPrivate::handleStructureChanged()
+{
+    const FocusSnapshot snapshot = captureFocus();
+    rebuildPrimaryPresenters();
+    recomputePresentation(currentReason(), snapshot);
+}
+
+void CommandBarFlyoutPrivate::handlePresentationChanged()
+{
+    const FocusSnapshot snapshot = captureFocus();
+    refreshPrimaryPresenters();
+    recomputePresentation(currentReason(), snapshot);
+}
+
+void CommandBarFlyoutPrivate::handleAboutToShow()
+{
+    focusBeforeOpen = QApplication::focusWidget();
+    if (focusBeforeOpen && compat::widgetPresentationWindow(focusBeforeOpen) != owningWindow())
+        focusBeforeOpen = nullptr;
+    focusRestore = FocusRestore::Undecided;
+    moreClickMovesFocus = true;
+    focusEngaged = showMode == CommandBarFlyout::ShowMode::Standard;
+    recomputePresentation(RecomputeReason::Opening, {});
+}
+
+void CommandBarFlyoutPrivate::handleOpened()
+{
+    const QPointer<CommandBarFlyout> self(flyout);
+    layoutPresentation(true);
+    queueHostRelayout();
+    if (showMode == CommandBarFlyout::ShowMode::Standard || focusEngaged) {
+        focusEngaged = true;
+        focusFirstTarget();
+    }
+}
+
+void CommandBarFlyoutPrivate::handleAboutToHide()
+{
+    if (focusRestore == FocusRestore::Undecided)
+        focusRestore = focusEngaged && focusIsInside() ? FocusRestore::Restore : FocusRestore::Leave;
+    // The popup base would hand focus back on its own whenever focus is still inside; where focus
+    // goes is decided here alone.
+    flyout->forgetFocusRestoreTarget();
+}
+
+void CommandBarFlyoutPrivate::handleClosed()
+{
+    const FocusRestore decision = focusRestore;
+    const QPointer<QWidget> previous = focusBeforeOpen;
+    focusBeforeOpen = nullptr;
+    focusRestore = FocusRestore::Undecided;
+    focusEngaged = false;
+    moreClickMovesFocus = true;
+
+    const QPointer<CommandBarFlyout> self(flyout);
+    if (expanded) {
+        expanded = false;
+        moreButton->setExpandedState(false, moreButtonShown);
+        Q_EMIT flyout->expandedChanged(false);
+        if (!self)
+            return;
+    }
+    layoutPresentation(false);
+
+    if (decision != FocusRestore::Restore || !previous || !previous->isVisible() || !previous->isEnabled())
+        return;
+    if (compat::widgetPresentationWindow(previous) != owningWindow())
+        return;
+    previous->setFocus(Qt::PopupFocusReason);
+}
+
+void CommandBarFlyoutPrivate::activateCommand(QAction *action)
+{
+    const QPointer<CommandBarFlyout> self(flyout);
+    const QPointer<QAction> guard(action);
+    if (!self || !guard || !guard->isEnabled() || !guard->isVisible())
+        return;
+    guard->activate(QAction::Trigger);
+    if (!self)
+        return;
+    focusRestore = focusIsInside() ? FocusRestore::Restore : FocusRestore::Leave;
+    flyout->close();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Projection and rows
+
+int CommandBarFlyoutPrivate::projectedPrimaryWidth(QAction *action) const
+{
+    QWidget *widget = primaryPresenters.value(action);
+    if (!widget)
+        return 0;
+    if (action->isSeparator())
+        return kSeparatorExtent;
+    return std::max(kCommandExtent, widget->sizeHint().width());
+}
+
+detail::CommandWidthFunction CommandBarFlyoutPrivate::memoizedWidths() const
+{
+    // A button's size hint lays out its text and icon; one pass asks for each width many times.
+    auto widths = std::make_shared<QHash<QAction *, int>>();
+    return [this, widths](QAction *action) {
+        const auto found = widths->constFind(action);
+        if (found != widths->cend())
+            return *found;
+        const int width = projectedPrimaryWidth(action);
+        widths->insert(action, width);
+        return width;
+    };
+}
+
+QSize CommandBarFlyoutPrivate::maximumCardSize() const
+{
+    const QRect surface = surfaceOf(owningWindow());
+    if (!surface.isValid())
+        return kWindowlessCardLimit;
+    const int w = surface.width();
+    const int h = surface.height();
+    if ((w < kSmallestCard || h < kSmallestCard) && !smallHostWarned) {
+        const_cast<CommandBarFlyoutPrivate *>(this)->smallHostWarned = true;
+        qCWarning(logging::commandBarCategory) << "CommandBarFlyout host is smaller than one"
+                                               << "minimum command target plus card insets"
+                                               << "surface=" << surface << "minimumExtent=" << kSmallestCard;
+    }
+    return QSize(std::max(kSmallestCard, w - 8), std::max(kSmallestCard, h - 8));
+}
+
+void CommandBarFlyoutPrivate::recomputeProjection()
+{
+    const QList<QAction *> primary = detail::visiblePresentableActions(model, Section::Primary);
+    const QList<QAction *> secondary = detail::visiblePresentableActions(model, Section::Secondary);
+    hasPrimaryCommands
+        = detail::hasCommandRows(detail::normalizedProjection(primary, detail::nonSeparatorSet(primary)));
+    const QList<QAction *> normalizedSecondary
+        = detail::normalizedProjection(secondary, detail::nonSeparatorSet(secondary));
+
+    detail::CommandOverflowProjectionOptions options;
+    options.availableWidth = std::max(0, maximumCardSize().width() - 8);
+    options.moreWidth = kCommandExtent;
+    options.spacing = kSpacing;
+    options.dynamicOverflow = true;
+    options.reserveMore = hasPrimaryCommands && holdsCommand(normalizedSecondary) && !alwaysExpanded;
+    options.reserveMoreWhenOverflowing = !alwaysExpanded;
+    const detail::CommandOverflowProjection projection
+        = detail::projectCommandOverflow(primary, options, memoizedWidths());
+
+    visiblePrimaryActions = projection.visible;
+    overflowedPrimaryActions = projection.overflowed;
+    menuSecondaryActions = normalizedSecondary;
+    hasMenuRows = holdsCommand(overflowedPrimaryActions) || holdsCommand(menuSecondaryActions);
+    moreButtonShown = hasMenuRows && hasPrimaryCommands && !alwaysExpanded;
+}
+
+void CommandBarFlyoutPrivate::rebuildPrimaryPresenters()
+{
+    for (QWidget *widget : std::as_const(primaryPresenters))
+        retire(widget, this);
+    primaryPresenters.clear();
+    primaryPresenterIsSeparator.clear();
+
+    const QPointer<CommandBarFlyout> self(flyout);
+    const auto activate = [this, self](QAction *action) {
+        if (self)
+            activateCommand(action);
+    };
+    for (QAction *action : model.actions(Section::Primary)) {
+        if (!action)
+            continue;
+        QWidget *widget = nullptr;
+        if (action->isSeparator()) {
+            auto *divider = new layout::Divider(Qt::Vertical, primaryRow);
+            divider->setObjectName(QStringLiteral("VeloraCommandBarFlyout.PrimarySeparator"));
+            divider->setLeadingInset(kDividerInset);
+            divider->setTrailingInset(kDividerInset);
+            widget = divider;
+        } else {
+            auto *presenter = new detail::CommandPresenter(
+                action, detail::CommandPresenter::Mode::Bar, activate, primaryRow);
+            presenter->setObjectName(QStringLiteral("VeloraCommandBarFlyout.PrimaryPresenter"));
+            presenter->setPrimaryLabelCollapsed(false);
+            presenter->installEventFilter(this);
+            widget = presenter;
+        }
+        widget->setAutoFillBackground(false);
+        widget->hide();
+        primaryPresenters.insert(action, widget);
+        primaryPresenterIsSeparator.insert(action, action->isSeparator());
+    }
+}
+
+void CommandBarFlyoutPrivate::refreshPrimaryPresenters()
+{
+    const QList<QAction *> actions = model.actions(Section::Primary);
+    if (primaryPresenters.isEmpty() && actions.isEmpty())
+        return;
+    bool rebuild = primaryPresenters.isEmpty() || primaryPresenters.size() != actions.size();
+    for (QAction *action : actions) {
+        if (rebuild)
+            break;
+        rebuild = !action || !primaryPresenters.value(action)
+            || primaryPresenterIsSeparator.value(action, false) != action->isSeparator();
+    }
+    if (rebuild) {
+        rebuildPrimaryPresenters();
+        return;
+    }
+    for (QAction *action : actions) {
+        if (auto *presenter = dynamic_cast<detail::CommandPresenter *>(primaryPresenters.value(action))) {
+            presenter->setPrimaryLabelCollapsed(false);
+            presenter->synchronize();
+        }
+    }
+}
+
+void CommandBarFlyoutPrivate::setMenuRows()
+{
+    QList<RowSpec> specs;
+    const auto kindOf = [](QAction *action) {
+        return action->isSeparator() ? RowSpec::Kind::Separator : RowSpec::Kind::Command;
+    };
+    for (QAction *action : std::as_const(overflowedPrimaryActions)) {
+        if (action)
+            specs.append({ action, kindOf(action), false });
+    }
+    if (holdsCommand(overflowedPrimaryActions) && holdsCommand(menuSecondaryActions))
+        specs.append({ nullptr, RowSpec::Kind::GroupSeparator, false });
+    for (QAction *action : std::as_const(menuSecondaryActions)) {
+        if (action)
+            specs.append({ action, kindOf(action), true });
+    }
+
+    if (specs == menuRowSpecs) {
+        for (QWidget *widget : std::as_const(menuRowWidgets)) {
+            if (auto *presenter = dynamic_cast<detail::CommandPresenter *>(widget))
+                presenter->synchronize();
+        }
+        return;
+    }
+
+    for (QWidget *widget : std::as_const(menuRowWidgets))
+        retire(widget, this);
+    menuRowWidgets.clear();
+    menuRowSpecs = specs;
+
+    const QPointer<CommandBarFlyout> self(flyout);
+    const auto activate = [this, self](QAction *action) {
+        if (self)
+            activateCommand(action);
+    };
+    for (const RowSpec &spec : std::as_const(menuRowSpecs)) {
+        QWidget *widget = nullptr;
+        if (spec.kind == RowSpec::Kind::Command) {
+            auto *presenter = new detail::CommandPresenter(
+                spec.action.data(), detail::CommandPresenter::Mode::Row, activate, menuContent);
+            presenter->setObjectName(spec.secondary ? QStringLiteral("VeloraCommandBarFlyout.SecondaryRow")
+                                                    : QStringLiteral("VeloraCommandBarFlyout.OverflowRow"));
+            presenter->installEventFilter(this);
+            widget = presenter;
+        } else {
+            auto *divider = new layout::Divider(Qt::Horizontal, menuContent);
+            divider->setObjectName(spec.kind == RowSpec::Kind::GroupSeparator
+                    ? QStringLiteral("VeloraCommandBarFlyout.GroupSeparator")
+                    : QStringLiteral("VeloraCommandBarFlyout.MenuSeparator"));
+            divider->setLeadingInset(kDividerInset);
+            divider->setTrailingInset(kDividerInset);
+            widget = divider;
+        }
+        widget->setAutoFillBackground(false);
+        widget->hide();
+        menuRowWidgets.append(widget);
+    }
+}
+
+void CommandBarFlyoutPrivate::recomputePresentation(RecomputeReason reason, const FocusSnapshot &snapshot)
+{
+    if (!flyout || recomputing)
+        return;
+    recomputing = true;
+    const QPointer<CommandBarFlyout> self(flyout);
+
+    FocusSnapshot focus = snapshot;
+    if (!focus.hadFocus && focus.index < 0 && !focus.action)
+        focus = captureFocus();
+
+    recomputeProjection();
+    setMenuRows();
+
+    bool wanted = false;
+    if (reason != RecomputeReason::Closed && hasMenuRows) {
+        if (alwaysExpanded || !hasPrimaryCommands)
+            wanted = true;
+        else if (reason == RecomputeReason::Opening)
+            wanted = showMode == CommandBarFlyout::ShowMode::Standard;
+        else
+            wanted = expanded;
+    }
+    if (wanted != expanded) {
+        expanded = wanted;
+        moreButton->setExpandedState(expanded, moreButtonShown);
+        Q_EMIT flyout->expandedChanged(expanded);
+        // The slot may have deleted the flyout and with it this object: touch nothing then.
+        if (!self)
+            return;
+    } else {
+        moreButton->setExpandedState(expanded, moreButtonShown);
+    }
+
+    layoutPresentation(true);
+
+    if (focus.hadFocus && focusEngaged)
+        restoreFocus(focus);
+
+    if (!hasPrimaryCommands && !holdsCommand(menuSecondaryActions) && isShowing()) {
+        focusRestore = focusIsInside() ? FocusRestore::Restore : FocusRestore::Leave;
+        recomputing = false;
+        flyout->close();
+        return;
+    }
+    recomputing = false;
+}
+
+bool CommandBarFlyoutPrivate::setExpandedRequested(bool wanted, bool moveFocus, bool engageOnExpand)
+{
+    if (!isShowing() || !hasMenuRows)
+        return false;
+    if (!wanted && (alwaysExpanded || !hasPrimaryCommands))
+        return false;
+    if (expanded == wanted)
+        return true;
+
+    const int focused = focusTargetIndex(QApplication::focusWidget());
+    const QList<FocusTarget> targets = focusTargets();
+    const FocusArea area = focused >= 0 ? targets.at(focused).area : FocusArea::Primary;
+
+    expanded = wanted;
+    moreButton->setExpandedState(expanded, moreButtonShown);
+    const QPointer<CommandBarFlyout> self(flyout);
+    Q_EMIT flyout->expandedChanged(expanded);
+    if (!self)
+        return false;
+
+    layoutPresentation(true);
+
+    if (wanted && (moveFocus || engageOnExpand))
+        focusEngaged = true;
+    else if (area == FocusArea::Menu && focusEngaged)
+        repairCollapsedFocus();
+    return true;
+}
+
+void CommandBarFlyoutPrivate::layoutPresentation(bool reposition)
+{
+    if (!flyout || !primaryRow || !scrollView || !menuContent)
+        return;
+    const detail::CommandWidthFunction widthOf = memoizedWidths();
+
+    const QSize maxCard = maximumCardSize();
+    const bool showRow = holdsCommand(visiblePrimaryActions) || moreButtonShown;
+    const int rowWidth = detail::projectedCommandWidth(
+        visiblePrimaryActions, moreButtonShown, kCommandExtent, kSpacing, widthOf);
+
+    int cardWidth = 0;
+    if (expanded && !menuRowWidgets.isEmpty()) {
+        int base = 0;
+        for (QWidget *widget : std::as_const(menuRowWidgets)) {
+            if (auto *presenter = dynamic_cast<detail::CommandPresenter *>(widget)) {
+                presenter->synchronize();
+                base = std::max({ base, kMenuWidthFloor, presenter->sizeHint().width() });
+            }
+        }
+        base = std::max(base, rowWidth);
+        cardWidth = base > 0 ? base + 8 : kSmallestCard;
+        cardWidth = std::min(cardWidth, maxCard.width());
+    } else {
+        cardWidth = rowWidth > 0 ? std::min(rowWidth + 8, maxCard.width())
+                                 : std::min(kSmallestCard, maxCard.width());
+    }
+
+    int menuHeight = 0;
+    if (expanded) {
+        for (QWidget *widget : std::as_const(menuRowWidgets))
+            menuHeight
+                += dynamic_cast<detail::CommandPresenter *>(widget) ? kCommandExtent : kSeparatorExtent;
+    }
+
+    int cardHeight = kSmallestCard;
+    int dividerTop = kContentInset;
+    int menuTop = kContentInset;
+    bool dividerShown = false;
+    if (showRow) {
+        dividerTop = 60;
+        menuTop = 60;
+        if (expanded && menuHeight > 0) {
+            cardHeight = menuHeight + 57;
+            menuTop = 69;
+            dividerShown = true;
+        }
+    } else if (expanded) {
+        cardHeight = std::max(kSmallestCard, menuHeight + 8);
+    }
+
+    const QSize size(
+        cardWidth + 2 * kShadowMargin, std::min(cardHeight, maxCard.height()) + 2 * kShadowMargin);
+    presentedSize = size;
+    if (flyout->size() != size)
+        flyout->resize(size);
+    const int W = flyout->width();
+    const int H = flyout->height();
+
+    if (showRow) {
+        primaryRow->setGeometry(QRect(QPoint(kContentInset, kContentInset), QPoint(W - 21, 59)));
+        primaryRow->show();
+        layoutPrimaryRow(QRect(QPoint(0, 0), primaryRow->size()), widthOf);
+    } else {
+        primaryRow->hide();
+        for (QWidget *widget : std::as_const(primaryPresenters))
+            widget->hide();
+        moreButton->hide();
+    }
+
+    if (dividerShown) {
+        primaryMenuDivider->setGeometry(
+            QRect(QPoint(kContentInset, dividerTop), QPoint(W - 21, menuTop - 1)));
+        primaryMenuDivider->show();
+    } else {
+        primaryMenuDivider->hide();
+    }
+
+    if (expanded && menuTop < H - kContentInset && menuHeight > 0) {
+        scrollView->setGeometry(QRect(QPoint(kContentInset, menuTop), QPoint(W - 21, H - 21)));
+        scrollView->show();
+        const int full = W - 2 * kContentInset;
+        const int port = scrollView->viewport()->width();
+        const int barRoom = std::max(24, scrollView->verticalScrollBar()->sizeHint().width());
+        const int contentWidth = port >= 1 && port <= full && full - port <= barRoom ? port : full;
+        menuContent->setFixedSize(contentWidth, menuHeight);
+        menuContent->setLayoutDirection(flyout->layoutDirection());
+        int y = 0;
+        for (QWidget *widget : std::as_const(menuRowWidgets)) {
+            const int rowHeight
+                = dynamic_cast<detail::CommandPresenter *>(widget) ? kCommandExtent : kSeparatorExtent;
+            widget->setLayoutDirection(flyout->layoutDirection());
+            widget->setGeometry(0, y, contentWidth, rowHeight);
+            widget->show();
+            widget->update();
+            y += rowHeight;
+        }
+        menuContent->update();
+        scrollView->viewport()->update();
+    } else {
+        scrollView->hide();
+        for (QWidget *widget : std::as_const(menuRowWidgets))
+            widget->hide();
+    }
+
+    moreButton->setExpandedState(expanded, moreButtonShown);
+
+    if (reposition && isShowing()) {
+        flyout->move(flyout->computePosition());
+        flyout->raise();
+    }
+}
+
+void CommandBarFlyoutPrivate::layoutPrimaryRow(const QRect &rect, const detail::CommandWidthFunction &widthOf)
+{
+    for (auto it = primaryPresenters.cbegin(); it != primaryPresenters.cend(); ++it) {
+        if (!visiblePrimaryActions.contains(it.key()))
+            it.value()->hide();
+    }
+    const int y = (rect.height() - kCommandExtent) / 2;
+    const bool rightToLeft = flyout->layoutDirection() == Qt::RightToLeft;
+    int x = rightToLeft ? rect.right() + 1 : rect.left();
+    for (QAction *action : std::as_const(visiblePrimaryActions)) {
+        QWidget *widget = primaryPresenters.value(action);
+        if (!widget)
+            continue;
+        const int w = widthOf(action);
+        if (rightToLeft) {
+            widget->setGeometry(x - w, y, w, kCommandExtent);
+            x -= w + kSpacing;
+        } else {
+            widget->setGeometry(x, y, w, kCommandExtent);
+            x += w + kSpacing;
+        }
+        widget->show();
+    }
+    if (moreButtonShown) {
+        moreButton->setGeometry(rightToLeft ? x - kCommandExtent : x, y, kCommandExtent, kCommandExtent);
+        moreButton->show();
+    } else {
+        moreButton->hide();
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Focus and keyboard
+
+bool CommandBarFlyoutPrivate::focusIsInside() const
+{
+    return isInside(flyout, QApplication::focusWidget());
+}
+
+bool CommandBarFlyoutPrivate::engagesOnFocusIn(Qt::FocusReason reason) const
+{
+    return showMode == CommandBarFlyout::ShowMode::Standard || reason != Qt::MouseFocusReason;
+}
+
+QList<CommandBarFlyoutPrivate::FocusTarget> CommandBarFlyoutPrivate::primaryFocusTargets() const
+{
+    QList<FocusTarget> targets;
+    const bool rightToLeft = flyout->layoutDirection() == Qt::RightToLeft;
+    const bool moreTarget = moreButtonShown && moreButton->isVisible();
+    if (rightToLeft && moreTarget)
+        targets.append({ moreButton, nullptr, FocusArea::More });
+    QList<QAction *> actions = visiblePrimaryActions;
+    if (rightToLeft)
+        std::reverse(actions.begin(), actions.end());
+    for (QAction *action : std::as_const(actions)) {
+        QWidget *widget = primaryPresenters.value(action);
+        if (widget && !action->isSeparator() && widget->isVisible() && action->isVisible()
+            && action->isEnabled())
+            targets.append({ widget, action, FocusArea::Primary });
+    }
+    if (!rightToLeft && moreTarget)
+        targets.append({ moreButton, nullptr, FocusArea::More });
+    return targets;
+}
+
+QList<CommandBarFlyoutPrivate::FocusTarget> CommandBarFlyoutPrivate::menuFocusTargets() const
+{
+    QList<FocusTarget> targets;
+    if (!expanded || !scrollView->isVisible())
+        return targets;
+    for (QWidget *widget : std::as_const(menuRowWidgets)) {
+        auto *presenter = dynamic_cast<detail::CommandPresenter *>(widget);
+        if (presenter && presenter->isVisible() && presenter->isEnabled() && presenter->action())
+            targets.append({ presenter, presenter->action(), FocusArea::Menu });
+    }
+    return targets;
+}
+
+QList<CommandBarFlyoutPrivate::FocusTarget> CommandBarFlyoutPrivate::focusTargets() const
+{
+    return primaryFocusTargets() + menuFocusTargets();
+}
+
+int CommandBarFlyoutPrivate::focusTargetIndex(QObject *object) const
+{
+    const QList<FocusTarget> targets = focusTargets();
+    for (int i = 0; i < targets.size(); ++i) {
+        if (static_cast<QObject *>(targets.at(i).widget.data()) == object)
+            return i;
+    }
+    return -1;
+}
+
+void CommandBarFlyoutPrivate::focusTarget(int index, Qt::FocusReason reason)
+{
+    const QList<FocusTarget> targets = focusTargets();
+    if (index < 0 || index >= targets.size())
+        return;
+    const FocusTarget &target = targets.at(index);
+    lastFocusAction = target.action;
+    lastFocusArea = target.area;
+    if (QWidget *widget = target.widget.data()) {
+        widget->setFocus(reason);
+        if (target.area == FocusArea::Menu && scrollView)
+            scrollView->ensureWidgetVisible(widget, 50, 50);
+    }
+}
+
+void CommandBarFlyoutPrivate::focusFirstTarget()
+{
+    const QList<FocusTarget> targets = focusTargets();
+    if (targets.isEmpty()) {
+        flyout->setFocus(Qt::PopupFocusReason);
+        return;
+    }
+    int choice = 0;
+    if (QAction *last = lastFocusAction.data()) {
+        for (int i = 0; i < targets.size(); ++i) {
+            if (targets.at(i).action.data() == last && targets.at(i).area == lastFocusArea) {
+                choice = i;
+                break;
+            }
+        }
+    }
+    focusTarget(choice, Qt::PopupFocusReason);
+}
+
+void CommandBarFlyoutPrivate::focusFirstMenuTarget()
+{
+    const QList<FocusTarget> targets = focusTargets();
+    for (int i = 0; i < targets.size(); ++i) {
+        if (targets.at(i).area == FocusArea::Menu) {
+            focusTarget(i, Qt::PopupFocusReason);
+            return;
+        }
+    }
+    focusFirstTarget();
+}
+
+void CommandBarFlyoutPrivate::repairCollapsedFocus()
+{
+    const QList<FocusTarget> targets = focusTargets();
+    if (targets.isEmpty()) {
+        flyout->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    int choice = 0;
+    for (int i = 0; i < targets.size(); ++i) {
+        if (targets.at(i).area == FocusArea::More) {
+            choice = i;
+            break;
+        }
+    }
+    focusTarget(choice, Qt::OtherFocusReason);
+}
+
+void CommandBarFlyoutPrivate::restoreFocus(const FocusSnapshot &snapshot)
+{
+    const QList<FocusTarget> targets = focusTargets();
+    if (targets.isEmpty()) {
+        flyout->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    int choice = -1;
+    for (int i = 0; i < targets.size() && choice < 0; ++i) {
+        const FocusTarget &target = targets.at(i);
+        if (snapshot.area == FocusArea::More) {
+            if (target.area == FocusArea::More)
+                choice = i;
+        } else if (snapshot.action && target.action.data() == snapshot.action.data()
+            && target.area == snapshot.area) {
+            choice = i;
+        }
+    }
+    if (choice < 0)
+        choice = snapshot.index < 0 ? 0 : std::max<int>(0, std::min<int>(snapshot.index, targets.size() - 1));
+    focusTarget(choice, Qt::OtherFocusReason);
+}
+
+CommandBarFlyoutPrivate::FocusSnapshot CommandBarFlyoutPrivate::captureFocus() const
+{
+    FocusSnapshot snapshot;
+    QWidget *focus = QApplication::focusWidget();
+    if (!focus || !flyout)
+        return snapshot;
+    if (focus == flyout) {
+        snapshot.hadFocus = true;
+        return snapshot;
+    }
+    if (!flyout->isAncestorOf(focus))
+        return snapshot;
+    snapshot.hadFocus = true;
+
+    int count = 0;
+    bool found = false;
+    const auto visit = [&](QWidget *candidate, QAction *action, FocusArea area) {
+        if (found || !candidate || !candidate->isVisible() || !candidate->isEnabled())
+            return;
+        if (candidate == focus) {
+            snapshot.index = count;
+            snapshot.area = area;
+            snapshot.action = action;
+            found = true;
+            return;
+        }
+        ++count;
+    };
+    const bool rightToLeft = flyout->layoutDirection() == Qt::RightToLeft;
+    if (rightToLeft && moreButtonShown)
+        visit(moreButton, nullptr, FocusArea::More);
+    QList<QAction *> actions = visiblePrimaryActions;
+    if (rightToLeft)
+        std::reverse(actions.begin(), actions.end());
+    for (QAction *action : std::as_const(actions)) {
+        if (auto *presenter = dynamic_cast<detail::CommandPresenter *>(primaryPresenters.value(action)))
+            visit(presenter, presenter->action(), FocusArea::Primary);
+    }
+    if (!rightToLeft && moreButtonShown)
+        visit(moreButton, nullptr, FocusArea::More);
+    if (expanded) {
+        for (QWidget *widget : std::as_const(menuRowWidgets)) {
+            if (auto *presenter = dynamic_cast<detail::CommandPresenter *>(widget))
+                visit(presenter, presenter->action(), FocusArea::Menu);
+        }
+    }
+    return snapshot;
+}
+
+void CommandBarFlyoutPrivate::activateMore()
+{
+    if (!isShowing())
+        return;
+    const bool requested = !expanded;
+    const bool moveFocus = moreClickMovesFocus;
+    moreClickMovesFocus = true;
+    const QPointer<CommandBarFlyout> self(flyout);
+    const bool done = setExpandedRequested(requested, moveFocus);
+    if (!self || !done || !requested || !moveFocus)
+        return;
+    focusEngaged = true;
+    focusFirstMenuTarget();
+}
+
+bool CommandBarFlyoutPrivate::handleKeyEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        focusRestore = focusIsInside() ? FocusRestore::Restore : FocusRestore::Leave;
+        // Escape typed inside reports the same close reason as Escape typed elsewhere.
+        flyout->closeWithReason(dialogs_flyouts::Popup::Escape);
+        event->accept();
+        return true;
+    }
+
+    const QList<FocusTarget> targets = focusTargets();
+    if (targets.isEmpty())
+        return false;
+    const int count = int(targets.size());
+    const int a = std::max(0, focusTargetIndex(QApplication::focusWidget()));
+    const FocusTarget current = targets.at(a);
+    const auto focusAt = [&](int index, Qt::FocusReason reason) {
+        focusTarget(index, reason);
+        event->accept();
+        return true;
+    };
+
+    const int key = event->key();
+    // The command buttons' own arrow handling would walk the window's focus chain out of the flyout.
+    const auto swallow = [&] {
+        event->accept();
+        return true;
+    };
+    const bool arrow
+        = key == Qt::Key_Left || key == Qt::Key_Right || key == Qt::Key_Up || key == Qt::Key_Down;
+    if (key == Qt::Key_Tab || key == Qt::Key_Backtab) {
+        const int step = key == Qt::Key_Backtab || event->modifiers().testFlag(Qt::ShiftModifier) ? -1 : 1;
+        return focusAt((count + a + step) % count, Qt::TabFocusReason);
+    }
+    if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) {
+        auto *button = qobject_cast<QAbstractButton *>(current.widget.data());
+        if (!button)
+            return false;
+        event->accept();
+        button->click();
+        return true;
+    }
+
+    const auto indexOf = [&](const QWidget *widget) {
+        for (int i = 0; i < count; ++i) {
+            if (targets.at(i).widget.data() == widget)
+                return i;
+        }
+        return -1;
+    };
+
+    if (current.area == FocusArea::Menu) {
+        const QList<FocusTarget> menu = menuFocusTargets();
+        int i = -1;
+        for (int j = 0; j < menu.size(); ++j) {
+            if (menu.at(j).widget == current.widget)
+                i = j;
+        }
+        if (i < 0 || menu.isEmpty())
+            return false;
+        const int n = int(menu.size());
+        int next = i;
+        switch (key) {
+        case Qt::Key_Home:
+            next = 0;
+            break;
+        case Qt::Key_End:
+            next = n - 1;
+            break;
+        case Qt::Key_Up:
+            next = (i + n - 1) % n;
+            break;
+        case Qt::Key_Down:
+            next = (i + 1) % n;
+            break;
+        default:
+            return arrow && swallow();
+        }
+        return focusAt(indexOf(menu.at(next).widget.data()), Qt::OtherFocusReason);
+    }
+
+    const QList<FocusTarget> row = primaryFocusTargets();
+    int i = -1;
+    for (int j = 0; j < row.size(); ++j) {
+        if (row.at(j).widget == current.widget)
+            i = j;
+    }
+    if (i < 0)
+        return false;
+    const int n = int(row.size());
+    switch (key) {
+    case Qt::Key_Home:
+        return focusAt(indexOf(row.first().widget.data()), Qt::OtherFocusReason);
+    case Qt::Key_End:
+        return focusAt(indexOf(row.last().widget.data()), Qt::OtherFocusReason);
+    case Qt::Key_Left:
+        return focusAt(indexOf(row.at(std::max(0, i - 1)).widget.data()), Qt::OtherFocusReason);
+    case Qt::Key_Right:
+        return focusAt(indexOf(row.at(std::min(n - 1, i + 1)).widget.data()), Qt::OtherFocusReason);
+    case Qt::Key_Down: {
+        if (current.area == FocusArea::More) {
+            const QPointer<CommandBarFlyout> self(flyout);
+            if (!expanded)
+                setExpandedRequested(true, true);
+            if (!self)
+                return true;
+            if (!expanded)
+                return swallow();
+        } else if (!expanded) {
+            return swallow();
+        }
+        focusFirstMenuTarget();
+        event->accept();
+        return true;
+    }
+    default:
+        return arrow && swallow();
+    }
+}
+
+bool CommandBarFlyoutPrivate::eventFilter(QObject *watched, QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::Resize:
+        if (watched == flyout && !recomputing)
+            layoutPresentation(false);
+        break;
+    case QEvent::LayoutDirectionChange:
+    case QEvent::FontChange:
+        if (watched == flyout && !recomputing) {
+            refreshPrimaryPresenters();
+            recomputePresentation(currentReason(), {});
+        }
+        break;
+    case QEvent::FocusIn: {
+        if (watched == flyout) {
+            if (!focusEngaged && engagesOnFocusIn(static_cast<QFocusEvent *>(event)->reason()))
+                focusEngaged = true;
+            if (focusEngaged)
+                focusFirstTarget();
+            break;
+        }
+        const QList<FocusTarget> targets = focusTargets();
+        const int index = focusTargetIndex(watched);
+        if (index >= 0) {
+            lastFocusAction = targets.at(index).action;
+            lastFocusArea = targets.at(index).area;
+        }
+        break;
+    }
+    case QEvent::MouseButtonPress: {
+        if (static_cast<QMouseEvent *>(event)->button() != Qt::LeftButton)
+            break;
+        const int index = focusTargetIndex(watched);
+        if (index < 0)
+            break;
+        if (watched == moreButton) {
+            if (showMode == CommandBarFlyout::ShowMode::Transient && !focusEngaged) {
+                moreClickMovesFocus = false;
+                break;
+            }
+            focusEngaged = true;
+            focusTarget(index, Qt::MouseFocusReason);
+        } else if (focusEngaged) {
+            focusTarget(index, Qt::MouseFocusReason);
+        }
+        break;
+    }
+    default:
+        break;
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+} // namespace velora::menus_toolbars

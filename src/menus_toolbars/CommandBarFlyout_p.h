@@ -1,0 +1,178 @@
+#pragma once
+
+#include "menus_toolbars/CommandActionModel_p.h"
+#include "menus_toolbars/CommandBarFlyout.h"
+#include "menus_toolbars/CommandOverflowProjection_p.h"
+#include "scrolling/ScrollView.h"
+
+#include <QtCore/QHash>
+#include <QtCore/QList>
+#include <QtCore/QObject>
+#include <QtCore/QPointer>
+#include <QtCore/QSize>
+
+QT_BEGIN_NAMESPACE
+class QKeyEvent;
+QT_END_NAMESPACE
+
+namespace velora::layout {
+class Divider;
+}
+
+namespace velora::menus_toolbars {
+
+namespace detail {
+class CommandMoreButton;
+}
+
+/// Keeps the card visible through the menu: the scroll view's own theme update fills its viewport.
+class CommandBarFlyoutScrollView : public scrolling::ScrollView
+{
+public:
+    using ScrollView::ScrollView;
+    void onThemeUpdated() override;
+};
+
+class CommandBarFlyoutPrivate : public QObject
+{
+public:
+    struct RowSpec
+    {
+        enum class Kind {
+            Command = 0,
+            Separator = 1,
+            GroupSeparator = 2,
+        };
+        QPointer<QAction> action;
+        Kind kind = Kind::Command;
+        bool secondary = false;
+
+        // A destroyed action compares as null, so a row whose action died matches a null spec.
+        bool operator==(const RowSpec &other) const
+        {
+            return kind == other.kind && secondary == other.secondary && action.data() == other.action.data();
+        }
+    };
+
+    enum class RecomputeReason {
+        Closed = 0,
+        Opening = 1,
+        Update = 2,
+    };
+
+    enum class FocusArea {
+        Primary = 0,
+        More = 1,
+        Menu = 2,
+    };
+
+    enum class FocusRestore {
+        Undecided = 0,
+        Restore = 1,
+        Leave = 2,
+    };
+
+    struct FocusTarget
+    {
+        QPointer<QWidget> widget;
+        QPointer<QAction> action;
+        FocusArea area = FocusArea::Primary;
+    };
+
+    struct FocusSnapshot
+    {
+        QPointer<QAction> action;
+        int index = -1;
+        FocusArea area = FocusArea::Primary;
+        bool hadFocus = false;
+    };
+
+    explicit CommandBarFlyoutPrivate(CommandBarFlyout *owner);
+    ~CommandBarFlyoutPrivate() override;
+
+    static CommandBarFlyoutPrivate *get(CommandBarFlyout *owner) { return owner ? owner->d.get() : nullptr; }
+
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+    // Presentation.
+    void recomputePresentation(RecomputeReason reason, const FocusSnapshot &snapshot);
+    void recomputeProjection();
+    void rebuildPrimaryPresenters();
+    void refreshPrimaryPresenters();
+    void setMenuRows();
+    QSize maximumCardSize() const;
+    void layoutPresentation(bool reposition);
+    void layoutPrimaryRow(const QRect &rect, const detail::CommandWidthFunction &widthOf);
+    bool setExpandedRequested(bool expanded, bool moveFocus, bool engageOnExpand = false);
+    int projectedPrimaryWidth(QAction *action) const;
+    /// projectedPrimaryWidth() measured once per action for the life of the returned function.
+    detail::CommandWidthFunction memoizedWidths() const;
+    RecomputeReason currentReason() const;
+    bool isShowing() const;
+
+    // Lifecycle and commands.
+    void activateCommand(QAction *action);
+    void queueHostRelayout();
+    void handleAboutToShow();
+    void handleOpened();
+    void handleAboutToHide();
+    void handleClosed();
+    void handleStructureChanged();
+    void handlePresentationChanged();
+    bool isValidInvocationTarget(QWidget *target, const char *name) const;
+    bool hasPresentableCommands() const;
+    QWidget *owningWindow() const;
+
+    // Focus and keyboard.
+    QList<FocusTarget> primaryFocusTargets() const;
+    QList<FocusTarget> menuFocusTargets() const;
+    QList<FocusTarget> focusTargets() const;
+    int focusTargetIndex(QObject *object) const;
+    void focusTarget(int index, Qt::FocusReason reason);
+    void focusFirstTarget();
+    void focusFirstMenuTarget();
+    void repairCollapsedFocus();
+    void restoreFocus(const FocusSnapshot &snapshot);
+    FocusSnapshot captureFocus() const;
+    bool handleKeyEvent(QKeyEvent *event);
+    void activateMore();
+    bool focusIsInside() const;
+    bool engagesOnFocusIn(Qt::FocusReason reason) const;
+    FocusRestore restoreDecision() const;
+
+    CommandBarFlyout *flyout;
+    detail::CommandActionModel model;
+    CommandBarFlyout::ShowMode showMode = CommandBarFlyout::ShowMode::Standard;
+    bool expanded = false;
+    bool alwaysExpanded = false;
+    bool pointAnchored = false;
+    QPointer<QWidget> pointTarget;
+    QPoint pointPosition;
+    QWidget *primaryRow = nullptr;
+    layout::Divider *primaryMenuDivider = nullptr;
+    detail::CommandMoreButton *moreButton = nullptr;
+    CommandBarFlyoutScrollView *scrollView = nullptr;
+    QWidget *menuContent = nullptr;
+    QHash<QAction *, QWidget *> primaryPresenters;
+    QHash<QAction *, bool> primaryPresenterIsSeparator;
+    QList<QAction *> visiblePrimaryActions;
+    QList<QAction *> overflowedPrimaryActions;
+    QList<QAction *> menuSecondaryActions;
+    QList<RowSpec> menuRowSpecs;
+    QList<QWidget *> menuRowWidgets;
+    QSize presentedSize { -1, -1 };
+    QPointer<QWidget> focusBeforeOpen;
+    QPointer<QAction> lastFocusAction;
+    FocusArea lastFocusArea = FocusArea::Primary;
+    FocusRestore focusRestore = FocusRestore::Undecided;
+    bool hasPrimaryCommands = false;
+    bool hasMenuRows = false;
+    bool moreButtonShown = false;
+    bool focusEngaged = false;
+    bool moreClickMovesFocus = true;
+    bool recomputing = false;
+    bool hostRelayoutQueued = false;
+    bool smallHostWarned = false;
+};
+
+} // namespace velora::menus_toolbars

@@ -1,0 +1,954 @@
+#include "MenuTestSupport.h"
+#include "TestRunner.h"
+
+#include "core/MotionPolicy.h"
+#include "core/Resources.h"
+#include "layout/Divider.h"
+#include "menus_toolbars/CommandAccessibility_p.h"
+#include "menus_toolbars/CommandBarFlyout.h"
+#include "menus_toolbars/CommandBarFlyout_p.h"
+#include "menus_toolbars/CommandPresenter_p.h"
+
+#include <QtGui/QAction>
+#include <QtTest/QSignalSpy>
+#include <QtTest/QTest>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPushButton>
+
+#include <memory>
+
+using velora::MotionPolicy;
+using velora::dialogs_flyouts::Popup;
+using velora::menus_toolbars::CommandBarFlyout;
+using velora::menus_toolbars::CommandBarFlyoutPrivate;
+using velora::menus_toolbars::detail::CommandPresenter;
+using namespace zuzezuza::test;
+
+using Mode = CommandBarFlyout::ShowMode;
+using Area = CommandBarFlyoutPrivate::FocusArea;
+
+namespace {
+
+// A window with a focused editor (the focus before opening), an anchor button and a flyout with
+// commands registered by name.
+struct Fixture
+{
+    explicit Fixture(const QSize &size = QSize(800, 600))
+    {
+        window = std::make_unique<QWidget>();
+        window->setGeometry(QRect(QPoint(0, 0), size));
+        editor = new QLineEdit(window.get());
+        editor->setGeometry(10, 10, 120, 30);
+        anchor = new QPushButton(QStringLiteral("Anchor"), window.get());
+        anchor->setGeometry(200, 100, 80, 32);
+        flyout = new CommandBarFlyout(window.get());
+        flyout->setAnimationEnabled(false);
+        window->show();
+        window->activateWindow();
+        if (!QTest::qWaitForWindowActive(window.get()))
+            qWarning("window not active");
+        editor->setFocus(Qt::OtherFocusReason);
+    }
+
+    QAction *primary(const QString &text)
+    {
+        auto *action = new QAction(text, window.get());
+        flyout->addPrimaryAction(action);
+        return action;
+    }
+
+    QAction *secondary(const QString &text)
+    {
+        auto *action = new QAction(text, window.get());
+        flyout->addSecondaryAction(action);
+        return action;
+    }
+
+    // Three short row commands and two secondary commands.
+    void fill()
+    {
+        for (const char *text : { "Cut", "Copy", "Paste" })
+            primary(QString::fromLatin1(text));
+        secondary(QStringLiteral("Select all"));
+        secondary(QStringLiteral("Undo"));
+    }
+
+    CommandBarFlyoutPrivate *d() const { return CommandBarFlyoutPrivate::get(flyout); }
+
+    QWidget *focusedWidget() const { return QApplication::focusWidget(); }
+
+    // The area and action of the focused target, as the flyout sees it.
+    QPair<Area, QString> focusedTarget() const
+    {
+        const auto targets = d()->focusTargets();
+        const int index = d()->focusTargetIndex(QApplication::focusWidget());
+        if (index < 0)
+            return { Area::Primary, QStringLiteral("<none>") };
+        const auto &target = targets.at(index);
+        return { target.area, target.action ? target.action->text() : QStringLiteral("More") };
+    }
+
+    void key(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        QWidget *target = QApplication::focusWidget();
+        QTest::keyClick(target ? target : window.get(), Qt::Key(key), modifiers);
+    }
+
+    QWidget *more() const
+    {
+        return flyout->findChild<QWidget *>(QStringLiteral("VeloraCommandBarFlyout.MoreButton"));
+    }
+
+    QList<QWidget *> visibleRows() const
+    {
+        QList<QWidget *> rows;
+        for (QWidget *widget : std::as_const(d()->menuRowWidgets)) {
+            if (widget->isVisible())
+                rows.append(widget);
+        }
+        return rows;
+    }
+
+    std::unique_ptr<QWidget> window;
+    QLineEdit *editor = nullptr;
+    QPushButton *anchor = nullptr;
+    CommandBarFlyout *flyout = nullptr;
+};
+
+} // namespace
+
+class CommandBarFlyoutTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void invocationTargetIsChecked();
+    void emptyFlyoutRefusesToOpen_data();
+    void emptyFlyoutRefusesToOpen();
+    void sizeHintsWithoutCommands();
+    void showModeTurnsFocusOnOpen();
+    void showAtOpenFlyoutMovesIt();
+    void pointPlacement_data();
+    void pointPlacement();
+    void setAnchorLeavesPointMode();
+    void destroyedPointTargetCloses();
+    void smallHostWarnsOnce();
+
+    void openingState_data();
+    void openingState();
+    void groupSeparatorOnlyBetweenGroups_data();
+    void groupSeparatorOnlyBetweenGroups();
+    void alwaysExpandedShowsOverflowWithoutMore();
+    void collapseRefusedWithoutRow();
+    void rightToLeftRow();
+    void longMenuScrolls();
+    void rowWidgetsSurvivePresentationChanges();
+    void surfaceIsTaggedForCommandConsumers();
+    void closesWhenCommandsAreGone();
+    void removedActionLeavesNoTrace();
+
+    void commandActivation();
+    void commandMayDeleteFlyoutOrAction_data();
+    void commandMayDeleteFlyoutOrAction();
+    void expandedChangedSlotMayDeleteFlyout();
+    void nestedRecomputeIsDropped();
+
+    void standardFocusAndTab();
+    void rowAndMenuArrows();
+    void downOnMoreExpandsIntoMenu();
+    void transientEngagement();
+    void closeTimeFocus_data();
+    void closeTimeFocus();
+    void focusFromAnotherWindowIsNeverRestored();
+    void collapseMovesFocusToMore();
+    void focusSurvivesReprojection();
+    void resizeMovingTheFocusedCommandKeepsThePosition();
+};
+
+void CommandBarFlyoutTest::initTestCase()
+{
+    velora::initializeResources();
+}
+
+void CommandBarFlyoutTest::init()
+{
+    resetMenuThemeState();
+    MotionPolicy::instance().setMode(MotionPolicy::Disabled);
+}
+
+void CommandBarFlyoutTest::cleanup()
+{
+    MotionPolicy::instance().setMode(MotionPolicy::Full);
+}
+
+void CommandBarFlyoutTest::invocationTargetIsChecked()
+{
+    Fixture f;
+    f.fill();
+
+    QTest::ignoreMessage(
+        QtWarningMsg, "showAt rejected: target is null or has no window target= QWidget(0x0)");
+    f.flyout->showAt(nullptr);
+    QVERIFY(!f.flyout->isOpen());
+
+    QWidget other;
+    other.setObjectName(QStringLiteral("other"));
+    other.resize(200, 200);
+    other.show();
+    auto *foreign = new QWidget(&other);
+    QTest::ignoreMessage(QtWarningMsg,
+        QRegularExpression(
+            QStringLiteral("^showAtPoint rejected: target belongs to another top-level window "
+                           "ownerWindow= QWidget\\(.*\\) targetWindow= QWidget\\(.*\"other\"\\)$")));
+    f.flyout->showAtPoint(foreign, QPoint(1, 1));
+    QVERIFY(!f.flyout->isOpen());
+    QVERIFY(f.flyout->anchor() == nullptr);
+
+    CommandBarFlyout orphan;
+    orphan.addPrimaryAction(new QAction(QStringLiteral("Cut"), &orphan));
+    QTest::ignoreMessage(QtWarningMsg, "showAt rejected: CommandBarFlyout has no owning window");
+    orphan.showAt(f.anchor);
+    QVERIFY(!orphan.isOpen());
+}
+
+void CommandBarFlyoutTest::emptyFlyoutRefusesToOpen_data()
+{
+    QTest::addColumn<bool>("separatorsOnly");
+    QTest::addColumn<bool>("atPoint");
+    QTest::newRow("separators, showAt") << true << false;
+    QTest::newRow("invisible commands, showAtPoint") << false << true;
+}
+
+void CommandBarFlyoutTest::emptyFlyoutRefusesToOpen()
+{
+    QFETCH(bool, separatorsOnly);
+    QFETCH(bool, atPoint);
+
+    Fixture f;
+    auto *action = f.primary(QStringLiteral("Cut"));
+    auto *other = f.secondary(QStringLiteral("Undo"));
+    if (separatorsOnly) {
+        action->setSeparator(true);
+        other->setSeparator(true);
+    } else {
+        action->setVisible(false);
+        other->setVisible(false);
+    }
+    if (atPoint) {
+        QTest::ignoreMessage(
+            QtWarningMsg, "showAtPoint rejected: CommandBarFlyout has no presentable commands");
+        f.flyout->showAtPoint(f.anchor, QPoint(0, 0));
+    } else {
+        QTest::ignoreMessage(QtWarningMsg, "showAt rejected: CommandBarFlyout has no presentable commands");
+        f.flyout->showAt(f.anchor);
+    }
+    QVERIFY(!f.flyout->isOpen());
+    QVERIFY(!f.flyout->isVisible());
+}
+
+void CommandBarFlyoutTest::sizeHintsWithoutCommands()
+{
+    Fixture f;
+    QCOMPARE(f.flyout->sizeHint(), QSize(80, 80));
+    QCOMPARE(f.flyout->minimumSizeHint(), QSize(80, 80));
+    f.fill();
+    QCOMPARE(f.flyout->minimumSizeHint(), QSize(80, 80));
+    QCOMPARE(f.flyout->sizeHint().height(), 80); // closed: collapsed, the row alone
+}
+
+void CommandBarFlyoutTest::showModeTurnsFocusOnOpen()
+{
+    Fixture f;
+    f.fill();
+    QSignalSpy modes(f.flyout, &CommandBarFlyout::showModeChanged);
+    f.flyout->setShowMode(Mode::Transient);
+    f.flyout->setShowMode(Mode::Transient);
+    QCOMPARE(modes.size(), 1);
+    f.flyout->showAt(f.anchor);
+    QVERIFY(f.flyout->isOpen());
+    QCOMPARE(f.focusedWidget(), f.editor);
+    f.flyout->close();
+
+    f.flyout->setShowMode(Mode::Standard);
+    f.flyout->showAt(f.anchor);
+    QVERIFY(f.flyout->isAncestorOf(f.focusedWidget()));
+}
+
+void CommandBarFlyoutTest::showAtOpenFlyoutMovesIt()
+{
+    Fixture f;
+    f.fill();
+    QSignalSpy closed(f.flyout, &Popup::closed);
+    f.flyout->showAt(f.anchor);
+    const QPoint first = f.flyout->pos();
+
+    auto *second = new QPushButton(QStringLiteral("Other"), f.window.get());
+    second->setGeometry(500, 300, 80, 32);
+    second->show();
+    f.flyout->showAt(second);
+    QVERIFY(f.flyout->isOpen());
+    QCOMPARE(closed.size(), 0);
+    QVERIFY(f.flyout->pos() != first);
+    QCOMPARE(f.flyout->anchor(), second);
+
+    f.flyout->showAtPoint(f.window.get(), QPoint(40, 40));
+    QCOMPARE(closed.size(), 0);
+    QCOMPARE(f.flyout->pos(), QPoint(40 - 16, 48 - 16));
+    QVERIFY(f.flyout->anchor() == nullptr);
+}
+
+void CommandBarFlyoutTest::pointPlacement_data()
+{
+    QTest::addColumn<QSize>("windowSize");
+    QTest::addColumn<QVariant>("surface");
+    QTest::addColumn<QPoint>("point");
+    QTest::addColumn<QPoint>("expected");
+
+    // Collapsed Transient flyout with one row command: the card is narrow and 48 px tall.
+    QTest::newRow("at the point plus the offset")
+        << QSize(400, 300) << QVariant() << QPoint(10, 10) << QPoint(-6, 2);
+    QTest::newRow("clamped at the left and top edges")
+        << QSize(400, 300) << QVariant() << QPoint(-50, -50) << QPoint(4 - 16, 4 - 16);
+    // Bottom-right: card bottom at 299 - 4, so top = 299 - 48 - 3.
+    QTest::newRow("clamped at the bottom-right edges")
+        << QSize(400, 300) << QVariant() << QPoint(399, 299) << QPoint(-1, 248 - 16);
+    QTest::newRow("inside the published surface")
+        << QSize(400, 300) << QVariant(QRect(50, 40, 300, 200)) << QPoint(0, 0) << QPoint(54 - 16, 44 - 16);
+    // The card is larger than the surface: the lower bounds win, the corner stays in view.
+    QTest::newRow("card larger than the surface") << QSize(400, 300) << QVariant(QRect(100, 100, 20, 20))
+                                                  << QPoint(300, 250) << QPoint(104 - 16, 104 - 16);
+}
+
+void CommandBarFlyoutTest::pointPlacement()
+{
+    QFETCH(QSize, windowSize);
+    QFETCH(QVariant, surface);
+    QFETCH(QPoint, point);
+    QFETCH(QPoint, expected);
+
+    Fixture f(windowSize);
+    if (surface.isValid()) {
+        f.window->setProperty("veloraOverlaySurfaceRect", surface);
+        if (surface.toRect().width() < 48)
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("host is smaller")));
+    }
+    f.primary(QStringLiteral("Cut"));
+    f.flyout->showAtPoint(f.window.get(), point, Mode::Transient);
+    QVERIFY(f.flyout->isOpen());
+    if (expected.x() == -1) // right-hand clamp depends on the card width
+        expected.setX(399 - (f.flyout->width() - 32) - 3 - 16);
+    QCOMPARE(f.flyout->pos(), expected);
+}
+
+void CommandBarFlyoutTest::setAnchorLeavesPointMode()
+{
+    Fixture f;
+    f.fill();
+    f.flyout->showAtPoint(f.window.get(), QPoint(600, 20));
+    f.flyout->close();
+    f.flyout->setAnchor(f.anchor);
+    f.flyout->open();
+    // Auto placement below the anchor: card top = anchor bottom (131) + 8.
+    QCOMPARE(f.flyout->y(), 139 - 16);
+}
+
+void CommandBarFlyoutTest::destroyedPointTargetCloses()
+{
+    Fixture f;
+    f.fill();
+    auto *target = new QWidget(f.window.get());
+    target->setGeometry(300, 200, 50, 50);
+    target->show();
+    QSignalSpy closing(f.flyout, &Popup::closing);
+    f.flyout->showAtPoint(target, QPoint(5, 5));
+    QCOMPARE(f.flyout->pos(), QPoint(305 - 16, 213 - 16));
+
+    delete target;
+    QTRY_VERIFY(!f.flyout->isOpen());
+    QCOMPARE(closing.size(), 1);
+    QCOMPARE(closing.first().first().value<Popup::CloseReason>(), Popup::TargetDestroyed);
+}
+
+void CommandBarFlyoutTest::smallHostWarnsOnce()
+{
+    Fixture f;
+    f.window->setProperty("veloraOverlaySurfaceRect", QRect(0, 0, 400, 40));
+    QTest::ignoreMessage(QtWarningMsg,
+        "CommandBarFlyout host is smaller than one minimum command target plus card insets "
+        "surface= QRect(0,0 400x40) minimumExtent= 48");
+    f.fill();
+    f.flyout->showAt(f.anchor);
+    QCOMPARE(f.flyout->height(), 48 + 32);
+    QTest::failOnWarning(QRegularExpression(QStringLiteral("host is smaller")));
+    for (int i = 0; i < 3; ++i)
+        f.flyout->setExpanded(i % 2 == 0);
+    f.window->resize(f.window->width() + 1, f.window->height());
+    QTRY_VERIFY(!f.d()->hostRelayoutQueued);
+    QCOMPARE(f.flyout->height(), 48 + 32);
+}
+
+void CommandBarFlyoutTest::openingState_data()
+{
+    QTest::addColumn<int>("primaries");
+    QTest::addColumn<int>("secondaries");
+    QTest::addColumn<Mode>("mode");
+    QTest::addColumn<bool>("expanded");
+    QTest::addColumn<bool>("moreShown");
+    QTest::addColumn<int>("height");
+    QTest::addColumn<int>("rows");
+
+    QTest::newRow("standard: row, More and menu") << 3 << 2 << Mode::Standard << true << true << 169 << 2;
+    QTest::newRow("transient: collapsed row") << 3 << 2 << Mode::Transient << false << true << 80 << 0;
+    QTest::newRow("secondary only: menu alone")
+        << 0 << 2 << Mode::Transient << true << false << 40 * 2 + 8 + 32 << 2;
+    QTest::newRow("primary only: no menu") << 3 << 0 << Mode::Standard << false << false << 80 << 0;
+}
+
+void CommandBarFlyoutTest::openingState()
+{
+    QFETCH(int, primaries);
+    QFETCH(int, secondaries);
+    QFETCH(Mode, mode);
+    QFETCH(bool, expanded);
+    QFETCH(bool, moreShown);
+    QFETCH(int, height);
+    QFETCH(int, rows);
+
+    Fixture f;
+    for (int i = 0; i < primaries; ++i)
+        f.primary(QStringLiteral("P%1").arg(i));
+    for (int i = 0; i < secondaries; ++i)
+        f.secondary(QStringLiteral("Secondary %1").arg(i));
+    QSignalSpy changes(f.flyout, &CommandBarFlyout::expandedChanged);
+    f.flyout->showAt(f.anchor, mode);
+
+    QCOMPARE(f.flyout->isExpanded(), expanded);
+    QCOMPARE(changes.size(), expanded ? 1 : 0);
+    QCOMPARE(f.more()->isVisible(), moreShown);
+    QCOMPARE(f.flyout->height(), height);
+    QCOMPARE(f.visibleRows().size(), rows);
+    const auto *row = f.flyout->findChild<QWidget *>(QStringLiteral("VeloraCommandBarFlyout.PrimaryRow"));
+    QCOMPARE(row->isVisible(), primaries > 0);
+    if (primaries > 0)
+        QCOMPARE(row->geometry(), QRect(20, 20, f.flyout->width() - 40, 40));
+
+    // With no row to fall back to, or no menu, a collapse or expand request changes nothing.
+    if (!moreShown) {
+        changes.clear();
+        f.flyout->setExpanded(!expanded);
+        QCOMPARE(f.flyout->isExpanded(), expanded);
+        QCOMPARE(changes.size(), 0);
+    }
+}
+
+void CommandBarFlyoutTest::groupSeparatorOnlyBetweenGroups_data()
+{
+    QTest::addColumn<int>("secondaries");
+    QTest::addColumn<int>("groupSeparators");
+    QTest::newRow("overflow and secondary") << 1 << 1;
+    QTest::newRow("overflow only") << 0 << 0;
+}
+
+void CommandBarFlyoutTest::groupSeparatorOnlyBetweenGroups()
+{
+    QFETCH(int, secondaries);
+    QFETCH(int, groupSeparators);
+
+    Fixture f(QSize(300, 500)); // a row of at most 284 px
+    for (int i = 0; i < 8; ++i)
+        f.primary(QStringLiteral("Command %1").arg(i));
+    for (int i = 0; i < secondaries; ++i)
+        f.secondary(QStringLiteral("Secondary %1").arg(i));
+    f.flyout->showAt(f.anchor);
+
+    QVERIFY(!f.d()->overflowedPrimaryActions.isEmpty());
+    const auto shown = [&f](const char *name) {
+        int count = 0;
+        for (QWidget *row : f.visibleRows())
+            count += row->objectName() == QLatin1String(name);
+        return count;
+    };
+    QCOMPARE(shown("VeloraCommandBarFlyout.GroupSeparator"), groupSeparators);
+    QCOMPARE(shown("VeloraCommandBarFlyout.OverflowRow"), f.d()->overflowedPrimaryActions.size());
+    QCOMPARE(shown("VeloraCommandBarFlyout.SecondaryRow"), secondaries);
+    QVERIFY(f.more()->isVisible());
+    QVERIFY(f.flyout->width() <= 300 - 8 + 32);
+}
+
+void CommandBarFlyoutTest::alwaysExpandedShowsOverflowWithoutMore()
+{
+    Fixture f(QSize(300, 500));
+    for (int i = 0; i < 8; ++i)
+        f.primary(QStringLiteral("Command %1").arg(i));
+    f.flyout->setAlwaysExpanded(true);
+    f.flyout->showAt(f.anchor, Mode::Transient);
+
+    QVERIFY(f.flyout->isExpanded());
+    QVERIFY(!f.more()->isVisible());
+    QVERIFY(!f.d()->overflowedPrimaryActions.isEmpty());
+    QCOMPARE(f.visibleRows().size(), f.d()->overflowedPrimaryActions.size());
+
+    QSignalSpy changes(f.flyout, &CommandBarFlyout::expandedChanged);
+    f.flyout->setExpanded(false);
+    QVERIFY(f.flyout->isExpanded());
+    QCOMPARE(changes.size(), 0);
+
+    // Leaving the mode brings the More button back and lets the menu collapse.
+    f.flyout->setAlwaysExpanded(false);
+    QVERIFY(f.more()->isVisible());
+    f.flyout->setExpanded(false);
+    QVERIFY(!f.flyout->isExpanded());
+    QCOMPARE(changes.size(), 1);
+}
+
+void CommandBarFlyoutTest::collapseRefusedWithoutRow()
+{
+    Fixture f;
+    f.secondary(QStringLiteral("Undo"));
+    // Before opening nothing is recorded for later.
+    f.flyout->setExpanded(true);
+    QVERIFY(!f.flyout->isExpanded());
+    f.flyout->showAt(f.anchor);
+    QVERIFY(f.flyout->isExpanded());
+    f.flyout->setExpanded(false);
+    QVERIFY(f.flyout->isExpanded());
+    f.flyout->close();
+    QVERIFY(!f.flyout->isExpanded());
+}
+
+void CommandBarFlyoutTest::rightToLeftRow()
+{
+    Fixture f;
+    f.fill();
+    f.flyout->setLayoutDirection(Qt::RightToLeft);
+    f.flyout->showAt(f.anchor, Mode::Transient);
+
+    const QWidget *row = f.flyout->findChild<QWidget *>(QStringLiteral("VeloraCommandBarFlyout.PrimaryRow"));
+    const QWidget *first = f.d()->primaryPresenters.value(f.flyout->primaryActions().first());
+    const QWidget *last = f.d()->primaryPresenters.value(f.flyout->primaryActions().last());
+    QCOMPARE(first->geometry().right(), row->width() - 1);
+    QCOMPARE(f.more()->geometry().right(), last->geometry().left() - 5);
+    // Focus targets are in visual order: the More button first.
+    QCOMPARE(f.d()->primaryFocusTargets().first().area, Area::More);
+}
+
+void CommandBarFlyoutTest::longMenuScrolls()
+{
+    Fixture f(QSize(500, 300));
+    f.primary(QStringLiteral("Cut"));
+    for (int i = 0; i < 20; ++i)
+        f.secondary(QStringLiteral("Secondary %1").arg(i));
+    f.flyout->showAt(f.anchor);
+
+    const QSize maxCard = f.d()->maximumCardSize();
+    QCOMPARE(f.flyout->height(), maxCard.height() + 32);
+    auto *content = f.flyout->findChild<QWidget *>(QStringLiteral("VeloraCommandBarFlyout.MenuContent"));
+    QCOMPARE(content->height(), 20 * 40);
+    QVERIFY(content->width() <= f.flyout->width() - 40);
+}
+
+void CommandBarFlyoutTest::rowWidgetsSurvivePresentationChanges()
+{
+    Fixture f;
+    f.fill();
+    f.flyout->showAt(f.anchor);
+    QAction *cut = f.flyout->primaryActions().first();
+    const QPointer<QWidget> presenter = f.d()->primaryPresenters.value(cut);
+    const QPointer<QWidget> row = f.d()->menuRowWidgets.first();
+
+    QSignalSpy presented(
+        &f.d()->model, &velora::menus_toolbars::detail::CommandActionModel::presentationChanged);
+    cut->setText(QStringLiteral("Cut out"));
+    QTRY_COMPARE(presented.size(), 1);
+    QVERIFY(f.flyout->isOpen());
+    QCOMPARE(f.d()->primaryPresenters.value(cut), presenter.data());
+    QCOMPARE(static_cast<CommandPresenter *>(presenter.data())->caption(), QStringLiteral("Cut out"));
+    QCOMPARE(f.d()->menuRowWidgets.first(), row.data());
+
+    // A structural change builds new widgets and retires the old ones later, not at once.
+    f.primary(QStringLiteral("Delete"));
+    QVERIFY(f.d()->primaryPresenters.value(cut) != presenter.data());
+    QVERIFY(f.d()->primaryPresenters.value(cut)->isVisible());
+    QVERIFY(presenter);
+    QVERIFY(!presenter->isVisible());
+    QTRY_VERIFY(!presenter);
+    QVERIFY(row); // the menu rows kept their specs
+}
+
+void CommandBarFlyoutTest::surfaceIsTaggedForCommandConsumers()
+{
+    using namespace velora::menus_toolbars::detail;
+    Fixture f;
+    const auto roleOf = [&f](const char *name) {
+        QObject *object = name ? f.flyout->findChild<QWidget *>(QLatin1String(name)) : f.flyout;
+        return object->property(kCommandAccessibleRoleProperty).toInt();
+    };
+    QCOMPARE(roleOf(nullptr), int(CommandAccessibleRole::PopupSurface));
+    QCOMPARE(roleOf("VeloraCommandBarFlyout.PrimaryRow"), int(CommandAccessibleRole::PrimaryRow));
+    QCOMPARE(roleOf("VeloraCommandBarFlyout.MenuContent"), int(CommandAccessibleRole::MenuContent));
+    // The editing command router finds command surfaces by this property.
+    QCOMPARE(f.flyout->property("_zuzezuza_commandActionPresentation"), QVariant(true));
+    QCOMPARE(f.flyout->accessibleName(), QStringLiteral("Command bar flyout"));
+}
+
+void CommandBarFlyoutTest::closesWhenCommandsAreGone()
+{
+    Fixture f;
+    f.fill();
+    f.flyout->showAt(f.anchor);
+    QSignalSpy closed(f.flyout, &Popup::closed);
+    f.flyout->clearPrimaryActions();
+    QTRY_VERIFY(f.flyout->isExpanded()); // the menu is now the only content
+    QVERIFY(f.flyout->isOpen());
+    f.flyout->clearSecondaryActions();
+    QTRY_COMPARE(closed.size(), 1);
+    QVERIFY(!f.flyout->isOpen());
+    QCOMPARE(f.focusedWidget(), f.editor);
+}
+
+void CommandBarFlyoutTest::removedActionLeavesNoTrace()
+{
+    Fixture f(QSize(300, 500));
+    for (int i = 0; i < 8; ++i)
+        f.primary(QStringLiteral("Command %1").arg(i));
+    auto *undo = f.secondary(QStringLiteral("Undo"));
+    f.flyout->showAt(f.anchor);
+    QAction *overflowed = f.d()->overflowedPrimaryActions.last();
+    QAction *visible = f.d()->visiblePrimaryActions.first();
+
+    for (QAction *action : { overflowed, visible, undo }) {
+        f.flyout->QWidget::removeAction(action);
+        QVERIFY(!f.d()->visiblePrimaryActions.contains(action));
+        QVERIFY(!f.d()->overflowedPrimaryActions.contains(action));
+        QVERIFY(!f.d()->menuSecondaryActions.contains(action));
+    }
+}
+
+void CommandBarFlyoutTest::commandActivation()
+{
+    Fixture f;
+    f.fill();
+    QAction *cut = f.flyout->primaryActions().first();
+    QSignalSpy triggered(cut, &QAction::triggered);
+    QSignalSpy closing(f.flyout, &Popup::closing);
+    f.flyout->showAt(f.anchor);
+
+    // A disabled command is not triggered and leaves the flyout open.
+    cut->setEnabled(false);
+    f.d()->activateCommand(cut);
+    QCOMPARE(triggered.size(), 0);
+    QVERIFY(f.flyout->isOpen());
+
+    cut->setEnabled(true);
+    QTest::mouseClick(f.d()->primaryPresenters.value(cut), Qt::LeftButton);
+    QCOMPARE(triggered.size(), 1);
+    QVERIFY(!f.flyout->isOpen());
+    QCOMPARE(closing.size(), 1);
+    QCOMPARE(closing.first().first().value<Popup::CloseReason>(), Popup::Programmatic);
+}
+
+void CommandBarFlyoutTest::commandMayDeleteFlyoutOrAction_data()
+{
+    QTest::addColumn<bool>("deleteFlyout");
+    QTest::newRow("deletes the flyout") << true;
+    QTest::newRow("deletes its own action") << false;
+}
+
+void CommandBarFlyoutTest::commandMayDeleteFlyoutOrAction()
+{
+    QFETCH(bool, deleteFlyout);
+
+    Fixture f;
+    f.fill();
+    QAction *undo = f.flyout->secondaryActions().last();
+    QPointer<CommandBarFlyout> flyout = f.flyout;
+    QPointer<QAction> action = undo;
+    connect(undo, &QAction::triggered, f.window.get(), [&] {
+        if (deleteFlyout)
+            delete flyout.data();
+        else
+            delete action.data();
+    });
+    f.flyout->showAt(f.anchor);
+    QWidget *row = f.d()->menuRowWidgets.last();
+    QTest::mouseClick(row, Qt::LeftButton);
+
+    QCOMPARE(flyout.isNull(), deleteFlyout);
+    QCOMPARE(action.isNull(), !deleteFlyout);
+    if (!deleteFlyout) {
+        QVERIFY(!flyout->isOpen());
+        QVERIFY(!f.d()->menuSecondaryActions.contains(undo));
+        QTRY_COMPARE(f.d()->menuSecondaryActions.size(), 1);
+    }
+}
+
+void CommandBarFlyoutTest::expandedChangedSlotMayDeleteFlyout()
+{
+    Fixture f;
+    f.fill();
+    QPointer<CommandBarFlyout> flyout = f.flyout;
+    connect(f.flyout, &CommandBarFlyout::expandedChanged, f.window.get(), [&](bool expanded) {
+        if (expanded)
+            delete flyout.data();
+    });
+    f.flyout->showAt(f.anchor);
+    QVERIFY(flyout.isNull());
+}
+
+void CommandBarFlyoutTest::nestedRecomputeIsDropped()
+{
+    Fixture f(QSize(300, 500));
+    for (int i = 0; i < 8; ++i)
+        f.primary(QStringLiteral("Command %1").arg(i));
+    f.secondary(QStringLiteral("Undo"));
+    int nested = 0;
+    connect(f.flyout, &CommandBarFlyout::expandedChanged, f.window.get(), [&](bool expanded) {
+        if (!expanded)
+            return; // the collapse when the window goes away at the end
+        ++nested;
+        QVERIFY(f.d()->recomputing);
+        f.flyout->setAlwaysExpanded(true); // its re-presentation is dropped, not run inside
+        QVERIFY(f.d()->recomputing);
+    });
+    f.flyout->showAt(f.anchor);
+    QCOMPARE(nested, 1);
+    QVERIFY(!f.d()->recomputing);
+    QVERIFY(f.flyout->isAlwaysExpanded());
+    // The dropped pass is caught up by the relayout that follows opening.
+    QTRY_VERIFY(!f.more()->isVisible());
+    QVERIFY(f.flyout->isExpanded());
+    QCOMPARE(nested, 1);
+}
+
+void CommandBarFlyoutTest::standardFocusAndTab()
+{
+    Fixture f;
+    f.fill();
+    f.flyout->showAt(f.anchor);
+    QCOMPARE(f.focusedTarget(), qMakePair(Area::Primary, QStringLiteral("Cut")));
+
+    const QList<QPair<Area, QString>> walk { { Area::Primary, QStringLiteral("Copy") },
+        { Area::Primary, QStringLiteral("Paste") }, { Area::More, QStringLiteral("More") },
+        { Area::Menu, QStringLiteral("Select all") }, { Area::Menu, QStringLiteral("Undo") },
+        { Area::Primary, QStringLiteral("Cut") } };
+    for (const auto &expected : walk) {
+        f.key(Qt::Key_Tab);
+        QCOMPARE(f.focusedTarget(), expected);
+    }
+    f.key(Qt::Key_Tab, Qt::ShiftModifier);
+    QCOMPARE(f.focusedTarget(), qMakePair(Area::Menu, QStringLiteral("Undo")));
+    f.key(Qt::Key_Backtab);
+    QCOMPARE(f.focusedTarget(), qMakePair(Area::Menu, QStringLiteral("Select all")));
+}
+
+void CommandBarFlyoutTest::rowAndMenuArrows()
+{
+    Fixture f;
+    f.fill();
+    f.flyout->showAt(f.anchor);
+
+    f.key(Qt::Key_Left);
+    QCOMPARE(f.focusedTarget(), qMakePair(Area::Primary, QStringLiteral("Cut")));
+    f.key(Qt::Key_End);
+    QCOMPARE(f.focusedTarget().first, Area::More);
+    f.key(Qt::Key_Right);
+    QCOMPARE(f.focusedTarget().first, Area::More);
+    f.key(Qt::Key_Home);
+    QCOMPARE(f.focusedTarget(), qMakePair(Area::Primary, QStringLiteral("Cut")));
+    f.key(Qt::Key_Right);
+    QCOMPARE(f.focusedTarget(), qMakePair(Area::Primary, QStringLiteral("Copy")));
+
+    f.key(Qt::Key_Down); // expanded: into the menu
+    QCOMPARE(f.focusedTarget(), qMakePair(Area::Menu, QStringLiteral("Select all")));
+    f.key(Qt::Key_Up);
+    QCOMPARE(f.focusedTarget(), qMakePair(Area::Menu, QStringLiteral("Undo")));
+    f.key(Qt::Key_Down);
+    QCOMPARE(f.focusedTarget(), qMakePair(Area::Menu, QStringLiteral("Select all")));
+    f.key(Qt::Key_End);
+    QCOMPARE(f.focusedTarget(), qMakePair(Area::Menu, QStringLiteral("Undo")));
+    f.key(Qt::Key_Left);
+    QCOMPARE(f.focusedTarget(), qMakePair(Area::Menu, QStringLiteral("Undo")));
+
+    // Return on a menu row runs its command and closes.
+    QSignalSpy triggered(f.flyout->secondaryActions().last(), &QAction::triggered);
+    f.key(Qt::Key_Return);
+    QCOMPARE(triggered.size(), 1);
+    QVERIFY(!f.flyout->isOpen());
+}
+
+void CommandBarFlyoutTest::downOnMoreExpandsIntoMenu()
+{
+    Fixture f;
+    f.fill();
+    f.flyout->showAt(f.anchor, Mode::Transient);
+    f.flyout->setFocus(Qt::TabFocusReason); // keyboard focus entering engages and moves to a command
+    QCOMPARE(f.focusedTarget(), qMakePair(Area::Primary, QStringLiteral("Cut")));
+
+    // Collapsed: Down on a row command opens nothing, and no arrow lets focus wander out of the row.
+    for (int key : { Qt::Key_Down, Qt::Key_Up }) {
+        f.key(key);
+        QVERIFY(!f.flyout->isExpanded());
+        QCOMPARE(f.focusedTarget(), qMakePair(Area::Primary, QStringLiteral("Cut")));
+    }
+
+    f.key(Qt::Key_End);
+    f.key(Qt::Key_Down);
+    QVERIFY(f.flyout->isExpanded());
+    QCOMPARE(f.focusedTarget(), qMakePair(Area::Menu, QStringLiteral("Select all")));
+}
+
+void CommandBarFlyoutTest::transientEngagement()
+{
+    Fixture f;
+    f.fill();
+    f.flyout->showAt(f.anchor, Mode::Transient);
+    QCOMPARE(f.focusedWidget(), f.editor);
+    QVERIFY(!f.d()->focusEngaged);
+
+    // Keys go to the application widget.
+    f.key(Qt::Key_A);
+    QCOMPARE(f.editor->text(), QStringLiteral("a"));
+    QVERIFY(f.flyout->isOpen());
+
+    // A click on More before engagement only expands.
+    QTest::mouseClick(f.more(), Qt::LeftButton);
+    QVERIFY(f.flyout->isExpanded());
+    QVERIFY(!f.d()->focusEngaged);
+    QVERIFY(f.focusedTarget().first != Area::Menu);
+
+    // Keyboard activation after engagement expands and moves into the menu.
+    f.flyout->setExpanded(false);
+    f.flyout->setFocus(Qt::TabFocusReason);
+    QVERIFY(f.d()->focusEngaged);
+    f.key(Qt::Key_End);
+    QCOMPARE(f.focusedTarget().first, Area::More);
+    f.key(Qt::Key_Space);
+    QVERIFY(f.flyout->isExpanded());
+    QCOMPARE(f.focusedTarget(), qMakePair(Area::Menu, QStringLiteral("Select all")));
+}
+
+void CommandBarFlyoutTest::closeTimeFocus_data()
+{
+    QTest::addColumn<Mode>("mode");
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<bool>("restored");
+
+    QTest::newRow("standard, command") << Mode::Standard << QStringLiteral("command") << true;
+    QTest::newRow("standard, escape in the menu") << Mode::Standard << QStringLiteral("escape") << true;
+    QTest::newRow("transient, mouse command") << Mode::Transient << QStringLiteral("command") << true;
+    QTest::newRow("standard, press outside") << Mode::Standard << QStringLiteral("outside") << false;
+    QTest::newRow("transient, press outside") << Mode::Transient << QStringLiteral("outside") << false;
+}
+
+void CommandBarFlyoutTest::closeTimeFocus()
+{
+    QFETCH(Mode, mode);
+    QFETCH(QString, how);
+    QFETCH(bool, restored);
+
+    Fixture f;
+    f.fill();
+    auto *elsewhere = new QLineEdit(f.window.get());
+    elsewhere->setGeometry(600, 500, 100, 30);
+    elsewhere->show();
+    QSignalSpy closing(f.flyout, &Popup::closing);
+    f.flyout->showAt(f.anchor, mode);
+
+    if (how == QLatin1String("command")) {
+        QTest::mouseClick(f.d()->primaryPresenters.value(f.flyout->primaryActions().at(1)), Qt::LeftButton);
+    } else if (how == QLatin1String("escape")) {
+        f.key(Qt::Key_End);
+        f.key(Qt::Key_Down);
+        QCOMPARE(f.focusedTarget().first, Area::Menu);
+        f.key(Qt::Key_Escape);
+        QCOMPARE(closing.first().first().value<Popup::CloseReason>(), Popup::Escape);
+    } else {
+        QTest::mouseClick(elsewhere, Qt::LeftButton);
+    }
+    QTRY_VERIFY(!f.flyout->isVisible());
+    // A light dismiss leaves focus where the press put it.
+    QCOMPARE(f.focusedWidget(), restored ? static_cast<QWidget *>(f.editor) : elsewhere);
+}
+
+void CommandBarFlyoutTest::focusFromAnotherWindowIsNeverRestored()
+{
+    Fixture f;
+    f.fill();
+    QWidget other;
+    auto *otherEdit = new QLineEdit(&other);
+    other.show();
+    other.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&other));
+    otherEdit->setFocus();
+    QCOMPARE(QApplication::focusWidget(), otherEdit);
+
+    f.flyout->showAt(f.anchor, Mode::Transient);
+    QVERIFY(f.d()->focusBeforeOpen.isNull());
+    f.window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(f.window.get()));
+    f.flyout->setFocus(Qt::TabFocusReason);
+    f.key(Qt::Key_Escape);
+    QVERIFY(!f.flyout->isOpen());
+    QVERIFY(QApplication::focusWidget() != otherEdit);
+}
+
+void CommandBarFlyoutTest::collapseMovesFocusToMore()
+{
+    Fixture f;
+    f.fill();
+    f.flyout->showAt(f.anchor);
+    f.key(Qt::Key_End);
+    f.key(Qt::Key_Down);
+    QCOMPARE(f.focusedTarget().first, Area::Menu);
+    f.flyout->setExpanded(false);
+    QCOMPARE(QApplication::focusWidget(), f.more());
+}
+
+void CommandBarFlyoutTest::focusSurvivesReprojection()
+{
+    Fixture f;
+    f.fill();
+    f.flyout->showAt(f.anchor);
+    f.key(Qt::Key_Right);
+    f.key(Qt::Key_Right);
+    QCOMPARE(f.focusedTarget(), qMakePair(Area::Primary, QStringLiteral("Paste")));
+
+    velora::VeloraElement::setTheme(velora::VeloraElement::Theme::Dark);
+    QCOMPARE(f.focusedTarget(), qMakePair(Area::Primary, QStringLiteral("Paste")));
+
+    // Text changes re-present too: focus stays on the command it was on.
+    f.flyout->primaryActions().first()->setText(QStringLiteral("Cut it"));
+    QCOMPARE(f.focusedTarget(), qMakePair(Area::Primary, QStringLiteral("Paste")));
+    f.key(Qt::Key_Home);
+    QCOMPARE(f.focusedTarget(), qMakePair(Area::Primary, QStringLiteral("Cut it")));
+}
+
+void CommandBarFlyoutTest::resizeMovingTheFocusedCommandKeepsThePosition()
+{
+    Fixture f;
+    for (int i = 0; i < 6; ++i)
+        f.primary(QStringLiteral("Command %1").arg(i));
+    f.secondary(QStringLiteral("Undo"));
+    f.flyout->showAt(f.anchor);
+    QAction *last = f.flyout->primaryActions().last();
+    f.key(Qt::Key_End);
+    f.key(Qt::Key_Left);
+    QCOMPARE(f.focusedTarget(), qMakePair(Area::Primary, last->text()));
+    const int position = f.d()->focusTargetIndex(QApplication::focusWidget());
+
+    // The window narrows: the focused command moves into the menu one event-loop turn later.
+    f.window->resize(320, f.window->height());
+    QTRY_VERIFY(f.d()->overflowedPrimaryActions.contains(last));
+    const auto targets = f.d()->focusTargets();
+    const int expected = std::min<int>(position, targets.size() - 1);
+    QCOMPARE(f.d()->focusTargetIndex(QApplication::focusWidget()), expected);
+    QVERIFY(targets.at(expected).action != last);
+}
+
+ZUZEZUZA_TEST(CommandBarFlyoutTest);
+#include "tst_commandbarflyout.moc"
