@@ -11,6 +11,7 @@
 #include <QtWidgets/QHBoxLayout>
 
 #include <algorithm>
+#include <vector>
 
 namespace velora::basicinput {
 
@@ -455,14 +456,33 @@ QList<QModelIndex> MultiSelectComboBox::selectedIndexes() const
     QList<QModelIndex> result;
     if (!d->modelRef || !d->selectionModelRef)
         return result;
+    // The rows selectedRows(modelColumn) would give under the root, found without the persistent index
+    // per row that it builds: a range over every column selects its rows outright, other rows are asked.
+    QAbstractItemModel *model = d->modelRef.data();
     const QModelIndex rootIndex = d->root();
-    const QModelIndexList rows = d->selectionModelRef->selectedRows(d->modelColumn);
-    for (const QModelIndex &index : rows) {
-        if (index.parent() == rootIndex && isSelectable(index))
+    const int rowCount = model->rowCount(rootIndex);
+    const int lastColumn = model->columnCount(rootIndex) - 1;
+    if (rowCount <= 0 || d->modelColumn > lastColumn)
+        return result;
+    std::vector<char> state(size_t(rowCount), 0); // 0 unseen, 1 selected, 2 not selected
+    for (const QItemSelectionRange &range : d->selectionModelRef->selection()) {
+        if (range.parent() != rootIndex)
+            continue;
+        const bool wholeRows = range.left() <= 0 && range.right() >= lastColumn;
+        for (int row = std::max(0, range.top()); row <= std::min(range.bottom(), rowCount - 1); ++row) {
+            if (state[size_t(row)] == 1)
+                continue;
+            if (wholeRows || d->selectionModelRef->isRowSelected(row, rootIndex))
+                state[size_t(row)] = 1;
+        }
+    }
+    for (int row = 0; row < rowCount; ++row) {
+        if (state[size_t(row)] != 1)
+            continue;
+        const QModelIndex index = model->index(row, d->modelColumn, rootIndex);
+        if (isSelectable(index))
             result.append(index);
     }
-    std::sort(result.begin(), result.end(),
-        [](const QModelIndex &a, const QModelIndex &b) { return a.row() < b.row(); });
     return result;
 }
 
