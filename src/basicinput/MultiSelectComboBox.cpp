@@ -136,8 +136,14 @@ void MultiSelectComboBoxPrivate::handleSelectionChanged(
     const QItemSelection &selected, const QItemSelection &deselected)
 {
     QPointer<MultiSelectComboBox> guard(q);
+    const QPointer<QAbstractItemModel> model(modelRef);
+    const QPointer<QItemSelectionModel> selectionModel(selectionModelRef);
     Q_EMIT q->selectionChanged(selected, deselected);
     if (!guard)
+        return;
+    // A slot may have replaced or deleted the model or the selection model; the ranges then name rows
+    // that no longer exist, and the replacement has already refreshed everything.
+    if (!model || model != modelRef || !selectionModel || selectionModel != selectionModelRef)
         return;
     refreshSelectionState(true);
     if (!guard)

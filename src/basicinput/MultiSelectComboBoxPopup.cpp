@@ -305,8 +305,14 @@ void MultiSelectComboBoxPopup::releaseBinding(bool modelDying)
     // model directly is left to its own handling of that model's destruction.
     const bool showsFilter = listView->model() == filterProxy;
     filterProxy->setSourceModel(nullptr);
-    if (!modelDying || showsFilter)
+    if (!modelDying || showsFilter) {
         listView->setModel(nullptr);
+    } else if (QItemSelectionModel *selection = listView->selectionModel()) {
+        // The view keeps its selection model through the model's destruction; a selection change still
+        // being delivered (the model deleted from a slot of it) must not reach the view with rows of
+        // the dead model.
+        QObject::disconnect(selection, nullptr, listView, nullptr);
+    }
     if (listSelectionModelRef)
         listSelectionModelRef->deleteLater();
     listSelectionModelRef.clear();
@@ -449,10 +455,18 @@ void MultiSelectComboBoxPopup::updateListPlaceholder()
     listView->setPlaceholderText(filtered ? MultiSelectComboBox::tr("No results") : MultiSelectComboBox::tr("No options"));
 }
 
+QAbstractItemModel *MultiSelectComboBoxPopup::boundListModel() const
+{
+    QAbstractItemModel *model = listView ? listView->model() : nullptr;
+    if (!model || !owner || (model != filterProxy && model != owner->model()))
+        return nullptr;
+    return model;
+}
+
 QList<QModelIndex> MultiSelectComboBoxPopup::visibleSourceIndexes(bool selectableOnly) const
 {
     QList<QModelIndex> result;
-    QAbstractItemModel *model = listView ? listView->model() : nullptr;
+    QAbstractItemModel *model = boundListModel();
     if (!owner || !model)
         return result;
     const QModelIndex listRoot = listView->rootIndex();
@@ -482,7 +496,7 @@ void MultiSelectComboBoxPopup::updateSelectAllState()
     Qt::CheckState state = Qt::Unchecked;
     bool seenSelected = false;
     bool seenUnselected = false;
-    QAbstractItemModel *model = listView->model();
+    QAbstractItemModel *model = boundListModel();
     const int rows = model ? model->rowCount(listView->rootIndex()) : 0;
     const int column = owner->modelColumn();
     bool decided = false;
@@ -542,7 +556,7 @@ void MultiSelectComboBoxPopup::setKeyboardFocusVisible(bool visible)
 
 void MultiSelectComboBoxPopup::focusFirstListRow(bool keyboard)
 {
-    QAbstractItemModel *model = listView ? listView->model() : nullptr;
+    QAbstractItemModel *model = boundListModel();
     if (!model || !owner)
         return;
     setKeyboardFocusVisible(keyboard);
@@ -611,7 +625,7 @@ void MultiSelectComboBoxPopup::updatePopupGeometry()
     width = std::max(width, 120);
     const int contentWidth = width - 8;
 
-    QAbstractItemModel *model = listView->model();
+    QAbstractItemModel *model = boundListModel();
     const int rows = model ? model->rowCount(listView->rootIndex()) : 0;
     int listHeight = rows > 0 ? kRowHeight * std::min(std::max(owner->maximumVisibleItems(), 1), rows)
                               : kEmptyListHeight;

@@ -100,6 +100,9 @@ protected:
 private:
     bool searchActive() const;
     QList<QModelIndex> visibleSourceIndexes(bool selectableOnly) const;
+    /// The list's model while it is the filter or the control's live model; null while the control's
+    /// model is being destroyed and the list has not let go of it yet.
+    QAbstractItemModel *boundListModel() const;
     void mirrorListSelection(const QItemSelection &selected, const QItemSelection &deselected);
     void onSearchTextChanged(const QString &text);
     void onSelectAllStateChanged(Qt::CheckState state);

@@ -313,8 +313,11 @@ void MultiSelectComboBoxTest::destroyedModelOrSelectionModelWhileOpen_data()
 {
     QTest::addColumn<int>("what");
     QTest::addColumn<bool>("search");
+    QTest::newRow("model") << 0 << false;
+    QTest::newRow("model, searching") << 0 << true;
     QTest::newRow("selection model") << 1 << false;
     QTest::newRow("selection model, searching") << 1 << true;
+    QTest::newRow("control, searching") << 2 << true;
 }
 
 void MultiSelectComboBoxTest::destroyedModelOrSelectionModelWhileOpen()
@@ -324,7 +327,8 @@ void MultiSelectComboBoxTest::destroyedModelOrSelectionModelWhileOpen()
     std::unique_ptr<QItemSelectionModel> shared;
     Host host;
     host.box->setSearchEnabled(search);
-    shared = std::make_unique<QItemSelectionModel>(host.model.get());
+    // No parent: the one-argument constructor would make the model delete it.
+    shared = std::make_unique<QItemSelectionModel>(host.model.get(), nullptr);
     host.box->setSelectionModel(shared.get());
     host.box->open();
     QTRY_VERIFY(host.box->isOpen());
