@@ -2682,6 +2682,62 @@ def command_bar_flyout_page() -> QWidget:
     return root
 
 
+@page("multiselect")
+def multiselect_page() -> QWidget:
+    from PySide6.QtGui import QStandardItem, QStandardItemModel
+
+    v = zz.velora
+    fruits = ["Apple", "Banana", "Cherry", "Dragon fruit", "Elderberry", "Fig", "Grape", "Pear"]
+    root = QWidget()
+    layout = QVBoxLayout(root)
+    layout.setSpacing(12)
+    layout.addWidget(section("Multi-select"))
+    models = []
+
+    def control(caption: str, rows: list[int], **keywords) -> tuple[QWidget, QWidget]:
+        model = QStandardItemModel(root)
+        for text in fruits:
+            model.appendRow(QStandardItem(text))
+        models.append(model)
+        widget = v.MultiSelectComboBox(placeholderText="Choose fruit", **keywords)
+        widget.setModel(model)
+        widget.setSelectedRows(rows)
+        widget.setFixedWidth(220)
+        cell = QWidget()
+        cell_layout = QVBoxLayout(cell)
+        cell_layout.setContentsMargins(0, 0, 0, 0)
+        cell_layout.addWidget(QLabel(caption))
+        cell_layout.addWidget(widget)
+        return cell, widget
+
+    placeholder_cell, _ = control("Placeholder", [])
+    joined_cell, _ = control("Joined texts", [0, 6])
+    pill_cell, _ = control("Count pill", [0, 1, 2, 3, 4])
+    layout.addLayout(_row(placeholder_cell, joined_cell, pill_cell))
+
+    disabled_cell, disabled = control("Disabled", [1, 2])
+    disabled.setEnabled(False)
+    rtl_cell, rtl = control("Right to left", [2, 5])
+    rtl.setLayoutDirection(Qt.LayoutDirection.RightToLeft)
+    open_cell, opened = control("Open, searching", [0, 6], searchEnabled=True)
+    # A row the user cannot choose.
+    opened.model().item(7).setEnabled(False)
+    layout.addLayout(_row(open_cell, disabled_cell, rtl_cell))
+    layout.addSpacing(320)
+    layout.addStretch(1)
+
+    def show_open() -> None:
+        # Only the screenshot (the page as its own window) shows the popup open.
+        if root.isWindow():
+            opened.open()
+            search = root.findChild(v.LineEdit, "MultiSelectComboBox.Search")
+            if search is not None:
+                search.setText("e")
+
+    QTimer.singleShot(0, show_open)
+    return root
+
+
 def render_screenshots(directory: str, only: str | None) -> int:
     os.makedirs(directory, exist_ok=True)
     written = 0

@@ -18,6 +18,7 @@ set(ZUZEZUZA_WRAPPERS
     velora_basicinput_filedropzone_wrapper
     velora_basicinput_combobox_wrapper
     velora_basicinput_colorpicker_wrapper
+    velora_basicinput_multiselectcombobox_wrapper
     velora_status_info_tooltip_wrapper
     velora_layout_card_wrapper
     velora_layout_divider_wrapper

@@ -29,6 +29,7 @@
 #include "status_info/ProgressRing.h"
 #include "basicinput/FileDropZone.h"
 #include "basicinput/ComboBox.h"
+#include "basicinput/MultiSelectComboBox.h"
 #include "basicinput/ColorPicker.h"
 #include "status_info/InfoBar.h"
 #include "status_info/Shimmer.h"

@@ -1,0 +1,812 @@
+#include "basicinput/MultiSelectComboBox.h"
+
+#include "basicinput/MultiSelectComboBoxAccessibility_p.h"
+#include "basicinput/MultiSelectComboBox_p.h"
+#include "textfields/LineEdit.h"
+
+#include <QtCore/QAbstractItemModel>
+#include <QtCore/QSet>
+#include <QtGui/QFontMetricsF>
+#include <QtGui/QKeyEvent>
+#include <QtWidgets/QHBoxLayout>
+
+#include <algorithm>
+#include <vector>
+
+namespace velora::basicinput {
+
+namespace {
+const QChar kJoiner(0x3001);
+const char kKeyboardFocusOnOpen[] = "veloraKeyboardFocusOnOpen";
+} // namespace
+
+MultiSelectComboBoxPrivate::MultiSelectComboBoxPrivate(MultiSelectComboBox *q)
+    : q(q)
+    , searchPlaceholderText(MultiSelectComboBox::tr("Search"))
+{ }
+
+QItemSelection MultiSelectComboBoxPrivate::foreignSelection() const
+{
+    QItemSelection foreign;
+    if (!selectionModelRef)
+        return foreign;
+    const QModelIndex rootIndex = root();
+    for (const QItemSelectionRange &range : selectionModelRef->selection()) {
+        if (range.parent() != rootIndex)
+            foreign.append(range);
+    }
+    return foreign;
+}
+
+void MultiSelectComboBoxPrivate::refreshSelectionState(bool notify)
+{
+    const int oldCount = selectedCount;
+    const QStringList oldTexts = selectedTexts;
+    QStringList texts;
+    const QList<QModelIndex> indexes = q->selectedIndexes();
+    texts.reserve(indexes.size());
+    for (const QModelIndex &index : indexes)
+        texts.append(index.data(Qt::DisplayRole).toString());
+    selectedTexts = texts;
+    selectedCount = int(texts.size());
+    q->refreshPresentation();
+    if (popupRef)
+        popupRef->syncSelectionFromOwner();
+    const bool countChanged = selectedCount != oldCount;
+    // The control may be gone after an emit; only a live one goes on.
+    QPointer<MultiSelectComboBox> guard(q);
+    if (countChanged)
+        Q_EMIT q->selectedCountChanged(selectedCount);
+    if (guard && notify && selectedTexts != oldTexts)
+        detail::notifyMultiSelectComboBoxSelectionChanged(q, countChanged);
+}
+
+void MultiSelectComboBoxPrivate::connectModelSignals()
+{
+    QAbstractItemModel *model = modelRef.data();
+    if (!model)
+        return;
+    auto refreshBoth = [this] {
+        refreshSelectionState(true);
+        q->refreshPopup();
+    };
+    modelConnections << QObject::connect(model, &QAbstractItemModel::dataChanged, q, refreshBoth)
+                     << QObject::connect(model, &QAbstractItemModel::rowsInserted, q, refreshBoth)
+                     << QObject::connect(model, &QAbstractItemModel::rowsRemoved, q, refreshBoth)
+                     << QObject::connect(model, &QAbstractItemModel::rowsMoved, q, refreshBoth)
+                     << QObject::connect(model, &QAbstractItemModel::layoutChanged, q, refreshBoth)
+                     << QObject::connect(model, &QAbstractItemModel::modelReset, q,
+                            [this, refreshBoth] {
+                                const bool hadRoot = rootPersistentIndex.isValid();
+                                rootPersistentIndex = QPersistentModelIndex();
+                                refreshBoth();
+                                if (hadRoot)
+                                    Q_EMIT q->rootModelIndexChanged(QModelIndex());
+                            })
+                     << QObject::connect(model, &QObject::destroyed, q, [this] { handleModelDestroyed(); });
+}
+
+void MultiSelectComboBoxPrivate::disconnectModelSignals()
+{
+    for (const QMetaObject::Connection &connection : std::as_const(modelConnections))
+        QObject::disconnect(connection);
+    modelConnections.clear();
+}
+
+void MultiSelectComboBoxPrivate::connectSelectionModelSignals()
+{
+    QItemSelectionModel *selection = selectionModelRef.data();
+    if (!selection)
+        return;
+    selectionModelConnections << QObject::connect(selection, &QItemSelectionModel::selectionChanged, q,
+                                     [this](const QItemSelection &selected, const QItemSelection &deselected) {
+                                         handleSelectionChanged(selected, deselected);
+                                     })
+                              << QObject::connect(selection, &QObject::destroyed, q,
+                                     [this] { handleSelectionModelDestroyed(); });
+}
+
+void MultiSelectComboBoxPrivate::disconnectSelectionModelSignals()
+{
+    for (const QMetaObject::Connection &connection : std::as_const(selectionModelConnections))
+        QObject::disconnect(connection);
+    selectionModelConnections.clear();
+}
+
+void MultiSelectComboBoxPrivate::installInternalSelectionModel()
+{
+    selectionModelRef = new QItemSelectionModel(modelRef.data(), q);
+    ownsSelectionModel = true;
+    connectSelectionModelSignals();
+}
+
+void MultiSelectComboBoxPrivate::replaceWithInternalSelectionModel()
+{
+    disconnectSelectionModelSignals();
+    QPointer<QItemSelectionModel> old = selectionModelRef;
+    const bool oldOwned = ownsSelectionModel;
+    selectionModelRef.clear();
+    ownsSelectionModel = false;
+    installInternalSelectionModel();
+    if (old && oldOwned)
+        old->deleteLater();
+}
+
+void MultiSelectComboBoxPrivate::handleSelectionChanged(
+    const QItemSelection &selected, const QItemSelection &deselected)
+{
+    QPointer<MultiSelectComboBox> guard(q);
+    const QPointer<QAbstractItemModel> model(modelRef);
+    const QPointer<QItemSelectionModel> selectionModel(selectionModelRef);
+    Q_EMIT q->selectionChanged(selected, deselected);
+    if (!guard)
+        return;
+    // A slot may have replaced or deleted the model or the selection model; the ranges then name rows
+    // that no longer exist, and the replacement has already refreshed everything.
+    if (!model || model != modelRef || !selectionModel || selectionModel != selectionModelRef)
+        return;
+    refreshSelectionState(true);
+    if (!guard)
+        return;
+    if (popupRef && popupRef->listView && popupRef->listView->model())
+        popupRef->notifySourceSelectionChanged(selected, deselected);
+}
+
+void MultiSelectComboBoxPrivate::handleModelDestroyed()
+{
+    modelRef.clear();
+    const bool hadRoot = rootPersistentIndex.isValid();
+    rootPersistentIndex = QPersistentModelIndex();
+    disconnectModelSignals();
+    if (popupRef)
+        popupRef->releaseBinding(true);
+    replaceWithInternalSelectionModel();
+    q->close();
+    refreshSelectionState(true);
+    QPointer<MultiSelectComboBox> guard(q);
+    Q_EMIT q->modelChanged(nullptr);
+    if (guard && hadRoot)
+        Q_EMIT q->rootModelIndexChanged(QModelIndex());
+    if (guard)
+        Q_EMIT q->selectionModelChanged(selectionModelRef.data());
+}
+
+void MultiSelectComboBoxPrivate::handleSelectionModelDestroyed()
+{
+    selectionModelRef.clear();
+    ownsSelectionModel = false;
+    disconnectSelectionModelSignals();
+    installInternalSelectionModel();
+    refreshSelectionState(true);
+    QPointer<MultiSelectComboBox> guard(q);
+    Q_EMIT q->selectionModelChanged(selectionModelRef.data());
+    if (guard)
+        q->refreshPopup();
+}
+
+void MultiSelectComboBoxPrivate::ensurePopup()
+{
+    if (popupRef)
+        return;
+    popupRef = new MultiSelectComboBoxPopup(q);
+    QObject::connect(popupRef.data(), &dialogs_flyouts::Popup::isOpenChanged, q, [this](bool open) {
+        if (open == openState)
+            return;
+        openState = open;
+        trigger->setOpen(open);
+        QPointer<MultiSelectComboBox> guard(q);
+        Q_EMIT q->isOpenChanged(open);
+        if (guard)
+            detail::notifyMultiSelectComboBoxOpenChanged(q);
+    });
+}
+
+bool MultiSelectComboBoxPrivate::joinedTextExceeds(const QFontMetricsF &metrics, double width) const
+{
+    // Over very long selections only the part that can still fit is measured: once a prefix of the
+    // joined text is too wide the whole is too.
+    QString prefix;
+    double estimate = 0.0;
+    const double separator = metrics.horizontalAdvance(kJoiner);
+    for (qsizetype i = 0; i < selectedTexts.size(); ++i) {
+        if (i > 0) {
+            prefix.append(kJoiner);
+            estimate += separator;
+        }
+        prefix.append(selectedTexts.at(i));
+        estimate += metrics.horizontalAdvance(selectedTexts.at(i));
+        if (estimate > width && metrics.horizontalAdvance(prefix) > width)
+            return true;
+    }
+    return metrics.horizontalAdvance(prefix) > width;
+}
+
+MultiSelectComboBox::MultiSelectComboBox(QWidget *parent)
+    : QWidget(parent)
+    , d(std::make_unique<MultiSelectComboBoxPrivate>(this))
+{
+    detail::ensureMultiSelectComboBoxAccessibilityFactory();
+    setObjectName(QStringLiteral("MultiSelectComboBox"));
+    setFocusPolicy(Qt::StrongFocus);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    QWidget::setFont(themeFont(Typography::FontRole::Body).toQFont());
+
+    auto *layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    d->trigger = new MultiSelectComboBoxTrigger(this);
+    d->trigger->owner = this;
+    d->trigger->setObjectName(QStringLiteral("MultiSelectComboBox.Trigger"));
+    d->trigger->setAccessibleName(tr("Open options"));
+    d->trigger->setText(QString());
+    d->trigger->setVeloraStyle(Button::Standard);
+    d->trigger->setVeloraSize(Button::StandardSize);
+    d->trigger->setFocusPolicy(Qt::NoFocus);
+    d->trigger->setFocusVisual(false);
+    d->trigger->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    d->trigger->setFixedHeight(32);
+    d->trigger->setFont(font());
+    layout->addWidget(d->trigger);
+    connect(d->trigger, &QAbstractButton::pressed, this, [this] {
+        if (!isEnabled())
+            return;
+        setProperty(kKeyboardFocusOnOpen, false);
+        setFocus(Qt::MouseFocusReason);
+    });
+    connect(d->trigger, &QAbstractButton::clicked, this, [this] { togglePopupFromTrigger(); });
+
+    d->installInternalSelectionModel();
+    d->refreshSelectionState(false);
+}
+
+MultiSelectComboBox::~MultiSelectComboBox()
+{
+    d->disconnectModelSignals();
+    d->disconnectSelectionModelSignals();
+    delete d->popupRef.data();
+}
+
+QAbstractItemModel *MultiSelectComboBox::model() const
+{
+    return d->modelRef.data();
+}
+
+void MultiSelectComboBox::setModel(QAbstractItemModel *model)
+{
+    if (model == d->modelRef.data())
+        return;
+    close();
+    if (d->popupRef)
+        d->popupRef->releaseBinding(false);
+    d->disconnectModelSignals();
+    const bool hadRoot = d->rootPersistentIndex.isValid();
+    d->rootPersistentIndex = QPersistentModelIndex();
+    d->modelRef = model;
+    d->connectModelSignals();
+
+    bool replaced = false;
+    if (!(d->selectionModelRef && !d->ownsSelectionModel && d->selectionModelRef->model() == model)) {
+        d->replaceWithInternalSelectionModel();
+        replaced = true;
+    }
+    d->refreshSelectionState(true);
+    QPointer<MultiSelectComboBox> guard(this);
+    Q_EMIT modelChanged(model);
+    if (guard && hadRoot)
+        Q_EMIT rootModelIndexChanged(QModelIndex());
+    if (guard && replaced)
+        Q_EMIT selectionModelChanged(d->selectionModelRef.data());
+    if (guard)
+        refreshPopup();
+}
+
+QItemSelectionModel *MultiSelectComboBox::selectionModel() const
+{
+    return d->selectionModelRef.data();
+}
+
+void MultiSelectComboBox::setSelectionModel(QItemSelectionModel *selectionModel)
+{
+    if (selectionModel && selectionModel->model() != d->modelRef.data())
+        return;
+    if (selectionModel == d->selectionModelRef.data())
+        return;
+    if (!selectionModel && (d->ownsSelectionModel || !d->selectionModelRef))
+        return;
+    if (selectionModel) {
+        d->disconnectSelectionModelSignals();
+        QPointer<QItemSelectionModel> old = d->selectionModelRef;
+        const bool oldOwned = d->ownsSelectionModel;
+        d->selectionModelRef = selectionModel;
+        d->ownsSelectionModel = false;
+        d->connectSelectionModelSignals();
+        if (old && oldOwned)
+            old->deleteLater();
+    } else {
+        d->replaceWithInternalSelectionModel();
+    }
+    d->refreshSelectionState(true);
+    QPointer<MultiSelectComboBox> guard(this);
+    Q_EMIT selectionModelChanged(d->selectionModelRef.data());
+    if (guard)
+        refreshPopup();
+}
+
+int MultiSelectComboBox::modelColumn() const
+{
+    return d->modelColumn;
+}
+
+void MultiSelectComboBox::setModelColumn(int column)
+{
+    if (column < 0 || column == d->modelColumn)
+        return;
+    d->modelColumn = column;
+    d->refreshSelectionState(true);
+    QPointer<MultiSelectComboBox> guard(this);
+    Q_EMIT modelColumnChanged(column);
+    if (guard)
+        refreshPopup();
+}
+
+QModelIndex MultiSelectComboBox::rootModelIndex() const
+{
+    return d->root();
+}
+
+void MultiSelectComboBox::setRootModelIndex(const QModelIndex &index)
+{
+    if (index.isValid() && index.model() != d->modelRef.data())
+        return;
+    if (QPersistentModelIndex(index) == d->rootPersistentIndex)
+        return;
+    d->rootPersistentIndex = QPersistentModelIndex(index);
+    d->refreshSelectionState(true);
+    QPointer<MultiSelectComboBox> guard(this);
+    Q_EMIT rootModelIndexChanged(d->root());
+    if (guard)
+        refreshPopup();
+}
+
+QString MultiSelectComboBox::placeholderText() const
+{
+    return d->placeholderText;
+}
+
+void MultiSelectComboBox::setPlaceholderText(const QString &text)
+{
+    if (text == d->placeholderText)
+        return;
+    d->placeholderText = text;
+    refreshPresentation();
+    Q_EMIT placeholderTextChanged(text);
+}
+
+bool MultiSelectComboBox::isSearchEnabled() const
+{
+    return d->searchEnabled;
+}
+
+void MultiSelectComboBox::setSearchEnabled(bool enabled)
+{
+    if (enabled == d->searchEnabled)
+        return;
+    d->searchEnabled = enabled;
+    QPointer<MultiSelectComboBox> guard(this);
+    Q_EMIT searchEnabledChanged(enabled);
+    if (guard)
+        refreshPopup();
+}
+
+QString MultiSelectComboBox::searchPlaceholderText() const
+{
+    return d->searchPlaceholderText;
+}
+
+void MultiSelectComboBox::setSearchPlaceholderText(const QString &text)
+{
+    if (text == d->searchPlaceholderText)
+        return;
+    d->searchPlaceholderText = text;
+    QPointer<MultiSelectComboBox> guard(this);
+    Q_EMIT searchPlaceholderTextChanged(text);
+    if (guard)
+        refreshPopup();
+}
+
+bool MultiSelectComboBox::isSelectAllVisible() const
+{
+    return d->selectAllVisible;
+}
+
+void MultiSelectComboBox::setSelectAllVisible(bool visible)
+{
+    if (visible == d->selectAllVisible)
+        return;
+    d->selectAllVisible = visible;
+    QPointer<MultiSelectComboBox> guard(this);
+    Q_EMIT selectAllVisibleChanged(visible);
+    if (guard)
+        refreshPopup();
+}
+
+int MultiSelectComboBox::maximumVisibleItems() const
+{
+    return d->maximumVisibleItems;
+}
+
+void MultiSelectComboBox::setMaximumVisibleItems(int count)
+{
+    count = std::max(1, count);
+    if (count == d->maximumVisibleItems)
+        return;
+    d->maximumVisibleItems = count;
+    QPointer<MultiSelectComboBox> guard(this);
+    Q_EMIT maximumVisibleItemsChanged(count);
+    if (guard)
+        refreshPopup();
+}
+
+bool MultiSelectComboBox::isOpen() const
+{
+    return d->openState;
+}
+
+int MultiSelectComboBox::selectedCount() const
+{
+    return d->selectedCount;
+}
+
+QList<QModelIndex> MultiSelectComboBox::selectedIndexes() const
+{
+    QList<QModelIndex> result;
+    if (!d->modelRef || !d->selectionModelRef)
+        return result;
+    // The rows selectedRows(modelColumn) would give under the root, found without the persistent index
+    // per row that it builds: a range over every column selects its rows outright, other rows are asked.
+    QAbstractItemModel *model = d->modelRef.data();
+    const QModelIndex rootIndex = d->root();
+    const int rowCount = model->rowCount(rootIndex);
+    const int lastColumn = model->columnCount(rootIndex) - 1;
+    if (rowCount <= 0 || d->modelColumn > lastColumn)
+        return result;
+    std::vector<char> state(size_t(rowCount), 0); // 0 unseen, 1 selected, 2 not selected
+    for (const QItemSelectionRange &range : d->selectionModelRef->selection()) {
+        if (range.parent() != rootIndex)
+            continue;
+        const bool wholeRows = range.left() <= 0 && range.right() >= lastColumn;
+        for (int row = std::max(0, range.top()); row <= std::min(range.bottom(), rowCount - 1); ++row) {
+            if (state[size_t(row)] == 1)
+                continue;
+            if (wholeRows || d->selectionModelRef->isRowSelected(row, rootIndex))
+                state[size_t(row)] = 1;
+        }
+    }
+    for (int row = 0; row < rowCount; ++row) {
+        if (state[size_t(row)] != 1)
+            continue;
+        const QModelIndex index = model->index(row, d->modelColumn, rootIndex);
+        if (isSelectable(index))
+            result.append(index);
+    }
+    return result;
+}
+
+QList<int> MultiSelectComboBox::selectedRows() const
+{
+    QList<int> rows;
+    const QList<QModelIndex> indexes = selectedIndexes();
+    rows.reserve(indexes.size());
+    for (const QModelIndex &index : indexes)
+        rows.append(index.row());
+    return rows;
+}
+
+bool MultiSelectComboBox::isRowSelected(int row) const
+{
+    const QModelIndex index = sourceIndexForRow(row);
+    return index.isValid() && d->selectionModelRef && d->selectionModelRef->isSelected(index)
+        && isSelectable(index);
+}
+
+QModelIndex MultiSelectComboBox::sourceIndexForRow(int row) const
+{
+    QAbstractItemModel *model = d->modelRef.data();
+    if (!model || row < 0 || row >= model->rowCount(d->root()))
+        return {};
+    return model->index(row, d->modelColumn, d->root());
+}
+
+bool MultiSelectComboBox::isSelectable(const QModelIndex &index) const
+{
+    if (index.model() != d->modelRef.data() || !index.model() || index.row() < 0 || index.column() < 0)
+        return false;
+    const Qt::ItemFlags flags = index.flags();
+    return flags.testFlag(Qt::ItemIsSelectable) && flags.testFlag(Qt::ItemIsEnabled);
+}
+
+void MultiSelectComboBox::setRowsSelected(const QList<QModelIndex> &indexes, bool selected)
+{
+    if (!d->selectionModelRef)
+        return;
+    // Neighbouring rows share one range: the same selection as one range per index, but select() and
+    // selectedRows() stay fast over very long lists.
+    QItemSelection selection;
+    QModelIndex first;
+    QModelIndex last;
+    for (const QModelIndex &index : indexes) {
+        if (!index.isValid() || !isSelectable(index))
+            continue;
+        if (last.isValid() && index.row() == last.row() + 1 && index.column() == last.column()
+            && index.parent() == last.parent()) {
+            last = index;
+            continue;
+        }
+        if (first.isValid())
+            selection.append(QItemSelectionRange(first, last));
+        first = last = index;
+    }
+    if (first.isValid())
+        selection.append(QItemSelectionRange(first, last));
+    if (selection.isEmpty())
+        return;
+    d->selectionModelRef->select(selection,
+        (selected ? QItemSelectionModel::Select : QItemSelectionModel::Deselect) | QItemSelectionModel::Rows);
+}
+
+void MultiSelectComboBox::selectAll()
+{
+    if (!d->selectionModelRef || !d->modelRef)
+        return;
+    QList<QModelIndex> indexes;
+    const int rows = d->modelRef->rowCount(d->root());
+    indexes.reserve(rows);
+    for (int row = 0; row < rows; ++row) {
+        const QModelIndex index = sourceIndexForRow(row);
+        if (isSelectable(index))
+            indexes.append(index);
+    }
+    setRowsSelected(indexes, true);
+}
+
+void MultiSelectComboBox::clearSelection()
+{
+    if (!d->selectionModelRef)
+        return;
+    // Ranges under other parents are handed back exactly as they are (cells included); no Rows flag,
+    // which would widen them.
+    d->selectionModelRef->select(d->foreignSelection(), QItemSelectionModel::ClearAndSelect);
+}
+
+void MultiSelectComboBox::setSelectedRows(const QList<int> &rows)
+{
+    if (!d->selectionModelRef || !d->modelRef)
+        return;
+    QItemSelection selection = d->foreignSelection();
+    const int lastColumn = d->modelRef->columnCount(d->root()) - 1;
+    QSet<int> seen;
+    for (int row : rows) {
+        if (seen.contains(row))
+            continue;
+        seen.insert(row);
+        const QModelIndex index = sourceIndexForRow(row);
+        if (!isSelectable(index))
+            continue;
+        // Whole rows spelled out, because the foreign ranges must not be widened to rows.
+        selection.append(QItemSelectionRange(
+            d->modelRef->index(row, 0, d->root()), d->modelRef->index(row, lastColumn, d->root())));
+    }
+    QPointer<QItemSelectionModel> selectionModel = d->selectionModelRef;
+    selectionModel->select(selection, QItemSelectionModel::ClearAndSelect);
+    if (selectionModel && !rows.isEmpty()) {
+        const QModelIndex current = sourceIndexForRow(rows.first());
+        if (current.isValid())
+            selectionModel->setCurrentIndex(current, QItemSelectionModel::NoUpdate);
+    }
+}
+
+QString MultiSelectComboBox::displayTextForWidth(int width) const
+{
+    if (d->selectedCount <= 0)
+        return d->placeholderText;
+    if (d->joinedTextExceeds(QFontMetricsF(font()), width))
+        return tr("%n selected", nullptr, d->selectedCount);
+    return d->selectedTexts.join(kJoiner);
+}
+
+QString MultiSelectComboBox::accessibleValueText() const
+{
+    return d->selectedTexts.join(kJoiner);
+}
+
+QObject *MultiSelectComboBox::accessibilityController() const
+{
+    if (d->popupRef && d->popupRef->isOpen())
+        return d->popupRef->listView;
+    return nullptr;
+}
+
+void MultiSelectComboBox::advanceFocus(bool next)
+{
+    focusNextPrevChild(next);
+}
+
+void MultiSelectComboBox::togglePopupFromTrigger()
+{
+    if (d->suppressNextToggle) {
+        d->suppressNextToggle = false;
+        setProperty(kKeyboardFocusOnOpen, QVariant());
+        return;
+    }
+    if (!d->openState) {
+        open();
+    } else {
+        setProperty(kKeyboardFocusOnOpen, QVariant());
+        close();
+    }
+}
+
+void MultiSelectComboBox::refreshPopup()
+{
+    MultiSelectComboBoxPopup *popup = d->popupRef.data();
+    if (!popup || !popup->isOpen())
+        return;
+    const Qt::LayoutDirection direction = layoutDirection();
+    popup->setLayoutDirection(direction);
+    popup->searchField->setLayoutDirection(direction);
+    popup->selectAllBox->setLayoutDirection(direction);
+    popup->listView->setLayoutDirection(direction);
+    popup->searchField->setVisible(d->searchEnabled);
+    popup->searchField->setPlaceholderText(d->searchPlaceholderText);
+    popup->selectAllBox->setVisible(d->selectAllVisible);
+    popup->selectAllBox->setText(tr("Select all"));
+    popup->rebuildModelBinding();
+    popup->updateListPlaceholder();
+    popup->syncSelectionFromOwner();
+    popup->updatePopupGeometry();
+    popup->setAnchor(this);
+}
+
+void MultiSelectComboBox::refreshPresentation()
+{
+    if (d->trigger)
+        d->trigger->update();
+    updateGeometry();
+}
+
+void MultiSelectComboBox::open()
+{
+    if (!isEnabled())
+        return;
+    if (!hasFocus())
+        setFocus(Qt::PopupFocusReason);
+    d->ensurePopup();
+    MultiSelectComboBoxPopup *popup = d->popupRef.data();
+    const bool wasOpen = popup->isOpen();
+    // The middle of a refresh, run here also while the popup is still closed.
+    const Qt::LayoutDirection direction = layoutDirection();
+    popup->setLayoutDirection(direction);
+    popup->searchField->setLayoutDirection(direction);
+    popup->selectAllBox->setLayoutDirection(direction);
+    popup->listView->setLayoutDirection(direction);
+    popup->searchField->setVisible(d->searchEnabled);
+    popup->searchField->setPlaceholderText(d->searchPlaceholderText);
+    popup->selectAllBox->setVisible(d->selectAllVisible);
+    popup->selectAllBox->setText(tr("Select all"));
+    popup->rebuildModelBinding();
+    popup->updateListPlaceholder();
+    popup->syncSelectionFromOwner();
+    popup->updatePopupGeometry();
+    popup->setAnchor(this);
+    if (wasOpen) {
+        // updatePopupGeometry() has already moved an open popup into place.
+        popup->raise();
+    } else {
+        popup->showAt(this);
+    }
+    const bool keyboard = property(kKeyboardFocusOnOpen).toBool();
+    setProperty(kKeyboardFocusOnOpen, QVariant());
+    if (!popup || !popup->listView)
+        return;
+    popup->setKeyboardFocusVisible(keyboard);
+    if (d->searchEnabled)
+        popup->searchField->setFocus(Qt::PopupFocusReason);
+    else
+        popup->focusFirstListRow(keyboard);
+}
+
+void MultiSelectComboBox::close()
+{
+    if (d->popupRef)
+        d->popupRef->close();
+}
+
+void MultiSelectComboBox::setIsOpen(bool open)
+{
+    if (open)
+        this->open();
+    else
+        close();
+}
+
+QSize MultiSelectComboBox::sizeHint() const
+{
+    return QSize(240, 32);
+}
+
+QSize MultiSelectComboBox::minimumSizeHint() const
+{
+    return QSize(120, 32);
+}
+
+void MultiSelectComboBox::keyPressEvent(QKeyEvent *event)
+{
+    const int key = event->key();
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    const bool opener = (key == Qt::Key_Down && modifiers.testFlag(Qt::AltModifier))
+        || (modifiers == Qt::NoModifier
+            && (key == Qt::Key_F4 || key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space));
+    if (isEnabled() && opener) {
+        setProperty(kKeyboardFocusOnOpen, true);
+        togglePopupFromTrigger();
+        event->accept();
+        return;
+    }
+    if (key == Qt::Key_Escape && d->openState) {
+        close();
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void MultiSelectComboBox::focusInEvent(QFocusEvent *event)
+{
+    QWidget::focusInEvent(event);
+    d->trigger->update();
+}
+
+void MultiSelectComboBox::focusOutEvent(QFocusEvent *event)
+{
+    QWidget::focusOutEvent(event);
+    d->trigger->update();
+}
+
+void MultiSelectComboBox::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    switch (event->type()) {
+    case QEvent::LanguageChange:
+        refreshPresentation();
+        refreshPopup();
+        break;
+    case QEvent::LayoutDirectionChange:
+        if (d->trigger)
+            d->trigger->update();
+        refreshPopup();
+        break;
+    case QEvent::EnabledChange:
+        if (d->trigger)
+            d->trigger->update();
+        if (!isEnabled())
+            close();
+        break;
+    default:
+        break;
+    }
+}
+
+void MultiSelectComboBox::onThemeUpdated()
+{
+    QWidget::setFont(themeFont(Typography::FontRole::Body).toQFont());
+    if (d && d->trigger) {
+        d->trigger->setFont(font());
+        d->trigger->onThemeUpdated();
+        d->trigger->update();
+    }
+    if (d && d->popupRef)
+        d->popupRef->onThemeUpdated();
+    update();
+}
+
+} // namespace velora::basicinput

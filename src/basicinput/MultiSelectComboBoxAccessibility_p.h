@@ -1,0 +1,16 @@
+#pragma once
+
+namespace velora::basicinput {
+class MultiSelectComboBox;
+}
+
+namespace velora::basicinput::detail {
+
+/// Installs the factory for the control, its select-all box and its list once per process.
+void ensureMultiSelectComboBoxAccessibilityFactory();
+/// Expanded/collapsed state change on \a control; null does nothing.
+void notifyMultiSelectComboBoxOpenChanged(MultiSelectComboBox *control);
+/// Value change on \a control, then a description change when the count changed too.
+void notifyMultiSelectComboBoxSelectionChanged(MultiSelectComboBox *control, bool countChanged);
+
+} // namespace velora::basicinput::detail
