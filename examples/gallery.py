@@ -2729,6 +2729,11 @@ def multiselect_page() -> QWidget:
     def show_open() -> None:
         # Only the screenshot (the page as its own window) shows the popup open.
         if root.isWindow():
+            # The page is rendered without being shown: lay it out first, so the popup is placed
+            # against the control's final geometry.
+            for widget in [root, *root.findChildren(QWidget)]:
+                if widget.layout() is not None:
+                    widget.layout().activate()
             opened.open()
             search = root.findChild(v.LineEdit, "MultiSelectComboBox.Search")
             if search is not None:
