@@ -52,11 +52,13 @@ int hueValue(const ColorPicker *picker)
     return int(std::lround(359.0 * picker->hue()));
 }
 
-class ColorPickerAccessible : public QAccessibleWidget
+/// The picker and its preview: both read the colour as their value and differ only in role and name.
+class ColorValueAccessible : public QAccessibleWidget
 {
 public:
-    explicit ColorPickerAccessible(QWidget *widget)
-        : QAccessibleWidget(widget, QAccessible::ColorChooser)
+    ColorValueAccessible(QWidget *widget, QAccessible::Role role, const char *name)
+        : QAccessibleWidget(widget, role)
+        , m_name(name)
     { }
 
     QString text(QAccessible::Text kind) const override
@@ -65,31 +67,14 @@ public:
         if (!base.isEmpty())
             return base;
         if (kind == QAccessible::Name)
-            return tr("Color picker");
+            return tr(m_name);
         if (kind == QAccessible::Value)
             return colorValueText(pickerOf(object()));
         return base;
     }
-};
 
-class PreviewAccessible : public QAccessibleWidget
-{
-public:
-    explicit PreviewAccessible(QWidget *widget)
-        : QAccessibleWidget(widget, QAccessible::Graphic)
-    { }
-
-    QString text(QAccessible::Text kind) const override
-    {
-        const QString base = QAccessibleWidget::text(kind);
-        if (!base.isEmpty())
-            return base;
-        if (kind == QAccessible::Name)
-            return tr("Selected color");
-        if (kind == QAccessible::Value)
-            return colorValueText(pickerOf(object()));
-        return base;
-    }
+private:
+    const char *m_name;
 };
 
 class SpectrumAccessible : public QAccessibleWidget
@@ -222,7 +207,7 @@ QAccessibleInterface *colorPickerAccessibilityFactory(const QString &, QObject *
     if (!object)
         return nullptr;
     if (auto *picker = qobject_cast<ColorPicker *>(object))
-        return new ColorPickerAccessible(picker);
+        return new ColorValueAccessible(picker, QAccessible::ColorChooser, QT_TR_NOOP("Color picker"));
     if (!object->isWidgetType())
         return nullptr;
     auto *widget = static_cast<QWidget *>(object);
@@ -234,7 +219,7 @@ QAccessibleInterface *colorPickerAccessibilityFactory(const QString &, QObject *
     if (name == QLatin1String("ColorPicker.Spectrum"))
         return new SpectrumAccessible(widget);
     if (name == QLatin1String("ColorPicker.PreviewPane"))
-        return new PreviewAccessible(widget);
+        return new ColorValueAccessible(widget, QAccessible::Graphic, QT_TR_NOOP("Selected color"));
     return nullptr;
 }
 
