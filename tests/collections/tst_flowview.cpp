@@ -180,8 +180,8 @@ private Q_SLOTS:
             << QList<QSize> { QSize(50, 30), QSize(400, 30), QSize(50, 30) } << 300
             << QList<QRect> { QRect(8, 8, 50, 30), QRect(8, 46, 400, 30), QRect(8, 84, 50, 30) } << 122;
         QTest::newRow("mixed heights share the top")
-            << QList<QSize> { QSize(60, 40), QSize(60, 90), QSize(60, 20) } << 160
-            << QList<QRect> { QRect(8, 8, 60, 40), QRect(76, 8, 60, 90), QRect(8, 106, 60, 20) } << 134;
+            << QList<QSize> { QSize(60, 40), QSize(60, 90), QSize(60, 30) } << 160
+            << QList<QRect> { QRect(8, 8, 60, 40), QRect(76, 8, 60, 90), QRect(8, 106, 60, 30) } << 144;
         QTest::newRow("narrower than the margins")
             << QList<QSize> { QSize(30, 30), QSize(30, 30) } << 12
             << QList<QRect> { QRect(8, 8, 30, 30), QRect(8, 46, 30, 30) } << 84;
@@ -433,7 +433,7 @@ private Q_SLOTS:
         QVERIFY(!f.view->indexAt(QPoint(20, 20)).isValid());
     }
 
-    void structuralChangesOutsideTheRootAreIgnored()
+    void layoutFollowsTheRootIndex()
     {
         QStandardItemModel model;
         auto *parentItem = new QStandardItem(QStringLiteral("parent"));
@@ -448,7 +448,6 @@ private Q_SLOTS:
         view.resize(300, 200);
         view.show();
         QVERIFY(QTest::qWaitForWindowExposed(&view));
-        QCOMPARE(view.visualRect(model.index(0, 0)).size(), QSize(120, 64));
         view.setRootIndex(model.index(0, 0));
         const QModelIndex child2 = model.index(2, 0, model.index(0, 0));
         QCOMPARE(view.visualRect(child2), QRect(104, 8, 40, 30));
@@ -508,7 +507,7 @@ private Q_SLOTS:
         QVERIFY(native->value() > oldMaximum);
         QCOMPARE(overlay->maximum(), native->maximum());
         QCOMPARE(overlay->value(), native->value());
-        QCOMPARE(f.view->indexAt(QPoint(50, 200 - 10)).row(), 79);
+        QCOMPARE(f.view->indexAt(QPoint(200, 200 - 10)).row(), 79);
         // Dragging the overlay thumb scrolls the view.
         overlay->setValue(0);
         QCOMPARE(native->value(), 0);

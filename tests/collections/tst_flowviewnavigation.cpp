@@ -278,13 +278,15 @@ private Q_SLOTS:
     void hoverFollowsThePointer()
     {
         Fixture f(repeated(3, QSize(60, 30)));
+        QEvent leave(QEvent::Leave);
+        QApplication::sendEvent(f.view.get(), &leave);
+        QVERIFY(!f.view->viewportHovered());
         QSignalSpy hovered(f.view.get(), &FlowView::viewportHoveredChanged);
         QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
         QApplication::sendEvent(f.view.get(), &enter);
         QApplication::sendEvent(f.view.get(), &enter);
         QVERIFY(f.view->isViewportHovered());
         QCOMPARE(hovered.count(), 1);
-        QEvent leave(QEvent::Leave);
         QApplication::sendEvent(f.view.get(), &leave);
         QVERIFY(!f.view->viewportHovered());
         QCOMPARE(hovered.count(), 2);
