@@ -433,6 +433,34 @@ private Q_SLOTS:
         QVERIFY(!f.view->indexAt(QPoint(20, 20)).isValid());
     }
 
+    void newModelsAndResets()
+    {
+        CountingDelegate delegate;
+        Fixture f(repeated(3, QSize(60, 30)));
+        f.view->setItemDelegate(&delegate);
+        f.view->setItemSizeRole(-1);
+        auto other = sizedModel({ QSize(200, 50), QSize(200, 50) });
+        f.view->setModel(other.get());
+        QCOMPARE(f.view->visualRect(other->index(1, 0)), QRect(8 + 50 + 8, 8, 50, 30));
+        QCoreApplication::processEvents();
+        // The old model no longer reaches the layout.
+        delegate.sizeHints = 0;
+        f.model->removeRows(0, 2);
+        Q_EMIT f.model->layoutChanged();
+        QCoreApplication::processEvents();
+        QCOMPARE(delegate.sizeHints, 0);
+
+        other->clear();
+        QVERIFY(!f.view->indexAt(QPoint(20, 20)).isValid());
+        f.view->refreshVeloraScrollChrome();
+        QCOMPARE(f.view->verticalScrollBar()->maximum(), 0);
+
+        f.view->setModel(nullptr);
+        f.view->viewport()->repaint();
+        QVERIFY(!f.view->indexAt(QPoint(20, 20)).isValid());
+        QCOMPARE(f.view->visualRect(other->index(0, 0)), QRect());
+    }
+
     void layoutFollowsTheRootIndex()
     {
         QStandardItemModel model;
