@@ -540,6 +540,24 @@ private Q_SLOTS:
         overlay->setValue(0);
         QCOMPARE(native->value(), 0);
         QCOMPARE(f.view->indexAt(QPoint(50, 20)).row(), 0);
+
+        // The hidden bar already stands beyond the range the overlay last saw when the sync comes: the
+        // overlay takes the new range before the value, so nothing is clamped and written back.
+        const int shownMaximum = overlay->maximum();
+        for (int i = 0; i < 40; ++i) {
+            auto *item = new QStandardItem;
+            item->setSizeHint(QSize(100, 60));
+            f.model->appendRow(item);
+        }
+        {
+            const QSignalBlocker blocker(native);
+            native->setRange(0, 100000);
+            native->setValue(shownMaximum + 500);
+        }
+        f.view->refreshVeloraScrollChrome();
+        QVERIFY(native->maximum() > shownMaximum + 500);
+        QCOMPARE(native->value(), shownMaximum + 500);
+        QCOMPARE(overlay->value(), shownMaximum + 500);
     }
 
     void headerTextDrivesMarginAndAccessibleName()
