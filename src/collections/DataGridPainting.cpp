@@ -158,8 +158,9 @@ void DataGridCellDelegate::paint(QPainter *painter, const QStyleOptionViewItem &
     if ((enabled && (option.state.testFlag(QStyle::State_Selected) || rowSelected)) || hovered)
         painter->fillRect(r, colors.subtleSecondary);
 
-    painter->setPen(dividerPen(colors.strokeDivider));
-    painter->drawLine(r.left(), r.bottom(), r.right(), r.bottom());
+    // The one-pixel rule from left to right on the bottom row, filled as the pixels it covers: stroking
+    // it as a line costs as much as the cell's text on every scrolled frame.
+    painter->fillRect(QRect(r.left(), r.bottom(), r.width(), 1), colors.strokeDivider);
 
     QStyleOptionViewItem content = option;
     initStyleOption(&content, index);
@@ -216,12 +217,30 @@ void DataGridFrameOverlay::paintEvent(QPaintEvent *)
 {
     if (!grid || !grid->isBorderVisible())
         return;
-    const qreal radius = grid->themeRadius().control;
+    const int w = width();
+    const int h = height();
+    const int radius = std::clamp(grid->themeRadius().control, 0, std::min(w, h) / 2);
+    const QColor stroke = grid->themeColorsRef().strokeCard;
     QPainter painter(this);
+    // The outline of the rounded rectangle (0.5, 0.5, w - 1, h - 1), one pixel wide: its straight runs
+    // cover whole pixels and are filled as such, and only the corner arcs go through the stroker, which
+    // would otherwise walk the whole outline each time a scrolled viewport repaints beneath the frame.
+    painter.fillRect(QRect(radius, 0, std::max(0, w - 2 * radius), 1), stroke);
+    painter.fillRect(QRect(radius, h - 1, std::max(0, w - 2 * radius), 1), stroke);
+    painter.fillRect(QRect(0, radius, 1, std::max(0, h - 2 * radius)), stroke);
+    painter.fillRect(QRect(w - 1, radius, 1, std::max(0, h - 2 * radius)), stroke);
+    if (radius <= 0)
+        return;
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setBrush(Qt::NoBrush);
-    painter.setPen(QPen(grid->themeColorsRef().strokeCard, 1.0, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
-    painter.drawRoundedRect(QRectF(0.5, 0.5, width() - 1, height() - 1), radius, radius);
+    painter.setPen(QPen(stroke, 1.0, Qt::SolidLine, Qt::FlatCap, Qt::BevelJoin));
+    const qreal d = 2.0 * radius;
+    const qreal right = w - 0.5 - d;
+    const qreal bottom = h - 0.5 - d;
+    painter.drawArc(QRectF(0.5, 0.5, d, d), 90 * 16, 90 * 16);
+    painter.drawArc(QRectF(right, 0.5, d, d), 0, 90 * 16);
+    painter.drawArc(QRectF(0.5, bottom, d, d), 180 * 16, 90 * 16);
+    painter.drawArc(QRectF(right, bottom, d, d), 270 * 16, 90 * 16);
 }
 
 } // namespace velora::collections::detail
