@@ -2,6 +2,7 @@
 
 #include <QtGui/QCursor>
 #include <QtGui/QGuiApplication>
+#include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPath>
 #include <QtWidgets/QApplication>
@@ -39,6 +40,10 @@ DataGridHeaderView::DataGridHeaderView(Qt::Orientation orientation, DataGrid *gr
     viewport()->setAttribute(Qt::WA_MouseTracking);
     viewport()->setAutoFillBackground(false);
     setHighlightSections(false);
+    // Hover events make the header repaint the sections the pointer leaves and enters; mouse tracking
+    // alone repaints nothing, and the hover fill would stay where it was first painted.
+    setAttribute(Qt::WA_Hover);
+    viewport()->setAttribute(Qt::WA_Hover);
 }
 
 DataGridHeaderView::~DataGridHeaderView() = default;
@@ -50,6 +55,24 @@ void DataGridHeaderView::paintEvent(QPaintEvent *event)
         painter.fillRect(viewport()->rect(), grid->themeColorsRef().bgLayerAlt);
     }
     QHeaderView::paintEvent(event);
+}
+
+// The pressed fill follows the left button; the base repaints nothing on its own when the sections
+// do not highlight.
+void DataGridHeaderView::mousePressEvent(QMouseEvent *event)
+{
+    const int section = logicalIndexAt(event->position().toPoint());
+    QHeaderView::mousePressEvent(event);
+    if (section >= 0)
+        updateSection(section);
+}
+
+void DataGridHeaderView::mouseReleaseEvent(QMouseEvent *event)
+{
+    const int section = logicalIndexAt(event->position().toPoint());
+    QHeaderView::mouseReleaseEvent(event);
+    if (section >= 0)
+        updateSection(section);
 }
 
 void DataGridHeaderView::paintSection(QPainter *painter, const QRect &rect, int logicalIndex) const
