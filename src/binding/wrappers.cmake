@@ -82,4 +82,5 @@ set(ZUZEZUZA_WRAPPERS
     velora_collections_filelistview_wrapper
     velora_collections_gridview_wrapper
     velora_collections_flowview_wrapper
+    velora_collections_datagrid_wrapper
 )

@@ -80,6 +80,7 @@
 #include "collections/FileListView.h"
 #include "collections/GridView.h"
 #include "collections/FlowView.h"
+#include "collections/DataGrid.h"
 
 #include "BindingFunctions.h"
 #include "BindingApi.h"

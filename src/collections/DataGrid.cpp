@@ -1,0 +1,404 @@
+#include "collections/DataGrid.h"
+
+#include "collections/DataGrid_p.h"
+#include "scrolling/ScrollBar.h"
+#include "windowing/BackdropState.h"
+
+#include <QtCore/QTimer>
+#include <QtGui/QAccessible>
+#include <QtGui/QKeyEvent>
+#include <QtGui/QMouseEvent>
+#include <QtGui/QPainter>
+#include <QtGui/QWheelEvent>
+#include <QtWidgets/QScrollBar>
+
+namespace velora::collections {
+
+DataGrid::Private::Private(DataGrid *grid)
+    : q(grid)
+    , chrome(grid)
+{
+}
+
+void DataGrid::Private::setHoveredRow(int row)
+{
+    if (hoveredRow == row)
+        return;
+    const int previous = hoveredRow;
+    hoveredRow = row;
+    QWidget *vp = q->viewport();
+    if (!vp)
+        return;
+    QAbstractItemModel *model = q->model();
+    const int rows = model ? model->rowCount() : 0;
+    // Two bands apart are repainted as two bands, not as everything between them.
+    QRegion dirty;
+    for (const int r : { previous, row }) {
+        if (model && r >= 0 && r < rows)
+            dirty |= QRect(0, q->rowViewportPosition(r) - 1, vp->width(), q->rowHeight(r) + 2);
+    }
+    if (!dirty.isEmpty())
+        vp->update(dirty);
+}
+
+void DataGrid::Private::applyThemePalette()
+{
+    const VeloraElement::Colors &colors = q->themeColorsRef();
+    const QColor surface = backgroundVisible ? colors.bgLayer : QColor(Qt::transparent);
+
+    QPalette view = q->palette();
+    for (const QPalette::ColorRole role : { QPalette::Base, QPalette::AlternateBase, QPalette::Window })
+        view.setColor(role, surface);
+    view.setColor(QPalette::Text, colors.textPrimary);
+    view.setColor(QPalette::WindowText, colors.textPrimary);
+    view.setColor(QPalette::Highlight, colors.subtleSecondary);
+    view.setColor(QPalette::HighlightedText, colors.textPrimary);
+    view.setColor(QPalette::Disabled, QPalette::Text, colors.textDisabled);
+    view.setColor(QPalette::Disabled, QPalette::WindowText, colors.textDisabled);
+    view.setColor(QPalette::Disabled, QPalette::Highlight, colors.accentDisabled);
+    q->setPalette(view);
+    if (QWidget *vp = q->viewport())
+        vp->setPalette(view);
+
+    QPalette header = view;
+    header.setColor(QPalette::Button, colors.bgLayerAlt);
+    header.setColor(QPalette::ButtonText, colors.textSecondary);
+    QFont headerFont = q->themeFont(Typography::FontRole::Caption).toQFont();
+    headerFont.setWeight(QFont::DemiBold);
+    for (QHeaderView *h : { static_cast<QHeaderView *>(q->horizontalHeader()), q->verticalHeader() }) {
+        if (h) {
+            h->setPalette(header);
+            h->setFont(headerFont);
+        }
+    }
+    q->setFont(q->themeFont(Typography::FontRole::Body).toQFont());
+    if (frameOverlay)
+        frameOverlay->update();
+}
+
+void DataGrid::Private::updateAutomaticAccessibleDescription()
+{
+    const QString current = q->accessibleDescription();
+    if (!current.isEmpty() && current != automaticDescription)
+        return;
+    const QString next = q->isShowingPlaceholder() ? placeholderText : QString();
+    if (next == current) {
+        automaticDescription = next;
+        return;
+    }
+    // QWidget raises the one DescriptionChanged event itself; a second one here would announce the
+    // same change twice.
+    automaticDescription = next;
+    q->setAccessibleDescription(next);
+}
+
+void DataGrid::Private::refreshModelPresentation()
+{
+    updateAutomaticAccessibleDescription();
+    q->viewport()->update();
+    for (QHeaderView *h : { static_cast<QHeaderView *>(q->horizontalHeader()), q->verticalHeader() }) {
+        if (h)
+            h->viewport()->update();
+    }
+    // Every signal of a burst queues its own sync; all of them run after the burst with the final ranges.
+    QTimer::singleShot(0, q, [grid = q] { grid->syncVeloraScrollBars(); });
+}
+
+void DataGrid::Private::connectModelSignals(QAbstractItemModel *model)
+{
+    if (!model)
+        return;
+    const auto refresh = [this] { refreshModelPresentation(); };
+    modelConnections = {
+        QObject::connect(model, &QAbstractItemModel::modelReset, q, refresh),
+        QObject::connect(model, &QAbstractItemModel::layoutChanged, q, refresh),
+        QObject::connect(model, &QAbstractItemModel::rowsInserted, q, refresh),
+        QObject::connect(model, &QAbstractItemModel::rowsRemoved, q, refresh),
+        QObject::connect(model, &QAbstractItemModel::columnsInserted, q, refresh),
+        QObject::connect(model, &QAbstractItemModel::columnsRemoved, q, refresh),
+        QObject::connect(model, &QAbstractItemModel::dataChanged, q, refresh),
+        QObject::connect(model, &QAbstractItemModel::headerDataChanged, q, refresh),
+        QObject::connect(model, &QObject::destroyed, q, refresh),
+    };
+}
+
+void DataGrid::Private::disconnectModelSignals()
+{
+    for (const QMetaObject::Connection &connection : std::as_const(modelConnections))
+        QObject::disconnect(connection);
+    modelConnections.clear();
+}
+
+void DataGrid::Private::announceModelReset(const QPointer<QAbstractItemModel> &model)
+{
+    // A model replaced again since, or the grid gone (the timer's context), makes this notice stale.
+    if (q->model() != model.data())
+        return;
+    QAccessibleTableModelChangeEvent event(q, QAccessibleTableModelChangeEvent::ModelReset);
+    if (QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(q)) {
+        if (QAccessibleTableInterface *table = iface->tableInterface())
+            table->modelChange(&event);
+    }
+    QAccessible::updateAccessibility(&event);
+}
+
+DataGrid::DataGrid(QWidget *parent)
+    : QTableView(parent)
+    , d(std::make_unique<Private>(this))
+{
+    setObjectName(QStringLiteral("ZuzezuZaDataGrid"));
+    setHorizontalHeader(new detail::DataGridHeaderView(Qt::Horizontal, this));
+    setVerticalHeader(new detail::DataGridHeaderView(Qt::Vertical, this));
+    setFrameStyle(0);
+    setAlternatingRowColors(false);
+    setCornerButtonEnabled(false);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    setSelectionBehavior(QAbstractItemView::SelectItems);
+    QAbstractItemView::setSelectionMode(QAbstractItemView::SingleSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setAttribute(Qt::WA_MouseTracking);
+    viewport()->setAttribute(Qt::WA_MouseTracking);
+    viewport()->setAutoFillBackground(false);
+    setShowGrid(false);
+    setWordWrap(false);
+
+    QHeaderView *columns = horizontalHeader();
+    columns->setDefaultSectionSize(120);
+    columns->setMinimumSectionSize(56);
+    columns->setFixedHeight(36);
+    columns->setSectionResizeMode(QHeaderView::Interactive);
+    columns->setSectionsMovable(true);
+    QHeaderView *rows = verticalHeader();
+    rows->setDefaultSectionSize(36);
+    rows->setMinimumSectionSize(32);
+    rows->setSectionResizeMode(QHeaderView::Fixed);
+    rows->setFixedWidth(40);
+    rows->hide();
+
+    setItemDelegate(new detail::DataGridCellDelegate(this));
+
+    detail::ItemViewScrollChrome::Options options;
+    options.verticalBarName = QStringLiteral("veloraDataGridVerticalScrollBar");
+    options.horizontalBarName = QStringLiteral("veloraDataGridHorizontalScrollBar");
+    options.placement = detail::ItemViewScrollChrome::Placement::Inset;
+    options.baseWheel = [this](QWheelEvent *event) {
+        QAbstractScrollArea::wheelEvent(event);
+        if (d->frameOverlay)
+            d->frameOverlay->raise();
+    };
+    options.syncRequest = [this] { syncVeloraScrollBars(); };
+    d->chrome.install(std::move(options));
+
+    auto *frame = new detail::DataGridFrameOverlay(this);
+    frame->setAttribute(Qt::WA_TransparentForMouseEvents);
+    frame->setAttribute(Qt::WA_NoSystemBackground);
+    frame->setAutoFillBackground(false);
+    frame->setFocusPolicy(Qt::NoFocus);
+    d->frameOverlay = frame;
+
+    d->applyThemePalette();
+    syncVeloraScrollBars();
+}
+
+DataGrid::~DataGrid()
+{
+    d->disconnectModelSignals();
+    // The native bars outlive this class's part of the object; their range signals must not reach it.
+    QAbstractScrollArea::verticalScrollBar()->disconnect(this);
+    QAbstractScrollArea::horizontalScrollBar()->disconnect(this);
+}
+
+velora::collections::SelectionMode DataGrid::selectionMode() const { return d->chrome.selectionMode(); }
+
+void DataGrid::setSelectionMode(velora::collections::SelectionMode mode)
+{
+    if (d->chrome.setSelectionMode(mode))
+        Q_EMIT selectionModeChanged();
+}
+
+QString DataGrid::placeholderText() const { return d->placeholderText; }
+
+void DataGrid::setPlaceholderText(const QString &text)
+{
+    if (d->placeholderText == text)
+        return;
+    d->placeholderText = text;
+    d->updateAutomaticAccessibleDescription();
+    viewport()->update();
+    Q_EMIT placeholderTextChanged();
+}
+
+bool DataGrid::isBorderVisible() const { return d->borderVisible; }
+
+void DataGrid::setBorderVisible(bool visible)
+{
+    if (d->borderVisible == visible)
+        return;
+    d->borderVisible = visible;
+    if (d->frameOverlay) {
+        d->frameOverlay->setVisible(visible);
+        d->frameOverlay->update();
+    }
+    Q_EMIT borderVisibleChanged();
+}
+
+bool DataGrid::isBackgroundVisible() const { return d->backgroundVisible; }
+
+void DataGrid::setBackgroundVisible(bool visible)
+{
+    if (d->backgroundVisible == visible)
+        return;
+    d->backgroundVisible = visible;
+    d->applyThemePalette();
+    viewport()->update();
+    Q_EMIT backgroundVisibleChanged();
+}
+
+bool DataGrid::isScrollChainingEnabled() const { return d->chrome.isScrollChainingEnabled(); }
+
+void DataGrid::setScrollChainingEnabled(bool enabled)
+{
+    if (d->chrome.setScrollChainingEnabled(enabled))
+        Q_EMIT scrollChainingEnabledChanged();
+}
+
+bool DataGrid::isShowingPlaceholder() const
+{
+    if (d->placeholderText.isEmpty())
+        return false;
+    const QAbstractItemModel *m = model();
+    return !m || m->rowCount() == 0 || m->columnCount() == 0;
+}
+
+scrolling::ScrollBar *DataGrid::verticalVeloraScrollBar() const { return d->chrome.verticalBar(); }
+scrolling::ScrollBar *DataGrid::horizontalVeloraScrollBar() const { return d->chrome.horizontalBar(); }
+
+void DataGrid::syncVeloraScrollBars()
+{
+    // The frame stays above the viewport and header; the bars the chrome places stay above the frame.
+    if (d->frameOverlay)
+        d->frameOverlay->raise();
+    d->chrome.sync();
+}
+
+void DataGrid::setModel(QAbstractItemModel *model)
+{
+    if (model == this->model())
+        return;
+    d->disconnectModelSignals();
+    const bool wasVisible = isVisible();
+    QTableView::setModel(model);
+    d->setHoveredRow(-1);
+    if (wasVisible) {
+        QTimer::singleShot(0, this, [this, guarded = QPointer<QAbstractItemModel>(model)] {
+            d->announceModelReset(guarded);
+        });
+    }
+    d->connectModelSignals(model);
+    d->refreshModelPresentation();
+}
+
+void DataGrid::setSelectionModel(QItemSelectionModel *selectionModel)
+{
+    QTableView::setSelectionModel(selectionModel);
+    viewport()->update();
+}
+
+void DataGrid::mouseMoveEvent(QMouseEvent *event)
+{
+    d->setHoveredRow(indexAt(event->position().toPoint()).row());
+    QTableView::mouseMoveEvent(event);
+}
+
+void DataGrid::leaveEvent(QEvent *event)
+{
+    d->setHoveredRow(-1);
+    QWidget::leaveEvent(event);
+}
+
+void DataGrid::wheelEvent(QWheelEvent *event) { d->chrome.handleWheel(event); }
+
+void DataGrid::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_F2 && editTriggers().testFlag(QAbstractItemView::EditKeyPressed)
+        && currentIndex().isValid()) {
+        if (edit(currentIndex(), QAbstractItemView::EditKeyPressed, event)) {
+            event->accept();
+            return;
+        }
+    }
+    QAbstractItemView::keyPressEvent(event);
+}
+
+void DataGrid::paintEvent(QPaintEvent *event)
+{
+    QWidget *vp = viewport();
+    const VeloraElement::Colors &colors = themeColorsRef();
+    const QRect area = vp->rect();
+    if (d->backgroundVisible) {
+        QPainter painter(vp);
+        painter.fillRect(area, colors.bgLayer);
+    } else {
+        const bool preserve = property("veloraPreserveParentSurface").toBool()
+            || vp->property("veloraPreserveParentSurface").toBool();
+        QWidget *top = window();
+        if (!preserve && top && top->testAttribute(Qt::WA_TranslucentBackground)
+            && windowing::windowBackdropRequiresTransparentClear(top)) {
+            QPainter painter(vp);
+            painter.setCompositionMode(QPainter::CompositionMode_Source);
+            painter.fillRect(area, Qt::transparent);
+        }
+    }
+
+    QTableView::paintEvent(event);
+
+    if (isShowingPlaceholder()) {
+        QPainter painter(vp);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(colors.textTertiary);
+        painter.setFont(themeFont(Typography::FontRole::Body).toQFont());
+        painter.drawText(
+            area.adjusted(32, 32, -32, -32), Qt::AlignCenter | Qt::TextWordWrap, d->placeholderText);
+    }
+}
+
+void DataGrid::resizeEvent(QResizeEvent *event)
+{
+    QTableView::resizeEvent(event);
+    if (d->frameOverlay) {
+        d->frameOverlay->setGeometry(0, 0, width(), height());
+        d->frameOverlay->raise();
+    }
+    syncVeloraScrollBars();
+}
+
+void DataGrid::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    syncVeloraScrollBars();
+    // The base lays the sections out after the first show; the ranges it sets then arrive late.
+    QTimer::singleShot(0, this, [this] { syncVeloraScrollBars(); });
+}
+
+void DataGrid::scrollContentsBy(int dx, int dy)
+{
+    QTableView::scrollContentsBy(dx, dy);
+    syncVeloraScrollBars();
+}
+
+void DataGrid::onThemeUpdated()
+{
+    d->applyThemePalette();
+    viewport()->update();
+    for (QHeaderView *h : { static_cast<QHeaderView *>(horizontalHeader()), verticalHeader() }) {
+        if (h)
+            h->viewport()->update();
+    }
+    if (d->frameOverlay)
+        d->frameOverlay->update();
+}
+
+} // namespace velora::collections

@@ -1,0 +1,273 @@
+#include "collections/DataGrid_p.h"
+
+#include <QtGui/QCursor>
+#include <QtGui/QGuiApplication>
+#include <QtGui/QMouseEvent>
+#include <QtGui/QPainter>
+#include <QtGui/QPainterPath>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QStyle>
+
+#include <algorithm>
+
+namespace velora::collections::detail {
+
+namespace {
+
+QPen dividerPen(const QColor &colour)
+{
+    return QPen(colour, 1.0, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin);
+}
+
+/// The colour of a brush the model gives for @p value, or nothing when it gives none.
+std::optional<QColor> modelBrushColor(const QVariant &value)
+{
+    if (!value.isValid() || !value.canConvert<QBrush>())
+        return std::nullopt;
+    const QBrush brush = qvariant_cast<QBrush>(value);
+    if (brush.style() == Qt::NoBrush)
+        return std::nullopt;
+    return brush.color();
+}
+
+} // namespace
+
+DataGridHeaderView::DataGridHeaderView(Qt::Orientation orientation, DataGrid *grid)
+    : QHeaderView(orientation, grid)
+    , grid(grid)
+{
+    setAttribute(Qt::WA_MouseTracking);
+    viewport()->setAttribute(Qt::WA_MouseTracking);
+    viewport()->setAutoFillBackground(false);
+    setHighlightSections(false);
+    // Hover events make the header repaint the sections the pointer leaves and enters; mouse tracking
+    // alone repaints nothing, and the hover fill would stay where it was first painted.
+    setAttribute(Qt::WA_Hover);
+    viewport()->setAttribute(Qt::WA_Hover);
+}
+
+DataGridHeaderView::~DataGridHeaderView() = default;
+
+void DataGridHeaderView::paintEvent(QPaintEvent *event)
+{
+    if (grid) {
+        QPainter painter(viewport());
+        painter.fillRect(viewport()->rect(), grid->themeColorsRef().bgLayerAlt);
+    }
+    QHeaderView::paintEvent(event);
+}
+
+// The pressed fill follows the left button; the base repaints nothing on its own when the sections
+// do not highlight.
+void DataGridHeaderView::mousePressEvent(QMouseEvent *event)
+{
+    const int section = logicalIndexAt(event->position().toPoint());
+    QHeaderView::mousePressEvent(event);
+    if (section >= 0)
+        updateSection(section);
+}
+
+void DataGridHeaderView::mouseReleaseEvent(QMouseEvent *event)
+{
+    const int section = logicalIndexAt(event->position().toPoint());
+    QHeaderView::mouseReleaseEvent(event);
+    if (section >= 0)
+        updateSection(section);
+}
+
+void DataGridHeaderView::paintSection(QPainter *painter, const QRect &rect, int logicalIndex) const
+{
+    if (!painter || rect.right() < rect.left() || rect.bottom() < rect.top() || !grid || !model())
+        return;
+    const VeloraElement::Colors &colors = grid->themeColorsRef();
+    const bool horizontal = orientation() == Qt::Horizontal;
+
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    painter->fillRect(rect, colors.bgLayerAlt);
+
+    if (isEnabled() && testAttribute(Qt::WA_UnderMouse)
+        && rect.contains(viewport()->mapFromGlobal(QCursor::pos()))) {
+        const bool pressed = QGuiApplication::mouseButtons().testFlag(Qt::LeftButton);
+        painter->fillRect(rect, pressed ? colors.subtleTertiary : colors.subtleSecondary);
+    }
+
+    painter->setPen(dividerPen(colors.strokeDivider));
+    if (horizontal) {
+        painter->drawLine(rect.left(), rect.bottom(), rect.right(), rect.bottom());
+        if (logicalIndex != count() - 1)
+            painter->drawLine(rect.right(), rect.top() + 10, rect.right(), rect.bottom() - 10);
+    } else {
+        painter->drawLine(rect.right(), rect.top(), rect.right(), rect.bottom());
+        painter->drawLine(rect.left(), rect.bottom(), rect.right(), rect.bottom());
+    }
+
+    const QAbstractItemModel *m = model();
+    QColor text = isEnabled() ? colors.textSecondary : colors.textDisabled;
+    if (const auto brush = modelBrushColor(m->headerData(logicalIndex, orientation(), Qt::ForegroundRole)))
+        text = *brush;
+    painter->setPen(text);
+
+    QFont font = this->font();
+    const QVariant fontValue = m->headerData(logicalIndex, orientation(), Qt::FontRole);
+    if (fontValue.isValid() && fontValue.canConvert<QFont>())
+        font = qvariant_cast<QFont>(fontValue);
+    painter->setFont(font);
+
+    const QVariant alignValue = m->headerData(logicalIndex, orientation(), Qt::TextAlignmentRole);
+    const Qt::Alignment alignment = alignValue.isValid()
+        ? Qt::Alignment(alignValue.toInt())
+        : (horizontal ? Qt::AlignLeft | Qt::AlignVCenter : Qt::AlignHCenter | Qt::AlignVCenter);
+
+    const bool sorted = horizontal && isSortIndicatorShown() && sortIndicatorSection() == logicalIndex;
+    // The chevron's room is kept on the right in both directions, as the chevron itself moves.
+    const QRect textRect
+        = horizontal ? rect.adjusted(12, 0, sorted ? -32 : -12, 0) : rect.adjusted(4, 0, -4, 0);
+    const QString label = m->headerData(logicalIndex, orientation(), Qt::DisplayRole).toString();
+    const QString elided = QFontMetrics(font).elidedText(label, Qt::ElideRight, textRect.width());
+    painter->drawText(textRect, int(alignment), elided);
+
+    if (sorted) {
+        const qreal x = layoutDirection() == Qt::RightToLeft ? rect.left() + 12 : rect.right() - 12;
+        const qreal cy = (rect.top() + rect.bottom()) / 2 + 0.5;
+        const qreal dir = sortIndicatorOrder() == Qt::DescendingOrder ? 1.0 : -1.0;
+        QPainterPath chevron;
+        chevron.moveTo(x - 3.5, cy - 1.5 * dir);
+        chevron.lineTo(x, cy + 2 * dir);
+        chevron.lineTo(x + 3.5, cy - 1.5 * dir);
+        painter->setBrush(Qt::NoBrush);
+        painter->setPen(QPen(text, 1.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        painter->drawPath(chevron);
+    }
+    painter->restore();
+}
+
+DataGridCellDelegate::DataGridCellDelegate(DataGrid *grid)
+    : QStyledItemDelegate(grid)
+    , grid(grid)
+{
+}
+
+DataGridCellDelegate::~DataGridCellDelegate() = default;
+
+QSize DataGridCellDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    QSize size = QStyledItemDelegate::sizeHint(option, index);
+    size.setHeight(std::max(size.height(), 36));
+    return size;
+}
+
+void DataGridCellDelegate::paint(
+    QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    if (!painter || !grid || !index.isValid())
+        return;
+    const VeloraElement::Colors &colors = grid->themeColorsRef();
+    const QItemSelectionModel *selection = grid->selectionModel();
+    const bool enabled = option.state.testFlag(QStyle::State_Enabled);
+    const bool rowSelected = selection && grid->selectionBehavior() == QAbstractItemView::SelectRows
+        && selection->isRowSelected(index.row(), index.parent());
+    const bool hovered = enabled && grid->d->hoveredRow == index.row();
+    const bool current = index == grid->currentIndex();
+    const QRect &r = option.rect;
+
+    QColor fill = grid->d->backgroundVisible ? colors.bgLayer : QColor(Qt::transparent);
+    if (const auto brush = modelBrushColor(index.data(Qt::BackgroundRole)))
+        fill = *brush;
+    QColor text = enabled ? colors.textPrimary : colors.textDisabled;
+    if (const auto brush = modelBrushColor(index.data(Qt::ForegroundRole)))
+        text = *brush;
+
+    painter->save();
+    painter->fillRect(r, fill);
+    if ((enabled && (option.state.testFlag(QStyle::State_Selected) || rowSelected)) || hovered)
+        painter->fillRect(r, colors.subtleSecondary);
+
+    // The one-pixel rule from left to right on the bottom row, filled as the pixels it covers: stroking
+    // it as a line costs as much as the cell's text on every scrolled frame.
+    painter->fillRect(QRect(r.left(), r.bottom(), r.width(), 1), colors.strokeDivider);
+
+    QStyleOptionViewItem content = option;
+    initStyleOption(&content, index);
+    content.state &= ~(QStyle::State_HasFocus | QStyle::State_MouseOver | QStyle::State_Selected);
+    content.backgroundBrush = Qt::NoBrush;
+    for (const QPalette::ColorGroup group : { QPalette::Active, QPalette::Inactive, QPalette::Disabled }) {
+        content.palette.setColor(group, QPalette::Text, text);
+        content.palette.setColor(group, QPalette::WindowText, text);
+    }
+    content.rect = r.adjusted(12, 0, -12, 0);
+    // Drawn from the prepared option directly: the base paint() would initialise it again from the
+    // model and bring back the model's background over the hover and selection fill.
+    QStyle *style = content.widget ? content.widget->style() : QApplication::style();
+    style->drawControl(QStyle::CE_ItemViewItem, &content, painter, content.widget);
+
+    if (rowSelected) {
+        if (const QHeaderView *header = grid->horizontalHeader()) {
+            int first = -1;
+            for (int v = 0; v < header->count() && first < 0; ++v) {
+                const int logical = header->logicalIndex(v);
+                if (!grid->isColumnHidden(logical))
+                    first = logical;
+            }
+            if (first == index.column()) {
+                const int x = grid->layoutDirection() == Qt::RightToLeft ? r.right() - 6 : r.left() + 4;
+                const int cy = (r.top() + r.bottom()) / 2;
+                painter->setRenderHint(QPainter::Antialiasing);
+                painter->setPen(Qt::NoPen);
+                painter->setBrush(colors.accentDefault);
+                painter->drawRoundedRect(QRectF(x, cy - 8, 3, 16), 1.5, 1.5);
+            }
+        }
+    }
+
+    if (current && grid->hasFocus() && enabled
+        && grid->selectionBehavior() == QAbstractItemView::SelectItems) {
+        const qreal radius = std::max(grid->themeRadius().control - 1, 2);
+        painter->setRenderHint(QPainter::Antialiasing);
+        painter->setBrush(Qt::NoBrush);
+        painter->setPen(QPen(colors.accentDefault, 1.5, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
+        painter->drawRoundedRect(
+            QRectF(r.left() + 1.5, r.top() + 1.5, r.width() - 3, r.height() - 3), radius, radius);
+    }
+    painter->restore();
+}
+
+DataGridFrameOverlay::DataGridFrameOverlay(DataGrid *grid)
+    : QWidget(grid)
+    , grid(grid)
+{
+}
+
+DataGridFrameOverlay::~DataGridFrameOverlay() = default;
+
+void DataGridFrameOverlay::paintEvent(QPaintEvent *)
+{
+    if (!grid || !grid->isBorderVisible())
+        return;
+    const int w = width();
+    const int h = height();
+    const int radius = std::clamp(grid->themeRadius().control, 0, std::min(w, h) / 2);
+    const QColor stroke = grid->themeColorsRef().strokeCard;
+    QPainter painter(this);
+    // The outline of the rounded rectangle (0.5, 0.5, w - 1, h - 1), one pixel wide: its straight runs
+    // cover whole pixels and are filled as such, and only the corner arcs go through the stroker, which
+    // would otherwise walk the whole outline each time a scrolled viewport repaints beneath the frame.
+    painter.fillRect(QRect(radius, 0, std::max(0, w - 2 * radius), 1), stroke);
+    painter.fillRect(QRect(radius, h - 1, std::max(0, w - 2 * radius), 1), stroke);
+    painter.fillRect(QRect(0, radius, 1, std::max(0, h - 2 * radius)), stroke);
+    painter.fillRect(QRect(w - 1, radius, 1, std::max(0, h - 2 * radius)), stroke);
+    if (radius <= 0)
+        return;
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setBrush(Qt::NoBrush);
+    painter.setPen(QPen(stroke, 1.0, Qt::SolidLine, Qt::FlatCap, Qt::BevelJoin));
+    const qreal d = 2.0 * radius;
+    const qreal right = w - 0.5 - d;
+    const qreal bottom = h - 0.5 - d;
+    painter.drawArc(QRectF(0.5, 0.5, d, d), 90 * 16, 90 * 16);
+    painter.drawArc(QRectF(right, 0.5, d, d), 0, 90 * 16);
+    painter.drawArc(QRectF(0.5, bottom, d, d), 180 * 16, 90 * 16);
+    painter.drawArc(QRectF(right, bottom, d, d), 270 * 16, 90 * 16);
+}
+
+} // namespace velora::collections::detail

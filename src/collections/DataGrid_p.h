@@ -1,0 +1,90 @@
+#pragma once
+
+#include "collections/DataGrid.h"
+#include "collections/ItemViewScrollChrome_p.h"
+
+#include <QtCore/QList>
+#include <QtCore/QMetaObject>
+#include <QtCore/QPointer>
+#include <QtWidgets/QHeaderView>
+#include <QtWidgets/QStyledItemDelegate>
+
+namespace velora::collections {
+
+namespace detail {
+
+/// Paints the column header (and the row header the grid keeps hidden) from the grid's tokens.
+class VELORA_EXPORT DataGridHeaderView : public QHeaderView
+{
+public:
+    DataGridHeaderView(Qt::Orientation orientation, DataGrid *grid);
+    ~DataGridHeaderView() override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void paintSection(QPainter *painter, const QRect &rect, int logicalIndex) const override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+
+private:
+    QPointer<DataGrid> grid;
+};
+
+/// Paints every cell: fill, hover and selection, row rule, content, selected-row pill and focus ring.
+class VELORA_EXPORT DataGridCellDelegate : public QStyledItemDelegate
+{
+public:
+    explicit DataGridCellDelegate(DataGrid *grid);
+    ~DataGridCellDelegate() override;
+
+    void paint(
+        QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+    /// Never below the grid's row height, whatever the model asks for.
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+
+private:
+    DataGrid *grid;
+};
+
+/// The rounded frame drawn above header, cells and scroll bars alike; mouse events pass through it.
+class VELORA_EXPORT DataGridFrameOverlay : public QWidget
+{
+public:
+    explicit DataGridFrameOverlay(DataGrid *grid);
+    ~DataGridFrameOverlay() override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    DataGrid *grid;
+};
+
+} // namespace detail
+
+class DataGrid::Private
+{
+public:
+    explicit Private(DataGrid *grid);
+
+    DataGrid *const q;
+    detail::ItemViewScrollChrome chrome;
+    QString placeholderText;
+    bool borderVisible = true;
+    bool backgroundVisible = true;
+    int hoveredRow = -1;
+    // The description this grid set by itself; any other non-empty description is the application's.
+    QString automaticDescription;
+    QList<QMetaObject::Connection> modelConnections;
+    QPointer<detail::DataGridFrameOverlay> frameOverlay;
+
+    void setHoveredRow(int row);
+    void applyThemePalette();
+    void updateAutomaticAccessibleDescription();
+    void refreshModelPresentation();
+    void connectModelSignals(QAbstractItemModel *model);
+    void disconnectModelSignals();
+    void announceModelReset(const QPointer<QAbstractItemModel> &model);
+};
+
+} // namespace velora::collections
