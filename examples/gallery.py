@@ -2861,8 +2861,9 @@ def datagrid_page() -> QWidget:
     records.setProperty("selectionMode", 3)
     records.setSortingEnabled(True)
     records.sortByColumn(5, Qt.SortOrder.DescendingOrder)
-    for c, width in enumerate((80, 128, 84, 116, 80, 92, 92, 120)):
+    for c, width in enumerate((80, 128, 84, 116, 80, 92, 108, 112)):
         records.setColumnWidth(c, width)
+    records.horizontalHeader().setStretchLastSection(True)
     records.setFixedSize(820, 330)
     for row in (1, 2):
         records.selectionModel().select(records.model().index(row, 0),
@@ -2872,6 +2873,7 @@ def datagrid_page() -> QWidget:
     focused = v.DataGrid()
     focused.setModel(orders(6, focused))
     focused.setFixedSize(360, 250)
+    focused.setColumnWidth(1, 140)
     focused.setCurrentIndex(focused.model().index(2, 1))
     focused.selectionModel().clearSelection()
 
@@ -2912,6 +2914,7 @@ def datagrid_page() -> QWidget:
 
     QTimer.singleShot(0, show_state)
     return root
+
 
 def render_screenshots(directory: str, only: str | None) -> int:
     os.makedirs(directory, exist_ok=True)
