@@ -1,5 +1,6 @@
 #include "collections/DataGrid.h"
 
+#include "collections/DataGridAccessibility_p.h"
 #include "collections/DataGrid_p.h"
 #include "scrolling/ScrollBar.h"
 #include "windowing/BackdropState.h"
@@ -145,6 +146,7 @@ DataGrid::DataGrid(QWidget *parent)
     : QTableView(parent)
     , d(std::make_unique<Private>(this))
 {
+    detail::ensureDataGridAccessibilityFactory();
     setObjectName(QStringLiteral("ZuzezuZaDataGrid"));
     setHorizontalHeader(new detail::DataGridHeaderView(Qt::Horizontal, this));
     setVerticalHeader(new detail::DataGridHeaderView(Qt::Vertical, this));
