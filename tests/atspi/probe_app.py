@@ -21,7 +21,8 @@ import sys
 os.environ.setdefault("QT_QPA_PLATFORM", "xcb")
 os.environ.setdefault("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1")
 
-from PySide6.QtCore import QSocketNotifier, QTimer, QUrl  # noqa: E402
+from PySide6.QtCore import QItemSelectionModel, QSocketNotifier, QTimer, QUrl  # noqa: E402
+from PySide6.QtGui import QStandardItem, QStandardItemModel  # noqa: E402
 from PySide6.QtWidgets import QApplication, QHBoxLayout, QMenu, QVBoxLayout, QWidget  # noqa: E402
 
 import _zuzezuza as zz  # noqa: E402
@@ -105,6 +106,19 @@ class Probe(QWidget):
         loading = add("splashpanel", QWidget(), anchors)
         loading.setFixedSize(160, 100)
         anchors.addStretch(1)
+
+        tables = QHBoxLayout()
+        layout.addLayout(tables)
+        files = QStandardItemModel(40, 3, self)
+        files.setHorizontalHeaderLabels(["Name", "Size", "Kind"])
+        for row in range(40):
+            for column, text in enumerate((f"report-{row}.txt", f"{row + 1} KB", "Text")):
+                files.setItem(row, column, QStandardItem(text))
+        grid = add("datagrid", v.DataGrid(accessibleName="Files"), tables)
+        grid.setModel(files)
+        grid.setFixedSize(420, 36 + 5 * 36)
+        grid.selectionModel().select(files.index(1, 1), QItemSelectionModel.SelectionFlag.Select)
+        tables.addStretch(1)
         layout.addStretch(1)
 
         # Surfaces, opened on command. Each is built the way the gallery builds it.

@@ -92,6 +92,9 @@ ROWS = [
         relations=[("description-for", "export")], show="coachmark"),
     # A loading area's splash is a busy pane while it covers the area.
     Row("splash", "panel", "", FOCUSABLE | {"busy"}, actions={"SetFocus": ""}, show="splash"),
+    # The data grid is a read-only table; its cells are read below.
+    Row("datagrid", "table", "Files", FOCUSABLE | {"read-only"}, absent={"editable", "multiselectable"},
+        actions={"SetFocus": ""}),
     Row("dialog", "dialog", "", COMMON, show="dialog"),
     Row("contentdialog", "dialog", "Delete the report?", COMMON | {"modal"}, show="contentdialog"),
 ]
@@ -249,3 +252,50 @@ def test_operated_through_the_bus(probe, control: str, action: str, outcome):
     names = [name for name, _ in br.hear(node).actions]
     assert node.get_action_iface().do_action(names.index(action))
     br.wait_until(lambda: outcome(br.hear(node)), f"{action} on {control}")
+
+
+# The probe's grid: 40 files in three columns, five rows in view, the size of the second file selected.
+GRID_CELLS = [
+    # row, column, name, whether selected
+    (0, 0, "report-0.txt", False),
+    (1, 1, "2 KB", True),
+    (4, 2, "Text", False),
+]
+
+
+def test_data_grid_children_are_what_is_in_view(probe):
+    _, root = probe
+    grid = br.find(root, "datagrid")
+    table = grid.get_table_iface()
+    assert (table.get_n_rows(), table.get_n_columns()) == (40, 3)
+    # The corner, three column headers, and for each row in view its header and three cells.
+    children = [grid.get_child_at_index(i) for i in range(grid.get_child_count())]
+    roles = [child.get_role_name() for child in children]
+    assert roles[:4] == ["panel", "table column header", "table column header", "table column header"]
+    assert [child.get_name() for child in children[1:4]] == ["Name", "Size", "Kind"]
+    first_rows = ["table row header"] + ["table cell"] * 3
+    assert roles[4:12] == first_rows * 2
+    assert len(children) == 4 + 4 * 5
+    HEARD["data grid children"] = ", ".join(f"{role} {child.get_name()!r}" for role, child in
+                                            zip(roles[:9], children[:9]))
+
+
+@pytest.mark.parametrize("row,column,name,selected", GRID_CELLS,
+                         ids=[f"cell {r},{c}" for r, c, *_ in GRID_CELLS])
+def test_data_grid_cell_as_heard(probe, row: int, column: int, name: str, selected: bool):
+    _, root = probe
+    grid = br.find(root, "datagrid")
+    cell = grid.get_table_iface().get_accessible_at(row, column)
+    heard = br.hear(cell)
+    HEARD[f"data grid cell {row},{column}"] = heard.line()
+    assert heard.role == "table cell"
+    assert heard.name == name
+    assert {"selectable", "read-only", "visible", "showing"} <= heard.states, heard.line()
+    assert ("selected" in heard.states) == selected, heard.line()
+    assert [action for action, _ in heard.actions] == ["Toggle"]
+    # Its place among the table's children: after the corner and three column headers, each row in view
+    # takes its header and three cells.
+    assert cell.get_index_in_parent() == 4 + 4 * row + 1 + column
+    header = grid.get_table_iface().get_column_header(column)
+    assert header.get_role_name() == "table column header"
+    assert header.get_name() == ["Name", "Size", "Kind"][column]
