@@ -2743,6 +2743,107 @@ def multiselect_page() -> QWidget:
     return root
 
 
+@page("datagrid")
+def datagrid_page() -> QWidget:
+    from PySide6.QtCore import QItemSelectionModel, QPointF
+    from PySide6.QtGui import QMouseEvent, QStandardItem, QStandardItemModel
+    from PySide6.QtWidgets import QAbstractItemView
+
+    v = zz.velora
+    root = QWidget()
+    layout = QVBoxLayout(root)
+    layout.setSpacing(12)
+    layout.addWidget(section("Data grid"))
+    layout.addWidget(QLabel("A table over any item model: 200 orders sorted by amount, two selected rows with "
+                            "their pill and the pointer over a third; below, a focused cell, an empty grid "
+                            "and a grid without border."))
+
+    headers = ["Order", "Customer", "City", "Product", "Quantity", "Amount", "Status", "Date"]
+    customers = ["Ada Moreau", "Björn Lund", "Chiara Rossi", "Dev Patel", "Elif Kaya", "Femi Adeyemi",
+                 "Grace Liu", "Hugo Lefèvre"]
+    cities = ["Lyon", "Malmö", "Torino", "Pune", "Izmir", "Lagos", "Taipei", "Nantes"]
+    products = ["Desk lamp", "Notebook", "Headphones", "Kettle", "Backpack", "Monitor arm", "Chair", "Keyboard"]
+    statuses = ["Shipped", "Pending", "Delivered", "Returned"]
+
+    def orders(rows: int, owner: QWidget) -> QStandardItemModel:
+        model = QStandardItemModel(rows, len(headers), owner)
+        model.setHorizontalHeaderLabels(headers)
+        for r in range(rows):
+            values = [f"#{10400 + r}", customers[r % 8], cities[(r * 3) % 8], products[(r * 5) % 8],
+                      str(1 + (r * 7) % 9), f"{(r * 37) % 500 + 12.5:.2f}", statuses[(r * 3) % 4],
+                      f"2026-{1 + r % 12:02d}-{1 + (r * 11) % 28:02d}"]
+            for c, value in enumerate(values):
+                item = QStandardItem(value)
+                if c in (4, 5):
+                    item.setData(int(Qt.AlignmentFlag.AlignRight | Qt.AlignmentFlag.AlignVCenter),
+                                 Qt.ItemDataRole.TextAlignmentRole)
+                    item.setData(float(value), Qt.ItemDataRole.UserRole)
+                model.setItem(r, c, item)
+        for c in (4, 5):
+            model.setHeaderData(c, Qt.Orientation.Horizontal,
+                                int(Qt.AlignmentFlag.AlignRight | Qt.AlignmentFlag.AlignVCenter),
+                                Qt.ItemDataRole.TextAlignmentRole)
+        model.setSortRole(Qt.ItemDataRole.UserRole)
+        return model
+
+    records = v.DataGrid()
+    records.setModel(orders(200, records))
+    records.setSelectionBehavior(QAbstractItemView.SelectionBehavior.SelectRows)
+    records.setProperty("selectionMode", 3)
+    records.setSortingEnabled(True)
+    records.sortByColumn(5, Qt.SortOrder.DescendingOrder)
+    for c, width in enumerate((84, 130, 90, 120, 84, 92, 96, 104)):
+        records.setColumnWidth(c, width)
+    records.setFixedSize(820, 330)
+    for row in (1, 2):
+        records.selectionModel().select(records.model().index(row, 0),
+                                        QItemSelectionModel.SelectionFlag.Select | QItemSelectionModel.SelectionFlag.Rows)
+    layout.addWidget(records)
+
+    focused = v.DataGrid()
+    focused.setModel(orders(6, focused))
+    focused.setFixedSize(360, 250)
+    focused.setCurrentIndex(focused.model().index(2, 1))
+    focused.selectionModel().clearSelection()
+
+    empty = v.DataGrid(placeholderText="No orders match the filter")
+    empty.setModel(QStandardItemModel(0, 4, empty))
+    empty.model().setHorizontalHeaderLabels(headers[:4])
+    empty.setFixedSize(260, 250)
+
+    borderless = v.DataGrid(borderVisible=False)
+    borderless.setModel(orders(5, borderless))
+    borderless.setFixedSize(260, 250)
+
+    def captioned(caption: str, widget: QWidget) -> QWidget:
+        cell = QWidget()
+        cell_layout = QVBoxLayout(cell)
+        cell_layout.setContentsMargins(0, 0, 0, 0)
+        cell_layout.addWidget(QLabel(caption))
+        cell_layout.addWidget(widget)
+        return cell
+
+    layout.addLayout(_row(captioned("Focused cell, item selection", focused), captioned("Placeholder", empty),
+                          captioned("Without border", borderless)))
+    layout.addStretch(1)
+
+    def show_state() -> None:
+        # The pointer rests on a row; the screenshot (the page as its own window) also shows focus.
+        viewport = records.viewport()
+        pos = QPointF(300, records.rowViewportPosition(4) + 18)
+        QApplication.sendEvent(viewport, QMouseEvent(QEvent.Type.MouseMove, pos,
+                                                     QPointF(viewport.mapToGlobal(pos.toPoint())),
+                                                     Qt.MouseButton.NoButton, Qt.MouseButton.NoButton,
+                                                     Qt.KeyboardModifier.NoModifier))
+        if root.isWindow():
+            root.show()
+            root.activateWindow()
+            QApplication.processEvents()
+            focused.setFocus()
+
+    QTimer.singleShot(0, show_state)
+    return root
+
 def render_screenshots(directory: str, only: str | None) -> int:
     os.makedirs(directory, exist_ok=True)
     written = 0

@@ -32,13 +32,14 @@ void DataGrid::Private::setHoveredRow(int row)
         return;
     QAbstractItemModel *model = q->model();
     const int rows = model ? model->rowCount() : 0;
-    QRect dirty;
+    // Two bands apart are repainted as two bands, not as everything between them.
+    QRegion dirty;
     for (const int r : { previous, row }) {
         if (model && r >= 0 && r < rows)
-            dirty |= QRect(0, q->rowViewportPosition(r), vp->width(), q->rowHeight(r));
+            dirty |= QRect(0, q->rowViewportPosition(r) - 1, vp->width(), q->rowHeight(r) + 2);
     }
     if (!dirty.isEmpty())
-        vp->update(dirty.adjusted(0, -1, 0, 1));
+        vp->update(dirty);
 }
 
 void DataGrid::Private::applyThemePalette()
@@ -86,10 +87,10 @@ void DataGrid::Private::updateAutomaticAccessibleDescription()
         automaticDescription = next;
         return;
     }
-    q->setAccessibleDescription(next);
+    // QWidget raises the one DescriptionChanged event itself; a second one here would announce the
+    // same change twice.
     automaticDescription = next;
-    QAccessibleEvent event(q, QAccessible::DescriptionChanged);
-    QAccessible::updateAccessibility(&event);
+    q->setAccessibleDescription(next);
 }
 
 void DataGrid::Private::refreshModelPresentation()

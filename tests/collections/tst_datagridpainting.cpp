@@ -1,0 +1,361 @@
+#include "DataGridTestSupport.h"
+#include "TestRunner.h"
+
+#include <QtGui/QCursor>
+#include <QtGui/QGuiApplication>
+#include <QtTest/QTest>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QHeaderView>
+#include <QtWidgets/QStyleOptionViewItem>
+
+using namespace datagridtest;
+
+namespace {
+
+struct Shown
+{
+    std::unique_ptr<QStandardItemModel> model;
+    std::unique_ptr<DataGrid> grid = std::make_unique<DataGrid>();
+
+    explicit Shown(int rows = 6, int columns = 3, QSize size = QSize(420, 320))
+        : model(table(rows, columns))
+    {
+        grid->resize(size);
+        grid->setModel(model.get());
+        grid->show();
+    }
+
+    bool exposed() { return QTest::qWaitForWindowExposed(grid.get()); }
+    QHeaderView *header() const { return grid->horizontalHeader(); }
+    /// Section @p logical in header viewport coordinates.
+    QRect section(int logical) const
+    {
+        return QRect(header()->sectionViewportPosition(logical), 0, header()->sectionSize(logical),
+            header()->viewport()->height());
+    }
+    QRect cell(int row, int column) const { return grid->visualRect(model->index(row, column)); }
+};
+
+/// Pixels that differ clearly from the section's background, inside @p area.
+QRect inkBounds(const QImage &image, const QRect &area, const QColor &background)
+{
+    QRect bounds;
+    const QRect clipped = area & image.rect();
+    for (int y = clipped.top(); y <= clipped.bottom(); ++y) {
+        for (int x = clipped.left(); x <= clipped.right(); ++x) {
+            if (!near(image.pixelColor(x, y), background, 30))
+                bounds |= QRect(x, y, 1, 1);
+        }
+    }
+    return bounds;
+}
+
+} // namespace
+
+class DataGridPaintingTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    // Sections end in a short divider, except the model's last column wherever it stands.
+    void headerDividers_data()
+    {
+        QTest::addColumn<bool>("lastMovedToFront");
+        QTest::newRow("model order") << false;
+        QTest::newRow("last column moved to the front") << true;
+    }
+
+    void headerDividers()
+    {
+        QFETCH(bool, lastMovedToFront);
+        Shown s(4, 3);
+        QVERIFY(s.exposed());
+        if (lastMovedToFront)
+            s.header()->moveSection(2, 0);
+        const QImage image = grabImage(s.header()->viewport());
+        const int mid = image.height() / 2;
+        for (int logical = 0; logical < 3; ++logical) {
+            const int x = s.section(logical).right();
+            const QColor background = image.pixelColor(x - 4, mid);
+            const bool divider = !near(image.pixelColor(x, mid), background, 3);
+            QCOMPARE(divider, logical != 2);
+            // 10 px short of the top edge.
+            QVERIFY(near(image.pixelColor(x, 8), background, 3));
+            // Every section rests on the bottom rule.
+            QVERIFY(!near(image.pixelColor(x - 4, image.height() - 1), background, 3));
+        }
+    }
+
+    void headerHoverAndPress_data()
+    {
+        QTest::addColumn<bool>("enabled");
+        QTest::addColumn<bool>("pressed");
+        QTest::newRow("hovered") << true << false;
+        QTest::newRow("pressed") << true << true;
+        QTest::newRow("disabled header") << false << false;
+    }
+
+    void headerHoverAndPress()
+    {
+        QFETCH(bool, enabled);
+        QFETCH(bool, pressed);
+        Shown s(4, 3);
+        QVERIFY(s.exposed());
+        const velora::VeloraElement::Colors colors = s.grid->themeColors();
+        s.header()->setEnabled(enabled);
+        QWindow *window = s.grid->window()->windowHandle();
+        const QPoint inHeader = s.section(1).center() + QPoint(30, 0);
+        const QPoint inWindow = s.header()->viewport()->mapTo(s.grid->window(), inHeader);
+        QTest::mouseMove(window, inWindow);
+        QCursor::setPos(s.header()->viewport()->mapToGlobal(inHeader));
+        s.header()->setAttribute(Qt::WA_UnderMouse, true);
+        if (pressed) {
+            QTest::mousePress(window, Qt::LeftButton, {}, inWindow);
+            QVERIFY(QGuiApplication::mouseButtons().testFlag(Qt::LeftButton));
+        }
+        const QImage image = grabImage(s.header()->viewport());
+        if (pressed)
+            QTest::mouseRelease(window, Qt::LeftButton, {}, inWindow);
+
+        const QRect hovered = s.section(1);
+        const QColor fill = image.pixelColor(hovered.right() - 4, 4);
+        const QColor expected = !enabled ? colors.bgLayerAlt
+            : over(pressed ? colors.subtleTertiary : colors.subtleSecondary, colors.bgLayerAlt);
+        QVERIFY2(near(fill, expected, 6), qPrintable(fill.name() + QStringLiteral(" vs ") + expected.name()));
+        // The section beside it stays plain.
+        QVERIFY(near(image.pixelColor(s.section(0).right() - 4, 4), colors.bgLayerAlt, 6));
+        // Text colour follows the enabled state.
+        // Text colour follows the enabled state: the darkest ink of the caption is that colour.
+        const QColor text = over(enabled ? colors.textSecondary : colors.textDisabled, colors.bgLayerAlt);
+        const QRect caption = s.section(0).adjusted(8, 8, -8, -8);
+        QColor darkest = colors.bgLayerAlt;
+        for (int y = caption.top(); y <= caption.bottom(); ++y) {
+            for (int x = caption.left(); x <= caption.right(); ++x) {
+                if (image.pixelColor(x, y).lightness() < darkest.lightness())
+                    darkest = image.pixelColor(x, y);
+            }
+        }
+        QVERIFY2(near(darkest, text, 30), qPrintable(darkest.name() + QStringLiteral(" vs ") + text.name()));
+    }
+
+    // A sorted section keeps 32 px for its chevron; its text is elided before it; the chevron points
+    // up for ascending and down for descending order.
+    void headerSortChevron_data()
+    {
+        QTest::addColumn<bool>("sorted");
+        QTest::addColumn<Qt::SortOrder>("order");
+        QTest::addColumn<Qt::LayoutDirection>("direction");
+        QTest::newRow("unsorted") << false << Qt::AscendingOrder << Qt::LeftToRight;
+        QTest::newRow("ascending") << true << Qt::AscendingOrder << Qt::LeftToRight;
+        QTest::newRow("descending") << true << Qt::DescendingOrder << Qt::LeftToRight;
+        QTest::newRow("descending, right to left") << true << Qt::DescendingOrder << Qt::RightToLeft;
+    }
+
+    void headerSortChevron()
+    {
+        QFETCH(bool, sorted);
+        QFETCH(Qt::SortOrder, order);
+        QFETCH(Qt::LayoutDirection, direction);
+        Shown s(4, 3);
+        s.grid->setLayoutDirection(direction);
+        QVERIFY(s.exposed());
+        s.model->setHeaderData(0, Qt::Horizontal, QStringLiteral("A header text far longer than its section"));
+        if (sorted) {
+            s.header()->setSortIndicatorShown(true);
+            s.header()->setSortIndicator(0, order);
+        }
+        const QImage image = grabImage(s.header()->viewport());
+        const QRect r = s.section(0);
+        const QColor background = s.grid->themeColors().bgLayerAlt;
+        const QRect body(r.left() + 1, r.top(), r.width() - 2, r.height() - 2);
+        const QRect ink = inkBounds(image, body, background);
+        QVERIFY(!ink.isEmpty());
+        // The text never passes its inset: elided at 12 px from the edge, or 32 px when sorted.
+        const bool rtl = direction == Qt::RightToLeft;
+        const int chevronX = rtl ? r.left() + 12 : r.right() - 12;
+        if (!sorted) {
+            QVERIFY(ink.right() <= r.right() - 12);
+            QVERIFY(ink.right() >= r.right() - 30);
+            return;
+        }
+        const QRect text = inkBounds(image, QRect(rtl ? r.left() + 20 : r.left(), 0, r.width() - 20, r.height() - 2),
+            background);
+        QVERIFY(text.right() <= r.right() - 32);
+        // The chevron: its middle column reaches the pointing end, its arms the other one.
+        const QRect tip = inkBounds(image, QRect(chevronX, 0, 1, r.height() - 2), background);
+        const QRect arm = inkBounds(image, QRect(chevronX - 3, 0, 1, r.height() - 2), background);
+        QVERIFY(!tip.isEmpty() && !arm.isEmpty());
+        QVERIFY(std::abs(tip.center().y() - r.center().y()) <= 3);
+        if (order == Qt::AscendingOrder)
+            QVERIFY(tip.top() < arm.top());
+        else
+            QVERIFY(tip.bottom() > arm.bottom());
+    }
+
+    void headerAlignmentAndFontRoles()
+    {
+        Shown s(4, 3);
+        QVERIFY(s.exposed());
+        s.model->setHeaderData(1, Qt::Horizontal, int(Qt::AlignRight | Qt::AlignVCenter), Qt::TextAlignmentRole);
+        s.model->setHeaderData(2, Qt::Horizontal, QBrush(QColor(200, 0, 0)), Qt::ForegroundRole);
+        const QImage image = grabImage(s.header()->viewport());
+        const QColor background = s.grid->themeColors().bgLayerAlt;
+        const auto textOf = [&](int logical) {
+            const QRect r = s.section(logical);
+            return inkBounds(image, QRect(r.left() + 1, 2, r.width() - 3, r.height() - 4), background);
+        };
+        QVERIFY(std::abs(textOf(0).left() - (s.section(0).left() + 12)) <= 2);
+        QVERIFY(std::abs(textOf(1).right() - (s.section(1).right() - 12)) <= 2);
+        QVERIFY(countNear(image, s.section(2), QColor(200, 0, 0), 40) > 0);
+    }
+
+    // Model brushes fill the cell; hover and selection lay the same subtle fill over it; rows rest on
+    // a divider.
+    void cellFills()
+    {
+        Shown s(4, 3);
+        QVERIFY(s.exposed());
+        const velora::VeloraElement::Colors colors = s.grid->themeColors();
+        const QColor red(220, 40, 40);
+        s.model->item(0, 0)->setBackground(red);
+        s.model->item(2, 1)->setBackground(red);
+        s.grid->selectionModel()->select(s.model->index(2, 1), QItemSelectionModel::Select);
+        QMouseEvent move(QEvent::MouseMove, QPointF(s.cell(0, 2).center()),
+            s.grid->viewport()->mapToGlobal(QPointF(s.cell(0, 2).center())), Qt::NoButton, Qt::NoButton,
+            Qt::NoModifier);
+        QApplication::sendEvent(s.grid->viewport(), &move);
+
+        const QImage image = grabImage(s.grid->viewport());
+        const auto corner = [&](int row, int column) {
+            const QRect r = s.cell(row, column);
+            return image.pixelColor(r.right() - 4, r.top() + 4);
+        };
+        QVERIFY(near(corner(1, 0), colors.bgLayer, 4));
+        QVERIFY(near(corner(0, 0), over(colors.subtleSecondary, red), 6));
+        QVERIFY(near(corner(0, 1), over(colors.subtleSecondary, colors.bgLayer), 6));
+        QVERIFY(near(corner(2, 1), over(colors.subtleSecondary, red), 6));
+        QVERIFY(near(corner(3, 1), colors.bgLayer, 4));
+        const QRect r = s.cell(1, 0);
+        QVERIFY(near(image.pixelColor(r.center().x(), r.bottom()), over(colors.strokeDivider, colors.bgLayer), 6));
+    }
+
+    void selectedRowPill_data()
+    {
+        QTest::addColumn<QAbstractItemView::SelectionBehavior>("behaviour");
+        QTest::addColumn<bool>("hideFirst");
+        QTest::addColumn<Qt::LayoutDirection>("direction");
+        QTest::addColumn<int>("pillColumn"); // -1: none
+        QTest::newRow("rows") << QAbstractItemView::SelectRows << false << Qt::LeftToRight << 0;
+        QTest::newRow("rows, first column hidden") << QAbstractItemView::SelectRows << true << Qt::LeftToRight << 1;
+        QTest::newRow("rows, right to left") << QAbstractItemView::SelectRows << false << Qt::RightToLeft << 0;
+        QTest::newRow("items") << QAbstractItemView::SelectItems << false << Qt::LeftToRight << -1;
+    }
+
+    void selectedRowPill()
+    {
+        QFETCH(QAbstractItemView::SelectionBehavior, behaviour);
+        QFETCH(bool, hideFirst);
+        QFETCH(Qt::LayoutDirection, direction);
+        QFETCH(int, pillColumn);
+        Shown s(4, 3);
+        s.grid->setLayoutDirection(direction);
+        s.grid->setSelectionBehavior(behaviour);
+        if (hideFirst)
+            s.grid->setColumnHidden(0, true);
+        QVERIFY(s.exposed());
+        s.grid->selectionModel()->select(s.model->index(1, 1),
+            QItemSelectionModel::ClearAndSelect
+                | (behaviour == QAbstractItemView::SelectRows ? QItemSelectionModel::Rows
+                                                              : QItemSelectionModel::NoUpdate));
+        const QImage image = grabImage(s.grid->viewport());
+        const QColor accent = s.grid->themeColors().accentDefault;
+        int pills = 0;
+        for (int column = 0; column < 3; ++column) {
+            if (s.grid->isColumnHidden(column))
+                continue;
+            const QRect r = s.cell(1, column);
+            const int x = direction == Qt::RightToLeft ? r.right() - 5 : r.left() + 5;
+            const int cy = (r.top() + r.bottom()) / 2;
+            if (near(image.pixelColor(x, cy), accent, 30)) {
+                ++pills;
+                QCOMPARE(column, pillColumn);
+                // 16 px tall, 3 px wide.
+                const QRect pill = boundsOf(image, QRect(x - 4, r.top(), 9, r.height()), accent, 60);
+                QVERIFY(std::abs(pill.height() - 16) <= 1 && std::abs(pill.width() - 3) <= 1);
+            }
+        }
+        QCOMPARE(pills, pillColumn >= 0 ? 1 : 0);
+    }
+
+    void focusRing_data()
+    {
+        QTest::addColumn<QAbstractItemView::SelectionBehavior>("behaviour");
+        QTest::addColumn<bool>("focused");
+        QTest::addColumn<bool>("ring");
+        QTest::newRow("items, focused") << QAbstractItemView::SelectItems << true << true;
+        QTest::newRow("items, not focused") << QAbstractItemView::SelectItems << false << false;
+        QTest::newRow("rows, focused") << QAbstractItemView::SelectRows << true << false;
+    }
+
+    void focusRing()
+    {
+        QFETCH(QAbstractItemView::SelectionBehavior, behaviour);
+        QFETCH(bool, focused);
+        QFETCH(bool, ring);
+        Shown s(4, 3);
+        s.grid->setSelectionBehavior(behaviour);
+        QVERIFY(s.exposed());
+        s.grid->setCurrentIndex(s.model->index(1, 1));
+        s.grid->selectionModel()->clearSelection();
+        s.grid->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(s.grid.get()));
+        if (focused) {
+            s.grid->setFocus();
+            QTRY_VERIFY(s.grid->hasFocus());
+        } else {
+            s.grid->clearFocus();
+            QVERIFY(!s.grid->hasFocus());
+        }
+        const QImage image = grabImage(s.grid->viewport());
+        const QRect r = s.cell(1, 1);
+        const QColor accent = s.grid->themeColors().accentDefault;
+        const int hits = countNear(image, QRect(r.left(), r.center().y() - 4, 4, 8), accent, 50);
+        QCOMPARE(hits > 0, ring);
+    }
+
+    void rowsAreAtLeast36High()
+    {
+        DataGrid grid;
+        QStandardItemModel model(2, 1);
+        model.setItem(0, 0, new QStandardItem(QStringLiteral("short")));
+        model.item(0, 0)->setSizeHint(QSize(40, 20));
+        model.setItem(1, 0, new QStandardItem(QStringLiteral("tall")));
+        model.item(1, 0)->setSizeHint(QSize(40, 50));
+        grid.setModel(&model);
+        QStyleOptionViewItem option;
+        option.initFrom(&grid);
+        QCOMPARE(grid.itemDelegate()->sizeHint(option, model.index(0, 0)).height(), 36);
+        QCOMPARE(grid.itemDelegate()->sizeHint(option, model.index(1, 0)).height(), 50);
+    }
+
+    void frameEnclosesHeaderAndCells()
+    {
+        Shown s(20, 3);
+        QVERIFY(s.exposed());
+        const QColor card = s.grid->themeColors().strokeCard;
+        const QImage image = grabImage(s.grid.get());
+        const int w = image.width();
+        const int h = image.height();
+        const QColor header = image.pixelColor(w / 2, 3);
+        QVERIFY(near(image.pixelColor(w / 2, 0), over(card, header), 6));
+        QVERIFY(!near(image.pixelColor(0, h / 2), image.pixelColor(3, h / 2), 2));
+        QVERIFY(!near(image.pixelColor(w - 1, h / 2), image.pixelColor(w - 20, h / 2), 2));
+
+        s.grid->setBorderVisible(false);
+        const QImage plain = grabImage(s.grid.get());
+        QVERIFY(near(plain.pixelColor(w / 2, 0), header, 2));
+    }
+};
+
+ZUZEZUZA_TEST(DataGridPaintingTest);
+#include "tst_datagridpainting.moc"

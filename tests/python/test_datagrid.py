@@ -1,0 +1,105 @@
+"""DataGrid from Python: keyword construction, kept models, the automatic description, subclassing."""
+import gc
+
+import pytest
+from PySide6.QtCore import QEvent, QItemSelectionModel, QPointF, Qt
+from PySide6.QtGui import QMouseEvent, QStandardItem, QStandardItemModel
+from PySide6.QtWidgets import QAbstractItemView, QApplication, QTableView
+
+
+def _table(rows, columns):
+    model = QStandardItemModel(rows, columns)
+    for r in range(rows):
+        for c in range(columns):
+            model.setItem(r, c, QStandardItem(f"{r},{c}"))
+    return model
+
+
+def test_exposure_and_keywords(zzr, window):
+    v = zzr.velora
+    assert v.DataGrid.__mro__[1] is QTableView
+    for withheld in ("verticalVeloraScrollBar", "horizontalVeloraScrollBar", "onThemeUpdated"):
+        assert not hasattr(v.DataGrid, withheld)
+
+    grid = v.DataGrid(window, placeholderText="No records", borderVisible=False, scrollChainingEnabled=True)
+    assert grid.placeholderText() == "No records"
+    assert not grid.isBorderVisible()
+    assert grid.isScrollChainingEnabled()
+    assert grid.isBackgroundVisible()
+    assert grid.isShowingPlaceholder()
+    # The names reach QAbstractItemView's own methods with Qt's enumeration.
+    assert grid.selectionMode() == QAbstractItemView.SelectionMode.SingleSelection
+    assert grid.setProperty("selectionMode", 2)
+    assert grid.selectionMode() == QAbstractItemView.SelectionMode.MultiSelection
+
+    seen = []
+    grid.placeholderTextChanged.connect(lambda: seen.append("placeholder"))
+    grid.borderVisibleChanged.connect(lambda: seen.append("border"))
+    grid.scrollChainingEnabledChanged.connect(lambda: seen.append("chaining"))
+    grid.backgroundVisibleChanged.connect(lambda: seen.append("background"))
+    grid.setPlaceholderText("Empty")
+    grid.setPlaceholderText("Empty")
+    grid.setBorderVisible(True)
+    grid.setScrollChainingEnabled(False)
+    grid.setBackgroundVisible(False)
+    assert seen == ["placeholder", "border", "chaining", "background"]
+
+
+def test_signal_keywords_connect(zzr, window):
+    seen = []
+    grid = zzr.velora.DataGrid(window, borderVisibleChanged=lambda: seen.append(True))
+    grid.setBorderVisible(False)
+    assert seen == [True]
+
+
+def test_inline_models_survive_collection(zzr, window):
+    grid = zzr.velora.DataGrid(window)
+    grid.setModel(_table(3, 2))
+    gc.collect()
+    assert grid.model().rowCount() == 3
+    grid.setSelectionModel(QItemSelectionModel(grid.model()))
+    gc.collect()
+    grid.selectionModel().select(grid.model().index(1, 1), QItemSelectionModel.SelectionFlag.Select)
+    assert grid.selectionModel().isSelected(grid.model().index(1, 1))
+
+
+@pytest.mark.parametrize("application_description", ["", "Customer records"])
+def test_accessible_description_follows_placeholder(zzr, window, application_description):
+    grid = zzr.velora.DataGrid(window)
+    grid.setAccessibleDescription(application_description)
+    grid.setPlaceholderText("No records")
+    expected_empty = application_description or "No records"
+    assert grid.accessibleDescription() == expected_empty
+    grid.setModel(_table(2, 2))
+    assert grid.accessibleDescription() == application_description
+    grid.model().removeRows(0, 2)
+    assert grid.accessibleDescription() == expected_empty
+
+
+def test_subclass_mouse_move_keeps_hover_band(zzr, window):
+    class Tracking(zzr.velora.DataGrid):
+        def __init__(self, parent):
+            super().__init__(parent)
+            self.moves = 0
+
+        def mouseMoveEvent(self, event):  # noqa: N802 (Qt naming)
+            self.moves += 1
+            super().mouseMoveEvent(event)
+
+    grid = Tracking(window)
+    grid.setModel(_table(6, 3))
+    grid.resize(400, 300)
+    grid.show()
+    QApplication.processEvents()
+    viewport = grid.viewport()
+    row = grid.visualRect(grid.model().index(2, 0))
+    pos = QPointF(row.center())
+    event = QMouseEvent(QEvent.Type.MouseMove, pos, QPointF(viewport.mapToGlobal(pos.toPoint())),
+                        Qt.MouseButton.NoButton, Qt.MouseButton.NoButton, Qt.KeyboardModifier.NoModifier)
+    QApplication.sendEvent(viewport, event)
+    assert grid.moves == 1
+    image = viewport.grab().toImage()
+    x = row.right() - 4
+    hovered = image.pixelColor(x, row.top() + 4)
+    plain = image.pixelColor(x, grid.visualRect(grid.model().index(4, 0)).top() + 4)
+    assert hovered != plain
