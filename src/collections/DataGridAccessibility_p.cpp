@@ -325,6 +325,7 @@ public:
 
     int logicalSection() const { return section; }
     Qt::Orientation headerOrientation() const { return orientation; }
+    DataGrid *owner() const { return grid; }
 
 private:
     QHeaderView *headerView() const
@@ -373,6 +374,8 @@ public:
         state.invisible = true;
         return state;
     }
+
+    DataGrid *owner() const { return grid; }
 
 private:
     QPointer<DataGrid> grid;
@@ -839,14 +842,14 @@ private:
             return cellNumber(index.row(), index.column(), columns);
         }
         if (const auto *header = dynamic_cast<const DataGridAccessibleHeader *>(child)) {
-            if (header->logicalSection() < 0)
+            if (header->owner() != g || header->logicalSection() < 0)
                 return -1;
             return header->headerOrientation() == Qt::Horizontal
                 ? qint64(header->logicalSection()) + 1
                 : rowHeaderNumber(header->logicalSection(), columns);
         }
-        if (dynamic_cast<const DataGridAccessibleCorner *>(child))
-            return 0;
+        if (const auto *corner = dynamic_cast<const DataGridAccessibleCorner *>(child))
+            return corner->owner() == g ? 0 : -1;
         return -1;
     }
 

@@ -159,19 +159,7 @@ class TestDataGridAccessibility : public QObject
 {
     Q_OBJECT
 
-    bool wasActive = false;
-
 private Q_SLOTS:
-    void initTestCase()
-    {
-        // Item views tell the accessible table about structural model changes only while
-        // accessibility is on.
-        wasActive = QAccessible::isActive();
-        QAccessible::setActive(true);
-    }
-
-    void cleanupTestCase() { QAccessible::setActive(wasActive); }
-
     void tableShape()
     {
         SubGrid bare;
@@ -281,6 +269,8 @@ private Q_SLOTS:
         // Something that is no child of this grid is never found.
         Grid other(5);
         QCOMPARE(table->indexOfChild(other.cell(0, 0)), -1);
+        QCOMPARE(table->indexOfChild(other.iface()->child(0)), -1);
+        QCOMPARE(table->indexOfChild(other.iface()->child(1)), -1);
         QCOMPARE(table->indexOfChild(nullptr), -1);
         QCOMPARE(table->indexOfChild(table), -1);
     }
