@@ -173,6 +173,8 @@ private Q_SLOTS:
 
         Grid g;
         QAccessibleInterface *table = g.iface();
+        g.selectionModel()->clearCurrentIndex();
+        QVERIFY(!table->focusChild());
         // The corner, three column headers, and for each of the ten rows its header and three cells.
         QCOMPARE(table->childCount(), 1 + 3 + kRowsInView * 4);
         QCOMPARE(listed(table), expectedList(range(0, 9), { 0, 1, 2 }));
@@ -613,6 +615,14 @@ private Q_SLOTS:
         g.grid->horizontalHeader()->setEnabled(false);
         QVERIFY(column->state().disabled);
         QVERIFY(!row->state().disabled);
+
+        // Shown by the application, the row header is found by position like the column header.
+        g.grid->verticalHeader()->show();
+        QCoreApplication::processEvents();
+        const QRect rowRect = row->rect();
+        QCOMPARE(rowRect.size(), QSize(g.grid->verticalHeader()->width(), kRowHeight));
+        QVERIFY(!row->state().invisible);
+        QCOMPARE(table->childAt(rowRect.center().x(), rowRect.center().y()), row);
     }
 
     void selectionByModeAndBehaviour_data()
