@@ -2792,7 +2792,7 @@ def datagrid_page() -> QWidget:
     records.setProperty("selectionMode", 3)
     records.setSortingEnabled(True)
     records.sortByColumn(5, Qt.SortOrder.DescendingOrder)
-    for c, width in enumerate((84, 130, 90, 120, 84, 92, 96, 104)):
+    for c, width in enumerate((80, 128, 84, 116, 80, 92, 92, 120)):
         records.setColumnWidth(c, width)
     records.setFixedSize(820, 330)
     for row in (1, 2):

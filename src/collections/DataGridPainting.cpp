@@ -2,6 +2,7 @@
 
 #include <QtGui/QCursor>
 #include <QtGui/QGuiApplication>
+#include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPath>
 #include <QtWidgets/QApplication>
@@ -39,6 +40,10 @@ DataGridHeaderView::DataGridHeaderView(Qt::Orientation orientation, DataGrid *gr
     viewport()->setAttribute(Qt::WA_MouseTracking);
     viewport()->setAutoFillBackground(false);
     setHighlightSections(false);
+    // Hover events make the header repaint the sections the pointer leaves and enters; mouse tracking
+    // alone repaints nothing, and the hover fill would stay where it was first painted.
+    setAttribute(Qt::WA_Hover);
+    viewport()->setAttribute(Qt::WA_Hover);
 }
 
 DataGridHeaderView::~DataGridHeaderView() = default;
@@ -50,6 +55,24 @@ void DataGridHeaderView::paintEvent(QPaintEvent *event)
         painter.fillRect(viewport()->rect(), grid->themeColorsRef().bgLayerAlt);
     }
     QHeaderView::paintEvent(event);
+}
+
+// The pressed fill follows the left button; the base repaints nothing on its own when the sections
+// do not highlight.
+void DataGridHeaderView::mousePressEvent(QMouseEvent *event)
+{
+    const int section = logicalIndexAt(event->position().toPoint());
+    QHeaderView::mousePressEvent(event);
+    if (section >= 0)
+        updateSection(section);
+}
+
+void DataGridHeaderView::mouseReleaseEvent(QMouseEvent *event)
+{
+    const int section = logicalIndexAt(event->position().toPoint());
+    QHeaderView::mouseReleaseEvent(event);
+    if (section >= 0)
+        updateSection(section);
 }
 
 void DataGridHeaderView::paintSection(QPainter *painter, const QRect &rect, int logicalIndex) const
@@ -158,8 +181,9 @@ void DataGridCellDelegate::paint(QPainter *painter, const QStyleOptionViewItem &
     if ((enabled && (option.state.testFlag(QStyle::State_Selected) || rowSelected)) || hovered)
         painter->fillRect(r, colors.subtleSecondary);
 
-    painter->setPen(dividerPen(colors.strokeDivider));
-    painter->drawLine(r.left(), r.bottom(), r.right(), r.bottom());
+    // The one-pixel rule from left to right on the bottom row, filled as the pixels it covers: stroking
+    // it as a line costs as much as the cell's text on every scrolled frame.
+    painter->fillRect(QRect(r.left(), r.bottom(), r.width(), 1), colors.strokeDivider);
 
     QStyleOptionViewItem content = option;
     initStyleOption(&content, index);
@@ -216,12 +240,30 @@ void DataGridFrameOverlay::paintEvent(QPaintEvent *)
 {
     if (!grid || !grid->isBorderVisible())
         return;
-    const qreal radius = grid->themeRadius().control;
+    const int w = width();
+    const int h = height();
+    const int radius = std::clamp(grid->themeRadius().control, 0, std::min(w, h) / 2);
+    const QColor stroke = grid->themeColorsRef().strokeCard;
     QPainter painter(this);
+    // The outline of the rounded rectangle (0.5, 0.5, w - 1, h - 1), one pixel wide: its straight runs
+    // cover whole pixels and are filled as such, and only the corner arcs go through the stroker, which
+    // would otherwise walk the whole outline each time a scrolled viewport repaints beneath the frame.
+    painter.fillRect(QRect(radius, 0, std::max(0, w - 2 * radius), 1), stroke);
+    painter.fillRect(QRect(radius, h - 1, std::max(0, w - 2 * radius), 1), stroke);
+    painter.fillRect(QRect(0, radius, 1, std::max(0, h - 2 * radius)), stroke);
+    painter.fillRect(QRect(w - 1, radius, 1, std::max(0, h - 2 * radius)), stroke);
+    if (radius <= 0)
+        return;
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setBrush(Qt::NoBrush);
-    painter.setPen(QPen(grid->themeColorsRef().strokeCard, 1.0, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
-    painter.drawRoundedRect(QRectF(0.5, 0.5, width() - 1, height() - 1), radius, radius);
+    painter.setPen(QPen(stroke, 1.0, Qt::SolidLine, Qt::FlatCap, Qt::BevelJoin));
+    const qreal d = 2.0 * radius;
+    const qreal right = w - 0.5 - d;
+    const qreal bottom = h - 0.5 - d;
+    painter.drawArc(QRectF(0.5, 0.5, d, d), 90 * 16, 90 * 16);
+    painter.drawArc(QRectF(right, 0.5, d, d), 0, 90 * 16);
+    painter.drawArc(QRectF(0.5, bottom, d, d), 180 * 16, 90 * 16);
+    painter.drawArc(QRectF(right, bottom, d, d), 270 * 16, 90 * 16);
 }
 
 } // namespace velora::collections::detail

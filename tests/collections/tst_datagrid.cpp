@@ -6,6 +6,7 @@
 #include "windowing/BackdropState.h"
 
 #include <QtCore/QPointer>
+#include <QtCore/QScopeGuard>
 #include <QtGui/QAccessible>
 #include <QtGui/QKeyEvent>
 #include <QtGui/QMouseEvent>
@@ -530,6 +531,27 @@ private Q_SLOTS:
                 QCOMPARE(w->palette().color(role).alpha(), 0);
         }
         QCOMPARE(grid.horizontalHeader()->palette().color(QPalette::Button), grid.themeColors().bgLayerAlt);
+    }
+
+    // A theme switch re-applies palettes and fonts: cells in Body, headers in Caption at weight 600.
+    void themeSwitchReappliesPaletteAndFonts()
+    {
+        DataGrid grid;
+        velora::VeloraElement::setTheme(velora::VeloraElement::Theme::Dark);
+        const auto restore = qScopeGuard([] { velora::VeloraElement::setTheme(velora::VeloraElement::Theme::Light); });
+        const velora::VeloraElement::Colors dark = grid.themeColors();
+        QCOMPARE(grid.viewport()->palette().color(QPalette::Base), dark.bgLayer);
+        QCOMPARE(grid.palette().color(QPalette::Text), dark.textPrimary);
+        QCOMPARE(grid.palette().color(QPalette::Disabled, QPalette::Text), dark.textDisabled);
+        QCOMPARE(grid.palette().color(QPalette::Highlight), dark.subtleSecondary);
+        QCOMPARE(grid.horizontalHeader()->palette().color(QPalette::ButtonText), dark.textSecondary);
+        const velora::VeloraElement::FontStyle body = grid.themeFont(Typography::FontRole::Body);
+        const velora::VeloraElement::FontStyle caption = grid.themeFont(Typography::FontRole::Caption);
+        QCOMPARE(grid.font().pixelSize(), body.pixelSize);
+        QCOMPARE(grid.font().family(), body.family);
+        QCOMPARE(grid.horizontalHeader()->font().pixelSize(), caption.pixelSize);
+        QCOMPARE(grid.horizontalHeader()->font().weight(), QFont::DemiBold);
+        QCOMPARE(grid.verticalHeader()->font().weight(), QFont::DemiBold);
     }
 
     void transparentClear_data()

@@ -138,6 +138,51 @@ private Q_SLOTS:
         QVERIFY2(near(darkest, text, 30), qPrintable(darkest.name() + QStringLiteral(" vs ") + text.name()));
     }
 
+    // Moving the pointer from one section to the next repaints both, so no fill is left behind.
+    void headerHoverFollowsThePointer()
+    {
+        Shown s(4, 3);
+        QVERIFY(s.exposed());
+        QWindow *window = s.grid->window()->windowHandle();
+        const auto moveTo = [&](int logical) {
+            const QPoint inHeader = s.section(logical).center();
+            QCursor::setPos(s.header()->viewport()->mapToGlobal(inHeader));
+            QTest::mouseMove(window, s.header()->viewport()->mapTo(s.grid->window(), inHeader));
+        };
+        moveTo(1);
+        QCoreApplication::processEvents();
+        QRegion painted;
+        struct Recorder : QObject
+        {
+            QRegion *region;
+            explicit Recorder(QRegion *r)
+                : region(r)
+            {
+            }
+            bool eventFilter(QObject *, QEvent *event) override
+            {
+                if (event->type() == QEvent::Paint)
+                    *region |= static_cast<QPaintEvent *>(event)->region();
+                return false;
+            }
+        } recorder(&painted);
+        s.header()->viewport()->installEventFilter(&recorder);
+        moveTo(0);
+        QTRY_VERIFY(painted.contains(s.section(0).center()));
+        QVERIFY(painted.contains(s.section(1).center()));
+        // Press and release repaint the section too, so the pressed fill comes and goes.
+        const QPoint inWindow = s.header()->viewport()->mapTo(s.grid->window(), s.section(0).center());
+        for (const bool press : { true, false }) {
+            painted = QRegion();
+            if (press)
+                QTest::mousePress(window, Qt::LeftButton, {}, inWindow);
+            else
+                QTest::mouseRelease(window, Qt::LeftButton, {}, inWindow);
+            QTRY_VERIFY(painted.contains(s.section(0).center()));
+        }
+        s.header()->viewport()->removeEventFilter(&recorder);
+    }
+
     // A sorted section keeps 32 px for its chevron; its text is elided before it; the chevron points
     // up for ascending and down for descending order.
     void headerSortChevron_data()
