@@ -390,6 +390,23 @@ void DataGrid::scrollContentsBy(int dx, int dy)
     syncVeloraScrollBars();
 }
 
+/*
+    QTableView's versions of these two add only accessibility events, and those name cells by a child
+    index that this grid's accessible table, listing only what is in view, does not use. The grid
+    raises its own and leaves the rest to QAbstractItemView.
+*/
+void DataGrid::currentChanged(const QModelIndex &current, const QModelIndex &previous)
+{
+    detail::notifyDataGridCurrentCell(this, current);
+    QAbstractItemView::currentChanged(current, previous);
+}
+
+void DataGrid::selectionChanged(const QItemSelection &selected, const QItemSelection &deselected)
+{
+    detail::notifyDataGridSelection(this, selected, deselected);
+    QAbstractItemView::selectionChanged(selected, deselected);
+}
+
 void DataGrid::onThemeUpdated()
 {
     d->applyThemePalette();

@@ -44,6 +44,8 @@ qint64 rowHeaderNumber(int row, int columns)
 constexpr qsizetype kCachedScreens = 4;
 // Below this the cache is never trimmed: a screenful of a small grid is not worth the bookkeeping.
 constexpr qsizetype kMinimumCacheBound = 64;
+// Above this many cells a selection change is announced as one change of the table's selection.
+constexpr qint64 kSelectionEventLimit = 64;
 
 QItemSelectionModel::SelectionFlags behaviourFlags(const QAbstractItemView *view)
 {
@@ -973,6 +975,75 @@ void ensureDataGridAccessibilityFactory()
         return true;
     }();
     Q_UNUSED(installed);
+}
+
+/*
+    The table lists only what is in view, so a child index means a position in that list, not a cell;
+    the events below are raised on the cells' own registered interfaces, which name the right cell
+    wherever it is, also before the view has scrolled to it.
+*/
+void notifyDataGridCurrentCell(DataGrid *grid, const QModelIndex &current)
+{
+    if (!grid || !current.isValid() || !grid->hasFocus() || !QAccessible::isActive())
+        return;
+    DataGridAccessible *table = tableFor(grid);
+    if (!table || current.model() != grid->model() || current.parent() != grid->rootIndex())
+        return;
+    if (QAccessibleInterface *cell = table->cellAt(current.row(), current.column())) {
+        QAccessibleEvent event(cell, QAccessible::Focus);
+        QAccessible::updateAccessibility(&event);
+    }
+}
+
+void notifyDataGridSelection(DataGrid *grid, const QItemSelection &selected, const QItemSelection &deselected)
+{
+    if (!grid || !QAccessible::isActive())
+        return;
+    DataGridAccessible *table = tableFor(grid);
+    const QAbstractItemModel *model = grid->model();
+    if (!table || !model)
+        return;
+    const QModelIndex root = grid->rootIndex();
+    const auto shown = [&](const QItemSelectionRange &range) {
+        return range.isValid() && range.model() == model && range.parent() == root;
+    };
+    const auto cellsIn = [&](const QItemSelection &selection) {
+        qint64 cells = 0;
+        for (const QItemSelectionRange &range : selection) {
+            if (shown(range))
+                cells += qint64(range.width()) * range.height();
+        }
+        return cells;
+    };
+    const qint64 added = cellsIn(selected);
+    const qint64 changed = added + cellsIn(deselected);
+    if (changed == 0)
+        return;
+    // Selecting all of a long table would otherwise make an interface and an event for every cell.
+    if (changed > kSelectionEventLimit) {
+        QAccessibleEvent event(grid, QAccessible::SelectionWithin);
+        QAccessible::updateAccessibility(&event);
+        return;
+    }
+    const auto raise = [&](const QItemSelection &selection, QAccessible::Event type) {
+        for (const QItemSelectionRange &range : selection) {
+            if (!shown(range))
+                continue;
+            for (int row = range.top(); row <= range.bottom(); ++row) {
+                for (int column = range.left(); column <= range.right(); ++column) {
+                    if (QAccessibleInterface *cell = table->cellAt(row, column)) {
+                        QAccessibleEvent event(cell, type);
+                        QAccessible::updateAccessibility(&event);
+                    }
+                }
+            }
+        }
+    };
+    raise(deselected, QAccessible::SelectionRemove);
+    // A cell that is now the whole selection is announced as such; otherwise each one was added.
+    const QItemSelectionModel *selection = grid->selectionModel();
+    const bool sole = added == 1 && selection && cellsIn(selection->selection()) == 1;
+    raise(selected, sole ? QAccessible::Selection : QAccessible::SelectionAdd);
 }
 
 } // namespace velora::collections::detail

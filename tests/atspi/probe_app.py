@@ -11,6 +11,8 @@ It takes one command per line on standard input and answers each with one line o
     mode <mode>       sets the password box's reveal mode (Peek, Hidden, Visible)
     peek <on|off>     presses or releases the password box's reveal button
     clear <name>      empties a text field
+    current <r> <c>   makes cell (r, c) the data grid's current cell, as a key press or click does
+    gridreset         puts the data grid back: scrolled to the top, no current cell, cell (1, 1) selected
     quit
 """
 from __future__ import annotations
@@ -118,6 +120,7 @@ class Probe(QWidget):
         grid.setModel(files)
         grid.setFixedSize(420, 36 + 5 * 36)
         grid.selectionModel().select(files.index(1, 1), QItemSelectionModel.SelectionFlag.Select)
+        self.files = files
         tables.addStretch(1)
         layout.addStretch(1)
 
@@ -219,6 +222,14 @@ class Probe(QWidget):
             (button.pressed if args[0] == "on" else button.released).emit()
         elif verb == "clear":
             self.controls[args[0]].clear()
+        elif verb == "current":
+            self.controls["datagrid"].setCurrentIndex(self.files.index(int(args[0]), int(args[1])))
+        elif verb == "gridreset":
+            grid = self.controls["datagrid"]
+            grid.scrollToTop()
+            grid.selectionModel().clearCurrentIndex()
+            grid.selectionModel().select(self.files.index(1, 1),
+                                         QItemSelectionModel.SelectionFlag.ClearAndSelect)
         elif verb == "quit":
             QApplication.quit()
         else:

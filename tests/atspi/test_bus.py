@@ -9,6 +9,7 @@ import subprocess
 from dataclasses import dataclass, field
 
 import pytest
+from gi.repository import GLib
 
 import bus_reader as br
 from bus_reader import HEARD
@@ -299,3 +300,51 @@ def test_data_grid_cell_as_heard(probe, row: int, column: int, name: str, select
     header = grid.get_table_iface().get_column_header(column)
     assert header.get_role_name() == "table column header"
     assert header.get_name() == ["Name", "Size", "Kind"][column]
+
+
+# Each move starts from the grid scrolled to the top with five rows in view; the others are reached by
+# scrolling.
+GRID_MOVES = [
+    # row, column, name of the cell
+    (3, 1, "4 KB"),
+    (10, 0, "report-10.txt"),
+    (33, 0, "report-33.txt"),
+]
+
+
+def described(source) -> str:
+    """An event's source as "role 'name'"; the cells of a grid have no label of their own on the bus."""
+    try:
+        return f"{source.get_role_name()} {source.get_name()!r}"
+    except (AttributeError, GLib.Error):
+        return "gone"
+
+
+@pytest.mark.parametrize("row,column,name", GRID_MOVES, ids=[f"cell {r},{c}" for r, c, _ in GRID_MOVES])
+def test_data_grid_focus_follows_the_current_cell(probe, row: int, column: int, name: str):
+    app, root = probe
+    grid = br.find(root, "datagrid")
+    app.command("focus datagrid")
+    br.wait_until(lambda: "focused" in br.states(grid), "focus in the data grid")
+    log = br.EventLog("focus:", "object:state-changed:focused", "object:state-changed:selected")
+    cell_heard = f"table cell {name!r}"
+    try:
+        app.command(f"current {row} {column}")
+
+        def heard(kind: str, detail1: int | None = None) -> list[str]:
+            return [described(source) for (k, _, d1, _, _), source in zip(log.events, log.sources)
+                    if k == kind and (detail1 is None or d1 == detail1)]
+
+        br.wait_until(lambda: cell_heard in heard("focus:"), f"focus on {name!r}")
+        # The focus went to the cell, and nothing took it after; above all not the table in its stead.
+        assert heard("focus:")[-1] == cell_heard, heard("focus:")
+        assert heard("object:state-changed:focused", 1)[-1] == cell_heard
+        # Moving the current cell selected it, and the selected state is announced on the cell itself.
+        assert cell_heard in heard("object:state-changed:selected", 1)
+        cell = grid.get_table_iface().get_accessible_at(row, column)
+        state = br.hear(cell)
+        HEARD[f"data grid current cell {row},{column}"] = state.line()
+        assert {"focused", "selected", "showing"} <= state.states, state.line()
+    finally:
+        log.close()
+        app.command("gridreset")

@@ -4,9 +4,13 @@
 
 #include <QtCore/QAbstractTableModel>
 #include <QtCore/QItemSelectionModel>
+#include <QtCore/QRegularExpression>
 #include <QtCore/QSet>
 #include <QtGui/QAccessible>
 #include <QtGui/QStandardItemModel>
+#include <QtGui/private/qguiapplication_p.h>
+#include <QtGui/qpa/qplatformaccessibility.h>
+#include <QtGui/qpa/qplatformintegration.h>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QHeaderView>
@@ -150,6 +154,101 @@ private:
     int rows;
     int columns;
 };
+
+/// What an event resolves to the moment it is raised, as a platform bridge resolves it.
+struct Raised
+{
+    QAccessible::Event type;
+    Entry target;
+    bool operator==(const Raised &) const = default;
+};
+
+/*
+    Records the events of the given types with what each names. Qt's update handler is process-wide,
+    so only one recorder may exist at a time. While one does, accessibility is on: views raise their
+    events only then, and offscreen only the platform integration can switch it.
+*/
+class ResolvedEvents
+{
+public:
+    explicit ResolvedEvents(QList<QAccessible::Event> types)
+    {
+        wanted() = std::move(types);
+        raised().clear();
+        previous = QAccessible::installUpdateHandler(&record);
+        if (QPlatformAccessibility *platform = platformAccessibility()) {
+            wasActive = platform->isActive();
+            platform->setActive(true);
+        }
+        if (!QAccessible::isActive())
+            qFatal("accessibility cannot be switched on");
+    }
+
+    ~ResolvedEvents()
+    {
+        if (QPlatformAccessibility *platform = platformAccessibility())
+            platform->setActive(wasActive);
+        QAccessible::installUpdateHandler(previous);
+        raised().clear();
+    }
+
+    Q_DISABLE_COPY_MOVE(ResolvedEvents)
+
+    QList<Raised> events() const { return raised(); }
+    void clear() { raised().clear(); }
+
+private:
+    static QPlatformAccessibility *platformAccessibility()
+    {
+        return QGuiApplicationPrivate::platformIntegration()->accessibility();
+    }
+
+    static QList<QAccessible::Event> &wanted()
+    {
+        static QList<QAccessible::Event> types;
+        return types;
+    }
+
+    static QList<Raised> &raised()
+    {
+        static QList<Raised> events;
+        return events;
+    }
+
+    static void record(QAccessibleEvent *event)
+    {
+        if (!wanted().contains(event->type()))
+            return;
+        QAccessibleInterface *target = event->accessibleInterface();
+        Entry entry { target ? target->role() : QAccessible::NoRole, -1, -1 };
+        if (QAccessibleTableCellInterface *cell = target ? target->tableCellInterface() : nullptr) {
+            entry.row = cell->rowIndex();
+            entry.column = cell->columnIndex();
+        }
+        raised().append({ event->type(), entry });
+    }
+
+    QAccessible::UpdateHandler previous = nullptr;
+    bool wasActive = false;
+};
+
+// Found by QCOMPARE, so that a failing comparison shows the events.
+char *toString(const Raised &raised)
+{
+    return QTest::toString(QStringLiteral("event 0x%1 on role 0x%2 at (%3, %4)")
+                               .arg(int(raised.type), 0, 16)
+                               .arg(int(raised.target.role), 0, 16)
+                               .arg(raised.target.row)
+                               .arg(raised.target.column));
+}
+
+Raised raisedFor(QAccessible::Event type, int row, int column)
+{
+    return { type, { QAccessible::Cell, row, column } };
+}
+
+// Qt reports a child index it cannot resolve with this warning, and the event then names the table.
+const QRegularExpression kUnresolvedChild(QStringLiteral("Cannot create accessible child interface"));
 
 using Flags = QItemSelectionModel::SelectionFlags;
 
@@ -744,6 +843,129 @@ private Q_SLOTS:
             column1 = column1 && selected.contains(QPoint(1, row));
         QCOMPARE(table->isColumnSelected(1), column1);
         QCOMPARE(table->selectedColumns().contains(1), column1);
+    }
+
+    void focusNamesTheCurrentCell_data()
+    {
+        QTest::addColumn<int>("firstRow"); // the row at the top of the view before the move
+        QTest::addColumn<QPoint>("target"); // (column, row) of the new current cell
+        QTest::addColumn<bool>("byKey"); // moved there with the Down key from the row above
+        QTest::addColumn<bool>("focused");
+
+        QTest::newRow("in view") << 0 << QPoint(1, 2) << false << true;
+        QTest::newRow("below the view") << 0 << QPoint(0, 10) << false << true;
+        QTest::newRow("in a scrolled view") << 5 << QPoint(0, 10) << false << true;
+        QTest::newRow("above a scrolled view") << 60 << QPoint(2, 10) << false << true;
+        QTest::newRow("Down past the last row in view") << 0 << QPoint(0, 10) << true << true;
+        QTest::newRow("Down in a scrolled view") << 40 << QPoint(1, 45) << true << true;
+        QTest::newRow("grid without focus") << 5 << QPoint(0, 10) << false << false;
+    }
+
+    void focusNamesTheCurrentCell()
+    {
+        QFETCH(int, firstRow);
+        QFETCH(QPoint, target);
+        QFETCH(bool, byKey);
+        QFETCH(bool, focused);
+        QTest::failOnWarning(kUnresolvedChild);
+        Grid g;
+        QWidget other;
+        other.show();
+        QWidget *active = focused ? static_cast<QWidget *>(g.grid.get()) : &other;
+        active->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(active));
+        if (focused) {
+            g.grid->setFocus();
+            QTRY_VERIFY(g.grid->hasFocus());
+        }
+        ResolvedEvents recorder({ QAccessible::Focus });
+        if (byKey)
+            g.grid->setCurrentIndex(g.model.index(target.y() - 1, target.x()));
+        g.grid->verticalScrollBar()->setValue(firstRow * kRowHeight);
+        QCoreApplication::processEvents();
+        recorder.clear();
+
+        if (byKey)
+            QTest::keyClick(g.grid.get(), Qt::Key_Down);
+        else
+            g.grid->setCurrentIndex(g.model.index(target.y(), target.x()));
+
+        QCOMPARE(g.grid->currentIndex(), g.model.index(target.y(), target.x()));
+        const QList<Raised> expected = focused
+            ? QList<Raised> { raisedFor(QAccessible::Focus, target.y(), target.x()) }
+            : QList<Raised> {};
+        QCOMPARE(recorder.events(), expected);
+        // The cell is in view afterwards, so the table lists it and reports it as its focus.
+        QAccessibleInterface *cell = g.cell(target.y(), target.x());
+        QVERIFY(g.iface()->indexOfChild(cell) > 0);
+        QCOMPARE(g.iface()->child(g.iface()->indexOfChild(cell)), cell);
+        QCOMPARE(g.iface()->focusChild(), cell);
+    }
+
+    void selectionEventsNameTheCells_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<int>("behaviour");
+        QTest::addColumn<QPoint>("cell"); // (column, row) the command applies to; (-1, -1) selects all
+        QTest::addColumn<int>("command");
+        QTest::addColumn<QList<Raised>>("expected");
+
+        const int single = QAbstractItemView::SingleSelection;
+        const int multi = QAbstractItemView::MultiSelection;
+        const int items = QAbstractItemView::SelectItems;
+        const int rows = QAbstractItemView::SelectRows;
+        const int clearAndSelect = QItemSelectionModel::ClearAndSelect;
+        const int select = QItemSelectionModel::Select;
+        // Every case starts with cell (0, 0) selected and the view scrolled down by five rows, so that
+        // cell (0, 0) is out of view.
+        QTest::newRow("single, a cell in view")
+            << single << items << QPoint(1, 12) << clearAndSelect
+            << QList<Raised> { raisedFor(QAccessible::SelectionRemove, 0, 0),
+                   raisedFor(QAccessible::Selection, 12, 1) };
+        QTest::newRow("single, a cell below the view")
+            << single << items << QPoint(2, 40) << clearAndSelect
+            << QList<Raised> { raisedFor(QAccessible::SelectionRemove, 0, 0),
+                   raisedFor(QAccessible::Selection, 40, 2) };
+        QTest::newRow("multi, a second cell")
+            << multi << items << QPoint(2, 7) << select
+            << QList<Raised> { raisedFor(QAccessible::SelectionAdd, 7, 2) };
+        QTest::newRow("multi, the first cell again")
+            << multi << items << QPoint(0, 0) << int(QItemSelectionModel::Deselect)
+            << QList<Raised> { raisedFor(QAccessible::SelectionRemove, 0, 0) };
+        QTest::newRow("rows, a row")
+            << single << rows << QPoint(1, 6) << int(clearAndSelect | QItemSelectionModel::Rows)
+            << QList<Raised> { raisedFor(QAccessible::SelectionRemove, 0, 0),
+                   raisedFor(QAccessible::SelectionAdd, 6, 0), raisedFor(QAccessible::SelectionAdd, 6, 1),
+                   raisedFor(QAccessible::SelectionAdd, 6, 2) };
+        // Hundreds of cells at once are one change of the table's selection, not an event per cell.
+        QTest::newRow("multi, everything")
+            << multi << items << QPoint(-1, -1) << select
+            << QList<Raised> { { QAccessible::SelectionWithin, { QAccessible::Table, -1, -1 } } };
+    }
+
+    void selectionEventsNameTheCells()
+    {
+        QFETCH(int, mode);
+        QFETCH(int, behaviour);
+        QFETCH(QPoint, cell);
+        QFETCH(int, command);
+        QFETCH(QList<Raised>, expected);
+        QTest::failOnWarning(kUnresolvedChild);
+        Grid g;
+        g.grid->QAbstractItemView::setSelectionMode(QAbstractItemView::SelectionMode(mode));
+        g.grid->setSelectionBehavior(QAbstractItemView::SelectionBehavior(behaviour));
+        g.selectionModel()->select(g.model.index(0, 0), QItemSelectionModel::Select);
+        g.grid->verticalScrollBar()->setValue(5 * kRowHeight);
+        QCoreApplication::processEvents();
+        ResolvedEvents recorder({ QAccessible::Selection, QAccessible::SelectionAdd,
+            QAccessible::SelectionRemove, QAccessible::SelectionWithin });
+
+        if (cell.x() < 0)
+            g.grid->selectAll();
+        else
+            g.selectionModel()->select(g.model.index(cell.y(), cell.x()), Flags(command));
+
+        QCOMPARE(recorder.events(), expected);
     }
 
     void tableState_data()
