@@ -362,7 +362,8 @@ void DataGrid::paintEvent(QPaintEvent *event)
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(colors.textTertiary);
         painter.setFont(themeFont(Typography::FontRole::Body).toQFont());
-        painter.drawText(area.adjusted(32, 32, -32, -32), Qt::AlignCenter | Qt::TextWordWrap, d->placeholderText);
+        painter.drawText(
+            area.adjusted(32, 32, -32, -32), Qt::AlignCenter | Qt::TextWordWrap, d->placeholderText);
     }
 }
 

@@ -38,8 +38,8 @@ class VELORA_EXPORT DataGrid : public QTableView, public VeloraElement, public Q
 {
     Q_OBJECT
     /// Default Single.
-    Q_PROPERTY(velora::collections::SelectionMode selectionMode READ selectionMode WRITE setSelectionMode NOTIFY
-            selectionModeChanged)
+    Q_PROPERTY(velora::collections::SelectionMode selectionMode READ selectionMode WRITE setSelectionMode
+            NOTIFY selectionModeChanged)
     /// Drawn centred while there is no model or the model has no rows or no columns.
     Q_PROPERTY(QString placeholderText READ placeholderText WRITE setPlaceholderText NOTIFY
             placeholderTextChanged)

@@ -121,7 +121,8 @@ void DataGridHeaderView::paintSection(QPainter *painter, const QRect &rect, int 
 
     const bool sorted = horizontal && isSortIndicatorShown() && sortIndicatorSection() == logicalIndex;
     // The chevron's room is kept on the right in both directions, as the chevron itself moves.
-    const QRect textRect = horizontal ? rect.adjusted(12, 0, sorted ? -32 : -12, 0) : rect.adjusted(4, 0, -4, 0);
+    const QRect textRect
+        = horizontal ? rect.adjusted(12, 0, sorted ? -32 : -12, 0) : rect.adjusted(4, 0, -4, 0);
     const QString label = m->headerData(logicalIndex, orientation(), Qt::DisplayRole).toString();
     const QString elided = QFontMetrics(font).elidedText(label, Qt::ElideRight, textRect.width());
     painter->drawText(textRect, int(alignment), elided);
@@ -156,7 +157,8 @@ QSize DataGridCellDelegate::sizeHint(const QStyleOptionViewItem &option, const Q
     return size;
 }
 
-void DataGridCellDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
+void DataGridCellDelegate::paint(
+    QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
     if (!painter || !grid || !index.isValid())
         return;
@@ -218,12 +220,14 @@ void DataGridCellDelegate::paint(QPainter *painter, const QStyleOptionViewItem &
         }
     }
 
-    if (current && grid->hasFocus() && enabled && grid->selectionBehavior() == QAbstractItemView::SelectItems) {
+    if (current && grid->hasFocus() && enabled
+        && grid->selectionBehavior() == QAbstractItemView::SelectItems) {
         const qreal radius = std::max(grid->themeRadius().control - 1, 2);
         painter->setRenderHint(QPainter::Antialiasing);
         painter->setBrush(Qt::NoBrush);
         painter->setPen(QPen(colors.accentDefault, 1.5, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
-        painter->drawRoundedRect(QRectF(r.left() + 1.5, r.top() + 1.5, r.width() - 3, r.height() - 3), radius, radius);
+        painter->drawRoundedRect(
+            QRectF(r.left() + 1.5, r.top() + 1.5, r.width() - 3, r.height() - 3), radius, radius);
     }
     painter->restore();
 }

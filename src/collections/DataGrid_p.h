@@ -37,7 +37,8 @@ public:
     explicit DataGridCellDelegate(DataGrid *grid);
     ~DataGridCellDelegate() override;
 
-    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+    void paint(
+        QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
     /// Never below the grid's row height, whatever the model asks for.
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
 

@@ -37,7 +37,8 @@ inline QColor over(const QColor &colour, const QColor &under)
 {
     const double a = colour.alphaF();
     return QColor::fromRgbF(float(a * colour.redF() + (1 - a) * under.redF()),
-        float(a * colour.greenF() + (1 - a) * under.greenF()), float(a * colour.blueF() + (1 - a) * under.blueF()));
+        float(a * colour.greenF() + (1 - a) * under.greenF()),
+        float(a * colour.blueF() + (1 - a) * under.blueF()));
 }
 
 inline int countNear(const QImage &image, const QRect &area, const QColor &colour, int tolerance = 24)

@@ -48,8 +48,8 @@ protected:
 void moveMouse(DataGrid *grid, QPoint pos)
 {
     QWidget *vp = grid->viewport();
-    QMouseEvent event(QEvent::MouseMove, QPointF(pos), vp->mapToGlobal(QPointF(pos)), Qt::NoButton, Qt::NoButton,
-        Qt::NoModifier);
+    QMouseEvent event(QEvent::MouseMove, QPointF(pos), vp->mapToGlobal(QPointF(pos)), Qt::NoButton,
+        Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(vp, &event);
 }
 
@@ -93,8 +93,10 @@ private Q_SLOTS:
         QVERIFY(grid.isBorderVisible() && grid.isBackgroundVisible() && !grid.isScrollChainingEnabled());
         QVERIFY(grid.placeholderText().isEmpty() && !grid.isShowingPlaceholder());
         QVERIFY(grid.hasMouseTracking() && grid.viewport()->hasMouseTracking());
-        QCOMPARE(grid.verticalVeloraScrollBar()->objectName(), QStringLiteral("veloraDataGridVerticalScrollBar"));
-        QCOMPARE(grid.horizontalVeloraScrollBar()->objectName(), QStringLiteral("veloraDataGridHorizontalScrollBar"));
+        QCOMPARE(
+            grid.verticalVeloraScrollBar()->objectName(), QStringLiteral("veloraDataGridVerticalScrollBar"));
+        QCOMPARE(grid.horizontalVeloraScrollBar()->objectName(),
+            QStringLiteral("veloraDataGridHorizontalScrollBar"));
 
         auto model = table(3, 2);
         grid.setModel(model.get());
@@ -107,7 +109,8 @@ private Q_SLOTS:
     {
         QTest::addColumn<QByteArray>("name");
         QTest::addColumn<QVariant>("value");
-        QTest::newRow("placeholderText") << QByteArray("placeholderText") << QVariant(QStringLiteral("Nothing"));
+        QTest::newRow("placeholderText")
+            << QByteArray("placeholderText") << QVariant(QStringLiteral("Nothing"));
         QTest::newRow("borderVisible") << QByteArray("borderVisible") << QVariant(false);
         QTest::newRow("backgroundVisible") << QByteArray("backgroundVisible") << QVariant(false);
         QTest::newRow("scrollChainingEnabled") << QByteArray("scrollChainingEnabled") << QVariant(true);
@@ -171,9 +174,11 @@ private Q_SLOTS:
         QTest::newRow("single, items") << SelectionMode::Single << items << ctrl << 1 << QList<int> {};
         QTest::newRow("single, rows") << SelectionMode::Single << rows << ctrl << 3 << QList<int> { 3 };
         QTest::newRow("multiple, items") << SelectionMode::Multiple << items << none << 2 << QList<int> {};
-        QTest::newRow("multiple, rows") << SelectionMode::Multiple << rows << none << 6 << QList<int> { 1, 3 };
+        QTest::newRow("multiple, rows")
+            << SelectionMode::Multiple << rows << none << 6 << QList<int> { 1, 3 };
         QTest::newRow("extended, items") << SelectionMode::Extended << items << ctrl << 2 << QList<int> {};
-        QTest::newRow("extended, rows") << SelectionMode::Extended << rows << ctrl << 6 << QList<int> { 1, 3 };
+        QTest::newRow("extended, rows")
+            << SelectionMode::Extended << rows << ctrl << 6 << QList<int> { 1, 3 };
         QTest::newRow("extended, rows, plain click")
             << SelectionMode::Extended << rows << none << 3 << QList<int> { 3 };
     }
@@ -258,11 +263,12 @@ private Q_SLOTS:
         const QRect vp = grid.viewport()->rect();
         const QRect text = boundsOf(image, vp, tertiary, 40);
         QVERIFY(!text.isEmpty());
-        QVERIFY2(vp.adjusted(32, 32, -32, -32).contains(text), qPrintable(QStringLiteral("text at %1,%2 %3x%4")
-                                                                         .arg(text.x())
-                                                                         .arg(text.y())
-                                                                         .arg(text.width())
-                                                                         .arg(text.height())));
+        QVERIFY2(vp.adjusted(32, 32, -32, -32).contains(text),
+            qPrintable(QStringLiteral("text at %1,%2 %3x%4")
+                           .arg(text.x())
+                           .arg(text.y())
+                           .arg(text.width())
+                           .arg(text.height())));
         // More than one line: the text wraps instead of running out of the inset.
         QVERIFY(text.height() > QFontMetrics(grid.themeFont(Typography::FontRole::Body).toQFont()).height());
         QVERIFY(std::abs(text.center().x() - vp.center().x()) <= 3);
@@ -288,7 +294,8 @@ private Q_SLOTS:
         grid.setAccessibleDescription(applicationDescription);
         const bool automatic = applicationDescription.isEmpty();
         const QString text = QStringLiteral("No records");
-        const auto descriptionEvents = [&] { return recorder.eventsFor(&grid, { QAccessible::DescriptionChanged }).size(); };
+        const auto descriptionEvents
+            = [&] { return recorder.eventsFor(&grid, { QAccessible::DescriptionChanged }).size(); };
         recorder.clear();
 
         grid.setPlaceholderText(text);
@@ -374,7 +381,8 @@ private Q_SLOTS:
             grid.reset();
         QCoreApplication::processEvents();
         QCoreApplication::processEvents();
-        QCOMPARE(recorder.eventsFor(target, { QAccessible::TableModelChanged }).size() - immediate, qsizetype(notices));
+        QCOMPARE(recorder.eventsFor(target, { QAccessible::TableModelChanged }).size() - immediate,
+            qsizetype(notices));
         QCOMPARE(guard.isNull(), scenario == QLatin1String("gridDeleted"));
     }
 
@@ -391,7 +399,8 @@ private Q_SLOTS:
         grid.setModel(model.get());
         QVERIFY(grid.accessibleDescription().isEmpty());
         model.reset();
-        const auto notices = [&] { return recorder.eventsFor(&grid, { QAccessible::TableModelChanged }).size(); };
+        const auto notices
+            = [&] { return recorder.eventsFor(&grid, { QAccessible::TableModelChanged }).size(); };
         const qsizetype before = notices();
         QCOMPARE(grid.model(), nullptr);
         QVERIFY(grid.isShowingPlaceholder());
@@ -440,10 +449,12 @@ private Q_SLOTS:
         QTRY_VERIFY(!paints.region.isEmpty());
         QRegion expected;
         for (const int row : bands)
-            expected |= QRect(0, grid.rowViewportPosition(row) - 1, grid.viewport()->width(), grid.rowHeight(row) + 2);
+            expected |= QRect(
+                0, grid.rowViewportPosition(row) - 1, grid.viewport()->width(), grid.rowHeight(row) + 2);
         QVERIFY2((paints.region - expected).isEmpty(), "repainted outside the hover bands");
         for (const int row : bands)
-            QVERIFY(paints.region.contains(QPoint(grid.viewport()->width() - 2, grid.rowViewportPosition(row) + 18)));
+            QVERIFY(paints.region.contains(
+                QPoint(grid.viewport()->width() - 2, grid.rowViewportPosition(row) + 18)));
     }
 
     void wheelChaining_data()
@@ -527,7 +538,8 @@ private Q_SLOTS:
         grid.setBackgroundVisible(false);
         for (QWidget *w : { static_cast<QWidget *>(&grid), grid.viewport(),
                  static_cast<QWidget *>(grid.horizontalHeader()) }) {
-            for (const QPalette::ColorRole role : { QPalette::Base, QPalette::AlternateBase, QPalette::Window })
+            for (const QPalette::ColorRole role :
+                { QPalette::Base, QPalette::AlternateBase, QPalette::Window })
                 QCOMPARE(w->palette().color(role).alpha(), 0);
         }
         QCOMPARE(grid.horizontalHeader()->palette().color(QPalette::Button), grid.themeColors().bgLayerAlt);
@@ -538,7 +550,8 @@ private Q_SLOTS:
     {
         DataGrid grid;
         velora::VeloraElement::setTheme(velora::VeloraElement::Theme::Dark);
-        const auto restore = qScopeGuard([] { velora::VeloraElement::setTheme(velora::VeloraElement::Theme::Light); });
+        const auto restore
+            = qScopeGuard([] { velora::VeloraElement::setTheme(velora::VeloraElement::Theme::Light); });
         const velora::VeloraElement::Colors dark = grid.themeColors();
         QCOMPARE(grid.viewport()->palette().color(QPalette::Base), dark.bgLayer);
         QCOMPARE(grid.palette().color(QPalette::Text), dark.textPrimary);
@@ -608,7 +621,8 @@ private Q_SLOTS:
         grid.setModel(model.get());
         grid.show();
         QVERIFY(QTest::qWaitForWindowExposed(&grid));
-        QTRY_VERIFY(grid.verticalVeloraScrollBar()->isVisible() && grid.horizontalVeloraScrollBar()->isVisible());
+        QTRY_VERIFY(
+            grid.verticalVeloraScrollBar()->isVisible() && grid.horizontalVeloraScrollBar()->isVisible());
         QWidget *frame = nullptr;
         for (QObject *child : grid.children()) {
             auto *w = qobject_cast<QWidget *>(child);
@@ -645,7 +659,8 @@ private Q_SLOTS:
         for (int i = 0; i < 40; ++i)
             model.appendRow({ new QStandardItem(QString::number(i)), new QStandardItem(QString::number(i)) });
         QTRY_VERIFY(grid.verticalVeloraScrollBar()->isVisible());
-        QCOMPARE(grid.verticalVeloraScrollBar()->maximum(), grid.QAbstractScrollArea::verticalScrollBar()->maximum());
+        QCOMPARE(grid.verticalVeloraScrollBar()->maximum(),
+            grid.QAbstractScrollArea::verticalScrollBar()->maximum());
         model.removeRows(2, 40);
         QTRY_VERIFY(!grid.verticalVeloraScrollBar()->isVisible());
     }

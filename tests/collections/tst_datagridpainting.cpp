@@ -204,7 +204,8 @@ private Q_SLOTS:
         Shown s(4, 3);
         s.grid->setLayoutDirection(direction);
         QVERIFY(s.exposed());
-        s.model->setHeaderData(0, Qt::Horizontal, QStringLiteral("A header text far longer than its section"));
+        s.model->setHeaderData(
+            0, Qt::Horizontal, QStringLiteral("A header text far longer than its section"));
         if (sorted) {
             s.header()->setSortIndicatorShown(true);
             s.header()->setSortIndicator(0, order);
@@ -223,8 +224,8 @@ private Q_SLOTS:
             QVERIFY(ink.right() >= r.right() - 30);
             return;
         }
-        const QRect text = inkBounds(image, QRect(rtl ? r.left() + 20 : r.left(), 0, r.width() - 20, r.height() - 2),
-            background);
+        const QRect text = inkBounds(
+            image, QRect(rtl ? r.left() + 20 : r.left(), 0, r.width() - 20, r.height() - 2), background);
         QVERIFY(text.right() <= r.right() - 32);
         // The chevron: its middle column reaches the pointing end, its arms the other one.
         const QRect tip = inkBounds(image, QRect(chevronX, 0, 1, r.height() - 2), background);
@@ -241,7 +242,8 @@ private Q_SLOTS:
     {
         Shown s(4, 3);
         QVERIFY(s.exposed());
-        s.model->setHeaderData(1, Qt::Horizontal, int(Qt::AlignRight | Qt::AlignVCenter), Qt::TextAlignmentRole);
+        s.model->setHeaderData(
+            1, Qt::Horizontal, int(Qt::AlignRight | Qt::AlignVCenter), Qt::TextAlignmentRole);
         s.model->setHeaderData(2, Qt::Horizontal, QBrush(QColor(200, 0, 0)), Qt::ForegroundRole);
         const QImage image = grabImage(s.header()->viewport());
         const QColor background = s.grid->themeColors().bgLayerAlt;
@@ -281,7 +283,8 @@ private Q_SLOTS:
         QVERIFY(near(corner(2, 1), over(colors.subtleSecondary, red), 6));
         QVERIFY(near(corner(3, 1), colors.bgLayer, 4));
         const QRect r = s.cell(1, 0);
-        QVERIFY(near(image.pixelColor(r.center().x(), r.bottom()), over(colors.strokeDivider, colors.bgLayer), 6));
+        QVERIFY(near(
+            image.pixelColor(r.center().x(), r.bottom()), over(colors.strokeDivider, colors.bgLayer), 6));
     }
 
     void selectedRowPill_data()
@@ -291,8 +294,10 @@ private Q_SLOTS:
         QTest::addColumn<Qt::LayoutDirection>("direction");
         QTest::addColumn<int>("pillColumn"); // -1: none
         QTest::newRow("rows") << QAbstractItemView::SelectRows << false << Qt::LeftToRight << 0;
-        QTest::newRow("rows, first column hidden") << QAbstractItemView::SelectRows << true << Qt::LeftToRight << 1;
-        QTest::newRow("rows, right to left") << QAbstractItemView::SelectRows << false << Qt::RightToLeft << 0;
+        QTest::newRow("rows, first column hidden")
+            << QAbstractItemView::SelectRows << true << Qt::LeftToRight << 1;
+        QTest::newRow("rows, right to left")
+            << QAbstractItemView::SelectRows << false << Qt::RightToLeft << 0;
         QTest::newRow("items") << QAbstractItemView::SelectItems << false << Qt::LeftToRight << -1;
     }
 
