@@ -1,5 +1,6 @@
 #include "collections/DataGrid.h"
 
+#include "collections/DataGridAccessibility_p.h"
 #include "collections/DataGrid_p.h"
 #include "scrolling/ScrollBar.h"
 #include "windowing/BackdropState.h"
@@ -146,6 +147,7 @@ DataGrid::DataGrid(QWidget *parent)
     : QTableView(parent)
     , d(std::make_unique<Private>(this))
 {
+    detail::ensureDataGridAccessibilityFactory();
     setObjectName(QStringLiteral("ZuzezuZaDataGrid"));
     setHorizontalHeader(new detail::DataGridHeaderView(Qt::Horizontal, this));
     setVerticalHeader(new detail::DataGridHeaderView(Qt::Vertical, this));
@@ -387,6 +389,23 @@ void DataGrid::scrollContentsBy(int dx, int dy)
 {
     QTableView::scrollContentsBy(dx, dy);
     syncVeloraScrollBars();
+}
+
+/*
+    QTableView's versions of these two add only accessibility events, and those name cells by a child
+    index that this grid's accessible table, listing only what is in view, does not use. The grid
+    raises its own and leaves the rest to QAbstractItemView.
+*/
+void DataGrid::currentChanged(const QModelIndex &current, const QModelIndex &previous)
+{
+    detail::notifyDataGridCurrentCell(this, current);
+    QAbstractItemView::currentChanged(current, previous);
+}
+
+void DataGrid::selectionChanged(const QItemSelection &selected, const QItemSelection &deselected)
+{
+    detail::notifyDataGridSelection(this, selected, deselected);
+    QAbstractItemView::selectionChanged(selected, deselected);
 }
 
 void DataGrid::onThemeUpdated()

@@ -212,6 +212,9 @@ class EventLog:
 
     def __init__(self, *kinds: str) -> None:
         self.events: list[tuple[str, str, int, int, object]] = []
+        # The object each event came from, in the same order: objects without an object name of their own
+        # (such as table cells) share their widget's label above.
+        self.sources: list[Atspi.Accessible | None] = []
         self._listener = Atspi.EventListener.new(self._record)
         self._kinds = kinds
         for kind in kinds:
@@ -223,6 +226,7 @@ class EventLog:
         except GLib.Error:
             source = ""
         self.events.append((event.type, source, event.detail1, event.detail2, event.any_data))
+        self.sources.append(event.source)
 
     def of(self, source: str, prefix: str = "") -> list[tuple[str, int, int, object]]:
         return [(kind, d1, d2, data) for kind, src, d1, d2, data in self.events

@@ -11,6 +11,8 @@ It takes one command per line on standard input and answers each with one line o
     mode <mode>       sets the password box's reveal mode (Peek, Hidden, Visible)
     peek <on|off>     presses or releases the password box's reveal button
     clear <name>      empties a text field
+    current <r> <c>   makes cell (r, c) the data grid's current cell, as a key press or click does
+    gridreset         puts the data grid back: scrolled to the top, no current cell, cell (1, 1) selected
     quit
 """
 from __future__ import annotations
@@ -21,7 +23,8 @@ import sys
 os.environ.setdefault("QT_QPA_PLATFORM", "xcb")
 os.environ.setdefault("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1")
 
-from PySide6.QtCore import QSocketNotifier, QTimer, QUrl  # noqa: E402
+from PySide6.QtCore import QItemSelectionModel, QSocketNotifier, QTimer, QUrl  # noqa: E402
+from PySide6.QtGui import QStandardItem, QStandardItemModel  # noqa: E402
 from PySide6.QtWidgets import QApplication, QHBoxLayout, QMenu, QVBoxLayout, QWidget  # noqa: E402
 
 import _zuzezuza as zz  # noqa: E402
@@ -105,6 +108,20 @@ class Probe(QWidget):
         loading = add("splashpanel", QWidget(), anchors)
         loading.setFixedSize(160, 100)
         anchors.addStretch(1)
+
+        tables = QHBoxLayout()
+        layout.addLayout(tables)
+        files = QStandardItemModel(40, 3, self)
+        files.setHorizontalHeaderLabels(["Name", "Size", "Kind"])
+        for row in range(40):
+            for column, text in enumerate((f"report-{row}.txt", f"{row + 1} KB", "Text")):
+                files.setItem(row, column, QStandardItem(text))
+        grid = add("datagrid", v.DataGrid(accessibleName="Files"), tables)
+        grid.setModel(files)
+        grid.setFixedSize(420, 36 + 5 * 36)
+        grid.selectionModel().select(files.index(1, 1), QItemSelectionModel.SelectionFlag.Select)
+        self.files = files
+        tables.addStretch(1)
         layout.addStretch(1)
 
         # Surfaces, opened on command. Each is built the way the gallery builds it.
@@ -205,6 +222,14 @@ class Probe(QWidget):
             (button.pressed if args[0] == "on" else button.released).emit()
         elif verb == "clear":
             self.controls[args[0]].clear()
+        elif verb == "current":
+            self.controls["datagrid"].setCurrentIndex(self.files.index(int(args[0]), int(args[1])))
+        elif verb == "gridreset":
+            grid = self.controls["datagrid"]
+            grid.scrollToTop()
+            grid.selectionModel().clearCurrentIndex()
+            grid.selectionModel().select(self.files.index(1, 1),
+                                         QItemSelectionModel.SelectionFlag.ClearAndSelect)
         elif verb == "quit":
             QApplication.quit()
         else:

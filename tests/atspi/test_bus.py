@@ -9,6 +9,7 @@ import subprocess
 from dataclasses import dataclass, field
 
 import pytest
+from gi.repository import GLib
 
 import bus_reader as br
 from bus_reader import HEARD
@@ -92,6 +93,9 @@ ROWS = [
         relations=[("description-for", "export")], show="coachmark"),
     # A loading area's splash is a busy pane while it covers the area.
     Row("splash", "panel", "", FOCUSABLE | {"busy"}, actions={"SetFocus": ""}, show="splash"),
+    # The data grid is a read-only table; its cells are read below.
+    Row("datagrid", "table", "Files", FOCUSABLE | {"read-only"}, absent={"editable", "multiselectable"},
+        actions={"SetFocus": ""}),
     Row("dialog", "dialog", "", COMMON, show="dialog"),
     Row("contentdialog", "dialog", "Delete the report?", COMMON | {"modal"}, show="contentdialog"),
 ]
@@ -249,3 +253,98 @@ def test_operated_through_the_bus(probe, control: str, action: str, outcome):
     names = [name for name, _ in br.hear(node).actions]
     assert node.get_action_iface().do_action(names.index(action))
     br.wait_until(lambda: outcome(br.hear(node)), f"{action} on {control}")
+
+
+# The probe's grid: 40 files in three columns, five rows in view, the size of the second file selected.
+GRID_CELLS = [
+    # row, column, name, whether selected
+    (0, 0, "report-0.txt", False),
+    (1, 1, "2 KB", True),
+    (4, 2, "Text", False),
+]
+
+
+def test_data_grid_children_are_what_is_in_view(probe):
+    _, root = probe
+    grid = br.find(root, "datagrid")
+    table = grid.get_table_iface()
+    assert (table.get_n_rows(), table.get_n_columns()) == (40, 3)
+    # The corner, three column headers, and for each row in view its header and three cells.
+    children = [grid.get_child_at_index(i) for i in range(grid.get_child_count())]
+    roles = [child.get_role_name() for child in children]
+    assert roles[:4] == ["panel", "table column header", "table column header", "table column header"]
+    assert [child.get_name() for child in children[1:4]] == ["Name", "Size", "Kind"]
+    first_rows = ["table row header"] + ["table cell"] * 3
+    assert roles[4:12] == first_rows * 2
+    assert len(children) == 4 + 4 * 5
+    HEARD["data grid children"] = ", ".join(f"{role} {child.get_name()!r}" for role, child in
+                                            zip(roles[:9], children[:9]))
+
+
+@pytest.mark.parametrize("row,column,name,selected", GRID_CELLS,
+                         ids=[f"cell {r},{c}" for r, c, *_ in GRID_CELLS])
+def test_data_grid_cell_as_heard(probe, row: int, column: int, name: str, selected: bool):
+    _, root = probe
+    grid = br.find(root, "datagrid")
+    cell = grid.get_table_iface().get_accessible_at(row, column)
+    heard = br.hear(cell)
+    HEARD[f"data grid cell {row},{column}"] = heard.line()
+    assert heard.role == "table cell"
+    assert heard.name == name
+    assert {"selectable", "read-only", "visible", "showing"} <= heard.states, heard.line()
+    assert ("selected" in heard.states) == selected, heard.line()
+    assert [action for action, _ in heard.actions] == ["Toggle"]
+    # Its place among the table's children: after the corner and three column headers, each row in view
+    # takes its header and three cells.
+    assert cell.get_index_in_parent() == 4 + 4 * row + 1 + column
+    header = grid.get_table_iface().get_column_header(column)
+    assert header.get_role_name() == "table column header"
+    assert header.get_name() == ["Name", "Size", "Kind"][column]
+
+
+# Each move starts from the grid scrolled to the top with five rows in view; the others are reached by
+# scrolling.
+GRID_MOVES = [
+    # row, column, name of the cell
+    (3, 1, "4 KB"),
+    (10, 0, "report-10.txt"),
+    (33, 0, "report-33.txt"),
+]
+
+
+def described(source) -> str:
+    """An event's source as "role 'name'"; the cells of a grid have no label of their own on the bus."""
+    try:
+        return f"{source.get_role_name()} {source.get_name()!r}"
+    except (AttributeError, GLib.Error):
+        return "gone"
+
+
+@pytest.mark.parametrize("row,column,name", GRID_MOVES, ids=[f"cell {r},{c}" for r, c, _ in GRID_MOVES])
+def test_data_grid_focus_follows_the_current_cell(probe, row: int, column: int, name: str):
+    app, root = probe
+    grid = br.find(root, "datagrid")
+    app.command("focus datagrid")
+    br.wait_until(lambda: "focused" in br.states(grid), "focus in the data grid")
+    log = br.EventLog("focus:", "object:state-changed:focused", "object:state-changed:selected")
+    cell_heard = f"table cell {name!r}"
+    try:
+        app.command(f"current {row} {column}")
+
+        def heard(kind: str, detail1: int | None = None) -> list[str]:
+            return [described(source) for (k, _, d1, _, _), source in zip(log.events, log.sources)
+                    if k == kind and (detail1 is None or d1 == detail1)]
+
+        br.wait_until(lambda: cell_heard in heard("focus:"), f"focus on {name!r}")
+        # The focus went to the cell, and nothing took it after; above all not the table in its stead.
+        assert heard("focus:")[-1] == cell_heard, heard("focus:")
+        assert heard("object:state-changed:focused", 1)[-1] == cell_heard
+        # Moving the current cell selected it, and the selected state is announced on the cell itself.
+        assert cell_heard in heard("object:state-changed:selected", 1)
+        cell = grid.get_table_iface().get_accessible_at(row, column)
+        state = br.hear(cell)
+        HEARD[f"data grid current cell {row},{column}"] = state.line()
+        assert {"focused", "selected", "showing"} <= state.states, state.line()
+    finally:
+        log.close()
+        app.command("gridreset")
