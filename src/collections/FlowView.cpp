@@ -1,0 +1,596 @@
+#include "collections/FlowView.h"
+
+#include "collections/FlowView_p.h"
+#include "core/Logging.h"
+#include "scrolling/OverscrollController.h"
+#include "scrolling/ScrollBar.h"
+
+#include <QtCore/QPointer>
+#include <QtCore/QScopedValueRollback>
+#include <QtCore/QTimer>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QScrollBar>
+
+#include <algorithm>
+#include <utility>
+
+namespace velora::collections {
+
+namespace {
+
+// A model that changes itself whenever it is measured would abandon every pass; after this many in a
+// row the view keeps its last layout and waits for a change from outside a pass.
+constexpr int kAbandonedPassRetries = 3;
+
+bool isUsableSize(const QSize &size) { return size.width() > 0 && size.height() > 0; }
+
+} // namespace
+
+FlowView::Private::Private(FlowView *view)
+    : q(view)
+    , chrome(view)
+{
+}
+
+int FlowView::Private::modelRowCount() const
+{
+    const QAbstractItemModel *model = q->model();
+    return model ? model->rowCount(q->rootIndex()) : 0;
+}
+
+QModelIndex FlowView::Private::indexForRow(int row) const
+{
+    const QAbstractItemModel *model = q->model();
+    if (!model || row < 0 || row >= model->rowCount(q->rootIndex()))
+        return {};
+    return model->index(row, 0, q->rootIndex());
+}
+
+QSize FlowView::Private::itemSizeForIndex(const QModelIndex &index) const
+{
+    if (index.isValid() && itemSizeRole >= 0) {
+        const QVariant value = index.data(itemSizeRole);
+        if (value.canConvert<QSize>()) {
+            const QSize size = value.toSize();
+            if (isUsableSize(size))
+                return clampedItemSize(size);
+        }
+    }
+    if (index.isValid()) {
+        if (QAbstractItemDelegate *delegate = q->itemDelegate()) {
+            QStyleOptionViewItem option;
+            q->initViewItemOption(&option);
+            option.font = q->font();
+            option.rect = QRect(QPoint(0, 0), defaultItemSize);
+            const QSize hint = delegate->sizeHint(option, index);
+            if (isUsableSize(hint))
+                return clampedItemSize(hint);
+        }
+    }
+    return clampedItemSize(defaultItemSize);
+}
+
+QSize FlowView::Private::clampedItemSize(QSize size) const
+{
+    if (size.width() <= 0)
+        size.setWidth(defaultItemSize.width());
+    if (size.height() <= 0)
+        size.setHeight(defaultItemSize.height());
+    if (minimumItemSize.width() >= 0 && minimumItemSize.height() >= 0) {
+        size.setWidth(std::max({ size.width(), minimumItemSize.width(), 1 }));
+        size.setHeight(std::max({ size.height(), minimumItemSize.height(), 1 }));
+    }
+    if (maximumItemSize.width() > 0 && maximumItemSize.height() > 0) {
+        size.setWidth(std::min(size.width(), maximumItemSize.width()));
+        size.setHeight(std::min(size.height(), maximumItemSize.height()));
+    }
+    return size;
+}
+
+detail::FlowBandCursor FlowView::Private::bandCursor() const
+{
+    const QMargins &m = contentMargins;
+    const int width = q->viewport()->width();
+    detail::FlowBandCursor cursor;
+    cursor.left = m.left();
+    cursor.limit = m.left() + std::max(1, width - m.left() - m.right());
+    cursor.horizontalSpacing = horizontalSpacing;
+    cursor.verticalSpacing = verticalSpacing;
+    cursor.x = m.left();
+    cursor.bandTop = m.top();
+    cursor.widestRight = m.left();
+    return cursor;
+}
+
+void FlowView::Private::ensureLayout() const
+{
+    if (!layoutDirty || layoutRunning || painting)
+        return;
+    const QScopedValueRollback<bool> running(layoutRunning, true);
+
+    const quint64 generation = layoutGeneration;
+    const int n = modelRowCount();
+    const QMargins &m = contentMargins;
+    const QSize viewportSize = q->viewport()->size();
+    detail::FlowBandCursor cursor = bandCursor();
+
+    const bool incremental = validRowCount > 0 && rowRects.size() == validRowCount && validRowCount <= n
+        && !bands.isEmpty();
+    int firstRow = 0;
+    int bandFirst = 0;
+    if (incremental) {
+        const LayoutBand &last = bands.constLast();
+        firstRow = validRowCount;
+        bandFirst = last.firstRow;
+        cursor.bandTop = last.top;
+        cursor.bandHeight = last.bottom - last.top + 1;
+        cursor.x = rowRects.at(validRowCount - 1).right() + 1 + horizontalSpacing;
+        cursor.widestRight = contentWidth - m.right();
+    }
+
+    QList<QRect> newRects;
+    QList<LayoutBand> newBands;
+    newRects.reserve(n - firstRow);
+
+    const auto abandon = [this] {
+        ++abandonedPasses;
+        if (abandonedPasses <= kAbandonedPassRetries) {
+            scheduleLayoutUpdate();
+            q->viewport()->update();
+        } else if (abandonedPasses == kAbandonedPassRetries + 1) {
+            qCWarning(logging::layoutCategory(),
+                "FlowView: the model changed while its items were measured, %d passes in a row; keeping the "
+                "previous layout",
+                abandonedPasses);
+        }
+    };
+
+    for (int row = firstRow; row < n; ++row) {
+        const QSize size = itemSizeForIndex(indexForRow(row));
+        if (layoutGeneration != generation) {
+            abandon();
+            return;
+        }
+        if (cursor.opensBand(size.width())) {
+            newBands.append({ bandFirst, row, cursor.bandTop, cursor.bandTop + cursor.bandHeight - 1 });
+            cursor.nextBand();
+            bandFirst = row;
+        }
+        newRects.append(cursor.place(size));
+    }
+    if (n > 0)
+        newBands.append({ bandFirst, n, cursor.bandTop, cursor.bandTop + cursor.bandHeight - 1 });
+    if (layoutGeneration != generation) {
+        abandon();
+        return;
+    }
+
+    if (incremental) {
+        rowRects.append(newRects);
+        bands.removeLast();
+        bands.append(newBands);
+    } else {
+        rowRects = std::move(newRects);
+        bands = std::move(newBands);
+    }
+    const int height = bands.isEmpty() ? m.top() + m.bottom() : bands.constLast().bottom + 1 + m.bottom();
+    contentHeight = std::max(height, viewportSize.height());
+    contentWidth = std::max(cursor.widestRight + m.right(), viewportSize.width());
+    layoutDirty = false;
+    validRowCount = n;
+    abandonedPasses = 0;
+    if (!scrollSyncRunning)
+        scheduleLayoutUpdate();
+}
+
+void FlowView::Private::invalidateFlowLayout(int fromRow)
+{
+    ++layoutGeneration;
+    layoutDirty = true;
+    validRowCount = std::max(0, std::min(fromRow, validRowCount));
+    dropIndicatorRects.clear();
+    // A change made while a pass measures the items abandons that pass; the pass decides whether to
+    // try again, so that a model changing itself on every measurement cannot keep the loop busy.
+    if (layoutRunning)
+        return;
+    abandonedPasses = 0;
+    scheduleLayoutUpdate();
+    q->viewport()->update();
+}
+
+void FlowView::Private::scheduleLayoutUpdate() const
+{
+    if (layoutUpdatePending)
+        return;
+    layoutUpdatePending = true;
+    QTimer::singleShot(0, q, [view = q] {
+        view->d->layoutUpdatePending = false;
+        view->d->syncVeloraScrollBar();
+    });
+}
+
+int FlowView::Private::firstLayoutBandIntersectingY(int y) const
+{
+    ensureLayout();
+    const auto it = std::lower_bound(
+        bands.cbegin(), bands.cend(), y, [](const LayoutBand &band, int value) { return band.bottom < value; });
+    return int(it - bands.cbegin());
+}
+
+int FlowView::Private::rowAt(const QPoint &viewportPos) const
+{
+    ensureLayout();
+    const QPoint p = viewportToContent(viewportPos);
+    const int b = firstLayoutBandIntersectingY(p.y());
+    if (b >= bands.size())
+        return -1;
+    const LayoutBand &band = bands.at(b);
+    if (p.y() < band.top || p.y() > band.bottom)
+        return -1;
+    const int end = std::min<int>(band.endRow, rowRects.size());
+    for (int row = band.firstRow; row < end; ++row) {
+        if (rowRects.at(row).contains(p))
+            return row;
+    }
+    return -1;
+}
+
+QRect FlowView::Private::contentToViewport(const QRect &rect) const
+{
+    return rect.translated(-q->horizontalOffset(), -q->verticalOffset());
+}
+
+QPoint FlowView::Private::viewportToContent(const QPoint &point) const
+{
+    return point + QPoint(q->horizontalOffset(), q->verticalOffset());
+}
+
+void FlowView::Private::syncVeloraScrollBar()
+{
+    if (layoutRunning || painting || scrollSyncRunning)
+        return;
+    const QScopedValueRollback<bool> syncing(scrollSyncRunning, true);
+    for (QScrollBar *bar :
+        { q->QAbstractScrollArea::horizontalScrollBar(), q->QAbstractScrollArea::verticalScrollBar() }) {
+        if (bar) {
+            bar->setAttribute(Qt::WA_DontShowOnScreen);
+            bar->hide();
+        }
+    }
+    ensureLayout();
+    if (layoutDirty)
+        return;
+    if (QScrollBar *native = q->QAbstractScrollArea::verticalScrollBar()) {
+        const int viewportHeight = q->viewport()->height();
+        native->setRange(0, std::max(0, contentHeight - viewportHeight));
+        native->setPageStep(viewportHeight > 0 ? viewportHeight : 1);
+        native->setSingleStep(24);
+        if (layoutDirty)
+            scheduleLayoutUpdate();
+    }
+    chrome.sync();
+}
+
+bool FlowView::Private::scrollBy(double delta)
+{
+    QScrollBar *bar = q->QAbstractScrollArea::verticalScrollBar();
+    if (!bar)
+        return false;
+    const int before = bar->value();
+    const int target = std::clamp(before - qRound(delta), bar->minimum(), bar->maximum());
+    if (target == before)
+        return false;
+    bar->setValue(target);
+    syncVeloraScrollBar();
+    q->viewport()->update();
+    return true;
+}
+
+void FlowView::Private::clearModelConnections()
+{
+    for (const QMetaObject::Connection &connection : std::as_const(modelConnections))
+        QObject::disconnect(connection);
+    modelConnections.clear();
+}
+
+void FlowView::Private::onRowsRemovedOrMoved(const QModelIndex &parent)
+{
+    reorderRowsChanged(parent);
+}
+
+void FlowView::Private::connectModelSignals(QAbstractItemModel *model)
+{
+    if (!model)
+        return;
+    modelConnections.append(QObject::connect(model, &QAbstractItemModel::layoutChanged, q, [this] {
+        reorderRowsChanged(q->rootIndex());
+        invalidateFlowLayout(0);
+    }));
+    modelConnections.append(QObject::connect(model, &QAbstractItemModel::rowsMoved, q,
+        [this](const QModelIndex &source, int, int, const QModelIndex &destination) {
+            reorderRowsChanged(source);
+            if (destination != source)
+                reorderRowsChanged(destination);
+            invalidateFlowLayout(0);
+        }));
+    modelConnections.append(
+        QObject::connect(model, &QAbstractItemModel::rowsRemoved, q, [this](const QModelIndex &parent) {
+            reorderRowsChanged(parent);
+            if (parent == q->rootIndex())
+                invalidateFlowLayout(0);
+        }));
+}
+
+FlowView::FlowView(QWidget *parent)
+    : QAbstractItemView(parent)
+    , d(std::make_unique<Private>(this))
+{
+    setObjectName(QStringLiteral("FlowView"));
+    setFrameStyle(0);
+    setAttribute(Qt::WA_MouseTracking);
+    viewport()->setAttribute(Qt::WA_MouseTracking);
+    setFocusPolicy(Qt::StrongFocus);
+    setSelectionBehavior(QAbstractItemView::SelectItems);
+    QAbstractItemView::setSelectionMode(QAbstractItemView::SingleSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Reordering tracks the mouse itself; Qt's drag and drop stays off.
+    setDragEnabled(false);
+    setDefaultDropAction(Qt::IgnoreAction);
+
+    connect(this, &QAbstractItemView::clicked, this, [this](const QModelIndex &index) {
+        Q_EMIT itemClicked(index.row());
+    });
+
+    d->headerLabel = new QLabel(this);
+    d->headerLabel->setObjectName(QStringLiteral("veloraFlowViewHeader"));
+    d->headerLabel->setIndent(12);
+    d->headerLabel->hide();
+
+    scrolling::OverscrollController::Hooks hooks;
+    hooks.scrollBar = [this]() -> QScrollBar * { return QAbstractScrollArea::verticalScrollBar(); };
+    hooks.scrollBy = [this](double delta) { return d->scrollBy(delta); };
+    hooks.changed = [this] { viewport()->update(); };
+    detail::ItemViewScrollChrome::Options options;
+    options.verticalBarName = QStringLiteral("veloraFlowViewScrollBar");
+    options.topWidget = d->headerLabel;
+    options.overscrollHooks = std::move(hooks);
+    options.syncRequest = [this] { d->syncVeloraScrollBar(); };
+    d->chrome.install(std::move(options));
+
+    d->applyThemeStyle();
+    d->updateViewportMargins();
+    d->syncVeloraScrollBar();
+}
+
+FlowView::~FlowView()
+{
+    d->clearDragAnimations();
+    d->clearModelConnections();
+    QAbstractScrollArea::verticalScrollBar()->disconnect(this);
+    QAbstractItemView::setItemDelegate(nullptr);
+    QAbstractItemView::setModel(nullptr);
+}
+
+velora::collections::SelectionMode FlowView::selectionMode() const { return d->chrome.selectionMode(); }
+
+void FlowView::setSelectionMode(velora::collections::SelectionMode mode)
+{
+    if (d->chrome.setSelectionMode(mode))
+        Q_EMIT selectionModeChanged();
+}
+
+QSize FlowView::defaultItemSize() const { return d->defaultItemSize; }
+
+void FlowView::setDefaultItemSize(const QSize &size)
+{
+    const QSize value(size.width() <= 0 ? 120 : size.width(), size.height() <= 0 ? 64 : size.height());
+    if (d->defaultItemSize == value)
+        return;
+    d->defaultItemSize = value;
+    d->invalidateFlowLayout(0);
+    Q_EMIT defaultItemSizeChanged();
+}
+
+QSize FlowView::minimumItemSize() const { return d->minimumItemSize; }
+
+void FlowView::setMinimumItemSize(const QSize &size)
+{
+    const QSize value(std::max(1, size.width()), std::max(1, size.height()));
+    if (d->minimumItemSize == value)
+        return;
+    d->minimumItemSize = value;
+    d->invalidateFlowLayout(0);
+    Q_EMIT minimumItemSizeChanged();
+}
+
+QSize FlowView::maximumItemSize() const { return d->maximumItemSize; }
+
+void FlowView::setMaximumItemSize(const QSize &size)
+{
+    if (d->maximumItemSize == size)
+        return;
+    d->maximumItemSize = size;
+    d->invalidateFlowLayout(0);
+    Q_EMIT maximumItemSizeChanged();
+}
+
+int FlowView::itemSizeRole() const { return d->itemSizeRole; }
+
+void FlowView::setItemSizeRole(int role)
+{
+    if (d->itemSizeRole == role)
+        return;
+    d->itemSizeRole = role;
+    d->invalidateFlowLayout(0);
+    Q_EMIT itemSizeRoleChanged();
+}
+
+int FlowView::horizontalSpacing() const { return d->horizontalSpacing; }
+
+void FlowView::setHorizontalSpacing(int spacing)
+{
+    spacing = std::max(0, spacing);
+    if (d->horizontalSpacing == spacing)
+        return;
+    d->horizontalSpacing = spacing;
+    d->invalidateFlowLayout(0);
+    Q_EMIT horizontalSpacingChanged();
+}
+
+int FlowView::verticalSpacing() const { return d->verticalSpacing; }
+
+void FlowView::setVerticalSpacing(int spacing)
+{
+    spacing = std::max(0, spacing);
+    if (d->verticalSpacing == spacing)
+        return;
+    d->verticalSpacing = spacing;
+    d->invalidateFlowLayout(0);
+    Q_EMIT verticalSpacingChanged();
+}
+
+QMargins FlowView::contentMargins() const { return d->contentMargins; }
+
+void FlowView::setContentMargins(const QMargins &margins)
+{
+    const QMargins value(std::max(0, margins.left()), std::max(0, margins.top()), std::max(0, margins.right()),
+        std::max(0, margins.bottom()));
+    if (d->contentMargins == value)
+        return;
+    d->contentMargins = value;
+    d->invalidateFlowLayout(0);
+    Q_EMIT contentMarginsChanged();
+}
+
+bool FlowView::isScrollChainingEnabled() const { return d->chrome.isScrollChainingEnabled(); }
+
+void FlowView::setScrollChainingEnabled(bool enabled)
+{
+    if (d->chrome.setScrollChainingEnabled(enabled))
+        Q_EMIT scrollChainingEnabledChanged();
+}
+
+bool FlowView::isOverscrollEnabled() const { return d->chrome.isOverscrollEnabled(); }
+
+void FlowView::setOverscrollEnabled(bool enabled)
+{
+    if (d->chrome.setOverscrollEnabled(enabled))
+        Q_EMIT overscrollEnabledChanged();
+}
+
+scrolling::ScrollBar *FlowView::verticalVeloraScrollBar() const { return d->chrome.verticalBar(); }
+void FlowView::refreshVeloraScrollChrome() { d->syncVeloraScrollBar(); }
+void FlowView::syncVeloraScrollBar() { d->syncVeloraScrollBar(); }
+
+void FlowView::setItemDelegate(QAbstractItemDelegate *delegate)
+{
+    QAbstractItemView::setItemDelegate(delegate);
+    d->invalidateFlowLayout(0);
+}
+
+void FlowView::setModel(QAbstractItemModel *model)
+{
+    d->clearModelConnections();
+    QAbstractItemView::setModel(model);
+    d->connectModelSignals(model);
+    d->invalidateFlowLayout(0);
+}
+
+void FlowView::setRootIndex(const QModelIndex &index)
+{
+    const bool changed = index != rootIndex();
+    QAbstractItemView::setRootIndex(index);
+    if (!changed)
+        return;
+    d->endReorder();
+    d->hoverRow = -1;
+    d->invalidateFlowLayout(0);
+}
+
+QRect FlowView::visualRect(const QModelIndex &index) const
+{
+    if (!index.isValid() || index.row() >= d->modelRowCount())
+        return {};
+    d->ensureLayout();
+    const int row = index.row();
+    QRect rect = row < d->rowRects.size() ? d->rowRects.at(row) : QRect();
+    if (rect.isNull())
+        return rect;
+    rect = d->contentToViewport(rect);
+    if (d->applyDisplacement) {
+        const QPointF offset = d->displacementOffsets.value(row);
+        rect.translate(qRound(offset.x()), qRound(offset.y()));
+    }
+    return rect;
+}
+
+QModelIndex FlowView::indexAt(const QPoint &point) const { return d->indexForRow(d->rowAt(point)); }
+
+void FlowView::reset()
+{
+    QAbstractItemView::reset();
+    d->hoverRow = -1;
+    d->endReorder();
+    d->invalidateFlowLayout(0);
+}
+
+void FlowView::dataChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight, const QList<int> &roles)
+{
+    QAbstractItemView::dataChanged(topLeft, bottomRight, roles);
+    if (roles.isEmpty() || roles.contains(d->itemSizeRole) || roles.contains(Qt::SizeHintRole)
+        || roles.contains(Qt::DisplayRole))
+        d->invalidateFlowLayout(0);
+    else
+        viewport()->update();
+}
+
+void FlowView::rowsInserted(const QModelIndex &parent, int start, int end)
+{
+    d->reorderRowsChanged(parent);
+    if (parent == rootIndex())
+        d->invalidateFlowLayout(d->modelRowCount() - 1 == end ? start : 0);
+    QAbstractItemView::rowsInserted(parent, start, end);
+}
+
+int FlowView::horizontalOffset() const { return 0; }
+
+int FlowView::verticalOffset() const
+{
+    const QScrollBar *native = QAbstractScrollArea::verticalScrollBar();
+    return d->chrome.adjustedVerticalOffset(native ? native->value() : 0);
+}
+
+bool FlowView::isIndexHidden(const QModelIndex &) const { return false; }
+
+void FlowView::setSelection(const QRect &, QItemSelectionModel::SelectionFlags) { }
+
+QRegion FlowView::visualRegionForSelection(const QItemSelection &selection) const
+{
+    QRegion region;
+    for (const QItemSelectionRange &range : selection) {
+        for (int row = range.top(); row <= range.bottom(); ++row) {
+            const QRect rect = visualRect(d->indexForRow(row));
+            if (rect.isValid())
+                region += rect;
+        }
+    }
+    return region;
+}
+
+void FlowView::resizeEvent(QResizeEvent *event)
+{
+    QAbstractItemView::resizeEvent(event);
+    d->layoutHeader();
+    d->invalidateFlowLayout(0);
+}
+
+void FlowView::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    d->layoutHeader();
+    d->syncVeloraScrollBar();
+}
+
+} // namespace velora::collections

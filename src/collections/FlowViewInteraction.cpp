@@ -1,0 +1,304 @@
+#include "collections/FlowView.h"
+
+#include "collections/FlowView_p.h"
+
+#include <QtCore/QPointer>
+#include <QtGui/QMouseEvent>
+#include <QtGui/QWheelEvent>
+#include <QtWidgets/QScrollBar>
+
+#include <algorithm>
+#include <limits>
+
+namespace velora::collections {
+
+QModelIndex FlowView::Private::nearestVerticalIndex(int row, int direction) const
+{
+    ensureLayout();
+    if (row < 0 || row >= rowRects.size())
+        return {};
+    const auto centre = [](const QRect &r) { return QPoint((r.left() + r.right()) / 2, (r.top() + r.bottom()) / 2); };
+    const QPoint c = centre(rowRects.at(row));
+    const int start = firstLayoutBandIntersectingY(c.y()) + direction;
+    if (start < 0)
+        return indexForRow(row);
+
+    double best = std::numeric_limits<double>::max();
+    int result = row;
+    for (int b = start; b >= 0 && b < bands.size(); b += direction) {
+        const LayoutBand &band = bands.at(b);
+        const int gap = direction < 0 ? std::max(0, c.y() - band.bottom) : std::max(0, band.top - c.y());
+        // A band farther away than the best candidate cannot hold a better one: |dy| alone exceeds it.
+        if (best < 4.0 * gap)
+            break;
+        const int end = std::min<int>(band.endRow, rowRects.size());
+        for (int candidate = band.firstRow; candidate < end; ++candidate) {
+            const QPoint p = centre(rowRects.at(candidate));
+            if (direction < 0 ? p.y() >= c.y() : p.y() <= c.y())
+                continue;
+            const double score = std::abs(p.x() - c.x()) + 4.0 * std::abs(p.y() - c.y());
+            const bool tie = qFuzzyCompare(1 + score, 1 + best);
+            if ((!tie && score < best) || (tie && candidate < result)) {
+                best = score;
+                result = candidate;
+            }
+        }
+    }
+    return indexForRow(result);
+}
+
+void FlowView::Private::applyPointerSelection(const QModelIndex &index, Qt::KeyboardModifiers modifiers)
+{
+    QItemSelectionModel *selection = q->selectionModel();
+    if (!selection || !index.isValid())
+        return;
+    selection->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
+    const velora::collections::SelectionMode mode = chrome.selectionMode();
+    const bool toggle = modifiers & (Qt::ControlModifier | Qt::MetaModifier);
+    if (mode == velora::collections::SelectionMode::None)
+        selection->clearSelection();
+    else if ((mode == velora::collections::SelectionMode::Multiple || mode == velora::collections::SelectionMode::Extended) && toggle)
+        selection->select(index, QItemSelectionModel::Toggle);
+    else
+        selection->select(index, QItemSelectionModel::ClearAndSelect);
+    q->viewport()->update();
+}
+
+void FlowView::Private::setViewportHovered(bool hovered)
+{
+    if (viewportHovered == hovered)
+        return;
+    viewportHovered = hovered;
+    Q_EMIT q->viewportHoveredChanged();
+}
+
+bool FlowView::viewportHovered() const { return d->viewportHovered; }
+bool FlowView::isViewportHovered() const { return d->viewportHovered; }
+
+int FlowView::selectedIndex() const
+{
+    const QItemSelectionModel *selection = selectionModel();
+    if (!selection)
+        return -1;
+    const QModelIndexList indexes = selection->selectedIndexes();
+    return indexes.isEmpty() ? -1 : indexes.first().row();
+}
+
+void FlowView::setSelectedIndex(int index)
+{
+    const QModelIndex target = d->indexForRow(index);
+    if (target.isValid())
+        setCurrentIndex(target);
+    else
+        clearSelection();
+}
+
+QList<int> FlowView::selectedRows() const
+{
+    QList<int> rows;
+    const QItemSelectionModel *selection = selectionModel();
+    if (!selection)
+        return rows;
+    for (const QModelIndex &index : selection->selectedIndexes())
+        rows.append(index.row());
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    return rows;
+}
+
+QModelIndex FlowView::moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers)
+{
+    const int n = d->modelRowCount();
+    if (n <= 0)
+        return {};
+    const QModelIndex current = currentIndex();
+    const int c = current.isValid() ? std::clamp(current.row(), 0, n - 1) : 0;
+    switch (cursorAction) {
+    case MoveUp:
+        return d->nearestVerticalIndex(c, -1);
+    case MoveDown:
+        return d->nearestVerticalIndex(c, +1);
+    case MoveLeft:
+    case MovePrevious:
+        return d->indexForRow(std::max(0, c - 1));
+    case MoveRight:
+    case MoveNext:
+        return d->indexForRow(std::min(n - 1, c + 1));
+    case MoveHome:
+        return d->indexForRow(0);
+    case MoveEnd:
+        return d->indexForRow(n - 1);
+    case MovePageUp:
+        scrollTo(d->indexForRow(c), PositionAtBottom);
+        return d->indexForRow(std::max(0, c - 1));
+    case MovePageDown:
+        scrollTo(d->indexForRow(c), PositionAtTop);
+        return d->indexForRow(std::min(n - 1, c + 1));
+    }
+    return {};
+}
+
+void FlowView::scrollTo(const QModelIndex &index, ScrollHint hint)
+{
+    if (!index.isValid() || index.row() >= d->modelRowCount())
+        return;
+    d->syncVeloraScrollBar();
+    const int row = index.row();
+    if (d->layoutDirty || row >= d->rowRects.size())
+        return;
+    QScrollBar *bar = QAbstractScrollArea::verticalScrollBar();
+    if (!bar)
+        return;
+    const QRect rect = d->rowRects.at(row);
+    const int top = rect.top();
+    const int bottom = rect.bottom();
+    const int v = bar->value();
+    const int h = viewport()->height();
+    int target = v;
+    switch (hint) {
+    case EnsureVisible:
+        if (v > top)
+            target = top;
+        else if (bottom < v + h)
+            target = v;
+        else
+            target = bottom - h + 1;
+        break;
+    case PositionAtTop:
+        target = top;
+        break;
+    case PositionAtBottom:
+        target = bottom - h + 1;
+        break;
+    case PositionAtCenter:
+        target = (top + bottom) / 2 - h / 2;
+        break;
+    }
+    bar->setValue(std::clamp(target, bar->minimum(), bar->maximum()));
+}
+
+void FlowView::mousePressEvent(QMouseEvent *event)
+{
+    d->selectOnRelease = false;
+    d->pressedRow = -1;
+    d->dragAnchorRow = -1;
+    if (!isEnabled()) {
+        event->ignore();
+        return;
+    }
+    if (event->button() != Qt::LeftButton) {
+        QAbstractItemView::mousePressEvent(event);
+        return;
+    }
+    setFocus(Qt::MouseFocusReason);
+    const QPoint pos = event->position().toPoint();
+    const QModelIndex index = indexAt(pos);
+    event->accept();
+    if (!index.isValid())
+        return;
+    const int row = index.row();
+    d->pressedRow = row;
+    const QPointer<FlowView> guard(this);
+    Q_EMIT pressed(index);
+    if (!guard)
+        return;
+    if (d->canReorderItems) {
+        d->dragAnchorRow = row;
+        d->pressPos = pos;
+        const velora::collections::SelectionMode mode = d->chrome.selectionMode();
+        const QItemSelectionModel *selection = selectionModel();
+        // The whole selection may be dragged: leave it as it is until the release shows it was a click.
+        if ((mode == velora::collections::SelectionMode::Multiple || mode == velora::collections::SelectionMode::Extended) && selection
+            && selection->isSelected(d->indexForRow(row)))
+            d->selectOnRelease = true;
+        d->reorderPress(pos, row);
+    }
+}
+
+void FlowView::mouseMoveEvent(QMouseEvent *event)
+{
+    if (!isEnabled()) {
+        event->ignore();
+        return;
+    }
+    const int row = d->rowAt(event->position().toPoint());
+    if (row != d->hoverRow) {
+        d->hoverRow = row;
+        viewport()->update();
+    }
+    if (d->canReorderItems && d->dragAnchorRow >= 0 && (event->buttons() & Qt::LeftButton)
+        && d->reorderMove(event))
+        return;
+    QAbstractItemView::mouseMoveEvent(event);
+}
+
+void FlowView::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (!isEnabled()) {
+        event->ignore();
+        return;
+    }
+    const bool left = event->button() == Qt::LeftButton;
+    if (left && d->dragActive && d->reorderRelease(event))
+        return;
+
+    const QPointer<FlowView> guard(this);
+    const int row = d->rowAt(event->position().toPoint());
+    const Qt::KeyboardModifiers modifiers = event->modifiers();
+    const bool deferred = d->selectOnRelease && d->canReorderItems && d->dragAnchorRow >= 0 && model();
+    if (left && row >= 0 && row == d->pressedRow) {
+        if (deferred)
+            d->applyPointerSelection(d->indexForRow(d->dragAnchorRow), modifiers);
+        else if (selectionModel())
+            d->applyPointerSelection(d->indexForRow(row), modifiers);
+        if (!guard)
+            return;
+        event->accept();
+        Q_EMIT clicked(d->indexForRow(row));
+        if (!guard)
+            return;
+    } else if (deferred) {
+        d->applyPointerSelection(d->indexForRow(d->dragAnchorRow), modifiers);
+        if (!guard)
+            return;
+    } else if (left) {
+        event->accept();
+    } else {
+        QAbstractItemView::mouseReleaseEvent(event);
+        if (!guard)
+            return;
+    }
+    // The base move handling enters its drag-selecting state while the left button is held, and only
+    // its own release would leave it.
+    if (left)
+        QAbstractItemView::setState(NoState);
+    d->dragAnchorRow = -1;
+    d->dragRows.clear();
+    d->selectOnRelease = false;
+    d->pressedRow = -1;
+}
+
+void FlowView::wheelEvent(QWheelEvent *event)
+{
+    if (!isEnabled()) {
+        event->ignore();
+        return;
+    }
+    d->chrome.handleWheel(event);
+}
+
+void FlowView::enterEvent(QEnterEvent *event)
+{
+    d->setViewportHovered(true);
+    QAbstractItemView::enterEvent(event);
+}
+
+void FlowView::leaveEvent(QEvent *event)
+{
+    d->setViewportHovered(false);
+    d->hoverRow = -1;
+    viewport()->update();
+    QAbstractItemView::leaveEvent(event);
+}
+
+} // namespace velora::collections

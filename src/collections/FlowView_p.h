@@ -1,0 +1,188 @@
+#pragma once
+
+#include "collections/FlowView.h"
+#include "collections/ItemViewScrollChrome_p.h"
+
+#include <QtCore/QHash>
+#include <QtCore/QList>
+#include <QtCore/QMetaObject>
+#include <QtCore/QPoint>
+#include <QtCore/QPointF>
+#include <QtCore/QRect>
+#include <QtGui/QPixmap>
+#include <QtWidgets/QStyleOptionViewItem>
+
+#include <algorithm>
+#include <cstdint>
+
+QT_BEGIN_NAMESPACE
+class QLabel;
+class QMouseEvent;
+class QPainter;
+class QVariantAnimation;
+QT_END_NAMESPACE
+
+namespace velora::collections {
+
+namespace detail {
+
+/*!
+    The band rule of the flow, shared by the view's layout pass and by anything that previews another
+    order of the same items: an item that does not fit the rest of the band starts the next one, except
+    that the first item of a band always stays in it, however wide.
+*/
+struct FlowBandCursor
+{
+    int left = 0;
+    /// Right limit an item may reach: left + max(1, available width).
+    int limit = 1;
+    int horizontalSpacing = 0;
+    int verticalSpacing = 0;
+
+    int x = 0;
+    int bandTop = 0;
+    int bandHeight = 0;
+    /// Rightmost item edge so far, exclusive.
+    int widestRight = 0;
+
+    bool opensBand(int width) const { return x != left && x + width > limit; }
+    void nextBand()
+    {
+        bandTop += bandHeight + verticalSpacing;
+        bandHeight = 0;
+        x = left;
+    }
+    /// Places an item at the cursor, after opensBand() was honoured.
+    QRect place(const QSize &size)
+    {
+        const QRect rect(x, bandTop, size.width(), size.height());
+        widestRight = std::max(widestRight, x + size.width());
+        x += size.width() + horizontalSpacing;
+        bandHeight = std::max(bandHeight, size.height());
+        return rect;
+    }
+};
+
+} // namespace detail
+
+class FlowView::Private
+{
+public:
+    explicit Private(FlowView *view);
+
+    FlowView *const q;
+    detail::ItemViewScrollChrome chrome;
+
+    // Properties.
+    Typography::FontRole fontRole = Typography::FontRole::Body;
+    bool borderVisible = true;
+    QString headerText;
+    QString placeholderText;
+    QSize defaultItemSize { 120, 64 };
+    QSize minimumItemSize { 24, 24 };
+    QSize maximumItemSize { -1, -1 };
+    int itemSizeRole = Qt::SizeHintRole;
+    int horizontalSpacing = 8;
+    int verticalSpacing = 8;
+    QMargins contentMargins { 8, 8, 8, 8 };
+    bool viewportHovered = false;
+
+    // Header.
+    QLabel *headerLabel = nullptr;
+    QString autoAccessibleName;
+
+    // Layout, in content coordinates. Queries are const and lay out on demand.
+    mutable QList<QRect> rowRects;
+    mutable QList<LayoutBand> bands;
+    mutable int contentWidth = 0;
+    mutable int contentHeight = 0;
+    mutable bool layoutDirty = true;
+    mutable int validRowCount = 0;
+    mutable quint64 layoutGeneration = 0;
+    mutable bool layoutRunning = false;
+    mutable bool layoutUpdatePending = false;
+    /// Passes abandoned in a row because the model changed while they measured items.
+    mutable int abandonedPasses = 0;
+    bool painting = false;
+    bool scrollSyncRunning = false;
+    QList<QMetaObject::Connection> modelConnections;
+
+    // Pointer.
+    int hoverRow = -1;
+    int pressedRow = -1;
+
+    // ---- Drag reorder state (see FlowViewReorder.cpp) -------------------------------------------
+    bool canReorderItems = false;
+    int dragAnchorRow = -1;
+    bool selectOnRelease = false;
+    QPoint pressPos;
+    bool dragActive = false;
+    QPoint dragPos;
+    /// Ascending, without duplicates.
+    QList<int> dragRows;
+    QPixmap dragPixmap;
+    int dropSlot = -1;
+    mutable QList<QRect> dropIndicatorRects;
+    QHash<int, QPointF> displacementOffsets;
+    QHash<int, QPointF> displacementStarts;
+    QHash<int, QPointF> displacementTargets;
+    QVariantAnimation *displacementAnimation = nullptr;
+    /// True only while the item pass paints with displacement offsets; visualRect() adds them then.
+    mutable bool applyDisplacement = false;
+    // ---------------------------------------------------------------------------------------------
+
+    // Model access.
+    int modelRowCount() const;
+    QModelIndex indexForRow(int row) const;
+
+    // Layout (FlowView.cpp).
+    QSize itemSizeForIndex(const QModelIndex &index) const;
+    QSize clampedItemSize(QSize size) const;
+    detail::FlowBandCursor bandCursor() const;
+    void ensureLayout() const;
+    void invalidateFlowLayout(int fromRow);
+    void scheduleLayoutUpdate() const;
+    int firstLayoutBandIntersectingY(int y) const;
+    int rowAt(const QPoint &viewportPos) const;
+    QRect contentToViewport(const QRect &rect) const;
+    QPoint viewportToContent(const QPoint &point) const;
+    void syncVeloraScrollBar();
+    bool scrollBy(double delta);
+    void clearModelConnections();
+    void connectModelSignals(QAbstractItemModel *model);
+    void onRowsRemovedOrMoved(const QModelIndex &parent);
+
+    // Painting and header (FlowViewPaint.cpp).
+    QFont roleFont(Typography::FontRole role) const;
+    void applyThemeStyle();
+    void layoutHeader();
+    void updateViewportMargins();
+    void refreshAccessibleName();
+    QStyleOptionViewItem optionForIndex(const QModelIndex &index, const QRect &rect) const;
+    void paintBorder(QPainter &painter, const QRect &area) const;
+
+    // Navigation and selection (FlowViewInteraction.cpp).
+    QModelIndex nearestVerticalIndex(int row, int direction) const;
+    void applyPointerSelection(const QModelIndex &index, Qt::KeyboardModifiers modifiers);
+    void setViewportHovered(bool hovered);
+
+    // ---- Drag reorder (FlowViewReorder.cpp) -----------------------------------------------------
+    bool isDraggedRow(int row) const { return std::binary_search(dragRows.cbegin(), dragRows.cend(), row); }
+    /// Left press on @p row at the rounded viewport position @p pos, after the anchor was armed.
+    void reorderPress(const QPoint &pos, int row);
+    /// The move handler's drag part; false hands the event to the base handling.
+    bool reorderMove(QMouseEvent *event);
+    /// The release handler's drag part; true when it took the event (the view may be gone then).
+    bool reorderRelease(QMouseEvent *event);
+    /// Drop indicator and drag image, painted after the items while a drag runs.
+    void paintReorderFeedback(QPainter &painter);
+    /// A structural change of the rows under @p parent; the view's rows change when it is the root.
+    void reorderRowsChanged(const QModelIndex &parent);
+    /// Ends a press or drag outright: reordering turned off, a reset, a new model or a new root.
+    void endReorder();
+    void clearDragAnimations();
+    void resetDragReorderFeedback();
+    // ---------------------------------------------------------------------------------------------
+};
+
+} // namespace velora::collections
