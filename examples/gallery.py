@@ -2503,6 +2503,75 @@ def gridview_page() -> QWidget:
     return root
 
 
+@page("flowview")
+def flowview_page() -> QWidget:
+    from PySide6.QtCore import QRectF
+    from PySide6.QtGui import QFontMetrics, QStandardItem, QStandardItemModel
+    from PySide6.QtWidgets import QStyle, QStyledItemDelegate
+
+    v = zz.velora
+    colors = zz.themeTokensForWidgetForBinding(None)["colors"]
+    root = QWidget()
+    root.setMinimumWidth(820)
+    layout = QVBoxLayout(root)
+    layout.addWidget(section("Flow view"))
+    layout.addWidget(QLabel("Items of their own sizes flow left to right and wrap into bands as the width runs out."))
+
+    class ChipDelegate(QStyledItemDelegate):
+        """A rounded chip with its text centred; selected chips take the accent."""
+
+        def paint(self, painter, option, index) -> None:  # noqa: D102
+            painter.save()
+            painter.setRenderHint(QPainter.RenderHint.Antialiasing)
+            rect = QRectF(option.rect).adjusted(0.5, 0.5, -0.5, -0.5)
+            selected = bool(option.state & QStyle.StateFlag.State_Selected)
+            hovered = bool(option.state & QStyle.StateFlag.State_MouseOver)
+            fill = colors["accentDefault"] if selected else colors["subtleSecondary" if hovered else "bgLayerAlt"]
+            painter.setPen(colors["strokeCard"])
+            painter.setBrush(fill)
+            radius = min(8.0, rect.height() / 2)
+            painter.drawRoundedRect(rect, radius, radius)
+            painter.setPen(colors["textOnAccent" if selected else "textPrimary"])
+            painter.setFont(option.font)
+            painter.drawText(option.rect, Qt.AlignmentFlag.AlignCenter, index.data())
+            painter.restore()
+
+    def flow_view(entries, **keywords) -> QWidget:
+        view = v.FlowView(**keywords)
+        metrics = QFontMetrics(view.font())
+        model = QStandardItemModel(view)
+        for text, size in entries:
+            item = QStandardItem(text)
+            item.setSizeHint(size or QSize(metrics.horizontalAdvance(text) + 28, 32))
+            model.appendRow(item)
+        view.setModel(model)
+        view.setItemDelegate(ChipDelegate(view))
+        return view
+
+    tags = [(text, None) for text in ("Python", "Qt", "Widgets", "Design tokens", "Accessibility", "Motion",
+                                      "High contrast", "Icons", "Fonts", "Layout", "Scrolling", "Keyboard")]
+    cards = [("Landscape", QSize(150, 84)), ("Portrait", QSize(84, 120)), ("Square", QSize(96, 96)),
+             ("Panorama", QSize(230, 64)), ("Note", QSize(120, 56)), ("Poster", QSize(90, 132))]
+
+    grid = QGridLayout()
+    grid.setSpacing(16)
+    mixed = flow_view(tags[:7] + cards[:3] + tags[7:] + cards[3:], headerText="Tags and pictures")
+    mixed.setProperty("selectionMode", 3)
+    for row in (1, 8):
+        mixed.selectionModel().select(mixed.model().index(row, 0), mixed.selectionModel().SelectionFlag.Select)
+    mixed.setFixedSize(440, 420)
+    grid.addWidget(QLabel("Mixed sizes under a header"), 0, 0)
+    grid.addWidget(mixed, 1, 0)
+
+    empty = flow_view([], placeholderText="No tags yet")
+    empty.setFixedSize(320, 200)
+    grid.addWidget(QLabel("Placeholder"), 0, 1, Qt.AlignmentFlag.AlignTop)
+    grid.addWidget(empty, 1, 1, Qt.AlignmentFlag.AlignTop)
+    layout.addLayout(grid)
+    layout.addStretch(1)
+    return root
+
+
 def _command_icon(key: str):
     """A glyph icon in the theme's text colour."""
     from PySide6.QtCore import QPoint

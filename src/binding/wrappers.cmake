@@ -81,4 +81,5 @@ set(ZUZEZUZA_WRAPPERS
     velora_collections_treeview_wrapper
     velora_collections_filelistview_wrapper
     velora_collections_gridview_wrapper
+    velora_collections_flowview_wrapper
 )

@@ -79,6 +79,7 @@
 #include "collections/TreeView.h"
 #include "collections/FileListView.h"
 #include "collections/GridView.h"
+#include "collections/FlowView.h"
 
 #include "BindingFunctions.h"
 #include "BindingApi.h"

@@ -104,7 +104,9 @@ detail::FlowBandCursor FlowView::Private::bandCursor() const
 
 void FlowView::Private::ensureLayout() const
 {
-    if (!layoutDirty || layoutRunning || painting)
+    // After too many abandoned passes only a change from outside a pass tries again: every query or
+    // repaint measuring the items would otherwise set the model off once more.
+    if (!layoutDirty || layoutRunning || painting || abandonedPasses > kAbandonedPassRetries)
         return;
     const QScopedValueRollback<bool> running(layoutRunning, true);
 
