@@ -141,10 +141,8 @@ bool FlowView::Private::reorderMove(QMouseEvent *event)
             return false;
     }
     dragPos = pos;
-    // An invalidated layout (a resize, a size change) emptied the slots; the preview follows it too.
-    const bool relaid = dropIndicatorRects.isEmpty();
     const int slot = stabilizedDropIndicatorIndex(pos);
-    if (slot != dropSlot || relaid) {
+    if (slot != dropSlot) {
         dropSlot = slot;
         updateDragDisplacement();
     }
@@ -383,9 +381,19 @@ void FlowView::Private::computeLayoutForRows(
         std::max(cursor.widestRight + m.right(), viewport.width()), std::max(height, viewport.height()));
 }
 
-void FlowView::Private::updateDragDisplacement()
+void FlowView::Private::followRelayout()
+{
+    // Offsets are relative to the layout they were computed on and mean nothing in another one. A
+    // relayout moves every item at once anyway, so the previewed places are taken without a slide.
+    if (dragActive && dropSlot >= 0 && !layoutDirty && displacementGeneration != layoutGeneration)
+        updateDragDisplacement(false);
+}
+
+void FlowView::Private::updateDragDisplacement(bool animate)
 {
     ensureLayout();
+    if (!layoutDirty)
+        displacementGeneration = layoutGeneration;
     if (dragRows.isEmpty() || dropSlot < 0 || !q->model()) {
         clearDragAnimations();
         q->viewport()->update();
@@ -423,7 +431,7 @@ void FlowView::Private::updateDragDisplacement()
         displacementStarts.insert(it.key(), start);
         changed = changed || differs(start, it.value());
     }
-    if (!changed) {
+    if (!changed || !animate) {
         displacementOffsets = displacementTargets;
         q->viewport()->update();
         return;
@@ -491,7 +499,10 @@ QPixmap FlowView::Private::renderDragPixmap() const
         const int row = dragRows.at(layer);
         under.append(row != dragAnchorRow ? renderItemPixmap(row) : anchor);
     }
-    return detail::stackedDragImage(anchor, under, count, q->themeColorsRef().accentDefault);
+    // The number takes the theme's text-on-accent colour: white is unreadable on the light accents of
+    // the dark and high-contrast themes.
+    const VeloraElement::Colors &colors = q->themeColorsRef();
+    return detail::stackedDragImage(anchor, under, count, colors.accentDefault, colors.textOnAccent);
 }
 
 void FlowView::Private::paintReorderFeedback(QPainter &painter)

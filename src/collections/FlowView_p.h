@@ -133,6 +133,8 @@ public:
     bool committing = false;
     /// The press was made under a chosen root; the root vanishing with an ancestor changes the rows.
     bool pressRootValid = false;
+    /// The layout generation the displacement offsets were computed on.
+    quint64 displacementGeneration = 0;
     // ---------------------------------------------------------------------------------------------
 
     // Model access.
@@ -202,7 +204,10 @@ public:
     double dropTargetHysteresis() const;
     /// The band layout of @p rows in this order, leaving the view's own layout alone.
     void computeLayoutForRows(const QList<int> &rows, QHash<int, QRect> *rects, QSize *contentSize) const;
-    void updateDragDisplacement();
+    /// Without @p animate the items take their new offsets at once.
+    void updateDragDisplacement(bool animate = true);
+    /// Recomputes the displacement when the layout changed under a running drag; called before painting.
+    void followRelayout();
     // ---------------------------------------------------------------------------------------------
 };
 

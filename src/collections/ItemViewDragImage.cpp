@@ -8,7 +8,8 @@
 
 namespace velora::collections::detail {
 
-QPixmap stackedDragImage(const QPixmap &top, const QList<QPixmap> &under, int count, const QColor &badgeColor)
+QPixmap stackedDragImage(const QPixmap &top, const QList<QPixmap> &under, int count, const QColor &badgeColor,
+    const QColor &numberColor)
 {
     if (top.isNull() || count <= 1)
         return top;
@@ -41,7 +42,7 @@ QPixmap stackedDragImage(const QPixmap &top, const QList<QPixmap> &under, int co
     font.setPixelSize(11);
     font.setWeight(QFont::Bold);
     painter.setFont(font);
-    painter.setPen(Qt::white);
+    painter.setPen(numberColor);
     painter.drawText(badge, Qt::AlignCenter, QString::number(count));
     return canvas;
 }

@@ -348,7 +348,7 @@ private Q_SLOTS:
             solid(QSize(60, 40), Qt::blue, dpr), solid(QSize(60, 40), Qt::green, dpr)
         };
         const QColor badge(10, 90, 200);
-        const QPixmap image = detail::stackedDragImage(top, under, count, badge);
+        const QPixmap image = detail::stackedDragImage(top, under, count, badge, Qt::yellow);
         if (count == 1) {
             QCOMPARE(image.cacheKey(), top.cacheKey());
             return;
@@ -363,8 +363,14 @@ private Q_SLOTS:
         QVERIFY2(std::abs(corner.alpha() - 153) <= 2, qPrintable(QString::number(corner.alpha())));
         QCOMPARE(corner.rgb() & 0xffffff, QColor(layers == 2 ? Qt::green : Qt::blue).rgb() & 0xffffff);
         QCOMPARE(at(5, 30), QColor(Qt::red));
-        // The badge sits in the top-right corner; its number is white, so look beside the centre.
+        // The badge sits in the top-right corner, its number drawn over the centre.
         QVERIFY(nearColour(at(logical.width() - 12 - 7, 12), badge));
+        int number = 0;
+        for (int y = 6; y < 18; ++y) {
+            for (int x = logical.width() - 18; x < logical.width() - 6; ++x)
+                number += nearColour(at(x, y), Qt::yellow, 60) ? 1 : 0;
+        }
+        QVERIFY(number > 3);
     }
 
     void stackedDragImageSkipsMissingLayers()
@@ -542,6 +548,26 @@ private Q_SLOTS:
             QTRY_VERIFY(arrived());
         }
         release(f.view.get(), slotPoint(5));
+        QCOMPARE(order(*f.model), (QStringList { "1", "2", "3", "4", "5", "0" }));
+    }
+
+    // A relayout under a running drag (here a resize to four items a band) takes the preview with it
+    // at once, as it does every other item; offsets of the old layout would misplace them.
+    void previewFollowsARelayout()
+    {
+        Fixture f;
+        beginDrag(f.view.get(), f.centre(0));
+        moveTo(f.view.get(), slotPoint(5));
+        velora::MotionPolicy::instance().setMode(velora::MotionPolicy::Full);
+        f.view->resize(390, 300);
+        QList<QRect> relaid;
+        for (int row = 0; row < 6; ++row)
+            relaid << f.rect(row);
+        QCOMPARE(relaid.at(3).top(), relaid.at(0).top());
+        const QHash<QString, QRect> painted = f.paint();
+        for (int row = 1; row < 6; ++row)
+            QCOMPARE(painted.value(QString::number(row)), relaid.at(row - 1));
+        release(f.view.get(), QPoint(relaid.at(5).right(), relaid.at(5).center().y()));
         QCOMPARE(order(*f.model), (QStringList { "1", "2", "3", "4", "5", "0" }));
     }
 
