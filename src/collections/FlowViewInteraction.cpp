@@ -268,10 +268,12 @@ void FlowView::mouseReleaseEvent(QMouseEvent *event)
         if (!guard)
             return;
     }
-    // The base move handling enters its drag-selecting state while the left button is held, and only
-    // its own release would leave it.
-    if (left)
+    // The base move handling enters its drag-selecting state and may start auto-scrolling while the left
+    // button is held; only its own release, which this one replaces, would end them.
+    if (left) {
         QAbstractItemView::setState(NoState);
+        stopAutoScroll();
+    }
     d->dragAnchorRow = -1;
     d->dragRows.clear();
     d->selectOnRelease = false;

@@ -433,6 +433,34 @@ private Q_SLOTS:
         QVERIFY(!f.view->indexAt(QPoint(20, 20)).isValid());
     }
 
+    void newModelsAndResets()
+    {
+        CountingDelegate delegate;
+        Fixture f(repeated(3, QSize(60, 30)));
+        f.view->setItemDelegate(&delegate);
+        f.view->setItemSizeRole(-1);
+        auto other = sizedModel({ QSize(200, 50), QSize(200, 50) });
+        f.view->setModel(other.get());
+        QCOMPARE(f.view->visualRect(other->index(1, 0)), QRect(8 + 50 + 8, 8, 50, 30));
+        QCoreApplication::processEvents();
+        // The old model no longer reaches the layout.
+        delegate.sizeHints = 0;
+        f.model->removeRows(0, 2);
+        Q_EMIT f.model->layoutChanged();
+        QCoreApplication::processEvents();
+        QCOMPARE(delegate.sizeHints, 0);
+
+        other->clear();
+        QVERIFY(!f.view->indexAt(QPoint(20, 20)).isValid());
+        f.view->refreshVeloraScrollChrome();
+        QCOMPARE(f.view->verticalScrollBar()->maximum(), 0);
+
+        f.view->setModel(nullptr);
+        f.view->viewport()->repaint();
+        QVERIFY(!f.view->indexAt(QPoint(20, 20)).isValid());
+        QCOMPARE(f.view->visualRect(other->index(0, 0)), QRect());
+    }
+
     void layoutFollowsTheRootIndex()
     {
         QStandardItemModel model;
@@ -512,6 +540,24 @@ private Q_SLOTS:
         overlay->setValue(0);
         QCOMPARE(native->value(), 0);
         QCOMPARE(f.view->indexAt(QPoint(50, 20)).row(), 0);
+
+        // The hidden bar already stands beyond the range the overlay last saw when the sync comes: the
+        // overlay takes the new range before the value, so nothing is clamped and written back.
+        const int shownMaximum = overlay->maximum();
+        for (int i = 0; i < 40; ++i) {
+            auto *item = new QStandardItem;
+            item->setSizeHint(QSize(100, 60));
+            f.model->appendRow(item);
+        }
+        {
+            const QSignalBlocker blocker(native);
+            native->setRange(0, 100000);
+            native->setValue(shownMaximum + 500);
+        }
+        f.view->refreshVeloraScrollChrome();
+        QVERIFY(native->maximum() > shownMaximum + 500);
+        QCOMPARE(native->value(), shownMaximum + 500);
+        QCOMPARE(overlay->value(), shownMaximum + 500);
     }
 
     void headerTextDrivesMarginAndAccessibleName()

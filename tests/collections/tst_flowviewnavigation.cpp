@@ -199,6 +199,33 @@ private Q_SLOTS:
             QVERIFY(f.view->selectedRows().isEmpty());
     }
 
+    void leftDragAcrossItemsEndsCleanly()
+    {
+        struct Probe : FlowView
+        {
+            bool idle() const { return state() == NoState; }
+        };
+        auto model = sizedModel(repeated(3, QSize(60, 30)));
+        Probe view;
+        view.setModel(model.get());
+        view.setSelectionMode(SelectionMode::Extended);
+        view.resize(300, 200);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        QSignalSpy clicked(&view, &FlowView::itemClicked);
+        const QPoint from = view.visualRect(model->index(0, 0)).center();
+        const QPoint to = view.visualRect(model->index(2, 0)).center();
+        send(&view, QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
+        send(&view, QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton);
+        send(&view, QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
+        QVERIFY(view.idle());
+        QCOMPARE(clicked.count(), 0);
+        QVERIFY(view.selectedRows().isEmpty());
+        // The next click is an ordinary one.
+        click(&view, to);
+        QCOMPARE(view.selectedRows(), QList<int> { 2 });
+    }
+
     void pressOnASelectionDefersToRelease_data()
     {
         QTest::addColumn<bool>("reorder");
