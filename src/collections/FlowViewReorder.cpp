@@ -153,6 +153,10 @@ bool FlowView::Private::reorderMove(QMouseEvent *event)
 
 void FlowView::Private::startDrag(Qt::KeyboardModifiers modifiers)
 {
+    // Moves below the drag distance went to the base handling, which may have begun drag-selecting and
+    // auto-scrolling; the reorder drag owns the pointer from here.
+    q->QAbstractItemView::setState(QAbstractItemView::NoState);
+    q->stopAutoScroll();
     dragActive = true;
     dragRows.clear();
     if (!selectOnRelease) {
@@ -191,6 +195,7 @@ bool FlowView::Private::reorderRelease(QMouseEvent *event)
     resetDragReorderFeedback();
     invalidateFlowLayout(0);
     q->QAbstractItemView::setState(QAbstractItemView::NoState);
+    q->stopAutoScroll();
     event->accept();
     return true;
 }
