@@ -6,7 +6,6 @@
 #include "core/MotionPolicy.h"
 
 #include <QtCore/QPointer>
-#include <QtCore/QScopedValueRollback>
 #include <QtCore/QSet>
 #include <QtCore/QVariantAnimation>
 #include <QtGui/QMouseEvent>
@@ -222,20 +221,19 @@ bool FlowView::Private::commitDrop()
                 selected.insert(item);
         }
     }
-    int target = 0;
-    {
-        const QScopedValueRollback<bool> ownChange(committing, true);
-        QList<QList<QStandardItem *>> taken;
-        for (auto it = rows.crbegin(); it != rows.crend(); ++it) {
-            if (*it < parent->rowCount())
-                taken.prepend(parent->takeRow(*it));
-        }
-        target = std::min(slot, parent->rowCount());
-        for (qsizetype i = 0; i < taken.size(); ++i)
-            parent->insertRow(target + int(i), taken.at(i));
+    // Not a scoped rollback: a slot on the model's signals may delete the view, and with it this flag.
+    committing = true;
+    QList<QList<QStandardItem *>> taken;
+    for (auto it = rows.crbegin(); it != rows.crend(); ++it) {
+        if (*it < parent->rowCount())
+            taken.prepend(parent->takeRow(*it));
     }
+    const int target = std::min(slot, parent->rowCount());
+    for (qsizetype i = 0; i < taken.size(); ++i)
+        parent->insertRow(target + int(i), taken.at(i));
     if (!guard)
         return false;
+    committing = false;
 
     if (selection) {
         selection->clearSelection();

@@ -838,8 +838,18 @@ private Q_SLOTS:
         QCOMPARE(order(*f.model), (QStringList { "0", "1", "2", "3", "4", "5" }));
     }
 
+    // Slots the drop reaches may delete the view; the drop still completes in the model.
+    void slotDeletingTheView_data()
+    {
+        QTest::addColumn<QString>("signal");
+        QTest::newRow("itemReordered") << QStringLiteral("itemReordered");
+        QTest::newRow("model rowsRemoved") << QStringLiteral("rowsRemoved");
+        QTest::newRow("selectionChanged") << QStringLiteral("selectionChanged");
+    }
+
     void slotDeletingTheView()
     {
+        QFETCH(QString, signal);
         QStandardItemModel model;
         fill(model.invisibleRootItem(), uniform(6));
         auto *view = new FlowView;
@@ -849,8 +859,17 @@ private Q_SLOTS:
         view->show();
         QVERIFY(QTest::qWaitForWindowExposed(view));
         QPointer<FlowView> guard(view);
-        connect(view, &FlowView::itemReordered, view, [view] { delete view; });
-        dragTo(view, view->visualRect(model.index(4, 0)).center(), slotPoint(0));
+        const QPoint start = view->visualRect(model.index(4, 0)).center();
+        beginDrag(view, start);
+        moveTo(view, slotPoint(0));
+        const auto destroy = [&guard] { delete guard.data(); };
+        if (signal == QLatin1String("itemReordered"))
+            connect(view, &FlowView::itemReordered, view, destroy);
+        else if (signal == QLatin1String("rowsRemoved"))
+            connect(&model, &QAbstractItemModel::rowsRemoved, view, destroy);
+        else
+            connect(view->selectionModel(), &QItemSelectionModel::selectionChanged, view, destroy);
+        release(view, slotPoint(0));
         QVERIFY(!guard);
         QCOMPARE(order(model), (QStringList { "4", "0", "1", "2", "3", "5" }));
     }
