@@ -838,13 +838,14 @@ private Q_SLOTS:
         QCOMPARE(order(*f.model), (QStringList { "0", "1", "2", "3", "4", "5" }));
     }
 
-    // Slots the drop reaches may delete the view; the drop still completes in the model.
+    // Slots the drop reaches may delete the view; the drop still completes in the model. (Not the
+    // selection model's signals: it is the view's child and Qt does not let it be deleted from them.)
     void slotDeletingTheView_data()
     {
         QTest::addColumn<QString>("signal");
         QTest::newRow("itemReordered") << QStringLiteral("itemReordered");
         QTest::newRow("model rowsRemoved") << QStringLiteral("rowsRemoved");
-        QTest::newRow("selectionChanged") << QStringLiteral("selectionChanged");
+        QTest::newRow("model rowsInserted") << QStringLiteral("rowsInserted");
     }
 
     void slotDeletingTheView()
@@ -868,7 +869,7 @@ private Q_SLOTS:
         else if (signal == QLatin1String("rowsRemoved"))
             connect(&model, &QAbstractItemModel::rowsRemoved, view, destroy);
         else
-            connect(view->selectionModel(), &QItemSelectionModel::selectionChanged, view, destroy);
+            connect(&model, &QAbstractItemModel::rowsInserted, view, destroy);
         release(view, slotPoint(0));
         QVERIFY(!guard);
         QCOMPARE(order(model), (QStringList { "4", "0", "1", "2", "3", "5" }));
