@@ -579,9 +579,12 @@ private Q_SLOTS:
         const QRect home = f.rect(1);
         beginDrag(f.view.get(), f.centre(0));
         moveTo(f.view.get(), slotPoint(5));
-        // Wait until item 1 is on its way to item 0's place, not yet there.
-        QTRY_VERIFY(f.paint().value(QStringLiteral("1")).left() < home.left() - 10);
+        // Halfway through the slide, item 1 is on its way to item 0's place.
+        const QList<QVariantAnimation *> running = runningSlides(f.view.get());
+        QCOMPARE(running.size(), 1);
+        running.first()->setCurrentTime(running.first()->duration() / 2);
         const QHash<QString, QRect> midway = f.paint();
+        QVERIFY(midway.value(QStringLiteral("1")).left() < home.left() - 10);
         QVERIFY(midway.value(QStringLiteral("1")) != f.rect(0));
         moveTo(f.view.get(), slotPoint(0));
         const QHash<QString, QRect> after = f.paint();
