@@ -2568,7 +2568,47 @@ def flowview_page() -> QWidget:
     grid.addWidget(QLabel("Placeholder"), 0, 1, Qt.AlignmentFlag.AlignTop)
     grid.addWidget(empty, 1, 1, Qt.AlignmentFlag.AlignTop)
     layout.addLayout(grid)
+
+    layout.addWidget(QLabel("In the middle of a drag: three selected tags are carried to the front of the flow"))
+    # A wide first tag leaves room between the indicator in front of it and the carried image.
+    carried = [(text, None) for text in ("Accessibility", "Python", "Widgets", "Qt", "Design tokens", "Motion",
+                                         "High contrast", "Icons", "Fonts", "Layout", "Scrolling", "Keyboard")]
+    dragging = flow_view(carried, canReorderItems=True)
+    dragging.setProperty("selectionMode", 2)
+    for row in (2, 4, 9):
+        dragging.selectionModel().select(dragging.model().index(row, 0),
+                                         dragging.selectionModel().SelectionFlag.Select)
+    dragging.setFixedSize(440, 150)
+    layout.addWidget(dragging)
     layout.addStretch(1)
+
+    def show_mid_drag() -> None:
+        from PySide6.QtCore import QPointF
+        from PySide6.QtGui import QMouseEvent
+
+        # A page that is rendered without being shown gets its final size only when it is grabbed; the
+        # drag must see the flow at that size.
+        dragging.grab()
+        # Motion off for the synthetic drag, so the frame shows where the other tags slide to.
+        mode = zz.currentMotionMode()
+        zz.setMotionMode(zz.velora.MotionMode.Disabled)
+        viewport = dragging.viewport()
+        start = QPointF(dragging.visualRect(dragging.model().index(2, 0)).center())
+        first = dragging.visualRect(dragging.model().index(0, 0))
+        # Nearest to the slot in front of the first tag, and far enough right of it that the carried
+        # image leaves the drop indicator in view.
+        end = QPointF(first.left() + 54, first.center().y())
+        held = Qt.MouseButton.LeftButton
+        for kind, pos, button, buttons in (
+                (QEvent.Type.MouseButtonPress, start, held, held),
+                (QEvent.Type.MouseMove, start + QPointF(8, 0), Qt.MouseButton.NoButton, held),
+                (QEvent.Type.MouseMove, end, Qt.MouseButton.NoButton, held)):
+            event = QMouseEvent(kind, pos, QPointF(viewport.mapToGlobal(pos.toPoint())), button, buttons,
+                                Qt.KeyboardModifier.NoModifier)
+            QApplication.sendEvent(viewport, event)
+        zz.setMotionMode(mode)
+
+    QTimer.singleShot(0, show_mid_drag)
     return root
 
 

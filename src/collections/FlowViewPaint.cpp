@@ -159,6 +159,7 @@ void FlowView::onThemeUpdated()
 void FlowView::paintEvent(QPaintEvent *)
 {
     d->ensureLayout();
+    d->followRelayout();
     {
         const QScopedValueRollback<bool> painting(d->painting, true);
         QWidget *vp = viewport();

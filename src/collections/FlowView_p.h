@@ -129,6 +129,12 @@ public:
     QVariantAnimation *displacementAnimation = nullptr;
     /// True only while the item pass paints with displacement offsets; visualRect() adds them then.
     mutable bool applyDisplacement = false;
+    /// Set while the drop moves rows, so that its own model signals do not end it.
+    bool committing = false;
+    /// The press was made under a chosen root; the root vanishing with an ancestor changes the rows.
+    bool pressRootValid = false;
+    /// The layout generation the displacement offsets were computed on.
+    quint64 displacementGeneration = 0;
     // ---------------------------------------------------------------------------------------------
 
     // Model access.
@@ -182,6 +188,26 @@ public:
     void endReorder();
     void clearDragAnimations();
     void resetDragReorderFeedback();
+    void startDrag(Qt::KeyboardModifiers modifiers);
+    /// Moves the dragged rows to the drop slot in a QStandardItemModel; false when the view is gone.
+    bool commitDrop();
+    QList<int> remainingRows() const;
+    /// The laid-out size of @p row, without asking the model again.
+    QSize currentItemSize(int row) const;
+    QPixmap renderItemPixmap(int row) const;
+    QPixmap renderDragPixmap() const;
+    void rebuildDropIndicatorRects() const;
+    int dropIndicatorIndex(const QPoint &viewportPos) const;
+    QRect dropIndicatorRectForSlot(int slot) const;
+    double dropIndicatorDistance(const QPoint &viewportPos, int slot) const;
+    int stabilizedDropIndicatorIndex(const QPoint &viewportPos) const;
+    double dropTargetHysteresis() const;
+    /// The band layout of @p rows in this order, leaving the view's own layout alone.
+    void computeLayoutForRows(const QList<int> &rows, QHash<int, QRect> *rects, QSize *contentSize) const;
+    /// Without @p animate the items take their new offsets at once.
+    void updateDragDisplacement(bool animate = true);
+    /// Recomputes the displacement when the layout changed under a running drag; called before painting.
+    void followRelayout();
     // ---------------------------------------------------------------------------------------------
 };
 

@@ -1,6 +1,7 @@
 #include "collections/GridView.h"
 
 #include "collections/GridView_p.h"
+#include "collections/ItemViewDragImage_p.h"
 #include "core/MotionPolicy.h"
 
 #include <QtCore/QSet>
@@ -413,44 +414,14 @@ QPixmap GridView::Private::renderDragPixmap() const
     const QPixmap source = renderItemPixmap(dragSourceRow);
     if (source.isNull() || dragRows.size() == 1)
         return source;
-    const int n = int(dragRows.size());
-    const int extra = std::min(n, 3) - 1;
-    const qreal dpr = source.devicePixelRatio();
-    const int w = int(source.width() / dpr);
-    const int h = int(source.height() / dpr);
-    const QSize logical(w + 4 * extra, h + 4 * extra);
-    QPixmap canvas((QSizeF(logical) * dpr).toSize());
-    canvas.setDevicePixelRatio(dpr);
-    canvas.fill(Qt::transparent);
-    QList<int> others;
+    QList<QPixmap> others;
     for (int row : dragRows) {
+        if (others.size() == 2)
+            break;
         if (row != dragSourceRow)
-            others.append(row);
+            others.append(renderItemPixmap(row));
     }
-    QPainter painter(&canvas);
-    painter.setRenderHint(QPainter::Antialiasing);
-    for (int k = extra; k >= 1; --k) {
-        const QPixmap layer = k - 1 < others.size() ? renderItemPixmap(others.at(k - 1)) : QPixmap();
-        if (layer.isNull())
-            continue;
-        painter.setOpacity(0.6);
-        painter.drawPixmap(QPoint(4 * k, 4 * k), layer);
-    }
-    painter.setOpacity(1.0);
-    painter.drawPixmap(QPoint(0, 0), source);
-
-    const QRect badge(QPoint(logical.width() - 22, 2), QPoint(logical.width() - 3, 21));
-    const QColor accent = q->themeColorsRef().accentDefault;
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(accent);
-    painter.drawEllipse(badge);
-    QFont font = painter.font();
-    font.setPixelSize(11);
-    font.setWeight(QFont::Bold);
-    painter.setFont(font);
-    painter.setPen(Qt::white);
-    painter.drawText(badge, Qt::AlignCenter, QString::number(n));
-    return canvas;
+    return detail::stackedDragImage(source, others, int(dragRows.size()), q->themeColorsRef().accentDefault);
 }
 
 void GridView::Private::paintDragFeedback(QPainter &painter)

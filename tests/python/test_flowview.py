@@ -102,3 +102,28 @@ def test_subclass_overrides_theme_hook(zzr, window):
     assert changes == [0]
     zzr.setTheme(zzr.velora.Theme.Dark)
     assert view.themes >= 1
+
+
+def test_synthetic_drag_moves_row_four_to_the_front(zzr, window):
+    view = zzr.velora.FlowView(window, canReorderItems=True)
+    model = QStandardItemModel(view)
+    for row in range(6):
+        item = QStandardItem(str(row))
+        item.setSizeHint(QSize(80, 40))
+        model.appendRow(item)
+    view.setModel(model)
+    view.resize(300, 240)
+    view.show()
+    QApplication.processEvents()
+    moves = []
+    view.itemReordered.connect(lambda source, target: moves.append((source, target)))
+    start = QPointF(view.visualRect(model.index(4, 0)).center())
+    first = view.visualRect(model.index(0, 0))
+    slot = QPointF(first.left(), first.center().y())
+    left, held, none = Qt.MouseButton.LeftButton, Qt.MouseButton.LeftButton, Qt.MouseButton.NoButton
+    _send(view, QEvent.Type.MouseButtonPress, start, left, held)
+    _send(view, QEvent.Type.MouseMove, start + QPointF(QApplication.startDragDistance() + 1, 0), none, held)
+    _send(view, QEvent.Type.MouseMove, slot, none, held)
+    _send(view, QEvent.Type.MouseButtonRelease, slot, left, none)
+    assert moves == [(4, 0)]
+    assert [model.index(row, 0).data() for row in range(6)] == ["4", "0", "1", "2", "3", "5"]

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "core/VeloraGlobal.h"
+
+#include <QtCore/QList>
+#include <QtGui/QColor>
+#include <QtGui/QPixmap>
+
+namespace velora::collections::detail {
+
+/*!
+    The floating image of a reorder drag that carries @p count items: @p top at full opacity, and
+    below it up to two of @p under (entry i - 1 for the layer i steps down), each offset by 4 px per
+    step at opacity 0.6, with a round @p badgeColor badge showing @p count in @p numberColor in the
+    top-right corner. One item, or a null @p top, gives @p top unchanged. Null entries of @p under
+    leave their layer out. The result keeps the device pixel ratio of @p top.
+*/
+VELORA_EXPORT QPixmap stackedDragImage(const QPixmap &top, const QList<QPixmap> &under, int count,
+    const QColor &badgeColor, const QColor &numberColor = Qt::white);
+
+} // namespace velora::collections::detail
