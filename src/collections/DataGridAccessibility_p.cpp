@@ -75,22 +75,14 @@ class DataGridAccessible;
 
 DataGridAccessible *tableFor(DataGrid *grid);
 
-class DataGridAccessibleCell final : public QAccessibleInterface,
-                                     public QAccessibleTableCellInterface,
-                                     public QAccessibleActionInterface
+// The corner, headers and cells are leaves parented to the table; they hold the grid weakly, so an
+// interface outliving its grid turns invalid instead of dangling.
+class DataGridChildInterface : public QAccessibleInterface
 {
 public:
-    DataGridAccessibleCell(DataGrid *grid, const QModelIndex &index)
+    explicit DataGridChildInterface(DataGrid *grid)
         : grid(grid)
-        , index(index)
     {
-    }
-
-    ~DataGridAccessibleCell() override = default;
-
-    bool isValid() const override
-    {
-        return grid && grid->model() && index.isValid() && index.model() == grid->model();
     }
 
     QObject *object() const override { return nullptr; }
@@ -104,6 +96,31 @@ public:
     QAccessibleInterface *child(int) const override { return nullptr; }
     int childCount() const override { return 0; }
     int indexOfChild(const QAccessibleInterface *) const override { return -1; }
+
+    DataGrid *owner() const { return grid; }
+
+protected:
+    QPointer<DataGrid> grid;
+};
+
+class DataGridAccessibleCell final : public DataGridChildInterface,
+                                     public QAccessibleTableCellInterface,
+                                     public QAccessibleActionInterface
+{
+public:
+    DataGridAccessibleCell(DataGrid *grid, const QModelIndex &index)
+        : DataGridChildInterface(grid)
+        , index(index)
+    {
+    }
+
+    ~DataGridAccessibleCell() override = default;
+
+    bool isValid() const override
+    {
+        return grid && grid->model() && index.isValid() && index.model() == grid->model();
+    }
+
 
     QString text(QAccessible::Text type) const override
     {
@@ -235,18 +252,16 @@ public:
     QStringList keyBindingsForAction(const QString &) const override { return {}; }
 
     const QPersistentModelIndex &modelIndex() const { return index; }
-    DataGrid *owner() const { return grid; }
 
 private:
-    QPointer<DataGrid> grid;
     QPersistentModelIndex index;
 };
 
-class DataGridAccessibleHeader final : public QAccessibleInterface
+class DataGridAccessibleHeader final : public DataGridChildInterface
 {
 public:
     DataGridAccessibleHeader(DataGrid *grid, int section, Qt::Orientation orientation)
-        : grid(grid)
+        : DataGridChildInterface(grid)
         , section(section)
         , orientation(orientation)
     {
@@ -264,17 +279,6 @@ public:
         return section < count;
     }
 
-    QObject *object() const override { return nullptr; }
-    QAccessibleInterface *childAt(int, int) const override { return nullptr; }
-
-    QAccessibleInterface *parent() const override
-    {
-        return grid ? QAccessible::queryAccessibleInterface(grid.data()) : nullptr;
-    }
-
-    QAccessibleInterface *child(int) const override { return nullptr; }
-    int childCount() const override { return 0; }
-    int indexOfChild(const QAccessibleInterface *) const override { return -1; }
 
     QString text(QAccessible::Text type) const override
     {
@@ -327,7 +331,6 @@ public:
 
     int logicalSection() const { return section; }
     Qt::Orientation headerOrientation() const { return orientation; }
-    DataGrid *owner() const { return grid; }
 
 private:
     QHeaderView *headerView() const
@@ -337,33 +340,21 @@ private:
         return orientation == Qt::Horizontal ? grid->horizontalHeader() : grid->verticalHeader();
     }
 
-    QPointer<DataGrid> grid;
     int section;
     Qt::Orientation orientation;
 };
 
-class DataGridAccessibleCorner final : public QAccessibleInterface
+class DataGridAccessibleCorner final : public DataGridChildInterface
 {
 public:
     explicit DataGridAccessibleCorner(DataGrid *grid)
-        : grid(grid)
+        : DataGridChildInterface(grid)
     {
     }
 
     ~DataGridAccessibleCorner() override = default;
 
     bool isValid() const override { return !grid.isNull(); }
-    QObject *object() const override { return nullptr; }
-    QAccessibleInterface *childAt(int, int) const override { return nullptr; }
-
-    QAccessibleInterface *parent() const override
-    {
-        return grid ? QAccessible::queryAccessibleInterface(grid.data()) : nullptr;
-    }
-
-    QAccessibleInterface *child(int) const override { return nullptr; }
-    int childCount() const override { return 0; }
-    int indexOfChild(const QAccessibleInterface *) const override { return -1; }
     QString text(QAccessible::Text) const override { return {}; }
     void setText(QAccessible::Text, const QString &) override { }
     QRect rect() const override { return {}; }
@@ -376,11 +367,6 @@ public:
         state.invisible = true;
         return state;
     }
-
-    DataGrid *owner() const { return grid; }
-
-private:
-    QPointer<DataGrid> grid;
 };
 
 class DataGridAccessible final : public QAccessibleWidget,

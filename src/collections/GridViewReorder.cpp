@@ -421,7 +421,10 @@ QPixmap GridView::Private::renderDragPixmap() const
         if (row != dragSourceRow)
             others.append(renderItemPixmap(row));
     }
-    return detail::stackedDragImage(source, others, int(dragRows.size()), q->themeColorsRef().accentDefault);
+    const VeloraElement::Colors &colors = q->themeColorsRef();
+    // White reads poorly on the light accents of the dark and high-contrast themes.
+    return detail::stackedDragImage(source, others, int(dragRows.size()), colors.accentDefault,
+                                    colors.textOnAccent);
 }
 
 void GridView::Private::paintDragFeedback(QPainter &painter)

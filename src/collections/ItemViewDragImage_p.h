@@ -16,6 +16,6 @@ namespace velora::collections::detail {
     leave their layer out. The result keeps the device pixel ratio of @p top.
 */
 VELORA_EXPORT QPixmap stackedDragImage(const QPixmap &top, const QList<QPixmap> &under, int count,
-    const QColor &badgeColor, const QColor &numberColor = Qt::white);
+    const QColor &badgeColor, const QColor &numberColor);
 
 } // namespace velora::collections::detail

@@ -376,10 +376,10 @@ private Q_SLOTS:
     void stackedDragImageSkipsMissingLayers()
     {
         const QPixmap top = solid(QSize(60, 40), Qt::red);
-        const QPixmap image = detail::stackedDragImage(top, { QPixmap() }, 2, Qt::blue);
+        const QPixmap image = detail::stackedDragImage(top, { QPixmap() }, 2, Qt::blue, Qt::white);
         QCOMPARE(image.size(), QSize(64, 44));
         QCOMPARE(image.toImage().pixelColor(63, 43).alpha(), 0);
-        QVERIFY(detail::stackedDragImage(QPixmap(), {}, 4, Qt::blue).isNull());
+        QVERIFY(detail::stackedDragImage(QPixmap(), {}, 4, Qt::blue, Qt::white).isNull());
     }
 
     void drops_data()

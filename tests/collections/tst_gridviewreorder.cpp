@@ -453,7 +453,7 @@ private Q_SLOTS:
         const QColor seen = image.pixelColor(badgeCentre);
         const bool isAccent = std::abs(seen.red() - accent.red()) < 50 && std::abs(seen.green() - accent.green()) < 50
             && std::abs(seen.blue() - accent.blue()) < 50;
-        // The badge's number is white; sample beside it.
+        // The badge's number takes the text-on-accent colour; sample beside it.
         const QColor beside = image.pixelColor(badgeCentre + QPoint(-7, 0));
         const bool besideAccent = std::abs(beside.red() - accent.red()) < 50
             && std::abs(beside.green() - accent.green()) < 50 && std::abs(beside.blue() - accent.blue()) < 50;
