@@ -83,10 +83,11 @@ void MultiSelectComboBoxTrigger::paintEvent(QPaintEvent *event)
                                           : colors.textPrimary;
     const QString text = owner->displayTextForWidth(area.width());
     const QFontMetrics metrics(painter.font());
+    const QFontMetricsF metricsF(painter.font());
     painter.setPen(textColor);
-    // The summary replaces the joined texts exactly when they do not fit.
-    if (count > 0 && text != owner->accessibleValueText()) {
-        const QFontMetricsF metricsF(painter.font());
+    // The summary replaces the joined texts exactly when they do not fit; asked without joining them,
+    // which over very long selections would cost more than the whole repaint.
+    if (count > 0 && owner->d->joinedTextExceeds(metricsF, area.width())) {
         const QSize pillSize(std::min(int(std::ceil(metricsF.horizontalAdvance(text))) + 16, area.width()),
             std::min(area.height(), 22));
         const QRect pill = QStyle::alignedRect(direction, Qt::AlignLeft | Qt::AlignVCenter, pillSize, area);

@@ -11,6 +11,8 @@
 #include <QtCore/QItemSelectionModel>
 #include <QtWidgets/QStyledItemDelegate>
 
+#include <vector>
+
 QT_BEGIN_NAMESPACE
 class QSortFilterProxyModel;
 class QVBoxLayout;
@@ -137,9 +139,15 @@ public:
     void ensurePopup();
     /// The part of the selection outside the root, range by range, untouched.
     QItemSelection foreignSelection() const;
+    /// Calls \a visit with the index of every selectable row in scope that is selected, in row order.
+    template <typename Visit>
+    void forEachSelectedInScope(Visit &&visit) const;
     /// Whether the joined texts are wider than \a width; stops measuring once they are.
     bool joinedTextExceeds(const QFontMetricsF &metrics, double width) const;
     QModelIndex root() const { return QModelIndex(rootPersistentIndex); }
+    QString textOfRow(int row) const;
+    /// The display texts of the selected rows in scope, in row order.
+    const QStringList &currentTexts() const;
 
     MultiSelectComboBox *const q;
     QPointer<QAbstractItemModel> modelRef;
@@ -155,7 +163,10 @@ public:
     bool selectAllVisible = true;
     int maximumVisibleItems = 6;
     int selectedCount = 0;
-    QStringList selectedTexts;
+    /// Rows in scope selected at the last refresh, ascending; their texts are read on first use.
+    std::vector<int> selectedRowNumbers;
+    mutable QStringList selectedTexts;
+    mutable bool selectedTextsPending = false;
     bool openState = false;
     bool suppressNextToggle = false;
     MultiSelectComboBoxTrigger *trigger = nullptr;
