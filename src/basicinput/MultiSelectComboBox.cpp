@@ -107,7 +107,9 @@ void MultiSelectComboBoxPrivate::refreshSelectionState(bool notify)
     const bool announce = notify && detail::multiSelectAccessibilityListening();
     const bool textsChanged = announce && (!oldTextsKnown || currentTexts() != oldTexts);
     q->refreshPresentation();
-    if (popupRef)
+    // A closed drop-down is brought up to date when it opens; over long lists its select-all state
+    // and filtered selection are not worth keeping current while nobody sees them.
+    if (popupRef && (popupRef->isOpen() || popupRef->isVisible()))
         popupRef->syncSelectionFromOwner();
     const bool countChanged = selectedCount != oldCount;
     // The control may be gone after an emit; only a live one goes on.

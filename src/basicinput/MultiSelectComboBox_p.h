@@ -105,6 +105,8 @@ private:
     /// The list's model while it is the filter or the control's live model; null while the control's
     /// model is being destroyed and the list has not let go of it yet.
     QAbstractItemModel *boundListModel() const;
+    /// The control's \a sourceSelection as listed rows, for the list's own selection while searching.
+    QItemSelection listSelectionFromOwner(const QItemSelection &sourceSelection) const;
     void mirrorListSelection(const QItemSelection &selected, const QItemSelection &deselected);
     void onSearchTextChanged(const QString &text);
     void onSelectAllStateChanged(Qt::CheckState state);

@@ -39,6 +39,11 @@ QAccessible::UpdateHandler g_previousHandler = nullptr;
 
 void traceAccessibility(QAccessibleEvent *event)
 {
+    if (g_trace && event->type() == QAccessible::Selection) {
+        QAccessibleInterface *item = event->accessibleInterface();
+        if (item && item->role() == QAccessible::ListItem)
+            g_trace->append(QStringLiteral("row ") + item->text(QAccessible::Name));
+    }
     if (g_trace && qobject_cast<MultiSelectComboBox *>(event->object())) {
         if (event->type() == QAccessible::ValueChanged) {
             g_trace->append(QStringLiteral("a11y value"));
@@ -217,6 +222,7 @@ private Q_SLOTS:
     void accessibleSelectAllAndRows();
     void accessibleClearKeepsForeignSelection();
     void valueEventCarriesTheChosenTexts();
+    void searchListMirrorsTheSelection();
     void rowPainting_data();
     void rowPainting();
     void rowFocusRing_data();
@@ -692,6 +698,51 @@ void MultiSelectComboBoxTest::valueEventCarriesTheChosenTexts()
         (QStringList { QStringLiteral("Apple\u3001Banana"), QStringLiteral("Apple\u3001Blueberry") }));
     QCOMPARE(host.box->accessibleValueText(), QStringLiteral("Apple\u3001Blueberry"));
     QCOMPARE(host.box->displayTextForWidth(1000), QStringLiteral("Apple\u3001Blueberry"));
+}
+
+void MultiSelectComboBoxTest::searchListMirrorsTheSelection()
+{
+    Host host;
+    host.box->setSearchEnabled(true);
+    QItemSelectionModel *selection = host.box->selectionModel();
+    host.box->setSelectedRows({ 0, 1, 3 });
+    // A single cell of another column, selected by another view, marks its row in the list too.
+    selection->select(host.model->index(2, 1), QItemSelectionModel::Select);
+    host.box->open();
+    QTRY_VERIFY(host.box->isOpen());
+    MultiSelectComboBoxPopup *popup = host.popup();
+    QTest::keyClicks(popup->searchField, QStringLiteral("e")); // all but Banana
+    QAbstractItemModel *listed = popup->listView->model();
+    auto listedSelection = [popup, listed] {
+        QStringList texts;
+        for (const QModelIndex &index : popup->listView->selectionModel()->selectedRows())
+            texts << index.data().toString();
+        texts.sort();
+        return texts;
+    };
+    QCOMPARE(listed->rowCount(popup->listView->rootIndex()), 4);
+    QCOMPARE(listedSelection(),
+        (QStringList { QStringLiteral("Apple"), QStringLiteral("Cherry"), QStringLiteral("Date") }));
+
+    // Changes from outside while open show at once, with one accessibility event per listed row.
+    Trace trace;
+    host.box->setSelectedRows({ 1, 4 });
+    QCOMPARE(listedSelection(), QStringList { QStringLiteral("Elderberry") });
+    QStringList rows = trace.entries.filter(QStringLiteral("row "));
+    rows.sort();
+    // Apple, Date and Elderberry changed and are listed; Banana changed but is filtered out; the cell
+    // of Cherry went too, but it is not in the listed column.
+    QCOMPARE(rows,
+        (QStringList { QStringLiteral("row Apple"), QStringLiteral("row Date"), QStringLiteral("row Elderberry") }));
+
+    // Changed while closed: the next opening shows the selection as it is then.
+    host.box->close();
+    QTRY_VERIFY(!host.box->isOpen());
+    host.box->setSelectedRows({ 0 });
+    host.box->open();
+    QTRY_VERIFY(host.box->isOpen());
+    QCOMPARE(listedSelection(), QStringList { QStringLiteral("Apple") });
+    QCOMPARE(popup->selectAllBox->checkState(), Qt::PartiallyChecked);
 }
 
 void MultiSelectComboBoxTest::rowPainting_data()
