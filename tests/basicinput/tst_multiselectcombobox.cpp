@@ -732,8 +732,9 @@ void MultiSelectComboBoxTest::searchListMirrorsTheSelection()
     rows.sort();
     // Apple, Date and Elderberry changed and are listed; Banana changed but is filtered out; the cell
     // of Cherry went too, but it is not in the listed column.
-    QCOMPARE(rows,
-        (QStringList { QStringLiteral("row Apple"), QStringLiteral("row Date"), QStringLiteral("row Elderberry") }));
+    const QStringList expectedRows { QStringLiteral("row Apple"), QStringLiteral("row Date"),
+        QStringLiteral("row Elderberry") };
+    QCOMPARE(rows, expectedRows);
 
     // Changed while closed: the next opening shows the selection as it is then.
     host.box->close();
