@@ -2,7 +2,8 @@
 //  - selectAll() until the trigger has repainted, beside selectAll() and a viewport repaint of a
 //    MultiSelection QListView on the same model;
 //  - one search letter typed into the open drop-down, beside a QSortFilterProxyModel feeding a
-//    QListView that gets the same fixed-string filter and repaints.
+//    QListView that gets the same fixed-string filter and repaints;
+//  - selectAll() again with the drop-down open and searching, beside the stock view on the filter.
 // Times are medians of a few rounds; only the ratios are meant to be compared with the 3x and 1.5x
 // targets. Nothing here asserts on time.
 #include "basicinput/MultiSelectComboBox.h"
@@ -44,8 +45,11 @@ double medianNs(const std::function<void()> &prepare, const std::function<void()
 
 void report(const char *what, double oursNs, double stockNs, double target)
 {
-    std::printf("%s\n  ours  %10.3f ms\n  stock %10.3f ms\n  ratio %.2f (target <= %.1f)\n", what, oursNs / 1e6,
-        stockNs / 1e6, oursNs / stockNs, target);
+    std::printf("%s\n  ours  %10.3f ms\n  stock %10.3f ms\n  ratio %.2f", what, oursNs / 1e6, stockNs / 1e6,
+        oursNs / stockNs);
+    if (target > 0)
+        std::printf(" (target <= %.1f)", target);
+    std::printf("\n");
 }
 
 } // namespace
@@ -111,5 +115,21 @@ int main(int argc, char **argv)
         view->viewport()->repaint();
     });
     report("one search letter over 100,000 rows", searchOurs, searchStock, 1.5);
+
+    // The same select all while the drop-down is open and searching, so that its filtered list keeps
+    // the selection in step; for information, there is no target.
+    search->clear();
+    proxy.setFilterFixedString(QString());
+    QApplication::processEvents();
+    const double openOurs = medianNs([&] { box->clearSelection(); }, [&] {
+        box->selectAll();
+        list->repaint();
+        trigger->repaint();
+    });
+    const double openStock = medianNs([&] { view->clearSelection(); }, [&] {
+        view->selectAll();
+        view->viewport()->repaint();
+    });
+    report("select all over 100,000 rows, drop-down open and searching", openOurs, openStock, 0);
     return 0;
 }

@@ -38,26 +38,85 @@ QItemSelection MultiSelectComboBoxPrivate::foreignSelection() const
     return foreign;
 }
 
+template <typename Visit>
+void MultiSelectComboBoxPrivate::forEachSelectedInScope(Visit &&visit) const
+{
+    if (!modelRef || !selectionModelRef)
+        return;
+    // The rows selectedRows(modelColumn) would give under the root, found without the persistent index
+    // per row that it builds: a range over every column selects its rows outright, other rows are asked.
+    QAbstractItemModel *model = modelRef.data();
+    const QModelIndex rootIndex = root();
+    const int rowCount = model->rowCount(rootIndex);
+    const int lastColumn = model->columnCount(rootIndex) - 1;
+    if (rowCount <= 0 || modelColumn > lastColumn)
+        return;
+    std::vector<char> selected(size_t(rowCount), 0);
+    for (const QItemSelectionRange &range : selectionModelRef->selection()) {
+        if (range.parent() != rootIndex)
+            continue;
+        const bool wholeRows = range.left() <= 0 && range.right() >= lastColumn;
+        for (int row = std::max(0, range.top()); row <= std::min(range.bottom(), rowCount - 1); ++row) {
+            if (selected[size_t(row)])
+                continue;
+            if (wholeRows || selectionModelRef->isRowSelected(row, rootIndex))
+                selected[size_t(row)] = 1;
+        }
+    }
+    for (int row = 0; row < rowCount; ++row) {
+        if (!selected[size_t(row)])
+            continue;
+        const QModelIndex index = model->index(row, modelColumn, rootIndex);
+        if (q->isSelectable(index))
+            visit(index);
+    }
+}
+
+QString MultiSelectComboBoxPrivate::textOfRow(int row) const
+{
+    QAbstractItemModel *model = modelRef.data();
+    return model ? model->index(row, modelColumn, root()).data(Qt::DisplayRole).toString() : QString();
+}
+
+const QStringList &MultiSelectComboBoxPrivate::currentTexts() const
+{
+    if (selectedTextsPending) {
+        QStringList texts;
+        texts.reserve(qsizetype(selectedRowNumbers.size()));
+        for (int row : selectedRowNumbers)
+            texts.append(textOfRow(row));
+        selectedTexts = texts;
+        selectedTextsPending = false;
+    }
+    return selectedTexts;
+}
+
 void MultiSelectComboBoxPrivate::refreshSelectionState(bool notify)
 {
     const int oldCount = selectedCount;
+    const bool oldTextsKnown = !selectedTextsPending;
     const QStringList oldTexts = selectedTexts;
-    QStringList texts;
-    const QList<QModelIndex> indexes = q->selectedIndexes();
-    texts.reserve(indexes.size());
-    for (const QModelIndex &index : indexes)
-        texts.append(index.data(Qt::DisplayRole).toString());
-    selectedTexts = texts;
-    selectedCount = int(texts.size());
+    std::vector<int> rows;
+    forEachSelectedInScope([&rows](const QModelIndex &index) { rows.push_back(index.row()); });
+    selectedRowNumbers = std::move(rows);
+    selectedCount = int(selectedRowNumbers.size());
+    // Reading every chosen text costs more than the rest of a change over very long selections; they
+    // are read when first needed, and at once only when a change of them is to be announced.
+    selectedTexts.clear();
+    selectedTextsPending = selectedCount > 0;
+    const bool announce = notify && detail::multiSelectAccessibilityListening();
+    const bool textsChanged = announce && (!oldTextsKnown || currentTexts() != oldTexts);
     q->refreshPresentation();
-    if (popupRef)
+    // A closed drop-down is brought up to date when it opens; over long lists its select-all state
+    // and filtered selection are not worth keeping current while nobody sees them.
+    if (popupRef && (popupRef->isOpen() || popupRef->isVisible()))
         popupRef->syncSelectionFromOwner();
     const bool countChanged = selectedCount != oldCount;
     // The control may be gone after an emit; only a live one goes on.
     QPointer<MultiSelectComboBox> guard(q);
     if (countChanged)
         Q_EMIT q->selectedCountChanged(selectedCount);
-    if (guard && notify && selectedTexts != oldTexts)
+    if (guard && textsChanged)
         detail::notifyMultiSelectComboBoxSelectionChanged(q, countChanged);
 }
 
@@ -203,18 +262,21 @@ void MultiSelectComboBoxPrivate::ensurePopup()
 
 bool MultiSelectComboBoxPrivate::joinedTextExceeds(const QFontMetricsF &metrics, double width) const
 {
-    // Over very long selections only the part that can still fit is measured: once a prefix of the
-    // joined text is too wide the whole is too.
+    // Over very long selections only the part that can still fit is read and measured: once a prefix
+    // of the joined text is too wide the whole is too.
     QString prefix;
     double estimate = 0.0;
     const double separator = metrics.horizontalAdvance(kJoiner);
-    for (qsizetype i = 0; i < selectedTexts.size(); ++i) {
+    const qsizetype count = qsizetype(selectedRowNumbers.size());
+    for (qsizetype i = 0; i < count; ++i) {
+        const QString text
+            = selectedTextsPending ? textOfRow(selectedRowNumbers[size_t(i)]) : selectedTexts.value(i);
         if (i > 0) {
             prefix.append(kJoiner);
             estimate += separator;
         }
-        prefix.append(selectedTexts.at(i));
-        estimate += metrics.horizontalAdvance(selectedTexts.at(i));
+        prefix.append(text);
+        estimate += metrics.horizontalAdvance(text);
         if (estimate > width && metrics.horizontalAdvance(prefix) > width)
             return true;
     }
@@ -460,35 +522,7 @@ int MultiSelectComboBox::selectedCount() const
 QList<QModelIndex> MultiSelectComboBox::selectedIndexes() const
 {
     QList<QModelIndex> result;
-    if (!d->modelRef || !d->selectionModelRef)
-        return result;
-    // The rows selectedRows(modelColumn) would give under the root, found without the persistent index
-    // per row that it builds: a range over every column selects its rows outright, other rows are asked.
-    QAbstractItemModel *model = d->modelRef.data();
-    const QModelIndex rootIndex = d->root();
-    const int rowCount = model->rowCount(rootIndex);
-    const int lastColumn = model->columnCount(rootIndex) - 1;
-    if (rowCount <= 0 || d->modelColumn > lastColumn)
-        return result;
-    std::vector<char> state(size_t(rowCount), 0); // 0 unseen, 1 selected, 2 not selected
-    for (const QItemSelectionRange &range : d->selectionModelRef->selection()) {
-        if (range.parent() != rootIndex)
-            continue;
-        const bool wholeRows = range.left() <= 0 && range.right() >= lastColumn;
-        for (int row = std::max(0, range.top()); row <= std::min(range.bottom(), rowCount - 1); ++row) {
-            if (state[size_t(row)] == 1)
-                continue;
-            if (wholeRows || d->selectionModelRef->isRowSelected(row, rootIndex))
-                state[size_t(row)] = 1;
-        }
-    }
-    for (int row = 0; row < rowCount; ++row) {
-        if (state[size_t(row)] != 1)
-            continue;
-        const QModelIndex index = model->index(row, d->modelColumn, rootIndex);
-        if (isSelectable(index))
-            result.append(index);
-    }
+    d->forEachSelectedInScope([&result](const QModelIndex &index) { result.append(index); });
     return result;
 }
 
@@ -558,15 +592,24 @@ void MultiSelectComboBox::selectAll()
 {
     if (!d->selectionModelRef || !d->modelRef)
         return;
-    QList<QModelIndex> indexes;
-    const int rows = d->modelRef->rowCount(d->root());
-    indexes.reserve(rows);
-    for (int row = 0; row < rows; ++row) {
-        const QModelIndex index = sourceIndexForRow(row);
-        if (isSelectable(index))
-            indexes.append(index);
+    // The same runs of neighbouring selectable rows that setRowsSelected() would build, found in one pass.
+    QAbstractItemModel *model = d->modelRef.data();
+    const QModelIndex rootIndex = d->root();
+    const int rows = model->rowCount(rootIndex);
+    QItemSelection selection;
+    int runStart = -1;
+    for (int row = 0; row <= rows; ++row) {
+        const bool selectable = row < rows && isSelectable(model->index(row, d->modelColumn, rootIndex));
+        if (selectable && runStart < 0) {
+            runStart = row;
+        } else if (!selectable && runStart >= 0) {
+            selection.append(QItemSelectionRange(model->index(runStart, d->modelColumn, rootIndex),
+                model->index(row - 1, d->modelColumn, rootIndex)));
+            runStart = -1;
+        }
     }
-    setRowsSelected(indexes, true);
+    if (!selection.isEmpty())
+        d->selectionModelRef->select(selection, QItemSelectionModel::Select | QItemSelectionModel::Rows);
 }
 
 void MultiSelectComboBox::clearSelection()
@@ -611,12 +654,12 @@ QString MultiSelectComboBox::displayTextForWidth(int width) const
         return d->placeholderText;
     if (d->joinedTextExceeds(QFontMetricsF(font()), width))
         return tr("%n selected", nullptr, d->selectedCount);
-    return d->selectedTexts.join(kJoiner);
+    return d->currentTexts().join(kJoiner);
 }
 
 QString MultiSelectComboBox::accessibleValueText() const
 {
-    return d->selectedTexts.join(kJoiner);
+    return d->currentTexts().join(kJoiner);
 }
 
 QObject *MultiSelectComboBox::accessibilityController() const

@@ -149,6 +149,7 @@ protected:
 private:
     friend class MultiSelectComboBoxPrivate;
     friend class MultiSelectComboBoxPopup;
+    friend class MultiSelectComboBoxTrigger;
 
     // Private so that Python subclasses do not hook it.
     void onThemeUpdated() override;

@@ -333,6 +333,16 @@ void ensureMultiSelectComboBoxAccessibilityFactory()
     Q_UNUSED(installed);
 }
 
+bool multiSelectAccessibilityListening()
+{
+    if (QAccessible::isActive())
+        return true;
+    // An installed update handler receives events while no platform bridge is active.
+    const QAccessible::UpdateHandler handler = QAccessible::installUpdateHandler(nullptr);
+    QAccessible::installUpdateHandler(handler);
+    return handler != nullptr;
+}
+
 void notifyMultiSelectComboBoxOpenChanged(MultiSelectComboBox *control)
 {
     if (!control)
@@ -348,8 +358,11 @@ void notifyMultiSelectComboBoxSelectionChanged(MultiSelectComboBox *control, boo
 {
     if (!control)
         return;
+    // The value joins every chosen text, which over very long selections costs more than the rest of
+    // the change; it is built only when the event reaches someone.
     QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(control);
-    QAccessibleValueChangeEvent value(control, iface ? iface->text(QAccessible::Value) : QString());
+    QAccessibleValueChangeEvent value(
+        control, iface && multiSelectAccessibilityListening() ? iface->text(QAccessible::Value) : QString());
     QAccessible::updateAccessibility(&value);
     if (countChanged) {
         QAccessibleEvent description(control, QAccessible::DescriptionChanged);

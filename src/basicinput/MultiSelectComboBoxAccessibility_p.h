@@ -10,6 +10,8 @@ namespace velora::basicinput::detail {
 void ensureMultiSelectComboBoxAccessibilityFactory();
 /// Expanded/collapsed state change on \a control; null does nothing.
 void notifyMultiSelectComboBoxOpenChanged(MultiSelectComboBox *control);
+/// Whether accessibility events reach anyone: a platform bridge or an installed update handler.
+bool multiSelectAccessibilityListening();
 /// Value change on \a control, then a description change when the count changed too.
 void notifyMultiSelectComboBoxSelectionChanged(MultiSelectComboBox *control, bool countChanged);
 

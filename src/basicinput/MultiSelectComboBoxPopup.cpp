@@ -1,5 +1,6 @@
 #include "basicinput/ComboBoxPopup_p.h"
 #include "basicinput/ComboBox_p.h"
+#include "basicinput/MultiSelectComboBoxAccessibility_p.h"
 #include "basicinput/MultiSelectComboBox_p.h"
 
 #include "core/IconCatalog.h"
@@ -21,6 +22,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace velora::basicinput {
 
@@ -83,10 +85,11 @@ void MultiSelectComboBoxTrigger::paintEvent(QPaintEvent *event)
                                           : colors.textPrimary;
     const QString text = owner->displayTextForWidth(area.width());
     const QFontMetrics metrics(painter.font());
+    const QFontMetricsF metricsF(painter.font());
     painter.setPen(textColor);
-    // The summary replaces the joined texts exactly when they do not fit.
-    if (count > 0 && text != owner->accessibleValueText()) {
-        const QFontMetricsF metricsF(painter.font());
+    // The summary replaces the joined texts exactly when they do not fit; asked without joining them,
+    // which over very long selections would cost more than the whole repaint.
+    if (count > 0 && owner->d->joinedTextExceeds(metricsF, area.width())) {
         const QSize pillSize(std::min(int(std::ceil(metricsF.horizontalAdvance(text))) + 16, area.width()),
             std::min(area.height(), 22));
         const QRect pill = QStyle::alignedRect(direction, Qt::AlignLeft | Qt::AlignVCenter, pillSize, area);
@@ -374,7 +377,7 @@ void MultiSelectComboBoxPopup::syncSelectionFromOwner()
         syncingSelection = true;
         const bool blocked = listSelectionModelRef->blockSignals(true);
         listSelectionModelRef->clearSelection();
-        const QItemSelection mapped = filterProxy->mapSelectionFromSource(source->selection());
+        const QItemSelection mapped = listSelectionFromOwner(source->selection());
         if (!mapped.isEmpty())
             listSelectionModelRef->select(mapped, QItemSelectionModel::Select | QItemSelectionModel::Rows);
         const QModelIndex current = filterProxy->mapFromSource(source->currentIndex());
@@ -385,6 +388,50 @@ void MultiSelectComboBoxPopup::syncSelectionFromOwner()
     }
     listView->viewport()->update();
     updateSelectAllState();
+}
+
+QItemSelection MultiSelectComboBoxPopup::listSelectionFromOwner(const QItemSelection &sourceSelection) const
+{
+    // The listed rows whose source row has a selected cell, as runs of neighbouring rows. Mapping the
+    // selection through the filter instead costs a lookup per cell and yields one range per row, which
+    // selecting then merges at a cost that grows with the square of the rows.
+    QItemSelection result;
+    QAbstractItemModel *sourceModel = owner->model();
+    if (!sourceModel)
+        return result;
+    const QModelIndex sourceRoot = owner->rootModelIndex();
+    const int sourceRows = sourceModel->rowCount(sourceRoot);
+    std::vector<char> marked(size_t(std::max(0, sourceRows)), 0);
+    bool any = false;
+    for (const QItemSelectionRange &range : sourceSelection) {
+        if (range.model() != sourceModel || range.parent() != sourceRoot)
+            continue;
+        for (int row = std::max(0, range.top()); row <= std::min(range.bottom(), sourceRows - 1); ++row) {
+            marked[size_t(row)] = 1;
+            any = true;
+        }
+    }
+    if (!any)
+        return result;
+    const QModelIndex listRoot = listView->rootIndex();
+    const int column = owner->modelColumn();
+    const int rows = filterProxy->rowCount(listRoot);
+    int runStart = -1;
+    for (int row = 0; row <= rows; ++row) {
+        bool selected = false;
+        if (row < rows) {
+            const QModelIndex source = filterProxy->mapToSource(filterProxy->index(row, column, listRoot));
+            selected = source.isValid() && source.row() < sourceRows && marked[size_t(source.row())];
+        }
+        if (selected && runStart < 0) {
+            runStart = row;
+        } else if (!selected && runStart >= 0) {
+            result.append(QItemSelectionRange(filterProxy->index(runStart, column, listRoot),
+                filterProxy->index(row - 1, column, listRoot)));
+            runStart = -1;
+        }
+    }
+    return result;
 }
 
 void MultiSelectComboBoxPopup::mirrorListSelection(const QItemSelection &selected, const QItemSelection &deselected)
@@ -414,19 +461,25 @@ void MultiSelectComboBoxPopup::mirrorListSelection(const QItemSelection &selecte
 void MultiSelectComboBoxPopup::notifySourceSelectionChanged(
     const QItemSelection &selected, const QItemSelection &deselected)
 {
-    if (!owner || !listView)
+    // One event per row; over long lists that is the bulk of a change, so only when someone listens.
+    if (!owner || !listView || !detail::multiSelectAccessibilityListening())
         return;
     const int column = owner->modelColumn();
     const bool search = searchActive();
     const QModelIndex listRoot = listView->rootIndex();
     QSet<int> rows;
     for (const QItemSelection *selection : { &selected, &deselected }) {
-        for (const QModelIndex &index : selection->indexes()) {
-            if (!index.isValid() || index.column() != column)
+        for (const QItemSelectionRange &range : *selection) {
+            if (!range.isValid() || range.left() > column || range.right() < column)
                 continue;
-            const QModelIndex mapped = search ? filterProxy->mapFromSource(index) : index;
-            if (mapped.isValid() && mapped.parent() == listRoot)
-                rows.insert(mapped.row());
+            for (int row = range.top(); row <= range.bottom(); ++row) {
+                const QModelIndex index = range.model()->index(row, column, range.parent());
+                if (!index.isValid() || !selectableAndEnabled(index))
+                    continue;
+                const QModelIndex mapped = search ? filterProxy->mapFromSource(index) : index;
+                if (mapped.isValid() && mapped.parent() == listRoot)
+                    rows.insert(mapped.row());
+            }
         }
     }
     for (int row : std::as_const(rows))

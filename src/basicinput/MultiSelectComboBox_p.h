@@ -11,6 +11,8 @@
 #include <QtCore/QItemSelectionModel>
 #include <QtWidgets/QStyledItemDelegate>
 
+#include <vector>
+
 QT_BEGIN_NAMESPACE
 class QSortFilterProxyModel;
 class QVBoxLayout;
@@ -103,6 +105,8 @@ private:
     /// The list's model while it is the filter or the control's live model; null while the control's
     /// model is being destroyed and the list has not let go of it yet.
     QAbstractItemModel *boundListModel() const;
+    /// The control's \a sourceSelection as listed rows, for the list's own selection while searching.
+    QItemSelection listSelectionFromOwner(const QItemSelection &sourceSelection) const;
     void mirrorListSelection(const QItemSelection &selected, const QItemSelection &deselected);
     void onSearchTextChanged(const QString &text);
     void onSelectAllStateChanged(Qt::CheckState state);
@@ -137,9 +141,15 @@ public:
     void ensurePopup();
     /// The part of the selection outside the root, range by range, untouched.
     QItemSelection foreignSelection() const;
+    /// Calls \a visit with the index of every selectable row in scope that is selected, in row order.
+    template <typename Visit>
+    void forEachSelectedInScope(Visit &&visit) const;
     /// Whether the joined texts are wider than \a width; stops measuring once they are.
     bool joinedTextExceeds(const QFontMetricsF &metrics, double width) const;
     QModelIndex root() const { return QModelIndex(rootPersistentIndex); }
+    QString textOfRow(int row) const;
+    /// The display texts of the selected rows in scope, in row order.
+    const QStringList &currentTexts() const;
 
     MultiSelectComboBox *const q;
     QPointer<QAbstractItemModel> modelRef;
@@ -155,7 +165,10 @@ public:
     bool selectAllVisible = true;
     int maximumVisibleItems = 6;
     int selectedCount = 0;
-    QStringList selectedTexts;
+    /// Rows in scope selected at the last refresh, ascending; their texts are read on first use.
+    std::vector<int> selectedRowNumbers;
+    mutable QStringList selectedTexts;
+    mutable bool selectedTextsPending = false;
     bool openState = false;
     bool suppressNextToggle = false;
     MultiSelectComboBoxTrigger *trigger = nullptr;

@@ -10,27 +10,46 @@
 #include <QtCore/QPointer>
 #include <QtGui/QAccessible>
 #include <QtGui/QKeyEvent>
+#include <QtGui/QPainter>
 #include <QtGui/QStandardItemModel>
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QStyleOptionViewItem>
 
+#include <cmath>
 #include <memory>
 
 using velora::basicinput::MultiSelectComboBox;
+using velora::basicinput::MultiSelectComboBoxItemDelegate;
+using velora::basicinput::MultiSelectComboBoxListView;
 using velora::basicinput::MultiSelectComboBoxPopup;
+using velora::basicinput::MultiSelectComboBoxTrigger;
+using zuzezuza::test::boundsOf;
+using zuzezuza::test::inkBounds;
+using zuzezuza::test::renderWidget;
 
 namespace {
 
 // One listener for signals and accessibility events alike, so their relative order can be checked.
 QStringList *g_trace = nullptr;
+QStringList *g_values = nullptr;
 QAccessible::UpdateHandler g_previousHandler = nullptr;
 
 void traceAccessibility(QAccessibleEvent *event)
 {
+    if (g_trace && event->type() == QAccessible::Selection) {
+        QAccessibleInterface *item = event->accessibleInterface();
+        if (item && item->role() == QAccessible::ListItem)
+            g_trace->append(QStringLiteral("row ") + item->text(QAccessible::Name));
+    }
     if (g_trace && qobject_cast<MultiSelectComboBox *>(event->object())) {
-        if (event->type() == QAccessible::ValueChanged)
+        if (event->type() == QAccessible::ValueChanged) {
             g_trace->append(QStringLiteral("a11y value"));
+            if (g_values)
+                g_values->append(static_cast<QAccessibleValueChangeEvent *>(event)->value().toString());
+        }
         else if (event->type() == QAccessible::DescriptionChanged)
             g_trace->append(QStringLiteral("a11y description"));
     }
@@ -41,14 +60,17 @@ struct Trace
     Trace()
     {
         g_trace = &entries;
+        g_values = &values;
         g_previousHandler = QAccessible::installUpdateHandler(&traceAccessibility);
     }
     ~Trace()
     {
         QAccessible::installUpdateHandler(g_previousHandler);
         g_trace = nullptr;
+        g_values = nullptr;
     }
     QStringList entries;
+    QStringList values;
 };
 
 // Five top-level rows in two columns; row 0 has two children, so there is a parent other than the root.
@@ -92,6 +114,73 @@ struct Host
     QPointer<MultiSelectComboBox> box;
 };
 
+// Opaque, pairwise different colours for every token the trigger and the rows paint with, so that a
+// pixel names the token it came from.
+const QList<std::pair<const char *, QColor>> &paintColours()
+{
+    static const QList<std::pair<const char *, QColor>> colours = [] {
+        QList<std::pair<const char *, QColor>> all = zuzezuza::test::tokenColours();
+        all << std::pair<const char *, QColor> { "textTertiary", QColor(0x00, 0x00, 0xF5) }
+            << std::pair<const char *, QColor> { "strokeFocusOuter", QColor(0x00, 0xF0, 0x00) }
+            << std::pair<const char *, QColor> { "strokeFocusInner", QColor(0x00, 0xF1, 0x00) };
+        return all;
+    }();
+    return colours;
+}
+
+QColor paintColour(const char *name)
+{
+    for (const auto &[key, colour] : paintColours()) {
+        if (qstrcmp(key, name) == 0)
+            return colour;
+    }
+    return QColor();
+}
+
+void usePaintColours(velora::VeloraElement &element)
+{
+    QJsonObject colours;
+    for (const auto &[key, colour] : paintColours())
+        colours.insert(QLatin1String(key), colour.name(QColor::HexRgb));
+    element.setThemeOverrides(
+        QJsonObject { { "light", colours }, { "dark", colours }, { "contrast", colours } });
+}
+
+// One row painted by the drop-down's delegate into a 240 x 36 image over white.
+struct RowPainter
+{
+    RowPainter()
+    {
+        model.appendRow(new QStandardItem(QStringLiteral("Apple")));
+        usePaintColours(control);
+        delegate = new MultiSelectComboBoxItemDelegate(&control, &view);
+    }
+
+    QImage paint(Qt::LayoutDirection direction, QStyle::State state)
+    {
+        QImage image(240, 36, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        QStyleOptionViewItem option;
+        option.rect = image.rect();
+        option.direction = direction;
+        option.state = QStyle::State_Enabled | state;
+        option.font = control.font();
+        delegate->paint(&painter, option, model.index(0, 0));
+        return image;
+    }
+
+    QStandardItemModel model;
+    MultiSelectComboBox control;
+    MultiSelectComboBoxListView view;
+    MultiSelectComboBoxItemDelegate *delegate = nullptr;
+};
+
+QRect mirrored(Qt::LayoutDirection direction, const QRect &bounds, const QRect &logical)
+{
+    return QStyle::visualRect(direction, bounds, logical);
+}
+
 QList<int> sortedRows(const QModelIndexList &indexes)
 {
     QList<int> rows;
@@ -132,6 +221,22 @@ private Q_SLOTS:
     void accessibleControlOpenStateAndController();
     void accessibleSelectAllAndRows();
     void accessibleClearKeepsForeignSelection();
+    void valueEventCarriesTheChosenTexts();
+    void searchListMirrorsTheSelection();
+    void rowPainting_data();
+    void rowPainting();
+    void rowFocusRing_data();
+    void rowFocusRing();
+    void triggerTextAndPill_data();
+    void triggerTextAndPill();
+    void triggerFocusRing_data();
+    void triggerFocusRing();
+    void popupFitsWindow_data();
+    void popupFitsWindow();
+    void replacedOncePerEventLoopTurn();
+    void tabLeavesPopup_data();
+    void tabLeavesPopup();
+    void pointerTurnsFocusVisualsOffAndKeysOn();
 };
 
 void MultiSelectComboBoxTest::initTestCase()
@@ -578,6 +683,447 @@ void MultiSelectComboBoxTest::accessibleClearKeepsForeignSelection()
     QVERIFY(list->selectionInterface()->clear());
     QCOMPARE(host.box->selectedCount(), 0);
     QVERIFY(host.box->selectionModel()->isSelected(foreignCell));
+}
+
+void MultiSelectComboBoxTest::valueEventCarriesTheChosenTexts()
+{
+    Host host;
+    Trace trace;
+    host.box->setSelectedRows({ 0, 1 });
+    // A chosen row renamed: the value follows the model, not the texts read at selection time.
+    host.model->item(1)->setText(QStringLiteral("Blueberry"));
+    // A row that is not chosen changes nothing that is announced.
+    host.model->item(4)->setText(QStringLiteral("Fig"));
+    QCOMPARE(trace.values,
+        (QStringList { QStringLiteral("Apple\u3001Banana"), QStringLiteral("Apple\u3001Blueberry") }));
+    QCOMPARE(host.box->accessibleValueText(), QStringLiteral("Apple\u3001Blueberry"));
+    QCOMPARE(host.box->displayTextForWidth(1000), QStringLiteral("Apple\u3001Blueberry"));
+}
+
+void MultiSelectComboBoxTest::searchListMirrorsTheSelection()
+{
+    Host host;
+    host.box->setSearchEnabled(true);
+    QItemSelectionModel *selection = host.box->selectionModel();
+    host.box->setSelectedRows({ 0, 1, 3 });
+    // A single cell of another column, selected by another view, marks its row in the list too.
+    selection->select(host.model->index(2, 1), QItemSelectionModel::Select);
+    host.box->open();
+    QTRY_VERIFY(host.box->isOpen());
+    MultiSelectComboBoxPopup *popup = host.popup();
+    QTest::keyClicks(popup->searchField, QStringLiteral("e")); // all but Banana
+    QAbstractItemModel *listed = popup->listView->model();
+    auto listedSelection = [popup, listed] {
+        QStringList texts;
+        for (const QModelIndex &index : popup->listView->selectionModel()->selectedRows())
+            texts << index.data().toString();
+        texts.sort();
+        return texts;
+    };
+    QCOMPARE(listed->rowCount(popup->listView->rootIndex()), 4);
+    QCOMPARE(listedSelection(),
+        (QStringList { QStringLiteral("Apple"), QStringLiteral("Cherry"), QStringLiteral("Date") }));
+
+    // Changes from outside while open show at once, with one accessibility event per listed row.
+    Trace trace;
+    host.box->setSelectedRows({ 1, 4 });
+    QCOMPARE(listedSelection(), QStringList { QStringLiteral("Elderberry") });
+    QStringList rows = trace.entries.filter(QStringLiteral("row "));
+    rows.sort();
+    // Apple, Date and Elderberry changed and are listed; Banana changed but is filtered out; the cell
+    // of Cherry went too, but it is not in the listed column.
+    const QStringList expectedRows { QStringLiteral("row Apple"), QStringLiteral("row Date"),
+        QStringLiteral("row Elderberry") };
+    QCOMPARE(rows, expectedRows);
+
+    // Changed while closed: the next opening shows the selection as it is then.
+    host.box->close();
+    QTRY_VERIFY(!host.box->isOpen());
+    host.box->setSelectedRows({ 0 });
+    host.box->open();
+    QTRY_VERIFY(host.box->isOpen());
+    QCOMPARE(listedSelection(), QStringList { QStringLiteral("Apple") });
+    QCOMPARE(popup->selectAllBox->checkState(), Qt::PartiallyChecked);
+}
+
+void MultiSelectComboBoxTest::rowPainting_data()
+{
+    QTest::addColumn<Qt::LayoutDirection>("direction");
+    QTest::addColumn<bool>("selected");
+    QTest::addColumn<bool>("hovered");
+    QTest::addColumn<bool>("enabled");
+    QTest::addColumn<QString>("fill");
+
+    for (Qt::LayoutDirection direction : { Qt::LeftToRight, Qt::RightToLeft }) {
+        const char *side = direction == Qt::LeftToRight ? "ltr" : "rtl";
+        QTest::addRow("%s rest", side) << direction << false << false << true << "controlDefault";
+        QTest::addRow("%s hovered", side) << direction << false << true << true << "controlSecondary";
+        QTest::addRow("%s selected", side) << direction << true << false << true << "accentDefault";
+        QTest::addRow("%s selected hovered", side) << direction << true << true << true << "accentSecondary";
+        QTest::addRow("%s disabled selected hovered", side)
+            << direction << true << true << false << "controlDisabled";
+    }
+}
+
+void MultiSelectComboBoxTest::rowPainting()
+{
+    QFETCH(Qt::LayoutDirection, direction);
+    QFETCH(bool, selected);
+    QFETCH(bool, hovered);
+    QFETCH(bool, enabled);
+    QFETCH(QString, fill);
+
+    RowPainter row;
+    row.model.item(0)->setEnabled(enabled);
+    QStyle::State state;
+    if (selected)
+        state |= QStyle::State_Selected;
+    if (hovered)
+        state |= QStyle::State_MouseOver;
+    const QImage image = row.paint(direction, state);
+
+    // The 20 px box sits 12 px in from the leading edge and 8 px down a 36 px row.
+    const QRect box = mirrored(direction, image.rect(), QRect(12, 8, 20, 20));
+    const QColor fillColour = paintColour(fill.toLatin1().constData());
+    const QRect fillBounds = boundsOf(image, fillColour);
+    QVERIFY(box.contains(fillBounds));
+    QVERIFY(fillBounds.contains(box.adjusted(2, 2, -2, -2)));
+    // The check mark is the only other ink inside the box.
+    const QRect mark = inkBounds(image, fillColour, box.adjusted(3, 3, -3, -3));
+    QCOMPARE(!mark.isEmpty(), selected);
+
+    // Hover paints the row behind an enabled row only.
+    const QColor rowBackground = hovered && enabled ? paintColour("subtleSecondary") : QColor(Qt::white);
+    QCOMPARE(QColor::fromRgba(image.pixel(120, 4)), rowBackground);
+
+    // The text starts 8 px after the box, on the leading side.
+    const QRect text = inkBounds(image, rowBackground, QRect(34, 6, 172, 24));
+    QVERIFY(!text.isEmpty());
+    if (direction == Qt::LeftToRight) {
+        QVERIFY2(text.left() >= 40 && text.left() <= 44, qPrintable(QString::number(text.left())));
+    } else {
+        QVERIFY2(text.right() <= 199 && text.right() >= 195, qPrintable(QString::number(text.right())));
+    }
+}
+
+void MultiSelectComboBoxTest::rowFocusRing_data()
+{
+    QTest::addColumn<bool>("keyboardVisible");
+    QTest::addColumn<bool>("enabled");
+    QTest::addColumn<bool>("ring");
+
+    QTest::newRow("keyboard") << true << true << true;
+    QTest::newRow("pointer") << false << true << false;
+    QTest::newRow("disabled row") << true << false << false;
+}
+
+void MultiSelectComboBoxTest::rowFocusRing()
+{
+    QFETCH(bool, keyboardVisible);
+    QFETCH(bool, enabled);
+    QFETCH(bool, ring);
+
+    RowPainter row;
+    row.model.item(0)->setEnabled(enabled);
+    row.view.setProperty("veloraKeyboardFocusVisible", keyboardVisible);
+    const QImage image = row.paint(Qt::LeftToRight, QStyle::State_HasFocus);
+    // Two 1 px rings around the row rectangle, which is inset 4 px across and 2 px down.
+    const QColor outer = QColor::fromRgba(image.pixel(120, 2));
+    const QColor inner = QColor::fromRgba(image.pixel(120, 3));
+    QCOMPARE(outer == paintColour("strokeFocusOuter"), ring);
+    QCOMPARE(inner == paintColour("strokeFocusInner"), ring);
+    QCOMPARE(QColor::fromRgba(image.pixel(120, 1)), QColor(Qt::white));
+}
+
+void MultiSelectComboBoxTest::triggerTextAndPill_data()
+{
+    QTest::addColumn<Qt::LayoutDirection>("direction");
+    QTest::addColumn<QStringList>("texts");
+    QTest::addColumn<int>("extraWidth"); // 0: 240 wide; else the text area is the summary's width plus this
+    QTest::addColumn<bool>("pill");
+
+    const QStringList fit { QStringLiteral("Apple"), QStringLiteral("Pear") };
+    const QStringList wide { QStringLiteral("Elderberry"), QStringLiteral("Blackcurrant"),
+        QStringLiteral("Gooseberry"), QStringLiteral("Huckleberry") };
+    for (Qt::LayoutDirection direction : { Qt::LeftToRight, Qt::RightToLeft }) {
+        const char *side = direction == Qt::LeftToRight ? "ltr" : "rtl";
+        QTest::addRow("%s placeholder", side) << direction << QStringList() << 0 << false;
+        QTest::addRow("%s joined", side) << direction << fit << 0 << false;
+        QTest::addRow("%s pill", side) << direction << wide << 0 << true;
+        QTest::addRow("%s elided pill", side) << direction << wide << 8 << true;
+    }
+}
+
+void MultiSelectComboBoxTest::triggerTextAndPill()
+{
+    QFETCH(Qt::LayoutDirection, direction);
+    QFETCH(QStringList, texts);
+    QFETCH(int, extraWidth);
+    QFETCH(bool, pill);
+
+    QStandardItemModel model;
+    for (const QString &text : texts.isEmpty() ? QStringList { QStringLiteral("Apple") } : texts)
+        model.appendRow(new QStandardItem(text));
+    QWidget window;
+    window.setLayoutDirection(direction);
+    auto *box = new MultiSelectComboBox(&window);
+    box->setPlaceholderText(QStringLiteral("Pick fruit"));
+    box->setModel(&model);
+    if (!texts.isEmpty())
+        box->selectAll();
+    auto *trigger = static_cast<MultiSelectComboBoxTrigger *>(
+        box->findChild<QWidget *>(QStringLiteral("MultiSelectComboBox.Trigger")));
+    QVERIFY(trigger);
+    usePaintColours(*trigger);
+
+    const QString summary = QStringLiteral("%1 selected").arg(texts.size());
+    const QFontMetricsF metrics(box->font());
+    // The text area runs from 11 px to 33 px before the far edge (chevron and its gap).
+    const int summaryWidth = int(std::ceil(metrics.horizontalAdvance(summary)));
+    const int width = extraWidth == 0 ? 240 : summaryWidth + extraWidth + 43;
+    box->setGeometry(0, 0, width, 32);
+    window.resize(width, 32);
+    window.show();
+    QTRY_COMPARE(trigger->width(), width);
+    QCOMPARE(trigger->textArea(), QRect(QPoint(11, 0), QPoint(width - 33, 31)));
+    const QRect area = mirrored(direction, trigger->rect(), trigger->textArea());
+
+    const QImage image = renderWidget(*trigger);
+    const QRect pillFill = boundsOf(image, paintColour("controlSecondary"));
+    QCOMPARE(!pillFill.isEmpty(), pill);
+    if (!pill) {
+        // Text alone, starting at the leading edge of the text area.
+        const QRect ink = inkBounds(image, paintColour("controlDefault"), area.adjusted(0, 6, 0, -6));
+        QVERIFY(!ink.isEmpty());
+        if (direction == Qt::LeftToRight)
+            QVERIFY2(ink.left() >= 11 && ink.left() <= 14, qPrintable(QString::number(ink.left())));
+        else
+            QVERIFY2(ink.right() <= area.right() && ink.right() >= area.right() - 3,
+                qPrintable(QString::number(ink.right())));
+        return;
+    }
+    // The pill (its 1 px border included) hugs the leading edge, is 22 px high and centred vertically.
+    const QRect pillRect
+        = inkBounds(image, paintColour("controlDefault"), QRect(area.left(), 6, area.width(), 20));
+    if (direction == Qt::LeftToRight)
+        QCOMPARE(pillRect.left(), area.left());
+    else
+        QCOMPARE(pillRect.right(), area.right());
+    QCOMPARE(pillFill.top(), 6);
+    QCOMPARE(pillFill.bottom(), 25);
+    const int expectedWidth = std::min(summaryWidth + 16, area.width());
+    QVERIFY2(std::abs(pillRect.width() - expectedWidth) <= 1,
+        qPrintable(QStringLiteral("%1 vs %2").arg(pillRect.width()).arg(expectedWidth)));
+    // Its text keeps 8 px of padding on both ends, also when the summary has to be elided to do so.
+    const QRect ink = inkBounds(image, paintColour("controlSecondary"),
+        QRect(pillRect.left() + 4, pillRect.top() + 5, pillRect.width() - 8, pillRect.height() - 10));
+    QVERIFY(!ink.isEmpty());
+    QVERIFY2(ink.left() >= pillRect.left() + 7 && ink.right() <= pillRect.right() - 7,
+        qPrintable(QStringLiteral("ink %1..%2 in pill %3..%4")
+                       .arg(ink.left()).arg(ink.right()).arg(pillRect.left()).arg(pillRect.right())));
+}
+
+void MultiSelectComboBoxTest::triggerFocusRing_data()
+{
+    QTest::addColumn<Qt::FocusReason>("reason");
+    QTest::newRow("pointer") << Qt::MouseFocusReason;
+    QTest::newRow("keyboard") << Qt::TabFocusReason;
+}
+
+void MultiSelectComboBoxTest::triggerFocusRing()
+{
+    QFETCH(Qt::FocusReason, reason);
+
+    Host host;
+    QLineEdit other(host.window.get());
+    other.move(20, 100);
+    other.show();
+    host.window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(host.window.get()));
+    auto *trigger = static_cast<MultiSelectComboBoxTrigger *>(
+        host.box->findChild<QWidget *>(QStringLiteral("MultiSelectComboBox.Trigger")));
+    usePaintColours(*trigger);
+    other.setFocus();
+    QTRY_VERIFY(other.hasFocus());
+    const QImage unfocused = renderWidget(*trigger);
+    host.box->setFocus(reason);
+    QTRY_VERIFY(host.box->hasFocus());
+    const QImage focused = renderWidget(*trigger);
+    // A 1 px ring 1 px inside the edge, whatever brought the focus; the inside is untouched.
+    for (const QPoint &onRing : { QPoint(120, 1), QPoint(1, 16), QPoint(238, 16), QPoint(120, 30) })
+        QVERIFY(focused.pixel(onRing) != unfocused.pixel(onRing));
+    QCOMPARE(focused.pixel(120, 4), unfocused.pixel(120, 4));
+}
+
+void MultiSelectComboBoxTest::popupFitsWindow_data()
+{
+    QTest::addColumn<int>("windowHeight");
+    QTest::addColumn<int>("boxTop");
+    QTest::addColumn<bool>("search");
+    QTest::addColumn<bool>("below");
+    QTest::addColumn<int>("listHeight");
+
+    // Twenty rows, six visible: 216 px of list plus 44 px of chrome (padding and the select-all box).
+    // Below the anchor: window bottom - anchor bottom - 3; above it: anchor top - 4.
+    QTest::newRow("fits below") << 600 << 250 << false << true << 216;
+    // 150 px left for the list below, less above: four rows.
+    QTest::newRow("shrinks below") << 269 << 40 << false << true << 144;
+    QTest::newRow("search field counts as chrome") << 301 << 40 << true << true << 144;
+    QTest::newRow("one row when tight") << 169 << 40 << false << true << 36;
+    QTest::newRow("above when below is short") << 600 << 530 << false << false << 216;
+    QTest::newRow("shrinks above") << 300 << 200 << false << false << 144;
+}
+
+void MultiSelectComboBoxTest::popupFitsWindow()
+{
+    QFETCH(int, windowHeight);
+    QFETCH(int, boxTop);
+    QFETCH(bool, search);
+    QFETCH(bool, below);
+    QFETCH(int, listHeight);
+
+    QStringList texts;
+    for (int i = 0; i < 20; ++i)
+        texts << QStringLiteral("Row %1").arg(i);
+    Host host(texts);
+    host.box->setSearchEnabled(search);
+    host.window->resize(500, windowHeight);
+    host.box->move(20, boxTop);
+    QTRY_COMPARE(host.window->height(), windowHeight);
+    host.box->open();
+    QTRY_VERIFY(host.box->isOpen());
+    MultiSelectComboBoxPopup *popup = host.popup();
+    QCOMPARE(popup->listView->height(), listHeight);
+    using velora::dialogs_flyouts::Flyout;
+    QCOMPARE(popup->placement(), below ? Flyout::Bottom : Flyout::Top);
+    // The card (16 px inside the popup) lies on the chosen side of the control and inside the window.
+    QTRY_VERIFY(popup->isVisible());
+    const QRect card = popup->geometry().adjusted(16, 16, -16, -16);
+    const QRect anchor = host.box->geometry();
+    if (below)
+        QVERIFY(card.top() >= anchor.bottom());
+    else
+        QVERIFY(card.bottom() < anchor.top());
+    QVERIFY(host.window->rect().contains(card));
+}
+
+void MultiSelectComboBoxTest::replacedOncePerEventLoopTurn()
+{
+    Host host;
+    host.box->open();
+    QTRY_VERIFY(host.box->isOpen());
+    MultiSelectComboBoxPopup *popup = host.popup();
+    QCoreApplication::processEvents();
+    const QPoint start = popup->pos();
+
+    // Many anchor moves in one turn: nothing moves until the loop turns, then the popup follows the last.
+    for (int step = 1; step <= 5; ++step)
+        host.box->move(20 + 10 * step, 20);
+    QCOMPARE(popup->pos(), start);
+    QCoreApplication::processEvents();
+    QCOMPARE(popup->pos(), start + QPoint(50, 0));
+
+    // A marker queued after the first trigger of a turn runs after its one re-placement: the popup
+    // moved aside there is left alone by the later triggers of the same turn.
+    const QPoint aside(1, 1);
+    host.box->move(80, 20);
+    QMetaObject::invokeMethod(popup, [popup, aside] { popup->move(aside); }, Qt::QueuedConnection);
+    for (int step = 1; step <= 4; ++step)
+        host.box->move(80 + 10 * step, 20);
+    host.window->resize(520, 600);
+    QCoreApplication::processEvents();
+    QCOMPARE(popup->pos(), aside);
+
+    // The next turn places it again.
+    host.box->move(20, 20);
+    QCoreApplication::processEvents();
+    QCOMPARE(popup->pos(), start);
+}
+
+void MultiSelectComboBoxTest::tabLeavesPopup_data()
+{
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<bool>("shift");
+    QTest::addColumn<bool>("forward");
+
+    for (const char *from : { "MultiSelectComboBox.Search", "MultiSelectComboBox.SelectAll",
+             "MultiSelectComboBox.ListView" }) {
+        QTest::addRow("%s tab", from) << QString::fromLatin1(from) << int(Qt::Key_Tab) << false << true;
+        QTest::addRow("%s shift+tab", from) << QString::fromLatin1(from) << int(Qt::Key_Tab) << true << false;
+        QTest::addRow("%s backtab", from)
+            << QString::fromLatin1(from) << int(Qt::Key_Backtab) << true << false;
+    }
+}
+
+void MultiSelectComboBoxTest::tabLeavesPopup()
+{
+    QFETCH(QString, from);
+    QFETCH(int, key);
+    QFETCH(bool, shift);
+    QFETCH(bool, forward);
+
+    auto model = fruitModel();
+    QWidget window;
+    window.resize(500, 600);
+    auto *before = new QLineEdit(&window);
+    before->setGeometry(20, 20, 200, 28);
+    auto *box = new MultiSelectComboBox(&window);
+    box->setGeometry(20, 60, 240, 32);
+    auto *after = new QLineEdit(&window);
+    after->setGeometry(20, 500, 200, 28);
+    box->setModel(model.get());
+    box->setSearchEnabled(true);
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+
+    box->setFocus(Qt::TabFocusReason);
+    box->open();
+    QTRY_VERIFY(box->isOpen());
+    auto *origin = window.findChild<QWidget *>(from);
+    QVERIFY(origin);
+    origin->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(origin->hasFocus());
+    QTest::keyClick(origin, Qt::Key(key), shift ? Qt::ShiftModifier : Qt::NoModifier);
+    QTRY_VERIFY(!box->isOpen());
+    QTRY_COMPARE(QApplication::focusWidget(), forward ? static_cast<QWidget *>(after) : before);
+}
+
+void MultiSelectComboBoxTest::pointerTurnsFocusVisualsOffAndKeysOn()
+{
+    Host host;
+    host.box->setSearchEnabled(true);
+    host.window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(host.window.get()));
+    QWidget *trigger = host.box->findChild<QWidget *>(QStringLiteral("MultiSelectComboBox.Trigger"));
+
+    // Opened with the pointer: no keyboard focus visuals.
+    QTest::mouseClick(trigger, Qt::LeftButton, {}, QPoint(20, 16));
+    QTRY_VERIFY(host.box->isOpen());
+    MultiSelectComboBoxPopup *popup = host.popup();
+    auto visible = [popup] { return popup->listView->property("veloraKeyboardFocusVisible").toBool(); };
+    QVERIFY(!visible());
+    QTRY_VERIFY(popup->searchField->hasFocus());
+
+    // Down in the search field moves into the list with the visuals on.
+    QTest::keyClick(popup->searchField, Qt::Key_Down);
+    QVERIFY(visible());
+    QTRY_VERIFY(popup->listView->hasFocus());
+
+    // A press in the list turns them off; the next key in the list turns them on again.
+    const QRect firstRow = popup->listView->visualRect(popup->listView->model()->index(0, 0));
+    QTest::mousePress(popup->listView->viewport(), Qt::LeftButton, {}, firstRow.center());
+    QVERIFY(!visible());
+    QTest::mouseRelease(popup->listView->viewport(), Qt::LeftButton, {}, firstRow.center());
+    QVERIFY(!visible());
+    QVERIFY(host.box->isOpen());
+    QTest::keyClick(popup->listView, Qt::Key_Down);
+    QVERIFY(visible());
+
+    // A press on the popup outside the list leaves them as they are.
+    QTest::mousePress(popup->selectAllBox, Qt::LeftButton, {}, QPoint(4, 4));
+    QVERIFY(visible());
 }
 
 ZUZEZUZA_TEST(MultiSelectComboBoxTest);
