@@ -304,10 +304,11 @@ void FlowView::Private::connectModelSignals(QAbstractItemModel *model)
 {
     if (!model)
         return;
-    modelConnections.append(QObject::connect(model, &QAbstractItemModel::layoutChanged, q, [this] {
-        reorderRowsChanged(q->rootIndex());
-        invalidateFlowLayout(0);
-    }));
+    modelConnections.append(QObject::connect(model, &QAbstractItemModel::layoutChanged, q,
+        [this](const QList<QPersistentModelIndex> &parents) {
+            reorderLayoutChanged(parents);
+            invalidateFlowLayout(0);
+        }));
     modelConnections.append(QObject::connect(model, &QAbstractItemModel::rowsMoved, q,
         [this](const QModelIndex &source, int, int, const QModelIndex &destination) {
             reorderRowsChanged(source);

@@ -186,13 +186,22 @@ void FlowView::paintEvent(QPaintEvent *)
             // The committed layout may be older than the model while a pass waits; never paint rows
             // it no longer has.
             const int rowLimit = std::min<int>(rowCount, d->rowRects.size());
-            for (int b = d->firstLayoutBandIntersectingY(visible.top()); b < d->bands.size(); ++b) {
+            // A row displaced by the drag may show in the exposed area while its own place lies outside
+            // it; the bands are searched that much further so that no hole opens at an edge.
+            const int reach = d->applyDisplacement ? d->displacementReach : 0;
+            for (int b = d->firstLayoutBandIntersectingY(visible.top() - reach); b < d->bands.size(); ++b) {
                 const LayoutBand &band = d->bands.at(b);
-                if (band.top > visible.bottom())
+                if (band.top > visible.bottom() + reach)
                     break;
                 const int end = std::min(band.endRow, rowLimit);
                 for (int row = band.firstRow; row < end; ++row) {
-                    if (!d->rowRects.at(row).intersects(visible) || (skipDragged && d->isDraggedRow(row)))
+                    const QRect &own = d->rowRects.at(row);
+                    bool shown = own.intersects(visible);
+                    if (!shown && reach > 0) {
+                        const QPointF offset = d->displacementOffsets.value(row);
+                        shown = own.translated(qRound(offset.x()), qRound(offset.y())).intersects(visible);
+                    }
+                    if (!shown || (skipDragged && d->isDraggedRow(row)))
                         continue;
                     const QModelIndex index = d->indexForRow(row);
                     const QRect rect = visualRect(index);

@@ -104,6 +104,9 @@ bool differs(const QPointF &a, const QPointF &b)
     return std::abs(a.x() - b.x()) >= 0.01 || std::abs(a.y() - b.y()) >= 0.01;
 }
 
+/// Rounded up past the rounding the paint pass applies to offsets.
+int verticalReach(const QPointF &offset) { return int(std::ceil(std::abs(offset.y()))) + 1; }
+
 } // namespace
 
 bool FlowView::canReorderItems() const { return d->canReorderItems; }
@@ -260,6 +263,22 @@ void FlowView::Private::reorderRowsChanged(const QModelIndex &parent)
         endReorder();
 }
 
+void FlowView::Private::reorderLayoutChanged(const QList<QPersistentModelIndex> &parents)
+{
+    const QModelIndex root = q->rootIndex();
+    // A level above the root may have rebuilt the levels below it along with its own children.
+    const auto holdsRoot = [&root](const QPersistentModelIndex &parent) {
+        for (QModelIndex level = root; level.isValid(); level = level.parent()) {
+            if (parent == level)
+                return true;
+        }
+        return !parent.isValid();
+    };
+    const bool shown = parents.isEmpty() || std::any_of(parents.cbegin(), parents.cend(), holdsRoot);
+    // Another parent still goes through the usual rule, which also notices the root gone.
+    reorderRowsChanged(shown ? root : QModelIndex(parents.constFirst()));
+}
+
 void FlowView::Private::endReorder()
 {
     dragActive = false;
@@ -283,6 +302,7 @@ void FlowView::Private::clearDragAnimations()
     displacementOffsets.clear();
     displacementStarts.clear();
     displacementTargets.clear();
+    displacementReach = 0;
 }
 
 void FlowView::Private::resetDragReorderFeedback()
@@ -429,10 +449,12 @@ void FlowView::Private::updateDragDisplacement(bool animate)
     displacementStarts.clear();
     displacementTargets = targets;
     bool changed = false;
+    displacementReach = 0;
     for (auto it = displacementTargets.cbegin(); it != displacementTargets.cend(); ++it) {
         const QPointF start = displacementOffsets.value(it.key());
         displacementStarts.insert(it.key(), start);
         changed = changed || differs(start, it.value());
+        displacementReach = std::max({ displacementReach, verticalReach(start), verticalReach(it.value()) });
     }
     if (!changed || !animate) {
         displacementOffsets = displacementTargets;
@@ -452,7 +474,10 @@ void FlowView::Private::updateDragDisplacement(bool animate)
         const qreal t = value.toReal();
         for (auto it = displacementTargets.cbegin(); it != displacementTargets.cend(); ++it) {
             const QPointF start = displacementStarts.value(it.key());
-            displacementOffsets.insert(it.key(), start + (it.value() - start) * t);
+            const QPointF offset = start + (it.value() - start) * t;
+            displacementOffsets.insert(it.key(), offset);
+            // A theme's easing may overshoot the ends.
+            displacementReach = std::max(displacementReach, verticalReach(offset));
         }
         q->viewport()->update();
     });

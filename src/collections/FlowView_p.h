@@ -127,6 +127,9 @@ public:
     QHash<int, QPointF> displacementStarts;
     QHash<int, QPointF> displacementTargets;
     QVariantAnimation *displacementAnimation = nullptr;
+    /// How far up or down any row is shown from its own place during the current slide, so that the
+    /// paint pass knows how far beyond the exposed area to look for rows carried into it.
+    int displacementReach = 0;
     /// True only while the item pass paints with displacement offsets; visualRect() adds them then.
     mutable bool applyDisplacement = false;
     /// Set while the drop moves rows, so that its own model signals do not end it.
@@ -184,6 +187,8 @@ public:
     void paintReorderFeedback(QPainter &painter);
     /// A structural change of the rows under @p parent; the view's rows change when it is the root.
     void reorderRowsChanged(const QModelIndex &parent);
+    /// A layout change of the children of @p parents; all levels when the list is empty.
+    void reorderLayoutChanged(const QList<QPersistentModelIndex> &parents);
     /// Ends a press or drag outright: reordering turned off, a reset, a new model or a new root.
     void endReorder();
     void clearDragAnimations();

@@ -15,6 +15,7 @@
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QScrollBar>
 #include <QtWidgets/QStyledItemDelegate>
 
 #include <cmath>
@@ -115,7 +116,8 @@ public:
     }
 };
 
-// QStandardItemModel cannot move rows itself; this one announces a move of the last row under a parent.
+// QStandardItemModel cannot move rows itself; this one announces a move of the last row under a parent,
+// or a layout change naming only some parents.
 class MovingModel : public QStandardItemModel
 {
 public:
@@ -124,6 +126,11 @@ public:
         const int last = rowCount(parent) - 1;
         beginMoveRows(parent, last, last, parent, 0);
         endMoveRows();
+    }
+    void announceLayout(const QList<QPersistentModelIndex> &parents)
+    {
+        Q_EMIT layoutAboutToBeChanged(parents);
+        Q_EMIT layoutChanged(parents);
     }
 };
 
@@ -641,6 +648,56 @@ private Q_SLOTS:
         }
     }
 
+    // In a scrolled view the drop may bring an item into sight from beyond an edge; the preview shows it
+    // there too, instead of a hole until the drop.
+    void previewFillsTheEdges_data()
+    {
+        QTest::addColumn<int>("anchor");
+        QTest::addColumn<int>("slot");
+        QTest::addColumn<int>("arriving");
+        // Thirty items three to a band, scrolled so that bands 2 to 4 (rows 6 to 14) are in sight.
+        QTest::newRow("up from below") << 7 << 15 << 15;
+        QTest::newRow("down from above") << 13 << 5 << 5;
+    }
+
+    void previewFillsTheEdges()
+    {
+        QFETCH(int, anchor);
+        QFETCH(int, slot);
+        QFETCH(int, arriving);
+        Fixture f(uniform(30), QSize(300, 150));
+        f.view->refreshVeloraScrollChrome();
+        f.view->verticalScrollBar()->setValue(96);
+        const QRect sight = f.view->viewport()->rect();
+        QCOMPARE(f.rect(6).top(), 8);
+        QVERIFY(!f.rect(arriving).intersects(sight));
+        // The pointer goes past the edge, to the slot beyond the arriving item.
+        const QList<QRect> indicators
+            = detail::flowDropIndicatorRects(uniform(29), QSize(80, 40), cursorFor(8, sight.width()));
+        const QRect indicator = indicators.at(slot).translated(0, -96);
+        const QPoint target(indicator.left(), indicator.center().y());
+        QVERIFY(!sight.contains(target));
+
+        QSignalSpy reordered(f.view.get(), &FlowView::itemReordered);
+        beginDrag(f.view.get(), f.centre(anchor));
+        moveTo(f.view.get(), target);
+        const QHash<QString, QRect> preview = f.paint();
+        release(f.view.get(), target);
+        QCOMPARE(reordered.count(), 1);
+        QCOMPARE(reordered.first().at(1).toInt(), slot);
+        // The new current item was scrolled into view; look from where the preview was taken.
+        f.view->verticalScrollBar()->setValue(96);
+        QStringList inSight;
+        for (int row = 0; row < f.model->rowCount(); ++row) {
+            const QString text = f.model->index(row, 0).data().toString();
+            if (text != QString::number(anchor) && f.rect(row).intersects(sight)) {
+                inSight << text;
+                QCOMPARE(preview.value(text), f.rect(row));
+            }
+        }
+        QVERIFY(inSight.contains(QString::number(arriving)));
+    }
+
     // The dragged items are carried as one image under the pointer, with a badge when there are several.
     void dragImageFollowsThePointer_data()
     {
@@ -708,12 +765,13 @@ private Q_SLOTS:
         QTest::addColumn<bool>("ends");
         for (bool dragging : { false, true }) {
             const char *phase = dragging ? "drag" : "press";
-            for (const char *change :
-                { "insert", "remove", "move", "sort", "reset", "model", "root", "root removed" }) {
+            for (const char *change : { "insert", "remove", "move", "sort", "reset", "model", "root",
+                     "root removed", "layout of the root", "layout of an ancestor",
+                     "layout of every level" }) {
                 QTest::addRow("%s during %s", change, phase)
                     << QString::fromLatin1(change) << dragging << true;
             }
-            for (const char *change : { "other parent", "data" }) {
+            for (const char *change : { "other parent", "data", "layout of another parent" }) {
                 QTest::addRow("%s during %s", change, phase)
                     << QString::fromLatin1(change) << dragging << false;
             }
@@ -772,6 +830,14 @@ private Q_SLOTS:
             shelf->removeRow(0);
         else if (change == QLatin1String("other parent"))
             other->appendRow(new QStandardItem(QStringLiteral("second child")));
+        else if (change == QLatin1String("layout of the root"))
+            model.announceLayout({ root });
+        else if (change == QLatin1String("layout of an ancestor"))
+            model.announceLayout({ other->index(), shelf->index() });
+        else if (change == QLatin1String("layout of every level"))
+            model.announceLayout({});
+        else if (change == QLatin1String("layout of another parent"))
+            model.announceLayout({ other->index() });
         else
             folder->child(2)->setText(QStringLiteral("two"));
 
