@@ -1,6 +1,7 @@
 #include "TestRunner.h"
 
 #include "core/Painting.h"
+#include "core/Painting_p.h"
 
 #include <QtGui/QImage>
 #include <QtGui/QPaintEngine>
@@ -131,6 +132,9 @@ private Q_SLOTS:
 
     void crispEdgesOnDevicePixels_data();
     void crispEdgesOnDevicePixels();
+
+    void splitMatchesSinglePrimitive_data();
+    void splitMatchesSinglePrimitive();
 };
 
 void RoundedSurfaceTest::metrics_data()
@@ -448,6 +452,131 @@ void RoundedSurfaceTest::crispEdgesOnDevicePixels()
     QVERIFY2(row.isEmpty(), qPrintable(row));
     const QString column = expectRun(false, (left + right) / 2, top, bottom);
     QVERIFY2(column.isEmpty(), qPrintable(column));
+}
+
+void RoundedSurfaceTest::splitMatchesSinglePrimitive_data()
+{
+    QTest::addColumn<double>("dpr");
+    QTest::addColumn<QRectF>("rect");
+    QTest::addColumn<double>("radius");
+    QTest::addColumn<double>("borderWidth");
+    QTest::addColumn<QColor>("fill");
+    QTest::addColumn<QColor>("border");
+    QTest::addColumn<bool>("translatedAndClipped");
+
+    struct Colours
+    {
+        const char *name;
+        QColor fill;
+        QColor border;
+    };
+    // Translucent borders over a fill are where the fill shows through the border's inner half.
+    const Colours palettes[] = {
+        { "opaque", fillColor, borderColor },
+        { "translucent", QColor(40, 90, 200, 77), QColor(0, 0, 0, 15) },
+        { "opaque fill, translucent border", fillColor, QColor(255, 255, 255, 140) },
+        { "border only", QColor(), QColor(0, 0, 0, 37) },
+        { "fill only", QColor(250, 250, 250, 179), QColor() },
+    };
+    struct Size
+    {
+        const char *name;
+        QRectF rect;
+    };
+    const Size sizes[] = {
+        { "3x3", QRectF(6, 5, 3, 3) },
+        { "small", QRectF(6.3, 4.6, 40, 24.4) },
+        { "large", QRectF(7, 6, 300, 180) },
+    };
+    for (double dpr : { 1.0, 1.25, 1.5, 2.0 }) {
+        for (const Size &size : sizes) {
+            for (double radius : { 0.0, 4.0, 8.0, 1000.0 }) {
+                for (double borderWidth : { 0.0, 1.0, 2.0 }) {
+                    for (const Colours &colours : palettes) {
+                        if (borderWidth == 0 && !colours.fill.isValid())
+                            continue;
+                        for (bool moved : { false, true }) {
+                            const QByteArray name = QStringLiteral("dpr %1, %2, radius %3, border %4, %5%6")
+                                                        .arg(dpr)
+                                                        .arg(QLatin1StringView(size.name))
+                                                        .arg(radius)
+                                                        .arg(borderWidth)
+                                                        .arg(QLatin1StringView(colours.name),
+                                                            moved ? QStringLiteral(", translated, clipped")
+                                                                  : QString())
+                                                        .toUtf8();
+                            QTest::newRow(name.constData()) << dpr << size.rect << radius << borderWidth
+                                                            << colours.fill << colours.border << moved;
+                        }
+                    }
+                }
+            }
+        }
+    }
+}
+
+// The split drawing must land on exactly the pixels of the single antialiased primitive, over a
+// background of varying colour and alpha so that any difference in blending shows, in the formats of
+// widget backing stores and in one the split leaves to the primitive.
+void RoundedSurfaceTest::splitMatchesSinglePrimitive()
+{
+    QFETCH(double, dpr);
+    QFETCH(QRectF, rect);
+    QFETCH(double, radius);
+    QFETCH(double, borderWidth);
+    QFETCH(QColor, fill);
+    QFETCH(QColor, border);
+    QFETCH(bool, translatedAndClipped);
+
+    const RoundedSurfacePaint paint { fill, border, borderWidth, radius };
+    const QSize logical(int(rect.right()) + 16, int(rect.bottom()) + 16);
+    const QSize pixels(int(std::ceil(logical.width() * dpr)), int(std::ceil(logical.height() * dpr)));
+    for (QImage::Format format :
+        { QImage::Format_ARGB32_Premultiplied, QImage::Format_RGB32, QImage::Format_ARGB32 }) {
+        QImage pattern(pixels, QImage::Format_ARGB32);
+        for (int y = 0; y < pixels.height(); ++y) {
+            auto *line = reinterpret_cast<QRgb *>(pattern.scanLine(y));
+            for (int x = 0; x < pixels.width(); ++x)
+                line[x] = qRgba((x * 7) % 256, (y * 5) % 256, (x + y) % 256, (x * 3 + y) % 256);
+        }
+        QImage background = pattern.convertToFormat(format);
+        background.setDevicePixelRatio(dpr);
+        QImage split = background;
+        QImage reference = background;
+        bool didSplit = false;
+        for (QImage *image : { &split, &reference }) {
+            QPainter painter(image);
+            if (translatedAndClipped) {
+                painter.translate(0.4, 3);
+                painter.setClipRect(
+                    QRectF(rect.x() + rect.width() / 3, 0, rect.width() / 2 + 0.3, rect.bottom()));
+            }
+            if (image == &split) {
+                didSplit = velora::painting::detail::paintRoundedSurfaceSplit(painter, rect, paint);
+                if (!didSplit)
+                    paintRoundedSurface(painter, rect, paint);
+            } else {
+                velora::painting::detail::paintRoundedSurfaceUnsplit(painter, rect, paint);
+            }
+        }
+        // Large surfaces with small corners in a backing-store format are what the split is for;
+        // anything else may fall back, and must then still land on the same pixels.
+        if (format != QImage::Format_ARGB32 && rect.width() > 100 && (radius == 4 || radius == 8))
+            QVERIFY(didSplit);
+        if (split == reference)
+            continue;
+        for (int y = 0; y < pixels.height(); ++y) {
+            for (int x = 0; x < pixels.width(); ++x) {
+                if (split.pixel(x, y) != reference.pixel(x, y))
+                    QFAIL(qPrintable(QStringLiteral("format %1: pixel (%2, %3) is %4, the primitive gives %5")
+                                         .arg(int(format))
+                                         .arg(x)
+                                         .arg(y)
+                                         .arg(split.pixel(x, y), 8, 16, QLatin1Char('0'))
+                                         .arg(reference.pixel(x, y), 8, 16, QLatin1Char('0'))));
+            }
+        }
+    }
 }
 
 ZUZEZUZA_TEST(RoundedSurfaceTest);

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "core/Painting.h"
+
+namespace velora::painting::detail {
+
+/*!
+    The surface of paintRoundedSurface() as one antialiased rounded-rectangle primitive, fill and
+    border together. paintRoundedSurface() splits large surfaces into whole-pixel runs and only draws
+    the corners this way; it must land on exactly these pixels.
+*/
+VELORA_EXPORT void paintRoundedSurfaceUnsplit(
+    QPainter &painter, const QRectF &rect, const RoundedSurfacePaint &paint);
+
+/*!
+    The same surface as whole-device-pixel runs with only the corners antialiased. Returns false,
+    having drawn nothing, when the painter's transform, its target or the geometry does not allow it
+    (not scale-and-translate, uneven or mirrored scale, a radius of 0, corners that would meet, an
+    opacity below 1, another composition mode, or a target other than a 32-bit raster image).
+*/
+VELORA_EXPORT bool paintRoundedSurfaceSplit(
+    QPainter &painter, const QRectF &rect, const RoundedSurfacePaint &paint);
+
+} // namespace velora::painting::detail
