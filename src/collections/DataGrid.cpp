@@ -101,8 +101,14 @@ void DataGrid::Private::refreshModelPresentation()
         if (h)
             h->viewport()->update();
     }
-    // Every signal of a burst queues its own sync; all of them run after the burst with the final ranges.
-    QTimer::singleShot(0, q, [grid = q] { grid->syncVeloraScrollBars(); });
+    // One sync after the burst, with the final ranges, however many signals the burst sends.
+    if (scrollSyncQueued)
+        return;
+    scrollSyncQueued = true;
+    QTimer::singleShot(0, q, [this] {
+        scrollSyncQueued = false;
+        q->syncVeloraScrollBars();
+    });
 }
 
 void DataGrid::Private::connectModelSignals(QAbstractItemModel *model)

@@ -73,6 +73,7 @@ public:
     bool borderVisible = true;
     bool backgroundVisible = true;
     int hoveredRow = -1;
+    bool scrollSyncQueued = false;
     // The description this grid set by itself; any other non-empty description is the application's.
     QString automaticDescription;
     QList<QMetaObject::Connection> modelConnections;
