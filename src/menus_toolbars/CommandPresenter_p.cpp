@@ -105,6 +105,7 @@ void CommandPresenter::synchronize()
     if (m_shortcutText.isEmpty() && tab >= 0)
         m_shortcutText = action->text().mid(tab + 1).trimmed();
     m_icon = action->icon();
+    m_rowWidth = -1;
 
     setEnabled(action->isEnabled());
     setCheckable(action->isCheckable());
@@ -157,11 +158,14 @@ QSize CommandPresenter::sizeHint() const
 {
     if (m_mode == Mode::Bar)
         return QSize(std::max(kCommandHeight, Button::sizeHint().width()), kCommandHeight);
-    const QFontMetrics metrics(font());
-    const int shortcut =
-        m_shortcutText.isEmpty() ? 0 : metrics.horizontalAdvance(m_shortcutText) + kShortcutGap;
-    return QSize(std::max(kRowMinimumWidth, metrics.horizontalAdvance(m_caption) + kRowChromeWidth + shortcut),
-        kCommandHeight);
+    if (m_rowWidth < 0) {
+        const QFontMetrics metrics(font());
+        const int shortcut =
+            m_shortcutText.isEmpty() ? 0 : metrics.horizontalAdvance(m_shortcutText) + kShortcutGap;
+        m_rowWidth
+            = std::max(kRowMinimumWidth, metrics.horizontalAdvance(m_caption) + kRowChromeWidth + shortcut);
+    }
+    return QSize(m_rowWidth, kCommandHeight);
 }
 
 QSize CommandPresenter::minimumSizeHint() const
@@ -174,6 +178,13 @@ void CommandPresenter::onThemeUpdated()
     Button::setFont(themeFont(Typography::FontRole::Body).toQFont());
     Button::onThemeUpdated();
     updateGeometry();
+}
+
+void CommandPresenter::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::FontChange)
+        m_rowWidth = -1;
+    Button::changeEvent(event);
 }
 
 void CommandPresenter::paintEvent(QPaintEvent *event)

@@ -45,6 +45,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
     void paintOverflowContent();
@@ -56,6 +57,8 @@ private:
     QString m_caption;
     QString m_shortcutText;
     QIcon m_icon;
+    // A row's width comes from its texts and font alone, and every layout pass of its host asks for it.
+    mutable int m_rowWidth = -1;
 };
 
 /// The icon-only "More commands" button of a command host.
