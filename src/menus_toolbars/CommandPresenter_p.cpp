@@ -105,7 +105,6 @@ void CommandPresenter::synchronize()
     if (m_shortcutText.isEmpty() && tab >= 0)
         m_shortcutText = action->text().mid(tab + 1).trimmed();
     m_icon = action->icon();
-    m_rowWidth = -1;
 
     setEnabled(action->isEnabled());
     setCheckable(action->isCheckable());
@@ -142,6 +141,7 @@ void CommandPresenter::synchronize()
         else
             setVeloraLayout(layoutDirection() == Qt::RightToLeft ? IconAfter : IconBefore);
     }
+    m_widthHint = -1;
     updateGeometry();
     update();
 }
@@ -156,16 +156,18 @@ void CommandPresenter::setPrimaryLabelCollapsed(bool collapsed)
 
 QSize CommandPresenter::sizeHint() const
 {
-    if (m_mode == Mode::Bar)
-        return QSize(std::max(kCommandHeight, Button::sizeHint().width()), kCommandHeight);
-    if (m_rowWidth < 0) {
+    if (m_widthHint >= 0)
+        return QSize(m_widthHint, kCommandHeight);
+    if (m_mode == Mode::Bar) {
+        m_widthHint = std::max(kCommandHeight, Button::sizeHint().width());
+    } else {
         const QFontMetrics metrics(font());
         const int shortcut =
             m_shortcutText.isEmpty() ? 0 : metrics.horizontalAdvance(m_shortcutText) + kShortcutGap;
-        m_rowWidth
+        m_widthHint
             = std::max(kRowMinimumWidth, metrics.horizontalAdvance(m_caption) + kRowChromeWidth + shortcut);
     }
-    return QSize(m_rowWidth, kCommandHeight);
+    return QSize(m_widthHint, kCommandHeight);
 }
 
 QSize CommandPresenter::minimumSizeHint() const
@@ -175,6 +177,7 @@ QSize CommandPresenter::minimumSizeHint() const
 
 void CommandPresenter::onThemeUpdated()
 {
+    m_widthHint = -1;
     Button::setFont(themeFont(Typography::FontRole::Body).toQFont());
     Button::onThemeUpdated();
     updateGeometry();
@@ -183,7 +186,7 @@ void CommandPresenter::onThemeUpdated()
 void CommandPresenter::changeEvent(QEvent *event)
 {
     if (event->type() == QEvent::FontChange)
-        m_rowWidth = -1;
+        m_widthHint = -1;
     Button::changeEvent(event);
 }
 

@@ -57,8 +57,9 @@ private:
     QString m_caption;
     QString m_shortcutText;
     QIcon m_icon;
-    // A row's width comes from its texts and font alone, and every layout pass of its host asks for it.
-    mutable int m_rowWidth = -1;
+    // Every layout pass of a host asks for the width; it changes only with the mirrored action, the
+    // font or the theme.
+    mutable int m_widthHint = -1;
 };
 
 /// The icon-only "More commands" button of a command host.
