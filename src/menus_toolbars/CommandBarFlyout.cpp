@@ -554,6 +554,11 @@ void CommandBarFlyoutPrivate::handlePresentationChanged()
 {
     const FocusSnapshot snapshot = captureFocus();
     refreshPrimaryPresenters();
+    // The model hears of a change before the rows do; they must be current before they are measured.
+    for (QWidget *widget : std::as_const(menuRowWidgets)) {
+        if (auto *presenter = dynamic_cast<detail::CommandPresenter *>(widget))
+            presenter->synchronize();
+    }
     recomputePresentation(currentReason(), snapshot);
 }
 
@@ -774,13 +779,10 @@ void CommandBarFlyoutPrivate::setMenuRows()
             specs.append({ action, kindOf(action), true });
     }
 
-    if (specs == menuRowSpecs) {
-        for (QWidget *widget : std::as_const(menuRowWidgets)) {
-            if (auto *presenter = dynamic_cast<detail::CommandPresenter *>(widget))
-                presenter->synchronize();
-        }
+    // Rows follow their actions' changes themselves (and handlePresentationChanged catches them up
+    // before a relayout): the same rows need nothing here.
+    if (specs == menuRowSpecs)
         return;
-    }
 
     for (QWidget *widget : std::as_const(menuRowWidgets))
         retire(widget, this);
@@ -908,10 +910,8 @@ void CommandBarFlyoutPrivate::layoutPresentation(bool reposition)
     if (expanded && !menuRowWidgets.isEmpty()) {
         int base = 0;
         for (QWidget *widget : std::as_const(menuRowWidgets)) {
-            if (auto *presenter = dynamic_cast<detail::CommandPresenter *>(widget)) {
-                presenter->synchronize();
+            if (auto *presenter = dynamic_cast<detail::CommandPresenter *>(widget))
                 base = std::max({ base, kMenuWidthFloor, presenter->sizeHint().width() });
-            }
         }
         base = std::max(base, rowWidth);
         cardWidth = base > 0 ? base + 8 : kSmallestCard;

@@ -141,6 +141,7 @@ void CommandPresenter::synchronize()
         else
             setVeloraLayout(layoutDirection() == Qt::RightToLeft ? IconAfter : IconBefore);
     }
+    m_widthHint = -1;
     updateGeometry();
     update();
 }
@@ -155,13 +156,18 @@ void CommandPresenter::setPrimaryLabelCollapsed(bool collapsed)
 
 QSize CommandPresenter::sizeHint() const
 {
-    if (m_mode == Mode::Bar)
-        return QSize(std::max(kCommandHeight, Button::sizeHint().width()), kCommandHeight);
-    const QFontMetrics metrics(font());
-    const int shortcut =
-        m_shortcutText.isEmpty() ? 0 : metrics.horizontalAdvance(m_shortcutText) + kShortcutGap;
-    return QSize(std::max(kRowMinimumWidth, metrics.horizontalAdvance(m_caption) + kRowChromeWidth + shortcut),
-        kCommandHeight);
+    if (m_widthHint >= 0)
+        return QSize(m_widthHint, kCommandHeight);
+    if (m_mode == Mode::Bar) {
+        m_widthHint = std::max(kCommandHeight, Button::sizeHint().width());
+    } else {
+        const QFontMetrics metrics(font());
+        const int shortcut =
+            m_shortcutText.isEmpty() ? 0 : metrics.horizontalAdvance(m_shortcutText) + kShortcutGap;
+        m_widthHint
+            = std::max(kRowMinimumWidth, metrics.horizontalAdvance(m_caption) + kRowChromeWidth + shortcut);
+    }
+    return QSize(m_widthHint, kCommandHeight);
 }
 
 QSize CommandPresenter::minimumSizeHint() const
@@ -171,9 +177,17 @@ QSize CommandPresenter::minimumSizeHint() const
 
 void CommandPresenter::onThemeUpdated()
 {
+    m_widthHint = -1;
     Button::setFont(themeFont(Typography::FontRole::Body).toQFont());
     Button::onThemeUpdated();
     updateGeometry();
+}
+
+void CommandPresenter::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::FontChange)
+        m_widthHint = -1;
+    Button::changeEvent(event);
 }
 
 void CommandPresenter::paintEvent(QPaintEvent *event)

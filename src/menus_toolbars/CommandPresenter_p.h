@@ -45,6 +45,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
     void paintOverflowContent();
@@ -56,6 +57,9 @@ private:
     QString m_caption;
     QString m_shortcutText;
     QIcon m_icon;
+    // Every layout pass of a host asks for the width; it changes only with the mirrored action, the
+    // font or the theme.
+    mutable int m_widthHint = -1;
 };
 
 /// The icon-only "More commands" button of a command host.

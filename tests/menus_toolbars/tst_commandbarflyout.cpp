@@ -148,6 +148,8 @@ private Q_SLOTS:
     void rightToLeftRow();
     void longMenuScrolls();
     void rowWidgetsSurvivePresentationChanges();
+    void openFlyoutRemeasuresChangedCommands_data();
+    void openFlyoutRemeasuresChangedCommands();
     void surfaceIsTaggedForCommandConsumers();
     void closesWhenCommandsAreGone();
     void removedActionLeavesNoTrace();
@@ -578,6 +580,48 @@ void CommandBarFlyoutTest::rowWidgetsSurvivePresentationChanges()
     QVERIFY(!presenter->isVisible());
     QTRY_VERIFY(!presenter);
     QVERIFY(row); // the menu rows kept their specs
+}
+
+void CommandBarFlyoutTest::openFlyoutRemeasuresChangedCommands_data()
+{
+    QTest::addColumn<bool>("inMenu");
+    QTest::addColumn<bool>("shortcut");
+    QTest::newRow("row command text") << false << false;
+    QTest::newRow("menu row text") << true << false;
+    QTest::newRow("menu row shortcut") << true << true;
+}
+
+// Widths are kept between layout passes: a change to a command must reach the layout at once, and a
+// presenter built afresh for the same command must measure the same.
+void CommandBarFlyoutTest::openFlyoutRemeasuresChangedCommands()
+{
+    QFETCH(bool, inMenu);
+    QFETCH(bool, shortcut);
+    Fixture f;
+    f.fill();
+    f.flyout->showAt(f.anchor);
+    QVERIFY(f.flyout->isExpanded());
+    QAction *action = inMenu ? f.flyout->secondaryActions().last() : f.flyout->primaryActions().first();
+    auto *presenter = static_cast<CommandPresenter *>(
+        inMenu ? f.d()->menuRowWidgets.last() : f.d()->primaryPresenters.value(action));
+    QCOMPARE(presenter->action(), action);
+    const int hint = presenter->sizeHint().width();
+    const int card = f.flyout->width();
+
+    if (shortcut)
+        action->setShortcut(QKeySequence(QStringLiteral("Ctrl+Shift+Alt+F12")));
+    else
+        action->setText(QStringLiteral("A caption far longer than any command had before"));
+
+    QVERIFY(presenter->sizeHint().width() > hint);
+    const CommandPresenter fresh(action, presenter->mode(), {});
+    QCOMPARE(presenter->sizeHint(), fresh.sizeHint());
+    QCOMPARE(presenter->width(), presenter->sizeHint().width());
+    QVERIFY(f.flyout->width() > card);
+
+    f.flyout->close();
+    f.flyout->showAt(f.anchor);
+    QCOMPARE(presenter->width(), presenter->sizeHint().width());
 }
 
 void CommandBarFlyoutTest::surfaceIsTaggedForCommandConsumers()
