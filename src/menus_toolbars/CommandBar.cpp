@@ -14,6 +14,7 @@
 #include <QtWidgets/QApplication>
 
 #include <algorithm>
+#include <utility>
 
 namespace velora::menus_toolbars {
 
@@ -275,6 +276,30 @@ void CommandBarPrivate::recomputeLayout()
     structuralUpdate = savedStructural;
     if (overflowedChanged)
         Q_EMIT q->overflowedPrimaryActionsChanged();
+}
+
+void CommandBarPrivate::forgetAction(QAction *action)
+{
+    // The model rebuilds the presenters on the next turn of the event loop; until then nothing may
+    // reach the action, which may be on its way out (an action being deleted removes itself first),
+    // nor match a new action that reuses its memory.
+    if (!action)
+        return;
+    visibleActions.removeAll(action);
+    overflowedActions.removeAll(action);
+    presentedSecondaryActions.removeAll(action);
+    measuredWidths.remove(action);
+    presenterIsSeparator.remove(action);
+    if (QWidget *widget = presenters.take(action)) {
+        // As in rebuildPresenters(): focus parks on the bar until the rebuild repairs it.
+        const bool savedStructural = std::exchange(structuralUpdate, true);
+        if (widget == QApplication::focusWidget())
+            q->setFocus(Qt::OtherFocusReason);
+        widget->removeEventFilter(this);
+        widget->hide();
+        widget->deleteLater();
+        structuralUpdate = savedStructural;
+    }
 }
 
 void CommandBarPrivate::applyTheme()
@@ -573,6 +598,8 @@ void CommandBar::actionEvent(QActionEvent *event)
 {
     QWidget::actionEvent(event);
     d->model.handleActionEvent(event);
+    if (event->type() == QEvent::ActionRemoved)
+        d->forgetAction(event->action());
 }
 
 void CommandBar::onThemeUpdated()

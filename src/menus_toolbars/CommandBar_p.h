@@ -39,6 +39,8 @@ public:
     void rebuildPresenters();
     void refreshPresenters();
     void applyTheme();
+    /// Drops every reference to an action that left the bar's action list.
+    void forgetAction(QAction *action);
     void openOverflow(bool focusFirstRow);
     void ensureOverflowPopup();
     int presenterWidth(QAction *action) const;

@@ -154,6 +154,8 @@ private Q_SLOTS:
     void mouseClickOpensWithoutMovingFocus();
     void reentrantCommands_data();
     void reentrantCommands();
+    void deletedActionLeavesNothingBehind_data();
+    void deletedActionLeavesNothingBehind();
     void popupRows_data();
     void popupRows();
     void unchangedSectionsKeepRowWidgets();
@@ -637,6 +639,57 @@ void CommandBarTest::reentrantCommands()
     bar->setOverflowOpen(true);
     QVERIFY(bar->isOverflowOpen());
     QCOMPARE(popup->focusableRows().size(), 1);
+}
+
+void CommandBarTest::deletedActionLeavesNothingBehind_data()
+{
+    QTest::addColumn<int>("doomedIndex"); // into the primary commands; -1 for the secondary one
+    QTest::newRow("focused visible command") << 0;
+    QTest::newRow("overflowed command") << 5;
+    QTest::newRow("secondary command") << -1;
+}
+
+void CommandBarTest::deletedActionLeavesNothingBehind()
+{
+    QFETCH(int, doomedIndex);
+    BarWindow w(6, 1);
+    w.bar->resize(260, 48);
+    QVERIFY(w.show());
+    w.settle();
+    QVERIFY(w.bar->isPrimaryActionOverflowed(w.primary.at(5)));
+    QWidget *focused = w.presenterOf(w.primary.at(0));
+    QVERIFY(focused);
+    focused->setFocus(Qt::TabFocusReason);
+
+    QAction *doomed = doomedIndex >= 0 ? w.primary.at(doomedIndex) : w.secondary.at(0);
+    const QAction *address = doomed;
+    delete doomed;
+    const auto shownPresentersHaveActions = [&w] {
+        QList<QWidget *> shown
+            = w.bar->findChildren<QWidget *>(QStringLiteral("VeloraCommandBar.PrimaryPresenter"));
+        if (CommandBarOverflowPopup *popup = w.popup())
+            shown += popup->rowWidgets();
+        return std::all_of(shown.cbegin(), shown.cend(), [](QWidget *widget) {
+            auto *presenter = dynamic_cast<CommandPresenter *>(widget);
+            return !presenter || presenter->isHidden() || presenter->action();
+        });
+    };
+    // Before the event loop turns, nothing the bar hands out or shows may name the deleted action.
+    QVERIFY(!w.bar->isPrimaryActionOverflowed(address));
+    QVERIFY(!w.bar->overflowedPrimaryActions().contains(const_cast<QAction *>(address)));
+    QVERIFY(shownPresentersHaveActions());
+
+    // Keys rove over the commands, the bar lays itself out again and its popup opens.
+    QWidget *focus = QApplication::focusWidget();
+    QVERIFY(focus);
+    QTest::keyClick(focus, Qt::Key_End);
+    w.bar->resize(200, 48);
+    w.bar->setOverflowOpen(true);
+    QVERIFY(w.bar->isOverflowOpen());
+    QVERIFY(shownPresentersHaveActions());
+    w.settle();
+    QCOMPARE(w.bar->primaryActions().size() + w.bar->secondaryActions().size(), 6);
+    QVERIFY(shownPresentersHaveActions());
 }
 
 void CommandBarTest::popupRows_data()

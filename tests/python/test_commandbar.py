@@ -1,5 +1,10 @@
-"""The command bar from Python: keywords, overflow signals, the popup's open state and subclassing."""
+"""The command bar from Python: keywords, overflow signals, the popup's open state, subclassing and
+the life of the actions it is handed (for the command bar flyout too)."""
+import gc
+import weakref
+
 import pytest
+import shiboken6
 from PySide6.QtCore import QSize
 from PySide6.QtGui import QAction
 from PySide6.QtWidgets import QApplication, QHBoxLayout, QWidget
@@ -85,3 +90,129 @@ def test_subclass_size_hint_reaches_layouts(zzr, window):
     settle()
     assert plain.sizeHint().width() > 0
     assert container.sizeHint() == QSize(plain.sizeHint().width() + 100, 48)
+
+
+def run_step(bar, actions, step):
+    """Runs one action method of the bar or flyout over actions named by letter (None for none)."""
+    op, *names = step
+    args = [actions[n] if n else None for n in names]
+    {
+        "primary": lambda a: bar.addPrimaryAction(a),
+        "secondary": lambda a: bar.addSecondaryAction(a),
+        "insertPrimary": lambda before, a: bar.insertPrimaryAction(before, a),
+        "insertSecondary": lambda before, a: bar.insertSecondaryAction(before, a),
+        "insert": lambda before, a: bar.insertAction(before, a),
+        "add": lambda a: bar.addAction(a),
+        "remove": lambda a: bar.removeAction(a),
+        "removeCommand": lambda a: bar.removeCommandAction(a),
+        "clearPrimary": lambda: bar.clearPrimaryActions(),
+        "clearSecondary": lambda: bar.clearSecondaryActions(),
+    }[op](*args)
+
+
+# (steps, primary texts, secondary texts) afterwards; exactly the listed actions stay alive.
+SEQUENCES = {
+    "two primaries": ([("primary", "A"), ("primary", "B")], "AB", ""),
+    "primary then secondary": ([("primary", "A"), ("secondary", "B")], "A", "B"),
+    "insert then primary": ([("insert", None, "A"), ("primary", "B")], "AB", ""),
+    "moved between sections": ([("primary", "A"), ("primary", "B"), ("secondary", "A")], "B", "A"),
+    "inserted before another": ([("primary", "A"), ("insertPrimary", "A", "B"), ("insertSecondary", None, "C")],
+                                "BA", "C"),
+    "removed command": ([("primary", "A"), ("primary", "B"), ("removeCommand", "A")], "B", ""),
+    "removed action": ([("add", "A"), ("add", "B"), ("secondary", "C"), ("remove", "B")], "A", "C"),
+    "refused insert keeps its place": ([("secondary", "A"), ("insertPrimary", "C", "A"), ("add", "A")], "", "A"),
+    "primary section cleared": ([("primary", "A"), ("secondary", "B"), ("primary", "C"), ("clearPrimary",)],
+                                "", "B"),
+    "secondary section cleared": ([("primary", "A"), ("secondary", "B"), ("clearSecondary",)], "A", ""),
+}
+
+
+@pytest.mark.parametrize("sequence", SEQUENCES)
+@pytest.mark.parametrize("cls", ["CommandBar", "CommandBarFlyout"])
+def test_python_actions_live_while_listed(zzr, window, cls, sequence):
+    steps, primary, secondary = SEQUENCES[sequence]
+    bar = getattr(zzr.velora, cls)(window)
+    triggered = []
+    actions = {}
+    for name in "ABC":
+        actions[name] = QAction(name)
+        actions[name].triggered.connect(lambda checked=False, name=name: triggered.append(name))
+    for step in steps:
+        run_step(bar, actions, step)
+    refs = {name: weakref.ref(action) for name, action in actions.items()}
+    del actions
+    gc.collect()
+
+    assert "".join(a.text() for a in bar.primaryActions()) == primary
+    assert "".join(a.text() for a in bar.secondaryActions()) == secondary
+    assert {name for name, ref in refs.items() if ref() is not None} == set(primary + secondary)
+    # The kept action is the Python object itself, with its connected slot.
+    for action in bar.primaryActions() + bar.secondaryActions():
+        action.trigger()
+    assert sorted(triggered) == sorted(primary + secondary)
+    if cls == "CommandBar":
+        bar.setGeometry(0, 0, 120, 48)
+        bar.show()
+        settle()
+        bar.setOverflowOpen(True)
+        settle()
+
+
+@pytest.mark.parametrize("cls", ["CommandBar", "CommandBarFlyout"])
+def test_removed_action_goes_with_its_last_reference(zzr, window, cls):
+    bar = getattr(zzr.velora, cls)(window)
+    action = QAction("Owned by Python")
+    ref = weakref.ref(action)
+    assert bar.addPrimaryAction(action)
+    del action
+    gc.collect()
+    assert ref() is not None
+    assert bar.removeCommandAction(ref())
+    gc.collect()
+    assert ref() is None
+
+
+def test_deleted_actions_leave_the_bar_working(zzr, window):
+    # Deleting actions the bar shows, then adding more (which may reuse their memory) and showing the
+    # overflow, must not reach a destroyed action.
+    bar = zzr.velora.CommandBar(window)
+    bar.setGeometry(0, 0, 160, 48)
+    bar.show()
+    for round_ in range(4):
+        actions = [QAction(f"Command {round_}.{i}") for i in range(4)]
+        for action in actions:
+            bar.addPrimaryAction(action)
+        bar.addSecondaryAction(QAction(f"Secondary {round_}"))
+        settle()
+        for action in actions[1:]:
+            shiboken6.delete(action)
+        bar.resize(100 + 40 * round_, 48)
+        bar.setOverflowOpen(True)
+        settle()
+        bar.setOverflowOpen(False)
+    assert len(bar.primaryActions()) == 4
+    assert all(shiboken6.isValid(a) for a in bar.primaryActions() + bar.secondaryActions())
+
+
+@pytest.mark.parametrize("form", ["text", "text, shortcut", "text, callable", "icon, text, shortcut, callable"])
+def test_add_action_forms(zzr, window, form):
+    from PySide6.QtGui import QIcon, QPixmap
+
+    bar = zzr.velora.CommandBar(window)
+    calls = []
+    icon = QIcon(QPixmap(8, 8))
+    args = {
+        "text": ("Text",),
+        "text, shortcut": ("Text", "Ctrl+K"),
+        "text, callable": ("Text", lambda: calls.append(form)),
+        "icon, text, shortcut, callable": (icon, "Text", "Ctrl+K", lambda: calls.append(form)),
+    }[form]
+    action = bar.addAction(*args)
+    assert bar.primaryActions() == [action]
+    assert action.parent() is bar
+    assert action.shortcut().toString() == ("Ctrl+K" if "shortcut" in form else "")
+    ref = weakref.ref(action)
+    del action
+    gc.collect()
+    ref().trigger()
+    assert calls == ([form] if "callable" in form else [])

@@ -1,0 +1,220 @@
+"""Widgets handed to a container from Python: kept while held, given back when released or taken."""
+import gc
+import weakref
+from dataclasses import dataclass
+from typing import Callable
+
+import pytest
+import shiboken6
+from PySide6.QtCore import QEvent
+from PySide6.QtWidgets import QApplication, QLabel, QWidget
+
+
+def flush():
+    """Runs the event loop and pending deferred deletes, then the collector."""
+    for _ in range(2):
+        QApplication.processEvents()
+        QApplication.sendPostedEvents(None, QEvent.Type.DeferredDelete.value)
+    gc.collect()
+
+
+@dataclass
+class Container:
+    """How to make a container, hand it a widget, find the widget again and let go of it."""
+    make: Callable  # (velora, parent) -> container, ready to accept the widget at index 0
+    add: Callable  # (velora, container, widget, ownership) -> truthy on success
+    held: Callable  # (container) -> the widget at the place it was handed to
+    shown: Callable  # (container, widget) -> whether it is on screen as the container shows it
+    take: Callable  # (container) -> the widget handed back
+    release: Callable  # (velora, container) -> lets go of the widget by its ownership
+
+
+def _stack(v, parent):
+    return v.StackView(parent, transitionType=v.StackView.StackViewTransitionType.Immediate)
+
+
+def _stack_with_base(v, parent):
+    view = _stack(v, parent)
+    base = QLabel("base", view)
+    assert view._pushItemWithOwnership(base, v.WidgetOwnership.Owned)
+    return view
+
+
+def _expander(v, parent):
+    return v.Expander(parent, animationEnabled=False, expanded=True)
+
+
+def _stack_release(v, view):
+    # Replacing the only item lets it go by its ownership.
+    assert view._replaceCurrentWithOwnership(QLabel("next", view), v.WidgetOwnership.Owned)
+
+
+def _visible(container, widget):
+    return widget.isVisible()
+
+
+SPLIT = dict(make=lambda v, p: v.SplitView(p), held=lambda c: c.paneAt(0), shown=_visible,
+             take=lambda c: c.takePaneAt(0), release=lambda v, c: c._releasePaneAtWithOwnership(0))
+STACK = dict(held=lambda c: c.itemAt(0), shown=_visible, take=None, release=_stack_release)
+FLIP = dict(make=lambda v, p: v.FlipView(p), held=lambda c: c.pageAt(0), shown=_visible,
+            take=lambda c: c.takePage(0), release=lambda v, c: c._releasePageWithOwnership(0))
+ACCORDION = dict(make=lambda v, p: v.Accordion(p), held=lambda c: c.itemAt(0), shown=_visible,
+                 take=lambda c: c.takeItem(0), release=lambda v, c: c.removeItem(0))
+CONTENT = dict(held=lambda c: c.contentWidget(), take=lambda c: c.takeContentWidget())
+
+CONTAINERS = {
+    "SplitView._addPaneWithOwnership": Container(
+        add=lambda v, c, w, o: c._addPaneWithOwnership(w, o) == 0, **SPLIT),
+    "SplitView._insertPaneWithOwnership": Container(
+        add=lambda v, c, w, o: c._insertPaneWithOwnership(0, w, o) == 0, **SPLIT),
+    "StackView._pushItemWithOwnership": Container(
+        make=_stack, add=lambda v, c, w, o: c._pushItemWithOwnership(w, o), **STACK),
+    "StackView._pushItemsWithOwnership": Container(
+        make=_stack, add=lambda v, c, w, o: c._pushItemsWithOwnership([w], o), **STACK),
+    "StackView._replaceAtWithOwnership": Container(
+        make=_stack_with_base, add=lambda v, c, w, o: c._replaceAtWithOwnership(0, w, o), **STACK),
+    "StackView._replaceCurrentWithOwnership": Container(
+        make=_stack_with_base, add=lambda v, c, w, o: c._replaceCurrentWithOwnership(w, o), **STACK),
+    "StackView._setInitialItemWithOwnership": Container(
+        make=_stack_with_base, add=lambda v, c, w, o: c._setInitialItemWithOwnership(w, o), **STACK),
+    "FlipView._addPageWithOwnership": Container(
+        add=lambda v, c, w, o: c._addPageWithOwnership(w, o), **FLIP),
+    "FlipView._insertPageWithOwnership": Container(
+        add=lambda v, c, w, o: c._insertPageWithOwnership(0, w, o), **FLIP),
+    "Accordion._addItemWithOwnership": Container(
+        add=lambda v, c, w, o: c._addItemWithOwnership(w, o), **ACCORDION),
+    "Accordion._insertItemWithOwnership": Container(
+        add=lambda v, c, w, o: c._insertItemWithOwnership(0, w, o), **ACCORDION),
+    "DrawerView._setContentWidgetWithOwnership": Container(
+        make=lambda v, p: v.DrawerView(p), add=lambda v, c, w, o: c._setContentWidgetWithOwnership(w, o),
+        # The content shows when the drawer opens; until then it waits, not hidden, in the drawer.
+        shown=lambda c, w: not w.isHidden() and w.parentWidget() is not None,
+        release=lambda v, c: c._setContentWidgetWithOwnership(None, v.WidgetOwnership.Borrowed), **CONTENT),
+    "Expander._setContentWidgetWithOwnership": Container(
+        make=_expander, add=lambda v, c, w, o: c._setContentWidgetWithOwnership(w, o), shown=_visible,
+        release=lambda v, c: c.setContentWidget(None), **CONTENT),
+    "ScrollView._setContentWidgetWithOwnership": Container(
+        make=lambda v, p: v.ScrollView(p), add=lambda v, c, w, o: c._setContentWidgetWithOwnership(w, o),
+        shown=_visible, release=lambda v, c: c.setContentWidget(None), **CONTENT),
+    # The list takes its header and footer as Qt children, whatever the ownership argument says here.
+    "ListView.setHeader": Container(
+        make=lambda v, p: v.ListView(p), add=lambda v, c, w, o: c.setHeader(w) or c.header() is w,
+        held=lambda c: c.header(), shown=_visible, take=None, release=None),
+    "ListView.setFooter": Container(
+        make=lambda v, p: v.ListView(p), add=lambda v, c, w, o: c.setFooter(w) or c.footer() is w,
+        held=lambda c: c.footer(), shown=_visible, take=None, release=None),
+    "Field._setEditorWithOwnership": Container(
+        make=lambda v, p: v.Field(p), add=lambda v, c, w, o: c._setEditorWithOwnership(w, o),
+        held=lambda c: c.editor(), shown=_visible, take=lambda c: c.takeEditor(),
+        release=lambda v, c: c.releaseEditor()),
+}
+
+OWNERSHIPS = ["Owned", "Reparented", "Borrowed"]
+
+
+def parentless_widget(v, name):
+    # Accordions hold expanders; everything else takes any widget.
+    if name.startswith("Accordion"):
+        return v.Expander(headerText="item")
+    return QLabel("item")
+
+
+def hand_over(v, window, name, ownership):
+    """Makes the container in the shown window and hands it a parentless widget; keeps a weak reference."""
+    container = CONTAINERS[name]
+    view = container.make(v, window)
+    view.setGeometry(0, 0, 400, 300)
+    view.show()
+    widget = parentless_widget(v, name)
+    assert container.add(v, view, widget, getattr(v.WidgetOwnership, ownership))
+    ref = weakref.ref(widget)
+    return container, view, ref
+
+
+@pytest.mark.parametrize("ownership", OWNERSHIPS)
+@pytest.mark.parametrize("name", CONTAINERS)
+def test_handed_widget_stays_while_held(zzr, window, name, ownership):
+    container, view, ref = hand_over(zzr.velora, window, name, ownership)
+    flush()
+    held = container.held(view)
+    assert held is not None and held is ref()
+    assert shiboken6.isValid(held)
+    assert container.shown(view, held)
+
+
+@pytest.mark.parametrize("name", [name for name, c in CONTAINERS.items() if c.take])
+def test_taken_widget_belongs_to_python(zzr, window, name):
+    container, view, ref = hand_over(zzr.velora, window, name, "Owned")
+    flush()
+    taken = container.take(view)
+    assert taken is ref() and taken.parent() is None
+    del taken
+    flush()
+    assert ref() is None
+
+
+RELEASING = [name for name, c in CONTAINERS.items() if c.release]
+
+
+@pytest.mark.parametrize("ownership", ["Owned", "Borrowed"])
+@pytest.mark.parametrize("name", RELEASING)
+def test_released_widget_is_gone_once_python_drops_it(zzr, window, name, ownership):
+    # Owned: the container deletes it. Borrowed: it is left without a parent and belongs to Python,
+    # which holds no reference any more.
+    container, view, ref = hand_over(zzr.velora, window, name, ownership)
+    flush()
+    destroyed = []
+    ref().destroyed.connect(lambda: destroyed.append(True))
+    container.release(zzr.velora, view)
+    flush()
+    assert ref() is None
+    assert destroyed == [True]
+
+
+@pytest.mark.parametrize("name", RELEASING)
+def test_reparented_widget_goes_back_to_its_python_parent(zzr, window, name):
+    v = zzr.velora
+    container = CONTAINERS[name]
+    view = container.make(v, window)
+    home = QWidget(window)
+    widget = v.Expander(home) if name.startswith("Accordion") else QLabel("item", home)
+    ref = weakref.ref(widget)
+    assert container.add(v, view, widget, v.WidgetOwnership.Reparented)
+    del widget
+    container.release(v, view)
+    flush()
+    # Back under its first parent, it lives as that parent's Python child.
+    assert ref() is not None and ref().parent() is home
+
+
+def test_widget_leaving_the_stack_follows_its_ownership(zzr, window):
+    v = zzr.velora
+    view = _stack(v, window)
+    refs = {}
+    for ownership in ("Owned", "Borrowed", "Owned"):
+        widget = QLabel(ownership)
+        refs.setdefault(ownership, []).append(weakref.ref(widget))
+        assert view._pushItemWithOwnership(widget, getattr(v.WidgetOwnership, ownership))
+    del widget
+    flush()
+    assert view.depth() == 3 and all(ref() is not None for rs in refs.values() for ref in rs)
+    assert view.pop() and view.pop()
+    flush()
+    # The popped owned item is deleted, the borrowed one is Python's and unreferenced.
+    assert refs["Owned"][1]() is None and refs["Borrowed"][0]() is None
+    assert refs["Owned"][0]() is view.currentItem()
+    assert view.clear()
+    flush()
+    assert refs["Owned"][0]() is None
+
+
+def test_refused_widget_is_not_kept(zzr, window):
+    # The view's own ancestor is refused; kept as the view's Python child it would form a cycle.
+    v = zzr.velora
+    holder = QWidget()
+    view = v.SplitView(holder)
+    assert view._addPaneWithOwnership(holder, v.WidgetOwnership.Owned) == -1
+    ref = weakref.ref(holder)
+    del holder, view
+    flush()
+    assert ref() is None
