@@ -181,15 +181,6 @@ QRect mirrored(Qt::LayoutDirection direction, const QRect &bounds, const QRect &
     return QStyle::visualRect(direction, bounds, logical);
 }
 
-QList<int> sortedRows(const QModelIndexList &indexes)
-{
-    QList<int> rows;
-    for (const QModelIndex &index : indexes)
-        rows.append(index.row());
-    std::sort(rows.begin(), rows.end());
-    return rows;
-}
-
 } // namespace
 
 class MultiSelectComboBoxTest : public QObject

@@ -94,14 +94,16 @@ private Q_SLOTS:
 
 void FlipViewTest::insertion()
 {
+    // A borrowed page stays the caller's: the view hands it back unparented when it goes, so it is
+    // declared before the view and outlives it.
+    QWidget borrowed;
     FlipView view;
     QCOMPARE(view.currentIndex(), -1);
     QSignalSpy changed(&view, &FlipView::currentIndexChanged);
     auto *a = new QWidget;
-    auto *b = new QWidget;
     QVERIFY(view.addPage(a));
     QCOMPARE(view.currentIndex(), 0);
-    QVERIFY(view.insertPage(0, b, WidgetOwnership::Borrowed));
+    QVERIFY(view.insertPage(0, &borrowed, WidgetOwnership::Borrowed));
     // The same page stays current, without a signal.
     QCOMPARE(view.currentIndex(), 1);
     QCOMPARE(view.pageAt(1), a);

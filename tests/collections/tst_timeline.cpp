@@ -63,17 +63,21 @@ struct Shown
         timeline->show();
         if (!QTest::qWaitForWindowExposed(timeline.get()))
             qFatal("timeline not exposed");
-        paintNow();
+        if (!paintNow())
+            qFatal("timeline rows not laid out");
     }
     ~Shown() { timeline.reset(); }
 
-    /// Lets the batched layout finish, then paints the rows on screen.
-    void paintNow() const
+    /// Lets the batched layout finish, then paints the rows on screen; false when the layout never
+    /// finished.
+    [[nodiscard]] bool paintNow() const
     {
         const QAbstractItemModel *current = timeline->model();
         const QModelIndex last = current ? current->index(current->rowCount() - 1, 0) : QModelIndex();
-        QTest::qWaitFor([&] { return !last.isValid() || timeline->visualRect(last).isValid(); }, 5000);
+        const bool laidOut =
+            QTest::qWaitFor([&] { return !last.isValid() || timeline->visualRect(last).isValid(); }, 5000);
         timeline->viewport()->repaint();
+        return laidOut;
     }
     QModelIndex at(int row) const { return model.index(row, 0); }
     void setStatus(int row, int status) { model.setData(at(row), status, Timeline::StatusRole); }
@@ -501,7 +505,7 @@ private Q_SLOTS:
             MotionPolicy::instance().setMode(MotionPolicy::Disabled);
         else if (condition == QLatin1String("disabled"))
             shown.timeline->setEnabled(false);
-        shown.paintNow();
+        QVERIFY(shown.paintNow());
         QCOMPARE(shown.node(row).isValid(), recorded);
 
         shown.setStatus(row, Timeline::Error);
@@ -514,7 +518,7 @@ private Q_SLOTS:
 
         // Once painted, the row shows its current colour without a fade.
         shown.timeline->scrollTo(shown.at(row));
-        shown.paintNow();
+        QVERIFY(shown.paintNow());
         QCOMPARE(shown.node(row),
             velora::collections::detail::timelineTargetColor(shown.timeline.get(), shown.at(row)));
         QCOMPARE(TimelineInspector::transitionCount(shown.timeline.get()), 0);
@@ -601,7 +605,7 @@ private Q_SLOTS:
             Qt::DisplayRole);
         shown.model.blockSignals(false);
         Q_EMIT shown.model.dataChanged(shown.at(1), shown.at(1), roles);
-        shown.paintNow();
+        QVERIFY(shown.paintNow());
         QApplication::processEvents();
         QCOMPARE(shown.timeline->visualRect(shown.at(2)).top() > before, measured);
     }
@@ -621,7 +625,7 @@ private Q_SLOTS:
         Shown shown;
         auto *model = new zuzezuza::test::TimelineEventModel(5, shown.timeline.get());
         shown.timeline->setModel(model);
-        shown.paintNow();
+        QVERIFY(shown.paintNow());
         model->setData(model->index(1, 0), int(Timeline::Active), Timeline::StatusRole);
         QPointer<QVariantAnimation> fade
             = TimelineInspector::transition(shown.timeline.get(), model->index(1, 0));
@@ -669,7 +673,7 @@ private Q_SLOTS:
         QVERIFY(survived);
         QTRY_VERIFY(!fade);
         QCOMPARE(TimelineInspector::transitionCount(shown.timeline.get()), 0);
-        shown.paintNow();
+        QVERIFY(shown.paintNow());
         QCOMPARE(shown.node(0), shown.timeline->themeColors().controlDisabled);
     }
 
@@ -703,7 +707,7 @@ private Q_SLOTS:
         int most = 0;
         while (bar->value() < bar->maximum()) {
             bar->setValue(bar->value() + 97);
-            shown.paintNow();
+            QVERIFY(shown.paintNow());
             most = std::max(most, TimelineInspector::colorEntryCount(shown.timeline.get()));
         }
         QVERIFY(!shown.node(0).isValid());

@@ -323,7 +323,7 @@ void InspectorTest::clippedText()
 void InspectorTest::accessibleNames()
 {
     Panel panel;
-    QPushButton *unnamed = iconOnlyButton(&panel.root, QStringLiteral("unnamed"));
+    iconOnlyButton(&panel.root, QStringLiteral("unnamed"));
     QPushButton *disabled = iconOnlyButton(&panel.root, QStringLiteral("disabled"));
     disabled->setFixedSize(10, 10);
     disabled->setEnabled(false);
