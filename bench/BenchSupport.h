@@ -3,6 +3,9 @@
 // Timing loops shared by the benchmarks that compare two ways of doing one step.
 
 #include <QtCore/QElapsedTimer>
+#include <QtCore/QObject>
+#include <QtGui/QPaintEvent>
+#include <QtWidgets/QWidget>
 
 #include <algorithm>
 #include <functional>
@@ -38,5 +41,40 @@ inline std::pair<double, double> compare(
     std::sort(bs.begin(), bs.end());
     return { double(as[rounds / 2]) / count, double(bs[rounds / 2]) / count };
 }
+
+/// Pixels that paint events cover, summed over every widget of one window (a pixel painted by a parent
+/// and again by a child counts twice, as it costs twice), and how many paint events the window's
+/// @p watched widget received. Install it on the application.
+class PaintedArea : public QObject
+{
+public:
+    QWidget *window = nullptr;
+    QWidget *watched = nullptr;
+    qint64 pixels = 0;
+    int watchedPaints = 0;
+
+    void reset(QWidget *newWindow, QWidget *newWatched)
+    {
+        window = newWindow;
+        watched = newWatched;
+        pixels = 0;
+        watchedPaints = 0;
+    }
+
+protected:
+    bool eventFilter(QObject *object, QEvent *event) override
+    {
+        if (event->type() != QEvent::Paint || !object->isWidgetType())
+            return false;
+        auto *widget = static_cast<QWidget *>(object);
+        if (widget->window() != window)
+            return false;
+        for (const QRect &rect : static_cast<QPaintEvent *>(event)->region())
+            pixels += qint64(rect.width()) * rect.height();
+        if (widget == watched)
+            ++watchedPaints;
+        return false;
+    }
+};
 
 } // namespace zuzezuza::bench

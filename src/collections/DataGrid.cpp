@@ -58,8 +58,10 @@ void DataGrid::Private::applyThemePalette()
     view.setColor(QPalette::Disabled, QPalette::WindowText, colors.textDisabled);
     view.setColor(QPalette::Disabled, QPalette::Highlight, colors.accentDisabled);
     q->setPalette(view);
-    if (QWidget *vp = q->viewport())
+    if (QWidget *vp = q->viewport()) {
         vp->setPalette(view);
+        detail::setViewportOpaque(vp, backgroundVisible, colors.bgLayer);
+    }
 
     QPalette header = view;
     header.setColor(QPalette::Button, colors.bgLayerAlt);
@@ -195,7 +197,8 @@ DataGrid::DataGrid(QWidget *parent)
     options.baseWheel = [this](QWheelEvent *event) {
         QAbstractScrollArea::wheelEvent(event);
         if (d->frameOverlay)
-            d->frameOverlay->raise();
+            detail::raiseAboveSiblings(
+                d->frameOverlay, { d->chrome.verticalBar(), d->chrome.horizontalBar() });
     };
     options.syncRequest = [this] { syncVeloraScrollBars(); };
     d->chrome.install(std::move(options));
@@ -206,6 +209,7 @@ DataGrid::DataGrid(QWidget *parent)
     frame->setAutoFillBackground(false);
     frame->setFocusPolicy(Qt::NoFocus);
     d->frameOverlay = frame;
+    d->updateFrameMask();
 
     d->applyThemePalette();
     syncVeloraScrollBars();
@@ -250,6 +254,7 @@ void DataGrid::setBorderVisible(bool visible)
         d->frameOverlay->setVisible(visible);
         d->frameOverlay->update();
     }
+    viewport()->update();
     Q_EMIT borderVisibleChanged();
 }
 
@@ -288,7 +293,7 @@ void DataGrid::syncVeloraScrollBars()
 {
     // The frame stays above the viewport and header; the bars the chrome places stay above the frame.
     if (d->frameOverlay)
-        d->frameOverlay->raise();
+        detail::raiseAboveSiblings(d->frameOverlay, { d->chrome.verticalBar(), d->chrome.horizontalBar() });
     d->chrome.sync();
 }
 
@@ -371,6 +376,31 @@ void DataGrid::paintEvent(QPaintEvent *event)
         painter.drawText(
             area.adjusted(32, 32, -32, -32), Qt::AlignCenter | Qt::TextWordWrap, d->placeholderText);
     }
+
+    // The frame overlay's mask leaves the viewport's share of the frame to this paint.
+    if (d->borderVisible && d->frameOverlay) {
+        QPainter painter(vp);
+        painter.translate(-vp->pos());
+        detail::paintDataGridFrame(painter, this, size());
+    }
+}
+
+void DataGrid::Private::updateFrameMask()
+{
+    if (!frameOverlay)
+        return;
+    QRegion outside = QRegion(0, 0, q->width(), q->height()) - q->viewport()->geometry();
+    // An empty region would lift the mask; one pixel outside the overlay shows none of it.
+    if (outside.isEmpty())
+        outside = QRegion(-1, -1, 1, 1);
+    if (frameOverlay->mask() != outside)
+        frameOverlay->setMask(outside);
+}
+
+void DataGrid::updateGeometries()
+{
+    QTableView::updateGeometries();
+    d->updateFrameMask();
 }
 
 void DataGrid::resizeEvent(QResizeEvent *event)
@@ -378,7 +408,7 @@ void DataGrid::resizeEvent(QResizeEvent *event)
     QTableView::resizeEvent(event);
     if (d->frameOverlay) {
         d->frameOverlay->setGeometry(0, 0, width(), height());
-        d->frameOverlay->raise();
+        d->updateFrameMask();
     }
     syncVeloraScrollBars();
 }
@@ -393,7 +423,23 @@ void DataGrid::showEvent(QShowEvent *event)
 
 void DataGrid::scrollContentsBy(int dx, int dy)
 {
-    QTableView::scrollContentsBy(dx, dy);
+    if (dx == 0 && dy != 0 && verticalScrollMode() == QAbstractItemView::ScrollPerPixel && !showGrid()) {
+        // What the base does for a vertical step, with the pixels moved beside the overlay bars, which
+        // would otherwise make Qt repaint the whole viewport. The base, given no step, still cancels a
+        // pending auto-scroll and flushes the pending dirty region.
+        QTableView::scrollContentsBy(0, 0);
+        verticalHeader()->setOffset(QAbstractScrollArea::verticalScrollBar()->value());
+        detail::scrollViewport(
+            viewport(), 0, dy, { d->chrome.verticalBar(), d->chrome.horizontalBar() }, true);
+    } else {
+        QTableView::scrollContentsBy(dx, dy);
+    }
+    // The moved pixels carried the viewport's share of the frame along; its corners stay put.
+    if (d->borderVisible) {
+        QWidget *vp = viewport();
+        detail::repaintScrolledFrameCorners(
+            vp, QRect(-vp->pos(), size()), detail::dataGridFrameCornerReach(this), dx, dy);
+    }
     syncVeloraScrollBars();
 }
 

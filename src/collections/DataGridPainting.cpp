@@ -244,11 +244,22 @@ void DataGridFrameOverlay::paintEvent(QPaintEvent *)
 {
     if (!grid || !grid->isBorderVisible())
         return;
-    const int w = width();
-    const int h = height();
+    QPainter painter(this);
+    paintDataGridFrame(painter, grid, size());
+}
+
+int dataGridFrameCornerReach(const DataGrid *grid)
+{
+    // The arcs end where the straight runs start, one pixel in from the radius.
+    return std::max(0, grid->themeRadius().control) + 2;
+}
+
+void paintDataGridFrame(QPainter &painter, const DataGrid *grid, const QSize &size)
+{
+    const int w = size.width();
+    const int h = size.height();
     const int radius = std::clamp(grid->themeRadius().control, 0, std::min(w, h) / 2);
     const QColor stroke = grid->themeColorsRef().strokeCard;
-    QPainter painter(this);
     // The outline of the rounded rectangle (0.5, 0.5, w - 1, h - 1), one pixel wide: its straight runs
     // cover whole pixels and are filled as such, and only the corner arcs go through the stroker, which
     // would otherwise walk the whole outline each time a scrolled viewport repaints beneath the frame.

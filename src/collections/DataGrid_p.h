@@ -46,7 +46,18 @@ private:
     DataGrid *grid;
 };
 
-/// The rounded frame drawn above header, cells and scroll bars alike; mouse events pass through it.
+/// The grid's rounded frame for a grid of @p size, in the grid's coordinates.
+void paintDataGridFrame(QPainter &painter, const DataGrid *grid, const QSize &size);
+
+/// Rows or columns from the grid's edge that the frame's rounded corners touch.
+int dataGridFrameCornerReach(const DataGrid *grid);
+
+/*
+    The rounded frame drawn above header, cells and scroll bars alike; mouse events pass through it.
+    Its mask leaves out the viewport, where the grid's own paintEvent draws the same frame: a widget
+    above the viewport, even a transparent one, would keep Qt from moving the viewport's pixels on a
+    scroll step and repaint all of it.
+*/
 class VELORA_EXPORT DataGridFrameOverlay : public QWidget
 {
 public:
@@ -81,6 +92,8 @@ public:
 
     void setHoveredRow(int row);
     void applyThemePalette();
+    /// Keeps the frame overlay's mask to the part of the grid outside the viewport.
+    void updateFrameMask();
     void updateAutomaticAccessibleDescription();
     void refreshModelPresentation();
     void connectModelSignals(QAbstractItemModel *model);

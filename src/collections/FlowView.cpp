@@ -282,9 +282,9 @@ bool FlowView::Private::scrollBy(double delta)
     const int target = std::clamp(before - qRound(delta), bar->minimum(), bar->maximum());
     if (target == before)
         return false;
+    // The value change scrolls the viewport's pixels through scrollContentsBy().
     bar->setValue(target);
     syncVeloraScrollBar();
-    q->viewport()->update();
     return true;
 }
 
@@ -354,7 +354,12 @@ FlowView::FlowView(QWidget *parent)
     scrolling::OverscrollController::Hooks hooks;
     hooks.scrollBar = [this]() -> QScrollBar * { return QAbstractScrollArea::verticalScrollBar(); };
     hooks.scrollBy = [this](double delta) { return d->scrollBy(delta); };
-    hooks.changed = [this] { viewport()->update(); };
+    hooks.changed = [this] {
+        const int before = d->shownOverscroll;
+        if (detail::followOverscroll(viewport(), d->shownOverscroll, qRound(d->chrome.overscroll()->offset()),
+                false, { d->chrome.verticalBar() }))
+            d->repaintScrolledCorners(0, d->shownOverscroll - before);
+    };
     detail::ItemViewScrollChrome::Options options;
     options.verticalBarName = QStringLiteral("veloraFlowViewScrollBar");
     options.topWidget = d->headerLabel;

@@ -6,6 +6,7 @@
 #include "scrolling/ScrollBar.h"
 
 #include <QtCore/QScopedValueRollback>
+#include <QtGui/QPaintEvent>
 #include <QtGui/QPainter>
 #include <QtWidgets/QLabel>
 
@@ -30,6 +31,8 @@ void FlowView::Private::applyThemeStyle()
         vp.setColor(QPalette::Base, Qt::transparent);
         vp.setColor(QPalette::Window, Qt::transparent);
         viewport->setPalette(vp);
+        // The view always fills its whole viewport with the layer colour.
+        detail::setViewportOpaque(viewport, true, colors.bgLayer);
     }
     if (headerLabel) {
         headerLabel->setFont(roleFont(Typography::FontRole::Subtitle));
@@ -148,6 +151,20 @@ void FlowView::setHeaderText(const QString &text)
     Q_EMIT headerTextChanged();
 }
 
+void FlowView::scrollContentsBy(int dx, int dy)
+{
+    // The base repaints the whole viewport; the pixels move instead and the uncovered strip repaints.
+    detail::scrollViewport(viewport(), dx, dy, { d->chrome.verticalBar() }, true);
+    d->repaintScrolledCorners(dx, dy);
+}
+
+void FlowView::Private::repaintScrolledCorners(int dx, int dy)
+{
+    if (borderVisible)
+        detail::repaintScrolledFrameCorners(
+            q->viewport(), q->viewport()->rect(), detail::kScrolledCornerReach, dx, dy);
+}
+
 void FlowView::onThemeUpdated()
 {
     d->applyThemeStyle();
@@ -156,7 +173,7 @@ void FlowView::onThemeUpdated()
     viewport()->update();
 }
 
-void FlowView::paintEvent(QPaintEvent *)
+void FlowView::paintEvent(QPaintEvent *event)
 {
     d->ensureLayout();
     d->followRelayout();
@@ -167,7 +184,8 @@ void FlowView::paintEvent(QPaintEvent *)
         const QRect area = vp->rect();
         QPainter painter(vp);
         painter.setRenderHint(QPainter::Antialiasing);
-        painter.fillRect(area, colors.bgLayer);
+        const QRect exposed = event->rect();
+        painter.fillRect(exposed, colors.bgLayer);
 
         const int rowCount = d->modelRowCount();
         if (rowCount == 0 && !d->placeholderText.isEmpty()) {
@@ -181,7 +199,8 @@ void FlowView::paintEvent(QPaintEvent *)
         QAbstractItemDelegate *delegate = itemDelegate();
         if (delegate && model()) {
             d->applyDisplacement = !d->displacementOffsets.isEmpty();
-            const QRect visible(0, verticalOffset(), area.width(), area.height());
+            // Only the rows that meet the exposed part: a scroll step exposes a strip.
+            const QRect visible = exposed.translated(0, verticalOffset());
             const bool skipDragged = d->dragActive && !d->dragRows.isEmpty();
             // The committed layout may be older than the model while a pass waits; never paint rows
             // it no longer has.

@@ -104,6 +104,8 @@ public:
     /// Passes abandoned in a row because the model changed while they measured items.
     mutable int abandonedPasses = 0;
     bool painting = false;
+    /// The overscroll displacement the viewport's pixels show.
+    int shownOverscroll = 0;
     bool scrollSyncRunning = false;
     QList<QMetaObject::Connection> modelConnections;
 
@@ -164,6 +166,8 @@ public:
     // Painting and header (FlowViewPaint.cpp).
     QFont roleFont(Typography::FontRole role) const;
     void applyThemeStyle();
+    /// After the viewport's pixels moved: the frame's corners stay where they are.
+    void repaintScrolledCorners(int dx, int dy);
     void layoutHeader();
     void updateViewportMargins();
     void refreshAccessibleName();

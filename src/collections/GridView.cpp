@@ -43,6 +43,7 @@ void GridView::Private::applyThemeStyle()
         vp.setColor(QPalette::Base, Qt::transparent);
         vp.setColor(QPalette::Window, Qt::transparent);
         viewport->setPalette(vp);
+        detail::setViewportOpaque(viewport, backgroundVisible, colors.bgLayer);
     }
     if (headerLabel) {
         headerLabel->setFont(roleFont(Typography::FontRole::Subtitle));
@@ -158,7 +159,12 @@ GridView::GridView(QWidget *parent)
         bar->setValue(before - qRound(delta));
         return bar->value() != before;
     };
-    hooks.changed = [this] { viewport()->update(); };
+    hooks.changed = [this] {
+        const int before = d->shownOverscroll;
+        if (detail::followOverscroll(viewport(), d->shownOverscroll, qRound(d->chrome.overscroll()->offset()),
+                false, { d->chrome.verticalBar() }))
+            d->repaintScrolledCorners(0, d->shownOverscroll - before);
+    };
     hooks.defaultWheel = [this](QWheelEvent *event) { QListView::wheelEvent(event); };
     detail::ItemViewScrollChrome::Options options;
     options.verticalBarName = QStringLiteral("veloraGridViewScrollBar");
@@ -251,6 +257,7 @@ void GridView::setBackgroundVisible(bool visible)
     if (d->backgroundVisible == visible)
         return;
     d->backgroundVisible = visible;
+    detail::setViewportOpaque(viewport(), visible, themeColorsRef().bgLayer);
     viewport()->update();
     Q_EMIT backgroundVisibleChanged();
 }
@@ -420,6 +427,27 @@ void GridView::showEvent(QShowEvent *event)
 }
 
 void GridView::onThemeUpdated() { d->applyThemeStyle(); }
+
+void GridView::scrollContentsBy(int dx, int dy)
+{
+    if (state() == QAbstractItemView::DragSelectingState || state() == QAbstractItemView::DraggingState) {
+        // The base also moves the rubber band or the dragged items.
+        QListView::scrollContentsBy(dx, dy);
+    } else {
+        // The base, given no step, still cancels a pending auto-scroll; the pixels then move beside the
+        // overlay bar, which would otherwise make Qt repaint the whole viewport.
+        QListView::scrollContentsBy(0, 0);
+        detail::scrollViewport(viewport(), isRightToLeft() ? -dx : dx, dy, { d->chrome.verticalBar() }, true);
+    }
+    d->repaintScrolledCorners(dx, dy);
+}
+
+void GridView::Private::repaintScrolledCorners(int dx, int dy)
+{
+    if (borderVisible)
+        detail::repaintScrolledFrameCorners(
+            q->viewport(), q->viewport()->rect(), detail::kScrolledCornerReach, dx, dy);
+}
 
 void GridView::paintEvent(QPaintEvent *event)
 {

@@ -87,6 +87,8 @@ public:
     bool backgroundVisible = true;
     QString headerText;
     QSize cornerMaskSize;
+    /// The overscroll displacement the viewport's pixels show.
+    int shownOverscroll = 0;
     QList<QPolygonF> cornerPieces;
     QString placeholderText;
     QSize cellSize { 112, 112 };
@@ -122,6 +124,8 @@ public:
 
     QFont roleFont(Typography::FontRole role) const;
     void applyThemeStyle();
+    /// After the viewport's pixels moved: the frame's corners stay where they are.
+    void repaintScrolledCorners(int dx, int dy);
     void applyGridSize();
     void updateViewportMargins();
     void layoutHeader();

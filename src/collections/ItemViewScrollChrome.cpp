@@ -2,6 +2,8 @@
 
 #include "scrolling/ScrollBar.h"
 
+#include <QtGui/QColor>
+#include <QtGui/QRegion>
 #include <QtGui/QWheelEvent>
 #include <QtWidgets/QAbstractItemView>
 #include <QtWidgets/QScrollBar>
@@ -9,6 +11,105 @@
 #include <algorithm>
 
 namespace velora::collections::detail {
+
+void raiseAboveSiblings(QWidget *widget, std::initializer_list<const QWidget *> peers)
+{
+    QWidget *parent = widget ? widget->parentWidget() : nullptr;
+    if (!parent)
+        return;
+    const QObjectList &siblings = parent->children();
+    for (qsizetype i = siblings.indexOf(widget) + 1; i < siblings.size(); ++i) {
+        QObject *sibling = siblings.at(i);
+        if (sibling->isWidgetType() && std::find(peers.begin(), peers.end(), sibling) == peers.end()) {
+            widget->raise();
+            return;
+        }
+    }
+}
+
+void setViewportOpaque(QWidget *viewport, bool backgroundVisible, const QColor &fill)
+{
+    if (viewport)
+        viewport->setAttribute(Qt::WA_OpaquePaintEvent, backgroundVisible && fill.alpha() == 255);
+}
+
+void repaintScrolledFrameCorners(QWidget *viewport, const QRect &frame, int reach, int dx, int dy)
+{
+    if (!viewport || reach <= 0 || frame.isEmpty())
+        return;
+    // Where the corners belong, and where the move carried the old ones.
+    QRegion bands;
+    if (dy != 0) {
+        const QRect top(frame.left(), frame.top(), frame.width(), reach);
+        const QRect bottom(frame.left(), frame.bottom() + 1 - reach, frame.width(), reach);
+        bands += top;
+        bands += bottom;
+        bands += top.translated(0, dy);
+        bands += bottom.translated(0, dy);
+    }
+    if (dx != 0) {
+        const QRect left(frame.left(), frame.top(), reach, frame.height());
+        const QRect right(frame.right() + 1 - reach, frame.top(), reach, frame.height());
+        bands += left;
+        bands += right;
+        bands += left.translated(dx, 0);
+        bands += right.translated(dx, 0);
+    }
+    bands &= viewport->rect();
+    if (!bands.isEmpty())
+        viewport->update(bands);
+}
+
+void scrollViewport(
+    QWidget *viewport, int dx, int dy, std::initializer_list<const QWidget *> overlays, bool moveChildren)
+{
+    if (!viewport || (dx == 0 && dy == 0))
+        return;
+    QRect open = viewport->rect();
+    for (const QWidget *overlay : overlays) {
+        if (!overlay || !overlay->isVisible() || overlay->parentWidget() != viewport->parentWidget())
+            continue;
+        const QRect covered = overlay->geometry().translated(-viewport->pos()) & open;
+        if (covered.isEmpty())
+            continue;
+        // A bar runs along one edge; the open part is what lies on the other side of it.
+        if (covered.height() >= covered.width()) {
+            if (covered.center().x() >= open.center().x())
+                open.setRight(covered.left() - 1);
+            else
+                open.setLeft(covered.right() + 1);
+        } else if (covered.center().y() >= open.center().y()) {
+            open.setBottom(covered.top() - 1);
+        } else {
+            open.setTop(covered.bottom() + 1);
+        }
+    }
+    if (moveChildren) {
+        const QObjectList children = viewport->children();
+        for (QObject *child : children) {
+            if (child->isWidgetType() && !static_cast<QWidget *>(child)->isWindow()) {
+                auto *widget = static_cast<QWidget *>(child);
+                widget->move(widget->pos() + QPoint(dx, dy));
+            }
+        }
+    }
+    if (!open.isEmpty())
+        viewport->scroll(dx, dy, open);
+    const QRegion rest = QRegion(viewport->rect()) - open;
+    if (!rest.isEmpty())
+        viewport->update(rest);
+}
+
+bool followOverscroll(QWidget *viewport, int &shown, int offset, bool horizontal,
+    std::initializer_list<const QWidget *> overlays)
+{
+    if (offset == shown)
+        return false;
+    const int delta = offset - shown;
+    shown = offset;
+    scrollViewport(viewport, horizontal ? delta : 0, horizontal ? 0 : delta, overlays, false);
+    return true;
+}
 
 ItemViewScrollChrome::ItemViewScrollChrome(QAbstractItemView *view)
     : m_view(view)
@@ -74,8 +175,8 @@ void ItemViewScrollChrome::sync()
         syncVertical();
         if (m_hbar) {
             syncHorizontal();
-            m_vbar->raise();
-            m_hbar->raise();
+            raiseAboveSiblings(m_vbar, { m_hbar });
+            raiseAboveSiblings(m_hbar, { m_vbar });
         }
     }
     m_syncing = false;
@@ -103,7 +204,7 @@ void ItemViewScrollChrome::syncVertical()
         rect = QRect(w - t - 2, top, t, std::max(0, h - top - 3));
     }
     m_vbar->setGeometry(rect);
-    m_vbar->raise();
+    raiseAboveSiblings(m_vbar, { m_hbar });
 }
 
 void ItemViewScrollChrome::syncHorizontal()

@@ -8,10 +8,13 @@
 #include <QtCore/QString>
 
 #include <functional>
+#include <initializer_list>
 #include <optional>
 
 QT_BEGIN_NAMESPACE
 class QAbstractItemView;
+class QColor;
+class QRect;
 class QScrollBar;
 class QWheelEvent;
 class QWidget;
@@ -22,6 +25,48 @@ class ScrollBar;
 }
 
 namespace velora::collections::detail {
+
+/*
+    Scroll steps of the item views move the pixels already painted and paint only the uncovered strip.
+    That holds only while nothing forces Qt to repaint the whole viewport: an opaque viewport (a
+    translucent one needs what lies beneath repainted), no sibling raised again on every step, and
+    overscroll that repaints only when its displacement changes. These helpers keep those conditions.
+*/
+
+/// Raises @p widget unless it already lies above every sibling widget other than @p peers. Qt repaints
+/// everything a raised widget covers, even when the raise changes nothing on screen.
+VELORA_EXPORT void raiseAboveSiblings(QWidget *widget, std::initializer_list<const QWidget *> peers = {});
+
+/// Marks @p viewport opaque exactly when the view fills all of it with @p fill (its background is shown
+/// and the colour has no transparency), so that Qt may move its pixels instead of repainting what lies
+/// beneath. A translucent or hidden background, such as a window backdrop that needs a transparent
+/// clear, keeps the full repaint it needs.
+VELORA_EXPORT void setViewportOpaque(QWidget *viewport, bool backgroundVisible, const QColor &fill);
+
+/// Rows or columns from the edge that the item views' rounded frames (radius 4, square-capped arcs)
+/// touch at a corner.
+inline constexpr int kScrolledCornerReach = 6;
+
+/// After a scroll step of (@p dx, @p dy) moved the viewport's pixels: repaints the bands of @p reach
+/// pixels along the edges of @p frame (in viewport coordinates) that hold the fixed rounded corners and
+/// edges of a frame across the move, and the places the move carried the old ones to. Straight frame
+/// edges along the move look alike along their length and stay.
+VELORA_EXPORT void repaintScrolledFrameCorners(
+    QWidget *viewport, const QRect &frame, int reach, int dx, int dy);
+
+/// Moves the viewport's pixels by (@p dx, @p dy) as Qt's item views do, but only in the part of the
+/// viewport that none of the visible @p overlays (the overlay bars) lies over: any sibling above the
+/// scrolled area makes Qt repaint all of it instead. The covered bands repaint. With @p moveChildren
+/// the viewport's child widgets (editors, index widgets) move along as a scroll moves them.
+VELORA_EXPORT void scrollViewport(
+    QWidget *viewport, int dx, int dy, std::initializer_list<const QWidget *> overlays, bool moveChildren);
+
+/// Moves the viewport's pixels by the change of the shown overscroll displacement, @p shown (updated
+/// here) to @p offset along one axis, so that a rubber band paints only the strip it uncovers and a
+/// notch that leaves the displacement alone paints nothing. Children of the viewport stay where they
+/// are, as they did when the displacement only repainted. True when the displacement changed.
+VELORA_EXPORT bool followOverscroll(QWidget *viewport, int &shown, int offset, bool horizontal,
+    std::initializer_list<const QWidget *> overlays);
 
 /*!
     The scroll chrome shared by the library's item views: Qt's native bars stay hidden but keep the

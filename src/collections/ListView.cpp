@@ -1,5 +1,6 @@
 #include "collections/ListView.h"
 
+#include "collections/ItemViewScrollChrome_p.h"
 #include "collections/ListView_p.h"
 #include "core/Logging.h"
 #include "core/StyleSheetColor_p.h"
@@ -70,7 +71,7 @@ void ListView::Private::syncVeloraScrollBar()
         const int t = vbar->thickness();
         const int top = (header && header->isVisible()) ? header->geometry().bottom() + 2 : 2;
         vbar->setGeometry(QRect(q->width() - t - 2, top, t, std::max(0, q->height() - top - 3)));
-        vbar->raise();
+        detail::raiseAboveSiblings(vbar, { hbar });
     }
 }
 
@@ -88,7 +89,7 @@ void ListView::Private::syncVeloraHScrollBar()
     if (visible) {
         const int t = hbar->thickness();
         hbar->setGeometry(QRect(2, q->height() - t, std::max(0, q->width() - 4), t));
-        hbar->raise();
+        detail::raiseAboveSiblings(hbar, { vbar });
     }
 }
 
@@ -206,6 +207,7 @@ void ListView::Private::applyThemeStyle()
         vp.setColor(QPalette::Base, Qt::transparent);
         vp.setColor(QPalette::Window, Qt::transparent);
         viewport->setPalette(vp);
+        detail::setViewportOpaque(viewport, backgroundVisible, colors.bgLayer);
     }
     if (auto *label = ownsHeader ? qobject_cast<QLabel *>(header.data()) : nullptr) {
         label->setFont(q->themeFont(Typography::FontRole::Subtitle).toQFont());
@@ -287,7 +289,13 @@ ListView::ListView(QWidget *parent)
         return bar->value() != before;
     };
     hooks.changed = [this] {
-        viewport()->update();
+        const bool horizontal = !d->topToBottom();
+        const int before = d->shownOverscroll;
+        if (detail::followOverscroll(viewport(), d->shownOverscroll,
+                detail::roundHalfAway(d->overscroll->offset()), horizontal, { d->vbar, d->hbar })) {
+            const int moved = d->shownOverscroll - before;
+            d->repaintScrolledCorners(horizontal ? moved : 0, horizontal ? 0 : moved);
+        }
         d->syncVeloraScrollBar();
         d->syncVeloraHScrollBar();
     };
@@ -469,6 +477,7 @@ void ListView::setBackgroundVisible(bool visible)
     if (d->backgroundVisible == visible)
         return;
     d->backgroundVisible = visible;
+    detail::setViewportOpaque(viewport(), visible, themeColorsRef().bgLayer);
     viewport()->update();
     Q_EMIT backgroundVisibleChanged();
 }
@@ -637,11 +646,27 @@ void ListView::showEvent(QShowEvent *event)
 
 void ListView::scrollContentsBy(int dx, int dy)
 {
-    QListView::scrollContentsBy(dx, dy);
+    if (state() == QAbstractItemView::DragSelectingState || state() == QAbstractItemView::DraggingState) {
+        // The base also moves the rubber band or the dragged items.
+        QListView::scrollContentsBy(dx, dy);
+    } else {
+        // The base, given no step, still cancels a pending auto-scroll; the pixels then move beside the
+        // overlay bars, which would otherwise make Qt repaint the whole viewport.
+        QListView::scrollContentsBy(0, 0);
+        detail::scrollViewport(viewport(), isRightToLeft() ? -dx : dx, dy, { d->vbar, d->hbar }, true);
+    }
+    // The moved pixels carry rows, their pills and feedback along; only the fixed frame corners and a
+    // change of the indicator's state need painting.
+    d->repaintScrolledCorners(dx, dy);
     if (d->usesMovingSelectedIndicator())
-        d->refreshSelectedIndicatorGeometry(false);
-    else
-        viewport()->update();
+        d->followScrolledIndicator();
+}
+
+void ListView::Private::repaintScrolledCorners(int dx, int dy)
+{
+    if (borderVisible || backgroundVisible)
+        detail::repaintScrolledFrameCorners(
+            q->viewport(), q->viewport()->rect(), detail::kScrolledCornerReach, dx, dy);
 }
 
 void ListView::paintEvent(QPaintEvent *event)
@@ -695,18 +720,24 @@ void ListView::paintEvent(QPaintEvent *event)
     }
 
     if (d->borderVisible || d->backgroundVisible) {
-        const QRectF bounds(0, 0, area.width(), area.height());
-        QPainterPath mask;
-        mask.addRect(bounds);
-        QPainterPath rounded;
-        rounded.addRoundedRect(bounds, 4, 4);
+        // Path subtraction is costly and a scroll step paints only a strip: the corner pieces are kept
+        // per size.
+        if (d->cornerMaskSize != area.size()) {
+            const QRectF bounds(0, 0, area.width(), area.height());
+            QPainterPath mask;
+            mask.addRect(bounds);
+            QPainterPath rounded;
+            rounded.addRoundedRect(bounds, 4, 4);
+            d->cornerMask = mask.subtracted(rounded);
+            d->cornerMaskSize = area.size();
+        }
         QColor fill = colors.bgCanvas;
         if (QWidget *parent = parentWidget()) {
             const QColor parentColor = parent->palette().brush(QPalette::Window).color();
             if (parentColor.alpha() > 0)
                 fill = parentColor;
         }
-        painter.fillPath(mask.subtracted(rounded), fill);
+        painter.fillPath(d->cornerMask, fill);
     }
     if (d->borderVisible) {
         QPen pen(colors.strokeDefault, 1.0, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin);

@@ -163,6 +163,23 @@ void ListView::Private::refreshSelectedIndicatorGeometry(bool force)
         updateSelectedIndicatorForIndex(selected, QModelIndex());
 }
 
+void ListView::Private::followScrolledIndicator()
+{
+    if (indicatorTarget.isValid()) {
+        const bool targetShown = !selectedIndicatorBaseRect(indicatorTarget).isNull();
+        const bool fromSettled = indicatorFrom.isValid()
+            ? !selectedIndicatorBaseRect(indicatorFrom).isNull()
+            : motionDirection == IndicatorMotionDirection::None && qFuzzyCompare(progress, 1.0);
+        if (targetShown && fromSettled)
+            return;
+    } else {
+        const QModelIndex selected = normalizedSelectedModelIndex();
+        if (!selected.isValid() || selectedIndicatorBaseRect(selected).isNull())
+            return;
+    }
+    refreshSelectedIndicatorGeometry(false);
+}
+
 void ListView::Private::startSelectedIndicatorAnimation(bool animate)
 {
     indicatorAnimation->stop();

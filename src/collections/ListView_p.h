@@ -6,6 +6,7 @@
 #include <QtCore/QHash>
 #include <QtCore/QPersistentModelIndex>
 #include <QtCore/QPointer>
+#include <QtGui/QPainterPath>
 #include <QtGui/QPixmap>
 
 #include <array>
@@ -75,6 +76,11 @@ public:
     bool canReorder = false;
     bool dragActive = false;
     int pressedRow = -1;
+    /// The overscroll displacement the viewport's pixels show.
+    int shownOverscroll = 0;
+    /// The viewport outside its rounded rectangle, for the viewport size it was built for.
+    QPainterPath cornerMask;
+    QSize cornerMaskSize;
     int pressedHoverRow = -1;
     int dragRow = -1;
     int dropRow = -1;
@@ -131,6 +137,11 @@ public:
     void updateSelectedIndicatorForIndex(const QModelIndex &index, const QModelIndex &previous);
     void updateSelectedIndicatorFromSelection(const QModelIndex &previous);
     void refreshSelectedIndicatorGeometry(bool force);
+    /// After a scroll step: refreshes the indicator only when the step changed its state (an end
+    /// scrolled in or out of view); a pill that stays in view moved with its row's pixels.
+    void followScrolledIndicator();
+    /// After the viewport's pixels moved: the frame's corners stay where they are.
+    void repaintScrolledCorners(int dx, int dy);
     void startSelectedIndicatorAnimation(bool animate);
     void setSelectedIndicatorProgress(double p);
     void setSelectedIndicatorMotionDirection(IndicatorMotionDirection direction);

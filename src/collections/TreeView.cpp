@@ -1,5 +1,6 @@
 #include "collections/TreeView.h"
 
+#include "collections/ItemViewScrollChrome_p.h"
 #include "collections/TreeView_p.h"
 #include "core/Painting.h"
 #include "core/StyleSheetColor_p.h"
@@ -10,6 +11,7 @@
 #include <QtCore/QPointer>
 #include <QtCore/QTimer>
 #include <QtCore/QVariantAnimation>
+#include <QtGui/QPaintEvent>
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPath>
 #include <QtGui/QWheelEvent>
@@ -18,6 +20,7 @@
 #include <QtWidgets/QScrollBar>
 
 #include <cmath>
+#include <cstdlib>
 
 namespace velora::collections {
 
@@ -100,7 +103,7 @@ void TreeView::Private::syncVeloraScrollBar()
         const int t = verticalBar->thickness();
         const int top = (headerLabel && !headerLabel->isHidden()) ? headerLabel->geometry().bottom() + 5 : 4;
         verticalBar->setGeometry(QRect(q->width() - 4 - t, top, t, std::max(0, q->height() - top - 4)));
-        verticalBar->raise();
+        detail::raiseAboveSiblings(verticalBar, { horizontalBar });
     }
 }
 
@@ -122,7 +125,7 @@ void TreeView::Private::syncVeloraHScrollBar()
     if (visible) {
         const int t = horizontalBar->thickness();
         horizontalBar->setGeometry(QRect(4, q->height() - 4 - t, std::max(0, q->width() - 8), t));
-        horizontalBar->raise();
+        detail::raiseAboveSiblings(horizontalBar, { verticalBar });
     }
 }
 
@@ -158,6 +161,7 @@ void TreeView::Private::applyThemeStyle()
         vp.setColor(QPalette::Base, Qt::transparent);
         vp.setColor(QPalette::Window, Qt::transparent);
         viewport->setPalette(vp);
+        detail::setViewportOpaque(viewport, backgroundVisible, colors.bgLayer);
     }
     if (headerLabel) {
         headerLabel->setFont(q->themeFont(Typography::FontRole::Subtitle).toQFont());
@@ -234,7 +238,12 @@ TreeView::TreeView(QWidget *parent)
         bar->setValue(before - roundHalfAway(delta));
         return bar->value() != before;
     };
-    hooks.changed = [this] { viewport()->update(); };
+    hooks.changed = [this] {
+        const int before = d->shownOverscroll;
+        if (detail::followOverscroll(viewport(), d->shownOverscroll, d->overscrollOffset(), false,
+                { d->verticalBar, d->horizontalBar }))
+            d->repaintScrolledCorners(0, d->shownOverscroll - before);
+    };
     hooks.defaultWheel = [this](QWheelEvent *event) { QAbstractScrollArea::wheelEvent(event); };
     d->overscroll = new scrolling::OverscrollController(viewport(), 40.0, std::move(hooks), this);
 
@@ -344,6 +353,7 @@ void TreeView::setBackgroundVisible(bool visible)
     if (d->backgroundVisible == visible)
         return;
     d->backgroundVisible = visible;
+    detail::setViewportOpaque(viewport(), visible, themeColorsRef().bgLayer);
     viewport()->update();
     Q_EMIT backgroundVisibleChanged();
 }
@@ -522,6 +532,30 @@ void TreeView::showEvent(QShowEvent *event)
     });
 }
 
+void TreeView::scrollContentsBy(int dx, int dy)
+{
+    // Qt's tree repaints everything once a step is longer than its count of rows in view, and per-pixel
+    // scrolling counts the step in pixels: nearly every step would repaint all. A vertical step shorter
+    // than the viewport moves the pixels instead, beside the overlay bars (which would otherwise make Qt
+    // repaint the whole viewport); the base, given no step, still cancels a pending auto-scroll and
+    // flushes the pending dirty region as it does before moving them.
+    if (dx == 0 && dy != 0 && verticalScrollMode() == QAbstractItemView::ScrollPerPixel
+        && std::abs(dy) < viewport()->height()) {
+        QTreeView::scrollContentsBy(0, 0);
+        detail::scrollViewport(viewport(), 0, dy, { d->verticalBar, d->horizontalBar }, true);
+    } else {
+        QTreeView::scrollContentsBy(dx, dy);
+    }
+    d->repaintScrolledCorners(dx, dy);
+}
+
+void TreeView::Private::repaintScrolledCorners(int dx, int dy)
+{
+    if (borderVisible || backgroundVisible)
+        detail::repaintScrolledFrameCorners(
+            q->viewport(), q->viewport()->rect(), detail::kScrolledCornerReach, dx, dy);
+}
+
 int TreeView::verticalOffset() const
 {
     return QTreeView::verticalOffset() - d->overscrollOffset();
@@ -602,7 +636,14 @@ void TreeView::paintEvent(QPaintEvent *event)
         }
     }
 
-    QTreeView::paintEvent(event);
+    if (const int displacement = d->overscrollOffset()) {
+        // Rows are laid out undisplaced and moved while drawn: the rows that show in the exposed
+        // part lie that far away in the layout.
+        QPaintEvent widened(event->region() | event->region().translated(0, -displacement));
+        QTreeView::paintEvent(&widened);
+    } else {
+        QTreeView::paintEvent(event);
+    }
 
     if (!d->dragging) {
         if (d->selectionIndicatorVisible) {

@@ -48,6 +48,8 @@ public:
     bool viewportHovered = false;
     std::array<QPainterPath, 4> cornerMask;
     QSize cornerMaskSize;
+    /// The overscroll displacement the viewport's pixels show.
+    int shownOverscroll = 0;
 
     // selection indicator
     std::array<QMetaObject::Connection, 3> modelConnections;
@@ -94,6 +96,8 @@ public:
     void layoutHeader();
     void applyThemeStyle();
     int overscrollOffset() const;
+    /// After the viewport's pixels moved: the frame's corners stay where they are.
+    void repaintScrolledCorners(int dx, int dy);
     void paintBorder(QPainter &painter, const QRect &area) const;
 
     // indicator

@@ -1,11 +1,21 @@
 #include "TestRunner.h"
 
+#include "collections/DataGrid.h"
+#include "collections/FileListView.h"
+#include "collections/FlowView.h"
+#include "collections/GridView.h"
 #include "collections/ItemViewScrollChrome_p.h"
+#include "collections/ListView.h"
+#include "collections/TreeView.h"
 #include "scrolling/OverscrollController.h"
 #include "scrolling/ScrollBar.h"
 #include "scrolling/ScrollingClock_p.h"
 
+#include <QtCore/QDebug>
 #include <QtCore/QStringListModel>
+#include <QtGui/QBackingStore>
+#include <QtGui/QPaintEvent>
+#include <QtGui/QPainter>
 #include <QtGui/QStandardItemModel>
 #include <QtGui/QWheelEvent>
 #include <QtTest/QSignalSpy>
@@ -15,6 +25,7 @@
 #include <QtWidgets/QListView>
 #include <QtWidgets/QScrollBar>
 #include <QtWidgets/QTableView>
+#include <qpa/qplatformbackingstore.h>
 
 #include <memory>
 
@@ -89,6 +100,104 @@ bool wheel(QAbstractScrollArea *view, QPoint angle, QPoint pixels = {}, Qt::Scro
     QApplication::sendEvent(view->viewport(), &event);
     return event.isAccepted();
 }
+
+/// The union of the paint regions a widget receives.
+class PaintRecorder : public QObject
+{
+public:
+    QRegion painted;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            painted += static_cast<QPaintEvent *>(event)->region();
+        return false;
+    }
+};
+
+/// One of the library's item views over a model long enough to scroll, shown at a fixed size.
+struct ShownView
+{
+    std::unique_ptr<QStandardItemModel> model = std::make_unique<QStandardItemModel>();
+    /// An opaque window around the view, as an application gives it.
+    QWidget window;
+    QAbstractItemView *view = nullptr;
+
+    explicit ShownView(const QString &kind)
+    {
+        if (kind == QLatin1String("TreeView")) {
+            for (int p = 0; p < 40; ++p) {
+                auto *parent = new QStandardItem(QStringLiteral("Folder %1").arg(p));
+                for (int c = 0; c < 10; ++c)
+                    parent->appendRow(new QStandardItem(QStringLiteral("Leaf %1.%2").arg(p).arg(c)));
+                model->appendRow(parent);
+            }
+        } else {
+            const int columns = kind == QLatin1String("DataGrid") ? 6 : 1;
+            for (int row = 0; row < 400; ++row) {
+                QList<QStandardItem *> items;
+                for (int column = 0; column < columns; ++column) {
+                    auto *item = new QStandardItem(QStringLiteral("Item %1 / %2").arg(row).arg(column));
+                    // Items of their own sizes for the flow layout; the file list measures a row once
+                    // it shows, and a row of another height lays the list out again.
+                    if (kind == QLatin1String("FlowView"))
+                        item->setSizeHint(QSize(60 + (row * 37) % 120, 32 + (row * 13) % 40));
+                    items << item;
+                }
+                model->appendRow(items);
+            }
+        }
+        using namespace velora::collections;
+        if (kind == QLatin1String("ListView"))
+            view = new ListView(&window);
+        else if (kind == QLatin1String("TreeView"))
+            view = new TreeView(&window);
+        else if (kind == QLatin1String("GridView"))
+            view = new GridView(&window);
+        else if (kind == QLatin1String("DataGrid"))
+            view = new DataGrid(&window);
+        else if (kind == QLatin1String("FlowView"))
+            view = new FlowView(&window);
+        else
+            view = new FileListView(&window);
+        QPalette palette = window.palette();
+        palette.setColor(QPalette::Window, QColor(240, 240, 240));
+        window.setPalette(palette);
+        window.setAutoFillBackground(true);
+        view->setModel(model.get());
+        if (auto *tree = qobject_cast<QTreeView *>(view))
+            tree->expandAll();
+        view->setGeometry(10, 10, 420, 360);
+        window.setGeometry(300, 300, 440, 380);
+        window.show();
+    }
+
+    /// Delivers the pending paints, and nothing driven by timers: a bounce that springs back or a bar
+    /// that fades would move on while the screen is compared.
+    static void settle()
+    {
+        for (int i = 0; i < 3; ++i)
+            QCoreApplication::sendPostedEvents();
+    }
+
+    /// The bands of the viewport, in its coordinates, that its overlay bars run along, from the bar to
+    /// the viewport's edge: the scrolled pixels stay clear of them.
+    QRegion barBands() const
+    {
+        QRegion bands;
+        const QRect area = view->viewport()->rect();
+        for (auto *bar : view->findChildren<velora::scrolling::ScrollBar *>(Qt::FindDirectChildrenOnly)) {
+            if (!bar->isVisible())
+                continue;
+            const QRect r = bar->geometry().translated(-view->viewport()->pos());
+            bands += bar->orientation() == Qt::Vertical
+                ? QRect(r.left(), 0, area.width() - r.left(), area.height())
+                : QRect(0, r.top(), area.width(), area.height() - r.top());
+        }
+        return bands;
+    }
+};
 
 } // namespace
 
@@ -304,6 +413,117 @@ private Q_SLOTS:
         QCOMPARE(h->geometry(), QRect(left, 240 - h->thickness() - 2, 300 - left - 2, h->thickness()));
         h->setValue(h->maximum());
         QCOMPARE(view.QAbstractScrollArea::horizontalScrollBar()->value(), h->maximum());
+    }
+
+    // A scroll step moves the pixels already on screen and paints only what it uncovers, the frame's
+    // fixed corners and what lies under an overlay bar; the screen then shows what a full repaint
+    // would. The wheel goes through the overscroll controller where the view has one, and a notch up
+    // at the top moves the content down by the rubber band's jump.
+    void scrollStepPaintsOnlyTheUncoveredStrip_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("input");
+        for (const char *kind :
+            { "ListView", "TreeView", "GridView", "DataGrid", "FlowView", "FileListView" }) {
+            for (const char *input : { "bar", "wheel", "bounce" }) {
+                if (qstrcmp(kind, "DataGrid") == 0 && qstrcmp(input, "bounce") == 0)
+                    continue;
+                QTest::addRow("%s %s", kind, input)
+                    << QString::fromLatin1(kind) << QString::fromLatin1(input);
+            }
+        }
+    }
+
+    void scrollStepPaintsOnlyTheUncoveredStrip()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, input);
+        ShownView shown(kind);
+        QAbstractItemView *view = shown.view;
+        QVERIFY(QTest::qWaitForWindowExposed(&shown.window));
+        QScrollBar *native = view->QAbstractScrollArea::verticalScrollBar();
+        QTRY_VERIFY(native->maximum() > 600);
+        if (kind == QLatin1String("FileListView")) {
+            // The file list measures a row when it first shows and lays itself out again when the row
+            // is not of the default height; a list scrolled through once knows them all.
+            for (int value = 0; value <= native->maximum(); value += native->pageStep()) {
+                native->setValue(value);
+                QCoreApplication::processEvents();
+            }
+            QTest::qWait(50);
+            native->setValue(0);
+        }
+        if (input != QLatin1String("bounce"))
+            native->setValue(300);
+        // Bars fade in on the first scroll; let that and the first paints pass.
+        QTest::qWait(50);
+        ShownView::settle();
+
+        QWidget *viewport = view->viewport();
+        PaintRecorder recorder;
+        viewport->installEventFilter(&recorder);
+        const int before = native->value();
+        if (input == QLatin1String("bar"))
+            native->setValue(before + 30);
+        else
+            QVERIFY(wheel(view, QPoint(0, input == QLatin1String("wheel") ? -120 : 120)));
+        ShownView::settle();
+        viewport->removeEventFilter(&recorder);
+
+        // How far the content moved up: the value change, or the rubber band's jump down at the top
+        // (a notch of wheel scale 40, halved).
+        const int moved = input == QLatin1String("bounce") ? -20 : native->value() - before;
+        QVERIFY2(moved != 0, "the step moved nothing");
+        const QRect area = viewport->rect();
+        // The pixels move beside a horizontal bar's band, so the strip they uncover lies above it.
+        const QRegion bands = shown.barBands();
+        int bottomBand = 0;
+        for (const QRect &band : bands) {
+            if (band.width() == area.width() && band.bottom() == area.bottom())
+                bottomBand = std::max(bottomBand, band.height());
+        }
+        const QRect strip = moved > 0 ? QRect(0, area.height() - bottomBand - moved, area.width(), moved)
+                                      : QRect(0, 0, area.width(), -moved);
+        const int reach
+            = kind == QLatin1String("DataGrid") ? 8 : velora::collections::detail::kScrolledCornerReach;
+        // The frame's corners where they belong and where the move carried them.
+        QRegion allowed = QRegion(strip) + bands;
+        for (const QRect &edge :
+            { QRect(0, 0, area.width(), reach), QRect(0, area.height() - reach, area.width(), reach) })
+            allowed += QRegion(edge) + edge.translated(0, -moved);
+        if (kind == QLatin1String("FileListView"))
+            QEXPECT_FAIL("", "the file list still repaints its whole viewport on a step", Continue);
+        QVERIFY2((recorder.painted - allowed).isEmpty(),
+            qPrintable(QStringLiteral("painted beyond the strip: %1 px of %2")
+                           .arg((recorder.painted - allowed).boundingRect().height())
+                           .arg(area.height())));
+        QVERIFY((QRegion(strip) - recorder.painted).isEmpty());
+
+        // What the moved pixels and the strip make up is what a full repaint paints.
+        QWidget *window = &shown.window;
+        const QImage screen = window->backingStore()->handle()->toImage().copy(window->rect());
+        const QImage fresh = window->grab().toImage();
+        QImage a = screen.convertToFormat(QImage::Format_RGB32);
+        QImage b = fresh.convertToFormat(QImage::Format_RGB32);
+        // The bars' own pixels follow their fade, not the step.
+        for (QImage *image : { &a, &b }) {
+            QPainter painter(image);
+            for (auto *bar : view->findChildren<velora::scrolling::ScrollBar *>(Qt::FindDirectChildrenOnly)) {
+                if (bar->isVisible())
+                    painter.fillRect(QRect(bar->mapTo(window, QPoint(0, 0)), bar->size()), Qt::magenta);
+            }
+        }
+        QCOMPARE(a.size(), b.size());
+        QRect differing;
+        for (int y = 0; y < a.height(); ++y) {
+            for (int x = 0; x < a.width(); ++x) {
+                if (a.pixel(x, y) != b.pixel(x, y))
+                    differing |= QRect(x, y, 1, 1);
+            }
+        }
+        QVERIFY2(differing.isEmpty(),
+            qPrintable(QStringLiteral("the screen differs from a full repaint in %1 (view at %2)")
+                           .arg(QDebug::toString(differing), QDebug::toString(view->geometry()))));
     }
 };
 
