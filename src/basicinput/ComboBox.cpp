@@ -1,7 +1,9 @@
 #include "basicinput/ComboBox.h"
 
+#include "basicinput/ComboBoxAccessibility_p.h"
 #include "basicinput/ComboBoxPopup_p.h"
 #include "basicinput/ComboBox_p.h"
+#include "collections/ListView.h"
 #include "core/IconCatalog.h"
 #include "core/MotionPolicy.h"
 #include "core/Painting.h"
@@ -183,10 +185,16 @@ QRect ComboBoxPrivate::chevronZone() const
     return QStyle::visualRect(q->layoutDirection(), q->rect(), zone);
 }
 
+QWidget *ComboBoxPrivate::openList() const
+{
+    return popupOpen && popup ? popup->listView() : nullptr;
+}
+
 ComboBox::ComboBox(QWidget *parent)
     : QComboBox(parent)
     , d(std::make_unique<ComboBoxPrivate>(this))
 {
+    detail::ensureComboBoxAccessibilityFactory();
     d->chevronGlyph = Typography::Icons::ChevronDownMed;
     d->watchModel(model());
     setAttribute(Qt::WA_Hover);
@@ -429,8 +437,10 @@ void ComboBox::showPopup()
     }
     const QPointer<ComboBox> self(this);
     d->popup->showForComboBox();
-    if (self)
-        update();
+    if (!self)
+        return;
+    update();
+    detail::notifyComboBoxOpenChanged(this);
 }
 
 void ComboBox::hidePopup()
@@ -445,6 +455,7 @@ void ComboBox::hidePopup()
     if (!self)
         return;
     update();
+    detail::notifyComboBoxOpenChanged(this);
     QComboBox::hidePopup();
 }
 
@@ -454,6 +465,7 @@ void ComboBox::onPopupHidden()
         d->popupOpen = false;
         d->pressed = false;
         update();
+        detail::notifyComboBoxOpenChanged(this);
     } else if (d->pressed) {
         d->pressed = false;
         update();

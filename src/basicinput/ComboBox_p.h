@@ -55,6 +55,10 @@ public:
         : q(box)
     { }
 
+    static const ComboBoxPrivate *get(const ComboBox *box) { return box ? box->d.get() : nullptr; }
+    /// The list of the open popup; null while the popup is closed.
+    QWidget *openList() const;
+
     void initAnimation();
     void applyFontRole();
     void synchronizeFont();

@@ -36,10 +36,12 @@ public:
     {
         auto result = QAccessibleWidget::relations(match);
         MultiSelectComboBox *box = control();
-        if (box && match.testFlag(QAccessible::Controller)) {
+        // A relation names what the other object is to this one: the open list is controlled by the
+        // box, which screen readers hear as the box being the list's controller.
+        if (box && match.testFlag(QAccessible::Controlled)) {
             if (QObject *controller = box->accessibilityController()) {
                 if (QAccessibleInterface *list = QAccessible::queryAccessibleInterface(controller))
-                    result.append({ list, QAccessible::Controller });
+                    result.append({ list, QAccessible::Controlled });
             }
         }
         return result;
@@ -335,12 +337,7 @@ void ensureMultiSelectComboBoxAccessibilityFactory()
 
 bool multiSelectAccessibilityListening()
 {
-    if (QAccessible::isActive())
-        return true;
-    // An installed update handler receives events while no platform bridge is active.
-    const QAccessible::UpdateHandler handler = QAccessible::installUpdateHandler(nullptr);
-    QAccessible::installUpdateHandler(handler);
-    return handler != nullptr;
+    return accessibility::detail::accessibilityEventsHeard();
 }
 
 void notifyMultiSelectComboBoxOpenChanged(MultiSelectComboBox *control)

@@ -320,6 +320,16 @@ bool LogicalItemAccessibleAdapter::logicalSelectionSupported() const
     return true;
 }
 
+bool accessibilityEventsHeard()
+{
+    if (QAccessible::isActive())
+        return true;
+    // An installed update handler receives events while no platform bridge is active.
+    const QAccessible::UpdateHandler handler = QAccessible::installUpdateHandler(nullptr);
+    QAccessible::installUpdateHandler(handler);
+    return handler != nullptr;
+}
+
 void notifyLogicalItemAccessibilityStructure(QWidget *widget)
 {
     if (!widget)

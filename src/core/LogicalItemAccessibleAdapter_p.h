@@ -85,6 +85,10 @@ private:
     mutable QHash<int, QAccessible::Id> m_childIds;
 };
 
+/// Whether accessibility events reach anyone: a platform bridge or an installed update handler. Controls
+/// ask it before work that only an event needs.
+bool accessibilityEventsHeard();
+
 /// An object-reorder event for the widget itself, after parts were added, removed or moved.
 void notifyLogicalItemAccessibilityStructure(QWidget *widget);
 

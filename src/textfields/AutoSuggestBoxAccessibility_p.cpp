@@ -1,6 +1,7 @@
 #include "textfields/AutoSuggestBoxAccessibility_p.h"
 
 #include "collections/ListView.h"
+#include "core/TextBoundaryAccessibility_p.h"
 #include "textfields/AutoSuggestBox.h"
 #include "textfields/AutoSuggestBox_p.h"
 
@@ -22,7 +23,7 @@ QWidget *suggestionListOf(const AutoSuggestBox *box)
 }
 
 class AutoSuggestBoxAccessible : public QAccessibleWidget,
-                                 public QAccessibleTextInterface,
+                                 public accessibility::detail::TextBoundaryInterface,
                                  public QAccessibleEditableTextInterface
 {
 public:

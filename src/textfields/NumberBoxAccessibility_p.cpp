@@ -1,5 +1,6 @@
 #include "textfields/NumberBoxAccessibility_p.h"
 
+#include "core/TextBoundaryAccessibility_p.h"
 #include "core/ValueAccessibleAdapter_p.h"
 #include "textfields/NumberBox.h"
 
@@ -14,7 +15,7 @@ namespace velora::textfields::detail {
 namespace {
 
 class NumberBoxAccessible : public accessibility::detail::ValueAccessibleAdapter,
-                            public QAccessibleTextInterface,
+                            public accessibility::detail::TextBoundaryInterface,
                             public QAccessibleEditableTextInterface
 {
 public:

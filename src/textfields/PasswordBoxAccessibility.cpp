@@ -1,5 +1,6 @@
 #include "textfields/PasswordBoxAccessibility_p.h"
 
+#include "core/TextBoundaryAccessibility_p.h"
 #include "textfields/PasswordBox.h"
 
 #include <QtGui/QFontMetrics>
@@ -13,7 +14,7 @@ namespace velora::textfields::detail {
 namespace {
 
 class PasswordBoxAccessible : public QAccessibleWidget,
-                              public QAccessibleTextInterface,
+                              public accessibility::detail::TextBoundaryInterface,
                               public QAccessibleEditableTextInterface
 {
 public:

@@ -3,6 +3,7 @@
 #include "menus_toolbars/TextEditingContextMenu_p.h"
 #include "scrolling/ScrollBar.h"
 #include "textfields/LineEdit_p.h"
+#include "textfields/TextEditAccessibility_p.h"
 #include "textfields/TextEdit_p.h"
 
 #include <QtCore/QTimer>
@@ -155,6 +156,7 @@ TextEdit::TextEdit(QWidget *parent)
     : QWidget(parent)
     , d(std::make_unique<TextEditPrivate>(this))
 {
+    detail::ensureTextEditAccessibilityFactory();
     setAttribute(Qt::WA_TranslucentBackground);
     setAttribute(Qt::WA_Hover);
 

@@ -1,6 +1,8 @@
 #include "ButtonTestSupport.h"
 #include "TestRunner.h"
 
+#include "AccessibilityEventRecorder.h"
+
 #include "basicinput/ComboBox.h"
 #include "basicinput/ComboBoxPopup_p.h"
 #include "collections/ListView.h"
@@ -130,6 +132,8 @@ private Q_SLOTS:
     void rowsMirrorRightToLeft();
     void surfaceByState_data();
     void surfaceByState();
+    void accessibleOpenStateFollowsOwnList();
+    void accessibleNameValueAndActions();
 };
 
 void ComboBoxTest::initTestCase()
@@ -695,6 +699,82 @@ void ComboBoxTest::surfaceByState()
     // The bottom stroke leaves the row above the border only while enabled.
     const bool stroke = image.pixelColor(box.width() / 2, box.height() - 2) != interior;
     QCOMPARE(stroke, enabled);
+}
+
+void ComboBoxTest::accessibleOpenStateFollowsOwnList()
+{
+    Host host;
+    host.addItems(3);
+    QVERIFY(QTest::qWaitForWindowExposed(host.window.get()));
+    QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(host.box.data());
+    QVERIFY(iface);
+    QCOMPARE(iface->role(), QAccessible::ComboBox);
+    QVERIFY(iface->state().expandable);
+    QVERIFY(iface->state().hasPopup);
+    QVERIFY(iface->state().collapsed);
+    QVERIFY(!iface->state().expanded);
+    QVERIFY(iface->relations(QAccessible::Controlled).isEmpty());
+
+    zuzezuza::test::AccessibilityEventRecorder recorder;
+    host.box->showPopup();
+    QTRY_VERIFY(host.popup() && host.popup()->isOpen());
+    QVERIFY(iface->state().expanded);
+    QVERIFY(!iface->state().collapsed);
+    // The box controls its list: heard as the list's controller, never as controlled by it.
+    const auto relations = iface->relations(QAccessible::Controlled);
+    QCOMPARE(relations.size(), 1);
+    QCOMPARE(relations.first().first->object(), host.list());
+    QCOMPARE(relations.first().second, QAccessible::Controlled);
+    QVERIFY(iface->relations(QAccessible::Controller).isEmpty());
+    const QList<QAccessible::State> changes = recorder.stateChanges(host.box.data());
+    QCOMPARE(changes.size(), 1);
+    QVERIFY(changes.first().expanded && changes.first().collapsed);
+
+    // Closed from the list itself (Escape) as much as from the box.
+    recorder.clear();
+    host.popup()->close();
+    QTRY_VERIFY(iface->state().collapsed);
+    QVERIFY(!iface->state().expanded);
+    QVERIFY(iface->relations(QAccessible::Controlled).isEmpty());
+    QCOMPARE(recorder.stateChanges(host.box.data()).size(), 1);
+
+    host.box->showPopup();
+    QTRY_VERIFY(iface->state().expanded);
+    host.box->hidePopup();
+    QVERIFY(iface->state().collapsed);
+}
+
+void ComboBoxTest::accessibleNameValueAndActions()
+{
+    Host host;
+    host.addItems(3);
+    QVERIFY(QTest::qWaitForWindowExposed(host.window.get()));
+    host.box->setCurrentIndex(1);
+    QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(host.box.data());
+    QCOMPARE(iface->text(QAccessible::Value), QStringLiteral("Item 1"));
+    // Unnamed, the box is heard by its choice; a name of the application's comes first.
+    QCOMPARE(iface->text(QAccessible::Name), QStringLiteral("Item 1"));
+    host.box->setAccessibleName(QStringLiteral("Size"));
+    QCOMPARE(iface->text(QAccessible::Name), QStringLiteral("Size"));
+    QCOMPARE(iface->childCount(), 0);
+
+    QAccessibleActionInterface *actions = iface->actionInterface();
+    QVERIFY(actions);
+    QVERIFY(actions->actionNames().contains(QAccessibleActionInterface::showMenuAction()));
+    QCOMPARE(actions->keyBindingsForAction(QAccessibleActionInterface::showMenuAction()),
+        QStringList({ QStringLiteral("Alt+Down"), QStringLiteral("F4") }));
+    actions->doAction(QAccessibleActionInterface::pressAction());
+    QTRY_VERIFY(host.popup() && host.popup()->isOpen());
+    actions->doAction(QAccessibleActionInterface::pressAction());
+    QTRY_VERIFY(!host.popup()->isOpen());
+    QVERIFY(iface->state().collapsed);
+
+    // An editable box offers its editor as its one child.
+    host.box->setEditable(true);
+    QCOMPARE(iface->childCount(), 1);
+    QCOMPARE(iface->child(0)->object(), host.box->lineEdit());
+    QCOMPARE(iface->indexOfChild(iface->child(0)), 0);
+    QVERIFY(iface->state().editable);
 }
 
 ZUZEZUZA_TEST(ComboBoxTest);

@@ -621,15 +621,24 @@ void MultiSelectComboBoxTest::accessibleControlOpenStateAndController()
     QVERIFY(iface);
     QCOMPARE(iface->role(), QAccessible::ButtonMenu);
     QVERIFY(iface->state().collapsed);
-    QVERIFY(iface->relations(QAccessible::Controller).isEmpty());
+    QVERIFY(iface->relations(QAccessible::Controlled).isEmpty());
     QCOMPARE(iface->text(QAccessible::Value), QString());
 
     iface->actionInterface()->doAction(QAccessibleActionInterface::showMenuAction());
     QTRY_VERIFY(host.box->isOpen());
     QVERIFY(iface->state().expanded);
-    const auto relations = iface->relations(QAccessible::Controller);
+    // The box controls the list: the list is what the box is the controller for, never its controller.
+    QVERIFY(iface->relations(QAccessible::Controller).isEmpty());
+    const auto relations = iface->relations(QAccessible::Controlled);
     QCOMPARE(relations.size(), 1);
     QCOMPARE(relations.first().first->object(), host.popup()->listView);
+    QCOMPARE(relations.first().second, QAccessible::Controlled);
+    host.box->setIsOpen(false);
+    QTRY_VERIFY(iface->state().collapsed);
+    QVERIFY(!iface->state().expanded);
+    QVERIFY(iface->relations(QAccessible::Controlled).isEmpty());
+    host.box->setIsOpen(true);
+    QTRY_VERIFY(iface->state().expanded);
 
     host.box->setSelectedRows({ 0, 1 });
     QCOMPARE(iface->text(QAccessible::Value), QStringLiteral("Apple\u3001Banana"));

@@ -6,14 +6,17 @@
 #include "core/VeloraElement.h"
 #include "layout/Field.h"
 #include "textfields/Label.h"
+#include "textfields/TextEdit.h"
 
 #include <QtCore/QPointer>
+#include <QtGui/QAccessible>
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QBoxLayout>
 #include <QtWidgets/QLayout>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QTextEdit>
 
 #include <memory>
 
@@ -59,6 +62,7 @@ private Q_SLOTS:
     void accessibleNameLending_data();
     void accessibleNameLending();
     void focusGoesToTheEditor();
+    void multiLineEditorIsHeardByTheCaption();
     void refusesItselfAndAncestors();
     void settingTheCurrentEditorAgain();
     void releasedEditorsFollowTheirOwnership_data();
@@ -264,6 +268,30 @@ void FieldTest::accessibleNameLending()
         QVERIFY2(edit.accessibleName() == names.at(i),
             qPrintable(QStringLiteral("after %1: \"%2\"").arg(step, edit.accessibleName())));
     }
+}
+
+void FieldTest::multiLineEditorIsHeardByTheCaption()
+{
+    QWidget window;
+    auto *layout = new QVBoxLayout(&window);
+    auto *field = new Field(&window);
+    layout->addWidget(field);
+    field->setLabelText(QStringLiteral("Comments"));
+    auto *edit = new velora::textfields::TextEdit;
+    edit->setAccessibleDescription(QStringLiteral("Seen by reviewers"));
+    QVERIFY(field->setEditor(edit, WidgetOwnership::Owned));
+    // The focus lands in the text edit's inner editor, so that is where the caption must be heard.
+    auto *inner = edit->findChild<QTextEdit *>();
+    QCOMPARE(edit->focusProxy(), inner);
+    QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(inner);
+    QCOMPARE(iface->text(QAccessible::Name), QStringLiteral("Comments"));
+    QCOMPARE(iface->text(QAccessible::Description), QStringLiteral("Seen by reviewers"));
+    const auto labels = iface->relations(QAccessible::Label);
+    QCOMPARE(labels.size(), 1);
+    QCOMPARE(labels.first().first->object(), part<Label>(*field, "veloraFieldCaption"));
+
+    field->setLabelText(QStringLiteral("Remarks"));
+    QCOMPARE(iface->text(QAccessible::Name), QStringLiteral("Remarks"));
 }
 
 void FieldTest::focusGoesToTheEditor()

@@ -8,6 +8,7 @@
 #include "textfields/TextEdit_p.h"
 
 #include <QtCore/QPointer>
+#include <QtGui/QAccessible>
 #include <QtGui/QFontMetricsF>
 #include <QtGui/QInputMethodEvent>
 #include <QtGui/QTextBlock>
@@ -17,6 +18,7 @@
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QLabel>
 #include <QtWidgets/QScrollBar>
 #include <QtWidgets/QVBoxLayout>
 
@@ -445,6 +447,73 @@ private Q_SLOTS:
         delete edit.data();
         QCoreApplication::processEvents();
         QVERIFY(!edit);
+    }
+
+    void focusedEditorCarriesTheFieldsTexts()
+    {
+        QWidget window;
+        auto *caption = new QLabel(QStringLiteral("&Notes:"), &window);
+        auto *edit = new TextEdit(&window);
+        caption->setBuddy(edit);
+        edit->setPlaceholderText(QStringLiteral("Anything to add"));
+        InnerTextEdit *inner = innerOf(*edit);
+        QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(inner);
+        QVERIFY(iface);
+        // The inner editor takes the focus, so it is the object a screen reader hears.
+        QCOMPARE(edit->focusProxy(), inner);
+        QCOMPARE(iface->role(), QAccessible::EditableText);
+        QVERIFY(iface->state().multiLine);
+        QVERIFY(iface->state().editable);
+        QCOMPARE(iface->text(QAccessible::Name), QStringLiteral("Notes:"));
+        QCOMPARE(iface->text(QAccessible::Description), QStringLiteral("Anything to add"));
+        const auto labels = iface->relations(QAccessible::Label);
+        QCOMPARE(labels.size(), 1);
+        QCOMPARE(labels.first().first->object(), caption);
+
+        edit->setAccessibleName(QStringLiteral("Notes"));
+        edit->setAccessibleDescription(QStringLiteral("Kept with the report"));
+        QCOMPARE(iface->text(QAccessible::Name), QStringLiteral("Notes"));
+        QCOMPARE(iface->text(QAccessible::Description), QStringLiteral("Kept with the report"));
+        // A name given to the inner editor itself still wins.
+        inner->setAccessibleName(QStringLiteral("Inner"));
+        QCOMPARE(iface->text(QAccessible::Name), QStringLiteral("Inner"));
+
+        edit->setReadOnly(true);
+        QVERIFY(iface->state().readOnly);
+        QVERIFY(!iface->state().editable);
+    }
+
+    void accessibleTextFollowsTheDocument()
+    {
+        TextEdit edit;
+        edit.setPlainText(QStringLiteral("one two\nthree"));
+        QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(innerOf(edit));
+        QAccessibleTextInterface *text = iface->textInterface();
+        QVERIFY(text);
+        QCOMPARE(text->characterCount(), 13);
+        QCOMPARE(text->text(0, -1), QStringLiteral("one two\nthree"));
+        QCOMPARE(iface->text(QAccessible::Value), QStringLiteral("one two\nthree"));
+        int start = -1;
+        int end = -1;
+        QCOMPARE(text->textAtOffset(5, QAccessible::WordBoundary, &start, &end), QStringLiteral("two"));
+        QCOMPARE(text->textAtOffset(9, QAccessible::LineBoundary, &start, &end), QStringLiteral("three"));
+        QCOMPARE(start, 8);
+
+        text->setSelection(0, 4, 7);
+        QCOMPARE(innerOf(edit)->textCursor().selectedText(), QStringLiteral("two"));
+        QCOMPARE(text->selectionCount(), 1);
+        text->setCursorPosition(100);
+        QCOMPARE(text->cursorPosition(), 13);
+
+        QAccessibleEditableTextInterface *editable = iface->editableTextInterface();
+        QVERIFY(editable);
+        editable->replaceText(4, 7, QStringLiteral("2"));
+        QCOMPARE(edit.toPlainText(), QStringLiteral("one 2\nthree"));
+        editable->insertText(-5, QStringLiteral(">"));
+        QCOMPARE(edit.toPlainText(), QStringLiteral(">one 2\nthree"));
+        edit.setReadOnly(true);
+        editable->deleteText(0, 4);
+        QCOMPARE(edit.toPlainText(), QStringLiteral(">one 2\nthree"));
     }
 };
 
