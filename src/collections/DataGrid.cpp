@@ -13,6 +13,8 @@
 #include <QtGui/QWheelEvent>
 #include <QtWidgets/QScrollBar>
 
+#include <utility>
+
 namespace velora::collections {
 
 DataGrid::Private::Private(DataGrid *grid)
@@ -169,6 +171,8 @@ DataGrid::DataGrid(QWidget *parent)
     setSelectionBehavior(QAbstractItemView::SelectItems);
     QAbstractItemView::setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // Tab belongs to the window's focus chain: arrows, Home/End and the page keys move between cells.
+    setTabKeyNavigation(false);
     setAttribute(Qt::WA_MouseTracking);
     viewport()->setAttribute(Qt::WA_MouseTracking);
     viewport()->setAutoFillBackground(false);
@@ -336,6 +340,15 @@ void DataGrid::wheelEvent(QWheelEvent *event) { d->chrome.handleWheel(event); }
 
 void DataGrid::keyPressEvent(QKeyEvent *event)
 {
+    // Ctrl+Tab leaves a control that keeps Tab for itself; the grid never does, but honours it alike.
+    if ((event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab)
+        && event->modifiers().testFlag(Qt::ControlModifier)) {
+        const bool backwards
+            = event->key() == Qt::Key_Backtab || event->modifiers().testFlag(Qt::ShiftModifier);
+        focusNextPrevChild(!backwards);
+        event->accept();
+        return;
+    }
     if (event->key() == Qt::Key_F2 && editTriggers().testFlag(QAbstractItemView::EditKeyPressed)
         && currentIndex().isValid()) {
         if (edit(currentIndex(), QAbstractItemView::EditKeyPressed, event)) {
@@ -344,6 +357,32 @@ void DataGrid::keyPressEvent(QKeyEvent *event)
         }
     }
     QAbstractItemView::keyPressEvent(event);
+}
+
+void DataGrid::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint)
+{
+    const bool forward = hint == QAbstractItemDelegate::EditNextItem;
+    if (!forward && hint != QAbstractItemDelegate::EditPreviousItem) {
+        QTableView::closeEditor(editor, hint);
+        return;
+    }
+    // The base view wraps from the last cell to the first and edits on, round and round; past either
+    // end the edit is submitted and Tab goes on to the next control instead.
+    const QModelIndex from = currentIndex();
+    const QModelIndex to = moveCursor(forward ? MoveNext : MovePrevious, Qt::NoModifier);
+    const auto place = [this](const QModelIndex &index) {
+        return std::pair(verticalHeader()->visualIndex(index.row()), horizontalHeader()->visualIndex(index.column()));
+    };
+    const bool pastEnd = !from.isValid() || !to.isValid() || to == from
+        || (forward ? place(to) < place(from) : place(to) > place(from));
+    if (!pastEnd) {
+        QTableView::closeEditor(editor, hint);
+        return;
+    }
+    const QPointer<DataGrid> self(this);
+    QTableView::closeEditor(editor, QAbstractItemDelegate::SubmitModelCache);
+    if (self && hasFocus())
+        focusNextPrevChild(forward);
 }
 
 void DataGrid::paintEvent(QPaintEvent *event)

@@ -3,6 +3,7 @@
 #include "collections/DrawerViewAccessibility_p.h"
 #include "collections/DrawerView_p.h"
 #include "collections/StackView_p.h"
+#include "dialogs_flyouts/overlay/ModalFocusTrap_p.h"
 #include "dialogs_flyouts/overlay/OverlayCoordinator.h"
 #include "dialogs_flyouts/overlay/OverlayScrim.h"
 #include "dialogs_flyouts/overlay/RoundedCornerPath.h"
@@ -372,6 +373,7 @@ DrawerView::DrawerView(QWidget *parent)
     setAttribute(Qt::WA_MouseTracking);
     setGraphicsEffect(new DrawerAlphaEffect(this));
     setFocusPolicy(Qt::StrongFocus);
+    d->focusTrap = new overlay::detail::ModalFocusTrap(this, [this] { return d && d->modal; });
     resize(sizeHint());
     hide();
 
@@ -489,6 +491,7 @@ void DrawerView::setModal(bool modal)
         return;
     d->modal = modal;
     d->updateScrimState();
+    d->focusTrap->refresh();
     detail::notifyDrawerViewAccessibilityModalChanged(this);
     Q_EMIT modalChanged(modal);
 }

@@ -166,6 +166,8 @@ protected:
     void mouseMoveEvent(QMouseEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    /// A modal drawer keeps Tab and Shift+Tab inside itself.
+    bool focusNextPrevChild(bool next) override;
 
 private:
     Q_DISABLE_COPY_MOVE(DrawerView)

@@ -3,6 +3,7 @@
 #include "collections/DrawerViewAccessibility_p.h"
 #include "collections/DrawerView_p.h"
 #include "core/MotionPolicy.h"
+#include "dialogs_flyouts/overlay/ModalFocusTrap_p.h"
 #include "dialogs_flyouts/overlay/OverlayCoordinator.h"
 
 #include <QtCore/QPropertyAnimation>
@@ -37,8 +38,7 @@ void DrawerViewPrivate::beginVisibleTransition()
     ensureAttachedToTopLevel();
     updateOverlayGeometry();
     if (!q->isVisible()) {
-        QWidget *focus = QApplication::focusWidget();
-        focusRestoreTarget = (focus && focus != q && !q->isAncestorOf(focus)) ? focus : nullptr;
+        focusRestoreTarget = overlay::detail::focusOutside(q);
         const QPointer<DrawerView> guard(q);
         Q_EMIT q->aboutToShow();
         if (!guard)
@@ -81,8 +81,7 @@ void DrawerViewPrivate::finalizeClosed()
     if (!guard)
         return;
     position = 0.0;
-    QWidget *focus = QApplication::focusWidget();
-    const bool focusInside = !QCoreApplication::instance() || !focus || focus == q || q->isAncestorOf(focus);
+    const bool focusInside = overlay::detail::focusIsWithin(q);
     const QPointer<QWidget> target = focusRestoreTarget;
     focusRestoreTarget = nullptr;
     q->hide();
@@ -96,9 +95,8 @@ void DrawerViewPrivate::finalizeClosed()
         if (!guard || isOpen || q->isVisible())
             return;
     }
-    if (focusInside && target && target->isVisible() && target->isEnabled()
-        && target->focusPolicy() != Qt::NoFocus)
-        target->setFocus(Qt::PopupFocusReason);
+    if (focusInside)
+        overlay::detail::giveFocusBack(target, Qt::PopupFocusReason);
     Q_EMIT q->closed();
 }
 
@@ -373,6 +371,13 @@ bool DrawerView::eventFilter(QObject *watched, QEvent *event)
         break;
     }
     return false;
+}
+
+bool DrawerView::focusNextPrevChild(bool next)
+{
+    if (d->focusTrap->isActive())
+        return d->focusTrap->moveFocus(next);
+    return QWidget::focusNextPrevChild(next);
 }
 
 void DrawerView::mousePressEvent(QMouseEvent *event)

@@ -14,6 +14,9 @@ QT_END_NAMESPACE
 
 namespace velora::overlay {
 class OverlayCoordinator;
+namespace detail {
+class ModalFocusTrap;
+}
 }
 
 namespace velora::collections::detail {
@@ -107,6 +110,7 @@ public:
     WidgetOwnership contentOwnership = WidgetOwnership::Borrowed;
     QMetaObject::Connection contentDestroyedConnection;
     overlay::OverlayCoordinator *coordinator = nullptr;
+    overlay::detail::ModalFocusTrap *focusTrap = nullptr;
     QPropertyAnimation *positionAnimation = nullptr;
     TransitionTarget transitionTarget = TransitionTarget::None;
     bool applicationFilterInstalled = false;

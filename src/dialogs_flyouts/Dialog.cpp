@@ -2,6 +2,7 @@
 
 #include "dialogs_flyouts/Dialog_p.h"
 #include "dialogs_flyouts/Popup_p.h"
+#include "dialogs_flyouts/overlay/ModalFocusTrap_p.h"
 #include "dialogs_flyouts/overlay/OverlayCoordinator.h"
 #include "dialogs_flyouts/overlay/OverlayScrim.h"
 
@@ -51,6 +52,7 @@ Dialog::Dialog(QWidget *parent)
     d->coordinator = new overlay::OverlayCoordinator(this, this);
     connect(d->coordinator, &overlay::OverlayCoordinator::hostGeometryChanged, this,
         &Dialog::handleHostGeometryChanged);
+    d->focusTrap = new overlay::detail::ModalFocusTrap(this, [this] { return d && d->modal; });
 
     // No window type bit: the dialog is a plain child of its host window.
     setWindowFlags(Qt::FramelessWindowHint | Qt::CustomizeWindowHint | Qt::NoDropShadowWindowHint);
@@ -175,6 +177,7 @@ void Dialog::setModal(bool modal)
     const bool smokeBefore = isSmokeEnabled();
     d->modal = modal;
     updateScrimState();
+    d->focusTrap->refresh();
     const QPointer<Dialog> self(this);
     Q_EMIT modalChanged(modal);
     if (self && isSmokeEnabled() != smokeBefore)
@@ -540,6 +543,8 @@ void Dialog::open()
     // No window-modality request: the dialog is a child widget, for which Qt ignores it, and the
     // scrim is what blocks the window.
 
+    if (!isVisible())
+        d->focusRestoreTarget = overlay::detail::focusOutside(this);
     show();
     if (!openSurvives())
         return;
@@ -742,7 +747,20 @@ void Dialog::hideEvent(QHideEvent *event)
 {
     d->shown = false;
     hideSmokeOverlay();
+    // Qt would hand the focus of a hidden dialog to the next widget of the window; it goes back to
+    // where it was before the dialog opened instead.
+    const QPointer<QWidget> target = d->focusRestoreTarget;
+    d->focusRestoreTarget = nullptr;
+    if (!event->spontaneous() && overlay::detail::focusIsWithin(this))
+        overlay::detail::giveFocusBack(target, Qt::PopupFocusReason);
     QDialog::hideEvent(event);
+}
+
+bool Dialog::focusNextPrevChild(bool next)
+{
+    if (d->focusTrap->isActive())
+        return d->focusTrap->moveFocus(next);
+    return QDialog::focusNextPrevChild(next);
 }
 
 } // namespace velora::dialogs_flyouts

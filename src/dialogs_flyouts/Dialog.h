@@ -121,6 +121,8 @@ protected:
     void paintEvent(QPaintEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void hideEvent(QHideEvent *event) override;
+    /// A modal dialog keeps Tab and Shift+Tab inside itself.
+    bool focusNextPrevChild(bool next) override;
 
     /// The window that hosts the dialog: the one showing the owner, else the parent, else the last host.
     QWidget *ownerWidget() const;

@@ -14,6 +14,9 @@ QT_END_NAMESPACE
 
 namespace velora::overlay {
 class OverlayCoordinator;
+namespace detail {
+class ModalFocusTrap;
+}
 }
 
 namespace velora::dialogs_flyouts {
@@ -31,6 +34,9 @@ public:
     QPointer<QWidget> owner;
     QPointer<QWidget> themeSource;
     overlay::OverlayCoordinator *coordinator = nullptr;
+    overlay::detail::ModalFocusTrap *focusTrap = nullptr;
+    // Where focus was when the dialog opened; it goes back there when the dialog hides.
+    QPointer<QWidget> focusRestoreTarget;
 
     bool animationEnabled = true;
     bool fadePending = false; // an entrance fade waits for showEvent, or a fade runs

@@ -2,6 +2,7 @@
 
 #include "dialogs_flyouts/PopupAccessibility_p.h"
 #include "dialogs_flyouts/Popup_p.h"
+#include "dialogs_flyouts/overlay/ModalFocusTrap_p.h"
 #include "dialogs_flyouts/overlay/OverlayCoordinator.h"
 #include "dialogs_flyouts/overlay/OverlayScrim.h"
 
@@ -152,6 +153,7 @@ Popup::Popup(QWidget *parent)
     connect(d->coordinator, &overlay::OverlayCoordinator::hostGeometryChanged, this,
         &Popup::handleHostGeometryChanged);
     connect(d->coordinator, &overlay::OverlayCoordinator::hostDestroyed, this, &Popup::handleHostDestroyed);
+    d->focusTrap = new overlay::detail::ModalFocusTrap(this, [this] { return d && d->modal; });
 
     setAttribute(Qt::WA_NoSystemBackground);
     setAttribute(Qt::WA_TranslucentBackground);
@@ -212,6 +214,7 @@ void Popup::setModal(bool modal)
         return;
     d->modal = modal;
     updateScrimState();
+    d->focusTrap->refresh();
     const QPointer<Popup> self(this);
     Q_EMIT modalChanged(modal);
     if (self)
@@ -342,11 +345,8 @@ void Popup::open()
     resetPendingCloseReason();
     d->focusRestoreTarget = nullptr;
 
-    if (d->coordinator->focusOnOpen() && QCoreApplication::instance()) {
-        QWidget *focus = QApplication::focusWidget();
-        if (focus && focus != this && !isAncestorOf(focus))
-            d->focusRestoreTarget = focus;
-    }
+    if (d->coordinator->focusOnOpen())
+        d->focusRestoreTarget = overlay::detail::focusOutside(this);
 
     d->coordinator->attachTo(originalParentTopLevel());
     if (syncThemeOverrideFromSource())
@@ -485,11 +485,7 @@ void Popup::finalizeClosed()
     if (!d->openingInProgress)
         d->closing = false;
 
-    bool mayRestoreFocus = true;
-    if (QCoreApplication::instance()) {
-        QWidget *focus = QApplication::focusWidget();
-        mayRestoreFocus = !focus || focus == this || isAncestorOf(focus);
-    }
+    const bool mayRestoreFocus = overlay::detail::focusIsWithin(this);
 
     const QPointer<QWidget> target = d->focusRestoreTarget;
     d->focusRestoreTarget = nullptr;
@@ -499,9 +495,8 @@ void Popup::finalizeClosed()
         return;
     destroyScrim();
 
-    if (mayRestoreFocus && target && target->isVisible() && target->isEnabled()
-        && target->focusPolicy() != Qt::NoFocus)
-        target->setFocus(Qt::PopupFocusReason);
+    if (mayRestoreFocus)
+        overlay::detail::giveFocusBack(target, Qt::PopupFocusReason);
     if (!self)
         return;
 
@@ -550,6 +545,13 @@ void Popup::handleHostDestroyed()
     }
     if (d->closing && d->animation->state() == QAbstractAnimation::Running)
         d->animation->setCurrentTime(d->animation->totalDuration());
+}
+
+bool Popup::focusNextPrevChild(bool next)
+{
+    if (d->focusTrap->isActive())
+        return d->focusTrap->moveFocus(next);
+    return QWidget::focusNextPrevChild(next);
 }
 
 QWidget *Popup::originalParentTopLevel() const

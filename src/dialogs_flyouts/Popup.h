@@ -155,6 +155,8 @@ protected:
 
     void keyPressEvent(QKeyEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
+    /// A modal popup keeps Tab and Shift+Tab inside itself.
+    bool focusNextPrevChild(bool next) override;
 
     /// A reason for the next close that the light-dismiss handling does not overwrite.
     void setPendingCloseReason(CloseReason reason);

@@ -12,6 +12,10 @@ class QPainter;
 class QPropertyAnimation;
 QT_END_NAMESPACE
 
+namespace velora::overlay::detail {
+class ModalFocusTrap;
+}
+
 namespace velora::dialogs_flyouts {
 
 inline constexpr int kPopupShadowMargin = 16;
@@ -65,6 +69,7 @@ public:
     QPropertyAnimation *animation = nullptr;
     QGraphicsOpacityEffect *opacity = nullptr;
     overlay::OverlayCoordinator *coordinator = nullptr;
+    overlay::detail::ModalFocusTrap *focusTrap = nullptr;
 };
 
 } // namespace velora::dialogs_flyouts

@@ -5,6 +5,7 @@
 #include "core/MotionPolicy.h"
 #include "core/Typography.h"
 #include "layout/Divider.h"
+#include "layout/ExpanderAccessibility_p.h"
 #include "layout/Expander_p.h"
 #include "textfields/Label.h"
 
@@ -12,6 +13,7 @@
 #include <QtCore/QTimer>
 #include <QtCore/QVariantAnimation>
 #include <QtGui/QResizeEvent>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QBoxLayout>
 #include <QtWidgets/QLayout>
 #include <QtWidgets/QScrollArea>
@@ -77,8 +79,11 @@ void ExpanderPrivate::build()
     clip->setObjectName(QStringLiteral("veloraExpanderClip"));
     clip->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     clip->setFixedHeight(0);
+    // Hidden while nothing of it shows, so that collapsed content takes no focus and is not presented.
+    clip->hide();
 
     QObject::connect(header, &QAbstractButton::clicked, q, [this] { q->toggleExpanded(); });
+    detail::initializeExpanderHeaderAccessibility(header);
 
     animation = new QVariantAnimation(q);
     QObject::connect(animation, &QVariantAnimation::valueChanged, q,
@@ -138,6 +143,8 @@ void ExpanderPrivate::applyFraction(double value)
     const int contentHeight = currentContentHeight();
     const int total = detail::expanderTotalHeight(contentHeight);
     clip->setFixedHeight(std::max(0, contentHeight));
+    if (clip->isHidden() == (fraction > 0.0))
+        clip->setVisible(fraction > 0.0);
     if (q->minimumHeight() != total || q->maximumHeight() != total)
         q->setFixedHeight(total);
     updateChildGeometry();
@@ -486,6 +493,13 @@ void Expander::setExpandedAnimated(bool expanded, bool animated)
         return;
     d->expanded = expanded;
     d->beginViewportTransition();
+    // Focus must not stay in content that is about to be hidden; the header is where it came from.
+    if (!expanded) {
+        const QWidget *focus = QApplication::focusWidget();
+        if (focus && d->clip->isAncestorOf(focus))
+            d->header->setFocus(Qt::OtherFocusReason);
+    }
+    detail::notifyExpanderAccessibilityExpandedChanged(this);
 
     const QPointer<Expander> guard(this);
     Q_EMIT expandedChanged(expanded);

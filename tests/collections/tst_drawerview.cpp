@@ -1,3 +1,4 @@
+#include "KeyboardFocusTestSupport.h"
 #include "TestRunner.h"
 
 #include "collections/DrawerView.h"
@@ -10,6 +11,7 @@
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPushButton>
 #include <QtWidgets/QVBoxLayout>
 
 #include <cmath>
@@ -132,6 +134,8 @@ private Q_SLOTS:
     void repeatedCallsEmitNothing();
     void hostDestroyedClosesAtOnce();
     void focusReturnsOnClose();
+    void modalDrawerKeepsTheKeyboard_data();
+    void modalDrawerKeepsTheKeyboard();
 
     void escape_data();
     void escape();
@@ -637,6 +641,63 @@ void DrawerViewTest::focusReturnsOnClose()
     QTRY_VERIFY(editor->hasFocus());
     drawer->close();
     QTRY_VERIFY(scene.below->hasFocus());
+}
+
+void DrawerViewTest::modalDrawerKeepsTheKeyboard_data()
+{
+    QTest::addColumn<bool>("modal");
+    QTest::addColumn<QKeyCombination>("key");
+    QTest::newRow("modal, Tab") << true << zuzezuza::test::kTab;
+    QTest::newRow("modal, Shift+Tab") << true << zuzezuza::test::kShiftTab;
+    QTest::newRow("modeless, Tab") << false << zuzezuza::test::kTab;
+    QTest::newRow("modeless, Shift+Tab") << false << zuzezuza::test::kShiftTab;
+}
+
+void DrawerViewTest::modalDrawerKeepsTheKeyboard()
+{
+    QFETCH(bool, modal);
+    QFETCH(QKeyCombination, key);
+    using zuzezuza::test::focusInside;
+    using zuzezuza::test::pressKey;
+    zuzezuza::test::FocusWindow fixture;
+    auto *host = new QWidget;
+    host->setMinimumHeight(300);
+    fixture.put(host);
+    QSignalSpy behindClicked(fixture.before, &QPushButton::clicked);
+    QVERIFY(fixture.show());
+    fixture.after->setFocus();
+    QTRY_VERIFY(fixture.after->hasFocus());
+
+    auto *drawer = new DrawerView(host);
+    drawer->setAnimationEnabled(false);
+    drawer->setModal(modal);
+    auto *content = new QWidget;
+    auto *layout = new QVBoxLayout(content);
+    layout->addWidget(new QPushButton(QStringLiteral("First")));
+    layout->addWidget(new QPushButton(QStringLiteral("Second")));
+    drawer->setContentWidget(content, WidgetOwnership::Owned);
+    drawer->open();
+    QTRY_VERIFY(focusInside(drawer));
+
+    bool left = false;
+    for (int press = 0; press < 6 && !left; ++press) {
+        pressKey(key);
+        left = !focusInside(drawer);
+    }
+    QCOMPARE(left, !modal);
+    if (!modal)
+        return;
+
+    // Nothing behind takes focus or the keys while the modal drawer is open.
+    fixture.before->setFocus(Qt::OtherFocusReason);
+    QVERIFY(focusInside(drawer));
+    pressKey(QKeyCombination(Qt::AltModifier, Qt::Key_B));
+    QCOMPARE(behindClicked.count(), 0);
+
+    // Escape closes it and the focus goes back to where it was.
+    pressKey(QKeyCombination(Qt::Key_Escape));
+    QTRY_VERIFY(drawer->isHidden());
+    QCOMPARE(QApplication::focusWidget(), fixture.after);
 }
 
 void DrawerViewTest::escape_data()

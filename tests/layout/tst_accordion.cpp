@@ -10,6 +10,7 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QBoxLayout>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QPushButton>
 
 #include <memory>
 
@@ -93,6 +94,7 @@ private Q_SLOTS:
     void heightFollowsTheExpanders();
     void keyboardMovesBetweenHeaders_data();
     void keyboardMovesBetweenHeaders();
+    void tabReachesOnlyOpenContent();
     void removedItemsFollowTheirOwnership_data();
     void removedItemsFollowTheirOwnership();
     void takeItemHandsTheExpanderBack();
@@ -220,6 +222,48 @@ void AccordionTest::heightFollowsTheExpanders()
     QVERIFY(open > 44);
     QCOMPARE(accordion.minimumSizeHint().height(), 2 * 44 + open + 2 * 4);
     QTRY_COMPARE(accordion.height(), 2 * 44 + open + 2 * 4);
+}
+
+void AccordionTest::tabReachesOnlyOpenContent()
+{
+    QWidget window;
+    auto *column = new QVBoxLayout(&window);
+    auto *accordion = new Accordion(&window);
+    column->addWidget(accordion);
+    column->addStretch(1);
+    QList<QWidget *> headers;
+    QList<QPushButton *> buttons;
+    for (int i = 0; i < 3; ++i) {
+        auto *expander = new Expander;
+        expander->setAnimationEnabled(false);
+        auto *button = new QPushButton(QStringLiteral("Button %1").arg(i));
+        expander->setContentWidget(button, WidgetOwnership::Owned);
+        accordion->addItem(expander, WidgetOwnership::Owned);
+        headers.append(headerOf(expander));
+        buttons.append(button);
+    }
+    window.resize(360, 400);
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    accordion->itemAt(1)->setExpanded(true);
+
+    const auto walk = [](QWidget *from, int presses) {
+        from->setFocus(Qt::TabFocusReason);
+        QList<QWidget *> met;
+        for (int i = 0; i < presses; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            met.append(QApplication::focusWidget());
+        }
+        return met;
+    };
+    // The collapsed items' buttons are skipped; the open item's is reached after its header.
+    QCOMPARE(walk(headers.at(0), 3), QList<QWidget *>({ headers.at(1), buttons.at(1), headers.at(2) }));
+
+    // Opening another item closes the first one, whose button drops out of the chain.
+    accordion->itemAt(2)->setExpanded(true);
+    QCOMPARE(walk(headers.at(0), 3), QList<QWidget *>({ headers.at(1), headers.at(2), buttons.at(2) }));
+    QVERIFY(!buttons.at(0)->isVisible() && !buttons.at(1)->isVisible());
 }
 
 void AccordionTest::keyboardMovesBetweenHeaders_data()

@@ -1,3 +1,4 @@
+#include "KeyboardFocusTestSupport.h"
 #include "TestRunner.h"
 
 #include "basicinput/Button.h"
@@ -9,11 +10,13 @@
 
 #include <QtCore/QPointer>
 #include <QtCore/QVariantAnimation>
+#include <QtGui/QAccessible>
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QBoxLayout>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QPushButton>
 #include <QtWidgets/QScrollArea>
 #include <QtWidgets/QScrollBar>
 
@@ -158,7 +161,105 @@ private Q_SLOTS:
     void userScrollIsPulledBackUntilTheTransitionEnds();
     void shiftFromAboveIsPulledBack();
     void newerTransitionOutlivesTheDeferredEnd();
+    void collapsedContentIsOutOfReach_data();
+    void collapsedContentIsOutOfReach();
+    void collapsingTakesFocusOutAndHidesAfterTheAnimation();
 };
+
+namespace {
+
+/// An expander in a window between two buttons, holding one button named "inside".
+struct ExpanderScene
+{
+    zuzezuza::test::FocusWindow fixture;
+    Expander *expander = new Expander;
+    QPushButton *inside = new QPushButton(QStringLiteral("Inside"));
+    QWidget *header = nullptr;
+
+    ExpanderScene()
+    {
+        expander->setHeaderText(QStringLiteral("Advanced"));
+        inside->setObjectName(QStringLiteral("inside"));
+        auto *content = new QWidget;
+        auto *layout = new QVBoxLayout(content);
+        layout->addWidget(inside);
+        expander->setContentWidget(content, WidgetOwnership::Owned);
+        header = expander->findChild<QWidget *>(QStringLiteral("veloraExpanderHeader"));
+        fixture.put(expander);
+    }
+};
+
+QString focusName()
+{
+    const QWidget *focus = QApplication::focusWidget();
+    return focus ? focus->objectName() : QStringLiteral("nothing");
+}
+
+QAccessible::State accessibleState(QWidget *widget)
+{
+    QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(widget);
+    return iface ? iface->state() : QAccessible::State();
+}
+
+} // namespace
+
+void ExpanderTest::collapsedContentIsOutOfReach_data()
+{
+    QTest::addColumn<bool>("expanded");
+    QTest::addColumn<QString>("afterHeader");
+    QTest::newRow("collapsed") << false << QStringLiteral("after");
+    QTest::newRow("expanded") << true << QStringLiteral("inside");
+}
+
+void ExpanderTest::collapsedContentIsOutOfReach()
+{
+    QFETCH(bool, expanded);
+    QFETCH(QString, afterHeader);
+    ExpanderScene scene;
+    scene.expander->setAnimationEnabled(false);
+    QVERIFY(scene.fixture.show());
+    scene.expander->setExpanded(expanded);
+
+    scene.header->setFocus(Qt::TabFocusReason);
+    zuzezuza::test::pressKey(zuzezuza::test::kTab);
+    QCOMPARE(focusName(), afterHeader);
+    scene.fixture.after->setFocus(Qt::TabFocusReason);
+    zuzezuza::test::pressKey(zuzezuza::test::kShiftTab);
+    QCOMPARE(focusName(), expanded ? QStringLiteral("inside") : QStringLiteral("veloraExpanderHeader"));
+
+    // Assistive technology hears the header as an expandable button in its state, and the content
+    // only while it shows.
+    const QAccessible::State header = accessibleState(scene.header);
+    QVERIFY(header.expandable);
+    QCOMPARE(bool(header.expanded), expanded);
+    QCOMPARE(bool(header.collapsed), !expanded);
+    QCOMPARE(QAccessible::queryAccessibleInterface(scene.header)->role(), QAccessible::Button);
+    QCOMPARE(bool(accessibleState(scene.inside).invisible), !expanded);
+    QCOMPARE(scene.inside->isVisible(), expanded);
+}
+
+void ExpanderTest::collapsingTakesFocusOutAndHidesAfterTheAnimation()
+{
+    ExpanderScene scene;
+    QVERIFY(scene.fixture.show());
+    scene.expander->setExpandedAnimated(true, false);
+    scene.inside->setFocus(Qt::TabFocusReason);
+    QVERIFY(scene.inside->hasFocus());
+
+    QSignalSpy finished(scene.expander, &Expander::expansionTransitionFinished);
+    scene.expander->setExpanded(false);
+    // Focus leaves at once for the header; the content stays drawn while the clip closes over it.
+    QCOMPARE(QApplication::focusWidget(), scene.header);
+    QVERIFY(scene.inside->isVisible());
+    QVERIFY(!accessibleState(scene.header).expanded);
+    QTRY_COMPARE(finished.count(), 1);
+    QVERIFY(!scene.inside->isVisible());
+
+    // Expanding shows it again, from the first frame of the animation on.
+    scene.expander->setExpanded(true);
+    QTRY_VERIFY(scene.inside->isVisible());
+    QTRY_COMPARE(finished.count(), 2);
+}
 
 void ExpanderTest::cleanup()
 {

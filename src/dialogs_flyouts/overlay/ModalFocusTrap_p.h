@@ -1,0 +1,70 @@
+#pragma once
+
+#include "core/VeloraGlobal.h"
+
+#include <QtCore/QMetaObject>
+#include <QtCore/QObject>
+#include <QtCore/QPointer>
+#include <QtWidgets/QWidget>
+
+#include <functional>
+
+namespace velora::overlay::detail {
+
+/// The widget with keyboard focus when it lies outside \a surface (the one to give focus back to
+/// when the surface closes); null when focus is nowhere or inside.
+VELORA_EXPORT QWidget *focusOutside(const QWidget *surface);
+/// Whether focus is on \a surface, inside it or nowhere: the cases in which closing the surface may
+/// move focus back to where it was. True without an application object.
+VELORA_EXPORT bool focusIsWithin(const QWidget *surface);
+/// Gives \a target focus when it can still take it (alive, visible, enabled, focusable).
+VELORA_EXPORT void giveFocusBack(QWidget *target, Qt::FocusReason reason);
+
+/*!
+    Keeps keyboard focus inside one modal transient surface while it is shown. Transient surfaces are
+    plain children of the window behind them, so Qt's focus chain runs straight from the surface into
+    that window; the trap closes the chain into a ring and stops the window behind from taking focus
+    or shortcuts until the surface hides.
+
+    The surface routes its focusNextPrevChild() here while the trap is active. The trap follows the
+    surface's show and hide events by itself; refresh() re-reads \a isModal after a change of modality.
+    Surfaces of the same window raised above the trapped one (a popup opened from a dialog) keep
+    working.
+*/
+class VELORA_EXPORT ModalFocusTrap : public QObject
+{
+    Q_OBJECT
+
+public:
+    ModalFocusTrap(QWidget *surface, std::function<bool()> isModal);
+    ~ModalFocusTrap() override;
+
+    bool isActive() const { return m_active; }
+    /// Activates the trap when the surface is shown and modal, releases it otherwise.
+    void refresh();
+    /*!
+        Moves focus to the next (or previous) tab stop inside the surface, wrapping at the ends; with no
+        tab stop inside, focus stays where it is. Always true: focus never leaves through the chain.
+    */
+    bool moveFocus(bool next);
+
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void activate();
+    void release();
+    void handleFocusChanged(QWidget *previous, QWidget *now);
+    bool isTabStop(const QWidget *widget) const;
+    bool mayHaveFocus(const QWidget *widget) const;
+    bool isOutsideInSameWindow(const QObject *receiver) const;
+    QWidget *firstTabStop() const;
+
+    QPointer<QWidget> m_surface;
+    std::function<bool()> m_isModal;
+    QPointer<QWidget> m_lastInside;
+    QMetaObject::Connection m_focusConnection;
+    bool m_active = false;
+    bool m_redirecting = false;
+};
+
+} // namespace velora::overlay::detail
