@@ -1,6 +1,7 @@
 #include "collections/ListView.h"
 
 #include "collections/ListView_p.h"
+#include "core/EnumMember_p.h"
 #include "core/Logging.h"
 #include "core/StyleSheetColor_p.h"
 #include "scrolling/OverscrollController.h"
@@ -390,6 +391,8 @@ Typography::FontRole ListView::fontRole() const { return d->fontRole; }
 
 void ListView::setFontRole(Typography::FontRole role)
 {
+    if (!velora::detail::acceptEnumValue(role, velora::logging::typographyCategory()))
+        return;
     if (d->fontRole == role)
         return;
     d->fontRole = role;

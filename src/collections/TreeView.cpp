@@ -1,6 +1,8 @@
 #include "collections/TreeView.h"
 
 #include "collections/TreeView_p.h"
+#include "core/EnumMember_p.h"
+#include "core/Logging.h"
 #include "core/Painting.h"
 #include "core/StyleSheetColor_p.h"
 #include "scrolling/OverscrollController.h"
@@ -314,6 +316,8 @@ Typography::FontRole TreeView::fontRole() const { return d->fontRole; }
 
 void TreeView::setFontRole(Typography::FontRole role)
 {
+    if (!velora::detail::acceptEnumValue(role, velora::logging::typographyCategory()))
+        return;
     if (d->fontRole == role)
         return;
     d->fontRole = role;
