@@ -1,7 +1,9 @@
 #include "basicinput/Button.h"
 
 #include "basicinput/Button_p.h"
+#include "core/EnumMember_p.h"
 #include "core/IconCatalog.h"
+#include "core/Logging.h"
 #include "core/Painting.h"
 
 #include <QtCore/QEvent>
@@ -327,6 +329,8 @@ Typography::FontRole Button::fontRole() const
 
 void Button::setFontRole(Typography::FontRole role)
 {
+    if (!velora::detail::acceptEnumValue(role, velora::logging::typographyCategory()))
+        return;
     if (d->fontRole != int(role)) {
         d->fontRole = int(role);
         d->userFont = false;

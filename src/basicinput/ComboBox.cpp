@@ -4,7 +4,9 @@
 #include "basicinput/ComboBoxPopup_p.h"
 #include "basicinput/ComboBox_p.h"
 #include "collections/ListView.h"
+#include "core/EnumMember_p.h"
 #include "core/IconCatalog.h"
+#include "core/Logging.h"
 #include "core/MotionPolicy.h"
 #include "core/Painting.h"
 #include "menus_toolbars/TextEditingContextMenu_p.h"
@@ -224,6 +226,8 @@ Typography::FontRole ComboBox::fontRole() const
 
 void ComboBox::setFontRole(Typography::FontRole role)
 {
+    if (!velora::detail::acceptEnumValue(role, velora::logging::typographyCategory()))
+        return;
     if (role != d->fontRole) {
         d->fontRole = role;
         d->userFont = false;

@@ -2,7 +2,9 @@
 
 #include "basicinput/CheckBox_p.h"
 #include "basicinput/ToggleSwitchAccessibility_p.h"
+#include "core/EnumMember_p.h"
 #include "core/IconCatalog.h"
+#include "core/Logging.h"
 #include "core/ValueAccessibleAdapter_p.h"
 
 #include <QtGui/QKeyEvent>
@@ -195,6 +197,8 @@ Typography::FontRole RatingControl::fontRole() const
 
 void RatingControl::setFontRole(Typography::FontRole role)
 {
+    if (!velora::detail::acceptEnumValue(role, velora::logging::typographyCategory()))
+        return;
     if (d->fontRole == role)
         return;
     d->fontRole = role;
@@ -211,6 +215,8 @@ Typography::FontRole RatingControl::captionFontRole() const
 
 void RatingControl::setCaptionFontRole(Typography::FontRole role)
 {
+    if (!velora::detail::acceptEnumValue(role, velora::logging::typographyCategory()))
+        return;
     if (d->captionFontRole == role)
         return;
     d->captionFontRole = role;

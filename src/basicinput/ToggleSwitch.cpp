@@ -2,6 +2,8 @@
 
 #include "basicinput/CheckBox_p.h"
 #include "basicinput/ToggleSwitchAccessibility_p.h"
+#include "core/EnumMember_p.h"
+#include "core/Logging.h"
 #include "core/ValueAccessibleAdapter_p.h"
 
 #include <QtCore/QPointer>
@@ -164,6 +166,8 @@ Typography::FontRole ToggleSwitch::fontRole() const
 
 void ToggleSwitch::setFontRole(Typography::FontRole role)
 {
+    if (!velora::detail::acceptEnumValue(role, velora::logging::typographyCategory()))
+        return;
     const bool changed = d->fontRole != role;
     if (!changed && !d->userFont)
         return;

@@ -4,6 +4,8 @@
 #include "collections/DrawerView_p.h"
 #include "collections/StackView_p.h"
 #include "dialogs_flyouts/overlay/ModalFocusTrap_p.h"
+#include "core/EnumMember_p.h"
+#include "core/Logging.h"
 #include "dialogs_flyouts/overlay/OverlayCoordinator.h"
 #include "dialogs_flyouts/overlay/OverlayScrim.h"
 #include "dialogs_flyouts/overlay/RoundedCornerPath.h"
@@ -420,6 +422,8 @@ DrawerView::DrawerEdge DrawerView::edge() const
 
 void DrawerView::setEdge(DrawerEdge edge)
 {
+    if (!velora::detail::acceptEnumValue(edge, velora::logging::layoutCategory()))
+        return;
     if (d->edge == edge)
         return;
     d->edge = edge;
@@ -517,6 +521,8 @@ DrawerView::ClosePolicy DrawerView::closePolicy() const
 
 void DrawerView::setClosePolicy(ClosePolicy policy)
 {
+    if (!velora::detail::acceptEnumValue(policy, velora::logging::layoutCategory()))
+        return;
     if (d->closePolicy == policy)
         return;
     d->closePolicy = policy;

@@ -1,6 +1,8 @@
 #include "collections/FlowView.h"
 
 #include "collections/FlowView_p.h"
+#include "core/EnumMember_p.h"
+#include "core/Logging.h"
 #include "core/Painting.h"
 #include "core/StyleSheetColor_p.h"
 #include "scrolling/ScrollBar.h"
@@ -99,6 +101,8 @@ Typography::FontRole FlowView::fontRole() const { return d->fontRole; }
 
 void FlowView::setFontRole(Typography::FontRole role)
 {
+    if (!velora::detail::acceptEnumValue(role, velora::logging::typographyCategory()))
+        return;
     if (d->fontRole == role)
         return;
     d->fontRole = role;

@@ -1,6 +1,8 @@
 #include "collections/GridView.h"
 
 #include "collections/GridView_p.h"
+#include "core/EnumMember_p.h"
+#include "core/Logging.h"
 #include "core/StyleSheetColor_p.h"
 #include "scrolling/OverscrollController.h"
 #include "scrolling/ScrollBar.h"
@@ -199,6 +201,8 @@ Typography::FontRole GridView::fontRole() const { return d->fontRole; }
 
 void GridView::setFontRole(Typography::FontRole role)
 {
+    if (!velora::detail::acceptEnumValue(role, velora::logging::typographyCategory()))
+        return;
     if (d->fontRole == role)
         return;
     d->fontRole = role;

@@ -2,6 +2,7 @@
 
 #include "collections/ItemViewScrollChrome_p.h"
 #include "collections/ListView_p.h"
+#include "core/EnumMember_p.h"
 #include "core/Logging.h"
 #include "core/StyleSheetColor_p.h"
 #include "scrolling/OverscrollController.h"
@@ -398,6 +399,8 @@ Typography::FontRole ListView::fontRole() const { return d->fontRole; }
 
 void ListView::setFontRole(Typography::FontRole role)
 {
+    if (!velora::detail::acceptEnumValue(role, velora::logging::typographyCategory()))
+        return;
     if (d->fontRole == role)
         return;
     d->fontRole = role;

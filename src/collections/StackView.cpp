@@ -1,6 +1,9 @@
 #include "collections/StackView.h"
 #include "collections/StackView_p.h"
 
+#include "core/EnumMember_p.h"
+#include "core/Logging.h"
+
 #include <QtCore/QParallelAnimationGroup>
 #include <QtGui/QKeyEvent>
 #include <QtWidgets/QGraphicsOpacityEffect>
@@ -401,6 +404,8 @@ StackView::StackViewTransitionType StackView::transitionType() const
 
 void StackView::setTransitionType(StackViewTransitionType type)
 {
+    if (!velora::detail::acceptEnumValue(type, velora::logging::layoutCategory()))
+        return;
     if (d->transitionType == type)
         return;
     d->transitionType = type;
@@ -414,6 +419,8 @@ WidgetOwnership StackView::defaultItemOwnership() const
 
 void StackView::setDefaultItemOwnership(WidgetOwnership ownership)
 {
+    if (!velora::detail::acceptEnumValue(ownership, velora::logging::layoutCategory()))
+        return;
     if (d->defaultItemOwnership == ownership)
         return;
     d->defaultItemOwnership = ownership;

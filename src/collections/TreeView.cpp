@@ -2,6 +2,8 @@
 
 #include "collections/ItemViewScrollChrome_p.h"
 #include "collections/TreeView_p.h"
+#include "core/EnumMember_p.h"
+#include "core/Logging.h"
 #include "core/Painting.h"
 #include "core/StyleSheetColor_p.h"
 #include "scrolling/OverscrollController.h"
@@ -323,6 +325,8 @@ Typography::FontRole TreeView::fontRole() const { return d->fontRole; }
 
 void TreeView::setFontRole(Typography::FontRole role)
 {
+    if (!velora::detail::acceptEnumValue(role, velora::logging::typographyCategory()))
+        return;
     if (d->fontRole == role)
         return;
     d->fontRole = role;

@@ -1,8 +1,10 @@
 #include "core/VeloraElement.h"
 
+#include "core/EnumMember_p.h"
+#include "core/Logging.h"
+#include "core/ThemeOverrideJson_p.h"
 #include "core/ThemeRegistry.h"
 #include "core/ThemeRegistry_p.h"
-#include "core/ThemeOverrideJson_p.h"
 #include "core/VeloraThemeManager_p.h"
 
 #include <QtCore/QVariant>
@@ -277,12 +279,16 @@ bool VeloraElement::themeUsesDarkAppearance(Theme theme)
 
 void VeloraElement::setTheme(Theme theme)
 {
+    if (!detail::acceptEnumValue(theme, Theme::Light, Theme::HighContrast, logging::themeCategory()))
+        return;
     if (VeloraThemeManager *manager = VeloraThemeManager::instance())
         manager->setTheme(theme);
 }
 
 void VeloraElement::setThemeDeferred(Theme theme)
 {
+    if (!detail::acceptEnumValue(theme, Theme::Light, Theme::HighContrast, logging::themeCategory()))
+        return;
     if (VeloraThemeManager *manager = VeloraThemeManager::instance())
         manager->setThemeDeferred(theme);
 }

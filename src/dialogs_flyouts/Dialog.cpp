@@ -1,5 +1,7 @@
 #include "dialogs_flyouts/Dialog.h"
 
+#include "core/EnumMember_p.h"
+#include "core/Logging.h"
 #include "dialogs_flyouts/Dialog_p.h"
 #include "dialogs_flyouts/Popup_p.h"
 #include "dialogs_flyouts/overlay/ModalFocusTrap_p.h"
@@ -148,6 +150,8 @@ void Dialog::setDragEnabled(bool enabled)
 
 void Dialog::setClosePolicy(ClosePolicy policy)
 {
+    if (!velora::detail::acceptEnumValue(policy, velora::logging::layoutCategory()))
+        return;
     if (d->closePolicy == policy)
         return;
     d->closePolicy = policy;

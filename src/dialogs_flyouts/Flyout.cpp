@@ -1,5 +1,7 @@
 #include "dialogs_flyouts/Flyout.h"
 
+#include "core/EnumMember_p.h"
+#include "core/Logging.h"
 #include "dialogs_flyouts/PopupAccessibility_p.h"
 #include "dialogs_flyouts/Popup_p.h"
 #include "dialogs_flyouts/overlay/OverlayCoordinator.h"
@@ -39,6 +41,8 @@ Flyout::Placement Flyout::placement() const
 
 void Flyout::setPlacement(Placement placement)
 {
+    if (!velora::detail::acceptEnumValue(placement, velora::logging::layoutCategory()))
+        return;
     if (m_placement == placement)
         return;
     m_placement = placement;

@@ -1,5 +1,7 @@
 #include "dialogs_flyouts/Popup.h"
 
+#include "core/EnumMember_p.h"
+#include "core/Logging.h"
 #include "dialogs_flyouts/PopupAccessibility_p.h"
 #include "dialogs_flyouts/Popup_p.h"
 #include "dialogs_flyouts/overlay/ModalFocusTrap_p.h"
@@ -194,6 +196,8 @@ Popup::ClosePolicy Popup::closePolicy() const
 
 void Popup::setClosePolicy(ClosePolicy policy)
 {
+    if (!velora::detail::acceptEnumValue(policy, velora::logging::layoutCategory()))
+        return;
     if (d->closePolicy == policy)
         return;
     d->closePolicy = policy;
@@ -324,6 +328,8 @@ void Popup::forgetFocusRestoreTarget()
 
 void Popup::setPendingCloseReason(CloseReason reason)
 {
+    if (!velora::detail::acceptEnumValue(reason, velora::logging::layoutCategory()))
+        return;
     d->pendingReason = reason;
     d->hasPendingReason = true;
 }

@@ -1,5 +1,7 @@
 #include "layout/Accordion.h"
 
+#include "core/EnumMember_p.h"
+#include "core/Logging.h"
 #include "layout/Expander.h"
 #include "layout/Expander_p.h"
 
@@ -232,6 +234,8 @@ Accordion::ExpansionMode Accordion::expansionMode() const
 
 void Accordion::setExpansionMode(ExpansionMode mode)
 {
+    if (!velora::detail::acceptEnumValue(mode, velora::logging::layoutCategory()))
+        return;
     if (d->mode == mode)
         return;
     d->mode = mode;

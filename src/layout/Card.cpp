@@ -1,5 +1,7 @@
 #include "layout/Card.h"
 
+#include "core/EnumMember_p.h"
+#include "core/Logging.h"
 #include "core/Painting.h"
 
 #include <QtGui/QPainter>
@@ -24,6 +26,8 @@ Card::Appearance Card::appearance() const
 
 void Card::setAppearance(Appearance appearance)
 {
+    if (!velora::detail::acceptEnumValue(appearance, velora::logging::layoutCategory()))
+        return;
     if (m_appearance == appearance)
         return;
     m_appearance = appearance;

@@ -1,6 +1,8 @@
 #include "layout/Field.h"
 
+#include "core/EnumMember_p.h"
 #include "core/FontIcon.h"
+#include "core/Logging.h"
 #include "core/StyleSheetColor_p.h"
 #include "core/Typography.h"
 #include "layout/Field_p.h"
@@ -339,6 +341,8 @@ Field::ValidationState Field::validationState() const
 
 void Field::setValidationState(ValidationState state)
 {
+    if (!velora::detail::acceptEnumValue(state, velora::logging::layoutCategory()))
+        return;
     if (d->validationState == state)
         return;
     d->validationState = state;

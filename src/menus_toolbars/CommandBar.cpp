@@ -1,5 +1,6 @@
 #include "menus_toolbars/CommandBar.h"
 
+#include "core/EnumMember_p.h"
 #include "core/Logging.h"
 #include "layout/Divider.h"
 #include "menus_toolbars/CommandAccessibility_p.h"
@@ -518,6 +519,8 @@ CommandBar::LabelPosition CommandBar::labelPosition() const
 
 void CommandBar::setLabelPosition(LabelPosition position)
 {
+    if (!velora::detail::acceptEnumValue(position, velora::logging::commandBarCategory()))
+        return;
     if (d->labelPosition == position)
         return;
     d->labelPosition = position;

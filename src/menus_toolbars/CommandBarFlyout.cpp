@@ -1,5 +1,6 @@
 #include "menus_toolbars/CommandBarFlyout.h"
 
+#include "core/EnumMember_p.h"
 #include "core/Logging.h"
 #include "dialogs_flyouts/overlay/OverlayCoordinator.h"
 #include "dialogs_flyouts/overlay/Presentation.h"
@@ -283,6 +284,8 @@ CommandBarFlyout::ShowMode CommandBarFlyout::showMode() const
 
 void CommandBarFlyout::setShowMode(ShowMode mode)
 {
+    if (!velora::detail::acceptEnumValue(mode, velora::logging::commandBarCategory()))
+        return;
     if (d->showMode == mode)
         return;
     d->showMode = mode;

@@ -1,6 +1,8 @@
 #include "menus_toolbars/VeloraMenu.h"
 
+#include "core/EnumMember_p.h"
 #include "core/IconCatalog.h"
+#include "core/Logging.h"
 #include "core/MotionPolicy.h"
 #include "core/Painting.h"
 #include "menus_toolbars/VeloraMenu_p.h"
@@ -200,6 +202,8 @@ Typography::FontRole VeloraMenu::fontStyle() const
 
 void VeloraMenu::setFontStyle(Typography::FontRole role)
 {
+    if (!velora::detail::acceptEnumValue(role, velora::logging::typographyCategory()))
+        return;
     if (d->fontStyle == role)
         return;
     d->fontStyle = role;

@@ -1,5 +1,7 @@
 #include "menus_toolbars/VeloraMenuBar.h"
 
+#include "core/EnumMember_p.h"
+#include "core/Logging.h"
 #include "dialogs_flyouts/overlay/Presentation.h"
 #include "menus_toolbars/VeloraMenuBar_p.h"
 #include "menus_toolbars/VeloraMenu_p.h"
@@ -99,6 +101,8 @@ Typography::FontRole VeloraMenuBar::fontStyle() const
 
 void VeloraMenuBar::setFontStyle(Typography::FontRole role)
 {
+    if (!velora::detail::acceptEnumValue(role, velora::logging::typographyCategory()))
+        return;
     if (d->fontStyle == role)
         return;
     d->fontStyle = role;

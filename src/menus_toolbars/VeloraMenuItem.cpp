@@ -1,5 +1,8 @@
 #include "menus_toolbars/VeloraMenuItem.h"
 
+#include "core/EnumMember_p.h"
+#include "core/Logging.h"
+
 namespace velora::menus_toolbars {
 
 VeloraMenuItem::VeloraMenuItem(const QString &text, QObject *parent)
@@ -18,6 +21,8 @@ Typography::FontRole VeloraMenuItem::fontStyle() const
 
 void VeloraMenuItem::setFontStyle(Typography::FontRole role)
 {
+    if (!velora::detail::acceptEnumValue(role, velora::logging::typographyCategory()))
+        return;
     if (m_fontStyle == role)
         return;
     m_fontStyle = role;

@@ -1,6 +1,8 @@
 #include "scrolling/PipsPager.h"
 
+#include "core/EnumMember_p.h"
 #include "core/IconCatalog.h"
+#include "core/Logging.h"
 #include "core/LogicalItemAccessibleAdapter_p.h"
 #include "core/MotionPolicy.h"
 #include "scrolling/PipsPagerAccessibility_p.h"
@@ -443,6 +445,8 @@ PipsPager::PipsPagerButtonVisibility PipsPager::previousButtonVisibility() const
 
 void PipsPager::setPreviousButtonVisibility(PipsPagerButtonVisibility visibility)
 {
+    if (!velora::detail::acceptEnumValue(visibility, velora::logging::layoutCategory()))
+        return;
     if (visibility == d->previousVisibility)
         return;
     d->previousVisibility = visibility;
@@ -457,6 +461,8 @@ PipsPager::PipsPagerButtonVisibility PipsPager::nextButtonVisibility() const
 
 void PipsPager::setNextButtonVisibility(PipsPagerButtonVisibility visibility)
 {
+    if (!velora::detail::acceptEnumValue(visibility, velora::logging::layoutCategory()))
+        return;
     if (visibility == d->nextVisibility)
         return;
     d->nextVisibility = visibility;

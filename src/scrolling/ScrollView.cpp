@@ -1,6 +1,8 @@
 #include "scrolling/ScrollView.h"
 #include "scrolling/ScrollView_p.h"
 
+#include "core/EnumMember_p.h"
+#include "core/Logging.h"
 #include "core/MotionPolicy.h"
 #include "scrolling/ScrollBar.h"
 #include "scrolling/ScrollViewZoomAware.h"
@@ -384,6 +386,8 @@ ScrollView::ScrollMode ScrollView::horizontalScrollMode() const
 
 void ScrollView::setHorizontalScrollMode(ScrollMode mode)
 {
+    if (!velora::detail::acceptEnumValue(mode, velora::logging::layoutCategory()))
+        return;
     if (d->horizontalScrollMode == mode)
         return;
     d->horizontalScrollMode = mode;
@@ -398,6 +402,8 @@ ScrollView::ScrollMode ScrollView::verticalScrollMode() const
 
 void ScrollView::setVerticalScrollMode(ScrollMode mode)
 {
+    if (!velora::detail::acceptEnumValue(mode, velora::logging::layoutCategory()))
+        return;
     if (d->verticalScrollMode == mode)
         return;
     d->verticalScrollMode = mode;
@@ -412,6 +418,8 @@ ScrollView::ScrollBarVisibility ScrollView::horizontalScrollBarVisibility() cons
 
 void ScrollView::setHorizontalScrollBarVisibility(ScrollBarVisibility visibility)
 {
+    if (!velora::detail::acceptEnumValue(visibility, velora::logging::layoutCategory()))
+        return;
     if (d->horizontalScrollBarVisibility == visibility)
         return;
     d->horizontalScrollBarVisibility = visibility;
@@ -426,6 +434,8 @@ ScrollView::ScrollBarVisibility ScrollView::verticalScrollBarVisibility() const
 
 void ScrollView::setVerticalScrollBarVisibility(ScrollBarVisibility visibility)
 {
+    if (!velora::detail::acceptEnumValue(visibility, velora::logging::layoutCategory()))
+        return;
     if (d->verticalScrollBarVisibility == visibility)
         return;
     d->verticalScrollBarVisibility = visibility;

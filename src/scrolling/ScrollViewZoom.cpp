@@ -1,6 +1,8 @@
 // The zoom half of ScrollView: factor and limits, the anchor that stays in place, sizing the content,
 // and the user input that zooms (Ctrl + wheel, pinch, native gestures).
 
+#include "core/EnumMember_p.h"
+#include "core/Logging.h"
 #include "scrolling/ScrollView.h"
 #include "scrolling/ScrollView_p.h"
 
@@ -264,6 +266,8 @@ ScrollView::ZoomMode ScrollView::zoomMode() const
 
 void ScrollView::setZoomMode(ZoomMode mode)
 {
+    if (!velora::detail::acceptEnumValue(mode, velora::logging::layoutCategory()))
+        return;
     if (d->zoomMode == mode)
         return;
     d->zoomMode = mode;

@@ -1,6 +1,8 @@
 #include "status_info/Avatar.h"
 
+#include "core/EnumMember_p.h"
 #include "core/IconCatalog.h"
+#include "core/Logging.h"
 #include "core/Typography.h"
 #include "status_info/InfoBadge.h"
 
@@ -251,6 +253,8 @@ Avatar::AvatarShape Avatar::shape() const
 
 void Avatar::setShape(AvatarShape shape)
 {
+    if (!velora::detail::acceptEnumValue(shape, velora::logging::layoutCategory()))
+        return;
     if (d->shape == shape)
         return;
     d->shape = shape;
@@ -265,6 +269,8 @@ Avatar::AvatarSize Avatar::avatarSize() const
 
 void Avatar::setAvatarSize(AvatarSize size)
 {
+    if (!velora::detail::acceptEnumValue(size, velora::logging::layoutCategory()))
+        return;
     const int extent = int(size);
     if (d->extent == extent)
         return;
@@ -283,6 +289,8 @@ Avatar::PresenceStatus Avatar::presence() const
 
 void Avatar::setPresence(PresenceStatus presence)
 {
+    if (!velora::detail::acceptEnumValue(presence, velora::logging::layoutCategory()))
+        return;
     if (d->presence == presence)
         return;
     d->presence = presence;

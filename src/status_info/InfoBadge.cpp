@@ -1,6 +1,8 @@
 #include "status_info/InfoBadge.h"
 
+#include "core/EnumMember_p.h"
 #include "core/IconCatalog.h"
+#include "core/Logging.h"
 #include "status_info/InfoBadgeAccessibility_p.h"
 
 #include <QtCore/QEvent>
@@ -205,6 +207,8 @@ Typography::FontRole InfoBadge::valueFontRole() const
 
 void InfoBadge::setValueFontRole(Typography::FontRole role)
 {
+    if (!velora::detail::acceptEnumValue(role, velora::logging::typographyCategory()))
+        return;
     if (d->valueFontRole == role)
         return;
     d->valueFontRole = role;

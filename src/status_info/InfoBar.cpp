@@ -1,5 +1,6 @@
 #include "status_info/InfoBar.h"
 
+#include "core/EnumMember_p.h"
 #include "status_info/InfoBar_p.h"
 #include "status_info/StatusPresentationAccessibility_p.h"
 
@@ -365,6 +366,8 @@ InfoBar::InfoBarSeverity InfoBar::severity() const
 
 void InfoBar::setSeverity(InfoBarSeverity severity)
 {
+    if (!velora::detail::acceptEnumValue(severity, velora::logging::layoutCategory()))
+        return;
     if (d->severity == severity)
         return;
     d->severity = severity;
@@ -672,6 +675,8 @@ Typography::FontRole InfoBar::titleFontRole() const
 
 void InfoBar::setTitleFontRole(Typography::FontRole role)
 {
+    if (!velora::detail::acceptEnumValue(role, velora::logging::typographyCategory()))
+        return;
     if (d->titleFontRole == role)
         return;
     d->titleFontRole = role;
@@ -688,6 +693,8 @@ Typography::FontRole InfoBar::messageFontRole() const
 
 void InfoBar::setMessageFontRole(Typography::FontRole role)
 {
+    if (!velora::detail::acceptEnumValue(role, velora::logging::typographyCategory()))
+        return;
     if (d->messageFontRole == role)
         return;
     d->messageFontRole = role;

@@ -1,5 +1,7 @@
 #include "status_info/ProgressRing.h"
 
+#include "core/EnumMember_p.h"
+#include "core/Logging.h"
 #include "core/MotionPolicy.h"
 #include "core/ValueAccessibleAdapter_p.h"
 #include "status_info/ProgressAccessibility_p.h"
@@ -231,6 +233,8 @@ ProgressRing::ProgressRingSize ProgressRing::ringSize() const
 
 void ProgressRing::setRingSize(ProgressRingSize size)
 {
+    if (!velora::detail::acceptEnumValue(size, velora::logging::layoutCategory()))
+        return;
     if (d->ringSize == size)
         return;
     d->ringSize = size;
@@ -260,6 +264,8 @@ ProgressRing::ProgressRingStatus ProgressRing::status() const
 
 void ProgressRing::setStatus(ProgressRingStatus status)
 {
+    if (!velora::detail::acceptEnumValue(status, velora::logging::layoutCategory()))
+        return;
     if (d->status == status)
         return;
     d->status = status;

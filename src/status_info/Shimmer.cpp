@@ -1,5 +1,7 @@
 #include "status_info/Shimmer.h"
 
+#include "core/EnumMember_p.h"
+#include "core/Logging.h"
 #include "status_info/StatusPresentationAccessibility_p.h"
 
 #include "core/MotionPolicy.h"
@@ -181,6 +183,8 @@ Shimmer::ShimmerTemplate Shimmer::shimmerTemplate() const
 
 void Shimmer::setShimmerTemplate(ShimmerTemplate shimmerTemplate)
 {
+    if (!velora::detail::acceptEnumValue(shimmerTemplate, velora::logging::layoutCategory()))
+        return;
     if (d->shimmerTemplate == shimmerTemplate)
         return;
     d->shimmerTemplate = shimmerTemplate;

@@ -1,5 +1,7 @@
 #include "status_info/SplashScreen.h"
 
+#include "core/EnumMember_p.h"
+#include "core/Logging.h"
 #include "status_info/SplashScreenAccessibility_p.h"
 #include "status_info/SplashScreen_p.h"
 
@@ -223,6 +225,8 @@ SplashScreen::Presentation SplashScreen::presentation() const
 
 void SplashScreen::setPresentation(Presentation presentation)
 {
+    if (!velora::detail::acceptEnumValue(presentation, velora::logging::layoutCategory()))
+        return;
     if ((presentation != Branded && presentation != Simple) || d->presentation == presentation)
         return;
     d->presentation = presentation;

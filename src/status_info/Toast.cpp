@@ -1,5 +1,7 @@
 #include "status_info/Toast.h"
 
+#include "core/EnumMember_p.h"
+#include "core/Logging.h"
 #include "status_info/Toast_p.h"
 
 #include "basicinput/Button.h"
@@ -733,6 +735,8 @@ Toast::Severity Toast::severity() const
 
 void Toast::setSeverity(Severity severity)
 {
+    if (!velora::detail::acceptEnumValue(severity, velora::logging::layoutCategory()))
+        return;
     if (d->severity == severity)
         return;
     d->severity = severity;

@@ -1,5 +1,7 @@
 #include "status_info/Toast.h"
 
+#include "core/EnumMember_p.h"
+#include "core/Logging.h"
 #include "status_info/Toast_p.h"
 
 #include "core/MotionPolicy.h"
@@ -116,6 +118,8 @@ Toast::Placement Toast::placement() const
 
 void Toast::setPlacement(Placement placement)
 {
+    if (!velora::detail::acceptEnumValue(placement, velora::logging::layoutCategory()))
+        return;
     if (d->placement == placement)
         return;
     const Placement previous = d->placement;

@@ -2,6 +2,8 @@
 
 #include "basicinput/Button.h"
 #include "collections/ListView.h"
+#include "core/EnumMember_p.h"
+#include "core/Logging.h"
 #include "textfields/AutoSuggestBoxAccessibility_p.h"
 #include "textfields/AutoSuggestBox_p.h"
 #include "textfields/LineEdit_p.h"
@@ -445,6 +447,8 @@ AutoSuggestBox::QueryButtonPlacement AutoSuggestBox::queryButtonPlacement() cons
 
 void AutoSuggestBox::setQueryButtonPlacement(QueryButtonPlacement placement)
 {
+    if (!velora::detail::acceptEnumValue(placement, velora::logging::editingCategory()))
+        return;
     if (d->placement == placement)
         return;
     d->placement = placement;
@@ -516,6 +520,8 @@ Typography::FontRole AutoSuggestBox::suggestionFontRole() const
 
 void AutoSuggestBox::setSuggestionFontRole(Typography::FontRole role)
 {
+    if (!velora::detail::acceptEnumValue(role, velora::logging::typographyCategory()))
+        return;
     if (d->suggestionFontRole == role)
         return;
     d->suggestionFontRole = role;

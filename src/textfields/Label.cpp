@@ -1,5 +1,7 @@
 #include "textfields/Label.h"
 
+#include "core/EnumMember_p.h"
+#include "core/Logging.h"
 #include "core/StyleSheetColor_p.h"
 #include "menus_toolbars/TextEditingContextMenu_p.h"
 #include "status_info/ToolTip.h"
@@ -227,6 +229,8 @@ Typography::FontRole Label::veloraTypography() const
 
 void Label::setVeloraTypography(Typography::FontRole role)
 {
+    if (!velora::detail::acceptEnumValue(role, velora::logging::typographyCategory()))
+        return;
     if (d->typography == role && !d->userFont)
         return;
     d->typography = role;
@@ -242,6 +246,8 @@ Label::TextColorRole Label::textColorRole() const
 
 void Label::setTextColorRole(TextColorRole role)
 {
+    if (!velora::detail::acceptEnumValue(role, Default, Accent, velora::logging::layoutCategory()))
+        return;
     if (d->colorRole == role)
         return;
     d->colorRole = role;

@@ -1,6 +1,8 @@
 #include "textfields/LineEdit.h"
 
 #include "basicinput/Button.h"
+#include "core/EnumMember_p.h"
+#include "core/Logging.h"
 #include "core/Painting.h"
 #include "menus_toolbars/TextEditingContextMenu_p.h"
 #include "textfields/LineEdit_p.h"
@@ -193,6 +195,8 @@ Typography::FontRole LineEdit::fontRole() const
 
 void LineEdit::setFontRole(Typography::FontRole role)
 {
+    if (!velora::detail::acceptEnumValue(role, velora::logging::typographyCategory()))
+        return;
     if (d->fontRole == role)
         return;
     d->fontRole = role;

@@ -2,6 +2,8 @@
 
 #include "basicinput/Button.h"
 #include "core/AnchorLayout.h"
+#include "core/EnumMember_p.h"
+#include "core/Logging.h"
 #include "textfields/LineEdit_p.h"
 #include "textfields/PasswordBoxAccessibility_p.h"
 #include "textfields/PasswordBox_p.h"
@@ -226,6 +228,8 @@ PasswordBox::PasswordRevealMode PasswordBox::passwordRevealMode() const
 
 void PasswordBox::setPasswordRevealMode(PasswordRevealMode mode)
 {
+    if (!velora::detail::acceptEnumValue(mode, velora::logging::editingCategory()))
+        return;
     if (d->mode == mode)
         return;
     d->mode = mode;

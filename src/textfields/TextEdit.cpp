@@ -1,5 +1,7 @@
 #include "textfields/TextEdit.h"
 
+#include "core/EnumMember_p.h"
+#include "core/Logging.h"
 #include "menus_toolbars/TextEditingContextMenu_p.h"
 #include "scrolling/ScrollBar.h"
 #include "textfields/LineEdit_p.h"
@@ -307,6 +309,8 @@ Typography::FontRole TextEdit::fontRole() const
 
 void TextEdit::setFontRole(Typography::FontRole role)
 {
+    if (!velora::detail::acceptEnumValue(role, velora::logging::typographyCategory()))
+        return;
     if (d->fontRole == role)
         return;
     d->fontRole = role;

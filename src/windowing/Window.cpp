@@ -2,6 +2,7 @@
 
 #include "basicinput/Button.h"
 #include "core/AnchorLayout.h"
+#include "core/EnumMember_p.h"
 #include "core/Logging.h"
 #include "core/Painting.h"
 #include "core/Typography.h"
@@ -676,6 +677,8 @@ BackdropEffect Window::backdropEffect() const
 
 void Window::setBackdropEffect(BackdropEffect effect)
 {
+    if (!velora::detail::acceptEnumValue(effect, velora::logging::windowingCategory()))
+        return;
     if (effect == d->requestedEffect)
         return;
     d->requestedEffect = effect;

@@ -1,0 +1,68 @@
+import inspect
+import warnings
+
+import pytest
+
+
+def _classes(namespace):
+    for name in dir(namespace):
+        if name.startswith("__"):
+            continue
+        value = getattr(namespace, name)
+        if isinstance(value, type):
+            yield value
+            # Nested namespaces (velora.windowing) hold classes of their own.
+            if not hasattr(value, "__members__"):
+                yield from (cls for cls in _classes(value) if cls.__qualname__.startswith(value.__qualname__ + "."))
+
+
+def _callables(zz):
+    """Every module function, class and method of the module, with a name for the report."""
+    for name, value in vars(zz).items():
+        if callable(value) and not isinstance(value, type):
+            yield f"_zuzezuza.{name}", value
+    for cls in {*_classes(zz.velora), zz.FontRole, zz.QIntList, zz.QPointFList}:
+        yield cls.__qualname__, cls
+        for name, value in vars(cls).items():
+            if name.startswith("__") or isinstance(value, type):
+                continue
+            if inspect.isroutine(value):
+                yield f"{cls.__qualname__}.{name}", value
+
+
+def test_every_signature_resolves_without_warnings(zz, qapp):
+    from shibokensupport.signature import get_signature
+
+    unresolved = []
+    checked = 0
+    with warnings.catch_warnings():
+        warnings.simplefilter("error")
+        for name, value in _callables(zz):
+            try:
+                get_signature(value)
+            except Exception as error:  # the parser's warning, or what it turns into
+                unresolved.append(f"{name}: {type(error).__name__}: {error}")
+            checked += 1
+    assert not unresolved, "\n".join(unresolved)
+    # A broken walk that reaches nothing would pass vacuously.
+    assert checked > 500
+
+
+@pytest.mark.parametrize(
+    "cls, needle",
+    [
+        ("ListView", "_zuzezuza.velora.ListView.IndicatorMotionDirection"),
+        ("TreeView", "_zuzezuza.velora.TreeView.IndicatorHierarchyTransition"),
+        ("Avatar", "_zuzezuza.velora.Avatar.AvatarShape"),
+        ("InfoBadge", "_zuzezuza.velora.InfoBadge.InfoBadgeStatus"),
+        ("ProgressRing", "_zuzezuza.velora.ProgressRing.ProgressRingStatus"),
+        ("CommandBar", "_zuzezuza.velora.CommandBar.LabelPosition"),
+    ],
+)
+def test_keyword_properties_name_their_python_enumerations(zz, qapp, cls, needle):
+    from shibokensupport.signature import get_signature
+
+    with warnings.catch_warnings():
+        warnings.simplefilter("error")
+        text = str(get_signature(getattr(zz.velora, cls)))
+    assert needle in text
