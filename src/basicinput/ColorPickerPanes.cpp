@@ -120,12 +120,20 @@ void ColorSpectrumWidget::paintEvent(QPaintEvent *)
     painter.setBrush(down);
     painter.drawRoundedRect(r, radius, radius);
 
-    painter.setClipRect(r);
-    const QPointF centre(
+    // The marker is kept whole inside the square: at a saturation or brightness at the edge, its
+    // centre stops short by its own reach (radius and half the pen) instead of being cut in half.
+    constexpr double markerRadius = 6.0;
+    constexpr double markerPen = 2.0;
+    const QRectF room = r.adjusted(markerRadius + markerPen / 2, markerRadius + markerPen / 2,
+        -(markerRadius + markerPen / 2), -(markerRadius + markerPen / 2));
+    QPointF centre(
         r.x() + m_picker->saturation() * r.width(), r.y() + (1.0 - m_picker->value()) * r.height());
-    painter.setPen(QPen(Qt::white, 2));
+    if (room.isValid())
+        centre = QPointF(std::clamp(centre.x(), room.left(), room.right()),
+            std::clamp(centre.y(), room.top(), room.bottom()));
+    painter.setPen(QPen(Qt::white, markerPen));
     painter.setBrush(Qt::NoBrush);
-    painter.drawEllipse(centre, 6.0, 6.0);
+    painter.drawEllipse(centre, markerRadius, markerRadius);
 }
 
 HueBarWidget::HueBarWidget(ColorPicker *picker)

@@ -142,6 +142,9 @@ bool GridPreview::isDragged(int row) const
 
 int GridPreview::destination(int row) const
 {
+    // Dragged rows are ascending, so the number of them before a dragged row is its place in the block.
+    if (isDragged(row))
+        return insertAt + draggedBefore(row);
     const int position = row - draggedBefore(row);
     return position >= insertAt ? position + int(dragRows.size()) : position;
 }
@@ -150,7 +153,7 @@ int GridPreview::rowLandingAt(int place) const
 {
     const int count = int(dragRows.size());
     if (place >= insertAt && place < insertAt + count)
-        return -1;
+        return dragRows.at(place - insertAt);
     const int position = place < insertAt ? place : place - count;
     // The position-th row that is not dragged.
     int row = position;
@@ -165,8 +168,15 @@ int GridPreview::rowLandingAt(int place) const
 
 QPointF GridPreview::target(int row) const
 {
-    if (!active || isDragged(row))
+    if (!active)
         return {};
+    if (isDragged(row)) {
+        // The dragged cells wait, dimmed, in the places they will take: left where they were, the
+        // cells that slide into those places would be painted over them.
+        const int d = destination(row);
+        return QPointF(
+            (d % columns - row % columns) * pitch.width(), (d / columns - row / columns) * pitch.height());
+    }
     return gridDisplacementTarget(
         row, row - draggedBefore(row), insertAt, int(dragRows.size()), columns, pitch);
 }
@@ -353,7 +363,7 @@ void GridView::Private::updateDragDisplacement()
             running->deleteLater();
             displacementAnimations.remove(r);
         }
-        const bool slides = isNear(r) || (!preview.isDragged(r) && isNear(preview.destination(r)));
+        const bool slides = isNear(r) || isNear(preview.destination(r));
         if (!slides || detail::nearlyEqual(current, target)) {
             displacementOffsets.remove(r);
             displacementTargets.remove(r);
@@ -432,11 +442,14 @@ void GridView::Private::paintDragFeedback(QPainter &painter)
     const VeloraElement::Colors &colors = q->themeColorsRef();
     QColor ghost = colors.bgLayer;
     ghost.setAlphaF(0.7f);
+    // The ghosts go where the dragged cells are painted: their places in the preview.
+    displacementActive = preview.active || !displacementOffsets.isEmpty();
     for (int row : std::as_const(dragRows)) {
-        const QRect rect = q->QListView::visualRect(rowIndex(row));
+        const QRect rect = q->visualRect(rowIndex(row));
         if (rect.isValid())
             painter.fillRect(rect, ghost);
     }
+    displacementActive = false;
 
     const QList<int> remaining = remainingRows();
     if (dropIndicatorIndex >= 0 && !remaining.isEmpty()) {

@@ -63,9 +63,9 @@ struct GridPreview
     /// Number of dragged rows before @p row.
     int draggedBefore(int row) const;
     bool isDragged(int row) const;
-    /// Place in the final order of a row that is not dragged.
+    /// Place of @p row in the final order; the dragged rows take the places from insertAt on.
     int destination(int row) const;
-    /// The row that ends at final place @p place, or -1 for a place the dragged rows take.
+    /// The row that ends at final place @p place.
     int rowLandingAt(int place) const;
     QPointF target(int row) const;
 };

@@ -2,6 +2,7 @@
 
 #include <QtGui/QFont>
 #include <QtGui/QPainter>
+#include <QtGui/QPen>
 
 #include <algorithm>
 #include <cmath>
@@ -17,7 +18,17 @@ QPixmap stackedDragImage(const QPixmap &top, const QList<QPixmap> &under, int co
     const qreal dpr = top.devicePixelRatio();
     const int w = int(top.width() / dpr);
     const int h = int(top.height() / dpr);
-    const QSize logical(w + 4 * extra, h + 4 * extra);
+    // Items of their own sizes (a flow view's) may reach past the top one: the canvas holds every
+    // layer whole, so none is cut off with a hard edge.
+    QSize logical(w + 4 * extra, h + 4 * extra);
+    for (int layer = 1; layer <= extra && layer - 1 < under.size(); ++layer) {
+        const QPixmap &image = under.at(layer - 1);
+        if (image.isNull())
+            continue;
+        const qreal ratio = image.devicePixelRatio();
+        logical = logical.expandedTo(
+            QSize(4 * layer + int(image.width() / ratio), 4 * layer + int(image.height() / ratio)));
+    }
     QPixmap canvas(QSize(int(std::lround(logical.width() * dpr)), int(std::lround(logical.height() * dpr))));
     canvas.setDevicePixelRatio(dpr);
     canvas.fill(Qt::transparent);
@@ -35,9 +46,11 @@ QPixmap stackedDragImage(const QPixmap &top, const QList<QPixmap> &under, int co
     painter.drawPixmap(QPoint(0, 0), top);
 
     const QRect badge(logical.width() - 22, 2, 20, 20);
-    painter.setPen(Qt::NoPen);
+    // A ring in the number's colour keeps the badge apart from an item that is itself filled with
+    // the badge colour (a selected chip), where a bare fill would leave only the digits.
+    painter.setPen(QPen(numberColor, 1.5));
     painter.setBrush(badgeColor);
-    painter.drawEllipse(badge);
+    painter.drawEllipse(QRectF(badge).adjusted(0.25, 0.25, -0.25, -0.25));
     QFont font = painter.font();
     font.setPixelSize(11);
     font.setWeight(QFont::Bold);

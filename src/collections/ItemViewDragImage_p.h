@@ -11,9 +11,10 @@ namespace velora::collections::detail {
 /*!
     The floating image of a reorder drag that carries @p count items: @p top at full opacity, and
     below it up to two of @p under (entry i - 1 for the layer i steps down), each offset by 4 px per
-    step at opacity 0.6, with a round @p badgeColor badge showing @p count in @p numberColor in the
-    top-right corner. One item, or a null @p top, gives @p top unchanged. Null entries of @p under
-    leave their layer out. The result keeps the device pixel ratio of @p top.
+    step at opacity 0.6, with a round @p badgeColor badge, ringed in @p numberColor, showing @p count
+    in @p numberColor in the top-right corner. The canvas grows to hold layers larger than @p top.
+    One item, or a null @p top, gives @p top unchanged. Null entries of @p under leave their layer
+    out. The result keeps the device pixel ratio of @p top.
 */
 VELORA_EXPORT QPixmap stackedDragImage(const QPixmap &top, const QList<QPixmap> &under, int count,
     const QColor &badgeColor, const QColor &numberColor);

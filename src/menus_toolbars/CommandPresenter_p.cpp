@@ -212,9 +212,10 @@ void CommandPresenter::paintOverflowContent()
 
     const int w = width();
     const int h = height();
-    const int middle = (h - 1) / 2;
-    const QRect checkRect(kRowEdgeMargin, middle - 8, 16, 16);
-    const QRect iconRect(32, middle - 8, 16, 16);
+    // The 16 px boxes share the row's middle with the caption, which is centred on the full height.
+    const int boxTop = (h - 16) / 2;
+    const QRect checkRect(kRowEdgeMargin, boxTop, 16, 16);
+    const QRect iconRect(32, boxTop, 16, 16);
     int right = w - kRowEdgeMargin;
     QRect shortcutRect;
     const QFontMetrics metrics = painter.fontMetrics();
@@ -237,9 +238,12 @@ void CommandPresenter::paintOverflowContent()
         const QPixmap pixmap = m_icon.pixmap(QSize(16, 16), scale, QIcon::Normal, QIcon::Off);
         if (!pixmap.isNull()) {
             const QSizeF logical = pixmap.deviceIndependentSize();
-            const QPoint centre = mirrored(iconRect).center();
-            const QPoint topLeft = centre
-                - QPoint(int(std::lround(logical.width())) / 2, int(std::lround(logical.height())) / 2);
+            // Centred in the box: the box's centre pixel less half the size would put a 16 px
+            // pixmap one pixel up and left of it.
+            const QRect box = mirrored(iconRect);
+            const QPoint topLeft = box.topLeft()
+                + QPoint((box.width() - int(std::lround(logical.width()))) / 2,
+                    (box.height() - int(std::lround(logical.height()))) / 2);
             painter.drawPixmap(topLeft, pixmap);
         }
     }

@@ -105,6 +105,8 @@ private Q_SLOTS:
     void hueBarKeysWrap_data();
     void hueBarKeysWrap();
     void previewShowsCheckerboardThroughTransparency();
+    void spectrumMarkerStaysWhole_data();
+    void spectrumMarkerStaysWhole();
     void panesWithoutPicker();
 
     void accessibleParts();
@@ -434,6 +436,49 @@ void ColorPickerTest::previewShowsCheckerboardThroughTransparency()
     picker.setColor(QColor(255, 0, 0));
     preview->render(&image);
     QCOMPARE(image.pixelColor(9, 9), QColor(255, 0, 0));
+}
+
+void ColorPickerTest::spectrumMarkerStaysWhole_data()
+{
+    QTest::addColumn<double>("saturation");
+    QTest::addColumn<double>("value");
+    QTest::newRow("right edge") << 1.0 << 0.5;
+    QTest::newRow("bottom edge") << 0.5 << 0.0;
+    QTest::newRow("top right corner") << 1.0 << 1.0;
+    QTest::newRow("inside") << 0.5 << 0.5;
+}
+
+// The white ring of the marker is drawn whole at every place, the edges of the square included.
+void ColorPickerTest::spectrumMarkerStaysWhole()
+{
+    QFETCH(double, saturation);
+    QFETCH(double, value);
+    ColorPicker picker;
+    picker.setHueFromBar(0.0);
+    picker.setSVFromSpectrum(saturation, value);
+    QWidget *spectrum = part(picker, "ColorPicker.Spectrum");
+    spectrum->resize(200, 160);
+    QImage image(spectrum->size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::black);
+    spectrum->render(&image, {}, {}, QWidget::RenderFlags());
+    QRect ring;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            // The gradient itself is near white only in its top-left corner, far from every case.
+            if (x < 50 && y < 40)
+                continue;
+            const QColor c = image.pixelColor(x, y);
+            if (c.red() > 200 && c.green() > 200 && c.blue() > 200)
+                ring |= QRect(x, y, 1, 1);
+        }
+    }
+    // A 12 px ring drawn with a 2 px pen covers about 14 x 14 pixels; cut in half it is 7 or 8 wide.
+    QVERIFY2(ring.width() >= 13 && ring.height() >= 13,
+        qPrintable(QStringLiteral("%1 x %2").arg(ring.width()).arg(ring.height())));
+    QVERIFY2(QRect(1, 1, 198, 158).contains(ring), qPrintable(QStringLiteral("%1,%2 %3x%4").arg(ring.x()).arg(ring.y()).arg(ring.width()).arg(ring.height())));
+    // Away from the edges the ring stays centred on the colour's place.
+    if (saturation == 0.5 && value == 0.5)
+        QVERIFY((ring.center() - QPoint(1 + 99, 1 + 79)).manhattanLength() <= 2);
 }
 
 void ColorPickerTest::panesWithoutPicker()

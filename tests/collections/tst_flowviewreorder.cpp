@@ -389,6 +389,38 @@ private Q_SLOTS:
         QVERIFY(detail::stackedDragImage(QPixmap(), {}, 4, Qt::blue, Qt::white).isNull());
     }
 
+    // Layers wider or taller than the top item are held whole: nothing of them is cut off at the
+    // canvas edge.
+    void stackedDragImageHoldsLargerLayers()
+    {
+        const QPixmap top = solid(QSize(60, 32), Qt::red);
+        const QList<QPixmap> under { solid(QSize(110, 32), Qt::blue), solid(QSize(80, 50), Qt::green) };
+        const QPixmap image = detail::stackedDragImage(top, under, 3, QColor(10, 90, 200), Qt::yellow);
+        QCOMPARE(image.size(), QSize(4 + 110, 8 + 50));
+        const QImage pixels = image.toImage();
+        QCOMPARE(pixels.pixelColor(4 + 109, 4 + 31).rgb() & 0xffffff, QColor(Qt::blue).rgb() & 0xffffff);
+        QCOMPARE(pixels.pixelColor(8 + 79, 8 + 49).rgb() & 0xffffff, QColor(Qt::green).rgb() & 0xffffff);
+    }
+
+    // On an item filled with the badge colour (a selected chip) the badge is still told apart by its
+    // ring, not left as bare digits.
+    void badgeRingedOnItsOwnColour()
+    {
+        const QColor accent(10, 90, 200);
+        const QPixmap top = solid(QSize(120, 40), accent);
+        const QPixmap image
+            = detail::stackedDragImage(top, { solid(QSize(120, 40), accent) }, 2, accent, Qt::white);
+        const QImage pixels = image.toImage();
+        // The badge is the circle in (W - 22, 2, 20, 20): its rim, left of the centre, is the ring.
+        const int cx = image.width() - 12;
+        QVERIFY(nearColour(pixels.pixelColor(cx, 12), accent)
+            || nearColour(pixels.pixelColor(cx - 6, 12), accent));
+        int ring = 0;
+        for (int x = cx - 11; x <= cx - 8; ++x)
+            ring += nearColour(pixels.pixelColor(x, 12), Qt::white, 90) ? 1 : 0;
+        QVERIFY(ring >= 1);
+    }
+
     void drops_data()
     {
         QTest::addColumn<SelectionMode>("mode");

@@ -532,6 +532,55 @@ private Q_SLOTS:
         f.view->setItemDelegate(nullptr);
     }
 
+    // Mid-drag every cell has a place of its own: the dragged ones wait, dimmed, where they will land,
+    // and no cell that makes room is painted into a place a dragged cell still holds.
+    void previewGivesEveryCellItsOwnPlace()
+    {
+        Fixture f(8, QSize(3 * 64 + 10, 300));
+        RecordingDelegate delegate;
+        f.view->setItemDelegate(&delegate);
+        f.view->setCanReorderItems(true);
+        f.view->setSelectionMode(SelectionMode::Multiple);
+        for (int row : { 1, 2, 5 })
+            f.view->selectionModel()->select(f.model->index(row, 0), QItemSelectionModel::Select);
+        QList<QRect> places;
+        for (int row = 0; row < 8; ++row)
+            places << f.rect(row);
+        beginDrag(f.view.get(), f.centre(2));
+        // The slot after the first cell: rows 1, 2 and 5 take places 1 to 3, rows 3 and 4 move to 4 and 5.
+        moveTo(f.view.get(), QPoint(places.at(0).right(), (places.at(0).top() + places.at(0).bottom()) / 2));
+        delegate.painted.clear();
+        f.view->viewport()->repaint();
+        const QList<int> finalOrder { 0, 1, 2, 5, 3, 4, 6, 7 };
+        for (int place = 0; place < 8; ++place)
+            QCOMPARE(delegate.painted.value(finalOrder.at(place)), places.at(place));
+
+        // The ghost veil lies on the landing places of the dragged cells, not on the cells that
+        // moved into their old places.
+        const QImage image = f.view->viewport()->grab().toImage();
+        const QColor back = f.view->themeColors().bgLayer;
+        // The strongest departure from the background inside a cell (clear of the drop indicator's
+        // dots at its edge): the ink of its text.
+        const auto inked = [&](const QRect &cell) {
+            const QRect r = cell.adjusted(4, 4, -4, -4);
+            int strongest = 0;
+            for (int y = r.top(); y <= r.bottom(); ++y) {
+                for (int x = r.left(); x <= r.right(); ++x) {
+                    const QColor c = image.pixelColor(x, y);
+                    strongest = std::max(strongest,
+                        std::abs(c.red() - back.red()) + std::abs(c.green() - back.green())
+                            + std::abs(c.blue() - back.blue()));
+                }
+            }
+            return strongest;
+        };
+        // Row 4 now stands in row 5's old place at full strength; row 5 waits in place 3 behind the veil.
+        QVERIFY2(inked(places.at(5)) > 2 * inked(places.at(3)),
+            qPrintable(QStringLiteral("%1 vs %2").arg(inked(places.at(5))).arg(inked(places.at(3)))));
+        release(f.view.get(), places.at(0).center());
+        f.view->setItemDelegate(nullptr);
+    }
+
     void deletingReorderSlot()
     {
         auto model = letters(6);

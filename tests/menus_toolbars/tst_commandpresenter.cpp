@@ -62,6 +62,8 @@ private Q_SLOTS:
     void rowSizes();
     void rowPaintsCheckMarkOnTheLeadingEdge_data();
     void rowPaintsCheckMarkOnTheLeadingEdge();
+    void rowIconCentredOnTheRow_data();
+    void rowIconCentredOnTheRow();
     void disabledRowUsesTheDisabledColour();
     void destroyedActionEndsClicks();
     void callbackMayDeleteThePresenter();
@@ -190,6 +192,38 @@ void CommandPresenterTest::rowPaintsCheckMarkOnTheLeadingEdge()
         return direction == Qt::LeftToRight ? x >= 28 && x < 56 : x >= 144 && x < 172;
     };
     QVERIFY(std::none_of(columns.cbegin(), columns.cend(), betweenBoxAndText));
+}
+
+void CommandPresenterTest::rowIconCentredOnTheRow_data()
+{
+    QTest::addColumn<Qt::LayoutDirection>("direction");
+    QTest::addColumn<int>("height");
+    QTest::addColumn<QRect>("expected");
+    QTest::newRow("left to right") << Qt::LeftToRight << 40 << QRect(32, 12, 16, 16);
+    QTest::newRow("right to left") << Qt::RightToLeft << 40 << QRect(200 - 48, 12, 16, 16);
+    QTest::newRow("odd height") << Qt::LeftToRight << 41 << QRect(32, 12, 16, 16);
+}
+
+// The 16 px icon fills its box, and the box sits in the middle of the row like the caption.
+void CommandPresenterTest::rowIconCentredOnTheRow()
+{
+    QFETCH(Qt::LayoutDirection, direction);
+    QFETCH(int, height);
+    QFETCH(QRect, expected);
+    QAction action(squareIcon(), QStringLiteral("Share"));
+    CommandPresenter row(&action, CommandPresenter::Mode::Row, {});
+    row.setLayoutDirection(direction);
+    row.resize(200, height);
+    const QImage image = renderOnWhite(row);
+    QRect red;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (c.red() > 200 && c.green() < 60 && c.blue() < 60)
+                red |= QRect(x, y, 1, 1);
+        }
+    }
+    QCOMPARE(red, expected);
 }
 
 void CommandPresenterTest::disabledRowUsesTheDisabledColour()

@@ -119,6 +119,38 @@ def test_ui_face_is_unhinted_truetype_with_kerning(file, family, style, weight):
         assert all(ord(c) in cmap for c in text), text
 
 
+@pytest.mark.parametrize("file,family,style,weight", UI_FACES)
+def test_ui_face_draws_the_ideographic_comma(file, family, style, weight):
+    # The multi-select combo box joins its texts with U+3001; without a glyph of its own a machine
+    # that has no East Asian font shows a missing-glyph box there.
+    font = TTFont(FONTS / file)
+    name = font.getBestCmap().get(0x3001)
+    assert name is not None
+    glyph = font["glyf"][name]
+    assert glyph.numberOfContours > 0
+    advance, _ = font["hmtx"][name]
+    upm = font["head"].unitsPerEm
+    assert 0 < glyph.xMin < glyph.xMax < advance <= upm
+    # A mark on the baseline, well inside the line.
+    assert font["hhea"].descent < glyph.yMin < 0 < glyph.yMax < font["OS/2"].sxHeight
+
+
+def test_multiselect_separator_comes_from_the_embedded_face(zzr):
+    from PySide6.QtGui import QRawFont, QStandardItem, QStandardItemModel
+
+    box = zzr.velora.MultiSelectComboBox()
+    model = QStandardItemModel(box)
+    for text in ("Apple", "Banana", "Grape"):
+        model.appendRow(QStandardItem(text))
+    box.setModel(model)
+    box.setSelectedRows([0, 2])
+    assert box.accessibleValueText() == "Apple\u3001Grape"
+    # The control's own face has the character: no fallback font and no box is needed for it.
+    raw = QRawFont.fromFont(box.font())
+    assert raw.familyName() == box.font().family()
+    assert raw.supportsCharacter(0x3001)
+
+
 # --- Catalog --------------------------------------------------------------------------------------
 
 def test_catalog_keys_follow_the_pattern(catalog):

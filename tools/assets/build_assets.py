@@ -63,6 +63,11 @@ UI_EXTRA_FEATURES = ["tnum", "case", "zero", "sups", "subs", "frac", "ordn"]
 # Name records kept from the source face (credits and licence); everything else is rewritten.
 UI_KEPT_NAME_IDS = (0, 8, 9, 11, 12, 13, 14)
 
+# Characters the library itself puts into UI text that the source faces lack, drawn here so that they
+# never fall back to a system font (or to a missing-glyph box where there is none): code point ->
+# glyph name. The multi-select combo box joins the chosen texts with the ideographic comma.
+UI_OWN_GLYPHS = {0x3001: "uni3001"}
+
 # --- Icon font ------------------------------------------------------------------------------------
 
 ICON_FAMILY = "ZuzezuZa Icons"
@@ -488,6 +493,52 @@ def rename_ui_face(font, family, style, weight):
     font["post"].isFixedPitch = 0
 
 
+def ideographic_comma_glyph(weight):
+    """U+3001 as a short stroke falling from upper left to lower right, narrow at its head and
+    swelling to a round tail that sits just below the baseline (units of a 2048 em). It keeps the
+    half-em advance of the half-width form, which reads as a separator between Latin words."""
+    stroke = 1.0 if weight < 600 else 1.25
+    head, tail = (232.0, 302.0), (500.0, -40.0)
+    dx, dy = tail[0] - head[0], tail[1] - head[1]
+    length = (dx * dx + dy * dy) ** 0.5
+    ux, uy = dx / length, dy / length  # along the stroke
+    nx, ny = -uy, ux                    # across it, towards the upper right
+    head_half, tail_half = 34.0 * stroke, 92.0 * stroke
+
+    def at(point, across, along):
+        return (round(point[0] + nx * across + ux * along), round(point[1] + ny * across + uy * along))
+
+    pen = TTGlyphPen(None)
+    # Clockwise, as TrueType outer contours run: down the upper-right flank, round the tail, up the
+    # lower-left flank and round the head. Two off-curve points give each round end.
+    pen.moveTo(at(head, head_half, 0))
+    pen.lineTo(at(tail, tail_half, 0))
+    pen.qCurveTo(at(tail, tail_half, tail_half), at(tail, -tail_half, tail_half), at(tail, -tail_half, 0))
+    pen.lineTo(at(head, -head_half, 0))
+    pen.qCurveTo(at(head, -head_half, -head_half), at(head, head_half, -head_half), at(head, head_half, 0))
+    pen.closePath()
+    return pen.glyph(), 1024
+
+
+def add_own_glyphs(font, weight):
+    """Gives a converted face the glyphs of UI_OWN_GLYPHS and maps them in every Unicode cmap."""
+    order = list(font.getGlyphOrder())
+    glyf = font["glyf"]
+    hmtx = font["hmtx"]
+    drawers = {0x3001: ideographic_comma_glyph}
+    for codepoint, name in sorted(UI_OWN_GLYPHS.items()):
+        glyph, advance = drawers[codepoint](weight)
+        glyph.recalcBounds(glyf)
+        order.append(name)
+        glyf.glyphs[name] = glyph
+        hmtx[name] = (advance, glyph.xMin)
+        for table in font["cmap"].tables:
+            if table.isUnicode():
+                table.cmap[codepoint] = name
+    font.setGlyphOrder(order)
+    glyf.glyphOrder = order
+
+
 def build_ui_face(source, family, style, weight):
     font = TTFont(source, recalcTimestamp=False)
     options = subset.Options()
@@ -505,6 +556,7 @@ def build_ui_face(source, family, style, weight):
     subsetter.populate(unicodes=unicodes)
     subsetter.subset(font)
     cff_to_glyf(font)
+    add_own_glyphs(font, weight)
     rename_ui_face(font, family, style, weight)
     head = font["head"]
     head.created = head.modified = FONT_TIMESTAMP
@@ -773,7 +825,8 @@ def write_readme(path, args, catalog, aliases, outline_count, filled_count, font
     for out, source, family, style, weight in UI_FACES:
         lines.append(f"| `fonts/{out}` | `{source}` of `{args.inter_package}`, renamed to family "
                      f"\"{family}\", style \"{style}\" (weight {weight}), converted to TrueType "
-                     f"outlines, subset to Latin, Greek, Cyrillic and common symbols |")
+                     f"outlines, subset to Latin, Greek, Cyrillic and common symbols, plus the library's own "
+                     f"ideographic comma (U+3001) |")
     lines += [
         f"| `icons/ZuzezuZaIcons.ttf` | family \"{ICON_FAMILY}\": the regular stroke "
         f"(`tabler-icons.ttf`) for 10–24 px keys, the light stroke (`tabler-icons-300.ttf`) for "
