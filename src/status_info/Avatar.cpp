@@ -9,6 +9,7 @@
 #include <QtCore/QEvent>
 #include <QtCore/QRegularExpression>
 #include <QtCore/QTextBoundaryFinder>
+#include <QtGui/QFontMetricsF>
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPath>
 
@@ -35,6 +36,40 @@ QString leadingGraphemes(const QString &text, int count)
     return text.left(end);
 }
 
+/// Whether any point of \a box lies closer than \a radius to \a centre.
+bool boxTouchesCircle(const QRectF &box, const QPointF &centre, qreal radius)
+{
+    const qreal dx = std::max({ box.left() - centre.x(), 0.0, centre.x() - box.right() });
+    const qreal dy = std::max({ box.top() - centre.y(), 0.0, centre.y() - box.bottom() });
+    return dx * dx + dy * dy < radius * radius;
+}
+
+/*
+    The whole-pixel distance by which initials drawn centred in \a face move towards its top-left corner
+    so that their ink keeps a pixel clear of the presence ring \a ring; 0 when they already do. On the
+    small sizes the ring would otherwise cover a good part of the second letter. The move is bounded by
+    a sixth of the face, so that the initials still read as centred.
+*/
+int initialsShiftClearOfRing(const QRectF &face, const QFont &font, const QString &text, const QRectF &ring)
+{
+    if (text.isEmpty() || ring.isEmpty())
+        return 0;
+    const QFontMetricsF metrics(font);
+    const QRectF tight = metrics.tightBoundingRect(text);
+    // Where drawText(face, Qt::AlignCenter) puts the ink: the advance and the line height centred.
+    const QPointF origin(face.center().x() - metrics.horizontalAdvance(text) / 2,
+        face.center().y() - metrics.height() / 2 + metrics.ascent());
+    const QRectF ink = tight.translated(origin);
+    const QPointF centre = ring.center();
+    const qreal clearance = ring.width() / 2 + 1.0;
+    const int limit = int(std::min(face.width(), face.height()) / 6);
+    for (int shift = 0; shift < limit; ++shift) {
+        if (!boxTouchesCircle(ink.translated(-shift, -shift), centre, clearance))
+            return shift;
+    }
+    return limit;
+}
+
 } // namespace
 
 class AvatarPrivate
@@ -45,6 +80,8 @@ public:
     { }
 
     void updatePresenceBadge();
+    /// The ring of surface colour around the presence dot.
+    QRectF presenceRing() const { return QRectF(badge->geometry()).adjusted(0.5, 0.5, -0.5, -0.5); }
     void updateFixedExtent() { q->setFixedSize(extent, extent); }
     QPainterPath shapePath(const QRectF &rect) const;
     /// The part of the image that covers \a target, scaled once to its device size, cut to \a path and
@@ -440,8 +477,11 @@ void AvatarPrivate::paintFace(QPainter &painter, const QRectF &r, const QPainter
             const Typography::FontRole role = extent > 47 ? Typography::FontRole::BodyLargeStrong
                 : extent > 31                             ? Typography::FontRole::BodyStrong
                                                           : Typography::FontRole::Caption;
-            painter.setFont(q->themeFont(role).toQFont());
-            painter.drawText(r, Qt::AlignCenter, text);
+            const QFont font = q->themeFont(role).toQFont();
+            painter.setFont(font);
+            const QRectF ring = presence != Avatar::None && badge->isVisibleTo(q) ? presenceRing() : QRectF();
+            const int shift = initialsShiftClearOfRing(r, font, text, ring);
+            painter.drawText(r.translated(-shift, -shift), Qt::AlignCenter, text);
         } else {
             const int pixelSize = extent <= 25 ? 12 : extent / 2;
             Typography::Icons::paintGlyph(painter, r, Typography::Icons::Contact, pixelSize, Qt::AlignCenter);
@@ -501,7 +541,7 @@ void Avatar::paintEvent(QPaintEvent *)
     if (d->presence != None && d->badge->isVisibleTo(this)) {
         painter.setPen(Qt::NoPen);
         painter.setBrush(surroundingSurfaceColor());
-        painter.drawEllipse(QRectF(d->badge->geometry()).adjusted(0.5, 0.5, -0.5, -0.5));
+        painter.drawEllipse(d->presenceRing());
     }
 }
 

@@ -40,7 +40,10 @@ public:
         background = customBackground.isValid() ? customBackground : q->statusBackgroundColor();
         foreground = customText.isValid() ? customText : colors.textOnAccent;
         disabledBackground = colors.accentDisabled;
-        disabledForeground = colors.textDisabled;
+        // The high-contrast set gives the disabled fill and the disabled text one colour, which would
+        // hide the number; the text meant for accent fills reads on any fill of that set.
+        disabledForeground = colors.textDisabled.rgba() == colors.accentDisabled.rgba() ? colors.textOnAccent
+                                                                                        : colors.textDisabled;
     }
 
     void drawCenteredTextPath(QPainter &painter, const QRectF &rect, const QFont &font, const QString &text,

@@ -57,6 +57,8 @@ private Q_SLOTS:
     void presenceBadge_data();
     void presenceBadge();
     void presenceRingUsesSurfaceColour();
+    void presenceRingLeavesInitialsWhole_data();
+    void presenceRingLeavesInitialsWhole();
     void imageCoversTheShape_data();
     void imageCoversTheShape();
 };
@@ -281,6 +283,45 @@ void AvatarTest::presenceRingUsesSurfaceColour()
 
     Avatar plain;
     QCOMPARE(plain.surroundingSurfaceColor(), plain.themeColors().bgCanvas);
+}
+
+void AvatarTest::presenceRingLeavesInitialsWhole_data()
+{
+    QTest::addColumn<int>("size");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("small") << int(Avatar::Small) << QStringLiteral("Alpha Beta");
+    QTest::newRow("small, square letters") << int(Avatar::Small) << QStringLiteral("Gamma Delta");
+    QTest::newRow("medium") << int(Avatar::Medium) << QStringLiteral("Alpha Beta");
+    QTest::newRow("large") << int(Avatar::Large) << QStringLiteral("Alpha Beta");
+    QTest::newRow("extra large") << int(Avatar::ExtraLarge) << QStringLiteral("Alpha Beta");
+}
+
+void AvatarTest::presenceRingLeavesInitialsWhole()
+{
+    QFETCH(int, size);
+    QFETCH(QString, name);
+    // White letters on black, inside a black surface: the ring is invisible and every white pixel
+    // is ink of the initials, so the ring covering a letter shows as fewer white pixels.
+    QWidget card;
+    card.setProperty("veloraSurfaceColor", QColor(Qt::black));
+    Avatar avatar(name, &card);
+    avatar.setAvatarSize(Avatar::AvatarSize(size));
+    avatar.setBackgroundColor(Qt::black);
+    avatar.setForegroundColor(Qt::white);
+    avatar.presenceBadge()->setBadgeOpacity(0.0);
+    const auto whitePixels = [&avatar] {
+        const QImage image = zuzezuza::test::renderAlone(avatar);
+        int count = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x)
+                count += qRed(image.pixel(x, y)) > 160 ? 1 : 0;
+        }
+        return count;
+    };
+    const int alone = whitePixels();
+    QVERIFY(alone > 0);
+    avatar.setPresence(Avatar::Busy);
+    QCOMPARE(whitePixels(), alone);
 }
 
 void AvatarTest::imageCoversTheShape_data()

@@ -48,6 +48,8 @@ private Q_SLOTS:
     void statusColours_data();
     void statusColours();
     void disabledWinsOverCustomColours();
+    void disabledValueReadsOnItsFill_data();
+    void disabledValueReadsOnItsFill();
     void paintingLimits();
     void valueIsCentredOnItsInk();
     void accessibility();
@@ -171,6 +173,31 @@ void InfoBadgeTest::disabledWinsOverCustomColours()
     badge.setEnabled(true);
     badge.setCustomBackgroundColor(QColor());
     QCOMPARE(badge.effectiveBackgroundColor(), badge.themeColors().accentDefault);
+}
+
+void InfoBadgeTest::disabledValueReadsOnItsFill_data()
+{
+    QTest::addColumn<int>("theme");
+    QTest::newRow("light") << int(VeloraElement::Theme::Light);
+    QTest::newRow("dark") << int(VeloraElement::Theme::Dark);
+    QTest::newRow("high contrast") << int(VeloraElement::Theme::HighContrast);
+}
+
+void InfoBadgeTest::disabledValueReadsOnItsFill()
+{
+    QFETCH(int, theme);
+    VeloraElement::setTheme(VeloraElement::Theme(theme));
+    InfoBadge badge;
+    badge.setValue(12);
+    badge.setEnabled(false);
+    badge.resize(badge.sizeHint());
+    QCOMPARE(badge.effectiveBackgroundColor(), badge.themeColors().accentDisabled);
+    QVERIFY(badge.effectiveForegroundColor().rgba() != badge.effectiveBackgroundColor().rgba());
+    // Digits are painted in a colour that differs from the fill around them.
+    const QImage image = zuzezuza::test::renderAlone(badge);
+    const QColor fill = image.pixelColor(image.width() / 2, 1);
+    QVERIFY(!inkBox(image, badge.effectiveForegroundColor()).isEmpty());
+    QVERIFY(!zuzezuza::test::closeColor(fill, badge.effectiveForegroundColor(), 40));
 }
 
 void InfoBadgeTest::paintingLimits()
