@@ -53,9 +53,10 @@ def test_install_goes_below_prefix_and_imports(tmp_path, staged):
     assert result.returncode == 0, result.stdout + result.stderr
     installed = sorted(p.relative_to(root).as_posix() for p in root.rglob("*") if p.is_file())
     assert installed == [f"{site}/zuzezuza.pth", f"{site}/zuzezuza/_zuzezuza.abi3.so"]
-    # Nothing was written anywhere else (the interpreter's own site folder among them).
+    # Nothing was written anywhere else (the interpreter's own site folder among them). The manifest
+    # names the final places, below the prefix, whether or not they were staged below DESTDIR.
     manifest = (BUILD / "install_manifest.txt").read_text(encoding="utf-8").split()
-    assert sorted(manifest) == sorted(str(root / name) for name in installed)
+    assert sorted(manifest) == sorted(str(pathlib.Path(prefix) / name) for name in installed)
 
     site_dir = root / site
     assert (site_dir / "zuzezuza.pth").read_text(encoding="utf-8").split() == ["zuzezuza"]
