@@ -1,5 +1,6 @@
 #include "collections/FlowView.h"
 
+#include "collections/FlowViewAccessibility_p.h"
 #include "collections/FlowView_p.h"
 #include "core/Logging.h"
 #include "scrolling/OverscrollController.h"
@@ -308,6 +309,7 @@ void FlowView::Private::connectModelSignals(QAbstractItemModel *model)
         [this](const QList<QPersistentModelIndex> &parents) {
             reorderLayoutChanged(parents);
             invalidateFlowLayout(0);
+            detail::notifyFlowViewStructureChanged(q);
         }));
     modelConnections.append(QObject::connect(model, &QAbstractItemModel::rowsMoved, q,
         [this](const QModelIndex &source, int, int, const QModelIndex &destination) {
@@ -315,12 +317,15 @@ void FlowView::Private::connectModelSignals(QAbstractItemModel *model)
             if (destination != source)
                 reorderRowsChanged(destination);
             invalidateFlowLayout(0);
+            detail::notifyFlowViewStructureChanged(q);
         }));
     modelConnections.append(
         QObject::connect(model, &QAbstractItemModel::rowsRemoved, q, [this](const QModelIndex &parent) {
             reorderRowsChanged(parent);
-            if (parent == q->rootIndex())
+            if (parent == q->rootIndex()) {
                 invalidateFlowLayout(0);
+                detail::notifyFlowViewStructureChanged(q);
+            }
         }));
 }
 
@@ -328,6 +333,7 @@ FlowView::FlowView(QWidget *parent)
     : QAbstractItemView(parent)
     , d(std::make_unique<Private>(this))
 {
+    detail::ensureFlowViewAccessibilityFactory();
     setObjectName(QStringLiteral("FlowView"));
     setFrameStyle(0);
     setAttribute(Qt::WA_MouseTracking);
@@ -542,6 +548,7 @@ void FlowView::reset()
     d->hoverRow = -1;
     d->endReorder();
     d->invalidateFlowLayout(0);
+    detail::notifyFlowViewStructureChanged(this);
 }
 
 void FlowView::dataChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight, const QList<int> &roles)
@@ -552,6 +559,9 @@ void FlowView::dataChanged(const QModelIndex &topLeft, const QModelIndex &bottom
         d->invalidateFlowLayout(0);
     else
         viewport()->update();
+    if (topLeft.parent() == rootIndex()
+        && (roles.isEmpty() || roles.contains(Qt::DisplayRole) || roles.contains(Qt::AccessibleTextRole)))
+        detail::notifyFlowViewItemsChanged(this, topLeft.row(), bottomRight.row());
 }
 
 void FlowView::rowsInserted(const QModelIndex &parent, int start, int end)
@@ -560,6 +570,8 @@ void FlowView::rowsInserted(const QModelIndex &parent, int start, int end)
     if (parent == rootIndex())
         d->invalidateFlowLayout(d->modelRowCount() - 1 == end ? start : 0);
     QAbstractItemView::rowsInserted(parent, start, end);
+    if (parent == rootIndex())
+        detail::notifyFlowViewStructureChanged(this);
 }
 
 int FlowView::horizontalOffset() const { return 0; }

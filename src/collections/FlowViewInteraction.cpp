@@ -1,5 +1,6 @@
 #include "collections/FlowView.h"
 
+#include "collections/FlowViewAccessibility_p.h"
 #include "collections/FlowView_p.h"
 
 #include <QtCore/QPointer>
@@ -82,6 +83,19 @@ int FlowView::selectedIndex() const
         return -1;
     const QModelIndexList indexes = selection->selectedIndexes();
     return indexes.isEmpty() ? -1 : indexes.first().row();
+}
+
+void FlowView::currentChanged(const QModelIndex &current, const QModelIndex &previous)
+{
+    QAbstractItemView::currentChanged(current, previous);
+    if (current.isValid())
+        detail::notifyFlowViewCurrentChanged(this, current.row());
+}
+
+void FlowView::selectionChanged(const QItemSelection &selected, const QItemSelection &deselected)
+{
+    QAbstractItemView::selectionChanged(selected, deselected);
+    detail::notifyFlowViewSelectionChanged(this, selected, deselected);
 }
 
 void FlowView::setSelectedIndex(int index)

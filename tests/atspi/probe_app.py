@@ -13,6 +13,11 @@ It takes one command per line on standard input and answers each with one line o
     clear <name>      empties a text field
     current <r> <c>   makes cell (r, c) the data grid's current cell, as a key press or click does
     gridreset         puts the data grid back: scrolled to the top, no current cell, cell (1, 1) selected
+    open <name>       opens the list of a combo box (combo, multicombo)
+    close <name>      closes it again
+    setpassword [t]   sets the password box's password (empty without t)
+    flowcurrent <r>   makes row r the flow view's current item, as an arrow key does
+    flowreset         clears the flow view's selection and current item
     quit
 """
 from __future__ import annotations
@@ -23,7 +28,7 @@ import sys
 os.environ.setdefault("QT_QPA_PLATFORM", "xcb")
 os.environ.setdefault("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1")
 
-from PySide6.QtCore import QItemSelectionModel, QSocketNotifier, QTimer, QUrl  # noqa: E402
+from PySide6.QtCore import QItemSelectionModel, QSize, QSocketNotifier, QTimer, QUrl  # noqa: E402
 from PySide6.QtGui import QStandardItem, QStandardItemModel  # noqa: E402
 from PySide6.QtWidgets import QApplication, QHBoxLayout, QMenu, QVBoxLayout, QWidget  # noqa: E402
 
@@ -85,6 +90,36 @@ class Probe(QWidget):
         add("autosuggest", v.AutoSuggestBox(header="City", suggestions=["Amsterdam", "Athens"], minimumWidth=220),
             fields)
         fields.addStretch(1)
+
+        # Multi-line text, choosers and a flow of items, each reached through the object it focuses.
+        readers = QHBoxLayout()
+        layout.addLayout(readers)
+        notes = add("notes", v.TextEdit(minimumWidth=160), readers)
+        notes.setAccessibleName("Notes")
+        notes.setAccessibleDescription("Kept with the report")
+        comments = v.Field(labelText="Comments", helperText="Seen by reviewers")
+        comments.setObjectName("commentsfield")
+        comments_edit = v.TextEdit(minimumWidth=160)
+        comments_edit.setObjectName("comments")
+        comments._setEditorWithOwnership(comments_edit, v.WidgetOwnership.Owned)
+        self.controls["comments"] = comments_edit
+        readers.addWidget(comments)
+        combo = add("combo", v.ComboBox(accessibleName="Size"), readers)
+        combo.addItems(["Small", "Medium", "Large"])
+        fruits = QStandardItemModel(self)
+        for text in ("Apple", "Banana", "Cherry"):
+            fruits.appendRow(QStandardItem(text))
+        multi = add("multicombo", v.MultiSelectComboBox(placeholderText="Fruit", accessibleName="Fruit"), readers)
+        multi.setModel(fruits)
+        multi.setFixedWidth(180)
+        colours = QStandardItemModel(self)
+        for text in ("Red", "Green", "Blue", "Cyan", "Magenta", "Yellow"):
+            colours.appendRow(QStandardItem(text))
+        flow = add("flowview", v.FlowView(headerText="Colours", defaultItemSize=QSize(72, 32)), readers)
+        flow.setModel(colours)
+        flow.setFixedSize(260, 140)
+        self.fruits, self.colours = fruits, colours
+        readers.addStretch(1)
 
         menus = QHBoxLayout()
         layout.addLayout(menus)
@@ -230,6 +265,19 @@ class Probe(QWidget):
             grid.selectionModel().clearCurrentIndex()
             grid.selectionModel().select(self.files.index(1, 1),
                                          QItemSelectionModel.SelectionFlag.ClearAndSelect)
+        elif verb == "open":
+            box = self.controls[args[0]]
+            box.open() if args[0] == "multicombo" else box.showPopup()
+        elif verb == "close":
+            box = self.controls[args[0]]
+            box.setIsOpen(False) if args[0] == "multicombo" else box.hidePopup()
+        elif verb == "setpassword":
+            self.controls["password"].setPassword(args[0] if args else "")
+        elif verb == "flowcurrent":
+            self.controls["flowview"].setCurrentIndex(self.colours.index(int(args[0]), 0))
+        elif verb == "flowreset":
+            flow = self.controls["flowview"]
+            flow.selectionModel().clear()
         elif verb == "quit":
             QApplication.quit()
         else:

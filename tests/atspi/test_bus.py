@@ -348,3 +348,161 @@ def test_data_grid_focus_follows_the_current_cell(probe, row: int, column: int, 
     finally:
         log.close()
         app.command("gridreset")
+
+
+def children(node) -> list:
+    return [node.get_child_at_index(i) for i in range(node.get_child_count())]
+
+
+def focused_object(root):
+    """The object that holds the keyboard focus, as a screen reader finds it."""
+    for node in br.walk(root):
+        try:
+            if "focused" in br.states(node):
+                return node
+        except GLib.Error:
+            continue
+    return None
+
+
+# Multi-line fields: the focused object is the one heard, so it carries what the application gave the
+# field, and inside a form row the row's label too.
+TEXT_EDITS = [
+    # control, name, description, label
+    ("notes", "Notes", "Kept with the report", None),
+    ("comments", "Comments", None, "veloraFieldCaption"),
+]
+
+
+@pytest.mark.parametrize("control,name,description,label", TEXT_EDITS, ids=[row[0] for row in TEXT_EDITS])
+def test_text_edit_focus_object_is_named(probe, control: str, name: str, description: str | None,
+                                         label: str | None):
+    app, root = probe
+    field = br.find(root, control)
+    log = br.EventLog("focus:")
+    try:
+        app.command(f"focus {control}")
+        editor = br.wait_until(lambda: focused_object(field), f"focus inside {control}")
+        heard = br.hear(editor)
+        HEARD[f"{control} focused"] = heard.line()
+        assert heard.role == "text"
+        assert heard.name == name
+        if description is not None:
+            assert heard.description == description
+        assert {"focusable", "focused", "editable", "multi-line"} <= heard.states, heard.line()
+        if label is not None:
+            assert ("labelled-by", label) in heard.relations, heard.line()
+        # The focus event went to the named editor itself.
+        br.wait_until(lambda: any(source is not None and source.get_name() == name and
+                                  source.get_role_name() == "text" for source in log.sources),
+                      f"a focus event from {name!r}")
+    finally:
+        log.close()
+
+
+# The combo boxes: collapsed while closed; while open, expanded and the controller of their list. Qt's
+# bridge does not pass expanded changes on as events, so the states are read back.
+CHOOSERS = [
+    # control, list the relation names
+    ("combo", "ComboBoxPopupListView"),
+    ("multicombo", "ListView"),
+]
+
+
+@pytest.mark.parametrize("control,listed", CHOOSERS, ids=[row[0] for row in CHOOSERS])
+def test_combo_box_open_state_and_list(probe, control: str, listed: str):
+    app, root = probe
+    box = br.find(root, control)
+    closed = br.hear(box)
+    HEARD[f"{control} closed"] = closed.line()
+    assert {"collapsed", "expandable", "has-popup"} <= closed.states, closed.line()
+    assert "expanded" not in closed.states
+    assert not [r for r in closed.relations if r[0] in ("controller-for", "controlled-by")]
+    app.command(f"open {control}")
+    try:
+        opened = br.wait_until(lambda: (lambda h: h if "expanded" in h.states else None)(br.hear(box)),
+                               f"{control} expanded")
+        HEARD[f"{control} open"] = opened.line()
+        assert "collapsed" not in opened.states
+        assert [r for r in opened.relations if r[0] in ("controller-for", "controlled-by")] == [
+            ("controller-for", listed)], opened.line()
+    finally:
+        app.command(f"close {control}")
+    br.wait_until(lambda: "collapsed" in br.states(box), f"{control} collapsed again")
+    assert "expanded" not in br.states(box)
+
+
+def test_flow_view_items_are_heard(probe):
+    _, root = probe
+    flow = br.find(root, "flowview")
+    heard = br.hear(flow)
+    HEARD["flowview"] = heard.line()
+    assert heard.role == "list"
+    assert heard.name == "Colours"
+    items = [child for child in children(flow) if child.get_role_name() == "list item"]
+    assert [item.get_name() for item in items] == ["Red", "Green", "Blue", "Cyan", "Magenta", "Yellow"]
+    assert {"selectable", "focusable", "visible"} <= br.states(items[0])
+    HEARD["flowview item 0"] = br.hear(items[0]).line()
+
+
+def test_flow_view_focus_and_selection_follow_the_current_item(probe):
+    app, root = probe
+    flow = br.find(root, "flowview")
+    app.command("focus flowview")
+    br.wait_until(lambda: "focused" in br.states(flow), "focus in the flow view")
+    log = br.EventLog("focus:", "object:state-changed:focused", "object:state-changed:selected")
+    try:
+        app.command("flowcurrent 2")
+
+        def heard(kind: str, detail1: int | None = None) -> list[str]:
+            return [described(source) for (k, _, d1, _, _), source in zip(log.events, log.sources)
+                    if k == kind and (detail1 is None or d1 == detail1)]
+
+        br.wait_until(lambda: "list item 'Blue'" in heard("focus:"), "focus on 'Blue'")
+        assert heard("focus:")[-1] == "list item 'Blue'", heard("focus:")
+        assert "list item 'Blue'" in heard("object:state-changed:selected", 1)
+        item = flow.get_child_at_index(2)
+        state = br.hear(item)
+        HEARD["flowview current item"] = state.line()
+        assert {"focused", "selected"} <= state.states, state.line()
+        assert flow.get_selection_iface().is_child_selected(2)
+    finally:
+        log.close()
+        app.command("flowreset")
+
+
+# Text queries of a screen reader on the masked password: every boundary, at every kind of offset.
+GRANULARITIES = ["CHAR", "WORD", "SENTENCE", "LINE", "PARAGRAPH"]
+BOUNDARIES = ["CHAR", "WORD_START", "WORD_END", "SENTENCE_START", "SENTENCE_END", "LINE_START", "LINE_END"]
+
+
+def test_text_queries_on_a_masked_password_return(probe):
+    from gi.repository import Atspi
+
+    app, root = probe
+    box = br.find(root, "password")
+    app.command(f"setpassword {SECRET}")
+    try:
+        mask = MASK * len(SECRET)
+        br.wait_until(lambda: br.hear(box).text == mask, "the masked password")
+        length = len(mask)
+        for offset in (-1, 0, length // 2, length, length + 1):
+            for name in GRANULARITIES:
+                got = Atspi.Text.get_string_at_offset(box, offset, getattr(Atspi.TextGranularity, name))
+                assert SECRET not in (got.content or "")
+                if got.start_offset >= 0:
+                    assert 0 <= got.start_offset <= got.end_offset <= length
+            for name in BOUNDARIES:
+                kind = getattr(Atspi.TextBoundaryType, name)
+                for query in (Atspi.Text.get_text_at_offset, Atspi.Text.get_text_before_offset,
+                              Atspi.Text.get_text_after_offset):
+                    got = query(box, offset, kind)
+                    assert not any(c in (got.content or "") for c in SECRET)
+        word = Atspi.Text.get_string_at_offset(box, 1, Atspi.TextGranularity.WORD)
+        HEARD["password word at offset 1"] = f"{word.content!r} {word.start_offset}..{word.end_offset}"
+        assert (word.content, word.start_offset, word.end_offset) == (mask, 0, length)
+        box.get_editable_text_iface().copy_text(0, length)
+        # A hung application would not answer (nor the queries above, within libatspi's time limit).
+        app.command(f"setpassword {SECRET}")
+    finally:
+        app.command("setpassword")
