@@ -5,7 +5,7 @@ It takes one command per line on standard input and answers each with one line o
 "ok <command>" or "error <text>", after the event loop has handled what the command set off:
 
     show <surface>    opens a transient surface (tooltip, popup, flyout, teachingtip, coachmark,
-                      dialog, contentdialog)
+                      dialog, contentdialog, drawer)
     hide <surface>    closes it again
     focus <name>      activates the window and gives the keyboard focus to the named control
     mode <mode>       sets the password box's reveal mode (Peek, Hidden, Visible)
@@ -157,6 +157,16 @@ class Probe(QWidget):
         grid.selectionModel().select(files.index(1, 1), QItemSelectionModel.SelectionFlag.Select)
         self.files = files
         tables.addStretch(1)
+
+        # An expander, collapsed, with a button in its content; and a modal drawer over the window.
+        panels = QHBoxLayout()
+        layout.addLayout(panels)
+        expander = add("expander", v.Expander(headerText="Advanced options", animationEnabled=False), panels)
+        expander_body = QWidget()
+        QVBoxLayout(expander_body).addWidget(B("Use a proxy", objectName="expandercontent"))
+        expander._setContentWidgetWithOwnership(expander_body, v.WidgetOwnership.Owned)
+        expander.setFixedWidth(320)
+        panels.addStretch(1)
         layout.addStretch(1)
 
         # Surfaces, opened on command. Each is built the way the gallery builds it.
@@ -193,6 +203,15 @@ class Probe(QWidget):
         splash.setObjectName("splash")
         splash.hide()
         self.surfaces["splash"] = splash
+
+        drawer = v.DrawerView(self, animationEnabled=False, accessibleName="Navigation")
+        drawer.setObjectName("drawer")
+        drawer_body = QWidget()
+        drawer_layout = QVBoxLayout(drawer_body)
+        drawer_layout.addWidget(B("Home", objectName="drawerhome"))
+        drawer_layout.addWidget(B("Settings", objectName="drawersettings"))
+        drawer._setContentWidgetWithOwnership(drawer_body, v.WidgetOwnership.Owned)
+        self.surfaces["drawer"] = drawer
 
         # Dialogs are made when they are needed, as applications do.
         self.factories = {"dialog": self.make_dialog, "contentdialog": self.make_content_dialog}

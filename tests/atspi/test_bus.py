@@ -100,6 +100,16 @@ ROWS = [
     Row("contentdialog", "dialog", "Delete the report?", COMMON | {"modal"}, show="contentdialog"),
 ]
 
+ROWS += [
+    # The header is what a reader operates: an expandable button; the collapsed content is out of sight.
+    Row("expander.veloraExpanderHeader", "button", "Advanced options", FOCUSABLE | {"expandable", "collapsed"},
+        absent={"expanded"}, actions={"Press": "Space", "SetFocus": ""}),
+    Row("expandercontent", "button", "Use a proxy", {"enabled", "sensitive"}, absent={"showing", "visible"},
+        actions={"Press": "", "SetFocus": ""}),
+    Row("drawer", "panel", "Navigation", FOCUSABLE | {"active", "modal"}, actions={"dismiss": "Escape"},
+        show="drawer"),
+]
+
 
 def type_text(text: str) -> None:
     """Types through the X server's test extension, as a keyboard does."""
@@ -506,3 +516,85 @@ def test_text_queries_on_a_masked_password_return(probe):
         app.command(f"setpassword {SECRET}")
     finally:
         app.command("setpassword")
+
+def focused_id(root) -> str:
+    """The accessible id of the object that has the keyboard focus, or "" when none has."""
+    for node in br.walk(root):
+        try:
+            if "focused" in br.states(node):
+                return node.get_accessible_id() or node.get_name()
+        except GLib.Error:
+            continue
+    return ""
+
+
+def press_keys(*keys: str) -> None:
+    """Presses keys through the X server's test extension, one after the other."""
+    subprocess.run(["xdotool", "key", "--delay", "60", *keys], check=True, timeout=30)
+
+
+def test_expander_states_follow_expansion(probe):
+    _, root = probe
+    header = br.find(root, "expander.veloraExpanderHeader")
+    content = br.find(root, "expandercontent")
+    press = [name for name, _ in br.hear(header).actions].index("Press")
+    try:
+        assert header.get_action_iface().do_action(press)
+        br.wait_until(lambda: "expanded" in br.states(header), "the header expanded")
+        assert "collapsed" not in br.states(header)
+        br.wait_until(lambda: "showing" in br.states(content), "the content showing")
+        HEARD["expander header, expanded"] = br.hear(header).line()
+    finally:
+        if "expanded" in br.states(header):
+            assert header.get_action_iface().do_action(press)
+    br.wait_until(lambda: "collapsed" in br.states(header), "the header collapsed")
+    br.wait_until(lambda: "showing" not in br.states(content), "the content out of sight")
+
+
+# Surfaces that keep the keyboard while open, and how each is left.
+MODAL_SURFACES = [
+    # surface, the part of the accessible id of every object inside it, the key that closes it
+    ("contentdialog", "contentdialog", None),
+    ("drawer", "drawer", "Escape"),
+]
+
+
+@pytest.mark.parametrize("surface,inside,closing_key", MODAL_SURFACES, ids=[s for s, *_ in MODAL_SURFACES])
+def test_modal_surface_keeps_the_keyboard(probe, surface: str, inside: str, closing_key: str | None):
+    app, root = probe
+    opener = br.find(root, "button")
+    app.command("focus button")
+    br.wait_until(lambda: "focused" in br.states(opener), "focus on the opener")
+    app.command(f"show {surface}")
+    try:
+        br.wait_until(lambda: inside in focused_id(root), f"focus inside {surface}")
+        walked = []
+        for key in ["Tab"] * 5 + ["shift+Tab"] * 5:
+            press_keys(key)
+            br.pump(0.2)
+            walked.append(br.wait_until(lambda: focused_id(root), f"an object focused after {key}"))
+        HEARD[f"Tab and Shift+Tab in {surface}"] = " -> ".join(ident.rsplit(".", 1)[-1] for ident in walked)
+        assert all(inside in ident for ident in walked), walked
+        if closing_key:
+            press_keys(closing_key)
+        else:
+            app.command(f"hide {surface}")
+        br.wait_until(lambda: "focused" in br.states(opener), "focus back on the opener")
+    finally:
+        app.command(f"hide {surface}")
+
+
+@pytest.mark.parametrize("key", ["Tab", "shift+Tab", "ctrl+Tab"])
+def test_tab_leaves_the_data_grid(probe, key: str):
+    app, root = probe
+    grid = br.find(root, "datagrid")
+    app.command("focus datagrid")
+    br.wait_until(lambda: "focused" in br.states(grid), "focus in the data grid")
+    try:
+        app.command("current 2 1")
+        press_keys(key)
+        left = br.wait_until(lambda: (lambda ident: ident if ident and "datagrid" not in ident else None)(
+            focused_id(root)), f"{key} out of the data grid")
+        HEARD[f"{key} from the data grid"] = f"focus on {left.rsplit('.', 1)[-1]}"
+    finally:
+        app.command("gridreset")
