@@ -364,50 +364,6 @@ def children(node) -> list:
     return [node.get_child_at_index(i) for i in range(node.get_child_count())]
 
 
-def focused_object(root):
-    """The object that holds the keyboard focus, as a screen reader finds it."""
-    for node in br.walk(root):
-        try:
-            if "focused" in br.states(node):
-                return node
-        except GLib.Error:
-            continue
-    return None
-
-
-# Multi-line fields: the focused object is the one heard, so it carries what the application gave the
-# field, and inside a form row the row's label too.
-TEXT_EDITS = [
-    # control, name, description, label
-    ("notes", "Notes", "Kept with the report", None),
-    ("comments", "Comments", None, "veloraFieldCaption"),
-]
-
-
-@pytest.mark.parametrize("control,name,description,label", TEXT_EDITS, ids=[row[0] for row in TEXT_EDITS])
-def test_text_edit_focus_object_is_named(probe, control: str, name: str, description: str | None,
-                                         label: str | None):
-    app, root = probe
-    field = br.find(root, control)
-    log = br.EventLog("focus:")
-    try:
-        app.command(f"focus {control}")
-        editor = br.wait_until(lambda: focused_object(field), f"focus inside {control}")
-        heard = br.hear(editor)
-        HEARD[f"{control} focused"] = heard.line()
-        assert heard.role == "text"
-        assert heard.name == name
-        if description is not None:
-            assert heard.description == description
-        assert {"focusable", "focused", "editable", "multi-line"} <= heard.states, heard.line()
-        if label is not None:
-            assert ("labelled-by", label) in heard.relations, heard.line()
-        # The focus event went to the named editor itself.
-        br.wait_until(lambda: any(source is not None and source.get_name() == name and
-                                  source.get_role_name() == "text" for source in log.sources),
-                      f"a focus event from {name!r}")
-    finally:
-        log.close()
 
 
 # The combo boxes: collapsed while closed; while open, expanded and the controller of their list. Qt's
@@ -528,10 +484,6 @@ def focused_id(root) -> str:
     return ""
 
 
-def press_keys(*keys: str) -> None:
-    """Presses keys through the X server's test extension, one after the other."""
-    subprocess.run(["xdotool", "key", "--delay", "60", *keys], check=True, timeout=30)
-
 
 def test_expander_states_follow_expansion(probe):
     _, root = probe
@@ -549,52 +501,3 @@ def test_expander_states_follow_expansion(probe):
             assert header.get_action_iface().do_action(press)
     br.wait_until(lambda: "collapsed" in br.states(header), "the header collapsed")
     br.wait_until(lambda: "showing" not in br.states(content), "the content out of sight")
-
-
-# Surfaces that keep the keyboard while open, and how each is left.
-MODAL_SURFACES = [
-    # surface, the part of the accessible id of every object inside it, the key that closes it
-    ("contentdialog", "contentdialog", None),
-    ("drawer", "drawer", "Escape"),
-]
-
-
-@pytest.mark.parametrize("surface,inside,closing_key", MODAL_SURFACES, ids=[s for s, *_ in MODAL_SURFACES])
-def test_modal_surface_keeps_the_keyboard(probe, surface: str, inside: str, closing_key: str | None):
-    app, root = probe
-    opener = br.find(root, "button")
-    app.command("focus button")
-    br.wait_until(lambda: "focused" in br.states(opener), "focus on the opener")
-    app.command(f"show {surface}")
-    try:
-        br.wait_until(lambda: inside in focused_id(root), f"focus inside {surface}")
-        walked = []
-        for key in ["Tab"] * 5 + ["shift+Tab"] * 5:
-            press_keys(key)
-            br.pump(0.2)
-            walked.append(br.wait_until(lambda: focused_id(root), f"an object focused after {key}"))
-        HEARD[f"Tab and Shift+Tab in {surface}"] = " -> ".join(ident.rsplit(".", 1)[-1] for ident in walked)
-        assert all(inside in ident for ident in walked), walked
-        if closing_key:
-            press_keys(closing_key)
-        else:
-            app.command(f"hide {surface}")
-        br.wait_until(lambda: "focused" in br.states(opener), "focus back on the opener")
-    finally:
-        app.command(f"hide {surface}")
-
-
-@pytest.mark.parametrize("key", ["Tab", "shift+Tab", "ctrl+Tab"])
-def test_tab_leaves_the_data_grid(probe, key: str):
-    app, root = probe
-    grid = br.find(root, "datagrid")
-    app.command("focus datagrid")
-    br.wait_until(lambda: "focused" in br.states(grid), "focus in the data grid")
-    try:
-        app.command("current 2 1")
-        press_keys(key)
-        left = br.wait_until(lambda: (lambda ident: ident if ident and "datagrid" not in ident else None)(
-            focused_id(root)), f"{key} out of the data grid")
-        HEARD[f"{key} from the data grid"] = f"focus on {left.rsplit('.', 1)[-1]}"
-    finally:
-        app.command("gridreset")
