@@ -14,7 +14,7 @@ import os
 import sys
 from typing import Callable
 
-from PySide6.QtCore import QEvent, QFile, QMargins, QMarginsF, QRectF, QSize, QSizeF, Qt, QTimer, QUrl
+from PySide6.QtCore import QEvent, QFile, QMargins, QMarginsF, QPointF, QRectF, QSize, QSizeF, Qt, QTimer, QUrl
 from PySide6.QtGui import QAction, QColor, QFocusEvent, QFont, QPainter, QPalette, QPixmap
 from PySide6.QtWidgets import (
     QApplication,
@@ -62,10 +62,21 @@ def build_page(builder: PageBuilder, theme: str) -> QWidget:
     return widget
 
 
-def section(title: str) -> QLabel:
-    label = QLabel(title)
-    label.setFont(zz.fontForRole(zz.FontRole.Subtitle))
+def text_label(text: str, role=None) -> QWidget:
+    """A caption or description in the library's own label, on its type ramp (Body unless a role is given),
+    so that a page shows one typeface: the embedded UI font the controls use."""
+    label = zz.velora.Label(text)
+    if role is not None:
+        label.setVeloraTypography(role)
     return label
+
+
+def section(title: str) -> QWidget:
+    return text_label(title, zz.FontRole.Subtitle)
+
+
+def page_title(title: str) -> QWidget:
+    return text_label(title, zz.FontRole.Title)
 
 
 @page("typography")
@@ -76,10 +87,7 @@ def typography_page() -> QWidget:
     ramp = ["Caption", "Body", "BodyStrong", "BodyLarge", "BodyLargeStrong", "Subtitle", "Title", "TitleLarge",
             "Display"]
     for name in ramp:
-        font = zz.fontForRole(zz.FontRole[name])
-        label = QLabel(f"{name} — The quick brown fox jumps over the lazy dog")
-        label.setFont(font)
-        layout.addWidget(label)
+        layout.addWidget(text_label(f"{name} — The quick brown fox jumps over the lazy dog", zz.FontRole[name]))
     layout.addStretch(1)
     return root
 
@@ -121,25 +129,29 @@ def _legacy_code_points() -> list[int]:
 
 @page("icons")
 def icons_page() -> QWidget:
+    F = zz.velora.FontIcon
     root = QWidget()
     layout = QVBoxLayout(root)
     layout.addWidget(section("Font icons"))
-    row = QHBoxLayout()
-    for key, size, rotation in (
-        ("ic_velora_home_16_regular", 16, 0),
-        ("ic_velora_settings_20_regular", 20, 0),
-        ("ic_velora_arrow_clockwise_24_regular", 24, 0),
-        ("ic_velora_chevron_right_32_regular", 32, 90),
-        ("ic_velora_heart_48_regular", 48, 0),
-    ):
-        row.addWidget(zz.velora.FontIcon(key, iconSize=size, rotation=rotation))
-    accent = zz.velora.FontIcon("ic_velora_star_filled_24_regular", iconSize=24, color=zz.accentColor())
-    row.addWidget(accent)
-    disabled = zz.velora.FontIcon("ic_velora_delete_24_regular", iconSize=24)
+    grid = QGridLayout()
+    grid.setHorizontalSpacing(24)
+    grid.setVerticalSpacing(6)
+    disabled = F("ic_velora_delete_24_regular", iconSize=24)
     disabled.setEnabled(False)
-    row.addWidget(disabled)
-    row.addStretch(1)
-    layout.addLayout(row)
+    icons = (
+        (F("ic_velora_home_16_regular", iconSize=16), "Home, 16 px"),
+        (F("ic_velora_settings_20_regular", iconSize=20), "Settings, 20 px"),
+        (F("ic_velora_arrow_clockwise_24_regular", iconSize=24), "Arrow, 24 px"),
+        (F("ic_velora_chevron_right_32_regular", iconSize=32, rotation=90), "Chevron, 32 px, turned 90°"),
+        (F("ic_velora_heart_48_regular", iconSize=48), "Heart, 48 px"),
+        (F("ic_velora_star_filled_24_regular", iconSize=24, color=zz.accentColor()), "Star, accent colour"),
+        (disabled, "Delete, disabled"),
+    )
+    for column, (icon, text) in enumerate(icons):
+        grid.addWidget(icon, 0, column, Qt.AlignmentFlag.AlignHCenter | Qt.AlignmentFlag.AlignBottom)
+        grid.addWidget(text_label(text, zz.FontRole.Caption), 1, column, Qt.AlignmentFlag.AlignHCenter)
+    grid.setColumnStretch(len(icons), 1)
+    layout.addLayout(grid)
     layout.addStretch(1)
     return root
 
@@ -150,7 +162,7 @@ def glyphs_page() -> QWidget:
     layout = QVBoxLayout(root)
     code_points = _legacy_code_points()
     if not code_points:
-        layout.addWidget(QLabel("The icon resources are not part of this build."))
+        layout.addWidget(text_label("The icon resources are not part of this build."))
         return root
     for size in (16, 20):
         layout.addWidget(section(f"Legacy glyphs at {size} px"))
@@ -159,10 +171,24 @@ def glyphs_page() -> QWidget:
     return root
 
 
-def _row(*widgets: QWidget) -> QHBoxLayout:
+def show_focused(widget: QWidget) -> None:
+    """Focuses a control as Tab would. Screenshots are taken of pages that are never shown in an active
+    window, where focus never arrives; the control is then told directly so that it shows the state."""
+    widget.setFocus(Qt.FocusReason.TabFocusReason)
+    if not widget.hasFocus():
+        target = widget.focusProxy() or widget
+        QApplication.sendEvent(target, QFocusEvent(QEvent.Type.FocusIn, Qt.FocusReason.TabFocusReason))
+
+
+def _row(*widgets: QWidget, align: Qt.AlignmentFlag | None = None) -> QHBoxLayout:
+    """Widgets side by side from the left. Fields of different heights line up along ``align``: the bottom
+    for boxes with and without a header (the boxes then share one line), the top for fields that grow."""
     row = QHBoxLayout()
     for widget in widgets:
-        row.addWidget(widget)
+        if align is None:
+            row.addWidget(widget)
+        else:
+            row.addWidget(widget, 0, align)
     row.addStretch(1)
     return row
 
@@ -176,10 +202,10 @@ def buttons_page() -> QWidget:
     layout.addWidget(section("Styles and sizes"))
     grid = QGridLayout()
     for column, heading in enumerate(("Small", "Standard size", "Large", "Disabled"), start=1):
-        grid.addWidget(QLabel(heading), 0, column)
+        grid.addWidget(text_label(heading), 0, column)
     sizes = (B.ButtonSize.Small, B.ButtonSize.StandardSize, B.ButtonSize.Large, B.ButtonSize.StandardSize)
     for row, style in enumerate(B.ButtonStyle, start=1):
-        grid.addWidget(QLabel(style.name), row, 0)
+        grid.addWidget(text_label(style.name), row, 0)
         for column, size in enumerate(sizes, start=1):
             button = B(f"{style.name} button", veloraStyle=style, veloraSize=size)
             button.setEnabled(column != 4)
@@ -221,7 +247,7 @@ def buttons_page() -> QWidget:
     toggle_partial = zz.velora.ToggleButton("Mixed", threeState=True)
     toggle_partial.setCheckState(Qt.CheckState.PartiallyChecked)
     toggle_subtle = zz.velora.ToggleButton("Pin", veloraStyle=B.ButtonStyle.Subtle, checked=True)
-    count = QLabel("0")
+    count = text_label("0")
     repeat = zz.velora.RepeatButton("+1 while held")
     repeat.clicked.connect(lambda: count.setText(str(int(count.text()) + 1)))
     layout.addLayout(_row(toggle, toggle_checked, toggle_partial, toggle_subtle, repeat, count))
@@ -331,6 +357,10 @@ def menubuttons_page() -> QWidget:
     split_right_to_left = with_menu(zz.velora.SplitButton("Right to left"))
     split_right_to_left.setLayoutDirection(Qt.LayoutDirection.RightToLeft)
     layout.addLayout(_row(paste, save, add, split_small, split_right_to_left))
+    hovered = with_menu(zz.velora.SplitButton("Pointer on the menu part"))
+    pressed = with_menu(zz.velora.SplitButton("Pressed"))
+    pressed_accent = with_menu(zz.velora.SplitButton("Accent pressed", veloraStyle=B.ButtonStyle.Accent))
+    layout.addLayout(_row(hovered, pressed, pressed_accent))
 
     layout.addWidget(section("Toggle split buttons"))
     bullets = with_glyph(with_menu(zz.velora.ToggleSplitButton("Bullets", veloraLayout=B.ButtonLayout.IconBefore),
@@ -345,14 +375,30 @@ def menubuttons_page() -> QWidget:
     disabled_toggle = with_menu(zz.velora.ToggleSplitButton("Bullets", checked=True, enabled=False))
     layout.addLayout(_row(disabled_drop_down, disabled_accent, disabled_split, disabled_toggle))
     layout.addStretch(1)
+
+    # The pointer states come from the mouse, as a user's would; the buttons need their final size first.
+    root.adjustSize()
+    _send_mouse(hovered, QEvent.Type.MouseMove, QPointF(hovered.width() - 16, hovered.height() / 2))
+    for button in (pressed, pressed_accent):
+        _send_mouse(button, QEvent.Type.MouseButtonPress, QPointF(16, button.height() / 2))
     return root
+
+
+def _send_mouse(widget: QWidget, kind: QEvent.Type, pos: QPointF) -> None:
+    from PySide6.QtGui import QMouseEvent
+
+    pressed = kind == QEvent.Type.MouseButtonPress
+    button = Qt.MouseButton.LeftButton if pressed else Qt.MouseButton.NoButton
+    buttons = Qt.MouseButton.LeftButton if pressed else Qt.MouseButton.NoButton
+    QApplication.sendEvent(widget, QMouseEvent(kind, pos, QPointF(widget.mapToGlobal(pos.toPoint())), button, buttons,
+                                               Qt.KeyboardModifier.NoModifier))
 
 
 def labelled(text: str, widget: QWidget) -> QWidget:
     row = QWidget()
     layout = QHBoxLayout(row)
     layout.setContentsMargins(0, 0, 0, 0)
-    caption = QLabel(text)
+    caption = text_label(text)
     caption.setMinimumWidth(180)
     layout.addWidget(caption)
     layout.addWidget(widget)
@@ -571,12 +617,12 @@ def textfields_page() -> QWidget:
     filled = v.LineEdit(text="Filled in", minimumWidth=200)
     disabled = v.LineEdit(text="Disabled", enabled=False, minimumWidth=200)
     read_only = v.LineEdit(text="Read-only", readOnly=True, minimumWidth=200)
-    layout.addLayout(_row(plain, filled))
-    layout.addLayout(_row(disabled, read_only))
+    layout.addLayout(_row(plain, filled, align=Qt.AlignmentFlag.AlignBottom))
+    layout.addLayout(_row(disabled, read_only, align=Qt.AlignmentFlag.AlignBottom))
     large = v.LineEdit(placeholderText="Body large", fontRole=zz.FontRole.BodyLarge, minimumWidth=200,
                        minimumHeight=40)
     focused = v.LineEdit(text="Focused", minimumWidth=200)
-    layout.addLayout(_row(large, focused))
+    layout.addLayout(_row(large, focused, align=Qt.AlignmentFlag.AlignBottom))
 
     layout.addWidget(section("Password boxes"))
     P = v.PasswordBox
@@ -588,10 +634,10 @@ def textfields_page() -> QWidget:
               minimumWidth=220)
     empty = P(header="Empty", placeholderText="Enter a password", minimumWidth=220)
     disabled_box = P(header="Disabled", password="hunter2", enabled=False, minimumWidth=220)
-    layout.addLayout(_row(hidden, titled, revealed))
-    layout.addLayout(_row(never, empty, disabled_box))
+    layout.addLayout(_row(hidden, titled, revealed, align=Qt.AlignmentFlag.AlignBottom))
+    layout.addLayout(_row(never, empty, disabled_box, align=Qt.AlignmentFlag.AlignBottom))
     layout.addStretch(1)
-    focused.setFocus()
+    show_focused(focused)
     return root
 
 
@@ -639,7 +685,7 @@ def textedit_page() -> QWidget:
     _fill_edit_menu(root.edit_menu, root.page_router)
     bar.addMenu(root.edit_menu)
     layout.addWidget(bar)
-    layout.addWidget(QLabel("Undo, Redo, Cut, Copy, Paste, Delete and Select All act on the focused field below."))
+    layout.addWidget(text_label("Undo, Redo, Cut, Copy, Paste, Delete and Select All act on the focused field below."))
 
     def field(text: str = "", placeholder: str = "", **options) -> QWidget:
         edit = v.TextEdit(minimumWidth=260, **options)
@@ -657,13 +703,13 @@ def textedit_page() -> QWidget:
     disabled = field("Disabled")
     disabled.setEnabled(False)
     focused = field("Focused field with the accent line")
-    layout.addLayout(_row(empty, two))
-    layout.addLayout(_row(overflowing, read_only))
-    layout.addLayout(_row(disabled, focused))
+    layout.addLayout(_row(empty, two, align=Qt.AlignmentFlag.AlignTop))
+    layout.addLayout(_row(overflowing, read_only, align=Qt.AlignmentFlag.AlignTop))
+    layout.addLayout(_row(disabled, focused, align=Qt.AlignmentFlag.AlignTop))
     layout.addStretch(1)
     # Keep the overflowing field's bar in sight for the picture.
     overflowing.verticalScrollBar().setOpacity(1.0)
-    QApplication.sendEvent(focused.focusProxy(), QFocusEvent(QEvent.Type.FocusIn, Qt.FocusReason.OtherFocusReason))
+    show_focused(focused)
     return root
 
 
@@ -698,10 +744,7 @@ def numberbox_page() -> QWidget:
     unparsable.commitInput()
     layout.addLayout(_row(focused, at_maximum, unparsable))
     layout.addStretch(1)
-    focused.setFocus()
-    if not focused.hasFocus():
-        # Screenshots are taken without an active window, where focus never arrives; show the state anyway.
-        QApplication.sendEvent(focused, QFocusEvent(QEvent.Type.FocusIn, Qt.FocusReason.OtherFocusReason))
+    show_focused(focused)
     return root
 
 
@@ -716,18 +759,18 @@ def autosuggest_page() -> QWidget:
     root.setMinimumWidth(760)
     layout = QVBoxLayout(root)
     layout.addWidget(section("Auto-suggest boxes"))
-    layout.addWidget(QLabel("Suggestions drop down while typing; Down and Up preview them, Enter chooses one."))
+    layout.addWidget(text_label("Suggestions drop down while typing; Down and Up preview them, Enter chooses one."))
     titled = A(header="Header", placeholderText="Search documents", minimumWidth=220)
     right = A(text="Query button right", minimumWidth=220)
     left = A(text="Query button left", queryButtonPlacement=Place.Left, minimumWidth=220)
-    layout.addLayout(_row(titled, right, left))
+    layout.addLayout(_row(titled, right, left, align=Qt.AlignmentFlag.AlignBottom))
     disabled = A(header="Disabled", text="Not now", enabled=False, minimumWidth=220)
     read_only = A(header="Read-only", text="Fixed query", readOnly=True, minimumWidth=220)
     plain = A(header="No query button", text="Plain", queryIconVisible=False, minimumWidth=220)
-    layout.addLayout(_row(disabled, read_only, plain))
+    layout.addLayout(_row(disabled, read_only, plain, align=Qt.AlignmentFlag.AlignBottom))
 
     layout.addWidget(section("Suggestion list"))
-    layout.addWidget(QLabel("Open: the second row is selected from the keyboard, the fourth is hovered and the "
+    layout.addWidget(text_label("Open: the second row is selected from the keyboard, the fourth is hovered and the "
                             "long one is elided."))
     cities = A(header="City", minimumWidth=300)
     cities.setSuggestions(["Amsterdam", "Antwerp", "Athens",
@@ -767,7 +810,7 @@ def popups_page() -> QWidget:
     root = QWidget()
     layout = QVBoxLayout(root)
     layout.addWidget(section("Flyout"))
-    layout.addWidget(QLabel("A flyout opens next to the button that shows it; Escape or a click elsewhere "
+    layout.addWidget(text_label("A flyout opens next to the button that shows it; Escape or a click elsewhere "
                             "closes it."))
     share = B("Share", veloraStyle=B.ButtonStyle.Accent)
     share.setIconGlyph("ic_velora_share_20_regular", 20)
@@ -813,7 +856,7 @@ def coachmark_page() -> QWidget:
     root = QWidget()
     layout = QVBoxLayout(root)
     layout.addWidget(section("Coach mark"))
-    layout.addWidget(QLabel("A coach mark points at a control to explain it. It follows the control and closes "
+    layout.addWidget(text_label("A coach mark points at a control to explain it. It follows the control and closes "
                             "on Escape or when the control goes away."))
     export = B("Export")
     export.setIconGlyph("ic_velora_arrow_download_20_regular", 20)
@@ -862,9 +905,9 @@ def dialogs_page() -> QWidget:
     root.setMinimumSize(980, 600)
     layout = QVBoxLayout(root)
     layout.addWidget(section("Dialogs"))
-    layout.addWidget(QLabel("A dialog lives inside its window: it dims and blocks the window behind it and "
+    layout.addWidget(text_label("A dialog lives inside its window: it dims and blocks the window behind it and "
                             "returns a result when it closes."))
-    result = QLabel("")
+    result = text_label("")
     show_content = B("Show content dialog", veloraStyle=B.ButtonStyle.Accent)
     show_plain = B("Show dialog")
     layout.addLayout(_row(show_content, show_plain, result))
@@ -931,7 +974,7 @@ def teachingtip_page() -> QWidget:
     root.setMinimumWidth(760)
     layout = QVBoxLayout(root)
     layout.addWidget(section("Teaching tip"))
-    layout.addWidget(QLabel("A teaching tip points at the control it explains; its own buttons close it."))
+    layout.addWidget(text_label("A teaching tip points at the control it explains; its own buttons close it."))
     save = B("Save draft", veloraStyle=B.ButtonStyle.Accent)
     sync = B("Sync now")
     row = QHBoxLayout()
@@ -1048,7 +1091,7 @@ def scrolling_page() -> QWidget:
     root = QWidget()
     layout = QVBoxLayout(root)
     layout.addWidget(section("Zoomed scroll view"))
-    layout.addWidget(QLabel("Ctrl + wheel or a pinch zooms; the vertical bar is always drawn over the content."))
+    layout.addWidget(text_label("Ctrl + wheel or a pinch zooms; the vertical bar is always drawn over the content."))
     view = V(verticalScrollBarVisibility=V.ScrollBarVisibility.Visible, zoomMode=V.ZoomMode.Enabled)
     view.setFixedSize(480, 300)
     view.setContentWidget(CardGrid())
@@ -1065,8 +1108,9 @@ def scrolling_page() -> QWidget:
                            ("Horizontal, in use", _overlay_bar_panel(Qt.Orientation.Horizontal, 1.0)),
                            ("At rest (transparent)", _overlay_bar_panel(Qt.Orientation.Vertical, 0.0))):
         column = QVBoxLayout()
-        column.addWidget(QLabel(caption))
-        column.addWidget(panel, 0, Qt.AlignmentFlag.AlignLeft)
+        column.addWidget(text_label(caption))
+        # The outline shows the panel where its canvas matches the page (HighContrast).
+        column.addWidget(Outlined(panel), 0, Qt.AlignmentFlag.AlignLeft)
         column.addStretch(1)
         bars.addLayout(column)
     bars.addStretch(1)
@@ -1111,7 +1155,7 @@ def pagers_page() -> QWidget:
     root = QWidget()
     layout = QVBoxLayout(root)
     layout.addWidget(section("Annotated scroll bar"))
-    layout.addWidget(QLabel("The letters jump to their sections; the bar follows the view."))
+    layout.addWidget(text_label("The letters jump to their sections; the bar follows the view."))
     view = v.ScrollView()
     view.setFixedSize(380, 320)
     view.setContentWidget(_LetterSections())
@@ -1142,13 +1186,13 @@ def pagers_page() -> QWidget:
         if caption == "Right to left":
             pager.setLayoutDirection(Qt.LayoutDirection.RightToLeft)
         pager.setAccessibleName(caption)
-        grid.addWidget(QLabel(caption), row, 0)
+        grid.addWidget(text_label(caption), row, 0)
         grid.addWidget(pager, row, 1, Qt.AlignmentFlag.AlignLeft)
     vertical = v.PipsPager(numberOfPages=12, selectedPageIndex=9, orientation=Qt.Orientation.Vertical,
                            previousButtonVisibility=Visibility.Visible, nextButtonVisibility=Visibility.Visible,
                            selectionAnimationEnabled=False)
     vertical.setAccessibleName("Vertical")
-    grid.addWidget(QLabel("Vertical, 12 pages"), 0, 2)
+    grid.addWidget(text_label("Vertical, 12 pages"), 0, 2)
     grid.addWidget(vertical, 1, 2, len(samples) - 1, 1, Qt.AlignmentFlag.AlignLeft | Qt.AlignmentFlag.AlignTop)
     grid.setColumnStretch(3, 1)
     layout.addLayout(grid)
@@ -1192,7 +1236,7 @@ def stackview_page() -> QWidget:
     root = QWidget()
     layout = QVBoxLayout(root)
     layout.addWidget(section("Stack view"))
-    layout.addWidget(QLabel("Open goes one level deeper; Back, Backspace or Alt+Left return. "
+    layout.addWidget(text_label("Open goes one level deeper; Back, Backspace or Alt+Left return. "
                             "The pickers set how the next step moves."))
 
     view = StackView(transitionType=Type.SlideFade)
@@ -1202,7 +1246,7 @@ def stackview_page() -> QWidget:
     types = QWidget()
     type_row = QHBoxLayout(types)
     type_row.setContentsMargins(0, 0, 0, 0)
-    type_row.addWidget(QLabel("Transition"))
+    type_row.addWidget(text_label("Transition"))
     for kind in (Type.SlideFade, Type.ScaleFade, Type.Immediate):
         choice = v.RadioButton(kind.name, checked=kind == Type.SlideFade)
         choice.toggled.connect(lambda on, kind=kind: on and view.setTransitionType(kind))
@@ -1210,7 +1254,7 @@ def stackview_page() -> QWidget:
     orientations = QWidget()
     orientation_row = QHBoxLayout(orientations)
     orientation_row.setContentsMargins(0, 0, 0, 0)
-    orientation_row.addWidget(QLabel("Orientation"))
+    orientation_row.addWidget(text_label("Orientation"))
     for axis in (Qt.Orientation.Horizontal, Qt.Orientation.Vertical):
         choice = v.RadioButton(axis.name, checked=axis == Qt.Orientation.Horizontal)
         choice.toggled.connect(lambda on, axis=axis: on and view.setOrientation(axis))
@@ -1297,7 +1341,7 @@ def window_page() -> QWidget:
     root = QWidget()
     layout = QVBoxLayout(root)
     layout.addWidget(section("Title bar and caption buttons"))
-    layout.addWidget(QLabel("With custom chrome the window draws its own title bar; a press on free title-bar "
+    layout.addWidget(text_label("With custom chrome the window draws its own title bar; a press on free title-bar "
                             "space drags the window, a double-click maximizes or restores it."))
     strips = QGridLayout()
     strips.setHorizontalSpacing(16)
@@ -1315,7 +1359,7 @@ def window_page() -> QWidget:
     layout.addLayout(strips)
 
     layout.addWidget(section("Backdrops"))
-    layout.addWidget(QLabel("Mica and Acrylic are painted by the window when the desktop cannot render them; "
+    layout.addWidget(text_label("Mica and Acrylic are painted by the window when the desktop cannot render them; "
                             "an inactive window shows them calmer."))
     swatches = QGridLayout()
     swatches.setHorizontalSpacing(16)
@@ -1336,7 +1380,7 @@ def customchrome_page() -> QWidget:
     root = QWidget()
     layout = QVBoxLayout(root)
     layout.addWidget(section("Custom chrome"))
-    layout.addWidget(QLabel("A custom-chrome window draws its own rounded frame with a soft shadow in a "
+    layout.addWidget(text_label("A custom-chrome window draws its own rounded frame with a soft shadow in a "
                             "transparent margin and a one-pixel stroke; its edges and corners resize it."))
     grid = QGridLayout()
     grid.setHorizontalSpacing(8)
@@ -1374,6 +1418,9 @@ def particlebackdrop_page() -> QWidget:
     root = QWidget()
     layout = QVBoxLayout(root)
     layout.addWidget(section("Particle backdrop"))
+    if zz.currentTheme() == zz.velora.Theme.HighContrast:
+        layout.addWidget(text_label("The high-contrast theme turns particles off: a solid backdrop paints only "
+                                    "its background colour, a transparent one paints nothing."))
     grid = QGridLayout()
     grid.setHorizontalSpacing(16)
     grid.setVerticalSpacing(8)
@@ -1383,12 +1430,12 @@ def particlebackdrop_page() -> QWidget:
     for column, (title, effect) in enumerate(effects):
         solid = P(effect=effect, speed=0.0, backgroundMode=P.BackgroundMode.Solid)
         solid.setFixedSize(280, 170)
-        grid.addWidget(QLabel(f"{title}, solid"), 0, column)
+        grid.addWidget(text_label(f"{title}, solid"), 0, column)
         grid.addWidget(Outlined(solid), 1, column)
         faded = P(effect=effect, speed=0.0, backgroundMode=P.BackgroundMode.Transparent,
                   fadeMargins=QMarginsF(40, 24, 40, 24))
         faded.setFixedSize(280, 170)
-        grid.addWidget(QLabel(f"{title}, transparent with faded edges"), 2, column)
+        grid.addWidget(text_label(f"{title}, transparent with faded edges"), 2, column)
         grid.addWidget(Outlined(faded), 3, column)
     layout.addLayout(grid)
     layout.addStretch(1)
@@ -1403,7 +1450,7 @@ def splitview_page() -> QWidget:
     root.setMinimumWidth(760)
     layout = QVBoxLayout(root)
     layout.addWidget(section("Split view"))
-    layout.addWidget(QLabel("Drag a handle, or focus it with Tab and use the arrow keys (Shift for single pixels), "
+    layout.addWidget(text_label("Drag a handle, or focus it with Tab and use the arrow keys (Shift for single pixels), "
                             "Home and End."))
 
     def pane(parent: QWidget, title: str, lines: tuple[str, ...], layer: bool) -> QWidget:
@@ -1606,9 +1653,7 @@ def progress_page() -> QWidget:
     ring_status = v.ProgressRing.ProgressRingStatus
     root = QWidget()
     layout = QVBoxLayout(root)
-    title = QLabel("Progress and badges")
-    title.setFont(zz.fontForRole(zz.FontRole.Title))
-    layout.addWidget(title)
+    layout.addWidget(page_title("Progress and badges"))
 
     layout.addWidget(section("Progress bars"))
     bars = QGridLayout()
@@ -1617,6 +1662,7 @@ def progress_page() -> QWidget:
         ("Determinate, 0.5 (a dot)", dict(value=0.5)),
         ("Determinate, 62", dict(value=62.0)),
         ("Complete", dict(value=100.0)),
+        # The sweep starts just left of the band: a still picture taken at once shows the rail alone.
         ("Indeterminate", dict(isIndeterminate=True)),
         ("Indeterminate, paused", dict(isIndeterminate=True, showPaused=True)),
         ("Indeterminate, error", dict(isIndeterminate=True, showError=True)),
@@ -1626,7 +1672,7 @@ def progress_page() -> QWidget:
         ("Thick track, no rail", dict(value=70.0, trackThickness=6.0, railVisible=False)),
     )
     for index, (label, keywords) in enumerate(bar_states):
-        bars.addWidget(QLabel(label), index // 2, (index % 2) * 2)
+        bars.addWidget(text_label(label), index // 2, (index % 2) * 2)
         bars.addWidget(v.ProgressBar(accessibleName=label, **keywords), index // 2, (index % 2) * 2 + 1)
     layout.addLayout(bars)
 
@@ -1645,7 +1691,7 @@ def progress_page() -> QWidget:
         ("Disabled", dict(isActive=True, isIndeterminate=False, value=50, enabled=False, backgroundVisible=True)),
     )
     for column, (label, keywords) in enumerate(ring_states):
-        rings.addWidget(QLabel(label), 0, column, Qt.AlignmentFlag.AlignHCenter)
+        rings.addWidget(text_label(label), 0, column, Qt.AlignmentFlag.AlignHCenter)
         for row, size in enumerate((ring_size.Small, ring_size.Medium, ring_size.Large), start=1):
             ring = v.ProgressRing(ringSize=size, accessibleName=label, **keywords)
             rings.addWidget(ring, row, column, Qt.AlignmentFlag.AlignHCenter)
@@ -1657,7 +1703,7 @@ def progress_page() -> QWidget:
     status = v.InfoBadge.InfoBadgeStatus
     for name in ("Informational", "Attention", "Caution", "Success", "Critical"):
         column = QVBoxLayout()
-        column.addWidget(QLabel(name), 0, Qt.AlignmentFlag.AlignHCenter)
+        column.addWidget(text_label(name), 0, Qt.AlignmentFlag.AlignHCenter)
         row = QHBoxLayout()
         row.addWidget(v.InfoBadge(status=status[name]))
         row.addWidget(v.InfoBadge(status=status[name], iconGlyph="\ue946"))
@@ -1666,7 +1712,7 @@ def progress_page() -> QWidget:
         column.addLayout(row)
         badges.addLayout(column)
     column = QVBoxLayout()
-    column.addWidget(QLabel("Disabled"), 0, Qt.AlignmentFlag.AlignHCenter)
+    column.addWidget(text_label("Disabled"), 0, Qt.AlignmentFlag.AlignHCenter)
     row = QHBoxLayout()
     row.addWidget(v.InfoBadge(value=12, enabled=False))
     row.addWidget(v.InfoBadge(enabled=False))
@@ -1691,7 +1737,7 @@ def progress_page() -> QWidget:
         ("Disabled", dict(name="Eta Theta", enabled=False, presence=presence.Available)),
     )
     for column, (label, keywords) in enumerate(kinds):
-        avatars.addWidget(QLabel(label), 0, column, Qt.AlignmentFlag.AlignHCenter)
+        avatars.addWidget(text_label(label), 0, column, Qt.AlignmentFlag.AlignHCenter)
         for row, size in enumerate((sizes.Small, sizes.Medium, sizes.Large, sizes.ExtraLarge), start=1):
             avatars.addWidget(v.Avatar(avatarSize=size, **keywords), row, column, Qt.AlignmentFlag.AlignHCenter)
     layout.addLayout(avatars)
@@ -1738,7 +1784,7 @@ def filedropzone_page() -> QWidget:
             cell = QWidget()
             cell_layout = QVBoxLayout(cell)
             cell_layout.setContentsMargins(0, 0, 0, 8)
-            cell_layout.addWidget(QLabel(caption))
+            cell_layout.addWidget(text_label(caption))
             cell_layout.addWidget(zone(width, state))
             grid.addWidget(cell, row + 1, column, Qt.AlignmentFlag.AlignTop | Qt.AlignmentFlag.AlignLeft)
     return root
@@ -1754,7 +1800,7 @@ def lists_page() -> QWidget:
     root.setMinimumWidth(760)
     layout = QVBoxLayout(root)
     layout.addWidget(section("List view"))
-    layout.addWidget(QLabel("Rows are selected on release; the accent pill marks the selection. "
+    layout.addWidget(text_label("Rows are selected on release; the accent pill marks the selection. "
                             "The first list reorders by dragging a row."))
     grid = QGridLayout()
     grid.setSpacing(16)
@@ -1775,7 +1821,7 @@ def lists_page() -> QWidget:
     with_header.setFixedSize(340, 300)
     with_header.setSelectedIndicatorAnimationEnabled(False)
     with_header.setSelectedIndex(1)
-    grid.addWidget(QLabel("Header, icons and the selection pill"), 0, 0)
+    grid.addWidget(text_label("Header, icons and the selection pill"), 0, 0)
     grid.addWidget(with_header, 1, 0)
 
     fruit = QStandardItemModel()
@@ -1789,13 +1835,13 @@ def lists_page() -> QWidget:
     multiple.setSelectedIndicatorAnimationEnabled(False)
     for row in (0, 2, 3):
         multiple.selectionModel().select(fruit.index(row, 0), QItemSelectionModel.SelectionFlag.Select)
-    grid.addWidget(QLabel("Multiple selection"), 0, 1)
+    grid.addWidget(text_label("Multiple selection"), 0, 1)
     grid.addWidget(multiple, 1, 1)
 
     empty = v.ListView(placeholderText="No items to show")
     empty.setModel(QStandardItemModel(empty))
     empty.setFixedSize(340, 120)
-    grid.addWidget(QLabel("Placeholder"), 2, 0)
+    grid.addWidget(text_label("Placeholder"), 2, 0)
     grid.addWidget(empty, 3, 0)
 
     steps = QStandardItemModel()
@@ -1807,7 +1853,7 @@ def lists_page() -> QWidget:
     horizontal.setFixedSize(340, 60)
     horizontal.setSelectedIndicatorAnimationEnabled(False)
     horizontal.setSelectedIndex(2)
-    grid.addWidget(QLabel("Left to right"), 2, 1)
+    grid.addWidget(text_label("Left to right"), 2, 1)
     grid.addWidget(horizontal, 3, 1, Qt.AlignmentFlag.AlignTop)
     layout.addLayout(grid)
     layout.addStretch(1)
@@ -1906,7 +1952,7 @@ def tree_page() -> QWidget:
     root.setMinimumWidth(760)
     layout = QVBoxLayout(root)
     layout.addWidget(section("Tree view"))
-    layout.addWidget(QLabel("Selecting a folder checks it with its contents; a folder with some of its "
+    layout.addWidget(text_label("Selecting a folder checks it with its contents; a folder with some of its "
                             "contents checked shows a partial box. Rows reorder by dragging."))
     grid = QGridLayout()
     grid.setSpacing(16)
@@ -1943,13 +1989,13 @@ def tree_page() -> QWidget:
     tree.selectionModel().select(model.indexFromItem(reports),
                                  QItemSelectionModel.SelectionFlag.Select | QItemSelectionModel.SelectionFlag.Rows)
     tree.setFixedSize(360, 340)
-    grid.addWidget(QLabel("Three levels, check boxes and the selection pill"), 0, 0)
+    grid.addWidget(text_label("Three levels, check boxes and the selection pill"), 0, 0)
     grid.addWidget(tree, 1, 0)
 
     empty = v.TreeView(placeholderText="No folders to show", headerText="Shared")
     empty.setModel(QStandardItemModel(empty))
     empty.setFixedSize(340, 160)
-    grid.addWidget(QLabel("Empty tree with placeholder"), 0, 1)
+    grid.addWidget(text_label("Empty tree with placeholder"), 0, 1)
     grid.addWidget(empty, 1, 1, Qt.AlignmentFlag.AlignTop)
     layout.addLayout(grid)
     layout.addStretch(1)
@@ -1973,19 +2019,19 @@ def infobar_page() -> QWidget:
     for severity, title, message in bars:
         layout.addWidget(v.InfoBar(severity=severity, title=title, message=message))
 
-    layout.addWidget(QLabel("Several lines with an action widget"))
+    layout.addWidget(text_label("Several lines with an action widget"))
     multi = v.InfoBar(severity=S.Warning, singleLine=False, title="Restart required",
                       message="The update is installed. Restart the application to finish; unsaved documents "
                               "will be offered for saving before it closes.")
     multi._setActionWidget(v.Button("Restart now", veloraStyle=v.Button.ButtonStyle.Accent))
     layout.addWidget(multi)
 
-    layout.addWidget(QLabel("Disabled"))
+    layout.addWidget(text_label("Disabled"))
     disabled = v.InfoBar(severity=S.Error, title="Offline", message="Reconnect to continue.")
     disabled.setEnabled(False)
     layout.addWidget(disabled)
 
-    layout.addWidget(QLabel("Shimmer templates (motion off)"))
+    layout.addWidget(text_label("Shimmer templates (motion off)"))
     row = QHBoxLayout()
     row.setSpacing(16)
     T = v.Shimmer.ShimmerTemplate
@@ -2110,9 +2156,7 @@ def splash_page() -> QWidget:
     v = zz.velora
     root = QWidget()
     layout = QVBoxLayout(root)
-    title = QLabel("Splash screen")
-    title.setFont(zz.fontForRole(zz.FontRole.Title))
-    layout.addWidget(title)
+    layout.addWidget(page_title("Splash screen"))
     layout.addWidget(section("Branded, 42 %, and simple with a ring"))
 
     motion = zz.currentMotionMode()
@@ -2184,7 +2228,7 @@ def timeline_page() -> QWidget:
     root.setMinimumWidth(980)
     layout = QVBoxLayout(root)
     layout.addWidget(section("Timeline"))
-    layout.addWidget(QLabel("Status nodes on a connector line; a status change cross-fades the node. "
+    layout.addWidget(text_label("Status nodes on a connector line; a status change cross-fades the node. "
                             "Neutral nodes show only their ring, a row with an icon gets a larger node."))
     grid = QGridLayout()
     grid.setSpacing(16)
@@ -2195,7 +2239,7 @@ def timeline_page() -> QWidget:
         timeline.setModel(model)
         model.setParent(timeline)
         timeline.setFixedSize(size)
-        grid.addWidget(QLabel(caption), row, column, 1, span)
+        grid.addWidget(text_label(caption), row, column, 1, span)
         grid.addWidget(timeline, row + 1, column, 1, span, Qt.AlignmentFlag.AlignTop)
 
     add("Leading: an order", T.NodeAlignment.Leading, [
@@ -2233,7 +2277,7 @@ def filelist_page() -> QWidget:
     root = QWidget()
     layout = QVBoxLayout(root)
     layout.addWidget(section("File list view"))
-    layout.addWidget(QLabel("Rows report remove and retry requests; the application changes the model. "
+    layout.addWidget(text_label("Rows report remove and retry requests; the application changes the model. "
                             "The right column is the same model laid out right to left."))
 
     model = QStandardItemModel(root)
@@ -2271,7 +2315,7 @@ def filelist_page() -> QWidget:
         view.grab()
         for _ in range(3):
             QApplication.processEvents()
-        grid.addWidget(QLabel(caption), 0, column)
+        grid.addWidget(text_label(caption), 0, column)
         grid.addWidget(view, 1, column, Qt.AlignmentFlag.AlignTop)
     layout.addLayout(grid)
     layout.addStretch(1)
@@ -2288,7 +2332,7 @@ def toasts_page() -> QWidget:
     layout = QVBoxLayout(root)
     layout.addStretch(1)
     layout.addWidget(section("Toasts"))
-    layout.addWidget(QLabel("Toasts float over their window in stacks per placement, the oldest at the edge.\n"
+    layout.addWidget(text_label("Toasts float over their window in stacks per placement, the oldest at the edge.\n"
                             "This page shows them without animation and without a time-out."))
     show_plain = v.Button("Show a toast")
     show_action = v.Button("Show one with an action", veloraStyle=v.Button.ButtonStyle.Accent)
@@ -2352,7 +2396,7 @@ def combobox_page() -> QWidget:
         cell = QWidget()
         cell_layout = QVBoxLayout(cell)
         cell_layout.setContentsMargins(0, 0, 0, 0)
-        cell_layout.addWidget(QLabel(caption))
+        cell_layout.addWidget(text_label(caption))
         cell_layout.addWidget(widget)
         return cell, widget
 
@@ -2390,7 +2434,7 @@ def combobox_page() -> QWidget:
         cell = QWidget()
         cell_layout = QVBoxLayout(cell)
         cell_layout.setContentsMargins(0, 0, 0, 0)
-        cell_layout.addWidget(QLabel(caption))
+        cell_layout.addWidget(text_label(caption))
         picker = v.ColorPicker(alphaEnabled=alpha)
         picker.setColor(QColor(0, 120, 215, 200) if alpha else QColor(202, 80, 16))
         picker.setFixedSize(320, 500)
@@ -2420,7 +2464,7 @@ def gridview_page() -> QWidget:
     root.setMinimumWidth(820)
     layout = QVBoxLayout(root)
     layout.addWidget(section("Grid view"))
-    layout.addWidget(QLabel("Equal cells that wrap with the width. The lower grids reorder by dragging; "
+    layout.addWidget(text_label("Equal cells that wrap with the width. The lower grids reorder by dragging; "
                             "the right one is shown in the middle of a drag of three cells."))
 
     def icon(key: str) -> QIcon:
@@ -2456,18 +2500,18 @@ def gridview_page() -> QWidget:
     library = grid_view(headerText="Library")
     library.setFixedSize(4 * 100 + 12, 250)
     library.setSelectedIndex(1)
-    grid.addWidget(QLabel("Header and selection"), 0, 0)
+    grid.addWidget(text_label("Header and selection"), 0, 0)
     grid.addWidget(library, 1, 0)
 
     empty = v.GridView(placeholderText="No pictures yet")
     empty.setModel(QStandardItemModel(empty))
     empty.setFixedSize(340, 250)
-    grid.addWidget(QLabel("Placeholder"), 0, 1)
+    grid.addWidget(text_label("Placeholder"), 0, 1)
     grid.addWidget(empty, 1, 1)
 
     reorder = grid_view(canReorderItems=True)
     reorder.setFixedSize(4 * 100 + 12, 270)
-    grid.addWidget(QLabel("Reorder by dragging"), 2, 0)
+    grid.addWidget(text_label("Reorder by dragging"), 2, 0)
     grid.addWidget(reorder, 3, 0)
 
     dragging = grid_view(canReorderItems=True)
@@ -2475,7 +2519,7 @@ def gridview_page() -> QWidget:
     dragging.setFixedSize(340, 270)
     for row in (1, 2, 5):
         dragging.selectionModel().select(dragging.model().index(row, 0), QItemSelectionModel.SelectionFlag.Select)
-    grid.addWidget(QLabel("In the middle of a drag"), 2, 1)
+    grid.addWidget(text_label("In the middle of a drag"), 2, 1)
     grid.addWidget(dragging, 3, 1)
     layout.addLayout(grid)
     layout.addStretch(1)
@@ -2515,7 +2559,7 @@ def flowview_page() -> QWidget:
     root.setMinimumWidth(820)
     layout = QVBoxLayout(root)
     layout.addWidget(section("Flow view"))
-    layout.addWidget(QLabel("Items of their own sizes flow left to right and wrap into bands as the width runs out."))
+    layout.addWidget(text_label("Items of their own sizes flow left to right and wrap into bands as the width runs out."))
 
     class ChipDelegate(QStyledItemDelegate):
         """A rounded chip with its text centred; selected chips take the accent."""
@@ -2560,16 +2604,16 @@ def flowview_page() -> QWidget:
     for row in (1, 8):
         mixed.selectionModel().select(mixed.model().index(row, 0), mixed.selectionModel().SelectionFlag.Select)
     mixed.setFixedSize(440, 420)
-    grid.addWidget(QLabel("Mixed sizes under a header"), 0, 0)
+    grid.addWidget(text_label("Mixed sizes under a header"), 0, 0)
     grid.addWidget(mixed, 1, 0)
 
     empty = flow_view([], placeholderText="No tags yet")
     empty.setFixedSize(320, 200)
-    grid.addWidget(QLabel("Placeholder"), 0, 1, Qt.AlignmentFlag.AlignTop)
+    grid.addWidget(text_label("Placeholder"), 0, 1, Qt.AlignmentFlag.AlignTop)
     grid.addWidget(empty, 1, 1, Qt.AlignmentFlag.AlignTop)
     layout.addLayout(grid)
 
-    layout.addWidget(QLabel("In the middle of a drag: three selected tags are carried to the front of the flow"))
+    layout.addWidget(text_label("In the middle of a drag: three selected tags are carried to the front of the flow"))
     # A wide first tag leaves room between the indicator in front of it and the carried image.
     carried = [(text, None) for text in ("Accessibility", "Python", "Widgets", "Qt", "Design tokens", "Motion",
                                          "High contrast", "Icons", "Fonts", "Layout", "Scrolling", "Keyboard")]
@@ -2715,7 +2759,7 @@ def command_bar_flyout_page() -> QWidget:
     root = QWidget()
     layout = QVBoxLayout(root)
     layout.addWidget(section("Command bar flyout"))
-    layout.addWidget(QLabel("Standard opens expanded and takes focus; Transient opens collapsed and leaves focus "
+    layout.addWidget(text_label("Standard opens expanded and takes focus; Transient opens collapsed and leaves focus "
                             "where it is, with a More button for the rest."))
     standard_button = B("Edit text")
     transient_button = B("Selection")
@@ -2815,7 +2859,7 @@ def multiselect_page() -> QWidget:
         cell = QWidget()
         cell_layout = QVBoxLayout(cell)
         cell_layout.setContentsMargins(0, 0, 0, 0)
-        cell_layout.addWidget(QLabel(caption))
+        cell_layout.addWidget(text_label(caption))
         cell_layout.addWidget(widget)
         return cell, widget
 
@@ -2863,7 +2907,7 @@ def datagrid_page() -> QWidget:
     layout = QVBoxLayout(root)
     layout.setSpacing(12)
     layout.addWidget(section("Data grid"))
-    layout.addWidget(QLabel("A table over any item model: 200 orders sorted by amount, two selected rows with "
+    layout.addWidget(text_label("A table over any item model: 200 orders sorted by amount, two selected rows with "
                             "their pill and the pointer over a third; below, a focused cell, an empty grid "
                             "and a grid without border."))
 
@@ -2910,27 +2954,38 @@ def datagrid_page() -> QWidget:
                                         QItemSelectionModel.SelectionFlag.Select | QItemSelectionModel.SelectionFlag.Rows)
     layout.addWidget(records)
 
+    def first_columns(grid: QWidget, widths: tuple[int, ...]) -> None:
+        # A small grid shows the leading columns whole, the last one taking the rest of the width, rather
+        # than a column cut off at the frame.
+        for c in range(grid.model().columnCount()):
+            grid.setColumnHidden(c, c >= len(widths))
+        for c, width in enumerate(widths):
+            grid.setColumnWidth(c, width)
+        grid.horizontalHeader().setStretchLastSection(True)
+
     focused = v.DataGrid()
     focused.setModel(orders(6, focused))
     focused.setFixedSize(360, 250)
-    focused.setColumnWidth(1, 140)
+    first_columns(focused, (84, 150, 100))
     focused.setCurrentIndex(focused.model().index(2, 1))
     focused.selectionModel().clearSelection()
 
     empty = v.DataGrid(placeholderText="No orders match the filter")
-    empty.setModel(QStandardItemModel(0, 4, empty))
-    empty.model().setHorizontalHeaderLabels(headers[:4])
-    empty.setFixedSize(260, 250)
+    empty.setModel(QStandardItemModel(0, 3, empty))
+    empty.model().setHorizontalHeaderLabels(headers[:3])
+    empty.setFixedSize(300, 250)
+    first_columns(empty, (84, 120, 80))
 
     borderless = v.DataGrid(borderVisible=False)
     borderless.setModel(orders(5, borderless))
-    borderless.setFixedSize(260, 250)
+    borderless.setFixedSize(300, 250)
+    first_columns(borderless, (84, 120, 80))
 
     def captioned(caption: str, widget: QWidget) -> QWidget:
         cell = QWidget()
         cell_layout = QVBoxLayout(cell)
         cell_layout.setContentsMargins(0, 0, 0, 0)
-        cell_layout.addWidget(QLabel(caption))
+        cell_layout.addWidget(text_label(caption))
         cell_layout.addWidget(widget)
         return cell
 
@@ -2998,7 +3053,7 @@ class GalleryWindow(QWidget):
         self._motion.currentTextChanged.connect(lambda name: zz.setMotionMode(zz.velora.MotionMode[name]))
         bar = QHBoxLayout()
         for label, box in (("Theme", self._theme), ("Accent", self._accent), ("Motion", self._motion)):
-            bar.addWidget(QLabel(label))
+            bar.addWidget(text_label(label))
             bar.addWidget(box)
         bar.addStretch(1)
         layout = QGridLayout(self)

@@ -37,3 +37,30 @@ def test_switches_and_ratings_are_named_as_an_application_names_them(zzr):
     names = [control.accessibleName() for control in controls]
     assert all(names) and len(set(names)) == len(names), names
     page.deleteLater()
+
+
+def test_page_texts_are_set_in_the_library_type_ramp():
+    # A caption in the platform font beside controls in the embedded UI font shows two typefaces.
+    from conftest import run_python
+
+    code = f"""
+import importlib.util
+from PySide6.QtWidgets import QApplication, QLabel
+import _zuzezuza as zz
+app = QApplication([])
+zz.initializeResources()
+found = importlib.util.spec_from_file_location("gallery", {str(GALLERY)!r})
+gallery = importlib.util.module_from_spec(found)
+found.loader.exec_module(gallery)
+families = {{zz.fontForRole(role).family() for role in zz.FontRole}} | {{"ZuzezuZa Icons"}}
+for name, builder in gallery.PAGES:
+    page = gallery.build_page(builder, "Light")
+    for label in page.findChildren(QLabel):
+        if label.text() and label.font().family() not in families:
+            print(name, repr(label.text()[:40]), label.font().family())
+    page.deleteLater()
+    app.processEvents()
+"""
+    result = run_python(code)
+    assert result.returncode == 0, result.stderr[-2000:]
+    assert result.stdout == ""
