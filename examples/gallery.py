@@ -1988,6 +1988,9 @@ def tree_page() -> QWidget:
     reports = projects.child(1)
     tree.selectionModel().select(model.indexFromItem(reports),
                                  QItemSelectionModel.SelectionFlag.Select | QItemSelectionModel.SelectionFlag.Rows)
+    # Selecting the folder checks and selects its files and leaves the last of them current; the pill
+    # marks the current row, so the folder the page picked is made current again.
+    tree.selectionModel().setCurrentIndex(model.indexFromItem(reports), QItemSelectionModel.SelectionFlag.NoUpdate)
     tree.setFixedSize(360, 340)
     grid.addWidget(text_label("Three levels, check boxes and the selection pill"), 0, 0)
     grid.addWidget(tree, 1, 0)
@@ -2530,9 +2533,9 @@ def gridview_page() -> QWidget:
         zz.setMotionMode(zz.velora.MotionMode.Disabled)
         viewport = dragging.viewport()
         start = QPointF(dragging.visualRect(dragging.model().index(2, 0)).center())
-        first = dragging.visualRect(dragging.model().index(0, 0))
-        # Just inside the right edge of the first cell: the slot after it.
-        end = QPointF(first.right() - 6, first.center().y())
+        # Over the second cell: nearest to the slot after the first one. The carried stack then covers
+        # the places it would land in, and leaves the cells that make room readable.
+        end = QPointF(dragging.visualRect(dragging.model().index(1, 0)).center())
         held = Qt.MouseButton.LeftButton
         for kind, pos, button, buttons in (
                 (QEvent.Type.MouseButtonPress, start, held, held),
