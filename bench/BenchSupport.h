@@ -8,11 +8,21 @@
 #include <QtWidgets/QWidget>
 
 #include <algorithm>
+#include <cstdio>
 #include <functional>
 #include <utility>
 #include <vector>
 
 namespace zuzezuza::bench {
+
+/// Prints the line that `tools/dev bench` gathers into its closing table: what was measured, its ratio to
+/// the stock widget or baseline of the same run, and the largest ratio that meets the target. Every ratio
+/// reported this way is "lower is better".
+inline void reportTarget(const char *measure, double ratio, double target)
+{
+    std::printf("TARGET\t%s\t%.3f\t%.3f\n", measure, ratio, target);
+    std::fflush(stdout);
+}
 
 /// Nanoseconds that @p count calls of @p step take.
 inline qint64 timeOf(int count, const std::function<void(int)> &step)
