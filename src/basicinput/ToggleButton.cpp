@@ -1,5 +1,8 @@
 #include "basicinput/ToggleButton.h"
 
+#include "core/EnumMember_p.h"
+#include "core/Logging.h"
+
 #include <QtCore/QPointer>
 #include <QtGui/QPainter>
 
@@ -42,6 +45,9 @@ Qt::CheckState ToggleButton::checkState() const
 
 void ToggleButton::setCheckState(Qt::CheckState state)
 {
+    if (!velora::detail::acceptEnumValue(
+            state, Qt::Unchecked, Qt::Checked, velora::logging::layoutCategory()))
+        return;
     if (m_checkState == state)
         return;
     m_checkState = state;

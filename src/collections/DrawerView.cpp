@@ -3,9 +3,9 @@
 #include "collections/DrawerViewAccessibility_p.h"
 #include "collections/DrawerView_p.h"
 #include "collections/StackView_p.h"
-#include "dialogs_flyouts/overlay/ModalFocusTrap_p.h"
 #include "core/EnumMember_p.h"
 #include "core/Logging.h"
+#include "dialogs_flyouts/overlay/ModalFocusTrap_p.h"
 #include "dialogs_flyouts/overlay/OverlayCoordinator.h"
 #include "dialogs_flyouts/overlay/OverlayScrim.h"
 #include "dialogs_flyouts/overlay/RoundedCornerPath.h"
@@ -610,6 +610,8 @@ void DrawerView::setContentWidget(QWidget *widget)
 
 bool DrawerView::setContentWidget(QWidget *widget, WidgetOwnership ownership)
 {
+    if (!velora::detail::acceptEnumValue(ownership, velora::logging::layoutCategory()))
+        return false;
     if (widget == this)
         return false;
     if (widget && detail::wouldCreateParentCycle(this, widget))

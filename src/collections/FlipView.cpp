@@ -3,7 +3,9 @@
 #include "collections/FlipViewAccessibility_p.h"
 #include "collections/FlipView_p.h"
 #include "collections/StackView_p.h"
+#include "core/EnumMember_p.h"
 #include "core/IconCatalog.h"
+#include "core/Logging.h"
 #include "core/MotionPolicy.h"
 #include "core/Typography.h"
 #include "layout/Card.h"
@@ -258,6 +260,8 @@ bool FlipView::isValidPageIndex(int index) const
 
 bool FlipView::insertPage(int index, QWidget *page, WidgetOwnership ownership)
 {
+    if (!velora::detail::acceptEnumValue(ownership, velora::logging::layoutCategory()))
+        return false;
     if (!page || page == this || detail::wouldCreateParentCycle(this, page) || indexOfPage(page) >= 0)
         return false;
     const int oldCount = pageCount();
@@ -381,6 +385,9 @@ Qt::Orientation FlipView::orientation() const
 
 void FlipView::setOrientation(Qt::Orientation orientation)
 {
+    if (!velora::detail::acceptEnumValue(
+            orientation, Qt::Horizontal, Qt::Vertical, velora::logging::layoutCategory()))
+        return;
     if (d->orientation == orientation)
         return;
     d->orientation = orientation;

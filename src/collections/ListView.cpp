@@ -414,6 +414,9 @@ QListView::Flow ListView::flow() const { return QListView::flow(); }
 
 void ListView::setFlow(QListView::Flow flow)
 {
+    if (!velora::detail::acceptEnumValue(
+            flow, QListView::LeftToRight, QListView::TopToBottom, velora::logging::layoutCategory()))
+        return;
     if (QListView::flow() == flow)
         return;
     d->overscroll->cancel();

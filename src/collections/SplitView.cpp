@@ -3,6 +3,8 @@
 #include "collections/SplitViewAccessibility_p.h"
 #include "collections/SplitViewHandle_p.h"
 #include "collections/SplitView_p.h"
+#include "core/EnumMember_p.h"
+#include "core/Logging.h"
 
 #include <QtCore/QEvent>
 
@@ -272,6 +274,8 @@ SplitView::~SplitView()
 
 int SplitView::insertPane(int index, QWidget *pane, WidgetOwnership ownership, const SplitViewPaneOptions &options)
 {
+    if (!velora::detail::acceptEnumValue(ownership, velora::logging::layoutCategory()))
+        return -1;
     if (!pane || pane == this || indexOf(pane) >= 0)
         return -1;
     for (const QWidget *ancestor = parentWidget(); ancestor; ancestor = ancestor->parentWidget()) {
@@ -564,6 +568,9 @@ Qt::Orientation SplitView::orientation() const
 
 void SplitView::setOrientation(Qt::Orientation orientation)
 {
+    if (!velora::detail::acceptEnumValue(
+            orientation, Qt::Horizontal, Qt::Vertical, velora::logging::layoutCategory()))
+        return;
     if (d->orientation == orientation)
         return;
     d->orientation = orientation;

@@ -372,6 +372,9 @@ Qt::Orientation StackView::orientation() const
 
 void StackView::setOrientation(Qt::Orientation orientation)
 {
+    if (!velora::detail::acceptEnumValue(
+            orientation, Qt::Horizontal, Qt::Vertical, velora::logging::layoutCategory()))
+        return;
     if (d->orientation == orientation)
         return;
     d->orientation = orientation;

@@ -1,5 +1,7 @@
 #include "collections/StackView.h"
 #include "collections/StackView_p.h"
+#include "core/EnumMember_p.h"
+#include "core/Logging.h"
 
 #include <utility>
 
@@ -28,6 +30,8 @@ void StackView::Private::releaseStaged()
 
 bool StackView::Private::pushOne(QWidget *item, WidgetOwnership ownership)
 {
+    if (!velora::detail::acceptEnumValue(ownership, velora::logging::layoutCategory()))
+        return false;
     if (refusesAsItem(item) || !canStartOperation())
         return false;
     const Remembered before = remember();
@@ -66,6 +70,8 @@ bool StackView::Private::pushOne(QWidget *item, WidgetOwnership ownership)
 
 bool StackView::Private::pushList(const QList<QWidget *> &items, WidgetOwnership ownership)
 {
+    if (!velora::detail::acceptEnumValue(ownership, velora::logging::layoutCategory()))
+        return false;
     if (!canStartOperation() || items.isEmpty())
         return false;
     for (int i = 0; i < items.size(); ++i) {
@@ -254,6 +260,8 @@ bool StackView::Private::popToItem(QWidget *item)
 
 bool StackView::Private::replace(int index, QWidget *item, WidgetOwnership ownership)
 {
+    if (!velora::detail::acceptEnumValue(ownership, velora::logging::layoutCategory()))
+        return false;
     if (refusesAsItem(item) || !canStartOperation())
         return false;
     if (entries.isEmpty())
@@ -379,6 +387,8 @@ bool StackView::Private::clear()
 
 bool StackView::Private::setInitialItem(QWidget *item, WidgetOwnership ownership)
 {
+    if (!velora::detail::acceptEnumValue(ownership, velora::logging::layoutCategory()))
+        return false;
     if (!canStartOperation())
         return false;
     if (!item)

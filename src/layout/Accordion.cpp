@@ -261,6 +261,8 @@ bool Accordion::addItem(Expander *item)
 
 bool Accordion::insertItem(int index, Expander *item, velora::WidgetOwnership ownership)
 {
+    if (!velora::detail::acceptEnumValue(ownership, velora::logging::layoutCategory()))
+        return false;
     if (!item || item->isAncestorOf(this) || d->indexOfRaw(item) >= 0)
         return false;
     const int position = qBound(0, index, count());

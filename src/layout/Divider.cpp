@@ -1,5 +1,7 @@
 #include "layout/Divider.h"
 
+#include "core/EnumMember_p.h"
+#include "core/Logging.h"
 #include "core/Painting.h"
 #include "layout/Card.h"
 #include "windowing/BackdropState.h"
@@ -39,6 +41,9 @@ Qt::Orientation Divider::orientation() const
 
 void Divider::setOrientation(Qt::Orientation orientation)
 {
+    if (!velora::detail::acceptEnumValue(
+            orientation, Qt::Horizontal, Qt::Vertical, velora::logging::layoutCategory()))
+        return;
     if (m_orientation == orientation)
         return;
     m_orientation = orientation;

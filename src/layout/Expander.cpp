@@ -1,7 +1,9 @@
 #include "layout/Expander.h"
 
 #include "basicinput/Button.h"
+#include "core/EnumMember_p.h"
 #include "core/FontIcon.h"
+#include "core/Logging.h"
 #include "core/MotionPolicy.h"
 #include "core/Typography.h"
 #include "layout/Divider.h"
@@ -400,6 +402,8 @@ velora::WidgetOwnership Expander::contentOwnership() const
 
 bool Expander::setContentWidget(QWidget *widget, velora::WidgetOwnership ownership)
 {
+    if (!velora::detail::acceptEnumValue(ownership, velora::logging::layoutCategory()))
+        return false;
     if (widget && (widget == this || widget->isAncestorOf(this)))
         return false;
     if (widget && widget == d->content.data()) {

@@ -362,6 +362,8 @@ velora::WidgetOwnership Field::editorOwnership() const
 
 bool Field::setEditor(QWidget *widget, velora::WidgetOwnership ownership)
 {
+    if (!velora::detail::acceptEnumValue(ownership, velora::logging::layoutCategory()))
+        return false;
     if (widget && (widget == this || widget->isAncestorOf(this)))
         return false;
     if (!widget && !d->editor)

@@ -431,6 +431,9 @@ Qt::Orientation PipsPager::orientation() const
 
 void PipsPager::setOrientation(Qt::Orientation orientation)
 {
+    if (!velora::detail::acceptEnumValue(
+            orientation, Qt::Horizontal, Qt::Vertical, velora::logging::layoutCategory()))
+        return;
     if (orientation == d->orientation)
         return;
     d->orientation = orientation;

@@ -506,6 +506,8 @@ void ScrollView::scrollBy(int dx, int dy, bool animated)
 
 bool ScrollView::setContentWidget(QWidget *widget, velora::WidgetOwnership ownership)
 {
+    if (!velora::detail::acceptEnumValue(ownership, velora::logging::layoutCategory()))
+        return false;
     if (d->wouldContainItself(widget))
         return false;
     d->synchronizeContentWidget(true);

@@ -208,6 +208,8 @@ Qt::TextElideMode Label::textElideMode() const
 
 void Label::setTextElideMode(Qt::TextElideMode mode)
 {
+    if (!velora::detail::acceptEnumValue(mode, Qt::ElideLeft, Qt::ElideNone, velora::logging::editingCategory()))
+        return;
     if (d->elideMode == mode)
         return;
     d->elideMode = mode;

@@ -5,12 +5,15 @@
 #include "basicinput/Button.h"
 #include "basicinput/ComboBox.h"
 #include "basicinput/RatingControl.h"
+#include "basicinput/ToggleButton.h"
 #include "basicinput/ToggleSwitch.h"
 #include "collections/DataGrid.h"
 #include "collections/DrawerView.h"
+#include "collections/FlipView.h"
 #include "collections/FlowView.h"
 #include "collections/GridView.h"
 #include "collections/ListView.h"
+#include "collections/SplitView.h"
 #include "collections/StackView.h"
 #include "collections/Timeline.h"
 #include "collections/TreeView.h"
@@ -21,6 +24,7 @@
 #include "dialogs_flyouts/TeachingTip.h"
 #include "layout/Accordion.h"
 #include "layout/Card.h"
+#include "layout/Divider.h"
 #include "layout/Field.h"
 #include "layout/ParticleBackdrop.h"
 #include "menus_toolbars/CommandBar.h"
@@ -136,18 +140,24 @@ void EnumMemberTest::enumerationPropertiesRefuseNonMembers_data()
         []() -> QObject * { return new velora::basicinput::ComboBox; });
     QTest::newRow("RatingControl") << ObjectFactory(
         []() -> QObject * { return new velora::basicinput::RatingControl; });
+    QTest::newRow("ToggleButton") << ObjectFactory(
+        []() -> QObject * { return new velora::basicinput::ToggleButton; });
     QTest::newRow("ToggleSwitch") << ObjectFactory(
         []() -> QObject * { return new velora::basicinput::ToggleSwitch; });
     QTest::newRow("DataGrid") << ObjectFactory(
         []() -> QObject * { return new velora::collections::DataGrid; });
     QTest::newRow("DrawerView") << ObjectFactory(
         []() -> QObject * { return new velora::collections::DrawerView; });
+    QTest::newRow("FlipView") << ObjectFactory(
+        []() -> QObject * { return new velora::collections::FlipView; });
     QTest::newRow("FlowView") << ObjectFactory(
         []() -> QObject * { return new velora::collections::FlowView; });
     QTest::newRow("GridView") << ObjectFactory(
         []() -> QObject * { return new velora::collections::GridView; });
     QTest::newRow("ListView") << ObjectFactory(
         []() -> QObject * { return new velora::collections::ListView; });
+    QTest::newRow("SplitView") << ObjectFactory(
+        []() -> QObject * { return new velora::collections::SplitView; });
     QTest::newRow("StackView") << ObjectFactory(
         []() -> QObject * { return new velora::collections::StackView; });
     QTest::newRow("Timeline") << ObjectFactory(
@@ -164,6 +174,7 @@ void EnumMemberTest::enumerationPropertiesRefuseNonMembers_data()
     QTest::newRow("TeachingTip") << ObjectFactory(
         []() -> QObject * { return new velora::dialogs_flyouts::TeachingTip; });
     QTest::newRow("Accordion") << ObjectFactory([]() -> QObject * { return new velora::layout::Accordion; });
+    QTest::newRow("Divider") << ObjectFactory([]() -> QObject * { return new velora::layout::Divider; });
     QTest::newRow("Card") << ObjectFactory([]() -> QObject * { return new velora::layout::Card; });
     QTest::newRow("Field") << ObjectFactory([]() -> QObject * { return new velora::layout::Field; });
     QTest::newRow("ParticleBackdrop")
@@ -206,8 +217,8 @@ void EnumMemberTest::enumerationPropertiesRefuseNonMembers_data()
     QTest::newRow("Window") << ObjectFactory([]() -> QObject * { return new velora::windowing::Window; });
 }
 
-// Every writable property of a library enumeration, written as Python and QObject::setProperty() can
-// write it: an integer that names no member.
+// Every writable property of a library enumeration, and of Qt's where the library declares it, written
+// as Python and QObject::setProperty() can write it: an integer that names no member.
 void EnumMemberTest::enumerationPropertiesRefuseNonMembers()
 {
     QFETCH(ObjectFactory, factory);
@@ -216,7 +227,13 @@ void EnumMemberTest::enumerationPropertiesRefuseNonMembers()
     int checked = 0;
     for (int i = 0; i < meta->propertyCount(); ++i) {
         const QMetaProperty property = meta->property(i);
-        if (!property.isWritable() || !property.isEnumType() || !isLibraryEnumeration(property.enumerator()))
+        if (!property.isWritable() || !property.isEnumType())
+            continue;
+        // Qt's own enumerations count where the library declares the property (an orientation), not
+        // where it inherits it from Qt's classes.
+        const bool declaredHere
+            = QByteArray(property.enclosingMetaObject()->className()).startsWith("velora");
+        if (!isLibraryEnumeration(property.enumerator()) && !declaredHere)
             continue;
         // Keyed by the declaring class: a timeline's selection mode is the list view's.
         const QByteArray key = QByteArray(property.enclosingMetaObject()->className()).split(':').last()

@@ -218,3 +218,25 @@ def test_refused_widget_is_not_kept(zzr, window):
     del holder, view
     flush()
     assert ref() is None
+
+
+# The header and footer take no ownership argument that reaches the list.
+TAKING_OWNERSHIP = [name for name in CONTAINERS if not name.startswith("ListView.")]
+
+
+@pytest.mark.parametrize("name", TAKING_OWNERSHIP)
+def test_ownership_outside_its_members_is_refused(zzr, window, name):
+    # PySide6 builds pseudo-members of any integer; an ownership that names nothing must not decide
+    # the widget's fate: the call is refused and the widget stays Python's own.
+    v = zzr.velora
+    container = CONTAINERS[name]
+    view = container.make(v, window)
+    before = container.held(view)
+    widget = parentless_widget(v, name)
+    assert not container.add(v, view, widget, v.WidgetOwnership(3))
+    assert container.held(view) is before
+    assert widget.parentWidget() is None
+    ref = weakref.ref(widget)
+    del widget
+    flush()
+    assert ref() is None

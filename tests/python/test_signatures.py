@@ -66,3 +66,41 @@ def test_keyword_properties_name_their_python_enumerations(zz, qapp, cls, needle
         warnings.simplefilter("error")
         text = str(get_signature(getattr(zz.velora, cls)))
     assert needle in text
+
+
+def _module_functions(zz):
+    return sorted(
+        name for name, value in vars(zz).items() if inspect.isbuiltin(value) and not name.startswith("_")
+    )
+
+
+def test_module_functions_show_their_arguments(zz, qapp):
+    from shibokensupport.signature import get_signature
+
+    functions = _module_functions(zz)
+    assert "themeUsesDarkAppearance" in functions
+    wrong = []
+    for name in functions:
+        function = getattr(zz, name)
+        expected = list(get_signature(function).parameters)
+        shown = list(inspect.signature(function).parameters)
+        if shown != expected:
+            wrong.append(f"{name}: {shown} instead of {expected}")
+    assert not wrong, "\n".join(wrong)
+
+
+@pytest.mark.parametrize(
+    "name, shown",
+    [
+        ("themeUsesDarkAppearance", "themeUsesDarkAppearance(theme)"),
+        ("bindProperties", "bindProperties(source, sourceProperty, target, targetProperty, mode)"),
+        ("currentTheme", "currentTheme()"),
+    ],
+)
+def test_help_shows_a_module_function_with_its_arguments(zz, qapp, name, shown):
+    import pydoc
+
+    text = pydoc.render_doc(getattr(zz, name), renderer=pydoc.plaintext)
+    assert shown in text
+    # The body names the types, as the signature texts spell them for Python.
+    assert "velora.Theme" in pydoc.render_doc(zz.themeUsesDarkAppearance, renderer=pydoc.plaintext)
