@@ -5,6 +5,7 @@
 #include "core/Logging.h"
 #include "core/StyleSheetColor_p.h"
 #include "core/Typography.h"
+#include "layout/FieldAccessibility_p.h"
 #include "layout/Field_p.h"
 #include "textfields/Label.h"
 
@@ -257,6 +258,7 @@ Field::Field(QWidget *parent)
     : QWidget(parent)
     , d(std::make_unique<FieldPrivate>(this))
 {
+    detail::ensureFieldAccessibilityFactory();
     static const int metaTypeId
         = qRegisterMetaType<ValidationState>("velora::layout::Field::ValidationState");
     Q_UNUSED(metaTypeId);

@@ -5,6 +5,7 @@
 #include "core/Logging.h"
 #include "core/Painting.h"
 #include "menus_toolbars/TextEditingContextMenu_p.h"
+#include "textfields/LineEditAccessibility_p.h"
 #include "textfields/LineEdit_p.h"
 
 #include <QtCore/QEvent>
@@ -149,6 +150,7 @@ LineEdit::LineEdit(QWidget *parent)
     : QLineEdit(parent)
     , d(std::make_unique<LineEditPrivate>(this))
 {
+    detail::ensureLineEditAccessibilityFactory();
     setFrame(false);
     setAttribute(Qt::WA_Hover);
     setAutoFillBackground(false);

@@ -38,6 +38,13 @@ public:
         return QAccessibleWidget::interface_cast(type);
     }
 
+    // The viewport is the text itself and Qt's bars are always off (the frame shows the overlay bar):
+    // the editor has no children to visit, and the viewport, which lends it its focus, is not one.
+    int childCount() const override { return 0; }
+    QAccessibleInterface *child(int) const override { return nullptr; }
+    int indexOfChild(const QAccessibleInterface *) const override { return -1; }
+    QAccessibleInterface *childAt(int, int) const override { return nullptr; }
+
     QString text(QAccessible::Text kind) const override
     {
         const InnerTextEdit *e = edit();
@@ -266,10 +273,46 @@ private:
     }
 };
 
+// The frame around the inner editor: a plain grouping that the editor and the overlay bar sit in.
+// Its name, description and label are heard on the editor, which has the focus; repeated here they
+// would be spoken twice on the way in, and the frame would seem to have the focus its proxy has.
+class TextEditFrameAccessible final : public QAccessibleWidget
+{
+public:
+    explicit TextEditFrameAccessible(TextEdit *edit)
+        : QAccessibleWidget(edit, QAccessible::Grouping)
+    { }
+
+    QString text(QAccessible::Text kind) const override
+    {
+        if (kind == QAccessible::Name || kind == QAccessible::Description)
+            return {};
+        return QAccessibleWidget::text(kind);
+    }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.focused = false;
+        s.focusable = false;
+        return s;
+    }
+
+    QList<std::pair<QAccessibleInterface *, QAccessible::Relation>> relations(
+        QAccessible::Relation match) const override
+    {
+        return QAccessibleWidget::relations(match & ~QAccessible::Label);
+    }
+
+    QStringList actionNames() const override { return {}; }
+};
+
 QAccessibleInterface *textEditAccessibilityFactory(const QString &, QObject *object)
 {
     if (auto *edit = qobject_cast<InnerTextEdit *>(object))
         return new InnerTextEditAccessible(edit);
+    if (auto *edit = qobject_cast<TextEdit *>(object))
+        return new TextEditFrameAccessible(edit);
     return nullptr;
 }
 

@@ -70,7 +70,8 @@ class ProbeApp:
         self._selector.register(self.process.stdout, selectors.EVENT_READ)
         self._expect("ready")
 
-    def _expect(self, wanted: str) -> None:
+    def _expect(self, wanted: str, answered: bool = False) -> str:
+        """Waits for the line \\a wanted; with \\a answered, for \\a wanted followed by an answer, which it returns."""
         end = time.monotonic() + TIMEOUT
         while time.monotonic() < end:
             if not self._selector.select(timeout=max(0.0, end - time.monotonic())):
@@ -79,8 +80,10 @@ class ProbeApp:
             if not line:
                 raise AssertionError(f"the probe application ended (exit {self.process.wait()})")
             line = line.strip()
-            if line == wanted:
-                return
+            if line == wanted and not answered:
+                return ""
+            if answered and line.startswith(wanted + " "):
+                return line[len(wanted) + 1:]
             if line.startswith("error"):
                 raise AssertionError(f"the probe application failed: {line}")
         raise AssertionError(f"the probe application did not answer {wanted!r}")
@@ -90,6 +93,14 @@ class ProbeApp:
         self.process.stdin.flush()
         self._expect(f"ok {line}")
         pump()
+
+    def ask(self, line: str) -> str:
+        """Sends a question such as "clicks button" and returns the probe application's answer."""
+        self.process.stdin.write(line + "\n")
+        self.process.stdin.flush()
+        answer = self._expect(f"ok {line}", answered=True)
+        pump()
+        return answer
 
     def close(self) -> None:
         if self.process.poll() is None:

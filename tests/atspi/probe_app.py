@@ -2,7 +2,8 @@
 application would build it, on the xcb platform with accessibility on.
 
 It takes one command per line on standard input and answers each with one line on standard output,
-"ok <command>" or "error <text>", after the event loop has handled what the command set off:
+"ok <command>" (followed by the answer of a question such as clicks) or "error <text>", after the event
+loop has handled what the command set off:
 
     show <surface>    opens a transient surface (tooltip, popup, flyout, teachingtip, coachmark,
                       dialog, contentdialog, drawer)
@@ -16,6 +17,8 @@ It takes one command per line on standard input and answers each with one line o
     open <name>       opens the list of a combo box (combo, multicombo)
     close <name>      closes it again
     setpassword [t]   sets the password box's password (empty without t)
+    settext <name> [t]  sets the text of a line edit or text edit to the words t (empty without)
+    clicks <name>     answers how often the named button was clicked since the start
     flowcurrent <r>   makes row r the flow view's current item, as an arrow key does
     flowreset         clears the flow view's selection and current item
     quit
@@ -61,7 +64,10 @@ class Probe(QWidget):
 
         buttons = QHBoxLayout()
         layout.addLayout(buttons)
-        add("button", B("Save"), buttons)
+        save = add("button", B("Save"), buttons)
+        # Clicks on the button behind a modal surface are counted: none may reach it while it is covered.
+        self.clicks: dict[str, int] = {"button": 0}
+        save.clicked.connect(lambda: self.clicks.update(button=self.clicks["button"] + 1))
         add("compound", v.CompoundButton("Back up now", "Copies new and changed files"), buttons)
         add("toggle", v.ToggleButton("Bold"), buttons)
         add("repeat", v.RepeatButton("Next page"), buttons)
@@ -257,7 +263,7 @@ class Probe(QWidget):
         else:
             surface.close()
 
-    def run(self, line: str) -> None:
+    def run(self, line: str) -> str | None:
         words = line.split()
         verb, args = words[0], words[1:]
         if verb == "show":
@@ -292,6 +298,12 @@ class Probe(QWidget):
             box.setIsOpen(False) if args[0] == "multicombo" else box.hidePopup()
         elif verb == "setpassword":
             self.controls["password"].setPassword(args[0] if args else "")
+        elif verb == "settext":
+            control = self.controls[args[0]]
+            text = " ".join(args[1:])
+            control.setPlainText(text) if isinstance(control, zz.velora.TextEdit) else control.setText(text)
+        elif verb == "clicks":
+            return str(self.clicks[args[0]])
         elif verb == "flowcurrent":
             self.controls["flowview"].setCurrentIndex(self.colours.index(int(args[0]), 0))
         elif verb == "flowreset":
@@ -301,6 +313,7 @@ class Probe(QWidget):
             QApplication.quit()
         else:
             raise ValueError(f"unknown command {verb}")
+        return None
 
 
 def main() -> int:
@@ -326,12 +339,13 @@ def main() -> int:
         if not line:
             return
         try:
-            probe.run(line)
+            result = probe.run(line)
         except Exception as error:  # noqa: BLE001 (reported to the reader, which fails the test)
             answer(f"error {line}: {error!r}")
             return
+        reply = f"ok {line}" if result is None else f"ok {line} {result}"
         # Answered once the events the command raised have been handled and sent.
-        QTimer.singleShot(0, lambda: answer(f"ok {line}"))
+        QTimer.singleShot(0, lambda: answer(reply))
 
     notifier.activated.connect(on_input)
     QTimer.singleShot(0, lambda: answer("ready"))

@@ -473,16 +473,92 @@ def test_text_queries_on_a_masked_password_return(probe):
     finally:
         app.command("setpassword")
 
-def focused_id(root) -> str:
-    """The accessible id of the object that has the keyboard focus, or "" when none has."""
+def ident(node) -> str:
+    """The accessible id of \\a node (its Qt object names from the window down), "" when it is gone."""
+    try:
+        return node.get_accessible_id() or ""
+    except (AttributeError, GLib.Error):
+        return ""
+
+
+def focused_objects(root) -> list:
+    """Every object below \\a root that reads as focused, \\a root included. A screen reader looking for
+    the focus takes the first it meets."""
+    found = []
     for node in br.walk(root):
         try:
             if "focused" in br.states(node):
-                return node.get_accessible_id() or node.get_name()
+                found.append(node)
         except GLib.Error:
             continue
-    return ""
+    return found
 
+
+def focus_gains(log: br.EventLog) -> list:
+    """The objects that announced gaining the focus while \\a log was open, in order. Where the focus
+    went is read from these events, as a screen reader follows it: more objects than the focus may read
+    as focused (a table's current cell keeps the state while the table has no focus, also in the closed
+    list of a combo box), so the first focused object of the tree is not always the focus."""
+    return [source for (kind, _, detail1, _, _), source in zip(log.events, log.sources)
+            if kind == "object:state-changed:focused" and detail1 == 1 and source is not None]
+
+
+def press_keys(*keys: str) -> None:
+    """Presses keys through the X server's test extension, one after the other."""
+    subprocess.run(["xdotool", "key", "--delay", "60", *keys], check=True, timeout=30)
+
+
+def click_at(node) -> None:
+    """Clicks the middle of \\a node on the screen with the pointer, as a user does."""
+    from gi.repository import Atspi
+
+    box = node.get_component_iface().get_extents(Atspi.CoordType.SCREEN)
+    x, y = box.x + box.width // 2, box.y + box.height // 2
+    subprocess.run(["xdotool", "mousemove", "--sync", str(x), str(y), "click", "1"], check=True, timeout=30)
+
+
+# Multi-line fields: the object that has the focus is the one heard, so it carries what the application
+# gave the field, and inside a form row the row's caption too; the frame around it is a silent grouping.
+TEXT_EDITS = [
+    # control, name, description, the label it is labelled by
+    ("notes", "Notes", "Kept with the report", None),
+    ("comments", "Comments", None, "veloraFieldCaption"),
+]
+
+
+@pytest.mark.parametrize("control,name,description,label", TEXT_EDITS, ids=[row[0] for row in TEXT_EDITS])
+def test_text_edit_focus_is_on_the_named_editor(probe, control: str, name: str, description: str | None,
+                                               label: str | None):
+    app, root = probe
+    frame = br.find(root, control)
+    log = br.EventLog("object:state-changed:focused")
+    try:
+        app.command(f"focus {control}")
+        editor = br.wait_until(lambda: next((s for s in focus_gains(log) if s.get_role_name() == "text"), None),
+                               f"a focus event from the editor of {control}")
+        heard = br.hear(editor)
+        HEARD[f"{control} focused"] = heard.line()
+        assert heard.name == name
+        if description is not None:
+            assert heard.description == description
+        assert {"focusable", "focused", "editable", "multi-line"} <= heard.states, heard.line()
+        assert [r for r in heard.relations if r[0] == "labelled-by"] == ([("labelled-by", label)] if label else [])
+        # The editor is the only object of the field that reads as focused: not the frame around it, nor
+        # the form row that hands its focus on, nor the editor's viewport.
+        field = br.find(root, "commentsfield") if label else frame
+        assert [ident(node) for node in focused_objects(field)] == [ident(editor)]
+        # Only the editor announced the focus.
+        assert {ident(source) for source in focus_gains(log)} == {ident(editor)}
+        around = br.hear(frame)
+        HEARD[f"{control} frame"] = around.line()
+        assert (around.role, around.name, around.description) == ("panel", "", "")
+        assert not ({"focused", "focusable"} & around.states), around.line()
+        assert not around.relations and not around.actions, around.line()
+        # The editor is the frame's child and has none of its own: its viewport is the text itself.
+        assert ident(editor) in [ident(child) for child in children(frame)]
+        assert editor.get_child_count() == 0
+    finally:
+        log.close()
 
 
 def test_expander_states_follow_expansion(probe):
@@ -501,3 +577,139 @@ def test_expander_states_follow_expansion(probe):
             assert header.get_action_iface().do_action(press)
     br.wait_until(lambda: "collapsed" in br.states(header), "the header collapsed")
     br.wait_until(lambda: "showing" not in br.states(content), "the content out of sight")
+
+
+# Surfaces that keep the keyboard while open, opened over the focused Save button. A click on the Save
+# button lands on the content dialog's scrim, which gives the dialog the focus; a walk with Tab and
+# Shift+Tab stays inside; Space presses the button the walk ends on, which closes the content dialog and
+# does nothing else in the drawer, which Escape closes.
+MODAL_SURFACES = [
+    # surface, whether a click on the Save button behind it is tried, the keys pressed after the walk
+    ("contentdialog", True, ["space"]),
+    ("drawer", False, ["space", "Escape"]),
+]
+
+
+@pytest.mark.parametrize("surface,click_behind,keys", MODAL_SURFACES, ids=[row[0] for row in MODAL_SURFACES])
+def test_modal_surface_keeps_the_keyboard(probe, surface: str, click_behind: bool, keys: list[str]):
+    app, root = probe
+    opener = br.find(root, "button")
+    app.command("focus button")
+    br.wait_until(lambda: "focused" in br.states(opener), "focus on the opener")
+    clicks = app.ask("clicks button")
+    log = br.EventLog("object:state-changed:focused")
+
+    def inside(node) -> bool:
+        return f".{surface}." in ident(node) or ident(node).endswith(f".{surface}")
+
+    def strayed() -> list[str]:
+        return [ident(node) for node in focus_gains(log) if not inside(node)]
+
+    app.command(f"show {surface}")
+    try:
+        br.wait_until(lambda: any(inside(s) for s in focus_gains(log)), f"focus inside {surface}")
+        if click_behind:
+            click_at(opener)
+            br.pump(0.3)
+            assert not strayed(), strayed()
+            assert app.ask("clicks button") == clicks
+        walked = []
+        for key in ["Tab"] * 4 + ["shift+Tab"] * 4:
+            before = len(focus_gains(log))
+            press_keys(key)
+            br.wait_until(lambda: len(focus_gains(log)) > before, f"focus moved by {key}")
+            walked.append(focus_gains(log)[-1])
+        HEARD[f"Tab and Shift+Tab in {surface}"] = " -> ".join(described(node) for node in walked)
+        # The walk meets more than one stop, all inside; nothing behind the surface announced the focus.
+        stops = {(ident(node), node.get_name()) for node in walked}
+        assert len(stops) >= 2, HEARD[f"Tab and Shift+Tab in {surface}"]
+        assert not strayed(), strayed()
+        assert "focused" not in br.states(opener)
+
+        for key in keys[:-1]:
+            press_keys(key)
+            br.pump(0.3)
+            assert not strayed(), strayed()
+        assert app.ask("clicks button") == clicks
+
+        press_keys(keys[-1])
+        br.wait_until(lambda: "focused" in br.states(opener), "focus back on the opener")
+        assert ident(focus_gains(log)[-1]) == ident(opener)
+        assert app.ask("clicks button") == clicks
+    finally:
+        log.close()
+        app.command(f"hide {surface}")
+
+
+# Tab and Ctrl+Tab leave the grid for the next control, Shift+Tab for the one before; the grid keeps
+# none of them (the arrow keys move between cells).
+GRID_EXITS = [
+    # key, the control that takes the focus
+    ("Tab", "veloraExpanderHeader"),
+    ("ctrl+Tab", "veloraExpanderHeader"),
+    ("shift+Tab", "sync"),
+    ("ctrl+shift+Tab", "sync"),
+]
+
+
+@pytest.mark.parametrize("key,lands", GRID_EXITS, ids=[key for key, _ in GRID_EXITS])
+def test_tab_leaves_the_data_grid(probe, key: str, lands: str):
+    app, root = probe
+    grid = br.find(root, "datagrid")
+    app.command("focus datagrid")
+    br.wait_until(lambda: "focused" in br.states(grid), "focus in the data grid")
+    app.command("current 2 1")
+    log = br.EventLog("object:state-changed:focused")
+    try:
+        press_keys(key)
+        left = br.wait_until(lambda: next((s for s in focus_gains(log) if ".datagrid" not in ident(s)), None),
+                             f"{key} out of the data grid")
+        HEARD[f"{key} from the data grid"] = f"focus on {described(left)} ({ident(left).rsplit('.', 1)[-1]})"
+        assert ident(left).endswith("." + lands), ident(left)
+        assert "focused" in br.states(left)
+        assert "focused" not in br.states(grid)
+        # Nothing took the focus after it, above all not the grid or one of its cells.
+        assert ident(focus_gains(log)[-1]) == ident(left)
+    finally:
+        log.close()
+        app.command("gridreset")
+
+
+# Boundary queries of a screen reader on texts without a word in them: each answers within the text.
+WORDLESS = [
+    # control, text
+    ("lineedit", "...."),
+    ("lineedit", MASK * 4),
+    ("lineedit", ""),
+    ("notes", "...."),
+    ("notes", MASK * 4 + " ...."),
+]
+
+
+@pytest.mark.parametrize("control,text", WORDLESS, ids=[f"{c} {t!r}" for c, t in WORDLESS])
+def test_text_queries_without_words_return(probe, control: str, text: str):
+    from gi.repository import Atspi
+
+    app, root = probe
+    reader = br.find(root, control)
+    if reader.get_text_iface() is None:
+        # A multi-line field is read through its editor.
+        reader = next(child for child in children(reader) if child.get_text_iface() is not None)
+    before = br.hear(reader).text
+    app.command(f"settext {control} {text}".rstrip())
+    try:
+        br.wait_until(lambda: br.hear(reader).text == text, f"the text of {control}")
+        length = len(text)
+        for offset in (0, length // 2, length, length + 1):
+            for name in BOUNDARIES:
+                kind = getattr(Atspi.TextBoundaryType, name)
+                for query in (Atspi.Text.get_text_at_offset, Atspi.Text.get_text_before_offset,
+                              Atspi.Text.get_text_after_offset):
+                    got = query(reader, offset, kind)
+                    if got.start_offset >= 0:
+                        assert 0 <= got.start_offset <= got.end_offset <= length, (name, offset)
+                        assert got.content == text[got.start_offset:got.end_offset], (name, offset)
+        # A hung application would not answer (nor the queries above, within libatspi's time limit).
+        app.ask("clicks button")
+    finally:
+        app.command(f"settext {control} {before}".rstrip())

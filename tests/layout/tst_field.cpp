@@ -28,8 +28,7 @@ using velora::textfields::Label;
 
 namespace {
 
-template<typename T>
-T *part(Field &field, const char *name)
+template<typename T> T *part(Field &field, const char *name)
 {
     return field.findChild<T *>(QLatin1String(name));
 }
@@ -63,6 +62,7 @@ private Q_SLOTS:
     void accessibleNameLending();
     void focusGoesToTheEditor();
     void multiLineEditorIsHeardByTheCaption();
+    void onlyTheEditorReadsAsFocused();
     void refusesItselfAndAncestors();
     void settingTheCurrentEditorAgain();
     void releasedEditorsFollowTheirOwnership_data();
@@ -132,16 +132,16 @@ void FieldTest::validationLine_data()
     QTest::addColumn<bool>("rowShown");
     QTest::addColumn<QString>("glyph");
     QTest::addColumn<QString>("token");
-    QTest::newRow("message, no state") << "Looks odd" << Field::ValidationState::None << true << QString()
-                                       << "textSecondary";
+    QTest::newRow("message, no state")
+        << "Looks odd" << Field::ValidationState::None << true << QString() << "textSecondary";
     QTest::newRow("error") << "Required" << Field::ValidationState::Error << true
                            << Typography::Icons::ErrorBadge12 << "systemCritical";
     QTest::newRow("warning") << "Weak" << Field::ValidationState::Warning << true
                              << Typography::Icons::ImportantBadge12 << "systemCaution";
     QTest::newRow("success") << "Fine" << Field::ValidationState::Success << true
                              << Typography::Icons::CheckmarkBadge12 << "systemSuccess";
-    QTest::newRow("error without message") << QString() << Field::ValidationState::Error << false << QString()
-                                           << "systemCritical";
+    QTest::newRow("error without message")
+        << QString() << Field::ValidationState::Error << false << QString() << "systemCritical";
 }
 
 void FieldTest::validationLine()
@@ -195,8 +195,11 @@ void FieldTest::accessibleDescription_data()
     QTest::addColumn<QString>("helper");
     QTest::addColumn<QString>("message");
     QTest::addColumn<QString>("description");
-    QTest::newRow("both") << "Your given name" << "Required" << "Your given name\nRequired";
-    QTest::newRow("message only") << QString() << "Required" << "Required";
+    QTest::newRow("both") << "Your given name"
+                          << "Required"
+                          << "Your given name\nRequired";
+    QTest::newRow("message only") << QString() << "Required"
+                                  << "Required";
     QTest::newRow("helper only") << "Your given name" << QString() << "Your given name";
     QTest::newRow("neither") << QString() << QString() << QString();
 }
@@ -223,11 +226,9 @@ void FieldTest::accessibleNameLending_data()
     QTest::addColumn<QString>("ownName");
     QTest::addColumn<QStringList>("steps");
     QTest::addColumn<QStringList>("names");
-    QTest::newRow("lent at hand-over")
-        << QString() << QStringList { "set" } << QStringList { "Name" };
-    QTest::newRow("follows the caption")
-        << QString() << QStringList { "set", "caption:Email", "caption:" }
-        << QStringList { "Name", "Email", "" };
+    QTest::newRow("lent at hand-over") << QString() << QStringList { "set" } << QStringList { "Name" };
+    QTest::newRow("follows the caption") << QString() << QStringList { "set", "caption:Email", "caption:" }
+                                         << QStringList { "Name", "Email", "" };
     QTest::newRow("stops at the first rename")
         << QString() << QStringList { "set", "rename:Mine", "caption:Email", "release" }
         << QStringList { "Name", "Mine", "Mine", "Mine" };
@@ -324,6 +325,44 @@ void FieldTest::focusGoesToTheEditor()
     field->releaseEditor();
     QVERIFY(!field->focusProxy());
     QVERIFY(!part<Label>(*field, "veloraFieldCaption")->buddy());
+}
+
+void FieldTest::onlyTheEditorReadsAsFocused()
+{
+    QWidget window;
+    auto *layout = new QVBoxLayout(&window);
+    auto *field = new Field(&window);
+    layout->addWidget(field);
+    field->setLabelText(QStringLiteral("Comments"));
+    field->setHelperText(QStringLiteral("Seen by reviewers"));
+    auto *edit = new velora::textfields::TextEdit;
+    QVERIFY(field->setEditor(edit, WidgetOwnership::Owned));
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    field->setFocus();
+    auto *inner = edit->findChild<QTextEdit *>();
+    QTRY_VERIFY(inner->hasFocus());
+    // Qt counts the row and the text edit as having the focus while their proxies have it; a screen
+    // reader looking for the focused object takes the first one that reads as focused.
+    QVERIFY(field->hasFocus());
+
+    QList<QObject *> focused;
+    QList<QAccessibleInterface *> pending { QAccessible::queryAccessibleInterface(&window) };
+    while (!pending.isEmpty()) {
+        QAccessibleInterface *iface = pending.takeLast();
+        if (iface->state().focused)
+            focused.append(iface->object());
+        for (int i = 0; i < iface->childCount(); ++i) {
+            if (QAccessibleInterface *child = iface->child(i))
+                pending.append(child);
+        }
+    }
+    QCOMPARE(focused, QList<QObject *> { inner });
+    // The row keeps its own texts.
+    QAccessibleInterface *row = QAccessible::queryAccessibleInterface(field);
+    QCOMPARE(row->text(QAccessible::Name), QStringLiteral("Comments"));
+    QCOMPARE(row->text(QAccessible::Description), QStringLiteral("Seen by reviewers"));
 }
 
 void FieldTest::refusesItselfAndAncestors()

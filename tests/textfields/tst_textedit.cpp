@@ -483,6 +483,38 @@ private Q_SLOTS:
         QVERIFY(!iface->state().editable);
     }
 
+    void frameLeavesNameAndFocusToTheEditor()
+    {
+        ActiveWindow w;
+        auto *caption = new QLabel(QStringLiteral("Notes:"), &w.window);
+        QVERIFY(w.open());
+        TextEdit *edit = w.edit;
+        caption->setBuddy(edit);
+        edit->setAccessibleName(QStringLiteral("Notes"));
+        edit->setAccessibleDescription(QStringLiteral("Kept with the report"));
+        QAccessibleInterface *frame = QAccessible::queryAccessibleInterface(edit);
+        QAccessibleInterface *editor = QAccessible::queryAccessibleInterface(innerOf(*edit));
+        // Qt counts the frame as having the focus while its proxy, the editor, has it.
+        QVERIFY(edit->hasFocus());
+        QVERIFY(editor->state().focused);
+        QVERIFY(!frame->state().focused);
+        QVERIFY(!frame->state().focusable);
+        QCOMPARE(frame->role(), QAccessible::Grouping);
+        // Heard once, on the editor: the frame repeats neither the texts nor the label.
+        QCOMPARE(editor->text(QAccessible::Name), QStringLiteral("Notes"));
+        QCOMPARE(frame->text(QAccessible::Name), QString());
+        QCOMPARE(frame->text(QAccessible::Description), QString());
+        QVERIFY(frame->relations(QAccessible::Label).isEmpty());
+        QCOMPARE(editor->relations(QAccessible::Label).size(), 1);
+        QVERIFY(frame->actionInterface()->actionNames().isEmpty());
+        // The editor sits in the frame and has no children: its viewport, which Qt also reports as
+        // focused, is the text itself.
+        QVERIFY(frame->indexOfChild(editor) >= 0);
+        QCOMPARE(editor->parent(), frame);
+        QCOMPARE(editor->childCount(), 0);
+        QVERIFY(!editor->childAt(editor->rect().center().x(), editor->rect().center().y()));
+    }
+
     void accessibleTextFollowsTheDocument()
     {
         TextEdit edit;
