@@ -1,6 +1,6 @@
 #include "windowing/ClientSideFrameEdgeOverlay.h"
 
-#include "core/Painting.h"
+#include "windowing/ClientSideFrame.h"
 
 #include <QtCore/QEvent>
 #include <QtGui/QMouseEvent>
@@ -218,7 +218,7 @@ void ClientSideFrameEdgeOverlay::paintEvent(QPaintEvent *)
     color.setAlpha(std::max(color.alpha(), kMinimumStrokeAlpha));
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing, true);
-    painting::paintRoundedSurface(painter, QRectF(area), { QColor(), color, 1.0, m_frameRadius });
+    detail::paintFrameEdge(painter, QRectF(area), color, m_frameRadius);
 }
 
 void ClientSideFrameEdgeOverlay::resizeEvent(QResizeEvent *event)
