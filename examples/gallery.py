@@ -2821,6 +2821,17 @@ def command_bar_page() -> QWidget:
     _fill_command_bar(collapsed, root)
     layout.addWidget(collapsed)
 
+    layout.addWidget(section("Unavailable commands and a disabled bar"))
+    partly = zz.velora.CommandBar()
+    disabled = zz.velora.CommandBar(enabled=False)
+    for bar in (partly, disabled):
+        for key, text, available in (("add", "New", True), ("edit", "Edit", True), ("cut", "Cut", False),
+                                     ("delete", "Delete", False)):
+            action = QAction(_command_icon(f"ic_velora_{key}_20_regular"), text, root)
+            action.setEnabled(available)
+            bar.addPrimaryAction(action)
+    layout.addLayout(_row(partly, disabled))
+
     layout.addWidget(section("Right to left"))
     mirrored = zz.velora.CommandBar()
     mirrored.setLayoutDirection(Qt.LayoutDirection.RightToLeft)
