@@ -1922,6 +1922,19 @@ def lists_page() -> QWidget:
     horizontal.setSelectedIndex(2)
     grid.addWidget(text_label("Left to right"), 2, 1)
     grid.addWidget(horizontal, 3, 1, Qt.AlignmentFlag.AlignTop)
+
+    seasons = QStandardItemModel()
+    for text in ("Spring", "Summer", "Autumn"):
+        seasons.appendRow(QStandardItem(text))
+    disabled = v.ListView()
+    disabled.setModel(seasons)
+    keep(disabled, seasons)
+    disabled.setFixedSize(340, 130)
+    disabled.setSelectedIndicatorAnimationEnabled(False)
+    disabled.setSelectedIndex(1)
+    disabled.setEnabled(False)
+    grid.addWidget(text_label("Disabled"), 4, 0)
+    grid.addWidget(disabled, 5, 0)
     layout.addLayout(grid)
     layout.addStretch(1)
     return root
