@@ -193,7 +193,8 @@ constexpr int kLineSpeck = 24;
 
 } // namespace
 
-void paintFrameEdge(QPainter &painter, const QRectF &frame, const QColor &color, double radius)
+void paintFrameEdge(
+    QPainter &painter, const QRectF &frame, const QColor &color, double radius, const QRect &exposed)
 {
     const painting::RoundedSurfacePaint edge { QColor(), color, 1.0, radius };
     const QTransform transform = painter.deviceTransform();
@@ -236,7 +237,10 @@ void paintFrameEdge(QPainter &painter, const QRectF &frame, const QColor &color,
     painter.restore();
 
     for (const QRect &box : boxes) {
-        if (box.isEmpty())
+        // The overlay covers the whole window and repaints with whatever changes below it; most
+        // repaints touch no corner.
+        if (box.isEmpty()
+            || (exposed.isValid() && !exposed.intersects(toLogical.mapRect(QRectF(box)).toAlignedRect())))
             continue;
         // The corner as the helper draws it, in an opaque colour: its alpha is the line's coverage.
         // The helper snaps half pixels away from zero, so the box is drawn a little inside the image,
