@@ -14,7 +14,20 @@ import os
 import sys
 from typing import Callable
 
-from PySide6.QtCore import QEvent, QFile, QMargins, QMarginsF, QPointF, QRectF, QSize, QSizeF, Qt, QTimer, QUrl
+from PySide6.QtCore import (
+    QElapsedTimer,
+    QEvent,
+    QFile,
+    QMargins,
+    QMarginsF,
+    QPointF,
+    QRectF,
+    QSize,
+    QSizeF,
+    Qt,
+    QTimer,
+    QUrl,
+)
 from PySide6.QtGui import QAction, QColor, QFocusEvent, QFont, QPainter, QPalette, QPixmap
 from PySide6.QtWidgets import (
     QApplication,
@@ -173,11 +186,27 @@ def glyphs_page() -> QWidget:
 
 def show_focused(widget: QWidget) -> None:
     """Focuses a control as Tab would. Screenshots are taken of pages that are never shown in an active
-    window, where focus never arrives; the control is then told directly so that it shows the state."""
+    window, where focus never arrives; the control is then told directly so that it shows the state, and,
+    for the controls that draw their focus only while they hold it, the page is shown and activated for
+    the picture (one control per page)."""
     widget.setFocus(Qt.FocusReason.TabFocusReason)
     if not widget.hasFocus():
         target = widget.focusProxy() or widget
         QApplication.sendEvent(target, QFocusEvent(QEvent.Type.FocusIn, Qt.FocusReason.TabFocusReason))
+        QTimer.singleShot(0, lambda: _focus_in_active_page(widget))
+
+
+def _focus_in_active_page(widget: QWidget) -> None:
+    page_window = widget.window()
+    if page_window.isVisible() or page_window.parentWidget() is not None:
+        return
+    page_window.show()
+    page_window.activateWindow()
+    for _ in range(20):
+        QApplication.processEvents()
+        if page_window.isActiveWindow():
+            break
+    widget.setFocus(Qt.FocusReason.TabFocusReason)
 
 
 def _row(*widgets: QWidget, align: Qt.AlignmentFlag | None = None) -> QHBoxLayout:
@@ -218,7 +247,8 @@ def buttons_page() -> QWidget:
     accent_pressed = B("Accent pressed", veloraStyle=B.ButtonStyle.Accent, interactionState=B.InteractionState.Pressed)
     critical = B("Delete", criticalOnHover=True, interactionState=B.InteractionState.Hover)
     checked = B("Checked", checkable=True, checked=True)
-    layout.addLayout(_row(hover, pressed, accent_pressed, critical, checked))
+    focused = B("Focused", focusVisual=True)
+    layout.addLayout(_row(hover, pressed, accent_pressed, critical, checked, focused))
 
     layout.addWidget(section("Icons"))
     before = B("Add item", veloraLayout=B.ButtonLayout.IconBefore)
@@ -260,6 +290,7 @@ def buttons_page() -> QWidget:
     disabled_link.setEnabled(False)
     layout.addLayout(_row(link, underlined, disabled_link))
     layout.addStretch(1)
+    show_focused(focused)
     return root
 
 
@@ -296,6 +327,8 @@ def toggles_page() -> QWidget:
     row.addWidget(v.ToggleSwitch(offContent="Disabled", enabled=False, accessibleName="Bluetooth"))
     row.addWidget(v.ToggleSwitch(isOn=True, onContent="Disabled on", enabled=False,
                                  accessibleName="Location"))
+    focused_switch = v.ToggleSwitch(offContent="Focused", accessibleName="Airplane mode")
+    row.addWidget(focused_switch)
     row.addStretch(1)
     layout.addLayout(row)
 
@@ -311,6 +344,7 @@ def toggles_page() -> QWidget:
     layout.addLayout(ratings)
 
     layout.addStretch(1)
+    show_focused(focused_switch)
     return root
 
 
@@ -360,7 +394,8 @@ def menubuttons_page() -> QWidget:
     hovered = with_menu(zz.velora.SplitButton("Pointer on the menu part"))
     pressed = with_menu(zz.velora.SplitButton("Pressed"))
     pressed_accent = with_menu(zz.velora.SplitButton("Accent pressed", veloraStyle=B.ButtonStyle.Accent))
-    layout.addLayout(_row(hovered, pressed, pressed_accent))
+    focused = with_menu(zz.velora.SplitButton("Focused"))
+    layout.addLayout(_row(hovered, pressed, pressed_accent, focused))
 
     layout.addWidget(section("Toggle split buttons"))
     bullets = with_glyph(with_menu(zz.velora.ToggleSplitButton("Bullets", veloraLayout=B.ButtonLayout.IconBefore),
@@ -381,6 +416,7 @@ def menubuttons_page() -> QWidget:
     _send_mouse(hovered, QEvent.Type.MouseMove, QPointF(hovered.width() - 16, hovered.height() / 2))
     for button in (pressed, pressed_accent):
         _send_mouse(button, QEvent.Type.MouseButtonPress, QPointF(16, button.height() / 2))
+    show_focused(focused)
     return root
 
 
@@ -1178,7 +1214,12 @@ def pagers_page() -> QWidget:
         ("Buttons on pointer over", dict(numberOfPages=12, selectedPageIndex=0,
                                          previousButtonVisibility=Visibility.VisibleOnPointerOver,
                                          nextButtonVisibility=Visibility.VisibleOnPointerOver)),
+        ("Pointer over a pip", dict(numberOfPages=5, selectedPageIndex=1,
+                                    previousButtonVisibility=Visibility.VisibleOnPointerOver,
+                                    nextButtonVisibility=Visibility.VisibleOnPointerOver)),
+        ("Disabled", dict(numberOfPages=5, selectedPageIndex=2, enabled=False)),
     )
+    pagers = {}
     for row, (caption, options) in enumerate(samples):
         options.setdefault("previousButtonVisibility", Visibility.Visible)
         options.setdefault("nextButtonVisibility", Visibility.Visible)
@@ -1186,6 +1227,7 @@ def pagers_page() -> QWidget:
         if caption == "Right to left":
             pager.setLayoutDirection(Qt.LayoutDirection.RightToLeft)
         pager.setAccessibleName(caption)
+        pagers[caption] = pager
         grid.addWidget(text_label(caption), row, 0)
         grid.addWidget(pager, row, 1, Qt.AlignmentFlag.AlignLeft)
     vertical = v.PipsPager(numberOfPages=12, selectedPageIndex=9, orientation=Qt.Orientation.Vertical,
@@ -1197,6 +1239,16 @@ def pagers_page() -> QWidget:
     grid.setColumnStretch(3, 1)
     layout.addLayout(grid)
     layout.addStretch(1)
+
+    # The pointer rests on the fourth pip, as a user's would, and brings the buttons out; the pager needs
+    # its final size first.
+    root.adjustSize()
+    pointed = pagers["Pointer over a pip"]
+    button = pointed.property("navigationButtonSize")
+    cell = pointed.property("pipCellSize")
+    _send_mouse(pointed, QEvent.Type.MouseMove, QPointF(
+        (pointed.width() - pointed.sizeHint().width()) // 2 + button + 3.5 * cell, pointed.height() / 2))
+    QApplication.sendEvent(pointed, QEvent(QEvent.Type.Enter))
     return root
 
 
@@ -1323,14 +1375,15 @@ def _window_snapshot(effect, active: bool, size: QSize, *, chrome: bool = False,
     return pixmap
 
 
-def _snapshot_label(pixmap: QPixmap, caption: str) -> QWidget:
+def _snapshot_label(pixmap: QPixmap, caption: str, outlined: bool = False) -> QWidget:
+    """A snapshot over its caption; ``outlined`` draws its bounds, for a surface of the page's own colour."""
     box = QWidget()
     layout = QVBoxLayout(box)
     layout.setContentsMargins(0, 0, 0, 0)
     layout.setSpacing(4)
     image = QLabel()
     image.setPixmap(pixmap)
-    layout.addWidget(image)
+    layout.addWidget(Outlined(image) if outlined else image, 0, Qt.AlignmentFlag.AlignLeft)
     layout.addWidget(zz.velora.Label(caption, veloraTypography=zz.FontRole.Caption))
     return box
 
@@ -1368,7 +1421,8 @@ def window_page() -> QWidget:
         for row, active in enumerate((True, False)):
             pixmap = _window_snapshot(effect, active, QSize(200, 120))
             caption = f"{effect.name}, {'active' if active else 'inactive'}"
-            swatches.addWidget(_snapshot_label(pixmap, caption), row, column)
+            # A solid high-contrast window is as black as the page around it.
+            swatches.addWidget(_snapshot_label(pixmap, caption, outlined=True), row, column)
     layout.addLayout(swatches)
     layout.addStretch(1)
     return root
@@ -1662,7 +1716,6 @@ def progress_page() -> QWidget:
         ("Determinate, 0.5 (a dot)", dict(value=0.5)),
         ("Determinate, 62", dict(value=62.0)),
         ("Complete", dict(value=100.0)),
-        # The sweep starts just left of the band: a still picture taken at once shows the rail alone.
         ("Indeterminate", dict(isIndeterminate=True)),
         ("Indeterminate, paused", dict(isIndeterminate=True, showPaused=True)),
         ("Indeterminate, error", dict(isIndeterminate=True, showError=True)),
@@ -1675,6 +1728,20 @@ def progress_page() -> QWidget:
         bars.addWidget(text_label(label), index // 2, (index % 2) * 2)
         bars.addWidget(v.ProgressBar(accessibleName=label, **keywords), index // 2, (index % 2) * 2 + 1)
     layout.addLayout(bars)
+
+    def let_it_sweep() -> None:
+        # The sweep runs only while the bar is shown, and starts just left of the band. A page rendered
+        # for a picture is never shown: it is shown for a moment so that the segment is in the band.
+        if not root.isWindow() or root.isVisible():
+            return
+        root.show()
+        waited = QElapsedTimer()
+        waited.start()
+        while waited.elapsed() < 500:
+            QApplication.processEvents()
+        root.hide()
+
+    QTimer.singleShot(0, let_it_sweep)
 
     layout.addWidget(section("Progress rings"))
     rings = QGridLayout()
@@ -1855,6 +1922,19 @@ def lists_page() -> QWidget:
     horizontal.setSelectedIndex(2)
     grid.addWidget(text_label("Left to right"), 2, 1)
     grid.addWidget(horizontal, 3, 1, Qt.AlignmentFlag.AlignTop)
+
+    seasons = QStandardItemModel()
+    for text in ("Spring", "Summer", "Autumn"):
+        seasons.appendRow(QStandardItem(text))
+    disabled = v.ListView()
+    disabled.setModel(seasons)
+    keep(disabled, seasons)
+    disabled.setFixedSize(340, 130)
+    disabled.setSelectedIndicatorAnimationEnabled(False)
+    disabled.setSelectedIndex(1)
+    disabled.setEnabled(False)
+    grid.addWidget(text_label("Disabled"), 4, 0)
+    grid.addWidget(disabled, 5, 0)
     layout.addLayout(grid)
     layout.addStretch(1)
     return root
@@ -2060,6 +2140,8 @@ def drawer_flip_page() -> QWidget:
     # The drawer lives over its window; a frame stands in for an application window here, and the drawer
     # keeps to it through its available margins.
     frame = v.Card()
+    # The window's canvas, so that the drawer's own layer reads as a panel above it.
+    frame.setAppearance(v.Card.Appearance.Canvas)
     frame.setFixedSize(460, 300)
     frame_layout = QVBoxLayout(frame)
     frame_layout.setContentsMargins(216, 16, 16, 16)
@@ -2607,6 +2689,14 @@ def flowview_page() -> QWidget:
     for row in (1, 8):
         mixed.selectionModel().select(mixed.model().index(row, 0), mixed.selectionModel().SelectionFlag.Select)
     mixed.setFixedSize(440, 420)
+    # The last band runs below the view; its bar, transparent at rest, shows that the flow scrolls.
+    def show_scroll_bar() -> None:
+        # Laid out at its final size first: the bar appears once the flow knows its height.
+        mixed.grab()
+        QApplication.processEvents()
+        mixed.findChild(v.ScrollBar, "veloraFlowViewScrollBar").setOpacity(1.0)
+
+    QTimer.singleShot(0, show_scroll_bar)
     grid.addWidget(text_label("Mixed sizes under a header"), 0, 0)
     grid.addWidget(mixed, 1, 0)
 
@@ -2744,6 +2834,17 @@ def command_bar_page() -> QWidget:
     _fill_command_bar(collapsed, root)
     layout.addWidget(collapsed)
 
+    layout.addWidget(section("Unavailable commands and a disabled bar"))
+    partly = zz.velora.CommandBar()
+    disabled = zz.velora.CommandBar(enabled=False)
+    for bar in (partly, disabled):
+        for key, text, available in (("add", "New", True), ("edit", "Edit", True), ("cut", "Cut", False),
+                                     ("delete", "Delete", False)):
+            action = QAction(_command_icon(f"ic_velora_{key}_20_regular"), text, root)
+            action.setEnabled(available)
+            bar.addPrimaryAction(action)
+    layout.addLayout(_row(partly, disabled))
+
     layout.addWidget(section("Right to left"))
     mirrored = zz.velora.CommandBar()
     mirrored.setLayoutDirection(Qt.LayoutDirection.RightToLeft)
@@ -2766,7 +2867,14 @@ def command_bar_flyout_page() -> QWidget:
                             "where it is, with a More button for the rest."))
     standard_button = B("Edit text")
     transient_button = B("Selection")
-    layout.addLayout(_row(standard_button))
+    # The expanded flyout opens centred under its button: the button sits in the middle of a page wider
+    # than the flyout, which keeps clear of both page edges.
+    root.setMinimumWidth(980)
+    standard_row = QHBoxLayout()
+    standard_row.addStretch(1)
+    standard_row.addWidget(standard_button)
+    standard_row.addStretch(1)
+    layout.addLayout(standard_row)
     # Room for the expanded flyout, then the collapsed one further right.
     layout.addSpacing(460)
     transient_row = QHBoxLayout()

@@ -2,11 +2,13 @@
 
 #include "core/Painting.h"
 
+#include <QtGui/QImage>
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPath>
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace velora::windowing {
 
@@ -183,6 +185,103 @@ void paintClientSideFrame(QPainter &painter, const ClientSideFramePaintOptions &
 }
 
 namespace detail {
+
+namespace {
+
+// Of 255: below this a pixel is a speck of the line's antialiased side, never the line itself.
+constexpr int kLineSpeck = 24;
+
+} // namespace
+
+void paintFrameEdge(
+    QPainter &painter, const QRectF &frame, const QColor &color, double radius, const QRect &exposed)
+{
+    const painting::RoundedSurfacePaint edge { QColor(), color, 1.0, radius };
+    const QTransform transform = painter.deviceTransform();
+    const painting::DpiPaintMetrics metrics(transform);
+    const bool evenScale = qFuzzyCompare(1.0 + metrics.scaleX, 1.0 + metrics.scaleY);
+    if (!(radius > 0.0) || !color.isValid() || color.alpha() == 0 || !metrics.pixelAligned || !evenScale
+        || transform.type() > QTransform::TxScale || transform.m11() <= 0.0 || transform.m22() <= 0.0
+        || !(frame.width() > 0.0) || !(frame.height() > 0.0)) {
+        painting::paintRoundedSurface(painter, frame, edge);
+        return;
+    }
+
+    // The corner boxes are whole device pixels; the painter is given them in its own coordinates.
+    bool invertible = false;
+    const QTransform toLogical = transform.inverted(&invertible);
+    if (!invertible) {
+        painting::paintRoundedSurface(painter, frame, edge);
+        return;
+    }
+    const QRect device = transform.mapRect(metrics.alignedOuterRect(frame)).toAlignedRect();
+    const int reach = int(std::ceil((radius + 1.0) * metrics.scaleX)) + 1;
+    const int cornerWidth = std::min(reach, device.width() / 2);
+    const int cornerHeight = std::min(reach, device.height() / 2);
+    const QRect boxes[4] = {
+        QRect(device.left(), device.top(), cornerWidth, cornerHeight),
+        QRect(device.right() + 1 - cornerWidth, device.top(), cornerWidth, cornerHeight),
+        QRect(device.left(), device.bottom() + 1 - cornerHeight, cornerWidth, cornerHeight),
+        QRect(
+            device.right() + 1 - cornerWidth, device.bottom() + 1 - cornerHeight, cornerWidth, cornerHeight),
+    };
+    QPainterPath straight;
+    straight.addRect(toLogical.mapRect(QRectF(device.adjusted(-2, -2, 2, 2))));
+    QPainterPath corners;
+    for (const QRect &box : boxes)
+        corners.addRect(toLogical.mapRect(QRectF(box)));
+
+    painter.save();
+    painter.setClipPath(straight.subtracted(corners), Qt::IntersectClip);
+    painting::paintRoundedSurface(painter, frame, edge);
+    painter.restore();
+
+    for (const QRect &box : boxes) {
+        // The overlay covers the whole window and repaints with whatever changes below it; most
+        // repaints touch no corner.
+        if (box.isEmpty()
+            || (exposed.isValid() && !exposed.intersects(toLogical.mapRect(QRectF(box)).toAlignedRect())))
+            continue;
+        // The corner as the helper draws it, in an opaque colour: its alpha is the line's coverage.
+        // The helper snaps half pixels away from zero, so the box is drawn a little inside the image,
+        // where the frame's near edges keep positive coordinates and snap as they do on the device.
+        constexpr int pad = 2;
+        QImage coverage(box.size() + QSize(2 * pad, 2 * pad), QImage::Format_ARGB32_Premultiplied);
+        coverage.fill(0);
+        {
+            QPainter corner(&coverage);
+            corner.setTransform(transform * QTransform::fromTranslate(pad - box.left(), pad - box.top()));
+            painting::paintRoundedSurface(corner, frame, { QColor(), Qt::black, 1.0, radius });
+        }
+        // A one-pixel line crosses every row of the corner where it runs steeply and every column
+        // where it runs flatly; the pixel it covers most there is the line's own and gets the full
+        // colour, like each pixel of a straight edge. The others keep their antialiased share.
+        const int width = box.width();
+        const int height = box.height();
+        std::vector<int> rowMax(size_t(height), 0);
+        std::vector<int> columnMax(size_t(width), 0);
+        for (int y = 0; y < height; ++y) {
+            const QRgb *line = reinterpret_cast<const QRgb *>(coverage.constScanLine(y + pad)) + pad;
+            for (int x = 0; x < width; ++x) {
+                rowMax[size_t(y)] = std::max(rowMax[size_t(y)], qAlpha(line[x]));
+                columnMax[size_t(x)] = std::max(columnMax[size_t(x)], qAlpha(line[x]));
+            }
+        }
+        QImage tinted(box.size(), QImage::Format_ARGB32_Premultiplied);
+        for (int y = 0; y < height; ++y) {
+            const QRgb *from = reinterpret_cast<const QRgb *>(coverage.constScanLine(y + pad)) + pad;
+            QRgb *to = reinterpret_cast<QRgb *>(tinted.scanLine(y));
+            for (int x = 0; x < width; ++x) {
+                const int covered = qAlpha(from[x]);
+                const bool own = covered >= kLineSpeck
+                    && (covered == rowMax[size_t(y)] || covered == columnMax[size_t(x)]);
+                const int alpha = (color.alpha() * (own ? 255 : covered) + 127) / 255;
+                to[x] = qPremultiply(qRgba(color.red(), color.green(), color.blue(), alpha));
+            }
+        }
+        painter.drawImage(toLogical.mapRect(QRectF(box)), tinted);
+    }
+}
 
 QRegion clientSideFrameMask(const QSize &size, double radius)
 {

@@ -50,6 +50,17 @@ namespace detail {
     (or an empty size) gives the whole rectangle.
 */
 VELORA_EXPORT QRegion clientSideFrameMask(const QSize &size, double radius);
+
+/*!
+    Strokes the edge of a frame of corner @p radius one logical pixel wide in @p color, as the rounded
+    surface helper draws it, except that the corner arcs carry the straight edges' weight: an arc
+    pixel that the line mostly covers gets the full colour, as a pixel of a straight edge does, and
+    only the faint pixels at its sides stay antialiased. A plain antialiased arc spreads the line
+    over two pixels of half the colour each, which reads thinner and paler than the edges. A corner
+    outside @p exposed (in the painter's coordinates; a null rectangle exposes everything) is skipped.
+*/
+VELORA_EXPORT void paintFrameEdge(QPainter &painter, const QRectF &frame, const QColor &color, double radius,
+    const QRect &exposed = QRect());
 } // namespace detail
 
 } // namespace velora::windowing

@@ -1,9 +1,10 @@
 #include "windowing/ClientSideFrameEdgeOverlay.h"
 
-#include "core/Painting.h"
+#include "windowing/ClientSideFrame.h"
 
 #include <QtCore/QEvent>
 #include <QtGui/QMouseEvent>
+#include <QtGui/QPaintEvent>
 #include <QtGui/QPainter>
 
 #include <algorithm>
@@ -209,7 +210,7 @@ bool ClientSideFrameEdgeOverlay::eventFilter(QObject *watched, QEvent *event)
     }
 }
 
-void ClientSideFrameEdgeOverlay::paintEvent(QPaintEvent *)
+void ClientSideFrameEdgeOverlay::paintEvent(QPaintEvent *event)
 {
     if (!(m_frameRadius > 0.0) || rect().isEmpty())
         return;
@@ -218,7 +219,7 @@ void ClientSideFrameEdgeOverlay::paintEvent(QPaintEvent *)
     color.setAlpha(std::max(color.alpha(), kMinimumStrokeAlpha));
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing, true);
-    painting::paintRoundedSurface(painter, QRectF(area), { QColor(), color, 1.0, m_frameRadius });
+    detail::paintFrameEdge(painter, QRectF(area), color, m_frameRadius, event->rect());
 }
 
 void ClientSideFrameEdgeOverlay::resizeEvent(QResizeEvent *event)

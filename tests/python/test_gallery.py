@@ -33,7 +33,7 @@ def test_switches_and_ratings_are_named_as_an_application_names_them(zzr):
     found.loader.exec_module(gallery)
     page = gallery.toggles_page()
     controls = page.findChildren(zzr.velora.ToggleSwitch) + page.findChildren(zzr.velora.RatingControl)
-    assert len(controls) == 8
+    assert len(controls) == 9
     names = [control.accessibleName() for control in controls]
     assert all(names) and len(set(names)) == len(names), names
     page.deleteLater()
@@ -64,3 +64,36 @@ for name, builder in gallery.PAGES:
     result = run_python(code)
     assert result.returncode == 0, result.stderr[-2000:]
     assert result.stdout == ""
+
+
+def test_the_expanded_command_bar_flyout_keeps_clear_of_the_page_edges():
+    # The page is rendered as its own window, whose edges clamp the flyout: centred under a button at
+    # the page's left the card ran into the left edge and lost its shadow there.
+    from conftest import run_python
+
+    code = f"""
+import importlib.util
+from PySide6.QtWidgets import QApplication
+import _zuzezuza as zz
+app = QApplication([])
+zz.initializeResources()
+found = importlib.util.spec_from_file_location("gallery", {str(GALLERY)!r})
+gallery = importlib.util.module_from_spec(found)
+found.loader.exec_module(gallery)
+for theme in gallery.THEMES:
+    page = gallery.build_page(gallery.command_bar_flyout_page, theme)
+    page.adjustSize()
+    page.resize(max(page.sizeHint().width(), 640), max(page.sizeHint().height(), 200))
+    app.processEvents()
+    for flyout in page.findChildren(zz.velora.CommandBarFlyout):
+        card = flyout.geometry().adjusted(16, 16, -16, -16)
+        print(theme, flyout.showMode().name, card.left(), page.width() - 1 - card.right())
+    page.deleteLater()
+    app.processEvents()
+"""
+    result = run_python(code)
+    assert result.returncode == 0, result.stderr[-2000:]
+    rows = [line.split() for line in result.stdout.splitlines()]
+    assert len(rows) == 6, result.stdout
+    for theme, mode, left, right in rows:
+        assert int(left) >= 16 and int(right) >= 16, (theme, mode, left, right)

@@ -234,6 +234,63 @@ private Q_SLOTS:
         QCOMPARE(image.pixelColor(50, 30).alpha(), 0);
     }
 
+    void overlayCornersCarryTheEdgeWeight_data()
+    {
+        QTest::addColumn<QColor>("stroke");
+        QTest::addColumn<double>("scale");
+        QTest::addColumn<double>("radius");
+        QTest::addColumn<int>("edgeAlpha");
+        QTest::newRow("opaque") << QColor(255, 255, 255) << 1.0 << 8.0 << 255;
+        QTest::newRow("faint stroke raised") << QColor(0, 0, 0, 12) << 1.0 << 8.0 << 58;
+        QTest::newRow("small radius") << QColor(255, 255, 255) << 1.0 << 4.0 << 255;
+        QTest::newRow("scale 1.25") << QColor(255, 255, 255) << 1.25 << 8.0 << 255;
+        QTest::newRow("scale 2") << QColor(255, 255, 255) << 2.0 << 8.0 << 255;
+    }
+
+    void overlayCornersCarryTheEdgeWeight()
+    {
+        // Every device row of a corner holds one pixel as strong as the straight edge, as every row of
+        // the left edge does, and none is stronger: the arc neither fades nor doubles.
+        QFETCH(QColor, stroke);
+        QFETCH(double, scale);
+        QFETCH(double, radius);
+        QFETCH(int, edgeAlpha);
+        ClientSideFrameEdgeOverlay overlay;
+        overlay.resize(100, 60);
+        overlay.setFrameVisualRect(QRect(10, 10, 80, 40));
+        overlay.setFrameStroke(stroke);
+        overlay.setFrameRadius(radius);
+        QImage image(QSize(100, 60) * scale, QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(scale);
+        image.fill(Qt::transparent);
+        overlay.render(&image);
+
+        const int left = int(std::lround(10 * scale));
+        const int top = left;
+        const int right = int(std::lround(90 * scale)) - 1;
+        const int bottom = int(std::lround(50 * scale)) - 1;
+        QCOMPARE(image.pixelColor(left, (top + bottom) / 2).alpha(), edgeAlpha);
+        const int box = int(std::ceil((radius + 1) * scale)) + 1;
+        const auto strongest = [&](int x0, int y0, int dx, int dy) {
+            int best = 0;
+            for (int i = 0; i < box; ++i)
+                best = std::max(best, image.pixelColor(x0 + dx * i, y0 + dy * i).alpha());
+            return best;
+        };
+        for (int i = 0; i < box; ++i) {
+            const QString where = QStringLiteral("corner line %1").arg(i);
+            // Rows from the top-left and bottom-right corners, columns from the other two.
+            for (const int found : { strongest(left, top + i, 1, 0), strongest(right, bottom - i, -1, 0),
+                     strongest(right - i, top, 0, 1), strongest(left + i, bottom, 0, -1) }) {
+                QVERIFY2(std::abs(found - edgeAlpha) <= 1,
+                    qPrintable(where + QStringLiteral(": strongest pixel %1").arg(found)));
+            }
+        }
+        // The straight runs outside the corners are untouched: one full pixel, nothing inside it.
+        QCOMPARE(image.pixelColor(50 * scale, top).alpha(), edgeAlpha);
+        QCOMPARE(image.pixelColor(50 * scale, top + int(std::lround(scale))).alpha(), 0);
+    }
+
     void compositedFillAlpha_data()
     {
         QTest::addColumn<bool>("dark");
