@@ -39,11 +39,8 @@ def test_switches_and_ratings_are_named_as_an_application_names_them(zzr):
     page.deleteLater()
 
 
-def test_page_texts_are_set_in_the_library_type_ramp():
-    # A caption in the platform font beside controls in the embedded UI font shows two typefaces.
-    from conftest import run_python
-
-    code = f"""
+# A fresh interpreter with the module's resources and the gallery loaded as `gallery`.
+_WITH_GALLERY = f"""
 import importlib.util
 from PySide6.QtWidgets import QApplication, QLabel
 import _zuzezuza as zz
@@ -52,6 +49,14 @@ zz.initializeResources()
 found = importlib.util.spec_from_file_location("gallery", {str(GALLERY)!r})
 gallery = importlib.util.module_from_spec(found)
 found.loader.exec_module(gallery)
+"""
+
+
+def test_page_texts_are_set_in_the_library_type_ramp():
+    # A caption in the platform font beside controls in the embedded UI font shows two typefaces.
+    from conftest import run_python
+
+    code = _WITH_GALLERY + f"""
 families = {{zz.fontForRole(role).family() for role in zz.FontRole}} | {{"ZuzezuZa Icons"}}
 for name, builder in gallery.PAGES:
     page = gallery.build_page(builder, "Light")
@@ -71,15 +76,7 @@ def test_the_expanded_command_bar_flyout_keeps_clear_of_the_page_edges():
     # the page's left the card ran into the left edge and lost its shadow there.
     from conftest import run_python
 
-    code = f"""
-import importlib.util
-from PySide6.QtWidgets import QApplication
-import _zuzezuza as zz
-app = QApplication([])
-zz.initializeResources()
-found = importlib.util.spec_from_file_location("gallery", {str(GALLERY)!r})
-gallery = importlib.util.module_from_spec(found)
-found.loader.exec_module(gallery)
+    code = _WITH_GALLERY + f"""
 for theme in gallery.THEMES:
     page = gallery.build_page(gallery.command_bar_flyout_page, theme)
     page.adjustSize()
