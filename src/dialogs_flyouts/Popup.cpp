@@ -47,7 +47,8 @@ void paintShadowRings(QPainter &painter, const QRectF &card, const Elevation::Sh
     pixmap, a blit reproduces them where it lands on whole device pixels at the painter's own scale and
     full opacity on a raster device. Anything else is painted directly.
 */
-bool paintCachedShadow(QPainter &painter, const QRect &card, const Elevation::Shadow &shadow, int radius)
+bool paintCachedShadow(
+    QPainter &painter, const QRect &card, const Elevation::Shadow &shadow, int radius, const QRect &covered)
 {
     if (!painter.paintEngine() || painter.paintEngine()->type() != QPaintEngine::Raster)
         return false;
@@ -81,7 +82,24 @@ bool paintCachedShadow(QPainter &painter, const QRect &card, const Elevation::Sh
         cachePainter.end();
         QPixmapCache::insert(key, pixmap);
     }
-    painter.drawPixmap(QPointF(origin), pixmap);
+    // Where the caller paints opaquely over the shadow, blending it first changes no pixel: copy only
+    // the frame of the pixmap around that area.
+    const QRect inside = covered.intersected(QRect(origin, size)).translated(-origin);
+    if (inside.isEmpty() || !whole(scale)) {
+        painter.drawPixmap(QPointF(origin), pixmap);
+        return true;
+    }
+    const QRect pieces[] = { QRect(0, 0, size.width(), inside.top()),
+        QRect(0, inside.bottom() + 1, size.width(), size.height() - inside.bottom() - 1),
+        QRect(0, inside.top(), inside.left(), inside.height()),
+        QRect(inside.right() + 1, inside.top(), size.width() - inside.right() - 1, inside.height()) };
+    for (const QRect &piece : pieces) {
+        if (piece.isEmpty())
+            continue;
+        const QRectF source(
+            piece.x() * scale, piece.y() * scale, piece.width() * scale, piece.height() * scale);
+        painter.drawPixmap(QRectF(piece.translated(origin)), pixmap, source);
+    }
     return true;
 }
 
@@ -133,11 +151,12 @@ void refreshElementDescendants(QWidget *parent)
     }
 }
 
-void paintSurfaceShadow(QPainter &painter, const QRect &card, const Elevation::Shadow &shadow, int radius)
+void paintSurfaceShadow(
+    QPainter &painter, const QRect &card, const Elevation::Shadow &shadow, int radius, const QRect &covered)
 {
     painter.save();
     painter.setPen(Qt::NoPen);
-    if (!paintCachedShadow(painter, card, shadow, radius))
+    if (!paintCachedShadow(painter, card, shadow, radius, covered))
         paintShadowRings(painter, QRectF(card), shadow, radius);
     painter.restore();
 }
@@ -648,10 +667,14 @@ void Popup::paintEvent(QPaintEvent *)
 
     const int radius = themeRadius().overlay;
     const int m = kPopupShadowMargin;
-    detail::paintSurfaceShadow(
-        painter, QRect(m, m, width() - 2 * m, height() - 2 * m), themeShadow(Elevation::Level::High), radius);
-
     const Colors &colors = themeColorsRef();
+    const QRect card(m, m, width() - 2 * m, height() - 2 * m);
+    // An opaque card hides the shadow everywhere inside its rounded corners and border.
+    const int inset = std::max(radius, 0) + 2;
+    const QRect covered
+        = colors.bgLayer.alpha() == 255 ? card.adjusted(inset, inset, -inset, -inset) : QRect();
+    detail::paintSurfaceShadow(painter, card, themeShadow(Elevation::Level::High), radius, covered);
+
     velora::painting::paintRoundedSurface(painter, QRectF(m, m, width() - 2 * m, height() - 2 * m),
         { colors.bgLayer, colors.strokeDefault, 1.0, double(radius) });
 }
