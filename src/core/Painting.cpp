@@ -302,6 +302,24 @@ bool paintRoundedSurfaceSplit(QPainter &painter, const QRectF &rect, const Round
     return drawn;
 }
 
+double wholePixelCopyScale(const QPainter &painter, const QRectF &rect, bool refuseOwnClip)
+{
+    if (!painter.paintEngine() || painter.paintEngine()->type() != QPaintEngine::Raster
+        || (refuseOwnClip && painter.hasClipping()) || painter.opacity() < 1.0
+        || painter.compositionMode() != QPainter::CompositionMode_SourceOver) {
+        return 0.0;
+    }
+    const QTransform transform = painter.deviceTransform();
+    const double scale = transform.m11();
+    const auto whole = [](double v) { return std::abs(v - std::round(v)) < 1e-6; };
+    if (transform.type() > QTransform::TxScale || !(scale > 0.0) || !qFuzzyCompare(scale, transform.m22())
+        || !whole(transform.dx() + rect.x() * scale) || !whole(transform.dy() + rect.y() * scale)
+        || !whole(rect.width() * scale) || !whole(rect.height() * scale)) {
+        return 0.0;
+    }
+    return scale;
+}
+
 } // namespace detail
 
 void paintRoundedSurface(QPainter &painter, const QRectF &rect, const RoundedSurfacePaint &paint)

@@ -21,4 +21,13 @@ VELORA_EXPORT void paintRoundedSurfaceUnsplit(
 VELORA_EXPORT bool paintRoundedSurfaceSplit(
     QPainter &painter, const QRectF &rect, const RoundedSurfacePaint &paint);
 
+/*!
+    The device scale at which a copy of pixels painted once for @p rect lands on @p painter exactly as
+    painting @p rect directly would, or 0 when it cannot: a raster device, a transform that only
+    scales evenly and translates, @p rect on whole device pixels, full opacity and source-over
+    composition. With @p refuseOwnClip, a painter with a clip of its own is refused too: an
+    antialiased clip edge blends a copy differently from the layers painted into it.
+*/
+VELORA_EXPORT double wholePixelCopyScale(const QPainter &painter, const QRectF &rect, bool refuseOwnClip);
+
 } // namespace velora::painting::detail

@@ -10,9 +10,9 @@
 
 #include "core/MotionPolicy.h"
 #include "core/Painting.h"
+#include "core/Painting_p.h"
 
 #include <QtCore/QPropertyAnimation>
-#include <QtGui/QPaintEngine>
 #include <QtGui/QPainter>
 #include <QtGui/QPixmapCache>
 #include <QtWidgets/QApplication>
@@ -50,20 +50,12 @@ void paintShadowRings(QPainter &painter, const QRectF &card, const Elevation::Sh
 bool paintCachedShadow(
     QPainter &painter, const QRect &card, const Elevation::Shadow &shadow, int radius, const QRect &covered)
 {
-    if (!painter.paintEngine() || painter.paintEngine()->type() != QPaintEngine::Raster)
-        return false;
     const int m = kPopupShadowMargin;
     const QPoint origin = card.topLeft() - QPoint(m, m);
     const QSize size = card.size() + QSize(2 * m, 2 * m);
-    const QTransform transform = painter.deviceTransform();
-    const qreal scale = transform.m11();
-    const auto whole = [](qreal v) { return std::abs(v - std::round(v)) < 1e-6; };
-    if (transform.type() > QTransform::TxScale || scale <= 0 || !qFuzzyCompare(scale, transform.m22())
-        || !whole(transform.dx() + origin.x() * scale) || !whole(transform.dy() + origin.y() * scale)
-        || !whole(size.width() * scale) || !whole(size.height() * scale) || painter.opacity() < 1.0
-        || painter.compositionMode() != QPainter::CompositionMode_SourceOver) {
+    const qreal scale = painting::detail::wholePixelCopyScale(painter, QRectF(origin, size), false);
+    if (scale <= 0)
         return false;
-    }
     const QSize deviceSize(qRound(size.width() * scale), qRound(size.height() * scale));
     if (deviceSize.isEmpty())
         return true;
@@ -85,7 +77,7 @@ bool paintCachedShadow(
     // Where the caller paints opaquely over the shadow, blending it first changes no pixel: copy only
     // the frame of the pixmap around that area.
     const QRect inside = covered.intersected(QRect(origin, size)).translated(-origin);
-    if (inside.isEmpty() || !whole(scale)) {
+    if (inside.isEmpty() || scale != std::round(scale)) {
         painter.drawPixmap(QPointF(origin), pixmap);
         return true;
     }

@@ -1,8 +1,8 @@
 #include "status_info/ShimmerFrameCache_p.h"
 
+#include "core/Painting_p.h"
 #include "status_info/ShimmerPainter_p.h"
 
-#include <QtGui/QPaintEngine>
 #include <QtGui/QPainter>
 
 #include <algorithm>
@@ -20,31 +20,9 @@ namespace {
 // Larger layers than this are no skeleton placeholder; they are painted directly.
 constexpr qint64 kLargestLayer = 4096 * 4096;
 
-bool wholeNumber(double value)
-{
-    return std::abs(value - std::round(value)) < 1e-6;
-}
-
 bool samePalette(const ShimmerPainter::Palette &a, const ShimmerPainter::Palette &b)
 {
     return a.base == b.base && a.highlight == b.highlight && a.outline == b.outline;
-}
-
-// The device scale of a painter whose output a copy of the layers reproduces, or 0.
-double reproducibleScale(const QPainter &painter)
-{
-    if (!painter.paintEngine() || painter.paintEngine()->type() != QPaintEngine::Raster
-        || painter.hasClipping() || painter.opacity() < 1.0
-        || painter.compositionMode() != QPainter::CompositionMode_SourceOver) {
-        return 0.0;
-    }
-    const QTransform transform = painter.deviceTransform();
-    const double scale = transform.m11();
-    if (transform.type() > QTransform::TxScale || !(scale > 0.0) || !qFuzzyCompare(scale, transform.m22())
-        || !wholeNumber(transform.dx()) || !wholeNumber(transform.dy())) {
-        return 0.0;
-    }
-    return scale;
 }
 
 // Weight of the peak colour in 1/256 at a position t across the band: the gradient's stops at 0,
@@ -180,7 +158,8 @@ void ShimmerFrameCache::paint(QPainter *painter, const QList<ShimmerPainter::Ele
 {
     if (!painter || elements.isEmpty())
         return;
-    const double scale = reproducibleScale(*painter);
+    // The layers are kept relative to the painter's origin, which must sit on a whole device pixel.
+    const double scale = painting::detail::wholePixelCopyScale(*painter, QRectF(), true);
     if (scale <= 0.0) {
         ShimmerPainter::paint(painter, elements, palette, progress, animate);
         return;

@@ -1,5 +1,7 @@
 #include "windowing/WindowBackdropMaterial.h"
 
+#include "core/Painting_p.h"
+
 #include <QtCore/QCoreApplication>
 #include <QtCore/QHash>
 #include <QtCore/QMutex>
@@ -8,7 +10,6 @@
 #include <QtGui/QImage>
 #include <QtGui/QLinearGradient>
 #include <QtGui/QPaintDevice>
-#include <QtGui/QPaintEngine>
 #include <QtGui/QPainter>
 #include <QtGui/QPixmap>
 #include <QtGui/QPixmapCache>
@@ -127,11 +128,6 @@ void fillGradient(QPainter &painter, const QRectF &rect, const QGradient &gradie
     painter.fillRect(rect, QBrush(gradient));
 }
 
-bool wholeNumber(double value)
-{
-    return std::abs(value - std::round(value)) < 1e-6;
-}
-
 QString materialCacheKey(const QSize &deviceSize, double scale, const WindowBackdropMaterialOptions &options,
     int grainKey, QPainter::RenderHints hints)
 {
@@ -160,20 +156,10 @@ bool paintCachedMaterial(QPainter &painter, const QRectF &rect, const WindowBack
     QCoreApplication *app = QCoreApplication::instance();
     if (!app || QThread::currentThread() != app->thread()) // the pixmap cache belongs to the GUI thread
         return false;
-    if (!painter.paintEngine() || painter.paintEngine()->type() != QPaintEngine::Raster
-        || painter.hasClipping())
+    const double scale = painting::detail::wholePixelCopyScale(painter, rect, true);
+    if (scale <= 0.0)
         return false;
-    const QTransform transform = painter.deviceTransform();
-    const double scale = transform.m11();
-    if (transform.type() > QTransform::TxScale || !(scale > 0.0) || !qFuzzyCompare(scale, transform.m22()))
-        return false;
-    const QRectF device(transform.dx() + rect.x() * scale, transform.dy() + rect.y() * scale,
-        rect.width() * scale, rect.height() * scale);
-    if (!wholeNumber(device.x()) || !wholeNumber(device.y()) || !wholeNumber(device.width())
-        || !wholeNumber(device.height())) {
-        return false;
-    }
-    const QSize deviceSize(int(std::lround(device.width())), int(std::lround(device.height())));
+    const QSize deviceSize(int(std::lround(rect.width() * scale)), int(std::lround(rect.height() * scale)));
     // A surface bigger than the whole cache would only push everything else out and then fail.
     if (qint64(deviceSize.width()) * deviceSize.height() * 4 > qint64(QPixmapCache::cacheLimit()) * 1024)
         return false;
