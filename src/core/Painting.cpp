@@ -5,6 +5,7 @@
 #include <QtGui/QPaintEngine>
 #include <QtGui/QPainter>
 #include <QtGui/QPen>
+#include <QtGui/QPixmapCache>
 #include <QtGui/QRegion>
 
 #include <algorithm>
@@ -318,6 +319,23 @@ double wholePixelCopyScale(const QPainter &painter, const QRectF &rect, bool ref
         return 0.0;
     }
     return scale;
+}
+
+QPixmap sharedPaintedPixmap(const QString &key, const QSize &deviceSize, double scale,
+    QPainter::RenderHints hints, const std::function<void(QPainter &)> &paint)
+{
+    QPixmap pixmap;
+    if (QPixmapCache::find(key, &pixmap))
+        return pixmap;
+    pixmap = QPixmap(deviceSize);
+    pixmap.setDevicePixelRatio(scale);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHints(hints);
+    paint(painter);
+    painter.end();
+    QPixmapCache::insert(key, pixmap);
+    return pixmap;
 }
 
 } // namespace detail

@@ -2,6 +2,11 @@
 
 #include "core/Painting.h"
 
+#include <QtGui/QPainter>
+#include <QtGui/QPixmap>
+
+#include <functional>
+
 namespace velora::painting::detail {
 
 /*!
@@ -29,5 +34,12 @@ VELORA_EXPORT bool paintRoundedSurfaceSplit(
     antialiased clip edge blends a copy differently from the layers painted into it.
 */
 VELORA_EXPORT double wholePixelCopyScale(const QPainter &painter, const QRectF &rect, bool refuseOwnClip);
+
+/*!
+    The pixmap kept under @p key in the shared pixmap cache. On a miss, a transparent pixmap of
+    @p deviceSize device pixels at @p scale is painted by @p paint, with @p hints set, and kept.
+*/
+VELORA_EXPORT QPixmap sharedPaintedPixmap(const QString &key, const QSize &deviceSize, double scale,
+    QPainter::RenderHints hints, const std::function<void(QPainter &)> &paint);
 
 } // namespace velora::painting::detail

@@ -14,7 +14,6 @@
 
 #include <QtCore/QPropertyAnimation>
 #include <QtGui/QPainter>
-#include <QtGui/QPixmapCache>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QGraphicsOpacityEffect>
 #include <QtWidgets/QLayout>
@@ -62,18 +61,11 @@ bool paintCachedShadow(
 
     const QString key = QString::asprintf("velora.popup.shadow:%dx%d@%.6g:%08x:%.6g:%d", size.width(),
         size.height(), scale, shadow.color.rgba(), shadow.opacity, radius);
-    QPixmap pixmap;
-    if (!QPixmapCache::find(key, &pixmap)) {
-        pixmap = QPixmap(deviceSize);
-        pixmap.setDevicePixelRatio(scale);
-        pixmap.fill(Qt::transparent);
-        QPainter cachePainter(&pixmap);
-        cachePainter.setRenderHints(painter.renderHints());
-        cachePainter.setPen(Qt::NoPen);
-        paintShadowRings(cachePainter, QRectF(m, m, card.width(), card.height()), shadow, radius);
-        cachePainter.end();
-        QPixmapCache::insert(key, pixmap);
-    }
+    const QPixmap pixmap = painting::detail::sharedPaintedPixmap(
+        key, deviceSize, scale, painter.renderHints(), [&](QPainter &cachePainter) {
+            cachePainter.setPen(Qt::NoPen);
+            paintShadowRings(cachePainter, QRectF(m, m, card.width(), card.height()), shadow, radius);
+        });
     // Where the caller paints opaquely over the shadow, blending it first changes no pixel: copy only
     // the frame of the pixmap around that area.
     const QRect inside = covered.intersected(QRect(origin, size)).translated(-origin);

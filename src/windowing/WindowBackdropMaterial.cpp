@@ -169,23 +169,16 @@ bool paintCachedMaterial(QPainter &painter, const QRectF &rect, const WindowBack
         ratio = painter.device()->devicePixelRatioF();
     const int grainKey = detail::backdropGrainKey(ratio, options.effect);
     const QString key = materialCacheKey(deviceSize, scale, options, grainKey, painter.renderHints());
-    QPixmap pixmap;
-    if (!QPixmapCache::find(key, &pixmap)) {
-        pixmap = QPixmap(deviceSize);
-        pixmap.setDevicePixelRatio(scale);
-        pixmap.fill(Qt::transparent);
-        QPainter cachePainter(&pixmap);
-        cachePainter.setRenderHints(painter.renderHints());
-        WindowBackdropMaterialOptions fixed = options;
-        fixed.devicePixelRatio = ratio;
-        const QRectF area(0, 0, rect.width(), rect.height());
-        if (options.effect == BackdropEffect::Acrylic)
-            WindowBackdropMaterial::paintAcrylic(cachePainter, area, fixed);
-        else
-            WindowBackdropMaterial::paintMica(cachePainter, area, fixed);
-        cachePainter.end();
-        QPixmapCache::insert(key, pixmap);
-    }
+    const QPixmap pixmap = painting::detail::sharedPaintedPixmap(
+        key, deviceSize, scale, painter.renderHints(), [&](QPainter &cachePainter) {
+            WindowBackdropMaterialOptions fixed = options;
+            fixed.devicePixelRatio = ratio;
+            const QRectF area(0, 0, rect.width(), rect.height());
+            if (options.effect == BackdropEffect::Acrylic)
+                WindowBackdropMaterial::paintAcrylic(cachePainter, area, fixed);
+            else
+                WindowBackdropMaterial::paintMica(cachePainter, area, fixed);
+        });
     painter.save();
     painter.setOpacity(1.0);
     painter.setCompositionMode(QPainter::CompositionMode_Source);

@@ -1,6 +1,7 @@
 #include "TestRunner.h"
 
 #include "AccessibilityEventRecorder.h"
+#include "ImageComparison.h"
 
 #include "core/MotionPolicy.h"
 #include "core/Resources.h"
@@ -24,6 +25,7 @@ using velora::status_info::Shimmer;
 using velora::status_info::ShimmerPainter;
 using velora::status_info::detail::ShimmerFrameCache;
 using zuzezuza::test::AccessibilityEventRecorder;
+using zuzezuza::test::maxChannelDifference;
 using Element = ShimmerPainter::Element;
 
 Q_DECLARE_METATYPE(QList<ShimmerPainter::Element>)
@@ -64,22 +66,6 @@ bool transparent(const QImage &image)
         }
     }
     return true;
-}
-
-// The largest difference of any channel between two images of one size.
-int largestDifference(const QImage &a, const QImage &b)
-{
-    int largest = 0;
-    for (int y = 0; y < a.height(); ++y) {
-        const auto *lineA = reinterpret_cast<const QRgb *>(a.constScanLine(y));
-        const auto *lineB = reinterpret_cast<const QRgb *>(b.constScanLine(y));
-        for (int x = 0; x < a.width(); ++x) {
-            largest = std::max({ largest, std::abs(qRed(lineA[x]) - qRed(lineB[x])),
-                std::abs(qGreen(lineA[x]) - qGreen(lineB[x])), std::abs(qBlue(lineA[x]) - qBlue(lineB[x])),
-                std::abs(qAlpha(lineA[x]) - qAlpha(lineB[x])) });
-        }
-    }
-    return largest;
 }
 
 // An image of @p size logical pixels at @p scale, filled with @p background.
@@ -457,8 +443,8 @@ void ShimmerTest::cachedFrameMatchesDirectPainting()
         QPainter painter(&again);
         cache.paint(&painter, elements, palette, progress, animate); // from the kept layers
     }
-    QVERIFY2(largestDifference(direct, cached) <= 2,
-        qPrintable(QString::number(largestDifference(direct, cached))));
+    QVERIFY2(maxChannelDifference(direct, cached) <= 2,
+        qPrintable(QString::number(maxChannelDifference(direct, cached))));
     QCOMPARE(again, cached);
     // The band is really there: a frame elsewhere in the cycle differs.
     if (animate) {
@@ -466,7 +452,7 @@ void ShimmerTest::cachedFrameMatchesDirectPainting()
         QPainter painter(&other);
         cache.paint(&painter, elements, palette, progress + 0.5, animate);
         painter.end();
-        QVERIFY(largestDifference(other, cached) > 4);
+        QVERIFY(maxChannelDifference(other, cached) > 4);
     }
 }
 
@@ -505,7 +491,7 @@ void ShimmerTest::cachedFrameFollowsChanges()
             else
                 cache.paint(&painter, step.elements, step.palette, 0.4, true);
         }
-        QVERIFY2(largestDifference(direct, cached) <= 2, qPrintable(QStringLiteral("step %1").arg(index)));
+        QVERIFY2(maxChannelDifference(direct, cached) <= 2, qPrintable(QStringLiteral("step %1").arg(index)));
         ++index;
     }
 
@@ -521,15 +507,15 @@ void ShimmerTest::cachedFrameFollowsChanges()
         return image;
     };
     shimmer.setShimmerProgress(0.3);
-    QVERIFY(largestDifference(
+    QVERIFY(maxChannelDifference(
                 grabShimmer(shimmer), expected(ShimmerPainter::textBlockElements(QRectF(8, 8, 184, 44), 3)))
         <= 2);
     shimmer.resize(120, 60);
-    QVERIFY(largestDifference(
+    QVERIFY(maxChannelDifference(
                 grabShimmer(shimmer), expected(ShimmerPainter::textBlockElements(QRectF(8, 8, 104, 44), 3)))
         <= 2);
     shimmer.setElements(second);
-    QVERIFY(largestDifference(grabShimmer(shimmer), expected(second)) <= 2);
+    QVERIFY(maxChannelDifference(grabShimmer(shimmer), expected(second)) <= 2);
 }
 
 void ShimmerTest::unusableElementsAreSkipped()
