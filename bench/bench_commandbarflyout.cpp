@@ -1,8 +1,11 @@
 // Opening a command bar flyout with 40 commands (a row and the expanded menu, motion off) up to its
 // first painted frame, beside QMenu::popup with the same 40 actions up to its first painted frame.
 // Both are measured warm (the surface built once, opened and closed repeatedly) and from scratch
-// (built, filled, opened). Times are medians of a few repeats; only the ratios are meant to be
-// compared between machines. Nothing here asserts on time.
+// (built, filled, opened), and building is measured at two sizes to show how it grows with the number
+// of commands. Times are medians of a few repeats; only the ratios are meant to be compared between
+// machines. Nothing here asserts on time.
+
+#include "BenchSupport.h"
 
 #include "core/MotionPolicy.h"
 #include "menus_toolbars/CommandBarFlyout.h"
@@ -51,10 +54,10 @@ void paintFirstFrame(QWidget *widget)
     widget->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
 }
 
-QList<QAction *> makeActions(QObject *owner)
+QList<QAction *> makeActions(QObject *owner, int count = kCommands)
 {
     QList<QAction *> actions;
-    for (int i = 0; i < kCommands; ++i) {
+    for (int i = 0; i < count; ++i) {
         auto *action = new QAction(QStringLiteral("Command %1").arg(i), owner);
         if (i % 7 == 3)
             action->setShortcut(QKeySequence(QStringLiteral("Ctrl+%1").arg(i % 10)));
@@ -199,11 +202,39 @@ int main(int argc, char **argv)
     }) / (kOpens / 4);
     rows.push_back({ "build, fill, open, first frame", freshFlyoutNs, freshMenuNs });
 
+    // Building and filling alone, closed, at kCommands and at four times as many: per command, a
+    // linear build costs the same at both sizes.
+    const auto buildNs = [&](int count) {
+        return medianNs([&] {
+            QElapsedTimer timer;
+            timer.start();
+            for (int i = 0; i < 2; ++i) {
+                auto flyout = std::make_unique<CommandBarFlyout>(&window);
+                flyout->setAnimationEnabled(false);
+                fill(flyout.get(), makeActions(flyout.get(), count));
+                flushEvents();
+            }
+            return timer.nsecsElapsed();
+        }) / 2
+            / count;
+    };
+    const double smallBuildNs = buildNs(kCommands);
+    const double largeBuildNs = buildNs(4 * kCommands);
+
     std::printf("%-34s %16s %16s %8s\n", "measure", "flyout ns/op", "QMenu ns/op", "ratio");
     for (const Row &row : rows) {
         std::printf("%-34s %16.1f %16.1f %8.2f\n", row.name.constData(), row.libraryNs, row.baselineNs,
             row.libraryNs / row.baselineNs);
     }
+    std::printf("%-34s %16.1f %16.1f %8.2f\n", "build and fill, per command", largeBuildNs, smallBuildNs,
+        largeBuildNs / smallBuildNs);
+    std::printf("  (%d commands beside %d; the ratio is the growth of the cost per command)\n", 4 * kCommands,
+        kCommands);
+    for (const Row &row : rows)
+        zuzezuza::bench::reportTarget(
+            ("command bar flyout: " + row.name).constData(), row.libraryNs / row.baselineNs, 2.0);
+    zuzezuza::bench::reportTarget(
+        "command bar flyout: build growth per command, 4x commands", largeBuildNs / smallBuildNs, 1.5);
     std::printf(
         "\n%d commands: the flyout shows 20 in its row (part of them overflowing into the\n"
         "expanded menu) and 20 secondary ones in the menu; the QMenu lists all 40. Target ratio <= 2.\n"

@@ -82,8 +82,10 @@ void shimmerRow(const char *name, Shimmer &shimmer, const QList<ShimmerPainter::
             shimmer.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
         },
         [&](int) { flat.render(&image, QPoint(), QRegion(), QWidget::DrawChildren); });
-    std::printf("shimmer frame, %-22s shimmer %8.0f ns  flat fill %8.0f ns  ratio %.2f (target <= 2.00)\n", name,
-        shimmerNs, flatNs, shimmerNs / flatNs);
+    std::printf("shimmer frame, %-22s shimmer %8.0f ns  flat fill %8.0f ns  ratio %.2f (target <= 2.00)\n",
+        name, shimmerNs, flatNs, shimmerNs / flatNs);
+    zuzezuza::bench::reportTarget(
+        (QByteArray("shimmer frame, ") + name).constData(), shimmerNs / flatNs, 2.0);
 }
 
 } // namespace

@@ -3,6 +3,8 @@
 // the process-wide painted-surface cache. Times are medians of a few rounds; only the ratios are meant
 // to be compared between machines. Nothing here asserts on time.
 
+#include "BenchSupport.h"
+
 #include "core/Resources.h"
 #include "windowing/Window.h"
 #include "windowing/compatibility/RuntimePlatformCapabilities_p.h"
@@ -96,5 +98,7 @@ int main(int argc, char **argv)
         micaNs / 1000.0, solidNs / 1000.0, micaNs / solidNs);
     std::printf("  %-28s %10.1f us  solid %8.1f us  ratio %5.2f (target <= 1.3)\n", "cachePaintedSurface",
         cachedNs / 1000.0, solidCachedNs / 1000.0, cachedNs / solidCachedNs);
+    zuzezuza::bench::reportTarget("Mica window frame, painted every frame", micaNs / solidNs, 4.0);
+    zuzezuza::bench::reportTarget("Mica window frame, cachePaintedSurface", cachedNs / solidCachedNs, 1.3);
     return 0;
 }

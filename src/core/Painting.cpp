@@ -5,6 +5,7 @@
 #include <QtGui/QPaintEngine>
 #include <QtGui/QPainter>
 #include <QtGui/QPen>
+#include <QtGui/QPixmapCache>
 #include <QtGui/QRegion>
 
 #include <algorithm>
@@ -300,6 +301,41 @@ bool paintRoundedSurfaceSplit(QPainter &painter, const QRectF &rect, const Round
         = drawSplit(painter, rect, paint, hasFill, hasBorder, DpiPaintMetrics(painter.deviceTransform()));
     painter.restore();
     return drawn;
+}
+
+double wholePixelCopyScale(const QPainter &painter, const QRectF &rect, bool refuseOwnClip)
+{
+    if (!painter.paintEngine() || painter.paintEngine()->type() != QPaintEngine::Raster
+        || (refuseOwnClip && painter.hasClipping()) || painter.opacity() < 1.0
+        || painter.compositionMode() != QPainter::CompositionMode_SourceOver) {
+        return 0.0;
+    }
+    const QTransform transform = painter.deviceTransform();
+    const double scale = transform.m11();
+    const auto whole = [](double v) { return std::abs(v - std::round(v)) < 1e-6; };
+    if (transform.type() > QTransform::TxScale || !(scale > 0.0) || !qFuzzyCompare(scale, transform.m22())
+        || !whole(transform.dx() + rect.x() * scale) || !whole(transform.dy() + rect.y() * scale)
+        || !whole(rect.width() * scale) || !whole(rect.height() * scale)) {
+        return 0.0;
+    }
+    return scale;
+}
+
+QPixmap sharedPaintedPixmap(const QString &key, const QSize &deviceSize, double scale,
+    QPainter::RenderHints hints, const std::function<void(QPainter &)> &paint)
+{
+    QPixmap pixmap;
+    if (QPixmapCache::find(key, &pixmap))
+        return pixmap;
+    pixmap = QPixmap(deviceSize);
+    pixmap.setDevicePixelRatio(scale);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHints(hints);
+    paint(painter);
+    painter.end();
+    QPixmapCache::insert(key, pixmap);
+    return pixmap;
 }
 
 } // namespace detail

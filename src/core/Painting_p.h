@@ -2,6 +2,11 @@
 
 #include "core/Painting.h"
 
+#include <QtGui/QPainter>
+#include <QtGui/QPixmap>
+
+#include <functional>
+
 namespace velora::painting::detail {
 
 /*!
@@ -20,5 +25,21 @@ VELORA_EXPORT void paintRoundedSurfaceUnsplit(
 */
 VELORA_EXPORT bool paintRoundedSurfaceSplit(
     QPainter &painter, const QRectF &rect, const RoundedSurfacePaint &paint);
+
+/*!
+    The device scale at which a copy of pixels painted once for @p rect lands on @p painter exactly as
+    painting @p rect directly would, or 0 when it cannot: a raster device, a transform that only
+    scales evenly and translates, @p rect on whole device pixels, full opacity and source-over
+    composition. With @p refuseOwnClip, a painter with a clip of its own is refused too: an
+    antialiased clip edge blends a copy differently from the layers painted into it.
+*/
+VELORA_EXPORT double wholePixelCopyScale(const QPainter &painter, const QRectF &rect, bool refuseOwnClip);
+
+/*!
+    The pixmap kept under @p key in the shared pixmap cache. On a miss, a transparent pixmap of
+    @p deviceSize device pixels at @p scale is painted by @p paint, with @p hints set, and kept.
+*/
+VELORA_EXPORT QPixmap sharedPaintedPixmap(const QString &key, const QSize &deviceSize, double scale,
+    QPainter::RenderHints hints, const std::function<void(QPainter &)> &paint);
 
 } // namespace velora::painting::detail

@@ -10,11 +10,10 @@
 
 #include "core/MotionPolicy.h"
 #include "core/Painting.h"
+#include "core/Painting_p.h"
 
 #include <QtCore/QPropertyAnimation>
-#include <QtGui/QPaintEngine>
 #include <QtGui/QPainter>
-#include <QtGui/QPixmapCache>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QGraphicsOpacityEffect>
 #include <QtWidgets/QLayout>
@@ -47,41 +46,44 @@ void paintShadowRings(QPainter &painter, const QRectF &card, const Elevation::Sh
     pixmap, a blit reproduces them where it lands on whole device pixels at the painter's own scale and
     full opacity on a raster device. Anything else is painted directly.
 */
-bool paintCachedShadow(QPainter &painter, const QRect &card, const Elevation::Shadow &shadow, int radius)
+bool paintCachedShadow(
+    QPainter &painter, const QRect &card, const Elevation::Shadow &shadow, int radius, const QRect &covered)
 {
-    if (!painter.paintEngine() || painter.paintEngine()->type() != QPaintEngine::Raster)
-        return false;
     const int m = kPopupShadowMargin;
     const QPoint origin = card.topLeft() - QPoint(m, m);
     const QSize size = card.size() + QSize(2 * m, 2 * m);
-    const QTransform transform = painter.deviceTransform();
-    const qreal scale = transform.m11();
-    const auto whole = [](qreal v) { return std::abs(v - std::round(v)) < 1e-6; };
-    if (transform.type() > QTransform::TxScale || scale <= 0 || !qFuzzyCompare(scale, transform.m22())
-        || !whole(transform.dx() + origin.x() * scale) || !whole(transform.dy() + origin.y() * scale)
-        || !whole(size.width() * scale) || !whole(size.height() * scale) || painter.opacity() < 1.0
-        || painter.compositionMode() != QPainter::CompositionMode_SourceOver) {
+    const qreal scale = painting::detail::wholePixelCopyScale(painter, QRectF(origin, size), false);
+    if (scale <= 0)
         return false;
-    }
     const QSize deviceSize(qRound(size.width() * scale), qRound(size.height() * scale));
     if (deviceSize.isEmpty())
         return true;
 
     const QString key = QString::asprintf("velora.popup.shadow:%dx%d@%.6g:%08x:%.6g:%d", size.width(),
         size.height(), scale, shadow.color.rgba(), shadow.opacity, radius);
-    QPixmap pixmap;
-    if (!QPixmapCache::find(key, &pixmap)) {
-        pixmap = QPixmap(deviceSize);
-        pixmap.setDevicePixelRatio(scale);
-        pixmap.fill(Qt::transparent);
-        QPainter cachePainter(&pixmap);
-        cachePainter.setRenderHints(painter.renderHints());
-        cachePainter.setPen(Qt::NoPen);
-        paintShadowRings(cachePainter, QRectF(m, m, card.width(), card.height()), shadow, radius);
-        cachePainter.end();
-        QPixmapCache::insert(key, pixmap);
+    const QPixmap pixmap = painting::detail::sharedPaintedPixmap(
+        key, deviceSize, scale, painter.renderHints(), [&](QPainter &cachePainter) {
+            cachePainter.setPen(Qt::NoPen);
+            paintShadowRings(cachePainter, QRectF(m, m, card.width(), card.height()), shadow, radius);
+        });
+    // Where the caller paints opaquely over the shadow, blending it first changes no pixel: copy only
+    // the frame of the pixmap around that area.
+    const QRect inside = covered.intersected(QRect(origin, size)).translated(-origin);
+    if (inside.isEmpty() || scale != std::round(scale)) {
+        painter.drawPixmap(QPointF(origin), pixmap);
+        return true;
     }
-    painter.drawPixmap(QPointF(origin), pixmap);
+    const QRect pieces[] = { QRect(0, 0, size.width(), inside.top()),
+        QRect(0, inside.bottom() + 1, size.width(), size.height() - inside.bottom() - 1),
+        QRect(0, inside.top(), inside.left(), inside.height()),
+        QRect(inside.right() + 1, inside.top(), size.width() - inside.right() - 1, inside.height()) };
+    for (const QRect &piece : pieces) {
+        if (piece.isEmpty())
+            continue;
+        const QRectF source(
+            piece.x() * scale, piece.y() * scale, piece.width() * scale, piece.height() * scale);
+        painter.drawPixmap(QRectF(piece.translated(origin)), pixmap, source);
+    }
     return true;
 }
 
@@ -133,11 +135,12 @@ void refreshElementDescendants(QWidget *parent)
     }
 }
 
-void paintSurfaceShadow(QPainter &painter, const QRect &card, const Elevation::Shadow &shadow, int radius)
+void paintSurfaceShadow(
+    QPainter &painter, const QRect &card, const Elevation::Shadow &shadow, int radius, const QRect &covered)
 {
     painter.save();
     painter.setPen(Qt::NoPen);
-    if (!paintCachedShadow(painter, card, shadow, radius))
+    if (!paintCachedShadow(painter, card, shadow, radius, covered))
         paintShadowRings(painter, QRectF(card), shadow, radius);
     painter.restore();
 }
@@ -648,10 +651,14 @@ void Popup::paintEvent(QPaintEvent *)
 
     const int radius = themeRadius().overlay;
     const int m = kPopupShadowMargin;
-    detail::paintSurfaceShadow(
-        painter, QRect(m, m, width() - 2 * m, height() - 2 * m), themeShadow(Elevation::Level::High), radius);
-
     const Colors &colors = themeColorsRef();
+    const QRect card(m, m, width() - 2 * m, height() - 2 * m);
+    // An opaque card hides the shadow everywhere inside its rounded corners and border.
+    const int inset = std::max(radius, 0) + 2;
+    const QRect covered
+        = colors.bgLayer.alpha() == 255 ? card.adjusted(inset, inset, -inset, -inset) : QRect();
+    detail::paintSurfaceShadow(painter, card, themeShadow(Elevation::Level::High), radius, covered);
+
     velora::painting::paintRoundedSurface(painter, QRectF(m, m, width() - 2 * m, height() - 2 * m),
         { colors.bgLayer, colors.strokeDefault, 1.0, double(radius) });
 }

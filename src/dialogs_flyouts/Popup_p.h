@@ -29,8 +29,10 @@ QVariant firstThemeOverrideFrom(const QObject *start);
 bool applyThemeOverride(QObject *target, const QVariant &value);
 /// Calls onThemeUpdated() on every element below \a parent, parents before their children.
 void refreshElementDescendants(QWidget *parent);
-/// The drawn shadow of a transient surface around \a card, which lies 16 px inside the widget.
-void paintSurfaceShadow(QPainter &painter, const QRect &card, const Elevation::Shadow &shadow, int radius);
+/// The drawn shadow of a transient surface around \a card, which lies 16 px inside the widget. The
+/// caller paints \a covered opaquely afterwards, so the shadow may leave it untouched.
+void paintSurfaceShadow(QPainter &painter, const QRect &card, const Elevation::Shadow &shadow, int radius,
+    const QRect &covered = QRect());
 
 } // namespace detail
 

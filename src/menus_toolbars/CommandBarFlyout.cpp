@@ -380,6 +380,8 @@ void CommandBarFlyout::showAtPoint(QWidget *relativeTo, const QPoint &localPosit
 
 QSize CommandBarFlyout::sizeHint() const
 {
+    if (d->structureRebuildPending)
+        d->recomputePresentation(d->currentReason(), {});
     return d->presentedSize;
 }
 
@@ -548,7 +550,23 @@ void CommandBarFlyoutPrivate::queueHostRelayout()
 
 void CommandBarFlyoutPrivate::handleStructureChanged()
 {
+    // A closed flyout shows nothing: filling it command by command would otherwise rebuild every
+    // widget once per command. The rebuild waits for the next presentation, at the latest one event
+    // loop turn later.
+    if (!isShowing()) {
+        structureRebuildPending = true;
+        if (!structureRebuildQueued) {
+            structureRebuildQueued = true;
+            QTimer::singleShot(0, flyout, [this] {
+                structureRebuildQueued = false;
+                if (structureRebuildPending)
+                    recomputePresentation(currentReason(), {});
+            });
+        }
+        return;
+    }
     const FocusSnapshot snapshot = captureFocus();
+    structureRebuildPending = false;
     rebuildPrimaryPresenters();
     recomputePresentation(currentReason(), snapshot);
 }
@@ -743,6 +761,8 @@ void CommandBarFlyoutPrivate::rebuildPrimaryPresenters()
 
 void CommandBarFlyoutPrivate::refreshPrimaryPresenters()
 {
+    if (structureRebuildPending)
+        return; // the rebuild to come builds them current
     const QList<QAction *> actions = model.actions(Section::Primary);
     if (primaryPresenters.isEmpty() && actions.isEmpty())
         return;
@@ -827,6 +847,11 @@ void CommandBarFlyoutPrivate::recomputePresentation(RecomputeReason reason, cons
         return;
     recomputing = true;
     const QPointer<CommandBarFlyout> self(flyout);
+
+    if (structureRebuildPending) {
+        structureRebuildPending = false;
+        rebuildPrimaryPresenters();
+    }
 
     FocusSnapshot focus = snapshot;
     if (!focus.hadFocus && focus.index < 0 && !focus.action)
@@ -997,8 +1022,12 @@ void CommandBarFlyoutPrivate::layoutPresentation(bool reposition)
         scrollView->viewport()->update();
     } else {
         scrollView->hide();
-        for (QWidget *widget : std::as_const(menuRowWidgets))
-            widget->hide();
+        // Rows inside the hidden menu of a closed flyout are not seen either way; left shown there,
+        // the next opening does not have to show each of them again.
+        if (isShowing()) {
+            for (QWidget *widget : std::as_const(menuRowWidgets))
+                widget->hide();
+        }
     }
 
     moreButton->setExpandedState(expanded, moreButtonShown);

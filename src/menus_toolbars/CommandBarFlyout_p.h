@@ -173,6 +173,9 @@ public:
     bool recomputing = false;
     bool hostRelayoutQueued = false;
     bool smallHostWarned = false;
+    // A structural change met the flyout closed; the next presentation rebuilds the widgets.
+    bool structureRebuildPending = false;
+    bool structureRebuildQueued = false;
 };
 
 } // namespace velora::menus_toolbars

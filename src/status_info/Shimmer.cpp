@@ -2,6 +2,7 @@
 
 #include "core/EnumMember_p.h"
 #include "core/Logging.h"
+#include "status_info/ShimmerFrameCache_p.h"
 #include "status_info/StatusPresentationAccessibility_p.h"
 
 #include "core/MotionPolicy.h"
@@ -91,6 +92,8 @@ public:
     QList<ShimmerPainter::Element> customElements;
     QList<ShimmerPainter::Element> templateElements;
     ShimmerPainter::Palette palette;
+    // Rasterised shapes, kept while shapes, palette and scale stay: a tick only moves the band.
+    detail::ShimmerFrameCache frameCache;
     QBasicTimer timer;
 };
 
@@ -268,7 +271,7 @@ void Shimmer::paintEvent(QPaintEvent *)
     if (!d->active)
         return;
     QPainter painter(this);
-    ShimmerPainter::paint(&painter, d->effectiveElements(), d->palette, d->progress, d->shouldAnimate());
+    d->frameCache.paint(&painter, d->effectiveElements(), d->palette, d->progress, d->shouldAnimate());
 }
 
 void Shimmer::resizeEvent(QResizeEvent *event)

@@ -1,4 +1,5 @@
 #include "status_info/ShimmerPainter.h"
+#include "status_info/ShimmerPainter_p.h"
 
 #include <QtGui/QLinearGradient>
 #include <QtGui/QPainter>
@@ -85,16 +86,13 @@ ShimmerPainter::Palette ShimmerPainter::paletteFromTheme(const VeloraElement::Co
     return palette;
 }
 
-void ShimmerPainter::paint(
-    QPainter *painter, const QList<Element> &elements, const Palette &palette, double progress, bool animate)
+bool detail::buildShimmerShapes(
+    const QList<ShimmerPainter::Element> &elements, QPainterPath &path, QRectF &bounds)
 {
-    if (!painter || elements.isEmpty())
-        return;
-
-    QPainterPath path;
-    QRectF bounds;
+    path = QPainterPath();
+    bounds = QRectF();
     bool haveBounds = false;
-    for (const Element &element : elements) {
+    for (const ShimmerPainter::Element &element : elements) {
         const QRectF &r = element.rect;
         if (!usableRect(r))
             continue;
@@ -122,23 +120,45 @@ void ShimmerPainter::paint(
         bounds = haveBounds ? bounds.united(r) : r;
         haveBounds = true;
     }
-    if (path.isEmpty() || !(bounds.width() > 0) || !(bounds.height() > 0))
+    return !path.isEmpty() && bounds.width() > 0 && bounds.height() > 0;
+}
+
+QColor detail::shimmerBandPeak(const ShimmerPainter::Palette &palette)
+{
+    return over(palette.highlight, palette.base);
+}
+
+detail::ShimmerBand detail::shimmerBand(const QRectF &bounds, double progress)
+{
+    const double p = wrapProgress(progress);
+    const double hw = std::max(56.0, 0.42 * bounds.width());
+    const double cx = bounds.left() - hw + p * (bounds.width() + 2.0 * hw);
+    return { cx - hw, cx + hw };
+}
+
+void ShimmerPainter::paint(
+    QPainter *painter, const QList<Element> &elements, const Palette &palette, double progress, bool animate)
+{
+    if (!painter || elements.isEmpty())
+        return;
+
+    QPainterPath path;
+    QRectF bounds;
+    if (!detail::buildShimmerShapes(elements, path, bounds))
         return;
 
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
     painter->setPen(Qt::NoPen);
     if (animate && palette.highlight.alpha() > 0) {
-        const double p = wrapProgress(progress);
-        const double hw = std::max(56.0, 0.42 * bounds.width());
-        const double cx = bounds.left() - hw + p * (bounds.width() + 2.0 * hw);
+        const detail::ShimmerBand band = detail::shimmerBand(bounds, progress);
         const double cy = bounds.top() + bounds.height() / 2.0;
         // Base and band in one fill: the gradient runs from the base through the highlight laid over
         // it and back, and pads with the base beyond the band. The same pixels as filling the base
         // and then the band clipped to the shapes, without touching the caller's clip.
-        QLinearGradient gradient(QPointF(cx - hw, cy), QPointF(cx + hw, cy));
+        QLinearGradient gradient(QPointF(band.left, cy), QPointF(band.right, cy));
         gradient.setColorAt(0.0, palette.base);
-        gradient.setColorAt(0.48, over(palette.highlight, palette.base));
+        gradient.setColorAt(0.48, detail::shimmerBandPeak(palette));
         gradient.setColorAt(1.0, palette.base);
         painter->fillPath(path, gradient);
     } else {

@@ -1,13 +1,18 @@
 #include "windowing/WindowBackdropMaterial.h"
 
+#include "core/Painting_p.h"
+
+#include <QtCore/QCoreApplication>
 #include <QtCore/QHash>
 #include <QtCore/QMutex>
 #include <QtCore/QMutexLocker>
+#include <QtCore/QThread>
 #include <QtGui/QImage>
 #include <QtGui/QLinearGradient>
 #include <QtGui/QPaintDevice>
 #include <QtGui/QPainter>
 #include <QtGui/QPixmap>
+#include <QtGui/QPixmapCache>
 #include <QtGui/QRadialGradient>
 
 #include <algorithm>
@@ -123,6 +128,65 @@ void fillGradient(QPainter &painter, const QRectF &rect, const QGradient &gradie
     painter.fillRect(rect, QBrush(gradient));
 }
 
+QString materialCacheKey(const QSize &deviceSize, double scale, const WindowBackdropMaterialOptions &options,
+    int grainKey, QPainter::RenderHints hints)
+{
+    // An invalid colour selects a fallback, so it must not share a key with any valid one.
+    const auto rgba = [](const QColor &color) { return color.isValid() ? quint64(color.rgba64()) : 0; };
+    const int valid = int(options.baseColor.isValid()) | int(options.accentColor.isValid()) << 1
+        | int(options.micaTint.isValid()) << 2 | int(options.acrylicTint.isValid()) << 3;
+    return QString::asprintf(
+        "velora.backdrop:%dx%d@%.9g:%d:%d:%d:%llx:%llx:%llx:%.9g:%llx:%.9g:%.9g:%d:%d:%d:%d",
+        deviceSize.width(), deviceSize.height(), scale, int(options.effect), grainKey, valid,
+        qulonglong(rgba(options.baseColor)), qulonglong(rgba(options.accentColor)),
+        qulonglong(rgba(options.micaTint)), options.micaOpacity, qulonglong(rgba(options.acrylicTint)),
+        options.acrylicTintOpacity, options.acrylicLuminosityOpacity, options.acrylicBlurRadius,
+        int(options.darkAppearance), int(options.active), int(hints));
+}
+
+/*
+    Two radial light layers and the grain over a whole window cost many times a plain fill, yet the
+    material depends only on its size, scale and options. Painted once into a shared pixmap, an opaque
+    copy reproduces it pixel for pixel wherever the rectangle lands on whole device pixels of a raster
+    device without a clip of the painter's own (an antialiased clip edge would blend the copy
+    differently from the layers). Anything else is painted directly.
+*/
+bool paintCachedMaterial(QPainter &painter, const QRectF &rect, const WindowBackdropMaterialOptions &options)
+{
+    QCoreApplication *app = QCoreApplication::instance();
+    if (!app || QThread::currentThread() != app->thread()) // the pixmap cache belongs to the GUI thread
+        return false;
+    const double scale = painting::detail::wholePixelCopyScale(painter, rect, true);
+    if (scale <= 0.0)
+        return false;
+    const QSize deviceSize(int(std::lround(rect.width() * scale)), int(std::lround(rect.height() * scale)));
+    // A surface bigger than the whole cache would only push everything else out and then fail.
+    if (qint64(deviceSize.width()) * deviceSize.height() * 4 > qint64(QPixmapCache::cacheLimit()) * 1024)
+        return false;
+
+    double ratio = options.devicePixelRatio;
+    if (!(ratio > 0.0) && painter.device())
+        ratio = painter.device()->devicePixelRatioF();
+    const int grainKey = detail::backdropGrainKey(ratio, options.effect);
+    const QString key = materialCacheKey(deviceSize, scale, options, grainKey, painter.renderHints());
+    const QPixmap pixmap = painting::detail::sharedPaintedPixmap(
+        key, deviceSize, scale, painter.renderHints(), [&](QPainter &cachePainter) {
+            WindowBackdropMaterialOptions fixed = options;
+            fixed.devicePixelRatio = ratio;
+            const QRectF area(0, 0, rect.width(), rect.height());
+            if (options.effect == BackdropEffect::Acrylic)
+                WindowBackdropMaterial::paintAcrylic(cachePainter, area, fixed);
+            else
+                WindowBackdropMaterial::paintMica(cachePainter, area, fixed);
+        });
+    painter.save();
+    painter.setOpacity(1.0);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.drawPixmap(rect.topLeft(), pixmap);
+    painter.restore();
+    return true;
+}
+
 } // namespace
 
 WindowBackdropMaterialOptions WindowBackdropMaterialOptions::forTheme(
@@ -170,6 +234,11 @@ QColor WindowBackdropMaterial::opaqueBaseColor(const WindowBackdropMaterialOptio
 void WindowBackdropMaterial::paint(
     QPainter &painter, const QRectF &rect, const WindowBackdropMaterialOptions &options)
 {
+    if (isEmpty(rect))
+        return;
+    const bool layered = options.effect == BackdropEffect::Mica || options.effect == BackdropEffect::Acrylic;
+    if (layered && paintCachedMaterial(painter, rect, options))
+        return;
     switch (options.effect) {
     case BackdropEffect::Mica:
         paintMica(painter, rect, options);

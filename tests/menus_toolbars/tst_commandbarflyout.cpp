@@ -148,6 +148,7 @@ private Q_SLOTS:
     void rightToLeftRow();
     void longMenuScrolls();
     void rowWidgetsSurvivePresentationChanges();
+    void fillingClosedFlyoutBuildsEachWidgetOnce();
     void openFlyoutRemeasuresChangedCommands_data();
     void openFlyoutRemeasuresChangedCommands();
     void surfaceIsTaggedForCommandConsumers();
@@ -580,6 +581,71 @@ void CommandBarFlyoutTest::rowWidgetsSurvivePresentationChanges()
     QVERIFY(!presenter->isVisible());
     QTRY_VERIFY(!presenter);
     QVERIFY(row); // the menu rows kept their specs
+}
+
+namespace {
+
+// Counts the widgets that appear as children of the watched objects.
+class ChildCounter : public QObject
+{
+public:
+    int added = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::ChildAdded && static_cast<QChildEvent *>(event)->child()->isWidgetType())
+            ++added;
+        return false;
+    }
+};
+
+} // namespace
+
+// Filling a closed flyout one command at a time must not rebuild every row per command, yet what it
+// reports and shows at once must be the complete set.
+void CommandBarFlyoutTest::fillingClosedFlyoutBuildsEachWidgetOnce()
+{
+    Fixture f(QSize(400, 600));
+    ChildCounter counter;
+    QWidget *row = f.flyout->findChild<QWidget *>(QStringLiteral("VeloraCommandBarFlyout.PrimaryRow"));
+    QWidget *content = f.flyout->findChild<QWidget *>(QStringLiteral("VeloraCommandBarFlyout.MenuContent"));
+    row->installEventFilter(&counter);
+    content->installEventFilter(&counter);
+
+    const QSize emptyHint = f.flyout->sizeHint();
+    for (int i = 0; i < 12; ++i)
+        f.primary(QStringLiteral("Command %1").arg(i));
+    for (int i = 0; i < 12; ++i)
+        f.secondary(QStringLiteral("Secondary %1").arg(i));
+    // Asked before any event is processed, the size already counts every command.
+    const QSize filledHint = f.flyout->sizeHint();
+    QVERIFY(filledHint.width() > emptyHint.width());
+
+    f.flyout->showAt(f.anchor);
+    QVERIFY(f.flyout->isOpen());
+    QCOMPARE(f.d()->primaryPresenters.size(), 12);
+    QVERIFY(!f.d()->overflowedPrimaryActions.isEmpty()); // a narrow window: some move into the menu
+    const int rows = f.d()->menuRowWidgets.size();
+    QCOMPARE(rows, f.d()->overflowedPrimaryActions.size() + 1 + 12); // a group separator between
+    QCOMPARE(f.visibleRows().size(), rows);
+    QCOMPARE(counter.added, 12 + rows);
+
+    // Closed, and opened again collapsed: the menu rows are neither seen nor reachable until expanded.
+    f.flyout->close();
+    QVERIFY(f.visibleRows().isEmpty());
+    f.flyout->showAt(f.anchor, Mode::Transient);
+    QVERIFY(!f.flyout->isExpanded());
+    QVERIFY(f.visibleRows().isEmpty());
+    QVERIFY(f.d()->menuFocusTargets().isEmpty());
+    f.flyout->setExpanded(true);
+    QCOMPARE(f.visibleRows().size(), rows);
+    QCOMPARE(counter.added, 12 + rows);
+
+    // A structural change of the open flyout still rebuilds at once.
+    f.primary(QStringLiteral("Late"));
+    QCOMPARE(f.d()->primaryPresenters.size(), 13);
+    QVERIFY(f.d()->primaryPresenters.value(f.flyout->primaryActions().constLast()) != nullptr);
 }
 
 void CommandBarFlyoutTest::openFlyoutRemeasuresChangedCommands_data()

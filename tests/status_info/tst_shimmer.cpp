@@ -1,10 +1,12 @@
 #include "TestRunner.h"
 
 #include "AccessibilityEventRecorder.h"
+#include "ImageComparison.h"
 
 #include "core/MotionPolicy.h"
 #include "core/Resources.h"
 #include "status_info/Shimmer.h"
+#include "status_info/ShimmerFrameCache_p.h"
 #include "status_info/ShimmerPainter.h"
 
 #include <QtGui/QAccessible>
@@ -13,6 +15,7 @@
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -20,10 +23,13 @@ using velora::MotionPolicy;
 using velora::VeloraElement;
 using velora::status_info::Shimmer;
 using velora::status_info::ShimmerPainter;
+using velora::status_info::detail::ShimmerFrameCache;
 using zuzezuza::test::AccessibilityEventRecorder;
+using zuzezuza::test::maxChannelDifference;
 using Element = ShimmerPainter::Element;
 
 Q_DECLARE_METATYPE(QList<ShimmerPainter::Element>)
+Q_DECLARE_METATYPE(ShimmerPainter::Palette)
 
 namespace {
 
@@ -62,6 +68,15 @@ bool transparent(const QImage &image)
     return true;
 }
 
+// An image of @p size logical pixels at @p scale, filled with @p background.
+QImage canvas(const QSize &size, double scale, const QColor &background)
+{
+    QImage image(size * scale, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(scale);
+    image.fill(background);
+    return image;
+}
+
 struct MotionModeGuard
 {
     ~MotionModeGuard() { MotionPolicy::instance().setMode(MotionPolicy::Full); }
@@ -89,6 +104,9 @@ private Q_SLOTS:
     void disabledAndInactive();
     void paletteFollowsBackground();
     void paintKeepsCallersClip();
+    void cachedFrameMatchesDirectPainting_data();
+    void cachedFrameMatchesDirectPainting();
+    void cachedFrameFollowsChanges();
     void unusableElementsAreSkipped();
     void accessibility();
 };
@@ -356,6 +374,148 @@ void ShimmerTest::paintKeepsCallersClip()
     }
     // Inside the clip the band brightened the base.
     QVERIFY(image.pixelColor(30, 32).green() > 0);
+}
+
+void ShimmerTest::cachedFrameMatchesDirectPainting_data()
+{
+    QTest::addColumn<QList<Element>>("elements");
+    QTest::addColumn<ShimmerPainter::Palette>("palette");
+    QTest::addColumn<double>("progress");
+    QTest::addColumn<bool>("animate");
+    QTest::addColumn<double>("scale");
+    QTest::addColumn<QColor>("background");
+
+    VeloraElement::Colors light;
+    light.bgCanvas = QColor(243, 243, 243);
+    light.strokeDefault = QColor(0, 0, 0, 15);
+    VeloraElement::Colors dark;
+    dark.bgCanvas = QColor(32, 32, 32);
+    dark.strokeDefault = QColor(255, 255, 255, 20);
+    light.controlDisabled = QColor(0, 0, 0, 40);
+    const auto lightPalette = ShimmerPainter::paletteFromTheme(light, true);
+    const auto darkPalette = ShimmerPainter::paletteFromTheme(dark, true);
+    const auto disabledPalette = ShimmerPainter::paletteFromTheme(light, false); // a translucent base
+
+    const QList<Element> text = ShimmerPainter::textBlockElements(QRectF(8, 8, 224, 56), 3);
+    const QList<Element> avatar = ShimmerPainter::avatarTextRowElements(QRectF(8, 8, 224, 40));
+    const QList<Element> mixed { { 0, QRectF(4, 4, 30, 20), -1 }, { 1, QRectF(40.25, 6.5, 50, 30), 7 },
+        { 2, QRectF(100, 3, 36, 36), -1 }, { 3, QRectF(150.5, 10, 80, 12), -1 },
+        { 3, QRectF(20, 48, 200, 12), 3 } };
+
+    const QColor clear(Qt::transparent);
+    const QColor white(Qt::white);
+    QTest::newRow("text block, band entering") << text << lightPalette << 0.05 << true << 1.0 << white;
+    QTest::newRow("text block, band midway") << text << lightPalette << 0.5 << true << 1.0 << clear;
+    QTest::newRow("text block, band leaving") << text << darkPalette << 0.95 << true << 1.0 << white;
+    QTest::newRow("text block, still") << text << lightPalette << 0.5 << false << 1.0 << clear;
+    QTest::newRow("avatar row, dark") << avatar << darkPalette << 0.4 << true << 1.0 << QColor(32, 32, 32);
+    QTest::newRow("mixed shapes") << mixed << lightPalette << 0.3 << true << 1.0 << clear;
+    QTest::newRow("mixed shapes, disabled") << mixed << disabledPalette << 0.6 << true << 1.0 << white;
+    QTest::newRow("mixed shapes, scale 2") << mixed << darkPalette << 0.45 << true << 2.0 << clear;
+    QTest::newRow("text block, scale 1.5") << text << lightPalette << 0.7 << true << 1.5 << white;
+}
+
+// The frame built from cached layers shows what painting the shapes directly shows: the band's
+// gradient is reproduced to within rounding of one or two levels per channel.
+void ShimmerTest::cachedFrameMatchesDirectPainting()
+{
+    QFETCH(QList<Element>, elements);
+    QFETCH(ShimmerPainter::Palette, palette);
+    QFETCH(double, progress);
+    QFETCH(bool, animate);
+    QFETCH(double, scale);
+    QFETCH(QColor, background);
+
+    const QSize size(240, 72);
+    QImage direct = canvas(size, scale, background);
+    {
+        QPainter painter(&direct);
+        ShimmerPainter::paint(&painter, elements, palette, progress, animate);
+    }
+    ShimmerFrameCache cache;
+    QImage cached = canvas(size, scale, background);
+    QImage again = canvas(size, scale, background);
+    {
+        QPainter painter(&cached);
+        cache.paint(&painter, elements, palette, progress, animate);
+    }
+    {
+        QPainter painter(&again);
+        cache.paint(&painter, elements, palette, progress, animate); // from the kept layers
+    }
+    QVERIFY2(maxChannelDifference(direct, cached) <= 2,
+        qPrintable(QString::number(maxChannelDifference(direct, cached))));
+    QCOMPARE(again, cached);
+    // The band is really there: a frame elsewhere in the cycle differs.
+    if (animate) {
+        QImage other = canvas(size, scale, background);
+        QPainter painter(&other);
+        cache.paint(&painter, elements, palette, progress + 0.5, animate);
+        painter.end();
+        QVERIFY(maxChannelDifference(other, cached) > 4);
+    }
+}
+
+// One cache through a shimmer's life: every change of shapes, palette or scale shows at once, and a
+// painter the layers cannot reproduce (a clip of its own) gets the direct painting.
+void ShimmerTest::cachedFrameFollowsChanges()
+{
+    const ShimmerPainter::Palette palette = testPalette();
+    ShimmerPainter::Palette outlined = palette;
+    outlined.base = QColor(0, 120, 0);
+    outlined.outline = QColor(0, 0, 255);
+    const QList<Element> first { { 1, QRectF(4, 4, 56, 20), -1 } };
+    const QList<Element> second { { 2, QRectF(8, 30, 30, 30), -1 }, { 0, QRectF(40, 40, 20, 20), -1 } };
+
+    struct Step
+    {
+        QList<Element> elements;
+        ShimmerPainter::Palette palette;
+        double scale;
+        bool clip;
+    };
+    const Step steps[] = { { first, palette, 1.0, false }, { second, palette, 1.0, false },
+        { second, outlined, 1.0, false }, { second, outlined, 2.0, false }, { first, outlined, 2.0, true },
+        { first, palette, 1.0, false } };
+    ShimmerFrameCache cache;
+    int index = 0;
+    for (const Step &step : steps) {
+        QImage direct = canvas(QSize(64, 64), step.scale, Qt::transparent);
+        QImage cached = direct;
+        for (QImage *image : { &direct, &cached }) {
+            QPainter painter(image);
+            if (step.clip)
+                painter.setClipRect(QRectF(0, 0, 20.5, 64));
+            if (image == &direct)
+                ShimmerPainter::paint(&painter, step.elements, step.palette, 0.4, true);
+            else
+                cache.paint(&painter, step.elements, step.palette, 0.4, true);
+        }
+        QVERIFY2(maxChannelDifference(direct, cached) <= 2, qPrintable(QStringLiteral("step %1").arg(index)));
+        ++index;
+    }
+
+    // The widget paints through its cache: its frames follow a resize and a change of shapes.
+    Shimmer shimmer;
+    shimmer.resize(200, 60);
+    const auto expected = [&shimmer](const QList<Element> &elements) {
+        QImage image = canvas(shimmer.size(), 1.0, Qt::transparent);
+        QPainter painter(&image);
+        ShimmerPainter::paint(&painter, elements,
+            ShimmerPainter::paletteFromTheme(shimmer.themeColorsRef(), true), shimmer.shimmerProgress(),
+            MotionPolicy::instance().shouldAnimate(true, MotionPolicy::Continuous));
+        return image;
+    };
+    shimmer.setShimmerProgress(0.3);
+    QVERIFY(maxChannelDifference(
+                grabShimmer(shimmer), expected(ShimmerPainter::textBlockElements(QRectF(8, 8, 184, 44), 3)))
+        <= 2);
+    shimmer.resize(120, 60);
+    QVERIFY(maxChannelDifference(
+                grabShimmer(shimmer), expected(ShimmerPainter::textBlockElements(QRectF(8, 8, 104, 44), 3)))
+        <= 2);
+    shimmer.setElements(second);
+    QVERIFY(maxChannelDifference(grabShimmer(shimmer), expected(second)) <= 2);
 }
 
 void ShimmerTest::unusableElementsAreSkipped()
