@@ -1022,12 +1022,8 @@ void CommandBarFlyoutPrivate::layoutPresentation(bool reposition)
         scrollView->viewport()->update();
     } else {
         scrollView->hide();
-        // Rows inside the hidden menu of a closed flyout are not seen either way; left shown there,
-        // the next opening does not have to show each of them again.
-        if (isShowing()) {
-            for (QWidget *widget : std::as_const(menuRowWidgets))
-                widget->hide();
-        }
+        for (QWidget *widget : std::as_const(menuRowWidgets))
+            widget->hide();
     }
 
     moreButton->setExpandedState(expanded, moreButtonShown);

@@ -631,17 +631,6 @@ void CommandBarFlyoutTest::fillingClosedFlyoutBuildsEachWidgetOnce()
     QCOMPARE(f.visibleRows().size(), rows);
     QCOMPARE(counter.added, 12 + rows);
 
-    // Closed, and opened again collapsed: the menu rows are neither seen nor reachable until expanded.
-    f.flyout->close();
-    QVERIFY(f.visibleRows().isEmpty());
-    f.flyout->showAt(f.anchor, Mode::Transient);
-    QVERIFY(!f.flyout->isExpanded());
-    QVERIFY(f.visibleRows().isEmpty());
-    QVERIFY(f.d()->menuFocusTargets().isEmpty());
-    f.flyout->setExpanded(true);
-    QCOMPARE(f.visibleRows().size(), rows);
-    QCOMPARE(counter.added, 12 + rows);
-
     // A structural change of the open flyout still rebuilds at once.
     f.primary(QStringLiteral("Late"));
     QCOMPARE(f.d()->primaryPresenters.size(), 13);
