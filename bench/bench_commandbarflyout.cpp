@@ -4,6 +4,7 @@
 // (built, filled, opened). Times are medians of a few repeats; only the ratios are meant to be
 // compared between machines. Nothing here asserts on time.
 
+#include "BenchSupport.h"
 #include "core/MotionPolicy.h"
 #include "menus_toolbars/CommandBarFlyout.h"
 
@@ -203,6 +204,8 @@ int main(int argc, char **argv)
     for (const Row &row : rows) {
         std::printf("%-34s %16.1f %16.1f %8.2f\n", row.name.constData(), row.libraryNs, row.baselineNs,
             row.libraryNs / row.baselineNs);
+        zuzezuza::bench::reportTarget((QByteArray("CommandBarFlyout ") + row.name + " vs QMenu").constData(),
+            row.libraryNs / row.baselineNs, 2.0);
     }
     std::printf(
         "\n%d commands: the flyout shows 20 in its row (part of them overflowing into the\n"
