@@ -4,6 +4,7 @@
 // 500 items: a per-item ratio near 1 (total ratio near 5) means linear growth, a quadratic layout would
 // show a per-item ratio near 5 (total near 25).
 
+#include "BenchSupport.h"
 #include "core/AnchorLayout.h"
 
 #include <QtCore/QElapsedTimer>
@@ -154,5 +155,10 @@ int main(int argc, char **argv)
     std::printf("  sizeHint:    per item x%.2f, total x%.2f\n",
         perItemRatio(hundred.sizeHint, 100, fiveHundred.sizeHint, 500),
         fiveHundred.sizeHint / hundred.sizeHint);
+    // Linear stays near 1 per item and a square growth near 5: 2 tells them apart through timing noise.
+    zuzezuza::bench::reportTarget("AnchorLayout setGeometry per item, 500 vs 100 items",
+        perItemRatio(hundred.setGeometry, 100, fiveHundred.setGeometry, 500), 2.0);
+    zuzezuza::bench::reportTarget("AnchorLayout sizeHint per item, 500 vs 100 items",
+        perItemRatio(hundred.sizeHint, 100, fiveHundred.sizeHint, 500), 2.0);
     return 0;
 }

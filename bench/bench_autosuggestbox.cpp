@@ -4,6 +4,7 @@
 // event loop, so the list or completer popup is laid out and painted in both. Target: at most 2x.
 // Times are medians of a few rounds; only the ratio is meant to be compared between machines.
 
+#include "BenchSupport.h"
 #include "core/Resources.h"
 #include "textfields/AutoSuggestBox.h"
 
@@ -119,5 +120,7 @@ int main(int argc, char **argv)
     std::printf("%-52s %10.0f ns/key\n", "QLineEdit + QCompleter (popup completion)", stockNs);
     std::printf("%-52s %10.0f ns/key\n", "AutoSuggestBox + setSuggestions from the slot", boxNs);
     std::printf("ratio AutoSuggestBox / QLineEdit with QCompleter: %.2f (target <= 2)\n", boxNs / stockNs);
+    zuzezuza::bench::reportTarget(
+        "AutoSuggestBox keystroke vs QLineEdit with QCompleter", boxNs / stockNs, 2.0);
     return 0;
 }

@@ -3,6 +3,7 @@
 // resident memory of 10,000 of each. Times are medians of a few rounds; only the ratios are meant to
 // be compared between machines. Nothing here asserts on time.
 
+#include "BenchSupport.h"
 #include "basicinput/Button.h"
 #include "core/Resources.h"
 
@@ -161,5 +162,7 @@ int main(int argc, char **argv)
         double(pushButtons.heapBytes) / kWidgets, qlonglong(pushButtons.residentBytes / 1024));
     std::printf(
         "heap ratio Button/QPushButton %.2f\n", double(buttons.heapBytes) / double(pushButtons.heapBytes));
+    zuzezuza::bench::reportTarget(
+        "Button heap vs QPushButton", double(buttons.heapBytes) / double(pushButtons.heapBytes), 1.2);
     return 0;
 }

@@ -3,6 +3,7 @@
 // are shown and repainted in full; times are medians of a few repeats and only the ratio is meant to be
 // compared between machines. Nothing here asserts on time.
 
+#include "BenchSupport.h"
 #include "core/VeloraElement.h"
 #include "layout/Card.h"
 #include "layout/Divider.h"
@@ -157,6 +158,8 @@ int main(int argc, char **argv)
     std::printf("%-44s %12s %12s %8s\n", "measure", "library ms", "stock ms", "ratio");
     std::printf("%-44s %12.2f %12.2f %8.2f  (target at most 2)\n", "Light to Dark, 100 fields, repainted",
         libraryNs / 1e6, stockNs / 1e6, libraryNs / stockNs);
+    zuzezuza::bench::reportTarget(
+        "Cards: Light to Dark, 100 fields, repainted vs stock form", libraryNs / stockNs, 2.0);
     std::printf("%-44s %12.2f\n", "  of which the theme broadcast", broadcastNs / 1e6);
     std::printf("%-44s %12.2f\n", "  broadcast and pending events (relayout)", flushNs / 1e6);
     return 0;

@@ -5,6 +5,7 @@
 //    pair, on a private Xvfb started (and stopped) through the windowing tests' fixture script.
 // Times are medians of a few rounds; only the ratios are meant to be compared. Nothing asserts on time.
 
+#include "BenchSupport.h"
 #include "core/Painting.h"
 #include "windowing/ClientSideFrame.h"
 #include "windowing/compatibility/LinuxCompositorBlur_p.h"
@@ -70,6 +71,7 @@ void benchFramePainting()
     });
     std::printf("client-side frame 1920x1080: %.3f ms, rounded surface %.3f ms, ratio %.2f (target <= 3)\n",
         framed / 1e6, plain / 1e6, framed / plain);
+    zuzezuza::bench::reportTarget("client-side frame 1920x1080 vs rounded surface", framed / plain, 3.0);
 }
 
 // Starts a private Xvfb through the tests' fixture script and stops it when it goes.
@@ -143,6 +145,7 @@ void benchBlurWrite()
     velora::compatibility::detail::applyKWinBlurRegionToWindow(root, false, {}, false);
     std::printf("blur write with read-back: %.3f ms%s, bare open/close %.3f ms, ratio %.2f (target <= 3)\n",
         write / 1e6, ok ? "" : " (some writes refused)", bare / 1e6, write / bare);
+    zuzezuza::bench::reportTarget("blur-behind write with read-back vs bare open/close", write / bare, 3.0);
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 // Times are medians of a few rounds; only the ratios are meant to be compared with the 2x, 1.5x and 2x
 // targets. Nothing here asserts on time.
 
+#include "BenchSupport.h"
 #include "basicinput/ColorPicker.h"
 #include "basicinput/ComboBox.h"
 #include "core/MotionPolicy.h"
@@ -57,6 +58,8 @@ void report(const char *what, double oursNs, double stockNs, const char *stock, 
 {
     std::printf("%s\n  ours  %10.3f ms\n  %-5s %10.3f ms\n  ratio %.2f (target <= %.1f)\n", what,
         oursNs / 1e6, stock, stockNs / 1e6, oursNs / stockNs, target);
+    zuzezuza::bench::reportTarget(
+        (QByteArray("ComboBox bench: ") + what).constData(), oursNs / stockNs, target);
 }
 
 } // namespace

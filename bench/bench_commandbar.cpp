@@ -2,6 +2,7 @@
 // commands from 2,000 down to 200 px and back, and a QToolBar with the same 100 actions the same way,
 // and prints the time per resize of each and their ratio (target: at most 3). The overflow projection
 // inside each pass is read against bench_commandoverflow.
+#include "BenchSupport.h"
 #include "core/Resources.h"
 #include "menus_toolbars/CommandBar.h"
 
@@ -89,5 +90,6 @@ int main(int argc, char **argv)
         static_cast<long long>((bar->resize(200, 48), bar->overflowedPrimaryActions().size())));
     std::printf("QToolBar %.1f us per resize\n", toolNs / 1000.0);
     std::printf("ratio CommandBar / QToolBar %.2f (target <= 3)\n", barNs / toolNs);
+    zuzezuza::bench::reportTarget("CommandBar resize vs QToolBar", barNs / toolNs, 3.0);
     return 0;
 }

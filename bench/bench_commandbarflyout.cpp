@@ -7,6 +7,7 @@
 
 #include "BenchSupport.h"
 
+#include "BenchSupport.h"
 #include "core/MotionPolicy.h"
 #include "menus_toolbars/CommandBarFlyout.h"
 
@@ -225,6 +226,8 @@ int main(int argc, char **argv)
     for (const Row &row : rows) {
         std::printf("%-34s %16.1f %16.1f %8.2f\n", row.name.constData(), row.libraryNs, row.baselineNs,
             row.libraryNs / row.baselineNs);
+        zuzezuza::bench::reportTarget((QByteArray("CommandBarFlyout ") + row.name + " vs QMenu").constData(),
+            row.libraryNs / row.baselineNs, 2.0);
     }
     std::printf("%-34s %16.1f %16.1f %8.2f\n", "build and fill, per command", largeBuildNs, smallBuildNs,
         largeBuildNs / smallBuildNs);

@@ -2,6 +2,7 @@
 // each moved command, so its cost grows with the square of the command count; this reports one
 // projection of 100 commands with cached widths, most of which overflow, beside one linear pass
 // that sums the same widths, and the time per projection that the bar's resize cost is read against.
+#include "BenchSupport.h"
 #include "menus_toolbars/CommandOverflowProjection_p.h"
 
 #include <QtGui/QGuiApplication>
@@ -68,6 +69,8 @@ int main(int argc, char **argv)
     std::printf("projection of %d commands into %d px: %lld visible, %lld overflowed\n", count,
         options.availableWidth, static_cast<long long>(sample.visible.size()),
         static_cast<long long>(sample.overflowed.size()));
+    // No target: the ratio shows how far the projection's square growth lies above a linear pass; the
+    // bar's resize benchmark, which holds the target, reads it against this.
     std::printf("projection %.1f us; one linear width pass %.2f us; ratio %.0f\n", projectionNs / 1000.0,
         linearNs / 1000.0, projectionNs / linearNs);
     return 0;

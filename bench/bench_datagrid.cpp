@@ -2,12 +2,12 @@
 // 800 x 600 with rows 36 px high, sections 120 px wide, a 36 px column header, no frame, hidden native
 // bars and per-pixel scrolling: the cost of one frame while scrolling, that is moving the vertical bar
 // by 37 px and repainting the whole viewport (the painting cost of a frame, as the other views'
-// benchmarks measure it). A second line shows the frame as the event loop runs it, where the stock view
-// moves the old pixels and paints only the uncovered strip, while the grid's frame and overlay bars lie
-// over its viewport and make it repaint everything. Frames alternate between the two views so that a
+// benchmarks measure it). A second line shows the frame as the event loop runs it, where both views move
+// the old pixels and paint only the uncovered strip. Frames alternate between the two views so that a
 // change of machine load reaches both alike. Times are medians of a few rounds; only the ratios are
 // meant to be compared between machines.
 
+#include "BenchSupport.h"
 #include "collections/DataGrid.h"
 #include "core/Resources.h"
 
@@ -151,9 +151,12 @@ int main(int argc, char **argv)
     std::printf(
         "  painted frame:      DataGrid %8.1f us   QTableView %8.1f us   ratio %.2f (target <= 1.30)\n",
         painted[0] / 1000.0, painted[1] / 1000.0, painted[2]);
+    zuzezuza::bench::reportTarget("DataGrid painted frame vs QTableView", painted[2], 1.3);
     const auto looped = measure(true);
     std::printf("  event-loop frame:   DataGrid %8.1f us   QTableView %8.1f us   ratio %.2f\n",
         looped[0] / 1000.0, looped[1] / 1000.0, looped[2]);
+    // A step through the event loop holds the item views' scroll-step target.
+    zuzezuza::bench::reportTarget("DataGrid event-loop frame vs QTableView", looped[2], 1.3);
     const int frames = 2 * (kRounds + 1) * kFrames;
     if (counters[0].paints - before[0] < frames || counters[1].paints - before[1] < frames)
         std::printf("warning: frames without painting (%d, %d of %d)\n", counters[0].paints - before[0],

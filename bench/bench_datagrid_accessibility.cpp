@@ -119,11 +119,16 @@ int main(int argc, char **argv)
         2000, [&](int) { sink = sink + small.sweep(); }, [&](int) { sink = sink + large.sweep(); });
     std::printf("cached sweep of childCount() and child(i): %.1f us beside %.1f us, ratio %.2f (target 1)\n",
         cachedSmall / 1e3, cachedLarge / 1e3, cachedLarge / cachedSmall);
+    // "The same time" leaves the sweeps' timing noise, about a tenth, as room above 1.
+    zuzezuza::bench::reportTarget(
+        "DataGrid accessible sweep, 10M vs 10k rows, cached", cachedLarge / cachedSmall, 1.1);
 
     const auto [walkSmall, walkLarge] = zuzezuza::bench::compare(
         400, [&](int step) { sink = sink + small.walkStep(step); },
         [&](int step) { sink = sink + large.walkStep(step); });
     std::printf("sweep after scrolling one screen on: %.1f us beside %.1f us, ratio %.2f (target 1)\n",
         walkSmall / 1e3, walkLarge / 1e3, walkLarge / walkSmall);
+    zuzezuza::bench::reportTarget(
+        "DataGrid accessible sweep, 10M vs 10k rows, walking", walkLarge / walkSmall, 1.1);
     return 0;
 }

@@ -212,6 +212,8 @@ int main(int argc, char **argv)
     measureSlide();
     measureFilter();
 
+    // No targets: the rows show what a drawer adds to a frame or an event dispatch beside the same work
+    // without it, for scale; what a drawer may cost is bounded only by the frame itself.
     std::printf("%-30s %-14s %14s %14s %8s  %s\n", "measure", "size", "library ns/op", "baseline ns/op",
         "ratio", "note");
     for (const Row &row : rows) {

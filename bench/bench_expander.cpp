@@ -5,6 +5,7 @@
 // a repaint of the viewport. Times are medians of a few repeats; only the ratio and the share of a
 // 16.7 ms frame are meant to be compared between machines. Nothing here asserts on time.
 
+#include "BenchSupport.h"
 #include "core/VeloraElement.h"
 #include "layout/Accordion.h"
 #include "layout/Expander.h"
@@ -137,6 +138,7 @@ int main(int argc, char **argv)
     std::printf("%-52s %12.3f %12.3f %8.2f  (target at most 2)\n",
         "one expansion frame, 50 items in a scroll area", libraryNs / 1e6, stockNs / 1e6,
         libraryNs / stockNs);
+    zuzezuza::bench::reportTarget("Expander expansion frame vs plain widget", libraryNs / stockNs, 2.0);
     std::printf("%-52s %11.1f%%\n", "  share of a 16.7 ms frame", 100.0 * libraryNs / 1e6 / kFrameMs);
 
     delete area;

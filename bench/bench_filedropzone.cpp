@@ -3,6 +3,7 @@
 // Times are medians of a few rounds; only the ratio and the slowest single event are meant to be
 // compared with the 2x and one-frame (16.7 ms at 60 Hz) targets. Nothing here asserts on time.
 
+#include "BenchSupport.h"
 #include "basicinput/FileDropZone.h"
 #include "core/MotionPolicy.h"
 #include "core/Resources.h"
@@ -153,6 +154,10 @@ int main(int argc, char **argv)
     std::printf("  plain QWidget  %9.3f ms total, slowest event %7.3f ms\n", plainTiming.totalNs / 1e6,
         plainTiming.slowestEventNs / 1e6);
     std::printf("  ratio FileDropZone / QWidget: %.2f (target <= 2)\n", zoneTiming.totalNs / plainTiming.totalNs);
+    zuzezuza::bench::reportTarget(
+        "FileDropZone drag of 10,000 URLs vs plain QWidget", zoneTiming.totalNs / plainTiming.totalNs, 2.0);
     std::printf("  slowest event / 60 Hz frame: %.3f (target < 1)\n", zoneTiming.slowestEventNs / frameNs);
+    zuzezuza::bench::reportTarget(
+        "FileDropZone slowest drag event vs 60 Hz frame", zoneTiming.slowestEventNs / frameNs, 1.0);
     return 0;
 }

@@ -6,6 +6,7 @@
 // how the cost of removing rows one at a time grows with their number. Times are medians of a few
 // rounds; only the ratios are meant to be compared between machines.
 
+#include "BenchSupport.h"
 #include "collections/FileListView.h"
 #include "core/Resources.h"
 
@@ -197,6 +198,7 @@ int main(int argc, char **argv)
         const double o = median(own), s = median(stock);
         std::printf("paint per scrolled frame: FileListView %.0f us, QListView %.0f us, ratio %.2f (target <= 3)\n",
             o / 1000.0, s / 1000.0, o / s);
+        zuzezuza::bench::reportTarget("FileListView paint per scrolled frame vs QListView", o / s, 3.0);
     }
 
     {
@@ -205,6 +207,7 @@ int main(int argc, char **argv)
         std::printf("heap per row after scrolling through all rows: FileListView %.1f B, QListView %.1f B, ratio %.2f "
                     "(target <= 1.10)\n",
             o, s, o / s);
+        zuzezuza::bench::reportTarget("FileListView heap per row vs QListView", o / s, 1.1);
     }
 
     {
@@ -223,9 +226,13 @@ int main(int argc, char **argv)
         std::printf("one update of %d visible uploading rows: FileListView %.0f us, QListView %.0f us, ratio %.2f "
                     "(target <= 1.5)\n",
             kUploadingVisible, o / 1000.0, s / 1000.0, o / s);
+        zuzezuza::bench::reportTarget(
+            "FileListView update of visible uploading rows vs QListView", o / s, 1.5);
     }
 
     {
+        // No target: the model's own persistent-index upkeep grows with its row count, whatever the view
+        // does.
         const double small = removalCost(2000);
         const double large = removalCost(20000);
         std::printf("removing rows one at a time, cost per removal: 20,000 rows / 2,000 rows = %.2f "

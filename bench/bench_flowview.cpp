@@ -3,6 +3,7 @@
 // Then the flow view alone: laying out 1,000 rows appended to 100,000, beside a full pass over the same
 // rows. Times are medians of a few rounds; only the ratios are meant to be compared between machines.
 
+#include "BenchSupport.h"
 #include "collections/FlowView.h"
 #include "core/MotionPolicy.h"
 #include "core/Resources.h"
@@ -123,6 +124,8 @@ int main(int argc, char **argv)
     std::printf("%d items  first layout and paint: FlowView %.1f ms, QListView (icon mode, wrapping) %.1f ms, "
                 "ratio %.2f (target <= 1.5)\n",
         kItems, median(flow) / 1e6, median(stock) / 1e6, median(flow) / median(stock));
+    zuzezuza::bench::reportTarget(
+        "FlowView first layout and paint vs QListView icon mode", median(flow) / median(stock), 1.5);
 
     FlowView view;
     view.setModel(&model);
@@ -147,5 +150,7 @@ int main(int argc, char **argv)
     std::printf("%d + %d items  layout after appending: incremental %.2f ms, full pass %.1f ms, "
                 "ratio %.3f (target <= 0.05)\n",
         kItems, kAppended, median(incremental) / 1e6, median(full) / 1e6, median(incremental) / median(full));
+    zuzezuza::bench::reportTarget(
+        "FlowView layout after appending vs full pass", median(incremental) / median(full), 0.05);
     return 0;
 }

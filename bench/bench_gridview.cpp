@@ -4,6 +4,7 @@
 // a multiple-selection drag whose first and last rows shift every row between them. Times are medians
 // of a few rounds; only the ratios are meant to be compared between machines.
 
+#include "BenchSupport.h"
 #include "collections/GridView.h"
 #include "core/MotionPolicy.h"
 #include "core/Resources.h"
@@ -115,8 +116,11 @@ int main(int argc, char **argv)
     std::printf("%d cells  paint per scrolled frame: GridView %.0f us, QListView (icon mode) %.0f us, "
                 "ratio %.2f (target <= 1.2)\n",
         kCells, median(scrollView) / 1e3, median(scrollStock) / 1e3, median(scrollView) / median(scrollStock));
+    zuzezuza::bench::reportTarget("GridView paint per scrolled frame vs QListView icon mode",
+        median(scrollView) / median(scrollStock), 1.2);
 
-    // The same frame without the rounded border, to show what the outline costs on its own.
+    // The same frame without the rounded border, to show what the outline costs on its own: a share of
+    // the frame above, which holds the target, so this one has none of its own.
     static_cast<GridView *>(view.get())->setBorderVisible(false);
     std::vector<double> scrollBare;
     for (int round = 0; round < kRounds; ++round)
@@ -155,5 +159,7 @@ int main(int argc, char **argv)
     const double frame = 1e9 / 60.0;
     std::printf("%d rows  drag preview per slot change: %.2f ms, ratio to one 60 Hz frame %.2f (target < 1)\n",
         kCells, median(perSlot) / 1e6, median(perSlot) / frame);
+    zuzezuza::bench::reportTarget(
+        "GridView drag preview per slot change vs 60 Hz frame", median(perSlot) / frame, 1.0);
     return 0;
 }

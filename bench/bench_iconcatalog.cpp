@@ -48,6 +48,8 @@ int main(int argc, char **argv)
     file.open(QIODevice::ReadOnly);
     const QJsonDocument parsed = QJsonDocument::fromJson(file.readAll());
     const double parseMs = timer.nsecsElapsed() / 1e6;
+    // No targets here: the ratios put each lookup and paint beside the cheapest way of doing part of its
+    // work, for scale.
     std::printf("first catalog load: %.1f ms for %lld entries; bare JSON parse %.1f ms; ratio %.2f\n\n", firstLoadMs,
                 static_cast<long long>(entries), parseMs, firstLoadMs / parseMs);
 

@@ -82,10 +82,10 @@ void shimmerRow(const char *name, Shimmer &shimmer, const QList<ShimmerPainter::
             shimmer.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
         },
         [&](int) { flat.render(&image, QPoint(), QRegion(), QWidget::DrawChildren); });
-    std::printf("shimmer frame, %-22s shimmer %8.0f ns  flat fill %8.0f ns  ratio %.2f (target <= 2.00)\n",
-        name, shimmerNs, flatNs, shimmerNs / flatNs);
+    std::printf("shimmer frame, %-22s shimmer %8.0f ns  flat fill %8.0f ns  ratio %.2f (target <= 2.00)\n", name,
+        shimmerNs, flatNs, shimmerNs / flatNs);
     zuzezuza::bench::reportTarget(
-        (QByteArray("shimmer frame, ") + name).constData(), shimmerNs / flatNs, 2.0);
+        (QByteArray("Shimmer frame, ") + name + " vs flat fill").constData(), shimmerNs / flatNs, 2.0);
 }
 
 } // namespace
@@ -132,5 +132,6 @@ int main(int argc, char **argv)
         kResizes, [&](int i) { bar.resize(width(i), 50); }, [&](int i) { stock.resize(width(i), 50); });
     std::printf("info bar resize                 info bar %8.0f ns  layout    %8.0f ns  ratio %.2f (target <= 1.50)\n",
         barNs, stockNs, barNs / stockNs);
+    zuzezuza::bench::reportTarget("InfoBar resize vs stock layout", barNs / stockNs, 1.5);
     return 0;
 }

@@ -1,6 +1,7 @@
 // The inspector walks a whole window. This reports one report on a tree of about 5,000 widgets
 // (forms of labels, buttons, line edits, tool buttons and nested scroll areas) beside a bare walk
 // that only collects the same widgets and asks each for its accessibility interface.
+#include "BenchSupport.h"
 #include "diagnostics/Inspector.h"
 
 #include <QtCore/QElapsedTimer>
@@ -81,5 +82,6 @@ int main(int argc, char **argv)
         5);
     std::printf("tree of %lld widgets: report %.1f ms, bare walk with interfaces %.1f ms, ratio %.2f (target <= 3)\n",
         static_cast<long long>(widgets), reportMs, walkMs, reportMs / walkMs);
+    zuzezuza::bench::reportTarget("Inspector report vs bare walk with interfaces", reportMs / walkMs, 3.0);
     return 0;
 }

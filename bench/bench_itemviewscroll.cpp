@@ -1,8 +1,8 @@
 // One scroll step of each item view of the library beside the stock Qt view it builds on, with no
-// frame, its native bars off and per-pixel scrolling: the vertical bar moves by 30 px and the event
-// loop runs until the viewport has painted, the way a scroll-bar drag or a wheel notch reaches the
-// screen. A stock view moves the old pixels and paints only the uncovered strip; the lines show the
-// time of a step and the pixels painted per step (every widget of the window, summed over its paint
+// frame, its native bars off and per-pixel scrolling, each in a plain opaque window: the vertical bar moves
+// by 30 px and the event loop runs until the viewport has painted, the way a scroll-bar drag or a wheel notch
+// reaches the screen. A stock view moves the old pixels and paints only the uncovered strip; the lines show
+// the time of a step and the pixels painted per step (every widget of the window, summed over its paint
 // regions) as ratios to the stock view. Steps alternate between the two views so that a change of
 // machine load reaches both alike; figures are medians of a few rounds, and only the ratios are meant
 // to be compared between machines.
@@ -37,6 +37,8 @@ namespace {
 constexpr int kStep = 30;
 constexpr int kSteps = 60;
 constexpr int kRounds = 5;
+constexpr double kTimeTarget = 1.3;
+constexpr double kAreaTarget = 2.0;
 
 double median(std::vector<double> values)
 {
@@ -95,12 +97,28 @@ std::unique_ptr<QListView> stockIconList(const QFont &font)
     return list;
 }
 
+/// A plain opaque window around a view, as an application gives it; the file list lets it show through.
+std::unique_ptr<QWidget> hostWindow(QAbstractItemView *view)
+{
+    auto window = std::make_unique<QWidget>();
+    QPalette palette = window->palette();
+    palette.setColor(QPalette::Window, QColor(243, 243, 243));
+    window->setPalette(palette);
+    window->setAutoFillBackground(true);
+    view->setParent(window.get());
+    view->setGeometry(0, 0, 600, 400);
+    window->resize(600, 400);
+    return window;
+}
+
 struct Case
 {
     const char *name;
     std::unique_ptr<QAbstractItemModel> model;
-    std::unique_ptr<QAbstractItemView> ours;
-    std::unique_ptr<QAbstractItemView> stock;
+    std::unique_ptr<QWidget> oursWindow;
+    std::unique_ptr<QWidget> stockWindow;
+    QAbstractItemView *ours = nullptr;
+    QAbstractItemView *stock = nullptr;
 };
 
 std::vector<Case> makeCases()
@@ -110,7 +128,12 @@ std::vector<Case> makeCases()
                          std::unique_ptr<QAbstractItemView> ours, std::unique_ptr<QAbstractItemView> stock) {
         ours->setModel(model.get());
         stock->setModel(model.get());
-        cases.push_back({ name, std::move(model), std::move(ours), std::move(stock) });
+        Case c { name, std::move(model), hostWindow(ours.get()), hostWindow(stock.get()), ours.get(),
+            stock.get() };
+        // The windows own the views now.
+        ours.release();
+        stock.release();
+        cases.push_back(std::move(c));
     };
     {
         auto ours = std::make_unique<ListView>();
@@ -124,8 +147,8 @@ std::vector<Case> makeCases()
         plain(stock.get(), ours->font());
         stock->setHeaderHidden(true);
         add("TreeView", treeModel(300, 10), std::move(ours), std::move(stock));
-        static_cast<QTreeView *>(cases.back().ours.get())->expandAll();
-        static_cast<QTreeView *>(cases.back().stock.get())->expandAll();
+        static_cast<QTreeView *>(cases.back().ours)->expandAll();
+        static_cast<QTreeView *>(cases.back().stock)->expandAll();
     }
     {
         auto ours = std::make_unique<GridView>();
@@ -175,11 +198,11 @@ StepCost step(zuzezuza::bench::PaintedArea &area, QAbstractItemView *view)
     QScrollBar *bar = view->QAbstractScrollArea::verticalScrollBar();
     if (bar->value() + kStep > bar->maximum()) {
         // A jump back to the top repaints everything; it is not a step.
-        area.reset(view, view->viewport());
+        area.reset(view->window(), view->viewport());
         bar->setValue(0);
         settle(area);
     }
-    area.reset(view, view->viewport());
+    area.reset(view->window(), view->viewport());
     QElapsedTimer timer;
     timer.start();
     bar->setValue(bar->value() + kStep);
@@ -208,11 +231,9 @@ int main(int argc, char **argv)
     std::printf("%-14s %12s %12s %8s %14s %14s %8s\n", "view", "ours us", "stock us", "ratio", "ours px",
         "stock px", "area");
     for (Case &c : cases) {
-        QAbstractItemView *views[2] = { c.ours.get(), c.stock.get() };
-        for (QAbstractItemView *view : views) {
-            view->resize(600, 400);
-            view->show();
-        }
+        QAbstractItemView *views[2] = { c.ours, c.stock };
+        for (QAbstractItemView *view : views)
+            view->window()->show();
         QApplication::processEvents();
         // The file list measures a row when it first shows and lays itself out again when the row is
         // not of the default height; the steps measure a list scrolled through once.
@@ -248,9 +269,15 @@ int main(int argc, char **argv)
         std::printf("%-14s %12.1f %12.1f %8.2f %14.0f %14.0f %8.2f\n", c.name, median(ours) / 1000.0,
             median(theirs) / 1000.0, median(ratios), median(oursPx), median(theirsPx), median(areaRatios));
         std::fflush(stdout);
+        zuzezuza::bench::reportTarget(
+            qPrintable(QStringLiteral("%1 scroll step time vs stock").arg(QLatin1String(c.name))),
+            median(ratios), kTimeTarget);
+        zuzezuza::bench::reportTarget(
+            qPrintable(QStringLiteral("%1 scroll step painted area vs stock").arg(QLatin1String(c.name))),
+            median(areaRatios), kAreaTarget);
         for (QAbstractItemView *view : views)
-            view->hide();
+            view->window()->hide();
     }
-    std::printf("targets: time ratio <= 1.30, area ratio <= 2.00\n");
+    std::printf("targets: time ratio <= %.2f, area ratio <= %.2f\n", kTimeTarget, kAreaTarget);
     return 0;
 }

@@ -4,6 +4,7 @@
 // plus one frame. 100,000 rows for everything; 1,000,000 rows for the layout and the heap, which stay
 // short (one round there). Times are medians of a few rounds; only the ratios are meant to be compared between machines.
 
+#include "BenchSupport.h"
 #include "collections/ListView.h"
 #include "core/Resources.h"
 
@@ -93,17 +94,17 @@ double firstLayout(bool library, QStringListModel &model)
     return double(timer.nsecsElapsed());
 }
 
-// ns per frame of scrolling by 37 px and repainting.
+// ns of one frame of scrolling by 37 px and repainting.
 double scrollFrame(QListView *view)
 {
     QScrollBar *bar = view->verticalScrollBar();
+    if (bar->value() + 37 > bar->maximum())
+        bar->setValue(0);
     QElapsedTimer timer;
     timer.start();
-    for (int frame = 0; frame < kScrollFrames; ++frame) {
-        bar->setValue(bar->value() + 37);
-        view->viewport()->repaint();
-    }
-    return double(timer.nsecsElapsed()) / kScrollFrames;
+    bar->setValue(bar->value() + 37);
+    view->viewport()->repaint();
+    return double(timer.nsecsElapsed());
 }
 
 double selectAllFrame(QListView *view)
@@ -152,11 +153,17 @@ int main(int argc, char **argv)
         }
         std::printf("%8d rows  first layout: ListView %.1f ms, QListView %.1f ms, ratio %.2f (target <= 1.5)\n", count,
             median(layoutView) / 1e6, median(layoutStock) / 1e6, median(layoutView) / median(layoutStock));
+        zuzezuza::bench::reportTarget(
+            qPrintable(QStringLiteral("ListView first layout, %1 rows, vs QListView").arg(count)),
+            median(layoutView) / median(layoutStock), 1.5);
 
         const double heapView = heapPerRow(true, count);
         const double heapStock = heapPerRow(false, count);
         std::printf("%8d rows  heap per row: ListView %.1f B, QListView %.1f B, ratio %.3f (target within 10 %%)\n",
             count, heapView, heapStock, heapView / heapStock);
+        zuzezuza::bench::reportTarget(
+            qPrintable(QStringLiteral("ListView heap per row, %1 rows, vs QListView").arg(count)),
+            heapView / heapStock, 1.1);
 
         if (count > 100000)
             continue;
@@ -167,15 +174,15 @@ int main(int argc, char **argv)
         view->show();
         stock->show();
         QApplication::processEvents();
-        std::vector<double> scrollView, scrollStock, selectView, selectStock;
-        scrollFrame(view.get());
-        scrollFrame(stock.get());
-        for (int round = 0; round < kRounds; ++round) {
-            scrollView.push_back(scrollFrame(view.get()));
-            scrollStock.push_back(scrollFrame(stock.get()));
-        }
-        std::printf("%8d rows  paint per scrolled frame: ListView %.0f us, QListView %.0f us, ratio %.2f (target <= 2)\n",
-            count, median(scrollView) / 1e3, median(scrollStock) / 1e3, median(scrollView) / median(scrollStock));
+        std::vector<double> selectView, selectStock;
+        // Frames alternate between the two views, so that a change of machine load reaches both alike.
+        const auto [frameView, frameStock] = zuzezuza::bench::compare(
+            kScrollFrames, [&](int) { scrollFrame(view.get()); }, [&](int) { scrollFrame(stock.get()); });
+        std::printf("%8d rows  paint per scrolled frame: ListView %.0f us, QListView %.0f us, ratio %.2f "
+                    "(target <= 2)\n",
+            count, frameView / 1e3, frameStock / 1e3, frameView / frameStock);
+        zuzezuza::bench::reportTarget(
+            "ListView paint per scrolled frame vs QListView", frameView / frameStock, 2.0);
         setMultiple(view.get());
         setMultiple(stock.get());
         for (int round = 0; round < kRounds; ++round) {
@@ -185,6 +192,8 @@ int main(int argc, char **argv)
         std::printf("%8d rows  Multiple select-all + one frame: ListView %.1f ms, QListView %.1f ms, ratio %.2f "
                     "(target <= 2)\n",
             count, median(selectView) / 1e6, median(selectStock) / 1e6, median(selectView) / median(selectStock));
+        zuzezuza::bench::reportTarget("ListView Multiple select-all + one frame vs QListView",
+            median(selectView) / median(selectStock), 2.0);
     }
     return 0;
 }

@@ -6,6 +6,7 @@
 //  - selectAll() again with the drop-down open and searching, beside the stock view on the filter.
 // Times are medians of a few rounds; only the ratios are meant to be compared with the 3x and 1.5x
 // targets. Nothing here asserts on time.
+#include "BenchSupport.h"
 #include "basicinput/MultiSelectComboBox.h"
 #include "core/MotionPolicy.h"
 #include "core/Resources.h"
@@ -49,6 +50,9 @@ void report(const char *what, double oursNs, double stockNs, double target)
         oursNs / stockNs);
     if (target > 0)
         std::printf(" (target <= %.1f)", target);
+    if (target > 0)
+        zuzezuza::bench::reportTarget(
+            (QByteArray("MultiSelectComboBox ") + what).constData(), oursNs / stockNs, target);
     std::printf("\n");
 }
 

@@ -4,6 +4,7 @@
 // NumberBox::setValue beside QDoubleSpinBox::setValue (target: at most 1.5x). Times are medians of a
 // few rounds; only the ratios are meant to be compared between machines. Nothing here asserts on time.
 
+#include "BenchSupport.h"
 #include "core/Resources.h"
 #include "textfields/NumberBox.h"
 #include "textfields/NumberBoxExpression_p.h"
@@ -137,6 +138,9 @@ int main(int argc, char **argv)
         commitPerChar);
     std::printf(
         "ratio expression reader / toDouble per char: %.2f (target <= 4)\n", readPerChar / toDoublePerChar);
+    zuzezuza::bench::reportTarget(
+        "NumberBox expression reader vs toDouble per char", readPerChar / toDoublePerChar, 4.0);
+    // No target: the whole commit adds text, formatting and signals on top of the reader, which holds it.
     std::printf("ratio full box commit / toDouble per char:   %.2f (text, formatting and signals included)\n",
         commitPerChar / toDoublePerChar);
 
@@ -162,5 +166,6 @@ int main(int argc, char **argv)
     std::printf("%-44s %10.0f ns/call\n", "NumberBox::setValue", setValueNs / kSetValues);
     std::printf(
         "ratio NumberBox / QDoubleSpinBox setValue: %.2f (target <= 1.5)\n", setValueNs / spinSetValueNs);
+    zuzezuza::bench::reportTarget("NumberBox setValue vs QDoubleSpinBox", setValueNs / spinSetValueNs, 1.5);
     return 0;
 }

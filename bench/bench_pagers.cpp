@@ -5,6 +5,7 @@
 //    page count.
 // Medians of a few rounds; only the ratios are meant to be compared between machines.
 
+#include "BenchSupport.h"
 #include "core/MotionPolicy.h"
 #include "core/Resources.h"
 #include "core/Typography.h"
@@ -117,6 +118,8 @@ int main(int argc, char **argv)
     std::printf("%-40s %14.0f\n", "layout + paint of the bar", barMedian);
     std::printf("%-40s %14.0f\n", "paint of the kept texts only", textMedian);
     std::printf("layout+paint ratio bar/texts %.2f (target <= 2)\n\n", barMedian / textMedian);
+    zuzezuza::bench::reportTarget(
+        "AnnotatedScrollBar layout+paint vs kept texts", barMedian / textMedian, 2.0);
 
     // 2. Pagers with 1,000,000 and 10 pages, buttons shown, selection in the middle.
     const auto makePager = [](int pages) {
@@ -153,5 +156,6 @@ int main(int argc, char **argv)
     std::printf("%-40s %14.0f\n", "1,000,000 pages", largeMedian);
     std::printf("%-40s %14.0f\n", "10 pages", smallMedian);
     std::printf("paint ratio 1,000,000/10 pages %.2f (target <= 1.1)\n", largeMedian / smallMedian);
+    zuzezuza::bench::reportTarget("Pager paint, 1,000,000 vs 10 pages", largeMedian / smallMedian, 1.1);
     return 0;
 }

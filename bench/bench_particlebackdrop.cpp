@@ -6,6 +6,7 @@
 // painted twice alike. Times are medians of the painting thread's CPU time over a few frames; nothing
 // here asserts on time.
 
+#include "BenchSupport.h"
 #include "layout/ParticleBackdrop.h"
 #include "layout/ParticleBackdropRenderAccess.h"
 #include "layout/ParticleBackdrop_p.h"
@@ -110,6 +111,10 @@ int run()
         for (const auto &[mode, share] : targets) {
             std::printf("target: ribbons, 240 particles, dpr 1, %s: %.2f of a frame (below 0.50: %s)\n", mode,
                 share, share < 0.5 ? "met" : "NOT met");
+            zuzezuza::bench::reportTarget(
+                qPrintable(QStringLiteral("ParticleBackdrop ribbons, 240, dpr 1, %1: share of a frame")
+                               .arg(QLatin1String(mode))),
+                share, 0.5);
         }
     }
     std::fflush(stdout);

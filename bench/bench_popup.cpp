@@ -199,6 +199,9 @@ int main(int argc, char **argv)
         measureShadow(dpr);
     measureFilter();
 
+    // No targets: the rows show what the shadow and the light-dismiss filter add to a paint or an event
+    // dispatch that otherwise costs little, for scale; the open path that holds a target is measured by
+    // the popups built on this one (command bar flyout, combo box).
     std::printf("%-30s %-12s %14s %14s %8s  %s\n", "measure", "size", "library ns/op", "baseline ns/op",
         "ratio", "note");
     for (const Row &row : rows) {

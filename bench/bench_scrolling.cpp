@@ -6,6 +6,7 @@
 //    plain setFixedSize of the same sizes on the same kind of content in a QScrollArea.
 // Medians of a few rounds; only the ratios are meant to be compared between machines.
 
+#include "BenchSupport.h"
 #include "core/MotionPolicy.h"
 #include "core/Resources.h"
 #include "scrolling/ScrollView.h"
@@ -183,6 +184,7 @@ int main(int argc, char **argv)
     std::printf("%-34s %14.0f\n", "ScrollView", viewNs);
     std::printf("%-34s %14.0f\n", "QScrollArea (same values)", areaNs);
     std::printf("paint ratio ScrollView/QScrollArea %.2f (target <= 1.3)\n\n", viewNs / areaNs);
+    zuzezuza::bench::reportTarget("ScrollView animated wheel frame vs QScrollArea", viewNs / areaNs, 1.3);
 
     // 2. Zoom steps of content with many children.
     ScrollView zoomView;
@@ -219,5 +221,6 @@ int main(int argc, char **argv)
     std::printf("%-34s %14.0f\n", "ScrollView::zoomTo", zoomNs);
     std::printf("%-34s %14.0f\n", "QWidget::setFixedSize", plainNs);
     std::printf("zoom ratio ScrollView/setFixedSize %.2f (target <= 1.2)\n", zoomNs / plainNs);
+    zuzezuza::bench::reportTarget("ScrollView zoom step vs setFixedSize", zoomNs / plainNs, 1.2);
     return 0;
 }

@@ -96,6 +96,8 @@ int main(int argc, char **argv)
     const auto hiddenNs = compare(kEvents, dispatch, [](int) {}).first;
     std::printf("event dispatch     splash shown %8.0f ns  none  %8.0f ns  ratio %.2f (target <= 1.50)\n", shownNs,
         hiddenNs, shownNs / hiddenNs);
+    zuzezuza::bench::reportTarget(
+        "SplashScreen event dispatch while shown vs hidden", shownNs / hiddenNs, 1.5);
 
     // One reveal frame: the step a reveal animation takes, then a paint of the whole splash.
     velora::MotionPolicy::instance().setMode(velora::MotionPolicy::Full);
@@ -115,6 +117,8 @@ int main(int argc, char **argv)
             reveal.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
         },
         [&](int) { flat.render(&image, QPoint(), QRegion(), QWidget::DrawChildren); });
+    // No target: a reveal frame paints a logo, a glow and a sweep where the flat fill paints one colour; the
+    // ratio is kept to see a change in its cost.
     std::printf("reveal frame       splash       %8.0f ns  flat  %8.0f ns  ratio %.2f (reported)\n", revealNs, flatNs,
         revealNs / flatNs);
     return 0;

@@ -4,6 +4,7 @@
 // painted as the event loop paints it, and a repaint of the whole window. Times are medians of a few
 // rounds; only the ratios are meant to be compared between machines. Nothing here asserts on time.
 
+#include "BenchSupport.h"
 #include "collections/SplitView.h"
 #include "core/Resources.h"
 
@@ -144,6 +145,9 @@ int main(int argc, char **argv)
     std::printf("%-12s %24.0f %24.0f\n", "QSplitter", median(stockDirty), median(stockFull));
     std::printf("ratio SplitView/QSplitter, move + layout pass + painting of what changed: %.2f (target <= 1.5)\n",
                 median(viewDirty) / median(stockDirty));
+    zuzezuza::bench::reportTarget(
+        "SplitView drag step, dirty painted, vs QSplitter", median(viewDirty) / median(stockDirty), 1.5);
+    // No target: a whole-window repaint is not what a drag step paints; it shows the painting's share.
     std::printf("ratio SplitView/QSplitter, move + layout pass + whole-window repaint: %.2f\n",
                 median(viewFull) / median(stockFull));
     return 0;

@@ -4,6 +4,7 @@
 // Times are medians of a few repeats; only the ratio and the share of a 60 Hz frame are meant to be
 // compared between machines. Nothing here asserts on time.
 
+#include "BenchSupport.h"
 #include "collections/StackView.h"
 
 #include <QtCore/QElapsedTimer>
@@ -124,6 +125,9 @@ int main(int argc, char **argv)
     std::printf("%-34s %14s %14s %8s %10s\n", "measure", "library ms", "baseline ms", "ratio", "of 16.7 ms");
     std::printf("%-34s %14.3f %14.3f %8.2f %9.0f%%\n", "SlideFade push frame", pushMs, plainNs / 1e6,
         pushNs / plainNs, 100.0 * pushMs / kFrameBudgetMs);
+    zuzezuza::bench::reportTarget("StackView SlideFade push frame vs QStackedWidget", pushNs / plainNs, 3.0);
+    zuzezuza::bench::reportTarget(
+        "StackView SlideFade push frame vs 60 Hz frame", pushMs / kFrameBudgetMs, 1.0);
     std::printf("%-34s %14.3f %14.3f %8.2f %9.0f%%\n", "stack view at rest", restNs / 1e6, plainNs / 1e6,
         restNs / plainNs, 100.0 * restNs / 1e6 / kFrameBudgetMs);
     std::printf("\nTwo %d x %d pages of 200 child widgets (labels, buttons, line edits, check boxes).\n"

@@ -5,6 +5,7 @@
 // 1.3x). Each keystroke is followed by one event-loop turn, where the field's deferred height update
 // runs. Times are medians of a few rounds; nothing here asserts on time.
 
+#include "BenchSupport.h"
 #include "core/Resources.h"
 #include "textfields/EditingCommandRouter.h"
 #include "textfields/LineEdit.h"
@@ -131,6 +132,7 @@ int main(int argc, char **argv)
         [&] { type(bare); });
     std::printf("TextEdit typing: %.1f us/key, QTextEdit %.1f us/key, ratio %.2f (target <= 2)\n",
         fieldNs / kKeystrokes / 1000, bareNs / kKeystrokes / 1000, fieldNs / bareNs);
+    zuzezuza::bench::reportTarget("TextEdit typing vs QTextEdit", fieldNs / bareNs, 2.0);
 
     // LineEdit in a large window, with and without a router.
     LineEdit *plainEdit = nullptr;
@@ -149,5 +151,7 @@ int main(int argc, char **argv)
     std::printf("LineEdit typing in %d widgets: with router %.1f us/key, without %.1f us/key, ratio %.2f "
                 "(target <= 1.3)\n",
         kWidgets, withNs / kKeystrokes / 1000, withoutNs / kKeystrokes / 1000, withNs / withoutNs);
+    zuzezuza::bench::reportTarget(
+        "LineEdit typing with EditingCommandRouter vs without", withNs / withoutNs, 1.3);
     return 0;
 }

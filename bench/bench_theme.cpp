@@ -192,6 +192,8 @@ int main(int argc, char **argv)
     for (int depth : { 1, 16, 64 })
         measureColorAccess(depth);
 
+    // No targets: a broadcast or a colour read is set beside the plain update() of the same widget, the
+    // least any refresh costs, for scale.
     std::printf("%-32s %-12s %14s %14s %8s  %s\n", "measure", "size", "library ns/op", "update() ns/op",
         "ratio", "note");
     for (const Row &row : rows) {

@@ -4,6 +4,7 @@
 // row (the timeline keeps colour state only for the rows on screen). Times are medians of a few rounds;
 // only the ratios are meant to be compared between machines.
 
+#include "BenchSupport.h"
 #include "collections/Timeline.h"
 #include "collections/Timeline_p.h"
 #include "core/Resources.h"
@@ -203,6 +204,8 @@ int main(int argc, char **argv)
     std::printf("complete layout: Timeline %.1f ms, QListView %.1f ms, ratio %.2f (target <= 2)\n",
         median(layoutTimeline) / 1e6, median(layoutStock) / 1e6,
         median(layoutTimeline) / median(layoutStock));
+    zuzezuza::bench::reportTarget(
+        "Timeline complete layout vs QListView", median(layoutTimeline) / median(layoutStock), 2.0);
 
     auto timeline = makeView(true);
     auto stock = makeView(false);
@@ -223,6 +226,8 @@ int main(int argc, char **argv)
     std::printf("paint per scrolled frame: Timeline %.0f us, QListView %.0f us, ratio %.2f (target <= 2.5)\n",
         median(scrollTimeline) / 1e3, median(scrollStock) / 1e3,
         median(scrollTimeline) / median(scrollStock));
+    zuzezuza::bench::reportTarget(
+        "Timeline paint per scrolled frame vs QListView", median(scrollTimeline) / median(scrollStock), 2.5);
 
     const double growthTimeline = scrollThroughGrowth(timeline.get());
     const double growthStock = scrollThroughGrowth(stock.get());

@@ -69,6 +69,7 @@ int main(int argc, char **argv)
         std::printf("toast fade repaint  toast %8.0f ns  shadowed label %8.0f ns  ratio %.2f"
                     " (target <= 1.00)\n",
             toastNs, labelNs, toastNs / labelNs);
+        zuzezuza::bench::reportTarget("Toast fade repaint vs shadowed label", toastNs / labelNs, 1.0);
     }
 
     {
@@ -93,6 +94,8 @@ int main(int argc, char **argv)
         std::printf("stack re-lay, 3 toasts among 2003 children  re-lay %8.0f ns  one scan %8.0f ns"
                     "  ratio %.2f (target <= 10.00)\n",
             relayNs, scanNs, relayNs / scanNs);
+        zuzezuza::bench::reportTarget(
+            "Toast stack re-lay among 2003 children vs one scan", relayNs / scanNs, 10.0);
         if (found < 0)
             std::printf("%d\n", found);
     }

@@ -6,6 +6,7 @@
 // siblings in Multiple mode, time per row at 10,000 and at 100,000 siblings (a ratio near 1 is linear).
 // Times are medians of a few rounds; only the ratios are meant to be compared between machines.
 
+#include "BenchSupport.h"
 #include "collections/TreeView.h"
 #include "core/Resources.h"
 
@@ -206,6 +207,7 @@ int main(int argc, char **argv)
         std::printf("1,000 x 100 expanded  paint per scrolled frame: TreeView %.0f us, QTreeView %.0f us, ratio "
                     "%.2f (target <= 1.3)\n",
             median(scrollView) / 1e3, median(scrollStock) / 1e3, median(ratios));
+        zuzezuza::bench::reportTarget("TreeView paint per scrolled frame vs QTreeView", median(ratios), 1.3);
     }
 
     // 10,000 parents make a million rows: one round there keeps the run short.
@@ -215,6 +217,9 @@ int main(int argc, char **argv)
         std::printf("%6d x 100 expanded heap per row: TreeView %.1f B, QTreeView %.1f B, ratio %.3f (target "
                     "within 10 %%)\n",
             parents, heapView, heapStock, heapView / heapStock);
+        zuzezuza::bench::reportTarget(
+            qPrintable(QStringLiteral("TreeView heap per row, %1 x 100, vs QTreeView").arg(parents)),
+            heapView / heapStock, 1.1);
     }
 
     {
@@ -227,6 +232,8 @@ int main(int argc, char **argv)
         std::printf("1 x 100,000           expand + one frame: TreeView %.1f ms, QTreeView %.1f ms, ratio %.2f "
                     "(target <= 2)\n",
             median(expandView) / 1e6, median(expandStock) / 1e6, median(expandView) / median(expandStock));
+        zuzezuza::bench::reportTarget("TreeView expand 100,000 + one frame vs QTreeView",
+            median(expandView) / median(expandStock), 2.0);
     }
 
     std::vector<double> small, large;
@@ -236,5 +243,8 @@ int main(int argc, char **argv)
     }
     std::printf("check sync per selected sibling: 10,000 %.2f us, 100,000 %.2f us, ratio %.2f (near 1 is linear)\n",
         median(small) / 1e3, median(large) / 1e3, median(large) / median(small));
+    // Linear stays near 1 and a square growth near 10: 2 tells them apart through timing noise.
+    zuzezuza::bench::reportTarget(
+        "TreeView check sync per sibling, 100,000 vs 10,000", median(large) / median(small), 2.0);
     return 0;
 }

@@ -4,7 +4,6 @@
 // to be compared between machines. Nothing here asserts on time.
 
 #include "BenchSupport.h"
-
 #include "core/Resources.h"
 #include "windowing/Window.h"
 #include "windowing/compatibility/RuntimePlatformCapabilities_p.h"
@@ -96,9 +95,10 @@ int main(int argc, char **argv)
     std::printf("1920x1080 frame, Mica window vs solid QWidget\n");
     std::printf("  %-28s %10.1f us  solid %8.1f us  ratio %5.2f (target <= 4)\n", "painted every frame",
         micaNs / 1000.0, solidNs / 1000.0, micaNs / solidNs);
+    zuzezuza::bench::reportTarget("Mica window painted every frame vs solid QWidget", micaNs / solidNs, 4.0);
     std::printf("  %-28s %10.1f us  solid %8.1f us  ratio %5.2f (target <= 1.3)\n", "cachePaintedSurface",
         cachedNs / 1000.0, solidCachedNs / 1000.0, cachedNs / solidCachedNs);
-    zuzezuza::bench::reportTarget("Mica window frame, painted every frame", micaNs / solidNs, 4.0);
-    zuzezuza::bench::reportTarget("Mica window frame, cachePaintedSurface", cachedNs / solidCachedNs, 1.3);
+    zuzezuza::bench::reportTarget(
+        "Mica window with cachePaintedSurface vs solid QWidget", cachedNs / solidCachedNs, 1.3);
     return 0;
 }

@@ -3,6 +3,7 @@
 #include "scrolling/ScrollBar.h"
 
 #include <QtGui/QColor>
+#include <QtGui/QPalette>
 #include <QtGui/QRegion>
 #include <QtGui/QWheelEvent>
 #include <QtWidgets/QAbstractItemView>
@@ -60,6 +61,75 @@ void repaintScrolledFrameCorners(QWidget *viewport, const QRect &frame, int reac
         viewport->update(bands);
 }
 
+namespace {
+
+/// What a widget on the way up from a translucent viewport paints over the viewport's area.
+enum class Beneath { Nothing, FlatFill, Unknown };
+
+Beneath paintedBeneath(const QWidget *widget, const QWidget *child)
+{
+    if (widget->graphicsEffect() || widget->testAttribute(Qt::WA_StyledBackground))
+        return Beneath::Unknown;
+    // A scroll area paints only its frame around the viewport (its own paint event is not the virtual
+    // one that the item views override: that one paints the viewport).
+    if (const auto *area = qobject_cast<const QAbstractScrollArea *>(widget);
+        area && area->viewport() == child) {
+        if (!widget->autoFillBackground())
+            return Beneath::Nothing;
+    } else if (widget->metaObject() != &QWidget::staticMetaObject) {
+        // A class of its own may paint anything in its paint event.
+        return Beneath::Unknown;
+    }
+    const bool window = widget->isWindow();
+    if (window
+        && (widget->testAttribute(Qt::WA_TranslucentBackground)
+            || widget->testAttribute(Qt::WA_NoSystemBackground)))
+        return Beneath::Unknown;
+    if (!window && !widget->autoFillBackground())
+        return Beneath::Nothing;
+    const QBrush &brush = widget->palette().brush(window ? QPalette::Window : widget->backgroundRole());
+    if (brush.style() == Qt::SolidPattern && brush.color().alpha() == 255)
+        return Beneath::FlatFill;
+    // A window always fills its background; an invisible fill elsewhere paints nothing.
+    const bool invisible
+        = brush.style() == Qt::NoBrush || (brush.style() == Qt::SolidPattern && brush.color().alpha() == 0);
+    return invisible && !window ? Beneath::Nothing : Beneath::Unknown;
+}
+
+} // namespace
+
+bool showsFlatSurfaceBeneath(const QWidget *viewport)
+{
+    if (!viewport || viewport->isWindow() || viewport->graphicsEffect())
+        return false;
+    QRect area = viewport->rect();
+    const QWidget *child = viewport;
+    for (const QWidget *widget = viewport->parentWidget(); widget;
+         child = widget, widget = widget->parentWidget()) {
+        area.translate(child->pos());
+        // Siblings stacked below the child show through wherever they overlap the area.
+        const QObjectList &siblings = widget->children();
+        const qsizetype index = siblings.indexOf(const_cast<QWidget *>(child));
+        for (qsizetype i = 0; i < index; ++i) {
+            const QObject *sibling = siblings.at(i);
+            if (!sibling->isWidgetType())
+                continue;
+            const auto *below = static_cast<const QWidget *>(sibling);
+            if (!below->isWindow() && below->isVisible() && below->geometry().intersects(area))
+                return false;
+        }
+        switch (paintedBeneath(widget, child)) {
+        case Beneath::FlatFill:
+            return true;
+        case Beneath::Unknown:
+            return false;
+        case Beneath::Nothing:
+            break;
+        }
+    }
+    return false;
+}
+
 void scrollViewport(
     QWidget *viewport, int dx, int dy, std::initializer_list<const QWidget *> overlays, bool moveChildren)
 {
@@ -93,8 +163,18 @@ void scrollViewport(
             }
         }
     }
-    if (!open.isEmpty())
+    if (!open.isEmpty()) {
+        // Qt repaints all of a translucent widget on a scroll, as what lies beneath might not move
+        // with it; over a flat surface the pixels are the same wherever they move. The widget is
+        // opaque only for the move: the uncovered strip still repaints what lies beneath first.
+        const bool lend
+            = !viewport->testAttribute(Qt::WA_OpaquePaintEvent) && showsFlatSurfaceBeneath(viewport);
+        if (lend)
+            viewport->setAttribute(Qt::WA_OpaquePaintEvent);
         viewport->scroll(dx, dy, open);
+        if (lend)
+            viewport->setAttribute(Qt::WA_OpaquePaintEvent, false);
+    }
     const QRegion rest = QRegion(viewport->rect()) - open;
     if (!rest.isEmpty())
         viewport->update(rest);

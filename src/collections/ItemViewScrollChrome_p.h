@@ -54,10 +54,20 @@ inline constexpr int kScrolledCornerReach = 6;
 VELORA_EXPORT void repaintScrolledFrameCorners(
     QWidget *viewport, const QRect &frame, int reach, int dx, int dy);
 
+/// True when what shows through the translucent @p viewport is one flat opaque fill under all of it,
+/// so that its pixels may move as an opaque viewport's do. Only what is known to paint nothing there
+/// (plain widgets, the scroll area's own frame) or one solid fill (a plain widget's background, a
+/// plain window's) counts; anything else that may paint beneath, such as a control of its own, a
+/// sibling lying below, a styled or translucent background or a graphics effect, keeps the full
+/// repaint a translucent viewport needs.
+VELORA_EXPORT bool showsFlatSurfaceBeneath(const QWidget *viewport);
+
 /// Moves the viewport's pixels by (@p dx, @p dy) as Qt's item views do, but only in the part of the
 /// viewport that none of the visible @p overlays (the overlay bars) lies over: any sibling above the
 /// scrolled area makes Qt repaint all of it instead. The covered bands repaint. With @p moveChildren
-/// the viewport's child widgets (editors, index widgets) move along as a scroll moves them.
+/// the viewport's child widgets (editors, index widgets) move along as a scroll moves them. A
+/// translucent viewport over a flat surface (showsFlatSurfaceBeneath()) moves its pixels too; the
+/// uncovered strip then repaints with what lies beneath it.
 VELORA_EXPORT void scrollViewport(
     QWidget *viewport, int dx, int dy, std::initializer_list<const QWidget *> overlays, bool moveChildren);
 

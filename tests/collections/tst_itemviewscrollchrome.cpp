@@ -14,6 +14,7 @@
 #include <QtCore/QDebug>
 #include <QtCore/QStringListModel>
 #include <QtGui/QBackingStore>
+#include <QtGui/QLinearGradient>
 #include <QtGui/QPaintEvent>
 #include <QtGui/QPainter>
 #include <QtGui/QStandardItemModel>
@@ -21,6 +22,8 @@
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QFrame>
+#include <QtWidgets/QGraphicsOpacityEffect>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QListView>
 #include <QtWidgets/QScrollBar>
@@ -198,6 +201,32 @@ struct ShownView
         return bands;
     }
 };
+
+/// Where the window's screen differs from a fresh paint of it, leaving out the view's overlay bars, whose
+/// own pixels follow their fade and not the step.
+QRect differenceFromFreshPaint(QWidget *window, QAbstractItemView *view)
+{
+    const QImage screen = window->backingStore()->handle()->toImage().copy(window->rect());
+    QImage a = screen.convertToFormat(QImage::Format_RGB32);
+    QImage b = window->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    for (QImage *image : { &a, &b }) {
+        QPainter painter(image);
+        for (auto *bar : view->findChildren<velora::scrolling::ScrollBar *>(Qt::FindDirectChildrenOnly)) {
+            if (bar->isVisible())
+                painter.fillRect(QRect(bar->mapTo(window, QPoint(0, 0)), bar->size()), Qt::magenta);
+        }
+    }
+    if (a.size() != b.size())
+        return window->rect();
+    QRect differing;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            if (a.pixel(x, y) != b.pixel(x, y))
+                differing |= QRect(x, y, 1, 1);
+        }
+    }
+    return differing;
+}
 
 } // namespace
 
@@ -491,8 +520,6 @@ private Q_SLOTS:
         for (const QRect &edge :
             { QRect(0, 0, area.width(), reach), QRect(0, area.height() - reach, area.width(), reach) })
             allowed += QRegion(edge) + edge.translated(0, -moved);
-        if (kind == QLatin1String("FileListView"))
-            QEXPECT_FAIL("", "the file list still repaints its whole viewport on a step", Continue);
         QVERIFY2((recorder.painted - allowed).isEmpty(),
             qPrintable(QStringLiteral("painted beyond the strip: %1 px of %2")
                            .arg((recorder.painted - allowed).boundingRect().height())
@@ -500,30 +527,112 @@ private Q_SLOTS:
         QVERIFY((QRegion(strip) - recorder.painted).isEmpty());
 
         // What the moved pixels and the strip make up is what a full repaint paints.
-        QWidget *window = &shown.window;
-        const QImage screen = window->backingStore()->handle()->toImage().copy(window->rect());
-        const QImage fresh = window->grab().toImage();
-        QImage a = screen.convertToFormat(QImage::Format_RGB32);
-        QImage b = fresh.convertToFormat(QImage::Format_RGB32);
-        // The bars' own pixels follow their fade, not the step.
-        for (QImage *image : { &a, &b }) {
-            QPainter painter(image);
-            for (auto *bar : view->findChildren<velora::scrolling::ScrollBar *>(Qt::FindDirectChildrenOnly)) {
-                if (bar->isVisible())
-                    painter.fillRect(QRect(bar->mapTo(window, QPoint(0, 0)), bar->size()), Qt::magenta);
-            }
-        }
-        QCOMPARE(a.size(), b.size());
-        QRect differing;
-        for (int y = 0; y < a.height(); ++y) {
-            for (int x = 0; x < a.width(); ++x) {
-                if (a.pixel(x, y) != b.pixel(x, y))
-                    differing |= QRect(x, y, 1, 1);
-            }
-        }
+        const QRect differing = differenceFromFreshPaint(&shown.window, view);
         QVERIFY2(differing.isEmpty(),
             qPrintable(QStringLiteral("the screen differs from a full repaint in %1 (view at %2)")
                            .arg(QDebug::toString(differing), QDebug::toString(view->geometry()))));
+    }
+
+    // Whether what shows through a translucent viewport is one flat fill decides whether its pixels may
+    // move: anything that may paint a pattern beneath must keep the full repaint.
+    void flatSurfaceBeneathTranslucentViewport_data()
+    {
+        QTest::addColumn<QString>("setup");
+        QTest::addColumn<bool>("flat");
+        QTest::newRow("plain window") << "window" << true;
+        QTest::newRow("filled plain parent") << "filled" << true;
+        QTest::newRow("unfilled plain parent") << "unfilled" << true;
+        QTest::newRow("sibling below, beside") << "sibling beside" << true;
+        QTest::newRow("sibling below, under the view") << "sibling under" << false;
+        QTest::newRow("gradient window") << "gradient" << false;
+        QTest::newRow("translucent parent fill") << "translucent fill" << true;
+        QTest::newRow("translucent window") << "translucent window" << false;
+        QTest::newRow("styled parent") << "styled" << false;
+        QTest::newRow("parent of its own class") << "frame" << false;
+        QTest::newRow("graphics effect") << "effect" << false;
+        QTest::newRow("viewport as a window") << "top-level view" << false;
+    }
+
+    void flatSurfaceBeneathTranslucentViewport()
+    {
+        QFETCH(QString, setup);
+        QFETCH(bool, flat);
+        QWidget window;
+        window.resize(300, 300);
+        QWidget *host = &window;
+        if (setup == QLatin1String("sibling under")) {
+            (new QLabel(QStringLiteral("Under"), &window))->setGeometry(20, 20, 50, 20);
+        } else if (setup == QLatin1String("sibling beside")) {
+            (new QLabel(QStringLiteral("Beside"), &window))->setGeometry(0, 0, 5, 5);
+        } else if (setup == QLatin1String("gradient")) {
+            QLinearGradient gradient(0, 0, 0, 300);
+            gradient.setColorAt(0, Qt::white);
+            gradient.setColorAt(1, Qt::darkBlue);
+            QPalette palette = window.palette();
+            palette.setBrush(QPalette::Window, gradient);
+            window.setPalette(palette);
+        } else if (setup == QLatin1String("translucent window")) {
+            window.setAttribute(Qt::WA_TranslucentBackground);
+        } else if (setup == QLatin1String("frame")) {
+            host = new QFrame(&window);
+        } else if (setup == QLatin1String("effect")) {
+            host = new QWidget(&window);
+            host->setGraphicsEffect(new QGraphicsOpacityEffect(host));
+        } else if (setup != QLatin1String("window") && setup != QLatin1String("top-level view")) {
+            host = new QWidget(&window);
+            if (setup == QLatin1String("styled")) {
+                host->setAttribute(Qt::WA_StyledBackground);
+            } else if (setup != QLatin1String("unfilled")) {
+                QPalette palette = host->palette();
+                palette.setColor(QPalette::Window,
+                    setup == QLatin1String("filled") ? QColor(200, 220, 240) : QColor(200, 220, 240, 0));
+                host->setPalette(palette);
+                host->setAutoFillBackground(true);
+            }
+        }
+        if (host != &window)
+            host->setGeometry(0, 0, 300, 300);
+        velora::collections::FileListView view(setup == QLatin1String("top-level view") ? nullptr : host);
+        view.setGeometry(10, 10, 200, 200);
+        QVERIFY(!view.viewport()->testAttribute(Qt::WA_OpaquePaintEvent));
+        window.show();
+        view.show();
+        QCOMPARE(velora::collections::detail::showsFlatSurfaceBeneath(view.viewport()), flat);
+    }
+
+    // Over a pattern the pixels must not move: a step repaints the viewport and the screen stays right.
+    void translucentViewportOverPatternRepaintsAll()
+    {
+        QStandardItemModel model;
+        for (int row = 0; row < 400; ++row)
+            model.appendRow(new QStandardItem(QStringLiteral("Item %1").arg(row)));
+        QWidget window;
+        QLinearGradient gradient(0, 0, 0, 380);
+        gradient.setColorAt(0, QColor(250, 250, 250));
+        gradient.setColorAt(1, QColor(40, 60, 120));
+        QPalette palette = window.palette();
+        palette.setBrush(QPalette::Window, gradient);
+        window.setPalette(palette);
+        auto *view = new velora::collections::FileListView(&window);
+        view->setModel(&model);
+        view->setGeometry(10, 10, 420, 360);
+        window.setGeometry(300, 300, 440, 380);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QScrollBar *native = view->QAbstractScrollArea::verticalScrollBar();
+        QTRY_VERIFY(native->maximum() > 600);
+        native->setValue(300);
+        QTest::qWait(50);
+        ShownView::settle();
+
+        PaintRecorder recorder;
+        view->viewport()->installEventFilter(&recorder);
+        native->setValue(330);
+        ShownView::settle();
+        view->viewport()->removeEventFilter(&recorder);
+        QCOMPARE(recorder.painted, QRegion(view->viewport()->rect()));
+
+        QCOMPARE(differenceFromFreshPaint(&window, view), QRect());
     }
 };
 
