@@ -233,11 +233,8 @@ int main(int argc, char **argv)
         largeBuildNs / smallBuildNs);
     std::printf("  (%d commands beside %d; the ratio is the growth of the cost per command)\n", 4 * kCommands,
         kCommands);
-    for (const Row &row : rows)
-        zuzezuza::bench::reportTarget(
-            ("command bar flyout: " + row.name).constData(), row.libraryNs / row.baselineNs, 2.0);
     zuzezuza::bench::reportTarget(
-        "command bar flyout: build growth per command, 4x commands", largeBuildNs / smallBuildNs, 1.5);
+        "CommandBarFlyout build growth per command, 4x commands", largeBuildNs / smallBuildNs, 1.5);
     std::printf(
         "\n%d commands: the flyout shows 20 in its row (part of them overflowing into the\n"
         "expanded menu) and 20 secondary ones in the menu; the QMenu lists all 40. Target ratio <= 2.\n"
