@@ -244,13 +244,32 @@ public:
     bool roleFontGuard = false;
     bool explicitRadii = false;
     QMargins radii;
-    QPoint iconOffset;
-    double iconRotation = 0.0;
-    double iconScale = 1.0;
     double contentOpacity = 1.0;
-    QString glyph;
-    QString glyphFamily;
-    int glyphPixelSize = 0;
+
+    // Buttons are made by the thousand and most have no icon glyph or moved icon, and many are never
+    // measured: those parts are made on first use, so that a plain button carries only the above.
+    struct Icon
+    {
+        QPoint offset;
+        double rotation = 0.0;
+        double scale = 1.0;
+        QString glyph;
+        QString family;
+        int pixelSize = 0;
+    };
+    std::unique_ptr<Icon> icon;
+
+    const Icon &iconPart() const
+    {
+        static const Icon none;
+        return icon ? *icon : none;
+    }
+    Icon &editIcon()
+    {
+        if (!icon)
+            icon = std::make_unique<Icon>();
+        return *icon;
+    }
 
     // Measuring text shapes it: the size is kept until text or font change.
     struct TextSize
@@ -258,9 +277,8 @@ public:
         QString text;
         QFont font;
         QSizeF size;
-        bool valid = false;
     };
-    mutable TextSize textSize;
+    mutable std::unique_ptr<TextSize> textSize;
 
     qreal textWidth(const QString &text, const QFontMetrics &metrics, const QFont &font) const;
 };
@@ -269,14 +287,15 @@ qreal ButtonPrivate::textWidth(const QString &text, const QFontMetrics &metrics,
 {
     if (text.isEmpty())
         return 0;
-    if (!textSize.valid || textSize.text != text || textSize.font != font) {
-        textSize.text = text;
-        textSize.font = font;
-        textSize.size = text.contains(QLatin1Char('\n')) ? QSizeF(metrics.size(0, text))
-                                                         : QSizeF(metrics.horizontalAdvance(text), 0);
-        textSize.valid = true;
+    if (!textSize || textSize->text != text || textSize->font != font) {
+        if (!textSize)
+            textSize = std::make_unique<TextSize>();
+        textSize->text = text;
+        textSize->font = font;
+        textSize->size = text.contains(QLatin1Char('\n')) ? QSizeF(metrics.size(0, text))
+                                                          : QSizeF(metrics.horizontalAdvance(text), 0);
     }
-    return textSize.size.width();
+    return textSize->size.width();
 }
 
 Button::Button(QWidget *parent)
@@ -435,40 +454,40 @@ void Button::resetCornerRadii()
 
 QPoint Button::iconOffset() const
 {
-    return d->iconOffset;
+    return d->iconPart().offset;
 }
 
 void Button::setIconOffset(const QPoint &offset)
 {
-    if (d->iconOffset == offset)
+    if (d->iconPart().offset == offset)
         return;
-    d->iconOffset = offset;
+    d->editIcon().offset = offset;
     update();
 }
 
 double Button::iconRotation() const
 {
-    return d->iconRotation;
+    return d->iconPart().rotation;
 }
 
 void Button::setIconRotation(double rotation)
 {
-    if (fuzzyEqual(d->iconRotation, rotation))
+    if (fuzzyEqual(d->iconPart().rotation, rotation))
         return;
-    d->iconRotation = rotation;
+    d->editIcon().rotation = rotation;
     update();
 }
 
 double Button::iconScale() const
 {
-    return d->iconScale;
+    return d->iconPart().scale;
 }
 
 void Button::setIconScale(double scale)
 {
-    if (fuzzyEqual(d->iconScale, scale))
+    if (fuzzyEqual(d->iconPart().scale, scale))
         return;
-    d->iconScale = scale;
+    d->editIcon().scale = scale;
     update();
 }
 
@@ -489,14 +508,17 @@ void Button::setContentOpacity(double opacity)
 void Button::setIconGlyph(const QString &glyph, int pixelSize, const QString &family)
 {
     if (glyph.isEmpty()) {
-        d->glyph.clear();
-        d->glyphFamily.clear();
-        d->glyphPixelSize = 0;
+        if (d->icon) {
+            d->icon->glyph.clear();
+            d->icon->family.clear();
+            d->icon->pixelSize = 0;
+        }
         setIcon(QIcon());
     } else {
-        d->glyph = glyph;
-        d->glyphFamily = family;
-        d->glyphPixelSize = pixelSize;
+        ButtonPrivate::Icon &part = d->editIcon();
+        part.glyph = glyph;
+        part.family = family;
+        part.pixelSize = pixelSize;
         setIcon(QIcon());
         updateGeometry();
     }
@@ -510,17 +532,17 @@ void Button::setIconGlyph(QChar glyph, int pixelSize, const QString &family)
 
 QString Button::iconGlyph() const
 {
-    return d->glyph;
+    return d->iconPart().glyph;
 }
 
 QString Button::iconFontFamily() const
 {
-    return d->glyphFamily;
+    return d->iconPart().family;
 }
 
 int Button::iconPixelSize() const
 {
-    return d->glyphPixelSize;
+    return d->iconPart().pixelSize;
 }
 
 void Button::setFont(const QFont &font)
@@ -543,8 +565,8 @@ QSize Button::sizeHint() const
 
     int width = textSize.width();
     const int textGap = label.isEmpty() ? 0 : metrics.gap;
-    if (!d->glyph.isEmpty())
-        width += d->glyphPixelSize + textGap;
+    if (!d->iconPart().glyph.isEmpty())
+        width += d->iconPart().pixelSize + textGap;
     else if (!icon().isNull())
         width += iconSize().width() + textGap;
 
@@ -733,7 +755,8 @@ void Button::paintButton(InteractionState state)
 
     // Content: an optional icon and the text, centred as one row.
     const QString label = d->layout == IconOnly ? QString() : text();
-    const bool hasGlyph = !d->glyph.isEmpty();
+    const ButtonPrivate::Icon &iconPart = d->iconPart();
+    const bool hasGlyph = !iconPart.glyph.isEmpty();
     QPixmap pixmap;
     if (!hasGlyph && d->layout != TextOnly && !icon().isNull()) {
         qreal dpr = painter.device() ? painter.device()->devicePixelRatio() : devicePixelRatio();
@@ -745,7 +768,7 @@ void Button::paintButton(InteractionState state)
     const qreal textWidth = d->textWidth(label, painter.fontMetrics(), widgetFont);
     qreal iconWidth = 0;
     if (hasGlyph)
-        iconWidth = d->glyphPixelSize;
+        iconWidth = iconPart.pixelSize;
     else if (!pixmap.isNull())
         iconWidth = int(pixmap.width() / pixmap.devicePixelRatio());
     const int gap = metricsFor(d->size, themeSpacing()).gap;
@@ -769,19 +792,20 @@ void Button::paintButton(InteractionState state)
     };
     const auto drawIcon = [&] {
         if (hasGlyph) {
-            detail::drawCenteredIconGlyph(painter, d->glyph, d->glyphFamily, d->glyphPixelSize,
-                QRectF(x, content.y(), d->glyphPixelSize, content.height()), d->iconOffset, d->iconRotation,
-                d->iconScale);
+            detail::drawCenteredIconGlyph(painter, iconPart.glyph, iconPart.family, iconPart.pixelSize,
+                QRectF(x, content.y(), iconPart.pixelSize, content.height()), iconPart.offset,
+                iconPart.rotation, iconPart.scale);
             painter.setFont(widgetFont);
         } else if (!pixmap.isNull()) {
             const QSizeF logical = QSizeF(pixmap.size()) / pixmap.devicePixelRatio();
-            const QPointF topLeft(x + d->iconOffset.x(), centreY - logical.height() / 2 + d->iconOffset.y());
-            if (std::abs(d->iconRotation) <= kNoRotation) {
+            const QPointF topLeft(
+                x + iconPart.offset.x(), centreY - logical.height() / 2 + iconPart.offset.y());
+            if (std::abs(iconPart.rotation) <= kNoRotation) {
                 painter.drawPixmap(topLeft, pixmap);
             } else {
                 painter.save();
                 painter.translate(topLeft + QPointF(logical.width() / 2, logical.height() / 2));
-                painter.rotate(d->iconRotation);
+                painter.rotate(iconPart.rotation);
                 painter.drawPixmap(QPointF(-logical.width() / 2, -logical.height() / 2), pixmap);
                 painter.restore();
             }

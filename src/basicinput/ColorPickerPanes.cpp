@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace velora::basicinput {
 
@@ -16,6 +17,18 @@ namespace {
 double clampUnit(double x)
 {
     return std::clamp(x, 0.0, 1.0);
+}
+
+/*
+    Antialiased gradient fills of a few hundred lines are spread by Qt's raster engine over its painting
+    threads, and waiting for those threads costs more than the fill itself, the more so on a busy
+    machine. The spectrum and the hue strip are therefore images, blitted in one piece and made again
+    only when what they show changes; the spectrum's pixels are computed directly.
+*/
+qreal devicePixelRatioOf(const QPainter &painter, const QWidget *widget)
+{
+    const QPaintDevice *device = painter.device();
+    return std::max<qreal>(1.0, device ? device->devicePixelRatio() : widget->devicePixelRatio());
 }
 
 // A step on the hue bar that leaves [0, 1] re-enters from the other end; 1 itself stays 1.
@@ -98,6 +111,55 @@ void ColorSpectrumWidget::keyPressEvent(QKeyEvent *event)
     event->accept();
 }
 
+const QImage &ColorSpectrumWidget::square(const QSize &size, double radius, qreal dpr)
+{
+    const QSize pixels = (QSizeF(size) * dpr).toSize();
+    const float hue = float(m_picker->hue());
+    if (m_shape.size() != pixels || m_shape.devicePixelRatio() != dpr || m_shapeRadius != radius) {
+        // The rounded shape as coverage, antialiased like the fill it stands for.
+        m_shape = QImage(pixels, QImage::Format_Alpha8);
+        m_shape.setDevicePixelRatio(dpr);
+        m_shape.fill(0);
+        QPainter shape(&m_shape);
+        shape.setRenderHint(QPainter::Antialiasing);
+        shape.setPen(Qt::NoPen);
+        shape.setBrush(Qt::black);
+        shape.drawRoundedRect(QRectF(QPointF(0, 0), QSizeF(size)), radius, radius);
+        m_shapeRadius = radius;
+        m_squareHue = -1;
+    }
+    if (m_squareHue == hue && m_square.size() == pixels)
+        return m_square;
+
+    // White to the hue across, then darkened towards black downwards: the two gradients of the
+    // square, sampled at pixel centres.
+    m_square = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+    m_square.setDevicePixelRatio(dpr);
+    const QColor pure = QColor::fromHsvF(hue, 1.0f, 1.0f, 1.0f);
+    const int width = pixels.width();
+    const int height = pixels.height();
+    std::vector<float> across(size_t(width) * 3);
+    for (int x = 0; x < width; ++x) {
+        const float t = (x + 0.5f) / width;
+        across[size_t(x) * 3] = 255.0f + (pure.red() - 255.0f) * t;
+        across[size_t(x) * 3 + 1] = 255.0f + (pure.green() - 255.0f) * t;
+        across[size_t(x) * 3 + 2] = 255.0f + (pure.blue() - 255.0f) * t;
+    }
+    for (int y = 0; y < height; ++y) {
+        const float light = 1.0f - (y + 0.5f) / height;
+        const uchar *coverage = m_shape.constScanLine(y);
+        auto *line = reinterpret_cast<QRgb *>(m_square.scanLine(y));
+        for (int x = 0; x < width; ++x) {
+            const float scale = light * coverage[x] / 255.0f;
+            const float *c = &across[size_t(x) * 3];
+            line[x] = qRgba(
+                int(c[0] * scale + 0.5f), int(c[1] * scale + 0.5f), int(c[2] * scale + 0.5f), coverage[x]);
+        }
+    }
+    m_squareHue = hue;
+    return m_square;
+}
+
 void ColorSpectrumWidget::paintEvent(QPaintEvent *)
 {
     if (!m_picker)
@@ -105,20 +167,10 @@ void ColorSpectrumWidget::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF r(1, 1, width() - 2, height() - 2);
-    const double radius = m_picker->themeRadius().control;
-    // Gradient brushes on the rounded shape itself: an antialiased clip path would cost more than
-    // the fills it clips.
-    QLinearGradient across(r.topLeft(), r.topRight());
-    across.setColorAt(0.0, Qt::white);
-    across.setColorAt(1.0, QColor::fromHsvF(float(m_picker->hue()), 1.0f, 1.0f, 1.0f));
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(across);
-    painter.drawRoundedRect(r, radius, radius);
-    QLinearGradient down(r.topLeft(), r.bottomLeft());
-    down.setColorAt(0.0, QColor(0, 0, 0, 0));
-    down.setColorAt(1.0, QColor(0, 0, 0, 255));
-    painter.setBrush(down);
-    painter.drawRoundedRect(r, radius, radius);
+    if (r.width() >= 1 && r.height() >= 1) {
+        painter.drawImage(r.topLeft(),
+            square(r.size().toSize(), m_picker->themeRadius().control, devicePixelRatioOf(painter, this)));
+    }
 
     // The marker is kept whole inside the square: at a saturation or brightness at the edge, its
     // centre stops short by its own reach (radius and half the pen) instead of being cut in half.
@@ -207,10 +259,20 @@ void HueBarWidget::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF r(2, 2, width() - 4, height() - 4);
-    QLinearGradient gradient(QPointF(2, 2), QPointF(2, 2 + r.height()));
-    for (const double stop : { 0.0, 1.0 / 6, 1.0 / 3, 0.5, 2.0 / 3, 5.0 / 6, 1.0 })
-        gradient.setColorAt(stop, QColor::fromHsvF(float(stop), 1.0f, 1.0f, 1.0f));
-    painter.fillRect(r, gradient);
+    const qreal dpr = devicePixelRatioOf(painter, this);
+    const QSize pixels = (QSizeF(size()) * dpr).toSize();
+    if (m_strip.size() != pixels || m_strip.devicePixelRatio() != dpr) {
+        m_strip = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+        m_strip.setDevicePixelRatio(dpr);
+        m_strip.fill(Qt::transparent);
+        QPainter strip(&m_strip);
+        strip.setRenderHint(QPainter::Antialiasing);
+        QLinearGradient gradient(QPointF(2, 2), QPointF(2, 2 + r.height()));
+        for (const double stop : { 0.0, 1.0 / 6, 1.0 / 3, 0.5, 2.0 / 3, 5.0 / 6, 1.0 })
+            gradient.setColorAt(stop, QColor::fromHsvF(float(stop), 1.0f, 1.0f, 1.0f));
+        strip.fillRect(r, gradient);
+    }
+    painter.drawImage(QPointF(0, 0), m_strip);
     if (m_picker) {
         const double y = r.y() + m_picker->hue() * r.height();
         painter.setPen(QPen(Qt::white, 2));

@@ -5,6 +5,7 @@
 
 #include <QtCore/QString>
 #include <QtGui/QColor>
+#include <QtGui/QImage>
 #include <QtWidgets/QWidget>
 
 namespace velora::textfields {
@@ -31,7 +32,13 @@ protected:
 
 private:
     void pick(const QPointF &position);
+    const QImage &square(const QSize &size, double radius, qreal dpr);
     ColorPicker *const m_picker;
+    // The square at the last hue, and the rounded shape that cuts it, kept until they change.
+    QImage m_square;
+    QImage m_shape;
+    float m_squareHue = -1;
+    double m_shapeRadius = -1;
 };
 
 /// The vertical hue strip of a picker: red at both ends, the hue growing downwards.
@@ -51,6 +58,8 @@ protected:
 private:
     void pick(const QPointF &position);
     ColorPicker *const m_picker;
+    // The strip does not depend on the colour: painted once per size.
+    QImage m_strip;
 };
 
 /// The swatch of a picker's colour over a checkerboard that shows its transparency.

@@ -2,8 +2,12 @@
 
 #include "diagnostics/Inspector_p.h"
 
+#include <QtCore/QHash>
 #include <QtCore/QJsonArray>
+#include <QtCore/QMap>
 #include <QtWidgets/QWidget>
+
+#include <iterator>
 
 namespace velora::diagnostics {
 
@@ -60,7 +64,8 @@ QString segmentOf(const QWidget *widget, int index)
     const QString name = widget->objectName();
     if (!name.isEmpty())
         return name;
-    return QStringLiteral("%1[%2]").arg(QLatin1String(widget->metaObject()->className())).arg(index);
+    return QLatin1StringView(widget->metaObject()->className()) + QLatin1Char('[') + QString::number(index)
+        + QLatin1Char(']');
 }
 
 } // namespace
@@ -91,6 +96,32 @@ InspectorFinding finding(QWidget *widget, QWidget *root, const QString &code, In
     return result;
 }
 
+JsonShape::JsonShape(std::initializer_list<QLatin1StringView> keys)
+{
+    for (QLatin1StringView key : keys)
+        m_object.insert(key, QJsonValue());
+    for (QLatin1StringView key : keys)
+        m_slots.push_back(int(std::distance(m_object.constBegin(), m_object.constFind(key))));
+}
+
+QJsonObject JsonShape::make(std::initializer_list<QJsonValue> values) const
+{
+    QJsonObject object = m_object;
+    const QJsonObject::iterator begin = object.begin();
+    auto slot = m_slots.cbegin();
+    for (const QJsonValue &value : values) {
+        if (slot == m_slots.cend())
+            break;
+        *(begin + *slot++) = value;
+    }
+    return object;
+}
+
+void JsonShape::set(QJsonObject &object, int position, const QJsonValue &value) const
+{
+    *(object.begin() + m_slots.at(size_t(position))) = value;
+}
+
 QString PathCache::path(QWidget *widget)
 {
     if (!widget)
@@ -114,12 +145,12 @@ QString PathCache::segment(QWidget *widget)
         return widget->objectName();
     const QWidget *parent = widget->parentWidget();
     if (parent && !m_siblingIndex.contains(widget)) {
-        // Count every child of this parent once.
-        QHash<QByteArray, int> perClass;
+        // Count every child of this parent once; class names live as long as their meta-objects.
+        QHash<QByteArrayView, int> perClass;
         for (const QObject *child : parent->children()) {
             if (!child->isWidgetType() || isInternalName(child->objectName()))
                 continue;
-            int &count = perClass[QByteArray(child->metaObject()->className())];
+            int &count = perClass[QByteArrayView(child->metaObject()->className())];
             m_siblingIndex.insert(static_cast<const QWidget *>(child), count++);
         }
     }
@@ -128,22 +159,75 @@ QString PathCache::segment(QWidget *widget)
 
 } // namespace detail
 
+namespace {
+
+const char *severityName(InspectorSeverity severity)
+{
+    return severity == InspectorSeverity::Info ? "info"
+        : severity == InspectorSeverity::Error ? "error"
+                                               : "warning";
+}
+
+/*
+    Builds the JSON of many findings. The findings of one report share their keys and, per code, their
+    code, category, severity and message: each finding starts as a copy of an object that already holds
+    those, and only its path, rectangle and details are written.
+*/
+class FindingWriter
+{
+public:
+    QJsonObject write(const InspectorFinding &item)
+    {
+        QJsonObject object = prefilled(item);
+        m_finding.set(object, Path, item.path);
+        m_finding.set(object, Rect,
+            m_rect.make({ item.rect.x(), item.rect.y(), item.rect.width(), item.rect.height() }));
+        if (!item.details.isEmpty())
+            m_finding.set(object, Details, item.details);
+        return object;
+    }
+
+private:
+    enum Slot { Code, Category, Severity, Path, Rect, Message, Details };
+
+    // The finding object with its per-code values filled in; the code's first finding decides them, and
+    // one that differs (the same code under another message) gets an object of its own.
+    QJsonObject prefilled(const InspectorFinding &item)
+    {
+        auto known = m_byCode.constFind(item.code);
+        if (known != m_byCode.cend() && known->category == item.category && known->severity == item.severity
+            && known->message == item.message) {
+            return known->object;
+        }
+        const QJsonObject object = m_finding.make(
+            { item.code, detail::categoryName(item.category), QLatin1StringView(severityName(item.severity)),
+                QString(), QJsonObject(), item.message, QJsonObject() });
+        if (known == m_byCode.cend())
+            m_byCode.insert(item.code, { item.category, item.severity, item.message, object });
+        return object;
+    }
+
+    struct Prefilled
+    {
+        InspectorCategory category;
+        InspectorSeverity severity;
+        QString message;
+        QJsonObject object;
+    };
+
+    const detail::JsonShape m_finding { QLatin1StringView("code"), QLatin1StringView("category"),
+        QLatin1StringView("severity"), QLatin1StringView("path"), QLatin1StringView("rect"),
+        QLatin1StringView("message"), QLatin1StringView("details") };
+    const detail::JsonShape m_rect { QLatin1StringView("x"), QLatin1StringView("y"),
+        QLatin1StringView("width"), QLatin1StringView("height") };
+    QHash<QString, Prefilled> m_byCode;
+};
+
+} // namespace
+
 QJsonObject InspectorFinding::toJson() const
 {
-    const char *severityName = severity == InspectorSeverity::Info ? "info"
-        : severity == InspectorSeverity::Error                    ? "error"
-                                                                   : "warning";
-    return QJsonObject {
-        { QStringLiteral("code"), code },
-        { QStringLiteral("category"), detail::categoryName(category) },
-        { QStringLiteral("severity"), QLatin1String(severityName) },
-        { QStringLiteral("path"), path },
-        { QStringLiteral("rect"),
-            QJsonObject { { QStringLiteral("x"), rect.x() }, { QStringLiteral("y"), rect.y() },
-                { QStringLiteral("width"), rect.width() }, { QStringLiteral("height"), rect.height() } } },
-        { QStringLiteral("message"), message },
-        { QStringLiteral("details"), details },
-    };
+    return FindingWriter().write(*this);
 }
 
 QJsonObject Inspector::report(QWidget *root, const InspectorOptions &options)
@@ -151,17 +235,36 @@ QJsonObject Inspector::report(QWidget *root, const InspectorOptions &options)
     const QList<InspectorFinding> findings = inspectFindings(root, options);
 
     QJsonArray findingArray;
-    QJsonObject bySeverity { { QStringLiteral("info"), 0 }, { QStringLiteral("warning"), 0 },
-        { QStringLiteral("error"), 0 } };
-    QJsonObject byCategory;
+    FindingWriter writer;
+    // Counted by enumeration value, written once at the end.
+    int severityCounts[3] = {};
+    int otherSeverities = 0;
+    QMap<QString, int> categoryCounts;
+    int categoryTally[7] = {};
     for (const InspectorFinding &item : findings) {
-        const QJsonObject json = item.toJson();
-        findingArray.append(json);
-        const QString severity = json.value(QStringLiteral("severity")).toString();
-        bySeverity.insert(severity, bySeverity.value(severity).toInt() + 1);
-        const QString category = detail::categoryName(item.category);
-        byCategory.insert(category, byCategory.value(category).toInt() + 1);
+        findingArray.append(writer.write(item));
+        const int severity = int(item.severity);
+        if (severity >= 0 && severity < 3)
+            ++severityCounts[severity];
+        else
+            ++otherSeverities;
+        const int category = int(item.category);
+        if (category >= 0 && category < 7)
+            ++categoryTally[category];
+        else
+            ++categoryCounts[detail::categoryName(item.category)];
     }
+    // Any other value is written as "warning", as a single finding writes it.
+    QJsonObject bySeverity { { QStringLiteral("info"), severityCounts[int(InspectorSeverity::Info)] },
+        { QStringLiteral("warning"), severityCounts[int(InspectorSeverity::Warning)] + otherSeverities },
+        { QStringLiteral("error"), severityCounts[int(InspectorSeverity::Error)] } };
+    for (int category = 0; category < 7; ++category) {
+        if (categoryTally[category] > 0)
+            categoryCounts[detail::categoryName(InspectorCategory(category))] += categoryTally[category];
+    }
+    QJsonObject byCategory;
+    for (auto it = categoryCounts.cbegin(); it != categoryCounts.cend(); ++it)
+        byCategory.insert(it.key(), it.value());
 
     QJsonObject rootObject;
     if (root) {

@@ -268,8 +268,7 @@ private:
             return;
         add(widget, "text.clipped-without-full-value", InspectorCategory::Text,
             "Single-line text is clipped without an accessible full value.",
-            { { QStringLiteral("text"), label->text() }, { QStringLiteral("available_width"), contents.width() },
-                { QStringLiteral("required_width"), required } });
+            m_clippedShape.make({ label->text(), contents.width(), required }));
     }
 
     void checkAccessibleName(QWidget *widget)
@@ -293,10 +292,13 @@ private:
     {
         if (widget->width() >= m_options.minimumHitWidth && widget->height() >= m_options.minimumHitHeight)
             return;
+        // The same for every widget of one run.
+        if (m_hitAreaDetails.isEmpty()) {
+            m_hitAreaDetails = { { QStringLiteral("minimum_width"), m_options.minimumHitWidth },
+                { QStringLiteral("minimum_height"), m_options.minimumHitHeight } };
+        }
         add(widget, "input.small-hit-area", InspectorCategory::Input,
-            "Interactive widget is smaller than the configured hit area.",
-            { { QStringLiteral("minimum_width"), m_options.minimumHitWidth },
-                { QStringLiteral("minimum_height"), m_options.minimumHitHeight } });
+            "Interactive widget is smaller than the configured hit area.", m_hitAreaDetails);
     }
 
     void collectActions(QWidget *widget)
@@ -397,9 +399,7 @@ private:
             return;
         add(widget, "layout.off-grid", InspectorCategory::Layout,
             "Explicit layout margins or spacing do not follow the configured grid.",
-            { { QStringLiteral("grid"), grid }, { QStringLiteral("left"), values[0] }, { QStringLiteral("top"), values[1] },
-                { QStringLiteral("right"), values[2] }, { QStringLiteral("bottom"), values[3] },
-                { QStringLiteral("spacing"), values[4] } });
+            m_gridShape.make({ grid, values[0], values[1], values[2], values[3], values[4] }));
     }
 
     QWidget *m_root;
@@ -412,6 +412,12 @@ private:
     QHash<QString, QList<QWidget *>> m_semanticGroups;
     QHash<QAction *, QList<QWidget *>> m_actionGroups;
     QList<QAction *> m_actionOrder;
+    QJsonObject m_hitAreaDetails;
+    const detail::JsonShape m_clippedShape { QLatin1StringView("text"), QLatin1StringView("available_width"),
+        QLatin1StringView("required_width") };
+    const detail::JsonShape m_gridShape { QLatin1StringView("grid"), QLatin1StringView("left"),
+        QLatin1StringView("top"), QLatin1StringView("right"), QLatin1StringView("bottom"),
+        QLatin1StringView("spacing") };
 };
 
 } // namespace

@@ -3,6 +3,10 @@
 #include "diagnostics/Inspector.h"
 
 #include <QtCore/QHash>
+#include <QtCore/QJsonObject>
+
+#include <initializer_list>
+#include <vector>
 
 namespace velora::diagnostics::detail {
 
@@ -33,6 +37,27 @@ private:
     QWidget *m_root;
     QHash<const QWidget *, QString> m_paths;
     QHash<const QWidget *, int> m_siblingIndex;
+};
+
+/*!
+    Many JSON objects with one set of keys. Inserting a key into a QJsonObject converts and sorts it,
+    which costs more than the value it carries; here the keys are inserted once, and each object is a
+    copy whose values are written in place.
+*/
+class JsonShape
+{
+public:
+    JsonShape(std::initializer_list<QLatin1StringView> keys);
+    /// An object with \a values under the keys, both in the order the keys were given.
+    QJsonObject make(std::initializer_list<QJsonValue> values) const;
+    /// Writes \a value under the key at \a position (in the order the keys were given) of \a object,
+    /// which has this shape.
+    void set(QJsonObject &object, int position, const QJsonValue &value) const;
+    const QJsonObject &empty() const { return m_object; }
+
+private:
+    QJsonObject m_object;
+    std::vector<int> m_slots;
 };
 
 } // namespace velora::diagnostics::detail

@@ -99,8 +99,13 @@ public:
     int indicatorThickness = 3;
     int lineStepFallback = 16;
     QList<AnnotatedScrollBarLabel> labels;
+    /// Label indices stable-sorted by offset; rebuilt on first layout after a label change.
+    std::vector<int> labelOrder;
+    bool labelOrderDirty = true;
     QList<VisibleLabel> visibleLabels;
     bool layoutDirty = true;
+    /// The label font, built once per theme change instead of once per paint.
+    QFont labelFont;
     QSize layoutSize { -1, -1 };
     std::function<QString(int)> detailLabelProvider;
     status_info::ToolTip *detailTip = nullptr;
@@ -402,9 +407,10 @@ QList<AnnotatedScrollBarLabel> AnnotatedScrollBar::labels() const
     return d->labels;
 }
 
-static void labelsChangedNow(AnnotatedScrollBar *bar, bool &dirty)
+static void labelsChangedNow(AnnotatedScrollBar *bar, bool &dirty, bool &orderDirty)
 {
     dirty = true;
+    orderDirty = true;
     bar->update();
     detail::notifyAnnotatedScrollBarStructureChanged(bar);
 }
@@ -414,14 +420,14 @@ void AnnotatedScrollBar::setLabels(const QList<AnnotatedScrollBarLabel> &labels)
     if (labels == d->labels)
         return;
     d->labels = labels;
-    labelsChangedNow(this, d->layoutDirty);
+    labelsChangedNow(this, d->layoutDirty, d->labelOrderDirty);
     Q_EMIT labelsChanged();
 }
 
 void AnnotatedScrollBar::addLabel(const AnnotatedScrollBarLabel &label)
 {
     d->labels.append(label);
-    labelsChangedNow(this, d->layoutDirty);
+    labelsChangedNow(this, d->layoutDirty, d->labelOrderDirty);
     Q_EMIT labelsChanged();
 }
 
@@ -430,7 +436,7 @@ void AnnotatedScrollBar::clearLabels()
     if (d->labels.isEmpty())
         return;
     d->labels.clear();
-    labelsChangedNow(this, d->layoutDirty);
+    labelsChangedNow(this, d->layoutDirty, d->labelOrderDirty);
     Q_EMIT labelsChanged();
 }
 
@@ -457,59 +463,80 @@ const QList<AnnotatedScrollBar::VisibleLabel> &AnnotatedScrollBar::visibleLabelL
     const QRectF track = trackRect();
     const QRect column(
         0, qRound(track.top()), std::min(d->labelColumnWidth, width()), qRound(track.height()));
-    // Candidates stay small (no text copies) so that long label lists lay out quickly.
+    if (d->labelOrderDirty) {
+        const qsizetype count = d->labels.size();
+        d->labelOrder.resize(size_t(count));
+        for (qsizetype i = 0; i < count; ++i)
+            d->labelOrder[size_t(i)] = int(i);
+        const auto byOffset
+            = [this](int a, int b) { return d->labels.at(a).offset < d->labels.at(b).offset; };
+        if (!std::is_sorted(d->labelOrder.begin(), d->labelOrder.end(), byOffset))
+            std::stable_sort(d->labelOrder.begin(), d->labelOrder.end(), byOffset);
+        d->labelOrderDirty = false;
+    }
+    // A candidate is a position in the offset order, measured only when the walk below looks at it.
     struct Candidate
     {
         int index;
-        int offset;
         double y;
         int top;
     };
-    std::vector<Candidate> candidates;
-    candidates.reserve(size_t(d->labels.size()));
-    for (int i = 0; i < d->labels.size(); ++i) {
-        const int offset = d->labels.at(i).offset;
-        const double y = offsetY(track, d->minimum, d->maximum, offset);
-        candidates.push_back({ i, offset, y, qRound(y - d->labelLineHeight / 2.0) });
-    }
-    const auto byOffset = [](const Candidate &a, const Candidate &b) { return a.offset < b.offset; };
-    if (!std::is_sorted(candidates.begin(), candidates.end(), byOffset))
-        std::stable_sort(candidates.begin(), candidates.end(), byOffset);
-
-    // The first and the last candidate are accepted before those between, which are visited in
-    // ascending order. Positions grow with the offset, so the accepted labels nearest to a candidate
-    // are the last one accepted before it and the last candidate: checking those two keeps the
-    // layout linear.
     const int lineHeight = d->labelLineHeight;
     const int spacing = d->minimumLabelSpacing;
+    const auto candidateAt = [&](size_t position) {
+        const int index = d->labelOrder[position];
+        const double y = offsetY(track, d->minimum, d->maximum, d->labels.at(index).offset);
+        return Candidate { index, y, qRound(y - lineHeight / 2.0) };
+    };
     const auto centre = [lineHeight](const Candidate &c) { return (c.top + (c.top + lineHeight - 1)) / 2; };
     const auto crowds = [&centre, spacing](const Candidate &a, const Candidate &b) {
         return std::abs(qint64(centre(a)) - centre(b)) < spacing;
     };
-    std::vector<const Candidate *> kept;
-    if (!candidates.empty()) {
-        const size_t lastIndex = candidates.size() - 1;
-        kept.push_back(&candidates.front());
-        const bool lastAccepted = lastIndex > 0 && !crowds(candidates.front(), candidates.back());
+
+    // The first and the last candidate are accepted before those between, which are visited in
+    // ascending order. Positions, and so centres, never fall as the offset grows: the accepted labels
+    // nearest to a candidate are the last one accepted before it and the last candidate, and the next
+    // candidate clear of the previous one is found by bisection rather than by visiting every label,
+    // so that thousands of labels cost little more than the few that are kept.
+    std::vector<Candidate> kept;
+    const size_t count = d->labelOrder.size();
+    if (count > 0) {
+        const size_t lastIndex = count - 1;
+        const Candidate first = candidateAt(0);
+        const Candidate last = candidateAt(lastIndex);
+        kept.push_back(first);
+        const bool lastAccepted = lastIndex > 0 && !crowds(first, last);
         if (lastAccepted)
-            kept.push_back(&candidates.back());
-        size_t previous = 0;
-        for (size_t i = 1; i < lastIndex; ++i) {
-            const Candidate &candidate = candidates[i];
-            if (crowds(candidates[previous], candidate))
-                continue;
-            if (lastAccepted && crowds(candidates.back(), candidate))
-                continue;
-            kept.push_back(&candidate);
-            previous = i;
+            kept.push_back(last);
+        Candidate previous = first;
+        size_t from = 1;
+        while (from < lastIndex) {
+            size_t low = from;
+            size_t high = lastIndex;
+            while (low < high) {
+                const size_t middle = low + (high - low) / 2;
+                if (crowds(previous, candidateAt(middle)))
+                    low = middle + 1;
+                else
+                    high = middle;
+            }
+            if (low >= lastIndex)
+                break;
+            const Candidate candidate = candidateAt(low);
+            // Every later candidate lies as close to the last one or closer.
+            if (lastAccepted && crowds(last, candidate))
+                break;
+            kept.push_back(candidate);
+            previous = candidate;
+            from = low + 1;
         }
     }
     QList<VisibleLabel> accepted;
     accepted.reserve(qsizetype(kept.size()));
-    for (const Candidate *candidate : kept) {
-        const AnnotatedScrollBarLabel &label = d->labels.at(candidate->index);
-        accepted.append({ label.text, label.offset, label.detailText, candidate->index, candidate->y,
-            QRect(column.x(), candidate->top, column.width(), lineHeight) });
+    for (const Candidate &candidate : kept) {
+        const AnnotatedScrollBarLabel &label = d->labels.at(candidate.index);
+        accepted.append({ label.text, label.offset, label.detailText, candidate.index, candidate.y,
+            QRect(column.x(), candidate.top, column.width(), lineHeight) });
     }
     std::stable_sort(accepted.begin(), accepted.end(), [](const VisibleLabel &a, const VisibleLabel &b) {
         if (qFuzzyCompare(1.0 + a.y, 1.0 + b.y))
@@ -687,6 +714,10 @@ void AnnotatedScrollBar::onThemeUpdated()
     d->indicatorColor = colors.accentDefault;
     d->indicatorActiveColor = colors.accentSecondary;
     d->disabledColor = colors.textDisabled;
+    d->labelFont = themeFont(Typography::FontRole::Body).toQFont();
+    d->labelFont.setHintingPreference(QFont::PreferVerticalHinting);
+    d->labelFont.setStyleStrategy(
+        QFont::StyleStrategy(QFont::PreferQuality | QFont::PreferAntialias | QFont::NoSubpixelAntialias));
     d->layoutDirty = true;
     if (d->detailTip)
         static_cast<VeloraElement *>(d->detailTip)->onThemeUpdated();
@@ -706,11 +737,7 @@ void AnnotatedScrollBar::paintEvent(QPaintEvent *)
         : (d->hovered || d->pressed) ? d->indicatorActiveColor
                                      : d->indicatorColor;
 
-    QFont font = themeFont(Typography::FontRole::Body).toQFont();
-    font.setHintingPreference(QFont::PreferVerticalHinting);
-    font.setStyleStrategy(
-        QFont::StyleStrategy(QFont::PreferQuality | QFont::PreferAntialias | QFont::NoSubpixelAntialias));
-    painter.setFont(font);
+    painter.setFont(d->labelFont);
     painter.setPen(text);
     for (const VisibleLabel &label : layout)
         painter.drawText(label.rect, Qt::AlignRight | Qt::AlignVCenter, label.text);

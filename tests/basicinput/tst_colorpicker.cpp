@@ -107,6 +107,8 @@ private Q_SLOTS:
     void previewShowsCheckerboardThroughTransparency();
     void spectrumMarkerStaysWhole_data();
     void spectrumMarkerStaysWhole();
+    void spectrumFollowsTheHue_data();
+    void spectrumFollowsTheHue();
     void panesWithoutPicker();
 
     void accessibleParts();
@@ -479,6 +481,48 @@ void ColorPickerTest::spectrumMarkerStaysWhole()
     // Away from the edges the ring stays centred on the colour's place.
     if (saturation == 0.5 && value == 0.5)
         QVERIFY((ring.center() - QPoint(1 + 99, 1 + 79)).manhattanLength() <= 2);
+}
+
+void ColorPickerTest::spectrumFollowsTheHue_data()
+{
+    QTest::addColumn<double>("hue");
+    QTest::addColumn<QColor>("pure");
+    QTest::newRow("red") << 0.0 << QColor(255, 0, 0);
+    QTest::newRow("green") << 1.0 / 3 << QColor(0, 255, 0);
+    QTest::newRow("blue") << 2.0 / 3 << QColor(0, 0, 255);
+}
+
+// The square shows white at the top left, the pure hue at the top right and black along the bottom, in
+// the hue of the moment: painted once in another hue first, it must not keep showing that one.
+void ColorPickerTest::spectrumFollowsTheHue()
+{
+    QFETCH(double, hue);
+    QFETCH(QColor, pure);
+    ColorPicker picker;
+    picker.setSVFromSpectrum(0.0, 0.0); // the marker away from the corners looked at
+    QWidget *spectrum = part(picker, "ColorPicker.Spectrum");
+    spectrum->resize(200, 160);
+    QImage image(spectrum->size(), QImage::Format_ARGB32_Premultiplied);
+    const auto near = [](const QColor &a, const QColor &b) {
+        return std::abs(a.red() - b.red()) <= 8 && std::abs(a.green() - b.green()) <= 8
+            && std::abs(a.blue() - b.blue()) <= 8;
+    };
+    for (const double shown : { hue + 0.5 - std::floor(hue + 0.5), hue }) {
+        picker.setHueFromBar(shown);
+        image.fill(Qt::transparent);
+        spectrum->render(&image, {}, {}, QWidget::RenderFlags());
+    }
+    const QColor topRight = image.pixelColor(image.width() - 4, 2);
+    QVERIFY2(near(topRight, pure), qPrintable(topRight.name()));
+    const QColor topLeft = image.pixelColor(4, 2);
+    QVERIFY2(near(topLeft, Qt::white), qPrintable(topLeft.name()));
+    const QColor middle = image.pixelColor(image.width() / 2, image.height() / 2);
+    const QColor expected
+        = QColor::fromRgbF((1 + pure.redF()) / 4, (1 + pure.greenF()) / 4, (1 + pure.blueF()) / 4);
+    QVERIFY2(near(middle, expected), qPrintable(middle.name() + QLatin1Char(' ') + expected.name()));
+    QVERIFY(image.pixelColor(image.width() / 2, image.height() - 3).value() < 12);
+    // The rounded corners are cut: outside the shape nothing is painted.
+    QCOMPARE(image.pixelColor(1, 1).alpha(), 0);
 }
 
 void ColorPickerTest::panesWithoutPicker()

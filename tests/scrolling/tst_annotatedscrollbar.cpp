@@ -12,8 +12,11 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QScrollBar>
 
+#include <algorithm>
 #include <limits>
 #include <memory>
+#include <numeric>
+#include <vector>
 
 using velora::scrolling::AnnotatedScrollBar;
 using velora::scrolling::AnnotatedScrollBarLabel;
@@ -51,6 +54,44 @@ void sendWheel(QWidget *widget, int deltaY)
     QWheelEvent event(position, widget->mapToGlobal(position), QPoint(), QPoint(0, deltaY), Qt::NoButton,
         Qt::NoModifier, Qt::NoScrollPhase, false);
     QCoreApplication::sendEvent(widget, &event);
+}
+
+// The labels the layout rule keeps, applied literally: in offset order the first, then the last, then
+// each one between whose centre lies at least the spacing away from every label kept so far; painted
+// top to bottom.
+QStringList keptByRule(const QList<AnnotatedScrollBarLabel> &labels, int maximum, int spacing, int lineHeight)
+{
+    std::vector<int> order(size_t(labels.size()));
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(
+        order.begin(), order.end(), [&](int a, int b) { return labels.at(a).offset < labels.at(b).offset; });
+    const auto centreOf = [&](int index) {
+        const int top = qRound(yOf(labels.at(index).offset, maximum) - lineHeight / 2.0);
+        return (top + top + lineHeight - 1) / 2;
+    };
+    std::vector<int> kept;
+    const auto clear = [&](int index) {
+        return std::none_of(kept.cbegin(), kept.cend(),
+            [&](int other) { return std::abs(centreOf(other) - centreOf(index)) < spacing; });
+    };
+    if (!order.empty()) {
+        kept.push_back(order.front());
+        if (order.size() > 1 && clear(order.back()))
+            kept.push_back(order.back());
+        for (size_t i = 1; i + 1 < order.size(); ++i) {
+            if (clear(order[i]))
+                kept.push_back(order[i]);
+        }
+    }
+    std::stable_sort(kept.begin(), kept.end(), [&](int a, int b) {
+        const double ya = yOf(labels.at(a).offset, maximum);
+        const double yb = yOf(labels.at(b).offset, maximum);
+        return qFuzzyCompare(1.0 + ya, 1.0 + yb) ? a < b : ya < yb;
+    });
+    QStringList result;
+    for (int index : kept)
+        result.append(labels.at(index).text);
+    return result;
 }
 
 std::unique_ptr<AnnotatedScrollBar> makeBar(int maximum = 100)
@@ -257,6 +298,37 @@ private Q_SLOTS:
         bar->setLabels(labels);
         QCOMPARE(changed.count(), 1);
         QCOMPARE(bar->visibleLabelCount(), 10000);
+    }
+
+    void denseLabelsFollowTheRule_data()
+    {
+        QTest::addColumn<int>("spacing");
+        QTest::newRow("default spacing") << 20;
+        QTest::newRow("narrow spacing") << 3;
+        QTest::newRow("one pixel") << 1;
+    }
+
+    // Thousands of labels in no order, many sharing an offset; and again after a label is added out of
+    // order, which must not leave the layout working from the old order.
+    void denseLabelsFollowTheRule()
+    {
+        QFETCH(int, spacing);
+        constexpr int maximum = 100000;
+        auto bar = makeBar(maximum);
+        bar->setMinimumLabelSpacing(spacing);
+        QList<AnnotatedScrollBarLabel> labels;
+        quint32 seed = 7;
+        for (int i = 0; i < 3000; ++i) {
+            seed = seed * 1664525u + 1013904223u;
+            labels.append({ QString::number(i), int(seed % (maximum + 1)) / 97 * 97 });
+        }
+        bar->setLabels(labels);
+        QCOMPARE(texts(bar->visibleLabels()), keptByRule(labels, maximum, spacing, bar->labelLineHeight()));
+
+        const AnnotatedScrollBarLabel late(QStringLiteral("late"), maximum / 3);
+        bar->addLabel(late);
+        labels.append(late);
+        QCOMPARE(texts(bar->visibleLabels()), keptByRule(labels, maximum, spacing, bar->labelLineHeight()));
     }
 
     void detailTip()
