@@ -609,14 +609,17 @@ void StackContentHost::setCurrentIndex(int index, int direction, bool animated)
     d->setBusy(true);
     if (!guard || d->transitionGroup != group)
         return;
-    connect(group, &QAbstractAnimation::finished, this, [this, index, to] { d->finishTransition(index, to); });
-    velora::detail::startMotionTransitionGroup(group, d->transitionAnimationEnabled, QAbstractAnimation::KeepWhenStopped);
+    connect(
+        group, &QAbstractAnimation::finished, this, [this, index, to] { d->finishTransition(index, to); });
+    velora::detail::startMotionTransitionGroup(
+        group, d->transitionAnimationEnabled, QAbstractAnimation::KeepWhenStopped);
 }
 
 void StackContentHost::setContentSurface(const QColor &fill, double topLeftRadius, const QColor &border)
 {
     const double radius = std::isnan(topLeftRadius) ? 0.0 : std::max(0.0, topLeftRadius);
-    if (fill == d->contentFill && border == d->contentBorder && qFuzzyCompare(1 + d->topLeftRadius, 1 + radius))
+    if (fill == d->contentFill && border == d->contentBorder
+        && qFuzzyCompare(1 + d->topLeftRadius, 1 + radius))
         return;
     d->contentFill = fill;
     d->contentBorder = border;

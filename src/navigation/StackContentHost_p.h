@@ -50,7 +50,8 @@ public:
     void finishTransition(int index, const QPointer<QWidget> &widget);
     void handlePageDestroyed(QWidget *widget);
     void clearPagesImpl(bool release);
-    bool replacePageImpl(int index, QWidget *widget, WidgetOwnership ownership, bool releaseOld, QWidget **out);
+    bool replacePageImpl(
+        int index, QWidget *widget, WidgetOwnership ownership, bool releaseOld, QWidget **out);
     QRect pageRect() const;
 
     StackContentHost *const q;

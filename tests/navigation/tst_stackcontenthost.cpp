@@ -76,16 +76,16 @@ private Q_SLOTS:
         QTest::addColumn<int>("direction");
         QTest::addColumn<QSize>("size");
         QTest::addColumn<QPoint>("start");
-        QTest::newRow("left, forward") << StackContentHost::TransitionEffect::SlideFromLeft << 0 << QSize(1000, 600)
-                                       << QPoint(-280, 0);
-        QTest::newRow("left, back") << StackContentHost::TransitionEffect::SlideFromLeft << -1 << QSize(1000, 600)
-                                    << QPoint(280, 0);
-        QTest::newRow("bottom, forward") << StackContentHost::TransitionEffect::SlideFromBottom << 3
-                                         << QSize(1000, 600) << QPoint(0, 168);
+        QTest::newRow("left, forward")
+            << StackContentHost::TransitionEffect::SlideFromLeft << 0 << QSize(1000, 600) << QPoint(-280, 0);
+        QTest::newRow("left, back") << StackContentHost::TransitionEffect::SlideFromLeft << -1
+                                    << QSize(1000, 600) << QPoint(280, 0);
+        QTest::newRow("bottom, forward")
+            << StackContentHost::TransitionEffect::SlideFromBottom << 3 << QSize(1000, 600) << QPoint(0, 168);
         QTest::newRow("bottom, back") << StackContentHost::TransitionEffect::SlideFromBottom << -2
                                       << QSize(1000, 600) << QPoint(0, -168);
-        QTest::newRow("one pixel wide") << StackContentHost::TransitionEffect::SlideFromLeft << 0 << QSize(1, 600)
-                                        << QPoint(-1, 0);
+        QTest::newRow("one pixel wide")
+            << StackContentHost::TransitionEffect::SlideFromLeft << 0 << QSize(1, 600) << QPoint(-1, 0);
         // 0.28 × 25 = 7: halves and fractions round to the nearest whole pixel.
         QTest::newRow("rounded") << StackContentHost::TransitionEffect::SlideFromLeft << 0 << QSize(25, 600)
                                  << QPoint(-7, 0);
@@ -431,12 +431,18 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("signal");
         QTest::addColumn<QString>("operation");
-        QTest::newRow("index, change") << "index" << "change";
-        QTest::newRow("index, take") << "index" << "take";
-        QTest::newRow("index, clear") << "index" << "clear";
-        QTest::newRow("busy, change") << "busy" << "change";
-        QTest::newRow("busy, release") << "busy" << "release";
-        QTest::newRow("busy, page deleted") << "busy" << "delete";
+        QTest::newRow("index, change") << "index"
+                                       << "change";
+        QTest::newRow("index, take") << "index"
+                                     << "take";
+        QTest::newRow("index, clear") << "index"
+                                      << "clear";
+        QTest::newRow("busy, change") << "busy"
+                                      << "change";
+        QTest::newRow("busy, release") << "busy"
+                                       << "release";
+        QTest::newRow("busy, page deleted") << "busy"
+                                            << "delete";
     }
 
     void slotsDeletingTheHost()
@@ -492,7 +498,8 @@ private Q_SLOTS:
         f.host.insertPage(1, hidden);
         f.host.setCurrentIndex(0);
         const int before = hidden->themeUpdates + nested->themeUpdates;
-        velora::VeloraElement::setThemeDeferred(velora::VeloraElement::currentTheme() == velora::VeloraElement::Theme::Dark
+        velora::VeloraElement::setThemeDeferred(
+            velora::VeloraElement::currentTheme() == velora::VeloraElement::Theme::Dark
                 ? velora::VeloraElement::Theme::Light
                 : velora::VeloraElement::Theme::Dark);
         const int hiddenBefore = hidden->themeUpdates;
@@ -500,7 +507,8 @@ private Q_SLOTS:
         f.host.setCurrentIndex(1);
         QCOMPARE(hidden->themeUpdates, hiddenBefore + 1);
         QCOMPARE(nested->themeUpdates, nestedBefore + 1);
-        QCOMPARE(hidden->property("veloraThemedGeneration").toInt(), velora::VeloraElement::themeGeneration());
+        QCOMPARE(
+            hidden->property("veloraThemedGeneration").toInt(), velora::VeloraElement::themeGeneration());
         // Shown again without a theme change: no second catch-up.
         f.host.setCurrentIndex(0);
         f.host.setCurrentIndex(1);
