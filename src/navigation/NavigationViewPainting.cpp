@@ -228,9 +228,12 @@ bool NavigationView::Private::escapeBelongsToView(QObject *receiver) const
         return false;
     if (QWidget *modal = QApplication::activeModalWidget(); modal && modal != q->window())
         return false;
-    QWidget *target = receiver && receiver->isWidgetType() ? static_cast<QWidget *>(receiver)
-                                                           : QApplication::focusWidget();
-    return !insideLibrarySurface(target);
+    // The keyboard holder decides, not the receiver: an ignored key travels up to the holder's
+    // ancestors, which may lie outside the surface.
+    QWidget *holder = QApplication::focusWidget();
+    if (!holder && receiver && receiver->isWidgetType())
+        holder = static_cast<QWidget *>(receiver);
+    return !insideLibrarySurface(holder);
 }
 
 bool NavigationView::eventFilter(QObject *watched, QEvent *event)
