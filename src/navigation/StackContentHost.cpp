@@ -367,6 +367,8 @@ StackContentHost::StackContentHost(QWidget *parent)
     d->stackLayout = new QStackedLayout;
     d->stackLayout->setStackingMode(QStackedLayout::StackOne);
     d->stackLayout->setContentsMargins(0, 0, 0, 0);
+    // Only one page shows at a time; the style's spacing would only read as an off-grid value.
+    d->stackLayout->setSpacing(0);
     setLayout(d->stackLayout);
     onThemeUpdated();
 }
