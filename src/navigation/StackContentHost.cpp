@@ -145,11 +145,14 @@ void StackContentHost::Private::releasePageRecord(const PageRecord &record)
     page->hide();
 }
 
+// A slide cut short lands at its end: the incoming page would otherwise stay where the slide left it.
 void StackContentHost::Private::snapTransition()
 {
     if (!transitionGroup)
         return;
     discardTransitionGroup();
+    if (QWidget *incoming = stackWidgetAt(currentIndex))
+        incoming->setGeometry(pageRect());
     setBusy(false);
 }
 

@@ -260,6 +260,52 @@ private Q_SLOTS:
         QCOMPARE(f.widgets[2]->geometry(), QRect(0, 0, 1000, 600));
     }
 
+    void operationsMidSlide_data()
+    {
+        QTest::addColumn<QString>("operation");
+        QTest::addColumn<bool>("stillSliding");
+        QTest::addColumn<int>("current");
+        QTest::newRow("replace incoming") << "replace" << false << 1;
+        QTest::newRow("take outgoing") << "take" << false << 0;
+        QTest::newRow("clear") << "clear" << false << -1;
+        QTest::newRow("insert before") << "insert" << true << 2;
+        QTest::newRow("move incoming") << "move" << true << 0;
+    }
+
+    void operationsMidSlide()
+    {
+        QFETCH(QString, operation);
+        QFETCH(bool, stillSliding);
+        QFETCH(int, current);
+        HostFixture f(2);
+        f.host.setCurrentIndex(0);
+        MotionPolicy::instance().setMode(MotionPolicy::Full);
+        f.host.setCurrentIndex(1);
+        QVERIFY(f.host.busy());
+        QSignalSpy busy(&f.host, &StackContentHost::busyChanged);
+        if (operation == "replace")
+            QVERIFY(f.host.replacePage(1, new QWidget, WidgetOwnership::Owned));
+        else if (operation == "take")
+            delete f.host.takePage(0);
+        else if (operation == "clear")
+            f.host.releaseAllPages();
+        else if (operation == "insert")
+            QVERIFY(f.host.insertPage(0, new QWidget));
+        else
+            QVERIFY(f.host.movePage(1, 0));
+        QCOMPARE(f.host.busy(), stillSliding);
+        QCOMPARE(busy.count(), stillSliding ? 0 : 1);
+        QCOMPARE(f.host.currentIndex(), current);
+        QTRY_VERIFY(!f.host.busy());
+        if (current >= 0) {
+            QWidget *shown = f.host.pageWidget(current);
+            QVERIFY(shown->isVisible());
+            QCOMPARE(shown->geometry(), QRect(0, 0, 1000, 600));
+            for (int i = 0; i < f.host.count(); ++i)
+                QCOMPARE(f.host.pageWidget(i)->isVisible(), i == current);
+        }
+    }
+
     void invalidIndexes()
     {
         HostFixture f(2);
