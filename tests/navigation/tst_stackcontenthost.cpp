@@ -428,8 +428,10 @@ private Q_SLOTS:
         QCOMPARE(index.at(0).at(0).toInt(), -1);
         QVERIFY(first);
         QVERIFY(!first->parent());
+        QVERIFY(!fresh->parent()); // detached too, though the host took it Owned
         delete first.data();
         delete f.widgets[2].data();
+        delete fresh;
     }
 
     void movingFollowsCurrentPage_data()
