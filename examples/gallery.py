@@ -3122,6 +3122,59 @@ def datagrid_page() -> QWidget:
     return root
 
 
+@page("navigation view")
+def navigation_view_page() -> QWidget:
+    v = zz.velora
+    Mode = v.NavigationView.DisplayMode
+    root = QWidget()
+    layout = QVBoxLayout(root)
+    layout.setSpacing(12)
+    layout.addWidget(section("Navigation view"))
+    layout.addWidget(text_label("An application frame: an expanded pane, a compact pane opened over the content "
+                                "as a flyout, and a top bar; each with header, main and footer widgets."))
+
+    def chrome(texts: tuple[str, ...], strong: bool, horizontal: bool) -> QWidget:
+        box = QWidget()
+        box_layout = QHBoxLayout(box) if horizontal else QVBoxLayout(box)
+        box_layout.setContentsMargins(12, 8, 12, 8)
+        box_layout.setSpacing(8)
+        for text in texts:
+            label = v.Label(text, veloraTypography=zz.FontRole.BodyStrong if strong else zz.FontRole.Body)
+            box_layout.addWidget(label)
+        if not horizontal:
+            box_layout.addStretch(1)
+        return box
+
+    def frame(mode, pane_open: bool, height: int) -> QWidget:
+        view = v.NavigationView(displayMode=mode, animationEnabled=False, expandedPaneWidth=200)
+        view.setFixedSize(720, height)
+        top = mode == Mode.Top
+        view._setHeaderChromeWidgetWithOwnership(chrome(("Music",), True, top), v.WidgetOwnership.Owned)
+        view._setMainChromeWidgetWithOwnership(
+            chrome(("Home", "Albums", "Artists") if top else ("Home", "Albums", "Artists", "Playlists"), False, top),
+            v.WidgetOwnership.Owned)
+        view._setFooterChromeWidgetWithOwnership(chrome(("Settings",), False, top), v.WidgetOwnership.Owned)
+        page_widget = QWidget()
+        page_layout = QVBoxLayout(page_widget)
+        page_layout.setContentsMargins(24, 20, 24, 20)
+        page_layout.addWidget(v.Label("Albums", veloraTypography=zz.FontRole.Subtitle))
+        page_layout.addWidget(v.Label("Recently added, sorted by artist."))
+        page_layout.addStretch(1)
+        host = view.contentHost()
+        host._insertPageWithOwnership(0, page_widget, v.WidgetOwnership.Owned)
+        host.setCurrentIndex(0, 0, False)
+        view.setPaneOpen(pane_open)
+        return view
+
+    for caption, mode, pane_open, height in (("Left, pane open", Mode.Left, True, 260),
+                                             ("LeftCompact, pane open as a flyout", Mode.LeftCompact, True, 260),
+                                             ("Top", Mode.Top, True, 160)):
+        layout.addWidget(text_label(caption, zz.FontRole.BodyStrong))
+        layout.addWidget(frame(mode, pane_open, height))
+    layout.addStretch(1)
+    return root
+
+
 def render_screenshots(directory: str, only: str | None) -> int:
     os.makedirs(directory, exist_ok=True)
     written = 0

@@ -75,6 +75,8 @@
 #include "collections/ListView.h"
 #include "collections/DrawerView.h"
 #include "collections/FlipView.h"
+#include "navigation/NavigationView.h"
+#include "navigation/StackContentHost.h"
 #include "collections/Timeline.h"
 #include "collections/TreeView.h"
 #include "collections/FileListView.h"

@@ -1,0 +1,780 @@
+#include "navigation/NavigationView.h"
+#include "navigation/NavigationView_p.h"
+
+#include "navigation/StackContentHost.h"
+
+#include <QtCore/QPropertyAnimation>
+#include <QtGui/QResizeEvent>
+
+#include <algorithm>
+#include <utility>
+
+namespace velora::navigation {
+
+namespace {
+
+constexpr char kFloatingProperty[] = "veloraNavPaneFloating";
+
+bool isAncestorOrSelf(const QWidget *widget, const QWidget *of)
+{
+    for (const QWidget *ancestor = of; ancestor; ancestor = ancestor->parentWidget()) {
+        if (ancestor == widget)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+NavigationView::Private::Private(NavigationView *view)
+    : q(view)
+{ }
+
+// ---- layout model ------------------------------------------------------------------------------------
+
+int NavigationView::Private::modeWidth() const
+{
+    return q->width() >= 1 ? q->width() : q->sizeHint().width();
+}
+
+NavigationView::DisplayMode NavigationView::Private::resolveDisplayMode(int width) const
+{
+    const int requested = int(displayMode);
+    if (requested >= int(DisplayMode::Left) && requested <= int(DisplayMode::Top))
+        return displayMode;
+    if (width >= expandedModeThresholdWidth)
+        return DisplayMode::Left;
+    if (width >= compactModeThresholdWidth)
+        return DisplayMode::LeftCompact;
+    return DisplayMode::LeftMinimal;
+}
+
+bool NavigationView::Private::isSideMode(DisplayMode mode)
+{
+    return mode != DisplayMode::Top;
+}
+
+int NavigationView::Private::chromeWidthForMode(DisplayMode mode) const
+{
+    switch (mode) {
+    case DisplayMode::Left:
+    case DisplayMode::LeftCompact:
+        return paneOpen ? expandedPaneWidth : compactPaneWidth;
+    case DisplayMode::LeftMinimal:
+        return paneOpen ? expandedPaneWidth : 0;
+    default:
+        return 0;
+    }
+}
+
+int NavigationView::Private::preferredWidth(QWidget *widget, int fallback)
+{
+    if (!widget)
+        return 0;
+    if (widget->minimumWidth() > 0)
+        return widget->minimumWidth();
+    if (widget->sizeHint().width() > 0)
+        return widget->sizeHint().width();
+    return fallback;
+}
+
+int NavigationView::Private::preferredHeight(QWidget *widget, int fallback)
+{
+    if (!widget)
+        return 0;
+    if (widget->minimumHeight() > 0)
+        return widget->minimumHeight();
+    if (widget->sizeHint().height() > 0)
+        return widget->sizeHint().height();
+    return fallback;
+}
+
+void NavigationView::Private::buildSideLayout(LayoutState &state, const QRect &r) const
+{
+    const int w = std::min(chromeWidthForMode(state.mode), r.width());
+    bool hasPane = false;
+    if (w >= 1) {
+        state.chrome = QRect(r.left(), r.top(), w, r.height());
+        hasPane = r.height() >= 1;
+    }
+    int offset = 0;
+    if (state.mode == DisplayMode::Left)
+        offset = std::max(0, w);
+    else if (state.mode == DisplayMode::LeftCompact)
+        offset = compactPaneWidth;
+    state.content = QRect(offset, r.top(), std::max(0, r.width() - offset), r.height());
+    if (state.mode == DisplayMode::LeftMinimal && paneOpen)
+        state.content = r;
+    if (!hasPane)
+        return;
+    const QRect pane = state.chrome;
+    const int height = pane.height();
+    QWidget *header = chrome[int(ChromeSlot::Header)].widget;
+    QWidget *main = chrome[int(ChromeSlot::Main)].widget;
+    QWidget *footer = chrome[int(ChromeSlot::Footer)].widget;
+    const int hh = std::min(preferredHeight(header, 0), height);
+    const int fh = std::min(preferredHeight(footer, 0), std::max(0, height - hh));
+    if (header)
+        state.headerChrome = QRect(pane.left(), pane.top(), pane.width(), hh);
+    if (main)
+        state.mainChrome = QRect(pane.left(), pane.top() + hh, pane.width(), std::max(0, height - hh - fh));
+    if (footer)
+        state.footerChrome = QRect(pane.left(), pane.bottom() + 1 - fh, pane.width(), fh);
+}
+
+void NavigationView::Private::buildTopLayout(LayoutState &state, const QRect &r) const
+{
+    const int h = std::min(topBarHeight, r.height());
+    state.chrome = QRect(r.left(), r.top(), r.width(), h);
+    state.content = QRect(r.left(), r.top() + h, r.width(), std::max(0, r.height() - h));
+    const QRect bar = state.chrome;
+    const int width = bar.width();
+    QWidget *header = chrome[int(ChromeSlot::Header)].widget;
+    QWidget *main = chrome[int(ChromeSlot::Main)].widget;
+    QWidget *footer = chrome[int(ChromeSlot::Footer)].widget;
+    const int hw = std::min(preferredWidth(header, 0), width);
+    const int fw = std::min(preferredWidth(footer, 0), std::max(0, width - hw));
+    const int avail = std::max(0, width - hw - fw);
+    const int mw = std::min(preferredWidth(main, avail), avail);
+    if (header)
+        state.headerChrome = QRect(bar.left(), bar.top(), hw, bar.height());
+    if (main)
+        state.mainChrome = QRect(bar.left() + hw, bar.top(), mw, bar.height());
+    if (footer)
+        state.footerChrome = QRect(bar.right() + 1 - fw, bar.top(), fw, bar.height());
+}
+
+void NavigationView::Private::updateLayout()
+{
+    const LayoutState from = currentVisualLayout();
+    const bool hadLayout = currentLayout.bounds.isValid();
+    LayoutState next;
+    next.bounds = QRect(0, 0, q->width(), q->height());
+    next.mode = resolveDisplayMode(modeWidth());
+    if (hadLayout && q->isVisible() && displayMode == DisplayMode::Auto && next.mode != lastEffectiveMode) {
+        if (next.mode == DisplayMode::LeftCompact || next.mode == DisplayMode::LeftMinimal)
+            paneOpen = false;
+        else if (next.mode == DisplayMode::Left)
+            paneOpen = true;
+    }
+    if (isSideMode(next.mode))
+        buildSideLayout(next, next.bounds);
+    else
+        buildTopLayout(next, next.bounds);
+    const LayoutTransitionKind kind = transitionKind(from.mode, next.mode);
+    const bool animate = shouldAnimateLayoutTransition(from, next);
+    layoutDirty = false;
+    currentLayout = next;
+    // Only a layout with the same pane or bar can take over a running transition's timing; a pane
+    // toggled back must turn around from where it is on screen.
+    const bool running = activeTransitionKind != LayoutTransitionKind::None && layoutAnimation
+        && layoutAnimation->state() == QAbstractAnimation::Running;
+    if (running && toLayout.mode == next.mode && toLayout.bounds == next.bounds
+        && toLayout.chrome == next.chrome) {
+        toLayout = next;
+    } else if (animate) {
+        startLayoutTransition(
+            from, currentLayout, kind == LayoutTransitionKind::None ? LayoutTransitionKind::SideSide : kind);
+    } else {
+        activeTransitionKind = LayoutTransitionKind::None;
+        layoutTransitionProgress = 1.0;
+        if (layoutAnimation)
+            layoutAnimation->stop();
+        applyChildGeometries(currentLayout);
+    }
+    if (currentLayout.mode != lastEffectiveMode) {
+        lastEffectiveMode = currentLayout.mode;
+        Q_EMIT q->effectiveDisplayModeChanged(lastEffectiveMode);
+    }
+}
+
+void NavigationView::Private::invalidateLayout(bool geometryChanged)
+{
+    layoutDirty = true;
+    if (geometryChanged)
+        q->updateGeometry();
+    q->update();
+    updateLayout();
+}
+
+void NavigationView::Private::ensureLayout()
+{
+    const QRect &b = currentLayout.bounds;
+    if (!layoutDirty && b.left() == 0 && b.top() == 0 && b.right() == q->width() - 1
+        && b.bottom() == q->height() - 1)
+        return;
+    updateLayout();
+}
+
+void NavigationView::Private::applyChildGeometries(const LayoutState &state)
+{
+    const bool framed = isSideMode(state.mode) && state.content.width() >= 1 && state.content.height() >= 1
+        && state.content.left() >= 1;
+    contentHost->setGeometry(state.content);
+    contentHost->setContentSurface(
+        q->themeColorsRef().bgLayerOverlay, framed ? q->themeRadius().overlay : 0.0, QColor());
+    contentHost->show();
+    contentHost->lower();
+    const bool frameWanted = framed && !isPaneFlyoutVisible(state);
+    updatePaneFlyout(state);
+    const QRect rects[] = { state.headerChrome, state.mainChrome, state.footerChrome };
+    for (int slot = 0; slot < 3; ++slot) {
+        QWidget *widget = chrome[slot].widget;
+        if (!widget)
+            continue;
+        if (rects[slot].isEmpty()) {
+            widget->hide();
+            continue;
+        }
+        widget->setGeometry(rects[slot]);
+        widget->show();
+        widget->raise();
+    }
+    updateContentFrame(state, frameWanted);
+}
+
+void NavigationView::Private::applyChildGeometries()
+{
+    applyChildGeometries(currentVisualLayout());
+}
+
+// ---- chrome slots ------------------------------------------------------------------------------------
+
+NavigationView::Private::ChromeRecord &NavigationView::Private::chromeRecord(ChromeSlot slot)
+{
+    switch (slot) {
+    case ChromeSlot::Main:
+        return chrome[int(ChromeSlot::Main)];
+    case ChromeSlot::Footer:
+        return chrome[int(ChromeSlot::Footer)];
+    default:
+        return chrome[int(ChromeSlot::Header)];
+    }
+}
+
+const NavigationView::Private::ChromeRecord &NavigationView::Private::chromeRecord(ChromeSlot slot) const
+{
+    return const_cast<Private *>(this)->chromeRecord(slot);
+}
+
+bool NavigationView::Private::canHostChromeWidget(ChromeSlot slot, QWidget *widget) const
+{
+    if (!widget)
+        return true;
+    if (isAncestorOrSelf(widget, q) || widget == contentHost || widget == contentFrameOverlay
+        || widget == paneFlyoutOverlay)
+        return false;
+    const ChromeRecord &own = chromeRecord(slot);
+    for (const ChromeRecord &record : chrome) {
+        if (&record != &own && record.widgetIdentity == widget)
+            return false;
+    }
+    return true;
+}
+
+bool NavigationView::Private::assignChromeWidget(
+    ChromeSlot slot, QWidget *widget, WidgetOwnership ownership, bool releaseOld)
+{
+    ChromeRecord &record = chromeRecord(slot);
+    if (widget && widget == record.widgetIdentity) {
+        record.ownership = ownership;
+        return true;
+    }
+    if (!widget && !record.widgetIdentity)
+        return true;
+    if (!canHostChromeWidget(slot, widget))
+        return false;
+    const ChromeRecord old = std::exchange(record, ChromeRecord {});
+    QObject::disconnect(old.destroyedConnection);
+    if (widget) {
+        record.widget = widget;
+        record.widgetIdentity = widget;
+        record.previousParent = widget->parentWidget();
+        record.ownership = ownership;
+        NavigationView *view = q;
+        record.destroyedConnection = QObject::connect(widget, &QObject::destroyed, view,
+            [view, slot, widget] { view->d->handleChromeWidgetDestroyed(slot, widget); });
+        widget->setParent(q);
+        widget->show();
+    }
+    QPointer<NavigationView> guard(q);
+    if (releaseOld)
+        releaseChromeRecord(old);
+    else
+        transferChromeRecord(old);
+    if (!guard)
+        return true;
+    invalidateLayout(false);
+    if (!guard)
+        return true;
+    notifyChromeWidgetChanged(slot);
+    return true;
+}
+
+QWidget *NavigationView::Private::takeChromeWidget(ChromeSlot slot)
+{
+    ChromeRecord &record = chromeRecord(slot);
+    if (!record.widgetIdentity)
+        return nullptr;
+    const ChromeRecord old = std::exchange(record, ChromeRecord {});
+    QObject::disconnect(old.destroyedConnection);
+    QWidget *widget = transferChromeRecord(old);
+    QPointer<NavigationView> guard(q);
+    invalidateLayout(false);
+    if (guard)
+        notifyChromeWidgetChanged(slot);
+    return widget;
+}
+
+bool NavigationView::Private::releaseChromeWidget(ChromeSlot slot)
+{
+    ChromeRecord &record = chromeRecord(slot);
+    if (!record.widgetIdentity)
+        return false;
+    const ChromeRecord old = std::exchange(record, ChromeRecord {});
+    QObject::disconnect(old.destroyedConnection);
+    releaseChromeRecord(old);
+    QPointer<NavigationView> guard(q);
+    invalidateLayout(false);
+    if (guard)
+        notifyChromeWidgetChanged(slot);
+    return true;
+}
+
+QWidget *NavigationView::Private::transferChromeRecord(const ChromeRecord &record)
+{
+    QWidget *widget = record.widget;
+    if (!widget)
+        return nullptr;
+    widget->setProperty(kFloatingProperty, false);
+    widget->hide();
+    widget->setParent(nullptr);
+    return widget;
+}
+
+void NavigationView::Private::releaseChromeRecord(const ChromeRecord &record)
+{
+    QWidget *widget = record.widget;
+    if (!widget)
+        return;
+    widget->setProperty(kFloatingProperty, false);
+    widget->hide();
+    switch (record.ownership) {
+    case WidgetOwnership::Owned:
+        delete widget;
+        break;
+    case WidgetOwnership::Reparented:
+        widget->setParent(record.previousParent ? record.previousParent.data() : nullptr);
+        break;
+    case WidgetOwnership::Borrowed:
+    default:
+        widget->setParent(nullptr);
+        break;
+    }
+}
+
+void NavigationView::Private::handleChromeWidgetDestroyed(ChromeSlot slot, QWidget *widget)
+{
+    ChromeRecord &record = chromeRecord(slot);
+    if (!widget || record.widgetIdentity != widget)
+        return;
+    QObject::disconnect(record.destroyedConnection);
+    record = ChromeRecord {};
+    QPointer<NavigationView> guard(q);
+    invalidateLayout(false);
+    if (guard)
+        notifyChromeWidgetChanged(slot);
+}
+
+void NavigationView::Private::notifyChromeWidgetChanged(ChromeSlot slot)
+{
+    QWidget *widget = chromeRecord(slot).widget;
+    switch (slot) {
+    case ChromeSlot::Main:
+        Q_EMIT q->mainChromeWidgetChanged(widget);
+        break;
+    case ChromeSlot::Footer:
+        Q_EMIT q->footerChromeWidgetChanged(widget);
+        break;
+    default:
+        Q_EMIT q->headerChromeWidgetChanged(widget);
+        break;
+    }
+}
+
+// ---- NavigationView ----------------------------------------------------------------------------------
+
+NavigationView::NavigationView(QWidget *parent)
+    : QWidget(parent)
+    , d(std::make_unique<Private>(this))
+{
+    d->layoutAnimation = new QPropertyAnimation(this, "layoutTransitionProgress", this);
+    d->contentHost = new StackContentHost(this);
+    setAttribute(Qt::WA_Hover);
+    setFocusPolicy(Qt::StrongFocus);
+    setMinimumSize(minimumSizeHint());
+    d->contentHost->setTransitionAnimationEnabled(true);
+    connect(d->layoutAnimation, &QAbstractAnimation::finished, this, [this] { d->finishLayoutTransition(); });
+}
+
+NavigationView::~NavigationView()
+{
+    d->setPaneFlyoutEscFilter(false);
+    if (d->layoutAnimation) {
+        d->layoutAnimation->disconnect(this);
+        d->layoutAnimation->stop();
+    }
+    for (Private::ChromeRecord &record : d->chrome) {
+        QObject::disconnect(record.destroyedConnection);
+        if (QWidget *widget = record.widget) {
+            widget->setProperty(kFloatingProperty, false);
+            if (record.ownership == WidgetOwnership::Borrowed)
+                widget->setParent(nullptr);
+            else if (record.ownership == WidgetOwnership::Reparented)
+                widget->setParent(record.previousParent ? record.previousParent.data() : nullptr);
+        }
+        record = Private::ChromeRecord {};
+    }
+    // The host goes before the private part so that page signals never reach a half-destroyed view.
+    delete std::exchange(d->contentHost, nullptr);
+}
+
+NavigationView::DisplayMode NavigationView::displayMode() const
+{
+    return d->displayMode;
+}
+
+void NavigationView::setDisplayMode(DisplayMode mode)
+{
+    if (d->displayMode == mode)
+        return;
+    d->displayMode = mode;
+    QPointer<NavigationView> guard(this);
+    d->invalidateLayout(true);
+    if (guard)
+        Q_EMIT displayModeChanged(mode);
+}
+
+NavigationView::DisplayMode NavigationView::effectiveDisplayMode() const
+{
+    return d->resolveDisplayMode(d->modeWidth());
+}
+
+bool NavigationView::isPaneOpen() const
+{
+    return d->paneOpen;
+}
+
+void NavigationView::setPaneOpen(bool open)
+{
+    if (d->paneOpen == open)
+        return;
+    d->paneOpen = open;
+    QPointer<NavigationView> guard(this);
+    d->invalidateLayout(false);
+    if (guard)
+        Q_EMIT paneOpenChanged(open);
+}
+
+int NavigationView::compactModeThresholdWidth() const
+{
+    return d->compactModeThresholdWidth;
+}
+
+void NavigationView::setCompactModeThresholdWidth(int width)
+{
+    width = std::min(width, d->expandedModeThresholdWidth - 1);
+    if (width <= 0)
+        width = 1;
+    if (d->compactModeThresholdWidth == width)
+        return;
+    d->compactModeThresholdWidth = width;
+    QPointer<NavigationView> guard(this);
+    d->invalidateLayout(true);
+    if (guard)
+        Q_EMIT compactModeThresholdWidthChanged(width);
+}
+
+int NavigationView::expandedModeThresholdWidth() const
+{
+    return d->expandedModeThresholdWidth;
+}
+
+void NavigationView::setExpandedModeThresholdWidth(int width)
+{
+    width = std::max(width, d->compactModeThresholdWidth + 1);
+    if (d->expandedModeThresholdWidth == width)
+        return;
+    d->expandedModeThresholdWidth = width;
+    QPointer<NavigationView> guard(this);
+    d->invalidateLayout(true);
+    if (guard)
+        Q_EMIT expandedModeThresholdWidthChanged(width);
+}
+
+int NavigationView::expandedPaneWidth() const
+{
+    return d->expandedPaneWidth;
+}
+
+void NavigationView::setExpandedPaneWidth(int width)
+{
+    width = std::max(width, d->compactPaneWidth);
+    if (d->expandedPaneWidth == width)
+        return;
+    d->expandedPaneWidth = width;
+    QPointer<NavigationView> guard(this);
+    d->invalidateLayout(true);
+    if (guard)
+        Q_EMIT expandedPaneWidthChanged(width);
+}
+
+int NavigationView::compactPaneWidth() const
+{
+    return d->compactPaneWidth;
+}
+
+void NavigationView::setCompactPaneWidth(int width)
+{
+    width = std::max(1, std::min(width, d->expandedPaneWidth));
+    if (d->compactPaneWidth == width)
+        return;
+    d->compactPaneWidth = width;
+    QPointer<NavigationView> guard(this);
+    d->invalidateLayout(true);
+    if (guard)
+        Q_EMIT compactPaneWidthChanged(width);
+}
+
+int NavigationView::topBarHeight() const
+{
+    return d->topBarHeight;
+}
+
+void NavigationView::setTopBarHeight(int height)
+{
+    height = std::max(40, height);
+    if (d->topBarHeight == height)
+        return;
+    d->topBarHeight = height;
+    QPointer<NavigationView> guard(this);
+    d->invalidateLayout(true);
+    if (guard)
+        Q_EMIT topBarHeightChanged(height);
+}
+
+bool NavigationView::isAnimationEnabled() const
+{
+    return d->animationEnabled;
+}
+
+void NavigationView::setAnimationEnabled(bool enabled)
+{
+    if (d->animationEnabled == enabled)
+        return;
+    d->animationEnabled = enabled;
+    QPointer<NavigationView> guard(this);
+    if (!enabled)
+        d->stopLayoutTransition();
+    if (guard)
+        Q_EMIT animationEnabledChanged(enabled);
+}
+
+StackContentHost *NavigationView::contentHost() const
+{
+    return d->contentHost;
+}
+
+QRect NavigationView::chromeGeometry() const
+{
+    d->ensureLayout();
+    return d->currentLayout.chrome;
+}
+
+QRect NavigationView::paneGeometry() const
+{
+    d->ensureLayout();
+    return Private::isSideMode(d->currentLayout.mode) ? d->currentLayout.chrome : QRect();
+}
+
+QRect NavigationView::topBarGeometry() const
+{
+    d->ensureLayout();
+    return d->currentLayout.mode == DisplayMode::Top ? d->currentLayout.chrome : QRect();
+}
+
+QRect NavigationView::contentGeometry() const
+{
+    d->ensureLayout();
+    return d->currentLayout.content;
+}
+
+QRect NavigationView::headerChromeGeometry() const
+{
+    d->ensureLayout();
+    return d->currentLayout.headerChrome;
+}
+
+QRect NavigationView::mainChromeGeometry() const
+{
+    d->ensureLayout();
+    return d->currentLayout.mainChrome;
+}
+
+QRect NavigationView::footerChromeGeometry() const
+{
+    d->ensureLayout();
+    return d->currentLayout.footerChrome;
+}
+
+QWidget *NavigationView::headerChromeWidget() const
+{
+    return d->chromeRecord(ChromeSlot::Header).widget;
+}
+
+WidgetOwnership NavigationView::headerChromeWidgetOwnership() const
+{
+    return d->chromeRecord(ChromeSlot::Header).ownership;
+}
+
+void NavigationView::setHeaderChromeWidget(QWidget *widget)
+{
+    if (widget == d->chromeRecord(ChromeSlot::Header).widgetIdentity)
+        return;
+    d->assignChromeWidget(ChromeSlot::Header, widget, WidgetOwnership::Owned, false);
+}
+
+bool NavigationView::setHeaderChromeWidget(QWidget *widget, WidgetOwnership ownership)
+{
+    return d->assignChromeWidget(ChromeSlot::Header, widget, ownership, true);
+}
+
+QWidget *NavigationView::takeHeaderChromeWidget()
+{
+    return d->takeChromeWidget(ChromeSlot::Header);
+}
+
+bool NavigationView::releaseHeaderChromeWidget()
+{
+    return d->releaseChromeWidget(ChromeSlot::Header);
+}
+
+QWidget *NavigationView::mainChromeWidget() const
+{
+    return d->chromeRecord(ChromeSlot::Main).widget;
+}
+
+WidgetOwnership NavigationView::mainChromeWidgetOwnership() const
+{
+    return d->chromeRecord(ChromeSlot::Main).ownership;
+}
+
+void NavigationView::setMainChromeWidget(QWidget *widget)
+{
+    if (widget == d->chromeRecord(ChromeSlot::Main).widgetIdentity)
+        return;
+    d->assignChromeWidget(ChromeSlot::Main, widget, WidgetOwnership::Owned, false);
+}
+
+bool NavigationView::setMainChromeWidget(QWidget *widget, WidgetOwnership ownership)
+{
+    return d->assignChromeWidget(ChromeSlot::Main, widget, ownership, true);
+}
+
+QWidget *NavigationView::takeMainChromeWidget()
+{
+    return d->takeChromeWidget(ChromeSlot::Main);
+}
+
+bool NavigationView::releaseMainChromeWidget()
+{
+    return d->releaseChromeWidget(ChromeSlot::Main);
+}
+
+QWidget *NavigationView::footerChromeWidget() const
+{
+    return d->chromeRecord(ChromeSlot::Footer).widget;
+}
+
+WidgetOwnership NavigationView::footerChromeWidgetOwnership() const
+{
+    return d->chromeRecord(ChromeSlot::Footer).ownership;
+}
+
+void NavigationView::setFooterChromeWidget(QWidget *widget)
+{
+    if (widget == d->chromeRecord(ChromeSlot::Footer).widgetIdentity)
+        return;
+    d->assignChromeWidget(ChromeSlot::Footer, widget, WidgetOwnership::Owned, false);
+}
+
+bool NavigationView::setFooterChromeWidget(QWidget *widget, WidgetOwnership ownership)
+{
+    return d->assignChromeWidget(ChromeSlot::Footer, widget, ownership, true);
+}
+
+QWidget *NavigationView::takeFooterChromeWidget()
+{
+    return d->takeChromeWidget(ChromeSlot::Footer);
+}
+
+bool NavigationView::releaseFooterChromeWidget()
+{
+    return d->releaseChromeWidget(ChromeSlot::Footer);
+}
+
+QSize NavigationView::sizeHint() const
+{
+    return QSize(800, 600);
+}
+
+QSize NavigationView::minimumSizeHint() const
+{
+    return QSize(320, 240);
+}
+
+void NavigationView::onThemeUpdated()
+{
+    // Called while the bases are built, before the private part exists.
+    if (!d)
+        return;
+    if (d->contentHost)
+        d->contentHost->onThemeUpdated();
+    for (const Private::ChromeRecord &record : d->chrome) {
+        if (record.widget)
+            record.widget->update();
+    }
+    d->invalidateLayout(false);
+}
+
+bool NavigationView::event(QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::LayoutRequest:
+        d->invalidateLayout(false);
+        break;
+    case QEvent::WindowActivate:
+    case QEvent::WindowDeactivate:
+        update();
+        break;
+    default:
+        break;
+    }
+    return QWidget::event(event);
+}
+
+void NavigationView::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    d->inResize = true;
+    d->invalidateLayout(false);
+    d->inResize = false;
+}
+
+void NavigationView::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    d->invalidateLayout(false);
+}
+
+} // namespace velora::navigation

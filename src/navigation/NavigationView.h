@@ -1,0 +1,192 @@
+#pragma once
+
+#include "core/QMLPlus.h"
+#include "core/VeloraElement.h"
+#include "core/VeloraGlobal.h"
+#include "core/WidgetOwnership.h"
+
+#include <QtCore/QRect>
+#include <QtWidgets/QWidget>
+
+#include <memory>
+
+namespace velora::navigation {
+
+class StackContentHost;
+
+/*!
+    An adaptive application frame: a pane along the left edge (expanded, compact or hidden) or a bar
+    along the top, around a content area filled by a StackContentHost. The pane or bar holds up to
+    three caller-supplied chrome widgets: a header, a main widget and a footer.
+
+    The display mode is fixed by the caller or, in Auto, chosen from the view's width: Left from the
+    expanded threshold on, LeftCompact from the compact threshold on, LeftMinimal below it. In Auto a
+    change of the chosen mode while the view is shown opens the pane for Left and closes it for the
+    narrower modes. An open pane in LeftCompact or LeftMinimal lies over the content as a flyout that
+    closes on a press beside it or on Escape.
+
+    Changes of the layout while the view is shown and keeps its size animate under the global motion
+    policy; resizes never do. Property change signals come after the new layout has been applied.
+
+    Chrome widgets carry the boolean property "veloraNavPaneFloating", true while the pane floats
+    over the content.
+*/
+class VELORA_EXPORT NavigationView : public QWidget, public VeloraElement, public QMLPlus
+{
+    Q_OBJECT
+    /// The requested mode. Default Auto; a value outside the enumeration is resolved like Auto.
+    Q_PROPERTY(DisplayMode displayMode READ displayMode WRITE setDisplayMode NOTIFY displayModeChanged)
+    /// The mode in use, never Auto.
+    Q_PROPERTY(DisplayMode effectiveDisplayMode READ effectiveDisplayMode NOTIFY effectiveDisplayModeChanged)
+    /// Default true.
+    Q_PROPERTY(bool paneOpen READ isPaneOpen WRITE setPaneOpen NOTIFY paneOpenChanged)
+    /// Below this width Auto hides the pane. Default 640; 1 up to the expanded threshold minus 1.
+    Q_PROPERTY(int compactModeThresholdWidth READ compactModeThresholdWidth WRITE setCompactModeThresholdWidth
+            NOTIFY compactModeThresholdWidthChanged)
+    /// From this width on Auto shows the expanded pane. Default 1008; above the compact threshold.
+    Q_PROPERTY(int expandedModeThresholdWidth READ expandedModeThresholdWidth WRITE
+            setExpandedModeThresholdWidth NOTIFY expandedModeThresholdWidthChanged)
+    /// Width of the open pane. Default 320; at least the compact pane width.
+    Q_PROPERTY(int expandedPaneWidth READ expandedPaneWidth WRITE setExpandedPaneWidth NOTIFY
+            expandedPaneWidthChanged)
+    /// Width of the closed pane in Left and LeftCompact. Default 48; 1 up to the expanded pane width.
+    Q_PROPERTY(
+        int compactPaneWidth READ compactPaneWidth WRITE setCompactPaneWidth NOTIFY compactPaneWidthChanged)
+    /// Height of the top bar. Default 48; at least 40.
+    Q_PROPERTY(int topBarHeight READ topBarHeight WRITE setTopBarHeight NOTIFY topBarHeightChanged)
+    /// Layout changes may animate. Default true; switching it off ends a running change at once.
+    Q_PROPERTY(bool animationEnabled READ isAnimationEnabled WRITE setAnimationEnabled NOTIFY
+            animationEnabledChanged)
+    /// Position of the running layout change, 0 to 1; 1 when none runs.
+    Q_PROPERTY(
+        double layoutTransitionProgress READ layoutTransitionProgress WRITE setLayoutTransitionProgress)
+
+public:
+    enum class DisplayMode : int {
+        Auto = 0,
+        Left = 1,
+        LeftCompact = 2,
+        LeftMinimal = 3,
+        Top = 4,
+    };
+    Q_ENUM(DisplayMode)
+
+    enum class ChromeSlot : int {
+        Header = 0,
+        Main = 1,
+        Footer = 2,
+    };
+    Q_ENUM(ChromeSlot)
+
+    enum class LayoutTransitionKind : int {
+        None = 0,
+        SideTop = 1,
+        SideSide = 2,
+    };
+    Q_ENUM(LayoutTransitionKind)
+
+    explicit NavigationView(QWidget *parent = nullptr);
+    /// Borrowed chrome widgets are left without parent, Reparented ones go back to their former
+    /// parent; Owned ones go with the view, as do the content host's Owned pages.
+    ~NavigationView() override;
+
+    DisplayMode displayMode() const;
+    void setDisplayMode(DisplayMode mode);
+    DisplayMode effectiveDisplayMode() const;
+    bool isPaneOpen() const;
+    void setPaneOpen(bool open);
+    int compactModeThresholdWidth() const;
+    void setCompactModeThresholdWidth(int width);
+    int expandedModeThresholdWidth() const;
+    void setExpandedModeThresholdWidth(int width);
+    int expandedPaneWidth() const;
+    void setExpandedPaneWidth(int width);
+    int compactPaneWidth() const;
+    void setCompactPaneWidth(int width);
+    int topBarHeight() const;
+    void setTopBarHeight(int height);
+    bool isAnimationEnabled() const;
+    void setAnimationEnabled(bool enabled);
+    double layoutTransitionProgress() const;
+    /// Limited to 0..1; shows a running layout change at that position.
+    void setLayoutTransitionProgress(double progress);
+
+    /// The page host of the content area; pages are added to it directly.
+    StackContentHost *contentHost() const;
+
+    // Geometry of the layout being reached (not the picture of a running change), in view coordinates.
+
+    /// The pane or the top bar; null when there is none.
+    QRect chromeGeometry() const;
+    /// The pane in the side modes, else null.
+    QRect paneGeometry() const;
+    /// The bar in Top, else null.
+    QRect topBarGeometry() const;
+    QRect contentGeometry() const;
+    QRect headerChromeGeometry() const;
+    QRect mainChromeGeometry() const;
+    QRect footerChromeGeometry() const;
+
+    // Chrome slots. A slot refuses the view, its ancestors, its content host and overlays, and a
+    // widget held by another slot. The one-argument setters take the widget Owned and detach the
+    // previous one (hidden, without parent: the caller owns it); the two-argument setters release the
+    // previous one by its own ownership. Setting the held widget again only changes its ownership.
+
+    QWidget *headerChromeWidget() const;
+    WidgetOwnership headerChromeWidgetOwnership() const;
+    void setHeaderChromeWidget(QWidget *widget);
+    bool setHeaderChromeWidget(QWidget *widget, WidgetOwnership ownership);
+    /// Removes the header and returns it detached; null for an empty slot.
+    QWidget *takeHeaderChromeWidget();
+    /// Removes the header and releases it by its ownership; false for an empty slot.
+    bool releaseHeaderChromeWidget();
+
+    QWidget *mainChromeWidget() const;
+    WidgetOwnership mainChromeWidgetOwnership() const;
+    void setMainChromeWidget(QWidget *widget);
+    bool setMainChromeWidget(QWidget *widget, WidgetOwnership ownership);
+    QWidget *takeMainChromeWidget();
+    bool releaseMainChromeWidget();
+
+    QWidget *footerChromeWidget() const;
+    WidgetOwnership footerChromeWidgetOwnership() const;
+    void setFooterChromeWidget(QWidget *widget);
+    bool setFooterChromeWidget(QWidget *widget, WidgetOwnership ownership);
+    QWidget *takeFooterChromeWidget();
+    bool releaseFooterChromeWidget();
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void onThemeUpdated() override;
+
+Q_SIGNALS:
+    void displayModeChanged(velora::navigation::NavigationView::DisplayMode mode);
+    void effectiveDisplayModeChanged(velora::navigation::NavigationView::DisplayMode mode);
+    void paneOpenChanged(bool open);
+    void compactModeThresholdWidthChanged(int width);
+    void expandedModeThresholdWidthChanged(int width);
+    void expandedPaneWidthChanged(int width);
+    void compactPaneWidthChanged(int width);
+    void topBarHeightChanged(int height);
+    void animationEnabledChanged(bool enabled);
+    /// The slot's new widget, null when it was emptied; after the old widget has left.
+    void headerChromeWidgetChanged(QWidget *widget);
+    void mainChromeWidgetChanged(QWidget *widget);
+    void footerChromeWidgetChanged(QWidget *widget);
+
+protected:
+    bool event(QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    Q_DISABLE_COPY_MOVE(NavigationView)
+
+    class Private;
+    std::unique_ptr<Private> const d;
+    friend class PaneFlyoutOverlay;
+};
+
+} // namespace velora::navigation

@@ -1,0 +1,157 @@
+#pragma once
+
+#include "core/Elevation.h"
+#include "navigation/NavigationView.h"
+
+#include <QtCore/QMetaObject>
+#include <QtCore/QPointer>
+#include <QtGui/QColor>
+
+#include <array>
+
+QT_BEGIN_NAMESPACE
+class QPropertyAnimation;
+QT_END_NAMESPACE
+
+namespace velora::navigation {
+
+namespace detail {
+
+/// Rounded to the nearest integer, halves away from zero; an empty result is QRect().
+QRect interpolatedRect(const QRect &a, const QRect &b, double t);
+QRect horizontallyInterpolatedRect(const QRect &a, const QRect &b, double t);
+QRect offsetRevealRect(const QRect &r, const QPoint &offset, double t);
+
+} // namespace detail
+
+/// The light-dismiss surface under an open pane that floats over the content.
+class PaneFlyoutOverlay : public QWidget
+{
+public:
+    explicit PaneFlyoutOverlay(NavigationView *view);
+
+    QRect surfaceRect;
+    double radius = 8.0;
+    QColor fill;
+    QColor border;
+    Elevation::Shadow shadow;
+    double shadowStrength = 0.3;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    void closePane();
+};
+
+/// Outlines the content area's rounded top-left corner next to a pane.
+class ContentFrameOverlay : public QWidget
+{
+public:
+    explicit ContentFrameOverlay(QWidget *parent);
+
+    double radius = 0.0;
+    QColor border;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+};
+
+class NavigationView::Private
+{
+public:
+    struct LayoutState
+    {
+        QRect bounds;
+        QRect chrome;
+        QRect content;
+        QRect headerChrome;
+        QRect mainChrome;
+        QRect footerChrome;
+        DisplayMode mode = DisplayMode::Left;
+    };
+
+    struct ChromeRecord
+    {
+        QPointer<QWidget> widget;
+        QWidget *widgetIdentity = nullptr;
+        QPointer<QWidget> previousParent;
+        WidgetOwnership ownership = WidgetOwnership::Borrowed;
+        QMetaObject::Connection destroyedConnection;
+    };
+
+    explicit Private(NavigationView *view);
+
+    // Layout model.
+    DisplayMode resolveDisplayMode(int width) const;
+    static bool isSideMode(DisplayMode mode);
+    int chromeWidthForMode(DisplayMode mode) const;
+    static int preferredWidth(QWidget *widget, int fallback);
+    static int preferredHeight(QWidget *widget, int fallback);
+    void buildSideLayout(LayoutState &state, const QRect &bounds) const;
+    void buildTopLayout(LayoutState &state, const QRect &bounds) const;
+    void updateLayout();
+    void invalidateLayout(bool geometryChanged);
+    void ensureLayout();
+    void applyChildGeometries(const LayoutState &state);
+    void applyChildGeometries();
+    int modeWidth() const;
+
+    // Chrome slots.
+    ChromeRecord &chromeRecord(ChromeSlot slot);
+    const ChromeRecord &chromeRecord(ChromeSlot slot) const;
+    bool canHostChromeWidget(ChromeSlot slot, QWidget *widget) const;
+    bool assignChromeWidget(ChromeSlot slot, QWidget *widget, WidgetOwnership ownership, bool releaseOld);
+    QWidget *takeChromeWidget(ChromeSlot slot);
+    bool releaseChromeWidget(ChromeSlot slot);
+    static QWidget *transferChromeRecord(const ChromeRecord &record);
+    static void releaseChromeRecord(const ChromeRecord &record);
+    void handleChromeWidgetDestroyed(ChromeSlot slot, QWidget *widget);
+    void notifyChromeWidgetChanged(ChromeSlot slot);
+
+    // Transitions.
+    static LayoutTransitionKind transitionKind(DisplayMode from, DisplayMode to);
+    bool shouldAnimateLayoutTransition(const LayoutState &from, const LayoutState &to) const;
+    void startLayoutTransition(const LayoutState &from, const LayoutState &to, LayoutTransitionKind kind);
+    void stopLayoutTransition();
+    void finishLayoutTransition();
+    LayoutState currentVisualLayout() const;
+    static LayoutState interpolatedLayout(
+        const LayoutState &from, const LayoutState &to, double progress, LayoutTransitionKind kind);
+
+    // Flyout, frame and painting.
+    bool isPaneFlyoutVisible(const LayoutState &state) const;
+    void updatePaneFlyout(const LayoutState &state);
+    void updateContentFrame(const LayoutState &state, bool wanted);
+    void setChromeWidgetsFloating(bool floating);
+    void setPaneFlyoutEscFilter(bool install);
+    bool escapeBelongsToView(QObject *receiver) const;
+
+    NavigationView *const q;
+    LayoutState currentLayout;
+    bool layoutDirty = true;
+    bool inResize = false;
+    DisplayMode displayMode = DisplayMode::Auto;
+    DisplayMode lastEffectiveMode = DisplayMode::Left;
+    bool paneOpen = true;
+    int compactModeThresholdWidth = 640;
+    int expandedModeThresholdWidth = 1008;
+    int expandedPaneWidth = 320;
+    int compactPaneWidth = 48;
+    int topBarHeight = 48;
+    bool animationEnabled = true;
+    QPropertyAnimation *layoutAnimation = nullptr;
+    double layoutTransitionProgress = 1.0;
+    LayoutTransitionKind activeTransitionKind = LayoutTransitionKind::None;
+    LayoutState fromLayout;
+    LayoutState toLayout;
+    std::array<ChromeRecord, 3> chrome;
+    StackContentHost *contentHost = nullptr;
+    QPointer<ContentFrameOverlay> contentFrameOverlay;
+    QPointer<PaneFlyoutOverlay> paneFlyoutOverlay;
+    bool paneFlyoutEscFilterInstalled = false;
+};
+
+} // namespace velora::navigation

@@ -1,0 +1,696 @@
+#include "navigation/StackContentHost.h"
+#include "navigation/StackContentHost_p.h"
+
+#include "core/MotionPolicy.h"
+#include "dialogs_flyouts/overlay/RoundedCornerPath.h"
+#include "navigation/NavigationPainting_p.h"
+#include "windowing/BackdropState.h"
+
+#include <QtCore/QParallelAnimationGroup>
+#include <QtCore/QPropertyAnimation>
+#include <QtGui/QPaintEvent>
+#include <QtGui/QPainter>
+#include <QtWidgets/QStackedLayout>
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+namespace velora::navigation {
+
+namespace {
+
+constexpr char kThemedGenerationProperty[] = "veloraThemedGeneration";
+constexpr char kBlankPageName[] = "StackContentHostBlankPage";
+
+bool isAncestorOrSelf(const QWidget *widget, const QWidget *of)
+{
+    for (const QWidget *ancestor = of; ancestor; ancestor = ancestor->parentWidget()) {
+        if (ancestor == widget)
+            return true;
+    }
+    return false;
+}
+
+void themeCatchUp(QWidget *widget)
+{
+    if (auto *element = dynamic_cast<VeloraElement *>(widget))
+        element->onThemeUpdated();
+    const QList<QWidget *> descendants = widget->findChildren<QWidget *>();
+    for (QWidget *child : descendants) {
+        if (auto *element = dynamic_cast<VeloraElement *>(child))
+            element->onThemeUpdated();
+    }
+}
+
+} // namespace
+
+StackContentHost::Private::Private(StackContentHost *host)
+    : q(host)
+{ }
+
+QRect StackContentHost::Private::pageRect() const
+{
+    return QRect(0, 0, q->width(), q->height());
+}
+
+bool StackContentHost::Private::canHostPage(QWidget *widget) const
+{
+    if (!widget)
+        return true;
+    if (isAncestorOrSelf(widget, q))
+        return false;
+    return q->indexOf(widget) < 0;
+}
+
+StackContentHost::Private::PageRecord StackContentHost::Private::makePage(
+    QWidget *widget, WidgetOwnership ownership)
+{
+    PageRecord record;
+    if (widget) {
+        record.page = widget;
+        record.stackWidget = widget;
+        record.pageIdentity = widget;
+        record.previousParent = widget->parentWidget();
+        record.ownership = ownership;
+        StackContentHost *host = q;
+        record.destroyedConnection = QObject::connect(
+            widget, &QObject::destroyed, host, [host, widget] { host->d->handlePageDestroyed(widget); });
+        widget->setParent(q);
+    } else {
+        auto *blank = new QWidget(q);
+        blank->setObjectName(QLatin1StringView(kBlankPageName));
+        record.stackWidget = blank;
+        record.ownership = WidgetOwnership::Owned;
+        record.placeholder = true;
+    }
+    QWidget *stackWidget = record.stackWidget;
+    stackWidget->setGeometry(pageRect());
+    stackWidget->hide();
+    stackWidget->setProperty(kThemedGenerationProperty, VeloraElement::themeGeneration());
+    return record;
+}
+
+void StackContentHost::Private::removeStackWidget(QWidget *widget)
+{
+    if (!widget)
+        return;
+    stackLayout->removeWidget(widget);
+    widget->hide();
+}
+
+void StackContentHost::Private::deletePlaceholder(const PageRecord &record)
+{
+    if (record.placeholder && record.stackWidget)
+        record.stackWidget->deleteLater();
+}
+
+QWidget *StackContentHost::Private::transferPage(const PageRecord &record)
+{
+    if (record.placeholder) {
+        deletePlaceholder(record);
+        return nullptr;
+    }
+    QWidget *page = record.page;
+    if (!page)
+        return nullptr;
+    removeStackWidget(page);
+    page->setParent(nullptr);
+    page->hide();
+    return page;
+}
+
+void StackContentHost::Private::releasePageRecord(const PageRecord &record)
+{
+    if (record.placeholder) {
+        deletePlaceholder(record);
+        return;
+    }
+    QWidget *page = record.page;
+    if (!page)
+        return;
+    removeStackWidget(page);
+    switch (record.ownership) {
+    case WidgetOwnership::Owned:
+        delete page;
+        return;
+    case WidgetOwnership::Reparented:
+        page->setParent(record.previousParent ? record.previousParent.data() : nullptr);
+        break;
+    case WidgetOwnership::Borrowed:
+    default:
+        page->setParent(nullptr);
+        break;
+    }
+    page->hide();
+}
+
+// A slide cut short lands at its end: the incoming page would otherwise stay where the slide left it.
+void StackContentHost::Private::snapTransition()
+{
+    if (!transitionGroup)
+        return;
+    discardTransitionGroup();
+    if (QWidget *incoming = stackWidgetAt(currentIndex))
+        incoming->setGeometry(pageRect());
+    setBusy(false);
+}
+
+bool StackContentHost::Private::extractPage(int index, PageRecord *out)
+{
+    QPointer<StackContentHost> guard(q);
+    snapTransition();
+    if (!guard || index < 0 || index >= pages.size())
+        return false;
+    PageRecord record = pages.takeAt(index);
+    QObject::disconnect(record.destroyedConnection);
+    removeStackWidget(record.stackWidget);
+    *out = record;
+    finishPageRemoval(index);
+    return true;
+}
+
+void StackContentHost::Private::finishPageRemoval(int index)
+{
+    QPointer<StackContentHost> guard(q);
+    normalizeCurrentIndexAfterRemoval(index);
+    if (!guard)
+        return;
+    if (QWidget *widget = stackWidgetAt(currentIndex)) {
+        stackLayout->setCurrentWidget(widget);
+        widget->show();
+    } else {
+        showOnlyStackWidget(nullptr);
+    }
+}
+
+void StackContentHost::Private::normalizeCurrentIndexAfterRemoval(int removed)
+{
+    const int old = currentIndex;
+    if (pages.isEmpty())
+        currentIndex = -1;
+    else if (removed == currentIndex)
+        currentIndex = std::min(removed, int(pages.size()) - 1);
+    else if (removed < currentIndex)
+        currentIndex = currentIndex - 1;
+    if (currentIndex != old)
+        Q_EMIT q->currentIndexChanged(currentIndex);
+}
+
+QWidget *StackContentHost::Private::stackWidgetAt(int index) const
+{
+    if (index < 0 || index >= pages.size())
+        return nullptr;
+    return pages.at(index).stackWidget;
+}
+
+// Removing the stacked layout's current widget makes the layout show another one; the host decides
+// what shows.
+void StackContentHost::Private::syncLayoutCurrent()
+{
+    if (QWidget *widget = stackWidgetAt(currentIndex))
+        stackLayout->setCurrentWidget(widget);
+    else if (QWidget *shown = stackLayout->currentWidget())
+        shown->hide();
+}
+
+void StackContentHost::Private::showOnlyStackWidget(QWidget *widget)
+{
+    if (!widget) {
+        if (QWidget *current = stackLayout->currentWidget())
+            current->hide();
+        q->update();
+        return;
+    }
+    QPointer<QWidget> guarded(widget);
+    QPointer<StackContentHost> guard(q);
+    const int generation = VeloraElement::themeGeneration();
+    if (widget->property(kThemedGenerationProperty).toInt() != generation
+        || !widget->property(kThemedGenerationProperty).isValid()) {
+        themeCatchUp(widget);
+        if (!guard || !guarded)
+            return;
+        widget->setProperty(kThemedGenerationProperty, generation);
+    }
+    if (stackLayout->currentWidget() != widget)
+        stackLayout->setCurrentWidget(widget);
+    if (widget->geometry() != pageRect())
+        widget->setGeometry(pageRect());
+    if (!widget->isVisible())
+        widget->show();
+    widget->raise();
+    q->update();
+}
+
+bool StackContentHost::Private::canAnimate(QWidget *from, QWidget *to, bool animated) const
+{
+    return animated && transitionAnimationEnabled && q->isVisible() && q->width() >= 1 && q->height() >= 1
+        && from && to && from != to;
+}
+
+QPoint StackContentHost::Private::transitionStartOffset(const QRect &rect, int direction) const
+{
+    const int sign = direction < 0 ? -1 : 1;
+    auto distance = [](int extent) { return std::max(1, int(std::lround(0.28 * extent))); };
+    switch (transitionEffect) {
+    case TransitionEffect::SlideFromLeft:
+        return QPoint(-sign * distance(rect.width()), 0);
+    case TransitionEffect::SlideFromBottom:
+        return QPoint(0, sign * distance(rect.height()));
+    }
+    return QPoint();
+}
+
+void StackContentHost::Private::discardTransitionGroup()
+{
+    QParallelAnimationGroup *group = std::exchange(transitionGroup, nullptr);
+    if (!group)
+        return;
+    group->disconnect(q);
+    group->stop();
+    group->deleteLater();
+}
+
+void StackContentHost::Private::setBusy(bool value)
+{
+    if (busy == value)
+        return;
+    busy = value;
+    Q_EMIT q->busyChanged(busy);
+}
+
+void StackContentHost::Private::finishTransition(int index, const QPointer<QWidget> &widget)
+{
+    discardTransitionGroup();
+    QWidget *target = (index >= 0 && index < pages.size()) ? widget.data() : nullptr;
+    QPointer<StackContentHost> guard(q);
+    showOnlyStackWidget(target);
+    if (guard)
+        setBusy(false);
+}
+
+void StackContentHost::Private::handlePageDestroyed(QWidget *widget)
+{
+    const int index = q->indexOf(widget);
+    if (index < 0)
+        return;
+    QPointer<StackContentHost> guard(q);
+    snapTransition();
+    if (!guard)
+        return;
+    // A slot of busyChanged may have removed pages meanwhile.
+    const int now = q->indexOf(widget);
+    if (now < 0)
+        return;
+    pages.removeAt(now);
+    finishPageRemoval(now);
+}
+
+void StackContentHost::Private::clearPagesImpl(bool release)
+{
+    QPointer<StackContentHost> guard(q);
+    snapTransition();
+    if (!guard)
+        return;
+    const QList<PageRecord> former = std::exchange(pages, {});
+    for (const PageRecord &record : former) {
+        QObject::disconnect(record.destroyedConnection);
+        if (release)
+            releasePageRecord(record);
+        else
+            transferPage(record);
+        if (!guard)
+            return;
+    }
+    if (currentIndex != -1) {
+        currentIndex = -1;
+        Q_EMIT q->currentIndexChanged(-1);
+    }
+}
+
+bool StackContentHost::Private::replacePageImpl(
+    int index, QWidget *widget, WidgetOwnership ownership, bool releaseOld, QWidget **out)
+{
+    if (index < 0 || index >= pages.size() || !canHostPage(widget))
+        return false;
+    QPointer<StackContentHost> guard(q);
+    snapTransition();
+    if (!guard || index >= pages.size())
+        return false;
+    const PageRecord old = pages.at(index);
+    QObject::disconnect(old.destroyedConnection);
+    removeStackWidget(old.stackWidget);
+    const PageRecord fresh = makePage(widget, ownership);
+    pages[index] = fresh;
+    stackLayout->insertWidget(index, fresh.stackWidget);
+    if (index == currentIndex) {
+        stackLayout->setCurrentWidget(fresh.stackWidget);
+        fresh.stackWidget->setGeometry(pageRect());
+        fresh.stackWidget->show();
+    } else {
+        fresh.stackWidget->hide();
+        syncLayoutCurrent();
+    }
+    if (releaseOld) {
+        releasePageRecord(old);
+    } else {
+        QWidget *detached = transferPage(old);
+        if (out)
+            *out = detached;
+    }
+    return true;
+}
+
+// ---- StackContentHost ------------------------------------------------------------------------------
+
+StackContentHost::StackContentHost(QWidget *parent)
+    : QWidget(parent)
+    , d(std::make_unique<Private>(this))
+{
+    d->stackLayout = new QStackedLayout;
+    d->stackLayout->setStackingMode(QStackedLayout::StackOne);
+    d->stackLayout->setContentsMargins(0, 0, 0, 0);
+    // Only one page shows at a time; the style's spacing would only read as an off-grid value.
+    d->stackLayout->setSpacing(0);
+    setLayout(d->stackLayout);
+    onThemeUpdated();
+}
+
+StackContentHost::~StackContentHost()
+{
+    if (QParallelAnimationGroup *group = std::exchange(d->transitionGroup, nullptr)) {
+        group->disconnect(this);
+        group->stop();
+    }
+    const QList<Private::PageRecord> records = std::exchange(d->pages, {});
+    for (const Private::PageRecord &record : records) {
+        QObject::disconnect(record.destroyedConnection);
+        QWidget *page = record.page;
+        if (!page || record.placeholder)
+            continue;
+        switch (record.ownership) {
+        case WidgetOwnership::Borrowed:
+            d->stackLayout->removeWidget(page);
+            page->setParent(nullptr);
+            break;
+        case WidgetOwnership::Reparented:
+            d->stackLayout->removeWidget(page);
+            page->setParent(record.previousParent ? record.previousParent.data() : nullptr);
+            break;
+        case WidgetOwnership::Owned:
+            break;
+        }
+    }
+}
+
+int StackContentHost::count() const
+{
+    return int(d->pages.size());
+}
+
+int StackContentHost::currentIndex() const
+{
+    return d->currentIndex;
+}
+
+bool StackContentHost::busy() const
+{
+    return d->busy;
+}
+
+StackContentHost::TransitionEffect StackContentHost::transitionEffect() const
+{
+    return d->transitionEffect;
+}
+
+void StackContentHost::setTransitionEffect(TransitionEffect effect)
+{
+    if (d->transitionEffect == effect)
+        return;
+    d->transitionEffect = effect;
+    Q_EMIT transitionEffectChanged(effect);
+}
+
+bool StackContentHost::transitionAnimationEnabled() const
+{
+    return d->transitionAnimationEnabled;
+}
+
+void StackContentHost::setTransitionAnimationEnabled(bool enabled)
+{
+    if (d->transitionAnimationEnabled == enabled)
+        return;
+    d->transitionAnimationEnabled = enabled;
+    if (!enabled && d->transitionGroup)
+        d->finishTransition(d->currentIndex, d->stackWidgetAt(d->currentIndex));
+}
+
+QWidget *StackContentHost::pageWidget(int index) const
+{
+    if (index < 0 || index >= d->pages.size())
+        return nullptr;
+    return d->pages.at(index).page;
+}
+
+int StackContentHost::indexOf(QWidget *widget) const
+{
+    if (!widget)
+        return -1;
+    for (int i = 0; i < d->pages.size(); ++i) {
+        if (d->pages.at(i).pageIdentity == widget)
+            return i;
+    }
+    return -1;
+}
+
+WidgetOwnership StackContentHost::pageOwnershipAt(int index) const
+{
+    if (index < 0 || index >= d->pages.size())
+        return WidgetOwnership::Borrowed;
+    return d->pages.at(index).ownership;
+}
+
+bool StackContentHost::insertPage(int index, QWidget *widget, WidgetOwnership ownership)
+{
+    if (index < 0 || index > count() || !d->canHostPage(widget))
+        return false;
+    const Private::PageRecord record = d->makePage(widget, ownership);
+    d->pages.insert(index, record);
+    d->stackLayout->insertWidget(index, record.stackWidget);
+    record.stackWidget->hide();
+    if (d->currentIndex >= index)
+        ++d->currentIndex;
+    d->syncLayoutCurrent();
+    return true;
+}
+
+bool StackContentHost::insertPage(int index, QWidget *widget)
+{
+    return insertPage(index, widget, WidgetOwnership::Owned);
+}
+
+bool StackContentHost::replacePage(int index, QWidget *widget, WidgetOwnership ownership)
+{
+    return d->replacePageImpl(index, widget, ownership, true, nullptr);
+}
+
+QWidget *StackContentHost::replacePage(int index, QWidget *widget)
+{
+    QWidget *old = nullptr;
+    if (!d->replacePageImpl(index, widget, WidgetOwnership::Owned, false, &old))
+        return nullptr;
+    return old;
+}
+
+QWidget *StackContentHost::takePage(int index)
+{
+    if (index < 0 || index >= count())
+        return nullptr;
+    QPointer<StackContentHost> guard(this);
+    Private::PageRecord record;
+    if (!d->extractPage(index, &record))
+        return nullptr;
+    if (!guard) {
+        // The host went away from a slot; the page is the caller's now.
+        if (QWidget *page = record.page; page && !record.placeholder) {
+            page->setParent(nullptr);
+            return page;
+        }
+        return nullptr;
+    }
+    return d->transferPage(record);
+}
+
+bool StackContentHost::releasePage(int index)
+{
+    if (index < 0 || index >= count())
+        return false;
+    QPointer<StackContentHost> guard(this);
+    Private::PageRecord record;
+    if (!d->extractPage(index, &record))
+        return false;
+    if (guard)
+        d->releasePageRecord(record);
+    return true;
+}
+
+bool StackContentHost::movePage(int from, int to)
+{
+    if (from < 0 || from >= count() || to < 0 || to >= count() || from == to)
+        return false;
+    d->pages.move(from, to);
+    QWidget *moved = d->pages.at(to).stackWidget;
+    d->stackLayout->removeWidget(moved);
+    d->stackLayout->insertWidget(to, moved);
+    int &current = d->currentIndex;
+    if (from == current)
+        current = to;
+    else if (from > current && to <= current)
+        current = current + 1;
+    else if (from < current && to >= current)
+        current = current - 1;
+    d->syncLayoutCurrent();
+    return true;
+}
+
+void StackContentHost::clearPages()
+{
+    d->clearPagesImpl(false);
+}
+
+void StackContentHost::releaseAllPages()
+{
+    d->clearPagesImpl(true);
+}
+
+void StackContentHost::setCurrentIndex(int index, int direction, bool animated)
+{
+    if (index < 0 || index >= count())
+        index = -1;
+    if (index == d->currentIndex)
+        return;
+    QPointer<StackContentHost> guard(this);
+    if (d->transitionGroup) {
+        d->discardTransitionGroup();
+        d->setBusy(false);
+        if (!guard)
+            return;
+        d->showOnlyStackWidget(d->stackWidgetAt(d->currentIndex));
+        if (!guard)
+            return;
+        if (index >= count())
+            index = -1;
+    }
+    QPointer<QWidget> from = d->stackWidgetAt(d->currentIndex);
+    d->currentIndex = index;
+    Q_EMIT currentIndexChanged(index);
+    if (!guard || d->currentIndex != index)
+        return; // a slot deleted the host or moved on to another page
+    QPointer<QWidget> to = d->stackWidgetAt(index);
+    if (!to) {
+        d->showOnlyStackWidget(nullptr);
+        return;
+    }
+    if (!d->canAnimate(from, to, animated)) {
+        d->showOnlyStackWidget(to);
+        return;
+    }
+    const QRect rect = d->pageRect();
+    const QPoint offset = d->transitionStartOffset(rect, direction);
+    d->showOnlyStackWidget(to);
+    if (!guard || !to)
+        return;
+    to->setGeometry(rect.translated(offset));
+    to->show();
+    to->raise();
+    auto *group = new QParallelAnimationGroup(this);
+    auto *slide = new QPropertyAnimation(to, "pos", group);
+    const Animation animation = themeAnimation();
+    slide->setStartValue(to->pos());
+    slide->setEndValue(QPoint(0, 0));
+    slide->setDuration(animation.normal);
+    slide->setEasingCurve(animation.decelerate);
+    d->transitionGroup = group;
+    d->setBusy(true);
+    if (!guard || d->transitionGroup != group)
+        return;
+    connect(
+        group, &QAbstractAnimation::finished, this, [this, index, to] { d->finishTransition(index, to); });
+    velora::detail::startMotionTransitionGroup(
+        group, d->transitionAnimationEnabled, QAbstractAnimation::KeepWhenStopped);
+}
+
+void StackContentHost::setContentSurface(const QColor &fill, double topLeftRadius, const QColor &border)
+{
+    const double radius = std::isnan(topLeftRadius) ? 0.0 : std::max(0.0, topLeftRadius);
+    if (fill == d->contentFill && border == d->contentBorder
+        && qFuzzyCompare(1 + d->topLeftRadius, 1 + radius))
+        return;
+    d->contentFill = fill;
+    d->contentBorder = border;
+    d->topLeftRadius = radius;
+    setAutoFillBackground(false);
+    update();
+}
+
+QColor StackContentHost::contentFill() const
+{
+    return d->contentFill;
+}
+
+QColor StackContentHost::contentBorder() const
+{
+    return d->contentBorder;
+}
+
+double StackContentHost::topLeftRadius() const
+{
+    return d->topLeftRadius;
+}
+
+void StackContentHost::onThemeUpdated()
+{
+    setAutoFillBackground(false);
+    update();
+}
+
+void StackContentHost::paintEvent(QPaintEvent *event)
+{
+    QPainter painter(this);
+    const bool fillVisible = detail::isVisibleColor(d->contentFill);
+    if (detail::windowClearsToTransparent(this)) {
+        if (!fillVisible && !isWindow())
+            return;
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.fillRect(event->rect(), Qt::transparent);
+        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        if (!fillVisible)
+            return;
+    } else if (!fillVisible) {
+        if (!windowing::windowBackdropUsesPaintedMaterial(window()))
+            painter.fillRect(rect(), themeColorsRef().bgLayer);
+        return;
+    }
+    painter.setRenderHint(QPainter::Antialiasing);
+    const bool borderVisible = detail::isVisibleColor(d->contentBorder);
+    const detail::CrispStroke stroke = detail::crispStroke(painter, QRectF(rect()), 1.0, borderVisible);
+    const QRectF surface = stroke.rect;
+    const double k = std::min(d->topLeftRadius, std::min(surface.width(), surface.height()) / 2);
+    const QPainterPath outline = overlay::roundedCornerRectPath(surface, k, true, false, false, false);
+    if (outline.isEmpty())
+        return;
+    painter.fillPath(outline, d->contentFill);
+    if (borderVisible)
+        detail::strokeOutline(painter, outline, d->contentBorder, stroke.penWidth);
+}
+
+void StackContentHost::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    if (d->busy)
+        return;
+    if (QWidget *current = d->stackLayout->currentWidget())
+        current->setGeometry(d->pageRect());
+}
+
+} // namespace velora::navigation
