@@ -76,32 +76,12 @@ int deviceBorderWidth(const RoundedSurfacePaint &paint, const DpiPaintMetrics &m
     return std::max(1, roundHalfAwayFromZero(paint.borderWidth * metrics.scaleX));
 }
 
-struct Stroke
-{
-    QRectF rect;
-    double penWidth = 0;
-};
+using Stroke = detail::BorderStroke;
 
 // Where the single primitive's pen runs: the border's middle line, and its width.
 Stroke strokeOf(const QRectF &rect, const RoundedSurfacePaint &paint, const DpiPaintMetrics &metrics)
 {
-    const double halfWidth = paint.borderWidth / 2;
-    Stroke stroke { rect.adjusted(halfWidth, halfWidth, -halfWidth, -halfWidth), paint.borderWidth };
-    // Only an even scale keeps a whole-pixel pen whole on both axes; otherwise a snapped rectangle
-    // would still give a blurred edge on one of them.
-    if (metrics.pixelAligned && evenScale(metrics)) {
-        const QTransform &transform = metrics.deviceTransform;
-        QRectF device = transform.mapRect(metrics.alignedOuterRect(rect)).normalized();
-        const int deviceWidth = deviceBorderWidth(paint, metrics);
-        const double inset = deviceWidth / 2.0;
-        device.adjust(inset, inset, -inset, -inset);
-        bool invertible = false;
-        const QTransform inverse = transform.inverted(&invertible);
-        if (invertible)
-            stroke.rect = inverse.mapRect(device).normalized();
-        stroke.penWidth = deviceWidth / metrics.scaleX;
-    }
-    return stroke;
+    return detail::crispBorderStroke(rect, paint.borderWidth, metrics);
 }
 
 void drawUnsplit(QPainter &painter, const QRectF &rect, const RoundedSurfacePaint &paint, bool hasFill,
@@ -278,6 +258,27 @@ bool drawSplit(QPainter &painter, const QRectF &rect, const RoundedSurfacePaint 
 } // namespace
 
 namespace detail {
+
+BorderStroke crispBorderStroke(const QRectF &rect, double borderWidth, const DpiPaintMetrics &metrics)
+{
+    const double halfWidth = borderWidth / 2;
+    BorderStroke stroke { rect.adjusted(halfWidth, halfWidth, -halfWidth, -halfWidth), borderWidth };
+    // Only an even scale keeps a whole-pixel pen whole on both axes; otherwise a snapped rectangle
+    // would still give a blurred edge on one of them.
+    if (metrics.pixelAligned && evenScale(metrics)) {
+        const QTransform &transform = metrics.deviceTransform;
+        QRectF device = transform.mapRect(metrics.alignedOuterRect(rect)).normalized();
+        const int deviceWidth = std::max(1, roundHalfAwayFromZero(borderWidth * metrics.scaleX));
+        const double inset = deviceWidth / 2.0;
+        device.adjust(inset, inset, -inset, -inset);
+        bool invertible = false;
+        const QTransform inverse = transform.inverted(&invertible);
+        if (invertible)
+            stroke.rect = inverse.mapRect(device).normalized();
+        stroke.penWidth = deviceWidth / metrics.scaleX;
+    }
+    return stroke;
+}
 
 void paintRoundedSurfaceUnsplit(QPainter &painter, const QRectF &rect, const RoundedSurfacePaint &paint)
 {

@@ -9,6 +9,18 @@
 
 namespace velora::painting::detail {
 
+/// Where a border of @p borderWidth logical pixels inside @p rect is stroked: the rectangle of the
+/// border's middle line and the pen width. Where the transform allows it (pixel-aligned, even scale)
+/// both are snapped so that the border covers whole device pixels, as the rounded surfaces draw it.
+struct BorderStroke
+{
+    QRectF rect;
+    double penWidth = 0;
+};
+
+VELORA_EXPORT BorderStroke crispBorderStroke(
+    const QRectF &rect, double borderWidth, const DpiPaintMetrics &metrics);
+
 /*!
     The surface of paintRoundedSurface() as one antialiased rounded-rectangle primitive, fill and
     border together. paintRoundedSurface() splits large surfaces into whole-pixel runs and only draws

@@ -1,6 +1,7 @@
 #include "navigation/NavigationPainting_p.h"
 
 #include "core/Painting.h"
+#include "core/Painting_p.h"
 #include "windowing/BackdropState.h"
 
 #include <QtGui/QPainter>
@@ -18,21 +19,9 @@ CrispStroke crispStroke(const QPainter &painter, const QRectF &rect, double bord
         return { metrics.alignedOuterRect(rect), 0 };
     if (!(rect.width() > 0) || !(rect.height() > 0))
         return { QRectF(), borderWidth };
-    const double half = borderWidth / 2;
-    CrispStroke stroke { rect.adjusted(half, half, -half, -half), borderWidth };
-    // A whole-pixel pen stays whole on both axes only under an even scale.
-    if (metrics.pixelAligned && qFuzzyCompare(1 + metrics.scaleX, 1 + metrics.scaleY)) {
-        const int deviceWidth = std::max(1, int(std::lround(borderWidth * metrics.scaleX)));
-        QRectF device = metrics.deviceTransform.mapRect(metrics.alignedOuterRect(rect)).normalized();
-        const double inset = deviceWidth / 2.0;
-        device.adjust(inset, inset, -inset, -inset);
-        bool invertible = false;
-        const QTransform inverse = metrics.deviceTransform.inverted(&invertible);
-        if (invertible)
-            stroke.rect = inverse.mapRect(device).normalized();
-        stroke.penWidth = deviceWidth / metrics.scaleX;
-    }
-    return stroke;
+    const painting::detail::BorderStroke stroke
+        = painting::detail::crispBorderStroke(rect, borderWidth, metrics);
+    return { stroke.rect, stroke.penWidth };
 }
 
 bool windowClearsToTransparent(const QWidget *widget)
