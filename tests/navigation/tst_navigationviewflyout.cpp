@@ -56,7 +56,8 @@ struct FlyoutFixture
         view->contentHost()->setCurrentIndex(0);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
-        QApplication::setActiveWindow(&window);
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
         field->setFocus();
     }
     QWidget *overlay() const { return view->findChild<QWidget *>("NavigationViewPaneFlyout"); }
@@ -179,7 +180,8 @@ private Q_SLOTS:
         if (other) {
             other->show();
             QVERIFY(QTest::qWaitForWindowExposed(other.get()));
-            QApplication::setActiveWindow(other.get());
+            other->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(other.get()));
         }
         target->setFocus();
         QTest::keyClick(target, Qt::Key_QuoteLeft); // nothing but focus churn
