@@ -50,10 +50,11 @@ void report(const char *what, double oursNs, double stockNs, double target)
         oursNs / stockNs);
     if (target > 0)
         std::printf(" (target <= %.1f)", target);
+    std::printf("\n");
+    // After the line's end: the closing table only reads target lines that start a line.
     if (target > 0)
         zuzezuza::bench::reportTarget(
             (QByteArray("MultiSelectComboBox ") + what).constData(), oursNs / stockNs, target);
-    std::printf("\n");
 }
 
 } // namespace
