@@ -3175,6 +3175,60 @@ def navigation_view_page() -> QWidget:
     return root
 
 
+
+@page("stack content host")
+def stack_content_host_page() -> QWidget:
+    v = zz.velora
+    colors = zz.themeTokensForWidgetForBinding(None)["colors"]
+    root = QWidget()
+    layout = QVBoxLayout(root)
+    layout.setSpacing(12)
+    layout.addWidget(section("Stack content host"))
+    layout.addWidget(text_label("The page host of the navigation view on its own: one page shows at a time and "
+                                "the next slides in; a blank page shows only the surface."))
+
+    def folder(title: str, detail: str) -> QWidget:
+        page_widget = QWidget()
+        page_layout = QVBoxLayout(page_widget)
+        page_layout.setContentsMargins(20, 16, 20, 16)
+        page_layout.addWidget(v.Label(title, veloraTypography=zz.FontRole.Subtitle))
+        page_layout.addWidget(v.Label(detail))
+        page_layout.addStretch(1)
+        return page_widget
+
+    def host(current: int) -> QWidget:
+        stack = v.StackContentHost()
+        stack.setFixedSize(360, 140)
+        stack.setContentSurface(colors["bgLayerOverlay"], 8, colors["strokeCard"])
+        for index, (title, detail) in enumerate((("Inbox", "12 unread messages"),
+                                                 ("Drafts", "2 messages not sent yet"),
+                                                 ("Sent", "Everything you sent this week"))):
+            stack._insertPageWithOwnership(index, folder(title, detail), v.WidgetOwnership.Owned)
+        stack._insertPageWithOwnership(3, None, v.WidgetOwnership.Owned)  # a blank page
+        stack.setCurrentIndex(current, 0, False)
+        return stack
+
+    interactive = host(0)
+    previous_button = v.Button("Previous")
+    next_button = v.Button("Next")
+    previous_button.clicked.connect(
+        lambda: interactive.setCurrentIndex((interactive.currentIndex() - 1) % interactive.count(), -1))
+    next_button.clicked.connect(
+        lambda: interactive.setCurrentIndex((interactive.currentIndex() + 1) % interactive.count(), 1))
+    buttons = QHBoxLayout()
+    buttons.addWidget(previous_button)
+    buttons.addWidget(next_button)
+    buttons.addStretch(1)
+    layout.addWidget(text_label("Pages that slide in, forward or back", zz.FontRole.BodyStrong))
+    layout.addWidget(interactive)
+    layout.addLayout(buttons)
+    layout.addWidget(text_label("The second page current", zz.FontRole.BodyStrong))
+    layout.addWidget(host(1))
+    layout.addWidget(text_label("A blank page current", zz.FontRole.BodyStrong))
+    layout.addWidget(host(3))
+    layout.addStretch(1)
+    return root
+
 def render_screenshots(directory: str, only: str | None) -> int:
     os.makedirs(directory, exist_ok=True)
     written = 0
