@@ -1,5 +1,8 @@
-"""Cost of the Python module: import time beside PySide6.QtWidgets alone, and constructing controls
-from Python beside their stock PySide6 counterparts. Reports ratios measured in one run."""
+"""Cost of the Python module: import time beside PySide6.QtWidgets alone, constructing controls from
+Python beside their stock PySide6 counterparts, the inspector's report converted into Python beside the
+native report of the same tree, and commands with callables on a command bar beside a tool bar.
+Reports ratios measured in one run."""
+import os
 import statistics
 import subprocess
 import sys
@@ -20,6 +23,96 @@ def import_time(statement: str) -> float:
 def report_target(measure: str, ratio: float, target: float) -> None:
     """The line that `tools/dev bench` gathers into its closing table (lower is better)."""
     print(f"TARGET\t{measure}\t{ratio:.3f}\t{target:.3f}", flush=True)
+
+
+def median_time(function, rounds: int) -> float:
+    function()
+    samples = []
+    for _ in range(rounds):
+        start = time.perf_counter()
+        function()
+        samples.append(time.perf_counter() - start)
+    return statistics.median(samples)
+
+
+def inspector_tree():
+    """2,001 plain widgets; keep in step with bench/bench_inspector_tree.cpp, which reports the native side."""
+    from PySide6.QtGui import QAction
+    from PySide6.QtWidgets import QFormLayout, QLabel, QLineEdit, QPushButton, QToolButton, QVBoxLayout, QWidget
+
+    root = QWidget()
+    root.resize(1200, 900)
+    root_layout = QVBoxLayout(root)
+    shared = QAction("Share", root)
+    for form in range(100):
+        content = QWidget()
+        layout = QFormLayout(content)
+        for row in range(9):
+            field = QPushButton("Apply") if row % 3 == 0 else QLineEdit()
+            layout.addRow(QLabel(f"Field {row} of form {form}"), field)
+        tool = QToolButton()
+        tool.setDefaultAction(shared)
+        layout.addRow(tool)
+        root_layout.addWidget(content)
+    return root
+
+
+def native_report_ms(module_file: str) -> float | None:
+    """The native report's median from the C++ half, built beside the module (None when it is missing)."""
+    build = os.path.dirname(os.path.dirname(os.path.abspath(module_file)))
+    program = os.path.join(build, "bench", "bench_inspector_tree")
+    if not os.access(program, os.X_OK):
+        return None
+    out = subprocess.run([program], capture_output=True, text=True, check=True).stdout
+    print(out.splitlines()[0])
+    for line in out.splitlines():
+        if line.startswith("NATIVE_REPORT_MS\t"):
+            return float(line.split("\t")[1])
+    return None
+
+
+def inspector_conversion(zz, app) -> None:
+    from PySide6.QtWidgets import QApplication
+
+    root = inspector_tree()
+    root.show()
+    QApplication.processEvents()
+    python_ms = 1000 * median_time(
+        lambda: zz.inspectWidgetForBinding(root, 24, 24, 4, True, True, True, True, True, True, True), 9)
+    native_ms = native_report_ms(zz.__file__)
+    if native_ms is None:
+        print("inspectWidgetForBinding: no native half (bench_inspector_tree) beside the module; skipped")
+        return
+    ratio = python_ms / native_ms
+    print(f"inspectWidgetForBinding of 2,001 widgets {python_ms:8.2f} ms vs native report {native_ms:8.2f} ms"
+          f"  ratio {ratio:.2f}  (target <= 1.5)")
+    report_target("inspectWidgetForBinding into Python vs native report", ratio, 1.5)
+    root.deleteLater()
+
+
+def command_bar_callables(zz) -> None:
+    from PySide6.QtWidgets import QToolBar
+
+    def library():
+        bar = zz.velora.CommandBar()
+        for i in range(500):
+            bar.addAction(f"Command {i}", lambda: None)
+        bar.deleteLater()
+
+    def stock():
+        bar = QToolBar()
+        for i in range(500):
+            bar.addAction(f"Command {i}", lambda: None)
+        bar.deleteLater()
+
+    library_times, stock_times = [], []
+    for _ in range(5):  # alternating rounds
+        stock_times.append(median_time(stock, 1))
+        library_times.append(median_time(library, 1))
+    ratio = statistics.median(library_times) / statistics.median(stock_times)
+    print(f"500 x CommandBar.addAction(text, callable) {statistics.median(library_times) * 1000:8.1f} ms vs "
+          f"QToolBar {statistics.median(stock_times) * 1000:8.1f} ms  ratio {ratio:.2f}  (target <= 2)")
+    report_target("500 x CommandBar.addAction(text, callable) vs QToolBar", ratio, 2.0)
 
 
 def main() -> int:
@@ -57,6 +150,8 @@ def main() -> int:
         # Only the button, the building block of most controls, has a target; the others are for scale.
         if name == "Button":
             report_target("1,000 x Button from Python vs QPushButton", ratio, 2.0)
+    inspector_conversion(zz, app)
+    command_bar_callables(zz)
     del app
     return 0
 

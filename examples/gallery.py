@@ -40,6 +40,7 @@ from PySide6.QtWidgets import (
     QScrollArea,
     QSlider,
     QTabWidget,
+    QToolButton,
     QVBoxLayout,
     QWidget,
 )
@@ -3253,6 +3254,85 @@ def render_screenshots(directory: str, only: str | None) -> int:
         return 1
     print(f"gallery: wrote {written} screenshots to {directory}")
     return 0
+
+
+@page("inspector")
+def inspector_page() -> QWidget:
+    v = zz.velora
+    root = QWidget()
+    layout = QVBoxLayout(root)
+    layout.setSpacing(12)
+    layout.addWidget(section("Inspector"))
+    layout.addWidget(text_label("A form with deliberate flaws, and what the inspector reports about it."))
+
+    # The flawed form: a clipped label, an icon-only button without a name, a 20 px button, margins off
+    # the 4 px grid, a scroll area inside a scroll area and two tool buttons sharing one action.
+    form = QWidget()
+    form.setObjectName("flawedForm")
+    form_layout = QVBoxLayout(form)
+    form_layout.setContentsMargins(7, 7, 7, 7)
+    form_layout.setSpacing(5)
+    clipped = v.Label("A description far too long for the room it was given")
+    clipped.setObjectName("clippedLabel")
+    clipped.setFixedWidth(140)
+    form_layout.addWidget(clipped)
+    row = QHBoxLayout()
+    icon_only = v.Button()
+    icon_only.setObjectName("iconOnlyButton")
+    icon_only.setIconGlyph("ic_velora_settings_20_regular", 20)
+    row.addWidget(icon_only)
+    tiny = v.Button("x")
+    tiny.setObjectName("tinyButton")
+    tiny.setFixedSize(20, 20)
+    row.addWidget(tiny)
+    shared = QAction("Share", form)
+    for name in ("shareFirst", "shareSecond"):
+        tool = QToolButton()
+        tool.setObjectName(name)
+        tool.setDefaultAction(shared)
+        row.addWidget(tool)
+    row.addStretch(1)
+    form_layout.addLayout(row)
+    outer = QScrollArea()
+    outer.setObjectName("outerScroll")
+    outer.setFixedHeight(70)
+    inner = QScrollArea()
+    inner.setObjectName("innerScroll")
+    inner.setWidget(v.Label("Nested content"))
+    outer.setWidget(inner)
+    outer.setWidgetResizable(True)
+    form_layout.addWidget(outer)
+    form.setFixedWidth(300)
+    form.adjustSize()
+
+    report = zz.inspectWidgetForBinding(form, 24, 24, 4, True, True, True, True, True, True, True)
+    findings = QVBoxLayout()
+    findings.setSpacing(4)
+    findings.addWidget(text_label(f"{len(report['findings'])} findings", zz.FontRole.BodyStrong))
+    for finding in report["findings"]:
+        line = v.Label(f"{finding['code']}  {finding['path']}")
+        line.setTextFormat(Qt.TextFormat.PlainText)
+        line.setWordWrap(True)
+        findings.addWidget(line)
+    findings.addStretch(1)
+    side_by_side = QHBoxLayout()
+    side_by_side.setSpacing(24)
+    side_by_side.addWidget(form, 0, Qt.AlignmentFlag.AlignTop)
+    side_by_side.addLayout(findings, 1)
+    layout.addLayout(side_by_side)
+
+    layout.addWidget(section("Shimmer elements from JSON"))
+    shimmer = v.Shimmer(animationEnabled=False)
+    shimmer.setFixedSize(320, 64)
+    elements = [
+        {"shape": 2, "x": 8, "y": 8, "width": 48, "height": 48},
+        {"shape": 1, "x": 68, "y": 12, "width": 220, "height": 14},
+        {"shape": 3, "x": 68, "y": 36, "width": 150, "height": 12},
+    ]
+    zz.setShimmerElementsJsonForBinding(shimmer, json.dumps(elements))
+    layout.addWidget(shimmer)
+    layout.addStretch(1)
+    return root
 
 
 class GalleryWindow(QWidget):

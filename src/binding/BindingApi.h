@@ -42,6 +42,15 @@ enum BindingMode {
     TwoWay = 1,
 };
 
+// The item views' own selection mode (velora::collections::SelectionMode); scoped, because None is
+// already an enumerator of this namespace. Python shows None as None_.
+enum class SelectionMode {
+    None = 0,
+    Single = 1,
+    Multiple = 2,
+    Extended = 3,
+};
+
 // The target-edge values of velora::AnchorLayout::Anchor.
 enum AnchorEdge {
     None = 0,

@@ -64,6 +64,19 @@ inline bool refuseEnumerationNonMember(PyObject *value, const char *function)
 }
 
 /*!
+    Refuses None for an argument that the native function needs to be an object: sets a TypeError that
+    names \a function by its full Python name and \a argument, and returns true. The binding run time
+    would otherwise pass None on as a null pointer.
+*/
+inline bool refuseNone(PyObject *value, const char *function, const char *argument)
+{
+    if (value != Py_None)
+        return false;
+    PyErr_Format(PyExc_TypeError, "%s(): %s must not be None", function, argument);
+    return true;
+}
+
+/*!
     Lets the signature parser resolve the names that the generated signature texts spell as C++ does,
     for every class at once and without building any type early.
 

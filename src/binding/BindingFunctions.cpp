@@ -5,11 +5,23 @@
 #include "core/ThemeRegistry.h"
 #include "core/UserTheme.h"
 #include "core/VeloraElement.h"
+#include "collections/DataGrid.h"
+#include "collections/FlowView.h"
+#include "collections/GridView.h"
+#include "collections/ListView.h"
+#include "collections/TreeView.h"
+#include "diagnostics/Inspector.h"
+#include "scrolling/AnnotatedScrollBar.h"
+#include "scrolling/ScrollBar.h"
+#include "status_info/Shimmer.h"
+#include "status_info/ShimmerElementsJson_p.h"
 
 #include <QtCore/QJsonObject>
 #include <QtCore/QPointer>
 #include <QtCore/QSysInfo>
 #include <QtWidgets/QWidget>
+
+#include <algorithm>
 
 using velora::VeloraElement;
 
@@ -44,6 +56,17 @@ void refreshVeloraSubtree(QWidget *widget)
         if (child)
             refreshVeloraSubtree(child);
     }
+}
+
+// The binding's selection mode mirrors the library's member for member.
+velora::binding::SelectionMode toBinding(velora::collections::SelectionMode mode)
+{
+    return velora::binding::SelectionMode(int(mode));
+}
+
+velora::collections::SelectionMode fromBinding(velora::binding::SelectionMode mode)
+{
+    return velora::collections::SelectionMode(int(mode));
 }
 
 } // namespace
@@ -178,4 +201,224 @@ QMap<QString, QVariant> bindingBuildInfo()
 QList<QPointF> _zuzezuzaPointFListCarrier(const QList<QPointF> &points)
 {
     return points;
+}
+
+// Item views. The module refuses None before these run, so the views are never null.
+
+velora::binding::SelectionMode listViewSelectionMode(const velora::collections::ListView *view)
+{
+    return toBinding(view->selectionMode());
+}
+
+void setListViewSelectionMode(velora::collections::ListView *view, velora::binding::SelectionMode mode)
+{
+    view->setSelectionMode(fromBinding(mode));
+}
+
+velora::scrolling::ScrollBar *listViewVerticalVeloraScrollBar(const velora::collections::ListView *view)
+{
+    return view->verticalVeloraScrollBar();
+}
+
+velora::scrolling::ScrollBar *listViewHorizontalVeloraScrollBar(const velora::collections::ListView *view)
+{
+    return view->horizontalVeloraScrollBar();
+}
+
+velora::binding::SelectionMode treeViewSelectionMode(const velora::collections::TreeView *view)
+{
+    return toBinding(view->selectionMode());
+}
+
+void setTreeViewSelectionMode(velora::collections::TreeView *view, velora::binding::SelectionMode mode)
+{
+    view->setSelectionMode(fromBinding(mode));
+}
+
+velora::scrolling::ScrollBar *treeViewVerticalVeloraScrollBar(const velora::collections::TreeView *view)
+{
+    return view->verticalVeloraScrollBar();
+}
+
+velora::scrolling::ScrollBar *treeViewHorizontalVeloraScrollBar(const velora::collections::TreeView *view)
+{
+    return view->horizontalVeloraScrollBar();
+}
+
+velora::binding::SelectionMode gridViewSelectionMode(const velora::collections::GridView *view)
+{
+    return toBinding(view->selectionMode());
+}
+
+void setGridViewSelectionMode(velora::collections::GridView *view, velora::binding::SelectionMode mode)
+{
+    view->setSelectionMode(fromBinding(mode));
+}
+
+velora::scrolling::ScrollBar *gridViewVerticalVeloraScrollBar(const velora::collections::GridView *view)
+{
+    return view->verticalVeloraScrollBar();
+}
+
+velora::binding::SelectionMode flowViewSelectionMode(const velora::collections::FlowView *view)
+{
+    return toBinding(view->selectionMode());
+}
+
+void setFlowViewSelectionMode(velora::collections::FlowView *view, velora::binding::SelectionMode mode)
+{
+    view->setSelectionMode(fromBinding(mode));
+}
+
+velora::scrolling::ScrollBar *flowViewVerticalVeloraScrollBar(const velora::collections::FlowView *view)
+{
+    return view->verticalVeloraScrollBar();
+}
+
+velora::binding::SelectionMode dataGridSelectionMode(const velora::collections::DataGrid *view)
+{
+    return toBinding(view->selectionMode());
+}
+
+void setDataGridSelectionMode(velora::collections::DataGrid *view, velora::binding::SelectionMode mode)
+{
+    view->setSelectionMode(fromBinding(mode));
+}
+
+velora::scrolling::ScrollBar *dataGridVerticalVeloraScrollBar(const velora::collections::DataGrid *view)
+{
+    return view->verticalVeloraScrollBar();
+}
+
+velora::scrolling::ScrollBar *dataGridHorizontalVeloraScrollBar(const velora::collections::DataGrid *view)
+{
+    return view->horizontalVeloraScrollBar();
+}
+
+// Single controls
+
+bool listViewSectionEnabled(const velora::collections::ListView *view)
+{
+    return view && view->sectionEnabled();
+}
+
+void setListViewSectionEnabled(velora::collections::ListView *view, bool enabled)
+{
+    if (view)
+        view->setSectionEnabled(enabled);
+}
+
+void setListViewSectionKeys(velora::collections::ListView *view, const QList<QString> &keys)
+{
+    if (!view)
+        return;
+    // The function owns its copy: later changes to the caller's list reach no section.
+    view->setSectionKeyFunction([keys](int row) { return row >= 0 && row < keys.size() ? keys.at(row) : QString(); });
+}
+
+void clearListViewSectionKeyFunction(velora::collections::ListView *view)
+{
+    if (view)
+        view->setSectionKeyFunction({});
+}
+
+void setAnnotatedScrollBarDetailLabelText(velora::scrolling::AnnotatedScrollBar *scrollBar, int offset,
+                                          const QString &text)
+{
+    if (!scrollBar)
+        return;
+    scrollBar->setDetailLabelProvider(
+        [offset, text](int at) { return at == offset ? text : QString(); });
+}
+
+void clearAnnotatedScrollBarDetailLabelProvider(velora::scrolling::AnnotatedScrollBar *scrollBar)
+{
+    if (scrollBar)
+        scrollBar->clearDetailLabelProvider();
+}
+
+bool annotatedScrollBarHasDetailLabelProvider(const velora::scrolling::AnnotatedScrollBar *scrollBar)
+{
+    return scrollBar && scrollBar->hasDetailLabelProvider();
+}
+
+namespace {
+
+// Managed toasts become children of the anchor's window; the module makes the toast a Python child of
+// the host, so the two must be the same widget.
+bool toastHostMatches(const QWidget *host, const QWidget *anchor)
+{
+    return host && anchor && anchor->window() == host;
+}
+
+} // namespace
+
+velora::status_info::Toast *showToastForBinding(QWidget *host, QWidget *anchor, const QString &message,
+                                                velora::status_info::Toast::Severity severity, int durationMs,
+                                                velora::status_info::Toast::Placement placement,
+                                                const QMargins &margins)
+{
+    if (!toastHostMatches(host, anchor))
+        return nullptr;
+    return velora::status_info::Toast::showToast(anchor, message, severity, durationMs, placement, margins);
+}
+
+velora::status_info::Toast *showOrUpdateToastForBinding(QWidget *host, QWidget *anchor, const QString &updateKey,
+                                                        const QString &message,
+                                                        velora::status_info::Toast::Severity severity,
+                                                        int durationMs,
+                                                        velora::status_info::Toast::Placement placement,
+                                                        const QMargins &margins)
+{
+    if (!toastHostMatches(host, anchor))
+        return nullptr;
+    return velora::status_info::Toast::showOrUpdateToast(anchor, updateKey, message, severity, durationMs, placement,
+                                                         margins);
+}
+
+QVariantMap inspectWidgetForBinding(QWidget *widget, int minimumHitWidth, int minimumHitHeight, int spacingGrid,
+                                    bool checkClippedText, bool checkAccessibilityNames, bool checkHitAreas,
+                                    bool checkFocusOrder, bool checkDuplicateActions, bool checkNestedScrolling,
+                                    bool checkLayoutGrid)
+{
+    velora::diagnostics::InspectorOptions options;
+    // Sizes and grid are at least 1 here, so a Python caller switches the grid check off with its flag,
+    // never by a grid of 0.
+    options.minimumHitWidth = std::max(1, minimumHitWidth);
+    options.minimumHitHeight = std::max(1, minimumHitHeight);
+    options.spacingGrid = std::max(1, spacingGrid);
+    options.checkClippedText = checkClippedText;
+    options.checkAccessibilityNames = checkAccessibilityNames;
+    options.checkHitAreas = checkHitAreas;
+    options.checkFocusOrder = checkFocusOrder;
+    options.checkDuplicateActions = checkDuplicateActions;
+    options.checkNestedScrolling = checkNestedScrolling;
+    options.checkLayoutGrid = checkLayoutGrid;
+    return velora::diagnostics::Inspector::report(widget, options).toVariantMap();
+}
+
+// Shimmer elements
+
+bool setShimmerElementsJsonForBinding(velora::status_info::Shimmer *shimmer, const QString &elementsJson)
+{
+    if (!shimmer)
+        return false;
+    const auto elements = velora::status_info::detail::shimmerElementsFromJson(elementsJson.toUtf8());
+    if (!elements)
+        return false;
+    shimmer->setElements(*elements);
+    return true;
+}
+
+QList<QVariant> shimmerElementsForBinding(const velora::status_info::Shimmer *shimmer)
+{
+    if (!shimmer)
+        return {};
+    return velora::status_info::detail::shimmerElementsToVariantList(shimmer->elements());
+}
+
+void clearShimmerElementsForBinding(velora::status_info::Shimmer *shimmer)
+{
+    if (shimmer)
+        shimmer->clearElements();
 }

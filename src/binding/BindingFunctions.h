@@ -4,6 +4,7 @@
 #include "BindingApi.h"
 
 #include "core/Typography.h"
+#include "status_info/Toast.h"
 
 #include <QtCore/QList>
 #include <QtCore/QMap>
@@ -14,6 +15,21 @@
 #include <QtGui/QFont>
 
 class QWidget;
+
+namespace velora::collections {
+class DataGrid;
+class FlowView;
+class GridView;
+class ListView;
+class TreeView;
+} // namespace velora::collections
+namespace velora::scrolling {
+class AnnotatedScrollBar;
+class ScrollBar;
+} // namespace velora::scrolling
+namespace velora::status_info {
+class Shimmer;
+} // namespace velora::status_info
 
 // Module-level functions of _zuzezuza: plain functions in the global namespace named after their
 // Python names. Names ending in ForBinding exist only for the module.
@@ -49,6 +65,56 @@ int resolvedMotionDuration(int fullDurationMs, bool localAnimationEnabled);
 void prepareHighDpiApplication();
 bool initializeResources();
 QMap<QString, QVariant> bindingBuildInfo();
+
+// Item views: their own selection mode and overlay scroll bars, which the classes withhold in Python
+// (a view's selectionMode() there is the Qt base's). The view is never null: the module refuses None.
+velora::binding::SelectionMode listViewSelectionMode(const velora::collections::ListView *view);
+void setListViewSelectionMode(velora::collections::ListView *view, velora::binding::SelectionMode mode);
+velora::scrolling::ScrollBar *listViewVerticalVeloraScrollBar(const velora::collections::ListView *view);
+velora::scrolling::ScrollBar *listViewHorizontalVeloraScrollBar(const velora::collections::ListView *view);
+velora::binding::SelectionMode treeViewSelectionMode(const velora::collections::TreeView *view);
+void setTreeViewSelectionMode(velora::collections::TreeView *view, velora::binding::SelectionMode mode);
+velora::scrolling::ScrollBar *treeViewVerticalVeloraScrollBar(const velora::collections::TreeView *view);
+velora::scrolling::ScrollBar *treeViewHorizontalVeloraScrollBar(const velora::collections::TreeView *view);
+velora::binding::SelectionMode gridViewSelectionMode(const velora::collections::GridView *view);
+void setGridViewSelectionMode(velora::collections::GridView *view, velora::binding::SelectionMode mode);
+velora::scrolling::ScrollBar *gridViewVerticalVeloraScrollBar(const velora::collections::GridView *view);
+velora::binding::SelectionMode flowViewSelectionMode(const velora::collections::FlowView *view);
+void setFlowViewSelectionMode(velora::collections::FlowView *view, velora::binding::SelectionMode mode);
+velora::scrolling::ScrollBar *flowViewVerticalVeloraScrollBar(const velora::collections::FlowView *view);
+velora::binding::SelectionMode dataGridSelectionMode(const velora::collections::DataGrid *view);
+void setDataGridSelectionMode(velora::collections::DataGrid *view, velora::binding::SelectionMode mode);
+velora::scrolling::ScrollBar *dataGridVerticalVeloraScrollBar(const velora::collections::DataGrid *view);
+velora::scrolling::ScrollBar *dataGridHorizontalVeloraScrollBar(const velora::collections::DataGrid *view);
+
+// Members of single controls that take native callables or are static; a null control does nothing.
+bool listViewSectionEnabled(const velora::collections::ListView *view);
+void setListViewSectionEnabled(velora::collections::ListView *view, bool enabled);
+void setListViewSectionKeys(velora::collections::ListView *view, const QList<QString> &keys);
+void clearListViewSectionKeyFunction(velora::collections::ListView *view);
+void setAnnotatedScrollBarDetailLabelText(velora::scrolling::AnnotatedScrollBar *scrollBar, int offset,
+                                          const QString &text);
+void clearAnnotatedScrollBarDetailLabelProvider(velora::scrolling::AnnotatedScrollBar *scrollBar);
+bool annotatedScrollBarHasDetailLabelProvider(const velora::scrolling::AnnotatedScrollBar *scrollBar);
+velora::status_info::Toast *showToastForBinding(QWidget *host, QWidget *anchor, const QString &message,
+                                                velora::status_info::Toast::Severity severity, int durationMs,
+                                                velora::status_info::Toast::Placement placement,
+                                                const QMargins &margins);
+velora::status_info::Toast *showOrUpdateToastForBinding(QWidget *host, QWidget *anchor, const QString &updateKey,
+                                                        const QString &message,
+                                                        velora::status_info::Toast::Severity severity,
+                                                        int durationMs,
+                                                        velora::status_info::Toast::Placement placement,
+                                                        const QMargins &margins);
+QVariantMap inspectWidgetForBinding(QWidget *widget, int minimumHitWidth, int minimumHitHeight, int spacingGrid,
+                                    bool checkClippedText, bool checkAccessibilityNames, bool checkHitAreas,
+                                    bool checkFocusOrder, bool checkDuplicateActions, bool checkNestedScrolling,
+                                    bool checkLayoutGrid);
+
+// Shimmer elements as JSON: all entries or none are applied.
+bool setShimmerElementsJsonForBinding(velora::status_info::Shimmer *shimmer, const QString &elementsJson);
+QList<QVariant> shimmerElementsForBinding(const velora::status_info::Shimmer *shimmer);
+void clearShimmerElementsForBinding(velora::status_info::Shimmer *shimmer);
 
 // The generator only emits a list type for containers that some signature uses. Until a public
 // function takes a QList<QPointF>, this one does; the module removes it from its namespace at the end

@@ -5,8 +5,8 @@ import weakref
 
 import pytest
 import shiboken6
-from PySide6.QtCore import QSize
-from PySide6.QtGui import QAction
+from PySide6.QtCore import SLOT, QKeyCombination, QObject, QSize, Qt, Slot
+from PySide6.QtGui import QAction, QKeySequence
 from PySide6.QtWidgets import QApplication, QHBoxLayout, QWidget
 
 
@@ -194,25 +194,77 @@ def test_deleted_actions_leave_the_bar_working(zzr, window):
     assert all(shiboken6.isValid(a) for a in bar.primaryActions() + bar.secondaryActions())
 
 
-@pytest.mark.parametrize("form", ["text", "text, shortcut", "text, callable", "icon, text, shortcut, callable"])
-def test_add_action_forms(zzr, window, form):
+class Receiver(QObject):
+    def __init__(self):
+        super().__init__()
+        self.hits = 0
+
+    @Slot()
+    def hit(self):
+        self.hits += 1
+
+
+# addAction forms that create an action: arguments (built from an icon, a receiver and a callable), the
+# shortcut the action gets, and whether the receiver or the callable is connected.
+ADD_FORMS = {
+    "text": (lambda i, r, c: ("Text",), "", None),
+    "text, shortcut as str": (lambda i, r, c: ("Text", "Ctrl+K"), "Ctrl+K", None),
+    "text, shortcut as key combination": (
+        lambda i, r, c: ("Text", QKeyCombination(Qt.KeyboardModifier.ControlModifier, Qt.Key.Key_K)), "Ctrl+K", None),
+    "text, standard key": (lambda i, r, c: ("Text", QKeySequence.StandardKey.Copy), "Ctrl+C", None),
+    "text, shortcut as int": (lambda i, r, c: ("Text", int(Qt.Key.Key_F5)), "F5", None),
+    "text, callable": (lambda i, r, c: ("Text", c), "", "callable"),
+    "text, shortcut, callable": (lambda i, r, c: ("Text", "Ctrl+K", c), "Ctrl+K", "callable"),
+    "icon, text": (lambda i, r, c: (i, "Text"), "", None),
+    "icon, text, shortcut": (lambda i, r, c: (i, "Text", "Ctrl+K"), "Ctrl+K", None),
+    "icon, text, callable": (lambda i, r, c: (i, "Text", c), "", "callable"),
+    "icon, text, shortcut, callable": (lambda i, r, c: (i, "Text", "Ctrl+K", c), "Ctrl+K", "callable"),
+    "text, receiver, member": (lambda i, r, c: ("Text", r, SLOT("hit()")), "", "receiver"),
+    "text, shortcut, receiver, member": (lambda i, r, c: ("Text", "Ctrl+K", r, SLOT("hit()")), "Ctrl+K", "receiver"),
+    "icon, text, receiver, member": (lambda i, r, c: (i, "Text", r, SLOT("hit()")), "", "receiver"),
+    "icon, text, shortcut, receiver, member": (
+        lambda i, r, c: (i, "Text", "Ctrl+K", r, SLOT("hit()")), "Ctrl+K", "receiver"),
+}
+
+
+@pytest.mark.parametrize("form", ADD_FORMS)
+@pytest.mark.parametrize("cls", ["CommandBar", "CommandBarFlyout"])
+def test_add_action_forms(zzr, window, cls, form):
     from PySide6.QtGui import QIcon, QPixmap
 
-    bar = zzr.velora.CommandBar(window)
+    make_args, shortcut, connected = ADD_FORMS[form]
+    bar = getattr(zzr.velora, cls)(window)
     calls = []
+    receiver = Receiver()
     icon = QIcon(QPixmap(8, 8))
-    args = {
-        "text": ("Text",),
-        "text, shortcut": ("Text", "Ctrl+K"),
-        "text, callable": ("Text", lambda: calls.append(form)),
-        "icon, text, shortcut, callable": (icon, "Text", "Ctrl+K", lambda: calls.append(form)),
-    }[form]
-    action = bar.addAction(*args)
+    action = bar.addAction(*make_args(icon, receiver, lambda: calls.append(form)))
     assert bar.primaryActions() == [action]
     assert action.parent() is bar
-    assert action.shortcut().toString() == ("Ctrl+K" if "shortcut" in form else "")
+    assert action.text() == "Text"
+    assert action.icon().isNull() == (not form.startswith("icon"))
+    assert action.shortcut().toString() == shortcut
     ref = weakref.ref(action)
     del action
     gc.collect()
     ref().trigger()
-    assert calls == ([form] if "callable" in form else [])
+    assert calls == ([form] if connected == "callable" else [])
+    assert receiver.hits == (1 if connected == "receiver" else 0)
+
+
+@pytest.mark.parametrize("cls", ["CommandBar", "CommandBarFlyout"])
+def test_add_action_connection_type_by_keyword(zzr, window, cls):
+    bar = getattr(zzr.velora, cls)(window)
+    receiver = Receiver()
+    action = bar.addAction("Later", receiver, SLOT("hit()"), type=Qt.ConnectionType.QueuedConnection)
+    action.trigger()
+    assert receiver.hits == 0
+    QApplication.processEvents()
+    assert receiver.hits == 1
+
+
+@pytest.mark.parametrize("cls", ["CommandBar", "CommandBarFlyout"])
+def test_failing_connection_raises_after_the_action_was_added(zzr, window, cls):
+    bar = getattr(zzr.velora, cls)(window)
+    with pytest.raises(Exception):
+        bar.addAction("Broken", object())
+    assert [a.text() for a in bar.primaryActions()] == ["Broken"]

@@ -155,6 +155,7 @@ def test_font_role_is_an_int_enum_in_every_import_order():
             "AnchorEdge",
             {"None_": 0, "Left": 1, "Right": 2, "Top": 3, "Bottom": 4, "HorizontalCenter": 5, "VerticalCenter": 6},
         ),
+        ("SelectionMode", {"None_": 0, "Single": 1, "Multiple": 2, "Extended": 3}),
     ],
 )
 def test_namespace_enumerations(zz, enum_name, members):

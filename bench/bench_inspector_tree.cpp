@@ -1,0 +1,61 @@
+// The native half of a Python benchmark: the inspector's report on a tree of 2,001 plain widgets (100
+// forms of labels, line edits, buttons and a tool button), which bench_module.py builds the same way in
+// Python and inspects through the module, so that the two give the cost of the conversion into Python.
+// Run on its own it prints the native figure only; the ratio and its target are bench_module.py's.
+#include "diagnostics/Inspector.h"
+
+#include <QtCore/QElapsedTimer>
+#include <QtGui/QAction>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QFormLayout>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QToolButton>
+#include <QtWidgets/QVBoxLayout>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+
+    // Keep in step with inspector_tree() in bench_module.py.
+    QWidget root;
+    root.resize(1200, 900);
+    auto *rootLayout = new QVBoxLayout(&root);
+    QAction shared(QStringLiteral("Share"));
+    for (int form = 0; form < 100; ++form) {
+        auto *content = new QWidget;
+        auto *layout = new QFormLayout(content);
+        for (int row = 0; row < 9; ++row) {
+            QWidget *field = row % 3 == 0 ? static_cast<QWidget *>(new QPushButton(QStringLiteral("Apply")))
+                                          : static_cast<QWidget *>(new QLineEdit);
+            layout->addRow(new QLabel(QStringLiteral("Field %1 of form %2").arg(row).arg(form)), field);
+        }
+        auto *tool = new QToolButton;
+        tool->setDefaultAction(&shared);
+        layout->addRow(tool);
+        rootLayout->addWidget(content);
+    }
+    root.show();
+    QCoreApplication::processEvents();
+
+    const velora::diagnostics::InspectorOptions options;
+    qsizetype sink = velora::diagnostics::Inspector::report(&root, options).size();
+    std::vector<double> samples;
+    for (int round = 0; round < 9; ++round) {
+        QElapsedTimer timer;
+        timer.start();
+        sink += velora::diagnostics::Inspector::report(&root, options).size();
+        samples.push_back(double(timer.nsecsElapsed()) / 1e6);
+    }
+    std::nth_element(samples.begin(), samples.begin() + samples.size() / 2, samples.end());
+    const double median = samples[samples.size() / 2];
+    std::printf("native inspector report of %lld widgets: %.2f ms (median of 9; %lld keys)\n",
+        static_cast<long long>(root.findChildren<QWidget *>().size() + 1), median, static_cast<long long>(sink));
+    std::printf("NATIVE_REPORT_MS\t%.4f\n", median);
+    return 0;
+}
