@@ -137,9 +137,6 @@ CommandBarFlyoutPrivate::CommandBarFlyoutPrivate(CommandBarFlyout *owner)
     scrollView->setWidgetResizable(false);
     scrollView->viewport()->setAutoFillBackground(false);
     scrollView->viewport()->setAttribute(Qt::WA_OpaquePaintEvent, false);
-    scrollView->setStyleSheet(
-        QStringLiteral("QScrollArea { background: transparent; border: none; }QScrollArea > QWidget > "
-                       "QWidget { background: transparent; }"));
     scrollView->hide();
 
     auto *content = new QWidget;
@@ -147,6 +144,10 @@ CommandBarFlyoutPrivate::CommandBarFlyoutPrivate(CommandBarFlyout *owner)
     content->setAutoFillBackground(false);
     detail::markCommandAccessibleWidget(content, detail::CommandAccessibleRole::MenuContent);
     scrollView->setContentWidget(content, WidgetOwnership::Owned);
+    // The scroll area fills the widget it is given; the card shows through the menu instead. A style
+    // sheet would say the same but styles every row through the style sheet engine, which costs more
+    // than the rows themselves when they are built and painted.
+    content->setAutoFillBackground(false);
     menuContent = content;
 
     QObject::connect(moreButton, &QAbstractButton::clicked, flyout, [this] { activateMore(); });
