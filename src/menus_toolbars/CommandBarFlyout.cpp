@@ -632,7 +632,9 @@ void CommandBarFlyoutPrivate::handleClosed()
         if (!self)
             return;
     }
-    layoutPresentation(false);
+    // Hidden, the rows need no places: hiding them now and showing them again at the next opening
+    // would cost more than the opening itself. That opening lays everything out again.
+    layoutPresentation(false, LayoutScope::SurfaceOnly);
 
     if (decision != FocusRestore::Restore || !previous || !previous->isVisible() || !previous->isEnabled())
         return;
@@ -924,7 +926,7 @@ bool CommandBarFlyoutPrivate::setExpandedRequested(bool wanted, bool moveFocus, 
     return true;
 }
 
-void CommandBarFlyoutPrivate::layoutPresentation(bool reposition)
+void CommandBarFlyoutPrivate::layoutPresentation(bool reposition, LayoutScope scope)
 {
     if (!flyout || !primaryRow || !scrollView || !menuContent)
         return;
@@ -978,6 +980,8 @@ void CommandBarFlyoutPrivate::layoutPresentation(bool reposition)
     presentedSize = size;
     if (flyout->size() != size)
         flyout->resize(size);
+    if (scope == LayoutScope::SurfaceOnly)
+        return;
     const int W = flyout->width();
     const int H = flyout->height();
 
