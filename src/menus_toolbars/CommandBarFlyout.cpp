@@ -1406,7 +1406,9 @@ bool CommandBarFlyoutPrivate::eventFilter(QObject *watched, QEvent *event)
 {
     switch (event->type()) {
     case QEvent::Resize:
-        if (watched == flyout && !recomputing)
+        // A size the last layout pass set itself (a hidden flyout gets that resize only when shown)
+        // is laid out already; only a size given from outside needs a pass.
+        if (watched == flyout && !recomputing && flyout->size() != presentedSize)
             layoutPresentation(false);
         break;
     case QEvent::LayoutDirectionChange:
