@@ -125,8 +125,7 @@ class GpuCompatibleNativeStyleTest : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        m_app = zuzezuza::test::startXvfbApplication(m_argc, m_argv);
-        if (!m_app)
+        if (!m_app.start())
             QSKIP("needs the Xvfb fixture");
         m_gl = std::make_unique<zuzezuza::test::OffscreenOpenGL>();
         if (!m_gl->makeCurrent())
@@ -142,7 +141,7 @@ private Q_SLOTS:
     void cleanupTestCase()
     {
         m_gl.reset();
-        m_app.reset();
+        m_app.stop();
     }
 
     void rasterPassesThrough_data()
@@ -336,10 +335,7 @@ private:
         std::unique_ptr<QOpenGLPaintDevice> device;
     };
 
-    int m_argc = 1;
-    char m_arg0[8] = "spatial";
-    char *m_argv[2] = { m_arg0, nullptr };
-    std::unique_ptr<QApplication> m_app;
+    zuzezuza::test::XvfbApplication m_app;
     std::unique_ptr<zuzezuza::test::OffscreenOpenGL> m_gl;
 };
 

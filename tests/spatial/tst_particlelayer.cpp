@@ -107,8 +107,7 @@ class ParticleLayerTest : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        m_app = zuzezuza::test::startXvfbApplication(m_argc, m_argv);
-        if (!m_app)
+        if (!m_app.start())
             QSKIP("needs the Xvfb fixture");
         m_gl = std::make_unique<zuzezuza::test::OffscreenOpenGL>();
         if (!m_gl->makeCurrent())
@@ -122,7 +121,7 @@ private Q_SLOTS:
     void cleanupTestCase()
     {
         m_gl.reset();
-        m_app.reset();
+        m_app.stop();
     }
 
     void bytesArithmetic_data()
@@ -446,10 +445,7 @@ private:
         return m_gl->context.property(detail::kPaintSamplesProperty).toInt();
     }
 
-    int m_argc = 1;
-    char m_arg0[8] = "spatial";
-    char *m_argv[2] = { m_arg0, nullptr };
-    std::unique_ptr<QApplication> m_app;
+    zuzezuza::test::XvfbApplication m_app;
     std::unique_ptr<zuzezuza::test::OffscreenOpenGL> m_gl;
 };
 

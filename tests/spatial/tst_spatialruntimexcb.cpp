@@ -25,8 +25,7 @@ class SpatialRuntimeXcbTest : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        m_app = zuzezuza::test::startXvfbApplication(m_argc, m_argv);
-        if (!m_app)
+        if (!m_app.start())
             QSKIP("needs the Xvfb fixture");
         QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb"));
         zuzezuza::test::OffscreenOpenGL gl;
@@ -36,7 +35,7 @@ private Q_SLOTS:
 
     void cleanup() { detail::setRendererClassifierForTesting({}); }
 
-    void cleanupTestCase() { m_app.reset(); }
+    void cleanupTestCase() { m_app.stop(); }
 
     void platformAnswers()
     {
@@ -156,10 +155,7 @@ private:
         return gl.makeCurrent() ? SpatialRuntime::currentRendererName() : QString();
     }
 
-    int m_argc = 1;
-    char m_arg0[8] = "spatial";
-    char *m_argv[2] = { m_arg0, nullptr };
-    std::unique_ptr<QApplication> m_app;
+    zuzezuza::test::XvfbApplication m_app;
 };
 
 ZUZEZUZA_TEST_WITHOUT_APPLICATION(SpatialRuntimeXcbTest);
