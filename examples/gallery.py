@@ -3229,6 +3229,57 @@ def stack_content_host_page() -> QWidget:
     layout.addStretch(1)
     return root
 
+
+@page("spatial runtime")
+def spatial_runtime_page() -> QWidget:
+    v = zz.velora
+    runtime = v.SpatialRuntime
+    root = QWidget()
+    layout = QVBoxLayout(root)
+    layout.setSpacing(12)
+    layout.addWidget(section("Spatial runtime"))
+    layout.addWidget(text_label("What the spatial presentation learns about this platform before it uses OpenGL, "
+                                "beside a particle backdrop that paints itself."))
+
+    ratio = root.devicePixelRatioF()
+    failure = runtime.preflightFailure()
+    host_failure = v._SpatialTextureHost.preflightFailure()
+    backdrop = v.ParticleBackdrop(speed=0.0, backgroundMode=v.ParticleBackdrop.BackgroundMode.Solid,
+                                  gpuAccelerationEnabled=True)
+    backdrop.setFixedSize(300, 190)
+    # Without a current OpenGL context the layer declines, and the backdrop keeps painting itself.
+    layer = v.ParticleLayer(backdrop, backdrop)
+    rendered = layer.render(ratio)
+
+    def yes_no(value: bool) -> str:
+        return "Yes" if value else "No"
+
+    answers = (
+        ("Platform", QApplication.platformName()),
+        ("OpenGL display", yes_no(runtime.supportsOpenGLDisplay())),
+        ("Preflight", failure or "No failure known"),
+        ("Renderer", runtime.currentRendererName() or "No current context"),
+        (f"Native glyph coverage at {ratio:g}x", yes_no(runtime.needsNativeGlyphCoverage(ratio))),
+        ("Texture host", "Supported" if v._SpatialTextureHost.isSupported() else host_failure),
+        ("Particle layer", "Renders into a texture" if rendered else "Backdrop paints itself"),
+    )
+    table = QGridLayout()
+    table.setHorizontalSpacing(16)
+    table.setVerticalSpacing(6)
+    for row, (name, answer) in enumerate(answers):
+        table.addWidget(text_label(name, zz.FontRole.BodyStrong), row, 0)
+        table.addWidget(text_label(answer), row, 1)
+    table.setColumnStretch(2, 1)
+
+    columns = QHBoxLayout()
+    columns.setSpacing(24)
+    columns.addLayout(table)
+    columns.addWidget(Outlined(backdrop), 0, Qt.AlignmentFlag.AlignTop)
+    columns.addStretch(1)
+    layout.addLayout(columns)
+    layout.addStretch(1)
+    return root
+
 def render_screenshots(directory: str, only: str | None) -> int:
     os.makedirs(directory, exist_ok=True)
     written = 0

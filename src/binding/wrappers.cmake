@@ -85,4 +85,7 @@ set(ZUZEZUZA_WRAPPERS
     velora_collections_gridview_wrapper
     velora_collections_flowview_wrapper
     velora_collections_datagrid_wrapper
+    velora_spatial_spatialruntime_wrapper
+    velora_spatial_spatialtexturehost_wrapper
+    velora_spatial_particlelayer_wrapper
 )

@@ -84,6 +84,10 @@
 #include "collections/FlowView.h"
 #include "collections/DataGrid.h"
 
+#include "spatial/ParticleLayer.h"
+#include "spatial/SpatialRuntime.h"
+#include "spatial/SpatialTextureHost.h"
+
 #include "BindingFunctions.h"
 #include "BindingApi.h"
 
