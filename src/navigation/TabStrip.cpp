@@ -328,7 +328,8 @@ void TabStrip::invalidateLayout()
 
 void TabStrip::ensureLayout()
 {
-    if (d->layoutDirty)
+    // A hidden strip hears of a resize only when it is shown, so its size is checked here too.
+    if (d->layoutDirty || d->layoutRect != contentsRect())
         d->updateLayout();
 }
 

@@ -210,6 +210,7 @@ void TabStrip::Private::updateLayout()
     if (indicatorAnimation->state() != QAbstractAnimation::Running)
         indicatorRect = indicatorRectForTab(selected);
     layoutDirty = false;
+    layoutRect = q->contentsRect();
     updateHeaderWidgets();
 }
 

@@ -88,6 +88,7 @@ public:
     QRect forwardRect;
     QScrollBar *scrollBar = nullptr;
     bool layoutDirty = true;
+    QRect layoutRect; ///< the contents rectangle of the last layout
     bool scrollBarSync = false;
     int scrollValue = 0;
     int selected = -1;
