@@ -2,6 +2,7 @@
 
 #include "AccessibilityEventRecorder.h"
 #include "core/MotionPolicy.h"
+#include "diagnostics/Inspector.h"
 #include "navigation/TabStrip.h"
 #include "navigation/TabView.h"
 
@@ -768,6 +769,46 @@ private Q_SLOTS:
         QTRY_VERIFY(strip->hasFocus());
         QTest::keyClick(strip, Qt::Key_Backtab);
         QTRY_VERIFY(before->hasFocus());
+    }
+
+    // The rows of the gallery page: nothing a user meets there is clipped, unnamed or out of reach.
+    void inspectorFindsNothing()
+    {
+        QWidget page;
+        auto *layout = new QVBoxLayout(&page);
+        auto addView = [layout](TabView::TabWidthMode mode, const QList<TabViewItem> &items) {
+            auto *view = new TabView;
+            view->setTabWidthMode(mode);
+            view->setFixedWidth(600);
+            for (const TabViewItem &item : items)
+                view->addTab(item);
+            layout->addWidget(view);
+            return view;
+        };
+        const QString document = Typography::Icons::Document;
+        addView(TabView::TabWidthMode::Equal,
+            { TabViewItem("Report.docx", document), TabViewItem("Inbox", document),
+                TabViewItem("Archive", document, true, false), TabViewItem("Settings", document, false) });
+        QList<TabViewItem> many;
+        for (const char *title : { "Notes", "Quarterly figures", "Minutes of the meeting", "Budget",
+                 "Travel plan", "Ideas", "Shopping list", "Letters" })
+            many.append(TabViewItem(title, document));
+        addView(TabView::TabWidthMode::SizeToContent, many)->setSelectedIndex(1);
+        addView(TabView::TabWidthMode::Compact,
+            { TabViewItem("Mail", document), TabViewItem("Files"), TabViewItem("Drafts") });
+        addView(TabView::TabWidthMode::SizeToContent, { TabViewItem("First"), TabViewItem("Second") })
+            ->setLayoutDirection(Qt::RightToLeft);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        QCoreApplication::processEvents();
+        velora::diagnostics::InspectorOptions options;
+        options.checkLayoutGrid = false; // the page's own layout is not under test
+        QStringList found;
+        for (const velora::diagnostics::InspectorFinding &finding :
+            velora::diagnostics::inspectFindings(&page, options))
+            found << finding.path + QStringLiteral(": ") + finding.code + QStringLiteral(" ")
+                    + finding.message;
+        QVERIFY2(found.isEmpty(), qPrintable(found.join(QLatin1Char('\n'))));
     }
 };
 
