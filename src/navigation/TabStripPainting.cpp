@@ -428,6 +428,13 @@ void TabStrip::revealTab(int index)
     if (!d->isValidIndex(index))
         return;
     d->stopRevealAnimation(index);
+    // Like the indicator, a hidden row jumps to its end state: tabs added before the view is shown
+    // would otherwise fade in at the first sight of the window.
+    if (!isVisible()) {
+        d->revealOpacity.remove(index);
+        invalidateLayout();
+        return;
+    }
     d->revealOpacity.insert(index, 0.0);
     const VeloraElement::Animation timing = themeAnimation();
     auto *animation = new QVariantAnimation(this);

@@ -326,6 +326,10 @@ private Q_SLOTS:
         view.addTab("b");
         QCOMPARE(strip->tabRevealOpacity(1), 0.0);
         QTRY_COMPARE(strip->tabRevealOpacity(1), 1.0);
+        // Nobody sees a hidden row fade, so tabs added before it shows are there at once.
+        view.hide();
+        view.addTab("c");
+        QCOMPARE(strip->tabRevealOpacity(2), 1.0);
     }
 
     void separators_data()
