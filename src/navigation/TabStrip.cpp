@@ -77,20 +77,12 @@ bool TabStrip::Private::compactExpansionTarget(int index) const
 
 int TabStrip::Private::firstEnabledIndex() const
 {
-    for (int i = 0; i < items.size(); ++i) {
-        if (items.at(i).enabled)
-            return i;
-    }
-    return -1;
+    return detail::firstEnabledTab(items);
 }
 
 int TabStrip::Private::lastEnabledIndex() const
 {
-    for (int i = items.size() - 1; i >= 0; --i) {
-        if (items.at(i).enabled)
-            return i;
-    }
-    return -1;
+    return detail::lastEnabledTab(items);
 }
 
 int TabStrip::Private::nextEnabledIndex(int from, int step) const

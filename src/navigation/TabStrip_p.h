@@ -51,6 +51,25 @@ inline QString announcedTabName(const TabViewItem &item)
     return item.accessibleName.isEmpty() ? item.text : item.accessibleName;
 }
 
+/// The first and last enabled tab of @p tabs, -1 when there is none.
+inline int firstEnabledTab(const QList<TabViewItem> &tabs)
+{
+    for (int i = 0; i < tabs.size(); ++i) {
+        if (tabs.at(i).enabled)
+            return i;
+    }
+    return -1;
+}
+
+inline int lastEnabledTab(const QList<TabViewItem> &tabs)
+{
+    for (int i = int(tabs.size()) - 1; i >= 0; --i) {
+        if (tabs.at(i).enabled)
+            return i;
+    }
+    return -1;
+}
+
 /// Paint-time data about one tab, for placing the separators.
 struct TabSeparatorGeometryItem
 {

@@ -78,23 +78,8 @@ public:
     QString iconFamily = Typography::FontFamily::VeloraIcons;
     QString lastOwnDescription;
 
-    int firstEnabledIndex() const
-    {
-        for (int i = 0; i < tabs.size(); ++i) {
-            if (tabs.at(i).enabled)
-                return i;
-        }
-        return -1;
-    }
-
-    int lastEnabledIndex() const
-    {
-        for (int i = int(tabs.size()) - 1; i >= 0; --i) {
-            if (tabs.at(i).enabled)
-                return i;
-        }
-        return -1;
-    }
+    int firstEnabledIndex() const { return detail::firstEnabledTab(tabs); }
+    int lastEnabledIndex() const { return detail::lastEnabledTab(tabs); }
 
     void clampSelectedIndex()
     {
