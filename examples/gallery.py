@@ -3280,6 +3280,50 @@ def spatial_runtime_page() -> QWidget:
     layout.addStretch(1)
     return root
 
+@page("tab view")
+def tab_view_page() -> QWidget:
+    v = zz.velora
+    T = v.TabView
+    document, mail, folder, settings = "\ue8a5", "\ue715", "\ue838", "\ue713"
+    root = QWidget()
+    layout = QVBoxLayout(root)
+    layout.setSpacing(12)
+    layout.addWidget(section("Tab view"))
+    layout.addWidget(text_label("Document tabs with close and add buttons; the application keeps the pages. "
+                                "Ctrl+T adds a tab, Ctrl+W closes the selected one, Ctrl+1 to 9 select."))
+
+    def tabs(mode, items, selected: int, width: int = 600) -> QWidget:
+        view = T(tabWidthMode=mode, tabReorderEnabled=True)
+        view.setFixedWidth(width)
+        for item in items:
+            view.addTab(item)
+        view.setSelectedIndex(selected)
+        view.tabCloseRequested.connect(view.closeTab)
+        view.addTabRequested.connect(lambda: view.addTab(v.TabViewItem("Untitled", document)))
+        return view
+
+    equal = [v.TabViewItem("Report.docx", document), v.TabViewItem("Inbox", mail),
+             v.TabViewItem("Archive", folder, True, False), v.TabViewItem("Settings", settings, False)]
+    layout.addWidget(text_label("Equal widths, a disabled tab and one that cannot be closed", zz.FontRole.BodyStrong))
+    layout.addWidget(tabs(T.TabWidthMode.Equal, equal, 0, 760))
+    many = [v.TabViewItem(title, document) for title in
+            ("Notes", "Quarterly figures", "Minutes of the meeting", "Budget", "Travel plan", "Ideas",
+             "Shopping list", "Letters")]
+    layout.addWidget(text_label("Sized to the titles, overflowing with scroll buttons", zz.FontRole.BodyStrong))
+    layout.addWidget(tabs(T.TabWidthMode.SizeToContent, many, 1))
+    compact = [v.TabViewItem("Mail", mail), v.TabViewItem("Files", folder), v.TabViewItem("Drafts"),
+               v.TabViewItem("Settings", settings)]
+    layout.addWidget(text_label("Compact: only the selected tab shows its title", zz.FontRole.BodyStrong))
+    layout.addWidget(tabs(T.TabWidthMode.Compact, compact, 1))
+    mirrored = tabs(T.TabWidthMode.SizeToContent,
+                    [v.TabViewItem(t, document) for t in ("First", "Second", "Third")], 0)
+    mirrored.setLayoutDirection(Qt.LayoutDirection.RightToLeft)
+    layout.addWidget(text_label("Right to left", zz.FontRole.BodyStrong))
+    layout.addWidget(mirrored)
+    layout.addStretch(1)
+    return root
+
+
 def render_screenshots(directory: str, only: str | None) -> int:
     os.makedirs(directory, exist_ok=True)
     written = 0
