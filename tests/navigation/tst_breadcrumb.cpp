@@ -498,6 +498,19 @@ private Q_SLOTS:
         QCOMPARE(cellImage(f.crumb, separator), restSeparator);
     }
 
+    void disablingDimsEveryTextAndGlyph()
+    {
+        Fixture f(kThree, 400, Breadcrumb::None, false);
+        const QList<QRect> cells { f.crumb.itemGeometry(0), f.crumb.itemGeometry(2),
+            f.crumb.separatorGeometry(1) };
+        QList<QImage> enabled;
+        for (const QRect &cell : cells)
+            enabled.append(cellImage(f.crumb, cell));
+        f.crumb.setEnabled(false);
+        for (int i = 0; i < cells.size(); ++i)
+            QVERIFY2(cellImage(f.crumb, cells.at(i)) != enabled.at(i), qPrintable(QString::number(i)));
+    }
+
     void chevronsPointTowardTheCurrentItem()
     {
         Fixture f(kThree, 400, Breadcrumb::None, false);
