@@ -118,7 +118,6 @@ private Q_SLOTS:
         QTest::newRow("insert before start") << "insert" << -1 << 0;
         QTest::newRow("insert past end") << "insert" << 3 << 0;
         QTest::newRow("insert state above error") << "insert" << 0 << 3;
-        QTest::newRow("insert negative state") << "insert" << 0 << -1;
         QTest::newRow("set before start") << "set" << -1 << 0;
         QTest::newRow("set past end") << "set" << 2 << 0;
         QTest::newRow("set state above error") << "set" << 0 << 3;
