@@ -3320,6 +3320,55 @@ def tab_view_page() -> QWidget:
     mirrored.setLayoutDirection(Qt.LayoutDirection.RightToLeft)
     layout.addWidget(text_label("Right to left", zz.FontRole.BodyStrong))
     layout.addWidget(mirrored)
+@page("stepper and breadcrumb")
+def stepper_breadcrumb_page() -> QWidget:
+    v = zz.velora
+    State = v.Stepper.State
+    root = QWidget()
+    layout = QVBoxLayout(root)
+    layout.setSpacing(12)
+    layout.addWidget(section("Stepper"))
+    layout.addWidget(text_label("Click a step to go there; the arrows, Home and End move between enabled steps."))
+
+    def stepper(orientation) -> QWidget:
+        steps = v.Stepper(orientation=orientation)
+        for text, description, state, enabled in (
+                ("Account", "Name and e-mail", State.Completed, True),
+                ("Address", "", State.Error, True),
+                ("Payment", "Card or invoice", State.Pending, True),
+                ("Review", "", State.Pending, True),
+                ("Gift wrap", "Not offered", State.Pending, False)):
+            item = v.StepperItem(text, description)
+            item.state = state
+            item.enabled = enabled
+            steps.addItem(item)
+        steps.setCurrentIndex(2)
+        steps.stepRequested.connect(steps.setCurrentIndex)
+        return steps
+
+    horizontal = stepper(Qt.Orientation.Horizontal)
+    horizontal.setMinimumWidth(620)
+    layout.addWidget(horizontal)
+    vertical = stepper(Qt.Orientation.Vertical)
+    vertical.setFixedSize(320, 5 * 64)
+    layout.addWidget(vertical)
+
+    layout.addWidget(section("Breadcrumb"))
+    trail = ("Home", "Documents", "Projects", "Quarterly reports", "Drafts", "Final version")
+    Mode = v.Breadcrumb.OverflowMode
+    Size = v.Breadcrumb.BreadcrumbSize
+    for size, width in ((Size.Standard, 360), (Size.Large, 560)):
+        for mode in (Mode.None_, Mode.Beginning, Mode.Middle):
+            crumb = v.Breadcrumb(breadcrumbSize=size, overflowMode=mode)
+            for text in trail:
+                crumb.appendItem(text)
+            crumb.setFixedWidth(width)
+            row = QHBoxLayout()
+            row.addWidget(crumb)
+            row.addSpacing(16)
+            row.addWidget(text_label(f"{size.name}, overflow {mode.name.rstrip('_')}", zz.FontRole.Caption))
+            row.addStretch(1)
+            layout.addLayout(row)
     layout.addStretch(1)
     return root
 

@@ -79,6 +79,10 @@ set(ZUZEZUZA_WRAPPERS
     velora_navigation_navigationview_wrapper
     velora_navigation_tabviewitem_wrapper
     velora_navigation_tabview_wrapper
+    velora_navigation_stepper_wrapper
+    velora_navigation_stepperitem_wrapper
+    velora_navigation_breadcrumb_wrapper
+    velora_navigation_breadcrumbitem_wrapper
     velora_collections_timeline_wrapper
     velora_layout_expander_wrapper
     velora_layout_accordion_wrapper

@@ -173,6 +173,17 @@ class Probe(QWidget):
         expander._setContentWidgetWithOwnership(expander_body, v.WidgetOwnership.Owned)
         expander.setFixedWidth(320)
         panels.addStretch(1)
+
+        # A stepper of three steps, the first completed and the second current.
+        steps = QHBoxLayout()
+        layout.addLayout(steps)
+        stepper = add("stepper", v.Stepper(accessibleName="Checkout", animationEnabled=False), steps)
+        for text in ("Account", "Payment", "Review"):
+            stepper.addItem(text)
+        stepper.setItemState(0, v.Stepper.State.Completed)
+        stepper.setCurrentIndex(1)
+        stepper.setFixedSize(420, 104)
+        steps.addStretch(1)
         layout.addStretch(1)
 
         # Surfaces, opened on command. Each is built the way the gallery builds it.

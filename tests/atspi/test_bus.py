@@ -398,6 +398,25 @@ def test_combo_box_open_state_and_list(probe, control: str, listed: str):
     assert "expanded" not in br.states(box)
 
 
+def test_stepper_steps_are_page_tabs(probe):
+    _, root = probe
+    stepper = br.find(root, "stepper")
+    heard = br.hear(stepper)
+    HEARD["stepper"] = heard.line()
+    assert heard.role == "page tab list"
+    assert heard.name == "Checkout"
+    steps = [child for child in children(stepper) if child.get_role_name() == "page tab"]
+    assert [step.get_name() for step in steps] == ["Account", "Payment", "Review"]
+    # An empty description comes first, then the state, then the position.
+    assert [step.get_description() for step in steps] == [
+        "; Completed; Step 1 of 3", "; Pending, Current step; Step 2 of 3", "; Pending; Step 3 of 3"]
+    assert [("selected" in br.states(step)) for step in steps] == [False, True, False]
+    current = br.hear(steps[1])
+    HEARD["stepper step 2"] = current.line()
+    assert {"focusable", "selectable", "enabled"} <= current.states, current.line()
+    assert sorted(name for name, _ in current.actions) == ["Press", "SetFocus"], current.line()
+
+
 def test_flow_view_items_are_heard(probe):
     _, root = probe
     flow = br.find(root, "flowview")
