@@ -505,7 +505,12 @@ void CalendarView::Private::paintMonthContent(
     for (int i = 0; i < 12; ++i) {
         const int m = i + 1;
         const QRectF cell = QRectF(q->contentCellRect(i / 3, i % 3)).adjusted(8, 8, -8, -8);
-        const QRectF indicator = contentIndicatorRectForCell(cell);
+        const QString name = locale.standaloneMonthName(m, QLocale::ShortFormat);
+        QRectF indicator = contentIndicatorRectForCell(cell);
+        // Long month names (Arabic, for one) would spill out of the circle: it grows into a pill.
+        const double needed = qMin(cell.width(), metrics.horizontalAdvance(name) + 16.0);
+        if (needed > indicator.width())
+            indicator.adjust(-(needed - indicator.width()) / 2.0, 0, (needed - indicator.width()) / 2.0, 0);
         QColor text = q->themeColorsRef().textDisabled;
         if (q->isMonthSelectable(d.year(), m)) {
             const bool current = today.year() == d.year() && today.month() == m;
@@ -517,7 +522,6 @@ void CalendarView::Private::paintMonthContent(
         }
         painter.setBrush(Qt::NoBrush);
         painter.setPen(text);
-        const QString name = locale.standaloneMonthName(m, QLocale::ShortFormat);
         painter.drawText(cell, Qt::AlignCenter, metrics.elidedText(name, Qt::ElideRight, int(cell.width())));
     }
     painter.restore();
@@ -558,15 +562,20 @@ void CalendarView::Private::paintContentCellChrome(
     const VeloraElement::Colors &colors = q->themeColorsRef();
     painter.setPen(Qt::NoPen);
     painter.setBrush(Qt::NoBrush);
+    // A circle on the square indicator, a pill on a widened one.
+    auto shape = [&painter](const QRectF &r) {
+        const double radius = qMin(r.width(), r.height()) / 2.0;
+        painter.drawRoundedRect(r, radius, radius);
+    };
     if (current) {
         painter.setBrush(colors.accentDefault);
-        painter.drawEllipse(rect);
+        shape(rect);
     } else if (hovered || pressed) {
         painter.setBrush(pressed ? colors.subtleTertiary : colors.subtleSecondary);
-        painter.drawEllipse(rect);
+        shape(rect);
     } else if (selected) {
         painter.setPen(QPen(colors.accentDefault, 1.5));
-        painter.drawEllipse(rect.adjusted(1, 1, -1, -1));
+        shape(rect.adjusted(1, 1, -1, -1));
     }
 }
 

@@ -5,10 +5,12 @@
 #include "core/Typography.h"
 #include "date_time/CalendarDatePicker.h"
 #include "date_time/CalendarView.h"
+#include "diagnostics/Inspector.h"
 
 #include <QtCore/QPointer>
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
+#include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QWidget>
 
 using velora::MotionPolicy;
@@ -324,6 +326,42 @@ private Q_SLOTS:
         view->setFocus();
         QTest::keyClick(view, Qt::Key_Return);
         QTRY_VERIFY(!guard);
+    }
+
+    // The inspector's checks (clipped text, names, hit areas, focus order) find nothing in a calendar
+    // and its pickers, in a left-to-right and a right-to-left locale.
+    void inspectorFindsNothing_data()
+    {
+        QTest::addColumn<QLocale>("locale");
+        QTest::newRow("en_US") << QLocale(QLocale::English, QLocale::UnitedStates);
+        QTest::newRow("ar_EG") << QLocale(QLocale::Arabic, QLocale::Egypt);
+    }
+    void inspectorFindsNothing()
+    {
+        QFETCH(QLocale, locale);
+        QWidget window;
+        window.setLocale(locale);
+        window.setLayoutDirection(locale.textDirection());
+        auto *row = new QHBoxLayout(&window);
+        row->setContentsMargins(12, 12, 12, 12);
+        row->setSpacing(8);
+        auto *view = new CalendarView;
+        view->setSelectedDate(QDate::currentDate().addDays(2));
+        row->addWidget(view);
+        auto *empty = new CalendarDatePicker;
+        empty->setPlaceholderText(QStringLiteral("Pick a date"));
+        row->addWidget(empty);
+        auto *dated = new CalendarDatePicker;
+        dated->setDate(QDate(2024, 3, 14));
+        row->addWidget(dated);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QStringList found;
+        for (const velora::diagnostics::InspectorFinding &finding :
+            velora::diagnostics::inspectFindings(&window, velora::diagnostics::InspectorOptions()))
+            found << finding.code + QStringLiteral(": ") + finding.path + QStringLiteral(": ")
+                    + finding.message;
+        QVERIFY2(found.isEmpty(), qPrintable(found.join(u'\n')));
     }
 };
 
