@@ -243,11 +243,16 @@ void CalendarView::refreshProperties()
     setProperty("contentTransitionProgress", d->contentTransitionProgress);
     setProperty("contentTransitionDirection", d->contentTransitionDirection);
 
+    const QDate start = gridStartDate();
+    const QDate today = QDate::currentDate();
+    const Private::DayMapInputs inputs { start, d->selectedDate, d->focusedDate, d->minDate, d->maxDate,
+        today, d->focusIndicatorVisible, size() };
+    if (inputs == d->dayMapInputs && property("dateCellRects").isValid())
+        return;
+    d->dayMapInputs = inputs;
     QVariantMap cellRects;
     QVariantMap indicatorRects;
     QVariantMap visualStates;
-    const QDate start = gridStartDate();
-    const QDate today = QDate::currentDate();
     for (int i = 0; i < 42 && start.isValid(); ++i) {
         const QDate day = start.addDays(i);
         const QString key = day.toString(Qt::ISODate);

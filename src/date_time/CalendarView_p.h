@@ -7,6 +7,7 @@
 #include <QtCore/QPointer>
 #include <QtCore/QRect>
 #include <QtCore/QRectF>
+#include <QtCore/QSize>
 #include <QtCore/QStringList>
 #include <QtCore/QVariantAnimation>
 
@@ -77,6 +78,17 @@ public:
 
     // Weekday labels of appliedLocale, rebuilt on locale changes.
     QStringList weekdayLabels;
+
+    // What the day maps of the inspection properties were last built from: one page turn refreshes
+    // the properties several times, and the maps are the costly part.
+    struct DayMapInputs
+    {
+        QDate gridStart, selected, focused, minDate, maxDate, today;
+        bool focusIndicatorVisible = false;
+        QSize size;
+        bool operator==(const DayMapInputs &) const = default;
+    };
+    DayMapInputs dayMapInputs;
 
     // Model (CalendarView.cpp)
     QDate normalizeDateForRange(const QDate &date) const;
