@@ -223,25 +223,30 @@ bool CalendarView::Private::contentTransitionActive() const
 
 void CalendarView::refreshProperties()
 {
-    setProperty("focusedDate", d->focusedDate);
-    setProperty("focusIndicatorVisible", d->focusIndicatorVisible);
-    setProperty("titleText", d->titleTextForLevel(d->contentLevel, d->visibleMonth));
-    setProperty("titleButtonRect", titleButtonRect());
-    setProperty("previousButtonRect", previousButtonRect());
-    setProperty("nextButtonRect", nextButtonRect());
-    setProperty("previousButtonGlyph", Typography::Icons::Up);
-    setProperty("nextButtonGlyph", Typography::Icons::Down);
-    setProperty("gridRect", gridRect());
-    setProperty("contentRect", contentRect());
-    setProperty("previousVisibleMonth", d->previousVisibleMonth);
-    setProperty("transitionVisibleMonth", d->transitionVisibleMonth);
-    setProperty("committedVisibleMonth", d->visibleMonth);
-    setProperty("monthTransitionProgress", d->monthTransitionProgress);
-    setProperty("monthTransitionDirection", d->monthTransitionDirection);
-    setProperty("previousContentLevel", QVariant::fromValue(d->previousContentLevel));
-    setProperty("previousContentVisibleMonth", d->previousContentVisibleMonth);
-    setProperty("contentTransitionProgress", d->contentTransitionProgress);
-    setProperty("contentTransitionDirection", d->contentTransitionDirection);
+    // Each dynamic property change sends an event; most refreshes change only a few of them.
+    const auto set = [this](const char *name, const QVariant &value) {
+        if (property(name) != value)
+            setProperty(name, value);
+    };
+    set("focusedDate", d->focusedDate);
+    set("focusIndicatorVisible", d->focusIndicatorVisible);
+    set("titleText", d->titleTextForLevel(d->contentLevel, d->visibleMonth));
+    set("titleButtonRect", titleButtonRect());
+    set("previousButtonRect", previousButtonRect());
+    set("nextButtonRect", nextButtonRect());
+    set("previousButtonGlyph", Typography::Icons::Up);
+    set("nextButtonGlyph", Typography::Icons::Down);
+    set("gridRect", gridRect());
+    set("contentRect", contentRect());
+    set("previousVisibleMonth", d->previousVisibleMonth);
+    set("transitionVisibleMonth", d->transitionVisibleMonth);
+    set("committedVisibleMonth", d->visibleMonth);
+    set("monthTransitionProgress", d->monthTransitionProgress);
+    set("monthTransitionDirection", d->monthTransitionDirection);
+    set("previousContentLevel", QVariant::fromValue(d->previousContentLevel));
+    set("previousContentVisibleMonth", d->previousContentVisibleMonth);
+    set("contentTransitionProgress", d->contentTransitionProgress);
+    set("contentTransitionDirection", d->contentTransitionDirection);
 
     const QDate start = gridStartDate();
     const QDate today = QDate::currentDate();
@@ -270,9 +275,9 @@ void CalendarView::refreshProperties()
             state = QStringLiteral("focused");
         visualStates.insert(key, state);
     }
-    setProperty("dateCellRects", cellRects);
-    setProperty("dateIndicatorRects", indicatorRects);
-    setProperty("dateVisualStates", visualStates);
+    set("dateCellRects", cellRects);
+    set("dateIndicatorRects", indicatorRects);
+    set("dateVisualStates", visualStates);
 
     QVariantMap contentRects;
     QVariantMap contentIndicators;
@@ -282,8 +287,8 @@ void CalendarView::refreshProperties()
         contentIndicators.insert(
             QString::number(k), d->contentIndicatorRectForCell(QRectF(cell).adjusted(8, 8, -8, -8)));
     }
-    setProperty("contentCellRects", contentRects);
-    setProperty("contentIndicatorRects", contentIndicators);
+    set("contentCellRects", contentRects);
+    set("contentIndicatorRects", contentIndicators);
 }
 
 // ---- Painting ---------------------------------------------------------------------------------------
