@@ -3369,6 +3369,51 @@ def stepper_breadcrumb_page() -> QWidget:
             row.addWidget(text_label(f"{size.name}, overflow {mode.name.rstrip('_')}", zz.FontRole.Caption))
             row.addStretch(1)
             layout.addLayout(row)
+@page("calendar")
+def calendar_page() -> QWidget:
+    from PySide6.QtCore import QDate, QLocale
+
+    v = zz.velora
+    Level = v.CalendarView.CalendarContentLevel
+    today = QDate.currentDate()
+    root = QWidget()
+    layout = QVBoxLayout(root)
+    layout.setSpacing(12)
+    layout.addWidget(section("Calendar"))
+    layout.addWidget(text_label("A month calendar with month and year pages, a date range (greyed days lie outside "
+                                "it), today filled in the accent colour and a selected day ringed; and date "
+                                "buttons that open it in a flyout."))
+
+    def calendar(locale: QLocale, level) -> QWidget:
+        view = v.CalendarView(locale=locale)
+        view.setDateRange(today.addDays(-20), today.addDays(40))
+        view.setSelectedDate(today.addDays(3))
+        view.setVisibleMonth(today)
+        view.setContentLevel(level)
+        return view
+
+    def picker(locale: QLocale, date: QDate | None) -> QWidget:
+        button = v.CalendarDatePicker(locale=locale, placeholderText="Pick a date" if locale.language()
+                                      == QLocale.Language.English else "اختر تاريخًا")
+        if date is not None:
+            button.setDate(date)
+        return button
+
+    for title, locale in (("English (United States)", QLocale(QLocale.Language.English, QLocale.Country.UnitedStates)),
+                          ("Arabic (Egypt)", QLocale(QLocale.Language.Arabic, QLocale.Country.Egypt))):
+        layout.addWidget(text_label(title, zz.FontRole.BodyStrong))
+        row = QHBoxLayout()
+        row.setSpacing(16)
+        for level in (Level.Day, Level.Month, Level.Year):
+            row.addWidget(calendar(locale, level))
+        pickers = QVBoxLayout()
+        pickers.setSpacing(8)
+        pickers.addWidget(picker(locale, None))
+        pickers.addWidget(picker(locale, QDate(2024, 3, 14)))
+        pickers.addStretch(1)
+        row.addLayout(pickers)
+        row.addStretch(1)
+        layout.addLayout(row)
     layout.addStretch(1)
     return root
 

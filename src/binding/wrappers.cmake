@@ -83,6 +83,8 @@ set(ZUZEZUZA_WRAPPERS
     velora_navigation_stepperitem_wrapper
     velora_navigation_breadcrumb_wrapper
     velora_navigation_breadcrumbitem_wrapper
+    velora_date_time_calendarview_wrapper
+    velora_date_time_calendardatepicker_wrapper
     velora_collections_timeline_wrapper
     velora_layout_expander_wrapper
     velora_layout_accordion_wrapper

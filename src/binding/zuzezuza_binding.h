@@ -81,6 +81,8 @@
 #include "navigation/TabView.h"
 #include "navigation/TabViewItem.h"
 #include "navigation/Stepper.h"
+#include "date_time/CalendarDatePicker.h"
+#include "date_time/CalendarView.h"
 #include "collections/Timeline.h"
 #include "collections/TreeView.h"
 #include "collections/FileListView.h"

@@ -32,6 +32,7 @@ os.environ.setdefault("QT_QPA_PLATFORM", "xcb")
 os.environ.setdefault("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1")
 
 from PySide6.QtCore import QItemSelectionModel, QSize, QSocketNotifier, QTimer, QUrl  # noqa: E402
+from PySide6.QtCore import QDate, QLocale, Qt  # noqa: E402
 from PySide6.QtGui import QStandardItem, QStandardItemModel  # noqa: E402
 from PySide6.QtWidgets import QApplication, QHBoxLayout, QMenu, QVBoxLayout, QWidget  # noqa: E402
 
@@ -172,6 +173,13 @@ class Probe(QWidget):
         QVBoxLayout(expander_body).addWidget(B("Use a proxy", objectName="expandercontent"))
         expander._setContentWidgetWithOwnership(expander_body, v.WidgetOwnership.Owned)
         expander.setFixedWidth(320)
+        # March 2024 with Monday first and the 14th selected; and a date button showing that day.
+        calendar = add("calendar", v.CalendarView(locale=QLocale(QLocale.Language.English,
+                                                                 QLocale.Country.UnitedStates)), panels)
+        calendar.setFirstDayOfWeek(Qt.DayOfWeek.Monday)
+        calendar.setVisibleMonth(QDate(2024, 3, 1))
+        calendar.setSelectedDate(QDate(2024, 3, 14))
+        add("calendarpicker", v.CalendarDatePicker(displayFormat="yyyy-MM-dd", date=QDate(2024, 3, 14)), panels)
         panels.addStretch(1)
 
         # A stepper of three steps, the first completed and the second current.

@@ -110,6 +110,13 @@ ROWS += [
         show="drawer"),
 ]
 
+ROWS += [
+    # The calendar is a table of its header buttons and day cells; the cells are read below. The date
+    # button is named by the date it shows.
+    Row("calendar", "table", "Calendar", FOCUSABLE, actions={"SetFocus": ""}),
+    Row("calendarpicker", "button", "2024-03-14", FOCUSABLE, actions={"Press": "", "SetFocus": ""}),
+]
+
 
 def type_text(text: str) -> None:
     """Types through the X server's test extension, as a keyboard does."""
@@ -263,6 +270,45 @@ def test_operated_through_the_bus(probe, control: str, action: str, outcome):
     names = [name for name, _ in br.hear(node).actions]
     assert node.get_action_iface().do_action(names.index(action))
     br.wait_until(lambda: outcome(br.hear(node)), f"{action} on {control}")
+
+
+# The probe's calendar: March 2024 from Monday 26 February, the 14th selected.
+CALENDAR_CELLS = [
+    # row, column, name, description, whether selected
+    (0, 0, "Monday, February 26, 2024", "Outside current month", False),
+    (2, 3, "Thursday, March 14, 2024", "", True),
+    (5, 6, "Sunday, April 7, 2024", "Outside current month", False),
+]
+
+
+def test_calendar_header_and_size(probe):
+    _, root = probe
+    calendar = br.find(root, "calendar")
+    table = calendar.get_table_iface()
+    assert (table.get_n_rows(), table.get_n_columns()) == (6, 7)
+    assert calendar.get_child_count() == 45
+    header = [calendar.get_child_at_index(i) for i in range(3)]
+    assert [(child.get_role_name(), child.get_name()) for child in header] == [
+        ("button", "Previous page"), ("button", "March 2024"), ("button", "Next page")]
+    assert header[1].get_description() == "Change calendar view"
+    HEARD["calendar header"] = ", ".join(f"{child.get_role_name()} {child.get_name()!r}" for child in header)
+
+
+@pytest.mark.parametrize("row,column,name,description,selected", CALENDAR_CELLS,
+                         ids=[f"day {r},{c}" for r, c, *_ in CALENDAR_CELLS])
+def test_calendar_cell_as_heard(probe, row: int, column: int, name: str, description: str, selected: bool):
+    _, root = probe
+    calendar = br.find(root, "calendar")
+    cell = calendar.get_table_iface().get_accessible_at(row, column)
+    heard = br.hear(cell)
+    HEARD[f"calendar cell {row},{column}"] = heard.line()
+    assert heard.role == "table cell"
+    assert heard.name == name
+    assert heard.description == description
+    assert {"selectable", "visible", "showing"} <= heard.states, heard.line()
+    assert ("selected" in heard.states) == selected, heard.line()
+    assert [action for action, _ in heard.actions] == ["Press"]
+    assert cell.get_index_in_parent() == 3 + 7 * row + column
 
 
 # The probe's grid: 40 files in three columns, five rows in view, the size of the second file selected.
