@@ -162,8 +162,12 @@ void DatePickerFlyout::cancel()
 
 void DatePickerFlyout::updateColumns()
 {
-    m_panel->updateColumns();
-    update();
+    // Only the wheels change with the pending value; repainting the panel or the card would repaint
+    // the card's shadow under them on every step.
+    for (detail::PickerWheelColumn *column : m_panel->columns()) {
+        if (column)
+            column->update();
+    }
 }
 
 QDate DatePickerFlyout::shifted(DatePicker::DateField field, int delta) const

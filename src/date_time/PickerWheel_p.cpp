@@ -212,6 +212,7 @@ PickerWheelColumn::PickerWheelColumn(int widthHint, QWidget *parent)
     setAttribute(Qt::WA_MouseTracking);
     setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
+    updatePaintOpacity();
     const Animation motion = themeAnimation();
     m_fadeDuration = motion.fast;
     m_opacityAnimation = new QVariantAnimation(this);
@@ -334,7 +335,15 @@ void PickerWheelColumn::pickerColumnShift(int delta)
 
 void PickerWheelColumn::onThemeUpdated()
 {
+    updatePaintOpacity();
     update();
+}
+
+void PickerWheelColumn::updatePaintOpacity()
+{
+    // An opaque layer colour covers the whole column, so a wheel step repaints the column alone and
+    // not the flyout's shadowed card beneath it.
+    setAttribute(Qt::WA_OpaquePaintEvent, themeColorsRef().bgLayer.alpha() == 255);
 }
 
 int PickerWheelColumn::visibleItemCountProperty() const

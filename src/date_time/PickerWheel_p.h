@@ -155,6 +155,7 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    void updatePaintOpacity();
     void paintNavigationButton(
         QPainter &painter, const QRect &rect, int part, bool canShift, const QString &glyph) const;
 

@@ -160,8 +160,12 @@ void TimePickerFlyout::cancel()
 
 void TimePickerFlyout::updateColumns()
 {
-    m_panel->updateColumns();
-    update();
+    // Only the wheels change with the pending value; repainting the panel or the card would repaint
+    // the card's shadow under them on every step.
+    for (detail::PickerWheelColumn *column : m_panel->columns()) {
+        if (column)
+            column->update();
+    }
 }
 
 QTime TimePickerFlyout::shifted(TimePicker::TimeField field, int delta) const
