@@ -77,6 +77,8 @@ set(ZUZEZUZA_WRAPPERS
     velora_collections_flipview_wrapper
     velora_navigation_stackcontenthost_wrapper
     velora_navigation_navigationview_wrapper
+    velora_date_time_datepicker_wrapper
+    velora_date_time_timepicker_wrapper
     velora_collections_timeline_wrapper
     velora_layout_expander_wrapper
     velora_layout_accordion_wrapper
