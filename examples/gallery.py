@@ -3415,6 +3415,72 @@ def calendar_page() -> QWidget:
         row.addStretch(1)
         layout.addLayout(row)
     layout.addStretch(1)
+@page("date and time pickers")
+def date_and_time_pickers_page() -> QWidget:
+    from PySide6.QtCore import QDate, QTime
+
+    v = zz.velora
+    D, T = v.DatePicker, v.TimePicker
+    root = QWidget()
+    layout = QVBoxLayout(root)
+    layout.setSpacing(12)
+    layout.addWidget(section("Date and time pickers"))
+    layout.addWidget(text_label("A click opens looping wheels over the field; the check mark confirms the new value, "
+                                "the cross, Escape or a click outside keeps the old one."))
+
+    def labelled(caption: str, picker: QWidget) -> QHBoxLayout:
+        row = QHBoxLayout()
+        name = text_label(caption)
+        name.setFixedWidth(200)
+        row.addWidget(name)
+        row.addWidget(picker)
+        row.addStretch(1)
+        return row
+
+    empty = D()
+    empty.setPlaceholderText(D.DateField.Month, "month")
+    empty.setPlaceholderText(D.DateField.Day, "day")
+    empty.setPlaceholderText(D.DateField.Year, "year")
+    layout.addLayout(labelled("No date yet", empty))
+    for caption, month, day, year in (
+            ("Full names", D.MonthFormat.FullMonthName, D.DayFormat.DayInteger, D.YearFormat.FullYear),
+            ("With the weekday", D.MonthFormat.AbbreviatedMonthName, D.DayFormat.DayIntegerWithAbbreviatedWeekday,
+             D.YearFormat.FullYear),
+            ("Numbers", D.MonthFormat.TwoDigitMonth, D.DayFormat.TwoDigitDay, D.YearFormat.TwoDigitYear)):
+        layout.addLayout(labelled(caption, D(selectedDate=QDate(2026, 3, 14), monthFormat=month, dayFormat=day,
+                                             yearFormat=year)))
+    no_time = T(minuteIncrement=15)
+    for field, text in ((T.TimeField.Hour, "hour"), (T.TimeField.Minute, "minute"), (T.TimeField.Period, "AM/PM")):
+        no_time.setPlaceholderText(field, text)
+    layout.addLayout(labelled("No time yet", no_time))
+    twelve = T(minuteIncrement=15, selectedTime=QTime(9, 45))
+    layout.addLayout(labelled("12-hour, every 15 minutes", twelve))
+    twenty_four = T(minuteIncrement=15, selectedTime=QTime(18, 30),
+                    clockIdentifier=T.ClockIdentifier.TwentyFourHourClock)
+    layout.addLayout(labelled("24-hour, every 15 minutes", twenty_four))
+
+    # Room for the open wheels below the fields.
+    open_date = D(selectedDate=QDate(2026, 3, 14))
+    open_time = T(minuteIncrement=15, selectedTime=QTime(9, 45))
+    layout.addSpacing(200)
+    row = QHBoxLayout()
+    row.addWidget(open_date)
+    row.addSpacing(60)
+    row.addWidget(open_time)
+    row.addStretch(1)
+    layout.addLayout(row)
+    layout.addSpacing(200)
+    layout.addStretch(1)
+
+    def show_open() -> None:
+        # Only a page that is its own window (the screenshot) shows them open; in the gallery window
+        # the fields open them.
+        if not root.isWindow():
+            return
+        open_date.openPicker()
+        open_time.openPicker()
+
+    QTimer.singleShot(0, show_open)
     return root
 
 

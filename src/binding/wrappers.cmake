@@ -85,6 +85,8 @@ set(ZUZEZUZA_WRAPPERS
     velora_navigation_breadcrumbitem_wrapper
     velora_date_time_calendarview_wrapper
     velora_date_time_calendardatepicker_wrapper
+    velora_date_time_datepicker_wrapper
+    velora_date_time_timepicker_wrapper
     velora_collections_timeline_wrapper
     velora_layout_expander_wrapper
     velora_layout_accordion_wrapper

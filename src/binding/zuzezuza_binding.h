@@ -83,6 +83,8 @@
 #include "navigation/Stepper.h"
 #include "date_time/CalendarDatePicker.h"
 #include "date_time/CalendarView.h"
+#include "date_time/DatePicker.h"
+#include "date_time/TimePicker.h"
 #include "collections/Timeline.h"
 #include "collections/TreeView.h"
 #include "collections/FileListView.h"

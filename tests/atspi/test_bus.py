@@ -118,6 +118,45 @@ ROWS += [
 ]
 
 
+# Date and time pickers are menu buttons whose value is the text of their fields.
+ROWS += [
+    Row("datepicker", "push button menu", "Date picker", FOCUSABLE | {"collapsed", "expandable", "has-popup"},
+        absent={"expanded"}, actions={"SetFocus": None, "Press": "Space;Enter", "ShowMenu": "Alt+Down;F4"}),
+    Row("timepicker", "push button menu", "Time picker", FOCUSABLE | {"collapsed", "expandable", "has-popup"},
+        absent={"expanded"}, actions={"SetFocus": None, "Press": "Space;Enter", "ShowMenu": "Alt+Down;F4"}),
+]
+
+# Qt's bridge offers no value text for a menu button; the pickers' value texts are checked in process.
+PICKERS = [
+    # picker, its flyout, its first wheel column with (value, minimum, maximum)
+    ("datepicker", "DatePickerFlyout", "DatePickerMonthColumn", (3, 1, 12)),
+    ("timepicker", "TimePickerFlyout", "TimePickerHourColumn", (9, 1, 12)),
+]
+
+
+@pytest.mark.parametrize("control,flyout,column,value", PICKERS, ids=[row[0] for row in PICKERS])
+def test_picker_open_state_flyout_and_wheels(probe, control: str, flyout: str, column: str, value):
+    app, root = probe
+    picker = br.find(root, control)
+    closed = br.hear(picker)
+    assert not [r for r in closed.relations if r[0] in ("controller-for", "controlled-by")]
+    app.command(f"openpicker {control}")
+    try:
+        opened = br.wait_until(lambda: (lambda h: h if "expanded" in h.states else None)(br.hear(picker)),
+                               f"{control} expanded")
+        HEARD[f"{control} open"] = opened.line()
+        assert "collapsed" not in opened.states
+        assert [r for r in opened.relations if r[0] in ("controller-for", "controlled-by")] == [
+            ("controller-for", flyout)], opened.line()
+        wheel = br.hear(br.find(root, column))
+        HEARD[column] = wheel.line()
+        assert wheel.role == "spin button", wheel.line()
+        assert wheel.value == value, wheel.line()
+    finally:
+        app.command(f"closepicker {control}")
+    br.wait_until(lambda: "collapsed" in br.states(picker), f"{control} collapsed again")
+
+
 def type_text(text: str) -> None:
     """Types through the X server's test extension, as a keyboard does."""
     subprocess.run(["xdotool", "type", "--delay", "20", text], check=True, timeout=30)
