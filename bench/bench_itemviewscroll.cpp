@@ -230,7 +230,11 @@ int main(int argc, char **argv)
         kStep, kRounds, kSteps);
     std::printf("%-14s %12s %12s %8s %14s %14s %8s\n", "view", "ours us", "stock us", "ratio", "ours px",
         "stock px", "area");
+    // A view's name as the argument measures that view alone, e.g. under a profiler.
+    const QString only = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
     for (Case &c : cases) {
+        if (!only.isEmpty() && only != QLatin1String(c.name))
+            continue;
         QAbstractItemView *views[2] = { c.ours, c.stock };
         for (QAbstractItemView *view : views)
             view->window()->show();

@@ -3230,6 +3230,261 @@ def stack_content_host_page() -> QWidget:
     layout.addStretch(1)
     return root
 
+
+@page("spatial runtime")
+def spatial_runtime_page() -> QWidget:
+    v = zz.velora
+    runtime = v.SpatialRuntime
+    root = QWidget()
+    layout = QVBoxLayout(root)
+    layout.setSpacing(12)
+    layout.addWidget(section("Spatial runtime"))
+    layout.addWidget(text_label("What the spatial presentation learns about this platform before it uses OpenGL, "
+                                "beside a particle backdrop that paints itself."))
+
+    ratio = root.devicePixelRatioF()
+    failure = runtime.preflightFailure()
+    host_failure = v._SpatialTextureHost.preflightFailure()
+    backdrop = v.ParticleBackdrop(speed=0.0, backgroundMode=v.ParticleBackdrop.BackgroundMode.Solid,
+                                  gpuAccelerationEnabled=True)
+    backdrop.setFixedSize(300, 190)
+    # Without a current OpenGL context the layer declines, and the backdrop keeps painting itself.
+    layer = v.ParticleLayer(backdrop, backdrop)
+    rendered = layer.render(ratio)
+
+    def yes_no(value: bool) -> str:
+        return "Yes" if value else "No"
+
+    answers = (
+        ("Platform", QApplication.platformName()),
+        ("OpenGL display", yes_no(runtime.supportsOpenGLDisplay())),
+        ("Preflight", failure or "No failure known"),
+        ("Renderer", runtime.currentRendererName() or "No current context"),
+        (f"Native glyph coverage at {ratio:g}x", yes_no(runtime.needsNativeGlyphCoverage(ratio))),
+        ("Texture host", "Supported" if v._SpatialTextureHost.isSupported() else host_failure),
+        ("Particle layer", "Renders into a texture" if rendered else "Backdrop paints itself"),
+    )
+    table = QGridLayout()
+    table.setHorizontalSpacing(16)
+    table.setVerticalSpacing(6)
+    for row, (name, answer) in enumerate(answers):
+        table.addWidget(text_label(name, zz.FontRole.BodyStrong), row, 0)
+        table.addWidget(text_label(answer), row, 1)
+    table.setColumnStretch(2, 1)
+
+    columns = QHBoxLayout()
+    columns.setSpacing(24)
+    columns.addLayout(table)
+    columns.addWidget(Outlined(backdrop), 0, Qt.AlignmentFlag.AlignTop)
+    columns.addStretch(1)
+    layout.addLayout(columns)
+    layout.addStretch(1)
+    return root
+
+@page("tab view")
+def tab_view_page() -> QWidget:
+    v = zz.velora
+    T = v.TabView
+    document, mail, folder, settings = "\ue8a5", "\ue715", "\ue838", "\ue713"
+    root = QWidget()
+    layout = QVBoxLayout(root)
+    layout.setSpacing(12)
+    layout.addWidget(section("Tab view"))
+    layout.addWidget(text_label("Document tabs with close and add buttons; the application keeps the pages. "
+                                "Ctrl+T adds a tab, Ctrl+W closes the selected one, Ctrl+1 to 9 select."))
+
+    def tabs(mode, items, selected: int, width: int = 600) -> QWidget:
+        view = T(tabWidthMode=mode, tabReorderEnabled=True)
+        view.setFixedWidth(width)
+        for item in items:
+            view.addTab(item)
+        view.setSelectedIndex(selected)
+        view.tabCloseRequested.connect(view.closeTab)
+        view.addTabRequested.connect(lambda: view.addTab(v.TabViewItem("Untitled", document)))
+        return view
+
+    equal = [v.TabViewItem("Report.docx", document), v.TabViewItem("Inbox", mail),
+             v.TabViewItem("Archive", folder, True, False), v.TabViewItem("Settings", settings, False)]
+    layout.addWidget(text_label("Equal widths, a disabled tab and one that cannot be closed", zz.FontRole.BodyStrong))
+    layout.addWidget(tabs(T.TabWidthMode.Equal, equal, 0, 760))
+    many = [v.TabViewItem(title, document) for title in
+            ("Notes", "Quarterly figures", "Minutes of the meeting", "Budget", "Travel plan", "Ideas",
+             "Shopping list", "Letters")]
+    layout.addWidget(text_label("Sized to the titles, overflowing with scroll buttons", zz.FontRole.BodyStrong))
+    layout.addWidget(tabs(T.TabWidthMode.SizeToContent, many, 1))
+    compact = [v.TabViewItem("Mail", mail), v.TabViewItem("Files", folder), v.TabViewItem("Drafts"),
+               v.TabViewItem("Settings", settings)]
+    layout.addWidget(text_label("Compact: only the selected tab shows its title", zz.FontRole.BodyStrong))
+    layout.addWidget(tabs(T.TabWidthMode.Compact, compact, 1))
+    mirrored = tabs(T.TabWidthMode.SizeToContent,
+                    [v.TabViewItem(t, document) for t in ("First", "Second", "Third")], 0)
+    mirrored.setLayoutDirection(Qt.LayoutDirection.RightToLeft)
+    layout.addWidget(text_label("Right to left", zz.FontRole.BodyStrong))
+    layout.addWidget(mirrored)
+@page("stepper and breadcrumb")
+def stepper_breadcrumb_page() -> QWidget:
+    v = zz.velora
+    State = v.Stepper.State
+    root = QWidget()
+    layout = QVBoxLayout(root)
+    layout.setSpacing(12)
+    layout.addWidget(section("Stepper"))
+    layout.addWidget(text_label("Click a step to go there; the arrows, Home and End move between enabled steps."))
+
+    def stepper(orientation) -> QWidget:
+        steps = v.Stepper(orientation=orientation)
+        for text, description, state, enabled in (
+                ("Account", "Name and e-mail", State.Completed, True),
+                ("Address", "", State.Error, True),
+                ("Payment", "Card or invoice", State.Pending, True),
+                ("Review", "", State.Pending, True),
+                ("Gift wrap", "Not offered", State.Pending, False)):
+            item = v.StepperItem(text, description)
+            item.state = state
+            item.enabled = enabled
+            steps.addItem(item)
+        steps.setCurrentIndex(2)
+        steps.stepRequested.connect(steps.setCurrentIndex)
+        return steps
+
+    horizontal = stepper(Qt.Orientation.Horizontal)
+    horizontal.setMinimumWidth(620)
+    layout.addWidget(horizontal)
+    vertical = stepper(Qt.Orientation.Vertical)
+    vertical.setFixedSize(320, 5 * 64)
+    layout.addWidget(vertical)
+
+    layout.addWidget(section("Breadcrumb"))
+    trail = ("Home", "Documents", "Projects", "Quarterly reports", "Drafts", "Final version")
+    Mode = v.Breadcrumb.OverflowMode
+    Size = v.Breadcrumb.BreadcrumbSize
+    for size, width in ((Size.Standard, 360), (Size.Large, 560)):
+        for mode in (Mode.None_, Mode.Beginning, Mode.Middle):
+            crumb = v.Breadcrumb(breadcrumbSize=size, overflowMode=mode)
+            for text in trail:
+                crumb.appendItem(text)
+            crumb.setFixedWidth(width)
+            row = QHBoxLayout()
+            row.addWidget(crumb)
+            row.addSpacing(16)
+            row.addWidget(text_label(f"{size.name}, overflow {mode.name.rstrip('_')}", zz.FontRole.Caption))
+            row.addStretch(1)
+            layout.addLayout(row)
+@page("calendar")
+def calendar_page() -> QWidget:
+    from PySide6.QtCore import QDate, QLocale
+
+    v = zz.velora
+    Level = v.CalendarView.CalendarContentLevel
+    today = QDate.currentDate()
+    root = QWidget()
+    layout = QVBoxLayout(root)
+    layout.setSpacing(12)
+    layout.addWidget(section("Calendar"))
+    layout.addWidget(text_label("A month calendar with month and year pages, a date range (greyed days lie outside "
+                                "it), today filled in the accent colour and a selected day ringed; and date "
+                                "buttons that open it in a flyout."))
+
+    def calendar(locale: QLocale, level) -> QWidget:
+        view = v.CalendarView(locale=locale)
+        view.setDateRange(today.addDays(-20), today.addDays(40))
+        view.setSelectedDate(today.addDays(3))
+        view.setVisibleMonth(today)
+        view.setContentLevel(level)
+        return view
+
+    def picker(locale: QLocale, date: QDate | None) -> QWidget:
+        button = v.CalendarDatePicker(locale=locale, placeholderText="Pick a date" if locale.language()
+                                      == QLocale.Language.English else "اختر تاريخًا")
+        if date is not None:
+            button.setDate(date)
+        return button
+
+    for title, locale in (("English (United States)", QLocale(QLocale.Language.English, QLocale.Country.UnitedStates)),
+                          ("Arabic (Egypt)", QLocale(QLocale.Language.Arabic, QLocale.Country.Egypt))):
+        layout.addWidget(text_label(title, zz.FontRole.BodyStrong))
+        row = QHBoxLayout()
+        row.setSpacing(16)
+        for level in (Level.Day, Level.Month, Level.Year):
+            row.addWidget(calendar(locale, level))
+        pickers = QVBoxLayout()
+        pickers.setSpacing(8)
+        pickers.addWidget(picker(locale, None))
+        pickers.addWidget(picker(locale, QDate(2024, 3, 14)))
+        pickers.addStretch(1)
+        row.addLayout(pickers)
+        row.addStretch(1)
+        layout.addLayout(row)
+    layout.addStretch(1)
+@page("date and time pickers")
+def date_and_time_pickers_page() -> QWidget:
+    from PySide6.QtCore import QDate, QTime
+
+    v = zz.velora
+    D, T = v.DatePicker, v.TimePicker
+    root = QWidget()
+    layout = QVBoxLayout(root)
+    layout.setSpacing(12)
+    layout.addWidget(section("Date and time pickers"))
+    layout.addWidget(text_label("A click opens looping wheels over the field; the check mark confirms the new value, "
+                                "the cross, Escape or a click outside keeps the old one."))
+
+    def labelled(caption: str, picker: QWidget) -> QHBoxLayout:
+        row = QHBoxLayout()
+        name = text_label(caption)
+        name.setFixedWidth(200)
+        row.addWidget(name)
+        row.addWidget(picker)
+        row.addStretch(1)
+        return row
+
+    empty = D()
+    empty.setPlaceholderText(D.DateField.Month, "month")
+    empty.setPlaceholderText(D.DateField.Day, "day")
+    empty.setPlaceholderText(D.DateField.Year, "year")
+    layout.addLayout(labelled("No date yet", empty))
+    for caption, month, day, year in (
+            ("Full names", D.MonthFormat.FullMonthName, D.DayFormat.DayInteger, D.YearFormat.FullYear),
+            ("With the weekday", D.MonthFormat.AbbreviatedMonthName, D.DayFormat.DayIntegerWithAbbreviatedWeekday,
+             D.YearFormat.FullYear),
+            ("Numbers", D.MonthFormat.TwoDigitMonth, D.DayFormat.TwoDigitDay, D.YearFormat.TwoDigitYear)):
+        layout.addLayout(labelled(caption, D(selectedDate=QDate(2026, 3, 14), monthFormat=month, dayFormat=day,
+                                             yearFormat=year)))
+    no_time = T(minuteIncrement=15)
+    for field, text in ((T.TimeField.Hour, "hour"), (T.TimeField.Minute, "minute"), (T.TimeField.Period, "AM/PM")):
+        no_time.setPlaceholderText(field, text)
+    layout.addLayout(labelled("No time yet", no_time))
+    twelve = T(minuteIncrement=15, selectedTime=QTime(9, 45))
+    layout.addLayout(labelled("12-hour, every 15 minutes", twelve))
+    twenty_four = T(minuteIncrement=15, selectedTime=QTime(18, 30),
+                    clockIdentifier=T.ClockIdentifier.TwentyFourHourClock)
+    layout.addLayout(labelled("24-hour, every 15 minutes", twenty_four))
+
+    # Room for the open wheels below the fields.
+    open_date = D(selectedDate=QDate(2026, 3, 14))
+    open_time = T(minuteIncrement=15, selectedTime=QTime(9, 45))
+    layout.addSpacing(200)
+    row = QHBoxLayout()
+    row.addWidget(open_date)
+    row.addSpacing(60)
+    row.addWidget(open_time)
+    row.addStretch(1)
+    layout.addLayout(row)
+    layout.addSpacing(200)
+    layout.addStretch(1)
+
+    def show_open() -> None:
+        # Only a page that is its own window (the screenshot) shows them open; in the gallery window
+        # the fields open them.
+        if not root.isWindow():
+            return
+        open_date.openPicker()
+        open_time.openPicker()
+
+    QTimer.singleShot(0, show_open)
+    return root
+
+
 def render_screenshots(directory: str, only: str | None) -> int:
     os.makedirs(directory, exist_ok=True)
     written = 0

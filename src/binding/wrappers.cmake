@@ -77,6 +77,16 @@ set(ZUZEZUZA_WRAPPERS
     velora_collections_flipview_wrapper
     velora_navigation_stackcontenthost_wrapper
     velora_navigation_navigationview_wrapper
+    velora_navigation_tabviewitem_wrapper
+    velora_navigation_tabview_wrapper
+    velora_navigation_stepper_wrapper
+    velora_navigation_stepperitem_wrapper
+    velora_navigation_breadcrumb_wrapper
+    velora_navigation_breadcrumbitem_wrapper
+    velora_date_time_calendarview_wrapper
+    velora_date_time_calendardatepicker_wrapper
+    velora_date_time_datepicker_wrapper
+    velora_date_time_timepicker_wrapper
     velora_collections_timeline_wrapper
     velora_layout_expander_wrapper
     velora_layout_accordion_wrapper
@@ -85,4 +95,7 @@ set(ZUZEZUZA_WRAPPERS
     velora_collections_gridview_wrapper
     velora_collections_flowview_wrapper
     velora_collections_datagrid_wrapper
+    velora_spatial_spatialruntime_wrapper
+    velora_spatial_spatialtexturehost_wrapper
+    velora_spatial_particlelayer_wrapper
 )

@@ -392,7 +392,10 @@ void DataGrid::paintEvent(QPaintEvent *event)
     const QRect area = vp->rect();
     if (d->backgroundVisible) {
         QPainter painter(vp);
-        painter.fillRect(area, colors.bgLayer);
+        // Rectangle by rectangle: one fill of the whole area would be clipped span by span against a
+        // scroll step's region.
+        for (const QRect &rect : event->region())
+            painter.fillRect(rect, colors.bgLayer);
     } else {
         const bool preserve = property("veloraPreserveParentSurface").toBool()
             || vp->property("veloraPreserveParentSurface").toBool();
@@ -405,7 +408,9 @@ void DataGrid::paintEvent(QPaintEvent *event)
         }
     }
 
+    d->exposedCells.arm(event->region());
     QTableView::paintEvent(event);
+    d->exposedCells.disarm();
 
     if (isShowingPlaceholder()) {
         QPainter painter(vp);

@@ -187,19 +187,24 @@ void DataGridCellDelegate::paint(
     // it as a line costs as much as the cell's text on every scrolled frame.
     painter->fillRect(QRect(r.left(), r.bottom(), r.width(), 1), colors.strokeDivider);
 
-    QStyleOptionViewItem content = option;
-    initStyleOption(&content, index);
-    content.state &= ~(QStyle::State_HasFocus | QStyle::State_MouseOver | QStyle::State_Selected);
-    content.backgroundBrush = Qt::NoBrush;
-    for (const QPalette::ColorGroup group : { QPalette::Active, QPalette::Inactive, QPalette::Disabled }) {
-        content.palette.setColor(group, QPalette::Text, text);
-        content.palette.setColor(group, QPalette::WindowText, text);
+    // A scroll step repaints the band beneath the overlay bar along the cells' far edge, where no
+    // content is drawn: the text and icon, the costly part of a cell, are left out where they do not show.
+    if (const QRect contentRect = r.adjusted(12, 0, -12, 0); grid->d->exposedCells.shows(contentRect)) {
+        QStyleOptionViewItem content = option;
+        initStyleOption(&content, index);
+        content.state &= ~(QStyle::State_HasFocus | QStyle::State_MouseOver | QStyle::State_Selected);
+        content.backgroundBrush = Qt::NoBrush;
+        for (const QPalette::ColorGroup group :
+            { QPalette::Active, QPalette::Inactive, QPalette::Disabled }) {
+            content.palette.setColor(group, QPalette::Text, text);
+            content.palette.setColor(group, QPalette::WindowText, text);
+        }
+        content.rect = contentRect;
+        // Drawn from the prepared option directly: the base paint() would initialise it again from the
+        // model and bring back the model's background over the hover and selection fill.
+        QStyle *style = content.widget ? content.widget->style() : QApplication::style();
+        style->drawControl(QStyle::CE_ItemViewItem, &content, painter, content.widget);
     }
-    content.rect = r.adjusted(12, 0, -12, 0);
-    // Drawn from the prepared option directly: the base paint() would initialise it again from the
-    // model and bring back the model's background over the hover and selection fill.
-    QStyle *style = content.widget ? content.widget->style() : QApplication::style();
-    style->drawControl(QStyle::CE_ItemViewItem, &content, painter, content.widget);
 
     if (rowSelected) {
         if (const QHeaderView *header = grid->horizontalHeader()) {

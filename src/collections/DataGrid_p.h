@@ -80,6 +80,7 @@ public:
 
     DataGrid *const q;
     detail::ItemViewScrollChrome chrome;
+    detail::ExposedItemFilter exposedCells;
     QString placeholderText;
     bool borderVisible = true;
     bool backgroundVisible = true;

@@ -188,8 +188,10 @@ void FlowView::paintEvent(QPaintEvent *event)
         const QRect area = vp->rect();
         QPainter painter(vp);
         painter.setRenderHint(QPainter::Antialiasing);
-        const QRect exposed = event->rect();
-        painter.fillRect(exposed, colors.bgLayer);
+        // Rectangle by rectangle: one fill of the bounding rectangle would be clipped span by span
+        // against a scroll step's region.
+        for (const QRect &rect : event->region())
+            painter.fillRect(rect, colors.bgLayer);
 
         const int rowCount = d->modelRowCount();
         if (rowCount == 0 && !d->placeholderText.isEmpty()) {
@@ -203,8 +205,10 @@ void FlowView::paintEvent(QPaintEvent *event)
         QAbstractItemDelegate *delegate = itemDelegate();
         if (delegate && model()) {
             d->applyDisplacement = !d->displacementOffsets.isEmpty();
-            // Only the rows that meet the exposed part: a scroll step exposes a strip.
-            const QRect visible = exposed.translated(0, verticalOffset());
+            // Only the rows that meet the exposed region: a scroll step exposes a strip, and the fixed
+            // frame's and the overlay bar's bands, which span the viewport between them.
+            const QRegion shownRegion = event->region().translated(0, verticalOffset());
+            const QRect visible = shownRegion.boundingRect();
             const bool skipDragged = d->dragActive && !d->dragRows.isEmpty();
             // The committed layout may be older than the model while a pass waits; never paint rows
             // it no longer has.
@@ -219,10 +223,11 @@ void FlowView::paintEvent(QPaintEvent *event)
                 const int end = std::min(band.endRow, rowLimit);
                 for (int row = band.firstRow; row < end; ++row) {
                     const QRect &own = d->rowRects.at(row);
-                    bool shown = own.intersects(visible);
+                    bool shown = shownRegion.intersects(own);
                     if (!shown && reach > 0) {
                         const QPointF offset = d->displacementOffsets.value(row);
-                        shown = own.translated(qRound(offset.x()), qRound(offset.y())).intersects(visible);
+                        shown
+                            = shownRegion.intersects(own.translated(qRound(offset.x()), qRound(offset.y())));
                     }
                     if (!shown || (skipDragged && d->isDraggedRow(row)))
                         continue;

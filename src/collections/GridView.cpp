@@ -398,6 +398,12 @@ QRect GridView::visualRect(const QModelIndex &index) const
     return base.translated(qRound(offset.x()), qRound(offset.y()));
 }
 
+QAbstractItemDelegate *GridView::itemDelegateForIndex(const QModelIndex &index) const
+{
+    QAbstractItemDelegate *delegate = QListView::itemDelegateForIndex(index);
+    return d->exposedItems.isArmed() ? d->exposedItems.delegateFor(delegate, visualRect(index)) : delegate;
+}
+
 int GridView::verticalOffset() const { return d->chrome.adjustedVerticalOffset(QListView::verticalOffset()); }
 
 void GridView::wheelEvent(QWheelEvent *event) { d->chrome.handleWheel(event); }
@@ -453,6 +459,24 @@ void GridView::Private::repaintScrolledCorners(int dx, int dy)
             q->viewport(), q->viewport()->rect(), detail::kScrolledCornerReach, dx, dy);
 }
 
+QRegion GridView::Private::opaqueFrameLines(const QRect &area) const
+{
+    // The straight runs of the outline cover whole pixels in an opaque colour (see paintEvent()), so no
+    // item shows through them; a scroll step repaints them along the edges across the move.
+    if (!borderVisible)
+        return {};
+    const VeloraElement::Colors &colors = q->themeColorsRef();
+    if (colors.strokeDefault.alpha() != 255 && !(backgroundVisible && colors.bgLayer.alpha() == 255))
+        return {};
+    const int w = area.width();
+    const int h = area.height();
+    QRegion lines(4, 0, std::max(0, w - 8), 1);
+    lines += QRect(4, h - 1, std::max(0, w - 8), 1);
+    lines += QRect(0, 4, 1, std::max(0, h - 8));
+    lines += QRect(w - 1, 4, 1, std::max(0, h - 8));
+    return lines;
+}
+
 void GridView::paintEvent(QPaintEvent *event)
 {
     QWidget *vp = viewport();
@@ -462,7 +486,10 @@ void GridView::paintEvent(QPaintEvent *event)
         QPainter painter(vp);
         painter.setRenderHint(QPainter::Antialiasing);
         if (d->backgroundVisible) {
-            painter.fillRect(area, colors.bgLayer);
+            // Rectangle by rectangle: one fill of the whole area would be clipped span by span against
+            // a scroll step's region.
+            for (const QRect &rect : event->region())
+                painter.fillRect(rect, colors.bgLayer);
         } else {
             const bool preserve = property("veloraPreserveParentSurface").toBool()
                 || vp->property("veloraPreserveParentSurface").toBool();
@@ -483,7 +510,9 @@ void GridView::paintEvent(QPaintEvent *event)
     }
 
     d->displacementActive = d->preview.active || !d->displacementOffsets.isEmpty();
+    d->exposedItems.arm(event->region() - d->opaqueFrameLines(area));
     QListView::paintEvent(event);
+    d->exposedItems.disarm();
     d->displacementActive = false;
 
     if (d->dragging) {

@@ -118,6 +118,7 @@ public:
     void setModel(QAbstractItemModel *model) override;
     void setRootIndex(const QModelIndex &index) override;
     QRect visualRect(const QModelIndex &index) const override;
+    QAbstractItemDelegate *itemDelegateForIndex(const QModelIndex &index) const override;
 
 Q_SIGNALS:
     void selectionModeChanged();

@@ -79,6 +79,7 @@ public:
 
     GridView *const q;
     detail::ItemViewScrollChrome chrome;
+    detail::ExposedItemFilter exposedItems;
     QLabel *headerLabel = nullptr;
 
     Typography::FontRole fontRole = Typography::FontRole::Body;
@@ -126,6 +127,8 @@ public:
     void applyThemeStyle();
     /// After the viewport's pixels moved: the frame's corners stay where they are.
     void repaintScrolledCorners(int dx, int dy);
+    /// Where the outline is drawn in an opaque colour over the whole pixel, in viewport coordinates.
+    QRegion opaqueFrameLines(const QRect &area) const;
     void applyGridSize();
     void updateViewportMargins();
     void layoutHeader();

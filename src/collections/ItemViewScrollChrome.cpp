@@ -2,10 +2,14 @@
 
 #include "scrolling/ScrollBar.h"
 
+#include <QtGui/QBackingStore>
 #include <QtGui/QColor>
+#include <QtGui/QPaintEngine>
+#include <QtGui/QPainter>
 #include <QtGui/QPalette>
 #include <QtGui/QRegion>
 #include <QtGui/QWheelEvent>
+#include <QtWidgets/QAbstractItemDelegate>
 #include <QtWidgets/QAbstractItemView>
 #include <QtWidgets/QScrollBar>
 
@@ -38,23 +42,28 @@ void repaintScrolledFrameCorners(QWidget *viewport, const QRect &frame, int reac
 {
     if (!viewport || reach <= 0 || frame.isEmpty())
         return;
-    // Where the corners belong, and where the move carried the old ones.
+    // Where the corners belong, and where the move carried the old ones. Between its corners an edge
+    // across the move is a line one pixel wide: beside it the moved pixels are already right.
+    const int right = frame.right() + 1 - reach;
+    const int bottom = frame.bottom() + 1 - reach;
     QRegion bands;
     if (dy != 0) {
-        const QRect top(frame.left(), frame.top(), frame.width(), reach);
-        const QRect bottom(frame.left(), frame.bottom() + 1 - reach, frame.width(), reach);
-        bands += top;
-        bands += bottom;
-        bands += top.translated(0, dy);
-        bands += bottom.translated(0, dy);
+        QRegion top(frame.left(), frame.top(), frame.width(), 1);
+        top += QRect(frame.left(), frame.top(), reach, reach);
+        top += QRect(right, frame.top(), reach, reach);
+        QRegion low(frame.left(), frame.bottom(), frame.width(), 1);
+        low += QRect(frame.left(), bottom, reach, reach);
+        low += QRect(right, bottom, reach, reach);
+        bands += top + low + top.translated(0, dy) + low.translated(0, dy);
     }
     if (dx != 0) {
-        const QRect left(frame.left(), frame.top(), reach, frame.height());
-        const QRect right(frame.right() + 1 - reach, frame.top(), reach, frame.height());
-        bands += left;
-        bands += right;
-        bands += left.translated(dx, 0);
-        bands += right.translated(dx, 0);
+        QRegion left(frame.left(), frame.top(), 1, frame.height());
+        left += QRect(frame.left(), frame.top(), reach, reach);
+        left += QRect(frame.left(), bottom, reach, reach);
+        QRegion far(frame.right(), frame.top(), 1, frame.height());
+        far += QRect(right, frame.top(), reach, reach);
+        far += QRect(right, bottom, reach, reach);
+        bands += left + far + left.translated(dx, 0) + far.translated(dx, 0);
     }
     bands &= viewport->rect();
     if (!bands.isEmpty())
@@ -66,7 +75,7 @@ namespace {
 /// What a widget on the way up from a translucent viewport paints over the viewport's area.
 enum class Beneath { Nothing, FlatFill, Unknown };
 
-Beneath paintedBeneath(const QWidget *widget, const QWidget *child)
+Beneath paintedBeneath(const QWidget *widget, const QWidget *child, QColor *fill)
 {
     if (widget->graphicsEffect() || widget->testAttribute(Qt::WA_StyledBackground))
         return Beneath::Unknown;
@@ -88,8 +97,10 @@ Beneath paintedBeneath(const QWidget *widget, const QWidget *child)
     if (!window && !widget->autoFillBackground())
         return Beneath::Nothing;
     const QBrush &brush = widget->palette().brush(window ? QPalette::Window : widget->backgroundRole());
-    if (brush.style() == Qt::SolidPattern && brush.color().alpha() == 255)
+    if (brush.style() == Qt::SolidPattern && brush.color().alpha() == 255) {
+        *fill = brush.color();
         return Beneath::FlatFill;
+    }
     // A window always fills its background; an invisible fill elsewhere paints nothing.
     const bool invisible
         = brush.style() == Qt::NoBrush || (brush.style() == Qt::SolidPattern && brush.color().alpha() == 0);
@@ -98,10 +109,10 @@ Beneath paintedBeneath(const QWidget *widget, const QWidget *child)
 
 } // namespace
 
-bool showsFlatSurfaceBeneath(const QWidget *viewport)
+std::optional<QColor> flatSurfaceBeneath(const QWidget *viewport)
 {
     if (!viewport || viewport->isWindow() || viewport->graphicsEffect())
-        return false;
+        return std::nullopt;
     QRect area = viewport->rect();
     const QWidget *child = viewport;
     for (const QWidget *widget = viewport->parentWidget(); widget;
@@ -116,18 +127,45 @@ bool showsFlatSurfaceBeneath(const QWidget *viewport)
                 continue;
             const auto *below = static_cast<const QWidget *>(sibling);
             if (!below->isWindow() && below->isVisible() && below->geometry().intersects(area))
-                return false;
+                return std::nullopt;
         }
-        switch (paintedBeneath(widget, child)) {
+        QColor fill;
+        switch (paintedBeneath(widget, child, &fill)) {
         case Beneath::FlatFill:
-            return true;
+            return fill;
         case Beneath::Unknown:
-            return false;
+            return std::nullopt;
         case Beneath::Nothing:
             break;
         }
     }
-    return false;
+    return std::nullopt;
+}
+
+bool showsFlatSurfaceBeneath(const QWidget *viewport)
+{
+    return flatSurfaceBeneath(viewport).has_value();
+}
+
+std::optional<QColor> adoptFlatSurfaceBeneath(QWidget *viewport, const QPainter &painter)
+{
+    if (!viewport)
+        return std::nullopt;
+    const std::optional<QColor> surface = flatSurfaceBeneath(viewport);
+    // The mark follows the paints on screen. A rendering elsewhere (a grab, a drag image) fills only
+    // while the mark keeps Qt from painting what lies beneath, and otherwise keeps showing what its
+    // target holds.
+    QBackingStore *store = viewport->backingStore();
+    const QPaintEngine *engine = painter.paintEngine();
+    const bool onScreen = store && engine && engine->paintDevice() == store->paintDevice();
+    const bool wasOpaque = viewport->testAttribute(Qt::WA_OpaquePaintEvent);
+    if (onScreen && surface.has_value() != wasOpaque) {
+        viewport->setAttribute(Qt::WA_OpaquePaintEvent, surface.has_value());
+        // Qt did not paint what lies beneath for this paint; the next one shows it again.
+        if (wasOpaque)
+            viewport->update();
+    }
+    return onScreen || wasOpaque ? surface : std::nullopt;
 }
 
 void scrollViewport(
@@ -189,6 +227,53 @@ bool followOverscroll(QWidget *viewport, int &shown, int offset, bool horizontal
     shown = offset;
     scrollViewport(viewport, horizontal ? delta : 0, horizontal ? 0 : delta, overlays, false);
     return true;
+}
+
+namespace {
+
+/// Draws nothing; a layout that runs in the middle of a paint still gets the sizes of the delegate
+/// it stands in for.
+class BlankDelegate final : public QAbstractItemDelegate
+{
+public:
+    QPointer<QAbstractItemDelegate> standsFor;
+
+    void paint(QPainter *, const QStyleOptionViewItem &, const QModelIndex &) const override { }
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        return standsFor ? standsFor->sizeHint(option, index) : QSize();
+    }
+};
+
+} // namespace
+
+ExposedItemFilter::ExposedItemFilter() = default;
+ExposedItemFilter::~ExposedItemFilter() = default;
+
+void ExposedItemFilter::arm(const QRegion &region)
+{
+    m_armed = region.rectCount() > 1;
+    if (!m_armed)
+        return;
+    m_region = region;
+    if (!m_blank)
+        m_blank = std::make_unique<BlankDelegate>();
+}
+
+void ExposedItemFilter::disarm()
+{
+    m_armed = false;
+    m_region = QRegion();
+}
+
+QAbstractItemDelegate *ExposedItemFilter::delegateFor(
+    QAbstractItemDelegate *delegate, const QRect &itemRect) const
+{
+    if (!m_armed || !delegate || m_region.intersects(itemRect))
+        return delegate;
+    auto *blank = static_cast<BlankDelegate *>(m_blank.get());
+    blank->standsFor = delegate;
+    return blank;
 }
 
 ItemViewScrollChrome::ItemViewScrollChrome(QAbstractItemView *view)

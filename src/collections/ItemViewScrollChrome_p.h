@@ -6,14 +6,18 @@
 
 #include <QtCore/QPointer>
 #include <QtCore/QString>
+#include <QtGui/QColor>
+#include <QtGui/QRegion>
 
 #include <functional>
 #include <initializer_list>
+#include <memory>
 #include <optional>
 
 QT_BEGIN_NAMESPACE
+class QAbstractItemDelegate;
 class QAbstractItemView;
-class QColor;
+class QPainter;
 class QRect;
 class QScrollBar;
 class QWheelEvent;
@@ -47,10 +51,10 @@ VELORA_EXPORT void setViewportOpaque(QWidget *viewport, bool backgroundVisible, 
 /// touch at a corner.
 inline constexpr int kScrolledCornerReach = 6;
 
-/// After a scroll step of (@p dx, @p dy) moved the viewport's pixels: repaints the bands of @p reach
-/// pixels along the edges of @p frame (in viewport coordinates) that hold the fixed rounded corners and
-/// edges of a frame across the move, and the places the move carried the old ones to. Straight frame
-/// edges along the move look alike along their length and stay.
+/// After a scroll step of (@p dx, @p dy) moved the viewport's pixels: repaints the squares of @p reach
+/// pixels at the corners of @p frame (in viewport coordinates) that hold its fixed rounded corners, the
+/// one-pixel lines of its edges across the move, and the places the move carried the old ones to.
+/// Straight frame edges along the move look alike along their length and stay.
 VELORA_EXPORT void repaintScrolledFrameCorners(
     QWidget *viewport, const QRect &frame, int reach, int dx, int dy);
 
@@ -61,6 +65,16 @@ VELORA_EXPORT void repaintScrolledFrameCorners(
 /// sibling lying below, a styled or translucent background or a graphics effect, keeps the full
 /// repaint a translucent viewport needs.
 VELORA_EXPORT bool showsFlatSurfaceBeneath(const QWidget *viewport);
+/// The colour of that flat fill, when showsFlatSurfaceBeneath().
+VELORA_EXPORT std::optional<QColor> flatSurfaceBeneath(const QWidget *viewport);
+
+/// For the paint of a viewport whose view draws no background of its own, with @p painter: the colour
+/// of the flat surface beneath it, which the paint fills its region with. A paint on screen marks the
+/// viewport opaque while there is such a surface, so that Qt no longer paints its parents under every
+/// strip a step uncovers, and takes the mark off again when there is none (repainting once more, as
+/// this paint could not show what lies beneath). A rendering elsewhere (a grab, a drag image) gets the
+/// colour only while the mark keeps Qt from painting what lies beneath.
+VELORA_EXPORT std::optional<QColor> adoptFlatSurfaceBeneath(QWidget *viewport, const QPainter &painter);
 
 /// Moves the viewport's pixels by (@p dx, @p dy) as Qt's item views do, but only in the part of the
 /// viewport that none of the visible @p overlays (the overlay bars) lies over: any sibling above the
@@ -77,6 +91,37 @@ VELORA_EXPORT void scrollViewport(
 /// are, as they did when the displacement only repainted. True when the displacement changed.
 VELORA_EXPORT bool followOverscroll(QWidget *viewport, int &shown, int offset, bool horizontal,
     std::initializer_list<const QWidget *> overlays);
+
+/*!
+    Qt's list views draw every item that meets the bounding rectangle of a paint event's region. A
+    scroll step's region is the uncovered strip plus the fixed frame's bands and the band beneath the
+    overlay bar, so its bounding rectangle is the whole viewport. While armed with the region of the
+    paint under way, the filter hands each item that misses the region a delegate that draws nothing
+    (the painter is clipped to the region, so nothing of it would show), and a step draws only the
+    items that show. The view routes its itemDelegateForIndex() through delegateFor().
+*/
+class VELORA_EXPORT ExposedItemFilter
+{
+public:
+    ExposedItemFilter();
+    ~ExposedItemFilter();
+
+    /// Filters by @p region, in viewport coordinates, until disarm(). A region of one rectangle is its
+    /// own bounding rectangle and leaves the filter idle.
+    void arm(const QRegion &region);
+    void disarm();
+    bool isArmed() const { return m_armed; }
+    /// Whether anything drawn within @p rect shows in the paint under way.
+    bool shows(const QRect &rect) const { return !m_armed || m_region.intersects(rect); }
+    /// @p delegate, or while armed and @p itemRect misses the region, the one that draws nothing.
+    QAbstractItemDelegate *delegateFor(QAbstractItemDelegate *delegate, const QRect &itemRect) const;
+
+private:
+    QRegion m_region;
+    bool m_armed = false;
+    std::unique_ptr<QAbstractItemDelegate> m_blank;
+    Q_DISABLE_COPY_MOVE(ExposedItemFilter)
+};
 
 /*!
     The scroll chrome shared by the library's item views: Qt's native bars stay hidden but keep the

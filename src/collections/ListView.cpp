@@ -685,6 +685,10 @@ void ListView::paintEvent(QPaintEvent *event)
         if (d->backgroundVisible) {
             painter.setRenderHint(QPainter::Antialiasing);
             painter.fillRect(area, colors.bgLayer);
+        } else if (const std::optional<QColor> surface = detail::adoptFlatSurfaceBeneath(vp, painter)) {
+            // Painting the flat surface beneath itself spares Qt painting the parents under every
+            // strip a scroll step uncovers.
+            painter.fillRect(area, *surface);
         } else {
             const bool preserve = property("veloraPreserveParentSurface").toBool()
                 || vp->property("veloraPreserveParentSurface").toBool();

@@ -137,9 +137,6 @@ CommandBarFlyoutPrivate::CommandBarFlyoutPrivate(CommandBarFlyout *owner)
     scrollView->setWidgetResizable(false);
     scrollView->viewport()->setAutoFillBackground(false);
     scrollView->viewport()->setAttribute(Qt::WA_OpaquePaintEvent, false);
-    scrollView->setStyleSheet(
-        QStringLiteral("QScrollArea { background: transparent; border: none; }QScrollArea > QWidget > "
-                       "QWidget { background: transparent; }"));
     scrollView->hide();
 
     auto *content = new QWidget;
@@ -147,6 +144,10 @@ CommandBarFlyoutPrivate::CommandBarFlyoutPrivate(CommandBarFlyout *owner)
     content->setAutoFillBackground(false);
     detail::markCommandAccessibleWidget(content, detail::CommandAccessibleRole::MenuContent);
     scrollView->setContentWidget(content, WidgetOwnership::Owned);
+    // The scroll area fills the widget it is given; the card shows through the menu instead. A style
+    // sheet would say the same but styles every row through the style sheet engine, which costs more
+    // than the rows themselves when they are built and painted.
+    content->setAutoFillBackground(false);
     menuContent = content;
 
     QObject::connect(moreButton, &QAbstractButton::clicked, flyout, [this] { activateMore(); });
@@ -631,7 +632,9 @@ void CommandBarFlyoutPrivate::handleClosed()
         if (!self)
             return;
     }
-    layoutPresentation(false);
+    // Hidden, the rows need no places: hiding them now and showing them again at the next opening
+    // would cost more than the opening itself. That opening lays everything out again.
+    layoutPresentation(false, LayoutScope::SurfaceOnly);
 
     if (decision != FocusRestore::Restore || !previous || !previous->isVisible() || !previous->isEnabled())
         return;
@@ -923,7 +926,7 @@ bool CommandBarFlyoutPrivate::setExpandedRequested(bool wanted, bool moveFocus, 
     return true;
 }
 
-void CommandBarFlyoutPrivate::layoutPresentation(bool reposition)
+void CommandBarFlyoutPrivate::layoutPresentation(bool reposition, LayoutScope scope)
 {
     if (!flyout || !primaryRow || !scrollView || !menuContent)
         return;
@@ -977,6 +980,8 @@ void CommandBarFlyoutPrivate::layoutPresentation(bool reposition)
     presentedSize = size;
     if (flyout->size() != size)
         flyout->resize(size);
+    if (scope == LayoutScope::SurfaceOnly)
+        return;
     const int W = flyout->width();
     const int H = flyout->height();
 
@@ -1401,7 +1406,9 @@ bool CommandBarFlyoutPrivate::eventFilter(QObject *watched, QEvent *event)
 {
     switch (event->type()) {
     case QEvent::Resize:
-        if (watched == flyout && !recomputing)
+        // A size the last layout pass set itself (a hidden flyout gets that resize only when shown)
+        // is laid out already; only a size given from outside needs a pass.
+        if (watched == flyout && !recomputing && flyout->size() != presentedSize)
             layoutPresentation(false);
         break;
     case QEvent::LayoutDirectionChange:

@@ -101,7 +101,9 @@ public:
     void refreshPrimaryPresenters();
     void setMenuRows();
     QSize maximumCardSize() const;
-    void layoutPresentation(bool reposition);
+    /// How much of the presentation a layout pass places: the surface's size alone, or the rows too.
+    enum class LayoutScope { SurfaceOnly, Everything };
+    void layoutPresentation(bool reposition, LayoutScope scope = LayoutScope::Everything);
     void layoutPrimaryRow(const QRect &rect, const detail::CommandWidthFunction &widthOf);
     bool setExpandedRequested(bool expanded, bool moveFocus, bool engageOnExpand = false);
     int projectedPrimaryWidth(QAction *action) const;

@@ -4,6 +4,7 @@
 #include "core/EnumMember_p.h"
 #include "core/Logging.h"
 #include "core/Painting.h"
+#include "core/Painting_p.h"
 #include "menus_toolbars/TextEditingContextMenu_p.h"
 #include "textfields/LineEditAccessibility_p.h"
 #include "textfields/LineEdit_p.h"
@@ -13,6 +14,7 @@
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPath>
 #include <QtGui/QPen>
+#include <QtGui/QPixmap>
 #include <QtWidgets/QMenu>
 
 #include <algorithm>
@@ -40,11 +42,10 @@ FrameLook frameLook(const VeloraElement::Colors &colors, bool darkAppearance, co
     return { colors.controlDefault, colors.strokeDefault, colors.strokeDivider, unfocusedWidth };
 }
 
-void paintFrame(QPainter &painter, const QRectF &rect, const FrameLook &look, qreal radius, bool snap)
-{
-    if (rect.width() <= 0 || rect.height() <= 0)
-        return;
+namespace {
 
+void paintFrameDirectly(QPainter &painter, const QRectF &rect, const FrameLook &look, qreal radius, bool snap)
+{
     const painting::DpiPaintMetrics metrics(painter.deviceTransform());
     const bool snapped
         = snap && metrics.pixelAligned && qFuzzyCompare(1 + metrics.scaleX, 1 + metrics.scaleY);
@@ -77,6 +78,46 @@ void paintFrame(QPainter &painter, const QRectF &rect, const FrameLook &look, qr
         painter.drawLine(QPointF(outlineRect.left() + radius, y), QPointF(outlineRect.right() - radius, y));
     }
     painter.restore();
+}
+
+QString frameCacheKey(const QSize &deviceSize, double scale, const FrameLook &look, qreal radius, bool snap,
+    QPainter::RenderHints hints)
+{
+    // An invalid colour paints differently from every valid one, so it must not share a key with any.
+    const auto rgba = [](const QColor &color) { return color.isValid() ? quint64(color.rgba64()) : 0; };
+    const int valid
+        = int(look.fill.isValid()) | int(look.outline.isValid()) << 1 | int(look.bottom.isValid()) << 2;
+    return QString::asprintf("velora.textfield.frame:%dx%d@%.9g:%d:%llx:%llx:%llx:%d:%.9g:%d:%d",
+        deviceSize.width(), deviceSize.height(), scale, valid, qulonglong(rgba(look.fill)),
+        qulonglong(rgba(look.outline)), qulonglong(rgba(look.bottom)), look.bottomWidth, double(radius),
+        int(snap), int(hints));
+}
+
+} // namespace
+
+/*
+    The antialiased fill and strokes of a rounded frame cost far more than a field's text, and they go
+    through the raster engine's blending for every field of a form on every repaint. The frame depends
+    only on its size, scale, look and radius: painted once into a shared pixmap, a copy reproduces it
+    where it lands on whole device pixels of a raster device at full opacity. Anything else is painted
+    directly.
+*/
+void paintFrame(QPainter &painter, const QRectF &rect, const FrameLook &look, qreal radius, bool snap)
+{
+    if (rect.width() <= 0 || rect.height() <= 0)
+        return;
+    const double scale = painting::detail::wholePixelCopyScale(painter, rect, true);
+    if (scale <= 0.0) {
+        paintFrameDirectly(painter, rect, look, radius, snap);
+        return;
+    }
+    const QSize deviceSize(int(std::lround(rect.width() * scale)), int(std::lround(rect.height() * scale)));
+    const QPixmap pixmap = painting::detail::sharedPaintedPixmap(
+        frameCacheKey(deviceSize, scale, look, radius, snap, painter.renderHints()), deviceSize, scale,
+        painter.renderHints(), [&](QPainter &cachePainter) {
+            paintFrameDirectly(cachePainter, QRectF(QPointF(0, 0), rect.size()), look, radius, snap);
+        });
+    painter.drawPixmap(rect.topLeft(), pixmap);
 }
 
 QColor opaqueTextColor(const QColor &color, const QColor &background)

@@ -16,6 +16,8 @@ loop has handled what the command set off:
     gridreset         puts the data grid back: scrolled to the top, no current cell, cell (1, 1) selected
     open <name>       opens the list of a combo box (combo, multicombo)
     close <name>      closes it again
+    openpicker <name> opens the wheel flyout of a date or time picker (datepicker, timepicker)
+    closepicker <name>  closes it again
     setpassword [t]   sets the password box's password (empty without t)
     settext <name> [t]  sets the text of a line edit or text edit to the words t (empty without)
     clicks <name>     answers how often the named button was clicked since the start
@@ -32,6 +34,7 @@ os.environ.setdefault("QT_QPA_PLATFORM", "xcb")
 os.environ.setdefault("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1")
 
 from PySide6.QtCore import QItemSelectionModel, QSize, QSocketNotifier, QTimer, QUrl  # noqa: E402
+from PySide6.QtCore import QDate, QLocale, Qt, QTime  # noqa: E402
 from PySide6.QtGui import QStandardItem, QStandardItemModel  # noqa: E402
 from PySide6.QtWidgets import QApplication, QHBoxLayout, QMenu, QVBoxLayout, QWidget  # noqa: E402
 
@@ -172,7 +175,31 @@ class Probe(QWidget):
         QVBoxLayout(expander_body).addWidget(B("Use a proxy", objectName="expandercontent"))
         expander._setContentWidgetWithOwnership(expander_body, v.WidgetOwnership.Owned)
         expander.setFixedWidth(320)
+        # March 2024 with Monday first and the 14th selected; and a date button showing that day.
+        calendar = add("calendar", v.CalendarView(locale=QLocale(QLocale.Language.English,
+                                                                 QLocale.Country.UnitedStates)), panels)
+        calendar.setFirstDayOfWeek(Qt.DayOfWeek.Monday)
+        calendar.setVisibleMonth(QDate(2024, 3, 1))
+        calendar.setSelectedDate(QDate(2024, 3, 14))
+        add("calendarpicker", v.CalendarDatePicker(displayFormat="yyyy-MM-dd", date=QDate(2024, 3, 14)), panels)
         panels.addStretch(1)
+
+        # A stepper of three steps, the first completed and the second current.
+        steps = QHBoxLayout()
+        layout.addLayout(steps)
+        stepper = add("stepper", v.Stepper(accessibleName="Checkout", animationEnabled=False), steps)
+        for text in ("Account", "Payment", "Review"):
+            stepper.addItem(text)
+        stepper.setItemState(0, v.Stepper.State.Completed)
+        stepper.setCurrentIndex(1)
+        stepper.setFixedSize(420, 104)
+        steps.addStretch(1)
+        # Date and time pickers, each opening its wheel flyout on command.
+        pickers = QHBoxLayout()
+        layout.addLayout(pickers)
+        add("datepicker", v.DatePicker(selectedDate=QDate(2026, 3, 14)), pickers)
+        add("timepicker", v.TimePicker(selectedTime=QTime(9, 45), minuteIncrement=15), pickers)
+        pickers.addStretch(1)
         layout.addStretch(1)
 
         # Surfaces, opened on command. Each is built the way the gallery builds it.
@@ -296,6 +323,10 @@ class Probe(QWidget):
         elif verb == "close":
             box = self.controls[args[0]]
             box.setIsOpen(False) if args[0] == "multicombo" else box.hidePopup()
+        elif verb == "openpicker":
+            self.controls[args[0]].openPicker()
+        elif verb == "closepicker":
+            self.controls[args[0]].closePicker()
         elif verb == "setpassword":
             self.controls["password"].setPassword(args[0] if args else "")
         elif verb == "settext":

@@ -110,6 +110,52 @@ ROWS += [
         show="drawer"),
 ]
 
+ROWS += [
+    # The calendar is a table of its header buttons and day cells; the cells are read below. The date
+    # button is named by the date it shows.
+    Row("calendar", "table", "Calendar", FOCUSABLE, actions={"SetFocus": ""}),
+    Row("calendarpicker", "button", "2024-03-14", FOCUSABLE, actions={"Press": "", "SetFocus": ""}),
+]
+
+
+# Date and time pickers are menu buttons whose value is the text of their fields.
+ROWS += [
+    Row("datepicker", "push button menu", "Date picker", FOCUSABLE | {"collapsed", "expandable", "has-popup"},
+        absent={"expanded"}, actions={"SetFocus": None, "Press": "Space;Enter", "ShowMenu": "Alt+Down;F4"}),
+    Row("timepicker", "push button menu", "Time picker", FOCUSABLE | {"collapsed", "expandable", "has-popup"},
+        absent={"expanded"}, actions={"SetFocus": None, "Press": "Space;Enter", "ShowMenu": "Alt+Down;F4"}),
+]
+
+# Qt's bridge offers no value text for a menu button; the pickers' value texts are checked in process.
+PICKERS = [
+    # picker, its flyout, its first wheel column with (value, minimum, maximum)
+    ("datepicker", "DatePickerFlyout", "DatePickerMonthColumn", (3, 1, 12)),
+    ("timepicker", "TimePickerFlyout", "TimePickerHourColumn", (9, 1, 12)),
+]
+
+
+@pytest.mark.parametrize("control,flyout,column,value", PICKERS, ids=[row[0] for row in PICKERS])
+def test_picker_open_state_flyout_and_wheels(probe, control: str, flyout: str, column: str, value):
+    app, root = probe
+    picker = br.find(root, control)
+    closed = br.hear(picker)
+    assert not [r for r in closed.relations if r[0] in ("controller-for", "controlled-by")]
+    app.command(f"openpicker {control}")
+    try:
+        opened = br.wait_until(lambda: (lambda h: h if "expanded" in h.states else None)(br.hear(picker)),
+                               f"{control} expanded")
+        HEARD[f"{control} open"] = opened.line()
+        assert "collapsed" not in opened.states
+        assert [r for r in opened.relations if r[0] in ("controller-for", "controlled-by")] == [
+            ("controller-for", flyout)], opened.line()
+        wheel = br.hear(br.find(root, column))
+        HEARD[column] = wheel.line()
+        assert wheel.role == "spin button", wheel.line()
+        assert wheel.value == value, wheel.line()
+    finally:
+        app.command(f"closepicker {control}")
+    br.wait_until(lambda: "collapsed" in br.states(picker), f"{control} collapsed again")
+
 
 def type_text(text: str) -> None:
     """Types through the X server's test extension, as a keyboard does."""
@@ -265,6 +311,45 @@ def test_operated_through_the_bus(probe, control: str, action: str, outcome):
     br.wait_until(lambda: outcome(br.hear(node)), f"{action} on {control}")
 
 
+# The probe's calendar: March 2024 from Monday 26 February, the 14th selected.
+CALENDAR_CELLS = [
+    # row, column, name, description, whether selected
+    (0, 0, "Monday, February 26, 2024", "Outside current month", False),
+    (2, 3, "Thursday, March 14, 2024", "", True),
+    (5, 6, "Sunday, April 7, 2024", "Outside current month", False),
+]
+
+
+def test_calendar_header_and_size(probe):
+    _, root = probe
+    calendar = br.find(root, "calendar")
+    table = calendar.get_table_iface()
+    assert (table.get_n_rows(), table.get_n_columns()) == (6, 7)
+    assert calendar.get_child_count() == 45
+    header = [calendar.get_child_at_index(i) for i in range(3)]
+    assert [(child.get_role_name(), child.get_name()) for child in header] == [
+        ("button", "Previous page"), ("button", "March 2024"), ("button", "Next page")]
+    assert header[1].get_description() == "Change calendar view"
+    HEARD["calendar header"] = ", ".join(f"{child.get_role_name()} {child.get_name()!r}" for child in header)
+
+
+@pytest.mark.parametrize("row,column,name,description,selected", CALENDAR_CELLS,
+                         ids=[f"day {r},{c}" for r, c, *_ in CALENDAR_CELLS])
+def test_calendar_cell_as_heard(probe, row: int, column: int, name: str, description: str, selected: bool):
+    _, root = probe
+    calendar = br.find(root, "calendar")
+    cell = calendar.get_table_iface().get_accessible_at(row, column)
+    heard = br.hear(cell)
+    HEARD[f"calendar cell {row},{column}"] = heard.line()
+    assert heard.role == "table cell"
+    assert heard.name == name
+    assert heard.description == description
+    assert {"selectable", "visible", "showing"} <= heard.states, heard.line()
+    assert ("selected" in heard.states) == selected, heard.line()
+    assert [action for action, _ in heard.actions] == ["Press"]
+    assert cell.get_index_in_parent() == 3 + 7 * row + column
+
+
 # The probe's grid: 40 files in three columns, five rows in view, the size of the second file selected.
 GRID_CELLS = [
     # row, column, name, whether selected
@@ -396,6 +481,25 @@ def test_combo_box_open_state_and_list(probe, control: str, listed: str):
         app.command(f"close {control}")
     br.wait_until(lambda: "collapsed" in br.states(box), f"{control} collapsed again")
     assert "expanded" not in br.states(box)
+
+
+def test_stepper_steps_are_page_tabs(probe):
+    _, root = probe
+    stepper = br.find(root, "stepper")
+    heard = br.hear(stepper)
+    HEARD["stepper"] = heard.line()
+    assert heard.role == "page tab list"
+    assert heard.name == "Checkout"
+    steps = [child for child in children(stepper) if child.get_role_name() == "page tab"]
+    assert [step.get_name() for step in steps] == ["Account", "Payment", "Review"]
+    # An empty description comes first, then the state, then the position.
+    assert [step.get_description() for step in steps] == [
+        "; Completed; Step 1 of 3", "; Pending, Current step; Step 2 of 3", "; Pending; Step 3 of 3"]
+    assert [("selected" in br.states(step)) for step in steps] == [False, True, False]
+    current = br.hear(steps[1])
+    HEARD["stepper step 2"] = current.line()
+    assert {"focusable", "selectable", "enabled"} <= current.states, current.line()
+    assert sorted(name for name, _ in current.actions) == ["Press", "SetFocus"], current.line()
 
 
 def test_flow_view_items_are_heard(probe):

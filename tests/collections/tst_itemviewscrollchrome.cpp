@@ -12,6 +12,7 @@
 #include "scrolling/ScrollingClock_p.h"
 
 #include <QtCore/QDebug>
+#include <QtCore/QSet>
 #include <QtCore/QStringListModel>
 #include <QtGui/QBackingStore>
 #include <QtGui/QLinearGradient>
@@ -27,6 +28,7 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QListView>
 #include <QtWidgets/QScrollBar>
+#include <QtWidgets/QStyledItemDelegate>
 #include <QtWidgets/QTableView>
 #include <qpa/qplatformbackingstore.h>
 
@@ -116,6 +118,34 @@ protected:
         if (event->type() == QEvent::Paint)
             painted += static_cast<QPaintEvent *>(event)->region();
         return false;
+    }
+};
+
+/// Where the items it draws lie, in viewport coordinates.
+class RecordingDelegate : public QStyledItemDelegate
+{
+public:
+    mutable QList<QRect> drawn;
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        drawn << option.rect;
+        QStyledItemDelegate::paint(painter, option, index);
+    }
+};
+
+/// The rows whose text a view asks for.
+class TextReadModel : public QStandardItemModel
+{
+public:
+    using QStandardItemModel::QStandardItemModel;
+    mutable QSet<int> textRows;
+
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        if (role == Qt::DisplayRole)
+            textRows.insert(index.row());
+        return QStandardItemModel::data(index, role);
     }
 };
 
@@ -531,6 +561,136 @@ private Q_SLOTS:
         QVERIFY2(differing.isEmpty(),
             qPrintable(QStringLiteral("the screen differs from a full repaint in %1 (view at %2)")
                            .arg(QDebug::toString(differing), QDebug::toString(view->geometry()))));
+    }
+
+    // A step's region is the strip plus the frame's corners and the band beneath the bar, which span the
+    // viewport between them: the views draw only the items that meet the region itself, not everything
+    // in its bounding rectangle.
+    void scrollStepDrawsOnlyItemsThatShow_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("grid") << "GridView";
+        QTest::newRow("flow") << "FlowView";
+    }
+
+    void scrollStepDrawsOnlyItemsThatShow()
+    {
+        QFETCH(QString, kind);
+        ShownView shown(kind);
+        QAbstractItemView *view = shown.view;
+        RecordingDelegate delegate;
+        view->setItemDelegate(&delegate);
+        QVERIFY(QTest::qWaitForWindowExposed(&shown.window));
+        QScrollBar *native = view->QAbstractScrollArea::verticalScrollBar();
+        QTRY_VERIFY(native->maximum() > 600);
+        // The grid's items are their text's size inside the cells; from here the strip holds a line of them.
+        native->setValue(320);
+        QTest::qWait(50);
+        ShownView::settle();
+
+        PaintRecorder recorder;
+        view->viewport()->installEventFilter(&recorder);
+        delegate.drawn.clear();
+        native->setValue(350);
+        ShownView::settle();
+        view->viewport()->removeEventFilter(&recorder);
+
+        QVERIFY(recorder.painted.rectCount() > 1);
+        QVERIFY(!delegate.drawn.isEmpty());
+        for (const QRect &rect : std::as_const(delegate.drawn)) {
+            QVERIFY2(recorder.painted.intersects(rect),
+                qPrintable(
+                    QStringLiteral("drew %1, which the step's region misses").arg(QDebug::toString(rect))));
+        }
+        QCOMPARE(differenceFromFreshPaint(&shown.window, view), QRect());
+        view->setItemDelegate(nullptr);
+    }
+
+    // The band beneath the vertical bar lies in the cells' far padding, where a cell draws no text: a
+    // step reads the text of the rows in the uncovered strip only.
+    void dataGridStepReadsTextOfTheStripOnly()
+    {
+        TextReadModel model(400, 3);
+        for (int row = 0; row < 400; ++row) {
+            for (int column = 0; column < 3; ++column)
+                model.setItem(
+                    row, column, new QStandardItem(QStringLiteral("Cell %1 / %2").arg(row).arg(column)));
+        }
+        QWidget window;
+        auto *grid = new velora::collections::DataGrid(&window);
+        grid->setModel(&model);
+        // Three columns of 120 fill the viewport, so the last one lies under the vertical bar.
+        grid->setGeometry(0, 0, 360, 300);
+        window.resize(360, 300);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QScrollBar *native = grid->QAbstractScrollArea::verticalScrollBar();
+        QTRY_VERIFY(native->maximum() > 600);
+        native->setValue(360);
+        QTest::qWait(50);
+        ShownView::settle();
+
+        PaintRecorder recorder;
+        grid->viewport()->installEventFilter(&recorder);
+        model.textRows.clear();
+        native->setValue(390);
+        ShownView::settle();
+        grid->viewport()->removeEventFilter(&recorder);
+
+        // The rows that meet the full-width part of the region, the strip.
+        QSet<int> stripRows;
+        for (const QRect &rect : recorder.painted) {
+            if (rect.width() < grid->viewport()->width() / 2)
+                continue;
+            for (int y = rect.top(); y <= rect.bottom(); ++y)
+                stripRows.insert(grid->rowAt(y));
+        }
+        QVERIFY(!stripRows.isEmpty());
+        QVERIFY2(model.textRows.size() <= stripRows.size() && (model.textRows - stripRows).isEmpty(),
+            qPrintable(QStringLiteral("read the text of %1 rows for a strip of %2")
+                           .arg(model.textRows.size())
+                           .arg(stripRows.size())));
+        QCOMPARE(differenceFromFreshPaint(&window, grid), QRect());
+    }
+
+    // A view that draws no background of its own over a flat surface fills its paint with that surface
+    // and is opaque: a step paints the viewport alone, not the window and the view beneath it. When the
+    // surface turns into a pattern it shows through again.
+    void viewportOverFlatSurfacePaintsAlone()
+    {
+        ShownView shown(QStringLiteral("FileListView"));
+        QAbstractItemView *view = shown.view;
+        QVERIFY(QTest::qWaitForWindowExposed(&shown.window));
+        QScrollBar *native = view->QAbstractScrollArea::verticalScrollBar();
+        QTRY_VERIFY(native->maximum() > 600);
+        for (int value = 0; value <= native->maximum(); value += native->pageStep()) {
+            native->setValue(value);
+            QCoreApplication::processEvents();
+        }
+        native->setValue(300);
+        QTest::qWait(50);
+        ShownView::settle();
+        QVERIFY(view->viewport()->testAttribute(Qt::WA_OpaquePaintEvent));
+
+        PaintRecorder beneath;
+        shown.window.installEventFilter(&beneath);
+        view->installEventFilter(&beneath);
+        native->setValue(330);
+        ShownView::settle();
+        QCOMPARE(beneath.painted, QRegion());
+        QCOMPARE(differenceFromFreshPaint(&shown.window, view), QRect());
+
+        QLinearGradient gradient(0, 0, 0, 380);
+        gradient.setColorAt(0, QColor(250, 250, 250));
+        gradient.setColorAt(1, QColor(40, 60, 120));
+        QPalette palette = shown.window.palette();
+        palette.setBrush(QPalette::Window, gradient);
+        shown.window.setPalette(palette);
+        QTRY_VERIFY(!view->viewport()->testAttribute(Qt::WA_OpaquePaintEvent));
+        ShownView::settle();
+        shown.window.removeEventFilter(&beneath);
+        view->removeEventFilter(&beneath);
+        QCOMPARE(differenceFromFreshPaint(&shown.window, view), QRect());
     }
 
     // Whether what shows through a translucent viewport is one flat fill decides whether its pixels may

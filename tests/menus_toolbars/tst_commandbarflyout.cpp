@@ -131,6 +131,7 @@ private Q_SLOTS:
     void emptyFlyoutRefusesToOpen_data();
     void emptyFlyoutRefusesToOpen();
     void sizeHintsWithoutCommands();
+    void reopeningPresentsAfresh();
     void showModeTurnsFocusOnOpen();
     void showAtOpenFlyoutMovesIt();
     void pointPlacement_data();
@@ -262,6 +263,40 @@ void CommandBarFlyoutTest::sizeHintsWithoutCommands()
     f.fill();
     QCOMPARE(f.flyout->minimumSizeHint(), QSize(80, 80));
     QCOMPARE(f.flyout->sizeHint().height(), 80); // closed: collapsed, the row alone
+}
+
+// Closing only sizes the hidden surface; every opening must place and show the rows for its own mode.
+void CommandBarFlyoutTest::reopeningPresentsAfresh()
+{
+    Fixture f;
+    f.fill();
+    const auto visibleRows = [&f] {
+        QList<QRect> rows;
+        for (QWidget *widget : std::as_const(f.d()->menuRowWidgets)) {
+            if (widget->isVisible())
+                rows.append(QRect(widget->mapTo(f.flyout, QPoint(0, 0)), widget->size()));
+        }
+        return rows;
+    };
+    f.flyout->showAt(f.anchor);
+    const QList<QRect> expandedRows = visibleRows();
+    const QSize expandedSize = f.flyout->size();
+    QCOMPARE(expandedRows.size(), 2);
+    f.flyout->close();
+    QCOMPARE(f.flyout->sizeHint().height(), 80); // collapsed again while closed
+
+    f.flyout->setShowMode(Mode::Transient);
+    f.flyout->showAt(f.anchor);
+    QVERIFY(!f.flyout->isExpanded());
+    QVERIFY(visibleRows().isEmpty());
+    QCOMPARE(f.flyout->size().height(), 80);
+    f.flyout->close();
+
+    f.flyout->setShowMode(Mode::Standard);
+    f.flyout->showAt(f.anchor);
+    QVERIFY(f.flyout->isExpanded());
+    QCOMPARE(f.flyout->size(), expandedSize);
+    QCOMPARE(visibleRows(), expandedRows);
 }
 
 void CommandBarFlyoutTest::showModeTurnsFocusOnOpen()

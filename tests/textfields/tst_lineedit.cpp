@@ -5,13 +5,18 @@
 #include "basicinput/Button.h"
 #include "core/Resources.h"
 #include "textfields/LineEdit.h"
+#include "textfields/LineEdit_p.h"
 
 #include <QtCore/QPointer>
 #include <QtGui/QContextMenuEvent>
+#include <QtGui/QPainter>
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QMenu>
+
+#include <algorithm>
+#include <cstdlib>
 
 using velora::VeloraElement;
 using velora::basicinput::Button;
@@ -67,6 +72,8 @@ private Q_SLOTS:
     void frameColours();
     void hiddenFrameLeavesOnlyText();
     void frameLandsOnDevicePixels();
+    void frameCopyMatchesDirectPainting_data();
+    void frameCopyMatchesDirectPainting();
 
     void paletteComposesTextOverLayer();
     void applicationStyleSheetIsReplaced();
@@ -342,6 +349,67 @@ void LineEditTest::frameLandsOnDevicePixels()
     for (int row = 45; row < 48; ++row)
         QCOMPARE(QColor(image.pixel(x, row)), token("accentDefault"));
     QCOMPARE(QColor(image.pixel(x, 44)), token("controlDefault"));
+}
+
+void LineEditTest::frameCopyMatchesDirectPainting_data()
+{
+    QTest::addColumn<qreal>("dpr");
+    QTest::addColumn<QPoint>("origin");
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<bool>("snap");
+    QTest::addColumn<int>("bottomWidth");
+
+    // Translucent fill and strokes, as the themes have them: a copy blends them over the background
+    // after they were blended into the copy, which must come out as painting them directly.
+    QTest::newRow("1x, snapped") << 1.0 << QPoint(2, 3) << QSize(120, 32) << true << 1;
+    QTest::newRow("2x, focus line") << 2.0 << QPoint(5, 1) << QSize(97, 33) << true << 2;
+    QTest::newRow("1.5x, snapped") << 1.5 << QPoint(2, 4) << QSize(100, 32) << true << 2;
+    QTest::newRow("1x, not snapped, no bottom line") << 1.0 << QPoint(0, 0) << QSize(64, 24) << false << 0;
+    // Between device pixels nothing is copied: the frame is painted directly.
+    QTest::newRow("1.25x, off the pixel grid") << 1.25 << QPoint(1, 1) << QSize(101, 31) << true << 1;
+}
+
+void LineEditTest::frameCopyMatchesDirectPainting()
+{
+    QFETCH(qreal, dpr);
+    QFETCH(QPoint, origin);
+    QFETCH(QSize, size);
+    QFETCH(bool, snap);
+    QFETCH(int, bottomWidth);
+
+    velora::textfields::detail::FrameLook look;
+    look.fill = QColor(255, 255, 255, 179);
+    look.outline = QColor(0, 0, 0, 38);
+    look.bottom = bottomWidth > 0 ? QColor(0, 95, 184) : QColor();
+    look.bottomWidth = bottomWidth;
+    const QColor background(40, 90, 160);
+    const auto paint = [&](bool ownClip) {
+        QImage image((QSizeF(size + QSize(8, 8)) * dpr).toSize(), QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(dpr);
+        image.fill(background);
+        QPainter painter(&image);
+        // A clip of the painter's own is never copied over: the frame is painted directly.
+        if (ownClip)
+            painter.setClipRect(QRect(QPoint(0, 0), size + QSize(8, 8)));
+        velora::textfields::detail::paintFrame(painter, QRectF(origin, size), look, 4, snap);
+        return image;
+    };
+    const QImage direct = paint(true);
+    paint(false);
+    const QImage copied = paint(false);
+
+    int worst = 0;
+    for (int y = 0; y < copied.height(); ++y) {
+        for (int x = 0; x < copied.width(); ++x) {
+            const QRgb a = copied.pixel(x, y);
+            const QRgb b = direct.pixel(x, y);
+            worst = std::max({ worst, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                std::abs(qBlue(a) - qBlue(b)) });
+        }
+    }
+    QVERIFY2(worst <= 2, qPrintable(QStringLiteral("largest channel difference %1").arg(worst)));
+    const QPoint middle = (QPointF(origin) + QPointF(size.width(), size.height()) / 2).toPoint() * dpr;
+    QVERIFY(copied.pixelColor(middle) != background);
 }
 
 void LineEditTest::paletteComposesTextOverLayer()

@@ -1,0 +1,573 @@
+#include "date_time/CalendarDatePicker.h"
+
+#include "core/Typography.h"
+#include "date_time/CalendarDatePickerPopup_p.h"
+#include "date_time/CalendarView.h"
+#include "dialogs_flyouts/overlay/OverlayCoordinator.h"
+#include "dialogs_flyouts/overlay/Presentation.h"
+#include "dialogs_flyouts/overlay/PresentationBridge.h"
+
+#include <QtGui/QKeyEvent>
+#include <QtGui/QMouseEvent>
+
+namespace velora::date_time {
+
+namespace {
+
+constexpr int kMinimumWidth = 120;
+
+QDate firstOfMonth(const QDate &date)
+{
+    return date.isValid() ? QDate(date.year(), date.month(), 1) : QDate();
+}
+
+bool validDayOfWeek(int day)
+{
+    return day >= Qt::Monday && day <= Qt::Sunday;
+}
+
+} // namespace
+
+class CalendarDatePickerPrivate
+{
+public:
+    explicit CalendarDatePickerPrivate(CalendarDatePicker *picker)
+        : q(picker)
+    { }
+
+    QDate normalizeDateForRange(const QDate &date) const
+    {
+        if (!date.isValid())
+            return {};
+        if (minDate.isValid() && date < minDate)
+            return minDate;
+        if (maxDate.isValid() && date > maxDate)
+            return maxDate;
+        return date;
+    }
+
+    QDate defaultVisibleMonth() const
+    {
+        QDate month = firstOfMonth(date.isValid() ? date : QDate::currentDate());
+        if (minDate.isValid() && month.addMonths(1) <= firstOfMonth(minDate))
+            month = firstOfMonth(minDate);
+        if (maxDate.isValid() && month > firstOfMonth(maxDate))
+            month = firstOfMonth(maxDate);
+        return month;
+    }
+
+    CalendarView *calendar() const { return popup ? popup->calendarView() : nullptr; }
+
+    void applyToCalendar(CalendarView *calendar) const
+    {
+        // Set on the widget even when it is equal now: the flyout is presented in the window's
+        // overlay, where an inherited locale would be the window's, not the picker's.
+        static_cast<QWidget *>(calendar)->setLocale(q->QWidget::locale());
+        calendar->setDateRange(minDate, maxDate);
+        calendar->setFirstDayOfWeek(firstDayOfWeek);
+        calendar->setSelectedDate(date);
+    }
+
+    // The calendar keeps showing the month it showed while its inputs change under it.
+    void synchroniseCalendar()
+    {
+        CalendarView *view = calendar();
+        if (!view)
+            return;
+        const QDate shown = view->visibleMonth();
+        applyToCalendar(view);
+        view->setVisibleMonth(shown);
+    }
+
+    void refreshButtonText()
+    {
+        const QString text = q->displayText();
+        q->setText(text);
+        const QString name = q->accessibleName();
+        if (name.isEmpty() || name == lastAutomaticAccessibleName)
+            q->setAccessibleName(text);
+        lastAutomaticAccessibleName = text;
+        q->updateGeometry();
+        q->update();
+    }
+
+    void ensurePopup();
+    void handlePopupOpenChanged(bool open);
+    void selectDateFromCalendar(const QDate &date);
+
+    CalendarDatePicker *const q;
+    QString placeholderText;
+    QDate date;
+    QDate minDate;
+    QDate maxDate;
+    QString displayFormat;
+    QString lastAutomaticAccessibleName;
+    QLocale localeCache;
+    Qt::DayOfWeek firstDayOfWeek = Qt::Monday;
+    bool firstDayFollowsLocale = true;
+    bool calendarOpen = false;
+    // Set when a press on this control dismissed its own calendar, so that the click completing on
+    // release does not open it again.
+    bool suppressNextToggle = false;
+    QPointer<CalendarDatePickerPopup> popup;
+};
+
+void CalendarDatePickerPrivate::ensurePopup()
+{
+    if (popup)
+        return;
+    auto *created = new CalendarDatePickerPopup(q, q);
+    created->setObjectName(QStringLiteral("CalendarDatePickerPopup"));
+    created->setAnimationEnabled(false);
+    created->setPlacement(dialogs_flyouts::Flyout::Auto);
+    created->setAnchorOffset(4);
+    created->setModal(false);
+    created->setDim(false);
+    created->setClosePolicy(
+        dialogs_flyouts::Popup::CloseOnPressOutside | dialogs_flyouts::Popup::CloseOnEscape);
+    created->calendarView()->setFrameVisible(false);
+    QObject::connect(created->calendarView(), &CalendarView::dateActivated, q,
+        [this](QDate activated) { selectDateFromCalendar(activated); });
+    created->layoutCalendar();
+    popup = created;
+    QObject::connect(created, &QObject::destroyed, q, [this] {
+        popup = nullptr;
+        handlePopupOpenChanged(false);
+    });
+    QObject::connect(created, &dialogs_flyouts::Popup::isOpenChanged, q,
+        [this](bool open) { handlePopupOpenChanged(open); });
+    QObject::connect(created, &dialogs_flyouts::Popup::closed, q, [this] { handlePopupOpenChanged(false); });
+}
+
+void CalendarDatePickerPrivate::handlePopupOpenChanged(bool open)
+{
+    if (open)
+        q->clearFocus();
+    if (open == calendarOpen)
+        return;
+    calendarOpen = open;
+    Q_EMIT q->calendarOpenChanged(open);
+}
+
+void CalendarDatePickerPrivate::selectDateFromCalendar(const QDate &picked)
+{
+    if (!q->isDateSelectable(picked))
+        return;
+    QPointer<CalendarDatePicker> self(q);
+    q->setDate(picked);
+    if (!self)
+        return;
+    if (CalendarView *view = calendar())
+        view->setVisibleMonth(firstOfMonth(picked));
+    if (self)
+        q->closeCalendar();
+}
+
+// ---- CalendarDatePickerPopup ------------------------------------------------------------------------
+
+CalendarDatePickerPopup::CalendarDatePickerPopup(CalendarDatePicker *picker, QWidget *parent)
+    : Flyout(parent)
+    , m_picker(picker)
+    , m_calendar(new CalendarView(this))
+{
+    m_calendar->setObjectName(QStringLiteral("CalendarDatePickerCalendarView"));
+}
+
+CalendarDatePickerPopup::~CalendarDatePickerPopup() = default;
+
+CalendarDatePicker *CalendarDatePickerPopup::picker() const
+{
+    return m_picker;
+}
+
+CalendarView *CalendarDatePickerPopup::calendarView() const
+{
+    return m_calendar;
+}
+
+void CalendarDatePickerPopup::layoutCalendar()
+{
+    const QSize size = m_calendar->sizeHint();
+    setFixedSize(size + QSize(40, 40));
+    m_calendar->setGeometry(20, 20, size.width(), size.height());
+}
+
+void CalendarDatePickerPopup::reposition()
+{
+    syncPositionToAnchor();
+    show();
+    raise();
+}
+
+void CalendarDatePickerPopup::onThemeUpdated()
+{
+    applyPopupTheme();
+    m_calendar->update();
+}
+
+QPoint CalendarDatePickerPopup::computePosition() const
+{
+    QWidget *window = m_picker ? compat::widgetPresentationWindow(m_picker) : nullptr;
+    if (!window)
+        return Flyout::computePosition();
+    constexpr int kEdge = 4;
+    constexpr int kShadow = 16;
+    const QRect anchor = overlay::presentedRectInTopLevel(m_picker);
+    // The card keeps inside the window's overlay surface, as every other flyout does: a window with
+    // custom chrome keeps its title bar uncovered. A plain window's surface is the whole window.
+    const QRect surface = overlay::overlaySurfaceRect(window);
+    const QSize card = size() - QSize(2 * kShadow, 2 * kShadow);
+    const int offset = anchorOffset();
+
+    const int roomBelow = surface.bottom() + 1 - (anchor.bottom() + 1);
+    const int roomAbove = anchor.top() - surface.top();
+    int y = anchor.bottom() + 1 + offset;
+    if (roomBelow < offset + card.height() && roomBelow < roomAbove)
+        y = anchor.top() - offset - card.height();
+    y = qMax(surface.top() + kEdge,
+        qMin(y, qMax(surface.top() + kEdge, surface.bottom() + 1 - card.height() - kEdge)));
+    int x = anchor.left();
+    x = qMax(surface.left() + kEdge,
+        qMin(x, qMax(surface.left() + kEdge, surface.right() + 1 - card.width() - kEdge)));
+    return QPoint(x - kShadow, y - kShadow);
+}
+
+bool CalendarDatePickerPopup::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::MouseButtonPress && m_picker && isVisible()) {
+        const QPoint global = static_cast<QMouseEvent *>(event)->globalPosition().toPoint();
+        const QRect card = rect().adjusted(16, 16, -16, -16);
+        if (m_picker->rect().contains(m_picker->mapFromGlobal(global))
+            && !card.contains(mapFromGlobal(global)))
+            m_picker->d->suppressNextToggle = true;
+    }
+    return Flyout::eventFilter(watched, event);
+}
+
+// ---- CalendarDatePicker -----------------------------------------------------------------------------
+
+CalendarDatePicker::CalendarDatePicker(QWidget *parent)
+    : Button(parent)
+    , d(std::make_unique<CalendarDatePickerPrivate>(this))
+{
+    d->localeCache = QWidget::locale();
+    d->firstDayOfWeek = d->localeCache.firstDayOfWeek();
+    setObjectName(QStringLiteral("CalendarDatePicker"));
+    setFocusPolicy(Qt::TabFocus);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    setVeloraStyle(Standard);
+    setVeloraSize(StandardSize);
+    setVeloraLayout(IconAfter);
+    setIconGlyph(Typography::Icons::Calendar, 16, Typography::FontFamily::VeloraIcons);
+    setMinimumWidth(kMinimumWidth);
+    d->refreshButtonText();
+    connect(this, &QPushButton::clicked, this, [this] {
+        if (std::exchange(d->suppressNextToggle, false))
+            return;
+        if (isCalendarOpen())
+            closeCalendar();
+        else
+            openCalendar();
+    });
+}
+
+CalendarDatePicker::~CalendarDatePicker()
+{
+    if (CalendarDatePickerPopup *popup = d->popup) {
+        d->calendarOpen = false;
+        popup->disconnect(this);
+        popup->calendarView()->disconnect(this);
+        d->popup = nullptr;
+        popup->close();
+        // The picker may be going from a slot of the popup's own close or of its calendar's
+        // activation: the popup is still on the call stack, so it goes once control returns.
+        popup->hide();
+        if (popup->parent() == this)
+            popup->setParent(nullptr);
+        popup->deleteLater();
+    }
+}
+
+QString CalendarDatePicker::placeholderText() const
+{
+    return d->placeholderText;
+}
+
+void CalendarDatePicker::setPlaceholderText(const QString &text)
+{
+    if (text == d->placeholderText)
+        return;
+    d->placeholderText = text;
+    d->refreshButtonText();
+    Q_EMIT placeholderTextChanged(text);
+}
+
+QDate CalendarDatePicker::date() const
+{
+    return d->date;
+}
+
+void CalendarDatePicker::setDate(QDate date)
+{
+    const QDate normalized = d->normalizeDateForRange(date);
+    if (normalized == d->date)
+        return;
+    d->date = normalized;
+    d->synchroniseCalendar();
+    d->refreshButtonText();
+    Q_EMIT dateChanged(normalized);
+}
+
+void CalendarDatePicker::clearDate()
+{
+    setDate(QDate());
+}
+
+QDate CalendarDatePicker::minDate() const
+{
+    return d->minDate;
+}
+
+void CalendarDatePicker::setMinDate(QDate date)
+{
+    setDateRange(date, d->maxDate);
+}
+
+QDate CalendarDatePicker::maxDate() const
+{
+    return d->maxDate;
+}
+
+void CalendarDatePicker::setMaxDate(QDate date)
+{
+    setDateRange(d->minDate, date);
+}
+
+void CalendarDatePicker::setDateRange(QDate minDate, QDate maxDate)
+{
+    if (!minDate.isValid())
+        minDate = QDate();
+    if (!maxDate.isValid())
+        maxDate = QDate();
+    if (minDate.isValid() && maxDate.isValid() && maxDate < minDate)
+        maxDate = minDate;
+    const bool minChanged = minDate != d->minDate;
+    const bool maxChanged = maxDate != d->maxDate;
+    if (!minChanged && !maxChanged)
+        return;
+    d->minDate = minDate;
+    d->maxDate = maxDate;
+    QPointer<CalendarDatePicker> self(this);
+    const QDate clamped = d->normalizeDateForRange(d->date);
+    if (clamped != d->date) {
+        d->date = clamped;
+        d->refreshButtonText();
+        Q_EMIT dateChanged(clamped);
+        if (!self)
+            return;
+    }
+    d->synchroniseCalendar();
+    if (minChanged)
+        Q_EMIT minDateChanged(d->minDate);
+    if (self && maxChanged)
+        Q_EMIT maxDateChanged(d->maxDate);
+}
+
+QLocale CalendarDatePicker::locale() const
+{
+    return QWidget::locale();
+}
+
+void CalendarDatePicker::setLocale(const QLocale &locale)
+{
+    if (locale == QWidget::locale())
+        return;
+    QWidget::setLocale(locale);
+}
+
+QString CalendarDatePicker::displayFormat() const
+{
+    return d->displayFormat;
+}
+
+void CalendarDatePicker::setDisplayFormat(const QString &format)
+{
+    if (format == d->displayFormat)
+        return;
+    d->displayFormat = format;
+    d->refreshButtonText();
+    Q_EMIT displayFormatChanged(format);
+}
+
+Qt::DayOfWeek CalendarDatePicker::firstDayOfWeek() const
+{
+    return d->firstDayOfWeek;
+}
+
+void CalendarDatePicker::setFirstDayOfWeek(Qt::DayOfWeek day)
+{
+    d->firstDayFollowsLocale = false;
+    const Qt::DayOfWeek value = validDayOfWeek(day) ? day : QWidget::locale().firstDayOfWeek();
+    if (value == d->firstDayOfWeek)
+        return;
+    d->firstDayOfWeek = value;
+    d->synchroniseCalendar();
+    Q_EMIT firstDayOfWeekChanged(value);
+}
+
+void CalendarDatePicker::resetFirstDayOfWeek()
+{
+    d->firstDayFollowsLocale = true;
+    const Qt::DayOfWeek value = QWidget::locale().firstDayOfWeek();
+    if (value == d->firstDayOfWeek)
+        return;
+    d->firstDayOfWeek = value;
+    d->synchroniseCalendar();
+    Q_EMIT firstDayOfWeekChanged(value);
+}
+
+bool CalendarDatePicker::isCalendarOpen() const
+{
+    return d->popup ? d->calendarOpen : false;
+}
+
+bool CalendarDatePicker::isOpen() const
+{
+    return isCalendarOpen();
+}
+
+void CalendarDatePicker::setCalendarOpen(bool open)
+{
+    if (open)
+        openCalendar();
+    else
+        closeCalendar();
+}
+
+QString CalendarDatePicker::displayText() const
+{
+    if (!d->date.isValid())
+        return d->placeholderText;
+    if (!d->displayFormat.isEmpty())
+        return d->date.toString(d->displayFormat);
+    return QWidget::locale().toString(d->date, QLocale::ShortFormat);
+}
+
+bool CalendarDatePicker::isDateSelectable(const QDate &date) const
+{
+    return date.isValid() && (!d->minDate.isValid() || date >= d->minDate)
+        && (!d->maxDate.isValid() || date <= d->maxDate);
+}
+
+CalendarView *CalendarDatePicker::calendarView() const
+{
+    return d->calendar();
+}
+
+QDate CalendarDatePicker::visibleMonth() const
+{
+    if (CalendarView *view = d->calendar())
+        return view->visibleMonth();
+    return d->defaultVisibleMonth();
+}
+
+void CalendarDatePicker::openCalendar()
+{
+    if (!isEnabled())
+        return;
+    d->ensurePopup();
+    CalendarDatePickerPopup *popup = d->popup;
+    popup->setAnchor(this);
+    popup->layoutCalendar();
+    CalendarView *view = popup->calendarView();
+    d->applyToCalendar(view);
+    view->setVisibleMonth(d->defaultVisibleMonth());
+    if (popup->isOpen() || popup->isVisible()) {
+        popup->reposition();
+    } else {
+        popup->showAt(this);
+    }
+    if (d->popup)
+        view->setFocus(Qt::PopupFocusReason);
+}
+
+void CalendarDatePicker::closeCalendar()
+{
+    if (d->popup)
+        d->popup->close();
+}
+
+QSize CalendarDatePicker::sizeHint() const
+{
+    QSize hint = Button::sizeHint();
+    hint.setWidth(qMax(hint.width(), kMinimumWidth));
+    return hint;
+}
+
+QSize CalendarDatePicker::minimumSizeHint() const
+{
+    return sizeHint();
+}
+
+void CalendarDatePicker::onThemeUpdated()
+{
+    Button::onThemeUpdated();
+    if (d->popup)
+        d->popup->onThemeUpdated();
+}
+
+void CalendarDatePicker::keyPressEvent(QKeyEvent *event)
+{
+    if (isEnabled()) {
+        switch (event->key()) {
+        case Qt::Key_Space:
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+        case Qt::Key_Down:
+            openCalendar();
+            event->accept();
+            return;
+        case Qt::Key_Escape:
+            if (isCalendarOpen()) {
+                closeCalendar();
+                event->accept();
+                return;
+            }
+            break;
+        default:
+            break;
+        }
+    }
+    QPushButton::keyPressEvent(event);
+}
+
+void CalendarDatePicker::mouseReleaseEvent(QMouseEvent *event)
+{
+    QPointer<CalendarDatePicker> self(this);
+    Button::mouseReleaseEvent(event);
+    // A press that dismissed the calendar but ended off the control leaves no click to consume it.
+    if (self)
+        d->suppressNextToggle = false;
+}
+
+void CalendarDatePicker::changeEvent(QEvent *event)
+{
+    Button::changeEvent(event);
+    if (event->type() == QEvent::LocaleChange) {
+        const QLocale current = QWidget::locale();
+        if (current == d->localeCache)
+            return;
+        d->localeCache = current;
+        if (d->firstDayFollowsLocale && current.firstDayOfWeek() != d->firstDayOfWeek) {
+            d->firstDayOfWeek = current.firstDayOfWeek();
+            Q_EMIT firstDayOfWeekChanged(d->firstDayOfWeek);
+        }
+        d->synchroniseCalendar();
+        d->refreshButtonText();
+        Q_EMIT localeChanged(current);
+    } else if (event->type() == QEvent::EnabledChange && !isEnabled()) {
+        closeCalendar();
+    }
+}
+
+} // namespace velora::date_time

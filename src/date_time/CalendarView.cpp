@@ -1,0 +1,634 @@
+#include "date_time/CalendarView.h"
+
+#include "date_time/CalendarViewAccessibility_p.h"
+#include "date_time/CalendarView_p.h"
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QEvent>
+#include <QtCore/QPointer>
+#include <QtCore/QTextBoundaryFinder>
+
+namespace velora::date_time {
+
+namespace {
+
+QDate firstOfMonth(const QDate &date)
+{
+    return date.isValid() ? QDate(date.year(), date.month(), 1) : QDate();
+}
+
+QDate lastOfMonth(const QDate &date)
+{
+    const QDate first = firstOfMonth(date);
+    return first.isValid() ? first.addDays(first.daysInMonth() - 1) : QDate();
+}
+
+bool validDayOfWeek(int day)
+{
+    return day >= Qt::Monday && day <= Qt::Sunday;
+}
+
+// The first \a count grapheme clusters of \a text: a cut inside a cluster would leave a lone mark.
+QString leadingGraphemes(const QString &text, int count)
+{
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    int position = 0;
+    for (int i = 0; i < count; ++i) {
+        const qsizetype next = finder.toNextBoundary();
+        if (next < 0)
+            return text;
+        position = int(next);
+    }
+    return text.left(position);
+}
+
+bool allDistinct(const QStringList &labels)
+{
+    for (qsizetype i = 0; i < labels.size(); ++i) {
+        if (labels.at(i).isEmpty() || labels.indexOf(labels.at(i), i + 1) >= 0)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+namespace detail {
+
+QStringList calendarWeekdayLabels(const QLocale &locale)
+{
+    QStringList shortNames;
+    QStringList cut;
+    QStringList narrow;
+    for (int day = Qt::Monday; day <= Qt::Sunday; ++day) {
+        shortNames.append(locale.standaloneDayName(day, QLocale::ShortFormat));
+        cut.append(leadingGraphemes(shortNames.last(), 2));
+        narrow.append(locale.standaloneDayName(day, QLocale::NarrowFormat));
+    }
+    if (allDistinct(cut))
+        return cut;
+    if (allDistinct(narrow))
+        return narrow;
+    return shortNames;
+}
+
+} // namespace detail
+
+// ---- Private: model helpers -------------------------------------------------------------------------
+
+QDate CalendarView::Private::normalizeDateForRange(const QDate &date) const
+{
+    if (!date.isValid())
+        return {};
+    if (minDate.isValid() && date < minDate)
+        return minDate;
+    if (maxDate.isValid() && date > maxDate)
+        return maxDate;
+    return date;
+}
+
+QDate CalendarView::Private::boundedMonthForRange(const QDate &date) const
+{
+    const QDate today = QDate::currentDate();
+    QDate month = firstOfMonth(date.isValid() ? date : today);
+    if (!month.isValid())
+        month = firstOfMonth(today);
+    if (minDate.isValid() && lastOfMonth(month) < firstOfMonth(minDate))
+        month = firstOfMonth(minDate);
+    if (maxDate.isValid() && month > firstOfMonth(maxDate))
+        month = firstOfMonth(maxDate);
+    return month;
+}
+
+QDate CalendarView::Private::shiftedVisibleMonthFrom(const QDate &from, int delta) const
+{
+    if (!from.isValid())
+        return boundedMonthForRange(from);
+    // QDate's own arithmetic steps over the missing year 0; plain year sums would build QDate(0, …).
+    QDate shifted;
+    switch (contentLevel) {
+    case Day:
+        shifted = firstOfMonth(from).addMonths(delta);
+        break;
+    case Month:
+        shifted = firstOfMonth(from).addYears(delta);
+        break;
+    case Year:
+        shifted = firstOfMonth(from).addYears(12 * delta);
+        break;
+    }
+    return boundedMonthForRange(shifted.isValid() ? shifted : firstOfMonth(from));
+}
+
+QDate CalendarView::Private::transitionTargetVisibleMonth() const
+{
+    return transitionVisibleMonth.isValid() ? transitionVisibleMonth : visibleMonth;
+}
+
+void CalendarView::Private::enforceSelectedDateInRange()
+{
+    if (!selectedDate.isValid())
+        return;
+    const QDate clamped = normalizeDateForRange(selectedDate);
+    if (clamped == selectedDate)
+        return;
+    selectedDate = clamped;
+    focusedDate = clamped;
+    focusIndicatorVisible = false;
+    const QPointer<CalendarView> self(q);
+    Q_EMIT q->selectedDateChanged(selectedDate);
+    if (self)
+        detail::notifyCalendarViewAccessibilitySelection(q);
+}
+
+void CalendarView::Private::repairFocusInGrid()
+{
+    if (!focusedDate.isValid() || !q->dateInGrid(focusedDate))
+        focusedDate = q->focusFallbackDate(false);
+}
+
+void CalendarView::Private::moveMonth(int delta, bool showFocus)
+{
+    const QDate old = focusedDate;
+    const QPointer<CalendarView> self(q);
+    q->setVisibleMonth(visibleMonth.addMonths(delta));
+    if (!self)
+        return;
+    if (old.isValid())
+        focusedDate
+            = QDate(visibleMonth.year(), visibleMonth.month(), qMin(old.day(), visibleMonth.daysInMonth()));
+    if (!q->isDateSelectable(focusedDate))
+        focusedDate = q->focusFallbackDate(false);
+    focusIndicatorVisible = showFocus && focusedDate.isValid();
+    q->refreshProperties();
+    q->update();
+    if (focusIndicatorVisible)
+        detail::notifyCalendarViewAccessibilityFocus(q);
+}
+
+void CalendarView::Private::moveYear(int delta)
+{
+    const QPointer<CalendarView> self(q);
+    q->setVisibleMonth(visibleMonth.addYears(delta));
+    if (!self)
+        return;
+    q->refreshProperties();
+    q->update();
+}
+
+void CalendarView::Private::moveYearPage(int delta)
+{
+    const QPointer<CalendarView> self(q);
+    q->setVisibleMonth(visibleMonth.addYears(12 * delta));
+    if (!self)
+        return;
+    q->refreshProperties();
+    q->update();
+}
+
+void CalendarView::Private::clearContentInteractionState()
+{
+    hoveredDate = QDate();
+    pressedDate = QDate();
+    hoveredMonth = -1;
+    pressedMonth = -1;
+    hoveredYear = 0;
+    pressedYear = 0;
+}
+
+QString CalendarView::Private::titleTextForLevel(CalendarContentLevel level, const QDate &date) const
+{
+    const QDate d = date.isValid() ? date : QDate::currentDate();
+    const QLocale locale = q->QWidget::locale();
+    switch (level) {
+    case Day:
+        return locale.standaloneMonthName(d.month(), QLocale::LongFormat)
+            + QStringLiteral(" %1").arg(d.year());
+    case Month:
+        return QString::number(d.year());
+    case Year: {
+        const int start = CalendarView::yearPageStart(d.year());
+        return QStringLiteral("%1 - %2").arg(start).arg(start + 11);
+    }
+    }
+    return {};
+}
+
+// ---- CalendarView -----------------------------------------------------------------------------------
+
+CalendarView::CalendarView(QWidget *parent)
+    : QWidget(parent)
+    , d(std::make_unique<Private>(this))
+{
+    detail::ensureCalendarViewAccessibilityFactory();
+    d->appliedLocale = QWidget::locale();
+    d->firstDayOfWeek = d->appliedLocale.firstDayOfWeek();
+    d->weekdayLabels = detail::calendarWeekdayLabels(d->appliedLocale);
+    setObjectName(QStringLiteral("CalendarView"));
+    setAttribute(Qt::WA_MouseTracking);
+    setAttribute(Qt::WA_Hover);
+    setAttribute(Qt::WA_TranslucentBackground);
+    setFocusPolicy(Qt::StrongFocus);
+    setFixedSize(sizeHint());
+    const QDate today = QDate::currentDate();
+    d->visibleMonth = firstOfMonth(today);
+    d->focusedDate = today;
+    d->createAnimations();
+    refreshProperties();
+}
+
+CalendarView::~CalendarView()
+{
+    d->monthTransitionAnimation->stop();
+    d->contentTransitionAnimation->stop();
+}
+
+QDate CalendarView::selectedDate() const
+{
+    return d->selectedDate;
+}
+
+QDate CalendarView::visibleMonth() const
+{
+    return d->visibleMonth;
+}
+
+QDate CalendarView::minDate() const
+{
+    return d->minDate;
+}
+
+QDate CalendarView::maxDate() const
+{
+    return d->maxDate;
+}
+
+QLocale CalendarView::locale() const
+{
+    return QWidget::locale();
+}
+
+Qt::DayOfWeek CalendarView::firstDayOfWeek() const
+{
+    return d->firstDayOfWeek;
+}
+
+CalendarView::CalendarContentLevel CalendarView::contentLevel() const
+{
+    return d->contentLevel;
+}
+
+bool CalendarView::isFrameVisible() const
+{
+    return d->frameVisible;
+}
+
+bool CalendarView::isDateSelectable(const QDate &date) const
+{
+    return date.isValid() && (!d->minDate.isValid() || date >= d->minDate)
+        && (!d->maxDate.isValid() || date <= d->maxDate);
+}
+
+bool CalendarView::isMonthSelectable(int year, int month) const
+{
+    const QDate first(year, month, 1);
+    if (!first.isValid())
+        return false;
+    const QDate last = first.addDays(first.daysInMonth() - 1);
+    if (d->minDate.isValid() && last < d->minDate)
+        return false;
+    return !d->maxDate.isValid() || d->maxDate >= first;
+}
+
+bool CalendarView::isYearSelectable(int year) const
+{
+    const QDate first(year, 1, 1);
+    const QDate last(year, 12, 31);
+    if (!first.isValid() || !last.isValid())
+        return false;
+    if (d->minDate.isValid() && last < d->minDate)
+        return false;
+    return !d->maxDate.isValid() || d->maxDate >= first;
+}
+
+QDate CalendarView::gridStartDate() const
+{
+    const QDate first = firstOfMonth(d->visibleMonth);
+    if (!first.isValid())
+        return {};
+    return first.addDays(-((first.dayOfWeek() - d->firstDayOfWeek + 7) % 7));
+}
+
+int CalendarView::yearPageStart(int year)
+{
+    // Floor division: year -5 belongs to -12 .. -1, not to the page of 0 .. 11.
+    const int page = year >= 0 ? year / 12 : -((-year + 11) / 12);
+    return page * 12;
+}
+
+bool CalendarView::dateInGrid(const QDate &date) const
+{
+    if (!date.isValid())
+        return false;
+    const qint64 offset = gridStartDate().daysTo(date);
+    return offset >= 0 && offset <= 41;
+}
+
+QDate CalendarView::shiftedVisibleMonth(int delta) const
+{
+    return d->shiftedVisibleMonthFrom(d->visibleMonth, delta);
+}
+
+QDate CalendarView::focusFallbackDate(bool anySelectable) const
+{
+    if (isDateSelectable(d->selectedDate) && dateInGrid(d->selectedDate))
+        return d->selectedDate;
+    const QDate today = QDate::currentDate();
+    if (isDateSelectable(today) && dateInGrid(today))
+        return today;
+    if (!anySelectable)
+        return {};
+    const QDate start = gridStartDate();
+    for (int i = 0; i < 42; ++i) {
+        const QDate day = start.addDays(i);
+        if (day.month() == d->visibleMonth.month() && day.year() == d->visibleMonth.year()
+            && isDateSelectable(day))
+            return day;
+    }
+    for (int i = 0; i < 42; ++i) {
+        const QDate day = start.addDays(i);
+        if (isDateSelectable(day))
+            return day;
+    }
+    return {};
+}
+
+void CalendarView::setSelectedDate(QDate date)
+{
+    const QDate normalized = d->normalizeDateForRange(date);
+    if (normalized == d->selectedDate)
+        return;
+    d->selectedDate = normalized;
+    if (normalized.isValid())
+        d->focusedDate = normalized;
+    d->focusIndicatorVisible = false;
+    d->repairFocusInGrid();
+    refreshProperties();
+    update();
+    const QPointer<CalendarView> self(this);
+    Q_EMIT selectedDateChanged(d->selectedDate);
+    if (self)
+        detail::notifyCalendarViewAccessibilitySelection(this);
+}
+
+void CalendarView::setVisibleMonth(QDate month)
+{
+    const QDate bounded = d->boundedMonthForRange(month);
+    if (bounded == d->visibleMonth)
+        return;
+    const QDate old = d->visibleMonth;
+    resetWheelGesture();
+    d->finishMonthTransition();
+    d->focusIndicatorVisible = false;
+    d->visibleMonth = bounded;
+    d->startMonthTransition(old, bounded, 0.0, true);
+    d->repairFocusInGrid();
+    refreshProperties();
+    update();
+    const QPointer<CalendarView> self(this);
+    Q_EMIT visibleMonthChanged(d->visibleMonth);
+    if (self)
+        detail::notifyCalendarViewAccessibilityReset(this);
+}
+
+void CalendarView::setMinDate(QDate date)
+{
+    setDateRange(date, d->maxDate);
+}
+
+void CalendarView::setMaxDate(QDate date)
+{
+    setDateRange(d->minDate, date);
+}
+
+void CalendarView::setDateRange(QDate minDate, QDate maxDate)
+{
+    if (!minDate.isValid())
+        minDate = QDate();
+    if (!maxDate.isValid())
+        maxDate = QDate();
+    if (minDate.isValid() && maxDate.isValid() && maxDate < minDate)
+        maxDate = minDate;
+    if (minDate == d->minDate && maxDate == d->maxDate)
+        return;
+    const bool minChanged = minDate != d->minDate;
+    const bool maxChanged = maxDate != d->maxDate;
+    d->minDate = minDate;
+    d->maxDate = maxDate;
+    // Listeners may delete the view from any of the signals below.
+    const QPointer<CalendarView> self(this);
+    d->enforceSelectedDateInRange();
+    if (!self)
+        return;
+    setVisibleMonth(d->visibleMonth);
+    if (!self)
+        return;
+    if (!isDateSelectable(d->focusedDate))
+        d->focusedDate = focusFallbackDate(false);
+    refreshProperties();
+    update();
+    if (minChanged)
+        Q_EMIT minDateChanged(d->minDate);
+    if (self && maxChanged)
+        Q_EMIT maxDateChanged(d->maxDate);
+    if (self)
+        detail::notifyCalendarViewAccessibilityReset(this);
+}
+
+void CalendarView::setLocale(const QLocale &locale)
+{
+    if (locale == QWidget::locale())
+        return;
+    QWidget::setLocale(locale);
+}
+
+void CalendarView::setFirstDayOfWeek(Qt::DayOfWeek day)
+{
+    d->firstDayOfWeekFollowsLocale = false;
+    const Qt::DayOfWeek value = validDayOfWeek(day) ? day : QWidget::locale().firstDayOfWeek();
+    if (value == d->firstDayOfWeek)
+        return;
+    d->firstDayOfWeek = value;
+    d->repairFocusInGrid();
+    refreshProperties();
+    update();
+    const QPointer<CalendarView> self(this);
+    Q_EMIT firstDayOfWeekChanged(value);
+    if (self)
+        detail::notifyCalendarViewAccessibilityReset(this);
+}
+
+void CalendarView::resetFirstDayOfWeek()
+{
+    d->firstDayOfWeekFollowsLocale = true;
+    const Qt::DayOfWeek value = QWidget::locale().firstDayOfWeek();
+    if (value == d->firstDayOfWeek)
+        return;
+    d->firstDayOfWeek = value;
+    d->repairFocusInGrid();
+    refreshProperties();
+    update();
+    const QPointer<CalendarView> self(this);
+    Q_EMIT firstDayOfWeekChanged(value);
+    if (self)
+        detail::notifyCalendarViewAccessibilityReset(this);
+}
+
+void CalendarView::setContentLevel(CalendarContentLevel level)
+{
+    if (level != Day && level != Month && level != Year)
+        return;
+    if (level == d->contentLevel)
+        return;
+    const CalendarContentLevel old = d->contentLevel;
+    d->contentLevel = level;
+    resetWheelGesture();
+    d->startContentTransition(old, level);
+    d->clearContentInteractionState();
+    refreshProperties();
+    update();
+    const QPointer<CalendarView> self(this);
+    Q_EMIT contentLevelChanged(level);
+    if (self)
+        detail::notifyCalendarViewAccessibilityReset(this);
+}
+
+void CalendarView::setFrameVisible(bool visible)
+{
+    if (visible == d->frameVisible)
+        return;
+    d->frameVisible = visible;
+    refreshProperties();
+    update();
+    Q_EMIT frameVisibleChanged(visible);
+}
+
+void CalendarView::activateDate(const QDate &date)
+{
+    if (!isDateSelectable(date))
+        return;
+    QPointer<CalendarView> self(this);
+    setSelectedDate(date);
+    if (!self)
+        return;
+    setVisibleMonth(firstOfMonth(date));
+    if (!self)
+        return;
+    Q_EMIT dateActivated(date);
+}
+
+void CalendarView::navigatePage(int delta, bool showFocus)
+{
+    if (delta == 0)
+        return;
+    switch (d->contentLevel) {
+    case Day:
+        d->moveMonth(delta, showFocus);
+        break;
+    case Month:
+        d->moveYear(delta);
+        break;
+    case Year:
+        d->moveYearPage(delta);
+        break;
+    }
+}
+
+void CalendarView::moveFocusByDays(int days)
+{
+    const QDate start = d->focusedDate.isValid() ? d->focusedDate : focusFallbackDate(true);
+    if (!start.isValid())
+        return;
+    const int step = days < 0 ? -1 : 1;
+    QDate candidate = start.addDays(days);
+    // A step that lands outside the range walks on day by day, but never far: a closed range edge
+    // keeps the focus where it is.
+    for (int tries = 0; tries < 80; ++tries) {
+        if (!candidate.isValid())
+            return;
+        if (isDateSelectable(candidate)) {
+            d->focusedDate = candidate;
+            const QPointer<CalendarView> self(this);
+            setVisibleMonth(firstOfMonth(candidate));
+            if (!self)
+                return;
+            d->focusIndicatorVisible = true;
+            refreshProperties();
+            update();
+            detail::notifyCalendarViewAccessibilityFocus(this);
+            return;
+        }
+        candidate = candidate.addDays(step);
+    }
+}
+
+void CalendarView::switchToParentContentLevel()
+{
+    switch (d->contentLevel) {
+    case Day:
+        setContentLevel(Month);
+        break;
+    case Month:
+        setContentLevel(Year);
+        break;
+    case Year:
+        setContentLevel(Day);
+        break;
+    }
+}
+
+void CalendarView::resetWheelGesture()
+{
+    d->wheelAccumulatedDelta = 0.0;
+    d->wheelLastDirection = 0;
+    d->wheelLastSource = detail::WheelSource::None;
+    d->wheelPageTurned = false;
+    d->wheelLastEventMs = 0;
+}
+
+void CalendarView::onThemeUpdated()
+{
+    update();
+}
+
+void CalendarView::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    refreshProperties();
+}
+
+void CalendarView::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() != QEvent::LocaleChange)
+        return;
+    const QLocale current = QWidget::locale();
+    if (current == d->appliedLocale)
+        return;
+    d->appliedLocale = current;
+    d->weekdayLabels = detail::calendarWeekdayLabels(current);
+    if (d->firstDayOfWeekFollowsLocale && current.firstDayOfWeek() != d->firstDayOfWeek) {
+        d->firstDayOfWeek = current.firstDayOfWeek();
+        Q_EMIT firstDayOfWeekChanged(d->firstDayOfWeek);
+    }
+    d->repairFocusInGrid();
+    refreshProperties();
+    updateGeometry();
+    update();
+    const QPointer<CalendarView> self(this);
+    Q_EMIT localeChanged(current);
+    if (self)
+        detail::notifyCalendarViewAccessibilityReset(this);
+}
+
+} // namespace velora::date_time

@@ -1,0 +1,602 @@
+#include "date_time/CalendarView.h"
+
+#include "core/IconCatalog.h"
+#include "core/MotionPolicy.h"
+#include "core/Painting.h"
+#include "date_time/CalendarView_p.h"
+
+#include <QtCore/QVariantMap>
+#include <QtGui/QFontMetrics>
+#include <QtGui/QPainter>
+#include <QtGui/QPainterPath>
+
+namespace velora::date_time {
+
+namespace {
+
+constexpr int kWidth = 320;
+constexpr int kHeight = 352;
+constexpr int kHeaderHeight = 52;
+constexpr int kDividerY = 51;
+constexpr int kWeekdayRowHeight = 44;
+constexpr int kGridTop = 88;
+constexpr int kRowHeight = 44;
+
+QColor withOpacity(QColor color, double opacity)
+{
+    color.setAlphaF(color.alphaF() * qBound(0.0, opacity, 1.0));
+    return color;
+}
+
+// Remainder columns: the first (total mod count) parts are one pixel wider.
+std::pair<int, int> remainderSpan(int total, int count, int index)
+{
+    const int base = total / count;
+    const int extra = total % count;
+    return { index * base + qMin(index, extra), base + (index < extra ? 1 : 0) };
+}
+
+} // namespace
+
+// ---- Geometry ---------------------------------------------------------------------------------------
+
+QSize CalendarView::sizeHint() const
+{
+    return QSize(kWidth, kHeight);
+}
+
+QSize CalendarView::minimumSizeHint() const
+{
+    return sizeHint();
+}
+
+QRect CalendarView::previousButtonRect() const
+{
+    return QRect(width() - 82, 10, 32, 32);
+}
+
+QRect CalendarView::nextButtonRect() const
+{
+    return QRect(width() - 44, 10, 32, 32);
+}
+
+QRect CalendarView::titleButtonRect() const
+{
+    return QRect(16, 10, qMax(72, previousButtonRect().left() - 28), 32);
+}
+
+QRect CalendarView::contentRect() const
+{
+    return QRect(0, kHeaderHeight, width(), height() - kHeaderHeight);
+}
+
+QRect CalendarView::gridRect() const
+{
+    return QRect(0, kGridTop, width(), 6 * kRowHeight);
+}
+
+QRect CalendarView::cellRect(int row, int column) const
+{
+    const QRect grid = gridRect();
+    const auto [x, w] = remainderSpan(grid.width(), 7, column);
+    return QRect(grid.x() + x, grid.y() + row * kRowHeight, w, kRowHeight);
+}
+
+QRect CalendarView::contentCellRect(int row, int column) const
+{
+    const QRect content = contentRect();
+    const auto [x, w] = remainderSpan(content.width(), 3, column);
+    const auto [y, h] = remainderSpan(content.height(), 4, row);
+    return QRect(content.x() + x, content.y() + y, w, h);
+}
+
+QRect CalendarView::dateCellRect(const QDate &date) const
+{
+    if (!date.isValid())
+        return {};
+    const qint64 index = gridStartDate().daysTo(date);
+    if (index < 0 || index > 41)
+        return {};
+    return cellRect(int(index / 7), int(index % 7));
+}
+
+QRectF CalendarView::Private::dateIndicatorRectForCell(const QRectF &cell) const
+{
+    const double side = qMin(34.0, qMin(cell.width(), cell.height()) - 10.0);
+    if (side <= 0.0)
+        return {};
+    return QRectF(cell.center().x() - side / 2.0, cell.center().y() - side / 2.0, side, side);
+}
+
+QRectF CalendarView::Private::contentIndicatorRectForCell(const QRectF &cell) const
+{
+    const double side = qMin(52.0, qMin(cell.width(), cell.height()));
+    if (side <= 0.0)
+        return {};
+    return QRectF(cell.center().x() - side / 2.0, cell.center().y() - side / 2.0, side, side);
+}
+
+// ---- Transitions ------------------------------------------------------------------------------------
+
+void CalendarView::Private::createAnimations()
+{
+    const VeloraElement::Animation animation = q->themeAnimation();
+    monthTransitionAnimation = new QVariantAnimation(q);
+    monthTransitionAnimation->setDuration(animation.normal);
+    monthTransitionAnimation->setEasingCurve(animation.decelerate);
+    QObject::connect(
+        monthTransitionAnimation, &QVariantAnimation::valueChanged, q, [this](const QVariant &value) {
+            monthTransitionProgress = value.toDouble();
+            q->refreshProperties();
+            q->update();
+        });
+    QObject::connect(monthTransitionAnimation, &QVariantAnimation::finished, q, [this] {
+        finishMonthTransition();
+        q->refreshProperties();
+        q->update();
+        refreshHoverFromCursor();
+    });
+
+    contentTransitionAnimation = new QVariantAnimation(q);
+    contentTransitionAnimation->setDuration(animation.normal);
+    contentTransitionAnimation->setEasingCurve(animation.decelerate);
+    QObject::connect(
+        contentTransitionAnimation, &QVariantAnimation::valueChanged, q, [this](const QVariant &value) {
+            contentTransitionProgress = value.toDouble();
+            q->refreshProperties();
+            q->update();
+        });
+    QObject::connect(contentTransitionAnimation, &QVariantAnimation::finished, q, [this] {
+        contentTransitionProgress = 1.0;
+        previousContentVisibleMonth = QDate();
+        contentTransitionDirection = 0;
+        previousContentLevel = contentLevel;
+        q->refreshProperties();
+        q->update();
+    });
+}
+
+void CalendarView::Private::startMonthTransition(
+    const QDate &from, const QDate &to, double startProgress, bool animate)
+{
+    if (!from.isValid() || !to.isValid() || from == to || !q->isVisible()) {
+        finishMonthTransition();
+        return;
+    }
+    monthTransitionAnimation->stop();
+    previousVisibleMonth = from;
+    transitionVisibleMonth = to;
+    monthTransitionDirection = from < to ? 1 : -1;
+    monthTransitionProgress = qBound(0.0, startProgress, 1.0);
+    if (animate) {
+        monthTransitionAnimation->setStartValue(monthTransitionProgress);
+        monthTransitionAnimation->setEndValue(1.0);
+        velora::detail::startMotionTransition(
+            monthTransitionAnimation, q->themeAnimation().normal, true, QAbstractAnimation::KeepWhenStopped);
+    }
+}
+
+void CalendarView::Private::finishMonthTransition()
+{
+    monthTransitionAnimation->stop();
+    monthTransitionDirection = 0;
+    monthTransitionProgress = 1.0;
+    previousVisibleMonth = QDate();
+    transitionVisibleMonth = QDate();
+}
+
+bool CalendarView::Private::monthTransitionActive() const
+{
+    return previousVisibleMonth.isValid() && transitionVisibleMonth.isValid() && monthTransitionDirection != 0
+        && monthTransitionProgress < 1.0;
+}
+
+void CalendarView::Private::startContentTransition(CalendarContentLevel from, CalendarContentLevel to)
+{
+    q->resetWheelGesture();
+    finishMonthTransition();
+    contentTransitionAnimation->stop();
+    if (from == to || !q->isVisible()) {
+        previousContentLevel = to;
+        previousContentVisibleMonth = QDate();
+        contentTransitionDirection = 0;
+        contentTransitionProgress = 1.0;
+        return;
+    }
+    previousContentLevel = from;
+    previousContentVisibleMonth = visibleMonth;
+    contentTransitionDirection = to > from ? 1 : -1;
+    contentTransitionProgress = 0.0;
+    contentTransitionAnimation->setStartValue(0.0);
+    contentTransitionAnimation->setEndValue(1.0);
+    velora::detail::startMotionTransition(
+        contentTransitionAnimation, q->themeAnimation().normal, true, QAbstractAnimation::KeepWhenStopped);
+}
+
+bool CalendarView::Private::contentTransitionActive() const
+{
+    return previousContentVisibleMonth.isValid() && contentTransitionDirection != 0
+        && contentTransitionProgress < 1.0;
+}
+
+// ---- Inspection properties --------------------------------------------------------------------------
+
+void CalendarView::refreshProperties()
+{
+    // Each dynamic property change sends an event; most refreshes change only a few of them.
+    const auto set = [this](const char *name, const QVariant &value) {
+        if (property(name) != value)
+            setProperty(name, value);
+    };
+    set("focusedDate", d->focusedDate);
+    set("focusIndicatorVisible", d->focusIndicatorVisible);
+    set("titleText", d->titleTextForLevel(d->contentLevel, d->visibleMonth));
+    set("titleButtonRect", titleButtonRect());
+    set("previousButtonRect", previousButtonRect());
+    set("nextButtonRect", nextButtonRect());
+    set("previousButtonGlyph", Typography::Icons::Up);
+    set("nextButtonGlyph", Typography::Icons::Down);
+    set("gridRect", gridRect());
+    set("contentRect", contentRect());
+    set("previousVisibleMonth", d->previousVisibleMonth);
+    set("transitionVisibleMonth", d->transitionVisibleMonth);
+    set("committedVisibleMonth", d->visibleMonth);
+    set("monthTransitionProgress", d->monthTransitionProgress);
+    set("monthTransitionDirection", d->monthTransitionDirection);
+    set("previousContentLevel", QVariant::fromValue(d->previousContentLevel));
+    set("previousContentVisibleMonth", d->previousContentVisibleMonth);
+    set("contentTransitionProgress", d->contentTransitionProgress);
+    set("contentTransitionDirection", d->contentTransitionDirection);
+
+    const QDate start = gridStartDate();
+    const QDate today = QDate::currentDate();
+    const Private::DayMapInputs inputs { start, d->selectedDate, d->focusedDate, d->minDate, d->maxDate,
+        today, d->focusIndicatorVisible, size() };
+    if (inputs == d->dayMapInputs && property("dateCellRects").isValid())
+        return;
+    d->dayMapInputs = inputs;
+    QVariantMap cellRects;
+    QVariantMap indicatorRects;
+    QVariantMap visualStates;
+    for (int i = 0; i < 42 && start.isValid(); ++i) {
+        const QDate day = start.addDays(i);
+        const QString key = day.toString(Qt::ISODate);
+        const QRect cell = cellRect(i / 7, i % 7);
+        cellRects.insert(key, cell);
+        indicatorRects.insert(key, d->dateIndicatorRectForCell(QRectF(cell).adjusted(2, 2, -2, -2)));
+        QString state = QStringLiteral("default");
+        if (!isDateSelectable(day))
+            state = QStringLiteral("disabled");
+        else if (day == today)
+            state = QStringLiteral("current");
+        else if (day == d->selectedDate)
+            state = QStringLiteral("selected");
+        else if (d->focusIndicatorVisible && day == d->focusedDate)
+            state = QStringLiteral("focused");
+        visualStates.insert(key, state);
+    }
+    set("dateCellRects", cellRects);
+    set("dateIndicatorRects", indicatorRects);
+    set("dateVisualStates", visualStates);
+
+    QVariantMap contentRects;
+    QVariantMap contentIndicators;
+    for (int k = 1; k <= 12; ++k) {
+        const QRect cell = contentCellRect((k - 1) / 3, (k - 1) % 3);
+        contentRects.insert(QString::number(k), cell);
+        contentIndicators.insert(
+            QString::number(k), d->contentIndicatorRectForCell(QRectF(cell).adjusted(8, 8, -8, -8)));
+    }
+    set("contentCellRects", contentRects);
+    set("contentIndicatorRects", contentIndicators);
+}
+
+// ---- Painting ---------------------------------------------------------------------------------------
+
+void CalendarView::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
+    const VeloraElement::Colors &colors = themeColorsRef();
+    const double radius = themeRadius().control;
+    const QRectF surface(rect());
+
+    painting::paintRoundedSurface(painter, surface, { colors.bgLayer, QColor(), 0.0, radius });
+
+    painter.save();
+    QPainterPath frame;
+    frame.addRoundedRect(QRectF(0.5, 0.5, width() - 1, height() - 1), radius, radius);
+    painter.setClipPath(frame);
+    d->paintHeader(painter);
+    d->paintContent(painter);
+    painter.restore();
+
+    if (d->frameVisible)
+        painting::paintRoundedSurface(painter, surface, { QColor(), colors.strokeDefault, 1.0, radius });
+}
+
+void CalendarView::Private::paintHeader(QPainter &painter)
+{
+    const VeloraElement::Colors &colors = q->themeColorsRef();
+    const double radius = q->themeRadius().control;
+    const QColor titleFill = titleButtonPressed ? colors.subtleTertiary
+        : titleButtonHovered                    ? colors.subtleSecondary
+                                                : QColor();
+    if (titleFill.isValid()) {
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(titleFill);
+        painter.drawRoundedRect(QRectF(q->titleButtonRect()), radius, radius);
+    }
+    const QDate titleDate = contentTransitionActive() ? visibleMonth : transitionTargetVisibleMonth();
+    paintTitleForLevel(painter, contentLevel, titleDate, 0.0, 1.0);
+    paintNavButton(painter, q->previousButtonRect(), Typography::Icons::Up);
+    paintNavButton(painter, q->nextButtonRect(), Typography::Icons::Down);
+
+    painter.setPen(QPen(colors.strokeDivider, 1.0));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawLine(QPointF(0, kDividerY + 0.5), QPointF(q->width(), kDividerY + 0.5));
+}
+
+void CalendarView::Private::paintTitleForLevel(
+    QPainter &painter, CalendarContentLevel level, const QDate &date, double offset, double opacity)
+{
+    if (!date.isValid())
+        return;
+    const QString text = titleTextForLevel(level, date);
+    const QRect area = q->titleButtonRect().adjusted(12, 0, -12, 0).translated(0, qRound(offset));
+    painter.setFont(q->themeFont(Typography::FontRole::BodyStrong).toQFont());
+    painter.setPen(withOpacity(q->themeColorsRef().textPrimary, opacity));
+    painter.drawText(area, Qt::AlignLeft | Qt::AlignVCenter,
+        QFontMetrics(painter.font()).elidedText(text, Qt::ElideRight, area.width()));
+}
+
+void CalendarView::Private::paintNavButton(QPainter &painter, const QRect &rect, const QString &glyph)
+{
+    const VeloraElement::Colors &colors = q->themeColorsRef();
+    const QColor fill = rect == pressedNavButtonRect ? colors.subtleTertiary
+        : rect == hoveredNavButtonRect               ? colors.subtleSecondary
+                                                     : QColor();
+    if (fill.isValid()) {
+        const double radius = q->themeRadius().control;
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(fill);
+        painter.drawRoundedRect(QRectF(rect).adjusted(4, 4, -4, -4), radius, radius);
+    }
+    painter.setPen(colors.textPrimary);
+    painter.setBrush(Qt::NoBrush);
+    Typography::Icons::paintGlyph(painter, QRectF(rect), glyph, 10, Qt::AlignCenter);
+}
+
+void CalendarView::Private::paintContent(QPainter &painter)
+{
+    if (contentTransitionActive()) {
+        const double p = qBound(0.0, contentTransitionProgress, 1.0);
+        const double scale = contentTransitionDirection < 1 ? 0.94 + 0.06 * p : 1.06 - 0.06 * p;
+        const double opacity = 0.92 + 0.08 * p;
+        const QRectF content(q->contentRect());
+        painter.save();
+        painter.setClipRect(content, Qt::IntersectClip);
+        painter.translate(content.center());
+        painter.scale(scale, scale);
+        painter.translate(-content.center());
+        paintContentLevel(painter, contentLevel, visibleMonth, 0.0, opacity);
+        painter.restore();
+        return;
+    }
+    if (monthTransitionActive() && contentLevel != Day) {
+        const double h = q->contentRect().height();
+        const double p = monthTransitionProgress;
+        painter.save();
+        painter.setClipRect(q->contentRect(), Qt::IntersectClip);
+        paintContentLevel(
+            painter, contentLevel, previousVisibleMonth, -monthTransitionDirection * p * h, 1.0);
+        paintContentLevel(painter, contentLevel, transitionTargetVisibleMonth(),
+            monthTransitionDirection * (1.0 - p) * h, 1.0);
+        painter.restore();
+        return;
+    }
+    paintContentLevel(painter, contentLevel, visibleMonth, 0.0, 1.0);
+}
+
+void CalendarView::Private::paintContentLevel(
+    QPainter &painter, CalendarContentLevel level, const QDate &date, double offset, double opacity)
+{
+    switch (level) {
+    case Day:
+        paintDayContent(painter, date, offset, opacity);
+        break;
+    case Month:
+        paintMonthContent(painter, date, offset, opacity);
+        break;
+    case Year:
+        paintYearContent(painter, date, offset, opacity);
+        break;
+    }
+}
+
+void CalendarView::Private::paintDayContent(
+    QPainter &painter, const QDate &date, double offset, double opacity)
+{
+    painter.save();
+    painter.setOpacity(opacity);
+    painter.translate(0, offset);
+    paintWeekdays(painter);
+    if (!monthTransitionActive()) {
+        paintMonthDays(painter, date, 0.0, 1.0);
+    } else {
+        const double h = q->gridRect().height();
+        const double p = monthTransitionProgress;
+        painter.setClipRect(q->gridRect(), Qt::IntersectClip);
+        paintMonthDays(painter, previousVisibleMonth, -monthTransitionDirection * p * h, 1.0);
+        paintMonthDays(
+            painter, transitionTargetVisibleMonth(), monthTransitionDirection * (1.0 - p) * h, 1.0);
+    }
+    painter.restore();
+}
+
+void CalendarView::Private::paintWeekdays(QPainter &painter)
+{
+    painter.setFont(q->themeFont(Typography::FontRole::Caption).toQFont());
+    painter.setPen(q->themeColorsRef().textPrimary);
+    const QFontMetrics metrics(painter.font());
+    for (int i = 0; i < 7; ++i) {
+        const int day = (i + firstDayOfWeek - 1) % 7 + 1;
+        const QRect cell = q->cellRect(0, i);
+        const QRect area(cell.x(), kHeaderHeight, cell.width(), kWeekdayRowHeight);
+        const QString label = weekdayLabels.value(day - 1);
+        painter.drawText(area, Qt::AlignCenter, metrics.elidedText(label, Qt::ElideRight, area.width() - 2));
+    }
+}
+
+void CalendarView::Private::paintMonthDays(
+    QPainter &painter, const QDate &month, double offset, double opacity)
+{
+    const QDate first = month.isValid() ? QDate(month.year(), month.month(), 1) : QDate();
+    if (!first.isValid())
+        return;
+    const VeloraElement::Colors &colors = q->themeColorsRef();
+    painter.save();
+    painter.setOpacity(opacity);
+    painter.setFont(q->themeFont(Typography::FontRole::Body).toQFont());
+    const QDate start = first.addDays(-((first.dayOfWeek() - firstDayOfWeek + 7) % 7));
+    const QDate today = QDate::currentDate();
+    const bool showFocus = focusIndicatorVisible && q->hasFocus();
+    for (int i = 0; i < 42; ++i) {
+        const QDate day = start.addDays(i);
+        const QRectF cell = QRectF(q->cellRect(i / 7, i % 7)).adjusted(2, 2, -2, -2).translated(0, offset);
+        const QRectF indicator = dateIndicatorRectForCell(cell);
+        const bool inMonth = day.month() == first.month() && day.year() == first.year();
+        const bool selectable = q->isDateSelectable(day);
+        const bool selected = day == selectedDate;
+        const bool isToday = day == today;
+        const bool pressed = day == pressedDate;
+        const bool hovered = day == hoveredDate;
+        const bool focused = showFocus && day == focusedDate;
+        QColor text = inMonth ? colors.textPrimary : colors.textTertiary;
+        painter.setBrush(Qt::NoBrush);
+        painter.setPen(Qt::NoPen);
+        if (!selectable) {
+            text = colors.textDisabled;
+            if (selected) {
+                painter.setPen(QPen(colors.accentDefault, 1.5));
+                painter.drawEllipse(indicator.adjusted(1, 1, -1, -1));
+                text = colors.textAccentPrimary;
+            }
+        } else if (isToday) {
+            painter.setBrush(colors.accentDefault);
+            painter.drawEllipse(indicator);
+            text = colors.textOnAccent;
+        } else if (selected) {
+            painter.setPen(QPen(colors.accentDefault, 1.5));
+            painter.drawEllipse(indicator.adjusted(1, 1, -1, -1));
+            text = colors.textAccentPrimary;
+        } else if (pressed || hovered || focused) {
+            painter.setBrush(pressed ? colors.subtleTertiary : colors.subtleSecondary);
+            painter.drawEllipse(indicator);
+        }
+        painter.setBrush(Qt::NoBrush);
+        painter.setPen(text);
+        painter.drawText(indicator, Qt::AlignCenter, QString::number(day.day()));
+    }
+    painter.restore();
+}
+
+void CalendarView::Private::paintMonthContent(
+    QPainter &painter, const QDate &date, double offset, double opacity)
+{
+    const QDate d = date.isValid() ? date : QDate::currentDate();
+    const QDate today = QDate::currentDate();
+    const QLocale locale = q->QWidget::locale();
+    painter.save();
+    painter.setOpacity(opacity);
+    painter.translate(0, offset);
+    painter.setFont(q->themeFont(Typography::FontRole::BodyStrong).toQFont());
+    const QFontMetrics metrics(painter.font());
+    for (int i = 0; i < 12; ++i) {
+        const int m = i + 1;
+        const QRectF cell = QRectF(q->contentCellRect(i / 3, i % 3)).adjusted(8, 8, -8, -8);
+        const QString name = locale.standaloneMonthName(m, QLocale::ShortFormat);
+        QRectF indicator = contentIndicatorRectForCell(cell);
+        // Long month names (Arabic, for one) would spill out of the circle: it grows into a pill.
+        const double needed = qMin(cell.width(), metrics.horizontalAdvance(name) + 16.0);
+        if (needed > indicator.width())
+            indicator.adjust(-(needed - indicator.width()) / 2.0, 0, (needed - indicator.width()) / 2.0, 0);
+        QColor text = q->themeColorsRef().textDisabled;
+        if (q->isMonthSelectable(d.year(), m)) {
+            const bool current = today.year() == d.year() && today.month() == m;
+            const bool selected
+                = selectedDate.isValid() && selectedDate.year() == d.year() && selectedDate.month() == m;
+            paintContentCellChrome(
+                painter, indicator, current, selected, hoveredMonth == m, pressedMonth == m);
+            text = contentCellTextColor(current, selected);
+        }
+        painter.setBrush(Qt::NoBrush);
+        painter.setPen(text);
+        painter.drawText(cell, Qt::AlignCenter, metrics.elidedText(name, Qt::ElideRight, int(cell.width())));
+    }
+    painter.restore();
+}
+
+void CalendarView::Private::paintYearContent(
+    QPainter &painter, const QDate &date, double offset, double opacity)
+{
+    const QDate d = date.isValid() ? date : QDate::currentDate();
+    const int today = QDate::currentDate().year();
+    const int start = CalendarView::yearPageStart(d.year());
+    painter.save();
+    painter.setOpacity(opacity);
+    painter.translate(0, offset);
+    painter.setFont(q->themeFont(Typography::FontRole::BodyStrong).toQFont());
+    for (int i = 0; i < 12; ++i) {
+        const int year = start + i;
+        const QRectF cell = QRectF(q->contentCellRect(i / 3, i % 3)).adjusted(8, 8, -8, -8);
+        const QRectF indicator = contentIndicatorRectForCell(cell);
+        QColor text = q->themeColorsRef().textDisabled;
+        if (q->isYearSelectable(year)) {
+            const bool current = today == year;
+            const bool selected = selectedDate.isValid() && selectedDate.year() == year;
+            paintContentCellChrome(
+                painter, indicator, current, selected, hoveredYear == year, pressedYear == year);
+            text = contentCellTextColor(current, selected);
+        }
+        painter.setBrush(Qt::NoBrush);
+        painter.setPen(text);
+        painter.drawText(cell, Qt::AlignCenter, QString::number(year));
+    }
+    painter.restore();
+}
+
+void CalendarView::Private::paintContentCellChrome(
+    QPainter &painter, const QRectF &rect, bool current, bool selected, bool hovered, bool pressed)
+{
+    const VeloraElement::Colors &colors = q->themeColorsRef();
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(Qt::NoBrush);
+    // A circle on the square indicator, a pill on a widened one.
+    auto shape = [&painter](const QRectF &r) {
+        const double radius = qMin(r.width(), r.height()) / 2.0;
+        painter.drawRoundedRect(r, radius, radius);
+    };
+    if (current) {
+        painter.setBrush(colors.accentDefault);
+        shape(rect);
+    } else if (hovered || pressed) {
+        painter.setBrush(pressed ? colors.subtleTertiary : colors.subtleSecondary);
+        shape(rect);
+    } else if (selected) {
+        painter.setPen(QPen(colors.accentDefault, 1.5));
+        shape(rect.adjusted(1, 1, -1, -1));
+    }
+}
+
+QColor CalendarView::Private::contentCellTextColor(bool current, bool selected) const
+{
+    const VeloraElement::Colors &colors = q->themeColorsRef();
+    if (current)
+        return colors.textOnAccent;
+    if (selected)
+        return colors.textAccentPrimary;
+    return colors.textPrimary;
+}
+
+} // namespace velora::date_time

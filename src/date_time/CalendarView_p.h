@@ -1,0 +1,142 @@
+#pragma once
+
+#include "date_time/CalendarView.h"
+
+#include <QtCore/QDate>
+#include <QtCore/QLocale>
+#include <QtCore/QPointer>
+#include <QtCore/QRect>
+#include <QtCore/QRectF>
+#include <QtCore/QSize>
+#include <QtCore/QStringList>
+#include <QtCore/QVariantAnimation>
+
+class QPainter;
+
+namespace velora::date_time {
+
+namespace detail {
+
+/// The seven weekday labels of the header row, indexed by Qt::DayOfWeek - 1. Short names cut to two
+/// grapheme clusters while the seven stay distinct; else the narrow names when those are distinct;
+/// else the full short names (the painter elides them to the cell).
+VELORA_EXPORT QStringList calendarWeekdayLabels(const QLocale &locale);
+
+enum class WheelSource { None = 0, Phased = 1, Pixel = 2, Wheel = 3 };
+
+} // namespace detail
+
+class CalendarView::Private
+{
+public:
+    explicit Private(CalendarView *view)
+        : q(view)
+    { }
+
+    CalendarView *const q;
+
+    QDate selectedDate;
+    QDate visibleMonth;
+    QDate minDate;
+    QDate maxDate;
+    QLocale appliedLocale;
+    Qt::DayOfWeek firstDayOfWeek = Qt::Monday;
+    bool firstDayOfWeekFollowsLocale = true;
+    CalendarContentLevel contentLevel = Day;
+    bool frameVisible = true;
+    QDate focusedDate;
+    bool focusIndicatorVisible = false;
+
+    QDate hoveredDate;
+    QDate pressedDate;
+    QRect hoveredNavButtonRect;
+    QRect pressedNavButtonRect;
+    bool titleButtonHovered = false;
+    bool titleButtonPressed = false;
+    int hoveredMonth = -1;
+    int pressedMonth = -1;
+    int hoveredYear = 0;
+    int pressedYear = 0;
+
+    QDate previousVisibleMonth;
+    QDate transitionVisibleMonth;
+    double monthTransitionProgress = 1.0;
+    int monthTransitionDirection = 0;
+    QVariantAnimation *monthTransitionAnimation = nullptr;
+
+    CalendarContentLevel previousContentLevel = Day;
+    QDate previousContentVisibleMonth;
+    double contentTransitionProgress = 1.0;
+    int contentTransitionDirection = 0;
+    QVariantAnimation *contentTransitionAnimation = nullptr;
+
+    double wheelAccumulatedDelta = 0.0;
+    int wheelLastDirection = 0;
+    detail::WheelSource wheelLastSource = detail::WheelSource::None;
+    bool wheelPageTurned = false;
+    qint64 wheelLastEventMs = 0;
+
+    // Weekday labels of appliedLocale, rebuilt on locale changes.
+    QStringList weekdayLabels;
+
+    // What the day maps of the inspection properties were last built from: one page turn refreshes
+    // the properties several times, and the maps are the costly part.
+    struct DayMapInputs
+    {
+        QDate gridStart, selected, focused, minDate, maxDate, today;
+        bool focusIndicatorVisible = false;
+        QSize size;
+        bool operator==(const DayMapInputs &) const = default;
+    };
+    DayMapInputs dayMapInputs;
+
+    // Model (CalendarView.cpp)
+    QDate normalizeDateForRange(const QDate &date) const;
+    QDate boundedMonthForRange(const QDate &date) const;
+    QDate shiftedVisibleMonthFrom(const QDate &from, int delta) const;
+    QDate transitionTargetVisibleMonth() const;
+    void enforceSelectedDateInRange();
+    void repairFocusInGrid();
+    void moveMonth(int delta, bool showFocus);
+    void moveYear(int delta);
+    void moveYearPage(int delta);
+    void clearContentInteractionState();
+    QString titleTextForLevel(CalendarContentLevel level, const QDate &date) const;
+
+    // Transitions and painting (CalendarViewPainting.cpp)
+    void createAnimations();
+    void startMonthTransition(const QDate &from, const QDate &to, double startProgress, bool animate);
+    void finishMonthTransition();
+    bool monthTransitionActive() const;
+    void startContentTransition(CalendarContentLevel from, CalendarContentLevel to);
+    bool contentTransitionActive() const;
+    QRectF dateIndicatorRectForCell(const QRectF &cell) const;
+    QRectF contentIndicatorRectForCell(const QRectF &cell) const;
+    void paintHeader(QPainter &painter);
+    void paintTitleForLevel(
+        QPainter &painter, CalendarContentLevel level, const QDate &date, double offset, double opacity);
+    void paintNavButton(QPainter &painter, const QRect &rect, const QString &glyph);
+    void paintContent(QPainter &painter);
+    void paintContentLevel(
+        QPainter &painter, CalendarContentLevel level, const QDate &date, double offset, double opacity);
+    void paintDayContent(QPainter &painter, const QDate &date, double offset, double opacity);
+    void paintWeekdays(QPainter &painter);
+    void paintMonthDays(QPainter &painter, const QDate &month, double offset, double opacity);
+    void paintMonthContent(QPainter &painter, const QDate &date, double offset, double opacity);
+    void paintYearContent(QPainter &painter, const QDate &date, double offset, double opacity);
+    void paintContentCellChrome(
+        QPainter &painter, const QRectF &rect, bool current, bool selected, bool hovered, bool pressed);
+    QColor contentCellTextColor(bool current, bool selected) const;
+
+    // Input (CalendarViewInput.cpp)
+    QRect navigationButtonAt(const QPoint &pos) const;
+    bool adjustedTransitionHitPosition(const QPoint &pos, const QRect &area, QPoint *out) const;
+    int contentCellIndexAt(const QPoint &pos) const;
+    int monthAt(const QPoint &pos) const;
+    int yearAt(const QPoint &pos) const;
+    bool updateHoverStateAt(const QPoint &pos);
+    void clearHoverState();
+    void refreshHoverFromCursor();
+};
+
+} // namespace velora::date_time

@@ -1,0 +1,191 @@
+#pragma once
+
+#include "basicinput/Button.h"
+
+#include <QtCore/QDate>
+#include <QtCore/QLocale>
+#include <QtCore/QRect>
+
+#include <memory>
+
+namespace velora::date_time {
+
+class DatePickerFlyout;
+class DatePickerPrivate;
+
+/*!
+    A button-like field showing a date as up to three segments (month, day, year, always in that
+    order) that opens a flyout of looping wheels over itself; the wheels edit a pending copy of the
+    date, which the confirm button applies and the cancel button, Escape or a press outside drops.
+
+    Without a selected date the face shows the per-field placeholders (empty by default) and `date`
+    reads the fallback: today clamped into the range, later the last selected date. The range defaults
+    to today ± 100 years; selected dates are clamped into it.
+*/
+class VELORA_EXPORT DatePicker : public basicinput::Button
+{
+    Q_OBJECT
+    /// The selected date, else the fallback date. Setting an invalid date is ignored.
+    Q_PROPERTY(QDate date READ date WRITE setDate NOTIFY dateChanged)
+    /// The committed date; invalid while nothing is selected. Setting an invalid date clears it.
+    Q_PROPERTY(QDate selectedDate READ selectedDate WRITE setSelectedDate NOTIFY selectedDateChanged)
+    /// Earliest selectable date; never after the maximum. Default today − 100 years.
+    Q_PROPERTY(QDate minimumDate READ minimumDate WRITE setMinimumDate NOTIFY minimumDateChanged)
+    /// Latest selectable date. Default today + 100 years.
+    Q_PROPERTY(QDate maximumDate READ maximumDate WRITE setMaximumDate NOTIFY maximumDateChanged)
+    /// Field visibility; hiding the last visible field is refused. Default true each.
+    Q_PROPERTY(bool monthVisible READ isMonthVisible WRITE setMonthVisible NOTIFY monthVisibleChanged)
+    Q_PROPERTY(bool dayVisible READ isDayVisible WRITE setDayVisible NOTIFY dayVisibleChanged)
+    Q_PROPERTY(bool yearVisible READ isYearVisible WRITE setYearVisible NOTIFY yearVisibleChanged)
+    Q_PROPERTY(MonthFormat monthFormat READ monthFormat WRITE setMonthFormat NOTIFY monthFormatChanged)
+    Q_PROPERTY(DayFormat dayFormat READ dayFormat WRITE setDayFormat NOTIFY dayFormatChanged)
+    Q_PROPERTY(YearFormat yearFormat READ yearFormat WRITE setYearFormat NOTIFY yearFormatChanged)
+    /// Whether the flyout is shown for this picker.
+    Q_PROPERTY(bool dropDownOpen READ isDropDownOpen NOTIFY dropDownOpenChanged)
+    /// The locale of month and day names; the widget's own locale.
+    Q_PROPERTY(QLocale locale READ locale WRITE setLocale NOTIFY localeChanged)
+    /// Accessible names of the flyout's action buttons; empty means "Confirm date" and "Cancel".
+    Q_PROPERTY(QString confirmButtonAccessibleName READ confirmButtonAccessibleName WRITE
+            setConfirmButtonAccessibleName NOTIFY confirmButtonAccessibleNameChanged)
+    Q_PROPERTY(QString cancelButtonAccessibleName READ cancelButtonAccessibleName WRITE
+            setCancelButtonAccessibleName NOTIFY cancelButtonAccessibleNameChanged)
+
+public:
+    enum DateField {
+        Month = 0,
+        Day = 1,
+        Year = 2,
+    };
+    Q_ENUM(DateField)
+
+    enum MonthFormat {
+        FullMonthName = 0,
+        AbbreviatedMonthName = 1,
+        NumericMonth = 2,
+        TwoDigitMonth = 3,
+    };
+    Q_ENUM(MonthFormat)
+
+    enum DayFormat {
+        DayInteger = 0,
+        TwoDigitDay = 1,
+        DayIntegerWithAbbreviatedWeekday = 2,
+    };
+    Q_ENUM(DayFormat)
+
+    enum YearFormat {
+        FullYear = 0,
+        TwoDigitYear = 1,
+    };
+    Q_ENUM(YearFormat)
+
+    /// One laid-out segment of the face.
+    struct FieldSegment
+    {
+        DateField field = Month;
+        QRect rect;
+    };
+
+    explicit DatePicker(QWidget *parent = nullptr);
+    ~DatePicker() override;
+
+    QDate date() const;
+    QDate selectedDate() const;
+    QDate minimumDate() const;
+    QDate maximumDate() const;
+    bool isMonthVisible() const;
+    bool isDayVisible() const;
+    bool isYearVisible() const;
+    MonthFormat monthFormat() const;
+    DayFormat dayFormat() const;
+    YearFormat yearFormat() const;
+    bool isDropDownOpen() const;
+    bool isOpen() const;
+    QLocale locale() const;
+    QString confirmButtonAccessibleName() const;
+    QString cancelButtonAccessibleName() const;
+
+    /// Empty for a field outside Month, Day and Year.
+    QString placeholderText(DateField field) const;
+    /// Qt::AlignLeft for a field outside Month, Day and Year.
+    Qt::Alignment fieldTextAlignment(DateField field) const;
+    /// What the segment shows now: empty when hidden, the placeholder while nothing is selected.
+    QString fieldDisplayText(DateField field) const;
+
+    /// \a date clamped into the range; an invalid date becomes today first.
+    QDate clampDate(const QDate &date) const;
+    /// \a date moved by \a delta in \a field as the wheels move it: months and days wrap within the
+    /// year and the month, years stop at 1 and 9999; not clamped into the range.
+    QDate shiftedDate(const QDate &date, DateField field, int delta) const;
+    /// \a field of \a date in its format and the picker's locale; empty for an invalid date.
+    QString formatField(DateField field, const QDate &date) const;
+    /// Width the field needs for its widest text plus padding: at least 134 for the month, else 80.
+    int preferredFieldWidth(DateField field) const;
+    bool isFieldVisible(DateField field) const;
+    int visibleFieldCount() const;
+    /// The face: the widget's top strip as high as one entry.
+    QRect fieldSurfaceRect() const;
+    QList<FieldSegment> fieldSegments() const;
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+    void onThemeUpdated() override;
+
+public Q_SLOTS:
+    void setDate(const QDate &date);
+    void setSelectedDate(const QDate &date);
+    void clearSelectedDate();
+    void setMinimumDate(const QDate &date);
+    void setMaximumDate(const QDate &date);
+    void setDateRange(const QDate &minimumDate, const QDate &maximumDate);
+    void setMonthVisible(bool visible);
+    void setDayVisible(bool visible);
+    void setYearVisible(bool visible);
+    void setMonthFormat(velora::date_time::DatePicker::MonthFormat format);
+    void setDayFormat(velora::date_time::DatePicker::DayFormat format);
+    void setYearFormat(velora::date_time::DatePicker::YearFormat format);
+    void setLocale(const QLocale &locale);
+    void setPlaceholderText(velora::date_time::DatePicker::DateField field, const QString &text);
+    void setConfirmButtonAccessibleName(const QString &name);
+    void setCancelButtonAccessibleName(const QString &name);
+    void setFieldTextAlignment(velora::date_time::DatePicker::DateField field, Qt::Alignment alignment);
+    void openPicker();
+    void closePicker();
+
+Q_SIGNALS:
+    void dateChanged(const QDate &date);
+    void selectedDateChanged(const QDate &date);
+    void minimumDateChanged(const QDate &date);
+    void maximumDateChanged(const QDate &date);
+    void monthVisibleChanged(bool visible);
+    void dayVisibleChanged(bool visible);
+    void yearVisibleChanged(bool visible);
+    void monthFormatChanged(velora::date_time::DatePicker::MonthFormat format);
+    void dayFormatChanged(velora::date_time::DatePicker::DayFormat format);
+    void yearFormatChanged(velora::date_time::DatePicker::YearFormat format);
+    void dropDownOpenChanged(bool open);
+    void localeChanged(const QLocale &locale);
+    void confirmButtonAccessibleNameChanged(const QString &name);
+    void cancelButtonAccessibleNameChanged(const QString &name);
+    void placeholderTextChanged(velora::date_time::DatePicker::DateField field, const QString &text);
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+    void changeEvent(QEvent *event) override;
+
+private:
+    friend class DatePickerFlyout;
+    friend class DatePickerPrivate;
+
+    void applyPendingDate(const QDate &date);
+    void handleFlyoutClosed();
+    void setDropDownOpen(bool open);
+    DatePickerFlyout *flyout() const;
+    void setFieldVisible(DateField field, bool visible);
+
+    Q_DISABLE_COPY_MOVE(DatePicker)
+    std::unique_ptr<DatePickerPrivate> const d;
+};
+
+} // namespace velora::date_time

@@ -1,0 +1,755 @@
+#include "date_time/PickerWheel_p.h"
+
+#include "basicinput/Button.h"
+#include "core/IconCatalog.h"
+#include "core/MotionPolicy.h"
+#include "core/Typography.h"
+#include "dialogs_flyouts/overlay/OverlayCoordinator.h"
+#include "dialogs_flyouts/overlay/Presentation.h"
+#include "dialogs_flyouts/overlay/PresentationBridge.h"
+#include "scrolling/ScrollingClock_p.h"
+
+#include <QtCore/QVariantAnimation>
+#include <QtGui/QFontMetrics>
+#include <QtGui/QKeyEvent>
+#include <QtGui/QPainter>
+#include <QtGui/QPainterPath>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+namespace velora::date_time::detail {
+
+namespace {
+
+constexpr int kNavButtonHeight = 24;
+constexpr int kRowCount = 7;
+constexpr int kSelectedRow = 3;
+constexpr int kWheelStep = 120;
+constexpr qint64 kWheelGapMs = 120;
+constexpr int kPanelTop = 8;
+constexpr int kActionHeight = 33;
+constexpr int kShadowMargin = 16;
+
+QPoint roundedPoint(const QPointF &point)
+{
+    return QPoint(static_cast<int>(std::lround(point.x())), static_cast<int>(std::lround(point.y())));
+}
+
+bool paintable(const QColor &color)
+{
+    return color.isValid() && color.alpha() > 0;
+}
+
+} // namespace
+
+int pickerRowHeight(const QFont &font)
+{
+    return std::max(40, QFontMetrics(font).height() + 12);
+}
+
+int pickerEntryHeight(const QFont &font)
+{
+    return std::max(32, QFontMetrics(font).height() + 12);
+}
+
+int pickerColumnHeight(const QFont &font)
+{
+    return kRowCount * pickerRowHeight(font) + 2 * kNavButtonHeight;
+}
+
+int wrappedPickerValue(int value, int minimum, int maximum)
+{
+    const qint64 span = qint64(maximum) - minimum + 1;
+    if (span <= 0)
+        return minimum;
+    qint64 r = (qint64(value) - minimum) % span;
+    if (r < 0)
+        r += span;
+    return int(minimum + r);
+}
+
+Qt::Alignment normalizedPickerHorizontalAlignment(Qt::Alignment requested, Qt::Alignment fallback)
+{
+    if (requested & Qt::AlignHCenter)
+        return Qt::AlignHCenter;
+    if (requested & Qt::AlignRight)
+        return Qt::AlignRight;
+    if (requested & Qt::AlignLeft)
+        return Qt::AlignLeft;
+    return fallback;
+}
+
+QList<int> distributedPickerWidths(const QList<int> &weights, int total)
+{
+    QList<int> widths;
+    if (weights.isEmpty() || total <= 0)
+        return widths;
+    qint64 sum = 0;
+    for (int weight : weights)
+        sum += std::max(weight, 1);
+    qint64 remaining = total;
+    for (qsizetype i = 0; i < weights.size(); ++i) {
+        const int weight = std::max(weights.at(i), 1);
+        const qint64 share = i == weights.size() - 1
+            ? remaining
+            : qRound64(double(remaining) * weight / double(std::max<qint64>(sum, 1)));
+        widths.append(int(std::max<qint64>(share, 0)));
+        sum -= weight;
+        remaining -= share;
+    }
+    return widths;
+}
+
+QList<QRect> pickerFaceSegments(const QRect &face, const QList<int> &preferred)
+{
+    QList<QRect> segments;
+    if (face.isEmpty() || preferred.isEmpty())
+        return segments;
+    qint64 total = 0;
+    for (int width : preferred)
+        total += width;
+    int x = face.left();
+    int remaining = face.width();
+    for (qsizetype i = 0; i < preferred.size(); ++i) {
+        int width = remaining;
+        if (i + 1 < preferred.size()) {
+            const int share = total > 0 ? qRound(double(face.width()) * preferred.at(i) / double(total)) : 0;
+            width = std::min(remaining, std::max(32, share));
+        }
+        segments.append(QRect(x, face.top(), width, face.height()));
+        x += width;
+        remaining -= width;
+    }
+    return segments;
+}
+
+void paintPickerFace(QPainter &painter, const QWidget *picker, const VeloraElement &theme, const QRect &face,
+    const QList<PickerFaceSegment> &segments, bool pressed)
+{
+    if (face.isEmpty())
+        return;
+    const VeloraElement::Colors &colors = theme.themeColorsRef();
+    const int radius = theme.themeRadius().control;
+    const bool enabled = picker->isEnabled();
+    const bool hovered = picker->testAttribute(Qt::WA_UnderMouse);
+    painter.setRenderHint(QPainter::Antialiasing);
+
+    QColor fill = colors.controlDefault;
+    if (!enabled)
+        fill = colors.controlDisabled;
+    else if (pressed)
+        fill = colors.subtleTertiary;
+    else if (hovered)
+        fill = colors.subtleSecondary;
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(fill);
+    painter.drawRoundedRect(QRectF(face), radius, radius);
+
+    painter.setFont(picker->font());
+    const QColor textColor = !enabled ? colors.textDisabled
+        : (hovered || pressed)        ? colors.textPrimary
+                                      : colors.textSecondary;
+    const QFontMetrics metrics(picker->font());
+    for (qsizetype i = 0; i < segments.size(); ++i) {
+        const PickerFaceSegment &segment = segments.at(i);
+        if (i > 0) {
+            painter.setPen(QPen(colors.strokeDivider, 1));
+            painter.drawLine(QPointF(segment.rect.left(), face.top() + 1),
+                QPointF(segment.rect.left(), face.bottom() - 1));
+        }
+        const QRect textRect = segment.rect.adjusted(12, 0, -12, 0);
+        painter.setPen(textColor);
+        painter.drawText(textRect, int(segment.alignment | Qt::AlignVCenter),
+            metrics.elidedText(segment.text, Qt::ElideRight, std::max(0, textRect.width())));
+    }
+}
+
+bool isPickerOpenKey(const QKeyEvent *event)
+{
+    switch (event->key()) {
+    case Qt::Key_Space:
+    case Qt::Key_F4:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        return true;
+    case Qt::Key_Down:
+        return event->modifiers().testFlag(Qt::AltModifier);
+    default:
+        return false;
+    }
+}
+
+QPoint pickerFlyoutPosition(
+    const QWidget *picker, const PickerWheelPanel *panel, const QSize &flyoutSize, bool clamp)
+{
+    const QWidget *window = compat::widgetPresentationWindow(picker);
+    if (!window)
+        return QPoint(0, 0);
+    const QRect anchor = overlay::presentedRectInTopLevel(picker);
+    int x = anchor.left();
+    int y = (anchor.top() + anchor.bottom()) / 2 - panel->selectedRowCenterY();
+    const QRect bounds = overlay::overlaySurfaceRect(window);
+    if (clamp && !bounds.isEmpty()) {
+        const int minX = bounds.left() + 4;
+        const int minY = bounds.top() + 4;
+        const int maxX = bounds.right() - std::max(flyoutSize.width() - 2 * kShadowMargin, 0) - 3;
+        const int maxY = bounds.bottom() - std::max(flyoutSize.height() - 2 * kShadowMargin, 0) - 3;
+        x = maxX < minX ? minX : std::clamp(x, minX, maxX);
+        y = maxY < minY ? minY : std::clamp(y, minY, maxY);
+    }
+    return QPoint(x - kShadowMargin, y - kShadowMargin);
+}
+
+// --- PickerWheelColumn ---------------------------------------------------------------------------
+
+PickerWheelColumn::PickerWheelColumn(int widthHint, QWidget *parent)
+    : QWidget(parent)
+    , m_widthHint(widthHint)
+{
+    setAttribute(Qt::WA_Hover);
+    setAttribute(Qt::WA_MouseTracking);
+    setMouseTracking(true);
+    setFocusPolicy(Qt::StrongFocus);
+    updatePaintOpacity();
+    const Animation motion = themeAnimation();
+    m_fadeDuration = motion.fast;
+    m_opacityAnimation = new QVariantAnimation(this);
+    m_opacityAnimation->setDuration(motion.fast);
+    m_opacityAnimation->setEasingCurve(motion.decelerate);
+    QObject::connect(
+        m_opacityAnimation, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
+            m_navOpacity = value.toReal();
+            refreshProperties();
+            update();
+        });
+}
+
+PickerWheelColumn::~PickerWheelColumn() = default;
+
+void PickerWheelColumn::setWidthHint(int widthHint)
+{
+    if (widthHint == m_widthHint) {
+        refreshProperties();
+        return;
+    }
+    m_widthHint = std::max(widthHint, 48);
+    refreshProperties();
+    updateGeometry();
+}
+
+QSize PickerWheelColumn::sizeHint() const
+{
+    return QSize(m_widthHint, pickerColumnHeight(font()));
+}
+
+QRect PickerWheelColumn::previousButtonRect() const
+{
+    return QRect(0, 0, width(), kNavButtonHeight);
+}
+
+QRect PickerWheelColumn::nextButtonRect() const
+{
+    return QRect(0, height() - kNavButtonHeight, width(), kNavButtonHeight);
+}
+
+QRect PickerWheelColumn::rowRect(int row) const
+{
+    const int rowHeight = pickerRowHeight(font());
+    return QRect(0, kNavButtonHeight + row * rowHeight, width(), rowHeight);
+}
+
+PickerWheelHit PickerWheelColumn::hitTest(const QPoint &pos) const
+{
+    if (previousButtonRect().contains(pos))
+        return { 1, -1 };
+    if (nextButtonRect().contains(pos))
+        return { 2, 1 };
+    const int rowHeight = pickerRowHeight(font());
+    const int y = pos.y() - kNavButtonHeight;
+    if (y >= 0 && y < kRowCount * rowHeight)
+        return { 3, y / rowHeight - kSelectedRow };
+    return {};
+}
+
+void PickerWheelColumn::resetWheelState()
+{
+    m_wheelAccumulator = 0.0;
+    m_lastWheelDirection = 0;
+    m_lastWheelTime.reset();
+}
+
+void PickerWheelColumn::setColumnHovered(bool hovered)
+{
+    const double target = hovered ? 1.0 : 0.0;
+    if (hovered == m_columnHovered && qFuzzyCompare(1.0 + m_navTargetOpacity, 1.0 + target))
+        return;
+    m_columnHovered = hovered;
+    m_navTargetOpacity = target;
+    if (m_opacityAnimation) {
+        m_opacityAnimation->stop();
+        m_opacityAnimation->setStartValue(m_navOpacity);
+        m_opacityAnimation->setEndValue(target);
+        velora::detail::startMotionTransition(
+            m_opacityAnimation, m_fadeDuration, true, QAbstractAnimation::KeepWhenStopped);
+    } else {
+        m_navOpacity = target;
+    }
+    refreshProperties();
+}
+
+void PickerWheelColumn::refreshProperties()
+{
+    setProperty("previousButtonGlyph", Typography::Icons::FlipViewPrevV);
+    setProperty("nextButtonGlyph", Typography::Icons::FlipViewNextV);
+    setProperty("textAlignment", int(columnTextAlignment()));
+    const int count = visibleItemCountProperty();
+    if (count > 0)
+        setProperty("visibleItemCount", count);
+    setProperty("navButtonOpacity", m_navOpacity);
+    setProperty("navButtonTargetOpacity", m_navTargetOpacity);
+    setProperty("columnHovered", m_columnHovered);
+    setProperty("focusFrameVisible", false);
+    setProperty("selectedRowHasBackground", true);
+    setProperty("selectedRowContinuous", true);
+    setProperty("selectedRowLeftInset", isFirstVisibleColumn() ? 4 : 0);
+    setProperty("selectedRowRightInset", isLastVisibleColumn() ? 4 : 0);
+    setProperty("selectedRowHeight", pickerRowHeight(font()));
+}
+
+QWidget *PickerWheelColumn::pickerColumnWidget()
+{
+    return this;
+}
+
+bool PickerWheelColumn::pickerColumnCanShift(int delta) const
+{
+    return canShiftBy(delta);
+}
+
+void PickerWheelColumn::pickerColumnShift(int delta)
+{
+    shiftBy(delta);
+}
+
+void PickerWheelColumn::onThemeUpdated()
+{
+    updatePaintOpacity();
+    update();
+}
+
+void PickerWheelColumn::updatePaintOpacity()
+{
+    // An opaque layer colour covers the whole column, so a wheel step repaints the column alone and
+    // not the flyout's shadowed card beneath it.
+    setAttribute(Qt::WA_OpaquePaintEvent, themeColorsRef().bgLayer.alpha() == 255);
+}
+
+int PickerWheelColumn::visibleItemCountProperty() const
+{
+    return -1;
+}
+
+bool PickerWheelColumn::refreshPropertiesOnFocus() const
+{
+    return false;
+}
+
+void PickerWheelColumn::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton) {
+        const PickerWheelHit hit = hitTest(roundedPoint(event->position()));
+        if (hit.part == 1 || hit.part == 2 || (hit.part == 3 && hit.offset != 0)) {
+            shiftBy(hit.offset);
+            event->accept();
+            return;
+        }
+    }
+    QWidget::mouseReleaseEvent(event);
+}
+
+void PickerWheelColumn::mouseMoveEvent(QMouseEvent *event)
+{
+    setColumnHovered(true);
+    m_hoverHit = hitTest(roundedPoint(event->position()));
+    refreshProperties();
+    update();
+    QWidget::mouseMoveEvent(event);
+}
+
+void PickerWheelColumn::wheelEvent(QWheelEvent *event)
+{
+    event->accept();
+    int delta = 0;
+    if (!event->pixelDelta().isNull())
+        delta = event->pixelDelta().y();
+    else if (!event->angleDelta().isNull())
+        delta = event->angleDelta().y();
+    if (delta == 0)
+        return;
+    const int direction = delta > 0 ? -1 : 1;
+    // A monotonic clock: a wall clock that jumps would merge or split wheel clusters.
+    const qint64 now = scrolling::detail::scrollingClockNow();
+    if (!m_lastWheelTime || now - *m_lastWheelTime > kWheelGapMs
+        || (m_lastWheelDirection != 0 && m_lastWheelDirection != direction))
+        resetWheelState();
+    m_lastWheelTime = now;
+    m_lastWheelDirection = direction;
+    m_wheelAccumulator += std::abs(delta);
+    if (m_wheelAccumulator < kWheelStep)
+        return;
+    m_wheelAccumulator = 0.0;
+    shiftBy(direction);
+}
+
+void PickerWheelColumn::keyPressEvent(QKeyEvent *event)
+{
+    switch (event->key()) {
+    case Qt::Key_Escape:
+        event->accept();
+        cancelPickerValue();
+        return;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        event->accept();
+        commitPickerValue();
+        return;
+    case Qt::Key_Up:
+        event->accept();
+        shiftBy(-1);
+        return;
+    case Qt::Key_Down:
+        event->accept();
+        shiftBy(1);
+        return;
+    case Qt::Key_PageUp:
+        event->accept();
+        shiftBy(-5);
+        return;
+    case Qt::Key_PageDown:
+        event->accept();
+        shiftBy(5);
+        return;
+    default:
+        QWidget::keyPressEvent(event);
+    }
+}
+
+void PickerWheelColumn::focusInEvent(QFocusEvent *event)
+{
+    QWidget::focusInEvent(event);
+    if (refreshPropertiesOnFocus())
+        refreshProperties();
+    update();
+}
+
+void PickerWheelColumn::focusOutEvent(QFocusEvent *event)
+{
+    QWidget::focusOutEvent(event);
+    if (refreshPropertiesOnFocus())
+        refreshProperties();
+    update();
+}
+
+void PickerWheelColumn::enterEvent(QEnterEvent *event)
+{
+    setColumnHovered(true);
+    QWidget::enterEvent(event);
+}
+
+void PickerWheelColumn::leaveEvent(QEvent *event)
+{
+    setColumnHovered(false);
+    m_hoverHit = {};
+    refreshProperties();
+    update();
+    QWidget::leaveEvent(event);
+}
+
+void PickerWheelColumn::paintNavigationButton(
+    QPainter &painter, const QRect &rect, int part, bool canShift, const QString &glyph) const
+{
+    const Colors &colors = themeColorsRef();
+    const int radius = themeRadius().control;
+    painter.save();
+    painter.setOpacity(m_navOpacity);
+    QColor glyphColor = colors.textDisabled;
+    if (canShift && m_hoverHit.part == part) {
+        if (paintable(colors.subtleSecondary)) {
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(colors.subtleSecondary);
+            painter.drawRoundedRect(
+                QRectF(rect.x() + 5, rect.y() + 2, rect.width() - 10, rect.height() - 4), radius, radius);
+        }
+        glyphColor = colors.textPrimary;
+    } else if (canShift) {
+        glyphColor = colors.textSecondary;
+    }
+    painter.setPen(glyphColor);
+    Typography::Icons::paintGlyph(painter, QRectF(rect), glyph, 12, Qt::AlignCenter);
+    painter.restore();
+}
+
+void PickerWheelColumn::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const Colors &colors = themeColorsRef();
+    const qreal radius = themeRadius().control;
+    if (paintable(colors.bgLayer))
+        painter.fillRect(rect(), colors.bgLayer);
+
+    const bool canPrevious = canShiftBy(-1);
+    const bool canNext = canShiftBy(1);
+    if (m_navOpacity > 0.01) {
+        paintNavigationButton(
+            painter, previousButtonRect(), 1, canPrevious, Typography::Icons::FlipViewPrevV);
+        paintNavigationButton(painter, nextButtonRect(), 2, canNext, Typography::Icons::FlipViewNextV);
+    }
+
+    painter.setFont(font());
+    const QFontMetrics metrics(font());
+    const bool first = isFirstVisibleColumn();
+    const bool last = isLastVisibleColumn();
+    const Qt::Alignment alignment = columnTextAlignment();
+    for (int k = -kSelectedRow; k <= kSelectedRow; ++k) {
+        const QRect row = rowRect(k + kSelectedRow);
+        int left = row.left() + 4;
+        int right = row.right() - 4;
+        int top = row.top() + 2;
+        int bottom = row.bottom() - 2;
+        if (k == 0) {
+            left = first ? row.left() + 4 : row.left();
+            right = last ? row.right() - 4 : row.right();
+            top = row.top();
+            bottom = row.bottom();
+            if (paintable(colors.accentDefault)) {
+                // Only the outer corners of the panel-wide band are rounded, so neighbouring columns
+                // read as one band; the band covers its inclusive right and bottom pixels.
+                const qreal l = left, r = right + 1, t = top, b = bottom + 1;
+                const qreal lr = first ? radius : 0.0;
+                const qreal rr = last ? radius : 0.0;
+                QPainterPath band;
+                band.moveTo(l + lr, t);
+                band.lineTo(r - rr, t);
+                band.quadTo(r, t, r, t + rr);
+                band.lineTo(r, b - rr);
+                band.quadTo(r, b, r - rr, b);
+                band.lineTo(l + lr, b);
+                band.quadTo(l, b, l, b - lr);
+                band.lineTo(l, t + lr);
+                band.quadTo(l, t, l + lr, t);
+                band.closeSubpath();
+                painter.setPen(Qt::NoPen);
+                painter.setBrush(colors.accentDefault);
+                painter.drawPath(band);
+            }
+        } else if (m_hoverHit.part == 3 && m_hoverHit.offset == k && isRowSelectable(k)
+            && paintable(colors.subtleSecondary)) {
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(colors.subtleSecondary);
+            painter.drawRoundedRect(QRectF(left, top, right - left + 1, bottom - top + 1), radius, radius);
+        }
+        QColor pen = colors.textDisabled;
+        if (k == 0)
+            pen = colors.textOnAccent;
+        else if (isRowTextEnabled(k))
+            pen = colors.textPrimary;
+        painter.setPen(pen);
+        const QString text
+            = metrics.elidedText(displayTextForOffset(k), Qt::ElideRight, std::max(0, right - left - 15));
+        painter.drawText(
+            QRect(QPoint(left + 8, top), QPoint(right - 8, bottom)), int(alignment | Qt::AlignVCenter), text);
+    }
+}
+
+// --- PickerWheelPanel ----------------------------------------------------------------------------
+
+PickerWheelPanel::PickerWheelPanel(const QString &objectName, int minimumWidth, QWidget *parent)
+    : QWidget(parent)
+    , m_minimumWidth(minimumWidth)
+{
+    setObjectName(objectName);
+    setAttribute(Qt::WA_NoSystemBackground);
+}
+
+PickerWheelPanel::~PickerWheelPanel() = default;
+
+void PickerWheelPanel::initializeActions(const QString &confirmObjectName, const QString &cancelObjectName,
+    std::function<void()> onConfirm, std::function<void()> onCancel)
+{
+    const auto makeButton = [this](const QString &name, const QString &glyph, std::function<void()> action) {
+        auto *button = new basicinput::Button(this);
+        button->setObjectName(name);
+        button->setVeloraStyle(basicinput::Button::Subtle);
+        button->setVeloraLayout(basicinput::Button::IconOnly);
+        button->setIconGlyph(glyph, 16, Typography::FontFamily::VeloraIcons);
+        button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        QObject::connect(button, &QPushButton::clicked, button, [action = std::move(action)] {
+            if (action)
+                action();
+        });
+        return button;
+    };
+    m_confirmButton = makeButton(confirmObjectName, Typography::Icons::CheckMark, std::move(onConfirm));
+    m_cancelButton = makeButton(cancelObjectName, Typography::Icons::Cancel, std::move(onCancel));
+    layoutContent();
+}
+
+void PickerWheelPanel::setActionAccessibleNames(const QString &confirmName, const QString &cancelName)
+{
+    if (m_confirmButton)
+        m_confirmButton->setAccessibleName(confirmName);
+    if (m_cancelButton)
+        m_cancelButton->setAccessibleName(cancelName);
+}
+
+void PickerWheelPanel::setColumns(const QList<PickerWheelColumn *> &columns)
+{
+    m_columns.clear();
+    for (PickerWheelColumn *column : columns) {
+        m_columns.append(column);
+        if (column && column->parentWidget() != this)
+            column->setParent(this);
+    }
+}
+
+void PickerWheelPanel::configureColumns(
+    const QFont &font, const QList<bool> &visible, const QList<int> &widths)
+{
+    setFont(font);
+    for (qsizetype i = 0; i < m_columns.size(); ++i) {
+        PickerWheelColumn *column = m_columns.at(i);
+        if (!column)
+            continue;
+        const bool shown = i < visible.size() ? visible.at(i) : true;
+        column->setFont(font);
+        column->setVisible(shown);
+        column->setEnabled(shown);
+        column->setWidthHint(i < widths.size() ? widths.at(i) : column->sizeHint().width());
+    }
+    setProperty("selectedRowCenterY", selectedRowCenterY());
+    updateGeometry();
+    layoutContent();
+    updateColumns();
+}
+
+QList<PickerWheelColumn *> PickerWheelPanel::columns() const
+{
+    QList<PickerWheelColumn *> result;
+    for (const auto &column : m_columns)
+        result.append(column.data());
+    return result;
+}
+
+QList<PickerWheelColumn *> PickerWheelPanel::visibleColumns() const
+{
+    QList<PickerWheelColumn *> result;
+    for (const auto &column : m_columns) {
+        if (column && !column->isHidden())
+            result.append(column.data());
+    }
+    return result;
+}
+
+PickerWheelColumn *PickerWheelPanel::firstVisibleColumn() const
+{
+    const QList<PickerWheelColumn *> visible = visibleColumns();
+    return visible.isEmpty() ? nullptr : visible.first();
+}
+
+QList<int> PickerWheelPanel::columnWidths() const
+{
+    const QList<PickerWheelColumn *> visible = visibleColumns();
+    QList<int> preferred;
+    for (PickerWheelColumn *column : visible)
+        preferred.append(column->sizeHint().width());
+    const int gaps = std::max(int(visible.size()) - 1, 0);
+    return distributedPickerWidths(preferred, std::max(0, width() - gaps));
+}
+
+void PickerWheelPanel::layoutContent()
+{
+    if (width() < 1 || height() < 1)
+        return;
+    const int columnHeight = pickerColumnHeight(font());
+    const QList<PickerWheelColumn *> visible = visibleColumns();
+    const QList<int> widths = columnWidths();
+    int x = 0;
+    for (qsizetype j = 0; j < visible.size(); ++j) {
+        const int w = j < widths.size() ? widths.at(j) : 0;
+        visible.at(j)->setGeometry(x, kPanelTop, w, columnHeight);
+        x += w + 1;
+    }
+    const int half = width() / 2;
+    if (m_confirmButton)
+        m_confirmButton->setGeometry(4, columnHeight + 12, std::max(half - 6, 0), kActionHeight);
+    if (m_cancelButton)
+        m_cancelButton->setGeometry(
+            half + 2, columnHeight + 12, std::max(width() - half - 6, 0), kActionHeight);
+}
+
+void PickerWheelPanel::updateColumns()
+{
+    for (const auto &column : m_columns) {
+        if (column)
+            column->update();
+    }
+    update();
+}
+
+int PickerWheelPanel::selectedRowCenterY() const
+{
+    const int rowHeight = pickerRowHeight(font());
+    return kSelectedRow * rowHeight + rowHeight / 2 + kPanelTop + kNavButtonHeight;
+}
+
+QSize PickerWheelPanel::sizeHint() const
+{
+    const QList<PickerWheelColumn *> visible = visibleColumns();
+    int sum = 0;
+    for (PickerWheelColumn *column : visible)
+        sum += column->sizeHint().width();
+    if (!visible.isEmpty())
+        sum += int(visible.size()) - 1;
+    return QSize(std::max(m_minimumWidth, sum), pickerColumnHeight(font()) + 49);
+}
+
+void PickerWheelPanel::onThemeUpdated()
+{
+    updateColumns();
+    if (m_confirmButton)
+        m_confirmButton->onThemeUpdated();
+    if (m_cancelButton)
+        m_cancelButton->onThemeUpdated();
+}
+
+void PickerWheelPanel::refreshTheme()
+{
+    onThemeUpdated();
+}
+
+void PickerWheelPanel::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    layoutContent();
+}
+
+void PickerWheelPanel::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(themeColorsRef().strokeDivider, 1));
+    const int columnHeight = pickerColumnHeight(font());
+    const QList<int> widths = columnWidths();
+    int x = 0;
+    for (qsizetype j = 0; j + 1 < widths.size(); ++j) {
+        x += widths.at(j);
+        painter.drawLine(QPointF(x, kPanelTop), QPointF(x, columnHeight + kPanelTop));
+        x += 1;
+    }
+    painter.drawLine(QPointF(0, columnHeight + kPanelTop), QPointF(width(), columnHeight + kPanelTop));
+}
+
+} // namespace velora::date_time::detail

@@ -1,0 +1,214 @@
+#pragma once
+
+#include "basicinput/Button.h"
+#include "core/VeloraElement.h"
+
+#include <QtCore/QList>
+#include <QtCore/QPointer>
+#include <QtCore/QRect>
+#include <QtCore/QVariant>
+#include <QtWidgets/QWidget>
+
+#include <functional>
+#include <optional>
+
+QT_BEGIN_NAMESPACE
+class QKeyEvent;
+class QPainter;
+class QVariantAnimation;
+QT_END_NAMESPACE
+
+namespace velora::dialogs_flyouts {
+class Flyout;
+}
+
+/*
+    The wheel machinery the date and the time picker share: the looping columns of their flyouts, the
+    panel that lays the columns out above a confirm and cancel bar, and the face and placement
+    arithmetic both pickers follow. Columns keep no value of their own; the concrete column answers
+    from its flyout's pending value.
+*/
+namespace velora::date_time::detail {
+
+/// Height of one wheel row: at least 40, else the font's line height plus 12.
+int pickerRowHeight(const QFont &font);
+/// Height of a picker's own face: at least 32, else the font's line height plus 12.
+int pickerEntryHeight(const QFont &font);
+/// Seven rows between the 24 px previous and next buttons.
+int pickerColumnHeight(const QFont &font);
+/// \a value wrapped cyclically into [minimum, maximum]; minimum for an empty range.
+int wrappedPickerValue(int value, int minimum, int maximum);
+/// One horizontal flag out of \a requested (centre, then right, then left wins), else \a fallback.
+Qt::Alignment normalizedPickerHorizontalAlignment(Qt::Alignment requested, Qt::Alignment fallback);
+/// \a total split in proportion to \a weights (each at least 1); the last width takes what is left.
+QList<int> distributedPickerWidths(const QList<int> &weights, int total);
+
+/// Adjacent segments of \a face for fields of the \a preferred widths: proportional shares of at
+/// least 32 px, the last one taking the rest. Empty for an empty face or no fields.
+QList<QRect> pickerFaceSegments(const QRect &face, const QList<int> &preferred);
+
+/// One segment of a picker's face as painted: its rectangle, text and horizontal alignment.
+struct PickerFaceSegment
+{
+    QRect rect;
+    QString text;
+    Qt::Alignment alignment;
+};
+
+/// Paints the rounded face of a date or time picker with its segments, dividers and texts.
+void paintPickerFace(QPainter &painter, const QWidget *picker, const VeloraElement &theme, const QRect &face,
+    const QList<PickerFaceSegment> &segments, bool pressed);
+
+/// Whether \a event is one of the keys that open a closed picker: Space, F4, Return, Enter, Alt+Down.
+bool isPickerOpenKey(const QKeyEvent *event);
+
+class PickerWheelPanel;
+
+/*!
+    Where a picker flyout goes: its card left-aligned with \a picker and its selected wheel row on the
+    picker's vertical centre, then kept 4 px inside the window's overlay surface when \a clamp holds.
+    Returns the flyout's own top-left (the card starts 16 px further in); (0, 0) when the picker is in
+    no window.
+*/
+QPoint pickerFlyoutPosition(
+    const QWidget *picker, const PickerWheelPanel *panel, const QSize &flyoutSize, bool clamp);
+
+/// What lies under a point of a column: part 0 none, 1 previous button, 2 next button, 3 a row.
+struct PickerWheelHit
+{
+    int part = 0;
+    int offset = 0;
+
+    bool operator==(const PickerWheelHit &) const = default;
+};
+
+/// How the picker accessibility reads and changes the value of one wheel column.
+class PickerColumnAccessibilityHost
+{
+public:
+    virtual ~PickerColumnAccessibilityHost() = default;
+    virtual QWidget *pickerColumnWidget() = 0;
+    virtual QString pickerColumnName() const = 0;
+    virtual QString pickerColumnValueText() const = 0;
+    virtual QVariant pickerColumnCurrentValue() const = 0;
+    virtual QVariant pickerColumnMinimumValue() const = 0;
+    virtual QVariant pickerColumnMaximumValue() const = 0;
+    virtual QVariant pickerColumnStepSize() const = 0;
+    virtual bool pickerColumnCanShift(int delta) const = 0;
+    virtual void pickerColumnShift(int delta) = 0;
+    virtual void pickerColumnSetValue(const QVariant &value) = 0;
+};
+
+/*!
+    One looping wheel of a picker flyout: seven rows around the selected middle row, with previous and
+    next buttons that fade in while the pointer is over the column. Wheel, key and click input become
+    requests to shift the value; one wheel event moves at most one row.
+*/
+class PickerWheelColumn : public QWidget, public VeloraElement, public PickerColumnAccessibilityHost
+{
+public:
+    PickerWheelColumn(int widthHint, QWidget *parent);
+    ~PickerWheelColumn() override;
+
+    int widthHint() const { return m_widthHint; }
+    void setWidthHint(int widthHint);
+    QSize sizeHint() const override;
+
+    QRect previousButtonRect() const;
+    QRect nextButtonRect() const;
+    QRect rowRect(int row) const;
+    PickerWheelHit hitTest(const QPoint &pos) const;
+    PickerWheelHit hoverHit() const { return m_hoverHit; }
+    double navButtonOpacity() const { return m_navOpacity; }
+
+    void resetWheelState();
+    void setColumnHovered(bool hovered);
+    void refreshProperties();
+
+    QWidget *pickerColumnWidget() override;
+    bool pickerColumnCanShift(int delta) const override;
+    void pickerColumnShift(int delta) override;
+    void onThemeUpdated() override;
+
+    virtual bool canShiftBy(int delta) const = 0;
+    virtual void shiftBy(int delta) = 0;
+    virtual void commitPickerValue() = 0;
+    virtual void cancelPickerValue() = 0;
+    virtual QString displayTextForOffset(int offset) const = 0;
+    virtual bool isRowSelectable(int offset) const = 0;
+    virtual bool isRowTextEnabled(int offset) const = 0;
+    virtual Qt::Alignment columnTextAlignment() const = 0;
+    virtual bool isFirstVisibleColumn() const = 0;
+    virtual bool isLastVisibleColumn() const = 0;
+    virtual int visibleItemCountProperty() const;
+    virtual bool refreshPropertiesOnFocus() const;
+
+protected:
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+    void enterEvent(QEnterEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    void updatePaintOpacity();
+    void paintNavigationButton(
+        QPainter &painter, const QRect &rect, int part, bool canShift, const QString &glyph) const;
+
+    int m_widthHint = 48;
+    PickerWheelHit m_hoverHit;
+    bool m_columnHovered = false;
+    double m_navOpacity = 0.0;
+    double m_navTargetOpacity = 0.0;
+    QVariantAnimation *m_opacityAnimation = nullptr;
+    int m_fadeDuration = 150;
+    double m_wheelAccumulator = 0.0;
+    int m_lastWheelDirection = 0;
+    std::optional<qint64> m_lastWheelTime;
+};
+
+/// The wheels of a picker flyout side by side with 1 px dividers, and a confirm and cancel bar below.
+class PickerWheelPanel : public QWidget, public VeloraElement
+{
+public:
+    PickerWheelPanel(const QString &objectName, int minimumWidth, QWidget *parent);
+    ~PickerWheelPanel() override;
+
+    void initializeActions(const QString &confirmObjectName, const QString &cancelObjectName,
+        std::function<void()> onConfirm, std::function<void()> onCancel);
+    void setActionAccessibleNames(const QString &confirmName, const QString &cancelName);
+    void setColumns(const QList<PickerWheelColumn *> &columns);
+    void configureColumns(const QFont &font, const QList<bool> &visible, const QList<int> &widths);
+
+    QList<PickerWheelColumn *> columns() const;
+    QList<PickerWheelColumn *> visibleColumns() const;
+    PickerWheelColumn *firstVisibleColumn() const;
+    basicinput::Button *confirmButton() const { return m_confirmButton; }
+    basicinput::Button *cancelButton() const { return m_cancelButton; }
+
+    QList<int> columnWidths() const;
+    void layoutContent();
+    void updateColumns();
+    int selectedRowCenterY() const;
+    QSize sizeHint() const override;
+
+    void onThemeUpdated() override;
+    /// Re-applies the theme to the panel, its columns and its action buttons.
+    void refreshTheme();
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    int m_minimumWidth = 0;
+    QList<QPointer<PickerWheelColumn>> m_columns;
+    QPointer<basicinput::Button> m_confirmButton;
+    QPointer<basicinput::Button> m_cancelButton;
+};
+
+} // namespace velora::date_time::detail

@@ -1,0 +1,638 @@
+#include "navigation/Breadcrumb.h"
+
+#include "core/LogicalItemAccessibleAdapter_p.h"
+#include "navigation/Breadcrumb_p.h"
+
+#include <QtCore/QPointer>
+#include <QtGui/QFontMetrics>
+#include <QtWidgets/QStyle>
+
+#include <algorithm>
+#include <limits>
+#include <numeric>
+
+namespace velora::navigation {
+
+using accessibility::detail::notifyLogicalItemAccessibilityStructure;
+
+namespace {
+
+// Width sums run in 64 bits: a very long text can measure close to the int range on its own.
+int clampToInt(qint64 value)
+{
+    return int(std::clamp<qint64>(value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
+
+// What a row of n items whose natural widths add up to sum needs (see requiredWidthForItems()).
+qint64 requiredWidth(qint64 sum, qint64 n, bool withOverflow, int separatorWidth, int overflowWidth)
+{
+    if (withOverflow)
+        return sum + overflowWidth + n * separatorWidth;
+    return n >= 1 ? sum + (n - 1) * separatorWidth : 0;
+}
+
+} // namespace
+
+BreadcrumbItem::BreadcrumbItem(const QString &text)
+    : text(text)
+{ }
+
+BreadcrumbItem::BreadcrumbItem(
+    const QString &text, const QVariant &data, bool enabled, const QString &accessibleName)
+    : text(text)
+    , data(data)
+    , enabled(enabled)
+    , accessibleName(accessibleName)
+{ }
+
+Breadcrumb::Private::Private(Breadcrumb *owner)
+    : q(owner)
+{ }
+
+bool Breadcrumb::Private::isValidIndex(int index) const
+{
+    return index >= 0 && index < items.size();
+}
+
+Breadcrumb::Private::Metrics Breadcrumb::Private::metrics() const
+{
+    if (breadcrumbSize == Large)
+        return { 40, 36, 24, 24, 8, 16, 24 };
+    return { 20, 20, 16, 16, 4, 12, 16 };
+}
+
+QFont Breadcrumb::Private::contentFont() const
+{
+    return q->themeFont(breadcrumbSize == Large ? largeFontRole : standardFontRole).toQFont();
+}
+
+const QList<int> &Breadcrumb::Private::naturalWidths() const
+{
+    if (!widthsDirty && widthCache.size() == items.size())
+        return widthCache;
+    const QFontMetrics fm(contentFont());
+    const int padding = metrics().itemPadding;
+    widthCache.resize(items.size());
+    for (int i = 0; i < items.size(); ++i)
+        widthCache[i]
+            = clampToInt(qMax<qint64>(4, qint64(fm.horizontalAdvance(items.at(i).text)) + 2 * padding));
+    widthsDirty = false;
+    return widthCache;
+}
+
+int Breadcrumb::Private::naturalItemWidth(int index) const
+{
+    return isValidIndex(index) ? naturalWidths().at(index) : 0;
+}
+
+qint64 Breadcrumb::Private::requiredWidthForItems(const QList<int> &indexes, bool withOverflow) const
+{
+    qint64 sum = 0;
+    for (const int index : indexes)
+        sum += naturalItemWidth(index);
+    const Metrics m = metrics();
+    return requiredWidth(sum, indexes.size(), withOverflow, m.separatorWidth, m.overflowWidth);
+}
+
+QList<int> Breadcrumb::Private::visibleItemsForCurrentMode()
+{
+    const int count = items.size();
+    QList<int> all(count);
+    std::iota(all.begin(), all.end(), 0);
+    hiddenIndexes.clear();
+    if (count <= 1 || overflowMode == None)
+        return all;
+
+    qint64 available = q->width();
+    if (available <= 0)
+        available = q->sizeHint().width();
+    if (requiredWidthForItems(all, false) <= available)
+        return all;
+
+    // The trials keep their order (restoring items from the end backwards, stopping at the first that
+    // does not fit), but each one only adds one cached width to a running sum.
+    const QList<int> &widths = naturalWidths();
+    const Metrics m = metrics();
+    QList<int> kept;
+    if (overflowMode == Beginning) {
+        qint64 sum = widths.at(count - 1);
+        int first = count - 1;
+        for (int i = count - 2; i >= 0; --i) {
+            const qint64 trial = sum + widths.at(i);
+            if (requiredWidth(trial, count - i, true, m.separatorWidth, m.overflowWidth) > available)
+                break;
+            sum = trial;
+            first = i;
+        }
+        for (int i = 0; i < first; ++i)
+            hiddenIndexes.append(i);
+        for (int i = first; i < count; ++i)
+            kept.append(i);
+    } else {
+        qint64 sum = qint64(widths.at(0)) + widths.at(count - 1);
+        int first = count - 1; // lowest restored index after the root
+        for (int i = count - 2; i >= 1; --i) {
+            const qint64 trial = sum + widths.at(i);
+            if (requiredWidth(trial, 2 + (count - 1 - i), true, m.separatorWidth, m.overflowWidth)
+                > available)
+                break;
+            sum = trial;
+            first = i;
+        }
+        kept.append(0);
+        for (int i = 1; i < first; ++i)
+            hiddenIndexes.append(i);
+        for (int i = first; i < count; ++i)
+            kept.append(i);
+    }
+    return hiddenIndexes.isEmpty() ? all : kept;
+}
+
+void Breadcrumb::Private::buildRecords(
+    const QList<int> &visibleIn, bool withOverflow, const QList<int> &hidden)
+{
+    records.clear();
+    if (items.isEmpty())
+        return;
+    QList<int> visible = visibleIn;
+    std::sort(visible.begin(), visible.end());
+    const Metrics m = metrics();
+
+    const auto addItem = [this](int index) {
+        records.append({ Item, index, QRect(), QRect(), naturalItemWidth(index) });
+    };
+    const auto addSeparator = [this, &m] {
+        records.append({ Separator, -1, QRect(), QRect(), m.separatorWidth });
+    };
+    const auto addOverflow = [this, &m] {
+        records.append({ Overflow, -1, QRect(), QRect(), m.overflowWidth });
+    };
+
+    if (!withOverflow) {
+        for (int i = 0; i < visible.size(); ++i) {
+            if (i > 0)
+                addSeparator();
+            addItem(visible.at(i));
+        }
+    } else if (overflowMode == Beginning) {
+        addOverflow();
+        for (const int index : std::as_const(visible)) {
+            addSeparator();
+            addItem(index);
+        }
+    } else {
+        addItem(0);
+        addSeparator();
+        addOverflow();
+        const int from = hidden.isEmpty() ? 1 : hidden.last() + 1;
+        for (const int index : std::as_const(visible)) {
+            if (index == 0 || index < from)
+                continue;
+            addSeparator();
+            addItem(index);
+        }
+    }
+
+    const QRect cr = q->contentsRect();
+    const qint64 available = qMax(0, cr.width());
+    qint64 fixed = 0;
+    qint64 wanted = 0;
+    for (const DisplayRecord &record : std::as_const(records))
+        (record.type == Item ? wanted : fixed) += record.width;
+    const qint64 space = qMax<qint64>(0, available - fixed);
+    if (space < wanted) {
+        for (DisplayRecord &record : records) {
+            if (record.type == Item)
+                record.width = clampToInt(qMax<qint64>(0, qint64(record.width) * space / wanted));
+        }
+    }
+    qint64 total = 0;
+    for (const DisplayRecord &record : std::as_const(records))
+        total += record.width;
+    qint64 excess = total - available;
+    for (qsizetype i = records.size() - 1; i >= 0 && excess > 0; --i) {
+        const qint64 taken = qMin<qint64>(records.at(i).width, excess);
+        records[i].width -= int(taken);
+        excess -= taken;
+    }
+
+    const int top = cr.top() + (cr.height() - m.height) / 2;
+    qint64 x = cr.left();
+    for (DisplayRecord &record : records) {
+        const int w = clampToInt(qMin<qint64>(record.width, qint64(cr.right()) + 1 - x));
+        const int placed = qMax(w, 0);
+        record.rect = QRect(clampToInt(x), top, placed, m.height);
+        if (record.type == Item) {
+            record.contentRect = QRect(clampToInt(x) + m.itemPadding, top + (m.height - m.contentHeight) / 2,
+                qMax(0, placed - 2 * m.itemPadding), m.contentHeight);
+        } else {
+            record.contentRect = record.rect;
+        }
+        x += record.width;
+    }
+
+    if (q->layoutDirection() == Qt::RightToLeft) {
+        for (DisplayRecord &record : records) {
+            if (!record.rect.isEmpty())
+                record.rect = QStyle::visualRect(Qt::RightToLeft, cr, record.rect);
+            if (!record.contentRect.isEmpty())
+                record.contentRect = QStyle::visualRect(Qt::RightToLeft, cr, record.contentRect);
+        }
+    }
+}
+
+void Breadcrumb::Private::updateLayout()
+{
+    const QList<int> visible = visibleItemsForCurrentMode();
+    const QList<int> hidden = hiddenIndexes;
+    buildRecords(visible, !hidden.isEmpty(), hidden);
+    layoutDirty = false;
+    clampFocusedRecord();
+}
+
+void Breadcrumb::Private::invalidateLayout(bool geometryChanged)
+{
+    layoutDirty = true;
+    if (geometryChanged)
+        q->updateGeometry();
+    q->update();
+}
+
+void Breadcrumb::Private::invalidateWidths(bool geometryChanged)
+{
+    widthsDirty = true;
+    invalidateLayout(geometryChanged);
+}
+
+void Breadcrumb::Private::ensureLayout()
+{
+    if (layoutDirty)
+        updateLayout();
+}
+
+bool Breadcrumb::Private::isRecordInteractive(int record) const
+{
+    if (record < 0 || record >= records.size() || !q->isEnabled())
+        return false;
+    const DisplayRecord &r = records.at(record);
+    if (r.rect.isEmpty())
+        return false;
+    if (r.type == Overflow)
+        return !hiddenIndexes.isEmpty();
+    return r.type == Item && isValidIndex(r.itemIndex) && r.itemIndex < items.size() - 1
+        && items.at(r.itemIndex).enabled;
+}
+
+int Breadcrumb::Private::focusedItemIndex()
+{
+    ensureLayout();
+    if (focusedRecord < 0 || focusedRecord >= records.size() || records.at(focusedRecord).type != Item)
+        return -1;
+    return records.at(focusedRecord).itemIndex;
+}
+
+int Breadcrumb::Private::firstInteractiveRecord()
+{
+    ensureLayout();
+    for (int i = 0; i < records.size(); ++i) {
+        if (isRecordInteractive(i))
+            return i;
+    }
+    return -1;
+}
+
+int Breadcrumb::Private::lastInteractiveRecord()
+{
+    ensureLayout();
+    for (qsizetype i = records.size() - 1; i >= 0; --i) {
+        if (isRecordInteractive(int(i)))
+            return int(i);
+    }
+    return -1;
+}
+
+int Breadcrumb::Private::nextInteractiveRecord(int from, int step)
+{
+    ensureLayout();
+    if (step == 0)
+        return from;
+    if (from < 0)
+        return step > 0 ? firstInteractiveRecord() : lastInteractiveRecord();
+    for (int i = from + (step > 0 ? 1 : -1); i >= 0 && i<records.size(); i += step> 0 ? 1 : -1) {
+        if (isRecordInteractive(i))
+            return i;
+    }
+    return from;
+}
+
+void Breadcrumb::Private::clampFocusedRecord()
+{
+    if (!isRecordInteractive(focusedRecord))
+        focusedRecord = firstInteractiveRecord();
+}
+
+void Breadcrumb::Private::activateItem(int index)
+{
+    if (!isValidIndex(index) || index >= items.size() - 1 || !items.at(index).enabled || !q->isEnabled())
+        return;
+    const BreadcrumbItem copy = items.at(index);
+    // Slots may delete the control or change its items.
+    const QPointer<Breadcrumb> guard(q);
+    Q_EMIT q->itemClicked(index);
+    if (!guard)
+        return;
+    Q_EMIT q->itemActivated(index, copy);
+    if (guard && autoTruncateOnItemClick)
+        truncateAfter(index);
+}
+
+void Breadcrumb::Private::activateRecord(int record)
+{
+    ensureLayout();
+    if (!isRecordInteractive(record))
+        return;
+    if (records.at(record).type == Overflow)
+        Q_EMIT q->overflowActivated(hiddenIndexes);
+    else
+        activateItem(records.at(record).itemIndex);
+}
+
+void Breadcrumb::Private::truncateAfter(int index)
+{
+    if (!isValidIndex(index) || index >= items.size() - 1)
+        return;
+    items.resize(index + 1);
+    itemsReplaced(true);
+}
+
+void Breadcrumb::Private::updateAccessibleText()
+{
+    QStringList parts;
+    parts.reserve(items.size());
+    for (const BreadcrumbItem &item : std::as_const(items))
+        parts.append(item.accessibleName.isEmpty() ? item.text : item.accessibleName);
+    const QString text = parts.join(QStringLiteral(" > "));
+    const QString current = q->accessibleName();
+    if (current.isEmpty() || current == lastAccessibleText)
+        q->setAccessibleName(text);
+    lastAccessibleText = text;
+}
+
+void Breadcrumb::Private::itemsReplaced(bool resetRecords)
+{
+    if (resetRecords) {
+        hoveredRecord = -1;
+        pressedRecord = -1;
+        focusedRecord = -1;
+    }
+    invalidateWidths(true);
+    updateAccessibleText();
+    notifyLogicalItemAccessibilityStructure(q);
+    Q_EMIT q->itemsChanged();
+}
+
+void Breadcrumb::Private::applyContentFont()
+{
+    q->setFont(contentFont());
+}
+
+Breadcrumb::Breadcrumb(QWidget *parent)
+    : QWidget(parent)
+    , d(std::make_unique<Private>(this))
+{
+    setAttribute(Qt::WA_Hover);
+    setAttribute(Qt::WA_MouseTracking);
+    setMouseTracking(true);
+    setFocusPolicy(Qt::StrongFocus);
+    d->applyContentFont();
+    d->updateAccessibleText();
+}
+
+Breadcrumb::~Breadcrumb() = default;
+
+QList<BreadcrumbItem> Breadcrumb::items() const
+{
+    return d->items;
+}
+
+int Breadcrumb::itemCount() const
+{
+    return d->items.size();
+}
+
+BreadcrumbItem Breadcrumb::itemAt(int index) const
+{
+    return d->items.value(index);
+}
+
+void Breadcrumb::setItems(const QList<BreadcrumbItem> &items)
+{
+    d->items = items;
+    d->itemsReplaced(true);
+}
+
+void Breadcrumb::setItems(const QList<QString> &texts)
+{
+    QList<BreadcrumbItem> items;
+    items.reserve(texts.size());
+    for (const QString &text : texts)
+        items.append(BreadcrumbItem(text));
+    setItems(items);
+}
+
+void Breadcrumb::insertItem(int index, const BreadcrumbItem &item)
+{
+    if (index < 0 || index > d->items.size())
+        return;
+    d->items.insert(index, item);
+    d->itemsReplaced(false);
+}
+
+void Breadcrumb::appendItem(const BreadcrumbItem &item)
+{
+    insertItem(d->items.size(), item);
+}
+
+void Breadcrumb::appendItem(const QString &text)
+{
+    appendItem(BreadcrumbItem(text));
+}
+
+bool Breadcrumb::removeItemAt(int index)
+{
+    if (!d->isValidIndex(index))
+        return false;
+    d->items.removeAt(index);
+    d->itemsReplaced(false);
+    return true;
+}
+
+void Breadcrumb::clearItems()
+{
+    if (d->items.isEmpty())
+        return;
+    d->items.clear();
+    d->itemsReplaced(true);
+}
+
+Breadcrumb::BreadcrumbSize Breadcrumb::breadcrumbSize() const
+{
+    return d->breadcrumbSize;
+}
+
+void Breadcrumb::setBreadcrumbSize(BreadcrumbSize size)
+{
+    if (size == d->breadcrumbSize)
+        return;
+    d->breadcrumbSize = size;
+    d->applyContentFont();
+    d->invalidateWidths(true);
+    Q_EMIT breadcrumbSizeChanged(size);
+}
+
+Breadcrumb::OverflowMode Breadcrumb::overflowMode() const
+{
+    return d->overflowMode;
+}
+
+void Breadcrumb::setOverflowMode(OverflowMode mode)
+{
+    if (mode == d->overflowMode)
+        return;
+    d->overflowMode = mode;
+    d->invalidateLayout(true);
+    Q_EMIT overflowModeChanged(mode);
+}
+
+bool Breadcrumb::autoTruncateOnItemClick() const
+{
+    return d->autoTruncateOnItemClick;
+}
+
+void Breadcrumb::setAutoTruncateOnItemClick(bool enabled)
+{
+    if (enabled == d->autoTruncateOnItemClick)
+        return;
+    d->autoTruncateOnItemClick = enabled;
+    Q_EMIT autoTruncateOnItemClickChanged(enabled);
+}
+
+Typography::FontRole Breadcrumb::standardFontRole() const
+{
+    return d->standardFontRole;
+}
+
+void Breadcrumb::setStandardFontRole(Typography::FontRole role)
+{
+    if (role == d->standardFontRole)
+        return;
+    d->standardFontRole = role;
+    if (d->breadcrumbSize == Standard)
+        d->applyContentFont();
+    d->invalidateWidths(true);
+    Q_EMIT standardFontRoleChanged(role);
+}
+
+Typography::FontRole Breadcrumb::largeFontRole() const
+{
+    return d->largeFontRole;
+}
+
+void Breadcrumb::setLargeFontRole(Typography::FontRole role)
+{
+    if (role == d->largeFontRole)
+        return;
+    d->largeFontRole = role;
+    if (d->breadcrumbSize == Large)
+        d->applyContentFont();
+    d->invalidateWidths(true);
+    Q_EMIT largeFontRoleChanged(role);
+}
+
+QList<int> Breadcrumb::hiddenItemIndexes() const
+{
+    d->ensureLayout();
+    return d->hiddenIndexes;
+}
+
+int Breadcrumb::visibleItemCount() const
+{
+    d->ensureLayout();
+    return int(std::count_if(d->records.cbegin(), d->records.cend(),
+        [](const Private::DisplayRecord &record) { return record.type == Private::Item; }));
+}
+
+QRect Breadcrumb::itemGeometry(int itemIndex) const
+{
+    d->ensureLayout();
+    for (const Private::DisplayRecord &record : std::as_const(d->records)) {
+        if (record.type == Private::Item && record.itemIndex == itemIndex)
+            return record.rect;
+    }
+    return QRect();
+}
+
+QRect Breadcrumb::separatorGeometry(int separatorIndex) const
+{
+    d->ensureLayout();
+    int seen = 0;
+    for (const Private::DisplayRecord &record : std::as_const(d->records)) {
+        if (record.type != Private::Separator)
+            continue;
+        if (seen++ == separatorIndex)
+            return record.rect;
+    }
+    return QRect();
+}
+
+QRect Breadcrumb::overflowGeometry() const
+{
+    d->ensureLayout();
+    for (const Private::DisplayRecord &record : std::as_const(d->records)) {
+        if (record.type == Private::Overflow)
+            return record.rect;
+    }
+    return QRect();
+}
+
+QSize Breadcrumb::sizeHint() const
+{
+    const Private::Metrics m = d->metrics();
+    if (d->items.isEmpty())
+        return QSize(120, m.height);
+    qint64 sum = 0;
+    for (const int width : d->naturalWidths())
+        sum += width;
+    const qint64 width = sum + qint64(d->items.size() - 1) * m.separatorWidth;
+    return QSize(clampToInt(qMax<qint64>(m.height, width)), m.height);
+}
+
+QSize Breadcrumb::minimumSizeHint() const
+{
+    const int height = d->metrics().height;
+    return QSize(height, height);
+}
+
+void Breadcrumb::onThemeUpdated()
+{
+    // Theme broadcasts may arrive while the control is still being built.
+    if (!d)
+        return;
+    d->applyContentFont();
+    d->invalidateWidths(false);
+}
+
+void Breadcrumb::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    d->invalidateLayout(false);
+}
+
+void Breadcrumb::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (d && event->type() == QEvent::LayoutDirectionChange)
+        d->invalidateLayout(false);
+}
+
+} // namespace velora::navigation

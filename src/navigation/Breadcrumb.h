@@ -1,0 +1,137 @@
+#pragma once
+
+#include "core/QMLPlus.h"
+#include "core/Typography.h"
+#include "core/VeloraElement.h"
+#include "core/VeloraGlobal.h"
+#include "navigation/BreadcrumbItem.h"
+
+#include <QtCore/QList>
+#include <QtCore/QRect>
+#include <QtWidgets/QWidget>
+
+#include <memory>
+
+namespace velora::navigation {
+
+/*!
+    A one-line trail of locations, root first, separated by chevrons. The last item is the current
+    location; every earlier enabled item can be clicked or chosen with the keyboard (arrows, Home, End,
+    Space, Enter), which emits itemClicked() and itemActivated() and, with autoTruncateOnItemClick,
+    cuts the trail after it.
+
+    When the items do not fit, the overflow mode collapses the earliest items (Beginning) or the items
+    after the first (Middle) into one "more" cell whose activation emits overflowActivated() with the
+    hidden indexes; the control opens no menu itself. With None the items shrink and their texts are
+    elided. The accessible name is the item texts joined with " > " unless the application set its own.
+*/
+class VELORA_EXPORT Breadcrumb : public QWidget, public VeloraElement, public QMLPlus
+{
+    Q_OBJECT
+    /// Number of items.
+    Q_PROPERTY(int itemCount READ itemCount NOTIFY itemsChanged)
+    /// Standard (default, 20 px high) or Large (40 px).
+    Q_PROPERTY(BreadcrumbSize breadcrumbSize READ breadcrumbSize WRITE setBreadcrumbSize NOTIFY
+            breadcrumbSizeChanged)
+    /// How items that do not fit are handled; None (shrink and elide) by default.
+    Q_PROPERTY(OverflowMode overflowMode READ overflowMode WRITE setOverflowMode NOTIFY overflowModeChanged)
+    /// Whether activating an item removes every item after it; false by default.
+    Q_PROPERTY(bool autoTruncateOnItemClick READ autoTruncateOnItemClick WRITE setAutoTruncateOnItemClick
+            NOTIFY autoTruncateOnItemClickChanged)
+    /// The text style at the Standard size; Body by default.
+    Q_PROPERTY(Typography::FontRole standardFontRole READ standardFontRole WRITE setStandardFontRole NOTIFY
+            standardFontRoleChanged)
+    /// The text style at the Large size; Title by default.
+    Q_PROPERTY(Typography::FontRole largeFontRole READ largeFontRole WRITE setLargeFontRole NOTIFY
+            largeFontRoleChanged)
+
+public:
+    enum BreadcrumbSize {
+        Standard = 0,
+        Large = 1,
+    };
+    Q_ENUM(BreadcrumbSize)
+
+    enum OverflowMode {
+        None = 0,
+        Beginning = 1,
+        Middle = 2,
+    };
+    Q_ENUM(OverflowMode)
+
+    explicit Breadcrumb(QWidget *parent = nullptr);
+    ~Breadcrumb() override;
+
+    QList<BreadcrumbItem> items() const;
+    int itemCount() const;
+    /// A copy; a default item for an index out of range.
+    BreadcrumbItem itemAt(int index) const;
+    /// Replaces the trail; always emits itemsChanged(), also for an equal list.
+    void setItems(const QList<BreadcrumbItem> &items);
+    void setItems(const QList<QString> &texts);
+    /// Inserts at @p index in 0..itemCount(); other indexes are ignored.
+    void insertItem(int index, const BreadcrumbItem &item);
+    void appendItem(const BreadcrumbItem &item);
+    void appendItem(const QString &text);
+    /// False for an index out of range.
+    bool removeItemAt(int index);
+    void clearItems();
+
+    BreadcrumbSize breadcrumbSize() const;
+    void setBreadcrumbSize(BreadcrumbSize size);
+    OverflowMode overflowMode() const;
+    void setOverflowMode(OverflowMode mode);
+    bool autoTruncateOnItemClick() const;
+    void setAutoTruncateOnItemClick(bool enabled);
+    Typography::FontRole standardFontRole() const;
+    void setStandardFontRole(Typography::FontRole role);
+    Typography::FontRole largeFontRole() const;
+    void setLargeFontRole(Typography::FontRole role);
+
+    /// Indexes of the items collapsed into the overflow cell, ascending.
+    QList<int> hiddenItemIndexes() const;
+    int visibleItemCount() const;
+    /// The item's cell; a null rectangle when the item is not shown.
+    QRect itemGeometry(int itemIndex) const;
+    /// The cell of the separator at @p separatorIndex in row order; a null rectangle when none.
+    QRect separatorGeometry(int separatorIndex) const;
+    /// The overflow cell; a null rectangle when nothing is collapsed.
+    QRect overflowGeometry() const;
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+    void onThemeUpdated() override;
+
+Q_SIGNALS:
+    void itemsChanged();
+    void itemClicked(int index);
+    void itemActivated(int index, const velora::navigation::BreadcrumbItem &item);
+    void overflowActivated(const QList<int> &hiddenIndexes);
+    void breadcrumbSizeChanged(velora::navigation::Breadcrumb::BreadcrumbSize size);
+    void overflowModeChanged(velora::navigation::Breadcrumb::OverflowMode mode);
+    void autoTruncateOnItemClickChanged(bool enabled);
+    void standardFontRoleChanged(Typography::FontRole role);
+    void largeFontRoleChanged(Typography::FontRole role);
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+    void enterEvent(QEnterEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void changeEvent(QEvent *event) override;
+
+private:
+    Q_DISABLE_COPY_MOVE(Breadcrumb)
+
+    class Private;
+    friend class Private;
+    std::unique_ptr<Private> const d;
+};
+
+} // namespace velora::navigation

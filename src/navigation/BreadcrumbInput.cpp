@@ -1,0 +1,270 @@
+// Painting, hit testing, mouse, keyboard and focus of the breadcrumb, on the row Breadcrumb.cpp lays out.
+
+#include "navigation/Breadcrumb.h"
+
+#include "core/IconCatalog.h"
+#include "core/LogicalItemAccessibleAdapter_p.h"
+#include "navigation/Breadcrumb_p.h"
+
+#include <QtGui/QFontMetrics>
+#include <QtGui/QKeyEvent>
+#include <QtGui/QMouseEvent>
+#include <QtGui/QPainter>
+#include <QtWidgets/QStyle>
+
+#include <cmath>
+
+namespace velora::navigation {
+
+using accessibility::detail::notifyLogicalItemAccessibilityFocus;
+
+namespace {
+
+// Halves round away from zero, so that a press and a release on the same spot hit the same cell.
+QPoint snapped(const QPointF &position)
+{
+    return QPoint(int(std::round(position.x())), int(std::round(position.y())));
+}
+
+} // namespace
+
+QColor Breadcrumb::Private::textColorForRecord(const DisplayRecord &record, int recordIndex) const
+{
+    const Colors &colors = q->themeColorsRef();
+    if (!q->isEnabled() || !isValidIndex(record.itemIndex) || !items.at(record.itemIndex).enabled)
+        return colors.textDisabled;
+    if (recordIndex == hoveredRecord || recordIndex == pressedRecord)
+        return colors.textSecondary;
+    return colors.textPrimary;
+}
+
+void Breadcrumb::Private::paintItem(QPainter &painter, const DisplayRecord &record, int recordIndex) const
+{
+    if (record.rect.isEmpty() || !isValidIndex(record.itemIndex))
+        return;
+    painter.save();
+    const QFont font = contentFont();
+    painter.setFont(font);
+    painter.setPen(textColorForRecord(record, recordIndex));
+    QString text = items.at(record.itemIndex).text;
+    const QFontMetrics fm(font);
+    if (fm.horizontalAdvance(text) > record.contentRect.width())
+        text = fm.elidedText(text, Qt::ElideRight, qMax(0, record.contentRect.width()));
+    painter.drawText(record.contentRect,
+        int(QStyle::visualAlignment(q->layoutDirection(), Qt::AlignLeft | Qt::AlignVCenter)), text);
+    painter.restore();
+}
+
+void Breadcrumb::Private::paintIconRecord(
+    QPainter &painter, const DisplayRecord &record, int recordIndex) const
+{
+    if (record.rect.isEmpty())
+        return;
+    const Colors &colors = q->themeColorsRef();
+    const Metrics m = metrics();
+    QColor color = q->isEnabled() ? colors.textSecondary : colors.textDisabled;
+    QString glyph;
+    int size = 0;
+    if (record.type == Overflow) {
+        if (q->isEnabled() && (recordIndex == hoveredRecord || recordIndex == pressedRecord))
+            color = colors.textPrimary;
+        glyph = Typography::Icons::More;
+        size = m.overflowGlyphSize;
+    } else {
+        // The chevrons point from the root toward the current location.
+        glyph = q->layoutDirection() == Qt::RightToLeft ? Typography::Icons::ChevronLeftMed
+                                                        : Typography::Icons::ChevronRightMed;
+        size = m.separatorGlyphSize;
+    }
+    painter.save();
+    paintIconGlyph(painter, record.contentRect, glyph, color, size);
+    painter.restore();
+}
+
+void Breadcrumb::Private::paintIconGlyph(
+    QPainter &painter, const QRect &rect, const QString &glyph, const QColor &color, int pixelSize)
+{
+    if (rect.isEmpty() || glyph.isEmpty())
+        return;
+    painter.save();
+    painter.setPen(color);
+    Typography::Icons::paintGlyph(painter, QRectF(rect), glyph, pixelSize, Qt::AlignCenter);
+    painter.restore();
+}
+
+int Breadcrumb::Private::recordAt(const QPoint &point)
+{
+    ensureLayout();
+    for (qsizetype i = records.size() - 1; i >= 0; --i) {
+        if (records.at(i).rect.contains(point))
+            return int(i);
+    }
+    return -1;
+}
+
+void Breadcrumb::Private::setHoveredRecord(int record)
+{
+    const int hovered = isRecordInteractive(record) ? record : -1;
+    if (hovered == hoveredRecord)
+        return;
+    hoveredRecord = hovered;
+    q->update();
+}
+
+void Breadcrumb::Private::resetPressedRecord()
+{
+    if (pressedRecord < 0)
+        return;
+    pressedRecord = -1;
+    q->update();
+}
+
+void Breadcrumb::Private::setFocusedRecordNotifying(int record)
+{
+    const int before = focusedItemIndex();
+    focusedRecord = record;
+    const int after = focusedItemIndex();
+    if (after >= 0 && after != before)
+        notifyLogicalItemAccessibilityFocus(q, after);
+}
+
+void Breadcrumb::paintEvent(QPaintEvent *)
+{
+    d->ensureLayout();
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    for (int i = 0; i < d->records.size(); ++i) {
+        const Private::DisplayRecord &record = d->records.at(i);
+        if (record.type == Private::Item)
+            d->paintItem(painter, record, i);
+        else
+            d->paintIconRecord(painter, record, i);
+    }
+}
+
+void Breadcrumb::mousePressEvent(QMouseEvent *event)
+{
+    if (!isEnabled() || event->button() != Qt::LeftButton) {
+        QWidget::mousePressEvent(event);
+        return;
+    }
+    setFocus(Qt::MouseFocusReason);
+    const int record = d->recordAt(snapped(event->position()));
+    if (!d->isRecordInteractive(record)) {
+        QWidget::mousePressEvent(event);
+        return;
+    }
+    d->pressedRecord = record;
+    d->setFocusedRecordNotifying(record);
+    update();
+    event->accept();
+}
+
+void Breadcrumb::mouseMoveEvent(QMouseEvent *event)
+{
+    if (!isEnabled()) {
+        QWidget::mouseMoveEvent(event);
+        return;
+    }
+    d->setHoveredRecord(d->recordAt(snapped(event->position())));
+    event->accept();
+}
+
+void Breadcrumb::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (!isEnabled() || event->button() != Qt::LeftButton) {
+        QWidget::mouseReleaseEvent(event);
+        return;
+    }
+    // Record indexes of the row as it is now: a press on a row rebuilt since then may not match.
+    const int record = d->recordAt(snapped(event->position()));
+    const int pressed = d->pressedRecord;
+    d->resetPressedRecord();
+    if (pressed >= 0 && pressed == record && d->isRecordInteractive(record)) {
+        event->accept();
+        // The activation may delete this control; nothing is touched afterwards.
+        d->activateRecord(record);
+        return;
+    }
+    update();
+    QWidget::mouseReleaseEvent(event);
+}
+
+void Breadcrumb::enterEvent(QEnterEvent *event)
+{
+    QWidget::enterEvent(event);
+    d->setHoveredRecord(-1);
+}
+
+void Breadcrumb::leaveEvent(QEvent *event)
+{
+    QWidget::leaveEvent(event);
+    d->setHoveredRecord(-1);
+    d->resetPressedRecord();
+}
+
+void Breadcrumb::keyPressEvent(QKeyEvent *event)
+{
+    if (!isEnabled()) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    d->ensureLayout();
+    if (d->focusedRecord < 0) {
+        d->focusedRecord = d->firstInteractiveRecord();
+        if (d->focusedItemIndex() >= 0)
+            notifyLogicalItemAccessibilityFocus(this, d->focusedItemIndex());
+    }
+    const bool rightToLeft = layoutDirection() == Qt::RightToLeft;
+    int target = 0;
+    switch (event->key()) {
+    case Qt::Key_Space:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (d->isRecordInteractive(d->focusedRecord)) {
+            event->accept();
+            d->activateRecord(d->focusedRecord);
+        } else {
+            QWidget::keyPressEvent(event);
+        }
+        return;
+    case Qt::Key_Home:
+        target = d->firstInteractiveRecord();
+        break;
+    case Qt::Key_End:
+        target = d->lastInteractiveRecord();
+        break;
+    case Qt::Key_Left:
+        target = d->nextInteractiveRecord(d->focusedRecord, rightToLeft ? 1 : -1);
+        break;
+    case Qt::Key_Right:
+        target = d->nextInteractiveRecord(d->focusedRecord, rightToLeft ? -1 : 1);
+        break;
+    default:
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    d->setFocusedRecordNotifying(target);
+    update();
+    event->accept();
+}
+
+void Breadcrumb::focusInEvent(QFocusEvent *event)
+{
+    QWidget::focusInEvent(event);
+    d->ensureLayout();
+    if (d->focusedRecord < 0)
+        d->focusedRecord = d->firstInteractiveRecord();
+    if (d->focusedItemIndex() >= 0)
+        notifyLogicalItemAccessibilityFocus(this, d->focusedItemIndex());
+    update();
+}
+
+void Breadcrumb::focusOutEvent(QFocusEvent *event)
+{
+    QWidget::focusOutEvent(event);
+    d->resetPressedRecord();
+    update();
+}
+
+} // namespace velora::navigation

@@ -1,0 +1,107 @@
+#pragma once
+
+#include "navigation/Breadcrumb.h"
+
+#include <QtCore/QList>
+#include <QtCore/QRect>
+#include <QtGui/QFont>
+
+class QFontMetrics;
+class QPainter;
+
+namespace velora::navigation {
+
+class Breadcrumb::Private
+{
+public:
+    enum RecordType {
+        Item = 0,
+        Separator = 1,
+        Overflow = 2,
+    };
+
+    /// One cell of the laid-out row.
+    struct DisplayRecord
+    {
+        RecordType type = Item;
+        int itemIndex = -1;
+        /// Painted and hit-tested area; null until placed, empty when the cell got no width.
+        QRect rect;
+        /// The text area of an item; the whole cell otherwise.
+        QRect contentRect;
+        /// The width the cell asked for; the placed one may be smaller.
+        int width = 0;
+    };
+
+    struct Metrics
+    {
+        int height;
+        int contentHeight;
+        int separatorWidth;
+        int overflowWidth;
+        int itemPadding;
+        int separatorGlyphSize;
+        int overflowGlyphSize;
+    };
+
+    explicit Private(Breadcrumb *owner);
+
+    bool isValidIndex(int index) const;
+    Metrics metrics() const;
+    QFont contentFont() const;
+    /// The natural width of every item, measured once per change of texts or font.
+    const QList<int> &naturalWidths() const;
+    int naturalItemWidth(int index) const;
+    qint64 requiredWidthForItems(const QList<int> &indexes, bool withOverflow) const;
+    QList<int> visibleItemsForCurrentMode();
+    void buildRecords(const QList<int> &visible, bool withOverflow, const QList<int> &hidden);
+    void updateLayout();
+    void invalidateLayout(bool geometryChanged);
+    /// Texts or fonts changed: the natural widths are measured again.
+    void invalidateWidths(bool geometryChanged);
+    void ensureLayout();
+
+    bool isRecordInteractive(int record) const;
+    int focusedItemIndex();
+    int firstInteractiveRecord();
+    int lastInteractiveRecord();
+    int nextInteractiveRecord(int from, int step);
+    void clampFocusedRecord();
+    void activateItem(int index);
+    void activateRecord(int record);
+    void truncateAfter(int index);
+    void updateAccessibleText();
+    /// After a change of the item list: layout, accessible name, structure event, itemsChanged().
+    void itemsReplaced(bool resetRecords);
+    void applyContentFont();
+
+    QColor textColorForRecord(const DisplayRecord &record, int recordIndex) const;
+    void paintItem(QPainter &painter, const DisplayRecord &record, int recordIndex) const;
+    void paintIconRecord(QPainter &painter, const DisplayRecord &record, int recordIndex) const;
+    static void paintIconGlyph(
+        QPainter &painter, const QRect &rect, const QString &glyph, const QColor &color, int pixelSize);
+    int recordAt(const QPoint &point);
+    void setHoveredRecord(int record);
+    void resetPressedRecord();
+    void setFocusedRecordNotifying(int record);
+
+    Breadcrumb *q;
+    QList<BreadcrumbItem> items;
+    QList<DisplayRecord> records;
+    QList<int> hiddenIndexes;
+    bool layoutDirty = true;
+    BreadcrumbSize breadcrumbSize = Standard;
+    OverflowMode overflowMode = None;
+    bool autoTruncateOnItemClick = false;
+    Typography::FontRole standardFontRole = Typography::FontRole::Body;
+    Typography::FontRole largeFontRole = Typography::FontRole::Title;
+    int hoveredRecord = -1;
+    int pressedRecord = -1;
+    int focusedRecord = -1;
+    QString lastAccessibleText;
+
+    mutable QList<int> widthCache;
+    mutable bool widthsDirty = true;
+};
+
+} // namespace velora::navigation

@@ -1,0 +1,260 @@
+#include "navigation/StepButton_p.h"
+
+#include "core/IconCatalog.h"
+#include "core/MotionPolicy.h"
+#include "navigation/Stepper_p.h"
+#include "textfields/Label.h"
+
+#include <QtCore/QVariantAnimation>
+#include <QtGui/QPainter>
+#include <QtGui/QPen>
+
+#include <cmath>
+
+namespace velora::navigation::detail {
+
+namespace {
+
+constexpr double kMarkerSize = 32.0;
+constexpr double kConnectorGap = 22.0; // marker radius 16 plus 6 px of air
+
+} // namespace
+
+QColor blend(const QColor &from, const QColor &to, double t)
+{
+    const auto mix = [t](float a, float b) { return float(a + (b - a) * t); };
+    return QColor::fromRgbF(mix(from.redF(), to.redF()), mix(from.greenF(), to.greenF()),
+        mix(from.blueF(), to.blueF()), mix(from.alphaF(), to.alphaF()));
+}
+
+StepButton::StepButton(QWidget *parent, Stepper *stepper)
+    : Button(parent)
+    , stepper(stepper)
+{
+    markerAnimation = new QVariantAnimation(this);
+    markerAnimation->setObjectName(QStringLiteral("stepperMarkerTransition"));
+    setVeloraStyle(Subtle);
+    setCheckable(true);
+    setFocusVisual(true);
+
+    titleLabel = new textfields::Label(this);
+    descriptionLabel = new textfields::Label(this);
+    for (textfields::Label *label : { titleLabel, descriptionLabel }) {
+        label->setAttribute(Qt::WA_TransparentForMouseEvents, true);
+        label->setTextFormat(Qt::PlainText);
+        label->setTextElideMode(Qt::ElideRight);
+    }
+    descriptionLabel->setVeloraTypography(Typography::FontRole::Caption);
+    descriptionLabel->hide();
+    connect(markerAnimation, &QVariantAnimation::valueChanged, this,
+        [this](const QVariant &value) { applyTransition(value.toDouble()); });
+}
+
+StepButton::~StepButton() = default;
+
+void StepButton::refresh(bool animated)
+{
+    titleLabel->setText(item.text);
+    descriptionLabel->setText(item.description);
+    descriptionLabel->setVisible(!item.description.isEmpty());
+    titleLabel->setVeloraTypography(
+        isChecked() ? Typography::FontRole::BodyStrong : Typography::FontRole::Body);
+    const bool enabled = isEnabled();
+    titleLabel->setTextColorRole(enabled ? textfields::Label::Primary : textfields::Label::Disabled);
+    descriptionLabel->setTextColorRole(enabled ? textfields::Label::Secondary : textfields::Label::Disabled);
+    // Qt announces every call as a change; only real changes reach assistive technology.
+    const QString name = item.accessibleName.isEmpty() ? item.text : item.accessibleName;
+    if (accessibleName() != name)
+        setAccessibleName(name);
+    if (accessibleDescription() != item.description)
+        setAccessibleDescription(item.description);
+
+    const Colors &colors = themeColorsRef();
+    QColor fill = colors.controlAltSecondary;
+    QColor foreground = colors.textSecondary;
+    if (item.state == Stepper::Error) {
+        fill = colors.systemCriticalBg;
+        foreground = colors.systemCritical;
+    } else if (item.state == Stepper::Completed) {
+        foreground = colors.textAccentPrimary;
+    }
+    if (isChecked() && item.state != Stepper::Error) {
+        fill = colors.accentDefault;
+        foreground = colors.textOnAccent;
+    }
+    if (!enabled) {
+        fill = colors.controlDisabled;
+        foreground = colors.textDisabled;
+    }
+
+    // Starting from the values shown now lets an interrupted transition go on smoothly; the very first
+    // refresh has nothing shown yet and starts at the target.
+    markerAnimation->stop();
+    fillFrom = markerFill.isValid() ? markerFill : fill;
+    foregroundFrom = markerForeground.isValid() ? markerForeground : foreground;
+    fillTo = fill;
+    foregroundTo = foreground;
+    emphasisFrom = emphasis;
+    emphasisTo = isChecked() ? 1.0 : 0.0;
+    completionFrom = completion;
+    completionTo = item.state == Stepper::Completed ? 1.0 : 0.0;
+
+    const Animation motion = themeAnimation();
+    markerAnimation->setStartValue(0.0);
+    markerAnimation->setEndValue(1.0);
+    markerAnimation->setEasingCurve(motion.decelerate);
+    velora::detail::startMotionTransition(markerAnimation, motion.normal,
+        animated && animationEnabled && isVisible(), QAbstractAnimation::KeepWhenStopped);
+    // A transition of no length may end without reporting a changed value.
+    if (markerAnimation->state() != QAbstractAnimation::Running)
+        applyTransition(1.0);
+    layoutLabels();
+}
+
+void StepButton::applyTransition(double t)
+{
+    markerFill = blend(fillFrom, fillTo, t);
+    markerForeground = blend(foregroundFrom, foregroundTo, t);
+    emphasis = emphasisFrom + (emphasisTo - emphasisFrom) * t;
+    completion = completionFrom + (completionTo - completionFrom) * t;
+    update();
+    if (QWidget *parent = parentWidget())
+        parent->update();
+}
+
+void StepButton::layoutLabels()
+{
+    if (!titleLabel || !descriptionLabel)
+        return;
+    const int w = width();
+    if (orientation == Qt::Horizontal) {
+        titleLabel->setAlignment(Qt::AlignCenter);
+        descriptionLabel->setAlignment(Qt::AlignCenter);
+        titleLabel->setGeometry(6, 48, qMax(0, w - 12), 24);
+        descriptionLabel->setGeometry(6, 72, qMax(0, w - 12), 20);
+        return;
+    }
+    const bool rightToLeft = layoutDirection() == Qt::RightToLeft;
+    const Qt::Alignment alignment = (rightToLeft ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignAbsolute;
+    titleLabel->setAlignment(alignment);
+    descriptionLabel->setAlignment(alignment);
+    const int x = rightToLeft ? 8 : 56;
+    const int titleY = item.description.isEmpty() ? 20 : 10;
+    titleLabel->setGeometry(x, titleY, qMax(0, w - 64), 24);
+    descriptionLabel->setGeometry(x, 34, qMax(0, w - 64), 20);
+}
+
+QRectF StepButton::markerBox() const
+{
+    const double w = width();
+    const double h = height();
+    if (orientation == Qt::Horizontal)
+        return QRectF(w * 0.5 - 16.0, 8.0, kMarkerSize, kMarkerSize);
+    if (layoutDirection() == Qt::RightToLeft)
+        return QRectF(w - 44.0, h * 0.5 - 16.0, kMarkerSize, kMarkerSize);
+    return QRectF(12.0, h * 0.5 - 16.0, kMarkerSize, kMarkerSize);
+}
+
+QPointF StepButton::markerCentre() const
+{
+    return markerBox().center();
+}
+
+void StepButton::onThemeUpdated()
+{
+    Button::onThemeUpdated();
+    if (titleLabel && descriptionLabel)
+        refresh(false);
+}
+
+void StepButton::paintEvent(QPaintEvent *event)
+{
+    Button::paintEvent(event);
+
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const double inset = 2.0 * (1.0 - emphasis);
+    const QRectF circle = markerBox().adjusted(inset, inset, -inset, -inset);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(markerFill);
+    painter.drawEllipse(circle);
+    if (!isEnabled()) {
+        painter.setPen(QPen(themeColorsRef().strokeStrong, 1.0, Qt::DashLine, Qt::SquareCap, Qt::BevelJoin));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawEllipse(circle);
+    }
+    painter.setPen(markerForeground);
+
+    QString glyph = item.iconGlyph;
+    if (glyph.isEmpty() && item.state == Stepper::Completed)
+        glyph = Typography::Icons::glyph(QStringLiteral("ic_velora_checkmark_16_regular"));
+    else if (glyph.isEmpty() && item.state == Stepper::Error)
+        glyph = Typography::Icons::glyph(QStringLiteral("ic_velora_error_circle_16_regular"));
+
+    QFont font = themeFont(Typography::FontRole::BodyStrong).toQFont();
+    QString text = QString::number(stepNumber);
+    if (!glyph.isEmpty()) {
+        font.setFamily(Typography::FontFamily::VeloraIcons);
+        font.setStyleName(QString());
+        font.setPixelSize(16);
+        text = glyph;
+    }
+    painter.setFont(font);
+    painter.drawText(circle, Qt::AlignCenter, text);
+}
+
+void StepButton::resizeEvent(QResizeEvent *event)
+{
+    Button::resizeEvent(event);
+    layoutLabels();
+}
+
+void StepButton::nextCheckState()
+{
+    // The stepper alone decides which step is current.
+}
+
+StepTrack::StepTrack(Stepper *stepper)
+    : stepper(stepper)
+{ }
+
+void StepTrack::paintEvent(QPaintEvent *)
+{
+    if (!stepper || buttons.size() < 2)
+        return;
+    const VeloraElement::Colors &colors = stepper->themeColorsRef();
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QPen divider(colors.strokeDivider, 2.0, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin);
+    for (int i = 0; i + 1 < buttons.size(); ++i) {
+        const StepButton *a = buttons.at(i);
+        const StepButton *b = buttons.at(i + 1);
+        const QPointF from = QPointF(a->pos()) + a->markerCentre();
+        const QPointF to = QPointF(b->pos()) + b->markerCentre();
+        const QPointF delta = to - from;
+        const double length = std::hypot(delta.x(), delta.y());
+        if (length <= 2.0 * kConnectorGap)
+            continue;
+        const QLineF line(from + delta * (kConnectorGap / length), to - delta * (kConnectorGap / length));
+        painter.setPen(divider);
+        painter.drawLine(line);
+        if (a->completion > 0.0 && stepper->isEnabled() && a->isEnabled()) {
+            QColor accent = colors.accentDefault;
+            accent.setAlphaF(accent.alphaF() * qMin(a->completion, 1.0));
+            QPen overlay = divider;
+            overlay.setColor(accent);
+            painter.setPen(overlay);
+            painter.drawLine(line);
+        }
+    }
+}
+
+void StepScrollView::onThemeUpdated()
+{
+    ScrollView::onThemeUpdated();
+    // The base fills the viewport; the stepper shows whatever lies behind it instead.
+    viewport()->setAutoFillBackground(false);
+    viewport()->setAttribute(Qt::WA_OpaquePaintEvent, false);
+}
+
+} // namespace velora::navigation::detail

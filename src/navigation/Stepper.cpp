@@ -1,0 +1,461 @@
+#include "navigation/Stepper.h"
+
+#include "core/LogicalItemAccessibleAdapter_p.h"
+#include "core/MotionPolicy.h"
+#include "navigation/StepButton_p.h"
+#include "navigation/Stepper_p.h"
+
+#include <QtCore/QPointer>
+#include <QtGui/QKeyEvent>
+
+#include <utility>
+
+namespace velora::navigation {
+
+using accessibility::detail::notifyLogicalItemAccessibilityFocus;
+using accessibility::detail::notifyLogicalItemAccessibilityName;
+using accessibility::detail::notifyLogicalItemAccessibilitySelection;
+using accessibility::detail::notifyLogicalItemAccessibilityState;
+using accessibility::detail::notifyLogicalItemAccessibilityStructure;
+using detail::StepButton;
+
+namespace {
+
+constexpr int kHorizontalCellMinimum = 112;
+constexpr int kHorizontalTrackHeight = 100;
+constexpr int kVerticalStepHeight = 64;
+constexpr int kMinimumTrackWidth = 96;
+constexpr int kVisibleMargin = 8;
+
+// A state read as unsigned, so that negative values written through a cast are refused as well.
+bool isKnownState(Stepper::State state)
+{
+    return static_cast<unsigned>(state) <= static_cast<unsigned>(Stepper::Error);
+}
+
+} // namespace
+
+StepperItem::StepperItem(const QString &text, const QString &description)
+    : text(text)
+    , description(description)
+{ }
+
+bool StepperItem::operator==(const StepperItem &other) const
+{
+    return text == other.text && description == other.description && iconGlyph == other.iconGlyph
+        && state == other.state && enabled == other.enabled && data == other.data
+        && accessibleName == other.accessibleName;
+}
+
+bool StepperItem::operator!=(const StepperItem &other) const
+{
+    return !(*this == other);
+}
+
+Stepper::Private::Private(Stepper *owner)
+    : q(owner)
+{ }
+
+void Stepper::Private::refresh(bool animated)
+{
+    const QList<StepButton *> &buttons = track->buttons;
+    for (int i = 0; i < buttons.size() && i < items.size(); ++i) {
+        StepButton *button = buttons.at(i);
+        button->item = items.at(i);
+        button->animationEnabled = animationEnabled;
+        button->setEnabled(items.at(i).enabled);
+        button->setChecked(i == currentIndex);
+        button->refresh(animated);
+    }
+
+    int proxy = -1;
+    if (currentIndex >= 0 && currentIndex < items.size() && items.at(currentIndex).enabled) {
+        proxy = currentIndex;
+    } else {
+        for (int i = 0; i < items.size(); ++i) {
+            if (items.at(i).enabled) {
+                proxy = i;
+                break;
+            }
+        }
+    }
+    if (proxy >= 0 && proxy < buttons.size()) {
+        q->setFocusProxy(buttons.at(proxy));
+        q->setFocusPolicy(Qt::StrongFocus);
+    } else {
+        q->setFocusProxy(nullptr);
+        q->setFocusPolicy(Qt::NoFocus);
+    }
+    track->update();
+}
+
+void Stepper::Private::relayout()
+{
+    if (layoutInProgress)
+        return;
+    layoutInProgress = true;
+    const int n = items.size();
+    const bool horizontal = orientation == Qt::Horizontal;
+
+    scrollView->setGeometry(0, 0, q->width(), q->height());
+    const QSize minimum = horizontal
+        ? QSize(qMax(kMinimumTrackWidth, n * kHorizontalCellMinimum), kHorizontalTrackHeight)
+        : QSize(kMinimumTrackWidth, qMax(1, n * kVerticalStepHeight));
+    track->setMinimumSize(minimum);
+    const int width = qMax(qMax(scrollView->viewport()->width(), horizontal ? n * kHorizontalCellMinimum : 0),
+        kMinimumTrackWidth);
+    const int height = minimum.height();
+    track->resize(width, height);
+
+    // With no steps there is no cell to divide the width into; the track keeps its minimum size.
+    const bool rightToLeft = q->layoutDirection() == Qt::RightToLeft;
+    const int cell = n > 0 ? qMax(1, width / n) : 0;
+    const QList<StepButton *> &buttons = track->buttons;
+    for (int i = 0; i < buttons.size(); ++i) {
+        StepButton *button = buttons.at(i);
+        if (horizontal) {
+            const int slot = rightToLeft ? n - 1 - i : i;
+            button->setGeometry(slot * cell, 0, cell, height);
+        } else {
+            button->setGeometry(0, i * kVerticalStepHeight, width, kVerticalStepHeight);
+        }
+        button->stepNumber = i + 1;
+        button->orientation = orientation;
+        button->layoutLabels();
+        button->update();
+    }
+    q->updateGeometry();
+    track->update();
+    layoutInProgress = false;
+}
+
+void Stepper::Private::ensureVisible(int index)
+{
+    if (index >= 0 && index < track->buttons.size())
+        scrollView->ensureWidgetVisible(track->buttons.at(index), kVisibleMargin, kVisibleMargin);
+}
+
+int Stepper::Private::indexOfButton(const QObject *object) const
+{
+    for (int i = 0; i < track->buttons.size(); ++i) {
+        if (track->buttons.at(i) == object)
+            return i;
+    }
+    return -1;
+}
+
+void Stepper::Private::activate(StepButton *button)
+{
+    const int index = indexOfButton(button);
+    if (index < 0 || !q->isEnabled() || !items.at(index).enabled)
+        return;
+    Q_EMIT q->stepRequested(index);
+}
+
+bool Stepper::Private::handleKey(int index, QKeyEvent *event)
+{
+    const int key = event->key();
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+        if (!event->isAutoRepeat())
+            track->buttons.at(index)->click();
+        return true;
+    }
+    const bool rightToLeft = q->layoutDirection() == Qt::RightToLeft;
+    int start = 0;
+    int step = 0;
+    if (orientation == Qt::Horizontal && (key == Qt::Key_Left || key == Qt::Key_Right)) {
+        step = (key == Qt::Key_Right) != rightToLeft ? 1 : -1;
+        start = index + step;
+    } else if (orientation == Qt::Vertical && (key == Qt::Key_Up || key == Qt::Key_Down)) {
+        step = key == Qt::Key_Down ? 1 : -1;
+        start = index + step;
+    } else if (key == Qt::Key_Home) {
+        start = 0;
+        step = 1;
+    } else if (key == Qt::Key_End) {
+        start = items.size() - 1;
+        step = -1;
+    } else {
+        return false;
+    }
+    for (int i = start; i >= 0 && i < items.size(); i += step) {
+        if (!items.at(i).enabled)
+            continue;
+        track->buttons.at(i)->setFocus(Qt::TabFocusReason);
+        ensureVisible(i);
+        break;
+    }
+    return true;
+}
+
+void Stepper::Private::emitStructureChanged(int previousCurrent)
+{
+    const int count = items.size();
+    const int current = currentIndex;
+    const QPointer<Stepper> guard(q);
+    Q_EMIT q->itemCountChanged(count);
+    if (!guard)
+        return;
+    Q_EMIT q->itemsChanged();
+    if (guard && current != previousCurrent)
+        Q_EMIT q->currentIndexChanged(current);
+}
+
+Stepper::Stepper(QWidget *parent)
+    : QWidget(parent)
+    , d(std::make_unique<Private>(this))
+{
+    d->scrollView = new detail::StepScrollView(this);
+    d->scrollView->viewport()->setAutoFillBackground(false);
+    d->scrollView->viewport()->setAttribute(Qt::WA_OpaquePaintEvent, false);
+    d->scrollView->setFocusPolicy(Qt::NoFocus);
+    d->scrollView->setWidgetResizable(true);
+    d->scrollView->setFrameShape(QFrame::NoFrame);
+
+    d->track = new detail::StepTrack(this);
+    d->scrollView->setContentWidget(d->track);
+    d->track->setAutoFillBackground(false);
+    d->scrollView->viewport()->installEventFilter(this);
+
+    detail::ensureStepperAccessibilityFactory();
+    connect(&MotionPolicy::instance(), &MotionPolicy::modeChanged, this, [this] { d->refresh(false); });
+    setFocusPolicy(Qt::NoFocus);
+}
+
+Stepper::~Stepper()
+{
+    // Children outlive the private object; none of their events may reach the stepper meanwhile.
+    d->scrollView->viewport()->removeEventFilter(this);
+    for (StepButton *button : std::as_const(d->track->buttons))
+        button->removeEventFilter(this);
+}
+
+int Stepper::addItem(const StepperItem &item)
+{
+    const int index = itemCount();
+    return insertItem(index, item) ? index : -1;
+}
+
+int Stepper::addItem(const QString &text)
+{
+    return addItem(StepperItem(text));
+}
+
+bool Stepper::insertItem(int index, const StepperItem &item)
+{
+    if (index < 0 || index > d->items.size() || !isKnownState(item.state))
+        return false;
+    const int previousCurrent = d->currentIndex;
+
+    auto *button = new StepButton(d->track, this);
+    button->setObjectName(QStringLiteral("stepperStep"));
+    button->installEventFilter(this);
+    connect(button, &QAbstractButton::clicked, this, [this, button] { d->activate(button); });
+
+    d->items.insert(index, item);
+    d->track->buttons.insert(index, button);
+    if (previousCurrent >= index)
+        ++d->currentIndex;
+
+    button->show();
+    d->refresh(false);
+    d->relayout();
+    notifyLogicalItemAccessibilityStructure(this);
+    d->emitStructureChanged(previousCurrent);
+    return true;
+}
+
+bool Stepper::setItem(int index, const StepperItem &item)
+{
+    if (index < 0 || index >= d->items.size() || !isKnownState(item.state) || d->items.at(index) == item)
+        return false;
+    d->items[index] = item;
+    d->refresh(true);
+    notifyLogicalItemAccessibilityName(this, index);
+    notifyLogicalItemAccessibilityState(this, index);
+    Q_EMIT itemsChanged();
+    return true;
+}
+
+bool Stepper::setItemState(int index, State state)
+{
+    StepperItem item = itemAt(index);
+    item.state = state;
+    return setItem(index, item);
+}
+
+bool Stepper::setItemEnabled(int index, bool enabled)
+{
+    StepperItem item = itemAt(index);
+    item.enabled = enabled;
+    return setItem(index, item);
+}
+
+bool Stepper::removeItem(int index)
+{
+    if (index < 0 || index >= d->items.size())
+        return false;
+    const int previousCurrent = d->currentIndex;
+    // Destroyed at once, also when this runs inside the button's own click: Qt's click handling
+    // checks for the button's deletion before touching it again.
+    delete d->track->buttons.takeAt(index);
+    d->items.removeAt(index);
+    if (index == d->currentIndex)
+        d->currentIndex = -1;
+    else if (index < d->currentIndex)
+        --d->currentIndex;
+
+    d->refresh(false);
+    d->relayout();
+    notifyLogicalItemAccessibilityStructure(this);
+    d->emitStructureChanged(previousCurrent);
+    return true;
+}
+
+void Stepper::clearItems()
+{
+    if (d->items.isEmpty())
+        return;
+    const QList<StepButton *> buttons = std::exchange(d->track->buttons, {});
+    qDeleteAll(buttons);
+    d->items.clear();
+    const int previousCurrent = std::exchange(d->currentIndex, -1);
+
+    d->refresh(false);
+    d->relayout();
+    notifyLogicalItemAccessibilityStructure(this);
+    d->emitStructureChanged(previousCurrent);
+}
+
+StepperItem Stepper::itemAt(int index) const
+{
+    return d->items.value(index);
+}
+
+QList<StepperItem> Stepper::items() const
+{
+    return d->items;
+}
+
+int Stepper::itemCount() const
+{
+    return d->items.size();
+}
+
+int Stepper::currentIndex() const
+{
+    return d->currentIndex;
+}
+
+void Stepper::setCurrentIndex(int index)
+{
+    if (index < -1 || index >= d->items.size() || index == d->currentIndex)
+        return;
+    d->currentIndex = index;
+    d->refresh(true);
+    if (index >= 0)
+        d->ensureVisible(index);
+    notifyLogicalItemAccessibilitySelection(this, index);
+    Q_EMIT currentIndexChanged(index);
+}
+
+Qt::Orientation Stepper::orientation() const
+{
+    return d->orientation;
+}
+
+void Stepper::setOrientation(Qt::Orientation orientation)
+{
+    if ((orientation != Qt::Horizontal && orientation != Qt::Vertical) || orientation == d->orientation)
+        return;
+    d->orientation = orientation;
+    d->relayout();
+    Q_EMIT orientationChanged(orientation);
+}
+
+bool Stepper::isAnimationEnabled() const
+{
+    return d->animationEnabled;
+}
+
+void Stepper::setAnimationEnabled(bool enabled)
+{
+    if (enabled == d->animationEnabled)
+        return;
+    d->animationEnabled = enabled;
+    d->refresh(false);
+    Q_EMIT animationEnabledChanged(enabled);
+}
+
+QRect Stepper::itemGeometry(int index) const
+{
+    if (index < 0 || index >= d->track->buttons.size())
+        return QRect();
+    const StepButton *button = d->track->buttons.at(index);
+    return QRect(button->mapTo(this, QPoint(0, 0)), button->size());
+}
+
+QSize Stepper::sizeHint() const
+{
+    const int n = d->items.size();
+    if (d->orientation == Qt::Horizontal)
+        return QSize(qMax(kHorizontalCellMinimum, n * kHorizontalCellMinimum), 104);
+    return QSize(320, qMax(kVerticalStepHeight, qMin(n * kVerticalStepHeight, 360)));
+}
+
+QSize Stepper::minimumSizeHint() const
+{
+    return d->orientation == Qt::Horizontal ? QSize(kMinimumTrackWidth, 104)
+                                            : QSize(kMinimumTrackWidth, kVerticalStepHeight);
+}
+
+bool Stepper::eventFilter(QObject *watched, QEvent *event)
+{
+    if (d && d->scrollView && watched == d->scrollView->viewport() && event->type() == QEvent::Resize) {
+        d->relayout();
+    } else if (qobject_cast<basicinput::Button *>(watched)) {
+        const int index = d->indexOfButton(watched);
+        if (index >= 0) {
+            if (event->type() == QEvent::FocusIn)
+                notifyLogicalItemAccessibilityFocus(this, index);
+            else if (event->type() == QEvent::KeyPress
+                && d->handleKey(index, static_cast<QKeyEvent *>(event)))
+                return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void Stepper::onThemeUpdated()
+{
+    // Theme broadcasts may reach the stepper while it is still being built.
+    if (!d || !d->track)
+        return;
+    d->refresh(false);
+    d->track->update();
+}
+
+void Stepper::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    d->relayout();
+}
+
+void Stepper::hideEvent(QHideEvent *event)
+{
+    d->refresh(false);
+    QWidget::hideEvent(event);
+}
+
+void Stepper::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (!d || !d->track)
+        return;
+    if (event->type() == QEvent::LayoutDirectionChange)
+        d->relayout();
+    else if (event->type() == QEvent::EnabledChange)
+        d->refresh(false);
+}
+
+} // namespace velora::navigation

@@ -1,0 +1,108 @@
+#pragma once
+
+#include "core/QMLPlus.h"
+#include "core/VeloraElement.h"
+#include "core/VeloraGlobal.h"
+
+#include <QtCore/QList>
+#include <QtCore/QRect>
+#include <QtWidgets/QWidget>
+
+#include <memory>
+
+namespace velora::navigation {
+
+class StepperItem;
+
+/*!
+    The numbered steps of a wizard as a row (horizontal) or a column (vertical) of circular markers
+    joined by connectors, each step with a title and an optional description, a state (pending,
+    completed, error) and an enabled flag. At most one step is current.
+
+    The stepper never moves the current step by itself: a click, Space, Enter or Return on a step, or
+    the accessibility press action, emits stepRequested(), and the application answers with
+    setCurrentIndex(). The arrow keys, Home and End move the keyboard focus between enabled steps.
+    Steps that do not fit scroll.
+*/
+class VELORA_EXPORT Stepper : public QWidget, public VeloraElement, public QMLPlus
+{
+    Q_OBJECT
+    /// Number of steps; 0 for a new stepper.
+    Q_PROPERTY(int itemCount READ itemCount NOTIFY itemCountChanged)
+    /// The current step, -1 (the default) for none.
+    Q_PROPERTY(int currentIndex READ currentIndex WRITE setCurrentIndex NOTIFY currentIndexChanged)
+    /// Qt::Horizontal (default) or Qt::Vertical; other values are ignored.
+    Q_PROPERTY(Qt::Orientation orientation READ orientation WRITE setOrientation NOTIFY orientationChanged)
+    /// Whether markers animate between looks; true by default. The motion policy still applies.
+    Q_PROPERTY(bool animationEnabled READ isAnimationEnabled WRITE setAnimationEnabled NOTIFY
+            animationEnabledChanged)
+
+public:
+    enum State {
+        Pending = 0,
+        Completed = 1,
+        Error = 2,
+    };
+    Q_ENUM(State)
+
+    explicit Stepper(QWidget *parent = nullptr);
+    ~Stepper() override;
+
+    /// Appends @p item; the new index, or -1 when the item is refused.
+    int addItem(const StepperItem &item);
+    int addItem(const QString &text);
+    /// Inserts at @p index in 0..itemCount(). Refused (false) for another index or a state above Error.
+    bool insertItem(int index, const StepperItem &item);
+    /// Replaces the step at @p index; false for an invalid index, a state above Error or an equal item.
+    bool setItem(int index, const StepperItem &item);
+    bool setItemState(int index, State state);
+    bool setItemEnabled(int index, bool enabled);
+    bool removeItem(int index);
+    void clearItems();
+    /// A copy of the step; a default item for an index out of range.
+    StepperItem itemAt(int index) const;
+    QList<StepperItem> items() const;
+    int itemCount() const;
+
+    int currentIndex() const;
+    /// Makes the step current (also a disabled one) or, with -1, none; other indexes are ignored.
+    void setCurrentIndex(int index);
+    Qt::Orientation orientation() const;
+    void setOrientation(Qt::Orientation orientation);
+    bool isAnimationEnabled() const;
+    void setAnimationEnabled(bool enabled);
+
+    /// The step's rectangle in the stepper's coordinates; a null rectangle for an index out of range.
+    QRect itemGeometry(int index) const;
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void onThemeUpdated() override;
+
+Q_SIGNALS:
+    void itemCountChanged(int count);
+    void itemsChanged();
+    void currentIndexChanged(int index);
+    void orientationChanged(Qt::Orientation orientation);
+    void animationEnabledChanged(bool enabled);
+    /// The user asked for the step at @p index; call setCurrentIndex() to move there.
+    void stepRequested(int index);
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+    void changeEvent(QEvent *event) override;
+
+private:
+    Q_DISABLE_COPY_MOVE(Stepper)
+
+    class Private;
+    friend class Private;
+    friend class StepperAccessible;
+    std::unique_ptr<Private> const d;
+};
+
+} // namespace velora::navigation
+
+#include "navigation/StepperItem.h"

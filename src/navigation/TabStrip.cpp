@@ -1,0 +1,424 @@
+#include "navigation/TabStrip.h"
+
+#include "basicinput/Button.h"
+#include "navigation/TabStrip_p.h"
+#include "textfields/Label.h"
+
+#include <QtCore/QPropertyAnimation>
+#include <QtWidgets/QScrollBar>
+
+namespace velora::navigation {
+
+namespace {
+
+TabStrip::WidthMode checkedWidthMode(TabStrip::WidthMode mode)
+{
+    switch (mode) {
+    case TabStrip::WidthMode::Equal:
+    case TabStrip::WidthMode::SizeToContent:
+    case TabStrip::WidthMode::Compact:
+        return mode;
+    }
+    return TabStrip::WidthMode::Equal;
+}
+
+TabStrip::CloseButtonOverlayMode checkedOverlayMode(TabStrip::CloseButtonOverlayMode mode)
+{
+    switch (mode) {
+    case TabStrip::CloseButtonOverlayMode::Auto:
+    case TabStrip::CloseButtonOverlayMode::OnHover:
+    case TabStrip::CloseButtonOverlayMode::Always:
+        return mode;
+    }
+    return TabStrip::CloseButtonOverlayMode::Auto;
+}
+
+QString normalisedIconFamily(const QString &family)
+{
+    const QString trimmed = family.trimmed();
+    return trimmed.isEmpty() ? Typography::FontFamily::VeloraIcons : trimmed;
+}
+
+} // namespace
+
+TabStrip::Private::Private(TabStrip *strip)
+    : q(strip)
+    , iconFamily(Typography::FontFamily::VeloraIcons)
+{ }
+
+bool TabStrip::Private::isCloseableIndex(int index) const
+{
+    return isSelectableIndex(index) && items.at(index).closable && tabsClosable;
+}
+
+bool TabStrip::Private::shouldShowCloseButton(int index) const
+{
+    if (!isCloseableIndex(index))
+        return false;
+    const bool hoveredTab = (hovered.kind == HitRecord::Tab || hovered.kind == HitRecord::CloseButton)
+        && hovered.index == index;
+    const bool focusedTab = q->hasFocus() && focused.kind == HitRecord::Tab && focused.index == index;
+    switch (overlayMode) {
+    case CloseButtonOverlayMode::Always:
+        return true;
+    case CloseButtonOverlayMode::OnHover:
+        return hoveredTab || focusedTab;
+    case CloseButtonOverlayMode::Auto:
+        break;
+    }
+    return index == selected || hoveredTab || focusedTab;
+}
+
+bool TabStrip::Private::compactExpansionTarget(int index) const
+{
+    return widthMode == WidthMode::Compact && isValidIndex(index) && index != selected
+        && shouldShowCloseButton(index);
+}
+
+int TabStrip::Private::firstEnabledIndex() const
+{
+    return detail::firstEnabledTab(items);
+}
+
+int TabStrip::Private::lastEnabledIndex() const
+{
+    return detail::lastEnabledTab(items);
+}
+
+int TabStrip::Private::nextEnabledIndex(int from, int step) const
+{
+    if (step == 0 || items.isEmpty())
+        return -1;
+    int index = from;
+    if (!isValidIndex(index))
+        index = step > 0 ? -1 : items.size();
+    const int direction = step > 0 ? 1 : -1;
+    for (index += direction; isValidIndex(index); index += direction) {
+        if (isSelectableIndex(index))
+            return index;
+    }
+    return -1;
+}
+
+TabStrip::TabStrip(QWidget *parent)
+    : QWidget(parent)
+    , d(std::make_unique<Private>(this))
+{
+    setObjectName(QStringLiteral("TabViewTabStrip"));
+    setAttribute(Qt::WA_Hover);
+    setAttribute(Qt::WA_MouseTracking);
+    setFocusPolicy(Qt::StrongFocus);
+    QWidget::setFont(tabFont());
+
+    // The scroll value is an index kept in a scroll bar that is never shown, for its range and clamping.
+    d->scrollBar = new QScrollBar(Qt::Horizontal, this);
+    d->scrollBar->setRange(0, 0);
+    d->scrollBar->setSingleStep(1);
+    d->scrollBar->setPageStep(1);
+    d->scrollBar->hide();
+    connect(d->scrollBar, &QScrollBar::valueChanged, this, [this](int value) {
+        d->scrollValue = value;
+        if (!d->scrollBarSync)
+            invalidateLayout();
+    });
+
+    d->indicatorAnimation = new QPropertyAnimation(this, "animatedIndicatorRect", this);
+    d->configureIndicatorAnimation();
+
+    d->addButton = d->createIconButton(Typography::Icons::Add, detail::tabmetrics::IconPixelSize);
+    d->backButton = d->createIconButton(Typography::Icons::ChevronLeftMed, detail::tabmetrics::IconPixelSize);
+    d->forwardButton
+        = d->createIconButton(Typography::Icons::ChevronRightMed, detail::tabmetrics::IconPixelSize);
+    d->addButton->setAccessibleName(tr("Add tab"));
+    d->backButton->setAccessibleName(tr("Scroll tabs backward"));
+    d->forwardButton->setAccessibleName(tr("Scroll tabs forward"));
+    connect(d->addButton, &basicinput::Button::clicked, this, [this] {
+        d->activateHit({ HitRecord::AddButton, -1 });
+    });
+    connect(d->backButton, &basicinput::Button::clicked, this, [this] {
+        d->activateHit({ HitRecord::OverflowBack, -1 });
+    });
+    connect(d->forwardButton, &basicinput::Button::clicked, this, [this] {
+        d->activateHit({ HitRecord::OverflowForward, -1 });
+    });
+}
+
+TabStrip::~TabStrip()
+{
+    // Children still reach the strip while QWidget tears them down: stop every animation first.
+    d->indicatorAnimation->stop();
+    if (d->dragAnimation)
+        d->dragAnimation->stop();
+    for (const auto &animation : std::as_const(d->revealAnimations)) {
+        if (animation)
+            animation->stop();
+    }
+    for (const auto &animation : std::as_const(d->expansionAnimations)) {
+        if (animation)
+            animation->stop();
+    }
+    for (const auto &widgets : std::as_const(d->headerWidgets)) {
+        if (widgets.closeButton)
+            widgets.closeButton->removeEventFilter(this);
+    }
+}
+
+TabStrip::WidthMode TabStrip::widthMode() const
+{
+    return d->widthMode;
+}
+
+void TabStrip::setWidthMode(WidthMode mode)
+{
+    mode = checkedWidthMode(mode);
+    if (d->widthMode == mode)
+        return;
+    d->widthMode = mode;
+    invalidateLayout();
+}
+
+TabStrip::CloseButtonOverlayMode TabStrip::closeButtonOverlayMode() const
+{
+    return d->overlayMode;
+}
+
+void TabStrip::setCloseButtonOverlayMode(CloseButtonOverlayMode mode)
+{
+    mode = checkedOverlayMode(mode);
+    if (d->overlayMode == mode)
+        return;
+    d->overlayMode = mode;
+    invalidateLayout();
+}
+
+bool TabStrip::tabsClosable() const
+{
+    return d->tabsClosable;
+}
+
+void TabStrip::setTabsClosable(bool closable)
+{
+    if (d->tabsClosable == closable)
+        return;
+    d->tabsClosable = closable;
+    invalidateLayout();
+}
+
+bool TabStrip::addButtonVisible() const
+{
+    return d->addButtonVisible;
+}
+
+void TabStrip::setAddButtonVisible(bool visible)
+{
+    if (d->addButtonVisible == visible)
+        return;
+    d->addButtonVisible = visible;
+    invalidateLayout();
+}
+
+bool TabStrip::tabReorderEnabled() const
+{
+    return d->reorderEnabled;
+}
+
+void TabStrip::setTabReorderEnabled(bool enabled)
+{
+    if (d->reorderEnabled == enabled)
+        return;
+    d->reorderEnabled = enabled;
+    update();
+}
+
+bool TabStrip::keyboardAcceleratorsEnabled() const
+{
+    return d->acceleratorsEnabled;
+}
+
+void TabStrip::setKeyboardAcceleratorsEnabled(bool enabled)
+{
+    d->acceleratorsEnabled = enabled;
+}
+
+Typography::FontRole TabStrip::tabFontRole() const
+{
+    return d->fontRole;
+}
+
+void TabStrip::setTabFontRole(Typography::FontRole role)
+{
+    if (d->fontRole == role)
+        return;
+    d->fontRole = role;
+    QWidget::setFont(tabFont());
+    invalidateLayout();
+}
+
+QString TabStrip::iconFontFamily() const
+{
+    return d->iconFamily;
+}
+
+void TabStrip::setIconFontFamily(const QString &family)
+{
+    const QString normalised = normalisedIconFamily(family);
+    if (d->iconFamily == normalised)
+        return;
+    d->iconFamily = normalised;
+    invalidateLayout();
+}
+
+const QList<TabViewItem> &TabStrip::items() const
+{
+    return d->items;
+}
+
+void TabStrip::setItems(const QList<TabViewItem> &items)
+{
+    d->items = items;
+    d->clearDragState();
+    d->draggedIndex = -1;
+    for (const int index : d->revealAnimations.keys()) {
+        if (!d->isValidIndex(index))
+            d->stopRevealAnimation(index);
+    }
+    for (const int index : d->revealOpacity.keys()) {
+        if (!d->isValidIndex(index))
+            d->revealOpacity.remove(index);
+    }
+    for (const int index : d->expansionAnimations.keys()) {
+        if (!d->isValidIndex(index))
+            d->stopCompactExpansionAnimation(index);
+    }
+    for (const int index : d->expansionProgress.keys()) {
+        if (!d->isValidIndex(index))
+            d->expansionProgress.remove(index);
+    }
+    if (!d->isSelectableIndex(d->selected))
+        d->selected = d->firstEnabledIndex();
+    if (d->scrollValue >= d->items.size())
+        d->scrollValue = std::max(0, int(d->items.size()) - 1);
+    d->hovered = {};
+    d->pressed = {};
+    if (!d->isInteractiveHit(d->focused)) {
+        d->focused = d->selected >= 0 ? HitRecord { HitRecord::Tab, d->selected } : HitRecord {};
+    }
+    invalidateLayout();
+}
+
+int TabStrip::selectedIndex() const
+{
+    return d->selected;
+}
+
+void TabStrip::invalidateLayout()
+{
+    d->layoutDirty = true;
+    updateGeometry();
+    update();
+}
+
+void TabStrip::ensureLayout()
+{
+    // A hidden strip hears of a resize only when it is shown, so its size is checked here too.
+    if (d->layoutDirty || d->layoutRect != contentsRect())
+        d->updateLayout();
+}
+
+int TabStrip::rowHeight() const
+{
+    return detail::tabmetrics::RowHeight;
+}
+
+QRect TabStrip::tabGeometry(int index)
+{
+    ensureLayout();
+    const TabRecord *record = d->findRecord(index);
+    return record ? record->tabRect : QRect();
+}
+
+QRect TabStrip::closeButtonGeometry(int index)
+{
+    ensureLayout();
+    const TabRecord *record = d->findRecord(index);
+    return record && record->closeVisible ? record->closeRect : QRect();
+}
+
+QRect TabStrip::addButtonGeometry()
+{
+    ensureLayout();
+    return d->addRect;
+}
+
+QRect TabStrip::overflowBackGeometry()
+{
+    ensureLayout();
+    return d->backRect;
+}
+
+QRect TabStrip::overflowForwardGeometry()
+{
+    ensureLayout();
+    return d->forwardRect;
+}
+
+QList<int> TabStrip::visibleTabIndexes()
+{
+    ensureLayout();
+    return d->visibleIndexes;
+}
+
+std::optional<TabStrip::TabRecord> TabStrip::recordForTab(int index)
+{
+    ensureLayout();
+    const TabRecord *record = d->findRecord(index);
+    return record ? std::optional<TabRecord>(*record) : std::nullopt;
+}
+
+TabStrip::HitRecord TabStrip::hoveredHit() const
+{
+    return d->hovered;
+}
+
+TabStrip::HitRecord TabStrip::pressedHit() const
+{
+    return d->pressed;
+}
+
+TabStrip::HitRecord TabStrip::focusedHit() const
+{
+    return d->focused;
+}
+
+bool TabStrip::isDragActive() const
+{
+    return d->dragActive;
+}
+
+int TabStrip::draggedIndex() const
+{
+    return d->draggedIndex;
+}
+
+int TabStrip::dropTargetIndex() const
+{
+    return d->dropTarget;
+}
+
+QRect TabStrip::dragInsertionIndicatorRect()
+{
+    ensureLayout();
+    return d->insertionIndicatorRect();
+}
+
+QSize TabStrip::sizeHint() const
+{
+    return QSize(640, detail::tabmetrics::RowHeight);
+}
+
+QSize TabStrip::minimumSizeHint() const
+{
+    return QSize(3 * detail::tabmetrics::HeaderButtonWidth, detail::tabmetrics::RowHeight);
+}
+
+} // namespace velora::navigation

@@ -1,0 +1,630 @@
+#include "navigation/TabStrip.h"
+
+#include "basicinput/Button.h"
+#include "core/MotionPolicy.h"
+#include "navigation/TabStrip_p.h"
+
+#include <QtCore/QPropertyAnimation>
+#include <QtGui/QKeyEvent>
+#include <QtGui/QMouseEvent>
+#include <QtGui/QWheelEvent>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QScrollBar>
+
+#include <cmath>
+
+namespace velora::navigation {
+
+using namespace detail::tabmetrics;
+
+TabStrip::HitRecord TabStrip::hitTest(const QPoint &position)
+{
+    ensureLayout();
+    for (const TabRecord &record : std::as_const(d->records)) {
+        if (record.closeVisible && record.closeRect.contains(position))
+            return { HitRecord::CloseButton, record.index };
+    }
+    if (d->addRect.contains(position))
+        return { HitRecord::AddButton, -1 };
+    if (d->backRect.contains(position))
+        return { HitRecord::OverflowBack, -1 };
+    if (d->forwardRect.contains(position))
+        return { HitRecord::OverflowForward, -1 };
+    for (const TabRecord &record : std::as_const(d->records)) {
+        if (record.tabRect.contains(position))
+            return { HitRecord::Tab, record.index };
+    }
+    return {};
+}
+
+bool TabStrip::Private::isInteractiveHit(const HitRecord &hit) const
+{
+    if (!q->isEnabled())
+        return false;
+    switch (hit.kind) {
+    case HitRecord::Tab:
+        return isSelectableIndex(hit.index);
+    case HitRecord::CloseButton: {
+        const TabRecord *record = findRecord(hit.index);
+        return isCloseableIndex(hit.index) && record && record->closeVisible;
+    }
+    case HitRecord::AddButton:
+        return addButtonVisible && addRect.isValid();
+    case HitRecord::OverflowBack:
+        return backRect.isValid() && scrollValue > scrollBar->minimum();
+    case HitRecord::OverflowForward:
+        return forwardRect.isValid() && scrollValue < scrollBar->maximum();
+    case HitRecord::None:
+        break;
+    }
+    return false;
+}
+
+void TabStrip::Private::activateHit(const HitRecord &hit)
+{
+    if (!isInteractiveHit(hit))
+        return;
+    switch (hit.kind) {
+    case HitRecord::Tab:
+        selectFromUser(hit.index);
+        break;
+    case HitRecord::CloseButton:
+        emitCloseRequested(hit.index);
+        break;
+    case HitRecord::AddButton:
+        Q_EMIT q->addTabRequested();
+        break;
+    case HitRecord::OverflowBack:
+        q->scrollOverflow(-1);
+        break;
+    case HitRecord::OverflowForward:
+        q->scrollOverflow(1);
+        break;
+    case HitRecord::None:
+        break;
+    }
+}
+
+void TabStrip::Private::selectFromUser(int index)
+{
+    focused = { HitRecord::Tab, index };
+    Q_EMIT q->selectedIndexRequested(index);
+}
+
+void TabStrip::Private::emitCloseRequested(int index)
+{
+    if (isCloseableIndex(index))
+        Q_EMIT q->tabCloseRequested(index);
+}
+
+void TabStrip::Private::setHoveredHit(HitRecord hit)
+{
+    if (!isInteractiveHit(hit))
+        hit = {};
+    if (hit.sameHit(hovered))
+        return;
+    auto tabIndexOf = [](const HitRecord &record) {
+        return record.kind == HitRecord::Tab || record.kind == HitRecord::CloseButton ? record.index : -1;
+    };
+    const int oldIndex = tabIndexOf(hovered);
+    const int newIndex = tabIndexOf(hit);
+    const double oldProgress = q->compactExpansionProgress(oldIndex);
+    const double newProgress = q->compactExpansionProgress(newIndex);
+    hovered = hit;
+    if (widthMode == WidthMode::Compact) {
+        q->animateCompactExpansion(oldIndex, oldProgress, compactExpansionTarget(oldIndex) ? 1.0 : 0.0);
+        q->animateCompactExpansion(newIndex, newProgress, compactExpansionTarget(newIndex) ? 1.0 : 0.0);
+    }
+    q->invalidateLayout();
+}
+
+void TabStrip::Private::clearPressedHit()
+{
+    if (pressed.kind == HitRecord::None)
+        return;
+    pressed = {};
+    q->update();
+}
+
+void TabStrip::Private::clearDragState()
+{
+    const bool hadState = dragActive || dropTarget != -1 || grabOffset != 0 || !dragPointer.isNull()
+        || !dragOffsets.isEmpty() || dragAnimation;
+    if (dragAnimation) {
+        dragAnimation->stop();
+        dragAnimation->deleteLater();
+        dragAnimation = nullptr;
+    }
+    dragActive = false;
+    dragPointer = QPoint();
+    dropTarget = -1;
+    grabOffset = 0;
+    dragOffsets.clear();
+    if (hadState) {
+        updateHeaderWidgets();
+        q->update();
+    }
+}
+
+int TabStrip::Private::dropTargetIndexForPosition(const QPoint &position)
+{
+    q->ensureLayout();
+    if (records.isEmpty())
+        return -1;
+    const int dragged = isValidIndex(draggedIndex) ? draggedIndex : -1;
+    const int count = int(items.size());
+    const bool rtl = rightToLeft();
+    int lastSeen = -1;
+    for (const TabRecord &record : std::as_const(records)) {
+        if (record.index == dragged)
+            continue;
+        lastSeen = record.index;
+        const int mid = (record.tabRect.left() + record.tabRect.right()) / 2;
+        if (rtl ? position.x() > mid : position.x() < mid) {
+            const int target = dragged >= 0 && dragged < record.index ? record.index - 1 : record.index;
+            return std::clamp(target, 0, count - 1);
+        }
+    }
+    if (lastSeen < 0)
+        return dragged;
+    return std::min(lastSeen + (lastSeen < dragged ? 1 : 0), count - 1);
+}
+
+double TabStrip::Private::targetDragOffsetForRecord(const TabRecord &record, int target) const
+{
+    if (!dragActive || record.index == draggedIndex || !isValidIndex(draggedIndex) || !isValidIndex(target))
+        return 0.0;
+    const TabRecord *dragged = findRecord(draggedIndex);
+    const int g = visiblePosition(target);
+    const int h = visiblePosition(draggedIndex);
+    const int o = visiblePosition(record.index);
+    if (!dragged || g < 0 || h < 0 || o < 0 || g == h)
+        return 0.0;
+    const double width = dragged->tabRect.width();
+    const double sign = rightToLeft() ? -1.0 : 1.0;
+    if (h < o && o <= g)
+        return -sign * width;
+    if (g <= o && o < h)
+        return sign * width;
+    return 0.0;
+}
+
+int TabStrip::Private::dragOffsetForRecord(const TabRecord &record) const
+{
+    if (!dragActive || !isValidIndex(draggedIndex) || !isValidIndex(dropTarget))
+        return 0;
+    if (record.index == draggedIndex) {
+        // The dragged tab follows the pointer but never leaves the contents.
+        const QRect contents = q->contentsRect();
+        int left = dragPointer.x() - grabOffset;
+        left = std::min(left, contents.right() - (record.tabRect.width() - 1));
+        left = std::max(left, contents.left());
+        return left - record.tabRect.left();
+    }
+    const auto animated = dragOffsets.constFind(record.index);
+    if (animated != dragOffsets.constEnd())
+        return int(std::lround(*animated));
+    return int(std::lround(targetDragOffsetForRecord(record, dropTarget)));
+}
+
+TabStrip::TabRecord TabStrip::Private::visualRecordForRecord(const TabRecord &record) const
+{
+    const int offset = dragOffsetForRecord(record);
+    if (offset == 0)
+        return record;
+    TabRecord moved = record;
+    for (QRect *rect : { &moved.tabRect, &moved.iconRect, &moved.textRect, &moved.closeRect }) {
+        if (!rect->isNull())
+            rect->translate(offset, 0);
+    }
+    return moved;
+}
+
+QHash<int, double> TabStrip::Private::dragOffsetMapForTarget(int target) const
+{
+    QHash<int, double> offsets;
+    if (!dragActive)
+        return offsets;
+    for (const TabRecord &record : std::as_const(records)) {
+        if (record.index != draggedIndex)
+            offsets.insert(record.index, targetDragOffsetForRecord(record, target));
+    }
+    return offsets;
+}
+
+void TabStrip::Private::setDragTargetIndex(int target)
+{
+    if (!isValidIndex(target))
+        target = draggedIndex;
+    if (target == dropTarget)
+        return;
+    QHash<int, double> start = dragOffsets;
+    for (const TabRecord &record : std::as_const(records)) {
+        if (record.index != draggedIndex && !start.contains(record.index))
+            start.insert(record.index, targetDragOffsetForRecord(record, dropTarget));
+    }
+    dropTarget = target;
+    if (!dragActive) {
+        dragOffsets.clear();
+        return;
+    }
+    animateDragOffsets(start, dragOffsetMapForTarget(target));
+}
+
+void TabStrip::Private::animateDragOffsets(const QHash<int, double> &start, const QHash<int, double> &end)
+{
+    if (dragAnimation) {
+        dragAnimation->stop();
+        dragAnimation->deleteLater();
+        dragAnimation = nullptr;
+    }
+    bool unchanged = true;
+    for (auto it = end.cbegin(); it != end.cend(); ++it) {
+        if (!qFuzzyCompare(it.value() + 1.0, start.value(it.key(), 0.0) + 1.0)) {
+            unchanged = false;
+            break;
+        }
+    }
+    if (unchanged) {
+        dragOffsets = end;
+        updateHeaderWidgets();
+        q->update();
+        return;
+    }
+    const VeloraElement::Animation timing = q->themeAnimation();
+    const int duration = std::max(timing.fast, 90);
+    auto *animation = new QVariantAnimation(q);
+    animation->setStartValue(0.0);
+    animation->setEndValue(1.0);
+    animation->setDuration(duration);
+    animation->setEasingCurve(timing.decelerate);
+    QObject::connect(
+        animation, &QVariantAnimation::valueChanged, q, [this, start, end](const QVariant &value) {
+            const double t = std::clamp(value.toDouble(), 0.0, 1.0);
+            QHash<int, double> offsets;
+            for (auto it = end.cbegin(); it != end.cend(); ++it) {
+                const double from = start.value(it.key(), 0.0);
+                offsets.insert(it.key(), from + (it.value() - from) * t);
+            }
+            for (auto it = start.cbegin(); it != start.cend(); ++it) {
+                if (!end.contains(it.key()))
+                    offsets.insert(it.key(), it.value() * (1.0 - t));
+            }
+            dragOffsets = offsets;
+            updateHeaderWidgets();
+            q->update();
+        });
+    QObject::connect(animation, &QVariantAnimation::finished, q, [this, end, animation] {
+        if (dragAnimation == animation)
+            dragAnimation = nullptr;
+        dragOffsets = end;
+        animation->deleteLater();
+        updateHeaderWidgets();
+        q->update();
+    });
+    dragAnimation = animation;
+    velora::detail::startMotionTransition(animation, duration, true, QAbstractAnimation::KeepWhenStopped);
+}
+
+QRect TabStrip::Private::insertionIndicatorRect() const
+{
+    if (!dragActive || !isValidIndex(draggedIndex) || !isValidIndex(dropTarget) || draggedIndex == dropTarget)
+        return QRect();
+    const TabRecord *target = findRecord(dropTarget);
+    const int h = visiblePosition(draggedIndex);
+    const int g = visiblePosition(dropTarget);
+    if (!target || h < 0 || g < 0 || h == g)
+        return QRect();
+    constexpr int Height = std::max(12, TabHeight - 10);
+    const QRect laidOut = target->tabRect;
+    const QRect displaced = visualRecordForRecord(*target).tabRect;
+    const int top = laidOut.top() + (laidOut.height() - Height) / 2;
+    int left = 0;
+    if (!rightToLeft())
+        left = h > g ? laidOut.left() - 1 : displaced.right();
+    else
+        left = h > g ? laidOut.right() : displaced.left() - 1;
+    return QRect(left, top, 2, Height);
+}
+
+void TabStrip::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton || !isEnabled()) {
+        QWidget::mousePressEvent(event);
+        return;
+    }
+    const QPointer<TabStrip> guard(this);
+    setFocus(Qt::MouseFocusReason);
+    if (!guard)
+        return;
+    d->focusVisual = false;
+    d->clearDragState();
+    const QPoint position = event->position().toPoint();
+    const HitRecord hit = hitTest(position);
+    if (!d->isInteractiveHit(hit)) {
+        QWidget::mousePressEvent(event);
+        return;
+    }
+    d->pressed = hit;
+    d->focused = hit;
+    d->pressPosition = position;
+    d->dragPointer = position;
+    d->draggedIndex = hit.kind == HitRecord::Tab ? hit.index : -1;
+    d->dropTarget = d->draggedIndex;
+    if (const TabRecord *record = d->findRecord(d->draggedIndex))
+        d->grabOffset = position.x() - record->tabRect.left();
+    update();
+    event->accept();
+}
+
+void TabStrip::mouseMoveEvent(QMouseEvent *event)
+{
+    if (!isEnabled()) {
+        QWidget::mouseMoveEvent(event);
+        return;
+    }
+    const QPoint position = event->position().toPoint();
+    d->setHoveredHit(hitTest(position));
+    if (d->reorderEnabled && d->draggedIndex >= 0 && (event->buttons() & Qt::LeftButton)) {
+        if (!d->dragActive) {
+            if ((position - d->pressPosition).manhattanLength() < QApplication::startDragDistance()) {
+                event->accept();
+                return;
+            }
+            d->dragActive = true;
+            d->dragOffsets = d->dragOffsetMapForTarget(d->dropTarget);
+        }
+        d->dragPointer = position;
+        d->setDragTargetIndex(d->dropTargetIndexForPosition(position));
+        d->updateHeaderWidgets();
+        update();
+    }
+    event->accept();
+}
+
+void TabStrip::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton || !isEnabled()) {
+        QWidget::mouseReleaseEvent(event);
+        return;
+    }
+    const QPoint position = event->position().toPoint();
+    const HitRecord hit = hitTest(position);
+    const int dragged = d->draggedIndex;
+    const HitRecord pressedHit = d->pressed;
+    const int target
+        = d->isValidIndex(d->dropTarget) ? d->dropTarget : d->dropTargetIndexForPosition(position);
+    const bool wasDragging = d->dragActive;
+    d->clearPressedHit();
+
+    if (!wasDragging) {
+        d->clearDragState();
+        d->draggedIndex = -1;
+        if (hit.sameHit(pressedHit) && d->isInteractiveHit(hit)) {
+            // A slot may delete the strip; the event object stays ours.
+            d->activateHit(hit);
+            event->accept();
+            return;
+        }
+        update();
+        QWidget::mouseReleaseEvent(event);
+        return;
+    }
+
+    if (d->reorderEnabled && d->isValidIndex(dragged) && d->isValidIndex(target) && dragged != target) {
+        const QPointer<TabStrip> guard(this);
+        Q_EMIT tabMoveRequested(dragged, target);
+        if (!guard) {
+            event->accept();
+            return;
+        }
+    }
+    d->clearDragState();
+    d->draggedIndex = -1;
+    event->accept();
+}
+
+void TabStrip::leaveEvent(QEvent *event)
+{
+    d->setHoveredHit({});
+    if (!d->dragActive)
+        d->clearPressedHit();
+    QWidget::leaveEvent(event);
+}
+
+void TabStrip::focusInEvent(QFocusEvent *event)
+{
+    QWidget::focusInEvent(event);
+    d->focusVisual = event->reason() != Qt::MouseFocusReason;
+    if (!d->isInteractiveHit(d->focused))
+        d->focused = { HitRecord::Tab, d->selected >= 0 ? d->selected : d->firstEnabledIndex() };
+    // Focus decides whether Auto and OnHover close buttons show, which the layout places.
+    invalidateLayout();
+}
+
+void TabStrip::focusOutEvent(QFocusEvent *event)
+{
+    QWidget::focusOutEvent(event);
+    d->focusVisual = false;
+    d->clearPressedHit();
+    invalidateLayout();
+}
+
+void TabStrip::keyPressEvent(QKeyEvent *event)
+{
+    if (!isEnabled()) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    const int key = event->key();
+    if (d->acceleratorsEnabled) {
+        if (event->modifiers() & Qt::ControlModifier) {
+            if (key == Qt::Key_T) {
+                event->accept();
+                Q_EMIT addTabRequested();
+                return;
+            }
+            if (key == Qt::Key_W) {
+                event->accept();
+                d->emitCloseRequested(d->selected);
+                return;
+            }
+            if (key >= Qt::Key_1 && key <= Qt::Key_8) {
+                event->accept();
+                const int index = key - Qt::Key_1;
+                if (d->isSelectableIndex(index))
+                    Q_EMIT selectedIndexRequested(index);
+                return;
+            }
+            if (key == Qt::Key_9) {
+                event->accept();
+                Q_EMIT selectedIndexRequested(d->lastEnabledIndex());
+                return;
+            }
+        }
+        if (key == Qt::Key_Delete) {
+            event->accept();
+            d->emitCloseRequested(d->selected);
+            return;
+        }
+    }
+    switch (key) {
+    case Qt::Key_Space:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (d->isInteractiveHit(d->focused)) {
+            event->accept();
+            d->activateHit(d->focused);
+            return;
+        }
+        break;
+    case Qt::Key_Home:
+    case Qt::Key_End:
+        d->focusVisual = true;
+        d->focused = { HitRecord::Tab, key == Qt::Key_Home ? d->firstEnabledIndex() : d->lastEnabledIndex() };
+        // The ring is of no use on a tab scrolled out of the row.
+        ensureSelectedTabVisible();
+        invalidateLayout();
+        event->accept();
+        return;
+    case Qt::Key_Left:
+    case Qt::Key_Right: {
+        d->focusVisual = true;
+        int step = key == Qt::Key_Left ? -1 : 1;
+        if (d->rightToLeft())
+            step = -step;
+        const int start = d->focused.index >= 0 ? d->focused.index : d->selected;
+        d->focused = { HitRecord::Tab, d->nextEnabledIndex(start, step) };
+        ensureSelectedTabVisible();
+        invalidateLayout();
+        event->accept();
+        return;
+    }
+    default:
+        break;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void TabStrip::wheelEvent(QWheelEvent *event)
+{
+    if (!isEnabled() || d->scrollBar->minimum() == d->scrollBar->maximum()) {
+        d->wheelAccumulator = 0;
+        QWidget::wheelEvent(event);
+        return;
+    }
+    int delta = 0;
+    int unit = 0;
+    const QPoint pixels = event->pixelDelta();
+    if (!pixels.isNull()) {
+        delta = std::abs(pixels.x()) > std::abs(pixels.y()) ? pixels.x() : pixels.y();
+        unit = 80;
+    } else {
+        const QPoint angle = event->angleDelta();
+        delta = std::abs(angle.y()) < std::abs(angle.x()) ? angle.x() : angle.y();
+        unit = 120;
+        if (delta == 0) {
+            QWidget::wheelEvent(event);
+            return;
+        }
+    }
+    d->wheelAccumulator += delta;
+    const int steps = d->wheelAccumulator / unit;
+    if (steps != 0) {
+        d->wheelAccumulator -= steps * unit;
+        d->scrollBar->setValue(std::clamp(d->scrollBar->value() - d->scrollBar->singleStep() * steps,
+            d->scrollBar->minimum(), d->scrollBar->maximum()));
+    }
+    event->accept();
+}
+
+bool TabStrip::eventFilter(QObject *watched, QEvent *event)
+{
+    for (const Private::HeaderWidgets &widgets : std::as_const(d->headerWidgets)) {
+        if (static_cast<QObject *>(widgets.closeButton.data()) != watched)
+            continue;
+        const HitRecord hit { HitRecord::CloseButton, widgets.tabIndex };
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+            d->pressed = hit;
+            update();
+            break;
+        case QEvent::MouseButtonRelease:
+            if (d->pressed.sameHit(hit))
+                d->clearPressedHit();
+            break;
+        case QEvent::MouseMove:
+        case QEvent::Enter:
+            d->setHoveredHit(hit);
+            break;
+        case QEvent::Leave:
+            if (d->hovered.sameHit(hit))
+                d->setHoveredHit({});
+            break;
+        default:
+            break;
+        }
+        break;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+bool TabStrip::handleForwardedMouseEvent(QMouseEvent *event)
+{
+    if (!event)
+        return false;
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+        mousePressEvent(event);
+        break;
+    case QEvent::MouseButtonRelease:
+        mouseReleaseEvent(event);
+        break;
+    case QEvent::MouseMove:
+        mouseMoveEvent(event);
+        break;
+    default:
+        return false;
+    }
+    return event->isAccepted();
+}
+
+bool TabStrip::handleForwardedKeyEvent(QKeyEvent *event)
+{
+    if (!event)
+        return false;
+    event->ignore();
+    keyPressEvent(event);
+    return event->isAccepted();
+}
+
+bool TabStrip::handleForwardedWheelEvent(QWheelEvent *event)
+{
+    if (!event)
+        return false;
+    event->ignore();
+    wheelEvent(event);
+    return event->isAccepted();
+}
+
+} // namespace velora::navigation

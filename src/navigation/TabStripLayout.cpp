@@ -1,0 +1,293 @@
+#include "navigation/TabStrip.h"
+#include "navigation/TabStrip_p.h"
+
+#include <QtCore/QEvent>
+#include <QtCore/QPropertyAnimation>
+#include <QtGui/QFontMetrics>
+#include <QtWidgets/QScrollBar>
+#include <QtWidgets/QStyle>
+
+#include <cmath>
+#include <numeric>
+
+namespace velora::navigation {
+
+using namespace detail::tabmetrics;
+
+double TabStrip::compactExpansionProgress(int index) const
+{
+    const auto stored = d->expansionProgress.constFind(index);
+    if (stored != d->expansionProgress.constEnd())
+        return std::clamp(*stored, 0.0, 1.0);
+    return d->compactExpansionTarget(index) ? 1.0 : 0.0;
+}
+
+QRect TabStrip::Private::rowRect() const
+{
+    const QRect contents = q->contentsRect();
+    return QRect(contents.left(), contents.top(), contents.width(), RowHeight);
+}
+
+int TabStrip::Private::naturalTabWidth(int index, const QFontMetrics &metrics, bool reserveClose) const
+{
+    if (!isValidIndex(index))
+        return 0;
+    if (widthMode == WidthMode::Compact && index != selected) {
+        const int expanded = std::max(CollapsedTabWidth, ExpandedCompactWidth);
+        const double progress = reserveClose ? q->compactExpansionProgress(index) : 0.0;
+        return int(std::lround(CollapsedTabWidth + (expanded - CollapsedTabWidth) * progress));
+    }
+    const TabViewItem &item = items.at(index);
+    int width = 2 * InnerMargin;
+    if (widthMode == WidthMode::Compact || !item.iconGlyph.isEmpty())
+        width += IconBox + Gap;
+    if (!item.text.isEmpty())
+        width += 2 + std::max(metrics.boundingRect(item.text).width(), metrics.horizontalAdvance(item.text));
+    if (reserveClose)
+        width += CloseBox + Gap;
+    return std::clamp(width, MinimumTabWidth, MaximumTabWidth);
+}
+
+void TabStrip::Private::syncOverflowScrollBar(bool overflow)
+{
+    scrollBarSync = true;
+    scrollBar->setRange(0, overflow ? std::max(0, int(items.size()) - 1) : 0);
+    scrollBar->setSingleStep(1);
+    scrollBar->setPageStep(1);
+    scrollBar->hide();
+    scrollBar->setValue(std::clamp(scrollValue, scrollBar->minimum(), scrollBar->maximum()));
+    scrollBarSync = false;
+    scrollValue = scrollBar->value();
+}
+
+QList<int> TabStrip::Private::computeVisibleIndexes(
+    int available, const QList<int> &widths, bool overflow) const
+{
+    QList<int> visible;
+    const int count = int(items.size());
+    if (count == 0)
+        return visible;
+    if (!overflow) {
+        visible.resize(count);
+        std::iota(visible.begin(), visible.end(), 0);
+        return visible;
+    }
+    int sum = 0;
+    for (int i = std::clamp(scrollValue, 0, count - 1); i < count; ++i) {
+        const int width = i < widths.size() ? widths.at(i) : FallbackTabWidth;
+        if (visible.isEmpty()) {
+            visible.append(i);
+            sum = width;
+            if (width > available)
+                break;
+            continue;
+        }
+        if (sum + width > available)
+            break;
+        sum += width;
+        visible.append(i);
+    }
+    return visible;
+}
+
+void TabStrip::Private::updateLayout()
+{
+    records.clear();
+    visibleIndexes.clear();
+    addRect = backRect = forwardRect = QRect();
+
+    const QRect row = rowRect();
+    const int addReserve = addButtonVisible ? HeaderButtonWidth : 0;
+    const QFontMetrics metrics(q->tabFont());
+    QList<int> widths;
+    widths.reserve(items.size());
+    qint64 total = 0;
+    for (int i = 0; i < items.size(); ++i) {
+        widths.append(naturalTabWidth(i, metrics, isCloseableIndex(i)));
+        total += widths.last();
+    }
+
+    int available = std::max(0, row.width() - addReserve);
+    const bool overflow = total > available && !items.isEmpty();
+    if (overflow)
+        available = std::max(0, available - 2 * HeaderButtonWidth);
+    syncOverflowScrollBar(overflow);
+    visibleIndexes = computeVisibleIndexes(available, widths, overflow);
+
+    const int top = row.top() + (RowHeight - TabHeight) / 2;
+    int x = row.left();
+    if (overflow) {
+        backRect = QRect(row.left(), top, HeaderButtonWidth, TabHeight);
+        x += HeaderButtonWidth;
+    } else {
+        q->setOverflowScrollValue(0);
+        available = std::max(0, row.width() - addReserve);
+    }
+
+    QList<int> slots;
+    slots.reserve(visibleIndexes.size());
+    for (const int index : std::as_const(visibleIndexes)) {
+        if (widthMode == WidthMode::Equal)
+            slots.append(
+                std::max(MinimumTabWidth, std::min(MaximumTabWidth, available / int(visibleIndexes.size()))));
+        else
+            slots.append(index < widths.size() ? widths.at(index) : FallbackTabWidth);
+    }
+
+    // Shrink to fit, one pixel at a time from the last slot backwards, never below a slot's minimum.
+    auto minimumOf = [this](int index) {
+        if (widthMode == WidthMode::Compact && index != selected && q->compactExpansionProgress(index) > 0.0)
+            return std::max(MinimumTabWidth, ExpandedCompactWidth);
+        return MinimumTabWidth;
+    };
+    qint64 sum = std::accumulate(slots.cbegin(), slots.cend(), qint64(0));
+    while (sum > available) {
+        bool removed = false;
+        for (int k = int(slots.size()) - 1; k >= 0 && sum > available; --k) {
+            if (slots.at(k) > minimumOf(visibleIndexes.at(k))) {
+                --slots[k];
+                --sum;
+                removed = true;
+            }
+        }
+        if (!removed)
+            break;
+    }
+
+    const int usableRight = row.right() + 1 - addReserve - (overflow ? HeaderButtonWidth : 0);
+    for (int k = 0; k < visibleIndexes.size(); ++k) {
+        const int index = visibleIndexes.at(k);
+        const TabViewItem &item = items.at(index);
+        const int width = std::max(slots.at(k), MinimumTabWidth);
+        TabRecord record;
+        record.index = index;
+        record.tabRect = QRect(x, top, std::min(width, usableRight - x), TabHeight);
+        const int boxTop = record.tabRect.top() + (TabHeight - IconBox) / 2;
+        int contentLeft = x + InnerMargin;
+        const bool compact = widthMode == WidthMode::Compact;
+        if (!item.iconGlyph.isEmpty() || compact) {
+            record.iconRect = QRect(x + InnerMargin, boxTop, IconBox, IconBox);
+            contentLeft = x + InnerMargin + IconBox + Gap;
+        }
+        int rightLimit = record.tabRect.right() - InnerMargin;
+        if (isCloseableIndex(index)) {
+            record.closeRect = QRect(rightLimit - CloseBox + 1, boxTop, CloseBox, CloseBox);
+            rightLimit = record.closeRect.left() - Gap;
+            record.closeVisible = shouldShowCloseButton(index);
+            if (compact && index != selected)
+                record.closeVisible = record.closeVisible && q->compactExpansionProgress(index) >= 0.95;
+        }
+        record.textRect
+            = QRect(contentLeft, record.tabRect.top(), std::max(0, rightLimit - contentLeft + 1), TabHeight);
+        if (compact && index != selected)
+            record.textRect = QRect();
+        records.append(record);
+        x += width;
+    }
+
+    if (overflow)
+        forwardRect
+            = QRect(row.right() - addReserve - HeaderButtonWidth + 1, top, HeaderButtonWidth, TabHeight);
+    if (addButtonVisible)
+        addRect = QRect(row.right() - HeaderButtonWidth + 1, top, HeaderButtonWidth, TabHeight);
+
+    if (rightToLeft()) {
+        auto mirror = [&row](QRect &rect) {
+            if (rect.isValid())
+                rect = QStyle::visualRect(Qt::RightToLeft, row, rect);
+        };
+        for (TabRecord &record : records) {
+            mirror(record.tabRect);
+            mirror(record.iconRect);
+            mirror(record.textRect);
+            mirror(record.closeRect);
+        }
+        mirror(addRect);
+        mirror(backRect);
+        mirror(forwardRect);
+    }
+
+    if (indicatorAnimation->state() != QAbstractAnimation::Running)
+        indicatorRect = indicatorRectForTab(selected);
+    layoutDirty = false;
+    layoutRect = q->contentsRect();
+    updateHeaderWidgets();
+}
+
+QRect TabStrip::Private::indicatorRectForTab(int index) const
+{
+    const TabRecord *record = findRecord(index);
+    if (!record)
+        return QRect();
+    const QRect &tab = record->tabRect;
+    return QRect(tab.left() + CornerRadius, tab.bottom() - IndicatorThickness + 1,
+        std::max(0, tab.width() - 2 * CornerRadius), IndicatorThickness);
+}
+
+const TabStrip::TabRecord *TabStrip::Private::findRecord(int index) const
+{
+    for (const TabRecord &record : records) {
+        if (record.index == index)
+            return &record;
+    }
+    return nullptr;
+}
+
+int TabStrip::Private::visiblePosition(int index) const
+{
+    return int(visibleIndexes.indexOf(index));
+}
+
+int TabStrip::overflowScrollValue() const
+{
+    return d->scrollValue;
+}
+
+void TabStrip::setOverflowScrollValue(int value)
+{
+    value = std::clamp(value, 0, std::max(0, int(d->items.size()) - 1));
+    d->scrollValue = value;
+    if (d->scrollBar->value() != value)
+        d->scrollBar->setValue(value);
+}
+
+void TabStrip::scrollOverflow(int direction)
+{
+    if (direction == 0 || !d->scrollBar)
+        return;
+    d->scrollBar->setValue(d->scrollBar->value() + (direction < 0 ? -1 : 1) * d->scrollBar->singleStep());
+}
+
+void TabStrip::ensureSelectedTabVisible()
+{
+    const int target = d->focused.kind == HitRecord::Tab && d->isValidIndex(d->focused.index)
+        ? d->focused.index
+        : d->selected;
+    if (!d->isValidIndex(target))
+        return;
+    int value = d->scrollValue;
+    if (target < value)
+        value = target;
+    if (!d->visibleIndexes.isEmpty() && d->visibleIndexes.last() < target)
+        value = std::max(0, target - int(d->visibleIndexes.size()) + 1);
+    setOverflowScrollValue(value);
+}
+
+void TabStrip::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    invalidateLayout();
+}
+
+void TabStrip::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::LayoutDirectionChange) {
+        d->clearDragState();
+        invalidateLayout();
+    } else if (event->type() == QEvent::EnabledChange) {
+        invalidateLayout();
+    }
+}
+
+} // namespace velora::navigation

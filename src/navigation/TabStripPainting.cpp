@@ -1,0 +1,537 @@
+#include "navigation/TabStrip.h"
+
+#include "basicinput/Button.h"
+#include "core/IconCatalog.h"
+#include "core/MotionPolicy.h"
+#include "navigation/TabStrip_p.h"
+#include "textfields/Label.h"
+
+#include <QtCore/QPropertyAnimation>
+#include <QtGui/QPainter>
+#include <QtGui/QPainterPath>
+#include <QtWidgets/QGraphicsOpacityEffect>
+#include <QtWidgets/QScrollBar>
+#include <QtWidgets/QStyle>
+
+namespace velora::navigation {
+
+using namespace detail::tabmetrics;
+
+namespace detail {
+
+QList<QRect> tabSeparatorRects(const QList<TabSeparatorGeometryItem> &items)
+{
+    QList<QRect> separators;
+    for (int i = 0; i + 1 < items.size(); ++i) {
+        const TabSeparatorGeometryItem &first = items.at(i);
+        const TabSeparatorGeometryItem &second = items.at(i + 1);
+        if (first.selected || second.selected || first.filled || second.filled || !first.rect.isValid()
+            || !second.rect.isValid())
+            continue;
+        const QRect &right = first.rect.left() >= second.rect.left() ? first.rect : second.rect;
+        const int height = std::min(first.rect.height(), second.rect.height());
+        const int separatorHeight = std::min(height, 16);
+        const int top = std::max(first.rect.top(), second.rect.top()) + (height - separatorHeight) / 2;
+        separators.append(QRect(right.left(), top, 1, separatorHeight));
+    }
+    return separators;
+}
+
+} // namespace detail
+
+QFont TabStrip::tabFont() const
+{
+    return themeFont(d ? d->fontRole : Typography::FontRole::Body).toQFont();
+}
+
+QFont TabStrip::Private::iconFont(int pixelSize) const
+{
+    QFont font(iconFamily);
+    font.setPixelSize(pixelSize);
+    return font;
+}
+
+basicinput::Button *TabStrip::Private::createIconButton(const QString &glyph, int pixelSize)
+{
+    auto *button = new basicinput::Button(q);
+    button->setVeloraStyle(basicinput::Button::Subtle);
+    button->setVeloraSize(basicinput::Button::Small);
+    button->setVeloraLayout(basicinput::Button::IconOnly);
+    button->setFocusPolicy(Qt::NoFocus);
+    button->setIconGlyph(glyph, pixelSize, iconFamily);
+    button->hide();
+    return button;
+}
+
+void TabStrip::Private::updateIconButton(
+    basicinput::Button *button, const QRect &rect, const QString &glyph, int pixelSize, bool enabled)
+{
+    if (!button)
+        return;
+    button->setIconGlyph(glyph, pixelSize, iconFamily);
+    button->setGeometry(rect);
+    button->setEnabled(enabled);
+    button->setVisible(rect.isValid());
+    button->raise();
+}
+
+TabStrip::Private::HeaderWidgets *TabStrip::Private::widgetsForTabHeader(int index)
+{
+    for (HeaderWidgets &widgets : headerWidgets) {
+        if (widgets.tabIndex == index)
+            return &widgets;
+    }
+    return nullptr;
+}
+
+void TabStrip::Private::setHeaderWidgetOpacity(const HeaderWidgets &widgets, double opacity)
+{
+    opacity = std::clamp(opacity, 0.0, 1.0);
+    for (QGraphicsOpacityEffect *effect : { widgets.labelOpacity.data(), widgets.closeOpacity.data() }) {
+        if (!effect)
+            continue;
+        effect->setOpacity(opacity);
+        effect->setEnabled(opacity < 1.0);
+    }
+}
+
+void TabStrip::Private::updateHeaderWidgets()
+{
+    for (auto it = headerWidgets.begin(); it != headerWidgets.end();) {
+        if (visibleIndexes.contains(it->tabIndex)) {
+            ++it;
+            continue;
+        }
+        for (QWidget *widget :
+            { static_cast<QWidget *>(it->label.data()), static_cast<QWidget *>(it->closeButton.data()) }) {
+            if (widget) {
+                widget->hide();
+                widget->deleteLater();
+            }
+        }
+        it = headerWidgets.erase(it);
+    }
+
+    const bool stripEnabled = q->isEnabled();
+    for (const TabRecord &laidOut : std::as_const(records)) {
+        const TabRecord record = visualRecordForRecord(laidOut);
+        const int index = record.index;
+        if (!isValidIndex(index))
+            continue;
+        HeaderWidgets *widgets = widgetsForTabHeader(index);
+        if (!widgets) {
+            HeaderWidgets created;
+            created.tabIndex = index;
+            auto *label = new textfields::Label(q);
+            label->setAttribute(Qt::WA_TransparentForMouseEvents);
+            label->setFocusPolicy(Qt::NoFocus);
+            label->setContentsMargins(0, 0, 0, 0);
+            label->setTextElideMode(Qt::ElideRight);
+            // A title is text, never markup: the layout measured it as plain text.
+            label->setTextFormat(Qt::PlainText);
+            created.label = label;
+            created.labelOpacity = new QGraphicsOpacityEffect(label);
+            label->setGraphicsEffect(created.labelOpacity);
+            basicinput::Button *close = createIconButton(Typography::Icons::Cancel, CloseGlyphPixelSize);
+            close->installEventFilter(q);
+            created.closeButton = close;
+            created.closeOpacity = new QGraphicsOpacityEffect(close);
+            close->setGraphicsEffect(created.closeOpacity);
+            QObject::connect(close, &basicinput::Button::clicked, q, [this, button = QPointer(close)] {
+                if (button)
+                    emitCloseRequested(button->property("tabIndex").toInt());
+            });
+            headerWidgets.append(created);
+            widgets = &headerWidgets.last();
+        }
+
+        const TabViewItem &item = items.at(index);
+        if (textfields::Label *label = widgets->label) {
+            label->setAlignment(
+                QStyle::visualAlignment(q->layoutDirection(), Qt::AlignLeft | Qt::AlignVCenter));
+            label->setText(item.text);
+            if (label->veloraTypography() != fontRole)
+                label->setVeloraTypography(fontRole);
+            label->setGeometry(record.textRect);
+            label->setEnabled(item.enabled);
+            label->setVisible(record.textRect.isValid());
+            textfields::Label::TextColorRole role = textfields::Label::Disabled;
+            if (stripEnabled && item.enabled)
+                role = index == selected ? textfields::Label::Primary : textfields::Label::Secondary;
+            if (label->textColorRole() != role)
+                label->setTextColorRole(role);
+            label->raise();
+        }
+        setHeaderWidgetOpacity(*widgets, q->tabRevealOpacity(index));
+        if (basicinput::Button *close = widgets->closeButton) {
+            close->setProperty("tabIndex", index);
+            close->setAccessibleName(TabStrip::tr("Close %1").arg(detail::announcedTabName(item)));
+            updateIconButton(close, record.closeVisible ? record.closeRect : QRect(),
+                Typography::Icons::Cancel, CloseGlyphPixelSize, isCloseableIndex(index));
+        }
+    }
+
+    const bool rtl = rightToLeft();
+    const int minimum = scrollBar->minimum();
+    const int maximum = scrollBar->maximum();
+    updateIconButton(backButton, backRect,
+        rtl ? Typography::Icons::ChevronRightMed : Typography::Icons::ChevronLeftMed, IconPixelSize,
+        backRect.isValid() && scrollValue > minimum && stripEnabled);
+    updateIconButton(forwardButton, forwardRect,
+        rtl ? Typography::Icons::ChevronLeftMed : Typography::Icons::ChevronRightMed, IconPixelSize,
+        forwardRect.isValid() && scrollValue < maximum && stripEnabled);
+    updateIconButton(
+        addButton, addRect, Typography::Icons::Add, IconPixelSize, stripEnabled && addButtonVisible);
+}
+
+QColor TabStrip::Private::tabFillColor(const TabRecord &record) const
+{
+    const int index = record.index;
+    const VeloraElement::Colors &colors = q->themeColorsRef();
+    if (index == selected)
+        return colors.bgLayer;
+    auto onTab = [index](const HitRecord &hit) {
+        return (hit.kind == HitRecord::Tab || hit.kind == HitRecord::CloseButton) && hit.index == index;
+    };
+    const bool dark = q->effectiveThemeUsesDarkAppearance();
+    if (onTab(pressed)) {
+        QColor color = colors.subtleTertiary;
+        if (dark)
+            color.setAlphaF(color.alphaF() * 0.6f);
+        return color;
+    }
+    if (onTab(hovered))
+        return dark ? colors.subtleTertiary : colors.subtleSecondary;
+    return QColor(Qt::transparent);
+}
+
+QColor TabStrip::Private::textColorForTab(int index) const
+{
+    const VeloraElement::Colors &colors = q->themeColorsRef();
+    if (q->isEnabled() && isValidIndex(index) && items.at(index).enabled)
+        return index == selected ? colors.textPrimary : colors.textSecondary;
+    return colors.textDisabled;
+}
+
+void TabStrip::Private::paintFocus(QPainter &painter, const QRect &rect) const
+{
+    if (!rect.isValid())
+        return;
+    const VeloraElement::Colors &colors = q->themeColorsRef();
+    painter.save();
+    painter.setBrush(Qt::NoBrush);
+    painter.setPen(QPen(colors.strokeFocusOuter, 1));
+    painter.drawRoundedRect(rect, CornerRadius, CornerRadius);
+    painter.setPen(QPen(colors.strokeFocusInner, 1));
+    const double inner = std::max(0, CornerRadius - 1);
+    painter.drawRoundedRect(rect.adjusted(1, 1, -1, -1), inner, inner);
+    painter.restore();
+}
+
+void TabStrip::Private::paintTab(QPainter &painter, const TabRecord &laidOut) const
+{
+    if (!laidOut.tabRect.isValid() || !isValidIndex(laidOut.index))
+        return;
+    const TabRecord record = visualRecordForRecord(laidOut);
+    const int index = record.index;
+    painter.save();
+    painter.setOpacity(q->tabRevealOpacity(index));
+    painter.setPen(Qt::NoPen);
+    const QColor fill = tabFillColor(record);
+    painter.setBrush(fill);
+
+    const double bottom = q->contentsRect().top() + RowHeight;
+    const double x1 = record.tabRect.left();
+    const double x2 = record.tabRect.right();
+    const double y1 = record.tabRect.top();
+    if (x1 <= x2 && y1 < bottom) {
+        QPainterPath path;
+        if (index == selected) {
+            // The selected tab flares into the content below it, so the two read as one surface.
+            const int height = int(bottom - y1);
+            const int width = int(x2 - x1 + 1);
+            const double reach = width < 26 ? width / 2 : 12;
+            const double foot = height <= 17 ? height / 2 : 8;
+            const int shorter = std::min(width, height);
+            const double radius = shorter < 18 ? shorter / 2 : 8;
+            constexpr double k = 0.4477152502;
+            path.moveTo(x1 - reach, bottom);
+            path.cubicTo(x1 - reach * k, bottom, x1, bottom - foot * k, x1, bottom - foot);
+            path.lineTo(x1, y1 + radius);
+            path.quadTo(x1, y1, x1 + radius, y1);
+            path.lineTo(x2 - radius, y1);
+            path.quadTo(x2, y1, x2, y1 + radius);
+            path.lineTo(x2, bottom - foot);
+            path.cubicTo(x2, bottom - foot * k, x2 + reach * k, bottom, x2 + reach, bottom);
+            path.closeSubpath();
+            painter.drawPath(path);
+        } else if (fill.alpha() > 0) {
+            path.moveTo(x1, bottom);
+            path.lineTo(x1, y1 + CornerRadius);
+            path.quadTo(x1, y1, x1 + CornerRadius, y1);
+            path.lineTo(x2 - CornerRadius, y1);
+            path.quadTo(x2, y1, x2, y1 + CornerRadius);
+            path.lineTo(x2, bottom);
+            path.closeSubpath();
+            painter.drawPath(path);
+        }
+    }
+
+    if (record.iconRect.isValid()) {
+        painter.setPen(textColorForTab(index));
+        const QString &itemGlyph = items.at(index).iconGlyph;
+        const QString glyph = itemGlyph.isEmpty() ? Typography::Icons::Document : itemGlyph;
+        if (iconFamily == Typography::FontFamily::VeloraIcons) {
+            Typography::Icons::paintGlyph(painter, record.iconRect, glyph, IconPixelSize);
+        } else {
+            painter.setFont(iconFont(IconPixelSize));
+            painter.drawText(record.iconRect, Qt::AlignCenter, glyph);
+        }
+    }
+
+    if (index != selected && !dragActive && focusVisual && !pressed.sameHit({ HitRecord::Tab, index })
+        && q->hasFocus() && focused.sameHit({ HitRecord::Tab, index }))
+        paintFocus(painter, record.tabRect.adjusted(1, 1, -1, -1));
+    painter.restore();
+}
+
+void TabStrip::paintEvent(QPaintEvent *)
+{
+    ensureLayout();
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const VeloraElement::Colors &colors = themeColorsRef();
+    const QRect contents = contentsRect();
+    painter.setPen(Qt::NoPen);
+    painter.fillRect(QRect(contents.left(), contents.top(), contents.width(), RowHeight), colors.bgCanvas);
+
+    if (!d->dragActive && d->records.size() >= 2) {
+        QList<detail::TabSeparatorGeometryItem> geometry;
+        geometry.reserve(d->records.size());
+        for (const TabRecord &record : std::as_const(d->records)) {
+            const TabRecord visual = d->visualRecordForRecord(record);
+            geometry.append(
+                { visual.tabRect, record.index == d->selected, d->tabFillColor(record).alpha() > 0 });
+        }
+        for (const QRect &separator : detail::tabSeparatorRects(geometry))
+            painter.fillRect(separator, colors.strokeDivider);
+    }
+
+    const TabRecord *selectedRecord = nullptr;
+    const TabRecord *draggedRecord = nullptr;
+    for (const TabRecord &record : std::as_const(d->records)) {
+        if (record.index == d->selected) {
+            selectedRecord = &record;
+            continue;
+        }
+        if (d->dragActive && record.index == d->draggedIndex) {
+            draggedRecord = &record;
+            continue;
+        }
+        d->paintTab(painter, record);
+    }
+    if (selectedRecord && !(d->dragActive && d->selected == d->draggedIndex))
+        d->paintTab(painter, *selectedRecord);
+    if (d->dragActive) {
+        if (d->selected == d->draggedIndex)
+            draggedRecord = selectedRecord;
+        if (draggedRecord)
+            d->paintTab(painter, *draggedRecord);
+        d->paintDragInsertionIndicator(painter);
+    }
+}
+
+void TabStrip::Private::paintDragInsertionIndicator(QPainter &painter)
+{
+    const QRect marker = insertionIndicatorRect();
+    if (!marker.isValid())
+        return;
+    painter.save();
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(q->themeColorsRef().accentDefault);
+    painter.drawRoundedRect(marker, 1, 1);
+    painter.restore();
+}
+
+QRect TabStrip::animatedIndicatorRect() const
+{
+    return d->indicatorRect;
+}
+
+void TabStrip::setAnimatedIndicatorRect(const QRect &rect)
+{
+    if (d->indicatorRect == rect)
+        return;
+    d->indicatorRect = rect;
+    update();
+}
+
+void TabStrip::Private::configureIndicatorAnimation()
+{
+    const VeloraElement::Animation animation = q->themeAnimation();
+    indicatorAnimation->setDuration(animation.fast);
+    indicatorAnimation->setEasingCurve(animation.decelerate);
+}
+
+void TabStrip::Private::animateIndicator(const QRect &from, const QRect &to)
+{
+    indicatorAnimation->stop();
+    if (!q->isVisible() || !from.isValid() || !to.isValid()) {
+        q->setAnimatedIndicatorRect(to);
+        return;
+    }
+    indicatorAnimation->setStartValue(from);
+    indicatorAnimation->setEndValue(to);
+    velora::detail::startMotionTransition(
+        indicatorAnimation, q->themeAnimation().fast, true, QAbstractAnimation::KeepWhenStopped);
+}
+
+void TabStrip::setSelectedIndex(int index)
+{
+    if (!d->isSelectableIndex(index))
+        index = -1;
+    if (index == d->selected)
+        return;
+    ensureLayout();
+    const QRect start = d->indicatorRectForTab(d->selected);
+    const int old = d->selected;
+    d->selected = index;
+    if (d->focused.kind == HitRecord::None || d->focused.index == old)
+        d->focused = index >= 0 ? HitRecord { HitRecord::Tab, index } : HitRecord {};
+    if (index >= 0)
+        ensureSelectedTabVisible();
+    invalidateLayout();
+    ensureLayout();
+    d->animateIndicator(start, d->indicatorRectForTab(index));
+}
+
+void TabStrip::Private::stopRevealAnimation(int index)
+{
+    const QPointer<QVariantAnimation> animation = revealAnimations.take(index);
+    if (animation) {
+        animation->stop();
+        animation->deleteLater();
+    }
+}
+
+void TabStrip::Private::stopCompactExpansionAnimation(int index)
+{
+    const QPointer<QVariantAnimation> animation = expansionAnimations.take(index);
+    if (animation) {
+        animation->stop();
+        animation->deleteLater();
+    }
+}
+
+void TabStrip::revealTab(int index)
+{
+    if (!d->isValidIndex(index))
+        return;
+    d->stopRevealAnimation(index);
+    // Like the indicator, a hidden row jumps to its end state: tabs added before the view is shown
+    // would otherwise fade in at the first sight of the window.
+    if (!isVisible()) {
+        d->revealOpacity.remove(index);
+        invalidateLayout();
+        return;
+    }
+    d->revealOpacity.insert(index, 0.0);
+    const VeloraElement::Animation timing = themeAnimation();
+    auto *animation = new QVariantAnimation(this);
+    animation->setStartValue(0.0);
+    animation->setEndValue(1.0);
+    animation->setDuration(timing.fast);
+    animation->setEasingCurve(timing.decelerate);
+    connect(animation, &QVariantAnimation::valueChanged, this,
+        [this, index](const QVariant &value) { setTabRevealOpacity(index, value.toDouble()); });
+    connect(animation, &QVariantAnimation::finished, this, [this, index, animation] {
+        if (d->revealAnimations.value(index) == animation)
+            d->revealAnimations.remove(index);
+        d->revealOpacity.remove(index);
+        if (Private::HeaderWidgets *widgets = d->widgetsForTabHeader(index))
+            d->setHeaderWidgetOpacity(*widgets, 1.0);
+        animation->deleteLater();
+        update();
+    });
+    d->revealAnimations.insert(index, animation);
+    velora::detail::startMotionTransition(animation, timing.fast, true, QAbstractAnimation::KeepWhenStopped);
+    invalidateLayout();
+}
+
+double TabStrip::tabRevealOpacity(int index) const
+{
+    const auto stored = d->revealOpacity.constFind(index);
+    return stored == d->revealOpacity.constEnd() ? 1.0 : std::clamp(*stored, 0.0, 1.0);
+}
+
+void TabStrip::setTabRevealOpacity(int index, double opacity)
+{
+    if (!d->isValidIndex(index))
+        return;
+    opacity = std::clamp(opacity, 0.0, 1.0);
+    d->revealOpacity.insert(index, opacity);
+    if (Private::HeaderWidgets *widgets = d->widgetsForTabHeader(index))
+        d->setHeaderWidgetOpacity(*widgets, opacity);
+    update();
+}
+
+void TabStrip::animateCompactExpansion(int index, double from, double to)
+{
+    if (!d->isValidIndex(index))
+        return;
+    d->stopCompactExpansionAnimation(index);
+    from = std::clamp(from, 0.0, 1.0);
+    to = std::clamp(to, 0.0, 1.0);
+    if (qFuzzyCompare(from + 1.0, to + 1.0)) {
+        if (to <= 0.0)
+            d->expansionProgress.remove(index);
+        else
+            d->expansionProgress.insert(index, to);
+        invalidateLayout();
+        return;
+    }
+    d->expansionProgress.insert(index, from);
+    const VeloraElement::Animation timing = themeAnimation();
+    auto *animation = new QVariantAnimation(this);
+    animation->setStartValue(from);
+    animation->setEndValue(to);
+    animation->setDuration(timing.fast);
+    animation->setEasingCurve(timing.decelerate);
+    connect(animation, &QVariantAnimation::valueChanged, this, [this, index](const QVariant &value) {
+        d->expansionProgress.insert(index, std::clamp(value.toDouble(), 0.0, 1.0));
+        invalidateLayout();
+    });
+    connect(animation, &QVariantAnimation::finished, this, [this, index, to, animation] {
+        if (d->expansionAnimations.value(index) == animation)
+            d->expansionAnimations.remove(index);
+        if (to <= 0.0)
+            d->expansionProgress.remove(index);
+        else
+            d->expansionProgress.insert(index, 1.0);
+        animation->deleteLater();
+        invalidateLayout();
+    });
+    d->expansionAnimations.insert(index, animation);
+    velora::detail::startMotionTransition(animation, timing.fast, true, QAbstractAnimation::KeepWhenStopped);
+}
+
+void TabStrip::onThemeUpdated()
+{
+    if (!d)
+        return;
+    QWidget::setFont(tabFont());
+    d->configureIndicatorAnimation();
+    for (const Private::HeaderWidgets &widgets : std::as_const(d->headerWidgets)) {
+        if (widgets.label)
+            widgets.label->onThemeUpdated();
+        if (widgets.closeButton)
+            widgets.closeButton->onThemeUpdated();
+    }
+    for (basicinput::Button *button : { d->addButton, d->backButton, d->forwardButton }) {
+        if (button)
+            button->onThemeUpdated();
+    }
+    invalidateLayout();
+}
+
+} // namespace velora::navigation

@@ -1,0 +1,206 @@
+#pragma once
+
+#include "navigation/TabStrip.h"
+
+#include <QtCore/QHash>
+#include <QtCore/QPointer>
+#include <QtCore/QVariantAnimation>
+#include <QtGui/QColor>
+
+QT_BEGIN_NAMESPACE
+class QGraphicsOpacityEffect;
+class QPropertyAnimation;
+class QScrollBar;
+QT_END_NAMESPACE
+
+namespace velora::basicinput {
+class Button;
+}
+namespace velora::textfields {
+class Label;
+}
+
+namespace velora::navigation {
+
+namespace detail {
+
+/// The fixed metrics of the tab row, in pixels.
+namespace tabmetrics {
+inline constexpr int RowHeight = 40;
+inline constexpr int TabHeight = 32;
+inline constexpr int HeaderButtonWidth = 40;
+inline constexpr int IconBox = 24;
+inline constexpr int CloseBox = 24;
+inline constexpr int InnerMargin = 12;
+inline constexpr int Gap = 8;
+inline constexpr int MinimumTabWidth = 48;
+inline constexpr int FallbackTabWidth = 160;
+inline constexpr int MaximumTabWidth = 220;
+inline constexpr int CollapsedTabWidth = 48;
+inline constexpr int CornerRadius = 4;
+inline constexpr int IndicatorThickness = 3;
+inline constexpr int IconPixelSize = 16;
+inline constexpr int CloseGlyphPixelSize = 12;
+/// A Compact tab grown far enough to show its close button.
+inline constexpr int ExpandedCompactWidth = 2 * InnerMargin + IconBox + Gap + CloseBox;
+} // namespace tabmetrics
+
+/// The name a screen reader announces for a tab.
+inline QString announcedTabName(const TabViewItem &item)
+{
+    return item.accessibleName.isEmpty() ? item.text : item.accessibleName;
+}
+
+/// The first and last enabled tab of @p tabs, -1 when there is none.
+inline int firstEnabledTab(const QList<TabViewItem> &tabs)
+{
+    for (int i = 0; i < tabs.size(); ++i) {
+        if (tabs.at(i).enabled)
+            return i;
+    }
+    return -1;
+}
+
+inline int lastEnabledTab(const QList<TabViewItem> &tabs)
+{
+    for (int i = int(tabs.size()) - 1; i >= 0; --i) {
+        if (tabs.at(i).enabled)
+            return i;
+    }
+    return -1;
+}
+
+/// Paint-time data about one tab, for placing the separators.
+struct TabSeparatorGeometryItem
+{
+    QRect rect;
+    bool selected = false;
+    bool filled = false;
+};
+
+/// The separators between neighbouring unselected, unfilled tabs.
+QList<QRect> tabSeparatorRects(const QList<TabSeparatorGeometryItem> &items);
+
+} // namespace detail
+
+class TabStrip::Private
+{
+public:
+    explicit Private(TabStrip *strip);
+
+    struct HeaderWidgets
+    {
+        int tabIndex = -1;
+        QPointer<textfields::Label> label;
+        QPointer<basicinput::Button> closeButton;
+        QPointer<QGraphicsOpacityEffect> labelOpacity;
+        QPointer<QGraphicsOpacityEffect> closeOpacity;
+    };
+
+    TabStrip *const q;
+
+    QList<TabViewItem> items;
+    QList<TabRecord> records;
+    QList<int> visibleIndexes;
+    QRect addRect;
+    QRect backRect;
+    QRect forwardRect;
+    QScrollBar *scrollBar = nullptr;
+    bool layoutDirty = true;
+    QRect layoutRect; ///< the contents rectangle of the last layout
+    bool scrollBarSync = false;
+    int scrollValue = 0;
+    int selected = -1;
+    WidthMode widthMode = WidthMode::Equal;
+    CloseButtonOverlayMode overlayMode = CloseButtonOverlayMode::Auto;
+    bool tabsClosable = true;
+    bool addButtonVisible = true;
+    bool reorderEnabled = false;
+    bool acceleratorsEnabled = true;
+    int wheelAccumulator = 0;
+    Typography::FontRole fontRole = Typography::FontRole::Body;
+    QString iconFamily;
+
+    HitRecord hovered;
+    HitRecord pressed;
+    HitRecord focused;
+    QPoint pressPosition;
+    QPoint dragPointer;
+    int draggedIndex = -1;
+    int dropTarget = -1;
+    int grabOffset = 0;
+    bool dragActive = false;
+    bool focusVisual = false;
+    QHash<int, double> dragOffsets;
+    QPointer<QVariantAnimation> dragAnimation;
+
+    QRect indicatorRect;
+    QPropertyAnimation *indicatorAnimation = nullptr;
+    QHash<int, double> revealOpacity;
+    QHash<int, QPointer<QVariantAnimation>> revealAnimations;
+    QHash<int, double> expansionProgress;
+    QHash<int, QPointer<QVariantAnimation>> expansionAnimations;
+
+    QList<HeaderWidgets> headerWidgets;
+    basicinput::Button *addButton = nullptr;
+    basicinput::Button *backButton = nullptr;
+    basicinput::Button *forwardButton = nullptr;
+
+    // Model rules.
+    bool isValidIndex(int index) const { return index >= 0 && index < items.size(); }
+    bool isSelectableIndex(int index) const { return isValidIndex(index) && items.at(index).enabled; }
+    bool isCloseableIndex(int index) const;
+    bool shouldShowCloseButton(int index) const;
+    bool compactExpansionTarget(int index) const;
+    int firstEnabledIndex() const;
+    int lastEnabledIndex() const;
+    int nextEnabledIndex(int from, int step) const;
+    bool rightToLeft() const { return q->layoutDirection() == Qt::RightToLeft; }
+
+    // Layout.
+    QRect rowRect() const;
+    int naturalTabWidth(int index, const QFontMetrics &metrics, bool reserveClose) const;
+    void updateLayout();
+    void syncOverflowScrollBar(bool overflow);
+    QList<int> computeVisibleIndexes(int available, const QList<int> &widths, bool overflow) const;
+    QRect indicatorRectForTab(int index) const;
+    const TabRecord *findRecord(int index) const;
+    int visiblePosition(int index) const;
+
+    // Painting and child widgets.
+    QFont iconFont(int pixelSize) const;
+    basicinput::Button *createIconButton(const QString &glyph, int pixelSize);
+    void updateIconButton(
+        basicinput::Button *button, const QRect &rect, const QString &glyph, int pixelSize, bool enabled);
+    void updateHeaderWidgets();
+    HeaderWidgets *widgetsForTabHeader(int index);
+    void setHeaderWidgetOpacity(const HeaderWidgets &widgets, double opacity);
+    void paintTab(QPainter &painter, const TabRecord &record) const;
+    void paintFocus(QPainter &painter, const QRect &rect) const;
+    void paintDragInsertionIndicator(QPainter &painter);
+    QColor tabFillColor(const TabRecord &record) const;
+    QColor textColorForTab(int index) const;
+    void animateIndicator(const QRect &from, const QRect &to);
+    void stopRevealAnimation(int index);
+    void stopCompactExpansionAnimation(int index);
+    void configureIndicatorAnimation();
+
+    // Input and drag.
+    bool isInteractiveHit(const HitRecord &hit) const;
+    void activateHit(const HitRecord &hit);
+    void selectFromUser(int index);
+    void emitCloseRequested(int index);
+    void setHoveredHit(HitRecord hit);
+    void clearPressedHit();
+    void clearDragState();
+    int dropTargetIndexForPosition(const QPoint &position);
+    double targetDragOffsetForRecord(const TabRecord &record, int target) const;
+    int dragOffsetForRecord(const TabRecord &record) const;
+    TabRecord visualRecordForRecord(const TabRecord &record) const;
+    QHash<int, double> dragOffsetMapForTarget(int target) const;
+    void setDragTargetIndex(int target);
+    void animateDragOffsets(const QHash<int, double> &start, const QHash<int, double> &end);
+    QRect insertionIndicatorRect() const;
+};
+
+} // namespace velora::navigation

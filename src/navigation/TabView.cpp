@@ -1,0 +1,743 @@
+#include "navigation/TabView.h"
+
+#include "core/LogicalItemAccessibleAdapter_p.h"
+#include "navigation/TabStrip.h"
+#include "navigation/TabStrip_p.h"
+
+#include <QtCore/QPointer>
+#include <QtGui/QKeyEvent>
+#include <QtGui/QMouseEvent>
+#include <QtGui/QPointingDevice>
+#include <QtGui/QWheelEvent>
+#include <QtWidgets/QApplication>
+
+namespace velora::navigation {
+
+using accessibility::detail::notifyLogicalItemAccessibilityFocus;
+using accessibility::detail::notifyLogicalItemAccessibilityName;
+using accessibility::detail::notifyLogicalItemAccessibilitySelection;
+using accessibility::detail::notifyLogicalItemAccessibilityState;
+using accessibility::detail::notifyLogicalItemAccessibilityStructure;
+
+namespace {
+
+// The one view whose accelerators answer; guarded, so a destroyed owner simply leaves it empty.
+QPointer<TabView> s_activeShortcutOwner;
+
+bool isWidthModeMember(TabView::TabWidthMode mode)
+{
+    switch (mode) {
+    case TabView::TabWidthMode::Equal:
+    case TabView::TabWidthMode::SizeToContent:
+    case TabView::TabWidthMode::Compact:
+        return true;
+    }
+    return false;
+}
+
+bool isOverlayModeMember(TabView::CloseButtonOverlayMode mode)
+{
+    switch (mode) {
+    case TabView::CloseButtonOverlayMode::Auto:
+    case TabView::CloseButtonOverlayMode::OnHover:
+    case TabView::CloseButtonOverlayMode::Always:
+        return true;
+    }
+    return false;
+}
+
+bool isInsideView(QObject *receiver, const TabView *view)
+{
+    for (auto *widget = qobject_cast<QWidget *>(receiver); widget; widget = widget->parentWidget()) {
+        if (widget == view)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+class TabView::Private
+{
+public:
+    explicit Private(TabView *view)
+        : q(view)
+    { }
+
+    TabView *const q;
+    QList<TabViewItem> tabs;
+    TabStrip *strip = nullptr;
+    int selected = -1;
+    TabWidthMode widthMode = TabWidthMode::Equal;
+    CloseButtonOverlayMode overlayMode = CloseButtonOverlayMode::Auto;
+    bool tabsClosable = true;
+    bool addButtonVisible = true;
+    bool reorderEnabled = false;
+    bool acceleratorsEnabled = true;
+    Typography::FontRole fontRole = Typography::FontRole::Body;
+    QString iconFamily = Typography::FontFamily::VeloraIcons;
+    QString lastOwnDescription;
+
+    int firstEnabledIndex() const { return detail::firstEnabledTab(tabs); }
+    int lastEnabledIndex() const { return detail::lastEnabledTab(tabs); }
+
+    void clampSelectedIndex()
+    {
+        if (!q->isSelectableIndex(selected))
+            selected = firstEnabledIndex();
+    }
+
+    void syncTabStrip()
+    {
+        strip->setWidthMode(TabStrip::WidthMode(int(widthMode)));
+        strip->setCloseButtonOverlayMode(TabStrip::CloseButtonOverlayMode(int(overlayMode)));
+        strip->setTabsClosable(tabsClosable);
+        strip->setAddButtonVisible(addButtonVisible);
+        strip->setTabReorderEnabled(reorderEnabled);
+        strip->setKeyboardAcceleratorsEnabled(acceleratorsEnabled);
+        strip->setTabFontRole(fontRole);
+        strip->setIconFontFamily(iconFamily);
+        strip->setItems(tabs);
+        strip->setSelectedIndex(selected);
+    }
+
+    void updateChildGeometry()
+    {
+        const QRect contents = q->contentsRect();
+        strip->setGeometry(contents.left(), contents.top(), contents.width(), strip->rowHeight());
+        strip->raise();
+    }
+
+    void updateAccessibleText()
+    {
+        const QString text
+            = q->isValidIndex(selected) ? detail::announcedTabName(tabs.at(selected)) : QString();
+        const QString current = q->accessibleDescription();
+        // A description the application set itself is never overwritten.
+        if (current.isEmpty() || current == lastOwnDescription)
+            q->setAccessibleDescription(text);
+        lastOwnDescription = text;
+    }
+
+    // Emits the selection pair and then tabsChanged(), stopping as soon as a slot deletes the view.
+    void emitSelectionThenTabs()
+    {
+        const QPointer<TabView> guard(q);
+        const int index = selected;
+        Q_EMIT q->selectedIndexChanged(index);
+        if (!guard)
+            return;
+        Q_EMIT q->currentChanged(index);
+        if (!guard)
+            return;
+        Q_EMIT q->tabsChanged();
+    }
+
+    QRect translateFromStrip(const QRect &rect) const
+    {
+        return rect.isNull() ? rect : rect.translated(strip->pos());
+    }
+
+    void setActiveShortcutOwner() { s_activeShortcutOwner = q; }
+
+    bool handleShortcutKey(QKeyEvent *event);
+    bool forwardMouseEvent(QMouseEvent *event);
+};
+
+bool TabView::Private::handleShortcutKey(QKeyEvent *event)
+{
+    if (!event || !q->isEnabled() || !acceleratorsEnabled
+        || !(event->modifiers() & (Qt::ControlModifier | Qt::MetaModifier)))
+        return false;
+    const int key = event->key();
+    const QPointer<TabView> guard(q);
+    if (key == Qt::Key_T) {
+        event->accept();
+        Q_EMIT q->addTabRequested();
+        return true;
+    }
+    if (key == Qt::Key_W) {
+        event->accept();
+        if (q->isCloseableIndex(selected))
+            Q_EMIT q->tabCloseRequested(selected);
+        return true;
+    }
+    if (key >= Qt::Key_1 && key <= Qt::Key_8) {
+        event->accept();
+        const int index = key - Qt::Key_1;
+        if (q->isSelectableIndex(index))
+            q->setSelectedIndex(index);
+        return true;
+    }
+    if (key == Qt::Key_9) {
+        event->accept();
+        const int last = lastEnabledIndex();
+        if (last >= 0)
+            q->setSelectedIndex(last);
+        return true;
+    }
+    return false;
+}
+
+bool TabView::Private::forwardMouseEvent(QMouseEvent *event)
+{
+    const QPoint position = event->position().toPoint();
+    if (!strip->geometry().contains(position))
+        return false;
+    const QPointF local = event->position() - QPointF(strip->pos());
+    QMouseEvent copy(event->type(), local, event->globalPosition(), event->button(), event->buttons(),
+        event->modifiers(), QPointingDevice::primaryPointingDevice());
+    if (!strip->handleForwardedMouseEvent(&copy))
+        return false;
+    event->accept();
+    return true;
+}
+
+TabView::TabView(QWidget *parent)
+    : QWidget(parent)
+    , d(std::make_unique<Private>(this))
+{
+    d->strip = new TabStrip(this);
+    setFocusPolicy(Qt::StrongFocus);
+    if (QCoreApplication *application = QCoreApplication::instance())
+        application->installEventFilter(this);
+    if (!s_activeShortcutOwner)
+        d->setActiveShortcutOwner();
+    connect(d->strip, &TabStrip::selectedIndexRequested, this, &TabView::setSelectedIndex);
+    connect(d->strip, &TabStrip::tabCloseRequested, this, &TabView::tabCloseRequested);
+    connect(d->strip, &TabStrip::addTabRequested, this, &TabView::addTabRequested);
+    connect(d->strip, &TabStrip::tabMoveRequested, this, &TabView::moveTab);
+    d->syncTabStrip();
+    d->updateChildGeometry();
+    d->updateAccessibleText();
+}
+
+TabView::~TabView()
+{
+    if (QCoreApplication *application = QCoreApplication::instance())
+        application->removeEventFilter(this);
+    if (s_activeShortcutOwner == this)
+        s_activeShortcutOwner = nullptr;
+}
+
+const QList<TabViewItem> &TabView::tabs() const
+{
+    return d->tabs;
+}
+
+int TabView::tabCount() const
+{
+    return int(d->tabs.size());
+}
+
+TabViewItem TabView::tabAt(int index) const
+{
+    return isValidIndex(index) ? d->tabs.at(index) : TabViewItem();
+}
+
+bool TabView::isValidIndex(int index) const
+{
+    return index >= 0 && index < d->tabs.size();
+}
+
+bool TabView::isSelectableIndex(int index) const
+{
+    return isValidIndex(index) && d->tabs.at(index).enabled;
+}
+
+bool TabView::isCloseableIndex(int index) const
+{
+    return isSelectableIndex(index) && d->tabs.at(index).closable && d->tabsClosable;
+}
+
+int TabView::addTab(const TabViewItem &item)
+{
+    const int index = tabCount();
+    insertTab(index, item);
+    return index;
+}
+
+int TabView::addTab(const QString &text)
+{
+    return addTab(TabViewItem(text));
+}
+
+bool TabView::insertTab(int index, const QString &text)
+{
+    return insertTab(index, TabViewItem(text));
+}
+
+bool TabView::insertTab(int index, const TabViewItem &item)
+{
+    if (index < 0 || index > tabCount())
+        return false;
+    const int previous = d->selected;
+    d->tabs.insert(index, item);
+    if (d->selected >= index)
+        ++d->selected;
+    else if (d->selected < 0 && item.enabled)
+        d->selected = index;
+    d->clampSelectedIndex();
+    d->syncTabStrip();
+    d->strip->revealTab(index);
+    d->updateAccessibleText();
+    notifyLogicalItemAccessibilityStructure(this);
+    if (d->selected != previous) {
+        notifyLogicalItemAccessibilitySelection(this, d->selected);
+        d->emitSelectionThenTabs();
+    } else {
+        Q_EMIT tabsChanged();
+    }
+    return true;
+}
+
+bool TabView::removeTab(int index)
+{
+    if (!isValidIndex(index))
+        return false;
+    const int previous = d->selected;
+    const bool removedSelected = index == d->selected;
+    d->tabs.removeAt(index);
+    if (removedSelected) {
+        const int candidate = std::min(index, tabCount() - 1);
+        d->selected = isSelectableIndex(candidate) ? candidate : d->firstEnabledIndex();
+    } else if (d->selected > index) {
+        --d->selected;
+    }
+    d->syncTabStrip();
+    d->updateAccessibleText();
+    notifyLogicalItemAccessibilityStructure(this);
+    if (removedSelected || d->selected != previous) {
+        notifyLogicalItemAccessibilitySelection(this, d->selected);
+        d->emitSelectionThenTabs();
+    } else {
+        Q_EMIT tabsChanged();
+    }
+    return true;
+}
+
+bool TabView::closeTab(int index)
+{
+    return isCloseableIndex(index) && removeTab(index);
+}
+
+bool TabView::moveTab(int from, int to)
+{
+    if (!isValidIndex(from) || !isValidIndex(to) || from == to)
+        return false;
+    const int previous = d->selected;
+    d->tabs.move(from, to);
+    if (d->selected == from)
+        d->selected = to;
+    else if (d->selected > from && d->selected <= to)
+        --d->selected;
+    else if (d->selected >= to && d->selected < from)
+        ++d->selected;
+    const bool selectionChanged = d->selected != previous;
+    d->syncTabStrip();
+    d->updateAccessibleText();
+    notifyLogicalItemAccessibilityStructure(this);
+    if (selectionChanged)
+        notifyLogicalItemAccessibilitySelection(this, d->selected);
+    const QPointer<TabView> guard(this);
+    Q_EMIT tabMoved(from, to);
+    if (!guard)
+        return true;
+    Q_EMIT tabsChanged();
+    if (!guard || !selectionChanged)
+        return true;
+    const int index = d->selected;
+    Q_EMIT selectedIndexChanged(index);
+    if (guard)
+        Q_EMIT currentChanged(index);
+    return true;
+}
+
+void TabView::clearTabs()
+{
+    if (d->tabs.isEmpty())
+        return;
+    const bool hadSelection = d->selected >= 0;
+    d->tabs.clear();
+    d->selected = -1;
+    d->syncTabStrip();
+    d->updateAccessibleText();
+    notifyLogicalItemAccessibilityStructure(this);
+    if (hadSelection) {
+        notifyLogicalItemAccessibilitySelection(this, -1);
+        d->emitSelectionThenTabs();
+    } else {
+        Q_EMIT tabsChanged();
+    }
+}
+
+int TabView::selectedIndex() const
+{
+    return d->selected;
+}
+
+void TabView::setSelectedIndex(int index)
+{
+    if (!isSelectableIndex(index))
+        index = -1;
+    if (index == d->selected)
+        return;
+    d->selected = index;
+    d->syncTabStrip();
+    d->updateAccessibleText();
+    notifyLogicalItemAccessibilitySelection(this, index);
+    const QPointer<TabView> guard(this);
+    Q_EMIT selectedIndexChanged(index);
+    if (guard)
+        Q_EMIT currentChanged(index);
+}
+
+bool TabView::setTabText(int index, const QString &text)
+{
+    if (!isValidIndex(index) || d->tabs.at(index).text == text)
+        return false;
+    d->tabs[index].text = text;
+    d->syncTabStrip();
+    d->updateAccessibleText();
+    notifyLogicalItemAccessibilityName(this, index);
+    Q_EMIT tabsChanged();
+    return true;
+}
+
+bool TabView::setTabAccessibleName(int index, const QString &accessibleName)
+{
+    if (!isValidIndex(index) || d->tabs.at(index).accessibleName == accessibleName)
+        return false;
+    d->tabs[index].accessibleName = accessibleName;
+    d->syncTabStrip();
+    d->updateAccessibleText();
+    notifyLogicalItemAccessibilityName(this, index);
+    Q_EMIT tabsChanged();
+    return true;
+}
+
+bool TabView::setTabIconGlyph(int index, const QString &glyph)
+{
+    if (!isValidIndex(index) || d->tabs.at(index).iconGlyph == glyph)
+        return false;
+    d->tabs[index].iconGlyph = glyph;
+    d->syncTabStrip();
+    Q_EMIT tabsChanged();
+    return true;
+}
+
+bool TabView::setTabClosable(int index, bool closable)
+{
+    if (!isValidIndex(index) || d->tabs.at(index).closable == closable)
+        return false;
+    d->tabs[index].closable = closable;
+    d->syncTabStrip();
+    d->updateAccessibleText();
+    notifyLogicalItemAccessibilityState(this, index);
+    Q_EMIT tabsChanged();
+    return true;
+}
+
+bool TabView::setTabData(int index, const QVariant &data)
+{
+    if (!isValidIndex(index) || d->tabs.at(index).data == data)
+        return false;
+    d->tabs[index].data = data;
+    Q_EMIT tabsChanged();
+    return true;
+}
+
+bool TabView::setTabEnabled(int index, bool enabled)
+{
+    if (!isValidIndex(index) || d->tabs.at(index).enabled == enabled)
+        return false;
+    const int previous = d->selected;
+    d->tabs[index].enabled = enabled;
+    if (enabled && d->selected < 0) {
+        d->selected = index;
+    } else if (!enabled && d->selected == index) {
+        const int neighbour = index + 1 < tabCount() ? index + 1 : index - 1;
+        d->selected = isSelectableIndex(neighbour) ? neighbour : d->firstEnabledIndex();
+    }
+    d->syncTabStrip();
+    d->updateAccessibleText();
+    notifyLogicalItemAccessibilityState(this, index);
+    if (d->selected != previous) {
+        notifyLogicalItemAccessibilitySelection(this, d->selected);
+        d->emitSelectionThenTabs();
+    } else {
+        Q_EMIT tabsChanged();
+    }
+    return true;
+}
+
+TabView::TabWidthMode TabView::tabWidthMode() const
+{
+    return d->widthMode;
+}
+
+void TabView::setTabWidthMode(TabWidthMode mode)
+{
+    // A value outside the members (reachable through casts and bindings) is refused, not guessed at.
+    if (!isWidthModeMember(mode) || d->widthMode == mode)
+        return;
+    d->widthMode = mode;
+    d->syncTabStrip();
+    Q_EMIT tabWidthModeChanged(d->widthMode);
+}
+
+TabView::CloseButtonOverlayMode TabView::closeButtonOverlayMode() const
+{
+    return d->overlayMode;
+}
+
+void TabView::setCloseButtonOverlayMode(CloseButtonOverlayMode mode)
+{
+    if (!isOverlayModeMember(mode) || d->overlayMode == mode)
+        return;
+    d->overlayMode = mode;
+    d->syncTabStrip();
+    Q_EMIT closeButtonOverlayModeChanged(d->overlayMode);
+}
+
+bool TabView::tabsClosable() const
+{
+    return d->tabsClosable;
+}
+
+bool TabView::areTabsClosable() const
+{
+    return d->tabsClosable;
+}
+
+void TabView::setTabsClosable(bool closable)
+{
+    if (d->tabsClosable == closable)
+        return;
+    d->tabsClosable = closable;
+    d->syncTabStrip();
+    d->updateAccessibleText();
+    notifyLogicalItemAccessibilityStructure(this);
+    Q_EMIT tabsClosableChanged(d->tabsClosable);
+}
+
+bool TabView::addTabButtonVisible() const
+{
+    return d->addButtonVisible;
+}
+
+bool TabView::isAddTabButtonVisible() const
+{
+    return d->addButtonVisible;
+}
+
+void TabView::setAddTabButtonVisible(bool visible)
+{
+    if (d->addButtonVisible == visible)
+        return;
+    d->addButtonVisible = visible;
+    d->syncTabStrip();
+    d->updateAccessibleText();
+    notifyLogicalItemAccessibilityState(this, tabCount());
+    Q_EMIT addTabButtonVisibleChanged(d->addButtonVisible);
+}
+
+bool TabView::tabReorderEnabled() const
+{
+    return d->reorderEnabled;
+}
+
+bool TabView::isTabReorderEnabled() const
+{
+    return d->reorderEnabled;
+}
+
+void TabView::setTabReorderEnabled(bool enabled)
+{
+    if (d->reorderEnabled == enabled)
+        return;
+    d->reorderEnabled = enabled;
+    d->syncTabStrip();
+    notifyLogicalItemAccessibilityStructure(this);
+    Q_EMIT tabReorderEnabledChanged(d->reorderEnabled);
+}
+
+bool TabView::keyboardAcceleratorsEnabled() const
+{
+    return d->acceleratorsEnabled;
+}
+
+bool TabView::areKeyboardAcceleratorsEnabled() const
+{
+    return d->acceleratorsEnabled;
+}
+
+void TabView::setKeyboardAcceleratorsEnabled(bool enabled)
+{
+    if (d->acceleratorsEnabled == enabled)
+        return;
+    d->acceleratorsEnabled = enabled;
+    d->syncTabStrip();
+    Q_EMIT keyboardAcceleratorsEnabledChanged(d->acceleratorsEnabled);
+}
+
+Typography::FontRole TabView::tabFontRole() const
+{
+    return d->fontRole;
+}
+
+void TabView::setTabFontRole(Typography::FontRole role)
+{
+    if (d->fontRole == role)
+        return;
+    d->fontRole = role;
+    d->syncTabStrip();
+    Q_EMIT tabFontRoleChanged(d->fontRole);
+}
+
+QString TabView::iconFontFamily() const
+{
+    return d->iconFamily;
+}
+
+void TabView::setIconFontFamily(const QString &family)
+{
+    QString normalised = family.trimmed();
+    if (normalised.isEmpty())
+        normalised = Typography::FontFamily::VeloraIcons;
+    if (normalised == d->iconFamily)
+        return;
+    d->iconFamily = normalised;
+    d->syncTabStrip();
+    Q_EMIT iconFontFamilyChanged(d->iconFamily);
+}
+
+QRect TabView::tabGeometry(int index) const
+{
+    return d->translateFromStrip(d->strip->tabGeometry(index));
+}
+
+QRect TabView::closeButtonGeometry(int index) const
+{
+    return d->translateFromStrip(d->strip->closeButtonGeometry(index));
+}
+
+QRect TabView::addButtonGeometry() const
+{
+    return d->translateFromStrip(d->strip->addButtonGeometry());
+}
+
+QRect TabView::overflowBackGeometry() const
+{
+    return d->translateFromStrip(d->strip->overflowBackGeometry());
+}
+
+QRect TabView::overflowForwardGeometry() const
+{
+    return d->translateFromStrip(d->strip->overflowForwardGeometry());
+}
+
+QList<int> TabView::visibleTabIndexes() const
+{
+    return d->strip->visibleTabIndexes();
+}
+
+QSize TabView::sizeHint() const
+{
+    return QSize(640, d->strip->rowHeight());
+}
+
+QSize TabView::minimumSizeHint() const
+{
+    return d->strip->minimumSizeHint();
+}
+
+void TabView::onThemeUpdated()
+{
+    if (!d)
+        return;
+    d->strip->onThemeUpdated();
+    update();
+}
+
+bool TabView::eventFilter(QObject *watched, QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::FocusIn:
+        if (isInsideView(watched, this))
+            d->setActiveShortcutOwner();
+        break;
+    case QEvent::KeyPress: {
+        if (!isVisible())
+            break;
+        if (isInsideView(watched, this))
+            d->setActiveShortcutOwner();
+        // Other receivers of the window see the accelerators too, but only the owner answers them.
+        if (s_activeShortcutOwner == this && window()->isActiveWindow()
+            && d->handleShortcutKey(static_cast<QKeyEvent *>(event)))
+            return true;
+        break;
+    }
+    default:
+        break;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void TabView::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    d->updateChildGeometry();
+}
+
+void TabView::keyPressEvent(QKeyEvent *event)
+{
+    if (d->handleShortcutKey(event))
+        return;
+    if (d->strip->handleForwardedKeyEvent(event))
+        return;
+    QWidget::keyPressEvent(event);
+}
+
+void TabView::mousePressEvent(QMouseEvent *event)
+{
+    d->setActiveShortcutOwner();
+    if (!d->forwardMouseEvent(event))
+        QWidget::mousePressEvent(event);
+}
+
+void TabView::mouseMoveEvent(QMouseEvent *event)
+{
+    if (!d->forwardMouseEvent(event))
+        QWidget::mouseMoveEvent(event);
+}
+
+void TabView::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (!d->forwardMouseEvent(event))
+        QWidget::mouseReleaseEvent(event);
+}
+
+void TabView::wheelEvent(QWheelEvent *event)
+{
+    if (d->strip->geometry().contains(event->position().toPoint())
+        && d->strip->handleForwardedWheelEvent(event))
+        return;
+    QWidget::wheelEvent(event);
+}
+
+void TabView::focusInEvent(QFocusEvent *event)
+{
+    QWidget::focusInEvent(event);
+    d->setActiveShortcutOwner();
+    // Backtab reaches the view only from its own strip, the next widget of the focus chain: going on
+    // to the strip again would trap the focus, so it moves on to the widget before the view.
+    if (event->reason() == Qt::BacktabFocusReason && focusNextPrevChild(false))
+        return;
+    d->strip->setFocus(event->reason());
+    if (d->selected >= 0)
+        notifyLogicalItemAccessibilityFocus(this, d->selected);
+}
+
+} // namespace velora::navigation

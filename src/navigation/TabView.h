@@ -1,0 +1,179 @@
+#pragma once
+
+#include "core/QMLPlus.h"
+#include "core/Typography.h"
+#include "core/VeloraElement.h"
+#include "core/VeloraGlobal.h"
+#include "navigation/TabViewItem.h"
+
+#include <QtCore/QList>
+#include <QtWidgets/QWidget>
+
+#include <memory>
+
+namespace velora::navigation {
+
+class TabStrip;
+
+/*!
+    A row of document tabs with close, add and overflow buttons. The view keeps the tab list and the
+    selection but no page content: the application shows its own page for the index that
+    currentChanged() announces, and answers tabCloseRequested() and addTabRequested() with closeTab()
+    or removeTab() and addTab() or insertTab(); the view never adds or closes a tab by itself.
+
+    The selection is always -1 or an enabled tab. Invalid indexes are never errors: operations that
+    answer bool return false and change nothing. Slots of the view's signals may delete the view; an
+    operation that emits several signals stops emitting when that happens.
+
+    One view of the process owns the keyboard accelerators (Ctrl or Meta with T, W and 1 to 9): the
+    first one built, then whichever the user last pressed on, focused or typed into.
+*/
+class VELORA_EXPORT TabView : public QWidget, public VeloraElement, public QMLPlus
+{
+    Q_OBJECT
+    Q_PROPERTY(int tabCount READ tabCount NOTIFY tabsChanged)
+    /// -1 or an enabled tab; an index that cannot be selected clears the selection. Default -1.
+    Q_PROPERTY(int selectedIndex READ selectedIndex WRITE setSelectedIndex NOTIFY selectedIndexChanged)
+    /// Equal (default) shares the row, SizeToContent fits each title, Compact shows only the selected
+    /// title. A value outside the members is refused and the mode stays as it was.
+    Q_PROPERTY(TabWidthMode tabWidthMode READ tabWidthMode WRITE setTabWidthMode NOTIFY tabWidthModeChanged)
+    /// When close buttons show: Auto (default: selected, hovered or focused tab), OnHover or Always.
+    /// A value outside the members is refused and the mode stays as it was.
+    Q_PROPERTY(CloseButtonOverlayMode closeButtonOverlayMode READ closeButtonOverlayMode WRITE
+            setCloseButtonOverlayMode NOTIFY closeButtonOverlayModeChanged)
+    /// Whether closable tabs may be closed at all. Default true.
+    Q_PROPERTY(bool tabsClosable READ tabsClosable WRITE setTabsClosable NOTIFY tabsClosableChanged)
+    /// Default true.
+    Q_PROPERTY(bool addTabButtonVisible READ addTabButtonVisible WRITE setAddTabButtonVisible NOTIFY
+            addTabButtonVisibleChanged)
+    /// Whether tabs can be dragged to new places. Default false.
+    Q_PROPERTY(bool tabReorderEnabled READ tabReorderEnabled WRITE setTabReorderEnabled NOTIFY
+            tabReorderEnabledChanged)
+    /// Default true.
+    Q_PROPERTY(bool keyboardAcceleratorsEnabled READ keyboardAcceleratorsEnabled WRITE
+            setKeyboardAcceleratorsEnabled NOTIFY keyboardAcceleratorsEnabledChanged)
+    /// The type ramp role of the titles. Default Body.
+    Q_PROPERTY(
+        Typography::FontRole tabFontRole READ tabFontRole WRITE setTabFontRole NOTIFY tabFontRoleChanged)
+    /// The font of the tab icons; blank means the library's icon font (the default).
+    Q_PROPERTY(
+        QString iconFontFamily READ iconFontFamily WRITE setIconFontFamily NOTIFY iconFontFamilyChanged)
+
+public:
+    enum class TabWidthMode : int {
+        Equal = 0,
+        SizeToContent = 1,
+        Compact = 2,
+    };
+    Q_ENUM(TabWidthMode)
+
+    enum class CloseButtonOverlayMode : int {
+        Auto = 0,
+        OnHover = 1,
+        Always = 2,
+    };
+    Q_ENUM(CloseButtonOverlayMode)
+
+    explicit TabView(QWidget *parent = nullptr);
+    ~TabView() override;
+
+    const QList<TabViewItem> &tabs() const;
+    int tabCount() const;
+    /// A copy of the tab; a default item for an invalid index.
+    TabViewItem tabAt(int index) const;
+
+    /// Appends and returns the new tab's index.
+    int addTab(const TabViewItem &item);
+    int addTab(const QString &text);
+    /// @p index in 0..tabCount(). The first enabled tab inserted into a view without selection becomes
+    /// selected.
+    bool insertTab(int index, const TabViewItem &item);
+    bool insertTab(int index, const QString &text);
+    bool removeTab(int index);
+    /// Removes the tab only when it can be closed (enabled, closable, tabs closable).
+    bool closeTab(int index);
+    bool moveTab(int from, int to);
+    void clearTabs();
+
+    int selectedIndex() const;
+    void setSelectedIndex(int index);
+
+    bool setTabText(int index, const QString &text);
+    bool setTabAccessibleName(int index, const QString &accessibleName);
+    bool setTabIconGlyph(int index, const QString &glyph);
+    bool setTabClosable(int index, bool closable);
+    bool setTabEnabled(int index, bool enabled);
+    bool setTabData(int index, const QVariant &data);
+
+    bool isValidIndex(int index) const;
+    bool isSelectableIndex(int index) const;
+    bool isCloseableIndex(int index) const;
+
+    TabWidthMode tabWidthMode() const;
+    void setTabWidthMode(TabWidthMode mode);
+    CloseButtonOverlayMode closeButtonOverlayMode() const;
+    void setCloseButtonOverlayMode(CloseButtonOverlayMode mode);
+    bool tabsClosable() const;
+    bool areTabsClosable() const;
+    void setTabsClosable(bool closable);
+    bool addTabButtonVisible() const;
+    bool isAddTabButtonVisible() const;
+    void setAddTabButtonVisible(bool visible);
+    bool tabReorderEnabled() const;
+    bool isTabReorderEnabled() const;
+    void setTabReorderEnabled(bool enabled);
+    bool keyboardAcceleratorsEnabled() const;
+    bool areKeyboardAcceleratorsEnabled() const;
+    void setKeyboardAcceleratorsEnabled(bool enabled);
+    Typography::FontRole tabFontRole() const;
+    void setTabFontRole(Typography::FontRole role);
+    QString iconFontFamily() const;
+    void setIconFontFamily(const QString &family);
+
+    /// Geometry in view coordinates; null for a tab that is not shown.
+    QRect tabGeometry(int index) const;
+    QRect closeButtonGeometry(int index) const;
+    QRect addButtonGeometry() const;
+    QRect overflowBackGeometry() const;
+    QRect overflowForwardGeometry() const;
+    QList<int> visibleTabIndexes() const;
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+    void onThemeUpdated() override;
+
+Q_SIGNALS:
+    void tabsChanged();
+    void selectedIndexChanged(int index);
+    /// Always right after selectedIndexChanged(), with the same index.
+    void currentChanged(int index);
+    void tabCloseRequested(int index);
+    void addTabRequested();
+    void tabMoved(int from, int to);
+    void tabWidthModeChanged(velora::navigation::TabView::TabWidthMode mode);
+    void closeButtonOverlayModeChanged(velora::navigation::TabView::CloseButtonOverlayMode mode);
+    void tabsClosableChanged(bool closable);
+    void addTabButtonVisibleChanged(bool visible);
+    void tabReorderEnabledChanged(bool enabled);
+    void keyboardAcceleratorsEnabledChanged(bool enabled);
+    void tabFontRoleChanged(Typography::FontRole role);
+    void iconFontFamilyChanged(const QString &family);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+
+private:
+    Q_DISABLE_COPY_MOVE(TabView)
+
+    class Private;
+    std::unique_ptr<Private> const d;
+};
+
+} // namespace velora::navigation

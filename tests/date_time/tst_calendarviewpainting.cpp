@@ -1,0 +1,213 @@
+#include "TestRunner.h"
+
+#include "core/MotionPolicy.h"
+#include "date_time/CalendarView.h"
+#include "date_time/CalendarView_p.h"
+
+#include <QtCore/QTextBoundaryFinder>
+#include <QtGui/QImage>
+#include <QtTest/QTest>
+
+using velora::MotionPolicy;
+using velora::date_time::CalendarView;
+using velora::date_time::detail::calendarWeekdayLabels;
+
+namespace {
+
+QImage rendered(CalendarView &view)
+{
+    QImage image(view.size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    view.render(&image);
+    return image;
+}
+
+bool endsOnGraphemeBoundary(const QString &whole, const QString &prefix)
+{
+    if (!whole.startsWith(prefix))
+        return false;
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, whole);
+    finder.setPosition(int(prefix.size()));
+    return finder.isAtBoundary();
+}
+
+} // namespace
+
+class CalendarViewPaintingTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init() { MotionPolicy::instance().setMode(MotionPolicy::Disabled); }
+    void cleanup() { MotionPolicy::instance().setMode(MotionPolicy::Full); }
+
+    void geometry()
+    {
+        CalendarView view;
+        QCOMPARE(view.previousButtonRect(), QRect(238, 10, 32, 32));
+        QCOMPARE(view.nextButtonRect(), QRect(276, 10, 32, 32));
+        QCOMPARE(view.titleButtonRect(), QRect(16, 10, 210, 32));
+        QCOMPARE(view.contentRect(), QRect(0, 52, 320, 300));
+        QCOMPARE(view.gridRect(), QRect(0, 88, 320, 264));
+        const QList<int> widths { 46, 46, 46, 46, 46, 45, 45 };
+        int x = 0;
+        for (int column = 0; column < 7; ++column) {
+            QCOMPARE(view.cellRect(2, column), QRect(x, 88 + 2 * 44, widths.at(column), 44));
+            x += widths.at(column);
+        }
+        QCOMPARE(view.contentCellRect(0, 0), QRect(0, 52, 107, 75));
+        QCOMPARE(view.contentCellRect(3, 2), QRect(214, 52 + 225, 106, 75));
+        view.setVisibleMonth(QDate(2024, 3, 1));
+        view.setFirstDayOfWeek(Qt::Monday);
+        QCOMPARE(view.dateCellRect(QDate(2024, 2, 26)), view.cellRect(0, 0));
+        QVERIFY(view.dateCellRect(QDate(2024, 2, 25)).isNull());
+        QVERIFY(view.dateCellRect(QDate(2024, 4, 8)).isNull());
+        QCOMPARE(view.dateAt(view.cellRect(5, 6).center()), QDate(2024, 4, 7));
+        const QVariantMap indicators = view.property("dateIndicatorRects").toMap();
+        QCOMPARE(indicators.value(QStringLiteral("2024-03-14")).toRectF().size(), QSizeF(30, 30));
+        QCOMPARE(view.property("contentIndicatorRects").toMap().value(QStringLiteral("1")).toRectF().size(),
+            QSizeF(52, 52));
+    }
+
+    // The weekday row stays readable in real locales: seven distinct labels, never cut inside a cluster.
+    void weekdayLabels_data()
+    {
+        QTest::addColumn<QString>("name");
+        for (const char *name :
+            { "en_US", "de_DE", "ar_EG", "he_IL", "pl_PL", "pt_BR", "hu_HU", "vi_VN", "hi_IN" })
+            QTest::newRow(name) << QString::fromLatin1(name);
+    }
+    void weekdayLabels()
+    {
+        QFETCH(QString, name);
+        const QLocale locale(name);
+        const QStringList labels = calendarWeekdayLabels(locale);
+        QCOMPARE(labels.size(), 7);
+        QCOMPARE(QSet<QString>(labels.cbegin(), labels.cend()).size(), 7);
+        for (int day = Qt::Monday; day <= Qt::Sunday; ++day) {
+            const QString label = labels.at(day - 1);
+            QVERIFY2(!label.isEmpty(), qPrintable(name));
+            const QString shortName = locale.standaloneDayName(day, QLocale::ShortFormat);
+            const QString narrow = locale.standaloneDayName(day, QLocale::NarrowFormat);
+            QVERIFY2(label == narrow || endsOnGraphemeBoundary(shortName, label),
+                qPrintable(QStringLiteral("%1: %2 from %3").arg(name, label, shortName)));
+        }
+    }
+
+    // Where two-character cuts collide, the plain cut would show the same label twice.
+    void twoCharacterCutsCollide_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("pt_BR") << "pt_BR";
+        QTest::newRow("hu_HU") << "hu_HU";
+        QTest::newRow("vi_VN") << "vi_VN";
+    }
+    void twoCharacterCutsCollide()
+    {
+        QFETCH(QString, name);
+        const QLocale locale(name);
+        QSet<QString> naive;
+        for (int day = Qt::Monday; day <= Qt::Sunday; ++day)
+            naive.insert(locale.standaloneDayName(day, QLocale::ShortFormat).left(2));
+        QVERIFY(naive.size() < 7);
+        const QStringList labels = calendarWeekdayLabels(locale);
+        QCOMPARE(QSet<QString>(labels.cbegin(), labels.cend()).size(), 7);
+    }
+
+    void visualStates()
+    {
+        const QDate today = QDate::currentDate();
+        CalendarView view;
+        view.setVisibleMonth(today);
+        view.setDateRange(today.addDays(-3), today.addDays(5));
+        view.setSelectedDate(today.addDays(2));
+        view.setSelectedDate(today);
+        const QVariantMap states = view.property("dateVisualStates").toMap();
+        QCOMPARE(states.value(today.toString(Qt::ISODate)).toString(), QStringLiteral("current"));
+        for (auto it = states.cbegin(); it != states.cend(); ++it) {
+            const QDate day = QDate::fromString(it.key(), Qt::ISODate);
+            const bool outside = day < today.addDays(-3) || day > today.addDays(5);
+            QCOMPARE(it.value().toString() == QStringLiteral("disabled"), outside);
+        }
+        view.setSelectedDate(today.addDays(1));
+        QCOMPARE(view.property("dateVisualStates")
+                     .toMap()
+                     .value(today.addDays(1).toString(Qt::ISODate))
+                     .toString(),
+            QStringLiteral("selected"));
+        QTest::keyClick(&view, Qt::Key_Right);
+        QCOMPARE(view.property("dateVisualStates")
+                     .toMap()
+                     .value(today.addDays(2).toString(Qt::ISODate))
+                     .toString(),
+            QStringLiteral("focused"));
+    }
+
+    void paintingIgnoresTheEnabledStateButNotTheFrame()
+    {
+        CalendarView view;
+        view.setVisibleMonth(QDate(2024, 3, 1));
+        view.setSelectedDate(QDate(2024, 3, 14));
+        const QImage enabled = rendered(view);
+        view.setEnabled(false);
+        QCOMPARE(rendered(view), enabled);
+        view.setEnabled(true);
+        view.setFrameVisible(false);
+        const QImage frameless = rendered(view);
+        QVERIFY(frameless.pixelColor(160, 0) != enabled.pixelColor(160, 0));
+    }
+
+    // Quick page turns restart the slide from the last target; the title and month change at once.
+    void slidesRestartFromTheLastTarget()
+    {
+        MotionPolicy::instance().setMode(MotionPolicy::Full);
+        CalendarView view;
+        view.setVisibleMonth(QDate(2024, 3, 1));
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        QTest::keyClick(&view, Qt::Key_PageDown);
+        QTest::keyClick(&view, Qt::Key_PageDown);
+        QCOMPARE(view.visibleMonth(), QDate(2024, 5, 1));
+        QCOMPARE(view.property("previousVisibleMonth").toDate(), QDate(2024, 4, 1));
+        QCOMPARE(view.property("transitionVisibleMonth").toDate(), QDate(2024, 5, 1));
+        QCOMPARE(view.property("monthTransitionDirection").toInt(), 1);
+        QCOMPARE(view.property("titleText").toString().right(4), QStringLiteral("2024"));
+        QTest::keyClick(&view, Qt::Key_PageUp);
+        QCOMPARE(view.property("monthTransitionDirection").toInt(), -1);
+        QTRY_COMPARE(view.property("monthTransitionDirection").toInt(), 0);
+        QVERIFY(!view.property("previousVisibleMonth").toDate().isValid());
+    }
+
+    void levelZoomDirection_data()
+    {
+        QTest::addColumn<int>("from");
+        QTest::addColumn<int>("to");
+        QTest::addColumn<int>("direction");
+        QTest::newRow("to a coarser level") << int(CalendarView::Day) << int(CalendarView::Month) << 1;
+        QTest::newRow("to a finer level") << int(CalendarView::Year) << int(CalendarView::Month) << -1;
+        QTest::newRow("year to day is finer") << int(CalendarView::Year) << int(CalendarView::Day) << -1;
+    }
+    void levelZoomDirection()
+    {
+        QFETCH(int, from);
+        QFETCH(int, to);
+        QFETCH(int, direction);
+        MotionPolicy::instance().setMode(MotionPolicy::Full);
+        CalendarView view;
+        view.setContentLevel(CalendarView::CalendarContentLevel(from));
+        // Hidden, the level changes at once.
+        QCOMPARE(view.property("contentTransitionDirection").toInt(), 0);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        view.setContentLevel(CalendarView::CalendarContentLevel(to));
+        QCOMPARE(view.property("contentTransitionDirection").toInt(), direction);
+        QCOMPARE(view.property("previousContentLevel").value<CalendarView::CalendarContentLevel>(),
+            CalendarView::CalendarContentLevel(from));
+        QTRY_COMPARE(view.property("contentTransitionDirection").toInt(), 0);
+        QCOMPARE(view.property("contentTransitionProgress").toDouble(), 1.0);
+    }
+};
+
+ZUZEZUZA_TEST(CalendarViewPaintingTest);
+
+#include "tst_calendarviewpainting.moc"

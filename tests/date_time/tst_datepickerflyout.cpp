@@ -1,0 +1,293 @@
+#include "TestRunner.h"
+
+#include "AccessibilityEventRecorder.h"
+#include "date_time/DatePicker.h"
+#include "date_time/DatePickerFlyout_p.h"
+#include "date_time/TimePicker.h"
+#include "diagnostics/Inspector.h"
+
+#include <QtCore/QPointer>
+#include <QtGui/QAccessible>
+#include <QtTest/QSignalSpy>
+#include <QtTest/QTest>
+#include <QtWidgets/QApplication>
+
+using velora::date_time::DatePicker;
+using velora::date_time::DatePickerFlyout;
+using velora::date_time::PickerColumn;
+using zuzezuza::test::AccessibilityEventRecorder;
+
+namespace {
+
+// A shown 600 × 500 window with one picker in it, in en_US.
+struct PickerWindow
+{
+    explicit PickerWindow(const QRect &pickerRect = QRect(20, 200, 300, 32))
+    {
+        window.resize(600, 500);
+        picker = new DatePicker(&window);
+        picker->setLocale(QLocale(QLocale::English, QLocale::UnitedStates));
+        picker->setGeometry(pickerRect);
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+    }
+
+    DatePickerFlyout *open()
+    {
+        picker->openPicker();
+        return static_cast<DatePickerFlyout *>(
+            window.findChild<QWidget *>(QStringLiteral("DatePickerFlyout")));
+    }
+
+    QWidget window;
+    QPointer<DatePicker> picker;
+};
+
+QAccessibleValueInterface *valueOf(QWidget *widget)
+{
+    return QAccessible::queryAccessibleInterface(widget)->valueInterface();
+}
+
+} // namespace
+
+class DatePickerFlyoutTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void wheelArithmetic_data()
+    {
+        QTest::addColumn<QDate>("pending");
+        QTest::addColumn<int>("field");
+        QTest::addColumn<int>("delta");
+        QTest::addColumn<QDate>("expected");
+        const int month = DatePicker::Month, day = DatePicker::Day, year = DatePicker::Year;
+        QTest::newRow("month into a leap February") << QDate(2024, 1, 31) << month << 1 << QDate(2024, 2, 29);
+        QTest::newRow("year from 29 February") << QDate(2024, 2, 29) << year << 1 << QDate(2025, 2, 28);
+        QTest::newRow("day wraps in the month") << QDate(2024, 2, 29) << day << 1 << QDate(2024, 2, 1);
+        QTest::newRow("day wraps backwards") << QDate(2024, 4, 1) << day << -1 << QDate(2024, 4, 30);
+        QTest::newRow("month keeps the year") << QDate(2024, 12, 15) << month << 1 << QDate(2024, 1, 15);
+        QTest::newRow("page down in months") << QDate(2024, 10, 31) << month << 5 << QDate(2024, 3, 31);
+        QTest::newRow("year 1 is the floor") << QDate(1, 6, 1) << year << -1 << QDate(1, 6, 1);
+        QTest::newRow("year 9999 is the ceiling") << QDate(9999, 6, 1) << year << 1 << QDate(9999, 6, 1);
+    }
+    void wheelArithmetic()
+    {
+        QFETCH(QDate, pending);
+        QFETCH(int, field);
+        QFETCH(int, delta);
+        QFETCH(QDate, expected);
+        PickerWindow fixture;
+        fixture.picker->setDateRange(QDate(1, 1, 1), QDate(9999, 12, 31));
+        fixture.picker->setSelectedDate(pending);
+        DatePickerFlyout *flyout = fixture.open();
+        QCOMPARE(flyout->pendingDate(), pending);
+        PickerColumn *column = flyout->column(DatePicker::DateField(field));
+        QCOMPARE(column->canShiftBy(delta), expected != pending);
+        column->shiftBy(delta);
+        QCOMPARE(flyout->pendingDate(), expected);
+        // The picker moves only on confirm.
+        QCOMPARE(fixture.picker->selectedDate(), pending);
+    }
+
+    void rowsOutsideTheRangeAreRefused()
+    {
+        PickerWindow fixture;
+        fixture.picker->setDateRange(QDate(2024, 3, 15), QDate(2024, 12, 31));
+        fixture.picker->setSelectedDate(QDate(2024, 5, 10));
+        DatePickerFlyout *flyout = fixture.open();
+        PickerColumn *month = flyout->column(DatePicker::Month);
+        QCOMPARE(month->displayTextForOffset(-3), QStringLiteral("February"));
+        QVERIFY(!month->isRowSelectable(-3));
+        QVERIFY(!month->isRowSelectable(-2)); // 10 March is before the 15th
+        QVERIFY(!month->isRowTextEnabled(-2));
+        QVERIFY(month->isRowSelectable(-1));
+        // Up, a wheel step back and a click on the March row all stop at April.
+        month->setFocus();
+        QTest::keyClick(month, Qt::Key_Up);
+        QCOMPARE(flyout->pendingDate(), QDate(2024, 4, 10));
+        QTest::keyClick(month, Qt::Key_Up);
+        QTest::mouseRelease(month, Qt::LeftButton, Qt::NoModifier, month->rowRect(1).center());
+        QCOMPARE(flyout->pendingDate(), QDate(2024, 4, 10));
+        // A confirmed pending date outside the range cannot happen; a confirm only closes.
+        flyout->commit();
+        QCOMPARE(fixture.picker->selectedDate(), QDate(2024, 4, 10));
+    }
+
+    void columnValuesForAssistiveTechnology()
+    {
+        PickerWindow fixture;
+        fixture.picker->setDateRange(QDate(2024, 3, 15), QDate(2025, 8, 20));
+        fixture.picker->setSelectedDate(QDate(2024, 4, 10));
+        DatePickerFlyout *flyout = fixture.open();
+        PickerColumn *month = flyout->column(DatePicker::Month);
+        PickerColumn *day = flyout->column(DatePicker::Day);
+        PickerColumn *year = flyout->column(DatePicker::Year);
+        QAccessibleInterface *dayIface = QAccessible::queryAccessibleInterface(day);
+        QCOMPARE(dayIface->role(), QAccessible::SpinBox);
+        QCOMPARE(dayIface->text(QAccessible::Name), QStringLiteral("Day"));
+        QCOMPARE(dayIface->text(QAccessible::Value), QStringLiteral("10"));
+        QCOMPARE(valueOf(day)->minimumValue().toInt(), 1);
+        QCOMPARE(valueOf(day)->maximumValue().toInt(), 30);
+        QCOMPARE(valueOf(month)->minimumValue().toInt(), 3);
+        QCOMPARE(valueOf(month)->maximumValue().toInt(), 12);
+        QCOMPARE(valueOf(year)->maximumValue().toInt(), 2025);
+
+        AccessibilityEventRecorder recorder;
+        valueOf(day)->setCurrentValue(40);
+        QCOMPARE(flyout->pendingDate(), QDate(2024, 4, 30));
+        QCOMPARE(recorder.eventsFor(day, { QAccessible::ValueChanged }).size(), 1);
+        QVERIFY(recorder.eventsFor(month, { QAccessible::ValueChanged }).isEmpty());
+        valueOf(day)->setCurrentValue(QStringLiteral("not a number"));
+        QCOMPARE(flyout->pendingDate(), QDate(2024, 4, 30));
+
+        // In the minimum's month the day starts at the minimum's day, and the month offers no decrease.
+        valueOf(month)->setCurrentValue(1);
+        QCOMPARE(flyout->pendingDate(), QDate(2024, 3, 30));
+        QCOMPARE(valueOf(day)->minimumValue().toInt(), 15);
+        auto *monthActions = QAccessible::queryAccessibleInterface(month)->actionInterface();
+        QVERIFY(!monthActions->actionNames().contains(QAccessibleActionInterface::decreaseAction()));
+        QVERIFY(monthActions->actionNames().contains(QAccessibleActionInterface::increaseAction()));
+        QCOMPARE(monthActions->keyBindingsForAction(QAccessibleActionInterface::increaseAction()),
+            QStringList { QStringLiteral("Down") });
+        QCOMPARE(monthActions->keyBindingsForAction(QAccessibleActionInterface::decreaseAction()),
+            QStringList { QStringLiteral("Up") });
+        monthActions->doAction(QAccessibleActionInterface::increaseAction());
+        QCOMPARE(flyout->pendingDate(), QDate(2024, 4, 30));
+
+        // A year step that changes month and day too reports each of them.
+        recorder.clear();
+        fixture.picker->setDateRange(QDate(2020, 1, 1), QDate(2030, 12, 31));
+        fixture.picker->setSelectedDate(QDate(2024, 2, 29));
+        fixture.picker->openPicker();
+        recorder.clear();
+        year->shiftBy(1);
+        QCOMPARE(recorder.eventsFor(day, { QAccessible::ValueChanged }).size(), 1);
+        QCOMPARE(recorder.eventsFor(year, { QAccessible::ValueChanged }).size(), 1);
+        QVERIFY(recorder.eventsFor(month, { QAccessible::ValueChanged }).isEmpty());
+    }
+
+    void rootDescribesThePicker()
+    {
+        PickerWindow fixture;
+        QAccessibleInterface *root = QAccessible::queryAccessibleInterface(fixture.picker.data());
+        QCOMPARE(root->role(), QAccessible::ButtonMenu);
+        QCOMPARE(root->text(QAccessible::Name), QStringLiteral("Date picker"));
+        QCOMPARE(root->text(QAccessible::Value), QStringLiteral("No date selected"));
+        fixture.picker->setSelectedDate(QDate(2024, 3, 7));
+        QCOMPARE(root->text(QAccessible::Value), QStringLiteral("March 7 2024"));
+        fixture.picker->setYearVisible(false);
+        QCOMPARE(root->text(QAccessible::Value), QStringLiteral("March 7"));
+        fixture.picker->setAccessibleName(QStringLiteral("Birthday"));
+        QCOMPARE(root->text(QAccessible::Name), QStringLiteral("Birthday"));
+        QVERIFY(root->state().collapsed);
+        QVERIFY(root->state().hasPopup);
+        QVERIFY(!root->state().expanded);
+
+        auto *actions = root->actionInterface();
+        QCOMPARE(actions->keyBindingsForAction(QAccessibleActionInterface::showMenuAction()),
+            (QStringList { QStringLiteral("Alt+Down"), QStringLiteral("F4") }));
+        fixture.picker->setEnabled(false);
+        QVERIFY(!actions->actionNames().contains(QAccessibleActionInterface::pressAction()));
+        actions->doAction(QAccessibleActionInterface::pressAction());
+        QVERIFY(!fixture.picker->isDropDownOpen());
+        fixture.picker->setEnabled(true);
+        actions->doAction(QAccessibleActionInterface::showMenuAction());
+        QVERIFY(fixture.picker->isDropDownOpen());
+        QVERIFY(root->state().expanded);
+        QVERIFY(!root->state().collapsed);
+    }
+
+    void rootNamesItsOpenFlyout()
+    {
+        PickerWindow fixture;
+        QAccessibleInterface *root = QAccessible::queryAccessibleInterface(fixture.picker.data());
+        QVERIFY(root->relations(QAccessible::Controlled).isEmpty());
+        // The second open matters: the flyout then already lives in the window, not in the picker.
+        for (int round = 0; round < 2; ++round) {
+            AccessibilityEventRecorder recorder;
+            DatePickerFlyout *flyout = fixture.open();
+            const auto relations = root->relations(QAccessible::Controlled);
+            QCOMPARE(relations.size(), 1);
+            QCOMPARE(relations.at(0).first->object(), flyout);
+            QCOMPARE(relations.at(0).second, QAccessible::Controlled);
+            recorder.clear();
+            flyout->cancel();
+            QCOMPARE(recorder.surfaceEvents(fixture.picker.data()),
+                (QList<QAccessible::Event> { QAccessible::StateChanged, QAccessible::ActionChanged }));
+            const auto change = recorder.firstStateChange(fixture.picker.data()).changed;
+            QVERIFY(change.expanded && change.collapsed);
+            QVERIFY(root->relations(QAccessible::Controlled).isEmpty());
+        }
+    }
+
+    void inspectorFindsNothingAboutOpenPickers()
+    {
+        QWidget window;
+        window.resize(900, 600);
+        auto *date = new DatePicker(&window);
+        date->setGeometry(20, 200, 300, 32);
+        date->setSelectedDate(QDate(2026, 9, 30));
+        date->setDayFormat(DatePicker::DayIntegerWithAbbreviatedWeekday);
+        auto *time = new velora::date_time::TimePicker(&window);
+        time->setGeometry(420, 200, 260, 32);
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        date->openPicker();
+        time->openPicker();
+        QStringList found;
+        for (const auto &finding : velora::diagnostics::inspectFindings(&window, {})) {
+            if (finding.path.contains(QLatin1String("Picker")))
+                found.append(
+                    finding.code + QLatin1Char(' ') + finding.path + QLatin1Char(' ') + finding.message);
+        }
+        QVERIFY2(found.isEmpty(), qPrintable(found.join(QLatin1Char('\n'))));
+    }
+
+    void placement_data()
+    {
+        QTest::addColumn<QRect>("pickerRect");
+        QTest::addColumn<QRect>("surface");
+        QTest::addColumn<bool>("clamp");
+        QTest::addColumn<int>("cardLeft");
+        // "centre" puts the selected row on the picker's centre line; a number is the card's last row.
+        QTest::addColumn<QString>("vertical");
+        QTest::newRow("room around") << QRect(20, 200, 300, 32) << QRect() << true << 20 << "centre";
+        QTest::newRow("bottom edge") << QRect(20, 460, 300, 32) << QRect() << true << 20 << "495";
+        QTest::newRow("overlay surface")
+            << QRect(20, 400, 300, 32) << QRect(0, 0, 600, 450) << true << 20 << "445";
+        QTest::newRow("surface past the window")
+            << QRect(20, 460, 300, 32) << QRect(0, 0, 900, 900) << true << 20 << "495";
+        QTest::newRow("right edge") << QRect(500, 200, 90, 32) << QRect() << true << 300 << "centre";
+        QTest::newRow("left edge") << QRect(0, 200, 300, 32) << QRect() << true << 4 << "centre";
+        QTest::newRow("unclamped") << QRect(500, 460, 90, 32) << QRect() << false << 500 << "centre";
+    }
+    void placement()
+    {
+        QFETCH(QRect, pickerRect);
+        QFETCH(QRect, surface);
+        QFETCH(bool, clamp);
+        QFETCH(int, cardLeft);
+        QFETCH(QString, vertical);
+        PickerWindow fixture(pickerRect);
+        if (surface.isValid())
+            fixture.window.setProperty("veloraOverlaySurfaceRect", surface);
+        fixture.picker->openPicker();
+        auto *flyout = static_cast<DatePickerFlyout *>(
+            fixture.window.findChild<QWidget *>(QStringLiteral("DatePickerFlyout")));
+        flyout->setClampToWindow(clamp);
+        flyout->refreshLayout();
+        const QRect card = flyout->geometry().adjusted(16, 16, -16, -16);
+        QCOMPARE(card.left(), cardLeft);
+        if (vertical == QLatin1String("centre"))
+            QCOMPARE(card.top() + flyout->panel()->selectedRowCenterY(), pickerRect.center().y());
+        else
+            QCOMPARE(card.bottom(), vertical.toInt());
+    }
+};
+
+ZUZEZUZA_TEST(DatePickerFlyoutTest);
+
+#include "tst_datepickerflyout.moc"

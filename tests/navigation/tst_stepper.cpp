@@ -1,0 +1,703 @@
+#include "TestRunner.h"
+
+#include "core/MotionPolicy.h"
+#include "core/VeloraElement.h"
+#include "navigation/StepButton_p.h"
+#include "navigation/Stepper.h"
+#include "textfields/Label.h"
+
+#include <QtCore/QPointer>
+#include <QtCore/QVariantAnimation>
+#include <QtGui/QImage>
+#include <QtGui/QKeyEvent>
+#include <QtTest/QSignalSpy>
+#include <QtTest/QTest>
+#include <QtWidgets/QScrollArea>
+#include <QtWidgets/QScrollBar>
+
+using velora::MotionPolicy;
+using velora::navigation::Stepper;
+using velora::navigation::StepperItem;
+using velora::navigation::detail::StepButton;
+
+namespace {
+
+StepButton *stepButton(const Stepper &stepper, int index)
+{
+    const QList<StepButton *> buttons = stepper.findChildren<StepButton *>(QStringLiteral("stepperStep"));
+    // findChildren() follows creation order, not step order: find the button by its place instead.
+    for (StepButton *button : buttons) {
+        if (QRect(button->mapTo(&stepper, QPoint(0, 0)), button->size()) == stepper.itemGeometry(index))
+            return button;
+    }
+    return nullptr;
+}
+
+class KeyProbe : public QObject
+{
+public:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::KeyPress)
+            ++presses;
+        return false;
+    }
+    int presses = 0;
+};
+
+// The track's own painting (the connectors), without the step buttons.
+QColor connectorPixel(QWidget *track, QPoint point)
+{
+    QImage image(track->size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    track->render(&image, QPoint(), QRegion(), QWidget::RenderFlags());
+    return image.pixelColor(point);
+}
+
+// Records the order of the structural signals.
+struct SignalLog
+{
+    explicit SignalLog(Stepper &stepper)
+    {
+        QObject::connect(&stepper, &Stepper::itemCountChanged, &stepper,
+            [this](int count) { entries.append(QStringLiteral("count %1").arg(count)); });
+        QObject::connect(
+            &stepper, &Stepper::itemsChanged, &stepper, [this] { entries.append(QStringLiteral("items")); });
+        QObject::connect(&stepper, &Stepper::currentIndexChanged, &stepper,
+            [this](int index) { entries.append(QStringLiteral("current %1").arg(index)); });
+    }
+    QStringList entries;
+};
+
+struct StepperFixture
+{
+    explicit StepperFixture(int steps, QSize size = QSize(600, 104), bool shown = true)
+    {
+        stepper.resize(size);
+        for (int i = 0; i < steps; ++i)
+            stepper.addItem(QStringLiteral("Step %1").arg(i + 1));
+        if (shown) {
+            stepper.show();
+            stepper.activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(&stepper));
+        }
+    }
+    Stepper stepper;
+};
+
+} // namespace
+
+class StepperTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init() { MotionPolicy::instance().setMode(MotionPolicy::Disabled); }
+    void cleanup() { MotionPolicy::instance().setMode(MotionPolicy::Full); }
+
+    void addedTextIsAPendingEnabledStep()
+    {
+        Stepper stepper;
+        QCOMPARE(stepper.addItem(QStringLiteral("Account")), 0);
+        QCOMPARE(stepper.addItem(StepperItem(QStringLiteral("Payment"), QStringLiteral("Card"))), 1);
+        const StepperItem first = stepper.itemAt(0);
+        QCOMPARE(first.text, QStringLiteral("Account"));
+        QVERIFY(first.description.isEmpty());
+        QCOMPARE(first.state, Stepper::Pending);
+        QVERIFY(first.enabled);
+        QCOMPARE(stepper.itemAt(1).description, QStringLiteral("Card"));
+        QCOMPARE(stepper.itemAt(2), StepperItem());
+        QCOMPARE(stepper.itemAt(-1), StepperItem());
+    }
+
+    void badInputIsRefusedWithoutSignals_data()
+    {
+        QTest::addColumn<QString>("operation");
+        QTest::addColumn<int>("index");
+        QTest::addColumn<int>("state");
+        QTest::newRow("insert before start") << "insert" << -1 << 0;
+        QTest::newRow("insert past end") << "insert" << 3 << 0;
+        QTest::newRow("insert state above error") << "insert" << 0 << 3;
+        QTest::newRow("set before start") << "set" << -1 << 0;
+        QTest::newRow("set past end") << "set" << 2 << 0;
+        QTest::newRow("set state above error") << "set" << 0 << 3;
+        QTest::newRow("set equal item") << "set" << 1 << 0;
+        QTest::newRow("state of missing step") << "state" << 2 << 1;
+        QTest::newRow("remove past end") << "remove" << 2 << 0;
+        QTest::newRow("remove before start") << "remove" << -1 << 0;
+    }
+
+    void badInputIsRefusedWithoutSignals()
+    {
+        QFETCH(QString, operation);
+        QFETCH(int, index);
+        QFETCH(int, state);
+        StepperFixture f(2, QSize(600, 104), false);
+        f.stepper.setCurrentIndex(1);
+        const QList<StepperItem> before = f.stepper.items();
+        SignalLog log(f.stepper);
+
+        StepperItem item(QStringLiteral("Step 2"));
+        item.state = Stepper::State(state);
+        bool accepted = true;
+        if (operation == QLatin1String("insert"))
+            accepted = f.stepper.insertItem(index, item);
+        else if (operation == QLatin1String("set"))
+            accepted = f.stepper.setItem(index, item);
+        else if (operation == QLatin1String("state"))
+            accepted = f.stepper.setItemState(index, Stepper::State(state));
+        else
+            accepted = f.stepper.removeItem(index);
+
+        QVERIFY(!accepted);
+        QVERIFY(log.entries.isEmpty());
+        QCOMPARE(f.stepper.items(), before);
+        QCOMPARE(f.stepper.currentIndex(), 1);
+    }
+
+    void insertKeepsTheSameStepCurrent_data()
+    {
+        QTest::addColumn<int>("current");
+        QTest::addColumn<int>("insertAt");
+        QTest::addColumn<int>("expectedCurrent");
+        QTest::addColumn<QStringList>("expectedSignals");
+        QTest::newRow("before current") << 1 << 0 << 2 << QStringList { "count 4", "items", "current 2" };
+        QTest::newRow("at current") << 1 << 1 << 2 << QStringList { "count 4", "items", "current 2" };
+        QTest::newRow("after current") << 1 << 2 << 1 << QStringList { "count 4", "items" };
+        QTest::newRow("append after current") << 1 << 3 << 1 << QStringList { "count 4", "items" };
+        QTest::newRow("no current") << -1 << 0 << -1 << QStringList { "count 4", "items" };
+    }
+
+    void insertKeepsTheSameStepCurrent()
+    {
+        QFETCH(int, current);
+        QFETCH(int, insertAt);
+        QFETCH(int, expectedCurrent);
+        QFETCH(QStringList, expectedSignals);
+        StepperFixture f(3);
+        f.stepper.setCurrentIndex(current);
+        SignalLog log(f.stepper);
+
+        QVERIFY(f.stepper.insertItem(insertAt, StepperItem(QStringLiteral("New"))));
+        QCOMPARE(f.stepper.currentIndex(), expectedCurrent);
+        QCOMPARE(log.entries, expectedSignals);
+        QCOMPARE(f.stepper.itemAt(insertAt).text, QStringLiteral("New"));
+        // Markers show positions: the steps after the new one are renumbered.
+        for (int i = 0; i < 4; ++i)
+            QCOMPARE(stepButton(f.stepper, i)->stepNumber, i + 1);
+        if (expectedCurrent >= 0)
+            QVERIFY(stepButton(f.stepper, expectedCurrent)->isChecked());
+    }
+
+    void removeAdjustsTheCurrentStep_data()
+    {
+        QTest::addColumn<int>("remove");
+        QTest::addColumn<int>("expectedCurrent");
+        QTest::addColumn<QStringList>("expectedSignals");
+        QTest::newRow("current") << 1 << -1 << QStringList { "count 2", "items", "current -1" };
+        QTest::newRow("earlier") << 0 << 0 << QStringList { "count 2", "items", "current 0" };
+        QTest::newRow("later") << 2 << 1 << QStringList { "count 2", "items" };
+    }
+
+    void removeAdjustsTheCurrentStep()
+    {
+        QFETCH(int, remove);
+        QFETCH(int, expectedCurrent);
+        QFETCH(QStringList, expectedSignals);
+        StepperFixture f(3);
+        f.stepper.setCurrentIndex(1);
+        SignalLog log(f.stepper);
+        QVERIFY(f.stepper.removeItem(remove));
+        QCOMPARE(f.stepper.currentIndex(), expectedCurrent);
+        QCOMPARE(log.entries, expectedSignals);
+        QCOMPARE(f.stepper.findChildren<StepButton *>().size(), 2);
+    }
+
+    void clearItemsSignalsOnlyWhatChanged_data()
+    {
+        QTest::addColumn<int>("steps");
+        QTest::addColumn<int>("current");
+        QTest::addColumn<QStringList>("expectedSignals");
+        QTest::newRow("empty") << 0 << -1 << QStringList {};
+        QTest::newRow("no current") << 3 << -1 << QStringList { "count 0", "items" };
+        QTest::newRow("with current") << 3 << 2 << QStringList { "count 0", "items", "current -1" };
+    }
+
+    void clearItemsSignalsOnlyWhatChanged()
+    {
+        QFETCH(int, steps);
+        QFETCH(int, current);
+        QFETCH(QStringList, expectedSignals);
+        StepperFixture f(steps);
+        f.stepper.setCurrentIndex(current);
+        SignalLog log(f.stepper);
+        f.stepper.clearItems();
+        QCOMPARE(log.entries, expectedSignals);
+        QCOMPARE(f.stepper.itemCount(), 0);
+        QVERIFY(f.stepper.findChildren<StepButton *>().isEmpty());
+        QCOMPARE(f.stepper.focusPolicy(), Qt::NoFocus);
+    }
+
+    // An empty stepper used to divide the track width by its zero steps on every relayout.
+    void emptyStepperRelaysOutWithoutSteps()
+    {
+        Stepper stepper;
+        stepper.resize(300, 104);
+        stepper.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&stepper));
+        stepper.resize(420, 120);
+        stepper.setOrientation(Qt::Vertical);
+        stepper.setOrientation(Qt::Horizontal);
+        stepper.addItem(QStringLiteral("One"));
+        stepper.clearItems();
+        stepper.resize(200, 104);
+        auto *track = stepper.findChild<velora::navigation::detail::StepTrack *>();
+        QVERIFY(track);
+        QCOMPARE(track->minimumSize(), QSize(96, 100));
+        QCOMPARE(stepper.itemGeometry(0), QRect());
+    }
+
+    void setCurrentIndexIgnoresIndexesOutOfRange()
+    {
+        StepperFixture f(3);
+        QSignalSpy spy(&f.stepper, &Stepper::currentIndexChanged);
+        for (const int index : { -2, 3, 100, -1 })
+            f.stepper.setCurrentIndex(index);
+        QCOMPARE(spy.count(), 0);
+        f.stepper.setCurrentIndex(2);
+        f.stepper.setCurrentIndex(2);
+        f.stepper.setCurrentIndex(-1);
+        QCOMPARE(spy.count(), 2);
+        QCOMPARE(spy.last().at(0).toInt(), -1);
+        QVERIFY(!stepButton(f.stepper, 2)->isChecked());
+    }
+
+    void focusProxyFollowsTheCurrentEnabledStep()
+    {
+        StepperFixture f(3);
+        QCOMPARE(f.stepper.focusProxy(), static_cast<QWidget *>(stepButton(f.stepper, 0)));
+        f.stepper.setCurrentIndex(2);
+        QCOMPARE(f.stepper.focusProxy(), static_cast<QWidget *>(stepButton(f.stepper, 2)));
+        // A disabled step may be current; the focus then goes to the first enabled one.
+        QVERIFY(f.stepper.setItemEnabled(2, false));
+        QVERIFY(f.stepper.setItemEnabled(0, false));
+        QCOMPARE(f.stepper.currentIndex(), 2);
+        QCOMPARE(f.stepper.focusProxy(), static_cast<QWidget *>(stepButton(f.stepper, 1)));
+        QVERIFY(f.stepper.setItemEnabled(1, false));
+        QCOMPARE(f.stepper.focusProxy(), nullptr);
+        QCOMPARE(f.stepper.focusPolicy(), Qt::NoFocus);
+    }
+
+    void orientationAcceptsOnlyHorizontalAndVertical()
+    {
+        Stepper stepper;
+        QSignalSpy spy(&stepper, &Stepper::orientationChanged);
+        stepper.setOrientation(Qt::Orientation(0));
+        stepper.setOrientation(Qt::Orientation(3));
+        stepper.setOrientation(Qt::Horizontal);
+        QCOMPARE(spy.count(), 0);
+        QCOMPARE(stepper.orientation(), Qt::Horizontal);
+        stepper.setOrientation(Qt::Vertical);
+        QCOMPARE(spy.count(), 1);
+        QCOMPARE(stepper.orientation(), Qt::Vertical);
+    }
+
+    void sizeHintFollowsStepCount_data()
+    {
+        QTest::addColumn<Qt::Orientation>("orientation");
+        QTest::addColumn<int>("steps");
+        QTest::addColumn<QSize>("hint");
+        QTest::newRow("horizontal, none") << Qt::Horizontal << 0 << QSize(112, 104);
+        QTest::newRow("horizontal, three") << Qt::Horizontal << 3 << QSize(336, 104);
+        QTest::newRow("vertical, none") << Qt::Vertical << 0 << QSize(320, 64);
+        QTest::newRow("vertical, three") << Qt::Vertical << 3 << QSize(320, 192);
+        QTest::newRow("vertical, six") << Qt::Vertical << 6 << QSize(320, 360);
+        QTest::newRow("vertical, nine") << Qt::Vertical << 9 << QSize(320, 360);
+    }
+
+    void sizeHintFollowsStepCount()
+    {
+        QFETCH(Qt::Orientation, orientation);
+        QFETCH(int, steps);
+        QFETCH(QSize, hint);
+        StepperFixture f(steps, QSize(600, 104), false);
+        f.stepper.setOrientation(orientation);
+        QCOMPARE(f.stepper.sizeHint(), hint);
+    }
+
+    void stepsAreLaidOutInBothOrientationsAndDirections_data()
+    {
+        QTest::addColumn<Qt::Orientation>("orientation");
+        QTest::addColumn<Qt::LayoutDirection>("direction");
+        QTest::addColumn<int>("steps");
+        QTest::addColumn<QList<QRect>>("rects");
+        QTest::newRow("horizontal") << Qt::Horizontal << Qt::LeftToRight << 3
+                                    << QList<QRect> { QRect(0, 0, 200, 100), QRect(200, 0, 200, 100),
+                                           QRect(400, 0, 200, 100) };
+        QTest::newRow("horizontal, right to left")
+            << Qt::Horizontal << Qt::RightToLeft << 3
+            << QList<QRect> { QRect(400, 0, 200, 100), QRect(200, 0, 200, 100), QRect(0, 0, 200, 100) };
+        QTest::newRow("vertical") << Qt::Vertical << Qt::LeftToRight << 2
+                                  << QList<QRect> { QRect(0, 0, 600, 64), QRect(0, 64, 600, 64) };
+        QTest::newRow("vertical, right to left")
+            << Qt::Vertical << Qt::RightToLeft << 2
+            << QList<QRect> { QRect(0, 0, 600, 64), QRect(0, 64, 600, 64) };
+    }
+
+    void stepsAreLaidOutInBothOrientationsAndDirections()
+    {
+        QFETCH(Qt::Orientation, orientation);
+        QFETCH(Qt::LayoutDirection, direction);
+        QFETCH(int, steps);
+        QFETCH(QList<QRect>, rects);
+        StepperFixture f(steps, QSize(600, 400));
+        f.stepper.setLayoutDirection(direction);
+        f.stepper.setOrientation(orientation);
+        for (int i = 0; i < steps; ++i) {
+            QCOMPARE(f.stepper.itemGeometry(i), rects.at(i));
+            const StepButton *button = stepButton(f.stepper, i);
+            QCOMPARE(button->orientation, orientation);
+            // The marker sits at the leading side of a vertical row.
+            if (orientation == Qt::Vertical)
+                QCOMPARE(button->markerCentre().x(), direction == Qt::RightToLeft ? 572.0 : 28.0);
+            else
+                QCOMPARE(button->markerCentre(), QPointF(100, 24));
+        }
+    }
+
+    void manyStepsScrollAndTheFocusedStepIsShown()
+    {
+        StepperFixture f(10, QSize(600, 120));
+        QCOMPARE(stepButton(f.stepper, 9)->parentWidget()->width(), 1120);
+        auto *scroll = f.stepper.findChild<QScrollArea *>();
+        QVERIFY(scroll);
+        QCOMPARE(scroll->horizontalScrollBar()->value(), 0);
+
+        stepButton(f.stepper, 0)->setFocus();
+        QTest::keyClick(stepButton(f.stepper, 0), Qt::Key_End);
+        QTRY_VERIFY(stepButton(f.stepper, 9)->hasFocus());
+        QTRY_VERIFY(scroll->horizontalScrollBar()->value() > 0);
+        const QRect shown = f.stepper.itemGeometry(9);
+        QVERIFY(f.stepper.rect().contains(shown.center()));
+    }
+
+    void keyboardMovesFocusBetweenEnabledSteps_data()
+    {
+        QTest::addColumn<Qt::Orientation>("orientation");
+        QTest::addColumn<Qt::LayoutDirection>("direction");
+        QTest::addColumn<int>("from");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("expectedFocus"); // -1: the key goes on to the button
+        // Step 2 (index 1) is disabled throughout.
+        QTest::newRow("left at first") << Qt::Horizontal << Qt::LeftToRight << 0 << int(Qt::Key_Left) << 0;
+        QTest::newRow("right skips disabled")
+            << Qt::Horizontal << Qt::LeftToRight << 0 << int(Qt::Key_Right) << 2;
+        QTest::newRow("right to left, left moves on")
+            << Qt::Horizontal << Qt::RightToLeft << 0 << int(Qt::Key_Left) << 2;
+        QTest::newRow("right to left, right at first")
+            << Qt::Horizontal << Qt::RightToLeft << 0 << int(Qt::Key_Right) << 0;
+        QTest::newRow("up not handled horizontally")
+            << Qt::Horizontal << Qt::LeftToRight << 0 << int(Qt::Key_Up) << -1;
+        QTest::newRow("down not handled horizontally")
+            << Qt::Horizontal << Qt::LeftToRight << 0 << int(Qt::Key_Down) << -1;
+        QTest::newRow("end") << Qt::Horizontal << Qt::LeftToRight << 0 << int(Qt::Key_End) << 3;
+        QTest::newRow("home") << Qt::Horizontal << Qt::LeftToRight << 3 << int(Qt::Key_Home) << 0;
+        QTest::newRow("vertical down skips disabled")
+            << Qt::Vertical << Qt::LeftToRight << 0 << int(Qt::Key_Down) << 2;
+        QTest::newRow("vertical up skips disabled")
+            << Qt::Vertical << Qt::LeftToRight << 2 << int(Qt::Key_Up) << 0;
+        QTest::newRow("vertical end") << Qt::Vertical << Qt::LeftToRight << 0 << int(Qt::Key_End) << 3;
+        QTest::newRow("right not handled vertically")
+            << Qt::Vertical << Qt::LeftToRight << 0 << int(Qt::Key_Right) << -1;
+        QTest::newRow("tab not handled") << Qt::Horizontal << Qt::LeftToRight << 0 << int(Qt::Key_Tab) << -1;
+    }
+
+    void keyboardMovesFocusBetweenEnabledSteps()
+    {
+        QFETCH(Qt::Orientation, orientation);
+        QFETCH(Qt::LayoutDirection, direction);
+        QFETCH(int, from);
+        QFETCH(int, key);
+        QFETCH(int, expectedFocus);
+        StepperFixture f(4, QSize(600, 300));
+        f.stepper.setOrientation(orientation);
+        f.stepper.setLayoutDirection(direction);
+        f.stepper.setItemEnabled(1, false);
+        QSignalSpy requests(&f.stepper, &Stepper::stepRequested);
+        QSignalSpy current(&f.stepper, &Stepper::currentIndexChanged);
+        StepButton *button = stepButton(f.stepper, from);
+        button->setFocus();
+        QTRY_VERIFY(button->hasFocus());
+
+        // Filters run newest first: reinstalling the stepper's puts the probe behind it, so the probe
+        // sees only keys the stepper let through.
+        KeyProbe probe;
+        button->removeEventFilter(&f.stepper);
+        button->installEventFilter(&probe);
+        button->installEventFilter(&f.stepper);
+        QTest::keyClick(button, Qt::Key(key));
+
+        QCOMPARE(probe.presses, expectedFocus < 0 ? 1 : 0);
+        if (expectedFocus >= 0)
+            QTRY_VERIFY(stepButton(f.stepper, expectedFocus)->hasFocus());
+        QCOMPARE(requests.count(), 0);
+        QCOMPARE(current.count(), 0);
+    }
+
+    void activationOnlyRequestsTheStep_data()
+    {
+        QTest::addColumn<bool>("stepperEnabled");
+        QTest::addColumn<bool>("stepEnabled");
+        QTest::addColumn<bool>("requested");
+        QTest::newRow("enabled") << true << true << true;
+        QTest::newRow("disabled step") << true << false << false;
+        QTest::newRow("disabled stepper") << false << true << false;
+    }
+
+    void activationOnlyRequestsTheStep()
+    {
+        QFETCH(bool, stepperEnabled);
+        QFETCH(bool, stepEnabled);
+        QFETCH(bool, requested);
+        StepperFixture f(3);
+        f.stepper.setItemEnabled(1, stepEnabled);
+        f.stepper.setEnabled(stepperEnabled);
+        QSignalSpy spy(&f.stepper, &Stepper::stepRequested);
+        StepButton *button = stepButton(f.stepper, 1);
+        QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+        // A disabled widget takes no click; the stepper must refuse a clicked() all the same.
+        Q_EMIT button->clicked(false);
+        QCOMPARE(spy.count(), requested ? 2 : 0);
+        if (requested)
+            QCOMPARE(spy.first().at(0).toInt(), 1);
+        // Clicking never changes the current step nor checks the button.
+        QCOMPARE(f.stepper.currentIndex(), -1);
+        QVERIFY(!button->isChecked());
+    }
+
+    void enterRequestsOnceAndIgnoresAutoRepeat()
+    {
+        StepperFixture f(3);
+        QSignalSpy spy(&f.stepper, &Stepper::stepRequested);
+        StepButton *button = stepButton(f.stepper, 2);
+        QKeyEvent repeat(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QString(), true);
+        QCoreApplication::sendEvent(button, &repeat);
+        QCOMPARE(spy.count(), 0);
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Enter, Qt::KeypadModifier);
+        QCoreApplication::sendEvent(button, &enter);
+        QCOMPARE(spy.count(), 1);
+        QCOMPARE(spy.first().at(0).toInt(), 2);
+    }
+
+    void stepRequestedSlotMayAnswerOrRemove_data()
+    {
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<bool>("byKey");
+        QTest::newRow("set current by click") << "current" << false;
+        QTest::newRow("remove by click") << "remove" << false;
+        QTest::newRow("clear by click") << "clear" << false;
+        QTest::newRow("remove by key") << "remove" << true;
+        QTest::newRow("clear by key") << "clear" << true;
+        QTest::newRow("delete stepper by click") << "delete" << false;
+        QTest::newRow("delete stepper by key") << "delete" << true;
+    }
+
+    // The clicked button dies inside its own click when the slot removes its step.
+    void stepRequestedSlotMayAnswerOrRemove()
+    {
+        QFETCH(QString, answer);
+        QFETCH(bool, byKey);
+        auto *stepper = new Stepper;
+        QPointer<Stepper> guard(stepper);
+        stepper->resize(600, 104);
+        for (int i = 0; i < 3; ++i)
+            stepper->addItem(QStringLiteral("Step %1").arg(i + 1));
+        stepper->show();
+        QVERIFY(QTest::qWaitForWindowExposed(stepper));
+        connect(stepper, &Stepper::stepRequested, stepper, [stepper, answer](int index) {
+            if (answer == QLatin1String("current"))
+                stepper->setCurrentIndex(index);
+            else if (answer == QLatin1String("remove"))
+                stepper->removeItem(index);
+            else if (answer == QLatin1String("clear"))
+                stepper->clearItems();
+            else
+                delete stepper;
+        });
+        QPointer<StepButton> button = stepButton(*stepper, 1);
+        // Only the press: the button may be gone before a release could reach it.
+        if (byKey) {
+            QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+            QCoreApplication::sendEvent(button.data(), &enter);
+        } else
+            QTest::mouseClick(button.data(), Qt::LeftButton, {}, button->rect().center());
+        QCoreApplication::processEvents();
+
+        if (answer == QLatin1String("delete")) {
+            QVERIFY(!guard);
+            return;
+        }
+        QVERIFY(guard);
+        if (answer == QLatin1String("current")) {
+            QCOMPARE(stepper->currentIndex(), 1);
+            QVERIFY(button->isChecked());
+        } else {
+            QVERIFY(!button);
+            QCOMPARE(stepper->itemCount(), answer == QLatin1String("remove") ? 2 : 0);
+        }
+        delete stepper;
+    }
+
+    void itemCountSlotMayDeleteTheStepper()
+    {
+        auto *stepper = new Stepper;
+        QPointer<Stepper> guard(stepper);
+        QSignalSpy items(stepper, &Stepper::itemsChanged);
+        connect(stepper, &Stepper::itemCountChanged, stepper, [stepper] { delete stepper; });
+        stepper->addItem(QStringLiteral("Only"));
+        QVERIFY(!guard);
+        QCOMPARE(items.count(), 0);
+    }
+
+    void markerLooksFollowStateAndCurrentStep()
+    {
+        StepperFixture f(4);
+        f.stepper.setItemState(1, Stepper::Error);
+        f.stepper.setItemState(2, Stepper::Completed);
+        f.stepper.setItemEnabled(3, false);
+        const velora::VeloraElement::Colors colors = f.stepper.themeColors();
+
+        const StepButton *pending = stepButton(f.stepper, 0);
+        QCOMPARE(pending->markerFill, colors.controlAltSecondary);
+        QCOMPARE(pending->markerForeground, colors.textSecondary);
+        QCOMPARE(pending->emphasis, 0.0);
+        QCOMPARE(pending->titleLabel->veloraTypography(), Typography::FontRole::Body);
+
+        f.stepper.setCurrentIndex(0);
+        QCOMPARE(pending->markerFill, colors.accentDefault);
+        QCOMPARE(pending->markerForeground, colors.textOnAccent);
+        QCOMPARE(pending->emphasis, 1.0);
+        QCOMPARE(pending->titleLabel->veloraTypography(), Typography::FontRole::BodyStrong);
+
+        // A current step in error keeps its error colours but still grows.
+        f.stepper.setCurrentIndex(1);
+        const StepButton *error = stepButton(f.stepper, 1);
+        QCOMPARE(error->markerFill, colors.systemCriticalBg);
+        QCOMPARE(error->markerForeground, colors.systemCritical);
+        QCOMPARE(error->emphasis, 1.0);
+        QCOMPARE(pending->emphasis, 0.0);
+
+        const StepButton *completed = stepButton(f.stepper, 2);
+        QCOMPARE(completed->markerFill, colors.controlAltSecondary);
+        QCOMPARE(completed->markerForeground, colors.textAccentPrimary);
+        QCOMPARE(completed->completion, 1.0);
+
+        const StepButton *disabled = stepButton(f.stepper, 3);
+        QCOMPARE(disabled->markerFill, colors.controlDisabled);
+        QCOMPARE(disabled->markerForeground, colors.textDisabled);
+        QCOMPARE(disabled->titleLabel->textColorRole(), velora::textfields::Label::Disabled);
+    }
+
+    void markersSettleOnHideAndWhenMotionStops_data()
+    {
+        QTest::addColumn<bool>("hide");
+        QTest::newRow("hidden") << true;
+        QTest::newRow("motion disabled") << false;
+    }
+
+    void markersSettleOnHideAndWhenMotionStops()
+    {
+        QFETCH(bool, hide);
+        MotionPolicy::instance().setMode(MotionPolicy::Full);
+        StepperFixture f(3);
+        f.stepper.setCurrentIndex(1);
+        const StepButton *button = stepButton(f.stepper, 1);
+        QCOMPARE(button->markerAnimation->state(), QAbstractAnimation::Running);
+        QVERIFY(button->emphasis < 1.0);
+
+        if (hide)
+            f.stepper.hide();
+        else
+            MotionPolicy::instance().setMode(MotionPolicy::Disabled);
+        QCOMPARE(button->markerAnimation->state(), QAbstractAnimation::Stopped);
+        QCOMPARE(button->emphasis, 1.0);
+        QCOMPARE(button->markerFill, f.stepper.themeColors().accentDefault);
+        // While hidden, later changes show their end look at once.
+        f.stepper.setCurrentIndex(2);
+        QCOMPARE(stepButton(f.stepper, 2)->emphasis, 1.0);
+        QCOMPARE(button->emphasis, 0.0);
+    }
+
+    void animationSwitchedOffJumpsToTheEnd()
+    {
+        MotionPolicy::instance().setMode(MotionPolicy::Full);
+        StepperFixture f(2);
+        f.stepper.setAnimationEnabled(false);
+        f.stepper.setCurrentIndex(0);
+        QCOMPARE(stepButton(f.stepper, 0)->emphasis, 1.0);
+        QVERIFY(f.stepper.setItemState(0, Stepper::Completed));
+        QCOMPARE(stepButton(f.stepper, 0)->completion, 1.0);
+    }
+
+    void verticalDescriptionMovesTheTitleUp()
+    {
+        StepperFixture f(2, QSize(400, 200));
+        f.stepper.setOrientation(Qt::Vertical);
+        const StepButton *button = stepButton(f.stepper, 0);
+        QCOMPARE(button->titleLabel->geometry(), QRect(56, 20, 400 - 64, 24));
+        QVERIFY(button->descriptionLabel->isHidden());
+        StepperItem item = f.stepper.itemAt(0);
+        item.description = QStringLiteral("Name and e-mail");
+        QVERIFY(f.stepper.setItem(0, item));
+        QCOMPARE(button->titleLabel->geometry(), QRect(56, 10, 400 - 64, 24));
+        QCOMPARE(button->descriptionLabel->geometry(), QRect(56, 34, 400 - 64, 20));
+        QVERIFY(!button->descriptionLabel->isHidden());
+    }
+
+    void narrowStepsGetNoLabelsAndNoConnectors()
+    {
+        // Cells of 44 px: the markers are too close for a connector.
+        StepperFixture f(3, QSize(132, 104));
+        f.stepper.setItemState(0, Stepper::Completed);
+        auto *track = f.stepper.findChild<velora::navigation::detail::StepTrack *>();
+        for (int i = 0; i < 3; ++i)
+            track->buttons.at(i)->setGeometry(i * 44, 0, 44, 100);
+        QCOMPARE(connectorPixel(track, QPoint(44, 24)).alpha(), 0);
+        QCOMPARE(track->buttons.at(0)->titleLabel->width(), 32);
+        track->buttons.at(0)->setGeometry(0, 0, 10, 100);
+        QCOMPARE(track->buttons.at(0)->titleLabel->width(), 0);
+    }
+
+    void connectorAfterACompletedStepIsAccent()
+    {
+        StepperFixture f(3, QSize(600, 104));
+        auto *track = f.stepper.findChild<velora::navigation::detail::StepTrack *>();
+        // Halfway between the markers at x 100 and 300, and between 300 and 500.
+        const QPoint first(200, 24);
+        const QPoint second(400, 24);
+        const QColor plain = connectorPixel(track, first);
+        QVERIFY(plain.alpha() > 0);
+        f.stepper.setItemState(0, Stepper::Completed);
+        const QColor accent = connectorPixel(track, first);
+        const QColor expected = f.stepper.themeColors().accentDefault;
+        QVERIFY2(qAbs(accent.hue() - expected.hue()) < 8, qPrintable(accent.name() + " " + expected.name()));
+        // Only the connector after the completed step changes.
+        QCOMPARE(connectorPixel(track, second), plain);
+        // A disabled step gets no accent overlay after it.
+        f.stepper.setItemEnabled(0, false);
+        QCOMPARE(connectorPixel(track, first), plain);
+    }
+
+    void viewportStaysTransparentAcrossThemes()
+    {
+        StepperFixture f(2);
+        velora::VeloraElement::setTheme(velora::VeloraElement::Theme::Dark);
+        velora::VeloraElement::setTheme(velora::VeloraElement::Theme::Light);
+        auto *scroll = f.stepper.findChild<QScrollArea *>();
+        QVERIFY(!scroll->viewport()->autoFillBackground());
+        QVERIFY(!scroll->viewport()->testAttribute(Qt::WA_OpaquePaintEvent));
+    }
+};
+
+ZUZEZUZA_TEST(StepperTest);
+#include "tst_stepper.moc"

@@ -1,0 +1,85 @@
+"""The calendar view and the calendar date picker from Python: keywords, clamping, a real click, the theme hook."""
+import gc
+
+import pytest
+from PySide6.QtCore import QDate, QEvent, QPointF, Qt
+from PySide6.QtGui import QMouseEvent
+from PySide6.QtWidgets import QApplication, QWidget
+
+
+def click(widget, point):
+    local = QPointF(point)
+    glob = QPointF(widget.mapToGlobal(point))
+    for kind in (QEvent.Type.MouseButtonPress, QEvent.Type.MouseButtonRelease):
+        event = QMouseEvent(kind, local, glob, Qt.MouseButton.LeftButton,
+                            Qt.MouseButton.LeftButton if kind == QEvent.Type.MouseButtonPress else Qt.MouseButton.NoButton,
+                            Qt.KeyboardModifier.NoModifier)
+        QApplication.sendEvent(widget, event)
+
+
+def test_view_keywords_clamp_and_level_enum(zzr):
+    Level = zzr.velora.CalendarView.CalendarContentLevel
+    view = zzr.velora.CalendarView(minDate=QDate(2024, 3, 10), maxDate=QDate(2024, 3, 20),
+                                   contentLevel=Level.Month)
+    assert view.__class__.__mro__[1] is QWidget
+    assert view.minDate() == QDate(2024, 3, 10) and view.maxDate() == QDate(2024, 3, 20)
+    assert view.contentLevel() == Level.Month and int(Level.Year) == 2
+    view.setSelectedDate(QDate(2024, 3, 25))
+    assert view.selectedDate() == QDate(2024, 3, 20)
+    view.setMaxDate(QDate(2024, 1, 1))
+    assert view.maxDate() == QDate(2024, 3, 10)
+    view.setSelectedDate(QDate())
+    assert not view.selectedDate().isValid()
+
+
+@pytest.mark.parametrize("day", [Qt.DayOfWeek.Sunday, 9])
+def test_first_day_of_week_out_of_range_follows_the_locale(zzr, day):
+    from PySide6.QtCore import QLocale
+
+    view = zzr.velora.CalendarView()
+    view.setLocale(QLocale(QLocale.Language.German, QLocale.Country.Germany))
+    value = Qt.DayOfWeek(day) if isinstance(day, int) else day
+    view.setFirstDayOfWeek(value)
+    expected = Qt.DayOfWeek.Sunday if day == Qt.DayOfWeek.Sunday else Qt.DayOfWeek.Monday
+    assert view.firstDayOfWeek() == expected
+
+
+def test_picker_click_commits_and_closes(zzr, window):
+    zzr.setMotionMode(zzr.velora.MotionMode.Disabled)
+    picker = zzr.velora.CalendarDatePicker(window, displayFormat="yyyy-MM-dd")
+    picker.setDateRange(QDate(2024, 3, 1), QDate(2024, 3, 31))
+    picker.show()
+    events = []
+    picker.dateChanged.connect(lambda date: events.append(("date", date)))
+    picker.calendarOpenChanged.connect(lambda open_: events.append(("open", open_)))
+    picker.openCalendar()
+    QApplication.processEvents()
+    assert picker.isCalendarOpen()
+    view = picker.calendarView()
+    gc.collect()  # the flyout keeps its calendar alive
+    click(view, view.dateCellRect(QDate(2024, 3, 14)).center())
+    QApplication.processEvents()
+    assert events == [("open", True), ("date", QDate(2024, 3, 14)), ("open", False)]
+    assert picker.text() == "2024-03-14"
+    assert not picker.isCalendarOpen()
+
+
+def test_subclass_theme_hook(zzr):
+    calls = []
+
+    class Picker(zzr.velora.CalendarDatePicker):
+        def onThemeUpdated(self):
+            calls.append("picker")
+            super().onThemeUpdated()
+
+    class View(zzr.velora.CalendarView):
+        def onThemeUpdated(self):
+            calls.append("view")
+            super().onThemeUpdated()
+
+    picker = Picker()
+    view = View()
+    calls.clear()
+    zzr.setTheme(zzr.velora.Theme.Dark)
+    assert sorted(calls) == ["picker", "view"]
+    assert picker.displayText() == "" and view.contentLevel() == zzr.velora.CalendarView.CalendarContentLevel.Day

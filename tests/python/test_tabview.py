@@ -1,0 +1,119 @@
+"""TabView and TabViewItem from Python: keywords, the item value type, signal order and re-entrant slots."""
+import copy
+import warnings
+
+import pytest
+import shiboken6
+from PySide6.QtCore import QEvent, Qt
+from PySide6.QtGui import QKeyEvent
+from PySide6.QtWidgets import QApplication
+
+
+def test_keywords_items_and_enumerations(zzr, qapp):
+    v = zzr.velora
+    T = v.TabView
+    assert [m.name for m in T.TabWidthMode] == ["Equal", "SizeToContent", "Compact"]
+    assert [m.name for m in T.CloseButtonOverlayMode] == ["Auto", "OnHover", "Always"]
+    view = T(tabWidthMode=T.TabWidthMode.SizeToContent, tabReorderEnabled=True)
+    assert view.tabWidthMode() == T.TabWidthMode.SizeToContent
+    assert view.tabReorderEnabled()
+    assert view.addTab("Plain") == 0
+    item = v.TabViewItem("Icon", "\ue700", False, True, {"path": "/tmp/a"}, "Icon tab")
+    assert view.addTab(item) == 1
+    assert view.insertTab(0, v.TabViewItem("First"))
+    assert not view.insertTab(9, "late")
+    tabs = view.tabs()
+    assert [t.text for t in tabs] == ["First", "Plain", "Icon"]
+    assert tabs[2].iconGlyph == "\ue700" and not tabs[2].closable and tabs[2].data == {"path": "/tmp/a"}
+    assert tabs[2].accessibleName == "Icon tab"
+    assert view.selectedIndex() == 1  # the first tab added was selected and moved along
+
+
+def test_items_are_copies(zzr, qapp):
+    v = zzr.velora
+    view = v.TabView()
+    view.addTab(v.TabViewItem("Report"))
+    item = view.tabAt(0)
+    item.text = "changed"
+    item.enabled = False
+    assert view.tabAt(0).text == "Report" and view.tabAt(0).enabled
+    duplicate = copy.copy(item)
+    duplicate.text = "again"
+    assert item.text == "changed"
+    default = view.tabAt(5)
+    assert default.text == "" and default.closable and default.enabled and default.data is None
+
+
+def test_enumeration_outside_its_members_is_refused(zzr, qapp):
+    T = zzr.velora.TabView
+    view = T(tabWidthMode=T.TabWidthMode.Compact)
+    changes = []
+    view.tabWidthModeChanged.connect(changes.append)
+    view.setTabWidthMode(T.TabWidthMode(9))
+    view.setCloseButtonOverlayMode(T.CloseButtonOverlayMode(9))
+    assert view.tabWidthMode() == T.TabWidthMode.Compact
+    assert view.closeButtonOverlayMode() == T.CloseButtonOverlayMode.Auto
+    assert changes == []
+
+
+def _log(view):
+    log = []
+    view.tabCloseRequested.connect(lambda i: log.append(f"close({i})"))
+    view.selectedIndexChanged.connect(lambda i: log.append(f"selected({i})"))
+    view.currentChanged.connect(lambda i: log.append(f"current({i})"))
+    view.tabsChanged.connect(lambda: log.append("tabs"))
+    return log
+
+
+def test_close_request_answered_with_close_tab(zzr, qapp):
+    zzr.setMotionMode(zzr.velora.MotionMode.Disabled)
+    view = zzr.velora.TabView()
+    for title in ("a", "b", "c"):
+        view.addTab(title)
+    view.setSelectedIndex(1)
+    log = _log(view)
+    view.tabCloseRequested.connect(view.closeTab)
+    QApplication.sendEvent(view, QKeyEvent(QEvent.Type.KeyPress, Qt.Key.Key_W, Qt.KeyboardModifier.ControlModifier))
+    assert log == ["close(1)", "selected(1)", "current(1)", "tabs"]
+    assert [t.text for t in view.tabs()] == ["a", "c"]
+
+
+@pytest.mark.parametrize("operation", ["select", "remove", "move"])
+def test_current_changed_slot_deletes_the_view(zzr, qapp, operation):
+    view = zzr.velora.TabView()
+    for title in ("a", "b", "c"):
+        view.addTab(title)
+    after = []
+    view.currentChanged.connect(lambda i: shiboken6.delete(view))
+    view.tabsChanged.connect(lambda: after.append("tabs"))
+    if operation == "select":
+        view.setSelectedIndex(2)
+    elif operation == "remove":
+        assert view.removeTab(0)
+    else:
+        assert view.moveTab(0, 2)
+    assert not shiboken6.isValid(view)
+    assert after == ([] if operation != "move" else ["tabs"])  # a move announces the tabs first
+
+
+def test_subclass_and_signatures(zzr, qapp):
+    from shibokensupport.signature import get_signature
+
+    class Documents(zzr.velora.TabView):
+        def __init__(self):
+            super().__init__()
+            self.requests = 0
+            self.addTabRequested.connect(self.on_add)
+
+        def on_add(self):
+            self.requests += 1
+            self.addTab(f"Untitled {self.requests}")
+
+    view = Documents()
+    view.addTabRequested.emit()
+    assert view.tabAt(0).text == "Untitled 1"
+    for method in ("setTabWidthMode", "setCloseButtonOverlayMode", "insertTab", "tabs"):
+        with warnings.catch_warnings():
+            warnings.simplefilter("error")
+            text = str(get_signature(getattr(zzr.velora.TabView, method)))
+        assert "_zuzezuza.velora." in text or method == "tabs"
