@@ -11,6 +11,8 @@
 #include "collections/ListView.h"
 #include "collections/TreeView.h"
 #include "diagnostics/Inspector.h"
+#include "navigation/Breadcrumb.h"
+#include "navigation/BreadcrumbItem.h"
 #include "scrolling/AnnotatedScrollBar.h"
 #include "scrolling/ScrollBar.h"
 #include "status_info/Shimmer.h"
@@ -320,6 +322,19 @@ void clearListViewSectionKeyFunction(velora::collections::ListView *view)
 {
     if (view)
         view->setSectionKeyFunction({});
+}
+
+void setBreadcrumbTextItems(velora::navigation::Breadcrumb *breadcrumb, const QList<QString> &items)
+{
+    if (breadcrumb)
+        breadcrumb->setItems(items);
+}
+
+void setBreadcrumbMetadataItems(velora::navigation::Breadcrumb *breadcrumb,
+                                const QList<velora::navigation::BreadcrumbItem> &items)
+{
+    if (breadcrumb)
+        breadcrumb->setItems(items);
 }
 
 void setAnnotatedScrollBarDetailLabelText(velora::scrolling::AnnotatedScrollBar *scrollBar, int offset,

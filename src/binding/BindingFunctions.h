@@ -23,6 +23,10 @@ class GridView;
 class ListView;
 class TreeView;
 } // namespace velora::collections
+namespace velora::navigation {
+class Breadcrumb;
+class BreadcrumbItem;
+} // namespace velora::navigation
 namespace velora::scrolling {
 class AnnotatedScrollBar;
 class ScrollBar;
@@ -92,6 +96,9 @@ bool listViewSectionEnabled(const velora::collections::ListView *view);
 void setListViewSectionEnabled(velora::collections::ListView *view, bool enabled);
 void setListViewSectionKeys(velora::collections::ListView *view, const QList<QString> &keys);
 void clearListViewSectionKeyFunction(velora::collections::ListView *view);
+void setBreadcrumbTextItems(velora::navigation::Breadcrumb *breadcrumb, const QList<QString> &items);
+void setBreadcrumbMetadataItems(velora::navigation::Breadcrumb *breadcrumb,
+                                const QList<velora::navigation::BreadcrumbItem> &items);
 void setAnnotatedScrollBarDetailLabelText(velora::scrolling::AnnotatedScrollBar *scrollBar, int offset,
                                           const QString &text);
 void clearAnnotatedScrollBarDetailLabelProvider(velora::scrolling::AnnotatedScrollBar *scrollBar);

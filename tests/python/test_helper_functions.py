@@ -136,6 +136,8 @@ NONE_TABLE = [
     ("setListViewSectionEnabled", (True,), None),
     ("setListViewSectionKeys", (["A"],), None),
     ("clearListViewSectionKeyFunction", (), None),
+    ("setBreadcrumbTextItems", (["Home"],), None),
+    ("setBreadcrumbMetadataItems", ([],), None),
     ("setAnnotatedScrollBarDetailLabelText", (40, "text"), None),
     ("clearAnnotatedScrollBarDetailLabelProvider", (), None),
     ("annotatedScrollBarHasDetailLabelProvider", (), False),
@@ -337,3 +339,17 @@ def test_shimmer_read_back_and_clear(zzr, window):
     assert elements(zzr.shimmerElementsForBinding(shimmer)) == elements(read)
     zzr.clearShimmerElementsForBinding(shimmer)
     assert zzr.shimmerElementsForBinding(shimmer) == []
+
+
+def test_breadcrumb_items_from_python(zzr, window):
+    crumb = zzr.velora.Breadcrumb(window)
+    texts = ["Home", "Documents", "Reports"]
+    zzr.setBreadcrumbTextItems(crumb, texts)
+    texts.append("late")
+    assert [item.text() for item in crumb.items()] == ["Home", "Documents", "Reports"]
+
+    item = zzr.velora.BreadcrumbItem("Music")
+    zzr.setBreadcrumbMetadataItems(crumb, [zzr.velora.BreadcrumbItem("Library"), item])
+    assert [i.text() for i in crumb.items()] == ["Library", "Music"]
+    zzr.setBreadcrumbTextItems(crumb, [])
+    assert crumb.items() == []
