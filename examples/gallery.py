@@ -3176,7 +3176,6 @@ def navigation_view_page() -> QWidget:
     return root
 
 
-
 @page("stack content host")
 def stack_content_host_page() -> QWidget:
     v = zz.velora
@@ -3281,6 +3280,7 @@ def spatial_runtime_page() -> QWidget:
     layout.addStretch(1)
     return root
 
+
 @page("tab view")
 def tab_view_page() -> QWidget:
     v = zz.velora
@@ -3321,6 +3321,10 @@ def tab_view_page() -> QWidget:
     mirrored.setLayoutDirection(Qt.LayoutDirection.RightToLeft)
     layout.addWidget(text_label("Right to left", zz.FontRole.BodyStrong))
     layout.addWidget(mirrored)
+    layout.addStretch(1)
+    return root
+
+
 @page("stepper and breadcrumb")
 def stepper_breadcrumb_page() -> QWidget:
     v = zz.velora
@@ -3370,6 +3374,10 @@ def stepper_breadcrumb_page() -> QWidget:
             row.addWidget(text_label(f"{size.name}, overflow {mode.name.rstrip('_')}", zz.FontRole.Caption))
             row.addStretch(1)
             layout.addLayout(row)
+    layout.addStretch(1)
+    return root
+
+
 @page("calendar")
 def calendar_page() -> QWidget:
     from PySide6.QtCore import QDate, QLocale
@@ -3416,6 +3424,9 @@ def calendar_page() -> QWidget:
         row.addStretch(1)
         layout.addLayout(row)
     layout.addStretch(1)
+    return root
+
+
 @page("date and time pickers")
 def date_and_time_pickers_page() -> QWidget:
     from PySide6.QtCore import QDate, QTime

@@ -346,10 +346,10 @@ def test_breadcrumb_items_from_python(zzr, window):
     texts = ["Home", "Documents", "Reports"]
     zzr.setBreadcrumbTextItems(crumb, texts)
     texts.append("late")
-    assert [item.text() for item in crumb.items()] == ["Home", "Documents", "Reports"]
+    assert [item.text for item in crumb.items()] == ["Home", "Documents", "Reports"]
 
     item = zzr.velora.BreadcrumbItem("Music")
     zzr.setBreadcrumbMetadataItems(crumb, [zzr.velora.BreadcrumbItem("Library"), item])
-    assert [i.text() for i in crumb.items()] == ["Library", "Music"]
+    assert [i.text for i in crumb.items()] == ["Library", "Music"]
     zzr.setBreadcrumbTextItems(crumb, [])
     assert crumb.items() == []
