@@ -67,6 +67,7 @@ private Q_SLOTS:
     void windowsAreClamped();
     void sampling_data();
     void sampling();
+    void agreesWithBruteForce_data();
     void agreesWithBruteForce();
     void appendRebuildsOnlyTheTail_data();
     void appendRebuildsOnlyTheTail();
@@ -343,21 +344,45 @@ void ChartDataTest::sampling()
     QCOMPARE(data.sampledRows(first, last, budget), expected);
 }
 
-// Random series with gaps, equal runs and huge values; every reader must match a plain scan.
+enum class Values { SmallIntegers, Wide, NearLargestDouble };
+Q_DECLARE_METATYPE(Values)
+
+void ChartDataTest::agreesWithBruteForce_data()
+{
+    QTest::addColumn<Values>("values");
+    QTest::addColumn<int>("gapEvery"); // one NaN in about this many rows
+    QTest::addColumn<int>("maximumRows");
+    QTest::addColumn<quint32>("seed");
+
+    // Small integers make many equal values, so ties between head, pyramid and tail are exercised.
+    QTest::newRow("ties") << Values::SmallIntegers << 40 << 700 << 11u;
+    QTest::newRow("wide values") << Values::Wide << 40 << 700 << 12u;
+    QTest::newRow("near the largest double") << Values::NearLargestDouble << 40 << 700 << 13u;
+    QTest::newRow("dense gaps") << Values::Wide << 4 << 700 << 14u;
+    QTest::newRow("long series") << Values::SmallIntegers << 200 << 9000 << 15u;
+    QTest::newRow("long gappy series") << Values::NearLargestDouble << 6 << 9000 << 16u;
+}
+
+// Random series, windows and budgets; every reader must match a plain scan of the rows.
 void ChartDataTest::agreesWithBruteForce()
 {
-    QRandomGenerator random(4711);
-    for (int round = 0; round < 40; ++round) {
-        const int rows = int(random.bounded(1, round < 30 ? 700 : 9000));
+    QFETCH(Values, values);
+    QFETCH(int, gapEvery);
+    QFETCH(int, maximumRows);
+    QFETCH(quint32, seed);
+
+    QRandomGenerator random(seed);
+    for (int round = 0; round < 8; ++round) {
+        const int rows = int(random.bounded(1, maximumRows));
         QList<QPointF> points;
         double x = random.bounded(100.0) - 50.0;
-        const int kind = round % 4;
         for (int r = 0; r < rows; ++r) {
-            x += random.bounded(3) == 0 ? 0.0 : random.bounded(2.0);
-            double y = kind == 0 ? double(random.bounded(5)) : random.bounded(200.0) - 100.0;
-            if (kind == 2)
+            x += random.bounded(3) == 0 ? 0.0 : random.bounded(2.0); // equal X now and then
+            double y
+                = values == Values::SmallIntegers ? double(random.bounded(5)) : random.bounded(200.0) - 100.0;
+            if (values == Values::NearLargestDouble)
                 y *= 1.7e306;
-            if (random.bounded(kind == 3 ? 4 : 40) == 0)
+            if (random.bounded(gapEvery) == 0)
                 y = NaN;
             points.append(QPointF(x, y));
         }
