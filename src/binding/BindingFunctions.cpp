@@ -174,8 +174,3 @@ QMap<QString, QVariant> bindingBuildInfo()
         {QStringLiteral("architecture"), QSysInfo::currentCpuArchitecture()},
     };
 }
-
-QList<QPointF> _zuzezuzaPointFListCarrier(const QList<QPointF> &points)
-{
-    return points;
-}

@@ -7,7 +7,6 @@
 
 #include <QtCore/QList>
 #include <QtCore/QMap>
-#include <QtCore/QPointF>
 #include <QtCore/QString>
 #include <QtCore/QVariant>
 #include <QtGui/QColor>
@@ -49,8 +48,3 @@ int resolvedMotionDuration(int fullDurationMs, bool localAnimationEnabled);
 void prepareHighDpiApplication();
 bool initializeResources();
 QMap<QString, QVariant> bindingBuildInfo();
-
-// The generator only emits a list type for containers that some signature uses. Until a public
-// function takes a QList<QPointF>, this one does; the module removes it from its namespace at the end
-// of initialisation, so Python never sees it.
-QList<QPointF> _zuzezuzaPointFListCarrier(const QList<QPointF> &points);

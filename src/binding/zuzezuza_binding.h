@@ -77,6 +77,8 @@
 #include "collections/FlipView.h"
 #include "navigation/NavigationView.h"
 #include "navigation/StackContentHost.h"
+#include "charts/ChartData.h"
+#include "charts/ChartModel.h"
 #include "collections/Timeline.h"
 #include "collections/TreeView.h"
 #include "collections/FileListView.h"
