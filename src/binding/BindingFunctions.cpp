@@ -200,11 +200,6 @@ QMap<QString, QVariant> bindingBuildInfo()
     };
 }
 
-QList<QPointF> _zuzezuzaPointFListCarrier(const QList<QPointF> &points)
-{
-    return points;
-}
-
 // Item views. The module refuses None before these run, so the views are never null.
 
 velora::binding::SelectionMode listViewSelectionMode(const velora::collections::ListView *view)

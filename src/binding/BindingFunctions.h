@@ -8,7 +8,6 @@
 
 #include <QtCore/QList>
 #include <QtCore/QMap>
-#include <QtCore/QPointF>
 #include <QtCore/QString>
 #include <QtCore/QVariant>
 #include <QtGui/QColor>
@@ -122,8 +121,3 @@ QVariantMap inspectWidgetForBinding(QWidget *widget, int minimumHitWidth, int mi
 bool setShimmerElementsJsonForBinding(velora::status_info::Shimmer *shimmer, const QString &elementsJson);
 QList<QVariant> shimmerElementsForBinding(const velora::status_info::Shimmer *shimmer);
 void clearShimmerElementsForBinding(velora::status_info::Shimmer *shimmer);
-
-// The generator only emits a list type for containers that some signature uses. Until a public
-// function takes a QList<QPointF>, this one does; the module removes it from its namespace at the end
-// of initialisation, so Python never sees it.
-QList<QPointF> _zuzezuzaPointFListCarrier(const QList<QPointF> &points);

@@ -76,6 +76,8 @@ set(ZUZEZUZA_WRAPPERS
     velora_collections_drawerview_wrapper
     velora_collections_flipview_wrapper
     velora_navigation_stackcontenthost_wrapper
+    velora_charts_chartdata_wrapper
+    velora_charts_chartmodel_wrapper
     velora_navigation_navigationview_wrapper
     velora_navigation_tabviewitem_wrapper
     velora_navigation_tabview_wrapper

@@ -85,6 +85,8 @@
 #include "date_time/CalendarView.h"
 #include "date_time/DatePicker.h"
 #include "date_time/TimePicker.h"
+#include "charts/ChartData.h"
+#include "charts/ChartModel.h"
 #include "collections/Timeline.h"
 #include "collections/TreeView.h"
 #include "collections/FileListView.h"
