@@ -3564,14 +3564,18 @@ def inspector_page() -> QWidget:
     outer.setFixedHeight(70)
     inner = QScrollArea()
     inner.setObjectName("innerScroll")
-    inner.setWidget(v.Label("Nested content"))
+    inner.setFixedSize(260, 160)
+    inner.setWidget(v.Label("\n".join(f"Nested line {line}" for line in range(1, 13))))
+    # Both areas scroll vertically: the inner one is taller than the outer one's view.
     outer.setWidget(inner)
-    outer.setWidgetResizable(True)
     form_layout.addWidget(outer)
     form.setFixedWidth(300)
-    form.adjustSize()
-
+    # The inspector judges what a user could see, so the form is shown once, off the screen, to be inspected.
+    form.setAttribute(Qt.WidgetAttribute.WA_DontShowOnScreen)
+    form.show()
+    QApplication.processEvents()
     report = zz.inspectWidgetForBinding(form, 24, 24, 4, True, True, True, True, True, True, True)
+    form.setAttribute(Qt.WidgetAttribute.WA_DontShowOnScreen, False)
     findings = QVBoxLayout()
     findings.setSpacing(4)
     findings.addWidget(text_label(f"{len(report['findings'])} findings", zz.FontRole.BodyStrong))
