@@ -10,6 +10,7 @@
 #include "menus_toolbars/CommandPresenter_p.h"
 #include "scrolling/ScrollView.h"
 
+#include <QtCore/QSet>
 #include <QtGui/QAction>
 #include <QtGui/QPainter>
 #include <QtWidgets/QApplication>
@@ -103,23 +104,40 @@ void CommandBarPrivate::rebuildPresenters()
     structuralUpdate = true;
     preemptInvalidFocusedPresenter(visibleActions, !moreButton->isHidden());
 
+    // A presenter whose action stays in the section, as the same kind of command, is kept with its
+    // measured width: rebuilding every presenter on each change made filling a bar quadratic. A
+    // command presenter is kept only while it still presents that very action, since a destroyed
+    // action's address may come back as a new one.
+    const QList<QAction *> primary = model.actions(CommandActionModel::Section::Primary);
+    const QSet<QAction *> listed(primary.cbegin(), primary.cend());
+    const auto keeps = [this, &listed](QAction *action, QWidget *widget) {
+        if (!listed.contains(action) || presenterIsSeparator.value(action) != action->isSeparator())
+            return false;
+        const auto *presenter = dynamic_cast<const CommandPresenter *>(widget);
+        return !presenter || presenter->action() == action;
+    };
+
     // Hiding a focused widget hands focus down Qt's tab chain, out of the bar: park it on the bar,
     // whose focus-in is ignored while structuralUpdate is set, so that the repair can bring it back.
     QWidget *focus = QApplication::focusWidget();
-    for (QWidget *widget : std::as_const(presenters)) {
+    for (auto it = presenters.begin(); it != presenters.end();) {
+        QWidget *widget = it.value();
+        if (keeps(it.key(), widget)) {
+            ++it;
+            continue;
+        }
         if (widget == focus)
             q->setFocus(Qt::OtherFocusReason);
         widget->removeEventFilter(this);
         widget->hide();
         widget->deleteLater();
+        presenterIsSeparator.remove(it.key());
+        measuredWidths.remove(it.key());
+        it = presenters.erase(it);
     }
-    presenters.clear();
-    presenterIsSeparator.clear();
-    measuredWidths.clear();
 
-    const QList<QAction *> primary = model.actions(CommandActionModel::Section::Primary);
     for (QAction *action : primary) {
-        if (!action)
+        if (!action || presenters.contains(action))
             continue;
         QWidget *widget = nullptr;
         if (action->isSeparator()) {
