@@ -26,10 +26,10 @@ namespace {
     Tabs written as words: "a b c"; a leading "!" disables a tab and a leading "~" makes it not closable
     ("!~x" is both).
 */
-QList<TabViewItem> parseTabs(const QString &spec)
+QList<TabViewItem> parseTabs(const QString &tabsText)
 {
     QList<TabViewItem> tabs;
-    for (QString word : spec.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+    for (QString word : tabsText.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
         TabViewItem item;
         while (word.startsWith(QLatin1Char('!')) || word.startsWith(QLatin1Char('~'))) {
             if (word.startsWith(QLatin1Char('!')))
@@ -74,13 +74,13 @@ struct SignalLog
     QStringList entries;
 };
 
-// A view holding @p spec with @p selected selected, and a log that starts empty.
+// A view holding @p tabsText with @p selected selected, and a log that starts empty.
 struct ViewFixture
 {
-    ViewFixture(const QString &spec, int selected)
+    ViewFixture(const QString &tabsText, int selected)
     {
         view.resize(640, 40);
-        for (const TabViewItem &item : parseTabs(spec))
+        for (const TabViewItem &item : parseTabs(tabsText))
             view.addTab(item);
         view.setSelectedIndex(selected);
         log = std::make_unique<SignalLog>(&view);
