@@ -206,7 +206,8 @@ SelectorBar::SelectorBar(QWidget *parent)
         [this](const QVariant &value) { d->setAnimatedIndicatorRect(value.toRect()); });
     // Layout passes leave the indicator alone while it moves; once it stops, the next pass puts it
     // under the selected segment again, should the list have changed meanwhile.
-    connect(d->indicatorAnimation, &QVariantAnimation::finished, this, [this] { d->invalidateLayout(false); });
+    connect(
+        d->indicatorAnimation, &QVariantAnimation::finished, this, [this] { d->invalidateLayout(false); });
     d->invalidateLayout(false);
     d->updateAccessibleText();
 }

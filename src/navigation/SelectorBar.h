@@ -43,10 +43,11 @@ class VELORA_EXPORT SelectorBar : public QWidget, public VeloraElement, public Q
     Q_PROPERTY(OverflowBehavior overflowBehavior READ overflowBehavior WRITE setOverflowBehavior NOTIFY
             overflowBehaviorChanged)
     /// The text style of the labels; Body by default.
-    Q_PROPERTY(Typography::FontRole itemFontRole READ itemFontRole WRITE setItemFontRole NOTIFY
-            itemFontRoleChanged)
+    Q_PROPERTY(
+        Typography::FontRole itemFontRole READ itemFontRole WRITE setItemFontRole NOTIFY itemFontRoleChanged)
     /// The font family of the icon glyphs; the library's icon font by default and when set blank.
-    Q_PROPERTY(QString iconFontFamily READ iconFontFamily WRITE setIconFontFamily NOTIFY iconFontFamilyChanged)
+    Q_PROPERTY(
+        QString iconFontFamily READ iconFontFamily WRITE setIconFontFamily NOTIFY iconFontFamilyChanged)
 
 public:
     enum class OverflowBehavior : int {

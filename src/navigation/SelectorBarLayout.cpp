@@ -121,7 +121,8 @@ void SelectorBar::Private::updateLayout()
     const int limit = selectorRowRect.right() + 1 - (overflowing ? m.overflowButtonWidth : 0);
     records.reserve(shownIndexes.size());
     for (const int index : std::as_const(shownIndexes)) {
-        const int w = index >= 0 && index < naturalWidths.size() ? naturalWidths.at(index) : m.minimumItemWidth;
+        const int w
+            = index >= 0 && index < naturalWidths.size() ? naturalWidths.at(index) : m.minimumItemWidth;
         const int l = qMin(w, limit - x);
         if (l <= 0)
             break;
@@ -133,11 +134,12 @@ void SelectorBar::Private::updateLayout()
         record.enabled = items.at(index).enabled;
         int labelStart = x + m.itemPadding;
         if (!items.at(index).iconGlyph.isEmpty()) {
-            record.iconRect = QRect(
-                x + m.itemPadding, itemTop + (m.itemHeight - m.iconSize) / 2, m.iconSize, m.iconSize);
+            record.iconRect
+                = QRect(x + m.itemPadding, itemTop + (m.itemHeight - m.iconSize) / 2, m.iconSize, m.iconSize);
             labelStart += m.iconSize + m.iconGap;
         }
-        record.textRect = QRect(labelStart, itemTop, qMax(0, right - m.itemPadding - labelStart), m.itemHeight);
+        record.textRect
+            = QRect(labelStart, itemTop, qMax(0, right - m.itemPadding - labelStart), m.itemHeight);
         const int iw = qMin(m.indicatorWidth, qMax(0, l - 2 * m.itemPadding));
         record.indicatorRect
             = QRect((x + right - 1) / 2 - iw / 2, bottom - m.indicatorHeight + 1, iw, m.indicatorHeight);
@@ -145,8 +147,8 @@ void SelectorBar::Private::updateLayout()
         x = right;
     }
     if (overflowing) {
-        const QRect button(
-            selectorRowRect.right() - m.overflowButtonWidth + 1, itemTop, m.overflowButtonWidth, m.itemHeight);
+        const QRect button(selectorRowRect.right() - m.overflowButtonWidth + 1, itemTop,
+            m.overflowButtonWidth, m.itemHeight);
         (more ? overflowMoreRect : overflowForwardRect) = button;
     }
 

@@ -149,8 +149,8 @@ void SelectorBar::paintEvent(QPaintEvent *)
     d->paintOverflowButton(painter, d->overflowForwardRect,
         rightToLeft ? Typography::Icons::ChevronLeftMed : Typography::Icons::ChevronRightMed,
         Hit { Hit::Forward, -1 }, d->forwardButtonEnabled());
-    d->paintOverflowButton(
-        painter, d->overflowMoreRect, Typography::Icons::More, Hit { Hit::More, -1 }, !d->hiddenIndexes.isEmpty());
+    d->paintOverflowButton(painter, d->overflowMoreRect, Typography::Icons::More, Hit { Hit::More, -1 },
+        !d->hiddenIndexes.isEmpty());
 }
 
 void SelectorBar::onThemeUpdated()

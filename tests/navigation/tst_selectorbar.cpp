@@ -65,8 +65,8 @@ struct SignalLog
             [this](int i) { log << QStringLiteral("selected(%1)").arg(i); });
         QObject::connect(bar, &SelectorBar::currentChanged, &context,
             [this](int i) { log << QStringLiteral("current(%1)").arg(i); });
-        QObject::connect(bar, &SelectorBar::selectionChanged, &context,
-            [this](int i, const SelectorBarItem &item) {
+        QObject::connect(
+            bar, &SelectorBar::selectionChanged, &context, [this](int i, const SelectorBarItem &item) {
                 log << QStringLiteral("selection(%1,%2)").arg(i).arg(item.selected ? "true" : "false");
             });
         QObject::connect(bar, &SelectorBar::itemCountChanged, &context,
@@ -182,55 +182,98 @@ private Q_SLOTS:
         const QStringList items { QStringLiteral("items") };
 
         QTest::newRow("first item of an empty bar is selected")
-            << "" << "" << "insert 0 *a" << 0 << selectionSignals(0) + QStringList { "count(1)", "items" };
+            << ""
+            << ""
+            << "insert 0 *a" << 0 << selectionSignals(0) + QStringList { "count(1)", "items" };
         QTest::newRow("disabled first item selects nothing")
-            << "" << "" << "insert 0 !a" << -1 << QStringList { "count(1)", "items" };
-        QTest::newRow("enabling the only item selects it")
-            << "!a" << "" << "enable 0" << 0 << selectionSignals(0) + items;
-        QTest::newRow("showing the only item selects it")
-            << "~a" << "" << "show 0" << 0 << selectionSignals(0) + items;
+            << ""
+            << ""
+            << "insert 0 !a" << -1 << QStringList { "count(1)", "items" };
+        QTest::newRow("enabling the only item selects it") << "!a"
+                                                           << ""
+                                                           << "enable 0" << 0 << selectionSignals(0) + items;
+        QTest::newRow("showing the only item selects it") << "~a"
+                                                          << ""
+                                                          << "show 0" << 0 << selectionSignals(0) + items;
         QTest::newRow("insert before the selection shifts it")
-            << "a b" << "select 1" << "insert 0 *x" << 2 << selectionSignals(2) + counted3;
+            << "a b"
+            << "select 1"
+            << "insert 0 *x" << 2 << selectionSignals(2) + counted3;
         QTest::newRow("insert at the selection shifts it")
-            << "a b" << "select 1" << "insert 1 x" << 2 << selectionSignals(2) + counted3;
-        QTest::newRow("insert after the selection keeps it")
-            << "a b" << "select 0" << "insert 1 *x" << 0 << counted3;
+            << "a b"
+            << "select 1"
+            << "insert 1 x" << 2 << selectionSignals(2) + counted3;
+        QTest::newRow("insert after the selection keeps it") << "a b"
+                                                             << "select 0"
+                                                             << "insert 1 *x" << 0 << counted3;
         QTest::newRow("empty selection then insert selects the new item")
-            << "a b c" << "clear-selection" << "insert 1 x" << 1 << selectionSignals(1) + counted4;
+            << "a b c"
+            << "clear-selection"
+            << "insert 1 x" << 1 << selectionSignals(1) + counted4;
         QTest::newRow("empty selection then disabled insert selects the nearest")
-            << "a b c" << "clear-selection" << "insert 1 !x" << 2 << selectionSignals(2) + counted4;
+            << "a b c"
+            << "clear-selection"
+            << "insert 1 !x" << 2 << selectionSignals(2) + counted4;
         QTest::newRow("empty selection then hidden insert at the end looks back")
-            << "a b c" << "clear-selection" << "insert 3 ~x" << 2 << selectionSignals(2) + counted4;
+            << "a b c"
+            << "clear-selection"
+            << "insert 3 ~x" << 2 << selectionSignals(2) + counted4;
         // The next item takes the removed one's index: a different item is selected, so it is announced.
         QTest::newRow("remove selected 3 of 6: the next item takes index 3")
-            << "a b !c d e f" << "select 3" << "remove 3" << 3 << selectionSignals(3) + counted5;
+            << "a b !c d e f"
+            << "select 3"
+            << "remove 3" << 3 << selectionSignals(3) + counted5;
         QTest::newRow("remove selected 3 of 6: index 3 is disabled, 4 wins")
-            << "a b !c d !e f" << "select 3" << "remove 3" << 4 << selectionSignals(4) + counted5;
+            << "a b !c d !e f"
+            << "select 3"
+            << "remove 3" << 4 << selectionSignals(4) + counted5;
         QTest::newRow("remove selected 3 of 6: 3, 4 and 2 refused, 1 wins")
-            << "a b !c d !e !f" << "select 3" << "remove 3" << 1 << selectionSignals(1) + counted5;
+            << "a b !c d !e !f"
+            << "select 3"
+            << "remove 3" << 1 << selectionSignals(1) + counted5;
         QTest::newRow("remove selected 3 of 6: 4 found before 2")
-            << "a b c d !e f" << "select 3" << "remove 3" << 4 << selectionSignals(4) + counted5;
+            << "a b c d !e f"
+            << "select 3"
+            << "remove 3" << 4 << selectionSignals(4) + counted5;
         QTest::newRow("remove the only selectable item")
-            << "!a !b !c d !e !f" << "select 3" << "remove 3" << -1 << selectionSignals(-1) + counted5;
+            << "!a !b !c d !e !f"
+            << "select 3"
+            << "remove 3" << -1 << selectionSignals(-1) + counted5;
         QTest::newRow("remove before the selection shifts it")
-            << "a b c" << "select 2" << "remove 0" << 1
-            << selectionSignals(1) + QStringList { "count(2)", "items" };
+            << "a b c"
+            << "select 2"
+            << "remove 0" << 1 << selectionSignals(1) + QStringList { "count(2)", "items" };
         QTest::newRow("remove after the selection keeps it")
-            << "a b c" << "select 0" << "remove 2" << 0 << QStringList { "count(2)", "items" };
+            << "a b c"
+            << "select 0"
+            << "remove 2" << 0 << QStringList { "count(2)", "items" };
         QTest::newRow("disable the selected last item looks back")
-            << "a b c" << "select 2" << "disable 2" << 1 << selectionSignals(1) + items;
+            << "a b c"
+            << "select 2"
+            << "disable 2" << 1 << selectionSignals(1) + items;
         QTest::newRow("hide the selected last item looks back")
-            << "a !b c" << "select 2" << "hide 2" << 0 << selectionSignals(0) + items;
+            << "a !b c"
+            << "select 2"
+            << "hide 2" << 0 << selectionSignals(0) + items;
         QTest::newRow("disable the selected middle item looks forward first")
-            << "a b !c d" << "select 1" << "disable 1" << 3 << selectionSignals(3) + items;
+            << "a b !c d"
+            << "select 1"
+            << "disable 1" << 3 << selectionSignals(3) + items;
         QTest::newRow("hide the only selectable item clears the selection")
-            << "a !b" << "select 0" << "hide 0" << -1 << selectionSignals(-1) + items;
-        QTest::newRow("disable an item that is not selected")
-            << "a b" << "select 0" << "disable 1" << 0 << items;
-        QTest::newRow("clear items")
-            << "a b" << "select 1" << "clear" << -1 << selectionSignals(-1) + QStringList { "count(0)", "items" };
+            << "a !b"
+            << "select 0"
+            << "hide 0" << -1 << selectionSignals(-1) + items;
+        QTest::newRow("disable an item that is not selected") << "a b"
+                                                              << "select 0"
+                                                              << "disable 1" << 0 << items;
+        QTest::newRow("clear items") << "a b"
+                                     << "select 1"
+                                     << "clear" << -1
+                                     << selectionSignals(-1) + QStringList { "count(0)", "items" };
         QTest::newRow("clear items without a selection")
-            << "!a !b" << "" << "clear" << -1 << QStringList { "count(0)", "items" };
+            << "!a !b"
+            << ""
+            << "clear" << -1 << QStringList { "count(0)", "items" };
     }
 
     void selectionInvariants()
@@ -259,11 +302,10 @@ private Q_SLOTS:
 
         // Each row runs against "a !b ~c d" with item 0 selected.
         for (const char *name : { "insert -1", "insert 5", "remove -1", "remove 4", "text 4", "text same",
-                 "glyph same", "name same", "data same", "enable unchanged", "visible unchanged",
-                 "select -1", "select disabled", "select hidden", "select 9", "select selected",
-                 "itemSelected disabled", "itemSelected hidden", "itemSelected selected",
-                 "itemDeselected other", "itemDeselected -1", "overflow same", "font role same",
-                 "icon family blank", "icon family padded default" })
+                 "glyph same", "name same", "data same", "enable unchanged", "visible unchanged", "select -1",
+                 "select disabled", "select hidden", "select 9", "select selected", "itemSelected disabled",
+                 "itemSelected hidden", "itemSelected selected", "itemDeselected other", "itemDeselected -1",
+                 "overflow same", "font role same", "icon family blank", "icon family padded default" })
             QTest::newRow(name) << QString::fromLatin1(name) << false;
     }
 
@@ -295,21 +337,56 @@ private Q_SLOTS:
             { "data same", [&] { return bar.setItemData(3, 7); } },
             { "enable unchanged", [&] { return bar.setItemEnabled(0, true); } },
             { "visible unchanged", [&] { return bar.setItemVisible(2, false); } },
-            { "select -1", [&] { bar.setSelectedIndex(-1); return false; } },
-            { "select disabled", [&] { bar.setSelectedIndex(1); return false; } },
-            { "select hidden", [&] { bar.setSelectedIndex(2); return false; } },
-            { "select 9", [&] { bar.setSelectedIndex(9); return false; } },
-            { "select selected", [&] { bar.setSelectedIndex(0); return false; } },
+            { "select -1",
+                [&] {
+                    bar.setSelectedIndex(-1);
+                    return false;
+                } },
+            { "select disabled",
+                [&] {
+                    bar.setSelectedIndex(1);
+                    return false;
+                } },
+            { "select hidden",
+                [&] {
+                    bar.setSelectedIndex(2);
+                    return false;
+                } },
+            { "select 9",
+                [&] {
+                    bar.setSelectedIndex(9);
+                    return false;
+                } },
+            { "select selected",
+                [&] {
+                    bar.setSelectedIndex(0);
+                    return false;
+                } },
             { "itemSelected disabled", [&] { return bar.setItemSelected(1, true); } },
             { "itemSelected hidden", [&] { return bar.setItemSelected(2, true); } },
             { "itemSelected selected", [&] { return bar.setItemSelected(0, true); } },
             { "itemDeselected other", [&] { return bar.setItemSelected(3, false); } },
             { "itemDeselected -1", [&] { return bar.setItemSelected(-1, false); } },
-            { "overflow same", [&] { bar.setOverflowBehavior(Overflow::ScrollButtons); return false; } },
-            { "font role same", [&] { bar.setItemFontRole(Typography::FontRole::Body); return false; } },
-            { "icon family blank", [&] { bar.setIconFontFamily(QStringLiteral("  \t")); return false; } },
+            { "overflow same",
+                [&] {
+                    bar.setOverflowBehavior(Overflow::ScrollButtons);
+                    return false;
+                } },
+            { "font role same",
+                [&] {
+                    bar.setItemFontRole(Typography::FontRole::Body);
+                    return false;
+                } },
+            { "icon family blank",
+                [&] {
+                    bar.setIconFontFamily(QStringLiteral("  \t"));
+                    return false;
+                } },
             { "icon family padded default",
-                [&] { bar.setIconFontFamily(QLatin1Char(' ') + Typography::FontFamily::VeloraIcons); return false; } },
+                [&] {
+                    bar.setIconFontFamily(QLatin1Char(' ') + Typography::FontFamily::VeloraIcons);
+                    return false;
+                } },
         };
         QVERIFY(operations.contains(operation));
         QCOMPARE(operations.value(operation)(), result);
@@ -335,7 +412,8 @@ private Q_SLOTS:
         fill(bar, QStringLiteral("a b"));
         for (const int index : { -1, 2, 50 }) {
             const SelectorBarItem item = bar.itemAt(index);
-            QVERIFY(item.text.isEmpty() && item.enabled && item.visible && !item.selected && !item.data.isValid());
+            QVERIFY(item.text.isEmpty() && item.enabled && item.visible && !item.selected
+                && !item.data.isValid());
         }
         bar.clearSelection();
         QVERIFY(bar.selectedItem().text.isEmpty());
@@ -413,9 +491,9 @@ private Q_SLOTS:
                 QCoreApplication::sendEvent(&bar, &leave);
                 QTest::mouseRelease(&bar, Qt::LeftButton, Qt::NoModifier, at);
             } else {
-                static const QHash<QString, Qt::Key> keys { { "Right", Qt::Key_Right }, { "Left", Qt::Key_Left },
-                    { "Home", Qt::Key_Home }, { "End", Qt::Key_End }, { "Space", Qt::Key_Space },
-                    { "Return", Qt::Key_Return }, { "Enter", Qt::Key_Enter } };
+                static const QHash<QString, Qt::Key> keys { { "Right", Qt::Key_Right },
+                    { "Left", Qt::Key_Left }, { "Home", Qt::Key_Home }, { "End", Qt::Key_End },
+                    { "Space", Qt::Key_Space }, { "Return", Qt::Key_Return }, { "Enter", Qt::Key_Enter } };
                 for (const QString &key : words.mid(1))
                     QTest::keyClick(&bar, keys.value(key));
             }
@@ -452,7 +530,8 @@ private Q_SLOTS:
             for (const char *trigger : { "click", "key" })
                 QTest::addRow("%s from %s", signal, trigger) << signal << trigger;
         }
-        QTest::newRow("selectedIndexChanged from a removal") << "selectedIndexChanged" << "remove";
+        QTest::newRow("selectedIndexChanged from a removal") << "selectedIndexChanged"
+                                                             << "remove";
     }
 
     void slotDeletingTheBar()
@@ -501,27 +580,29 @@ private Q_SLOTS:
 
         const QRect none;
         const QList<int> noneHidden;
-        QTest::newRow("exact fit")
-            << "_ _ ~_ _ _ _" << 240 << Overflow::ScrollButtons << "" << QList<int> { 0, 1, 3, 4, 5 }
-            << QList<int> { 2 }
-            << QList<QRect> { { 0, 4, 48, 36 }, { 48, 4, 48, 36 }, none, { 96, 4, 48, 36 }, { 144, 4, 48, 36 },
-                   { 192, 4, 48, 36 } }
-            << QList<QRect> { none, none, none };
+        QTest::newRow("exact fit") << "_ _ ~_ _ _ _" << 240 << Overflow::ScrollButtons << ""
+                                   << QList<int> { 0, 1, 3, 4, 5 } << QList<int> { 2 }
+                                   << QList<QRect> { { 0, 4, 48, 36 }, { 48, 4, 48, 36 }, none,
+                                          { 96, 4, 48, 36 }, { 144, 4, 48, 36 }, { 192, 4, 48, 36 } }
+                                   << QList<QRect> { none, none, none };
         QTest::newRow("scroll buttons")
-            << "L L L L L" << 800 << Overflow::ScrollButtons << "" << QList<int> { 0, 1, 2 } << QList<int> { 3, 4 }
+            << "L L L L L" << 800 << Overflow::ScrollButtons << "" << QList<int> { 0, 1, 2 }
+            << QList<int> { 3, 4 }
             << QList<QRect> { { 40, 4, 220, 36 }, { 260, 4, 220, 36 }, { 480, 4, 220, 36 }, none, none }
             << QList<QRect> { { 0, 4, 40, 36 }, { 760, 4, 40, 36 }, none };
-        QTest::newRow("more button")
-            << "L L L L L" << 800 << Overflow::MoreButton << "" << QList<int> { 0, 1, 2 } << QList<int> { 3, 4 }
-            << QList<QRect> { { 0, 4, 220, 36 }, { 220, 4, 220, 36 }, { 440, 4, 220, 36 }, none, none }
-            << QList<QRect> { none, none, { 760, 4, 40, 36 } };
+        QTest::newRow("more button") << "L L L L L" << 800 << Overflow::MoreButton << ""
+                                     << QList<int> { 0, 1, 2 } << QList<int> { 3, 4 }
+                                     << QList<QRect> { { 0, 4, 220, 36 }, { 220, 4, 220, 36 },
+                                            { 440, 4, 220, 36 }, none, none }
+                                     << QList<QRect> { none, none, { 760, 4, 40, 36 } };
         QTest::newRow("value outside the enumeration lays out as scroll buttons")
             << "L L L L L" << 800 << Overflow(7) << "" << QList<int> { 0, 1, 2 } << QList<int> { 3, 4 }
             << QList<QRect> { { 40, 4, 220, 36 }, { 260, 4, 220, 36 }, { 480, 4, 220, 36 }, none, none }
             << QList<QRect> { { 0, 4, 40, 36 }, { 760, 4, 40, 36 }, none };
         QTest::newRow("a single segment wider than the row is cut")
             << "L" << 100 << Overflow::ScrollButtons << "" << QList<int> { 0 } << noneHidden
-            << QList<QRect> { { 40, 4, 20, 36 } } << QList<QRect> { { 0, 4, 40, 36 }, { 60, 4, 40, 36 }, none };
+            << QList<QRect> { { 40, 4, 20, 36 } }
+            << QList<QRect> { { 0, 4, 40, 36 }, { 60, 4, 40, 36 }, none };
         QTest::newRow("the selected segment starts the window")
             << "L L L L L" << 800 << Overflow::ScrollButtons << "select 4" << QList<int> { 4 }
             << QList<int> { 0, 1, 2, 3 } << QList<QRect> { none, none, none, none, { 40, 4, 220, 36 } }
@@ -754,14 +835,17 @@ private Q_SLOTS:
         QTest::addColumn<QList<QAccessible::Event>>("events");
 
         using A = QAccessible;
-        QTest::newRow("insert that moves the selection") << "insert 0 x" << QList<A::Event> { A::ObjectReorder, A::Selection };
+        QTest::newRow("insert that moves the selection")
+            << "insert 0 x" << QList<A::Event> { A::ObjectReorder, A::Selection };
         QTest::newRow("insert after the selection") << "insert 3 x" << QList<A::Event> { A::ObjectReorder };
-        QTest::newRow("remove the selected") << "remove 1" << QList<A::Event> { A::ObjectReorder, A::Selection };
+        QTest::newRow("remove the selected")
+            << "remove 1" << QList<A::Event> { A::ObjectReorder, A::Selection };
         QTest::newRow("clear") << "clear" << QList<A::Event> { A::ObjectReorder, A::Selection };
         QTest::newRow("text") << "text" << QList<A::Event> { A::NameChanged };
         QTest::newRow("disable another") << "disable 2" << QList<A::Event> { A::StateChanged };
         QTest::newRow("hide the selected") << "hide 1" << QList<A::Event> { A::Selection, A::StateChanged };
-        QTest::newRow("select while focused") << "focus, select 2" << QList<A::Event> { A::Selection, A::Focus };
+        QTest::newRow("select while focused")
+            << "focus, select 2" << QList<A::Event> { A::Selection, A::Focus };
         QTest::newRow("keyboard focus moving") << "focus, key" << QList<A::Event> { A::Focus };
     }
 
