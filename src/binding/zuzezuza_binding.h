@@ -76,6 +76,8 @@
 #include "collections/DrawerView.h"
 #include "collections/FlipView.h"
 #include "navigation/Breadcrumb.h"
+#include "navigation/SelectorBar.h"
+#include "navigation/SelectorBarItem.h"
 #include "navigation/NavigationView.h"
 #include "navigation/StackContentHost.h"
 #include "navigation/TabView.h"

@@ -141,16 +141,18 @@ void SelectorBar::paintEvent(QPaintEvent *)
         d->paintItem(painter, record);
     d->paintSelectedIndicator(painter);
 
+    // On a disabled bar every glyph is dimmed, the buttons' too.
+    const bool enabled = isEnabled();
     const bool rightToLeft = layoutDirection() == Qt::RightToLeft;
     using Hit = Private::HitRecord;
     d->paintOverflowButton(painter, d->overflowBackRect,
         rightToLeft ? Typography::Icons::ChevronRightMed : Typography::Icons::ChevronLeftMed,
-        Hit { Hit::Back, -1 }, d->backButtonEnabled());
+        Hit { Hit::Back, -1 }, enabled && d->backButtonEnabled());
     d->paintOverflowButton(painter, d->overflowForwardRect,
         rightToLeft ? Typography::Icons::ChevronLeftMed : Typography::Icons::ChevronRightMed,
-        Hit { Hit::Forward, -1 }, d->forwardButtonEnabled());
+        Hit { Hit::Forward, -1 }, enabled && d->forwardButtonEnabled());
     d->paintOverflowButton(painter, d->overflowMoreRect, Typography::Icons::More, Hit { Hit::More, -1 },
-        !d->hiddenIndexes.isEmpty());
+        enabled && !d->hiddenIndexes.isEmpty());
 }
 
 void SelectorBar::onThemeUpdated()

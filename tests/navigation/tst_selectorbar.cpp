@@ -814,6 +814,25 @@ private Q_SLOTS:
         }
     }
 
+    void disabledBarDimsItsButtons()
+    {
+        MotionModeScope motion(MotionPolicy::Disabled);
+        const auto forwardButton = [](bool barEnabled, int selected) {
+            SelectorBar bar;
+            bar.resize(400, 44);
+            fill(bar, QStringLiteral("L L L"));
+            bar.setSelectedIndex(selected);
+            bar.setEnabled(barEnabled);
+            QImage image(bar.size(), QImage::Format_ARGB32_Premultiplied);
+            bar.render(&image);
+            return image.copy(bar.overflowForwardGeometry());
+        };
+        // Scrolled to the end, the forward button is disabled by the strip's state.
+        const QImage dimmed = forwardButton(true, 2);
+        QVERIFY(forwardButton(true, 0) != dimmed);
+        QCOMPARE(forwardButton(false, 0), dimmed);
+    }
+
     void accessibleDescriptionFollowsTheSelection()
     {
         SelectorBar bar;
