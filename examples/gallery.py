@@ -3378,6 +3378,51 @@ def stepper_breadcrumb_page() -> QWidget:
     return root
 
 
+@page("pivot and selector bar")
+def pivot_selector_bar_page() -> QWidget:
+    v = zz.velora
+    root = QWidget()
+    layout = QVBoxLayout(root)
+    layout.setSpacing(12)
+
+    # ---- Selector bar part of the page ----
+    B = v.SelectorBar
+    Item = v.SelectorBarItem
+    recent, shared, favourite, folder, archive = "\ue81c", "\ue716", "\ue734", "\ue838", "\ue8a5"
+    layout.addWidget(section("Selector bar"))
+    layout.addWidget(text_label("A row of segments with a sliding underline. Click a segment, or move with the "
+                                "arrows, Home and End and choose with Space or Enter."))
+
+    def selector(items, selected: int, width: int, behavior=B.OverflowBehavior.ScrollButtons) -> QWidget:
+        bar = B(overflowBehavior=behavior)
+        bar.setFixedWidth(width)
+        for item in items:
+            bar.addItem(item)
+        bar.setSelectedIndex(selected)
+        return bar
+
+    # The hidden item takes no room; the disabled one is drawn dimmed and cannot be chosen.
+    files = [Item("Recent", recent), Item("Shared", shared), Item("Drafts", folder, True, False),
+             Item("Favourites", favourite), Item("Archive", archive, False)]
+    layout.addWidget(text_label("With icons, a hidden item (Drafts) and a disabled one (Archive)",
+                                zz.FontRole.BodyStrong))
+    layout.addWidget(selector(files, 1, 560))
+    words = [Item(t) for t in ("Day", "Week", "Month", "Quarter", "Year", "Decade", "Century")]
+    layout.addWidget(text_label("Overflowing with scroll buttons", zz.FontRole.BodyStrong))
+    layout.addWidget(selector(words, 2, 300))
+    layout.addWidget(text_label("Overflowing with a More button", zz.FontRole.BodyStrong))
+    layout.addWidget(selector(words, 0, 300, B.OverflowBehavior.MoreButton))
+    mirrored = selector([Item("Recent", recent), Item("Shared", shared), Item("Favourites", favourite),
+                         Item("Archive", archive)], 0, 420)
+    mirrored.setLayoutDirection(Qt.LayoutDirection.RightToLeft)
+    layout.addWidget(text_label("Right to left", zz.FontRole.BodyStrong))
+    layout.addWidget(mirrored)
+    # ---- end of the selector bar part ----
+
+    layout.addStretch(1)
+    return root
+
+
 @page("calendar")
 def calendar_page() -> QWidget:
     from PySide6.QtCore import QDate, QLocale
