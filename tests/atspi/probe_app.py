@@ -194,6 +194,16 @@ class Probe(QWidget):
         stepper.setCurrentIndex(1)
         stepper.setFixedSize(420, 104)
         steps.addStretch(1)
+        # A selector bar of three segments, the second selected and the third disabled.
+        selectors = QHBoxLayout()
+        layout.addLayout(selectors)
+        selector = add("selectorbar", v.SelectorBar(accessibleName="Period"), selectors)
+        for text in ("Day", "Week", "Month"):
+            selector.addItem(text)
+        selector.setItemEnabled(2, False)
+        selector.setSelectedIndex(1)
+        selector.setFixedSize(360, 44)
+        selectors.addStretch(1)
         # Date and time pickers, each opening its wheel flyout on command.
         pickers = QHBoxLayout()
         layout.addLayout(pickers)

@@ -502,6 +502,17 @@ def test_stepper_steps_are_page_tabs(probe):
     assert sorted(name for name, _ in current.actions) == ["Press", "SetFocus"], current.line()
 
 
+def test_selector_bar_describes_its_selection(probe):
+    _, root = probe
+    bar = br.find(root, "selectorbar")
+    heard = br.hear(bar)
+    HEARD["selectorbar"] = heard.line()
+    assert heard.name == "Period"
+    # The bar's description is the selected segment's name while the application sets none.
+    assert heard.description == "Week"
+    assert {"enabled", "focusable", "showing"} <= heard.states, heard.line()
+
+
 def test_flow_view_items_are_heard(probe):
     _, root = probe
     flow = br.find(root, "flowview")
