@@ -1,6 +1,7 @@
 #include "TestRunner.h"
 
 #include "AccessibilityEventRecorder.h"
+#include "KeyboardFocusTestSupport.h"
 #include "core/MotionPolicy.h"
 #include "navigation/SelectorBar.h"
 
@@ -520,6 +521,36 @@ private Q_SLOTS:
         QKeyEvent space(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier);
         QCoreApplication::sendEvent(&bar, &space);
         QVERIFY(!space.isAccepted());
+    }
+
+    void tabEntersAndLeaves_data()
+    {
+        QTest::addColumn<QKeyCombination>("key");
+        QTest::addColumn<QString>("lands");
+        QTest::newRow("Tab") << zuzezuza::test::kTab << "after";
+        QTest::newRow("Shift+Tab") << zuzezuza::test::kShiftTab << "before";
+    }
+
+    void tabEntersAndLeaves()
+    {
+        QFETCH(QKeyCombination, key);
+        QFETCH(QString, lands);
+
+        zuzezuza::test::FocusWindow f;
+        auto *bar = new SelectorBar;
+        fill(*bar, QStringLiteral("a b c"));
+        f.put(bar);
+        QVERIFY(f.show());
+        f.before->setFocus();
+        zuzezuza::test::pressKey(zuzezuza::test::kTab);
+        QCOMPARE(QApplication::focusWidget(), bar);
+        // The arrows move inside the bar; Tab and Shift+Tab leave it.
+        zuzezuza::test::pressKey(QKeyCombination(Qt::Key_Right));
+        QCOMPARE(QApplication::focusWidget(), bar);
+        f.before->setFocus();
+        zuzezuza::test::pressKey(zuzezuza::test::kTab);
+        zuzezuza::test::pressKey(key);
+        QCOMPARE(QApplication::focusWidget()->objectName(), lands);
     }
 
     void slotDeletingTheBar_data()
