@@ -1,6 +1,7 @@
 #include "navigation/TabView.h"
 
 #include "core/LogicalItemAccessibleAdapter_p.h"
+#include "navigation/NavigationSelectionAccessibility_p.h"
 #include "navigation/TabStrip.h"
 #include "navigation/TabStrip_p.h"
 
@@ -197,6 +198,7 @@ TabView::TabView(QWidget *parent)
     : QWidget(parent)
     , d(std::make_unique<Private>(this))
 {
+    detail::ensureNavigationSelectionAccessibilityFactory();
     d->strip = new TabStrip(this);
     setFocusPolicy(Qt::StrongFocus);
     if (QCoreApplication *application = QCoreApplication::instance())

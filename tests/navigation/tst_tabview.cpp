@@ -520,7 +520,11 @@ private Q_SLOTS:
         }
         const QList<QAccessible::Event> ours { QAccessible::ObjectReorder, QAccessible::Selection,
             QAccessible::NameChanged, QAccessible::StateChanged };
-        QCOMPARE(recorder.eventsFor(&view, ours), events);
+        // Events about one tab address that tab's part of the view.
+        QList<QAccessible::Event> raised;
+        for (const auto &[type, part] : recorder.partEventsFor(&view, ours))
+            raised.append(type);
+        QCOMPARE(raised, events);
     }
 
     // Slots that delete the view or change its tabs from inside its own signals.
