@@ -14,7 +14,6 @@
 
 namespace velora::navigation {
 
-using accessibility::detail::notifyLogicalItemAccessibilityFocus;
 using accessibility::detail::notifyLogicalItemAccessibilityName;
 using accessibility::detail::notifyLogicalItemAccessibilitySelection;
 using accessibility::detail::notifyLogicalItemAccessibilityState;
@@ -737,9 +736,8 @@ void TabView::focusInEvent(QFocusEvent *event)
     // to the strip again would trap the focus, so it moves on to the widget before the view.
     if (event->reason() == Qt::BacktabFocusReason && focusNextPrevChild(false))
         return;
+    // The strip announces the tab that takes the focus.
     d->strip->setFocus(event->reason());
-    if (d->selected >= 0)
-        notifyLogicalItemAccessibilityFocus(this, d->selected);
 }
 
 } // namespace velora::navigation

@@ -41,9 +41,8 @@ QStringList actionsOf(QAccessibleInterface *child)
     return child && child->actionInterface() ? child->actionInterface()->actionNames() : QStringList();
 }
 
-/// The events for @p widget and its parts as "Selection 2, Reorder, …" (no index: the widget itself);
-/// with @p partsOnly, those of the parts alone.
-QString partEvents(const AccessibilityEventRecorder &recorder, const QObject *widget, bool partsOnly = false)
+/// The events for @p widget and its parts as "Selection 2, Reorder, …" (no index: the widget itself).
+QString partEvents(const AccessibilityEventRecorder &recorder, const QObject *widget)
 {
     static const QList<std::pair<QAccessible::Event, QString>> names {
         { QAccessible::ObjectReorder, QStringLiteral("Reorder") },
@@ -57,8 +56,6 @@ QString partEvents(const AccessibilityEventRecorder &recorder, const QObject *wi
         types.append(entry.first);
     QStringList found;
     for (const auto &[type, part] : recorder.partEventsFor(widget, types)) {
-        if (partsOnly && part < 0)
-            continue;
         QString name;
         for (const auto &entry : names) {
             if (entry.first == type)
@@ -268,13 +265,15 @@ private Q_SLOTS:
         QTRY_VERIFY(f.crumb.hasFocus());
         QCOMPARE(iface->focusChild(), iface->child(0));
         QVERIFY(iface->child(0)->state().focused);
+        // The focused location is announced after Qt's focus event for the whole trail, so that a
+        // screen reader reads the location and not just the list.
+        QTRY_COMPARE(partEvents(recorder, &f.crumb), QStringLiteral("Focus, Focus 0"));
         // The disabled location is skipped.
         QTest::keyClick(&f.crumb, Qt::Key_Right);
         QCOMPARE(iface->focusChild(), iface->child(2));
         QVERIFY(!iface->child(0)->state().focused);
         QVERIFY(iface->child(2)->state().focused);
-        // Qt raises its own focus event for the widget itself besides these.
-        QCOMPARE(partEvents(recorder, &f.crumb, true), QStringLiteral("Focus 0, Focus 2"));
+        QCOMPARE(partEvents(recorder, &f.crumb), QStringLiteral("Focus, Focus 0, Focus 2"));
 
         f.crumb.clearFocus();
         QTRY_VERIFY(!f.crumb.hasFocus());
@@ -545,11 +544,16 @@ private Q_SLOTS:
         QTRY_VERIFY(f.strip()->hasFocus());
         QCOMPARE(iface->focusChild(), iface->child(1));
         QVERIFY(iface->child(1)->state().focused);
-        QCOMPARE(partEvents(recorder, &f.view, true), QStringLiteral("Focus 1"));
+        // The focused tab comes after Qt's focus events for the view and its strip.
+        QTRY_COMPARE(partEvents(recorder, &f.view), QStringLiteral("Focus, Focus 1"));
         QTest::keyClick(f.strip(), Qt::Key_Right);
         QCOMPARE(iface->focusChild(), iface->child(2));
         QVERIFY(!iface->child(1)->state().focused);
         QVERIFY(iface->child(2)->state().focused);
+        QTest::keyClick(f.strip(), Qt::Key_Home);
+        QTest::keyClick(f.strip(), Qt::Key_Home);
+        QCOMPARE(partEvents(recorder, &f.view), QStringLiteral("Focus, Focus 1, Focus 2, Focus 0"));
+        QTest::keyClick(f.strip(), Qt::Key_Right);
 
         // A click on the add button puts the keyboard focus there.
         const QPoint add = f.view.addButtonGeometry().center();
