@@ -5,6 +5,8 @@
 namespace velora::navigation {
 
 class Breadcrumb;
+class Pivot;
+class SelectorBar;
 class TabStrip;
 class TabView;
 
@@ -34,6 +36,51 @@ public:
 
 private:
     ~BreadcrumbAccessible() override;
+};
+
+/// A pivot as a page-tab list, one page tab per header; a header scrolled out of the row is offscreen.
+class PivotAccessible final : public accessibility::detail::LogicalItemAccessibleAdapter
+{
+public:
+    explicit PivotAccessible(Pivot *pivot);
+
+    int logicalChildCount() const override;
+    QAccessible::Role logicalChildRole(int index) const override;
+    QString logicalChildText(int index, QAccessible::Text kind) const override;
+    QRect logicalChildRect(int index) const override;
+    accessibility::detail::LogicalChildState logicalChildState(int index) const override;
+    int logicalFocusChild() const override;
+    void performLogicalChildAction(int index, const QString &actionName) override;
+    bool clearLogicalSelection() override;
+
+    Pivot *pivot() const;
+
+private:
+    ~PivotAccessible() override;
+};
+
+/*!
+    A selector bar as a page-tab list, one page tab per segment. Hidden segments stay children, reported
+    invisible and disabled, so that indexes match the bar's.
+*/
+class SelectorBarAccessible final : public accessibility::detail::LogicalItemAccessibleAdapter
+{
+public:
+    explicit SelectorBarAccessible(SelectorBar *bar);
+
+    int logicalChildCount() const override;
+    QAccessible::Role logicalChildRole(int index) const override;
+    QString logicalChildText(int index, QAccessible::Text kind) const override;
+    QRect logicalChildRect(int index) const override;
+    accessibility::detail::LogicalChildState logicalChildState(int index) const override;
+    int logicalFocusChild() const override;
+    void performLogicalChildAction(int index, const QString &actionName) override;
+    bool clearLogicalSelection() override;
+
+    SelectorBar *bar() const;
+
+private:
+    ~SelectorBarAccessible() override;
 };
 
 /*!

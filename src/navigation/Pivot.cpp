@@ -4,6 +4,7 @@
 #include "navigation/Pivot.h"
 
 #include "core/LogicalItemAccessibleAdapter_p.h"
+#include "navigation/NavigationSelectionAccessibility_p.h"
 #include "navigation/Pivot_p.h"
 
 #include <QtCore/QPointer>
@@ -364,7 +365,7 @@ Pivot::Pivot(QWidget *parent)
     : QWidget(parent)
     , d(std::make_unique<Private>(this))
 {
-    // TODO accessibility factory
+    detail::ensureNavigationSelectionAccessibilityFactory();
     setAttribute(Qt::WA_Hover);
     setAttribute(Qt::WA_MouseTracking);
     setMouseTracking(true);

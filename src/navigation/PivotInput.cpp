@@ -4,6 +4,7 @@
 
 #include "core/IconCatalog.h"
 #include "core/LogicalItemAccessibleAdapter_p.h"
+#include "navigation/NavigationSelectionAccessibility_p.h"
 #include "navigation/Pivot_p.h"
 
 #include <QtGui/QKeyEvent>
@@ -334,10 +335,10 @@ void Pivot::keyPressEvent(QKeyEvent *event)
 void Pivot::focusInEvent(QFocusEvent *event)
 {
     QWidget::focusInEvent(event);
-    if (d->isSelectableIndex(d->focusedIndex))
-        notifyLogicalItemAccessibilityFocus(this, d->focusedIndex);
-    else
+    if (!d->isSelectableIndex(d->focusedIndex))
         d->focusItem(d->selectedIndex >= 0 ? d->selectedIndex : d->firstEnabledIndex());
+    // After Qt's focus event for the pivot itself, so that the header is what a screen reader reads.
+    detail::notifyFocusedPartLater(this);
     update();
 }
 

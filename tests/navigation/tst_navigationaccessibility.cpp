@@ -4,6 +4,8 @@
 #include "core/MotionPolicy.h"
 #include "navigation/Breadcrumb.h"
 #include "navigation/NavigationSelectionAccessibility_p.h"
+#include "navigation/Pivot.h"
+#include "navigation/SelectorBar.h"
 #include "navigation/TabStrip.h"
 #include "navigation/TabView.h"
 
@@ -17,10 +19,16 @@ using velora::MotionPolicy;
 using velora::accessibility::detail::LogicalItemAccessibleAdapter;
 using velora::navigation::Breadcrumb;
 using velora::navigation::BreadcrumbItem;
+using velora::navigation::Pivot;
+using velora::navigation::PivotItem;
+using velora::navigation::SelectorBar;
+using velora::navigation::SelectorBarItem;
 using velora::navigation::TabStrip;
 using velora::navigation::TabView;
 using velora::navigation::TabViewItem;
 using velora::navigation::detail::BreadcrumbAccessible;
+using velora::navigation::detail::PivotAccessible;
+using velora::navigation::detail::SelectorBarAccessible;
 using velora::navigation::detail::TabViewAccessible;
 using zuzezuza::test::AccessibilityEventRecorder;
 
@@ -140,10 +148,18 @@ private Q_SLOTS:
     void factoryServesOnlyItsControls()
     {
         Breadcrumb crumb;
+        Pivot pivot;
+        SelectorBar bar;
         TabView view;
         QLabel label;
         QVERIFY(interfaceOf<BreadcrumbAccessible>(&crumb));
+        QVERIFY(interfaceOf<PivotAccessible>(&pivot));
+        QVERIFY(interfaceOf<SelectorBarAccessible>(&bar));
         QVERIFY(interfaceOf<TabViewAccessible>(&view));
+        // Empty strips have no children.
+        QCOMPARE(QAccessible::queryAccessibleInterface(&crumb)->childCount(), 0);
+        QCOMPARE(QAccessible::queryAccessibleInterface(&pivot)->childCount(), 0);
+        QCOMPARE(QAccessible::queryAccessibleInterface(&bar)->childCount(), 0);
         QVERIFY(!dynamic_cast<LogicalItemAccessibleAdapter *>(QAccessible::queryAccessibleInterface(&label)));
         // Subclasses are served too: the factory does not go by class name.
         class OwnCrumb : public Breadcrumb
@@ -306,15 +322,267 @@ private Q_SLOTS:
         QVERIFY(f.iface()->child(0)->state().selected);
     }
 
-    void breadcrumbPressDeletingTheControl()
+    // A slot of the application deleting the control from the activation that a press action starts.
+    void pressDeletingTheControl_data()
     {
-        auto *crumb = new Breadcrumb;
-        crumb->setItems(QList<QString> { "Home", "Docs" });
-        QPointer<Breadcrumb> guard(crumb);
-        connect(crumb, &Breadcrumb::itemClicked, crumb, [crumb] { delete crumb; });
-        QAccessibleInterface *child = interfaceOf<BreadcrumbAccessible>(crumb)->child(0);
-        child->actionInterface()->doAction(kPress);
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<bool>("throughSelection");
+        for (const char *control : { "breadcrumb", "pivot", "selector bar" }) {
+            QTest::addRow("%s press", control) << control << false;
+            if (QByteArray(control) != "breadcrumb")
+                QTest::addRow("%s select", control) << control << true;
+        }
+    }
+
+    void pressDeletingTheControl()
+    {
+        QFETCH(QString, control);
+        QFETCH(bool, throughSelection);
+        QWidget *widget = nullptr;
+        if (control == "breadcrumb") {
+            auto *crumb = new Breadcrumb;
+            crumb->setItems(QList<QString> { "Home", "Docs" });
+            connect(crumb, &Breadcrumb::itemClicked, crumb, [crumb] { delete crumb; });
+            widget = crumb;
+        } else if (control == "pivot") {
+            auto *pivot = new Pivot;
+            pivot->addItem(QStringLiteral("Mail"));
+            pivot->addItem(QStringLiteral("Files"));
+            connect(pivot, &Pivot::itemActivated, pivot, [pivot] { delete pivot; });
+            widget = pivot;
+        } else {
+            auto *bar = new SelectorBar;
+            bar->addItem(QStringLiteral("Mail"));
+            bar->addItem(QStringLiteral("Files"));
+            connect(bar, &SelectorBar::itemActivated, bar, [bar] { delete bar; });
+            widget = bar;
+        }
+        const QPointer<QWidget> guard(widget);
+        QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(widget);
+        // The first segment of a pivot or selector bar is already selected; a breadcrumb's last item is
+        // the current location.
+        QAccessibleInterface *target = iface->child(control == "breadcrumb" ? 0 : 1);
+        if (throughSelection)
+            QVERIFY(!iface->selectionInterface()->select(target));
+        else
+            target->actionInterface()->doAction(kPress);
         QVERIFY(!guard);
+    }
+
+    void pivotChildren()
+    {
+        Pivot pivot;
+        pivot.addItem(PivotItem(QStringLiteral("Mail")));
+        pivot.addItem(PivotItem(QStringLiteral("Files"), QString(), false));
+        pivot.addItem(
+            PivotItem(QStringLiteral("Photos"), QString(), true, QVariant(), QStringLiteral("Pictures")));
+        pivot.setSelectedIndex(2);
+        pivot.resize(400, 44);
+        pivot.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&pivot));
+        PivotAccessible *iface = interfaceOf<PivotAccessible>(&pivot);
+        QCOMPARE(iface->role(), QAccessible::PageTabList);
+        QCOMPARE(iface->childCount(), 3);
+        const QStringList names { "Mail", "Files", "Pictures" };
+        for (int i = 0; i < 3; ++i) {
+            QAccessibleInterface *child = iface->child(i);
+            QCOMPARE(iface->indexOfChild(child), i);
+            QCOMPARE(child->role(), QAccessible::PageTab);
+            QCOMPARE(child->text(QAccessible::Name), names.at(i));
+            QCOMPARE(child->text(QAccessible::Description), QStringLiteral("Item %1 of 3").arg(i + 1));
+            QCOMPARE(child->state().disabled, i == 1);
+            QCOMPARE(child->state().selected, i == 2);
+            QCOMPARE(child->state().selectable, i != 1);
+            QCOMPARE(actionsOf(child), i == 1 ? QStringList() : QStringList { kPress });
+            const QRect header = pivot.itemHeaderGeometry(i);
+            QCOMPARE(child->rect(), QRect(pivot.mapToGlobal(header.topLeft()), header.size()));
+        }
+
+        QSignalSpy activated(&pivot, &Pivot::itemActivated);
+        iface->child(1)->actionInterface()->doAction(kPress);
+        QCOMPARE(activated.count(), 0);
+        QAccessibleSelectionInterface *selection = iface->selectionInterface();
+        QVERIFY(selection);
+        QVERIFY(selection->select(iface->child(0)));
+        QCOMPARE(pivot.selectedIndex(), 0);
+        QCOMPARE(activated.count(), 1);
+        QVERIFY(!selection->select(iface->child(1)));
+        QVERIFY(selection->clear());
+        QCOMPARE(pivot.selectedIndex(), -1);
+        QVERIFY(!selection->clear());
+        pivot.setEnabled(false);
+        QVERIFY(actionsOf(iface->child(0)).isEmpty());
+        iface->child(0)->actionInterface()->doAction(kPress);
+        QCOMPARE(activated.count(), 1);
+    }
+
+    void pivotHeadersOutOfTheRowAreOffscreen()
+    {
+        Pivot pivot;
+        for (int i = 1; i <= 12; ++i)
+            pivot.addItem(QStringLiteral("Header %1").arg(i));
+        pivot.resize(260, 44);
+        pivot.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&pivot));
+        const QList<int> shown = pivot.visibleItemIndexes();
+        QVERIFY(shown.size() < 12);
+        PivotAccessible *iface = interfaceOf<PivotAccessible>(&pivot);
+        for (int i = 0; i < 12; ++i)
+            QCOMPARE(iface->child(i)->state().offscreen, !shown.contains(i));
+        // Out of the row, still chosen by its press action, which brings it into view.
+        iface->child(11)->actionInterface()->doAction(kPress);
+        QCOMPARE(pivot.selectedIndex(), 11);
+        QVERIFY(!iface->child(11)->state().offscreen);
+    }
+
+    void pivotFocusAndEvents()
+    {
+        Pivot pivot;
+        for (const char *header : { "Mail", "Files", "Photos" })
+            pivot.addItem(QString::fromLatin1(header));
+        pivot.resize(400, 44);
+        pivot.show();
+        pivot.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&pivot));
+        pivot.clearFocus();
+        PivotAccessible *iface = interfaceOf<PivotAccessible>(&pivot);
+        QCOMPARE(iface->focusChild(), nullptr);
+        AccessibilityEventRecorder recorder;
+        pivot.setFocus(Qt::TabFocusReason);
+        QTRY_COMPARE(partEvents(recorder, &pivot), QStringLiteral("Focus, Focus 0"));
+        QTest::keyClick(&pivot, Qt::Key_End);
+        QCOMPARE(iface->focusChild(), iface->child(2));
+        QVERIFY(iface->child(2)->state().focused);
+        recorder.clear();
+        pivot.insertItem(0, QStringLiteral("Inbox"));
+        pivot.setItemHeader(1, QStringLiteral("Post"));
+        pivot.setItemEnabled(1, false);
+        pivot.removeItem(0);
+        QCOMPARE(partEvents(recorder, &pivot),
+            QStringLiteral("Reorder, Selection 1, Name 1, State 1, Selection 2, Reorder, Selection 1"));
+    }
+
+    void selectorBarChildren_data()
+    {
+        QTest::addColumn<int>("index");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("enabled");
+        QTest::addColumn<bool>("invisible");
+        QTest::addColumn<bool>("selected");
+        QTest::newRow("selected") << 0 << "Recent" << true << false << true;
+        QTest::newRow("hidden") << 1 << "Shared" << false << true << false;
+        QTest::newRow("disabled") << 2 << "Starred" << false << false << false;
+        QTest::newRow("own name") << 3 << "Deleted items" << true << false << false;
+    }
+
+    void selectorBarChildren()
+    {
+        QFETCH(int, index);
+        QFETCH(QString, name);
+        QFETCH(bool, enabled);
+        QFETCH(bool, invisible);
+        QFETCH(bool, selected);
+        SelectorBar bar;
+        bar.addItem(SelectorBarItem(QStringLiteral("Recent")));
+        bar.addItem(SelectorBarItem(QStringLiteral("Shared"), QString(), true, false));
+        bar.addItem(SelectorBarItem(QStringLiteral("Starred"), QString(), false));
+        bar.addItem(SelectorBarItem(QStringLiteral("Bin")));
+        bar.setItemAccessibleName(3, QStringLiteral("Deleted items"));
+        bar.setSelectedIndex(0);
+        bar.resize(400, 40);
+        bar.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&bar));
+        SelectorBarAccessible *iface = interfaceOf<SelectorBarAccessible>(&bar);
+        QCOMPARE(iface->role(), QAccessible::PageTabList);
+        // A hidden segment keeps its place among the children.
+        QCOMPARE(iface->childCount(), 4);
+        QAccessibleInterface *child = iface->child(index);
+        QCOMPARE(iface->indexOfChild(child), index);
+        QCOMPARE(child->role(), QAccessible::PageTab);
+        QCOMPARE(child->text(QAccessible::Name), name);
+        QCOMPARE(child->text(QAccessible::Description), QStringLiteral("Item %1 of 4").arg(index + 1));
+        const QAccessible::State state = child->state();
+        QCOMPARE(state.disabled, !enabled);
+        QCOMPARE(state.invisible, invisible);
+        QCOMPARE(state.selected, selected);
+        QVERIFY(!state.offscreen);
+        QCOMPARE(child->rect().isValid(), !invisible);
+        QCOMPARE(actionsOf(child), enabled ? QStringList { kPress } : QStringList());
+    }
+
+    void selectorBarActionsAndSelection()
+    {
+        SelectorBar bar;
+        for (const char *text : { "Recent", "Shared", "Starred" })
+            bar.addItem(QString::fromLatin1(text));
+        bar.resize(400, 40);
+        bar.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&bar));
+        SelectorBarAccessible *iface = interfaceOf<SelectorBarAccessible>(&bar);
+        QCOMPARE(bar.selectedIndex(), 0);
+        QSignalSpy activated(&bar, &SelectorBar::itemActivated);
+        QSignalSpy selections(&bar, &SelectorBar::selectedIndexChanged);
+        // The selected segment answers its press with nothing at all.
+        iface->child(0)->actionInterface()->doAction(kPress);
+        QCOMPARE(activated.count() + selections.count(), 0);
+        iface->child(2)->actionInterface()->doAction(kPress);
+        QCOMPARE(bar.selectedIndex(), 2);
+        QCOMPARE(activated.count(), 1);
+        QAccessibleSelectionInterface *selection = iface->selectionInterface();
+        QCOMPARE(selection->selectedItems(), QList<QAccessibleInterface *> { iface->child(2) });
+        QVERIFY(selection->clear());
+        QCOMPARE(bar.selectedIndex(), -1);
+        selections.clear();
+        QVERIFY(!selection->clear());
+        QCOMPARE(selections.count(), 0);
+    }
+
+    void selectorBarSegmentsBehindTheMoreButtonAreOffscreen()
+    {
+        SelectorBar bar;
+        bar.setOverflowBehavior(SelectorBar::OverflowBehavior::MoreButton);
+        for (int i = 1; i <= 10; ++i)
+            bar.addItem(QStringLiteral("Segment %1").arg(i));
+        bar.setItemVisible(1, false);
+        bar.resize(260, 40);
+        bar.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&bar));
+        const QList<int> hidden = bar.hiddenItemIndexes();
+        QVERIFY(hidden.contains(9));
+        SelectorBarAccessible *iface = interfaceOf<SelectorBarAccessible>(&bar);
+        for (int i = 0; i < 10; ++i) {
+            const QAccessible::State state = iface->child(i)->state();
+            QCOMPARE(state.invisible, i == 1);
+            QCOMPARE(state.offscreen, i != 1 && hidden.contains(i));
+        }
+        iface->child(9)->actionInterface()->doAction(kPress);
+        QCOMPARE(bar.selectedIndex(), 9);
+        QVERIFY(!iface->child(9)->state().offscreen);
+    }
+
+    void selectorBarFocusAndEvents()
+    {
+        SelectorBar bar;
+        for (const char *text : { "Recent", "Shared", "Starred" })
+            bar.addItem(QString::fromLatin1(text));
+        bar.resize(400, 40);
+        bar.show();
+        bar.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&bar));
+        bar.clearFocus();
+        SelectorBarAccessible *iface = interfaceOf<SelectorBarAccessible>(&bar);
+        AccessibilityEventRecorder recorder;
+        bar.setFocus(Qt::TabFocusReason);
+        QTRY_COMPARE(partEvents(recorder, &bar), QStringLiteral("Focus, Focus 0"));
+        QCOMPARE(iface->focusChild(), iface->child(0));
+        recorder.clear();
+        bar.setItemText(2, QStringLiteral("Favourites"));
+        bar.setItemVisible(0, false);
+        bar.insertItem(0, QStringLiteral("All"));
+        bar.clearItems();
+        QCOMPARE(partEvents(recorder, &bar),
+            QStringLiteral(
+                "Name 2, Selection 1, Focus 1, State 0, Reorder, Selection 2, Reorder, Selection"));
     }
 
     void tabViewChildren_data()

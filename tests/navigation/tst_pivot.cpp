@@ -514,7 +514,7 @@ private Q_SLOTS:
         const QList<QAccessible::Event> ours { QAccessible::ObjectReorder, QAccessible::Selection,
             QAccessible::Focus, QAccessible::NameChanged, QAccessible::StateChanged };
         const auto take = [&] {
-            const QList<QAccessible::Event> events = recorder.eventsFor(&row.pivot, ours);
+            const QList<QAccessible::Event> events = recorder.eventsWithPartsFor(&row.pivot, ours);
             recorder.clear();
             return events;
         };
@@ -538,22 +538,24 @@ private Q_SLOTS:
         AccessibilityEventRecorder recorder;
         const QList<QAccessible::Event> types { QAccessible::Selection, QAccessible::Focus };
         QTest::keyClick(&row.pivot, Qt::Key_Right);
-        QCOMPARE(recorder.eventsFor(&row.pivot, types), QList<QAccessible::Event> { QAccessible::Focus });
+        QCOMPARE(
+            recorder.eventsWithPartsFor(&row.pivot, types), QList<QAccessible::Event> { QAccessible::Focus });
         recorder.clear();
         // Control+Tab steps from the selection (0) to the focused header: only the selection moves to it,
         // but the focus segment differs from the previous selection and is announced again.
         QTest::keyClick(&row.pivot, Qt::Key_Tab, Qt::ControlModifier);
-        QCOMPARE(recorder.eventsFor(&row.pivot, types),
+        QCOMPARE(recorder.eventsWithPartsFor(&row.pivot, types),
             (QList<QAccessible::Event> { QAccessible::Selection, QAccessible::Focus }));
         recorder.clear();
         QTest::keyClick(&row.pivot, Qt::Key_Tab, Qt::ControlModifier);
-        QCOMPARE(recorder.eventsFor(&row.pivot, types),
+        QCOMPARE(recorder.eventsWithPartsFor(&row.pivot, types),
             (QList<QAccessible::Event> { QAccessible::Focus, QAccessible::Selection, QAccessible::Focus }));
         recorder.clear();
         // Nothing is announced for a focus segment that does not move.
         QTest::keyClick(&row.pivot, Qt::Key_Home);
         QTest::keyClick(&row.pivot, Qt::Key_Home);
-        QCOMPARE(recorder.eventsFor(&row.pivot, types), QList<QAccessible::Event> { QAccessible::Focus });
+        QCOMPARE(
+            recorder.eventsWithPartsFor(&row.pivot, types), QList<QAccessible::Event> { QAccessible::Focus });
     }
 
     void keyboard_data()

@@ -521,10 +521,7 @@ private Q_SLOTS:
         const QList<QAccessible::Event> ours { QAccessible::ObjectReorder, QAccessible::Selection,
             QAccessible::NameChanged, QAccessible::StateChanged };
         // Events about one tab address that tab's part of the view.
-        QList<QAccessible::Event> raised;
-        for (const auto &[type, part] : recorder.partEventsFor(&view, ours))
-            raised.append(type);
-        QCOMPARE(raised, events);
+        QCOMPARE(recorder.eventsWithPartsFor(&view, ours), events);
     }
 
     // Slots that delete the view or change its tabs from inside its own signals.

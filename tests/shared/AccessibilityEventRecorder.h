@@ -88,6 +88,16 @@ public:
         return found;
     }
 
+    /// The types of partEventsFor(), without the part indexes.
+    QList<QAccessible::Event> eventsWithPartsFor(
+        const QObject *widget, const QList<QAccessible::Event> &types = {}) const
+    {
+        QList<QAccessible::Event> found;
+        for (const auto &[type, part] : partEventsFor(widget, types))
+            found.append(type);
+        return found;
+    }
+
     /// The first state change raised for \a object; an InvalidEvent entry when there was none.
     RaisedAccessibilityEvent firstStateChange(const QObject *object) const
     {
