@@ -19,11 +19,11 @@ using accessibility::detail::LogicalItemAccessibleAdapter;
 
 namespace {
 
-constexpr const char *kContext = "NavigationSelectionAccessibility";
-
 QString positionDescription(int index, int count)
 {
-    return QCoreApplication::translate(kContext, "Item %1 of %2").arg(index + 1).arg(count);
+    return QCoreApplication::translate("NavigationSelectionAccessibility", "Item %1 of %2")
+        .arg(index + 1)
+        .arg(count);
 }
 
 /// The answer for a part that does not exist, or whose control is gone.
@@ -90,7 +90,8 @@ QString BreadcrumbAccessible::logicalChildText(int index, QAccessible::Text kind
         return QString();
     const QString position = positionDescription(index, count);
     if (index == count - 1)
-        return QCoreApplication::translate(kContext, "Current location, %1").arg(position);
+        return QCoreApplication::translate("NavigationSelectionAccessibility", "Current location, %1")
+            .arg(position);
     return position;
 }
 
@@ -333,17 +334,17 @@ TabStrip *TabViewAccessible::strip() const
 
 QString TabViewAccessible::closeTabAction()
 {
-    return QCoreApplication::translate(kContext, "Close tab");
+    return QCoreApplication::translate("NavigationSelectionAccessibility", "Close tab");
 }
 
 QString TabViewAccessible::moveTabBackwardAction()
 {
-    return QCoreApplication::translate(kContext, "Move tab backward");
+    return QCoreApplication::translate("NavigationSelectionAccessibility", "Move tab backward");
 }
 
 QString TabViewAccessible::moveTabForwardAction()
 {
-    return QCoreApplication::translate(kContext, "Move tab forward");
+    return QCoreApplication::translate("NavigationSelectionAccessibility", "Move tab forward");
 }
 
 int TabViewAccessible::logicalChildCount() const
@@ -366,7 +367,9 @@ QString TabViewAccessible::logicalChildText(int index, QAccessible::Text kind) c
     if (!v || index < 0 || index > v->tabCount())
         return QString();
     if (index == v->tabCount())
-        return kind == QAccessible::Name ? QCoreApplication::translate(kContext, "Add tab") : QString();
+        return kind == QAccessible::Name
+            ? QCoreApplication::translate("NavigationSelectionAccessibility", "Add tab")
+            : QString();
     if (kind == QAccessible::Name) {
         const TabViewItem tab = v->tabAt(index);
         return tab.accessibleName.isEmpty() ? tab.text : tab.accessibleName;
