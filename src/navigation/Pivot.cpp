@@ -35,6 +35,15 @@ void activatePivotHeader(Pivot *pivot, int index)
         Pivot::Private::get(pivot)->activateHeader(index);
 }
 
+int pivotHeaderAt(const Pivot *pivot, const QPoint &point)
+{
+    if (!pivot)
+        return -1;
+    // Hit testing lays the row out when it is dirty, as painting does.
+    const Pivot::Private::HitRecord hit = Pivot::Private::get(pivot)->hitTest(point);
+    return hit.kind == Pivot::Private::HeaderHit ? hit.itemIndex : -1;
+}
+
 } // namespace detail
 
 namespace {

@@ -20,6 +20,7 @@ namespace detail {
 // The accessibility interface's way to the keyboard focus segment and the activation (Pivot_p.h).
 int pivotFocusedIndex(const Pivot *pivot);
 void activatePivotHeader(Pivot *pivot, int index);
+int pivotHeaderAt(const Pivot *pivot, const QPoint &point);
 } // namespace detail
 
 /*!
@@ -149,6 +150,7 @@ private:
     friend class Private;
     friend int detail::pivotFocusedIndex(const Pivot *pivot);
     friend void detail::activatePivotHeader(Pivot *pivot, int index);
+    friend int detail::pivotHeaderAt(const Pivot *pivot, const QPoint &point);
     std::unique_ptr<Private> const d;
 };
 

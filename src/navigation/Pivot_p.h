@@ -38,6 +38,10 @@ int pivotFocusedIndex(const Pivot *pivot);
 /// without a guard.
 void activatePivotHeader(Pivot *pivot, int index);
 
+/// The item of the header under @p point in widget coordinates, -1 over a button or nothing; brings the
+/// layout up to date first.
+int pivotHeaderAt(const Pivot *pivot, const QPoint &point);
+
 } // namespace detail
 
 class Pivot::Private
@@ -74,8 +78,8 @@ public:
 
     explicit Private(Pivot *owner);
 
-    static Private *get(Pivot *pivot) { return pivot->d.get(); }
-    static const Private *get(const Pivot *pivot) { return pivot->d.get(); }
+    // The layout is a cache: the const queries of the control bring it up to date as well.
+    static Private *get(const Pivot *pivot) { return pivot->d.get(); }
 
     // Model.
     bool isValidIndex(int index) const;

@@ -240,8 +240,16 @@ private Q_SLOTS:
                 hidden.append(i);
         }
         QCOMPARE(row.pivot.hiddenItemIndexes(), hidden);
-        for (int i = 0; i < shown.size(); ++i)
+        for (int i = 0; i < shown.size(); ++i) {
             QCOMPARE(row.pivot.itemHeaderGeometry(shown.at(i)), cells.at(i));
+            if (!cells.at(i).isEmpty())
+                QCOMPARE(
+                    velora::navigation::detail::pivotHeaderAt(&row.pivot, cells.at(i).center()), shown.at(i));
+        }
+        for (const QRect &button : { back, forward, more }) {
+            if (!button.isNull())
+                QCOMPARE(velora::navigation::detail::pivotHeaderAt(&row.pivot, button.center()), -1);
+        }
         for (const int index : std::as_const(hidden))
             QVERIFY(row.pivot.itemHeaderGeometry(index).isNull());
         QCOMPARE(row.pivot.overflowBackGeometry(), back);
