@@ -306,8 +306,10 @@ bool LogicalItemAccessibleAdapter::setLogicalChildSelected(int index, bool selec
     const LogicalChildState part = logicalChildState(index);
     if (!part.valid || !part.enabled || !part.selectable)
         return false;
+    // The press reaches the application, which may delete the widget and with it this interface.
+    const QPointer<QWidget> guard(widget());
     performLogicalChildAction(index, QAccessibleActionInterface::pressAction());
-    return logicalChildState(index).selected;
+    return guard && logicalChildState(index).selected;
 }
 
 bool LogicalItemAccessibleAdapter::clearLogicalSelection()

@@ -2,6 +2,7 @@
 
 #include "core/LogicalItemAccessibleAdapter_p.h"
 #include "navigation/Breadcrumb_p.h"
+#include "navigation/NavigationSelectionAccessibility_p.h"
 
 #include <QtCore/QPointer>
 #include <QtGui/QFontMetrics>
@@ -400,6 +401,7 @@ Breadcrumb::Breadcrumb(QWidget *parent)
     : QWidget(parent)
     , d(std::make_unique<Private>(this))
 {
+    detail::ensureNavigationSelectionAccessibilityFactory();
     setAttribute(Qt::WA_Hover);
     setAttribute(Qt::WA_MouseTracking);
     setMouseTracking(true);

@@ -14,6 +14,10 @@
 
 namespace velora::navigation {
 
+namespace detail {
+class BreadcrumbAccessible;
+}
+
 /*!
     A one-line trail of locations, root first, separated by chevrons. The last item is the current
     location; every earlier enabled item can be clicked or chosen with the keyboard (arrows, Home, End,
@@ -131,6 +135,7 @@ private:
 
     class Private;
     friend class Private;
+    friend class detail::BreadcrumbAccessible;
     std::unique_ptr<Private> const d;
 };
 

@@ -5,6 +5,7 @@
 #include "core/IconCatalog.h"
 #include "core/LogicalItemAccessibleAdapter_p.h"
 #include "navigation/Breadcrumb_p.h"
+#include "navigation/NavigationSelectionAccessibility_p.h"
 
 #include <QtGui/QFontMetrics>
 #include <QtGui/QKeyEvent>
@@ -255,8 +256,7 @@ void Breadcrumb::focusInEvent(QFocusEvent *event)
     d->ensureLayout();
     if (d->focusedRecord < 0)
         d->focusedRecord = d->firstInteractiveRecord();
-    if (d->focusedItemIndex() >= 0)
-        notifyLogicalItemAccessibilityFocus(this, d->focusedItemIndex());
+    detail::notifyFocusedPartLater(this);
     update();
 }
 

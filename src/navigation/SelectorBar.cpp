@@ -4,6 +4,7 @@
 #include "navigation/SelectorBar.h"
 
 #include "core/LogicalItemAccessibleAdapter_p.h"
+#include "navigation/NavigationSelectionAccessibility_p.h"
 #include "navigation/SelectorBar_p.h"
 
 #include <QtCore/QPointer>
@@ -195,7 +196,7 @@ SelectorBar::SelectorBar(QWidget *parent)
     : QWidget(parent)
     , d(std::make_unique<Private>(this))
 {
-    // TODO accessibility factory
+    detail::ensureNavigationSelectionAccessibilityFactory();
     setAttribute(Qt::WA_Hover);
     setAttribute(Qt::WA_MouseTracking);
     setMouseTracking(true);

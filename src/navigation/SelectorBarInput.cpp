@@ -3,6 +3,7 @@
 #include "navigation/SelectorBar.h"
 
 #include "core/LogicalItemAccessibleAdapter_p.h"
+#include "navigation/NavigationSelectionAccessibility_p.h"
 #include "navigation/SelectorBar_p.h"
 
 #include <QtGui/QKeyEvent>
@@ -216,10 +217,10 @@ void SelectorBar::keyPressEvent(QKeyEvent *event)
 void SelectorBar::focusInEvent(QFocusEvent *event)
 {
     QWidget::focusInEvent(event);
-    if (d->isSelectableIndex(d->focusedIndex))
-        notifyLogicalItemAccessibilityFocus(this, d->focusedIndex);
-    else
+    if (!d->isSelectableIndex(d->focusedIndex))
         d->focusItem(d->selectedIndex != -1 ? d->selectedIndex : d->firstSelectableIndex());
+    // After Qt's focus event for the bar itself, so that the segment is what a screen reader reads.
+    detail::notifyFocusedPartLater(this);
     update();
 }
 

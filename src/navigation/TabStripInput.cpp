@@ -2,7 +2,9 @@
 
 #include "basicinput/Button.h"
 #include "core/MotionPolicy.h"
+#include "navigation/NavigationSelectionAccessibility_p.h"
 #include "navigation/TabStrip_p.h"
+#include "navigation/TabView.h"
 
 #include <QtCore/QPropertyAnimation>
 #include <QtGui/QKeyEvent>
@@ -16,6 +18,16 @@
 namespace velora::navigation {
 
 using namespace detail::tabmetrics;
+
+namespace {
+
+// The view presents the strip's parts to assistive technology; a strip on its own has no such owner.
+TabView *accessibleOwner(TabStrip *strip)
+{
+    return qobject_cast<TabView *>(strip->parentWidget());
+}
+
+} // namespace
 
 TabStrip::HitRecord TabStrip::hitTest(const QPoint &position)
 {
@@ -440,6 +452,7 @@ void TabStrip::focusInEvent(QFocusEvent *event)
         d->focused = { HitRecord::Tab, d->selected >= 0 ? d->selected : d->firstEnabledIndex() };
     // Focus decides whether Auto and OnHover close buttons show, which the layout places.
     invalidateLayout();
+    detail::notifyFocusedPartLater(accessibleOwner(this));
 }
 
 void TabStrip::focusOutEvent(QFocusEvent *event)
@@ -488,6 +501,7 @@ void TabStrip::keyPressEvent(QKeyEvent *event)
             return;
         }
     }
+    const HitRecord focusBefore = d->focused;
     switch (key) {
     case Qt::Key_Space:
     case Qt::Key_Return:
@@ -505,6 +519,8 @@ void TabStrip::keyPressEvent(QKeyEvent *event)
         // The ring is of no use on a tab scrolled out of the row.
         ensureSelectedTabVisible();
         invalidateLayout();
+        if (!focusBefore.sameHit(d->focused))
+            detail::notifyFocusedPart(accessibleOwner(this));
         event->accept();
         return;
     case Qt::Key_Left:
@@ -517,6 +533,8 @@ void TabStrip::keyPressEvent(QKeyEvent *event)
         d->focused = { HitRecord::Tab, d->nextEnabledIndex(start, step) };
         ensureSelectedTabVisible();
         invalidateLayout();
+        if (!focusBefore.sameHit(d->focused))
+            detail::notifyFocusedPart(accessibleOwner(this));
         event->accept();
         return;
     }

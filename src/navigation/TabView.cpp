@@ -1,6 +1,7 @@
 #include "navigation/TabView.h"
 
 #include "core/LogicalItemAccessibleAdapter_p.h"
+#include "navigation/NavigationSelectionAccessibility_p.h"
 #include "navigation/TabStrip.h"
 #include "navigation/TabStrip_p.h"
 
@@ -13,7 +14,6 @@
 
 namespace velora::navigation {
 
-using accessibility::detail::notifyLogicalItemAccessibilityFocus;
 using accessibility::detail::notifyLogicalItemAccessibilityName;
 using accessibility::detail::notifyLogicalItemAccessibilitySelection;
 using accessibility::detail::notifyLogicalItemAccessibilityState;
@@ -197,6 +197,7 @@ TabView::TabView(QWidget *parent)
     : QWidget(parent)
     , d(std::make_unique<Private>(this))
 {
+    detail::ensureNavigationSelectionAccessibilityFactory();
     d->strip = new TabStrip(this);
     setFocusPolicy(Qt::StrongFocus);
     if (QCoreApplication *application = QCoreApplication::instance())
@@ -735,9 +736,8 @@ void TabView::focusInEvent(QFocusEvent *event)
     // to the strip again would trap the focus, so it moves on to the widget before the view.
     if (event->reason() == Qt::BacktabFocusReason && focusNextPrevChild(false))
         return;
+    // The strip announces the tab that takes the focus.
     d->strip->setFocus(event->reason());
-    if (d->selected >= 0)
-        notifyLogicalItemAccessibilityFocus(this, d->selected);
 }
 
 } // namespace velora::navigation

@@ -193,6 +193,13 @@ class Probe(QWidget):
         stepper.setItemState(0, v.Stepper.State.Completed)
         stepper.setCurrentIndex(1)
         stepper.setFixedSize(420, 104)
+        # A tab view whose last tab is disabled, so that Ctrl+9 picks the third.
+        tabs = add("tabview", v.TabView(), steps)
+        for text in ("Report", "Inbox", "Budget"):
+            tabs.addTab(text)
+        tabs.addTab(v.TabViewItem("Archive", "", True, False))
+        tabs.setSelectedIndex(0)
+        tabs.setFixedSize(600, 40)
         steps.addStretch(1)
         # A selector bar of three segments, the second selected and the third disabled.
         selectors = QHBoxLayout()
@@ -209,6 +216,10 @@ class Probe(QWidget):
         layout.addLayout(pickers)
         add("datepicker", v.DatePicker(selectedDate=QDate(2026, 3, 14)), pickers)
         add("timepicker", v.TimePicker(selectedTime=QTime(9, 45), minuteIncrement=15), pickers)
+        trail = add("breadcrumb", v.Breadcrumb(), pickers)
+        for text in ("Home", "Documents", "Reports"):
+            trail.appendItem(text)
+        trail.setFixedWidth(260)
         pickers.addStretch(1)
         layout.addStretch(1)
 

@@ -512,6 +512,78 @@ def test_selector_bar_describes_its_selection(probe):
     assert heard.description == "Week"
     assert {"enabled", "focusable", "showing"} <= heard.states, heard.line()
 
+def test_tab_view_tabs_and_add_button(probe):
+    _, root = probe
+    view = br.find(root, "tabview")
+    heard = br.hear(view)
+    HEARD["tabview"] = heard.line()
+    assert heard.role == "page tab list"
+    parts = children(view)
+    assert [part.get_role_name() for part in parts] == ["page tab"] * 4 + [br.hear(br.find(root, "button")).role]
+    assert [part.get_name() for part in parts] == ["Report", "Inbox", "Budget", "Archive", "Add tab"]
+    assert [part.get_description() for part in parts] == [
+        "Item 1 of 4", "Item 2 of 4", "Item 3 of 4", "Item 4 of 4", ""]
+    assert [("selected" in br.states(part)) for part in parts] == [True, False, False, False, False]
+    assert all("showing" in br.states(part) for part in parts)
+    selected = br.hear(parts[0])
+    HEARD["tabview tab 1"] = selected.line()
+    assert {"focusable", "selectable", "enabled"} <= selected.states, selected.line()
+    assert selected.actions == [("Press", "Ctrl+1"), ("Close tab", "Ctrl+W")], selected.line()
+    # The last enabled tab is the one Ctrl+9 selects, whatever its place.
+    last_enabled = br.hear(parts[2])
+    HEARD["tabview tab 3"] = last_enabled.line()
+    assert last_enabled.actions == [("Press", "Ctrl+3;Ctrl+9"), ("Close tab", "")], last_enabled.line()
+    disabled = br.hear(parts[3])
+    assert "enabled" not in disabled.states and disabled.actions == [], disabled.line()
+    add = br.hear(parts[4])
+    HEARD["tabview add button"] = add.line()
+    assert add.actions == [("Press", "Ctrl+T")], add.line()
+
+
+def test_breadcrumb_locations_are_links(probe):
+    _, root = probe
+    trail = br.find(root, "breadcrumb")
+    heard = br.hear(trail)
+    HEARD["breadcrumb"] = heard.line()
+    assert heard.role == "list"
+    assert heard.name == "Home > Documents > Reports"
+    parts = children(trail)
+    assert [part.get_role_name() for part in parts] == ["link"] * 3
+    assert [part.get_name() for part in parts] == ["Home", "Documents", "Reports"]
+    assert [part.get_description() for part in parts] == [
+        "Item 1 of 3", "Item 2 of 3", "Current location, Item 3 of 3"]
+    assert [("selected" in br.states(part)) for part in parts] == [False, False, True]
+    first, current = br.hear(parts[0]), br.hear(parts[2])
+    HEARD["breadcrumb location 1"] = first.line()
+    HEARD["breadcrumb current location"] = current.line()
+    assert [name for name, _ in first.actions] == ["Press"], first.line()
+    assert current.actions == [], current.line()
+
+
+# Where the keyboard focus lands in a strip of painted parts: a screen reader reads the last focus event.
+STRIP_FOCUS = [
+    # control, the part heard when the control takes the focus
+    ("tabview", "page tab 'Report'"),
+    ("breadcrumb", "link 'Home'"),
+]
+
+
+@pytest.mark.parametrize("control,part", STRIP_FOCUS, ids=[row[0] for row in STRIP_FOCUS])
+def test_focus_lands_on_a_painted_part(probe, control: str, part: str):
+    app, root = probe
+    log = br.EventLog("focus:")
+    try:
+        app.command(f"focus {control}")
+        br.wait_until(lambda: log.sources and described(log.sources[-1]) == part, f"focus on {part}")
+        # Nothing comes after it: Qt's own focus events for the control and its strip came first.
+        br.pump(0.3)
+        heard = [described(source) for source in log.sources]
+    finally:
+        log.close()
+        app.command("focus button")
+    HEARD[f"{control} focused"] = ", ".join(heard)
+    assert heard[-1] == part, heard
+
 
 def test_flow_view_items_are_heard(probe):
     _, root = probe

@@ -932,7 +932,7 @@ private Q_SLOTS:
         }
         const QList<QAccessible::Event> ours { QAccessible::ObjectReorder, QAccessible::Selection,
             QAccessible::Focus, QAccessible::NameChanged, QAccessible::StateChanged };
-        QCOMPARE(recorder.eventsFor(&bar, ours), events);
+        QCOMPARE(recorder.eventsWithPartsFor(&bar, ours), events);
     }
 };
 

@@ -520,7 +520,8 @@ private Q_SLOTS:
         }
         const QList<QAccessible::Event> ours { QAccessible::ObjectReorder, QAccessible::Selection,
             QAccessible::NameChanged, QAccessible::StateChanged };
-        QCOMPARE(recorder.eventsFor(&view, ours), events);
+        // Events about one tab address that tab's part of the view.
+        QCOMPARE(recorder.eventsWithPartsFor(&view, ours), events);
     }
 
     // Slots that delete the view or change its tabs from inside its own signals.

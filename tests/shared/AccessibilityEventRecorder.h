@@ -3,6 +3,8 @@
 #include <QtCore/QList>
 #include <QtGui/QAccessible>
 
+#include <utility>
+
 namespace zuzezuza::test {
 
 struct RaisedAccessibilityEvent
@@ -14,6 +16,10 @@ struct RaisedAccessibilityEvent
     /// The message and politeness of an announcement.
     QString message;
     QAccessible::AnnouncementPoliteness politeness = QAccessible::AnnouncementPoliteness::Polite;
+    /// For an event about a painted part (an interface without an object of its own): the widget whose
+    /// part it is and the part's child index; null and -1 otherwise.
+    QObject *partOwner = nullptr;
+    int part = -1;
 };
 
 /*!
@@ -65,6 +71,33 @@ public:
         return found;
     }
 
+    /// The events raised for \a widget itself (index -1) or for one of its painted parts (the part's
+    /// index), in order, limited to \a types when that is not empty.
+    QList<std::pair<QAccessible::Event, int>> partEventsFor(
+        const QObject *widget, const QList<QAccessible::Event> &types = {}) const
+    {
+        QList<std::pair<QAccessible::Event, int>> found;
+        for (const RaisedAccessibilityEvent &event : std::as_const(events())) {
+            if (!types.isEmpty() && !types.contains(event.type))
+                continue;
+            if (event.object == widget)
+                found.append({ event.type, -1 });
+            else if (event.partOwner == widget)
+                found.append({ event.type, event.part });
+        }
+        return found;
+    }
+
+    /// The types of partEventsFor(), without the part indexes.
+    QList<QAccessible::Event> eventsWithPartsFor(
+        const QObject *widget, const QList<QAccessible::Event> &types = {}) const
+    {
+        QList<QAccessible::Event> found;
+        for (const auto &[type, part] : partEventsFor(widget, types))
+            found.append(type);
+        return found;
+    }
+
     /// The first state change raised for \a object; an InvalidEvent entry when there was none.
     RaisedAccessibilityEvent firstStateChange(const QObject *object) const
     {
@@ -109,6 +142,14 @@ private:
         RaisedAccessibilityEvent entry;
         entry.object = event->object();
         entry.type = event->type();
+        if (!entry.object) {
+            QAccessibleInterface *part = event->accessibleInterface();
+            QAccessibleInterface *owner = part ? part->parent() : nullptr;
+            if (owner && owner->object()) {
+                entry.partOwner = owner->object();
+                entry.part = owner->indexOfChild(part);
+            }
+        }
         if (event->type() == QAccessible::StateChanged)
             entry.changed = static_cast<QAccessibleStateChangeEvent *>(event)->changedStates();
         if (event->type() == QAccessible::Announcement) {

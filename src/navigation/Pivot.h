@@ -1,0 +1,157 @@
+#pragma once
+
+#include "core/QMLPlus.h"
+#include "core/Typography.h"
+#include "core/VeloraElement.h"
+#include "core/VeloraGlobal.h"
+#include "navigation/PivotItem.h"
+
+#include <QtCore/QList>
+#include <QtCore/QRect>
+#include <QtWidgets/QWidget>
+
+#include <memory>
+
+namespace velora::navigation {
+
+class Pivot;
+
+namespace detail {
+// The accessibility interface's way to the keyboard focus segment and the activation (Pivot_p.h).
+int pivotFocusedIndex(const Pivot *pivot);
+void activatePivotHeader(Pivot *pivot, int index);
+int pivotHeaderAt(const Pivot *pivot, const QPoint &point);
+} // namespace detail
+
+/*!
+    A row of page headers of which at most one is selected, marked by a short accent bar under its
+    text. The control holds no pages: the application shows the page of the index that
+    currentChanged() announces.
+
+    The selection and the keyboard focus are always -1 or an enabled header; every change of the
+    items repairs them. A click selects on release; Control+Tab and Control+Shift+Tab select the next
+    or previous enabled header; the arrows, Home and End move only the keyboard focus, and Space or
+    Enter then selects. Nothing wraps around.
+
+    When the headers do not fit, the row shows a window of consecutive headers and either two scroll
+    buttons or one "more" button whose activation emits overflowActivated() with the hidden indexes;
+    the control opens no menu itself. Invalid indexes are never errors: operations that answer bool
+    return false and change nothing. Slots of itemActivated() may delete the control.
+*/
+class VELORA_EXPORT Pivot : public QWidget, public VeloraElement, public QMLPlus
+{
+    Q_OBJECT
+    Q_PROPERTY(int itemCount READ itemCount NOTIFY itemCountChanged)
+    /// -1 or an enabled header; only an enabled header can be set (clearSelection() clears). Default -1.
+    Q_PROPERTY(int selectedIndex READ selectedIndex WRITE setSelectedIndex NOTIFY selectedIndexChanged)
+    /// What the row shows when the headers do not fit; ScrollButtons by default. A value outside the
+    /// members is kept as given and laid out as ScrollButtons.
+    Q_PROPERTY(OverflowBehavior overflowBehavior READ overflowBehavior WRITE setOverflowBehavior NOTIFY
+            overflowBehaviorChanged)
+    /// The type ramp role of the header texts. Default Body.
+    Q_PROPERTY(
+        Typography::FontRole itemFontRole READ itemFontRole WRITE setItemFontRole NOTIFY itemFontRoleChanged)
+    /// The font of the header icons; blank means the library's icon font (the default).
+    Q_PROPERTY(
+        QString iconFontFamily READ iconFontFamily WRITE setIconFontFamily NOTIFY iconFontFamilyChanged)
+
+public:
+    // A fixed underlying type: values outside the members (Python can make them) are stored as given.
+    enum OverflowBehavior : int {
+        ScrollButtons = 0,
+        MoreButton = 1,
+    };
+    Q_ENUM(OverflowBehavior)
+
+    explicit Pivot(QWidget *parent = nullptr);
+    ~Pivot() override;
+
+    QList<PivotItem> items() const;
+    int itemCount() const;
+    /// A copy; a default item for an invalid index.
+    PivotItem itemAt(int index) const;
+
+    int selectedIndex() const;
+    void setSelectedIndex(int index);
+    void clearSelection();
+
+    /// Appends and returns the new index.
+    int addItem(const PivotItem &item);
+    int addItem(const QString &header);
+    /// Inserts at @p index in 0..itemCount(); false for any other index.
+    bool insertItem(int index, const PivotItem &item);
+    bool insertItem(int index, const QString &header);
+    bool removeItem(int index);
+    void clearItems();
+
+    /// The per-item setters answer false for an invalid index and for a value equal to the current one.
+    bool setItemHeader(int index, const QString &header);
+    bool setItemIconGlyph(int index, const QString &glyph);
+    bool setItemEnabled(int index, bool enabled);
+    bool setItemData(int index, const QVariant &data);
+    bool setItemAccessibleName(int index, const QString &name);
+
+    OverflowBehavior overflowBehavior() const;
+    void setOverflowBehavior(OverflowBehavior behavior);
+    Typography::FontRole itemFontRole() const;
+    void setItemFontRole(Typography::FontRole role);
+    QString iconFontFamily() const;
+    void setIconFontFamily(const QString &family);
+
+    /// The items of the shown headers and of all others, ascending.
+    QList<int> visibleItemIndexes() const;
+    QList<int> hiddenItemIndexes() const;
+    /// The header row, 44 px high at the top of the contents.
+    QRect headerRowGeometry() const;
+    /// The overflow buttons; null rectangles while the row fits or the other behaviour is active.
+    QRect overflowBackGeometry() const;
+    QRect overflowForwardGeometry() const;
+    QRect overflowGeometry() const;
+    /// The header cell of the item; a null rectangle when the item is not shown.
+    QRect itemHeaderGeometry(int index) const;
+    /// Where the selection bar of the item is drawn when it is selected; null when not shown.
+    QRect selectedIndicatorGeometry(int index) const;
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+    void onThemeUpdated() override;
+
+Q_SIGNALS:
+    void itemCountChanged(int count);
+    /// The last signal of every change of the items.
+    void itemsChanged();
+    /// A header was clicked or chosen with the keyboard, also when it was selected already.
+    void itemActivated(int index, const velora::navigation::PivotItem &item);
+    /// Always followed by currentChanged() with the same index.
+    void selectedIndexChanged(int index);
+    void currentChanged(int index);
+    void overflowBehaviorChanged(velora::navigation::Pivot::OverflowBehavior behavior);
+    void itemFontRoleChanged(Typography::FontRole role);
+    void iconFontFamilyChanged(const QString &family);
+    void overflowActivated(const QList<int> &hiddenIndexes);
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+    void enterEvent(QEnterEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void changeEvent(QEvent *event) override;
+
+private:
+    Q_DISABLE_COPY_MOVE(Pivot)
+
+    class Private;
+    friend class Private;
+    friend int detail::pivotFocusedIndex(const Pivot *pivot);
+    friend void detail::activatePivotHeader(Pivot *pivot, int index);
+    friend int detail::pivotHeaderAt(const Pivot *pivot, const QPoint &point);
+    std::unique_ptr<Private> const d;
+};
+
+} // namespace velora::navigation
