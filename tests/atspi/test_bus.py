@@ -502,6 +502,17 @@ def test_stepper_steps_are_page_tabs(probe):
     assert sorted(name for name, _ in current.actions) == ["Press", "SetFocus"], current.line()
 
 
+def test_pivot_is_heard_with_its_selected_page(probe):
+    _, root = probe
+    pivot = br.find(root, "pivot")
+    heard = br.hear(pivot)
+    HEARD["pivot"] = heard.line()
+    assert heard.name == "Mailbox"
+    # The control describes itself by the selected header until the application writes its own text.
+    assert heard.description == "Sent"
+    assert FOCUSABLE <= heard.states, heard.line()
+
+
 def test_flow_view_items_are_heard(probe):
     _, root = probe
     flow = br.find(root, "flowview")
