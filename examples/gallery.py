@@ -3385,6 +3385,54 @@ def pivot_selector_bar_page() -> QWidget:
     layout = QVBoxLayout(root)
     layout.setSpacing(12)
 
+    # -- Pivot ---------------------------------------------------------------------------------------------
+    P = v.Pivot
+    home, mail, flag, star, document, folder, settings, search = (
+        "\ue80f", "\ue715", "\ue7c1", "\ue734", "\ue8a5", "\ue838", "\ue713", "\ue721")
+    headers = (("All", home, True), ("Unread", mail, True), ("Flagged", flag, True), ("Favourites", star, True),
+               ("Drafts", document, False), ("Archive", folder, True), ("Search results", search, True),
+               ("Settings", settings, True))
+    layout.addWidget(section("Pivot"))
+    layout.addWidget(text_label("Page headers with an accent bar under the selected one. Control+Tab selects the "
+                                "next header; the arrows, Home and End move the focus and Space selects."))
+
+    def open_hidden_headers(pivot, hidden) -> None:
+        # The control only reports what it hides; the application decides how to offer it.
+        menu = v.VeloraMenu("Hidden headers", pivot)
+        menu.setAttribute(Qt.WidgetAttribute.WA_DeleteOnClose)
+        for index in hidden:
+            item = pivot.itemAt(index)
+            action = menu.addAction(item.header)
+            action.setEnabled(item.enabled)
+            action.triggered.connect(lambda checked=False, i=index: pivot.setSelectedIndex(i))
+        menu.popup(pivot.mapToGlobal(pivot.overflowGeometry().bottomLeft()))
+
+    def pivot_row(behavior, width: int, selected: int, caption: str, items=headers) -> QWidget:
+        pivot = P(overflowBehavior=behavior)
+        pivot.setFixedWidth(width)
+        for text, glyph, enabled in items:
+            pivot.addItem(v.PivotItem(text, glyph, enabled))
+        pivot.setSelectedIndex(selected)
+        shown = text_label("", zz.FontRole.Caption)
+
+        def show_page(index: int, pivot=pivot, shown=shown) -> None:
+            shown.setText(f"Showing the page “{pivot.itemAt(index).header}”" if index >= 0 else "No page")
+
+        pivot.currentChanged.connect(show_page)
+        pivot.overflowActivated.connect(lambda hidden, pivot=pivot: open_hidden_headers(pivot, hidden))
+        show_page(pivot.selectedIndex())
+        layout.addWidget(text_label(caption, zz.FontRole.BodyStrong))
+        layout.addWidget(pivot)
+        layout.addWidget(shown)
+        return pivot
+
+    pivot_row(P.OverflowBehavior.ScrollButtons, 900, 1, "All headers fit; “Drafts” is disabled")
+    pivot_row(P.OverflowBehavior.ScrollButtons, 460, 1, "Scroll buttons move the window one header at a time")
+    pivot_row(P.OverflowBehavior.MoreButton, 460, 0, "The more button opens a menu of the hidden headers")
+    mirrored = pivot_row(P.OverflowBehavior.ScrollButtons, 460, 2, "Right to left", headers[:6])
+    mirrored.setLayoutDirection(Qt.LayoutDirection.RightToLeft)
+    # -- end of the pivot ----------------------------------------------------------------------------------
+
     # ---- Selector bar part of the page ----
     B = v.SelectorBar
     Item = v.SelectorBarItem

@@ -87,6 +87,8 @@ set(ZUZEZUZA_WRAPPERS
     velora_navigation_breadcrumbitem_wrapper
     velora_navigation_selectorbar_wrapper
     velora_navigation_selectorbaritem_wrapper
+    velora_navigation_pivot_wrapper
+    velora_navigation_pivotitem_wrapper
     velora_date_time_calendarview_wrapper
     velora_date_time_calendardatepicker_wrapper
     velora_date_time_datepicker_wrapper

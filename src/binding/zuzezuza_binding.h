@@ -83,6 +83,8 @@
 #include "navigation/TabView.h"
 #include "navigation/TabViewItem.h"
 #include "navigation/Stepper.h"
+#include "navigation/Pivot.h"
+#include "navigation/PivotItem.h"
 #include "date_time/CalendarDatePicker.h"
 #include "date_time/CalendarView.h"
 #include "date_time/DatePicker.h"

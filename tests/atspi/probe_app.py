@@ -211,6 +211,16 @@ class Probe(QWidget):
         selector.setSelectedIndex(1)
         selector.setFixedSize(360, 44)
         selectors.addStretch(1)
+
+        # A pivot of three headers, the second selected and the third disabled.
+        pivots = QHBoxLayout()
+        layout.addLayout(pivots)
+        pivot = add("pivot", v.Pivot(accessibleName="Mailbox"), pivots)
+        for header, enabled in (("Inbox", True), ("Sent", True), ("Drafts", False)):
+            pivot.addItem(v.PivotItem(header, "", enabled))
+        pivot.setSelectedIndex(1)
+        pivot.setFixedWidth(420)
+        pivots.addStretch(1)
         # Date and time pickers, each opening its wheel flyout on command.
         pickers = QHBoxLayout()
         layout.addLayout(pickers)

@@ -502,16 +502,6 @@ def test_stepper_steps_are_page_tabs(probe):
     assert sorted(name for name, _ in current.actions) == ["Press", "SetFocus"], current.line()
 
 
-def test_selector_bar_describes_its_selection(probe):
-    _, root = probe
-    bar = br.find(root, "selectorbar")
-    heard = br.hear(bar)
-    HEARD["selectorbar"] = heard.line()
-    assert heard.name == "Period"
-    # The bar's description is the selected segment's name while the application sets none.
-    assert heard.description == "Week"
-    assert {"enabled", "focusable", "showing"} <= heard.states, heard.line()
-
 def test_tab_view_tabs_and_add_button(probe):
     _, root = probe
     view = br.find(root, "tabview")
@@ -583,6 +573,38 @@ def test_focus_lands_on_a_painted_part(probe, control: str, part: str):
         app.command("focus button")
     HEARD[f"{control} focused"] = ", ".join(heard)
     assert heard[-1] == part, heard
+
+# The header strips: a page tab list of painted page tabs, the second selected and the third disabled. The
+# control describes itself by the selected item until the application writes its own text.
+HEADER_STRIPS = [
+    # probe name, accessible name, item names, the selected item's text
+    ("pivot", "Mailbox", ["Inbox", "Sent", "Drafts"], "Sent"),
+    ("selectorbar", "Period", ["Day", "Week", "Month"], "Week"),
+]
+
+
+@pytest.mark.parametrize("control,name,items,selected", HEADER_STRIPS, ids=[row[0] for row in HEADER_STRIPS])
+def test_header_strip_items_are_page_tabs(probe, control: str, name: str, items: list, selected: str):
+    _, root = probe
+    strip = br.find(root, control)
+    heard = br.hear(strip)
+    HEARD[control] = heard.line()
+    assert heard.role == "page tab list", heard.line()
+    assert heard.name == name
+    assert heard.description == selected
+    assert FOCUSABLE <= heard.states, heard.line()
+    parts = children(strip)
+    assert [part.get_role_name() for part in parts] == ["page tab"] * 3
+    assert [part.get_name() for part in parts] == items
+    assert [part.get_description() for part in parts] == ["Item 1 of 3", "Item 2 of 3", "Item 3 of 3"]
+    assert [("selected" in br.states(part)) for part in parts] == [False, True, False]
+    current = br.hear(parts[1])
+    HEARD[f"{control} item 2"] = current.line()
+    assert {"selectable", "enabled", "showing"} <= current.states, current.line()
+    assert "Press" in [action for action, _ in current.actions], current.line()
+    disabled = br.hear(parts[2])
+    HEARD[f"{control} item 3"] = disabled.line()
+    assert "enabled" not in disabled.states, disabled.line()
 
 
 def test_flow_view_items_are_heard(probe):
