@@ -3123,6 +3123,94 @@ def datagrid_page() -> QWidget:
     return root
 
 
+@page("charts")
+def charts_page() -> QWidget:
+    v = zz.velora
+    root = QWidget()
+    layout = QVBoxLayout(root)
+    layout.setContentsMargins(12, 12, 12, 12)
+    layout.setSpacing(12)
+    layout.addWidget(section("Charts"))
+    layout.addWidget(text_label("The eight chart types, each a card with its title, axes and legend."))
+
+    months = ["Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"]
+
+    def series(chart, name, values, labels=None):
+        # The chart keeps the model as its child: views never own the models they show.
+        model = v.ChartModel(chart)
+        model.setName(name)
+        model.setPoints([QPointF(i, value) for i, value in enumerate(values)], labels or [])
+        chart.addSeries(model)
+        return model
+
+    def sized(chart, width=520, height=300):
+        chart.setFixedSize(width, height)
+        return chart
+
+    revenue = [42, 48, 45, 53, 61, 58, 66, 72, 69, 78, 84, 91]
+    costs = [30, 33, 35, 34, 38, 41, 40, 44, 47, 46, 50, 52]
+    line = sized(v.LineChart(title="Revenue", subtitle="Thousands, this year"))
+    series(line, "Revenue", revenue, months)
+    series(line, "Costs", costs, months)
+    series(line, "Forecast", [value * 1.08 for value in costs], months)
+
+    area = sized(v.AreaChart(title="Active users", subtitle="Daily average"))
+    series(area, "Web", [12, 15, 14, 18, 21, 19, 24, 26, 25, 29, 31, 34], months)
+    series(area, "Mobile", [8, 9, 11, 12, 12, 15, 17, 16, 19, 22, 21, 25], months)
+
+    bar = sized(v.BarChart(title="Orders per quarter"))
+    quarters = ["Q1", "Q2", "Q3", "Q4"]
+    series(bar, "2025", [120, 135, 128, 160], quarters)
+    series(bar, "2026", [138, 149, 162, 181], quarters)
+
+    horizontal = sized(v.HorizontalBarChart(title="Top regions", valueSuffix=" k"))
+    series(horizontal, "Sales", [48.2, 36.5, 29.1, 22.8, 12.4],
+           ["North", "West", "South", "East", "Central"])
+
+    sources = ["Search", "Direct", "Social", "Email", "Referral"]
+    pie = sized(v.PieChart(title="Traffic sources"))
+    series(pie, "Visits", [44, 25, 15, 10, 6], sources)
+
+    donut = sized(v.DonutChart(title="Storage", centerText="1.2 TB", centerCaption="of 2 TB used"))
+    series(donut, "Used", [520, 310, 240, 130], ["Photos", "Video", "Documents", "Other"])
+
+    scatter = sized(v.ScatterChart(title="Response time by load", valueSuffix=" ms"))
+    series(scatter, "Server A", [18, 22, 21, 27, 30, 29, 35, 41, 40, 47, 52, 58])
+    series(scatter, "Server B", [25, 24, 29, 31, 30, 36, 38, 37, 44, 45, 49, 51])
+
+    loading = sized(v.LineChart(title="Conversions", loading=True))
+    series(loading, "Conversions", revenue)
+    empty = sized(v.BarChart(title="Returns"))
+
+    grid = QGridLayout()
+    grid.setHorizontalSpacing(16)
+    grid.setVerticalSpacing(16)
+    for index, chart in enumerate((line, area, bar, horizontal, pie, donut, scatter, loading, empty)):
+        grid.addWidget(chart, index // 2, index % 2)
+
+    # Sparklines sit in rows of text, without a card of their own.
+    sparks = QVBoxLayout()
+    sparks.setSpacing(8)
+    sparks.addWidget(text_label("Sparklines", zz.FontRole.BodyStrong))
+    for name, values in (("CPU", [22, 35, 31, 48, 52, 40, 38, 61, 57, 45, 50, 43]),
+                         ("Memory", [61, 62, 64, 63, 66, 70, 69, 71, 74, 73, 75, 78])):
+        row = QHBoxLayout()
+        row.setSpacing(12)
+        row.addWidget(text_label(name))
+        # A sparkline draws no title; it still names the chart for screen readers.
+        spark = sized(v.Sparkline(title=f"{name} load"), 220, 56)
+        series(spark, name, values)
+        row.addWidget(spark)
+        row.addStretch(1)
+        sparks.addLayout(row)
+    sparks.addStretch(1)
+    grid.addLayout(sparks, 4, 1)
+    grid.setColumnStretch(2, 1)
+    layout.addLayout(grid)
+    layout.addStretch(1)
+    return root
+
+
 @page("navigation view")
 def navigation_view_page() -> QWidget:
     v = zz.velora

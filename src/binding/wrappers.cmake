@@ -78,6 +78,15 @@ set(ZUZEZUZA_WRAPPERS
     velora_navigation_stackcontenthost_wrapper
     velora_charts_chartdata_wrapper
     velora_charts_chartmodel_wrapper
+    velora_charts_chartview_wrapper
+    velora_charts_linechart_wrapper
+    velora_charts_areachart_wrapper
+    velora_charts_barchart_wrapper
+    velora_charts_horizontalbarchart_wrapper
+    velora_charts_piechart_wrapper
+    velora_charts_donutchart_wrapper
+    velora_charts_scatterchart_wrapper
+    velora_charts_sparkline_wrapper
     velora_navigation_navigationview_wrapper
     velora_navigation_tabviewitem_wrapper
     velora_navigation_tabview_wrapper

@@ -157,8 +157,7 @@ void paintPolyline(QPainter &painter, const Context &context, const Projection &
     QPen pen(color, 2.0);
     pen.setJoinStyle(Qt::BevelJoin);
     pen.setCapStyle(antialiased ? Qt::RoundCap : Qt::FlatCap);
-    static constexpr Qt::PenStyle styles[] = { Qt::SolidLine, Qt::DashLine, Qt::DotLine };
-    pen.setStyle(styles[((context.series % 3) + 3) % 3]);
+    pen.setStyle(seriesPenStyle(context.series));
     painter.setPen(pen);
     painter.setBrush(Qt::NoBrush);
     if (!projection.segments.isEmpty())
@@ -167,6 +166,12 @@ void paintPolyline(QPainter &painter, const Context &context, const Projection &
     for (const QPointF &marker : projection.markers)
         painter.drawEllipse(QRectF(marker.x() - 3.0, marker.y() - 3.0, 6.0, 6.0));
     painter.restore();
+}
+
+Qt::PenStyle seriesPenStyle(int series)
+{
+    static constexpr Qt::PenStyle styles[] = { Qt::SolidLine, Qt::DashLine, Qt::DotLine };
+    return styles[((series % 3) + 3) % 3];
 }
 
 void paintShapes(QPainter &painter, const Context &context, const Projection &projection)

@@ -116,6 +116,8 @@ RowWindow paddedWindow(int first, int last, int rowCount);
 
 Projection projectPolyline(const Context &context, const ChartModel &model);
 Projection projectSectors(const Context &context, const ChartModel &model, double innerRadius);
+/// Solid, dashed and dotted in turn, so that series stay apart without colour.
+Qt::PenStyle seriesPenStyle(int series);
 void paintPolyline(QPainter &painter, const Context &context, const Projection &projection);
 void paintShapes(QPainter &painter, const Context &context, const Projection &projection);
 /// A bar rounded only at its value end; the end at the zero line stays square.

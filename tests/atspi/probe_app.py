@@ -35,6 +35,7 @@ os.environ.setdefault("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1")
 
 from PySide6.QtCore import QItemSelectionModel, QSize, QSocketNotifier, QTimer, QUrl  # noqa: E402
 from PySide6.QtCore import QDate, QLocale, Qt, QTime  # noqa: E402
+from PySide6.QtCore import QPointF  # noqa: E402
 from PySide6.QtGui import QStandardItem, QStandardItemModel  # noqa: E402
 from PySide6.QtWidgets import QApplication, QHBoxLayout, QMenu, QVBoxLayout, QWidget  # noqa: E402
 
@@ -230,6 +231,11 @@ class Probe(QWidget):
         for text in ("Home", "Documents", "Reports"):
             trail.appendItem(text)
         trail.setFixedWidth(260)
+        # A chart, one object named by its title; the model is its child, as views never own models.
+        chart = add("chart", v.Sparkline(title="Weekly sales"), pickers)
+        sales = v.ChartModel(chart)
+        sales.setPoints([QPointF(day, value) for day, value in enumerate((3, 5, 4, 8, 6, 9, 7))])
+        chart.addSeries(sales)
         pickers.addStretch(1)
         layout.addStretch(1)
 

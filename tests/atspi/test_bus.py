@@ -126,6 +126,11 @@ ROWS += [
         absent={"expanded"}, actions={"SetFocus": None, "Press": "Space;Enter", "ShowMenu": "Alt+Down;F4"}),
 ]
 
+# A chart is one object of its own role, named by its title.
+ROWS += [
+    Row("chart", "chart", "Weekly sales", FOCUSABLE, actions={"SetFocus": ""}),
+]
+
 # Qt's bridge offers no value text for a menu button; the pickers' value texts are checked in process.
 PICKERS = [
     # picker, its flyout, its first wheel column with (value, minimum, maximum)

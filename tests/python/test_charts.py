@@ -105,3 +105,101 @@ def test_point_list_is_taken_without_a_copy(zz, qapp):
     model = zz.velora.ChartModel()
     assert model.setPoints(seq)
     assert model.rowCount() == rows
+
+
+FIXED_TYPES = [
+    ("LineChart", "Line"),
+    ("AreaChart", "Area"),
+    ("BarChart", "Bar"),
+    ("HorizontalBarChart", "HorizontalBar"),
+    ("PieChart", "Pie"),
+    ("DonutChart", "Donut"),
+    ("ScatterChart", "Scatter"),
+    ("Sparkline", "Sparkline"),
+]
+
+
+@pytest.mark.parametrize("name,type_name", FIXED_TYPES)
+def test_fixed_types_are_chart_views_of_their_type(zz, qapp, name, type_name):
+    from PySide6.QtWidgets import QWidget
+
+    cls = getattr(zz.velora, name)
+    ChartView = zz.velora.ChartView
+    assert issubclass(cls, ChartView) and issubclass(ChartView, QWidget)
+    view = cls()
+    assert view.chartType() == ChartView.ChartType[type_name]
+    # The theme hook stays private to the native class.
+    assert "onThemeUpdated" not in dir(cls)
+
+
+def test_keywords_set_properties_and_the_signature_lists_them(zz, qapp):
+    from shibokensupport.signature import get_signature
+
+    chart = zz.velora.LineChart(title="Revenue", legendVisible=False)
+    assert chart.title() == "Revenue"
+    assert not chart.isLegendVisible()
+    ChartView = zz.velora.ChartView
+    view = ChartView(ChartView.ChartType.Donut, centerText="1.2k", maximumFrameRate=90)
+    assert view.chartType() == ChartView.ChartType.Donut
+    assert view.centerText() == "1.2k"
+    assert view.maximumFrameRate() == 60
+    text = str(get_signature(ChartView))
+    assert "chartType: Optional[_zuzezuza.velora.ChartView.ChartType] = None" in text
+    assert "legendVisible: Optional[bool] = None" in text
+
+
+def test_chart_type_changes_only_where_allowed(zz, qapp):
+    ChartView = zz.velora.ChartView
+    pie = zz.velora.PieChart()
+    changes = []
+    pie.chartTypeChanged.connect(changes.append)
+    pie.setChartType(ChartView.ChartType.Line)
+    assert pie.chartType() == ChartView.ChartType.Pie
+    view = ChartView()
+    view.chartTypeChanged.connect(changes.append)
+    view.setChartType(ChartView.ChartType(9))
+    assert view.chartType() == ChartView.ChartType.Line
+    assert changes == []
+    view.setChartType(ChartView.ChartType.Bar)
+    assert changes == [ChartView.ChartType.Bar]
+    # An unknown type given to the typed constructor keeps a locked line chart.
+    locked = ChartView(ChartView.ChartType(9))
+    locked.setChartType(ChartView.ChartType.Pie)
+    assert locked.chartType() == ChartView.ChartType.Line
+
+
+def test_layouts_use_a_python_size_hint(zz, qapp):
+    from PySide6.QtCore import QSize
+    from PySide6.QtWidgets import QSizePolicy, QVBoxLayout, QWidget
+
+    class Tall(zz.velora.Sparkline):
+        def sizeHint(self):
+            return QSize(220, 180)
+
+    host = QWidget()
+    layout = QVBoxLayout(host)
+    chart = Tall()
+    chart.setSizePolicy(QSizePolicy.Policy.Expanding, QSizePolicy.Policy.Fixed)
+    layout.addWidget(chart)
+    host.show()
+    qapp.processEvents()
+    assert chart.height() == 180
+    assert layout.sizeHint().height() >= 180
+
+
+def test_deleting_a_model_from_python_drops_its_series(zz, qapp):
+    import gc
+
+    view = zz.velora.BarChart()
+    model = zz.velora.ChartModel()
+    assert model.setPoints(points(1, 2, 3))
+    keep = zz.velora.ChartModel()
+    assert view.addSeries(model) and view.addSeries(keep)
+    assert not view.addSeries(None)
+    changes = []
+    view.modelChanged.connect(lambda: changes.append(view.seriesCount()))
+    del model
+    gc.collect()
+    assert changes == [1]
+    assert view.model() is keep
+    assert not view.removeSeries(zz.velora.ChartModel())

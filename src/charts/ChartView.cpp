@@ -1,0 +1,638 @@
+#include "charts/ChartView.h"
+
+#include "charts/ChartReadout_p.h"
+#include "charts/ChartRenderers_p.h"
+#include "charts/ChartViewAccessibility_p.h"
+#include "charts/ChartView_p.h"
+
+#include <QtCore/QEvent>
+#include <QtCore/QThread>
+
+#include <algorithm>
+#include <cmath>
+
+namespace velora::charts {
+
+namespace {
+
+constexpr int kMaximumSeries = 32;
+
+bool isChartType(int type)
+{
+    return type >= ChartView::Line && type <= ChartView::Sparkline;
+}
+
+bool isUsableRange(double minimum, double maximum)
+{
+    return std::isfinite(minimum) && std::isfinite(maximum) && minimum < maximum;
+}
+
+} // namespace
+
+ChartViewPrivate::ChartViewPrivate(ChartView *owner)
+    : q(owner)
+    , renderer(detail::makeLineRenderer())
+{
+    frameTimer.setSingleShot(true);
+    QObject::connect(&frameTimer, &QTimer::timeout, q, [this] {
+        frameDue = true;
+        q->update();
+    });
+}
+
+ChartViewPrivate::~ChartViewPrivate() = default;
+
+void ChartViewPrivate::selectRenderer(int type)
+{
+    using Factory = std::unique_ptr<detail::ChartRenderer> (*)();
+    static constexpr Factory factories[] = { detail::makeLineRenderer, detail::makeAreaRenderer,
+        detail::makeBarRenderer, detail::makeHorizontalBarRenderer, detail::makePieRenderer,
+        detail::makeDonutRenderer, detail::makeScatterRenderer, detail::makeSparklineRenderer };
+    // A value that names no chart type keeps both the renderer and the type, so that the type the
+    // view reports is always the one it draws.
+    if (!isChartType(type))
+        return;
+    renderer = factories[type]();
+    chartType = ChartView::ChartType(type);
+}
+
+void ChartViewPrivate::closeReadout()
+{
+    if (readout)
+        readout->close();
+}
+
+void ChartViewPrivate::resetTransientCursor()
+{
+    hoverSeries = -1;
+    hoverFirstRow = -1;
+    keyboardCursor = false;
+    closeReadout();
+}
+
+void ChartViewPrivate::invalidate(bool immediate)
+{
+    projectionDirty = true;
+    resetTransientCursor();
+    q->updateGeometry();
+    if (immediate) {
+        frameDue = true;
+        q->update();
+    } else if (q->isVisible() && !frameTimer.isActive()) {
+        frameTimer.start(std::max(1, 1000 / maximumFrameRate));
+    }
+}
+
+bool ChartViewPrivate::assignText(QString &member, const QString &value)
+{
+    if (member == value)
+        return false;
+    member = value;
+    invalidate(true);
+    return true;
+}
+
+void ChartViewPrivate::disconnectSeries(Series &entry)
+{
+    for (const QMetaObject::Connection &connection : std::as_const(entry.connections))
+        QObject::disconnect(connection);
+    entry.connections.clear();
+}
+
+void ChartViewPrivate::onDataChanged()
+{
+    invalidate(false);
+}
+
+void ChartViewPrivate::onModelReset()
+{
+    invalidate(false);
+    q->setCurrentPoint(-1, -1);
+}
+
+void ChartViewPrivate::onModelDestroyed()
+{
+    for (qsizetype i = series.size() - 1; i >= 0; --i) {
+        if (series.at(i).model.isNull()) {
+            disconnectSeries(series[i]);
+            series.removeAt(i);
+        }
+    }
+    seriesRemoved();
+}
+
+void ChartViewPrivate::seriesRemoved()
+{
+    projections.clear();
+    invalidate(true);
+    // A slot on currentPointChanged may delete the view, and this private state with it.
+    ChartView *view = q;
+    const QPointer<ChartView> alive(view);
+    view->setCurrentPoint(-1, -1);
+    if (alive)
+        Q_EMIT view->modelChanged();
+}
+
+// The interaction code replaces these three with the cursor highlight and the read-out card; until
+// there is a cursor, no read-out has anything to show.
+void ChartViewPrivate::paintCursor(QPainter &) const { }
+
+void ChartViewPrivate::syncReadout()
+{
+    closeReadout();
+}
+
+void ChartViewPrivate::queueReadoutSync()
+{
+    if (!keyboardCursor || readoutSyncQueued)
+        return;
+    readoutSyncQueued = true;
+    QTimer::singleShot(0, q, [this] {
+        readoutSyncQueued = false;
+        syncReadout();
+    });
+}
+
+QString ChartViewPrivate::category(const detail::Shape &shape) const
+{
+    const ChartModel *first = q->model();
+    if (!first)
+        return {};
+    if (shape.lastRow - shape.firstRow < 2) {
+        const QString label = first->labelAt(shape.firstRow);
+        return label.isEmpty() ? number(q, first->pointAt(shape.firstRow).x()) : label;
+    }
+    if (renderer->categories())
+        return ChartView::tr("Rows %1–%2").arg(shape.firstRow + 1).arg(shape.lastRow);
+    return ChartView::tr("Other");
+}
+
+ChartView::ChartView(QWidget *parent)
+    : QWidget(parent)
+    , d(std::make_unique<ChartViewPrivate>(this))
+{
+    detail::ensureChartAccessibilityFactory();
+    setAttribute(Qt::WA_MouseTracking);
+    setFocusPolicy(Qt::StrongFocus);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+}
+
+ChartView::ChartView(ChartType type, QWidget *parent)
+    : ChartView(parent)
+{
+    d->selectRenderer(type);
+    d->typeLocked = true;
+}
+
+ChartView::~ChartView()
+{
+    // No model signal may reach the view while it is torn down.
+    for (ChartViewPrivate::Series &entry : d->series)
+        d->disconnectSeries(entry);
+    delete d->readout.data();
+}
+
+ChartView::ChartType ChartView::chartType() const
+{
+    return d->chartType;
+}
+
+void ChartView::setChartType(ChartType type)
+{
+    if (d->typeLocked || !isChartType(type) || type == d->chartType)
+        return;
+    d->selectRenderer(type);
+    updateGeometry();
+    d->invalidate(true);
+    Q_EMIT chartTypeChanged(type);
+}
+
+QString ChartView::title() const
+{
+    return d->title;
+}
+
+void ChartView::setTitle(const QString &title)
+{
+    if (d->assignText(d->title, title))
+        Q_EMIT titleChanged(title);
+}
+
+QString ChartView::subtitle() const
+{
+    return d->subtitle;
+}
+
+void ChartView::setSubtitle(const QString &subtitle)
+{
+    if (d->assignText(d->subtitle, subtitle))
+        Q_EMIT subtitleChanged(subtitle);
+}
+
+QString ChartView::valueSuffix() const
+{
+    return d->valueSuffix;
+}
+
+void ChartView::setValueSuffix(const QString &suffix)
+{
+    if (d->assignText(d->valueSuffix, suffix))
+        Q_EMIT valueSuffixChanged(suffix);
+}
+
+QString ChartView::centerText() const
+{
+    return d->centerText;
+}
+
+void ChartView::setCenterText(const QString &text)
+{
+    if (d->assignText(d->centerText, text))
+        Q_EMIT centerTextChanged(text);
+}
+
+QString ChartView::centerCaption() const
+{
+    return d->centerCaption;
+}
+
+void ChartView::setCenterCaption(const QString &caption)
+{
+    if (d->assignText(d->centerCaption, caption))
+        Q_EMIT centerCaptionChanged(caption);
+}
+
+bool ChartView::isLoading() const
+{
+    return d->loading;
+}
+
+void ChartView::setLoading(bool loading)
+{
+    if (d->loading == loading)
+        return;
+    d->loading = loading;
+    d->invalidate(true);
+    Q_EMIT loadingChanged(loading);
+}
+
+bool ChartView::isLegendVisible() const
+{
+    return d->legendVisible;
+}
+
+void ChartView::setLegendVisible(bool visible)
+{
+    if (d->legendVisible == visible)
+        return;
+    d->legendVisible = visible;
+    d->invalidate(true);
+    Q_EMIT legendVisibleChanged(visible);
+}
+
+int ChartView::maximumPointCount() const
+{
+    return d->maximumPointCount;
+}
+
+void ChartView::setMaximumPointCount(int count)
+{
+    count = std::clamp(count, 512, 65536);
+    if (d->maximumPointCount == count)
+        return;
+    d->maximumPointCount = count;
+    d->invalidate(true);
+    Q_EMIT maximumPointCountChanged(count);
+}
+
+int ChartView::maximumFrameRate() const
+{
+    return d->maximumFrameRate;
+}
+
+void ChartView::setMaximumFrameRate(int rate)
+{
+    rate = std::clamp(rate, 1, 60);
+    if (d->maximumFrameRate == rate)
+        return;
+    d->maximumFrameRate = rate;
+    if (d->frameTimer.isActive())
+        d->frameTimer.start(std::max(1, 1000 / rate));
+    Q_EMIT maximumFrameRateChanged(rate);
+}
+
+bool ChartView::addSeries(ChartModel *model)
+{
+    if (!model || model->thread() != thread())
+        return false;
+    for (const ChartViewPrivate::Series &entry : std::as_const(d->series)) {
+        if (entry.model == model)
+            return true;
+    }
+    if (d->series.size() >= kMaximumSeries)
+        return false;
+    ChartViewPrivate::Series entry;
+    entry.model = model;
+    ChartViewPrivate *p = d.get();
+    entry.connections = {
+        connect(model, &QAbstractItemModel::rowsInserted, this, [p] { p->onDataChanged(); }),
+        connect(model, &QAbstractItemModel::modelReset, this, [p] { p->onModelReset(); }),
+        connect(model, &QAbstractItemModel::dataChanged, this, [p] { p->onDataChanged(); }),
+        connect(model, &ChartModel::nameChanged, this, [p] { p->onDataChanged(); }),
+        connect(model, &QObject::destroyed, this, [p] { p->onModelDestroyed(); }),
+    };
+    d->series.append(std::move(entry));
+    d->invalidate(true);
+    Q_EMIT modelChanged();
+    return true;
+}
+
+bool ChartView::removeSeries(ChartModel *model)
+{
+    for (qsizetype i = 0; i < d->series.size(); ++i) {
+        if (d->series.at(i).model.data() != model)
+            continue;
+        d->disconnectSeries(d->series[i]);
+        d->series.removeAt(i);
+        d->seriesRemoved();
+        return true;
+    }
+    return false;
+}
+
+void ChartView::clearSeries()
+{
+    if (d->series.isEmpty())
+        return;
+    for (ChartViewPrivate::Series &entry : d->series)
+        d->disconnectSeries(entry);
+    d->series.clear();
+    d->seriesRemoved();
+}
+
+void ChartView::setModel(ChartModel *model)
+{
+    if (!model) {
+        clearSeries();
+        return;
+    }
+    if (model->thread() != thread() || (d->series.size() == 1 && d->series.constFirst().model == model))
+        return;
+    const QPointer<ChartView> alive(this);
+    const QPointer<ChartModel> kept(model);
+    clearSeries();
+    if (alive && kept)
+        addSeries(model);
+}
+
+ChartModel *ChartView::model() const
+{
+    return seriesModel(0);
+}
+
+ChartModel *ChartView::seriesModel(int series) const
+{
+    if (series < 0 || series >= d->series.size())
+        return nullptr;
+    return d->series.at(series).model.data();
+}
+
+int ChartView::seriesCount() const
+{
+    return int(d->series.size());
+}
+
+void ChartView::setXRange(double minimum, double maximum)
+{
+    if (!isUsableRange(minimum, maximum))
+        return;
+    if (!d->autoXRange && d->explicitXRange == ChartViewPrivate::Range(minimum, maximum))
+        return;
+    d->autoXRange = false;
+    d->explicitXRange = { minimum, maximum };
+    d->invalidate(true);
+    Q_EMIT xRangeChanged();
+}
+
+void ChartView::resetXRange()
+{
+    if (d->autoXRange)
+        return;
+    d->autoXRange = true;
+    d->invalidate(true);
+    Q_EMIT xRangeChanged();
+}
+
+bool ChartView::isAutoRange() const
+{
+    return d->autoXRange;
+}
+
+double ChartView::minimumX() const
+{
+    return d->xBounds().first;
+}
+
+double ChartView::maximumX() const
+{
+    return d->xBounds().second;
+}
+
+void ChartView::setYRange(double minimum, double maximum)
+{
+    if (!isUsableRange(minimum, maximum))
+        return;
+    if (!d->autoYRange && d->explicitYRange == ChartViewPrivate::Range(minimum, maximum))
+        return;
+    d->autoYRange = false;
+    d->explicitYRange = { minimum, maximum };
+    d->invalidate(true);
+    Q_EMIT yRangeChanged();
+}
+
+void ChartView::resetYRange()
+{
+    if (d->autoYRange)
+        return;
+    d->autoYRange = true;
+    d->invalidate(true);
+    Q_EMIT yRangeChanged();
+}
+
+bool ChartView::isAutoYRange() const
+{
+    return d->autoYRange;
+}
+
+double ChartView::minimumY() const
+{
+    return d->yBounds().first;
+}
+
+double ChartView::maximumY() const
+{
+    return d->yBounds().second;
+}
+
+void ChartView::setCurrentPoint(int series, int row)
+{
+    const ChartModel *target = seriesModel(series);
+    const bool valid = target && row >= 0 && row < target->rowCount();
+    if (!valid) {
+        series = -1;
+        row = -1;
+    }
+    d->keyboardCursor = valid;
+    if (series == d->currentSeries && row == d->currentRow) {
+        d->syncReadout();
+        return;
+    }
+    d->currentSeries = series;
+    d->currentRow = row;
+    d->syncReadout();
+    update();
+    Q_EMIT currentPointChanged(series, row);
+}
+
+int ChartView::currentSeries() const
+{
+    return d->currentSeries;
+}
+
+int ChartView::currentRow() const
+{
+    return d->currentRow;
+}
+
+QRectF ChartView::plotRect() const
+{
+    return d->plotRect;
+}
+
+QRectF ChartView::legendRect() const
+{
+    return d->legendRect;
+}
+
+int ChartView::renderedPointCount() const
+{
+    return d->renderedPointCount;
+}
+
+quint64 ChartView::projectionBuildCount() const
+{
+    return d->projectionBuildCount;
+}
+
+QSize ChartView::sizeHint() const
+{
+    return d->chartType == Sparkline ? QSize(220, 56) : QSize(676, 420);
+}
+
+QSize ChartView::minimumSizeHint() const
+{
+    return d->chartType == Sparkline ? QSize(32, 20) : QSize(240, 220);
+}
+
+bool ChartView::hasHeightForWidth() const
+{
+    return d->renderer->layout() == detail::ChartRenderer::RadialLayout && d->legendVisible;
+}
+
+int ChartView::heightForWidth(int width) const
+{
+    if (!hasHeightForWidth() || width > 519)
+        return sizeHint().height();
+    const ChartModel *first = model();
+    const int rows = first ? std::min(first->rowCount(), 12) : 0;
+    const int legend = rows * 36;
+    int header = 40;
+    if (!d->title.isEmpty())
+        header = d->subtitle.isEmpty() ? 68 : 88;
+    else if (!d->subtitle.isEmpty())
+        header = 60;
+    const int disc = std::clamp(width - 48, 24, 236);
+    return std::max(420, header + disc + legend + 76);
+}
+
+void ChartView::mousePressEvent(QMouseEvent *event)
+{
+    QWidget::mousePressEvent(event);
+}
+
+void ChartView::mouseMoveEvent(QMouseEvent *event)
+{
+    QWidget::mouseMoveEvent(event);
+}
+
+void ChartView::wheelEvent(QWheelEvent *event)
+{
+    QWidget::wheelEvent(event);
+}
+
+void ChartView::keyPressEvent(QKeyEvent *event)
+{
+    QWidget::keyPressEvent(event);
+}
+
+void ChartView::focusInEvent(QFocusEvent *event)
+{
+    QWidget::focusInEvent(event);
+}
+
+void ChartView::focusOutEvent(QFocusEvent *event)
+{
+    QWidget::focusOutEvent(event);
+}
+
+void ChartView::leaveEvent(QEvent *event)
+{
+    QWidget::leaveEvent(event);
+}
+
+void ChartView::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    d->invalidate(true);
+}
+
+void ChartView::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    d->invalidate(true);
+}
+
+void ChartView::hideEvent(QHideEvent *event)
+{
+    // projectionDirty stays as it is, so that a hidden view catches up when it is shown again.
+    d->frameTimer.stop();
+    d->resetTransientCursor();
+    QWidget::hideEvent(event);
+}
+
+void ChartView::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    switch (event->type()) {
+    case QEvent::EnabledChange:
+        if (!isEnabled())
+            d->resetTransientCursor();
+        break;
+    case QEvent::LocaleChange:
+    case QEvent::LayoutDirectionChange:
+    case QEvent::FontChange:
+        d->invalidate(true);
+        break;
+    default:
+        break;
+    }
+}
+
+void ChartView::onThemeUpdated()
+{
+    if (!d)
+        return;
+    d->invalidate(true);
+}
+
+} // namespace velora::charts

@@ -1,0 +1,192 @@
+#pragma once
+
+#include "core/QMLPlus.h"
+#include "core/VeloraElement.h"
+#include "core/VeloraGlobal.h"
+
+#include <QtCore/QRectF>
+#include <QtWidgets/QWidget>
+
+#include <memory>
+
+namespace velora::charts {
+
+class ChartModel;
+class ChartViewPrivate;
+
+/*!
+    The chart widget: up to 32 series, each held by a ChartModel, drawn as one of eight chart types in a
+    themed card with a title, axes and a legend.
+
+    The view never owns its models; a model destroyed while attached drops its series. Setting changes,
+    resizes and theme changes re-project the series on the next paint, while data changes reported by
+    the models are coalesced to at most one re-projection per 1000 / maximumFrameRate milliseconds. The
+    projection of a series is bounded by the plot's width in device pixels and by maximumPointCount, not
+    by the number of rows.
+*/
+class VELORA_EXPORT ChartView : public QWidget, public VeloraElement, public QMLPlus
+{
+    Q_OBJECT
+    /// How the series are drawn. Default Line; fixed for views built with a chart type.
+    Q_PROPERTY(velora::charts::ChartView::ChartType chartType READ chartType WRITE setChartType NOTIFY
+            chartTypeChanged)
+    /// Heading of the card. Default empty.
+    Q_PROPERTY(QString title READ title WRITE setTitle NOTIFY titleChanged)
+    /// Line under the title. Default empty.
+    Q_PROPERTY(QString subtitle READ subtitle WRITE setSubtitle NOTIFY subtitleChanged)
+    /// Appended to value texts (axis of horizontal bars, read-out). Default empty.
+    Q_PROPERTY(QString valueSuffix READ valueSuffix WRITE setValueSuffix NOTIFY valueSuffixChanged)
+    /// Large text in the hole of a donut. Default empty.
+    Q_PROPERTY(QString centerText READ centerText WRITE setCenterText NOTIFY centerTextChanged)
+    /// Small text under the centre text of a donut. Default empty.
+    Q_PROPERTY(QString centerCaption READ centerCaption WRITE setCenterCaption NOTIFY centerCaptionChanged)
+    /// Shows the preparing state instead of the series. Default false.
+    Q_PROPERTY(bool loading READ isLoading WRITE setLoading NOTIFY loadingChanged)
+    /// Whether the value range follows the data; cleared by setYRange(). Default true.
+    Q_PROPERTY(bool autoYRange READ isAutoYRange NOTIFY yRangeChanged)
+    /// Whether the legend is shown. Default true.
+    Q_PROPERTY(bool legendVisible READ isLegendVisible WRITE setLegendVisible NOTIFY legendVisibleChanged)
+    /// Rows all series together may project; clamped to 512..65536. Default 4096.
+    Q_PROPERTY(int maximumPointCount READ maximumPointCount WRITE setMaximumPointCount NOTIFY
+            maximumPointCountChanged)
+    /// Re-projections per second caused by data changes; clamped to 1..60. Default 30.
+    Q_PROPERTY(
+        int maximumFrameRate READ maximumFrameRate WRITE setMaximumFrameRate NOTIFY maximumFrameRateChanged)
+    /// Whether the X range follows the data; cleared by setXRange(). Default true.
+    Q_PROPERTY(bool autoRange READ isAutoRange NOTIFY xRangeChanged)
+
+public:
+    enum ChartType {
+        Line = 0,
+        Area = 1,
+        Bar = 2,
+        HorizontalBar = 3,
+        Pie = 4,
+        Donut = 5,
+        Scatter = 6,
+        Sparkline = 7,
+    };
+    Q_ENUM(ChartType)
+
+    /// A line chart whose type can be changed.
+    explicit ChartView(QWidget *parent = nullptr);
+    /// A chart of @p type whose type cannot be changed afterwards. A value that names no chart type
+    /// gives a locked line chart.
+    explicit ChartView(ChartType type, QWidget *parent = nullptr);
+    ~ChartView() override;
+
+    ChartType chartType() const;
+    /// Ignored on a view built with a chart type and for values that name no chart type.
+    void setChartType(ChartType type);
+    QString title() const;
+    void setTitle(const QString &title);
+    QString subtitle() const;
+    void setSubtitle(const QString &subtitle);
+    QString valueSuffix() const;
+    void setValueSuffix(const QString &suffix);
+    QString centerText() const;
+    void setCenterText(const QString &text);
+    QString centerCaption() const;
+    void setCenterCaption(const QString &caption);
+    bool isLoading() const;
+    void setLoading(bool loading);
+    bool isLegendVisible() const;
+    void setLegendVisible(bool visible);
+    int maximumPointCount() const;
+    void setMaximumPointCount(int count);
+    int maximumFrameRate() const;
+    void setMaximumFrameRate(int rate);
+
+    /// Attaches @p model as a further series. False for a null model, a model of another thread and
+    /// a 33rd series; true when it is attached afterwards, also when it already was.
+    bool addSeries(velora::charts::ChartModel *model);
+    /// Detaches the first series of @p model; false when none is attached.
+    bool removeSeries(velora::charts::ChartModel *model);
+    void clearSeries();
+    /// Makes @p model the only series; null detaches every series.
+    void setModel(velora::charts::ChartModel *model);
+    /// The first series' model.
+    velora::charts::ChartModel *model() const;
+    /// Null for an index out of range and for a series whose model no longer exists.
+    velora::charts::ChartModel *seriesModel(int series) const;
+    int seriesCount() const;
+
+    /// An explicit X range; ignored unless both ends are finite and @p minimum is below @p maximum.
+    void setXRange(double minimum, double maximum);
+    /// Lets the X range follow the data again.
+    void resetXRange();
+    bool isAutoRange() const;
+    /// The X range for the current data and settings.
+    double minimumX() const;
+    double maximumX() const;
+    /// An explicit value range; the same rules as setXRange().
+    void setYRange(double minimum, double maximum);
+    void resetYRange();
+    bool isAutoYRange() const;
+    double minimumY() const;
+    double maximumY() const;
+
+    /// The current point; an index pair that names no row of an attached series clears it to (-1, -1).
+    void setCurrentPoint(int series, int row);
+    int currentSeries() const;
+    int currentRow() const;
+
+    /// The plot and legend areas of the last layout; all zero before the first.
+    QRectF plotRect() const;
+    QRectF legendRect() const;
+    /// Vertices and shapes of the last projection over all series.
+    int renderedPointCount() const;
+    /// How many projections were built since construction.
+    quint64 projectionBuildCount() const;
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+    int heightForWidth(int width) const override;
+    /// True for pie and donut charts with a visible legend.
+    bool hasHeightForWidth() const override;
+
+Q_SIGNALS:
+    void chartTypeChanged(velora::charts::ChartView::ChartType type);
+    void titleChanged(const QString &title);
+    void subtitleChanged(const QString &subtitle);
+    void valueSuffixChanged(const QString &suffix);
+    void centerTextChanged(const QString &text);
+    void centerCaptionChanged(const QString &caption);
+    void loadingChanged(bool loading);
+    void legendVisibleChanged(bool visible);
+    void maximumPointCountChanged(int count);
+    void maximumFrameRateChanged(int rate);
+    void xRangeChanged();
+    void yRangeChanged();
+    /// The set of series changed.
+    void modelChanged();
+    void currentPointChanged(int series, int row);
+    /// A row range was activated; @p last is the row after the range.
+    void rangeActivated(int series, int first, int last);
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+    void changeEvent(QEvent *event) override;
+
+private:
+    friend class ChartViewPrivate;
+
+    // Private so that Python subclasses do not hook it.
+    void onThemeUpdated() override;
+
+    std::unique_ptr<ChartViewPrivate> const d;
+
+    Q_DISABLE_COPY_MOVE(ChartView)
+};
+
+} // namespace velora::charts

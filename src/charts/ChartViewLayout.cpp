@@ -1,0 +1,265 @@
+#include "charts/ChartView_p.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace velora::charts {
+
+namespace {
+
+using Renderer = detail::ChartRenderer;
+
+// Widens an empty range by 5 % of its magnitude, at least 1, on both sides; an end that would
+// overflow stays where it is.
+void widenEmpty(double &minimum, double &maximum)
+{
+    if (minimum != maximum)
+        return;
+    const double e = std::max(1.0, 0.05 * std::abs(minimum));
+    if (std::isfinite(minimum - e))
+        minimum -= e;
+    if (std::isfinite(maximum + e))
+        maximum += e;
+}
+
+double contrast(double a, double b)
+{
+    return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
+}
+
+} // namespace
+
+double luminance(const QColor &colour)
+{
+    const auto linear
+        = [](double v) { return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+    return 0.2126 * linear(colour.redF()) + 0.7152 * linear(colour.greenF())
+        + 0.0722 * linear(colour.blueF());
+}
+
+QColor dataColor(const QColor &colour, const VeloraElement::Colors &colors)
+{
+    const QColor target = luminance(colors.bgLayerAlt) > 0.18 ? QColor(Qt::black) : QColor(Qt::white);
+    const double surfaces[] = { luminance(colors.bgCanvas), luminance(colors.bgLayer),
+        luminance(colors.bgLayerAlt), luminance(colors.bgSolid) };
+    QColor base = colour;
+    base.setAlpha(255);
+    for (int i = 0; i <= 32; ++i) {
+        const double t = i / 32.0;
+        const QColor mixed = QColor::fromRgbF(float(detail::mix(base.redF(), target.redF(), t)),
+            float(detail::mix(base.greenF(), target.greenF(), t)),
+            float(detail::mix(base.blueF(), target.blueF(), t)));
+        const double l = luminance(mixed);
+        if (std::all_of(
+                std::begin(surfaces), std::end(surfaces), [l](double s) { return contrast(l, s) >= 3.1; }))
+            return mixed;
+    }
+    return target;
+}
+
+ChartViewPrivate::Range ChartViewPrivate::xBounds() const
+{
+    if (!autoXRange)
+        return explicitXRange;
+    double minimum = 0.0;
+    double maximum = 1.0;
+    bool found = false;
+    int rows = 0;
+    for (const Series &entry : series) {
+        const ChartModel *model = entry.model.data();
+        if (!model || model->rowCount() == 0)
+            continue;
+        minimum = found ? std::min(minimum, model->minimumX()) : model->minimumX();
+        maximum = found ? std::max(maximum, model->maximumX()) : model->maximumX();
+        found = true;
+        rows = std::max(rows, model->rowCount());
+    }
+    if (renderer->categories() && rows > 1) {
+        // Half a category step, divided first so that ranges near the largest double stay finite.
+        const double steps = 2.0 * (rows - 1);
+        const double half = maximum / steps - minimum / steps;
+        if (std::isfinite(minimum - half))
+            minimum -= half;
+        if (std::isfinite(maximum + half))
+            maximum += half;
+    }
+    widenEmpty(minimum, maximum);
+    return { minimum, maximum };
+}
+
+ChartViewPrivate::Range ChartViewPrivate::yBounds() const
+{
+    if (!autoYRange)
+        return explicitYRange;
+    double minimum = 0.0;
+    double maximum = 1.0;
+    bool found = false;
+    for (const Series &entry : series) {
+        const ChartModel *model = entry.model.data();
+        if (!model || model->rowCount() == 0)
+            continue;
+        minimum = found ? std::min(minimum, model->minimumY()) : model->minimumY();
+        maximum = found ? std::max(maximum, model->maximumY()) : model->maximumY();
+        found = true;
+    }
+    if (renderer->includesZero()) {
+        minimum = std::min(minimum, 0.0);
+        maximum = std::max(maximum, 0.0);
+    }
+    widenEmpty(minimum, maximum);
+    const int code = renderer->layout();
+    if (code == Renderer::SparklineLayout || code == Renderer::RadialLayout)
+        return { minimum, maximum };
+
+    // Round the ends out to a step of 1, 2, 5 or 10 times a power of ten giving about four intervals.
+    const double span = maximum - minimum;
+    if (!std::isfinite(span) || span <= 0.0)
+        return { minimum, maximum };
+    double step = std::pow(10.0, std::floor(std::log10(span * 0.25)));
+    if (!std::isfinite(step) || step <= 0.0)
+        return { minimum, maximum };
+    const double r = span / (4.0 * step);
+    step *= r <= 1.0 ? 1.0 : r <= 2.0 ? 2.0 : r <= 5.0 ? 5.0 : 10.0;
+    const double lower = std::floor(minimum / step) * step;
+    const double upper = std::ceil(maximum / step) * step;
+    if (std::isfinite(lower) && std::isfinite(upper) && upper > lower)
+        return { lower, upper };
+    return { minimum, maximum };
+}
+
+void ChartViewPrivate::layout()
+{
+    const double w = q->width();
+    const double h = q->height();
+    const bool hasTitle = !title.isEmpty();
+    const bool hasSubtitle = !subtitle.isEmpty();
+    headerHeight = hasTitle ? (hasSubtitle ? 72.0 : 52.0) : (hasSubtitle ? 40.0 : 24.0);
+    legendRect = QRectF();
+
+    const int code = renderer->layout();
+    if (code == Renderer::SparklineLayout) {
+        plotRect = QRectF(4, 4, w - 8, h - 8);
+        return;
+    }
+    double y0 = headerHeight + 16.0;
+    if (code == Renderer::CartesianLayout) {
+        if (legendVisible && !series.isEmpty()) {
+            const int perRow = std::max(1, int((w - 48) / 130));
+            const int rows = std::min(2, int((series.size() + perRow - 1) / perRow));
+            legendRect = QRectF(24, y0, w - 48, 24.0 * rows - 4);
+            y0 += legendRect.height() + 16.0;
+        }
+        plotRect = QRectF(64, y0 + 18, std::max(w - 88, 24.0), std::max(h - y0 - 60, 24.0));
+    } else if (code == Renderer::HorizontalLayout) {
+        plotRect = QRectF(120, y0, std::max(w - 200, 24.0), std::max(h - y0 - 24, 24.0));
+    } else {
+        const double avail = std::max(h - y0 - 24, 32.0);
+        const ChartModel *first = q->model();
+        const int m = first ? std::min(first->rowCount(), 12) : 0;
+        if (legendVisible && m > 0 && w <= 519) {
+            const double legendHeight = std::min(0.48 * avail, 32.0 * m + 32);
+            const double s = std::max(std::min({ avail - legendHeight - 20, w - 48, 236.0 }), 24.0);
+            plotRect = QRectF((w - s) / 2, y0, s, s);
+            legendRect = QRectF(24, y0 + s + 20, w - 48, legendHeight);
+        } else if (legendVisible && m > 0) {
+            const double s = std::max(std::min({ 0.43 * w, avail, 236.0 }), 32.0);
+            plotRect = QRectF(40, y0 + (avail - s) / 2, s, s);
+            legendRect = QRectF(s + 76, y0 + std::max(0.0, (avail - (36.0 * m + 32)) / 2),
+                std::max(w - s - 100, 32.0), std::min(36.0 * m + 32, avail));
+        } else {
+            const double s = std::max(std::min(avail, w - 48), 24.0);
+            plotRect = QRectF((w - s) / 2, y0 + (avail - s) / 2, s, s);
+        }
+    }
+    plotRect = plotRect.intersected(QRectF(4, 4, w - 8, h - 8));
+    if (plotRect.isEmpty())
+        plotRect = QRectF();
+}
+
+int ChartViewPrivate::pointBudget() const
+{
+    const int shared = maximumPointCount / std::max(1, int(series.size()));
+    const int pixels = int(plotRect.width() * devicePixelRatio * 2);
+    return std::max(16, std::min(shared, pixels));
+}
+
+QColor ChartViewPrivate::trackColor() const
+{
+    switch (q->effectiveTheme()) {
+    case VeloraElement::Theme::HighContrast:
+        return q->themeColorsRef().strokeDivider;
+    case VeloraElement::Theme::Dark:
+        return QColor(0x3B, 0x3B, 0x3B);
+    case VeloraElement::Theme::Light:
+        break;
+    }
+    return QColor(0xEC, 0xEC, 0xEC);
+}
+
+detail::Context ChartViewPrivate::context(int index) const
+{
+    detail::Context c;
+    c.plot = plotRect;
+    c.xMinimum = projectedXRange.first;
+    c.xMaximum = projectedXRange.second;
+    c.yMinimum = projectedYRange.first;
+    c.yMaximum = projectedYRange.second;
+    c.devicePixelRatio = devicePixelRatio;
+    c.pointBudget = pointBudget();
+    c.series = index;
+    c.seriesCount = std::max(1, int(series.size()));
+    c.palette = palette;
+    c.trackColor = trackColor();
+    c.highContrast = q->effectiveTheme() == VeloraElement::Theme::HighContrast;
+    return c;
+}
+
+void ChartViewPrivate::project()
+{
+    projectedXRange = xBounds();
+    projectedYRange = yBounds();
+    layout();
+    devicePixelRatio = q->devicePixelRatioF();
+
+    const VeloraElement::Colors &colors = q->themeColorsRef();
+    palette.clear();
+    QList<QColor> base;
+    switch (q->effectiveTheme()) {
+    case VeloraElement::Theme::HighContrast:
+        base = colors.charts;
+        break;
+    case VeloraElement::Theme::Dark:
+        base = { colors.accentDefault, QColor(0x5D, 0xD3, 0xC8), QColor(0xC7, 0xA6, 0xEE),
+            QColor(0xF5, 0xBE, 0x65) };
+        break;
+    case VeloraElement::Theme::Light:
+        base = { colors.accentDefault, QColor(0x00, 0x80, 0x84), QColor(0x7F, 0x56, 0xAB),
+            QColor(0xA8, 0x5D, 0x00) };
+        break;
+    }
+    for (const QColor &c : std::as_const(base))
+        palette.append(dataColor(c, colors));
+    for (qsizetype i = 4; i < colors.charts.size(); ++i)
+        palette.append(dataColor(colors.charts.at(i), colors));
+    if (palette.isEmpty())
+        palette.append(dataColor(colors.accentDefault, colors));
+
+    projections.clear();
+    projections.resize(series.size());
+    renderedPointCount = 0;
+    if (!loading && plotRect.width() > 1 && plotRect.height() > 1 && !series.isEmpty()) {
+        for (qsizetype i = 0; i < series.size(); ++i) {
+            const ChartModel *model = series.at(i).model.data();
+            if (!model || model->rowCount() == 0)
+                continue;
+            projections[i] = renderer->project(context(int(i)), *model);
+            renderedPointCount += int(projections.at(i).vertices.size() + projections.at(i).shapes.size());
+        }
+    }
+    ++projectionBuildCount;
+    projectionDirty = false;
+    frameDue = false;
+    queueReadoutSync();
+}
+
+} // namespace velora::charts

@@ -1,0 +1,319 @@
+#include "charts/ChartView_p.h"
+
+#include "core/Painting.h"
+
+#include <QtGui/QFontMetricsF>
+#include <QtGui/QPainter>
+#include <QtGui/QPen>
+
+#include <algorithm>
+#include <cmath>
+
+namespace velora::charts {
+
+namespace {
+
+using Renderer = detail::ChartRenderer;
+using Role = Typography::FontRole;
+
+void drawText(QPainter &painter, const QRectF &rect, int flags, const QString &text, double elideWidth)
+{
+    const QString shown
+        = QFontMetricsF(painter.font()).elidedText(text, Qt::ElideRight, std::max(0.0, elideWidth));
+    painter.drawText(rect, flags, shown);
+}
+
+QPointF boundsCentre(const detail::Shape &shape)
+{
+    return shape.path.boundingRect().center();
+}
+
+} // namespace
+
+QString number(const QWidget *widget, double value)
+{
+    return widget->locale().toString(value, 'g', 5);
+}
+
+QColor ChartViewPrivate::borderColor() const
+{
+    switch (q->effectiveTheme()) {
+    case VeloraElement::Theme::HighContrast:
+        return q->themeColorsRef().strokeCard;
+    case VeloraElement::Theme::Dark:
+        return QColor(0x40, 0x40, 0x40);
+    case VeloraElement::Theme::Light:
+        break;
+    }
+    return QColor(0xE5, 0xE5, 0xE5);
+}
+
+QColor ChartViewPrivate::seriesColor(int index) const
+{
+    if (palette.isEmpty())
+        return q->themeColorsRef().accentDefault;
+    return palette.at(index % palette.size());
+}
+
+void ChartView::paintEvent(QPaintEvent *)
+{
+    if ((d->projectionDirty && d->frameDue) || devicePixelRatioF() != d->devicePixelRatio)
+        d->project();
+
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const VeloraElement::Colors &colors = themeColorsRef();
+    const double w = width();
+    const double h = height();
+    const int code = d->renderer->layout();
+    const bool sparkline = code == detail::ChartRenderer::SparklineLayout;
+    const double radius = themeRadius().overlay;
+
+    if (!sparkline) {
+        painting::paintRoundedSurface(
+            painter, QRectF(0, 0, w, h), { colors.bgLayer, d->borderColor(), 1.0, radius });
+    }
+    if (!isEnabled())
+        painter.setOpacity(0.45);
+
+    if (!sparkline) {
+        const double textWidth = w - 48;
+        if (!d->title.isEmpty()) {
+            painter.setFont(themeFont(Role::Subtitle).toQFont());
+            painter.setPen(colors.textPrimary);
+            drawText(painter, QRectF(24, 24, textWidth, 28), Qt::AlignLeft | Qt::AlignVCenter, d->title,
+                textWidth);
+        }
+        if (!d->subtitle.isEmpty()) {
+            painter.setFont(themeFont(Role::Caption).toQFont());
+            painter.setPen(colors.textSecondary);
+            drawText(painter, QRectF(24, d->title.isEmpty() ? 24 : 56, textWidth, 16),
+                Qt::AlignLeft | Qt::AlignVCenter, d->subtitle, textWidth);
+        }
+        d->paintAxes(painter);
+        d->paintLegend(painter);
+    }
+
+    painter.save();
+    const bool tightClip = d->renderer->categories() || code == detail::ChartRenderer::RadialLayout;
+    painter.setClipRect(tightClip ? d->plotRect : d->plotRect.adjusted(-4, -4, 4, 4));
+    for (qsizetype i = 0; i < d->projections.size(); ++i)
+        d->renderer->paint(painter, d->context(int(i)), d->projections.at(i));
+    painter.restore();
+
+    const QRectF plot = d->plotRect;
+    const double inner = d->renderer->innerRadius();
+    if (inner > 0 && !d->loading && d->renderedPointCount != 0) {
+        const double textWidth = inner * plot.width() - 20;
+        const double x = plot.left() + plot.width() / 2 - textWidth / 2;
+        const double c = plot.top() + plot.height() / 2;
+        if (!d->centerText.isEmpty()) {
+            painter.setFont(themeFont(Role::Title).toQFont());
+            painter.setPen(colors.textPrimary);
+            drawText(
+                painter, QRectF(x, c - 30, textWidth, 36), Qt::AlignCenter, d->centerText, int(textWidth));
+        }
+        if (!d->centerCaption.isEmpty()) {
+            painter.setFont(themeFont(Role::Caption).toQFont());
+            painter.setPen(colors.textSecondary);
+            drawText(
+                painter, QRectF(x, c + 8, textWidth, 20), Qt::AlignCenter, d->centerCaption, int(textWidth));
+        }
+    }
+
+    if (!sparkline && (d->renderedPointCount == 0 || d->loading)) {
+        painter.setFont(themeFont(Role::BodyStrong).toQFont());
+        painter.setPen(colors.textPrimary);
+        painter.drawText(
+            plot.translated(0, -14), Qt::AlignCenter, d->loading ? tr("Preparing data") : tr("No data yet"));
+        painter.setFont(themeFont(Role::Caption).toQFont());
+        painter.setPen(colors.textSecondary);
+        painter.drawText(plot.translated(0, 14), Qt::AlignCenter,
+            d->loading ? tr("The chart will appear when ready.") : tr("Add a series to see it here."));
+    }
+
+    d->paintCursor(painter);
+
+    if (hasFocus() && isEnabled() && d->focusVisible) {
+        painter.setOpacity(1.0);
+        painter.setBrush(Qt::NoBrush);
+        painter.setPen(QPen(colors.accentDefault, 2.0));
+        painter.drawRoundedRect(QRectF(2, 2, w - 4, h - 4), radius, radius);
+    }
+}
+
+void ChartViewPrivate::paintAxes(QPainter &painter) const
+{
+    const int code = renderer->layout();
+    if (code == Renderer::RadialLayout || code == Renderer::SparklineLayout || plotRect.width() <= 0
+        || plotRect.height() <= 0) {
+        return;
+    }
+    const VeloraElement::Colors &colors = q->themeColorsRef();
+    painter.setFont(q->themeFont(Role::Caption).toQFont());
+    const QRectF plot = plotRect;
+
+    if (code == Renderer::CartesianLayout) {
+        const VeloraElement::Theme theme = q->effectiveTheme();
+        const bool dark = theme == VeloraElement::Theme::Dark;
+        for (int i = 0; i <= 4; ++i) {
+            const double t = i / 4.0;
+            const double y = plot.bottom() - t * plot.height();
+            QColor line;
+            if (theme == VeloraElement::Theme::HighContrast)
+                line = colors.strokeDivider;
+            else if (i == 0)
+                line = dark ? QColor(0x68, 0x68, 0x68) : QColor(0xD1, 0xD1, 0xD1);
+            else
+                line = dark ? QColor(0x3B, 0x3B, 0x3B) : QColor(0xEC, 0xEC, 0xEC);
+            painter.setPen(QPen(line, 1.0));
+            painter.drawLine(QPointF(plot.left(), y), QPointF(plot.right(), y));
+            painter.setPen(colors.textSecondary);
+            const double value = detail::mix(projectedYRange.first, projectedYRange.second, t);
+            painter.drawText(QRectF(8, y - 10, 44, 20), Qt::AlignRight | Qt::AlignVCenter, number(q, value));
+        }
+        painter.setPen(colors.textSecondary);
+
+        if (renderer->categories()) {
+            if (projections.isEmpty())
+                return;
+            const QList<detail::Shape> &first = projections.constFirst().shapes;
+            const QList<detail::Shape> &last = projections.constLast().shapes;
+            const qsizetype n = first.size();
+            if (n == 0)
+                return;
+            const qsizetype labels = std::max(1, int(plot.width() / 64));
+            const qsizetype stride = std::max<qsizetype>(1, (n + labels - 1) / labels);
+            for (qsizetype j = 0; j < n; j += stride) {
+                double x = boundsCentre(first.at(j)).x();
+                if (projections.size() > 1 && last.size() > j)
+                    x = (x + boundsCentre(last.at(j)).x()) / 2;
+                drawText(painter, QRectF(x - 30, plot.bottom() + 10, 60, 20), Qt::AlignCenter,
+                    category(first.at(j)), 60);
+            }
+            return;
+        }
+
+        const int k = int(plot.width() / 80);
+        const int n = plot.width() >= 480 ? 6 : k >= 3 ? 3 : k == 2 ? 2 : 1;
+        const ChartModel *labelled = q->model();
+        for (int i = 0; i <= n; ++i) {
+            const double t = double(i) / n;
+            const double v = detail::mix(projectedXRange.first, projectedXRange.second, t);
+            QString text = number(q, v);
+            if (labelled && labelled->rowCount() > 0) {
+                const QString label
+                    = labelled->labelAt(std::min(labelled->lowerBound(v), labelled->rowCount() - 1));
+                if (!label.isEmpty())
+                    text = label;
+            }
+            drawText(painter, QRectF(plot.left() + t * plot.width() - 32, plot.bottom() + 10, 64, 20),
+                Qt::AlignCenter, text, 64);
+        }
+        return;
+    }
+
+    // Horizontal bars: categories down the left, values at the right end of each lane; no grid.
+    painter.setPen(colors.textSecondary);
+    if (projections.isEmpty())
+        return;
+    for (const detail::Shape &shape : projections.constFirst().shapes) {
+        const double y = shape.track.center().y();
+        const QString text = shape.lastRow - shape.firstRow > 1
+            ? ChartView::tr("%1–%2").arg(shape.firstRow + 1).arg(shape.lastRow)
+            : category(shape);
+        drawText(painter, QRectF(24, y - 10, 80, 20), Qt::AlignLeft | Qt::AlignVCenter, text, 80);
+    }
+    for (const detail::Projection &projection : projections) {
+        for (const detail::Shape &shape : projection.shapes) {
+            const double y = shape.track.center().y();
+            drawText(painter, QRectF(plot.right() + 12, y - 10, 56, 20), Qt::AlignRight | Qt::AlignVCenter,
+                number(q, shape.value) + valueSuffix, 56);
+        }
+    }
+}
+
+void ChartViewPrivate::paintLegend(QPainter &painter) const
+{
+    if (legendRect.width() <= 0 || legendRect.height() <= 0)
+        return;
+    const VeloraElement::Colors &colors = q->themeColorsRef();
+    const QFont caption = q->themeFont(Role::Caption).toQFont();
+    painter.setFont(caption);
+    const QRectF legend = legendRect;
+
+    if (renderer->layout() == Renderer::RadialLayout) {
+        if (projections.isEmpty())
+            return;
+        painter.setPen(colors.textSecondary);
+        const QRectF heading(legend.left(), legend.top(), legend.width(), 20);
+        painter.drawText(heading, Qt::AlignLeft | Qt::AlignVCenter, ChartView::tr("Source"));
+        painter.drawText(heading, Qt::AlignRight | Qt::AlignVCenter, ChartView::tr("Share"));
+        const QList<detail::Shape> &shapes = projections.constFirst().shapes;
+        double rowHeight = (legend.height() - 28) / std::max<qsizetype>(1, shapes.size());
+        rowHeight = rowHeight > 16 ? std::min(rowHeight, 36.0) : 16.0;
+        const double nameWidth = std::max(0, int(legend.width() - 80));
+        const QFont strong = q->themeFont(Role::BodyStrong).toQFont();
+        for (qsizetype i = 0; i < shapes.size(); ++i) {
+            const detail::Shape &shape = shapes.at(i);
+            const double y = legend.top() + 28 + i * rowHeight;
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(seriesColor(shape.colorIndex));
+            painter.drawRoundedRect(QRectF(legend.left(), y + 6, 8, 8), 2, 2);
+            painter.setBrush(Qt::NoBrush);
+            painter.setPen(colors.textPrimary);
+            drawText(painter, QRectF(legend.left() + 20, y, nameWidth, 20), Qt::AlignLeft | Qt::AlignVCenter,
+                category(shape), nameWidth);
+            painter.setFont(strong);
+            painter.drawText(QRectF(legend.right() - 60, y, 60, 20), Qt::AlignRight | Qt::AlignVCenter,
+                q->locale().toString(shape.value * 100, 'f', 1) + QLatin1Char('%'));
+            painter.setFont(caption);
+        }
+        return;
+    }
+
+    const int perRow = std::max(1, int(legend.width() / 130));
+    const int capacity = legend.height() > 24 ? 2 * perRow : perRow;
+    const int count = int(series.size());
+    const int shown = std::min(count, capacity);
+    const bool mirrored = q->layoutDirection() == Qt::RightToLeft;
+    for (int i = 0; i < shown; ++i) {
+        const int column = mirrored ? perRow - 1 - i % perRow : i % perRow;
+        const double x = legend.left() + 130.0 * column;
+        const double y = legend.top() + 24.0 * (i / perRow);
+        QString text;
+        if (i == capacity - 1 && count > capacity) {
+            text = ChartView::tr("+%1 series").arg(count - i);
+        } else {
+            const QColor colour = seriesColor(i);
+            switch (renderer->legendMarker()) {
+            case Renderer::BoxMarker:
+                painter.setPen(Qt::NoPen);
+                painter.setBrush(colour);
+                painter.drawRoundedRect(QRectF(x + 2, y + 5, 12, 10), 2, 2);
+                break;
+            case Renderer::DotMarker:
+                painter.setPen(Qt::NoPen);
+                painter.setBrush(colour);
+                painter.drawEllipse(QRectF(x + 4.5, y + 6.5, 7, 7));
+                break;
+            case Renderer::LineMarker: {
+                QPen pen(colour, 2.0);
+                pen.setStyle(detail::seriesPenStyle(i));
+                painter.setPen(pen);
+                painter.drawLine(QPointF(x, y + 10), QPointF(x + 16, y + 10));
+                break;
+            }
+            default:
+                break;
+            }
+            painter.setBrush(Qt::NoBrush);
+            const ChartModel *model = series.at(i).model.data();
+            text = model ? model->name() : QString();
+        }
+        painter.setPen(colors.textSecondary);
+        drawText(painter, QRectF(x + 24, y, 98, 20), Qt::AlignLeft | Qt::AlignVCenter, text, 98);
+    }
+}
+
+} // namespace velora::charts

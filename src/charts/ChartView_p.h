@@ -1,0 +1,127 @@
+#pragma once
+
+#include "charts/ChartModel.h"
+#include "charts/ChartRenderer_p.h"
+#include "charts/ChartView.h"
+
+#include <QtCore/QList>
+#include <QtCore/QMetaObject>
+#include <QtCore/QPointer>
+#include <QtCore/QTimer>
+#include <QtGui/QColor>
+
+#include <memory>
+#include <utility>
+
+class QPainter;
+
+namespace velora::charts {
+
+namespace detail {
+class ChartReadout;
+} // namespace detail
+
+class ChartViewPrivate
+{
+public:
+    struct Series
+    {
+        QPointer<ChartModel> model;
+        QList<QMetaObject::Connection>
+            connections; ///< rowsInserted, modelReset, dataChanged, nameChanged, destroyed
+    };
+    using Range = std::pair<double, double>;
+
+    explicit ChartViewPrivate(ChartView *owner);
+    ~ChartViewPrivate();
+
+    static ChartViewPrivate *get(ChartView *view) { return view ? view->d.get() : nullptr; }
+
+    void selectRenderer(int type);
+    /// Marks the projection stale. Immediately: the next paint re-projects. Otherwise the frame timer
+    /// lets the paint after its next timeout re-project, so bursts of data changes cost one projection.
+    void invalidate(bool immediate);
+    /// Stores a changed text and invalidates; false when @p value is already stored.
+    bool assignText(QString &member, const QString &value);
+    void closeReadout();
+    void resetTransientCursor();
+    void disconnectSeries(Series &entry);
+    void onDataChanged();
+    void onModelReset();
+    void onModelDestroyed();
+    /// The shared tail of every detach path: drop projections, re-layout, clear the current point and
+    /// announce the change while the view still exists.
+    void seriesRemoved();
+
+    // Ranges, layout and projection.
+    Range xBounds() const;
+    Range yBounds() const;
+    void layout();
+    void project();
+    detail::Context context(int series) const;
+    int pointBudget() const;
+    QColor trackColor() const;
+
+    // Painting.
+    void paintAxes(QPainter &painter) const;
+    void paintLegend(QPainter &painter) const;
+    QColor borderColor() const;
+    QColor seriesColor(int index) const;
+
+    // Cursor and read-out; completed by the interaction code.
+    void paintCursor(QPainter &painter) const;
+    void syncReadout();
+    void queueReadoutSync();
+    QString category(const detail::Shape &shape) const;
+
+    ChartView *q = nullptr;
+    QList<Series> series;
+    QList<detail::Projection> projections;
+    QList<QColor> palette;
+    std::unique_ptr<detail::ChartRenderer> renderer;
+    QPointer<detail::ChartReadout> readout;
+    QTimer frameTimer;
+    ChartView::ChartType chartType = ChartView::Line;
+    QString title;
+    QString subtitle;
+    QString valueSuffix;
+    QString centerText;
+    QString centerCaption;
+    bool typeLocked = false;
+    bool legendVisible = true;
+    bool autoXRange = true;
+    bool autoYRange = true;
+    bool projectionDirty = true;
+    bool frameDue = true;
+    bool loading = false;
+    bool focusVisible = false;
+    bool keyboardCursor = false;
+    bool readoutSyncQueued = false;
+    Range projectedXRange { 0.0, 1.0 };
+    Range projectedYRange { 0.0, 1.0 };
+    Range explicitXRange { 0.0, 1.0 };
+    Range explicitYRange { 0.0, 1.0 };
+    double devicePixelRatio = 0.0;
+    double headerHeight = 24.0;
+    int maximumPointCount = 4096;
+    int maximumFrameRate = 30;
+    int currentSeries = -1;
+    int currentRow = -1;
+    int hoverSeries = -1;
+    int hoverFirstRow = -1;
+    int renderedPointCount = 0;
+    quint64 projectionBuildCount = 0;
+    QRectF plotRect;
+    QRectF legendRect;
+    QPointF hoverPosition;
+};
+
+/// The display colour of a palette colour: unchanged when it contrasts 3.1:1 with the four surface
+/// tokens of @p colors, otherwise mixed toward black (light surfaces) or white in steps of 1/32.
+QColor dataColor(const QColor &colour, const VeloraElement::Colors &colors);
+/// Relative luminance of sRGB (WCAG 2).
+double luminance(const QColor &colour);
+/// The number format of every chart text: the widget's locale, up to five significant digits.
+QString number(const QWidget *widget, double value);
+
+} // namespace velora::charts

@@ -1,0 +1,11 @@
+#include "charts/LineChart.h"
+
+namespace velora::charts {
+
+LineChart::LineChart(QWidget *parent)
+    : ChartView(ChartView::Line, parent)
+{ }
+
+LineChart::~LineChart() = default;
+
+} // namespace velora::charts

@@ -1,0 +1,918 @@
+#include "TestRunner.h"
+
+#include "charts/AreaChart.h"
+#include "charts/BarChart.h"
+#include "charts/ChartModel.h"
+#include "charts/ChartView.h"
+#include "charts/ChartView_p.h"
+#include "charts/DonutChart.h"
+#include "charts/HorizontalBarChart.h"
+#include "charts/LineChart.h"
+#include "charts/PieChart.h"
+#include "charts/ScatterChart.h"
+#include "charts/Sparkline.h"
+
+#include <QtCore/QThread>
+#include <QtGui/QImage>
+#include <QtTest/QSignalSpy>
+#include <QtTest/QTest>
+
+#include <cmath>
+#include <functional>
+#include <limits>
+#include <memory>
+#include <vector>
+
+using namespace velora::charts;
+using Theme = velora::VeloraElement::Theme;
+
+namespace {
+
+constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double Inf = std::numeric_limits<double>::infinity();
+constexpr double Max = std::numeric_limits<double>::max();
+
+QList<QPointF> values(const QList<double> &ys, double start = 0.0)
+{
+    QList<QPointF> points;
+    for (qsizetype i = 0; i < ys.size(); ++i)
+        points.append(QPointF(start + double(i), ys.at(i)));
+    return points;
+}
+
+std::unique_ptr<ChartModel> modelOf(const QList<QPointF> &points, const QString &name = {})
+{
+    auto model = std::make_unique<ChartModel>();
+    model->setName(name);
+    if (!points.isEmpty())
+        model->setPoints(points);
+    return model;
+}
+
+// Paints the view once off screen, as the backing store would.
+void paint(ChartView &view)
+{
+    QImage image(view.size() * view.devicePixelRatioF(), QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(view.devicePixelRatioF());
+    image.fill(Qt::transparent);
+    view.render(&image);
+}
+
+ChartViewPrivate *priv(ChartView &view)
+{
+    return ChartViewPrivate::get(&view);
+}
+
+double contrastRatio(const QColor &a, const QColor &b)
+{
+    const double la = luminance(a) + 0.05;
+    const double lb = luminance(b) + 0.05;
+    return std::max(la, lb) / std::min(la, lb);
+}
+
+// Restores the global theme a test switched.
+struct ThemeScope
+{
+    Theme saved = velora::VeloraElement::currentTheme();
+    explicit ThemeScope(Theme theme) { velora::VeloraElement::setTheme(theme); }
+    ~ThemeScope() { velora::VeloraElement::setTheme(saved); }
+};
+
+} // namespace
+
+class ChartViewTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void newViewHasItsDefaults();
+    void badInputIsRefusedOrClamped_data();
+    void badInputIsRefusedOrClamped();
+    void degenerateDataGivesUsableRanges_data();
+    void degenerateDataGivesUsableRanges();
+    void fixedTypesKeepTheirType_data();
+    void fixedTypesKeepTheirType();
+    void typedConstructorWithAnUnknownTypeStaysALockedLineChart();
+    void heightForWidthFollowsTheLegend();
+    void seriesAttachAndDetach();
+
+    void appendsAreCoalescedToOneProjectionPerFrame();
+    void hiddenViewRunsNoTimerAndCatchesUp();
+    void frameRateChangeRestartsARunningTimer();
+    void changedDevicePixelRatioReprojects();
+    void settingsReprojectOnTheNextPaint();
+    void loadingProjectsNothingButCounts();
+
+    void layoutRangeAndBudgetExamples_data();
+    void layoutRangeAndBudgetExamples();
+
+    void destroyedModelDropsItsSeries();
+    void slotDeletingTheViewSkipsModelChanged_data();
+    void slotDeletingTheViewSkipsModelChanged();
+
+    void paletteContrastsWithEverySurface_data();
+    void paletteContrastsWithEverySurface();
+    void labelsFollowTheWidgetLocale();
+    void categoryTexts();
+    void paintsEveryTypeInEveryTheme_data();
+    void paintsEveryTypeInEveryTheme();
+};
+
+void ChartViewTest::newViewHasItsDefaults()
+{
+    ChartView view;
+    QCOMPARE(view.chartType(), ChartView::Line);
+    QVERIFY(view.title().isEmpty());
+    QVERIFY(view.isLegendVisible());
+    QVERIFY(view.isAutoRange());
+    QVERIFY(view.isAutoYRange());
+    QCOMPARE(view.maximumPointCount(), 4096);
+    QCOMPARE(view.maximumFrameRate(), 30);
+    QCOMPARE(view.seriesCount(), 0);
+    QCOMPARE(view.model(), nullptr);
+    QCOMPARE(view.renderedPointCount(), 0);
+    QCOMPARE(view.projectionBuildCount(), quint64(0));
+    QCOMPARE(view.plotRect(), QRectF());
+    QCOMPARE(view.legendRect(), QRectF());
+    QCOMPARE(view.sizeHint(), QSize(676, 420));
+    QCOMPARE(view.minimumSizeHint(), QSize(240, 220));
+    QCOMPARE(view.focusPolicy(), Qt::StrongFocus);
+    QVERIFY(view.hasMouseTracking());
+    QCOMPARE(view.sizePolicy().horizontalPolicy(), QSizePolicy::Expanding);
+    QCOMPARE(view.sizePolicy().verticalPolicy(), QSizePolicy::Expanding);
+}
+
+// Each row calls one operation with bad input; nothing may change but the clamped value, and the
+// notify signals fire only for a real change.
+void ChartViewTest::badInputIsRefusedOrClamped_data()
+{
+    QTest::addColumn<QString>("operation");
+    QTest::addColumn<bool>("result");
+    QTest::addColumn<int>("signals");
+    QTest::newRow("null model") << "addSeries null" << false << 0;
+    QTest::newRow("model of another thread") << "addSeries thread" << false << 0;
+    QTest::newRow("33rd series") << "addSeries 33" << false << 0;
+    QTest::newRow("same model twice") << "addSeries twice" << true << 0;
+    QTest::newRow("remove unattached") << "removeSeries" << false << 0;
+    QTest::newRow("clear empty") << "clearSeries" << false << 0;
+    QTest::newRow("set the only model again") << "setModel same" << false << 0;
+    QTest::newRow("set null on empty") << "setModel null" << false << 0;
+    QTest::newRow("model of another thread as the only one") << "setModel thread" << false << 0;
+    QTest::newRow("point count below") << "points 100" << true << 1;
+    QTest::newRow("point count above") << "points 100000" << true << 1;
+    QTest::newRow("frame rate 0") << "rate 0" << true << 1;
+    QTest::newRow("frame rate -5") << "rate -5" << true << 1;
+    QTest::newRow("frame rate 120") << "rate 120" << true << 1;
+    QTest::newRow("chart type 9") << "type 9" << false << 0;
+    QTest::newRow("chart type -1") << "type -1" << false << 0;
+    QTest::newRow("x range empty") << "x 5 5" << false << 0;
+    QTest::newRow("x range NaN") << "x 1 nan" << false << 0;
+    QTest::newRow("x range infinite") << "x -inf 1" << false << 0;
+    QTest::newRow("x range inverted") << "x 3 2" << false << 0;
+    QTest::newRow("x reset when automatic") << "x reset" << false << 0;
+    QTest::newRow("y range inverted") << "y 3 2" << false << 0;
+    QTest::newRow("y range NaN") << "y nan 1" << false << 0;
+    QTest::newRow("y reset when automatic") << "y reset" << false << 0;
+}
+
+void ChartViewTest::badInputIsRefusedOrClamped()
+{
+    QFETCH(QString, operation);
+    QFETCH(bool, result);
+    QFETCH(int, signals);
+
+    ChartView view;
+    auto attached = modelOf(values({ 1, 2, 3 }));
+    std::vector<std::unique_ptr<ChartModel>> many;
+    if (operation == QLatin1String("addSeries 33")) {
+        for (int i = 0; i < 32; ++i) {
+            many.push_back(modelOf(values({ 1 })));
+            QVERIFY(view.addSeries(many.back().get()));
+        }
+    } else if (operation.startsWith(QLatin1String("setModel same"))
+        || operation == QLatin1String("addSeries twice")) {
+        QVERIFY(view.addSeries(attached.get()));
+    }
+    const int seriesBefore = view.seriesCount();
+    const quint64 builds = view.projectionBuildCount();
+
+    QSignalSpy model(&view, &ChartView::modelChanged);
+    QSignalSpy type(&view, &ChartView::chartTypeChanged);
+    QSignalSpy xRange(&view, &ChartView::xRangeChanged);
+    QSignalSpy yRange(&view, &ChartView::yRangeChanged);
+    QSignalSpy points(&view, &ChartView::maximumPointCountChanged);
+    QSignalSpy rate(&view, &ChartView::maximumFrameRateChanged);
+
+    QThread worker;
+    ChartModel foreign;
+    foreign.moveToThread(&worker);
+    ChartModel unattached;
+
+    const QStringList words = operation.split(QLatin1Char(' '));
+    const auto parse = [](const QString &word) {
+        if (word == QLatin1String("nan"))
+            return NaN;
+        if (word == QLatin1String("-inf"))
+            return -Inf;
+        return word.toDouble();
+    };
+    bool returned = false;
+    if (operation == QLatin1String("addSeries null")) {
+        returned = view.addSeries(nullptr);
+    } else if (operation == QLatin1String("addSeries thread")) {
+        returned = view.addSeries(&foreign);
+    } else if (operation == QLatin1String("addSeries 33")) {
+        returned = view.addSeries(&unattached);
+    } else if (operation == QLatin1String("addSeries twice")) {
+        returned = view.addSeries(attached.get());
+    } else if (operation == QLatin1String("removeSeries")) {
+        returned = view.removeSeries(&unattached);
+    } else if (operation == QLatin1String("clearSeries")) {
+        view.clearSeries();
+    } else if (operation == QLatin1String("setModel same")) {
+        view.setModel(attached.get());
+    } else if (operation == QLatin1String("setModel null")) {
+        view.setModel(nullptr);
+    } else if (operation == QLatin1String("setModel thread")) {
+        view.setModel(&foreign);
+    } else if (words.at(0) == QLatin1String("points")) {
+        view.setMaximumPointCount(words.at(1).toInt());
+        view.setMaximumPointCount(words.at(1).toInt());
+        returned = true;
+        QCOMPARE(view.maximumPointCount(), words.at(1).toInt() < 512 ? 512 : 65536);
+        QCOMPARE(points.constFirst().constFirst().toInt(), view.maximumPointCount());
+    } else if (words.at(0) == QLatin1String("rate")) {
+        view.setMaximumFrameRate(words.at(1).toInt());
+        view.setMaximumFrameRate(words.at(1).toInt());
+        returned = true;
+        QCOMPARE(view.maximumFrameRate(), words.at(1).toInt() > 60 ? 60 : 1);
+        QCOMPARE(rate.constFirst().constFirst().toInt(), view.maximumFrameRate());
+    } else if (words.at(0) == QLatin1String("type")) {
+        view.setChartType(ChartView::ChartType(words.at(1).toInt()));
+        QCOMPARE(view.chartType(), ChartView::Line);
+    } else if (words.at(0) == QLatin1String("x") && words.at(1) == QLatin1String("reset")) {
+        view.resetXRange();
+    } else if (words.at(0) == QLatin1String("y") && words.at(1) == QLatin1String("reset")) {
+        view.resetYRange();
+    } else if (words.at(0) == QLatin1String("x")) {
+        view.setXRange(parse(words.at(1)), parse(words.at(2)));
+        QVERIFY(view.isAutoRange());
+    } else if (words.at(0) == QLatin1String("y")) {
+        view.setYRange(parse(words.at(1)), parse(words.at(2)));
+        QVERIFY(view.isAutoYRange());
+    } else {
+        QFAIL("unknown operation");
+    }
+
+    QCOMPARE(returned, result);
+    QCOMPARE(
+        model.size() + type.size() + xRange.size() + yRange.size() + points.size() + rate.size(), signals);
+    QCOMPARE(view.seriesCount(), seriesBefore);
+    QCOMPARE(view.projectionBuildCount(), builds);
+}
+
+void ChartViewTest::degenerateDataGivesUsableRanges_data()
+{
+    QTest::addColumn<ChartView::ChartType>("type");
+    QTest::addColumn<QList<QPointF>>("points");
+    QTest::addColumn<double>("xMinimum");
+    QTest::addColumn<double>("xMaximum");
+    QTest::addColumn<double>("yMinimum");
+    QTest::addColumn<double>("yMaximum");
+    QTest::newRow("no series") << ChartView::Line << QList<QPointF>() << 0.0 << 1.0 << 0.0 << 1.0;
+    QTest::newRow("series without rows") << ChartView::Line << QList<QPointF>() << 0.0 << 1.0 << 0.0 << 1.0;
+    QTest::newRow("one point at x 5")
+        << ChartView::Line << QList<QPointF> { { 5, 0 } } << 4.0 << 6.0 << -1.0 << 1.0;
+    QTest::newRow("one value 100") << ChartView::Line << QList<QPointF> { { 0, 100 } } << -1.0 << 1.0 << 95.0
+                                   << 105.0;
+    QTest::newRow("constant series") << ChartView::Sparkline << values({ 7, 7, 7 }) << 0.0 << 2.0 << 6.0
+                                     << 8.0;
+    QTest::newRow("gaps only") << ChartView::Line << values({ NaN, NaN }) << 0.0 << 1.0 << -1.0 << 1.0;
+    QTest::newRow("span beyond the largest double")
+        << ChartView::Line << QList<QPointF> { { 0, -Max }, { 1, Max } } << 0.0 << 1.0 << -Max << Max;
+    QTest::newRow("bars near the largest double")
+        << ChartView::Bar << QList<QPointF> { { -Max, 1 }, { Max, 2 } } << -Max << Max << 0.0 << 2.0;
+    QTest::newRow("single value near the largest double")
+        << ChartView::Line << QList<QPointF> { { Max, 1 } } << Max - 0.05 * Max << Max << 0.0 << 2.0;
+}
+
+void ChartViewTest::degenerateDataGivesUsableRanges()
+{
+    QFETCH(ChartView::ChartType, type);
+    QFETCH(QList<QPointF>, points);
+    QFETCH(double, xMinimum);
+    QFETCH(double, xMaximum);
+    QFETCH(double, yMinimum);
+    QFETCH(double, yMaximum);
+
+    ChartView view(type);
+    auto model = modelOf(points);
+    if (QByteArray(QTest::currentDataTag()) != "no series")
+        view.addSeries(model.get());
+    QCOMPARE(view.minimumX(), xMinimum);
+    QCOMPARE(view.maximumX(), xMaximum);
+    QCOMPARE(view.minimumY(), yMinimum);
+    QCOMPARE(view.maximumY(), yMaximum);
+    QVERIFY(std::isfinite(view.minimumX()) && std::isfinite(view.maximumX()));
+    QVERIFY(view.minimumX() < view.maximumX() && view.minimumY() < view.maximumY());
+}
+
+void ChartViewTest::fixedTypesKeepTheirType_data()
+{
+    QTest::addColumn<std::shared_ptr<ChartView>>("view");
+    QTest::addColumn<ChartView::ChartType>("type");
+    QTest::addColumn<QByteArray>("className");
+    QTest::newRow("line") << std::shared_ptr<ChartView>(new LineChart) << ChartView::Line
+                          << QByteArray("LineChart");
+    QTest::newRow("area") << std::shared_ptr<ChartView>(new AreaChart) << ChartView::Area
+                          << QByteArray("AreaChart");
+    QTest::newRow("bar") << std::shared_ptr<ChartView>(new BarChart) << ChartView::Bar
+                         << QByteArray("BarChart");
+    QTest::newRow("horizontal bar") << std::shared_ptr<ChartView>(new HorizontalBarChart)
+                                    << ChartView::HorizontalBar << QByteArray("HorizontalBarChart");
+    QTest::newRow("pie") << std::shared_ptr<ChartView>(new PieChart) << ChartView::Pie
+                         << QByteArray("PieChart");
+    QTest::newRow("donut") << std::shared_ptr<ChartView>(new DonutChart) << ChartView::Donut
+                           << QByteArray("DonutChart");
+    QTest::newRow("scatter") << std::shared_ptr<ChartView>(new ScatterChart) << ChartView::Scatter
+                             << QByteArray("ScatterChart");
+    QTest::newRow("sparkline") << std::shared_ptr<ChartView>(new Sparkline) << ChartView::Sparkline
+                               << QByteArray("Sparkline");
+}
+
+void ChartViewTest::fixedTypesKeepTheirType()
+{
+    QFETCH(std::shared_ptr<ChartView>, view);
+    QFETCH(ChartView::ChartType, type);
+    QFETCH(QByteArray, className);
+
+    QCOMPARE(view->chartType(), type);
+    QCOMPARE(QByteArray(view->metaObject()->className()), "velora::charts::" + className);
+    QSignalSpy changed(view.get(), &ChartView::chartTypeChanged);
+    view->setChartType(type == ChartView::Line ? ChartView::Pie : ChartView::Line);
+    QCOMPARE(view->chartType(), type);
+    QCOMPARE(changed.size(), 0);
+    const bool sparkline = type == ChartView::Sparkline;
+    QCOMPARE(view->sizeHint(), sparkline ? QSize(220, 56) : QSize(676, 420));
+    QCOMPARE(view->minimumSizeHint(), sparkline ? QSize(32, 20) : QSize(240, 220));
+    QCOMPARE(priv(*view)->renderer->layout(),
+        int(sparkline                              ? detail::ChartRenderer::SparklineLayout
+                : type == ChartView::HorizontalBar ? detail::ChartRenderer::HorizontalLayout
+                : type == ChartView::Pie || type == ChartView::Donut
+                ? detail::ChartRenderer::RadialLayout
+                : detail::ChartRenderer::CartesianLayout));
+}
+
+void ChartViewTest::typedConstructorWithAnUnknownTypeStaysALockedLineChart()
+{
+    for (const int value : { -1, 8, 9 }) {
+        ChartView view { ChartView::ChartType(value) };
+        QCOMPARE(view.chartType(), ChartView::Line);
+        QCOMPARE(priv(view)->renderer->layout(), int(detail::ChartRenderer::CartesianLayout));
+        QVERIFY(!priv(view)->renderer->categories());
+        view.setChartType(ChartView::Pie);
+        QCOMPARE(view.chartType(), ChartView::Line);
+    }
+    ChartView changeable;
+    QSignalSpy changed(&changeable, &ChartView::chartTypeChanged);
+    changeable.setChartType(ChartView::Pie);
+    changeable.setChartType(ChartView::Pie);
+    QCOMPARE(changeable.chartType(), ChartView::Pie);
+    QCOMPARE(changed.size(), 1);
+    QCOMPARE(changed.constFirst().constFirst().value<ChartView::ChartType>(), ChartView::Pie);
+}
+
+void ChartViewTest::heightForWidthFollowsTheLegend()
+{
+    ChartView view;
+    QVERIFY(!view.hasHeightForWidth());
+    view.setChartType(ChartView::Pie);
+    QVERIFY(view.hasHeightForWidth());
+    auto model = modelOf(values({ 1, 2, 3, 4, 5 }));
+    view.addSeries(model.get());
+    view.setTitle(QStringLiteral("Share"));
+    QCOMPARE(view.heightForWidth(400), 560);
+    QCOMPARE(view.heightForWidth(600), 420);
+    QCOMPARE(view.heightForWidth(100), 420);
+    view.setSubtitle(QStringLiteral("By source"));
+    QCOMPARE(view.heightForWidth(400), 580);
+    view.setLegendVisible(false);
+    QVERIFY(!view.hasHeightForWidth());
+    QCOMPARE(view.heightForWidth(400), 420);
+    Sparkline spark;
+    QCOMPARE(spark.heightForWidth(100), 56);
+}
+
+void ChartViewTest::seriesAttachAndDetach()
+{
+    ChartView view;
+    auto a = modelOf(values({ 1, 2 }));
+    auto b = modelOf(values({ 3, 4 }));
+    QSignalSpy changed(&view, &ChartView::modelChanged);
+    QSignalSpy current(&view, &ChartView::currentPointChanged);
+    QVERIFY(view.addSeries(a.get()));
+    QVERIFY(view.addSeries(b.get()));
+    QCOMPARE(changed.size(), 2);
+    view.setCurrentPoint(1, 1);
+    QCOMPARE(current.size(), 1);
+    QCOMPARE(view.seriesModel(1), b.get());
+    QCOMPARE(view.seriesModel(2), nullptr);
+    QCOMPARE(view.seriesModel(-1), nullptr);
+
+    QVERIFY(view.removeSeries(a.get()));
+    QCOMPARE(changed.size(), 3);
+    QCOMPARE(view.model(), b.get());
+    QCOMPARE(view.currentSeries(), -1);
+    QCOMPARE(current.constLast(), QVariantList({ -1, -1 }));
+
+    view.setModel(a.get());
+    QCOMPARE(view.seriesCount(), 1);
+    QCOMPARE(view.model(), a.get());
+    QCOMPARE(changed.size(), 5); // cleared, then added
+    view.clearSeries();
+    QCOMPARE(view.seriesCount(), 0);
+    QCOMPARE(changed.size(), 6);
+
+    // A detached model no longer reaches the view.
+    paint(view);
+    const quint64 builds = view.projectionBuildCount();
+    a->appendPoints(values({ 9 }, 2));
+    QVERIFY(!priv(view)->projectionDirty);
+    QCOMPARE(view.projectionBuildCount(), builds);
+}
+
+void ChartViewTest::appendsAreCoalescedToOneProjectionPerFrame()
+{
+    ChartView view;
+    view.resize(676, 420);
+    auto model = modelOf(values({ 1, 2, 3 }));
+    view.addSeries(model.get());
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    paint(view);
+    const quint64 builds = view.projectionBuildCount();
+    QVERIFY(!priv(view)->projectionDirty);
+
+    for (int i = 0; i < 50; ++i) {
+        QVERIFY(model->appendPoints(values({ double(i) }, 3 + i)));
+        paint(view); // hover or focus repaints in between reuse the last projection
+    }
+    QCOMPARE(view.projectionBuildCount(), builds);
+    QVERIFY(priv(view)->frameTimer.isActive());
+    QCOMPARE(priv(view)->frameTimer.interval(), 33);
+    QTRY_VERIFY(!priv(view)->frameTimer.isActive());
+    paint(view);
+    QCOMPARE(view.projectionBuildCount(), builds + 1);
+    QCOMPARE(view.renderedPointCount(), 53);
+    paint(view);
+    QCOMPARE(view.projectionBuildCount(), builds + 1);
+
+    // A renamed series and a reset go through the same limiter.
+    model->setName(QStringLiteral("Revenue"));
+    model->setPoints(values({ 4, 5 }));
+    paint(view);
+    QCOMPARE(view.projectionBuildCount(), builds + 1);
+    QTRY_VERIFY(!priv(view)->frameTimer.isActive());
+    paint(view);
+    QCOMPARE(view.projectionBuildCount(), builds + 2);
+}
+
+void ChartViewTest::hiddenViewRunsNoTimerAndCatchesUp()
+{
+    ChartView view;
+    view.resize(400, 300);
+    auto model = modelOf(values({ 1, 2, 3 }));
+    view.addSeries(model.get());
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    paint(view);
+    const quint64 builds = view.projectionBuildCount();
+
+    model->appendPoints(values({ 4 }, 3));
+    QVERIFY(priv(view)->frameTimer.isActive());
+    view.hide();
+    QVERIFY(!priv(view)->frameTimer.isActive());
+    model->appendPoints(values({ 5 }, 4));
+    QVERIFY(!priv(view)->frameTimer.isActive());
+    QVERIFY(priv(view)->projectionDirty);
+
+    view.show();
+    paint(view);
+    QCOMPARE(view.projectionBuildCount(), builds + 1);
+    QCOMPARE(view.renderedPointCount(), 5);
+}
+
+void ChartViewTest::frameRateChangeRestartsARunningTimer()
+{
+    ChartView view;
+    auto model = modelOf(values({ 1 }));
+    view.addSeries(model.get());
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    view.setMaximumFrameRate(1);
+    model->appendPoints(values({ 2 }, 1));
+    QCOMPARE(priv(view)->frameTimer.interval(), 1000);
+    QVERIFY(priv(view)->frameTimer.isActive());
+    QSignalSpy rate(&view, &ChartView::maximumFrameRateChanged);
+    view.setMaximumFrameRate(60);
+    QCOMPARE(rate.size(), 1);
+    QVERIFY(priv(view)->frameTimer.isActive());
+    QCOMPARE(priv(view)->frameTimer.interval(), 16);
+    QVERIFY(priv(view)->frameTimer.remainingTime() <= 16);
+
+    // No timer runs without data changes; a rate change does not start one.
+    QTRY_VERIFY(!priv(view)->frameTimer.isActive());
+    view.setMaximumFrameRate(20);
+    QVERIFY(!priv(view)->frameTimer.isActive());
+}
+
+void ChartViewTest::changedDevicePixelRatioReprojects()
+{
+    ChartView view;
+    view.resize(400, 300);
+    paint(view);
+    const quint64 builds = view.projectionBuildCount();
+    QCOMPARE(priv(view)->devicePixelRatio, view.devicePixelRatioF());
+    paint(view);
+    QCOMPARE(view.projectionBuildCount(), builds);
+    // As if the last projection had been made on a screen of another ratio.
+    priv(view)->devicePixelRatio = view.devicePixelRatioF() + 1.0;
+    paint(view);
+    QCOMPARE(view.projectionBuildCount(), builds + 1);
+    QCOMPARE(priv(view)->devicePixelRatio, view.devicePixelRatioF());
+}
+
+void ChartViewTest::settingsReprojectOnTheNextPaint()
+{
+    ChartView view;
+    view.resize(500, 300);
+    auto model = modelOf(values({ 1, 2, 3 }));
+    view.addSeries(model.get());
+    // Shown, so that resize, locale and direction events arrive when they happen.
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    paint(view);
+    quint64 builds = view.projectionBuildCount();
+
+    const std::vector<std::function<void()>> changes = {
+        [&] { view.setTitle(QStringLiteral("Revenue")); },
+        [&] { view.setLegendVisible(false); },
+        [&] { view.setMaximumPointCount(1024); },
+        [&] { view.setXRange(0, 10); },
+        [&] { view.setYRange(-1, 1); },
+        [&] { view.resize(520, 300); },
+        [&] { view.setLocale(QLocale(QLocale::German)); },
+        [&] { view.setLayoutDirection(Qt::RightToLeft); },
+        [&] { view.setChartType(ChartView::Bar); },
+        [&] { velora::VeloraElement::setTheme(Theme::Dark); },
+        [&] { velora::VeloraElement::setTheme(Theme::Light); },
+    };
+    for (const auto &change : changes) {
+        change();
+        QVERIFY(priv(view)->projectionDirty);
+        paint(view);
+        QCOMPARE(view.projectionBuildCount(), ++builds);
+    }
+    QCOMPARE(view.plotRect().width(), 520.0 - 88);
+}
+
+void ChartViewTest::loadingProjectsNothingButCounts()
+{
+    ChartView view;
+    view.resize(676, 420);
+    auto model = modelOf(values({ 1, 2, 3 }));
+    view.addSeries(model.get());
+    paint(view);
+    QCOMPARE(view.renderedPointCount(), 3);
+    const quint64 builds = view.projectionBuildCount();
+    view.setLoading(true);
+    paint(view);
+    QCOMPARE(view.renderedPointCount(), 0);
+    QCOMPARE(view.projectionBuildCount(), builds + 1);
+    QCOMPARE(priv(view)->projections.size(), qsizetype(1));
+    QVERIFY(priv(view)->projections.constFirst().vertices.isEmpty());
+}
+
+// The documented examples of ranges, layouts and point budgets, all in one table. Empty rectangles
+// and NaN ranges are not compared.
+void ChartViewTest::layoutRangeAndBudgetExamples_data()
+{
+    QTest::addColumn<ChartView::ChartType>("type");
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QList<QList<QPointF>>>("series");
+    QTest::addColumn<QRectF>("plot");
+    QTest::addColumn<QRectF>("legend");
+    QTest::addColumn<QPointF>("xRange");
+    QTest::addColumn<QPointF>("yRange");
+    QTest::addColumn<int>("budgetAtRatio1");
+    QTest::addColumn<int>("budgetAtRatio2");
+
+    // Cells holding NaN are not compared.
+    const QRectF anyRect(NaN, NaN, NaN, NaN);
+    const QPointF any(NaN, NaN);
+    const QList<QPointF> five = values({ 12, 20, 37, 15, 30 });
+    using Series = QList<QList<QPointF>>;
+    QTest::newRow("line without series")
+        << ChartView::Line << QSize(676, 420) << QString() << Series() << QRectF(64, 58, 588, 320) << QRectF()
+        << QPointF(0, 1) << QPointF(0, 1) << 1176 << 2352;
+    QTest::newRow("line 0..37") << ChartView::Line << QSize(676, 420) << QString()
+                                << Series { values({ 0, 37, 10 }) } << QRectF(64, 94, 588, 284)
+                                << QRectF(24, 40, 628, 20) << QPointF(0, 2) << QPointF(0, 40) << 1176 << 2352;
+    QTest::newRow("line -3..1234") << ChartView::Line << QSize(676, 420) << QString()
+                                   << Series { values({ -3, 1234 }) } << anyRect << anyRect << any
+                                   << QPointF(-500, 1500) << 1176 << 2352;
+    QTest::newRow("line, title, two series")
+        << ChartView::Line << QSize(676, 420) << QStringLiteral("Revenue")
+        << Series { values({ 1, 2 }), values({ 3, 4 }) } << QRectF(64, 122, 588, 256)
+        << QRectF(24, 68, 628, 20) << any << any << 1176 << 2048;
+    QTest::newRow("line, three series")
+        << ChartView::Line << QSize(676, 420) << QStringLiteral("Revenue")
+        << Series { values({ 1 }), values({ 2 }), values({ 3 }) } << QRectF(64, 122, 588, 256)
+        << QRectF(24, 68, 628, 20) << any << any << 1176 << 1365;
+    QTest::newRow("line, nine series in two legend rows")
+        << ChartView::Line << QSize(676, 420) << QString() << Series(9, values({ 1, 2 }))
+        << QRectF(64, 118, 588, 260) << QRectF(24, 40, 628, 44) << any << any << 455 << 455;
+    QTest::newRow("bar 12..37") << ChartView::Bar << QSize(676, 420) << QString() << Series { five }
+                                << anyRect << anyRect << QPointF(-0.5, 4.5) << QPointF(0, 40) << 1176 << 2352;
+    QTest::newRow("explicit ranges") << ChartView::Bar << QSize(676, 420) << QStringLiteral("explicit")
+                                     << Series { five } << anyRect << anyRect << QPointF(2, 3)
+                                     << QPointF(-7, 7) << 1176 << 2352;
+    QTest::newRow("pie, five rows") << ChartView::Pie << QSize(676, 420) << QString() << Series { five }
+                                    << QRectF(40, 100, 236, 236) << QRectF(312, 112, 340, 212) << any
+                                    << QPointF(12, 37) << 472 << 944;
+    QTest::newRow("donut, title, five rows")
+        << ChartView::Donut << QSize(400, 560) << QStringLiteral("Traffic") << Series { five }
+        << QRectF(82, 68, 236, 236) << QRectF(24, 324, 352, 192) << any << QPointF(12, 37) << 472 << 944;
+    QTest::newRow("donut without rows") << ChartView::Donut << QSize(400, 560) << QString() << Series { {} }
+                                        << QRectF(24, 112, 352, 352) << QRectF() << any << any << 704 << 1408;
+    QTest::newRow("horizontal bar") << ChartView::HorizontalBar << QSize(676, 420) << QStringLiteral("Top")
+                                    << Series { five } << QRectF(120, 68, 476, 328) << QRectF()
+                                    << QPointF(-0.5, 4.5) << QPointF(0, 40) << 952 << 1904;
+    QTest::newRow("sparkline") << ChartView::Sparkline << QSize(220, 56) << QStringLiteral("Ignored")
+                               << Series { five } << QRectF(4, 4, 212, 48) << QRectF() << QPointF(0, 4)
+                               << QPointF(12, 37) << 424 << 848;
+    QTest::newRow("sparkline, tiny plot")
+        << ChartView::Sparkline << QSize(10, 10) << QString() << Series { five } << QRectF(4, 4, 2, 2)
+        << QRectF() << any << any << 16 << 16;
+}
+
+void ChartViewTest::layoutRangeAndBudgetExamples()
+{
+    QFETCH(ChartView::ChartType, type);
+    QFETCH(QSize, size);
+    QFETCH(QString, title);
+    QFETCH(QList<QList<QPointF>>, series);
+    QFETCH(QRectF, plot);
+    QFETCH(QRectF, legend);
+    QFETCH(QPointF, xRange);
+    QFETCH(QPointF, yRange);
+    QFETCH(int, budgetAtRatio1);
+    QFETCH(int, budgetAtRatio2);
+
+    ChartView view(type);
+    view.resize(size);
+    view.setTitle(title);
+    if (title == QLatin1String("explicit")) {
+        view.setXRange(2, 3);
+        view.setYRange(-7, 7);
+    }
+    std::vector<std::unique_ptr<ChartModel>> models;
+    for (const QList<QPointF> &points : series) {
+        models.push_back(modelOf(points));
+        QVERIFY(view.addSeries(models.back().get()));
+    }
+    paint(view);
+    if (!std::isnan(plot.x()))
+        QCOMPARE(view.plotRect(), plot);
+    if (!std::isnan(legend.x()))
+        QCOMPARE(view.legendRect(), legend);
+    if (!std::isnan(xRange.x()))
+        QCOMPARE(QPointF(view.minimumX(), view.maximumX()), xRange);
+    if (!std::isnan(yRange.x()))
+        QCOMPARE(QPointF(view.minimumY(), view.maximumY()), yRange);
+    QCOMPARE(QPointF(priv(view)->projectedXRange.first, priv(view)->projectedXRange.second),
+        QPointF(view.minimumX(), view.maximumX()));
+
+    // The budget follows the ratio this process runs at (a second run of this test uses ratio 2).
+    const double ratio = view.devicePixelRatioF();
+    QVERIFY(ratio == 1.0 || ratio == 2.0);
+    QCOMPARE(priv(view)->pointBudget(), ratio == 2.0 ? budgetAtRatio2 : budgetAtRatio1);
+}
+
+void ChartViewTest::destroyedModelDropsItsSeries()
+{
+    ChartView view;
+    auto keep = modelOf(values({ 1, 2 }));
+    auto gone = modelOf(values({ 3, 4, 5 }));
+    view.addSeries(keep.get());
+    view.addSeries(gone.get());
+    view.setCurrentPoint(1, 2);
+    paint(view);
+    QCOMPARE(priv(view)->projections.size(), qsizetype(2));
+
+    QSignalSpy changed(&view, &ChartView::modelChanged);
+    QSignalSpy current(&view, &ChartView::currentPointChanged);
+    gone.reset();
+    QCOMPARE(changed.size(), 1);
+    QCOMPARE(current.size(), 1);
+    QCOMPARE(current.constFirst(), QVariantList({ -1, -1 }));
+    QCOMPARE(view.seriesCount(), 1);
+    QCOMPARE(view.model(), keep.get());
+    QVERIFY(priv(view)->projections.isEmpty());
+    paint(view);
+    QCOMPARE(view.renderedPointCount(), 2);
+
+    // A view destroyed before its models leaves them working.
+    {
+        ChartView shortLived;
+        shortLived.addSeries(keep.get());
+    }
+    QVERIFY(keep->appendPoints(values({ 3 }, 2)));
+    QCOMPARE(view.seriesCount(), 1);
+}
+
+// A slot on currentPointChanged that deletes the view must not be followed by anything touching it.
+void ChartViewTest::slotDeletingTheViewSkipsModelChanged_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::newRow("model destroyed") << "destroy";
+    QTest::newRow("removeSeries") << "remove";
+    QTest::newRow("clearSeries") << "clear";
+    QTest::newRow("setModel") << "setModel";
+    QTest::newRow("model reset") << "reset";
+}
+
+void ChartViewTest::slotDeletingTheViewSkipsModelChanged()
+{
+    QFETCH(QString, path);
+    auto *view = new ChartView;
+    auto model = std::make_unique<ChartModel>();
+    model->setPoints(values({ 1, 2, 3 }));
+    auto other = modelOf(values({ 4 }));
+    view->addSeries(model.get());
+    view->setCurrentPoint(0, 1);
+    QPointer<ChartView> watched(view);
+    int modelChanges = 0;
+    QObject::connect(view, &ChartView::modelChanged, [&] { ++modelChanges; });
+    QObject::connect(view, &ChartView::currentPointChanged, [view] { delete view; });
+
+    if (path == QLatin1String("destroy"))
+        model.reset();
+    else if (path == QLatin1String("remove"))
+        QVERIFY(view->removeSeries(model.get()));
+    else if (path == QLatin1String("clear"))
+        view->clearSeries();
+    else if (path == QLatin1String("setModel"))
+        view->setModel(other.get());
+    else
+        model->setPoints(values({ 7, 8 }));
+
+    QVERIFY(watched.isNull());
+    QCOMPARE(modelChanges, 0);
+    // The models outlive the view and still work.
+    QVERIFY(other->appendPoints(values({ 5 }, 1)));
+    if (model)
+        QVERIFY(model->appendPoints(values({ 9 }, 10)));
+}
+
+void ChartViewTest::paletteContrastsWithEverySurface_data()
+{
+    QTest::addColumn<Theme>("theme");
+    QTest::newRow("light") << Theme::Light;
+    QTest::newRow("dark") << Theme::Dark;
+    QTest::newRow("high contrast") << Theme::HighContrast;
+}
+
+void ChartViewTest::paletteContrastsWithEverySurface()
+{
+    QFETCH(Theme, theme);
+    const ThemeScope scope(theme);
+    ChartView view;
+    view.resize(300, 200);
+    paint(view);
+    const velora::VeloraElement::Colors &colors = view.themeColorsRef();
+    const QList<QColor> &palette = priv(view)->palette;
+    QCOMPARE(
+        palette.size(), theme == Theme::HighContrast ? colors.charts.size() * 2 - 4 : colors.charts.size());
+    for (const QColor &colour : palette) {
+        QCOMPARE(colour.alpha(), 255);
+        for (const QColor &surface : { colors.bgCanvas, colors.bgLayer, colors.bgLayerAlt, colors.bgSolid })
+            QVERIFY2(
+                contrastRatio(colour, surface) >= 3.1, qPrintable(colour.name() + " on " + surface.name()));
+    }
+    // A colour that already contrasts is kept; the first slot comes from the accent.
+    if (theme == Theme::Light) {
+        QCOMPARE(palette.at(1).rgb(), qRgb(0x00, 0x80, 0x84));
+        QCOMPARE(palette.at(0), dataColor(colors.accentDefault, colors));
+    }
+    // Surfaces no colour can contrast with all at once give the target: black over a light layer.
+    velora::VeloraElement::Colors clash = colors;
+    clash.bgCanvas = QColor(Qt::black);
+    clash.bgLayer = clash.bgLayerAlt = QColor(Qt::white);
+    clash.bgSolid = QColor(0x77, 0x77, 0x77);
+    QCOMPARE(dataColor(QColor(0x00, 0x80, 0x84), clash), QColor(Qt::black));
+}
+
+void ChartViewTest::labelsFollowTheWidgetLocale()
+{
+    ChartView view;
+    view.setLocale(QLocale(QLocale::English, QLocale::UnitedStates));
+    QCOMPARE(number(&view, 37.5), QStringLiteral("37.5"));
+    QCOMPARE(number(&view, 0.1 + 0.2), QStringLiteral("0.3"));
+    QCOMPARE(number(&view, 1234.5678), QStringLiteral("1,234.6"));
+    view.setLocale(QLocale(QLocale::German, QLocale::Germany));
+    QCOMPARE(number(&view, 0.25), QStringLiteral("0,25"));
+    QCOMPARE(number(&view, 37.5), QStringLiteral("37,5"));
+    QCOMPARE(number(&view, 1234.5678), QStringLiteral("1.234,6"));
+
+    auto model = modelOf(values({ 1, 2 }));
+    view.setChartType(ChartView::Bar);
+    view.addSeries(model.get());
+    view.resize(676, 420);
+    paint(view);
+    QCOMPARE(
+        priv(view)->category(priv(view)->projections.constFirst().shapes.constFirst()), QStringLiteral("0"));
+    model->setPoints({ QPointF(0.5, 1), QPointF(1.5, 2) });
+    QCOMPARE(priv(view)->category(priv(view)->projections.constFirst().shapes.constFirst()),
+        QStringLiteral("0,5"));
+}
+
+void ChartViewTest::categoryTexts()
+{
+    ChartView view(ChartView::Bar);
+    detail::Shape shape;
+    shape.firstRow = 0;
+    shape.lastRow = 1;
+    QVERIFY(priv(view)->category(shape).isEmpty());
+    auto model = std::make_unique<ChartModel>();
+    model->setPoints(values({ 1, 2, 3 }), { QStringLiteral("Jan"), QString(), QStringLiteral("Mar") });
+    view.addSeries(model.get());
+    QCOMPARE(priv(view)->category(shape), QStringLiteral("Jan"));
+    shape.firstRow = 1;
+    shape.lastRow = 2;
+    QCOMPARE(priv(view)->category(shape), QStringLiteral("1"));
+    shape.firstRow = 10;
+    shape.lastRow = 20;
+    QCOMPARE(priv(view)->category(shape), QStringLiteral("Rows 11–20"));
+    ChartView pie(ChartView::Pie);
+    pie.addSeries(model.get());
+    QCOMPARE(priv(pie)->category(shape), QStringLiteral("Other"));
+}
+
+void ChartViewTest::paintsEveryTypeInEveryTheme_data()
+{
+    QTest::addColumn<Theme>("theme");
+    QTest::addColumn<ChartView::ChartType>("type");
+    const QMetaEnum types = QMetaEnum::fromType<ChartView::ChartType>();
+    for (const Theme theme : { Theme::Light, Theme::Dark, Theme::HighContrast }) {
+        for (int i = 0; i < types.keyCount(); ++i) {
+            QTest::addRow("%s %d", types.key(i), int(theme)) << theme << ChartView::ChartType(types.value(i));
+        }
+    }
+}
+
+// Every type paints over its card in every theme, with data, empty, loading, disabled and with a
+// crowded legend, without touching the pixels outside the card's corners.
+void ChartViewTest::paintsEveryTypeInEveryTheme()
+{
+    QFETCH(Theme, theme);
+    QFETCH(ChartView::ChartType, type);
+    const ThemeScope scope(theme);
+    ChartView view(type);
+    view.resize(type == ChartView::Sparkline ? QSize(220, 56) : QSize(676, 420));
+    view.setTitle(QStringLiteral("Revenue"));
+    view.setSubtitle(QStringLiteral("Last twelve months"));
+    view.setCenterText(QStringLiteral("1.2k"));
+    view.setCenterCaption(QStringLiteral("Visits"));
+    view.setValueSuffix(QStringLiteral(" k"));
+    std::vector<std::unique_ptr<ChartModel>> models;
+    for (int s = 0; s < 9; ++s) {
+        models.push_back(modelOf(
+            values({ 3.0 + s, 5, NaN, 2, 8, 13, 1, 4, 6, 9, 2, 7, 5, 3 }), QStringLiteral("S%1").arg(s)));
+        view.addSeries(models.back().get());
+    }
+    const auto render = [&view] {
+        QImage image(view.size(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        view.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+        return image;
+    };
+    const QImage full = render();
+    QVERIFY(view.renderedPointCount() > 0);
+    QCOMPARE(full.pixelColor(0, 0).alpha(), 0); // outside the rounded corner
+
+    view.setLoading(true);
+    QVERIFY(render() != full);
+    view.setLoading(false);
+    view.clearSeries();
+    QCOMPARE(view.renderedPointCount(), 0);
+    const QImage empty = render();
+    QVERIFY(empty != full);
+    view.setEnabled(false);
+    QVERIFY(render() != empty || type == ChartView::Sparkline);
+}
+
+ZUZEZUZA_TEST(ChartViewTest);
+
+#include "tst_chartview.moc"
