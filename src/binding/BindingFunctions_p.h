@@ -12,6 +12,7 @@
 #include <QtCore/QSysInfo>
 #include <QtCore/QVariant>
 
+#include <deque>
 #include <utility>
 #include <vector>
 
@@ -21,8 +22,8 @@ namespace velora::binding::detail {
     Turns JSON straight into Python objects, as the conversion through QVariantMap would: objects become
     dicts in key order, arrays lists, whole numbers int, other numbers float, null None. That conversion
     looks up a converter by type name for every value; a large report spends most of its time there.
-    Here each value is converted by its JSON type, and the keys, which repeat in every object of a
-    report, become Python strings once per converter.
+    Here each value is converted by its JSON type; the keys, which repeat in every object of a report,
+    and the texts that repeat under one key become Python strings once per converter.
 */
 class JsonToPython
 {
@@ -32,8 +33,11 @@ public:
     JsonToPython &operator=(const JsonToPython &) = delete;
     ~JsonToPython()
     {
-        for (const auto &entry : m_keys)
-            Py_DECREF(entry.second);
+        for (const Key &key : m_keys) {
+            Py_DECREF(key.object);
+            for (const auto &text : key.texts)
+                Py_DECREF(text.second);
+        }
     }
 
     /// A new reference, or null with the Python error set.
@@ -43,9 +47,12 @@ public:
         if (!dict)
             return nullptr;
         for (auto it = json.constBegin(), end = json.constEnd(); it != end; ++it) {
-            PyObject *key = keyOf(it.key());
-            PyObject *item = key ? value(it.value()) : nullptr;
-            const bool stored = item && PyDict_SetItem(dict, key, item) == 0;
+            Key *key = keyOf(it.key());
+            const QJsonValue member = it.value();
+            PyObject *item = !key ? nullptr
+                : member.type() == QJsonValue::String ? text(*key, member.toString())
+                                                      : value(member);
+            const bool stored = item && PyDict_SetItem(dict, key->object, item) == 0;
             Py_XDECREF(item);
             if (!stored) {
                 Py_DECREF(dict);
@@ -101,35 +108,71 @@ public:
     }
 
 private:
+    // A key of the objects met so far with its Python string, and the few texts that its members held
+    // while they kept to a few (a severity, a category); a key whose texts vary (a path) stops
+    // collecting them.
+    struct Key
+    {
+        QString name;
+        PyObject *object = nullptr;
+        std::vector<std::pair<QString, PyObject *>> texts;
+        bool varied = false;
+    };
+    static constexpr std::size_t kTextsPerKey = 8;
+
     static PyObject *string(QStringView text)
     {
         // UTF-16 in the machine's byte order, said explicitly so that a leading U+FEFF stays a character.
         int order = QSysInfo::ByteOrder == QSysInfo::LittleEndian ? -1 : 1;
-        return PyUnicode_DecodeUTF16(
-            reinterpret_cast<const char *>(text.utf16()), text.size() * Py_ssize_t(sizeof(char16_t)), "surrogatepass", &order);
+        return PyUnicode_DecodeUTF16(reinterpret_cast<const char *>(text.utf16()),
+            text.size() * Py_ssize_t(sizeof(char16_t)), "surrogatepass", &order);
     }
 
-    // Borrowed from the cache. Objects of one report list their keys in the same order, so the search
-    // starts after the previous hit.
-    PyObject *keyOf(const QString &key)
+    // A new reference: Python strings are immutable, so members with equal texts may share one.
+    PyObject *text(Key &key, const QString &content)
+    {
+        if (!key.varied) {
+            for (const auto &known : key.texts) {
+                if (known.first == content) {
+                    Py_INCREF(known.second);
+                    return known.second;
+                }
+            }
+        }
+        PyObject *created = string(content);
+        if (!created || key.varied)
+            return created;
+        if (key.texts.size() == kTextsPerKey) {
+            key.varied = true;
+            return created;
+        }
+        Py_INCREF(created);
+        key.texts.emplace_back(content, created);
+        return created;
+    }
+
+    // Objects of one report list their keys in the same order, so the search starts after the
+    // previous hit. Null with the Python error set when the key's string cannot be made.
+    Key *keyOf(const QString &name)
     {
         const std::size_t count = m_keys.size();
         for (std::size_t step = 0; step < count; ++step) {
             const std::size_t index = (m_nextKey + step) % count;
-            if (m_keys[index].first == key) {
+            if (m_keys[index].name == name) {
                 m_nextKey = index + 1;
-                return m_keys[index].second;
+                return &m_keys[index];
             }
         }
-        PyObject *created = string(key);
+        PyObject *created = string(name);
         if (!created)
             return nullptr;
-        m_keys.emplace_back(key, created);
+        m_keys.push_back(Key { name, created, {}, false });
         m_nextKey = 0;
-        return created;
+        return &m_keys.back();
     }
 
-    std::vector<std::pair<QString, PyObject *>> m_keys;
+    // A deque keeps the addresses of the keys handed out while new ones are added.
+    std::deque<Key> m_keys;
     std::size_t m_nextKey = 0;
 };
 
