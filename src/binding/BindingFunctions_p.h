@@ -49,9 +49,9 @@ public:
         for (auto it = json.constBegin(), end = json.constEnd(); it != end; ++it) {
             Key *key = keyOf(it.key());
             const QJsonValue member = it.value();
-            PyObject *item = !key ? nullptr
-                : member.type() == QJsonValue::String ? text(*key, member.toString())
-                                                      : value(member);
+            PyObject *item = nullptr;
+            if (key)
+                item = member.type() == QJsonValue::String ? text(*key, member.toString()) : value(member);
             const bool stored = item && PyDict_SetItem(dict, key->object, item) == 0;
             Py_XDECREF(item);
             if (!stored) {
