@@ -386,7 +386,7 @@ velora::status_info::Toast *showOrUpdateToastForBinding(QWidget *host, QWidget *
                                                          margins);
 }
 
-QVariantMap inspectWidgetForBinding(QWidget *widget, int minimumHitWidth, int minimumHitHeight, int spacingGrid,
+QJsonObject inspectWidgetForBinding(QWidget *widget, int minimumHitWidth, int minimumHitHeight, int spacingGrid,
                                     bool checkClippedText, bool checkAccessibilityNames, bool checkHitAreas,
                                     bool checkFocusOrder, bool checkDuplicateActions, bool checkNestedScrolling,
                                     bool checkLayoutGrid)
@@ -404,7 +404,7 @@ QVariantMap inspectWidgetForBinding(QWidget *widget, int minimumHitWidth, int mi
     options.checkDuplicateActions = checkDuplicateActions;
     options.checkNestedScrolling = checkNestedScrolling;
     options.checkLayoutGrid = checkLayoutGrid;
-    return velora::diagnostics::Inspector::report(widget, options).toVariantMap();
+    return velora::diagnostics::Inspector::report(widget, options);
 }
 
 // Shimmer elements

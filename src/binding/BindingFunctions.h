@@ -6,6 +6,7 @@
 #include "core/Typography.h"
 #include "status_info/Toast.h"
 
+#include <QtCore/QJsonObject>
 #include <QtCore/QList>
 #include <QtCore/QMap>
 #include <QtCore/QString>
@@ -112,7 +113,8 @@ velora::status_info::Toast *showOrUpdateToastForBinding(QWidget *host, QWidget *
                                                         int durationMs,
                                                         velora::status_info::Toast::Placement placement,
                                                         const QMargins &margins);
-QVariantMap inspectWidgetForBinding(QWidget *widget, int minimumHitWidth, int minimumHitHeight, int spacingGrid,
+// The report as the inspector writes it; the module turns the JSON into dicts and lists itself.
+QJsonObject inspectWidgetForBinding(QWidget *widget, int minimumHitWidth, int minimumHitHeight, int spacingGrid,
                                     bool checkClippedText, bool checkAccessibilityNames, bool checkHitAreas,
                                     bool checkFocusOrder, bool checkDuplicateActions, bool checkNestedScrolling,
                                     bool checkLayoutGrid);

@@ -11,6 +11,7 @@
 #include "scrolling/ScrollView.h"
 
 #include <QtCore/QSet>
+#include <QtCore/QTimer>
 #include <QtGui/QAction>
 #include <QtGui/QPainter>
 #include <QtWidgets/QApplication>
@@ -56,7 +57,7 @@ CommandBarPrivate::CommandBarPrivate(CommandBar *bar)
     QObject::connect(moreButton, &QAbstractButton::clicked, q, [this] { moreClicked(); });
     moreButton->setExpandedState(false, false);
 
-    QObject::connect(&model, &CommandActionModel::structureChanged, q, [this] { rebuildPresenters(); });
+    QObject::connect(&model, &CommandActionModel::structureChanged, q, [this] { handleStructureChanged(); });
     QObject::connect(&model, &CommandActionModel::presentationChanged, q, [this] { refreshPresenters(); });
     rebuildPresenters();
 }
@@ -98,8 +99,34 @@ int CommandBarPrivate::projectedWidth(const QList<QAction *> &actions, bool rese
         [this](QAction *action) { return presenterWidth(action); });
 }
 
+void CommandBarPrivate::handleStructureChanged()
+{
+    // A hidden bar shows nothing: filling it command by command would otherwise build and place the
+    // presenters once per command. The rebuild waits until the bar is shown or asked about its size,
+    // its presenters or its overflow, at the latest one event loop turn later.
+    if (q->isVisible()) {
+        rebuildPresenters();
+        return;
+    }
+    structurePending = true;
+    if (structureSettleQueued)
+        return;
+    structureSettleQueued = true;
+    QTimer::singleShot(0, q, [this] {
+        structureSettleQueued = false;
+        settleStructure();
+    });
+}
+
+void CommandBarPrivate::settleStructure()
+{
+    if (structurePending)
+        rebuildPresenters();
+}
+
 void CommandBarPrivate::rebuildPresenters()
 {
+    structurePending = false;
     const bool savedStructural = structuralUpdate;
     structuralUpdate = true;
     preemptInvalidFocusedPresenter(visibleActions, !moreButton->isHidden());
@@ -172,6 +199,8 @@ void CommandBarPrivate::rebuildPresenters()
 
 void CommandBarPrivate::refreshPresenters()
 {
+    // Presenters a due rebuild keeps must be brought up to date as well: build first.
+    settleStructure();
     const QList<QAction *> primary = model.actions(CommandActionModel::Section::Primary);
     bool same = presenters.size() == primary.size();
     for (QAction *action : primary) {
@@ -244,8 +273,9 @@ void CommandBarPrivate::recomputeLayout()
     const bool overflowedChanged = overflowedActions != projection.overflowed;
     overflowedActions = projection.overflowed;
 
+    const QSet<QAction *> shown(visibleActions.cbegin(), visibleActions.cend());
     for (auto it = presenters.cbegin(); it != presenters.cend(); ++it) {
-        if (!visibleActions.contains(it.key()))
+        if (!shown.contains(it.key()))
             it.value()->hide();
     }
 
@@ -399,7 +429,10 @@ void CommandBarPrivate::afterClose(bool restoreFocus)
 
 void CommandBarPrivate::openOverflow(bool focusFirstRow)
 {
-    recomputeLayout();
+    if (structurePending)
+        settleStructure();
+    else
+        recomputeLayout();
     if (moreButton->isHidden() || !q->isVisible()
         || (!detail::hasCommandRows(overflowedActions) && !detail::hasCommandRows(presentedSecondaryActions)))
         return;
@@ -522,11 +555,13 @@ QList<QAction *> CommandBar::secondaryActions() const
 
 QList<QAction *> CommandBar::overflowedPrimaryActions() const
 {
+    d->settleStructure();
     return d->overflowedActions;
 }
 
 bool CommandBar::isPrimaryActionOverflowed(const QAction *action) const
 {
+    d->settleStructure();
     return d->overflowedActions.contains(const_cast<QAction *>(action));
 }
 
@@ -589,6 +624,7 @@ void CommandBar::setBackgroundVisible(bool visible)
 
 QSize CommandBar::sizeHint() const
 {
+    d->settleStructure();
     using Section = CommandActionModel::Section;
     const QList<QAction *> primary = detail::visiblePresentableActions(d->model, Section::Primary);
     const QList<QAction *> secondary = detail::visiblePresentableActions(d->model, Section::Secondary);
@@ -601,6 +637,7 @@ QSize CommandBar::sizeHint() const
 
 QSize CommandBar::minimumSizeHint() const
 {
+    d->settleStructure();
     using Section = CommandActionModel::Section;
     const QList<QAction *> primary = detail::visiblePresentableActions(d->model, Section::Primary);
     const QList<QAction *> secondary = detail::visiblePresentableActions(d->model, Section::Secondary);

@@ -358,7 +358,10 @@ bool CommandBarPrivate::eventFilter(QObject *watched, QEvent *event)
         }
         case QEvent::Resize:
         case QEvent::Show:
-            recomputeLayout();
+            if (structurePending)
+                settleStructure();
+            else
+                recomputeLayout();
             return false;
         case QEvent::LayoutDirectionChange:
         case QEvent::FontChange:

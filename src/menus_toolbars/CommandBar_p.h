@@ -36,6 +36,11 @@ public:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
     void recomputeLayout();
+    /// Rebuilds at once while the bar is shown; a hidden bar only notes that a rebuild is due.
+    void handleStructureChanged();
+    /// Carries out a rebuild that a change of a hidden bar left due. Everything that reads the
+    /// presenters, their places or the overflow calls it first.
+    void settleStructure();
     void rebuildPresenters();
     void refreshPresenters();
     void applyTheme();
@@ -82,6 +87,8 @@ public:
     bool focusFirstRowOnOpen = true;
     bool structuralUpdate = false;
     bool inRecompute = false;
+    bool structurePending = false;
+    bool structureSettleQueued = false;
     bool narrowWarningIssued = false;
     quint64 focusRepairGeneration = 0;
     // Presenter widths, measured once between two refreshes: a resize pass must not remeasure text.

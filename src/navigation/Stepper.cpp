@@ -113,16 +113,22 @@ void Stepper::Private::relayout()
     const QList<StepButton *> &buttons = track->buttons;
     for (int i = 0; i < buttons.size(); ++i) {
         StepButton *button = buttons.at(i);
+        // A new number or orientation repaints the marker; a new place repaints by itself.
+        const bool restyled = button->stepNumber != i + 1 || button->orientation != orientation;
+        button->stepNumber = i + 1;
+        button->orientation = orientation;
+        const QSize before = button->size();
         if (horizontal) {
             const int slot = rightToLeft ? n - 1 - i : i;
             button->setGeometry(slot * cell, 0, cell, height);
         } else {
             button->setGeometry(0, i * kVerticalStepHeight, width, kVerticalStepHeight);
         }
-        button->stepNumber = i + 1;
-        button->orientation = orientation;
-        button->layoutLabels();
-        button->update();
+        // A resize placed the labels already; otherwise orientation or direction may have changed.
+        if (button->size() == before)
+            button->layoutLabels();
+        if (restyled)
+            button->update();
     }
     q->updateGeometry();
     track->update();
@@ -413,7 +419,9 @@ bool Stepper::eventFilter(QObject *watched, QEvent *event)
 {
     if (d && d->scrollView && watched == d->scrollView->viewport() && event->type() == QEvent::Resize) {
         d->relayout();
-    } else if (qobject_cast<basicinput::Button *>(watched)) {
+    } else if ((event->type() == QEvent::FocusIn || event->type() == QEvent::KeyPress)
+        && qobject_cast<basicinput::Button *>(watched)) {
+        // Only focus and keys concern the stepper; the moves and resizes of a relayout pass by.
         const int index = d->indexOfButton(watched);
         if (index >= 0) {
             if (event->type() == QEvent::FocusIn)
@@ -452,9 +460,12 @@ void Stepper::changeEvent(QEvent *event)
     QWidget::changeEvent(event);
     if (!d || !d->track)
         return;
-    if (event->type() == QEvent::LayoutDirectionChange)
+    if (event->type() == QEvent::LayoutDirectionChange) {
         d->relayout();
-    else if (event->type() == QEvent::EnabledChange)
+        // A vertical step keeps its place but draws its marker on the other side.
+        for (StepButton *button : std::as_const(d->track->buttons))
+            button->update();
+    } else if (event->type() == QEvent::EnabledChange)
         d->refresh(false);
 }
 

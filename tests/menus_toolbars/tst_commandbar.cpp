@@ -141,6 +141,8 @@ private Q_SLOTS:
     void labelPositionCollapsesEveryPresenter();
     void plainWidgetActionsBecomePrimary();
     void relayoutFollowsChangedCaptions();
+    void hiddenBarAnswersBeforeItsRebuild_data();
+    void hiddenBarAnswersBeforeItsRebuild();
     void keys_data();
     void keys();
     void activationKeys_data();
@@ -332,6 +334,57 @@ void CommandBarTest::relayoutFollowsChangedCaptions()
     QVERIFY(first->width() > before);
     QCOMPARE(first->width(), first->sizeHint().width());
     QCOMPARE(w.presenterOf(w.primary.at(1))->x(), first->geometry().right() + 1 + 4);
+}
+
+void CommandBarTest::hiddenBarAnswersBeforeItsRebuild_data()
+{
+    QTest::addColumn<QString>("first");
+    QTest::newRow("size hint") << "sizeHint";
+    QTest::newRow("overflow") << "overflow";
+    QTest::newRow("shown") << "show";
+}
+
+// A hidden bar rebuilds after the event loop turns; whatever is asked of it first must see every
+// command added until then, placed as a bar filled while shown places them.
+void CommandBarTest::hiddenBarAnswersBeforeItsRebuild()
+{
+    QFETCH(QString, first);
+    BarWindow shown(0, 0);
+    QVERIFY(shown.show());
+    BarWindow hidden(0, 0);
+    for (int i = 0; i < 8; ++i) {
+        for (BarWindow *w : { &shown, &hidden }) {
+            auto *action = new QAction(squareIcon(), QStringLiteral("Command %1").arg(i), &w->window);
+            w->bar->addPrimaryAction(action);
+            w->primary.append(action);
+        }
+    }
+    hidden.bar->addSecondaryAction(new QAction(QStringLiteral("Secondary"), &hidden.window));
+    shown.bar->addSecondaryAction(new QAction(QStringLiteral("Secondary"), &shown.window));
+    hidden.bar->resize(260, 48);
+    shown.bar->resize(260, 48);
+
+    if (first == QLatin1String("sizeHint")) {
+        QCOMPARE(hidden.bar->sizeHint(), shown.bar->sizeHint());
+        QCOMPARE(hidden.bar->minimumSizeHint(), shown.bar->minimumSizeHint());
+    } else if (first == QLatin1String("overflow")) {
+        QVERIFY(!shown.bar->overflowedPrimaryActions().isEmpty());
+        QCOMPARE(hidden.bar->overflowedPrimaryActions().size(), shown.bar->overflowedPrimaryActions().size());
+        QVERIFY(hidden.bar->isPrimaryActionOverflowed(hidden.primary.constLast()));
+        QVERIFY(!hidden.bar->isPrimaryActionOverflowed(hidden.primary.constFirst()));
+    } else {
+        QVERIFY(hidden.show());
+        QVERIFY(hidden.more()->isVisible());
+        for (int i = 0; i < hidden.primary.size(); ++i) {
+            QWidget *expected = shown.presenterOf(shown.primary.at(i));
+            QWidget *actual = hidden.presenterOf(hidden.primary.at(i));
+            QCOMPARE(actual != nullptr, expected != nullptr);
+            if (expected) {
+                QCOMPARE(actual->geometry(), expected->geometry());
+                QCOMPARE(actual->isVisible(), expected->isVisible());
+            }
+        }
+    }
 }
 
 void CommandBarTest::keys_data()

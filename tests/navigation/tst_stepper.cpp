@@ -363,6 +363,25 @@ private Q_SLOTS:
             else
                 QCOMPARE(button->markerCentre(), QPointF(100, 24));
         }
+
+        // The title beside or below the marker, also after a change that leaves every step its size.
+        const auto titleRect = [orientation](Qt::LayoutDirection side) {
+            if (orientation == Qt::Horizontal)
+                return QRect(6, 48, 200 - 12, 24);
+            return QRect(side == Qt::RightToLeft ? 8 : 56, 20, 600 - 64, 24);
+        };
+        const Qt::LayoutDirection flipped = direction == Qt::RightToLeft ? Qt::LeftToRight : Qt::RightToLeft;
+        for (Qt::LayoutDirection side : { direction, flipped }) {
+            f.stepper.setLayoutDirection(side);
+            for (int i = 0; i < steps; ++i) {
+                const StepButton *button = stepButton(f.stepper, i);
+                QCOMPARE(button->titleLabel->geometry(), titleRect(side));
+                const Qt::Alignment expected = orientation == Qt::Horizontal
+                    ? Qt::Alignment(Qt::AlignHCenter)
+                    : (side == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignAbsolute;
+                QCOMPARE(button->titleLabel->alignment() & Qt::AlignHorizontal_Mask, expected);
+            }
+        }
     }
 
     void manyStepsScrollAndTheFocusedStepIsShown()

@@ -279,6 +279,72 @@ def test_inspector_report_as_a_dict(zzr, window):
         zzr.inspectWidgetForBinding(form, 44, 44, 4, True, True, True, True, True, True)
 
 
+def test_inspector_report_keeps_json_types(zzr, window):
+    """Every kind of finding the flawed form gives: whole numbers stay int, arrays lists, objects dicts."""
+    from PySide6.QtGui import QAction
+    from PySide6.QtWidgets import QLabel, QScrollArea, QToolButton
+
+    form = QWidget(window)
+    form.resize(400, 300)
+    layout = QVBoxLayout(form)
+    layout.setContentsMargins(5, 6, 7, 9)
+    layout.setSpacing(3)
+    clipped = QLabel("A caption far too long to fit into its narrow label", form)
+    clipped.setFixedWidth(40)
+    layout.addWidget(clipped)
+    tiny = QPushButton("", form)
+    tiny.setFixedSize(20, 20)
+    layout.addWidget(tiny)
+    shared = QAction("Share \u00e9\u4e2d\U0001f600", form)
+    for _ in range(2):
+        tool = QToolButton(form)
+        tool.setDefaultAction(shared)
+        layout.addWidget(tool)
+    outer = QScrollArea(form)
+    holder = QWidget()
+    holder.setMinimumSize(900, 900)
+    inner = QScrollArea(holder)
+    inner.setGeometry(0, 0, 200, 200)
+    inner.setWidget(QWidget())
+    inner.widget().setMinimumSize(800, 800)
+    outer.setWidget(holder)
+    layout.addWidget(outer)
+    form.show()
+    settle()
+
+    report = zzr.inspectWidgetForBinding(form, 24, 24, 4, True, True, True, True, True, True, True)
+    # Plain JSON all the way down: dicts with str keys, lists, str, int; nothing a float or a wrapper.
+    assert json.loads(json.dumps(report)) == report
+
+    def kinds(value):
+        if isinstance(value, dict):
+            assert all(isinstance(key, str) for key in value)
+            return set().union(*(kinds(item) for item in value.values())) if value else set()
+        if isinstance(value, list):
+            return {"list"}.union(*(kinds(item) for item in value))
+        return {type(value).__name__}
+
+    assert kinds(report) <= {"list", "str", "int"}
+    assert report["schema_version"] == 1 and report["tool"] == "ZuzezuZa Inspector"
+    assert report["root"] == {"class": "QWidget", "object_name": "", "width": form.width(),
+                              "height": form.height()}
+    by_code = {}
+    for finding in report["findings"]:
+        by_code.setdefault(finding["code"], []).append(finding)
+        assert set(finding) >= {"code", "category", "severity", "path", "rect", "message"}
+        assert set(finding["rect"]) == {"x", "y", "width", "height"}
+    assert report["summary"]["findings"] == len(report["findings"])
+    assert sum(report["summary"]["by_severity"].values()) == len(report["findings"])
+    duplicate = by_code["action.duplicate-entry"][0]["details"]
+    assert duplicate["action"] == "Share \u00e9\u4e2d\U0001f600"
+    assert duplicate["entry_count"] == 2 and len(duplicate["entries"]) == 2
+    assert all(isinstance(entry, str) for entry in duplicate["entries"])
+    assert by_code["input.small-hit-area"][0]["details"] == {"minimum_width": 24, "minimum_height": 24}
+    assert by_code["layout.off-grid"][0]["details"]["grid"] == 4
+    nested = by_code["scroll.nested-boundary"][0]["details"]
+    assert nested["axes"] and set(nested["axes"]) <= {"horizontal", "vertical"}
+
+
 def elements(shimmer):
     return [(e["shape"], e["rect"], e["radius"]) for e in shimmer]
 
