@@ -120,10 +120,17 @@ void SpatialSurfaceDecoration::paint(QPainter *painter, const QStyleOptionGraphi
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing, true);
     const double strength = dark ? intensity * 1.7 : intensity;
-    painter->setOpacity(std::min(1.0, (1.0 - progress) * strength));
-    painter->drawImage(origin, restingShadow);
-    painter->setOpacity(std::min(1.0, progress * strength));
-    painter->drawImage(origin, liftedShadow);
+    // A shadow at opacity 0 changes no pixel; at rest or fully lifted only one is drawn.
+    const double restingOpacity = std::min(1.0, (1.0 - progress) * strength);
+    const double liftedOpacity = std::min(1.0, progress * strength);
+    if (restingOpacity > 0.0) {
+        painter->setOpacity(restingOpacity);
+        painter->drawImage(origin, restingShadow);
+    }
+    if (liftedOpacity > 0.0) {
+        painter->setOpacity(liftedOpacity);
+        painter->drawImage(origin, liftedShadow);
+    }
     painter->restore();
 
     painter->save();
