@@ -184,6 +184,8 @@ SpatialView::SpatialView(QWidget *parent)
 
     d->stack = new QStackedLayout(this);
     d->stack->setContentsMargins(0, 0, 0, 0);
+    // One page shows at a time; a style's spacing would only put the layout off the spacing grid.
+    d->stack->setSpacing(0);
 
     d->canvas = new detail::SpatialCanvas(this);
     d->scene = new QGraphicsScene(d->canvas);
