@@ -107,6 +107,9 @@ void SpatialView::Private::embed(SpatialItem *item)
     item->d->proxy = proxy;
     scene->addItem(proxy);
     proxy->setWidget(widget);
+    // An embedded widget is a window and fills its background from its palette, which would otherwise be
+    // the application's rather than the view's theme; through the proxy it takes the canvas colour.
+    proxy->setPalette(view->palette());
     proxy->liftChanged = [this] { view->updateProjection(); };
     proxy->setPos(0, 0);
     proxy->setCacheMode(cacheEnabled ? QGraphicsItem::ItemCoordinateCache : QGraphicsItem::NoCache);
@@ -644,6 +647,10 @@ void SpatialView::onThemeUpdated()
     d->flatCard->onThemeUpdated();
     d->flatScroll->viewport()->setPalette(themed);
     d->canvas->setBackgroundBrush(canvasColor);
+    for (SpatialItem *item : std::as_const(d->items)) {
+        if (SpatialSurfaceProxy *proxy = item->d->proxy)
+            proxy->setPalette(themed);
+    }
 
     const QList<SpatialItem *> snapshot = d->items;
     for (SpatialItem *item : snapshot)

@@ -167,9 +167,14 @@ private Q_SLOTS:
         QCOMPARE(decoration->highlightColor, f.view->themeColors().grey10);
         QCOMPARE(decoration->edgeColor, f.view->themeColors().grey190);
 
+        // The embedded widget, a window of its own, fills its background with the view's canvas colour.
+        QCOMPARE(item->widget()->palette().color(QPalette::Window), f.view->themeColors().bgCanvas);
+
         velora::VeloraElement::setTheme(velora::VeloraElement::Theme::Dark);
         QVERIFY(decoration->dark);
         QCOMPARE(decoration->edgeColor, f.view->themeColors().grey190);
+        QCOMPARE(item->widget()->palette().color(QPalette::Window), f.view->themeColors().bgCanvas);
+        QVERIFY(f.view->themeColors().bgCanvas.lightness() < 128);
         item->setSurfaceIntensity(-1);
         QVERIFY(!decoration->isVisible());
     }
