@@ -3369,6 +3369,56 @@ def spatial_runtime_page() -> QWidget:
     return root
 
 
+@page("spatial")
+def spatial_page() -> QWidget:
+    from PySide6.QtGui import QVector3D
+
+    v = zz.velora
+    root = QWidget()
+    layout = QVBoxLayout(root)
+    layout.setContentsMargins(24, 24, 24, 24)
+    layout.setSpacing(12)
+    layout.addWidget(section("Spatial view"))
+    layout.addWidget(text_label("Ordinary controls as framed surfaces that tilt toward the pointer and lift on "
+                                "hover. Without full motion, or in HighContrast, the same controls stand flat "
+                                "on a scrolling page."))
+
+    view = v.SpatialView(responseTime=120)
+    view.setFixedSize(720, 400)
+    controls = (
+        (v.Button("Send", accessibleName="Send"), (-210, -90, 20), (0, 10, 0)),
+        (v.Button("Archive", accessibleName="Archive"), (0, -90, 0), (0, 0, 0)),
+        (v.ToggleSwitch(isOn=True, onContent="Sync on", offContent="Sync off", accessibleName="Sync"),
+         (210, -90, 20), (0, -10, 0)),
+        (v.Slider(Qt.Orientation.Horizontal, maximum=100, value=60, minimumWidth=240, accessibleName="Volume"),
+         (-130, 70, 0), (6, 8, 0)),
+        (v.LineEdit(placeholderText="Search files", minimumWidth=220, accessibleName="Search"),
+         (170, 70, 30), (6, -8, 0)),
+    )
+    for control, position, rotation in controls:
+        item = view._addWidgetWithOwnership(control, v.WidgetOwnership.Owned)
+        item.setPosition(QVector3D(*position))
+        item.setRotation(QVector3D(*rotation))
+        item.setSurfaceIntensity(1.0)
+        item.setHoverLift(8.0)
+    layout.addWidget(view)
+
+    state = text_label("")
+
+    def describe() -> None:
+        shown = "Spatial" if view.isSpatialEnabled() else "Flat page"
+        backend = view.activeBackend().name
+        reason = view.fallbackReason()
+        state.setText(f"{shown}, {backend} canvas" + (f": {reason}" if reason else ""))
+
+    view.rendererChanged.connect(describe)
+    view.spatialEnabledChanged.connect(lambda _enabled: describe())
+    describe()
+    layout.addWidget(state)
+    layout.addStretch(1)
+    return root
+
+
 @page("tab view")
 def tab_view_page() -> QWidget:
     v = zz.velora

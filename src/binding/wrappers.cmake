@@ -113,4 +113,6 @@ set(ZUZEZUZA_WRAPPERS
     velora_spatial_spatialruntime_wrapper
     velora_spatial_spatialtexturehost_wrapper
     velora_spatial_particlelayer_wrapper
+    velora_spatial_spatialitem_wrapper
+    velora_spatial_spatialview_wrapper
 )

@@ -110,6 +110,8 @@
 #include "spatial/ParticleLayer.h"
 #include "spatial/SpatialRuntime.h"
 #include "spatial/SpatialTextureHost.h"
+#include "spatial/SpatialItem.h"
+#include "spatial/SpatialView.h"
 
 #include "BindingFunctions.h"
 #include "BindingApi.h"

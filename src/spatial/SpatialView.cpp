@@ -1,0 +1,663 @@
+#include "spatial/SpatialView.h"
+
+#include "core/MotionPolicy.h"
+#include "dialogs_flyouts/Popup_p.h"
+#include "layout/Card.h"
+#include "scrolling/ScrollView.h"
+#include "spatial/SpatialCanvas_p.h"
+#include "spatial/SpatialSurfaceProxy_p.h"
+#include "spatial/SpatialView_p.h"
+
+#include <QtCore/QTimer>
+#include <QtGui/QGuiApplication>
+#include <QtOpenGLWidgets/QOpenGLWidget>
+#include <QtWidgets/QGraphicsScene>
+#include <QtWidgets/QStackedLayout>
+#include <QtWidgets/QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+
+namespace velora::spatial {
+
+namespace {
+
+constexpr int kGrabRetryMs = 16;
+
+bool embedsBadly(const QWidget *widget)
+{
+    return widget->testAttribute(Qt::WA_NativeWindow) || widget->testAttribute(Qt::WA_PaintOnScreen)
+        || qobject_cast<const QOpenGLWidget *>(widget);
+}
+
+// Calls onThemeUpdated() on the widget and every element below it, parents first.
+void refreshContentTheme(QWidget *widget)
+{
+    const QPointer<QWidget> guard(widget);
+    if (auto *element = dynamic_cast<VeloraElement *>(widget))
+        element->onThemeUpdated();
+    if (guard)
+        dialogs_flyouts::detail::refreshElementDescendants(guard);
+}
+
+void deleteProxy(SpatialSurfaceProxy *proxy)
+{
+    proxy->liftChanged = nullptr;
+    if (QGraphicsScene *scene = proxy->scene())
+        scene->removeItem(proxy);
+    // Deleting a proxy deletes its widget: take the widget back first.
+    proxy->setWidget(nullptr);
+    delete proxy;
+}
+
+} // namespace
+
+SpatialView::Private::Private(SpatialView *owner)
+    : view(owner)
+{ }
+
+bool SpatialView::Private::gateOpen() const
+{
+    return view->effectiveTheme() != Theme::HighContrast
+        && MotionPolicy::instance().shouldAnimate(true, MotionPolicy::Continuous);
+}
+
+bool SpatialView::Private::refuses(QWidget *widget) const
+{
+    if (widget == view || widget->isAncestorOf(view) || view->isAncestorOf(widget)
+        || widget->graphicsProxyWidget() || embedsBadly(widget))
+        return true;
+    const QList<QWidget *> descendants = widget->findChildren<QWidget *>();
+    for (const QWidget *descendant : descendants) {
+        if (embedsBadly(descendant))
+            return true;
+    }
+    return false;
+}
+
+SpatialItem *SpatialView::Private::itemFor(const QObject *widget) const
+{
+    for (SpatialItem *item : items) {
+        if (item->d->widget == widget)
+            return item;
+    }
+    return nullptr;
+}
+
+bool SpatialView::Private::sceneGrabbed() const
+{
+    return scene && scene->mouseGrabberItem();
+}
+
+void SpatialView::Private::insertFlat(QWidget *widget)
+{
+    // Before the trailing stretch.
+    flatLayout->insertWidget(flatLayout->count() - 1, widget, 0, Qt::AlignHCenter);
+}
+
+void SpatialView::Private::embed(SpatialItem *item)
+{
+    QWidget *widget = item->d->widget;
+    if (!widget)
+        return;
+    flatLayout->removeWidget(widget);
+    widget->setParent(nullptr);
+
+    auto *proxy = new SpatialSurfaceProxy;
+    item->d->proxy = proxy;
+    scene->addItem(proxy);
+    proxy->setWidget(widget);
+    // An embedded widget is a window and fills its background from its palette, which would otherwise be
+    // the application's rather than the view's theme; through the proxy it takes the canvas colour.
+    proxy->setPalette(view->palette());
+    proxy->liftChanged = [this] { view->updateProjection(); };
+    proxy->setPos(0, 0);
+    proxy->setCacheMode(cacheEnabled ? QGraphicsItem::ItemCoordinateCache : QGraphicsItem::NoCache);
+    widget->setVisible(item->d->visible);
+    applyHostedTheme(item);
+}
+
+void SpatialView::Private::applyHostedTheme(SpatialItem *item)
+{
+    QWidget *widget = item->d->widget;
+    if (!widget)
+        return;
+    if (item->d->managesTheme) {
+        applyingThemeOverride = true;
+        widget->setProperty(kThemeOverrideProperty, int(view->effectiveTheme()));
+        applyingThemeOverride = false;
+    }
+    refreshContentTheme(widget);
+}
+
+void SpatialView::Private::emitCountNow()
+{
+    countChangeQueued = false;
+    Q_EMIT view->itemCountChanged(int(items.size()));
+}
+
+void SpatialView::Private::widgetDestroyed(SpatialItem *item)
+{
+    if (tearingDown || !items.removeOne(item))
+        return;
+    SpatialItem::Private *data = item->d.get();
+    QObject::disconnect(data->destroyedConnection);
+    if (QWidget *widget = data->widget)
+        widget->removeEventFilter(view);
+    data->view = nullptr;
+    data->widget = nullptr;
+    // The proxy deletes itself with its embedded widget; it must not call back into the view meanwhile.
+    if (data->proxy)
+        data->proxy->liftChanged = nullptr;
+    item->deleteLater();
+    if (!countChangeQueued) {
+        countChangeQueued = true;
+        QTimer::singleShot(0, view, [this] {
+            if (countChangeQueued)
+                emitCountNow();
+        });
+    }
+}
+
+void SpatialView::Private::keyboardExit()
+{
+    view->setSpatialEnabled(false);
+    const QList<SpatialItem *> snapshot = items;
+    for (SpatialItem *item : snapshot) {
+        QWidget *widget = item->d->widget;
+        if (!widget)
+            continue;
+        QList<QWidget *> candidates { widget };
+        candidates += widget->findChildren<QWidget *>();
+        for (QWidget *candidate : candidates) {
+            if (candidate->isEnabled() && candidate->isVisible() && candidate->focusPolicy() != Qt::NoFocus) {
+                candidate->setFocus(Qt::TabFocusReason);
+                return;
+            }
+        }
+    }
+}
+
+SpatialView::SpatialView(QWidget *parent)
+    : QWidget(parent)
+    , d(std::make_unique<Private>(this))
+{
+    d->spatialEnabled = d->gateOpen();
+    d->pendingSpatial = d->spatialEnabled;
+
+    d->stack = new QStackedLayout(this);
+    d->stack->setContentsMargins(0, 0, 0, 0);
+    // One page shows at a time; a style's spacing would only put the layout off the spacing grid.
+    d->stack->setSpacing(0);
+
+    d->canvas = new detail::SpatialCanvas(this);
+    d->scene = new QGraphicsScene(d->canvas);
+    d->canvas->setScene(d->scene);
+
+    d->flatScroll = new scrolling::ScrollView(this);
+    d->flatScroll->setFrameShape(QFrame::NoFrame);
+    d->flatCard = new layout::Card;
+    d->flatCard->setAppearance(layout::Card::Appearance::Canvas);
+    d->flatCard->setBorderVisible(false);
+    d->flatLayout = new QVBoxLayout(d->flatCard);
+    d->flatLayout->setContentsMargins(24, 24, 24, 24);
+    d->flatLayout->setSpacing(20);
+    d->flatLayout->addStretch(0);
+    d->flatScroll->setWidgetResizable(true);
+    d->flatScroll->setWidget(d->flatCard);
+
+    d->stack->addWidget(d->canvas);
+    d->stack->addWidget(d->flatScroll);
+    QWidget *page = d->spatialEnabled ? static_cast<QWidget *>(d->canvas) : d->flatScroll;
+    d->stack->setCurrentWidget(page);
+
+    setFocusPolicy(Qt::StrongFocus);
+    setFocusProxy(page);
+
+    d->motionTimer = new QTimer(this);
+    d->motionTimer->setObjectName(QStringLiteral("spatialMotionTimer"));
+    d->motionTimer->setTimerType(Qt::PreciseTimer);
+    d->motionTimer->setInterval(17);
+    connect(d->motionTimer, &QTimer::timeout, this, [this] { d->motionTick(); });
+
+    d->modeChangeTimer = new QTimer(this);
+    d->modeChangeTimer->setObjectName(QStringLiteral("spatialModeChangeTimer"));
+    d->modeChangeTimer->setSingleShot(true);
+    connect(d->modeChangeTimer, &QTimer::timeout, this, [this] { setSpatialEnabled(d->pendingSpatial); });
+
+    d->canvas->pointerMoved = [this](const QPointF &position) { d->pointerMoved(position); };
+    d->canvas->resized = [this] {
+        updateProjection();
+        d->queueCheck();
+    };
+    d->canvas->exitRequested = [this] { d->keyboardExit(); };
+
+    connect(&MotionPolicy::instance(), &MotionPolicy::modeChanged, this, [this] {
+        if (!d->gateOpen())
+            setSpatialEnabled(false);
+    });
+    connect(qApp, &QGuiApplication::applicationStateChanged, this, [this] { d->motionReset(); });
+
+    onThemeUpdated();
+    d->applyBackend();
+}
+
+SpatialView::~SpatialView()
+{
+    d->tearingDown = true;
+    d->motionTimer->stop();
+    d->modeChangeTimer->stop();
+    d->canvas->pointerMoved = nullptr;
+    d->canvas->resized = nullptr;
+    d->canvas->exitRequested = nullptr;
+    // Each item's destructor detaches it with its ownership applied, silently while tearing down.
+    while (!d->items.isEmpty())
+        delete d->items.constLast();
+    for (const QPointer<QWidget> &ancestor : std::as_const(d->watchedAncestors)) {
+        if (ancestor)
+            ancestor->removeEventFilter(this);
+    }
+}
+
+SpatialItem *SpatialView::addWidget(QWidget *widget, WidgetOwnership ownership)
+{
+    if (!widget)
+        return nullptr;
+    if (SpatialItem *existing = d->itemFor(widget))
+        return existing;
+    if (d->refuses(widget))
+        return nullptr;
+    const int ownershipValue = int(ownership);
+    if (ownershipValue < 0 || ownershipValue > 2)
+        return nullptr;
+
+    auto *item = new SpatialItem(this);
+    SpatialItem::Private *data = item->d.get();
+    data->widget = widget;
+    data->formerParent = widget->parent();
+    data->ownership = ownership;
+    data->managesTheme = !widget->property(kThemeOverrideProperty).isValid();
+
+    if (!widget->testAttribute(Qt::WA_Resized)) {
+        const QSize hint = widget->sizeHint();
+        if (hint.width() >= 0 && hint.height() >= 0)
+            widget->resize(hint);
+    }
+
+    d->items.append(item);
+    widget->installEventFilter(this);
+    data->destroyedConnection
+        = connect(widget, &QObject::destroyed, this, [this, item] { d->widgetDestroyed(item); });
+
+    if (d->spatialEnabled) {
+        d->embed(item);
+    } else {
+        d->insertFlat(widget);
+        widget->show();
+        d->applyHostedTheme(item);
+    }
+
+    const QPointer<SpatialItem> guard(item);
+    updateProjection();
+    d->emitCountNow();
+    return guard.data();
+}
+
+QWidget *SpatialView::detachItem(SpatialItem *item, bool applyOwnership)
+{
+    if (!item || item->d->view != this || !d->items.removeOne(item))
+        return nullptr;
+    SpatialItem::Private *data = item->d.get();
+    data->view = nullptr;
+    item->setParent(nullptr);
+
+    QPointer<QWidget> widget = data->widget;
+    if (widget) {
+        widget->removeEventFilter(this);
+        disconnect(data->destroyedConnection);
+    }
+    if (data->proxy) {
+        deleteProxy(data->proxy);
+        data->proxy = nullptr;
+    }
+    if (widget) {
+        d->flatLayout->removeWidget(widget);
+        widget->hide();
+        widget->setParent(nullptr);
+        if (applyOwnership) {
+            switch (data->ownership) {
+            case WidgetOwnership::Owned:
+                delete widget.data();
+                break;
+            case WidgetOwnership::Reparented:
+                if (QObject *former = data->formerParent) {
+                    if (auto *formerWidget = qobject_cast<QWidget *>(former))
+                        widget->setParent(formerWidget);
+                    else
+                        widget->QObject::setParent(former);
+                }
+                break;
+            case WidgetOwnership::Borrowed:
+                break;
+            }
+        }
+        if (widget && data->managesTheme) {
+            widget->setProperty(kThemeOverrideProperty, QVariant());
+            refreshContentTheme(widget);
+        }
+    }
+    if (!d->tearingDown)
+        d->emitCountNow();
+    return widget.data();
+}
+
+QWidget *SpatialView::takeWidget(SpatialItem *item)
+{
+    if (!item || item->d->view != this)
+        return nullptr;
+    const QPointer<SpatialItem> itemGuard(item);
+    const QPointer<QWidget> widget = item->d->widget;
+    detachItem(item, false);
+    delete itemGuard.data();
+    return widget.data();
+}
+
+void SpatialView::releaseItem(SpatialItem *item)
+{
+    if (item && item->d->view == this && d->items.contains(item))
+        delete item;
+}
+
+QList<SpatialItem *> SpatialView::items() const
+{
+    return d->items;
+}
+
+int SpatialView::itemCount() const
+{
+    return int(d->items.size());
+}
+
+bool SpatialView::isSpatialEnabled() const
+{
+    return d->spatialEnabled;
+}
+
+void SpatialView::setSpatialEnabled(bool enabled)
+{
+    const bool request = enabled && d->gateOpen();
+    d->pendingSpatial = request;
+    d->modeChangeTimer->stop();
+    if (request == d->spatialEnabled)
+        return;
+    if (d->sceneGrabbed() && isVisible()) {
+        // Never tear a surface away from under a drag: retry until the grab has ended.
+        d->modeChangeTimer->start(kGrabRetryMs);
+        return;
+    }
+
+    d->motionTimer->stop();
+    d->targetPointer = QPointF();
+    d->currentPointer = QPointF();
+    d->spatialEnabled = request;
+
+    const QList<SpatialItem *> snapshot = d->items;
+    if (request) {
+        for (SpatialItem *item : snapshot)
+            d->embed(item);
+    } else {
+        for (SpatialItem *item : snapshot) {
+            if (SpatialSurfaceProxy *proxy = item->d->proxy) {
+                deleteProxy(proxy);
+                item->d->proxy = nullptr;
+            }
+            if (QWidget *widget = item->d->widget) {
+                d->insertFlat(widget);
+                widget->setVisible(item->d->visible);
+            }
+        }
+    }
+
+    QWidget *page = request ? static_cast<QWidget *>(d->canvas) : d->flatScroll;
+    d->stack->setCurrentWidget(page);
+    setFocusProxy(page);
+
+    d->queueBackend(0);
+    updateProjection();
+    Q_EMIT spatialEnabledChanged(d->spatialEnabled);
+}
+
+double SpatialView::cameraDistance() const
+{
+    return d->cameraDistance;
+}
+
+void SpatialView::setCameraDistance(double distance)
+{
+    if (!std::isfinite(distance))
+        return;
+    distance = std::clamp(distance, 100.0, 10000.0);
+    if (distance == d->cameraDistance)
+        return;
+    d->cameraDistance = distance;
+    updateProjection();
+    Q_EMIT cameraDistanceChanged(distance);
+}
+
+double SpatialView::zoom() const
+{
+    return d->zoom;
+}
+
+void SpatialView::setZoom(double zoom)
+{
+    if (!std::isfinite(zoom))
+        return;
+    zoom = std::clamp(zoom, 0.1, 4.0);
+    if (zoom == d->zoom)
+        return;
+    d->zoom = zoom;
+    updateProjection();
+    Q_EMIT zoomChanged(zoom);
+}
+
+bool SpatialView::isPointerTrackingEnabled() const
+{
+    return d->pointerTrackingEnabled;
+}
+
+void SpatialView::setPointerTrackingEnabled(bool enabled)
+{
+    if (enabled == d->pointerTrackingEnabled)
+        return;
+    d->pointerTrackingEnabled = enabled;
+    if (!enabled)
+        d->motionReset();
+    Q_EMIT pointerTrackingEnabledChanged(enabled);
+}
+
+QPointF SpatialView::maximumTilt() const
+{
+    return d->maximumTilt;
+}
+
+void SpatialView::setMaximumTilt(const QPointF &degrees)
+{
+    if (!std::isfinite(degrees.x()) || !std::isfinite(degrees.y()))
+        return;
+    const QPointF clamped(std::clamp(degrees.x(), 0.0, 45.0), std::clamp(degrees.y(), 0.0, 45.0));
+    if (clamped == d->maximumTilt)
+        return;
+    d->maximumTilt = clamped;
+    updateProjection();
+    Q_EMIT maximumTiltChanged(clamped);
+}
+
+int SpatialView::responseTime() const
+{
+    return d->responseTime;
+}
+
+void SpatialView::setResponseTime(int milliseconds)
+{
+    milliseconds = std::clamp(milliseconds, 0, 1000);
+    if (milliseconds == d->responseTime)
+        return;
+    d->responseTime = milliseconds;
+    Q_EMIT responseTimeChanged(milliseconds);
+}
+
+int SpatialView::maximumFrameRate() const
+{
+    return d->maximumFrameRate;
+}
+
+void SpatialView::setMaximumFrameRate(int framesPerSecond)
+{
+    framesPerSecond = std::clamp(framesPerSecond, 15, 120);
+    if (framesPerSecond == d->maximumFrameRate)
+        return;
+    // 1000 / fps rounded up, so the timer never runs faster than the limit.
+    d->motionTimer->setInterval((framesPerSecond + 999) / framesPerSecond);
+    d->maximumFrameRate = framesPerSecond;
+    Q_EMIT maximumFrameRateChanged(framesPerSecond);
+}
+
+bool SpatialView::isCacheEnabled() const
+{
+    return d->cacheEnabled;
+}
+
+void SpatialView::setCacheEnabled(bool enabled)
+{
+    if (enabled == d->cacheEnabled)
+        return;
+    d->cacheEnabled = enabled;
+    for (SpatialItem *item : std::as_const(d->items)) {
+        if (SpatialSurfaceProxy *proxy = item->d->proxy)
+            proxy->setCacheMode(enabled ? QGraphicsItem::ItemCoordinateCache : QGraphicsItem::NoCache);
+    }
+    Q_EMIT cacheEnabledChanged(enabled);
+}
+
+SpatialView::RenderMode SpatialView::renderMode() const
+{
+    return d->renderMode;
+}
+
+void SpatialView::setRenderMode(RenderMode mode)
+{
+    const int value = int(mode);
+    if (value < 0 || value > 2 || mode == d->renderMode)
+        return;
+    d->renderMode = mode;
+    d->cachedFailure.clear();
+    d->preflightChecked = false;
+    d->queueBackend(0);
+    Q_EMIT renderModeChanged(mode);
+}
+
+SpatialView::Backend SpatialView::activeBackend() const
+{
+    return d->activeBackend;
+}
+
+QString SpatialView::rendererName() const
+{
+    return d->rendererName;
+}
+
+QString SpatialView::fallbackReason() const
+{
+    return d->fallbackReason;
+}
+
+QSize SpatialView::sizeHint() const
+{
+    return QSize(720, 480);
+}
+
+bool SpatialView::event(QEvent *event)
+{
+    const QPointer<SpatialView> guard(this);
+    const QEvent::Type type = event->type();
+    const bool result = QWidget::event(event);
+    if (guard && d->canvas)
+        d->inspectEnvironment(type);
+    return result;
+}
+
+bool SpatialView::eventFilter(QObject *watched, QEvent *event)
+{
+    d->inspectEnvironment(event->type());
+    if (d->tearingDown)
+        return QWidget::eventFilter(watched, event);
+
+    if (!d->applyingThemeOverride && event->type() == QEvent::DynamicPropertyChange
+        && static_cast<QDynamicPropertyChangeEvent *>(event)->propertyName() == kThemeOverrideProperty) {
+        // An application that sets its own override takes the widget over; removing it hands it back.
+        if (SpatialItem *item = d->itemFor(watched)) {
+            item->d->managesTheme = !watched->property(kThemeOverrideProperty).isValid();
+            d->applyHostedTheme(item);
+        }
+    }
+
+    if (!d->projecting && event->type() == QEvent::LayoutRequest && !d->layoutUpdateQueued) {
+        d->layoutUpdateQueued = true;
+        QTimer::singleShot(0, this, [this] {
+            d->layoutUpdateQueued = false;
+            updateProjection();
+        });
+    }
+    return false;
+}
+
+void SpatialView::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    d->queueBackend(0);
+}
+
+void SpatialView::hideEvent(QHideEvent *event)
+{
+    d->motionReset();
+    if (QGraphicsItem *grabber = d->scene->mouseGrabberItem())
+        grabber->ungrabMouse();
+    if (d->spatialEnabled == d->pendingSpatial)
+        d->modeChangeTimer->stop();
+    else
+        d->modeChangeTimer->start(0);
+    d->queueBackend(0);
+    QWidget::hideEvent(event);
+}
+
+void SpatialView::onThemeUpdated()
+{
+    if (!d || !d->canvas)
+        return;
+    const QColor canvasColor = themeColorsRef().bgCanvas;
+    QPalette themed = palette();
+    for (const QPalette::ColorGroup group : { QPalette::Active, QPalette::Inactive, QPalette::Disabled }) {
+        themed.setBrush(group, QPalette::Window, canvasColor);
+        themed.setBrush(group, QPalette::Base, canvasColor);
+    }
+    setPalette(themed);
+    setAutoFillBackground(true);
+
+    d->flatCard->onThemeUpdated();
+    d->flatScroll->viewport()->setPalette(themed);
+    d->canvas->setBackgroundBrush(canvasColor);
+    for (SpatialItem *item : std::as_const(d->items)) {
+        if (SpatialSurfaceProxy *proxy = item->d->proxy)
+            proxy->setPalette(themed);
+    }
+
+    const QList<SpatialItem *> snapshot = d->items;
+    for (SpatialItem *item : snapshot)
+        d->applyHostedTheme(item);
+    updateProjection();
+    if (!d->gateOpen())
+        setSpatialEnabled(false);
+}
+
+} // namespace velora::spatial

@@ -1,0 +1,146 @@
+#pragma once
+
+#include "spatial/SpatialItem.h"
+#include "spatial/SpatialView.h"
+
+#include <QtCore/QElapsedTimer>
+#include <QtCore/QEvent>
+#include <QtCore/QPointer>
+#include <QtCore/QVector>
+
+QT_BEGIN_NAMESPACE
+class QGraphicsScene;
+class QOpenGLContext;
+class QStackedLayout;
+class QTimer;
+class QVBoxLayout;
+QT_END_NAMESPACE
+
+namespace velora::layout {
+class Card;
+}
+namespace velora::scrolling {
+class ScrollView;
+}
+
+namespace velora::spatial {
+
+class SpatialSurfaceProxy;
+
+namespace detail {
+class SpatialCanvas;
+}
+
+class SpatialItem::Private
+{
+public:
+    SpatialView *view = nullptr;
+    QPointer<QWidget> widget;
+    QPointer<QObject> formerParent;
+    QPointer<SpatialSurfaceProxy> proxy;
+    QMetaObject::Connection destroyedConnection;
+    WidgetOwnership ownership = WidgetOwnership::Borrowed;
+
+    QVector3D position;
+    QVector3D rotation;
+    QPointF pivot { 0.5, 0.5 };
+    double scale = 1.0;
+    double surfaceIntensity = 0.0;
+    double hoverLift = 0.0;
+    bool visible = true;
+    bool managesTheme = true;
+};
+
+class SpatialView::Private
+{
+public:
+    explicit Private(SpatialView *view);
+
+    static Private *get(SpatialView *view) { return view->d.get(); }
+    static SpatialItem::Private *itemData(SpatialItem *item) { return item->d.get(); }
+
+    // Hosting and presentation (SpatialView.cpp).
+    bool gateOpen() const;
+    bool refuses(QWidget *widget) const;
+    SpatialItem *itemFor(const QObject *widget) const;
+    void embed(SpatialItem *item);
+    void insertFlat(QWidget *widget);
+    void applyHostedTheme(SpatialItem *item);
+    void widgetDestroyed(SpatialItem *item);
+    void emitCountNow();
+    void keyboardExit();
+    bool sceneGrabbed() const;
+
+    // Projection and pointer motion (SpatialViewProjection.cpp).
+    void pointerMoved(const QPointF &position);
+    void motionTick();
+    void motionReset();
+    bool motionAllowed() const;
+
+    // Back end (SpatialViewBackend.cpp).
+    void applyBackend();
+    void queueBackend(int milliseconds);
+    void queueCheck();
+    void checkRenderer();
+    void inspectEnvironment(QEvent::Type type);
+    void setBackendState(Backend backend, const QString &reason, const QString &renderer);
+    void useRasterViewport();
+
+    SpatialView *const view;
+    detail::SpatialCanvas *canvas = nullptr;
+    QGraphicsScene *scene = nullptr;
+    scrolling::ScrollView *flatScroll = nullptr;
+    layout::Card *flatCard = nullptr;
+    QVBoxLayout *flatLayout = nullptr;
+    QStackedLayout *stack = nullptr;
+    QList<SpatialItem *> items;
+    QTimer *motionTimer = nullptr;
+    QTimer *modeChangeTimer = nullptr;
+    QElapsedTimer motionClock;
+    QPointF currentPointer;
+    QPointF targetPointer;
+
+    QPointF maximumTilt { 10.0, 16.0 };
+    double cameraDistance = 1000.0;
+    double zoom = 1.0;
+    int responseTime = 140;
+    int maximumFrameRate = 60;
+    bool spatialEnabled = false;
+    bool pendingSpatial = false;
+    bool pointerTrackingEnabled = true;
+    bool cacheEnabled = true;
+    bool tearingDown = false;
+    bool projecting = false;
+    bool layoutUpdateQueued = false;
+    bool applyingThemeOverride = false;
+    bool countChangeQueued = false;
+
+    RenderMode renderMode = RenderMode::Auto;
+    Backend activeBackend = Backend::Raster;
+    QString rendererName;
+    QString fallbackReason;
+    QString cachedFailure;
+    bool preflightChecked = false;
+    bool backendQueued = false;
+    bool checkQueued = false;
+    QPointer<QOpenGLContext> checkedContext;
+    QList<QPointer<QWidget>> watchedAncestors;
+    bool ancestorsDirty = true;
+    bool environmentBlocked = true;
+};
+
+namespace detail {
+
+/*!
+    The part of \a widget's rectangle that survives the clipping of every ancestor in \a ancestors
+    (nearest first), in \a widget's coordinates; the null rectangle while it is hidden. Sets
+    \a effectSeen when an ancestor draws through an enabled graphics effect.
+*/
+QRect visiblePart(const QWidget *widget, const QList<QPointer<QWidget>> &ancestors, bool *effectSeen);
+
+/// Removes \a filter from every live widget of \a ancestors and watches \a watched's ancestors instead.
+void rewatchAncestors(QObject *filter, const QWidget *watched, QList<QPointer<QWidget>> *ancestors);
+
+} // namespace detail
+
+} // namespace velora::spatial

@@ -1,0 +1,137 @@
+"""SpatialView and SpatialItem from Python: exposure, ownership of items and widgets, clamps, subclassing."""
+import gc
+import warnings
+
+import pytest
+import shiboken6
+from PySide6.QtCore import QSize
+from PySide6.QtGui import QVector3D
+from PySide6.QtWidgets import QLabel, QPushButton, QVBoxLayout, QWidget
+
+
+def test_exposure(zz, qapp):
+    v = zz.velora
+    SpatialView = v.SpatialView
+    assert SpatialView.__mro__[1] is QWidget
+    assert hasattr(SpatialView, "_addWidgetWithOwnership")
+    assert not hasattr(SpatialView, "addWidget")
+    for kept in ("takeWidget", "releaseItem", "items", "itemCount", "setRenderMode", "fallbackReason"):
+        assert hasattr(SpatialView, kept)
+    # Private in the library, so invisible to Python subclasses.
+    assert not hasattr(SpatialView, "onThemeUpdated")
+    assert int(SpatialView.RenderMode.OpenGL) == 2 and int(SpatialView.Backend.OpenGL) == 1
+    with pytest.raises(TypeError):
+        v.SpatialItem()
+
+
+def test_signature_names_resolve(zz, qapp):
+    from shibokensupport.signature import get_signature
+
+    with warnings.catch_warnings():
+        warnings.simplefilter("error")
+        add = str(get_signature(zz.velora.SpatialView._addWidgetWithOwnership))
+        view = str(get_signature(zz.velora.SpatialView))
+    assert "ownership: _zuzezuza.velora.WidgetOwnership = " in add and "WidgetOwnership.Borrowed" in add
+    assert add.endswith("-> _zuzezuza.velora.SpatialItem")
+    assert "_zuzezuza.velora.SpatialView.RenderMode" in view
+
+
+def test_item_is_a_python_child_of_the_view(zzr, qapp):
+    v = zzr.velora
+    view = v.SpatialView()
+    item = view._addWidgetWithOwnership(QLabel("kept"))
+    item.note = "mine"
+    del item
+    gc.collect()
+    # Both the item and the widget made without a parent outlive the caller's references.
+    (item,) = view.items()
+    assert item.note == "mine"
+    assert item.widget().text() == "kept"
+    assert view.itemCount() == 1
+
+
+def test_release_deletes_an_owned_widget(zzr, qapp):
+    v = zzr.velora
+    view = v.SpatialView()
+    owned = QPushButton("owned")
+    counts = []
+    view.itemCountChanged.connect(counts.append)
+    item = view._addWidgetWithOwnership(owned, v.WidgetOwnership.Owned)
+    view.releaseItem(item)
+    assert counts == [1, 0]
+    assert not shiboken6.isValid(owned)
+    with pytest.raises(RuntimeError):
+        owned.text()
+
+
+def test_release_gives_a_borrowed_widget_back_to_python(zzr, qapp):
+    v = zzr.velora
+    view = v.SpatialView()
+    borrowed = QLabel("borrowed")
+    view.releaseItem(view._addWidgetWithOwnership(borrowed, v.WidgetOwnership.Borrowed))
+    assert shiboken6.isValid(borrowed) and borrowed.parent() is None and borrowed.isHidden()
+    assert shiboken6.ownedByPython(borrowed)
+
+
+def test_taken_widget_belongs_to_python(zzr, qapp):
+    v = zzr.velora
+    view = v.SpatialView()
+    holder = QWidget()
+    item = view._addWidgetWithOwnership(QLabel("taken", holder), v.WidgetOwnership.Owned)
+    view.setSpatialEnabled(False)
+    taken = view.takeWidget(item)
+    assert taken.text() == "taken"
+    assert taken.parent() is None and taken.isHidden()
+    assert shiboken6.ownedByPython(taken)
+    assert not shiboken6.isValid(item)
+    shiboken6.delete(view)
+    gc.collect()
+    assert shiboken6.isValid(taken)
+
+
+def test_refusals_give_none(zzr, qapp):
+    v = zzr.velora
+    view = v.SpatialView()
+    assert view._addWidgetWithOwnership(None) is None
+    assert view._addWidgetWithOwnership(QLabel("inside", view)) is None
+    assert view._addWidgetWithOwnership(QLabel("three"), v.WidgetOwnership(3)) is None
+    assert view.takeWidget(None) is None
+    view.releaseItem(None)
+    assert view.itemCount() == 0
+
+
+def test_item_clamps(zzr, qapp):
+    v = zzr.velora
+    view = v.SpatialView()
+    item = view._addWidgetWithOwnership(QLabel("placed"), v.WidgetOwnership.Owned)
+    rotations = []
+    item.rotationChanged.connect(rotations.append)
+    item.setRotation(QVector3D(370, -190, 540))
+    assert item.rotation() == QVector3D(10, 170, -180)
+    assert rotations == [QVector3D(10, 170, -180)]
+    item.setScale(0)
+    item.setHoverLift(20)
+    assert item.scale() == pytest.approx(0.05) and item.hoverLift() == 16
+    view.setMaximumFrameRate(1000)
+    view.setCameraDistance(float("nan"))
+    assert view.maximumFrameRate() == 120 and view.cameraDistance() == 1000
+
+
+def test_subclass_and_keywords(zzr, qapp):
+    v = zzr.velora
+
+    class Stage(v.SpatialView):
+        def sizeHint(self):
+            return QSize(400, 300)
+
+    changes = []
+    view = Stage(zoom=2.0, renderMode=v.SpatialView.RenderMode.Raster, zoomChanged=changes.append)
+    assert view.zoom() == 2.0 and view.renderMode() == v.SpatialView.RenderMode.Raster
+    view.setZoom(3.0)
+    assert changes == [3.0]
+    box = QWidget()
+    layout = QVBoxLayout(box)
+    layout.setContentsMargins(0, 0, 0, 0)
+    layout.addWidget(view)
+    assert layout.sizeHint() == QSize(400, 300)
+    assert v.SpatialView().sizeHint() == QSize(720, 480)
