@@ -289,8 +289,11 @@ void CalendarView::refreshProperties()
         setProperty("dateIndicatorRects", indicatorRects);
     }
     const QDate today = QDate::currentDate();
-    const Private::DayStateInputs inputs { start, d->selectedDate, d->focusedDate, d->minDate, d->maxDate,
-        today, d->focusIndicatorVisible };
+    // The focused day shows only with the focus indicator; a page turn by wheel or button moves the
+    // focus without it and leaves the states as they were.
+    const Private::DayStateInputs inputs { start, d->selectedDate,
+        d->focusIndicatorVisible ? d->focusedDate : QDate(), d->minDate, d->maxDate, today,
+        d->focusIndicatorVisible };
     if (!d->dayMapsPublished || inputs != d->dayStateInputs) {
         d->dayStateInputs = inputs;
         QVariantMap visualStates;
