@@ -89,10 +89,10 @@ QDate CalendarView::Private::normalizeDateForRange(const QDate &date) const
 
 QDate CalendarView::Private::boundedMonthForRange(const QDate &date) const
 {
-    const QDate today = QDate::currentDate();
-    QDate month = firstOfMonth(date.isValid() ? date : today);
+    // Reading the clock costs a time-zone conversion; only an invalid date needs it.
+    QDate month = firstOfMonth(date);
     if (!month.isValid())
-        month = firstOfMonth(today);
+        month = firstOfMonth(QDate::currentDate());
     if (minDate.isValid() && lastOfMonth(month) < firstOfMonth(minDate))
         month = firstOfMonth(minDate);
     if (maxDate.isValid() && month > firstOfMonth(maxDate))

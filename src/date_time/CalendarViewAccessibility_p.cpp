@@ -1,5 +1,6 @@
 #include "date_time/CalendarViewAccessibility_p.h"
 
+#include "core/LogicalItemAccessibleAdapter_p.h"
 #include "date_time/CalendarView.h"
 #include "date_time/CalendarView_p.h"
 
@@ -580,9 +581,11 @@ void ensureCalendarViewAccessibilityFactory()
     Q_UNUSED(installed);
 }
 
+// The notifications below build events, and the focus and selection ones also child interfaces; with
+// nobody to hear them (no bridge, no update handler) a page turn or a click should not pay for that.
 void notifyCalendarViewAccessibilityReset(CalendarView *view)
 {
-    if (!view)
+    if (!view || !accessibility::detail::accessibilityEventsHeard())
         return;
     QAccessibleTableModelChangeEvent event(view, QAccessibleTableModelChangeEvent::ModelReset);
     QAccessible::updateAccessibility(&event);
@@ -590,7 +593,7 @@ void notifyCalendarViewAccessibilityReset(CalendarView *view)
 
 void notifyCalendarViewAccessibilityFocus(CalendarView *view)
 {
-    if (!view)
+    if (!view || !accessibility::detail::accessibilityEventsHeard())
         return;
     QAccessibleInterface *table = QAccessible::queryAccessibleInterface(view);
     QAccessibleInterface *focused = table ? table->focusChild() : nullptr;
@@ -602,7 +605,7 @@ void notifyCalendarViewAccessibilityFocus(CalendarView *view)
 
 void notifyCalendarViewAccessibilitySelection(CalendarView *view)
 {
-    if (!view)
+    if (!view || !accessibility::detail::accessibilityEventsHeard())
         return;
     QAccessibleInterface *table = QAccessible::queryAccessibleInterface(view);
     QAccessibleTableInterface *tableInterface = table ? table->tableInterface() : nullptr;

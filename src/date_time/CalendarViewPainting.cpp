@@ -163,6 +163,15 @@ void CalendarView::Private::startMonthTransition(
         finishMonthTransition();
         return;
     }
+    const int duration = q->themeAnimation().normal;
+    if (animate && MotionPolicy::instance().resolvedDuration(duration, true) == 0) {
+        // A slide the motion policy cuts to nothing would start and finish the animation inside this
+        // call; its end state is all that remains, so take it directly. A page turned under the
+        // pointer still refreshes the hover, as the animation's end does.
+        finishMonthTransition();
+        refreshHoverFromCursor();
+        return;
+    }
     monthTransitionAnimation->stop();
     previousVisibleMonth = from;
     transitionVisibleMonth = to;
@@ -172,7 +181,7 @@ void CalendarView::Private::startMonthTransition(
         monthTransitionAnimation->setStartValue(monthTransitionProgress);
         monthTransitionAnimation->setEndValue(1.0);
         velora::detail::startMotionTransition(
-            monthTransitionAnimation, q->themeAnimation().normal, true, QAbstractAnimation::KeepWhenStopped);
+            monthTransitionAnimation, duration, true, QAbstractAnimation::KeepWhenStopped);
     }
 }
 
@@ -223,10 +232,16 @@ bool CalendarView::Private::contentTransitionActive() const
 
 void CalendarView::refreshProperties()
 {
-    // Each dynamic property change sends an event; most refreshes change only a few of them.
-    const auto set = [this](const char *name, const QVariant &value) {
-        if (property(name) != value)
-            setProperty(name, value);
+    // A page turn refreshes several times, and each lookup of a dynamic property by name walks the
+    // meta-object first: the values published last are kept here, so only changes reach setProperty
+    // (which also sends an event).
+    std::size_t slot = 0;
+    const auto set = [this, &slot](const char *name, const QVariant &value) {
+        QVariant &published = d->publishedProperties[slot++];
+        if (published.isValid() && published == value)
+            return;
+        published = value;
+        setProperty(name, value);
     };
     set("focusedDate", d->focusedDate);
     set("focusIndicatorVisible", d->focusIndicatorVisible);
@@ -247,48 +262,71 @@ void CalendarView::refreshProperties()
     set("previousContentVisibleMonth", d->previousContentVisibleMonth);
     set("contentTransitionProgress", d->contentTransitionProgress);
     set("contentTransitionDirection", d->contentTransitionDirection);
+    Q_ASSERT(slot == d->publishedProperties.size());
 
+    // The maps are the costly part. Their rectangles follow the size and the grid's first day, the
+    // states also follow selection, focus, range and today; each is rebuilt only when what it shows moved.
     const QDate start = gridStartDate();
+    const QSize size = this->size();
+    const bool gridMoved = !d->dayMapsPublished || start != d->dayKeysStart;
+    if (gridMoved) {
+        d->dayKeysStart = start;
+        d->dayKeys.clear();
+        for (int i = 0; i < 42 && start.isValid(); ++i)
+            d->dayKeys.append(start.addDays(i).toString(Qt::ISODate));
+    }
+    if (gridMoved || size != d->dayRectsSize) {
+        d->dayRectsSize = size;
+        QVariantMap cellRects;
+        QVariantMap indicatorRects;
+        for (qsizetype i = 0; i < d->dayKeys.size(); ++i) {
+            const QRect cell = cellRect(int(i / 7), int(i % 7));
+            cellRects.insert(d->dayKeys.at(i), cell);
+            indicatorRects.insert(
+                d->dayKeys.at(i), d->dateIndicatorRectForCell(QRectF(cell).adjusted(2, 2, -2, -2)));
+        }
+        setProperty("dateCellRects", cellRects);
+        setProperty("dateIndicatorRects", indicatorRects);
+    }
     const QDate today = QDate::currentDate();
-    const Private::DayMapInputs inputs { start, d->selectedDate, d->focusedDate, d->minDate, d->maxDate,
-        today, d->focusIndicatorVisible, size() };
-    if (inputs == d->dayMapInputs && property("dateCellRects").isValid())
-        return;
-    d->dayMapInputs = inputs;
-    QVariantMap cellRects;
-    QVariantMap indicatorRects;
-    QVariantMap visualStates;
-    for (int i = 0; i < 42 && start.isValid(); ++i) {
-        const QDate day = start.addDays(i);
-        const QString key = day.toString(Qt::ISODate);
-        const QRect cell = cellRect(i / 7, i % 7);
-        cellRects.insert(key, cell);
-        indicatorRects.insert(key, d->dateIndicatorRectForCell(QRectF(cell).adjusted(2, 2, -2, -2)));
-        QString state = QStringLiteral("default");
-        if (!isDateSelectable(day))
-            state = QStringLiteral("disabled");
-        else if (day == today)
-            state = QStringLiteral("current");
-        else if (day == d->selectedDate)
-            state = QStringLiteral("selected");
-        else if (d->focusIndicatorVisible && day == d->focusedDate)
-            state = QStringLiteral("focused");
-        visualStates.insert(key, state);
+    // The focused day shows only with the focus indicator; a page turn by wheel or button moves the
+    // focus without it and leaves the states as they were.
+    const Private::DayStateInputs inputs { start, d->selectedDate,
+        d->focusIndicatorVisible ? d->focusedDate : QDate(), d->minDate, d->maxDate, today,
+        d->focusIndicatorVisible };
+    if (!d->dayMapsPublished || inputs != d->dayStateInputs) {
+        d->dayStateInputs = inputs;
+        QVariantMap visualStates;
+        for (qsizetype i = 0; i < d->dayKeys.size(); ++i) {
+            const QDate day = start.addDays(i);
+            QString state = QStringLiteral("default");
+            if (!isDateSelectable(day))
+                state = QStringLiteral("disabled");
+            else if (day == today)
+                state = QStringLiteral("current");
+            else if (day == d->selectedDate)
+                state = QStringLiteral("selected");
+            else if (d->focusIndicatorVisible && day == d->focusedDate)
+                state = QStringLiteral("focused");
+            visualStates.insert(d->dayKeys.at(i), state);
+        }
+        setProperty("dateVisualStates", visualStates);
     }
-    set("dateCellRects", cellRects);
-    set("dateIndicatorRects", indicatorRects);
-    set("dateVisualStates", visualStates);
 
-    QVariantMap contentRects;
-    QVariantMap contentIndicators;
-    for (int k = 1; k <= 12; ++k) {
-        const QRect cell = contentCellRect((k - 1) / 3, (k - 1) % 3);
-        contentRects.insert(QString::number(k), cell);
-        contentIndicators.insert(
-            QString::number(k), d->contentIndicatorRectForCell(QRectF(cell).adjusted(8, 8, -8, -8)));
+    if (!d->dayMapsPublished || size != d->contentRectsSize) {
+        d->contentRectsSize = size;
+        QVariantMap contentRects;
+        QVariantMap contentIndicators;
+        for (int k = 1; k <= 12; ++k) {
+            const QRect cell = contentCellRect((k - 1) / 3, (k - 1) % 3);
+            contentRects.insert(QString::number(k), cell);
+            contentIndicators.insert(
+                QString::number(k), d->contentIndicatorRectForCell(QRectF(cell).adjusted(8, 8, -8, -8)));
+        }
+        setProperty("contentCellRects", contentRects);
+        setProperty("contentIndicatorRects", contentIndicators);
     }
-    set("contentCellRects", contentRects);
-    set("contentIndicatorRects", contentIndicators);
+    d->dayMapsPublished = true;
 }
 
 // ---- Painting ---------------------------------------------------------------------------------------

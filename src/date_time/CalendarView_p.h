@@ -9,7 +9,10 @@
 #include <QtCore/QRectF>
 #include <QtCore/QSize>
 #include <QtCore/QStringList>
+#include <QtCore/QVariant>
 #include <QtCore/QVariantAnimation>
+
+#include <array>
 
 class QPainter;
 
@@ -79,16 +82,21 @@ public:
     // Weekday labels of appliedLocale, rebuilt on locale changes.
     QStringList weekdayLabels;
 
-    // What the day maps of the inspection properties were last built from: one page turn refreshes
-    // the properties several times, and the maps are the costly part.
-    struct DayMapInputs
+    // What the inspection properties were last published as (refreshProperties()): the simple values in
+    // publication order, and what the day and content maps were built from.
+    std::array<QVariant, 19> publishedProperties;
+    struct DayStateInputs
     {
         QDate gridStart, selected, focused, minDate, maxDate, today;
         bool focusIndicatorVisible = false;
-        QSize size;
-        bool operator==(const DayMapInputs &) const = default;
+        bool operator==(const DayStateInputs &) const = default;
     };
-    DayMapInputs dayMapInputs;
+    DayStateInputs dayStateInputs;
+    bool dayMapsPublished = false;
+    QDate dayKeysStart;
+    QStringList dayKeys;
+    QSize dayRectsSize;
+    QSize contentRectsSize;
 
     // Model (CalendarView.cpp)
     QDate normalizeDateForRange(const QDate &date) const;

@@ -28,6 +28,34 @@ QDate withYearMonth(int year, int month, int day)
     return QDate(year, month, std::min(day, days));
 }
 
+int measuredFieldWidth(const DatePicker &picker, const DatePickerPrivate &d, DatePicker::DateField field)
+{
+    const QFontMetrics metrics(picker.font());
+    int widest = metrics.horizontalAdvance(d.placeholders[field]);
+    const auto widen
+        = [&](const QString &text) { widest = std::max(widest, metrics.horizontalAdvance(text)); };
+    switch (field) {
+    case DatePicker::Month:
+        for (int month = 1; month <= 12; ++month)
+            widen(picker.formatField(DatePicker::Month, QDate(2026, month, 1)));
+        return std::max(widest + 24, 134);
+    case DatePicker::Day:
+        if (d.dayFormat == DatePicker::DayIntegerWithAbbreviatedWeekday) {
+            const QLocale locale = picker.locale();
+            for (int weekday = 1; weekday <= 7; ++weekday)
+                widen(QStringLiteral("31 (%1)").arg(locale.dayName(weekday, QLocale::ShortFormat)));
+        } else {
+            widen(picker.formatField(DatePicker::Day, QDate(2026, 1, 31)));
+        }
+        return std::max(widest + 24, 80);
+    case DatePicker::Year:
+        for (int year : { 1, 8888, 9999 })
+            widen(picker.formatField(DatePicker::Year, QDate(year, 1, 1)));
+        return std::max(widest + 24, 80);
+    }
+    return 80;
+}
+
 } // namespace
 
 DatePicker::DatePicker(QWidget *parent)
@@ -232,30 +260,12 @@ int DatePicker::preferredFieldWidth(DateField field) const
 {
     if (!isField(field))
         return 80;
-    const QFontMetrics metrics(font());
-    int widest = metrics.horizontalAdvance(d->placeholders[field]);
-    const auto widen
-        = [&](const QString &text) { widest = std::max(widest, metrics.horizontalAdvance(text)); };
-    switch (field) {
-    case Month:
-        for (int month = 1; month <= 12; ++month)
-            widen(formatField(Month, QDate(2026, month, 1)));
-        return std::max(widest + 24, 134);
-    case Day:
-        if (d->dayFormat == DayIntegerWithAbbreviatedWeekday) {
-            const QLocale locale = QWidget::locale();
-            for (int weekday = 1; weekday <= 7; ++weekday)
-                widen(QStringLiteral("31 (%1)").arg(locale.dayName(weekday, QLocale::ShortFormat)));
-        } else {
-            widen(formatField(Day, QDate(2026, 1, 31)));
-        }
-        return std::max(widest + 24, 80);
-    case Year:
-        for (int year : { 1, 8888, 9999 })
-            widen(formatField(Year, QDate(year, 1, 1)));
-        return std::max(widest + 24, 80);
-    }
-    return 80;
+    // Measuring shapes up to sixteen texts, and every paint, layout and opening of the flyout asks; the
+    // widths stay until the font, the locale, a format or a placeholder changes.
+    int &width = d->preferredWidths[field];
+    if (width < 0)
+        width = measuredFieldWidth(*this, *d, field);
+    return width;
 }
 
 bool DatePicker::isFieldVisible(DateField field) const
@@ -470,6 +480,7 @@ bool storeFormat(DatePicker *picker, DatePickerPrivate *d, Format &slot, Format 
     if (slot == format)
         return false;
     slot = format;
+    d->preferredWidths.fill(-1);
     const QPointer<DatePicker> self(picker);
     picker->updateGeometry();
     if (d->dropDownOpen && d->flyout)
@@ -513,6 +524,7 @@ void DatePicker::setPlaceholderText(DateField field, const QString &text)
     if (!isField(field) || d->placeholders[field] == text)
         return;
     d->placeholders[field] = text;
+    d->preferredWidths.fill(-1);
     updateGeometry();
     update();
     Q_EMIT placeholderTextChanged(field, text);
@@ -605,6 +617,7 @@ void DatePicker::changeEvent(QEvent *event)
     const QPointer<DatePicker> self(this);
     switch (event->type()) {
     case QEvent::FontChange:
+        d->preferredWidths.fill(-1);
         updateGeometry();
         if (d->dropDownOpen && d->flyout)
             d->flyout->refreshLayout();
@@ -615,6 +628,7 @@ void DatePicker::changeEvent(QEvent *event)
         if (current == d->localeCopy)
             break;
         d->localeCopy = current;
+        d->preferredWidths.fill(-1);
         if (d->dropDownOpen && d->flyout)
             d->flyout->showForPicker();
         if (!self)

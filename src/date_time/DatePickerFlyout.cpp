@@ -162,12 +162,9 @@ void DatePickerFlyout::cancel()
 
 void DatePickerFlyout::updateColumns()
 {
-    // Only the wheels change with the pending value; repainting the panel or the card would repaint
-    // the card's shadow under them on every step.
-    for (detail::PickerWheelColumn *column : m_panel->columns()) {
-        if (column)
-            column->update();
-    }
+    // Only the wheels change with the pending value, and mostly only the one that moved; repainting the
+    // panel or the card would repaint the card's shadow under them on every step.
+    m_panel->updateChangedColumns();
 }
 
 QDate DatePickerFlyout::shifted(DatePicker::DateField field, int delta) const

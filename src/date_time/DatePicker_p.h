@@ -33,6 +33,8 @@ public:
     QString confirmName;
     QString cancelName;
     std::array<Qt::Alignment, 3> alignments { Qt::AlignLeft, Qt::AlignHCenter, Qt::AlignHCenter };
+    // preferredFieldWidth() per field once measured; -1 until then.
+    std::array<int, 3> preferredWidths { -1, -1, -1 };
 };
 
 } // namespace velora::date_time

@@ -1,5 +1,6 @@
 #include "date_time/PickerAccessibility_p.h"
 
+#include "core/LogicalItemAccessibleAdapter_p.h"
 #include "core/ValueAccessibleAdapter_p.h"
 #include "date_time/DatePicker.h"
 #include "date_time/DatePickerFlyout_p.h"
@@ -282,16 +283,18 @@ QString pickerRootValueText(const QWidget *picker)
     return {};
 }
 
+// Each notification formats the value it carries; a wheel step or an open should not pay for that
+// while no bridge or update handler hears it.
 void notifyPickerRootValueChanged(QWidget *picker)
 {
-    if (!picker)
+    if (!picker || !accessibility::detail::accessibilityEventsHeard())
         return;
     accessibility::detail::notifyValueAccessibilityValue(picker, pickerRootValueText(picker));
 }
 
 void notifyPickerRootPopupChanged(QWidget *picker)
 {
-    if (!picker)
+    if (!picker || !accessibility::detail::accessibilityEventsHeard())
         return;
     const QPointer<QWidget> guard(picker);
     QAccessible::State changed;
@@ -307,7 +310,7 @@ void notifyPickerRootPopupChanged(QWidget *picker)
 void notifyPickerColumnValueChanged(QWidget *column)
 {
     auto *host = dynamic_cast<PickerColumnAccessibilityHost *>(column);
-    if (!host)
+    if (!host || !accessibility::detail::accessibilityEventsHeard())
         return;
     accessibility::detail::notifyValueAccessibilityValue(column, host->pickerColumnCurrentValue());
 }

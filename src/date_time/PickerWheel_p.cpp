@@ -14,6 +14,8 @@
 #include <QtGui/QKeyEvent>
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPath>
+#include <QtGui/QTextOption>
+#include <QtWidgets/QStyle>
 
 #include <algorithm>
 #include <cmath>
@@ -40,6 +42,24 @@ QPoint roundedPoint(const QPointF &point)
 bool paintable(const QColor &color)
 {
     return color.isValid() && color.alpha() > 0;
+}
+
+// More texts than a year wheel shows in a long scroll; the cache starts afresh beyond that.
+constexpr qsizetype kRowTextCacheLimit = 256;
+
+// Puts a laid-out line where QPainter::drawText(rect, alignment | Qt::AlignVCenter, text) puts it: the
+// horizontal alignment mirrored for right-to-left, the line box of ascent plus descent centred.
+void drawRowText(QPainter &painter, const QRect &rect, Qt::Alignment alignment, Qt::LayoutDirection direction,
+    const QStaticText &text, qreal lineHeight)
+{
+    const Qt::Alignment visual = QStyle::visualAlignment(direction, alignment);
+    const qreal width = text.size().width();
+    qreal x = rect.x();
+    if (visual & Qt::AlignRight)
+        x += rect.width() - width;
+    else if (visual & Qt::AlignHCenter)
+        x += (rect.width() - width) / 2;
+    painter.drawStaticText(QPointF(x, rect.y() + (rect.height() - lineHeight) / 2), text);
 }
 
 } // namespace
@@ -467,6 +487,54 @@ void PickerWheelColumn::leaveEvent(QEvent *event)
     QWidget::leaveEvent(event);
 }
 
+void PickerWheelColumn::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::LayoutDirectionChange)
+        m_rowTexts.clear();
+    QWidget::changeEvent(event);
+}
+
+PickerWheelColumn::RowContent PickerWheelColumn::rowContent() const
+{
+    RowContent content;
+    for (int k = -kSelectedRow; k <= kSelectedRow; ++k) {
+        const auto row = std::size_t(k + kSelectedRow);
+        content.texts[row] = displayTextForOffset(k);
+        if (k != 0) {
+            content.selectable[row] = isRowSelectable(k);
+            content.textEnabled[row] = isRowTextEnabled(k);
+        }
+    }
+    content.canPrevious = canShiftBy(-1);
+    content.canNext = canShiftBy(1);
+    return content;
+}
+
+void PickerWheelColumn::updateRows()
+{
+    if (!m_paintedRows || *m_paintedRows != rowContent())
+        update();
+}
+
+QStaticText PickerWheelColumn::rowText(const QString &text, int width) const
+{
+    const std::pair<int, QString> key(width, text);
+    const auto cached = m_rowTexts.constFind(key);
+    if (cached != m_rowTexts.cend())
+        return *cached;
+    if (m_rowTexts.size() >= kRowTextCacheLimit)
+        m_rowTexts.clear();
+    QStaticText laidOut(QFontMetrics(font()).elidedText(text, Qt::ElideRight, width));
+    laidOut.setTextFormat(Qt::PlainText);
+    QTextOption option;
+    option.setTextDirection(layoutDirection());
+    option.setWrapMode(QTextOption::NoWrap);
+    laidOut.setTextOption(option);
+    laidOut.prepare(QTransform(), font());
+    m_rowTexts.insert(key, laidOut);
+    return laidOut;
+}
+
 void PickerWheelColumn::paintNavigationButton(
     QPainter &painter, const QRect &rect, int part, bool canShift, const QString &glyph) const
 {
@@ -500,20 +568,23 @@ void PickerWheelColumn::paintEvent(QPaintEvent *)
     if (paintable(colors.bgLayer))
         painter.fillRect(rect(), colors.bgLayer);
 
-    const bool canPrevious = canShiftBy(-1);
-    const bool canNext = canShiftBy(1);
+    const RowContent content = rowContent();
+    m_paintedRows = content;
     if (m_navOpacity > 0.01) {
         paintNavigationButton(
-            painter, previousButtonRect(), 1, canPrevious, Typography::Icons::FlipViewPrevV);
-        paintNavigationButton(painter, nextButtonRect(), 2, canNext, Typography::Icons::FlipViewNextV);
+            painter, previousButtonRect(), 1, content.canPrevious, Typography::Icons::FlipViewPrevV);
+        paintNavigationButton(
+            painter, nextButtonRect(), 2, content.canNext, Typography::Icons::FlipViewNextV);
     }
 
     painter.setFont(font());
-    const QFontMetrics metrics(font());
+    const QFontMetricsF metrics(font());
+    const qreal lineHeight = metrics.ascent() + metrics.descent();
     const bool first = isFirstVisibleColumn();
     const bool last = isLastVisibleColumn();
     const Qt::Alignment alignment = columnTextAlignment();
     for (int k = -kSelectedRow; k <= kSelectedRow; ++k) {
+        const auto index = std::size_t(k + kSelectedRow);
         const QRect row = rowRect(k + kSelectedRow);
         int left = row.left() + 4;
         int right = row.right() - 4;
@@ -545,22 +616,23 @@ void PickerWheelColumn::paintEvent(QPaintEvent *)
                 painter.setBrush(colors.accentDefault);
                 painter.drawPath(band);
             }
-        } else if (m_hoverHit.part == 3 && m_hoverHit.offset == k && isRowSelectable(k)
+        } else if (m_hoverHit.part == 3 && m_hoverHit.offset == k && content.selectable[index]
             && paintable(colors.subtleSecondary)) {
             painter.setPen(Qt::NoPen);
             painter.setBrush(colors.subtleSecondary);
             painter.drawRoundedRect(QRectF(left, top, right - left + 1, bottom - top + 1), radius, radius);
         }
+        const QString &text = content.texts[index];
+        if (text.isEmpty())
+            continue;
         QColor pen = colors.textDisabled;
         if (k == 0)
             pen = colors.textOnAccent;
-        else if (isRowTextEnabled(k))
+        else if (content.textEnabled[index])
             pen = colors.textPrimary;
         painter.setPen(pen);
-        const QString text
-            = metrics.elidedText(displayTextForOffset(k), Qt::ElideRight, std::max(0, right - left - 15));
-        painter.drawText(
-            QRect(QPoint(left + 8, top), QPoint(right - 8, bottom)), int(alignment | Qt::AlignVCenter), text);
+        drawRowText(painter, QRect(QPoint(left + 8, top), QPoint(right - 8, bottom)), alignment,
+            layoutDirection(), rowText(text, std::max(0, right - left - 15)), lineHeight);
     }
 }
 
@@ -697,6 +769,14 @@ void PickerWheelPanel::updateColumns()
             column->update();
     }
     update();
+}
+
+void PickerWheelPanel::updateChangedColumns()
+{
+    for (const auto &column : m_columns) {
+        if (column)
+            column->updateRows();
+    }
 }
 
 int PickerWheelPanel::selectedRowCenterY() const

@@ -3,14 +3,18 @@
 #include "basicinput/Button.h"
 #include "core/VeloraElement.h"
 
+#include <QtCore/QHash>
 #include <QtCore/QList>
 #include <QtCore/QPointer>
 #include <QtCore/QRect>
 #include <QtCore/QVariant>
+#include <QtGui/QStaticText>
 #include <QtWidgets/QWidget>
 
+#include <array>
 #include <functional>
 #include <optional>
+#include <utility>
 
 QT_BEGIN_NAMESPACE
 class QKeyEvent;
@@ -124,6 +128,9 @@ public:
     void resetWheelState();
     void setColumnHovered(bool hovered);
     void refreshProperties();
+    /// Schedules a repaint when the rows would show other texts or states than they did when last
+    /// painted; a step of one wheel leaves the rows of the others as they were.
+    void updateRows();
 
     QWidget *pickerColumnWidget() override;
     bool pickerColumnCanShift(int delta) const override;
@@ -152,9 +159,24 @@ protected:
     void focusOutEvent(QFocusEvent *event) override;
     void enterEvent(QEnterEvent *event) override;
     void leaveEvent(QEvent *event) override;
+    void changeEvent(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    /// What the seven rows show for the pending value, top to bottom, and whether the buttons can shift.
+    struct RowContent
+    {
+        std::array<QString, 7> texts;
+        std::array<bool, 7> selectable {};
+        std::array<bool, 7> textEnabled {};
+        bool canPrevious = false;
+        bool canNext = false;
+
+        bool operator==(const RowContent &) const = default;
+    };
+
+    RowContent rowContent() const;
+    QStaticText rowText(const QString &text, int width) const;
     void updatePaintOpacity();
     void paintNavigationButton(
         QPainter &painter, const QRect &rect, int part, bool canShift, const QString &glyph) const;
@@ -169,6 +191,10 @@ private:
     double m_wheelAccumulator = 0.0;
     int m_lastWheelDirection = 0;
     std::optional<qint64> m_lastWheelTime;
+    std::optional<RowContent> m_paintedRows;
+    // Row texts elided to a width and laid out once: shaping them is most of a repaint, and a step brings
+    // one new text into view. Keyed by width and text; emptied when the font or direction changes.
+    mutable QHash<std::pair<int, QString>, QStaticText> m_rowTexts;
 };
 
 /// The wheels of a picker flyout side by side with 1 px dividers, and a confirm and cancel bar below.
@@ -193,6 +219,8 @@ public:
     QList<int> columnWidths() const;
     void layoutContent();
     void updateColumns();
+    /// After a change of the pending value: repaints the columns whose rows show something else now.
+    void updateChangedColumns();
     int selectedRowCenterY() const;
     QSize sizeHint() const override;
 

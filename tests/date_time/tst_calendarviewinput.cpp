@@ -4,6 +4,8 @@
 #include "date_time/CalendarView.h"
 #include "scrolling/ScrollingClock_p.h"
 
+#include <QtGui/QCursor>
+#include <QtGui/QImage>
 #include <QtGui/QWheelEvent>
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
@@ -143,6 +145,74 @@ private Q_SLOTS:
         QTRY_COMPARE(view.property("monthTransitionDirection").toInt(), 0);
         sendWheel(view, clock, "400 a-120", over);
         QCOMPARE(view.visibleMonth(), QDate(2024, 8, 1));
+    }
+
+    // Without motion a shown view turns a page per notch too, with the slide left idle, and what it
+    // publishes describes the grid it shows after every turn.
+    void shownViewWithoutMotionTurnsEveryNotch()
+    {
+        TestClock clock;
+        CalendarView view;
+        view.setVisibleMonth(QDate(2024, 1, 1));
+        view.setSelectedDate(QDate(2024, 3, 14));
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        const QPoint over = view.gridRect().center();
+        const QDate today = QDate::currentDate();
+        for (int notch = 1; notch <= 3; ++notch) {
+            QVERIFY(sendWheel(view, clock, QStringLiteral("%1 a-120").arg(notch * 50), over));
+            const QDate month = QDate(2024, 1 + notch, 1);
+            QCOMPARE(view.visibleMonth(), month);
+            QCOMPARE(view.property("committedVisibleMonth").toDate(), month);
+            QCOMPARE(view.property("monthTransitionDirection").toInt(), 0);
+            QCOMPARE(view.property("monthTransitionProgress").toDouble(), 1.0);
+            QVERIFY(!view.property("previousVisibleMonth").toDate().isValid());
+            QVERIFY(!view.property("transitionVisibleMonth").toDate().isValid());
+            const QVariantMap rects = view.property("dateCellRects").toMap();
+            const QVariantMap indicators = view.property("dateIndicatorRects").toMap();
+            const QVariantMap states = view.property("dateVisualStates").toMap();
+            QCOMPARE(rects.size(), 42);
+            QCOMPARE(indicators.size(), 42);
+            QCOMPARE(states.size(), 42);
+            for (int i = 0; i < 42; ++i) {
+                const QDate day = view.gridStartDate().addDays(i);
+                const QString key = day.toString(Qt::ISODate);
+                QCOMPARE(rects.value(key).toRect(), view.dateCellRect(day));
+                QCOMPARE(indicators.value(key).toRectF().center(), QRectF(view.dateCellRect(day)).center());
+                const QString state = day == today ? QStringLiteral("current")
+                    : day == view.selectedDate()   ? QStringLiteral("selected")
+                                                   : QStringLiteral("default");
+                QCOMPARE(states.value(key).toString(), state);
+            }
+        }
+    }
+
+    // A turn moves other days under a resting pointer; the hover follows the pointer, not the old day.
+    void hoverFollowsThePointerAfterATurn()
+    {
+        TestClock clock;
+        CalendarView view;
+        view.setVisibleMonth(QDate(2024, 1, 1));
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        const QPoint over = view.cellRect(2, 3).center();
+        QCursor::setPos(view.mapToGlobal(over));
+        QTest::mouseMove(&view, over);
+        QVERIFY(sendWheel(view, clock, "0 a-120", over));
+        QCOMPARE(view.visibleMonth(), QDate(2024, 2, 1));
+        const auto render = [&view] {
+            QImage image(view.size(), QImage::Format_ARGB32_Premultiplied);
+            image.fill(Qt::transparent);
+            view.render(&image);
+            return image;
+        };
+        const QImage hovered = render();
+        QEvent leave(QEvent::Leave);
+        QCoreApplication::sendEvent(&view, &leave);
+        const QImage plain = render();
+        // The hover circle's edge, clear of the day number.
+        const QPoint edge = view.cellRect(2, 3).center() + QPoint(0, 12);
+        QVERIFY(hovered.pixelColor(edge) != plain.pixelColor(edge));
     }
 
     void wheelOverTheHeaderPropagates()

@@ -7,6 +7,7 @@
 #include "diagnostics/Inspector.h"
 
 #include <QtCore/QPointer>
+#include <QtCore/QSet>
 #include <QtGui/QAccessible>
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
@@ -42,6 +43,21 @@ struct PickerWindow
 
     QWidget window;
     QPointer<DatePicker> picker;
+};
+
+// The widgets that received a paint event since the last clear.
+class PaintCounter : public QObject
+{
+public:
+    QSet<QObject *> painted;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            painted.insert(watched);
+        return false;
+    }
 };
 
 QAccessibleValueInterface *valueOf(QWidget *widget)
@@ -113,6 +129,56 @@ private Q_SLOTS:
         // A confirmed pending date outside the range cannot happen; a confirm only closes.
         flyout->commit();
         QCOMPARE(fixture.picker->selectedDate(), QDate(2024, 4, 10));
+    }
+
+    // A step repaints the wheels whose rows show something else: the one that moved, and another only
+    // where the step changes its texts or which of its rows the range allows.
+    void stepRepaintsTheWheelsThatChange_data()
+    {
+        QTest::addColumn<QDate>("minimum");
+        QTest::addColumn<QDate>("pending");
+        QTest::addColumn<int>("dayFormat");
+        QTest::addColumn<int>("field");
+        QTest::addColumn<QList<bool>>("repainted");
+        const int plain = DatePicker::DayInteger;
+        const int weekday = DatePicker::DayIntegerWithAbbreviatedWeekday;
+        QTest::newRow("day far from the range ends")
+            << QDate(1900, 1, 1) << QDate(2024, 6, 14) << plain << int(DatePicker::Day)
+            << QList<bool> { false, true, false };
+        QTest::newRow("day that lets a month row into the range")
+            << QDate(2024, 3, 15) << QDate(2024, 4, 14) << plain << int(DatePicker::Day)
+            << QList<bool> { true, true, false };
+        QTest::newRow("month under days with weekdays")
+            << QDate(1900, 1, 1) << QDate(2024, 6, 14) << weekday << int(DatePicker::Month)
+            << QList<bool> { true, true, false };
+        QTest::newRow("year under days with weekdays")
+            << QDate(1900, 1, 1) << QDate(2024, 6, 14) << weekday << int(DatePicker::Year)
+            << QList<bool> { false, true, true };
+    }
+    void stepRepaintsTheWheelsThatChange()
+    {
+        QFETCH(QDate, minimum);
+        QFETCH(QDate, pending);
+        QFETCH(int, dayFormat);
+        QFETCH(int, field);
+        QFETCH(QList<bool>, repainted);
+        PickerWindow fixture;
+        fixture.picker->setDateRange(minimum, QDate(2100, 12, 31));
+        fixture.picker->setDayFormat(DatePicker::DayFormat(dayFormat));
+        fixture.picker->setSelectedDate(pending);
+        DatePickerFlyout *flyout = fixture.open();
+        const QList<DatePicker::DateField> fields { DatePicker::Month, DatePicker::Day, DatePicker::Year };
+        PaintCounter counter;
+        for (DatePicker::DateField each : fields)
+            flyout->column(each)->installEventFilter(&counter);
+        QTRY_VERIFY(counter.painted.size() == 3);
+        counter.painted.clear();
+
+        flyout->column(DatePicker::DateField(field))->shiftBy(1);
+        QTRY_VERIFY(counter.painted.contains(flyout->column(DatePicker::DateField(field))));
+        QCoreApplication::processEvents();
+        for (qsizetype i = 0; i < fields.size(); ++i)
+            QCOMPARE(counter.painted.contains(flyout->column(fields.at(i))), repainted.at(i));
     }
 
     void columnValuesForAssistiveTechnology()

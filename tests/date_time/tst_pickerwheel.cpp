@@ -4,6 +4,7 @@
 #include "date_time/PickerWheel_p.h"
 #include "scrolling/ScrollingClock_p.h"
 
+#include <QtGui/QImage>
 #include <QtGui/QWheelEvent>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
@@ -30,15 +31,17 @@ public:
     int cancels = 0;
     bool first = true;
     bool last = true;
+    QString label;
+    Qt::Alignment alignment = Qt::AlignHCenter;
 
     bool canShiftBy(int delta) const override { return delta != 0; }
     void shiftBy(int delta) override { shifts.append(delta); }
     void commitPickerValue() override { ++commits; }
     void cancelPickerValue() override { ++cancels; }
-    QString displayTextForOffset(int offset) const override { return QString::number(offset); }
+    QString displayTextForOffset(int offset) const override { return label + QString::number(offset); }
     bool isRowSelectable(int) const override { return true; }
     bool isRowTextEnabled(int) const override { return true; }
-    Qt::Alignment columnTextAlignment() const override { return Qt::AlignHCenter; }
+    Qt::Alignment columnTextAlignment() const override { return alignment; }
     bool isFirstVisibleColumn() const override { return first; }
     bool isLastVisibleColumn() const override { return last; }
     QString pickerColumnName() const override { return {}; }
@@ -333,6 +336,52 @@ private Q_SLOTS:
         panel.layoutContent();
         QCOMPARE(year->geometry().left(), 186);
         QCOMPARE(panel.firstVisibleColumn(), month);
+    }
+
+    // Row texts are laid out once and kept; a column whose font, direction or width changed after it
+    // painted paints exactly like one that had them from the start.
+    void rowTextsFollowFontDirectionAndWidth_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::newRow("font") << QStringLiteral("font");
+        QTest::newRow("direction") << QStringLiteral("direction");
+        QTest::newRow("width") << QStringLiteral("width");
+    }
+    void rowTextsFollowFontDirectionAndWidth()
+    {
+        QFETCH(QString, change);
+        const auto prepare = [](RecordingColumn &column) {
+            column.label = QStringLiteral("September ");
+            column.alignment = Qt::AlignLeft;
+            column.resize(120, column.sizeHint().height());
+        };
+        const auto apply = [&change](RecordingColumn &column) {
+            if (change == QLatin1String("font")) {
+                QFont font = column.font();
+                font.setPixelSize(21);
+                column.setFont(font);
+            } else if (change == QLatin1String("direction")) {
+                column.setLayoutDirection(Qt::RightToLeft);
+            } else {
+                column.resize(70, column.height());
+            }
+        };
+        const auto render = [](RecordingColumn &column) {
+            QImage image(column.size(), QImage::Format_ARGB32_Premultiplied);
+            image.fill(Qt::transparent);
+            column.render(&image);
+            return image;
+        };
+        RecordingColumn changed;
+        prepare(changed);
+        const QImage before = render(changed);
+        apply(changed);
+        RecordingColumn fresh;
+        prepare(fresh);
+        apply(fresh);
+        const QImage expected = render(fresh);
+        QVERIFY(expected != before); // the change shows
+        QCOMPARE(render(changed), expected);
     }
 
     void selectedBandRunsAcrossColumns()
