@@ -2,6 +2,7 @@
 // forms of labels, line edits, buttons and a tool button), which bench_module.py builds the same way in
 // Python and inspects through the module, so that the two give the cost of the conversion into Python.
 // Run on its own it prints the native figure only; the ratio and its target are bench_module.py's.
+#include "core/Resources.h"
 #include "diagnostics/Inspector.h"
 
 #include <QtCore/QElapsedTimer>
@@ -21,6 +22,9 @@
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
+    // bench_module.py loads the embedded fonts before it builds its tree, and the report measures texts:
+    // both halves must measure with the same fonts, or the ratio is not the cost of the conversion alone.
+    velora::initializeResources();
 
     // Keep in step with inspector_tree() in bench_module.py.
     QWidget root;
