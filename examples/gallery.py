@@ -3427,6 +3427,8 @@ def tab_view_page() -> QWidget:
     root = QWidget()
     layout = QVBoxLayout(root)
     layout.setSpacing(12)
+    # Margins on the 4 px grid, so that the inspector judges the controls, not the page.
+    layout.setContentsMargins(12, 12, 12, 12)
     layout.addWidget(section("Tab view"))
     layout.addWidget(text_label("Document tabs with close and add buttons; the application keeps the pages. "
                                 "Ctrl+T adds a tab, Ctrl+W closes the selected one, Ctrl+1 to 9 select."))
@@ -3470,6 +3472,8 @@ def stepper_breadcrumb_page() -> QWidget:
     root = QWidget()
     layout = QVBoxLayout(root)
     layout.setSpacing(12)
+    # Margins on the 4 px grid, so that the inspector judges the controls, not the page.
+    layout.setContentsMargins(12, 12, 12, 12)
     layout.addWidget(section("Stepper"))
     layout.addWidget(text_label("Click a step to go there; the arrows, Home and End move between enabled steps."))
 
@@ -3522,6 +3526,8 @@ def pivot_selector_bar_page() -> QWidget:
     root = QWidget()
     layout = QVBoxLayout(root)
     layout.setSpacing(12)
+    # Margins on the 4 px grid, so that the inspector judges the controls, not the page.
+    layout.setContentsMargins(12, 12, 12, 12)
 
     # -- Pivot ---------------------------------------------------------------------------------------------
     P = v.Pivot
