@@ -3205,6 +3205,25 @@ def charts_page() -> QWidget:
         sparks.addLayout(row)
     sparks.addStretch(1)
     grid.addLayout(sparks, 4, 1)
+
+    # The chart view itself is not locked to a type: the application switches it, here from a selector bar.
+    C = v.ChartView
+    switchable = sized(C(title="Signups", subtitle="The same data as line, area, bars or points"))
+    signups = [14, 18, 17, 23, 26, 24, 31, 35, 33, 38, 41, 45]
+    series(switchable, "Signups", signups, months)
+    types = [("Line", C.ChartType.Line), ("Area", C.ChartType.Area), ("Bars", C.ChartType.Bar),
+             ("Points", C.ChartType.Scatter)]
+    chooser = v.SelectorBar(accessibleName="Chart type")
+    for text, _ in types:
+        chooser.addItem(text)
+    chooser.setSelectedIndex(0)
+    chooser.selectedIndexChanged.connect(
+        lambda index, chart=switchable: index >= 0 and chart.setChartType(types[index][1]))
+    switcher = QVBoxLayout()
+    switcher.setSpacing(8)
+    switcher.addWidget(chooser)
+    switcher.addWidget(switchable)
+    grid.addLayout(switcher, 5, 0)
     grid.setColumnStretch(2, 1)
     layout.addLayout(grid)
     layout.addStretch(1)
