@@ -26,7 +26,7 @@ int main(int argc, char **argv)
     // both halves must measure with the same fonts, or the ratio is not the cost of the conversion alone.
     velora::initializeResources();
 
-    // Keep in step with inspector_tree() in bench_module.py.
+    // Keep in step with report_tree() in bench_module.py.
     QWidget root;
     root.resize(1200, 900);
     auto *rootLayout = new QVBoxLayout(&root);

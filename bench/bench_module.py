@@ -35,8 +35,8 @@ def median_time(function, rounds: int) -> float:
     return statistics.median(samples)
 
 
-def inspector_tree():
-    """2,001 plain widgets; keep in step with bench/bench_inspector_tree.cpp, which reports the native side."""
+def report_tree():
+    """2,001 plain widgets; keep in step with bench/bench_diagnostics_report_tree.cpp, the native side."""
     from PySide6.QtGui import QAction
     from PySide6.QtWidgets import QFormLayout, QLabel, QLineEdit, QPushButton, QToolButton, QVBoxLayout, QWidget
 
@@ -60,7 +60,7 @@ def inspector_tree():
 def native_report_ms(module_file: str) -> float | None:
     """The native report's median from the C++ half, built beside the module (None when it is missing)."""
     build = os.path.dirname(os.path.dirname(os.path.abspath(module_file)))
-    program = os.path.join(build, "bench", "bench_inspector_tree")
+    program = os.path.join(build, "bench", "bench_diagnostics_report_tree")
     if not os.access(program, os.X_OK):
         return None
     out = subprocess.run([program], capture_output=True, text=True, check=True).stdout
@@ -74,14 +74,15 @@ def native_report_ms(module_file: str) -> float | None:
 def inspector_conversion(zz, app) -> None:
     from PySide6.QtWidgets import QApplication
 
-    root = inspector_tree()
+    root = report_tree()
     root.show()
     QApplication.processEvents()
     python_ms = 1000 * median_time(
         lambda: zz.inspectWidgetForBinding(root, 24, 24, 4, True, True, True, True, True, True, True), 9)
     native_ms = native_report_ms(zz.__file__)
     if native_ms is None:
-        print("inspectWidgetForBinding: no native half (bench_inspector_tree) beside the module; skipped")
+        print("inspectWidgetForBinding: no native half (bench_diagnostics_report_tree) beside the module;"
+              " skipped")
         return
     ratio = python_ms / native_ms
     print(f"inspectWidgetForBinding of 2,001 widgets {python_ms:8.2f} ms vs native report {native_ms:8.2f} ms"
