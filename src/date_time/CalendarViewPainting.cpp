@@ -10,6 +10,9 @@
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPath>
 
+#include <map>
+#include <utility>
+
 namespace velora::date_time {
 
 namespace {
@@ -36,7 +39,63 @@ std::pair<int, int> remainderSpan(int total, int count, int index)
     return { index * base + qMin(index, extra), base + (index < extra ? 1 : 0) };
 }
 
+// The key of a day in the inspection maps: what QDate::toString(Qt::ISODate) gives ("2024-03-14", and
+// an empty string outside the years 0 … 9999), written digit by digit. A page turn keys 42 days, and
+// the printf-style formatting behind toString was most of what a turn cost.
+QString isoDateKey(const QDate &date)
+{
+    int year = 0;
+    int month = 0;
+    int day = 0;
+    date.getDate(&year, &month, &day);
+    if (!date.isValid() || year < 0 || year > 9999)
+        return {};
+    QString key(10, Qt::Uninitialized);
+    QChar *out = key.data();
+    const auto digit = [](int value) { return QChar(char16_t(u'0' + value)); };
+    out[0] = digit(year / 1000);
+    out[1] = digit(year / 100 % 10);
+    out[2] = digit(year / 10 % 10);
+    out[3] = digit(year % 10);
+    out[4] = QChar(u'-');
+    out[5] = digit(month / 10);
+    out[6] = digit(month % 10);
+    out[7] = QChar(u'-');
+    out[8] = digit(day / 10);
+    out[9] = digit(day % 10);
+    return key;
+}
+
 } // namespace
+
+// ---- Day maps ---------------------------------------------------------------------------------------
+
+void detail::DayMapPublisher::publish(
+    QObject *object, const char *name, const QStringList &keys, const QVariantList &values)
+{
+    // Unshared (nobody kept a copy of it), the spare map hands over its tree without copying.
+    std::map<QString, QVariant> spare = std::move(m_spare).toStdMap();
+    m_spare = QVariantMap();
+    std::map<QString, QVariant> map;
+    for (qsizetype i = 0; i < keys.size(); ++i) {
+        const QString &key = keys.at(i);
+        // Keys of consecutive days rise with the dates, so a non-empty one belongs at the end. The
+        // empty key (days without an ISO form) may come twice or out of order: it is searched for,
+        // and a repeat keeps the last value, as QMap::insert does.
+        if (!spare.empty() && (map.empty() || !key.isEmpty())) {
+            auto node = spare.extract(spare.begin());
+            node.key() = key;
+            node.mapped() = values.at(i);
+            map.insert(map.end(), std::move(node));
+        } else {
+            map.insert_or_assign(key, values.at(i));
+        }
+    }
+    QVariantMap published(std::move(map));
+    object->setProperty(name, QVariant(published));
+    // The property held the map published before; replaced, that one is ours alone again.
+    m_spare = std::exchange(m_published, std::move(published));
+}
 
 // ---- Geometry ---------------------------------------------------------------------------------------
 
@@ -273,20 +332,24 @@ void CalendarView::refreshProperties()
         d->dayKeysStart = start;
         d->dayKeys.clear();
         for (int i = 0; i < 42 && start.isValid(); ++i)
-            d->dayKeys.append(start.addDays(i).toString(Qt::ISODate));
+            d->dayKeys.append(isoDateKey(start.addDays(i)));
     }
     if (gridMoved || size != d->dayRectsSize) {
-        d->dayRectsSize = size;
-        QVariantMap cellRects;
-        QVariantMap indicatorRects;
-        for (qsizetype i = 0; i < d->dayKeys.size(); ++i) {
-            const QRect cell = cellRect(int(i / 7), int(i % 7));
-            cellRects.insert(d->dayKeys.at(i), cell);
-            indicatorRects.insert(
-                d->dayKeys.at(i), d->dateIndicatorRectForCell(QRectF(cell).adjusted(2, 2, -2, -2)));
+        // A cell's rectangles depend on its place in the grid, not on its day: turning a page only
+        // puts other keys on them.
+        if (size != d->dayRectsSize || d->dayCellRectValues.isEmpty()) {
+            d->dayRectsSize = size;
+            d->dayCellRectValues.clear();
+            d->dayIndicatorRectValues.clear();
+            for (int i = 0; i < 42; ++i) {
+                const QRect cell = cellRect(i / 7, i % 7);
+                d->dayCellRectValues.append(cell);
+                d->dayIndicatorRectValues.append(
+                    d->dateIndicatorRectForCell(QRectF(cell).adjusted(2, 2, -2, -2)));
+            }
         }
-        setProperty("dateCellRects", cellRects);
-        setProperty("dateIndicatorRects", indicatorRects);
+        d->dayCellRectsMap.publish(this, "dateCellRects", d->dayKeys, d->dayCellRectValues);
+        d->dayIndicatorRectsMap.publish(this, "dateIndicatorRects", d->dayKeys, d->dayIndicatorRectValues);
     }
     const QDate today = QDate::currentDate();
     // The focused day shows only with the focus indicator; a page turn by wheel or button moves the
@@ -296,7 +359,7 @@ void CalendarView::refreshProperties()
         d->focusIndicatorVisible };
     if (!d->dayMapsPublished || inputs != d->dayStateInputs) {
         d->dayStateInputs = inputs;
-        QVariantMap visualStates;
+        d->dayStateValues.clear();
         for (qsizetype i = 0; i < d->dayKeys.size(); ++i) {
             const QDate day = start.addDays(i);
             QString state = QStringLiteral("default");
@@ -308,9 +371,9 @@ void CalendarView::refreshProperties()
                 state = QStringLiteral("selected");
             else if (d->focusIndicatorVisible && day == d->focusedDate)
                 state = QStringLiteral("focused");
-            visualStates.insert(d->dayKeys.at(i), state);
+            d->dayStateValues.append(state);
         }
-        setProperty("dateVisualStates", visualStates);
+        d->dayStatesMap.publish(this, "dateVisualStates", d->dayKeys, d->dayStateValues);
     }
 
     if (!d->dayMapsPublished || size != d->contentRectsSize) {

@@ -11,6 +11,8 @@
 #include <QtCore/QStringList>
 #include <QtCore/QVariant>
 #include <QtCore/QVariantAnimation>
+#include <QtCore/QVariantList>
+#include <QtCore/QVariantMap>
 
 #include <array>
 
@@ -26,6 +28,23 @@ namespace detail {
 VELORA_EXPORT QStringList calendarWeekdayLabels(const QLocale &locale);
 
 enum class WheelSource { None = 0, Phased = 1, Pixel = 2, Wheel = 3 };
+
+/// One of the inspection maps keyed by the grid's days, published anew on every page turn. The map
+/// published before the current one comes back unshared once the current one replaced it in the
+/// property, and the next map is built from its nodes (keys and values reassigned) instead of freeing
+/// 42 nodes and allocating 42 others. A reader that kept an old map keeps it intact: implicit sharing
+/// then makes the build copy it first.
+class DayMapPublisher
+{
+public:
+    /// Sets the property \a name of \a object to the map of keys.at(i) to values.at(i). The keys are
+    /// those of consecutive days, as the ISO form gives them (empty for days without one).
+    void publish(QObject *object, const char *name, const QStringList &keys, const QVariantList &values);
+
+private:
+    QVariantMap m_published;
+    QVariantMap m_spare;
+};
 
 } // namespace detail
 
@@ -96,6 +115,12 @@ public:
     QDate dayKeysStart;
     QStringList dayKeys;
     QSize dayRectsSize;
+    QVariantList dayCellRectValues;
+    QVariantList dayIndicatorRectValues;
+    QVariantList dayStateValues;
+    detail::DayMapPublisher dayCellRectsMap;
+    detail::DayMapPublisher dayIndicatorRectsMap;
+    detail::DayMapPublisher dayStatesMap;
     QSize contentRectsSize;
 
     // Model (CalendarView.cpp)

@@ -143,6 +143,54 @@ private Q_SLOTS:
             QStringLiteral("focused"));
     }
 
+    // The day maps are keyed exactly as QDate::toString(Qt::ISODate) keys the grid's days, also where
+    // years need padding, the grid crosses a year or leap day, or runs into years without an ISO form
+    // (those days share the empty key, the last one's value winning as in QMap::insert). Each turn
+    // builds its maps from the nodes of maps published before, with more or fewer keys than it needs;
+    // a map a reader kept must stay as it was.
+    void dayMapKeys_data()
+    {
+        QTest::addColumn<QDate>("month");
+        QTest::addColumn<int>("firstDay");
+        QTest::newRow("leap February") << QDate(2024, 2, 1) << int(Qt::Monday);
+        QTest::newRow("across new year") << QDate(2023, 12, 1) << int(Qt::Sunday);
+        QTest::newRow("century without leap day") << QDate(1900, 3, 1) << int(Qt::Saturday);
+        QTest::newRow("padded year") << QDate(987, 6, 1) << int(Qt::Monday);
+        QTest::newRow("year 1 after year -1") << QDate(1, 1, 1) << int(Qt::Monday);
+        QTest::newRow("negative year") << QDate(-5, 7, 1) << int(Qt::Wednesday);
+        QTest::newRow("year 9999 into 10000") << QDate(9999, 12, 1) << int(Qt::Monday);
+    }
+    void dayMapKeys()
+    {
+        QFETCH(QDate, month);
+        QFETCH(int, firstDay);
+        CalendarView view;
+        view.setFirstDayOfWeek(Qt::DayOfWeek(firstDay));
+        const QDate selected = month.addDays(3);
+        view.setSelectedDate(selected);
+        const auto expected = [&view, selected](bool states) {
+            QVariantMap map;
+            for (int i = 0; i < 42; ++i) {
+                const QDate day = view.gridStartDate().addDays(i);
+                map.insert(day.toString(Qt::ISODate),
+                    !states               ? QVariant(view.cellRect(i / 7, i % 7))
+                        : day == selected ? QVariant(QStringLiteral("selected"))
+                                          : QVariant(QStringLiteral("default")));
+            }
+            return map;
+        };
+        view.setVisibleMonth(month.addMonths(-2));
+        const QVariantMap kept = view.property("dateCellRects").toMap();
+        const QVariantMap keptExpected = expected(false);
+        for (const int turn : { -1, 0, 1, 0, 1, -1 }) {
+            view.setVisibleMonth(month.addMonths(turn));
+            QCOMPARE(view.property("dateCellRects").toMap(), expected(false));
+            QCOMPARE(view.property("dateIndicatorRects").toMap().keys(), expected(false).keys());
+            QCOMPARE(view.property("dateVisualStates").toMap(), expected(true));
+        }
+        QCOMPARE(kept, keptExpected);
+    }
+
     void paintingIgnoresTheEnabledStateButNotTheFrame()
     {
         CalendarView view;
