@@ -27,6 +27,19 @@ QColor blend(const QColor &from, const QColor &to, double t)
         mix(from.blueF(), to.blueF()), mix(from.alphaF(), to.alphaF()));
 }
 
+void placeWidget(QWidget *widget, const QRect &rect)
+{
+    // setGeometry() sends a move event even for an unchanged position; every relayout resizes all steps
+    // and their titles, most of which keep their place.
+    const QRect current = widget->geometry();
+    if (current == rect)
+        return;
+    if (current.topLeft() == rect.topLeft())
+        widget->resize(rect.size());
+    else
+        widget->setGeometry(rect);
+}
+
 StepButton::StepButton(QWidget *parent, Stepper *stepper)
     : Button(parent)
     , stepper(stepper)
@@ -130,8 +143,8 @@ void StepButton::layoutLabels()
     if (orientation == Qt::Horizontal) {
         titleLabel->setAlignment(Qt::AlignCenter);
         descriptionLabel->setAlignment(Qt::AlignCenter);
-        titleLabel->setGeometry(6, 48, qMax(0, w - 12), 24);
-        descriptionLabel->setGeometry(6, 72, qMax(0, w - 12), 20);
+        placeWidget(titleLabel, QRect(6, 48, qMax(0, w - 12), 24));
+        placeWidget(descriptionLabel, QRect(6, 72, qMax(0, w - 12), 20));
         return;
     }
     const bool rightToLeft = layoutDirection() == Qt::RightToLeft;
@@ -140,8 +153,8 @@ void StepButton::layoutLabels()
     descriptionLabel->setAlignment(alignment);
     const int x = rightToLeft ? 8 : 56;
     const int titleY = item.description.isEmpty() ? 20 : 10;
-    titleLabel->setGeometry(x, titleY, qMax(0, w - 64), 24);
-    descriptionLabel->setGeometry(x, 34, qMax(0, w - 64), 20);
+    placeWidget(titleLabel, QRect(x, titleY, qMax(0, w - 64), 24));
+    placeWidget(descriptionLabel, QRect(x, 34, qMax(0, w - 64), 20));
 }
 
 QRectF StepButton::markerBox() const

@@ -21,6 +21,10 @@ namespace velora::navigation::detail {
 /// Linear interpolation of the four colour channels; @p t is not clamped.
 QColor blend(const QColor &from, const QColor &to, double t);
 
+/// Gives @p widget the geometry @p rect, sending only the events of what changes: nothing when it already
+/// has it, and no move event when only its size changes.
+void placeWidget(QWidget *widget, const QRect &rect);
+
 /*!
     One step of a Stepper: paints the marker (number or glyph) over the subtle button surface and
     carries the title and description labels. Its item copy, number, orientation, checked and enabled

@@ -97,7 +97,14 @@ void Stepper::Private::relayout()
     const int n = items.size();
     const bool horizontal = orientation == Qt::Horizontal;
 
-    scrollView->setGeometry(0, 0, q->width(), q->height());
+    // Every move and resize below would mark its old and new rectangles dirty, one widget at a time;
+    // with updates held back on the track the whole strip is marked once when they are let through again.
+    // Updates the application holds back itself stay held back.
+    const bool batched = track->updatesEnabled();
+    if (batched)
+        track->setUpdatesEnabled(false);
+
+    detail::placeWidget(scrollView, QRect(0, 0, q->width(), q->height()));
     const QSize minimum = horizontal
         ? QSize(qMax(kMinimumTrackWidth, n * kHorizontalCellMinimum), kHorizontalTrackHeight)
         : QSize(kMinimumTrackWidth, qMax(1, n * kVerticalStepHeight));
@@ -120,9 +127,9 @@ void Stepper::Private::relayout()
         const QSize before = button->size();
         if (horizontal) {
             const int slot = rightToLeft ? n - 1 - i : i;
-            button->setGeometry(slot * cell, 0, cell, height);
+            detail::placeWidget(button, QRect(slot * cell, 0, cell, height));
         } else {
-            button->setGeometry(0, i * kVerticalStepHeight, width, kVerticalStepHeight);
+            detail::placeWidget(button, QRect(0, i * kVerticalStepHeight, width, kVerticalStepHeight));
         }
         // A resize placed the labels already; otherwise orientation or direction may have changed.
         if (button->size() == before)
@@ -131,7 +138,10 @@ void Stepper::Private::relayout()
             button->update();
     }
     q->updateGeometry();
-    track->update();
+    if (batched)
+        track->setUpdatesEnabled(true); // repaints the whole track
+    else
+        track->update();
     layoutInProgress = false;
 }
 
@@ -222,6 +232,11 @@ Stepper::Stepper(QWidget *parent)
     d->scrollView->setContentWidget(d->track);
     d->track->setAutoFillBackground(false);
     d->scrollView->viewport()->installEventFilter(this);
+    // The strip never zooms, so the pinch gestures its scroll view grabs would never act; the grabs alone
+    // send every move and resize of every step and label through gesture recognition.
+    for (QWidget *widget : { static_cast<QWidget *>(d->scrollView), d->scrollView->viewport(),
+             static_cast<QWidget *>(d->track) })
+        widget->ungrabGesture(Qt::PinchGesture);
 
     detail::ensureStepperAccessibilityFactory();
     connect(&MotionPolicy::instance(), &MotionPolicy::modeChanged, this, [this] { d->refresh(false); });

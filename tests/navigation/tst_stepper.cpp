@@ -6,10 +6,13 @@
 #include "navigation/Stepper.h"
 #include "textfields/Label.h"
 
+#include <QtCore/QHash>
 #include <QtCore/QPointer>
 #include <QtCore/QVariantAnimation>
 #include <QtGui/QImage>
 #include <QtGui/QKeyEvent>
+#include <QtGui/QPaintEvent>
+#include <QtGui/QRegion>
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
 #include <QtWidgets/QScrollArea>
@@ -43,6 +46,19 @@ public:
         return false;
     }
     int presses = 0;
+};
+
+// The regions painted per widget since the last clear().
+class PaintProbe : public QObject
+{
+public:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            painted[watched] += static_cast<QPaintEvent *>(event)->region();
+        return false;
+    }
+    QHash<QObject *, QRegion> painted;
 };
 
 // The track's own painting (the connectors), without the step buttons.
@@ -382,6 +398,33 @@ private Q_SLOTS:
                 QCOMPARE(button->titleLabel->alignment() & Qt::AlignHorizontal_Mask, expected);
             }
         }
+    }
+
+    void relayoutRepaintsTheStripAndKeepsHeldBackUpdates()
+    {
+        StepperFixture f(3, QSize(600, 104));
+        auto *track = f.stepper.findChild<velora::navigation::detail::StepTrack *>();
+        PaintProbe probe;
+        track->installEventFilter(&probe);
+        stepButton(f.stepper, 2)->installEventFilter(&probe);
+        QCoreApplication::processEvents();
+        probe.painted.clear();
+
+        // The steps move and grow together; the whole strip is painted again, steps included.
+        f.stepper.resize(900, 104);
+        QTRY_VERIFY(probe.painted.contains(stepButton(f.stepper, 2)));
+        QCOMPARE(probe.painted.value(track), QRegion(track->rect()));
+        QCOMPARE(f.stepper.itemGeometry(2), QRect(600, 0, 300, 100));
+
+        // Updates held back by the application stay held back through a relayout.
+        f.stepper.setUpdatesEnabled(false);
+        f.stepper.resize(600, 104);
+        QVERIFY(!f.stepper.updatesEnabled());
+        QVERIFY(!track->updatesEnabled());
+        QVERIFY(!stepButton(f.stepper, 2)->updatesEnabled());
+        QCOMPARE(f.stepper.itemGeometry(2), QRect(400, 0, 200, 100));
+        f.stepper.setUpdatesEnabled(true);
+        QVERIFY(track->updatesEnabled());
     }
 
     void manyStepsScrollAndTheFocusedStepIsShown()
