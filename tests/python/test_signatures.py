@@ -18,7 +18,8 @@ def _classes(namespace):
 
 def _callables(zz):
     """Every module function, class and method of the module, with a name for the report."""
-    for name, value in vars(zz).items():
+    # A copy: looking at the module may build its types, which adds them to its dictionary.
+    for name, value in list(vars(zz).items()):
         if callable(value) and not isinstance(value, type):
             yield f"_zuzezuza.{name}", value
     for cls in {*_classes(zz.velora), zz.FontRole, zz.QIntList, zz.QPointFList}:
@@ -70,7 +71,7 @@ def test_keyword_properties_name_their_python_enumerations(zz, qapp, cls, needle
 
 def _module_functions(zz):
     return sorted(
-        name for name, value in vars(zz).items() if inspect.isbuiltin(value) and not name.startswith("_")
+        name for name, value in list(vars(zz).items()) if inspect.isbuiltin(value) and not name.startswith("_")
     )
 
 
