@@ -115,18 +115,7 @@ class _NativeNamespace:
 
 
 mapping.velora = _NativeNamespace(module)
-
-
-class _LazyAttribute:
-    # The font-role namespace is built only when a signature names it.
-    def __init__(self, module, name):
-        self._module, self._name = module, name
-
-    def __getattr__(self, name):
-        return getattr(getattr(self._module, self._name), name)
-
-
-mapping.Typography = _LazyAttribute(module, "Typography")
+mapping.Typography = module.Typography
 mapping.type_map["Typography.IconSize.Standard"] = icon_size
 mapping.type_map["Typography.FontFamily.VeloraIcons"] = icon_family
 )PY";

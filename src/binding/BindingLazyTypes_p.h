@@ -43,23 +43,4 @@ inline void restoreModuleName(PyModuleDef &definition, PyObject *module, const c
     // then makes the import fail with it.
 }
 
-/*!
-    Type-creation function of the module attribute "FontRole": the font-role enumeration of the
-    Typography namespace type, built with that namespace when Python first asks for either.
-*/
-inline PyTypeObject *createFontRoleAttribute(PyObject *module)
-{
-    PyObject *typography = PyObject_GetAttrString(module, "Typography");
-    PyObject *fontRole = typography ? PyObject_GetAttrString(typography, "FontRole") : nullptr;
-    Py_XDECREF(typography);
-    if (fontRole && !PyType_Check(fontRole)) {
-        Py_DECREF(fontRole);
-        PyErr_SetString(PyExc_TypeError, "_zuzezuza.Typography.FontRole is no type");
-        return nullptr;
-    }
-    // The run time adds the returned type to the module, which takes its own reference.
-    Py_XDECREF(fontRole);
-    return reinterpret_cast<PyTypeObject *>(fontRole);
-}
-
 } // namespace velora::binding::detail

@@ -62,8 +62,12 @@ def test_types_are_built_on_first_use_and_once():
     code = BUILT_TYPES + textwrap.dedent(
         """
         from PySide6 import QtWidgets
+        app = QtWidgets.QApplication([])
         import _zuzezuza
-        assert built() == [], built()
+        # Only the namespace that carries FontRole, whose converter every font-role property needs.
+        assert built() == ["Typography"], built()
+        role = _zuzezuza.velora.Label("text").property("veloraTypography")
+        assert isinstance(role, _zuzezuza.FontRole), role
         def touch_all():
             found = []
             for namespace in (_zuzezuza.velora, _zuzezuza.velora.windowing):
@@ -80,26 +84,19 @@ def test_types_are_built_on_first_use_and_once():
     )
     result = run_python(code)
     assert result.returncode == 0, result.stderr
-    # velora, velora.windowing and the 109 classes; the font-role namespace is not asked for.
-    assert result.stdout.split() == ["111"]
+    # The font-role namespace, velora, velora.windowing and the 109 classes.
+    assert result.stdout.split() == ["112"]
 
 
-@pytest.mark.parametrize(
-    "touch, built, unbuilt",
-    [
-        ("_zuzezuza.velora.Button('b')", "velora.Button", "Typography"),
-        ("_zuzezuza.FontRole.Body", "Typography", "velora"),
-    ],
-)
-def test_interpreter_exit_is_clean_with_some_types_unbuilt(touch, built, unbuilt):
+def test_interpreter_exit_is_clean_with_some_types_unbuilt():
     # The clean-up at exit walks the type table and must skip what was never built.
     code = BUILT_TYPES + textwrap.dedent(
-        f"""
+        """
         from PySide6 import QtWidgets
         app = QtWidgets.QApplication([])
         import _zuzezuza
-        keep = {touch}
-        assert {built!r} in built() and {unbuilt!r} not in built(), built()
+        font = _zuzezuza.fontForRole(_zuzezuza.FontRole.Body)
+        assert "Typography" in built() and "velora.Button" not in built(), built()
         print("ok")
         """
     )
