@@ -1,5 +1,7 @@
 #include "navigation/Breadcrumb.h"
 
+#include "core/EnumMember_p.h"
+#include "core/Logging.h"
 #include "core/LogicalItemAccessibleAdapter_p.h"
 #include "navigation/Breadcrumb_p.h"
 #include "navigation/NavigationSelectionAccessibility_p.h"
@@ -484,6 +486,8 @@ Breadcrumb::BreadcrumbSize Breadcrumb::breadcrumbSize() const
 
 void Breadcrumb::setBreadcrumbSize(BreadcrumbSize size)
 {
+    if (!velora::detail::acceptEnumValue(size, velora::logging::layoutCategory()))
+        return;
     if (size == d->breadcrumbSize)
         return;
     d->breadcrumbSize = size;
@@ -499,6 +503,8 @@ Breadcrumb::OverflowMode Breadcrumb::overflowMode() const
 
 void Breadcrumb::setOverflowMode(OverflowMode mode)
 {
+    if (!velora::detail::acceptEnumValue(mode, velora::logging::layoutCategory()))
+        return;
     if (mode == d->overflowMode)
         return;
     d->overflowMode = mode;
@@ -526,6 +532,8 @@ Typography::FontRole Breadcrumb::standardFontRole() const
 
 void Breadcrumb::setStandardFontRole(Typography::FontRole role)
 {
+    if (!velora::detail::acceptEnumValue(role, velora::logging::typographyCategory()))
+        return;
     if (role == d->standardFontRole)
         return;
     d->standardFontRole = role;
@@ -542,6 +550,8 @@ Typography::FontRole Breadcrumb::largeFontRole() const
 
 void Breadcrumb::setLargeFontRole(Typography::FontRole role)
 {
+    if (!velora::detail::acceptEnumValue(role, velora::logging::typographyCategory()))
+        return;
     if (role == d->largeFontRole)
         return;
     d->largeFontRole = role;
