@@ -319,8 +319,6 @@ Button::ButtonStyle Button::veloraStyle() const
 
 void Button::setVeloraStyle(ButtonStyle style)
 {
-    if (!velora::detail::acceptEnumValue(style, velora::logging::layoutCategory()))
-        return;
     if (d->style == int(style))
         return;
     d->style = int(style);
@@ -335,8 +333,6 @@ Button::ButtonSize Button::veloraSize() const
 
 void Button::setVeloraSize(ButtonSize size)
 {
-    if (!velora::detail::acceptEnumValue(size, velora::logging::layoutCategory()))
-        return;
     if (d->size == int(size))
         return;
     d->size = int(size);
@@ -376,8 +372,6 @@ Button::ButtonLayout Button::veloraLayout() const
 
 void Button::setVeloraLayout(ButtonLayout layout)
 {
-    if (!velora::detail::acceptEnumValue(layout, velora::logging::layoutCategory()))
-        return;
     if (d->layout == int(layout))
         return;
     d->layout = int(layout);
@@ -407,8 +401,6 @@ Button::InteractionState Button::interactionState() const
 
 void Button::setInteractionState(InteractionState state)
 {
-    if (!velora::detail::acceptEnumValue(state, velora::logging::layoutCategory()))
-        return;
     if (d->forcedState == int(state))
         return;
     d->forcedState = int(state);

@@ -1,7 +1,5 @@
 #include "date_time/DatePicker.h"
 
-#include "core/EnumMember_p.h"
-#include "core/Logging.h"
 #include "date_time/DatePickerFlyout_p.h"
 #include "date_time/DatePicker_p.h"
 #include "date_time/PickerAccessibility_p.h"
@@ -499,24 +497,18 @@ bool storeFormat(DatePicker *picker, DatePickerPrivate *d, Format &slot, Format 
 
 void DatePicker::setMonthFormat(MonthFormat format)
 {
-    if (!velora::detail::acceptEnumValue(format, velora::logging::layoutCategory()))
-        return;
     if (storeFormat(this, d.get(), d->monthFormat, format))
         Q_EMIT monthFormatChanged(format);
 }
 
 void DatePicker::setDayFormat(DayFormat format)
 {
-    if (!velora::detail::acceptEnumValue(format, velora::logging::layoutCategory()))
-        return;
     if (storeFormat(this, d.get(), d->dayFormat, format))
         Q_EMIT dayFormatChanged(format);
 }
 
 void DatePicker::setYearFormat(YearFormat format)
 {
-    if (!velora::detail::acceptEnumValue(format, velora::logging::layoutCategory()))
-        return;
     if (storeFormat(this, d.get(), d->yearFormat, format))
         Q_EMIT yearFormatChanged(format);
 }

@@ -1,7 +1,5 @@
 #include "date_time/TimePicker.h"
 
-#include "core/EnumMember_p.h"
-#include "core/Logging.h"
 #include "date_time/PickerAccessibility_p.h"
 #include "date_time/PickerWheel_p.h"
 #include "date_time/TimePickerFlyout_p.h"
@@ -367,8 +365,6 @@ void TimePicker::setMinuteIncrement(int increment)
 
 void TimePicker::setClockIdentifier(ClockIdentifier clock)
 {
-    if (!velora::detail::acceptEnumValue(clock, velora::logging::layoutCategory()))
-        return;
     if (clock == d->clock)
         return;
     d->clock = clock;

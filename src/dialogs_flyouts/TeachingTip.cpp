@@ -1,7 +1,5 @@
 #include "dialogs_flyouts/TeachingTip.h"
 
-#include "core/EnumMember_p.h"
-#include "core/Logging.h"
 #include "dialogs_flyouts/PopupAccessibility_p.h"
 #include "dialogs_flyouts/Popup_p.h"
 #include "dialogs_flyouts/TeachingTip_p.h"
@@ -74,8 +72,6 @@ TeachingTip::PreferredPlacement TeachingTip::preferredPlacement() const
 
 void TeachingTip::setPreferredPlacement(PreferredPlacement placement)
 {
-    if (!velora::detail::acceptEnumValue(placement, velora::logging::layoutCategory()))
-        return;
     if (d->preferredPlacement == placement)
         return;
     d->preferredPlacement = placement;

@@ -1,7 +1,5 @@
 #include "navigation/Breadcrumb.h"
 
-#include "core/EnumMember_p.h"
-#include "core/Logging.h"
 #include "core/LogicalItemAccessibleAdapter_p.h"
 #include "navigation/Breadcrumb_p.h"
 #include "navigation/NavigationSelectionAccessibility_p.h"
@@ -486,8 +484,6 @@ Breadcrumb::BreadcrumbSize Breadcrumb::breadcrumbSize() const
 
 void Breadcrumb::setBreadcrumbSize(BreadcrumbSize size)
 {
-    if (!velora::detail::acceptEnumValue(size, velora::logging::layoutCategory()))
-        return;
     if (size == d->breadcrumbSize)
         return;
     d->breadcrumbSize = size;
@@ -503,8 +499,6 @@ Breadcrumb::OverflowMode Breadcrumb::overflowMode() const
 
 void Breadcrumb::setOverflowMode(OverflowMode mode)
 {
-    if (!velora::detail::acceptEnumValue(mode, velora::logging::layoutCategory()))
-        return;
     if (mode == d->overflowMode)
         return;
     d->overflowMode = mode;
@@ -532,8 +526,6 @@ Typography::FontRole Breadcrumb::standardFontRole() const
 
 void Breadcrumb::setStandardFontRole(Typography::FontRole role)
 {
-    if (!velora::detail::acceptEnumValue(role, velora::logging::typographyCategory()))
-        return;
     if (role == d->standardFontRole)
         return;
     d->standardFontRole = role;
@@ -550,8 +542,6 @@ Typography::FontRole Breadcrumb::largeFontRole() const
 
 void Breadcrumb::setLargeFontRole(Typography::FontRole role)
 {
-    if (!velora::detail::acceptEnumValue(role, velora::logging::typographyCategory()))
-        return;
     if (role == d->largeFontRole)
         return;
     d->largeFontRole = role;

@@ -1,8 +1,6 @@
 #include "navigation/NavigationView.h"
 #include "navigation/NavigationView_p.h"
 
-#include "core/EnumMember_p.h"
-#include "core/Logging.h"
 #include "navigation/StackContentHost.h"
 
 #include <QtCore/QPropertyAnimation>
@@ -448,8 +446,6 @@ NavigationView::DisplayMode NavigationView::displayMode() const
 
 void NavigationView::setDisplayMode(DisplayMode mode)
 {
-    if (!velora::detail::acceptEnumValue(mode, velora::logging::layoutCategory()))
-        return;
     if (d->displayMode == mode)
         return;
     d->displayMode = mode;

@@ -3,8 +3,6 @@
 
 #include "navigation/Pivot.h"
 
-#include "core/EnumMember_p.h"
-#include "core/Logging.h"
 #include "core/LogicalItemAccessibleAdapter_p.h"
 #include "navigation/NavigationSelectionAccessibility_p.h"
 #include "navigation/Pivot_p.h"
@@ -601,8 +599,6 @@ Pivot::OverflowBehavior Pivot::overflowBehavior() const
 
 void Pivot::setOverflowBehavior(OverflowBehavior behavior)
 {
-    if (!velora::detail::acceptEnumValue(behavior, velora::logging::layoutCategory()))
-        return;
     if (behavior == d->overflowBehavior)
         return;
     d->overflowBehavior = behavior;
@@ -617,8 +613,6 @@ Typography::FontRole Pivot::itemFontRole() const
 
 void Pivot::setItemFontRole(Typography::FontRole role)
 {
-    if (!velora::detail::acceptEnumValue(role, velora::logging::typographyCategory()))
-        return;
     if (role == d->itemFontRole)
         return;
     d->itemFontRole = role;

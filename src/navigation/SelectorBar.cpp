@@ -3,8 +3,6 @@
 
 #include "navigation/SelectorBar.h"
 
-#include "core/EnumMember_p.h"
-#include "core/Logging.h"
 #include "core/LogicalItemAccessibleAdapter_p.h"
 #include "navigation/NavigationSelectionAccessibility_p.h"
 #include "navigation/SelectorBar_p.h"
@@ -439,8 +437,6 @@ SelectorBar::OverflowBehavior SelectorBar::overflowBehavior() const
 
 void SelectorBar::setOverflowBehavior(OverflowBehavior behavior)
 {
-    if (!velora::detail::acceptEnumValue(behavior, velora::logging::layoutCategory()))
-        return;
     if (behavior == d->overflowBehavior)
         return;
     d->overflowBehavior = behavior;
@@ -455,8 +451,6 @@ Typography::FontRole SelectorBar::itemFontRole() const
 
 void SelectorBar::setItemFontRole(Typography::FontRole role)
 {
-    if (!velora::detail::acceptEnumValue(role, velora::logging::typographyCategory()))
-        return;
     if (role == d->itemFontRole)
         return;
     d->itemFontRole = role;

@@ -1,8 +1,6 @@
 #include "navigation/StackContentHost.h"
 #include "navigation/StackContentHost_p.h"
 
-#include "core/EnumMember_p.h"
-#include "core/Logging.h"
 #include "core/MotionPolicy.h"
 #include "dialogs_flyouts/overlay/RoundedCornerPath.h"
 #include "navigation/NavigationPainting_p.h"
@@ -427,8 +425,6 @@ StackContentHost::TransitionEffect StackContentHost::transitionEffect() const
 
 void StackContentHost::setTransitionEffect(TransitionEffect effect)
 {
-    if (!velora::detail::acceptEnumValue(effect, velora::logging::layoutCategory()))
-        return;
     if (d->transitionEffect == effect)
         return;
     d->transitionEffect = effect;

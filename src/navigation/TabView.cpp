@@ -1,7 +1,5 @@
 #include "navigation/TabView.h"
 
-#include "core/EnumMember_p.h"
-#include "core/Logging.h"
 #include "core/LogicalItemAccessibleAdapter_p.h"
 #include "navigation/NavigationSelectionAccessibility_p.h"
 #include "navigation/TabStrip.h"
@@ -591,8 +589,6 @@ Typography::FontRole TabView::tabFontRole() const
 
 void TabView::setTabFontRole(Typography::FontRole role)
 {
-    if (!velora::detail::acceptEnumValue(role, velora::logging::typographyCategory()))
-        return;
     if (d->fontRole == role)
         return;
     d->fontRole = role;

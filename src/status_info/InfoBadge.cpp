@@ -136,8 +136,6 @@ InfoBadge::InfoBadgeDisplayMode InfoBadge::displayMode() const
 
 void InfoBadge::setDisplayMode(InfoBadgeDisplayMode mode)
 {
-    if (!velora::detail::acceptEnumValue(mode, velora::logging::layoutCategory()))
-        return;
     if (d->displayMode == mode)
         return;
     d->displayMode = mode;
@@ -153,8 +151,6 @@ InfoBadge::InfoBadgeStatus InfoBadge::status() const
 
 void InfoBadge::setStatus(InfoBadgeStatus status)
 {
-    if (!velora::detail::acceptEnumValue(status, velora::logging::layoutCategory()))
-        return;
     if (d->status == status)
         return;
     d->status = status;

@@ -3,8 +3,6 @@
 #include "textfields/NumberBox.h"
 
 #include "basicinput/RepeatButton.h"
-#include "core/EnumMember_p.h"
-#include "core/Logging.h"
 #include "textfields/LineEdit_p.h"
 #include "textfields/NumberBox_p.h"
 
@@ -176,8 +174,6 @@ NumberBox::SpinButtonPlacementMode NumberBox::spinButtonPlacementMode() const
 
 void NumberBox::setSpinButtonPlacementMode(SpinButtonPlacementMode mode)
 {
-    if (!velora::detail::acceptEnumValue(mode, velora::logging::editingCategory()))
-        return;
     if (d->placement == mode)
         return;
     d->placement = mode;
