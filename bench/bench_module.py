@@ -1,23 +1,27 @@
-"""Cost of the Python module: import time beside PySide6.QtWidgets alone, constructing controls from
-Python beside their stock PySide6 counterparts, the inspector's report converted into Python beside the
-native report of the same tree, and commands with callables on a command bar beside a tool bar.
-Reports ratios measured in one run."""
+"""Cost of the Python module: import time beside PySide6.QtWidgets alone, building every class on first use
+beside that import, constructing controls from Python beside their stock PySide6 counterparts, the
+inspector's report converted into Python beside the native report of the same tree, and commands with
+callables on a command bar beside a tool bar. Reports ratios measured in one run."""
 import os
 import statistics
 import subprocess
 import sys
 import time
 
-IMPORT_RUNS = 7
+IMPORT_RUNS = 9
 
 
-def import_time(statement: str) -> float:
-    code = f"import time; t = time.perf_counter(); {statement}; print(time.perf_counter() - t)"
-    samples = []
+def import_times(*runs: tuple[str, str]) -> list[float]:
+    """Median seconds of each (before, statement) in fresh interpreters, only the statement timed. The
+    runs alternate, so that a change of machine load during the benchmark weighs on all of them alike."""
+    codes = [f"{before}\nimport time; t = time.perf_counter(); {statement}; print(time.perf_counter() - t)"
+             for before, statement in runs]
+    samples = [[] for _ in codes]
     for _ in range(IMPORT_RUNS):
-        out = subprocess.run([sys.executable, "-c", code], capture_output=True, text=True, check=True)
-        samples.append(float(out.stdout.strip()))
-    return statistics.median(samples)
+        for code, times in zip(codes, samples):
+            out = subprocess.run([sys.executable, "-c", code], capture_output=True, text=True, check=True)
+            times.append(float(out.stdout.strip()))
+    return [statistics.median(times) for times in samples]
 
 
 def report_target(measure: str, ratio: float, target: float) -> None:
@@ -117,12 +121,19 @@ def command_bar_callables(zz) -> None:
 
 
 def main() -> int:
-    widgets_only = import_time("import PySide6.QtWidgets")
-    with_module = import_time("import PySide6.QtWidgets; import _zuzezuza")
+    # Importing builds no class; the first look into velora builds all 109 (and both namespaces).
+    widgets_only, with_module, first_use = import_times(
+        ("pass", "import PySide6.QtWidgets"),
+        ("pass", "import PySide6.QtWidgets; import _zuzezuza"),
+        ("import PySide6.QtWidgets; import _zuzezuza as zz",
+         "[getattr(ns, n) for ns in (zz.velora, zz.velora.windowing) for n in dir(ns)]"))
     added = (with_module - widgets_only) / widgets_only
     print(f"import PySide6.QtWidgets        {widgets_only * 1000:8.1f} ms")
     print(f"  ... and then import _zuzezuza {with_module * 1000:8.1f} ms  (adds {added * 100:.1f} %, target < 25 %)")
     report_target("import _zuzezuza after PySide6.QtWidgets vs alone", with_module / widgets_only, 1.25)
+    print(f"  ... building all 109 classes on first use {first_use * 1000:8.1f} ms  "
+          f"({first_use / widgets_only * 100:.1f} % of that import, target < 50 %)")
+    report_target("building every class on first use vs import PySide6.QtWidgets", first_use / widgets_only, 0.5)
 
     from PySide6.QtWidgets import QApplication, QPushButton, QWidget
     import _zuzezuza as zz

@@ -64,3 +64,69 @@ def test_control_setters_keep_their_value(zzr, cls, getter, setter, enumeration,
     before = getattr(control, getter)()
     getattr(control, setter)(getattr(getattr(zzr.velora, cls), enumeration)(outside))
     assert getattr(control, getter)() == before
+
+
+# Native constructors that need an argument before the parent; the spatial item only a view makes.
+_ARGUMENTS = {"EditingCommandRouter": lambda v, holder: (holder,),
+              "ParticleLayer": lambda v, holder: (v.ParticleBackdrop(holder),),
+              "VeloraMenu": lambda v, holder: ("menu",), "VeloraMenuItem": lambda v, holder: ("item",)}
+# The item views' own selection mode is not exposed (a module function per view takes its place).
+_NOT_EXPOSED = {"selectionMode"}
+
+
+def _enumeration_properties(zz, holder):
+    """(class, control, property, current value) for every own writable enumeration property of a control."""
+    import enum
+
+    from PySide6.QtCore import QObject
+    from PySide6.QtWidgets import QWidget
+
+    v = zz.velora
+    for namespace in (v, v.windowing):
+        for name in dir(namespace):
+            cls = getattr(namespace, name)
+            if (not isinstance(cls, type) or issubclass(cls, enum.Enum) or name.startswith("_")
+                    or hasattr(cls, "__copy__") or name in ("windowing", "SpatialItem")):
+                continue
+            parent = holder if issubclass(cls, QWidget) or name == "AnchorLayout" else QObject(holder)
+            control = cls(*_ARGUMENTS.get(name, lambda v, holder: ())(v, holder), parent=parent)
+            meta = control.metaObject()
+            if meta.className() == type(control).__name__:
+                meta = meta.superClass()
+            if not meta.className().startswith("velora::"):
+                continue
+            for index in range(meta.propertyOffset(), meta.propertyCount()):
+                prop = meta.property(index)
+                # Qt's own enumerations are Qt's to check (and PySide6 converts them only once touched).
+                if not prop.isWritable() or prop.name() in _NOT_EXPOSED or prop.typeName().startswith("Qt::"):
+                    continue
+                value = control.property(prop.name())
+                # The library's enumerations are integer enumerations; Qt's widget enumerations are not.
+                if isinstance(value, enum.IntEnum) and not isinstance(value, enum.Flag):
+                    yield name, control, prop.name(), value
+
+
+def test_every_enumeration_property_outside_its_members_is_survived(zzr):
+    # Some setters refuse such a value, others store it and resolve it where they use it; either way
+    # the control must lay out and paint, and a stored value must read back as what was given.
+    from PySide6.QtWidgets import QWidget
+
+    holder = QWidget()
+    holder.resize(640, 480)
+    wrong, checked = [], 0
+    for name, control, prop, before in _enumeration_properties(zzr, holder):
+        setter = getattr(control, "set" + prop[0].upper() + prop[1:])
+        for set_outside in (lambda: setter(type(before)(97)), lambda: control.setProperty(prop, 98)):
+            set_outside()
+            after = control.property(prop)
+            if int(after) not in (int(before), 97, 98):
+                wrong.append(f"{name}.{prop}: {after!r}")
+        if hasattr(control, "grab"):
+            control.sizeHint()
+            control.resize(240, 120)
+            if control.grab().isNull():
+                wrong.append(f"{name}.{prop}: paints nothing")
+        checked += 1
+    assert not wrong, "\n".join(wrong)
+    # The walk reaches the font roles, the styles and the modes of every control.
+    assert checked > 60

@@ -1,5 +1,7 @@
 """cmake --install: the prefix and DESTDIR decide where the module goes, and the installed module imports
-from its site folder alone."""
+from its site folder alone, with its type stubs beside it."""
+import ast
+import enum
 import os
 import pathlib
 import re
@@ -52,7 +54,8 @@ def test_install_goes_below_prefix_and_imports(tmp_path, staged):
                             capture_output=True, text=True, env=env, timeout=300)
     assert result.returncode == 0, result.stdout + result.stderr
     installed = sorted(p.relative_to(root).as_posix() for p in root.rglob("*") if p.is_file())
-    assert installed == [f"{site}/zuzezuza.pth", f"{site}/zuzezuza/_zuzezuza.abi3.so"]
+    assert installed == [f"{site}/zuzezuza.pth", f"{site}/zuzezuza/_zuzezuza.abi3.so",
+                         f"{site}/zuzezuza/_zuzezuza.pyi"]
     # Nothing was written anywhere else (the interpreter's own site folder among them). The manifest
     # names the final places, below the prefix, whether or not they were staged below DESTDIR.
     manifest = (BUILD / "install_manifest.txt").read_text(encoding="utf-8").split()
@@ -65,6 +68,10 @@ def test_install_goes_below_prefix_and_imports(tmp_path, staged):
     runpath = re.search(r"\(RUNPATH\)\s+Library runpath: \[(.*)\]", dynamic)
     assert runpath, dynamic
     assert runpath.group(1).split(":") == RUNPATH
+    # Debian's Qt and PySide6 are system libraries: no private copies go beside the module, though the
+    # run-time search path keeps naming their folder for builds that bundle some.
+    libs = site_dir / "zuzezuza.libs"
+    assert not libs.exists() or not any(libs.iterdir())
 
     # A fresh interpreter that knows nothing of the build folder, with only the site folder added
     # (through site.addsitedir, so that the .pth file is read).
@@ -75,3 +82,78 @@ def test_install_goes_below_prefix_and_imports(tmp_path, staged):
                            capture_output=True, text=True, env=clean, timeout=120)
     assert shown.returncode == 0, shown.stdout + shown.stderr
     assert shown.stdout.split()[-1] == "shown"
+
+
+def _stub_index(tree):
+    """Classes, functions (each with the argument names of its overloads) and assigned names by dotted path."""
+    classes, functions, names = {}, {}, set()
+
+    def walk(body, prefix):
+        for node in body:
+            if isinstance(node, ast.ClassDef):
+                classes[prefix + node.name] = node
+                walk(node.body, f"{prefix}{node.name}.")
+            elif isinstance(node, ast.FunctionDef):
+                arguments = node.args.posonlyargs + node.args.args + node.args.kwonlyargs
+                functions.setdefault(prefix + node.name, []).append(
+                    [a.arg for a in arguments if a.arg not in ("self", "cls")])
+            elif isinstance(node, ast.Assign):
+                names.update(prefix + target.id for target in node.targets if isinstance(target, ast.Name))
+
+    walk(tree.body, "")
+    return classes, functions, names
+
+
+def _module_types(zz):
+    """Every class and enumeration of velora and velora.windowing by dotted path, nested ones included."""
+    found = {}
+    pending = [("velora", zz.velora)]
+    while pending:
+        path, namespace = pending.pop()
+        for name, value in list(vars(namespace).items()):
+            if isinstance(value, type) and not name.startswith("__") and f"{path}.{name}" not in found:
+                found[f"{path}.{name}"] = value
+                if not issubclass(value, enum.Enum):
+                    pending.append((f"{path}.{name}", value))
+    return found
+
+
+@pytest.fixture(scope="module")
+def stub():
+    return _stub_index(ast.parse((BUILD / "python" / "_zuzezuza.pyi").read_text(encoding="utf-8")))
+
+
+def test_stub_holds_every_type_and_module_function(zz, stub):
+    import inspect
+
+    classes, functions, names = stub
+    # The generator leaves out classes with a private name: the texture host, which no platform supports yet.
+    missing = [path for path in _module_types(zz) if path not in classes and "._" not in path]
+    missing += [name for name, value in list(vars(zz).items())
+                if inspect.isbuiltin(value) and name not in functions]
+    assert not missing
+    assert {"FontRole", "QIntList", "QPointFList"} <= set(classes)
+    assert "velora.SelectionMode.None_" in names
+
+
+def test_stub_shows_underscore_entry_points_with_their_arguments(zz, stub):
+    from shibokensupport.signature import get_signature
+
+    _, functions, _ = stub
+    wrong, checked = [], 0
+    for path, cls in _module_types(zz).items():
+        if issubclass(cls, enum.Enum) or "._" in path:
+            continue
+        for name, method in list(vars(cls).items()):
+            if not name.startswith("_") or name.startswith("__") or not callable(method):
+                continue
+            signatures = get_signature(method)
+            expected = [[p for p in s.parameters if p != "self"]
+                        for s in (signatures if isinstance(signatures, list) else [signatures])]
+            checked += 1
+            if sorted(functions.get(f"{path}.{name}", [])) != sorted(expected):
+                wrong.append(f"{path}.{name}: {functions.get(f'{path}.{name}')} instead of {expected}")
+    assert not wrong, "\n".join(wrong)
+    assert functions["velora.SpatialView._addWidgetWithOwnership"] == [["widget", "ownership"]]
+    assert functions["velora.DrawerView._setContentWidgetWithOwnership"] == [["widget", "ownership"]]
+    assert checked > 40

@@ -62,6 +62,32 @@ ACCORDION = dict(make=lambda v, p: v.Accordion(p), held=lambda c: c.itemAt(0), s
                  take=lambda c: c.takeItem(0), release=lambda v, c: c.removeItem(0))
 CONTENT = dict(held=lambda c: c.contentWidget(), take=lambda c: c.takeContentWidget())
 
+
+def _chrome(part):
+    # The navigation view's three chrome slots share one shape; the header is shown only in some modes.
+    return dict(make=lambda v, p: v.NavigationView(p),
+                add=lambda v, c, w, o: getattr(c, f"_set{part}ChromeWidgetWithOwnership")(w, o),
+                held=lambda c: getattr(c, f"{part.lower()}ChromeWidget")(),
+                shown=lambda c, w: w.parentWidget() is not None and not w.isHidden(),
+                take=lambda c: getattr(c, f"take{part}ChromeWidget")(),
+                release=lambda v, c: getattr(c, f"_release{part}ChromeWidgetWithOwnership")())
+
+
+def _host_with_base(v, parent):
+    host = v.StackContentHost(parent)
+    assert host._insertPageWithOwnership(0, QLabel("base", host), v.WidgetOwnership.Owned)
+    return host
+
+
+def _host_shows(host, page):
+    # The host shows no page until one is made current.
+    host.setCurrentIndex(host.indexOf(page))
+    return page.isVisible()
+
+
+HOST = dict(held=lambda c: c.pageWidget(0), shown=_host_shows, take=lambda c: c.takePage(0),
+            release=lambda v, c: c._releasePageWithOwnership(0))
+
 CONTAINERS = {
     "SplitView._addPaneWithOwnership": Container(
         add=lambda v, c, w, o: c._addPaneWithOwnership(w, o) == 0, **SPLIT),
@@ -103,6 +129,14 @@ CONTAINERS = {
     "ListView.setFooter": Container(
         make=lambda v, p: v.ListView(p), add=lambda v, c, w, o: c.setFooter(w) or c.footer() is w,
         held=lambda c: c.footer(), shown=_visible, take=None, release=None),
+    "NavigationView._setMainChromeWidgetWithOwnership": Container(**_chrome("Main")),
+    "NavigationView._setHeaderChromeWidgetWithOwnership": Container(**_chrome("Header")),
+    "NavigationView._setFooterChromeWidgetWithOwnership": Container(**_chrome("Footer")),
+    "StackContentHost._insertPageWithOwnership": Container(
+        make=lambda v, p: v.StackContentHost(p), add=lambda v, c, w, o: c._insertPageWithOwnership(0, w, o),
+        **HOST),
+    "StackContentHost._replacePageWithOwnership": Container(
+        make=_host_with_base, add=lambda v, c, w, o: c._replacePageWithOwnership(0, w, o), **HOST),
     "Field._setEditorWithOwnership": Container(
         make=lambda v, p: v.Field(p), add=lambda v, c, w, o: c._setEditorWithOwnership(w, o),
         held=lambda c: c.editor(), shown=_visible, take=lambda c: c.takeEditor(),

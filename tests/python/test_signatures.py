@@ -18,7 +18,8 @@ def _classes(namespace):
 
 def _callables(zz):
     """Every module function, class and method of the module, with a name for the report."""
-    for name, value in vars(zz).items():
+    # A copy: looking at the module may build its types, which adds them to its dictionary.
+    for name, value in list(vars(zz).items()):
         if callable(value) and not isinstance(value, type):
             yield f"_zuzezuza.{name}", value
     for cls in {*_classes(zz.velora), zz.FontRole, zz.QIntList, zz.QPointFList}:
@@ -70,7 +71,7 @@ def test_keyword_properties_name_their_python_enumerations(zz, qapp, cls, needle
 
 def _module_functions(zz):
     return sorted(
-        name for name, value in vars(zz).items() if inspect.isbuiltin(value) and not name.startswith("_")
+        name for name, value in list(vars(zz).items()) if inspect.isbuiltin(value) and not name.startswith("_")
     )
 
 
@@ -104,3 +105,50 @@ def test_help_shows_a_module_function_with_its_arguments(zz, qapp, name, shown):
     assert shown in text
     # The body names the types, as the signature texts spell them for Python.
     assert "velora.Theme" in pydoc.render_doc(zz.themeUsesDarkAppearance, renderer=pydoc.plaintext)
+
+
+# Argument names as the module's documentation gives them, for the members whose names Python users type
+# as keywords or read in help(): the underscore entry points and the binding helpers' methods.
+ARGUMENT_NAMES = {
+    "StateGroup._addStateChange": ["name", "target", "propertyName", "value"],
+    "StateGroup._setState": ["name"],
+    "AnchorSpec.setAnchor": ["sourceEdge", "target", "targetEdge", "offset"],
+    "AnchorSpec.setFill": ["margins"],
+    "AnchorLayout.addWidget": ["widget", "anchors"],
+    "ScrollViewZoomAwareWidget.setScrollViewZoomFactor": ["factor"],
+    "VeloraWidget._themeFont": ["role"],
+    "CommandBar.insertPrimaryAction": ["before", "action"],
+    "CommandBarFlyout.insertSecondaryAction": ["before", "action"],
+    "Popup._setPositionWithAnchor": ["relativeTo", "localPos"],
+    "DrawerView._setContentWidgetWithOwnership": ["widget", "ownership"],
+    "Field._setEditorWithOwnership": ["widget", "ownership"],
+    "FlipView._insertPageWithOwnership": ["index", "page", "ownership"],
+    "SplitView._insertPaneWithOwnership": ["index", "pane", "ownership", "options"],
+    "StackView._pushItemsWithOwnership": ["items", "ownership"],
+    "StackView._replaceAtWithOwnership": ["index", "item", "ownership"],
+    "Accordion._insertItemWithOwnership": ["index", "item", "ownership"],
+    "NavigationView._setFooterChromeWidgetWithOwnership": ["widget", "ownership"],
+    "NavigationView._releaseMainChromeWidgetWithOwnership": [],
+    "StackContentHost._replacePageWithOwnership": ["index", "widget", "ownership"],
+    "SpatialView._addWidgetWithOwnership": ["widget", "ownership"],
+    "_zuzezuza.showOrUpdateToastForBinding": ["host", "anchor", "updateKey", "message", "severity", "durationMs",
+                                              "placement", "margins"],
+    "_zuzezuza.setAnnotatedScrollBarDetailLabelText": ["scrollBar", "offset", "text"],
+    "_zuzezuza.setShimmerElementsJsonForBinding": ["shimmer", "elementsJson"],
+    "_zuzezuza.bindProperties": ["source", "sourceProperty", "target", "targetProperty", "mode"],
+    "_zuzezuza.shouldAnimateMotion": ["localAnimationEnabled", "kind"],
+}
+
+
+@pytest.mark.parametrize("path, names", ARGUMENT_NAMES.items(), ids=list(ARGUMENT_NAMES))
+def test_argument_names(zz, qapp, path, names):
+    from shibokensupport.signature import get_signature
+
+    owner, _, member = path.rpartition(".")
+    target = getattr(zz if owner == "_zuzezuza" else getattr(zz.velora, owner), member)
+    with warnings.catch_warnings():
+        warnings.simplefilter("error")
+        signatures = get_signature(target)
+    shown = [[p for p in s.parameters if p != "self"]
+             for s in (signatures if isinstance(signatures, list) else [signatures])]
+    assert names in shown
