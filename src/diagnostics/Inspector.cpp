@@ -5,8 +5,11 @@
 #include <QtCore/QHash>
 #include <QtCore/QJsonArray>
 #include <QtCore/QMap>
+#include <QtCore/QVarLengthArray>
 #include <QtWidgets/QWidget>
 
+#include <algorithm>
+#include <charconv>
 #include <iterator>
 
 namespace velora::diagnostics {
@@ -64,8 +67,15 @@ QString segmentOf(const QWidget *widget, int index)
     const QString name = widget->objectName();
     if (!name.isEmpty())
         return name;
-    return QLatin1StringView(widget->metaObject()->className()) + QLatin1Char('[') + QString::number(index)
-        + QLatin1Char(']');
+    // Written into one buffer: "Class[index]".
+    const QLatin1StringView className(widget->metaObject()->className());
+    char digits[12];
+    const auto written = std::to_chars(std::begin(digits), std::end(digits), index);
+    QString segment;
+    segment.reserve(className.size() + (written.ptr - digits) + 2);
+    segment.append(className).append(QLatin1Char('['));
+    segment.append(QLatin1StringView(digits, written.ptr)).append(QLatin1Char(']'));
+    return segment;
 }
 
 } // namespace
@@ -145,13 +155,36 @@ QString PathCache::segment(QWidget *widget)
         return widget->objectName();
     const QWidget *parent = widget->parentWidget();
     if (parent && !m_siblingIndex.contains(widget)) {
-        // Count every child of this parent once; class names live as long as their meta-objects.
-        QHash<QByteArrayView, int> perClass;
+        // Count every child of this parent once, per class name. Children of one parent are of a few
+        // classes: a class is found by its meta-object first, and by name only the first time it is met
+        // (two meta-objects may carry one name, as two Python classes of one name do).
+        struct Class
+        {
+            const QMetaObject *meta;
+            const char *name;
+            qsizetype counter;
+        };
+        QVarLengthArray<Class, 16> classes;
+        QVarLengthArray<int, 16> counters;
         for (const QObject *child : parent->children()) {
             if (!child->isWidgetType() || isInternalName(child->objectName()))
                 continue;
-            int &count = perClass[QByteArrayView(child->metaObject()->className())];
-            m_siblingIndex.insert(static_cast<const QWidget *>(child), count++);
+            const QMetaObject *meta = child->metaObject();
+            auto known = std::find_if(
+                classes.begin(), classes.end(), [meta](const Class &entry) { return entry.meta == meta; });
+            if (known == classes.end()) {
+                const char *name = meta->className();
+                const auto named = std::find_if(classes.cbegin(), classes.cend(),
+                    [name](const Class &entry) { return qstrcmp(entry.name, name) == 0; });
+                qsizetype counter = counters.size();
+                if (named != classes.cend())
+                    counter = named->counter;
+                else
+                    counters.append(0);
+                classes.append(Class { meta, name, counter });
+                known = classes.end() - 1;
+            }
+            m_siblingIndex.insert(static_cast<const QWidget *>(child), counters[known->counter]++);
         }
     }
     return segmentOf(widget, m_siblingIndex.value(widget, 0));

@@ -400,6 +400,33 @@ def test_inspector_findings_are_separate_dicts_in_report_order(zzr, window):
     assert report["findings"][1:] == expected[1:]
 
 
+def test_inspector_paths_count_python_classes_of_one_name_together(zzr, window):
+    """Two Python classes named alike have two meta-objects with one class name: paths index siblings
+    by that name, so they count as one class."""
+
+    def tile_class():
+        class Tile(QWidget):
+            pass
+
+        return Tile
+
+    first, second = tile_class(), tile_class()
+    form = QWidget(window)
+    form.setObjectName("form")
+    form.resize(300, 100)
+    for index, kind in enumerate([first, QWidget, second, first, second]):
+        child = kind(form)
+        child.setGeometry(10 + 50 * index, 10, 40, 40)
+        child.setProperty("veloraSemanticAction", "open")
+    form.show()
+    settle()
+
+    report = zzr.inspectWidgetForBinding(form, 24, 24, 4, False, False, False, False, True, False, False)
+    [finding] = report["findings"]
+    assert finding["details"]["entries"] == ["form/Tile[0]", "form/QWidget[0]", "form/Tile[1]", "form/Tile[2]",
+                                             "form/Tile[3]"]
+
+
 def elements(shimmer):
     return [(e["shape"], e["rect"], e["radius"]) for e in shimmer]
 
