@@ -16,19 +16,25 @@
 #include <QtWidgets/QToolButton>
 #include <QtWidgets/QVBoxLayout>
 
+#include <algorithm>
 #include <cstdio>
+#include <vector>
 
 namespace {
 
 template<typename F>
-double millisPerCall(F &&f, int iterations)
+double millis(F &&f)
 {
-    f();
     QElapsedTimer timer;
     timer.start();
-    for (int i = 0; i < iterations; ++i)
-        f();
-    return double(timer.nsecsElapsed()) / 1e6 / iterations;
+    f();
+    return double(timer.nsecsElapsed()) / 1e6;
+}
+
+double median(std::vector<double> samples)
+{
+    std::nth_element(samples.begin(), samples.begin() + samples.size() / 2, samples.end());
+    return samples[samples.size() / 2];
 }
 
 volatile qsizetype sink = 0;
@@ -68,18 +74,27 @@ int main(int argc, char **argv)
     const qsizetype widgets = root.findChildren<QWidget *>().size() + 1;
 
     const velora::diagnostics::InspectorOptions options;
-    const double reportMs = millisPerCall(
-        [&] { sink = sink + velora::diagnostics::Inspector::report(&root, options).size(); }, 5);
-    const double walkMs = millisPerCall(
-        [&] {
-            QList<QWidget *> all { &root };
-            all.append(root.findChildren<QWidget *>());
-            for (QWidget *widget : std::as_const(all)) {
-                if (QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(widget))
-                    sink = sink + int(iface->role());
-            }
-        },
-        5);
+    const auto report = [&] { sink = sink + velora::diagnostics::Inspector::report(&root, options).size(); };
+    const auto walk = [&] {
+        QList<QWidget *> all { &root };
+        all.append(root.findChildren<QWidget *>());
+        for (QWidget *widget : std::as_const(all)) {
+            if (QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(widget))
+                sink = sink + int(iface->role());
+        }
+    };
+    report();
+    walk();
+    // Rounds alternate between the two and each side's median is taken, so that a busy machine slows
+    // both alike rather than whichever ran while it was busy.
+    std::vector<double> reports;
+    std::vector<double> walks;
+    for (int round = 0; round < 15; ++round) {
+        reports.push_back(millis(report));
+        walks.push_back(millis(walk));
+    }
+    const double reportMs = median(reports);
+    const double walkMs = median(walks);
     std::printf("tree of %lld widgets: report %.1f ms, bare walk with interfaces %.1f ms, ratio %.2f (target <= 3)\n",
         static_cast<long long>(widgets), reportMs, walkMs, reportMs / walkMs);
     zuzezuza::bench::reportTarget("Inspector report vs bare walk with interfaces", reportMs / walkMs, 3.0);

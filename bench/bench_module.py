@@ -81,14 +81,19 @@ def inspector_conversion(zz, app) -> None:
     root = report_tree()
     root.show()
     QApplication.processEvents()
-    python_ms = 1000 * median_time(
-        lambda: zz.inspectWidgetForBinding(root, 24, 24, 4, True, True, True, True, True, True, True), 9)
-    native_ms = native_report_ms(zz.__file__)
-    if native_ms is None:
-        print("inspectWidgetForBinding: no native half (bench_diagnostics_report_tree) beside the module;"
-              " skipped")
-        return
-    ratio = python_ms / native_ms
+    # The halves alternate, three rounds, and the median round's ratio counts: a busy moment then slows
+    # one round of both rather than one half alone.
+    rounds = []
+    for _ in range(3):
+        python_ms = 1000 * median_time(
+            lambda: zz.inspectWidgetForBinding(root, 24, 24, 4, True, True, True, True, True, True, True), 9)
+        native_ms = native_report_ms(zz.__file__)
+        if native_ms is None:
+            print("inspectWidgetForBinding: no native half (bench_diagnostics_report_tree) beside the module;"
+                  " skipped")
+            return
+        rounds.append((python_ms / native_ms, python_ms, native_ms))
+    ratio, python_ms, native_ms = sorted(rounds)[1]
     print(f"inspectWidgetForBinding of 2,001 widgets {python_ms:8.2f} ms vs native report {native_ms:8.2f} ms"
           f"  ratio {ratio:.2f}  (target <= 1.5)")
     report_target("inspectWidgetForBinding into Python vs native report", ratio, 1.5)

@@ -11,6 +11,7 @@
 #include "collections/ListView.h"
 #include "collections/TreeView.h"
 #include "diagnostics/Inspector.h"
+#include "diagnostics/Inspector_p.h"
 #include "navigation/Breadcrumb.h"
 #include "navigation/BreadcrumbItem.h"
 #include "scrolling/AnnotatedScrollBar.h"
@@ -386,7 +387,7 @@ velora::status_info::Toast *showOrUpdateToastForBinding(QWidget *host, QWidget *
                                                          margins);
 }
 
-QJsonObject inspectWidgetForBinding(QWidget *widget, int minimumHitWidth, int minimumHitHeight, int spacingGrid,
+QVariant inspectWidgetForBinding(QWidget *widget, int minimumHitWidth, int minimumHitHeight, int spacingGrid,
                                     bool checkClippedText, bool checkAccessibilityNames, bool checkHitAreas,
                                     bool checkFocusOrder, bool checkDuplicateActions, bool checkNestedScrolling,
                                     bool checkLayoutGrid)
@@ -404,7 +405,7 @@ QJsonObject inspectWidgetForBinding(QWidget *widget, int minimumHitWidth, int mi
     options.checkDuplicateActions = checkDuplicateActions;
     options.checkNestedScrolling = checkNestedScrolling;
     options.checkLayoutGrid = checkLayoutGrid;
-    return velora::diagnostics::Inspector::report(widget, options);
+    return QVariant::fromValue(velora::diagnostics::detail::reportParts(widget, options));
 }
 
 // Shimmer elements

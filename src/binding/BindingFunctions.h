@@ -113,8 +113,9 @@ velora::status_info::Toast *showOrUpdateToastForBinding(QWidget *host, QWidget *
                                                         int durationMs,
                                                         velora::status_info::Toast::Placement placement,
                                                         const QMargins &margins);
-// The report as the inspector writes it; the module turns the JSON into dicts and lists itself.
-QJsonObject inspectWidgetForBinding(QWidget *widget, int minimumHitWidth, int minimumHitHeight, int spacingGrid,
+// The inspector's report as a velora::diagnostics::detail::ReportParts: the module turns its findings into
+// dicts and lists itself, without the report's JSON in between.
+QVariant inspectWidgetForBinding(QWidget *widget, int minimumHitWidth, int minimumHitHeight, int spacingGrid,
                                     bool checkClippedText, bool checkAccessibilityNames, bool checkHitAreas,
                                     bool checkFocusOrder, bool checkDuplicateActions, bool checkNestedScrolling,
                                     bool checkLayoutGrid);

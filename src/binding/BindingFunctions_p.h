@@ -5,11 +5,15 @@
 
 #include <sbkpython.h>
 
+#include "diagnostics/Inspector_p.h"
+
+#include <QtCore/QAnyStringView>
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonObject>
 #include <QtCore/QJsonValue>
 #include <QtCore/QString>
 #include <QtCore/QSysInfo>
+#include <QtCore/QVarLengthArray>
 #include <QtCore/QVariant>
 
 #include <deque>
@@ -48,7 +52,8 @@ public:
             return nullptr;
         for (auto it = json.constBegin(), end = json.constEnd(); it != end; ++it) {
             Key *key = keyOf(it.key());
-            const QJsonValue member = it.value();
+            // A reference into the object: copying a member into a QJsonValue copies its text too.
+            const QJsonValueConstRef member = it.value();
             PyObject *item = nullptr;
             if (key)
                 item = member.type() == QJsonValue::String ? text(*key, member.toString()) : value(member);
@@ -69,8 +74,8 @@ public:
         if (!list)
             return nullptr;
         Py_ssize_t index = 0;
-        for (const QJsonValue &element : json) {
-            PyObject *item = value(element);
+        for (auto it = json.constBegin(), end = json.constEnd(); it != end; ++it) {
+            PyObject *item = value(*it);
             // PyList_SetItem steals the item's reference, also when it fails.
             if (!item || PyList_SetItem(list, index++, item) != 0) {
                 Py_DECREF(list);
@@ -81,7 +86,54 @@ public:
     }
 
     /// A new reference, or null with the Python error set.
-    PyObject *value(const QJsonValue &json)
+    PyObject *value(const QJsonValue &json) { return valueOf(json); }
+    PyObject *value(QJsonValueConstRef json) { return valueOf(json); }
+
+    /// The Python string of a key, made once per converter: a borrowed reference, or null with the
+    /// Python error set.
+    PyObject *key(QAnyStringView name)
+    {
+        Key *known = keyOf(name);
+        return known ? known->object : nullptr;
+    }
+
+    /// A new reference, or null with the Python error set.
+    static PyObject *string(QStringView text)
+    {
+        // Texts of a report are mostly Latin-1; Python keeps those one byte a character, and making them
+        // from bytes skips the UTF-16 decoder.
+        QVarLengthArray<char, 256> bytes(text.size());
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            const char16_t unit = text[i].unicode();
+            if (unit > 0xff)
+                return utf16(text);
+            bytes[i] = char(unit);
+        }
+        return PyUnicode_DecodeLatin1(bytes.constData(), Py_ssize_t(bytes.size()), nullptr);
+    }
+
+private:
+    // A key of the objects met so far with its Python string, and the few texts that its members held
+    // while they kept to a few (a severity, a category); a key whose texts vary (a path) stops
+    // collecting them.
+    struct Key
+    {
+        QString name;
+        PyObject *object = nullptr;
+        std::vector<std::pair<QString, PyObject *>> texts;
+        bool varied = false;
+    };
+    static constexpr std::size_t kTextsPerKey = 8;
+
+    static PyObject *utf16(QStringView text)
+    {
+        // UTF-16 in the machine's byte order, said explicitly so that a leading U+FEFF stays a character.
+        int order = QSysInfo::ByteOrder == QSysInfo::LittleEndian ? -1 : 1;
+        return PyUnicode_DecodeUTF16(reinterpret_cast<const char *>(text.utf16()),
+            text.size() * Py_ssize_t(sizeof(char16_t)), "surrogatepass", &order);
+    }
+
+    template<typename Value> PyObject *valueOf(const Value &json)
     {
         switch (json.type()) {
         case QJsonValue::Bool:
@@ -105,27 +157,6 @@ public:
         }
         Py_INCREF(Py_None);
         return Py_None;
-    }
-
-private:
-    // A key of the objects met so far with its Python string, and the few texts that its members held
-    // while they kept to a few (a severity, a category); a key whose texts vary (a path) stops
-    // collecting them.
-    struct Key
-    {
-        QString name;
-        PyObject *object = nullptr;
-        std::vector<std::pair<QString, PyObject *>> texts;
-        bool varied = false;
-    };
-    static constexpr std::size_t kTextsPerKey = 8;
-
-    static PyObject *string(QStringView text)
-    {
-        // UTF-16 in the machine's byte order, said explicitly so that a leading U+FEFF stays a character.
-        int order = QSysInfo::ByteOrder == QSysInfo::LittleEndian ? -1 : 1;
-        return PyUnicode_DecodeUTF16(reinterpret_cast<const char *>(text.utf16()),
-            text.size() * Py_ssize_t(sizeof(char16_t)), "surrogatepass", &order);
     }
 
     // A new reference: Python strings are immutable, so members with equal texts may share one.
@@ -153,20 +184,21 @@ private:
 
     // Objects of one report list their keys in the same order, so the search starts after the
     // previous hit. Null with the Python error set when the key's string cannot be made.
-    Key *keyOf(const QString &name)
+    Key *keyOf(QAnyStringView name)
     {
         const std::size_t count = m_keys.size();
         for (std::size_t step = 0; step < count; ++step) {
             const std::size_t index = (m_nextKey + step) % count;
-            if (m_keys[index].name == name) {
+            if (QAnyStringView(m_keys[index].name) == name) {
                 m_nextKey = index + 1;
                 return &m_keys[index];
             }
         }
-        PyObject *created = string(name);
+        QString text = name.toString();
+        PyObject *created = string(text);
         if (!created)
             return nullptr;
-        m_keys.push_back(Key { name, created, {}, false });
+        m_keys.push_back(Key { std::move(text), created, {}, false });
         m_nextKey = 0;
         return &m_keys.back();
     }
@@ -174,6 +206,130 @@ private:
     // A deque keeps the addresses of the keys handed out while new ones are added.
     std::deque<Key> m_keys;
     std::size_t m_nextKey = 0;
+};
+
+/*!
+    The inspector's report as dicts and lists, equal to what JsonToPython makes of Inspector::report() and
+    in the same key order, built from the report's two halves: the skeleton goes through JsonToPython,
+    the findings go from the inspector's list straight into dicts. Each finding's dict is a copy of its
+    template's (converted once per template) with its path, rectangle and details written; the rectangle
+    and details are always new dicts, so no two findings share a mutable value.
+*/
+class InspectorReportToPython
+{
+public:
+    InspectorReportToPython() = default;
+    InspectorReportToPython(const InspectorReportToPython &) = delete;
+    InspectorReportToPython &operator=(const InspectorReportToPython &) = delete;
+    ~InspectorReportToPython()
+    {
+        for (PyObject *converted : m_templateDicts)
+            Py_DECREF(converted);
+        Py_XDECREF(m_rectTemplate);
+    }
+
+    /// A new reference, or null with the Python error set. \a native holds a ReportParts.
+    PyObject *report(const QVariant &native)
+    {
+        const auto parts = native.value<velora::diagnostics::detail::ReportParts>();
+        PyObject *report = m_json.object(parts.skeleton);
+        if (!report)
+            return nullptr;
+        PyObject *findingsKey = m_json.key(QLatin1StringView("findings"));
+        PyObject *findings = findingsKey ? list(parts.findings) : nullptr;
+        // Written over the skeleton's empty array, so the member keeps its place among the keys.
+        const bool stored = findings && PyDict_SetItem(report, findingsKey, findings) == 0;
+        Py_XDECREF(findings);
+        if (!stored) {
+            Py_DECREF(report);
+            return nullptr;
+        }
+        return report;
+    }
+
+private:
+    using Templates = velora::diagnostics::detail::FindingTemplates;
+
+    PyObject *list(const QList<velora::diagnostics::InspectorFinding> &findings)
+    {
+        for (std::size_t member = 0; member < std::size(m_ownKeys); ++member) {
+            if (!(m_ownKeys[member] = m_json.key(Templates::kOwnKeys[member])))
+                return nullptr;
+        }
+        for (std::size_t member = 0; member < std::size(m_rectKeys); ++member) {
+            if (!(m_rectKeys[member] = m_json.key(Templates::kRectKeys[member])))
+                return nullptr;
+        }
+        if (!m_rectTemplate && !(m_rectTemplate = m_json.object(m_templates.rectTemplate())))
+            return nullptr;
+        PyObject *list = PyList_New(findings.size());
+        if (!list)
+            return nullptr;
+        for (qsizetype index = 0; index < findings.size(); ++index) {
+            PyObject *item = finding(findings.at(index));
+            // PyList_SetItem steals the item's reference, also when it fails.
+            if (!item || PyList_SetItem(list, Py_ssize_t(index), item) != 0) {
+                Py_DECREF(list);
+                return nullptr;
+            }
+        }
+        return list;
+    }
+
+    PyObject *finding(const velora::diagnostics::InspectorFinding &item)
+    {
+        const qsizetype index = m_templates.indexFor(item);
+        if (std::size_t(index) == m_templateDicts.size()) {
+            PyObject *converted = m_json.object(m_templates.at(index));
+            if (!converted)
+                return nullptr;
+            m_templateDicts.push_back(converted);
+        }
+        PyObject *dict = PyDict_Copy(m_templateDicts[std::size_t(index)]);
+        if (!dict)
+            return nullptr;
+        if (set(dict, Templates::Path, JsonToPython::string(item.path))
+            && set(dict, Templates::Rect, rect(item.rect))
+            && set(dict, Templates::Details, m_json.object(item.details))) {
+            return dict;
+        }
+        Py_DECREF(dict);
+        return nullptr;
+    }
+
+    PyObject *rect(const QRect &rect)
+    {
+        PyObject *dict = PyDict_Copy(m_rectTemplate);
+        if (!dict)
+            return nullptr;
+        const int values[] = { rect.x(), rect.y(), rect.width(), rect.height() };
+        for (std::size_t member = 0; member < std::size(values); ++member) {
+            PyObject *number = PyLong_FromLong(values[member]);
+            const bool stored = number && PyDict_SetItem(dict, m_rectKeys[member], number) == 0;
+            Py_XDECREF(number);
+            if (!stored) {
+                Py_DECREF(dict);
+                return nullptr;
+            }
+        }
+        return dict;
+    }
+
+    // Stores \a value (a new reference, or null when making it failed) under \a member of \a dict.
+    bool set(PyObject *dict, Templates::Member member, PyObject *value)
+    {
+        const bool stored = value && PyDict_SetItem(dict, m_ownKeys[member], value) == 0;
+        Py_XDECREF(value);
+        return stored;
+    }
+
+    JsonToPython m_json;
+    Templates m_templates;
+    std::vector<PyObject *> m_templateDicts;
+    PyObject *m_rectTemplate = nullptr;
+    // Borrowed from m_json's keys.
+    PyObject *m_ownKeys[std::size(Templates::kOwnKeys)] = {};
+    PyObject *m_rectKeys[std::size(Templates::kRectKeys)] = {};
 };
 
 } // namespace velora::binding::detail

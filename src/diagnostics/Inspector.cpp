@@ -5,8 +5,11 @@
 #include <QtCore/QHash>
 #include <QtCore/QJsonArray>
 #include <QtCore/QMap>
+#include <QtCore/QVarLengthArray>
 #include <QtWidgets/QWidget>
 
+#include <algorithm>
+#include <charconv>
 #include <iterator>
 
 namespace velora::diagnostics {
@@ -64,8 +67,15 @@ QString segmentOf(const QWidget *widget, int index)
     const QString name = widget->objectName();
     if (!name.isEmpty())
         return name;
-    return QLatin1StringView(widget->metaObject()->className()) + QLatin1Char('[') + QString::number(index)
-        + QLatin1Char(']');
+    // Written into one buffer: "Class[index]".
+    const QLatin1StringView className(widget->metaObject()->className());
+    char digits[12];
+    const auto written = std::to_chars(std::begin(digits), std::end(digits), index);
+    QString segment;
+    segment.reserve(className.size() + (written.ptr - digits) + 2);
+    segment.append(className).append(QLatin1Char('['));
+    segment.append(QLatin1StringView(digits, written.ptr)).append(QLatin1Char(']'));
+    return segment;
 }
 
 } // namespace
@@ -145,13 +155,36 @@ QString PathCache::segment(QWidget *widget)
         return widget->objectName();
     const QWidget *parent = widget->parentWidget();
     if (parent && !m_siblingIndex.contains(widget)) {
-        // Count every child of this parent once; class names live as long as their meta-objects.
-        QHash<QByteArrayView, int> perClass;
+        // Count every child of this parent once, per class name. Children of one parent are of a few
+        // classes: a class is found by its meta-object first, and by name only the first time it is met
+        // (two meta-objects may carry one name, as two Python classes of one name do).
+        struct Class
+        {
+            const QMetaObject *meta;
+            const char *name;
+            qsizetype counter;
+        };
+        QVarLengthArray<Class, 16> classes;
+        QVarLengthArray<int, 16> counters;
         for (const QObject *child : parent->children()) {
             if (!child->isWidgetType() || isInternalName(child->objectName()))
                 continue;
-            int &count = perClass[QByteArrayView(child->metaObject()->className())];
-            m_siblingIndex.insert(static_cast<const QWidget *>(child), count++);
+            const QMetaObject *meta = child->metaObject();
+            auto known = std::find_if(
+                classes.begin(), classes.end(), [meta](const Class &entry) { return entry.meta == meta; });
+            if (known == classes.end()) {
+                const char *name = meta->className();
+                const auto named = std::find_if(classes.cbegin(), classes.cend(),
+                    [name](const Class &entry) { return qstrcmp(entry.name, name) == 0; });
+                qsizetype counter = counters.size();
+                if (named != classes.cend())
+                    counter = named->counter;
+                else
+                    counters.append(0);
+                classes.append(Class { meta, name, counter });
+                known = classes.end() - 1;
+            }
+            m_siblingIndex.insert(static_cast<const QWidget *>(child), counters[known->counter]++);
         }
     }
     return segmentOf(widget, m_siblingIndex.value(widget, 0));
@@ -168,81 +201,60 @@ const char *severityName(InspectorSeverity severity)
                                                : "warning";
 }
 
-/*
-    Builds the JSON of many findings. The findings of one report share their keys and, per code, their
-    code, category, severity and message: each finding starts as a copy of an object that already holds
-    those, and only its path, rectangle and details are written.
-*/
 class FindingWriter
 {
 public:
     QJsonObject write(const InspectorFinding &item)
     {
-        QJsonObject object = prefilled(item);
-        m_finding.set(object, Path, item.path);
-        m_finding.set(object, Rect,
-            m_rect.make({ item.rect.x(), item.rect.y(), item.rect.width(), item.rect.height() }));
+        QJsonObject object = m_templates.at(m_templates.indexFor(item));
+        m_templates.set(object, detail::FindingTemplates::Path, item.path);
+        m_templates.set(object, detail::FindingTemplates::Rect, m_templates.rect(item.rect));
         if (!item.details.isEmpty())
-            m_finding.set(object, Details, item.details);
+            m_templates.set(object, detail::FindingTemplates::Details, item.details);
         return object;
     }
 
 private:
-    enum Slot { Code, Category, Severity, Path, Rect, Message, Details };
-
-    // The finding object with its per-code values filled in; the code's first finding decides them, and
-    // one that differs (the same code under another message) gets an object of its own.
-    QJsonObject prefilled(const InspectorFinding &item)
-    {
-        auto known = m_byCode.constFind(item.code);
-        if (known != m_byCode.cend() && known->category == item.category && known->severity == item.severity
-            && known->message == item.message) {
-            return known->object;
-        }
-        const QJsonObject object = m_finding.make(
-            { item.code, detail::categoryName(item.category), QLatin1StringView(severityName(item.severity)),
-                QString(), QJsonObject(), item.message, QJsonObject() });
-        if (known == m_byCode.cend())
-            m_byCode.insert(item.code, { item.category, item.severity, item.message, object });
-        return object;
-    }
-
-    struct Prefilled
-    {
-        InspectorCategory category;
-        InspectorSeverity severity;
-        QString message;
-        QJsonObject object;
-    };
-
-    const detail::JsonShape m_finding { QLatin1StringView("code"), QLatin1StringView("category"),
-        QLatin1StringView("severity"), QLatin1StringView("path"), QLatin1StringView("rect"),
-        QLatin1StringView("message"), QLatin1StringView("details") };
-    const detail::JsonShape m_rect { QLatin1StringView("x"), QLatin1StringView("y"),
-        QLatin1StringView("width"), QLatin1StringView("height") };
-    QHash<QString, Prefilled> m_byCode;
+    detail::FindingTemplates m_templates;
 };
 
 } // namespace
 
-QJsonObject InspectorFinding::toJson() const
+namespace detail {
+
+qsizetype FindingTemplates::indexFor(const InspectorFinding &item)
 {
-    return FindingWriter().write(*this);
+    const auto known = m_byCode.constFind(item.code);
+    if (known != m_byCode.cend()) {
+        const Template &first = m_templates.at(*known);
+        if (first.category == item.category && first.severity == item.severity
+            && first.message == item.message)
+            return *known;
+    }
+    const QJsonObject object = m_finding.make({ QString(), QJsonObject(), QJsonObject(), item.code,
+        categoryName(item.category), QLatin1StringView(severityName(item.severity)), item.message });
+    m_templates.append({ item.category, item.severity, item.message, object });
+    if (known == m_byCode.cend())
+        m_byCode.insert(item.code, m_templates.size() - 1);
+    return m_templates.size() - 1;
 }
 
-QJsonObject Inspector::report(QWidget *root, const InspectorOptions &options)
+QJsonObject FindingTemplates::rect(const QRect &rect) const
 {
-    const QList<InspectorFinding> findings = inspectFindings(root, options);
+    return m_rect.make({ rect.x(), rect.y(), rect.width(), rect.height() });
+}
 
-    QJsonArray findingArray;
-    FindingWriter writer;
+ReportParts reportParts(QWidget *root, const InspectorOptions &options)
+{
+    ReportParts parts;
+    parts.findings = inspectFindings(root, options);
+
     // Counted by enumeration value, written once at the end.
     int severityCounts[3] = {};
     int otherSeverities = 0;
     QMap<QString, int> categoryCounts;
     int categoryTally[7] = {};
-    for (const InspectorFinding &item : findings) {
-        findingArray.append(writer.write(item));
+    for (const InspectorFinding &item : std::as_const(parts.findings)) {
         const int severity = int(item.severity);
         if (severity >= 0 && severity < 3)
             ++severityCounts[severity];
@@ -252,7 +264,7 @@ QJsonObject Inspector::report(QWidget *root, const InspectorOptions &options)
         if (category >= 0 && category < 7)
             ++categoryTally[category];
         else
-            ++categoryCounts[detail::categoryName(item.category)];
+            ++categoryCounts[categoryName(item.category)];
     }
     // Any other value is written as "warning", as a single finding writes it.
     QJsonObject bySeverity { { QStringLiteral("info"), severityCounts[int(InspectorSeverity::Info)] },
@@ -260,7 +272,7 @@ QJsonObject Inspector::report(QWidget *root, const InspectorOptions &options)
         { QStringLiteral("error"), severityCounts[int(InspectorSeverity::Error)] } };
     for (int category = 0; category < 7; ++category) {
         if (categoryTally[category] > 0)
-            categoryCounts[detail::categoryName(InspectorCategory(category))] += categoryTally[category];
+            categoryCounts[categoryName(InspectorCategory(category))] += categoryTally[category];
     }
     QJsonObject byCategory;
     for (auto it = categoryCounts.cbegin(); it != categoryCounts.cend(); ++it)
@@ -274,15 +286,34 @@ QJsonObject Inspector::report(QWidget *root, const InspectorOptions &options)
         rootObject.insert(QStringLiteral("height"), root->height());
     }
 
-    return QJsonObject {
+    parts.skeleton = QJsonObject {
         { QStringLiteral("schema_version"), 1 },
         { QStringLiteral("tool"), QStringLiteral("ZuzezuZa Inspector") },
         { QStringLiteral("root"), rootObject },
         { QStringLiteral("summary"),
-            QJsonObject { { QStringLiteral("findings"), int(findings.size()) },
+            QJsonObject { { QStringLiteral("findings"), int(parts.findings.size()) },
                 { QStringLiteral("by_severity"), bySeverity }, { QStringLiteral("by_category"), byCategory } } },
-        { QStringLiteral("findings"), findingArray },
+        { QStringLiteral("findings"), QJsonArray() },
     };
+    return parts;
+}
+
+} // namespace detail
+
+QJsonObject InspectorFinding::toJson() const
+{
+    return FindingWriter().write(*this);
+}
+
+QJsonObject Inspector::report(QWidget *root, const InspectorOptions &options)
+{
+    detail::ReportParts parts = detail::reportParts(root, options);
+    QJsonArray findingArray;
+    FindingWriter writer;
+    for (const InspectorFinding &item : std::as_const(parts.findings))
+        findingArray.append(writer.write(item));
+    parts.skeleton[QLatin1StringView("findings")] = findingArray;
+    return parts.skeleton;
 }
 
 } // namespace velora::diagnostics

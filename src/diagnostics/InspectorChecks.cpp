@@ -216,11 +216,12 @@ private:
         }
     }
 
-    void add(QWidget *widget, const char *code, InspectorCategory category, const char *message,
+    // Codes and messages are literals: every finding shares their text instead of converting its own.
+    void add(QWidget *widget, const QString &code, InspectorCategory category, const QString &message,
         const QJsonObject &details = {})
     {
-        m_findings.append(detail::finding(
-            widget, m_root, QLatin1String(code), category, QLatin1String(message), details, m_paths.path(widget)));
+        m_findings.append(
+            detail::finding(widget, m_root, code, category, message, details, m_paths.path(widget)));
     }
 
     void inspect(QWidget *widget)
@@ -239,8 +240,8 @@ private:
 
         if (m_options.checkFocusOrder && judged && widget->focusPolicy() != Qt::NoFocus
             && !m_reachable.contains(widget)) {
-            add(widget, "focus.unreachable", InspectorCategory::Focus,
-                "Focusable widget is absent from the root focus chain.");
+            add(widget, QStringLiteral("focus.unreachable"), InspectorCategory::Focus,
+                QStringLiteral("Focusable widget is absent from the root focus chain."));
         }
 
         if (m_options.checkDuplicateActions)
@@ -266,8 +267,8 @@ private:
         const bool clipped = required > contents.width() || metrics.height() > contents.height();
         if (!clipped || hasFullValue(widget, label->text()))
             return;
-        add(widget, "text.clipped-without-full-value", InspectorCategory::Text,
-            "Single-line text is clipped without an accessible full value.",
+        add(widget, QStringLiteral("text.clipped-without-full-value"), InspectorCategory::Text,
+            QStringLiteral("Single-line text is clipped without an accessible full value."),
             m_clippedShape.make({ label->text(), contents.width(), required }));
     }
 
@@ -284,8 +285,8 @@ private:
             if (qobject_cast<QAbstractScrollArea *>(ancestor))
                 break;
         }
-        add(widget, "accessibility.missing-name", InspectorCategory::Accessibility,
-            "Interactive widget has no accessible name.");
+        add(widget, QStringLiteral("accessibility.missing-name"), InspectorCategory::Accessibility,
+            QStringLiteral("Interactive widget has no accessible name."));
     }
 
     void checkHitArea(QWidget *widget)
@@ -297,8 +298,8 @@ private:
             m_hitAreaDetails = { { QStringLiteral("minimum_width"), m_options.minimumHitWidth },
                 { QStringLiteral("minimum_height"), m_options.minimumHitHeight } };
         }
-        add(widget, "input.small-hit-area", InspectorCategory::Input,
-            "Interactive widget is smaller than the configured hit area.", m_hitAreaDetails);
+        add(widget, QStringLiteral("input.small-hit-area"), InspectorCategory::Input,
+            QStringLiteral("Interactive widget is smaller than the configured hit area."), m_hitAreaDetails);
     }
 
     void collectActions(QWidget *widget)
@@ -321,8 +322,8 @@ private:
         QJsonArray entries;
         for (QWidget *widget : widgets)
             entries.append(m_paths.path(widget));
-        add(widgets.constFirst(), "action.duplicate-entry", InspectorCategory::Actions,
-            "Multiple visible entries resolve to the same semantic action.",
+        add(widgets.constFirst(), QStringLiteral("action.duplicate-entry"), InspectorCategory::Actions,
+            QStringLiteral("Multiple visible entries resolve to the same semantic action."),
             { { QStringLiteral("action"), label }, { QStringLiteral("entry_count"), int(widgets.size()) },
                 { QStringLiteral("entries"), entries } });
     }
@@ -378,8 +379,8 @@ private:
             }
             if (shared.isEmpty())
                 continue;
-            add(inner, "scroll.nested-boundary", InspectorCategory::Scrolling,
-                "Nested scroll areas can both scroll on the same axis.",
+            add(inner, QStringLiteral("scroll.nested-boundary"), InspectorCategory::Scrolling,
+                QStringLiteral("Nested scroll areas can both scroll on the same axis."),
                 { { QStringLiteral("axes"), shared },
                     { QStringLiteral("ancestor"), m_paths.path(outer) } });
             return;
@@ -397,8 +398,8 @@ private:
         const bool offGrid = std::any_of(std::begin(values), std::end(values), [grid](int v) { return v >= 0 && v % grid != 0; });
         if (!offGrid)
             return;
-        add(widget, "layout.off-grid", InspectorCategory::Layout,
-            "Explicit layout margins or spacing do not follow the configured grid.",
+        add(widget, QStringLiteral("layout.off-grid"), InspectorCategory::Layout,
+            QStringLiteral("Explicit layout margins or spacing do not follow the configured grid."),
             m_gridShape.make({ grid, values[0], values[1], values[2], values[3], values[4] }));
     }
 

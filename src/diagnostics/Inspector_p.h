@@ -4,6 +4,7 @@
 
 #include <QtCore/QHash>
 #include <QtCore/QJsonObject>
+#include <QtCore/QMetaType>
 
 #include <initializer_list>
 #include <vector>
@@ -60,4 +61,68 @@ private:
     std::vector<int> m_slots;
 };
 
+/*!
+    The templates of a report's finding objects. The findings of one report share their keys and, per
+    code, their code, category, severity and message: a template holds those, with "path", "rect" and
+    "details" present but empty, so that a finding's object is a copy of its template with its own three
+    members written. The code's first finding decides its template; a finding that differs from it (the
+    same code under another message) gets a template of its own. Whoever builds the objects in another
+    form converts each template once and copies it likewise.
+*/
+class FindingTemplates
+{
+public:
+    enum Member { Path, Rect, Details };
+
+    /// The index of \a item's template; indices count up from 0 as templates are made, and a template
+    /// never changes.
+    qsizetype indexFor(const InspectorFinding &item);
+    const QJsonObject &at(qsizetype index) const { return m_templates.at(index).object; }
+    /// \a object, a copy of a template, with \a value written under \a member.
+    void set(QJsonObject &object, Member member, const QJsonValue &value) const
+    {
+        m_finding.set(object, int(member), value);
+    }
+    /// A "rect" object whose members are null; a finding's is a copy with its rectangle written.
+    const QJsonObject &rectTemplate() const { return m_rect.empty(); }
+    QJsonObject rect(const QRect &rect) const;
+
+    /// The keys of a finding's own members, and of its rectangle's.
+    static constexpr QLatin1StringView kOwnKeys[]
+        = { QLatin1StringView("path"), QLatin1StringView("rect"), QLatin1StringView("details") };
+    static constexpr QLatin1StringView kRectKeys[] = { QLatin1StringView("x"), QLatin1StringView("y"),
+        QLatin1StringView("width"), QLatin1StringView("height") };
+
+private:
+    struct Template
+    {
+        InspectorCategory category;
+        InspectorSeverity severity;
+        QString message;
+        QJsonObject object;
+    };
+
+    // The own members first, so that a Member is its key's position in the shape.
+    const JsonShape m_finding { kOwnKeys[Path], kOwnKeys[Rect], kOwnKeys[Details], QLatin1StringView("code"),
+        QLatin1StringView("category"), QLatin1StringView("severity"), QLatin1StringView("message") };
+    const JsonShape m_rect { kRectKeys[0], kRectKeys[1], kRectKeys[2], kRectKeys[3] };
+    QHash<QString, qsizetype> m_byCode;
+    QList<Template> m_templates;
+};
+
+/*!
+    A report in two halves: every member but the findings, with "findings" an empty array in its place,
+    and the findings it counts, in report order. Inspector::report() writes the findings into the array;
+    the Python module turns them into dicts without the JSON in between.
+*/
+struct ReportParts
+{
+    QJsonObject skeleton;
+    QList<InspectorFinding> findings;
+};
+
+ReportParts reportParts(QWidget *root, const InspectorOptions &options);
+
 } // namespace velora::diagnostics::detail
+
+Q_DECLARE_METATYPE(velora::diagnostics::detail::ReportParts)

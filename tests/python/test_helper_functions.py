@@ -345,6 +345,88 @@ def test_inspector_report_keeps_json_types(zzr, window):
     assert nested["axes"] and set(nested["axes"]) <= {"horizontal", "vertical"}
 
 
+def test_inspector_findings_are_separate_dicts_in_report_order(zzr, window):
+    """Findings of one code are built from one template: each must still carry its own path and rectangle,
+    own every dict it holds, and list its keys in the report's order (sorted, as the JSON holds them)."""
+    form = QWidget(window)
+    form.setObjectName("form")
+    form.resize(300, 200)
+    names = ["plain", "caf\u00e9", "Knopf \u4e2d\U0001f600"]
+    buttons = []
+    for index, name in enumerate(names):
+        button = QPushButton("", form)
+        button.setObjectName(name)
+        button.setGeometry(10 + 40 * index, 5 + index, 20, 18)
+        buttons.append(button)
+    form.show()
+    settle()
+
+    report = zzr.inspectWidgetForBinding(form, 24, 24, 4, False, True, True, False, False, False, False)
+
+    containers = []
+
+    def walk(value):
+        if isinstance(value, dict):
+            containers.append(value)
+            assert list(value) == sorted(value)
+            for item in value.values():
+                walk(item)
+        elif isinstance(value, list):
+            containers.append(value)
+            for item in value:
+                walk(item)
+
+    walk(report)
+    assert len({id(container) for container in containers}) == len(containers)
+
+    expected = []
+    for button in buttons:
+        rect = {"x": button.x(), "y": button.y(), "width": 20, "height": 18}
+        expected.append({"category": "accessibility", "code": "accessibility.missing-name", "details": {},
+                         "message": "Interactive widget has no accessible name.",
+                         "path": "form/" + button.objectName(), "rect": rect, "severity": "warning"})
+        expected.append({"category": "input", "code": "input.small-hit-area",
+                         "details": {"minimum_height": 24, "minimum_width": 24},
+                         "message": "Interactive widget is smaller than the configured hit area.",
+                         "path": "form/" + button.objectName(), "rect": rect, "severity": "warning"})
+    expected.sort(key=lambda finding: (finding["path"], finding["code"]))
+    assert report["findings"] == expected
+
+    # A second report of the same tree is built afresh, equal and separate.
+    again = zzr.inspectWidgetForBinding(form, 24, 24, 4, False, True, True, False, False, False, False)
+    report["findings"][0]["rect"]["x"] = -1
+    report["findings"][0]["details"]["extra"] = True
+    assert again["findings"] == expected
+    assert report["findings"][1:] == expected[1:]
+
+
+def test_inspector_paths_count_python_classes_of_one_name_together(zzr, window):
+    """Two Python classes named alike have two meta-objects with one class name: paths index siblings
+    by that name, so they count as one class."""
+
+    def tile_class():
+        class Tile(QWidget):
+            pass
+
+        return Tile
+
+    first, second = tile_class(), tile_class()
+    form = QWidget(window)
+    form.setObjectName("form")
+    form.resize(300, 100)
+    for index, kind in enumerate([first, QWidget, second, first, second]):
+        child = kind(form)
+        child.setGeometry(10 + 50 * index, 10, 40, 40)
+        child.setProperty("veloraSemanticAction", "open")
+    form.show()
+    settle()
+
+    report = zzr.inspectWidgetForBinding(form, 24, 24, 4, False, False, False, False, True, False, False)
+    [finding] = report["findings"]
+    assert finding["details"]["entries"] == ["form/Tile[0]", "form/QWidget[0]", "form/Tile[1]", "form/Tile[2]",
+                                             "form/Tile[3]"]
+
+
 def elements(shimmer):
     return [(e["shape"], e["rect"], e["radius"]) for e in shimmer]
 
