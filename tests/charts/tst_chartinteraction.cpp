@@ -247,6 +247,7 @@ private Q_SLOTS:
     void noCursorWithoutADrawablePoint_data();
     void noCursorWithoutADrawablePoint();
     void rowLeftOutBySamplingIsHighlightedWhereItBelongs();
+    void cursorPaintsInsideThePlotOnly_data();
     void cursorPaintsInsideThePlotOnly();
 
     void keysMoveAndActivate_data();
@@ -537,31 +538,36 @@ void ChartInteractionTest::rowLeftOutBySamplingIsHighlightedWhereItBelongs()
     QVERIFY(chart.readoutOpen());
 }
 
+void ChartInteractionTest::cursorPaintsInsideThePlotOnly_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::newRow("line") << int(ChartView::Line);
+    QTest::newRow("pie") << int(ChartView::Pie);
+    QTest::newRow("sparkline") << int(ChartView::Sparkline);
+}
+
 void ChartInteractionTest::cursorPaintsInsideThePlotOnly()
 {
-    for (const ChartView::ChartType type : { ChartView::Line, ChartView::Pie, ChartView::Sparkline }) {
-        Chart chart(type);
-        populate(chart, QStringLiteral("one"));
-        chart.show();
-        const QImage plain = rendered(chart.view);
-        chart.view->setCurrentPoint(0, 2);
-        const QImage highlighted = rendered(chart.view);
-        QVERIFY(plain != highlighted);
-        const QRect plot = chart.view->plotRect().toAlignedRect();
-        const QPointF marker = chart.anchor(0, 2);
-        for (int y = 0; y < plain.height(); ++y) {
-            for (int x = 0; x < plain.width(); ++x) {
-                if (plot.contains(x, y))
-                    continue;
-                QVERIFY2(plain.pixel(x, y) == highlighted.pixel(x, y),
-                    qPrintable(QStringLiteral("%1,%2").arg(x).arg(y)));
-            }
+    QFETCH(int, type);
+
+    Chart chart { ChartView::ChartType(type) };
+    populate(chart, QStringLiteral("one"));
+    chart.show();
+    const QImage plain = rendered(chart.view);
+    chart.view->setCurrentPoint(0, 2);
+    const QImage highlighted = rendered(chart.view);
+    QVERIFY(plain != highlighted);
+    const QRect plot = chart.view->plotRect().toAlignedRect();
+    for (int y = 0; y < plain.height(); ++y) {
+        for (int x = 0; x < plain.width(); ++x) {
+            if (!plot.contains(x, y) && plain.pixel(x, y) != highlighted.pixel(x, y))
+                QFAIL(qPrintable(QStringLiteral("changed outside the plot at %1,%2").arg(x).arg(y)));
         }
-        // A line chart draws the cursor line from the top of the plot; a sparkline draws only the dot.
-        if (type != ChartView::Pie) {
-            const QPoint top(int(marker.x()), plot.top() + 2);
-            QCOMPARE(plain.pixel(top) != highlighted.pixel(top), type == ChartView::Line);
-        }
+    }
+    // A line chart draws the cursor line from the top of the plot; a sparkline draws only the dot.
+    if (type != ChartView::Pie) {
+        const QPoint top(int(chart.anchor(0, 2).x()), plot.top() + 2);
+        QCOMPARE(plain.pixel(top) != highlighted.pixel(top), type == ChartView::Line);
     }
 }
 
