@@ -3227,6 +3227,18 @@ def charts_page() -> QWidget:
     grid.setColumnStretch(2, 1)
     layout.addLayout(grid)
     layout.addStretch(1)
+
+    def show_current() -> None:
+        # A current point shows the cursor and the read-out card, which is drawn only for a chart on
+        # screen: the screenshot (the page as its own window) is shown for it. A grab projects the series,
+        # so the card opens at once.
+        if root.isWindow():
+            root.show()
+        for chart, row in ((line, 9), (donut, 1)):
+            chart.grab()
+            chart.setCurrentPoint(0, row)
+
+    QTimer.singleShot(0, show_current)
     return root
 
 

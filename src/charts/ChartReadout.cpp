@@ -1,13 +1,227 @@
 #include "charts/ChartReadout_p.h"
 
+#include "charts/ChartView.h"
+#include "dialogs_flyouts/overlay/PresentationBridge.h"
+#include "textfields/Label.h"
+
+#include <QtCore/QEvent>
+#include <QtGui/QFontMetrics>
+#include <QtGui/QPainter>
+#include <QtGui/QPixmap>
+
+#include <algorithm>
+#include <cmath>
+
 namespace velora::charts::detail {
+
+namespace {
+
+using textfields::Label;
+using Role = Typography::FontRole;
+
+// Padding of the content inside the widget: the popup's 16-pixel shadow margin plus the card's own.
+constexpr int kLeft = 32;
+constexpr int kTop = 28;
+constexpr int kSwatch = 8;
+constexpr int kNameLeft = 48;
+
+QPixmap swatchPixmap(const QColor &color, double dpr)
+{
+    const int n = int(std::round(kSwatch * dpr));
+    QPixmap pixmap(n, n);
+    pixmap.setDevicePixelRatio(dpr);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(color);
+    painter.drawRoundedRect(QRectF(0, 0, kSwatch, kSwatch), 2, 2, Qt::AbsoluteSize);
+    return pixmap;
+}
+
+int heightFor(const Label *label, int width, int minimum)
+{
+    return std::max(label->heightForWidth(width), minimum);
+}
+
+} // namespace
+
+int naturalWidth(const Label *label)
+{
+    const QFontMetrics metrics(label->font());
+    int widest = 0;
+    const QStringList lines = label->text().split(QLatin1Char('\n'));
+    for (const QString &line : lines)
+        widest = std::max(widest, metrics.horizontalAdvance(line));
+    return widest + 2;
+}
 
 ChartReadout::ChartReadout(QWidget *owner)
     : Popup(owner)
+    , m_owner(owner)
 {
+    m_titleLabel = makeLabel();
+    m_moreLabel = makeLabel();
+    for (Label *label : { m_titleLabel, m_moreLabel }) {
+        label->setVeloraTypography(Role::Caption);
+        label->setTextColorRole(Label::Secondary);
+    }
+    m_moreLabel->hide();
+
     setObjectName(QStringLiteral("VeloraChartReadout"));
+    setFocusPolicy(Qt::NoFocus);
+    setFocusOnOpenEnabled(false);
+    // The pointer keeps reaching the chart under the card, so hovering stays continuous.
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setClosePolicy(NoAutoClose);
+    setModal(false);
+    setDim(false);
+    setAnimationEnabled(false);
+    setExitAnimationEnabled(false);
+    setThemeSource(owner);
 }
 
 ChartReadout::~ChartReadout() = default;
+
+Label *ChartReadout::makeLabel()
+{
+    auto *label = new Label(this);
+    label->setTextFormat(Qt::PlainText);
+    label->setTextElideMode(Qt::ElideNone);
+    label->setWordWrap(true);
+    label->setTextColorRole(Label::Primary);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    return label;
+}
+
+void ChartReadout::present(const QString &title, const QList<ReadoutRow> &rows, const QPointF &anchor)
+{
+    if (!m_owner || rows.isEmpty()) {
+        close();
+        return;
+    }
+    const int ownerWidth = m_owner->width();
+    const int ownerHeight = m_owner->height();
+    const int count = int(rows.size());
+    m_titleLabel->setText(title);
+
+    const int maxRows = ownerHeight - 1 > 154 ? (ownerHeight - 100) / 28 : 1;
+    const int shown = std::min(count, maxRows);
+    const double dpr = devicePixelRatioF();
+    int nameWidth = 0;
+    int valueWidth = 0;
+    for (int i = 0; i < shown; ++i) {
+        if (m_rows.size() <= i)
+            m_rows.append({ makeLabel(), makeLabel(), makeLabel(), QColor(), 0.0 });
+        Row &slot = m_rows[i];
+        const ReadoutRow &row = rows.at(i);
+        // Redrawn only when it would look different: present() runs on every pointer move.
+        if (slot.color != row.color || slot.devicePixelRatio != dpr) {
+            slot.swatch->setPixmap(swatchPixmap(row.color, dpr));
+            slot.color = row.color;
+            slot.devicePixelRatio = dpr;
+        }
+        const Role role = row.current ? Role::BodyStrong : Role::Caption;
+        slot.name->setVeloraTypography(role);
+        slot.value->setVeloraTypography(role);
+        slot.name->setTextColorRole(row.current ? Label::Primary : Label::Secondary);
+        slot.name->setText(row.name);
+        slot.value->setText(row.value);
+        nameWidth = std::max(nameWidth, naturalWidth(slot.name));
+        valueWidth = std::max(valueWidth, naturalWidth(slot.value));
+    }
+
+    const int width
+        = std::min(std::max(nameWidth + valueWidth + 60, std::max(naturalWidth(m_titleLabel) + 32, 224)),
+            std::min(std::max(ownerWidth - 32, 96), 360));
+    const int titleHeight = heightFor(m_titleLabel, width - 32, 24);
+    m_titleLabel->setGeometry(kLeft, kTop, width - 32, titleHeight);
+    m_moreLabel->setText(ChartView::tr("%1 more series").arg(count));
+    const int moreHeight = heightFor(m_moreLabel, width - 32, 20);
+
+    int y = titleHeight + 36;
+    const int column = width - 60 - valueWidth;
+    const bool sideBySide = column >= std::min(nameWidth, 96);
+    int placed = 0;
+    for (int j = 0; j < shown; ++j) {
+        const Row &slot = m_rows.at(j);
+        int nameHeight = 0;
+        int valueHeight = 0;
+        int height = 0;
+        if (sideBySide) {
+            nameHeight = heightFor(slot.name, column, 20);
+            valueHeight = heightFor(slot.value, valueWidth, 20);
+            height = std::max(nameHeight, valueHeight);
+        } else {
+            nameHeight = heightFor(slot.name, width - kNameLeft, 20);
+            valueHeight = heightFor(slot.value, width - kNameLeft, 20);
+            height = nameHeight + 4 + valueHeight;
+        }
+        const int reserve = count > j + 1 ? moreHeight + 8 : 0;
+        // The first row always shows; later ones stop short of the owner's bottom edge.
+        if (j > 0 && y + height + reserve + 15 >= ownerHeight - 16)
+            break;
+        const int lineHeight = QFontMetrics(slot.name->font()).height();
+        slot.swatch->setGeometry(kLeft, y + (lineHeight - kSwatch) / 2, kSwatch, kSwatch);
+        if (sideBySide) {
+            slot.name->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+            slot.name->setGeometry(kNameLeft, y, column, nameHeight);
+            slot.value->setAlignment(Qt::AlignRight | Qt::AlignTop);
+            slot.value->setGeometry(width - valueWidth, y, valueWidth, valueHeight);
+        } else {
+            slot.name->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+            slot.name->setGeometry(kNameLeft, y, width - kNameLeft, nameHeight);
+            slot.value->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+            slot.value->setGeometry(kNameLeft, y + nameHeight + 4, width - kNameLeft, valueHeight);
+        }
+        slot.swatch->show();
+        slot.name->show();
+        slot.value->show();
+        y += height + 8;
+        ++placed;
+    }
+    for (qsizetype i = placed; i < m_rows.size(); ++i) {
+        m_rows.at(i).swatch->hide();
+        m_rows.at(i).name->hide();
+        m_rows.at(i).value->hide();
+    }
+    if (placed < count) {
+        m_moreLabel->setText(ChartView::tr("%1 more series").arg(count - placed));
+        m_moreLabel->setGeometry(kLeft, y, width - 32, moreHeight);
+        m_moreLabel->show();
+        y += moreHeight + 8;
+    } else {
+        m_moreLabel->hide();
+    }
+    const int bottom = y - 8;
+    setFixedSize(width + 32, y + 24);
+
+    // Beside the anchor, flipped to its left near the right edge, centred on it vertically and kept
+    // 16 pixels inside the owner.
+    const int ax = int(std::round(anchor.x()));
+    const int ay = int(std::round(anchor.y()));
+    int x = ax + 16;
+    if (ax + 16 + width >= ownerWidth - 15)
+        x = ax - width - 16;
+    int top = ay - bottom / 2;
+    x = x <= 15 ? 16 : std::min(x, std::max(16, ownerWidth - width - 16));
+    top = top <= 15 ? 16 : std::min(top, std::max(16, ownerHeight - bottom - 16));
+    setPosition(m_owner, QPoint(x, top));
+    if (!isOpen())
+        open();
+}
+
+bool ChartReadout::eventFilter(QObject *watched, QEvent *event)
+{
+    // Switching to another window or application leaves no stale card behind.
+    const QPointer<ChartReadout> self(this);
+    if (m_owner && event && event->type() == QEvent::WindowDeactivate
+        && watched == compat::widgetPresentationWindow(m_owner)) {
+        close();
+        if (!self)
+            return false;
+    }
+    return Popup::eventFilter(watched, event);
+}
 
 } // namespace velora::charts::detail

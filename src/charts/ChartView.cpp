@@ -62,10 +62,15 @@ void ChartViewPrivate::closeReadout()
         readout->close();
 }
 
-void ChartViewPrivate::resetTransientCursor()
+void ChartViewPrivate::resetHover()
 {
     hoverSeries = -1;
     hoverFirstRow = -1;
+}
+
+void ChartViewPrivate::resetTransientCursor()
+{
+    resetHover();
     keyboardCursor = false;
     closeReadout();
 }
@@ -131,26 +136,6 @@ void ChartViewPrivate::seriesRemoved()
     view->setCurrentPoint(-1, -1);
     if (alive)
         Q_EMIT view->modelChanged();
-}
-
-// The interaction code replaces these three with the cursor highlight and the read-out card; until
-// there is a cursor, no read-out has anything to show.
-void ChartViewPrivate::paintCursor(QPainter &) const { }
-
-void ChartViewPrivate::syncReadout()
-{
-    closeReadout();
-}
-
-void ChartViewPrivate::queueReadoutSync()
-{
-    if (!keyboardCursor || readoutSyncQueued)
-        return;
-    readoutSyncQueued = true;
-    QTimer::singleShot(0, q, [this] {
-        readoutSyncQueued = false;
-        syncReadout();
-    });
 }
 
 QString ChartViewPrivate::category(const detail::Shape &shape) const
@@ -474,36 +459,6 @@ double ChartView::maximumY() const
     return d->yBounds().second;
 }
 
-void ChartView::setCurrentPoint(int series, int row)
-{
-    const ChartModel *target = seriesModel(series);
-    const bool valid = target && row >= 0 && row < target->rowCount();
-    if (!valid) {
-        series = -1;
-        row = -1;
-    }
-    d->keyboardCursor = valid;
-    if (series == d->currentSeries && row == d->currentRow) {
-        d->syncReadout();
-        return;
-    }
-    d->currentSeries = series;
-    d->currentRow = row;
-    d->syncReadout();
-    update();
-    Q_EMIT currentPointChanged(series, row);
-}
-
-int ChartView::currentSeries() const
-{
-    return d->currentSeries;
-}
-
-int ChartView::currentRow() const
-{
-    return d->currentRow;
-}
-
 QRectF ChartView::plotRect() const
 {
     return d->plotRect;
@@ -553,41 +508,6 @@ int ChartView::heightForWidth(int width) const
         header = 60;
     const int disc = std::clamp(width - 48, 24, 236);
     return std::max(420, header + disc + legend + 76);
-}
-
-void ChartView::mousePressEvent(QMouseEvent *event)
-{
-    QWidget::mousePressEvent(event);
-}
-
-void ChartView::mouseMoveEvent(QMouseEvent *event)
-{
-    QWidget::mouseMoveEvent(event);
-}
-
-void ChartView::wheelEvent(QWheelEvent *event)
-{
-    QWidget::wheelEvent(event);
-}
-
-void ChartView::keyPressEvent(QKeyEvent *event)
-{
-    QWidget::keyPressEvent(event);
-}
-
-void ChartView::focusInEvent(QFocusEvent *event)
-{
-    QWidget::focusInEvent(event);
-}
-
-void ChartView::focusOutEvent(QFocusEvent *event)
-{
-    QWidget::focusOutEvent(event);
-}
-
-void ChartView::leaveEvent(QEvent *event)
-{
-    QWidget::leaveEvent(event);
 }
 
 void ChartView::resizeEvent(QResizeEvent *event)

@@ -126,10 +126,15 @@ public:
     double minimumY() const;
     double maximumY() const;
 
-    /// The current point; an index pair that names no row of an attached series clears it to (-1, -1).
+    /// The current point, moved by the arrow keys and set by a click on a point or bar; shown by the
+    /// cursor and the read-out and read by assistive technology. An index pair that names no row of an
+    /// attached series clears it to (-1, -1).
     void setCurrentPoint(int series, int row);
     int currentSeries() const;
     int currentRow() const;
+    /// "Series · label: value" of the current point (the series name part only when it has a name,
+    /// the X value when the row has no label); empty without a current point.
+    QString currentPointText() const;
 
     /// The plot and legend areas of the last layout; all zero before the first.
     QRectF plotRect() const;
@@ -160,8 +165,9 @@ Q_SIGNALS:
     void yRangeChanged();
     /// The set of series changed.
     void modelChanged();
+    /// After the current point changed; (-1, -1) when it was cleared.
     void currentPointChanged(int series, int row);
-    /// A row range was activated; @p last is the row after the range.
+    /// A row range was activated by a click or by Space or Return; @p last is the row after the range.
     void rangeActivated(int series, int first, int last);
 
 protected:

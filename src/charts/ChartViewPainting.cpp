@@ -316,4 +316,32 @@ void ChartViewPrivate::paintLegend(QPainter &painter) const
     }
 }
 
+void ChartViewPrivate::paintCursor(QPainter &painter) const
+{
+    const Cursor shown = cursor();
+    if (shown.rows.isEmpty())
+        return;
+    const VeloraElement::Colors &colors = q->themeColorsRef();
+    painter.save();
+    painter.setClipRect(plotRect);
+    if (shown.path.isEmpty()) {
+        if (renderer->sharedCursor() && renderer->layout() != Renderer::SparklineLayout) {
+            QPen line(colors.textTertiary, 1.0, Qt::DashLine, Qt::SquareCap, Qt::BevelJoin);
+            painter.setPen(line);
+            painter.drawLine(QPointF(shown.point.x(), plotRect.top()),
+                QPointF(shown.point.x(), plotRect.top() + plotRect.height()));
+        }
+        painter.setPen(QPen(colors.bgLayer, 2.0));
+        for (qsizetype i = 0; i < shown.markers.size(); ++i) {
+            painter.setBrush(shown.rows.at(i).color);
+            painter.drawEllipse(QRectF(shown.markers.at(i) - QPointF(4.5, 4.5), QSizeF(9, 9)));
+        }
+    } else {
+        painter.setPen(QPen(colors.textPrimary, 1.5));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawPath(shown.path);
+    }
+    painter.restore();
+}
+
 } // namespace velora::charts

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "charts/ChartModel.h"
+#include "charts/ChartReadout_p.h"
 #include "charts/ChartRenderer_p.h"
 #include "charts/ChartView.h"
 
@@ -17,10 +18,6 @@ class QPainter;
 
 namespace velora::charts {
 
-namespace detail {
-class ChartReadout;
-} // namespace detail
-
 class ChartViewPrivate
 {
 public:
@@ -31,6 +28,17 @@ public:
             connections; ///< rowsInserted, modelReset, dataChanged, nameChanged, destroyed
     };
     using Range = std::pair<double, double>;
+
+    /// What the cursor highlights and the read-out shows; built on demand, never stored. A cursor
+    /// exists when it has rows.
+    struct Cursor
+    {
+        QPointF point; ///< x of the cursor line and anchor of the read-out, in widget pixels
+        QPainterPath path; ///< outline of a highlighted shape; empty when points are highlighted
+        QString title;
+        QList<detail::ReadoutRow> rows;
+        QList<QPointF> markers; ///< one dot per row when points are highlighted
+    };
 
     explicit ChartViewPrivate(ChartView *owner);
     ~ChartViewPrivate();
@@ -68,11 +76,17 @@ public:
     QColor borderColor() const;
     QColor seriesColor(int index) const;
 
-    // Cursor and read-out; completed by the interaction code.
+    // Cursor, input and read-out.
+    void resetHover();
+    /// What lies under @p point (whole pixels); series -1 when nothing does.
+    detail::Hit hitTest(const QPointF &point) const;
+    Cursor cursor() const;
     void paintCursor(QPainter &painter) const;
     void syncReadout();
     void queueReadoutSync();
     QString category(const detail::Shape &shape) const;
+    /// The text of row @p first of @p series; empty when there is no such row.
+    QString rangeText(int series, int first, int last) const;
 
     ChartView *q = nullptr;
     QList<Series> series;

@@ -37,6 +37,7 @@ from PySide6.QtCore import QItemSelectionModel, QSize, QSocketNotifier, QTimer, 
 from PySide6.QtCore import QDate, QLocale, Qt, QTime  # noqa: E402
 from PySide6.QtCore import QPointF  # noqa: E402
 from PySide6.QtGui import QStandardItem, QStandardItemModel  # noqa: E402
+from PySide6.QtGui import QAccessible  # noqa: E402
 from PySide6.QtWidgets import QApplication, QHBoxLayout, QMenu, QVBoxLayout, QWidget  # noqa: E402
 
 import _zuzezuza as zz  # noqa: E402
@@ -237,6 +238,18 @@ class Probe(QWidget):
         sales.setPoints([QPointF(day, value) for day, value in enumerate((3, 5, 4, 8, 6, 9, 7))])
         chart.addSeries(sales)
         pickers.addStretch(1)
+        # A line chart of two series, whose current point the reader steps with the page actions.
+        charts = QHBoxLayout()
+        layout.addLayout(charts)
+        revenue = add("linechart", v.LineChart(title="Monthly revenue"), charts)
+        revenue.setFixedSize(480, 260)
+        for name, values in (("North", range(12)), ("South", range(12, 24))):
+            model = v.ChartModel(revenue)
+            model.setName(name)
+            model.setPoints([QPointF(month, value) for month, value in enumerate(values)],
+                            ["Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"])
+            revenue.addSeries(model)
+        charts.addStretch(1)
         layout.addStretch(1)
 
         # Surfaces, opened on command. Each is built the way the gallery builds it.
@@ -377,6 +390,14 @@ class Probe(QWidget):
         elif verb == "flowreset":
             flow = self.controls["flowview"]
             flow.selectionModel().clear()
+        elif verb == "chartpoint":
+            self.controls[args[0]].setCurrentPoint(int(args[1]), int(args[2]))
+        elif verb == "chartvalue":
+            # What the chart's accessible interface answers as its value (Qt's bus bridge carries value
+            # texts only for numeric values).
+            chart = self.controls[args[0]]
+            value = QAccessible.queryAccessibleInterface(chart).text(QAccessible.Text.Value)
+            return f"{chart.currentSeries()},{chart.currentRow()} {value}"
         elif verb == "quit":
             QApplication.quit()
         else:

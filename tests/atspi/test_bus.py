@@ -126,9 +126,15 @@ ROWS += [
         absent={"expanded"}, actions={"SetFocus": None, "Press": "Space;Enter", "ShowMenu": "Alt+Down;F4"}),
 ]
 
-# A chart is one object of its own role, named by its title.
+# A chart is one object of its own role, named by its title; its description counts its series and
+# points and names its keys, and two page actions step its current point.
+CHART_KEYS = "Left/Right: point; Up/Down: series; Enter: activate."
+CHART_ACTIONS = {"SetFocus": "", "Next Page": "", "Previous Page": ""}
 ROWS += [
-    Row("chart", "chart", "Weekly sales", FOCUSABLE, actions={"SetFocus": ""}),
+    Row("chart", "chart", "Weekly sales", FOCUSABLE, description=f"1 series, 7 data points. {CHART_KEYS}",
+        actions=CHART_ACTIONS),
+    Row("linechart", "chart", "Monthly revenue", FOCUSABLE, description=f"2 series, 24 data points. {CHART_KEYS}",
+        actions=CHART_ACTIONS),
 ]
 
 # Qt's bridge offers no value text for a menu button; the pickers' value texts are checked in process.
@@ -314,6 +320,27 @@ def test_operated_through_the_bus(probe, control: str, action: str, outcome):
     names = [name for name, _ in br.hear(node).actions]
     assert node.get_action_iface().do_action(names.index(action))
     br.wait_until(lambda: outcome(br.hear(node)), f"{action} on {control}")
+
+
+# The page actions over the bus move the current point; the value text they set is read in process,
+# as Qt's bridge carries value texts only for numeric values.
+CHART_STEPS = [
+    # current point before, action, current point and value afterwards
+    ((-1, -1), "Next Page", "0,0 North · Jan: 0"),
+    ((1, 4), "Next Page", "1,5 South · Jun: 17"),
+    ((1, 4), "Previous Page", "1,3 South · Apr: 15"),
+    ((0, 11), "Next Page", "0,11 North · Dec: 11"),
+]
+
+
+@pytest.mark.parametrize("before,action,after", CHART_STEPS, ids=[f"{b}-{a}" for b, a, _ in CHART_STEPS])
+def test_chart_page_actions_step_the_current_point(probe, before, action: str, after: str):
+    app, root = probe
+    app.command(f"chartpoint linechart {before[0]} {before[1]}")
+    node = br.find(root, "linechart")
+    names = [name for name, _ in br.hear(node).actions]
+    assert node.get_action_iface().do_action(names.index(action))
+    br.wait_until(lambda: app.ask("chartvalue linechart") == after, f"{action} from {before}")
 
 
 # The probe's calendar: March 2024 from Monday 26 February, the 14th selected.

@@ -203,3 +203,65 @@ def test_deleting_a_model_from_python_drops_its_series(zz, qapp):
     assert changes == [1]
     assert view.model() is keep
     assert not view.removeSeries(zz.velora.ChartModel())
+
+
+def _shown_chart(zz, window, cls, *series):
+    chart = cls(window)
+    chart.setGeometry(0, 0, 488, 320)
+    for name, ys, labels in series:
+        # The chart keeps the model as its child; views never own their models.
+        model = zz.velora.ChartModel(chart)
+        model.setName(name)
+        model.setPoints(points(*ys), labels)
+        assert chart.addSeries(model)
+    chart.show()
+    # A grab paints the chart, which projects its series.
+    chart.grab()
+    return chart
+
+
+def test_right_key_reaches_a_python_slot_as_the_first_point(zz, window):
+    from PySide6.QtCore import QEvent
+    from PySide6.QtGui import QKeyEvent
+    from PySide6.QtWidgets import QApplication
+
+    chart = _shown_chart(zz, window, zz.velora.LineChart, ("Revenue", (1, 2, 3), []))
+    chart.setFocus()
+    received = []
+    chart.currentPointChanged.connect(lambda series, row: received.append((series, row)))
+    QApplication.sendEvent(chart, QKeyEvent(QEvent.Type.KeyPress, Qt.Key.Key_Right, Qt.KeyboardModifier.NoModifier))
+    assert received == [(0, 0)]
+    assert (chart.currentSeries(), chart.currentRow()) == (0, 0)
+
+
+def test_current_point_text_names_series_label_value_and_suffix(zz, window):
+    chart = _shown_chart(zz, window, zz.velora.ChartView, ("Revenue", (9, 11, 12.5), ["Jan", "Feb", "Mar"]))
+    chart.setValueSuffix(" k")
+    assert chart.currentPointText() == ""
+    chart.setCurrentPoint(0, 2)
+    assert chart.currentPointText() == "Revenue · Mar: 12.5 k"
+    # An index pair that names no row clears the point.
+    chart.setCurrentPoint(3, 0)
+    assert (chart.currentSeries(), chart.currentRow(), chart.currentPointText()) == (-1, -1, "")
+
+
+def test_click_on_a_bar_of_ten_rows_activates_its_range(zz, window):
+    from PySide6.QtCore import QEvent
+    from PySide6.QtGui import QMouseEvent
+    from PySide6.QtWidgets import QApplication
+
+    # 500 rows on a 400-pixel plot: each bar stands for ten rows.
+    chart = _shown_chart(zz, window, zz.velora.BarChart, ("Sales", [5.0] * 500, []))
+    plot = chart.plotRect()
+    assert plot.width() == 400
+    # The bar of rows 10 to 19 stands at their mean X, 14.5, of the range -0.5 to 499.5.
+    x = round(plot.left() + plot.width() * 15 / 500)
+    ranges = []
+    chart.rangeActivated.connect(lambda series, first, last: ranges.append((series, first, last)))
+    pos = QPointF(x, round(plot.bottom()) - 10)
+    left = Qt.MouseButton.LeftButton
+    press = QMouseEvent(QEvent.Type.MouseButtonPress, pos, QPointF(chart.mapToGlobal(pos.toPoint())), left, left,
+                        Qt.KeyboardModifier.NoModifier)
+    QApplication.sendEvent(chart, press)
+    assert ranges == [(0, 10, 20)]
+    assert (chart.currentSeries(), chart.currentRow()) == (0, 10)
