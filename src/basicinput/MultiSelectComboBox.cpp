@@ -63,11 +63,18 @@ void MultiSelectComboBoxPrivate::forEachSelectedInScope(Visit &&visit) const
                 selected[size_t(row)] = 1;
         }
     }
+    // Rows selectAll() has just checked are not asked for their flags a second time.
+    const bool knownApply = knownSelectable.model == model && knownSelectable.column == modelColumn
+        && knownSelectable.root == rootIndex;
+    auto known = knownSelectable.runs.cbegin();
+    const auto knownEnd = knownApply ? knownSelectable.runs.cend() : known;
     for (int row = 0; row < rowCount; ++row) {
         if (!selected[size_t(row)])
             continue;
+        while (known != knownEnd && known->second < row)
+            ++known;
         const QModelIndex index = model->index(row, modelColumn, rootIndex);
-        if (q->isSelectable(index))
+        if ((known != knownEnd && known->first <= row) || q->isSelectable(index))
             visit(index);
     }
 }
@@ -126,6 +133,7 @@ void MultiSelectComboBoxPrivate::connectModelSignals()
     if (!model)
         return;
     auto refreshBoth = [this] {
+        knownSelectable = {};
         refreshSelectionState(true);
         q->refreshPopup();
     };
@@ -597,6 +605,7 @@ void MultiSelectComboBox::selectAll()
     const QModelIndex rootIndex = d->root();
     const int rows = model->rowCount(rootIndex);
     QItemSelection selection;
+    MultiSelectComboBoxPrivate::KnownSelectable known { model, rootIndex, d->modelColumn, {} };
     int runStart = -1;
     for (int row = 0; row <= rows; ++row) {
         const bool selectable = row < rows && isSelectable(model->index(row, d->modelColumn, rootIndex));
@@ -605,11 +614,17 @@ void MultiSelectComboBox::selectAll()
         } else if (!selectable && runStart >= 0) {
             selection.append(QItemSelectionRange(model->index(runStart, d->modelColumn, rootIndex),
                 model->index(row - 1, d->modelColumn, rootIndex)));
+            known.runs.emplace_back(runStart, row - 1);
             runStart = -1;
         }
     }
-    if (!selection.isEmpty())
-        d->selectionModelRef->select(selection, QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    if (selection.isEmpty())
+        return;
+    d->knownSelectable = std::move(known);
+    const QPointer<MultiSelectComboBox> guard(this);
+    d->selectionModelRef->select(selection, QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    if (guard)
+        d->knownSelectable = {};
 }
 
 void MultiSelectComboBox::clearSelection()

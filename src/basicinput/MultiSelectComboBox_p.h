@@ -165,6 +165,17 @@ public:
     bool selectAllVisible = true;
     int maximumVisibleItems = 6;
     int selectedCount = 0;
+    /// Runs of rows (first, last) that selectAll() has just found selectable in the model, root and
+    /// column it read, trusted only while its own selection change is handled: a model change forgets
+    /// them.
+    struct KnownSelectable
+    {
+        const QAbstractItemModel *model = nullptr;
+        QModelIndex root;
+        int column = -1;
+        std::vector<std::pair<int, int>> runs;
+    };
+    KnownSelectable knownSelectable;
     /// Rows in scope selected at the last refresh, ascending; their texts are read on first use.
     std::vector<int> selectedRowNumbers;
     mutable QStringList selectedTexts;

@@ -3,7 +3,6 @@
 #include "core/EnumMember_p.h"
 #include "core/FontIcon.h"
 #include "core/Logging.h"
-#include "core/StyleSheetColor_p.h"
 #include "core/Typography.h"
 #include "layout/FieldAccessibility_p.h"
 #include "layout/Field_p.h"
@@ -13,21 +12,54 @@
 
 namespace velora::layout {
 
-namespace {
-
-QString colorCss(const QColor &color)
+FieldColorLabel::FieldColorLabel(const QString &text, Token token, QWidget *parent)
+    : Label(text, parent)
+    , m_token(token)
 {
-    return QStringLiteral("color: %1;").arg(velora::detail::styleSheetColor(color));
+    applyTextColor();
 }
 
-// Qt re-polishes on every style sheet assignment, also of the same text.
-void setStyleSheetIfChanged(QWidget *widget, const QString &styleSheet)
+QColor FieldColorLabel::colorOf(Token token, const VeloraElement::Colors &colors)
 {
-    if (widget->styleSheet() != styleSheet)
-        widget->setStyleSheet(styleSheet);
+    switch (token) {
+    case Token::TextSecondary:
+        return colors.textSecondary;
+    case Token::Critical:
+        return colors.systemCritical;
+    case Token::Caution:
+        return colors.systemCaution;
+    case Token::Success:
+        return colors.systemSuccess;
+    case Token::TextPrimary:
+        break;
+    }
+    return colors.textPrimary;
 }
 
-} // namespace
+void FieldColorLabel::setToken(Token token)
+{
+    if (m_token == token)
+        return;
+    m_token = token;
+    applyTextColor();
+}
+
+void FieldColorLabel::onThemeUpdated()
+{
+    Label::onThemeUpdated();
+    applyTextColor();
+}
+
+void FieldColorLabel::applyTextColor()
+{
+    const QColor color = colorOf(m_token, themeColorsRef());
+    if (palette().color(QPalette::Active, QPalette::WindowText) == color
+        && palette().color(QPalette::Disabled, QPalette::WindowText) == color)
+        return;
+    QPalette colored = palette();
+    colored.setBrush(QPalette::All, QPalette::WindowText, QBrush(color));
+    setPalette(colored);
+}
 
 FieldPrivate::FieldPrivate(Field *q)
     : q(q)
@@ -35,8 +67,6 @@ FieldPrivate::FieldPrivate(Field *q)
 
 void FieldPrivate::build()
 {
-    using textfields::Label;
-
     mainLayout = new QVBoxLayout(q);
     mainLayout->setContentsMargins(0, 0, 0, 0);
 
@@ -44,13 +74,12 @@ void FieldPrivate::build()
     captionRow->setObjectName(QStringLiteral("veloraFieldCaptionRow"));
     captionLayout = new QHBoxLayout(captionRow);
     captionLayout->setContentsMargins(0, 0, 0, 0);
-    caption = new Label(captionRow);
+    caption = new FieldColorLabel(QString(), FieldColorLabel::Token::TextPrimary, captionRow);
     caption->setObjectName(QStringLiteral("veloraFieldCaption"));
     caption->setVeloraTypography(Typography::FontRole::Body);
-    caption->setTextColorRole(Label::Primary);
     caption->setWordWrap(true);
     caption->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
-    requiredMarker = new Label(QStringLiteral("*"), captionRow);
+    requiredMarker = new FieldColorLabel(QStringLiteral("*"), FieldColorLabel::Token::Critical, captionRow);
     requiredMarker->setObjectName(QStringLiteral("veloraFieldRequired"));
     requiredMarker->setVeloraTypography(Typography::FontRole::Body);
     requiredMarker->hide();
@@ -65,10 +94,9 @@ void FieldPrivate::build()
     hostLayout->setContentsMargins(0, 0, 0, 0);
     hostLayout->setSpacing(0);
 
-    helper = new Label(q);
+    helper = new FieldColorLabel(QString(), FieldColorLabel::Token::TextSecondary, q);
     helper->setObjectName(QStringLiteral("veloraFieldHelper"));
     helper->setVeloraTypography(Typography::FontRole::Caption);
-    helper->setTextColorRole(Label::Secondary);
     helper->setWordWrap(true);
     helper->hide();
 
@@ -81,7 +109,7 @@ void FieldPrivate::build()
     statusIcon->setIconSize(12);
     statusIcon->setFixedSize(16, 16);
     statusIcon->hide();
-    statusMessage = new Label(statusRow);
+    statusMessage = new FieldColorLabel(QString(), FieldColorLabel::Token::TextSecondary, statusRow);
     statusMessage->setObjectName(QStringLiteral("veloraFieldStatus"));
     statusMessage->setVeloraTypography(Typography::FontRole::Caption);
     statusMessage->setWordWrap(true);
@@ -106,20 +134,19 @@ void FieldPrivate::applySpacing()
     }
 }
 
-QColor FieldPrivate::statusColor() const
+FieldColorLabel::Token FieldPrivate::statusToken() const
 {
-    const VeloraElement::Colors &colors = q->themeColorsRef();
     switch (validationState) {
     case Field::ValidationState::Error:
-        return colors.systemCritical;
+        return FieldColorLabel::Token::Critical;
     case Field::ValidationState::Warning:
-        return colors.systemCaution;
+        return FieldColorLabel::Token::Caution;
     case Field::ValidationState::Success:
-        return colors.systemSuccess;
+        return FieldColorLabel::Token::Success;
     case Field::ValidationState::None:
         break;
     }
-    return colors.textSecondary;
+    return FieldColorLabel::Token::TextSecondary;
 }
 
 QString FieldPrivate::statusGlyph() const
@@ -139,7 +166,6 @@ QString FieldPrivate::statusGlyph() const
 
 void FieldPrivate::applyStatusColor()
 {
-    setStyleSheetIfChanged(requiredMarker, colorCss(q->themeColorsRef().systemCritical));
     if (!validationMessage.isEmpty() && validationState != Field::ValidationState::None) {
         statusIcon->setGlyph(statusGlyph());
         statusIcon->show();
@@ -147,9 +173,9 @@ void FieldPrivate::applyStatusColor()
         statusIcon->setGlyph(QString());
         statusIcon->hide();
     }
-    const QColor color = statusColor();
-    statusIcon->setColor(color);
-    setStyleSheetIfChanged(statusMessage, colorCss(color));
+    const FieldColorLabel::Token token = statusToken();
+    statusIcon->setColor(FieldColorLabel::colorOf(token, q->themeColorsRef()));
+    statusMessage->setToken(token);
 }
 
 void FieldPrivate::updateCaption()

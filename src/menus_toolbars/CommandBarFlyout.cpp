@@ -314,6 +314,7 @@ void CommandBarFlyout::setAlwaysExpanded(bool expanded)
     if (d->alwaysExpanded == expanded)
         return;
     d->alwaysExpanded = expanded;
+    d->projectionDirty = true;
     const QPointer<CommandBarFlyout> self(this);
     Q_EMIT alwaysExpandedChanged(expanded);
     if (!self)
@@ -551,6 +552,7 @@ void CommandBarFlyoutPrivate::queueHostRelayout()
 
 void CommandBarFlyoutPrivate::handleStructureChanged()
 {
+    projectionDirty = true;
     // A closed flyout shows nothing: filling it command by command would otherwise rebuild every
     // widget once per command. The rebuild waits for the next presentation, at the latest one event
     // loop turn later.
@@ -574,6 +576,7 @@ void CommandBarFlyoutPrivate::handleStructureChanged()
 
 void CommandBarFlyoutPrivate::handlePresentationChanged()
 {
+    projectionDirty = true;
     const FocusSnapshot snapshot = captureFocus();
     refreshPrimaryPresenters();
     // The model hears of a change before the rows do; they must be current before they are measured.
@@ -627,7 +630,7 @@ void CommandBarFlyoutPrivate::handleClosed()
     const QPointer<CommandBarFlyout> self(flyout);
     if (expanded) {
         expanded = false;
-        moreButton->setExpandedState(false, moreButtonShown);
+        syncMoreButtonState();
         Q_EMIT flyout->expandedChanged(false);
         if (!self)
             return;
@@ -701,6 +704,12 @@ QSize CommandBarFlyoutPrivate::maximumCardSize() const
 
 void CommandBarFlyoutPrivate::recomputeProjection()
 {
+    // Opening again with nothing changed would measure every command again for the same outcome.
+    const QSize cardLimit = maximumCardSize();
+    if (!projectionDirty && cardLimit == projectedCardLimit)
+        return;
+    projectionDirty = false;
+    projectedCardLimit = cardLimit;
     const QList<QAction *> primary = detail::visiblePresentableActions(model, Section::Primary);
     const QList<QAction *> secondary = detail::visiblePresentableActions(model, Section::Secondary);
     hasPrimaryCommands
@@ -709,7 +718,7 @@ void CommandBarFlyoutPrivate::recomputeProjection()
         = detail::normalizedProjection(secondary, detail::nonSeparatorSet(secondary));
 
     detail::CommandOverflowProjectionOptions options;
-    options.availableWidth = std::max(0, maximumCardSize().width() - 8);
+    options.availableWidth = std::max(0, cardLimit.width() - 8);
     options.moreWidth = kCommandExtent;
     options.spacing = kSpacing;
     options.dynamicOverflow = true;
@@ -760,10 +769,12 @@ void CommandBarFlyoutPrivate::rebuildPrimaryPresenters()
         primaryPresenters.insert(action, widget);
         primaryPresenterIsSeparator.insert(action, action->isSeparator());
     }
+    projectionDirty = true;
 }
 
 void CommandBarFlyoutPrivate::refreshPrimaryPresenters()
 {
+    projectionDirty = true;
     if (structureRebuildPending)
         return; // the rebuild to come builds them current
     const QList<QAction *> actions = model.actions(Section::Primary);
@@ -874,13 +885,13 @@ void CommandBarFlyoutPrivate::recomputePresentation(RecomputeReason reason, cons
     }
     if (wanted != expanded) {
         expanded = wanted;
-        moreButton->setExpandedState(expanded, moreButtonShown);
+        syncMoreButtonState();
         Q_EMIT flyout->expandedChanged(expanded);
         // The slot may have deleted the flyout and with it this object: touch nothing then.
         if (!self)
             return;
     } else {
-        moreButton->setExpandedState(expanded, moreButtonShown);
+        syncMoreButtonState();
     }
 
     layoutPresentation(true);
@@ -911,7 +922,7 @@ bool CommandBarFlyoutPrivate::setExpandedRequested(bool wanted, bool moveFocus, 
     const FocusArea area = focused >= 0 ? targets.at(focused).area : FocusArea::Primary;
 
     expanded = wanted;
-    moreButton->setExpandedState(expanded, moreButtonShown);
+    syncMoreButtonState();
     const QPointer<CommandBarFlyout> self(flyout);
     Q_EMIT flyout->expandedChanged(expanded);
     if (!self)
@@ -1019,24 +1030,32 @@ void CommandBarFlyoutPrivate::layoutPresentation(bool reposition, LayoutScope sc
                 = dynamic_cast<detail::CommandPresenter *>(widget) ? kCommandExtent : kSeparatorExtent;
             widget->setLayoutDirection(flyout->layoutDirection());
             widget->setGeometry(0, y, contentWidth, rowHeight);
+            // Moved or newly shown rows repaint on their own; rows follow their actions' changes.
             widget->show();
-            widget->update();
             y += rowHeight;
         }
-        menuContent->update();
-        scrollView->viewport()->update();
     } else {
         scrollView->hide();
         for (QWidget *widget : std::as_const(menuRowWidgets))
             widget->hide();
     }
 
-    moreButton->setExpandedState(expanded, moreButtonShown);
+    syncMoreButtonState();
 
     if (reposition && isShowing()) {
         flyout->move(flyout->computePosition());
         flyout->raise();
     }
+}
+
+void CommandBarFlyoutPrivate::syncMoreButtonState()
+{
+    // Every layout pass states it; the button's accessible state is written only when it changes.
+    if (appliedMoreExpanded == expanded && appliedMoreExpandable == moreButtonShown)
+        return;
+    appliedMoreExpanded = expanded;
+    appliedMoreExpandable = moreButtonShown;
+    moreButton->setExpandedState(expanded, moreButtonShown);
 }
 
 void CommandBarFlyoutPrivate::layoutPrimaryRow(const QRect &rect, const detail::CommandWidthFunction &widthOf)
@@ -1137,7 +1156,11 @@ void CommandBarFlyoutPrivate::focusTarget(int index, Qt::FocusReason reason)
     const QList<FocusTarget> targets = focusTargets();
     if (index < 0 || index >= targets.size())
         return;
-    const FocusTarget &target = targets.at(index);
+    focusOn(targets.at(index), reason);
+}
+
+void CommandBarFlyoutPrivate::focusOn(const FocusTarget &target, Qt::FocusReason reason)
+{
     lastFocusAction = target.action;
     lastFocusArea = target.area;
     if (QWidget *widget = target.widget.data()) {
@@ -1163,15 +1186,15 @@ void CommandBarFlyoutPrivate::focusFirstTarget()
             }
         }
     }
-    focusTarget(choice, Qt::PopupFocusReason);
+    focusOn(targets.at(choice), Qt::PopupFocusReason);
 }
 
 void CommandBarFlyoutPrivate::focusFirstMenuTarget()
 {
     const QList<FocusTarget> targets = focusTargets();
-    for (int i = 0; i < targets.size(); ++i) {
-        if (targets.at(i).area == FocusArea::Menu) {
-            focusTarget(i, Qt::PopupFocusReason);
+    for (const FocusTarget &target : targets) {
+        if (target.area == FocusArea::Menu) {
+            focusOn(target, Qt::PopupFocusReason);
             return;
         }
     }
@@ -1426,11 +1449,12 @@ bool CommandBarFlyoutPrivate::eventFilter(QObject *watched, QEvent *event)
                 focusFirstTarget();
             break;
         }
-        const QList<FocusTarget> targets = focusTargets();
-        const int index = focusTargetIndex(watched);
-        if (index >= 0) {
-            lastFocusAction = targets.at(index).action;
-            lastFocusArea = targets.at(index).area;
+        for (const FocusTarget &target : focusTargets()) {
+            if (target.widget.data() == watched) {
+                lastFocusAction = target.action;
+                lastFocusArea = target.area;
+                break;
+            }
         }
         break;
     }

@@ -105,6 +105,7 @@ public:
     enum class LayoutScope { SurfaceOnly, Everything };
     void layoutPresentation(bool reposition, LayoutScope scope = LayoutScope::Everything);
     void layoutPrimaryRow(const QRect &rect, const detail::CommandWidthFunction &widthOf);
+    void syncMoreButtonState();
     bool setExpandedRequested(bool expanded, bool moveFocus, bool engageOnExpand = false);
     int projectedPrimaryWidth(QAction *action) const;
     /// projectedPrimaryWidth() measured once per action for the life of the returned function.
@@ -131,6 +132,7 @@ public:
     QList<FocusTarget> focusTargets() const;
     int focusTargetIndex(QObject *object) const;
     void focusTarget(int index, Qt::FocusReason reason);
+    void focusOn(const FocusTarget &target, Qt::FocusReason reason);
     void focusFirstTarget();
     void focusFirstMenuTarget();
     void repairCollapsedFocus();
@@ -170,6 +172,9 @@ public:
     bool hasPrimaryCommands = false;
     bool hasMenuRows = false;
     bool moreButtonShown = false;
+    // What the More button was last told (it starts collapsed and not expandable).
+    bool appliedMoreExpanded = false;
+    bool appliedMoreExpandable = false;
     bool focusEngaged = false;
     bool moreClickMovesFocus = true;
     bool recomputing = false;
@@ -178,6 +183,10 @@ public:
     // A structural change met the flyout closed; the next presentation rebuilds the widgets.
     bool structureRebuildPending = false;
     bool structureRebuildQueued = false;
+    // The projection answers for the commands, their widths and the room a card has; any change to
+    // the first two marks it stale, the room is compared.
+    bool projectionDirty = true;
+    QSize projectedCardLimit;
 };
 
 } // namespace velora::menus_toolbars

@@ -320,6 +320,15 @@ void MultiSelectComboBoxTest::unselectableRowsAreNeverChosen()
     QVERIFY(!host.box->isRowSelected(1));
     host.box->setSelectedRows({ 1, 2 });
     QCOMPARE(host.box->selectedCount(), 0);
+
+    // A listener disables a row while selectAll() is announced: the count follows the new flags, not
+    // the ones selectAll() read.
+    const QMetaObject::Connection disabling = connect(host.box.data(), &MultiSelectComboBox::selectionChanged,
+        host.box.data(), [&host] { host.model->item(4)->setEnabled(false); });
+    host.box->selectAll();
+    disconnect(disabling);
+    QCOMPARE(host.box->selectedRows(), (QList<int> { 0, 3 }));
+    QCOMPARE(host.box->selectedCount(), 2);
 }
 
 void MultiSelectComboBoxTest::notificationOrderOfOneOperation()

@@ -132,6 +132,8 @@ private Q_SLOTS:
     void emptyFlyoutRefusesToOpen();
     void sizeHintsWithoutCommands();
     void reopeningPresentsAfresh();
+    void reopeningFollowsChangesMadeWhileClosed_data();
+    void reopeningFollowsChangesMadeWhileClosed();
     void showModeTurnsFocusOnOpen();
     void showAtOpenFlyoutMovesIt();
     void pointPlacement_data();
@@ -297,6 +299,56 @@ void CommandBarFlyoutTest::reopeningPresentsAfresh()
     QVERIFY(f.flyout->isExpanded());
     QCOMPARE(f.flyout->size(), expandedSize);
     QCOMPARE(visibleRows(), expandedRows);
+}
+
+void CommandBarFlyoutTest::reopeningFollowsChangesMadeWhileClosed_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::newRow("window narrowed") << QStringLiteral("narrow");
+    QTest::newRow("command text lengthened") << QStringLiteral("text");
+    QTest::newRow("command hidden") << QStringLiteral("hide");
+    QTest::newRow("always expanded") << QStringLiteral("always");
+}
+
+// An opening with nothing changed reuses the last split of the commands into row and menu; whatever
+// changed while the flyout was closed must still reach that split.
+void CommandBarFlyoutTest::reopeningFollowsChangesMadeWhileClosed()
+{
+    QFETCH(QString, change);
+    Fixture f(QSize(900, 600));
+    QList<QAction *> row;
+    for (int i = 0; i < 6; ++i)
+        row.append(f.primary(QStringLiteral("Command %1").arg(i)));
+    f.secondary(QStringLiteral("Secondary"));
+    f.flyout->showAt(f.anchor);
+    QCOMPARE(f.d()->visiblePrimaryActions, row);
+    QVERIFY(f.more()->isVisible());
+    f.flyout->close();
+
+    QList<QAction *> expected = row;
+    if (change == QLatin1String("narrow")) {
+        f.window->resize(300, 600);
+    } else if (change == QLatin1String("text")) {
+        row.first()->setText(
+            QStringLiteral("A caption far longer than any command had before it, and longer"));
+    } else if (change == QLatin1String("hide")) {
+        row.at(2)->setVisible(false);
+        expected.removeAt(2);
+    } else {
+        f.flyout->setAlwaysExpanded(true);
+    }
+    QCoreApplication::processEvents();
+    f.flyout->showAt(f.anchor);
+    QVERIFY(f.flyout->isOpen());
+    if (change == QLatin1String("hide")) {
+        QCOMPARE(f.d()->visiblePrimaryActions, expected);
+    } else if (change == QLatin1String("always")) {
+        QVERIFY(!f.more()->isVisible());
+    } else {
+        QVERIFY(!f.d()->overflowedPrimaryActions.isEmpty());
+        QVERIFY(f.d()->visiblePrimaryActions.size() < row.size());
+    }
+    QVERIFY(f.flyout->width() <= f.window->width());
 }
 
 void CommandBarFlyoutTest::showModeTurnsFocusOnOpen()
