@@ -3,6 +3,7 @@
 #include "core/EnumMember_p.h"
 #include "core/FontIcon.h"
 #include "core/Logging.h"
+#include "core/StyleSheetColor_p.h"
 #include "core/Typography.h"
 #include "layout/FieldAccessibility_p.h"
 #include "layout/Field_p.h"
@@ -12,54 +13,21 @@
 
 namespace velora::layout {
 
-FieldColorLabel::FieldColorLabel(const QString &text, Token token, QWidget *parent)
-    : Label(text, parent)
-    , m_token(token)
+namespace {
+
+QString colorCss(const QColor &color)
 {
-    applyTextColor();
+    return QStringLiteral("color: %1;").arg(velora::detail::styleSheetColor(color));
 }
 
-QColor FieldColorLabel::colorOf(Token token, const VeloraElement::Colors &colors)
+// Qt re-polishes on every style sheet assignment, also of the same text.
+void setStyleSheetIfChanged(QWidget *widget, const QString &styleSheet)
 {
-    switch (token) {
-    case Token::TextSecondary:
-        return colors.textSecondary;
-    case Token::Critical:
-        return colors.systemCritical;
-    case Token::Caution:
-        return colors.systemCaution;
-    case Token::Success:
-        return colors.systemSuccess;
-    case Token::TextPrimary:
-        break;
-    }
-    return colors.textPrimary;
+    if (widget->styleSheet() != styleSheet)
+        widget->setStyleSheet(styleSheet);
 }
 
-void FieldColorLabel::setToken(Token token)
-{
-    if (m_token == token)
-        return;
-    m_token = token;
-    applyTextColor();
-}
-
-void FieldColorLabel::onThemeUpdated()
-{
-    Label::onThemeUpdated();
-    applyTextColor();
-}
-
-void FieldColorLabel::applyTextColor()
-{
-    const QColor color = colorOf(m_token, themeColorsRef());
-    if (palette().color(QPalette::Active, QPalette::WindowText) == color
-        && palette().color(QPalette::Disabled, QPalette::WindowText) == color)
-        return;
-    QPalette colored = palette();
-    colored.setBrush(QPalette::All, QPalette::WindowText, QBrush(color));
-    setPalette(colored);
-}
+} // namespace
 
 FieldPrivate::FieldPrivate(Field *q)
     : q(q)
@@ -67,6 +35,8 @@ FieldPrivate::FieldPrivate(Field *q)
 
 void FieldPrivate::build()
 {
+    using textfields::Label;
+
     mainLayout = new QVBoxLayout(q);
     mainLayout->setContentsMargins(0, 0, 0, 0);
 
@@ -74,12 +44,13 @@ void FieldPrivate::build()
     captionRow->setObjectName(QStringLiteral("veloraFieldCaptionRow"));
     captionLayout = new QHBoxLayout(captionRow);
     captionLayout->setContentsMargins(0, 0, 0, 0);
-    caption = new FieldColorLabel(QString(), FieldColorLabel::Token::TextPrimary, captionRow);
+    caption = new Label(captionRow);
     caption->setObjectName(QStringLiteral("veloraFieldCaption"));
     caption->setVeloraTypography(Typography::FontRole::Body);
+    caption->setTextColorRole(Label::Primary);
     caption->setWordWrap(true);
     caption->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
-    requiredMarker = new FieldColorLabel(QStringLiteral("*"), FieldColorLabel::Token::Critical, captionRow);
+    requiredMarker = new Label(QStringLiteral("*"), captionRow);
     requiredMarker->setObjectName(QStringLiteral("veloraFieldRequired"));
     requiredMarker->setVeloraTypography(Typography::FontRole::Body);
     requiredMarker->hide();
@@ -94,9 +65,10 @@ void FieldPrivate::build()
     hostLayout->setContentsMargins(0, 0, 0, 0);
     hostLayout->setSpacing(0);
 
-    helper = new FieldColorLabel(QString(), FieldColorLabel::Token::TextSecondary, q);
+    helper = new Label(q);
     helper->setObjectName(QStringLiteral("veloraFieldHelper"));
     helper->setVeloraTypography(Typography::FontRole::Caption);
+    helper->setTextColorRole(Label::Secondary);
     helper->setWordWrap(true);
     helper->hide();
 
@@ -109,7 +81,7 @@ void FieldPrivate::build()
     statusIcon->setIconSize(12);
     statusIcon->setFixedSize(16, 16);
     statusIcon->hide();
-    statusMessage = new FieldColorLabel(QString(), FieldColorLabel::Token::TextSecondary, statusRow);
+    statusMessage = new Label(statusRow);
     statusMessage->setObjectName(QStringLiteral("veloraFieldStatus"));
     statusMessage->setVeloraTypography(Typography::FontRole::Caption);
     statusMessage->setWordWrap(true);
@@ -134,19 +106,20 @@ void FieldPrivate::applySpacing()
     }
 }
 
-FieldColorLabel::Token FieldPrivate::statusToken() const
+QColor FieldPrivate::statusColor() const
 {
+    const VeloraElement::Colors &colors = q->themeColorsRef();
     switch (validationState) {
     case Field::ValidationState::Error:
-        return FieldColorLabel::Token::Critical;
+        return colors.systemCritical;
     case Field::ValidationState::Warning:
-        return FieldColorLabel::Token::Caution;
+        return colors.systemCaution;
     case Field::ValidationState::Success:
-        return FieldColorLabel::Token::Success;
+        return colors.systemSuccess;
     case Field::ValidationState::None:
         break;
     }
-    return FieldColorLabel::Token::TextSecondary;
+    return colors.textSecondary;
 }
 
 QString FieldPrivate::statusGlyph() const
@@ -166,6 +139,7 @@ QString FieldPrivate::statusGlyph() const
 
 void FieldPrivate::applyStatusColor()
 {
+    setStyleSheetIfChanged(requiredMarker, colorCss(q->themeColorsRef().systemCritical));
     if (!validationMessage.isEmpty() && validationState != Field::ValidationState::None) {
         statusIcon->setGlyph(statusGlyph());
         statusIcon->show();
@@ -173,9 +147,9 @@ void FieldPrivate::applyStatusColor()
         statusIcon->setGlyph(QString());
         statusIcon->hide();
     }
-    const FieldColorLabel::Token token = statusToken();
-    statusIcon->setColor(FieldColorLabel::colorOf(token, q->themeColorsRef()));
-    statusMessage->setToken(token);
+    const QColor color = statusColor();
+    statusIcon->setColor(color);
+    setStyleSheetIfChanged(statusMessage, colorCss(color));
 }
 
 void FieldPrivate::updateCaption()

@@ -2,7 +2,6 @@
 
 #include "core/WidgetOwnership.h"
 #include "layout/Field.h"
-#include "textfields/Label.h"
 
 #include <QtCore/QMetaObject>
 #include <QtCore/QPointer>
@@ -15,35 +14,11 @@ QT_END_NAMESPACE
 namespace velora {
 class FontIcon;
 }
+namespace velora::textfields {
+class Label;
+}
+
 namespace velora::layout {
-
-/*!
-    A field's label in one of the theme's text or status colours. The colour is the palette's text
-    colour, resolved by the label itself after its own theme update (which resets it), so a theme switch
-    restyles no widget and relayouts nothing, whichever of the field and the label hears of it first.
-*/
-class FieldColorLabel : public textfields::Label
-{
-public:
-    enum class Token {
-        TextPrimary,
-        TextSecondary,
-        Critical,
-        Caution,
-        Success,
-    };
-
-    FieldColorLabel(const QString &text, Token token, QWidget *parent);
-
-    static QColor colorOf(Token token, const VeloraElement::Colors &colors);
-    void setToken(Token token);
-    void onThemeUpdated() override;
-
-private:
-    void applyTextColor();
-
-    Token m_token;
-};
 
 class FieldPrivate
 {
@@ -52,7 +27,7 @@ public:
 
     void build();
 
-    FieldColorLabel::Token statusToken() const;
+    QColor statusColor() const;
     QString statusGlyph() const;
     void applyStatusColor();
     void updateCaption();
@@ -79,13 +54,13 @@ public:
     QBoxLayout *statusLayout = nullptr;
     QBoxLayout *hostLayout = nullptr;
     QWidget *captionRow = nullptr;
-    FieldColorLabel *caption = nullptr;
-    FieldColorLabel *requiredMarker = nullptr;
+    textfields::Label *caption = nullptr;
+    textfields::Label *requiredMarker = nullptr;
     QWidget *editorHost = nullptr;
-    FieldColorLabel *helper = nullptr;
+    textfields::Label *helper = nullptr;
     QWidget *statusRow = nullptr;
     FontIcon *statusIcon = nullptr;
-    FieldColorLabel *statusMessage = nullptr;
+    textfields::Label *statusMessage = nullptr;
 
     QPointer<QWidget> editor;
     QPointer<QWidget> editorPreviousParent;
