@@ -425,7 +425,7 @@ void DataGrid::paintEvent(QPaintEvent *event)
     if (d->borderVisible && d->frameOverlay) {
         QPainter painter(vp);
         painter.translate(-vp->pos());
-        detail::paintDataGridFrame(painter, this, size());
+        detail::paintDataGridFrame(painter, this, size(), event->region().translated(vp->pos()));
     }
 }
 

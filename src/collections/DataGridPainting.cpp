@@ -245,12 +245,12 @@ DataGridFrameOverlay::DataGridFrameOverlay(DataGrid *grid)
 
 DataGridFrameOverlay::~DataGridFrameOverlay() = default;
 
-void DataGridFrameOverlay::paintEvent(QPaintEvent *)
+void DataGridFrameOverlay::paintEvent(QPaintEvent *event)
 {
     if (!grid || !grid->isBorderVisible())
         return;
     QPainter painter(this);
-    paintDataGridFrame(painter, grid, size());
+    paintDataGridFrame(painter, grid, size(), event->region());
 }
 
 int dataGridFrameCornerReach(const DataGrid *grid)
@@ -259,7 +259,7 @@ int dataGridFrameCornerReach(const DataGrid *grid)
     return std::max(0, grid->themeRadius().control) + 2;
 }
 
-void paintDataGridFrame(QPainter &painter, const DataGrid *grid, const QSize &size)
+void paintDataGridFrame(QPainter &painter, const DataGrid *grid, const QSize &size, const QRegion &region)
 {
     const int w = size.width();
     const int h = size.height();
@@ -268,10 +268,10 @@ void paintDataGridFrame(QPainter &painter, const DataGrid *grid, const QSize &si
     // The outline of the rounded rectangle (0.5, 0.5, w - 1, h - 1), one pixel wide: its straight runs
     // cover whole pixels and are filled as such, and only the corner arcs go through the stroker, which
     // would otherwise walk the whole outline each time a scrolled viewport repaints beneath the frame.
-    painter.fillRect(QRect(radius, 0, std::max(0, w - 2 * radius), 1), stroke);
-    painter.fillRect(QRect(radius, h - 1, std::max(0, w - 2 * radius), 1), stroke);
-    painter.fillRect(QRect(0, radius, 1, std::max(0, h - 2 * radius)), stroke);
-    painter.fillRect(QRect(w - 1, radius, 1, std::max(0, h - 2 * radius)), stroke);
+    fillExposed(painter, region, QRect(radius, 0, std::max(0, w - 2 * radius), 1), stroke);
+    fillExposed(painter, region, QRect(radius, h - 1, std::max(0, w - 2 * radius), 1), stroke);
+    fillExposed(painter, region, QRect(0, radius, 1, std::max(0, h - 2 * radius)), stroke);
+    fillExposed(painter, region, QRect(w - 1, radius, 1, std::max(0, h - 2 * radius)), stroke);
     if (radius <= 0)
         return;
     painter.setRenderHint(QPainter::Antialiasing);

@@ -46,8 +46,8 @@ private:
     DataGrid *grid;
 };
 
-/// The grid's rounded frame for a grid of @p size, in the grid's coordinates.
-void paintDataGridFrame(QPainter &painter, const DataGrid *grid, const QSize &size);
+/// The grid's rounded frame for a grid of @p size, in the grid's coordinates, where it meets @p region.
+void paintDataGridFrame(QPainter &painter, const DataGrid *grid, const QSize &size, const QRegion &region);
 
 /// Rows or columns from the grid's edge that the frame's rounded corners touch.
 int dataGridFrameCornerReach(const DataGrid *grid);

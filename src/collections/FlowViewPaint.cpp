@@ -12,6 +12,8 @@
 #include <QtGui/QPainter>
 #include <QtWidgets/QLabel>
 
+#include <cmath>
+
 namespace velora::collections {
 
 QFont FlowView::Private::roleFont(Typography::FontRole role) const { return q->themeFont(role).toQFont(); }
@@ -88,8 +90,19 @@ QStyleOptionViewItem FlowView::Private::optionForIndex(const QModelIndex &index,
     return option;
 }
 
-void FlowView::Private::paintBorder(QPainter &painter, const QRect &area) const
+void FlowView::Private::paintBorder(QPainter &painter, const QRegion &region, const QRect &area)
 {
+    const QTransform transform = painter.deviceTransform();
+    const qreal scale = transform.m11();
+    if (transform.type() <= QTransform::TxScale && scale >= 1 && scale == transform.m22()
+        && scale == std::round(scale)) {
+        // On whole device pixels per pixel the shared frame lands on device pixels as it is.
+        detail::RoundedViewFrame::Colors colors;
+        colors.stroke = q->themeColorsRef().strokeDefault;
+        frame.paint(painter, region, area.size(), colors);
+        return;
+    }
+    // A fractional scale needs the outline snapped to device pixels.
     painting::RoundedSurfacePaint border;
     border.border = q->themeColorsRef().strokeDefault;
     border.borderWidth = 1.0;
@@ -243,7 +256,7 @@ void FlowView::paintEvent(QPaintEvent *event)
             d->paintReorderFeedback(painter);
 
         if (d->borderVisible)
-            d->paintBorder(painter, area);
+            d->paintBorder(painter, event->region(), area);
     }
     if (d->layoutDirty)
         d->scheduleLayoutUpdate();

@@ -72,6 +72,7 @@ public:
 
     FlowView *const q;
     detail::ItemViewScrollChrome chrome;
+    detail::RoundedViewFrame frame;
 
     // Properties.
     Typography::FontRole fontRole = Typography::FontRole::Body;
@@ -172,7 +173,7 @@ public:
     void updateViewportMargins();
     void refreshAccessibleName();
     QStyleOptionViewItem optionForIndex(const QModelIndex &index, const QRect &rect) const;
-    void paintBorder(QPainter &painter, const QRect &area) const;
+    void paintBorder(QPainter &painter, const QRegion &region, const QRect &area);
 
     // Navigation and selection (FlowViewInteraction.cpp).
     QModelIndex nearestVerticalIndex(int row, int direction) const;

@@ -523,61 +523,17 @@ void GridView::paintEvent(QPaintEvent *event)
 
     if (d->borderVisible) {
         QPainter painter(vp);
-        painter.setRenderHint(QPainter::Antialiasing);
-        if (d->cornerMaskSize != area.size()) {
-            // Path subtraction is costly, and a path spanning the whole view is costly to fill on
-            // every frame: keep the four corner pieces, built once per size.
-            const QRectF bounds(0, 0, area.width(), area.height());
-            QPainterPath rounded;
-            rounded.addRoundedRect(bounds, 4, 4);
-            const qreal r = std::min<qreal>(4, std::min(bounds.width(), bounds.height()) / 2);
-            QPainterPath pieces;
-            for (const QPointF &corner : { bounds.topLeft(), QPointF(bounds.right() - r, 0),
-                     QPointF(0, bounds.bottom() - r), QPointF(bounds.right() - r, bounds.bottom() - r) }) {
-                QPainterPath square;
-                square.addRect(QRectF(corner, QSizeF(r, r)));
-                pieces.addPath(square.subtracted(rounded));
-            }
-            d->cornerPieces = pieces.toFillPolygons();
-            d->cornerMaskSize = area.size();
-        }
-        QColor fill = colors.bgCanvas;
+        detail::RoundedViewFrame::Colors frame;
+        frame.corners = colors.bgCanvas;
         if (QWidget *parent = parentWidget()) {
             const QColor parentColor = parent->palette().color(QPalette::Window);
             if (parentColor.alpha() > 0)
-                fill = parentColor;
+                frame.corners = parentColor;
         }
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(fill);
-        // Filled piece by piece so that each stays within its own small bounds.
-        for (const QPolygonF &piece : std::as_const(d->cornerPieces))
-            painter.drawPolygon(piece);
-        // The outline of the rounded rectangle (0.5, 0.5, W - 1, H - 1): its straight runs cover whole
-        // pixels and are filled as such, and only the four arcs go through the stroker, which would
-        // otherwise walk the whole outline on every scrolled frame.
-        const int w = area.width();
-        const int h = area.height();
-        // A translucent fill of a tall one-pixel column is slow in the raster engine, span by span;
-        // over the opaque layer fill the blended colour is known and filled as is.
-        QColor edge = colors.strokeDefault;
-        const QColor &under = colors.bgLayer;
-        if (d->backgroundVisible && under.alpha() == 255 && edge.alpha() < 255) {
-            const float a = edge.alphaF();
-            edge = QColor::fromRgbF(a * edge.redF() + (1 - a) * under.redF(), a * edge.greenF() + (1 - a) * under.greenF(),
-                a * edge.blueF() + (1 - a) * under.blueF());
-        }
-        painter.fillRect(QRect(4, 0, std::max(0, w - 8), 1), edge);
-        painter.fillRect(QRect(4, h - 1, std::max(0, w - 8), 1), edge);
-        painter.fillRect(QRect(0, 4, 1, std::max(0, h - 8)), edge);
-        painter.fillRect(QRect(w - 1, 4, 1, std::max(0, h - 8)), edge);
-        painter.setPen(QPen(colors.strokeDefault, 1.0, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
-        painter.setBrush(Qt::NoBrush);
-        const qreal right = w - 0.5 - 8;
-        const qreal bottom = h - 0.5 - 8;
-        painter.drawArc(QRectF(0.5, 0.5, 8, 8), 90 * 16, 90 * 16);
-        painter.drawArc(QRectF(right, 0.5, 8, 8), 0, 90 * 16);
-        painter.drawArc(QRectF(0.5, bottom, 8, 8), 180 * 16, 90 * 16);
-        painter.drawArc(QRectF(right, bottom, 8, 8), 270 * 16, 90 * 16);
+        frame.stroke = colors.strokeDefault;
+        if (d->backgroundVisible)
+            frame.beneath = colors.bgLayer;
+        d->frame.paint(painter, event->region(), area.size(), frame);
     }
 }
 

@@ -87,10 +87,9 @@ public:
     bool borderVisible = true;
     bool backgroundVisible = true;
     QString headerText;
-    QSize cornerMaskSize;
     /// The overscroll displacement the viewport's pixels show.
     int shownOverscroll = 0;
-    QList<QPolygonF> cornerPieces;
+    detail::RoundedViewFrame frame;
     QString placeholderText;
     QSize cellSize { 112, 112 };
     int horizontalSpacing = 4;

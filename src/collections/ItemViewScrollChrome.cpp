@@ -6,6 +6,7 @@
 #include <QtGui/QColor>
 #include <QtGui/QPaintEngine>
 #include <QtGui/QPainter>
+#include <QtGui/QPainterPath>
 #include <QtGui/QPalette>
 #include <QtGui/QRegion>
 #include <QtGui/QWheelEvent>
@@ -227,6 +228,89 @@ bool followOverscroll(QWidget *viewport, int &shown, int offset, bool horizontal
     shown = offset;
     scrollViewport(viewport, horizontal ? delta : 0, horizontal ? 0 : delta, overlays, false);
     return true;
+}
+
+void fillExposed(QPainter &painter, const QRegion &region, const QRect &rect, const QColor &colour)
+{
+    // Below 96 spans a fill stays on the painting thread.
+    constexpr int kRowsPerRun = 64;
+    const bool opaque = colour.alpha() == 255;
+    for (const QRect &part : region & rect) {
+        if (opaque || part.height() <= kRowsPerRun) {
+            painter.fillRect(part, colour);
+            continue;
+        }
+        for (int y = part.top(); y <= part.bottom(); y += kRowsPerRun)
+            painter.fillRect(
+                QRect(part.left(), y, part.width(), std::min(kRowsPerRun, part.bottom() + 1 - y)), colour);
+    }
+}
+
+void RoundedViewFrame::paint(
+    QPainter &painter, const QRegion &region, const QSize &size, const Colors &colors)
+{
+    constexpr qreal kRadius = 4;
+    constexpr int reach = kScrolledCornerReach;
+    const int w = size.width();
+    const int h = size.height();
+    if (w <= 0 || h <= 0)
+        return;
+    const QRect corners[] = { QRect(0, 0, reach, reach), QRect(w - reach, 0, reach, reach),
+        QRect(0, h - reach, reach, reach), QRect(w - reach, h - reach, reach, reach) };
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    if (colors.corners.isValid()) {
+        if (m_size != size) {
+            // Path subtraction is costly, and a path spanning the whole view is costly to fill on every
+            // frame: the four pieces are built once per size, each within its own small bounds.
+            const QRectF bounds(0, 0, w, h);
+            QPainterPath rounded;
+            rounded.addRoundedRect(bounds, kRadius, kRadius);
+            const qreal r = std::min<qreal>(kRadius, std::min(bounds.width(), bounds.height()) / 2);
+            m_cornerPieces.clear();
+            for (const QPointF &corner : { bounds.topLeft(), QPointF(bounds.right() - r, 0),
+                     QPointF(0, bounds.bottom() - r), QPointF(bounds.right() - r, bounds.bottom() - r) }) {
+                QPainterPath square;
+                square.addRect(QRectF(corner, QSizeF(r, r)));
+                m_cornerPieces += square.subtracted(rounded).toFillPolygons();
+            }
+            m_size = size;
+        }
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(colors.corners);
+        for (const QPolygonF &piece : std::as_const(m_cornerPieces)) {
+            if (region.intersects(piece.boundingRect().toAlignedRect()))
+                painter.drawPolygon(piece);
+        }
+    }
+    if (colors.stroke.isValid()) {
+        // Over a known opaque colour the blended colour is known and filled as is.
+        QColor edge = colors.stroke;
+        const QColor &under = colors.beneath;
+        if (under.isValid() && under.alpha() == 255 && edge.alpha() < 255) {
+            const float a = edge.alphaF();
+            edge = QColor::fromRgbF(a * edge.redF() + (1 - a) * under.redF(),
+                a * edge.greenF() + (1 - a) * under.greenF(), a * edge.blueF() + (1 - a) * under.blueF());
+        }
+        fillExposed(painter, region, QRect(4, 0, std::max(0, w - 8), 1), edge);
+        fillExposed(painter, region, QRect(4, h - 1, std::max(0, w - 8), 1), edge);
+        fillExposed(painter, region, QRect(0, 4, 1, std::max(0, h - 8)), edge);
+        fillExposed(painter, region, QRect(w - 1, 4, 1, std::max(0, h - 8)), edge);
+        // The outline of the rounded rectangle (0.5, 0.5, w - 1, h - 1), one quarter arc per corner.
+        painter.setPen(QPen(colors.stroke, 1.0, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
+        painter.setBrush(Qt::NoBrush);
+        const qreal d = 2 * kRadius;
+        const qreal right = w - 0.5 - d;
+        const qreal bottom = h - 0.5 - d;
+        const QRectF arcs[] = { QRectF(0.5, 0.5, d, d), QRectF(right, 0.5, d, d), QRectF(0.5, bottom, d, d),
+            QRectF(right, bottom, d, d) };
+        const int starts[] = { 90, 0, 180, 270 };
+        for (int i = 0; i < 4; ++i) {
+            if (region.intersects(corners[i]))
+                painter.drawArc(arcs[i], starts[i] * 16, 90 * 16);
+        }
+    }
+    painter.restore();
 }
 
 namespace {

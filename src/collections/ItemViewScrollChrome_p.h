@@ -5,8 +5,11 @@
 #include "scrolling/OverscrollController.h"
 
 #include <QtCore/QPointer>
+#include <QtCore/QList>
+#include <QtCore/QSize>
 #include <QtCore/QString>
 #include <QtGui/QColor>
+#include <QtGui/QPolygonF>
 #include <QtGui/QRegion>
 
 #include <functional>
@@ -91,6 +94,43 @@ VELORA_EXPORT void scrollViewport(
 /// are, as they did when the displacement only repainted. True when the displacement changed.
 VELORA_EXPORT bool followOverscroll(QWidget *viewport, int &shown, int offset, bool horizontal,
     std::initializer_list<const QWidget *> overlays);
+
+/// Fills the part of @p rect that lies in @p region (both in the painter's coordinates) with @p colour,
+/// rectangle by rectangle. A fill that a scroll step's region clips runs span by span, one a row; Qt's
+/// raster engine hands a translucent fill of many such spans to its painting threads, and for a band
+/// a few pixels wide the hand-off costs far more than the fill: such fills go in runs of fewer rows.
+VELORA_EXPORT void fillExposed(
+    QPainter &painter, const QRegion &region, const QRect &rect, const QColor &colour);
+
+/*!
+    The item views' rounded frame (radius 4, one pixel wide) along the edges of a viewport's rectangle:
+    the pieces outside the rounded corners, filled with what lies around the view, and the outline.
+    The outline's straight runs cover whole pixels and are filled as such, and only the four arcs go
+    through the stroker, which would otherwise walk the whole outline each time a scroll step paints.
+    Only what meets the paint's region is drawn.
+*/
+class VELORA_EXPORT RoundedViewFrame
+{
+public:
+    struct Colors
+    {
+        /// Outside the rounded corners; invalid: left alone.
+        QColor corners;
+        /// The outline; invalid: none.
+        QColor stroke;
+        /// An opaque colour that the view paints beneath the straight runs and that nothing drawn
+        /// there covers; the runs are then filled with the outline blended over it. Invalid: blended
+        /// over what is there.
+        QColor beneath;
+    };
+
+    /// Paints the frame of a viewport of @p size at the painter's origin, where it meets @p region.
+    void paint(QPainter &painter, const QRegion &region, const QSize &size, const Colors &colors);
+
+private:
+    QSize m_size;
+    QList<QPolygonF> m_cornerPieces;
+};
 
 /*!
     Qt's list views draw every item that meets the bounding rectangle of a paint event's region. A

@@ -678,17 +678,16 @@ void ListView::Private::repaintScrolledCorners(int dx, int dy)
 void ListView::paintEvent(QPaintEvent *event)
 {
     QWidget *vp = viewport();
-    const VeloraElement::Colors colors = themeColors();
+    const VeloraElement::Colors &colors = themeColorsRef();
     const QRect area = vp->rect();
     {
         QPainter painter(vp);
         if (d->backgroundVisible) {
-            painter.setRenderHint(QPainter::Antialiasing);
-            painter.fillRect(area, colors.bgLayer);
+            detail::fillExposed(painter, event->region(), area, colors.bgLayer);
         } else if (const std::optional<QColor> surface = detail::adoptFlatSurfaceBeneath(vp, painter)) {
             // Painting the flat surface beneath itself spares Qt painting the parents under every
             // strip a scroll step uncovers.
-            painter.fillRect(area, *surface);
+            detail::fillExposed(painter, event->region(), area, *surface);
         } else {
             const bool preserve = property("veloraPreserveParentSurface").toBool()
                 || vp->property("veloraPreserveParentSurface").toBool();
@@ -730,30 +729,16 @@ void ListView::paintEvent(QPaintEvent *event)
     }
 
     if (d->borderVisible || d->backgroundVisible) {
-        // Path subtraction is costly and a scroll step paints only a strip: the corner pieces are kept
-        // per size.
-        if (d->cornerMaskSize != area.size()) {
-            const QRectF bounds(0, 0, area.width(), area.height());
-            QPainterPath mask;
-            mask.addRect(bounds);
-            QPainterPath rounded;
-            rounded.addRoundedRect(bounds, 4, 4);
-            d->cornerMask = mask.subtracted(rounded);
-            d->cornerMaskSize = area.size();
-        }
-        QColor fill = colors.bgCanvas;
+        detail::RoundedViewFrame::Colors frame;
+        frame.corners = colors.bgCanvas;
         if (QWidget *parent = parentWidget()) {
             const QColor parentColor = parent->palette().brush(QPalette::Window).color();
             if (parentColor.alpha() > 0)
-                fill = parentColor;
+                frame.corners = parentColor;
         }
-        painter.fillPath(d->cornerMask, fill);
-    }
-    if (d->borderVisible) {
-        QPen pen(colors.strokeDefault, 1.0, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin);
-        painter.setPen(pen);
-        painter.setBrush(Qt::NoBrush);
-        painter.drawRoundedRect(QRectF(0.5, 0.5, area.width() - 1, area.height() - 1), 4, 4);
+        if (d->borderVisible)
+            frame.stroke = colors.strokeDefault;
+        d->frame.paint(painter, event->region(), area.size(), frame);
     }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "collections/ItemViewScrollChrome_p.h"
 #include "collections/ListView.h"
 #include "collections/ListViewDelegates.h"
 
@@ -79,8 +80,7 @@ public:
     /// The overscroll displacement the viewport's pixels show.
     int shownOverscroll = 0;
     /// The viewport outside its rounded rectangle, for the viewport size it was built for.
-    QPainterPath cornerMask;
-    QSize cornerMaskSize;
+    detail::RoundedViewFrame frame;
     int pressedHoverRow = -1;
     int dragRow = -1;
     int dropRow = -1;

@@ -760,6 +760,103 @@ private Q_SLOTS:
         QCOMPARE(velora::collections::detail::showsFlatSurfaceBeneath(view.viewport()), flat);
     }
 
+    // A fill clipped to a step's region gives the pixels of one fill of the rectangle under that clip,
+    // whether it goes rectangle by rectangle or, translucent, in runs: no row is left out or blended
+    // twice, and nothing lands outside the region.
+    void fillExposedMatchesOneClippedFill_data()
+    {
+        QTest::addColumn<QRect>("rect");
+        QTest::addColumn<QColor>("colour");
+        const QColor translucent(20, 40, 200, 90);
+        QTest::newRow("tall translucent column") << QRect(297, 3, 1, 393) << translucent;
+        QTest::newRow("tall translucent band") << QRect(280, 0, 20, 400) << translucent;
+        QTest::newRow("wide translucent strip") << QRect(0, 350, 300, 30) << translucent;
+        QTest::newRow("tall opaque column") << QRect(0, 4, 1, 392) << QColor(20, 40, 200);
+        QTest::newRow("beyond the region") << QRect(-10, -10, 320, 420) << translucent;
+    }
+
+    void fillExposedMatchesOneClippedFill()
+    {
+        QFETCH(QRect, rect);
+        QFETCH(QColor, colour);
+        // A step's region: the uncovered strip, the corners and the band beneath a bar.
+        QRegion region(0, 340, 300, 30);
+        region += QRect(0, 0, 6, 6);
+        region += QRect(294, 0, 6, 6);
+        region += QRect(0, 394, 300, 6);
+        region += QRect(288, 0, 12, 400);
+        QImage direct(300, 400, QImage::Format_ARGB32_Premultiplied);
+        direct.fill(QColor(240, 240, 240));
+        QImage exposed = direct;
+        {
+            QPainter painter(&direct);
+            painter.setClipRegion(region);
+            painter.fillRect(rect, colour);
+        }
+        {
+            QPainter painter(&exposed);
+            velora::collections::detail::fillExposed(painter, region, rect, colour);
+        }
+        QCOMPARE(exposed, direct);
+    }
+
+    // The frame drawn for a region shows there what the whole frame shows, so that a step's corners and
+    // edges join the moved pixels; corner pieces and arcs that miss the region are left out.
+    void roundedFrameWithinRegionMatchesWholeFrame_data()
+    {
+        QTest::addColumn<QRegion>("region");
+        QTest::addColumn<bool>("beneath");
+        QRegion step(0, 340, 300, 30);
+        step += QRect(0, 0, 300, 1);
+        step += QRect(0, 0, 6, 6);
+        step += QRect(294, 0, 6, 6);
+        step += QRect(0, 394, 300, 6);
+        step += QRect(288, 0, 12, 400);
+        QTest::newRow("step") << step << false;
+        QTest::newRow("step over an opaque layer") << step << true;
+        QTest::newRow("one corner") << QRegion(294, 394, 6, 6) << false;
+        QTest::newRow("edges only") << QRegion(0, 100, 300, 50) << true;
+        QTest::newRow("inside") << QRegion(50, 50, 100, 100) << false;
+    }
+
+    void roundedFrameWithinRegionMatchesWholeFrame()
+    {
+        QFETCH(QRegion, region);
+        QFETCH(bool, beneath);
+        using velora::collections::detail::RoundedViewFrame;
+        RoundedViewFrame::Colors colors;
+        colors.corners = QColor(243, 243, 243);
+        colors.stroke = QColor(0, 0, 0, 40);
+        const QColor layer(251, 251, 251);
+        if (beneath)
+            colors.beneath = layer;
+        const QSize size(300, 400);
+        const auto paint = [&](const QRegion &clip) {
+            QImage image(size, QImage::Format_ARGB32_Premultiplied);
+            image.fill(layer);
+            QPainter painter(&image);
+            painter.setClipRegion(clip);
+            RoundedViewFrame frame;
+            frame.paint(painter, clip, size, colors);
+            return image;
+        };
+        const QImage whole = paint(QRegion(QRect(QPoint(), size)));
+        const QImage part = paint(region);
+        QImage expected(size, QImage::Format_ARGB32_Premultiplied);
+        expected.fill(layer);
+        {
+            QPainter painter(&expected);
+            painter.setClipRegion(region);
+            painter.drawImage(0, 0, whole);
+        }
+        QCOMPARE(part, expected);
+        // The corners show what lies around the view and the outline runs along the edges.
+        QCOMPARE(whole.pixelColor(0, 0), colors.corners);
+        QVERIFY(whole.pixelColor(150, 0) != layer);
+        QVERIFY(whole.pixelColor(299, 200) != layer);
+        QCOMPARE(whole.pixelColor(150, 200), layer);
+    }
+
     // Over a pattern the pixels must not move: a step repaints the viewport and the screen stays right.
     void translucentViewportOverPatternRepaintsAll()
     {
