@@ -62,6 +62,27 @@ void drawRowText(QPainter &painter, const QRect &rect, Qt::Alignment alignment, 
     painter.drawStaticText(QPointF(x, rect.y() + (rect.height() - lineHeight) / 2), text);
 }
 
+// Draws the square-capped line (x, top)-(x, bottom) of the painter's pen as flat-capped pieces of a few
+// rows each, which cover the same pixels alike. Qt hands a blend of many rows to its GUI thread pool, and
+// for a one-pixel line that hand-off costs more than the line, far more on a busy machine; it happens on
+// every opening of a flyout.
+void drawVerticalDivider(QPainter &painter, qreal x, qreal top, qreal bottom)
+{
+    constexpr int kRowsPerPiece = 32;
+    QPen pen = painter.pen();
+    const qreal extent = pen.capStyle() == Qt::SquareCap ? pen.widthF() / 2 : 0.0;
+    pen.setCapStyle(Qt::FlatCap);
+    painter.save();
+    painter.setPen(pen);
+    const qreal end = bottom + extent;
+    for (qreal y = top - extent; y < end;) {
+        const qreal next = std::min(end, std::floor(y) + kRowsPerPiece);
+        painter.drawLine(QPointF(x, y), QPointF(x, next));
+        y = next;
+    }
+    painter.restore();
+}
+
 } // namespace
 
 int pickerRowHeight(const QFont &font)
@@ -826,7 +847,7 @@ void PickerWheelPanel::paintEvent(QPaintEvent *)
     int x = 0;
     for (qsizetype j = 0; j + 1 < widths.size(); ++j) {
         x += widths.at(j);
-        painter.drawLine(QPointF(x, kPanelTop), QPointF(x, columnHeight + kPanelTop));
+        drawVerticalDivider(painter, x, kPanelTop, columnHeight + kPanelTop);
         x += 1;
     }
     painter.drawLine(QPointF(0, columnHeight + kPanelTop), QPointF(width(), columnHeight + kPanelTop));
