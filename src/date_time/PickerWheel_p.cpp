@@ -10,11 +10,14 @@
 #include "scrolling/ScrollingClock_p.h"
 
 #include <QtCore/QVariantAnimation>
+#include <QtGui/QBackingStore>
+#include <QtGui/QPaintEngine>
 #include <QtGui/QFontMetrics>
 #include <QtGui/QKeyEvent>
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPath>
 #include <QtGui/QTextOption>
+#include <QtWidgets/QGraphicsEffect>
 #include <QtWidgets/QStyle>
 
 #include <algorithm>
@@ -60,6 +63,27 @@ void drawRowText(QPainter &painter, const QRect &rect, Qt::Alignment alignment, 
     else if (visual & Qt::AlignHCenter)
         x += (rect.width() - width) / 2;
     painter.drawStaticText(QPointF(x, rect.y() + (rect.height() - lineHeight) / 2), text);
+}
+
+// Draws the square-capped line (x, top)-(x, bottom) of the painter's pen as flat-capped pieces of a few
+// rows each, which cover the same pixels alike. Qt hands a blend of many rows to its GUI thread pool, and
+// for a one-pixel line that hand-off costs more than the line, far more on a busy machine; it happens on
+// every opening of a flyout.
+void drawVerticalDivider(QPainter &painter, qreal x, qreal top, qreal bottom)
+{
+    constexpr int kRowsPerPiece = 32;
+    QPen pen = painter.pen();
+    const qreal extent = pen.capStyle() == Qt::SquareCap ? pen.widthF() / 2 : 0.0;
+    pen.setCapStyle(Qt::FlatCap);
+    painter.save();
+    painter.setPen(pen);
+    const qreal end = bottom + extent;
+    for (qreal y = top - extent; y < end;) {
+        const qreal next = std::min(end, std::floor(y) + kRowsPerPiece);
+        painter.drawLine(QPointF(x, y), QPointF(x, next));
+        y = next;
+    }
+    painter.restore();
 }
 
 } // namespace
@@ -184,6 +208,70 @@ void paintPickerFace(QPainter &painter, const QWidget *picker, const VeloraEleme
         painter.drawText(textRect, int(segment.alignment | Qt::AlignVCenter),
             metrics.elidedText(segment.text, Qt::ElideRight, std::max(0, textRect.width())));
     }
+}
+
+QRegion pickerAreaUnderWheels(const QWidget *picker, const PickerWheelPanel *panel)
+{
+    if (!picker || !panel || !panel->isVisible() || panel->window() != picker->window())
+        return {};
+    // Every widget from the panel up to the sibling of the picker's branch must show its wheels as they
+    // are: no mask, and no effect other than a fully opaque fade.
+    QRect clip(panel->mapTo(panel->window(), QPoint()), panel->size());
+    const QWidget *surface = panel;
+    const QWidget *common = nullptr;
+    while (surface && !surface->isWindow()) {
+        if (!surface->mask().isEmpty())
+            return {};
+        if (const QGraphicsEffect *effect = surface->graphicsEffect(); effect && effect->isEnabled()) {
+            const auto *fade = qobject_cast<const QGraphicsOpacityEffect *>(effect);
+            if (!fade || fade->opacity() < 1.0)
+                return {};
+        }
+        clip &= QRect(surface->mapTo(surface->window(), QPoint()), surface->size());
+        const QWidget *parent = surface->parentWidget();
+        if (parent && parent->isAncestorOf(picker)) {
+            common = parent;
+            break;
+        }
+        surface = parent;
+    }
+    if (!common)
+        return {};
+    // Siblings stack in the order of their parent's children: the flyout must come after the picker's branch.
+    const QWidget *branch = picker;
+    while (branch->parentWidget() != common)
+        branch = branch->parentWidget();
+    const QObjectList &stack = common->children();
+    if (stack.indexOf(const_cast<QWidget *>(surface)) < stack.indexOf(const_cast<QWidget *>(branch)))
+        return {};
+
+    QRegion hidden;
+    const QPoint pickerOrigin = picker->mapTo(picker->window(), QPoint());
+    for (const PickerWheelColumn *column : panel->visibleColumns()) {
+        if (!column->isVisible() || !column->testAttribute(Qt::WA_OpaquePaintEvent))
+            continue;
+        const QRect shown = QRect(column->mapTo(column->window(), QPoint()), column->size()) & clip;
+        hidden += shown.translated(-pickerOrigin) & picker->rect();
+    }
+    return hidden;
+}
+
+bool clipToPickerFaceShown(
+    QPainter &painter, const QWidget *picker, const QRegion &exposed, const PickerWheelPanel *panel)
+{
+    if (!panel || !painter.paintEngine())
+        return true;
+    QBackingStore *store = picker->window()->backingStore();
+    if (!store || painter.paintEngine()->paintDevice() != store->paintDevice())
+        return true;
+    const QRegion hidden = pickerAreaUnderWheels(picker, panel);
+    if (hidden.isEmpty() || !hidden.intersects(exposed))
+        return true;
+    const QRegion shown = exposed - hidden;
+    if (shown.isEmpty())
+        return false;
+    painter.setClipRegion(shown, Qt::IntersectClip);
+    return true;
 }
 
 bool isPickerOpenKey(const QKeyEvent *event)
@@ -826,7 +914,7 @@ void PickerWheelPanel::paintEvent(QPaintEvent *)
     int x = 0;
     for (qsizetype j = 0; j + 1 < widths.size(); ++j) {
         x += widths.at(j);
-        painter.drawLine(QPointF(x, kPanelTop), QPointF(x, columnHeight + kPanelTop));
+        drawVerticalDivider(painter, x, kPanelTop, columnHeight + kPanelTop);
         x += 1;
     }
     painter.drawLine(QPointF(0, columnHeight + kPanelTop), QPointF(width(), columnHeight + kPanelTop));

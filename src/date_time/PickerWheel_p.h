@@ -8,6 +8,7 @@
 #include <QtCore/QPointer>
 #include <QtCore/QRect>
 #include <QtCore/QVariant>
+#include <QtGui/QRegion>
 #include <QtGui/QStaticText>
 #include <QtWidgets/QWidget>
 
@@ -76,6 +77,20 @@ class PickerWheelPanel;
 */
 QPoint pickerFlyoutPosition(
     const QWidget *picker, const PickerWheelPanel *panel, const QSize &flyoutSize, bool clamp);
+
+/*!
+    The part of \a picker's rectangle that the opaque wheels of \a panel hide: the panel's flyout lies
+    above the picker in the same window, shown and fully opaque. Empty when anything of that is unsure.
+*/
+QRegion pickerAreaUnderWheels(const QWidget *picker, const PickerWheelPanel *panel);
+
+/*!
+    Clips \a painter, which paints \a picker for the \a exposed region, to what the wheels of its open
+    flyout's \a panel leave to be seen, when it paints into the window's backing store; a rendering
+    elsewhere (a grab, a snapshot) paints everything. False when nothing of \a exposed remains.
+*/
+bool clipToPickerFaceShown(
+    QPainter &painter, const QWidget *picker, const QRegion &exposed, const PickerWheelPanel *panel);
 
 /// What lies under a point of a column: part 0 none, 1 previous button, 2 next button, 3 a row.
 struct PickerWheelHit

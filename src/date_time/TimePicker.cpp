@@ -7,6 +7,7 @@
 
 #include <QtGui/QFontMetrics>
 #include <QtGui/QKeyEvent>
+#include <QtGui/QPaintEvent>
 #include <QtGui/QPainter>
 
 #include <algorithm>
@@ -468,12 +469,16 @@ void TimePicker::keyPressEvent(QKeyEvent *event)
     QPushButton::keyPressEvent(event);
 }
 
-void TimePicker::paintEvent(QPaintEvent *)
+void TimePicker::paintEvent(QPaintEvent *event)
 {
+    QPainter painter(this);
+    // The open flyout's wheels lie over most of the face: a step of a wheel would repaint it beneath.
+    if (!detail::clipToPickerFaceShown(
+            painter, this, event->region(), d->flyout ? d->flyout->panel() : nullptr))
+        return;
     QList<detail::PickerFaceSegment> segments;
     for (const FieldSegment &segment : fieldSegments())
         segments.append({ segment.rect, fieldDisplayText(segment.field), fieldTextAlignment(segment.field) });
-    QPainter painter(this);
     detail::paintPickerFace(painter, this, *this, fieldSurfaceRect(), segments, isDown());
 }
 

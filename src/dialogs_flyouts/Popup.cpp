@@ -26,6 +26,7 @@ namespace {
 
 constexpr char kSurfaceColorProperty[] = "veloraSurfaceColor";
 constexpr char kScrimName[] = "PopupScrim";
+constexpr int kShadowBandDeviceRows = 32;
 
 // Ten rings around the card, each grown by 1 px per side and 2 px lower than the card; their
 // alphas add up where they overlap.
@@ -77,12 +78,18 @@ bool paintCachedShadow(
         QRect(0, inside.bottom() + 1, size.width(), size.height() - inside.bottom() - 1),
         QRect(0, inside.top(), inside.left(), inside.height()),
         QRect(inside.right() + 1, inside.top(), size.width() - inside.right() - 1, inside.height()) };
+    // Qt hands a blend of many rows to its GUI thread pool; for a narrow edge of the frame that hand-off
+    // costs more than the blend, and far more on a busy machine. Bands of a few rows stay on this thread.
+    const int bandRows = std::max(1, int(kShadowBandDeviceRows / scale));
     for (const QRect &piece : pieces) {
-        if (piece.isEmpty())
-            continue;
-        const QRectF source(
-            piece.x() * scale, piece.y() * scale, piece.width() * scale, piece.height() * scale);
-        painter.drawPixmap(QRectF(piece.translated(origin)), pixmap, source);
+        for (int top = piece.top(); top <= piece.bottom(); top += bandRows) {
+            const QRect band(piece.x(), top, piece.width(), std::min(bandRows, piece.bottom() - top + 1));
+            if (band.isEmpty())
+                continue;
+            const QRectF source(
+                band.x() * scale, band.y() * scale, band.width() * scale, band.height() * scale);
+            painter.drawPixmap(QRectF(band.translated(origin)), pixmap, source);
+        }
     }
     return true;
 }

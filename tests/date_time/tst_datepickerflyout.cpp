@@ -181,6 +181,65 @@ private Q_SLOTS:
             QCOMPARE(counter.painted.contains(flyout->column(fields.at(i))), repainted.at(i));
     }
 
+    // While the flyout lies over the picker, the face under its opaque wheels is not painted again;
+    // anything that lets the face show through counts nothing as hidden.
+    void wheelsHideTheFaceBeneath_data()
+    {
+        QTest::addColumn<QString>("condition");
+        QTest::addColumn<bool>("hides");
+        QTest::newRow("open") << QStringLiteral("open") << true;
+        QTest::newRow("fading in") << QStringLiteral("fading") << false;
+        QTest::newRow("picker raised above") << QStringLiteral("raised") << false;
+        QTest::newRow("masked flyout") << QStringLiteral("masked") << false;
+        QTest::newRow("closed") << QStringLiteral("closed") << false;
+    }
+    void wheelsHideTheFaceBeneath()
+    {
+        QFETCH(QString, condition);
+        QFETCH(bool, hides);
+        PickerWindow fixture;
+        fixture.picker->setSelectedDate(QDate(2024, 6, 14));
+        DatePickerFlyout *flyout = fixture.open();
+        QVERIFY(flyout);
+        if (condition == QLatin1String("fading"))
+            flyout->setPopupProgress(0.5);
+        else if (condition == QLatin1String("raised"))
+            fixture.picker->raise();
+        else if (condition == QLatin1String("masked"))
+            flyout->setMask(QRegion(flyout->rect()));
+        else if (condition == QLatin1String("closed"))
+            flyout->cancel();
+
+        const QRegion hidden
+            = velora::date_time::detail::pickerAreaUnderWheels(fixture.picker, flyout->panel());
+        if (!hides) {
+            QVERIFY(hidden.isEmpty());
+            return;
+        }
+        QRegion expected;
+        for (DatePicker::DateField field : { DatePicker::Month, DatePicker::Day, DatePicker::Year }) {
+            QWidget *column = flyout->column(field);
+            expected
+                += QRect(column->mapTo(&fixture.window, QPoint()) - fixture.picker->pos(), column->size())
+                & fixture.picker->rect();
+        }
+        QCOMPARE(hidden, expected);
+        // The card is narrower than the picker: the picker's right end and the gaps between wheels show.
+        QVERIFY(!(QRegion(fixture.picker->rect()) - hidden).isEmpty());
+    }
+
+    // Only painting onto the screen leaves the hidden face out; a grab paints all of it.
+    void grabOfAnOpenPickerShowsTheWholeFace()
+    {
+        PickerWindow fixture;
+        fixture.picker->setSelectedDate(QDate(2024, 6, 14));
+        const QImage closed = fixture.picker->grab().toImage();
+        DatePickerFlyout *flyout = fixture.open();
+        QVERIFY(flyout);
+        QVERIFY(!velora::date_time::detail::pickerAreaUnderWheels(fixture.picker, flyout->panel()).isEmpty());
+        QCOMPARE(fixture.picker->grab().toImage(), closed);
+    }
+
     void columnValuesForAssistiveTechnology()
     {
         PickerWindow fixture;

@@ -5,6 +5,7 @@
 #include "scrolling/ScrollingClock_p.h"
 
 #include <QtGui/QImage>
+#include <QtGui/QPainter>
 #include <QtGui/QWheelEvent>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
@@ -336,6 +337,56 @@ private Q_SLOTS:
         panel.layoutContent();
         QCOMPARE(year->geometry().left(), 186);
         QCOMPARE(panel.firstVisibleColumn(), month);
+    }
+
+    // The panel draws each divider between wheels in short pieces; together they must cover exactly
+    // the pixels of one antialiased square-capped line, with no gap and no doubled row at the joins.
+    void dividersPaintAsWholeLines_data()
+    {
+        QTest::addColumn<int>("pixelSize");
+        QTest::addColumn<QList<bool>>("visible");
+        QTest::newRow("three wheels") << 0 << QList<bool> { true, true, true };
+        QTest::newRow("large font, two wheels") << 23 << QList<bool> { true, false, true };
+    }
+    void dividersPaintAsWholeLines()
+    {
+        QFETCH(int, pixelSize);
+        QFETCH(QList<bool>, visible);
+        PickerWheelPanel panel(QStringLiteral("panel"), 296, nullptr);
+        panel.setColumns({ new RecordingColumn(134), new RecordingColumn(80), new RecordingColumn(80) });
+        QFont font = panel.font();
+        if (pixelSize > 0)
+            font.setPixelSize(pixelSize);
+        panel.configureColumns(font, visible, { 134, 80, 80 });
+        panel.resize(panel.sizeHint());
+        const int columnHeight = detail::pickerColumnHeight(font);
+        QVERIFY(columnHeight % 32 != 0);
+
+        const QColor background(0x20, 0x60, 0xa0);
+        QImage painted(panel.size(), QImage::Format_ARGB32_Premultiplied);
+        painted.fill(background);
+        panel.render(&painted, QPoint(), QRegion(), QWidget::RenderFlags()); // the panel alone
+        QImage expected(panel.size(), QImage::Format_ARGB32_Premultiplied);
+        expected.fill(background);
+        {
+            QPainter painter(&expected);
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.setPen(QPen(panel.themeColorsRef().strokeDivider, 1));
+            int x = 0;
+            const QList<int> widths = panel.columnWidths();
+            for (qsizetype j = 0; j + 1 < widths.size(); ++j) {
+                x += widths.at(j);
+                painter.drawLine(QPointF(x, 8), QPointF(x, columnHeight + 8));
+                x += 1;
+            }
+            painter.drawLine(QPointF(0, columnHeight + 8), QPointF(panel.width(), columnHeight + 8));
+        }
+        QVERIFY(painted != [&] {
+            QImage plain(panel.size(), QImage::Format_ARGB32_Premultiplied);
+            plain.fill(background);
+            return plain;
+        }());
+        QCOMPARE(painted, expected);
     }
 
     // Row texts are laid out once and kept; a column whose font, direction or width changed after it
