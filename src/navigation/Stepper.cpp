@@ -97,13 +97,6 @@ void Stepper::Private::relayout()
     const int n = items.size();
     const bool horizontal = orientation == Qt::Horizontal;
 
-    // Every move and resize below would mark its old and new rectangles dirty, one widget at a time;
-    // with updates held back on the track the whole strip is marked once when they are let through again.
-    // Updates the application holds back itself stay held back.
-    const bool batched = track->updatesEnabled();
-    if (batched)
-        track->setUpdatesEnabled(false);
-
     detail::placeWidget(scrollView, QRect(0, 0, q->width(), q->height()));
     const QSize minimum = horizontal
         ? QSize(qMax(kMinimumTrackWidth, n * kHorizontalCellMinimum), kHorizontalTrackHeight)
@@ -138,10 +131,7 @@ void Stepper::Private::relayout()
             button->update();
     }
     q->updateGeometry();
-    if (batched)
-        track->setUpdatesEnabled(true); // repaints the whole track
-    else
-        track->update();
+    track->update();
     layoutInProgress = false;
 }
 
