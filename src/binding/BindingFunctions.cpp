@@ -11,7 +11,7 @@
 #include "collections/ListView.h"
 #include "collections/TreeView.h"
 #include "diagnostics/Inspector.h"
-#include "diagnostics/Inspector_p.h"
+#include "diagnostics/DiagnosticsReport_p.h"
 #include "navigation/Breadcrumb.h"
 #include "navigation/BreadcrumbItem.h"
 #include "scrolling/AnnotatedScrollBar.h"

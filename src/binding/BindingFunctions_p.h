@@ -5,7 +5,7 @@
 
 #include <sbkpython.h>
 
-#include "diagnostics/Inspector_p.h"
+#include "diagnostics/DiagnosticsReport_p.h"
 
 #include <QtCore/QAnyStringView>
 #include <QtCore/QJsonArray>

@@ -1,6 +1,6 @@
 #include "diagnostics/Inspector.h"
 
-#include "diagnostics/Inspector_p.h"
+#include "diagnostics/DiagnosticsReport_p.h"
 
 #include <QtCore/QHash>
 #include <QtCore/QJsonArray>

@@ -590,4 +590,4 @@ void InspectorTest::inspectionOnlyReads()
 }
 
 ZUZEZUZA_TEST(InspectorTest);
-#include "tst_inspector.moc"
+#include "tst_diagnosticsreport.moc"
