@@ -11,9 +11,9 @@
 
 #include <QtCore/QVariantAnimation>
 #include <QtGui/QBackingStore>
-#include <QtGui/QPaintEngine>
 #include <QtGui/QFontMetrics>
 #include <QtGui/QKeyEvent>
+#include <QtGui/QPaintEngine>
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPath>
 #include <QtGui/QTextOption>
