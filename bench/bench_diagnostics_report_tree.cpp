@@ -1,7 +1,8 @@
-// The native half of a Python benchmark: the inspector's report on a tree of 2,001 plain widgets (100
-// forms of labels, line edits, buttons and a tool button), which bench_module.py builds the same way in
-// Python and inspects through the module, so that the two give the cost of the conversion into Python.
-// Run on its own it prints the native figure only; the ratio and its target are bench_module.py's.
+// The inspector's report on a tree of 2,001 plain widgets (100 forms of labels, line edits, buttons and a
+// tool button) built in C++, the tree that bench_module.py builds in Python. It prints the native figure for
+// scale only: widgets made from Python are the binding's subclasses, whose meta-object lookups cost more, so
+// the report's walk of the Python tree costs more too; bench_module.py therefore sets its conversion beside
+// the native report of its own tree, in its own process, and owns the ratio and its target.
 #include "core/Resources.h"
 #include "diagnostics/Inspector.h"
 

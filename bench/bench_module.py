@@ -40,7 +40,7 @@ def median_time(function, rounds: int) -> float:
 
 
 def report_tree():
-    """2,001 plain widgets; keep in step with bench/bench_diagnostics_report_tree.cpp, the native side."""
+    """2,001 plain widgets; keep in step with bench/bench_diagnostics_report_tree.cpp, which builds it in C++."""
     from PySide6.QtGui import QAction
     from PySide6.QtWidgets import QFormLayout, QLabel, QLineEdit, QPushButton, QToolButton, QVBoxLayout, QWidget
 
@@ -75,27 +75,72 @@ def native_report_ms(module_file: str) -> float | None:
     return None
 
 
+def native_report_in_process(zz):
+    """A callable that runs the library's own Inspector::report on a widget of this process and drops the
+    JSON object, as the C++ half does, with no conversion into Python; None where it cannot be reached.
+
+    The C++ half builds its tree in C++, and its plain Qt widgets are not the tree the Python half
+    inspects: widgets made from Python are PySide6's subclasses, whose every metaObject() goes through
+    the binding (a wrapper lookup under a lock, then the Python type's meta-object), and the report
+    casts widgets and asks Qt's accessibility for names, which casts every sibling of an unnamed field.
+    The report is the same; the walk costs more. So both halves run here on one tree."""
+    import ctypes
+    import platform
+
+    import shiboken6
+
+    # The report returns its QJsonObject through a hidden first argument: the x86-64 System V rule.
+    if sys.platform != "linux" or platform.machine() != "x86_64":
+        return None
+    try:
+        library = ctypes.CDLL(zz.__file__)
+        report = library["_ZN6velora11diagnostics9Inspector6reportEP7QWidgetRKNS0_16InspectorOptionsE"]
+        destroy = ctypes.CDLL("libQt6Core.so.6")["_ZN11QJsonObjectD1Ev"]
+    except (OSError, AttributeError):
+        return None
+    report.restype = None
+    report.argtypes = [ctypes.c_void_p, ctypes.c_void_p, ctypes.c_void_p]
+    destroy.restype = None
+    destroy.argtypes = [ctypes.c_void_p]
+
+    class Options(ctypes.Structure):
+        # velora::diagnostics::InspectorOptions, member for member.
+        _fields_ = [("minimumHitWidth", ctypes.c_int), ("minimumHitHeight", ctypes.c_int),
+                    ("spacingGrid", ctypes.c_int)] + [(f"check{i}", ctypes.c_bool) for i in range(7)]
+
+    options = Options(24, 24, 4, *([True] * 7))
+    result = ctypes.create_string_buffer(64)  # a QJsonObject is one pointer
+
+    def run(widget):
+        report(ctypes.addressof(result), shiboken6.getCppPointer(widget)[0], ctypes.addressof(options))
+        destroy(ctypes.addressof(result))
+
+    return run
+
+
 def inspector_conversion(zz, app) -> None:
     from PySide6.QtWidgets import QApplication
 
     root = report_tree()
     root.show()
     QApplication.processEvents()
-    # The halves alternate, three rounds, and the median round's ratio counts: a busy moment then slows
+    native = native_report_in_process(zz)
+    if native is None:
+        print("inspectWidgetForBinding: the native report cannot be called in this process here; skipped")
+        return
+    # For scale only: the report of a tree built alike in C++, of plain Qt widgets, in its own process.
+    native_report_ms(zz.__file__)
+    # The halves alternate, five rounds, and the median round's ratio counts: a busy moment then slows
     # one round of both rather than one half alone.
     rounds = []
-    for _ in range(3):
+    for _ in range(5):
         python_ms = 1000 * median_time(
             lambda: zz.inspectWidgetForBinding(root, 24, 24, 4, True, True, True, True, True, True, True), 9)
-        native_ms = native_report_ms(zz.__file__)
-        if native_ms is None:
-            print("inspectWidgetForBinding: no native half (bench_diagnostics_report_tree) beside the module;"
-                  " skipped")
-            return
+        native_ms = 1000 * median_time(lambda: native(root), 9)
         rounds.append((python_ms / native_ms, python_ms, native_ms))
-    ratio, python_ms, native_ms = sorted(rounds)[1]
-    print(f"inspectWidgetForBinding of 2,001 widgets {python_ms:8.2f} ms vs native report {native_ms:8.2f} ms"
-          f"  ratio {ratio:.2f}  (target <= 1.5)")
+    ratio, python_ms, native_ms = sorted(rounds)[len(rounds) // 2]
+    print(f"inspectWidgetForBinding of 2,001 widgets {python_ms:8.2f} ms vs native report of the same tree "
+          f"{native_ms:8.2f} ms  ratio {ratio:.2f}  (target <= 1.5)")
     report_target("inspectWidgetForBinding into Python vs native report", ratio, 1.5)
     root.deleteLater()
 

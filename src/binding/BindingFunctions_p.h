@@ -225,7 +225,10 @@ public:
     {
         for (PyObject *converted : m_templateDicts)
             Py_DECREF(converted);
+        for (const Details &details : m_details)
+            Py_XDECREF(details.dict);
         Py_XDECREF(m_rectTemplate);
+        Py_XDECREF(m_path);
     }
 
     /// A new reference, or null with the Python error set. \a native holds a ReportParts.
@@ -284,17 +287,68 @@ private:
             if (!converted)
                 return nullptr;
             m_templateDicts.push_back(converted);
+            m_details.emplace_back();
         }
         PyObject *dict = PyDict_Copy(m_templateDicts[std::size_t(index)]);
         if (!dict)
             return nullptr;
-        if (set(dict, Templates::Path, JsonToPython::string(item.path))
-            && set(dict, Templates::Rect, rect(item.rect))
-            && set(dict, Templates::Details, m_json.object(item.details))) {
+        if (set(dict, Templates::Path, path(item.path)) && set(dict, Templates::Rect, rect(item.rect))
+            && set(dict, Templates::Details, details(m_details[std::size_t(index)], item.details))) {
             return dict;
         }
         Py_DECREF(dict);
         return nullptr;
+    }
+
+    // Findings come sorted by path, so the findings about one widget follow one another: they share its
+    // path's string, which Python never changes.
+    PyObject *path(const QString &text)
+    {
+        if (!m_path || text != m_pathText) {
+            PyObject *created = JsonToPython::string(text);
+            if (!created)
+                return nullptr;
+            Py_XDECREF(m_path);
+            m_path = created;
+            m_pathText = text;
+        }
+        Py_INCREF(m_path);
+        return m_path;
+    }
+
+    // The findings of one code mostly carry equal details (the hit-area limits are one object for a
+    // whole report, the off-grid margins repeat from form to form): details of texts, whole numbers and
+    // booleans are converted when they differ from the code's previous ones, and each finding gets a
+    // copy. Details holding a list or an object are converted for every finding, so that no two findings
+    // share a mutable value, not even inside a copy.
+    struct Details
+    {
+        QJsonObject json;
+        PyObject *dict = nullptr;
+    };
+
+    PyObject *details(Details &previous, const QJsonObject &json)
+    {
+        if (json.isEmpty())
+            return PyDict_New();
+        for (auto it = json.constBegin(), end = json.constEnd(); it != end; ++it) {
+            const QJsonValue::Type type = it.value().type();
+            // JSON equality takes 1 and 1.0 for one value, which Python keeps apart as int and float:
+            // only details whose numbers are all whole compare exactly.
+            if (type == QJsonValue::Array || type == QJsonValue::Object
+                || (type == QJsonValue::Double && it.value().toVariant().typeId() != QMetaType::LongLong)) {
+                return m_json.object(json);
+            }
+        }
+        if (previous.dict && previous.json == json)
+            return PyDict_Copy(previous.dict);
+        PyObject *converted = m_json.object(json);
+        if (!converted)
+            return nullptr;
+        Py_XDECREF(previous.dict);
+        previous.dict = converted;
+        previous.json = json;
+        return PyDict_Copy(converted);
     }
 
     PyObject *rect(const QRect &rect)
@@ -326,7 +380,11 @@ private:
     JsonToPython m_json;
     Templates m_templates;
     std::vector<PyObject *> m_templateDicts;
+    // One per template, beside m_templateDicts.
+    std::vector<Details> m_details;
     PyObject *m_rectTemplate = nullptr;
+    QString m_pathText;
+    PyObject *m_path = nullptr;
     // Borrowed from m_json's keys.
     PyObject *m_ownKeys[std::size(Templates::kOwnKeys)] = {};
     PyObject *m_rectKeys[std::size(Templates::kRectKeys)] = {};

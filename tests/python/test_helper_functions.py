@@ -400,6 +400,50 @@ def test_inspector_findings_are_separate_dicts_in_report_order(zzr, window):
     assert report["findings"][1:] == expected[1:]
 
 
+def test_inspector_findings_of_one_code_keep_their_own_details(zzr, window):
+    """Details repeat from finding to finding of one code, and each finding must still carry its own:
+    margins that change and change back, and nested scroll areas whose equal details hold lists, which
+    must not be shared."""
+    from PySide6.QtWidgets import QScrollArea
+
+    form = QWidget(window)
+    form.setObjectName("form")
+    form.resize(600, 400)
+    margins = {"a": 5, "b": 7, "c": 5, "d": 5}
+    for index, (name, margin) in enumerate(margins.items()):
+        panel = QWidget(form)
+        panel.setObjectName(name)
+        panel.setGeometry(10 + 60 * index, 10, 50, 50)
+        layout = QVBoxLayout(panel)
+        layout.setContentsMargins(margin, margin, margin, margin)
+        layout.setSpacing(4)
+    outer = QScrollArea(form)
+    outer.setObjectName("outer")
+    outer.setGeometry(10, 100, 300, 200)
+    holder = QWidget()
+    holder.setMinimumSize(200, 900)
+    for index in range(2):
+        inner = QScrollArea(holder)
+        inner.setObjectName(f"inner{index}")
+        inner.setGeometry(10 + 90 * index, 10, 80, 120)
+        inner.setWidget(QWidget())
+        inner.widget().setMinimumSize(40, 800)
+    outer.setWidget(holder)
+    form.show()
+    settle()
+
+    report = zzr.inspectWidgetForBinding(form, 24, 24, 4, False, False, False, False, False, True, True)
+    off_grid = {f["path"]: f["details"] for f in report["findings"] if f["code"] == "layout.off-grid"}
+    assert off_grid == {f"form/{name}": {"grid": 4, "left": margin, "top": margin, "right": margin,
+                                         "bottom": margin, "spacing": 4}
+                        for name, margin in margins.items() if margin % 4}
+    nested = [f["details"] for f in report["findings"] if f["code"] == "scroll.nested-boundary"]
+    assert [d["axes"] for d in nested] == [["vertical"], ["vertical"]]
+    assert nested[0] == nested[1] and nested[0]["axes"] is not nested[1]["axes"]
+    nested[0]["axes"].append("horizontal")
+    assert nested[1]["axes"] == ["vertical"]
+
+
 def test_inspector_paths_count_python_classes_of_one_name_together(zzr, window):
     """Two Python classes named alike have two meta-objects with one class name: paths index siblings
     by that name, so they count as one class."""
