@@ -222,12 +222,6 @@ Stepper::Stepper(QWidget *parent)
     d->scrollView->setContentWidget(d->track);
     d->track->setAutoFillBackground(false);
     d->scrollView->viewport()->installEventFilter(this);
-    // The strip never zooms, so the pinch gestures its scroll view grabs would never act; the grabs alone
-    // send every move and resize of every step and label through gesture recognition.
-    for (QWidget *widget : { static_cast<QWidget *>(d->scrollView), d->scrollView->viewport(),
-             static_cast<QWidget *>(d->track) })
-        widget->ungrabGesture(Qt::PinchGesture);
-
     detail::ensureStepperAccessibilityFactory();
     connect(&MotionPolicy::instance(), &MotionPolicy::modeChanged, this, [this] { d->refresh(false); });
     setFocusPolicy(Qt::NoFocus);
