@@ -96,6 +96,13 @@ void Stepper::Private::relayout()
     layoutInProgress = true;
     const int n = items.size();
     const bool horizontal = orientation == Qt::Horizontal;
+    // Each move and resize below marks its rectangles dirty on the window one widget at a time; with the
+    // track's updates held back the whole strip is marked once when they are let through again. Only on
+    // screen: a grab of a page that was never shown lays the strip out while it paints, and would skip
+    // the widgets held back at that moment. Updates the application holds back itself stay held back.
+    const bool batched = track->isVisible() && track->updatesEnabled();
+    if (batched)
+        track->setUpdatesEnabled(false);
 
     detail::placeWidget(scrollView, QRect(0, 0, q->width(), q->height()));
     const QSize minimum = horizontal
@@ -131,7 +138,10 @@ void Stepper::Private::relayout()
             button->update();
     }
     q->updateGeometry();
-    track->update();
+    if (batched)
+        track->setUpdatesEnabled(true); // repaints the whole track
+    else
+        track->update();
     layoutInProgress = false;
 }
 
@@ -222,12 +232,6 @@ Stepper::Stepper(QWidget *parent)
     d->scrollView->setContentWidget(d->track);
     d->track->setAutoFillBackground(false);
     d->scrollView->viewport()->installEventFilter(this);
-    // The strip never zooms, so the pinch gestures its scroll view grabs would never act; the grabs alone
-    // send every move and resize of every step and label through gesture recognition.
-    for (QWidget *widget : { static_cast<QWidget *>(d->scrollView), d->scrollView->viewport(),
-             static_cast<QWidget *>(d->track) })
-        widget->ungrabGesture(Qt::PinchGesture);
-
     detail::ensureStepperAccessibilityFactory();
     connect(&MotionPolicy::instance(), &MotionPolicy::modeChanged, this, [this] { d->refresh(false); });
     setFocusPolicy(Qt::NoFocus);

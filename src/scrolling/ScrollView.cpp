@@ -69,8 +69,7 @@ void ScrollView::Private::init()
             q->verticalScrollBar()->setValue(value);
     });
 
-    q->grabGesture(Qt::PinchGesture);
-    q->viewport()->grabGesture(Qt::PinchGesture);
+    // Pinch gestures are grabbed by updatePinchGrab() only while the user may zoom.
     q->installEventFilter(q);
     q->viewport()->installEventFilter(q);
 
@@ -283,6 +282,21 @@ bool ScrollView::Private::handleDiscreteWheel(QWheelEvent *event)
     return true;
 }
 
+void ScrollView::Private::updatePinchGrab()
+{
+    // A grab makes Qt's gesture recognition look at every event of every widget inside the grabbing one,
+    // moves and resizes included; a view the user cannot zoom has no use for pinches.
+    const bool grab = zoomMode == ZoomMode::Enabled;
+    for (QWidget *widget : { static_cast<QWidget *>(q), q->viewport(), content.data() }) {
+        if (!widget)
+            continue;
+        if (grab)
+            widget->grabGesture(Qt::PinchGesture);
+        else
+            widget->ungrabGesture(Qt::PinchGesture);
+    }
+}
+
 bool ScrollView::Private::wouldContainItself(const QWidget *widget) const
 {
     return widget && (widget == q || widget == q->viewport() || widget->isAncestorOf(q));
@@ -304,7 +318,8 @@ void ScrollView::Private::observeContentWidget(
     if (widget) {
         zoomAwareContent = dynamic_cast<ScrollViewZoomAware *>(widget);
         widget->installEventFilter(q);
-        widget->grabGesture(Qt::PinchGesture);
+        if (zoomMode == ZoomMode::Enabled)
+            widget->grabGesture(Qt::PinchGesture);
         widget->setAttribute(Qt::WA_AcceptTouchEvents, true);
     }
     captureContentBaseSize();
@@ -345,6 +360,9 @@ QWidget *ScrollView::Private::releaseContentWidget(bool allowDelete, bool allowR
         return nullptr;
     }
     widget->removeEventFilter(q);
+    // What the view grabbed goes back with the widget.
+    if (zoomMode == ZoomMode::Enabled)
+        widget->ungrabGesture(Qt::PinchGesture);
     const WidgetOwnership ownership = contentOwnership;
     QWidget *previousParent = contentPreviousParent.data();
     settingContent = true;

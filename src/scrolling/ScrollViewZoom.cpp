@@ -271,6 +271,7 @@ void ScrollView::setZoomMode(ZoomMode mode)
     if (d->zoomMode == mode)
         return;
     d->zoomMode = mode;
+    d->updatePinchGrab();
     Q_EMIT zoomModeChanged();
 }
 

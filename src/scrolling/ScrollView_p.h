@@ -69,6 +69,9 @@ public:
     bool shouldSuppressScrollWheel() const;
     QPointF mapEventPositionToViewport(QObject *source, const QPointF &position) const;
     bool isZoomEvent(const QEvent *event) const;
+    /// Grabs pinch gestures on the view, its viewport and its content while zoom is enabled, and lets
+    /// them go otherwise.
+    void updatePinchGrab();
     bool handleZoomEvent(QEvent *event, QObject *source);
 
     ScrollView *const q;

@@ -9,12 +9,14 @@
 #include <QtCore/QHash>
 #include <QtCore/QPointer>
 #include <QtCore/QVariantAnimation>
+#include <QtGui/QCursor>
 #include <QtGui/QImage>
 #include <QtGui/QKeyEvent>
 #include <QtGui/QPaintEvent>
 #include <QtGui/QRegion>
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QScrollArea>
 #include <QtWidgets/QScrollBar>
 
@@ -425,6 +427,53 @@ private Q_SLOTS:
         QCOMPARE(f.stepper.itemGeometry(2), QRect(400, 0, 200, 100));
         f.stepper.setUpdatesEnabled(true);
         QVERIFY(track->updatesEnabled());
+    }
+
+    void unshownStepperIsGrabbedLikeAShownOne_data()
+    {
+        QTest::addColumn<Qt::Orientation>("orientation");
+        QTest::newRow("horizontal") << Qt::Horizontal;
+        QTest::newRow("vertical") << Qt::Vertical;
+    }
+
+    // Pages that were never shown are grabbed as they are: the steps laid out while hidden (when added,
+    // and on the resize the grab delivers) must paint as those of a page on screen do.
+    void unshownStepperIsGrabbedLikeAShownOne()
+    {
+        QFETCH(Qt::Orientation, orientation);
+        const auto build = [orientation](QWidget *page) {
+            auto *stepper = new Stepper(page);
+            stepper->setOrientation(orientation);
+            stepper->setGeometry(0, 0, 520, 300);
+            for (const QString &text : { QStringLiteral("Account"), QStringLiteral("Address"),
+                     QStringLiteral("Payment"), QStringLiteral("Review") })
+                stepper->addItem(StepperItem(text, QStringLiteral("Details")));
+            stepper->setItemState(0, Stepper::Completed);
+            stepper->setItemEnabled(3, false);
+            stepper->setCurrentIndex(1);
+            stepper->resize(560, 320);
+            return stepper;
+        };
+        QWidget shownPage;
+        shownPage.resize(600, 400);
+        Stepper *shown = build(&shownPage);
+        QCursor::setPos(shownPage.mapToGlobal(QPoint(590, 390)));
+        shownPage.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&shownPage));
+        // The pointer (away from the steps) and the focus ring might tell the two apart.
+        if (QWidget *focused = QApplication::focusWidget())
+            focused->clearFocus();
+        QWidget unshownPage;
+        unshownPage.resize(600, 400);
+        Stepper *unshown = build(&unshownPage);
+
+        const QImage expected = shown->grab().toImage();
+        QCOMPARE(unshown->grab().toImage(), expected);
+        // The grab is not blank: the current step's marker is painted (left of its number).
+        const QRect current = shown->itemGeometry(1);
+        const QPointF centre = stepButton(*shown, 1)->markerCentre();
+        QCOMPARE(expected.pixelColor(current.topLeft() + centre.toPoint() - QPoint(10, 0)),
+            shown->themeColorsRef().accentDefault);
     }
 
     void manyStepsScrollAndTheFocusedStepIsShown()

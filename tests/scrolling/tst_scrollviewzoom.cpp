@@ -52,6 +52,39 @@ void sendNativeGesture(QWidget *receiver, Qt::NativeGestureType type, QPointF po
     QCoreApplication::sendEvent(receiver, &event);
 }
 
+// Counts the gesture events that carry a pinch, to any widget: Qt delivers them only where one is grabbed.
+class PinchCounter : public QObject
+{
+public:
+    int pinches = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if ((event->type() == QEvent::Gesture || event->type() == QEvent::GestureOverride)
+            && static_cast<QGestureEvent *>(event)->gesture(Qt::PinchGesture))
+            ++pinches;
+        return false;
+    }
+};
+
+// Two fingers spread apart around (100, 100) of @p target, through the window system's touch path.
+void spreadTwoFingers(QWidget *window, QWidget *target, QPointingDevice *device)
+{
+    const QPoint centre(100, 100);
+    QTest::touchEvent(window, device)
+        .press(0, centre - QPoint(20, 0), target)
+        .press(1, centre + QPoint(20, 0), target);
+    for (int step = 1; step <= 6; ++step) {
+        QTest::touchEvent(window, device)
+            .move(0, centre - QPoint(20 + 8 * step, 0), target)
+            .move(1, centre + QPoint(20 + 8 * step, 0), target);
+    }
+    QTest::touchEvent(window, device)
+        .release(0, centre - QPoint(68, 0), target)
+        .release(1, centre + QPoint(68, 0), target);
+}
+
 // A 200 x 200 view over 400 x 300 content.
 struct ZoomFixture
 {
@@ -105,6 +138,8 @@ private Q_SLOTS:
     void pinchGestureEvent_data();
     void pinchGestureEvent();
     void pinchThroughTheRecogniser();
+    void pinchesAreGrabbedOnlyWhileZoomIsEnabled_data();
+    void pinchesAreGrabbedOnlyWhileZoomIsEnabled();
     void resizableContentIsNotSized();
 };
 
@@ -493,20 +528,65 @@ void ScrollViewZoomTest::pinchThroughTheRecogniser()
     // The test owns the device it makes; it is registered with the window system until deleted.
     const std::unique_ptr<QPointingDevice> ownedDevice(QTest::createTouchDevice());
     QPointingDevice *device = ownedDevice.get();
-    QWidget *target = f.content;
-    const QPoint centre(100, 100);
-    QTest::touchEvent(&f.view, device).press(0, centre - QPoint(20, 0), target).press(1, centre + QPoint(20, 0), target);
-    for (int step = 1; step <= 6; ++step) {
-        QTest::touchEvent(&f.view, device)
-            .move(0, centre - QPoint(20 + 8 * step, 0), target)
-            .move(1, centre + QPoint(20 + 8 * step, 0), target);
-    }
-    QTest::touchEvent(&f.view, device).release(0, centre - QPoint(68, 0), target).release(1, centre + QPoint(68, 0), target);
+    spreadTwoFingers(&f.view, f.content, device);
     // The recogniser reports each event's own scale step (finger distance over the previous distance)
     // and starts the gesture on the second move: the steps multiply up to the spread from there,
     // 56 px to 136 px.
     QTRY_VERIFY(f.view.zoomFactor() > 1.0);
     QVERIFY2(qAbs(f.view.zoomFactor() - 136.0 / 56.0) < 1e-9, qPrintable(QString::number(f.view.zoomFactor())));
+}
+
+void ScrollViewZoomTest::pinchesAreGrabbedOnlyWhileZoomIsEnabled_data()
+{
+    QTest::addColumn<bool>("enable");
+    QTest::addColumn<bool>("disableAgain");
+    QTest::addColumn<bool>("newContent");
+    QTest::addColumn<bool>("takeContent");
+    QTest::addColumn<bool>("zooms");
+    QTest::newRow("zoom never enabled") << false << false << false << false << false;
+    QTest::newRow("enabled, then disabled") << true << true << false << false << false;
+    QTest::newRow("content set while enabled") << true << false << true << false << true;
+    QTest::newRow("content set after disabling") << true << true << true << false << false;
+    QTest::newRow("content taken out of a zooming view") << true << false << false << true << false;
+}
+
+void ScrollViewZoomTest::pinchesAreGrabbedOnlyWhileZoomIsEnabled()
+{
+    QFETCH(bool, enable);
+    QFETCH(bool, disableAgain);
+    QFETCH(bool, newContent);
+    QFETCH(bool, takeContent);
+    QFETCH(bool, zooms);
+    ZoomFixture f;
+    if (enable)
+        f.view.setZoomMode(ScrollView::ZoomMode::Enabled);
+    if (disableAgain)
+        f.view.setZoomMode(ScrollView::ZoomMode::Disabled);
+    QWidget *window = &f.view;
+    QWidget *target = f.content;
+    if (newContent) {
+        target = new QWidget;
+        target->resize(400, 300);
+        f.view.setContentWidget(target);
+    }
+    std::unique_ptr<QWidget> taken;
+    if (takeContent) {
+        taken.reset(f.view.takeContentWidget());
+        taken->resize(200, 200);
+        taken->show();
+        QVERIFY(QTest::qWaitForWindowExposed(taken.get()));
+        window = target = taken.get();
+    }
+
+    PinchCounter counter;
+    qApp->installEventFilter(&counter);
+    const std::unique_ptr<QPointingDevice> device(QTest::createTouchDevice());
+    spreadTwoFingers(window, target, device.get());
+    QCoreApplication::processEvents();
+    qApp->removeEventFilter(&counter);
+    // Without a grab no widget is handed a pinch, so no widget runs recognition for it either.
+    QCOMPARE(counter.pinches > 0, zooms);
+    QCOMPARE(f.view.zoomFactor() > 1.0, zooms);
 }
 
 void ScrollViewZoomTest::resizableContentIsNotSized()
