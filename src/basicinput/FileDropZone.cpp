@@ -68,9 +68,11 @@ bool allLocalFiles(const QList<QUrl> &urls)
     if (urls.isEmpty())
         return false;
     // toLocalFile() is the host (as a UNC prefix) and the path; testing the parts spares building it for
-    // every URL of a large drag.
+    // every URL of a large drag. The path is read as stored (PrettyDecoded): decoding never empties a
+    // path, and skipping it spares a scan of every path.
     return std::all_of(urls.cbegin(), urls.cend(), [](const QUrl &url) {
-        return url.isValid() && url.isLocalFile() && !(url.path().isEmpty() && url.host().isEmpty());
+        return url.isLocalFile() && url.isValid()
+            && !(url.path(QUrl::PrettyDecoded).isEmpty() && url.host(QUrl::PrettyDecoded).isEmpty());
     });
 }
 
