@@ -76,6 +76,21 @@ bool allLocalFiles(const QList<QUrl> &urls)
     });
 }
 
+bool sameUrls(const QList<QUrl> &a, const QList<QUrl> &b)
+{
+    if (a.size() != b.size())
+        return false;
+    // Lists taken from one drag share their URL objects: identity settles most pairs without comparing
+    // every component. data_ptr() is only read.
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        const QUrl &x = a.at(i);
+        const QUrl &y = b.at(i);
+        if (const_cast<QUrl &>(x).data_ptr() != const_cast<QUrl &>(y).data_ptr() && x != y)
+            return false;
+    }
+    return true;
+}
+
 QList<QUrl> localFileUrls(const QMimeData *mimeData)
 {
     if (!mimeData || !mimeData->hasUrls())
@@ -625,7 +640,7 @@ void FileDropZone::dropEvent(QDropEvent *event)
     QList<QUrl> urls;
     if (const QMimeData *data = event->mimeData(); data && data->hasUrls()) {
         urls = data->urls();
-        if (urls != d->acceptedUrls && !detail::allLocalFiles(urls))
+        if (!detail::sameUrls(urls, d->acceptedUrls) && !detail::allLocalFiles(urls))
             urls.clear();
     }
     const bool valid = isEnabled() && d->dragActive && !urls.isEmpty() && offersCopy(event);

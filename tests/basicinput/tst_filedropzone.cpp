@@ -374,6 +374,12 @@ void FileDropZoneTest::dropIsCheckedAgain_data()
     QTest::newRow("a web url added") << (other + QList<QUrl> { QUrl(QStringLiteral("https://example.org/x")) })
                                      << false;
     QTest::newRow("no urls") << QList<QUrl>() << false;
+    // As many URLs as at the enter, built anew: equal ones pass, a changed one is checked.
+    QTest::newRow("the entered files, built anew") << localUrls(2) << true;
+    QTest::newRow("a web url in place of a file")
+        << QList<QUrl> { localUrls(1).at(0), QUrl(QStringLiteral("https://example.org/x")) } << false;
+    QTest::newRow("a path-less url in place of a file")
+        << QList<QUrl> { localUrls(1).at(0), QUrl(QStringLiteral("file:")) } << false;
 }
 
 void FileDropZoneTest::dropIsCheckedAgain()
