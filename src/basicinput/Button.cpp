@@ -6,6 +6,7 @@
 #include "core/Logging.h"
 #include "core/Painting.h"
 
+#include <QtCore/QCoreApplication>
 #include <QtCore/QEvent>
 #include <QtCore/QPointer>
 #include <QtGui/QPaintEngine>
@@ -53,6 +54,34 @@ Metrics metricsFor(int size, const VeloraElement::Spacing &spacing)
     default:
         return { spacing.padding.controlH, spacing.padding.controlV, spacing.gap.normal };
     }
+}
+
+// A font built per button carries its own family list, which the widget's resolved font then keeps:
+// buttons of one role share one built font instead. Exactly what toQFont() returns for the style;
+// emptied when the application ends, before the font machinery goes.
+QFont sharedRoleFont(const VeloraElement::FontStyle &style)
+{
+    struct Entry
+    {
+        VeloraElement::FontStyle style;
+        QFont font;
+    };
+    static QList<Entry> cache;
+    constexpr qsizetype kMaximumEntries = 16;
+    for (const Entry &entry : std::as_const(cache)) {
+        if (entry.style.pixelSize == style.pixelSize && entry.style.weight == style.weight
+            && entry.style.family == style.family && entry.style.styleName == style.styleName)
+            return entry.font;
+    }
+    const QFont font = style.toQFont();
+    if (!QCoreApplication::instance())
+        return font;
+    if (cache.isEmpty())
+        qAddPostRoutine([] { cache.clear(); });
+    if (cache.size() >= kMaximumEntries)
+        cache.removeFirst();
+    cache.append({ style, font });
+    return font;
 }
 
 // What the surface of one paint consists of; an invalid colour leaves that layer out.
@@ -233,22 +262,22 @@ bool paintCachedSurface(QPainter &painter, const QRectF &rect, const SurfaceLaye
 class ButtonPrivate
 {
 public:
+    // Buttons are made by the thousand: the state every button has is kept small. The font role is
+    // checked on the way in and fits a byte; the other enums keep whatever value they are given.
     int style = Button::Standard;
     int size = Button::StandardSize;
-    int fontRole = int(Typography::FontRole::Body);
     int layout = Button::TextOnly;
     int forcedState = Button::Rest;
+    quint8 fontRole = quint8(Typography::FontRole::Body);
     bool focusVisual = false;
     bool criticalOnHover = false;
     bool userFont = false;
     bool roleFontGuard = false;
     bool explicitRadii = false;
-    QMargins radii;
-    double contentOpacity = 1.0;
 
-    // Buttons are made by the thousand and most have no icon glyph or moved icon, and many are never
-    // measured: those parts are made on first use, so that a plain button carries only the above.
-    struct Icon
+    // Most buttons have no icon glyph, moved icon, radii of their own or faded content, and many are
+    // never measured: those parts are made on first use, so that a plain button carries only the above.
+    struct Extras
     {
         QPoint offset;
         double rotation = 0.0;
@@ -256,19 +285,21 @@ public:
         QString glyph;
         QString family;
         int pixelSize = 0;
+        QMargins radii;
+        double contentOpacity = 1.0;
     };
-    std::unique_ptr<Icon> icon;
+    std::unique_ptr<Extras> extras;
 
-    const Icon &iconPart() const
+    const Extras &extrasPart() const
     {
-        static const Icon none;
-        return icon ? *icon : none;
+        static const Extras none;
+        return extras ? *extras : none;
     }
-    Icon &editIcon()
+    Extras &editExtras()
     {
-        if (!icon)
-            icon = std::make_unique<Icon>();
-        return *icon;
+        if (!extras)
+            extras = std::make_unique<Extras>();
+        return *extras;
     }
 
     // Measuring text shapes it: the size is kept until text or font change.
@@ -351,7 +382,7 @@ void Button::setFontRole(Typography::FontRole role)
     if (!velora::detail::acceptEnumValue(role, velora::logging::typographyCategory()))
         return;
     if (d->fontRole != int(role)) {
-        d->fontRole = int(role);
+        d->fontRole = quint8(role);
         d->userFont = false;
         applyFontRole();
         updateGeometry();
@@ -425,7 +456,7 @@ void Button::setCriticalOnHover(bool enabled)
 QMargins Button::cornerRadii() const
 {
     if (d->explicitRadii)
-        return d->radii;
+        return d->extrasPart().radii;
     const int radius = themeRadius().control;
     return QMargins(radius, radius, radius, radius);
 }
@@ -434,10 +465,10 @@ void Button::setCornerRadii(const QMargins &radii)
 {
     const QMargins clamped(std::max(0, radii.left()), std::max(0, radii.top()), std::max(0, radii.right()),
         std::max(0, radii.bottom()));
-    if (d->explicitRadii && d->radii == clamped)
+    if (d->explicitRadii && d->extrasPart().radii == clamped)
         return;
     d->explicitRadii = true;
-    d->radii = clamped;
+    d->editExtras().radii = clamped;
     update();
     Q_EMIT cornerRadiiChanged();
 }
@@ -447,75 +478,75 @@ void Button::resetCornerRadii()
     if (!d->explicitRadii)
         return;
     d->explicitRadii = false;
-    d->radii = QMargins();
+    d->editExtras().radii = QMargins();
     update();
     Q_EMIT cornerRadiiChanged();
 }
 
 QPoint Button::iconOffset() const
 {
-    return d->iconPart().offset;
+    return d->extrasPart().offset;
 }
 
 void Button::setIconOffset(const QPoint &offset)
 {
-    if (d->iconPart().offset == offset)
+    if (d->extrasPart().offset == offset)
         return;
-    d->editIcon().offset = offset;
+    d->editExtras().offset = offset;
     update();
 }
 
 double Button::iconRotation() const
 {
-    return d->iconPart().rotation;
+    return d->extrasPart().rotation;
 }
 
 void Button::setIconRotation(double rotation)
 {
-    if (fuzzyEqual(d->iconPart().rotation, rotation))
+    if (fuzzyEqual(d->extrasPart().rotation, rotation))
         return;
-    d->editIcon().rotation = rotation;
+    d->editExtras().rotation = rotation;
     update();
 }
 
 double Button::iconScale() const
 {
-    return d->iconPart().scale;
+    return d->extrasPart().scale;
 }
 
 void Button::setIconScale(double scale)
 {
-    if (fuzzyEqual(d->iconPart().scale, scale))
+    if (fuzzyEqual(d->extrasPart().scale, scale))
         return;
-    d->editIcon().scale = scale;
+    d->editExtras().scale = scale;
     update();
 }
 
 double Button::contentOpacity() const
 {
-    return d->contentOpacity;
+    return d->extrasPart().contentOpacity;
 }
 
 void Button::setContentOpacity(double opacity)
 {
     opacity = std::clamp(opacity, 0.0, 1.0);
-    if (fuzzyEqual(d->contentOpacity, opacity))
+    if (fuzzyEqual(d->extrasPart().contentOpacity, opacity))
         return;
-    d->contentOpacity = opacity;
+    d->editExtras().contentOpacity = opacity;
     update();
 }
 
 void Button::setIconGlyph(const QString &glyph, int pixelSize, const QString &family)
 {
     if (glyph.isEmpty()) {
-        if (d->icon) {
-            d->icon->glyph.clear();
-            d->icon->family.clear();
-            d->icon->pixelSize = 0;
+        if (d->extras) {
+            d->extras->glyph.clear();
+            d->extras->family.clear();
+            d->extras->pixelSize = 0;
         }
         setIcon(QIcon());
     } else {
-        ButtonPrivate::Icon &part = d->editIcon();
+        ButtonPrivate::Extras &part = d->editExtras();
         part.glyph = glyph;
         part.family = family;
         part.pixelSize = pixelSize;
@@ -532,17 +563,17 @@ void Button::setIconGlyph(QChar glyph, int pixelSize, const QString &family)
 
 QString Button::iconGlyph() const
 {
-    return d->iconPart().glyph;
+    return d->extrasPart().glyph;
 }
 
 QString Button::iconFontFamily() const
 {
-    return d->iconPart().family;
+    return d->extrasPart().family;
 }
 
 int Button::iconPixelSize() const
 {
-    return d->iconPart().pixelSize;
+    return d->extrasPart().pixelSize;
 }
 
 void Button::setFont(const QFont &font)
@@ -565,8 +596,8 @@ QSize Button::sizeHint() const
 
     int width = textSize.width();
     const int textGap = label.isEmpty() ? 0 : metrics.gap;
-    if (!d->iconPart().glyph.isEmpty())
-        width += d->iconPart().pixelSize + textGap;
+    if (!d->extrasPart().glyph.isEmpty())
+        width += d->extrasPart().pixelSize + textGap;
     else if (!icon().isNull())
         width += iconSize().width() + textGap;
 
@@ -651,7 +682,7 @@ QRectF Button::contentPaintRect(const QRectF &surfaceRect) const
 
 void Button::applyFontRole()
 {
-    const QFont roleFont = themeFont(Typography::FontRole(d->fontRole)).toQFont();
+    const QFont roleFont = sharedRoleFont(themeFont(Typography::FontRole(d->fontRole)));
     if (roleFont == font())
         return;
     const bool previous = d->roleFontGuard;
@@ -664,8 +695,8 @@ void Button::paintButton(InteractionState state)
 {
     QPainter painter(this);
     painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
-    if (d->contentOpacity < 1.0)
-        painter.setOpacity(d->contentOpacity);
+    if (const double opacity = d->extrasPart().contentOpacity; opacity < 1.0)
+        painter.setOpacity(opacity);
 
     int resolved = Rest;
     if (!isEnabled())
@@ -755,7 +786,7 @@ void Button::paintButton(InteractionState state)
 
     // Content: an optional icon and the text, centred as one row.
     const QString label = d->layout == IconOnly ? QString() : text();
-    const ButtonPrivate::Icon &iconPart = d->iconPart();
+    const ButtonPrivate::Extras &iconPart = d->extrasPart();
     const bool hasGlyph = !iconPart.glyph.isEmpty();
     QPixmap pixmap;
     if (!hasGlyph && d->layout != TextOnly && !icon().isNull()) {

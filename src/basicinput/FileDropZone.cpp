@@ -68,10 +68,27 @@ bool allLocalFiles(const QList<QUrl> &urls)
     if (urls.isEmpty())
         return false;
     // toLocalFile() is the host (as a UNC prefix) and the path; testing the parts spares building it for
-    // every URL of a large drag.
+    // every URL of a large drag. The path is read as stored (PrettyDecoded): decoding never empties a
+    // path, and skipping it spares a scan of every path.
     return std::all_of(urls.cbegin(), urls.cend(), [](const QUrl &url) {
-        return url.isValid() && url.isLocalFile() && !(url.path().isEmpty() && url.host().isEmpty());
+        return url.isLocalFile() && url.isValid()
+            && !(url.path(QUrl::PrettyDecoded).isEmpty() && url.host(QUrl::PrettyDecoded).isEmpty());
     });
+}
+
+bool sameUrls(const QList<QUrl> &a, const QList<QUrl> &b)
+{
+    if (a.size() != b.size())
+        return false;
+    // Lists taken from one drag share their URL objects: identity settles most pairs without comparing
+    // every component. data_ptr() is only read.
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        const QUrl &x = a.at(i);
+        const QUrl &y = b.at(i);
+        if (const_cast<QUrl &>(x).data_ptr() != const_cast<QUrl &>(y).data_ptr() && x != y)
+            return false;
+    }
+    return true;
 }
 
 QList<QUrl> localFileUrls(const QMimeData *mimeData)
@@ -623,7 +640,7 @@ void FileDropZone::dropEvent(QDropEvent *event)
     QList<QUrl> urls;
     if (const QMimeData *data = event->mimeData(); data && data->hasUrls()) {
         urls = data->urls();
-        if (urls != d->acceptedUrls && !detail::allLocalFiles(urls))
+        if (!detail::sameUrls(urls, d->acceptedUrls) && !detail::allLocalFiles(urls))
             urls.clear();
     }
     const bool valid = isEnabled() && d->dragActive && !urls.isEmpty() && offersCopy(event);

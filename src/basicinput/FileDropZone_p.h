@@ -28,6 +28,8 @@ namespace detail {
 QList<QUrl> localFileUrls(const QMimeData *mimeData);
 /// Whether \a urls is not empty and every URL is a valid local file with a path.
 bool allLocalFiles(const QList<QUrl> &urls);
+/// Whether \a a and \a b hold equal URLs in the same order.
+bool sameUrls(const QList<QUrl> &a, const QList<QUrl> &b);
 /// Side margin of a zone \a width pixels wide.
 int fileDropZoneSide(int width);
 /// Width of the text column of a zone \a width pixels wide; at least 1.

@@ -5,6 +5,8 @@
 #include "basicinput/Button.h"
 #include "core/Resources.h"
 
+#include <QtCore/QJsonObject>
+#include <QtCore/QMetaEnum>
 #include <QtCore/QMetaProperty>
 #include <QtCore/QPointer>
 #include <QtGui/QPainter>
@@ -71,6 +73,8 @@ private Q_SLOTS:
     void ampersandIsMeasuredAsText();
 
     void roleFontYieldsToApplicationFont();
+    void roleFontFollowsEveryTypeInput_data();
+    void roleFontFollowsEveryTypeInput();
     void fontFromParentCountsAsApplicationFont();
     void iconGlyphAndQIconExcludeEachOther();
 
@@ -362,6 +366,46 @@ void ButtonTest::roleFontYieldsToApplicationFont()
     button.clearThemeOverrides();
     velora::VeloraElement::setTheme(velora::VeloraElement::Theme::Dark);
     QCOMPARE(button.font(), roleFont(button, Typography::FontRole::Caption));
+}
+
+void ButtonTest::roleFontFollowsEveryTypeInput_data()
+{
+    QTest::addColumn<QJsonObject>("font");
+    QTest::newRow("theme ramp") << QJsonObject();
+    QTest::newRow("scaled") << QJsonObject { { "scale", 1.5 } };
+    QTest::newRow("family override") << QJsonObject { { "family", "DejaVu Serif" } };
+    QTest::newRow("family override, scaled")
+        << QJsonObject { { "family", "DejaVu Serif" }, { "scale", 1.5 } };
+}
+
+// Buttons share the fonts they build per type style: each input of the style (role size and weight,
+// family and its style name, scale) must still give every button exactly the font built afresh.
+void ButtonTest::roleFontFollowsEveryTypeInput()
+{
+    QFETCH(QJsonObject, font);
+    QWidget parent;
+    QList<Button *> buttons;
+    const QMetaEnum roles = QMetaEnum::fromType<Typography::FontRole>();
+    for (int i = 0; i < roles.keyCount(); ++i) {
+        auto *button = new Button(QStringLiteral("Save"), &parent);
+        button->setFontRole(Typography::FontRole(roles.value(i)));
+        buttons.append(button);
+    }
+    for (Button *button : std::as_const(buttons)) {
+        if (!font.isEmpty())
+            QVERIFY(button->setThemeOverrides(QJsonObject { { "font", font } }));
+        const QFont fresh = roleFont(*button, button->fontRole());
+        QCOMPARE(button->font(), fresh);
+        QCOMPARE(button->font().families(), fresh.families());
+        QCOMPARE(button->font().styleName(), fresh.styleName());
+        QCOMPARE(button->font().weight(), fresh.weight());
+        QCOMPARE(button->font().pixelSize(), fresh.pixelSize());
+    }
+    // A role left and taken again comes back built for the current inputs.
+    Button *first = buttons.first();
+    first->setFontRole(Typography::FontRole::Display);
+    first->setFontRole(Typography::FontRole::Caption);
+    QCOMPARE(first->font(), roleFont(*first, Typography::FontRole::Caption));
 }
 
 void ButtonTest::fontFromParentCountsAsApplicationFont()

@@ -374,6 +374,12 @@ void FileDropZoneTest::dropIsCheckedAgain_data()
     QTest::newRow("a web url added") << (other + QList<QUrl> { QUrl(QStringLiteral("https://example.org/x")) })
                                      << false;
     QTest::newRow("no urls") << QList<QUrl>() << false;
+    // As many URLs as at the enter, built anew: equal ones pass, a changed one is checked.
+    QTest::newRow("the entered files, built anew") << localUrls(2) << true;
+    QTest::newRow("a web url in place of a file")
+        << QList<QUrl> { localUrls(1).at(0), QUrl(QStringLiteral("https://example.org/x")) } << false;
+    QTest::newRow("a path-less url in place of a file")
+        << QList<QUrl> { localUrls(1).at(0), QUrl(QStringLiteral("file:")) } << false;
 }
 
 void FileDropZoneTest::dropIsCheckedAgain()
@@ -767,6 +773,16 @@ void FileDropZoneTest::localFileUrls_data()
     QTest::newRow("empty") << QList<QUrl>() << false;
     QTest::newRow("web") << QList<QUrl> { QUrl(QStringLiteral("https://example.org/")) } << false;
     QTest::newRow("path-less") << QList<QUrl> { QUrl(QStringLiteral("file:")) } << false;
+    // A local path is the host (as a UNC prefix) and the path: either alone is enough, neither is not.
+    const auto one = [](const char *url) { return QList<QUrl> { QUrl(QString::fromUtf8(url)) }; };
+    QTest::newRow("host and path") << one("file://server/share/a.txt") << true;
+    QTest::newRow("host alone") << one("file://server") << true;
+    QTest::newRow("empty authority") << one("file://") << false;
+    QTest::newRow("query alone") << one("file:?a=1") << false;
+    QTest::newRow("fragment alone") << one("file:#top") << false;
+    QTest::newRow("encoded path") << one("file:///%C3%A4%20b%25.txt") << true;
+    QTest::newRow("one encoded character") << one("file:%41") << true;
+    QTest::newRow("path-less after local files") << (localUrls(2) << QUrl(QStringLiteral("file:"))) << false;
 }
 
 void FileDropZoneTest::localFileUrls()
