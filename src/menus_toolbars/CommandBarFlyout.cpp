@@ -1005,8 +1005,8 @@ void CommandBarFlyoutPrivate::layoutPresentation(bool reposition, LayoutScope sc
     const int W = flyout->width();
     const int H = flyout->height();
     const bool menuShown = expanded && menuTop < H - kContentInset && menuHeight > 0;
-    const Placement placement { QSize(W, H), showRow, dividerShown, menuShown, dividerTop, menuTop, menuHeight,
-        moreButtonShown, flyout->layoutDirection(), placementGeneration };
+    const Placement placement { QSize(W, H), showRow, dividerShown, menuShown, dividerTop, menuTop,
+        menuHeight, moreButtonShown, flyout->layoutDirection(), placementGeneration };
     const bool placedAlready = placement == placed;
     placed = placement;
 
