@@ -149,6 +149,11 @@ CommandBarFlyoutPrivate::CommandBarFlyoutPrivate(CommandBarFlyout *owner)
     // than the rows themselves when they are built and painted.
     content->setAutoFillBackground(false);
     menuContent = content;
+    // The menu never zooms, so a pinch over it has nothing to do. Grabbed, the gesture would make Qt
+    // run its recognisers on every event of every row (showing, hiding and moving them included),
+    // which costs more than opening and closing the flyout itself.
+    for (QWidget *grabber : { static_cast<QWidget *>(scrollView), scrollView->viewport(), content })
+        grabber->ungrabGesture(Qt::PinchGesture);
 
     QObject::connect(moreButton, &QAbstractButton::clicked, flyout, [this] { activateMore(); });
     QObject::connect(
@@ -272,6 +277,7 @@ void CommandBarFlyout::actionEvent(QActionEvent *event)
         d->visiblePrimaryActions.removeAll(removed);
         d->overflowedPrimaryActions.removeAll(removed);
         d->menuSecondaryActions.removeAll(removed);
+        d->invalidatePlacement();
     }
 }
 
@@ -710,6 +716,7 @@ void CommandBarFlyoutPrivate::recomputeProjection()
         return;
     projectionDirty = false;
     projectedCardLimit = cardLimit;
+    invalidatePlacement();
     const QList<QAction *> primary = detail::visiblePresentableActions(model, Section::Primary);
     const QList<QAction *> secondary = detail::visiblePresentableActions(model, Section::Secondary);
     hasPrimaryCommands
@@ -740,6 +747,7 @@ void CommandBarFlyoutPrivate::rebuildPrimaryPresenters()
         retire(widget, this);
     primaryPresenters.clear();
     primaryPresenterIsSeparator.clear();
+    invalidatePlacement();
 
     const QPointer<CommandBarFlyout> self(flyout);
     const auto activate = [this, self](QAction *action) {
@@ -825,6 +833,7 @@ void CommandBarFlyoutPrivate::setMenuRows()
         retire(widget, this);
     menuRowWidgets.clear();
     menuRowSpecs = specs;
+    invalidatePlacement();
 
     const QPointer<CommandBarFlyout> self(flyout);
     const auto activate = [this, self](QAction *action) {
@@ -995,46 +1004,60 @@ void CommandBarFlyoutPrivate::layoutPresentation(bool reposition, LayoutScope sc
         return;
     const int W = flyout->width();
     const int H = flyout->height();
+    const bool menuShown = expanded && menuTop < H - kContentInset && menuHeight > 0;
+    const Placement placement { QSize(W, H), showRow, dividerShown, menuShown, dividerTop, menuTop,
+        menuHeight, moreButtonShown, flyout->layoutDirection(), placementGeneration };
+    const bool placedAlready = placement == placed;
+    placed = placement;
 
-    if (showRow) {
-        primaryRow->setGeometry(QRect(QPoint(kContentInset, kContentInset), QPoint(W - 21, 59)));
-        primaryRow->show();
-        layoutPrimaryRow(QRect(QPoint(0, 0), primaryRow->size()), widthOf);
-    } else {
-        primaryRow->hide();
-        for (QWidget *widget : std::as_const(primaryPresenters))
-            widget->hide();
-        moreButton->hide();
+    // Placed already: the row, the divider and the rows stay where they are; only a scroll bar that
+    // came or went since may narrow the menu.
+    if (!placedAlready) {
+        if (showRow) {
+            primaryRow->setGeometry(QRect(QPoint(kContentInset, kContentInset), QPoint(W - 21, 59)));
+            primaryRow->show();
+            layoutPrimaryRow(QRect(QPoint(0, 0), primaryRow->size()), widthOf);
+        } else {
+            primaryRow->hide();
+            for (QWidget *widget : std::as_const(primaryPresenters))
+                widget->hide();
+            moreButton->hide();
+        }
+
+        if (dividerShown) {
+            primaryMenuDivider->setGeometry(
+                QRect(QPoint(kContentInset, dividerTop), QPoint(W - 21, menuTop - 1)));
+            primaryMenuDivider->show();
+        } else {
+            primaryMenuDivider->hide();
+        }
     }
 
-    if (dividerShown) {
-        primaryMenuDivider->setGeometry(
-            QRect(QPoint(kContentInset, dividerTop), QPoint(W - 21, menuTop - 1)));
-        primaryMenuDivider->show();
-    } else {
-        primaryMenuDivider->hide();
-    }
-
-    if (expanded && menuTop < H - kContentInset && menuHeight > 0) {
-        scrollView->setGeometry(QRect(QPoint(kContentInset, menuTop), QPoint(W - 21, H - 21)));
-        scrollView->show();
+    if (menuShown) {
+        if (!placedAlready) {
+            scrollView->setGeometry(QRect(QPoint(kContentInset, menuTop), QPoint(W - 21, H - 21)));
+            scrollView->show();
+        }
         const int full = W - 2 * kContentInset;
         const int port = scrollView->viewport()->width();
         const int barRoom = std::max(24, scrollView->verticalScrollBar()->sizeHint().width());
         const int contentWidth = port >= 1 && port <= full && full - port <= barRoom ? port : full;
-        menuContent->setFixedSize(contentWidth, menuHeight);
-        menuContent->setLayoutDirection(flyout->layoutDirection());
-        int y = 0;
-        for (QWidget *widget : std::as_const(menuRowWidgets)) {
-            const int rowHeight
-                = dynamic_cast<detail::CommandPresenter *>(widget) ? kCommandExtent : kSeparatorExtent;
-            widget->setLayoutDirection(flyout->layoutDirection());
-            widget->setGeometry(0, y, contentWidth, rowHeight);
-            // Moved or newly shown rows repaint on their own; rows follow their actions' changes.
-            widget->show();
-            y += rowHeight;
+        if (!placedAlready || contentWidth != placedContentWidth) {
+            menuContent->setFixedSize(contentWidth, menuHeight);
+            menuContent->setLayoutDirection(flyout->layoutDirection());
+            int y = 0;
+            for (QWidget *widget : std::as_const(menuRowWidgets)) {
+                const int rowHeight
+                    = dynamic_cast<detail::CommandPresenter *>(widget) ? kCommandExtent : kSeparatorExtent;
+                widget->setLayoutDirection(flyout->layoutDirection());
+                widget->setGeometry(0, y, contentWidth, rowHeight);
+                // Moved or newly shown rows repaint on their own; rows follow their actions' changes.
+                widget->show();
+                y += rowHeight;
+            }
         }
-    } else {
+        placedContentWidth = contentWidth;
+    } else if (!placedAlready) {
         scrollView->hide();
         for (QWidget *widget : std::as_const(menuRowWidgets))
             widget->hide();

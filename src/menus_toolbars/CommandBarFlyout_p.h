@@ -187,6 +187,29 @@ public:
     // the first two marks it stale, the room is compared.
     bool projectionDirty = true;
     QSize projectedCardLimit;
+
+    // What the last full layout pass placed. A pass that would place the same again (the second one
+    // of every opening, and every reopening with nothing changed) leaves the rows alone: setting the
+    // same geometry, direction and visibility on each of them costs as much as the rest of opening.
+    struct Placement
+    {
+        QSize size;
+        bool showRow = false;
+        bool dividerShown = false;
+        bool menuShown = false;
+        int dividerTop = 0;
+        int menuTop = 0;
+        int menuHeight = 0;
+        bool moreShown = false;
+        Qt::LayoutDirection direction = Qt::LeftToRight;
+        quint64 generation = 0;
+        bool operator==(const Placement &other) const = default;
+    };
+    /// Bumped whenever the row widgets, the projected lists or the entries' widths may have changed.
+    void invalidatePlacement() { ++placementGeneration; }
+    quint64 placementGeneration = 1;
+    Placement placed;
+    int placedContentWidth = -1;
 };
 
 } // namespace velora::menus_toolbars

@@ -152,6 +152,8 @@ private Q_SLOTS:
     void longMenuScrolls();
     void rowWidgetsSurvivePresentationChanges();
     void fillingClosedFlyoutBuildsEachWidgetOnce();
+    void relayoutMatchesFreshFlyout_data();
+    void relayoutMatchesFreshFlyout();
     void openFlyoutRemeasuresChangedCommands_data();
     void openFlyoutRemeasuresChangedCommands();
     void surfaceIsTaggedForCommandConsumers();
@@ -640,6 +642,114 @@ void CommandBarFlyoutTest::longMenuScrolls()
     auto *content = f.flyout->findChild<QWidget *>(QStringLiteral("VeloraCommandBarFlyout.MenuContent"));
     QCOMPARE(content->height(), 20 * 40);
     QVERIFY(content->width() <= f.flyout->width() - 40);
+}
+
+void CommandBarFlyoutTest::relayoutMatchesFreshFlyout_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<bool>("samePixels");
+    QTest::newRow("reopened unchanged") << QStringLiteral("reopen") << true;
+    // Re-laid out while open, the pixels differ from a fresh flyout's with or without the shortcut;
+    // the places must agree.
+    QTest::newRow("window narrowed while open") << QStringLiteral("narrow") << false;
+    QTest::newRow("window narrowed while closed") << QStringLiteral("narrow closed") << true;
+    QTest::newRow("right to left while open") << QStringLiteral("rtl") << false;
+    QTest::newRow("command text lengthened") << QStringLiteral("text") << true;
+    QTest::newRow("command added while open") << QStringLiteral("add") << true;
+    QTest::newRow("command hidden while open") << QStringLiteral("hide") << true;
+    QTest::newRow("menu collapsed") << QStringLiteral("collapse") << true;
+    QTest::newRow("collapsed, then expanded") << QStringLiteral("expand again") << true;
+}
+
+namespace {
+
+// Every widget on show in the flyout with its place, in a comparable order.
+QStringList shownPlaces(QWidget *flyout)
+{
+    QStringList places;
+    for (QWidget *widget : flyout->findChildren<QWidget *>()) {
+        if (!widget->isVisibleTo(flyout))
+            continue;
+        const QRect r(widget->mapTo(flyout, QPoint(0, 0)), widget->size());
+        places.append(QStringLiteral("%1 %2,%3 %4x%5")
+                          .arg(widget->objectName())
+                          .arg(r.x())
+                          .arg(r.y())
+                          .arg(r.width())
+                          .arg(r.height()));
+    }
+    places.sort();
+    return places;
+}
+
+} // namespace
+
+// A layout pass that finds nothing changed leaves the row widgets where they are. After any change,
+// an open flyout must look exactly like one built afresh in that final state.
+void CommandBarFlyoutTest::relayoutMatchesFreshFlyout()
+{
+    QFETCH(QString, change);
+    QFETCH(bool, samePixels);
+    Fixture f(QSize(900, 420));
+    QList<QAction *> row;
+    for (int i = 0; i < 6; ++i)
+        row.append(f.primary(QStringLiteral("Command %1").arg(i)));
+    for (int i = 0; i < 9; ++i)
+        f.secondary(QStringLiteral("Secondary %1").arg(i));
+    f.flyout->showAt(f.anchor);
+    QVERIFY(f.flyout->isExpanded());
+
+    bool collapsed = false;
+    if (change == QLatin1String("reopen")) {
+        f.flyout->close();
+        f.flyout->showAt(f.anchor);
+    } else if (change.startsWith(QLatin1String("narrow"))) {
+        if (change.endsWith(QLatin1String("closed")))
+            f.flyout->close();
+        f.window->resize(420, 420);
+        QCoreApplication::processEvents();
+        f.flyout->showAt(f.anchor);
+        QVERIFY(!f.d()->overflowedPrimaryActions.isEmpty());
+    } else if (change == QLatin1String("rtl")) {
+        f.flyout->setLayoutDirection(Qt::RightToLeft);
+    } else if (change == QLatin1String("text")) {
+        row.at(1)->setText(QStringLiteral("A caption far longer than the others"));
+    } else if (change == QLatin1String("add")) {
+        f.primary(QStringLiteral("Added"));
+    } else if (change == QLatin1String("hide")) {
+        row.at(2)->setVisible(false);
+    } else {
+        f.flyout->setExpanded(false);
+        collapsed = change == QLatin1String("collapse");
+        if (!collapsed)
+            f.flyout->setExpanded(true);
+    }
+    QCoreApplication::processEvents();
+    QVERIFY(f.flyout->isOpen());
+    QCOMPARE(f.flyout->isExpanded(), !collapsed);
+    // Focus is drawn; keep it out of both pictures.
+    f.editor->setFocus(Qt::OtherFocusReason);
+    const QImage shown = f.flyout->grab().toImage();
+    const QRect placed = f.flyout->geometry();
+    const QStringList places = shownPlaces(f.flyout);
+    f.flyout->close();
+
+    auto *fresh = new CommandBarFlyout(f.window.get());
+    fresh->setAnimationEnabled(false);
+    fresh->setLayoutDirection(f.flyout->layoutDirection());
+    for (QAction *action : f.flyout->primaryActions())
+        fresh->addPrimaryAction(action);
+    for (QAction *action : f.flyout->secondaryActions())
+        fresh->addSecondaryAction(action);
+    fresh->showAt(f.anchor);
+    if (collapsed)
+        fresh->setExpanded(false);
+    QCoreApplication::processEvents();
+    f.editor->setFocus(Qt::OtherFocusReason);
+    QCOMPARE(fresh->geometry(), placed);
+    QCOMPARE(shownPlaces(fresh), places);
+    if (samePixels)
+        QCOMPARE(fresh->grab().toImage(), shown);
 }
 
 void CommandBarFlyoutTest::rowWidgetsSurvivePresentationChanges()
