@@ -149,11 +149,6 @@ CommandBarFlyoutPrivate::CommandBarFlyoutPrivate(CommandBarFlyout *owner)
     // than the rows themselves when they are built and painted.
     content->setAutoFillBackground(false);
     menuContent = content;
-    // The menu never zooms, so a pinch over it has nothing to do. Grabbed, the gesture would make Qt
-    // run its recognisers on every event of every row (showing, hiding and moving them included),
-    // which costs more than opening and closing the flyout itself.
-    for (QWidget *grabber : { static_cast<QWidget *>(scrollView), scrollView->viewport(), content })
-        grabber->ungrabGesture(Qt::PinchGesture);
 
     QObject::connect(moreButton, &QAbstractButton::clicked, flyout, [this] { activateMore(); });
     QObject::connect(
