@@ -737,7 +737,8 @@ void PickerWheelColumn::paintRow(QPainter &painter, const RowPaint &row) const
     painted once reproduces it where it lands on whole device pixels. The row is painted on the layer
     colour, as it is on screen, so that its glyphs blend against the same pixels.
 */
-bool PickerWheelColumn::paintCachedRow(QPainter &painter, const RowPaint &row, const QString &styleKey) const
+bool PickerWheelColumn::paintCachedRow(
+    QPainter &painter, const RowPaint &row, const QString &styleKey, const QColor &layer, QPoint dpi) const
 {
     if (painting::detail::wholePixelCopyScale(painter, QRectF(row.row), true) <= 0.0)
         return false;
@@ -750,20 +751,18 @@ bool PickerWheelColumn::paintCachedRow(QPainter &painter, const RowPaint &row, c
     key += row.offset == 0 ? QLatin1Char('a') : row.textEnabled ? QLatin1Char('p') : QLatin1Char('d');
     if (row.hasText)
         key += row.text.text.text();
-    const int dpiX = painter.device()->logicalDpiX();
-    const int dpiY = painter.device()->logicalDpiY();
     bool sameDpi = true;
     const QPixmap pixmap = painting::detail::sharedPaintedPixmap(
         key, deviceSize, scale, painter.renderHints(),
         [&](QPainter &cachePainter) {
             // A point-sized font resolves against the device it paints on.
-            sameDpi = cachePainter.device()->logicalDpiX() == dpiX
-                && cachePainter.device()->logicalDpiY() == dpiY;
+            sameDpi = cachePainter.device()->logicalDpiX() == dpi.x()
+                && cachePainter.device()->logicalDpiY() == dpi.y();
             cachePainter.translate(-row.row.topLeft());
             cachePainter.setFont(font());
             paintRow(cachePainter, row);
         },
-        themeColorsRef().bgLayer);
+        layer);
     if (!sameDpi) {
         QPixmapCache::remove(key);
         return false;
@@ -830,6 +829,7 @@ void PickerWheelColumn::paintEvent(QPaintEvent *)
     }
 
     QString styleKey;
+    QPoint dpi;
     if (cacheable) {
         // Everything but the row's kind and text that decides a copied row's pixels; the rows of one
         // column share their size, scale and device.
@@ -839,6 +839,7 @@ void PickerWheelColumn::paintEvent(QPaintEvent *)
     }
     if (cacheable) {
         const double scale = painter.deviceTransform().m11();
+        dpi = QPoint(painter.device()->logicalDpiX(), painter.device()->logicalDpiY());
         const QChar sep = QLatin1Char(':');
         styleKey = QStringLiteral("velora.pickerwheel.row:") + fontCacheKey() + sep
             + QString::number(int(alignment)) + sep + QString::number(int(first) | int(last) << 1) + sep
@@ -847,8 +848,7 @@ void PickerWheelColumn::paintEvent(QPaintEvent *)
             + colorKey(colors.textDisabled) + sep + QString::number(radius) + sep
             + QString::number(int(painter.renderHints())) + sep + QString::number(width()) + QLatin1Char('x')
             + QString::number(rows.front().row.height()) + QLatin1Char('@') + QString::number(scale, 'g', 9)
-            + sep + QString::number(painter.device()->logicalDpiX()) + QLatin1Char(',')
-            + QString::number(painter.device()->logicalDpiY()) + sep;
+            + sep + QString::number(dpi.x()) + QLatin1Char(',') + QString::number(dpi.y()) + sep;
     }
 
     // Copied rows cover the layer colour themselves; the rest of the column is filled beneath the buttons
@@ -873,7 +873,7 @@ void PickerWheelColumn::paintEvent(QPaintEvent *)
     painter.setFont(font());
     for (std::size_t index = 0; index < rows.size(); ++index) {
         const RowPaint &row = rows[index];
-        if (cacheable && !row.hoverFill && paintCachedRow(painter, row, styleKey))
+        if (cacheable && !row.hoverFill && paintCachedRow(painter, row, styleKey, colors.bgLayer, dpi))
             continue;
         if (cacheable)
             painter.fillRect(row.row, colors.bgLayer);

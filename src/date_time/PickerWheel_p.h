@@ -222,7 +222,8 @@ private:
     void paintNavigationButton(
         QPainter &painter, const QRect &rect, int part, bool canShift, const QString &glyph) const;
     void paintRow(QPainter &painter, const RowPaint &row) const;
-    bool paintCachedRow(QPainter &painter, const RowPaint &row, const QString &styleKey) const;
+    bool paintCachedRow(QPainter &painter, const RowPaint &row, const QString &styleKey, const QColor &layer,
+        QPoint dpi) const;
 
     int m_widthHint = 48;
     PickerWheelHit m_hoverHit;
