@@ -323,14 +323,14 @@ double wholePixelCopyScale(const QPainter &painter, const QRectF &rect, bool ref
 }
 
 QPixmap sharedPaintedPixmap(const QString &key, const QSize &deviceSize, double scale,
-    QPainter::RenderHints hints, const std::function<void(QPainter &)> &paint)
+    QPainter::RenderHints hints, const std::function<void(QPainter &)> &paint, const QColor &background)
 {
     QPixmap pixmap;
     if (QPixmapCache::find(key, &pixmap))
         return pixmap;
     pixmap = QPixmap(deviceSize);
     pixmap.setDevicePixelRatio(scale);
-    pixmap.fill(Qt::transparent);
+    pixmap.fill(background);
     QPainter painter(&pixmap);
     painter.setRenderHints(hints);
     paint(painter);

@@ -48,10 +48,12 @@ VELORA_EXPORT bool paintRoundedSurfaceSplit(
 VELORA_EXPORT double wholePixelCopyScale(const QPainter &painter, const QRectF &rect, bool refuseOwnClip);
 
 /*!
-    The pixmap kept under @p key in the shared pixmap cache. On a miss, a transparent pixmap of
-    @p deviceSize device pixels at @p scale is painted by @p paint, with @p hints set, and kept.
+    The pixmap kept under @p key in the shared pixmap cache. On a miss, a pixmap of @p deviceSize
+    device pixels at @p scale, filled with @p background, is painted by @p paint, with @p hints set, and
+    kept. An opaque background keeps the pixmap without an alpha channel: it is then copied, not blended.
 */
 VELORA_EXPORT QPixmap sharedPaintedPixmap(const QString &key, const QSize &deviceSize, double scale,
-    QPainter::RenderHints hints, const std::function<void(QPainter &)> &paint);
+    QPainter::RenderHints hints, const std::function<void(QPainter &)> &paint,
+    const QColor &background = Qt::transparent);
 
 } // namespace velora::painting::detail

@@ -3,6 +3,7 @@
 #include "basicinput/Button.h"
 #include "core/IconCatalog.h"
 #include "core/MotionPolicy.h"
+#include "core/Painting_p.h"
 #include "core/Typography.h"
 #include "dialogs_flyouts/overlay/OverlayCoordinator.h"
 #include "dialogs_flyouts/overlay/Presentation.h"
@@ -16,6 +17,7 @@
 #include <QtGui/QPaintEngine>
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPath>
+#include <QtGui/QPixmapCache>
 #include <QtGui/QTextOption>
 #include <QtWidgets/QGraphicsEffect>
 #include <QtWidgets/QStyle>
@@ -50,9 +52,10 @@ bool paintable(const QColor &color)
 // More texts than a year wheel shows in a long scroll; the cache starts afresh beyond that.
 constexpr qsizetype kRowTextCacheLimit = 256;
 
-// Puts a laid-out line where QPainter::drawText(rect, alignment | Qt::AlignVCenter, text) puts it: the
-// horizontal alignment mirrored for right-to-left, the line box of ascent plus descent centred.
-void drawRowText(QPainter &painter, const QRect &rect, Qt::Alignment alignment, Qt::LayoutDirection direction,
+// Where a laid-out line goes so that it lands where QPainter::drawText(rect, alignment | Qt::AlignVCenter,
+// text) puts it: the horizontal alignment mirrored for right-to-left, the line box of ascent plus descent
+// centred.
+QPointF rowTextPosition(const QRect &rect, Qt::Alignment alignment, Qt::LayoutDirection direction,
     const QStaticText &text, qreal lineHeight)
 {
     const Qt::Alignment visual = QStyle::visualAlignment(direction, alignment);
@@ -62,7 +65,13 @@ void drawRowText(QPainter &painter, const QRect &rect, Qt::Alignment alignment, 
         x += rect.width() - width;
     else if (visual & Qt::AlignHCenter)
         x += (rect.width() - width) / 2;
-    painter.drawStaticText(QPointF(x, rect.y() + (rect.height() - lineHeight) / 2), text);
+    return QPointF(x, rect.y() + (rect.height() - lineHeight) / 2);
+}
+
+QString colorKey(const QColor &color)
+{
+    // An invalid colour paints differently from every valid one, so it must not share a key with any.
+    return color.isValid() ? QString::number(quint64(color.rgba64()), 16) : QStringLiteral("-");
 }
 
 // Draws the square-capped line (x, top)-(x, bottom) of the painter's pen as flat-capped pieces of a few
@@ -577,9 +586,19 @@ void PickerWheelColumn::leaveEvent(QEvent *event)
 
 void PickerWheelColumn::changeEvent(QEvent *event)
 {
-    if (event->type() == QEvent::FontChange || event->type() == QEvent::LayoutDirectionChange)
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::LayoutDirectionChange) {
         m_rowTexts.clear();
+        m_fontCacheKey.clear();
+    }
+    m_preparedRows.reset();
     QWidget::changeEvent(event);
+}
+
+void PickerWheelColumn::hideEvent(QHideEvent *event)
+{
+    // A closed flyout no longer hears of the picker's changes until it opens again.
+    m_preparedRows.reset();
+    QWidget::hideEvent(event);
 }
 
 PickerWheelColumn::RowContent PickerWheelColumn::rowContent() const
@@ -600,11 +619,20 @@ PickerWheelColumn::RowContent PickerWheelColumn::rowContent() const
 
 void PickerWheelColumn::updateRows()
 {
-    if (!m_paintedRows || *m_paintedRows != rowContent())
+    RowContent content = rowContent();
+    const bool changed = !m_paintedRows || *m_paintedRows != content;
+    m_preparedRows = std::move(content);
+    if (changed)
         update();
 }
 
-QStaticText PickerWheelColumn::rowText(const QString &text, int width) const
+void PickerWheelColumn::updateAll()
+{
+    m_preparedRows.reset();
+    update();
+}
+
+PickerWheelColumn::RowText PickerWheelColumn::rowText(const QString &text, int width) const
 {
     const std::pair<int, QString> key(width, text);
     const auto cached = m_rowTexts.constFind(key);
@@ -612,15 +640,33 @@ QStaticText PickerWheelColumn::rowText(const QString &text, int width) const
         return *cached;
     if (m_rowTexts.size() >= kRowTextCacheLimit)
         m_rowTexts.clear();
-    QStaticText laidOut(QFontMetrics(font()).elidedText(text, Qt::ElideRight, width));
-    laidOut.setTextFormat(Qt::PlainText);
+    const QString elided = QFontMetrics(font()).elidedText(text, Qt::ElideRight, width);
+    RowText laidOut;
+    laidOut.text.setText(elided);
+    laidOut.text.setTextFormat(Qt::PlainText);
     QTextOption option;
     option.setTextDirection(layoutDirection());
     option.setWrapMode(QTextOption::NoWrap);
-    laidOut.setTextOption(option);
-    laidOut.prepare(QTransform(), font());
+    laidOut.text.setTextOption(option);
+    laidOut.text.prepare(QTransform(), font());
+    // The glyphs' own bounds from the baseline, grown by any line box taller than the font's (a fallback
+    // font with a larger ascent lowers the baseline), by a pixel for antialiasing.
+    const QFontMetricsF metrics(font());
+    const qreal taller
+        = std::max<qreal>(0, laidOut.text.size().height() - (metrics.ascent() + metrics.descent()));
+    laidOut.ink
+        = metrics.boundingRect(elided).translated(0, metrics.ascent()).adjusted(-1, -1, 1, taller + 1);
     m_rowTexts.insert(key, laidOut);
     return laidOut;
+}
+
+const QString &PickerWheelColumn::fontCacheKey() const
+{
+    if (m_fontCacheKey.isEmpty()) {
+        m_fontCacheKey = font().key() + QLatin1Char(':') + QString::number(int(font().hintingPreference()))
+            + QLatin1Char(':') + QString::number(int(layoutDirection()));
+    }
+    return m_fontCacheKey;
 }
 
 void PickerWheelColumn::paintNavigationButton(
@@ -647,33 +693,109 @@ void PickerWheelColumn::paintNavigationButton(
     painter.restore();
 }
 
+void PickerWheelColumn::paintRow(QPainter &painter, const RowPaint &row) const
+{
+    const Colors &colors = themeColorsRef();
+    const qreal radius = themeRadius().control;
+    if (row.offset == 0) {
+        if (paintable(colors.accentDefault)) {
+            // Only the outer corners of the panel-wide band are rounded, so neighbouring columns read as
+            // one band; the band covers its inclusive right and bottom pixels.
+            const qreal l = row.band.left(), r = row.band.right(), t = row.band.top(), b = row.band.bottom();
+            const qreal lr = isFirstVisibleColumn() ? radius : 0.0;
+            const qreal rr = isLastVisibleColumn() ? radius : 0.0;
+            QPainterPath band;
+            band.moveTo(l + lr, t);
+            band.lineTo(r - rr, t);
+            band.quadTo(r, t, r, t + rr);
+            band.lineTo(r, b - rr);
+            band.quadTo(r, b, r - rr, b);
+            band.lineTo(l + lr, b);
+            band.quadTo(l, b, l, b - lr);
+            band.lineTo(l, t + lr);
+            band.quadTo(l, t, l + lr, t);
+            band.closeSubpath();
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(colors.accentDefault);
+            painter.drawPath(band);
+        }
+    } else if (row.hoverFill) {
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(colors.subtleSecondary);
+        painter.drawRoundedRect(row.band, radius, radius);
+    }
+    if (!row.hasText)
+        return;
+    painter.setPen(row.pen);
+    painter.drawStaticText(row.textPos, row.text.text);
+}
+
+/*
+    Shaping, rasterising and blending a row's glyphs, and the antialiased edges of the selected band, are
+    most of a wheel's repaint; a step shows one new text per wheel and leaves the other wheels as they
+    were. Over the opaque layer colour a row's pixels depend only on what is in the key, so a copy of a row
+    painted once reproduces it where it lands on whole device pixels. The row is painted on the layer
+    colour, as it is on screen, so that its glyphs blend against the same pixels.
+*/
+bool PickerWheelColumn::paintCachedRow(
+    QPainter &painter, const RowPaint &row, const QString &styleKey, const QColor &layer, QPoint dpi) const
+{
+    if (painting::detail::wholePixelCopyScale(painter, QRectF(row.row), true) <= 0.0)
+        return false;
+    const double scale = painter.deviceTransform().m11();
+    const QSize deviceSize(
+        int(std::lround(row.row.width() * scale)), int(std::lround(row.row.height() * scale)));
+    QString key;
+    key.reserve(styleKey.size() + 2 + (row.hasText ? row.text.text.text().size() : 0));
+    key += styleKey;
+    key += row.offset == 0 ? QLatin1Char('a') : row.textEnabled ? QLatin1Char('p') : QLatin1Char('d');
+    if (row.hasText)
+        key += row.text.text.text();
+    bool sameDpi = true;
+    const QPixmap pixmap = painting::detail::sharedPaintedPixmap(
+        key, deviceSize, scale, painter.renderHints(),
+        [&](QPainter &cachePainter) {
+            // A point-sized font resolves against the device it paints on.
+            sameDpi = cachePainter.device()->logicalDpiX() == dpi.x()
+                && cachePainter.device()->logicalDpiY() == dpi.y();
+            cachePainter.translate(-row.row.topLeft());
+            cachePainter.setFont(font());
+            paintRow(cachePainter, row);
+        },
+        layer);
+    if (!sameDpi) {
+        QPixmapCache::remove(key);
+        return false;
+    }
+    painter.drawPixmap(row.row.topLeft(), pixmap);
+    return true;
+}
+
 void PickerWheelColumn::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const Colors &colors = themeColorsRef();
     const qreal radius = themeRadius().control;
-    if (paintable(colors.bgLayer))
-        painter.fillRect(rect(), colors.bgLayer);
 
-    const RowContent content = rowContent();
+    const RowContent content = m_preparedRows ? *std::exchange(m_preparedRows, std::nullopt) : rowContent();
     m_paintedRows = content;
-    if (m_navOpacity > 0.01) {
-        paintNavigationButton(
-            painter, previousButtonRect(), 1, content.canPrevious, Typography::Icons::FlipViewPrevV);
-        paintNavigationButton(
-            painter, nextButtonRect(), 2, content.canNext, Typography::Icons::FlipViewNextV);
-    }
 
-    painter.setFont(font());
     const QFontMetricsF metrics(font());
     const qreal lineHeight = metrics.ascent() + metrics.descent();
     const bool first = isFirstVisibleColumn();
     const bool last = isLastVisibleColumn();
     const Qt::Alignment alignment = columnTextAlignment();
+    std::array<RowPaint, kRowCount> rows;
+    // Rows are copied from the cache only over an opaque layer, where none of them touches a navigation
+    // button and no glyph reaches out of its row (a copy would cut it, or cover a neighbour's).
+    bool cacheable = colors.bgLayer.isValid() && colors.bgLayer.alpha() == 255;
     for (int k = -kSelectedRow; k <= kSelectedRow; ++k) {
         const auto index = std::size_t(k + kSelectedRow);
-        const QRect row = rowRect(k + kSelectedRow);
+        RowPaint &paint = rows[index];
+        paint.offset = k;
+        paint.row = rowRect(k + kSelectedRow);
+        const QRect &row = paint.row;
         int left = row.left() + 4;
         int right = row.right() - 4;
         int top = row.top() + 2;
@@ -683,44 +805,79 @@ void PickerWheelColumn::paintEvent(QPaintEvent *)
             right = last ? row.right() - 4 : row.right();
             top = row.top();
             bottom = row.bottom();
-            if (paintable(colors.accentDefault)) {
-                // Only the outer corners of the panel-wide band are rounded, so neighbouring columns
-                // read as one band; the band covers its inclusive right and bottom pixels.
-                const qreal l = left, r = right + 1, t = top, b = bottom + 1;
-                const qreal lr = first ? radius : 0.0;
-                const qreal rr = last ? radius : 0.0;
-                QPainterPath band;
-                band.moveTo(l + lr, t);
-                band.lineTo(r - rr, t);
-                band.quadTo(r, t, r, t + rr);
-                band.lineTo(r, b - rr);
-                band.quadTo(r, b, r - rr, b);
-                band.lineTo(l + lr, b);
-                band.quadTo(l, b, l, b - lr);
-                band.lineTo(l, t + lr);
-                band.quadTo(l, t, l + lr, t);
-                band.closeSubpath();
-                painter.setPen(Qt::NoPen);
-                painter.setBrush(colors.accentDefault);
-                painter.drawPath(band);
-            }
-        } else if (m_hoverHit.part == 3 && m_hoverHit.offset == k && content.selectable[index]
-            && paintable(colors.subtleSecondary)) {
-            painter.setPen(Qt::NoPen);
-            painter.setBrush(colors.subtleSecondary);
-            painter.drawRoundedRect(QRectF(left, top, right - left + 1, bottom - top + 1), radius, radius);
+        } else {
+            paint.hoverFill = m_hoverHit.part == 3 && m_hoverHit.offset == k && content.selectable[index]
+                && paintable(colors.subtleSecondary);
         }
+        paint.band = QRectF(left, top, right - left + 1, bottom - top + 1);
+        paint.textRect = QRect(QPoint(left + 8, top), QPoint(right - 8, bottom));
         const QString &text = content.texts[index];
-        if (text.isEmpty())
+        if (!text.isEmpty()) {
+            paint.textEnabled = k == 0 || content.textEnabled[index];
+            paint.pen = k == 0      ? colors.textOnAccent
+                : paint.textEnabled ? colors.textPrimary
+                                    : colors.textDisabled;
+            paint.hasText = true;
+            paint.text = rowText(text, std::max(0, right - left - 15));
+            paint.textPos
+                = rowTextPosition(paint.textRect, alignment, layoutDirection(), paint.text.text, lineHeight);
+            if (!QRectF(row).contains(paint.text.ink.translated(paint.textPos)))
+                cacheable = false;
+        }
+        if (row.bottom() >= nextButtonRect().top())
+            cacheable = false;
+    }
+
+    QString styleKey;
+    QPoint dpi;
+    if (cacheable) {
+        // Everything but the row's kind and text that decides a copied row's pixels; the rows of one
+        // column share their size, scale and device.
+        const QRect rowsArea = rows.front().row.united(rows.back().row);
+        const double scale = painting::detail::wholePixelCopyScale(painter, QRectF(rowsArea), true);
+        cacheable = scale > 0.0;
+    }
+    if (cacheable) {
+        const double scale = painter.deviceTransform().m11();
+        dpi = QPoint(painter.device()->logicalDpiX(), painter.device()->logicalDpiY());
+        const QChar sep = QLatin1Char(':');
+        styleKey = QStringLiteral("velora.pickerwheel.row:") + fontCacheKey() + sep
+            + QString::number(int(alignment)) + sep + QString::number(int(first) | int(last) << 1) + sep
+            + colorKey(colors.bgLayer) + sep + colorKey(colors.accentDefault) + sep
+            + colorKey(colors.textOnAccent) + sep + colorKey(colors.textPrimary) + sep
+            + colorKey(colors.textDisabled) + sep + QString::number(radius) + sep
+            + QString::number(int(painter.renderHints())) + sep + QString::number(width()) + QLatin1Char('x')
+            + QString::number(rows.front().row.height()) + QLatin1Char('@') + QString::number(scale, 'g', 9)
+            + sep + QString::number(dpi.x()) + QLatin1Char(',') + QString::number(dpi.y()) + sep;
+    }
+
+    // Copied rows cover the layer colour themselves; the rest of the column is filled beneath the buttons
+    // and the rows painted in place.
+    if (paintable(colors.bgLayer)) {
+        if (cacheable) {
+            const QRect rowsArea = rows.front().row.united(rows.back().row);
+            painter.fillRect(QRect(0, 0, width(), rowsArea.top()), colors.bgLayer);
+            painter.fillRect(
+                QRect(0, rowsArea.bottom() + 1, width(), height() - rowsArea.bottom() - 1), colors.bgLayer);
+        } else {
+            painter.fillRect(rect(), colors.bgLayer);
+        }
+    }
+    if (m_navOpacity > 0.01) {
+        paintNavigationButton(
+            painter, previousButtonRect(), 1, content.canPrevious, Typography::Icons::FlipViewPrevV);
+        paintNavigationButton(
+            painter, nextButtonRect(), 2, content.canNext, Typography::Icons::FlipViewNextV);
+    }
+
+    painter.setFont(font());
+    for (std::size_t index = 0; index < rows.size(); ++index) {
+        const RowPaint &row = rows[index];
+        if (cacheable && !row.hoverFill && paintCachedRow(painter, row, styleKey, colors.bgLayer, dpi))
             continue;
-        QColor pen = colors.textDisabled;
-        if (k == 0)
-            pen = colors.textOnAccent;
-        else if (content.textEnabled[index])
-            pen = colors.textPrimary;
-        painter.setPen(pen);
-        drawRowText(painter, QRect(QPoint(left + 8, top), QPoint(right - 8, bottom)), alignment,
-            layoutDirection(), rowText(text, std::max(0, right - left - 15)), lineHeight);
+        if (cacheable)
+            painter.fillRect(row.row, colors.bgLayer);
+        paintRow(painter, row);
     }
 }
 
@@ -854,7 +1011,7 @@ void PickerWheelPanel::updateColumns()
 {
     for (const auto &column : m_columns) {
         if (column)
-            column->update();
+            column->updateAll();
     }
     update();
 }

@@ -146,6 +146,8 @@ public:
     /// Schedules a repaint when the rows would show other texts or states than they did when last
     /// painted; a step of one wheel leaves the rows of the others as they were.
     void updateRows();
+    /// Repaints the whole column, its rows computed afresh.
+    void updateAll();
 
     QWidget *pickerColumnWidget() override;
     bool pickerColumnCanShift(int delta) const override;
@@ -175,6 +177,7 @@ protected:
     void enterEvent(QEnterEvent *event) override;
     void leaveEvent(QEvent *event) override;
     void changeEvent(QEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
 
 private:
@@ -190,11 +193,37 @@ private:
         bool operator==(const RowContent &) const = default;
     };
 
+    /// A row text elided to a width and laid out, with where its ink reaches relative to its top-left.
+    struct RowText
+    {
+        QStaticText text;
+        QRectF ink;
+    };
+
+    /// Where and how one row is painted.
+    struct RowPaint
+    {
+        int offset = 0;
+        QRect row;
+        QRect textRect;
+        QRectF band;
+        bool hoverFill = false;
+        QColor pen;
+        bool textEnabled = false;
+        bool hasText = false;
+        RowText text;
+        QPointF textPos;
+    };
+
     RowContent rowContent() const;
-    QStaticText rowText(const QString &text, int width) const;
+    RowText rowText(const QString &text, int width) const;
+    const QString &fontCacheKey() const;
     void updatePaintOpacity();
     void paintNavigationButton(
         QPainter &painter, const QRect &rect, int part, bool canShift, const QString &glyph) const;
+    void paintRow(QPainter &painter, const RowPaint &row) const;
+    bool paintCachedRow(QPainter &painter, const RowPaint &row, const QString &styleKey, const QColor &layer,
+        QPoint dpi) const;
 
     int m_widthHint = 48;
     PickerWheelHit m_hoverHit;
@@ -207,9 +236,13 @@ private:
     int m_lastWheelDirection = 0;
     std::optional<qint64> m_lastWheelTime;
     std::optional<RowContent> m_paintedRows;
+    // The rows updateRows() found for the pending value, kept for the repaint it asks for so that a step
+    // computes them once. Dropped by everything else that may change what the rows show.
+    std::optional<RowContent> m_preparedRows;
     // Row texts elided to a width and laid out once: shaping them is most of a repaint, and a step brings
     // one new text into view. Keyed by width and text; emptied when the font or direction changes.
-    mutable QHash<std::pair<int, QString>, QStaticText> m_rowTexts;
+    mutable QHash<std::pair<int, QString>, RowText> m_rowTexts;
+    mutable QString m_fontCacheKey;
 };
 
 /// The wheels of a picker flyout side by side with 1 px dividers, and a confirm and cancel bar below.

@@ -7,12 +7,15 @@
 #include "diagnostics/Inspector.h"
 
 #include <QtCore/QPointer>
+#include <QtCore/QScopeGuard>
 #include <QtCore/QSet>
 #include <QtGui/QAccessible>
+#include <QtGui/QPainter>
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 
+using velora::VeloraElement;
 using velora::date_time::DatePicker;
 using velora::date_time::DatePickerFlyout;
 using velora::date_time::PickerColumn;
@@ -179,6 +182,83 @@ private Q_SLOTS:
         QCoreApplication::processEvents();
         for (qsizetype i = 0; i < fields.size(); ++i)
             QCOMPARE(counter.painted.contains(flyout->column(fields.at(i))), repainted.at(i));
+    }
+
+    // Wheels that stepped, and were painted after each step, show exactly what the wheels of a picker
+    // opened at the reached date show, whether their rows are copied from the shared cache or painted in
+    // place; so do wheels whose picker changed its day format after the steps.
+    void steppedWheelsMatchFreshWheels_data()
+    {
+        QTest::addColumn<int>("theme");
+        QTest::addColumn<qreal>("ratio");
+        QTest::addColumn<bool>("weekdaysAfterSteps");
+        for (const auto theme :
+            { VeloraElement::Theme::Light, VeloraElement::Theme::Dark, VeloraElement::Theme::HighContrast }) {
+            for (const qreal ratio : { 1.0, 2.0 }) {
+                QTest::addRow("theme %d at %g", int(theme), ratio) << int(theme) << ratio << false;
+                QTest::addRow("theme %d at %g, weekdays after steps", int(theme), ratio)
+                    << int(theme) << ratio << true;
+            }
+        }
+    }
+    void steppedWheelsMatchFreshWheels()
+    {
+        QFETCH(int, theme);
+        QFETCH(qreal, ratio);
+        QFETCH(bool, weekdaysAfterSteps);
+        VeloraElement::setTheme(VeloraElement::Theme(theme));
+        const auto restoreTheme = qScopeGuard([] { VeloraElement::setTheme(VeloraElement::Theme::Light); });
+        const QList<DatePicker::DateField> fields { DatePicker::Month, DatePicker::Day, DatePicker::Year };
+        const auto render = [ratio](QWidget *column, bool inPlace) {
+            QImage image(column->size() * ratio, QImage::Format_ARGB32_Premultiplied);
+            image.setDevicePixelRatio(ratio);
+            image.fill(Qt::transparent);
+            QPainter painter(&image);
+            if (inPlace)
+                painter.setClipRect(column->rect()); // no row is copied under a clip of the painter's own
+            column->render(&painter, QPoint(), QRegion(), QWidget::DrawChildren);
+            return image;
+        };
+
+        PickerWindow stepped;
+        stepped.picker->setDateRange(QDate(2024, 3, 15), QDate(2100, 12, 31));
+        stepped.picker->setSelectedDate(QDate(2024, 5, 10));
+        DatePickerFlyout *flyout = stepped.open();
+        QVERIFY(flyout);
+        // Steps that come back to the picker's date, so that the change of format keeps the pending date.
+        const QList<std::pair<DatePicker::DateField, int>> steps { { DatePicker::Day, 1 },
+            { DatePicker::Day, 1 }, { DatePicker::Month, -1 }, { DatePicker::Year, 1 },
+            { DatePicker::Year, -1 }, { DatePicker::Month, 1 }, { DatePicker::Day, -1 },
+            { DatePicker::Day, -1 } };
+        for (qsizetype i = 0; i < steps.size(); ++i) {
+            // Each step is painted before the next; the last one leaves its rows unpainted, still waiting
+            // for the repaint it asked for when the format changes.
+            if (i == 4)
+                QCOMPARE(flyout->pendingDate(), QDate(2025, 4, 12));
+            if (i > 0) {
+                for (DatePicker::DateField each : fields)
+                    render(flyout->column(each), false);
+                QCoreApplication::processEvents();
+            }
+            flyout->column(steps.at(i).first)->shiftBy(steps.at(i).second);
+        }
+        QCOMPARE(flyout->pendingDate(), QDate(2024, 5, 10));
+        if (weekdaysAfterSteps)
+            stepped.picker->setDayFormat(DatePicker::DayIntegerWithAbbreviatedWeekday);
+
+        PickerWindow fresh;
+        fresh.picker->setDateRange(QDate(2024, 3, 15), QDate(2100, 12, 31));
+        if (weekdaysAfterSteps)
+            fresh.picker->setDayFormat(DatePicker::DayIntegerWithAbbreviatedWeekday);
+        fresh.picker->setSelectedDate(QDate(2024, 5, 10));
+        DatePickerFlyout *freshFlyout = fresh.open();
+        QVERIFY(freshFlyout);
+        for (DatePicker::DateField field : fields) {
+            const QImage expected = render(freshFlyout->column(field), true);
+            QCOMPARE(render(freshFlyout->column(field), false), expected);
+            QCOMPARE(render(flyout->column(field), false), expected);
+            QCOMPARE(flyout->column(field)->grab().toImage(), freshFlyout->column(field)->grab().toImage());
+        }
     }
 
     // While the flyout lies over the picker, the face under its opaque wheels is not painted again;

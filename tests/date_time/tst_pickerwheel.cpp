@@ -1,15 +1,18 @@
 #include "TestRunner.h"
 
 #include "core/MotionPolicy.h"
+#include "core/VeloraElement.h"
 #include "date_time/PickerWheel_p.h"
 #include "scrolling/ScrollingClock_p.h"
 
+#include <QtCore/QScopeGuard>
 #include <QtGui/QImage>
 #include <QtGui/QPainter>
 #include <QtGui/QWheelEvent>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 
+using velora::VeloraElement;
 using velora::date_time::detail::PickerWheelColumn;
 using velora::date_time::detail::PickerWheelHit;
 using velora::date_time::detail::PickerWheelPanel;
@@ -32,6 +35,7 @@ public:
     int cancels = 0;
     bool first = true;
     bool last = true;
+    bool rowsEnabled = true;
     QString label;
     Qt::Alignment alignment = Qt::AlignHCenter;
 
@@ -41,7 +45,7 @@ public:
     void cancelPickerValue() override { ++cancels; }
     QString displayTextForOffset(int offset) const override { return label + QString::number(offset); }
     bool isRowSelectable(int) const override { return true; }
-    bool isRowTextEnabled(int) const override { return true; }
+    bool isRowTextEnabled(int offset) const override { return rowsEnabled || offset == 0; }
     Qt::Alignment columnTextAlignment() const override { return alignment; }
     bool isFirstVisibleColumn() const override { return first; }
     bool isLastVisibleColumn() const override { return last; }
@@ -71,6 +75,20 @@ void sendWheel(QWidget *target, const QPoint &pixel, const QPoint &angle)
     QWheelEvent event(
         pos, target->mapToGlobal(pos), pixel, angle, Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
     QApplication::sendEvent(target, &event);
+}
+
+// The column as it paints, at a device pixel ratio. In place, the painter carries a clip of its own, under
+// which no row is copied from the shared cache: every pixel is painted where it lands.
+QImage renderColumn(QWidget &column, qreal ratio, bool inPlace)
+{
+    QImage image(column.size() * ratio, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    if (inPlace)
+        painter.setClipRect(column.rect());
+    column.render(&painter, QPoint(), QRegion(), QWidget::DrawChildren);
+    return image;
 }
 
 } // namespace
@@ -433,6 +451,68 @@ private Q_SLOTS:
         const QImage expected = render(fresh);
         QVERIFY(expected != before); // the change shows
         QCOMPARE(render(changed), expected);
+    }
+
+    // Rows are copied from a cache shared by every wheel. After any input of a row's pixels changes, a
+    // column that painted before must paint exactly what it paints in place.
+    void copiedRowsMatchRowsPaintedInPlace_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<qreal>("ratio");
+        const QStringList changes { QStringLiteral("nothing"), QStringLiteral("text"),
+            QStringLiteral("disabled rows"), QStringLiteral("not first"), QStringLiteral("not last"),
+            QStringLiteral("alignment"), QStringLiteral("width"), QStringLiteral("font"),
+            QStringLiteral("direction"), QStringLiteral("dark"), QStringLiteral("high contrast"),
+            QStringLiteral("hovered row") };
+        for (const qreal ratio : { 1.0, 2.0 }) {
+            for (const QString &change : changes)
+                QTest::addRow("%s at %g", qPrintable(change), ratio) << change << ratio;
+        }
+    }
+    void copiedRowsMatchRowsPaintedInPlace()
+    {
+        QFETCH(QString, change);
+        QFETCH(qreal, ratio);
+        const auto restoreTheme = qScopeGuard([] { VeloraElement::setTheme(VeloraElement::Theme::Light); });
+        RecordingColumn column;
+        column.label = QStringLiteral("Sep ");
+        column.resize(120, column.sizeHint().height());
+        const QImage before = renderColumn(column, ratio, false);
+        QCOMPARE(before, renderColumn(column, ratio, true));
+
+        if (change == QLatin1String("text")) {
+            column.label = QStringLiteral("Oct ");
+        } else if (change == QLatin1String("disabled rows")) {
+            column.rowsEnabled = false;
+        } else if (change == QLatin1String("not first")) {
+            column.first = false;
+        } else if (change == QLatin1String("not last")) {
+            column.last = false;
+        } else if (change == QLatin1String("alignment")) {
+            column.alignment = Qt::AlignRight;
+        } else if (change == QLatin1String("width")) {
+            column.resize(90, column.height());
+        } else if (change == QLatin1String("font")) {
+            QFont font = column.font();
+            font.setPixelSize(17);
+            column.setFont(font);
+        } else if (change == QLatin1String("direction")) {
+            column.alignment = Qt::AlignLeft;
+            column.setLayoutDirection(Qt::RightToLeft);
+        } else if (change == QLatin1String("dark")) {
+            VeloraElement::setTheme(VeloraElement::Theme::Dark);
+        } else if (change == QLatin1String("high contrast")) {
+            VeloraElement::setTheme(VeloraElement::Theme::HighContrast);
+        } else if (change == QLatin1String("hovered row")) {
+            QMouseEvent move(QEvent::MouseMove, column.rowRect(5).center(),
+                column.mapToGlobal(column.rowRect(5).center()), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+            QApplication::sendEvent(&column, &move);
+            QCOMPARE(column.hoverHit(), (PickerWheelHit { 3, 2 }));
+        }
+        const QImage after = renderColumn(column, ratio, false);
+        if (change != QLatin1String("nothing"))
+            QVERIFY(after != before); // the change shows
+        QCOMPARE(after, renderColumn(column, ratio, true));
     }
 
     void selectedBandRunsAcrossColumns()
