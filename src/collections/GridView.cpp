@@ -484,12 +484,11 @@ void GridView::paintEvent(QPaintEvent *event)
     const QRect area = vp->rect();
     {
         QPainter painter(vp);
-        painter.setRenderHint(QPainter::Antialiasing);
+        // Rectangle by rectangle, and antialiased only where whole pixels miss whole device pixels: a
+        // fill clipped against a scroll step's region, or an antialiased one, runs span by span.
+        painter.setRenderHint(QPainter::Antialiasing, !detail::fillsWholeDevicePixels(painter));
         if (d->backgroundVisible) {
-            // Rectangle by rectangle: one fill of the whole area would be clipped span by span against
-            // a scroll step's region.
-            for (const QRect &rect : event->region())
-                painter.fillRect(rect, colors.bgLayer);
+            detail::fillExposed(painter, event->region(), area, colors.bgLayer);
         } else {
             const bool preserve = property("veloraPreserveParentSurface").toBool()
                 || vp->property("veloraPreserveParentSurface").toBool();

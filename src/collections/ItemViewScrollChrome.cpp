@@ -15,6 +15,7 @@
 #include <QtWidgets/QScrollBar>
 
 #include <algorithm>
+#include <cmath>
 
 namespace velora::collections::detail {
 
@@ -230,26 +231,103 @@ bool followOverscroll(QWidget *viewport, int &shown, int offset, bool horizontal
     return true;
 }
 
+bool fillsWholeDevicePixels(const QPainter &painter)
+{
+    const QTransform transform = painter.deviceTransform();
+    const qreal scale = transform.m11();
+    return transform.type() <= QTransform::TxScale && scale >= 1 && scale == transform.m22()
+        && scale == std::round(scale) && transform.dx() == std::round(transform.dx())
+        && transform.dy() == std::round(transform.dy());
+}
+
 void fillExposed(QPainter &painter, const QRegion &region, const QRect &rect, const QColor &colour)
 {
     // Below 96 spans a fill stays on the painting thread.
     constexpr int kRowsPerRun = 64;
+    // Qt fills a rectangle in one go only when its clip is a rectangle or the largest rectangle of the
+    // clip's region holds it. Elsewhere in a step's region (the band beneath a bar, the edges along it)
+    // it clips span by span, after building clip lines for every row of the region, once per painter:
+    // within a region of several rectangles each part gets a clip of its own rectangle.
     const bool opaque = colour.alpha() == 255;
-    for (const QRect &part : region & rect) {
+    const bool userClip = painter.hasClipping();
+    bool ownClip = false;
+    const QRegion parts = region & rect;
+    const bool clip = region.rectCount() > 1;
+    for (const QRect &part : parts) {
+        if (clip && userClip) {
+            painter.save();
+            painter.setClipRect(part, Qt::IntersectClip);
+        } else if (clip) {
+            painter.setClipRect(part, Qt::ReplaceClip);
+            ownClip = true;
+        }
         if (opaque || part.height() <= kRowsPerRun) {
             painter.fillRect(part, colour);
-            continue;
+        } else {
+            for (int y = part.top(); y <= part.bottom(); y += kRowsPerRun)
+                painter.fillRect(QRect(part.left(), y, part.width(), std::min(kRowsPerRun, part.bottom() + 1 - y)),
+                    colour);
         }
-        for (int y = part.top(); y <= part.bottom(); y += kRowsPerRun)
-            painter.fillRect(
-                QRect(part.left(), y, part.width(), std::min(kRowsPerRun, part.bottom() + 1 - y)), colour);
+        if (clip && userClip)
+            painter.restore();
     }
+    if (ownClip)
+        painter.setClipping(false);
+}
+
+namespace {
+
+constexpr qreal kFrameRadius = 4;
+
+} // namespace
+
+void RoundedViewFrame::ensurePieces(const QSize &size)
+{
+    if (m_size == size)
+        return;
+    // Path subtraction is costly, and a path spanning the whole view is costly to fill on every frame:
+    // the four pieces are built once per size, each within its own small bounds.
+    const QRectF bounds(0, 0, size.width(), size.height());
+    QPainterPath rounded;
+    rounded.addRoundedRect(bounds, kFrameRadius, kFrameRadius);
+    const qreal r = std::min<qreal>(kFrameRadius, std::min(bounds.width(), bounds.height()) / 2);
+    const QPointF origins[] = { bounds.topLeft(), QPointF(bounds.right() - r, 0), QPointF(0, bounds.bottom() - r),
+        QPointF(bounds.right() - r, bounds.bottom() - r) };
+    for (int i = 0; i < 4; ++i) {
+        QPainterPath square;
+        square.addRect(QRectF(origins[i], QSizeF(r, r)));
+        m_cornerPieces[i] = square.subtracted(rounded).toFillPolygons();
+    }
+    m_size = size;
+}
+
+void RoundedViewFrame::drawPieces(QPainter &painter, int corner, const QRegion *region, const QColor &colour) const
+{
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(colour);
+    for (const QPolygonF &piece : m_cornerPieces[corner]) {
+        if (!region || region->intersects(piece.boundingRect().toAlignedRect()))
+            painter.drawPolygon(piece);
+    }
+}
+
+void RoundedViewFrame::drawArc(QPainter &painter, int corner, const QSize &size, const QColor &colour)
+{
+    // The outline of the rounded rectangle (0.5, 0.5, w - 1, h - 1), one quarter arc per corner.
+    painter.setPen(QPen(colour, 1.0, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
+    painter.setBrush(Qt::NoBrush);
+    const qreal d = 2 * kFrameRadius;
+    const qreal right = size.width() - 0.5 - d;
+    const qreal bottom = size.height() - 0.5 - d;
+    const QRectF arcs[] = { QRectF(0.5, 0.5, d, d), QRectF(right, 0.5, d, d), QRectF(0.5, bottom, d, d),
+        QRectF(right, bottom, d, d) };
+    const int starts[] = { 90, 0, 180, 270 };
+    painter.drawArc(arcs[corner], starts[corner] * 16, 90 * 16);
 }
 
 void RoundedViewFrame::paint(
     QPainter &painter, const QRegion &region, const QSize &size, const Colors &colors)
 {
-    constexpr qreal kRadius = 4;
     constexpr int reach = kScrolledCornerReach;
     const int w = size.width();
     const int h = size.height();
@@ -257,32 +335,8 @@ void RoundedViewFrame::paint(
         return;
     const QRect corners[] = { QRect(0, 0, reach, reach), QRect(w - reach, 0, reach, reach),
         QRect(0, h - reach, reach, reach), QRect(w - reach, h - reach, reach, reach) };
+    const bool wholePixels = fillsWholeDevicePixels(painter);
     painter.save();
-    painter.setRenderHint(QPainter::Antialiasing);
-    if (colors.corners.isValid()) {
-        if (m_size != size) {
-            // Path subtraction is costly, and a path spanning the whole view is costly to fill on every
-            // frame: the four pieces are built once per size, each within its own small bounds.
-            const QRectF bounds(0, 0, w, h);
-            QPainterPath rounded;
-            rounded.addRoundedRect(bounds, kRadius, kRadius);
-            const qreal r = std::min<qreal>(kRadius, std::min(bounds.width(), bounds.height()) / 2);
-            m_cornerPieces.clear();
-            for (const QPointF &corner : { bounds.topLeft(), QPointF(bounds.right() - r, 0),
-                     QPointF(0, bounds.bottom() - r), QPointF(bounds.right() - r, bounds.bottom() - r) }) {
-                QPainterPath square;
-                square.addRect(QRectF(corner, QSizeF(r, r)));
-                m_cornerPieces += square.subtracted(rounded).toFillPolygons();
-            }
-            m_size = size;
-        }
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(colors.corners);
-        for (const QPolygonF &piece : std::as_const(m_cornerPieces)) {
-            if (region.intersects(piece.boundingRect().toAlignedRect()))
-                painter.drawPolygon(piece);
-        }
-    }
     if (colors.stroke.isValid()) {
         // Over a known opaque colour the blended colour is known and filled as is.
         QColor edge = colors.stroke;
@@ -292,22 +346,57 @@ void RoundedViewFrame::paint(
             edge = QColor::fromRgbF(a * edge.redF() + (1 - a) * under.redF(),
                 a * edge.greenF() + (1 - a) * under.greenF(), a * edge.blueF() + (1 - a) * under.blueF());
         }
+        painter.setRenderHint(QPainter::Antialiasing, !wholePixels);
         fillExposed(painter, region, QRect(4, 0, std::max(0, w - 8), 1), edge);
         fillExposed(painter, region, QRect(4, h - 1, std::max(0, w - 8), 1), edge);
         fillExposed(painter, region, QRect(0, 4, 1, std::max(0, h - 8)), edge);
         fillExposed(painter, region, QRect(w - 1, 4, 1, std::max(0, h - 8)), edge);
-        // The outline of the rounded rectangle (0.5, 0.5, w - 1, h - 1), one quarter arc per corner.
-        painter.setPen(QPen(colors.stroke, 1.0, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
-        painter.setBrush(Qt::NoBrush);
-        const qreal d = 2 * kRadius;
-        const qreal right = w - 0.5 - d;
-        const qreal bottom = h - 0.5 - d;
-        const QRectF arcs[] = { QRectF(0.5, 0.5, d, d), QRectF(right, 0.5, d, d), QRectF(0.5, bottom, d, d),
-            QRectF(right, bottom, d, d) };
-        const int starts[] = { 90, 0, 180, 270 };
+    }
+    if (colors.corners.isValid())
+        ensurePieces(size);
+    if (wholePixels && w >= 2 * reach && h >= 2 * reach) {
+        // A step repaints all four corners, and the stroker and the antialiased fills of their arcs and
+        // pieces cost more than the rest of the frame: each corner's square is drawn once into an image
+        // per size, scale and colours, and copied from there. The squares lie apart, so each image
+        // holds its own corner alone.
+        const qreal scale = painter.deviceTransform().m11();
+        if (m_imageSize != size || m_imageScale != scale || m_imageCorners != colors.corners
+            || m_imageStroke != colors.stroke) {
+            for (int i = 0; i < 4; ++i) {
+                QImage image(QSize(reach, reach) * int(scale), QImage::Format_ARGB32_Premultiplied);
+                image.setDevicePixelRatio(scale);
+                image.fill(Qt::transparent);
+                QPainter corner(&image);
+                corner.setRenderHint(QPainter::Antialiasing);
+                corner.translate(-corners[i].topLeft());
+                if (colors.corners.isValid())
+                    drawPieces(corner, i, nullptr, colors.corners);
+                if (colors.stroke.isValid())
+                    drawArc(corner, i, size, colors.stroke);
+                corner.end();
+                m_cornerImages[i] = image;
+            }
+            m_imageSize = size;
+            m_imageScale = scale;
+            m_imageCorners = colors.corners;
+            m_imageStroke = colors.stroke;
+        }
+        painter.setRenderHint(QPainter::Antialiasing, false);
         for (int i = 0; i < 4; ++i) {
             if (region.intersects(corners[i]))
-                painter.drawArc(arcs[i], starts[i] * 16, 90 * 16);
+                painter.drawImage(corners[i].topLeft(), m_cornerImages[i]);
+        }
+    } else {
+        painter.setRenderHint(QPainter::Antialiasing);
+        if (colors.corners.isValid()) {
+            for (int i = 0; i < 4; ++i)
+                drawPieces(painter, i, &region, colors.corners);
+        }
+        if (colors.stroke.isValid()) {
+            for (int i = 0; i < 4; ++i) {
+                if (region.intersects(corners[i]))
+                    drawArc(painter, i, size, colors.stroke);
+            }
         }
     }
     painter.restore();

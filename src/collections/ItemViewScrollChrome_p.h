@@ -9,9 +9,11 @@
 #include <QtCore/QSize>
 #include <QtCore/QString>
 #include <QtGui/QColor>
+#include <QtGui/QImage>
 #include <QtGui/QPolygonF>
 #include <QtGui/QRegion>
 
+#include <array>
 #include <functional>
 #include <initializer_list>
 #include <memory>
@@ -95,6 +97,12 @@ VELORA_EXPORT void scrollViewport(
 VELORA_EXPORT bool followOverscroll(QWidget *viewport, int &shown, int offset, bool horizontal,
     std::initializer_list<const QWidget *> overlays);
 
+/// True when whole pixels of the painter's coordinates fall on whole device pixels, so that a fill of
+/// whole pixels gives the same pixels with or without antialiasing. An antialiased fill goes through the
+/// rasterizer span by span, which for a band or an edge a few pixels wide costs a span a row: such
+/// fills are cheaper with antialiasing off where this holds.
+VELORA_EXPORT bool fillsWholeDevicePixels(const QPainter &painter);
+
 /// Fills the part of @p rect that lies in @p region (both in the painter's coordinates) with @p colour,
 /// rectangle by rectangle. A fill that a scroll step's region clips runs span by span, one a row; Qt's
 /// raster engine hands a translucent fill of many such spans to its painting threads, and for a band
@@ -128,8 +136,20 @@ public:
     void paint(QPainter &painter, const QRegion &region, const QSize &size, const Colors &colors);
 
 private:
+    void ensurePieces(const QSize &size);
+    /// Draws the pieces of @p corner (0 to 3: top left, top right, bottom left, bottom right) that
+    /// meet @p region, or all of them without one.
+    void drawPieces(QPainter &painter, int corner, const QRegion *region, const QColor &colour) const;
+    static void drawArc(QPainter &painter, int corner, const QSize &size, const QColor &colour);
+
     QSize m_size;
-    QList<QPolygonF> m_cornerPieces;
+    std::array<QList<QPolygonF>, 4> m_cornerPieces;
+    // Each corner's square as drawn, for the size, device scale and colours below.
+    std::array<QImage, 4> m_cornerImages;
+    QSize m_imageSize;
+    qreal m_imageScale = 0;
+    QColor m_imageCorners;
+    QColor m_imageStroke;
 };
 
 /*!

@@ -857,6 +857,52 @@ private Q_SLOTS:
         QCOMPARE(whole.pixelColor(150, 200), layer);
     }
 
+    // The frame keeps its corners drawn from one paint to the next: after any of their inputs changes,
+    // a frame that painted before paints what a frame painting for the first time paints.
+    void roundedFrameCornersFollowTheirInputs_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<qreal>("scale");
+        QTest::addColumn<QColor>("corners");
+        QTest::addColumn<QColor>("stroke");
+        const QColor corners(243, 243, 243);
+        const QColor stroke(0, 0, 0, 40);
+        QTest::newRow("size") << QSize(120, 90) << qreal(1) << corners << stroke;
+        QTest::newRow("scale") << QSize(300, 400) << qreal(2) << corners << stroke;
+        QTest::newRow("corner colour") << QSize(300, 400) << qreal(1) << QColor(20, 20, 20) << stroke;
+        QTest::newRow("stroke colour") << QSize(300, 400) << qreal(1) << corners << QColor(200, 0, 0, 160);
+        QTest::newRow("no corners") << QSize(300, 400) << qreal(1) << QColor() << stroke;
+        QTest::newRow("tiny") << QSize(10, 9) << qreal(1) << corners << stroke;
+    }
+
+    void roundedFrameCornersFollowTheirInputs()
+    {
+        QFETCH(QSize, size);
+        QFETCH(qreal, scale);
+        QFETCH(QColor, corners);
+        QFETCH(QColor, stroke);
+        using velora::collections::detail::RoundedViewFrame;
+        const auto paint = [](RoundedViewFrame &frame, const QSize &size, qreal scale,
+                               const RoundedViewFrame::Colors &colors) {
+            QImage image(size * int(scale), QImage::Format_ARGB32_Premultiplied);
+            image.setDevicePixelRatio(scale);
+            image.fill(QColor(251, 251, 251));
+            QPainter painter(&image);
+            frame.paint(painter, QRegion(QRect(QPoint(), size)), size, colors);
+            return image;
+        };
+        RoundedViewFrame::Colors first;
+        first.corners = QColor(243, 243, 243);
+        first.stroke = QColor(0, 0, 0, 40);
+        RoundedViewFrame used;
+        paint(used, QSize(300, 400), 1, first);
+        RoundedViewFrame::Colors colors;
+        colors.corners = corners;
+        colors.stroke = stroke;
+        RoundedViewFrame fresh;
+        QCOMPARE(paint(used, size, scale, colors), paint(fresh, size, scale, colors));
+    }
+
     // Over a pattern the pixels must not move: a step repaints the viewport and the screen stays right.
     void translucentViewportOverPatternRepaintsAll()
     {
