@@ -59,7 +59,12 @@ void ScrollView::Private::init()
     floatingVerticalBar->hide();
 
     QScrollBar *vertical = q->verticalScrollBar();
-    QObject::connect(vertical, &QAbstractSlider::rangeChanged, q, [this] { syncFloatingScrollBar(); });
+    QObject::connect(vertical, &QAbstractSlider::rangeChanged, q, [this] {
+        syncFloatingScrollBar();
+        updatePanGrab();
+    });
+    QObject::connect(q->horizontalScrollBar(), &QAbstractSlider::rangeChanged, q, [this] { updatePanGrab(); });
+    updatePanGrab();
     QObject::connect(vertical, &QAbstractSlider::valueChanged, floatingVerticalBar, [this](int value) {
         if (floatingVerticalBar->value() != value)
             floatingVerticalBar->setValue(value);
@@ -295,6 +300,23 @@ void ScrollView::Private::updatePinchGrab()
         else
             widget->ungrabGesture(Qt::PinchGesture);
     }
+}
+
+void ScrollView::Private::updatePanGrab()
+{
+    // A pan over a view with nothing to scroll moves nothing, yet the grab sends every event of every
+    // widget inside through gesture recognition and keeps the pan from an enclosing view that could scroll.
+    const QScrollBar *horizontal = q->horizontalScrollBar();
+    const QScrollBar *vertical = q->verticalScrollBar();
+    const bool scrollable =
+        horizontal->maximum() > horizontal->minimum() || vertical->maximum() > vertical->minimum();
+    if (scrollable == panGrabbed)
+        return;
+    panGrabbed = scrollable;
+    if (scrollable)
+        q->viewport()->grabGesture(Qt::PanGesture);
+    else
+        q->viewport()->ungrabGesture(Qt::PanGesture);
 }
 
 bool ScrollView::Private::wouldContainItself(const QWidget *widget) const

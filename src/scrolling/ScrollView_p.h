@@ -72,6 +72,8 @@ public:
     /// Grabs pinch gestures on the view, its viewport and its content while zoom is enabled, and lets
     /// them go otherwise.
     void updatePinchGrab();
+    /// Lets Qt's touch panning grab the viewport only while either bar has a range to pan through.
+    void updatePanGrab();
     bool handleZoomEvent(QEvent *event, QObject *source);
 
     ScrollView *const q;
@@ -91,6 +93,7 @@ public:
     QPointer<QWidget> contentPreviousParent;
     WidgetOwnership contentOwnership = WidgetOwnership::Owned;
     bool settingContent = false;
+    bool panGrabbed = true; // Qt's scroll area grabs on its viewport as it is built
 
     ZoomMode zoomMode = ZoomMode::Disabled;
     double zoomFactor = 1.0;

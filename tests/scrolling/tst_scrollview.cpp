@@ -12,6 +12,8 @@
 #include <QtWidgets/QScrollBar>
 #include <QtWidgets/QVBoxLayout>
 
+#include <memory>
+
 using velora::MotionPolicy;
 using velora::WidgetOwnership;
 using velora::scrolling::ScrollBar;
@@ -77,6 +79,8 @@ private Q_SLOTS:
     void refusesToHoldItselfOrAnAncestor();
     void widgetFromInsideTheOldContentSurvivesIt();
     void themeFillsTheViewport();
+    void panScrollsOnlyAViewWithRoom_data();
+    void panScrollsOnlyAViewWithRoom();
 };
 
 void ScrollViewTest::init()
@@ -449,6 +453,49 @@ void ScrollViewTest::themeFillsTheViewport()
     QCOMPARE(view.viewport()->palette().color(QPalette::Base), view.themeColorsRef().bgCanvas);
     velora::VeloraElement::setTheme(velora::VeloraElement::Theme::Light);
     QCOMPARE(view.viewport()->palette().color(QPalette::Window), view.themeColorsRef().bgCanvas);
+}
+
+
+void ScrollViewTest::panScrollsOnlyAViewWithRoom_data()
+{
+    QTest::addColumn<int>("innerContentHeight");
+    QTest::addColumn<bool>("innerScrolls");
+    QTest::newRow("inner view with nothing to scroll passes the pan on") << 60 << false;
+    QTest::newRow("inner view with room keeps it") << 600 << true;
+}
+
+// Two fingers drag upwards over a view nested in the content of a taller view: the innermost view that
+// can scroll pans, and a view with nothing to scroll neither pans nor keeps the pan from its outer view.
+void ScrollViewTest::panScrollsOnlyAViewWithRoom()
+{
+    QFETCH(int, innerContentHeight);
+    QFETCH(bool, innerScrolls);
+    ScrollView outer;
+    outer.resize(200, 200);
+    auto *page = new QWidget;
+    page->resize(200, 1000);
+    outer.setContentWidget(page);
+    auto *inner = new ScrollView(page);
+    inner->setGeometry(0, 0, 180, 150);
+    auto *innerContent = new QWidget;
+    innerContent->resize(160, innerContentHeight);
+    inner->setContentWidget(innerContent);
+    outer.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&outer));
+
+    std::unique_ptr<QPointingDevice> device(QTest::createTouchDevice());
+    const QPoint start = innerContent->mapTo(&outer, QPoint(80, 50));
+    QTest::touchEvent(&outer, device.get()).press(0, start, &outer).press(1, start + QPoint(30, 0), &outer);
+    for (int step = 1; step <= 6; ++step) {
+        const QPoint at = start - QPoint(0, 8 * step);
+        QTest::touchEvent(&outer, device.get()).move(0, at, &outer).move(1, at + QPoint(30, 0), &outer);
+    }
+    const QPoint end = start - QPoint(0, 48);
+    QTest::touchEvent(&outer, device.get()).release(0, end, &outer).release(1, end + QPoint(30, 0), &outer);
+    QCoreApplication::processEvents();
+
+    QCOMPARE(inner->verticalScrollBar()->value() > 0, innerScrolls);
+    QCOMPARE(outer.verticalScrollBar()->value() > 0, !innerScrolls);
 }
 
 ZUZEZUZA_TEST(ScrollViewTest);
