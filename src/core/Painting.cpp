@@ -127,13 +127,20 @@ QRgb premultipliedByPainter(const QColor &color)
 // Blends the premultiplied @p source over the device rectangle @p area, painted with an identity
 // device transform, as an image: a translucent colour filled through fillRect() costs a blend call per
 // scan line, which dominates a tall, narrow run, while an image blends with the same per-pixel result.
+// The image goes in bands of a few dozen lines: the raster engine hands a blend of about a hundred
+// lines or more to worker threads and waits for them, which for a run one pixel wide costs far more
+// than the blend itself, and on a loaded machine waits until those threads are scheduled.
 void blendDeviceRect(QPainter &painter, const QRect &area, QRgb source)
 {
     if (area.isEmpty())
         return;
-    QImage run(area.size(), QImage::Format_ARGB32_Premultiplied);
+    constexpr int kBandLines = 64;
+    QImage run(area.width(), std::min(area.height(), kBandLines), QImage::Format_ARGB32_Premultiplied);
     run.fill(source);
-    painter.drawImage(area.topLeft(), run);
+    for (int top = area.top(); top <= area.bottom(); top += kBandLines) {
+        const int lines = std::min(kBandLines, area.bottom() + 1 - top);
+        painter.drawImage(QPoint(area.left(), top), run, QRect(0, 0, area.width(), lines));
+    }
 }
 
 void fillDeviceRect(QPainter &painter, const QRect &area, const QColor &color)
