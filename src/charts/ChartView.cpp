@@ -78,6 +78,9 @@ void ChartViewPrivate::resetTransientCursor()
 void ChartViewPrivate::invalidate(bool immediate)
 {
     projectionDirty = true;
+    // Painting reads the models' names and labels live, so even a change that re-projects only with
+    // the next frame shows on the next paint.
+    invalidateLayer();
     resetTransientCursor();
     q->updateGeometry();
     if (immediate) {
@@ -527,6 +530,8 @@ void ChartView::hideEvent(QHideEvent *event)
     // projectionDirty stays as it is, so that a hidden view catches up when it is shown again.
     d->frameTimer.stop();
     d->resetTransientCursor();
+    // A hidden chart keeps no copy of its pixels; the first paint after showing repaints them anyway.
+    d->releaseLayer();
     QWidget::hideEvent(event);
 }
 
@@ -542,6 +547,11 @@ void ChartView::changeEvent(QEvent *event)
     case QEvent::LayoutDirectionChange:
     case QEvent::FontChange:
         d->invalidate(true);
+        break;
+    case QEvent::LanguageChange:
+        // The chart's texts are translated while painting.
+        d->invalidateLayer();
+        update();
         break;
     default:
         break;

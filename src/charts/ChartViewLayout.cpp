@@ -257,6 +257,7 @@ void ChartViewPrivate::project()
         }
     }
     ++projectionBuildCount;
+    invalidateLayer();
     projectionDirty = false;
     frameDue = false;
     queueReadoutSync();

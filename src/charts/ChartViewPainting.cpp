@@ -1,6 +1,7 @@
 #include "charts/ChartView_p.h"
 
 #include "core/Painting.h"
+#include "core/Painting_p.h"
 
 #include <QtGui/QFontMetricsF>
 #include <QtGui/QPainter>
@@ -62,83 +63,231 @@ void ChartView::paintEvent(QPaintEvent *)
 
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const VeloraElement::Colors &colors = themeColorsRef();
-    const double w = width();
-    const double h = height();
-    const int code = d->renderer->layout();
-    const bool sparkline = code == detail::ChartRenderer::SparklineLayout;
-    const double radius = themeRadius().overlay;
-
-    if (!sparkline) {
-        painting::paintRoundedSurface(
-            painter, QRectF(0, 0, w, h), { colors.bgLayer, d->borderColor(), 1.0, radius });
-    }
+    d->paintChart(painter);
     if (!isEnabled())
+        painter.setOpacity(0.45);
+    d->paintCursor(painter);
+
+    if (hasFocus() && isEnabled() && d->focusVisible) {
+        const double radius = themeRadius().overlay;
+        painter.setOpacity(1.0);
+        painter.setBrush(Qt::NoBrush);
+        painter.setPen(QPen(themeColorsRef().accentDefault, 2.0));
+        painter.drawRoundedRect(QRectF(2, 2, width() - 4, height() - 4), radius, radius);
+    }
+}
+
+void ChartViewPrivate::invalidateLayer()
+{
+    ++layerGeneration;
+}
+
+ChartViewPrivate::LayerKey ChartViewPrivate::layerKey(double scale) const
+{
+    const VeloraElement::Colors &colors = q->themeColorsRef();
+    LayerKey key;
+    key.generation = layerGeneration;
+    key.size = q->size();
+    key.scale = scale;
+    key.enabled = q->isEnabled();
+    key.theme = q->effectiveTheme();
+    key.direction = q->layoutDirection();
+    key.locale = q->locale();
+    key.colours = { colors.bgLayer, borderColor(), colors.textPrimary, colors.textSecondary,
+        colors.strokeDivider, colors.accentDefault };
+    for (const Role role : { Role::Caption, Role::BodyStrong, Role::Subtitle, Role::Title })
+        key.fonts.append(q->themeFont(role).toQFont());
+    key.radius = q->themeRadius().overlay;
+    return key;
+}
+
+void ChartViewPrivate::paintChart(QPainter &painter)
+{
+    const QSize size = q->size();
+    // Only a copy that lands on whole device pixels at the scale it was painted for reproduces
+    // painting; anything else (a rotated or fractional render, a clip of the painter's own) paints
+    // directly. A sparkline has no card: all of it blends with what lies behind the view, and a copy
+    // of a blend rounds differently from the blend.
+    const double scale = layerEnabled && renderer->layout() != detail::ChartRenderer::SparklineLayout
+        ? painting::detail::wholePixelCopyScale(painter, QRectF(QPointF(0, 0), QSizeF(size)), true)
+        : 0.0;
+    if (scale <= 0.0 || size.isEmpty()) {
+        paintCard(painter);
+        paintBody(painter);
+        return;
+    }
+    LayerKey key = layerKey(scale);
+    if (key != layerKeyPainted) {
+        layerKeyPainted = std::move(key);
+        paintLayer(scale);
+    }
+    if (layerCorner <= 0) {
+        paintCard(painter);
+        paintBody(painter);
+        return;
+    }
+    painter.drawImage(QPointF(0, 0), layer);
+    painter.save();
+    painter.setClipRegion(cardCorners(QRect(QPoint(0, 0), size), layerCorner));
+    paintCard(painter);
+    painter.restore();
+}
+
+void ChartViewPrivate::paintLayer(double scale)
+{
+    // The card's rounded corners are antialiased against what lies behind the view, so they are left
+    // clear in the layer and painted directly over the copy. That needs squares of whole device pixels
+    // around them that nothing but the card reaches, and an opaque card everywhere else.
+    const QSize size = q->size();
+    const int radius = std::max(0, q->themeRadius().overlay);
+    int corner = 0;
+    for (int side = radius + 2; side <= radius + 66 && corner == 0; ++side) {
+        if (std::abs(side * scale - std::round(side * scale)) < 1e-6)
+            corner = side;
+    }
+    layerCorner = 0;
+    if (corner == 0 || 2 * corner > size.width() || 2 * corner > size.height()) {
+        layer = QImage();
+        return;
+    }
+    const QSize pixels(int(std::lround(size.width() * scale)), int(std::lround(size.height() * scale)));
+    if (layer.size() != pixels || layer.devicePixelRatio() != scale) {
+        layer = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+        layer.setDevicePixelRatio(scale);
+    }
+    layer.fill(Qt::transparent);
+    const QRegion corners = cardCorners(QRect(QPoint(0, 0), pixels), int(std::lround(corner * scale)));
+    const auto opaqueOutside = [this, &corners] {
+        for (const QRect &band : QRegion(layer.rect()) - corners) {
+            for (int y = band.top(); y <= band.bottom(); ++y) {
+                const auto *line = reinterpret_cast<const QRgb *>(layer.constScanLine(y));
+                if (std::any_of(line + band.left(), line + band.right() + 1,
+                        [](QRgb pixel) { return qAlpha(pixel) != 255; })) {
+                    return false;
+                }
+            }
+        }
+        return true;
+    };
+
+    QPainter content(&layer);
+    // The state that a painter opened on the view starts with.
+    content.setLayoutDirection(q->layoutDirection());
+    content.setFont(q->font());
+    content.setPen(q->palette().color(q->foregroundRole()));
+    content.setBrush(q->palette().brush(q->backgroundRole()));
+    content.setRenderHint(QPainter::Antialiasing);
+    paintCard(content);
+    QList<QImage> card;
+    for (const QRect &square : corners)
+        card.append(layer.copy(square));
+    bool usable = opaqueOutside();
+    if (usable)
+        paintBody(content);
+    content.end();
+    qsizetype i = 0;
+    for (const QRect &square : corners)
+        usable = usable && layer.copy(square) == card.at(i++);
+    if (!usable) {
+        layer = QImage();
+        return;
+    }
+    for (const QRect &square : corners) {
+        for (int y = square.top(); y <= square.bottom(); ++y)
+            std::fill_n(reinterpret_cast<QRgb *>(layer.scanLine(y)) + square.left(), square.width(), QRgb(0));
+    }
+    layerCorner = corner;
+}
+
+void ChartViewPrivate::releaseLayer()
+{
+    layer = QImage();
+    layerKeyPainted = LayerKey();
+    layerCorner = 0;
+}
+
+QRegion ChartViewPrivate::cardCorners(const QRect &bounds, int side)
+{
+    QRegion corners;
+    corners += QRect(bounds.left(), bounds.top(), side, side);
+    corners += QRect(bounds.right() + 1 - side, bounds.top(), side, side);
+    corners += QRect(bounds.left(), bounds.bottom() + 1 - side, side, side);
+    corners += QRect(bounds.right() + 1 - side, bounds.bottom() + 1 - side, side, side);
+    return corners;
+}
+
+void ChartViewPrivate::paintCard(QPainter &painter) const
+{
+    if (renderer->layout() == detail::ChartRenderer::SparklineLayout)
+        return;
+    painting::paintRoundedSurface(painter, QRectF(QPointF(0, 0), QSizeF(q->size())),
+        { q->themeColorsRef().bgLayer, borderColor(), 1.0, double(q->themeRadius().overlay) });
+}
+
+void ChartViewPrivate::paintBody(QPainter &painter) const
+{
+    const VeloraElement::Colors &colors = q->themeColorsRef();
+    const double w = q->width();
+    const int code = renderer->layout();
+    const bool sparkline = code == detail::ChartRenderer::SparklineLayout;
+
+    if (!q->isEnabled())
         painter.setOpacity(0.45);
 
     if (!sparkline) {
         const double textWidth = w - 48;
-        if (!d->title.isEmpty()) {
-            painter.setFont(themeFont(Role::Subtitle).toQFont());
+        if (!title.isEmpty()) {
+            painter.setFont(q->themeFont(Role::Subtitle).toQFont());
             painter.setPen(colors.textPrimary);
-            drawText(painter, QRectF(24, 24, textWidth, 28), Qt::AlignLeft | Qt::AlignVCenter, d->title,
-                textWidth);
+            drawText(
+                painter, QRectF(24, 24, textWidth, 28), Qt::AlignLeft | Qt::AlignVCenter, title, textWidth);
         }
-        if (!d->subtitle.isEmpty()) {
-            painter.setFont(themeFont(Role::Caption).toQFont());
+        if (!subtitle.isEmpty()) {
+            painter.setFont(q->themeFont(Role::Caption).toQFont());
             painter.setPen(colors.textSecondary);
-            drawText(painter, QRectF(24, d->title.isEmpty() ? 24 : 56, textWidth, 16),
-                Qt::AlignLeft | Qt::AlignVCenter, d->subtitle, textWidth);
+            drawText(painter, QRectF(24, title.isEmpty() ? 24 : 56, textWidth, 16),
+                Qt::AlignLeft | Qt::AlignVCenter, subtitle, textWidth);
         }
-        d->paintAxes(painter);
-        d->paintLegend(painter);
+        paintAxes(painter);
+        paintLegend(painter);
     }
 
     painter.save();
-    const bool tightClip = d->renderer->categories() || code == detail::ChartRenderer::RadialLayout;
-    painter.setClipRect(tightClip ? d->plotRect : d->plotRect.adjusted(-4, -4, 4, 4));
-    for (qsizetype i = 0; i < d->projections.size(); ++i)
-        d->renderer->paint(painter, d->context(int(i)), d->projections.at(i));
+    const bool tightClip = renderer->categories() || code == detail::ChartRenderer::RadialLayout;
+    painter.setClipRect(tightClip ? plotRect : plotRect.adjusted(-4, -4, 4, 4));
+    for (qsizetype i = 0; i < projections.size(); ++i)
+        renderer->paint(painter, context(int(i)), projections.at(i));
     painter.restore();
 
-    const QRectF plot = d->plotRect;
-    const double inner = d->renderer->innerRadius();
-    if (inner > 0 && !d->loading && d->renderedPointCount != 0) {
+    const QRectF plot = plotRect;
+    const double inner = renderer->innerRadius();
+    if (inner > 0 && !loading && renderedPointCount != 0) {
         const double textWidth = inner * plot.width() - 20;
         const double x = plot.left() + plot.width() / 2 - textWidth / 2;
         const double c = plot.top() + plot.height() / 2;
-        if (!d->centerText.isEmpty()) {
-            painter.setFont(themeFont(Role::Title).toQFont());
+        if (!centerText.isEmpty()) {
+            painter.setFont(q->themeFont(Role::Title).toQFont());
             painter.setPen(colors.textPrimary);
-            drawText(
-                painter, QRectF(x, c - 30, textWidth, 36), Qt::AlignCenter, d->centerText, int(textWidth));
+            drawText(painter, QRectF(x, c - 30, textWidth, 36), Qt::AlignCenter, centerText, int(textWidth));
         }
-        if (!d->centerCaption.isEmpty()) {
-            painter.setFont(themeFont(Role::Caption).toQFont());
+        if (!centerCaption.isEmpty()) {
+            painter.setFont(q->themeFont(Role::Caption).toQFont());
             painter.setPen(colors.textSecondary);
             drawText(
-                painter, QRectF(x, c + 8, textWidth, 20), Qt::AlignCenter, d->centerCaption, int(textWidth));
+                painter, QRectF(x, c + 8, textWidth, 20), Qt::AlignCenter, centerCaption, int(textWidth));
         }
     }
 
-    if (!sparkline && (d->renderedPointCount == 0 || d->loading)) {
-        painter.setFont(themeFont(Role::BodyStrong).toQFont());
+    if (!sparkline && (renderedPointCount == 0 || loading)) {
+        painter.setFont(q->themeFont(Role::BodyStrong).toQFont());
         painter.setPen(colors.textPrimary);
-        painter.drawText(
-            plot.translated(0, -14), Qt::AlignCenter, d->loading ? tr("Preparing data") : tr("No data yet"));
-        painter.setFont(themeFont(Role::Caption).toQFont());
+        painter.drawText(plot.translated(0, -14), Qt::AlignCenter,
+            loading ? ChartView::tr("Preparing data") : ChartView::tr("No data yet"));
+        painter.setFont(q->themeFont(Role::Caption).toQFont());
         painter.setPen(colors.textSecondary);
         painter.drawText(plot.translated(0, 14), Qt::AlignCenter,
-            d->loading ? tr("The chart will appear when ready.") : tr("Add a series to see it here."));
-    }
-
-    d->paintCursor(painter);
-
-    if (hasFocus() && isEnabled() && d->focusVisible) {
-        painter.setOpacity(1.0);
-        painter.setBrush(Qt::NoBrush);
-        painter.setPen(QPen(colors.accentDefault, 2.0));
-        painter.drawRoundedRect(QRectF(2, 2, w - 4, h - 4), radius, radius);
+            loading ? ChartView::tr("The chart will appear when ready.")
+                    : ChartView::tr("Add a series to see it here."));
     }
 }
 

@@ -6,10 +6,15 @@
 #include "charts/ChartView.h"
 
 #include <QtCore/QList>
+#include <QtCore/QLocale>
 #include <QtCore/QMetaObject>
 #include <QtCore/QPointer>
+#include <QtCore/QSize>
 #include <QtCore/QTimer>
 #include <QtGui/QColor>
+#include <QtGui/QFont>
+#include <QtGui/QImage>
+#include <QtGui/QRegion>
 
 #include <memory>
 #include <utility>
@@ -38,6 +43,23 @@ public:
         QString title;
         QList<detail::ReadoutRow> rows;
         QList<QPointF> markers; ///< one dot per row when points are highlighted
+    };
+
+    /// What the chart layer was painted from besides the view's own state, which advances
+    /// layerGeneration instead: theme values are read live by painting, so they are compared.
+    struct LayerKey
+    {
+        quint64 generation = 0;
+        QSize size;
+        double scale = 0.0;
+        bool enabled = true;
+        VeloraElement::Theme theme = VeloraElement::Theme::Light;
+        Qt::LayoutDirection direction = Qt::LeftToRight;
+        QLocale locale;
+        QList<QColor> colours;
+        QList<QFont> fonts;
+        int radius = 0;
+        bool operator==(const LayerKey &) const = default;
     };
 
     explicit ChartViewPrivate(ChartView *owner);
@@ -71,6 +93,21 @@ public:
     QColor trackColor() const;
 
     // Painting.
+    /// Everything below the cursor and the focus ring: copied from the layer where a copy lands exactly
+    /// as painting would, after repainting the layer when what it shows has changed; else painted.
+    void paintChart(QPainter &painter);
+    /// Repaints @c layer at @p scale device pixels per pixel and sets @c layerCorner.
+    void paintLayer(double scale);
+    /// Frees the layer; the next paint repaints it.
+    void releaseLayer();
+    /// The four squares of @p side pixels in the corners of @p bounds.
+    static QRegion cardCorners(const QRect &bounds, int side);
+    void paintCard(QPainter &painter) const;
+    /// Header, axes, legend, series, centre texts and the empty state, over the card.
+    void paintBody(QPainter &painter) const;
+    LayerKey layerKey(double scale) const;
+    /// The layer no longer shows the view's state; called wherever that state changes.
+    void invalidateLayer();
     void paintAxes(QPainter &painter) const;
     void paintLegend(QPainter &painter) const;
     QColor borderColor() const;
@@ -128,6 +165,13 @@ public:
     QRectF plotRect;
     QRectF legendRect;
     QPointF hoverPosition;
+    QImage layer; ///< the card and body in device pixels, the card's corners left clear
+    LayerKey layerKeyPainted; ///< what @c layer was painted from
+    /// Side of the corner squares painted directly over the copy; 0 when the layer cannot be copied
+    /// (painted over the corners, or a card that is not opaque), so that the view paints directly.
+    int layerCorner = 0;
+    quint64 layerGeneration = 0;
+    bool layerEnabled = true; ///< false paints every frame directly (a reference for tests)
 };
 
 /// The display colour of a palette colour: unchanged when it contrasts 3.1:1 with the four surface

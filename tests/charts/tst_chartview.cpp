@@ -11,11 +11,15 @@
 #include "charts/PieChart.h"
 #include "charts/ScatterChart.h"
 #include "charts/Sparkline.h"
+#include "core/ThemeRegistry.h"
 
+#include <QtCore/QJsonObject>
 #include <QtCore/QThread>
+#include <QtCore/QTranslator>
 #include <QtGui/QImage>
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
+#include <QtWidgets/QWidget>
 
 #include <cmath>
 #include <functional>
@@ -78,7 +82,79 @@ struct ThemeScope
     ~ThemeScope() { velora::VeloraElement::setTheme(saved); }
 };
 
+// Translates one source text of the chart view.
+class OneTextTranslator : public QTranslator
+{
+public:
+    OneTextTranslator(QString source, QString translation)
+        : m_source(std::move(source))
+        , m_translation(std::move(translation))
+    { }
+    bool isEmpty() const override { return false; }
+    QString translate(const char *context, const char *source, const char *, int) const override
+    {
+        return QByteArrayView(context) == "velora::charts::ChartView" && QString::fromUtf8(source) == m_source
+            ? m_translation
+            : QString();
+    }
+
+private:
+    QString m_source;
+    QString m_translation;
+};
+
+// Restores the theme tokens a test changed.
+struct RegistryScope
+{
+    velora::ThemeRegistry::ExtendedSnapshot saved = velora::ThemeRegistry::instance().extendedSnapshot();
+    ~RegistryScope() { velora::ThemeRegistry::instance().applyExtendedSnapshot(saved); }
+};
+
+// A chart of two noisy series of 3,000 rows in a window, with a current point so that the cursor
+// is painted over the chart.
+struct LayerFixture
+{
+    std::unique_ptr<QTranslator> translator;
+    std::vector<std::unique_ptr<ChartModel>> models;
+    QWidget window;
+    ChartView *view = nullptr;
+
+    explicit LayerFixture(ChartView::ChartType type)
+    {
+        window.resize(560, 400);
+        view = new ChartView(&window);
+        view->setGeometry(20, 20, 520, 360);
+        view->setChartType(type);
+        view->setTitle(QStringLiteral("Revenue"));
+        view->setCenterText(QStringLiteral("1.2k"));
+        for (int s = 0; s < 2; ++s) {
+            QList<QPointF> points;
+            for (int i = 0; i < 3000; ++i) {
+                const double x = double(i);
+                points.append(QPointF(x, 0.65 + 0.5 * std::sin(x * 0.01 + s) + 0.1 * std::sin(x * 0.37)));
+            }
+            models.push_back(modelOf(points, QStringLiteral("Series %1").arg(s + 1)));
+            view->addSeries(models.back().get());
+        }
+        view->setCurrentPoint(0, 1500);
+    }
+};
+
+using LayerChange = std::function<void(LayerFixture &)>;
+
+// The view rendered as the backing store would receive it, at @p ratio device pixels per pixel.
+QImage shot(ChartView &view, double ratio)
+{
+    QImage image((QSizeF(view.size()) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio);
+    image.fill(Qt::transparent);
+    view.render(&image);
+    return image;
+}
+
 } // namespace
+
+Q_DECLARE_METATYPE(LayerChange)
 
 class ChartViewTest : public QObject
 {
@@ -116,6 +192,8 @@ private Q_SLOTS:
     void categoryTexts();
     void paintsEveryTypeInEveryTheme_data();
     void paintsEveryTypeInEveryTheme();
+    void keptLayerPaintsAsDirectPainting_data();
+    void keptLayerPaintsAsDirectPainting();
 };
 
 void ChartViewTest::newViewHasItsDefaults()
@@ -911,6 +989,164 @@ void ChartViewTest::paintsEveryTypeInEveryTheme()
     QVERIFY(empty != full);
     view.setEnabled(false);
     QVERIFY(render() != empty || type == ChartView::Sparkline);
+}
+
+void ChartViewTest::keptLayerPaintsAsDirectPainting_data()
+{
+    QTest::addColumn<ChartView::ChartType>("type");
+    QTest::addColumn<LayerChange>("change");
+    QTest::addColumn<bool>("nextFrame");
+    QTest::addColumn<double>("extraRatio");
+    QTest::addColumn<bool>("copied");
+    QTest::addColumn<bool>("shown");
+    struct Options
+    {
+        bool nextFrame = false; ///< a data change, shown after the frame limiter's next frame
+        double extraRatio = 0.0; ///< added to the view's ratio for the rendering after the change
+        bool copied = true; ///< that rendering copies the layer
+        bool shown = true; ///< false: never shown, so theme broadcasts reach the view only later
+    };
+    const auto row
+        = [](const char *name, ChartView::ChartType type, LayerChange change, Options options = {}) {
+              QTest::newRow(name) << type << std::move(change) << options.nextFrame << options.extraRatio
+                                  << options.copied << options.shown;
+          };
+    row("cursor moved", ChartView::Line, [](LayerFixture &f) { f.view->setCurrentPoint(1, 600); });
+    row("title", ChartView::Line, [](LayerFixture &f) { f.view->setTitle(QStringLiteral("Costs")); });
+    row("subtitle", ChartView::Line, [](LayerFixture &f) { f.view->setSubtitle(QStringLiteral("2026")); });
+    row("value suffix", ChartView::HorizontalBar,
+        [](LayerFixture &f) { f.view->setValueSuffix(QStringLiteral(" k")); });
+    row("centre text", ChartView::Donut,
+        [](LayerFixture &f) { f.view->setCenterText(QStringLiteral("3.4k")); });
+    row("centre caption", ChartView::Donut,
+        [](LayerFixture &f) { f.view->setCenterCaption(QStringLiteral("Visits")); });
+    row("loading", ChartView::Line, [](LayerFixture &f) { f.view->setLoading(true); });
+    row("legend hidden", ChartView::Line, [](LayerFixture &f) { f.view->setLegendVisible(false); });
+    row("point budget", ChartView::Line, [](LayerFixture &f) { f.view->setMaximumPointCount(512); });
+    row("chart type", ChartView::Line, [](LayerFixture &f) { f.view->setChartType(ChartView::Scatter); });
+    row("x range", ChartView::Line, [](LayerFixture &f) { f.view->setXRange(500, 1500); });
+    row("y range", ChartView::Line, [](LayerFixture &f) { f.view->setYRange(-1, 3); });
+    row("size", ChartView::Line, [](LayerFixture &f) { f.view->resize(500, 340); });
+    row("device pixel ratio", ChartView::Line, [](LayerFixture &) {}, { .extraRatio = 1.0 });
+    row("fractional ratio", ChartView::Line, [](LayerFixture &) {}, { .extraRatio = 0.5 });
+    row("global theme", ChartView::Line,
+        [](LayerFixture &) { velora::VeloraElement::setTheme(Theme::Dark); });
+    // Nothing tells the chart about an ancestor's theme property; painting reads it anyway.
+    row("theme of an ancestor", ChartView::Line, [](LayerFixture &f) {
+        f.window.setProperty(velora::kThemeOverrideProperty, QStringLiteral("HighContrast"));
+    });
+    row("own theme tokens", ChartView::Line, [](LayerFixture &f) {
+        const QJsonObject colours { { "bgLayer", "#FFF4E0" }, { "textSecondary", "#8A2BE2" } };
+        QVERIFY(f.view->setThemeOverrides(
+            QJsonObject { { "light", colours }, { "dark", colours }, { "contrast", colours } }));
+    });
+    // Token changes reach a view that was never shown in a later batch; painting reads them at once.
+    row("colour tokens while hidden", ChartView::Line,
+        [](LayerFixture &) {
+            velora::ThemeRegistry &registry = velora::ThemeRegistry::instance();
+            velora::VeloraElement::Colors colours = registry.colors(Theme::Light);
+            colours.bgLayer = QColor(0xFF, 0xF4, 0xE0);
+            colours.textSecondary = QColor(0x8A, 0x2B, 0xE2);
+            registry.setColors(Theme::Light, colours);
+        },
+        { .shown = false });
+    row("font scale while hidden", ChartView::Line,
+        [](LayerFixture &) { velora::ThemeRegistry::instance().setFontScale(1.25); }, { .shown = false });
+    row("corner radius while hidden", ChartView::Line,
+        [](LayerFixture &) { velora::ThemeRegistry::instance().setRadius(0, 4, 12); }, { .shown = false });
+    // Corners this wide hold the end of the X axis' last label: painted directly.
+    row("label in a corner", ChartView::Line,
+        [](LayerFixture &f) {
+            QVERIFY(
+                f.view->setThemeOverrides(QJsonObject { { "radius", QJsonObject { { "overlay", 20 } } } }));
+        },
+        { .copied = false });
+    // A translucent card blends with what lies behind the view everywhere: painted directly.
+    row("translucent card", ChartView::Line,
+        [](LayerFixture &f) {
+            QVERIFY(f.view->setThemeOverrides(
+                QJsonObject { { "light", QJsonObject { { "bgLayer", "#FFFFFF80" } } } }));
+        },
+        { .copied = false });
+    row("disabled", ChartView::Line, [](LayerFixture &f) { f.view->setEnabled(false); });
+    row("sparkline disabled", ChartView::Sparkline, [](LayerFixture &f) { f.view->setEnabled(false); },
+        { .copied = false });
+    row("locale", ChartView::Line, [](LayerFixture &f) { f.view->setLocale(QLocale(QLocale::German)); });
+    row("pie locale", ChartView::Pie, [](LayerFixture &f) { f.view->setLocale(QLocale(QLocale::German)); });
+    row("translation", ChartView::Pie, [](LayerFixture &f) {
+        f.translator
+            = std::make_unique<OneTextTranslator>(QStringLiteral("Source"), QStringLiteral("Quelle"));
+        QVERIFY(QCoreApplication::installTranslator(f.translator.get()));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
+    });
+    row("direction", ChartView::Line, [](LayerFixture &f) { f.view->setLayoutDirection(Qt::RightToLeft); });
+    // Before the next frame re-projects, the legend already reads the new name.
+    row("series renamed", ChartView::Line,
+        [](LayerFixture &f) { f.models.at(1)->setName(QStringLiteral("Costs")); });
+    row("rows appended", ChartView::Line,
+        [](LayerFixture &f) {
+            QVERIFY(f.models.at(0)->appendPoints({ QPointF(4000, 3), QPointF(4001, 2) }));
+        },
+        { .nextFrame = true });
+    row("points replaced", ChartView::Bar,
+        [](LayerFixture &f) {
+            QVERIFY(f.models.at(0)->setPoints(values({ 1, 4, 2, 8 })));
+        },
+        { .nextFrame = true });
+    row("series added", ChartView::Line, [](LayerFixture &f) {
+        f.models.push_back(modelOf(values({ 2, 0, 1 }), QStringLiteral("Third")));
+        f.view->addSeries(f.models.back().get());
+    });
+    row("series removed", ChartView::Line,
+        [](LayerFixture &f) { f.view->removeSeries(f.models.at(1).get()); });
+    row("model destroyed", ChartView::Line, [](LayerFixture &f) { f.models.at(1).reset(); });
+}
+
+// The chart below its cursor is painted once into a layer and copied on later paints. After each kind
+// of change the view must show exactly what painting the same state directly shows, over the window's
+// background as the backing store has it.
+void ChartViewTest::keptLayerPaintsAsDirectPainting()
+{
+    QFETCH(ChartView::ChartType, type);
+    QFETCH(LayerChange, change);
+    QFETCH(bool, nextFrame);
+    QFETCH(double, extraRatio);
+    QFETCH(bool, copied);
+    QFETCH(bool, shown);
+    const ThemeScope scope(Theme::Light);
+    const RegistryScope tokens;
+    LayerFixture f(type);
+    if (shown) {
+        f.window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f.window));
+    }
+    ChartView &view = *f.view;
+    const double ratio = view.devicePixelRatioF();
+    const bool sparkline = type == ChartView::Sparkline;
+
+    const QImage before = shot(view, ratio);
+    QCOMPARE(priv(view)->layerCorner > 0, !sparkline);
+    const ChartViewPrivate::LayerKey painted = priv(view)->layerKeyPainted;
+    QCOMPARE(shot(view, ratio), before);
+    QVERIFY(priv(view)->layerKeyPainted == painted); // copied, not painted again
+
+    change(f);
+    if (QTest::currentTestFailed())
+        return;
+    if (nextFrame) {
+        QVERIFY(priv(view)->frameTimer.isActive());
+        QTRY_VERIFY(!priv(view)->frameTimer.isActive());
+    }
+    const QImage after = shot(view, ratio + extraRatio);
+    QVERIFY(after != before);
+    QCOMPARE(priv(view)->layerCorner > 0, copied);
+    // Only the cursor moved: the layer is copied as it was.
+    const bool kept = priv(view)->layerKeyPainted == painted;
+    QCOMPARE(kept, QByteArrayView(QTest::currentDataTag()) == "cursor moved" || sparkline);
+    priv(view)->layerEnabled = false;
+    const QImage direct = shot(view, ratio + extraRatio);
+    priv(view)->layerEnabled = true;
+    QVERIFY(direct == after);
 }
 
 ZUZEZUZA_TEST(ChartViewTest);
