@@ -1,5 +1,6 @@
 #include "collections/ItemViewScrollChrome_p.h"
 
+#include "core/Painting_p.h"
 #include "scrolling/ScrollBar.h"
 
 #include <QtGui/QBackingStore>
@@ -15,7 +16,6 @@
 #include <QtWidgets/QScrollBar>
 
 #include <algorithm>
-#include <cmath>
 
 namespace velora::collections::detail {
 
@@ -233,11 +233,8 @@ bool followOverscroll(QWidget *viewport, int &shown, int offset, bool horizontal
 
 bool fillsWholeDevicePixels(const QPainter &painter)
 {
-    const QTransform transform = painter.deviceTransform();
-    const qreal scale = transform.m11();
-    return transform.type() <= QTransform::TxScale && scale >= 1 && scale == transform.m22()
-        && scale == std::round(scale) && transform.dx() == std::round(transform.dx())
-        && transform.dy() == std::round(transform.dy());
+    // A unit square copied to whole device pixels means every whole-pixel rectangle lands on them too.
+    return painting::detail::wholePixelCopyScale(painter, QRectF(0, 0, 1, 1), false) >= 1.0;
 }
 
 void fillExposed(QPainter &painter, const QRegion &region, const QRect &rect, const QColor &colour)
