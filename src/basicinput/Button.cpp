@@ -302,31 +302,36 @@ public:
         return *extras;
     }
 
-    // Measuring text shapes it: the size is kept until text or font change.
+    // Measuring text shapes it: the size is kept until text, font or resolution change, and the size
+    // hint and the paint that follows it share one measurement.
     struct TextSize
     {
         QString text;
         QFont font;
+        qreal dpi = 0;
         QSizeF size;
     };
     mutable std::unique_ptr<TextSize> textSize;
 
-    qreal textWidth(const QString &text, const QFontMetrics &metrics, const QFont &font) const;
+    /// A single line measures its advance only (height 0); several lines their full size.
+    QSizeF textExtent(const QString &text, const QFontMetrics &metrics, const QFont &font) const;
 };
 
-qreal ButtonPrivate::textWidth(const QString &text, const QFontMetrics &metrics, const QFont &font) const
+QSizeF ButtonPrivate::textExtent(const QString &text, const QFontMetrics &metrics, const QFont &font) const
 {
     if (text.isEmpty())
-        return 0;
-    if (!textSize || textSize->text != text || textSize->font != font) {
+        return QSizeF(0, 0);
+    const qreal dpi = metrics.fontDpi();
+    if (!textSize || textSize->text != text || textSize->font != font || textSize->dpi != dpi) {
         if (!textSize)
             textSize = std::make_unique<TextSize>();
         textSize->text = text;
         textSize->font = font;
+        textSize->dpi = dpi;
         textSize->size = text.contains(QLatin1Char('\n')) ? QSizeF(metrics.size(0, text))
                                                           : QSizeF(metrics.horizontalAdvance(text), 0);
     }
-    return textSize->size.width();
+    return textSize->size;
 }
 
 Button::Button(QWidget *parent)
@@ -588,11 +593,11 @@ QSize Button::sizeHint() const
     const QFontMetrics fm = fontMetrics();
     const QString label = text();
 
-    QSize textSize;
-    if (!label.isEmpty() && label.contains(QLatin1Char('\n')))
-        textSize = fm.size(0, label);
-    else
-        textSize = QSize(label.isEmpty() ? 0 : fm.horizontalAdvance(label), fm.height());
+    QSize textSize(0, fm.height());
+    if (!label.isEmpty()) {
+        const QSizeF extent = d->textExtent(label, fm, font());
+        textSize = label.contains(QLatin1Char('\n')) ? extent.toSize() : QSize(int(extent.width()), fm.height());
+    }
 
     int width = textSize.width();
     const int textGap = label.isEmpty() ? 0 : metrics.gap;
@@ -796,7 +801,7 @@ void Button::paintButton(InteractionState state)
     }
     const bool hasIcon = hasGlyph || !pixmap.isNull();
 
-    const qreal textWidth = d->textWidth(label, painter.fontMetrics(), widgetFont);
+    const qreal textWidth = d->textExtent(label, painter.fontMetrics(), widgetFont).width();
     qreal iconWidth = 0;
     if (hasGlyph)
         iconWidth = iconPart.pixelSize;

@@ -47,6 +47,12 @@ QAccessibleInterface *commandAccessibilityFactory(const QString &, QObject *obje
 {
     if (!object || !object->isWidgetType())
         return nullptr;
+    // Qt asks every factory once per class of the object's hierarchy, for every widget of the
+    // application, and a property lookup by name walks all the static properties of that hierarchy
+    // first. Untagged objects are turned away by their dynamic property names alone.
+    const QList<QByteArray> names = object->dynamicPropertyNames();
+    if (!names.contains(QByteArrayView(kCommandAccessibleRoleProperty)))
+        return nullptr;
     const QVariant tag = object->property(kCommandAccessibleRoleProperty);
     if (!tag.isValid())
         return nullptr;

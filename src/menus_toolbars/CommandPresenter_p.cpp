@@ -23,6 +23,7 @@ constexpr int kRowChromeWidth = 68;
 constexpr int kRowEdgeMargin = 12;
 constexpr int kRowTextStart = 56;
 constexpr int kShortcutGap = 8;
+constexpr char16_t kLengthVariantSeparator = 0x9c;
 
 // QAction::toolTip() never reads empty: without one of its own it repeats the text. Only a tool
 // tip the application chose is worth a tool tip and a description of its own.
@@ -92,38 +93,52 @@ void CommandPresenter::synchronize()
     if (!action)
         return;
 
+    QString caption;
     if (m_mode == Mode::Bar) {
-        m_caption = commandBarCaption(action);
+        caption = commandBarCaption(action);
     } else {
-        m_caption = stripAccessMarkers(action->text());
-        if (m_caption.isEmpty())
-            m_caption = stripAccessMarkers(action->iconText());
+        caption = stripAccessMarkers(action->text());
+        if (caption.isEmpty())
+            caption = stripAccessMarkers(action->iconText());
     }
 
-    m_shortcutText = action->shortcut().toString(QKeySequence::NativeText);
+    QString shortcutText = action->shortcut().toString(QKeySequence::NativeText);
     const qsizetype tab = action->text().indexOf(QLatin1Char('\t'));
-    if (m_shortcutText.isEmpty() && tab >= 0)
-        m_shortcutText = action->text().mid(tab + 1).trimmed();
+    if (shortcutText.isEmpty() && tab >= 0)
+        shortcutText = action->text().mid(tab + 1).trimmed();
     m_icon = action->icon();
 
     setEnabled(action->isEnabled());
     setCheckable(action->isCheckable());
     setChecked(action->isChecked());
 
-    const QString toolTip = ownToolTip(action);
-    if (!toolTip.isEmpty())
+    // Hosts synchronise every presenter whenever any command changes, and a host is built command by
+    // command: each write below costs an event or a property lookup by name, so only changes are
+    // written. Reading a value back is cheap; a dynamic property is compared with what was last
+    // written, and one never written reads as empty, as the accessible interface reads it.
+    QString toolTip = ownToolTip(action);
+    const QString description = toolTip.isEmpty() ? action->statusTip() : toolTip;
+    if (toolTip.isEmpty() && m_mode == Mode::Bar && m_labelCollapsed && !m_icon.isNull())
+        toolTip = caption;
+    if (toolTip != this->toolTip())
         setToolTip(toolTip);
-    else if (m_mode == Mode::Bar && m_labelCollapsed && !m_icon.isNull())
-        setToolTip(m_caption);
-    else
-        setToolTip(QString());
-    setStatusTip(action->statusTip());
-    setAccessibleName(m_caption);
-    setAccessibleDescription(toolTip.isEmpty() ? action->statusTip() : toolTip);
+    if (action->statusTip() != statusTip())
+        setStatusTip(action->statusTip());
+    if (caption != accessibleName())
+        setAccessibleName(caption);
+    if (description != accessibleDescription())
+        setAccessibleDescription(description);
 
-    setProperty(kCommandActionProperty, QVariant::fromValue<QObject *>(action));
-    setProperty(kCommandTextProperty, m_caption);
-    setProperty(kCommandShortcutProperty, m_shortcutText);
+    if (!m_actionPublished) {
+        setProperty(kCommandActionProperty, QVariant::fromValue<QObject *>(action));
+        m_actionPublished = true;
+    }
+    if (caption != m_caption)
+        setProperty(kCommandTextProperty, caption);
+    if (shortcutText != m_shortcutText)
+        setProperty(kCommandShortcutProperty, shortcutText);
+    m_caption = std::move(caption);
+    m_shortcutText = std::move(shortcutText);
 
     if (m_mode == Mode::Row) {
         setText(QString());
@@ -141,7 +156,7 @@ void CommandPresenter::synchronize()
         else
             setVeloraLayout(layoutDirection() == Qt::RightToLeft ? IconAfter : IconBefore);
     }
-    m_widthHint = -1;
+    forgetMeasures();
     updateGeometry();
     update();
 }
@@ -162,12 +177,19 @@ QSize CommandPresenter::sizeHint() const
         m_widthHint = std::max(kCommandHeight, Button::sizeHint().width());
     } else {
         const QFontMetrics metrics(font());
-        const int shortcut =
-            m_shortcutText.isEmpty() ? 0 : metrics.horizontalAdvance(m_shortcutText) + kShortcutGap;
-        m_widthHint
-            = std::max(kRowMinimumWidth, metrics.horizontalAdvance(m_caption) + kRowChromeWidth + shortcut);
+        m_captionAdvance = metrics.horizontalAdvance(m_caption);
+        m_shortcutAdvance = m_shortcutText.isEmpty() ? 0 : metrics.horizontalAdvance(m_shortcutText);
+        m_advanceDpi = metrics.fontDpi();
+        const int shortcut = m_shortcutText.isEmpty() ? 0 : m_shortcutAdvance + kShortcutGap;
+        m_widthHint = std::max(kRowMinimumWidth, m_captionAdvance + kRowChromeWidth + shortcut);
     }
     return QSize(m_widthHint, kCommandHeight);
+}
+
+void CommandPresenter::forgetMeasures()
+{
+    m_widthHint = -1;
+    m_advanceDpi = -1;
 }
 
 QSize CommandPresenter::minimumSizeHint() const
@@ -177,7 +199,7 @@ QSize CommandPresenter::minimumSizeHint() const
 
 void CommandPresenter::onThemeUpdated()
 {
-    m_widthHint = -1;
+    forgetMeasures();
     Button::setFont(themeFont(Typography::FontRole::Body).toQFont());
     Button::onThemeUpdated();
     updateGeometry();
@@ -186,7 +208,7 @@ void CommandPresenter::onThemeUpdated()
 void CommandPresenter::changeEvent(QEvent *event)
 {
     if (event->type() == QEvent::FontChange)
-        m_widthHint = -1;
+        forgetMeasures();
     Button::changeEvent(event);
 }
 
@@ -219,7 +241,14 @@ void CommandPresenter::paintOverflowContent()
     int right = w - kRowEdgeMargin;
     QRect shortcutRect;
     const QFontMetrics metrics = painter.fontMetrics();
-    const int shortcutAdvance = m_shortcutText.isEmpty() ? 0 : metrics.horizontalAdvance(m_shortcutText);
+    // The row was measured for its size hint in the widget's font, which the painter has too: the
+    // same texts at the same resolution need no second shaping.
+    const bool measured = m_advanceDpi > 0 && metrics.fontDpi() == m_advanceDpi;
+    int shortcutAdvance = 0;
+    if (measured)
+        shortcutAdvance = m_shortcutAdvance;
+    else if (!m_shortcutText.isEmpty())
+        shortcutAdvance = metrics.horizontalAdvance(m_shortcutText);
     if (shortcutAdvance > 0) {
         shortcutRect = QRect(w - kRowEdgeMargin - shortcutAdvance, 0, shortcutAdvance, h);
         right = w - kRowEdgeMargin - shortcutAdvance - kShortcutGap;
@@ -248,11 +277,15 @@ void CommandPresenter::paintOverflowContent()
         }
     }
 
+    // A measured caption narrower than the rectangle, even by its rounding, is what eliding would
+    // return. The separator of length variants is measured otherwise by the two: eliding decides then.
+    const bool fits = measured && m_captionAdvance < textRect.width()
+        && !m_caption.contains(QChar(kLengthVariantSeparator));
     painter.setPen(textColor);
     const QRect captionRect = mirrored(textRect);
     painter.drawText(captionRect,
         int(QStyle::visualAlignment(layoutDirection(), Qt::AlignLeft | Qt::AlignVCenter)) | Qt::TextSingleLine,
-        metrics.elidedText(m_caption, Qt::ElideRight, textRect.width()));
+        fits ? m_caption : metrics.elidedText(m_caption, Qt::ElideRight, textRect.width()));
 
     if (!shortcutRect.isNull()) {
         painter.setPen(shortcutColor);

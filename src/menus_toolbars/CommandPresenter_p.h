@@ -49,17 +49,24 @@ protected:
 
 private:
     void paintOverflowContent();
+    void forgetMeasures();
 
     QPointer<QAction> m_action;
     Mode m_mode;
     Activate m_activate;
     bool m_labelCollapsed = false;
+    bool m_actionPublished = false;
     QString m_caption;
     QString m_shortcutText;
     QIcon m_icon;
     // Every layout pass of a host asks for the width; it changes only with the mirrored action, the
     // font or the theme.
     mutable int m_widthHint = -1;
+    // A row's caption and shortcut advances, kept from its size hint for its paint; valid while
+    // m_advanceDpi is positive.
+    mutable int m_captionAdvance = 0;
+    mutable int m_shortcutAdvance = 0;
+    mutable qreal m_advanceDpi = -1;
 };
 
 /// The icon-only "More commands" button of a command host.

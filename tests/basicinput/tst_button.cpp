@@ -71,6 +71,8 @@ private Q_SLOTS:
     void sizeHintCountsIcons_data();
     void sizeHintCountsIcons();
     void ampersandIsMeasuredAsText();
+    void measurementsFollowTextAndFontChanges_data();
+    void measurementsFollowTextAndFontChanges();
 
     void roleFontYieldsToApplicationFont();
     void roleFontFollowsEveryTypeInput_data();
@@ -333,6 +335,44 @@ void ButtonTest::ampersandIsMeasuredAsText()
     QVERIFY(inkBounds(drawn, token("controlDefault"), inner).width()
         >= metrics.horizontalAdvance(QStringLiteral("&&&&&&&&&&")) - 2);
     QVERIFY(inkBounds(blank, token("controlDefault"), inner).isNull());
+}
+
+void ButtonTest::measurementsFollowTextAndFontChanges_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("pixelSize");
+    QTest::newRow("longer text") << QStringLiteral("Save all changes") << 0;
+    QTest::newRow("two lines") << QStringLiteral("Save\nchanges") << 0;
+    QTest::newRow("larger font") << QStringLiteral("Save") << 28;
+    QTest::newRow("no text") << QString() << 0;
+}
+
+// One measurement serves the size hint and the paint after it: a button measured and painted, then
+// given other text or another font, sizes and paints as a button built with them.
+void ButtonTest::measurementsFollowTextAndFontChanges()
+{
+    QFETCH(QString, text);
+    QFETCH(int, pixelSize);
+    const auto change = [&](Button &button) {
+        button.setText(text);
+        if (pixelSize > 0) {
+            QFont font = button.font();
+            font.setPixelSize(pixelSize);
+            button.setFont(font);
+        }
+    };
+
+    Button measured(QStringLiteral("Save"));
+    measured.resize(160, 60);
+    QVERIFY(measured.sizeHint().width() > 0);
+    renderWidget(measured);
+    change(measured);
+
+    Button fresh;
+    fresh.resize(160, 60);
+    change(fresh);
+    QCOMPARE(renderWidget(measured), renderWidget(fresh));
+    QCOMPARE(measured.sizeHint(), fresh.sizeHint());
 }
 
 void ButtonTest::roleFontYieldsToApplicationFont()

@@ -47,7 +47,53 @@ QList<int> columnsDarkerThan(const QImage &image, int threshold)
     return columns;
 }
 
+enum class RowChange {
+    None,
+    LongerCaption,
+    ShortcutAdded,
+    ShortcutRemoved,
+    LargerFont,
+    NarrowerRow,
+};
+
+void applyRowChange(RowChange change, QAction &action, CommandPresenter &row)
+{
+    switch (change) {
+    case RowChange::None:
+        break;
+    case RowChange::LongerCaption:
+        action.setText(QStringLiteral("Export the whole selection as a document"));
+        break;
+    case RowChange::ShortcutAdded:
+        action.setShortcut(QKeySequence(QStringLiteral("Ctrl+Shift+Alt+E")));
+        break;
+    case RowChange::ShortcutRemoved:
+        action.setShortcut(QKeySequence());
+        break;
+    case RowChange::LargerFont: {
+        QFont font = row.font();
+        font.setPixelSize(font.pixelSize() * 2);
+        row.setFont(font);
+        break;
+    }
+    case RowChange::NarrowerRow:
+        row.resize(120, 40);
+        break;
+    }
+}
+
+// What a presenter shows and publishes, beyond its pixels.
+QStringList presentedState(const CommandPresenter &presenter)
+{
+    return { presenter.caption(), presenter.shortcutText(), presenter.text(), presenter.toolTip(),
+        presenter.statusTip(), presenter.accessibleName(), presenter.accessibleDescription(),
+        presenter.property("commandText").toString(), presenter.property("commandShortcut").toString(),
+        QString::number(presenter.veloraLayout()), QString::number(presenter.isEnabled()) };
+}
+
 } // namespace
+
+Q_DECLARE_METATYPE(RowChange)
 
 class CommandPresenterTest : public QObject
 {
@@ -65,6 +111,12 @@ private Q_SLOTS:
     void rowIconCentredOnTheRow_data();
     void rowIconCentredOnTheRow();
     void disabledRowUsesTheDisabledColour();
+    void rowPaintFollowsChangesAfterMeasuring_data();
+    void rowPaintFollowsChangesAfterMeasuring();
+    void measuredRowElidesAtTheSameWidth_data();
+    void measuredRowElidesAtTheSameWidth();
+    void resynchronisedPresenterMatchesAFreshOne_data();
+    void resynchronisedPresenterMatchesAFreshOne();
     void destroyedActionEndsClicks();
     void callbackMayDeleteThePresenter();
     void moreButton();
@@ -237,6 +289,111 @@ void CommandPresenterTest::disabledRowUsesTheDisabledColour()
     const QImage image = renderOnWhite(row);
     QVERIFY(!columnsDarkerThan(image, 220).isEmpty());
     QVERIFY(columnsDarkerThan(image, 140).isEmpty());
+}
+
+void CommandPresenterTest::rowPaintFollowsChangesAfterMeasuring_data()
+{
+    QTest::addColumn<RowChange>("change");
+    QTest::newRow("nothing") << RowChange::None;
+    QTest::newRow("longer caption") << RowChange::LongerCaption;
+    QTest::newRow("shortcut added") << RowChange::ShortcutAdded;
+    QTest::newRow("shortcut removed") << RowChange::ShortcutRemoved;
+    QTest::newRow("larger font") << RowChange::LargerFont;
+    QTest::newRow("narrower row") << RowChange::NarrowerRow;
+}
+
+// A row measured and painted once, then changed and painted without being measured again, paints
+// what a row built with the change and never measured paints.
+void CommandPresenterTest::rowPaintFollowsChangesAfterMeasuring()
+{
+    QFETCH(RowChange, change);
+    const auto build = [](QAction &action) {
+        action.setText(QStringLiteral("Export"));
+        action.setShortcut(QKeySequence(QStringLiteral("Ctrl+E")));
+    };
+
+    QAction action;
+    build(action);
+    CommandPresenter row(&action, CommandPresenter::Mode::Row, {});
+    row.resize(200, 40);
+    QVERIFY(row.sizeHint().width() > 0);
+    renderWidget(row);
+    applyRowChange(change, action, row);
+
+    QAction freshAction;
+    build(freshAction);
+    CommandPresenter fresh(&freshAction, CommandPresenter::Mode::Row, {});
+    fresh.resize(200, 40);
+    applyRowChange(change, freshAction, fresh);
+    QCOMPARE(renderWidget(row), renderWidget(fresh));
+}
+
+void CommandPresenterTest::measuredRowElidesAtTheSameWidth_data()
+{
+    QTest::addColumn<int>("slack");
+    QTest::newRow("a pixel short") << -1;
+    QTest::newRow("exactly the advance") << 0;
+    QTest::newRow("a pixel to spare") << 1;
+}
+
+// The caption rectangle is as wide as the caption's rounded advance, give or take a pixel: a
+// measured row elides exactly where an unmeasured one does.
+void CommandPresenterTest::measuredRowElidesAtTheSameWidth()
+{
+    QFETCH(int, slack);
+    QAction action(QStringLiteral("Export the selection"));
+    CommandPresenter measured(&action, CommandPresenter::Mode::Row, {});
+    CommandPresenter unmeasured(&action, CommandPresenter::Mode::Row, {});
+    const int advance = QFontMetrics(measured.font()).horizontalAdvance(measured.caption());
+    QVERIFY(measured.sizeHint().width() > 0);
+    // The caption starts 56 px in and ends 12 px before the edge.
+    const QSize size(56 + advance + slack + 12, 40);
+    measured.resize(size);
+    unmeasured.resize(size);
+    QCOMPARE(renderWidget(measured), renderWidget(unmeasured));
+}
+
+void CommandPresenterTest::resynchronisedPresenterMatchesAFreshOne_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<bool>("collapsed");
+    const int bar = int(CommandPresenter::Mode::Bar);
+    const int row = int(CommandPresenter::Mode::Row);
+    QTest::newRow("bar") << bar << false;
+    QTest::newRow("bar, collapsed") << bar << true;
+    QTest::newRow("row") << row << false;
+}
+
+// Presenters write only what changed: one that followed a series of changes publishes exactly what a
+// presenter built on the final action publishes.
+void CommandPresenterTest::resynchronisedPresenterMatchesAFreshOne()
+{
+    QFETCH(int, mode);
+    QFETCH(bool, collapsed);
+    QAction action(squareIcon(), QStringLiteral("&Save"));
+    CommandPresenter followed(&action, CommandPresenter::Mode(mode), {});
+    followed.setPrimaryLabelCollapsed(collapsed);
+
+    const auto freshState = [&] {
+        CommandPresenter fresh(&action, CommandPresenter::Mode(mode), {});
+        fresh.setPrimaryLabelCollapsed(collapsed);
+        return presentedState(fresh);
+    };
+    action.setToolTip(QStringLiteral("Save the document"));
+    action.setStatusTip(QStringLiteral("Writes the file"));
+    action.setShortcut(QKeySequence(QStringLiteral("Ctrl+S")));
+    QCOMPARE(presentedState(followed), freshState());
+    action.setToolTip(QString());
+    QCOMPARE(presentedState(followed), freshState());
+    action.setShortcut(QKeySequence());
+    action.setText(QStringLiteral("Save &as"));
+    action.setEnabled(false);
+    QCOMPARE(presentedState(followed), freshState());
+    action.setIcon(QIcon());
+    action.setStatusTip(QString());
+    QCOMPARE(presentedState(followed), freshState());
+    QCOMPARE(followed.property("commandShortcut").toString(), QString());
+    QCOMPARE(followed.accessibleDescription(), QString());
 }
 
 void CommandPresenterTest::destroyedActionEndsClicks()
