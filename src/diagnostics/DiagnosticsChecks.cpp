@@ -59,9 +59,8 @@ RoleUse roleUse(QAccessible::Role role)
     }
 }
 
-bool hasAccessibleName(QWidget *widget)
+bool hasAccessibleName(QAccessibleInterface *iface)
 {
-    QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(widget);
     return iface && !iface->text(QAccessible::Name).trimmed().isEmpty();
 }
 
@@ -155,9 +154,11 @@ public:
     {
     }
 
-    QVariant read(const QObject *object)
+    QVariant read(const QObject *object) { return read(object, object->metaObject()); }
+
+    /// \a meta is the object's own meta-object.
+    QVariant read(const QObject *object, const QMetaObject *meta)
     {
-        const QMetaObject *meta = object->metaObject();
         auto it = m_declared.constFind(meta);
         if (it == m_declared.cend())
             it = m_declared.insert(meta, meta->indexOfProperty(m_name));
@@ -226,15 +227,18 @@ private:
 
     void inspect(QWidget *widget)
     {
-        if (m_options.checkClippedText)
-            checkClippedText(widget);
+        // The class is looked up once per widget and every check asks the one meta-object.
+        const QMetaObject *meta = widget->metaObject();
+        if (m_options.checkClippedText && meta->inherits(&QLabel::staticMetaObject))
+            checkClippedText(static_cast<QLabel *>(widget));
 
         QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(widget);
         const RoleUse use = iface ? roleUse(iface->role()) : RoleUse {};
-        const bool areaScrollBar = qobject_cast<QScrollBar *>(widget) && hasScrollAreaAncestor(widget);
+        const bool areaScrollBar
+            = meta->inherits(&QScrollBar::staticMetaObject) && hasScrollAreaAncestor(widget);
         const bool judged = !areaScrollBar && widget->isEnabled();
         if (judged && use.needsName && m_options.checkAccessibilityNames)
-            checkAccessibleName(widget);
+            checkAccessibleName(widget, iface);
         if (judged && use.needsHitArea && m_options.checkHitAreas)
             checkHitArea(widget);
 
@@ -245,9 +249,10 @@ private:
         }
 
         if (m_options.checkDuplicateActions)
-            collectActions(widget);
+            collectActions(widget, meta);
 
-        if (auto *area = qobject_cast<QAbstractScrollArea *>(widget); area && m_options.checkNestedScrolling) {
+        if (m_options.checkNestedScrolling && meta->inherits(&QAbstractScrollArea::staticMetaObject)) {
+            auto *area = static_cast<QAbstractScrollArea *>(widget);
             if (chainsItsScrolling(area))
                 return; // not examined further in this pass, not even for its layout
             checkNestedScrolling(area);
@@ -256,29 +261,29 @@ private:
             checkLayoutGrid(widget);
     }
 
-    void checkClippedText(QWidget *widget)
+    void checkClippedText(QLabel *label)
     {
-        const auto *label = qobject_cast<QLabel *>(widget);
-        if (!label || label->wordWrap() || !labelTextIsPlain(label))
+        if (label->wordWrap() || !labelTextIsPlain(label))
             return;
         const QRect contents = label->contentsRect();
         const QFontMetrics metrics = label->fontMetrics();
         const int required = metrics.horizontalAdvance(label->text());
         const bool clipped = required > contents.width() || metrics.height() > contents.height();
-        if (!clipped || hasFullValue(widget, label->text()))
+        if (!clipped || hasFullValue(label, label->text()))
             return;
-        add(widget, QStringLiteral("text.clipped-without-full-value"), InspectorCategory::Text,
+        add(label, QStringLiteral("text.clipped-without-full-value"), InspectorCategory::Text,
             QStringLiteral("Single-line text is clipped without an accessible full value."),
             m_clippedShape.make({ label->text(), contents.width(), required }));
     }
 
-    void checkAccessibleName(QWidget *widget)
+    // \a iface is the widget's own interface, already looked up.
+    void checkAccessibleName(QWidget *widget, QAccessibleInterface *iface)
     {
-        if (hasAccessibleName(widget))
+        if (hasAccessibleName(iface))
             return;
         for (QWidget *ancestor = widget->parentWidget(); ancestor; ancestor = ancestor->parentWidget()) {
             if (ancestor->focusProxy() == widget) {
-                if (hasAccessibleName(ancestor))
+                if (hasAccessibleName(QAccessible::queryAccessibleInterface(ancestor)))
                     return;
                 break;
             }
@@ -302,13 +307,15 @@ private:
             QStringLiteral("Interactive widget is smaller than the configured hit area."), m_hitAreaDetails);
     }
 
-    void collectActions(QWidget *widget)
+    void collectActions(QWidget *widget, const QMetaObject *meta)
     {
-        const QString semantic = semanticAction(widget);
+        const QString semantic = m_semanticAction.read(widget, meta).toString().trimmed();
         if (!semantic.isEmpty())
             m_semanticGroups[semantic].append(widget);
-        if (auto *button = qobject_cast<QToolButton *>(widget); button && button->defaultAction()) {
-            QAction *action = button->defaultAction();
+        QAction *action = meta->inherits(&QToolButton::staticMetaObject)
+            ? static_cast<QToolButton *>(widget)->defaultAction()
+            : nullptr;
+        if (action) {
             if (!m_actionGroups.contains(action))
                 m_actionOrder.append(action);
             m_actionGroups[action].append(widget);

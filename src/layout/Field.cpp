@@ -137,9 +137,11 @@ QString FieldPrivate::statusGlyph() const
     return QString();
 }
 
-void FieldPrivate::applyStatusColor()
+void FieldPrivate::applyStatusColor(bool themeSwitch)
 {
-    setStyleSheetIfChanged(requiredMarker, colorCss(q->themeColorsRef().systemCritical));
+    // Every sheet assignment re-polishes its label; a hidden one would be polished for nothing.
+    if (!themeSwitch || !requiredMarker->isHidden())
+        setStyleSheetIfChanged(requiredMarker, colorCss(q->themeColorsRef().systemCritical));
     if (!validationMessage.isEmpty() && validationState != Field::ValidationState::None) {
         statusIcon->setGlyph(statusGlyph());
         statusIcon->show();
@@ -149,7 +151,8 @@ void FieldPrivate::applyStatusColor()
     }
     const QColor color = statusColor();
     statusIcon->setColor(color);
-    setStyleSheetIfChanged(statusMessage, colorCss(color));
+    if (!themeSwitch || !statusMessage->isHidden())
+        setStyleSheetIfChanged(statusMessage, colorCss(color));
 }
 
 void FieldPrivate::updateCaption()
@@ -452,7 +455,7 @@ void Field::onThemeUpdated()
     if (!d || !d->mainLayout)
         return;
     d->applySpacing();
-    d->applyStatusColor();
+    d->applyStatusColor(true);
     update();
 }
 

@@ -29,7 +29,9 @@ public:
 
     QColor statusColor() const;
     QString statusGlyph() const;
-    void applyStatusColor();
+    /// With \a themeSwitch, an explicitly hidden marker or status message keeps its sheet: the setter
+    /// that shows it again applies the colour of the theme it is shown in.
+    void applyStatusColor(bool themeSwitch = false);
     void updateCaption();
     void updateHelperAndStatus();
     void updateAccessible();

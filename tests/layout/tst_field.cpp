@@ -56,6 +56,8 @@ private Q_SLOTS:
     void validationLine_data();
     void validationLine();
     void statusColoursFollowTheTheme();
+    void partsShownAfterASwitchMatchAFieldBuiltInTheTheme_data();
+    void partsShownAfterASwitchMatchAFieldBuiltInTheTheme();
     void accessibleDescription_data();
     void accessibleDescription();
     void accessibleNameLending_data();
@@ -188,6 +190,45 @@ void FieldTest::statusColoursFollowTheTheme()
     QCOMPARE(part<FontIcon>(field, "veloraFieldStatusIcon")->color(), dark);
     QVERIFY(styledIn(part<Label>(field, "veloraFieldStatus"), dark));
     QVERIFY(styledIn(part<Label>(field, "veloraFieldRequired"), dark));
+}
+
+void FieldTest::partsShownAfterASwitchMatchAFieldBuiltInTheTheme_data()
+{
+    QTest::addColumn<VeloraElement::Theme>("theme");
+    QTest::newRow("dark") << VeloraElement::Theme::Dark;
+    QTest::newRow("high contrast") << VeloraElement::Theme::HighContrast;
+}
+
+// The marker and the status message are hidden while the theme changes, then shown by their setters.
+void FieldTest::partsShownAfterASwitchMatchAFieldBuiltInTheTheme()
+{
+    QFETCH(VeloraElement::Theme, theme);
+    const auto fill = [](Field &field) {
+        field.setRequired(true);
+        field.setValidationMessage(QStringLiteral("Required"));
+        field.setValidationState(Field::ValidationState::Error);
+    };
+    Field switched;
+    switched.setLabelText(QStringLiteral("Name"));
+    switched.setHelperText(QStringLiteral("Your given name"));
+    QVERIFY(part<Label>(switched, "veloraFieldRequired")->isHidden());
+    QVERIFY(part<Label>(switched, "veloraFieldStatus")->isHidden());
+    VeloraElement::setTheme(theme);
+    fill(switched);
+
+    Field built;
+    built.setLabelText(QStringLiteral("Name"));
+    built.setHelperText(QStringLiteral("Your given name"));
+    fill(built);
+
+    for (const char *name : { "veloraFieldRequired", "veloraFieldStatus" })
+        QCOMPARE(part<Label>(switched, name)->styleSheet(), part<Label>(built, name)->styleSheet());
+    for (Field *field : { &switched, &built }) {
+        field->resize(240, field->sizeHint().height());
+        field->show();
+        QVERIFY(QTest::qWaitForWindowExposed(field));
+    }
+    QCOMPARE(switched.grab().toImage(), built.grab().toImage());
 }
 
 void FieldTest::accessibleDescription_data()
