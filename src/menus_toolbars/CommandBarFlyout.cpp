@@ -23,6 +23,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 
 namespace velora::menus_toolbars {
 
@@ -1120,53 +1121,81 @@ bool CommandBarFlyoutPrivate::engagesOnFocusIn(Qt::FocusReason reason) const
     return showMode == CommandBarFlyout::ShowMode::Standard || reason != Qt::MouseFocusReason;
 }
 
-QList<CommandBarFlyoutPrivate::FocusTarget> CommandBarFlyoutPrivate::primaryFocusTargets() const
+template<typename Visit>
+bool CommandBarFlyoutPrivate::visitFocusTargets(TargetScope scope, Visit &&visit) const
+{
+    if (scope != TargetScope::Menu) {
+        const bool rightToLeft = flyout->layoutDirection() == Qt::RightToLeft;
+        const bool moreTarget = moreButtonShown && moreButton->isVisible();
+        if (rightToLeft && moreTarget && visit(moreButton, nullptr, FocusArea::More))
+            return true;
+        const auto visitAction = [&](QAction *action) {
+            QWidget *widget = primaryPresenters.value(action);
+            return widget && !action->isSeparator() && widget->isVisible() && action->isVisible()
+                && action->isEnabled() && visit(widget, action, FocusArea::Primary);
+        };
+        if (rightToLeft) {
+            for (auto it = visiblePrimaryActions.crbegin(); it != visiblePrimaryActions.crend(); ++it) {
+                if (visitAction(*it))
+                    return true;
+            }
+        } else {
+            for (QAction *action : std::as_const(visiblePrimaryActions)) {
+                if (visitAction(action))
+                    return true;
+            }
+        }
+        if (!rightToLeft && moreTarget && visit(moreButton, nullptr, FocusArea::More))
+            return true;
+    }
+    if (scope == TargetScope::Row || !expanded || !scrollView->isVisible())
+        return false;
+    for (QWidget *widget : std::as_const(menuRowWidgets)) {
+        auto *presenter = dynamic_cast<detail::CommandPresenter *>(widget);
+        if (!presenter || !presenter->isVisible() || !presenter->isEnabled())
+            continue;
+        if (QAction *action = presenter->action(); action && visit(presenter, action, FocusArea::Menu))
+            return true;
+    }
+    return false;
+}
+
+QList<CommandBarFlyoutPrivate::FocusTarget> CommandBarFlyoutPrivate::collectFocusTargets(
+    TargetScope scope) const
 {
     QList<FocusTarget> targets;
-    const bool rightToLeft = flyout->layoutDirection() == Qt::RightToLeft;
-    const bool moreTarget = moreButtonShown && moreButton->isVisible();
-    if (rightToLeft && moreTarget)
-        targets.append({ moreButton, nullptr, FocusArea::More });
-    QList<QAction *> actions = visiblePrimaryActions;
-    if (rightToLeft)
-        std::reverse(actions.begin(), actions.end());
-    for (QAction *action : std::as_const(actions)) {
-        QWidget *widget = primaryPresenters.value(action);
-        if (widget && !action->isSeparator() && widget->isVisible() && action->isVisible()
-            && action->isEnabled())
-            targets.append({ widget, action, FocusArea::Primary });
-    }
-    if (!rightToLeft && moreTarget)
-        targets.append({ moreButton, nullptr, FocusArea::More });
+    visitFocusTargets(scope, [&](QWidget *widget, QAction *action, FocusArea area) {
+        targets.append({ widget, action, area });
+        return false;
+    });
     return targets;
+}
+
+QList<CommandBarFlyoutPrivate::FocusTarget> CommandBarFlyoutPrivate::primaryFocusTargets() const
+{
+    return collectFocusTargets(TargetScope::Row);
 }
 
 QList<CommandBarFlyoutPrivate::FocusTarget> CommandBarFlyoutPrivate::menuFocusTargets() const
 {
-    QList<FocusTarget> targets;
-    if (!expanded || !scrollView->isVisible())
-        return targets;
-    for (QWidget *widget : std::as_const(menuRowWidgets)) {
-        auto *presenter = dynamic_cast<detail::CommandPresenter *>(widget);
-        if (presenter && presenter->isVisible() && presenter->isEnabled() && presenter->action())
-            targets.append({ presenter, presenter->action(), FocusArea::Menu });
-    }
-    return targets;
+    return collectFocusTargets(TargetScope::Menu);
 }
 
 QList<CommandBarFlyoutPrivate::FocusTarget> CommandBarFlyoutPrivate::focusTargets() const
 {
-    return primaryFocusTargets() + menuFocusTargets();
+    return collectFocusTargets(TargetScope::All);
 }
 
 int CommandBarFlyoutPrivate::focusTargetIndex(QObject *object) const
 {
-    const QList<FocusTarget> targets = focusTargets();
-    for (int i = 0; i < targets.size(); ++i) {
-        if (static_cast<QObject *>(targets.at(i).widget.data()) == object)
-            return i;
-    }
-    return -1;
+    int index = 0;
+    const bool found = visitFocusTargets(TargetScope::All, [&](QWidget *widget, QAction *, FocusArea) {
+        if (static_cast<QObject *>(widget) == object)
+            return true;
+        ++index;
+        return false;
+    });
+    return found ? index : -1;
 }
 
 void CommandBarFlyoutPrivate::focusTarget(int index, Qt::FocusReason reason)
@@ -1190,33 +1219,34 @@ void CommandBarFlyoutPrivate::focusOn(const FocusTarget &target, Qt::FocusReason
 
 void CommandBarFlyoutPrivate::focusFirstTarget()
 {
-    const QList<FocusTarget> targets = focusTargets();
-    if (targets.isEmpty()) {
+    // Every opening comes here twice; walking the targets until the choice is known costs far less
+    // than listing them all.
+    QAction *last = lastFocusAction.data();
+    std::optional<FocusTarget> choice;
+    visitFocusTargets(TargetScope::All, [&](QWidget *widget, QAction *action, FocusArea area) {
+        const bool remembered = last && action == last && area == lastFocusArea;
+        if (!choice || remembered)
+            choice = FocusTarget { widget, action, area };
+        return !last || remembered;
+    });
+    if (!choice) {
         flyout->setFocus(Qt::PopupFocusReason);
         return;
     }
-    int choice = 0;
-    if (QAction *last = lastFocusAction.data()) {
-        for (int i = 0; i < targets.size(); ++i) {
-            if (targets.at(i).action.data() == last && targets.at(i).area == lastFocusArea) {
-                choice = i;
-                break;
-            }
-        }
-    }
-    focusOn(targets.at(choice), Qt::PopupFocusReason);
+    focusOn(*choice, Qt::PopupFocusReason);
 }
 
 void CommandBarFlyoutPrivate::focusFirstMenuTarget()
 {
-    const QList<FocusTarget> targets = focusTargets();
-    for (const FocusTarget &target : targets) {
-        if (target.area == FocusArea::Menu) {
-            focusOn(target, Qt::PopupFocusReason);
-            return;
-        }
-    }
-    focusFirstTarget();
+    std::optional<FocusTarget> first;
+    visitFocusTargets(TargetScope::Menu, [&](QWidget *widget, QAction *action, FocusArea area) {
+        first = FocusTarget { widget, action, area };
+        return true;
+    });
+    if (first)
+        focusOn(*first, Qt::PopupFocusReason);
+    else
+        focusFirstTarget();
 }
 
 void CommandBarFlyoutPrivate::repairCollapsedFocus()
@@ -1467,13 +1497,13 @@ bool CommandBarFlyoutPrivate::eventFilter(QObject *watched, QEvent *event)
                 focusFirstTarget();
             break;
         }
-        for (const FocusTarget &target : focusTargets()) {
-            if (target.widget.data() == watched) {
-                lastFocusAction = target.action;
-                lastFocusArea = target.area;
-                break;
-            }
-        }
+        visitFocusTargets(TargetScope::All, [&](QWidget *widget, QAction *action, FocusArea area) {
+            if (widget != watched)
+                return false;
+            lastFocusAction = action;
+            lastFocusArea = area;
+            return true;
+        });
         break;
     }
     case QEvent::MouseButtonPress: {

@@ -127,6 +127,11 @@ public:
     QWidget *owningWindow() const;
 
     // Focus and keyboard.
+    enum class TargetScope { Row, Menu, All };
+    /// Calls visit(widget, action, area) for each focus target of \a scope in focusTargets() order,
+    /// until it returns true; true when it did.
+    template<typename Visit> bool visitFocusTargets(TargetScope scope, Visit &&visit) const;
+    QList<FocusTarget> collectFocusTargets(TargetScope scope) const;
     QList<FocusTarget> primaryFocusTargets() const;
     QList<FocusTarget> menuFocusTargets() const;
     QList<FocusTarget> focusTargets() const;
