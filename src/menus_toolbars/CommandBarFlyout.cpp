@@ -597,7 +597,11 @@ void CommandBarFlyoutPrivate::handleAboutToShow()
     focusRestore = FocusRestore::Undecided;
     moreClickMovesFocus = true;
     focusEngaged = showMode == CommandBarFlyout::ShowMode::Standard;
+    openingPresentation = true;
+    const QPointer<CommandBarFlyout> self(flyout);
     recomputePresentation(RecomputeReason::Opening, {});
+    if (self)
+        openingPresentation = false;
 }
 
 void CommandBarFlyoutPrivate::handleOpened()
@@ -956,9 +960,9 @@ void CommandBarFlyoutPrivate::layoutPresentation(bool reposition, LayoutScope sc
     int cardWidth = 0;
     if (expanded && !menuRowWidgets.isEmpty()) {
         int base = 0;
-        for (QWidget *widget : std::as_const(menuRowWidgets)) {
-            if (auto *presenter = dynamic_cast<detail::CommandPresenter *>(widget))
-                base = std::max({ base, kMenuWidthFloor, presenter->sizeHint().width() });
+        for (qsizetype i = 0; i < menuRowWidgets.size(); ++i) {
+            if (isMenuCommandRow(i))
+                base = std::max({ base, kMenuWidthFloor, menuRowWidgets.at(i)->sizeHint().width() });
         }
         base = std::max(base, rowWidth);
         cardWidth = base > 0 ? base + 8 : kSmallestCard;
@@ -970,9 +974,8 @@ void CommandBarFlyoutPrivate::layoutPresentation(bool reposition, LayoutScope sc
 
     int menuHeight = 0;
     if (expanded) {
-        for (QWidget *widget : std::as_const(menuRowWidgets))
-            menuHeight
-                += dynamic_cast<detail::CommandPresenter *>(widget) ? kCommandExtent : kSeparatorExtent;
+        for (qsizetype i = 0; i < menuRowWidgets.size(); ++i)
+            menuHeight += isMenuCommandRow(i) ? kCommandExtent : kSeparatorExtent;
     }
 
     int cardHeight = kSmallestCard;
@@ -1042,9 +1045,9 @@ void CommandBarFlyoutPrivate::layoutPresentation(bool reposition, LayoutScope sc
             menuContent->setFixedSize(contentWidth, menuHeight);
             menuContent->setLayoutDirection(flyout->layoutDirection());
             int y = 0;
-            for (QWidget *widget : std::as_const(menuRowWidgets)) {
-                const int rowHeight
-                    = dynamic_cast<detail::CommandPresenter *>(widget) ? kCommandExtent : kSeparatorExtent;
+            for (qsizetype i = 0; i < menuRowWidgets.size(); ++i) {
+                QWidget *widget = menuRowWidgets.at(i);
+                const int rowHeight = isMenuCommandRow(i) ? kCommandExtent : kSeparatorExtent;
                 widget->setLayoutDirection(flyout->layoutDirection());
                 widget->setGeometry(0, y, contentWidth, rowHeight);
                 // Moved or newly shown rows repaint on their own; rows follow their actions' changes.
@@ -1069,7 +1072,12 @@ void CommandBarFlyoutPrivate::layoutPresentation(bool reposition, LayoutScope sc
 
 void CommandBarFlyoutPrivate::syncMoreButtonState()
 {
-    // Every layout pass states it; the button's accessible state is written only when it changes.
+    // Every layout pass states it; the button's accessible state is written only when it changes,
+    // and only while the button can be seen: hidden with the closed flyout, it is told at the next
+    // opening, before it is shown. Collapsing at every close and expanding again at every opening
+    // would otherwise write the state twice per opening for nobody to hear.
+    if (!isShowing() && !openingPresentation)
+        return;
     if (appliedMoreExpanded == expanded && appliedMoreExpandable == moreButtonShown)
         return;
     appliedMoreExpanded = expanded;
@@ -1150,9 +1158,11 @@ bool CommandBarFlyoutPrivate::visitFocusTargets(TargetScope scope, Visit &&visit
     }
     if (scope == TargetScope::Row || !expanded || !scrollView->isVisible())
         return false;
-    for (QWidget *widget : std::as_const(menuRowWidgets)) {
-        auto *presenter = dynamic_cast<detail::CommandPresenter *>(widget);
-        if (!presenter || !presenter->isVisible() || !presenter->isEnabled())
+    for (qsizetype i = 0; i < menuRowWidgets.size(); ++i) {
+        if (!isMenuCommandRow(i))
+            continue;
+        auto *presenter = static_cast<detail::CommandPresenter *>(menuRowWidgets.at(i));
+        if (!presenter->isVisible() || !presenter->isEnabled())
             continue;
         if (QAction *action = presenter->action(); action && visit(presenter, action, FocusArea::Menu))
             return true;

@@ -106,6 +106,12 @@ public:
     void layoutPresentation(bool reposition, LayoutScope scope = LayoutScope::Everything);
     void layoutPrimaryRow(const QRect &rect, const detail::CommandWidthFunction &widthOf);
     void syncMoreButtonState();
+    /// Whether menu row \a i is a command presenter; the others are dividers. The rows are built
+    /// one per spec, in order.
+    bool isMenuCommandRow(qsizetype i) const
+    {
+        return i < menuRowSpecs.size() && menuRowSpecs.at(i).kind == RowSpec::Kind::Command;
+    }
     bool setExpandedRequested(bool expanded, bool moveFocus, bool engageOnExpand = false);
     int projectedPrimaryWidth(QAction *action) const;
     /// projectedPrimaryWidth() measured once per action for the life of the returned function.
@@ -180,6 +186,8 @@ public:
     // What the More button was last told (it starts collapsed and not expandable).
     bool appliedMoreExpanded = false;
     bool appliedMoreExpandable = false;
+    // The presentation for an opening is being prepared: the flyout is about to show.
+    bool openingPresentation = false;
     bool focusEngaged = false;
     bool moreClickMovesFocus = true;
     bool recomputing = false;
