@@ -273,6 +273,7 @@ void CommandBarFlyout::actionEvent(QActionEvent *event)
         d->visiblePrimaryActions.removeAll(removed);
         d->overflowedPrimaryActions.removeAll(removed);
         d->menuSecondaryActions.removeAll(removed);
+        d->menuRowsStale = true;
         d->invalidatePlacement();
     }
 }
@@ -737,6 +738,7 @@ void CommandBarFlyoutPrivate::recomputeProjection()
     visiblePrimaryActions = projection.visible;
     overflowedPrimaryActions = projection.overflowed;
     menuSecondaryActions = normalizedSecondary;
+    menuRowsStale = true;
     hasMenuRows = holdsCommand(overflowedPrimaryActions) || holdsCommand(menuSecondaryActions);
     moreButtonShown = hasMenuRows && hasPrimaryCommands && !alwaysExpanded;
 }
@@ -809,6 +811,10 @@ void CommandBarFlyoutPrivate::refreshPrimaryPresenters()
 
 void CommandBarFlyoutPrivate::setMenuRows()
 {
+    // The specs follow the projected lists alone; every opening would build the same list again.
+    if (!menuRowsStale)
+        return;
+    menuRowsStale = false;
     QList<RowSpec> specs;
     const auto kindOf = [](QAction *action) {
         return action->isSeparator() ? RowSpec::Kind::Separator : RowSpec::Kind::Command;

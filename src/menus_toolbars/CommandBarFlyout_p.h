@@ -200,6 +200,8 @@ public:
     // the first two marks it stale, the room is compared.
     bool projectionDirty = true;
     QSize projectedCardLimit;
+    // The projected menu lists changed since setMenuRows() last derived the row specs from them.
+    bool menuRowsStale = true;
 
     // What the last full layout pass placed. A pass that would place the same again (the second one
     // of every opening, and every reopening with nothing changed) leaves the rows alone: setting the
