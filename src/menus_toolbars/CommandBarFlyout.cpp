@@ -811,7 +811,7 @@ void CommandBarFlyoutPrivate::refreshPrimaryPresenters()
 
 void CommandBarFlyoutPrivate::setMenuRows()
 {
-    // The specs follow the projected lists alone; every opening would build the same list again.
+    // The row descriptions follow the projected lists alone; every opening would build the same list again.
     if (!menuRowsStale)
         return;
     menuRowsStale = false;

@@ -107,7 +107,7 @@ public:
     void layoutPrimaryRow(const QRect &rect, const detail::CommandWidthFunction &widthOf);
     void syncMoreButtonState();
     /// Whether menu row \a i is a command presenter; the others are dividers. The rows are built
-    /// one per spec, in order.
+    /// one per row description, in order.
     bool isMenuCommandRow(qsizetype i) const
     {
         return i < menuRowSpecs.size() && menuRowSpecs.at(i).kind == RowSpec::Kind::Command;
@@ -200,7 +200,7 @@ public:
     // the first two marks it stale, the room is compared.
     bool projectionDirty = true;
     QSize projectedCardLimit;
-    // The projected menu lists changed since setMenuRows() last derived the row specs from them.
+    // The projected menu lists changed since setMenuRows() last derived the row descriptions from them.
     bool menuRowsStale = true;
 
     // What the last full layout pass placed. A pass that would place the same again (the second one
