@@ -1,5 +1,6 @@
 #include "core/VeloraElement.h"
 
+#include "core/DynamicProperty_p.h"
 #include "core/EnumMember_p.h"
 #include "core/Logging.h"
 #include "core/ThemeOverrideJson_p.h"
@@ -25,13 +26,8 @@ namespace {
 
 std::optional<VeloraElement::Theme> themeFromOverrideProperty(const QObject *object)
 {
-    // Checking the dynamic names first keeps objects without them off QObject::property()'s
-    // static-property lookup, which dominates deep parent walks.
-    const QList<QByteArray> names = object->dynamicPropertyNames();
-    if (names.isEmpty() || !names.contains(QByteArrayView(kThemeOverrideProperty)))
-        return std::nullopt;
-
-    const QVariant value = object->property(kThemeOverrideProperty);
+    // Deep parent walks pass many objects without an override: keep them off the declared lookup.
+    const QVariant value = detail::dynamicProperty(object, kThemeOverrideProperty);
     if (!value.isValid())
         return std::nullopt;
 

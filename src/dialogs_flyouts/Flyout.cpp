@@ -22,6 +22,20 @@ QSize cardSizeOf(const QWidget *flyout)
         std::max(0, flyout->height() - 2 * kPopupShadowMargin));
 }
 
+// Below the anchor when the card fits there, else above when there is more room above.
+Flyout::Placement autoPlacementFor(const QWidget *window, const QRect &anchorRect, int needed)
+{
+    // overlaySurfaceRect() falls back to the whole window, whose edges are 0 and height - 1.
+    const QRect surface = overlay::overlaySurfaceRect(window);
+    const int below = surface.bottom() - anchorRect.bottom();
+    if (needed <= below)
+        return Flyout::Bottom;
+    const int above = anchorRect.top() - surface.top();
+    if (needed > above && below >= above)
+        return Flyout::Bottom;
+    return Flyout::Top;
+}
+
 } // namespace
 
 Flyout::Flyout(QWidget *parent)
@@ -108,15 +122,19 @@ QRect Flyout::anchorRectInTopLevel() const
 
 QPoint Flyout::computePosition() const
 {
-    if (!compat::widgetPresentationWindow(m_anchor))
+    const QWidget *window = compat::widgetPresentationWindow(m_anchor);
+    if (!window)
         return Popup::computePosition();
 
-    Placement placement = m_placement == Auto ? resolveAutoPlacement() : m_placement;
+    // The anchor's place walks its parents and any embedding: find it once for both uses.
+    const QRect anchorRect = overlay::presentedRectInTopLevel(m_anchor);
+    const QSize card = cardSizeOf(this);
+    const Placement placement = m_placement == Auto
+        ? autoPlacementFor(window, anchorRect, card.height() + m_anchorOffset)
+        : m_placement;
     if (placement == Full)
         return Popup::computePosition();
 
-    const QRect anchorRect = anchorRectInTopLevel();
-    const QSize card = cardSizeOf(this);
     const int offset = m_anchorOffset;
     const int centreX = (anchorRect.left() + anchorRect.right()) / 2;
     const int centreY = (anchorRect.top() + anchorRect.bottom()) / 2;
@@ -145,18 +163,7 @@ Flyout::Placement Flyout::resolveAutoPlacement() const
     const QWidget *window = compat::widgetPresentationWindow(m_anchor);
     if (!m_anchor || !window)
         return Bottom;
-    const QRect anchorRect = anchorRectInTopLevel();
-    const int needed = cardSizeOf(this).height() + m_anchorOffset;
-
-    // overlaySurfaceRect() falls back to the whole window, whose edges are 0 and height - 1.
-    const QRect surface = overlay::overlaySurfaceRect(window);
-    const int below = surface.bottom() - anchorRect.bottom();
-    if (needed <= below)
-        return Bottom;
-    const int above = anchorRect.top() - surface.top();
-    if (needed > above && below >= above)
-        return Bottom;
-    return Top;
+    return autoPlacementFor(window, anchorRectInTopLevel(), cardSizeOf(this).height() + m_anchorOffset);
 }
 
 QPoint Flyout::clampCardPos(const QPoint &cardPos) const

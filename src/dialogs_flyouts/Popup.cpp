@@ -1,5 +1,6 @@
 #include "dialogs_flyouts/Popup.h"
 
+#include "core/DynamicProperty_p.h"
 #include "core/EnumMember_p.h"
 #include "core/Logging.h"
 #include "dialogs_flyouts/PopupAccessibility_p.h"
@@ -101,7 +102,7 @@ namespace detail {
 QVariant firstThemeOverrideFrom(const QObject *start)
 {
     for (const QObject *object = start; object; object = object->parent()) {
-        const QVariant value = object->property(kThemeOverrideProperty);
+        const QVariant value = velora::detail::dynamicProperty(object, kThemeOverrideProperty);
         if (value.isValid())
             return value;
     }
@@ -111,7 +112,7 @@ QVariant firstThemeOverrideFrom(const QObject *start)
 // Sets or removes the override on target; true when that changed it.
 bool applyThemeOverride(QObject *target, const QVariant &value)
 {
-    const QVariant current = target->property(kThemeOverrideProperty);
+    const QVariant current = velora::detail::dynamicProperty(target, kThemeOverrideProperty);
     if (value.isValid()) {
         if (current == value)
             return false;

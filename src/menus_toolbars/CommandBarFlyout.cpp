@@ -23,6 +23,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 
 namespace velora::menus_toolbars {
 
@@ -272,6 +273,7 @@ void CommandBarFlyout::actionEvent(QActionEvent *event)
         d->visiblePrimaryActions.removeAll(removed);
         d->overflowedPrimaryActions.removeAll(removed);
         d->menuSecondaryActions.removeAll(removed);
+        d->menuRowsStale = true;
         d->invalidatePlacement();
     }
 }
@@ -596,7 +598,11 @@ void CommandBarFlyoutPrivate::handleAboutToShow()
     focusRestore = FocusRestore::Undecided;
     moreClickMovesFocus = true;
     focusEngaged = showMode == CommandBarFlyout::ShowMode::Standard;
+    openingPresentation = true;
+    const QPointer<CommandBarFlyout> self(flyout);
     recomputePresentation(RecomputeReason::Opening, {});
+    if (self)
+        openingPresentation = false;
 }
 
 void CommandBarFlyoutPrivate::handleOpened()
@@ -732,6 +738,7 @@ void CommandBarFlyoutPrivate::recomputeProjection()
     visiblePrimaryActions = projection.visible;
     overflowedPrimaryActions = projection.overflowed;
     menuSecondaryActions = normalizedSecondary;
+    menuRowsStale = true;
     hasMenuRows = holdsCommand(overflowedPrimaryActions) || holdsCommand(menuSecondaryActions);
     moreButtonShown = hasMenuRows && hasPrimaryCommands && !alwaysExpanded;
 }
@@ -804,6 +811,10 @@ void CommandBarFlyoutPrivate::refreshPrimaryPresenters()
 
 void CommandBarFlyoutPrivate::setMenuRows()
 {
+    // The row descriptions follow the projected lists alone; every opening would build the same list again.
+    if (!menuRowsStale)
+        return;
+    menuRowsStale = false;
     QList<RowSpec> specs;
     const auto kindOf = [](QAction *action) {
         return action->isSeparator() ? RowSpec::Kind::Separator : RowSpec::Kind::Command;
@@ -955,9 +966,9 @@ void CommandBarFlyoutPrivate::layoutPresentation(bool reposition, LayoutScope sc
     int cardWidth = 0;
     if (expanded && !menuRowWidgets.isEmpty()) {
         int base = 0;
-        for (QWidget *widget : std::as_const(menuRowWidgets)) {
-            if (auto *presenter = dynamic_cast<detail::CommandPresenter *>(widget))
-                base = std::max({ base, kMenuWidthFloor, presenter->sizeHint().width() });
+        for (qsizetype i = 0; i < menuRowWidgets.size(); ++i) {
+            if (isMenuCommandRow(i))
+                base = std::max({ base, kMenuWidthFloor, menuRowWidgets.at(i)->sizeHint().width() });
         }
         base = std::max(base, rowWidth);
         cardWidth = base > 0 ? base + 8 : kSmallestCard;
@@ -969,9 +980,8 @@ void CommandBarFlyoutPrivate::layoutPresentation(bool reposition, LayoutScope sc
 
     int menuHeight = 0;
     if (expanded) {
-        for (QWidget *widget : std::as_const(menuRowWidgets))
-            menuHeight
-                += dynamic_cast<detail::CommandPresenter *>(widget) ? kCommandExtent : kSeparatorExtent;
+        for (qsizetype i = 0; i < menuRowWidgets.size(); ++i)
+            menuHeight += isMenuCommandRow(i) ? kCommandExtent : kSeparatorExtent;
     }
 
     int cardHeight = kSmallestCard;
@@ -1041,9 +1051,9 @@ void CommandBarFlyoutPrivate::layoutPresentation(bool reposition, LayoutScope sc
             menuContent->setFixedSize(contentWidth, menuHeight);
             menuContent->setLayoutDirection(flyout->layoutDirection());
             int y = 0;
-            for (QWidget *widget : std::as_const(menuRowWidgets)) {
-                const int rowHeight
-                    = dynamic_cast<detail::CommandPresenter *>(widget) ? kCommandExtent : kSeparatorExtent;
+            for (qsizetype i = 0; i < menuRowWidgets.size(); ++i) {
+                QWidget *widget = menuRowWidgets.at(i);
+                const int rowHeight = isMenuCommandRow(i) ? kCommandExtent : kSeparatorExtent;
                 widget->setLayoutDirection(flyout->layoutDirection());
                 widget->setGeometry(0, y, contentWidth, rowHeight);
                 // Moved or newly shown rows repaint on their own; rows follow their actions' changes.
@@ -1068,7 +1078,12 @@ void CommandBarFlyoutPrivate::layoutPresentation(bool reposition, LayoutScope sc
 
 void CommandBarFlyoutPrivate::syncMoreButtonState()
 {
-    // Every layout pass states it; the button's accessible state is written only when it changes.
+    // Every layout pass states it; the button's accessible state is written only when it changes,
+    // and only while the button can be seen: hidden with the closed flyout, it is told at the next
+    // opening, before it is shown. Collapsing at every close and expanding again at every opening
+    // would otherwise write the state twice per opening for nobody to hear.
+    if (!isShowing() && !openingPresentation)
+        return;
     if (appliedMoreExpanded == expanded && appliedMoreExpandable == moreButtonShown)
         return;
     appliedMoreExpanded = expanded;
@@ -1120,53 +1135,83 @@ bool CommandBarFlyoutPrivate::engagesOnFocusIn(Qt::FocusReason reason) const
     return showMode == CommandBarFlyout::ShowMode::Standard || reason != Qt::MouseFocusReason;
 }
 
-QList<CommandBarFlyoutPrivate::FocusTarget> CommandBarFlyoutPrivate::primaryFocusTargets() const
+template<typename Visit>
+bool CommandBarFlyoutPrivate::visitFocusTargets(TargetScope scope, Visit &&visit) const
+{
+    if (scope != TargetScope::Menu) {
+        const bool rightToLeft = flyout->layoutDirection() == Qt::RightToLeft;
+        const bool moreTarget = moreButtonShown && moreButton->isVisible();
+        if (rightToLeft && moreTarget && visit(moreButton, nullptr, FocusArea::More))
+            return true;
+        const auto visitAction = [&](QAction *action) {
+            QWidget *widget = primaryPresenters.value(action);
+            return widget && !action->isSeparator() && widget->isVisible() && action->isVisible()
+                && action->isEnabled() && visit(widget, action, FocusArea::Primary);
+        };
+        if (rightToLeft) {
+            for (auto it = visiblePrimaryActions.crbegin(); it != visiblePrimaryActions.crend(); ++it) {
+                if (visitAction(*it))
+                    return true;
+            }
+        } else {
+            for (QAction *action : std::as_const(visiblePrimaryActions)) {
+                if (visitAction(action))
+                    return true;
+            }
+        }
+        if (!rightToLeft && moreTarget && visit(moreButton, nullptr, FocusArea::More))
+            return true;
+    }
+    if (scope == TargetScope::Row || !expanded || !scrollView->isVisible())
+        return false;
+    for (qsizetype i = 0; i < menuRowWidgets.size(); ++i) {
+        if (!isMenuCommandRow(i))
+            continue;
+        auto *presenter = static_cast<detail::CommandPresenter *>(menuRowWidgets.at(i));
+        if (!presenter->isVisible() || !presenter->isEnabled())
+            continue;
+        if (QAction *action = presenter->action(); action && visit(presenter, action, FocusArea::Menu))
+            return true;
+    }
+    return false;
+}
+
+QList<CommandBarFlyoutPrivate::FocusTarget> CommandBarFlyoutPrivate::collectFocusTargets(
+    TargetScope scope) const
 {
     QList<FocusTarget> targets;
-    const bool rightToLeft = flyout->layoutDirection() == Qt::RightToLeft;
-    const bool moreTarget = moreButtonShown && moreButton->isVisible();
-    if (rightToLeft && moreTarget)
-        targets.append({ moreButton, nullptr, FocusArea::More });
-    QList<QAction *> actions = visiblePrimaryActions;
-    if (rightToLeft)
-        std::reverse(actions.begin(), actions.end());
-    for (QAction *action : std::as_const(actions)) {
-        QWidget *widget = primaryPresenters.value(action);
-        if (widget && !action->isSeparator() && widget->isVisible() && action->isVisible()
-            && action->isEnabled())
-            targets.append({ widget, action, FocusArea::Primary });
-    }
-    if (!rightToLeft && moreTarget)
-        targets.append({ moreButton, nullptr, FocusArea::More });
+    visitFocusTargets(scope, [&](QWidget *widget, QAction *action, FocusArea area) {
+        targets.append({ widget, action, area });
+        return false;
+    });
     return targets;
+}
+
+QList<CommandBarFlyoutPrivate::FocusTarget> CommandBarFlyoutPrivate::primaryFocusTargets() const
+{
+    return collectFocusTargets(TargetScope::Row);
 }
 
 QList<CommandBarFlyoutPrivate::FocusTarget> CommandBarFlyoutPrivate::menuFocusTargets() const
 {
-    QList<FocusTarget> targets;
-    if (!expanded || !scrollView->isVisible())
-        return targets;
-    for (QWidget *widget : std::as_const(menuRowWidgets)) {
-        auto *presenter = dynamic_cast<detail::CommandPresenter *>(widget);
-        if (presenter && presenter->isVisible() && presenter->isEnabled() && presenter->action())
-            targets.append({ presenter, presenter->action(), FocusArea::Menu });
-    }
-    return targets;
+    return collectFocusTargets(TargetScope::Menu);
 }
 
 QList<CommandBarFlyoutPrivate::FocusTarget> CommandBarFlyoutPrivate::focusTargets() const
 {
-    return primaryFocusTargets() + menuFocusTargets();
+    return collectFocusTargets(TargetScope::All);
 }
 
 int CommandBarFlyoutPrivate::focusTargetIndex(QObject *object) const
 {
-    const QList<FocusTarget> targets = focusTargets();
-    for (int i = 0; i < targets.size(); ++i) {
-        if (static_cast<QObject *>(targets.at(i).widget.data()) == object)
-            return i;
-    }
-    return -1;
+    int index = 0;
+    const bool found = visitFocusTargets(TargetScope::All, [&](QWidget *widget, QAction *, FocusArea) {
+        if (static_cast<QObject *>(widget) == object)
+            return true;
+        ++index;
+        return false;
+    });
+    return found ? index : -1;
 }
 
 void CommandBarFlyoutPrivate::focusTarget(int index, Qt::FocusReason reason)
@@ -1190,33 +1235,34 @@ void CommandBarFlyoutPrivate::focusOn(const FocusTarget &target, Qt::FocusReason
 
 void CommandBarFlyoutPrivate::focusFirstTarget()
 {
-    const QList<FocusTarget> targets = focusTargets();
-    if (targets.isEmpty()) {
+    // Every opening comes here twice; walking the targets until the choice is known costs far less
+    // than listing them all.
+    QAction *last = lastFocusAction.data();
+    std::optional<FocusTarget> choice;
+    visitFocusTargets(TargetScope::All, [&](QWidget *widget, QAction *action, FocusArea area) {
+        const bool remembered = last && action == last && area == lastFocusArea;
+        if (!choice || remembered)
+            choice = FocusTarget { widget, action, area };
+        return !last || remembered;
+    });
+    if (!choice) {
         flyout->setFocus(Qt::PopupFocusReason);
         return;
     }
-    int choice = 0;
-    if (QAction *last = lastFocusAction.data()) {
-        for (int i = 0; i < targets.size(); ++i) {
-            if (targets.at(i).action.data() == last && targets.at(i).area == lastFocusArea) {
-                choice = i;
-                break;
-            }
-        }
-    }
-    focusOn(targets.at(choice), Qt::PopupFocusReason);
+    focusOn(*choice, Qt::PopupFocusReason);
 }
 
 void CommandBarFlyoutPrivate::focusFirstMenuTarget()
 {
-    const QList<FocusTarget> targets = focusTargets();
-    for (const FocusTarget &target : targets) {
-        if (target.area == FocusArea::Menu) {
-            focusOn(target, Qt::PopupFocusReason);
-            return;
-        }
-    }
-    focusFirstTarget();
+    std::optional<FocusTarget> first;
+    visitFocusTargets(TargetScope::Menu, [&](QWidget *widget, QAction *action, FocusArea area) {
+        first = FocusTarget { widget, action, area };
+        return true;
+    });
+    if (first)
+        focusOn(*first, Qt::PopupFocusReason);
+    else
+        focusFirstTarget();
 }
 
 void CommandBarFlyoutPrivate::repairCollapsedFocus()
@@ -1467,13 +1513,13 @@ bool CommandBarFlyoutPrivate::eventFilter(QObject *watched, QEvent *event)
                 focusFirstTarget();
             break;
         }
-        for (const FocusTarget &target : focusTargets()) {
-            if (target.widget.data() == watched) {
-                lastFocusAction = target.action;
-                lastFocusArea = target.area;
-                break;
-            }
-        }
+        visitFocusTargets(TargetScope::All, [&](QWidget *widget, QAction *action, FocusArea area) {
+            if (widget != watched)
+                return false;
+            lastFocusAction = action;
+            lastFocusArea = area;
+            return true;
+        });
         break;
     }
     case QEvent::MouseButtonPress: {

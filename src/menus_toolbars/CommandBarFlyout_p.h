@@ -106,6 +106,12 @@ public:
     void layoutPresentation(bool reposition, LayoutScope scope = LayoutScope::Everything);
     void layoutPrimaryRow(const QRect &rect, const detail::CommandWidthFunction &widthOf);
     void syncMoreButtonState();
+    /// Whether menu row \a i is a command presenter; the others are dividers. The rows are built
+    /// one per row description, in order.
+    bool isMenuCommandRow(qsizetype i) const
+    {
+        return i < menuRowSpecs.size() && menuRowSpecs.at(i).kind == RowSpec::Kind::Command;
+    }
     bool setExpandedRequested(bool expanded, bool moveFocus, bool engageOnExpand = false);
     int projectedPrimaryWidth(QAction *action) const;
     /// projectedPrimaryWidth() measured once per action for the life of the returned function.
@@ -127,6 +133,11 @@ public:
     QWidget *owningWindow() const;
 
     // Focus and keyboard.
+    enum class TargetScope { Row, Menu, All };
+    /// Calls visit(widget, action, area) for each focus target of \a scope in focusTargets() order,
+    /// until it returns true; true when it did.
+    template<typename Visit> bool visitFocusTargets(TargetScope scope, Visit &&visit) const;
+    QList<FocusTarget> collectFocusTargets(TargetScope scope) const;
     QList<FocusTarget> primaryFocusTargets() const;
     QList<FocusTarget> menuFocusTargets() const;
     QList<FocusTarget> focusTargets() const;
@@ -175,6 +186,8 @@ public:
     // What the More button was last told (it starts collapsed and not expandable).
     bool appliedMoreExpanded = false;
     bool appliedMoreExpandable = false;
+    // The presentation for an opening is being prepared: the flyout is about to show.
+    bool openingPresentation = false;
     bool focusEngaged = false;
     bool moreClickMovesFocus = true;
     bool recomputing = false;
@@ -187,6 +200,8 @@ public:
     // the first two marks it stale, the room is compared.
     bool projectionDirty = true;
     QSize projectedCardLimit;
+    // The projected menu lists changed since setMenuRows() last derived the row descriptions from them.
+    bool menuRowsStale = true;
 
     // What the last full layout pass placed. A pass that would place the same again (the second one
     // of every opening, and every reopening with nothing changed) leaves the rows alone: setting the

@@ -9,6 +9,7 @@
 #include "menus_toolbars/CommandBarFlyout_p.h"
 #include "menus_toolbars/CommandPresenter_p.h"
 
+#include <QtGui/QAccessible>
 #include <QtGui/QAction>
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
@@ -176,6 +177,10 @@ private Q_SLOTS:
     void collapseMovesFocusToMore();
     void focusSurvivesReprojection();
     void resizeMovingTheFocusedCommandKeepsThePosition();
+    void reopeningReturnsToTheCommandUsedLast_data();
+    void reopeningReturnsToTheCommandUsedLast();
+    void moreButtonStateFollowsEachOpening_data();
+    void moreButtonStateFollowsEachOpening();
 };
 
 void CommandBarFlyoutTest::initTestCase()
@@ -1244,6 +1249,119 @@ void CommandBarFlyoutTest::resizeMovingTheFocusedCommandKeepsThePosition()
     const int expected = std::min<int>(position, targets.size() - 1);
     QCOMPARE(f.d()->focusTargetIndex(QApplication::focusWidget()), expected);
     QVERIFY(targets.at(expected).action != last);
+}
+
+void CommandBarFlyoutTest::reopeningReturnsToTheCommandUsedLast_data()
+{
+    QTest::addColumn<int>("tabs");
+    QTest::addColumn<QString>("hiddenWhileClosed");
+    QTest::addColumn<Area>("area");
+    QTest::addColumn<QString>("focused");
+    // Targets in order: Cut, Copy, Paste, More, Select all, Undo.
+    QTest::newRow("row command") << 2 << QString() << Area::Primary << QStringLiteral("Paste");
+    QTest::newRow("menu row") << 5 << QString() << Area::Menu << QStringLiteral("Undo");
+    QTest::newRow("More button has no command") << 3 << QString() << Area::Primary << QStringLiteral("Cut");
+    QTest::newRow("command hidden since")
+        << 2 << QStringLiteral("Paste") << Area::Primary << QStringLiteral("Cut");
+    QTest::newRow("first target stays first")
+        << 0 << QStringLiteral("Copy") << Area::Primary << QStringLiteral("Cut");
+}
+
+void CommandBarFlyoutTest::reopeningReturnsToTheCommandUsedLast()
+{
+    QFETCH(int, tabs);
+    QFETCH(QString, hiddenWhileClosed);
+    QFETCH(Area, area);
+    QFETCH(QString, focused);
+    Fixture f;
+    f.fill();
+    f.flyout->showAt(f.anchor);
+    for (int i = 0; i < tabs; ++i)
+        f.key(Qt::Key_Tab);
+    f.flyout->close();
+    QVERIFY(!f.flyout->isVisible());
+
+    const QList<QAction *> actions = f.flyout->primaryActions() + f.flyout->secondaryActions();
+    for (QAction *action : actions) {
+        if (action->text() == hiddenWhileClosed)
+            action->setVisible(false);
+    }
+    f.flyout->showAt(f.anchor);
+    QCOMPARE(f.focusedTarget(), qMakePair(area, focused));
+}
+
+namespace {
+
+QString expansionOf(QWidget *more)
+{
+    const QAccessible::State state = QAccessible::queryAccessibleInterface(more)->state();
+    QStringList words;
+    if (state.expandable)
+        words.append(QStringLiteral("expandable"));
+    if (state.expanded)
+        words.append(QStringLiteral("expanded"));
+    if (state.collapsed)
+        words.append(QStringLiteral("collapsed"));
+    return words.join(QLatin1Char(' '));
+}
+
+// What a screen reader would hear of the More button each time it is shown.
+class ShownExpansionRecorder : public QObject
+{
+public:
+    QStringList shown;
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show)
+            shown.append(expansionOf(static_cast<QWidget *>(watched)));
+        return false;
+    }
+};
+
+} // namespace
+
+// The More button is told its state once per opening, not at every close: what it reports while
+// shown must equal a fresh flyout's, already when it appears.
+void CommandBarFlyoutTest::moreButtonStateFollowsEachOpening_data()
+{
+    QTest::addColumn<Mode>("first");
+    QTest::addColumn<Mode>("second");
+    QTest::newRow("expanded, then collapsed") << Mode::Standard << Mode::Transient;
+    QTest::newRow("collapsed, then expanded") << Mode::Transient << Mode::Standard;
+    QTest::newRow("expanded twice") << Mode::Standard << Mode::Standard;
+    QTest::newRow("collapsed twice") << Mode::Transient << Mode::Transient;
+}
+
+void CommandBarFlyoutTest::moreButtonStateFollowsEachOpening()
+{
+    QFETCH(Mode, first);
+    QFETCH(Mode, second);
+    Fixture f;
+    f.fill();
+    f.flyout->showAt(f.anchor, first);
+    QVERIFY(f.more()->isVisible());
+    f.flyout->close();
+
+    ShownExpansionRecorder recorder;
+    f.more()->installEventFilter(&recorder);
+    f.flyout->showAt(f.anchor, second);
+    QVERIFY(f.more()->isVisible());
+    const QString reopened = expansionOf(f.more());
+    QCOMPARE(recorder.shown, QStringList { reopened });
+    f.flyout->close();
+
+    auto *fresh = new CommandBarFlyout(f.window.get());
+    fresh->setAnimationEnabled(false);
+    for (QAction *action : f.flyout->primaryActions())
+        fresh->addPrimaryAction(action);
+    for (QAction *action : f.flyout->secondaryActions())
+        fresh->addSecondaryAction(action);
+    fresh->showAt(f.anchor, second);
+    auto *freshMore = fresh->findChild<QWidget *>(QStringLiteral("VeloraCommandBarFlyout.MoreButton"));
+    QVERIFY(freshMore->isVisible());
+    QCOMPARE(reopened, expansionOf(freshMore));
+    QCOMPARE(reopened.contains(QLatin1String("expanded")), second == Mode::Standard);
 }
 
 ZUZEZUZA_TEST(CommandBarFlyoutTest);

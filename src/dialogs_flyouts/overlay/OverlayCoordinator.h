@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/DynamicProperty_p.h"
 #include "core/VeloraGlobal.h"
 #include "dialogs_flyouts/overlay/OverlayScrim.h"
 
@@ -28,7 +29,7 @@ inline QRect overlaySurfaceRect(const QWidget *window)
     if (!window)
         return {};
     const QRect whole = window->rect();
-    const QVariant published = window->property(kOverlaySurfaceRectProperty);
+    const QVariant published = velora::detail::dynamicProperty(window, kOverlaySurfaceRectProperty);
     if (published.isValid() && published.canConvert<QRect>()) {
         const QRect usable = published.toRect() & whole;
         if (usable.isValid())

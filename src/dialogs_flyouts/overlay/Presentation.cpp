@@ -1,5 +1,6 @@
 #include "dialogs_flyouts/overlay/Presentation.h"
 
+#include "core/DynamicProperty_p.h"
 #include "dialogs_flyouts/overlay/PresentationBridge.h"
 
 #include <QtCore/QEvent>
@@ -23,7 +24,7 @@ bool isUsable(const QTransform &transform)
 
 bool usableTransformOf(const QWidget *widget, QTransform *transform)
 {
-    const QVariant value = widget->property(kPresentationTransformProperty);
+    const QVariant value = velora::detail::dynamicProperty(widget, kPresentationTransformProperty);
     if (!value.isValid() || !value.canConvert<QTransform>())
         return false;
     const QTransform candidate = value.value<QTransform>();
