@@ -1,5 +1,7 @@
 #include "menus_toolbars/CommandAccessibility_p.h"
 
+#include "core/DynamicProperty_p.h"
+
 #include <QtWidgets/QAbstractButton>
 
 namespace velora::menus_toolbars::detail {
@@ -48,12 +50,8 @@ QAccessibleInterface *commandAccessibilityFactory(const QString &, QObject *obje
     if (!object || !object->isWidgetType())
         return nullptr;
     // Qt asks every factory once per class of the object's hierarchy, for every widget of the
-    // application, and a property lookup by name walks all the static properties of that hierarchy
-    // first. Untagged objects are turned away by their dynamic property names alone.
-    const QList<QByteArray> names = object->dynamicPropertyNames();
-    if (!names.contains(QByteArrayView(kCommandAccessibleRoleProperty)))
-        return nullptr;
-    const QVariant tag = object->property(kCommandAccessibleRoleProperty);
+    // application: untagged objects must be turned away without the declared-property search.
+    const QVariant tag = velora::detail::dynamicProperty(object, kCommandAccessibleRoleProperty);
     if (!tag.isValid())
         return nullptr;
     bool ok = false;
