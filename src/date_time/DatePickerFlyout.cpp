@@ -6,6 +6,7 @@
 #include <QtGui/QKeyEvent>
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace velora::date_time {
 
@@ -169,7 +170,21 @@ void DatePickerFlyout::updateColumns()
 
 QDate DatePickerFlyout::shifted(DatePicker::DateField field, int delta) const
 {
-    return m_picker ? m_picker->shiftedDate(m_pendingDate, field, delta) : QDate();
+    if (!m_picker)
+        return {};
+    // A repaint of the wheels asks for each shown row's date several times (text, selectable, enabled),
+    // and for a valid date the answer depends on the date alone.
+    const auto fieldIndex = std::size_t(field);
+    if (!m_pendingDate.isValid() || std::abs(delta) > kShownOffset || fieldIndex >= m_shiftedRows.size())
+        return m_picker->shiftedDate(m_pendingDate, field, delta);
+    if (m_shiftedFrom != m_pendingDate) {
+        m_shiftedFrom = m_pendingDate;
+        m_shiftedRows = {};
+    }
+    std::optional<QDate> &row = m_shiftedRows[fieldIndex][std::size_t(delta + kShownOffset)];
+    if (!row)
+        row = m_picker->shiftedDate(m_pendingDate, field, delta);
+    return *row;
 }
 
 bool DatePickerFlyout::isDateSelectable(const QDate &date) const

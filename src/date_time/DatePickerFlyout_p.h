@@ -7,6 +7,9 @@
 #include <QtCore/QDate>
 #include <QtCore/QPointer>
 
+#include <array>
+#include <optional>
+
 namespace velora::date_time {
 
 class PickerColumn;
@@ -60,6 +63,10 @@ private:
     PickerColumn *m_monthColumn = nullptr;
     PickerColumn *m_dayColumn = nullptr;
     PickerColumn *m_yearColumn = nullptr;
+    // The dates the wheels show around m_shiftedFrom, per field and row, found as they are asked for.
+    static constexpr int kShownOffset = 3;
+    mutable QDate m_shiftedFrom;
+    mutable std::array<std::array<std::optional<QDate>, 2 * kShownOffset + 1>, 3> m_shiftedRows;
 };
 
 /// The wheel of one date field; every answer goes through the flyout and the picker's arithmetic.

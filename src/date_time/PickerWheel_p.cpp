@@ -598,6 +598,7 @@ void PickerWheelColumn::hideEvent(QHideEvent *event)
 {
     // A closed flyout no longer hears of the picker's changes until it opens again.
     m_preparedRows.reset();
+    dropKeptFrame();
     QWidget::hideEvent(event);
 }
 
@@ -771,16 +772,85 @@ bool PickerWheelColumn::paintCachedRow(
     return true;
 }
 
+PickerWheelColumn::FrameStyle PickerWheelColumn::frameStyle(const QPainter &painter, double scale) const
+{
+    const Colors &colors = themeColorsRef();
+    FrameStyle style;
+    style.fontKey = fontCacheKey();
+    style.alignment = columnTextAlignment();
+    style.first = isFirstVisibleColumn();
+    style.last = isLastVisibleColumn();
+    style.colors = { colors.bgLayer, colors.accentDefault, colors.textOnAccent, colors.textPrimary,
+        colors.textSecondary, colors.textDisabled, colors.subtleSecondary };
+    style.radius = themeRadius().control;
+    style.hints = painter.renderHints();
+    style.size = size();
+    style.rowHeight = pickerRowHeight(font());
+    style.scale = scale;
+    style.dpi = QPoint(painter.device()->logicalDpiX(), painter.device()->logicalDpiY());
+    return style;
+}
+
+/*
+    A wheel that is painted again without a change (its neighbour stepped, the flyout was exposed again)
+    shows the pixels of its last paint, kept whole: one copy instead of its rows, strips and buttons. The
+    frame is painted on the opaque layer colour exactly as on screen and only copied where it lands on
+    whole device pixels; its key holds everything the column's pixels depend on. Not kept while the
+    buttons fade, when every frame differs.
+*/
+bool PickerWheelColumn::paintKeptFrame(QPainter &painter, const RowContent &content)
+{
+    const QColor &layer = themeColorsRef().bgLayer;
+    const double scale = painting::detail::wholePixelCopyScale(painter, QRectF(rect()), true);
+    if (scale <= 0.0 || !layer.isValid() || layer.alpha() != 255
+        || (m_opacityAnimation && m_opacityAnimation->state() == QAbstractAnimation::Running)) {
+        return false;
+    }
+    FrameKey key { content, m_hoverHit, m_navOpacity, frameStyle(painter, scale) };
+    if (!m_frameKey || !(*m_frameKey == key)) {
+        const QSize deviceSize(int(std::lround(width() * scale)), int(std::lround(height() * scale)));
+        if (m_frame.size() != deviceSize || m_frame.devicePixelRatio() != scale) {
+            m_frame = QPixmap(deviceSize);
+            m_frame.setDevicePixelRatio(scale);
+        }
+        m_frame.fill(layer);
+        QPainter framePainter(&m_frame);
+        // A point-sized font resolves against the device it paints on.
+        if (framePainter.device()->logicalDpiX() != key.style.dpi.x()
+            || framePainter.device()->logicalDpiY() != key.style.dpi.y()) {
+            framePainter.end();
+            dropKeptFrame();
+            return false;
+        }
+        framePainter.setRenderHints(painter.renderHints());
+        paintColumn(framePainter, content);
+        framePainter.end();
+        m_frameKey = std::move(key);
+    }
+    painter.drawPixmap(QPoint(), m_frame);
+    return true;
+}
+
+void PickerWheelColumn::dropKeptFrame()
+{
+    m_frameKey.reset();
+    m_frame = QPixmap();
+}
+
 void PickerWheelColumn::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const Colors &colors = themeColorsRef();
-    const qreal radius = themeRadius().control;
-
     const RowContent content = m_preparedRows ? *std::exchange(m_preparedRows, std::nullopt) : rowContent();
     m_paintedRows = content;
+    if (!paintKeptFrame(painter, content))
+        paintColumn(painter, content);
+}
 
+void PickerWheelColumn::paintColumn(QPainter &painter, const RowContent &content) const
+{
+    const Colors &colors = themeColorsRef();
+    const qreal radius = themeRadius().control;
     const QFontMetricsF metrics(font());
     const qreal lineHeight = metrics.ascent() + metrics.descent();
     const bool first = isFirstVisibleColumn();
@@ -839,16 +909,23 @@ void PickerWheelColumn::paintEvent(QPaintEvent *)
     }
     if (cacheable) {
         const double scale = painter.deviceTransform().m11();
-        dpi = QPoint(painter.device()->logicalDpiX(), painter.device()->logicalDpiY());
-        const QChar sep = QLatin1Char(':');
-        styleKey = QStringLiteral("velora.pickerwheel.row:") + fontCacheKey() + sep
-            + QString::number(int(alignment)) + sep + QString::number(int(first) | int(last) << 1) + sep
-            + colorKey(colors.bgLayer) + sep + colorKey(colors.accentDefault) + sep
-            + colorKey(colors.textOnAccent) + sep + colorKey(colors.textPrimary) + sep
-            + colorKey(colors.textDisabled) + sep + QString::number(radius) + sep
-            + QString::number(int(painter.renderHints())) + sep + QString::number(width()) + QLatin1Char('x')
-            + QString::number(rows.front().row.height()) + QLatin1Char('@') + QString::number(scale, 'g', 9)
-            + sep + QString::number(dpi.x()) + QLatin1Char(',') + QString::number(dpi.y()) + sep;
+        FrameStyle style = frameStyle(painter, scale);
+        dpi = style.dpi;
+        // The key is text; it is built again only when what it covers changed.
+        if (!m_rowStyle || !(*m_rowStyle == style)) {
+            const QChar sep = QLatin1Char(':');
+            m_rowStyleKey = QStringLiteral("velora.pickerwheel.row:") + fontCacheKey() + sep
+                + QString::number(int(alignment)) + sep + QString::number(int(first) | int(last) << 1) + sep
+                + colorKey(colors.bgLayer) + sep + colorKey(colors.accentDefault) + sep
+                + colorKey(colors.textOnAccent) + sep + colorKey(colors.textPrimary) + sep
+                + colorKey(colors.textDisabled) + sep + QString::number(radius) + sep
+                + QString::number(int(painter.renderHints())) + sep + QString::number(width())
+                + QLatin1Char('x') + QString::number(rows.front().row.height()) + QLatin1Char('@')
+                + QString::number(scale, 'g', 9) + sep + QString::number(dpi.x()) + QLatin1Char(',')
+                + QString::number(dpi.y()) + sep;
+            m_rowStyle = std::move(style);
+        }
+        styleKey = m_rowStyleKey;
     }
 
     // Copied rows cover the layer colour themselves; the rest of the column is filled beneath the buttons

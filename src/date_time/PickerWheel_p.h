@@ -8,6 +8,8 @@
 #include <QtCore/QPointer>
 #include <QtCore/QRect>
 #include <QtCore/QVariant>
+#include <QtGui/QPainter>
+#include <QtGui/QPixmap>
 #include <QtGui/QRegion>
 #include <QtGui/QStaticText>
 #include <QtWidgets/QWidget>
@@ -19,7 +21,6 @@
 
 QT_BEGIN_NAMESPACE
 class QKeyEvent;
-class QPainter;
 class QVariantAnimation;
 QT_END_NAMESPACE
 
@@ -215,7 +216,41 @@ private:
         QPointF textPos;
     };
 
+    /// Everything but the rows' content, the hover and the buttons' opacity that decides a column's
+    /// pixels when it is copied at a device scale.
+    struct FrameStyle
+    {
+        QString fontKey;
+        Qt::Alignment alignment;
+        bool first = false;
+        bool last = false;
+        std::array<QColor, 7> colors;
+        qreal radius = 0;
+        QPainter::RenderHints hints;
+        QSize size;
+        int rowHeight = 0;
+        double scale = 0;
+        QPoint dpi;
+
+        bool operator==(const FrameStyle &) const = default;
+    };
+
+    /// What a kept frame of the whole column shows.
+    struct FrameKey
+    {
+        RowContent content;
+        PickerWheelHit hover;
+        double navOpacity = 0;
+        FrameStyle style;
+
+        bool operator==(const FrameKey &) const = default;
+    };
+
     RowContent rowContent() const;
+    FrameStyle frameStyle(const QPainter &painter, double scale) const;
+    bool paintKeptFrame(QPainter &painter, const RowContent &content);
+    void dropKeptFrame();
+    void paintColumn(QPainter &painter, const RowContent &content) const;
     RowText rowText(const QString &text, int width) const;
     const QString &fontCacheKey() const;
     void updatePaintOpacity();
@@ -243,6 +278,12 @@ private:
     // one new text into view. Keyed by width and text; emptied when the font or direction changes.
     mutable QHash<std::pair<int, QString>, RowText> m_rowTexts;
     mutable QString m_fontCacheKey;
+    // The shared cache's key prefix of this column's rows, and what it was built from.
+    mutable std::optional<FrameStyle> m_rowStyle;
+    mutable QString m_rowStyleKey;
+    // The column's last frame and what it shows.
+    std::optional<FrameKey> m_frameKey;
+    QPixmap m_frame;
 };
 
 /// The wheels of a picker flyout side by side with 1 px dividers, and a confirm and cancel bar below.

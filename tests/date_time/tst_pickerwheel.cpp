@@ -39,7 +39,9 @@ public:
     QString label;
     Qt::Alignment alignment = Qt::AlignHCenter;
 
-    bool canShiftBy(int delta) const override { return delta != 0; }
+    bool shiftable = true;
+
+    bool canShiftBy(int delta) const override { return shiftable && delta != 0; }
     void shiftBy(int delta) override { shifts.append(delta); }
     void commitPickerValue() override { ++commits; }
     void cancelPickerValue() override { ++cancels; }
@@ -453,8 +455,9 @@ private Q_SLOTS:
         QCOMPARE(render(changed), expected);
     }
 
-    // Rows are copied from a cache shared by every wheel. After any input of a row's pixels changes, a
-    // column that painted before must paint exactly what it paints in place.
+    // Rows are copied from a cache shared by every wheel, and a column keeps its last frame whole. After
+    // any input of a column's pixels changes, a column that painted before must paint exactly what it
+    // paints in place.
     void copiedRowsMatchRowsPaintedInPlace_data()
     {
         QTest::addColumn<QString>("change");
@@ -463,7 +466,8 @@ private Q_SLOTS:
             QStringLiteral("disabled rows"), QStringLiteral("not first"), QStringLiteral("not last"),
             QStringLiteral("alignment"), QStringLiteral("width"), QStringLiteral("font"),
             QStringLiteral("direction"), QStringLiteral("dark"), QStringLiteral("high contrast"),
-            QStringLiteral("hovered row") };
+            QStringLiteral("hovered row"), QStringLiteral("hovered button"), QStringLiteral("cannot shift"),
+            QStringLiteral("ratio") };
         for (const qreal ratio : { 1.0, 2.0 }) {
             for (const QString &change : changes)
                 QTest::addRow("%s at %g", qPrintable(change), ratio) << change << ratio;
@@ -477,9 +481,19 @@ private Q_SLOTS:
         RecordingColumn column;
         column.label = QStringLiteral("Sep ");
         column.resize(120, column.sizeHint().height());
+        const auto moveTo = [&column](const QPoint &pos) {
+            QMouseEvent move(
+                QEvent::MouseMove, pos, column.mapToGlobal(pos), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+            QApplication::sendEvent(&column, &move);
+        };
+        if (change == QLatin1String("cannot shift")) {
+            moveTo(column.previousButtonRect().center()); // the buttons show whether they can shift
+            QCOMPARE(column.navButtonOpacity(), 1.0);
+        }
         const QImage before = renderColumn(column, ratio, false);
         QCOMPARE(before, renderColumn(column, ratio, true));
 
+        qreal afterRatio = ratio;
         if (change == QLatin1String("text")) {
             column.label = QStringLiteral("Oct ");
         } else if (change == QLatin1String("disabled rows")) {
@@ -504,15 +518,22 @@ private Q_SLOTS:
         } else if (change == QLatin1String("high contrast")) {
             VeloraElement::setTheme(VeloraElement::Theme::HighContrast);
         } else if (change == QLatin1String("hovered row")) {
-            QMouseEvent move(QEvent::MouseMove, column.rowRect(5).center(),
-                column.mapToGlobal(column.rowRect(5).center()), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
-            QApplication::sendEvent(&column, &move);
+            moveTo(column.rowRect(5).center());
             QCOMPARE(column.hoverHit(), (PickerWheelHit { 3, 2 }));
+        } else if (change == QLatin1String("hovered button")) {
+            moveTo(column.previousButtonRect().center());
+            QCOMPARE(column.hoverHit(), (PickerWheelHit { 1, -1 }));
+            QCOMPARE(column.navButtonOpacity(), 1.0);
+        } else if (change == QLatin1String("cannot shift")) {
+            column.shiftable = false;
+            column.update();
+        } else if (change == QLatin1String("ratio")) {
+            afterRatio = ratio == 1.0 ? 2.0 : 1.0;
         }
-        const QImage after = renderColumn(column, ratio, false);
+        const QImage after = renderColumn(column, afterRatio, false);
         if (change != QLatin1String("nothing"))
             QVERIFY(after != before); // the change shows
-        QCOMPARE(after, renderColumn(column, ratio, true));
+        QCOMPARE(after, renderColumn(column, afterRatio, true));
     }
 
     void selectedBandRunsAcrossColumns()
