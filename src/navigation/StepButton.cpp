@@ -58,7 +58,7 @@ StepButton::StepButton(QWidget *parent, Stepper *stepper)
         label->setTextElideMode(Qt::ElideRight);
     }
     descriptionLabel->setVeloraTypography(Typography::FontRole::Caption);
-    descriptionLabel->hide();
+    showDescription(false);
     connect(markerAnimation, &QVariantAnimation::valueChanged, this,
         [this](const QVariant &value) { applyTransition(value.toDouble()); });
 }
@@ -69,7 +69,7 @@ void StepButton::refresh(bool animated)
 {
     titleLabel->setText(item.text);
     descriptionLabel->setText(item.description);
-    descriptionLabel->setVisible(!item.description.isEmpty());
+    showDescription(!item.description.isEmpty());
     titleLabel->setVeloraTypography(
         isChecked() ? Typography::FontRole::BodyStrong : Typography::FontRole::Body);
     const bool enabled = isEnabled();
@@ -140,21 +140,39 @@ void StepButton::layoutLabels()
     if (!titleLabel || !descriptionLabel)
         return;
     const int w = width();
+    // A step without a description shows no description label; it is placed when the step gets one
+    // (refresh() ends here), so a relayout of many steps touches only the labels that are shown.
+    const bool described = !item.description.isEmpty();
     if (orientation == Qt::Horizontal) {
         titleLabel->setAlignment(Qt::AlignCenter);
-        descriptionLabel->setAlignment(Qt::AlignCenter);
         placeWidget(titleLabel, QRect(6, 48, qMax(0, w - 12), 24));
-        placeWidget(descriptionLabel, QRect(6, 72, qMax(0, w - 12), 20));
+        if (described) {
+            descriptionLabel->setAlignment(Qt::AlignCenter);
+            placeWidget(descriptionLabel, QRect(6, 72, qMax(0, w - 12), 20));
+        }
         return;
     }
     const bool rightToLeft = layoutDirection() == Qt::RightToLeft;
     const Qt::Alignment alignment = (rightToLeft ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignAbsolute;
-    titleLabel->setAlignment(alignment);
-    descriptionLabel->setAlignment(alignment);
     const int x = rightToLeft ? 8 : 56;
-    const int titleY = item.description.isEmpty() ? 20 : 10;
-    placeWidget(titleLabel, QRect(x, titleY, qMax(0, w - 64), 24));
-    placeWidget(descriptionLabel, QRect(x, 34, qMax(0, w - 64), 20));
+    titleLabel->setAlignment(alignment);
+    placeWidget(titleLabel, QRect(x, described ? 10 : 20, qMax(0, w - 64), 24));
+    if (described) {
+        descriptionLabel->setAlignment(alignment);
+        placeWidget(descriptionLabel, QRect(x, 34, qMax(0, w - 64), 20));
+    }
+}
+
+void StepButton::showDescription(bool shown)
+{
+    // A hidden description holds its updates back itself: the stepper's relayout holds back the updates
+    // of the whole strip and lets them through again, and Qt's walk for that passes by a widget that
+    // holds back its own. They are let through before the label is shown, so it paints when shown.
+    if (shown)
+        descriptionLabel->setUpdatesEnabled(true);
+    descriptionLabel->setVisible(shown);
+    if (!shown)
+        descriptionLabel->setUpdatesEnabled(false);
 }
 
 QRectF StepButton::markerBox() const

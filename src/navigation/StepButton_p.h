@@ -77,6 +77,7 @@ protected:
 
 private:
     void applyTransition(double t);
+    void showDescription(bool shown);
 };
 
 /// The scroll view's content: the parent of the step buttons, painting the connectors between them.

@@ -765,6 +765,72 @@ private Q_SLOTS:
         QVERIFY(!button->descriptionLabel->isHidden());
     }
 
+    void laterDescriptionLooksLikeOneGivenAtTheStart_data()
+    {
+        QTest::addColumn<Qt::Orientation>("orientation");
+        QTest::addColumn<Qt::LayoutDirection>("direction");
+        QTest::addColumn<bool>("heldBack");
+        QTest::newRow("horizontal") << Qt::Horizontal << Qt::LeftToRight << false;
+        QTest::newRow("horizontal, right to left") << Qt::Horizontal << Qt::RightToLeft << false;
+        QTest::newRow("vertical") << Qt::Vertical << Qt::LeftToRight << false;
+        QTest::newRow("vertical, right to left") << Qt::Vertical << Qt::RightToLeft << false;
+        QTest::newRow("vertical, updates held back") << Qt::Vertical << Qt::LeftToRight << true;
+    }
+
+    // A step without a description leaves its description label out of relayouts; a description given
+    // after the stepper was resized, turned and mirrored must be placed, aligned and painted as one given
+    // at the start, also when it arrives while the application holds back the stepper's updates.
+    void laterDescriptionLooksLikeOneGivenAtTheStart()
+    {
+        QFETCH(Qt::Orientation, orientation);
+        QFETCH(Qt::LayoutDirection, direction);
+        QFETCH(bool, heldBack);
+        const StepperItem described(QStringLiteral("Address"), QStringLiteral("Where to deliver"));
+        QWidget page;
+        page.resize(1000, 300);
+        auto *early = new Stepper(&page);
+        auto *late = new Stepper(&page);
+        early->setGeometry(0, 0, 480, 260);
+        late->setGeometry(500, 0, 480, 260);
+        for (Stepper *stepper : { early, late }) {
+            stepper->addItem(QStringLiteral("Account"));
+            stepper->addItem(stepper == early ? described : StepperItem(QStringLiteral("Address")));
+            stepper->addItem(StepperItem(QStringLiteral("Review"), QStringLiteral("Check the order")));
+        }
+        QCursor::setPos(page.mapToGlobal(QPoint(990, 290)));
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        for (Stepper *stepper : { early, late }) {
+            stepper->resize(440, 240);
+            stepper->setOrientation(orientation);
+            stepper->setLayoutDirection(direction);
+        }
+        if (heldBack)
+            late->setUpdatesEnabled(false);
+        QVERIFY(late->setItem(1, described));
+        if (heldBack)
+            late->setUpdatesEnabled(true);
+        if (QWidget *focused = QApplication::focusWidget())
+            focused->clearFocus();
+
+        const velora::textfields::Label *expected = stepButton(*early, 1)->descriptionLabel;
+        const velora::textfields::Label *actual = stepButton(*late, 1)->descriptionLabel;
+        QCOMPARE(actual->geometry(), expected->geometry());
+        QCOMPARE(actual->alignment(), expected->alignment());
+        QVERIFY(actual->isVisible());
+        QVERIFY(actual->updatesEnabled());
+        const QImage image = late->grab().toImage();
+        QCOMPARE(image, early->grab().toImage());
+        // Taken away again, the description leaves the step as it was without one.
+        StepperItem plain = described;
+        plain.description.clear();
+        QVERIFY(late->setItem(1, plain));
+        QVERIFY(early->setItem(1, plain));
+        QVERIFY(actual->isHidden());
+        QCOMPARE(late->grab().toImage(), early->grab().toImage());
+        QVERIFY(late->grab().toImage() != image);
+    }
+
     void narrowStepsGetNoLabelsAndNoConnectors()
     {
         // Cells of 44 px: the markers are too close for a connector.
