@@ -391,17 +391,26 @@ void GridView::setRootIndex(const QModelIndex &index)
 
 QRect GridView::visualRect(const QModelIndex &index) const
 {
-    const QRect base = QListView::visualRect(index);
-    if (!d->displacementActive || !index.isValid())
-        return base;
-    const QPointF offset = d->displacementOffset(index.row());
-    return base.translated(qRound(offset.x()), qRound(offset.y()));
+    QRect rect = QListView::visualRect(index);
+    if (d->displacementActive && index.isValid()) {
+        const QPointF offset = d->displacementOffset(index.row());
+        rect.translate(qRound(offset.x()), qRound(offset.y()));
+    }
+    if (d->exposedItems.isArmed()) {
+        d->paintedIndex = index;
+        d->paintedRect = rect;
+    }
+    return rect;
 }
 
 QAbstractItemDelegate *GridView::itemDelegateForIndex(const QModelIndex &index) const
 {
     QAbstractItemDelegate *delegate = QListView::itemDelegateForIndex(index);
-    return d->exposedItems.isArmed() ? d->exposedItems.delegateFor(delegate, visualRect(index)) : delegate;
+    if (!d->exposedItems.isArmed())
+        return delegate;
+    // The base's paint asks for the item's rectangle just before its delegate.
+    const QRect rect = index == d->paintedIndex ? d->paintedRect : visualRect(index);
+    return d->exposedItems.delegateFor(delegate, rect);
 }
 
 int GridView::verticalOffset() const { return d->chrome.adjustedVerticalOffset(QListView::verticalOffset()); }
@@ -468,13 +477,16 @@ QRegion GridView::Private::opaqueFrameLines(const QRect &area) const
     const VeloraElement::Colors &colors = q->themeColorsRef();
     if (colors.strokeDefault.alpha() != 255 && !(backgroundVisible && colors.bgLayer.alpha() == 255))
         return {};
-    const int w = area.width();
-    const int h = area.height();
-    QRegion lines(4, 0, std::max(0, w - 8), 1);
-    lines += QRect(4, h - 1, std::max(0, w - 8), 1);
-    lines += QRect(0, 4, 1, std::max(0, h - 8));
-    lines += QRect(w - 1, 4, 1, std::max(0, h - 8));
-    return lines;
+    if (frameLinesSize != area.size()) {
+        const int w = area.width();
+        const int h = area.height();
+        frameLines = QRegion(4, 0, std::max(0, w - 8), 1);
+        frameLines += QRect(4, h - 1, std::max(0, w - 8), 1);
+        frameLines += QRect(0, 4, 1, std::max(0, h - 8));
+        frameLines += QRect(w - 1, 4, 1, std::max(0, h - 8));
+        frameLinesSize = area.size();
+    }
+    return frameLines;
 }
 
 void GridView::paintEvent(QPaintEvent *event)
@@ -512,6 +524,7 @@ void GridView::paintEvent(QPaintEvent *event)
     d->exposedItems.arm(event->region() - d->opaqueFrameLines(area));
     QListView::paintEvent(event);
     d->exposedItems.disarm();
+    d->paintedIndex = QModelIndex();
     d->displacementActive = false;
 
     if (d->dragging) {

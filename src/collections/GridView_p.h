@@ -80,6 +80,9 @@ public:
     GridView *const q;
     detail::ItemViewScrollChrome chrome;
     detail::ExposedItemFilter exposedItems;
+    // While a paint filters the items: the item whose rectangle the base asked for last, and that.
+    mutable QModelIndex paintedIndex;
+    mutable QRect paintedRect;
     QLabel *headerLabel = nullptr;
 
     Typography::FontRole fontRole = Typography::FontRole::Body;
@@ -90,6 +93,9 @@ public:
     /// The overscroll displacement the viewport's pixels show.
     int shownOverscroll = 0;
     detail::RoundedViewFrame frame;
+    // The outline's straight runs for the viewport size they were built for.
+    mutable QRegion frameLines;
+    mutable QSize frameLinesSize;
     QString placeholderText;
     QSize cellSize { 112, 112 };
     int horizontalSpacing = 4;

@@ -44,32 +44,49 @@ void repaintScrolledFrameCorners(QWidget *viewport, const QRect &frame, int reac
 {
     if (!viewport || reach <= 0 || frame.isEmpty())
         return;
-    // Where the corners belong, and where the move carried the old ones. Between its corners an edge
-    // across the move is a line one pixel wide: beside it the moved pixels are already right.
-    const int right = frame.right() + 1 - reach;
-    const int bottom = frame.bottom() + 1 - reach;
-    QRegion bands;
-    if (dy != 0) {
-        QRegion top(frame.left(), frame.top(), frame.width(), 1);
-        top += QRect(frame.left(), frame.top(), reach, reach);
-        top += QRect(right, frame.top(), reach, reach);
-        QRegion low(frame.left(), frame.bottom(), frame.width(), 1);
-        low += QRect(frame.left(), bottom, reach, reach);
-        low += QRect(right, bottom, reach, reach);
-        bands += top + low + top.translated(0, dy) + low.translated(0, dy);
+    // The steps of a scroll repeat one move over one frame: their bands are built once, and again only
+    // when the viewport, the frame or the move changes.
+    struct Bands
+    {
+        QRect area;
+        QRect frame;
+        int reach = 0;
+        int dx = 0;
+        int dy = 0;
+        bool built = false;
+        QRegion region;
+    };
+    static Bands cached;
+    const QRect area = viewport->rect();
+    if (cached.area != area || cached.frame != frame || cached.reach != reach || cached.dx != dx
+        || cached.dy != dy || !cached.built) {
+        // Where the corners belong, and where the move carried the old ones. Between its corners an
+        // edge across the move is a line one pixel wide: beside it the moved pixels are already right.
+        const int right = frame.right() + 1 - reach;
+        const int bottom = frame.bottom() + 1 - reach;
+        QRegion bands;
+        if (dy != 0) {
+            QRegion top(frame.left(), frame.top(), frame.width(), 1);
+            top += QRect(frame.left(), frame.top(), reach, reach);
+            top += QRect(right, frame.top(), reach, reach);
+            QRegion low(frame.left(), frame.bottom(), frame.width(), 1);
+            low += QRect(frame.left(), bottom, reach, reach);
+            low += QRect(right, bottom, reach, reach);
+            bands += top + low + top.translated(0, dy) + low.translated(0, dy);
+        }
+        if (dx != 0) {
+            QRegion left(frame.left(), frame.top(), 1, frame.height());
+            left += QRect(frame.left(), frame.top(), reach, reach);
+            left += QRect(frame.left(), bottom, reach, reach);
+            QRegion far(frame.right(), frame.top(), 1, frame.height());
+            far += QRect(right, frame.top(), reach, reach);
+            far += QRect(right, bottom, reach, reach);
+            bands += left + far + left.translated(dx, 0) + far.translated(dx, 0);
+        }
+        cached = { area, frame, reach, dx, dy, true, bands & area };
     }
-    if (dx != 0) {
-        QRegion left(frame.left(), frame.top(), 1, frame.height());
-        left += QRect(frame.left(), frame.top(), reach, reach);
-        left += QRect(frame.left(), bottom, reach, reach);
-        QRegion far(frame.right(), frame.top(), 1, frame.height());
-        far += QRect(right, frame.top(), reach, reach);
-        far += QRect(right, bottom, reach, reach);
-        bands += left + far + left.translated(dx, 0) + far.translated(dx, 0);
-    }
-    bands &= viewport->rect();
-    if (!bands.isEmpty())
-        viewport->update(bands);
+    if (!cached.region.isEmpty())
+        viewport->update(cached.region);
 }
 
 namespace {

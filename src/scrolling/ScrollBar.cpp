@@ -6,6 +6,7 @@
 #include <QtCore/QPropertyAnimation>
 #include <QtCore/QTimer>
 #include <QtGui/QPainter>
+#include <QtWidgets/QStyle>
 #include <QtWidgets/QStyleOptionSlider>
 
 #include <algorithm>
@@ -18,6 +19,8 @@ public:
     QPropertyAnimation *opacityAnimation = nullptr;
     QTimer *hideTimer = nullptr;
     QMargins thumbMargins { 1, 1, 1, 1 };
+    // The thumb as the last paint placed it; a value change repaints it and the new one only.
+    QRectF paintedThumb;
     double opacity = 0.0;
     int thickness = 7;
     int minimumThumbLength = 16;
@@ -170,9 +173,45 @@ void ScrollBar::ensureAnimation()
     }
 }
 
+QRectF ScrollBar::thumbRect() const
+{
+    QStyleOptionSlider option;
+    initStyleOption(&option);
+    const QRectF track = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    return detail::overlayThumbRect(track, option, d->minimumThumbLength, d->thumbMargins);
+}
+
+void ScrollBar::sliderChange(SliderChange change)
+{
+    // A value change moves only the thumb. While the track is painted (hovered or pressed) the whole bar
+    // repaints, as for every other change, and so does a style whose bars flash on a change.
+    if (change != SliderValueChange || d->hovered || d->pressed
+        || style()->styleHint(QStyle::SH_ScrollBar_Transient, nullptr, this)) {
+        QScrollBar::sliderChange(change);
+        return;
+    }
+    // Exact comparison: a move by a fraction of a pixel changes the antialiased edges. Those stay
+    // within the pixels the rectangle touches.
+    const QRectF thumb = thumbRect();
+    const QRectF &painted = d->paintedThumb;
+    if (thumb.x() != painted.x() || thumb.y() != painted.y() || thumb.width() != painted.width()
+        || thumb.height() != painted.height()) {
+        update(QRegion(painted.toAlignedRect()) + thumb.toAlignedRect());
+        d->paintedThumb = thumb;
+    }
+}
+
 void ScrollBar::showWithAutoHide()
 {
     ensureAnimation();
+    // Already fully shown and not fading: a new fade to 1.0 would change nothing on screen; only the
+    // fade-out moves back.
+    if (d->opacity >= 1.0
+        && (d->opacityAnimation->state() != QAbstractAnimation::Running
+            || d->opacityAnimation->endValue().toDouble() >= 1.0)) {
+        d->hideTimer->start();
+        return;
+    }
     d->hideTimer->stop();
     d->opacityAnimation->stop();
     d->opacityAnimation->setStartValue(d->opacity);
@@ -248,9 +287,8 @@ void ScrollBar::paintEvent(QPaintEvent *)
         painter.drawRoundedRect(track, radius, radius);
     }
 
-    QStyleOptionSlider option;
-    initStyleOption(&option);
-    const QRectF thumb = detail::overlayThumbRect(track, option, d->minimumThumbLength, d->thumbMargins);
+    const QRectF thumb = thumbRect();
+    d->paintedThumb = thumb;
     if (thumb.isEmpty())
         return;
     const QColor thumbColor = active ? withAlphaAtLeast(colors.textSecondary, dark ? 0.70 : 0.62)

@@ -57,8 +57,10 @@ protected:
     void leaveEvent(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void showEvent(QShowEvent *event) override;
+    void sliderChange(SliderChange change) override;
 
 private:
+    QRectF thumbRect() const;
     void init();
     void ensureAnimation();
     void showWithAutoHide();

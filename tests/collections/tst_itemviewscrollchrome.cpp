@@ -1,3 +1,4 @@
+#include "ScreenComparison.h"
 #include "TestRunner.h"
 
 #include "collections/DataGrid.h"
@@ -7,11 +8,13 @@
 #include "collections/ItemViewScrollChrome_p.h"
 #include "collections/ListView.h"
 #include "collections/TreeView.h"
+#include "core/MotionPolicy.h"
 #include "scrolling/OverscrollController.h"
 #include "scrolling/ScrollBar.h"
 #include "scrolling/ScrollingClock_p.h"
 
 #include <QtCore/QDebug>
+#include <QtCore/QScopeGuard>
 #include <QtCore/QSet>
 #include <QtCore/QStringListModel>
 #include <QtGui/QBackingStore>
@@ -37,6 +40,7 @@
 using velora::collections::SelectionMode;
 using velora::collections::detail::ItemViewScrollChrome;
 using velora::scrolling::OverscrollController;
+using zuzezuza::test::PaintRecorder;
 
 namespace {
 
@@ -107,20 +111,6 @@ bool wheel(QAbstractScrollArea *view, QPoint angle, QPoint pixels = {}, Qt::Scro
 }
 
 /// The union of the paint regions a widget receives.
-class PaintRecorder : public QObject
-{
-public:
-    QRegion painted;
-
-protected:
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        if (event->type() == QEvent::Paint)
-            painted += static_cast<QPaintEvent *>(event)->region();
-        return false;
-    }
-};
-
 /// Where the items it draws lie, in viewport coordinates.
 class RecordingDelegate : public QStyledItemDelegate
 {
@@ -232,22 +222,13 @@ struct ShownView
     }
 };
 
-/// Where the window's screen differs from a fresh paint of it, leaving out the view's overlay bars, whose
-/// own pixels follow their fade and not the step.
-QRect differenceFromFreshPaint(QWidget *window, QAbstractItemView *view)
+/// Where two images of one size differ, as RGB; all of @p first when the sizes differ.
+QRect difference(const QImage &first, const QImage &second)
 {
-    const QImage screen = window->backingStore()->handle()->toImage().copy(window->rect());
-    QImage a = screen.convertToFormat(QImage::Format_RGB32);
-    QImage b = window->grab().toImage().convertToFormat(QImage::Format_RGB32);
-    for (QImage *image : { &a, &b }) {
-        QPainter painter(image);
-        for (auto *bar : view->findChildren<velora::scrolling::ScrollBar *>(Qt::FindDirectChildrenOnly)) {
-            if (bar->isVisible())
-                painter.fillRect(QRect(bar->mapTo(window, QPoint(0, 0)), bar->size()), Qt::magenta);
-        }
-    }
+    const QImage a = first.convertToFormat(QImage::Format_RGB32);
+    const QImage b = second.convertToFormat(QImage::Format_RGB32);
     if (a.size() != b.size())
-        return window->rect();
+        return a.rect();
     QRect differing;
     for (int y = 0; y < a.height(); ++y) {
         for (int x = 0; x < a.width(); ++x) {
@@ -256,6 +237,22 @@ QRect differenceFromFreshPaint(QWidget *window, QAbstractItemView *view)
         }
     }
     return differing;
+}
+
+/// Where the window's screen differs from a fresh paint of it, leaving out the view's overlay bars, whose
+/// own pixels follow their fade and not the step.
+QRect differenceFromFreshPaint(QWidget *window, QAbstractItemView *view)
+{
+    QImage a = zuzezuza::test::onScreen(window).convertToFormat(QImage::Format_RGB32);
+    QImage b = window->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    for (QImage *image : { &a, &b }) {
+        QPainter painter(image);
+        for (auto *bar : view->findChildren<velora::scrolling::ScrollBar *>(Qt::FindDirectChildrenOnly)) {
+            if (bar->isVisible())
+                painter.fillRect(QRect(bar->mapTo(window, QPoint(0, 0)), bar->size()), Qt::magenta);
+        }
+    }
+    return difference(a, b);
 }
 
 } // namespace
@@ -936,6 +933,55 @@ private Q_SLOTS:
         QCOMPARE(recorder.painted, QRegion(view->viewport()->rect()));
 
         QCOMPARE(differenceFromFreshPaint(&window, view), QRect());
+    }
+
+    // Step by step with the overlay bar shown, bar included: the screen holds what the view paints
+    // afresh, and that is what a view built at the same position paints. Neither the moved pixels nor
+    // the bar's repaints of its thumb leave a trail, also for a move of the thumb below a pixel.
+    void scrollStepsMatchAFreshViewWithTheBarShown_data()
+    {
+        QTest::addColumn<QString>("kind");
+        for (const char *kind : { "ListView", "GridView", "DataGrid", "FlowView" })
+            QTest::newRow(kind) << QString::fromLatin1(kind);
+    }
+
+    void scrollStepsMatchAFreshViewWithTheBarShown()
+    {
+        QFETCH(QString, kind);
+        // The bar's fade jumps to its end, in both views alike.
+        velora::MotionPolicy::instance().setMode(velora::MotionPolicy::Disabled);
+        const auto restore
+            = qScopeGuard([] { velora::MotionPolicy::instance().setMode(velora::MotionPolicy::Full); });
+        ShownView shown(kind);
+        QVERIFY(QTest::qWaitForWindowExposed(&shown.window));
+        QScrollBar *native = shown.view->QAbstractScrollArea::verticalScrollBar();
+        QTRY_VERIFY(native->maximum() > 600);
+        auto *bar = shown.view->findChild<velora::scrolling::ScrollBar *>();
+        QVERIFY(bar);
+        QTest::qWait(50);
+        ShownView::settle();
+
+        for (const int value : { 300, 330, 331, 361, 240, native->maximum() }) {
+            native->setValue(value);
+            ShownView::settle();
+            QCOMPARE(bar->opacity(), 1.0);
+            QCOMPARE(
+                difference(zuzezuza::test::onScreen(&shown.window), shown.window.grab().toImage()), QRect());
+
+            ShownView fresh(kind);
+            QVERIFY(QTest::qWaitForWindowExposed(&fresh.window));
+            QScrollBar *freshNative = fresh.view->QAbstractScrollArea::verticalScrollBar();
+            QTRY_COMPARE(freshNative->maximum(), native->maximum());
+            QTest::qWait(50);
+            freshNative->setValue(value);
+            ShownView::settle();
+            const auto bars = shown.view->findChildren<velora::scrolling::ScrollBar *>();
+            const auto freshBars = fresh.view->findChildren<velora::scrolling::ScrollBar *>();
+            QCOMPARE(freshBars.size(), bars.size());
+            for (qsizetype i = 0; i < bars.size(); ++i)
+                QCOMPARE(freshBars.at(i)->opacity(), bars.at(i)->opacity());
+            QCOMPARE(difference(shown.window.grab().toImage(), fresh.window.grab().toImage()), QRect());
+        }
     }
 };
 

@@ -1,3 +1,5 @@
+#include "ImageComparison.h"
+#include "ScreenComparison.h"
 #include "TestRunner.h"
 
 #include "core/MotionPolicy.h"
@@ -5,6 +7,8 @@
 #include "scrolling/ScrollBar.h"
 #include "scrolling/ScrollBar_p.h"
 
+#include <QtCore/QElapsedTimer>
+#include <QtCore/QPropertyAnimation>
 #include <QtCore/QTimer>
 #include <QtGui/QEnterEvent>
 #include <QtGui/QImage>
@@ -53,6 +57,23 @@ QTimer *hideTimer(ScrollBar &bar)
     return bar.findChild<QTimer *>();
 }
 
+QPropertyAnimation *fade(ScrollBar &bar)
+{
+    return bar.findChild<QPropertyAnimation *>();
+}
+
+bool fadingOut(ScrollBar &bar)
+{
+    return fade(bar)->endValue().toDouble() == 0.0;
+}
+
+/// Delivers the pending paints and nothing driven by timers.
+void settle()
+{
+    for (int i = 0; i < 3; ++i)
+        QCoreApplication::sendPostedEvents();
+}
+
 } // namespace
 
 class ScrollBarTest : public QObject
@@ -73,6 +94,9 @@ private Q_SLOTS:
     void hoverAndPressNeedAnEnabledRange();
     void hoverKeepsTheBarPastTheTimer();
     void paintsThumbAndHoverTrack();
+    void valueChangesRepaintTheThumb_data();
+    void valueChangesRepaintTheThumb();
+    void runOfValueChangesKeepsTheFadeTiming();
 };
 
 void ScrollBarTest::init()
@@ -297,6 +321,121 @@ void ScrollBarTest::paintsThumbAndHoverTrack()
     QVERIFY(trackAlpha > 0);
     QVERIFY(trackAlpha <= 52);
     QVERIFY(qAlpha(hovered.pixel(3, 8)) >= int(0.62 * 255) - 1);
+}
+
+void ScrollBarTest::valueChangesRepaintTheThumb_data()
+{
+    QTest::addColumn<int>("orientation");
+    QTest::addColumn<bool>("rightToLeft");
+    QTest::addColumn<bool>("hovered");
+    QTest::newRow("vertical") << int(Qt::Vertical) << false << false;
+    QTest::newRow("horizontal, right to left") << int(Qt::Horizontal) << true << false;
+    QTest::newRow("hovered, with its track") << int(Qt::Vertical) << false << true;
+}
+
+// A value change repaints the thumb where it was and where it goes (the whole bar while the track
+// shows), and the screen then holds what a paint of everything gives: no trail of an old thumb, also
+// after changes that move the thumb by less than a pixel or that change the range.
+void ScrollBarTest::valueChangesRepaintTheThumb()
+{
+    QFETCH(int, orientation);
+    QFETCH(bool, rightToLeft);
+    QFETCH(bool, hovered);
+    QWidget window;
+    QPalette palette = window.palette();
+    palette.setColor(QPalette::Window, QColor(40, 120, 200));
+    window.setPalette(palette);
+    window.setAutoFillBackground(true);
+    auto *bar = new ScrollBar(Qt::Orientation(orientation), &window);
+    bar->setLayoutDirection(rightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
+    bar->setRange(0, 1000);
+    bar->setPageStep(100);
+    const bool vertical = orientation == Qt::Vertical;
+    bar->setGeometry(vertical ? QRect(100, 10, 7, 200) : QRect(10, 100, 200, 7));
+    window.resize(220, 220);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    if (hovered)
+        enter(*bar);
+    bar->setValue(10);
+    settle();
+    QCOMPARE(bar->opacity(), 1.0);
+
+    zuzezuza::test::PaintRecorder recorder;
+    bar->installEventFilter(&recorder);
+    struct Step
+    {
+        int value;
+        int maximum;
+    };
+    // Far, a fraction of a pixel, back, to the end, and within a new range.
+    const Step steps[]
+        = { { 400, 1000 }, { 401, 1000 }, { 120, 1000 }, { 1000, 1000 }, { 150, 300 }, { 0, 300 } };
+    for (const Step &step : steps) {
+        const bool rangeChange = step.maximum != bar->maximum();
+        recorder.painted = QRegion();
+        bar->setMaximum(step.maximum);
+        bar->setValue(step.value);
+        settle();
+        if (hovered || rangeChange) {
+            QCOMPARE(recorder.painted, QRegion(bar->rect()));
+        } else {
+            // The thumb where it was and where it is, each with its antialiased edges; never the
+            // 200 px of the track.
+            const double thumb = std::max(16.0, 197.0 * bar->pageStep() / (bar->pageStep() + bar->maximum()));
+            for (const QRect &part : recorder.painted) {
+                QVERIFY2((vertical ? part.height() : part.width()) <= 2 * thumb + 2,
+                    qPrintable(QStringLiteral("repainted %1 for value %2")
+                                   .arg(QDebug::toString(part))
+                                   .arg(step.value)));
+            }
+        }
+        QCOMPARE(
+            zuzezuza::test::maxChannelDifference(zuzezuza::test::onScreen(&window), window.grab().toImage()),
+            0);
+    }
+}
+
+// The bar stays shown through a run of value changes and fades out the same 500 ms after the last of
+// them; a change during the fade-out brings it back.
+void ScrollBarTest::runOfValueChangesKeepsTheFadeTiming()
+{
+    MotionPolicy::instance().setMode(MotionPolicy::Full);
+    ScrollBar bar;
+    bar.setRange(0, 100);
+    bar.resize(7, 100);
+    bar.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&bar));
+    bar.setValue(1);
+    QCOMPARE(fade(bar)->endValue().toDouble(), 1.0);
+    QTRY_COMPARE_WITH_TIMEOUT(bar.opacity(), 1.0, 2000);
+
+    QElapsedTimer sinceLast;
+    for (int value = 2; value < 8; ++value) {
+        bar.setValue(value);
+        sinceLast.start();
+        QCOMPARE(bar.opacity(), 1.0);
+        QVERIFY(!fadingOut(bar));
+        QVERIFY(hideTimer(bar)->isActive());
+        QVERIFY(hideTimer(bar)->remainingTime() > 400);
+        QTest::qWait(20);
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(fadingOut(bar), 3000);
+    // A coarse timer may fire up to 5 % early.
+    QVERIFY2(sinceLast.elapsed() >= 475, qPrintable(QString::number(sinceLast.elapsed())));
+    QTRY_COMPARE_WITH_TIMEOUT(bar.opacity(), 0.0, 2000);
+
+    // Fully shown with the fade-out just begun: a change must turn it round.
+    bar.setValue(10);
+    QTRY_COMPARE_WITH_TIMEOUT(bar.opacity(), 1.0, 2000);
+    QVERIFY(QMetaObject::invokeMethod(hideTimer(bar), "timeout"));
+    QVERIFY(fadingOut(bar));
+    QCOMPARE(bar.opacity(), 1.0);
+    bar.setValue(20);
+    QCOMPARE(fade(bar)->endValue().toDouble(), 1.0);
+    QVERIFY(hideTimer(bar)->isActive());
+    QTRY_COMPARE_WITH_TIMEOUT(bar.opacity(), 1.0, 2000);
+    QTRY_COMPARE_WITH_TIMEOUT(bar.opacity(), 0.0, 3000);
 }
 
 ZUZEZUZA_TEST(ScrollBarTest);
