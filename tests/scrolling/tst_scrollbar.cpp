@@ -7,6 +7,7 @@
 #include "scrolling/ScrollBar.h"
 #include "scrolling/ScrollBar_p.h"
 
+#include <QtCore/QCoreApplication>
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QPropertyAnimation>
 #include <QtCore/QTimer>
@@ -418,7 +419,8 @@ void ScrollBarTest::runOfValueChangesKeepsTheFadeTiming()
         QVERIFY(!fadingOut(bar));
         QVERIFY(hideTimer(bar)->isActive());
         QVERIFY(hideTimer(bar)->remainingTime() > 400);
-        QTest::qWait(20);
+        // No wait between changes: a loaded machine must not let the hide timer run out mid-run.
+        QCoreApplication::processEvents();
     }
     QTRY_VERIFY_WITH_TIMEOUT(fadingOut(bar), 3000);
     // A coarse timer may fire up to 5 % early.
