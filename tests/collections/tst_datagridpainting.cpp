@@ -486,6 +486,14 @@ private Q_SLOTS:
         QCOMPARE(s.differenceFromFreshPaint(), QRect());
 
         QWidget *vp = grid->viewport();
+        if (change == QLatin1String("sliver column")) {
+            // A column of which only a few pixels show, all of them beneath the vertical bar.
+            QScrollBar *across = grid->QAbstractScrollArea::horizontalScrollBar();
+            across->setValue(grid->horizontalHeader()->sectionPosition(4) - vp->width() + 4);
+            // A current cell there stays a sliver.
+            grid->setAutoScroll(false);
+            ScrolledGrid::settle();
+        }
         int round = 0;
         const auto apply = [&] {
             ++round;
@@ -516,10 +524,8 @@ private Q_SLOTS:
             } else if (change == QLatin1String("background")) {
                 grid->setBackgroundVisible(round % 2 == 0);
             } else if (change == QLatin1String("sliver column")) {
-                // A column of which only a few pixels show, all of them beneath the vertical bar.
-                QScrollBar *across = grid->QAbstractScrollArea::horizontalScrollBar();
-                across->setValue(grid->horizontalHeader()->sectionPosition(4) - vp->width() + 4);
-                grid->setCurrentIndex(s.model.index(row, 4 - round % 2));
+                // Repaints only beneath the vertical bar.
+                grid->setCurrentIndex(s.model.index(row + round, 4));
             }
             // Timers of the base views (a column resize lays out on one) run here; the bars may start to
             // fade too, and settle() paints what they show then.
