@@ -29,6 +29,8 @@ void DataGrid::Private::setHoveredRow(int row)
         return;
     const int previous = hoveredRow;
     hoveredRow = row;
+    if (barBands)
+        barBands->invalidate();
     QWidget *vp = q->viewport();
     if (!vp)
         return;
@@ -48,6 +50,8 @@ void DataGrid::Private::applyThemePalette()
 {
     const VeloraElement::Colors &colors = q->themeColorsRef();
     const QColor surface = backgroundVisible ? colors.bgLayer : QColor(Qt::transparent);
+    if (barBands)
+        barBands->invalidate();
 
     QPalette view = q->palette();
     for (const QPalette::ColorRole role : { QPalette::Base, QPalette::AlternateBase, QPalette::Window })
@@ -99,6 +103,8 @@ void DataGrid::Private::updateAutomaticAccessibleDescription()
 
 void DataGrid::Private::refreshModelPresentation()
 {
+    if (barBands)
+        barBands->invalidate();
     updateAutomaticAccessibleDescription();
     q->viewport()->update();
     for (QHeaderView *h : { static_cast<QHeaderView *>(q->horizontalHeader()), q->verticalHeader() }) {
@@ -161,6 +167,7 @@ DataGrid::DataGrid(QWidget *parent)
     setObjectName(QStringLiteral("ZuzezuZaDataGrid"));
     setHorizontalHeader(new detail::DataGridHeaderView(Qt::Horizontal, this));
     setVerticalHeader(new detail::DataGridHeaderView(Qt::Vertical, this));
+    d->barBands = std::make_unique<detail::DataGridBarBands>(this);
     setFrameStyle(0);
     setAlternatingRowColors(false);
     setCornerButtonEnabled(false);
@@ -242,6 +249,7 @@ void DataGrid::setPlaceholderText(const QString &text)
     if (d->placeholderText == text)
         return;
     d->placeholderText = text;
+    d->barBands->invalidate();
     d->updateAutomaticAccessibleDescription();
     viewport()->update();
     Q_EMIT placeholderTextChanged();
@@ -321,6 +329,7 @@ void DataGrid::setModel(QAbstractItemModel *model)
 void DataGrid::setSelectionModel(QItemSelectionModel *selectionModel)
 {
     QTableView::setSelectionModel(selectionModel);
+    d->barBands->invalidate();
     viewport()->update();
 }
 
@@ -361,6 +370,7 @@ void DataGrid::keyPressEvent(QKeyEvent *event)
 
 void DataGrid::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint)
 {
+    d->barBands->invalidate();
     const bool forward = hint == QAbstractItemDelegate::EditNextItem;
     if (!forward && hint != QAbstractItemDelegate::EditPreviousItem) {
         QTableView::closeEditor(editor, hint);
@@ -390,11 +400,14 @@ void DataGrid::paintEvent(QPaintEvent *event)
     QWidget *vp = viewport();
     const VeloraElement::Colors &colors = themeColorsRef();
     const QRect area = vp->rect();
+    // What the bars' bands showed before a scroll step comes from the pixels kept there, moved by the step.
+    const QRegion kept = d->barBands->serve(event->region());
+    const QRegion cells = kept.isEmpty() ? event->region() : event->region() - kept;
     if (d->backgroundVisible) {
         QPainter painter(vp);
         // Rectangle by rectangle: one fill of the whole area would be clipped span by span against a
         // scroll step's region.
-        for (const QRect &rect : event->region())
+        for (const QRect &rect : cells)
             painter.fillRect(rect, colors.bgLayer);
     } else {
         const bool preserve = property("veloraPreserveParentSurface").toBool()
@@ -408,8 +421,15 @@ void DataGrid::paintEvent(QPaintEvent *event)
         }
     }
 
+    // A cell that meets the part left to the cells paints as it always does, also where kept pixels lay:
+    // its text shows wherever the paint reaches it.
     d->exposedCells.arm(event->region());
-    QTableView::paintEvent(event);
+    if (kept.isEmpty()) {
+        QTableView::paintEvent(event);
+    } else {
+        QPaintEvent part(cells);
+        QTableView::paintEvent(&part);
+    }
     d->exposedCells.disarm();
 
     if (isShowingPlaceholder()) {
@@ -420,6 +440,8 @@ void DataGrid::paintEvent(QPaintEvent *event)
         painter.drawText(
             area.adjusted(32, 32, -32, -32), Qt::AlignCenter | Qt::TextWordWrap, d->placeholderText);
     }
+
+    d->barBands->keep(event->region());
 
     // The frame overlay's mask leaves the viewport's share of the frame to this paint.
     if (d->borderVisible && d->frameOverlay) {
@@ -475,7 +497,9 @@ void DataGrid::scrollContentsBy(int dx, int dy)
         verticalHeader()->setOffset(QAbstractScrollArea::verticalScrollBar()->value());
         detail::scrollViewport(
             viewport(), 0, dy, { d->chrome.verticalBar(), d->chrome.horizontalBar() }, true);
+        d->barBands->noteScroll(0, dy);
     } else {
+        d->barBands->invalidate();
         QTableView::scrollContentsBy(dx, dy);
     }
     // The moved pixels carried the viewport's share of the frame along; its corners stay put.
@@ -494,12 +518,14 @@ void DataGrid::scrollContentsBy(int dx, int dy)
 */
 void DataGrid::currentChanged(const QModelIndex &current, const QModelIndex &previous)
 {
+    d->barBands->invalidate();
     detail::notifyDataGridCurrentCell(this, current);
     QAbstractItemView::currentChanged(current, previous);
 }
 
 void DataGrid::selectionChanged(const QItemSelection &selected, const QItemSelection &deselected)
 {
+    d->barBands->invalidate();
     detail::notifyDataGridSelection(this, selected, deselected);
     QAbstractItemView::selectionChanged(selected, deselected);
 }

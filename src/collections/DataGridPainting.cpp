@@ -179,6 +179,10 @@ void DataGridCellDelegate::paint(
         text = *brush;
 
     painter->save();
+    // Pixels kept beneath the overlay bars are drawn already where this cell meets them; a fill that does
+    // not cover them would lay itself over them a second time.
+    if (const QRegion &cells = grid->d->barBands->cellRegion(); fill.alpha() != 255 && !cells.isEmpty())
+        painter->setClipRegion(cells, Qt::IntersectClip);
     painter->fillRect(r, fill);
     if ((enabled && (option.state.testFlag(QStyle::State_Selected) || rowSelected)) || hovered)
         painter->fillRect(r, colors.subtleSecondary);
@@ -280,10 +284,16 @@ void paintDataGridFrame(QPainter &painter, const DataGrid *grid, const QSize &si
     const qreal d = 2.0 * radius;
     const qreal right = w - 0.5 - d;
     const qreal bottom = h - 0.5 - d;
-    painter.drawArc(QRectF(0.5, 0.5, d, d), 90 * 16, 90 * 16);
-    painter.drawArc(QRectF(right, 0.5, d, d), 0, 90 * 16);
-    painter.drawArc(QRectF(0.5, bottom, d, d), 180 * 16, 90 * 16);
-    painter.drawArc(QRectF(right, bottom, d, d), 270 * 16, 90 * 16);
+    // Each arc goes through the stroker, clipped or not: only those whose corner the paint reaches.
+    const int reach = radius + 2;
+    const auto arc = [&](const QRectF &bounds, int start, const QPoint &corner) {
+        if (region.intersects(QRect(corner, QSize(reach, reach))))
+            painter.drawArc(bounds, start, 90 * 16);
+    };
+    arc(QRectF(0.5, 0.5, d, d), 90 * 16, QPoint(0, 0));
+    arc(QRectF(right, 0.5, d, d), 0, QPoint(w - reach, 0));
+    arc(QRectF(0.5, bottom, d, d), 180 * 16, QPoint(0, h - reach));
+    arc(QRectF(right, bottom, d, d), 270 * 16, QPoint(w - reach, h - reach));
 }
 
 } // namespace velora::collections::detail

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "collections/DataGrid.h"
+#include "collections/DataGridBarBands_p.h"
 #include "collections/ItemViewScrollChrome_p.h"
 
 #include <QtCore/QList>
@@ -8,6 +9,8 @@
 #include <QtCore/QPointer>
 #include <QtWidgets/QHeaderView>
 #include <QtWidgets/QStyledItemDelegate>
+
+#include <memory>
 
 namespace velora::collections {
 
@@ -90,6 +93,7 @@ public:
     QString automaticDescription;
     QList<QMetaObject::Connection> modelConnections;
     QPointer<detail::DataGridFrameOverlay> frameOverlay;
+    std::unique_ptr<detail::DataGridBarBands> barBands;
 
     void setHoveredRow(int row);
     void applyThemePalette();

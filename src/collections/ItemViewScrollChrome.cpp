@@ -187,11 +187,10 @@ std::optional<QColor> adoptFlatSurfaceBeneath(QWidget *viewport, const QPainter 
     return onScreen || wasOpaque ? surface : std::nullopt;
 }
 
-void scrollViewport(
-    QWidget *viewport, int dx, int dy, std::initializer_list<const QWidget *> overlays, bool moveChildren)
+QRect scrolledViewportPart(const QWidget *viewport, std::initializer_list<const QWidget *> overlays)
 {
-    if (!viewport || (dx == 0 && dy == 0))
-        return;
+    if (!viewport)
+        return {};
     QRect open = viewport->rect();
     for (const QWidget *overlay : overlays) {
         if (!overlay || !overlay->isVisible() || overlay->parentWidget() != viewport->parentWidget())
@@ -211,6 +210,15 @@ void scrollViewport(
             open.setTop(covered.bottom() + 1);
         }
     }
+    return open;
+}
+
+void scrollViewport(
+    QWidget *viewport, int dx, int dy, std::initializer_list<const QWidget *> overlays, bool moveChildren)
+{
+    if (!viewport || (dx == 0 && dy == 0))
+        return;
+    const QRect open = scrolledViewportPart(viewport, overlays);
     if (moveChildren) {
         const QObjectList children = viewport->children();
         for (QObject *child : children) {

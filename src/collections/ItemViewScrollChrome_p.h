@@ -81,6 +81,11 @@ VELORA_EXPORT std::optional<QColor> flatSurfaceBeneath(const QWidget *viewport);
 /// colour only while the mark keeps Qt from painting what lies beneath.
 VELORA_EXPORT std::optional<QColor> adoptFlatSurfaceBeneath(QWidget *viewport, const QPainter &painter);
 
+/// The part of @p viewport that none of the visible @p overlays lies over: the pixels scrollViewport()
+/// moves. The bands from each overlay to the viewport's far edge repaint instead.
+VELORA_EXPORT QRect scrolledViewportPart(
+    const QWidget *viewport, std::initializer_list<const QWidget *> overlays);
+
 /// Moves the viewport's pixels by (@p dx, @p dy) as Qt's item views do, but only in the part of the
 /// viewport that none of the visible @p overlays (the overlay bars) lies over: any sibling above the
 /// scrolled area makes Qt repaint all of it instead. The covered bands repaint. With @p moveChildren

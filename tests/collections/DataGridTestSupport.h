@@ -2,6 +2,7 @@
 
 #include "collections/DataGrid.h"
 
+#include <QtCore/QSet>
 #include <QtGui/QImage>
 #include <QtGui/QStandardItemModel>
 #include <QtWidgets/QWidget>
@@ -25,6 +26,21 @@ inline std::unique_ptr<QStandardItemModel> table(int rows, int columns)
         model->setHeaderData(c, Qt::Horizontal, QStringLiteral("Column %1").arg(c));
     return model;
 }
+
+/// Records the rows whose display text is read, as cells read it when they draw their text.
+class TextReadModel : public QStandardItemModel
+{
+public:
+    using QStandardItemModel::QStandardItemModel;
+    mutable QSet<int> textRows;
+
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        if (role == Qt::DisplayRole)
+            textRows.insert(index.row());
+        return QStandardItemModel::data(index, role);
+    }
+};
 
 inline bool near(const QColor &a, const QColor &b, int tolerance = 24)
 {

@@ -1,11 +1,18 @@
 #include "DataGridTestSupport.h"
 #include "TestRunner.h"
+#include "scrolling/ScrollBar.h"
 
+#include <QtCore/QDebug>
+#include <QtCore/QScopeGuard>
+#include <QtCore/QSet>
+#include <QtGui/QBackingStore>
 #include <QtGui/QCursor>
 #include <QtGui/QGuiApplication>
+#include <QtGui/qpa/qplatformbackingstore.h>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QHeaderView>
+#include <QtWidgets/QScrollBar>
 #include <QtWidgets/QStyleOptionViewItem>
 
 using namespace datagridtest;
@@ -49,6 +56,60 @@ QRect inkBounds(const QImage &image, const QRect &area, const QColor &background
     }
     return bounds;
 }
+
+/// A grid in an opaque window, wider and longer than its viewport so that both overlay bars show, with
+/// text long enough to run beneath the vertical bar.
+struct ScrolledGrid
+{
+    TextReadModel model { 200, 6 };
+    QWidget window;
+    DataGrid *grid = new DataGrid(&window);
+
+    ScrolledGrid()
+    {
+        for (int r = 0; r < model.rowCount(); ++r) {
+            for (int c = 0; c < model.columnCount(); ++c)
+                model.setItem(
+                    r, c, new QStandardItem(QStringLiteral("Cell %1 / %2 and more words").arg(r).arg(c)));
+        }
+        grid->setModel(&model);
+        // The fourth column's text crosses the band beneath the vertical bar.
+        grid->setGeometry(10, 10, 420, 320);
+        window.resize(440, 340);
+        window.setAutoFillBackground(true);
+        window.show();
+    }
+
+    QScrollBar *native() const { return grid->QAbstractScrollArea::verticalScrollBar(); }
+
+    /// Delivers the pending paints and nothing driven by timers, so that the overlay bars show on screen
+    /// the state a grab paints them in.
+    static void settle()
+    {
+        for (int i = 0; i < 3; ++i)
+            QCoreApplication::sendPostedEvents();
+    }
+
+    /// Where the window on screen differs from a fresh paint of it, in device pixels.
+    QRect differenceFromFreshPaint()
+    {
+        const QImage fresh = window.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const QImage screen
+            = window.backingStore()->handle()->toImage().convertToFormat(QImage::Format_RGB32);
+        if (screen.width() < fresh.width() || screen.height() < fresh.height())
+            return fresh.rect();
+        QRect differing;
+        for (int y = 0; y < fresh.height(); ++y) {
+            const auto *a = reinterpret_cast<const QRgb *>(screen.constScanLine(y));
+            const auto *b = reinterpret_cast<const QRgb *>(fresh.constScanLine(y));
+            for (int x = 0; x < fresh.width(); ++x) {
+                if (a[x] != b[x])
+                    differing |= QRect(x, y, 1, 1);
+            }
+        }
+        return differing;
+    }
+};
 
 } // namespace
 
@@ -386,6 +447,127 @@ private Q_SLOTS:
         option.initFrom(&grid);
         QCOMPARE(grid.itemDelegate()->sizeHint(option, model.index(0, 0)).height(), 36);
         QCOMPARE(grid.itemDelegate()->sizeHint(option, model.index(1, 0)).height(), 50);
+    }
+
+    // Scroll steps draw what the overlay bars' bands showed from pixels kept since the paint before.
+    // Whatever changes between and during the steps, the screen must show what a fresh paint shows.
+    void scrollStepsShowWhatAFreshPaintShows_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<int>("step");
+        const char *changes[] = { "", "column width", "theme", "sort", "cell text", "rows inserted",
+            "selection", "hover", "focus", "background", "sliver column" };
+        for (const char *change : changes) {
+            for (const int step : { 37, -37 }) {
+                QTest::addRow("%s %s", *change ? change : "steps alone", step > 0 ? "down" : "up")
+                    << QString::fromLatin1(change) << step;
+            }
+        }
+    }
+
+    void scrollStepsShowWhatAFreshPaintShows()
+    {
+        QFETCH(QString, change);
+        QFETCH(int, step);
+        ScrolledGrid s;
+        DataGrid *grid = s.grid;
+        QVERIFY(QTest::qWaitForWindowExposed(&s.window));
+        if (change == QLatin1String("focus")) {
+            s.window.activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(&s.window));
+        }
+        const auto restoreTheme
+            = qScopeGuard([] { velora::VeloraElement::setTheme(velora::VeloraElement::Theme::Light); });
+        QScrollBar *native = s.native();
+        QTRY_VERIFY(native->maximum() > 2000);
+        native->setValue(step > 0 ? 300 : 1800);
+        QTest::qWait(20);
+        ScrolledGrid::settle();
+        QCOMPARE(s.differenceFromFreshPaint(), QRect());
+
+        QWidget *vp = grid->viewport();
+        if (change == QLatin1String("sliver column")) {
+            // A column of which only a few pixels show, all of them beneath the vertical bar.
+            QScrollBar *across = grid->QAbstractScrollArea::horizontalScrollBar();
+            across->setValue(grid->horizontalHeader()->sectionPosition(4) - vp->width() + 4);
+            // A current cell there stays a sliver.
+            grid->setAutoScroll(false);
+            ScrolledGrid::settle();
+        }
+        int round = 0;
+        const auto apply = [&] {
+            ++round;
+            const int row = grid->rowAt(vp->height() / 2);
+            if (change == QLatin1String("column width")) {
+                grid->horizontalHeader()->resizeSection(3, round % 2 ? 150 : 110);
+            } else if (change == QLatin1String("theme")) {
+                velora::VeloraElement::setTheme(
+                    round % 2 ? velora::VeloraElement::Theme::Dark : velora::VeloraElement::Theme::Light);
+            } else if (change == QLatin1String("sort")) {
+                grid->sortByColumn(3, round % 2 ? Qt::DescendingOrder : Qt::AscendingOrder);
+            } else if (change == QLatin1String("cell text")) {
+                s.model.item(row, 3)->setText(QStringLiteral("Changed beneath the bar, round %1").arg(round));
+            } else if (change == QLatin1String("rows inserted")) {
+                s.model.insertRow(row, new QStandardItem(QStringLiteral("Inserted %1").arg(round)));
+            } else if (change == QLatin1String("selection")) {
+                grid->setCurrentIndex(s.model.index(row + round, 3));
+            } else if (change == QLatin1String("hover")) {
+                // Through the window, as the pointer moves: the header keeps its own hover in step.
+                QTest::mouseMove(
+                    s.window.windowHandle(), vp->mapTo(&s.window, QPoint(vp->width() - 20, 40 + 36 * round)));
+            } else if (change == QLatin1String("focus")) {
+                grid->setCurrentIndex(s.model.index(row, 3));
+                if (round % 2)
+                    grid->setFocus();
+                else
+                    grid->clearFocus();
+            } else if (change == QLatin1String("background")) {
+                grid->setBackgroundVisible(round % 2 == 0);
+            } else if (change == QLatin1String("sliver column")) {
+                // Repaints only beneath the vertical bar.
+                grid->setCurrentIndex(s.model.index(row + round, 4));
+            }
+            // Timers of the base views (a column resize lays out on one) run here; the bars may start to
+            // fade too, and settle() paints what they show then.
+            QCoreApplication::processEvents();
+        };
+
+        for (int i = 0; i < 6; ++i) {
+            // A change before a step, painted first, and one that the step's own paint picks up.
+            if (i == 4 && !change.isEmpty()) {
+                apply();
+                ScrolledGrid::settle();
+                QCOMPARE(s.differenceFromFreshPaint(), QRect());
+            }
+            s.model.textRows.clear();
+            native->setValue(native->value() + step);
+            if (i == 2 && !change.isEmpty())
+                apply();
+            ScrolledGrid::settle();
+            // Before the fresh paint, which reads all of them.
+            const QSet<int> textRows = s.model.textRows;
+            const QRect differing = s.differenceFromFreshPaint();
+            QVERIFY2(differing.isEmpty(),
+                qPrintable(QStringLiteral("step %1 differs in %2").arg(i).arg(QDebug::toString(differing))));
+            if (!change.isEmpty())
+                continue;
+            // Steps alone paint the strip they uncover and no cell beneath the vertical bar: going down,
+            // the horizontal bar's band is kept too; going up, it shows rows it did not show before.
+            QSet<int> allowed;
+            const int h = vp->height();
+            const QRect bottomBand = s.grid->horizontalVeloraScrollBar()->geometry().translated(-vp->pos());
+            const int first = step > 0 ? h - step : 0;
+            const int last = step > 0 ? h - 1 : -step - 1;
+            for (int y = first; y <= last; ++y)
+                allowed.insert(grid->rowAt(y));
+            for (int y = bottomBand.top(); step < 0 && y < h; ++y)
+                allowed.insert(grid->rowAt(y));
+            QVERIFY2((textRows - allowed).isEmpty(),
+                qPrintable(QStringLiteral("step %1 painted the text of %2 rows for a strip of %3")
+                               .arg(i)
+                               .arg(textRows.size())
+                               .arg(allowed.size())));
+        }
     }
 
     void frameEnclosesHeaderAndCells()

@@ -1,3 +1,4 @@
+#include "DataGridTestSupport.h"
 #include "ScreenComparison.h"
 #include "TestRunner.h"
 
@@ -121,21 +122,6 @@ public:
     {
         drawn << option.rect;
         QStyledItemDelegate::paint(painter, option, index);
-    }
-};
-
-/// The rows whose text a view asks for.
-class TextReadModel : public QStandardItemModel
-{
-public:
-    using QStandardItemModel::QStandardItemModel;
-    mutable QSet<int> textRows;
-
-    QVariant data(const QModelIndex &index, int role) const override
-    {
-        if (role == Qt::DisplayRole)
-            textRows.insert(index.row());
-        return QStandardItemModel::data(index, role);
     }
 };
 
@@ -607,7 +593,7 @@ private Q_SLOTS:
     // step reads the text of the rows in the uncovered strip only.
     void dataGridStepReadsTextOfTheStripOnly()
     {
-        TextReadModel model(400, 3);
+        datagridtest::TextReadModel model(400, 3);
         for (int row = 0; row < 400; ++row) {
             for (int column = 0; column < 3; ++column)
                 model.setItem(
