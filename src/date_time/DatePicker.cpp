@@ -605,10 +605,12 @@ void DatePicker::keyPressEvent(QKeyEvent *event)
 
 void DatePicker::paintEvent(QPaintEvent *event)
 {
-    QPainter painter(this);
     // The open flyout's wheels lie over most of the face: a step of a wheel would repaint it beneath.
-    if (!detail::clipToPickerFaceShown(
-            painter, this, event->region(), d->flyout ? d->flyout->panel() : nullptr))
+    const detail::PickerWheelPanel *panel = d->flyout ? d->flyout->panel() : nullptr;
+    if (detail::pickerPaintHiddenByWheels(this, event, panel))
+        return;
+    QPainter painter(this);
+    if (!detail::clipToPickerFaceShown(painter, this, event->region(), panel))
         return;
     QList<detail::PickerFaceSegment> segments;
     for (const FieldSegment &segment : fieldSegments())

@@ -10,11 +10,13 @@
 #include "dialogs_flyouts/overlay/PresentationBridge.h"
 #include "scrolling/ScrollingClock_p.h"
 
+#include <QtCore/QVarLengthArray>
 #include <QtCore/QVariantAnimation>
 #include <QtGui/QBackingStore>
 #include <QtGui/QFontMetrics>
 #include <QtGui/QKeyEvent>
 #include <QtGui/QPaintEngine>
+#include <QtGui/QPaintEvent>
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPath>
 #include <QtGui/QPixmapCache>
@@ -219,24 +221,32 @@ void paintPickerFace(QPainter &painter, const QWidget *picker, const VeloraEleme
     }
 }
 
-QRegion pickerAreaUnderWheels(const QWidget *picker, const PickerWheelPanel *panel)
+namespace {
+
+// The rectangles of picker, in its own coordinates, that the opaque wheels of panel hide: the panel's
+// flyout lies above the picker in the same window, shown and fully opaque. Empty when anything of that
+// is unsure. Offsets are summed along the parents once instead of mapping every widget to the window.
+QVarLengthArray<QRect, 4> pickerRectsUnderWheels(const QWidget *picker, const PickerWheelPanel *panel)
 {
+    QVarLengthArray<QRect, 4> hidden;
     if (!picker || !panel || !panel->isVisible() || panel->window() != picker->window())
-        return {};
+        return hidden;
     // Every widget from the panel up to the sibling of the picker's branch must show its wheels as they
     // are: no mask, and no effect other than a fully opaque fade.
-    QRect clip(panel->mapTo(panel->window(), QPoint()), panel->size());
+    QRect clip(QPoint(), panel->size()); // in the panel's coordinates
+    QPoint panelOrigin; // the panel's origin in the coordinates of surface's parent, once moved up
     const QWidget *surface = panel;
     const QWidget *common = nullptr;
     while (surface && !surface->isWindow()) {
         if (!surface->mask().isEmpty())
-            return {};
+            return hidden;
         if (const QGraphicsEffect *effect = surface->graphicsEffect(); effect && effect->isEnabled()) {
             const auto *fade = qobject_cast<const QGraphicsOpacityEffect *>(effect);
             if (!fade || fade->opacity() < 1.0)
-                return {};
+                return hidden;
         }
-        clip &= QRect(surface->mapTo(surface->window(), QPoint()), surface->size());
+        clip &= QRect(-panelOrigin, surface->size());
+        panelOrigin += surface->pos();
         const QWidget *parent = surface->parentWidget();
         if (parent && parent->isAncestorOf(picker)) {
             common = parent;
@@ -245,24 +255,68 @@ QRegion pickerAreaUnderWheels(const QWidget *picker, const PickerWheelPanel *pan
         surface = parent;
     }
     if (!common)
-        return {};
+        return hidden;
     // Siblings stack in the order of their parent's children: the flyout must come after the picker's branch.
+    QPoint pickerOrigin = picker->pos();
     const QWidget *branch = picker;
-    while (branch->parentWidget() != common)
+    while (branch->parentWidget() != common) {
         branch = branch->parentWidget();
+        pickerOrigin += branch->pos();
+    }
     const QObjectList &stack = common->children();
     if (stack.indexOf(const_cast<QWidget *>(surface)) < stack.indexOf(const_cast<QWidget *>(branch)))
-        return {};
+        return hidden;
 
-    QRegion hidden;
-    const QPoint pickerOrigin = picker->mapTo(picker->window(), QPoint());
+    const QPoint toPicker = panelOrigin - pickerOrigin;
+    const QRect shownInPicker = clip.translated(toPicker) & picker->rect();
     for (const PickerWheelColumn *column : panel->visibleColumns()) {
         if (!column->isVisible() || !column->testAttribute(Qt::WA_OpaquePaintEvent))
             continue;
-        const QRect shown = QRect(column->mapTo(column->window(), QPoint()), column->size()) & clip;
-        hidden += shown.translated(-pickerOrigin) & picker->rect();
+        const QRect shown = column->geometry().translated(toPicker) & shownInPicker;
+        if (!shown.isEmpty())
+            hidden.append(shown);
     }
     return hidden;
+}
+
+} // namespace
+
+QRegion pickerAreaUnderWheels(const QWidget *picker, const PickerWheelPanel *panel)
+{
+    QRegion hidden;
+    for (const QRect &rect : pickerRectsUnderWheels(picker, panel))
+        hidden += rect;
+    return hidden;
+}
+
+bool pickerPaintHiddenByWheels(const QWidget *picker, const QPaintEvent *event, const PickerWheelPanel *panel)
+{
+    if (!panel || !panel->isVisible())
+        return false;
+    // Only a paint into the window's backing store may be left out. While the store paints a widget it
+    // holds no active painter and clips to exactly that widget's exposed area; a grab paints elsewhere.
+    QBackingStore *store = picker->window()->backingStore();
+    QPaintDevice *device = store ? store->paintDevice() : nullptr;
+    QPaintEngine *engine = device ? device->paintEngine() : nullptr;
+    if (!engine || engine->isActive())
+        return false;
+    const QRegion &exposed = event->region();
+    QRegion expected(exposed.boundingRect().translated(picker->mapTo(picker->window(), QPoint())));
+    if (const qreal ratio = device->devicePixelRatio(); ratio != 1.0)
+        expected = QTransform::fromScale(ratio, ratio).map(expected);
+    if (engine->systemClip().boundingRect() != expected.boundingRect())
+        return false;
+    // A step repaints the stepped wheel and the wheels it changed in one go: each exposed part lies
+    // under one of them, the dividers between them left out.
+    const QVarLengthArray<QRect, 4> hidden = pickerRectsUnderWheels(picker, panel);
+    if (hidden.isEmpty() || exposed.isEmpty())
+        return false;
+    for (const QRect &part : exposed) {
+        if (std::none_of(
+                hidden.cbegin(), hidden.cend(), [&](const QRect &rect) { return rect.contains(part); }))
+            return false;
+    }
+    return true;
 }
 
 bool clipToPickerFaceShown(

@@ -21,6 +21,7 @@
 
 QT_BEGIN_NAMESPACE
 class QKeyEvent;
+class QPaintEvent;
 class QVariantAnimation;
 QT_END_NAMESPACE
 
@@ -84,6 +85,14 @@ QPoint pickerFlyoutPosition(
     above the picker in the same window, shown and fully opaque. Empty when anything of that is unsure.
 */
 QRegion pickerAreaUnderWheels(const QWidget *picker, const PickerWheelPanel *panel);
+
+/*!
+    Whether the paint \a event of \a picker goes into the window's backing store and lies wholly under
+    the opaque wheels of its open flyout's \a panel, which the store paints over it: then nothing of it
+    is seen and the picker need not paint, not even set up a painter. False when unsure.
+*/
+bool pickerPaintHiddenByWheels(
+    const QWidget *picker, const QPaintEvent *event, const PickerWheelPanel *panel);
 
 /*!
     Clips \a painter, which paints \a picker for the \a exposed region, to what the wheels of its open

@@ -291,6 +291,9 @@ void Popup::setPopupProgress(double progress)
         return;
     d->progress = progress;
     d->opacity->setOpacity(progress);
+    // At full opacity the effect only hands its source through, yet every repaint of anything inside
+    // the popup still goes through it. Off while it changes nothing, on again for any fade.
+    d->opacity->setEnabled(d->opacity->opacity() < 1.0);
     update();
     Q_EMIT popupProgressChanged(progress);
 }

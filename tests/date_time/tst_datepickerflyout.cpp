@@ -11,6 +11,7 @@
 #include <QtCore/QSet>
 #include <QtGui/QAccessible>
 #include <QtGui/QPainter>
+#include <QtGui/QScreen>
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
@@ -316,8 +317,37 @@ private Q_SLOTS:
         const QImage closed = fixture.picker->grab().toImage();
         DatePickerFlyout *flyout = fixture.open();
         QVERIFY(flyout);
-        QVERIFY(!velora::date_time::detail::pickerAreaUnderWheels(fixture.picker, flyout->panel()).isEmpty());
+        const QRegion hidden
+            = velora::date_time::detail::pickerAreaUnderWheels(fixture.picker, flyout->panel());
+        QVERIFY(!hidden.isEmpty());
         QCOMPARE(fixture.picker->grab().toImage(), closed);
+        // So does a grab of only a part that the wheels hide.
+        const QRect underWheel = *hidden.begin();
+        QCOMPARE(fixture.picker->grab(underWheel).toImage(), closed.copy(underWheel));
+    }
+
+    // The window's screen leaves the picker's face out only under the wheels: after steps of the wheels
+    // and a repaint of the pressed picker it shows what a full rendering of the window shows.
+    void screenMatchesAFullRenderingWhileOpen()
+    {
+        PickerWindow fixture;
+        fixture.picker->setSelectedDate(QDate(2024, 6, 14));
+        DatePickerFlyout *flyout = fixture.open();
+        QVERIFY(flyout);
+        QTRY_VERIFY(flyout->isOpen() && flyout->popupProgress() == 1.0);
+        PaintCounter counter;
+        fixture.picker->installEventFilter(&counter);
+        for (DatePicker::DateField field : { DatePicker::Day, DatePicker::Month, DatePicker::Year }) {
+            flyout->column(field)->shiftBy(1);
+            for (DatePicker::DateField each : { DatePicker::Month, DatePicker::Day, DatePicker::Year })
+                flyout->column(each)->repaint();
+        }
+        QVERIFY(counter.painted.contains(fixture.picker.data()));
+        fixture.picker->setDown(true);
+        fixture.picker->repaint();
+        const QImage screen = fixture.window.screen()->grabWindow(fixture.window.winId()).toImage();
+        QCOMPARE(screen.convertToFormat(QImage::Format_RGB32),
+            fixture.window.grab().toImage().convertToFormat(QImage::Format_RGB32));
     }
 
     void columnValuesForAssistiveTechnology()

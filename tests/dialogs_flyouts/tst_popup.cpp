@@ -101,6 +101,9 @@ private Q_SLOTS:
     void defaults();
     void lifecycleWithoutAnimation();
     void lifecycleWithFade();
+    void fadesThroughTheOpacityEffect_data();
+    void fadesThroughTheOpacityEffect();
+    void openPopupPaintsAsThroughTheEffect();
     void exitAnimationOff();
     void turningAnimationOffFinishesTheFade();
     void reopenDuringExitFade();
@@ -222,6 +225,64 @@ void PopupTest::lifecycleWithFade()
     QCOMPARE(log.last(), QStringLiteral("closed"));
     QVERIFY(popup.isHidden());
     QCOMPARE(popup.popupProgress(), 0.0);
+}
+
+void PopupTest::fadesThroughTheOpacityEffect_data()
+{
+    QTest::addColumn<bool>("motion");
+    QTest::newRow("motion on") << true;
+    QTest::newRow("motion off") << false;
+}
+
+// The effect rests while the popup is fully opaque; every step of a fade must still be drawn through it.
+void PopupTest::fadesThroughTheOpacityEffect()
+{
+    QFETCH(bool, motion);
+    velora::MotionPolicy::instance().setMode(
+        motion ? velora::MotionPolicy::Full : velora::MotionPolicy::Disabled);
+    auto window = shownWindow(QSize(800, 600));
+    TestPopup popup(window.get());
+    auto *effect = qobject_cast<QGraphicsOpacityEffect *>(popup.graphicsEffect());
+    QVERIFY(effect);
+    QList<double> partial;
+    connect(&popup, &Popup::popupProgressChanged, this, [&](double progress) {
+        if (progress > 0.0 && progress < 1.0) {
+            partial.append(progress);
+            QVERIFY(effect->isEnabled());
+            QCOMPARE(effect->opacity(), progress);
+        }
+    });
+    QSignalSpy opened(&popup, &Popup::opened);
+    QSignalSpy closed(&popup, &Popup::closed);
+
+    for (int round = 0; round < 2; ++round) {
+        partial.clear();
+        popup.open();
+        QTRY_COMPARE(opened.count(), round + 1);
+        QCOMPARE(partial.isEmpty(), !motion);
+        QVERIFY(!effect->isEnabled());
+
+        partial.clear();
+        popup.close();
+        QTRY_COMPARE(closed.count(), round + 1);
+        QCOMPARE(partial.isEmpty(), !motion);
+        QVERIFY(effect->isEnabled());
+        QCOMPARE(effect->opacity(), 0.0);
+    }
+}
+
+void PopupTest::openPopupPaintsAsThroughTheEffect()
+{
+    auto window = shownWindow(QSize(800, 600));
+    TestPopup popup(window.get());
+    popup.setAnimationEnabled(false);
+    popup.open();
+    auto *effect = qobject_cast<QGraphicsOpacityEffect *>(popup.graphicsEffect());
+    QVERIFY(effect && !effect->isEnabled());
+    const QImage resting = window->grab().toImage();
+    effect->setEnabled(true);
+    QCOMPARE(effect->opacity(), 1.0);
+    QCOMPARE(window->grab().toImage(), resting);
 }
 
 void PopupTest::exitAnimationOff()
