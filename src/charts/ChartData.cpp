@@ -294,7 +294,10 @@ double ChartData::positiveFraction(int first, int last) const
     if (!(total.positiveSum > 0.0))
         return 0.0;
     const Summary s = d->range(first, last);
-    return (s.scale / total.scale) * (s.positiveSum / total.positiveSum);
+    // Sums kept relative to scales hundreds of decades apart lose their smallest parts to underflow, so
+    // the total can read below one of its windows: a share still never leaves 0..1.
+    const double share = (s.scale / total.scale) * (s.positiveSum / total.positiveSum);
+    return share > 1.0 ? 1.0 : share >= 0.0 ? share : 0.0;
 }
 
 QList<int> ChartData::sampledRows(int first, int last, int budget) const
