@@ -5,6 +5,7 @@
 #include "core/EnumMember_p.h"
 #include "core/Logging.h"
 #include "core/Painting.h"
+#include "core/Painting_p.h"
 #include "core/Typography.h"
 #include "status_info/ToolTip.h"
 #include "windowing/ClientSideFrameEdgeOverlay.h"
@@ -537,7 +538,14 @@ void WindowPrivate::paintPaintedSurface(QPainter &painter, bool withFrame)
         q->setProperty("veloraPaintedSurfaceCacheGeneration",
             q->property("veloraPaintedSurfaceCacheGeneration").toInt() + 1);
     }
-    // Without the frame the cached surface is opaque everywhere: a plain copy, no blending.
+    // Without the frame the cached surface is opaque everywhere. Where it lands 1:1 on whole device
+    // pixels at full opacity, blending it over gives the pixels of a Source copy and takes Qt's
+    // fastest path for a large image (whole-vector stores rather than a line-by-line blit).
+    const QRectF area(0, 0, q->width(), q->height());
+    if (!withFrame && qFuzzyCompare(painting::detail::wholePixelCopyScale(painter, area, false), ratio)) {
+        painter.drawPixmap(QPointF(0, 0), *surfaceCache);
+        return;
+    }
     painter.save();
     if (!withFrame)
         painter.setCompositionMode(QPainter::CompositionMode_Source);

@@ -179,11 +179,11 @@ bool paintCachedMaterial(QPainter &painter, const QRectF &rect, const WindowBack
             else
                 WindowBackdropMaterial::paintMica(cachePainter, area, fixed);
         });
-    painter.save();
-    painter.setOpacity(1.0);
-    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    // The material is opaque on every pixel, so blending it (full opacity, source-over, both checked
+    // above) gives exactly the pixels of a Source copy. Qt blends an opaque premultiplied image with
+    // whole-vector stores, while its Source path blits line by line at up to twice the cost on a
+    // window-sized surface; and no painter state needs saving for it.
     painter.drawPixmap(rect.topLeft(), pixmap);
-    painter.restore();
     return true;
 }
 

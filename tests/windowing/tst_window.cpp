@@ -8,12 +8,16 @@
 #include "windowing/compatibility/RuntimePlatformCapabilities_p.h"
 #include "windowing/compatibility/WindowChromeCompat.h"
 
+#include <QtCore/QJsonObject>
 #include <QtCore/QLoggingCategory>
 #include <QtCore/QPointer>
+#include <QtGui/QPixmapCache>
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLabel>
+
+#include <cmath>
 
 using namespace velora::windowing;
 using velora::VeloraElement;
@@ -64,7 +68,62 @@ Button *captionButton(Window &window, const char *name)
     return window.findChild<Button *>(QLatin1String(name));
 }
 
+// What a window's backdrop depends on; each is changed on a live window by one row of the
+// painted-surface test.
+enum class SurfaceChange {
+    DarkTheme,
+    ContrastTheme,
+    Accent,
+    Activation,
+    Size,
+    Acrylic,
+    Solid,
+    MicaAgain,
+    CacheFlag,
+    TargetRatio
+};
+
+struct SurfaceSetup
+{
+    VeloraElement::Theme theme = VeloraElement::Theme::Light;
+    bool accent = false;
+    bool active = false;
+    QSize size { 400, 520 };
+    BackdropEffect effect = BackdropEffect::Mica;
+    bool cached = false;
+    double targetRatio = 1.0;
+};
+
+void applyAccent(Window &window)
+{
+    const QJsonObject colours { { "accentDefault", "#C42B1C" } };
+    window.setThemeOverrides(
+        QJsonObject { { "light", colours }, { "dark", colours }, { "contrast", colours } });
+}
+
+// Shows and activates the window; false when the platform would not activate it.
+bool activate(Window &window)
+{
+    window.show();
+    window.activateWindow();
+    return QTest::qWaitForWindowActive(&window);
+}
+
+// The window with its children over a transparent image at the window's ratio times the target's.
+QImage renderSurface(Window &window, double targetRatio)
+{
+    const double ratio = window.devicePixelRatioF() * targetRatio;
+    QImage image(QSize(int(std::ceil(window.width() * ratio)), int(std::ceil(window.height() * ratio))),
+        QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio);
+    image.fill(Qt::transparent);
+    window.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+    return image;
+}
+
 } // namespace
+
+Q_DECLARE_METATYPE(SurfaceChange)
 
 class WindowTest : public QObject
 {
@@ -468,6 +527,125 @@ private Q_SLOTS:
         VeloraElement::setTheme(VeloraElement::Theme::Dark);
         window.render(&again);
         QCOMPARE(window.property("veloraPaintedSurfaceCacheGeneration").toInt(), generation + 2);
+    }
+
+    void paintedSurfaceFollowsEveryInput_data()
+    {
+        QTest::addColumn<bool>("cached");
+        QTest::addColumn<SurfaceChange>("change");
+        const std::pair<const char *, SurfaceChange> changes[] = {
+            { "dark theme", SurfaceChange::DarkTheme },
+            { "high-contrast theme", SurfaceChange::ContrastTheme },
+            { "accent", SurfaceChange::Accent },
+            { "activation", SurfaceChange::Activation },
+            { "size", SurfaceChange::Size },
+            { "Acrylic", SurfaceChange::Acrylic },
+            { "solid", SurfaceChange::Solid },
+            { "solid, then Mica again", SurfaceChange::MicaAgain },
+            { "cache flag toggled", SurfaceChange::CacheFlag },
+            { "target at twice the ratio", SurfaceChange::TargetRatio },
+        };
+        for (const bool cached : { false, true }) {
+            for (const auto &[name, change] : changes)
+                QTest::addRow("%s, %s", cached ? "cached surface" : "painted", name) << cached << change;
+        }
+    }
+
+    // However the backdrop is kept between frames (the shared material, the window's surface
+    // pixmap, the copy that draws them), a window whose theme, accent, activity, size, effect or
+    // cache flag changed, or that is drawn at another ratio, shows exactly what a window built
+    // afresh in that state paints layer by layer, and stays opaque on every pixel.
+    void paintedSurfaceFollowsEveryInput()
+    {
+        QFETCH(bool, cached);
+        QFETCH(SurfaceChange, change);
+        auto &flags = compat::detail::runtimePlatformCapabilities();
+        SurfaceSetup setup;
+        setup.cached = cached;
+
+        QImage actual;
+        {
+            flags.cachePaintedSurface = setup.cached;
+            Window window;
+            window.resize(setup.size);
+            renderSurface(window, setup.targetRatio);
+            renderSurface(window, setup.targetRatio); // everything a frame may keep exists now
+
+            switch (change) {
+            case SurfaceChange::DarkTheme:
+                setup.theme = VeloraElement::Theme::Dark;
+                VeloraElement::setTheme(setup.theme);
+                break;
+            case SurfaceChange::ContrastTheme:
+                setup.theme = VeloraElement::Theme::HighContrast;
+                VeloraElement::setTheme(setup.theme);
+                break;
+            case SurfaceChange::Accent:
+                setup.accent = true;
+                applyAccent(window);
+                break;
+            case SurfaceChange::Activation:
+                setup.active = true;
+                if (!activate(window))
+                    QSKIP("the platform does not activate windows");
+                break;
+            case SurfaceChange::Size:
+                setup.size = QSize(441, 561);
+                window.resize(setup.size);
+                break;
+            case SurfaceChange::Acrylic:
+                setup.effect = BackdropEffect::Acrylic;
+                window.setBackdropEffect(setup.effect);
+                break;
+            case SurfaceChange::Solid:
+                setup.effect = BackdropEffect::Solid;
+                window.setBackdropEffect(setup.effect);
+                break;
+            case SurfaceChange::MicaAgain:
+                window.setBackdropEffect(BackdropEffect::Solid);
+                renderSurface(window, setup.targetRatio);
+                window.setBackdropEffect(BackdropEffect::Mica);
+                break;
+            case SurfaceChange::CacheFlag:
+                setup.cached = !setup.cached;
+                flags.cachePaintedSurface = setup.cached;
+                break;
+            case SurfaceChange::TargetRatio:
+                setup.targetRatio = 2.0;
+                break;
+            }
+            actual = renderSurface(window, setup.targetRatio);
+            QCOMPARE(window.isActiveWindow(), setup.active);
+        }
+
+        // The reference: a new window in the final state, painted with nothing kept anywhere. A
+        // shared cache without room makes the material paint its layers.
+        flags.cachePaintedSurface = setup.cached;
+        VeloraElement::setTheme(setup.theme);
+        QPixmapCache::clear();
+        const int limit = QPixmapCache::cacheLimit();
+        QPixmapCache::setCacheLimit(0);
+        Window fresh;
+        fresh.resize(setup.size);
+        fresh.setBackdropEffect(setup.effect);
+        if (setup.accent)
+            applyAccent(fresh);
+        if (setup.active)
+            QVERIFY(activate(fresh));
+        const QImage expected = renderSurface(fresh, setup.targetRatio);
+        QPixmapCache::setCacheLimit(limit);
+
+        QCOMPARE(actual.size(), expected.size());
+        QCOMPARE(actual, expected);
+        // Over a transparent image, an opaque result shows that blending the kept surface equals
+        // copying it.
+        for (int y = 0; y < actual.height(); ++y) {
+            const auto *line = reinterpret_cast<const QRgb *>(actual.constScanLine(y));
+            for (int x = 0; x < actual.width(); ++x) {
+                if (qAlpha(line[x]) != 255)
+                    QFAIL(qPrintable(QStringLiteral("pixel (%1, %2) is not opaque").arg(x).arg(y)));
+            }
+        }
     }
 
     void paintingFollowsTheSurfaceMode()
