@@ -77,6 +77,13 @@ bool isInside(const QWidget *container, const QWidget *widget)
 
 } // namespace
 
+CommandBarFlyoutScrollView::~CommandBarFlyoutScrollView()
+{
+    // The scroll view would first hand its content back (making it a top level with every row in
+    // it) only to delete it then; the menu content, owned by the view, goes directly.
+    delete widget();
+}
+
 void CommandBarFlyoutScrollView::onThemeUpdated()
 {
     ScrollView::onThemeUpdated();

@@ -30,6 +30,7 @@ class CommandBarFlyoutScrollView : public scrolling::ScrollView
 {
 public:
     using ScrollView::ScrollView;
+    ~CommandBarFlyoutScrollView() override;
     void onThemeUpdated() override;
 };
 
