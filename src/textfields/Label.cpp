@@ -73,14 +73,18 @@ QColor LabelPrivate::resolvedColor() const
     return colors.textPrimary;
 }
 
+int LabelPrivate::availableWidth() const
+{
+    const int width = q->contentsRect().width();
+    return std::max(0, width <= 0 ? q->width() : width);
+}
+
 void LabelPrivate::updateRenderedText()
 {
     QString rendered = fullText;
+    showsWholeLine = false;
     if (elideMode != Qt::ElideNone && !fullText.isEmpty()) {
-        int width = q->contentsRect().width();
-        if (width <= 0)
-            width = q->width();
-        width = std::max(0, width);
+        const int width = availableWidth();
         // Resizes are frequent and the text usually fits: its advance is measured once per text and font,
         // and only a text that does not fit is laid out again to elide it.
         const QFont font = q->font();
@@ -92,6 +96,8 @@ void LabelPrivate::updateRenderedText()
         }
         if (!singleLine || fullTextAdvance > width)
             rendered = QFontMetrics(font).elidedText(fullText, elideMode, width);
+        else
+            showsWholeLine = true;
     }
     if (q->QLabel::text() != rendered)
         q->QLabel::setText(rendered);
@@ -289,6 +295,10 @@ void Label::leaveEvent(QEvent *event)
 void Label::resizeEvent(QResizeEvent *event)
 {
     QLabel::resizeEvent(event);
+    // Text, font, elide mode and style changes measure again themselves; a resize that still leaves
+    // room for the whole line keeps what is shown.
+    if (d->showsWholeLine && d->fullTextAdvance <= d->availableWidth() && QLabel::text() == d->fullText)
+        return;
     d->updateRenderedText();
 }
 

@@ -28,6 +28,8 @@ public:
 
     QColor resolvedColor() const;
     void updateRenderedText();
+    /// The width the text is elided into: the contents width, or the whole width when that is empty.
+    int availableWidth() const;
     void applyTypographyFont();
     void applyTextColor();
     void showElisionTip();
@@ -45,6 +47,9 @@ public:
     QString advanceText;
     QFont advanceFont;
     qreal fullTextAdvance = 0;
+    // Set while the label shows its whole single-line text, measured in its current font: a resize
+    // that leaves at least fullTextAdvance of width changes nothing.
+    bool showsWholeLine = false;
 };
 
 } // namespace velora::textfields

@@ -80,6 +80,8 @@ private Q_SLOTS:
     void defaults();
     void elidesToWidthAndKeepsFullText();
     void elideModeNotifies();
+    void resizeAfterAChangeElidesLikeAFreshLabel_data();
+    void resizeAfterAChangeElidesLikeAFreshLabel();
     void userFontSurvivesThemeUntilTypography();
     void colourRolesPaintTheirToken_data();
     void colourRolesPaintTheirToken();
@@ -157,6 +159,59 @@ void LabelTest::elideModeNotifies()
     label.setTextElideMode(Qt::ElideMiddle);
     QCOMPARE(spy.count(), 1);
     QCOMPARE(spy.at(0).at(0).value<Qt::TextElideMode>(), Qt::ElideMiddle);
+}
+
+void LabelTest::resizeAfterAChangeElidesLikeAFreshLabel_data()
+{
+    QTest::addColumn<QString>("change");
+    for (const char *change : { "text", "font", "margins", "base text" })
+        QTest::newRow(change) << QString::fromLatin1(change);
+}
+
+// A label whose whole line fitted keeps it through resizes that leave room for it; every change that
+// alters what fits must still count, so after the change and a resize it shows what a new label shows.
+void LabelTest::resizeAfterAChangeElidesLikeAFreshLabel()
+{
+    QFETCH(QString, change);
+    const QString shortText = QStringLiteral("Review");
+    QFont large(QStringLiteral("Serif"));
+    large.setPixelSize(40);
+    const auto apply = [&](Label &label) {
+        if (change == QLatin1String("text"))
+            label.setText(kLong);
+        else if (change == QLatin1String("font"))
+            label.setFont(large);
+        else if (change == QLatin1String("margins"))
+            label.setContentsMargins(0, 0, 60, 0);
+    };
+    const auto build = [&](QWidget &parent) {
+        auto *label = new Label(shortText, &parent);
+        label->setTextElideMode(Qt::ElideRight);
+        return label;
+    };
+
+    QWidget usedParent;
+    Label *used = build(usedParent);
+    used->resize(400, 60);
+    usedParent.show();
+    QVERIFY(!used->isTextElided());
+    used->resize(300, 60); // still fits
+    apply(*used);
+    if (change == QLatin1String("base text"))
+        used->QLabel::setText(kLong);
+    used->resize(90, 60);
+    used->resize(91, 60);
+
+    QWidget freshParent;
+    Label *fresh = build(freshParent);
+    apply(*fresh);
+    fresh->resize(91, 60);
+    freshParent.show();
+    // Text set past the label is replaced by its own text on the next resize, as before.
+    const bool baseText = change == QLatin1String("base text");
+    QVERIFY(baseText || fresh->isTextElided());
+    QCOMPARE(used->QLabel::text(), baseText ? shortText : fresh->QLabel::text());
+    QCOMPARE(used->isTextElided(), fresh->isTextElided());
 }
 
 void LabelTest::userFontSurvivesThemeUntilTypography()
