@@ -6,6 +6,7 @@
 #include <QtCore/QJsonArray>
 #include <QtCore/QMetaProperty>
 #include <QtCore/QSet>
+#include <QtCore/QVarLengthArray>
 #include <QtGui/QAccessible>
 #include <QtGui/QAction>
 #include <QtGui/QFontMetrics>
@@ -17,6 +18,8 @@
 #include <QtWidgets/QToolButton>
 
 #include <algorithm>
+#include <numeric>
+#include <vector>
 
 namespace velora::diagnostics {
 
@@ -174,6 +177,34 @@ private:
     QHash<const QMetaObject *, int> m_declared;
 };
 
+// The widths of the texts measured in one report. Windows repeat their texts ("OK", "Name:") in many
+// labels of one font; each is shaped once. A width is reused only for metrics of the very same font
+// data (QFontMetrics compares by identity), so two fonts that compare equal but differ in resolution
+// are measured apart.
+class TextWidths
+{
+public:
+    int measure(const QFontMetrics &metrics, const QString &text)
+    {
+        QVarLengthArray<Measured, 1> &measured = m_byText[text];
+        for (const Measured &known : std::as_const(measured)) {
+            if (known.metrics == metrics)
+                return known.width;
+        }
+        const int width = metrics.horizontalAdvance(text);
+        measured.append(Measured { metrics, width });
+        return width;
+    }
+
+private:
+    struct Measured
+    {
+        QFontMetrics metrics;
+        int width;
+    };
+    QHash<QString, QVarLengthArray<Measured, 1>> m_byText;
+};
+
 class Run
 {
 public:
@@ -187,7 +218,7 @@ public:
     QList<InspectorFinding> findings()
     {
         QList<QWidget *> visiting { m_root };
-        visiting.append(m_root->findChildren<QWidget *>());
+        collectWidgets(m_root, visiting);
         walkFocusChain(visiting.size());
         for (QWidget *widget : std::as_const(visiting)) {
             if (isVisibleInRoot(widget, m_root) && !detail::isInternalName(widget->objectName()))
@@ -197,14 +228,36 @@ public:
             reportDuplicates();
         // Stable: widgets that tie on path and code keep their visiting order, so one tree always
         // gives the same report.
-        std::stable_sort(m_findings.begin(), m_findings.end(), [](const InspectorFinding &a, const InspectorFinding &b) {
-            const int byPath = QString::compare(a.path, b.path);
+        // Positions are sorted and each finding moved once: a finding is too large to shuffle through
+        // the merge passes. The findings of one widget share its path, which is then equal at a glance.
+        std::vector<qsizetype> order(size_t(m_findings.size()));
+        std::iota(order.begin(), order.end(), qsizetype(0));
+        std::stable_sort(order.begin(), order.end(), [this](qsizetype left, qsizetype right) {
+            const InspectorFinding &a = m_findings.at(left);
+            const InspectorFinding &b = m_findings.at(right);
+            const int byPath = detail::sameStorage(a.path, b.path) ? 0 : QString::compare(a.path, b.path);
             return byPath != 0 ? byPath < 0 : QString::compare(a.code, b.code) < 0;
         });
-        return std::move(m_findings);
+        QList<InspectorFinding> sorted;
+        sorted.reserve(m_findings.size());
+        for (qsizetype position : order)
+            sorted.append(std::move(m_findings[position]));
+        return sorted;
     }
 
 private:
+    // The order of a recursive findChildren<QWidget *>() (each object before its own children, non-widget
+    // objects searched as well), without asking the meta-object system whether each object is a widget.
+    static void collectWidgets(const QObject *parent, QList<QWidget *> &widgets)
+    {
+        for (QObject *child : parent->children()) {
+            if (child->isWidgetType())
+                widgets.append(static_cast<QWidget *>(child));
+            if (!child->children().isEmpty())
+                collectWidgets(child, widgets);
+        }
+    }
+
     void walkFocusChain(qsizetype count)
     {
         m_reachable.reserve(count + 1);
@@ -263,17 +316,25 @@ private:
 
     void checkClippedText(QLabel *label)
     {
-        if (label->wordWrap() || !labelTextIsPlain(label))
+        const QString text = label->text();
+        // An empty text is its own full value: it is never reported, whatever it measures.
+        if (text.isEmpty() || label->wordWrap() || !labelTextIsPlain(label))
             return;
         const QRect contents = label->contentsRect();
         const QFontMetrics metrics = label->fontMetrics();
-        const int required = metrics.horizontalAdvance(label->text());
-        const bool clipped = required > contents.width() || metrics.height() > contents.height();
-        if (!clipped || hasFullValue(label, label->text()))
+        // Shaping the text is by far the dearest step of a report: a label too low for its font is
+        // clipped whatever its width, and its width is measured only when it is reported.
+        const bool tooLow = metrics.height() > contents.height();
+        int required = tooLow ? -1 : m_widths.measure(metrics, text);
+        if (!tooLow && required <= contents.width())
             return;
+        if (hasFullValue(label, text))
+            return;
+        if (required < 0)
+            required = m_widths.measure(metrics, text);
         add(label, QStringLiteral("text.clipped-without-full-value"), InspectorCategory::Text,
             QStringLiteral("Single-line text is clipped without an accessible full value."),
-            m_clippedShape.make({ label->text(), contents.width(), required }));
+            m_clippedShape.make({ text, contents.width(), required }));
     }
 
     // \a iface is the widget's own interface, already looked up.
@@ -415,6 +476,7 @@ private:
     detail::PathCache m_paths;
     PropertyReader m_semanticAction { kSemanticActionProperty };
     PropertyReader m_scrollChaining { kScrollChainingProperty };
+    TextWidths m_widths;
     QSet<QWidget *> m_reachable;
     QList<InspectorFinding> m_findings;
     QHash<QString, QList<QWidget *>> m_semanticGroups;

@@ -207,8 +207,18 @@ public:
     QJsonObject write(const InspectorFinding &item)
     {
         QJsonObject object = m_templates.at(m_templates.indexFor(item));
-        m_templates.set(object, detail::FindingTemplates::Path, item.path);
-        m_templates.set(object, detail::FindingTemplates::Rect, m_templates.rect(item.rect));
+        // Sorted findings of one widget follow each other: they share its path and rectangle, and the
+        // JSON values of both are converted once and shared.
+        if (!detail::sameStorage(item.path, m_path) || m_pathValue.isUndefined()) {
+            m_path = item.path;
+            m_pathValue = QJsonValue(item.path);
+        }
+        if (item.rect != m_rect || m_rectValue.isEmpty()) {
+            m_rect = item.rect;
+            m_rectValue = m_templates.rect(item.rect);
+        }
+        m_templates.set(object, detail::FindingTemplates::Path, m_pathValue);
+        m_templates.set(object, detail::FindingTemplates::Rect, m_rectValue);
         if (!item.details.isEmpty())
             m_templates.set(object, detail::FindingTemplates::Details, item.details);
         return object;
@@ -216,6 +226,10 @@ public:
 
 private:
     detail::FindingTemplates m_templates;
+    QString m_path;
+    QJsonValue m_pathValue { QJsonValue::Undefined };
+    QRect m_rect;
+    QJsonObject m_rectValue;
 };
 
 } // namespace

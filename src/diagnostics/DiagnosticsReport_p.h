@@ -12,6 +12,12 @@
 namespace velora::diagnostics::detail {
 
 QString categoryName(InspectorCategory category);
+/// True when \a a and \a b are one text in one place, as the findings of one widget share its path: equal
+/// without comparing them. False says nothing.
+inline bool sameStorage(const QString &a, const QString &b)
+{
+    return a.size() == b.size() && a.constData() == b.constData();
+}
 bool isInternalName(const QString &name);
 /// Segments from the root to the widget joined by "/"; "qt_" widgets give none.
 QString widgetPath(QWidget *widget, QWidget *root);

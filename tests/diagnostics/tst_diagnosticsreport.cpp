@@ -6,6 +6,7 @@
 
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
+#include <QtCore/QSet>
 #include <QtGui/QAction>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
@@ -81,6 +82,7 @@ private Q_SLOTS:
     void visitingFilter();
     void clippedText_data();
     void clippedText();
+    void clippedTextAcrossOneTree();
     void accessibleNames();
     void hitAreas();
     void scrollBarsOfAnAreaAreNotJudged();
@@ -318,6 +320,83 @@ void InspectorTest::clippedText()
     const int required = details.value(QStringLiteral("required_width")).toInt();
     QCOMPARE(available, label->contentsRect().width());
     QCOMPARE(required > available, text != QLatin1String("Hi"));
+}
+
+// One report measures each text once per font; every label of a varied tree must still be judged as
+// it is when it is the only label inspected.
+void InspectorTest::clippedTextAcrossOneTree()
+{
+    struct Spec
+    {
+        QString text;
+        QRect geometry;
+        int pixelSize = 0; // 0: the inherited font
+        bool bold = false;
+        QString toolTip {};
+        bool hidden = false;
+        bool wordWrap = false;
+    };
+    const QString shared = QStringLiteral("Settings and preferences");
+    const QList<Spec> specs {
+        { shared, QRect(0, 0, 60, 30) },
+        { shared, QRect(0, 30, 60, 30), 0, true },
+        { shared, QRect(0, 60, 60, 40), 22 },
+        { shared, QRect(0, 100, 380, 30) }, // fits
+        { shared, QRect(0, 130, 380, 30), 0, true }, // fits in bold too
+        { shared, QRect(0, 160, 380, 4) }, // too low, no full value
+        { shared, QRect(0, 170, 380, 4), 0, false, shared.toUpper() }, // too low, full value in the tip
+        { shared, QRect(0, 180, 40, 30), 0, false, {}, true }, // hidden
+        { shared, QRect(0, 210, 40, 30), 0, false, {}, false, true }, // wraps
+        { QStringLiteral("<i>") + shared + QStringLiteral("</i>"), QRect(0, 240, 40, 30) },
+        { QString(), QRect(0, 270, 2, 2) },
+        { QStringLiteral("OK"), QRect(100, 0, 8, 30) },
+        { QStringLiteral("OK"), QRect(100, 30, 80, 30) },
+    };
+    const auto build = [](QWidget *parent, const Spec &spec) {
+        auto *label = new QLabel(spec.text, parent);
+        label->setGeometry(spec.geometry);
+        QFont font = label->font();
+        if (spec.pixelSize > 0)
+            font.setPixelSize(spec.pixelSize);
+        font.setBold(spec.bold);
+        label->setFont(font);
+        label->setToolTip(spec.toolTip);
+        label->setWordWrap(spec.wordWrap);
+        label->setVisible(!spec.hidden);
+        return label;
+    };
+    const InspectorOptions options = only(&InspectorOptions::checkClippedText);
+
+    Panel tree;
+    QList<QLabel *> labels;
+    for (const Spec &spec : specs)
+        labels.append(build(&tree.root, spec));
+    const QList<InspectorFinding> together = inspectFindings(&tree.root, options);
+
+    QHash<QString, int> requiredBy;
+    for (qsizetype i = 0; i < specs.size(); ++i) {
+        Panel alone;
+        build(&alone.root, specs.at(i));
+        const QList<InspectorFinding> expected = inspectFindings(&alone.root, options);
+        QList<InspectorFinding> actual;
+        std::copy_if(together.cbegin(), together.cend(), std::back_inserter(actual),
+            [label = labels.at(i)](const InspectorFinding &f) { return f.widget == label; });
+        QVERIFY2(actual.size() == expected.size(), qPrintable(QStringLiteral("label %1").arg(i)));
+        if (expected.isEmpty())
+            continue;
+        QCOMPARE(actual.constFirst().rect, expected.constFirst().rect);
+        QCOMPARE(actual.constFirst().details, expected.constFirst().details);
+        const QJsonObject details = expected.constFirst().details;
+        requiredBy.insert(QString::number(i), details.value(QStringLiteral("required_width")).toInt());
+    }
+    // The cases that make the tree worth running at all.
+    const QStringList reported = requiredBy.keys();
+    QCOMPARE(QSet<QString>(reported.cbegin(), reported.cend()),
+        (QSet<QString> { QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("5"),
+            QStringLiteral("11") }));
+    QVERIFY(requiredBy.value(QStringLiteral("1")) > requiredBy.value(QStringLiteral("0")));
+    QVERIFY(requiredBy.value(QStringLiteral("2")) > requiredBy.value(QStringLiteral("1")));
+    QCOMPARE(requiredBy.value(QStringLiteral("5")), requiredBy.value(QStringLiteral("0")));
 }
 
 void InspectorTest::accessibleNames()
