@@ -10,6 +10,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <utility>
+#include <vector>
 
 namespace velora::painting {
 
@@ -84,14 +87,19 @@ Stroke strokeOf(const QRectF &rect, const RoundedSurfacePaint &paint, const DpiP
     return detail::crispBorderStroke(rect, paint.borderWidth, metrics);
 }
 
+// The surface as one primitive. @p layers leaves out the fill or the border while keeping the geometry
+// of the whole surface: the raster engine fills first and then strokes, as two separate blends.
+enum class Layers { Both, FillOnly, BorderOnly };
+
 void drawUnsplit(QPainter &painter, const QRectF &rect, const RoundedSurfacePaint &paint, bool hasFill,
-    bool hasBorder, const DpiPaintMetrics &metrics)
+    bool hasBorder, const DpiPaintMetrics &metrics, Layers layers = Layers::Both)
 {
     painter.setRenderHint(QPainter::Antialiasing, paint.radius > 0);
     if (hasBorder) {
         const Stroke stroke = strokeOf(rect, paint, metrics);
-        painter.setPen(QPen(paint.border, stroke.penWidth));
-        painter.setBrush(hasFill ? QBrush(paint.fill) : QBrush(Qt::NoBrush));
+        const bool fill = hasFill && layers != Layers::BorderOnly;
+        painter.setPen(layers == Layers::FillOnly ? QPen(Qt::NoPen) : QPen(paint.border, stroke.penWidth));
+        painter.setBrush(fill ? QBrush(paint.fill) : QBrush(Qt::NoBrush));
         painter.drawRoundedRect(stroke.rect, paint.radius, paint.radius, Qt::AbsoluteSize);
     } else {
         painter.setPen(Qt::NoPen);
@@ -153,9 +161,119 @@ void fillDeviceRect(QPainter &painter, const QRect &area, const QColor &color)
         blendDeviceRect(painter, area, premultipliedByPainter(color));
 }
 
-// Draws the surface as whole-device-pixel runs plus the four antialiased corners, clipped from the
-// single primitive so that they land on exactly its pixels. Returns false, having drawn nothing, when
-// the transform, the target or the geometry does not allow that.
+// The antialiased corners of a split surface, painted once per look into a small surface of the same
+// corners and kept. The fill and the border are kept as separate premultiplied layers: the primitive
+// blends its border over the fill already blended over the target, and one combined layer would round
+// differently. A layer pixel is the colour times the coverage, exactly what the primitive blends there.
+// That holds only where the primitive blends each pixel once: a border one device pixel wide is drawn
+// as thin lines that meet, and blend twice, where arcs join, so it is not kept (see drawCornerBorders).
+struct CornerTiles
+{
+    QImage fill;
+    QImage border;
+    // The fill on the border's middle pixel line, half covered when the border is odd: left, top, right
+    // and bottom side.
+    QRgb halfFill[4] = {};
+};
+
+struct CornerKey
+{
+    quint64 fill = 0;
+    quint64 border = 0;
+    double radius = 0;
+    double scale = 0;
+    int borderPixels = 0;
+    int hints = 0;
+    bool operator==(const CornerKey &) const = default;
+};
+
+// A few dozen looks cover the surfaces of an application; colours animated through every step miss and
+// are painted, as without the cache, at the cost of a small surface instead of a large one.
+constexpr int kCachedCornerLooks = 48;
+// Corners larger than this are painted for the one use and not kept.
+constexpr qsizetype kLargestCachedTileBytes = 128 * 128 * 4;
+
+thread_local quint64 tilesPainted = 0;
+
+CornerTiles paintCornerTiles(const RoundedSurfacePaint &paint, bool hasFill, bool hasBorder, double scale,
+    int border, QSize size, QPainter::RenderHints hints)
+{
+    // The same corners as the large surface, at the same device-pixel phase: the outer edge on whole
+    // device pixels at the origin, in the same scale, so that the rasterizer sees the same geometry.
+    const QRectF logical(0, 0, size.width() / scale, size.height() / scale);
+    const DpiPaintMetrics metrics(QTransform::fromScale(scale, scale));
+    const auto layer = [&](Layers which) {
+        QImage image(size, QImage::Format_ARGB32_Premultiplied);
+        image.fill(0);
+        QPainter painter(&image);
+        painter.setRenderHints(hints);
+        painter.setTransform(metrics.deviceTransform);
+        drawUnsplit(painter, logical, paint, hasFill, hasBorder, metrics, which);
+        return image;
+    };
+    ++tilesPainted;
+    CornerTiles tiles;
+    if (hasFill)
+        tiles.fill = layer(Layers::FillOnly);
+    if (hasBorder && border > 1)
+        tiles.border = layer(Layers::BorderOnly);
+    if (hasFill && hasBorder) {
+        const int middle = border / 2;
+        const int midX = size.width() / 2;
+        const int midY = size.height() / 2;
+        tiles.halfFill[0] = tiles.fill.pixel(middle, midY);
+        tiles.halfFill[1] = tiles.fill.pixel(midX, middle);
+        tiles.halfFill[2] = tiles.fill.pixel(size.width() - 1 - middle, midY);
+        tiles.halfFill[3] = tiles.fill.pixel(midX, size.height() - 1 - middle);
+    }
+    return tiles;
+}
+
+CornerTiles cornerTilesFor(const RoundedSurfacePaint &paint, bool hasFill, bool hasBorder, double scale,
+    int border, QSize size, QPainter::RenderHints hints)
+{
+    const auto colourKey
+        = [](bool drawn, const QColor &colour) { return drawn ? quint64(colour.rgba64()) : 0; };
+    const CornerKey key { colourKey(hasFill, paint.fill), colourKey(hasBorder, paint.border), paint.radius,
+        scale, border, int(hints) };
+    // Per thread: a painter on an image may paint in any thread, and a lookup needs no lock.
+    thread_local std::vector<std::pair<CornerKey, CornerTiles>> looks;
+    const auto found
+        = std::find_if(looks.begin(), looks.end(), [&](const auto &look) { return look.first == key; });
+    if (found != looks.end()) {
+        // Most recently used first, so that the oldest look is the one let go.
+        std::rotate(looks.begin(), found, found + 1);
+        return looks.front().second;
+    }
+    CornerTiles tiles = paintCornerTiles(paint, hasFill, hasBorder, scale, border, size, hints);
+    if (qsizetype(size.width()) * size.height() * 4 <= kLargestCachedTileBytes) {
+        if (looks.size() >= kCachedCornerLooks)
+            looks.pop_back();
+        looks.emplace(looks.begin(), key, tiles);
+    }
+    return tiles;
+}
+
+// The border of each corner drawn directly, as the border of a small surface of the same corners placed
+// on it and clipped to the corner: the rasterizer sees the geometry of the large surface there, at a
+// fraction of its size. The painter's world transform is left to the caller.
+void drawCornerBorders(QPainter &painter, const QTransform &deviceToWorld, const RoundedSurfacePaint &paint,
+    double scale, const QRect (&corners)[4], const QPoint (&origins)[4], QSize size)
+{
+    const QRectF logical(0, 0, size.width() / scale, size.height() / scale);
+    for (int i = 0; i < 4; ++i) {
+        painter.setWorldTransform(deviceToWorld);
+        painter.setClipRect(corners[i], Qt::ReplaceClip);
+        const QTransform placed(scale, 0, 0, scale, origins[i].x(), origins[i].y());
+        painter.setWorldTransform(placed * deviceToWorld);
+        drawUnsplit(painter, logical, paint, false, true, DpiPaintMetrics(placed), Layers::BorderOnly);
+    }
+}
+
+// Draws the surface as whole-device-pixel runs plus the four antialiased corners, kept from an earlier
+// surface of the same look or clipped from the single primitive, so that they land on exactly its
+// pixels. Returns false, having drawn nothing, when the transform, the target or the geometry does not
+// allow that.
 bool drawSplit(QPainter &painter, const QRectF &rect, const RoundedSurfacePaint &paint, bool hasFill,
     bool hasBorder, const DpiPaintMetrics &metrics)
 {
@@ -205,24 +323,33 @@ bool drawSplit(QPainter &painter, const QRectF &rect, const RoundedSurfacePaint 
     const int y1 = device.bottom() + 1;
     const int innerWidth = device.width() - 2 * cornerX;
     const int innerHeight = device.height() - 2 * cornerY;
-    QRegion corners;
-    corners += QRect(x0, y0, cornerX, cornerY);
-    corners += QRect(x1 - cornerX, y0, cornerX, cornerY);
-    corners += QRect(x0, y1 - cornerY, cornerX, cornerY);
-    corners += QRect(x1 - cornerX, y1 - cornerY, cornerX, cornerY);
 
     // The fill runs to the middle of the border. An odd border leaves the fill half covering the
-    // border's middle pixel line; an opaque border hides that, a translucent one shows it. Along the
-    // top and bottom that line is left to the primitive like the corners; along the sides, where it
-    // would cost a blend call per scan line, the primitive's fill is sampled once on one pixel of it.
+    // border's middle pixel line; an opaque border hides that, a translucent one shows it. The fill
+    // there is taken from kept corners; without them, along the top and bottom that line is left to the
+    // primitive like the corners, and along the sides, where it would cost a blend call per scan line,
+    // the primitive's fill is sampled once on one pixel of it.
     const bool halfCoveredLine = hasFill && hasBorder && border % 2 == 1 && paint.border.alpha() < 255;
     const int middle = border / 2;
+    // Kept corners are copied as they are; a clip of the caller's own may have antialiased edges, which
+    // blend a copy differently from the primitive painted through them.
+    std::optional<CornerTiles> tiles;
+    if (!painter.hasClipping()) {
+        tiles = cornerTilesFor(paint, hasFill, hasBorder, metrics.scaleX, border,
+            QSize(2 * cornerX + 1, 2 * cornerY + 1), painter.renderHints());
+    }
     if (hasFill) {
         const int f = hasBorder ? (border + 1) / 2 : 0;
         fillDeviceRect(painter, QRect(x0 + cornerX, y0 + f, innerWidth, device.height() - 2 * f), paint.fill);
         fillDeviceRect(painter, QRect(x0 + f, y0 + cornerY, cornerX - f, innerHeight), paint.fill);
         fillDeviceRect(painter, QRect(x1 - cornerX, y0 + cornerY, cornerX - f, innerHeight), paint.fill);
-        if (halfCoveredLine) {
+        if (halfCoveredLine && tiles) {
+            blendDeviceRect(painter, QRect(x0 + middle, y0 + cornerY, 1, innerHeight), tiles->halfFill[0]);
+            blendDeviceRect(painter, QRect(x0 + cornerX, y0 + middle, innerWidth, 1), tiles->halfFill[1]);
+            blendDeviceRect(
+                painter, QRect(x1 - 1 - middle, y0 + cornerY, 1, innerHeight), tiles->halfFill[2]);
+            blendDeviceRect(painter, QRect(x0 + cornerX, y1 - 1 - middle, innerWidth, 1), tiles->halfFill[3]);
+        } else if (halfCoveredLine) {
             QImage probe(1, 1, QImage::Format_ARGB32_Premultiplied);
             probe.fill(0);
             {
@@ -243,7 +370,7 @@ bool drawSplit(QPainter &painter, const QRectF &rect, const RoundedSurfacePaint 
     if (hasBorder) {
         // Each side in pixel lines from its outer edge inward.
         for (int line = 0; line < border; ++line) {
-            if (!(halfCoveredLine && line == middle)) {
+            if (!(halfCoveredLine && line == middle && !tiles)) {
                 fillDeviceRect(painter, QRect(x0 + cornerX, y0 + line, innerWidth, 1), paint.border);
                 fillDeviceRect(painter, QRect(x0 + cornerX, y1 - 1 - line, innerWidth, 1), paint.border);
             }
@@ -251,6 +378,30 @@ bool drawSplit(QPainter &painter, const QRectF &rect, const RoundedSurfacePaint 
             fillDeviceRect(painter, QRect(x1 - 1 - line, y0 + cornerY, 1, innerHeight), paint.border);
         }
     }
+    if (tiles) {
+        // Every fill pixel of the corners before any border pixel, as the primitive blends them.
+        const QSize tileSize(2 * cornerX + 1, 2 * cornerY + 1);
+        const QRect targets[4] = { QRect(x0, y0, cornerX, cornerY), QRect(x1 - cornerX, y0, cornerX, cornerY),
+            QRect(x0, y1 - cornerY, cornerX, cornerY), QRect(x1 - cornerX, y1 - cornerY, cornerX, cornerY) };
+        // Where the small surface lies for each corner of it to land on the corner of this one.
+        const QPoint origins[4] = { QPoint(x0, y0), QPoint(x1 - tileSize.width(), y0),
+            QPoint(x0, y1 - tileSize.height()), QPoint(x1 - tileSize.width(), y1 - tileSize.height()) };
+        for (const QImage *layer : { &tiles->fill, &tiles->border }) {
+            if (layer->isNull())
+                continue;
+            for (int i = 0; i < 4; ++i)
+                painter.drawImage(targets[i].topLeft(), *layer, targets[i].translated(-origins[i]));
+        }
+        if (hasBorder && tiles->border.isNull())
+            drawCornerBorders(painter, deviceToWorld, paint, metrics.scaleX, targets, origins, tileSize);
+        painter.setWorldTransform(world);
+        return true;
+    }
+    QRegion corners;
+    corners += QRect(x0, y0, cornerX, cornerY);
+    corners += QRect(x1 - cornerX, y0, cornerX, cornerY);
+    corners += QRect(x0, y1 - cornerY, cornerX, cornerY);
+    corners += QRect(x1 - cornerX, y1 - cornerY, cornerX, cornerY);
     if (halfCoveredLine) {
         corners += QRect(x0 + cornerX, y0 + middle, innerWidth, 1);
         corners += QRect(x0 + cornerX, y1 - 1 - middle, innerWidth, 1);
@@ -309,6 +460,11 @@ bool paintRoundedSurfaceSplit(QPainter &painter, const QRectF &rect, const Round
         = drawSplit(painter, rect, paint, hasFill, hasBorder, DpiPaintMetrics(painter.deviceTransform()));
     painter.restore();
     return drawn;
+}
+
+quint64 cornerTilesPainted()
+{
+    return tilesPainted;
 }
 
 double wholePixelCopyScale(const QPainter &painter, const QRectF &rect, bool refuseOwnClip)

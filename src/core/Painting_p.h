@@ -38,6 +38,10 @@ VELORA_EXPORT void paintRoundedSurfaceUnsplit(
 VELORA_EXPORT bool paintRoundedSurfaceSplit(
     QPainter &painter, const QRectF &rect, const RoundedSurfacePaint &paint);
 
+/// How many times the corners of a split surface were painted rather than taken from the corners kept
+/// for their look, in the calling thread.
+VELORA_EXPORT quint64 cornerTilesPainted();
+
 /*!
     The device scale at which a copy of pixels painted once for @p rect lands on @p painter exactly as
     painting @p rect directly would, or 0 when it cannot: a raster device, a transform that only

@@ -8,6 +8,7 @@
 #include "layout/FieldAccessibility_p.h"
 #include "layout/Field_p.h"
 #include "textfields/Label.h"
+#include "textfields/Label_p.h"
 
 #include <QtWidgets/QBoxLayout>
 
@@ -21,10 +22,10 @@ QString colorCss(const QColor &color)
 }
 
 // Qt re-polishes on every style sheet assignment, also of the same text.
-void setStyleSheetIfChanged(QWidget *widget, const QString &styleSheet)
+void setStyleSheetIfChanged(textfields::Label *label, const QString &styleSheet)
 {
-    if (widget->styleSheet() != styleSheet)
-        widget->setStyleSheet(styleSheet);
+    if (label->styleSheet() != styleSheet)
+        textfields::LabelPrivate::get(label)->applyStyleSheet(styleSheet);
 }
 
 } // namespace

@@ -39,11 +39,68 @@ QString withoutManagedColorStyle(const QString &sheet)
     return result;
 }
 
+bool differsOnlyInColours(QStringView a, QStringView b)
+{
+    constexpr QLatin1StringView open("rgba(");
+    // The span of a colour's numbers from @p from on, up to its closing parenthesis, or -1.
+    const auto colourEnd = [open](QStringView sheet, qsizetype from) -> qsizetype {
+        if (!sheet.sliced(from).startsWith(open))
+            return -1;
+        for (qsizetype i = from + open.size(); i < sheet.size(); ++i) {
+            const QChar c = sheet.at(i);
+            if (c == QLatin1Char(')'))
+                return i + 1;
+            if (!c.isDigit() && c != QLatin1Char('.') && c != QLatin1Char(',') && c != QLatin1Char(' '))
+                return -1;
+        }
+        return -1;
+    };
+    qsizetype i = 0;
+    qsizetype j = 0;
+    while (i < a.size() && j < b.size()) {
+        const qsizetype endA = colourEnd(a, i);
+        const qsizetype endB = endA < 0 ? -1 : colourEnd(b, j);
+        if (endA >= 0 && endB >= 0) {
+            i = endA;
+            j = endB;
+        } else if (a.at(i) == b.at(j)) {
+            ++i;
+            ++j;
+        } else {
+            return false;
+        }
+    }
+    return i == a.size() && j == b.size();
+}
+
 } // namespace detail
 
 namespace {
 
 constexpr int kTipGap = 8;
+
+// Takes the style change of a re-polish that changed only colours. No font, margin or frame changed with
+// them, so the label only repaints and renders: the base handling would ask for a new geometry, and lay
+// out the label's whole window again, on every theme switch.
+class RecolourFilter : public QObject
+{
+public:
+    explicit RecolourFilter(LabelPrivate *label)
+        : m_label(label)
+    { }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched != m_label->q || event->type() != QEvent::StyleChange)
+            return false;
+        m_label->q->update();
+        m_label->updateRenderedText();
+        return true;
+    }
+
+private:
+    LabelPrivate *const m_label;
+};
 
 } // namespace
 
@@ -123,7 +180,7 @@ void LabelPrivate::applyTextColor()
     const QString stripped = detail::withoutManagedColorStyle(q->styleSheet());
     if (colorRole == Label::Default) {
         if (stripped != q->styleSheet())
-            q->setStyleSheet(stripped);
+            applyStyleSheet(stripped);
         QPalette palette = q->palette();
         palette.setBrush(QPalette::All, QPalette::WindowText, QBrush(q->themeColorsRef().textPrimary));
         q->setPalette(palette);
@@ -133,7 +190,21 @@ void LabelPrivate::applyTextColor()
         + QStringLiteral("\ncolor: %1; background: transparent;\n")
               .arg(velora::detail::styleSheetColor(resolvedColor()))
         + detail::kLabelColorEnd;
-    q->setStyleSheet(stripped.isEmpty() ? block : stripped + QLatin1Char('\n') + block);
+    applyStyleSheet(stripped.isEmpty() ? block : stripped + QLatin1Char('\n') + block);
+}
+
+void LabelPrivate::applyStyleSheet(const QString &sheet)
+{
+    const QString before = q->styleSheet();
+    // Without a sheet before or after, the label changes style rather than being re-polished.
+    if (before.isEmpty() || sheet.isEmpty() || !detail::differsOnlyInColours(before, sheet)) {
+        q->setStyleSheet(sheet);
+        return;
+    }
+    RecolourFilter filter(this);
+    q->installEventFilter(&filter);
+    q->setStyleSheet(sheet);
+    q->removeEventFilter(&filter);
 }
 
 void LabelPrivate::showElisionTip()

@@ -19,6 +19,10 @@ inline constexpr QLatin1StringView kLabelColorEnd("/* ZuzezuZa.Label.TextColor.E
 /// \a sheet without the label's colour blocks; an unterminated block runs to the end.
 QString withoutManagedColorStyle(const QString &sheet);
 
+/// Whether the style sheets \a a and \a b are the same text apart from the numbers of their rgba()
+/// colours: going from one to the other recolours but moves and resizes nothing.
+bool differsOnlyInColours(QStringView a, QStringView b);
+
 } // namespace detail
 
 class LabelPrivate
@@ -26,12 +30,17 @@ class LabelPrivate
 public:
     explicit LabelPrivate(Label *owner, const QString &text);
 
+    static LabelPrivate *get(Label *label) { return label->d.get(); }
+
     QColor resolvedColor() const;
     void updateRenderedText();
     /// The width the text is elided into: the contents width, or the whole width when that is empty.
     int availableWidth() const;
     void applyTypographyFont();
     void applyTextColor();
+    /// Sets the label's style sheet; when only colours change, the re-polish repaints the label without
+    /// asking its layout for a new geometry.
+    void applyStyleSheet(const QString &sheet);
     void showElisionTip();
     void positionElisionTip();
 

@@ -15,6 +15,8 @@ using velora::painting::DpiPaintMetrics;
 using velora::painting::paintRoundedSurface;
 using velora::painting::RoundedSurfacePaint;
 
+Q_DECLARE_METATYPE(velora::painting::RoundedSurfacePaint)
+
 namespace {
 
 // Records what reaches the engine, in logical coordinates, with the pen and hints in force, so the
@@ -109,6 +111,39 @@ QString describe(const QRectF &r)
 const QColor fillColor(40, 90, 200);
 const QColor borderColor(230, 120, 20);
 
+// A background of varying colour and alpha, so that any difference in blending shows.
+QImage patternBackground(QSize pixels, QImage::Format format, double dpr)
+{
+    QImage pattern(pixels, QImage::Format_ARGB32);
+    for (int y = 0; y < pixels.height(); ++y) {
+        auto *line = reinterpret_cast<QRgb *>(pattern.scanLine(y));
+        for (int x = 0; x < pixels.width(); ++x)
+            line[x] = qRgba((x * 7) % 256, (y * 5) % 256, (x + y) % 256, (x * 3 + y) % 256);
+    }
+    QImage background = pattern.convertToFormat(format);
+    background.setDevicePixelRatio(dpr);
+    return background;
+}
+
+// The first pixel where @p actual differs from @p reference, or an empty string.
+QString firstDifference(const QImage &actual, const QImage &reference)
+{
+    if (actual == reference)
+        return {};
+    for (int y = 0; y < reference.height(); ++y) {
+        for (int x = 0; x < reference.width(); ++x) {
+            if (actual.pixel(x, y) != reference.pixel(x, y))
+                return QStringLiteral("format %1: pixel (%2, %3) is %4, expected %5")
+                    .arg(int(reference.format()))
+                    .arg(x)
+                    .arg(y)
+                    .arg(actual.pixel(x, y), 8, 16, QLatin1Char('0'))
+                    .arg(reference.pixel(x, y), 8, 16, QLatin1Char('0'));
+        }
+    }
+    return QStringLiteral("the images differ in size or format");
+}
+
 } // namespace
 
 class RoundedSurfaceTest : public QObject
@@ -135,6 +170,8 @@ private Q_SLOTS:
 
     void splitMatchesSinglePrimitive_data();
     void splitMatchesSinglePrimitive();
+    void keptCornersFollowEveryInput_data();
+    void keptCornersFollowEveryInput();
 };
 
 void RoundedSurfaceTest::metrics_data()
@@ -487,6 +524,7 @@ void RoundedSurfaceTest::splitMatchesSinglePrimitive_data()
         { "3x3", QRectF(6, 5, 3, 3) },
         { "small", QRectF(6.3, 4.6, 40, 24.4) },
         { "large", QRectF(7, 6, 300, 180) },
+        { "odd, fractional", QRectF(5.45, 7.8, 151.3, 61.7) },
     };
     for (double dpr : { 1.0, 1.25, 1.5, 2.0 }) {
         for (const Size &size : sizes) {
@@ -533,14 +571,7 @@ void RoundedSurfaceTest::splitMatchesSinglePrimitive()
     const QSize pixels(int(std::ceil(logical.width() * dpr)), int(std::ceil(logical.height() * dpr)));
     for (QImage::Format format :
         { QImage::Format_ARGB32_Premultiplied, QImage::Format_RGB32, QImage::Format_ARGB32 }) {
-        QImage pattern(pixels, QImage::Format_ARGB32);
-        for (int y = 0; y < pixels.height(); ++y) {
-            auto *line = reinterpret_cast<QRgb *>(pattern.scanLine(y));
-            for (int x = 0; x < pixels.width(); ++x)
-                line[x] = qRgba((x * 7) % 256, (y * 5) % 256, (x + y) % 256, (x * 3 + y) % 256);
-        }
-        QImage background = pattern.convertToFormat(format);
-        background.setDevicePixelRatio(dpr);
+        const QImage background = patternBackground(pixels, format, dpr);
         QImage split = background;
         QImage reference = background;
         bool didSplit = false;
@@ -563,19 +594,95 @@ void RoundedSurfaceTest::splitMatchesSinglePrimitive()
         // anything else may fall back, and must then still land on the same pixels.
         if (format != QImage::Format_ARGB32 && rect.width() > 100 && (radius == 4 || radius == 8))
             QVERIFY(didSplit);
-        if (split == reference)
-            continue;
-        for (int y = 0; y < pixels.height(); ++y) {
-            for (int x = 0; x < pixels.width(); ++x) {
-                if (split.pixel(x, y) != reference.pixel(x, y))
-                    QFAIL(qPrintable(QStringLiteral("format %1: pixel (%2, %3) is %4, the primitive gives %5")
-                                         .arg(int(format))
-                                         .arg(x)
-                                         .arg(y)
-                                         .arg(split.pixel(x, y), 8, 16, QLatin1Char('0'))
-                                         .arg(reference.pixel(x, y), 8, 16, QLatin1Char('0'))));
-            }
-        }
+        const QString difference = firstDifference(split, reference);
+        QVERIFY2(difference.isEmpty(), qPrintable(difference));
+    }
+}
+
+void RoundedSurfaceTest::keptCornersFollowEveryInput_data()
+{
+    QTest::addColumn<double>("firstDpr");
+    QTest::addColumn<double>("secondDpr");
+    QTest::addColumn<RoundedSurfacePaint>("first");
+    QTest::addColumn<RoundedSurfacePaint>("second");
+    QTest::addColumn<bool>("secondSmooth");
+    QTest::addColumn<bool>("secondKept");
+
+    // Colours of their own, so that no other test has kept corners of these looks.
+    const RoundedSurfacePaint look { QColor(31, 97, 163, 201), QColor(211, 17, 89, 133), 1.0, 7.0 };
+    const auto with = [&look](auto change) {
+        RoundedSurfacePaint changed = look;
+        change(changed);
+        return changed;
+    };
+    QTest::newRow("same look elsewhere") << 1.25 << 1.25 << look << look << false << true;
+    QTest::newRow("fill colour") << 1.25 << 1.25 << look
+                                 << with([](auto &p) { p.fill = QColor(32, 97, 163, 201); }) << false
+                                 << false;
+    QTest::newRow("fill alpha") << 1.25 << 1.25 << look << with([](auto &p) { p.fill.setAlpha(202); })
+                                << false << false;
+    QTest::newRow("no fill") << 1.25 << 1.25 << look << with([](auto &p) { p.fill = QColor(); }) << false
+                             << false;
+    QTest::newRow("border colour") << 1.25 << 1.25 << look
+                                   << with([](auto &p) { p.border = QColor(211, 18, 89, 133); }) << false
+                                   << false;
+    QTest::newRow("border alpha") << 1.25 << 1.25 << look << with([](auto &p) { p.border.setAlpha(255); })
+                                  << false << false;
+    QTest::newRow("no border") << 1.25 << 1.25 << look << with([](auto &p) { p.borderWidth = 0; }) << false
+                               << false;
+    QTest::newRow("border width") << 1.25 << 1.25 << look << with([](auto &p) { p.borderWidth = 2; }) << false
+                                  << false;
+    QTest::newRow("radius") << 1.25 << 1.25 << look << with([](auto &p) { p.radius = 6.5; }) << false
+                            << false;
+    QTest::newRow("scale") << 1.25 << 1.5 << look << look << false << false;
+    QTest::newRow("render hints") << 1.25 << 1.25 << look << look << true << false;
+}
+
+// Corners are painted once per look and copied after: a second surface, at another device position and
+// size, must land on the pixels that painting its corners afresh gives, and every input of the look must
+// be told apart. A clip of the painter's own, here one that clips nothing, makes the corners be painted
+// afresh.
+void RoundedSurfaceTest::keptCornersFollowEveryInput()
+{
+    QFETCH(double, firstDpr);
+    QFETCH(double, secondDpr);
+    QFETCH(RoundedSurfacePaint, first);
+    QFETCH(RoundedSurfacePaint, second);
+    QFETCH(bool, secondSmooth);
+    QFETCH(bool, secondKept);
+
+    struct Surface
+    {
+        QImage image;
+        QImage afresh;
+    };
+    const auto paintBoth
+        = [](const QImage &background, const QRectF &rect, const RoundedSurfacePaint &paint, bool smooth) {
+              Surface surface { background, background };
+              for (QImage *image : { &surface.image, &surface.afresh }) {
+                  QPainter painter(image);
+                  painter.setRenderHint(QPainter::SmoothPixmapTransform, smooth);
+                  if (image == &surface.afresh)
+                      painter.setClipRect(QRectF(QPointF(0, 0), background.deviceIndependentSize()));
+                  paintRoundedSurface(painter, rect, paint);
+              }
+              return surface;
+          };
+
+    for (QImage::Format format : { QImage::Format_ARGB32_Premultiplied, QImage::Format_RGB32 }) {
+        const Surface one = paintBoth(
+            patternBackground(QSize(220, 90), format, firstDpr), QRectF(3.3, 4.1, 160, 48), first, false);
+        const QString firstDiff = firstDifference(one.image, one.afresh);
+        QVERIFY2(firstDiff.isEmpty(), qPrintable(firstDiff));
+
+        const quint64 paintedBefore = velora::painting::detail::cornerTilesPainted();
+        const Surface two = paintBoth(patternBackground(QSize(240, 230), format, secondDpr),
+            QRectF(11.7, 60.45, 121.6, 77.3), second, secondSmooth);
+        const quint64 painted = velora::painting::detail::cornerTilesPainted() - paintedBefore;
+        // Only the first format paints corners of a new look; the second finds them kept.
+        QCOMPARE(painted, quint64(secondKept || format != QImage::Format_ARGB32_Premultiplied ? 0 : 1));
+        const QString secondDiff = firstDifference(two.image, two.afresh);
+        QVERIFY2(secondDiff.isEmpty(), qPrintable(secondDiff));
     }
 }
 

@@ -1,5 +1,7 @@
 #include "TestRunner.h"
 
+#include "LayoutRequestCounter.h"
+
 #include "core/FontIcon.h"
 #include "core/StyleSheetColor_p.h"
 #include "core/Typography.h"
@@ -56,6 +58,7 @@ private Q_SLOTS:
     void validationLine_data();
     void validationLine();
     void statusColoursFollowTheTheme();
+    void themeSwitchRecoloursWithoutRelayout();
     void partsShownAfterASwitchMatchAFieldBuiltInTheTheme_data();
     void partsShownAfterASwitchMatchAFieldBuiltInTheTheme();
     void accessibleDescription_data();
@@ -190,6 +193,44 @@ void FieldTest::statusColoursFollowTheTheme()
     QCOMPARE(part<FontIcon>(field, "veloraFieldStatusIcon")->color(), dark);
     QVERIFY(styledIn(part<Label>(field, "veloraFieldStatus"), dark));
     QVERIFY(styledIn(part<Label>(field, "veloraFieldRequired"), dark));
+}
+
+// Every part shown, in a window: a theme switch recolours the caption, marker, helper and status, which
+// changes no size, so nothing is laid out again, and the field paints as one built in the new theme.
+void FieldTest::themeSwitchRecoloursWithoutRelayout()
+{
+    const auto build = [](QWidget &window) {
+        auto *layout = new QVBoxLayout(&window);
+        auto *field = new Field(&window);
+        field->setLabelText(QStringLiteral("Name"));
+        field->setRequired(true);
+        field->setHelperText(QStringLiteral("Your given name, as on your passport"));
+        field->setValidationMessage(QStringLiteral("Required"));
+        field->setValidationState(Field::ValidationState::Error);
+        // Out of the focus chain, so that the field shown second does not paint it focused.
+        auto *editor = new QLineEdit;
+        editor->setFocusPolicy(Qt::NoFocus);
+        field->setEditor(editor, WidgetOwnership::Owned);
+        layout->addWidget(field);
+        window.resize(180, window.heightForWidth(180));
+        window.show();
+        return field;
+    };
+    QWidget window;
+    Field *field = build(window);
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QCoreApplication::sendPostedEvents();
+    {
+        zuzezuza::test::LayoutRequestCounter counter(&window);
+        VeloraElement::setTheme(VeloraElement::Theme::Dark);
+        QCoreApplication::sendPostedEvents();
+        QCOMPARE(counter.count(), 0);
+    }
+    QWidget builtWindow;
+    Field *built = build(builtWindow);
+    QVERIFY(QTest::qWaitForWindowExposed(&builtWindow));
+    QCOMPARE(field->geometry(), built->geometry());
+    QCOMPARE(field->grab().toImage(), built->grab().toImage());
 }
 
 void FieldTest::partsShownAfterASwitchMatchAFieldBuiltInTheTheme_data()

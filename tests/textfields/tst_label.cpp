@@ -1,10 +1,12 @@
 #include "TestRunner.h"
 
+#include "LayoutRequestCounter.h"
 #include "TextFieldTestSupport.h"
 
 #include "core/Resources.h"
 #include "status_info/ToolTip.h"
 #include "textfields/Label.h"
+#include "textfields/Label_p.h"
 
 #include <QtCore/QPointer>
 #include <QtGui/QClipboard>
@@ -13,6 +15,7 @@
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QBoxLayout>
 #include <QtWidgets/QMenu>
 
 using velora::VeloraElement;
@@ -86,6 +89,10 @@ private Q_SLOTS:
     void colourRolesPaintTheirToken_data();
     void colourRolesPaintTheirToken();
     void applicationStyleSheetSurvivesRoles();
+    void sheetsThatDifferOnlyInColours_data();
+    void sheetsThatDifferOnlyInColours();
+    void recolouringRepaintsWithoutRelayout_data();
+    void recolouringRepaintsWithoutRelayout();
     void unterminatedBlocksTruncateTheSheet();
 
     void tipShowsFullTextWhileHovered();
@@ -276,6 +283,95 @@ void LabelTest::applicationStyleSheetSurvivesRoles()
     QCOMPARE(label.styleSheet().count(kBegin), 1);
     label.setTextColorRole(Label::Default);
     QCOMPARE(label.styleSheet(), own);
+}
+
+void LabelTest::sheetsThatDifferOnlyInColours_data()
+{
+    QTest::addColumn<QString>("a");
+    QTest::addColumn<QString>("b");
+    QTest::addColumn<bool>("onlyColours");
+
+    QTest::newRow("same") << "color: red;"
+                          << "color: red;" << true;
+    QTest::newRow("other numbers") << "color: rgba(1, 2, 3, 255); background: transparent;"
+                                   << "color: rgba(200, 10, 0, 0.004); background: transparent;" << true;
+    QTest::newRow("several colours")
+        << "QLabel { padding: 3px; }\ncolor: rgba(1, 2, 3, 4); border-color: rgba(9, 9, 9, 9);"
+        << "QLabel { padding: 3px; }\ncolor: rgba(10, 20, 30, 40); border-color: rgba(0, 0, 0, 0);" << true;
+    QTest::newRow("padding changes too") << "padding: 3px; color: rgba(1, 2, 3, 4);"
+                                         << "padding: 4px; color: rgba(1, 2, 3, 5);" << false;
+    QTest::newRow("colour named differently") << "color: rgba(1, 2, 3, 4);"
+                                              << "color: red;" << false;
+    QTest::newRow("more after the colour") << "color: rgba(1, 2, 3, 4);"
+                                           << "color: rgba(1, 2, 3, 4); margin: 2px;" << false;
+    QTest::newRow("not a colour inside the parentheses") << "x: rgba(1, 2, 3, 4); }"
+                                                         << "x: rgba(1); margin: 9px) }" << false;
+    QTest::newRow("unclosed") << "color: rgba(1, 2"
+                              << "color: rgba(3, 4" << false;
+    QTest::newRow("one empty") << QString() << "color: rgba(1, 2, 3, 4);" << false;
+}
+
+// A re-polish that only recolours may skip the relayout; anything else must not.
+void LabelTest::sheetsThatDifferOnlyInColours()
+{
+    QFETCH(QString, a);
+    QFETCH(QString, b);
+    QTEST(velora::textfields::detail::differsOnlyInColours(a, b), "onlyColours");
+    QTEST(velora::textfields::detail::differsOnlyInColours(b, a), "onlyColours");
+}
+
+void LabelTest::recolouringRepaintsWithoutRelayout_data()
+{
+    QTest::addColumn<QString>("ownSheet");
+    QTest::addColumn<bool>("switchTheme");
+
+    // Declarations only: the colour block that follows is read with them.
+    const QString padded = QStringLiteral("padding: 3px 7px;");
+    QTest::newRow("theme switch") << QString() << true;
+    QTest::newRow("theme switch, application sheet") << padded << true;
+    QTest::newRow("role change") << QString() << false;
+    QTest::newRow("role change, application sheet") << padded << false;
+}
+
+// A new text colour changes no size: the label's window is not laid out again, and the label paints as
+// one made in the new colour.
+void LabelTest::recolouringRepaintsWithoutRelayout()
+{
+    QFETCH(QString, ownSheet);
+    QFETCH(bool, switchTheme);
+
+    const auto build = [&ownSheet](QWidget &window, Label::TextColorRole role) {
+        auto *layout = new QVBoxLayout(&window);
+        auto *label = new Label(QStringLiteral("A caption that wraps onto a second line"), &window);
+        label->setWordWrap(true);
+        label->setStyleSheet(ownSheet);
+        label->setTextColorRole(role);
+        layout->addWidget(label);
+        window.resize(140, window.heightForWidth(140));
+        window.show();
+        return label;
+    };
+    QWidget window;
+    Label *label = build(window, Label::Secondary);
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QCoreApplication::sendPostedEvents();
+    const QSize sizeBefore = label->size();
+    {
+        zuzezuza::test::LayoutRequestCounter counter(&window);
+        if (switchTheme)
+            VeloraElement::setTheme(VeloraElement::Theme::Dark);
+        else
+            label->setTextColorRole(Label::Accent);
+        QCoreApplication::sendPostedEvents();
+        QCOMPARE(counter.count(), 0);
+    }
+    QCOMPARE(label->size(), sizeBefore);
+
+    QWidget freshWindow;
+    Label *fresh = build(freshWindow, switchTheme ? Label::Secondary : Label::Accent);
+    QVERIFY(QTest::qWaitForWindowExposed(&freshWindow));
+    QCOMPARE(fresh->size(), label->size());
+    QCOMPARE(label->grab().toImage(), fresh->grab().toImage());
 }
 
 void LabelTest::unterminatedBlocksTruncateTheSheet()
