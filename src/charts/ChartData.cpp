@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <limits>
 
@@ -132,6 +133,18 @@ Summary ChartDataPrivate::range(int first, int last) const
     return head;
 }
 
+Summary ChartDataPrivate::bucketSummary(detail::RowWindow bucket, qint64 bucketSize) const
+{
+    // A whole aligned bucket of 64 · 2^k rows is one entry of level k: merging that entry into empty
+    // head and tail summaries, as range() does, leaves it as it is.
+    if (bucket.last - qint64(bucket.first) == bucketSize && (bucket.first & (bucketSize - 1)) == 0) {
+        const qsizetype level = std::countr_zero(quint64(bucketSize)) - std::countr_zero(quint64(BlockRows));
+        if (level < levels.size())
+            return levels.at(level).at(qsizetype(bucket.first / bucketSize));
+    }
+    return range(bucket.first, bucket.last);
+}
+
 // ---- validation and planning ----------------------------------------------------------------------
 
 namespace detail {
@@ -172,14 +185,9 @@ qint64 samplingBucketSize(int first, int last, int wanted)
 
 QList<RowWindow> samplingBuckets(int first, int last, int budget)
 {
-    const int f = std::max(first, 0);
-    const int l = std::max(last, f);
-    const qint64 n = qint64(l) - f;
-    if (budget <= 15 || n == 0 || n <= budget)
-        return {};
-    const int wanted = budget >= 20 ? budget / 10 : 1;
-    const qint64 bucket = samplingBucketSize(f, l, wanted);
-    return bucketWindows(qint64(f) / bucket * bucket, f, l, bucket);
+    QList<RowWindow> windows;
+    forEachSamplingBucket(first, last, budget, [&](RowWindow bucket, qint64) { windows.append(bucket); });
+    return windows;
 }
 
 } // namespace detail
@@ -318,14 +326,16 @@ QList<int> ChartData::sampledRows(int first, int last, int budget) const
     }
 
     rows.reserve(budget >= 20 ? budget / 10 * 10 : 10);
-    for (const detail::RowWindow &bucket : detail::samplingBuckets(f, l, budget)) {
-        const Summary s = d->range(bucket.first, bucket.last);
+    detail::forEachSamplingBucket(f, l, budget, [&](detail::RowWindow bucket, qint64 bucketSize) {
+        const Summary s = d->bucketSummary(bucket, bucketSize);
         std::array<int, 4> candidates { bucket.first, s.minRow, s.maxRow, bucket.last - 1 };
         std::sort(candidates.begin(), candidates.end());
         const auto end = std::unique(candidates.begin(), candidates.end());
         for (auto it = candidates.begin(); it != end; ++it) {
             const int c = *it;
-            if (c < 0 || std::isnan(points.at(c).y()))
+            // A bucket without a gap has no NaN row to skip; not looking spares a cache miss per
+            // candidate on a series far larger than the cache.
+            if (c < 0 || (s.hasNaN && std::isnan(points.at(c).y())))
                 continue;
             // Inside a bucket with a gap the list cannot say where the gap lies, so every kept row
             // stands alone instead of being joined across it.
@@ -335,7 +345,7 @@ QList<int> ChartData::sampledRows(int first, int last, int budget) const
         }
         if (s.hasNaN && (rows.isEmpty() || rows.constLast() != -1))
             rows.append(-1);
-    }
+    });
     return rows;
 }
 

@@ -69,6 +69,8 @@ private Q_SLOTS:
     void sampling();
     void agreesWithBruteForce_data();
     void agreesWithBruteForce();
+    void bucketsAgreeWithBruteForce_data();
+    void bucketsAgreeWithBruteForce();
     void appendRebuildsOnlyTheTail_data();
     void appendRebuildsOnlyTheTail();
     void copiesShareUntilWritten();
@@ -410,6 +412,78 @@ void ChartDataTest::agreesWithBruteForce()
                     <= 1e-9,
                 where);
             QCOMPARE(data.sampledRows(a, b, budget), chartreference::sampledRows(points, a, b, budget));
+        }
+    }
+}
+
+enum class Shape { GapRuns, Ties, FlatRuns, Flat };
+Q_DECLARE_METATYPE(Shape)
+
+void ChartDataTest::bucketsAgreeWithBruteForce_data()
+{
+    QTest::addColumn<Shape>("shape");
+    QTest::addColumn<int>("rows");
+
+    // Long enough for buckets of many pyramid levels; lengths off the block grid leave a partial last
+    // bucket beside the whole aligned ones.
+    QTest::newRow("gap runs between clean stretches") << Shape::GapRuns << 70'001;
+    QTest::newRow("ties") << Shape::Ties << 40'960;
+    QTest::newRow("flat runs") << Shape::FlatRuns << 70'001;
+    QTest::newRow("flat series") << Shape::Flat << 33'000;
+}
+
+// Sampling takes whole aligned buckets from the pyramid and looks for gaps only in buckets that hold
+// one: windows on and off the block grid must still give what a scan of every row gives.
+void ChartDataTest::bucketsAgreeWithBruteForce()
+{
+    QFETCH(Shape, shape);
+    QFETCH(int, rows);
+
+    QRandomGenerator random(7);
+    QList<QPointF> points;
+    double y = 0.0;
+    for (int r = 0; r < rows; ++r) {
+        switch (shape) {
+        case Shape::GapRuns:
+            y = r % 9000 < 700 ? NaN : random.bounded(100.0) - 50.0;
+            if (random.bounded(20'000) == 0)
+                y = NaN;
+            break;
+        case Shape::Ties:
+            y = double(random.bounded(3));
+            break;
+        case Shape::FlatRuns:
+            if (r % 5000 == 0)
+                y = double(random.bounded(4));
+            break;
+        case Shape::Flat:
+            y = 2.5;
+            break;
+        }
+        points.append(QPointF(r, y));
+    }
+    const ChartData data = ChartData::fromPoints(points);
+    const ChartDataPrivate *p = ChartDataPrivate::of(data);
+
+    const QList<detail::RowWindow> windows { { 0, rows }, { 0, 32'768 }, { 8192, 24'576 }, { 4096, rows },
+        { 70, rows - 3 }, { 1000, 31'000 }, { 63, 129 } };
+    for (const detail::RowWindow &window : windows) {
+        for (const int budget : { 16, 19, 20, 37, 200, 1600 }) {
+            const QByteArray where = "[" + QByteArray::number(window.first) + ", "
+                + QByteArray::number(window.last) + ") budget " + QByteArray::number(budget);
+            QVERIFY2(data.sampledRows(window.first, window.last, budget)
+                    == chartreference::sampledRows(points, window.first, window.last, budget),
+                where);
+            detail::forEachSamplingBucket(
+                window.first, window.last, budget, [&](detail::RowWindow bucket, qint64 bucketSize) {
+                    const Summary fast = p->bucketSummary(bucket, bucketSize);
+                    const Summary full = p->range(bucket.first, bucket.last);
+                    QVERIFY2(fast.minRow == full.minRow && fast.maxRow == full.maxRow
+                            && fast.count == full.count && fast.hasNaN == full.hasNaN
+                            && fast.scale == full.scale && fast.sum == full.sum
+                            && fast.positiveSum == full.positiveSum,
+                        where + " bucket at " + QByteArray::number(bucket.first));
+                });
         }
     }
 }
