@@ -326,7 +326,7 @@ void InspectorTest::clippedText()
 // it is when it is the only label inspected.
 void InspectorTest::clippedTextAcrossOneTree()
 {
-    struct Spec
+    struct LabelSetup
     {
         QString text;
         QRect geometry;
@@ -337,7 +337,7 @@ void InspectorTest::clippedTextAcrossOneTree()
         bool wordWrap = false;
     };
     const QString shared = QStringLiteral("Settings and preferences");
-    const QList<Spec> specs {
+    const QList<LabelSetup> setups {
         { shared, QRect(0, 0, 60, 30) },
         { shared, QRect(0, 30, 60, 30), 0, true },
         { shared, QRect(0, 60, 60, 40), 22 },
@@ -352,31 +352,31 @@ void InspectorTest::clippedTextAcrossOneTree()
         { QStringLiteral("OK"), QRect(100, 0, 8, 30) },
         { QStringLiteral("OK"), QRect(100, 30, 80, 30) },
     };
-    const auto build = [](QWidget *parent, const Spec &spec) {
-        auto *label = new QLabel(spec.text, parent);
-        label->setGeometry(spec.geometry);
+    const auto build = [](QWidget *parent, const LabelSetup &setup) {
+        auto *label = new QLabel(setup.text, parent);
+        label->setGeometry(setup.geometry);
         QFont font = label->font();
-        if (spec.pixelSize > 0)
-            font.setPixelSize(spec.pixelSize);
-        font.setBold(spec.bold);
+        if (setup.pixelSize > 0)
+            font.setPixelSize(setup.pixelSize);
+        font.setBold(setup.bold);
         label->setFont(font);
-        label->setToolTip(spec.toolTip);
-        label->setWordWrap(spec.wordWrap);
-        label->setVisible(!spec.hidden);
+        label->setToolTip(setup.toolTip);
+        label->setWordWrap(setup.wordWrap);
+        label->setVisible(!setup.hidden);
         return label;
     };
     const InspectorOptions options = only(&InspectorOptions::checkClippedText);
 
     Panel tree;
     QList<QLabel *> labels;
-    for (const Spec &spec : specs)
-        labels.append(build(&tree.root, spec));
+    for (const LabelSetup &setup : setups)
+        labels.append(build(&tree.root, setup));
     const QList<InspectorFinding> together = inspectFindings(&tree.root, options);
 
     QHash<QString, int> requiredBy;
-    for (qsizetype i = 0; i < specs.size(); ++i) {
+    for (qsizetype i = 0; i < setups.size(); ++i) {
         Panel alone;
-        build(&alone.root, specs.at(i));
+        build(&alone.root, setups.at(i));
         const QList<InspectorFinding> expected = inspectFindings(&alone.root, options);
         QList<InspectorFinding> actual;
         std::copy_if(together.cbegin(), together.cend(), std::back_inserter(actual),
