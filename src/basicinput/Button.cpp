@@ -166,11 +166,12 @@ int sharedTextAdvance(const QFontMetrics &metrics, const QFont &font, const QStr
     if (text.isEmpty())
         return 0;
     if (!textAdvances) {
-        if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
+        auto *application = qobject_cast<QGuiApplication *>(QCoreApplication::instance());
+        if (!application)
             return metrics.horizontalAdvance(text);
         textAdvances = new QHash<TextAdvanceKey, int>;
         // A font added or removed may change what a family resolves to: nothing measured before holds.
-        QObject::connect(qApp, &QGuiApplication::fontDatabaseChanged, qApp, [] {
+        QObject::connect(application, &QGuiApplication::fontDatabaseChanged, application, [] {
             if (textAdvances)
                 textAdvances->clear();
         });
