@@ -6,8 +6,6 @@
 // machines. Nothing here asserts on time.
 
 #include "BenchSupport.h"
-
-#include "BenchSupport.h"
 #include "core/MotionPolicy.h"
 #include "menus_toolbars/CommandBarFlyout.h"
 

@@ -8,7 +8,10 @@
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QEvent>
+#include <QtCore/QHash>
 #include <QtCore/QPointer>
+#include <QtGui/QFontMetrics>
+#include <QtGui/QGuiApplication>
 #include <QtGui/QPaintEngine>
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPath>
@@ -84,6 +87,25 @@ QFont sharedRoleFont(const VeloraElement::FontStyle &style)
     return font;
 }
 
+// The advances detail::sharedTextAdvance() keeps, by text, font and resolution.
+struct TextAdvanceKey
+{
+    QString text;
+    QFont font;
+    qreal dpi = 0;
+    bool operator==(const TextAdvanceKey &other) const
+    {
+        return dpi == other.dpi && text == other.text && font == other.font;
+    }
+};
+
+size_t qHash(const TextAdvanceKey &key, size_t seed = 0) noexcept
+{
+    return qHashMulti(seed, key.text, key.font, key.dpi);
+}
+
+QHash<TextAdvanceKey, int> *textAdvances = nullptr;
+
 // What the surface of one paint consists of; an invalid colour leaves that layer out.
 struct SurfaceLayers
 {
@@ -137,6 +159,38 @@ QPainterPath roundedRectPath(const QRectF &rect, const QMargins &radii)
         path.lineTo(x, y);
     path.closeSubpath();
     return path;
+}
+
+int sharedTextAdvance(const QFontMetrics &metrics, const QFont &font, const QString &text)
+{
+    if (text.isEmpty())
+        return 0;
+    if (!textAdvances) {
+        auto *application = qobject_cast<QGuiApplication *>(QCoreApplication::instance());
+        if (!application)
+            return metrics.horizontalAdvance(text);
+        textAdvances = new QHash<TextAdvanceKey, int>;
+        // A font added or removed may change what a family resolves to: nothing measured before holds.
+        QObject::connect(application, &QGuiApplication::fontDatabaseChanged, application, [] {
+            if (textAdvances)
+                textAdvances->clear();
+        });
+        // Emptied before the font machinery goes at the application's end.
+        qAddPostRoutine([] {
+            delete textAdvances;
+            textAdvances = nullptr;
+        });
+    }
+    TextAdvanceKey key { text, font, metrics.fontDpi() };
+    if (const auto found = textAdvances->constFind(key); found != textAdvances->cend())
+        return *found;
+    // Commands number in the tens to hundreds; a table that grows past that is started afresh.
+    constexpr qsizetype kMaximumEntries = 2048;
+    if (textAdvances->size() >= kMaximumEntries)
+        textAdvances->clear();
+    const int advance = metrics.horizontalAdvance(text);
+    textAdvances->insert(std::move(key), advance);
+    return advance;
 }
 
 void drawCenteredIconGlyph(QPainter &painter, const QString &glyph, const QString &family, int pixelSize,
@@ -328,8 +382,9 @@ QSizeF ButtonPrivate::textExtent(const QString &text, const QFontMetrics &metric
         textSize->text = text;
         textSize->font = font;
         textSize->dpi = dpi;
-        textSize->size = text.contains(QLatin1Char('\n')) ? QSizeF(metrics.size(0, text))
-                                                          : QSizeF(metrics.horizontalAdvance(text), 0);
+        textSize->size = text.contains(QLatin1Char('\n'))
+            ? QSizeF(metrics.size(0, text))
+            : QSizeF(detail::sharedTextAdvance(metrics, font, text), 0);
     }
     return textSize->size;
 }

@@ -6,6 +6,8 @@
 #include <QtCore/QString>
 #include <QtGui/QPainterPath>
 
+class QFont;
+class QFontMetrics;
 class QPainter;
 
 namespace velora::basicinput::detail {
@@ -24,5 +26,13 @@ QPainterPath roundedRectPath(const QRectF &rect, const QMargins &radii);
 */
 void drawCenteredIconGlyph(QPainter &painter, const QString &glyph, const QString &family, int pixelSize,
     const QRectF &rect, const QPointF &offset, double rotation, double scale);
+
+/*!
+    What \a metrics (made for \a font) gives as the horizontal advance of \a text. Shaping a text costs
+    far more than looking it up: the advances measured last are kept, by text, font and resolution,
+    for every button, so a command measured by a bar button and a menu row, or by a surface built again,
+    is shaped once. Forgotten when the application's fonts change.
+*/
+int sharedTextAdvance(const QFontMetrics &metrics, const QFont &font, const QString &text);
 
 } // namespace velora::basicinput::detail

@@ -1,5 +1,6 @@
 #include "menus_toolbars/CommandPresenter_p.h"
 
+#include "basicinput/Button_p.h"
 #include "core/IconCatalog.h"
 #include "menus_toolbars/CommandAccessibility_p.h"
 #include "menus_toolbars/CommandActionModel_p.h"
@@ -176,9 +177,10 @@ QSize CommandPresenter::sizeHint() const
     if (m_mode == Mode::Bar) {
         m_widthHint = std::max(kCommandHeight, Button::sizeHint().width());
     } else {
-        const QFontMetrics metrics(font());
-        m_captionAdvance = metrics.horizontalAdvance(m_caption);
-        m_shortcutAdvance = m_shortcutText.isEmpty() ? 0 : metrics.horizontalAdvance(m_shortcutText);
+        const QFont rowFont = font();
+        const QFontMetrics metrics(rowFont);
+        m_captionAdvance = basicinput::detail::sharedTextAdvance(metrics, rowFont, m_caption);
+        m_shortcutAdvance = basicinput::detail::sharedTextAdvance(metrics, rowFont, m_shortcutText);
         m_advanceDpi = metrics.fontDpi();
         const int shortcut = m_shortcutText.isEmpty() ? 0 : m_shortcutAdvance + kShortcutGap;
         m_widthHint = std::max(kRowMinimumWidth, m_captionAdvance + kRowChromeWidth + shortcut);

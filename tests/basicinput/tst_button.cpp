@@ -3,12 +3,15 @@
 #include "ButtonTestSupport.h"
 
 #include "basicinput/Button.h"
+#include "basicinput/Button_p.h"
 #include "core/Resources.h"
 
 #include <QtCore/QJsonObject>
 #include <QtCore/QMetaEnum>
 #include <QtCore/QMetaProperty>
 #include <QtCore/QPointer>
+#include <QtGui/QFontDatabase>
+#include <QtGui/QFontMetrics>
 #include <QtGui/QPainter>
 #include <QtGui/QPixmap>
 #include <QtTest/QSignalSpy>
@@ -100,6 +103,11 @@ private Q_SLOTS:
 
     void slotsMayDeleteTheButton_data();
     void slotsMayDeleteTheButton();
+
+    void sharedAdvancesKeepEveryInputApart_data();
+    void sharedAdvancesKeepEveryInputApart();
+    // Removes the application's fonts: runs last.
+    void sharedAdvancesForgetRemovedFonts();
 };
 
 void ButtonTest::initTestCase()
@@ -975,6 +983,86 @@ void ButtonTest::slotsMayDeleteTheButton()
     if (button)
         QTest::mouseRelease(button.data(), Qt::LeftButton, {}, QPoint(50, 16));
     QVERIFY(button.isNull());
+}
+
+namespace {
+
+// What the shared table answers for a text, beside a measurement made afresh.
+QPair<int, int> advances(const QFont &font, QPaintDevice *device, const QString &text)
+{
+    const QFontMetrics metrics(font, device);
+    return { velora::basicinput::detail::sharedTextAdvance(metrics, font, text),
+        metrics.horizontalAdvance(text) };
+}
+
+} // namespace
+
+void ButtonTest::sharedAdvancesKeepEveryInputApart_data()
+{
+    QTest::addColumn<QString>("change");
+    for (const char *change :
+        { "text", "pixel size", "weight", "letter spacing", "kerning", "family", "resolution" })
+        QTest::newRow(change) << QString::fromLatin1(change);
+}
+
+// Advances are shared by text, font and resolution: a text measured once must not answer for the
+// same text in another font or at another resolution, nor another text.
+void ButtonTest::sharedAdvancesKeepEveryInputApart()
+{
+    QFETCH(QString, change);
+    const Button button;
+    QFont base = roleFont(button, Typography::FontRole::Body);
+    // Pixel sizes are the same at every resolution: the resolution row measures in points.
+    if (change == QLatin1String("resolution"))
+        base.setPointSizeF(10.5);
+    const QString text = QStringLiteral("AVAV Tower 12");
+    QImage screen(8, 8, QImage::Format_ARGB32_Premultiplied);
+    QImage dense = screen;
+    dense.setDotsPerMeterX(screen.dotsPerMeterX() * 2);
+    dense.setDotsPerMeterY(screen.dotsPerMeterY() * 2);
+
+    const QPair<int, int> seeded = advances(base, &screen, text);
+    QCOMPARE(seeded.first, seeded.second);
+
+    QFont font = base;
+    QPaintDevice *device = &screen;
+    QString other = text;
+    if (change == QLatin1String("text"))
+        other = text + QStringLiteral(" and more");
+    else if (change == QLatin1String("pixel size"))
+        font.setPixelSize(base.pixelSize() + 9);
+    else if (change == QLatin1String("weight"))
+        font = roleFont(button, Typography::FontRole::BodyStrong);
+    else if (change == QLatin1String("letter spacing"))
+        font.setLetterSpacing(QFont::AbsoluteSpacing, 3);
+    else if (change == QLatin1String("kerning"))
+        font.setKerning(!base.kerning());
+    else if (change == QLatin1String("family"))
+        font = QFontDatabase::systemFont(QFontDatabase::FixedFont), font.setPixelSize(base.pixelSize());
+    else
+        device = &dense;
+
+    const QPair<int, int> changed = advances(font, device, other);
+    QVERIFY2(changed.second != seeded.second, "the change must alter the measurement to prove anything");
+    QCOMPARE(changed.first, changed.second);
+    // The first entry is still there and still right.
+    QCOMPARE(advances(base, &screen, text), seeded);
+}
+
+// Removing fonts changes what a family resolves to: nothing measured before may be answered again.
+void ButtonTest::sharedAdvancesForgetRemovedFonts()
+{
+    QFont icons(Typography::FontFamily::VeloraIcons);
+    icons.setPixelSize(20);
+    QImage screen(8, 8, QImage::Format_ARGB32_Premultiplied);
+    const QString text = QStringLiteral("More commands");
+    const QPair<int, int> before = advances(icons, &screen, text);
+    QCOMPARE(before.first, before.second);
+
+    QVERIFY(QFontDatabase::removeAllApplicationFonts());
+    const QPair<int, int> after = advances(icons, &screen, text);
+    QVERIFY2(after.second != before.second, "the icon font must have measured otherwise");
+    QCOMPARE(after.first, after.second);
 }
 
 ZUZEZUZA_TEST(ButtonTest);

@@ -11,12 +11,14 @@
 
 #include <QtGui/QAccessible>
 #include <QtGui/QAction>
+#include <QtGui/QGuiApplication>
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
 
+#include <functional>
 #include <memory>
 
 using velora::MotionPolicy;
@@ -155,6 +157,8 @@ private Q_SLOTS:
     void fillingClosedFlyoutBuildsEachWidgetOnce();
     void relayoutMatchesFreshFlyout_data();
     void relayoutMatchesFreshFlyout();
+    void buildingAgainMatchesFirstBuild_data();
+    void buildingAgainMatchesFirstBuild();
     void openFlyoutRemeasuresChangedCommands_data();
     void openFlyoutRemeasuresChangedCommands();
     void surfaceIsTaggedForCommandConsumers();
@@ -755,6 +759,89 @@ void CommandBarFlyoutTest::relayoutMatchesFreshFlyout()
     QCOMPARE(shownPlaces(fresh), places);
     if (samePixels)
         QCOMPARE(fresh->grab().toImage(), shown);
+}
+
+void CommandBarFlyoutTest::buildingAgainMatchesFirstBuild_data()
+{
+    QTest::addColumn<velora::VeloraElement::Theme>("theme");
+    QTest::newRow("light") << velora::VeloraElement::Theme::Light;
+    QTest::newRow("dark") << velora::VeloraElement::Theme::Dark;
+}
+
+namespace {
+
+// Name, role and place of every accessible object under \a widget, depth first.
+QStringList accessibleTree(QWidget *widget)
+{
+    QStringList lines;
+    const std::function<void(QAccessibleInterface *, int)> walk
+        = [&](QAccessibleInterface *iface, int depth) {
+              if (!iface)
+                  return;
+              const QRect r = iface->rect();
+              lines.append(QStringLiteral("%1%2 %3 %4,%5 %6x%7")
+                               .arg(QString(depth, QLatin1Char(' ')), iface->text(QAccessible::Name))
+                               .arg(int(iface->role()))
+                               .arg(r.x())
+                               .arg(r.y())
+                               .arg(r.width())
+                               .arg(r.height()));
+              for (int i = 0; i < iface->childCount(); ++i)
+                  walk(iface->child(i), depth + 1);
+          };
+    walk(QAccessible::queryAccessibleInterface(widget), 0);
+    return lines;
+}
+
+} // namespace
+
+// Measurements are shared between flyouts: a flyout built when every command was measured before
+// places, paints and reports exactly what the first one, measuring everything, did.
+void CommandBarFlyoutTest::buildingAgainMatchesFirstBuild()
+{
+    QFETCH(velora::VeloraElement::Theme, theme);
+    velora::VeloraElement::setTheme(theme);
+    Fixture f(QSize(700, 520));
+    delete f.flyout;
+    QList<QAction *> primary;
+    QList<QAction *> secondary;
+    for (int i = 0; i < 10; ++i) {
+        primary.append(new QAction(QStringLiteral("Command %1...").arg(i), f.window.get()));
+        secondary.append(new QAction(QStringLiteral("Secondary &%1\tCtrl+%1").arg(i), f.window.get()));
+    }
+    primary.at(3)->setShortcut(QKeySequence(QStringLiteral("Ctrl+Shift+K")));
+    // Nothing measured yet: the first flyout shapes every text itself.
+    Q_EMIT static_cast<QGuiApplication *>(QCoreApplication::instance())->fontDatabaseChanged();
+
+    struct Picture
+    {
+        QRect geometry;
+        QStringList places;
+        QImage image;
+        QStringList accessible;
+    };
+    const auto build = [&] {
+        auto *flyout = new CommandBarFlyout(f.window.get());
+        flyout->setAnimationEnabled(false);
+        for (QAction *action : std::as_const(primary))
+            flyout->addPrimaryAction(action);
+        for (QAction *action : std::as_const(secondary))
+            flyout->addSecondaryAction(action);
+        flyout->showAt(f.anchor);
+        QCoreApplication::processEvents();
+        f.editor->setFocus(Qt::OtherFocusReason);
+        const Picture picture { flyout->geometry(), shownPlaces(flyout), flyout->grab().toImage(),
+            accessibleTree(flyout) };
+        delete flyout;
+        return picture;
+    };
+    const Picture first = build();
+    QVERIFY(first.places.size() > 20);
+    const Picture again = build();
+    QCOMPARE(again.geometry, first.geometry);
+    QCOMPARE(again.places, first.places);
+    QCOMPARE(again.accessible, first.accessible);
+    QCOMPARE(again.image, first.image);
 }
 
 void CommandBarFlyoutTest::rowWidgetsSurvivePresentationChanges()
