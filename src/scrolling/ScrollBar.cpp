@@ -5,6 +5,7 @@
 
 #include <QtCore/QPropertyAnimation>
 #include <QtCore/QTimer>
+#include <QtGui/QPaintEvent>
 #include <QtGui/QPainter>
 #include <QtWidgets/QStyle>
 #include <QtWidgets/QStyleOptionSlider>
@@ -42,6 +43,13 @@ QColor withAlphaAtLeast(QColor color, double floor)
     if (color.isValid() && color.alphaF() < floor)
         color.setAlphaF(float(floor));
     return color;
+}
+
+/// The step of painter opacity that the raster engine blends with: two opacities of one step paint the
+/// same pixels, so a fade that moves within a step needs no repaint.
+int paintedOpacityStep(double opacity)
+{
+    return int(opacity * 256);
 }
 
 } // namespace
@@ -134,8 +142,10 @@ void ScrollBar::setOpacity(double opacity)
     const double clamped = opacity == opacity ? std::clamp(opacity, 0.0, 1.0) : 0.0;
     if (qFuzzyCompare(1.0 + clamped, 1.0 + d->opacity))
         return;
+    const bool repaint = paintedOpacityStep(clamped) != paintedOpacityStep(d->opacity);
     d->opacity = clamped;
-    update();
+    if (repaint)
+        update();
 }
 
 QSize ScrollBar::sizeHint() const
@@ -157,6 +167,8 @@ void ScrollBar::onThemeUpdated()
 
 void ScrollBar::ensureAnimation()
 {
+    if (d->opacityAnimation && d->hideTimer)
+        return;
     const Animation motion = themeAnimation();
     if (!d->opacityAnimation) {
         d->opacityAnimation = new QPropertyAnimation(this, "opacity", this);
@@ -209,6 +221,16 @@ void ScrollBar::showWithAutoHide()
     if (d->opacity >= 1.0
         && (d->opacityAnimation->state() != QAbstractAnimation::Running
             || d->opacityAnimation->endValue().toDouble() >= 1.0)) {
+        d->hideTimer->start();
+        return;
+    }
+    // A fade-in that an earlier trigger started and that has not moved since: starting it again from
+    // the same opacity would run it exactly as it runs now. A run of value changes within one animation
+    // frame therefore only moves the fade-out back.
+    QPropertyAnimation *fade = d->opacityAnimation;
+    if (fade->state() == QAbstractAnimation::Running && fade->currentTime() == 0
+        && fade->endValue().toDouble() >= 1.0 && fade->startValue().toDouble() == d->opacity
+        && fade->duration() == MotionPolicy::instance().resolvedDuration(themeAnimation().fast, true)) {
         d->hideTimer->start();
         return;
     }
@@ -267,8 +289,19 @@ void ScrollBar::showEvent(QShowEvent *event)
     QWidget::showEvent(event);
 }
 
-void ScrollBar::paintEvent(QPaintEvent *)
+void ScrollBar::paintEvent(QPaintEvent *event)
 {
+    const QRectF thumb = thumbRect();
+    d->paintedThumb = thumb;
+    const bool active = d->hovered || d->pressed;
+    // The raster engine blends nothing below the first opacity step. A repaint of something beneath
+    // the bar away from the thumb (and without the track) leaves the bar's pixels as they are; the
+    // margin of a pixel keeps a device pixel shared with the thumb's edge at a fractional scale.
+    const bool thumbInside
+        = !thumb.isEmpty() && event->region().intersects(thumb.toAlignedRect().adjusted(-1, -1, 1, 1));
+    if (paintedOpacityStep(d->opacity) == 0 || (!active && !thumbInside))
+        return;
+
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing, true);
     painter.setOpacity(d->opacity);
@@ -276,7 +309,6 @@ void ScrollBar::paintEvent(QPaintEvent *)
 
     const Colors &colors = themeColorsRef();
     const bool dark = effectiveThemeUsesDarkAppearance();
-    const bool active = d->hovered || d->pressed;
     const bool vertical = orientation() == Qt::Vertical;
     const QRectF track = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
 
@@ -287,9 +319,7 @@ void ScrollBar::paintEvent(QPaintEvent *)
         painter.drawRoundedRect(track, radius, radius);
     }
 
-    const QRectF thumb = thumbRect();
-    d->paintedThumb = thumb;
-    if (thumb.isEmpty())
+    if (!thumbInside)
         return;
     const QColor thumbColor = active ? withAlphaAtLeast(colors.textSecondary, dark ? 0.70 : 0.62)
                                      : withAlphaAtLeast(colors.textTertiary, dark ? 0.42 : 0.38);

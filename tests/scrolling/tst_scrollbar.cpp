@@ -13,6 +13,7 @@
 #include <QtCore/QTimer>
 #include <QtGui/QEnterEvent>
 #include <QtGui/QImage>
+#include <QtGui/QPixmap>
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
 #include <QtWidgets/QStyleOptionSlider>
@@ -68,6 +69,40 @@ bool fadingOut(ScrollBar &bar)
     return fade(bar)->endValue().toDouble() == 0.0;
 }
 
+/// A window whose background varies from pixel to pixel, so that any difference in blending shows, with a
+/// bar at a fractional thumb position over it.
+struct PatternWindow
+{
+    QWidget window;
+    ScrollBar *bar = nullptr;
+
+    explicit PatternWindow(Qt::Orientation orientation = Qt::Vertical)
+    {
+        QImage tile(37, 23, QImage::Format_RGB32);
+        for (int y = 0; y < tile.height(); ++y)
+            for (int x = 0; x < tile.width(); ++x)
+                tile.setPixel(x, y, qRgb((x * 7) % 256, (y * 11) % 256, (x * y) % 256));
+        QPalette palette = window.palette();
+        palette.setBrush(QPalette::Window, QBrush(QPixmap::fromImage(tile)));
+        window.setPalette(palette);
+        window.setAutoFillBackground(true);
+        bar = new ScrollBar(orientation, &window);
+        bar->setRange(0, 997);
+        bar->setPageStep(113);
+        bar->setValue(333);
+        bar->setGeometry(orientation == Qt::Vertical ? QRect(100, 10, 7, 200) : QRect(10, 100, 200, 7));
+        window.resize(220, 220);
+    }
+
+    /// Whether the screen holds what a repaint of the whole window gives.
+    bool showsAFreshPaint()
+    {
+        const QImage shown = zuzezuza::test::onScreen(&window);
+        window.repaint();
+        return shown == zuzezuza::test::onScreen(&window);
+    }
+};
+
 /// Delivers the pending paints and nothing driven by timers.
 void settle()
 {
@@ -98,6 +133,10 @@ private Q_SLOTS:
     void valueChangesRepaintTheThumb_data();
     void valueChangesRepaintTheThumb();
     void runOfValueChangesKeepsTheFadeTiming();
+    void opacityRepaintsOnlyWhenThePixelsChange_data();
+    void opacityRepaintsOnlyWhenThePixelsChange();
+    void repaintBeneathAwayFromTheThumb_data();
+    void repaintBeneathAwayFromTheThumb();
 };
 
 void ScrollBarTest::init()
@@ -398,7 +437,9 @@ void ScrollBarTest::valueChangesRepaintTheThumb()
 }
 
 // The bar stays shown through a run of value changes and fades out the same 500 ms after the last of
-// them; a change during the fade-out brings it back.
+// them; a change during the fade-out brings it back. Changes faster than the animation frames find the
+// fade-in just started from the same opacity: it keeps running from its start while each change moves the
+// fade-out back; a change after the fade has moved starts it again from where it is.
 void ScrollBarTest::runOfValueChangesKeepsTheFadeTiming()
 {
     MotionPolicy::instance().setMode(MotionPolicy::Full);
@@ -408,7 +449,24 @@ void ScrollBarTest::runOfValueChangesKeepsTheFadeTiming()
     bar.show();
     QVERIFY(QTest::qWaitForWindowExposed(&bar));
     bar.setValue(1);
-    QCOMPARE(fade(bar)->endValue().toDouble(), 1.0);
+    QPropertyAnimation *animation = fade(bar);
+    QCOMPARE(animation->endValue().toDouble(), 1.0);
+    for (int value = 2; value < 6; ++value) {
+        bar.setValue(value);
+        QCOMPARE(animation->state(), QAbstractAnimation::Running);
+        QCOMPARE(animation->startValue().toDouble(), 0.0);
+        QCOMPARE(animation->endValue().toDouble(), 1.0);
+        QVERIFY(hideTimer(bar)->isActive());
+        QVERIFY(hideTimer(bar)->remainingTime() > 400);
+    }
+    // A frame of the fade has run.
+    animation->setCurrentTime(40);
+    const double reached = bar.opacity();
+    QVERIFY(reached > 0.0 && reached < 1.0);
+    bar.setValue(0);
+    QCOMPARE(animation->state(), QAbstractAnimation::Running);
+    QCOMPARE(animation->startValue().toDouble(), reached);
+    QCOMPARE(animation->currentTime(), 0);
     QTRY_COMPARE_WITH_TIMEOUT(bar.opacity(), 1.0, 2000);
 
     QElapsedTimer sinceLast;
@@ -438,6 +496,157 @@ void ScrollBarTest::runOfValueChangesKeepsTheFadeTiming()
     QVERIFY(hideTimer(bar)->isActive());
     QTRY_COMPARE_WITH_TIMEOUT(bar.opacity(), 1.0, 2000);
     QTRY_COMPARE_WITH_TIMEOUT(bar.opacity(), 0.0, 3000);
+}
+
+void ScrollBarTest::opacityRepaintsOnlyWhenThePixelsChange_data()
+{
+    QTest::addColumn<int>("theme");
+    QTest::addColumn<bool>("hovered");
+    QTest::newRow("light") << int(velora::VeloraElement::Theme::Light) << false;
+    QTest::newRow("dark, hovered") << int(velora::VeloraElement::Theme::Dark) << true;
+    QTest::newRow("high contrast") << int(velora::VeloraElement::Theme::HighContrast) << false;
+}
+
+// A fade moves the opacity in steps far finer than the painted pixels can show. A change that paints the
+// same pixels is not repainted, and the screen holds what a fresh paint gives after every change, also
+// across the edges of the painted steps and at the ends of the fade.
+void ScrollBarTest::opacityRepaintsOnlyWhenThePixelsChange()
+{
+    QFETCH(int, theme);
+    QFETCH(bool, hovered);
+    velora::VeloraElement::setTheme(velora::VeloraElement::Theme(theme));
+    PatternWindow fixture;
+    fixture.window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&fixture.window));
+    ScrollBar *bar = fixture.bar;
+    if (hovered)
+        enter(*bar);
+    bar->setOpacity(0.5);
+    settle();
+
+    zuzezuza::test::PaintRecorder recorder;
+    bar->installEventFilter(&recorder);
+    const double step = 1.0 / 256;
+    const double opacities[] = { 0.5 + 0.3 * step, 0.5 + 0.99 * step, 0.5 + step, 0.5 + step - 1e-9,
+        0.5 + 1.5 * step, 0.75, 0.9999, 1.0 - 1e-9, 1.0, 0.2 * step, 0.9 * step, 0.0, step, 0.0 };
+    int unpainted = 0;
+    for (const double opacity : opacities) {
+        recorder.painted = QRegion();
+        bar->setOpacity(opacity);
+        settle();
+        unpainted += recorder.painted.isEmpty() ? 1 : 0;
+        QVERIFY(fixture.showsAFreshPaint());
+    }
+    // Within the step before: 0.3 and 0.99 of a step on from 0.5, 1 - 1e-9 after 0.9999, and 0.9 of the
+    // first step and 0 after 0.2 of it.
+    QCOMPARE(unpainted, 5);
+    velora::VeloraElement::setTheme(velora::VeloraElement::Theme::Light);
+}
+
+void ScrollBarTest::repaintBeneathAwayFromTheThumb_data()
+{
+    QTest::addColumn<int>("orientation");
+    QTest::addColumn<qreal>("scale");
+    QTest::addColumn<bool>("hovered");
+    for (const qreal scale : { 1.0, 1.25, 1.5, 2.0 }) {
+        QTest::addRow("vertical at %g", scale) << int(Qt::Vertical) << scale << false;
+        QTest::addRow("horizontal at %g", scale) << int(Qt::Horizontal) << scale << false;
+    }
+    QTest::newRow("hovered, with its track") << int(Qt::Vertical) << qreal(1.5) << true;
+}
+
+// Something beneath the bar repaints a band that ends just before the thumb's pixels (or starts just
+// after them): what the bar paints into that band, at every device pixel ratio, is what a paint of the
+// whole bar leaves there. Also on screen, after a sibling beneath repaints such bands.
+void ScrollBarTest::repaintBeneathAwayFromTheThumb()
+{
+    QFETCH(int, orientation);
+    QFETCH(qreal, scale);
+    QFETCH(bool, hovered);
+    const bool vertical = orientation == Qt::Vertical;
+    PatternWindow fixture { Qt::Orientation(orientation) };
+    ScrollBar *bar = fixture.bar;
+    bar->setOpacity(1.0);
+    if (hovered)
+        enter(*bar);
+
+    const QRect all = bar->rect();
+    // The bands before and after the pixels the thumb's rectangle touches, from right beside them to
+    // 2 px apart.
+    const auto bandsBesideTheThumb = [&] {
+        QStyleOptionSlider option;
+        option.initFrom(bar);
+        option.orientation = bar->orientation();
+        option.minimum = bar->minimum();
+        option.maximum = bar->maximum();
+        option.pageStep = bar->pageStep();
+        option.sliderPosition = bar->sliderPosition();
+        const QRectF track = QRectF(all).adjusted(0.5, 0.5, -0.5, -0.5);
+        const QRect thumb
+            = velora::scrolling::detail::overlayThumbRect(track, option, 16, QMargins(1, 1, 1, 1))
+                  .toAlignedRect();
+        QList<QRect> bands;
+        for (int gap = 0; gap <= 2; ++gap) {
+            if (vertical) {
+                bands << QRect(0, 0, all.width(), thumb.top() - gap)
+                      << QRect(0, thumb.bottom() + 1 + gap, all.width(), all.height());
+            } else {
+                bands << QRect(0, 0, thumb.left() - gap, all.height())
+                      << QRect(thumb.right() + 1 + gap, 0, all.width(), all.height());
+            }
+        }
+        return bands;
+    };
+
+    const QSize pixels = (QSizeF(all.size()) * scale).toSize() + QSize(1, 1);
+    const auto render = [&](QWidget *widget, const QRegion &region, const QColor &fill) {
+        QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(scale);
+        image.fill(fill);
+        widget->render(&image, region.boundingRect().topLeft(), region, QWidget::RenderFlags());
+        return image;
+    };
+    // Where a repaint of a region lands in device pixels: an opaque widget shows it.
+    QWidget probe;
+    probe.resize(all.size());
+    QPalette palette = probe.palette();
+    palette.setColor(QPalette::Window, Qt::black);
+    probe.setPalette(palette);
+    probe.setAutoFillBackground(true);
+
+    // Thumb ends at many fractions of a pixel, some close to a device pixel shared with a band.
+    const QColor background(40, 120, 200);
+    for (int value = 300; value < 420; value += 7) {
+        bar->setValue(value);
+        const QImage whole = render(bar, QRegion(all), background);
+        for (const QRect &band : bandsBesideTheThumb()) {
+            const QImage footprint = render(&probe, QRegion(band), Qt::transparent);
+            QImage expected(pixels, QImage::Format_ARGB32_Premultiplied);
+            expected.setDevicePixelRatio(scale);
+            expected.fill(background);
+            for (int y = 0; y < pixels.height(); ++y) {
+                for (int x = 0; x < pixels.width(); ++x) {
+                    if (qAlpha(footprint.pixel(x, y)) != 0)
+                        expected.setPixel(x, y, whole.pixel(x, y));
+                }
+            }
+            QVERIFY2(render(bar, QRegion(band), background) == expected,
+                qPrintable(QStringLiteral("value %1, band %2").arg(value).arg(QDebug::toString(band))));
+        }
+    }
+
+    // On screen at the window's own ratio: a sibling beneath the bar repaints each band.
+    auto *beneath = new QWidget(&fixture.window);
+    beneath->setGeometry(bar->geometry());
+    beneath->stackUnder(bar);
+    fixture.window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&fixture.window));
+    settle();
+    for (const QRect &band : bandsBesideTheThumb()) {
+        beneath->update(band);
+        settle();
+        QVERIFY(fixture.showsAFreshPaint());
+    }
 }
 
 ZUZEZUZA_TEST(ScrollBarTest);
