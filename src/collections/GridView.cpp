@@ -456,9 +456,61 @@ void GridView::scrollContentsBy(int dx, int dy)
         // The base, given no step, still cancels a pending auto-scroll; the pixels then move beside the
         // overlay bar, which would otherwise make Qt repaint the whole viewport.
         QListView::scrollContentsBy(0, 0);
-        detail::scrollViewport(viewport(), isRightToLeft() ? -dx : dx, dy, { d->chrome.verticalBar() }, true);
+        const int sx = isRightToLeft() ? -dx : dx;
+        const bool bandStays = d->barBandStaysOnStep(dx, dy);
+        if (sx == 0 && !d->opaqueFrameLines(viewport()->rect()).isEmpty()) {
+            detail::scrollFramedViewport(
+                viewport(), dy, detail::kScrolledCornerReach, { d->chrome.verticalBar() }, true, bandStays);
+            return;
+        }
+        detail::scrollViewport(viewport(), sx, dy, { d->chrome.verticalBar() }, true, bandStays);
     }
     d->repaintScrolledCorners(dx, dy);
+}
+
+bool GridView::Private::barBandStaysOnStep(int dx, int dy) const
+{
+    // Beneath the bar the view paints its background and the frame's right edge, both alike all the way
+    // down, and whatever items reach under it. A vertical step leaves that band looking the same unless
+    // an item reaches into it: the frame's corners and lines across the move repaint on their own.
+    if (dx != 0 || dy == 0 || dragging || preview.active || !displacementOffsets.isEmpty())
+        return false;
+    if (rowCount() == 0)
+        return placeholderText.isEmpty();
+    QWidget *vp = q->viewport();
+    const QRect open = detail::scrolledViewportPart(vp, { chrome.verticalBar() });
+    const QRect area = vp->rect();
+    if (open.top() != area.top() || open.bottom() != area.bottom())
+        return false;
+    // The columns lie at the same places on every line when all items share one size, so the first line
+    // tells which of them reach under the bar. The fixed layout keeps that; a subclass may change it.
+    if (!q->uniformItemSizes() || q->viewMode() != QListView::IconMode || q->flow() != QListView::LeftToRight
+        || !q->isWrapping())
+        return false;
+    QAbstractItemModel *model = q->model();
+    const QModelIndex root = q->rootIndex();
+    const int rows = model->rowCount(root);
+    constexpr int kMaxLine = 1024;
+    int lineTop = 0;
+    bool first = true;
+    int seen = 0;
+    for (int row = 0; row < rows && seen < kMaxLine; ++row) {
+        if (q->isRowHidden(row))
+            continue;
+        ++seen;
+        const QRect rect = q->QListView::visualRect(model->index(row, q->modelColumn(), root));
+        if (rect.isEmpty())
+            continue;
+        if (first) {
+            lineTop = rect.top();
+            first = false;
+        } else if (rect.top() != lineTop) {
+            return true;
+        }
+        if (rect.right() >= open.right() + 1 || rect.left() < open.left())
+            return false;
+    }
+    return seen < kMaxLine;
 }
 
 void GridView::Private::repaintScrolledCorners(int dx, int dy)

@@ -132,6 +132,9 @@ public:
     void applyThemeStyle();
     /// After the viewport's pixels moved: the frame's corners stay where they are.
     void repaintScrolledCorners(int dx, int dy);
+    /// Whether a scroll step of (@p dx, @p dy) leaves what the viewport shows beneath the overlay bar as
+    /// it is, so that the band need not repaint.
+    bool barBandStaysOnStep(int dx, int dy) const;
     /// Where the outline is drawn in an opaque colour over the whole pixel, in viewport coordinates.
     QRegion opaqueFrameLines(const QRect &area) const;
     void applyGridSize();
