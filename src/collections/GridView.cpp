@@ -468,6 +468,60 @@ void GridView::scrollContentsBy(int dx, int dy)
     d->repaintScrolledCorners(dx, dy);
 }
 
+GridView::Private::PaintClusters GridView::Private::itemPaintClusters(const QRegion &shown) const
+{
+    // Only items that never overlap may be drawn part by part: the order in which they are drawn then
+    // changes no pixel. So only while nothing moves them and the base draws nothing over them.
+    PaintClusters clusters;
+    const int count = shown.rectCount();
+    if (count < 2 || displacementActive || dragging
+        || q->state() != QAbstractItemView::NoState || !q->uniformItemSizes()
+        || q->viewMode() != QListView::IconMode)
+        return clusters;
+    const QSize grid = q->gridSize();
+    QAbstractItemModel *model = q->model();
+    if (!grid.isValid() || !model || model->rowCount(q->rootIndex()) == 0 || q->isRowHidden(0))
+        return clusters;
+    const QRect first = q->QListView::visualRect(model->index(0, q->modelColumn(), q->rootIndex()));
+    if (first.width() > grid.width() || first.height() > grid.height())
+        return clusters;
+    // A part of its own costs a visit to the base; merging two parts costs the items in the space
+    // between them, of about a cell each. Parts merge while that space is less than two cells.
+    const qint64 slack = 2 * qint64(grid.width()) * grid.height();
+    const auto area = [](const QRect &r) { return qint64(r.width()) * r.height(); };
+    const auto mergeable = [&](const QRect &a, const QRect &b) {
+        return a.intersects(b) || area(a | b) - area(a) - area(b) < slack;
+    };
+    for (const QRect &rect : shown) {
+        bool merged = false;
+        for (QRect &cluster : clusters) {
+            if (mergeable(cluster, rect)) {
+                cluster |= rect;
+                merged = true;
+                break;
+            }
+        }
+        if (!merged)
+            clusters.append(rect);
+    }
+    // Grown clusters may now meet each other.
+    for (bool merged = true; merged && clusters.size() > 1;) {
+        merged = false;
+        for (qsizetype i = 0; i < clusters.size() && !merged; ++i) {
+            for (qsizetype j = i + 1; j < clusters.size() && !merged; ++j) {
+                if (mergeable(clusters[i], clusters[j])) {
+                    clusters[i] |= clusters[j];
+                    clusters.remove(j);
+                    merged = true;
+                }
+            }
+        }
+    }
+    if (clusters.size() < 2)
+        clusters.clear();
+    return clusters;
+}
+
 bool GridView::Private::barBandStaysOnStep(int dx, int dy) const
 {
     // Beneath the bar the view paints its background and the frame's right edge, both alike all the way
@@ -573,9 +627,25 @@ void GridView::paintEvent(QPaintEvent *event)
     }
 
     d->displacementActive = d->preview.active || !d->displacementOffsets.isEmpty();
-    d->exposedItems.arm(event->region() - d->opaqueFrameLines(area));
-    QListView::paintEvent(event);
-    d->exposedItems.disarm();
+    const QRegion shown = event->region() - d->opaqueFrameLines(area);
+    const Private::PaintClusters clusters = d->itemPaintClusters(shown);
+    if (clusters.isEmpty()) {
+        d->exposedItems.arm(shown);
+        QListView::paintEvent(event);
+        d->exposedItems.disarm();
+    } else {
+        // The base visits every item that meets the rectangle of its paint event: far-apart parts of
+        // the region go through it one at a time, each item drawn in the first part it meets.
+        QRegion drawn;
+        for (const QRect &cluster : clusters) {
+            const QRegion part = shown & cluster;
+            d->exposedItems.arm(part, drawn);
+            QPaintEvent partEvent(cluster);
+            QListView::paintEvent(&partEvent);
+            d->exposedItems.disarm();
+            drawn += part;
+        }
+    }
     d->paintedIndex = QModelIndex();
     d->displacementActive = false;
 

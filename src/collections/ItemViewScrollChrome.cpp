@@ -581,12 +581,13 @@ public:
 ExposedItemFilter::ExposedItemFilter() = default;
 ExposedItemFilter::~ExposedItemFilter() = default;
 
-void ExposedItemFilter::arm(const QRegion &region)
+void ExposedItemFilter::arm(const QRegion &region, const QRegion &drawn)
 {
-    m_armed = region.rectCount() > 1;
+    m_armed = region.rectCount() > 1 || !drawn.isEmpty();
     if (!m_armed)
         return;
     m_region = region;
+    m_drawn = drawn;
     if (!m_blank)
         m_blank = std::make_unique<BlankDelegate>();
 }
@@ -595,12 +596,13 @@ void ExposedItemFilter::disarm()
 {
     m_armed = false;
     m_region = QRegion();
+    m_drawn = QRegion();
 }
 
 QAbstractItemDelegate *ExposedItemFilter::delegateFor(
     QAbstractItemDelegate *delegate, const QRect &itemRect) const
 {
-    if (!m_armed || !delegate || m_region.intersects(itemRect))
+    if (!delegate || shows(itemRect))
         return delegate;
     auto *blank = static_cast<BlankDelegate *>(m_blank.get());
     blank->standsFor = delegate;

@@ -182,17 +182,22 @@ public:
     ~ExposedItemFilter();
 
     /// Filters by @p region, in viewport coordinates, until disarm(). A region of one rectangle is its
-    /// own bounding rectangle and leaves the filter idle.
-    void arm(const QRegion &region);
+    /// own bounding rectangle and leaves the filter idle, unless items that meet @p drawn, which an
+    /// earlier part of the same paint drew, are to be left out.
+    void arm(const QRegion &region, const QRegion &drawn = QRegion());
     void disarm();
     bool isArmed() const { return m_armed; }
     /// Whether anything drawn within @p rect shows in the paint under way.
-    bool shows(const QRect &rect) const { return !m_armed || m_region.intersects(rect); }
+    bool shows(const QRect &rect) const
+    {
+        return !m_armed || (m_region.intersects(rect) && !m_drawn.intersects(rect));
+    }
     /// @p delegate, or while armed and @p itemRect misses the region, the one that draws nothing.
     QAbstractItemDelegate *delegateFor(QAbstractItemDelegate *delegate, const QRect &itemRect) const;
 
 private:
     QRegion m_region;
+    QRegion m_drawn;
     bool m_armed = false;
     std::unique_ptr<QAbstractItemDelegate> m_blank;
     Q_DISABLE_COPY_MOVE(ExposedItemFilter)

@@ -596,9 +596,42 @@ private Q_SLOTS:
             QVERIFY2(recorder.painted.intersects(rect),
                 qPrintable(
                     QStringLiteral("drew %1, which the step's region misses").arg(QDebug::toString(rect))));
+            // Far-apart parts of the region may be drawn one at a time; an item meeting two is drawn once.
+            QCOMPARE(delegate.drawn.count(rect), 1);
         }
         QCOMPARE(differenceFromFreshPaint(&shown.window, view), QRect());
         view->setItemDelegate(nullptr);
+    }
+
+    // The grid draws far-apart parts of a paint's region one at a time: an item that meets two parts is
+    // drawn once, and the screen shows what a fresh paint shows.
+    void gridDrawsAnItemMeetingTwoPartsOnce()
+    {
+        ShownView shown(QStringLiteral("GridView"));
+        for (int row = 0; row < shown.model->rowCount(); ++row)
+            shown.model->item(row)->setSizeHint(QSize(100, 100));
+        RecordingDelegate delegate;
+        QAbstractItemView *view = shown.view;
+        view->setItemDelegate(&delegate);
+        const auto unset = qScopeGuard([&] { view->setItemDelegate(nullptr); });
+        QVERIFY(QTest::qWaitForWindowExposed(&shown.window));
+        QTest::qWait(50);
+        ShownView::settle();
+
+        // Two lines across the viewport, one near the top and one near the bottom of a line of items.
+        const QRect item = view->visualRect(shown.model->index(3, 0));
+        QVERIFY(item.top() > 10 && item.height() == 100);
+        const int width = view->viewport()->width();
+        QRegion region(0, item.top() + 2, width, 1);
+        region += QRect(0, item.bottom() - 2, width, 1);
+        delegate.drawn.clear();
+        view->viewport()->update(region);
+        ShownView::settle();
+        QVERIFY(delegate.drawn.contains(item));
+        for (const QRect &rect : std::as_const(delegate.drawn))
+            QCOMPARE(delegate.drawn.count(rect), 1);
+        QCOMPARE(difference(shown.window.backingStore()->handle()->toImage(), shown.window.grab().toImage()),
+            QRect());
     }
 
     // The band beneath the vertical bar lies in the cells' far padding, where a cell draws no text: a
