@@ -1039,7 +1039,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("change");
         for (const bool reach : { false, true }) {
             for (const char *change : { "", "theme", "border", "background", "header", "rows inserted",
-                     "row hidden", "cell size" }) {
+                     "row hidden", "cell size", "direction" }) {
                 QTest::addRow(
                     "%s%s%s", reach ? "items under the bar" : "clear band", *change ? ", " : "", change)
                     << reach << QString::fromLatin1(change);
@@ -1118,6 +1118,8 @@ private Q_SLOTS:
                 grid->setRowHidden(grid->indexAt(QPoint(20, vp->height() / 2)).row(), odd);
             } else if (change == QLatin1String("cell size")) {
                 grid->setCellSize(odd == reach ? QSize(112, 112) : wideCell);
+            } else if (change == QLatin1String("direction")) {
+                grid->setLayoutDirection(odd ? Qt::RightToLeft : Qt::LeftToRight);
             }
             QCoreApplication::processEvents();
         };
