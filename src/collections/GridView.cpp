@@ -456,9 +456,115 @@ void GridView::scrollContentsBy(int dx, int dy)
         // The base, given no step, still cancels a pending auto-scroll; the pixels then move beside the
         // overlay bar, which would otherwise make Qt repaint the whole viewport.
         QListView::scrollContentsBy(0, 0);
-        detail::scrollViewport(viewport(), isRightToLeft() ? -dx : dx, dy, { d->chrome.verticalBar() }, true);
+        const int sx = isRightToLeft() ? -dx : dx;
+        const bool bandStays = d->barBandStaysOnStep(dx, dy);
+        if (sx == 0 && !d->opaqueFrameLines(viewport()->rect()).isEmpty()) {
+            detail::scrollFramedViewport(
+                viewport(), dy, detail::kScrolledCornerReach, { d->chrome.verticalBar() }, true, bandStays);
+            return;
+        }
+        detail::scrollViewport(viewport(), sx, dy, { d->chrome.verticalBar() }, true, bandStays);
     }
     d->repaintScrolledCorners(dx, dy);
+}
+
+GridView::Private::PaintClusters GridView::Private::itemPaintClusters(const QRegion &shown) const
+{
+    // Only items that never overlap may be drawn part by part: the order in which they are drawn then
+    // changes no pixel. So only while nothing moves them and the base draws nothing over them.
+    PaintClusters clusters;
+    const int count = shown.rectCount();
+    if (count < 2 || displacementActive || dragging
+        || q->state() != QAbstractItemView::NoState || !q->uniformItemSizes()
+        || q->viewMode() != QListView::IconMode)
+        return clusters;
+    const QSize grid = q->gridSize();
+    QAbstractItemModel *model = q->model();
+    if (!grid.isValid() || !model || model->rowCount(q->rootIndex()) == 0 || q->isRowHidden(0))
+        return clusters;
+    const QRect first = q->QListView::visualRect(model->index(0, q->modelColumn(), q->rootIndex()));
+    if (first.width() > grid.width() || first.height() > grid.height())
+        return clusters;
+    // A part of its own costs a visit to the base; merging two parts costs the items in the space
+    // between them, of about a cell each. Parts merge while that space is less than two cells.
+    const qint64 slack = 2 * qint64(grid.width()) * grid.height();
+    const auto area = [](const QRect &r) { return qint64(r.width()) * r.height(); };
+    const auto mergeable = [&](const QRect &a, const QRect &b) {
+        return a.intersects(b) || area(a | b) - area(a) - area(b) < slack;
+    };
+    for (const QRect &rect : shown) {
+        bool merged = false;
+        for (QRect &cluster : clusters) {
+            if (mergeable(cluster, rect)) {
+                cluster |= rect;
+                merged = true;
+                break;
+            }
+        }
+        if (!merged)
+            clusters.append(rect);
+    }
+    // Grown clusters may now meet each other.
+    for (bool merged = true; merged && clusters.size() > 1;) {
+        merged = false;
+        for (qsizetype i = 0; i < clusters.size() && !merged; ++i) {
+            for (qsizetype j = i + 1; j < clusters.size() && !merged; ++j) {
+                if (mergeable(clusters[i], clusters[j])) {
+                    clusters[i] |= clusters[j];
+                    clusters.remove(j);
+                    merged = true;
+                }
+            }
+        }
+    }
+    if (clusters.size() < 2)
+        clusters.clear();
+    return clusters;
+}
+
+bool GridView::Private::barBandStaysOnStep(int dx, int dy) const
+{
+    // Beneath the bar the view paints its background and the frame's right edge, both alike all the way
+    // down, and whatever items reach under it. A vertical step leaves that band looking the same unless
+    // an item reaches into it: the frame's corners and lines across the move repaint on their own.
+    if (dx != 0 || dy == 0 || dragging || preview.active || !displacementOffsets.isEmpty())
+        return false;
+    if (rowCount() == 0)
+        return placeholderText.isEmpty();
+    QWidget *vp = q->viewport();
+    const QRect open = detail::scrolledViewportPart(vp, { chrome.verticalBar() });
+    const QRect area = vp->rect();
+    if (open.top() != area.top() || open.bottom() != area.bottom())
+        return false;
+    // The columns lie at the same places on every line when all items share one size, so the first line
+    // tells which of them reach under the bar. The fixed layout keeps that; a subclass may change it.
+    if (!q->uniformItemSizes() || q->viewMode() != QListView::IconMode || q->flow() != QListView::LeftToRight
+        || !q->isWrapping())
+        return false;
+    QAbstractItemModel *model = q->model();
+    const QModelIndex root = q->rootIndex();
+    const int rows = model->rowCount(root);
+    constexpr int kMaxLine = 1024;
+    int lineTop = 0;
+    bool first = true;
+    int seen = 0;
+    for (int row = 0; row < rows && seen < kMaxLine; ++row) {
+        if (q->isRowHidden(row))
+            continue;
+        ++seen;
+        const QRect rect = q->QListView::visualRect(model->index(row, q->modelColumn(), root));
+        if (rect.isEmpty())
+            continue;
+        if (first) {
+            lineTop = rect.top();
+            first = false;
+        } else if (rect.top() != lineTop) {
+            return true;
+        }
+        if (rect.right() >= open.right() + 1 || rect.left() < open.left())
+            return false;
+    }
+    return seen < kMaxLine;
 }
 
 void GridView::Private::repaintScrolledCorners(int dx, int dy)
@@ -521,9 +627,25 @@ void GridView::paintEvent(QPaintEvent *event)
     }
 
     d->displacementActive = d->preview.active || !d->displacementOffsets.isEmpty();
-    d->exposedItems.arm(event->region() - d->opaqueFrameLines(area));
-    QListView::paintEvent(event);
-    d->exposedItems.disarm();
+    const QRegion shown = event->region() - d->opaqueFrameLines(area);
+    const Private::PaintClusters clusters = d->itemPaintClusters(shown);
+    if (clusters.isEmpty()) {
+        d->exposedItems.arm(shown);
+        QListView::paintEvent(event);
+        d->exposedItems.disarm();
+    } else {
+        // The base visits every item that meets the rectangle of its paint event: far-apart parts of
+        // the region go through it one at a time, each item drawn in the first part it meets.
+        QRegion drawn;
+        for (const QRect &cluster : clusters) {
+            const QRegion part = shown & cluster;
+            d->exposedItems.arm(part, drawn);
+            QPaintEvent partEvent(cluster);
+            QListView::paintEvent(&partEvent);
+            d->exposedItems.disarm();
+            drawn += part;
+        }
+    }
     d->paintedIndex = QModelIndex();
     d->displacementActive = false;
 

@@ -6,6 +6,7 @@
 #include <QtCore/QHash>
 #include <QtCore/QPersistentModelIndex>
 #include <QtCore/QPointer>
+#include <QtCore/QVarLengthArray>
 #include <QtGui/QPainterPath>
 #include <QtGui/QPixmap>
 
@@ -132,6 +133,13 @@ public:
     void applyThemeStyle();
     /// After the viewport's pixels moved: the frame's corners stay where they are.
     void repaintScrolledCorners(int dx, int dy);
+    /// The rectangles, far apart, in which the base draws the items of a paint of @p shown, in order;
+    /// empty when one visit of the base draws them all.
+    using PaintClusters = QVarLengthArray<QRect, 16>;
+    PaintClusters itemPaintClusters(const QRegion &shown) const;
+    /// Whether a scroll step of (@p dx, @p dy) leaves what the viewport shows beneath the overlay bar as
+    /// it is, so that the band need not repaint.
+    bool barBandStaysOnStep(int dx, int dy) const;
     /// Where the outline is drawn in an opaque colour over the whole pixel, in viewport coordinates.
     QRegion opaqueFrameLines(const QRect &area) const;
     void applyGridSize();

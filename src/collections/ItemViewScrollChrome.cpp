@@ -213,36 +213,112 @@ QRect scrolledViewportPart(const QWidget *viewport, std::initializer_list<const 
     return open;
 }
 
-void scrollViewport(
-    QWidget *viewport, int dx, int dy, std::initializer_list<const QWidget *> overlays, bool moveChildren)
+namespace {
+
+void moveChildWidgets(QWidget *viewport, int dx, int dy)
+{
+    const QObjectList children = viewport->children();
+    for (QObject *child : children) {
+        if (child->isWidgetType() && !static_cast<QWidget *>(child)->isWindow()) {
+            auto *widget = static_cast<QWidget *>(child);
+            widget->move(widget->pos() + QPoint(dx, dy));
+        }
+    }
+}
+
+void movePixels(QWidget *viewport, int dx, int dy, const QRect &rect)
+{
+    // Qt repaints all of a translucent widget on a scroll, as what lies beneath might not move with it;
+    // over a flat surface the pixels are the same wherever they move. The widget is opaque only for the
+    // move: the uncovered strip still repaints what lies beneath first.
+    const bool lend
+        = !viewport->testAttribute(Qt::WA_OpaquePaintEvent) && showsFlatSurfaceBeneath(viewport);
+    if (lend)
+        viewport->setAttribute(Qt::WA_OpaquePaintEvent);
+    viewport->scroll(dx, dy, rect);
+    if (lend)
+        viewport->setAttribute(Qt::WA_OpaquePaintEvent, false);
+}
+
+} // namespace
+
+void scrollViewport(QWidget *viewport, int dx, int dy, std::initializer_list<const QWidget *> overlays,
+    bool moveChildren, bool bandsStay)
 {
     if (!viewport || (dx == 0 && dy == 0))
         return;
     const QRect open = scrolledViewportPart(viewport, overlays);
-    if (moveChildren) {
-        const QObjectList children = viewport->children();
-        for (QObject *child : children) {
-            if (child->isWidgetType() && !static_cast<QWidget *>(child)->isWindow()) {
-                auto *widget = static_cast<QWidget *>(child);
-                widget->move(widget->pos() + QPoint(dx, dy));
-            }
-        }
+    if (moveChildren)
+        moveChildWidgets(viewport, dx, dy);
+    if (!open.isEmpty())
+        movePixels(viewport, dx, dy, open);
+    QRegion rest = QRegion(viewport->rect()) - open;
+    if (bandsStay) {
+        // Only the bands' share of the strip the move uncovers repaints, with the strip: that keeps the
+        // strip one rectangle, which costs less to paint than a strip beside an untouched band.
+        const QRect area = viewport->rect();
+        QRegion uncovered;
+        if (dy < 0)
+            uncovered += QRect(area.left(), area.bottom() + 1 + dy, area.width(), -dy);
+        else if (dy > 0)
+            uncovered += QRect(area.left(), area.top(), area.width(), dy);
+        if (dx < 0)
+            uncovered += QRect(area.right() + 1 + dx, area.top(), -dx, area.height());
+        else if (dx > 0)
+            uncovered += QRect(area.left(), area.top(), dx, area.height());
+        rest &= uncovered;
     }
-    if (!open.isEmpty()) {
-        // Qt repaints all of a translucent widget on a scroll, as what lies beneath might not move
-        // with it; over a flat surface the pixels are the same wherever they move. The widget is
-        // opaque only for the move: the uncovered strip still repaints what lies beneath first.
-        const bool lend
-            = !viewport->testAttribute(Qt::WA_OpaquePaintEvent) && showsFlatSurfaceBeneath(viewport);
-        if (lend)
-            viewport->setAttribute(Qt::WA_OpaquePaintEvent);
-        viewport->scroll(dx, dy, open);
-        if (lend)
-            viewport->setAttribute(Qt::WA_OpaquePaintEvent, false);
-    }
-    const QRegion rest = QRegion(viewport->rect()) - open;
     if (!rest.isEmpty())
         viewport->update(rest);
+}
+
+void scrollFramedViewport(QWidget *viewport, int dy, int reach,
+    std::initializer_list<const QWidget *> overlays, bool moveChildren, bool bandsStay)
+{
+    if (!viewport || dy == 0)
+        return;
+    const QRect area = viewport->rect();
+    const QRect open = scrolledViewportPart(viewport, overlays);
+    if (moveChildren)
+        moveChildWidgets(viewport, 0, dy);
+    const int step = std::abs(dy);
+    // The frame's top and bottom lines stay where they are; between them the pixels move. The strip the
+    // move uncovers takes in the line on its side, so that it stays one rectangle. Besides it repaint
+    // the corners at the other end, over what moved beneath them, and the places the move carried the
+    // corners of the strip's end to, all but the line's row of them.
+    QRect moving = open;
+    moving.setTop(std::max(open.top(), area.top() + 1));
+    moving.setBottom(std::min(open.bottom(), area.bottom() - 1));
+    const int right = area.right() + 1 - reach;
+    QRect strip;
+    QRect corners[4];
+    if (dy < 0) {
+        strip = QRect(area.left(), area.bottom() - step, area.width(), step + 1);
+        corners[0] = QRect(area.left(), area.top(), reach, reach);
+        corners[1] = QRect(right, area.top(), reach, reach);
+        corners[2] = QRect(area.left(), area.bottom() + 1 - reach, reach, reach - 1).translated(0, dy);
+        corners[3] = QRect(right, area.bottom() + 1 - reach, reach, reach - 1).translated(0, dy);
+    } else {
+        strip = QRect(area.left(), area.top(), area.width(), step + 1);
+        corners[0] = QRect(area.left(), area.bottom() + 1 - reach, reach, reach);
+        corners[1] = QRect(right, area.bottom() + 1 - reach, reach, reach);
+        corners[2] = QRect(area.left(), area.top() + 1, reach, reach - 1).translated(0, dy);
+        corners[3] = QRect(right, area.top() + 1, reach, reach - 1).translated(0, dy);
+    }
+    if (open.isEmpty() || moving.height() <= step) {
+        viewport->update();
+        return;
+    }
+    movePixels(viewport, 0, dy, moving);
+    QRegion dirty = QRegion(strip & area);
+    for (const QRect &corner : corners)
+        dirty += corner;
+    const QRegion bands = QRegion(area) - open;
+    if (bandsStay)
+        dirty -= bands - strip;
+    else
+        dirty += bands;
+    viewport->update(dirty & area);
 }
 
 bool followOverscroll(QWidget *viewport, int &shown, int offset, bool horizontal,
@@ -262,39 +338,78 @@ bool fillsWholeDevicePixels(const QPainter &painter)
     return painting::detail::wholePixelCopyScale(painter, QRectF(0, 0, 1, 1), false) >= 1.0;
 }
 
+namespace {
+
+/// Fills @p rect with @p colour. Below 96 spans a fill stays on the painting thread: Qt's raster engine
+/// hands a translucent fill of many spans to its painting threads, and for a band a few pixels wide the
+/// hand-off costs far more than the fill, so such fills go in runs of fewer rows.
+void fillInRuns(QPainter &painter, const QRect &rect, const QColor &colour)
+{
+    constexpr int kRowsPerRun = 64;
+    if (colour.alpha() == 255 || rect.height() <= kRowsPerRun) {
+        painter.fillRect(rect, colour);
+        return;
+    }
+    for (int y = rect.top(); y <= rect.bottom(); y += kRowsPerRun)
+        painter.fillRect(
+            QRect(rect.left(), y, rect.width(), std::min(kRowsPerRun, rect.bottom() + 1 - y)), colour);
+}
+
+/*
+    Qt fills a rectangle in one go only when its clip is a rectangle or the largest rectangle of the
+    clip's region holds it. Elsewhere in a step's region (the band beneath a bar, the edges along it) it
+    clips span by span, after building clip lines for every row of the region, once per painter: within
+    a region of several rectangles each part gets a clip of its own rectangle.
+*/
+class PartClip
+{
+public:
+    PartClip(QPainter &painter, const QRegion &region)
+        : m_painter(painter)
+        , m_clip(region.rectCount() > 1)
+        , m_userClip(painter.hasClipping())
+    {
+    }
+    ~PartClip()
+    {
+        if (m_ownClip)
+            m_painter.setClipping(false);
+    }
+    void enter(const QRect &part)
+    {
+        if (m_clip && m_userClip) {
+            m_painter.save();
+            m_painter.setClipRect(part, Qt::IntersectClip);
+        } else if (m_clip) {
+            m_painter.setClipRect(part, Qt::ReplaceClip);
+            m_ownClip = true;
+        }
+    }
+    void leave()
+    {
+        if (m_clip && m_userClip)
+            m_painter.restore();
+    }
+
+private:
+    QPainter &m_painter;
+    const bool m_clip;
+    const bool m_userClip;
+    bool m_ownClip = false;
+    Q_DISABLE_COPY_MOVE(PartClip)
+};
+
+} // namespace
+
 void fillExposed(QPainter &painter, const QRegion &region, const QRect &rect, const QColor &colour)
 {
-    // Below 96 spans a fill stays on the painting thread.
-    constexpr int kRowsPerRun = 64;
-    // Qt fills a rectangle in one go only when its clip is a rectangle or the largest rectangle of the
-    // clip's region holds it. Elsewhere in a step's region (the band beneath a bar, the edges along it)
-    // it clips span by span, after building clip lines for every row of the region, once per painter:
-    // within a region of several rectangles each part gets a clip of its own rectangle.
-    const bool opaque = colour.alpha() == 255;
-    const bool userClip = painter.hasClipping();
-    bool ownClip = false;
     const QRegion parts = region & rect;
-    const bool clip = region.rectCount() > 1;
+    PartClip clip(painter, region);
     for (const QRect &part : parts) {
-        if (clip && userClip) {
-            painter.save();
-            painter.setClipRect(part, Qt::IntersectClip);
-        } else if (clip) {
-            painter.setClipRect(part, Qt::ReplaceClip);
-            ownClip = true;
-        }
-        if (opaque || part.height() <= kRowsPerRun) {
-            painter.fillRect(part, colour);
-        } else {
-            for (int y = part.top(); y <= part.bottom(); y += kRowsPerRun)
-                painter.fillRect(QRect(part.left(), y, part.width(), std::min(kRowsPerRun, part.bottom() + 1 - y)),
-                    colour);
-        }
-        if (clip && userClip)
-            painter.restore();
+        clip.enter(part);
+        fillInRuns(painter, part, colour);
+        clip.leave();
     }
-    if (ownClip)
-        painter.setClipping(false);
 }
 
 namespace {
@@ -357,25 +472,21 @@ void RoundedViewFrame::paint(
         return;
     const QRect corners[] = { QRect(0, 0, reach, reach), QRect(w - reach, 0, reach, reach),
         QRect(0, h - reach, reach, reach), QRect(w - reach, h - reach, reach, reach) };
+    // The outline's straight runs: top, bottom, left, right.
+    const QRect runs[] = { QRect(4, 0, std::max(0, w - 8), 1), QRect(4, h - 1, std::max(0, w - 8), 1),
+        QRect(0, 4, 1, std::max(0, h - 8)), QRect(w - 1, 4, 1, std::max(0, h - 8)) };
     const bool wholePixels = fillsWholeDevicePixels(painter);
-    painter.save();
-    if (colors.stroke.isValid()) {
-        // Over a known opaque colour the blended colour is known and filled as is.
-        QColor edge = colors.stroke;
-        const QColor &under = colors.beneath;
-        if (under.isValid() && under.alpha() == 255 && edge.alpha() < 255) {
-            const float a = edge.alphaF();
-            edge = QColor::fromRgbF(a * edge.redF() + (1 - a) * under.redF(),
-                a * edge.greenF() + (1 - a) * under.greenF(), a * edge.blueF() + (1 - a) * under.blueF());
-        }
-        painter.setRenderHint(QPainter::Antialiasing, !wholePixels);
-        fillExposed(painter, region, QRect(4, 0, std::max(0, w - 8), 1), edge);
-        fillExposed(painter, region, QRect(4, h - 1, std::max(0, w - 8), 1), edge);
-        fillExposed(painter, region, QRect(0, 4, 1, std::max(0, h - 8)), edge);
-        fillExposed(painter, region, QRect(w - 1, 4, 1, std::max(0, h - 8)), edge);
+    // Over a known opaque colour the blended colour is known and filled as is.
+    QColor edge = colors.stroke;
+    const QColor &under = colors.beneath;
+    if (edge.isValid() && under.isValid() && under.alpha() == 255 && edge.alpha() < 255) {
+        const float a = edge.alphaF();
+        edge = QColor::fromRgbF(a * edge.redF() + (1 - a) * under.redF(),
+            a * edge.greenF() + (1 - a) * under.greenF(), a * edge.blueF() + (1 - a) * under.blueF());
     }
     if (colors.corners.isValid())
         ensurePieces(size);
+    painter.save();
     if (wholePixels && w >= 2 * reach && h >= 2 * reach) {
         // A step repaints all four corners, and the stroker and the antialiased fills of their arcs and
         // pieces cost more than the rest of the frame: each corner's square is drawn once into an image
@@ -403,12 +514,37 @@ void RoundedViewFrame::paint(
             m_imageCorners = colors.corners;
             m_imageStroke = colors.stroke;
         }
+        // Rectangle by rectangle of the region, everything of the frame within it under one clip of
+        // that rectangle: runs first, then the corners over them. A corner copied under the region's own
+        // clip would make Qt build its clip lines for every row.
         painter.setRenderHint(QPainter::Antialiasing, false);
-        for (int i = 0; i < 4; ++i) {
-            if (region.intersects(corners[i]))
-                painter.drawImage(corners[i].topLeft(), m_cornerImages[i]);
+        PartClip clip(painter, region);
+        for (const QRect &part : region) {
+            bool meets = false;
+            for (int i = 0; i < 4 && !meets; ++i)
+                meets = (edge.isValid() && runs[i].intersects(part)) || corners[i].intersects(part);
+            if (!meets)
+                continue;
+            clip.enter(part);
+            if (edge.isValid()) {
+                for (const QRect &run : runs) {
+                    const QRect piece = run & part;
+                    if (!piece.isEmpty())
+                        fillInRuns(painter, piece, edge);
+                }
+            }
+            for (int i = 0; i < 4; ++i) {
+                if (corners[i].intersects(part))
+                    painter.drawImage(corners[i].topLeft(), m_cornerImages[i]);
+            }
+            clip.leave();
         }
     } else {
+        if (edge.isValid()) {
+            painter.setRenderHint(QPainter::Antialiasing, !wholePixels);
+            for (const QRect &run : runs)
+                fillExposed(painter, region, run, edge);
+        }
         painter.setRenderHint(QPainter::Antialiasing);
         if (colors.corners.isValid()) {
             for (int i = 0; i < 4; ++i)
@@ -445,12 +581,13 @@ public:
 ExposedItemFilter::ExposedItemFilter() = default;
 ExposedItemFilter::~ExposedItemFilter() = default;
 
-void ExposedItemFilter::arm(const QRegion &region)
+void ExposedItemFilter::arm(const QRegion &region, const QRegion &drawn)
 {
-    m_armed = region.rectCount() > 1;
+    m_armed = region.rectCount() > 1 || !drawn.isEmpty();
     if (!m_armed)
         return;
     m_region = region;
+    m_drawn = drawn;
     if (!m_blank)
         m_blank = std::make_unique<BlankDelegate>();
 }
@@ -459,12 +596,13 @@ void ExposedItemFilter::disarm()
 {
     m_armed = false;
     m_region = QRegion();
+    m_drawn = QRegion();
 }
 
 QAbstractItemDelegate *ExposedItemFilter::delegateFor(
     QAbstractItemDelegate *delegate, const QRect &itemRect) const
 {
-    if (!m_armed || !delegate || m_region.intersects(itemRect))
+    if (!delegate || shows(itemRect))
         return delegate;
     auto *blank = static_cast<BlankDelegate *>(m_blank.get());
     blank->standsFor = delegate;

@@ -91,9 +91,19 @@ VELORA_EXPORT QRect scrolledViewportPart(
 /// scrolled area makes Qt repaint all of it instead. The covered bands repaint. With @p moveChildren
 /// the viewport's child widgets (editors, index widgets) move along as a scroll moves them. A
 /// translucent viewport over a flat surface (showsFlatSurfaceBeneath()) moves its pixels too; the
-/// uncovered strip then repaints with what lies beneath it.
-VELORA_EXPORT void scrollViewport(
-    QWidget *viewport, int dx, int dy, std::initializer_list<const QWidget *> overlays, bool moveChildren);
+/// uncovered strip then repaints with what lies beneath it. With @p bandsStay the view vouches that what
+/// it paints in the covered bands looks the same after the move (nothing there moves with the content),
+/// and they keep their pixels.
+VELORA_EXPORT void scrollViewport(QWidget *viewport, int dx, int dy,
+    std::initializer_list<const QWidget *> overlays, bool moveChildren, bool bandsStay = false);
+
+/// A vertical step of @p dy for a viewport whose rounded frame (corners reaching @p reach pixels in) lies
+/// along its edges with straight runs of an opaque colour, which look the same wherever the content
+/// is: as scrollViewport(), except that the frame's top and bottom lines keep their pixels, and the
+/// uncovered strip takes in the line on its side. Besides the strip only the corners at the other end
+/// and the places the move carried the corners of the strip's end to repaint.
+VELORA_EXPORT void scrollFramedViewport(QWidget *viewport, int dy, int reach,
+    std::initializer_list<const QWidget *> overlays, bool moveChildren, bool bandsStay = false);
 
 /// Moves the viewport's pixels by the change of the shown overscroll displacement, @p shown (updated
 /// here) to @p offset along one axis, so that a rubber band paints only the strip it uncovers and a
@@ -172,17 +182,22 @@ public:
     ~ExposedItemFilter();
 
     /// Filters by @p region, in viewport coordinates, until disarm(). A region of one rectangle is its
-    /// own bounding rectangle and leaves the filter idle.
-    void arm(const QRegion &region);
+    /// own bounding rectangle and leaves the filter idle, unless items that meet @p drawn, which an
+    /// earlier part of the same paint drew, are to be left out.
+    void arm(const QRegion &region, const QRegion &drawn = QRegion());
     void disarm();
     bool isArmed() const { return m_armed; }
     /// Whether anything drawn within @p rect shows in the paint under way.
-    bool shows(const QRect &rect) const { return !m_armed || m_region.intersects(rect); }
+    bool shows(const QRect &rect) const
+    {
+        return !m_armed || (m_region.intersects(rect) && !m_drawn.intersects(rect));
+    }
     /// @p delegate, or while armed and @p itemRect misses the region, the one that draws nothing.
     QAbstractItemDelegate *delegateFor(QAbstractItemDelegate *delegate, const QRect &itemRect) const;
 
 private:
     QRegion m_region;
+    QRegion m_drawn;
     bool m_armed = false;
     std::unique_ptr<QAbstractItemDelegate> m_blank;
     Q_DISABLE_COPY_MOVE(ExposedItemFilter)

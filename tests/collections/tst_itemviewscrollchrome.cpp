@@ -10,6 +10,7 @@
 #include "collections/ListView.h"
 #include "collections/TreeView.h"
 #include "core/MotionPolicy.h"
+#include "core/VeloraElement.h"
 #include "scrolling/OverscrollController.h"
 #include "scrolling/ScrollBar.h"
 #include "scrolling/ScrollingClock_p.h"
@@ -121,6 +122,17 @@ public:
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
     {
         drawn << option.rect;
+        QStyledItemDelegate::paint(painter, option, index);
+    }
+};
+
+/// Fills each item's rectangle in a colour of its row, so that every pixel of an item shows where it is.
+class FillingDelegate : public QStyledItemDelegate
+{
+public:
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        painter->fillRect(option.rect, QColor::fromHsv((index.row() * 37) % 360, 120, 220));
         QStyledItemDelegate::paint(painter, option, index);
     }
 };
@@ -584,9 +596,42 @@ private Q_SLOTS:
             QVERIFY2(recorder.painted.intersects(rect),
                 qPrintable(
                     QStringLiteral("drew %1, which the step's region misses").arg(QDebug::toString(rect))));
+            // Far-apart parts of the region may be drawn one at a time; an item meeting two is drawn once.
+            QCOMPARE(delegate.drawn.count(rect), 1);
         }
         QCOMPARE(differenceFromFreshPaint(&shown.window, view), QRect());
         view->setItemDelegate(nullptr);
+    }
+
+    // The grid draws far-apart parts of a paint's region one at a time: an item that meets two parts is
+    // drawn once, and the screen shows what a fresh paint shows.
+    void gridDrawsAnItemMeetingTwoPartsOnce()
+    {
+        ShownView shown(QStringLiteral("GridView"));
+        for (int row = 0; row < shown.model->rowCount(); ++row)
+            shown.model->item(row)->setSizeHint(QSize(100, 100));
+        RecordingDelegate delegate;
+        QAbstractItemView *view = shown.view;
+        view->setItemDelegate(&delegate);
+        const auto unset = qScopeGuard([&] { view->setItemDelegate(nullptr); });
+        QVERIFY(QTest::qWaitForWindowExposed(&shown.window));
+        QTest::qWait(50);
+        ShownView::settle();
+
+        // Two lines across the viewport, one near the top and one near the bottom of a line of items.
+        const QRect item = view->visualRect(shown.model->index(3, 0));
+        QVERIFY(item.top() > 10 && item.height() == 100);
+        const int width = view->viewport()->width();
+        QRegion region(0, item.top() + 2, width, 1);
+        region += QRect(0, item.bottom() - 2, width, 1);
+        delegate.drawn.clear();
+        view->viewport()->update(region);
+        ShownView::settle();
+        QVERIFY(delegate.drawn.contains(item));
+        for (const QRect &rect : std::as_const(delegate.drawn))
+            QCOMPARE(delegate.drawn.count(rect), 1);
+        QCOMPARE(difference(shown.window.backingStore()->handle()->toImage(), shown.window.grab().toImage()),
+            QRect());
     }
 
     // The band beneath the vertical bar lies in the cells' far padding, where a cell draws no text: a
@@ -789,23 +834,34 @@ private Q_SLOTS:
     {
         QTest::addColumn<QRegion>("region");
         QTest::addColumn<bool>("beneath");
+        QTest::addColumn<qreal>("scale");
         QRegion step(0, 340, 300, 30);
         step += QRect(0, 0, 300, 1);
         step += QRect(0, 0, 6, 6);
         step += QRect(294, 0, 6, 6);
         step += QRect(0, 394, 300, 6);
         step += QRect(288, 0, 12, 400);
-        QTest::newRow("step") << step << false;
-        QTest::newRow("step over an opaque layer") << step << true;
-        QTest::newRow("one corner") << QRegion(294, 394, 6, 6) << false;
-        QTest::newRow("edges only") << QRegion(0, 100, 300, 50) << true;
-        QTest::newRow("inside") << QRegion(50, 50, 100, 100) << false;
+        // A step that keeps the lines and the band beneath the bar: one corner, one carried corner,
+        // the strip and the thumb's part of the band.
+        QRegion kept(0, 0, 6, 6);
+        kept += QRect(0, 364, 6, 5);
+        kept += QRect(0, 369, 300, 31);
+        kept += QRect(294, 8, 5, 17);
+        QTest::newRow("step") << step << false << qreal(1);
+        QTest::newRow("step over an opaque layer") << step << true << qreal(1);
+        QTest::newRow("step at scale 2") << step << true << qreal(2);
+        QTest::newRow("kept lines") << kept << true << qreal(1);
+        QTest::newRow("kept lines at scale 2") << kept << false << qreal(2);
+        QTest::newRow("one corner") << QRegion(294, 394, 6, 6) << false << qreal(1);
+        QTest::newRow("edges only") << QRegion(0, 100, 300, 50) << true << qreal(1);
+        QTest::newRow("inside") << QRegion(50, 50, 100, 100) << false << qreal(1);
     }
 
     void roundedFrameWithinRegionMatchesWholeFrame()
     {
         QFETCH(QRegion, region);
         QFETCH(bool, beneath);
+        QFETCH(qreal, scale);
         using velora::collections::detail::RoundedViewFrame;
         RoundedViewFrame::Colors colors;
         colors.corners = QColor(243, 243, 243);
@@ -815,7 +871,8 @@ private Q_SLOTS:
             colors.beneath = layer;
         const QSize size(300, 400);
         const auto paint = [&](const QRegion &clip) {
-            QImage image(size, QImage::Format_ARGB32_Premultiplied);
+            QImage image(size * int(scale), QImage::Format_ARGB32_Premultiplied);
+            image.setDevicePixelRatio(scale);
             image.fill(layer);
             QPainter painter(&image);
             painter.setClipRegion(clip);
@@ -825,7 +882,8 @@ private Q_SLOTS:
         };
         const QImage whole = paint(QRegion(QRect(QPoint(), size)));
         const QImage part = paint(region);
-        QImage expected(size, QImage::Format_ARGB32_Premultiplied);
+        QImage expected(size * int(scale), QImage::Format_ARGB32_Premultiplied);
+        expected.setDevicePixelRatio(scale);
         expected.fill(layer);
         {
             QPainter painter(&expected);
@@ -834,10 +892,11 @@ private Q_SLOTS:
         }
         QCOMPARE(part, expected);
         // The corners show what lies around the view and the outline runs along the edges.
+        const int s = int(scale);
         QCOMPARE(whole.pixelColor(0, 0), colors.corners);
-        QVERIFY(whole.pixelColor(150, 0) != layer);
-        QVERIFY(whole.pixelColor(299, 200) != layer);
-        QCOMPARE(whole.pixelColor(150, 200), layer);
+        QVERIFY(whole.pixelColor(150 * s, 0) != layer);
+        QVERIFY(whole.pixelColor(300 * s - 1, 200 * s) != layer);
+        QCOMPARE(whole.pixelColor(150 * s, 200 * s), layer);
     }
 
     // The frame keeps its corners drawn from one paint to the next: after any of their inputs changes,
@@ -967,6 +1026,122 @@ private Q_SLOTS:
             for (qsizetype i = 0; i < bars.size(); ++i)
                 QCOMPARE(freshBars.at(i)->opacity(), bars.at(i)->opacity());
             QCOMPARE(difference(shown.window.grab().toImage(), fresh.window.grab().toImage()), QRect());
+        }
+    }
+
+    // A grid's step keeps the pixels of the frame's top and bottom lines and, while no item reaches
+    // under the bar, of the band beneath it. After every step, down and up, by a pixel and by more than
+    // a screen, the window shows what a fresh paint shows, also when the view's looks, layout or rows
+    // change between steps or together with one.
+    void gridStepsKeepOnlyWhatLooksAlike_data()
+    {
+        QTest::addColumn<bool>("reach");
+        QTest::addColumn<QString>("change");
+        for (const bool reach : { false, true }) {
+            for (const char *change : { "", "theme", "border", "background", "header", "rows inserted",
+                     "row hidden", "cell size", "direction" }) {
+                QTest::addRow(
+                    "%s%s%s", reach ? "items under the bar" : "clear band", *change ? ", " : "", change)
+                    << reach << QString::fromLatin1(change);
+            }
+        }
+    }
+
+    void gridStepsKeepOnlyWhatLooksAlike()
+    {
+        QFETCH(bool, reach);
+        QFETCH(QString, change);
+        using velora::collections::GridView;
+        velora::MotionPolicy::instance().setMode(velora::MotionPolicy::Disabled);
+        const auto restore = qScopeGuard([] {
+            velora::MotionPolicy::instance().setMode(velora::MotionPolicy::Full);
+            velora::VeloraElement::setTheme(velora::VeloraElement::Theme::Light);
+        });
+        ShownView shown(QStringLiteral("GridView"));
+        auto *grid = static_cast<GridView *>(shown.view);
+        // Items as wide as their cells: with three cells filling the viewport, the last column's items
+        // reach under the bar at the right edge.
+        const QSize wideCell(135, 60);
+        const auto widen = [&](QStandardItem *item) { item->setSizeHint(QSize(wideCell.width(), 40)); };
+        if (reach) {
+            for (int row = 0; row < shown.model->rowCount(); ++row)
+                widen(shown.model->item(row));
+            grid->setCellSize(wideCell);
+        }
+        FillingDelegate delegate;
+        grid->setItemDelegate(&delegate);
+        const auto unset = qScopeGuard([&] { grid->setItemDelegate(nullptr); });
+        QVERIFY(QTest::qWaitForWindowExposed(&shown.window));
+        QScrollBar *native = grid->QAbstractScrollArea::verticalScrollBar();
+        QTRY_VERIFY(native->maximum() > 2000);
+        native->setValue(300);
+        QTest::qWait(50);
+        ShownView::settle();
+
+        const auto differenceFromFreshPaint = [&] {
+            return difference(
+                shown.window.backingStore()->handle()->toImage(), shown.window.grab().toImage());
+        };
+        QCOMPARE(differenceFromFreshPaint(), QRect());
+
+        // Halfway down the band, away from the thumb, a step repaints only when an item reaches there.
+        QWidget *vp = grid->viewport();
+        const QRect band = shown.barBands().boundingRect();
+        QVERIFY(!band.isEmpty());
+        PaintRecorder recorder;
+        vp->installEventFilter(&recorder);
+        native->setValue(330);
+        ShownView::settle();
+        vp->removeEventFilter(&recorder);
+        QCOMPARE(recorder.painted.contains(QPoint(band.center().x(), vp->height() / 2)), reach);
+        QCOMPARE(differenceFromFreshPaint(), QRect());
+
+        int round = 0;
+        const auto apply = [&] {
+            ++round;
+            const bool odd = round % 2;
+            if (change == QLatin1String("theme")) {
+                velora::VeloraElement::setTheme(
+                    odd ? velora::VeloraElement::Theme::Dark : velora::VeloraElement::Theme::Light);
+            } else if (change == QLatin1String("border")) {
+                grid->setBorderVisible(!odd);
+            } else if (change == QLatin1String("background")) {
+                grid->setBackgroundVisible(!odd);
+            } else if (change == QLatin1String("header")) {
+                grid->setHeaderText(odd ? QStringLiteral("Header") : QString());
+            } else if (change == QLatin1String("rows inserted")) {
+                auto *item = new QStandardItem(QStringLiteral("Inserted %1").arg(round));
+                if (reach)
+                    widen(item);
+                shown.model->insertRow(grid->indexAt(QPoint(20, vp->height() / 2)).row() + 1, item);
+            } else if (change == QLatin1String("row hidden")) {
+                grid->setRowHidden(grid->indexAt(QPoint(20, vp->height() / 2)).row(), odd);
+            } else if (change == QLatin1String("cell size")) {
+                grid->setCellSize(odd == reach ? QSize(112, 112) : wideCell);
+            } else if (change == QLatin1String("direction")) {
+                grid->setLayoutDirection(odd ? Qt::RightToLeft : Qt::LeftToRight);
+            }
+            QCoreApplication::processEvents();
+        };
+        const int last = native->maximum();
+        const int values[] = { 361, 362, 300, 299, 1200, 900, last, last - 1, 0, 45 };
+        for (int i = 0; i < int(std::size(values)); ++i) {
+            // A change painted before a step, and one that the step's own paint takes in.
+            if ((i == 2 || i == 6) && !change.isEmpty()) {
+                apply();
+                ShownView::settle();
+                QCOMPARE(differenceFromFreshPaint(), QRect());
+            }
+            native->setValue(std::min(values[i], native->maximum()));
+            if ((i == 4 || i == 8) && !change.isEmpty())
+                apply();
+            ShownView::settle();
+            const QRect differing = differenceFromFreshPaint();
+            QVERIFY2(differing.isEmpty(),
+                qPrintable(QStringLiteral("step %1 to %2 differs in %3")
+                               .arg(i)
+                               .arg(native->value())
+                               .arg(QDebug::toString(differing))));
         }
     }
 };
