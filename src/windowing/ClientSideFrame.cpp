@@ -145,6 +145,37 @@ void paintShadow(QPainter &painter, const ClientSideFramePaintOptions &options)
     painter.restore();
 }
 
+// Clears what the frame leaves showing through. An opaque plain fill covers every pixel deep inside the
+// frame whatever lies beneath, so there only the margin and a band along the frame's edge, wide enough to
+// hold its antialiased corners and edges, are cleared: clearing all of a large window first doubled the
+// pixels a frame writes.
+void clearBeneathFrame(QPainter &painter, const ClientSideFramePaintOptions &options)
+{
+    const QRect &window = options.windowRect;
+    const int inset = int(std::ceil(options.radius)) + 4;
+    const QRect inner = options.frameRect.adjusted(inset, inset, -inset, -inset) & window;
+    const QTransform transform = painter.deviceTransform();
+    const bool opaqueFill = !options.paintedSurface && !options.compositedSurface && options.fill.isValid()
+        && options.fill.alpha() == 255;
+    // Under a scale below 1 the inset would shrink below the few device pixels the frame's snapped edge
+    // may move by; other transforms keep the whole clear.
+    if (!opaqueFill || inner.isEmpty() || painter.opacity() < 1.0 || transform.type() > QTransform::TxScale
+        || transform.m11() < 1.0 || transform.m22() < 1.0) {
+        painter.fillRect(window, Qt::transparent);
+        return;
+    }
+    // The bands overlap in the margin's corners. The only pixels an antialiased band edge clears in part
+    // lie along the inner rectangle, which the fill paints over whole.
+    const int right = window.right() - inner.right();
+    const int bottom = window.bottom() - inner.bottom();
+    painter.fillRect(
+        QRect(window.left(), window.top(), window.width(), inner.top() - window.top()), Qt::transparent);
+    painter.fillRect(QRect(window.left(), inner.bottom() + 1, window.width(), bottom), Qt::transparent);
+    painter.fillRect(
+        QRect(window.left(), window.top(), inner.left() - window.left(), window.height()), Qt::transparent);
+    painter.fillRect(QRect(inner.right() + 1, window.top(), right, window.height()), Qt::transparent);
+}
+
 } // namespace
 
 void paintClientSideFrame(QPainter &painter, const ClientSideFramePaintOptions &options)
@@ -152,7 +183,7 @@ void paintClientSideFrame(QPainter &painter, const ClientSideFramePaintOptions &
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, true);
     painter.setCompositionMode(QPainter::CompositionMode_Source);
-    painter.fillRect(options.windowRect, Qt::transparent);
+    clearBeneathFrame(painter, options);
     painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
 
     paintShadow(painter, options);

@@ -12,6 +12,7 @@
 #include <QtWidgets/QApplication>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 using namespace velora::windowing;
@@ -333,6 +334,72 @@ private Q_SLOTS:
         QVERIFY(image.pixelColor(100, 113).alpha() > 0);
         QCOMPARE(image.pixelColor(100, 119).alpha(), 0);
         QCOMPARE(image.pixelColor(1, 1).alpha(), 0);
+    }
+
+    void frameCoversWhateverLayBeneath_data()
+    {
+        QTest::addColumn<QString>("surface");
+        QTest::addColumn<double>("scale");
+        QTest::addColumn<double>("radius");
+        QTest::addColumn<double>("opacity");
+        const QList<double> scales { 1.0, 1.25, 1.5, 2.0 };
+        for (const QString &surface : { QStringLiteral("opaque"), QStringLiteral("translucent"),
+                 QStringLiteral("composited"), QStringLiteral("painted") }) {
+            for (double scale : scales)
+                QTest::addRow("%s x%g", qPrintable(surface), scale) << surface << scale << 8.0 << 1.0;
+        }
+        QTest::newRow("opaque, square") << QStringLiteral("opaque") << 1.0 << 0.0 << 1.0;
+        QTest::newRow("opaque, radius 12.5 x1.5") << QStringLiteral("opaque") << 1.5 << 12.5 << 1.0;
+        QTest::newRow("opaque, half opacity") << QStringLiteral("opaque") << 1.0 << 8.0 << 0.5;
+        QTest::newRow("opaque x0.5") << QStringLiteral("opaque") << 0.5 << 8.0 << 1.0;
+    }
+
+    void frameCoversWhateverLayBeneath()
+    {
+        // A frame paint owns every pixel of the window: painted over an earlier frame or anything else, it
+        // leaves what it leaves over a cleared image.
+        QFETCH(QString, surface);
+        QFETCH(double, scale);
+        QFETCH(double, radius);
+        QFETCH(double, opacity);
+        ClientSideFramePaintOptions options = strokeOnly(QRect(0, 0, 260, 180), QRect(16, 16, 228, 148));
+        options.stroke = QColor(0, 0, 0, 20);
+        options.radius = radius;
+        options.shadow = { 0, 8, 16, 0, QColor(0, 0, 0), 0.25 };
+        options.fill
+            = surface == QLatin1String("translucent") ? QColor(243, 243, 243, 200) : QColor(243, 243, 243);
+        options.compositedSurface = surface == QLatin1String("composited");
+        options.paintedSurface = surface == QLatin1String("painted");
+        const auto paint = [&](const QImage &beneath) {
+            QImage image = beneath;
+            QPainter painter(&image);
+            painter.setOpacity(opacity);
+            paintClientSideFrame(painter, options);
+            return image;
+        };
+        const QSize device(int(std::ceil(260 * scale)), int(std::ceil(180 * scale)));
+        QImage cleared(device, QImage::Format_ARGB32_Premultiplied);
+        cleared.setDevicePixelRatio(scale);
+        cleared.fill(Qt::transparent);
+        QImage noise = cleared;
+        for (int y = 0; y < noise.height(); ++y) {
+            auto *line = reinterpret_cast<QRgb *>(noise.scanLine(y));
+            for (int x = 0; x < noise.width(); ++x)
+                line[x] = qRgba((x * 37 + y * 11) & 255, (x * 5 + y * 53) & 255, (x ^ y) & 255, 255);
+        }
+        const QImage expected = paint(cleared);
+        const QImage result = paint(noise);
+        QCOMPARE(result, expected);
+        // The same again over an earlier frame of another look.
+        QImage earlier = cleared;
+        {
+            ClientSideFramePaintOptions other = options;
+            other.fill = QColor(20, 20, 20);
+            other.radius = radius + 3;
+            QPainter painter(&earlier);
+            paintClientSideFrame(painter, other);
+        }
+        QCOMPARE(paint(earlier), expected);
     }
 
     void largeFrameShadowMatchesTheRings_data()
