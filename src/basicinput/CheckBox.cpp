@@ -1,6 +1,6 @@
 #include "basicinput/CheckBox.h"
 
-#include "basicinput/CheckBox_p.h"
+#include "basicinput/ToggleControlSupport_p.h"
 #include "core/IconCatalog.h"
 
 #include <QtCore/QPropertyAnimation>
@@ -11,7 +11,7 @@
 
 namespace velora::basicinput {
 
-class CheckBox::Private
+class CheckBoxPrivate
 {
 public:
     QPropertyAnimation *progressAnimation = nullptr;
@@ -25,7 +25,7 @@ public:
 
 CheckBox::CheckBox(const QString &text, QWidget *parent)
     : QCheckBox(text, parent)
-    , d(std::make_unique<Private>())
+    , d(std::make_unique<CheckBoxPrivate>())
 {
     setAttribute(Qt::WA_Hover);
     setCursor(Qt::ArrowCursor);

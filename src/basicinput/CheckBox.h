@@ -10,6 +10,8 @@
 
 namespace velora::basicinput {
 
+class CheckBoxPrivate;
+
 /*!
     The library's check box: Qt's QCheckBox logic (check state, tri-state, signals, Space key) with the
     library's sizing, painting and check animation. The box sits at the leading edge, `boxMargin` in from
@@ -78,8 +80,8 @@ protected:
 private:
     Q_DISABLE_COPY_MOVE(CheckBox)
 
-    class Private;
-    std::unique_ptr<Private> const d;
+    friend class CheckBoxPrivate;
+    std::unique_ptr<CheckBoxPrivate> const d;
 };
 
 } // namespace velora::basicinput

@@ -1,6 +1,6 @@
 #include "basicinput/RadioButton.h"
 
-#include "basicinput/CheckBox_p.h"
+#include "basicinput/ToggleControlSupport_p.h"
 
 #include <QtCore/QPointer>
 #include <QtCore/QPropertyAnimation>
@@ -11,7 +11,7 @@
 
 namespace velora::basicinput {
 
-class RadioButton::Private
+class RadioButtonPrivate
 {
 public:
     QPropertyAnimation *progressAnimation = nullptr;
@@ -26,7 +26,7 @@ public:
 
 RadioButton::RadioButton(const QString &text, QWidget *parent)
     : QRadioButton(text, parent)
-    , d(std::make_unique<Private>())
+    , d(std::make_unique<RadioButtonPrivate>())
 {
     setAttribute(Qt::WA_Hover);
     setCursor(Qt::ArrowCursor);

@@ -11,6 +11,8 @@
 
 namespace velora::basicinput {
 
+class RadioButtonPrivate;
+
 /*!
     The library's radio button: Qt's QRadioButton logic (auto-exclusive groups, signals, keys) with the
     library's sizing, painting and dot animations. The circle sits at the leading edge, the text after
@@ -79,8 +81,8 @@ protected:
 private:
     Q_DISABLE_COPY_MOVE(RadioButton)
 
-    class Private;
-    std::unique_ptr<Private> const d;
+    friend class RadioButtonPrivate;
+    std::unique_ptr<RadioButtonPrivate> const d;
 };
 
 } // namespace velora::basicinput

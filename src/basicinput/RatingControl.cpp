@@ -1,6 +1,6 @@
 #include "basicinput/RatingControl.h"
 
-#include "basicinput/CheckBox_p.h"
+#include "basicinput/ToggleControlSupport_p.h"
 #include "basicinput/ToggleSwitchAccessibility_p.h"
 #include "core/EnumMember_p.h"
 #include "core/IconCatalog.h"
@@ -43,7 +43,7 @@ QPainterPath starPath(const QRectF &cell, int starSize)
 
 } // namespace
 
-class RatingControl::Private
+class RatingControlPrivate
 {
 public:
     QString caption;
@@ -63,7 +63,7 @@ public:
 
 RatingControl::RatingControl(QWidget *parent)
     : QWidget(parent)
-    , d(std::make_unique<Private>())
+    , d(std::make_unique<RatingControlPrivate>())
 {
     detail::ensureBasicValueAccessibilityFactory();
     setAttribute(Qt::WA_Hover);

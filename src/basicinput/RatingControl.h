@@ -14,6 +14,8 @@
 
 namespace velora::basicinput {
 
+class RatingControlPrivate;
+
 /*!
     A row of stars for a rating in half-star steps, with an optional caption after the stars. Clicking
     the leading half of a star rates a half, the trailing half a whole star; clicking the current rating
@@ -120,8 +122,8 @@ protected:
 private:
     Q_DISABLE_COPY_MOVE(RatingControl)
 
-    class Private;
-    std::unique_ptr<Private> const d;
+    friend class RatingControlPrivate;
+    std::unique_ptr<RatingControlPrivate> const d;
 };
 
 } // namespace velora::basicinput

@@ -62,10 +62,12 @@ QSize atLeastOne(const QSize &size)
 
 } // namespace
 
-class AnnotatedScrollBar::Private
+class AnnotatedScrollBarPrivate
 {
 public:
-    explicit Private(AnnotatedScrollBar *bar)
+    using VisibleLabel = AnnotatedScrollBar::VisibleLabel;
+
+    explicit AnnotatedScrollBarPrivate(AnnotatedScrollBar *bar)
         : q(bar)
     {
     }
@@ -124,7 +126,7 @@ public:
 
 AnnotatedScrollBar::AnnotatedScrollBar(QWidget *parent)
     : QWidget(parent)
-    , d(std::make_unique<Private>(this))
+    , d(std::make_unique<AnnotatedScrollBarPrivate>(this))
 {
     detail::ensureAnnotatedScrollBarAccessibilityFactory();
     setAttribute(Qt::WA_Hover);
@@ -763,7 +765,7 @@ void AnnotatedScrollBar::paintEvent(QPaintEvent *)
 
 // ---- input ----
 
-void AnnotatedScrollBar::Private::hideDetail()
+void AnnotatedScrollBarPrivate::hideDetail()
 {
     detailVisible = false;
     detailLabelText.clear();
@@ -772,7 +774,7 @@ void AnnotatedScrollBar::Private::hideDetail()
 }
 
 // Beside the bar's right edge at the offset's height, kept on the screen.
-void AnnotatedScrollBar::Private::showDetail(const QString &text, const QPoint &local)
+void AnnotatedScrollBarPrivate::showDetail(const QString &text, const QPoint &local)
 {
     detailVisible = true;
     detailLabelText = text;
@@ -797,7 +799,7 @@ void AnnotatedScrollBar::Private::showDetail(const QString &text, const QPoint &
         detailTip->raise();
 }
 
-void AnnotatedScrollBar::Private::updateDetailForPosition(const QPoint &position)
+void AnnotatedScrollBarPrivate::updateDetailForPosition(const QPoint &position)
 {
     if (!q->isEnabled()) {
         hideDetail();

@@ -35,6 +35,8 @@ struct VELORA_EXPORT AnnotatedScrollBarLabel
     bool operator!=(const AnnotatedScrollBarLabel &other) const;
 };
 
+class AnnotatedScrollBarPrivate;
+
 /*!
     A vertical scrubber for long content: its own integer range and value, a column of short labels at
     chosen offsets (labels that would crowd each other are dropped, the smallest and largest offsets
@@ -191,8 +193,8 @@ private:
     const QList<VisibleLabel> &visibleLabelLayout() const;
 
     friend class detail::AnnotatedScrollBarAccessible;
-    class Private;
-    std::unique_ptr<Private> const d;
+    friend class AnnotatedScrollBarPrivate;
+    std::unique_ptr<AnnotatedScrollBarPrivate> const d;
     Q_DISABLE_COPY_MOVE(AnnotatedScrollBar)
 };
 

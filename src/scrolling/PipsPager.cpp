@@ -41,10 +41,13 @@ const QString kChevronDown = QString(QChar(0xEDDC));
 
 } // namespace
 
-class PipsPager::Private
+class PipsPagerPrivate
 {
 public:
-    explicit Private(PipsPager *pager)
+    using PipsPagerButtonVisibility = PipsPager::PipsPagerButtonVisibility;
+    using enum PipsPager::PipsPagerButtonVisibility;
+
+    explicit PipsPagerPrivate(PipsPager *pager)
         : q(pager)
     {
     }
@@ -319,7 +322,7 @@ public:
 
 PipsPager::PipsPager(QWidget *parent)
     : QWidget(parent)
-    , d(std::make_unique<Private>(this))
+    , d(std::make_unique<PipsPagerPrivate>(this))
 {
     detail::ensurePipsPagerAccessibilityFactory();
     setAttribute(Qt::WA_Hover);

@@ -11,6 +11,8 @@
 
 namespace velora::scrolling {
 
+class PipsPagerPrivate;
+
 /*!
     The page indicator of flip views, carousels and paged content: one small dot per page, the selected
     page's dot larger and brighter, optional previous and next caret buttons at both ends, and a sliding
@@ -157,8 +159,8 @@ protected:
     void changeEvent(QEvent *event) override;
 
 private:
-    class Private;
-    std::unique_ptr<Private> const d;
+    friend class PipsPagerPrivate;
+    std::unique_ptr<PipsPagerPrivate> const d;
     Q_DISABLE_COPY_MOVE(PipsPager)
 };
 

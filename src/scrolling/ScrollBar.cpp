@@ -14,7 +14,7 @@
 
 namespace velora::scrolling {
 
-class ScrollBar::Private
+class ScrollBarPrivate
 {
 public:
     QPropertyAnimation *opacityAnimation = nullptr;
@@ -90,7 +90,7 @@ QRectF detail::overlayThumbRect(
 
 ScrollBar::ScrollBar(Qt::Orientation orientation, QWidget *parent)
     : QScrollBar(orientation, parent)
-    , d(std::make_unique<Private>())
+    , d(std::make_unique<ScrollBarPrivate>())
 {
     init();
 }

@@ -10,6 +10,8 @@
 
 namespace velora::scrolling {
 
+class ScrollBarPrivate;
+
 /*!
     The library's thin overlay scroll bar. It keeps all of QScrollBar's range, value, paging, keyboard
     and mouse behaviour and paints only a rounded thumb, with a faint rounded track while the pointer is
@@ -66,8 +68,8 @@ private:
     void showWithAutoHide();
     void fadeOut();
 
-    class Private;
-    std::unique_ptr<Private> const d;
+    friend class ScrollBarPrivate;
+    std::unique_ptr<ScrollBarPrivate> const d;
     Q_DISABLE_COPY_MOVE(ScrollBar)
 };
 
