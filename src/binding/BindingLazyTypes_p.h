@@ -32,8 +32,19 @@ inline void restoreModuleName(PyModuleDef &definition, PyObject *module, const c
     const char *borrowedName = definition.m_name;
     definition.m_name = realName;
     PyObject *name = PyUnicode_FromString(realName);
-    if (name)
+    if (name) {
         PyObject_SetAttrString(module, "__name__", name);
+        // The functions took their __module__ from the borrowed name when they were created; pickle
+        // and CPython's argument errors go by it.
+        PyObject *functions = PyModule_GetDict(module); // borrowed
+        Py_ssize_t position = 0;
+        PyObject *key = nullptr;
+        PyObject *value = nullptr;
+        while (functions && PyDict_Next(functions, &position, &key, &value)) {
+            if (PyCFunction_Check(value))
+                PyObject_SetAttrString(value, "__module__", name);
+        }
+    }
     Py_XDECREF(name);
     PyObject *modules = PyImport_GetModuleDict(); // borrowed
     PyObject *entry = modules ? PyDict_GetItemString(modules, borrowedName) : nullptr; // borrowed
@@ -41,6 +52,22 @@ inline void restoreModuleName(PyModuleDef &definition, PyObject *module, const c
         PyDict_DelItemString(modules, borrowedName);
     // A failure here leaves the error pending, and the module's signature registration that follows
     // then makes the import fail with it.
+}
+
+/*!
+    Builds PySide's Qt namespace, whose enumerations the library's signals carry (an orientation, a
+    check state, the first day of the week, an elide mode). The converters of those enumerations exist
+    only once the namespace is built: until Python touches Qt, a Python slot connected to such a signal
+    would never run. Building the namespace costs a few milliseconds, once per process.
+*/
+inline void buildQtNamespace()
+{
+    PyObject *core = PyImport_ImportModule("PySide6.QtCore");
+    PyObject *qt = core ? PyObject_GetAttrString(core, "Qt") : nullptr;
+    if (!qt)
+        PyErr_Clear(); // only the conversion of those signal arguments is at stake, never the import
+    Py_XDECREF(qt);
+    Py_XDECREF(core);
 }
 
 } // namespace velora::binding::detail
