@@ -139,6 +139,8 @@ inline void releaseWrapperWhenDestroyed(QObject *object)
         return;
     object->setProperty(kWatched, true);
     QObject::connect(object, &QObject::destroyed, [](QObject *gone) {
+        if (!Py_IsInitialized())
+            return;
         Shiboken::GilState gil;
         if (SbkObject *wrapper = Shiboken::BindingManager::instance().retrieveWrapper(gone))
             Shiboken::Object::removeParent(wrapper, false);
