@@ -41,8 +41,8 @@ inline void restoreModuleName(PyModuleDef &definition, PyObject *module, const c
         PyObject *key = nullptr;
         PyObject *value = nullptr;
         while (functions && PyDict_Next(functions, &position, &key, &value)) {
-            if (PyCFunction_Check(value))
-                PyObject_SetAttrString(value, "__module__", name);
+            if (PyCFunction_Check(value) && PyObject_SetAttrString(value, "__module__", name) != 0)
+                PyErr_Clear(); // the function keeps the borrowed name; the import goes on
         }
     }
     Py_XDECREF(name);
@@ -58,7 +58,8 @@ inline void restoreModuleName(PyModuleDef &definition, PyObject *module, const c
     Builds PySide's Qt namespace, whose enumerations the library's signals carry (an orientation, a
     check state, the first day of the week, an elide mode). The converters of those enumerations exist
     only once the namespace is built: until Python touches Qt, a Python slot connected to such a signal
-    would never run. Building the namespace costs a few milliseconds, once per process.
+    would never run. Building the namespace costs some 25 ms, once per process; nearly every program
+    touches Qt anyway.
 */
 inline void buildQtNamespace()
 {
