@@ -4,6 +4,10 @@
 // parses this header.
 
 #include <sbkpython.h>
+#include <sbkconverter.h>
+
+#include <iterator>
+#include <utility>
 
 namespace velora::binding::detail {
 
@@ -54,21 +58,57 @@ inline void restoreModuleName(PyModuleDef &definition, PyObject *module, const c
     // then makes the import fail with it.
 }
 
-/*!
-    Builds PySide's Qt namespace, whose enumerations the library's signals carry (an orientation, a
-    check state, the first day of the week, an elide mode). The converters of those enumerations exist
-    only once the namespace is built: until Python touches Qt, a Python slot connected to such a signal
-    would never run. Building the namespace costs some 25 ms, once per process; nearly every program
-    touches Qt anyway.
-*/
-inline void buildQtNamespace()
+namespace qtsignalenums {
+
+// The enumerations of Qt's namespace that the library's signals carry. PySide registers their
+// converters only when it builds that namespace, which costs more than this whole import: until then
+// a stand-in converter under each name builds it on the first conversion and hands over.
+inline constexpr const char *names[] = {"Qt::Orientation", "Qt::CheckState", "Qt::DayOfWeek", "Qt::TextElideMode"};
+inline SbkConverter *standIns[std::size(names)] = {};
+
+template <std::size_t Index>
+PyObject *toPythonBuildingQt(const void *cppIn)
 {
-    PyObject *core = PyImport_ImportModule("PySide6.QtCore");
-    PyObject *qt = core ? PyObject_GetAttrString(core, "Qt") : nullptr;
-    if (!qt)
-        PyErr_Clear(); // only the conversion of those signal arguments is at stake, never the import
-    Py_XDECREF(qt);
-    Py_XDECREF(core);
+    if (PyObject *core = PyImport_ImportModule("PySide6.QtCore")) {
+        if (PyObject *qt = PyObject_GetAttrString(core, "Qt"))
+            Py_DECREF(qt);
+        else
+            PyErr_Clear();
+        Py_DECREF(core);
+    } else {
+        PyErr_Clear();
+    }
+    // Building the namespace registers the real converter under the same name, replacing this one.
+    SbkConverter *real = Shiboken::Conversions::getConverter(names[Index]);
+    if (real && real != standIns[Index])
+        return Shiboken::Conversions::copyToPython(real, cppIn);
+    // Without PySide's namespace the slot still runs, with the plain value.
+    return PyLong_FromLong(*static_cast<const int *>(cppIn));
+}
+
+template <std::size_t... Index>
+void registerStandIns(std::index_sequence<Index...>)
+{
+    ((standIns[Index] = Shiboken::Conversions::getConverter(names[Index])
+          ? nullptr
+          : Shiboken::Conversions::createConverter(&PyLong_Type, toPythonBuildingQt<Index>)),
+     ...);
+    for (std::size_t i = 0; i < std::size(names); ++i) {
+        if (standIns[i])
+            Shiboken::Conversions::registerConverterName(standIns[i], names[i]);
+    }
+}
+
+} // namespace qtsignalenums
+
+/*!
+    Lets the Qt enumerations that the library's signals carry reach Python slots from the first
+    emission, also when Python has not touched PySide's Qt namespace yet, without building that
+    namespace at import.
+*/
+inline void deferQtSignalEnumerations()
+{
+    qtsignalenums::registerStandIns(std::make_index_sequence<std::size(qtsignalenums::names)>());
 }
 
 } // namespace velora::binding::detail

@@ -585,7 +585,7 @@ def test_module_function_errors_name_the_module(zz, qapp):
 
 def test_qt_enumerations_in_signals_convert_before_python_touches_qt():
     # A fresh interpreter that never looks at PySide's Qt namespace: the first emission of each signal
-    # carrying one of its enumerations must still reach the Python slot.
+    # carrying one of its enumerations must still reach the Python slot, as that enumeration.
     result = run_python(textwrap.dedent(
         """
         from PySide6 import QtWidgets
@@ -600,14 +600,16 @@ def test_qt_enumerations_in_signals_convert_before_python_touches_qt():
             widget = cls()
             widgets.append(widget)
             signal = getattr(widget, name + "Changed")
-            signal.connect(lambda value, key=f"{cls.__name__}.{name}": received.add(key))
+            signal.connect(lambda value, key=f"{cls.__name__}.{name}": received.add((key, type(value).__name__)))
             for value in (1, 2):
                 widget.setProperty(name, value)
         toggle = v.ToggleButton()
-        toggle.checkStateChanged.connect(lambda state: received.add("ToggleButton.checkState"))
+        toggle.checkStateChanged.connect(lambda state: received.add(("ToggleButton.checkState", type(state).__name__)))
         toggle.setCheckable(True)
         toggle.setChecked(True)
-        expected = {f"{cls.__name__}.{name}" for cls, name in cases} | {"ToggleButton.checkState"}
+        enums = {"orientation": "Orientation", "firstDayOfWeek": "DayOfWeek", "textElideMode": "TextElideMode"}
+        expected = {(f"{cls.__name__}.{name}", enums[name]) for cls, name in cases}
+        expected.add(("ToggleButton.checkState", "CheckState"))
         print("missing", sorted(expected - received))
         """))
     assert "missing []" in result.stdout, result.stdout + result.stderr
