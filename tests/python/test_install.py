@@ -127,13 +127,15 @@ def test_stub_holds_every_type_and_module_function(zz, stub):
     import inspect
 
     classes, functions, names = stub
-    # The generator leaves out classes with a private name: the texture host, which no platform supports yet.
-    missing = [path for path in _module_types(zz) if path not in classes and "._" not in path]
+    missing = [path for path in _module_types(zz) if path not in classes]
     missing += [name for name, value in list(vars(zz).items())
                 if inspect.isbuiltin(value) and name not in functions]
     assert not missing
     assert {"FontRole", "QIntList", "QPointFList"} <= set(classes)
     assert "velora.SelectionMode.None_" in names
+    # The generator passes over private names; the texture host is added to its output with its members.
+    assert functions["velora._SpatialTextureHost.setLayerCount"] == [["count"]]
+    assert "velora._SpatialTextureHost.isSupported" in functions
 
 
 def test_stub_shows_underscore_entry_points_with_their_arguments(zz, stub):
@@ -142,7 +144,7 @@ def test_stub_shows_underscore_entry_points_with_their_arguments(zz, stub):
     _, functions, _ = stub
     wrong, checked = [], 0
     for path, cls in _module_types(zz).items():
-        if issubclass(cls, enum.Enum) or "._" in path:
+        if issubclass(cls, enum.Enum):
             continue
         for name, method in list(vars(cls).items()):
             if not name.startswith("_") or name.startswith("__") or not callable(method):
