@@ -31,6 +31,7 @@ endforeach()
 
 set_target_properties(_zuzezuza PROPERTIES EXPORT_NAME zuzezuza)
 target_include_directories(_zuzezuza INTERFACE $<INSTALL_INTERFACE:${include_root}>)
+target_compile_features(_zuzezuza INTERFACE cxx_std_20)
 target_link_libraries(_zuzezuza INTERFACE
     $<INSTALL_INTERFACE:Qt6::Widgets> $<INSTALL_INTERFACE:Python3::Python>)
 

@@ -114,7 +114,7 @@ def test_readme_first_program_runs_and_follows_the_theme():
     report = json.loads(result.stdout.strip().splitlines()[-1])
     assert report["windows"] == 1 and report["title"]
     # The window is as large as the program asks, not held larger by its content.
-    asked = re.search(r"^window\.resize\((\d+), (\d+)\)$", program, re.M)
+    asked = re.search(r"^window\.resize\((\d+), (\d+)\)", program, re.M)
     assert asked, "the program sizes its window"
     assert report["size"] == [int(asked.group(1)), int(asked.group(2))]
     assert (report["theme before"], report["theme after"]) == (0, 1)
