@@ -1,5 +1,5 @@
 # The CMake package for C++ programs: the public headers, the shared object as the imported target
-# ZuzezuZa::zuzezuza with what linking it takes (Qt, the Python library), and a run path to it.
+# ZuzezuZa::zuzezuza with what linking it takes (Qt, C++20, the Python library).
 include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
 

@@ -50,6 +50,9 @@ def _can_stand_in() -> str:
         return "runs inside the provisioned build root only"
     if shutil.which("unshare") is None:
         return "needs unshare"
+    # The stand-in's mounts must stay in its own namespace (tools/dev enters the root privately).
+    if "shared:" in pathlib.Path("/proc/self/mountinfo").read_text():
+        return "mounts made here would reach the host"
     return ""
 
 
