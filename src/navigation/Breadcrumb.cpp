@@ -149,8 +149,7 @@ QList<int> BreadcrumbPrivate::visibleItemsForCurrentMode()
     return hiddenIndexes.isEmpty() ? all : kept;
 }
 
-void BreadcrumbPrivate::buildRecords(
-    const QList<int> &visibleIn, bool withOverflow, const QList<int> &hidden)
+void BreadcrumbPrivate::buildRecords(const QList<int> &visibleIn, bool withOverflow, const QList<int> &hidden)
 {
     records.clear();
     if (items.isEmpty())

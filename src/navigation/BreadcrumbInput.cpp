@@ -56,8 +56,7 @@ void BreadcrumbPrivate::paintItem(QPainter &painter, const DisplayRecord &record
     painter.restore();
 }
 
-void BreadcrumbPrivate::paintIconRecord(
-    QPainter &painter, const DisplayRecord &record, int recordIndex) const
+void BreadcrumbPrivate::paintIconRecord(QPainter &painter, const DisplayRecord &record, int recordIndex) const
 {
     if (record.rect.isEmpty())
         return;
