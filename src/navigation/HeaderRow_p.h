@@ -62,7 +62,7 @@ public:
         bool enabled = true;
     };
 
-    /// A field of an item whose change the row reports on its own way.
+    /// The fields of an item, whose changes the row reports each in its own way.
     enum class ItemField {
         Label,
         IconGlyph,

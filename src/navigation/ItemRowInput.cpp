@@ -143,7 +143,8 @@ bool ItemRowPrivate::keyPress(QKeyEvent *event)
     case Qt::Key_Left:
     case Qt::Key_Right: {
         const bool forward = (key == Qt::Key_Right) == (control->layoutDirection() == Qt::LeftToRight);
-        const int from = focusedItem() >= 0 ? focusedItem() : selectedIndex;
+        // A part of an item (a tab's close button) counts as its item.
+        const int from = focusedHit.index >= 0 ? focusedHit.index : selectedIndex;
         target = nextSelectableIndex(from, forward ? 1 : -1);
         break;
     }
