@@ -287,7 +287,7 @@ int TabStrip::selectedIndex() const
 
 void TabStripPrivate::invalidateLayout(bool)
 {
-    // Every change of the strip may change its width, which the view's size hint follows.
+    // The strip refreshes its geometry with every layout change, whatever the row asks for.
     q->invalidateLayout();
 }
 
