@@ -164,7 +164,7 @@ public:
     void connectModelSignals(QAbstractItemModel *model);
     void onRowsRemovedOrMoved(const QModelIndex &parent);
 
-    // Painting and header (FlowViewPaint.cpp).
+    // Painting and header (FlowViewPainting.cpp).
     QFont roleFont(Typography::FontRole role) const;
     void applyThemeStyle();
     /// After the viewport's pixels moved: the frame's corners stay where they are.
@@ -175,7 +175,7 @@ public:
     QStyleOptionViewItem optionForIndex(const QModelIndex &index, const QRect &rect) const;
     void paintBorder(QPainter &painter, const QRegion &region, const QRect &area);
 
-    // Navigation and selection (FlowViewInteraction.cpp).
+    // Navigation and selection (FlowViewInput.cpp).
     QModelIndex nearestVerticalIndex(int row, int direction) const;
     void applyPointerSelection(const QModelIndex &index, Qt::KeyboardModifiers modifiers);
     void setViewportHovered(bool hovered);
