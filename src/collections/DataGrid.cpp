@@ -17,13 +17,13 @@
 
 namespace velora::collections {
 
-DataGrid::Private::Private(DataGrid *grid)
+DataGridPrivate::DataGridPrivate(DataGrid *grid)
     : q(grid)
     , chrome(grid)
 {
 }
 
-void DataGrid::Private::setHoveredRow(int row)
+void DataGridPrivate::setHoveredRow(int row)
 {
     if (hoveredRow == row)
         return;
@@ -46,7 +46,7 @@ void DataGrid::Private::setHoveredRow(int row)
         vp->update(dirty);
 }
 
-void DataGrid::Private::applyThemePalette()
+void DataGridPrivate::applyThemePalette()
 {
     const VeloraElement::Colors &colors = q->themeColorsRef();
     const QColor surface = backgroundVisible ? colors.bgLayer : QColor(Qt::transparent);
@@ -85,7 +85,7 @@ void DataGrid::Private::applyThemePalette()
         frameOverlay->update();
 }
 
-void DataGrid::Private::updateAutomaticAccessibleDescription()
+void DataGridPrivate::updateAutomaticAccessibleDescription()
 {
     const QString current = q->accessibleDescription();
     if (!current.isEmpty() && current != automaticDescription)
@@ -101,7 +101,7 @@ void DataGrid::Private::updateAutomaticAccessibleDescription()
     q->setAccessibleDescription(next);
 }
 
-void DataGrid::Private::refreshModelPresentation()
+void DataGridPrivate::refreshModelPresentation()
 {
     if (barBands)
         barBands->invalidate();
@@ -121,7 +121,7 @@ void DataGrid::Private::refreshModelPresentation()
     });
 }
 
-void DataGrid::Private::connectModelSignals(QAbstractItemModel *model)
+void DataGridPrivate::connectModelSignals(QAbstractItemModel *model)
 {
     if (!model)
         return;
@@ -139,14 +139,14 @@ void DataGrid::Private::connectModelSignals(QAbstractItemModel *model)
     };
 }
 
-void DataGrid::Private::disconnectModelSignals()
+void DataGridPrivate::disconnectModelSignals()
 {
     for (const QMetaObject::Connection &connection : std::as_const(modelConnections))
         QObject::disconnect(connection);
     modelConnections.clear();
 }
 
-void DataGrid::Private::announceModelReset(const QPointer<QAbstractItemModel> &model)
+void DataGridPrivate::announceModelReset(const QPointer<QAbstractItemModel> &model)
 {
     // A model replaced again since, or the grid gone (the timer's context), makes this notice stale.
     if (q->model() != model.data())
@@ -161,7 +161,7 @@ void DataGrid::Private::announceModelReset(const QPointer<QAbstractItemModel> &m
 
 DataGrid::DataGrid(QWidget *parent)
     : QTableView(parent)
-    , d(std::make_unique<Private>(this))
+    , d(std::make_unique<DataGridPrivate>(this))
 {
     detail::ensureDataGridAccessibilityFactory();
     setObjectName(QStringLiteral("ZuzezuZaDataGrid"));
@@ -451,7 +451,7 @@ void DataGrid::paintEvent(QPaintEvent *event)
     }
 }
 
-void DataGrid::Private::updateFrameMask()
+void DataGridPrivate::updateFrameMask()
 {
     if (!frameOverlay)
         return;

@@ -76,10 +76,10 @@ private:
 
 } // namespace detail
 
-class DataGrid::Private
+class DataGridPrivate
 {
 public:
-    explicit Private(DataGrid *grid);
+    explicit DataGridPrivate(DataGrid *grid);
 
     DataGrid *const q;
     detail::ItemViewScrollChrome chrome;

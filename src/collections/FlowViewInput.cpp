@@ -13,7 +13,7 @@
 
 namespace velora::collections {
 
-QModelIndex FlowView::Private::nearestVerticalIndex(int row, int direction) const
+QModelIndex FlowViewPrivate::nearestVerticalIndex(int row, int direction) const
 {
     ensureLayout();
     if (row < 0 || row >= rowRects.size())
@@ -48,7 +48,7 @@ QModelIndex FlowView::Private::nearestVerticalIndex(int row, int direction) cons
     return indexForRow(result);
 }
 
-void FlowView::Private::applyPointerSelection(const QModelIndex &index, Qt::KeyboardModifiers modifiers)
+void FlowViewPrivate::applyPointerSelection(const QModelIndex &index, Qt::KeyboardModifiers modifiers)
 {
     QItemSelectionModel *selection = q->selectionModel();
     if (!selection || !index.isValid())
@@ -65,7 +65,7 @@ void FlowView::Private::applyPointerSelection(const QModelIndex &index, Qt::Keyb
     q->viewport()->update();
 }
 
-void FlowView::Private::setViewportHovered(bool hovered)
+void FlowViewPrivate::setViewportHovered(bool hovered)
 {
     if (viewportHovered == hovered)
         return;

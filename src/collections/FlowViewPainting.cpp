@@ -16,9 +16,9 @@
 
 namespace velora::collections {
 
-QFont FlowView::Private::roleFont(Typography::FontRole role) const { return q->themeFont(role).toQFont(); }
+QFont FlowViewPrivate::roleFont(Typography::FontRole role) const { return q->themeFont(role).toQFont(); }
 
-void FlowView::Private::applyThemeStyle()
+void FlowViewPrivate::applyThemeStyle()
 {
     const VeloraElement::Colors &colors = q->themeColorsRef();
     QPalette palette = q->palette();
@@ -45,13 +45,13 @@ void FlowView::Private::applyThemeStyle()
     }
 }
 
-void FlowView::Private::updateViewportMargins()
+void FlowViewPrivate::updateViewportMargins()
 {
     const int top = (headerLabel && !headerText.isEmpty()) ? headerLabel->sizeHint().height() + 8 : 0;
     q->setViewportMargins(0, top, 0, 0);
 }
 
-void FlowView::Private::layoutHeader()
+void FlowViewPrivate::layoutHeader()
 {
     if (!headerLabel)
         return;
@@ -66,13 +66,13 @@ void FlowView::Private::layoutHeader()
     headerLabel->raise();
 }
 
-void FlowView::Private::refreshAccessibleName()
+void FlowViewPrivate::refreshAccessibleName()
 {
     if (!autoAccessibleName.isEmpty())
         q->setAccessibleName(autoAccessibleName);
 }
 
-QStyleOptionViewItem FlowView::Private::optionForIndex(const QModelIndex &index, const QRect &rect) const
+QStyleOptionViewItem FlowViewPrivate::optionForIndex(const QModelIndex &index, const QRect &rect) const
 {
     QStyleOptionViewItem option;
     q->initViewItemOption(&option);
@@ -90,7 +90,7 @@ QStyleOptionViewItem FlowView::Private::optionForIndex(const QModelIndex &index,
     return option;
 }
 
-void FlowView::Private::paintBorder(QPainter &painter, const QRegion &region, const QRect &area)
+void FlowViewPrivate::paintBorder(QPainter &painter, const QRegion &region, const QRect &area)
 {
     const QTransform transform = painter.deviceTransform();
     const qreal scale = transform.m11();
@@ -175,7 +175,7 @@ void FlowView::scrollContentsBy(int dx, int dy)
     d->repaintScrolledCorners(dx, dy);
 }
 
-void FlowView::Private::repaintScrolledCorners(int dx, int dy)
+void FlowViewPrivate::repaintScrolledCorners(int dx, int dy)
 {
     if (borderVisible)
         detail::repaintScrolledFrameCorners(

@@ -121,14 +121,14 @@ void FlowView::setCanReorderItems(bool enabled)
     Q_EMIT canReorderItemsChanged();
 }
 
-void FlowView::Private::reorderPress(const QPoint &pos, int row)
+void FlowViewPrivate::reorderPress(const QPoint &pos, int row)
 {
     Q_UNUSED(pos);
     Q_UNUSED(row);
     pressRootValid = q->rootIndex().isValid();
 }
 
-bool FlowView::Private::reorderMove(QMouseEvent *event)
+bool FlowViewPrivate::reorderMove(QMouseEvent *event)
 {
     const QPoint pos = event->position().toPoint();
     if (!dragActive) {
@@ -153,7 +153,7 @@ bool FlowView::Private::reorderMove(QMouseEvent *event)
     return true;
 }
 
-void FlowView::Private::startDrag(Qt::KeyboardModifiers modifiers)
+void FlowViewPrivate::startDrag(Qt::KeyboardModifiers modifiers)
 {
     // Moves below the drag distance went to the base handling, which may have begun drag-selecting and
     // auto-scrolling; the reorder drag owns the pointer from here.
@@ -185,7 +185,7 @@ void FlowView::Private::startDrag(Qt::KeyboardModifiers modifiers)
     dragPixmap = renderDragPixmap();
 }
 
-bool FlowView::Private::reorderRelease(QMouseEvent *event)
+bool FlowViewPrivate::reorderRelease(QMouseEvent *event)
 {
     if (!commitDrop())
         return true;
@@ -202,7 +202,7 @@ bool FlowView::Private::reorderRelease(QMouseEvent *event)
     return true;
 }
 
-bool FlowView::Private::commitDrop()
+bool FlowViewPrivate::commitDrop()
 {
     const QList<int> rows = dragRows;
     const int slot = dropSlot;
@@ -253,7 +253,7 @@ bool FlowView::Private::commitDrop()
     return !guard.isNull();
 }
 
-void FlowView::Private::reorderRowsChanged(const QModelIndex &parent)
+void FlowViewPrivate::reorderRowsChanged(const QModelIndex &parent)
 {
     if (committing || (!dragActive && dragAnchorRow < 0 && !selectOnRelease))
         return;
@@ -263,7 +263,7 @@ void FlowView::Private::reorderRowsChanged(const QModelIndex &parent)
         endReorder();
 }
 
-void FlowView::Private::reorderLayoutChanged(const QList<QPersistentModelIndex> &parents)
+void FlowViewPrivate::reorderLayoutChanged(const QList<QPersistentModelIndex> &parents)
 {
     const QModelIndex root = q->rootIndex();
     // A level above the root may have rebuilt the levels below it along with its own children.
@@ -279,7 +279,7 @@ void FlowView::Private::reorderLayoutChanged(const QList<QPersistentModelIndex> 
     reorderRowsChanged(shown ? root : QModelIndex(parents.constFirst()));
 }
 
-void FlowView::Private::endReorder()
+void FlowViewPrivate::endReorder()
 {
     dragActive = false;
     dragAnchorRow = -1;
@@ -290,7 +290,7 @@ void FlowView::Private::endReorder()
         viewport->update();
 }
 
-void FlowView::Private::clearDragAnimations()
+void FlowViewPrivate::clearDragAnimations()
 {
     if (displacementAnimation) {
         // Stopping at the end would still report finished() to the handler below.
@@ -305,7 +305,7 @@ void FlowView::Private::clearDragAnimations()
     displacementReach = 0;
 }
 
-void FlowView::Private::resetDragReorderFeedback()
+void FlowViewPrivate::resetDragReorderFeedback()
 {
     dropSlot = -1;
     dropIndicatorRects.clear();
@@ -313,7 +313,7 @@ void FlowView::Private::resetDragReorderFeedback()
     clearDragAnimations();
 }
 
-QList<int> FlowView::Private::remainingRows() const
+QList<int> FlowViewPrivate::remainingRows() const
 {
     QList<int> remaining;
     const int count = modelRowCount();
@@ -325,14 +325,14 @@ QList<int> FlowView::Private::remainingRows() const
     return remaining;
 }
 
-QSize FlowView::Private::currentItemSize(int row) const
+QSize FlowViewPrivate::currentItemSize(int row) const
 {
     if (row >= 0 && row < rowRects.size())
         return rowRects.at(row).size();
     return itemSizeForIndex(indexForRow(row));
 }
 
-void FlowView::Private::rebuildDropIndicatorRects() const
+void FlowViewPrivate::rebuildDropIndicatorRects() const
 {
     ensureLayout();
     dropIndicatorRects.clear();
@@ -349,28 +349,28 @@ void FlowView::Private::rebuildDropIndicatorRects() const
     dropIndicatorRects = detail::flowDropIndicatorRects(sizes, rowRects.at(first).size(), bandCursor());
 }
 
-int FlowView::Private::dropIndicatorIndex(const QPoint &viewportPos) const
+int FlowViewPrivate::dropIndicatorIndex(const QPoint &viewportPos) const
 {
     if (dropIndicatorRects.isEmpty())
         rebuildDropIndicatorRects();
     return detail::flowNearestDropIndicator(dropIndicatorRects, viewportToContent(viewportPos));
 }
 
-QRect FlowView::Private::dropIndicatorRectForSlot(int slot) const
+QRect FlowViewPrivate::dropIndicatorRectForSlot(int slot) const
 {
     if (dropIndicatorRects.isEmpty())
         rebuildDropIndicatorRects();
     return slot >= 0 && slot < dropIndicatorRects.size() ? dropIndicatorRects.at(slot) : QRect();
 }
 
-double FlowView::Private::dropIndicatorDistance(const QPoint &viewportPos, int slot) const
+double FlowViewPrivate::dropIndicatorDistance(const QPoint &viewportPos, int slot) const
 {
     return detail::flowDropIndicatorDistance(dropIndicatorRectForSlot(slot), viewportToContent(viewportPos));
 }
 
-double FlowView::Private::dropTargetHysteresis() const { return detail::flowDropHysteresis(defaultItemSize); }
+double FlowViewPrivate::dropTargetHysteresis() const { return detail::flowDropHysteresis(defaultItemSize); }
 
-int FlowView::Private::stabilizedDropIndicatorIndex(const QPoint &viewportPos) const
+int FlowViewPrivate::stabilizedDropIndicatorIndex(const QPoint &viewportPos) const
 {
     const int next = dropIndicatorIndex(viewportPos);
     if (!q->model() || dropSlot < 0 || next == dropSlot || std::abs(next - dropSlot) != 1)
@@ -384,7 +384,7 @@ int FlowView::Private::stabilizedDropIndicatorIndex(const QPoint &viewportPos) c
     return stay > move + dropTargetHysteresis() ? next : dropSlot;
 }
 
-void FlowView::Private::computeLayoutForRows(
+void FlowViewPrivate::computeLayoutForRows(
     const QList<int> &rows, QHash<int, QRect> *rects, QSize *contentSize) const
 {
     detail::FlowBandCursor cursor = bandCursor();
@@ -404,7 +404,7 @@ void FlowView::Private::computeLayoutForRows(
         std::max(cursor.widestRight + m.right(), viewport.width()), std::max(height, viewport.height()));
 }
 
-void FlowView::Private::followRelayout()
+void FlowViewPrivate::followRelayout()
 {
     // Offsets are relative to the layout they were computed on and mean nothing in another one. A
     // relayout moves every item at once anyway, so the previewed places are taken without a slide.
@@ -412,7 +412,7 @@ void FlowView::Private::followRelayout()
         updateDragDisplacement(false);
 }
 
-void FlowView::Private::updateDragDisplacement(bool animate)
+void FlowViewPrivate::updateDragDisplacement(bool animate)
 {
     ensureLayout();
     if (!layoutDirty)
@@ -494,7 +494,7 @@ void FlowView::Private::updateDragDisplacement(bool animate)
     velora::detail::startMotionTransition(animation, tokens.fast, true, QAbstractAnimation::KeepWhenStopped);
 }
 
-QPixmap FlowView::Private::renderItemPixmap(int row) const
+QPixmap FlowViewPrivate::renderItemPixmap(int row) const
 {
     QAbstractItemDelegate *delegate = q->itemDelegate();
     if (!q->model() || !delegate || row < 0 || row >= modelRowCount())
@@ -514,7 +514,7 @@ QPixmap FlowView::Private::renderItemPixmap(int row) const
     return pixmap;
 }
 
-QPixmap FlowView::Private::renderDragPixmap() const
+QPixmap FlowViewPrivate::renderDragPixmap() const
 {
     if (dragRows.isEmpty())
         return {};
@@ -533,7 +533,7 @@ QPixmap FlowView::Private::renderDragPixmap() const
     return detail::stackedDragImage(anchor, under, count, colors.accentDefault, colors.textOnAccent);
 }
 
-void FlowView::Private::paintReorderFeedback(QPainter &painter)
+void FlowViewPrivate::paintReorderFeedback(QPainter &painter)
 {
     const QColor accent = q->themeColorsRef().accentDefault;
     if (dropSlot >= 0) {

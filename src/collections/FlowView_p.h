@@ -65,10 +65,12 @@ struct FlowBandCursor
 
 } // namespace detail
 
-class FlowView::Private
+class FlowViewPrivate
 {
 public:
-    explicit Private(FlowView *view);
+    using LayoutBand = FlowView::LayoutBand;
+
+    explicit FlowViewPrivate(FlowView *view);
 
     FlowView *const q;
     detail::ItemViewScrollChrome chrome;

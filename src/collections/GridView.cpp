@@ -20,15 +20,15 @@
 
 namespace velora::collections {
 
-GridView::Private::Private(GridView *view)
+GridViewPrivate::GridViewPrivate(GridView *view)
     : q(view)
     , chrome(view)
 {
 }
 
-QFont GridView::Private::roleFont(Typography::FontRole role) const { return q->themeFont(role).toQFont(); }
+QFont GridViewPrivate::roleFont(Typography::FontRole role) const { return q->themeFont(role).toQFont(); }
 
-void GridView::Private::applyThemeStyle()
+void GridViewPrivate::applyThemeStyle()
 {
     const VeloraElement::Colors colors = q->themeColors();
     QPalette palette = q->palette();
@@ -60,18 +60,18 @@ void GridView::Private::applyThemeStyle()
     q->viewport()->update();
 }
 
-void GridView::Private::applyGridSize()
+void GridViewPrivate::applyGridSize()
 {
     q->setGridSize(cellSize + QSize(horizontalSpacing, verticalSpacing));
 }
 
-void GridView::Private::updateViewportMargins()
+void GridViewPrivate::updateViewportMargins()
 {
     const int top = (headerLabel && !headerText.isEmpty()) ? headerLabel->sizeHint().height() + 8 : 0;
     q->setViewportMargins(0, top, 0, 0);
 }
 
-void GridView::Private::layoutHeader()
+void GridViewPrivate::layoutHeader()
 {
     if (!headerLabel)
         return;
@@ -85,7 +85,7 @@ void GridView::Private::layoutHeader()
     headerLabel->raise();
 }
 
-void GridView::Private::releaseThroughBase(QMouseEvent *event)
+void GridViewPrivate::releaseThroughBase(QMouseEvent *event)
 {
     holdClicked = true;
     heldClickedRow = -1;
@@ -96,7 +96,7 @@ void GridView::Private::releaseThroughBase(QMouseEvent *event)
         Q_EMIT q->itemClicked(row);
 }
 
-void GridView::Private::setViewportHovered(bool hovered)
+void GridViewPrivate::setViewportHovered(bool hovered)
 {
     if (viewportHovered == hovered)
         return;
@@ -104,13 +104,13 @@ void GridView::Private::setViewportHovered(bool hovered)
     Q_EMIT q->viewportHoveredChanged();
 }
 
-int GridView::Private::rowCount() const
+int GridViewPrivate::rowCount() const
 {
     QAbstractItemModel *model = q->model();
     return model ? model->rowCount(q->rootIndex()) : 0;
 }
 
-QModelIndex GridView::Private::rowIndex(int row) const
+QModelIndex GridViewPrivate::rowIndex(int row) const
 {
     QAbstractItemModel *model = q->model();
     if (!model || row < 0 || row >= model->rowCount(q->rootIndex()))
@@ -120,7 +120,7 @@ QModelIndex GridView::Private::rowIndex(int row) const
 
 GridView::GridView(QWidget *parent)
     : QListView(parent)
-    , d(std::make_unique<Private>(this))
+    , d(std::make_unique<GridViewPrivate>(this))
 {
     setViewMode(QListView::IconMode);
     setWrapping(true);
@@ -468,7 +468,7 @@ void GridView::scrollContentsBy(int dx, int dy)
     d->repaintScrolledCorners(dx, dy);
 }
 
-GridView::Private::PaintClusters GridView::Private::itemPaintClusters(const QRegion &shown) const
+GridViewPrivate::PaintClusters GridViewPrivate::itemPaintClusters(const QRegion &shown) const
 {
     // Only items that never overlap may be drawn part by part: the order in which they are drawn then
     // changes no pixel. So only while nothing moves them and the base draws nothing over them.
@@ -522,7 +522,7 @@ GridView::Private::PaintClusters GridView::Private::itemPaintClusters(const QReg
     return clusters;
 }
 
-bool GridView::Private::barBandStaysOnStep(int dx, int dy) const
+bool GridViewPrivate::barBandStaysOnStep(int dx, int dy) const
 {
     // Beneath the bar the view paints its background and the frame's right edge, both alike all the way
     // down, and whatever items reach under it. A vertical step leaves that band looking the same unless
@@ -567,14 +567,14 @@ bool GridView::Private::barBandStaysOnStep(int dx, int dy) const
     return seen < kMaxLine;
 }
 
-void GridView::Private::repaintScrolledCorners(int dx, int dy)
+void GridViewPrivate::repaintScrolledCorners(int dx, int dy)
 {
     if (borderVisible)
         detail::repaintScrolledFrameCorners(
             q->viewport(), q->viewport()->rect(), detail::kScrolledCornerReach, dx, dy);
 }
 
-QRegion GridView::Private::opaqueFrameLines(const QRect &area) const
+QRegion GridViewPrivate::opaqueFrameLines(const QRect &area) const
 {
     // The straight runs of the outline cover whole pixels in an opaque colour (see paintEvent()), so no
     // item shows through them; a scroll step repaints them along the edges across the move.
@@ -628,7 +628,7 @@ void GridView::paintEvent(QPaintEvent *event)
 
     d->displacementActive = d->preview.active || !d->displacementOffsets.isEmpty();
     const QRegion shown = event->region() - d->opaqueFrameLines(area);
-    const Private::PaintClusters clusters = d->itemPaintClusters(shown);
+    const GridViewPrivate::PaintClusters clusters = d->itemPaintClusters(shown);
     if (clusters.isEmpty()) {
         d->exposedItems.arm(shown);
         QListView::paintEvent(event);

@@ -73,10 +73,10 @@ struct GridPreview
 
 } // namespace detail
 
-class GridView::Private
+class GridViewPrivate
 {
 public:
-    explicit Private(GridView *view);
+    explicit GridViewPrivate(GridView *view);
 
     GridView *const q;
     detail::ItemViewScrollChrome chrome;

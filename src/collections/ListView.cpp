@@ -30,12 +30,12 @@ int roundHalfAway(double value)
 
 } // namespace detail
 
-ListView::Private::Private(ListView *view)
+ListViewPrivate::ListViewPrivate(ListView *view)
     : q(view)
 {
 }
 
-QModelIndex ListView::Private::rowIndex(int row) const
+QModelIndex ListViewPrivate::rowIndex(int row) const
 {
     QAbstractItemModel *model = q->model();
     if (!model || row < 0 || row >= model->rowCount())
@@ -43,12 +43,12 @@ QModelIndex ListView::Private::rowIndex(int row) const
     return model->index(row, 0);
 }
 
-int ListView::Private::rowCount() const
+int ListViewPrivate::rowCount() const
 {
     return q->model() ? q->model()->rowCount() : 0;
 }
 
-void ListView::Private::hideNativeBars()
+void ListViewPrivate::hideNativeBars()
 {
     for (QScrollBar *bar : { q->QAbstractScrollArea::verticalScrollBar(), q->QAbstractScrollArea::horizontalScrollBar() }) {
         bar->setAttribute(Qt::WA_DontShowOnScreen);
@@ -56,7 +56,7 @@ void ListView::Private::hideNativeBars()
     }
 }
 
-void ListView::Private::syncVeloraScrollBar()
+void ListViewPrivate::syncVeloraScrollBar()
 {
     hideNativeBars();
     if (!vbar)
@@ -76,7 +76,7 @@ void ListView::Private::syncVeloraScrollBar()
     }
 }
 
-void ListView::Private::syncVeloraHScrollBar()
+void ListViewPrivate::syncVeloraHScrollBar()
 {
     hideNativeBars();
     if (!hbar)
@@ -94,14 +94,14 @@ void ListView::Private::syncVeloraHScrollBar()
     }
 }
 
-void ListView::Private::updateViewportMargins()
+void ListViewPrivate::updateViewportMargins()
 {
     const int top = (header && !header->isHidden()) ? header->sizeHint().height() + 8 : 0;
     const int bottom = (footer && !footer->isHidden()) ? footer->sizeHint().height() + 8 : 0;
     q->setViewportMargins(0, top, 0, bottom);
 }
 
-void ListView::Private::layoutHeader()
+void ListViewPrivate::layoutHeader()
 {
     if (header && !header->isHidden()) {
         header->setGeometry(QRect(0, 0, q->width(), header->sizeHint().height() + 8));
@@ -109,7 +109,7 @@ void ListView::Private::layoutHeader()
     }
 }
 
-void ListView::Private::layoutFooter()
+void ListViewPrivate::layoutFooter()
 {
     if (footer && !footer->isHidden()) {
         const int h = footer->sizeHint().height() + 8;
@@ -118,7 +118,7 @@ void ListView::Private::layoutFooter()
     }
 }
 
-void ListView::Private::setViewportHovered(bool hovered)
+void ListViewPrivate::setViewportHovered(bool hovered)
 {
     if (viewportHovered == hovered)
         return;
@@ -126,7 +126,7 @@ void ListView::Private::setViewportHovered(bool hovered)
     Q_EMIT q->viewportHoveredChanged();
 }
 
-void ListView::Private::installEdgeWidget(bool top, QWidget *widget)
+void ListViewPrivate::installEdgeWidget(bool top, QWidget *widget)
 {
     QPointer<QWidget> &slot = top ? header : footer;
     QMetaObject::Connection &watch = top ? headerDestroyed : footerDestroyed;
@@ -165,7 +165,7 @@ void ListView::Private::installEdgeWidget(bool top, QWidget *widget)
     Q_EMIT(top ? q->headerChanged() : q->footerChanged());
 }
 
-void ListView::Private::setEdgeText(bool top, const QString &text)
+void ListViewPrivate::setEdgeText(bool top, const QString &text)
 {
     QString &stored = top ? headerText : footerText;
     if (stored == text)
@@ -191,7 +191,7 @@ void ListView::Private::setEdgeText(bool top, const QString &text)
     Q_EMIT(top ? q->headerTextChanged() : q->footerTextChanged());
 }
 
-void ListView::Private::applyThemeStyle()
+void ListViewPrivate::applyThemeStyle()
 {
     const VeloraElement::Colors colors = q->themeColors();
     QPalette palette = q->palette();
@@ -231,7 +231,7 @@ void ListView::Private::applyThemeStyle()
     q->viewport()->update();
 }
 
-detail::RowSpan ListView::Private::visibleRows() const
+detail::RowSpan ListViewPrivate::visibleRows() const
 {
     detail::RowSpan span;
     const int count = rowCount();
@@ -275,7 +275,7 @@ detail::RowSpan ListView::Private::visibleRows() const
 
 ListView::ListView(QWidget *parent)
     : QListView(parent)
-    , d(std::make_unique<Private>(this))
+    , d(std::make_unique<ListViewPrivate>(this))
 {
     // The base calls the offset and selection overrides while it sets up; they need these two.
     scrolling::OverscrollController::Hooks hooks;
@@ -668,7 +668,7 @@ void ListView::scrollContentsBy(int dx, int dy)
         d->followScrolledIndicator();
 }
 
-void ListView::Private::repaintScrolledCorners(int dx, int dy)
+void ListViewPrivate::repaintScrolledCorners(int dx, int dy)
 {
     if (borderVisible || backgroundVisible)
         detail::repaintScrolledFrameCorners(

@@ -73,7 +73,7 @@ double displacementTarget(int row, int dragRow, int dropRow, int h)
 
 } // namespace detail
 
-void ListView::Private::updatePressedHoverRow(int row)
+void ListViewPrivate::updatePressedHoverRow(int row)
 {
     if (pressedHoverRow == row)
         return;
@@ -81,7 +81,7 @@ void ListView::Private::updatePressedHoverRow(int row)
     q->viewport()->update();
 }
 
-void ListView::Private::paintPressedHoverFeedback(QPainter &painter) const
+void ListViewPrivate::paintPressedHoverFeedback(QPainter &painter) const
 {
     const QModelIndex index = rowIndex(pressedHoverRow);
     if (!index.isValid())
@@ -195,7 +195,7 @@ void ListView::applyPointerSelection(const QModelIndex &index, QMouseEvent *even
     }
 }
 
-bool ListView::Private::isPointInSectionHeader(const QPoint &point) const
+bool ListViewPrivate::isPointInSectionHeader(const QPoint &point) const
 {
     if (!sectionEnabled || !sectionProxy || q->itemDelegate() != sectionProxy)
         return false;
@@ -322,7 +322,7 @@ QRect ListView::visualRect(const QModelIndex &index) const
     return r;
 }
 
-QPixmap ListView::Private::renderItemPixmap(int row) const
+QPixmap ListViewPrivate::renderItemPixmap(int row) const
 {
     const QModelIndex index = rowIndex(row);
     if (!index.isValid())
@@ -370,7 +370,7 @@ QPixmap ListView::Private::renderItemPixmap(int row) const
     return pixmap;
 }
 
-int ListView::Private::dropIndicatorRow(const QPoint &point) const
+int ListViewPrivate::dropIndicatorRow(const QPoint &point) const
 {
     QAbstractItemModel *model = q->model();
     if (!model)
@@ -382,7 +382,7 @@ int ListView::Private::dropIndicatorRow(const QPoint &point) const
     return detail::dropRowFor(model->rowCount(), dragRow, dragOffsets, point.y(), middle);
 }
 
-void ListView::Private::updateDragDisplacement()
+void ListViewPrivate::updateDragDisplacement()
 {
     QAbstractItemModel *model = q->model();
     if (dragRow < 0 || dropRow < 0 || !model) {
@@ -429,7 +429,7 @@ void ListView::Private::updateDragDisplacement()
     }
 }
 
-void ListView::Private::clearDragAnimations()
+void ListViewPrivate::clearDragAnimations()
 {
     const auto animations = std::exchange(dragAnimations, {});
     for (QVariantAnimation *animation : animations) {
@@ -439,7 +439,7 @@ void ListView::Private::clearDragAnimations()
     q->viewport()->update();
 }
 
-void ListView::Private::cancelDrag()
+void ListViewPrivate::cancelDrag()
 {
     if (dragRow < 0 && !dragActive)
         return;
@@ -458,7 +458,7 @@ void ListView::Private::cancelDrag()
     q->viewport()->update();
 }
 
-void ListView::Private::connectDragModel(QAbstractItemModel *model)
+void ListViewPrivate::connectDragModel(QAbstractItemModel *model)
 {
     for (QMetaObject::Connection &connection : dragModelConnections) {
         QObject::disconnect(connection);
@@ -476,7 +476,7 @@ void ListView::Private::connectDragModel(QAbstractItemModel *model)
     dragModelConnections[5] = QObject::connect(model, &QObject::destroyed, q, cancel);
 }
 
-void ListView::Private::paintDropLine(QPainter &painter)
+void ListViewPrivate::paintDropLine(QPainter &painter)
 {
     QAbstractItemModel *model = q->model();
     const int count = rowCount();
@@ -502,7 +502,7 @@ void ListView::Private::paintDropLine(QPainter &painter)
     applyDragOffsets = false;
 }
 
-bool ListView::Private::dropDragged()
+bool ListViewPrivate::dropDragged()
 {
     const int from = dragRow;
     const int drop = dropRow;

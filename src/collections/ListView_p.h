@@ -50,10 +50,12 @@ struct RowSpan
 
 } // namespace detail
 
-class ListView::Private
+class ListViewPrivate
 {
 public:
-    explicit Private(ListView *view);
+    using IndicatorMotionDirection = ListView::IndicatorMotionDirection;
+
+    explicit ListViewPrivate(ListView *view);
 
     ListView *const q;
 

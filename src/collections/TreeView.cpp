@@ -63,17 +63,17 @@ public:
 
 } // namespace
 
-TreeView::Private::Private(TreeView *view)
+TreeViewPrivate::TreeViewPrivate(TreeView *view)
     : q(view)
 {
 }
 
-int TreeView::Private::overscrollOffset() const
+int TreeViewPrivate::overscrollOffset() const
 {
     return overscroll ? roundHalfAway(overscroll->offset()) : 0;
 }
 
-void TreeView::Private::setViewportHovered(bool hovered)
+void TreeViewPrivate::setViewportHovered(bool hovered)
 {
     if (viewportHovered == hovered)
         return;
@@ -81,7 +81,7 @@ void TreeView::Private::setViewportHovered(bool hovered)
     Q_EMIT q->viewportHoveredChanged();
 }
 
-void TreeView::Private::hideNativeBars()
+void TreeViewPrivate::hideNativeBars()
 {
     for (QScrollBar *bar : { q->QAbstractScrollArea::verticalScrollBar(), q->QAbstractScrollArea::horizontalScrollBar() }) {
         bar->setAttribute(Qt::WA_DontShowOnScreen);
@@ -89,7 +89,7 @@ void TreeView::Private::hideNativeBars()
     }
 }
 
-void TreeView::Private::syncVeloraScrollBar()
+void TreeViewPrivate::syncVeloraScrollBar()
 {
     hideNativeBars();
     if (!verticalBar)
@@ -109,7 +109,7 @@ void TreeView::Private::syncVeloraScrollBar()
     }
 }
 
-void TreeView::Private::syncVeloraHScrollBar()
+void TreeViewPrivate::syncVeloraHScrollBar()
 {
     hideNativeBars();
     if (!horizontalBar)
@@ -131,14 +131,14 @@ void TreeView::Private::syncVeloraHScrollBar()
     }
 }
 
-void TreeView::Private::updateViewportMargins()
+void TreeViewPrivate::updateViewportMargins()
 {
     // The label's own visibility, not isVisible(): margins must be right before the view is shown.
     const int top = (headerLabel && !headerLabel->isHidden()) ? headerLabel->sizeHint().height() + 8 : 2;
     q->setViewportMargins(0, top, 0, 0);
 }
 
-void TreeView::Private::layoutHeader()
+void TreeViewPrivate::layoutHeader()
 {
     if (headerLabel && !headerLabel->isHidden()) {
         headerLabel->setGeometry(QRect(0, 0, q->width(), headerLabel->sizeHint().height() + 8));
@@ -146,7 +146,7 @@ void TreeView::Private::layoutHeader()
     }
 }
 
-void TreeView::Private::applyThemeStyle()
+void TreeViewPrivate::applyThemeStyle()
 {
     const VeloraElement::Colors &colors = q->themeColorsRef();
     QPalette palette = q->palette();
@@ -176,7 +176,7 @@ void TreeView::Private::applyThemeStyle()
     q->update();
 }
 
-void TreeView::Private::paintBorder(QPainter &painter, const QRect &area) const
+void TreeViewPrivate::paintBorder(QPainter &painter, const QRect &area) const
 {
     painting::RoundedSurfacePaint paint;
     paint.border = q->themeColorsRef().strokeDefault;
@@ -187,7 +187,7 @@ void TreeView::Private::paintBorder(QPainter &painter, const QRect &area) const
 
 TreeView::TreeView(QWidget *parent)
     : QTreeView(parent)
-    , d(std::make_unique<Private>(this))
+    , d(std::make_unique<TreeViewPrivate>(this))
 {
     auto *rowStyle = new DelegateOwnedRowStyle;
     rowStyle->setParent(this);
@@ -553,7 +553,7 @@ void TreeView::scrollContentsBy(int dx, int dy)
     d->repaintScrolledCorners(dx, dy);
 }
 
-void TreeView::Private::repaintScrolledCorners(int dx, int dy)
+void TreeViewPrivate::repaintScrolledCorners(int dx, int dy)
 {
     if (borderVisible || backgroundVisible)
         detail::repaintScrolledFrameCorners(

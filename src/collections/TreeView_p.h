@@ -27,10 +27,14 @@ Qt::CheckState aggregateCheckState(int participating, int checked, int unchecked
 
 } // namespace detail
 
-class TreeView::Private
+class TreeViewPrivate
 {
 public:
-    explicit Private(TreeView *view);
+    using IndicatorVerticalDirection = TreeView::IndicatorVerticalDirection;
+    using IndicatorHierarchyTransition = TreeView::IndicatorHierarchyTransition;
+    using SelectionIndicatorStyle = TreeView::SelectionIndicatorStyle;
+
+    explicit TreeViewPrivate(TreeView *view);
 
     TreeView *const q;
 
