@@ -3,7 +3,6 @@
 #include "collections/DataGridAccessibility_p.h"
 #include "collections/DataGrid_p.h"
 #include "scrolling/ScrollBar.h"
-#include "windowing/BackdropState.h"
 
 #include <QtCore/QTimer>
 #include <QtGui/QAccessible>
@@ -18,8 +17,8 @@
 namespace velora::collections {
 
 DataGridPrivate::DataGridPrivate(DataGrid *grid)
-    : q(grid)
-    , chrome(grid)
+    : ItemViewPrivate(grid, grid)
+    , q(grid)
 {
 }
 
@@ -246,12 +245,10 @@ QString DataGrid::placeholderText() const { return d->placeholderText; }
 
 void DataGrid::setPlaceholderText(const QString &text)
 {
-    if (d->placeholderText == text)
+    if (!d->setPlaceholderText(text))
         return;
-    d->placeholderText = text;
     d->barBands->invalidate();
     d->updateAutomaticAccessibleDescription();
-    viewport()->update();
     Q_EMIT placeholderTextChanged();
 }
 
@@ -259,14 +256,12 @@ bool DataGrid::isBorderVisible() const { return d->borderVisible; }
 
 void DataGrid::setBorderVisible(bool visible)
 {
-    if (d->borderVisible == visible)
+    if (!d->setBorderVisible(visible))
         return;
-    d->borderVisible = visible;
     if (d->frameOverlay) {
         d->frameOverlay->setVisible(visible);
         d->frameOverlay->update();
     }
-    viewport()->update();
     Q_EMIT borderVisibleChanged();
 }
 
@@ -274,11 +269,9 @@ bool DataGrid::isBackgroundVisible() const { return d->backgroundVisible; }
 
 void DataGrid::setBackgroundVisible(bool visible)
 {
-    if (d->backgroundVisible == visible)
+    if (!d->setBackgroundVisible(visible))
         return;
-    d->backgroundVisible = visible;
     d->applyThemePalette();
-    viewport()->update();
     Q_EMIT backgroundVisibleChanged();
 }
 
@@ -398,27 +391,13 @@ void DataGrid::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint h
 void DataGrid::paintEvent(QPaintEvent *event)
 {
     QWidget *vp = viewport();
-    const VeloraElement::Colors &colors = themeColorsRef();
     const QRect area = vp->rect();
     // What the bars' bands showed before a scroll step comes from the pixels kept there, moved by the step.
     const QRegion kept = d->barBands->serve(event->region());
     const QRegion cells = kept.isEmpty() ? event->region() : event->region() - kept;
-    if (d->backgroundVisible) {
+    {
         QPainter painter(vp);
-        // Rectangle by rectangle: one fill of the whole area would be clipped span by span against a
-        // scroll step's region.
-        for (const QRect &rect : cells)
-            painter.fillRect(rect, colors.bgLayer);
-    } else {
-        const bool preserve = property("veloraPreserveParentSurface").toBool()
-            || vp->property("veloraPreserveParentSurface").toBool();
-        QWidget *top = window();
-        if (!preserve && top && top->testAttribute(Qt::WA_TranslucentBackground)
-            && windowing::windowBackdropRequiresTransparentClear(top)) {
-            QPainter painter(vp);
-            painter.setCompositionMode(QPainter::CompositionMode_Source);
-            painter.fillRect(area, Qt::transparent);
-        }
+        d->paintSurface(painter, cells, area);
     }
 
     // A cell that meets the part left to the cells paints as it always does, also where kept pixels lay:
@@ -434,11 +413,7 @@ void DataGrid::paintEvent(QPaintEvent *event)
 
     if (isShowingPlaceholder()) {
         QPainter painter(vp);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(colors.textTertiary);
-        painter.setFont(themeFont(Typography::FontRole::Body).toQFont());
-        painter.drawText(
-            area.adjusted(32, 32, -32, -32), Qt::AlignCenter | Qt::TextWordWrap, d->placeholderText);
+        d->paintPlaceholder(painter, area.adjusted(32, 32, -32, -32), Qt::AlignCenter | Qt::TextWordWrap);
     }
 
     d->barBands->keep(event->region());

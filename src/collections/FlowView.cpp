@@ -9,7 +9,6 @@
 #include <QtCore/QPointer>
 #include <QtCore/QScopedValueRollback>
 #include <QtCore/QTimer>
-#include <QtWidgets/QLabel>
 #include <QtWidgets/QScrollBar>
 
 #include <algorithm>
@@ -28,9 +27,13 @@ bool isUsableSize(const QSize &size) { return size.width() > 0 && size.height() 
 } // namespace
 
 FlowViewPrivate::FlowViewPrivate(FlowView *view)
-    : q(view)
-    , chrome(view)
+    : ItemViewPrivate(view, view)
+    , q(view)
 {
+    // The flow always fills its viewport and shows no corners around its outline; the outline keeps
+    // to whole device pixels at fractional scales.
+    frameCorners = FrameCorners::None;
+    frameOutline = FrameOutline::FrameOnWholePixels;
 }
 
 int FlowViewPrivate::modelRowCount() const
@@ -352,23 +355,11 @@ FlowView::FlowView(QWidget *parent)
         Q_EMIT itemClicked(index.row());
     });
 
-    d->headerLabel = new QLabel(this);
-    d->headerLabel->setObjectName(QStringLiteral("veloraFlowViewHeader"));
-    d->headerLabel->setIndent(12);
-    d->headerLabel->hide();
-
-    scrolling::OverscrollController::Hooks hooks;
-    hooks.scrollBar = [this]() -> QScrollBar * { return QAbstractScrollArea::verticalScrollBar(); };
+    scrolling::OverscrollController::Hooks hooks = d->overscrollHooks();
     hooks.scrollBy = [this](double delta) { return d->scrollBy(delta); };
-    hooks.changed = [this] {
-        const int before = d->shownOverscroll;
-        if (detail::followOverscroll(viewport(), d->shownOverscroll, qRound(d->chrome.overscroll()->offset()),
-                false, { d->chrome.verticalBar() }))
-            d->repaintScrolledCorners(0, d->shownOverscroll - before);
-    };
     detail::ItemViewScrollChrome::Options options;
     options.verticalBarName = QStringLiteral("veloraFlowViewScrollBar");
-    options.topWidget = d->headerLabel;
+    options.topWidget = d->createHeaderLabel(QStringLiteral("veloraFlowViewHeader"));
     options.overscrollHooks = std::move(hooks);
     options.syncRequest = [this] { d->syncVeloraScrollBar(); };
     d->chrome.install(std::move(options));
@@ -602,14 +593,14 @@ QRegion FlowView::visualRegionForSelection(const QItemSelection &selection) cons
 void FlowView::resizeEvent(QResizeEvent *event)
 {
     QAbstractItemView::resizeEvent(event);
-    d->layoutHeader();
+    d->layoutHeaderLabel();
     d->invalidateFlowLayout(0);
 }
 
 void FlowView::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    d->layoutHeader();
+    d->layoutHeaderLabel();
     d->syncVeloraScrollBar();
 }
 

@@ -205,50 +205,10 @@ bool FlowViewPrivate::reorderRelease(QMouseEvent *event)
 bool FlowViewPrivate::commitDrop()
 {
     const QList<int> rows = dragRows;
-    const int slot = dropSlot;
-    auto *model = qobject_cast<QStandardItemModel *>(q->model());
-    if (slot < 0 || rows.isEmpty() || !model)
-        return true;
-    // The view shows the children of its root index, so that is where the rows move.
-    const QModelIndex root = q->rootIndex();
-    QStandardItem *parent = root.isValid() ? model->itemFromIndex(root) : model->invisibleRootItem();
-    if (!parent)
-        return true;
-
+    const int target = moveStandardItemRows(rows, dropSlot, committing);
+    if (target < 0)
+        return target != ViewDestroyed;
     const QPointer<FlowView> guard(q);
-    QPointer<QItemSelectionModel> selection = q->selectionModel();
-    QSet<QStandardItem *> selected;
-    if (selection) {
-        for (const QModelIndex &index : selection->selectedIndexes()) {
-            if (QStandardItem *item = model->itemFromIndex(index))
-                selected.insert(item);
-        }
-    }
-    // Not a scoped rollback: a slot on the model's signals may delete the view, and with it this flag.
-    committing = true;
-    QList<QList<QStandardItem *>> taken;
-    for (auto it = rows.crbegin(); it != rows.crend(); ++it) {
-        if (*it < parent->rowCount())
-            taken.prepend(parent->takeRow(*it));
-    }
-    const int target = std::min(slot, parent->rowCount());
-    for (qsizetype i = 0; i < taken.size(); ++i)
-        parent->insertRow(target + int(i), taken.at(i));
-    if (!guard)
-        return false;
-    committing = false;
-
-    if (selection) {
-        selection->clearSelection();
-        for (int r = 0; selection && r < parent->rowCount(); ++r) {
-            if (selected.contains(parent->child(r, 0)))
-                selection->select(model->index(r, 0, root), QItemSelectionModel::Select);
-        }
-        if (selection)
-            selection->setCurrentIndex(model->index(target, 0, root), QItemSelectionModel::NoUpdate);
-        if (!guard)
-            return false;
-    }
     Q_EMIT q->itemReordered(rows.constFirst(), target);
     return !guard.isNull();
 }

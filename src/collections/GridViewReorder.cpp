@@ -492,45 +492,11 @@ void GridViewPrivate::paintDragFeedback(QPainter &painter)
 bool GridViewPrivate::commitDrop()
 {
     const QList<int> rows = dragRows;
-    const int slot = dropIndicatorIndex;
-    auto *model = qobject_cast<QStandardItemModel *>(q->model());
-    if (slot < 0 || rows.isEmpty() || !model)
-        return true;
-    const QModelIndex root = q->rootIndex();
-    QStandardItem *parent = root.isValid() ? model->itemFromIndex(root) : model->invisibleRootItem();
-    if (!parent)
-        return true;
-
-    QSet<QStandardItem *> selected;
-    if (QItemSelectionModel *selection = q->selectionModel()) {
-        for (const QModelIndex &index : selection->selectedIndexes()) {
-            if (QStandardItem *item = model->itemFromIndex(index))
-                selected.insert(item);
-        }
-    }
-    committing = true;
-    QList<QList<QStandardItem *>> taken;
-    for (auto it = rows.crbegin(); it != rows.crend(); ++it) {
-        if (*it < parent->rowCount())
-            taken.prepend(parent->takeRow(*it));
-    }
-    const int insertAt = std::min(slot, parent->rowCount());
-    for (int i = 0; i < taken.size(); ++i)
-        parent->insertRow(insertAt + i, taken.at(i));
-    committing = false;
-
-    if (QItemSelectionModel *selection = q->selectionModel()) {
-        selection->clearSelection();
-        for (int r = 0; r < parent->rowCount(); ++r) {
-            if (selected.contains(parent->child(r, 0)))
-                selection->select(model->index(r, 0, root), QItemSelectionModel::Select);
-        }
-    }
-    const int t = std::min(slot, parent->rowCount() - int(taken.size()));
-    if (QItemSelectionModel *selection = q->selectionModel())
-        selection->setCurrentIndex(model->index(t, 0, root), QItemSelectionModel::NoUpdate);
+    const int target = moveStandardItemRows(rows, dropIndicatorIndex, committing);
+    if (target < 0)
+        return target != ViewDestroyed;
     QPointer<GridView> guard(q);
-    Q_EMIT q->itemReordered(rows.first(), t);
+    Q_EMIT q->itemReordered(rows.first(), target);
     return !guard.isNull();
 }
 

@@ -134,18 +134,7 @@ void ListView::setSelectedIndex(int row)
         selectionModel()->setCurrentIndex(index, clickSelect);
 }
 
-QList<int> ListView::selectedRows() const
-{
-    QList<int> rows;
-    QItemSelectionModel *selection = selectionModel();
-    if (!selection)
-        return rows;
-    for (const QModelIndex &index : selection->selectedIndexes())
-        rows.append(index.row());
-    std::sort(rows.begin(), rows.end());
-    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
-    return rows;
-}
+QList<int> ListView::selectedRows() const { return d->selectedRows(); }
 
 void ListView::applyPointerSelection(const QModelIndex &index, QMouseEvent *event)
 {
@@ -172,7 +161,7 @@ void ListView::applyPointerSelection(const QModelIndex &index, QMouseEvent *even
             rangeFlags);
         selection->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
     };
-    switch (d->selectionMode) {
+    switch (d->chrome.selectionMode()) {
     case velora::collections::SelectionMode::None:
         selection->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
         break;
@@ -460,20 +449,8 @@ void ListViewPrivate::cancelDrag()
 
 void ListViewPrivate::connectDragModel(QAbstractItemModel *model)
 {
-    for (QMetaObject::Connection &connection : dragModelConnections) {
-        QObject::disconnect(connection);
-        connection = {};
-    }
-    if (!model)
-        return;
     // Drag rows are plain row numbers: any change of the numbering ends the drag without a move.
-    const auto cancel = [this] { cancelDrag(); };
-    dragModelConnections[0] = QObject::connect(model, &QAbstractItemModel::rowsInserted, q, cancel);
-    dragModelConnections[1] = QObject::connect(model, &QAbstractItemModel::rowsRemoved, q, cancel);
-    dragModelConnections[2] = QObject::connect(model, &QAbstractItemModel::rowsMoved, q, cancel);
-    dragModelConnections[3] = QObject::connect(model, &QAbstractItemModel::layoutChanged, q, cancel);
-    dragModelConnections[4] = QObject::connect(model, &QAbstractItemModel::modelReset, q, cancel);
-    dragModelConnections[5] = QObject::connect(model, &QObject::destroyed, q, cancel);
+    watchRowNumbering(dragModelConnections, model, q, [this] { cancelDrag(); });
 }
 
 void ListViewPrivate::paintDropLine(QPainter &painter)

@@ -300,20 +300,8 @@ void TreeViewPrivate::resetDrag()
 
 void TreeViewPrivate::connectDragModel(QAbstractItemModel *model)
 {
-    for (QMetaObject::Connection &connection : dragModelConnections) {
-        QObject::disconnect(connection);
-        connection = {};
-    }
-    if (!model)
-        return;
     // The drop place comes from the last pointer move; any change of the rows makes it stale.
-    const auto cancel = [this] { resetDrag(); };
-    dragModelConnections[0] = QObject::connect(model, &QAbstractItemModel::rowsInserted, q, cancel);
-    dragModelConnections[1] = QObject::connect(model, &QAbstractItemModel::rowsRemoved, q, cancel);
-    dragModelConnections[2] = QObject::connect(model, &QAbstractItemModel::rowsMoved, q, cancel);
-    dragModelConnections[3] = QObject::connect(model, &QAbstractItemModel::layoutChanged, q, cancel);
-    dragModelConnections[4] = QObject::connect(model, &QAbstractItemModel::modelReset, q, cancel);
-    dragModelConnections[5] = QObject::connect(model, &QObject::destroyed, q, cancel);
+    watchRowNumbering(dragModelConnections, model, q, [this] { resetDrag(); });
 }
 
 void TreeViewPrivate::paintDropFeedback()
