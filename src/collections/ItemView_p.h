@@ -43,7 +43,7 @@ namespace velora::collections {
 class ItemViewPrivate
 {
 public:
-    /// Which views paint the pieces outside the rounded corners, and when.
+    /// When the view paints the pieces outside its rounded corners, in the colour around it.
     enum class FrameCorners {
         /// Never: the view shows only its outline.
         None,
@@ -53,14 +53,14 @@ public:
         WithBorderOrBackground,
     };
 
-    /// How the outline lands on device pixels.
+    /// What draws the outline and the corner pieces.
     enum class FrameOutline {
-        /// The shared frame's whole-pixel runs and arcs, at any scale.
+        /// The shared frame (detail::RoundedViewFrame) at every scale.
         Frame,
-        /// The shared frame on whole device pixels per pixel; a surface outline snapped to device pixels
-        /// at fractional scales.
+        /// The shared frame while whole pixels fall on whole device pixels; otherwise the rounded
+        /// surface's outline (painting::paintRoundedSurface()), which keeps to device pixels.
         FrameOnWholePixels,
-        /// A surface outline snapped to device pixels at every scale, with the corners filled as paths.
+        /// The rounded surface's outline at every scale, with the corner pieces filled as paths.
         Surface,
     };
 
