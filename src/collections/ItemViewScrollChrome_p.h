@@ -209,8 +209,9 @@ private:
     bars mirror them, an optional overscroll controller takes the wheel, and the library's selection
     mode is mapped onto Qt's.
 
-    The view owns one instance, calls install() once at the end of its constructor and forwards its
-    wheel, offset and selection-mode members to it. Bars and controller are Qt children of the view.
+    Each view holds one instance in its private part (ItemViewPrivate), calls install() once in its
+    constructor and forwards its wheel, offset and selection-mode members to it. Bars and controller
+    are Qt children of the view.
 */
 class VELORA_EXPORT ItemViewScrollChrome
 {

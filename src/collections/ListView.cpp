@@ -30,8 +30,8 @@ ListViewPrivate::ListViewPrivate(ListView *view)
     : ItemViewPrivate(view, view)
     , q(view)
 {
-    // Without a background of its own the list shows the surface beneath: the corners go on, and a
-    // flat surface is painted by the list itself.
+    // The corners show with the background even without a border; without a background the list
+    // paints a flat surface beneath it itself, which spares Qt painting the parents on every step.
     frameCorners = FrameCorners::WithBorderOrBackground;
     adoptsFlatSurface = true;
 }
