@@ -49,7 +49,8 @@ class VELORA_EXPORT Button : public QPushButton, public VeloraElement, public QM
     Q_PROPERTY(
         bool criticalOnHover READ criticalOnHover WRITE setCriticalOnHover NOTIFY criticalOnHoverChanged)
     /// Corner radii: left = top-left, top = top-right, right = bottom-right, bottom = bottom-left.
-    /// Follows the theme's control radius until set, and again after resetCornerRadii().
+    /// Each 0 to 16,384 pixels. Follows the theme's control radius until set, and again after
+    /// resetCornerRadii().
     Q_PROPERTY(QMargins cornerRadii READ cornerRadii WRITE setCornerRadii NOTIFY cornerRadiiChanged)
     /// Moves the icon; (0, 0) by default.
     Q_PROPERTY(QPoint iconOffset READ iconOffset WRITE setIconOffset)
