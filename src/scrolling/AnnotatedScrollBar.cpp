@@ -1,6 +1,7 @@
 #include "scrolling/AnnotatedScrollBar.h"
 
 #include "core/IconCatalog.h"
+#include "core/ScreenExtent_p.h"
 #include "core/Typography.h"
 #include "scrolling/AnnotatedScrollBarAccessibility_p.h"
 #include "scrolling/ScrollView.h"
@@ -57,7 +58,7 @@ double offsetY(const QRectF &track, int minimum, int maximum, int offset)
 
 QSize atLeastOne(const QSize &size)
 {
-    return QSize(std::max(1, size.width()), std::max(1, size.height()));
+    return velora::detail::boundedExtent(size, 1);
 }
 
 } // namespace
@@ -271,6 +272,7 @@ int AnnotatedScrollBar::verticalPadding() const
 
 void AnnotatedScrollBar::setVerticalPadding(int padding)
 {
+    padding = velora::detail::boundedSignedExtent(padding);
     if (padding == d->verticalPadding)
         return;
     d->verticalPadding = padding;
@@ -284,6 +286,7 @@ int AnnotatedScrollBar::labelColumnWidth() const
 
 void AnnotatedScrollBar::setLabelColumnWidth(int width)
 {
+    width = velora::detail::boundedSignedExtent(width);
     if (width == d->labelColumnWidth)
         return;
     d->labelColumnWidth = width;
@@ -297,7 +300,7 @@ int AnnotatedScrollBar::labelLineHeight() const
 
 void AnnotatedScrollBar::setLabelLineHeight(int height)
 {
-    height = std::max(1, height);
+    height = velora::detail::boundedExtent(height, 1);
     if (height == d->labelLineHeight)
         return;
     d->labelLineHeight = height;
@@ -311,7 +314,7 @@ int AnnotatedScrollBar::minimumLabelSpacing() const
 
 void AnnotatedScrollBar::setMinimumLabelSpacing(int spacing)
 {
-    spacing = std::max(0, spacing);
+    spacing = velora::detail::boundedExtent(spacing);
     if (spacing == d->minimumLabelSpacing)
         return;
     d->minimumLabelSpacing = spacing;
@@ -325,6 +328,7 @@ int AnnotatedScrollBar::indicatorWidth() const
 
 void AnnotatedScrollBar::setIndicatorWidth(int width)
 {
+    width = velora::detail::boundedSignedExtent(width);
     if (width == d->indicatorWidth)
         return;
     d->indicatorWidth = width;
@@ -338,6 +342,7 @@ int AnnotatedScrollBar::indicatorThickness() const
 
 void AnnotatedScrollBar::setIndicatorThickness(int thickness)
 {
+    thickness = velora::detail::boundedSignedExtent(thickness);
     if (thickness == d->indicatorThickness)
         return;
     d->indicatorThickness = thickness;
