@@ -143,8 +143,9 @@ QPoint DropDownButton::chevronOffset() const
     return d->chevronOffset;
 }
 
-void DropDownButton::setChevronOffset(const QPoint &offset)
+void DropDownButton::setChevronOffset(const QPoint &requested)
 {
+    const QPoint offset = velora::detail::boundedSignedExtent(requested);
     if (d->chevronOffset == offset)
         return;
     d->chevronOffset = offset;

@@ -2,8 +2,8 @@
 
 #include "basicinput/MultiSelectComboBoxAccessibility_p.h"
 #include "basicinput/MultiSelectComboBox_p.h"
-#include "textfields/LineEdit.h"
 #include "core/ScreenExtent_p.h"
+#include "textfields/LineEdit.h"
 
 #include <QtCore/QAbstractItemModel>
 #include <QtCore/QSet>

@@ -32,7 +32,7 @@ class VELORA_EXPORT SplitButton : public Button
     Q_PROPERTY(int secondaryWidth READ secondaryWidth WRITE setSecondaryWidth NOTIFY secondaryWidthChanged)
 
 public:
-    enum SplitPart {
+    enum SplitPart : int {
         None = 0,
         Primary = 1,
         Secondary = 2,

@@ -66,7 +66,7 @@ class VELORA_EXPORT PipsPager : public QWidget, public VeloraElement, public QML
     Q_PROPERTY(double visibleWindowOffset READ visibleWindowOffset WRITE setVisibleWindowOffset)
 
 public:
-    enum PipsPagerButtonVisibility {
+    enum PipsPagerButtonVisibility : int {
         Collapsed = 0, ///< no button and no space for it
         Visible = 1,
         VisibleOnPointerOver = 2, ///< space reserved; painted while hovered or focused

@@ -3,9 +3,9 @@
 #include "textfields/NumberBox.h"
 
 #include "basicinput/RepeatButton.h"
+#include "core/ScreenExtent_p.h"
 #include "textfields/LineEdit_p.h"
 #include "textfields/NumberBox_p.h"
-#include "core/ScreenExtent_p.h"
 
 #include <QtGui/QFontMetrics>
 #include <QtGui/QMouseEvent>
