@@ -18,6 +18,9 @@ namespace velora::detail {
 */
 inline constexpr int kMaximumExtent = 16384;
 
+/// kMaximumExtent in both directions.
+inline constexpr QSize kMaximumSize { kMaximumExtent, kMaximumExtent };
+
 /*!
     The most parts that one count setting of a control lays out side by side (stars, dots, text lines,
     rows): one per 16 px fills kMaximumExtent, so a count above it shows nothing more, only costs more.

@@ -45,7 +45,8 @@ public:
 
     /*!
         Sets the vertical padding of a row (0 to 16,384 pixels, negative counts as 0) and the height of a
-        separator row (1 to 16,384, 0 or less counts as 1). Qt lays the rows out with these through the menu's style sheet.
+        separator row (1 to 16,384, 0 or less counts as 1). Qt lays the rows out with these through the
+        menu's style sheet.
     */
     void setItemLayoutMetrics(int verticalPadding, int separatorHeight);
 

@@ -192,7 +192,7 @@ QSize NumberBox::spinButtonSize() const
 
 void NumberBox::setSpinButtonSize(const QSize &requested)
 {
-    const QSize size = requested.boundedTo(QSize(velora::detail::kMaximumExtent, velora::detail::kMaximumExtent));
+    const QSize size = requested.boundedTo(velora::detail::kMaximumSize);
     if (size.width() < 1 || size.height() < 1 || d->spinButtonSize == size)
         return;
     d->spinButtonSize = size;
@@ -209,7 +209,7 @@ QSize NumberBox::inlineSpinButtonSize() const
 
 void NumberBox::setInlineSpinButtonSize(const QSize &requested)
 {
-    const QSize size = requested.boundedTo(QSize(velora::detail::kMaximumExtent, velora::detail::kMaximumExtent));
+    const QSize size = requested.boundedTo(velora::detail::kMaximumSize);
     if (size.width() < 1 || size.height() < 1 || d->inlineSpinButtonSize == size)
         return;
     d->inlineSpinButtonSize = size;

@@ -163,7 +163,8 @@ void TextEditPrivate::updateHeightForContent()
     const int chrome = std::max(0, contentMargins.top() + contentMargins.bottom() - g);
     const int perLine = detail::renderedLineHeight(inner) + g;
     // Tall lines times many of them could still outgrow any screen; the field stops there and scrolls.
-    const int target = int(std::min<qint64>(chrome + qint64(perLine) * visible, velora::detail::kMaximumExtent));
+    const int target
+        = int(std::min<qint64>(chrome + qint64(perLine) * visible, velora::detail::kMaximumExtent));
 
     overflowing = lines > maxLines;
     scrollBar->setVisible(overflowing);

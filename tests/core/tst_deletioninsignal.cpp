@@ -35,8 +35,8 @@ struct DeletionCase
 };
 
 template<typename Control, typename Signal, typename Trigger>
-DeletionCase deletionCase(Signal signal, Trigger trigger,
-    std::function<void(Control *)> prepare = [](Control *) { })
+DeletionCase deletionCase(
+    Signal signal, Trigger trigger, std::function<void(Control *)> prepare = [](Control *) {})
 {
     return {
         [prepare](QWidget *host) {

@@ -88,7 +88,8 @@ void ScreenExtentTest::hugeValuesStopAtTheScreenBound_data()
         QSize(kExtent, 20));
     add("InfoBadge badgeHeight", factory<status_info::InfoBadge>(), "badgeHeight", kIntMax, kExtent);
     add("InfoBar closeButtonSize", factory<status_info::InfoBar>(), "closeButtonSize", kIntMax, kExtent);
-    add("ProgressRing strokeWidth", factory<status_info::ProgressRing>(), "strokeWidth", 1e300, double(kExtent));
+    add("ProgressRing strokeWidth", factory<status_info::ProgressRing>(), "strokeWidth", 1e300,
+        double(kExtent));
     add("Divider thickness", factory<layout::Divider>(), "thickness", 1e300, double(kExtent));
     add("FontIcon iconSize", factory<FontIcon>(), "iconSize", kIntMax, kExtent);
     add("Flyout anchorOffset", factory<dialogs_flyouts::Flyout>(), "anchorOffset", -kIntMax, -kExtent);

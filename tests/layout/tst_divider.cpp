@@ -95,8 +95,7 @@ void DividerTest::sizeHintsFollowOrientationAndThickness_data()
         QTest::addRow("%s default", name) << orientation << 1.0 << 1;
         QTest::addRow("%s zero", name) << orientation << 0.0 << 1;
         QTest::addRow("%s 2.5", name) << orientation << 2.5 << 3;
-        QTest::addRow("%s infinite", name) << orientation << std::numeric_limits<double>::infinity()
-                                           << 16384;
+        QTest::addRow("%s infinite", name) << orientation << std::numeric_limits<double>::infinity() << 16384;
     }
 }
 
