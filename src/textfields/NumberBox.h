@@ -63,7 +63,7 @@ class VELORA_EXPORT NumberBox : public LineEdit
     /// Pixel size of the chevron glyphs, 1 to 16,384 pixels (smaller ignored); 10.
     Q_PROPERTY(int spinButtonIconSize READ spinButtonIconSize WRITE setSpinButtonIconSize NOTIFY
             spinButtonIconSizeChanged)
-    /// Decimals shown; -1 (the default) shows up to 15 significant digits.
+    /// Decimals shown, 0 to 1,024; -1 (the default) shows up to 15 significant digits.
     Q_PROPERTY(int displayPrecision READ displayPrecision WRITE setDisplayPrecision NOTIFY
             displayPrecisionChanged)
     /// Grid that committed values snap to; 0 (the default) snaps nothing.

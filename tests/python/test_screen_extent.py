@@ -25,6 +25,7 @@ CASES = [
     ("SplashScreen", "setIconSize", "iconSize", QSize(HUGE, 1), QSize(EXTENT, 1)),
     ("TeachingTip", "setPlacementMargin", "placementMargin", HUGE, EXTENT),
     ("FontIcon", "setIconSize", "iconSize", HUGE, EXTENT),
+    ("NumberBox", "setDisplayPrecision", "displayPrecision", HUGE, COUNT),
 ]
 
 
