@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
 
 namespace velora::detail {
 
@@ -64,7 +65,10 @@ constexpr QMargins boundedExtent(const QMargins &margins, int minimum = 0)
 */
 template<typename T> constexpr T boundedSignedExtent(const T &value)
 {
-    return boundedExtent(value, -kMaximumExtent);
+    if constexpr (std::is_floating_point_v<T>)
+        return boundedExtent(double(value), -double(kMaximumExtent));
+    else
+        return boundedExtent(value, -kMaximumExtent);
 }
 
 /// \a value bounded to \a minimum .. kMaximumPartCount.
