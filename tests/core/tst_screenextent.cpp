@@ -70,22 +70,23 @@ void ScreenExtentTest::hugeValuesStopAtTheScreenBound_data()
     add("TextEdit lineHeight", factory<textfields::TextEdit>(), "lineHeight", kIntMax, kExtent);
     add("TextEdit maxVisibleLines", factory<textfields::TextEdit>(), "maxVisibleLines", kIntMax, kCount);
     add("TextEdit contentMargins", factory<textfields::TextEdit>(), "contentMargins",
-        QMargins(kIntMax, 2, -kIntMax, 4), QMargins(kExtent, 2, -kExtent, 4));
+        QVariant::fromValue(QMargins(kIntMax, 2, -kIntMax, 4)),
+        QVariant::fromValue(QMargins(kExtent, 2, -kExtent, 4)));
     add("TitleBar titleBarHeight", factory<windowing::TitleBar>(), "titleBarHeight", kIntMax, kExtent);
     add("TitleBar systemReservedTrailingWidth", factory<windowing::TitleBar>(), "systemReservedTrailingWidth",
         kIntMax, kExtent);
     add("ComboBox contentPaddingV", factory<basicinput::ComboBox>(), "contentPaddingV", kIntMax, kExtent);
-    add("ComboBox chevronOffset", factory<basicinput::ComboBox>(), "chevronOffset", QPoint(kIntMax, -kIntMax),
-        QPoint(kExtent, -kExtent));
+    add("ComboBox chevronOffset", factory<basicinput::ComboBox>(), "chevronOffset",
+        QVariant::fromValue(QPoint(kIntMax, -kIntMax)), QVariant::fromValue(QPoint(kExtent, -kExtent)));
     add("MultiSelectComboBox maximumVisibleItems", factory<basicinput::MultiSelectComboBox>(),
         "maximumVisibleItems", kIntMax, kCount);
     add("PipsPager maxVisiblePips", factory<scrolling::PipsPager>(), "maxVisiblePips", kIntMax, kCount);
     add("PipsPager pipCellSize", factory<scrolling::PipsPager>(), "pipCellSize", kIntMax, kExtent);
     add("AnnotatedScrollBar preferredSize", factory<scrolling::AnnotatedScrollBar>(), "preferredSize",
-        QSize(kIntMax, 0), QSize(kExtent, 1));
+        QVariant::fromValue(QSize(kIntMax, 0)), QVariant::fromValue(QSize(kExtent, 1)));
     add("AutoSuggestBox inputHeight", factory<textfields::AutoSuggestBox>(), "inputHeight", kIntMax, kExtent);
-    add("NumberBox spinButtonSize", factory<textfields::NumberBox>(), "spinButtonSize", QSize(kIntMax, 20),
-        QSize(kExtent, 20));
+    add("NumberBox spinButtonSize", factory<textfields::NumberBox>(), "spinButtonSize",
+        QVariant::fromValue(QSize(kIntMax, 20)), QVariant::fromValue(QSize(kExtent, 20)));
     add("InfoBadge badgeHeight", factory<status_info::InfoBadge>(), "badgeHeight", kIntMax, kExtent);
     add("InfoBar closeButtonSize", factory<status_info::InfoBar>(), "closeButtonSize", kIntMax, kExtent);
     add("ProgressRing strokeWidth", factory<status_info::ProgressRing>(), "strokeWidth", 1e300,
