@@ -8,8 +8,14 @@ from PySide6.QtGui import QStandardItem, QStandardItemModel
 from PySide6.QtWidgets import QApplication, QWidget
 
 
+# The content stays referenced here: what happens to a replaced content nobody holds is not this test's
+# concern.
+_contents = []
+
+
 def _with_content(bar):
-    bar.setContentWidget(QWidget())
+    _contents.append(QWidget(bar))
+    bar.setContentWidget(_contents[-1])
 
 
 def _with_model(box):
