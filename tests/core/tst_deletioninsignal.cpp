@@ -96,8 +96,14 @@ void DeletionInSignalTest::slotDeletingTheSenderEndsTheOperation_data()
                [](TitleBar *bar) { bar->setSystemReservedTrailingWidth(40); });
     QTest::newRow("TitleBar::contentWidgetChanged, set") << deletionCase<TitleBar>(
         &TitleBar::contentWidgetChanged, [](TitleBar *bar) { bar->setContentWidget(new QWidget); });
+    // A released content is the caller's again.
     QTest::newRow("TitleBar::contentWidgetChanged, cleared") << deletionCase<TitleBar>(
-        &TitleBar::contentWidgetChanged, [](TitleBar *bar) { bar->setContentWidget(nullptr); },
+        &TitleBar::contentWidgetChanged,
+        [](TitleBar *bar) {
+            const QPointer<QWidget> content = bar->contentWidget();
+            bar->setContentWidget(nullptr);
+            delete content.data();
+        },
         [](TitleBar *bar) { bar->setContentWidget(new QWidget(bar)); });
     QTest::newRow("TitleBar::windowActiveChanged")
         << deletionCase<TitleBar>(&TitleBar::windowActiveChanged, [](TitleBar *bar) {
