@@ -5,6 +5,7 @@
 #include "collections/StackView_p.h"
 #include "core/EnumMember_p.h"
 #include "core/Logging.h"
+#include "core/ScreenExtent_p.h"
 #include "dialogs_flyouts/overlay/ModalFocusTrap_p.h"
 #include "dialogs_flyouts/overlay/OverlayCoordinator.h"
 #include "dialogs_flyouts/overlay/OverlayScrim.h"
@@ -457,7 +458,7 @@ int DrawerView::drawerLength() const
 
 void DrawerView::setDrawerLength(int length)
 {
-    length = std::max(1, length);
+    length = velora::detail::boundedExtent(length, 1);
     if (d->drawerLength == length)
         return;
     d->drawerLength = length;
@@ -473,8 +474,7 @@ QMargins DrawerView::availableMargins() const
 
 void DrawerView::setAvailableMargins(const QMargins &margins)
 {
-    const QMargins value(std::max(0, margins.left()), std::max(0, margins.top()),
-        std::max(0, margins.right()), std::max(0, margins.bottom()));
+    const QMargins value = velora::detail::boundedExtent(margins);
     if (d->availableMargins == value)
         return;
     d->availableMargins = value;
@@ -552,7 +552,7 @@ int DrawerView::dragMargin() const
 
 void DrawerView::setDragMargin(int margin)
 {
-    margin = std::max(0, margin);
+    margin = velora::detail::boundedExtent(margin);
     if (d->dragMargin == margin)
         return;
     d->dragMargin = margin;
@@ -566,7 +566,7 @@ int DrawerView::outerCornerRadius() const
 
 void DrawerView::setOuterCornerRadius(int radius)
 {
-    radius = std::max(0, radius);
+    radius = velora::detail::boundedExtent(radius);
     if (d->outerCornerRadius == radius)
         return;
     d->outerCornerRadius = radius;

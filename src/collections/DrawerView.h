@@ -40,9 +40,9 @@ class VELORA_EXPORT DrawerView : public QWidget, public VeloraElement, public QM
     Q_PROPERTY(velora::collections::DrawerView::DrawerEdge edge READ edge WRITE setEdge NOTIFY edgeChanged)
     /// 0 = panel fully outside, 1 = fully in; NaN counts as 0, the rest is clamped to 0..1.
     Q_PROPERTY(double position READ position WRITE setPosition NOTIFY positionChanged)
-    /// Requested panel length along the edge's axis in pixels, at least 1. Default 320.
+    /// Requested panel length along the edge's axis in pixels, 1 to 16,384. Default 320.
     Q_PROPERTY(int drawerLength READ drawerLength WRITE setDrawerLength NOTIFY drawerLengthChanged)
-    /// Insets of the panel's area from the window's overlay surface, each at least 0. Default 0.
+    /// Insets of the panel's area from the window's overlay surface, each 0 to 16,384. Default 0.
     Q_PROPERTY(QMargins availableMargins READ availableMargins WRITE setAvailableMargins NOTIFY
             availableMarginsChanged)
     /// The scrim catches the mouse. Default true.
@@ -54,9 +54,9 @@ class VELORA_EXPORT DrawerView : public QWidget, public VeloraElement, public QM
             NOTIFY closePolicyChanged)
     /// Pointer dragging from the edge and of the panel. Default true.
     Q_PROPERTY(bool interactive READ isInteractive WRITE setInteractive NOTIFY interactiveChanged)
-    /// Depth of the edge band that starts an opening drag, at least 0. Default 24.
+    /// Depth of the edge band that starts an opening drag, 0 to 16,384. Default 24.
     Q_PROPERTY(int dragMargin READ dragMargin WRITE setDragMargin NOTIFY dragMarginChanged)
-    /// Radius of the two corners facing into the window, at least 0. Default 8.
+    /// Radius of the two corners facing into the window, 0 to 16,384. Default 8.
     Q_PROPERTY(int outerCornerRadius READ outerCornerRadius WRITE setOuterCornerRadius NOTIFY
             outerCornerRadiusChanged)
     /// Open and close are animated (under the motion policy). Default true.

@@ -14,6 +14,7 @@
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPath>
 
+#include <algorithm>
 #include <cmath>
 
 namespace velora::collections {
@@ -447,6 +448,9 @@ double FlipView::slideOffset() const
 
 void FlipView::setSlideOffset(double offset)
 {
+    // A slide runs between one page length either way; further out no page shows, and a page length
+    // times a huge offset overflows the pixel position it becomes.
+    offset = std::isnan(offset) ? 0.0 : std::clamp(offset, -1.0, 1.0);
     if (qFuzzyCompare(offset, d->slideOffset))
         return;
     d->slideOffset = offset;

@@ -41,7 +41,8 @@ class VELORA_EXPORT FlipView : public QWidget, public VeloraElement, public QMLP
     /// The page dots may appear. Default true.
     Q_PROPERTY(bool showPageIndicator READ showPageIndicator WRITE setShowPageIndicator NOTIFY
             showPageIndicatorChanged)
-    /// Offset of the current page in page lengths while it slides in; 0 = in place. No notify signal.
+    /// Offset of the current page in page lengths while it slides in; 0 = in place, -1..1 (NaN becomes 0).
+    /// No notify signal.
     Q_PROPERTY(double slideOffset READ slideOffset WRITE setSlideOffset)
 
 public:

@@ -3,6 +3,7 @@
 #include "collections/FlowViewAccessibility_p.h"
 #include "collections/FlowView_p.h"
 #include "core/Logging.h"
+#include "core/ScreenExtent_p.h"
 #include "scrolling/OverscrollController.h"
 #include "scrolling/ScrollBar.h"
 
@@ -390,7 +391,8 @@ QSize FlowView::defaultItemSize() const { return d->defaultItemSize; }
 
 void FlowView::setDefaultItemSize(const QSize &size)
 {
-    const QSize value(size.width() <= 0 ? 120 : size.width(), size.height() <= 0 ? 64 : size.height());
+    const QSize value = velora::detail::boundedExtent(
+        QSize(size.width() <= 0 ? 120 : size.width(), size.height() <= 0 ? 64 : size.height()));
     if (d->defaultItemSize == value)
         return;
     d->defaultItemSize = value;
@@ -402,7 +404,7 @@ QSize FlowView::minimumItemSize() const { return d->minimumItemSize; }
 
 void FlowView::setMinimumItemSize(const QSize &size)
 {
-    const QSize value(std::max(1, size.width()), std::max(1, size.height()));
+    const QSize value = velora::detail::boundedExtent(size, 1);
     if (d->minimumItemSize == value)
         return;
     d->minimumItemSize = value;
@@ -412,8 +414,9 @@ void FlowView::setMinimumItemSize(const QSize &size)
 
 QSize FlowView::maximumItemSize() const { return d->maximumItemSize; }
 
-void FlowView::setMaximumItemSize(const QSize &size)
+void FlowView::setMaximumItemSize(const QSize &requested)
 {
+    const QSize size = velora::detail::boundedSignedExtent(requested);
     if (d->maximumItemSize == size)
         return;
     d->maximumItemSize = size;
@@ -436,7 +439,7 @@ int FlowView::horizontalSpacing() const { return d->horizontalSpacing; }
 
 void FlowView::setHorizontalSpacing(int spacing)
 {
-    spacing = std::max(0, spacing);
+    spacing = velora::detail::boundedExtent(spacing);
     if (d->horizontalSpacing == spacing)
         return;
     d->horizontalSpacing = spacing;
@@ -448,7 +451,7 @@ int FlowView::verticalSpacing() const { return d->verticalSpacing; }
 
 void FlowView::setVerticalSpacing(int spacing)
 {
-    spacing = std::max(0, spacing);
+    spacing = velora::detail::boundedExtent(spacing);
     if (d->verticalSpacing == spacing)
         return;
     d->verticalSpacing = spacing;
@@ -460,8 +463,7 @@ QMargins FlowView::contentMargins() const { return d->contentMargins; }
 
 void FlowView::setContentMargins(const QMargins &margins)
 {
-    const QMargins value(std::max(0, margins.left()), std::max(0, margins.top()), std::max(0, margins.right()),
-        std::max(0, margins.bottom()));
+    const QMargins value = velora::detail::boundedExtent(margins);
     if (d->contentMargins == value)
         return;
     d->contentMargins = value;

@@ -49,20 +49,22 @@ class VELORA_EXPORT FlowView : public QAbstractItemView, public VeloraElement, p
     /// Shown centred while there are no rows.
     Q_PROPERTY(QString placeholderText READ placeholderText WRITE setPlaceholderText NOTIFY
             placeholderTextChanged)
-    /// Default 120 x 64; a width or height of 0 or less takes the default's.
+    /// Default 120 x 64; a width or height of 0 or less takes the default's, one above 16,384 becomes
+    /// 16,384.
     Q_PROPERTY(QSize defaultItemSize READ defaultItemSize WRITE setDefaultItemSize NOTIFY defaultItemSizeChanged)
-    /// Default 24 x 24; a width or height of 0 or less becomes 1.
+    /// Default 24 x 24; each side 1 to 16,384 (0 or less becomes 1).
     Q_PROPERTY(QSize minimumItemSize READ minimumItemSize WRITE setMinimumItemSize NOTIFY minimumItemSizeChanged)
-    /// Default (-1, -1): no maximum. Applies only when both dimensions are positive.
+    /// Default (-1, -1): no maximum. Applies only when both dimensions are positive; each side is
+    /// bounded to -16,384..16,384.
     Q_PROPERTY(QSize maximumItemSize READ maximumItemSize WRITE setMaximumItemSize NOTIFY maximumItemSizeChanged)
     /// Default Qt::SizeHintRole; a negative role leaves sizing to the delegate.
     Q_PROPERTY(int itemSizeRole READ itemSizeRole WRITE setItemSizeRole NOTIFY itemSizeRoleChanged)
-    /// Default 8; negative becomes 0.
+    /// Default 8; 0 to 16,384 (negative becomes 0).
     Q_PROPERTY(int horizontalSpacing READ horizontalSpacing WRITE setHorizontalSpacing NOTIFY
             horizontalSpacingChanged)
-    /// Default 8; negative becomes 0.
+    /// Default 8; 0 to 16,384 (negative becomes 0).
     Q_PROPERTY(int verticalSpacing READ verticalSpacing WRITE setVerticalSpacing NOTIFY verticalSpacingChanged)
-    /// Default 8 on every side; negative sides become 0.
+    /// Default 8 on every side; each side 0 to 16,384 (negative becomes 0).
     Q_PROPERTY(QMargins contentMargins READ contentMargins WRITE setContentMargins NOTIFY contentMarginsChanged)
     Q_PROPERTY(bool viewportHovered READ viewportHovered NOTIFY viewportHoveredChanged)
     /// Default false.

@@ -1,6 +1,7 @@
 #include "collections/GridView.h"
 
 #include "collections/GridView_p.h"
+#include "core/ScreenExtent_p.h"
 #include "scrolling/OverscrollController.h"
 #include "scrolling/ScrollBar.h"
 
@@ -208,8 +209,9 @@ void GridView::setPlaceholderText(const QString &text)
 
 QSize GridView::cellSize() const { return d->cellSize; }
 
-void GridView::setCellSize(const QSize &size)
+void GridView::setCellSize(const QSize &requested)
 {
+    const QSize size = velora::detail::boundedSignedExtent(requested);
     if (d->cellSize == size)
         return;
     d->cellSize = size;
@@ -221,6 +223,7 @@ int GridView::horizontalSpacing() const { return d->horizontalSpacing; }
 
 void GridView::setHorizontalSpacing(int spacing)
 {
+    spacing = velora::detail::boundedSignedExtent(spacing);
     if (d->horizontalSpacing == spacing)
         return;
     d->horizontalSpacing = spacing;
@@ -232,6 +235,7 @@ int GridView::verticalSpacing() const { return d->verticalSpacing; }
 
 void GridView::setVerticalSpacing(int spacing)
 {
+    spacing = velora::detail::boundedSignedExtent(spacing);
     if (d->verticalSpacing == spacing)
         return;
     d->verticalSpacing = spacing;
@@ -243,6 +247,8 @@ int GridView::maxColumns() const { return d->maxColumns; }
 
 void GridView::setMaxColumns(int columns)
 {
+    // Zero and below mean no cap and stay as given.
+    columns = std::min(columns, velora::detail::kMaximumPartCount);
     if (d->maxColumns == columns)
         return;
     d->maxColumns = columns;

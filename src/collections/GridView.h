@@ -58,16 +58,16 @@ class VELORA_EXPORT GridView : public QListView, public VeloraElement, public QM
     /// Shown centred while there are no rows.
     Q_PROPERTY(QString placeholderText READ placeholderText WRITE setPlaceholderText NOTIFY
             placeholderTextChanged)
-    /// Default 112 x 112; not clamped.
+    /// Default 112 x 112. Each side is bounded to -16,384..16,384 pixels, and not clamped otherwise.
     Q_PROPERTY(QSize cellSize READ cellSize WRITE setCellSize NOTIFY cellSizeChanged)
-    /// Default 4; not clamped.
+    /// Default 4. Bounded to -16,384..16,384 pixels, and not clamped otherwise.
     Q_PROPERTY(int horizontalSpacing READ horizontalSpacing WRITE setHorizontalSpacing NOTIFY
             horizontalSpacingChanged)
-    /// Default 4; not clamped.
+    /// Default 4. Bounded to -16,384..16,384 pixels, and not clamped otherwise.
     Q_PROPERTY(int verticalSpacing READ verticalSpacing WRITE setVerticalSpacing NOTIFY verticalSpacingChanged)
     /// Default 0 (no cap). Caps only the column count the reorder preview assumes; the layout itself
     /// keeps placing as many cells per row as fit, so with a cap below that the preview differs from
-    /// where the cells land.
+    /// where the cells land. At most 1,024.
     Q_PROPERTY(int maxColumns READ maxColumns WRITE setMaxColumns NOTIFY maxColumnsChanged)
 
 public:

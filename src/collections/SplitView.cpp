@@ -473,7 +473,7 @@ void SplitView::setPaneMinimumSize(int index, int size)
 {
     if (!d->validPane(index))
         return;
-    size = std::max(size, 0);
+    size = velora::detail::boundedExtent(size);
     detail::SplitViewPaneLimits &limits = d->panes[index].limits;
     if (limits.minimumSize == size)
         return;
@@ -519,7 +519,7 @@ void SplitView::setPaneMaximumSize(int index, int size)
 {
     if (!d->validPane(index))
         return;
-    size = std::max(size, 0);
+    size = velora::detail::boundedExtent(size);
     detail::SplitViewPaneLimits &limits = d->panes[index].limits;
     if (limits.maximumSize == size)
         return;
@@ -598,7 +598,7 @@ int SplitView::handleWidth() const
 
 void SplitView::setHandleWidth(int width)
 {
-    width = std::max(width, 1);
+    width = velora::detail::boundedExtent(width, 1);
     if (d->handleWidth == width)
         return;
     d->handleWidth = width;
@@ -662,7 +662,7 @@ QSize SplitView::defaultSizeHint() const
 
 void SplitView::setDefaultSizeHint(const QSize &size)
 {
-    const QSize bounded(std::max(size.width(), 1), std::max(size.height(), 1));
+    const QSize bounded = velora::detail::boundedExtent(size, 1);
     if (d->defaultSizeHint == bounded)
         return;
     d->defaultSizeHint = bounded;
@@ -677,7 +677,7 @@ QSize SplitView::defaultMinimumSizeHint() const
 
 void SplitView::setDefaultMinimumSizeHint(const QSize &size)
 {
-    const QSize bounded(std::max(size.width(), 1), std::max(size.height(), 1));
+    const QSize bounded = velora::detail::boundedExtent(size, 1);
     if (d->defaultMinimumSizeHint == bounded)
         return;
     d->defaultMinimumSizeHint = bounded;

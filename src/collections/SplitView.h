@@ -21,7 +21,8 @@ class SplitViewPrivate;
 
 /*!
     Settings of one pane of a SplitView, along the view's axis, in pixels. The view normalises them:
-    the minimum is at least 0, the maximum at least the minimum, the preferred length between the two.
+    each is bounded to 0..16,384 (the longest length a screen shows whole), the maximum is at least the
+    minimum, the preferred length lies between the two.
 */
 struct VELORA_EXPORT SplitViewPaneOptions
 {
@@ -29,7 +30,7 @@ struct VELORA_EXPORT SplitViewPaneOptions
     int minimumSize = 48;
     /// The length the pane asks for. Default 160.
     int preferredSize = 160;
-    /// Largest length. Default 16777215 (the widget size limit).
+    /// Largest length. Default 16777215 (the widget size limit), which the view reads as 16,384.
     int maximumSize = 16777215;
     /// The pane wants the space the others leave. Default false.
     bool fill = false;
@@ -55,14 +56,15 @@ class VELORA_EXPORT SplitView : public QWidget, public VeloraElement, public QML
     Q_PROPERTY(Qt::Orientation orientation READ orientation WRITE setOrientation NOTIFY orientationChanged)
     /// True while the mouse drags a handle.
     Q_PROPERTY(bool resizing READ isResizing NOTIFY resizingChanged)
-    /// Length of a handle strip along the axis, at least 1. Default 8.
+    /// Length of a handle strip along the axis, 1 to 16,384. Default 8.
     Q_PROPERTY(int handleWidth READ handleWidth WRITE setHandleWidth NOTIFY handleWidthChanged)
     /// Thickness of the painted handle pill, 1..handleWidth. Default 2.
     Q_PROPERTY(int handleVisualThickness READ handleVisualThickness WRITE setHandleVisualThickness NOTIFY
             handleVisualThicknessChanged)
     /// The effective fill pane; -1 when no pane is visible. Setting an invalid index clears every flag.
     Q_PROPERTY(int fillPaneIndex READ fillPaneIndex WRITE setFillPaneIndex NOTIFY fillPaneIndexChanged)
-    /// Size hint without panes, and the floor of the cross length with panes. Default 560 x 320.
+    /// Size hint without panes, and the floor of the cross length with panes; each side 1 to 16,384.
+    /// Default 560 x 320.
     Q_PROPERTY(QSize defaultSizeHint READ defaultSizeHint WRITE setDefaultSizeHint NOTIFY defaultSizeHintChanged)
     /// The same for the minimum size hint. Default 160 x 96.
     Q_PROPERTY(QSize defaultMinimumSizeHint READ defaultMinimumSizeHint WRITE setDefaultMinimumSizeHint NOTIFY

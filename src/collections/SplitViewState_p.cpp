@@ -9,9 +9,9 @@ namespace velora::collections::detail {
 
 void normalizeSplitViewPane(SplitViewPaneLimits &pane)
 {
-    pane.minimumSize = std::max(pane.minimumSize, 0);
-    pane.maximumSize = std::max(pane.maximumSize, pane.minimumSize);
-    pane.preferredSize = std::max(std::min(pane.preferredSize, pane.maximumSize), pane.minimumSize);
+    pane.minimumSize = velora::detail::boundedExtent(pane.minimumSize);
+    pane.maximumSize = velora::detail::boundedExtent(pane.maximumSize, pane.minimumSize);
+    pane.preferredSize = std::clamp(pane.preferredSize, pane.minimumSize, pane.maximumSize);
 }
 
 int clampSplitViewLength(std::int64_t length)

@@ -71,6 +71,8 @@ public:
     };
     Q_ENUM(IndicatorHierarchyTransition)
 
+    /// The pill of the selected row, in pixels: its distance from the row's left edge, its width and its
+    /// height, each 0 to 16,384 (negative and NaN become 0).
     struct SelectionIndicatorStyle
     {
         double inset = 6.0;

@@ -2,6 +2,7 @@
 
 #include "collections/TreeView_p.h"
 #include "core/MotionPolicy.h"
+#include "core/ScreenExtent_p.h"
 
 #include <QtCore/QVariantAnimation>
 #include <QtGui/QPainter>
@@ -25,6 +26,11 @@ double clampNonNegative(double value)
 }
 
 } // namespace
+double boundedLength(double value)
+{
+    return velora::detail::boundedExtent(clampNonNegative(value));
+}
+
 
 bool TreeViewPrivate::isDescendantOf(const QModelIndex &index, const QModelIndex &ancestor) const
 {
@@ -281,9 +287,9 @@ TreeView::SelectionIndicatorStyle TreeView::selectionIndicatorStyle() const { re
 void TreeView::setSelectionIndicatorStyle(const SelectionIndicatorStyle &style)
 {
     SelectionIndicatorStyle clamped = style;
-    clamped.inset = clampNonNegative(style.inset);
-    clamped.width = clampNonNegative(style.width);
-    clamped.height = clampNonNegative(style.height);
+    clamped.inset = boundedLength(style.inset);
+    clamped.width = boundedLength(style.width);
+    clamped.height = boundedLength(style.height);
     clamped.insetRole = std::max(-1, style.insetRole);
     const SelectionIndicatorStyle &stored = d->selectionIndicatorStyle;
     if (fuzzyEqual(clamped.inset, stored.inset) && fuzzyEqual(clamped.width, stored.width)

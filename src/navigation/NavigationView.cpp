@@ -1,6 +1,7 @@
 #include "navigation/NavigationView.h"
 #include "navigation/NavigationView_p.h"
 
+#include "core/ScreenExtent_p.h"
 #include "navigation/StackContentHost.h"
 
 #include <QtCore/QPropertyAnimation>
@@ -502,7 +503,7 @@ int NavigationView::expandedModeThresholdWidth() const
 
 void NavigationView::setExpandedModeThresholdWidth(int width)
 {
-    width = std::max(width, d->compactModeThresholdWidth + 1);
+    width = std::max(velora::detail::boundedExtent(width), d->compactModeThresholdWidth + 1);
     if (d->expandedModeThresholdWidth == width)
         return;
     d->expandedModeThresholdWidth = width;
@@ -519,7 +520,7 @@ int NavigationView::expandedPaneWidth() const
 
 void NavigationView::setExpandedPaneWidth(int width)
 {
-    width = std::max(width, d->compactPaneWidth);
+    width = std::max(velora::detail::boundedExtent(width), d->compactPaneWidth);
     if (d->expandedPaneWidth == width)
         return;
     d->expandedPaneWidth = width;
@@ -553,7 +554,7 @@ int NavigationView::topBarHeight() const
 
 void NavigationView::setTopBarHeight(int height)
 {
-    height = std::max(40, height);
+    height = velora::detail::boundedExtent(height, 40);
     if (d->topBarHeight == height)
         return;
     d->topBarHeight = height;

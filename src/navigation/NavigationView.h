@@ -44,16 +44,17 @@ class VELORA_EXPORT NavigationView : public QWidget, public VeloraElement, publi
     /// Below this width Auto hides the pane. Default 640; 1 up to the expanded threshold minus 1.
     Q_PROPERTY(int compactModeThresholdWidth READ compactModeThresholdWidth WRITE setCompactModeThresholdWidth
             NOTIFY compactModeThresholdWidthChanged)
-    /// From this width on Auto shows the expanded pane. Default 1008; above the compact threshold.
+    /// From this width on Auto shows the expanded pane. Default 1008; above the compact threshold, and
+    /// at most 16,384.
     Q_PROPERTY(int expandedModeThresholdWidth READ expandedModeThresholdWidth WRITE
             setExpandedModeThresholdWidth NOTIFY expandedModeThresholdWidthChanged)
-    /// Width of the open pane. Default 320; at least the compact pane width.
+    /// Width of the open pane. Default 320; at least the compact pane width, and at most 16,384.
     Q_PROPERTY(int expandedPaneWidth READ expandedPaneWidth WRITE setExpandedPaneWidth NOTIFY
             expandedPaneWidthChanged)
     /// Width of the closed pane in Left and LeftCompact. Default 48; 1 up to the expanded pane width.
     Q_PROPERTY(
         int compactPaneWidth READ compactPaneWidth WRITE setCompactPaneWidth NOTIFY compactPaneWidthChanged)
-    /// Height of the top bar. Default 48; at least 40.
+    /// Height of the top bar. Default 48; 40 to 16,384.
     Q_PROPERTY(int topBarHeight READ topBarHeight WRITE setTopBarHeight NOTIFY topBarHeightChanged)
     /// Layout changes may animate. Default true; switching it off ends a running change at once.
     Q_PROPERTY(bool animationEnabled READ isAnimationEnabled WRITE setAnimationEnabled NOTIFY

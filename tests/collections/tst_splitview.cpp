@@ -57,7 +57,7 @@ private Q_SLOTS:
     void layout_data();
     void layout();
     void verticalLayoutAndShowingAgain();
-    void hugeLengthsDoNotOverflow();
+    void hugeLengthsStopAtTheScreenBound();
     void insertAndRefuse();
     void takeAndRelease_data();
     void takeAndRelease();
@@ -151,23 +151,29 @@ void SplitViewTest::verticalLayoutAndShowingAgain()
     QCOMPARE(view->paneGeometry(1), QRect(0, 168, 200, 160));
 }
 
-void SplitViewTest::hugeLengthsDoNotOverflow()
+void SplitViewTest::hugeLengthsStopAtTheScreenBound()
 {
-    // Restored lengths may reach each pane's maximum, and maxima and the handle width are unbounded.
+    // Every length stops at what a screen shows; their sums still fit.
+    constexpr int kExtent = 16384;
     auto view = makeView(3, QSize(600, 100), options(0, INT_MAX, INT_MAX));
+    QCOMPARE(view->paneMaximumSize(0), kExtent);
+    QCOMPARE(view->panePreferredSize(0), kExtent);
     view->setHandleWidth(INT_MAX);
-    QCOMPARE(view->sizeHint().width(), 16777215);
+    QCOMPARE(view->handleWidth(), kExtent);
+    QCOMPARE(view->sizeHint().width(), 5 * kExtent);
     for (int i = 0; i < 3; ++i) {
         const QRect r = view->paneGeometry(i);
-        QVERIFY2(r.left() >= 0 && r.width() >= 0 && r.width() <= 16777215, qPrintable(QString::number(i)));
+        QVERIFY2(r.left() >= 0 && r.width() >= 0 && r.width() <= kExtent, qPrintable(QString::number(i)));
     }
-    QCOMPARE(view->handleGeometry(0), QRect(0, 0, 16777215, 100));
-    QCOMPARE(view->handleGeometry(1), QRect(16777215, 0, 16777215, 100));
+    QCOMPARE(view->handleGeometry(0), QRect(0, 0, kExtent, 100));
+    QCOMPARE(view->handleGeometry(1), QRect(kExtent, 0, kExtent, 100));
     // The first handle's range is summed in 64 bits and clamped, not wrapped negative.
     view->setHandleWidth(8);
     view->setPanePreferredSize(0, INT_MAX - 1);
-    QCOMPARE(view->panePreferredSize(0), INT_MAX - 1);
-    QVERIFY(view->paneGeometry(0).width() <= 16777215);
+    QCOMPARE(view->panePreferredSize(0), kExtent);
+    view->setPaneMinimumSize(1, INT_MAX);
+    QCOMPARE(view->paneMinimumSize(1), kExtent);
+    QVERIFY(view->paneGeometry(0).width() <= kExtent);
     QVERIFY(view->paneGeometry(0).width() >= 0);
     QAccessibleInterface *handle = QAccessible::queryAccessibleInterface(view.get())->child(3);
     QVERIFY(handle && handle->valueInterface());

@@ -3,9 +3,15 @@
 #include "basicinput/ComboBox.h"
 #include "basicinput/MultiSelectComboBox.h"
 #include "basicinput/RatingControl.h"
+#include "collections/DrawerView.h"
+#include "collections/FlipView.h"
+#include "collections/FlowView.h"
+#include "collections/GridView.h"
+#include "collections/SplitView.h"
 #include "core/FontIcon.h"
 #include "dialogs_flyouts/Flyout.h"
 #include "layout/Divider.h"
+#include "navigation/NavigationView.h"
 #include "scrolling/AnnotatedScrollBar.h"
 #include "scrolling/PipsPager.h"
 #include "status_info/InfoBadge.h"
@@ -37,6 +43,15 @@ constexpr int kCount = 1024;
 template<typename Control> WidgetFactory factory()
 {
     return []() -> QWidget * { return new Control; };
+}
+
+// Two pages, so that an offset places one of them.
+QWidget *flipViewWithPages()
+{
+    auto *view = new collections::FlipView;
+    view->addPage(new QWidget);
+    view->addPage(new QWidget);
+    return view;
 }
 
 } // namespace
@@ -94,6 +109,29 @@ void ScreenExtentTest::hugeValuesStopAtTheScreenBound_data()
     add("Divider thickness", factory<layout::Divider>(), "thickness", 1e300, double(kExtent));
     add("FontIcon iconSize", factory<FontIcon>(), "iconSize", kIntMax, kExtent);
     add("Flyout anchorOffset", factory<dialogs_flyouts::Flyout>(), "anchorOffset", -kIntMax, -kExtent);
+    add("DrawerView drawerLength", factory<collections::DrawerView>(), "drawerLength", kIntMax, kExtent);
+    add("DrawerView availableMargins", factory<collections::DrawerView>(), "availableMargins",
+        QVariant::fromValue(QMargins(kIntMax, 0, kIntMax, -kIntMax)),
+        QVariant::fromValue(QMargins(kExtent, 0, kExtent, 0)));
+    add("FlowView minimumItemSize", factory<collections::FlowView>(), "minimumItemSize",
+        QVariant::fromValue(QSize(kIntMax, 0)), QVariant::fromValue(QSize(kExtent, 1)));
+    add("FlowView maximumItemSize", factory<collections::FlowView>(), "maximumItemSize",
+        QVariant::fromValue(QSize(kIntMax, -kIntMax)), QVariant::fromValue(QSize(kExtent, -kExtent)));
+    add("FlowView horizontalSpacing", factory<collections::FlowView>(), "horizontalSpacing", kIntMax, kExtent);
+    add("GridView cellSize", factory<collections::GridView>(), "cellSize",
+        QVariant::fromValue(QSize(kIntMax, -kIntMax)), QVariant::fromValue(QSize(kExtent, -kExtent)));
+    add("GridView verticalSpacing", factory<collections::GridView>(), "verticalSpacing", kIntMax, kExtent);
+    add("GridView maxColumns", factory<collections::GridView>(), "maxColumns", kIntMax, kCount);
+    add("SplitView handleWidth", factory<collections::SplitView>(), "handleWidth", kIntMax, kExtent);
+    add("SplitView defaultSizeHint", factory<collections::SplitView>(), "defaultSizeHint",
+        QVariant::fromValue(QSize(kIntMax, kIntMax)), QVariant::fromValue(QSize(kExtent, kExtent)));
+    add("NavigationView expandedModeThresholdWidth", factory<navigation::NavigationView>(),
+        "expandedModeThresholdWidth", kIntMax, kExtent);
+    add("NavigationView expandedPaneWidth", factory<navigation::NavigationView>(), "expandedPaneWidth", kIntMax,
+        kExtent);
+    add("NavigationView topBarHeight", factory<navigation::NavigationView>(), "topBarHeight", kIntMax, kExtent);
+    add("FlipView slideOffset", flipViewWithPages, "slideOffset", 1e300, 1.0);
+    add("FlipView negative slideOffset", flipViewWithPages, "slideOffset", -1e300, -1.0);
 }
 
 // Each setter bounds a size, a length or a count to what a screen can show, and the control still lays

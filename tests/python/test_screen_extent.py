@@ -26,6 +26,20 @@ CASES = [
     ("TeachingTip", "setPlacementMargin", "placementMargin", HUGE, EXTENT),
     ("FontIcon", "setIconSize", "iconSize", HUGE, EXTENT),
     ("NumberBox", "setDisplayPrecision", "displayPrecision", HUGE, COUNT),
+    ("DrawerView", "setOuterCornerRadius", "outerCornerRadius", HUGE, EXTENT),
+    ("DrawerView", "setDragMargin", "dragMargin", HUGE, EXTENT),
+    ("FlowView", "setDefaultItemSize", "defaultItemSize", QSize(HUGE, 0), QSize(EXTENT, 64)),
+    ("FlowView", "setContentMargins", "contentMargins", QMargins(HUGE, -HUGE, 0, 8), QMargins(EXTENT, 0, 0, 8)),
+    ("FlowView", "setVerticalSpacing", "verticalSpacing", HUGE, EXTENT),
+    ("GridView", "setHorizontalSpacing", "horizontalSpacing", -HUGE, -EXTENT),
+    ("GridView", "setMaxColumns", "maxColumns", HUGE, COUNT),
+    ("SplitView", "setDefaultMinimumSizeHint", "defaultMinimumSizeHint", QSize(HUGE, -HUGE), QSize(EXTENT, 1)),
+    ("SplitView", "setHandleWidth", "handleWidth", HUGE, EXTENT),
+    ("TreeView", "setSelectionIndicatorHeight", "selectionIndicatorHeight", 1e300, float(EXTENT)),
+    ("TreeView", "setSelectionIndicatorInset", "selectionIndicatorInset", float(HUGE), float(EXTENT)),
+    ("NavigationView", "setExpandedModeThresholdWidth", "expandedModeThresholdWidth", HUGE, EXTENT),
+    ("NavigationView", "setCompactPaneWidth", "compactPaneWidth", HUGE, 320),
+    ("NavigationView", "setTopBarHeight", "topBarHeight", HUGE, EXTENT),
 ]
 
 
@@ -58,3 +72,19 @@ def test_rating_with_a_huge_maximum_takes_a_huge_value(zzr, qapp):
     assert rating.value() == COUNT
     rating.resize(rating.sizeHint())
     assert not rating.grab().isNull()
+
+
+def test_split_view_pane_lengths_stop_at_the_screen_bound(zzr, qapp):
+    from PySide6.QtWidgets import QWidget
+
+    v = zzr.velora
+    view = v.SplitView()
+    options = v.SplitViewPaneOptions()
+    options.preferredSize = HUGE
+    options.maximumSize = HUGE
+    view._addPaneWithOwnership(QWidget(view), v.WidgetOwnership.Owned, options)
+    assert (view.panePreferredSize(0), view.paneMaximumSize(0)) == (EXTENT, EXTENT)
+    view.setPaneMinimumSize(0, HUGE)
+    assert view.paneMinimumSize(0) == EXTENT
+    view.resize(640, 200)
+    assert not view.grab().isNull()
