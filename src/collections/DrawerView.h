@@ -75,7 +75,7 @@ public:
     };
     Q_ENUM(DrawerEdge)
 
-    enum CloseFlag {
+    enum CloseFlag : int {
         NoAutoClose = 0,
         CloseOnPressOutside = 1,
         CloseOnEscape = 2,

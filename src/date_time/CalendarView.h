@@ -57,7 +57,7 @@ class VELORA_EXPORT CalendarView : public QWidget, public VeloraElement, public 
     Q_PROPERTY(bool frameVisible READ isFrameVisible WRITE setFrameVisible NOTIFY frameVisibleChanged)
 
 public:
-    enum CalendarContentLevel {
+    enum CalendarContentLevel : int {
         Day = 0,
         Month = 1,
         Year = 2,

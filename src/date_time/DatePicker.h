@@ -37,6 +37,8 @@ class VELORA_EXPORT DatePicker : public basicinput::Button
     Q_PROPERTY(bool monthVisible READ isMonthVisible WRITE setMonthVisible NOTIFY monthVisibleChanged)
     Q_PROPERTY(bool dayVisible READ isDayVisible WRITE setDayVisible NOTIFY dayVisibleChanged)
     Q_PROPERTY(bool yearVisible READ isYearVisible WRITE setYearVisible NOTIFY yearVisibleChanged)
+    /// How each field reads. Default FullMonthName, DayInteger and FullYear. A value that names no
+    /// member is stored as it is, and its field reads as an empty text.
     Q_PROPERTY(MonthFormat monthFormat READ monthFormat WRITE setMonthFormat NOTIFY monthFormatChanged)
     Q_PROPERTY(DayFormat dayFormat READ dayFormat WRITE setDayFormat NOTIFY dayFormatChanged)
     Q_PROPERTY(YearFormat yearFormat READ yearFormat WRITE setYearFormat NOTIFY yearFormatChanged)
@@ -51,14 +53,14 @@ class VELORA_EXPORT DatePicker : public basicinput::Button
             setCancelButtonAccessibleName NOTIFY cancelButtonAccessibleNameChanged)
 
 public:
-    enum DateField {
+    enum DateField : int {
         Month = 0,
         Day = 1,
         Year = 2,
     };
     Q_ENUM(DateField)
 
-    enum MonthFormat {
+    enum MonthFormat : int {
         FullMonthName = 0,
         AbbreviatedMonthName = 1,
         NumericMonth = 2,
@@ -66,14 +68,14 @@ public:
     };
     Q_ENUM(MonthFormat)
 
-    enum DayFormat {
+    enum DayFormat : int {
         DayInteger = 0,
         TwoDigitDay = 1,
         DayIntegerWithAbbreviatedWeekday = 2,
     };
     Q_ENUM(DayFormat)
 
-    enum YearFormat {
+    enum YearFormat : int {
         FullYear = 0,
         TwoDigitYear = 1,
     };

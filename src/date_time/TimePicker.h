@@ -33,7 +33,8 @@ class VELORA_EXPORT TimePicker : public basicinput::Button
     /// Step of the minute values, 1..59 (clamped). Default 1.
     Q_PROPERTY(
         int minuteIncrement READ minuteIncrement WRITE setMinuteIncrement NOTIFY minuteIncrementChanged)
-    /// 12-hour clock with a period segment, or 24-hour clock. Default TwelveHourClock.
+    /// 12-hour clock with a period segment, or 24-hour clock. Default TwelveHourClock. A value that
+    /// names no member is stored as it is, and shows a 12-hour clock without the period segment.
     Q_PROPERTY(ClockIdentifier clockIdentifier READ clockIdentifier WRITE setClockIdentifier NOTIFY
             clockIdentifierChanged)
     /// Whether the flyout is shown for this picker.
@@ -47,14 +48,14 @@ class VELORA_EXPORT TimePicker : public basicinput::Button
             setCancelButtonAccessibleName NOTIFY cancelButtonAccessibleNameChanged)
 
 public:
-    enum TimeField {
+    enum TimeField : int {
         Hour = 0,
         Minute = 1,
         Period = 2,
     };
     Q_ENUM(TimeField)
 
-    enum ClockIdentifier {
+    enum ClockIdentifier : int {
         TwelveHourClock = 0,
         TwentyFourHourClock = 1,
     };

@@ -1,6 +1,8 @@
 #include "navigation/Breadcrumb.h"
 
+#include "core/EnumMember_p.h"
 #include "core/LogicalItemAccessibleAdapter_p.h"
+#include "core/Logging.h"
 #include "navigation/Breadcrumb_p.h"
 #include "navigation/NavigationSelectionAccessibility_p.h"
 
@@ -483,7 +485,8 @@ Breadcrumb::BreadcrumbSize Breadcrumb::breadcrumbSize() const
 
 void Breadcrumb::setBreadcrumbSize(BreadcrumbSize size)
 {
-    if (size == d->breadcrumbSize)
+    if (!velora::detail::acceptEnumValue(size, velora::logging::layoutCategory())
+        || size == d->breadcrumbSize)
         return;
     d->breadcrumbSize = size;
     d->applyContentFont();
@@ -498,7 +501,8 @@ Breadcrumb::OverflowMode Breadcrumb::overflowMode() const
 
 void Breadcrumb::setOverflowMode(OverflowMode mode)
 {
-    if (mode == d->overflowMode)
+    if (!velora::detail::acceptEnumValue(mode, velora::logging::layoutCategory())
+        || mode == d->overflowMode)
         return;
     d->overflowMode = mode;
     d->invalidateLayout(true);
@@ -525,7 +529,8 @@ Typography::FontRole Breadcrumb::standardFontRole() const
 
 void Breadcrumb::setStandardFontRole(Typography::FontRole role)
 {
-    if (role == d->standardFontRole)
+    if (!velora::detail::acceptEnumValue(role, velora::logging::typographyCategory())
+        || role == d->standardFontRole)
         return;
     d->standardFontRole = role;
     if (d->breadcrumbSize == Standard)
@@ -541,7 +546,8 @@ Typography::FontRole Breadcrumb::largeFontRole() const
 
 void Breadcrumb::setLargeFontRole(Typography::FontRole role)
 {
-    if (role == d->largeFontRole)
+    if (!velora::detail::acceptEnumValue(role, velora::logging::typographyCategory())
+        || role == d->largeFontRole)
         return;
     d->largeFontRole = role;
     if (d->breadcrumbSize == Large)

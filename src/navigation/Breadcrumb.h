@@ -35,29 +35,30 @@ class VELORA_EXPORT Breadcrumb : public QWidget, public VeloraElement, public QM
     Q_OBJECT
     /// Number of items.
     Q_PROPERTY(int itemCount READ itemCount NOTIFY itemsChanged)
-    /// Standard (default, 20 px high) or Large (40 px).
+    /// Standard (default, 20 px high) or Large (40 px). A value that names no member is refused.
     Q_PROPERTY(BreadcrumbSize breadcrumbSize READ breadcrumbSize WRITE setBreadcrumbSize NOTIFY
             breadcrumbSizeChanged)
-    /// How items that do not fit are handled; None (shrink and elide) by default.
+    /// How items that do not fit are handled; None (shrink and elide) by default. A value that names no
+    /// member is refused.
     Q_PROPERTY(OverflowMode overflowMode READ overflowMode WRITE setOverflowMode NOTIFY overflowModeChanged)
     /// Whether activating an item removes every item after it; false by default.
     Q_PROPERTY(bool autoTruncateOnItemClick READ autoTruncateOnItemClick WRITE setAutoTruncateOnItemClick
             NOTIFY autoTruncateOnItemClickChanged)
-    /// The text style at the Standard size; Body by default.
+    /// The text style at the Standard size; Body by default. A role that names no member is refused.
     Q_PROPERTY(Typography::FontRole standardFontRole READ standardFontRole WRITE setStandardFontRole NOTIFY
             standardFontRoleChanged)
-    /// The text style at the Large size; Title by default.
+    /// The text style at the Large size; Title by default. A role that names no member is refused.
     Q_PROPERTY(Typography::FontRole largeFontRole READ largeFontRole WRITE setLargeFontRole NOTIFY
             largeFontRoleChanged)
 
 public:
-    enum BreadcrumbSize {
+    enum BreadcrumbSize : int {
         Standard = 0,
         Large = 1,
     };
     Q_ENUM(BreadcrumbSize)
 
-    enum OverflowMode {
+    enum OverflowMode : int {
         None = 0,
         Beginning = 1,
         Middle = 2,

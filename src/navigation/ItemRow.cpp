@@ -2,6 +2,8 @@
 
 #include "navigation/ItemRow_p.h"
 
+#include "core/EnumMember_p.h"
+#include "core/Logging.h"
 #include "core/VeloraElement.h"
 #include "navigation/NavigationSelectionAccessibility_p.h"
 
@@ -64,7 +66,7 @@ int ItemRowPrivate::nextSelectableIndex(int from, int step) const
 
 bool ItemRowPrivate::setItemFontRole(Typography::FontRole role)
 {
-    if (role == itemFontRole)
+    if (!velora::detail::acceptEnumValue(role, velora::logging::typographyCategory()) || role == itemFontRole)
         return false;
     itemFontRole = role;
     invalidateLayout(true);

@@ -99,6 +99,7 @@ public:
     virtual void revealItem(int index) = 0;
 
     // Properties shared by every row; the setters answer whether the value changed.
+    /// Refuses a role that names no member.
     bool setItemFontRole(Typography::FontRole role);
     /// Blank means the library's icon font.
     bool setIconFontFamily(const QString &family);

@@ -35,7 +35,8 @@ class StackContentHost;
 class VELORA_EXPORT NavigationView : public QWidget, public VeloraElement, public QMLPlus
 {
     Q_OBJECT
-    /// The requested mode. Default Auto; a value outside the enumeration is resolved like Auto.
+    /// The requested mode. Default Auto; a value that names no member is stored as it is and resolved
+    /// like Auto.
     Q_PROPERTY(DisplayMode displayMode READ displayMode WRITE setDisplayMode NOTIFY displayModeChanged)
     /// The mode in use, never Auto.
     Q_PROPERTY(DisplayMode effectiveDisplayMode READ effectiveDisplayMode NOTIFY effectiveDisplayModeChanged)

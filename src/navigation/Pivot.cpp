@@ -3,6 +3,8 @@
 
 #include "navigation/Pivot.h"
 
+#include "core/EnumMember_p.h"
+#include "core/Logging.h"
 #include "navigation/NavigationSelectionAccessibility_p.h"
 #include "navigation/Pivot_p.h"
 
@@ -258,7 +260,8 @@ Pivot::OverflowBehavior Pivot::overflowBehavior() const
 
 void Pivot::setOverflowBehavior(OverflowBehavior behavior)
 {
-    if (d->setOverflowBehavior(behavior))
+    if (velora::detail::acceptEnumValue(behavior, velora::logging::layoutCategory())
+        && d->setOverflowBehavior(behavior))
         Q_EMIT overflowBehaviorChanged(behavior);
 }
 

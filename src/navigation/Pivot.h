@@ -37,11 +37,11 @@ class VELORA_EXPORT Pivot : public QWidget, public VeloraElement, public QMLPlus
     Q_PROPERTY(int itemCount READ itemCount NOTIFY itemCountChanged)
     /// -1 or an enabled header; only an enabled header can be set (clearSelection() clears). Default -1.
     Q_PROPERTY(int selectedIndex READ selectedIndex WRITE setSelectedIndex NOTIFY selectedIndexChanged)
-    /// What the row shows when the headers do not fit; ScrollButtons by default. A value outside the
-    /// members is kept as given and laid out as ScrollButtons.
+    /// What the row shows when the headers do not fit; ScrollButtons by default. A value that names no
+    /// member is refused.
     Q_PROPERTY(OverflowBehavior overflowBehavior READ overflowBehavior WRITE setOverflowBehavior NOTIFY
             overflowBehaviorChanged)
-    /// The type ramp role of the header texts. Default Body.
+    /// The type ramp role of the header texts. Default Body. A role that names no member is refused.
     Q_PROPERTY(
         Typography::FontRole itemFontRole READ itemFontRole WRITE setItemFontRole NOTIFY itemFontRoleChanged)
     /// The font of the header icons; blank means the library's icon font (the default).
@@ -49,7 +49,6 @@ class VELORA_EXPORT Pivot : public QWidget, public VeloraElement, public QMLPlus
         QString iconFontFamily READ iconFontFamily WRITE setIconFontFamily NOTIFY iconFontFamilyChanged)
 
 public:
-    // A fixed underlying type: values outside the members (Python can make them) are stored as given.
     enum OverflowBehavior : int {
         ScrollButtons = 0,
         MoreButton = 1,

@@ -37,10 +37,11 @@ class VELORA_EXPORT SelectorBar : public QWidget, public VeloraElement, public Q
     Q_PROPERTY(int itemCount READ itemCount NOTIFY itemCountChanged)
     /// The selected segment, -1 for none. Only an enabled, visible segment can be selected.
     Q_PROPERTY(int selectedIndex READ selectedIndex WRITE setSelectedIndex NOTIFY selectedIndexChanged)
-    /// What the strip does when the segments do not fit; ScrollButtons by default.
+    /// What the strip does when the segments do not fit; ScrollButtons by default. A value that names no
+    /// member is stored as it is and laid out as ScrollButtons.
     Q_PROPERTY(OverflowBehavior overflowBehavior READ overflowBehavior WRITE setOverflowBehavior NOTIFY
             overflowBehaviorChanged)
-    /// The text style of the labels; Body by default.
+    /// The text style of the labels; Body by default. A role that names no member is refused.
     Q_PROPERTY(
         Typography::FontRole itemFontRole READ itemFontRole WRITE setItemFontRole NOTIFY itemFontRoleChanged)
     /// The font family of the icon glyphs; the library's icon font by default and when set blank.

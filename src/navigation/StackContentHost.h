@@ -29,7 +29,8 @@ class VELORA_EXPORT StackContentHost : public QWidget, public VeloraElement, pub
     Q_OBJECT
     /// A slide between pages runs. Default false.
     Q_PROPERTY(bool busy READ busy NOTIFY busyChanged)
-    /// The direction family of the slide, read when a slide starts. Default SlideFromLeft.
+    /// The direction family of the slide, read when a slide starts. Default SlideFromLeft. A value that
+    /// names no member is stored as it is and slides nowhere: the page appears in place.
     Q_PROPERTY(TransitionEffect transitionEffect READ transitionEffect WRITE setTransitionEffect NOTIFY
             transitionEffectChanged)
 

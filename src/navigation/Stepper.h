@@ -39,7 +39,7 @@ class VELORA_EXPORT Stepper : public QWidget, public VeloraElement, public QMLPl
             animationEnabledChanged)
 
 public:
-    enum State {
+    enum State : int {
         Pending = 0,
         Completed = 1,
         Error = 2,

@@ -1,6 +1,8 @@
 #include "navigation/TabView.h"
 
+#include "core/EnumMember_p.h"
 #include "core/LogicalItemAccessibleAdapter_p.h"
+#include "core/Logging.h"
 #include "navigation/NavigationSelectionAccessibility_p.h"
 #include "navigation/TabStrip.h"
 #include "navigation/TabStrip_p.h"
@@ -577,7 +579,7 @@ Typography::FontRole TabView::tabFontRole() const
 
 void TabView::setTabFontRole(Typography::FontRole role)
 {
-    if (d->fontRole == role)
+    if (!velora::detail::acceptEnumValue(role, velora::logging::typographyCategory()) || d->fontRole == role)
         return;
     d->fontRole = role;
     d->syncTabStrip();

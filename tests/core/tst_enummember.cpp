@@ -17,6 +17,10 @@
 #include "collections/StackView.h"
 #include "collections/Timeline.h"
 #include "collections/TreeView.h"
+#include "date_time/CalendarDatePicker.h"
+#include "date_time/CalendarView.h"
+#include "date_time/DatePicker.h"
+#include "date_time/TimePicker.h"
 #include "dialogs_flyouts/CoachMark.h"
 #include "dialogs_flyouts/Dialog.h"
 #include "dialogs_flyouts/Flyout.h"
@@ -32,6 +36,13 @@
 #include "menus_toolbars/VeloraMenu.h"
 #include "menus_toolbars/VeloraMenuBar.h"
 #include "menus_toolbars/VeloraMenuItem.h"
+#include "navigation/Breadcrumb.h"
+#include "navigation/NavigationView.h"
+#include "navigation/Pivot.h"
+#include "navigation/SelectorBar.h"
+#include "navigation/StackContentHost.h"
+#include "navigation/Stepper.h"
+#include "navigation/TabView.h"
 #include "scrolling/PipsPager.h"
 #include "scrolling/ScrollView.h"
 #include "status_info/Avatar.h"
@@ -82,11 +93,24 @@ Outcome expectedOutcome(const QByteArray &property)
         "GridView::selectionMode",
         "FlowView::selectionMode",
         "DataGrid::selectionMode",
+        "DatePicker::monthFormat",
+        "DatePicker::dayFormat",
+        "DatePicker::yearFormat",
+        "TimePicker::clockIdentifier",
+        "NavigationView::displayMode",
+        "SelectorBar::overflowBehavior",
+        "StackContentHost::transitionEffect",
     };
     static const QSet<QByteArray> ignored = {
         "ParticleBackdrop::effect",
         "ParticleBackdrop::backgroundMode",
         "Timeline::nodeAlignment",
+        "CalendarView::contentLevel",
+        "CalendarView::firstDayOfWeek",
+        "CalendarDatePicker::firstDayOfWeek",
+        "Stepper::orientation",
+        "TabView::tabWidthMode",
+        "TabView::closeButtonOverlayMode",
     };
     if (stored.contains(property))
         return Outcome::Stored;
@@ -178,6 +202,14 @@ void EnumMemberTest::enumerationPropertiesRefuseNonMembers_data()
         []() -> QObject * { return new velora::collections::Timeline; });
     QTest::newRow("TreeView") << ObjectFactory(
         []() -> QObject * { return new velora::collections::TreeView; });
+    QTest::newRow("CalendarDatePicker") << ObjectFactory(
+        []() -> QObject * { return new velora::date_time::CalendarDatePicker; });
+    QTest::newRow("CalendarView") << ObjectFactory(
+        []() -> QObject * { return new velora::date_time::CalendarView; });
+    QTest::newRow("DatePicker") << ObjectFactory(
+        []() -> QObject * { return new velora::date_time::DatePicker; });
+    QTest::newRow("TimePicker") << ObjectFactory(
+        []() -> QObject * { return new velora::date_time::TimePicker; });
     QTest::newRow("CoachMark") << ObjectFactory(
         []() -> QObject * { return new velora::dialogs_flyouts::CoachMark; });
     QTest::newRow("Dialog") << ObjectFactory(
@@ -203,6 +235,17 @@ void EnumMemberTest::enumerationPropertiesRefuseNonMembers_data()
         []() -> QObject * { return new velora::menus_toolbars::VeloraMenuBar; });
     QTest::newRow("VeloraMenuItem") << ObjectFactory(
         []() -> QObject * { return new velora::menus_toolbars::VeloraMenuItem(QStringLiteral("Item")); });
+    QTest::newRow("Breadcrumb") << ObjectFactory(
+        []() -> QObject * { return new velora::navigation::Breadcrumb; });
+    QTest::newRow("NavigationView") << ObjectFactory(
+        []() -> QObject * { return new velora::navigation::NavigationView; });
+    QTest::newRow("Pivot") << ObjectFactory([]() -> QObject * { return new velora::navigation::Pivot; });
+    QTest::newRow("SelectorBar") << ObjectFactory(
+        []() -> QObject * { return new velora::navigation::SelectorBar; });
+    QTest::newRow("StackContentHost") << ObjectFactory(
+        []() -> QObject * { return new velora::navigation::StackContentHost; });
+    QTest::newRow("Stepper") << ObjectFactory([]() -> QObject * { return new velora::navigation::Stepper; });
+    QTest::newRow("TabView") << ObjectFactory([]() -> QObject * { return new velora::navigation::TabView; });
     QTest::newRow("PipsPager") << ObjectFactory(
         []() -> QObject * { return new velora::scrolling::PipsPager; });
     QTest::newRow("ScrollView") << ObjectFactory(

@@ -205,11 +205,6 @@ private Q_SLOTS:
         QTest::newRow("right to left") << 200 << int(Pivot::ScrollButtons) << true << 0 << QList<int> { 0, 1 }
                                        << QList<QRect> { { 112, 4, 48, 36 }, { 64, 4, 48, 36 } }
                                        << QRect(160, 4, 40, 36) << QRect(0, 4, 40, 36) << none;
-        // A value outside the enumeration is laid out as scroll buttons.
-        QTest::newRow("behaviour outside the members")
-            << 200 << 7 << false << 0 << QList<int> { 0, 1 }
-            << QList<QRect> { { 40, 4, 48, 36 }, { 88, 4, 48, 36 } } << QRect(0, 4, 40, 36)
-            << QRect(160, 4, 40, 36) << none;
         // The first header of the window is shown even without room; its cell is then empty.
         QTest::newRow("no room") << 50 << int(Pivot::ScrollButtons) << false << 0 << QList<int> { 0 }
                                  << QList<QRect> { { 40, 4, 0, 36 } } << QRect(0, 4, 40, 36)

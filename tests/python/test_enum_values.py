@@ -57,12 +57,22 @@ def test_functions_take_members(zzr, name, call, check):
         ("Avatar", "shape", "setShape", "AvatarShape", 9),
         ("Card", "appearance", "setAppearance", "Appearance", 9),
         ("ProgressRing", "status", "setStatus", "ProgressRingStatus", 9),
+        ("Breadcrumb", "breadcrumbSize", "setBreadcrumbSize", "BreadcrumbSize", 9),
+        ("Breadcrumb", "overflowMode", "setOverflowMode", "OverflowMode", 9),
+        ("Breadcrumb", "standardFontRole", "setStandardFontRole", "FontRole", 42),
+        ("Breadcrumb", "largeFontRole", "setLargeFontRole", "FontRole", 42),
+        ("Pivot", "overflowBehavior", "setOverflowBehavior", "OverflowBehavior", 9),
+        ("Pivot", "itemFontRole", "setItemFontRole", "FontRole", 42),
+        ("SelectorBar", "itemFontRole", "setItemFontRole", "FontRole", 42),
+        ("TabView", "tabFontRole", "setTabFontRole", "FontRole", 42),
     ],
 )
 def test_control_setters_keep_their_value(zzr, cls, getter, setter, enumeration, outside):
     control = getattr(zzr.velora, cls)()
     before = getattr(control, getter)()
-    getattr(control, setter)(getattr(getattr(zzr.velora, cls), enumeration)(outside))
+    # The type ramp's roles belong to the module, every other enumeration to its class.
+    kind = getattr(getattr(zzr.velora, cls), enumeration, None) or getattr(zzr, enumeration)
+    getattr(control, setter)(kind(outside))
     assert getattr(control, getter)() == before
 
 
@@ -77,6 +87,13 @@ STORED = [
     ("InfoBadge", "displayMode", "setDisplayMode", "InfoBadgeDisplayMode"),
     ("TeachingTip", "preferredPlacement", "setPreferredPlacement", "PreferredPlacement"),
     ("NumberBox", "spinButtonPlacementMode", "setSpinButtonPlacementMode", "SpinButtonPlacementMode"),
+    ("DatePicker", "monthFormat", "setMonthFormat", "MonthFormat"),
+    ("DatePicker", "dayFormat", "setDayFormat", "DayFormat"),
+    ("DatePicker", "yearFormat", "setYearFormat", "YearFormat"),
+    ("TimePicker", "clockIdentifier", "setClockIdentifier", "ClockIdentifier"),
+    ("NavigationView", "displayMode", "setDisplayMode", "DisplayMode"),
+    ("SelectorBar", "overflowBehavior", "setOverflowBehavior", "OverflowBehavior"),
+    ("StackContentHost", "transitionEffect", "setTransitionEffect", "TransitionEffect"),
 ]
 
 

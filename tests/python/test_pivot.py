@@ -76,15 +76,16 @@ def test_signature_names_resolve(zz, qapp, method):
     assert "_zuzezuza.velora." in text
 
 
-def test_behaviour_outside_the_members_is_kept_and_laid_out_as_scroll_buttons(zzr, qapp):
+def test_behaviour_outside_the_members_is_refused_and_the_layout_kept(zzr, qapp):
     P = zzr.velora.Pivot
-    pivot = _shown_pivot(zzr.velora, [f"Header {n}" for n in range(8)], width=200)
+    pivot = _shown_pivot(zzr.velora, [f"Header {n}" for n in range(8)], width=200,
+                         overflowBehavior=P.OverflowBehavior.MoreButton)
     changes = []
     pivot.overflowBehaviorChanged.connect(changes.append)
     pivot.setOverflowBehavior(P.OverflowBehavior(7))
-    assert int(pivot.overflowBehavior()) == 7
-    assert len(changes) == 1
-    assert pivot.overflowForwardGeometry().isValid() and not pivot.overflowGeometry().isValid()
+    assert pivot.overflowBehavior() == P.OverflowBehavior.MoreButton
+    assert changes == []
+    assert pivot.overflowGeometry().isValid() and not pivot.overflowForwardGeometry().isValid()
     assert not pivot.grab().isNull()
 
 
