@@ -4,6 +4,7 @@
 #include "collections/FileListView_p.h"
 #include "core/MotionPolicy.h"
 
+#include <QtCore/QPointer>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QResizeEvent>
 
@@ -215,8 +216,10 @@ void FileListView::setModel(QAbstractItemModel *model)
 {
     d->disconnectModel();
     d->resetModelState();
+    // The list's indicator signals may reach a slot that deletes the view.
+    const QPointer<FileListView> guard(this);
     ListView::setModel(model);
-    if (model)
+    if (guard && model)
         d->connectModel(model);
 }
 

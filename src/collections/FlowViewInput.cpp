@@ -279,15 +279,20 @@ void FlowView::wheelEvent(QWheelEvent *event)
 
 void FlowView::enterEvent(QEnterEvent *event)
 {
+    const QPointer<FlowView> guard(this);
     if (d->setViewportHovered(true))
         Q_EMIT viewportHoveredChanged();
-    QAbstractItemView::enterEvent(event);
+    if (guard)
+        QAbstractItemView::enterEvent(event);
 }
 
 void FlowView::leaveEvent(QEvent *event)
 {
+    const QPointer<FlowView> guard(this);
     if (d->setViewportHovered(false))
         Q_EMIT viewportHoveredChanged();
+    if (!guard)
+        return;
     d->hoverRow = -1;
     viewport()->update();
     QAbstractItemView::leaveEvent(event);

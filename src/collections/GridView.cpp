@@ -321,16 +321,20 @@ void GridView::wheelEvent(QWheelEvent *event) { d->chrome.handleWheel(event); }
 
 void GridView::enterEvent(QEnterEvent *event)
 {
+    const QPointer<GridView> guard(this);
     if (d->setViewportHovered(true))
         Q_EMIT viewportHoveredChanged();
-    QListView::enterEvent(event);
+    if (guard)
+        QListView::enterEvent(event);
 }
 
 void GridView::leaveEvent(QEvent *event)
 {
+    const QPointer<GridView> guard(this);
     if (d->setViewportHovered(false))
         Q_EMIT viewportHoveredChanged();
-    QListView::leaveEvent(event);
+    if (guard)
+        QListView::leaveEvent(event);
 }
 
 void GridView::resizeEvent(QResizeEvent *event)

@@ -73,16 +73,16 @@ void ListViewPrivate::layoutFooter()
     }
 }
 
-void ListViewPrivate::installEdgeWidget(bool top, QWidget *widget)
+bool ListViewPrivate::installEdgeWidget(bool top, QWidget *widget)
 {
     QPointer<QWidget> &slot = top ? header : footer;
     QMetaObject::Connection &watch = top ? headerDestroyed : footerDestroyed;
     bool &owns = top ? ownsHeader : ownsFooter;
     if (slot == widget)
-        return;
+        return true;
     if (widget && (widget == q || widget->isAncestorOf(q))) {
         qCWarning(logging::layoutCategory) << "ListView refuses itself or an ancestor as" << (top ? "header" : "footer");
-        return;
+        return true;
     }
     QObject::disconnect(watch);
     if (QWidget *old = slot.data()) {
@@ -113,7 +113,9 @@ void ListViewPrivate::installEdgeWidget(bool top, QWidget *widget)
     layoutHeader();
     layoutFooter();
     chrome.sync();
+    const QPointer<ListView> guard(q);
     Q_EMIT(top ? q->headerChanged() : q->footerChanged());
+    return !guard.isNull();
 }
 
 void ListViewPrivate::setEdgeText(bool top, const QString &text)
@@ -131,13 +133,17 @@ void ListViewPrivate::setEdgeText(bool top, const QString &text)
             label->setObjectName(top ? QStringLiteral("veloraListViewHeader") : QStringLiteral("veloraListViewFooter"));
             label->setIndent(12);
             label->setText(text);
-            installEdgeWidget(top, label);
+            if (!installEdgeWidget(top, label))
+                return;
             (top ? ownsHeader : ownsFooter) = true;
         }
         label->setText(text);
+        const QPointer<ListView> guard(q);
         applyThemeStyle();
-    } else if (owns && slot) {
-        installEdgeWidget(top, nullptr);
+        if (!guard)
+            return;
+    } else if (owns && slot && !installEdgeWidget(top, nullptr)) {
+        return;
     }
     Q_EMIT(top ? q->headerTextChanged() : q->footerTextChanged());
 }
@@ -155,8 +161,8 @@ void ListViewPrivate::applyThemeStyle()
     layoutFooter();
     // The header's height follows its font; the vertical bar starts below it.
     chrome.sync();
-    if (usesMovingSelectedIndicator())
-        refreshSelectedIndicatorGeometry(false);
+    if (usesMovingSelectedIndicator() && !refreshSelectedIndicatorGeometry(false))
+        return;
     q->update();
     q->viewport()->update();
 }
@@ -215,12 +221,12 @@ ListView::ListView(QWidget *parent)
     d->indicatorAnimation->setStartValue(0.0);
     d->indicatorAnimation->setEndValue(1.0);
     connect(d->indicatorAnimation, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
-        d->setSelectedIndicatorProgress(value.toDouble());
-        viewport()->update();
+        if (d->setSelectedIndicatorProgress(value.toDouble()))
+            viewport()->update();
     });
     connect(d->indicatorAnimation, &QVariantAnimation::finished, this, [this] {
-        d->setSelectedIndicatorProgress(1.0);
-        viewport()->update();
+        if (d->setSelectedIndicatorProgress(1.0))
+            viewport()->update();
     });
 
     setFrameStyle(0);
@@ -263,6 +269,7 @@ ListView::ListView(QWidget *parent)
 
 ListView::~ListView()
 {
+    d->destroying = true;
     // Children outlive the private state: nothing they emit while they go may reach it.
     disconnect(d->headerDestroyed);
     disconnect(d->footerDestroyed);
@@ -283,13 +290,14 @@ velora::collections::SelectionMode ListView::selectionMode() const { return d->c
 
 void ListView::setSelectionMode(velora::collections::SelectionMode mode)
 {
-    if (!d->chrome.setSelectionMode(mode))
+    if (!d->chrome.setSelectionMode(mode) || !d->clearSelectedIndicatorState())
         return;
-    d->clearSelectedIndicatorState();
-    if (d->usesMovingSelectedIndicator())
-        d->updateSelectedIndicatorFromSelection(QModelIndex());
-    else if (d->usesRevealSelectedIndicators() && selectionModel())
+    if (d->usesMovingSelectedIndicator()) {
+        if (!d->updateSelectedIndicatorFromSelection(QModelIndex()))
+            return;
+    } else if (d->usesRevealSelectedIndicators() && selectionModel()) {
         d->syncMultiSelectedIndicators(QItemSelection(), QItemSelection());
+    }
     Q_EMIT selectionModeChanged();
 }
 
@@ -316,8 +324,8 @@ void ListView::setFlow(QListView::Flow flow)
     QListView::setFlow(flow);
     if (flow == QListView::LeftToRight)
         setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
-    if (d->usesMovingSelectedIndicator())
-        d->refreshSelectedIndicatorGeometry(true);
+    if (d->usesMovingSelectedIndicator() && !d->refreshSelectedIndicatorGeometry(true))
+        return;
     d->chrome.sync();
     Q_EMIT flowChanged();
 }
@@ -335,7 +343,8 @@ void ListView::setSelectedIndicatorAnimationEnabled(bool enabled)
     if (!enabled) {
         d->indicatorAnimation->stop();
         d->clearMultiSelectedIndicatorState();
-        d->setSelectedIndicatorProgress(1.0);
+        if (!d->setSelectedIndicatorProgress(1.0))
+            return;
         viewport()->update();
     }
     Q_EMIT selectedIndicatorAnimationEnabledChanged();
@@ -348,8 +357,8 @@ void ListView::setSelectionIndicatorVisible(bool visible)
     if (d->indicatorVisible == visible)
         return;
     d->indicatorVisible = visible;
-    if (visible && d->usesMovingSelectedIndicator())
-        d->updateSelectedIndicatorFromSelection(QModelIndex());
+    if (visible && d->usesMovingSelectedIndicator() && !d->updateSelectedIndicatorFromSelection(QModelIndex()))
+        return;
     viewport()->update();
     Q_EMIT selectionIndicatorVisibleChanged();
 }
@@ -419,10 +428,15 @@ void ListView::onThemeUpdated()
 
 void ListView::setModel(QAbstractItemModel *model)
 {
-    d->cancelDrag();
+    if (!d->cancelDrag())
+        return;
     d->disconnectSelectedIndicatorModel();
-    d->clearSelectedIndicatorState();
+    if (!d->clearSelectedIndicatorState())
+        return;
+    const QPointer<ListView> guard(this);
     QListView::setModel(model);
+    if (!guard)
+        return;
     d->connectSelectedIndicatorModel(model);
     d->connectDragModel(model);
     if (d->usesMovingSelectedIndicator())
@@ -431,9 +445,11 @@ void ListView::setModel(QAbstractItemModel *model)
 
 void ListView::setSelectionModel(QItemSelectionModel *selectionModel)
 {
-    d->clearSelectedIndicatorState();
+    if (!d->clearSelectedIndicatorState())
+        return;
+    const QPointer<ListView> guard(this);
     QListView::setSelectionModel(selectionModel);
-    if (d->usesMovingSelectedIndicator())
+    if (guard && d->usesMovingSelectedIndicator())
         d->updateSelectedIndicatorFromSelection(QModelIndex());
 }
 
@@ -472,15 +488,20 @@ void ListView::wheelEvent(QWheelEvent *event)
 
 void ListView::enterEvent(QEnterEvent *event)
 {
+    const QPointer<ListView> guard(this);
     if (d->setViewportHovered(true))
         Q_EMIT viewportHoveredChanged();
-    QListView::enterEvent(event);
+    if (guard)
+        QListView::enterEvent(event);
 }
 
 void ListView::leaveEvent(QEvent *event)
 {
+    const QPointer<ListView> guard(this);
     if (d->setViewportHovered(false))
         Q_EMIT viewportHoveredChanged();
+    if (!guard)
+        return;
     if (d->pressedRow >= 0)
         d->updatePressedHoverRow(-1);
     QListView::leaveEvent(event);
@@ -508,8 +529,8 @@ void ListView::showEvent(QShowEvent *event)
     if (currentIndex().isValid())
         scrollTo(currentIndex(), QAbstractItemView::EnsureVisible);
     if (d->usesMovingSelectedIndicator()) {
-        d->updateSelectedIndicatorFromSelection(QModelIndex());
-        d->refreshSelectedIndicatorGeometry(true);
+        if (!d->updateSelectedIndicatorFromSelection(QModelIndex()) || !d->refreshSelectedIndicatorGeometry(true))
+            return;
     } else if (d->usesRevealSelectedIndicators()) {
         d->syncMultiSelectedIndicators(QItemSelection(), QItemSelection());
     }

@@ -1,6 +1,7 @@
 #include "collections/ListView_p.h"
 #include "core/MotionPolicy.h"
 
+#include <QtCore/QPointer>
 #include <QtCore/QVariantAnimation>
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPath>
@@ -104,23 +105,17 @@ QRectF ListViewPrivate::revealedSelectedIndicatorRect(const QRectF &base, double
     return QRectF(base.x() + base.width() / 2 - s * base.width() / 2, base.y(), s * base.width(), base.height());
 }
 
-void ListViewPrivate::updateSelectedIndicatorForIndex(const QModelIndex &index, const QModelIndex &previous)
+bool ListViewPrivate::updateSelectedIndicatorForIndex(const QModelIndex &index, const QModelIndex &previous)
 {
-    if (!index.isValid() || !isSelectedIndicatorEndpointUsable(index)) {
-        clearSelectedIndicatorState();
-        return;
-    }
-    if (indicatorTarget.isValid() && indicatorTarget == index) {
-        refreshSelectedIndicatorGeometry(false);
-        return;
-    }
+    if (!index.isValid() || !isSelectedIndicatorEndpointUsable(index))
+        return clearSelectedIndicatorState();
+    if (indicatorTarget.isValid() && indicatorTarget == index)
+        return refreshSelectedIndicatorGeometry(false);
     QModelIndex candidate = indicatorTarget;
     if (!candidate.isValid() && previous.isValid())
         candidate = previous;
-    if (selectedIndicatorBaseRect(index).isNull()) {
-        clearSelectedIndicatorState();
-        return;
-    }
+    if (selectedIndicatorBaseRect(index).isNull())
+        return clearSelectedIndicatorState();
     IndicatorMotionDirection direction = IndicatorMotionDirection::None;
     bool animate = false;
     if (candidate.isValid() && isSelectedIndicatorEndpointUsable(candidate))
@@ -135,35 +130,32 @@ void ListViewPrivate::updateSelectedIndicatorForIndex(const QModelIndex &index, 
             direction = IndicatorMotionDirection::None;
     }
     indicatorTarget = index;
-    setSelectedIndicatorMotionDirection(direction);
-    startSelectedIndicatorAnimation(animate);
+    return setSelectedIndicatorMotionDirection(direction) && startSelectedIndicatorAnimation(animate);
 }
 
-void ListViewPrivate::updateSelectedIndicatorFromSelection(const QModelIndex &previous)
+bool ListViewPrivate::updateSelectedIndicatorFromSelection(const QModelIndex &previous)
 {
-    updateSelectedIndicatorForIndex(normalizedSelectedModelIndex(), previous);
+    return updateSelectedIndicatorForIndex(normalizedSelectedModelIndex(), previous);
 }
 
-void ListViewPrivate::refreshSelectedIndicatorGeometry(bool force)
+bool ListViewPrivate::refreshSelectedIndicatorGeometry(bool force)
 {
     if (indicatorTarget.isValid()) {
-        if (selectedIndicatorBaseRect(indicatorTarget).isNull()) {
-            clearSelectedIndicatorState();
-        } else if (!force && indicatorFrom.isValid() && !selectedIndicatorBaseRect(indicatorFrom).isNull()) {
+        if (selectedIndicatorBaseRect(indicatorTarget).isNull())
+            return clearSelectedIndicatorState();
+        if (!force && indicatorFrom.isValid() && !selectedIndicatorBaseRect(indicatorFrom).isNull()) {
             q->viewport()->update();
-        } else {
-            indicatorFrom = QPersistentModelIndex();
-            setSelectedIndicatorMotionDirection(IndicatorMotionDirection::None);
-            startSelectedIndicatorAnimation(false);
+            return true;
         }
-        return;
+        indicatorFrom = QPersistentModelIndex();
+        return setSelectedIndicatorMotionDirection(IndicatorMotionDirection::None)
+            && startSelectedIndicatorAnimation(false);
     }
     const QModelIndex selected = normalizedSelectedModelIndex();
-    if (selected.isValid())
-        updateSelectedIndicatorForIndex(selected, QModelIndex());
+    return !selected.isValid() || updateSelectedIndicatorForIndex(selected, QModelIndex());
 }
 
-void ListViewPrivate::followScrolledIndicator()
+bool ListViewPrivate::followScrolledIndicator()
 {
     if (indicatorTarget.isValid()) {
         const bool targetShown = !selectedIndicatorBaseRect(indicatorTarget).isNull();
@@ -171,56 +163,71 @@ void ListViewPrivate::followScrolledIndicator()
             ? !selectedIndicatorBaseRect(indicatorFrom).isNull()
             : motionDirection == IndicatorMotionDirection::None && qFuzzyCompare(progress, 1.0);
         if (targetShown && fromSettled)
-            return;
+            return true;
     } else {
         const QModelIndex selected = normalizedSelectedModelIndex();
         if (!selected.isValid() || selectedIndicatorBaseRect(selected).isNull())
-            return;
+            return true;
     }
-    refreshSelectedIndicatorGeometry(false);
+    return refreshSelectedIndicatorGeometry(false);
 }
 
-void ListViewPrivate::startSelectedIndicatorAnimation(bool animate)
+bool ListViewPrivate::startSelectedIndicatorAnimation(bool animate)
 {
     indicatorAnimation->stop();
-    if (animate) {
-        setSelectedIndicatorProgress(0.0);
-        indicatorAnimation->setStartValue(0.0);
-        indicatorAnimation->setEndValue(1.0);
-        velora::detail::startMotionTransition(indicatorAnimation, q->themeAnimation().normal,
-            indicatorAnimationEnabled, QAbstractAnimation::KeepWhenStopped);
-    } else {
-        setSelectedIndicatorProgress(1.0);
+    if (!animate) {
+        if (!setSelectedIndicatorProgress(1.0))
+            return false;
         q->viewport()->update();
+        return true;
     }
+    if (!setSelectedIndicatorProgress(0.0))
+        return false;
+    indicatorAnimation->setStartValue(0.0);
+    indicatorAnimation->setEndValue(1.0);
+    // Without motion the animation ends at once, and its end reports the progress.
+    const QPointer<ListView> guard(q);
+    velora::detail::startMotionTransition(indicatorAnimation, q->themeAnimation().normal,
+        indicatorAnimationEnabled, QAbstractAnimation::KeepWhenStopped);
+    return !guard.isNull();
 }
 
-void ListViewPrivate::setSelectedIndicatorProgress(double p)
+bool ListViewPrivate::setSelectedIndicatorProgress(double p)
 {
     p = std::clamp(p, 0.0, 1.0);
     if (qFuzzyCompare(1 + progress, 1 + p))
-        return;
+        return true;
     progress = p;
+    if (destroying)
+        return true;
+    const QPointer<ListView> guard(q);
     Q_EMIT q->selectedIndicatorProgressChanged();
+    return !guard.isNull();
 }
 
-void ListViewPrivate::setSelectedIndicatorMotionDirection(IndicatorMotionDirection direction)
+bool ListViewPrivate::setSelectedIndicatorMotionDirection(IndicatorMotionDirection direction)
 {
     if (motionDirection == direction)
-        return;
+        return true;
     motionDirection = direction;
+    if (destroying)
+        return true;
+    const QPointer<ListView> guard(q);
     Q_EMIT q->selectedIndicatorMotionDirectionChanged();
+    return !guard.isNull();
 }
 
-void ListViewPrivate::clearSelectedIndicatorState()
+bool ListViewPrivate::clearSelectedIndicatorState()
 {
     indicatorAnimation->stop();
     clearMultiSelectedIndicatorState();
     indicatorFrom = QPersistentModelIndex();
     indicatorTarget = QPersistentModelIndex();
-    setSelectedIndicatorMotionDirection(IndicatorMotionDirection::None);
-    setSelectedIndicatorProgress(1.0);
+    if (!setSelectedIndicatorMotionDirection(IndicatorMotionDirection::None)
+        || !setSelectedIndicatorProgress(1.0))
+        return false;
     q->viewport()->update();
+    return true;
 }
 
 void ListViewPrivate::clearMultiSelectedIndicatorState()

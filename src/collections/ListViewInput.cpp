@@ -124,8 +124,10 @@ void ListView::setSelectedIndex(int row)
 {
     const QModelIndex index = d->rowIndex(row);
     if (!index.isValid()) {
+        const QPointer<ListView> guard(this);
         clearSelection();
-        d->clearSelectedIndicatorState();
+        if (guard)
+            d->clearSelectedIndicatorState();
         return;
     }
     if (isVisible())
@@ -234,8 +236,8 @@ void ListView::mouseMoveEvent(QMouseEvent *event)
             d->dragPixmap = d->renderItemPixmap(d->dragRow);
             d->dragActive = true;
             d->updatePressedHoverRow(-1);
-            if (d->usesMovingSelectedIndicator())
-                d->refreshSelectedIndicatorGeometry(true);
+            if (d->usesMovingSelectedIndicator() && !d->refreshSelectedIndicatorGeometry(true))
+                return;
         }
         if (d->dragActive) {
             d->dragPosition = pos;
@@ -428,10 +430,10 @@ void ListViewPrivate::clearDragAnimations()
     q->viewport()->update();
 }
 
-void ListViewPrivate::cancelDrag()
+bool ListViewPrivate::cancelDrag()
 {
     if (dragRow < 0 && !dragActive)
-        return;
+        return true;
     const bool wasActive = dragActive;
     dragActive = false;
     dragRow = -1;
@@ -441,10 +443,11 @@ void ListViewPrivate::cancelDrag()
     if (wasActive) {
         pressedRow = -1;
         updatePressedHoverRow(-1);
-        if (usesMovingSelectedIndicator())
-            refreshSelectedIndicatorGeometry(true);
+        if (usesMovingSelectedIndicator() && !refreshSelectedIndicatorGeometry(true))
+            return false;
     }
     q->viewport()->update();
+    return true;
 }
 
 void ListViewPrivate::connectDragModel(QAbstractItemModel *model)
@@ -493,27 +496,29 @@ bool ListViewPrivate::dropDragged()
         dropRow = -1;
         dragPixmap = QPixmap();
         clearDragAnimations();
-        if (usesMovingSelectedIndicator())
-            refreshSelectedIndicatorGeometry(true);
-        else
-            q->viewport()->update();
+        if (usesMovingSelectedIndicator() && !refreshSelectedIndicatorGeometry(true))
+            return false;
         q->viewport()->update();
+        return true;
     };
-    cleanUp();
+    if (!cleanUp())
+        return false;
     if (from < 0 || drop < 0 || !model)
         return true;
     const int to = from < drop ? drop - 1 : drop;
     const int count = model->rowCount();
     if (to == from || from >= count || to < 0 || to >= count)
         return true;
+    // A slot on the model's signals may delete the view: the row still moves, and nothing after it.
+    QPointer<ListView> guard(q);
     bool moved = model->moveRows(QModelIndex(), from, 1, QModelIndex(), from < to ? to + 1 : to);
     if (!moved) {
         auto *standard = qobject_cast<QStandardItemModel *>(model.data());
         if (!standard)
-            return true;
+            return !guard.isNull();
         QList<QStandardItem *> items = standard->takeRow(from);
         if (items.isEmpty())
-            return true;
+            return !guard.isNull();
         if (to <= standard->rowCount()) {
             standard->insertRow(to, items);
             moved = standard->item(to, 0) == items.value(0);
@@ -521,10 +526,11 @@ bool ListViewPrivate::dropDragged()
         if (!moved) {
             // Put the row back where it was rather than lose it.
             standard->insertRow(std::min(from, standard->rowCount()), items);
-            return true;
+            return !guard.isNull();
         }
     }
-    QPointer<ListView> guard(q);
+    if (!guard)
+        return false;
     if (model)
         q->QAbstractItemView::setCurrentIndex(model->index(to, 0));
     if (!guard)

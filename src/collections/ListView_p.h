@@ -89,6 +89,9 @@ public:
     IndicatorMotionDirection motionDirection = IndicatorMotionDirection::None;
     bool indicatorAnimationEnabled = true;
     bool indicatorVisible = true;
+    /// Set by the destructor, whose teardown deselects: a view being destroyed reports no change of
+    /// its indicator.
+    bool destroying = false;
 
     bool usesMovingSelectedIndicator() const { return chrome.selectionMode() == SelectionMode::Single; }
     bool usesRevealSelectedIndicators() const
@@ -105,7 +108,8 @@ public:
     void layoutHeader();
     void layoutFooter();
     void updateViewportMargins();
-    void installEdgeWidget(bool top, QWidget *widget);
+    /// False when a slot on headerChanged() or footerChanged() deleted the view.
+    bool installEdgeWidget(bool top, QWidget *widget);
     void setEdgeText(bool top, const QString &text);
     detail::RowSpan visibleRows() const;
 
@@ -115,16 +119,18 @@ public:
     QRectF revealedSelectedIndicatorRect(const QRectF &base, double p) const;
     IndicatorMotionDirection classifySelectedIndicatorDirection(const QModelIndex &from, const QModelIndex &to) const;
     bool isSelectedIndicatorEndpointUsable(const QModelIndex &index) const;
-    void updateSelectedIndicatorForIndex(const QModelIndex &index, const QModelIndex &previous);
-    void updateSelectedIndicatorFromSelection(const QModelIndex &previous);
-    void refreshSelectedIndicatorGeometry(bool force);
+    // The indicator's state changes emit the view's progress and direction signals. Each answers
+    // whether the view survived them: after false, a slot has deleted it and nothing may touch it.
+    bool updateSelectedIndicatorForIndex(const QModelIndex &index, const QModelIndex &previous);
+    bool updateSelectedIndicatorFromSelection(const QModelIndex &previous);
+    bool refreshSelectedIndicatorGeometry(bool force);
     /// After a scroll step: refreshes the indicator only when the step changed its state (an end
     /// scrolled in or out of view); a pill that stays in view moved with its row's pixels.
-    void followScrolledIndicator();
-    void startSelectedIndicatorAnimation(bool animate);
-    void setSelectedIndicatorProgress(double p);
-    void setSelectedIndicatorMotionDirection(IndicatorMotionDirection direction);
-    void clearSelectedIndicatorState();
+    bool followScrolledIndicator();
+    bool startSelectedIndicatorAnimation(bool animate);
+    bool setSelectedIndicatorProgress(double p);
+    bool setSelectedIndicatorMotionDirection(IndicatorMotionDirection direction);
+    bool clearSelectedIndicatorState();
     void clearMultiSelectedIndicatorState();
     double multiSelectedIndicatorProgress(const QModelIndex &index) const;
     void startMultiSelectedIndicatorReveal(const QModelIndex &index);
@@ -142,7 +148,8 @@ public:
     int dropIndicatorRow(const QPoint &point) const;
     void updateDragDisplacement();
     void clearDragAnimations();
-    void cancelDrag();
+    /// False when the view did not survive the indicator's signals.
+    bool cancelDrag();
     void connectDragModel(QAbstractItemModel *model);
     void paintDropLine(QPainter &painter);
     bool dropDragged();

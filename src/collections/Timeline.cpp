@@ -7,6 +7,7 @@
 #include "core/MotionPolicy.h"
 
 #include <QtCore/QAbstractItemModel>
+#include <QtCore/QPointer>
 #include <QtCore/QScopeGuard>
 #include <QtGui/QAccessible>
 #include <QtGui/QResizeEvent>
@@ -209,7 +210,11 @@ void Timeline::setModel(QAbstractItemModel *model)
 {
     d->disconnectModel();
     d->settle();
+    // The list's indicator signals may reach a slot that deletes the view.
+    const QPointer<Timeline> guard(this);
     ListView::setModel(model);
+    if (!guard)
+        return;
     if (model) {
         const auto structureChanged = [this] {
             d->settle();

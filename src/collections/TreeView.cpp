@@ -119,12 +119,12 @@ TreeView::TreeView(QWidget *parent)
     d->indicatorAnimation->setStartValue(0.0);
     d->indicatorAnimation->setEndValue(1.0);
     connect(d->indicatorAnimation, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
-        d->setIndicatorMotionProgress(value.toDouble());
-        viewport()->update(d->indicatorMotionDirtyRect());
+        if (d->setIndicatorMotionProgress(value.toDouble()))
+            viewport()->update(d->indicatorMotionDirtyRect());
     });
     connect(d->indicatorAnimation, &QVariantAnimation::finished, this, [this] {
-        d->setIndicatorMotionProgress(1.0);
-        viewport()->update(d->indicatorMotionDirtyRect());
+        if (d->setIndicatorMotionProgress(1.0))
+            viewport()->update(d->indicatorMotionDirtyRect());
     });
 
     d->revealAnimation = new QVariantAnimation(this);
@@ -265,9 +265,12 @@ QModelIndex TreeView::selectedItem() const
 void TreeView::setSelectedItem(const QModelIndex &index)
 {
     if (!index.isValid()) {
+        const QPointer<TreeView> guard(this);
         clearSelection();
-        setCurrentIndex(QModelIndex());
-        d->clearIndicatorMotionState();
+        if (guard)
+            setCurrentIndex(QModelIndex());
+        if (guard)
+            d->clearIndicatorMotionState();
         return;
     }
     if (isVisible()) {
@@ -289,17 +292,21 @@ void TreeView::setModel(QAbstractItemModel *model)
 {
     d->resetDrag();
     d->disconnectIndicatorMotionModel();
-    d->clearIndicatorMotionState();
+    if (!d->clearIndicatorMotionState())
+        return;
     d->clearExpandRevealState();
+    const QPointer<TreeView> guard(this);
     QTreeView::setModel(model);
+    if (!guard)
+        return;
     d->connectIndicatorMotionModel(model);
     d->connectDragModel(model);
 }
 
 void TreeView::setSelectionModel(QItemSelectionModel *selectionModel)
 {
-    d->clearIndicatorMotionState();
-    QTreeView::setSelectionModel(selectionModel);
+    if (d->clearIndicatorMotionState())
+        QTreeView::setSelectionModel(selectionModel);
 }
 
 void TreeView::selectionChanged(const QItemSelection &selected, const QItemSelection &deselected)
@@ -326,16 +333,20 @@ void TreeView::wheelEvent(QWheelEvent *event)
 
 void TreeView::enterEvent(QEnterEvent *event)
 {
+    const QPointer<TreeView> guard(this);
     if (d->setViewportHovered(true))
         Q_EMIT viewportHoveredChanged();
-    QWidget::enterEvent(event);
+    if (guard)
+        QWidget::enterEvent(event);
 }
 
 void TreeView::leaveEvent(QEvent *event)
 {
+    const QPointer<TreeView> guard(this);
     if (d->setViewportHovered(false))
         Q_EMIT viewportHoveredChanged();
-    QWidget::leaveEvent(event);
+    if (guard)
+        QWidget::leaveEvent(event);
 }
 
 void TreeView::resizeEvent(QResizeEvent *event)

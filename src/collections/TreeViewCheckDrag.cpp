@@ -415,17 +415,21 @@ bool TreeViewPrivate::commitDrop()
     }
 
     completeActiveExpandReveal();
+    // A slot on the model's signals may delete the view: the row still moves, and nothing after it.
+    QPointer<TreeView> guard(q);
     QList<QStandardItem *> items = sourceParentItem->takeRow(srcRow);
     if (items.isEmpty())
-        return true;
+        return !guard.isNull();
     destination->insertRow(dstRow, items);
     // Top-level items report no parent item.
     QStandardItem *expectedParent = destination == model->invisibleRootItem() ? nullptr : destination;
     if (items.first()->model() != model || items.first()->parent() != expectedParent) {
         // Refused: put the row back where it was.
         sourceParentItem->insertRow(srcRow, items);
-        return true;
+        return !guard.isNull();
     }
+    if (!guard)
+        return false;
     const bool wasAnimating = expandAnimationEnabled;
     expandAnimationEnabled = false;
     for (QStandardItem *item : std::as_const(expandedItems))
@@ -433,9 +437,10 @@ bool TreeViewPrivate::commitDrop()
     expandAnimationEnabled = wasAnimating;
     if (mode == 2)
         q->expand(dropTarget);
+    // The current row's indicator signals come first and may reach a slot that deletes the view.
     q->setCurrentIndex(model->indexFromItem(items.first()));
-
-    QPointer<TreeView> guard(q);
+    if (!guard)
+        return false;
     Q_EMIT q->itemReordered(QModelIndex(srcParent), srcRow, QModelIndex(dstParent), dstRow);
     return !guard.isNull();
 }

@@ -4,6 +4,7 @@
 #include "core/MotionPolicy.h"
 #include "core/ScreenExtent_p.h"
 
+#include <QtCore/QPointer>
 #include <QtCore/QVariantAnimation>
 #include <QtGui/QPainter>
 
@@ -25,12 +26,12 @@ double clampNonNegative(double value)
     return std::isnan(value) ? 0.0 : std::max(0.0, value);
 }
 
-} // namespace
 double boundedLength(double value)
 {
     return velora::detail::boundedExtent(clampNonNegative(value));
 }
 
+} // namespace
 
 bool TreeViewPrivate::isDescendantOf(const QModelIndex &index, const QModelIndex &ancestor) const
 {
@@ -172,14 +173,12 @@ QRect TreeViewPrivate::indicatorMotionDirtyRect() const
     return viewport->rect();
 }
 
-void TreeViewPrivate::updateIndicatorMotionForIndex(const QModelIndex &current, const QModelIndex &previous)
+bool TreeViewPrivate::updateIndicatorMotionForIndex(const QModelIndex &current, const QModelIndex &previous)
 {
-    if (!current.isValid() || !isIndicatorEndpointUsable(current)) {
-        clearIndicatorMotionState();
-        return;
-    }
+    if (!current.isValid() || !isIndicatorEndpointUsable(current))
+        return clearIndicatorMotionState();
     if (motionCurrentIndex.isValid() && motionCurrentIndex == current)
-        return;
+        return true;
     QModelIndex from = motionCurrentIndex;
     if (!from.isValid() && previous.isValid())
         from = previous;
@@ -196,37 +195,43 @@ void TreeViewPrivate::updateIndicatorMotionForIndex(const QModelIndex &current, 
     }
     motionCurrentIndex = current;
     motionTargetIndex = current;
-    setIndicatorMotionDirection(direction);
-    setIndicatorHierarchyTransition(transition);
-    startIndicatorMotionAnimation(animate);
+    return setIndicatorMotionDirection(direction) && setIndicatorHierarchyTransition(transition)
+        && startIndicatorMotionAnimation(animate);
 }
 
-void TreeViewPrivate::startIndicatorMotionAnimation(bool animate)
+bool TreeViewPrivate::startIndicatorMotionAnimation(bool animate)
 {
     indicatorAnimation->stop();
-    if (animate) {
-        setIndicatorMotionProgress(0.0);
-        indicatorAnimation->setStartValue(0.0);
-        indicatorAnimation->setEndValue(1.0);
-        velora::detail::startMotionTransition(indicatorAnimation, indicatorDuration,
-            indicatorMotionAnimationEnabled, QAbstractAnimation::KeepWhenStopped);
-    } else {
-        setIndicatorMotionProgress(1.0);
+    if (!animate) {
+        if (!setIndicatorMotionProgress(1.0))
+            return false;
         q->viewport()->update();
+        return true;
     }
+    if (!setIndicatorMotionProgress(0.0))
+        return false;
+    indicatorAnimation->setStartValue(0.0);
+    indicatorAnimation->setEndValue(1.0);
+    // Without motion the animation ends at once, and its end reports the progress.
+    const QPointer<TreeView> guard(q);
+    velora::detail::startMotionTransition(indicatorAnimation, indicatorDuration,
+        indicatorMotionAnimationEnabled, QAbstractAnimation::KeepWhenStopped);
+    return !guard.isNull();
 }
 
-void TreeViewPrivate::clearIndicatorMotionState()
+bool TreeViewPrivate::clearIndicatorMotionState()
 {
     if (indicatorAnimation)
         indicatorAnimation->stop();
     motionPreviousIndex = QModelIndex();
     motionCurrentIndex = QModelIndex();
     motionTargetIndex = QModelIndex();
-    setIndicatorMotionDirection(IndicatorVerticalDirection::None);
-    setIndicatorHierarchyTransition(IndicatorHierarchyTransition::None);
-    setIndicatorMotionProgress(1.0);
+    if (!setIndicatorMotionDirection(IndicatorVerticalDirection::None)
+        || !setIndicatorHierarchyTransition(IndicatorHierarchyTransition::None)
+        || !setIndicatorMotionProgress(1.0))
+        return false;
     q->viewport()->update();
+    return true;
 }
 
 void TreeViewPrivate::connectIndicatorMotionModel(QAbstractItemModel *model)
@@ -247,29 +252,35 @@ void TreeViewPrivate::disconnectIndicatorMotionModel()
     }
 }
 
-void TreeViewPrivate::setIndicatorMotionProgress(double p)
+bool TreeViewPrivate::setIndicatorMotionProgress(double p)
 {
     p = std::isnan(p) ? 0.0 : std::clamp(p, 0.0, 1.0);
     if (fuzzyEqual(p, indicatorMotionProgress))
-        return;
+        return true;
     indicatorMotionProgress = p;
+    const QPointer<TreeView> guard(q);
     Q_EMIT q->indicatorMotionProgressChanged();
+    return !guard.isNull();
 }
 
-void TreeViewPrivate::setIndicatorMotionDirection(IndicatorVerticalDirection direction)
+bool TreeViewPrivate::setIndicatorMotionDirection(IndicatorVerticalDirection direction)
 {
     if (indicatorMotionDirection == direction)
-        return;
+        return true;
     indicatorMotionDirection = direction;
+    const QPointer<TreeView> guard(q);
     Q_EMIT q->indicatorMotionDirectionChanged();
+    return !guard.isNull();
 }
 
-void TreeViewPrivate::setIndicatorHierarchyTransition(IndicatorHierarchyTransition transition)
+bool TreeViewPrivate::setIndicatorHierarchyTransition(IndicatorHierarchyTransition transition)
 {
     if (indicatorHierarchyTransition == transition)
-        return;
+        return true;
     indicatorHierarchyTransition = transition;
+    const QPointer<TreeView> guard(q);
     Q_EMIT q->indicatorHierarchyTransitionChanged();
+    return !guard.isNull();
 }
 
 bool TreeView::selectionIndicatorVisible() const { return d->selectionIndicatorVisible; }
@@ -335,7 +346,8 @@ void TreeView::setIndicatorMotionAnimationEnabled(bool enabled)
     d->indicatorMotionAnimationEnabled = enabled;
     if (!enabled) {
         d->indicatorAnimation->stop();
-        d->setIndicatorMotionProgress(1.0);
+        if (!d->setIndicatorMotionProgress(1.0))
+            return;
         viewport()->update();
     }
     Q_EMIT indicatorMotionAnimationEnabledChanged();

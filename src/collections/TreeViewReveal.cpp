@@ -194,10 +194,10 @@ void TreeViewPrivate::handleCollapsed(const QModelIndex &index)
     if (motionPreviousIndex.isValid() && isDescendantOf(motionPreviousIndex, index)) {
         indicatorAnimation->stop();
         motionPreviousIndex = QModelIndex();
-        setIndicatorMotionDirection(IndicatorVerticalDirection::None);
-        setIndicatorHierarchyTransition(IndicatorHierarchyTransition::None);
-        setIndicatorMotionProgress(1.0);
-        q->viewport()->update();
+        if (setIndicatorMotionDirection(IndicatorVerticalDirection::None)
+            && setIndicatorHierarchyTransition(IndicatorHierarchyTransition::None)
+            && setIndicatorMotionProgress(1.0))
+            q->viewport()->update();
     }
 }
 

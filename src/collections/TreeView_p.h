@@ -85,14 +85,16 @@ public:
     QRectF currentSelectedIndicatorRect() const;
     void paintSelectedIndicator(QPainter &painter) const;
     QRect indicatorMotionDirtyRect() const;
-    void updateIndicatorMotionForIndex(const QModelIndex &current, const QModelIndex &previous);
-    void clearIndicatorMotionState();
+    // The indicator's state changes emit the view's motion signals. Each answers whether the view
+    // survived them: after false, a slot has deleted it and nothing may touch it.
+    bool updateIndicatorMotionForIndex(const QModelIndex &current, const QModelIndex &previous);
+    bool clearIndicatorMotionState();
     void connectIndicatorMotionModel(QAbstractItemModel *model);
     void disconnectIndicatorMotionModel();
-    void setIndicatorMotionProgress(double p);
-    void setIndicatorMotionDirection(IndicatorVerticalDirection direction);
-    void setIndicatorHierarchyTransition(IndicatorHierarchyTransition transition);
-    void startIndicatorMotionAnimation(bool animate);
+    bool setIndicatorMotionProgress(double p);
+    bool setIndicatorMotionDirection(IndicatorVerticalDirection direction);
+    bool setIndicatorHierarchyTransition(IndicatorHierarchyTransition transition);
+    bool startIndicatorMotionAnimation(bool animate);
     void handleCollapsed(const QModelIndex &index);
 
     // check sync

@@ -484,12 +484,14 @@ void CalendarDatePicker::openCalendar()
     CalendarView *view = popup->calendarView();
     d->applyToCalendar(view);
     view->setVisibleMonth(d->defaultVisibleMonth());
+    // Showing reports the open state, and a slot may delete the picker.
+    const QPointer<CalendarDatePicker> self(this);
     if (popup->isOpen() || popup->isVisible()) {
         popup->reposition();
     } else {
         popup->showAt(this);
     }
-    if (d->popup)
+    if (self && d->popup)
         view->setFocus(Qt::PopupFocusReason);
 }
 
@@ -562,7 +564,10 @@ void CalendarDatePicker::changeEvent(QEvent *event)
         d->localeCache = current;
         if (d->firstDayFollowsLocale && current.firstDayOfWeek() != d->firstDayOfWeek) {
             d->firstDayOfWeek = current.firstDayOfWeek();
+            const QPointer<CalendarDatePicker> self(this);
             Q_EMIT firstDayOfWeekChanged(d->firstDayOfWeek);
+            if (!self)
+                return;
         }
         d->synchroniseCalendar();
         d->refreshButtonText();

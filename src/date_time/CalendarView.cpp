@@ -618,15 +618,17 @@ void CalendarView::changeEvent(QEvent *event)
         return;
     d->appliedLocale = current;
     d->weekdayLabels = detail::calendarWeekdayLabels(current);
+    const QPointer<CalendarView> self(this);
     if (d->firstDayOfWeekFollowsLocale && current.firstDayOfWeek() != d->firstDayOfWeek) {
         d->firstDayOfWeek = current.firstDayOfWeek();
         Q_EMIT firstDayOfWeekChanged(d->firstDayOfWeek);
+        if (!self)
+            return;
     }
     d->repairFocusInGrid();
     refreshProperties();
     updateGeometry();
     update();
-    const QPointer<CalendarView> self(this);
     Q_EMIT localeChanged(current);
     if (self)
         detail::notifyCalendarViewAccessibilityReset(this);

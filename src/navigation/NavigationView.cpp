@@ -145,7 +145,7 @@ void NavigationViewPrivate::buildTopLayout(LayoutState &state, const QRect &r) c
         state.footerChrome = QRect(bar.right() + 1 - fw, bar.top(), fw, bar.height());
 }
 
-void NavigationViewPrivate::updateLayout()
+bool NavigationViewPrivate::updateLayout()
 {
     const LayoutState from = currentVisualLayout();
     const bool hadLayout = currentLayout.bounds.isValid();
@@ -183,28 +183,30 @@ void NavigationViewPrivate::updateLayout()
             layoutAnimation->stop();
         applyChildGeometries(currentLayout);
     }
-    if (currentLayout.mode != lastEffectiveMode) {
-        lastEffectiveMode = currentLayout.mode;
-        Q_EMIT q->effectiveDisplayModeChanged(lastEffectiveMode);
-    }
+    if (currentLayout.mode == lastEffectiveMode)
+        return true;
+    lastEffectiveMode = currentLayout.mode;
+    const QPointer<NavigationView> guard(q);
+    Q_EMIT q->effectiveDisplayModeChanged(lastEffectiveMode);
+    return !guard.isNull();
 }
 
-void NavigationViewPrivate::invalidateLayout(bool geometryChanged)
+bool NavigationViewPrivate::invalidateLayout(bool geometryChanged)
 {
     layoutDirty = true;
     if (geometryChanged)
         q->updateGeometry();
     q->update();
-    updateLayout();
+    return updateLayout();
 }
 
-void NavigationViewPrivate::ensureLayout()
+bool NavigationViewPrivate::ensureLayout()
 {
     const QRect &b = currentLayout.bounds;
     if (!layoutDirty && b.left() == 0 && b.top() == 0 && b.right() == q->width() - 1
         && b.bottom() == q->height() - 1)
-        return;
-    updateLayout();
+        return true;
+    return updateLayout();
 }
 
 void NavigationViewPrivate::applyChildGeometries(const LayoutState &state)
@@ -588,43 +590,50 @@ StackContentHost *NavigationView::contentHost() const
 
 QRect NavigationView::chromeGeometry() const
 {
-    d->ensureLayout();
+    if (!d->ensureLayout())
+        return {};
     return d->currentLayout.chrome;
 }
 
 QRect NavigationView::paneGeometry() const
 {
-    d->ensureLayout();
+    if (!d->ensureLayout())
+        return {};
     return NavigationViewPrivate::isSideMode(d->currentLayout.mode) ? d->currentLayout.chrome : QRect();
 }
 
 QRect NavigationView::topBarGeometry() const
 {
-    d->ensureLayout();
+    if (!d->ensureLayout())
+        return {};
     return d->currentLayout.mode == DisplayMode::Top ? d->currentLayout.chrome : QRect();
 }
 
 QRect NavigationView::contentGeometry() const
 {
-    d->ensureLayout();
+    if (!d->ensureLayout())
+        return {};
     return d->currentLayout.content;
 }
 
 QRect NavigationView::headerChromeGeometry() const
 {
-    d->ensureLayout();
+    if (!d->ensureLayout())
+        return {};
     return d->currentLayout.headerChrome;
 }
 
 QRect NavigationView::mainChromeGeometry() const
 {
-    d->ensureLayout();
+    if (!d->ensureLayout())
+        return {};
     return d->currentLayout.mainChrome;
 }
 
 QRect NavigationView::footerChromeGeometry() const
 {
-    d->ensureLayout();
+    if (!d->ensureLayout())
+        return {};
     return d->currentLayout.footerChrome;
 }
 
@@ -752,7 +761,8 @@ bool NavigationView::event(QEvent *event)
 {
     switch (event->type()) {
     case QEvent::LayoutRequest:
-        d->invalidateLayout(false);
+        if (!d->invalidateLayout(false))
+            return true;
         break;
     case QEvent::WindowActivate:
     case QEvent::WindowDeactivate:
@@ -768,8 +778,8 @@ void NavigationView::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     d->inResize = true;
-    d->invalidateLayout(false);
-    d->inResize = false;
+    if (d->invalidateLayout(false))
+        d->inResize = false;
 }
 
 void NavigationView::showEvent(QShowEvent *event)

@@ -249,7 +249,8 @@ bool NavigationView::eventFilter(QObject *watched, QEvent *event)
 
 void NavigationView::paintEvent(QPaintEvent *)
 {
-    d->ensureLayout();
+    if (!d->ensureLayout())
+        return;
     const NavigationViewPrivate::LayoutState layout = d->currentVisualLayout();
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);

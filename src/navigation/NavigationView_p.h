@@ -96,9 +96,11 @@ public:
     static int preferredHeight(QWidget *widget, int fallback);
     void buildSideLayout(LayoutState &state, const QRect &bounds) const;
     void buildTopLayout(LayoutState &state, const QRect &bounds) const;
-    void updateLayout();
-    void invalidateLayout(bool geometryChanged);
-    void ensureLayout();
+    // A pass that changes the effective mode emits effectiveDisplayModeChanged(). Each answers whether
+    // the view survived it: after false, a slot has deleted it and nothing may touch it.
+    bool updateLayout();
+    bool invalidateLayout(bool geometryChanged);
+    bool ensureLayout();
     void applyChildGeometries(const LayoutState &state);
     void applyChildGeometries();
     int modeWidth() const;

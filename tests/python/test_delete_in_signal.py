@@ -3,7 +3,7 @@ import gc
 
 import pytest
 import shiboken6
-from PySide6.QtCore import QEvent
+from PySide6.QtCore import QEvent, QLocale, QStringListModel
 from PySide6.QtGui import QStandardItem, QStandardItemModel
 from PySide6.QtWidgets import QApplication, QWidget
 
@@ -36,6 +36,36 @@ def _toggle_activation(bar):
     QApplication.sendEvent(bar, QEvent(kind))
 
 
+def _list_moved_down(view):
+    # The selection went down from row 0 to row 3 without motion: the indicator reports Down until cleared.
+    view.setModel(QStringListModel([f"Row {row}" for row in range(8)], view))
+    view.setSelectedIndicatorAnimationEnabled(False)
+    view.resize(240, 400)
+    view.show()
+    # The first layout settles the indicator without a direction; the selection moves after it.
+    QApplication.processEvents()
+    view.doItemsLayout()
+    view.setSelectedIndex(0)
+    view.setSelectedIndex(3)
+
+
+def _tree_moved_down(view):
+    model = QStandardItemModel(view)
+    for row in range(8):
+        model.appendRow(QStandardItem(f"Row {row}"))
+    view.setModel(model)
+    view.setIndicatorMotionAnimationEnabled(False)
+    view.resize(240, 400)
+    view.show()
+    view.doItemsLayout()
+    view.setSelectedItem(model.index(0, 0))
+    view.setSelectedItem(model.index(3, 0))
+
+
+def _wide(view):
+    view.resize(1200, 600)
+
+
 # (class path, signal, trigger, preparation); the trigger reaches the control through the one-element list
 # that holds the last reference, so that the slot can drop it.
 CASES = [
@@ -48,6 +78,13 @@ CASES = [
     ("ColorPicker", "colorChanged", lambda c: _brightness(c[0]).setValue(40), None),
     ("MultiSelectComboBox", "isOpenChanged", lambda c: c[0].open(), _with_model),
     ("RatingControl", "maxRatingChanged", lambda c: c[0].setMaxRating(8), None),
+    ("ListView", "selectedIndicatorMotionDirectionChanged", lambda c: c[0].setModel(None), _list_moved_down),
+    ("TreeView", "indicatorMotionDirectionChanged", lambda c: c[0].setModel(None), _tree_moved_down),
+    ("NavigationView", "effectiveDisplayModeChanged",
+     lambda c: c[0].setDisplayMode(type(c[0]).DisplayMode.Top), _wide),
+    ("CalendarView", "firstDayOfWeekChanged", lambda c: c[0].setLocale(QLocale(QLocale.Language.German,
+                                                                                QLocale.Country.Germany)),
+     lambda view: view.setLocale(QLocale(QLocale.Language.English, QLocale.Country.UnitedStates))),
 ]
 
 DELETIONS = {
