@@ -121,6 +121,25 @@ def test_replaced_content_goes_back_to_python(zzr, host, replacement):
     owner.deleteLater()
 
 
+def test_title_bar_content_dropped_by_python_lives_until_the_bar_lets_it_go(zzr):
+    # Python holds nothing of the old content but the bar's reference: the bar must still find it
+    # whole while it lets it go, and it is freed only afterwards.
+    bar = zzr.velora.windowing.TitleBar()
+    content = QLabel("first")
+    destroyed = []
+    content.destroyed.connect(lambda: destroyed.append(True))
+    bar.setContentWidget(content)
+    del content
+    gc.collect()
+    seen = []
+    bar.contentWidgetChanged.connect(lambda widget: seen.append((widget, list(destroyed))))
+    bar.setContentWidget(None)
+    assert seen == [(None, [])]
+    gc.collect()
+    assert destroyed == [True]
+    bar.deleteLater()
+
+
 def test_title_bar_subclass_keeps_drag(zzr, window):
     windowing = zzr.velora.windowing
 
