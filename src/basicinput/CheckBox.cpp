@@ -2,6 +2,8 @@
 
 #include "basicinput/ToggleControlSupport_p.h"
 #include "core/IconCatalog.h"
+#include "core/KeyboardFocus_p.h"
+#include "core/Painting_p.h"
 
 #include <QtCore/QPropertyAnimation>
 #include <QtGui/QKeyEvent>
@@ -20,7 +22,6 @@ public:
     int boxMargin = 8;
     int textGap = 8;
     bool hoverBackgroundEnabled = false;
-    bool keyboardFocus = false;
 };
 
 CheckBox::CheckBox(const QString &text, QWidget *parent)
@@ -139,14 +140,12 @@ void CheckBox::onThemeUpdated()
 
 void CheckBox::mousePressEvent(QMouseEvent *event)
 {
-    d->keyboardFocus = false;
     update();
     QCheckBox::mousePressEvent(event);
 }
 
 void CheckBox::keyPressEvent(QKeyEvent *event)
 {
-    d->keyboardFocus = true;
     update();
     QCheckBox::keyPressEvent(event);
 }
@@ -154,7 +153,6 @@ void CheckBox::keyPressEvent(QKeyEvent *event)
 void CheckBox::focusInEvent(QFocusEvent *event)
 {
     QCheckBox::focusInEvent(event);
-    d->keyboardFocus = detail::keyboardFocusAfterFocusIn(event->reason(), d->keyboardFocus);
     update();
 }
 
@@ -241,12 +239,9 @@ void CheckBox::paintEvent(QPaintEvent *)
             int(QStyle::visualAlignment(layoutDirection(), Qt::AlignLeft | Qt::AlignVCenter)), text());
     }
 
-    if (enabled && hasFocus() && d->keyboardFocus) {
-        QColor ring = colors.textSecondary;
-        ring.setAlpha(120);
-        painter.setBrush(Qt::NoBrush);
-        painter.setPen(QPen(ring, 1.0));
-        painter.drawRoundedRect(QRectF(1, 1, width() - 2, height() - 2), radius, radius);
+    if (velora::detail::showsKeyboardFocus(this)) {
+        painting::detail::paintFocusIndicator(
+            painter, QRectF(rect()), radius, colors.strokeFocusOuter, colors.strokeFocusInner);
     }
 }
 

@@ -6,9 +6,11 @@
 #include "collections/ListView.h"
 #include "core/EnumMember_p.h"
 #include "core/IconCatalog.h"
+#include "core/KeyboardFocus_p.h"
 #include "core/Logging.h"
 #include "core/MotionPolicy.h"
 #include "core/Painting.h"
+#include "core/Painting_p.h"
 #include "menus_toolbars/TextEditingContextMenu_p.h"
 #include "textfields/LineEdit.h"
 
@@ -711,6 +713,11 @@ void ComboBox::paintEvent(QPaintEvent *)
     }
     painter.setPen(glyphColor);
     Typography::Icons::paintGlyph(painter, QRectF(box), d->chevronGlyph, d->chevronSize);
+
+    if (velora::detail::showsKeyboardFocus(this)) {
+        painting::detail::paintFocusIndicator(
+            painter, QRectF(rect()), radius, colors.strokeFocusOuter, colors.strokeFocusInner);
+    }
 }
 
 void ComboBox::resizeEvent(QResizeEvent *event)

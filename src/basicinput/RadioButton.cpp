@@ -1,6 +1,8 @@
 #include "basicinput/RadioButton.h"
 
 #include "basicinput/ToggleControlSupport_p.h"
+#include "core/KeyboardFocus_p.h"
+#include "core/Painting_p.h"
 
 #include <QtCore/QPointer>
 #include <QtCore/QPropertyAnimation>
@@ -21,7 +23,6 @@ public:
     int circleSize = 20;
     int textGap = 8;
     QFont textFont;
-    bool keyboardFocus = false;
 };
 
 RadioButton::RadioButton(const QString &text, QWidget *parent)
@@ -143,14 +144,12 @@ void RadioButton::onThemeUpdated()
 
 void RadioButton::mousePressEvent(QMouseEvent *event)
 {
-    d->keyboardFocus = false;
     update();
     QRadioButton::mousePressEvent(event);
 }
 
 void RadioButton::keyPressEvent(QKeyEvent *event)
 {
-    d->keyboardFocus = true;
     update();
     QRadioButton::keyPressEvent(event);
 }
@@ -158,7 +157,6 @@ void RadioButton::keyPressEvent(QKeyEvent *event)
 void RadioButton::focusInEvent(QFocusEvent *event)
 {
     QRadioButton::focusInEvent(event);
-    d->keyboardFocus = detail::keyboardFocusAfterFocusIn(event->reason(), d->keyboardFocus);
     update();
 }
 
@@ -245,13 +243,9 @@ void RadioButton::paintEvent(QPaintEvent *)
             int(QStyle::visualAlignment(layoutDirection(), Qt::AlignLeft | Qt::AlignVCenter)), text());
     }
 
-    if (enabled && hasFocus() && d->keyboardFocus) {
-        const double radius = themeRadius().control;
-        QColor ring = colors.textSecondary;
-        ring.setAlpha(120);
-        painter.setBrush(Qt::NoBrush);
-        painter.setPen(QPen(ring, 1.0));
-        painter.drawRoundedRect(QRectF(1, 1, width() - 2, height() - 2), radius, radius);
+    if (velora::detail::showsKeyboardFocus(this)) {
+        painting::detail::paintFocusIndicator(
+            painter, QRectF(rect()), themeRadius().control, colors.strokeFocusOuter, colors.strokeFocusInner);
     }
 }
 

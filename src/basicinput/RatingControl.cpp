@@ -4,7 +4,9 @@
 #include "basicinput/ToggleSwitchAccessibility_p.h"
 #include "core/EnumMember_p.h"
 #include "core/IconCatalog.h"
+#include "core/KeyboardFocus_p.h"
 #include "core/Logging.h"
+#include "core/Painting_p.h"
 #include "core/ValueAccessibleAdapter_p.h"
 
 #include <QtGui/QKeyEvent>
@@ -58,7 +60,6 @@ public:
     bool readOnly = false;
     bool hovered = false;
     bool pressed = false;
-    bool keyboardFocus = false;
 };
 
 RatingControl::RatingControl(QWidget *parent)
@@ -300,7 +301,6 @@ void RatingControl::mousePressEvent(QMouseEvent *event)
     }
     if (!hasFocus())
         setFocus(Qt::MouseFocusReason);
-    d->keyboardFocus = false;
     if (!d->readOnly)
         d->pressed = true;
     update();
@@ -341,9 +341,6 @@ void RatingControl::keyPressEvent(QKeyEvent *event)
         QWidget::keyPressEvent(event);
         return;
     }
-    d->keyboardFocus = true;
-    update();
-
     const bool rightToLeft = layoutDirection() == Qt::RightToLeft;
     double target = 0.0;
     switch (event->key()) {
@@ -376,7 +373,6 @@ void RatingControl::keyPressEvent(QKeyEvent *event)
 void RatingControl::focusInEvent(QFocusEvent *event)
 {
     QWidget::focusInEvent(event);
-    d->keyboardFocus = detail::keyboardFocusAfterFocusIn(event->reason(), d->keyboardFocus);
     update();
 }
 
@@ -461,14 +457,10 @@ void RatingControl::paintEvent(QPaintEvent *)
             int(QStyle::visualAlignment(layoutDirection(), Qt::AlignLeft | Qt::AlignVCenter)), d->caption);
     }
 
-    if (enabled && hasFocus() && d->keyboardFocus) {
-        const double radius = themeRadius().control;
-        QColor ring = colors.textSecondary;
-        ring.setAlpha(120);
-        painter.setBrush(Qt::NoBrush);
-        painter.setPen(QPen(ring, 1.0));
+    if (velora::detail::showsKeyboardFocus(this)) {
         const QRectF area = detail::mirrored(layoutDirection(), rect(), QRect(0, 0, starsWidth, height()));
-        painter.drawRoundedRect(area.adjusted(1, 1, -1, -1), radius, radius);
+        painting::detail::paintFocusIndicator(
+            painter, area, themeRadius().control, colors.strokeFocusOuter, colors.strokeFocusInner);
     }
 }
 

@@ -1,7 +1,9 @@
 #include "basicinput/Slider.h"
 
 #include "basicinput/Slider_p.h"
+#include "core/KeyboardFocus_p.h"
 #include "core/MotionPolicy.h"
+#include "core/Painting_p.h"
 #include "status_info/ToolTip.h"
 
 #include <QtCore/QPropertyAnimation>
@@ -264,6 +266,11 @@ void Slider::paintEvent(QPaintEvent *)
         paintHorizontal(painter, option);
     else
         paintVertical(painter, option);
+    if (velora::detail::showsKeyboardFocus(this)) {
+        const Colors &colors = themeColorsRef();
+        painting::detail::paintFocusIndicator(
+            painter, QRectF(rect()), themeRadius().control, colors.strokeFocusOuter, colors.strokeFocusInner);
+    }
 }
 
 namespace {

@@ -9,24 +9,6 @@
 // Small pieces the check box, radio button, toggle switch and rating control share.
 namespace velora::basicinput::detail {
 
-/*!
-    The keyboard-focus flag after focus arrived for @p reason: the ring shows after Tab, Backtab and
-    shortcuts, never after a click, and other reasons (window activation, popups) leave it as it was.
-*/
-inline bool keyboardFocusAfterFocusIn(Qt::FocusReason reason, bool current)
-{
-    switch (reason) {
-    case Qt::MouseFocusReason:
-        return false;
-    case Qt::TabFocusReason:
-    case Qt::BacktabFocusReason:
-    case Qt::ShortcutFocusReason:
-        return true;
-    default:
-        return current;
-    }
-}
-
 /// @p rect placed for @p direction inside @p outer (QStyle::visualRect without a style).
 inline QRect mirrored(Qt::LayoutDirection direction, const QRect &outer, const QRect &rect)
 {

@@ -229,8 +229,6 @@ QString ChartView::currentPointText() const
 
 void ChartView::mousePressEvent(QMouseEvent *event)
 {
-    d->focusVisible = false;
-    update();
     if (event->button() == Qt::LeftButton && isEnabled() && !d->projectionDirty) {
         const QPointF point = wholePixels(event->position());
         const detail::Hit hit = d->hitTest(point);
@@ -274,18 +272,6 @@ void ChartView::leaveEvent(QEvent *event)
 void ChartView::focusInEvent(QFocusEvent *event)
 {
     QWidget::focusInEvent(event);
-    switch (event->reason()) {
-    case Qt::MouseFocusReason:
-        d->focusVisible = false;
-        break;
-    case Qt::TabFocusReason:
-    case Qt::BacktabFocusReason:
-    case Qt::ShortcutFocusReason:
-        d->focusVisible = true;
-        break;
-    default:
-        break;
-    }
     update();
 }
 
@@ -316,8 +302,6 @@ void ChartView::wheelEvent(QWheelEvent *event)
 
 void ChartView::keyPressEvent(QKeyEvent *event)
 {
-    d->focusVisible = true;
-    update();
     int s = std::max(d->currentSeries, 0);
     int r = std::max(d->currentRow, 0);
     switch (event->key()) {

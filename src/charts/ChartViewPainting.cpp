@@ -1,5 +1,6 @@
 #include "charts/ChartView_p.h"
 
+#include "core/KeyboardFocus_p.h"
 #include "core/Painting.h"
 #include "core/Painting_p.h"
 
@@ -68,12 +69,11 @@ void ChartView::paintEvent(QPaintEvent *)
         painter.setOpacity(0.45);
     d->paintCursor(painter);
 
-    if (hasFocus() && isEnabled() && d->focusVisible) {
-        const double radius = themeRadius().overlay;
+    if (velora::detail::showsKeyboardFocus(this)) {
+        const Colors &colors = themeColorsRef();
         painter.setOpacity(1.0);
-        painter.setBrush(Qt::NoBrush);
-        painter.setPen(QPen(themeColorsRef().accentDefault, 2.0));
-        painter.drawRoundedRect(QRectF(2, 2, width() - 4, height() - 4), radius, radius);
+        painting::detail::paintFocusIndicator(
+            painter, QRectF(rect()), themeRadius().overlay, colors.strokeFocusOuter, colors.strokeFocusInner);
     }
 }
 

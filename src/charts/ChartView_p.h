@@ -145,7 +145,6 @@ public:
     bool projectionDirty = true;
     bool frameDue = true;
     bool loading = false;
-    bool focusVisible = false;
     bool keyboardCursor = false;
     bool readoutSyncQueued = false;
     Range projectedXRange { 0.0, 1.0 };

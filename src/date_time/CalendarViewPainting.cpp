@@ -1,8 +1,10 @@
 #include "date_time/CalendarView.h"
 
 #include "core/IconCatalog.h"
+#include "core/KeyboardFocus_p.h"
 #include "core/MotionPolicy.h"
 #include "core/Painting.h"
+#include "core/Painting_p.h"
 #include "date_time/CalendarView_p.h"
 
 #include <QtCore/QVariantMap>
@@ -560,6 +562,7 @@ void CalendarViewPrivate::paintMonthDays(QPainter &painter, const QDate &month, 
     const QDate start = first.addDays(-((first.dayOfWeek() - firstDayOfWeek + 7) % 7));
     const QDate today = QDate::currentDate();
     const bool showFocus = focusIndicatorVisible && q->hasFocus();
+    const bool keyboardFocus = velora::detail::showsKeyboardFocus(q);
     for (int i = 0; i < 42; ++i) {
         const QDate day = start.addDays(i);
         const QRectF cell = QRectF(q->cellRect(i / 7, i % 7)).adjusted(2, 2, -2, -2).translated(0, offset);
@@ -596,6 +599,8 @@ void CalendarViewPrivate::paintMonthDays(QPainter &painter, const QDate &month, 
         painter.setBrush(Qt::NoBrush);
         painter.setPen(text);
         painter.drawText(indicator, Qt::AlignCenter, QString::number(day.day()));
+        if (keyboardFocus && day == focusedDate)
+            paintKeyboardFocus(painter, indicator);
     }
     painter.restore();
 }
@@ -611,6 +616,7 @@ void CalendarViewPrivate::paintMonthContent(
     painter.translate(0, offset);
     painter.setFont(q->themeFont(Typography::FontRole::BodyStrong).toQFont());
     const QFontMetrics metrics(painter.font());
+    const bool keyboardFocus = velora::detail::showsKeyboardFocus(q);
     for (int i = 0; i < 12; ++i) {
         const int m = i + 1;
         const QRectF cell = QRectF(q->contentCellRect(i / 3, i % 3)).adjusted(8, 8, -8, -8);
@@ -632,6 +638,8 @@ void CalendarViewPrivate::paintMonthContent(
         painter.setBrush(Qt::NoBrush);
         painter.setPen(text);
         painter.drawText(cell, Qt::AlignCenter, metrics.elidedText(name, Qt::ElideRight, int(cell.width())));
+        if (keyboardFocus && focusedDate.year() == d.year() && focusedDate.month() == m)
+            paintKeyboardFocus(painter, indicator);
     }
     painter.restore();
 }
@@ -646,6 +654,7 @@ void CalendarViewPrivate::paintYearContent(
     painter.setOpacity(opacity);
     painter.translate(0, offset);
     painter.setFont(q->themeFont(Typography::FontRole::BodyStrong).toQFont());
+    const bool keyboardFocus = velora::detail::showsKeyboardFocus(q);
     for (int i = 0; i < 12; ++i) {
         const int year = start + i;
         const QRectF cell = QRectF(q->contentCellRect(i / 3, i % 3)).adjusted(8, 8, -8, -8);
@@ -661,6 +670,8 @@ void CalendarViewPrivate::paintYearContent(
         painter.setBrush(Qt::NoBrush);
         painter.setPen(text);
         painter.drawText(cell, Qt::AlignCenter, QString::number(year));
+        if (keyboardFocus && focusedDate.year() == year)
+            paintKeyboardFocus(painter, indicator);
     }
     painter.restore();
 }
@@ -686,6 +697,15 @@ void CalendarViewPrivate::paintContentCellChrome(
         painter.setPen(QPen(colors.accentDefault, 1.5));
         shape(rect.adjusted(1, 1, -1, -1));
     }
+}
+
+void CalendarViewPrivate::paintKeyboardFocus(QPainter &painter, const QRectF &indicator) const
+{
+    const VeloraElement::Colors &colors = q->themeColorsRef();
+    const double grow = painting::detail::kFocusIndicatorWidth;
+    const QRectF ring = indicator.adjusted(-grow, -grow, grow, grow);
+    painting::detail::paintFocusIndicator(painter, ring, qMin(ring.width(), ring.height()) / 2.0,
+        colors.strokeFocusOuter, colors.strokeFocusInner);
 }
 
 QColor CalendarViewPrivate::contentCellTextColor(bool current, bool selected) const

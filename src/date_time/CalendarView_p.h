@@ -163,6 +163,8 @@ public:
     void paintContentCellChrome(
         QPainter &painter, const QRectF &rect, bool current, bool selected, bool hovered, bool pressed);
     QColor contentCellTextColor(bool current, bool selected) const;
+    /// The keyboard focus ring around the indicator circle (or pill) of the focused cell.
+    void paintKeyboardFocus(QPainter &painter, const QRectF &indicator) const;
 
     // Input (CalendarViewInput.cpp)
     QRect navigationButtonAt(const QPoint &pos) const;

@@ -1,6 +1,8 @@
 #include "date_time/PickerButton_p.h"
 
 #include "basicinput/Button.h"
+#include "core/KeyboardFocus_p.h"
+#include "core/Painting_p.h"
 #include "date_time/DatePicker_p.h"
 #include "date_time/PickerAccessibility_p.h"
 #include "date_time/PickerFlyout_p.h"
@@ -205,6 +207,10 @@ void PickerButtonPrivate::paintFace(QPaintEvent *event)
         painter.setPen(textColor);
         painter.drawText(textRect, int(alignments[field] | Qt::AlignVCenter),
             metrics.elidedText(fieldDisplayText(field), Qt::ElideRight, std::max(0, textRect.width())));
+    }
+    if (velora::detail::showsKeyboardFocus(q)) {
+        painting::detail::paintFocusIndicator(
+            painter, QRectF(face), radius, colors.strokeFocusOuter, colors.strokeFocusInner);
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "basicinput/Button.h"
 #include "core/IconCatalog.h"
+#include "core/KeyboardFocus_p.h"
 #include "core/MotionPolicy.h"
 #include "core/Painting_p.h"
 #include "core/Typography.h"
@@ -818,6 +819,11 @@ void PickerWheelColumn::paintEvent(QPaintEvent *)
     m_paintedRows = content;
     if (!paintKeptFrame(painter, content))
         paintColumn(painter, content);
+    if (velora::detail::showsKeyboardFocus(this)) {
+        const Colors &colors = themeColorsRef();
+        painting::detail::paintFocusIndicator(
+            painter, QRectF(rect()), themeRadius().control, colors.strokeFocusOuter, colors.strokeFocusInner);
+    }
 }
 
 void PickerWheelColumn::paintColumn(QPainter &painter, const RowContent &content) const

@@ -510,15 +510,18 @@ void Popup::finalizeClosed()
     const QPointer<QWidget> target = d->focusRestoreTarget;
     d->focusRestoreTarget = nullptr;
     const QPointer<Popup> self(this);
+    // Focus goes back before the popup hides: hiding the widget that has it would first pass it on to
+    // the window's next tab stop, and assistive technology would announce that control on the way.
+    if (mayRestoreFocus) {
+        d->focusTrap->release();
+        overlay::detail::giveFocusBack(target, Qt::PopupFocusReason);
+        if (!self)
+            return;
+    }
     hide();
     if (!self)
         return;
     destroyScrim();
-
-    if (mayRestoreFocus)
-        overlay::detail::giveFocusBack(target, Qt::PopupFocusReason);
-    if (!self)
-        return;
 
     Q_EMIT closed();
     if (self)

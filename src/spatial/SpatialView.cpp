@@ -92,7 +92,19 @@ bool SpatialViewPrivate::sceneGrabbed() const
 void SpatialViewPrivate::insertFlat(QWidget *widget)
 {
     // Before the trailing stretch.
-    flatLayout->insertWidget(flatLayout->count() - 1, widget, 0, Qt::AlignHCenter);
+    const int index = flatLayout->count() - 1;
+    flatLayout->insertWidget(index, widget, 0, Qt::AlignHCenter);
+    // A widget joining the page joins the end of its window's focus chain, after every control that
+    // follows the view: Tab takes the page in its layout order instead, right where the view stands.
+    QWidget *previous = flatCard;
+    QLayoutItem *before = index > 0 ? flatLayout->itemAt(index - 1) : nullptr;
+    if (QWidget *sibling = before ? before->widget() : nullptr) {
+        previous = sibling;
+        for (QWidget *w = sibling->nextInFocusChain(); w && sibling->isAncestorOf(w);
+             w = w->nextInFocusChain())
+            previous = w;
+    }
+    QWidget::setTabOrder(previous, widget);
 }
 
 void SpatialViewPrivate::embed(SpatialItem *item)

@@ -12,6 +12,7 @@
 #include <QtGui/QAbstractTextDocumentLayout>
 #include <QtGui/QContextMenuEvent>
 #include <QtGui/QInputMethodEvent>
+#include <QtGui/QKeyEvent>
 #include <QtGui/QPainter>
 #include <QtGui/QWheelEvent>
 #include <QtWidgets/QMenu>
@@ -428,6 +429,18 @@ bool TextEdit::eventFilter(QObject *watched, QEvent *event)
     if (d && watched == d->inner && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)) {
         d->focused = event->type() == QEvent::FocusIn;
         update();
+    }
+    // While Tab types a tab, Ctrl+Tab and Ctrl+Shift+Tab move the focus on: without them the keyboard
+    // could not leave the editor.
+    if (d && watched == d->inner && event->type() == QEvent::KeyPress && !d->tabChangesFocus) {
+        const auto *key = static_cast<const QKeyEvent *>(event);
+        const Qt::KeyboardModifiers modifiers = key->modifiers() & ~Qt::KeypadModifier;
+        const bool tab = key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab;
+        if (tab
+            && (modifiers == Qt::ControlModifier || modifiers == (Qt::ControlModifier | Qt::ShiftModifier))) {
+            focusNextPrevChild(key->key() == Qt::Key_Tab && !(modifiers & Qt::ShiftModifier));
+            return true;
+        }
     }
     return QWidget::eventFilter(watched, event);
 }

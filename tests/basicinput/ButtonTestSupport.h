@@ -34,6 +34,8 @@ inline const QList<std::pair<const char *, QColor>> &tokenColours()
         { "subtleSecondary", QColor(0x40, 0x00, 0x00) },
         { "subtleTertiary", QColor(0x41, 0x00, 0x00) },
         { "systemCritical", QColor(0x50, 0x00, 0x00) },
+        { "strokeFocusOuter", QColor(0x00, 0x60, 0x00) },
+        { "strokeFocusInner", QColor(0x00, 0x61, 0x00) },
     };
     return colours;
 }

@@ -120,9 +120,7 @@ const QList<std::pair<const char *, QColor>> &paintColours()
 {
     static const QList<std::pair<const char *, QColor>> colours = [] {
         QList<std::pair<const char *, QColor>> all = zuzezuza::test::tokenColours();
-        all << std::pair<const char *, QColor> { "textTertiary", QColor(0x00, 0x00, 0xF5) }
-            << std::pair<const char *, QColor> { "strokeFocusOuter", QColor(0x00, 0xF0, 0x00) }
-            << std::pair<const char *, QColor> { "strokeFocusInner", QColor(0x00, 0xF1, 0x00) };
+        all << std::pair<const char *, QColor> { "textTertiary", QColor(0x00, 0x00, 0xF5) };
         return all;
     }();
     return colours;
@@ -677,7 +675,6 @@ void MultiSelectComboBoxTest::accessibleSelectAllAndRows()
     QVERIFY(selection->unselect(list->child(1)));
     QCOMPARE(host.box->selectedRows(), (QList<int> { 0, 2, 4 }));
     QCOMPARE(list->child(0)->text(QAccessible::Name), QStringLiteral("Apple"));
-
 }
 
 void MultiSelectComboBoxTest::accessibleClearKeepsForeignSelection()
@@ -836,11 +833,11 @@ void MultiSelectComboBoxTest::rowFocusRing()
     row.model.item(0)->setEnabled(enabled);
     row.view.setProperty("veloraKeyboardFocusVisible", keyboardVisible);
     const QImage image = row.paint(Qt::LeftToRight, QStyle::State_HasFocus);
-    // Two 1 px rings around the row rectangle, which is inset 4 px across and 2 px down.
-    const QColor outer = QColor::fromRgba(image.pixel(120, 2));
-    const QColor inner = QColor::fromRgba(image.pixel(120, 3));
-    QCOMPARE(outer == paintColour("strokeFocusOuter"), ring);
-    QCOMPARE(inner == paintColour("strokeFocusInner"), ring);
+    // The focus ring along the inside of the row rectangle, which is inset 4 px across and 2 px down:
+    // two rows of the outer colour, one of the inner.
+    for (const int y : { 2, 3 })
+        QCOMPARE(QColor::fromRgba(image.pixel(120, y)) == paintColour("strokeFocusOuter"), ring);
+    QCOMPARE(QColor::fromRgba(image.pixel(120, 4)) == paintColour("strokeFocusInner"), ring);
     QCOMPARE(QColor::fromRgba(image.pixel(120, 1)), QColor(Qt::white));
 }
 
@@ -935,13 +932,15 @@ void MultiSelectComboBoxTest::triggerTextAndPill()
 void MultiSelectComboBoxTest::triggerFocusRing_data()
 {
     QTest::addColumn<Qt::FocusReason>("reason");
-    QTest::newRow("pointer") << Qt::MouseFocusReason;
-    QTest::newRow("keyboard") << Qt::TabFocusReason;
+    QTest::addColumn<bool>("ring");
+    QTest::newRow("pointer") << Qt::MouseFocusReason << false;
+    QTest::newRow("keyboard") << Qt::TabFocusReason << true;
 }
 
 void MultiSelectComboBoxTest::triggerFocusRing()
 {
     QFETCH(Qt::FocusReason, reason);
+    QFETCH(bool, ring);
 
     Host host;
     QLineEdit other(host.window.get());
@@ -958,9 +957,9 @@ void MultiSelectComboBoxTest::triggerFocusRing()
     host.box->setFocus(reason);
     QTRY_VERIFY(host.box->hasFocus());
     const QImage focused = renderWidget(*trigger);
-    // A 1 px ring 1 px inside the edge, whatever brought the focus; the inside is untouched.
+    // The focus ring along the edge once the keyboard brought the focus; the inside is untouched.
     for (const QPoint &onRing : { QPoint(120, 1), QPoint(1, 16), QPoint(238, 16), QPoint(120, 30) })
-        QVERIFY(focused.pixel(onRing) != unfocused.pixel(onRing));
+        QCOMPARE(focused.pixel(onRing) != unfocused.pixel(onRing), ring);
     QCOMPARE(focused.pixel(120, 4), unfocused.pixel(120, 4));
 }
 

@@ -456,10 +456,10 @@ void ToggleSwitchTest::focusRingOnlyAfterKeyboardFocus()
     toggle->resize(60, 30);
     toggles::FocusHost host(toggle);
     QVERIFY(QTest::qWaitForWindowActive(&host));
-    // Just inside the track's top edge, above the knob: only the ring differs from the fill below it.
+    // The ring runs along the widget's edge; above the track nothing else is painted.
     const auto ringShown = [toggle] {
         const QImage image = toggles::render(*toggle);
-        return toggles::pixel(image, 20, 6) != toggles::pixel(image, 20, 7);
+        return toggles::pixel(image, 30, 0) != toggles::pixel(image, 30, 3);
     };
 
     QTest::mouseClick(toggle, Qt::LeftButton, {}, QPoint(30, 40)); // below the widget: no toggle, no focus

@@ -254,8 +254,6 @@ private Q_SLOTS:
     void keysMoveAndActivate();
     void ctrlWheelZoomsAboutTheCentre_data();
     void ctrlWheelZoomsAboutTheCentre();
-    void focusRingFollowsHowFocusCame_data();
-    void focusRingFollowsHowFocusCame();
 
     void setCurrentPointValidatesAndAnnouncesOnce_data();
     void setCurrentPointValidatesAndAnnouncesOnce();
@@ -631,7 +629,6 @@ void ChartInteractionTest::keysMoveAndActivate()
     QSignalSpy ranges(chart.view, &ChartView::rangeActivated);
     QCOMPARE(::key(chart.view, key), accepted);
     QCOMPARE(QPoint(chart.view->currentSeries(), chart.view->currentRow()), after);
-    QVERIFY(priv(chart.view)->focusVisible);
     QCOMPARE(ranges.size(), activated.isEmpty() ? 0 : 1);
     if (!activated.isEmpty())
         QCOMPARE(ranges.constFirst(), QVariantList({ activated.at(0), activated.at(1), activated.at(2) }));
@@ -689,44 +686,6 @@ void ChartInteractionTest::ctrlWheelZoomsAboutTheCentre()
     QCOMPARE(key(chart.view, Qt::Key_Escape), resets);
     QCOMPARE(chart.view->isAutoRange(), resets);
     QCOMPARE(key(chart.view, Qt::Key_Escape), false);
-}
-
-void ChartInteractionTest::focusRingFollowsHowFocusCame_data()
-{
-    QTest::addColumn<int>("reason");
-    QTest::addColumn<bool>("before");
-    QTest::addColumn<bool>("after");
-
-    QTest::newRow("Tab") << int(Qt::TabFocusReason) << false << true;
-    QTest::newRow("Backtab") << int(Qt::BacktabFocusReason) << false << true;
-    QTest::newRow("shortcut") << int(Qt::ShortcutFocusReason) << false << true;
-    QTest::newRow("mouse") << int(Qt::MouseFocusReason) << true << false;
-    QTest::newRow("other reasons keep it: on") << int(Qt::ActiveWindowFocusReason) << true << true;
-    QTest::newRow("other reasons keep it: off") << int(Qt::OtherFocusReason) << false << false;
-}
-
-void ChartInteractionTest::focusRingFollowsHowFocusCame()
-{
-    QFETCH(int, reason);
-    QFETCH(bool, before);
-    QFETCH(bool, after);
-
-    Chart chart(ChartView::Line);
-    populate(chart, QStringLiteral("one"));
-    chart.show();
-    priv(chart.view)->focusVisible = before;
-    QFocusEvent in(QEvent::FocusIn, Qt::FocusReason(reason));
-    deliver(chart.view, &in);
-    QCOMPARE(priv(chart.view)->focusVisible, after);
-
-    // Any key shows the ring, any press hides it, losing focus leaves it.
-    key(chart.view, Qt::Key_A);
-    QVERIFY(priv(chart.view)->focusVisible);
-    QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
-    deliver(chart.view, &out);
-    QVERIFY(priv(chart.view)->focusVisible);
-    press(chart.view, QPointF(1, 1));
-    QVERIFY(!priv(chart.view)->focusVisible);
 }
 
 // ---- current point ----------------------------------------------------------------------------------

@@ -1,6 +1,7 @@
 #include "TestRunner.h"
 
 #include "AccessibilityEventRecorder.h"
+#include "KeyboardFocusTestSupport.h"
 #include "date_time/DatePicker.h"
 #include "date_time/DatePickerFlyout_p.h"
 #include "date_time/TimePicker.h"
@@ -76,6 +77,9 @@ class DatePickerFlyoutTest : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    // Pictures compared here hold no keyboard focus indicator.
+    void init() { zuzezuza::test::usePointer(); }
+
     void wheelArithmetic_data()
     {
         QTest::addColumn<QDate>("pending");
