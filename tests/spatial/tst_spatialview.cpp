@@ -585,6 +585,38 @@ private Q_SLOTS:
         }
     }
 
+    // The flat page's widgets come back into the window's Tab order where the view stands, in their
+    // layout order, not after the controls that follow the view.
+    void keyboardExitKeepsTheLayoutOrderForTab()
+    {
+        ShownSpatialView f;
+        auto *after = new QPushButton(QStringLiteral("After"), f.window.get());
+        after->move(650, 20);
+        // A caption that takes no focus, a button, and a form whose fields take it.
+        f.view->addWidget(new QLabel(QStringLiteral("Caption")), WidgetOwnership::Owned);
+        QList<QWidget *> hosted { new QPushButton(QStringLiteral("Hosted")) };
+        f.view->addWidget(hosted.last(), WidgetOwnership::Owned);
+        auto *form = new QWidget;
+        auto *layout = new QVBoxLayout(form);
+        for (int i = 0; i < 2; ++i) {
+            hosted << new QLineEdit;
+            layout->addWidget(hosted.last());
+        }
+        f.view->addWidget(form, WidgetOwnership::Owned);
+        QVERIFY(f.show());
+        f.canvas()->setFocus();
+
+        QTest::keyClick(f.canvas(), Qt::Key_Escape);
+        QVERIFY(!f.view->isSpatialEnabled());
+        QCOMPARE(f.window->focusWidget(), hosted.at(0));
+        for (QWidget *next : { hosted.at(1), hosted.at(2), static_cast<QWidget *>(after) }) {
+            QTest::keyClick(f.window->focusWidget(), Qt::Key_Tab);
+            QCOMPARE(f.window->focusWidget(), next);
+        }
+        QTest::keyClick(after, Qt::Key_Backtab);
+        QCOMPARE(f.window->focusWidget(), hosted.at(2));
+    }
+
     void destroyingTheViewIsSilent()
     {
         GlobalLook look;
