@@ -57,7 +57,8 @@ QList<QWidget *> focusStops(QWidget *root)
     QList<QWidget *> stops;
     if (root->focusPolicy() != Qt::NoFocus)
         stops << root;
-    for (QWidget *w = root->nextInFocusChain(); w != root && root->isAncestorOf(w); w = w->nextInFocusChain()) {
+    for (QWidget *w = root->nextInFocusChain(); w != root && root->isAncestorOf(w);
+         w = w->nextInFocusChain()) {
         if (w->focusPolicy() != Qt::NoFocus)
             stops << w;
     }
