@@ -4,6 +4,7 @@
 #include "core/IconCatalog.h"
 #include "core/KeyboardFocus_p.h"
 #include "core/Painting_p.h"
+#include "core/ScreenExtent_p.h"
 
 #include <QtCore/QPropertyAnimation>
 #include <QtGui/QKeyEvent>
@@ -62,6 +63,7 @@ int CheckBox::boxSize() const
 
 void CheckBox::setBoxSize(int size)
 {
+    size = velora::detail::boundedSignedExtent(size);
     if (d->boxSize == size)
         return;
     d->boxSize = size;
@@ -77,6 +79,7 @@ int CheckBox::boxMargin() const
 
 void CheckBox::setBoxMargin(int margin)
 {
+    margin = velora::detail::boundedSignedExtent(margin);
     if (d->boxMargin == margin)
         return;
     d->boxMargin = margin;
@@ -92,6 +95,7 @@ int CheckBox::textGap() const
 
 void CheckBox::setTextGap(int gap)
 {
+    gap = velora::detail::boundedSignedExtent(gap);
     if (d->textGap == gap)
         return;
     d->textGap = gap;

@@ -11,6 +11,7 @@
 #include "core/MotionPolicy.h"
 #include "core/Painting.h"
 #include "core/Painting_p.h"
+#include "core/ScreenExtent_p.h"
 #include "menus_toolbars/TextEditingContextMenu_p.h"
 #include "textfields/LineEdit.h"
 
@@ -250,14 +251,17 @@ int ComboBox::contentPaddingH() const
 
 void ComboBox::setContentPaddingH(int padding)
 {
+    padding = velora::detail::boundedSignedExtent(padding);
     if (padding == d->contentPaddingH)
         return;
     d->contentPaddingH = padding;
     d->sizeHint = QSize();
     d->layoutLineEdit();
     updateGeometry();
+    const QPointer<ComboBox> guard(this);
     Q_EMIT layoutChanged();
-    update();
+    if (guard)
+        update();
 }
 
 int ComboBox::contentPaddingV() const
@@ -267,14 +271,17 @@ int ComboBox::contentPaddingV() const
 
 void ComboBox::setContentPaddingV(int padding)
 {
+    padding = velora::detail::boundedSignedExtent(padding);
     if (padding == d->contentPaddingV)
         return;
     d->contentPaddingV = padding;
     d->sizeHint = QSize();
     d->synchronizeFont();
     updateGeometry();
+    const QPointer<ComboBox> guard(this);
     Q_EMIT layoutChanged();
-    update();
+    if (guard)
+        update();
 }
 
 QString ComboBox::chevronGlyph() const
@@ -287,8 +294,10 @@ void ComboBox::setChevronGlyph(const QString &glyph)
     if (glyph == d->chevronGlyph)
         return;
     d->chevronGlyph = glyph;
+    const QPointer<ComboBox> guard(this);
     Q_EMIT chevronChanged();
-    update();
+    if (guard)
+        update();
 }
 
 int ComboBox::chevronSize() const
@@ -298,6 +307,7 @@ int ComboBox::chevronSize() const
 
 void ComboBox::setChevronSize(int size)
 {
+    size = velora::detail::boundedSignedExtent(size);
     if (size == d->chevronSize)
         return;
     d->chevronSize = size;
@@ -305,8 +315,10 @@ void ComboBox::setChevronSize(int size)
     // The size hint and the editor's width both leave room for the glyph.
     d->layoutLineEdit();
     updateGeometry();
+    const QPointer<ComboBox> guard(this);
     Q_EMIT chevronChanged();
-    update();
+    if (guard)
+        update();
 }
 
 QPoint ComboBox::chevronOffset() const
@@ -314,16 +326,19 @@ QPoint ComboBox::chevronOffset() const
     return d->chevronOffset;
 }
 
-void ComboBox::setChevronOffset(const QPoint &offset)
+void ComboBox::setChevronOffset(const QPoint &requested)
 {
+    const QPoint offset = velora::detail::boundedSignedExtent(requested);
     if (offset == d->chevronOffset)
         return;
     d->chevronOffset = offset;
     d->sizeHint = QSize();
     d->layoutLineEdit();
     updateGeometry();
+    const QPointer<ComboBox> guard(this);
     Q_EMIT chevronChanged();
-    update();
+    if (guard)
+        update();
 }
 
 int ComboBox::popupOffset() const
@@ -333,6 +348,7 @@ int ComboBox::popupOffset() const
 
 void ComboBox::setPopupOffset(int offset)
 {
+    offset = velora::detail::boundedSignedExtent(offset);
     if (offset == d->popupOffset)
         return;
     d->popupOffset = offset;

@@ -3,6 +3,7 @@
 #include "basicinput/ToggleControlSupport_p.h"
 #include "core/KeyboardFocus_p.h"
 #include "core/Painting_p.h"
+#include "core/ScreenExtent_p.h"
 
 #include <QtCore/QPointer>
 #include <QtCore/QPropertyAnimation>
@@ -80,6 +81,7 @@ int RadioButton::circleSize() const
 
 void RadioButton::setCircleSize(int size)
 {
+    size = velora::detail::boundedSignedExtent(size);
     if (d->circleSize == size)
         return;
     d->circleSize = size;
@@ -95,6 +97,7 @@ int RadioButton::textGap() const
 
 void RadioButton::setTextGap(int gap)
 {
+    gap = velora::detail::boundedSignedExtent(gap);
     if (d->textGap == gap)
         return;
     d->textGap = gap;

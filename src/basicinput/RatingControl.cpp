@@ -7,6 +7,7 @@
 #include "core/KeyboardFocus_p.h"
 #include "core/Logging.h"
 #include "core/Painting_p.h"
+#include "core/ScreenExtent_p.h"
 #include "core/ValueAccessibleAdapter_p.h"
 
 #include <QtGui/QKeyEvent>
@@ -164,7 +165,7 @@ int RatingControl::maxRating() const
 
 void RatingControl::setMaxRating(int rating)
 {
-    rating = qMax(rating, 1);
+    rating = velora::detail::boundedPartCount(rating, 1);
     if (d->maxRating == rating)
         return;
     d->maxRating = rating;
@@ -183,6 +184,7 @@ int RatingControl::starSize() const
 
 void RatingControl::setStarSize(int size)
 {
+    size = velora::detail::boundedSignedExtent(size);
     if (d->starSize == size)
         return;
     d->starSize = size;

@@ -4,6 +4,7 @@
 #include "core/KeyboardFocus_p.h"
 #include "core/MotionPolicy.h"
 #include "core/Painting_p.h"
+#include "core/ScreenExtent_p.h"
 #include "status_info/ToolTip.h"
 
 #include <QtCore/QPropertyAnimation>
@@ -69,6 +70,7 @@ int Slider::handleSize() const
 
 void Slider::setHandleSize(int size)
 {
+    size = velora::detail::boundedSignedExtent(size);
     m_handleSize = size;
     update();
 }
@@ -80,6 +82,7 @@ int Slider::trackHeight() const
 
 void Slider::setTrackHeight(int height)
 {
+    height = velora::detail::boundedSignedExtent(height);
     m_trackHeight = height;
     update();
 }

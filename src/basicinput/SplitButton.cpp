@@ -6,6 +6,7 @@
 #include "core/KeyboardFocus_p.h"
 #include "core/MotionPolicy.h"
 #include "core/Painting_p.h"
+#include "core/ScreenExtent_p.h"
 
 #include <QtCore/QPointer>
 #include <QtCore/QTimer>
@@ -86,6 +87,7 @@ int SplitButton::secondaryWidth() const
 
 void SplitButton::setSecondaryWidth(int width)
 {
+    width = velora::detail::boundedSignedExtent(width);
     if (m_secondaryWidth == width)
         return;
     m_secondaryWidth = width;

@@ -7,6 +7,7 @@
 #include "core/LogicalItemAccessibleAdapter_p.h"
 #include "core/MotionPolicy.h"
 #include "core/Painting_p.h"
+#include "core/ScreenExtent_p.h"
 #include "scrolling/PipsPagerAccessibility_p.h"
 
 #include <QtCore/QPointer>
@@ -421,7 +422,7 @@ int PipsPager::maxVisiblePips() const
 
 void PipsPager::setMaxVisiblePips(int count)
 {
-    count = std::max(0, count);
+    count = velora::detail::boundedPartCount(count);
     if (count == d->maxVisible)
         return;
     d->maxVisible = count;
@@ -485,7 +486,7 @@ int PipsPager::pipCellSize() const
 
 void PipsPager::setPipCellSize(int size)
 {
-    size = std::max(1, size);
+    size = velora::detail::boundedExtent(size, 1);
     if (size == d->cellSize)
         return;
     d->cellSize = size;
@@ -500,7 +501,7 @@ int PipsPager::inactivePipDiameter() const
 
 void PipsPager::setInactivePipDiameter(int diameter)
 {
-    diameter = std::max(1, diameter);
+    diameter = velora::detail::boundedExtent(diameter, 1);
     if (diameter == d->inactiveDiameter)
         return;
     d->inactiveDiameter = diameter;
@@ -515,7 +516,7 @@ int PipsPager::selectedPipDiameter() const
 
 void PipsPager::setSelectedPipDiameter(int diameter)
 {
-    diameter = std::max(1, diameter);
+    diameter = velora::detail::boundedExtent(diameter, 1);
     if (diameter == d->selectedDiameter)
         return;
     d->selectedDiameter = diameter;
@@ -530,7 +531,7 @@ int PipsPager::navigationButtonSize() const
 
 void PipsPager::setNavigationButtonSize(int size)
 {
-    size = std::max(1, size);
+    size = velora::detail::boundedExtent(size, 1);
     if (size == d->buttonSize)
         return;
     d->buttonSize = size;
@@ -545,7 +546,7 @@ int PipsPager::navigationIconSize() const
 
 void PipsPager::setNavigationIconSize(int size)
 {
-    size = std::max(1, size);
+    size = velora::detail::boundedExtent(size, 1);
     if (size == d->iconSize)
         return;
     d->iconSize = size;
