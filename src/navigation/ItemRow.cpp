@@ -2,6 +2,7 @@
 
 #include "navigation/ItemRow_p.h"
 
+#include "core/KeyboardFocus_p.h"
 #include "core/VeloraElement.h"
 #include "navigation/NavigationSelectionAccessibility_p.h"
 
@@ -119,12 +120,9 @@ void ItemRowPrivate::focusItem(int index)
     detail::notifyFocusedPart(accessibleControl());
 }
 
-void ItemRowPrivate::setFocusVisual(bool visible)
+bool ItemRowPrivate::showsFocusRing() const
 {
-    if (visible == focusVisual)
-        return;
-    focusVisual = visible;
-    control->update();
+    return velora::detail::showsKeyboardFocus(control);
 }
 
 void ItemRowPrivate::focusChanged()

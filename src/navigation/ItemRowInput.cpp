@@ -59,7 +59,6 @@ bool ItemRowPrivate::mousePress(QMouseEvent *event)
     control->setFocus(Qt::MouseFocusReason);
     if (!guard)
         return true;
-    setFocusVisual(false);
     const QPoint position = snapped(event->position());
     const Hit hit = hitTest(position);
     if (!isInteractiveHit(hit))
@@ -152,15 +151,13 @@ bool ItemRowPrivate::keyPress(QKeyEvent *event)
         return false;
     }
     // The arrows, Home and End move only the keyboard focus; Space or Enter then activates.
-    setFocusVisual(true);
     focusItem(target);
     event->accept();
     return true;
 }
 
-void ItemRowPrivate::focusIn(QFocusEvent *event)
+void ItemRowPrivate::focusIn(QFocusEvent *)
 {
-    setFocusVisual(event->reason() != Qt::MouseFocusReason);
     if (!isInteractiveHit(focusedHit))
         focusItem(selectedIndex >= 0 ? selectedIndex : firstSelectableIndex());
     focusChanged();
@@ -170,7 +167,6 @@ void ItemRowPrivate::focusIn(QFocusEvent *event)
 
 void ItemRowPrivate::focusOut()
 {
-    setFocusVisual(false);
     clearPressedHit();
     focusChanged();
 }

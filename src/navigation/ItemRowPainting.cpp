@@ -4,6 +4,7 @@
 
 #include "core/IconCatalog.h"
 #include "core/MotionPolicy.h"
+#include "core/Painting_p.h"
 #include "core/VeloraElement.h"
 
 #include <QtCore/QVariantAnimation>
@@ -125,14 +126,8 @@ void ItemRowPrivate::paintFocusRing(QPainter &painter, const QRect &rect, int ra
     if (!rect.isValid())
         return;
     const VeloraElement::Colors &colors = element->themeColorsRef();
-    painter.save();
-    painter.setBrush(Qt::NoBrush);
-    painter.setPen(QPen(colors.strokeFocusOuter, 1));
-    painter.drawRoundedRect(rect, radius, radius);
-    painter.setPen(QPen(colors.strokeFocusInner, 1));
-    const double inner = std::max(0, radius - 1);
-    painter.drawRoundedRect(rect.adjusted(1, 1, -1, -1), inner, inner);
-    painter.restore();
+    painting::detail::paintFocusIndicator(
+        painter, QRectF(rect), radius, colors.strokeFocusOuter, colors.strokeFocusInner);
 }
 
 } // namespace velora::navigation

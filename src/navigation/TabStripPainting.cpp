@@ -262,9 +262,8 @@ void TabStripPrivate::paintTab(QPainter &painter, const TabRecord &laidOut) cons
     }
 
     const Hit tab { HitRecord::Tab, index };
-    if (index != selectedIndex && !dragActive && focusVisual && pressedHit != tab && q->hasFocus()
-        && focusedHit == tab)
-        paintFocusRing(painter, record.tabRect.adjusted(1, 1, -1, -1), CornerRadius);
+    if (!dragActive && pressedHit != tab && focusedHit == tab && showsFocusRing())
+        paintFocusRing(painter, record.tabRect, CornerRadius);
     painter.restore();
 }
 

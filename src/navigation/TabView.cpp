@@ -72,6 +72,17 @@ int TabViewPrivate::lastEnabledIndex() const
     return detail::lastEnabledTab(tabs);
 }
 
+int TabViewPrivate::enabledIndexAround(int step) const
+{
+    const qsizetype count = tabs.size();
+    for (qsizetype i = 1; i <= count; ++i) {
+        const qsizetype index = ((selected + step * i) % count + count) % count;
+        if (q->isSelectableIndex(int(index)))
+            return int(index);
+    }
+    return -1;
+}
+
 void TabViewPrivate::clampSelectedIndex()
 {
     if (!q->isSelectableIndex(selected))
@@ -162,6 +173,17 @@ bool TabViewPrivate::handleShortcutKey(QKeyEvent *event)
         const int last = lastEnabledIndex();
         if (last >= 0)
             q->setSelectedIndex(last);
+        return true;
+    }
+    // The next and the previous tab, going round, as in every tabbed application. xkb keyboards report
+    // Shift+Tab as Backtab.
+    if (key == Qt::Key_Tab || key == Qt::Key_Backtab || key == Qt::Key_PageDown || key == Qt::Key_PageUp) {
+        event->accept();
+        const bool backward = key == Qt::Key_PageUp || key == Qt::Key_Backtab
+            || (key == Qt::Key_Tab && event->modifiers().testFlag(Qt::ShiftModifier));
+        const int next = enabledIndexAround(backward ? -1 : 1);
+        if (next >= 0)
+            q->setSelectedIndex(next);
         return true;
     }
     return false;

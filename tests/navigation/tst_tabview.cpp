@@ -636,6 +636,19 @@ private Q_SLOTS:
             << "a b !c" << int(Qt::Key_9) << ctrl << 1 << QStringList { "selected(1)", "current(1)" } << true;
         QTest::newRow("Ctrl+9, none enabled")
             << "!a !b" << int(Qt::Key_9) << ctrl << -1 << QStringList {} << true;
+        // The next and the previous tab go round the ends and pass disabled tabs by.
+        const QStringList second { "selected(1)", "current(1)" };
+        const int ctrlShift = Qt::ControlModifier | Qt::ShiftModifier;
+        QTest::newRow("Ctrl+Tab") << "a b" << int(Qt::Key_Tab) << ctrl << 1 << second << true;
+        QTest::newRow("Ctrl+Tab, the others disabled")
+            << "a !b" << int(Qt::Key_Tab) << ctrl << 0 << QStringList {} << true;
+        QTest::newRow("Ctrl+Shift+Tab round the start")
+            << "a b" << int(Qt::Key_Backtab) << ctrlShift << 1 << second << true;
+        QTest::newRow("Ctrl+Shift+Tab as Tab with Shift")
+            << "a b" << int(Qt::Key_Tab) << ctrlShift << 1 << second << true;
+        QTest::newRow("Ctrl+PageDown") << "a b" << int(Qt::Key_PageDown) << ctrl << 1 << second << true;
+        QTest::newRow("Ctrl+PageUp round the start, past a disabled tab")
+            << "a b !c" << int(Qt::Key_PageUp) << ctrl << 1 << second << true;
         QTest::newRow("Ctrl+A") << "a b" << int(Qt::Key_A) << ctrl << 0 << QStringList {} << false;
         QTest::newRow("plain 2") << "a b" << int(Qt::Key_2) << 0 << 0 << QStringList {} << false;
     }
