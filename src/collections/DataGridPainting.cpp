@@ -168,7 +168,6 @@ void DataGridCellDelegate::paint(
     const bool rowSelected = selection && grid->selectionBehavior() == QAbstractItemView::SelectRows
         && selection->isRowSelected(index.row(), index.parent());
     const bool hovered = enabled && grid->d->hoveredRow == index.row();
-    const bool current = index == grid->currentIndex();
     const QRect &r = option.rect;
 
     QColor fill = grid->d->backgroundVisible ? colors.bgLayer : QColor(Qt::transparent);
@@ -229,15 +228,6 @@ void DataGridCellDelegate::paint(
         }
     }
 
-    if (current && grid->hasFocus() && enabled
-        && grid->selectionBehavior() == QAbstractItemView::SelectItems) {
-        const qreal radius = std::max(grid->themeRadius().control - 1, 2);
-        painter->setRenderHint(QPainter::Antialiasing);
-        painter->setBrush(Qt::NoBrush);
-        painter->setPen(QPen(colors.accentDefault, 1.5, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
-        painter->drawRoundedRect(
-            QRectF(r.left() + 1.5, r.top() + 1.5, r.width() - 3, r.height() - 3), radius, radius);
-    }
     painter->restore();
 }
 

@@ -155,6 +155,7 @@ void FlowView::paintEvent(QPaintEvent *event)
         if (d->dragActive)
             d->paintReorderFeedback(painter);
 
+        d->paintCurrentItemFocus(painter);
         d->paintFrame(painter, event->region(), area);
     }
     if (d->layoutDirty)

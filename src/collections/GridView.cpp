@@ -531,8 +531,9 @@ void GridView::paintEvent(QPaintEvent *event)
         d->paintDragFeedback(painter);
     }
 
-    if (d->framed()) {
+    if (d->framed() || d->showsCurrentItemFocus()) {
         QPainter painter(vp);
+        d->paintCurrentItemFocus(painter);
         d->paintFrame(painter, event->region(), area);
     }
 }

@@ -401,17 +401,20 @@ private Q_SLOTS:
     void focusRing_data()
     {
         QTest::addColumn<QAbstractItemView::SelectionBehavior>("behaviour");
-        QTest::addColumn<bool>("focused");
+        QTest::addColumn<int>("reason"); // -1: no focus
         QTest::addColumn<bool>("ring");
-        QTest::newRow("items, focused") << QAbstractItemView::SelectItems << true << true;
-        QTest::newRow("items, not focused") << QAbstractItemView::SelectItems << false << false;
-        QTest::newRow("rows, focused") << QAbstractItemView::SelectRows << true << false;
+        QTest::newRow("items, Tab") << QAbstractItemView::SelectItems << int(Qt::TabFocusReason) << true;
+        QTest::newRow("items, click") << QAbstractItemView::SelectItems << int(Qt::MouseFocusReason) << false;
+        QTest::newRow("items, not focused") << QAbstractItemView::SelectItems << -1 << false;
+        QTest::newRow("rows, Tab") << QAbstractItemView::SelectRows << int(Qt::TabFocusReason) << true;
     }
 
+    // The keyboard focus indicator around the current cell, or around the current row while rows are
+    // selected: its left edge lies in the row's first cell.
     void focusRing()
     {
         QFETCH(QAbstractItemView::SelectionBehavior, behaviour);
-        QFETCH(bool, focused);
+        QFETCH(int, reason);
         QFETCH(bool, ring);
         Shown s(4, 3);
         s.grid->setSelectionBehavior(behaviour);
@@ -420,17 +423,19 @@ private Q_SLOTS:
         s.grid->selectionModel()->clearSelection();
         s.grid->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(s.grid.get()));
-        if (focused) {
-            s.grid->setFocus();
+        if (reason >= 0) {
+            // Focus that arrives, not focus the grid already had from the window's activation.
+            s.grid->clearFocus();
+            s.grid->setFocus(Qt::FocusReason(reason));
             QTRY_VERIFY(s.grid->hasFocus());
         } else {
             s.grid->clearFocus();
             QVERIFY(!s.grid->hasFocus());
         }
         const QImage image = grabImage(s.grid->viewport());
-        const QRect r = s.cell(1, 1);
-        const QColor accent = s.grid->themeColors().accentDefault;
-        const int hits = countNear(image, QRect(r.left(), r.center().y() - 4, 4, 8), accent, 50);
+        const QRect r = s.cell(1, behaviour == QAbstractItemView::SelectRows ? 0 : 1);
+        const QColor outer = s.grid->themeColors().strokeFocusOuter;
+        const int hits = countNear(image, QRect(r.left(), r.center().y() - 4, 2, 8), outer, 50);
         QCOMPARE(hits > 0, ring);
     }
 
