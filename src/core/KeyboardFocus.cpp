@@ -1,7 +1,11 @@
 #include "core/KeyboardFocus_p.h"
 
+#include "core/Painting_p.h"
+#include "core/VeloraElement.h"
+
 #include <QtCore/QPointer>
 #include <QtGui/QFocusEvent>
+#include <QtGui/QPainter>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QWidget>
 
@@ -81,6 +85,50 @@ bool isKeyboardInteraction()
 bool showsKeyboardFocus(const QWidget *widget)
 {
     return widget && widget->isEnabled() && widget->hasFocus() && isKeyboardInteraction();
+}
+
+KeyboardFocusFrame::KeyboardFocusFrame(QWidget *control, const VeloraElement *theme)
+    : QWidget(control)
+    , m_theme(theme)
+{
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setAttribute(Qt::WA_NoSystemBackground);
+    setFocusPolicy(Qt::NoFocus);
+    setGeometry(control->rect());
+    hide();
+    control->installEventFilter(this);
+}
+
+bool KeyboardFocusFrame::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == parent()) {
+        switch (event->type()) {
+        case QEvent::Resize:
+            setGeometry(parentWidget()->rect());
+            break;
+        case QEvent::FocusIn:
+            // Above whatever the control put over itself since.
+            raise();
+            show();
+            break;
+        case QEvent::FocusOut:
+            hide();
+            break;
+        default:
+            break;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void KeyboardFocusFrame::paintEvent(QPaintEvent *)
+{
+    if (!showsKeyboardFocus(parentWidget()))
+        return;
+    QPainter painter(this);
+    const VeloraElement::Colors &colors = m_theme->themeColorsRef();
+    painting::detail::paintFocusIndicator(painter, QRectF(rect()), m_theme->themeRadius().control,
+        colors.strokeFocusOuter, colors.strokeFocusInner);
 }
 
 } // namespace velora::detail

@@ -3,10 +3,11 @@
 #include "core/VeloraGlobal.h"
 
 #include <QtCore/Qt>
+#include <QtWidgets/QWidget>
 
-QT_BEGIN_NAMESPACE
-class QWidget;
-QT_END_NAMESPACE
+namespace velora {
+class VeloraElement;
+}
 
 /*
     When a control shows where the keyboard focus is. The indicator is for people who move through a
@@ -45,5 +46,23 @@ VELORA_EXPORT bool isKeyboardInteraction();
 /// Whether @p widget shows its keyboard focus indicator: it is enabled, has the focus, and the
 /// keyboard acted last. A control whose focus sits in a child asks about that child.
 VELORA_EXPORT bool showsKeyboardFocus(const QWidget *widget);
+
+/*!
+    The keyboard focus indicator of a control whose children cover all of it (a scroll area's
+    viewport, a stack's pages), drawn above them in @p theme's colours: a child of the control, as
+    large as it, shown while the control has the focus, taking neither the focus nor the pointer.
+*/
+class VELORA_EXPORT KeyboardFocusFrame final : public QWidget
+{
+public:
+    KeyboardFocusFrame(QWidget *control, const VeloraElement *theme);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    const VeloraElement *const m_theme;
+};
 
 } // namespace velora::detail

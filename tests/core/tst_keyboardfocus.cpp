@@ -26,6 +26,7 @@
 #include "collections/GridView.h"
 #include "collections/ListView.h"
 #include "collections/SplitView.h"
+#include "collections/StackView.h"
 #include "collections/Timeline.h"
 #include "collections/TreeView.h"
 #include "core/KeyboardFocus_p.h"
@@ -36,8 +37,10 @@
 #include "date_time/CalendarView.h"
 #include "date_time/DatePicker.h"
 #include "date_time/TimePicker.h"
+#include "layout/Accordion.h"
 #include "layout/Expander.h"
 #include "menus_toolbars/CommandBar.h"
+#include "menus_toolbars/VeloraMenuBar.h"
 #include "navigation/Breadcrumb.h"
 #include "navigation/Pivot.h"
 #include "navigation/SelectorBar.h"
@@ -45,6 +48,7 @@
 #include "navigation/TabView.h"
 #include "scrolling/AnnotatedScrollBar.h"
 #include "scrolling/PipsPager.h"
+#include "scrolling/ScrollView.h"
 #include "status_info/InfoBar.h"
 #include "textfields/AutoSuggestBox.h"
 #include "textfields/LineEdit.h"
@@ -292,6 +296,37 @@ const QList<FocusCase> &focusCases()
                 flip->addPage(new QWidget);
                 flip->setFixedSize(240, 160);
                 return flip;
+            } },
+        { "StackView",
+            [] {
+                auto *stack = new collections::StackView;
+                stack->addWidget(new QWidget);
+                stack->setFixedSize(240, 120);
+                return stack;
+            } },
+        { "ScrollView",
+            [] {
+                auto *scroll = new scrolling::ScrollView;
+                auto *content = new QWidget;
+                content->setMinimumSize(400, 600);
+                scroll->setContentWidget(content, WidgetOwnership::Owned);
+                scroll->setFixedSize(240, 120);
+                return scroll;
+            } },
+        { "VeloraMenuBar",
+            [] {
+                auto *bar = new menus_toolbars::VeloraMenuBar;
+                bar->addMenu(QStringLiteral("File"));
+                bar->addMenu(QStringLiteral("Edit"));
+                return bar;
+            } },
+        { "Accordion",
+            [] {
+                auto *accordion = new layout::Accordion;
+                auto *expander = new layout::Expander;
+                expander->setHeaderText(QStringLiteral("Details"));
+                accordion->addItem(expander);
+                return accordion;
             } },
         { "SplitView",
             [] {
