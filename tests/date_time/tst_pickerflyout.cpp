@@ -45,6 +45,26 @@ dialogs_flyouts::Popup *openFlyout(const QWidget *window)
     return nullptr;
 }
 
+// A picker between two buttons of an active window, opened from the keyboard: Tab to it, then Space.
+struct OpenedFromKeys
+{
+    explicit OpenedFromKeys(const Maker &make)
+        : picker(make())
+    {
+        fixture.put(picker);
+        if (!fixture.show())
+            return;
+        pressKey(kTab);
+        if (QApplication::focusWidget() == picker)
+            pressKey(QKeyCombination(Qt::Key_Space));
+        flyout = openFlyout(fixture.window.get());
+    }
+
+    FocusWindow fixture;
+    basicinput::Button *picker;
+    dialogs_flyouts::Popup *flyout = nullptr;
+};
+
 // Records which widgets receive the keyboard focus, in order.
 class FocusInRecorder : public QObject
 {
@@ -93,14 +113,8 @@ void PickerFlyoutTest::tabGoesRoundTheOpenFlyout()
     QFETCH(Maker, make);
     QFETCH(QKeyCombination, key);
 
-    FocusWindow fixture;
-    basicinput::Button *picker = make();
-    fixture.put(picker);
-    QVERIFY(fixture.show());
-    pressKey(kTab);
-    QCOMPARE(QApplication::focusWidget(), picker);
-    pressKey(QKeyCombination(Qt::Key_Space));
-    dialogs_flyouts::Popup *flyout = openFlyout(fixture.window.get());
+    OpenedFromKeys opened(make);
+    dialogs_flyouts::Popup *flyout = opened.flyout;
     QVERIFY(flyout);
     QVERIFY(focusInside(flyout));
 
@@ -113,12 +127,12 @@ void PickerFlyoutTest::tabGoesRoundTheOpenFlyout()
     }
     // The card itself is no stop; the date and time flyouts have wheels and two buttons to go round.
     QVERIFY(!visited.contains(flyout));
-    if (!qobject_cast<date_time::CalendarDatePicker *>(picker))
+    if (!qobject_cast<date_time::CalendarDatePicker *>(opened.picker))
         QVERIFY(visited.size() >= 3);
 
     pressKey(QKeyCombination(Qt::Key_Escape));
-    QVERIFY(!openFlyout(fixture.window.get()));
-    QCOMPARE(QApplication::focusWidget(), picker);
+    QVERIFY(!openFlyout(opened.fixture.window.get()));
+    QCOMPARE(QApplication::focusWidget(), opened.picker);
 }
 
 void PickerFlyoutTest::closingGivesFocusStraightBackToThePicker_data()
@@ -136,18 +150,13 @@ void PickerFlyoutTest::closingGivesFocusStraightBackToThePicker()
     QFETCH(Maker, make);
     QFETCH(QKeyCombination, key);
 
-    FocusWindow fixture;
-    basicinput::Button *picker = make();
-    fixture.put(picker);
-    QVERIFY(fixture.show());
-    pressKey(kTab);
-    pressKey(QKeyCombination(Qt::Key_Space));
-    QVERIFY(openFlyout(fixture.window.get()));
+    OpenedFromKeys opened(make);
+    QVERIFY(opened.flyout);
 
     FocusInRecorder recorder;
     pressKey(key);
-    QVERIFY(!openFlyout(fixture.window.get()));
-    QCOMPARE(recorder.received, QList<QObject *> { picker });
+    QVERIFY(!openFlyout(opened.fixture.window.get()));
+    QCOMPARE(recorder.received, QList<QObject *> { opened.picker });
 }
 
 ZUZEZUZA_TEST(PickerFlyoutTest);
