@@ -112,7 +112,9 @@ bool KeyboardFocusFrame::eventFilter(QObject *watched, QEvent *event)
             show();
             break;
         case QEvent::FocusOut:
+            // Back under the children, so that the control's own stacking is as it was without it.
             hide();
+            lower();
             break;
         default:
             break;

@@ -42,8 +42,10 @@
 #include "menus_toolbars/CommandBar.h"
 #include "menus_toolbars/VeloraMenuBar.h"
 #include "navigation/Breadcrumb.h"
+#include "navigation/NavigationView.h"
 #include "navigation/Pivot.h"
 #include "navigation/SelectorBar.h"
+#include "navigation/StackContentHost.h"
 #include "navigation/Stepper.h"
 #include "navigation/TabView.h"
 #include "scrolling/AnnotatedScrollBar.h"
@@ -281,6 +283,15 @@ const QList<FocusCase> &focusCases()
                 stepper->addItem(QStringLiteral("Account"));
                 stepper->addItem(QStringLiteral("Payment"));
                 return stepper;
+            } },
+        { "NavigationView",
+            [] {
+                auto *view = new navigation::NavigationView;
+                view->setDisplayMode(navigation::NavigationView::DisplayMode::Left);
+                view->setMainChromeWidget(new basicinput::Button(QStringLiteral("Inbox")));
+                view->contentHost()->insertPage(0, new basicinput::Button(QStringLiteral("Reply")));
+                view->setFixedSize(360, 160);
+                return view;
             } },
         { "ListView", [] { return itemView<collections::ListView>(); } },
         { "TreeView", [] { return itemView<collections::TreeView>(); } },

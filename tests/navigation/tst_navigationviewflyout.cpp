@@ -1,3 +1,4 @@
+#include "KeyboardFocusTestSupport.h"
 #include "TestRunner.h"
 
 #include "core/MotionPolicy.h"
@@ -280,6 +281,8 @@ private Q_SLOTS:
         view->contentHost()->setContentSurface(Qt::transparent, 0, QColor());
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
+        // The view holds the focus: a click last, so that no keyboard focus indicator runs along its edges.
+        zuzezuza::test::usePointer();
         QImage image(900, 600, QImage::Format_ARGB32_Premultiplied);
         image.fill(Qt::red);
         view->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
