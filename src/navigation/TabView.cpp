@@ -47,6 +47,20 @@ bool isOverlayModeMember(TabView::CloseButtonOverlayMode mode)
     return false;
 }
 
+/*
+    Whether @p receiver keeps Ctrl+Tab or Ctrl+Shift+Tab for itself, as it tells shortcuts: an editor
+    that types tabs leaves with them, and would otherwise keep the focus for good.
+*/
+bool claimsTabKey(QObject *receiver, const QKeyEvent *key)
+{
+    if (key->key() != Qt::Key_Tab && key->key() != Qt::Key_Backtab)
+        return false;
+    QKeyEvent probe(QEvent::ShortcutOverride, key->key(), key->modifiers(), key->text());
+    probe.ignore();
+    QCoreApplication::sendEvent(receiver, &probe);
+    return probe.isAccepted();
+}
+
 bool isInsideView(QObject *receiver, const TabView *view)
 {
     for (auto *widget = qobject_cast<QWidget *>(receiver); widget; widget = widget->parentWidget()) {
@@ -686,6 +700,7 @@ bool TabView::eventFilter(QObject *watched, QEvent *event)
             d->setActiveShortcutOwner();
         // Other receivers of the window see the accelerators too, but only the owner answers them.
         if (s_activeShortcutOwner == this && window()->isActiveWindow()
+            && !claimsTabKey(watched, static_cast<const QKeyEvent *>(event))
             && d->handleShortcutKey(static_cast<QKeyEvent *>(event)))
             return true;
         break;

@@ -435,14 +435,17 @@ bool TextEdit::eventFilter(QObject *watched, QEvent *event)
         update();
     }
     // While Tab types a tab, Ctrl+Tab and Ctrl+Shift+Tab move the focus on: without them the keyboard
-    // could not leave the editor.
-    if (d && watched == d->inner && event->type() == QEvent::KeyPress && !d->tabChangesFocus) {
+    // could not leave the editor. The editor claims them against shortcuts (a tab view's next tab) too.
+    const bool keyEvent = event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride;
+    if (d && watched == d->inner && keyEvent && !d->tabChangesFocus) {
         const auto *key = static_cast<const QKeyEvent *>(event);
         const Qt::KeyboardModifiers modifiers = key->modifiers() & ~Qt::KeypadModifier;
         const bool tab = key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab;
         if (tab
             && (modifiers == Qt::ControlModifier || modifiers == (Qt::ControlModifier | Qt::ShiftModifier))) {
-            focusNextPrevChild(key->key() == Qt::Key_Tab && !(modifiers & Qt::ShiftModifier));
+            event->accept();
+            if (event->type() == QEvent::KeyPress)
+                focusNextPrevChild(key->key() == Qt::Key_Tab && !(modifiers & Qt::ShiftModifier));
             return true;
         }
     }

@@ -5,6 +5,7 @@
 #include "diagnostics/Inspector.h"
 #include "navigation/TabStrip.h"
 #include "navigation/TabView.h"
+#include "textfields/TextEdit.h"
 
 #include <QtCore/QPointer>
 #include <QtGui/QKeyEvent>
@@ -756,12 +757,71 @@ private Q_SLOTS:
         QVERIFY(f.log->entries.isEmpty());
     }
 
+    void editorThatTypesTabsKeepsCtrlTab_data()
+    {
+        QTest::addColumn<bool>("tabChangesFocus");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<int>("selectedAfter");
+        QTest::addColumn<QString>("focusAfter");
+        const int ctrl = Qt::ControlModifier;
+        const int ctrlShift = Qt::ControlModifier | Qt::ShiftModifier;
+        QTest::newRow("Ctrl+Tab leaves the editor") << false << ctrl << 0 << "after";
+        QTest::newRow("Ctrl+Shift+Tab leaves it backwards") << false << ctrlShift << 0 << "view";
+        QTest::newRow("an editor that Tab leaves: the next tab") << true << ctrl << 1 << "editor";
+    }
+
+    // An editor beside the view that types tabs leaves with Ctrl+Tab; the view's next tab would trap it.
+    void editorThatTypesTabsKeepsCtrlTab()
+    {
+        QFETCH(bool, tabChangesFocus);
+        QFETCH(int, modifiers);
+        QFETCH(int, selectedAfter);
+        QFETCH(QString, focusAfter);
+        QWidget window;
+        window.resize(700, 400);
+        auto *layout = new QVBoxLayout(&window);
+        auto *before = new QLineEdit;
+        auto *view = new TabView;
+        view->setAddTabButtonVisible(false);
+        view->addTab("a");
+        view->addTab("b");
+        auto *editor = new velora::textfields::TextEdit;
+        editor->setTabChangesFocus(tabChangesFocus);
+        auto *after = new QLineEdit;
+        before->setObjectName("before");
+        editor->setObjectName("editor");
+        after->setObjectName("after");
+        for (QWidget *widget : { static_cast<QWidget *>(before), static_cast<QWidget *>(view),
+                 static_cast<QWidget *>(editor), static_cast<QWidget *>(after) })
+            layout->addWidget(widget);
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QTest::mouseClick(view, Qt::LeftButton, {}, QPoint(600, 20)); // beside the tabs, takes ownership
+        // The focus sits in the editor's inner text area.
+        const auto inEditor = [editor] { return editor->isAncestorOf(QApplication::focusWidget()); };
+        editor->setFocus();
+        QTRY_VERIFY(inEditor());
+
+        const bool backwards = modifiers & Qt::ShiftModifier;
+        QTest::keyClick(QApplication::focusWidget(), backwards ? Qt::Key_Backtab : Qt::Key_Tab,
+            Qt::KeyboardModifiers(modifiers));
+        QCOMPARE(view->selectedIndex(), selectedAfter);
+        QWidget *focus = QApplication::focusWidget();
+        QVERIFY(focus);
+        const QString where = inEditor() ? QStringLiteral("editor")
+            : view->isAncestorOf(focus)  ? QStringLiteral("view")
+                                         : focus->objectName();
+        QCOMPARE(where, focusAfter);
+    }
+
     void focusPassesThroughTheView()
     {
         QWidget window;
         auto *layout = new QVBoxLayout(&window);
         auto *before = new QLineEdit;
         auto *view = new TabView;
+        view->setAddTabButtonVisible(false);
         auto *after = new QLineEdit;
         view->addTab("a");
         view->addTab("b");
