@@ -1,6 +1,7 @@
 #include "core/LogicalItemAccessibleAdapter_p.h"
 
 #include <QtCore/QPointer>
+#include <QtCore/QTimer>
 #include <QtWidgets/QWidget>
 
 namespace velora::accessibility::detail {
@@ -372,6 +373,25 @@ void notifyLogicalItemAccessibilityState(QWidget *widget, int index)
     changed.hasPopup = true;
     QAccessibleStateChangeEvent event(target, changed);
     QAccessible::updateAccessibility(&event);
+}
+
+void notifyAccessibilityFocusedPart(QWidget *widget)
+{
+    if (!widget || !accessibilityEventsHeard())
+        return;
+    const QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(widget);
+    if (QAccessibleInterface *part = iface ? iface->focusChild() : nullptr) {
+        QAccessibleEvent event(part, QAccessible::Focus);
+        QAccessible::updateAccessibility(&event);
+    }
+}
+
+void notifyAccessibilityFocusedPartLater(QWidget *widget)
+{
+    if (!widget || !accessibilityEventsHeard())
+        return;
+    // The widget as context: the call is dropped when the widget is deleted first.
+    QTimer::singleShot(0, widget, [widget] { notifyAccessibilityFocusedPart(widget); });
 }
 
 } // namespace velora::accessibility::detail
