@@ -239,6 +239,10 @@ class EventLog:
         self.events.append((event.type, source, event.detail1, event.detail2, event.any_data))
         self.sources.append(event.source)
 
+    def clear(self) -> None:
+        self.events.clear()
+        self.sources.clear()
+
     def of(self, source: str, prefix: str = "") -> list[tuple[str, int, int, object]]:
         return [(kind, d1, d2, data) for kind, src, d1, d2, data in self.events
                 if src == source and kind.startswith(prefix)]
