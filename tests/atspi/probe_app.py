@@ -7,6 +7,7 @@ loop has handled what the command set off:
 
     show <surface>    opens a transient surface (tooltip, popup, flyout, teachingtip, coachmark,
                       dialog, contentdialog, drawer)
+    showat <surface> <anchor>  opens the flyout or teaching tip at the named control instead
     hide <surface>    closes it again
     focus <name>      activates the window and gives the keyboard focus to the named control
     mode <mode>       sets the password box's reveal mode (Peek, Hidden, Visible)
@@ -333,14 +334,14 @@ class Probe(QWidget):
 
     # --- commands --------------------------------------------------------------------------------
 
-    def show_surface(self, name: str) -> None:
+    def show_surface(self, name: str, anchor: str | None = None) -> None:
         if name in self.factories and name not in self.surfaces:
             self.surfaces[name] = self.factories[name]()
         surface = self.surfaces[name]
         if name in ("tooltip", "splash"):
             surface.show()
         elif name in ("flyout", "teachingtip"):
-            anchor = {"flyout": "share", "teachingtip": "sync"}[name]
+            anchor = anchor or {"flyout": "share", "teachingtip": "sync"}[name]
             surface._showAt(self.controls[anchor])
         elif name == "coachmark":
             motion = zz.currentMotionMode()
@@ -364,6 +365,8 @@ class Probe(QWidget):
         verb, args = words[0], words[1:]
         if verb == "show":
             self.show_surface(args[0])
+        elif verb == "showat":
+            self.show_surface(args[0], args[1])
         elif verb == "hide":
             self.hide_surface(args[0])
         elif verb == "focus":

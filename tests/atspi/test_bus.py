@@ -1088,3 +1088,29 @@ def test_navigation_view_is_no_tab_stop(probe):
     finally:
         log.close()
         app.command("focus button")
+
+
+# libatspi drops a children-changed signal whose signature is not its own, so a reader never learns that
+# a surface's children changed. A surface moved to another anchor announces its children again.
+@pytest.mark.parametrize("surface", ["flyout", "teachingtip"])
+def test_children_changes_reach_the_reader(probe, surface: str):
+    app, root = probe
+    log = br.EventLog("object:children-changed")
+    signals = br.SignalLog("org.a11y.atspi.Event.Object", "ChildrenChanged")
+    anchors = ["export", "sync" if surface == "flyout" else "share"]
+    try:
+        def reanchored() -> list:
+            # Until the application knows of the listener, it sends no children changes.
+            anchors.reverse()
+            app.command(f"showat {surface} {anchors[0]}")
+            app.command(f"hide {surface}")
+            br.pump(0.1)
+            return signals.signatures
+
+        br.wait_until(reanchored, f"children changes of the {surface} at another anchor")
+        br.pump(0.3)
+        assert set(signals.signatures) == {"(siiva{sv})"}, signals.signatures
+        assert log.events, "libatspi handed on no children change"
+    finally:
+        signals.close()
+        log.close()
