@@ -1,6 +1,7 @@
 // The chart's interaction layer: hit test, cursor, read-out sync, current point and input handlers.
 
 #include "charts/ChartView_p.h"
+#include "core/ValueAccessibleAdapter_p.h"
 
 #include <QtGui/QAccessible>
 #include <QtGui/QKeyEvent>
@@ -206,8 +207,7 @@ void ChartView::setCurrentPoint(int series, int row)
     update();
     // Assistive technology or a slot may delete the view.
     const QPointer<ChartView> alive(this);
-    QAccessibleValueChangeEvent event(this, currentPointText());
-    QAccessible::updateAccessibility(&event);
+    accessibility::detail::notifyValueAccessibilityValueText(this, currentPointText());
     if (alive)
         Q_EMIT currentPointChanged(series, row);
 }

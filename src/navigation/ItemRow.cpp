@@ -116,7 +116,7 @@ void ItemRowPrivate::focusItem(int index)
     focusedHit = target;
     revealItem(index);
     focusChanged();
-    detail::notifyFocusedPart(accessibleControl());
+    accessibility::detail::notifyAccessibilityFocusedPart(accessibleControl());
 }
 
 void ItemRowPrivate::setFocusVisual(bool visible)

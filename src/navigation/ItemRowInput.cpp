@@ -165,7 +165,7 @@ void ItemRowPrivate::focusIn(QFocusEvent *event)
         focusItem(selectedIndex >= 0 ? selectedIndex : firstSelectableIndex());
     focusChanged();
     // After Qt's focus event for the control itself, so that the item is what a screen reader reads last.
-    detail::notifyFocusedPartLater(accessibleControl());
+    accessibility::detail::notifyAccessibilityFocusedPartLater(accessibleControl());
 }
 
 void ItemRowPrivate::focusOut()

@@ -1195,10 +1195,16 @@ void ChartInteractionTest::accessibleTexts()
     QVERIFY(accessible->text(QAccessible::Value).isEmpty());
     chart.view->setCurrentPoint(1, 3);
     QCOMPARE(accessible->text(QAccessible::Value), QStringLiteral("South · 3: 2"));
+    // Qt's AT-SPI bridge carries no value text for a chart: the current point leads the description.
+    QCOMPARE(accessible->text(QAccessible::Description),
+        QStringLiteral(
+            "South · 3: 2. 2 series, 15 data points. Left/Right: point; Up/Down: series; Enter: activate."));
 
     chart.view->setAccessibleName(QStringLiteral("Quarterly sales"));
     chart.view->setAccessibleDescription(QStringLiteral("By region"));
     QCOMPARE(accessible->text(QAccessible::Name), QStringLiteral("Quarterly sales"));
+    QCOMPARE(accessible->text(QAccessible::Description), QStringLiteral("South · 3: 2. By region"));
+    chart.view->setCurrentPoint(-1, -1);
     QCOMPARE(accessible->text(QAccessible::Description), QStringLiteral("By region"));
 
     // Fixed-type charts are charts too.
@@ -1249,7 +1255,11 @@ void ChartInteractionTest::pageActionsStepTheCurrentPoint()
                            : QAccessibleActionInterface::previousPageAction());
     QCOMPARE(QPoint(chart.view->currentSeries(), chart.view->currentRow()), after);
     // Announced only when the point really moved.
-    QCOMPARE(recorder.eventsFor(chart.view, { QAccessible::ValueChanged }).size(), after != before ? 1 : 0);
+    const QList<QAccessible::Event> heard = after != before
+        ? QList<QAccessible::Event> { QAccessible::ValueChanged, QAccessible::DescriptionChanged }
+        : QList<QAccessible::Event> {};
+    QCOMPARE(recorder.eventsFor(chart.view, { QAccessible::ValueChanged, QAccessible::DescriptionChanged }),
+        heard);
 }
 
 void ChartInteractionTest::staleOrDisabledInterfaceDoesNothing()

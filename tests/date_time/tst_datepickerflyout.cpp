@@ -410,12 +410,22 @@ private Q_SLOTS:
         QCOMPARE(root->role(), QAccessible::ButtonMenu);
         QCOMPARE(root->text(QAccessible::Name), QStringLiteral("Date picker"));
         QCOMPARE(root->text(QAccessible::Value), QStringLiteral("No date selected"));
+        // Qt's AT-SPI bridge carries no value text for a menu button: the description holds it, and
+        // every change of the value is also a change of the description.
+        QCOMPARE(root->text(QAccessible::Description), QStringLiteral("No date selected"));
+        AccessibilityEventRecorder recorder;
         fixture.picker->setSelectedDate(QDate(2024, 3, 7));
         QCOMPARE(root->text(QAccessible::Value), QStringLiteral("March 7 2024"));
+        QCOMPARE(root->text(QAccessible::Description), QStringLiteral("March 7 2024"));
+        QCOMPARE(recorder.eventsFor(
+                     fixture.picker.data(), { QAccessible::ValueChanged, QAccessible::DescriptionChanged }),
+            (QList<QAccessible::Event> { QAccessible::ValueChanged, QAccessible::DescriptionChanged }));
         fixture.picker->setYearVisible(false);
         QCOMPARE(root->text(QAccessible::Value), QStringLiteral("March 7"));
         fixture.picker->setAccessibleName(QStringLiteral("Birthday"));
         QCOMPARE(root->text(QAccessible::Name), QStringLiteral("Birthday"));
+        fixture.picker->setAccessibleDescription(QStringLiteral("Printed on the card"));
+        QCOMPARE(root->text(QAccessible::Description), QStringLiteral("March 7. Printed on the card"));
         QVERIFY(root->state().collapsed);
         QVERIFY(root->state().hasPopup);
         QVERIFY(!root->state().expanded);
@@ -442,7 +452,12 @@ private Q_SLOTS:
         // The second open matters: the flyout then already lives in the window, not in the picker.
         for (int round = 0; round < 2; ++round) {
             AccessibilityEventRecorder recorder;
+            if (round == 1)
+                fixture.picker->setAccessibleName(QStringLiteral("Arrival"));
             DatePickerFlyout *flyout = fixture.open();
+            // The flyout takes the focus before its first wheel does: it is heard by its picker's name.
+            QCOMPARE(QAccessible::queryAccessibleInterface(flyout)->text(QAccessible::Name),
+                round == 0 ? QStringLiteral("Date picker") : QStringLiteral("Arrival"));
             const auto relations = root->relations(QAccessible::Controlled);
             QCOMPARE(relations.size(), 1);
             QCOMPARE(relations.at(0).first->object(), flyout);

@@ -426,8 +426,10 @@ private Q_SLOTS:
         picker.setSelectedTime(QTime(13, 5));
         recorder.clear();
         picker.setClockIdentifier(TimePicker::TwentyFourHourClock);
-        QCOMPARE(recorder.eventsFor(&picker, { QAccessible::ValueChanged }).size(), 1);
+        QCOMPARE(recorder.eventsFor(&picker, { QAccessible::ValueChanged, QAccessible::DescriptionChanged }),
+            (QList<QAccessible::Event> { QAccessible::ValueChanged, QAccessible::DescriptionChanged }));
         QCOMPARE(root->text(QAccessible::Value), QStringLiteral("13 05"));
+        QCOMPARE(root->text(QAccessible::Description), QStringLiteral("13 05"));
     }
 };
 
