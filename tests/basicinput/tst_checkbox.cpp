@@ -1,4 +1,5 @@
 #include "TestRunner.h"
+#include "ContrastRatio.h"
 #include "ToggleTestSupport.h"
 
 #include "basicinput/CheckBox.h"
@@ -23,6 +24,8 @@ private Q_SLOTS:
     void settersEmitOnlyOnChange();
     void stateColours_data();
     void stateColours();
+    void uncheckedOutlineStandsOutFromThePage_data();
+    void uncheckedOutlineStandsOutFromThePage();
     void glyphs();
     void hoverBackground();
     void focusRingOnlyAfterKeyboardFocus();
@@ -148,6 +151,32 @@ void CheckBoxTest::stateColours()
         toggles::pixel(image, 8, top + 10), border.isEmpty() ? toggles::token(fill) : toggles::token(border));
     // Nothing behind the box without a hover background.
     QCOMPARE(qAlpha(image.pixel(2, box.height() / 2)), 0);
+}
+
+void CheckBoxTest::uncheckedOutlineStandsOutFromThePage_data()
+{
+    toggles::addThemePageRows();
+}
+
+void CheckBoxTest::uncheckedOutlineStandsOutFromThePage()
+{
+    QFETCH(int, theme);
+    QFETCH(QString, page);
+    velora::VeloraElement::setTheme(velora::VeloraElement::Theme(theme));
+    const QColor background = toggles::pageColour(page);
+
+    CheckBox control;
+    control.resize(control.sizeHint());
+    const QRect box = QRect(8, (control.height() - 20) / 2, 20, 20);
+    // The outline is all an unchecked box has to stand out with (WCAG's 3:1 for a control's boundary).
+    const double enabled
+        = zuzezuza::test::strongestContrast(toggles::renderOn(control, background), box, background);
+    QVERIFY2(enabled >= 3.0, qPrintable(QString::number(enabled)));
+    // A disabled one stays visible but fainter than an enabled one.
+    control.setEnabled(false);
+    const double disabled
+        = zuzezuza::test::strongestContrast(toggles::renderOn(control, background), box, background);
+    QVERIFY2(disabled > 1.2 && disabled < enabled, qPrintable(QStringLiteral("%1 vs %2").arg(disabled).arg(enabled)));
 }
 
 void CheckBoxTest::glyphs()
