@@ -676,7 +676,7 @@ void Popup::paintEvent(QPaintEvent *)
 
 painting::RoundedSurfacePaint detail::popupCardPaint(const VeloraElement &element)
 {
-    const Colors &colors = element.themeColorsRef();
+    const VeloraElement::Colors &colors = element.themeColorsRef();
     return { colors.bgLayer, colors.strokeDefault, 1.0, double(element.themeRadius().overlay) };
 }
 

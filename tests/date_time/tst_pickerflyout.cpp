@@ -66,7 +66,11 @@ private Q_SLOTS:
         window.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&window));
         QMetaObject::invokeMethod(picker, "openPicker");
-        auto *flyout = window.findChild<PickerFlyout *>();
+        PickerFlyout *flyout = nullptr;
+        for (QWidget *child : window.findChildren<QWidget *>()) {
+            if ((flyout = dynamic_cast<PickerFlyout *>(child)))
+                break;
+        }
         QVERIFY(flyout);
         QTRY_VERIFY(flyout->isVisible());
 
@@ -80,10 +84,16 @@ private Q_SLOTS:
         const int alongWheels = card.top() + panel->height() / 3;
         const QColor border = sample(card.left(), belowWheels);
         QVERIFY(border != sample(card.left() + 3, belowWheels));
-        QCOMPARE(sample(card.left(), alongWheels), border);
-        QCOMPARE(sample(card.right(), alongWheels), sample(card.right(), belowWheels));
+        // Along the wheels the border lies over the wheels' own layer, so it is compared with that layer:
+        // it stands out from it as much as beside the buttons it stands out from the card.
+        const QColor layer = flyout->themeColorsRef().bgLayer;
+        for (const int x : { card.left(), card.right() }) {
+            const QColor along = sample(x, alongWheels);
+            const QColor inside = sample(x == card.left() ? x + 3 : x - 3, alongWheels);
+            QVERIFY2(along != inside, qPrintable(along.name(QColor::HexArgb)));
+            QCOMPARE(along.rgb(), zuzezuza::test::over(flyout->themeColorsRef().strokeDefault, inside).rgb());
+        }
         if (theme == int(VeloraElement::Theme::HighContrast)) {
-            const QColor layer = flyout->themeColorsRef().bgLayer;
             QVERIFY(zuzezuza::test::contrastRatio(sample(card.left(), alongWheels), layer, layer) >= 3.0);
         }
     }
