@@ -1769,12 +1769,16 @@ def progress_page() -> QWidget:
     badges = QHBoxLayout()
     badges.setSpacing(16)
     status = v.InfoBadge.InfoBadgeStatus
+    # Bare glyphs: a glyph with a ring of its own turns into a blot inside the badge's circle.
+    glyphs = {"Informational": "ic_velora_important_12_regular", "Attention": "ic_velora_important_12_regular",
+              "Caution": "ic_velora_important_12_regular", "Success": "ic_velora_checkmark_12_regular",
+              "Critical": "ic_velora_dismiss_12_regular"}
     for name in ("Informational", "Attention", "Caution", "Success", "Critical"):
         column = QVBoxLayout()
         column.addWidget(text_label(name), 0, Qt.AlignmentFlag.AlignHCenter)
         row = QHBoxLayout()
         row.addWidget(v.InfoBadge(status=status[name]))
-        row.addWidget(v.InfoBadge(status=status[name], iconGlyph="\ue946"))
+        row.addWidget(v.InfoBadge(status=status[name], iconGlyph=glyphs[name]))
         row.addWidget(v.InfoBadge(status=status[name], value=5))
         row.addWidget(v.InfoBadge(status=status[name], value=1000))
         column.addLayout(row)
