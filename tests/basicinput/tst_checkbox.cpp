@@ -209,7 +209,7 @@ void CheckBoxTest::glyphs()
         return best;
     };
 
-    QVERIFY(glyphBounds("controlDefault").isEmpty());
+    QVERIFY(glyphBounds("controlAltSecondary").isEmpty());
 
     box.setCheckState(Qt::Checked);
     const QRect fullMark = glyphBounds("accentDefault");
@@ -293,7 +293,7 @@ void CheckBoxTest::rightToLeft()
     const QImage image = toggles::render(box);
     const int middle = box.height() / 2;
 
-    QCOMPARE(toggles::pixel(image, box.width() - 8 - 3, middle), toggles::token("controlDefault"));
+    QCOMPARE(toggles::pixel(image, box.width() - 8 - 3, middle), toggles::token("controlAltSecondary"));
     QCOMPARE(qAlpha(image.pixel(8 + 3, middle)), 0);
     // Right-aligned text ends at the gap before the box; the 40 spare pixels stay at the left.
     const QRect text = toggles::inkBounds(image, toggles::token("textPrimary"));

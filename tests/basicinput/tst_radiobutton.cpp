@@ -329,7 +329,7 @@ void RadioButtonTest::rightToLeft()
     const QImage image = toggles::render(button);
     const int middle = button.height() / 2;
 
-    QCOMPARE(toggles::pixel(image, button.width() - 3, middle), toggles::token("controlDefault"));
+    QCOMPARE(toggles::pixel(image, button.width() - 3, middle), toggles::token("controlAltSecondary"));
     QCOMPARE(qAlpha(image.pixel(3, middle)), 0);
     const QRect text = toggles::inkBounds(image, toggles::token("textPrimary"));
     QVERIFY(text.right() <= button.width() - 1 - 28);

@@ -129,7 +129,8 @@ struct LayerFixture
         view->setCenterText(QStringLiteral("1.2k"));
         for (int s = 0; s < 2; ++s) {
             QList<QPointF> points;
-            for (int i = 0; i < 3000; ++i) {
+            // x runs from 0 to 3000, so that the X axis' last label, a round value, ends the axis.
+            for (int i = 0; i <= 3000; ++i) {
                 const double x = double(i);
                 points.append(QPointF(x, 0.65 + 0.5 * std::sin(x * 0.01 + s) + 0.1 * std::sin(x * 0.37)));
             }
