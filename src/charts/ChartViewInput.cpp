@@ -160,7 +160,10 @@ void ChartViewPrivate::syncReadout()
             q->update();
         });
     }
-    readout->present(shown.title, shown.rows, shown.point);
+    // A pie's legend already lists every share; the card for one sector must not hide it.
+    const QRect keepClear
+        = renderer->layout() == Renderer::RadialLayout ? legendRect.toAlignedRect() : QRect();
+    readout->present(shown.title, shown.rows, shown.point, keepClear);
 }
 
 void ChartViewPrivate::queueReadoutSync()

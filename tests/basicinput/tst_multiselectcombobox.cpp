@@ -121,6 +121,8 @@ const QList<std::pair<const char *, QColor>> &paintColours()
     static const QList<std::pair<const char *, QColor>> colours = [] {
         QList<std::pair<const char *, QColor>> all = zuzezuza::test::tokenColours();
         all << std::pair<const char *, QColor> { "textTertiary", QColor(0x00, 0x00, 0xF5) }
+            << std::pair<const char *, QColor> { "controlAltSecondary", QColor(0x24, 0x00, 0x00) }
+            << std::pair<const char *, QColor> { "controlAltTertiary", QColor(0x25, 0x00, 0x00) }
             << std::pair<const char *, QColor> { "strokeFocusOuter", QColor(0x00, 0xF0, 0x00) }
             << std::pair<const char *, QColor> { "strokeFocusInner", QColor(0x00, 0xF1, 0x00) };
         return all;
@@ -765,8 +767,8 @@ void MultiSelectComboBoxTest::rowPainting_data()
 
     for (Qt::LayoutDirection direction : { Qt::LeftToRight, Qt::RightToLeft }) {
         const char *side = direction == Qt::LeftToRight ? "ltr" : "rtl";
-        QTest::addRow("%s rest", side) << direction << false << false << true << "controlDefault";
-        QTest::addRow("%s hovered", side) << direction << false << true << true << "controlSecondary";
+        QTest::addRow("%s rest", side) << direction << false << false << true << "controlAltSecondary";
+        QTest::addRow("%s hovered", side) << direction << false << true << true << "controlAltTertiary";
         QTest::addRow("%s selected", side) << direction << true << false << true << "accentDefault";
         QTest::addRow("%s selected hovered", side) << direction << true << true << true << "accentSecondary";
         QTest::addRow("%s disabled selected hovered", side)

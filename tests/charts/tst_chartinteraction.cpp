@@ -268,6 +268,8 @@ private Q_SLOTS:
     void transientCursorResetsCloseTheReadout_data();
     void transientCursorResetsCloseTheReadout();
     void readoutFollowsThePointer();
+    void sectorReadoutLeavesTheLegendReadable_data();
+    void sectorReadoutLeavesTheLegendReadable();
     void readoutLayout_data();
     void readoutLayout();
     void readoutRowsAreReused();
@@ -995,6 +997,41 @@ void ChartInteractionTest::readoutFollowsThePointer()
     delete chart.readout();
     moveTo(chart.view, first);
     QVERIFY(chart.readoutOpen());
+}
+
+void ChartInteractionTest::sectorReadoutLeavesTheLegendReadable_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("donut, legend beside") << int(ChartView::Donut) << QSize(676, 420);
+    QTest::newRow("donut, legend below") << int(ChartView::Donut) << QSize(400, 560);
+    QTest::newRow("pie, legend beside") << int(ChartView::Pie) << QSize(676, 420);
+    QTest::newRow("pie, legend below") << int(ChartView::Pie) << QSize(400, 560);
+}
+
+// The legend lists every share; the card for one sector repeats one of them and must not hide it.
+void ChartInteractionTest::sectorReadoutLeavesTheLegendReadable()
+{
+    QFETCH(int, type);
+    QFETCH(QSize, size);
+    Chart chart(ChartView::ChartType(type), size);
+    chart.add(values({ 520, 310, 240, 130 }), QStringLiteral("Used"),
+        { QStringLiteral("Photos"), QStringLiteral("Video"), QStringLiteral("Documents"), QStringLiteral("Other") });
+    chart.show();
+    const QRect legend = chart.view->legendRect().toAlignedRect();
+    QVERIFY(!legend.isEmpty());
+    for (int row = 0; row < 4; ++row) {
+        moveTo(chart.view, chart.anchor(0, row));
+        QCoreApplication::processEvents();
+        QVERIFY(chart.readoutOpen());
+        ChartReadout *readout = chart.readout();
+        const QRect card(chart.view->mapFrom(&chart.window, readout->mapTo(&chart.window, QPoint(16, 16))),
+            readout->size() - QSize(32, 32));
+        QVERIFY2(!card.intersects(legend),
+            qPrintable(QStringLiteral("row %1: card %2,%3 %4x%5 over the legend %6,%7 %8x%9")
+                           .arg(row).arg(card.x()).arg(card.y()).arg(card.width()).arg(card.height())
+                           .arg(legend.x()).arg(legend.y()).arg(legend.width()).arg(legend.height())));
+    }
 }
 
 void ChartInteractionTest::readoutLayout_data()

@@ -1,3 +1,5 @@
+#include "ContrastRatio.h"
+#include "ThemeTestSupport.h"
 #include "GridViewTestSupport.h"
 #include "TestRunner.h"
 
@@ -9,6 +11,7 @@
 #include <QtCore/QPointer>
 #include <QtGui/QWheelEvent>
 #include <QtTest/QSignalSpy>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QScrollBar>
 
@@ -330,6 +333,43 @@ private Q_SLOTS:
         send(view, QEvent::MouseButtonPress, view->visualRect(model->index(2, 0)).center(), Qt::LeftButton,
             Qt::LeftButton);
         QVERIFY(!guard);
+    }
+
+    void selectedCellShows_data()
+    {
+        zuzezuza::test::addThemeRows();
+    }
+
+    // A selected cell that looked like any other could not be told from the rest: selecting one changes
+    // its pixels, its outline stands out from the view's layer, and a cell under the pointer looks
+    // otherwise.
+    void selectedCellShows()
+    {
+        QFETCH(int, theme);
+        const zuzezuza::test::ThemeScope themeScope(theme);
+        Fixture f(6);
+        const QRect cell = f.rect(1);
+        const auto grabCell = [&f, &cell] { return f.view->viewport()->grab(cell).toImage(); };
+        // The cell is the current one throughout, so that only its selection changes.
+        const QModelIndex index = f.model->index(1, 0);
+        f.view->selectionModel()->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
+        const QImage plain = grabCell();
+        f.view->selectionModel()->select(index, QItemSelectionModel::Select);
+        const QImage selected = grabCell();
+        QVERIFY(selected != plain);
+        const QColor layer = f.view->themeColors().bgLayer;
+        const double outline = zuzezuza::test::strongestContrast(selected, QRect(0, cell.height() / 2 - 4, 3, 8), layer);
+        QVERIFY2(outline >= 3.0, qPrintable(QString::number(outline)));
+
+        f.view->selectionModel()->clearSelection();
+        QCOMPARE(grabCell(), plain);
+        const QPointF at = cell.center();
+        QWidget *viewport = f.view->viewport();
+        QHoverEvent hover(QEvent::HoverMove, at, viewport->mapToGlobal(at), QPointF(-1, -1));
+        QApplication::sendEvent(viewport, &hover);
+        const QImage hovered = grabCell();
+        QVERIFY(hovered != plain);
+        QVERIFY(hovered != selected);
     }
 
     void themeChangeRestylesHeader()

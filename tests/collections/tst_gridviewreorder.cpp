@@ -8,8 +8,11 @@
 #include <QtCore/QStringListModel>
 #include <QtCore/QVariantAnimation>
 #include <QtTest/QSignalSpy>
+#include <QtGui/QRegion>
 #include <QtWidgets/QScrollBar>
 #include <QtWidgets/QStyledItemDelegate>
+
+#include <algorithm>
 
 using namespace gridtest;
 using velora::collections::SelectionMode;
@@ -41,9 +44,17 @@ int accentPixels(GridView *view)
 {
     const QImage image = view->viewport()->grab().toImage().convertToFormat(QImage::Format_ARGB32);
     const QColor accent = view->themeColors().accentDefault;
+    // A selected cell's outline is the accent too; it is the view's, not a drag's.
+    QRegion selection;
+    if (view->selectionModel()) {
+        for (const QModelIndex &index : view->selectionModel()->selectedIndexes())
+            selection += view->visualRect(index);
+    }
     int hits = 0;
     for (int y = 0; y < image.height(); ++y) {
         for (int x = 0; x < image.width(); ++x) {
+            if (selection.contains(QPoint(x, y)))
+                continue;
             const QColor c = image.pixelColor(x, y);
             if (std::abs(c.red() - accent.red()) < 30 && std::abs(c.green() - accent.green()) < 30
                 && std::abs(c.blue() - accent.blue()) < 30)
@@ -459,6 +470,48 @@ private Q_SLOTS:
             && std::abs(beside.green() - accent.green()) < 50 && std::abs(beside.blue() - accent.blue()) < 50;
         QCOMPARE(isAccent || besideAccent, badge);
         release(f.view.get(), park);
+    }
+
+    void stackStaysWholeAtTheEdges_data()
+    {
+        QTest::addColumn<QPoint>("pointer");
+        QTest::newRow("top") << QPoint(130, 2);
+        QTest::newRow("top left corner") << QPoint(1, 1);
+        QTest::newRow("right edge") << QPoint(4 * 64 + 8, 150);
+    }
+
+    // A stack dragged to the view's edge would be cut by the edge and the frame drawn over it, and its
+    // count badge with it: the stack stays inside the frame and is drawn over it.
+    void stackStaysWholeAtTheEdges()
+    {
+        QFETCH(QPoint, pointer);
+        Fixture f(8, QSize(4 * 64 + 10, 300));
+        f.view->setCanReorderItems(true);
+        f.view->setSelectionMode(SelectionMode::Multiple);
+        for (int row : { 0, 2, 4 })
+            f.view->selectionModel()->select(f.model->index(row, 0), QItemSelectionModel::Select);
+        beginDrag(f.view.get(), f.centre(2));
+        moveTo(f.view.get(), pointer);
+        const QImage image = f.view->viewport()->grab().toImage();
+        release(f.view.get(), pointer);
+
+        // Three items stack two layers deep, 4 px apart; the stack's badge sits 2 px inside its top-right
+        // corner. Where the stack lies, it lies whole inside the frame.
+        const QSize stack = f.rect(0).size() + QSize(8, 8);
+        const QRect inside = image.rect().adjusted(1, 1, -1, -1);
+        QPoint topLeft = pointer - QPoint(stack.width() / 2, stack.height() / 2);
+        topLeft.setX(std::clamp(topLeft.x(), inside.left(), inside.right() + 1 - stack.width()));
+        topLeft.setY(std::clamp(topLeft.y(), inside.top(), inside.bottom() + 1 - stack.height()));
+        const QRect badge(topLeft.x() + stack.width() - 22, topLeft.y() + 2, 20, 20);
+        QVERIFY(inside.contains(badge));
+        const QColor accent = f.view->themeColors().accentDefault;
+        // Inside the badge, clear of its number and its ring, the badge colour shows.
+        for (const QPoint &offset : { QPoint(-6, 0), QPoint(6, 0), QPoint(0, -6), QPoint(0, 6) }) {
+            const QColor seen = image.pixelColor(badge.center() + offset);
+            QVERIFY2(std::abs(seen.red() - accent.red()) < 60 && std::abs(seen.green() - accent.green()) < 60
+                    && std::abs(seen.blue() - accent.blue()) < 60,
+                qPrintable(seen.name()));
+        }
     }
 
     // A zero pitch gives a one-column preview instead of a division by zero.

@@ -1,4 +1,5 @@
 #include "AccessibilityEventRecorder.h"
+#include "ContrastRatio.h"
 #include "ImageComparison.h"
 #include "TestRunner.h"
 
@@ -902,11 +903,14 @@ private Q_SLOTS:
         QTRY_VERIFY(check(1, colors.textSecondary));
         QVERIFY(check(2, colors.textDisabled));
 
-        // The disabled control dims every text but keeps the bar under the selection.
+        // The disabled control dims every text and the bar under the selection, which stays in place.
         row.pivot.setEnabled(false);
         QVERIFY(check(0, colors.textDisabled));
         QVERIFY(check(1, colors.textDisabled));
-        QCOMPARE(barPixel(0), colors.accentDefault.rgba());
+        const QColor disabledBar = QColor::fromRgba(barPixel(0));
+        QVERIFY(disabledBar != colors.accentDefault);
+        QVERIFY(zuzezuza::test::contrastRatio(disabledBar, colors.bgLayer)
+            < zuzezuza::test::contrastRatio(colors.accentDefault, colors.bgLayer));
     }
 
     // An icon family of the application's draws the glyph string as text in that family.

@@ -1,4 +1,6 @@
+#include "ContrastRatio.h"
 #include "TestRunner.h"
+#include "ThemeTestSupport.h"
 
 #include "AccessibilityEventRecorder.h"
 #include "KeyboardFocusTestSupport.h"
@@ -12,12 +14,15 @@
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
 
+#include <cmath>
 #include <functional>
 
 using velora::MotionPolicy;
 using velora::navigation::SelectorBar;
 using velora::navigation::SelectorBarItem;
 using zuzezuza::test::AccessibilityEventRecorder;
+using zuzezuza::test::contrastRatio;
+using zuzezuza::test::over;
 using Overflow = SelectorBar::OverflowBehavior;
 
 namespace {
@@ -868,21 +873,39 @@ private Q_SLOTS:
         QTRY_COMPARE(indicatorProperty(bar), bar.selectedIndicatorGeometry(3));
     }
 
+    void painting_data()
+    {
+        zuzezuza::test::addThemeRows();
+    }
+
+    // The selection bar is in the accent while the bar takes input; a disabled bar keeps it where it
+    // is but fainter against the layer, as its labels are.
     void painting()
     {
+        QFETCH(int, theme);
+        const zuzezuza::test::ThemeScope themeScope(theme);
         MotionModeScope motion(MotionPolicy::Disabled);
         SelectorBar bar;
         bar.resize(400, 44);
         fill(bar, QStringLiteral("L _"));
         const QRect indicator = bar.selectedIndicatorGeometry(0);
-        for (const bool enabled : { true, false }) {
+        const auto &colors = bar.themeColorsRef();
+        const auto barColour = [&](bool enabled) {
             bar.setEnabled(enabled);
             QImage image(bar.size(), QImage::Format_ARGB32_Premultiplied);
             image.fill(Qt::transparent);
             bar.render(&image);
-            QCOMPARE(image.pixelColor(indicator.center()), bar.themeColorsRef().accentDefault);
-            QCOMPARE(image.pixelColor(QPoint(390, 2)), bar.themeColorsRef().bgLayer);
-        }
+            [&] { QCOMPARE(image.pixelColor(QPoint(390, 2)), colors.bgLayer); }();
+            return image.pixelColor(indicator.center());
+        };
+        const QColor enabled = barColour(true);
+        const QColor disabled = barColour(false);
+        QCOMPARE(enabled, colors.accentDefault);
+        const QColor expected = over(colors.accentDisabled, colors.bgLayer);
+        QVERIFY2(std::abs(disabled.red() - expected.red()) <= 2 && std::abs(disabled.green() - expected.green()) <= 2
+                && std::abs(disabled.blue() - expected.blue()) <= 2,
+            qPrintable(disabled.name()));
+        QVERIFY(contrastRatio(disabled, colors.bgLayer) < contrastRatio(enabled, colors.bgLayer));
     }
 
     void disabledBarDimsItsButtons()
