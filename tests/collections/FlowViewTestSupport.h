@@ -53,8 +53,8 @@ public:
     }
 };
 
-inline void sendToFlow(FlowView *view, QEvent::Type type, QPoint pos, Qt::MouseButton button, Qt::MouseButtons buttons,
-    Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+inline void sendToFlow(FlowView *view, QEvent::Type type, QPoint pos, Qt::MouseButton button,
+    Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
 {
     QWidget *vp = view->viewport();
     QMouseEvent event(type, QPointF(pos), vp->mapToGlobal(QPointF(pos)), button, buttons, modifiers);

@@ -33,8 +33,8 @@ inline QStringList order(const QStandardItemModel &model, const QModelIndex &par
     return texts;
 }
 
-inline void sendToGrid(GridView *view, QEvent::Type type, QPoint pos, Qt::MouseButton button, Qt::MouseButtons buttons,
-    Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+inline void sendToGrid(GridView *view, QEvent::Type type, QPoint pos, Qt::MouseButton button,
+    Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
 {
     QWidget *vp = view->viewport();
     QMouseEvent event(type, QPointF(pos), vp->mapToGlobal(QPointF(pos)), button, buttons, modifiers);

@@ -260,7 +260,8 @@ private Q_SLOTS:
         const auto mods = Qt::KeyboardModifiers(modifiers);
         sendToFlow(f.view.get(), QEvent::MouseButtonPress, f.centre(1), Qt::LeftButton, Qt::LeftButton, mods);
         QCOMPARE(f.view->selectedRows(), afterPress);
-        sendToFlow(f.view.get(), QEvent::MouseButtonRelease, f.centre(releaseRow), Qt::LeftButton, Qt::NoButton, mods);
+        sendToFlow(
+            f.view.get(), QEvent::MouseButtonRelease, f.centre(releaseRow), Qt::LeftButton, Qt::NoButton, mods);
         QCOMPARE(f.view->selectedRows(), afterRelease);
         QCOMPARE(clicked.count(), clicks);
     }
