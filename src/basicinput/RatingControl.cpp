@@ -1,10 +1,11 @@
 #include "basicinput/RatingControl.h"
 
-#include "basicinput/CheckBox_p.h"
+#include "basicinput/ToggleControlSupport_p.h"
 #include "basicinput/ToggleSwitchAccessibility_p.h"
 #include "core/EnumMember_p.h"
 #include "core/IconCatalog.h"
 #include "core/Logging.h"
+#include "core/ScreenExtent_p.h"
 #include "core/ValueAccessibleAdapter_p.h"
 
 #include <QtGui/QKeyEvent>
@@ -43,7 +44,7 @@ QPainterPath starPath(const QRectF &cell, int starSize)
 
 } // namespace
 
-class RatingControl::Private
+class RatingControlPrivate
 {
 public:
     QString caption;
@@ -63,7 +64,7 @@ public:
 
 RatingControl::RatingControl(QWidget *parent)
     : QWidget(parent)
-    , d(std::make_unique<Private>())
+    , d(std::make_unique<RatingControlPrivate>())
 {
     detail::ensureBasicValueAccessibilityFactory();
     setAttribute(Qt::WA_Hover);
@@ -163,7 +164,7 @@ int RatingControl::maxRating() const
 
 void RatingControl::setMaxRating(int rating)
 {
-    rating = qMax(rating, 1);
+    rating = velora::detail::boundedPartCount(rating, 1);
     if (d->maxRating == rating)
         return;
     d->maxRating = rating;
@@ -182,6 +183,7 @@ int RatingControl::starSize() const
 
 void RatingControl::setStarSize(int size)
 {
+    size = velora::detail::boundedSignedExtent(size);
     if (d->starSize == size)
         return;
     d->starSize = size;

@@ -1,6 +1,6 @@
 #include "basicinput/ToggleSwitch.h"
 
-#include "basicinput/CheckBox_p.h"
+#include "basicinput/ToggleControlSupport_p.h"
 #include "basicinput/ToggleSwitchAccessibility_p.h"
 #include "core/EnumMember_p.h"
 #include "core/Logging.h"
@@ -18,10 +18,10 @@
 
 namespace velora::basicinput {
 
-class ToggleSwitch::Private
+class ToggleSwitchPrivate
 {
 public:
-    explicit Private(ToggleSwitch *owner)
+    explicit ToggleSwitchPrivate(ToggleSwitch *owner)
         : q(owner)
     { }
 
@@ -53,7 +53,7 @@ int ceilToInt(double value)
 
 } // namespace
 
-void ToggleSwitch::Private::applyRoleFont()
+void ToggleSwitchPrivate::applyRoleFont()
 {
     const QFont roleFont = q->themeFont(fontRole).toQFont();
     if (roleFont == q->font())
@@ -63,7 +63,7 @@ void ToggleSwitch::Private::applyRoleFont()
     applyingRole = false;
 }
 
-void ToggleSwitch::Private::updateAccessibleText()
+void ToggleSwitchPrivate::updateAccessibleText()
 {
     // An application's own description stays; one the switch set follows the shown text.
     const QString text = isOn ? onContent : offContent;
@@ -75,7 +75,7 @@ void ToggleSwitch::Private::updateAccessibleText()
 
 ToggleSwitch::ToggleSwitch(QWidget *parent)
     : QWidget(parent)
-    , d(std::make_unique<Private>(this))
+    , d(std::make_unique<ToggleSwitchPrivate>(this))
 {
     detail::ensureBasicValueAccessibilityFactory();
     setAttribute(Qt::WA_Hover);

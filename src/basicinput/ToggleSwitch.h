@@ -13,6 +13,8 @@
 
 namespace velora::basicinput {
 
+class ToggleSwitchPrivate;
+
 /*!
     An on/off switch: a pill-shaped track whose round knob slides to the on end, followed by a text that
     can differ between the two states. Click, Space and Return toggle it; dragging the knob does not.
@@ -102,8 +104,8 @@ protected:
 private:
     Q_DISABLE_COPY_MOVE(ToggleSwitch)
 
-    class Private;
-    std::unique_ptr<Private> const d;
+    friend class ToggleSwitchPrivate;
+    std::unique_ptr<ToggleSwitchPrivate> const d;
 };
 
 } // namespace velora::basicinput

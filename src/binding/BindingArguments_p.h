@@ -5,11 +5,13 @@
 #include <sbkpython.h>
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cstring>
 #include <deque>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace velora::binding::detail {
@@ -73,6 +75,22 @@ inline bool refuseNone(PyObject *value, const char *function, const char *argume
     if (value != Py_None)
         return false;
     PyErr_Format(PyExc_TypeError, "%s(): %s must not be None", function, argument);
+    return true;
+}
+
+/*!
+    Refuses keyword arguments for a constructor that takes none: sets a TypeError that names \a type by
+    its full Python name and the first keyword given, and returns true.
+*/
+inline bool refuseKeywords(PyObject *keywords, const char *type)
+{
+    if (!keywords || PyDict_Size(keywords) == 0)
+        return false;
+    Py_ssize_t position = 0;
+    PyObject *key = nullptr;
+    PyObject *value = nullptr;
+    PyDict_Next(keywords, &position, &key, &value);
+    PyErr_Format(PyExc_TypeError, "%s() got an unexpected keyword argument %R", type, key);
     return true;
 }
 
@@ -279,6 +297,99 @@ inline void installModuleFunctionTextSignatures(
         doc.pop_back(); // the last line's newline
         texts.push_back(std::move(doc));
         method->ml_doc = texts.back().c_str();
+    }
+}
+
+namespace named_errors {
+
+// Module functions that unpack several arguments, in the order they were found; room for more than
+// the module has.
+inline constexpr std::size_t kCapacity = 32;
+
+struct Function
+{
+    PyCFunction call = nullptr;
+    const char *name = nullptr;
+};
+
+inline std::array<Function, kCapacity> &functions()
+{
+    static std::array<Function, kCapacity> table;
+    return table;
+}
+
+inline const char *&modulePrefix()
+{
+    static const char *prefix = "";
+    return prefix;
+}
+
+// CPython's tuple unpacking starts its count error with the bare function name.
+inline void nameFunctionInCountError(const char *name)
+{
+    if (!PyErr_ExceptionMatches(PyExc_TypeError))
+        return;
+    PyObject *type = nullptr;
+    PyObject *value = nullptr;
+    PyObject *traceback = nullptr;
+    PyErr_Fetch(&type, &value, &traceback);
+    PyErr_NormalizeException(&type, &value, &traceback);
+    PyObject *text = value ? PyObject_Str(value) : nullptr;
+    PyObject *bytes = text ? PyUnicode_AsUTF8String(text) : nullptr;
+    const char *message = bytes ? PyBytes_AsString(bytes) : nullptr;
+    const std::size_t length = std::strlen(name);
+    if (message && std::strncmp(message, name, length) == 0 && message[length] == ' ') {
+        PyErr_Format(PyExc_TypeError, "%s%s()%s", modulePrefix(), name, message + length);
+        Py_XDECREF(type);
+        Py_XDECREF(value);
+        Py_XDECREF(traceback);
+    } else {
+        PyErr_Restore(type, value, traceback);
+    }
+    Py_XDECREF(bytes);
+    Py_XDECREF(text);
+}
+
+template<std::size_t Index> PyObject *call(PyObject *self, PyObject *arguments, PyObject *keywords)
+{
+    const Function &function = functions()[Index];
+    if (keywords && PyDict_Size(keywords) > 0) {
+        PyErr_Format(PyExc_TypeError, "%s%s() takes no keyword arguments", modulePrefix(), function.name);
+        return nullptr;
+    }
+    PyObject *result = function.call(self, arguments);
+    if (!result)
+        nameFunctionInCountError(function.name);
+    return result;
+}
+
+template<std::size_t... Index>
+constexpr std::array<PyCFunctionWithKeywords, sizeof...(Index)> calls(std::index_sequence<Index...>)
+{
+    return {{&call<Index>...}};
+}
+
+} // namespace named_errors
+
+/*!
+    Makes the module functions of \a methods that unpack several arguments name themselves with the
+    module, "_zuzezuza.name()", in every argument error, as the binding run time's type errors and
+    CPython's errors for the functions of none or one argument do (those go by `__module__`). CPython
+    would name such a function without its module when it is given a keyword, and its tuple unpacking
+    when the count is wrong. Must run before the module is created from \a methods.
+*/
+inline void nameModuleFunctionsInErrors(PyMethodDef *methods, const char *modulePrefix)
+{
+    static constexpr auto trampolines = named_errors::calls(std::make_index_sequence<named_errors::kCapacity>());
+    named_errors::modulePrefix() = modulePrefix;
+    std::size_t used = 0;
+    for (PyMethodDef *method = methods; method && method->ml_name && used < trampolines.size(); ++method) {
+        if (method->ml_flags != METH_VARARGS)
+            continue;
+        named_errors::functions()[used] = {method->ml_meth, method->ml_name};
+        method->ml_meth = reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)()>(trampolines[used]));
+        method->ml_flags = METH_VARARGS | METH_KEYWORDS;
+        ++used;
     }
 }
 

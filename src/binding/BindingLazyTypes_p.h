@@ -4,6 +4,10 @@
 // parses this header.
 
 #include <sbkpython.h>
+#include <sbkconverter.h>
+
+#include <iterator>
+#include <utility>
 
 namespace velora::binding::detail {
 
@@ -32,8 +36,19 @@ inline void restoreModuleName(PyModuleDef &definition, PyObject *module, const c
     const char *borrowedName = definition.m_name;
     definition.m_name = realName;
     PyObject *name = PyUnicode_FromString(realName);
-    if (name)
+    if (name) {
         PyObject_SetAttrString(module, "__name__", name);
+        // The functions took their __module__ from the borrowed name when they were created; pickle
+        // and CPython's argument errors go by it.
+        PyObject *functions = PyModule_GetDict(module); // borrowed
+        Py_ssize_t position = 0;
+        PyObject *key = nullptr;
+        PyObject *value = nullptr;
+        while (functions && PyDict_Next(functions, &position, &key, &value)) {
+            if (PyCFunction_Check(value) && PyObject_SetAttrString(value, "__module__", name) != 0)
+                PyErr_Clear(); // the function keeps the borrowed name; the import goes on
+        }
+    }
     Py_XDECREF(name);
     PyObject *modules = PyImport_GetModuleDict(); // borrowed
     PyObject *entry = modules ? PyDict_GetItemString(modules, borrowedName) : nullptr; // borrowed
@@ -41,6 +56,59 @@ inline void restoreModuleName(PyModuleDef &definition, PyObject *module, const c
         PyDict_DelItemString(modules, borrowedName);
     // A failure here leaves the error pending, and the module's signature registration that follows
     // then makes the import fail with it.
+}
+
+namespace qtsignalenums {
+
+// The enumerations of Qt's namespace that the library's signals carry. PySide registers their
+// converters only when it builds that namespace, which costs more than this whole import: until then
+// a stand-in converter under each name builds it on the first conversion and hands over.
+inline constexpr const char *names[] = {"Qt::Orientation", "Qt::CheckState", "Qt::DayOfWeek", "Qt::TextElideMode"};
+inline SbkConverter *standIns[std::size(names)] = {};
+
+template <std::size_t Index>
+PyObject *toPythonBuildingQt(const void *cppIn)
+{
+    if (PyObject *core = PyImport_ImportModule("PySide6.QtCore")) {
+        if (PyObject *qt = PyObject_GetAttrString(core, "Qt"))
+            Py_DECREF(qt);
+        else
+            PyErr_Clear();
+        Py_DECREF(core);
+    } else {
+        PyErr_Clear();
+    }
+    // Building the namespace registers the real converter under the same name, replacing this one.
+    SbkConverter *real = Shiboken::Conversions::getConverter(names[Index]);
+    if (real && real != standIns[Index])
+        return Shiboken::Conversions::copyToPython(real, cppIn);
+    // Without PySide's namespace the slot still runs, with the plain value.
+    return PyLong_FromLong(*static_cast<const int *>(cppIn));
+}
+
+template <std::size_t... Index>
+void registerStandIns(std::index_sequence<Index...>)
+{
+    ((standIns[Index] = Shiboken::Conversions::getConverter(names[Index])
+          ? nullptr
+          : Shiboken::Conversions::createConverter(&PyLong_Type, toPythonBuildingQt<Index>)),
+     ...);
+    for (std::size_t i = 0; i < std::size(names); ++i) {
+        if (standIns[i])
+            Shiboken::Conversions::registerConverterName(standIns[i], names[i]);
+    }
+}
+
+} // namespace qtsignalenums
+
+/*!
+    Lets the Qt enumerations that the library's signals carry reach Python slots from the first
+    emission, also when Python has not touched PySide's Qt namespace yet, without building that
+    namespace at import.
+*/
+inline void deferQtSignalEnumerations()
+{
+    qtsignalenums::registerStandIns(std::make_index_sequence<std::size(qtsignalenums::names)>());
 }
 
 } // namespace velora::binding::detail

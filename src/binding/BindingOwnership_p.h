@@ -5,11 +5,19 @@
 
 #include <basewrapper.h>
 #include <bindingmanager.h>
+#include <gilstate.h>
 #include <sbkpython.h>
 
+#include <QtCore/QCoreApplication>
+#include <QtCore/QEvent>
 #include <QtCore/QList>
+#include <QtCore/QObject>
 #include <QtCore/QPointer>
+#include <QtCore/QVariant>
 #include <QtWidgets/QWidget>
+
+#include <cstring>
+#include <utility>
 
 namespace velora::binding::detail {
 
@@ -70,6 +78,76 @@ template<typename StillHeld> void followReleased(const HeldWidgets &before, Stil
 }
 
 /*!
+    What a getter hands out keeps its owner: Python's, its parent's or the native side's. Its Python
+    object is kept with the receiver's only when the receiver owns the object natively (it is one of
+    the receiver's descendants), so that the object keeps its Python state while the receiver lives. An
+    object the receiver merely refers to (an anchor, a model, an action, a window) is left alone: made a
+    Python child of the receiver, an object Python owned would never be freed.
+*/
+inline void keepDescendantWithReceiver(
+    PyObject *receiver, const QObject *receiverObject, const QObject *result, PyObject *pyResult)
+{
+    if (!receiver || !receiverObject || !result || !pyResult || pyResult == Py_None)
+        return;
+    for (const QObject *owner = result->parent(); owner; owner = owner->parent()) {
+        if (owner == receiverObject) {
+            Shiboken::Object::setParent(receiver, pyResult);
+            return;
+        }
+    }
+}
+
+/*!
+    Keeps, in @p owner's instance dictionary under @p key, the Python objects of exactly @p objects
+    (those that have one), replacing what was kept there before: for a native side that refers to
+    objects without owning them, as a chart view does to its models.
+*/
+inline void keepReferencesTo(PyObject *owner, const char *key, const QList<QObject *> &objects)
+{
+    PyObject *dict = owner ? PyObject_GetAttrString(owner, "__dict__") : nullptr;
+    if (!dict) {
+        PyErr_Clear();
+        return;
+    }
+    PyObject *references = PyList_New(0);
+    for (QObject *object : objects) {
+        SbkObject *wrapper = object ? Shiboken::BindingManager::instance().retrieveWrapper(object) : nullptr;
+        if (references && wrapper && PyList_Append(references, reinterpret_cast<PyObject *>(wrapper)) != 0)
+            PyErr_Clear();
+    }
+    // The new list exists before the old one goes, so an object kept by both is never let go of.
+    if (references && PyList_Size(references) > 0) {
+        if (PyDict_SetItemString(dict, key, references) != 0)
+            PyErr_Clear();
+    } else if (PyDict_GetItemString(dict, key) && PyDict_DelItemString(dict, key) != 0) {
+        PyErr_Clear();
+    }
+    Py_XDECREF(references);
+    Py_DECREF(dict);
+}
+
+/*!
+    Lets go of the Python object of @p object when the native side destroys it: its Python parent
+    stops keeping it, so that it goes as soon as Python holds no other reference. A native object that
+    Python only meets as another object's Python child (a managed toast under its host) would otherwise
+    stay with that parent, dead, for as long as the parent lives. Connects once per object.
+*/
+inline void releaseWrapperWhenDestroyed(QObject *object)
+{
+    static constexpr char kWatched[] = "_zuzezuza_releasesWrapperWhenDestroyed";
+    if (!object || object->property(kWatched).toBool())
+        return;
+    object->setProperty(kWatched, true);
+    QObject::connect(object, &QObject::destroyed, [](QObject *gone) {
+        if (!Py_IsInitialized())
+            return;
+        Shiboken::GilState gil;
+        if (SbkObject *wrapper = Shiboken::BindingManager::instance().retrieveWrapper(gone))
+            Shiboken::Object::removeParent(wrapper, false);
+    });
+}
+
+/*!
     Section references of a command host: per Python object of the host, the Python objects of the
     actions it lists in each section, each at most once, kept in the host's instance dictionary under
     the section's key. A reference keeps an action Python owns alive, with its connected callables,
@@ -87,6 +165,7 @@ public:
     /// Files @p action under the key of the section that lists it now, and under no other.
     void sync(PyObject *action, bool inPrimary, bool inSecondary) const
     {
+        dropDead();
         if (!action || action == Py_None)
             return;
         remove(m_primaryKey, action);
@@ -109,6 +188,13 @@ public:
         if (PyDict_GetItemString(dict, key) && PyDict_DelItemString(dict, key) != 0)
             PyErr_Clear();
         Py_DECREF(dict);
+    }
+
+    /// Drops the references of actions whose native object is gone.
+    void dropDead() const
+    {
+        dropDead(m_primaryKey);
+        dropDead(m_secondaryKey);
     }
 
 private:
@@ -145,6 +231,18 @@ private:
         }
     }
 
+    void dropDead(const char *key) const
+    {
+        PyObject *references = list(key, false);
+        if (!references)
+            return;
+        for (Py_ssize_t i = PyList_Size(references) - 1; i >= 0; --i) {
+            if (!Shiboken::Object::isValid(PyList_GetItem(references, i), false)
+                && PySequence_DelItem(references, i) != 0)
+                PyErr_Clear();
+        }
+    }
+
     void append(const char *key, PyObject *action) const
     {
         if (PyObject *references = list(key, true); references && PyList_Append(references, action) != 0)
@@ -154,6 +252,55 @@ private:
     PyObject *m_host;
     const char *m_primaryKey;
     const char *m_secondaryKey;
+};
+
+/*!
+    Drops a command host's references to actions that died while it listed them. Deleting an action
+    (with its owner, say) takes it out of the host's sections natively, and the host sees ActionRemoved
+    on the way; by then an action made in Python has lost its native object. Without this its Python
+    object, with the callables connected to it, would stay until Python next changes that host. One
+    filter serves every host; each host class names its keys.
+*/
+class DeadActionReferenceFilter final : public QObject
+{
+public:
+    static void watch(QObject *host, const char *primaryKey, const char *secondaryKey)
+    {
+        static QPointer<DeadActionReferenceFilter> filter;
+        if (!host || !QCoreApplication::instance())
+            return;
+        if (!filter)
+            filter = new DeadActionReferenceFilter(QCoreApplication::instance());
+        filter->addKeys(primaryKey, secondaryKey);
+        host->installEventFilter(filter);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::ActionRemoved && Py_IsInitialized()) {
+            Shiboken::GilState gil;
+            if (SbkObject *host = Shiboken::BindingManager::instance().retrieveWrapper(watched)) {
+                for (const auto &[primaryKey, secondaryKey] : std::as_const(m_keys))
+                    SectionReferences(reinterpret_cast<PyObject *>(host), primaryKey, secondaryKey).dropDead();
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    using QObject::QObject;
+
+    void addKeys(const char *primaryKey, const char *secondaryKey)
+    {
+        for (const auto &keys : std::as_const(m_keys)) {
+            if (std::strcmp(keys.first, primaryKey) == 0)
+                return;
+        }
+        m_keys.append(std::make_pair(primaryKey, secondaryKey));
+    }
+
+    QList<std::pair<const char *, const char *>> m_keys;
 };
 
 /*!

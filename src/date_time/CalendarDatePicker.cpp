@@ -213,15 +213,17 @@ QPoint CalendarDatePickerPopup::computePosition() const
     constexpr int kEdge = 4;
     constexpr int kShadow = 16;
     const QRect anchor = overlay::presentedRectInTopLevel(m_picker);
-    // The card keeps inside the window's overlay surface, as every other flyout does: a window with
-    // custom chrome keeps its title bar uncovered. A plain window's surface is the whole window.
+    // The card keeps inside the window's overlay surface, as every other flyout does. A plain window's
+    // surface is the whole window; a window with a client-side frame leaves out the transparent margin
+    // around its frame, which the card would otherwise cover, outside the window the user sees.
     const QRect surface = overlay::overlaySurfaceRect(window);
     const QSize card = size() - QSize(2 * kShadow, 2 * kShadow);
     const int offset = anchorOffset();
 
-    const int roomBelow = surface.bottom() + 1 - (anchor.bottom() + 1);
+    // Like a flyout placed below, the card starts offset - 1 pixels past the anchor's last row.
+    const int roomBelow = surface.bottom() + 1 - anchor.bottom();
     const int roomAbove = anchor.top() - surface.top();
-    int y = anchor.bottom() + 1 + offset;
+    int y = anchor.bottom() + offset;
     if (roomBelow < offset + card.height() && roomBelow < roomAbove)
         y = anchor.top() - offset - card.height();
     y = qMax(surface.top() + kEdge,

@@ -74,9 +74,10 @@ QStringList calendarWeekdayLabels(const QLocale &locale)
 
 } // namespace detail
 
-// ---- Private: model helpers -------------------------------------------------------------------------
+// ---- CalendarViewPrivate: model helpers
+// -------------------------------------------------------------------------
 
-QDate CalendarView::Private::normalizeDateForRange(const QDate &date) const
+QDate CalendarViewPrivate::normalizeDateForRange(const QDate &date) const
 {
     if (!date.isValid())
         return {};
@@ -87,7 +88,7 @@ QDate CalendarView::Private::normalizeDateForRange(const QDate &date) const
     return date;
 }
 
-QDate CalendarView::Private::boundedMonthForRange(const QDate &date) const
+QDate CalendarViewPrivate::boundedMonthForRange(const QDate &date) const
 {
     // Reading the clock costs a time-zone conversion; only an invalid date needs it.
     QDate month = firstOfMonth(date);
@@ -100,7 +101,7 @@ QDate CalendarView::Private::boundedMonthForRange(const QDate &date) const
     return month;
 }
 
-QDate CalendarView::Private::shiftedVisibleMonthFrom(const QDate &from, int delta) const
+QDate CalendarViewPrivate::shiftedVisibleMonthFrom(const QDate &from, int delta) const
 {
     if (!from.isValid())
         return boundedMonthForRange(from);
@@ -120,12 +121,12 @@ QDate CalendarView::Private::shiftedVisibleMonthFrom(const QDate &from, int delt
     return boundedMonthForRange(shifted.isValid() ? shifted : firstOfMonth(from));
 }
 
-QDate CalendarView::Private::transitionTargetVisibleMonth() const
+QDate CalendarViewPrivate::transitionTargetVisibleMonth() const
 {
     return transitionVisibleMonth.isValid() ? transitionVisibleMonth : visibleMonth;
 }
 
-void CalendarView::Private::enforceSelectedDateInRange()
+void CalendarViewPrivate::enforceSelectedDateInRange()
 {
     if (!selectedDate.isValid())
         return;
@@ -141,13 +142,13 @@ void CalendarView::Private::enforceSelectedDateInRange()
         detail::notifyCalendarViewAccessibilitySelection(q);
 }
 
-void CalendarView::Private::repairFocusInGrid()
+void CalendarViewPrivate::repairFocusInGrid()
 {
     if (!focusedDate.isValid() || !q->dateInGrid(focusedDate))
         focusedDate = q->focusFallbackDate(false);
 }
 
-void CalendarView::Private::moveMonth(int delta, bool showFocus)
+void CalendarViewPrivate::moveMonth(int delta, bool showFocus)
 {
     const QDate old = focusedDate;
     const QPointer<CalendarView> self(q);
@@ -166,7 +167,7 @@ void CalendarView::Private::moveMonth(int delta, bool showFocus)
         detail::notifyCalendarViewAccessibilityFocus(q);
 }
 
-void CalendarView::Private::moveYear(int delta)
+void CalendarViewPrivate::moveYear(int delta)
 {
     const QPointer<CalendarView> self(q);
     q->setVisibleMonth(visibleMonth.addYears(delta));
@@ -176,7 +177,7 @@ void CalendarView::Private::moveYear(int delta)
     q->update();
 }
 
-void CalendarView::Private::moveYearPage(int delta)
+void CalendarViewPrivate::moveYearPage(int delta)
 {
     const QPointer<CalendarView> self(q);
     q->setVisibleMonth(visibleMonth.addYears(12 * delta));
@@ -186,7 +187,7 @@ void CalendarView::Private::moveYearPage(int delta)
     q->update();
 }
 
-void CalendarView::Private::clearContentInteractionState()
+void CalendarViewPrivate::clearContentInteractionState()
 {
     hoveredDate = QDate();
     pressedDate = QDate();
@@ -196,7 +197,7 @@ void CalendarView::Private::clearContentInteractionState()
     pressedYear = 0;
 }
 
-QString CalendarView::Private::titleTextForLevel(CalendarContentLevel level, const QDate &date) const
+QString CalendarViewPrivate::titleTextForLevel(CalendarContentLevel level, const QDate &date) const
 {
     const QDate d = date.isValid() ? date : QDate::currentDate();
     const QLocale locale = q->QWidget::locale();
@@ -218,7 +219,7 @@ QString CalendarView::Private::titleTextForLevel(CalendarContentLevel level, con
 
 CalendarView::CalendarView(QWidget *parent)
     : QWidget(parent)
-    , d(std::make_unique<Private>(this))
+    , d(std::make_unique<CalendarViewPrivate>(this))
 {
     detail::ensureCalendarViewAccessibilityFactory();
     d->appliedLocale = QWidget::locale();

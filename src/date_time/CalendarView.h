@@ -14,6 +14,8 @@
 
 namespace velora::date_time {
 
+class CalendarViewPrivate;
+
 namespace detail {
 class CalendarViewAccessible;
 }
@@ -152,8 +154,7 @@ protected:
 
 private:
     friend class detail::CalendarViewAccessible;
-    class Private;
-    friend class Private;
+    friend class CalendarViewPrivate;
 
     Q_DISABLE_COPY_MOVE(CalendarView)
 
@@ -167,7 +168,7 @@ private:
     void resetWheelGesture();
     void refreshProperties();
 
-    std::unique_ptr<Private> const d;
+    std::unique_ptr<CalendarViewPrivate> const d;
 };
 
 } // namespace velora::date_time

@@ -24,7 +24,7 @@ constexpr qint64 kPixelTurnedGapMs = 220;
 
 // ---- Hit testing ------------------------------------------------------------------------------------
 
-QRect CalendarView::Private::navigationButtonAt(const QPoint &pos) const
+QRect CalendarViewPrivate::navigationButtonAt(const QPoint &pos) const
 {
     if (q->previousButtonRect().contains(pos))
         return q->previousButtonRect();
@@ -33,7 +33,7 @@ QRect CalendarView::Private::navigationButtonAt(const QPoint &pos) const
     return {};
 }
 
-bool CalendarView::Private::adjustedTransitionHitPosition(
+bool CalendarViewPrivate::adjustedTransitionHitPosition(
     const QPoint &pos, const QRect &area, QPoint *out) const
 {
     if (!area.contains(pos) || monthTransitionActive())
@@ -55,7 +55,7 @@ QDate CalendarView::dateAt(const QPoint &pos) const
     return {};
 }
 
-int CalendarView::Private::contentCellIndexAt(const QPoint &pos) const
+int CalendarViewPrivate::contentCellIndexAt(const QPoint &pos) const
 {
     QPoint p;
     if (!adjustedTransitionHitPosition(pos, q->contentRect(), &p))
@@ -67,7 +67,7 @@ int CalendarView::Private::contentCellIndexAt(const QPoint &pos) const
     return -1;
 }
 
-int CalendarView::Private::monthAt(const QPoint &pos) const
+int CalendarViewPrivate::monthAt(const QPoint &pos) const
 {
     const int index = contentCellIndexAt(pos);
     if (index < 0)
@@ -75,7 +75,7 @@ int CalendarView::Private::monthAt(const QPoint &pos) const
     return q->isMonthSelectable(visibleMonth.year(), index + 1) ? index + 1 : -1;
 }
 
-int CalendarView::Private::yearAt(const QPoint &pos) const
+int CalendarViewPrivate::yearAt(const QPoint &pos) const
 {
     const int index = contentCellIndexAt(pos);
     if (index < 0)
@@ -86,7 +86,7 @@ int CalendarView::Private::yearAt(const QPoint &pos) const
 
 // ---- Hover ------------------------------------------------------------------------------------------
 
-bool CalendarView::Private::updateHoverStateAt(const QPoint &pos)
+bool CalendarViewPrivate::updateHoverStateAt(const QPoint &pos)
 {
     const QDate date = contentLevel == Day ? q->dateAt(pos) : QDate();
     const QRect nav = navigationButtonAt(pos);
@@ -104,7 +104,7 @@ bool CalendarView::Private::updateHoverStateAt(const QPoint &pos)
     return true;
 }
 
-void CalendarView::Private::clearHoverState()
+void CalendarViewPrivate::clearHoverState()
 {
     hoveredDate = QDate();
     hoveredNavButtonRect = QRect();
@@ -113,7 +113,7 @@ void CalendarView::Private::clearHoverState()
     hoveredYear = 0;
 }
 
-void CalendarView::Private::refreshHoverFromCursor()
+void CalendarViewPrivate::refreshHoverFromCursor()
 {
     const QPoint p = q->mapFromGlobal(QCursor::pos());
     if (q->rect().contains(p) && updateHoverStateAt(p))

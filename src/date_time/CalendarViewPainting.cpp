@@ -159,7 +159,7 @@ QRect CalendarView::dateCellRect(const QDate &date) const
     return cellRect(int(index / 7), int(index % 7));
 }
 
-QRectF CalendarView::Private::dateIndicatorRectForCell(const QRectF &cell) const
+QRectF CalendarViewPrivate::dateIndicatorRectForCell(const QRectF &cell) const
 {
     const double side = qMin(34.0, qMin(cell.width(), cell.height()) - 10.0);
     if (side <= 0.0)
@@ -167,7 +167,7 @@ QRectF CalendarView::Private::dateIndicatorRectForCell(const QRectF &cell) const
     return QRectF(cell.center().x() - side / 2.0, cell.center().y() - side / 2.0, side, side);
 }
 
-QRectF CalendarView::Private::contentIndicatorRectForCell(const QRectF &cell) const
+QRectF CalendarViewPrivate::contentIndicatorRectForCell(const QRectF &cell) const
 {
     const double side = qMin(52.0, qMin(cell.width(), cell.height()));
     if (side <= 0.0)
@@ -177,7 +177,7 @@ QRectF CalendarView::Private::contentIndicatorRectForCell(const QRectF &cell) co
 
 // ---- Transitions ------------------------------------------------------------------------------------
 
-void CalendarView::Private::createAnimations()
+void CalendarViewPrivate::createAnimations()
 {
     const VeloraElement::Animation animation = q->themeAnimation();
     monthTransitionAnimation = new QVariantAnimation(q);
@@ -215,7 +215,7 @@ void CalendarView::Private::createAnimations()
     });
 }
 
-void CalendarView::Private::startMonthTransition(
+void CalendarViewPrivate::startMonthTransition(
     const QDate &from, const QDate &to, double startProgress, bool animate)
 {
     if (!from.isValid() || !to.isValid() || from == to || !q->isVisible()) {
@@ -244,7 +244,7 @@ void CalendarView::Private::startMonthTransition(
     }
 }
 
-void CalendarView::Private::finishMonthTransition()
+void CalendarViewPrivate::finishMonthTransition()
 {
     monthTransitionAnimation->stop();
     monthTransitionDirection = 0;
@@ -253,13 +253,13 @@ void CalendarView::Private::finishMonthTransition()
     transitionVisibleMonth = QDate();
 }
 
-bool CalendarView::Private::monthTransitionActive() const
+bool CalendarViewPrivate::monthTransitionActive() const
 {
     return previousVisibleMonth.isValid() && transitionVisibleMonth.isValid() && monthTransitionDirection != 0
         && monthTransitionProgress < 1.0;
 }
 
-void CalendarView::Private::startContentTransition(CalendarContentLevel from, CalendarContentLevel to)
+void CalendarViewPrivate::startContentTransition(CalendarContentLevel from, CalendarContentLevel to)
 {
     q->resetWheelGesture();
     finishMonthTransition();
@@ -281,7 +281,7 @@ void CalendarView::Private::startContentTransition(CalendarContentLevel from, Ca
         contentTransitionAnimation, q->themeAnimation().normal, true, QAbstractAnimation::KeepWhenStopped);
 }
 
-bool CalendarView::Private::contentTransitionActive() const
+bool CalendarViewPrivate::contentTransitionActive() const
 {
     return previousContentVisibleMonth.isValid() && contentTransitionDirection != 0
         && contentTransitionProgress < 1.0;
@@ -354,7 +354,7 @@ void CalendarView::refreshProperties()
     const QDate today = QDate::currentDate();
     // The focused day shows only with the focus indicator; a page turn by wheel or button moves the
     // focus without it and leaves the states as they were.
-    const Private::DayStateInputs inputs { start, d->selectedDate,
+    const CalendarViewPrivate::DayStateInputs inputs { start, d->selectedDate,
         d->focusIndicatorVisible ? d->focusedDate : QDate(), d->minDate, d->maxDate, today,
         d->focusIndicatorVisible };
     if (!d->dayMapsPublished || inputs != d->dayStateInputs) {
@@ -416,7 +416,7 @@ void CalendarView::paintEvent(QPaintEvent *)
         painting::paintRoundedSurface(painter, surface, { QColor(), colors.strokeDefault, 1.0, radius });
 }
 
-void CalendarView::Private::paintHeader(QPainter &painter)
+void CalendarViewPrivate::paintHeader(QPainter &painter)
 {
     const VeloraElement::Colors &colors = q->themeColorsRef();
     const double radius = q->themeRadius().control;
@@ -438,7 +438,7 @@ void CalendarView::Private::paintHeader(QPainter &painter)
     painter.drawLine(QPointF(0, kDividerY + 0.5), QPointF(q->width(), kDividerY + 0.5));
 }
 
-void CalendarView::Private::paintTitleForLevel(
+void CalendarViewPrivate::paintTitleForLevel(
     QPainter &painter, CalendarContentLevel level, const QDate &date, double offset, double opacity)
 {
     if (!date.isValid())
@@ -451,7 +451,7 @@ void CalendarView::Private::paintTitleForLevel(
         QFontMetrics(painter.font()).elidedText(text, Qt::ElideRight, area.width()));
 }
 
-void CalendarView::Private::paintNavButton(QPainter &painter, const QRect &rect, const QString &glyph)
+void CalendarViewPrivate::paintNavButton(QPainter &painter, const QRect &rect, const QString &glyph)
 {
     const VeloraElement::Colors &colors = q->themeColorsRef();
     const QColor fill = rect == pressedNavButtonRect ? colors.subtleTertiary
@@ -468,7 +468,7 @@ void CalendarView::Private::paintNavButton(QPainter &painter, const QRect &rect,
     Typography::Icons::paintGlyph(painter, QRectF(rect), glyph, 10, Qt::AlignCenter);
 }
 
-void CalendarView::Private::paintContent(QPainter &painter)
+void CalendarViewPrivate::paintContent(QPainter &painter)
 {
     if (contentTransitionActive()) {
         const double p = qBound(0.0, contentTransitionProgress, 1.0);
@@ -499,7 +499,7 @@ void CalendarView::Private::paintContent(QPainter &painter)
     paintContentLevel(painter, contentLevel, visibleMonth, 0.0, 1.0);
 }
 
-void CalendarView::Private::paintContentLevel(
+void CalendarViewPrivate::paintContentLevel(
     QPainter &painter, CalendarContentLevel level, const QDate &date, double offset, double opacity)
 {
     switch (level) {
@@ -515,8 +515,7 @@ void CalendarView::Private::paintContentLevel(
     }
 }
 
-void CalendarView::Private::paintDayContent(
-    QPainter &painter, const QDate &date, double offset, double opacity)
+void CalendarViewPrivate::paintDayContent(QPainter &painter, const QDate &date, double offset, double opacity)
 {
     painter.save();
     painter.setOpacity(opacity);
@@ -535,7 +534,7 @@ void CalendarView::Private::paintDayContent(
     painter.restore();
 }
 
-void CalendarView::Private::paintWeekdays(QPainter &painter)
+void CalendarViewPrivate::paintWeekdays(QPainter &painter)
 {
     painter.setFont(q->themeFont(Typography::FontRole::Caption).toQFont());
     painter.setPen(q->themeColorsRef().textPrimary);
@@ -549,8 +548,7 @@ void CalendarView::Private::paintWeekdays(QPainter &painter)
     }
 }
 
-void CalendarView::Private::paintMonthDays(
-    QPainter &painter, const QDate &month, double offset, double opacity)
+void CalendarViewPrivate::paintMonthDays(QPainter &painter, const QDate &month, double offset, double opacity)
 {
     const QDate first = month.isValid() ? QDate(month.year(), month.month(), 1) : QDate();
     if (!first.isValid())
@@ -602,7 +600,7 @@ void CalendarView::Private::paintMonthDays(
     painter.restore();
 }
 
-void CalendarView::Private::paintMonthContent(
+void CalendarViewPrivate::paintMonthContent(
     QPainter &painter, const QDate &date, double offset, double opacity)
 {
     const QDate d = date.isValid() ? date : QDate::currentDate();
@@ -638,7 +636,7 @@ void CalendarView::Private::paintMonthContent(
     painter.restore();
 }
 
-void CalendarView::Private::paintYearContent(
+void CalendarViewPrivate::paintYearContent(
     QPainter &painter, const QDate &date, double offset, double opacity)
 {
     const QDate d = date.isValid() ? date : QDate::currentDate();
@@ -667,7 +665,7 @@ void CalendarView::Private::paintYearContent(
     painter.restore();
 }
 
-void CalendarView::Private::paintContentCellChrome(
+void CalendarViewPrivate::paintContentCellChrome(
     QPainter &painter, const QRectF &rect, bool current, bool selected, bool hovered, bool pressed)
 {
     const VeloraElement::Colors &colors = q->themeColorsRef();
@@ -690,7 +688,7 @@ void CalendarView::Private::paintContentCellChrome(
     }
 }
 
-QColor CalendarView::Private::contentCellTextColor(bool current, bool selected) const
+QColor CalendarViewPrivate::contentCellTextColor(bool current, bool selected) const
 {
     const VeloraElement::Colors &colors = q->themeColorsRef();
     if (current)

@@ -48,12 +48,15 @@ private:
 
 } // namespace detail
 
-class CalendarView::Private
+class CalendarViewPrivate
 {
 public:
-    explicit Private(CalendarView *view)
+    explicit CalendarViewPrivate(CalendarView *view)
         : q(view)
     { }
+
+    using CalendarContentLevel = CalendarView::CalendarContentLevel;
+    using enum CalendarView::CalendarContentLevel;
 
     CalendarView *const q;
 

@@ -1,14 +1,10 @@
 #include "date_time/DatePicker.h"
 
-#include "date_time/DatePickerFlyout_p.h"
 #include "date_time/DatePicker_p.h"
-#include "date_time/PickerAccessibility_p.h"
 #include "date_time/PickerWheel_p.h"
 
-#include <QtGui/QFontMetrics>
+#include <QtCore/QCoreApplication>
 #include <QtGui/QKeyEvent>
-#include <QtGui/QPaintEvent>
-#include <QtGui/QPainter>
 
 #include <algorithm>
 
@@ -16,77 +12,75 @@ namespace velora::date_time {
 
 namespace {
 
-constexpr int kMinimumFaceWidth = 296;
-
-bool isField(DatePicker::DateField field)
-{
-    return field >= DatePicker::Month && field <= DatePicker::Year;
-}
-
 QDate withYearMonth(int year, int month, int day)
 {
     const int days = QDate(year, month, 1).daysInMonth();
     return QDate(year, month, std::min(day, days));
 }
 
-int measuredFieldWidth(const DatePicker &picker, const DatePickerPrivate &d, DatePicker::DateField field)
+} // namespace
+
+DatePickerPrivate::DatePickerPrivate(DatePicker *picker)
+    : PickerButtonPrivateOf(picker,
+        { 296, { 134, 80, 80 }, QT_TRANSLATE_NOOP("PickerAccessibility", "Date picker"),
+            QT_TRANSLATE_NOOP("PickerAccessibility", "No date selected") })
+{ }
+
+bool DatePickerPrivate::isFieldShown(int field) const
 {
-    const QFontMetrics metrics(picker.font());
-    int widest = metrics.horizontalAdvance(d.placeholders[field]);
-    const auto widen
-        = [&](const QString &text) { widest = std::max(widest, metrics.horizontalAdvance(text)); };
+    return isField(field) && visible[field];
+}
+
+bool DatePickerPrivate::hasSelection() const
+{
+    return selectedDate.isValid();
+}
+
+QString DatePickerPrivate::selectedFieldText(int field) const
+{
+    return picker()->formatField(DatePicker::DateField(field), selectedDate);
+}
+
+QStringList DatePickerPrivate::fieldTexts(int field) const
+{
+    QStringList texts;
     switch (field) {
     case DatePicker::Month:
         for (int month = 1; month <= 12; ++month)
-            widen(picker.formatField(DatePicker::Month, QDate(2026, month, 1)));
-        return std::max(widest + 24, 134);
+            texts.append(picker()->formatField(DatePicker::Month, QDate(2026, month, 1)));
+        break;
     case DatePicker::Day:
-        if (d.dayFormat == DatePicker::DayIntegerWithAbbreviatedWeekday) {
-            const QLocale locale = picker.locale();
+        if (dayFormat == DatePicker::DayIntegerWithAbbreviatedWeekday) {
+            const QLocale locale = q->locale();
             for (int weekday = 1; weekday <= 7; ++weekday)
-                widen(QStringLiteral("31 (%1)").arg(locale.dayName(weekday, QLocale::ShortFormat)));
+                texts.append(QStringLiteral("31 (%1)").arg(locale.dayName(weekday, QLocale::ShortFormat)));
         } else {
-            widen(picker.formatField(DatePicker::Day, QDate(2026, 1, 31)));
+            texts.append(picker()->formatField(DatePicker::Day, QDate(2026, 1, 31)));
         }
-        return std::max(widest + 24, 80);
+        break;
     case DatePicker::Year:
         for (int year : { 1, 8888, 9999 })
-            widen(picker.formatField(DatePicker::Year, QDate(year, 1, 1)));
-        return std::max(widest + 24, 80);
+            texts.append(picker()->formatField(DatePicker::Year, QDate(year, 1, 1)));
+        break;
     }
-    return 80;
+    return texts;
 }
-
-} // namespace
 
 DatePicker::DatePicker(QWidget *parent)
     : Button(parent)
-    , d(std::make_unique<DatePickerPrivate>())
+    , d(std::make_unique<DatePickerPrivate>(this))
 {
     const QDate today = QDate::currentDate();
     d->minimumDate = today.addYears(-100);
     d->maximumDate = today.addYears(100);
     d->fallbackDate = clampDate(today);
-    d->localeCopy = QWidget::locale();
-    detail::ensurePickerAccessibilityFactory();
-    setObjectName(QStringLiteral("DatePicker"));
-    setFocusPolicy(Qt::StrongFocus);
-    setVeloraStyle(Standard);
-    setVeloraSize(StandardSize);
-    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     connect(this, &QPushButton::clicked, this, &DatePicker::openPicker);
-    onThemeUpdated();
-    detail::ensurePickerRootAccessibility(this);
+    d->initialize(QStringLiteral("DatePicker"));
 }
 
 DatePicker::~DatePicker()
 {
-    if (DatePickerFlyout *flyout = d->flyout.data()) {
-        d->flyout.clear();
-        flyout->setAnimationEnabled(false);
-        flyout->close();
-        delete flyout;
-    }
+    d->destroyFlyout();
 }
 
 QDate DatePicker::date() const
@@ -166,21 +160,17 @@ QString DatePicker::cancelButtonAccessibleName() const
 
 QString DatePicker::placeholderText(DateField field) const
 {
-    return isField(field) ? d->placeholders[field] : QString();
+    return d->placeholderText(field);
 }
 
 Qt::Alignment DatePicker::fieldTextAlignment(DateField field) const
 {
-    return isField(field) ? d->alignments[field] : Qt::Alignment(Qt::AlignLeft);
+    return d->fieldTextAlignment(field);
 }
 
 QString DatePicker::fieldDisplayText(DateField field) const
 {
-    if (!isFieldVisible(field))
-        return {};
-    if (!d->selectedDate.isValid())
-        return d->placeholders[field];
-    return formatField(field, d->selectedDate);
+    return d->fieldDisplayText(field);
 }
 
 QDate DatePicker::clampDate(const QDate &date) const
@@ -259,19 +249,12 @@ QString DatePicker::formatField(DateField field, const QDate &date) const
 
 int DatePicker::preferredFieldWidth(DateField field) const
 {
-    if (!isField(field))
-        return 80;
-    // Measuring shapes up to sixteen texts, and every paint, layout and opening of the flyout asks; the
-    // widths stay until the font, the locale, a format or a placeholder changes.
-    int &width = d->preferredWidths[field];
-    if (width < 0)
-        width = measuredFieldWidth(*this, *d, field);
-    return width;
+    return d->preferredFieldWidth(field);
 }
 
 bool DatePicker::isFieldVisible(DateField field) const
 {
-    return isField(field) && d->visible[field];
+    return d->isFieldShown(field);
 }
 
 int DatePicker::visibleFieldCount() const
@@ -281,47 +264,31 @@ int DatePicker::visibleFieldCount() const
 
 QRect DatePicker::fieldSurfaceRect() const
 {
-    return QRect(0, 0, width(), std::min(detail::pickerEntryHeight(font()), height()));
+    return d->faceRect();
 }
 
 QList<DatePicker::FieldSegment> DatePicker::fieldSegments() const
 {
-    QList<DateField> fields;
-    QList<int> preferred;
-    for (DateField field : { Month, Day, Year }) {
-        if (d->visible[field]) {
-            fields.append(field);
-            preferred.append(preferredFieldWidth(field));
-        }
-    }
-    const QList<QRect> rects = detail::pickerFaceSegments(fieldSurfaceRect(), preferred);
     QList<FieldSegment> segments;
-    for (qsizetype i = 0; i < rects.size(); ++i)
-        segments.append({ fields.at(i), rects.at(i) });
+    for (const auto &[field, rect] : d->faceSegments())
+        segments.append({ DateField(field), rect });
     return segments;
 }
 
 QSize DatePicker::sizeHint() const
 {
-    int width = 0;
-    for (DateField field : { Month, Day, Year }) {
-        if (d->visible[field])
-            width += preferredFieldWidth(field);
-    }
-    width += std::max(visibleFieldCount() - 1, 0);
-    return QSize(std::max(kMinimumFaceWidth, width), detail::pickerEntryHeight(font()));
+    return d->faceSizeHint();
 }
 
 QSize DatePicker::minimumSizeHint() const
 {
-    return QSize(kMinimumFaceWidth, detail::pickerEntryHeight(font()));
+    return d->minimumFaceSize();
 }
 
 void DatePicker::onThemeUpdated()
 {
     Button::onThemeUpdated();
-    if (d->flyout)
-        d->flyout->onThemeUpdated();
+    d->onThemeUpdated();
 }
 
 void DatePicker::setDate(const QDate &date)
@@ -343,7 +310,7 @@ void DatePicker::setSelectedDate(const QDate &date)
     d->fallbackDate = clamped;
     const QPointer<DatePicker> self(this);
     if (oldSelected != clamped) {
-        detail::notifyPickerRootValueChanged(this);
+        d->notifyValueChanged();
         Q_EMIT selectedDateChanged(clamped);
         if (!self)
             return;
@@ -361,7 +328,7 @@ void DatePicker::clearSelectedDate()
     if (!d->selectedDate.isValid())
         return;
     d->selectedDate = QDate();
-    detail::notifyPickerRootValueChanged(this);
+    d->notifyValueChanged();
     const QPointer<DatePicker> self(this);
     Q_EMIT selectedDateChanged(QDate());
     if (self)
@@ -408,7 +375,7 @@ void DatePicker::setDateRange(const QDate &minimumDate, const QDate &maximumDate
         if (clamped != d->selectedDate) {
             d->selectedDate = clamped;
             d->fallbackDate = clamped;
-            detail::notifyPickerRootValueChanged(this);
+            d->notifyValueChanged();
             Q_EMIT selectedDateChanged(clamped);
             if (!self)
                 return;
@@ -421,9 +388,7 @@ void DatePicker::setDateRange(const QDate &minimumDate, const QDate &maximumDate
         if (!self)
             return;
     }
-    if (d->dropDownOpen && d->flyout)
-        d->flyout->showForPicker();
-    if (self)
+    if (d->refreshOpenFlyout())
         update();
 }
 
@@ -434,15 +399,12 @@ void DatePicker::setFieldVisible(DateField field, bool visible)
     if (!visible && visibleFieldCount() <= 1)
         return;
     d->visible[field] = visible;
-    const QPointer<DatePicker> self(this);
-    if (d->dropDownOpen && d->flyout)
-        d->flyout->showForPicker();
-    if (!self)
+    if (!d->refreshOpenFlyout())
         return;
     updateGeometry();
     update();
     if (d->selectedDate.isValid())
-        detail::notifyPickerRootValueChanged(this);
+        d->notifyValueChanged();
     switch (field) {
     case Month:
         Q_EMIT monthVisibleChanged(visible);
@@ -481,16 +443,13 @@ bool storeFormat(DatePicker *picker, DatePickerPrivate *d, Format &slot, Format 
     if (slot == format)
         return false;
     slot = format;
-    d->preferredWidths.fill(-1);
-    const QPointer<DatePicker> self(picker);
+    d->invalidateFieldWidths();
     picker->updateGeometry();
-    if (d->dropDownOpen && d->flyout)
-        d->flyout->showForPicker();
-    if (!self)
+    if (!d->refreshOpenFlyout())
         return false;
     picker->update();
     if (d->selectedDate.isValid())
-        detail::notifyPickerRootValueChanged(picker);
+        d->notifyValueChanged();
     return true;
 }
 
@@ -522,167 +481,58 @@ void DatePicker::setLocale(const QLocale &locale)
 
 void DatePicker::setPlaceholderText(DateField field, const QString &text)
 {
-    if (!isField(field) || d->placeholders[field] == text)
-        return;
-    d->placeholders[field] = text;
-    d->preferredWidths.fill(-1);
-    updateGeometry();
-    update();
-    Q_EMIT placeholderTextChanged(field, text);
+    if (d->setPlaceholderText(field, text))
+        Q_EMIT placeholderTextChanged(field, text);
 }
 
 void DatePicker::setConfirmButtonAccessibleName(const QString &name)
 {
-    if (d->confirmName == name)
-        return;
-    d->confirmName = name;
-    if (d->flyout)
-        d->flyout->refreshActionAccessibility();
-    Q_EMIT confirmButtonAccessibleNameChanged(name);
+    if (d->setConfirmName(name))
+        Q_EMIT confirmButtonAccessibleNameChanged(name);
 }
 
 void DatePicker::setCancelButtonAccessibleName(const QString &name)
 {
-    if (d->cancelName == name)
-        return;
-    d->cancelName = name;
-    if (d->flyout)
-        d->flyout->refreshActionAccessibility();
-    Q_EMIT cancelButtonAccessibleNameChanged(name);
+    if (d->setCancelName(name))
+        Q_EMIT cancelButtonAccessibleNameChanged(name);
 }
 
 void DatePicker::setFieldTextAlignment(DateField field, Qt::Alignment alignment)
 {
-    if (!isField(field))
-        return;
-    const Qt::Alignment normalized
-        = detail::normalizedPickerHorizontalAlignment(alignment, d->alignments[field]);
-    if (normalized == d->alignments[field])
-        return;
-    d->alignments[field] = normalized;
-    const QPointer<DatePicker> self(this);
-    if (d->dropDownOpen && d->flyout)
-        d->flyout->showForPicker();
-    if (self)
-        update();
+    d->setFieldTextAlignment(field, alignment);
 }
 
 void DatePicker::openPicker()
 {
-    if (!isEnabled() || visibleFieldCount() == 0)
-        return;
-    const QPointer<DatePicker> self(this);
-    if (!d->flyout) {
-        // A flyout destroyed while open never reported its close.
-        setDropDownOpen(false);
-        if (!self)
-            return;
-        d->flyout = new DatePickerFlyout(this);
-    }
-    d->flyout->showForPicker();
-    if (!self)
-        return;
-    setDropDownOpen(true);
-    if (self)
-        update();
+    d->openPicker();
 }
 
 void DatePicker::closePicker()
 {
-    if (d->flyout)
-        d->flyout->cancel();
+    d->closePicker();
 }
 
 void DatePicker::keyPressEvent(QKeyEvent *event)
 {
-    if (!d->dropDownOpen && isEnabled() && detail::isPickerOpenKey(event)) {
-        event->accept();
-        openPicker();
-        return;
-    }
-    QPushButton::keyPressEvent(event);
+    if (!d->openFromKey(event))
+        QPushButton::keyPressEvent(event);
 }
 
 void DatePicker::paintEvent(QPaintEvent *event)
 {
-    // The open flyout's wheels lie over most of the face: a step of a wheel would repaint it beneath.
-    const detail::PickerWheelPanel *panel = d->flyout ? d->flyout->panel() : nullptr;
-    if (detail::pickerPaintHiddenByWheels(this, event, panel))
-        return;
-    QPainter painter(this);
-    if (!detail::clipToPickerFaceShown(painter, this, event->region(), panel))
-        return;
-    QList<detail::PickerFaceSegment> segments;
-    for (const FieldSegment &segment : fieldSegments())
-        segments.append({ segment.rect, fieldDisplayText(segment.field), fieldTextAlignment(segment.field) });
-    detail::paintPickerFace(painter, this, *this, fieldSurfaceRect(), segments, isDown());
+    d->paintFace(event);
 }
 
 void DatePicker::changeEvent(QEvent *event)
 {
     Button::changeEvent(event);
-    const QPointer<DatePicker> self(this);
-    switch (event->type()) {
-    case QEvent::FontChange:
-        d->preferredWidths.fill(-1);
-        updateGeometry();
-        if (d->dropDownOpen && d->flyout)
-            d->flyout->refreshLayout();
-        update();
-        break;
-    case QEvent::LocaleChange: {
-        const QLocale current = QWidget::locale();
-        if (current == d->localeCopy)
-            break;
-        d->localeCopy = current;
-        d->preferredWidths.fill(-1);
-        if (d->dropDownOpen && d->flyout)
-            d->flyout->showForPicker();
-        if (!self)
-            return;
-        updateGeometry();
-        if (d->selectedDate.isValid())
-            detail::notifyPickerRootValueChanged(this);
-        update();
-        Q_EMIT localeChanged(current);
-        break;
-    }
-    case QEvent::EnabledChange:
-        if (!isEnabled())
-            closePicker();
-        if (self)
-            update();
-        break;
-    default:
-        break;
-    }
+    if (d->handleChange(event))
+        Q_EMIT localeChanged(QWidget::locale());
 }
 
 void DatePicker::applyPendingDate(const QDate &date)
 {
     setSelectedDate(date);
-}
-
-void DatePicker::handleFlyoutClosed()
-{
-    setDropDownOpen(false);
-}
-
-void DatePicker::setDropDownOpen(bool open)
-{
-    if (d->dropDownOpen == open)
-        return;
-    d->dropDownOpen = open;
-    detail::notifyPickerRootPopupChanged(this);
-    const QPointer<DatePicker> self(this);
-    Q_EMIT dropDownOpenChanged(open);
-    if (self)
-        update();
-}
-
-DatePickerFlyout *DatePicker::flyout() const
-{
-    return d->flyout.data();
 }
 
 } // namespace velora::date_time

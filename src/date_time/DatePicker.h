@@ -179,9 +179,6 @@ private:
     friend class DatePickerPrivate;
 
     void applyPendingDate(const QDate &date);
-    void handleFlyoutClosed();
-    void setDropDownOpen(bool open);
-    DatePickerFlyout *flyout() const;
     void setFieldVisible(DateField field, bool visible);
 
     Q_DISABLE_COPY_MOVE(DatePicker)

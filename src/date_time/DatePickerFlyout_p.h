@@ -1,11 +1,9 @@
 #pragma once
 
 #include "date_time/DatePicker.h"
-#include "date_time/PickerWheel_p.h"
-#include "dialogs_flyouts/Flyout.h"
+#include "date_time/PickerFlyout_p.h"
 
 #include <QtCore/QDate>
-#include <QtCore/QPointer>
 
 #include <array>
 #include <optional>
@@ -15,81 +13,48 @@ namespace velora::date_time {
 class PickerColumn;
 
 /*!
-    The flyout of a DatePicker: month, day and year wheels over a pending copy of the picker's date,
-    placed so that the selected row lies on the picker's vertical centre. Confirming hands the pending
-    date to the picker; cancelling or dismissing drops it.
+    The flyout of a DatePicker: month, day and year wheels over a pending copy of the picker's date.
+    The wheels move within the picker's range: a row outside it can be neither reached nor confirmed.
 */
-class DatePickerFlyout : public dialogs_flyouts::Flyout
+class DatePickerFlyout : public PickerFlyoutOf<QDate>
 {
 public:
     explicit DatePickerFlyout(DatePicker *picker);
     ~DatePickerFlyout() override;
 
-    void showForPicker();
-    void refreshLayout();
+    /// Starts the edit from \a date, or from the picker's date when it is invalid, clamped into the range.
     void setPendingDate(const QDate &date);
-    QDate pendingDate() const { return m_pendingDate; }
-    void commit();
-    void cancel();
-    void refreshActionAccessibility();
-    void updateColumns();
+    QDate pendingDate() const { return pendingValue(); }
 
-    QDate shifted(DatePicker::DateField field, int delta) const;
-    bool canShift(DatePicker::DateField field, int delta) const;
-    void shiftField(DatePicker::DateField field, int delta);
-    bool isDateSelectable(const QDate &date) const;
-    QString displayText(DatePicker::DateField field, const QDate &date) const;
-    Qt::Alignment textAlignment(DatePicker::DateField field) const;
-    int preferredColumnWidth(DatePicker::DateField field) const;
-    QList<DatePicker::DateField> visibleFields() const;
-    bool isFirstVisibleField(DatePicker::DateField field) const;
-    bool isLastVisibleField(DatePicker::DateField field) const;
-    void notifyColumnValueChanges(const QDate &before, const QDate &after);
+    QDate shifted(int field, int delta) const override;
+    bool isSelectable(const QDate &date) const override;
+    QString displayText(int field, const QDate &date) const override;
+    bool isRowSelectable(int field, int offset) const override;
+    bool isRowTextEnabled(int field, int offset) const override;
 
-    DatePicker *picker() const { return m_picker; }
-    detail::PickerWheelPanel *panel() const { return m_panel; }
+    DatePicker *picker() const { return static_cast<DatePicker *>(pickerWidget()); }
     PickerColumn *column(DatePicker::DateField field) const;
 
-    void onThemeUpdated() override;
-
 protected:
-    QPoint computePosition() const override;
-    void keyPressEvent(QKeyEvent *event) override;
+    void resetPendingValue() override;
+    void applyPendingValue() override;
+    int fieldValue(const QDate &date, int field) const override;
 
 private:
-    QPointer<DatePicker> m_picker;
-    QDate m_pendingDate;
-    detail::PickerWheelPanel *m_panel = nullptr;
-    PickerColumn *m_monthColumn = nullptr;
-    PickerColumn *m_dayColumn = nullptr;
-    PickerColumn *m_yearColumn = nullptr;
     // The dates the wheels show around m_shiftedFrom, per field and row, found as they are asked for.
     static constexpr int kShownOffset = 3;
     mutable QDate m_shiftedFrom;
     mutable std::array<std::array<std::optional<QDate>, 2 * kShownOffset + 1>, 3> m_shiftedRows;
 };
 
-/// The wheel of one date field; every answer goes through the flyout and the picker's arithmetic.
-class PickerColumn : public detail::PickerWheelColumn
+/// The wheel of one date field, read by assistive technology as a value within the range.
+class PickerColumn : public PickerFieldColumn
 {
 public:
     PickerColumn(DatePickerFlyout *flyout, DatePicker::DateField field, QWidget *parent);
 
-    DatePicker::DateField field() const { return m_field; }
+    DatePicker::DateField field() const { return DatePicker::DateField(fieldNumber()); }
 
-    bool canShiftBy(int delta) const override;
-    void shiftBy(int delta) override;
-    void commitPickerValue() override;
-    void cancelPickerValue() override;
-    QString displayTextForOffset(int offset) const override;
-    bool isRowSelectable(int offset) const override;
-    bool isRowTextEnabled(int offset) const override;
-    Qt::Alignment columnTextAlignment() const override;
-    bool isFirstVisibleColumn() const override;
-    bool isLastVisibleColumn() const override;
-
-    QString pickerColumnName() const override;
-    QString pickerColumnValueText() const override;
     QVariant pickerColumnCurrentValue() const override;
     QVariant pickerColumnMinimumValue() const override;
     QVariant pickerColumnMaximumValue() const override;
@@ -97,8 +62,7 @@ public:
     void pickerColumnSetValue(const QVariant &value) override;
 
 private:
-    QPointer<DatePickerFlyout> m_flyout;
-    const DatePicker::DateField m_field;
+    DatePickerFlyout *flyout() const { return static_cast<DatePickerFlyout *>(pickerFlyout()); }
 };
 
 } // namespace velora::date_time

@@ -1,40 +1,35 @@
 #pragma once
 
 #include "date_time/DatePicker.h"
+#include "date_time/DatePickerFlyout_p.h"
+#include "date_time/PickerButton_p.h"
 
-#include <QtCore/QPointer>
+#include <QtCore/QDate>
 
 #include <array>
 
 namespace velora::date_time {
 
-class DatePickerFlyout;
-
-class DatePickerPrivate
+class DatePickerPrivate : public PickerButtonPrivateOf<DatePicker, DatePickerFlyout>
 {
 public:
-    static const DatePickerPrivate *get(const DatePicker *picker)
-    {
-        return picker ? picker->d.get() : nullptr;
-    }
+    explicit DatePickerPrivate(DatePicker *picker);
 
-    QPointer<DatePickerFlyout> flyout;
+    static DatePickerPrivate *get(const DatePicker *picker) { return picker ? picker->d.get() : nullptr; }
+
+    bool isFieldShown(int field) const override;
+    bool hasSelection() const override;
+    QString selectedFieldText(int field) const override;
+    QStringList fieldTexts(int field) const override;
+
     QDate fallbackDate;
     QDate selectedDate;
     QDate minimumDate;
     QDate maximumDate;
-    std::array<bool, 3> visible { true, true, true };
-    bool dropDownOpen = false;
+    PerPickerField<bool> visible { true, true, true };
     DatePicker::MonthFormat monthFormat = DatePicker::FullMonthName;
     DatePicker::DayFormat dayFormat = DatePicker::DayInteger;
     DatePicker::YearFormat yearFormat = DatePicker::FullYear;
-    QLocale localeCopy;
-    std::array<QString, 3> placeholders;
-    QString confirmName;
-    QString cancelName;
-    std::array<Qt::Alignment, 3> alignments { Qt::AlignLeft, Qt::AlignHCenter, Qt::AlignHCenter };
-    // preferredFieldWidth() per field once measured; -1 until then.
-    std::array<int, 3> preferredWidths { -1, -1, -1 };
 };
 
 } // namespace velora::date_time

@@ -2,15 +2,10 @@
 
 #include "core/LogicalItemAccessibleAdapter_p.h"
 #include "core/ValueAccessibleAdapter_p.h"
-#include "date_time/DatePicker.h"
-#include "date_time/DatePickerFlyout_p.h"
-#include "date_time/DatePicker_p.h"
+#include "date_time/PickerButton_p.h"
+#include "date_time/PickerFlyout_p.h"
 #include "date_time/PickerWheel_p.h"
-#include "date_time/TimePicker.h"
-#include "date_time/TimePickerFlyout_p.h"
-#include "date_time/TimePicker_p.h"
 
-#include <QtCore/QCoreApplication>
 #include <QtCore/QPointer>
 #include <QtGui/QAccessible>
 #include <QtWidgets/QAccessibleWidget>
@@ -19,64 +14,13 @@ namespace velora::date_time::detail {
 
 namespace {
 
-QString pickerText(const char *source)
-{
-    return QCoreApplication::translate("PickerAccessibility", source);
-}
-
-QString dateValueText(const DatePicker *picker)
-{
-    if (!picker->selectedDate().isValid())
-        return pickerText("No date selected");
-    QStringList parts;
-    for (DatePicker::DateField field : { DatePicker::Month, DatePicker::Day, DatePicker::Year }) {
-        if (picker->isFieldVisible(field))
-            parts.append(picker->fieldDisplayText(field));
-    }
-    return parts.join(QLatin1Char(' '));
-}
-
-QString timeValueText(const TimePicker *picker)
-{
-    if (!picker || !picker->selectedTime().isValid())
-        return pickerText("No time selected");
-    QStringList parts { picker->fieldDisplayText(TimePicker::Hour),
-        picker->fieldDisplayText(TimePicker::Minute) };
-    if (picker->clockIdentifier() == TimePicker::TwelveHourClock)
-        parts.append(picker->fieldDisplayText(TimePicker::Period));
-    return parts.join(QLatin1Char(' '));
-}
-
-bool pickerOpen(const QWidget *widget)
-{
-    if (const auto *date = qobject_cast<const DatePicker *>(widget))
-        return date->isDropDownOpen();
-    if (const auto *time = qobject_cast<const TimePicker *>(widget))
-        return time->isDropDownOpen();
-    return false;
-}
-
 // The open flyout, taken from the picker's own guarded pointer: opening moves the flyout into the
 // top-level window, so it is no descendant of the picker any more.
 QWidget *openFlyoutOf(const QWidget *widget)
 {
-    QWidget *flyout = nullptr;
-    if (const auto *date = qobject_cast<const DatePicker *>(widget)) {
-        const DatePickerPrivate *d = DatePickerPrivate::get(date);
-        flyout = d->flyout.data();
-    } else if (const auto *time = qobject_cast<const TimePicker *>(widget)) {
-        const TimePickerPrivate *d = TimePickerPrivate::get(time);
-        flyout = d->flyout.data();
-    }
-    return flyout && pickerOpen(widget) && flyout->isVisible() ? flyout : nullptr;
-}
-
-void openPickerOf(QWidget *widget)
-{
-    if (auto *date = qobject_cast<DatePicker *>(widget))
-        date->openPicker();
-    else if (auto *time = qobject_cast<TimePicker *>(widget))
-        time->openPicker();
+    const PickerButtonPrivate *d = PickerButtonPrivate::get(widget);
+    QWidget *flyout = d ? d->flyout.data() : nullptr;
+    return flyout && d->dropDownOpen && flyout->isVisible() ? flyout : nullptr;
 }
 
 class PickerRootAccessible : public QAccessibleWidget
@@ -92,9 +36,10 @@ public:
         if (!own.isEmpty())
             return own;
         switch (kind) {
-        case QAccessible::Name:
-            return qobject_cast<const DatePicker *>(widget()) ? pickerText("Date picker")
-                                                              : pickerText("Time picker");
+        case QAccessible::Name: {
+            const PickerButtonPrivate *d = PickerButtonPrivate::get(widget());
+            return d ? d->defaultAccessibleName() : QString();
+        }
         case QAccessible::Value:
             return pickerRootValueText(widget());
         default:
@@ -107,7 +52,8 @@ public:
         QAccessible::State s = QAccessibleWidget::state();
         s.expandable = true;
         s.hasPopup = true;
-        const bool open = pickerOpen(widget());
+        const PickerButtonPrivate *d = PickerButtonPrivate::get(widget());
+        const bool open = d && d->dropDownOpen;
         s.expanded = open;
         s.collapsed = !open;
         return s;
@@ -144,8 +90,9 @@ public:
     void doAction(const QString &actionName) override
     {
         QWidget *w = widget();
-        if (w && w->isEnabled() && (actionName == pressAction() || actionName == showMenuAction())) {
-            openPickerOf(w);
+        PickerButtonPrivate *d = PickerButtonPrivate::get(w);
+        if (d && w->isEnabled() && (actionName == pressAction() || actionName == showMenuAction())) {
+            d->openPicker();
             return;
         }
         QAccessibleWidget::doAction(actionName);
@@ -244,8 +191,8 @@ QAccessibleInterface *pickerAccessibilityFactory(const QString &, QObject *objec
 {
     if (!object)
         return nullptr;
-    if (qobject_cast<DatePicker *>(object) || qobject_cast<TimePicker *>(object))
-        return new PickerRootAccessible(static_cast<QWidget *>(object));
+    if (auto *widget = qobject_cast<QWidget *>(object); widget && PickerButtonPrivate::get(widget))
+        return new PickerRootAccessible(widget);
     if (auto *host = dynamic_cast<PickerColumnAccessibilityHost *>(object)) {
         if (QWidget *column = host->pickerColumnWidget())
             return new PickerColumnAccessible(column, host);
@@ -276,11 +223,8 @@ void ensurePickerRootAccessibility(QWidget *picker)
 
 QString pickerRootValueText(const QWidget *picker)
 {
-    if (const auto *date = qobject_cast<const DatePicker *>(picker))
-        return dateValueText(date);
-    if (const auto *time = qobject_cast<const TimePicker *>(picker))
-        return timeValueText(time);
-    return {};
+    const PickerButtonPrivate *d = PickerButtonPrivate::get(picker);
+    return d ? d->valueText() : QString();
 }
 
 // Each notification formats the value it carries; a wheel step or an open should not pay for that

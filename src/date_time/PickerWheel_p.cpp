@@ -5,9 +5,6 @@
 #include "core/MotionPolicy.h"
 #include "core/Painting_p.h"
 #include "core/Typography.h"
-#include "dialogs_flyouts/overlay/OverlayCoordinator.h"
-#include "dialogs_flyouts/overlay/Presentation.h"
-#include "dialogs_flyouts/overlay/PresentationBridge.h"
 #include "scrolling/ScrollingClock_p.h"
 
 #include <QtCore/QVarLengthArray>
@@ -39,7 +36,6 @@ constexpr int kWheelStep = 120;
 constexpr qint64 kWheelGapMs = 120;
 constexpr int kPanelTop = 8;
 constexpr int kActionHeight = 33;
-constexpr int kShadowMargin = 16;
 
 QPoint roundedPoint(const QPointF &point)
 {
@@ -180,47 +176,6 @@ QList<QRect> pickerFaceSegments(const QRect &face, const QList<int> &preferred)
     return segments;
 }
 
-void paintPickerFace(QPainter &painter, const QWidget *picker, const VeloraElement &theme, const QRect &face,
-    const QList<PickerFaceSegment> &segments, bool pressed)
-{
-    if (face.isEmpty())
-        return;
-    const VeloraElement::Colors &colors = theme.themeColorsRef();
-    const int radius = theme.themeRadius().control;
-    const bool enabled = picker->isEnabled();
-    const bool hovered = picker->testAttribute(Qt::WA_UnderMouse);
-    painter.setRenderHint(QPainter::Antialiasing);
-
-    QColor fill = colors.controlDefault;
-    if (!enabled)
-        fill = colors.controlDisabled;
-    else if (pressed)
-        fill = colors.subtleTertiary;
-    else if (hovered)
-        fill = colors.subtleSecondary;
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(fill);
-    painter.drawRoundedRect(QRectF(face), radius, radius);
-
-    painter.setFont(picker->font());
-    const QColor textColor = !enabled ? colors.textDisabled
-        : (hovered || pressed)        ? colors.textPrimary
-                                      : colors.textSecondary;
-    const QFontMetrics metrics(picker->font());
-    for (qsizetype i = 0; i < segments.size(); ++i) {
-        const PickerFaceSegment &segment = segments.at(i);
-        if (i > 0) {
-            painter.setPen(QPen(colors.strokeDivider, 1));
-            painter.drawLine(QPointF(segment.rect.left(), face.top() + 1),
-                QPointF(segment.rect.left(), face.bottom() - 1));
-        }
-        const QRect textRect = segment.rect.adjusted(12, 0, -12, 0);
-        painter.setPen(textColor);
-        painter.drawText(textRect, int(segment.alignment | Qt::AlignVCenter),
-            metrics.elidedText(segment.text, Qt::ElideRight, std::max(0, textRect.width())));
-    }
-}
-
 namespace {
 
 // The rectangles of picker, in its own coordinates, that the opaque wheels of panel hide: the panel's
@@ -335,42 +290,6 @@ bool clipToPickerFaceShown(
         return false;
     painter.setClipRegion(shown, Qt::IntersectClip);
     return true;
-}
-
-bool isPickerOpenKey(const QKeyEvent *event)
-{
-    switch (event->key()) {
-    case Qt::Key_Space:
-    case Qt::Key_F4:
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        return true;
-    case Qt::Key_Down:
-        return event->modifiers().testFlag(Qt::AltModifier);
-    default:
-        return false;
-    }
-}
-
-QPoint pickerFlyoutPosition(
-    const QWidget *picker, const PickerWheelPanel *panel, const QSize &flyoutSize, bool clamp)
-{
-    const QWidget *window = compat::widgetPresentationWindow(picker);
-    if (!window)
-        return QPoint(0, 0);
-    const QRect anchor = overlay::presentedRectInTopLevel(picker);
-    int x = anchor.left();
-    int y = (anchor.top() + anchor.bottom()) / 2 - panel->selectedRowCenterY();
-    const QRect bounds = overlay::overlaySurfaceRect(window);
-    if (clamp && !bounds.isEmpty()) {
-        const int minX = bounds.left() + 4;
-        const int minY = bounds.top() + 4;
-        const int maxX = bounds.right() - std::max(flyoutSize.width() - 2 * kShadowMargin, 0) - 3;
-        const int maxY = bounds.bottom() - std::max(flyoutSize.height() - 2 * kShadowMargin, 0) - 3;
-        x = maxX < minX ? minX : std::clamp(x, minX, maxX);
-        y = maxY < minY ? minY : std::clamp(y, minY, maxY);
-    }
-    return QPoint(x - kShadowMargin, y - kShadowMargin);
 }
 
 // --- PickerWheelColumn ---------------------------------------------------------------------------

@@ -31,9 +31,9 @@ class Flyout;
 
 /*
     The wheel machinery the date and the time picker share: the looping columns of their flyouts, the
-    panel that lays the columns out above a confirm and cancel bar, and the face and placement
-    arithmetic both pickers follow. Columns keep no value of their own; the concrete column answers
-    from its flyout's pending value.
+    panel that lays the columns out above a confirm and cancel bar, the metrics both pickers follow and
+    what of a picker's face the open wheels hide. Columns keep no value of their own; the concrete
+    column answers from its flyout's pending value.
 */
 namespace velora::date_time::detail {
 
@@ -54,31 +54,7 @@ QList<int> distributedPickerWidths(const QList<int> &weights, int total);
 /// least 32 px, the last one taking the rest. Empty for an empty face or no fields.
 QList<QRect> pickerFaceSegments(const QRect &face, const QList<int> &preferred);
 
-/// One segment of a picker's face as painted: its rectangle, text and horizontal alignment.
-struct PickerFaceSegment
-{
-    QRect rect;
-    QString text;
-    Qt::Alignment alignment;
-};
-
-/// Paints the rounded face of a date or time picker with its segments, dividers and texts.
-void paintPickerFace(QPainter &painter, const QWidget *picker, const VeloraElement &theme, const QRect &face,
-    const QList<PickerFaceSegment> &segments, bool pressed);
-
-/// Whether \a event is one of the keys that open a closed picker: Space, F4, Return, Enter, Alt+Down.
-bool isPickerOpenKey(const QKeyEvent *event);
-
 class PickerWheelPanel;
-
-/*!
-    Where a picker flyout goes: its card left-aligned with \a picker and its selected wheel row on the
-    picker's vertical centre, then kept 4 px inside the window's overlay surface when \a clamp holds.
-    Returns the flyout's own top-left (the card starts 16 px further in); (0, 0) when the picker is in
-    no window.
-*/
-QPoint pickerFlyoutPosition(
-    const QWidget *picker, const PickerWheelPanel *panel, const QSize &flyoutSize, bool clamp);
 
 /*!
     The part of \a picker's rectangle that the opaque wheels of \a panel hide: the panel's flyout lies

@@ -1,27 +1,16 @@
 #include "date_time/TimePicker.h"
 
-#include "date_time/PickerAccessibility_p.h"
 #include "date_time/PickerWheel_p.h"
 #include "date_time/TimePickerFlyout_p.h"
 #include "date_time/TimePicker_p.h"
 
-#include <QtGui/QFontMetrics>
 #include <QtGui/QKeyEvent>
-#include <QtGui/QPaintEvent>
-#include <QtGui/QPainter>
 
 #include <algorithm>
 
 namespace velora::date_time {
 
 namespace {
-
-constexpr int kMinimumFaceWidth = 242;
-
-bool isField(TimePicker::TimeField field)
-{
-    return field >= TimePicker::Hour && field <= TimePicker::Period;
-}
 
 QString twoDigits(int value)
 {
@@ -30,31 +19,60 @@ QString twoDigits(int value)
 
 } // namespace
 
+TimePickerPrivate::TimePickerPrivate(TimePicker *picker)
+    : PickerButtonPrivateOf(picker,
+        { 242, { 80, 80, 80 }, QT_TRANSLATE_NOOP("PickerAccessibility", "Time picker"),
+            QT_TRANSLATE_NOOP("PickerAccessibility", "No time selected") })
+{ }
+
+bool TimePickerPrivate::isFieldShown(int field) const
+{
+    return field == TimePicker::Hour || field == TimePicker::Minute
+        || (field == TimePicker::Period && clock == TimePicker::TwelveHourClock);
+}
+
+bool TimePickerPrivate::hasSelection() const
+{
+    return selectedTime.isValid();
+}
+
+QString TimePickerPrivate::selectedFieldText(int field) const
+{
+    return picker()->formatField(TimePicker::TimeField(field), selectedTime);
+}
+
+QStringList TimePickerPrivate::fieldTexts(int field) const
+{
+    QStringList texts;
+    switch (field) {
+    case TimePicker::Hour:
+        for (int hour = 0; hour < 24; ++hour)
+            texts.append(picker()->formatField(TimePicker::Hour, QTime(hour, 0)));
+        break;
+    case TimePicker::Minute:
+        for (int minute : picker()->minuteValues())
+            texts.append(picker()->formatField(TimePicker::Minute, QTime(0, minute)));
+        break;
+    case TimePicker::Period:
+        texts.append(picker()->formatField(TimePicker::Period, QTime(0, 0)));
+        texts.append(picker()->formatField(TimePicker::Period, QTime(13, 0)));
+        break;
+    }
+    return texts;
+}
+
 TimePicker::TimePicker(QWidget *parent)
     : Button(parent)
-    , d(std::make_unique<TimePickerPrivate>())
+    , d(std::make_unique<TimePickerPrivate>(this))
 {
-    detail::ensurePickerAccessibilityFactory();
-    d->localeCopy = QWidget::locale();
     d->internalTime = normalizeTime(QTime::currentTime());
-    setObjectName(QStringLiteral("TimePicker"));
-    setFocusPolicy(Qt::StrongFocus);
-    setVeloraStyle(Standard);
-    setVeloraSize(StandardSize);
-    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     connect(this, &QPushButton::clicked, this, &TimePicker::openPicker);
-    onThemeUpdated();
-    detail::ensurePickerRootAccessibility(this);
+    d->initialize(QStringLiteral("TimePicker"));
 }
 
 TimePicker::~TimePicker()
 {
-    if (TimePickerFlyout *flyout = d->flyout.data()) {
-        d->flyout.clear();
-        flyout->setAnimationEnabled(false);
-        flyout->close();
-        delete flyout;
-    }
+    d->destroyFlyout();
 }
 
 QTime TimePicker::time() const
@@ -104,21 +122,17 @@ QString TimePicker::cancelButtonAccessibleName() const
 
 QString TimePicker::placeholderText(TimeField field) const
 {
-    return isField(field) ? d->placeholders[field] : QString();
+    return d->placeholderText(field);
 }
 
 Qt::Alignment TimePicker::fieldTextAlignment(TimeField field) const
 {
-    return isField(field) ? d->alignments[field] : Qt::Alignment(Qt::AlignLeft);
+    return d->fieldTextAlignment(field);
 }
 
 QString TimePicker::fieldDisplayText(TimeField field) const
 {
-    if (!isFieldVisible(field))
-        return {};
-    if (d->selectedTime.isValid())
-        return formatField(field, d->selectedTime);
-    return d->placeholders[field];
+    return d->fieldDisplayText(field);
 }
 
 QList<int> TimePicker::minuteValues() const
@@ -198,79 +212,44 @@ QString TimePicker::formatField(TimeField field, const QTime &time) const
 
 bool TimePicker::isFieldVisible(TimeField field) const
 {
-    return field == Hour || field == Minute || (field == Period && d->clock == TwelveHourClock);
+    return d->isFieldShown(field);
 }
 
 QList<TimePicker::TimeField> TimePicker::visibleFields() const
 {
-    QList<TimeField> fields { Hour, Minute };
-    if (d->clock == TwelveHourClock)
-        fields.append(Period);
+    QList<TimeField> fields;
+    for (int field : d->visibleFields())
+        fields.append(TimeField(field));
     return fields;
-}
-
-int TimePicker::preferredFieldWidth(TimeField field) const
-{
-    if (!isField(field))
-        return 80;
-    const QFontMetrics metrics(font());
-    int widest = metrics.horizontalAdvance(d->placeholders[field]);
-    const auto widen
-        = [&](const QString &text) { widest = std::max(widest, metrics.horizontalAdvance(text)); };
-    switch (field) {
-    case Hour:
-        for (int hour = 0; hour < 24; ++hour)
-            widen(formatField(Hour, QTime(hour, 0)));
-        break;
-    case Minute:
-        for (int minute : minuteValues())
-            widen(formatField(Minute, QTime(0, minute)));
-        break;
-    case Period:
-        widen(formatField(Period, QTime(0, 0)));
-        widen(formatField(Period, QTime(13, 0)));
-        break;
-    }
-    return std::max(widest + 24, 80);
 }
 
 QRect TimePicker::fieldSurfaceRect() const
 {
-    return QRect(0, 0, width(), std::min(detail::pickerEntryHeight(font()), height()));
+    return d->faceRect();
 }
 
 QList<TimePicker::FieldSegment> TimePicker::fieldSegments() const
 {
-    const QList<TimeField> fields = visibleFields();
-    QList<int> preferred;
-    for (TimeField field : fields)
-        preferred.append(preferredFieldWidth(field));
-    const QList<QRect> rects = detail::pickerFaceSegments(fieldSurfaceRect(), preferred);
     QList<FieldSegment> segments;
-    for (qsizetype i = 0; i < rects.size(); ++i)
-        segments.append({ fields.at(i), rects.at(i) });
+    for (const auto &[field, rect] : d->faceSegments())
+        segments.append({ TimeField(field), rect });
     return segments;
 }
 
 QSize TimePicker::sizeHint() const
 {
-    const QList<TimeField> fields = visibleFields();
-    int width = int(fields.size()) - 1;
-    for (TimeField field : fields)
-        width += preferredFieldWidth(field);
-    return QSize(std::max(kMinimumFaceWidth, width), detail::pickerEntryHeight(font()));
+    return d->faceSizeHint();
 }
 
 QSize TimePicker::minimumSizeHint() const
 {
-    return QSize(kMinimumFaceWidth, detail::pickerEntryHeight(font()));
+    return d->minimumFaceSize();
 }
 
 void TimePicker::onThemeUpdated()
 {
     Button::onThemeUpdated();
-    if (d->flyout)
-        d->flyout->onThemeUpdated();
+    d->onThemeUpdated();
 }
 
 void TimePicker::setTime(const QTime &time)
@@ -288,7 +267,7 @@ void TimePicker::setTime(const QTime &time)
             return;
     }
     if (d->dropDownOpen && d->flyout)
-        d->flyout->setPendingTime(d->internalTime);
+        d->pickerFlyout()->setPendingTime(d->internalTime);
     update();
 }
 
@@ -305,7 +284,7 @@ void TimePicker::setSelectedTime(const QTime &time)
     d->selectedTime = n;
     const QPointer<TimePicker> self(this);
     if (oldSelected != n) {
-        detail::notifyPickerRootValueChanged(this);
+        d->notifyValueChanged();
         Q_EMIT selectedTimeChanged(n);
         if (!self)
             return;
@@ -323,7 +302,7 @@ void TimePicker::clearSelectedTime()
     if (!d->selectedTime.isValid())
         return;
     d->selectedTime = QTime();
-    detail::notifyPickerRootValueChanged(this);
+    d->notifyValueChanged();
     const QPointer<TimePicker> self(this);
     Q_EMIT selectedTimeChanged(QTime());
     if (self)
@@ -338,12 +317,13 @@ void TimePicker::setMinuteIncrement(int increment)
     const QTime oldEffective = time();
     const QTime oldSelected = d->selectedTime;
     d->minuteIncrement = clamped;
+    d->invalidateFieldWidths();
     d->internalTime = normalizeTime(d->internalTime);
     if (d->selectedTime.isValid())
         d->selectedTime = normalizeTime(d->selectedTime);
     const bool selectedChanged = oldSelected != d->selectedTime;
     if (selectedChanged)
-        detail::notifyPickerRootValueChanged(this);
+        d->notifyValueChanged();
     const QPointer<TimePicker> self(this);
     Q_EMIT minuteIncrementChanged(clamped);
     if (!self)
@@ -358,9 +338,7 @@ void TimePicker::setMinuteIncrement(int increment)
         if (!self)
             return;
     }
-    if (d->dropDownOpen && d->flyout)
-        d->flyout->showForPicker();
-    if (self)
+    if (d->refreshOpenFlyout())
         update();
 }
 
@@ -369,12 +347,10 @@ void TimePicker::setClockIdentifier(ClockIdentifier clock)
     if (clock == d->clock)
         return;
     d->clock = clock;
+    d->invalidateFieldWidths();
     if (d->selectedTime.isValid())
-        detail::notifyPickerRootValueChanged(this);
-    const QPointer<TimePicker> self(this);
-    if (d->dropDownOpen && d->flyout)
-        d->flyout->showForPicker();
-    if (!self)
+        d->notifyValueChanged();
+    if (!d->refreshOpenFlyout())
         return;
     updateGeometry();
     update();
@@ -389,99 +365,46 @@ void TimePicker::setLocale(const QLocale &locale)
 
 void TimePicker::setPlaceholderText(TimeField field, const QString &text)
 {
-    if (!isField(field) || d->placeholders[field] == text)
-        return;
-    d->placeholders[field] = text;
-    updateGeometry();
-    update();
-    Q_EMIT placeholderTextChanged(field, text);
+    if (d->setPlaceholderText(field, text))
+        Q_EMIT placeholderTextChanged(field, text);
 }
 
 void TimePicker::setConfirmButtonAccessibleName(const QString &name)
 {
-    if (d->confirmName == name)
-        return;
-    d->confirmName = name;
-    if (d->flyout)
-        d->flyout->refreshActionAccessibility();
-    Q_EMIT confirmButtonAccessibleNameChanged(name);
+    if (d->setConfirmName(name))
+        Q_EMIT confirmButtonAccessibleNameChanged(name);
 }
 
 void TimePicker::setCancelButtonAccessibleName(const QString &name)
 {
-    if (d->cancelName == name)
-        return;
-    d->cancelName = name;
-    if (d->flyout)
-        d->flyout->refreshActionAccessibility();
-    Q_EMIT cancelButtonAccessibleNameChanged(name);
+    if (d->setCancelName(name))
+        Q_EMIT cancelButtonAccessibleNameChanged(name);
 }
 
 void TimePicker::setFieldTextAlignment(TimeField field, Qt::Alignment alignment)
 {
-    if (!isField(field))
-        return;
-    const Qt::Alignment normalized
-        = detail::normalizedPickerHorizontalAlignment(alignment, d->alignments[field]);
-    if (normalized == d->alignments[field])
-        return;
-    d->alignments[field] = normalized;
-    const QPointer<TimePicker> self(this);
-    if (d->dropDownOpen && d->flyout)
-        d->flyout->showForPicker();
-    if (self)
-        update();
+    d->setFieldTextAlignment(field, alignment);
 }
 
 void TimePicker::openPicker()
 {
-    if (!isEnabled())
-        return;
-    const QPointer<TimePicker> self(this);
-    if (!d->flyout) {
-        // A flyout destroyed while open never reported its close.
-        setDropDownOpen(false);
-        if (!self)
-            return;
-        d->flyout = new TimePickerFlyout(this);
-    }
-    d->flyout->showForPicker();
-    if (!self)
-        return;
-    setDropDownOpen(true);
-    if (self)
-        update();
+    d->openPicker();
 }
 
 void TimePicker::closePicker()
 {
-    if (d->flyout)
-        d->flyout->cancel();
+    d->closePicker();
 }
 
 void TimePicker::keyPressEvent(QKeyEvent *event)
 {
-    if (!d->dropDownOpen && isEnabled() && detail::isPickerOpenKey(event)) {
-        event->accept();
-        openPicker();
-        return;
-    }
-    QPushButton::keyPressEvent(event);
+    if (!d->openFromKey(event))
+        QPushButton::keyPressEvent(event);
 }
 
 void TimePicker::paintEvent(QPaintEvent *event)
 {
-    // The open flyout's wheels lie over most of the face: a step of a wheel would repaint it beneath.
-    const detail::PickerWheelPanel *panel = d->flyout ? d->flyout->panel() : nullptr;
-    if (detail::pickerPaintHiddenByWheels(this, event, panel))
-        return;
-    QPainter painter(this);
-    if (!detail::clipToPickerFaceShown(painter, this, event->region(), panel))
-        return;
-    QList<detail::PickerFaceSegment> segments;
-    for (const FieldSegment &segment : fieldSegments())
-        segments.append({ segment.rect, fieldDisplayText(segment.field), fieldTextAlignment(segment.field) });
-    detail::paintPickerFace(painter, this, *this, fieldSurfaceRect(), segments, isDown());
+    d->paintFace(event);
 }
 
 void TimePicker::resizeEvent(QResizeEvent *event)
@@ -492,61 +415,13 @@ void TimePicker::resizeEvent(QResizeEvent *event)
 void TimePicker::changeEvent(QEvent *event)
 {
     Button::changeEvent(event);
-    const QPointer<TimePicker> self(this);
-    switch (event->type()) {
-    case QEvent::FontChange:
-        updateGeometry();
-        if (d->dropDownOpen && d->flyout)
-            d->flyout->refreshLayout();
-        update();
-        break;
-    case QEvent::LocaleChange: {
-        const QLocale current = QWidget::locale();
-        if (current == d->localeCopy)
-            break;
-        d->localeCopy = current;
-        if (d->dropDownOpen && d->flyout)
-            d->flyout->showForPicker();
-        if (!self)
-            return;
-        updateGeometry();
-        update();
-        if (d->selectedTime.isValid())
-            detail::notifyPickerRootValueChanged(this);
-        Q_EMIT localeChanged(current);
-        break;
-    }
-    case QEvent::EnabledChange:
-        if (!isEnabled())
-            closePicker();
-        if (self)
-            update();
-        break;
-    default:
-        break;
-    }
+    if (d->handleChange(event))
+        Q_EMIT localeChanged(QWidget::locale());
 }
 
 void TimePicker::applyPendingTime(const QTime &time)
 {
     setSelectedTime(time);
-}
-
-void TimePicker::handleFlyoutClosed()
-{
-    setDropDownOpen(false);
-}
-
-void TimePicker::setDropDownOpen(bool open)
-{
-    if (d->dropDownOpen == open)
-        return;
-    d->dropDownOpen = open;
-    detail::notifyPickerRootPopupChanged(this);
-    const QPointer<TimePicker> self(this);
-    Q_EMIT dropDownOpenChanged(open);
-    if (self)
-        update();
 }
 
 } // namespace velora::date_time

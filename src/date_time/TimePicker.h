@@ -138,10 +138,7 @@ private:
     QTime shiftedTime(const QTime &time, TimeField field, int delta) const;
     QString formatField(TimeField field, const QTime &time) const;
     bool isFieldVisible(TimeField field) const;
-    int preferredFieldWidth(TimeField field) const;
     void applyPendingTime(const QTime &time);
-    void handleFlyoutClosed();
-    void setDropDownOpen(bool open);
 
     Q_DISABLE_COPY_MOVE(TimePicker)
     std::unique_ptr<TimePickerPrivate> const d;

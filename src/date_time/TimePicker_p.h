@@ -1,34 +1,29 @@
 #pragma once
 
+#include "date_time/PickerButton_p.h"
 #include "date_time/TimePicker.h"
+#include "date_time/TimePickerFlyout_p.h"
 
-#include <QtCore/QPointer>
-
-#include <array>
+#include <QtCore/QTime>
 
 namespace velora::date_time {
 
-class TimePickerFlyout;
-
-class TimePickerPrivate
+class TimePickerPrivate : public PickerButtonPrivateOf<TimePicker, TimePickerFlyout>
 {
 public:
-    static const TimePickerPrivate *get(const TimePicker *picker)
-    {
-        return picker ? picker->d.get() : nullptr;
-    }
+    explicit TimePickerPrivate(TimePicker *picker);
 
-    QPointer<TimePickerFlyout> flyout;
+    static TimePickerPrivate *get(const TimePicker *picker) { return picker ? picker->d.get() : nullptr; }
+
+    bool isFieldShown(int field) const override;
+    bool hasSelection() const override;
+    QString selectedFieldText(int field) const override;
+    QStringList fieldTexts(int field) const override;
+
     QTime internalTime;
     QTime selectedTime;
     int minuteIncrement = 1;
     TimePicker::ClockIdentifier clock = TimePicker::TwelveHourClock;
-    QLocale localeCopy;
-    std::array<QString, 3> placeholders;
-    QString confirmName;
-    QString cancelName;
-    std::array<Qt::Alignment, 3> alignments { Qt::AlignLeft, Qt::AlignHCenter, Qt::AlignHCenter };
-    bool dropDownOpen = false;
 };
 
 } // namespace velora::date_time

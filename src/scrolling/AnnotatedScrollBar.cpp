@@ -1,6 +1,7 @@
 #include "scrolling/AnnotatedScrollBar.h"
 
 #include "core/IconCatalog.h"
+#include "core/ScreenExtent_p.h"
 #include "core/Typography.h"
 #include "scrolling/AnnotatedScrollBarAccessibility_p.h"
 #include "scrolling/ScrollView.h"
@@ -57,15 +58,17 @@ double offsetY(const QRectF &track, int minimum, int maximum, int offset)
 
 QSize atLeastOne(const QSize &size)
 {
-    return QSize(std::max(1, size.width()), std::max(1, size.height()));
+    return velora::detail::boundedExtent(size, 1);
 }
 
 } // namespace
 
-class AnnotatedScrollBar::Private
+class AnnotatedScrollBarPrivate
 {
 public:
-    explicit Private(AnnotatedScrollBar *bar)
+    using VisibleLabel = AnnotatedScrollBar::VisibleLabel;
+
+    explicit AnnotatedScrollBarPrivate(AnnotatedScrollBar *bar)
         : q(bar)
     {
     }
@@ -124,7 +127,7 @@ public:
 
 AnnotatedScrollBar::AnnotatedScrollBar(QWidget *parent)
     : QWidget(parent)
-    , d(std::make_unique<Private>(this))
+    , d(std::make_unique<AnnotatedScrollBarPrivate>(this))
 {
     detail::ensureAnnotatedScrollBarAccessibilityFactory();
     setAttribute(Qt::WA_Hover);
@@ -271,6 +274,7 @@ int AnnotatedScrollBar::verticalPadding() const
 
 void AnnotatedScrollBar::setVerticalPadding(int padding)
 {
+    padding = velora::detail::boundedSignedExtent(padding);
     if (padding == d->verticalPadding)
         return;
     d->verticalPadding = padding;
@@ -284,6 +288,7 @@ int AnnotatedScrollBar::labelColumnWidth() const
 
 void AnnotatedScrollBar::setLabelColumnWidth(int width)
 {
+    width = velora::detail::boundedSignedExtent(width);
     if (width == d->labelColumnWidth)
         return;
     d->labelColumnWidth = width;
@@ -297,7 +302,7 @@ int AnnotatedScrollBar::labelLineHeight() const
 
 void AnnotatedScrollBar::setLabelLineHeight(int height)
 {
-    height = std::max(1, height);
+    height = velora::detail::boundedExtent(height, 1);
     if (height == d->labelLineHeight)
         return;
     d->labelLineHeight = height;
@@ -311,7 +316,7 @@ int AnnotatedScrollBar::minimumLabelSpacing() const
 
 void AnnotatedScrollBar::setMinimumLabelSpacing(int spacing)
 {
-    spacing = std::max(0, spacing);
+    spacing = velora::detail::boundedExtent(spacing);
     if (spacing == d->minimumLabelSpacing)
         return;
     d->minimumLabelSpacing = spacing;
@@ -325,6 +330,7 @@ int AnnotatedScrollBar::indicatorWidth() const
 
 void AnnotatedScrollBar::setIndicatorWidth(int width)
 {
+    width = velora::detail::boundedSignedExtent(width);
     if (width == d->indicatorWidth)
         return;
     d->indicatorWidth = width;
@@ -338,6 +344,7 @@ int AnnotatedScrollBar::indicatorThickness() const
 
 void AnnotatedScrollBar::setIndicatorThickness(int thickness)
 {
+    thickness = velora::detail::boundedSignedExtent(thickness);
     if (thickness == d->indicatorThickness)
         return;
     d->indicatorThickness = thickness;
@@ -763,7 +770,7 @@ void AnnotatedScrollBar::paintEvent(QPaintEvent *)
 
 // ---- input ----
 
-void AnnotatedScrollBar::Private::hideDetail()
+void AnnotatedScrollBarPrivate::hideDetail()
 {
     detailVisible = false;
     detailLabelText.clear();
@@ -772,7 +779,7 @@ void AnnotatedScrollBar::Private::hideDetail()
 }
 
 // Beside the bar's right edge at the offset's height, kept on the screen.
-void AnnotatedScrollBar::Private::showDetail(const QString &text, const QPoint &local)
+void AnnotatedScrollBarPrivate::showDetail(const QString &text, const QPoint &local)
 {
     detailVisible = true;
     detailLabelText = text;
@@ -797,7 +804,7 @@ void AnnotatedScrollBar::Private::showDetail(const QString &text, const QPoint &
         detailTip->raise();
 }
 
-void AnnotatedScrollBar::Private::updateDetailForPosition(const QPoint &position)
+void AnnotatedScrollBarPrivate::updateDetailForPosition(const QPoint &position)
 {
     if (!q->isEnabled()) {
         hideDetail();

@@ -36,10 +36,12 @@ bool isZero(double value)
 
 } // namespace
 
-class OverscrollController::Private
+class OverscrollControllerPrivate
 {
 public:
-    Private(OverscrollController *owner, QWidget *viewport, double wheelScale, Hooks hooks)
+    using Hooks = OverscrollController::Hooks;
+
+    OverscrollControllerPrivate(OverscrollController *owner, QWidget *viewport, double wheelScale, Hooks hooks)
         : q(owner)
         , viewport(viewport)
         , wheelScale(wheelScale)
@@ -98,7 +100,7 @@ public:
     bool scrollChainingEnabled = false;
 };
 
-void OverscrollController::Private::startBounceBack()
+void OverscrollControllerPrivate::startBounceBack()
 {
     releaseTimer->stop();
     if (isZero(offset)) {
@@ -113,7 +115,7 @@ void OverscrollController::Private::startBounceBack()
         bounceAnimation, kBounceMs, true, QAbstractAnimation::KeepWhenStopped);
 }
 
-void OverscrollController::Private::touchpadPath(
+void OverscrollControllerPrivate::touchpadPath(
     QWheelEvent *event, double delta, bool ending, bool unphasedPixels)
 {
     if (isZero(offset)) {
@@ -174,7 +176,7 @@ void OverscrollController::Private::touchpadPath(
     event->accept();
 }
 
-void OverscrollController::Private::wheelPath(QWheelEvent *event, double delta)
+void OverscrollControllerPrivate::wheelPath(QWheelEvent *event, double delta)
 {
     const qint64 now = detail::scrollingClockNow();
     const int direction = signOf(delta);
@@ -260,7 +262,7 @@ void OverscrollController::Private::wheelPath(QWheelEvent *event, double delta)
 
 OverscrollController::OverscrollController(QWidget *viewport, double wheelScale, Hooks hooks, QObject *parent)
     : QObject(parent)
-    , d(std::make_unique<Private>(this, viewport, wheelScale, std::move(hooks)))
+    , d(std::make_unique<OverscrollControllerPrivate>(this, viewport, wheelScale, std::move(hooks)))
 {
     d->bounceAnimation = new QVariantAnimation(this);
     d->bounceAnimation->setDuration(kBounceMs);

@@ -15,6 +15,8 @@ QT_END_NAMESPACE
 
 namespace velora::scrolling {
 
+class OverscrollControllerPrivate;
+
 /*!
     Rubber-band overscroll and scroll chaining for wheel and touchpad input along one axis of a view.
 
@@ -70,8 +72,8 @@ public:
     void handleWheel(QWheelEvent *event);
 
 private:
-    class Private;
-    std::unique_ptr<Private> const d;
+    friend class OverscrollControllerPrivate;
+    std::unique_ptr<OverscrollControllerPrivate> const d;
     Q_DISABLE_COPY_MOVE(OverscrollController)
 };
 

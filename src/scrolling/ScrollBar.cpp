@@ -2,6 +2,7 @@
 #include "scrolling/ScrollBar_p.h"
 
 #include "core/MotionPolicy.h"
+#include "core/ScreenExtent_p.h"
 
 #include <QtCore/QPropertyAnimation>
 #include <QtCore/QTimer>
@@ -14,7 +15,7 @@
 
 namespace velora::scrolling {
 
-class ScrollBar::Private
+class ScrollBarPrivate
 {
 public:
     QPropertyAnimation *opacityAnimation = nullptr;
@@ -90,7 +91,7 @@ QRectF detail::overlayThumbRect(
 
 ScrollBar::ScrollBar(Qt::Orientation orientation, QWidget *parent)
     : QScrollBar(orientation, parent)
-    , d(std::make_unique<Private>())
+    , d(std::make_unique<ScrollBarPrivate>())
 {
     init();
 }
@@ -123,6 +124,7 @@ int ScrollBar::thickness() const
 
 void ScrollBar::setThickness(int thickness)
 {
+    thickness = velora::detail::boundedSignedExtent(thickness);
     if (d->thickness == thickness)
         return;
     d->thickness = thickness;

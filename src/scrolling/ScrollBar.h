@@ -10,6 +10,8 @@
 
 namespace velora::scrolling {
 
+class ScrollBarPrivate;
+
 /*!
     The library's thin overlay scroll bar. It keeps all of QScrollBar's range, value, paging, keyboard
     and mouse behaviour and paints only a rounded thumb, with a faint rounded track while the pointer is
@@ -24,7 +26,7 @@ namespace velora::scrolling {
 class VELORA_EXPORT ScrollBar : public QScrollBar, public VeloraElement, public QMLPlus
 {
     Q_OBJECT
-    /// Cross-axis size in pixels reported by the size hints. Default 7; not clamped.
+    /// Cross-axis size in pixels reported by the size hints, -16,384 to 16,384. Default 7.
     Q_PROPERTY(int thickness READ thickness WRITE setThickness NOTIFY thicknessChanged)
     /// Opacity of everything the bar paints, 0..1. Default 0; driven by the fades.
     Q_PROPERTY(double opacity READ opacity WRITE setOpacity)
@@ -66,8 +68,8 @@ private:
     void showWithAutoHide();
     void fadeOut();
 
-    class Private;
-    std::unique_ptr<Private> const d;
+    friend class ScrollBarPrivate;
+    std::unique_ptr<ScrollBarPrivate> const d;
     Q_DISABLE_COPY_MOVE(ScrollBar)
 };
 

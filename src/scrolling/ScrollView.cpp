@@ -38,7 +38,7 @@ bool syncsFloatingBar(QEvent::Type type)
 
 ScrollViewZoomAware::~ScrollViewZoomAware() = default;
 
-void ScrollView::Private::init()
+void ScrollViewPrivate::init()
 {
     q->setFrameShape(QFrame::NoFrame);
     q->setWidgetResizable(false);
@@ -94,23 +94,23 @@ void ScrollView::Private::init()
     updateCornerWidget();
 }
 
-ScrollView::ScrollMode ScrollView::Private::modeForAxis(Axis axis) const
+ScrollView::ScrollMode ScrollViewPrivate::modeForAxis(Axis axis) const
 {
     return axis == Axis::Horizontal ? horizontalScrollMode : verticalScrollMode;
 }
 
-ScrollView::ScrollBarVisibility ScrollView::Private::visibilityForAxis(Axis axis) const
+ScrollView::ScrollBarVisibility ScrollViewPrivate::visibilityForAxis(Axis axis) const
 {
     return axis == Axis::Horizontal ? horizontalScrollBarVisibility : verticalScrollBarVisibility;
 }
 
-bool ScrollView::Private::isAxisEnabled(Axis axis) const
+bool ScrollViewPrivate::isAxisEnabled(Axis axis) const
 {
     return modeForAxis(axis) != ScrollMode::Disabled
         && visibilityForAxis(axis) != ScrollBarVisibility::Disabled;
 }
 
-bool ScrollView::Private::hasScrollableRange() const
+bool ScrollViewPrivate::hasScrollableRange() const
 {
     const QScrollBar *vertical = q->verticalScrollBar();
     const QScrollBar *horizontal = q->horizontalScrollBar();
@@ -118,7 +118,7 @@ bool ScrollView::Private::hasScrollableRange() const
         || (isAxisEnabled(Axis::Horizontal) && horizontal && horizontal->minimum() < horizontal->maximum());
 }
 
-void ScrollView::Private::applyAxisPolicy(Axis axis)
+void ScrollViewPrivate::applyAxisPolicy(Axis axis)
 {
     const bool horizontal = axis == Axis::Horizontal;
     QScrollBar *bar = horizontal ? q->horizontalScrollBar() : q->verticalScrollBar();
@@ -149,13 +149,13 @@ void ScrollView::Private::applyAxisPolicy(Axis axis)
     }
 }
 
-void ScrollView::Private::applyScrollPolicies()
+void ScrollViewPrivate::applyScrollPolicies()
 {
     applyAxisPolicy(Axis::Horizontal);
     applyAxisPolicy(Axis::Vertical);
 }
 
-void ScrollView::Private::syncFloatingScrollBar()
+void ScrollViewPrivate::syncFloatingScrollBar()
 {
     if (!floatingVerticalBar)
         return;
@@ -172,7 +172,7 @@ void ScrollView::Private::syncFloatingScrollBar()
     positionFloatingScrollBar();
 }
 
-void ScrollView::Private::positionFloatingScrollBar()
+void ScrollViewPrivate::positionFloatingScrollBar()
 {
     const QWidget *viewport = q->viewport();
     const int thickness = floatingVerticalBar->thickness();
@@ -184,7 +184,7 @@ void ScrollView::Private::positionFloatingScrollBar()
         floatingVerticalBar->raise();
 }
 
-void ScrollView::Private::updateViewportPalette()
+void ScrollViewPrivate::updateViewportPalette()
 {
     QWidget *viewport = q->viewport();
     QPalette palette = viewport->palette();
@@ -197,7 +197,7 @@ void ScrollView::Private::updateViewportPalette()
     viewport->setAutoFillBackground(true);
 }
 
-void ScrollView::Private::updateCornerWidget()
+void ScrollViewPrivate::updateCornerWidget()
 {
     if (!cornerWidget)
         return;
@@ -206,18 +206,18 @@ void ScrollView::Private::updateCornerWidget()
     cornerWidget->update();
 }
 
-void ScrollView::Private::stopAnimations()
+void ScrollViewPrivate::stopAnimations()
 {
     horizontalScrollAnimation->stop();
     verticalScrollAnimation->stop();
 }
 
-int ScrollView::Private::clampedTarget(const QScrollBar *bar, int value)
+int ScrollViewPrivate::clampedTarget(const QScrollBar *bar, int value)
 {
     return bar ? std::clamp(value, bar->minimum(), std::max(bar->minimum(), bar->maximum())) : 0;
 }
 
-void ScrollView::Private::animateScrollBar(
+void ScrollViewPrivate::animateScrollBar(
     QScrollBar *bar, QPropertyAnimation *animation, int target, bool fromWheel)
 {
     if (!bar || !animation)
@@ -237,7 +237,7 @@ void ScrollView::Private::animateScrollBar(
     velora::detail::startMotionTransition(animation, duration, true, QAbstractAnimation::KeepWhenStopped);
 }
 
-bool ScrollView::Private::handleDiscreteWheel(QWheelEvent *event)
+bool ScrollViewPrivate::handleDiscreteWheel(QWheelEvent *event)
 {
     if (event->phase() != Qt::NoScrollPhase || !event->pixelDelta().isNull() || event->angleDelta().isNull())
         return false;
@@ -287,7 +287,7 @@ bool ScrollView::Private::handleDiscreteWheel(QWheelEvent *event)
     return true;
 }
 
-void ScrollView::Private::updatePinchGrab()
+void ScrollViewPrivate::updatePinchGrab()
 {
     // A grab makes Qt's gesture recognition look at every event of every widget inside the grabbing one,
     // moves and resizes included; a view the user cannot zoom has no use for pinches.
@@ -302,7 +302,7 @@ void ScrollView::Private::updatePinchGrab()
     }
 }
 
-void ScrollView::Private::updatePanGrab()
+void ScrollViewPrivate::updatePanGrab()
 {
     // A pan over a view with nothing to scroll moves nothing, yet the grab sends every event of every
     // widget inside through gesture recognition and keeps the pan from an enclosing view that could scroll.
@@ -319,12 +319,12 @@ void ScrollView::Private::updatePanGrab()
         q->viewport()->ungrabGesture(Qt::PanGesture);
 }
 
-bool ScrollView::Private::wouldContainItself(const QWidget *widget) const
+bool ScrollViewPrivate::wouldContainItself(const QWidget *widget) const
 {
     return widget && (widget == q || widget == q->viewport() || widget->isAncestorOf(q));
 }
 
-void ScrollView::Private::observeContentWidget(
+void ScrollViewPrivate::observeContentWidget(
     QWidget *widget, QWidget *previousParent, WidgetOwnership ownership, bool emitSignals)
 {
     const QPointer<QWidget> oldContent = content;
@@ -357,7 +357,7 @@ void ScrollView::Private::observeContentWidget(
         Q_EMIT q->contentOwnershipChanged(ownership);
 }
 
-void ScrollView::Private::synchronizeContentWidget(bool emitSignals)
+void ScrollViewPrivate::synchronizeContentWidget(bool emitSignals)
 {
     if (settingContent)
         return;
@@ -366,7 +366,7 @@ void ScrollView::Private::synchronizeContentWidget(bool emitSignals)
         observeContentWidget(current, nullptr, WidgetOwnership::Owned, emitSignals);
 }
 
-QWidget *ScrollView::Private::releaseContentWidget(bool allowDelete, bool allowReparent)
+QWidget *ScrollViewPrivate::releaseContentWidget(bool allowDelete, bool allowReparent)
 {
     synchronizeContentWidget(false);
     const auto clearState = [this] {
@@ -407,7 +407,7 @@ QWidget *ScrollView::Private::releaseContentWidget(bool allowDelete, bool allowR
 
 ScrollView::ScrollView(QWidget *parent)
     : QScrollArea(parent)
-    , d(std::make_unique<Private>(this))
+    , d(std::make_unique<ScrollViewPrivate>(this))
 {
     d->init();
 }
@@ -431,7 +431,7 @@ void ScrollView::setHorizontalScrollMode(ScrollMode mode)
     if (d->horizontalScrollMode == mode)
         return;
     d->horizontalScrollMode = mode;
-    d->applyAxisPolicy(Private::Axis::Horizontal);
+    d->applyAxisPolicy(ScrollViewPrivate::Axis::Horizontal);
     Q_EMIT horizontalScrollModeChanged();
 }
 
@@ -447,7 +447,7 @@ void ScrollView::setVerticalScrollMode(ScrollMode mode)
     if (d->verticalScrollMode == mode)
         return;
     d->verticalScrollMode = mode;
-    d->applyAxisPolicy(Private::Axis::Vertical);
+    d->applyAxisPolicy(ScrollViewPrivate::Axis::Vertical);
     Q_EMIT verticalScrollModeChanged();
 }
 
@@ -463,7 +463,7 @@ void ScrollView::setHorizontalScrollBarVisibility(ScrollBarVisibility visibility
     if (d->horizontalScrollBarVisibility == visibility)
         return;
     d->horizontalScrollBarVisibility = visibility;
-    d->applyAxisPolicy(Private::Axis::Horizontal);
+    d->applyAxisPolicy(ScrollViewPrivate::Axis::Horizontal);
     Q_EMIT horizontalScrollBarVisibilityChanged();
 }
 
@@ -479,7 +479,7 @@ void ScrollView::setVerticalScrollBarVisibility(ScrollBarVisibility visibility)
     if (d->verticalScrollBarVisibility == visibility)
         return;
     d->verticalScrollBarVisibility = visibility;
-    d->applyAxisPolicy(Private::Axis::Vertical);
+    d->applyAxisPolicy(ScrollViewPrivate::Axis::Vertical);
     Q_EMIT verticalScrollBarVisibilityChanged();
 }
 
@@ -520,10 +520,10 @@ void ScrollView::scrollTo(int x, int y, bool animated)
 {
     QScrollBar *horizontal = horizontalScrollBar();
     QScrollBar *vertical = verticalScrollBar();
-    const int targetX = d->isAxisEnabled(Private::Axis::Horizontal) ? Private::clampedTarget(horizontal, x)
+    const int targetX = d->isAxisEnabled(ScrollViewPrivate::Axis::Horizontal) ? ScrollViewPrivate::clampedTarget(horizontal, x)
                                                                     : horizontal->value();
     const int targetY
-        = d->isAxisEnabled(Private::Axis::Vertical) ? Private::clampedTarget(vertical, y) : vertical->value();
+        = d->isAxisEnabled(ScrollViewPrivate::Axis::Vertical) ? ScrollViewPrivate::clampedTarget(vertical, y) : vertical->value();
     if (animated) {
         d->animateScrollBar(horizontal, d->horizontalScrollAnimation, targetX, false);
         d->animateScrollBar(vertical, d->verticalScrollAnimation, targetY, false);

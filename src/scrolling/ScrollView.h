@@ -11,6 +11,8 @@
 
 namespace velora::scrolling {
 
+class ScrollViewPrivate;
+
 /*!
     The library's scrolling host: a QScrollArea over one content widget with overlay scroll bars,
     per-axis scroll modes and bar visibility, animated programmatic and mouse-wheel scrolling, scroll
@@ -166,8 +168,8 @@ protected:
     bool viewportEvent(QEvent *event) override;
 
 private:
-    class Private;
-    std::unique_ptr<Private> const d;
+    friend class ScrollViewPrivate;
+    std::unique_ptr<ScrollViewPrivate> const d;
     Q_DISABLE_COPY_MOVE(ScrollView)
 };
 

@@ -52,25 +52,25 @@ int anchoredOffset(const QScrollBar *bar, double offset, double anchor, double o
 
 } // namespace
 
-double ScrollView::Private::clampedZoomFactor(double factor) const
+double ScrollViewPrivate::clampedZoomFactor(double factor) const
 {
     if (!std::isfinite(factor))
         return zoomFactor;
     return std::clamp(factor, minZoomFactor, maxZoomFactor);
 }
 
-QPointF ScrollView::Private::defaultZoomAnchor() const
+QPointF ScrollViewPrivate::defaultZoomAnchor() const
 {
     const QWidget *area = q->viewport() ? q->viewport() : static_cast<const QWidget *>(q);
     return QPointF(area->width() / 2.0, area->height() / 2.0);
 }
 
-QPointF ScrollView::Private::effectiveZoomAnchor(const QPointF &anchor) const
+QPointF ScrollViewPrivate::effectiveZoomAnchor(const QPointF &anchor) const
 {
     return anchor.x() >= 0.0 && anchor.y() >= 0.0 ? anchor : defaultZoomAnchor();
 }
 
-void ScrollView::Private::setZoomFactorAt(double factor, const QPointF &anchor)
+void ScrollViewPrivate::setZoomFactorAt(double factor, const QPointF &anchor)
 {
     const double next = clampedZoomFactor(factor);
     if (qFuzzyCompare(next, zoomFactor))
@@ -92,7 +92,7 @@ void ScrollView::Private::setZoomFactorAt(double factor, const QPointF &anchor)
     Q_EMIT q->zoomFactorChanged();
 }
 
-void ScrollView::Private::captureContentBaseSize()
+void ScrollViewPrivate::captureContentBaseSize()
 {
     if (!content) {
         contentBaseSize = QSizeF(-1.0, -1.0);
@@ -116,7 +116,7 @@ void ScrollView::Private::captureContentBaseSize()
     contentBaseSize = QSizeF(std::max(size.width(), 1), std::max(size.height(), 1));
 }
 
-void ScrollView::Private::applyZoomToContent()
+void ScrollViewPrivate::applyZoomToContent()
 {
     if (!content || contentBaseSize.width() <= 0.0 || contentBaseSize.height() <= 0.0 || q->widgetResizable())
         return;
@@ -134,13 +134,13 @@ void ScrollView::Private::applyZoomToContent()
     QCoreApplication::sendEvent(q, &layoutRequest);
 }
 
-void ScrollView::Private::stopZoomAnimation()
+void ScrollViewPrivate::stopZoomAnimation()
 {
     zoomAnimation->stop();
     pendingZoomAnchor = QPointF(-1.0, -1.0);
 }
 
-QPointF ScrollView::Private::mapEventPositionToViewport(QObject *source, const QPointF &position) const
+QPointF ScrollViewPrivate::mapEventPositionToViewport(QObject *source, const QPointF &position) const
 {
     QWidget *viewport = q->viewport();
     if (!viewport || !source || !source->isWidgetType() || source == viewport)
@@ -149,7 +149,7 @@ QPointF ScrollView::Private::mapEventPositionToViewport(QObject *source, const Q
     return QPointF(viewport->mapFromGlobal(widget->mapToGlobal(position.toPoint())));
 }
 
-bool ScrollView::Private::handleZoomWheel(QWheelEvent *event, QObject *source)
+bool ScrollViewPrivate::handleZoomWheel(QWheelEvent *event, QObject *source)
 {
     if (zoomMode != ZoomMode::Enabled || !(event->modifiers() & Qt::ControlModifier))
         return false;
@@ -168,7 +168,7 @@ bool ScrollView::Private::handleZoomWheel(QWheelEvent *event, QObject *source)
     return true;
 }
 
-bool ScrollView::Private::handlePinchGesture(QEvent *event, QObject *source)
+bool ScrollViewPrivate::handlePinchGesture(QEvent *event, QObject *source)
 {
     Q_UNUSED(source);
     if (zoomMode != ZoomMode::Enabled)
@@ -201,7 +201,7 @@ bool ScrollView::Private::handlePinchGesture(QEvent *event, QObject *source)
     return true;
 }
 
-bool ScrollView::Private::handleNativeGesture(QEvent *event, QObject *source)
+bool ScrollViewPrivate::handleNativeGesture(QEvent *event, QObject *source)
 {
     if (zoomMode != ZoomMode::Enabled)
         return false;
@@ -239,7 +239,7 @@ bool ScrollView::Private::handleNativeGesture(QEvent *event, QObject *source)
     return true;
 }
 
-bool ScrollView::Private::shouldSuppressScrollWheel() const
+bool ScrollViewPrivate::shouldSuppressScrollWheel() const
 {
     if (zoomMode != ZoomMode::Enabled)
         return false;
@@ -248,12 +248,12 @@ bool ScrollView::Private::shouldSuppressScrollWheel() const
     return zoomSuppressionStart && detail::scrollingClockNow() - *zoomSuppressionStart < kWheelSuppressionMs;
 }
 
-bool ScrollView::Private::isZoomEvent(const QEvent *event) const
+bool ScrollViewPrivate::isZoomEvent(const QEvent *event) const
 {
     return event->type() == QEvent::NativeGesture || event->type() == QEvent::Gesture;
 }
 
-bool ScrollView::Private::handleZoomEvent(QEvent *event, QObject *source)
+bool ScrollViewPrivate::handleZoomEvent(QEvent *event, QObject *source)
 {
     return event->type() == QEvent::NativeGesture ? handleNativeGesture(event, source)
                                                   : handlePinchGesture(event, source);

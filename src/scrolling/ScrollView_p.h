@@ -19,12 +19,17 @@ namespace velora::scrolling {
 class ScrollBar;
 class ScrollViewZoomAware;
 
-class ScrollView::Private
+class ScrollViewPrivate
 {
 public:
+    using ScrollMode = ScrollView::ScrollMode;
+    using ScrollBarVisibility = ScrollView::ScrollBarVisibility;
+    using ZoomMode = ScrollView::ZoomMode;
+    using Animation = VeloraElement::Animation;
+
     enum class Axis { Horizontal = 0, Vertical = 1 };
 
-    explicit Private(ScrollView *owner)
+    explicit ScrollViewPrivate(ScrollView *owner)
         : q(owner)
     { }
 

@@ -26,7 +26,7 @@ float reducedAngle(float degrees)
 
 SpatialItem::SpatialItem(SpatialView *view)
     : QObject(view)
-    , d(std::make_unique<Private>())
+    , d(std::make_unique<SpatialItemPrivate>())
 {
     d->view = view;
 }
@@ -181,7 +181,7 @@ QPolygonF SpatialItem::projectedPolygon() const
     SpatialSurfaceProxy *proxy = d->proxy;
     if (!proxy || !proxy->isVisible())
         return {};
-    QGraphicsView *canvas = proxy->scene() ? SpatialView::Private::get(view)->canvas : nullptr;
+    QGraphicsView *canvas = proxy->scene() ? SpatialViewPrivate::get(view)->canvas : nullptr;
     if (!canvas)
         return {};
     const QPolygon onViewport = canvas->mapFromScene(proxy->mapToScene(proxy->boundingRect()));

@@ -13,6 +13,9 @@ namespace velora::spatial {
 
 class SpatialView;
 
+class SpatialItemPrivate;
+class SpatialViewPrivate;
+
 /*!
     The 3-D placement of one widget hosted by a SpatialView: position, rotation, scale and pivot,
     whether it is shown, how strongly its surface is framed and shadowed, and how far it lifts on
@@ -83,8 +86,9 @@ private:
     void changed();
 
     friend class SpatialView;
-    class Private;
-    std::unique_ptr<Private> const d;
+    friend class SpatialViewPrivate;
+    friend class SpatialItemPrivate;
+    std::unique_ptr<SpatialItemPrivate> const d;
 };
 
 } // namespace velora::spatial

@@ -52,17 +52,17 @@ void deleteProxy(SpatialSurfaceProxy *proxy)
 
 } // namespace
 
-SpatialView::Private::Private(SpatialView *owner)
+SpatialViewPrivate::SpatialViewPrivate(SpatialView *owner)
     : view(owner)
 { }
 
-bool SpatialView::Private::gateOpen() const
+bool SpatialViewPrivate::gateOpen() const
 {
     return view->effectiveTheme() != Theme::HighContrast
         && MotionPolicy::instance().shouldAnimate(true, MotionPolicy::Continuous);
 }
 
-bool SpatialView::Private::refuses(QWidget *widget) const
+bool SpatialViewPrivate::refuses(QWidget *widget) const
 {
     if (widget == view || widget->isAncestorOf(view) || view->isAncestorOf(widget)
         || widget->graphicsProxyWidget() || embedsBadly(widget))
@@ -75,7 +75,7 @@ bool SpatialView::Private::refuses(QWidget *widget) const
     return false;
 }
 
-SpatialItem *SpatialView::Private::itemFor(const QObject *widget) const
+SpatialItem *SpatialViewPrivate::itemFor(const QObject *widget) const
 {
     for (SpatialItem *item : items) {
         if (item->d->widget == widget)
@@ -84,18 +84,18 @@ SpatialItem *SpatialView::Private::itemFor(const QObject *widget) const
     return nullptr;
 }
 
-bool SpatialView::Private::sceneGrabbed() const
+bool SpatialViewPrivate::sceneGrabbed() const
 {
     return scene && scene->mouseGrabberItem();
 }
 
-void SpatialView::Private::insertFlat(QWidget *widget)
+void SpatialViewPrivate::insertFlat(QWidget *widget)
 {
     // Before the trailing stretch.
     flatLayout->insertWidget(flatLayout->count() - 1, widget, 0, Qt::AlignHCenter);
 }
 
-void SpatialView::Private::embed(SpatialItem *item)
+void SpatialViewPrivate::embed(SpatialItem *item)
 {
     QWidget *widget = item->d->widget;
     if (!widget)
@@ -117,7 +117,7 @@ void SpatialView::Private::embed(SpatialItem *item)
     applyHostedTheme(item);
 }
 
-void SpatialView::Private::applyHostedTheme(SpatialItem *item)
+void SpatialViewPrivate::applyHostedTheme(SpatialItem *item)
 {
     QWidget *widget = item->d->widget;
     if (!widget)
@@ -130,17 +130,17 @@ void SpatialView::Private::applyHostedTheme(SpatialItem *item)
     refreshContentTheme(widget);
 }
 
-void SpatialView::Private::emitCountNow()
+void SpatialViewPrivate::emitCountNow()
 {
     countChangeQueued = false;
     Q_EMIT view->itemCountChanged(int(items.size()));
 }
 
-void SpatialView::Private::widgetDestroyed(SpatialItem *item)
+void SpatialViewPrivate::widgetDestroyed(SpatialItem *item)
 {
     if (tearingDown || !items.removeOne(item))
         return;
-    SpatialItem::Private *data = item->d.get();
+    SpatialItemPrivate *data = item->d.get();
     QObject::disconnect(data->destroyedConnection);
     if (QWidget *widget = data->widget)
         widget->removeEventFilter(view);
@@ -159,7 +159,7 @@ void SpatialView::Private::widgetDestroyed(SpatialItem *item)
     }
 }
 
-void SpatialView::Private::keyboardExit()
+void SpatialViewPrivate::keyboardExit()
 {
     view->setSpatialEnabled(false);
     const QList<SpatialItem *> snapshot = items;
@@ -180,7 +180,7 @@ void SpatialView::Private::keyboardExit()
 
 SpatialView::SpatialView(QWidget *parent)
     : QWidget(parent)
-    , d(std::make_unique<Private>(this))
+    , d(std::make_unique<SpatialViewPrivate>(this))
 {
     d->spatialEnabled = d->gateOpen();
     d->pendingSpatial = d->spatialEnabled;
@@ -272,7 +272,7 @@ SpatialItem *SpatialView::addWidget(QWidget *widget, WidgetOwnership ownership)
         return nullptr;
 
     auto *item = new SpatialItem(this);
-    SpatialItem::Private *data = item->d.get();
+    SpatialItemPrivate *data = item->d.get();
     data->widget = widget;
     data->formerParent = widget->parent();
     data->ownership = ownership;
@@ -307,7 +307,7 @@ QWidget *SpatialView::detachItem(SpatialItem *item, bool applyOwnership)
 {
     if (!item || item->d->view != this || !d->items.removeOne(item))
         return nullptr;
-    SpatialItem::Private *data = item->d.get();
+    SpatialItemPrivate *data = item->d.get();
     data->view = nullptr;
     item->setParent(nullptr);
 

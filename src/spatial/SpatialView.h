@@ -15,6 +15,8 @@ namespace velora::spatial {
 
 class SpatialItem;
 
+class SpatialViewPrivate;
+
 /*!
     Hosts ordinary widgets and presents them either flat, in a centred column on a scrolling page, or
     spatially, each as a 3-D surface in a graphics scene that tilts gently toward the pointer, lifts on
@@ -153,8 +155,8 @@ private:
 
     Q_DISABLE_COPY_MOVE(SpatialView)
     friend class SpatialItem;
-    class Private;
-    std::unique_ptr<Private> const d;
+    friend class SpatialViewPrivate;
+    std::unique_ptr<SpatialViewPrivate> const d;
 };
 
 } // namespace velora::spatial

@@ -33,7 +33,7 @@ QString softwareRendererReason()
 
 } // namespace
 
-void SpatialView::Private::setBackendState(Backend backend, const QString &reason, const QString &renderer)
+void SpatialViewPrivate::setBackendState(Backend backend, const QString &reason, const QString &renderer)
 {
     if (activeBackend == backend && fallbackReason == reason && rendererName == renderer)
         return;
@@ -43,7 +43,7 @@ void SpatialView::Private::setBackendState(Backend backend, const QString &reaso
     Q_EMIT view->rendererChanged();
 }
 
-void SpatialView::Private::useRasterViewport()
+void SpatialViewPrivate::useRasterViewport()
 {
     if (!qobject_cast<QOpenGLWidget *>(canvas->viewport()))
         return;
@@ -54,7 +54,7 @@ void SpatialView::Private::useRasterViewport()
     view->updateProjection();
 }
 
-void SpatialView::Private::queueBackend(int milliseconds)
+void SpatialViewPrivate::queueBackend(int milliseconds)
 {
     if (backendQueued)
         return;
@@ -65,7 +65,7 @@ void SpatialView::Private::queueBackend(int milliseconds)
     });
 }
 
-void SpatialView::Private::queueCheck()
+void SpatialViewPrivate::queueCheck()
 {
     if (checkQueued)
         return;
@@ -73,7 +73,7 @@ void SpatialView::Private::queueCheck()
     QTimer::singleShot(0, view, [this] { checkRenderer(); });
 }
 
-void SpatialView::Private::applyBackend()
+void SpatialViewPrivate::applyBackend()
 {
     if (sceneGrabbed() && view->isVisible()) {
         // A viewport switch never happens during a drag.
@@ -127,7 +127,7 @@ void SpatialView::Private::applyBackend()
     queueCheck();
 }
 
-void SpatialView::Private::checkRenderer()
+void SpatialViewPrivate::checkRenderer()
 {
     checkQueued = false;
     auto *glViewport = qobject_cast<QOpenGLWidget *>(canvas->viewport());
@@ -163,7 +163,7 @@ void SpatialView::Private::checkRenderer()
     setBackendState(Backend::Raster, cachedFailure, QString());
 }
 
-void SpatialView::Private::inspectEnvironment(QEvent::Type type)
+void SpatialViewPrivate::inspectEnvironment(QEvent::Type type)
 {
     if (tearingDown)
         return;

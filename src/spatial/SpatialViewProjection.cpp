@@ -84,7 +84,7 @@ void SpatialView::updateProjection()
 
     const QList<SpatialItem *> snapshot = d->items;
     for (SpatialItem *item : snapshot) {
-        SpatialItem::Private *data = Private::itemData(item);
+        SpatialItemPrivate *data = SpatialViewPrivate::itemData(item);
         SpatialSurfaceProxy *proxy = data->proxy;
         QWidget *widget = data->widget;
         if (!proxy || !widget)
@@ -130,14 +130,14 @@ void SpatialView::updateProjection()
     d->projecting = false;
 }
 
-bool SpatialView::Private::motionAllowed() const
+bool SpatialViewPrivate::motionAllowed() const
 {
     return spatialEnabled && pointerTrackingEnabled && view->effectiveTheme() != Theme::HighContrast
         && MotionPolicy::instance().shouldAnimate(true, MotionPolicy::Continuous) && view->isVisible()
         && view->isActiveWindow();
 }
 
-void SpatialView::Private::pointerMoved(const QPointF &position)
+void SpatialViewPrivate::pointerMoved(const QPointF &position)
 {
     if (!motionAllowed() || sceneGrabbed())
         return;
@@ -156,7 +156,7 @@ void SpatialView::Private::pointerMoved(const QPointF &position)
     }
 }
 
-void SpatialView::Private::motionTick()
+void SpatialViewPrivate::motionTick()
 {
     if (!motionAllowed()) {
         motionReset();
@@ -182,7 +182,7 @@ void SpatialView::Private::motionTick()
     view->updateProjection();
 }
 
-void SpatialView::Private::motionReset()
+void SpatialViewPrivate::motionReset()
 {
     motionTimer->stop();
     currentPointer = QPointF();

@@ -31,7 +31,7 @@ namespace detail {
 class SpatialCanvas;
 }
 
-class SpatialItem::Private
+class SpatialItemPrivate
 {
 public:
     SpatialView *view = nullptr;
@@ -51,13 +51,17 @@ public:
     bool managesTheme = true;
 };
 
-class SpatialView::Private
+class SpatialViewPrivate
 {
 public:
-    explicit Private(SpatialView *view);
+    using RenderMode = SpatialView::RenderMode;
+    using Backend = SpatialView::Backend;
+    using Theme = VeloraElement::Theme;
 
-    static Private *get(SpatialView *view) { return view->d.get(); }
-    static SpatialItem::Private *itemData(SpatialItem *item) { return item->d.get(); }
+    explicit SpatialViewPrivate(SpatialView *view);
+
+    static SpatialViewPrivate *get(SpatialView *view) { return view->d.get(); }
+    static SpatialItemPrivate *itemData(SpatialItem *item) { return item->d.get(); }
 
     // Hosting and presentation (SpatialView.cpp).
     bool gateOpen() const;

@@ -266,38 +266,49 @@ private Q_SLOTS:
         QTRY_VERIFY(host.picker->isCalendarOpen());
     }
 
-    // The card opens below, or above when it does not fit below and there is more room above, and
-    // stays 4 px inside the window.
+    // The card opens below, its top the offset past the anchor's bottom edge as a flyout's, or above
+    // when it does not fit below and there is more room above, and stays 4 px inside the window's
+    // overlay surface: the whole window, or the frame a window with a client-side frame publishes.
     void placement_data()
     {
         QTest::addColumn<QSize>("window");
+        QTest::addColumn<QRect>("surface");
         QTest::addColumn<QPoint>("pickerPos");
         QTest::addColumn<QString>("expect");
-        QTest::newRow("below") << QSize(800, 600) << QPoint(20, 20) << "below";
-        QTest::newRow("above near the bottom") << QSize(800, 600) << QPoint(20, 540) << "above";
-        QTest::newRow("near the right edge") << QSize(800, 600) << QPoint(740, 20) << "right";
-        QTest::newRow("window smaller than the card") << QSize(200, 200) << QPoint(10, 10) << "pinned";
+        QTest::newRow("below") << QSize(800, 600) << QRect() << QPoint(20, 20) << "below";
+        QTest::newRow("above near the bottom") << QSize(800, 600) << QRect() << QPoint(20, 540) << "above";
+        QTest::newRow("near the right edge") << QSize(800, 600) << QRect() << QPoint(740, 20) << "right";
+        QTest::newRow("window smaller than the card") << QSize(200, 200) << QRect() << QPoint(10, 10) << "pinned";
+        QTest::newRow("right edge of a framed window")
+            << QSize(800, 600) << QRect(24, 24, 752, 552) << QPoint(700, 40) << "right";
+        QTest::newRow("framed window smaller than the card")
+            << QSize(300, 300) << QRect(24, 24, 252, 252) << QPoint(40, 40) << "pinned";
     }
     void placement()
     {
         QFETCH(QSize, window);
+        QFETCH(QRect, surface);
         QFETCH(QPoint, pickerPos);
         QFETCH(QString, expect);
         Host host(window, pickerPos);
+        if (surface.isValid())
+            host.window.setProperty("veloraOverlaySurfaceRect", surface);
+        else
+            surface = QRect(QPoint(0, 0), window);
         host.picker->openCalendar();
         QTRY_VERIFY(host.picker->isCalendarOpen());
         const QRect card = host.cardInWindow();
         const QRect anchor = host.picker->geometry();
         QCOMPARE(card.size(), QSize(328, 360));
         if (expect == "below") {
-            QCOMPARE(card.top(), anchor.bottom() + 1 + 4);
+            QCOMPARE(card.top(), anchor.bottom() + 4);
             QCOMPARE(card.left(), anchor.left());
         } else if (expect == "above") {
             QCOMPARE(card.bottom() + 1, anchor.top() - 4);
         } else if (expect == "right") {
-            QCOMPARE(card.right() + 1, window.width() - 4);
+            QCOMPARE(card.right() + 1, surface.right() + 1 - 4);
         } else {
-            QCOMPARE(card.topLeft(), QPoint(4, 4));
+            QCOMPARE(card.topLeft(), surface.topLeft() + QPoint(4, 4));
         }
     }
 

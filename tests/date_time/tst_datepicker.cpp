@@ -463,6 +463,41 @@ private Q_SLOTS:
         QCOMPARE(spy.at(0).at(0).toBool(), false);
     }
 
+    // A change of the picker rebuilds its open flyout; the keys must still move a wheel afterwards,
+    // the first one shown, and not land on the flyout's frame where they do nothing.
+    void refreshedFlyoutKeepsAWheelFocused_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QString>("focusedColumn");
+        QTest::addColumn<QDate>("afterDown");
+        const QString month = QStringLiteral("DatePickerMonthColumn");
+        QTest::newRow("format") << "format" << month << QDate(2024, 6, 10);
+        QTest::newRow("range") << "range" << month << QDate(2024, 6, 10);
+        QTest::newRow("month hidden")
+            << "hide month" << QStringLiteral("DatePickerDayColumn") << QDate(2024, 5, 11);
+    }
+    void refreshedFlyoutKeepsAWheelFocused()
+    {
+        QFETCH(QString, change);
+        QFETCH(QString, focusedColumn);
+        QFETCH(QDate, afterDown);
+        PickerWindow fixture;
+        fixture.picker->setSelectedDate(QDate(2024, 5, 10));
+        fixture.picker->openPicker();
+        DatePickerFlyout *flyout = fixture.flyout();
+        QTRY_VERIFY(QApplication::focusWidget());
+        if (change == QLatin1String("format"))
+            fixture.picker->setMonthFormat(DatePicker::AbbreviatedMonthName);
+        else if (change == QLatin1String("range"))
+            fixture.picker->setDateRange(QDate(2020, 1, 1), QDate(2030, 1, 1));
+        else
+            fixture.picker->setMonthVisible(false);
+        QVERIFY(fixture.picker->isDropDownOpen());
+        QTRY_COMPARE(QApplication::focusWidget(), flyout->findChild<QWidget *>(focusedColumn));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+        QCOMPARE(flyout->pendingDate(), afterDown);
+    }
+
     void refreshesAnOpenFlyout()
     {
         PickerWindow fixture;

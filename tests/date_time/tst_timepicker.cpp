@@ -240,6 +240,55 @@ private Q_SLOTS:
         QCOMPARE(spy.count(), 1);
     }
 
+    // The face measures its fields once and keeps the widths: every change of what a field can show
+    // must measure again, so that the picker is laid out as a new one with the same settings.
+    void fieldWidthsFollowWhatTheFieldsShow_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::newRow("placeholder") << "placeholder";
+        QTest::newRow("locale") << "locale";
+        QTest::newRow("font") << "font";
+    }
+    void fieldWidthsFollowWhatTheFieldsShow()
+    {
+        QFETCH(QString, change);
+        const auto apply = [&change](TimePicker &picker) {
+            if (change == QLatin1String("placeholder")) {
+                picker.setPlaceholderText(TimePicker::Period, QStringLiteral("morning or afternoon"));
+            } else if (change == QLatin1String("locale")) {
+                picker.setLocale(QLocale(QLocale::Latvian, QLocale::Latvia));
+            } else {
+                QFont font = picker.font();
+                font.setPixelSize(70);
+                picker.setFont(font);
+            }
+        };
+        // Large enough that the widest text of a field, not the least width, decides its width.
+        const auto prepare = [](TimePicker &picker) {
+            picker.setLocale(QLocale(QLocale::English, QLocale::UnitedStates));
+            QFont font = picker.font();
+            font.setPixelSize(50);
+            picker.setFont(font);
+        };
+        // The size the picker asks for and its segments when given more room than that.
+        const auto layout = [](TimePicker &picker) {
+            picker.resize(600, picker.sizeHint().height());
+            QList<QRect> rects { QRect(QPoint(), picker.sizeHint()) };
+            for (const TimePicker::FieldSegment &segment : picker.fieldSegments())
+                rects.append(segment.rect);
+            return rects;
+        };
+        TimePicker changed;
+        prepare(changed);
+        const QList<QRect> before = layout(changed);
+        apply(changed);
+        TimePicker fresh;
+        prepare(fresh);
+        apply(fresh);
+        QVERIFY(layout(fresh) != before);
+        QCOMPARE(layout(changed), layout(fresh));
+    }
+
     void disabledPickerStaysClosed()
     {
         TimePickerWindow fixture;

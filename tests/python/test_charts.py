@@ -1,6 +1,8 @@
 import copy
 import ctypes
+import gc
 import math
+import weakref
 
 import pytest
 from PySide6.QtCore import QAbstractTableModel, QPointF, Qt
@@ -187,8 +189,8 @@ def test_layouts_use_a_python_size_hint(zz, qapp):
     assert layout.sizeHint().height() >= 180
 
 
-def test_deleting_a_model_from_python_drops_its_series(zz, qapp):
-    import gc
+def test_deleting_a_model_drops_its_series(zz, qapp):
+    import shiboken6
 
     view = zz.velora.BarChart()
     model = zz.velora.ChartModel()
@@ -198,11 +200,38 @@ def test_deleting_a_model_from_python_drops_its_series(zz, qapp):
     assert not view.addSeries(None)
     changes = []
     view.modelChanged.connect(lambda: changes.append(view.seriesCount()))
-    del model
-    gc.collect()
+    shiboken6.delete(model)
     assert changes == [1]
     assert view.model() is keep
     assert not view.removeSeries(zz.velora.ChartModel())
+
+
+def _attach_in_a_function(zz, view):
+    model = zz.velora.ChartModel()
+    assert model.setPoints(points(1, 2, 3))
+    assert view.addSeries(model)
+    return weakref.ref(model)
+
+
+DETACH = {
+    "removeSeries": lambda zz, view, model: view.removeSeries(model),
+    "clearSeries": lambda zz, view, model: view.clearSeries(),
+    "setModel(None)": lambda zz, view, model: view.setModel(None),
+    "setModel(other)": lambda zz, view, model: view.setModel(zz.velora.ChartModel()),
+}
+
+
+@pytest.mark.parametrize("detach", DETACH)
+def test_model_stays_while_attached(zz, qapp, detach):
+    # The view does not own its models; its Python object keeps the ones it shows, so a model made in a
+    # function still draws after the function returns, and goes once it is detached.
+    view = zz.velora.LineChart()
+    ref = _attach_in_a_function(zz, view)
+    gc.collect()
+    assert ref() is not None and view.model() is ref() and view.seriesCount() == 1
+    DETACH[detach](zz, view, ref())
+    gc.collect()
+    assert ref() is None
 
 
 def _shown_chart(zz, window, cls, *series):

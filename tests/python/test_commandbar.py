@@ -172,6 +172,26 @@ def test_removed_action_goes_with_its_last_reference(zzr, window, cls):
     assert ref() is None
 
 
+@pytest.mark.parametrize("section", ["Primary", "Secondary"])
+@pytest.mark.parametrize("cls", ["CommandBar", "CommandBarFlyout"])
+def test_action_deleted_with_its_owner_leaves_no_reference(zzr, window, cls, section):
+    # The bar drops a dead action natively; its Python object, and the callable connected to it, must
+    # not stay with the bar until Python next changes the bar.
+    bar = getattr(zzr.velora, cls)(window)
+    owner = QObject()
+    action = QAction("Deleted with its owner", owner)
+    action.triggered.connect(lambda: None)
+    assert getattr(bar, f"add{section}Action")(action)
+    ref = weakref.ref(action)
+    del action
+    gc.collect()
+    assert ref() is not None
+    shiboken6.delete(owner)
+    gc.collect()
+    assert ref() is None
+    assert bar.primaryActions() == [] and bar.secondaryActions() == []
+
+
 def test_deleted_actions_leave_the_bar_working(zzr, window):
     # Deleting actions the bar shows, then adding more (which may reuse their memory) and showing the
     # overflow, must not reach a destroyed action.

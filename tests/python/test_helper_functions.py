@@ -3,6 +3,7 @@ modes and overlay scroll bars, list sections, scroll-bar detail labels, toasts, 
 shimmer's custom elements as JSON."""
 import gc
 import json
+import weakref
 
 import pytest
 import shiboken6
@@ -255,6 +256,35 @@ def test_toast_needs_the_anchors_window_as_host(zzr, window):
         assert all(shiboken6.isValid(t) for t in window.findChildren(zzr.velora.Toast))
     finally:
         other.deleteLater()
+
+
+def test_expired_toasts_leave_their_host(zzr, window):
+    # A managed toast deletes itself once dismissed; its Python object must not stay with the host for as
+    # long as the host lives.
+    zzr.setMotionMode(zzr.velora.MotionMode.Disabled)
+    severity, placement = zzr.velora.Toast.Severity.Informational, zzr.velora.Toast.Placement.Top
+    button = QPushButton("Save", window)
+    refs = []
+    for message in ("one", "two"):
+        toast = zzr.showToastForBinding(window, button, message, severity, 60000, placement, MARGINS)
+        refs.append(weakref.ref(toast))
+    for _ in range(2):
+        toast = zzr.showOrUpdateToastForBinding(window, button, "sync", "Syncing", severity, 60000, placement,
+                                                MARGINS)
+    refs.append(weakref.ref(toast))
+    del toast
+    gc.collect()
+    assert all(ref() is not None for ref in refs)
+    for ref in refs:
+        ref().dismiss()
+    for _ in range(50):
+        QApplication.processEvents()
+        QApplication.sendPostedEvents(None, QEvent.Type.DeferredDelete.value)
+        gc.collect()
+        if not window.findChildren(zzr.velora.Toast):
+            break
+    assert not window.findChildren(zzr.velora.Toast)
+    assert [ref() for ref in refs] == [None, None, None]
 
 
 def test_inspector_report_as_a_dict(zzr, window):

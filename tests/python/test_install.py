@@ -1,5 +1,6 @@
-"""cmake --install: the prefix and DESTDIR decide where the module goes, and the installed module imports
-from its site folder alone, with its type stubs beside it."""
+"""cmake --install: the prefix and DESTDIR decide where the module goes, the default goes where the
+interpreter looks, and the installed module imports from its site folder alone, with its type stubs
+beside it. The build tree's module loads nothing from the folder a program runs in."""
 import ast
 import enum
 import os
@@ -30,32 +31,49 @@ print("shown")
 """
 
 
-def site_folder() -> str:
+def cache_value(name: str) -> str:
     cache = (BUILD / "CMakeCache.txt").read_text(encoding="utf-8")
-    return re.search(r"^ZUZEZUZA_PYTHON_SITE:\w+=(.*)$", cache, re.M).group(1)
+    return re.search(rf"^{name}:\w+=(.*)$", cache, re.M).group(1)
 
 
-@pytest.mark.parametrize("staged", [False, True], ids=["prefix", "destdir"])
-def test_install_goes_below_prefix_and_imports(tmp_path, staged):
-    site = site_folder()
+def runpath(library) -> list:
+    dynamic = subprocess.run(["readelf", "-d", str(library)], capture_output=True, text=True, check=True).stdout
+    assert "(RPATH)" not in dynamic, dynamic
+    found = re.search(r"\(RUNPATH\)\s+Library runpath: \[(.*)\]", dynamic)
+    assert found, dynamic
+    return found.group(1).split(":")
+
+
+@pytest.mark.parametrize("mode", ["prefix", "destdir", "default"])
+def test_install_goes_below_prefix_and_imports(tmp_path, mode):
+    site = cache_value("ZUZEZUZA_PYTHON_SITE")
     assert not os.path.isabs(site), "the site folder must follow the prefix"
     env = dict(os.environ)
-    if staged:
-        # As a distribution packager does: the final prefix, staged below DESTDIR.
-        prefix = "/opt/zuzezuza-staged"
+    env.pop("DESTDIR", None)
+    command = [CMAKE, "--install", str(BUILD)]
+    if mode == "prefix":
+        prefix = str(tmp_path / "prefix")
+        root = pathlib.Path(prefix)
+        command += ["--prefix", prefix]
+    else:
+        # As a distribution packager does: the final prefix, staged below DESTDIR. Without --prefix
+        # it is the configured one, as in the README's "cmake --install build/default".
+        prefix = "/opt/zuzezuza-staged" if mode == "destdir" else cache_value("CMAKE_INSTALL_PREFIX")
         env["DESTDIR"] = str(tmp_path / "stage")
         root = tmp_path / "stage" / prefix.lstrip("/")
-    else:
-        prefix = str(tmp_path / "prefix")
-        env.pop("DESTDIR", None)
-        root = pathlib.Path(prefix)
+        if mode == "destdir":
+            command += ["--prefix", prefix]
 
-    result = subprocess.run([CMAKE, "--install", str(BUILD), "--prefix", prefix],
-                            capture_output=True, text=True, env=env, timeout=300)
+    result = subprocess.run(command, capture_output=True, text=True, env=env, timeout=300)
     assert result.returncode == 0, result.stdout + result.stderr
     installed = sorted(p.relative_to(root).as_posix() for p in root.rglob("*") if p.is_file())
-    assert installed == [f"{site}/zuzezuza.pth", f"{site}/zuzezuza/_zuzezuza.abi3.so",
-                         f"{site}/zuzezuza/_zuzezuza.pyi"]
+    assert [name for name in installed if name.startswith(site)] == [
+        f"{site}/zuzezuza.pth", f"{site}/zuzezuza/_zuzezuza.abi3.so", f"{site}/zuzezuza/_zuzezuza.pyi"]
+    package = cache_value("ZUZEZUZA_INSTALL_CMAKEDIR")
+    # Besides, the headers and the CMake package for C++ programs.
+    others = {"include/zuzezuza" if name.startswith("include/zuzezuza/") else os.path.dirname(name)
+              for name in installed if not name.startswith(site)}
+    assert others == {"include/zuzezuza", package}, others
     # Nothing was written anywhere else (the interpreter's own site folder among them). The manifest
     # names the final places, below the prefix, whether or not they were staged below DESTDIR.
     manifest = (BUILD / "install_manifest.txt").read_text(encoding="utf-8").split()
@@ -63,11 +81,7 @@ def test_install_goes_below_prefix_and_imports(tmp_path, staged):
 
     site_dir = root / site
     assert (site_dir / "zuzezuza.pth").read_text(encoding="utf-8").split() == ["zuzezuza"]
-    dynamic = subprocess.run(["readelf", "-d", str(site_dir / "zuzezuza" / "_zuzezuza.abi3.so")],
-                             capture_output=True, text=True, check=True).stdout
-    runpath = re.search(r"\(RUNPATH\)\s+Library runpath: \[(.*)\]", dynamic)
-    assert runpath, dynamic
-    assert runpath.group(1).split(":") == RUNPATH
+    assert runpath(site_dir / "zuzezuza" / "_zuzezuza.abi3.so") == RUNPATH
     # Debian's Qt and PySide6 are system libraries: no private copies go beside the module, though the
     # run-time search path keeps naming their folder for builds that bundle some.
     libs = site_dir / "zuzezuza.libs"
@@ -82,6 +96,35 @@ def test_install_goes_below_prefix_and_imports(tmp_path, staged):
                            capture_output=True, text=True, env=clean, timeout=120)
     assert shown.returncode == 0, shown.stdout + shown.stderr
     assert shown.stdout.split()[-1] == "shown"
+
+    if mode == "default":
+        # The interpreter reads the default site folder of the configured prefix by itself.
+        read = subprocess.run([sys.executable, "-c", "import sys; print('\\n'.join(sys.path))"],
+                              capture_output=True, text=True, env=clean, check=True).stdout.splitlines()
+        assert str(pathlib.Path(prefix) / site) in read, read
+
+
+def test_build_tree_module_loads_nothing_from_the_working_folder(tmp_path):
+    module = BUILD / "python" / "_zuzezuza.abi3.so"
+    # An empty entry is read as the working folder, and so is any relative one.
+    entries = runpath(module)
+    assert all(entry.startswith(("/", "$ORIGIN/")) for entry in entries), entries
+
+    # A library planted under the name of one the module needs, in the folder a program runs from,
+    # stays unread (an empty one would fail the import, a copy with the symbols would run its code).
+    dynamic = subprocess.run(["readelf", "-d", str(module)], capture_output=True, text=True, check=True).stdout
+    needed = re.findall(r"\(NEEDED\)\s+Shared library: \[(.*)\]", dynamic)
+    planted = next(name for name in needed if "shiboken" in name or "pyside" in name)
+    source = tmp_path / "planted.c"
+    source.write_text("int planted;\n")
+    subprocess.run(["cc", "-shared", "-fPIC", f"-Wl,-soname,{planted}", "-o", str(tmp_path / planted),
+                    str(source)], check=True, capture_output=True)
+    env = dict(os.environ, QT_QPA_PLATFORM="offscreen")
+    env.pop("LD_LIBRARY_PATH", None)
+    result = subprocess.run([sys.executable, "-c", "import _zuzezuza; print(open('/proc/self/maps').read())"],
+                            cwd=tmp_path, env=env, capture_output=True, text=True, timeout=120)
+    assert result.returncode == 0 and str(tmp_path) not in result.stdout, \
+        f"{planted} was loaded from the working folder:\n{result.stderr[-2000:]}"
 
 
 def _stub_index(tree):
@@ -127,13 +170,15 @@ def test_stub_holds_every_type_and_module_function(zz, stub):
     import inspect
 
     classes, functions, names = stub
-    # The generator leaves out classes with a private name: the texture host, which no platform supports yet.
-    missing = [path for path in _module_types(zz) if path not in classes and "._" not in path]
+    missing = [path for path in _module_types(zz) if path not in classes]
     missing += [name for name, value in list(vars(zz).items())
                 if inspect.isbuiltin(value) and name not in functions]
     assert not missing
     assert {"FontRole", "QIntList", "QPointFList"} <= set(classes)
     assert "velora.SelectionMode.None_" in names
+    # The generator passes over private names; the texture host is added to its output with its members.
+    assert functions["velora._SpatialTextureHost.setLayerCount"] == [["count"]]
+    assert "velora._SpatialTextureHost.isSupported" in functions
 
 
 def test_stub_shows_underscore_entry_points_with_their_arguments(zz, stub):
@@ -142,7 +187,7 @@ def test_stub_shows_underscore_entry_points_with_their_arguments(zz, stub):
     _, functions, _ = stub
     wrong, checked = [], 0
     for path, cls in _module_types(zz).items():
-        if issubclass(cls, enum.Enum) or "._" in path:
+        if issubclass(cls, enum.Enum):
             continue
         for name, method in list(vars(cls).items()):
             if not name.startswith("_") or name.startswith("__") or not callable(method):

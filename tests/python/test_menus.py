@@ -202,6 +202,23 @@ def test_menu_bar_returned_actions_are_kept_by_the_bar(zzr):
     assert bar.focusedAction() is None and bar.openAction() is None
 
 
+def test_menu_bar_returned_python_action_stays_python_owned(zzr):
+    import shiboken6
+
+    window = QWidget()
+    bar = zzr.velora.VeloraMenuBar(window)
+    action = QAction("Mine")
+    bar.addAction(action)
+    bar.resize(300, 32)
+    window.show()
+    assert wait_until(window.isVisible)
+    send_mouse(bar, QEvent.Type.MouseMove, bar.veloraActionGeometry(action).center())
+    assert shiboken6.ownedByPython(action)
+    # A getter changes no ownership: the bar does not own the action, so Python still does.
+    assert bar.hoveredAction() is action
+    assert shiboken6.ownedByPython(action)
+
+
 def test_menu_bar_subclass_paints(zzr):
     class Bar(zzr.velora.VeloraMenuBar):
         painted = 0

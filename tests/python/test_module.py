@@ -539,3 +539,77 @@ def test_unknown_constructor_keyword_names_the_class(zzr, name):
     v = zzr.velora
     with pytest.raises(AttributeError, match=rf"^_zuzezuza\.velora\.{name}\.__init__\(\): 'noSuchKeyword'"):
         _construct(v, name, QWidget(), None, noSuchKeyword=1)
+
+
+# Value types whose constructors take no keyword at all.
+KEYWORDLESS_VALUE_TYPES = ["AnchorSpec", "SplitViewPaneOptions", "ChartData", "SpatialRuntime",
+                           "windowing.BackdropState", "windowing.BackdropCapabilities"]
+
+
+@pytest.mark.parametrize("name", KEYWORDLESS_VALUE_TYPES)
+def test_value_type_refuses_an_unknown_keyword(zz, name):
+    import re
+
+    cls = zz.velora
+    for part in name.split("."):
+        cls = getattr(cls, part)
+    message = rf"^_zuzezuza\.velora\.{re.escape(name)}\(\) got an unexpected keyword argument 'minimumSize'$"
+    with pytest.raises(TypeError, match=message):
+        cls(minimumSize=300)
+    with pytest.raises(TypeError, match=message):
+        cls(cls(), minimumSize=300)
+
+
+def test_module_function_errors_name_the_module(zz, qapp):
+    import inspect
+    import pickle
+
+    functions = {name: value for name, value in list(vars(zz).items()) if inspect.isbuiltin(value)}
+    assert len(functions) == 57
+    wrong = []
+    for name, function in sorted(functions.items()):
+        if function.__module__ != "_zuzezuza" or pickle.loads(pickle.dumps(function)) is not function:
+            wrong.append(f"{name}: module {function.__module__}")
+        # No module function takes twelve arguments or any keyword; neither call reaches native code.
+        for arguments, keywords in (((None,) * 12, {}), ((), {"unknownKeyword": 1})):
+            try:
+                function(*arguments, **keywords)
+                wrong.append(f"{name}{arguments}{keywords} was accepted")
+            except TypeError as error:
+                if not str(error).startswith(f"_zuzezuza.{name}()"):
+                    wrong.append(f"{name}: {error}")
+    assert not wrong, "\n".join(wrong)
+    with pytest.raises(TypeError, match=r"^_zuzezuza\.setListViewSectionKeys\(\) expected 2 arguments, got 1$"):
+        zz.setListViewSectionKeys(None)
+
+
+def test_qt_enumerations_in_signals_convert_before_python_touches_qt():
+    # A fresh interpreter that never looks at PySide's Qt namespace: the first emission of each signal
+    # carrying one of its enumerations must still reach the Python slot, as that enumeration.
+    result = run_python(textwrap.dedent(
+        """
+        from PySide6 import QtWidgets
+        app = QtWidgets.QApplication([])
+        import _zuzezuza
+        v = _zuzezuza.velora
+        cases = [(v.SplitView, "orientation"), (v.StackView, "orientation"), (v.Divider, "orientation"),
+                 (v.PipsPager, "orientation"), (v.Stepper, "orientation"), (v.CalendarView, "firstDayOfWeek"),
+                 (v.CalendarDatePicker, "firstDayOfWeek"), (v.Label, "textElideMode")]
+        received, widgets = set(), []
+        for cls, name in cases:
+            widget = cls()
+            widgets.append(widget)
+            signal = getattr(widget, name + "Changed")
+            signal.connect(lambda value, key=f"{cls.__name__}.{name}": received.add((key, type(value).__name__)))
+            for value in (1, 2):
+                widget.setProperty(name, value)
+        toggle = v.ToggleButton()
+        toggle.checkStateChanged.connect(lambda state: received.add(("ToggleButton.checkState", type(state).__name__)))
+        toggle.setCheckable(True)
+        toggle.setChecked(True)
+        enums = {"orientation": "Orientation", "firstDayOfWeek": "DayOfWeek", "textElideMode": "TextElideMode"}
+        expected = {(f"{cls.__name__}.{name}", enums[name]) for cls, name in cases}
+        expected.add(("ToggleButton.checkState", "CheckState"))
+        print("missing", sorted(expected - received))
+        """))
+    assert "missing []" in result.stdout, result.stdout + result.stderr

@@ -6,8 +6,9 @@ from typing import Callable
 
 import pytest
 import shiboken6
-from PySide6.QtCore import QEvent
-from PySide6.QtWidgets import QApplication, QLabel, QWidget
+from PySide6.QtCore import QEvent, QStringListModel
+from PySide6.QtGui import QAction
+from PySide6.QtWidgets import QApplication, QLabel, QPushButton, QWidget
 
 
 def flush():
@@ -274,3 +275,49 @@ def test_ownership_outside_its_members_is_refused(zzr, window, name):
     del widget
     flush()
     assert ref() is None
+
+
+
+def _referring(make, hand, get, thing):
+    """A receiver made in the window, a Python-owned object handed to it, and the getter that returns it."""
+    def setup(v, window):
+        receiver, handed = make(v, window), thing(v)
+        hand(receiver, handed)
+        return handed, lambda: get(receiver)
+    return setup
+
+
+# Getters that hand out an object their receiver refers to but does not own natively.
+REFERRING_GETTERS = {
+    "Flyout.anchor": _referring(lambda v, w: v.Flyout(w), lambda r, o: r._setAnchor(o), lambda r: r.anchor(),
+                                lambda v: QPushButton("anchor")),
+    "TeachingTip.target": _referring(lambda v, w: v.TeachingTip(w), lambda r, o: r._setTarget(o),
+                                     lambda r: r.target(), lambda v: QPushButton("target")),
+    "Popup.themeOverrideSource": _referring(lambda v, w: v.Popup(w), lambda r, o: r._setThemeSource(o),
+                                            lambda r: r.themeOverrideSource(), lambda v: QWidget()),
+    "Toast.action": _referring(lambda v, w: v.Toast(w), lambda r, o: r.setAction(o), lambda r: r.action(),
+                               lambda v: QAction("Undo")),
+    "MultiSelectComboBox.model": _referring(lambda v, w: v.MultiSelectComboBox(w), lambda r, o: r.setModel(o),
+                                            lambda r: r.model(), lambda v: QStringListModel(["a", "b"])),
+    "ChartView.model": _referring(lambda v, w: v.LineChart(w), lambda r, o: r.addSeries(o), lambda r: r.model(),
+                                  lambda v: v.ChartModel()),
+}
+
+
+@pytest.mark.parametrize("name", REFERRING_GETTERS)
+def test_getter_leaves_ownership_alone(zzr, window, name):
+    # Made the receiver's Python child, an object Python owns would never be freed.
+    handed, get = REFERRING_GETTERS[name](zzr.velora, window)
+    assert shiboken6.ownedByPython(handed)
+    assert get() is handed
+    assert shiboken6.ownedByPython(handed)
+
+
+def test_getter_keeps_what_the_receiver_owns(zzr, window):
+    # The tip's content host is its own child: its Python object lives with the tip's.
+    tip = zzr.velora.TeachingTip(window)
+    host = tip.contentHost()
+    host.note = "kept"
+    del host
+    gc.collect()
+    assert tip.contentHost().note == "kept"

@@ -1,6 +1,7 @@
 """SpatialView and SpatialItem from Python: exposure, ownership of items and widgets, clamps, subclassing."""
 import gc
 import warnings
+import weakref
 
 import pytest
 import shiboken6
@@ -87,6 +88,30 @@ def test_taken_widget_belongs_to_python(zzr, qapp):
     shiboken6.delete(view)
     gc.collect()
     assert shiboken6.isValid(taken)
+
+
+@pytest.mark.parametrize("give_back", ["takeWidget", "releaseItem"])
+def test_widget_given_back_after_asking_the_item_is_freed(zzr, qapp, give_back):
+    # Asking the item for its widget must not tie the widget's Python object to the item: given back
+    # to Python, the widget goes with Python's last reference.
+    v = zzr.velora
+    view = v.SpatialView()
+    view.setSpatialEnabled(False)
+    widget = QLabel("hosted")
+    item = view._addWidgetWithOwnership(widget, v.WidgetOwnership.Borrowed)
+    assert item.widget() is widget
+    destroyed = []
+    widget.destroyed.connect(lambda: destroyed.append(True))
+    ref = weakref.ref(widget)
+    if give_back == "takeWidget":
+        assert view.takeWidget(item) is widget
+    else:
+        view.releaseItem(item)
+    assert shiboken6.ownedByPython(widget) and widget.parent() is None
+    del widget, item
+    gc.collect()
+    assert ref() is None and destroyed == [True]
+    assert view.itemCount() == 0
 
 
 def test_refusals_give_none(zzr, qapp):

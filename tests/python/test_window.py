@@ -1,7 +1,9 @@
 """windowing.Window, TitleBar and the backdrop types from Python: exposure, keywords, ownership, signals."""
 import enum
 import gc
+import weakref
 
+import pytest
 import shiboken6
 from PySide6.QtCore import QPoint, Qt
 from PySide6.QtGui import QMouseEvent
@@ -89,15 +91,34 @@ def test_deleted_content_reads_as_none(zzr):
     window.deleteLater()
 
 
-def test_replaced_content_passes_to_native_side(zzr):
-    window = zzr.velora.windowing.Window()
-    first = QLabel("first")
-    window.setContentWidget(first)
-    window.setContentWidget(QLabel("second"))
-    assert first.parentWidget() is None
-    assert not shiboken6.ownedByPython(first)
-    shiboken6.delete(first)
-    window.deleteLater()
+@pytest.mark.parametrize("replacement", ["widget", "None"])
+@pytest.mark.parametrize("host", ["Window", "TitleBar"])
+def test_replaced_content_goes_back_to_python(zzr, host, replacement):
+    # The host leaves replaced content without a parent: Python owns it again, so it goes with Python's
+    # last reference instead of being owned by nobody.
+    owner = getattr(zzr.velora.windowing, host)()
+
+    def replace():
+        owner.setContentWidget(QLabel("second") if replacement == "widget" else None)
+
+    content = QLabel("first")
+    destroyed = []
+    content.destroyed.connect(lambda: destroyed.append(True))
+    owner.setContentWidget(content)
+    ref = weakref.ref(content)
+    del content
+    gc.collect()
+    assert ref() is not None and not destroyed
+    replace()
+    gc.collect()
+    assert ref() is None and destroyed == [True]
+    # Content Python still refers to stays usable, without a parent.
+    held = QLabel("held")
+    owner.setContentWidget(held)
+    replace()
+    gc.collect()
+    assert held.parentWidget() is None and shiboken6.ownedByPython(held) and held.text() == "held"
+    owner.deleteLater()
 
 
 def test_title_bar_subclass_keeps_drag(zzr, window):

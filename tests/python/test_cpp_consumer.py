@@ -1,0 +1,101 @@
+"""A C++ program against an installed library: the README's CMake project and program, configured with
+find_package against an install below a temporary prefix, built, and run offscreen without any search
+path of the caller's.
+
+The program ends in app.exec(); a probe linked beside it looks at the visible windows once the event
+loop turns and quits. A second target includes every installed header, so that a header that needs a
+file left out of the install, or that compiles only inside the library's build, fails here."""
+import os
+import pathlib
+import re
+import subprocess
+
+import pytest
+
+BUILD = pathlib.Path(os.environ["ZUZEZUZA_BINARY_DIR"])
+CMAKE = os.environ.get("ZUZEZUZA_CMAKE", "cmake")
+README = pathlib.Path(__file__).resolve().parents[2] / "README.md"
+
+PROBE = r"""
+#include <QtCore/QCoreApplication>
+#include <QtCore/QTimer>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QWidget>
+
+#include <cstdio>
+
+static void probeWindows()
+{
+    QTimer::singleShot(0, [] {
+        for (QWidget *widget : QApplication::topLevelWidgets()) {
+            if (widget->isVisible())
+                std::printf("window %s \"%s\"\n", widget->metaObject()->className(),
+                            qPrintable(widget->windowTitle()));
+        }
+        std::fflush(stdout);
+        QCoreApplication::exit(0);
+    });
+    QTimer::singleShot(60000, [] { QCoreApplication::exit(3); });
+}
+Q_COREAPP_STARTUP_FUNCTION(probeWindows)
+"""
+
+
+def readme_blocks():
+    text = README.read_text(encoding="utf-8")
+    section = re.search(r"^## Using it from C\+\+\n(.*?)(?=^## )", text, re.S | re.M)
+    assert section, "README.md has no section 'Using it from C++'"
+    blocks = {}
+    for language, body in re.findall(r"^```(\w+)\n(.*?)^```", section.group(1), re.S | re.M):
+        assert language not in blocks, f"the section holds one {language} block"
+        blocks[language] = body
+    assert set(blocks) == {"cmake", "cpp"}, blocks.keys()
+    return blocks
+
+
+def run(command, **kwargs):
+    result = subprocess.run(command, capture_output=True, text=True, timeout=900, **kwargs)
+    assert result.returncode == 0, " ".join(map(str, command)) + "\n" + result.stdout + result.stderr
+    return result
+
+
+@pytest.fixture(scope="module")
+def consumer(tmp_path_factory):
+    """The README's project built against an install below a temporary prefix: (build folder, target)."""
+    work = tmp_path_factory.mktemp("consumer")
+    prefix = work / "prefix"
+    env = {k: v for k, v in os.environ.items() if k != "DESTDIR"}
+    run([CMAKE, "--install", str(BUILD), "--prefix", str(prefix)], env=env)
+
+    blocks = readme_blocks()
+    target = re.search(r"add_executable\((\w+)", blocks["cmake"]).group(1)
+    source = re.search(rf"add_executable\({target}\s+([\w.]+)", blocks["cmake"]).group(1)
+    project = work / "project"
+    project.mkdir()
+    headers = sorted(p.relative_to(prefix / "include" / "zuzezuza").as_posix()
+                     for p in (prefix / "include" / "zuzezuza").rglob("*.h"))
+    assert "core/Resources.h" in headers and "windowing/Window.h" in headers
+    (project / "all_headers.cpp").write_text("".join(f'#include "{h}"\n' for h in headers))
+    (project / "probe.cpp").write_text(PROBE)
+    (project / source).write_text(blocks["cpp"])
+    (project / "CMakeLists.txt").write_text(
+        blocks["cmake"]
+        + f"\ntarget_sources({target} PRIVATE probe.cpp)\n"
+        + "add_library(all_headers OBJECT all_headers.cpp)\n"
+        + "target_link_libraries(all_headers PRIVATE ZuzezuZa::zuzezuza)\n")
+
+    build = work / "build"
+    # The build as a program's own: no compiler cache of ours, warnings of the headers are errors.
+    run([CMAKE, "-S", str(project), "-B", str(build), "-G", "Ninja", f"-DCMAKE_PREFIX_PATH={prefix}",
+         "-DCMAKE_CXX_FLAGS=-Wall -Wextra -Werror"], env=env)
+    run([CMAKE, "--build", str(build), "-j", "2"], env=env)
+    return build, target
+
+
+def test_readme_program_builds_against_the_install_and_runs(consumer):
+    build, target = consumer
+    env = {k: v for k, v in os.environ.items()
+           if not k.startswith(("PYTHON", "LD_")) and k != "QT_PLUGIN_PATH"}
+    env["QT_QPA_PLATFORM"] = "offscreen"
+    result = run([str(build / target)], env=env, cwd=build)
+    assert result.stdout.splitlines() == ['window velora::windowing::Window "Hello"'], result.stderr

@@ -1,0 +1,207 @@
+"""tools/dev as a user meets it on a host: what it passes into the build root, what it leaves behind in
+the checkout and what it says when a command fails or there is no display.
+
+The entry point runs on a stand-in host: a private mount namespace whose build root is a folder holding
+this root's own /usr and /etc (read-only), with /mnt as the caller's folders that the root does not see
+unless tools/dev shows them. The checkout is a copy of tools/dev owned by an ordinary user.
+"""
+import os
+import pathlib
+import shutil
+import signal
+import subprocess
+import textwrap
+
+import pytest
+
+SOURCE = pathlib.Path(__file__).resolve().parents[2]
+PACKAGES_MARK = pathlib.Path("/.zuzezuza-packages")
+OWNER = (4242, 4243)
+
+# Sets up the stand-in host and runs the command given after it there, with the environment given as
+# NAME=value words before it. Inside the root the same build root is seen through a bind mount of /,
+# so that / is a mount point (tools/dev makes the mounts below it private).
+HOST = r"""
+set -e
+work=$1; shift
+mkdir -p "$work/outer"
+mount --rbind / "$work/outer"
+exec chroot "$work/outer" /bin/sh -c '
+    set -e
+    work=$1; cwd=$2; shift 2
+    root=$work/cache/trixie
+    mkdir -p "$root/usr" "$root/etc" "$root/root" "$root/tmp" "$root/proc" "$root/dev" "$root/run" "$root/var"
+    for link in bin lib lib64 sbin; do ln -sfn usr/$link "$root/$link"; done
+    mount -o bind,ro /usr "$root/usr"
+    mount -o bind,ro /etc "$root/etc"
+    cp /.zuzezuza-packages "$root/.zuzezuza-packages"
+    mount --bind "$work/outside" /mnt
+    cd "$cwd"
+    exec env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root ZUZEZUZA_CACHE="$work/cache" \
+        ZUZEZUZA_NATIVE=0 "$@"
+' sh "$work" "$@"
+"""
+
+
+def _can_stand_in() -> str:
+    if os.geteuid() != 0:
+        return "needs root"
+    if not PACKAGES_MARK.exists():
+        return "runs inside the provisioned build root only"
+    if shutil.which("unshare") is None:
+        return "needs unshare"
+    # The stand-in's mounts must stay in its own namespace (tools/dev enters the root privately).
+    if "shared:" in pathlib.Path("/proc/self/mountinfo").read_text():
+        return "mounts made here would reach the host"
+    return ""
+
+
+needs_host = pytest.mark.skipif(bool(_can_stand_in()), reason=_can_stand_in() or "-")
+
+
+@pytest.fixture
+def host(tmp_path):
+    """Runs a command through the stand-in host from a folder of the checkout (or `cwd`)."""
+    checkout = tmp_path / "checkout"
+    (checkout / "tools").mkdir(parents=True)
+    shutil.copy2(SOURCE / "tools" / "dev", checkout / "tools" / "dev")
+    shutil.copy2(SOURCE / "tools" / "debian13-packages.txt", checkout / "tools" / "debian13-packages.txt")
+    for path in [checkout, *checkout.rglob("*")]:
+        os.chown(path, *OWNER)
+    (tmp_path / "outside").mkdir()
+
+    def run(*command, env=(), cwd=None, timeout=120):
+        words = [f"{name}={value}" for name, value in dict(env).items()]
+        return subprocess.run(
+            ["unshare", "--mount", "--propagation", "unchanged", "/bin/sh", "-c", HOST, "sh", str(tmp_path),
+             str(cwd or checkout), *words, *command],
+            capture_output=True, text=True, timeout=timeout)
+
+    run.checkout = checkout
+    run.outside = tmp_path / "outside"
+    return run
+
+
+def tools_dev(host) -> str:
+    return str(host.checkout / "tools" / "dev")
+
+
+@needs_host
+@pytest.mark.parametrize("ending, status, said", [
+    ("", 0, None),
+    ("kill -ABRT $$", 128 + signal.SIGABRT, "signal SIGABRT"),
+    ("kill -INT $$", 128 + signal.SIGINT, None),
+], ids=["success", "abort", "interrupt"])
+def test_files_written_into_the_checkout_belong_to_its_owner(host, ending, status, said):
+    script = f"mkdir -p build/deep && touch build/deep/made made.txt; {ending}"
+    result = host(tools_dev(host), "sh", "-c", script)
+    assert result.returncode == status, result.stderr
+    assert (host.checkout / "build" / "deep" / "made").exists()
+    strangers = [str(p) for p in [host.checkout, *host.checkout.rglob("*")]
+                 if (p.lstat().st_uid, p.lstat().st_gid) != OWNER]
+    assert not strangers
+    # The command's own words only, and one line of tools/dev's when a signal ended it: never the
+    # internal script that enters the root.
+    assert "mount --bind" not in result.stderr and "chroot" not in result.stderr, result.stderr
+    notes = [line for line in result.stderr.splitlines() if line.startswith("tools/dev:")]
+    assert notes == ([f"tools/dev: the command ended with status {status} ({said})"] if said else [])
+
+
+@needs_host
+def test_install_and_build_variables_reach_the_root(host):
+    (host.outside / "stage").mkdir()
+    (host.outside / "work").mkdir()
+    script = 'mkdir -p "$DESTDIR" && touch "$DESTDIR/installed" && env'
+    cases = {"/mnt/stage/usr/local": host.outside / "stage" / "usr" / "local",
+             # Relative to the caller's folder, which the root does not see.
+             "relative/stage": host.outside / "work" / "relative" / "stage"}
+    for destdir, landed in cases.items():
+        result = host(tools_dev(host), "sh", "-c", script, cwd="/mnt/work",
+                      env={"DESTDIR": destdir, "CMAKE_BUILD_PARALLEL_LEVEL": "3", "CCACHE_DISABLE": "1"})
+        assert result.returncode == 0, result.stderr
+        assert (landed / "installed").exists(), destdir
+        seen = dict(line.split("=", 1) for line in result.stdout.splitlines() if "=" in line)
+        assert seen["CMAKE_BUILD_PARALLEL_LEVEL"] == "3" and seen["CCACHE_DISABLE"] == "1"
+        assert seen["DESTDIR"] == "/mnt/" + str(landed.relative_to(host.outside))
+
+
+@needs_host
+def test_destdir_the_root_cannot_see_is_refused(host):
+    # Its place in the root holds the root's own files: shown it cannot be, and written into the
+    # root it must not be.
+    result = host(tools_dev(host), "sh", "-c", 'touch "$DESTDIR/installed"', env={"DESTDIR": "/usr/stage"})
+    assert result.returncode != 0
+    assert "DESTDIR=/usr/stage" in result.stderr
+    assert not pathlib.Path("/usr/stage").exists()
+
+
+DISPLAY_PROBE = textwrap.dedent("""
+    import os, sys
+    from PySide6.QtWidgets import QApplication, QLabel
+    app = QApplication([])
+    label = QLabel("shown")
+    label.show()
+    app.processEvents()
+    runtime = os.environ["XDG_RUNTIME_DIR"]
+    print(app.platformName(), os.environ["DISPLAY"], label.isVisible(),
+          os.path.exists(os.path.join(runtime, os.environ["WAYLAND_DISPLAY"])))
+""")
+
+
+@pytest.fixture
+def xvfb(host):
+    """An X server that admits only the holders of a cookie kept in a folder the root does not see."""
+    if shutil.which("Xvfb") is None or shutil.which("xauth") is None:
+        pytest.skip("needs Xvfb and xauth")
+    (host.outside / "session").mkdir()
+    cookie_file = str(host.outside / "session" / "Xauthority")
+    cookie = os.urandom(16).hex()
+    # The server takes every cookie of the file; a client looks for one under its display's number.
+    subprocess.run(["xauth", "-f", cookie_file, "add", ":0", ".", cookie], check=True, capture_output=True)
+    read_end, write_end = os.pipe()
+    server = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-auth", cookie_file, "-nolisten", "tcp",
+                               "-screen", "0", "800x600x24"], pass_fds=(write_end,),
+                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    os.close(write_end)
+    try:
+        with os.fdopen(read_end) as reader:
+            number = reader.readline().strip()
+        assert number, "Xvfb did not report its display"
+        subprocess.run(["xauth", "-f", cookie_file, "add", f":{number}", ".", cookie], check=True,
+                       capture_output=True)
+        yield number
+    finally:
+        server.terminate()
+        server.wait(timeout=30)
+
+
+@needs_host
+def test_display_and_what_it_names_reach_commands(host, xvfb):
+    runtime = host.outside / "runtime"
+    runtime.mkdir(mode=0o700)
+    (runtime / "wayland-probe").touch()
+    env = {"DISPLAY": f":{xvfb}", "XAUTHORITY": "/mnt/session/Xauthority", "XDG_RUNTIME_DIR": "/mnt/runtime",
+           "WAYLAND_DISPLAY": "wayland-probe"}
+    result = host(tools_dev(host), "python3", "-c", DISPLAY_PROBE, env=env)
+    assert result.returncode == 0, result.stderr
+    assert result.stdout.split() == ["xcb", f":{xvfb}", "True", "True"]
+
+
+@pytest.mark.parametrize("env, said", [
+    ({}, "no display: DISPLAY and WAYLAND_DISPLAY are unset"),
+    ({"DISPLAY": ":7391"}, "no display: no X server listens on DISPLAY=:7391"),
+    ({"DISPLAY": "unix:7391.0"}, "no display: no X server listens on DISPLAY=unix:7391.0"),
+], ids=["unset", "nothing-listens", "nothing-listens-screen"])
+def test_gallery_without_a_display_says_so_before_building(tmp_path, env, said):
+    checkout = tmp_path / "checkout"
+    (checkout / "tools").mkdir(parents=True)
+    shutil.copy2(SOURCE / "tools" / "dev", checkout / "tools" / "dev")
+    # Should the check let it through, the run stays native and away from the shared build root.
+    clean = {"PATH": os.environ["PATH"], "HOME": str(tmp_path), "ZUZEZUZA_NATIVE": "1",
+             "ZUZEZUZA_CACHE": str(tmp_path / "cache"), **env}
+    result = subprocess.run([str(checkout / "tools" / "dev"), "gallery"], capture_output=True, text=True,
+                            env=clean, timeout=60)
+    assert result.returncode == 1
+    assert result.stderr.startswith(f"tools/dev: {said}"), result.stderr
+    assert len(result.stderr.splitlines()) <= 3, result.stderr
+    assert not (checkout / "build").exists()
