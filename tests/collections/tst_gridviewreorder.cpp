@@ -636,9 +636,9 @@ private Q_SLOTS:
             connect(model.get(), &QAbstractItemModel::rowsInserted, view, destroy);
         const QRect first = view->visualRect(model->index(0, 0));
         const QPoint target(first.left(), (first.top() + first.bottom()) / 2);
-        beginDrag(view, view->visualRect(model->index(4, 0)).center());
-        moveTo(view, target);
-        release(view, target);
+        gridBeginDrag(view, view->visualRect(model->index(4, 0)).center());
+        gridMoveTo(view, target);
+        gridRelease(view, target);
         QVERIFY(!guard);
         QCOMPARE(reordered.count(), 0);
         QCOMPARE(order(*model), (QStringList { "4", "0", "1", "2", "3", "5" }));
