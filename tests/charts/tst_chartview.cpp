@@ -1,3 +1,4 @@
+#include "ChartTestSupport.h"
 #include "TestRunner.h"
 
 #include "charts/AreaChart.h"
@@ -28,12 +29,12 @@
 #include <vector>
 
 using namespace velora::charts;
+using zuzezuza::test::NaN;
+using zuzezuza::test::Inf;
 using Theme = velora::VeloraElement::Theme;
 
 namespace {
 
-constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
-constexpr double Inf = std::numeric_limits<double>::infinity();
 constexpr double Max = std::numeric_limits<double>::max();
 
 QList<QPointF> values(const QList<double> &ys, double start = 0.0)

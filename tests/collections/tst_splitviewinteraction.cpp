@@ -55,7 +55,7 @@ QWidget *focusHandle(SplitView &view, int handle)
     return found;
 }
 
-bool near(QRgb actual, QRgb expected)
+bool nearRgb(QRgb actual, QRgb expected)
 {
     return qAbs(qRed(actual) - qRed(expected)) <= 2 && qAbs(qGreen(actual) - qGreen(expected)) <= 2
         && qAbs(qBlue(actual) - qBlue(expected)) <= 2;
@@ -376,22 +376,22 @@ void SplitViewInteractionTest::pills()
     // Pill QRect(3, 4, 2, 292) relative to the strip, in strokeDivider at rest.
     QImage image = render();
     const QRgb rest = overWhite(view->themeColors().strokeDivider);
-    QVERIFY(near(image.pixel(163, 150), rest));
-    QVERIFY(near(image.pixel(164, 150), rest));
-    QVERIFY(near(image.pixel(162, 150), qRgb(255, 255, 255)));
-    QVERIFY(near(image.pixel(165, 150), qRgb(255, 255, 255)));
-    QVERIFY(near(image.pixel(163, 2), qRgb(255, 255, 255)));
+    QVERIFY(nearRgb(image.pixel(163, 150), rest));
+    QVERIFY(nearRgb(image.pixel(164, 150), rest));
+    QVERIFY(nearRgb(image.pixel(162, 150), qRgb(255, 255, 255)));
+    QVERIFY(nearRgb(image.pixel(165, 150), qRgb(255, 255, 255)));
+    QVERIFY(nearRgb(image.pixel(163, 2), qRgb(255, 255, 255)));
 
     view->setHandleVisualThickness(6);
     image = render();
-    QVERIFY(near(image.pixel(161, 150), rest));
-    QVERIFY(near(image.pixel(166, 150), rest));
-    QVERIFY(near(image.pixel(160, 150), qRgb(255, 255, 255)));
+    QVERIFY(nearRgb(image.pixel(161, 150), rest));
+    QVERIFY(nearRgb(image.pixel(166, 150), rest));
+    QVERIFY(nearRgb(image.pixel(160, 150), qRgb(255, 255, 255)));
 
     view->setEnabled(false);
     image = render();
-    QVERIFY(near(image.pixel(163, 150), overWhite(view->themeColors().textDisabled)));
-    QVERIFY(near(image.pixel(331, 150), overWhite(view->themeColors().textDisabled)));
+    QVERIFY(nearRgb(image.pixel(163, 150), overWhite(view->themeColors().textDisabled)));
+    QVERIFY(nearRgb(image.pixel(331, 150), overWhite(view->themeColors().textDisabled)));
 }
 
 void SplitViewInteractionTest::focusPill()
@@ -412,16 +412,16 @@ void SplitViewInteractionTest::focusPill()
     // Always 2 px, centred across the 8 px strip and inset 4 px at both ends, whatever the thickness.
     const QRgb accent = overWhite(view->themeColors().accentDefault);
     QImage image = render();
-    QVERIFY(near(image.pixel(3, 60), accent));
-    QVERIFY(near(image.pixel(4, 60), accent));
-    QVERIFY(near(image.pixel(2, 60), qRgb(255, 255, 255)));
-    QVERIFY(near(image.pixel(5, 60), qRgb(255, 255, 255)));
-    QVERIFY(near(image.pixel(3, 2), qRgb(255, 255, 255)));
-    QVERIFY(near(image.pixel(3, 117), qRgb(255, 255, 255)));
+    QVERIFY(nearRgb(image.pixel(3, 60), accent));
+    QVERIFY(nearRgb(image.pixel(4, 60), accent));
+    QVERIFY(nearRgb(image.pixel(2, 60), qRgb(255, 255, 255)));
+    QVERIFY(nearRgb(image.pixel(5, 60), qRgb(255, 255, 255)));
+    QVERIFY(nearRgb(image.pixel(3, 2), qRgb(255, 255, 255)));
+    QVERIFY(nearRgb(image.pixel(3, 117), qRgb(255, 255, 255)));
 
     handle->clearFocus();
     image = render();
-    QVERIFY(near(image.pixel(3, 60), qRgb(255, 255, 255)));
+    QVERIFY(nearRgb(image.pixel(3, 60), qRgb(255, 255, 255)));
 }
 
 void SplitViewInteractionTest::hoverCursor()

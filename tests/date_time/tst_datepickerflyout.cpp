@@ -25,9 +25,9 @@ using zuzezuza::test::AccessibilityEventRecorder;
 namespace {
 
 // A shown 600 × 500 window with one picker in it, in en_US.
-struct PickerWindow
+struct FlyoutPickerWindow
 {
-    explicit PickerWindow(const QRect &pickerRect = QRect(20, 200, 300, 32))
+    explicit FlyoutPickerWindow(const QRect &pickerRect = QRect(20, 200, 300, 32))
     {
         window.resize(600, 500);
         picker = new DatePicker(&window);
@@ -98,7 +98,7 @@ private Q_SLOTS:
         QFETCH(int, field);
         QFETCH(int, delta);
         QFETCH(QDate, expected);
-        PickerWindow fixture;
+        FlyoutPickerWindow fixture;
         fixture.picker->setDateRange(QDate(1, 1, 1), QDate(9999, 12, 31));
         fixture.picker->setSelectedDate(pending);
         DatePickerFlyout *flyout = fixture.open();
@@ -113,7 +113,7 @@ private Q_SLOTS:
 
     void rowsOutsideTheRangeAreRefused()
     {
-        PickerWindow fixture;
+        FlyoutPickerWindow fixture;
         fixture.picker->setDateRange(QDate(2024, 3, 15), QDate(2024, 12, 31));
         fixture.picker->setSelectedDate(QDate(2024, 5, 10));
         DatePickerFlyout *flyout = fixture.open();
@@ -166,7 +166,7 @@ private Q_SLOTS:
         QFETCH(int, dayFormat);
         QFETCH(int, field);
         QFETCH(QList<bool>, repainted);
-        PickerWindow fixture;
+        FlyoutPickerWindow fixture;
         fixture.picker->setDateRange(minimum, QDate(2100, 12, 31));
         fixture.picker->setDayFormat(DatePicker::DayFormat(dayFormat));
         fixture.picker->setSelectedDate(pending);
@@ -221,7 +221,7 @@ private Q_SLOTS:
             return image;
         };
 
-        PickerWindow stepped;
+        FlyoutPickerWindow stepped;
         stepped.picker->setDateRange(QDate(2024, 3, 15), QDate(2100, 12, 31));
         stepped.picker->setSelectedDate(QDate(2024, 5, 10));
         DatePickerFlyout *flyout = stepped.open();
@@ -247,7 +247,7 @@ private Q_SLOTS:
         if (weekdaysAfterSteps)
             stepped.picker->setDayFormat(DatePicker::DayIntegerWithAbbreviatedWeekday);
 
-        PickerWindow fresh;
+        FlyoutPickerWindow fresh;
         fresh.picker->setDateRange(QDate(2024, 3, 15), QDate(2100, 12, 31));
         if (weekdaysAfterSteps)
             fresh.picker->setDayFormat(DatePicker::DayIntegerWithAbbreviatedWeekday);
@@ -278,7 +278,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, condition);
         QFETCH(bool, hides);
-        PickerWindow fixture;
+        FlyoutPickerWindow fixture;
         fixture.picker->setSelectedDate(QDate(2024, 6, 14));
         DatePickerFlyout *flyout = fixture.open();
         QVERIFY(flyout);
@@ -312,7 +312,7 @@ private Q_SLOTS:
     // Only painting onto the screen leaves the hidden face out; a grab paints all of it.
     void grabOfAnOpenPickerShowsTheWholeFace()
     {
-        PickerWindow fixture;
+        FlyoutPickerWindow fixture;
         fixture.picker->setSelectedDate(QDate(2024, 6, 14));
         const QImage closed = fixture.picker->grab().toImage();
         DatePickerFlyout *flyout = fixture.open();
@@ -330,7 +330,7 @@ private Q_SLOTS:
     // and a repaint of the pressed picker it shows what a full rendering of the window shows.
     void screenMatchesAFullRenderingWhileOpen()
     {
-        PickerWindow fixture;
+        FlyoutPickerWindow fixture;
         fixture.picker->setSelectedDate(QDate(2024, 6, 14));
         DatePickerFlyout *flyout = fixture.open();
         QVERIFY(flyout);
@@ -352,7 +352,7 @@ private Q_SLOTS:
 
     void columnValuesForAssistiveTechnology()
     {
-        PickerWindow fixture;
+        FlyoutPickerWindow fixture;
         fixture.picker->setDateRange(QDate(2024, 3, 15), QDate(2025, 8, 20));
         fixture.picker->setSelectedDate(QDate(2024, 4, 10));
         DatePickerFlyout *flyout = fixture.open();
@@ -405,7 +405,7 @@ private Q_SLOTS:
 
     void rootDescribesThePicker()
     {
-        PickerWindow fixture;
+        FlyoutPickerWindow fixture;
         QAccessibleInterface *root = QAccessible::queryAccessibleInterface(fixture.picker.data());
         QCOMPARE(root->role(), QAccessible::ButtonMenu);
         QCOMPARE(root->text(QAccessible::Name), QStringLiteral("Date picker"));
@@ -446,7 +446,7 @@ private Q_SLOTS:
 
     void rootNamesItsOpenFlyout()
     {
-        PickerWindow fixture;
+        FlyoutPickerWindow fixture;
         QAccessibleInterface *root = QAccessible::queryAccessibleInterface(fixture.picker.data());
         QVERIFY(root->relations(QAccessible::Controlled).isEmpty());
         // The second open matters: the flyout then already lives in the window, not in the picker.
@@ -521,7 +521,7 @@ private Q_SLOTS:
         QFETCH(bool, clamp);
         QFETCH(int, cardLeft);
         QFETCH(QString, vertical);
-        PickerWindow fixture(pickerRect);
+        FlyoutPickerWindow fixture(pickerRect);
         if (surface.isValid())
             fixture.window.setProperty("veloraOverlaySurfaceRect", surface);
         fixture.picker->openPicker();

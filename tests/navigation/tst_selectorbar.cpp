@@ -61,9 +61,9 @@ void fill(SelectorBar &bar, const QString &itemsText)
 
 // The bar's signals in the order they came: "activated(1)", "selected(1)", "current(1)",
 // "selection(1,true)", "count(3)", "items".
-struct SignalLog
+struct SelectorSignalLog
 {
-    explicit SignalLog(SelectorBar *bar)
+    explicit SelectorSignalLog(SelectorBar *bar)
     {
         QObject::connect(bar, &SelectorBar::itemActivated, &context,
             [this](int i, const SelectorBarItem &) { log << QStringLiteral("activated(%1)").arg(i); });
@@ -294,7 +294,7 @@ private Q_SLOTS:
         fill(bar, items);
         if (!before.isEmpty())
             apply(bar, before);
-        SignalLog log(&bar);
+        SelectorSignalLog log(&bar);
         apply(bar, operation);
         QCOMPARE(bar.selectedIndex(), selected);
         QCOMPARE(log.log, signalsAfter);
@@ -326,7 +326,7 @@ private Q_SLOTS:
         bar.setItemData(3, 7);
         bar.setItemAccessibleName(3, QStringLiteral("Dee"));
         const QList<SelectorBarItem> itemsBefore = bar.items();
-        SignalLog log(&bar);
+        SelectorSignalLog log(&bar);
         QSignalSpy overflowSpy(&bar, &SelectorBar::overflowBehaviorChanged);
         QSignalSpy roleSpy(&bar, &SelectorBar::itemFontRoleChanged);
         QSignalSpy familySpy(&bar, &SelectorBar::iconFontFamilyChanged);
@@ -478,7 +478,7 @@ private Q_SLOTS:
         bar.show();
         QVERIFY(QTest::qWaitForWindowExposed(&bar));
         bar.setFocus();
-        SignalLog log(&bar);
+        SelectorSignalLog log(&bar);
         const auto centre = [&bar](int index) { return bar.itemGeometry(index).center(); };
         for (const QString &step : input.split(QStringLiteral(", "))) {
             const QStringList words = step.split(QLatin1Char(' '));
@@ -744,7 +744,7 @@ private Q_SLOTS:
         QCOMPARE(bar.visibleItemIndexes().first(), 0);
 
         // A scroll button at the end of its road is disabled: hovering and clicking it do nothing.
-        SignalLog log(&bar);
+        SelectorSignalLog log(&bar);
         QTest::mouseMove(&bar, back);
         click(&bar, back);
         QCOMPARE(bar.visibleItemIndexes().first(), 0);
@@ -799,7 +799,7 @@ private Q_SLOTS:
         fill(bar, QStringLiteral("L ~L L L L"));
         bar.show();
         QVERIFY(QTest::qWaitForWindowExposed(&bar));
-        SignalLog log(&bar);
+        SelectorSignalLog log(&bar);
         click(&bar, bar.overflowGeometry().center());
         QCOMPARE(log.log, QStringList { "overflow(1,3,4)" });
     }

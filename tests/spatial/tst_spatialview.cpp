@@ -47,8 +47,6 @@ QWidget *flatPage(SpatialView *view)
 Q_DECLARE_METATYPE(Removal)
 Q_DECLARE_METATYPE(WidgetOwnership)
 Q_DECLARE_METATYPE(VeloraElement::Theme)
-Q_DECLARE_METATYPE(MotionPolicy::Mode)
-Q_DECLARE_METATYPE(SpatialView::RenderMode)
 
 // Hosting, properties, the two presentations and the back-end choice on the offscreen platform.
 class SpatialViewTest : public QObject
