@@ -1015,7 +1015,7 @@ void ChartInteractionTest::sectorReadoutLeavesTheLegendReadable()
     QFETCH(int, type);
     QFETCH(QSize, size);
     Chart chart(ChartView::ChartType(type), size);
-    chart.add(values({ 520, 310, 240, 130 }), QStringLiteral("Used"),
+    chart.add(pointsFrom({ 520, 310, 240, 130 }), QStringLiteral("Used"),
         { QStringLiteral("Photos"), QStringLiteral("Video"), QStringLiteral("Documents"), QStringLiteral("Other") });
     chart.show();
     const QRect legend = chart.view->legendRect().toAlignedRect();

@@ -347,7 +347,7 @@ private Q_SLOTS:
     {
         QFETCH(int, theme);
         const zuzezuza::test::ThemeScope themeScope(theme);
-        Fixture f(6);
+        GridFixture f(6);
         const QRect cell = f.rect(1);
         const auto grabCell = [&f, &cell] { return f.view->viewport()->grab(cell).toImage(); };
         // The cell is the current one throughout, so that only its selection changes.

@@ -489,15 +489,15 @@ private Q_SLOTS:
     void stackStaysWholeAtTheEdges()
     {
         QFETCH(QPoint, pointer);
-        Fixture f(8, QSize(4 * 64 + 10, 300));
+        GridFixture f(8, QSize(4 * 64 + 10, 300));
         f.view->setCanReorderItems(true);
         f.view->setSelectionMode(SelectionMode::Multiple);
         for (int row : { 0, 2, 4 })
             f.view->selectionModel()->select(f.model->index(row, 0), QItemSelectionModel::Select);
-        beginDrag(f.view.get(), f.centre(2));
-        moveTo(f.view.get(), pointer);
+        gridBeginDrag(f.view.get(), f.centre(2));
+        gridMoveTo(f.view.get(), pointer);
         const QImage image = f.view->viewport()->grab().toImage();
-        release(f.view.get(), pointer);
+        gridRelease(f.view.get(), pointer);
 
         // Three items stack two layers deep, 4 px apart; the stack's badge sits 2 px inside its top-right
         // corner. Where the stack lies, it lies whole inside the frame.
