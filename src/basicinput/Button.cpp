@@ -1,6 +1,7 @@
 #include "basicinput/Button.h"
 
 #include "basicinput/Button_p.h"
+#include "core/StateColors_p.h"
 #include "core/EnumMember_p.h"
 #include "core/IconCatalog.h"
 #include "core/KeyboardFocus_p.h"
@@ -792,7 +793,8 @@ void Button::paintButton(InteractionState state)
             paint = { colors.accentTertiary, transparent, colors.textOnAccent };
             break;
         case Disabled:
-            paint = { colors.controlDisabled, colors.strokeDivider, colors.textDisabled };
+            paint = { colors.controlDisabled, velora::detail::disabledStroke(colors, colors.strokeDivider),
+                colors.textDisabled };
             break;
         default:
             paint = { colors.accentDefault, colors.strokeStrong, colors.textOnAccent };
@@ -807,7 +809,8 @@ void Button::paintButton(InteractionState state)
             paint = { colors.controlTertiary, colors.strokeDivider, colors.textSecondary };
             break;
         case Disabled:
-            paint = { colors.controlDisabled, colors.strokeDivider, colors.textDisabled };
+            paint = { colors.controlDisabled, velora::detail::disabledStroke(colors, colors.strokeDivider),
+                colors.textDisabled };
             break;
         default:
             paint = { colors.controlDefault, colors.strokeDefault, colors.textPrimary };

@@ -176,26 +176,7 @@ void CheckBox::paintEvent(QPaintEvent *)
     const bool checked = state != Qt::Unchecked;
     const double radius = themeRadius().control;
 
-    QColor fill;
-    QColor border;
-    QColor glyph;
-    if (!enabled) {
-        fill = colors.controlDisabled;
-        border = colors.strokeDivider;
-        glyph = colors.textDisabled;
-    } else if (checked) {
-        fill = pressed ? colors.accentTertiary : hovered ? colors.accentSecondary : colors.accentDefault;
-        glyph = colors.textOnAccent;
-    } else if (pressed) {
-        fill = colors.controlTertiary;
-        border = hovered ? colors.strokeStrong : colors.strokeDefault;
-    } else if (hovered) {
-        fill = colors.controlSecondary;
-        border = colors.strokeStrong;
-    } else {
-        fill = colors.controlDefault;
-        border = colors.strokeDefault;
-    }
+    const auto [fill, border, glyph] = detail::indicatorColors(colors, enabled, checked, pressed, hovered);
 
     QPainter painter(this);
     painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);

@@ -4,6 +4,7 @@
 #include "basicinput/ComboBoxPopup_p.h"
 #include "basicinput/ComboBox_p.h"
 #include "collections/ListView.h"
+#include "core/StateColors_p.h"
 #include "core/EnumMember_p.h"
 #include "core/IconCatalog.h"
 #include "core/KeyboardFocus_p.h"
@@ -681,7 +682,8 @@ void ComboBox::paintEvent(QPaintEvent *)
     painter.setBrush(fill);
     painter.drawRoundedRect(border, radius, radius);
 
-    QPen pen(colors.strokeDefault, penWidth, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin);
+    QPen pen(enabled ? colors.strokeDefault : velora::detail::disabledStroke(colors, colors.strokeDefault),
+        penWidth, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin);
     painter.setPen(pen);
     painter.setBrush(Qt::NoBrush);
     painter.drawRoundedRect(border, radius, radius);

@@ -2,6 +2,7 @@
 #include "basicinput/ComboBox_p.h"
 #include "basicinput/MultiSelectComboBoxAccessibility_p.h"
 #include "basicinput/MultiSelectComboBox_p.h"
+#include "basicinput/ToggleControlSupport_p.h"
 
 #include "core/IconCatalog.h"
 #include "core/KeyboardFocus_p.h"
@@ -157,20 +158,8 @@ void MultiSelectComboBoxItemDelegate::paint(
         painter->drawRoundedRect(QRectF(rowRect), radius, radius);
     }
 
-    QColor fill;
-    QColor border;
-    QColor mark;
-    if (!enabled) {
-        fill = colors.controlDisabled;
-        border = colors.strokeDivider;
-        mark = colors.textDisabled;
-    } else if (selected) {
-        fill = hovered ? colors.accentSecondary : colors.accentDefault;
-        mark = colors.textOnAccent;
-    } else {
-        fill = hovered ? colors.controlSecondary : colors.controlDefault;
-        border = hovered ? colors.strokeStrong : colors.strokeDefault;
-    }
+    // A list row has no pressed look of its own: the row's hover stands for it.
+    const auto [fill, border, mark] = detail::indicatorColors(colors, enabled, selected, false, hovered);
     const QRect logicalBox(option.rect.left() + 12, option.rect.top() + (option.rect.height() - 20) / 2, 20, 20);
     const QRect box = QStyle::visualRect(direction, option.rect, logicalBox);
     painter->setPen(Qt::NoPen);

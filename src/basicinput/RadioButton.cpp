@@ -191,23 +191,9 @@ void RadioButton::paintEvent(QPaintEvent *)
     const bool pressed = isDown();
     const bool checked = isChecked();
 
-    QColor fill;
-    QColor border;
-    if (!enabled) {
-        fill = colors.controlDisabled;
-        border = colors.strokeDivider;
-    } else if (checked) {
-        fill = pressed ? colors.accentTertiary : hovered ? colors.accentSecondary : colors.accentDefault;
-    } else if (pressed) {
-        fill = colors.controlTertiary;
-        border = hovered ? colors.strokeStrong : colors.strokeDefault;
-    } else if (hovered) {
-        fill = colors.controlSecondary;
-        border = colors.strokeStrong;
-    } else {
-        fill = colors.controlDefault;
-        border = colors.strokeDefault;
-    }
+    const detail::IndicatorColors paint = detail::indicatorColors(colors, enabled, checked, pressed, hovered);
+    const QColor &fill = paint.fill;
+    const QColor &border = paint.border;
 
     QPainter painter(this);
     painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);

@@ -412,7 +412,9 @@ void RatingControl::paintEvent(QPaintEvent *)
         displayed = d->value;
         fill = colors.accentDefault;
     }
-    QColor outline = colors.strokeSecondary;
+    // An empty star is only its outline: the strong stroke keeps it apart from the page, and the
+    // disabled ink, lighter in every theme, keeps a disabled control the fainter one.
+    QColor outline = colors.strokeStrong;
     if (!enabled) {
         fill = colors.textDisabled;
         outline = colors.textDisabled;

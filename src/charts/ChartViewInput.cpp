@@ -1,6 +1,7 @@
 // The chart's interaction layer: hit test, cursor, read-out sync, current point and input handlers.
 
 #include "charts/ChartView_p.h"
+#include "core/ValueAccessibleAdapter_p.h"
 
 #include <QtGui/QAccessible>
 #include <QtGui/QKeyEvent>
@@ -159,7 +160,10 @@ void ChartViewPrivate::syncReadout()
             q->update();
         });
     }
-    readout->present(shown.title, shown.rows, shown.point);
+    // A pie's legend already lists every share; the card for one sector must not hide it.
+    const QRect keepClear
+        = renderer->layout() == Renderer::RadialLayout ? legendRect.toAlignedRect() : QRect();
+    readout->present(shown.title, shown.rows, shown.point, keepClear);
 }
 
 void ChartViewPrivate::queueReadoutSync()
@@ -206,8 +210,7 @@ void ChartView::setCurrentPoint(int series, int row)
     update();
     // Assistive technology or a slot may delete the view.
     const QPointer<ChartView> alive(this);
-    QAccessibleValueChangeEvent event(this, currentPointText());
-    QAccessible::updateAccessibility(&event);
+    accessibility::detail::notifyValueAccessibilityValueText(this, currentPointText());
     if (alive)
         Q_EMIT currentPointChanged(series, row);
 }

@@ -183,8 +183,13 @@ void DataGridCellDelegate::paint(
     if (const QRegion &cells = grid->d->barBands->cellRegion(); fill.alpha() != 255 && !cells.isEmpty())
         painter->setClipRegion(cells, Qt::IntersectClip);
     painter->fillRect(r, fill);
-    if ((enabled && (option.state.testFlag(QStyle::State_Selected) || rowSelected)) || hovered)
+    // A selected row and the row under the pointer are told apart by their fills, the selection's the
+    // stronger one and laid over the hover's: a selected row under the pointer still reads as selected,
+    // also where opaque high-contrast fills would let the later one hide the earlier.
+    if (hovered)
         painter->fillRect(r, colors.subtleSecondary);
+    if (enabled && (option.state.testFlag(QStyle::State_Selected) || rowSelected))
+        painter->fillRect(r, colors.controlAltTertiary);
 
     // The one-pixel rule from left to right on the bottom row, filled as the pixels it covers: stroking
     // it as a line costs as much as the cell's text on every scrolled frame.

@@ -3,6 +3,7 @@
 #include "basicinput/Button.h"
 #include "core/KeyboardFocus_p.h"
 #include "core/Painting_p.h"
+#include "core/StateColors_p.h"
 #include "date_time/DatePicker_p.h"
 #include "date_time/PickerAccessibility_p.h"
 #include "date_time/PickerFlyout_p.h"
@@ -192,14 +193,17 @@ void PickerButtonPrivate::paintFace(QPaintEvent *event)
     painter.drawRoundedRect(QRectF(face), radius, radius);
 
     painter.setFont(q->font());
+    // A chosen value is drawn as entered text and the field names as hints, in every state: were the
+    // two alike, the face could not tell whether the picker holds a value.
     const QColor textColor = !enabled ? colors.textDisabled
-        : (hovered || pressed)        ? colors.textPrimary
-                                      : colors.textSecondary;
+        : hasSelection()              ? colors.textPrimary
+                                      : velora::detail::placeholderText(colors, colors.textSecondary);
     const QFontMetrics metrics(q->font());
     bool first = true;
     for (const auto &[field, rect] : faceSegments()) {
         if (!first) {
-            painter.setPen(QPen(colors.strokeDivider, 1));
+            painter.setPen(QPen(
+                enabled ? colors.strokeDivider : velora::detail::disabledStroke(colors, colors.strokeDivider), 1));
             painter.drawLine(QPointF(rect.left(), face.top() + 1), QPointF(rect.left(), face.bottom() - 1));
         }
         first = false;

@@ -94,6 +94,12 @@ void PickerFlyout::showForPicker()
         return;
     resetPendingValue();
     refreshLayout();
+    // Opening focuses the flyout before its first wheel: heard by its picker's name, not as a nameless
+    // panel.
+    if (const PickerButtonPrivate *d = owner()) {
+        const QString name = m_picker->accessibleName();
+        setAccessibleName(name.isEmpty() ? d->defaultAccessibleName() : name);
+    }
     const QPointer<PickerFlyout> self(this);
     if (isOpen() || isVisible()) {
         show();

@@ -6,6 +6,7 @@
 #include "core/MotionPolicy.h"
 #include "core/Painting_p.h"
 #include "core/Typography.h"
+#include "dialogs_flyouts/Popup_p.h"
 #include "scrolling/ScrollingClock_p.h"
 
 #include <QtCore/QVarLengthArray>
@@ -755,7 +756,7 @@ PickerWheelColumn::FrameStyle PickerWheelColumn::frameStyle(const QPainter &pain
     style.first = isFirstVisibleColumn();
     style.last = isLastVisibleColumn();
     style.colors = { colors.bgLayer, colors.accentDefault, colors.textOnAccent, colors.textPrimary,
-        colors.textSecondary, colors.textDisabled, colors.subtleSecondary };
+        colors.textSecondary, colors.textDisabled, colors.subtleSecondary, colors.strokeDefault };
     style.radius = themeRadius().control;
     style.hints = painter.renderHints();
     style.size = size();
@@ -934,6 +935,14 @@ void PickerWheelColumn::paintColumn(QPainter &painter, const RowContent &content
         if (cacheable)
             painter.fillRect(row.row, colors.bgLayer);
         paintRow(painter, row);
+    }
+
+    // The outer wheels reach the sides of the flyout's card, which is their panel, and cover its border
+    // there with their layer: they draw that border again, where the card would have shown it.
+    if ((first || last) && parentWidget()) {
+        painting::RoundedSurfacePaint edge = dialogs_flyouts::detail::popupCardPaint(*this);
+        edge.fill = QColor();
+        painting::paintRoundedSurface(painter, QRectF(parentWidget()->rect()).translated(-pos()), edge);
     }
 }
 

@@ -673,8 +673,14 @@ void Popup::paintEvent(QPaintEvent *)
         = colors.bgLayer.alpha() == 255 ? card.adjusted(inset, inset, -inset, -inset) : QRect();
     detail::paintSurfaceShadow(painter, card, themeShadow(Elevation::Level::High), radius, covered);
 
-    velora::painting::paintRoundedSurface(painter, QRectF(m, m, width() - 2 * m, height() - 2 * m),
-        { colors.bgLayer, colors.strokeDefault, 1.0, double(radius) });
+    velora::painting::paintRoundedSurface(
+        painter, QRectF(m, m, width() - 2 * m, height() - 2 * m), detail::popupCardPaint(*this));
+}
+
+painting::RoundedSurfacePaint detail::popupCardPaint(const VeloraElement &element)
+{
+    const VeloraElement::Colors &colors = element.themeColorsRef();
+    return { colors.bgLayer, colors.strokeDefault, 1.0, double(element.themeRadius().overlay) };
 }
 
 } // namespace velora::dialogs_flyouts

@@ -262,7 +262,7 @@ void Breadcrumb::focusInEvent(QFocusEvent *event)
     d->ensureLayout();
     if (d->focusedRecord < 0)
         d->focusedRecord = d->firstInteractiveRecord();
-    detail::notifyFocusedPartLater(this);
+    accessibility::detail::notifyAccessibilityFocusedPartLater(this);
     update();
 }
 

@@ -33,7 +33,6 @@ void HeaderRowPrivate::paint(QPainter &painter)
     painter.fillRect(control->rect(), element->themeColorsRef().bgLayer);
     for (const Record &record : std::as_const(records))
         paintItem(painter, record);
-    // A disabled row keeps its indicator in the accent colour.
     paintSelectionIndicator(painter);
 
     const bool dimmed = dimsButtonsWhenDisabled && !control->isEnabled();

@@ -117,7 +117,7 @@ void ItemRowPrivate::focusItem(int index)
     focusedHit = target;
     revealItem(index);
     focusChanged();
-    detail::notifyFocusedPart(accessibleControl());
+    accessibility::detail::notifyAccessibilityFocusedPart(accessibleControl());
 }
 
 bool ItemRowPrivate::showsFocusRing() const

@@ -162,7 +162,7 @@ void ItemRowPrivate::focusIn(QFocusEvent *)
         focusItem(selectedIndex >= 0 ? selectedIndex : firstSelectableIndex());
     focusChanged();
     // After Qt's focus event for the control itself, so that the item is what a screen reader reads last.
-    detail::notifyFocusedPartLater(accessibleControl());
+    accessibility::detail::notifyAccessibilityFocusedPartLater(accessibleControl());
 }
 
 void ItemRowPrivate::focusOut()

@@ -99,9 +99,12 @@ void ItemRowPrivate::paintSelectionIndicator(QPainter &painter) const
 {
     if (!indicatorRect.isValid())
         return;
+    const VeloraElement::Colors &colors = element->themeColorsRef();
     painter.save();
     painter.setPen(Qt::NoPen);
-    painter.setBrush(element->themeColorsRef().accentDefault);
+    // A disabled row's selection stays where it is, in the disabled accent as its labels are in the
+    // disabled ink: in full accent it would claim the row still takes input.
+    painter.setBrush(control->isEnabled() ? colors.accentDefault : colors.accentDisabled);
     // Fully rounded ends on the 3-pixel bar.
     painter.drawRoundedRect(QRectF(indicatorRect), 1.5, 1.5);
     painter.restore();

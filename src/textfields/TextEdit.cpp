@@ -3,6 +3,7 @@
 #include "core/EnumMember_p.h"
 #include "core/Logging.h"
 #include "core/ScreenExtent_p.h"
+#include "core/StateColors_p.h"
 #include "menus_toolbars/TextEditingContextMenu_p.h"
 #include "scrolling/ScrollBar.h"
 #include "textfields/LineEdit_p.h"
@@ -110,7 +111,7 @@ void TextEditPrivate::applyEditorPalette()
     setTransparentBase(palette);
     for (auto group : { QPalette::Active, QPalette::Inactive, QPalette::Disabled }) {
         palette.setColor(group, QPalette::Text, colors.textPrimary);
-        palette.setColor(group, QPalette::PlaceholderText, colors.textSecondary);
+        palette.setColor(group, QPalette::PlaceholderText, velora::detail::placeholderText(colors, colors.textSecondary));
         palette.setColor(group, QPalette::Highlight, colors.accentDefault);
         palette.setColor(group, QPalette::HighlightedText, colors.textOnAccent);
     }

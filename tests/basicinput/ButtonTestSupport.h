@@ -1,5 +1,7 @@
 #pragma once
 
+#include "../core/ThemeTestSupport.h"
+
 #include "core/ThemeRegistry.h"
 #include "core/VeloraElement.h"
 
@@ -96,12 +98,6 @@ inline QRect inkBounds(const QImage &image, const QColor &background, const QRec
         }
     }
     return bounds;
-}
-
-inline void resetThemeState()
-{
-    velora::ThemeRegistry::instance().resetToDefaults();
-    velora::VeloraElement::setTheme(velora::VeloraElement::Theme::Light);
 }
 
 } // namespace zuzezuza::test

@@ -20,7 +20,7 @@ namespace {
 QList<QAccessibleEvent *> *recordedEvents = nullptr;
 
 // Keeps copies of the state-change events raised for toggle switches.
-void recordEvent(QAccessibleEvent *event)
+void recordToggleEvent(QAccessibleEvent *event)
 {
     if (recordedEvents && event->type() == QAccessible::StateChanged
         && qobject_cast<ToggleSwitch *>(event->object()))
@@ -73,7 +73,7 @@ void ToggleSwitchTest::init()
 {
     toggles::resetState();
     recordedEvents = &m_events;
-    m_previousHandler = QAccessible::installUpdateHandler(recordEvent);
+    m_previousHandler = QAccessible::installUpdateHandler(recordToggleEvent);
 }
 
 void ToggleSwitchTest::cleanup()

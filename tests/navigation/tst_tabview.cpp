@@ -76,9 +76,9 @@ struct SignalLog
 };
 
 // A view holding @p tabsText with @p selected selected, and a log that starts empty.
-struct ViewFixture
+struct TabViewFixture
 {
-    ViewFixture(const QString &tabsText, int selected)
+    TabViewFixture(const QString &tabsText, int selected)
     {
         view.resize(640, 40);
         for (const TabViewItem &item : parseTabs(tabsText))
@@ -91,7 +91,7 @@ struct ViewFixture
 };
 
 // Counts the key presses that reach a widget, leaving out the modifier keys themselves.
-struct KeyCounter : QObject
+struct TabKeyCounter : QObject
 {
     bool eventFilter(QObject *, QEvent *event) override
     {
@@ -164,7 +164,7 @@ private Q_SLOTS:
         QFETCH(bool, accepted);
         QFETCH(int, selectedAfter);
         QFETCH(QStringList, signals);
-        ViewFixture f(tabs, selected);
+        TabViewFixture f(tabs, selected);
         QCOMPARE(f.view.insertTab(index, parseTabs(item).constFirst()), accepted);
         QCOMPARE(f.view.selectedIndex(), selectedAfter);
         QCOMPARE(f.log->entries, signals);
@@ -202,7 +202,7 @@ private Q_SLOTS:
         QFETCH(int, index);
         QFETCH(int, selectedAfter);
         QFETCH(QStringList, signals);
-        ViewFixture f(tabs, selected);
+        TabViewFixture f(tabs, selected);
         const int before = f.view.tabCount();
         QCOMPARE(f.view.removeTab(index), !signals.isEmpty());
         QCOMPARE(f.view.tabCount(), signals.isEmpty() ? before : before - 1);
@@ -225,7 +225,7 @@ private Q_SLOTS:
         QFETCH(QString, tabs);
         QFETCH(bool, tabsClosable);
         QFETCH(bool, closed);
-        ViewFixture f(tabs, 0);
+        TabViewFixture f(tabs, 0);
         f.view.setTabsClosable(tabsClosable);
         QCOMPARE(f.view.closeTab(1), closed);
         QCOMPARE(f.view.tabCount(), closed ? 1 : 2);
@@ -262,7 +262,7 @@ private Q_SLOTS:
         QFETCH(QString, order);
         QFETCH(int, selectedAfter);
         QFETCH(QStringList, signals);
-        ViewFixture f("a b c d", selected);
+        TabViewFixture f("a b c d", selected);
         QCOMPARE(f.view.moveTab(from, to), !signals.isEmpty());
         QCOMPARE(titles(f.view), order);
         QCOMPARE(f.view.selectedIndex(), selectedAfter);
@@ -281,7 +281,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, tabs);
         QFETCH(QStringList, signals);
-        ViewFixture f(tabs, 0);
+        TabViewFixture f(tabs, 0);
         f.view.clearTabs();
         QCOMPARE(f.view.tabCount(), 0);
         QCOMPARE(f.view.selectedIndex(), -1);
@@ -310,7 +310,7 @@ private Q_SLOTS:
         QFETCH(int, index);
         QFETCH(bool, enabled);
         QFETCH(int, selectedAfter);
-        ViewFixture f(tabs, selected);
+        TabViewFixture f(tabs, selected);
         QCOMPARE(f.view.selectedIndex(), selected);
         QVERIFY(f.view.setTabEnabled(index, enabled));
         QCOMPARE(f.view.selectedIndex(), selectedAfter);
@@ -335,7 +335,7 @@ private Q_SLOTS:
     {
         QFETCH(int, index);
         QFETCH(int, selectedAfter);
-        ViewFixture f("a !b c", 0);
+        TabViewFixture f("a !b c", 0);
         f.view.setSelectedIndex(index);
         QCOMPARE(f.view.selectedIndex(), selectedAfter);
         const QStringList expected = selectedAfter == 0
@@ -373,7 +373,7 @@ private Q_SLOTS:
                 return view.setTabData(index, change ? QVariant(7) : QVariant());
             }
         };
-        ViewFixture f("a", 0);
+        TabViewFixture f("a", 0);
         QVERIFY(!apply(f.view, -1, true));
         QVERIFY(!apply(f.view, 1, true));
         QVERIFY(!apply(f.view, 0, false));
@@ -393,7 +393,7 @@ private Q_SLOTS:
     void invalidIndexQueries()
     {
         QFETCH(int, index);
-        ViewFixture f("a b", 0);
+        TabViewFixture f("a b", 0);
         f.view.setTabData(0, 5);
         f.log->entries.clear();
         const TabViewItem item = f.view.tabAt(index);
@@ -410,7 +410,7 @@ private Q_SLOTS:
     // nothing is ever laid out with them.
     void enumerationOutsideItsMembers()
     {
-        ViewFixture f("a b", 0);
+        TabViewFixture f("a b", 0);
         f.view.setTabWidthMode(TabView::TabWidthMode::Compact);
         f.view.setCloseButtonOverlayMode(TabView::CloseButtonOverlayMode::Always);
         QSignalSpy width(&f.view, &TabView::tabWidthModeChanged);
@@ -457,7 +457,7 @@ private Q_SLOTS:
 
     void accessibleDescriptionMirrorsTheSelection()
     {
-        ViewFixture f("a b", 0);
+        TabViewFixture f("a b", 0);
         f.view.setTabAccessibleName(1, "Second tab");
         QCOMPARE(f.view.accessibleDescription(), QStringLiteral("a"));
         f.view.setSelectedIndex(1);
@@ -680,7 +680,7 @@ private Q_SLOTS:
         QTRY_VERIFY(page->hasFocus());
         QTest::mouseClick(view, Qt::LeftButton, {}, QPoint(600, 20)); // beside the tabs, takes ownership
         page->setFocus();
-        KeyCounter counter;
+        TabKeyCounter counter;
         page->installEventFilter(&counter);
         QTest::keyClick(page, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
         QCOMPARE(view->selectedIndex(), selectedAfter);
@@ -742,7 +742,7 @@ private Q_SLOTS:
 
     void acceleratorsSwitchedOff()
     {
-        ViewFixture f("a b", 0);
+        TabViewFixture f("a b", 0);
         f.view.setKeyboardAcceleratorsEnabled(false);
         f.view.show();
         f.view.activateWindow();

@@ -7,6 +7,7 @@
 
 #include <QtCore/QPointer>
 #include <QtCore/QTimer>
+#include <QtGui/QAccessible>
 #include <QtOpenGLWidgets/QOpenGLWidget>
 #include <QtTest/QSignalSpy>
 #include <QtWidgets/QBoxLayout>
@@ -46,8 +47,6 @@ QWidget *flatPage(SpatialView *view)
 Q_DECLARE_METATYPE(Removal)
 Q_DECLARE_METATYPE(WidgetOwnership)
 Q_DECLARE_METATYPE(VeloraElement::Theme)
-Q_DECLARE_METATYPE(MotionPolicy::Mode)
-Q_DECLARE_METATYPE(SpatialView::RenderMode)
 
 // Hosting, properties, the two presentations and the back-end choice on the offscreen platform.
 class SpatialViewTest : public QObject
@@ -497,6 +496,46 @@ private Q_SLOTS:
         QVERIFY(widgets.at(0)->y() < widgets.at(1)->y());
         QCOMPARE(f.view->items().at(1)->projectedPolygon().boundingRect().topLeft(),
             QPointF(widgets.at(1)->mapTo(f.view, QPoint(0, 0))));
+    }
+
+    // Embedded widgets are windows of their own, which Qt's accessible tree puts under the application;
+    // the canvas lists them, so that assistive technology finds them inside the view.
+    void canvasPresentsTheHostedWidgets()
+    {
+        ShownSpatialView f;
+        QList<QWidget *> widgets;
+        for (const char *text : { "Play", "Pause", "Stop" }) {
+            widgets << new QPushButton(QString::fromLatin1(text));
+            f.view->addWidget(widgets.last(), WidgetOwnership::Owned);
+        }
+        f.view->setSpatialEnabled(true);
+        QVERIFY(f.show());
+        QAccessibleInterface *canvas = QAccessible::queryAccessibleInterface(f.canvas());
+        QCOMPARE(canvas->childCount(), 3);
+        for (int i = 0; i < 3; ++i) {
+            QCOMPARE(canvas->child(i)->object(), widgets.at(i));
+            QCOMPARE(canvas->indexOfChild(canvas->child(i)), i);
+        }
+        QVERIFY(!canvas->child(3));
+        QCOMPARE(canvas->indexOfChild(QAccessible::queryAccessibleInterface(f.window.get())), -1);
+
+        // Found where the surfaces are drawn: all three lie at the centre, nothing at the corner.
+        const QPoint centre = f.canvas()->viewport()->mapToGlobal(QPoint(300, 200));
+        QAccessibleInterface *hit = canvas->childAt(centre.x(), centre.y());
+        QVERIFY(hit && widgets.contains(hit->object()));
+        const QPoint corner = f.canvas()->viewport()->mapToGlobal(QPoint(2, 2));
+        QVERIFY(!canvas->childAt(corner.x(), corner.y()));
+
+        widgets.at(1)->setFocus();
+        QTRY_VERIFY(widgets.at(1)->hasFocus());
+        QCOMPARE(canvas->focusChild()->object(), widgets.at(1));
+
+        f.view->releaseItem(f.view->items().at(0));
+        QCOMPARE(canvas->childCount(), 2);
+        QCOMPARE(canvas->child(0)->object(), widgets.at(1));
+        // In the flat presentation they are ordinary children of the page.
+        f.view->setSpatialEnabled(false);
+        QCOMPARE(canvas->childCount(), 0);
     }
 
     void flatItemVisibilityShowsAndHidesTheWidget()
