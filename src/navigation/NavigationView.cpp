@@ -1,7 +1,6 @@
 #include "navigation/NavigationView.h"
 #include "navigation/NavigationView_p.h"
 
-#include "core/KeyboardFocus_p.h"
 #include "navigation/StackContentHost.h"
 
 #include <QtCore/QPropertyAnimation>
@@ -417,8 +416,6 @@ NavigationView::NavigationView(QWidget *parent)
     setMinimumSize(minimumSizeHint());
     d->contentHost->setTransitionAnimationEnabled(true);
     connect(d->layoutAnimation, &QAbstractAnimation::finished, this, [this] { d->finishLayoutTransition(); });
-    // The pane and the content cover the view: its keyboard focus shows above them.
-    new velora::detail::KeyboardFocusFrame(this, this);
 }
 
 NavigationView::~NavigationView()
