@@ -16,7 +16,6 @@
 
 #include <functional>
 
-using namespace velora;
 using zuzezuza::test::focusInside;
 using zuzezuza::test::FocusWindow;
 using zuzezuza::test::kShiftTab;
@@ -25,25 +24,25 @@ using zuzezuza::test::pressKey;
 
 namespace {
 
-using Maker = std::function<basicinput::Button *()>;
+using Maker = std::function<velora::basicinput::Button *()>;
 
 // The three pickers that open a flyout: the date and time pickers share theirs, the calendar date
 // picker has its own.
 void addPickerRows(const char *suffix, const std::function<void(QTestData &)> &columns)
 {
     const QList<std::pair<const char *, Maker>> pickers {
-        { "date picker", [] { return new date_time::DatePicker; } },
-        { "time picker", [] { return new date_time::TimePicker; } },
-        { "calendar date picker", [] { return new date_time::CalendarDatePicker; } },
+        { "date picker", [] { return new velora::date_time::DatePicker; } },
+        { "time picker", [] { return new velora::date_time::TimePicker; } },
+        { "calendar date picker", [] { return new velora::date_time::CalendarDatePicker; } },
     };
     for (const auto &[name, make] : pickers)
         columns(QTest::addRow("%s, %s", name, suffix) << make);
 }
 
 // The open flyout in @p window, or null.
-dialogs_flyouts::Popup *openFlyout(const QWidget *window)
+velora::dialogs_flyouts::Popup *openFlyout(const QWidget *window)
 {
-    for (dialogs_flyouts::Popup *popup : window->findChildren<dialogs_flyouts::Popup *>()) {
+    for (velora::dialogs_flyouts::Popup *popup : window->findChildren<velora::dialogs_flyouts::Popup *>()) {
         if (popup->isOpen() && popup->isVisible())
             return popup;
     }
@@ -66,8 +65,8 @@ struct OpenedFromKeys
     }
 
     FocusWindow fixture;
-    basicinput::Button *picker;
-    dialogs_flyouts::Popup *flyout = nullptr;
+    velora::basicinput::Button *picker;
+    velora::dialogs_flyouts::Popup *flyout = nullptr;
 };
 
 // Records which widgets receive the keyboard focus, in order.
@@ -106,18 +105,18 @@ private Q_SLOTS:
 
 void PickerFlyoutTest::cleanup()
 {
-    ThemeRegistry::instance().resetToDefaults();
-    VeloraElement::setTheme(VeloraElement::Theme::Light);
+    velora::ThemeRegistry::instance().resetToDefaults();
+    velora::VeloraElement::setTheme(velora::VeloraElement::Theme::Light);
 }
 
 void PickerFlyoutTest::cardSidesRunAlongTheWheels_data()
 {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<int>("theme");
-    const std::pair<const char *, VeloraElement::Theme> themes[] = {
-        { "light", VeloraElement::Theme::Light },
-        { "dark", VeloraElement::Theme::Dark },
-        { "high contrast", VeloraElement::Theme::HighContrast },
+    const std::pair<const char *, velora::VeloraElement::Theme> themes[] = {
+        { "light", velora::VeloraElement::Theme::Light },
+        { "dark", velora::VeloraElement::Theme::Dark },
+        { "high contrast", velora::VeloraElement::Theme::HighContrast },
     };
     for (const char *kind : { "date", "time" }) {
         for (const auto &[name, theme] : themes)
@@ -131,16 +130,16 @@ void PickerFlyoutTest::cardSidesRunAlongTheWheels()
 {
     QFETCH(QString, kind);
     QFETCH(int, theme);
-    VeloraElement::setTheme(VeloraElement::Theme(theme));
+    velora::VeloraElement::setTheme(velora::VeloraElement::Theme(theme));
     QWidget window;
     window.resize(600, 500);
     QWidget *picker = nullptr;
     if (kind == QLatin1String("date")) {
-        auto *date = new date_time::DatePicker(&window);
+        auto *date = new velora::date_time::DatePicker(&window);
         date->setSelectedDate(QDate(2024, 3, 8));
         picker = date;
     } else {
-        auto *time = new date_time::TimePicker(&window);
+        auto *time = new velora::date_time::TimePicker(&window);
         time->setSelectedTime(QTime(8, 30));
         picker = time;
     }
@@ -150,9 +149,9 @@ void PickerFlyoutTest::cardSidesRunAlongTheWheels()
     window.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&window));
     QMetaObject::invokeMethod(picker, "openPicker");
-    date_time::PickerFlyout *flyout = nullptr;
+    velora::date_time::PickerFlyout *flyout = nullptr;
     for (QWidget *child : window.findChildren<QWidget *>()) {
-        if ((flyout = dynamic_cast<date_time::PickerFlyout *>(child)))
+        if ((flyout = dynamic_cast<velora::date_time::PickerFlyout *>(child)))
             break;
     }
     QVERIFY(flyout);
@@ -177,7 +176,7 @@ void PickerFlyoutTest::cardSidesRunAlongTheWheels()
         QVERIFY2(along != inside, qPrintable(along.name(QColor::HexArgb)));
         QCOMPARE(along.rgb(), zuzezuza::test::over(flyout->themeColorsRef().strokeDefault, inside).rgb());
     }
-    if (theme == int(VeloraElement::Theme::HighContrast)) {
+    if (theme == int(velora::VeloraElement::Theme::HighContrast)) {
         QVERIFY(zuzezuza::test::contrastRatio(sample(card.left(), alongWheels), layer, layer) >= 3.0);
     }
 }
@@ -200,7 +199,7 @@ void PickerFlyoutTest::tabGoesRoundTheOpenFlyout()
     QFETCH(QKeyCombination, key);
 
     OpenedFromKeys opened(make);
-    dialogs_flyouts::Popup *flyout = opened.flyout;
+    velora::dialogs_flyouts::Popup *flyout = opened.flyout;
     QVERIFY(flyout);
     QVERIFY(focusInside(flyout));
 
@@ -213,7 +212,7 @@ void PickerFlyoutTest::tabGoesRoundTheOpenFlyout()
     }
     // The card itself is no stop; the date and time flyouts have wheels and two buttons to go round.
     QVERIFY(!visited.contains(flyout));
-    if (!qobject_cast<date_time::CalendarDatePicker *>(opened.picker))
+    if (!qobject_cast<velora::date_time::CalendarDatePicker *>(opened.picker))
         QVERIFY(visited.size() >= 3);
 
     pressKey(QKeyCombination(Qt::Key_Escape));
