@@ -18,6 +18,17 @@ public:
         : QAccessibleWidget(canvas)
     { }
 
+    // Tab may end on the canvas: it is heard by the view's name, unless it has one of its own.
+    QString text(QAccessible::Text kind) const override
+    {
+        QString value = QAccessibleWidget::text(kind);
+        if (kind == QAccessible::Name && value.isEmpty()) {
+            if (const SpatialView *owner = view())
+                value = owner->accessibleName();
+        }
+        return value;
+    }
+
     int childCount() const override { return int(hosted().size()); }
 
     QAccessibleInterface *child(int index) const override
@@ -62,13 +73,18 @@ public:
 private:
     SpatialCanvas *canvas() const { return dynamic_cast<SpatialCanvas *>(widget()); }
 
+    SpatialView *view() const
+    {
+        const SpatialCanvas *view = canvas();
+        return view ? qobject_cast<SpatialView *>(view->parentWidget()) : nullptr;
+    }
+
     // The widgets embedded in the canvas's scene, in the view's order; none in the flat presentation,
     // where they are ordinary children of the flat page.
     QList<QWidget *> hosted() const
     {
         QList<QWidget *> widgets;
-        const SpatialCanvas *view = canvas();
-        auto *owner = view ? qobject_cast<SpatialView *>(view->parentWidget()) : nullptr;
+        SpatialView *owner = view();
         if (!owner)
             return widgets;
         for (SpatialItem *item : std::as_const(SpatialViewPrivate::get(owner)->items)) {

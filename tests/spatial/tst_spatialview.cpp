@@ -512,6 +512,11 @@ private Q_SLOTS:
         QVERIFY(f.show());
         QAccessibleInterface *canvas = QAccessible::queryAccessibleInterface(f.canvas());
         QCOMPARE(canvas->childCount(), 3);
+        // Tab may end on the canvas: it answers with the view's name, or with its own.
+        f.view->setAccessibleName(QStringLiteral("Floor plan"));
+        QCOMPARE(canvas->text(QAccessible::Name), QStringLiteral("Floor plan"));
+        f.canvas()->setAccessibleName(QStringLiteral("Rooms"));
+        QCOMPARE(canvas->text(QAccessible::Name), QStringLiteral("Rooms"));
         for (int i = 0; i < 3; ++i) {
             QCOMPARE(canvas->child(i)->object(), widgets.at(i));
             QCOMPARE(canvas->indexOfChild(canvas->child(i)), i);
