@@ -4,6 +4,7 @@
 
 #include "core/EnumMember_p.h"
 #include "core/Logging.h"
+#include "core/KeyboardFocus_p.h"
 #include "core/VeloraElement.h"
 #include "navigation/NavigationSelectionAccessibility_p.h"
 
@@ -118,15 +119,12 @@ void ItemRowPrivate::focusItem(int index)
     focusedHit = target;
     revealItem(index);
     focusChanged();
-    detail::notifyFocusedPart(accessibleControl());
+    accessibility::detail::notifyAccessibilityFocusedPart(accessibleControl());
 }
 
-void ItemRowPrivate::setFocusVisual(bool visible)
+bool ItemRowPrivate::showsFocusRing() const
 {
-    if (visible == focusVisual)
-        return;
-    focusVisual = visible;
-    control->update();
+    return velora::detail::showsKeyboardFocus(control);
 }
 
 void ItemRowPrivate::focusChanged()

@@ -17,7 +17,7 @@ using velora::collections::SplitViewPaneOptions;
 
 namespace {
 
-SplitViewPaneOptions options(int minimum, int preferred, int maximum = 16777215, bool fill = false)
+SplitViewPaneOptions paneLimits(int minimum, int preferred, int maximum = 16777215, bool fill = false)
 {
     SplitViewPaneOptions result;
     result.minimumSize = minimum;
@@ -155,7 +155,7 @@ void SplitViewTest::hugeLengthsStopAtTheScreenBound()
 {
     // Every length stops at what a screen shows; their sums still fit.
     constexpr int kExtent = 16384;
-    auto view = makeView(3, QSize(600, 100), options(0, INT_MAX, INT_MAX));
+    auto view = makeView(3, QSize(600, 100), paneLimits(0, INT_MAX, INT_MAX));
     QCOMPARE(view->paneMaximumSize(0), kExtent);
     QCOMPARE(view->panePreferredSize(0), kExtent);
     view->setHandleWidth(INT_MAX);
@@ -199,7 +199,7 @@ void SplitViewTest::insertAndRefuse()
     a->hide();
     QCOMPARE(view->insertPane(-3, a), 0);
     QCOMPARE(view->insertPane(99, b), 1);
-    QCOMPARE(view->insertPane(1, c, WidgetOwnership::Borrowed, options(-5, 10, 3)), 1);
+    QCOMPARE(view->insertPane(1, c, WidgetOwnership::Borrowed, paneLimits(-5, 10, 3)), 1);
     QCOMPARE(view->indexOf(c), 1);
     QVERIFY(!a->isHidden());
     QCOMPARE(a->parentWidget(), view);
