@@ -2,6 +2,7 @@
 
 // Timing loops shared by the benchmarks that compare two ways of doing one step.
 
+#include <QtCore/QCoreApplication>
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QObject>
 #include <QtGui/QPaintEvent>
@@ -86,5 +87,14 @@ protected:
         return false;
     }
 };
+
+/// Runs the event loop until @p area's watched widget has painted once more (or a bound of turns
+/// passes): a step measured this way reaches the screen as it does in an application.
+inline void settle(PaintedArea &area)
+{
+    const int before = area.watchedPaints;
+    for (int spin = 0; spin < 200 && area.watchedPaints == before; ++spin)
+        QCoreApplication::processEvents();
+}
 
 } // namespace zuzezuza::bench
