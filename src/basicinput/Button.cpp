@@ -5,6 +5,7 @@
 #include "core/IconCatalog.h"
 #include "core/Logging.h"
 #include "core/Painting.h"
+#include "core/ScreenExtent_p.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QEvent>
@@ -523,8 +524,7 @@ QMargins Button::cornerRadii() const
 
 void Button::setCornerRadii(const QMargins &radii)
 {
-    const QMargins clamped(std::max(0, radii.left()), std::max(0, radii.top()), std::max(0, radii.right()),
-        std::max(0, radii.bottom()));
+    const QMargins clamped = velora::detail::boundedExtent(radii);
     if (d->explicitRadii && d->extrasPart().radii == clamped)
         return;
     d->explicitRadii = true;

@@ -32,7 +32,9 @@ class ButtonPrivate;
 class VELORA_EXPORT Button : public QPushButton, public VeloraElement, public QMLPlus
 {
     Q_OBJECT
-    /// Standard (default), Accent or Subtle colours. A checked Standard button paints as Accent.
+    /// Standard (default), Accent or Subtle colours. A checked Standard button paints as Accent. Like
+    /// the other enumerations of the button, a value that names no member is stored as it is; a style
+    /// paints as Standard then, a size as StandardSize.
     Q_PROPERTY(ButtonStyle veloraStyle READ veloraStyle WRITE setVeloraStyle NOTIFY veloraStyleChanged)
     /// Padding and icon gap: Small, StandardSize (default) or Large.
     Q_PROPERTY(ButtonSize veloraSize READ veloraSize WRITE setVeloraSize NOTIFY veloraSizeChanged)
@@ -49,7 +51,8 @@ class VELORA_EXPORT Button : public QPushButton, public VeloraElement, public QM
     Q_PROPERTY(
         bool criticalOnHover READ criticalOnHover WRITE setCriticalOnHover NOTIFY criticalOnHoverChanged)
     /// Corner radii: left = top-left, top = top-right, right = bottom-right, bottom = bottom-left.
-    /// Follows the theme's control radius until set, and again after resetCornerRadii().
+    /// Each 0 to 16,384 pixels. Follows the theme's control radius until set, and again after
+    /// resetCornerRadii().
     Q_PROPERTY(QMargins cornerRadii READ cornerRadii WRITE setCornerRadii NOTIFY cornerRadiiChanged)
     /// Moves the icon; (0, 0) by default.
     Q_PROPERTY(QPoint iconOffset READ iconOffset WRITE setIconOffset)
@@ -61,21 +64,22 @@ class VELORA_EXPORT Button : public QPushButton, public VeloraElement, public QM
     Q_PROPERTY(double contentOpacity READ contentOpacity WRITE setContentOpacity)
 
 public:
-    enum ButtonStyle {
+    // Fixed underlying types: the setters store values that name no member as well.
+    enum ButtonStyle : int {
         Standard = 0,
         Accent = 1,
         Subtle = 2,
     };
     Q_ENUM(ButtonStyle)
 
-    enum ButtonSize {
+    enum ButtonSize : int {
         Small = 0,
         StandardSize = 1,
         Large = 2,
     };
     Q_ENUM(ButtonSize)
 
-    enum ButtonLayout {
+    enum ButtonLayout : int {
         TextOnly = 0,
         IconBefore = 1,
         IconOnly = 2,
@@ -83,7 +87,7 @@ public:
     };
     Q_ENUM(ButtonLayout)
 
-    enum InteractionState {
+    enum InteractionState : int {
         Rest = 0,
         Hover = 1,
         Pressed = 2,

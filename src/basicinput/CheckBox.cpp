@@ -2,6 +2,7 @@
 
 #include "basicinput/ToggleControlSupport_p.h"
 #include "core/IconCatalog.h"
+#include "core/ScreenExtent_p.h"
 
 #include <QtCore/QPropertyAnimation>
 #include <QtGui/QKeyEvent>
@@ -61,6 +62,7 @@ int CheckBox::boxSize() const
 
 void CheckBox::setBoxSize(int size)
 {
+    size = velora::detail::boundedSignedExtent(size);
     if (d->boxSize == size)
         return;
     d->boxSize = size;
@@ -76,6 +78,7 @@ int CheckBox::boxMargin() const
 
 void CheckBox::setBoxMargin(int margin)
 {
+    margin = velora::detail::boundedSignedExtent(margin);
     if (d->boxMargin == margin)
         return;
     d->boxMargin = margin;
@@ -91,6 +94,7 @@ int CheckBox::textGap() const
 
 void CheckBox::setTextGap(int gap)
 {
+    gap = velora::detail::boundedSignedExtent(gap);
     if (d->textGap == gap)
         return;
     d->textGap = gap;

@@ -25,11 +25,12 @@ class VELORA_EXPORT CheckBox : public QCheckBox, public VeloraElement, public QM
     Q_OBJECT
     /// Opacity and scale progress of the check glyph, 1 at rest; animated 0 to 1 after a user click.
     Q_PROPERTY(double checkProgress READ checkProgress WRITE setCheckProgress)
-    /// Side of the box in pixels. Default 20.
+    /// Side of the box in pixels, -16,384 to 16,384. Default 20.
     Q_PROPERTY(int boxSize READ boxSize WRITE setBoxSize NOTIFY boxSizeChanged)
-    /// Space between the leading edge and the box, and after the text. Default 8.
+    /// Space between the leading edge and the box, and after the text, in pixels, -16,384 to 16,384.
+    /// Default 8.
     Q_PROPERTY(int boxMargin READ boxMargin WRITE setBoxMargin NOTIFY boxMarginChanged)
-    /// Space between the box and the text. Default 8.
+    /// Space between the box and the text in pixels, -16,384 to 16,384. Default 8.
     Q_PROPERTY(int textGap READ textGap WRITE setTextGap NOTIFY textGapChanged)
     /// Whether hovering paints a subtle background behind the whole control. Default false.
     Q_PROPERTY(bool hoverBackgroundEnabled READ hoverBackgroundEnabled WRITE setHoverBackgroundEnabled NOTIFY

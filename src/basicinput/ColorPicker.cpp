@@ -81,7 +81,10 @@ void ColorPickerPrivate::setValueFromSlider(int position)
         return;
     const double old = value;
     value = clampUnit(position / 100.0);
+    const QPointer<ColorPicker> self(q);
     q->setColor(colorFromHsv());
+    if (!self)
+        return;
     if (fuzzyChanged(old, value))
         detail::notifyColorPickerSpectrumChanged(spectrum);
 }

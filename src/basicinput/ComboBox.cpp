@@ -9,6 +9,7 @@
 #include "core/Logging.h"
 #include "core/MotionPolicy.h"
 #include "core/Painting.h"
+#include "core/ScreenExtent_p.h"
 #include "menus_toolbars/TextEditingContextMenu_p.h"
 #include "textfields/LineEdit.h"
 
@@ -248,14 +249,17 @@ int ComboBox::contentPaddingH() const
 
 void ComboBox::setContentPaddingH(int padding)
 {
+    padding = velora::detail::boundedSignedExtent(padding);
     if (padding == d->contentPaddingH)
         return;
     d->contentPaddingH = padding;
     d->sizeHint = QSize();
     d->layoutLineEdit();
     updateGeometry();
+    const QPointer<ComboBox> guard(this);
     Q_EMIT layoutChanged();
-    update();
+    if (guard)
+        update();
 }
 
 int ComboBox::contentPaddingV() const
@@ -265,14 +269,17 @@ int ComboBox::contentPaddingV() const
 
 void ComboBox::setContentPaddingV(int padding)
 {
+    padding = velora::detail::boundedSignedExtent(padding);
     if (padding == d->contentPaddingV)
         return;
     d->contentPaddingV = padding;
     d->sizeHint = QSize();
     d->synchronizeFont();
     updateGeometry();
+    const QPointer<ComboBox> guard(this);
     Q_EMIT layoutChanged();
-    update();
+    if (guard)
+        update();
 }
 
 QString ComboBox::chevronGlyph() const
@@ -285,8 +292,10 @@ void ComboBox::setChevronGlyph(const QString &glyph)
     if (glyph == d->chevronGlyph)
         return;
     d->chevronGlyph = glyph;
+    const QPointer<ComboBox> guard(this);
     Q_EMIT chevronChanged();
-    update();
+    if (guard)
+        update();
 }
 
 int ComboBox::chevronSize() const
@@ -296,6 +305,7 @@ int ComboBox::chevronSize() const
 
 void ComboBox::setChevronSize(int size)
 {
+    size = velora::detail::boundedSignedExtent(size);
     if (size == d->chevronSize)
         return;
     d->chevronSize = size;
@@ -303,8 +313,10 @@ void ComboBox::setChevronSize(int size)
     // The size hint and the editor's width both leave room for the glyph.
     d->layoutLineEdit();
     updateGeometry();
+    const QPointer<ComboBox> guard(this);
     Q_EMIT chevronChanged();
-    update();
+    if (guard)
+        update();
 }
 
 QPoint ComboBox::chevronOffset() const
@@ -312,16 +324,19 @@ QPoint ComboBox::chevronOffset() const
     return d->chevronOffset;
 }
 
-void ComboBox::setChevronOffset(const QPoint &offset)
+void ComboBox::setChevronOffset(const QPoint &requested)
 {
+    const QPoint offset = velora::detail::boundedSignedExtent(requested);
     if (offset == d->chevronOffset)
         return;
     d->chevronOffset = offset;
     d->sizeHint = QSize();
     d->layoutLineEdit();
     updateGeometry();
+    const QPointer<ComboBox> guard(this);
     Q_EMIT chevronChanged();
-    update();
+    if (guard)
+        update();
 }
 
 int ComboBox::popupOffset() const
@@ -331,6 +346,7 @@ int ComboBox::popupOffset() const
 
 void ComboBox::setPopupOffset(int offset)
 {
+    offset = velora::detail::boundedSignedExtent(offset);
     if (offset == d->popupOffset)
         return;
     d->popupOffset = offset;

@@ -40,17 +40,18 @@ class VELORA_EXPORT ComboBox : public QComboBox, public VeloraElement, public QM
     Q_OBJECT
     /// Role of the box's font while the application has not set one. Default Body.
     Q_PROPERTY(Typography::FontRole fontRole READ fontRole WRITE setFontRole NOTIFY fontRoleChanged)
-    /// Horizontal padding of the text in pixels; not clamped. Default 11.
+    /// Horizontal padding of the text in pixels, -16,384 to 16,384. Default 11.
     Q_PROPERTY(int contentPaddingH READ contentPaddingH WRITE setContentPaddingH NOTIFY layoutChanged)
-    /// Vertical padding of the text in pixels; not clamped. Default 4.
+    /// Vertical padding of the text in pixels, -16,384 to 16,384. Default 4.
     Q_PROPERTY(int contentPaddingV READ contentPaddingV WRITE setContentPaddingV NOTIFY layoutChanged)
     /// Icon-font glyph of the chevron. Default the medium chevron down.
     Q_PROPERTY(QString chevronGlyph READ chevronGlyph WRITE setChevronGlyph NOTIFY chevronChanged)
-    /// Pixel size of the chevron glyph. Default 12.
+    /// Pixel size of the chevron glyph, -16,384 to 16,384 (negative reserves no room). Default 12.
     Q_PROPERTY(int chevronSize READ chevronSize WRITE setChevronSize NOTIFY chevronChanged)
-    /// x: distance from the right edge to the glyph's right edge; y: moves the glyph down. Default (11, 0).
+    /// x: distance from the right edge to the glyph's right edge; y: moves the glyph down. Each -16,384
+    /// to 16,384. Default (11, 0).
     Q_PROPERTY(QPoint chevronOffset READ chevronOffset WRITE setChevronOffset NOTIFY chevronChanged)
-    /// Gap in pixels between the box and the list card. Default 8.
+    /// Gap in pixels between the box and the list card, -16,384 to 16,384. Default 8.
     Q_PROPERTY(int popupOffset READ popupOffset WRITE setPopupOffset NOTIFY layoutChanged)
     /// Progress of the press animation, 0 to 1; the chevron dips with sin(pi * progress).
     Q_PROPERTY(double pressProgress READ pressProgress WRITE setPressProgress)

@@ -4,6 +4,7 @@
 #include "basicinput/MenuButton_p.h"
 #include "core/IconCatalog.h"
 #include "core/MotionPolicy.h"
+#include "core/ScreenExtent_p.h"
 
 #include <QtCore/QPointer>
 #include <QtCore/QPropertyAnimation>
@@ -128,6 +129,7 @@ int DropDownButton::chevronSize() const
 
 void DropDownButton::setChevronSize(int size)
 {
+    size = velora::detail::boundedSignedExtent(size);
     if (d->chevronSize == size)
         return;
     d->chevronSize = size;
@@ -141,8 +143,9 @@ QPoint DropDownButton::chevronOffset() const
     return d->chevronOffset;
 }
 
-void DropDownButton::setChevronOffset(const QPoint &offset)
+void DropDownButton::setChevronOffset(const QPoint &requested)
 {
+    const QPoint offset = velora::detail::boundedSignedExtent(requested);
     if (d->chevronOffset == offset)
         return;
     d->chevronOffset = offset;

@@ -33,9 +33,10 @@ class VELORA_EXPORT DropDownButton : public Button
     Q_PROPERTY(QString chevronGlyph READ chevronGlyph WRITE setChevronGlyph NOTIFY chevronChanged)
     /// The chevron's font family; the library's icon font by default.
     Q_PROPERTY(QString iconFontFamily READ iconFontFamily WRITE setIconFontFamily NOTIFY chevronChanged)
-    /// The chevron's pixel size; 12 by default.
+    /// The chevron's pixel size, -16,384 to 16,384; 12 by default.
     Q_PROPERTY(int chevronSize READ chevronSize WRITE setChevronSize NOTIFY chevronChanged)
-    /// x: the chevron's distance from the trailing edge; y: its shift down from the centre. (12, 0).
+    /// x: the chevron's distance from the trailing edge; y: its shift down from the centre. Each -16,384
+    /// to 16,384; (12, 0) by default.
     Q_PROPERTY(QPoint chevronOffset READ chevronOffset WRITE setChevronOffset NOTIFY chevronChanged)
     /// The chevron's bounce, 0 to 1; driven by the press animation.
     Q_PROPERTY(double pressProgress READ pressProgress WRITE setPressProgress)

@@ -2,6 +2,7 @@
 
 #include "basicinput/MultiSelectComboBoxAccessibility_p.h"
 #include "basicinput/MultiSelectComboBox_p.h"
+#include "core/ScreenExtent_p.h"
 #include "textfields/LineEdit.h"
 
 #include <QtCore/QAbstractItemModel>
@@ -507,7 +508,7 @@ int MultiSelectComboBox::maximumVisibleItems() const
 
 void MultiSelectComboBox::setMaximumVisibleItems(int count)
 {
-    count = std::max(1, count);
+    count = velora::detail::boundedPartCount(count, 1);
     if (count == d->maximumVisibleItems)
         return;
     d->maximumVisibleItems = count;
@@ -756,11 +757,16 @@ void MultiSelectComboBox::open()
     popup->syncSelectionFromOwner();
     popup->updatePopupGeometry();
     popup->setAnchor(this);
+    const QPointer<MultiSelectComboBox> self(this);
     if (wasOpen) {
         // updatePopupGeometry() has already moved an open popup into place.
         popup->raise();
     } else {
+        // Opening emits isOpenChanged, whose slot may delete the box and the popup with it.
         popup->showAt(this);
+        if (!self)
+            return;
+        popup = d->popupRef.data();
     }
     const bool keyboard = property(kKeyboardFocusOnOpen).toBool();
     setProperty(kKeyboardFocusOnOpen, QVariant());

@@ -57,7 +57,7 @@ class VELORA_EXPORT MultiSelectComboBox : public QWidget, public VeloraElement, 
     /// Whether the drop-down offers "Select all"; on by default.
     Q_PROPERTY(bool selectAllVisible READ isSelectAllVisible WRITE setSelectAllVisible NOTIFY
             selectAllVisibleChanged)
-    /// Rows shown before the list scrolls; 6 by default, at least 1.
+    /// Rows shown before the list scrolls, 1 to 1,024; 6 by default.
     Q_PROPERTY(int maximumVisibleItems READ maximumVisibleItems WRITE setMaximumVisibleItems NOTIFY
             maximumVisibleItemsChanged)
     /// Whether the drop-down is showing.

@@ -1,6 +1,7 @@
 #include "basicinput/RadioButton.h"
 
 #include "basicinput/ToggleControlSupport_p.h"
+#include "core/ScreenExtent_p.h"
 
 #include <QtCore/QPointer>
 #include <QtCore/QPropertyAnimation>
@@ -79,6 +80,7 @@ int RadioButton::circleSize() const
 
 void RadioButton::setCircleSize(int size)
 {
+    size = velora::detail::boundedSignedExtent(size);
     if (d->circleSize == size)
         return;
     d->circleSize = size;
@@ -94,6 +96,7 @@ int RadioButton::textGap() const
 
 void RadioButton::setTextGap(int gap)
 {
+    gap = velora::detail::boundedSignedExtent(gap);
     if (d->textGap == gap)
         return;
     d->textGap = gap;

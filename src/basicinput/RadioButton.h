@@ -28,9 +28,9 @@ class VELORA_EXPORT RadioButton : public QRadioButton, public VeloraElement, pub
     Q_PROPERTY(double checkProgress READ checkProgress WRITE setCheckProgress)
     /// Scale of the dot: 1 at rest, 1.2 while a checked button is hovered.
     Q_PROPERTY(double dotScale READ dotScale WRITE setDotScale)
-    /// Diameter of the circle in pixels. Default 20.
+    /// Diameter of the circle in pixels, -16,384 to 16,384. Default 20.
     Q_PROPERTY(int circleSize READ circleSize WRITE setCircleSize NOTIFY circleSizeChanged)
-    /// Space between the circle and the text. Default 8.
+    /// Space between the circle and the text in pixels, -16,384 to 16,384. Default 8.
     Q_PROPERTY(int textGap READ textGap WRITE setTextGap NOTIFY textGapChanged)
     /// Font of the text; also applied as the widget font. Default: the Body role font.
     Q_PROPERTY(QFont textFont READ textFont WRITE setTextFont NOTIFY textFontChanged)

@@ -5,6 +5,7 @@
 #include "core/EnumMember_p.h"
 #include "core/IconCatalog.h"
 #include "core/Logging.h"
+#include "core/ScreenExtent_p.h"
 #include "core/ValueAccessibleAdapter_p.h"
 
 #include <QtGui/QKeyEvent>
@@ -163,7 +164,7 @@ int RatingControl::maxRating() const
 
 void RatingControl::setMaxRating(int rating)
 {
-    rating = qMax(rating, 1);
+    rating = velora::detail::boundedPartCount(rating, 1);
     if (d->maxRating == rating)
         return;
     d->maxRating = rating;
@@ -182,6 +183,7 @@ int RatingControl::starSize() const
 
 void RatingControl::setStarSize(int size)
 {
+    size = velora::detail::boundedSignedExtent(size);
     if (d->starSize == size)
         return;
     d->starSize = size;

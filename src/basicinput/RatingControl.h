@@ -37,9 +37,9 @@ class VELORA_EXPORT RatingControl : public QWidget, public VeloraElement, public
     Q_PROPERTY(bool isClearEnabled READ isClearEnabled WRITE setIsClearEnabled NOTIFY isClearEnabledChanged)
     /// A read-only control shows its value but takes no pointer or key input. Default false.
     Q_PROPERTY(bool isReadOnly READ isReadOnly WRITE setIsReadOnly NOTIFY isReadOnlyChanged)
-    /// Number of stars, at least 1. Default 5.
+    /// Number of stars, 1 to 1,024. Default 5.
     Q_PROPERTY(int maxRating READ maxRating WRITE setMaxRating NOTIFY maxRatingChanged)
-    /// Size of a star in pixels. Default 16.
+    /// Size of a star in pixels, at most 16,384. Default 16.
     Q_PROPERTY(int starSize READ starSize WRITE setStarSize NOTIFY starSizeChanged)
     /// Type ramp role of the widget font. Default Body.
     Q_PROPERTY(Typography::FontRole fontRole READ fontRole WRITE setFontRole NOTIFY fontRoleChanged)
@@ -69,10 +69,11 @@ public:
     void setIsReadOnly(bool readOnly);
 
     int maxRating() const;
-    /// At least 1; a larger value or placeholder is lowered to the new maximum.
+    /// Bounded to 1..1,024; a larger value or placeholder is lowered to the new maximum.
     void setMaxRating(int rating);
 
     int starSize() const;
+    /// Bounded to -16,384..16,384.
     void setStarSize(int size);
 
     Typography::FontRole fontRole() const;

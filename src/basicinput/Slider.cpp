@@ -2,6 +2,7 @@
 
 #include "basicinput/Slider_p.h"
 #include "core/MotionPolicy.h"
+#include "core/ScreenExtent_p.h"
 #include "status_info/ToolTip.h"
 
 #include <QtCore/QPropertyAnimation>
@@ -67,6 +68,7 @@ int Slider::handleSize() const
 
 void Slider::setHandleSize(int size)
 {
+    size = velora::detail::boundedSignedExtent(size);
     m_handleSize = size;
     update();
 }
@@ -78,6 +80,7 @@ int Slider::trackHeight() const
 
 void Slider::setTrackHeight(int height)
 {
+    height = velora::detail::boundedSignedExtent(height);
     m_trackHeight = height;
     update();
 }

@@ -34,9 +34,9 @@ namespace velora::basicinput {
 class VELORA_EXPORT Slider : public QSlider, public VeloraElement, public QMLPlus
 {
     Q_OBJECT
-    /// Diameter of the handle in pixels; 20 by default.
+    /// Diameter of the handle in pixels, -16,384 to 16,384; 20 by default.
     Q_PROPERTY(int handleSize READ handleSize WRITE setHandleSize)
-    /// Thickness of the rail in pixels; 4 by default.
+    /// Thickness of the rail in pixels, -16,384 to 16,384; 4 by default.
     Q_PROPERTY(int trackHeight READ trackHeight WRITE setTrackHeight)
     /// Hover progress 0..1, animated on enter and leave.
     Q_PROPERTY(double hoverRatio READ hoverRatio WRITE setHoverRatio)

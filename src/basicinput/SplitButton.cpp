@@ -4,6 +4,7 @@
 #include "basicinput/MenuButton_p.h"
 #include "core/IconCatalog.h"
 #include "core/MotionPolicy.h"
+#include "core/ScreenExtent_p.h"
 
 #include <QtCore/QPointer>
 #include <QtCore/QTimer>
@@ -85,6 +86,7 @@ int SplitButton::secondaryWidth() const
 
 void SplitButton::setSecondaryWidth(int width)
 {
+    width = velora::detail::boundedSignedExtent(width);
     if (m_secondaryWidth == width)
         return;
     m_secondaryWidth = width;

@@ -28,11 +28,11 @@ class VELORA_EXPORT SplitButton : public Button
     Q_PROPERTY(QMenu *menu READ menu WRITE setMenu NOTIFY menuChanged)
     /// Whether the menu is showing.
     Q_PROPERTY(bool isOpen READ isOpen NOTIFY openChanged)
-    /// Width of the secondary part in pixels; 32 by default. Not clamped.
+    /// Width of the secondary part in pixels, -16,384 to 16,384 (not clamped otherwise); 32 by default.
     Q_PROPERTY(int secondaryWidth READ secondaryWidth WRITE setSecondaryWidth NOTIFY secondaryWidthChanged)
 
 public:
-    enum SplitPart {
+    enum SplitPart : int {
         None = 0,
         Primary = 1,
         Secondary = 2,

@@ -56,7 +56,7 @@ class VELORA_EXPORT ChartView : public QWidget, public VeloraElement, public QML
     Q_PROPERTY(bool autoRange READ isAutoRange NOTIFY xRangeChanged)
 
 public:
-    enum ChartType {
+    enum ChartType : int {
         Line = 0,
         Area = 1,
         Bar = 2,

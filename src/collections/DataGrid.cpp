@@ -3,7 +3,6 @@
 #include "collections/DataGridAccessibility_p.h"
 #include "collections/DataGrid_p.h"
 #include "scrolling/ScrollBar.h"
-#include "windowing/BackdropState.h"
 
 #include <QtCore/QTimer>
 #include <QtGui/QAccessible>
@@ -17,13 +16,13 @@
 
 namespace velora::collections {
 
-DataGrid::Private::Private(DataGrid *grid)
-    : q(grid)
-    , chrome(grid)
+DataGridPrivate::DataGridPrivate(DataGrid *grid)
+    : ItemViewPrivate(grid, grid)
+    , q(grid)
 {
 }
 
-void DataGrid::Private::setHoveredRow(int row)
+void DataGridPrivate::setHoveredRow(int row)
 {
     if (hoveredRow == row)
         return;
@@ -46,7 +45,7 @@ void DataGrid::Private::setHoveredRow(int row)
         vp->update(dirty);
 }
 
-void DataGrid::Private::applyThemePalette()
+void DataGridPrivate::applyThemePalette()
 {
     const VeloraElement::Colors &colors = q->themeColorsRef();
     const QColor surface = backgroundVisible ? colors.bgLayer : QColor(Qt::transparent);
@@ -85,7 +84,7 @@ void DataGrid::Private::applyThemePalette()
         frameOverlay->update();
 }
 
-void DataGrid::Private::updateAutomaticAccessibleDescription()
+void DataGridPrivate::updateAutomaticAccessibleDescription()
 {
     const QString current = q->accessibleDescription();
     if (!current.isEmpty() && current != automaticDescription)
@@ -101,7 +100,7 @@ void DataGrid::Private::updateAutomaticAccessibleDescription()
     q->setAccessibleDescription(next);
 }
 
-void DataGrid::Private::refreshModelPresentation()
+void DataGridPrivate::refreshModelPresentation()
 {
     if (barBands)
         barBands->invalidate();
@@ -121,7 +120,7 @@ void DataGrid::Private::refreshModelPresentation()
     });
 }
 
-void DataGrid::Private::connectModelSignals(QAbstractItemModel *model)
+void DataGridPrivate::connectModelSignals(QAbstractItemModel *model)
 {
     if (!model)
         return;
@@ -139,14 +138,14 @@ void DataGrid::Private::connectModelSignals(QAbstractItemModel *model)
     };
 }
 
-void DataGrid::Private::disconnectModelSignals()
+void DataGridPrivate::disconnectModelSignals()
 {
     for (const QMetaObject::Connection &connection : std::as_const(modelConnections))
         QObject::disconnect(connection);
     modelConnections.clear();
 }
 
-void DataGrid::Private::announceModelReset(const QPointer<QAbstractItemModel> &model)
+void DataGridPrivate::announceModelReset(const QPointer<QAbstractItemModel> &model)
 {
     // A model replaced again since, or the grid gone (the timer's context), makes this notice stale.
     if (q->model() != model.data())
@@ -161,7 +160,7 @@ void DataGrid::Private::announceModelReset(const QPointer<QAbstractItemModel> &m
 
 DataGrid::DataGrid(QWidget *parent)
     : QTableView(parent)
-    , d(std::make_unique<Private>(this))
+    , d(std::make_unique<DataGridPrivate>(this))
 {
     detail::ensureDataGridAccessibilityFactory();
     setObjectName(QStringLiteral("ZuzezuZaDataGrid"));
@@ -246,12 +245,10 @@ QString DataGrid::placeholderText() const { return d->placeholderText; }
 
 void DataGrid::setPlaceholderText(const QString &text)
 {
-    if (d->placeholderText == text)
+    if (!d->setPlaceholderText(text))
         return;
-    d->placeholderText = text;
     d->barBands->invalidate();
     d->updateAutomaticAccessibleDescription();
-    viewport()->update();
     Q_EMIT placeholderTextChanged();
 }
 
@@ -259,14 +256,12 @@ bool DataGrid::isBorderVisible() const { return d->borderVisible; }
 
 void DataGrid::setBorderVisible(bool visible)
 {
-    if (d->borderVisible == visible)
+    if (!d->setBorderVisible(visible))
         return;
-    d->borderVisible = visible;
     if (d->frameOverlay) {
         d->frameOverlay->setVisible(visible);
         d->frameOverlay->update();
     }
-    viewport()->update();
     Q_EMIT borderVisibleChanged();
 }
 
@@ -274,11 +269,9 @@ bool DataGrid::isBackgroundVisible() const { return d->backgroundVisible; }
 
 void DataGrid::setBackgroundVisible(bool visible)
 {
-    if (d->backgroundVisible == visible)
+    if (!d->setBackgroundVisible(visible))
         return;
-    d->backgroundVisible = visible;
     d->applyThemePalette();
-    viewport()->update();
     Q_EMIT backgroundVisibleChanged();
 }
 
@@ -398,27 +391,13 @@ void DataGrid::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint h
 void DataGrid::paintEvent(QPaintEvent *event)
 {
     QWidget *vp = viewport();
-    const VeloraElement::Colors &colors = themeColorsRef();
     const QRect area = vp->rect();
     // What the bars' bands showed before a scroll step comes from the pixels kept there, moved by the step.
     const QRegion kept = d->barBands->serve(event->region());
     const QRegion cells = kept.isEmpty() ? event->region() : event->region() - kept;
-    if (d->backgroundVisible) {
+    {
         QPainter painter(vp);
-        // Rectangle by rectangle: one fill of the whole area would be clipped span by span against a
-        // scroll step's region.
-        for (const QRect &rect : cells)
-            painter.fillRect(rect, colors.bgLayer);
-    } else {
-        const bool preserve = property("veloraPreserveParentSurface").toBool()
-            || vp->property("veloraPreserveParentSurface").toBool();
-        QWidget *top = window();
-        if (!preserve && top && top->testAttribute(Qt::WA_TranslucentBackground)
-            && windowing::windowBackdropRequiresTransparentClear(top)) {
-            QPainter painter(vp);
-            painter.setCompositionMode(QPainter::CompositionMode_Source);
-            painter.fillRect(area, Qt::transparent);
-        }
+        d->paintSurface(painter, cells, area);
     }
 
     // A cell that meets the part left to the cells paints as it always does, also where kept pixels lay:
@@ -434,11 +413,7 @@ void DataGrid::paintEvent(QPaintEvent *event)
 
     if (isShowingPlaceholder()) {
         QPainter painter(vp);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(colors.textTertiary);
-        painter.setFont(themeFont(Typography::FontRole::Body).toQFont());
-        painter.drawText(
-            area.adjusted(32, 32, -32, -32), Qt::AlignCenter | Qt::TextWordWrap, d->placeholderText);
+        d->paintPlaceholder(painter, area.adjusted(32, 32, -32, -32), Qt::AlignCenter | Qt::TextWordWrap);
     }
 
     d->barBands->keep(event->region());
@@ -451,7 +426,7 @@ void DataGrid::paintEvent(QPaintEvent *event)
     }
 }
 
-void DataGrid::Private::updateFrameMask()
+void DataGridPrivate::updateFrameMask()
 {
     if (!frameOverlay)
         return;

@@ -15,6 +15,8 @@ class ScrollBar;
 
 namespace velora::collections {
 
+class DataGridPrivate;
+
 namespace detail {
 class DataGridHeaderView;
 class DataGridCellDelegate;
@@ -103,12 +105,11 @@ protected:
 private:
     void onThemeUpdated() override;
 
-    class Private;
-    friend class Private;
+    friend class DataGridPrivate;
     friend class detail::DataGridHeaderView;
     friend class detail::DataGridCellDelegate;
     friend class detail::DataGridFrameOverlay;
-    std::unique_ptr<Private> const d;
+    std::unique_ptr<DataGridPrivate> const d;
     Q_DISABLE_COPY_MOVE(DataGrid)
 };
 

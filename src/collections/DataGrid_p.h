@@ -2,7 +2,7 @@
 
 #include "collections/DataGrid.h"
 #include "collections/DataGridBarBands_p.h"
-#include "collections/ItemViewScrollChrome_p.h"
+#include "collections/ItemView_p.h"
 
 #include <QtCore/QList>
 #include <QtCore/QMetaObject>
@@ -76,17 +76,13 @@ private:
 
 } // namespace detail
 
-class DataGrid::Private
+class DataGridPrivate : public ItemViewPrivate
 {
 public:
-    explicit Private(DataGrid *grid);
+    explicit DataGridPrivate(DataGrid *grid);
 
     DataGrid *const q;
-    detail::ItemViewScrollChrome chrome;
     detail::ExposedItemFilter exposedCells;
-    QString placeholderText;
-    bool borderVisible = true;
-    bool backgroundVisible = true;
     int hoveredRow = -1;
     bool scrollSyncQueued = false;
     // The description this grid set by itself; any other non-empty description is the application's.

@@ -69,23 +69,23 @@ QString statusText(const QModelIndex &index)
 
 } // namespace detail
 
-FileListView::Private::Private(FileListView *view)
+FileListViewPrivate::FileListViewPrivate(FileListView *view)
     : q(view)
 {
 }
 
-FileListView::Private *fileListViewPrivate(const FileListView *view)
+FileListViewPrivate *fileListViewPrivate(const FileListView *view)
 {
     return view ? view->d.get() : nullptr;
 }
 
-void FileListView::Private::forgetHeights()
+void FileListViewPrivate::forgetHeights()
 {
     rowHeights.clear();
     pendingHeightRows.clear();
 }
 
-void FileListView::Private::resetModelState()
+void FileListViewPrivate::resetModelState()
 {
     stopMotion();
     forgetHeights();
@@ -96,7 +96,7 @@ void FileListView::Private::resetModelState()
     pressedAction = FileAction::None;
 }
 
-void FileListView::Private::forgetRemovedRows(const QModelIndex &parent, int first, int last)
+void FileListViewPrivate::forgetRemovedRows(const QModelIndex &parent, int first, int last)
 {
     // Only the root's rows are painted, so only they can be remembered: look the removed ones up
     // directly instead of sweeping the whole memory on every removal.
@@ -126,14 +126,14 @@ void FileListView::Private::forgetRemovedRows(const QModelIndex &parent, int fir
     }
 }
 
-void FileListView::Private::disconnectModel()
+void FileListViewPrivate::disconnectModel()
 {
     for (const QMetaObject::Connection &connection : std::as_const(modelConnections))
         QObject::disconnect(connection);
     modelConnections.clear();
 }
 
-void FileListView::Private::connectModel(QAbstractItemModel *model)
+void FileListViewPrivate::connectModel(QAbstractItemModel *model)
 {
     const auto reset = [this] { resetModelState(); };
     modelConnections << QObject::connect(model, &QAbstractItemModel::modelAboutToBeReset, q, reset);
@@ -155,7 +155,7 @@ void FileListView::Private::connectModel(QAbstractItemModel *model)
 
 FileListView::FileListView(QWidget *parent)
     : ListView(parent)
-    , d(std::make_unique<Private>(this))
+    , d(std::make_unique<FileListViewPrivate>(this))
 {
     d->clock.start();
     d->timer.setInterval(16);

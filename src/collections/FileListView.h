@@ -6,6 +6,7 @@
 
 namespace velora::collections {
 
+class FileListViewPrivate;
 class FileListItemDelegate;
 class FileListViewInteraction;
 class FileListAccessible;
@@ -78,14 +79,13 @@ protected:
     void scrollContentsBy(int dx, int dy) override;
 
 private:
-    class Private;
-    friend class Private;
+    friend class FileListViewPrivate;
     friend class FileListItemDelegate;
     friend class FileListViewInteraction;
     friend class FileListAccessible;
     friend class FileListRowAccessible;
-    friend Private *fileListViewPrivate(const FileListView *view);
-    std::unique_ptr<Private> d;
+    friend FileListViewPrivate *fileListViewPrivate(const FileListView *view);
+    std::unique_ptr<FileListViewPrivate> d;
     Q_DISABLE_COPY_MOVE(FileListView)
 };
 

@@ -12,7 +12,7 @@ constexpr int kTransitionMs = 160;
 
 } // namespace
 
-double FileListView::Private::Transition::value(qint64 now) const
+double FileListViewPrivate::Transition::value(qint64 now) const
 {
     double remaining = 0.0;
     if (duration > 0) {
@@ -25,25 +25,25 @@ double FileListView::Private::Transition::value(qint64 now) const
     return from + (to - from) * (1.0 - remaining * remaining * remaining);
 }
 
-bool FileListView::Private::animationAllowed() const
+bool FileListViewPrivate::animationAllowed() const
 {
     return animationEnabled && q->isVisible() && q->isEnabled() && q->isActiveWindow()
         && MotionPolicy::instance().shouldAnimate(true, MotionPolicy::Transition);
 }
 
-int FileListView::Private::duration() const
+int FileListViewPrivate::duration() const
 {
     if (!animationAllowed())
         return 0;
     return MotionPolicy::instance().resolvedDuration(kTransitionMs, true);
 }
 
-bool FileListView::Private::isLive(const QPersistentModelIndex &row) const
+bool FileListViewPrivate::isLive(const QPersistentModelIndex &row) const
 {
     return row.isValid() && row.model() == q->model() && q->visualRect(row).intersects(q->viewport()->rect());
 }
 
-void FileListView::Private::stepTable(QHash<QPersistentModelIndex, Transition> &table, qint64 now)
+void FileListViewPrivate::stepTable(QHash<QPersistentModelIndex, Transition> &table, qint64 now)
 {
     const bool allowed = animationAllowed();
     for (auto it = table.begin(); it != table.end();) {
@@ -60,7 +60,7 @@ void FileListView::Private::stepTable(QHash<QPersistentModelIndex, Transition> &
     }
 }
 
-void FileListView::Private::tick()
+void FileListViewPrivate::tick()
 {
     const qint64 now = clock.elapsed();
     stepTable(progressTransitions, now);
@@ -69,7 +69,7 @@ void FileListView::Private::tick()
         timer.stop();
 }
 
-void FileListView::Private::setHovered(const QModelIndex &index, const QPoint &viewportPos)
+void FileListViewPrivate::setHovered(const QModelIndex &index, const QPoint &viewportPos)
 {
     const FileAction action = actionAt(index, viewportPos);
     const QPersistentModelIndex row(index);
@@ -104,7 +104,7 @@ void FileListView::Private::setHovered(const QModelIndex &index, const QPoint &v
         timer.start();
 }
 
-void FileListView::Private::progressChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight)
+void FileListViewPrivate::progressChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight)
 {
     const qint64 now = clock.elapsed();
     for (auto it = paintedProgress.begin(); it != paintedProgress.end();) {
@@ -132,14 +132,14 @@ void FileListView::Private::progressChanged(const QModelIndex &topLeft, const QM
         timer.start();
 }
 
-void FileListView::Private::pruneScrolledOut()
+void FileListViewPrivate::pruneScrolledOut()
 {
     paintedProgress.removeIf([this](const std::pair<const QPersistentModelIndex &, double &> &entry) {
         return !isLive(entry.first);
     });
 }
 
-void FileListView::Private::stopMotion()
+void FileListViewPrivate::stopMotion()
 {
     timer.stop();
     progressTransitions.clear();

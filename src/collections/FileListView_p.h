@@ -76,7 +76,7 @@ private:
     FileListView *const view;
 };
 
-class FileListView::Private
+class FileListViewPrivate
 {
 public:
     struct Transition
@@ -90,7 +90,7 @@ public:
         double value(qint64 now) const;
     };
 
-    explicit Private(FileListView *view);
+    explicit FileListViewPrivate(FileListView *view);
 
     FileListView *const q;
     FileListItemDelegate *delegate = nullptr;
@@ -136,6 +136,6 @@ public:
     FileAction actionAt(const QModelIndex &index, const QPoint &viewportPos) const;
 };
 
-FileListView::Private *fileListViewPrivate(const FileListView *view);
+FileListViewPrivate *fileListViewPrivate(const FileListView *view);
 
 } // namespace velora::collections

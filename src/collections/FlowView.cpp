@@ -9,7 +9,6 @@
 #include <QtCore/QPointer>
 #include <QtCore/QScopedValueRollback>
 #include <QtCore/QTimer>
-#include <QtWidgets/QLabel>
 #include <QtWidgets/QScrollBar>
 
 #include <algorithm>
@@ -27,19 +26,23 @@ bool isUsableSize(const QSize &size) { return size.width() > 0 && size.height() 
 
 } // namespace
 
-FlowView::Private::Private(FlowView *view)
-    : q(view)
-    , chrome(view)
+FlowViewPrivate::FlowViewPrivate(FlowView *view)
+    : ItemViewPrivate(view, view)
+    , q(view)
 {
+    // The flow always fills its viewport and shows no corners around its outline; the outline keeps
+    // to whole device pixels at fractional scales.
+    frameCorners = FrameCorners::None;
+    frameOutline = FrameOutline::FrameOnWholePixels;
 }
 
-int FlowView::Private::modelRowCount() const
+int FlowViewPrivate::modelRowCount() const
 {
     const QAbstractItemModel *model = q->model();
     return model ? model->rowCount(q->rootIndex()) : 0;
 }
 
-QModelIndex FlowView::Private::indexForRow(int row) const
+QModelIndex FlowViewPrivate::indexForRow(int row) const
 {
     const QAbstractItemModel *model = q->model();
     if (!model || row < 0 || row >= model->rowCount(q->rootIndex()))
@@ -47,7 +50,7 @@ QModelIndex FlowView::Private::indexForRow(int row) const
     return model->index(row, 0, q->rootIndex());
 }
 
-QSize FlowView::Private::itemSizeForIndex(const QModelIndex &index) const
+QSize FlowViewPrivate::itemSizeForIndex(const QModelIndex &index) const
 {
     if (index.isValid() && itemSizeRole >= 0) {
         const QVariant value = index.data(itemSizeRole);
@@ -71,7 +74,7 @@ QSize FlowView::Private::itemSizeForIndex(const QModelIndex &index) const
     return clampedItemSize(defaultItemSize);
 }
 
-QSize FlowView::Private::clampedItemSize(QSize size) const
+QSize FlowViewPrivate::clampedItemSize(QSize size) const
 {
     if (size.width() <= 0)
         size.setWidth(defaultItemSize.width());
@@ -88,7 +91,7 @@ QSize FlowView::Private::clampedItemSize(QSize size) const
     return size;
 }
 
-detail::FlowBandCursor FlowView::Private::bandCursor() const
+detail::FlowBandCursor FlowViewPrivate::bandCursor() const
 {
     const QMargins &m = contentMargins;
     const int width = q->viewport()->width();
@@ -103,7 +106,7 @@ detail::FlowBandCursor FlowView::Private::bandCursor() const
     return cursor;
 }
 
-void FlowView::Private::ensureLayout() const
+void FlowViewPrivate::ensureLayout() const
 {
     // After too many abandoned passes only a change from outside a pass tries again: every query or
     // repaint measuring the items would otherwise set the model off once more.
@@ -186,7 +189,7 @@ void FlowView::Private::ensureLayout() const
         scheduleLayoutUpdate();
 }
 
-void FlowView::Private::invalidateFlowLayout(int fromRow)
+void FlowViewPrivate::invalidateFlowLayout(int fromRow)
 {
     ++layoutGeneration;
     layoutDirty = true;
@@ -201,7 +204,7 @@ void FlowView::Private::invalidateFlowLayout(int fromRow)
     q->viewport()->update();
 }
 
-void FlowView::Private::scheduleLayoutUpdate() const
+void FlowViewPrivate::scheduleLayoutUpdate() const
 {
     if (layoutUpdatePending)
         return;
@@ -212,7 +215,7 @@ void FlowView::Private::scheduleLayoutUpdate() const
     });
 }
 
-int FlowView::Private::firstLayoutBandIntersectingY(int y) const
+int FlowViewPrivate::firstLayoutBandIntersectingY(int y) const
 {
     ensureLayout();
     const auto it = std::lower_bound(
@@ -220,7 +223,7 @@ int FlowView::Private::firstLayoutBandIntersectingY(int y) const
     return int(it - bands.cbegin());
 }
 
-int FlowView::Private::rowAt(const QPoint &viewportPos) const
+int FlowViewPrivate::rowAt(const QPoint &viewportPos) const
 {
     ensureLayout();
     const QPoint p = viewportToContent(viewportPos);
@@ -238,17 +241,17 @@ int FlowView::Private::rowAt(const QPoint &viewportPos) const
     return -1;
 }
 
-QRect FlowView::Private::contentToViewport(const QRect &rect) const
+QRect FlowViewPrivate::contentToViewport(const QRect &rect) const
 {
     return rect.translated(-q->horizontalOffset(), -q->verticalOffset());
 }
 
-QPoint FlowView::Private::viewportToContent(const QPoint &point) const
+QPoint FlowViewPrivate::viewportToContent(const QPoint &point) const
 {
     return point + QPoint(q->horizontalOffset(), q->verticalOffset());
 }
 
-void FlowView::Private::syncVeloraScrollBar()
+void FlowViewPrivate::syncVeloraScrollBar()
 {
     if (layoutRunning || painting || scrollSyncRunning)
         return;
@@ -274,7 +277,7 @@ void FlowView::Private::syncVeloraScrollBar()
     chrome.sync();
 }
 
-bool FlowView::Private::scrollBy(double delta)
+bool FlowViewPrivate::scrollBy(double delta)
 {
     QScrollBar *bar = q->QAbstractScrollArea::verticalScrollBar();
     if (!bar)
@@ -289,19 +292,19 @@ bool FlowView::Private::scrollBy(double delta)
     return true;
 }
 
-void FlowView::Private::clearModelConnections()
+void FlowViewPrivate::clearModelConnections()
 {
     for (const QMetaObject::Connection &connection : std::as_const(modelConnections))
         QObject::disconnect(connection);
     modelConnections.clear();
 }
 
-void FlowView::Private::onRowsRemovedOrMoved(const QModelIndex &parent)
+void FlowViewPrivate::onRowsRemovedOrMoved(const QModelIndex &parent)
 {
     reorderRowsChanged(parent);
 }
 
-void FlowView::Private::connectModelSignals(QAbstractItemModel *model)
+void FlowViewPrivate::connectModelSignals(QAbstractItemModel *model)
 {
     if (!model)
         return;
@@ -331,7 +334,7 @@ void FlowView::Private::connectModelSignals(QAbstractItemModel *model)
 
 FlowView::FlowView(QWidget *parent)
     : QAbstractItemView(parent)
-    , d(std::make_unique<Private>(this))
+    , d(std::make_unique<FlowViewPrivate>(this))
 {
     detail::ensureFlowViewAccessibilityFactory();
     setObjectName(QStringLiteral("FlowView"));
@@ -352,23 +355,11 @@ FlowView::FlowView(QWidget *parent)
         Q_EMIT itemClicked(index.row());
     });
 
-    d->headerLabel = new QLabel(this);
-    d->headerLabel->setObjectName(QStringLiteral("veloraFlowViewHeader"));
-    d->headerLabel->setIndent(12);
-    d->headerLabel->hide();
-
-    scrolling::OverscrollController::Hooks hooks;
-    hooks.scrollBar = [this]() -> QScrollBar * { return QAbstractScrollArea::verticalScrollBar(); };
+    scrolling::OverscrollController::Hooks hooks = d->overscrollHooks();
     hooks.scrollBy = [this](double delta) { return d->scrollBy(delta); };
-    hooks.changed = [this] {
-        const int before = d->shownOverscroll;
-        if (detail::followOverscroll(viewport(), d->shownOverscroll, qRound(d->chrome.overscroll()->offset()),
-                false, { d->chrome.verticalBar() }))
-            d->repaintScrolledCorners(0, d->shownOverscroll - before);
-    };
     detail::ItemViewScrollChrome::Options options;
     options.verticalBarName = QStringLiteral("veloraFlowViewScrollBar");
-    options.topWidget = d->headerLabel;
+    options.topWidget = d->createHeaderLabel(QStringLiteral("veloraFlowViewHeader"));
     options.overscrollHooks = std::move(hooks);
     options.syncRequest = [this] { d->syncVeloraScrollBar(); };
     d->chrome.install(std::move(options));
@@ -602,14 +593,14 @@ QRegion FlowView::visualRegionForSelection(const QItemSelection &selection) cons
 void FlowView::resizeEvent(QResizeEvent *event)
 {
     QAbstractItemView::resizeEvent(event);
-    d->layoutHeader();
+    d->layoutHeaderLabel();
     d->invalidateFlowLayout(0);
 }
 
 void FlowView::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    d->layoutHeader();
+    d->layoutHeaderLabel();
     d->syncVeloraScrollBar();
 }
 

@@ -19,6 +19,8 @@ class ScrollBar;
 
 namespace velora::collections {
 
+class FlowViewPrivate;
+
 /*!
     Items of individual sizes flowed left to right in wrapping bands, for tags, photo strips and
     cards. The rows of column 0 under the root index are laid out by the view itself: each item takes
@@ -195,9 +197,8 @@ public:
     void onThemeUpdated() override;
 
 private:
-    class Private;
-    friend class Private;
-    std::unique_ptr<Private> const d;
+    friend class FlowViewPrivate;
+    std::unique_ptr<FlowViewPrivate> const d;
     Q_DISABLE_COPY_MOVE(FlowView)
 };
 

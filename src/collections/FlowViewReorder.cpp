@@ -121,14 +121,14 @@ void FlowView::setCanReorderItems(bool enabled)
     Q_EMIT canReorderItemsChanged();
 }
 
-void FlowView::Private::reorderPress(const QPoint &pos, int row)
+void FlowViewPrivate::reorderPress(const QPoint &pos, int row)
 {
     Q_UNUSED(pos);
     Q_UNUSED(row);
     pressRootValid = q->rootIndex().isValid();
 }
 
-bool FlowView::Private::reorderMove(QMouseEvent *event)
+bool FlowViewPrivate::reorderMove(QMouseEvent *event)
 {
     const QPoint pos = event->position().toPoint();
     if (!dragActive) {
@@ -153,7 +153,7 @@ bool FlowView::Private::reorderMove(QMouseEvent *event)
     return true;
 }
 
-void FlowView::Private::startDrag(Qt::KeyboardModifiers modifiers)
+void FlowViewPrivate::startDrag(Qt::KeyboardModifiers modifiers)
 {
     // Moves below the drag distance went to the base handling, which may have begun drag-selecting and
     // auto-scrolling; the reorder drag owns the pointer from here.
@@ -185,7 +185,7 @@ void FlowView::Private::startDrag(Qt::KeyboardModifiers modifiers)
     dragPixmap = renderDragPixmap();
 }
 
-bool FlowView::Private::reorderRelease(QMouseEvent *event)
+bool FlowViewPrivate::reorderRelease(QMouseEvent *event)
 {
     if (!commitDrop())
         return true;
@@ -202,58 +202,18 @@ bool FlowView::Private::reorderRelease(QMouseEvent *event)
     return true;
 }
 
-bool FlowView::Private::commitDrop()
+bool FlowViewPrivate::commitDrop()
 {
     const QList<int> rows = dragRows;
-    const int slot = dropSlot;
-    auto *model = qobject_cast<QStandardItemModel *>(q->model());
-    if (slot < 0 || rows.isEmpty() || !model)
-        return true;
-    // The view shows the children of its root index, so that is where the rows move.
-    const QModelIndex root = q->rootIndex();
-    QStandardItem *parent = root.isValid() ? model->itemFromIndex(root) : model->invisibleRootItem();
-    if (!parent)
-        return true;
-
+    const int target = moveStandardItemRows(rows, dropSlot, committing);
+    if (target < 0)
+        return target != ViewDestroyed;
     const QPointer<FlowView> guard(q);
-    QPointer<QItemSelectionModel> selection = q->selectionModel();
-    QSet<QStandardItem *> selected;
-    if (selection) {
-        for (const QModelIndex &index : selection->selectedIndexes()) {
-            if (QStandardItem *item = model->itemFromIndex(index))
-                selected.insert(item);
-        }
-    }
-    // Not a scoped rollback: a slot on the model's signals may delete the view, and with it this flag.
-    committing = true;
-    QList<QList<QStandardItem *>> taken;
-    for (auto it = rows.crbegin(); it != rows.crend(); ++it) {
-        if (*it < parent->rowCount())
-            taken.prepend(parent->takeRow(*it));
-    }
-    const int target = std::min(slot, parent->rowCount());
-    for (qsizetype i = 0; i < taken.size(); ++i)
-        parent->insertRow(target + int(i), taken.at(i));
-    if (!guard)
-        return false;
-    committing = false;
-
-    if (selection) {
-        selection->clearSelection();
-        for (int r = 0; selection && r < parent->rowCount(); ++r) {
-            if (selected.contains(parent->child(r, 0)))
-                selection->select(model->index(r, 0, root), QItemSelectionModel::Select);
-        }
-        if (selection)
-            selection->setCurrentIndex(model->index(target, 0, root), QItemSelectionModel::NoUpdate);
-        if (!guard)
-            return false;
-    }
     Q_EMIT q->itemReordered(rows.constFirst(), target);
     return !guard.isNull();
 }
 
-void FlowView::Private::reorderRowsChanged(const QModelIndex &parent)
+void FlowViewPrivate::reorderRowsChanged(const QModelIndex &parent)
 {
     if (committing || (!dragActive && dragAnchorRow < 0 && !selectOnRelease))
         return;
@@ -263,7 +223,7 @@ void FlowView::Private::reorderRowsChanged(const QModelIndex &parent)
         endReorder();
 }
 
-void FlowView::Private::reorderLayoutChanged(const QList<QPersistentModelIndex> &parents)
+void FlowViewPrivate::reorderLayoutChanged(const QList<QPersistentModelIndex> &parents)
 {
     const QModelIndex root = q->rootIndex();
     // A level above the root may have rebuilt the levels below it along with its own children.
@@ -279,7 +239,7 @@ void FlowView::Private::reorderLayoutChanged(const QList<QPersistentModelIndex> 
     reorderRowsChanged(shown ? root : QModelIndex(parents.constFirst()));
 }
 
-void FlowView::Private::endReorder()
+void FlowViewPrivate::endReorder()
 {
     dragActive = false;
     dragAnchorRow = -1;
@@ -290,7 +250,7 @@ void FlowView::Private::endReorder()
         viewport->update();
 }
 
-void FlowView::Private::clearDragAnimations()
+void FlowViewPrivate::clearDragAnimations()
 {
     if (displacementAnimation) {
         // Stopping at the end would still report finished() to the handler below.
@@ -305,7 +265,7 @@ void FlowView::Private::clearDragAnimations()
     displacementReach = 0;
 }
 
-void FlowView::Private::resetDragReorderFeedback()
+void FlowViewPrivate::resetDragReorderFeedback()
 {
     dropSlot = -1;
     dropIndicatorRects.clear();
@@ -313,7 +273,7 @@ void FlowView::Private::resetDragReorderFeedback()
     clearDragAnimations();
 }
 
-QList<int> FlowView::Private::remainingRows() const
+QList<int> FlowViewPrivate::remainingRows() const
 {
     QList<int> remaining;
     const int count = modelRowCount();
@@ -325,14 +285,14 @@ QList<int> FlowView::Private::remainingRows() const
     return remaining;
 }
 
-QSize FlowView::Private::currentItemSize(int row) const
+QSize FlowViewPrivate::currentItemSize(int row) const
 {
     if (row >= 0 && row < rowRects.size())
         return rowRects.at(row).size();
     return itemSizeForIndex(indexForRow(row));
 }
 
-void FlowView::Private::rebuildDropIndicatorRects() const
+void FlowViewPrivate::rebuildDropIndicatorRects() const
 {
     ensureLayout();
     dropIndicatorRects.clear();
@@ -349,28 +309,28 @@ void FlowView::Private::rebuildDropIndicatorRects() const
     dropIndicatorRects = detail::flowDropIndicatorRects(sizes, rowRects.at(first).size(), bandCursor());
 }
 
-int FlowView::Private::dropIndicatorIndex(const QPoint &viewportPos) const
+int FlowViewPrivate::dropIndicatorIndex(const QPoint &viewportPos) const
 {
     if (dropIndicatorRects.isEmpty())
         rebuildDropIndicatorRects();
     return detail::flowNearestDropIndicator(dropIndicatorRects, viewportToContent(viewportPos));
 }
 
-QRect FlowView::Private::dropIndicatorRectForSlot(int slot) const
+QRect FlowViewPrivate::dropIndicatorRectForSlot(int slot) const
 {
     if (dropIndicatorRects.isEmpty())
         rebuildDropIndicatorRects();
     return slot >= 0 && slot < dropIndicatorRects.size() ? dropIndicatorRects.at(slot) : QRect();
 }
 
-double FlowView::Private::dropIndicatorDistance(const QPoint &viewportPos, int slot) const
+double FlowViewPrivate::dropIndicatorDistance(const QPoint &viewportPos, int slot) const
 {
     return detail::flowDropIndicatorDistance(dropIndicatorRectForSlot(slot), viewportToContent(viewportPos));
 }
 
-double FlowView::Private::dropTargetHysteresis() const { return detail::flowDropHysteresis(defaultItemSize); }
+double FlowViewPrivate::dropTargetHysteresis() const { return detail::flowDropHysteresis(defaultItemSize); }
 
-int FlowView::Private::stabilizedDropIndicatorIndex(const QPoint &viewportPos) const
+int FlowViewPrivate::stabilizedDropIndicatorIndex(const QPoint &viewportPos) const
 {
     const int next = dropIndicatorIndex(viewportPos);
     if (!q->model() || dropSlot < 0 || next == dropSlot || std::abs(next - dropSlot) != 1)
@@ -384,7 +344,7 @@ int FlowView::Private::stabilizedDropIndicatorIndex(const QPoint &viewportPos) c
     return stay > move + dropTargetHysteresis() ? next : dropSlot;
 }
 
-void FlowView::Private::computeLayoutForRows(
+void FlowViewPrivate::computeLayoutForRows(
     const QList<int> &rows, QHash<int, QRect> *rects, QSize *contentSize) const
 {
     detail::FlowBandCursor cursor = bandCursor();
@@ -404,7 +364,7 @@ void FlowView::Private::computeLayoutForRows(
         std::max(cursor.widestRight + m.right(), viewport.width()), std::max(height, viewport.height()));
 }
 
-void FlowView::Private::followRelayout()
+void FlowViewPrivate::followRelayout()
 {
     // Offsets are relative to the layout they were computed on and mean nothing in another one. A
     // relayout moves every item at once anyway, so the previewed places are taken without a slide.
@@ -412,7 +372,7 @@ void FlowView::Private::followRelayout()
         updateDragDisplacement(false);
 }
 
-void FlowView::Private::updateDragDisplacement(bool animate)
+void FlowViewPrivate::updateDragDisplacement(bool animate)
 {
     ensureLayout();
     if (!layoutDirty)
@@ -494,7 +454,7 @@ void FlowView::Private::updateDragDisplacement(bool animate)
     velora::detail::startMotionTransition(animation, tokens.fast, true, QAbstractAnimation::KeepWhenStopped);
 }
 
-QPixmap FlowView::Private::renderItemPixmap(int row) const
+QPixmap FlowViewPrivate::renderItemPixmap(int row) const
 {
     QAbstractItemDelegate *delegate = q->itemDelegate();
     if (!q->model() || !delegate || row < 0 || row >= modelRowCount())
@@ -514,7 +474,7 @@ QPixmap FlowView::Private::renderItemPixmap(int row) const
     return pixmap;
 }
 
-QPixmap FlowView::Private::renderDragPixmap() const
+QPixmap FlowViewPrivate::renderDragPixmap() const
 {
     if (dragRows.isEmpty())
         return {};
@@ -533,7 +493,7 @@ QPixmap FlowView::Private::renderDragPixmap() const
     return detail::stackedDragImage(anchor, under, count, colors.accentDefault, colors.textOnAccent);
 }
 
-void FlowView::Private::paintReorderFeedback(QPainter &painter)
+void FlowViewPrivate::paintReorderFeedback(QPainter &painter)
 {
     const QColor accent = q->themeColorsRef().accentDefault;
     if (dropSlot >= 0) {

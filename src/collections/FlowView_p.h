@@ -1,7 +1,7 @@
 #pragma once
 
 #include "collections/FlowView.h"
-#include "collections/ItemViewScrollChrome_p.h"
+#include "collections/ItemView_p.h"
 
 #include <QtCore/QHash>
 #include <QtCore/QList>
@@ -16,7 +16,6 @@
 #include <cstdint>
 
 QT_BEGIN_NAMESPACE
-class QLabel;
 class QMouseEvent;
 class QPainter;
 class QVariantAnimation;
@@ -65,20 +64,16 @@ struct FlowBandCursor
 
 } // namespace detail
 
-class FlowView::Private
+class FlowViewPrivate : public ItemViewPrivate
 {
 public:
-    explicit Private(FlowView *view);
+    using LayoutBand = FlowView::LayoutBand;
+
+    explicit FlowViewPrivate(FlowView *view);
 
     FlowView *const q;
-    detail::ItemViewScrollChrome chrome;
-    detail::RoundedViewFrame frame;
 
     // Properties.
-    Typography::FontRole fontRole = Typography::FontRole::Body;
-    bool borderVisible = true;
-    QString headerText;
-    QString placeholderText;
     QSize defaultItemSize { 120, 64 };
     QSize minimumItemSize { 24, 24 };
     QSize maximumItemSize { -1, -1 };
@@ -86,10 +81,8 @@ public:
     int horizontalSpacing = 8;
     int verticalSpacing = 8;
     QMargins contentMargins { 8, 8, 8, 8 };
-    bool viewportHovered = false;
 
     // Header.
-    QLabel *headerLabel = nullptr;
     QString autoAccessibleName;
 
     // Layout, in content coordinates. Queries are const and lay out on demand.
@@ -105,8 +98,6 @@ public:
     /// Passes abandoned in a row because the model changed while they measured items.
     mutable int abandonedPasses = 0;
     bool painting = false;
-    /// The overscroll displacement the viewport's pixels show.
-    int shownOverscroll = 0;
     bool scrollSyncRunning = false;
     QList<QMetaObject::Connection> modelConnections;
 
@@ -164,21 +155,14 @@ public:
     void connectModelSignals(QAbstractItemModel *model);
     void onRowsRemovedOrMoved(const QModelIndex &parent);
 
-    // Painting and header (FlowViewPaint.cpp).
-    QFont roleFont(Typography::FontRole role) const;
-    void applyThemeStyle();
-    /// After the viewport's pixels moved: the frame's corners stay where they are.
-    void repaintScrolledCorners(int dx, int dy);
-    void layoutHeader();
+    // Painting and header (FlowViewPainting.cpp).
     void updateViewportMargins();
     void refreshAccessibleName();
     QStyleOptionViewItem optionForIndex(const QModelIndex &index, const QRect &rect) const;
-    void paintBorder(QPainter &painter, const QRegion &region, const QRect &area);
 
-    // Navigation and selection (FlowViewInteraction.cpp).
+    // Navigation and selection (FlowViewInput.cpp).
     QModelIndex nearestVerticalIndex(int row, int direction) const;
     void applyPointerSelection(const QModelIndex &index, Qt::KeyboardModifiers modifiers);
-    void setViewportHovered(bool hovered);
 
     // ---- Drag reorder (FlowViewReorder.cpp) -----------------------------------------------------
     bool isDraggedRow(int row) const { return std::binary_search(dragRows.cbegin(), dragRows.cend(), row); }

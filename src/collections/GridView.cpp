@@ -1,91 +1,50 @@
 #include "collections/GridView.h"
 
 #include "collections/GridView_p.h"
-#include "core/EnumMember_p.h"
-#include "core/Logging.h"
-#include "core/StyleSheetColor_p.h"
 #include "scrolling/OverscrollController.h"
 #include "scrolling/ScrollBar.h"
-#include "windowing/BackdropState.h"
 
 #include <QtCore/QTimer>
 #include <QtCore/QVariantAnimation>
 #include <QtGui/QPainter>
-#include <QtGui/QPainterPath>
 #include <QtGui/QWheelEvent>
-#include <QtWidgets/QLabel>
 #include <QtWidgets/QScrollBar>
 
 #include <utility>
 
 namespace velora::collections {
 
-GridView::Private::Private(GridView *view)
-    : q(view)
-    , chrome(view)
+GridViewPrivate::GridViewPrivate(GridView *view)
+    : ItemViewPrivate(view, view)
+    , q(view)
 {
+    // The outline lies over the grid's own background, where no cell is drawn (see opaqueFrameLines()).
+    frameCorners = FrameCorners::WithBorder;
+    outlineOverBackground = true;
 }
 
-QFont GridView::Private::roleFont(Typography::FontRole role) const { return q->themeFont(role).toQFont(); }
-
-void GridView::Private::applyThemeStyle()
+void GridViewPrivate::applyThemeStyle()
 {
-    const VeloraElement::Colors colors = q->themeColors();
-    QPalette palette = q->palette();
-    palette.setColor(QPalette::Base, Qt::transparent);
-    palette.setColor(QPalette::Window, Qt::transparent);
-    palette.setColor(QPalette::Text, colors.textPrimary);
-    palette.setColor(QPalette::HighlightedText, colors.textPrimary);
-    palette.setColor(QPalette::Highlight, Qt::transparent);
-    q->setPalette(palette);
-    q->setFont(roleFont(fontRole));
-    if (QWidget *viewport = q->viewport()) {
-        viewport->setAutoFillBackground(false);
-        QPalette vp = viewport->palette();
-        vp.setColor(QPalette::Base, Qt::transparent);
-        vp.setColor(QPalette::Window, Qt::transparent);
-        viewport->setPalette(vp);
-        detail::setViewportOpaque(viewport, backgroundVisible, colors.bgLayer);
-    }
-    if (headerLabel) {
-        headerLabel->setFont(roleFont(Typography::FontRole::Subtitle));
-        headerLabel->setStyleSheet(QStringLiteral("color: %1; background: transparent;")
-                                       .arg(velora::detail::styleSheetColor(colors.textPrimary)));
-        // The label's height follows its font, and the margin and bar follow the label.
-        updateViewportMargins();
-        layoutHeader();
-        chrome.sync();
-    }
+    ItemViewPrivate::applyThemeStyle();
+    // The label's height follows its font, and the margin and bar follow the label.
+    updateViewportMargins();
+    layoutHeaderLabel();
+    chrome.sync();
     q->update();
     q->viewport()->update();
 }
 
-void GridView::Private::applyGridSize()
+void GridViewPrivate::applyGridSize()
 {
     q->setGridSize(cellSize + QSize(horizontalSpacing, verticalSpacing));
 }
 
-void GridView::Private::updateViewportMargins()
+void GridViewPrivate::updateViewportMargins()
 {
-    const int top = (headerLabel && !headerText.isEmpty()) ? headerLabel->sizeHint().height() + 8 : 0;
-    q->setViewportMargins(0, top, 0, 0);
+    q->setViewportMargins(0, headerBandHeight(), 0, 0);
 }
 
-void GridView::Private::layoutHeader()
-{
-    if (!headerLabel)
-        return;
-    if (headerText.isEmpty()) {
-        headerLabel->hide();
-        return;
-    }
-    headerLabel->setText(headerText);
-    headerLabel->show();
-    headerLabel->setGeometry(QRect(0, 0, q->width(), headerLabel->sizeHint().height() + 8));
-    headerLabel->raise();
-}
-
-void GridView::Private::releaseThroughBase(QMouseEvent *event)
+void GridViewPrivate::releaseThroughBase(QMouseEvent *event)
 {
     holdClicked = true;
     heldClickedRow = -1;
@@ -96,21 +55,13 @@ void GridView::Private::releaseThroughBase(QMouseEvent *event)
         Q_EMIT q->itemClicked(row);
 }
 
-void GridView::Private::setViewportHovered(bool hovered)
-{
-    if (viewportHovered == hovered)
-        return;
-    viewportHovered = hovered;
-    Q_EMIT q->viewportHoveredChanged();
-}
-
-int GridView::Private::rowCount() const
+int GridViewPrivate::rowCount() const
 {
     QAbstractItemModel *model = q->model();
     return model ? model->rowCount(q->rootIndex()) : 0;
 }
 
-QModelIndex GridView::Private::rowIndex(int row) const
+QModelIndex GridViewPrivate::rowIndex(int row) const
 {
     QAbstractItemModel *model = q->model();
     if (!model || row < 0 || row >= model->rowCount(q->rootIndex()))
@@ -120,7 +71,7 @@ QModelIndex GridView::Private::rowIndex(int row) const
 
 GridView::GridView(QWidget *parent)
     : QListView(parent)
-    , d(std::make_unique<Private>(this))
+    , d(std::make_unique<GridViewPrivate>(this))
 {
     setViewMode(QListView::IconMode);
     setWrapping(true);
@@ -148,29 +99,11 @@ GridView::GridView(QWidget *parent)
             Q_EMIT itemClicked(index.row());
     });
 
-    d->headerLabel = new QLabel(this);
-    d->headerLabel->setObjectName(QStringLiteral("veloraGridViewHeader"));
-    d->headerLabel->setIndent(12);
-    d->headerLabel->hide();
-
-    scrolling::OverscrollController::Hooks hooks;
-    hooks.scrollBar = [this]() -> QScrollBar * { return QAbstractScrollArea::verticalScrollBar(); };
-    hooks.scrollBy = [this](double delta) {
-        QScrollBar *bar = QAbstractScrollArea::verticalScrollBar();
-        const int before = bar->value();
-        bar->setValue(before - qRound(delta));
-        return bar->value() != before;
-    };
-    hooks.changed = [this] {
-        const int before = d->shownOverscroll;
-        if (detail::followOverscroll(viewport(), d->shownOverscroll, qRound(d->chrome.overscroll()->offset()),
-                false, { d->chrome.verticalBar() }))
-            d->repaintScrolledCorners(0, d->shownOverscroll - before);
-    };
+    scrolling::OverscrollController::Hooks hooks = d->overscrollHooks();
     hooks.defaultWheel = [this](QWheelEvent *event) { QListView::wheelEvent(event); };
     detail::ItemViewScrollChrome::Options options;
     options.verticalBarName = QStringLiteral("veloraGridViewScrollBar");
-    options.topWidget = d->headerLabel;
+    options.topWidget = d->createHeaderLabel(QStringLiteral("veloraGridViewHeader"));
     options.overscrollHooks = std::move(hooks);
     d->chrome.install(std::move(options));
 
@@ -201,13 +134,8 @@ Typography::FontRole GridView::fontRole() const { return d->fontRole; }
 
 void GridView::setFontRole(Typography::FontRole role)
 {
-    if (!velora::detail::acceptEnumValue(role, velora::logging::typographyCategory()))
-        return;
-    if (d->fontRole == role)
-        return;
-    d->fontRole = role;
-    d->applyThemeStyle();
-    Q_EMIT fontRoleChanged();
+    if (d->setFontRole(role))
+        Q_EMIT fontRoleChanged();
 }
 
 bool GridView::viewportHovered() const { return d->viewportHovered; }
@@ -245,12 +173,8 @@ bool GridView::isBorderVisible() const { return d->borderVisible; }
 
 void GridView::setBorderVisible(bool visible)
 {
-    if (d->borderVisible == visible)
-        return;
-    d->borderVisible = visible;
-    update();
-    viewport()->update();
-    Q_EMIT borderVisibleChanged();
+    if (d->setBorderVisible(visible))
+        Q_EMIT borderVisibleChanged();
 }
 
 bool GridView::backgroundVisible() const { return d->backgroundVisible; }
@@ -258,25 +182,18 @@ bool GridView::isBackgroundVisible() const { return d->backgroundVisible; }
 
 void GridView::setBackgroundVisible(bool visible)
 {
-    if (d->backgroundVisible == visible)
-        return;
-    d->backgroundVisible = visible;
-    detail::setViewportOpaque(viewport(), visible, themeColorsRef().bgLayer);
-    viewport()->update();
-    Q_EMIT backgroundVisibleChanged();
+    if (d->setBackgroundVisible(visible))
+        Q_EMIT backgroundVisibleChanged();
 }
 
 QString GridView::headerText() const { return d->headerText; }
 
 void GridView::setHeaderText(const QString &text)
 {
-    if (d->headerText == text)
+    if (!d->setHeaderText(text))
         return;
-    d->headerText = text;
-    d->headerLabel->setText(text);
-    d->headerLabel->setVisible(!text.isEmpty());
     d->updateViewportMargins();
-    d->layoutHeader();
+    d->layoutHeaderLabel();
     d->chrome.sync();
     Q_EMIT headerTextChanged();
 }
@@ -285,11 +202,8 @@ QString GridView::placeholderText() const { return d->placeholderText; }
 
 void GridView::setPlaceholderText(const QString &text)
 {
-    if (d->placeholderText == text)
-        return;
-    d->placeholderText = text;
-    viewport()->update();
-    Q_EMIT placeholderTextChanged();
+    if (d->setPlaceholderText(text))
+        Q_EMIT placeholderTextChanged();
 }
 
 QSize GridView::cellSize() const { return d->cellSize; }
@@ -340,14 +254,7 @@ scrolling::ScrollBar *GridView::verticalVeloraScrollBar() const { return d->chro
 void GridView::refreshVeloraScrollChrome() { d->chrome.sync(); }
 void GridView::syncVeloraScrollBar() { d->chrome.sync(); }
 
-int GridView::selectedIndex() const
-{
-    const QItemSelectionModel *selection = selectionModel();
-    if (!selection)
-        return -1;
-    const QModelIndexList indexes = selection->selectedIndexes();
-    return indexes.isEmpty() ? -1 : indexes.first().row();
-}
+int GridView::selectedIndex() const { return d->firstListedSelectedRow(); }
 
 void GridView::setSelectedIndex(int index)
 {
@@ -358,18 +265,7 @@ void GridView::setSelectedIndex(int index)
         selection->clearSelection();
 }
 
-QList<int> GridView::selectedRows() const
-{
-    QList<int> rows;
-    const QItemSelectionModel *selection = selectionModel();
-    if (!selection)
-        return rows;
-    for (const QModelIndex &index : selection->selectedIndexes())
-        rows.append(index.row());
-    std::sort(rows.begin(), rows.end());
-    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
-    return rows;
-}
+QList<int> GridView::selectedRows() const { return d->selectedRows(); }
 
 void GridView::setModel(QAbstractItemModel *model)
 {
@@ -419,13 +315,15 @@ void GridView::wheelEvent(QWheelEvent *event) { d->chrome.handleWheel(event); }
 
 void GridView::enterEvent(QEnterEvent *event)
 {
-    d->setViewportHovered(true);
+    if (d->setViewportHovered(true))
+        Q_EMIT viewportHoveredChanged();
     QListView::enterEvent(event);
 }
 
 void GridView::leaveEvent(QEvent *event)
 {
-    d->setViewportHovered(false);
+    if (d->setViewportHovered(false))
+        Q_EMIT viewportHoveredChanged();
     QListView::leaveEvent(event);
 }
 
@@ -433,14 +331,14 @@ void GridView::resizeEvent(QResizeEvent *event)
 {
     QListView::resizeEvent(event);
     d->chrome.sync();
-    d->layoutHeader();
+    d->layoutHeaderLabel();
 }
 
 void GridView::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
     d->chrome.sync();
-    d->layoutHeader();
+    d->layoutHeaderLabel();
     // The base lays items out after the first show; the range it sets then arrives late.
     QTimer::singleShot(0, this, [this] { d->chrome.sync(); });
 }
@@ -468,7 +366,7 @@ void GridView::scrollContentsBy(int dx, int dy)
     d->repaintScrolledCorners(dx, dy);
 }
 
-GridView::Private::PaintClusters GridView::Private::itemPaintClusters(const QRegion &shown) const
+GridViewPrivate::PaintClusters GridViewPrivate::itemPaintClusters(const QRegion &shown) const
 {
     // Only items that never overlap may be drawn part by part: the order in which they are drawn then
     // changes no pixel. So only while nothing moves them and the base draws nothing over them.
@@ -522,7 +420,7 @@ GridView::Private::PaintClusters GridView::Private::itemPaintClusters(const QReg
     return clusters;
 }
 
-bool GridView::Private::barBandStaysOnStep(int dx, int dy) const
+bool GridViewPrivate::barBandStaysOnStep(int dx, int dy) const
 {
     // Beneath the bar the view paints its background and the frame's right edge, both alike all the way
     // down, and whatever items reach under it. A vertical step leaves that band looking the same unless
@@ -567,14 +465,7 @@ bool GridView::Private::barBandStaysOnStep(int dx, int dy) const
     return seen < kMaxLine;
 }
 
-void GridView::Private::repaintScrolledCorners(int dx, int dy)
-{
-    if (borderVisible)
-        detail::repaintScrolledFrameCorners(
-            q->viewport(), q->viewport()->rect(), detail::kScrolledCornerReach, dx, dy);
-}
-
-QRegion GridView::Private::opaqueFrameLines(const QRect &area) const
+QRegion GridViewPrivate::opaqueFrameLines(const QRect &area) const
 {
     // The straight runs of the outline cover whole pixels in an opaque colour (see paintEvent()), so no
     // item shows through them; a scroll step repaints them along the edges across the move.
@@ -598,37 +489,22 @@ QRegion GridView::Private::opaqueFrameLines(const QRect &area) const
 void GridView::paintEvent(QPaintEvent *event)
 {
     QWidget *vp = viewport();
-    const VeloraElement::Colors &colors = themeColorsRef();
     const QRect area = vp->rect();
     {
         QPainter painter(vp);
         // Rectangle by rectangle, and antialiased only where whole pixels miss whole device pixels: a
         // fill clipped against a scroll step's region, or an antialiased one, runs span by span.
         painter.setRenderHint(QPainter::Antialiasing, !detail::fillsWholeDevicePixels(painter));
-        if (d->backgroundVisible) {
-            detail::fillExposed(painter, event->region(), area, colors.bgLayer);
-        } else {
-            const bool preserve = property("veloraPreserveParentSurface").toBool()
-                || vp->property("veloraPreserveParentSurface").toBool();
-            QWidget *top = window();
-            if (!preserve && top && top->testAttribute(Qt::WA_TranslucentBackground)
-                && windowing::windowBackdropRequiresTransparentClear(top)) {
-                painter.setCompositionMode(QPainter::CompositionMode_Source);
-                painter.fillRect(area, Qt::transparent);
-            }
-        }
+        d->paintSurface(painter, event->region(), area);
     }
     if (d->rowCount() == 0 && !d->placeholderText.isEmpty()) {
         QPainter painter(vp);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(colors.textTertiary);
-        painter.setFont(d->roleFont(d->fontRole));
-        painter.drawText(area, Qt::AlignCenter, d->placeholderText);
+        d->paintPlaceholder(painter, area);
     }
 
     d->displacementActive = d->preview.active || !d->displacementOffsets.isEmpty();
     const QRegion shown = event->region() - d->opaqueFrameLines(area);
-    const Private::PaintClusters clusters = d->itemPaintClusters(shown);
+    const GridViewPrivate::PaintClusters clusters = d->itemPaintClusters(shown);
     if (clusters.isEmpty()) {
         d->exposedItems.arm(shown);
         QListView::paintEvent(event);
@@ -655,19 +531,9 @@ void GridView::paintEvent(QPaintEvent *event)
         d->paintDragFeedback(painter);
     }
 
-    if (d->borderVisible) {
+    if (d->framed()) {
         QPainter painter(vp);
-        detail::RoundedViewFrame::Colors frame;
-        frame.corners = colors.bgCanvas;
-        if (QWidget *parent = parentWidget()) {
-            const QColor parentColor = parent->palette().color(QPalette::Window);
-            if (parentColor.alpha() > 0)
-                frame.corners = parentColor;
-        }
-        frame.stroke = colors.strokeDefault;
-        if (d->backgroundVisible)
-            frame.beneath = colors.bgLayer;
-        d->frame.paint(painter, event->region(), area.size(), frame);
+        d->paintFrame(painter, event->region(), area);
     }
 }
 

@@ -18,6 +18,8 @@ class ScrollBar;
 
 namespace velora::collections {
 
+class GridViewPrivate;
+
 /*!
     A wrapping grid of equal cells for galleries and pickers: a QListView in icon mode whose grid size
     is always the cell size plus the spacing, with an optional header line, a placeholder while there
@@ -157,9 +159,8 @@ public:
     void onThemeUpdated() override;
 
 private:
-    class Private;
-    friend class Private;
-    std::unique_ptr<Private> const d;
+    friend class GridViewPrivate;
+    std::unique_ptr<GridViewPrivate> const d;
     Q_DISABLE_COPY_MOVE(GridView)
 };
 

@@ -183,13 +183,13 @@ QPointF GridPreview::target(int row) const
 
 } // namespace detail
 
-QPointF GridView::Private::displacementOffset(int row) const
+QPointF GridViewPrivate::displacementOffset(int row) const
 {
     const auto it = displacementOffsets.constFind(row);
     return it != displacementOffsets.cend() ? *it : preview.target(row);
 }
 
-QList<int> GridView::Private::remainingRows() const
+QList<int> GridViewPrivate::remainingRows() const
 {
     QList<int> remaining;
     const int count = rowCount();
@@ -205,12 +205,12 @@ QList<int> GridView::Private::remainingRows() const
     return remaining;
 }
 
-detail::GridSlotRects GridView::Private::slotRects(const QList<int> &remaining) const
+detail::GridSlotRects GridViewPrivate::slotRects(const QList<int> &remaining) const
 {
     return { int(remaining.size()), [this, &remaining](int k) { return q->QListView::visualRect(rowIndex(remaining[k])); } };
 }
 
-void GridView::Private::cancelReorder()
+void GridViewPrivate::cancelReorder()
 {
     dragging = false;
     dragSourceRow = -1;
@@ -219,7 +219,7 @@ void GridView::Private::cancelReorder()
     resetFeedback();
 }
 
-void GridView::Private::watchModel(QAbstractItemModel *model)
+void GridViewPrivate::watchModel(QAbstractItemModel *model)
 {
     for (QMetaObject::Connection &connection : modelConnections) {
         QObject::disconnect(connection);
@@ -245,7 +245,7 @@ void GridView::Private::watchModel(QAbstractItemModel *model)
     modelConnections[5] = QObject::connect(model, &QObject::destroyed, q, [this] { cancelReorder(); });
 }
 
-void GridView::Private::onRowsChanged(const QModelIndex &parent)
+void GridViewPrivate::onRowsChanged(const QModelIndex &parent)
 {
     if (committing || !isPressOrDragPending())
         return;
@@ -256,7 +256,7 @@ void GridView::Private::onRowsChanged(const QModelIndex &parent)
         q->viewport()->update();
 }
 
-void GridView::Private::startDrag()
+void GridViewPrivate::startDrag()
 {
     dragging = true;
     dragRows.clear();
@@ -275,7 +275,7 @@ void GridView::Private::startDrag()
     dragPixmap = renderDragPixmap();
 }
 
-void GridView::Private::clearDisplacementAnimations()
+void GridViewPrivate::clearDisplacementAnimations()
 {
     for (QVariantAnimation *animation : std::as_const(displacementAnimations)) {
         animation->disconnect(q);
@@ -290,14 +290,14 @@ void GridView::Private::clearDisplacementAnimations()
         viewport->update();
 }
 
-void GridView::Private::resetFeedback()
+void GridViewPrivate::resetFeedback()
 {
     dropIndicatorIndex = -1;
     dragPixmap = QPixmap();
     clearDisplacementAnimations();
 }
 
-void GridView::Private::updateDragDisplacement()
+void GridViewPrivate::updateDragDisplacement()
 {
     const int count = rowCount();
     if (dragRows.isEmpty() || dropIndicatorIndex < 0 || !q->model()) {
@@ -396,7 +396,7 @@ void GridView::Private::updateDragDisplacement()
     q->viewport()->update();
 }
 
-QPixmap GridView::Private::renderItemPixmap(int row) const
+QPixmap GridViewPrivate::renderItemPixmap(int row) const
 {
     const QModelIndex index = rowIndex(row);
     if (!index.isValid())
@@ -417,7 +417,7 @@ QPixmap GridView::Private::renderItemPixmap(int row) const
     return pixmap;
 }
 
-QPixmap GridView::Private::renderDragPixmap() const
+QPixmap GridViewPrivate::renderDragPixmap() const
 {
     if (dragRows.isEmpty())
         return {};
@@ -437,7 +437,7 @@ QPixmap GridView::Private::renderDragPixmap() const
                                     colors.textOnAccent);
 }
 
-void GridView::Private::paintDragFeedback(QPainter &painter)
+void GridViewPrivate::paintDragFeedback(QPainter &painter)
 {
     const VeloraElement::Colors &colors = q->themeColorsRef();
     QColor ghost = colors.bgLayer;
@@ -489,48 +489,14 @@ void GridView::Private::paintDragFeedback(QPainter &painter)
     }
 }
 
-bool GridView::Private::commitDrop()
+bool GridViewPrivate::commitDrop()
 {
     const QList<int> rows = dragRows;
-    const int slot = dropIndicatorIndex;
-    auto *model = qobject_cast<QStandardItemModel *>(q->model());
-    if (slot < 0 || rows.isEmpty() || !model)
-        return true;
-    const QModelIndex root = q->rootIndex();
-    QStandardItem *parent = root.isValid() ? model->itemFromIndex(root) : model->invisibleRootItem();
-    if (!parent)
-        return true;
-
-    QSet<QStandardItem *> selected;
-    if (QItemSelectionModel *selection = q->selectionModel()) {
-        for (const QModelIndex &index : selection->selectedIndexes()) {
-            if (QStandardItem *item = model->itemFromIndex(index))
-                selected.insert(item);
-        }
-    }
-    committing = true;
-    QList<QList<QStandardItem *>> taken;
-    for (auto it = rows.crbegin(); it != rows.crend(); ++it) {
-        if (*it < parent->rowCount())
-            taken.prepend(parent->takeRow(*it));
-    }
-    const int insertAt = std::min(slot, parent->rowCount());
-    for (int i = 0; i < taken.size(); ++i)
-        parent->insertRow(insertAt + i, taken.at(i));
-    committing = false;
-
-    if (QItemSelectionModel *selection = q->selectionModel()) {
-        selection->clearSelection();
-        for (int r = 0; r < parent->rowCount(); ++r) {
-            if (selected.contains(parent->child(r, 0)))
-                selection->select(model->index(r, 0, root), QItemSelectionModel::Select);
-        }
-    }
-    const int t = std::min(slot, parent->rowCount() - int(taken.size()));
-    if (QItemSelectionModel *selection = q->selectionModel())
-        selection->setCurrentIndex(model->index(t, 0, root), QItemSelectionModel::NoUpdate);
+    const int target = moveStandardItemRows(rows, dropIndicatorIndex, committing);
+    if (target < 0)
+        return target != ViewDestroyed;
     QPointer<GridView> guard(q);
-    Q_EMIT q->itemReordered(rows.first(), t);
+    Q_EMIT q->itemReordered(rows.first(), target);
     return !guard.isNull();
 }
 

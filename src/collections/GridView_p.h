@@ -1,7 +1,7 @@
 #pragma once
 
 #include "collections/GridView.h"
-#include "collections/ItemViewScrollChrome_p.h"
+#include "collections/ItemView_p.h"
 
 #include <QtCore/QHash>
 #include <QtCore/QPersistentModelIndex>
@@ -14,7 +14,6 @@
 #include <functional>
 
 QT_BEGIN_NAMESPACE
-class QLabel;
 class QPainter;
 class QStandardItemModel;
 class QVariantAnimation;
@@ -73,31 +72,19 @@ struct GridPreview
 
 } // namespace detail
 
-class GridView::Private
+class GridViewPrivate : public ItemViewPrivate
 {
 public:
-    explicit Private(GridView *view);
+    explicit GridViewPrivate(GridView *view);
 
     GridView *const q;
-    detail::ItemViewScrollChrome chrome;
     detail::ExposedItemFilter exposedItems;
     // While a paint filters the items: the item whose rectangle the base asked for last, and that.
     mutable QModelIndex paintedIndex;
     mutable QRect paintedRect;
-    QLabel *headerLabel = nullptr;
-
-    Typography::FontRole fontRole = Typography::FontRole::Body;
-    bool viewportHovered = false;
-    bool borderVisible = true;
-    bool backgroundVisible = true;
-    QString headerText;
-    /// The overscroll displacement the viewport's pixels show.
-    int shownOverscroll = 0;
-    detail::RoundedViewFrame frame;
     // The outline's straight runs for the viewport size they were built for.
     mutable QRegion frameLines;
     mutable QSize frameLinesSize;
-    QString placeholderText;
     QSize cellSize { 112, 112 };
     int horizontalSpacing = 4;
     int verticalSpacing = 4;
@@ -129,10 +116,7 @@ public:
     bool holdClicked = false;
     int heldClickedRow = -1;
 
-    QFont roleFont(Typography::FontRole role) const;
-    void applyThemeStyle();
-    /// After the viewport's pixels moved: the frame's corners stay where they are.
-    void repaintScrolledCorners(int dx, int dy);
+    void applyThemeStyle() override;
     /// The rectangles, far apart, in which the base draws the items of a paint of @p shown, in order;
     /// empty when one visit of the base draws them all.
     using PaintClusters = QVarLengthArray<QRect, 16>;
@@ -144,8 +128,6 @@ public:
     QRegion opaqueFrameLines(const QRect &area) const;
     void applyGridSize();
     void updateViewportMargins();
-    void layoutHeader();
-    void setViewportHovered(bool hovered);
     void releaseThroughBase(QMouseEvent *event);
 
     int rowCount() const;

@@ -621,6 +621,7 @@ void ItemViewScrollChrome::install(Options options)
     if (m_vbar)
         return;
     m_placement = options.placement;
+    m_gaps = options.gaps;
     m_hasHorizontal = !options.horizontalBarName.isEmpty();
     m_topWidget = options.topWidget;
     m_baseWheel = std::move(options.baseWheel);
@@ -693,15 +694,13 @@ void ItemViewScrollChrome::syncVertical()
     const int t = m_vbar->thickness();
     const int w = m_view->width();
     const int h = m_view->height();
-    QRect rect;
-    if (m_placement == Placement::Edge) {
-        const int top = (m_topWidget && m_topWidget->isVisible()) ? m_topWidget->geometry().bottom() + 2 : 2;
-        rect = QRect(w - t, top, t, std::max(0, h - top - 3));
-    } else {
-        const int top = m_view->viewport()->y() + 2;
-        rect = QRect(w - t - 2, top, t, std::max(0, h - top - 3));
-    }
-    m_vbar->setGeometry(rect);
+    int top = m_gaps.top;
+    if (m_placement == Placement::Inset)
+        top += m_view->viewport()->y();
+    else if (m_topWidget && m_topWidget->isVisible())
+        top = m_topWidget->geometry().bottom() + m_gaps.belowTopWidget;
+    const int right = m_gaps.right.value_or(m_placement == Placement::Inset ? 2 : 0);
+    m_vbar->setGeometry(QRect(w - t - right, top, t, std::max(0, h - top - m_gaps.bottom)));
     raiseAboveSiblings(m_vbar, { m_hbar });
 }
 
@@ -710,14 +709,37 @@ void ItemViewScrollChrome::syncHorizontal()
     QScrollBar *native = m_view->QAbstractScrollArea::horizontalScrollBar();
     if (!native)
         return;
+    if (!m_horizontalEnabled) {
+        m_hbar->hide();
+        return;
+    }
     mirror(native, m_hbar);
     const bool visible = native->maximum() > native->minimum();
     m_hbar->setVisible(visible);
     if (!visible)
         return;
     const int t = m_hbar->thickness();
-    const int x = m_view->viewport()->x() + 2;
-    m_hbar->setGeometry(QRect(x, m_view->height() - t - 2, std::max(0, m_view->width() - x - 2), t));
+    const int x = m_view->viewport()->x() + m_gaps.horizontalLeft;
+    m_hbar->setGeometry(QRect(x, m_view->height() - t - m_gaps.horizontalBottom,
+        std::max(0, m_view->width() - x - m_gaps.horizontalRight), t));
+}
+
+void ItemViewScrollChrome::setTopWidget(QWidget *widget)
+{
+    m_topWidget = widget;
+}
+
+bool ItemViewScrollChrome::isHorizontalBarEnabled() const
+{
+    return m_horizontalEnabled;
+}
+
+void ItemViewScrollChrome::setHorizontalBarEnabled(bool enabled)
+{
+    if (m_horizontalEnabled == enabled)
+        return;
+    m_horizontalEnabled = enabled;
+    sync();
 }
 
 void ItemViewScrollChrome::handleWheel(QWheelEvent *event)

@@ -209,15 +209,32 @@ private:
     bars mirror them, an optional overscroll controller takes the wheel, and the library's selection
     mode is mapped onto Qt's.
 
-    The view owns one instance, calls install() once at the end of its constructor and forwards its
-    wheel, offset and selection-mode members to it. Bars and controller are Qt children of the view.
+    Each view holds one instance in its private part (ItemViewPrivate), calls install() once in its
+    constructor and forwards its wheel, offset and selection-mode members to it. Bars and controller
+    are Qt children of the view.
 */
 class VELORA_EXPORT ItemViewScrollChrome
 {
 public:
-    /// Where the vertical bar sits: flush with the right edge below the top widget, or inset inside a
-    /// frame below the viewport's top (views with a column header).
+    /// What the vertical bar's top follows: the view's top or the top widget below it, or the viewport's
+    /// top (views with a column header).
     enum class Placement { Edge, Inset };
+
+    /// How far the overlay bars keep from the view's edges, in pixels.
+    struct Gaps
+    {
+        /// Vertical bar: below the view's top (Edge) or the viewport's top (Inset).
+        int top = 2;
+        /// Vertical bar, Edge: added to the last row of a shown top widget, in place of top.
+        int belowTopWidget = 2;
+        /// Vertical bar: unset, flush with the right edge (Edge) or 2 px inside it (Inset).
+        std::optional<int> right;
+        int bottom = 3;
+        /// Horizontal bar: right of the viewport's left edge, and from the view's right and bottom edges.
+        int horizontalLeft = 2;
+        int horizontalRight = 2;
+        int horizontalBottom = 2;
+    };
 
     struct Options
     {
@@ -225,6 +242,7 @@ public:
         /// Empty: the view has no horizontal overlay bar.
         QString horizontalBarName;
         Placement placement = Placement::Edge;
+        Gaps gaps;
         /// A header whose bottom edge, while visible, sets the vertical bar's top; may be null.
         QWidget *topWidget = nullptr;
         /// Present: wheel events go to an overscroll controller built with these hooks.
@@ -242,6 +260,11 @@ public:
     void install(Options options);
 
     void sync();
+    /// The header whose bottom edge sets the vertical bar's top from the next sync on; may be null.
+    void setTopWidget(QWidget *widget);
+    bool isHorizontalBarEnabled() const;
+    /// A disabled horizontal bar stays hidden, whatever the range; syncs at once.
+    void setHorizontalBarEnabled(bool enabled);
     void handleWheel(QWheelEvent *event);
     /// @p base minus the rubber-band offset, rounded half away from zero.
     int adjustedVerticalOffset(int base) const;
@@ -272,9 +295,11 @@ private:
     QPointer<scrolling::OverscrollController> m_overscroll;
     QPointer<QWidget> m_topWidget;
     Placement m_placement = Placement::Edge;
+    Gaps m_gaps;
     std::function<void(QWheelEvent *)> m_baseWheel;
     SelectionMode m_selectionMode = SelectionMode::Single;
     bool m_hasHorizontal = false;
+    bool m_horizontalEnabled = true;
     bool m_chaining = false;
     bool m_syncing = false;
     Q_DISABLE_COPY_MOVE(ItemViewScrollChrome)

@@ -1,18 +1,14 @@
 #include "collections/ListView.h"
 
-#include "collections/ItemViewScrollChrome_p.h"
 #include "collections/ListView_p.h"
 #include "core/EnumMember_p.h"
 #include "core/Logging.h"
-#include "core/StyleSheetColor_p.h"
 #include "scrolling/OverscrollController.h"
 #include "scrolling/ScrollBar.h"
-#include "windowing/BackdropState.h"
 
 #include <QtCore/QTimer>
 #include <QtCore/QVariantAnimation>
 #include <QtGui/QPainter>
-#include <QtGui/QPainterPath>
 #include <QtGui/QWheelEvent>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QScrollBar>
@@ -30,12 +26,17 @@ int roundHalfAway(double value)
 
 } // namespace detail
 
-ListView::Private::Private(ListView *view)
-    : q(view)
+ListViewPrivate::ListViewPrivate(ListView *view)
+    : ItemViewPrivate(view, view)
+    , q(view)
 {
+    // The corners show with the background even without a border; without a background the list
+    // paints a flat surface beneath it itself, which spares Qt painting the parents on every step.
+    frameCorners = FrameCorners::WithBorderOrBackground;
+    adoptsFlatSurface = true;
 }
 
-QModelIndex ListView::Private::rowIndex(int row) const
+QModelIndex ListViewPrivate::rowIndex(int row) const
 {
     QAbstractItemModel *model = q->model();
     if (!model || row < 0 || row >= model->rowCount())
@@ -43,65 +44,19 @@ QModelIndex ListView::Private::rowIndex(int row) const
     return model->index(row, 0);
 }
 
-int ListView::Private::rowCount() const
+int ListViewPrivate::rowCount() const
 {
     return q->model() ? q->model()->rowCount() : 0;
 }
 
-void ListView::Private::hideNativeBars()
-{
-    for (QScrollBar *bar : { q->QAbstractScrollArea::verticalScrollBar(), q->QAbstractScrollArea::horizontalScrollBar() }) {
-        bar->setAttribute(Qt::WA_DontShowOnScreen);
-        bar->hide();
-    }
-}
-
-void ListView::Private::syncVeloraScrollBar()
-{
-    hideNativeBars();
-    if (!vbar)
-        return;
-    // Range first: a value copied into a stale range would be clamped and written back.
-    QScrollBar *native = q->QAbstractScrollArea::verticalScrollBar();
-    vbar->setRange(native->minimum(), native->maximum());
-    vbar->setPageStep(native->pageStep());
-    vbar->setValue(native->value());
-    const bool visible = native->maximum() > native->minimum();
-    vbar->setVisible(visible);
-    if (visible) {
-        const int t = vbar->thickness();
-        const int top = (header && header->isVisible()) ? header->geometry().bottom() + 2 : 2;
-        vbar->setGeometry(QRect(q->width() - t - 2, top, t, std::max(0, q->height() - top - 3)));
-        detail::raiseAboveSiblings(vbar, { hbar });
-    }
-}
-
-void ListView::Private::syncVeloraHScrollBar()
-{
-    hideNativeBars();
-    if (!hbar)
-        return;
-    QScrollBar *native = q->QAbstractScrollArea::horizontalScrollBar();
-    hbar->setRange(native->minimum(), native->maximum());
-    hbar->setPageStep(native->pageStep());
-    hbar->setValue(native->value());
-    const bool visible = native->maximum() > native->minimum();
-    hbar->setVisible(visible);
-    if (visible) {
-        const int t = hbar->thickness();
-        hbar->setGeometry(QRect(2, q->height() - t, std::max(0, q->width() - 4), t));
-        detail::raiseAboveSiblings(hbar, { vbar });
-    }
-}
-
-void ListView::Private::updateViewportMargins()
+void ListViewPrivate::updateViewportMargins()
 {
     const int top = (header && !header->isHidden()) ? header->sizeHint().height() + 8 : 0;
     const int bottom = (footer && !footer->isHidden()) ? footer->sizeHint().height() + 8 : 0;
     q->setViewportMargins(0, top, 0, bottom);
 }
 
-void ListView::Private::layoutHeader()
+void ListViewPrivate::layoutHeader()
 {
     if (header && !header->isHidden()) {
         header->setGeometry(QRect(0, 0, q->width(), header->sizeHint().height() + 8));
@@ -109,7 +64,7 @@ void ListView::Private::layoutHeader()
     }
 }
 
-void ListView::Private::layoutFooter()
+void ListViewPrivate::layoutFooter()
 {
     if (footer && !footer->isHidden()) {
         const int h = footer->sizeHint().height() + 8;
@@ -118,15 +73,7 @@ void ListView::Private::layoutFooter()
     }
 }
 
-void ListView::Private::setViewportHovered(bool hovered)
-{
-    if (viewportHovered == hovered)
-        return;
-    viewportHovered = hovered;
-    Q_EMIT q->viewportHoveredChanged();
-}
-
-void ListView::Private::installEdgeWidget(bool top, QWidget *widget)
+void ListViewPrivate::installEdgeWidget(bool top, QWidget *widget)
 {
     QPointer<QWidget> &slot = top ? header : footer;
     QMetaObject::Connection &watch = top ? headerDestroyed : footerDestroyed;
@@ -153,19 +100,23 @@ void ListView::Private::installEdgeWidget(bool top, QWidget *widget)
             // The guarded pointer is not cleared yet while destroyed() is emitted.
             (top ? header : footer) = nullptr;
             (top ? ownsHeader : ownsFooter) = false;
+            if (top)
+                chrome.setTopWidget(nullptr);
             updateViewportMargins();
-            syncVeloraScrollBar();
+            chrome.sync();
             Q_EMIT(top ? q->headerChanged() : q->footerChanged());
         });
     }
+    if (top)
+        chrome.setTopWidget(widget);
     updateViewportMargins();
     layoutHeader();
     layoutFooter();
-    syncVeloraScrollBar();
+    chrome.sync();
     Q_EMIT(top ? q->headerChanged() : q->footerChanged());
 }
 
-void ListView::Private::setEdgeText(bool top, const QString &text)
+void ListViewPrivate::setEdgeText(bool top, const QString &text)
 {
     QString &stored = top ? headerText : footerText;
     if (stored == text)
@@ -191,47 +142,26 @@ void ListView::Private::setEdgeText(bool top, const QString &text)
     Q_EMIT(top ? q->headerTextChanged() : q->footerTextChanged());
 }
 
-void ListView::Private::applyThemeStyle()
+void ListViewPrivate::applyThemeStyle()
 {
+    ItemViewPrivate::applyThemeStyle();
     const VeloraElement::Colors colors = q->themeColors();
-    QPalette palette = q->palette();
-    palette.setColor(QPalette::Base, Qt::transparent);
-    palette.setColor(QPalette::Window, Qt::transparent);
-    palette.setColor(QPalette::Text, colors.textPrimary);
-    palette.setColor(QPalette::Highlight, Qt::transparent);
-    palette.setColor(QPalette::HighlightedText, colors.textPrimary);
-    q->setPalette(palette);
-    q->setFont(q->themeFont(fontRole).toQFont());
-    if (QWidget *viewport = q->viewport()) {
-        viewport->setAutoFillBackground(false);
-        QPalette vp = viewport->palette();
-        vp.setColor(QPalette::Base, Qt::transparent);
-        vp.setColor(QPalette::Window, Qt::transparent);
-        viewport->setPalette(vp);
-        detail::setViewportOpaque(viewport, backgroundVisible, colors.bgLayer);
-    }
-    if (auto *label = ownsHeader ? qobject_cast<QLabel *>(header.data()) : nullptr) {
-        label->setFont(q->themeFont(Typography::FontRole::Subtitle).toQFont());
-        label->setStyleSheet(QStringLiteral("color: %1; background: transparent;")
-                                 .arg(velora::detail::styleSheetColor(colors.textPrimary)));
-    }
-    if (auto *label = ownsFooter ? qobject_cast<QLabel *>(footer.data()) : nullptr) {
-        label->setFont(q->themeFont(Typography::FontRole::Caption).toQFont());
-        label->setStyleSheet(QStringLiteral("color: %1; background: transparent;")
-                                 .arg(velora::detail::styleSheetColor(colors.textSecondary)));
-    }
+    if (auto *label = ownsHeader ? qobject_cast<QLabel *>(header.data()) : nullptr)
+        styleEdgeLabel(label, Typography::FontRole::Subtitle, colors.textPrimary);
+    if (auto *label = ownsFooter ? qobject_cast<QLabel *>(footer.data()) : nullptr)
+        styleEdgeLabel(label, Typography::FontRole::Caption, colors.textSecondary);
     updateViewportMargins();
     layoutHeader();
     layoutFooter();
     // The header's height follows its font; the vertical bar starts below it.
-    syncVeloraScrollBar();
+    chrome.sync();
     if (usesMovingSelectedIndicator())
         refreshSelectedIndicatorGeometry(false);
     q->update();
     q->viewport()->update();
 }
 
-detail::RowSpan ListView::Private::visibleRows() const
+detail::RowSpan ListViewPrivate::visibleRows() const
 {
     detail::RowSpan span;
     const int count = rowCount();
@@ -275,35 +205,9 @@ detail::RowSpan ListView::Private::visibleRows() const
 
 ListView::ListView(QWidget *parent)
     : QListView(parent)
-    , d(std::make_unique<Private>(this))
+    , d(std::make_unique<ListViewPrivate>(this))
 {
-    // The base calls the offset and selection overrides while it sets up; they need these two.
-    scrolling::OverscrollController::Hooks hooks;
-    hooks.scrollBar = [this]() -> QScrollBar * {
-        return d->topToBottom() ? QAbstractScrollArea::verticalScrollBar() : QAbstractScrollArea::horizontalScrollBar();
-    };
-    hooks.scrollBy = [this](double delta) {
-        QScrollBar *bar = d->topToBottom() ? QAbstractScrollArea::verticalScrollBar()
-                                           : QAbstractScrollArea::horizontalScrollBar();
-        const int before = bar->value();
-        bar->setValue(before - detail::roundHalfAway(delta));
-        return bar->value() != before;
-    };
-    hooks.changed = [this] {
-        const bool horizontal = !d->topToBottom();
-        const int before = d->shownOverscroll;
-        if (detail::followOverscroll(viewport(), d->shownOverscroll,
-                detail::roundHalfAway(d->overscroll->offset()), horizontal, { d->vbar, d->hbar })) {
-            const int moved = d->shownOverscroll - before;
-            d->repaintScrolledCorners(horizontal ? moved : 0, horizontal ? 0 : moved);
-        }
-        d->syncVeloraScrollBar();
-        d->syncVeloraHScrollBar();
-    };
-    hooks.defaultWheel = [this](QWheelEvent *event) { QListView::wheelEvent(event); };
-    hooks.horizontal = [this] { return !d->topToBottom(); };
-    d->overscroll = new scrolling::OverscrollController(viewport(), 40.0, std::move(hooks), this);
-
+    // The base calls the selection overrides while it sets up; they need the indicator's animation.
     const VeloraElement::Animation animation = themeAnimation();
     d->indicatorAnimation = new QVariantAnimation(this);
     d->indicatorAnimation->setDuration(animation.normal);
@@ -337,24 +241,23 @@ ListView::ListView(QWidget *parent)
         Q_EMIT itemClicked(index.row());
     });
 
-    QScrollBar *nativeV = QAbstractScrollArea::verticalScrollBar();
-    d->vbar = new scrolling::ScrollBar(Qt::Vertical, this);
-    d->vbar->setObjectName(QStringLiteral("veloraListViewScrollBar"));
-    d->vbar->hide();
-    connect(nativeV, &QScrollBar::valueChanged, d->vbar, &QScrollBar::setValue);
-    connect(d->vbar, &QScrollBar::valueChanged, nativeV, &QScrollBar::setValue);
-    connect(nativeV, &QScrollBar::rangeChanged, this, [this] { d->syncVeloraScrollBar(); });
+    // The overscroll follows the flow's axis; the overlay bars follow the overscroll.
+    const auto horizontal = [this] { return !d->topToBottom(); };
+    scrolling::OverscrollController::Hooks hooks = d->overscrollHooks(horizontal);
+    hooks.changed = [this, horizontal] {
+        d->followOverscroll(horizontal());
+        d->chrome.sync();
+    };
+    hooks.defaultWheel = [this](QWheelEvent *event) { QListView::wheelEvent(event); };
+    detail::ItemViewScrollChrome::Options options;
+    options.verticalBarName = QStringLiteral("veloraListViewScrollBar");
+    options.horizontalBarName = QStringLiteral("veloraListViewHScrollBar");
+    options.gaps.right = 2;
+    options.gaps.horizontalBottom = 0;
+    options.overscrollHooks = std::move(hooks);
+    d->chrome.install(std::move(options));
 
-    QScrollBar *nativeH = QAbstractScrollArea::horizontalScrollBar();
-    d->hbar = new scrolling::ScrollBar(Qt::Horizontal, this);
-    d->hbar->setObjectName(QStringLiteral("veloraListViewHScrollBar"));
-    d->hbar->hide();
-    connect(nativeH, &QScrollBar::valueChanged, d->hbar, &QScrollBar::setValue);
-    connect(d->hbar, &QScrollBar::valueChanged, nativeH, &QScrollBar::setValue);
-    connect(nativeH, &QScrollBar::rangeChanged, this, [this] { d->syncVeloraHScrollBar(); });
-
-    d->syncVeloraScrollBar();
-    d->syncVeloraHScrollBar();
+    d->chrome.sync();
     onThemeUpdated();
 }
 
@@ -376,17 +279,12 @@ ListView::~ListView()
     QListView::setModel(nullptr);
 }
 
-velora::collections::SelectionMode ListView::selectionMode() const { return d->selectionMode; }
+velora::collections::SelectionMode ListView::selectionMode() const { return d->chrome.selectionMode(); }
 
 void ListView::setSelectionMode(velora::collections::SelectionMode mode)
 {
-    if (d->selectionMode == mode)
+    if (!d->chrome.setSelectionMode(mode))
         return;
-    d->selectionMode = mode;
-    static constexpr QAbstractItemView::SelectionMode qtModes[] = { QAbstractItemView::NoSelection,
-        QAbstractItemView::SingleSelection, QAbstractItemView::MultiSelection, QAbstractItemView::ExtendedSelection };
-    const int value = std::clamp(int(mode), 0, 3);
-    QAbstractItemView::setSelectionMode(qtModes[value]);
     d->clearSelectedIndicatorState();
     if (d->usesMovingSelectedIndicator())
         d->updateSelectedIndicatorFromSelection(QModelIndex());
@@ -399,13 +297,8 @@ Typography::FontRole ListView::fontRole() const { return d->fontRole; }
 
 void ListView::setFontRole(Typography::FontRole role)
 {
-    if (!velora::detail::acceptEnumValue(role, velora::logging::typographyCategory()))
-        return;
-    if (d->fontRole == role)
-        return;
-    d->fontRole = role;
-    d->applyThemeStyle();
-    Q_EMIT fontRoleChanged();
+    if (d->setFontRole(role))
+        Q_EMIT fontRoleChanged();
 }
 
 bool ListView::viewportHovered() const { return d->viewportHovered; }
@@ -419,14 +312,13 @@ void ListView::setFlow(QListView::Flow flow)
         return;
     if (QListView::flow() == flow)
         return;
-    d->overscroll->cancel();
+    d->chrome.overscroll()->cancel();
     QListView::setFlow(flow);
     if (flow == QListView::LeftToRight)
         setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     if (d->usesMovingSelectedIndicator())
         d->refreshSelectedIndicatorGeometry(true);
-    d->syncVeloraScrollBar();
-    d->syncVeloraHScrollBar();
+    d->chrome.sync();
     Q_EMIT flowChanged();
 }
 
@@ -467,12 +359,8 @@ bool ListView::isBorderVisible() const { return d->borderVisible; }
 
 void ListView::setBorderVisible(bool visible)
 {
-    if (d->borderVisible == visible)
-        return;
-    d->borderVisible = visible;
-    update();
-    viewport()->update();
-    Q_EMIT borderVisibleChanged();
+    if (d->setBorderVisible(visible))
+        Q_EMIT borderVisibleChanged();
 }
 
 bool ListView::backgroundVisible() const { return d->backgroundVisible; }
@@ -480,12 +368,8 @@ bool ListView::isBackgroundVisible() const { return d->backgroundVisible; }
 
 void ListView::setBackgroundVisible(bool visible)
 {
-    if (d->backgroundVisible == visible)
-        return;
-    d->backgroundVisible = visible;
-    detail::setViewportOpaque(viewport(), visible, themeColorsRef().bgLayer);
-    viewport()->update();
-    Q_EMIT backgroundVisibleChanged();
+    if (d->setBackgroundVisible(visible))
+        Q_EMIT backgroundVisibleChanged();
 }
 
 QWidget *ListView::header() const { return d->header; }
@@ -500,11 +384,8 @@ QString ListView::placeholderText() const { return d->placeholderText; }
 
 void ListView::setPlaceholderText(const QString &text)
 {
-    if (d->placeholderText == text)
-        return;
-    d->placeholderText = text;
-    viewport()->update();
-    Q_EMIT placeholderTextChanged();
+    if (d->setPlaceholderText(text))
+        Q_EMIT placeholderTextChanged();
 }
 
 bool ListView::canReorderItems() const { return d->canReorder; }
@@ -517,24 +398,17 @@ void ListView::setCanReorderItems(bool enabled)
     Q_EMIT canReorderItemsChanged();
 }
 
-bool ListView::isScrollChainingEnabled() const { return d->overscroll->isScrollChainingEnabled(); }
+bool ListView::isScrollChainingEnabled() const { return d->chrome.isScrollChainingEnabled(); }
 
 void ListView::setScrollChainingEnabled(bool enabled)
 {
-    if (d->overscroll->isScrollChainingEnabled() == enabled)
-        return;
-    d->overscroll->setScrollChainingEnabled(enabled);
-    Q_EMIT scrollChainingEnabledChanged();
+    if (d->chrome.setScrollChainingEnabled(enabled))
+        Q_EMIT scrollChainingEnabledChanged();
 }
 
-scrolling::ScrollBar *ListView::verticalVeloraScrollBar() const { return d->vbar; }
-scrolling::ScrollBar *ListView::horizontalVeloraScrollBar() const { return d->hbar; }
-
-void ListView::refreshVeloraScrollChrome()
-{
-    d->syncVeloraScrollBar();
-    d->syncVeloraHScrollBar();
-}
+scrolling::ScrollBar *ListView::verticalVeloraScrollBar() const { return d->chrome.verticalBar(); }
+scrolling::ScrollBar *ListView::horizontalVeloraScrollBar() const { return d->chrome.horizontalBar(); }
+void ListView::refreshVeloraScrollChrome() { d->chrome.sync(); }
 
 void ListView::onThemeUpdated()
 {
@@ -582,30 +456,31 @@ void ListView::currentChanged(const QModelIndex &current, const QModelIndex &pre
 int ListView::horizontalOffset() const
 {
     const int base = QListView::horizontalOffset();
-    return d->topToBottom() ? base : base - detail::roundHalfAway(d->overscroll->offset());
+    return d->topToBottom() ? base : base - d->overscrollOffset();
 }
 
 int ListView::verticalOffset() const
 {
     const int base = QListView::verticalOffset();
-    return QListView::flow() == QListView::TopToBottom ? base - detail::roundHalfAway(d->overscroll->offset())
-                                                       : base;
+    return QListView::flow() == QListView::TopToBottom ? base - d->overscrollOffset() : base;
 }
 
 void ListView::wheelEvent(QWheelEvent *event)
 {
-    d->overscroll->handleWheel(event);
+    d->chrome.handleWheel(event);
 }
 
 void ListView::enterEvent(QEnterEvent *event)
 {
-    d->setViewportHovered(true);
+    if (d->setViewportHovered(true))
+        Q_EMIT viewportHoveredChanged();
     QListView::enterEvent(event);
 }
 
 void ListView::leaveEvent(QEvent *event)
 {
-    d->setViewportHovered(false);
+    if (d->setViewportHovered(false))
+        Q_EMIT viewportHoveredChanged();
     if (d->pressedRow >= 0)
         d->updatePressedHoverRow(-1);
     QListView::leaveEvent(event);
@@ -614,8 +489,7 @@ void ListView::leaveEvent(QEvent *event)
 void ListView::resizeEvent(QResizeEvent *event)
 {
     QListView::resizeEvent(event);
-    d->syncVeloraScrollBar();
-    d->syncVeloraHScrollBar();
+    d->chrome.sync();
     d->layoutHeader();
     d->layoutFooter();
     if (d->usesMovingSelectedIndicator())
@@ -628,8 +502,7 @@ void ListView::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
     d->updateViewportMargins();
-    d->syncVeloraScrollBar();
-    d->syncVeloraHScrollBar();
+    d->chrome.sync();
     d->layoutHeader();
     d->layoutFooter();
     if (currentIndex().isValid())
@@ -641,8 +514,7 @@ void ListView::showEvent(QShowEvent *event)
         d->syncMultiSelectedIndicators(QItemSelection(), QItemSelection());
     }
     QTimer::singleShot(0, this, [this] {
-        d->syncVeloraScrollBar();
-        d->syncVeloraHScrollBar();
+        d->chrome.sync();
         if (d->usesMovingSelectedIndicator())
             d->refreshSelectedIndicatorGeometry(true);
         else
@@ -659,7 +531,8 @@ void ListView::scrollContentsBy(int dx, int dy)
         // The base, given no step, still cancels a pending auto-scroll; the pixels then move beside the
         // overlay bars, which would otherwise make Qt repaint the whole viewport.
         QListView::scrollContentsBy(0, 0);
-        detail::scrollViewport(viewport(), isRightToLeft() ? -dx : dx, dy, { d->vbar, d->hbar }, true);
+        detail::scrollViewport(viewport(), isRightToLeft() ? -dx : dx, dy,
+            { d->chrome.verticalBar(), d->chrome.horizontalBar() }, true);
     }
     // The moved pixels carry rows, their pills and feedback along; only the fixed frame corners and a
     // change of the indicator's state need painting.
@@ -668,42 +541,15 @@ void ListView::scrollContentsBy(int dx, int dy)
         d->followScrolledIndicator();
 }
 
-void ListView::Private::repaintScrolledCorners(int dx, int dy)
-{
-    if (borderVisible || backgroundVisible)
-        detail::repaintScrolledFrameCorners(
-            q->viewport(), q->viewport()->rect(), detail::kScrolledCornerReach, dx, dy);
-}
-
 void ListView::paintEvent(QPaintEvent *event)
 {
     QWidget *vp = viewport();
-    const VeloraElement::Colors &colors = themeColorsRef();
     const QRect area = vp->rect();
     {
         QPainter painter(vp);
-        if (d->backgroundVisible) {
-            detail::fillExposed(painter, event->region(), area, colors.bgLayer);
-        } else if (const std::optional<QColor> surface = detail::adoptFlatSurfaceBeneath(vp, painter)) {
-            // Painting the flat surface beneath itself spares Qt painting the parents under every
-            // strip a scroll step uncovers.
-            detail::fillExposed(painter, event->region(), area, *surface);
-        } else {
-            const bool preserve = property("veloraPreserveParentSurface").toBool()
-                || vp->property("veloraPreserveParentSurface").toBool();
-            QWidget *top = window();
-            if (!preserve && top && top->testAttribute(Qt::WA_TranslucentBackground)
-                && windowing::windowBackdropRequiresTransparentClear(top)) {
-                painter.setCompositionMode(QPainter::CompositionMode_Source);
-                painter.fillRect(area, Qt::transparent);
-            }
-        }
-        if ((!model() || model()->rowCount() == 0) && !d->placeholderText.isEmpty()) {
-            painter.setRenderHint(QPainter::Antialiasing);
-            painter.setPen(colors.textTertiary);
-            painter.setFont(themeFont(d->fontRole).toQFont());
-            painter.drawText(area, Qt::AlignCenter, d->placeholderText);
-        }
+        d->paintSurface(painter, event->region(), area);
+        if (!model() || model()->rowCount() == 0)
+            d->paintPlaceholder(painter, area);
     }
 
     d->applyDragOffsets = !d->dragOffsets.isEmpty();
@@ -727,19 +573,7 @@ void ListView::paintEvent(QPaintEvent *event)
             painter.restore();
         }
     }
-
-    if (d->borderVisible || d->backgroundVisible) {
-        detail::RoundedViewFrame::Colors frame;
-        frame.corners = colors.bgCanvas;
-        if (QWidget *parent = parentWidget()) {
-            const QColor parentColor = parent->palette().brush(QPalette::Window).color();
-            if (parentColor.alpha() > 0)
-                frame.corners = parentColor;
-        }
-        if (d->borderVisible)
-            frame.stroke = colors.strokeDefault;
-        d->frame.paint(painter, event->region(), area.size(), frame);
-    }
+    d->paintFrame(painter, event->region(), area);
 }
 
 } // namespace velora::collections

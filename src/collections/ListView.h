@@ -18,6 +18,7 @@ class ScrollBar;
 
 namespace velora::collections {
 
+class ListViewPrivate;
 class DefaultListItemDelegate;
 class SectionProxyDelegate;
 
@@ -193,11 +194,10 @@ protected:
     void applyPointerSelection(const QModelIndex &index, QMouseEvent *event);
 
 private:
-    class Private;
-    friend class Private;
+    friend class ListViewPrivate;
     friend class SectionProxyDelegate;
     friend class DefaultListItemDelegate;
-    std::unique_ptr<Private> const d;
+    std::unique_ptr<ListViewPrivate> const d;
     Q_DISABLE_COPY_MOVE(ListView)
 };
 

@@ -180,12 +180,12 @@ void SectionProxyDelegate::paint(QPainter *painter, const QStyleOptionViewItem &
         QStyledItemDelegate::paint(painter, item, index);
 }
 
-int ListView::Private::sectionBandHeight() const
+int ListViewPrivate::sectionBandHeight() const
 {
     return QFontMetrics(q->themeFont(Typography::FontRole::Title).toQFont()).height() + 4;
 }
 
-void ListView::Private::installSectionProxy()
+void ListViewPrivate::installSectionProxy()
 {
     if (sectionEnabled && sectionKeyFunction) {
         if (sectionProxy)

@@ -9,13 +9,13 @@
 
 namespace velora::collections {
 
-QModelIndex ListView::Private::normalizedSelectedModelIndex() const
+QModelIndex ListViewPrivate::normalizedSelectedModelIndex() const
 {
     const int row = q->selectedIndex();
     return rowIndex(row);
 }
 
-QRectF ListView::Private::selectedIndicatorBaseRect(const QModelIndex &index) const
+QRectF ListViewPrivate::selectedIndicatorBaseRect(const QModelIndex &index) const
 {
     QWidget *viewport = q->viewport();
     if (!index.isValid() || index.model() != q->model() || !viewport)
@@ -32,13 +32,13 @@ QRectF ListView::Private::selectedIndicatorBaseRect(const QModelIndex &index) co
     return QRectF(inner.x() + inner.width() / 2 - length / 2, inner.y() + inner.height() - 7, length, 3);
 }
 
-bool ListView::Private::isSelectedIndicatorEndpointUsable(const QModelIndex &index) const
+bool ListViewPrivate::isSelectedIndicatorEndpointUsable(const QModelIndex &index) const
 {
     return index.isValid() && index.model() == q->model() && !q->isRowHidden(index.row())
         && !selectedIndicatorBaseRect(index).isNull();
 }
 
-ListView::IndicatorMotionDirection ListView::Private::classifySelectedIndicatorDirection(
+ListView::IndicatorMotionDirection ListViewPrivate::classifySelectedIndicatorDirection(
     const QModelIndex &from, const QModelIndex &to) const
 {
     if (!from.isValid() || !to.isValid() || from == to)
@@ -59,7 +59,7 @@ ListView::IndicatorMotionDirection ListView::Private::classifySelectedIndicatorD
     return to.row() > from.row() ? forward : backward;
 }
 
-QRectF ListView::Private::interpolatedSelectedIndicatorRect(const QRectF &from, const QRectF &to, double t) const
+QRectF ListViewPrivate::interpolatedSelectedIndicatorRect(const QRectF &from, const QRectF &to, double t) const
 {
     const double lead = std::clamp(1.35 * t, 0.0, 1.0);
     const double trail = std::clamp((t - 0.18) / 0.82, 0.0, 1.0);
@@ -94,7 +94,7 @@ QRectF ListView::Private::interpolatedSelectedIndicatorRect(const QRectF &from, 
     return QRectF(std::min(left, right), std::min(top, bottom), std::abs(right - left), std::abs(bottom - top));
 }
 
-QRectF ListView::Private::revealedSelectedIndicatorRect(const QRectF &base, double p) const
+QRectF ListViewPrivate::revealedSelectedIndicatorRect(const QRectF &base, double p) const
 {
     if (base.isNull())
         return {};
@@ -104,7 +104,7 @@ QRectF ListView::Private::revealedSelectedIndicatorRect(const QRectF &base, doub
     return QRectF(base.x() + base.width() / 2 - s * base.width() / 2, base.y(), s * base.width(), base.height());
 }
 
-void ListView::Private::updateSelectedIndicatorForIndex(const QModelIndex &index, const QModelIndex &previous)
+void ListViewPrivate::updateSelectedIndicatorForIndex(const QModelIndex &index, const QModelIndex &previous)
 {
     if (!index.isValid() || !isSelectedIndicatorEndpointUsable(index)) {
         clearSelectedIndicatorState();
@@ -139,12 +139,12 @@ void ListView::Private::updateSelectedIndicatorForIndex(const QModelIndex &index
     startSelectedIndicatorAnimation(animate);
 }
 
-void ListView::Private::updateSelectedIndicatorFromSelection(const QModelIndex &previous)
+void ListViewPrivate::updateSelectedIndicatorFromSelection(const QModelIndex &previous)
 {
     updateSelectedIndicatorForIndex(normalizedSelectedModelIndex(), previous);
 }
 
-void ListView::Private::refreshSelectedIndicatorGeometry(bool force)
+void ListViewPrivate::refreshSelectedIndicatorGeometry(bool force)
 {
     if (indicatorTarget.isValid()) {
         if (selectedIndicatorBaseRect(indicatorTarget).isNull()) {
@@ -163,7 +163,7 @@ void ListView::Private::refreshSelectedIndicatorGeometry(bool force)
         updateSelectedIndicatorForIndex(selected, QModelIndex());
 }
 
-void ListView::Private::followScrolledIndicator()
+void ListViewPrivate::followScrolledIndicator()
 {
     if (indicatorTarget.isValid()) {
         const bool targetShown = !selectedIndicatorBaseRect(indicatorTarget).isNull();
@@ -180,7 +180,7 @@ void ListView::Private::followScrolledIndicator()
     refreshSelectedIndicatorGeometry(false);
 }
 
-void ListView::Private::startSelectedIndicatorAnimation(bool animate)
+void ListViewPrivate::startSelectedIndicatorAnimation(bool animate)
 {
     indicatorAnimation->stop();
     if (animate) {
@@ -195,7 +195,7 @@ void ListView::Private::startSelectedIndicatorAnimation(bool animate)
     }
 }
 
-void ListView::Private::setSelectedIndicatorProgress(double p)
+void ListViewPrivate::setSelectedIndicatorProgress(double p)
 {
     p = std::clamp(p, 0.0, 1.0);
     if (qFuzzyCompare(1 + progress, 1 + p))
@@ -204,7 +204,7 @@ void ListView::Private::setSelectedIndicatorProgress(double p)
     Q_EMIT q->selectedIndicatorProgressChanged();
 }
 
-void ListView::Private::setSelectedIndicatorMotionDirection(IndicatorMotionDirection direction)
+void ListViewPrivate::setSelectedIndicatorMotionDirection(IndicatorMotionDirection direction)
 {
     if (motionDirection == direction)
         return;
@@ -212,7 +212,7 @@ void ListView::Private::setSelectedIndicatorMotionDirection(IndicatorMotionDirec
     Q_EMIT q->selectedIndicatorMotionDirectionChanged();
 }
 
-void ListView::Private::clearSelectedIndicatorState()
+void ListViewPrivate::clearSelectedIndicatorState()
 {
     indicatorAnimation->stop();
     clearMultiSelectedIndicatorState();
@@ -223,7 +223,7 @@ void ListView::Private::clearSelectedIndicatorState()
     q->viewport()->update();
 }
 
-void ListView::Private::clearMultiSelectedIndicatorState()
+void ListViewPrivate::clearMultiSelectedIndicatorState()
 {
     const auto animations = std::exchange(revealAnimations, {});
     for (QVariantAnimation *animation : animations) {
@@ -234,7 +234,7 @@ void ListView::Private::clearMultiSelectedIndicatorState()
     }
 }
 
-double ListView::Private::multiSelectedIndicatorProgress(const QModelIndex &index) const
+double ListViewPrivate::multiSelectedIndicatorProgress(const QModelIndex &index) const
 {
     const auto it = revealAnimations.constFind(QPersistentModelIndex(index));
     if (it == revealAnimations.cend() || !it.value())
@@ -242,7 +242,7 @@ double ListView::Private::multiSelectedIndicatorProgress(const QModelIndex &inde
     return it.value()->currentValue().toDouble();
 }
 
-void ListView::Private::startMultiSelectedIndicatorReveal(const QModelIndex &index)
+void ListViewPrivate::startMultiSelectedIndicatorReveal(const QModelIndex &index)
 {
     if (!index.isValid() || index.column() != 0 || !indicatorAnimationEnabled)
         return;
@@ -267,7 +267,7 @@ void ListView::Private::startMultiSelectedIndicatorReveal(const QModelIndex &ind
         QAbstractAnimation::KeepWhenStopped);
 }
 
-void ListView::Private::syncMultiSelectedIndicators(const QItemSelection &selected, const QItemSelection &deselected)
+void ListViewPrivate::syncMultiSelectedIndicators(const QItemSelection &selected, const QItemSelection &deselected)
 {
     QItemSelectionModel *selection = q->selectionModel();
     if (!usesRevealSelectedIndicators() || !selection) {
@@ -319,7 +319,7 @@ void ListView::Private::syncMultiSelectedIndicators(const QItemSelection &select
     q->viewport()->update();
 }
 
-void ListView::Private::connectSelectedIndicatorModel(QAbstractItemModel *model)
+void ListViewPrivate::connectSelectedIndicatorModel(QAbstractItemModel *model)
 {
     if (!model)
         return;
@@ -337,7 +337,7 @@ void ListView::Private::connectSelectedIndicatorModel(QAbstractItemModel *model)
     indicatorModelConnections[4] = QObject::connect(model, &QAbstractItemModel::layoutChanged, q, refresh);
 }
 
-void ListView::Private::disconnectSelectedIndicatorModel()
+void ListViewPrivate::disconnectSelectedIndicatorModel()
 {
     for (QMetaObject::Connection &connection : indicatorModelConnections) {
         QObject::disconnect(connection);
@@ -345,7 +345,7 @@ void ListView::Private::disconnectSelectedIndicatorModel()
     }
 }
 
-void ListView::Private::paintIndicatorRect(QPainter &painter, const QRectF &rect, double opacity) const
+void ListViewPrivate::paintIndicatorRect(QPainter &painter, const QRectF &rect, double opacity) const
 {
     const QColor accent = q->themeColorsRef().accentDefault;
     if (rect.width() <= 0 || rect.height() <= 0 || !accent.isValid())
@@ -362,7 +362,7 @@ void ListView::Private::paintIndicatorRect(QPainter &painter, const QRectF &rect
     painter.restore();
 }
 
-void ListView::Private::paintSelectedIndicator(QPainter &painter) const
+void ListViewPrivate::paintSelectedIndicator(QPainter &painter) const
 {
     QItemSelectionModel *selection = q->selectionModel();
     if (!indicatorVisible || !q->themeColorsRef().accentDefault.isValid() || !selection)

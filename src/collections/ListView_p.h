@@ -1,6 +1,6 @@
 #pragma once
 
-#include "collections/ItemViewScrollChrome_p.h"
+#include "collections/ItemView_p.h"
 #include "collections/ListView.h"
 #include "collections/ListViewDelegates.h"
 
@@ -16,10 +16,6 @@
 QT_BEGIN_NAMESPACE
 class QVariantAnimation;
 QT_END_NAMESPACE
-
-namespace velora::scrolling {
-class OverscrollController;
-}
 
 namespace velora::collections {
 
@@ -50,37 +46,25 @@ struct RowSpan
 
 } // namespace detail
 
-class ListView::Private
+class ListViewPrivate : public ItemViewPrivate
 {
 public:
-    explicit Private(ListView *view);
+    using IndicatorMotionDirection = ListView::IndicatorMotionDirection;
+
+    explicit ListViewPrivate(ListView *view);
 
     ListView *const q;
 
-    velora::collections::SelectionMode selectionMode = velora::collections::SelectionMode::Single;
-    Typography::FontRole fontRole = Typography::FontRole::Body;
-    bool borderVisible = true;
-    bool backgroundVisible = true;
-    QString headerText;
     QString footerText;
-    QString placeholderText;
     QPointer<QWidget> header;
     QPointer<QWidget> footer;
     QMetaObject::Connection headerDestroyed;
     QMetaObject::Connection footerDestroyed;
     bool ownsHeader = false;
     bool ownsFooter = false;
-    scrolling::ScrollBar *vbar = nullptr;
-    scrolling::ScrollBar *hbar = nullptr;
-    scrolling::OverscrollController *overscroll = nullptr;
-    bool viewportHovered = false;
     bool canReorder = false;
     bool dragActive = false;
     int pressedRow = -1;
-    /// The overscroll displacement the viewport's pixels show.
-    int shownOverscroll = 0;
-    /// The viewport outside its rounded rectangle, for the viewport size it was built for.
-    detail::RoundedViewFrame frame;
     int pressedHoverRow = -1;
     int dragRow = -1;
     int dropRow = -1;
@@ -106,24 +90,21 @@ public:
     bool indicatorAnimationEnabled = true;
     bool indicatorVisible = true;
 
-    bool usesMovingSelectedIndicator() const { return selectionMode == velora::collections::SelectionMode::Single; }
+    bool usesMovingSelectedIndicator() const { return chrome.selectionMode() == SelectionMode::Single; }
     bool usesRevealSelectedIndicators() const
     {
-        return selectionMode == velora::collections::SelectionMode::Multiple || selectionMode == velora::collections::SelectionMode::Extended;
+        const SelectionMode mode = chrome.selectionMode();
+        return mode == SelectionMode::Multiple || mode == SelectionMode::Extended;
     }
     bool topToBottom() const { return q->QListView::flow() != QListView::LeftToRight; }
     QModelIndex rowIndex(int row) const;
     int rowCount() const;
 
     // chrome
-    void applyThemeStyle();
-    void syncVeloraScrollBar();
-    void syncVeloraHScrollBar();
-    void hideNativeBars();
+    void applyThemeStyle() override;
     void layoutHeader();
     void layoutFooter();
     void updateViewportMargins();
-    void setViewportHovered(bool hovered);
     void installEdgeWidget(bool top, QWidget *widget);
     void setEdgeText(bool top, const QString &text);
     detail::RowSpan visibleRows() const;
@@ -140,8 +121,6 @@ public:
     /// After a scroll step: refreshes the indicator only when the step changed its state (an end
     /// scrolled in or out of view); a pill that stays in view moved with its row's pixels.
     void followScrolledIndicator();
-    /// After the viewport's pixels moved: the frame's corners stay where they are.
-    void repaintScrolledCorners(int dx, int dy);
     void startSelectedIndicatorAnimation(bool animate);
     void setSelectedIndicatorProgress(double p);
     void setSelectedIndicatorMotionDirection(IndicatorMotionDirection direction);

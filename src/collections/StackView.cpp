@@ -133,7 +133,7 @@ bool detail::wouldCreateParentCycle(const QWidget *container, const QWidget *wid
 
 // ---- OperationGuard --------------------------------------------------------------------------------
 
-StackView::Private::OperationGuard::OperationGuard(StackView *view)
+StackViewPrivate::OperationGuard::OperationGuard(StackView *view)
     : m_view(view)
 {
     if (view && !view->d->inOperation) {
@@ -142,12 +142,12 @@ StackView::Private::OperationGuard::OperationGuard(StackView *view)
     }
 }
 
-StackView::Private::OperationGuard::~OperationGuard()
+StackViewPrivate::OperationGuard::~OperationGuard()
 {
     release();
 }
 
-void StackView::Private::OperationGuard::release()
+void StackViewPrivate::OperationGuard::release()
 {
     if (m_view && m_ownsFlag)
         m_view->d->inOperation = false;
@@ -157,17 +157,17 @@ void StackView::Private::OperationGuard::release()
 
 // ---- Private ---------------------------------------------------------------------------------------
 
-StackView::Private::Private(StackView *view)
+StackViewPrivate::StackViewPrivate(StackView *view)
     : q(view)
 { }
 
-StackView::Private::Remembered StackView::Private::remember() const
+StackViewPrivate::Remembered StackViewPrivate::remember() const
 {
     return { QPointer<StackView>(q), top(), entries.isEmpty() ? nullptr : entries.first().widget.data(),
         int(entries.size()) };
 }
 
-void StackView::Private::emitChangesSince(const Remembered &before)
+void StackViewPrivate::emitChangesSince(const Remembered &before)
 {
     if (!before.view)
         return;
@@ -180,12 +180,12 @@ void StackView::Private::emitChangesSince(const Remembered &before)
     emitCurrentIfChanged(before.oldCurrent);
 }
 
-bool StackView::Private::canStartOperation() const
+bool StackViewPrivate::canStartOperation() const
 {
     return !busy && !inOperation && !finishing;
 }
 
-detail::StackEntry StackView::Private::makeEntry(
+detail::StackEntry StackViewPrivate::makeEntry(
     QWidget *widget, QWidget *previousParent, WidgetOwnership ownership, Status status)
 {
     detail::StackEntry entry;
@@ -200,7 +200,7 @@ detail::StackEntry StackView::Private::makeEntry(
     return entry;
 }
 
-void StackView::Private::prepareItem(QWidget *widget)
+void StackViewPrivate::prepareItem(QWidget *widget)
 {
     if (!widget)
         return;
@@ -220,7 +220,7 @@ void StackView::Private::prepareItem(QWidget *widget)
         guarded->hide();
 }
 
-void StackView::Private::layoutStackItems()
+void StackViewPrivate::layoutStackItems()
 {
     const QRect rect = itemRect();
     const QPointer<QWidget> current = top();
@@ -294,7 +294,7 @@ void StackView::Private::layoutItems(
     }
 }
 
-void StackView::Private::cleanupPendingRemoval(const detail::PendingRemoval &removal, bool immediate)
+void StackViewPrivate::cleanupPendingRemoval(const detail::PendingRemoval &removal, bool immediate)
 {
     QObject::disconnect(removal.destroyedConnection);
     QPointer<StackView> view(q);
@@ -326,7 +326,7 @@ void StackView::Private::cleanupPendingRemoval(const detail::PendingRemoval &rem
     }
 }
 
-void StackView::Private::cleanupAll(bool immediate)
+void StackViewPrivate::cleanupAll(bool immediate)
 {
     const QList<detail::StackEntry> moved = entries.takeAll();
     QPointer<StackView> view(q);
@@ -337,12 +337,12 @@ void StackView::Private::cleanupAll(bool immediate)
     }
 }
 
-QRect StackView::Private::itemRect() const
+QRect StackViewPrivate::itemRect() const
 {
     return QRect(0, 0, q->width(), q->height());
 }
 
-void StackView::Private::setItemStatus(QWidget *widget, Status status)
+void StackViewPrivate::setItemStatus(QWidget *widget, Status status)
 {
     if (!widget)
         return;
@@ -357,34 +357,34 @@ void StackView::Private::setItemStatus(QWidget *widget, Status status)
     Q_EMIT q->itemStatusChanged(widget, status);
 }
 
-void StackView::Private::emitItemStatus(QWidget *widget, Status status)
+void StackViewPrivate::emitItemStatus(QWidget *widget, Status status)
 {
     if (widget)
         Q_EMIT q->itemStatusChanged(widget, status);
 }
 
-void StackView::Private::emitDepthIfChanged(int oldDepth)
+void StackViewPrivate::emitDepthIfChanged(int oldDepth)
 {
     const int depth = int(entries.size());
     if (depth != oldDepth)
         Q_EMIT q->depthChanged(depth);
 }
 
-void StackView::Private::emitCurrentIfChanged(QWidget *oldCurrent)
+void StackViewPrivate::emitCurrentIfChanged(QWidget *oldCurrent)
 {
     QWidget *current = top();
     if (current != oldCurrent)
         Q_EMIT q->currentItemChanged(current);
 }
 
-void StackView::Private::emitInitialIfChanged(QWidget *oldInitial)
+void StackViewPrivate::emitInitialIfChanged(QWidget *oldInitial)
 {
     QWidget *initial = q->initialItem();
     if (initial != oldInitial)
         Q_EMIT q->initialItemChanged(initial);
 }
 
-void StackView::Private::setBusy(bool value)
+void StackViewPrivate::setBusy(bool value)
 {
     if (busy == value)
         return;
@@ -392,7 +392,7 @@ void StackView::Private::setBusy(bool value)
     Q_EMIT q->busyChanged(value);
 }
 
-int StackView::Private::stackIndexOf(const QWidget *widget) const
+int StackViewPrivate::stackIndexOf(const QWidget *widget) const
 {
     return int(entries.indexOf(widget));
 }
@@ -410,7 +410,7 @@ int StackView::Private::pageIndexOf(const QWidget *widget) const
     return -1;
 }
 
-bool StackView::Private::isPage(const QWidget *widget) const
+bool StackViewPrivate::isPage(const QWidget *widget) const
 {
     return pageIndexOf(widget) >= 0;
 }
@@ -423,7 +423,7 @@ void StackView::Private::removePage(int pageIndex)
     pages->invalidate();
 }
 
-void StackView::Private::setBaseCurrent(QWidget *widget)
+void StackViewPrivate::setBaseCurrent(QWidget *widget)
 {
     QPointer<StackView> view(q);
     internalChange = true;
@@ -437,7 +437,7 @@ void StackView::Private::setBaseCurrent(QWidget *widget)
         internalChange = false;
 }
 
-QWidget *StackView::Private::top() const
+QWidget *StackViewPrivate::top() const
 {
     return entries.isEmpty() ? nullptr : entries.last().widget.data();
 }
@@ -454,7 +454,7 @@ QList<QPointer<QWidget>> StackView::Private::itemsToSettle() const
     return items;
 }
 
-bool StackView::Private::refusesAsItem(QWidget *widget) const
+bool StackViewPrivate::refusesAsItem(QWidget *widget) const
 {
     return !widget || stackIndexOf(widget) >= 0 || detail::wouldCreateParentCycle(q, widget);
 }
@@ -463,7 +463,7 @@ bool StackView::Private::refusesAsItem(QWidget *widget) const
 
 StackView::StackView(QWidget *parent)
     : QStackedWidget(parent)
-    , d(std::make_unique<Private>(this))
+    , d(std::make_unique<StackViewPrivate>(this))
 {
     setFocusPolicy(Qt::StrongFocus);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);

@@ -12,6 +12,8 @@
 
 namespace velora::collections {
 
+class StackViewPrivate;
+
 /*!
     A navigation stack of widgets for an application's main content. The bottom item is the initial
     item, the top item is the current one and the only one shown while the view is idle. Pushing,
@@ -182,8 +184,8 @@ protected:
 private:
     Q_DISABLE_COPY_MOVE(StackView)
 
-    class Private;
-    std::unique_ptr<Private> const d;
+    friend class StackViewPrivate;
+    std::unique_ptr<StackViewPrivate> const d;
 };
 
 } // namespace velora::collections

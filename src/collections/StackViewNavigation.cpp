@@ -17,7 +17,7 @@ using detail::StackEntry;
 // the transition starts: a view deleted by a slot in between must still release them by their
 // ownership instead of deleting them as its children.
 
-void StackView::Private::releaseStaged()
+void StackViewPrivate::releaseStaged()
 {
     const QPointer<StackView> view(q);
     const QList<PendingRemoval> staged = std::exchange(pendingRemovals, {});
@@ -28,7 +28,7 @@ void StackView::Private::releaseStaged()
     }
 }
 
-bool StackView::Private::pushOne(QWidget *item, WidgetOwnership ownership)
+bool StackViewPrivate::pushOne(QWidget *item, WidgetOwnership ownership)
 {
     if (!velora::detail::acceptEnumValue(ownership, velora::logging::layoutCategory()))
         return false;
@@ -68,7 +68,7 @@ bool StackView::Private::pushOne(QWidget *item, WidgetOwnership ownership)
     return true;
 }
 
-bool StackView::Private::pushList(const QList<QWidget *> &items, WidgetOwnership ownership)
+bool StackViewPrivate::pushList(const QList<QWidget *> &items, WidgetOwnership ownership)
 {
     if (!velora::detail::acceptEnumValue(ownership, velora::logging::layoutCategory()))
         return false;
@@ -125,7 +125,7 @@ bool StackView::Private::pushList(const QList<QWidget *> &items, WidgetOwnership
     return true;
 }
 
-bool StackView::Private::pop()
+bool StackViewPrivate::pop()
 {
     if (!canStartOperation() || entries.size() < 2)
         return false;
@@ -181,7 +181,7 @@ bool StackView::Private::pop()
     return true;
 }
 
-bool StackView::Private::popToItem(QWidget *item)
+bool StackViewPrivate::popToItem(QWidget *item)
 {
     if (!item || !canStartOperation())
         return false;
@@ -258,7 +258,7 @@ bool StackView::Private::popToItem(QWidget *item)
     return true;
 }
 
-bool StackView::Private::replace(int index, QWidget *item, WidgetOwnership ownership)
+bool StackViewPrivate::replace(int index, QWidget *item, WidgetOwnership ownership)
 {
     if (!velora::detail::acceptEnumValue(ownership, velora::logging::layoutCategory()))
         return false;
@@ -339,7 +339,7 @@ bool StackView::Private::replace(int index, QWidget *item, WidgetOwnership owner
     return fallback();
 }
 
-bool StackView::Private::clear()
+bool StackViewPrivate::clear()
 {
     if (!canStartOperation())
         return false;
@@ -385,7 +385,7 @@ bool StackView::Private::clear()
     return true;
 }
 
-bool StackView::Private::setInitialItem(QWidget *item, WidgetOwnership ownership)
+bool StackViewPrivate::setInitialItem(QWidget *item, WidgetOwnership ownership)
 {
     if (!velora::detail::acceptEnumValue(ownership, velora::logging::layoutCategory()))
         return false;

@@ -6,7 +6,7 @@ namespace velora::collections {
 // Changes made behind the view's back: items deleted, pages removed or made current through
 // QStackedWidget. None of them animates; each leaves the top item as the only visible page.
 
-void StackView::Private::onItemDestroyed(QObject *object)
+void StackViewPrivate::onItemDestroyed(QObject *object)
 {
     if (destroying || !object)
         return;
@@ -34,7 +34,7 @@ void StackView::Private::onItemDestroyed(QObject *object)
     emitChangesSince(before);
 }
 
-void StackView::Private::pruneRemovedWidgets()
+void StackViewPrivate::pruneRemovedWidgets()
 {
     const Remembered before = remember();
     OperationGuard guard(q);
@@ -77,7 +77,7 @@ void StackView::Private::pruneRemovedWidgets()
     emitChangesSince(before);
 }
 
-bool StackView::Private::bringToTop(QWidget *page)
+bool StackViewPrivate::bringToTop(QWidget *page)
 {
     const QPointer<StackView> view(q);
     const QPointer<QWidget> target(page);
@@ -97,7 +97,7 @@ bool StackView::Private::bringToTop(QWidget *page)
     return true;
 }
 
-void StackView::Private::onCurrentChanged(int index)
+void StackViewPrivate::onCurrentChanged(int index)
 {
     if (internalChange || destroying || !canStartOperation() || index < 0)
         return;
@@ -117,7 +117,7 @@ void StackView::Private::onCurrentChanged(int index)
         emitChangesSince(before);
 }
 
-void StackView::Private::setCurrentIndex(int index)
+void StackViewPrivate::setCurrentIndex(int index)
 {
     if (!canStartOperation() || index < 0 || index >= q->count())
         return;
@@ -140,7 +140,7 @@ void StackView::Private::setCurrentIndex(int index)
         emitChangesSince(before);
 }
 
-bool StackView::Private::adoptWidget(QWidget *widget, WidgetOwnership ownership)
+bool StackViewPrivate::adoptWidget(QWidget *widget, WidgetOwnership ownership)
 {
     if (!widget || !canStartOperation() || stackIndexOf(widget) >= 0)
         return false;

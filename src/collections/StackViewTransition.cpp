@@ -22,7 +22,7 @@ constexpr double kScaleLarge = 1.045;
 
 } // namespace
 
-void StackView::Private::startTransition(
+void StackViewPrivate::startTransition(
     Operation operation, QWidget *from, QWidget *to, const QList<detail::PendingRemoval> &removals)
 {
     QPointer<StackView> view(q);
@@ -45,13 +45,13 @@ void StackView::Private::startTransition(
         completeTransition();
 }
 
-bool StackView::Private::shouldAnimate(QWidget *from, QWidget *to) const
+bool StackViewPrivate::shouldAnimate(QWidget *from, QWidget *to) const
 {
     return transitionAnimationEnabled && transitionType != Type::Immediate && transitionDuration > 0 && from
         && to && from != to;
 }
 
-void StackView::Private::buildAnimation(Operation operation, QWidget *from, QWidget *to)
+void StackViewPrivate::buildAnimation(Operation operation, QWidget *from, QWidget *to)
 {
     const QRect rect = itemRect();
     const bool isPop = operation == Operation::Pop;
@@ -127,7 +127,7 @@ void StackView::Private::buildAnimation(Operation operation, QWidget *from, QWid
         group, transitionAnimationEnabled, QAbstractAnimation::KeepWhenStopped);
 }
 
-void StackView::Private::setGraphicsOpacity(
+void StackViewPrivate::setGraphicsOpacity(
     QWidget *widget, double opacity, QPointer<QGraphicsOpacityEffect> &slot)
 {
     if (!widget)
@@ -142,14 +142,14 @@ void StackView::Private::setGraphicsOpacity(
     slot = effect;
 }
 
-void StackView::Private::clearGraphicsOpacity(QWidget *widget, QPointer<QGraphicsOpacityEffect> &slot)
+void StackViewPrivate::clearGraphicsOpacity(QWidget *widget, QPointer<QGraphicsOpacityEffect> &slot)
 {
     if (widget && slot && widget->graphicsEffect() == slot.data())
         widget->setGraphicsEffect(nullptr);
     slot = nullptr;
 }
 
-void StackView::Private::stopTransitionGroup()
+void StackViewPrivate::stopTransitionGroup()
 {
     QParallelAnimationGroup *group = transitionGroup;
     if (!group)
@@ -161,7 +161,7 @@ void StackView::Private::stopTransitionGroup()
     transitionGroup = nullptr;
 }
 
-void StackView::Private::completeTransition()
+void StackViewPrivate::completeTransition()
 {
     const QPointer<QWidget> from = transitionFromItem;
     const QPointer<QWidget> to = transitionToItem;

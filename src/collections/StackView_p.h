@@ -94,14 +94,14 @@ bool wouldCreateParentCycle(const QWidget *container, const QWidget *widget);
 
 } // namespace detail
 
-class StackView::Private
+class StackViewPrivate
 {
 public:
     using Status = StackView::StackViewItemStatus;
     using Operation = StackView::StackViewTransitionOperation;
     using Type = StackView::StackViewTransitionType;
 
-    explicit Private(StackView *view);
+    explicit StackViewPrivate(StackView *view);
 
     // Marks an operation from its first change to its hand-over to the transition. A nested guard
     // leaves the outer one's mark alone.

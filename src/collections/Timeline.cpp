@@ -16,7 +16,7 @@
 
 namespace velora::collections {
 
-TimelineNodeTransition::TimelineNodeTransition(Timeline::Private *owner, QObject *parent)
+TimelineNodeTransition::TimelineNodeTransition(TimelinePrivate *owner, QObject *parent)
     : QVariantAnimation(parent)
     , m_owner(owner)
 {
@@ -31,11 +31,11 @@ void TimelineNodeTransition::updateCurrentTime(int msecs)
     QVariantAnimation::updateCurrentTime(msecs);
 }
 
-Timeline::Private::Private(Timeline *timeline)
+TimelinePrivate::TimelinePrivate(Timeline *timeline)
     : q(timeline)
 { }
 
-void Timeline::Private::refreshFonts()
+void TimelinePrivate::refreshFonts()
 {
     titleFont = q->themeFont(Typography::FontRole::BodyStrong).toQFont();
     captionFont = q->themeFont(Typography::FontRole::Caption).toQFont();
@@ -44,14 +44,14 @@ void Timeline::Private::refreshFonts()
     titleLineHeight = std::max(20, titleMetrics.height());
 }
 
-void Timeline::Private::discardTransition(QVariantAnimation *animation)
+void TimelinePrivate::discardTransition(QVariantAnimation *animation)
 {
     QObject::disconnect(animation, nullptr, q, nullptr);
     animation->stop();
     animation->deleteLater();
 }
 
-void Timeline::Private::settle()
+void TimelinePrivate::settle()
 {
     if (transitionSignalDepth > 0) {
         // Deleting a transition from inside its own signal would pull it out from under Qt.
@@ -70,7 +70,7 @@ void Timeline::Private::settle()
     settleNow();
 }
 
-void Timeline::Private::settleNow()
+void TimelinePrivate::settleNow()
 {
     const QHash<QPersistentModelIndex, QVariantAnimation *> animations = std::exchange(nodeAnimations, {});
     for (QVariantAnimation *animation : animations) {
@@ -82,7 +82,7 @@ void Timeline::Private::settleNow()
     q->viewport()->update();
 }
 
-void Timeline::Private::prune()
+void TimelinePrivate::prune()
 {
     const QRect area = q->viewport()->rect();
     for (auto it = nodeColors.begin(); it != nodeColors.end();) {
@@ -97,7 +97,7 @@ void Timeline::Private::prune()
     }
 }
 
-void Timeline::Private::transition(const QPersistentModelIndex &key)
+void TimelinePrivate::transition(const QPersistentModelIndex &key)
 {
     const auto stored = nodeColors.constFind(key);
     // A row not painted yet records its colour when it is first painted.
@@ -139,7 +139,7 @@ void Timeline::Private::transition(const QPersistentModelIndex &key)
         animation, motion.normal, animationEnabled, QAbstractAnimation::KeepWhenStopped);
 }
 
-void Timeline::Private::disconnectModel()
+void TimelinePrivate::disconnectModel()
 {
     for (const QMetaObject::Connection &connection : std::as_const(modelConnections))
         QObject::disconnect(connection);
@@ -148,7 +148,7 @@ void Timeline::Private::disconnectModel()
 
 Timeline::Timeline(QWidget *parent)
     : ListView(parent)
-    , d(std::make_unique<Private>(this))
+    , d(std::make_unique<TimelinePrivate>(this))
 {
     d->refreshFonts();
     // The list's own delegate stays its child; only the row painting changes.

@@ -6,6 +6,8 @@
 
 namespace velora::collections {
 
+class TimelinePrivate;
+
 namespace detail {
 class TimelineInspector;
 }
@@ -81,12 +83,11 @@ protected:
         const QList<int> &roles = QList<int>()) override;
 
 private:
-    class Private;
-    friend class Private;
+    friend class TimelinePrivate;
     friend class TimelineDelegate;
     friend class TimelineNodeTransition;
     friend class detail::TimelineInspector;
-    std::unique_ptr<Private> const d;
+    std::unique_ptr<TimelinePrivate> const d;
     Q_DISABLE_COPY_MOVE(Timeline)
 };
 

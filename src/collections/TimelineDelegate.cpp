@@ -127,7 +127,7 @@ QSize TimelineDelegate::sizeHint(const QStyleOptionViewItem &, const QModelIndex
     const Timeline *timeline = view.data();
     if (!timeline || !timeline->d)
         return QSize(96, 48);
-    const Timeline::Private *d = timeline->d.get();
+    const TimelinePrivate *d = timeline->d.get();
     const int width = std::max(96, timeline->viewport()->width());
     const int tw = textWidth(detail::timelineRowGeometry(timeline, QRectF(0, 0, width, 64), index));
     int total = 24;
@@ -152,7 +152,7 @@ void TimelineDelegate::paint(
     Timeline *timeline = view.data();
     if (!timeline || !timeline->d || !index.isValid())
         return;
-    Timeline::Private *d = timeline->d.get();
+    TimelinePrivate *d = timeline->d.get();
     const VeloraElement::Colors &colors = timeline->themeColorsRef();
     const detail::TimelineRowGeometry g = detail::timelineRowGeometry(timeline, QRectF(option.rect), index);
     const bool enabled = timeline->isEnabled() && (index.flags() & Qt::ItemIsEnabled);

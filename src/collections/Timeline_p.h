@@ -53,22 +53,22 @@ public:
 class TimelineNodeTransition final : public QVariantAnimation
 {
 public:
-    TimelineNodeTransition(Timeline::Private *owner, QObject *parent);
+    TimelineNodeTransition(TimelinePrivate *owner, QObject *parent);
 
 protected:
     void updateCurrentTime(int msecs) override;
 
 private:
-    Timeline::Private *m_owner;
+    TimelinePrivate *m_owner;
 };
 
-class Timeline::Private
+class TimelinePrivate
 {
 public:
-    explicit Private(Timeline *timeline);
+    explicit TimelinePrivate(Timeline *timeline);
 
     Timeline *const q;
-    NodeAlignment nodeAlignment = Leading;
+    Timeline::NodeAlignment nodeAlignment = Timeline::Leading;
     bool animationEnabled = true;
     QHash<QPersistentModelIndex, QColor> nodeColors;
     QHash<QPersistentModelIndex, QVariantAnimation *> nodeAnimations;

@@ -1,23 +1,15 @@
 #include "collections/TreeView.h"
 
-#include "collections/ItemViewScrollChrome_p.h"
 #include "collections/TreeView_p.h"
-#include "core/EnumMember_p.h"
-#include "core/Logging.h"
-#include "core/Painting.h"
-#include "core/StyleSheetColor_p.h"
 #include "scrolling/OverscrollController.h"
 #include "scrolling/ScrollBar.h"
-#include "windowing/BackdropState.h"
 
 #include <QtCore/QPointer>
 #include <QtCore/QTimer>
 #include <QtCore/QVariantAnimation>
 #include <QtGui/QPaintEvent>
 #include <QtGui/QPainter>
-#include <QtGui/QPainterPath>
 #include <QtGui/QWheelEvent>
-#include <QtWidgets/QLabel>
 #include <QtWidgets/QProxyStyle>
 #include <QtWidgets/QScrollBar>
 
@@ -27,11 +19,6 @@
 namespace velora::collections {
 
 namespace {
-
-int roundHalfAway(double value)
-{
-    return int(std::lround(value));
-}
 
 // The delegate owns every row: no style-painted row backgrounds, and no frame around a frameless view.
 class DelegateOwnedRowStyle final : public QProxyStyle
@@ -63,131 +50,31 @@ public:
 
 } // namespace
 
-TreeView::Private::Private(TreeView *view)
-    : q(view)
+TreeViewPrivate::TreeViewPrivate(TreeView *view)
+    : ItemViewPrivate(view, view)
+    , q(view)
 {
+    frameCorners = FrameCorners::WithBorderOrBackground;
+    frameOutline = FrameOutline::Surface;
 }
 
-int TreeView::Private::overscrollOffset() const
+void TreeViewPrivate::updateViewportMargins()
 {
-    return overscroll ? roundHalfAway(overscroll->offset()) : 0;
+    q->setViewportMargins(0, std::max(2, headerBandHeight()), 0, 0);
 }
 
-void TreeView::Private::setViewportHovered(bool hovered)
+void TreeViewPrivate::applyThemeStyle()
 {
-    if (viewportHovered == hovered)
-        return;
-    viewportHovered = hovered;
-    Q_EMIT q->viewportHoveredChanged();
-}
-
-void TreeView::Private::hideNativeBars()
-{
-    for (QScrollBar *bar : { q->QAbstractScrollArea::verticalScrollBar(), q->QAbstractScrollArea::horizontalScrollBar() }) {
-        bar->setAttribute(Qt::WA_DontShowOnScreen);
-        bar->hide();
-    }
-}
-
-void TreeView::Private::syncVeloraScrollBar()
-{
-    hideNativeBars();
-    if (!verticalBar)
-        return;
-    // Range first: a value copied into a stale range would be clamped and written back.
-    QScrollBar *native = q->QAbstractScrollArea::verticalScrollBar();
-    verticalBar->setRange(native->minimum(), native->maximum());
-    verticalBar->setPageStep(native->pageStep());
-    verticalBar->setValue(native->value());
-    const bool visible = native->minimum() < native->maximum();
-    verticalBar->setVisible(visible);
-    if (visible) {
-        const int t = verticalBar->thickness();
-        const int top = (headerLabel && !headerLabel->isHidden()) ? headerLabel->geometry().bottom() + 5 : 4;
-        verticalBar->setGeometry(QRect(q->width() - 4 - t, top, t, std::max(0, q->height() - top - 4)));
-        detail::raiseAboveSiblings(verticalBar, { horizontalBar });
-    }
-}
-
-void TreeView::Private::syncVeloraHScrollBar()
-{
-    hideNativeBars();
-    if (!horizontalBar)
-        return;
-    if (!horizontalVeloraScrollBarEnabled) {
-        horizontalBar->hide();
-        return;
-    }
-    QScrollBar *native = q->QAbstractScrollArea::horizontalScrollBar();
-    horizontalBar->setRange(native->minimum(), native->maximum());
-    horizontalBar->setPageStep(native->pageStep());
-    horizontalBar->setValue(native->value());
-    const bool visible = native->minimum() < native->maximum();
-    horizontalBar->setVisible(visible);
-    if (visible) {
-        const int t = horizontalBar->thickness();
-        horizontalBar->setGeometry(QRect(4, q->height() - 4 - t, std::max(0, q->width() - 8), t));
-        detail::raiseAboveSiblings(horizontalBar, { verticalBar });
-    }
-}
-
-void TreeView::Private::updateViewportMargins()
-{
-    // The label's own visibility, not isVisible(): margins must be right before the view is shown.
-    const int top = (headerLabel && !headerLabel->isHidden()) ? headerLabel->sizeHint().height() + 8 : 2;
-    q->setViewportMargins(0, top, 0, 0);
-}
-
-void TreeView::Private::layoutHeader()
-{
-    if (headerLabel && !headerLabel->isHidden()) {
-        headerLabel->setGeometry(QRect(0, 0, q->width(), headerLabel->sizeHint().height() + 8));
-        headerLabel->raise();
-    }
-}
-
-void TreeView::Private::applyThemeStyle()
-{
-    const VeloraElement::Colors &colors = q->themeColorsRef();
-    QPalette palette = q->palette();
-    palette.setColor(QPalette::Base, Qt::transparent);
-    palette.setColor(QPalette::Window, Qt::transparent);
-    palette.setColor(QPalette::Highlight, Qt::transparent);
-    palette.setColor(QPalette::Text, colors.textPrimary);
-    palette.setColor(QPalette::HighlightedText, colors.textPrimary);
-    q->setPalette(palette);
-    q->setFont(q->themeFont(fontRole).toQFont());
-    if (QWidget *viewport = q->viewport()) {
-        viewport->setAutoFillBackground(false);
-        QPalette vp = viewport->palette();
-        vp.setColor(QPalette::Base, Qt::transparent);
-        vp.setColor(QPalette::Window, Qt::transparent);
-        viewport->setPalette(vp);
-        detail::setViewportOpaque(viewport, backgroundVisible, colors.bgLayer);
-    }
-    if (headerLabel) {
-        headerLabel->setFont(q->themeFont(Typography::FontRole::Subtitle).toQFont());
-        headerLabel->setStyleSheet(QStringLiteral("color: %1; background: transparent;")
-                                       .arg(velora::detail::styleSheetColor(colors.textPrimary)));
-    }
+    ItemViewPrivate::applyThemeStyle();
     updateViewportMargins();
-    layoutHeader();
-    syncVeloraScrollBar();
+    layoutHeaderLabel();
+    chrome.sync();
     q->update();
-}
-
-void TreeView::Private::paintBorder(QPainter &painter, const QRect &area) const
-{
-    painting::RoundedSurfacePaint paint;
-    paint.border = q->themeColorsRef().strokeDefault;
-    paint.borderWidth = 1.0;
-    paint.radius = 4.0;
-    painting::paintRoundedSurface(painter, QRectF(area), paint);
 }
 
 TreeView::TreeView(QWidget *parent)
     : QTreeView(parent)
-    , d(std::make_unique<Private>(this))
+    , d(std::make_unique<TreeViewPrivate>(this))
 {
     auto *rowStyle = new DelegateOwnedRowStyle;
     rowStyle->setParent(this);
@@ -211,43 +98,17 @@ TreeView::TreeView(QWidget *parent)
     connect(this, &QAbstractItemView::pressed, this, &TreeView::itemPressed);
     connect(this, &QAbstractItemView::clicked, this, &TreeView::itemClicked);
 
-    d->headerLabel = new QLabel(this);
-    d->headerLabel->setObjectName(QStringLiteral("veloraTreeViewHeader"));
-    d->headerLabel->setIndent(12);
-    d->headerLabel->hide();
-
-    QScrollBar *nativeV = QAbstractScrollArea::verticalScrollBar();
-    d->verticalBar = new scrolling::ScrollBar(Qt::Vertical, this);
-    d->verticalBar->setObjectName(QStringLiteral("veloraTreeViewVScrollBar"));
-    d->verticalBar->hide();
-    connect(nativeV, &QScrollBar::valueChanged, d->verticalBar, &QScrollBar::setValue);
-    connect(d->verticalBar, &QScrollBar::valueChanged, nativeV, &QScrollBar::setValue);
-    connect(nativeV, &QScrollBar::rangeChanged, this, [this] { d->syncVeloraScrollBar(); });
-
-    QScrollBar *nativeH = QAbstractScrollArea::horizontalScrollBar();
-    d->horizontalBar = new scrolling::ScrollBar(Qt::Horizontal, this);
-    d->horizontalBar->setObjectName(QStringLiteral("veloraTreeViewHScrollBar"));
-    d->horizontalBar->hide();
-    connect(nativeH, &QScrollBar::valueChanged, d->horizontalBar, &QScrollBar::setValue);
-    connect(d->horizontalBar, &QScrollBar::valueChanged, nativeH, &QScrollBar::setValue);
-    connect(nativeH, &QScrollBar::rangeChanged, this, [this] { d->syncVeloraHScrollBar(); });
-
-    scrolling::OverscrollController::Hooks hooks;
-    hooks.scrollBar = [this]() -> QScrollBar * { return QAbstractScrollArea::verticalScrollBar(); };
-    hooks.scrollBy = [this](double delta) {
-        QScrollBar *bar = QAbstractScrollArea::verticalScrollBar();
-        const int before = bar->value();
-        bar->setValue(before - roundHalfAway(delta));
-        return bar->value() != before;
-    };
-    hooks.changed = [this] {
-        const int before = d->shownOverscroll;
-        if (detail::followOverscroll(viewport(), d->shownOverscroll, d->overscrollOffset(), false,
-                { d->verticalBar, d->horizontalBar }))
-            d->repaintScrolledCorners(0, d->shownOverscroll - before);
-    };
+    scrolling::OverscrollController::Hooks hooks = d->overscrollHooks();
     hooks.defaultWheel = [this](QWheelEvent *event) { QAbstractScrollArea::wheelEvent(event); };
-    d->overscroll = new scrolling::OverscrollController(viewport(), 40.0, std::move(hooks), this);
+    detail::ItemViewScrollChrome::Options options;
+    options.verticalBarName = QStringLiteral("veloraTreeViewVScrollBar");
+    options.horizontalBarName = QStringLiteral("veloraTreeViewHScrollBar");
+    // Both bars keep 4 px inside the view's edges, and 4 px clear of the header.
+    options.gaps = { .top = 4, .belowTopWidget = 5, .right = 4, .bottom = 4, .horizontalLeft = 4,
+        .horizontalRight = 4, .horizontalBottom = 4 };
+    options.topWidget = d->createHeaderLabel(QStringLiteral("veloraTreeViewHeader"));
+    options.overscrollHooks = std::move(hooks);
+    d->chrome.install(std::move(options));
 
     const VeloraElement::Animation animation = themeAnimation();
     d->indicatorDuration = animation.normal;
@@ -283,8 +144,7 @@ TreeView::TreeView(QWidget *parent)
     });
     connect(this, &QTreeView::collapsed, this, [this](const QModelIndex &index) { d->handleCollapsed(index); });
 
-    d->syncVeloraScrollBar();
-    d->syncVeloraHScrollBar();
+    d->chrome.sync();
     onThemeUpdated();
 }
 
@@ -325,13 +185,8 @@ Typography::FontRole TreeView::fontRole() const { return d->fontRole; }
 
 void TreeView::setFontRole(Typography::FontRole role)
 {
-    if (!velora::detail::acceptEnumValue(role, velora::logging::typographyCategory()))
-        return;
-    if (d->fontRole == role)
-        return;
-    d->fontRole = role;
-    d->applyThemeStyle();
-    Q_EMIT fontRoleChanged();
+    if (d->setFontRole(role))
+        Q_EMIT fontRoleChanged();
 }
 
 bool TreeView::viewportHovered() const { return d->viewportHovered; }
@@ -341,12 +196,8 @@ bool TreeView::isBorderVisible() const { return d->borderVisible; }
 
 void TreeView::setBorderVisible(bool visible)
 {
-    if (d->borderVisible == visible)
-        return;
-    d->borderVisible = visible;
-    update();
-    viewport()->update();
-    Q_EMIT borderVisibleChanged();
+    if (d->setBorderVisible(visible))
+        Q_EMIT borderVisibleChanged();
 }
 
 bool TreeView::backgroundVisible() const { return d->backgroundVisible; }
@@ -354,23 +205,16 @@ bool TreeView::isBackgroundVisible() const { return d->backgroundVisible; }
 
 void TreeView::setBackgroundVisible(bool visible)
 {
-    if (d->backgroundVisible == visible)
-        return;
-    d->backgroundVisible = visible;
-    detail::setViewportOpaque(viewport(), visible, themeColorsRef().bgLayer);
-    viewport()->update();
-    Q_EMIT backgroundVisibleChanged();
+    if (d->setBackgroundVisible(visible))
+        Q_EMIT backgroundVisibleChanged();
 }
 
 QString TreeView::headerText() const { return d->headerText; }
 
 void TreeView::setHeaderText(const QString &text)
 {
-    if (d->headerText == text)
+    if (!d->setHeaderText(text))
         return;
-    d->headerText = text;
-    d->headerLabel->setText(text);
-    d->headerLabel->setVisible(!text.isEmpty());
     d->applyThemeStyle();
     Q_EMIT headerTextChanged();
 }
@@ -379,53 +223,31 @@ QString TreeView::placeholderText() const { return d->placeholderText; }
 
 void TreeView::setPlaceholderText(const QString &text)
 {
-    if (d->placeholderText == text)
-        return;
-    d->placeholderText = text;
-    viewport()->update();
-    Q_EMIT placeholderTextChanged();
+    if (d->setPlaceholderText(text))
+        Q_EMIT placeholderTextChanged();
 }
 
-bool TreeView::isScrollChainingEnabled() const { return d->overscroll->isScrollChainingEnabled(); }
+bool TreeView::isScrollChainingEnabled() const { return d->chrome.isScrollChainingEnabled(); }
 
 void TreeView::setScrollChainingEnabled(bool enabled)
 {
-    if (d->overscroll->isScrollChainingEnabled() == enabled)
-        return;
-    d->overscroll->setScrollChainingEnabled(enabled);
-    Q_EMIT scrollChainingEnabledChanged();
+    if (d->chrome.setScrollChainingEnabled(enabled))
+        Q_EMIT scrollChainingEnabledChanged();
 }
 
-bool TreeView::isOverscrollEnabled() const { return d->overscroll->isOverscrollEnabled(); }
+bool TreeView::isOverscrollEnabled() const { return d->chrome.isOverscrollEnabled(); }
 
 void TreeView::setOverscrollEnabled(bool enabled)
 {
-    if (d->overscroll->isOverscrollEnabled() == enabled)
-        return;
-    d->overscroll->setOverscrollEnabled(enabled);
-    Q_EMIT overscrollEnabledChanged();
+    if (d->chrome.setOverscrollEnabled(enabled))
+        Q_EMIT overscrollEnabledChanged();
 }
 
-bool TreeView::isHorizontalVeloraScrollBarEnabled() const { return d->horizontalVeloraScrollBarEnabled; }
-
-void TreeView::setHorizontalVeloraScrollBarEnabled(bool enabled)
-{
-    if (d->horizontalVeloraScrollBarEnabled == enabled)
-        return;
-    d->horizontalVeloraScrollBarEnabled = enabled;
-    if (!enabled)
-        d->horizontalBar->hide();
-    d->syncVeloraHScrollBar();
-}
-
-scrolling::ScrollBar *TreeView::verticalVeloraScrollBar() const { return d->verticalBar; }
-scrolling::ScrollBar *TreeView::horizontalVeloraScrollBar() const { return d->horizontalBar; }
-
-void TreeView::refreshVeloraScrollChrome()
-{
-    d->syncVeloraScrollBar();
-    d->syncVeloraHScrollBar();
-}
+bool TreeView::isHorizontalVeloraScrollBarEnabled() const { return d->chrome.isHorizontalBarEnabled(); }
+void TreeView::setHorizontalVeloraScrollBarEnabled(bool enabled) { d->chrome.setHorizontalBarEnabled(enabled); }
+scrolling::ScrollBar *TreeView::verticalVeloraScrollBar() const { return d->chrome.verticalBar(); }
+scrolling::ScrollBar *TreeView::horizontalVeloraScrollBar() const { return d->chrome.horizontalBar(); }
+void TreeView::refreshVeloraScrollChrome() { d->chrome.sync(); }
 
 QModelIndexList TreeView::selectedItems() const
 {
@@ -499,18 +321,20 @@ void TreeView::currentChanged(const QModelIndex &current, const QModelIndex &pre
 
 void TreeView::wheelEvent(QWheelEvent *event)
 {
-    d->overscroll->handleWheel(event);
+    d->chrome.handleWheel(event);
 }
 
 void TreeView::enterEvent(QEnterEvent *event)
 {
-    d->setViewportHovered(true);
+    if (d->setViewportHovered(true))
+        Q_EMIT viewportHoveredChanged();
     QWidget::enterEvent(event);
 }
 
 void TreeView::leaveEvent(QEvent *event)
 {
-    d->setViewportHovered(false);
+    if (d->setViewportHovered(false))
+        Q_EMIT viewportHoveredChanged();
     QWidget::leaveEvent(event);
 }
 
@@ -518,21 +342,19 @@ void TreeView::resizeEvent(QResizeEvent *event)
 {
     QAbstractItemView::resizeEvent(event);
     d->updateViewportMargins();
-    d->syncVeloraScrollBar();
-    d->syncVeloraHScrollBar();
-    d->layoutHeader();
+    d->chrome.sync();
+    d->layoutHeaderLabel();
 }
 
 void TreeView::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
     d->updateViewportMargins();
-    d->layoutHeader();
+    d->layoutHeaderLabel();
     QTimer::singleShot(0, this, [this] {
         if (currentIndex().isValid())
             scrollTo(currentIndex(), QAbstractItemView::EnsureVisible);
-        d->syncVeloraScrollBar();
-        d->syncVeloraHScrollBar();
+        d->chrome.sync();
     });
 }
 
@@ -546,18 +368,11 @@ void TreeView::scrollContentsBy(int dx, int dy)
     if (dx == 0 && dy != 0 && verticalScrollMode() == QAbstractItemView::ScrollPerPixel
         && std::abs(dy) < viewport()->height()) {
         QTreeView::scrollContentsBy(0, 0);
-        detail::scrollViewport(viewport(), 0, dy, { d->verticalBar, d->horizontalBar }, true);
+        detail::scrollViewport(viewport(), 0, dy, { d->chrome.verticalBar(), d->chrome.horizontalBar() }, true);
     } else {
         QTreeView::scrollContentsBy(dx, dy);
     }
     d->repaintScrolledCorners(dx, dy);
-}
-
-void TreeView::Private::repaintScrolledCorners(int dx, int dy)
-{
-    if (borderVisible || backgroundVisible)
-        detail::repaintScrolledFrameCorners(
-            q->viewport(), q->viewport()->rect(), detail::kScrolledCornerReach, dx, dy);
 }
 
 int TreeView::verticalOffset() const
@@ -615,29 +430,12 @@ void TreeView::drawRow(QPainter *painter, const QStyleOptionViewItem &option, co
 void TreeView::paintEvent(QPaintEvent *event)
 {
     QWidget *vp = viewport();
-    const VeloraElement::Colors &colors = themeColorsRef();
     const QRect area = vp->rect();
     {
         QPainter painter(vp);
-        if (d->backgroundVisible) {
-            painter.fillRect(area, colors.bgLayer);
-        } else {
-            const bool preserve = property("veloraPreserveParentSurface").toBool()
-                || vp->property("veloraPreserveParentSurface").toBool();
-            QWidget *top = window();
-            if (!preserve && top && top->testAttribute(Qt::WA_TranslucentBackground)
-                && windowing::windowBackdropRequiresTransparentClear(top)) {
-                painter.setCompositionMode(QPainter::CompositionMode_Source);
-                painter.fillRect(area, Qt::transparent);
-            }
-        }
-        if ((!model() || model()->rowCount(rootIndex()) == 0) && !d->placeholderText.isEmpty()) {
-            painter.setRenderHint(QPainter::Antialiasing);
-            painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
-            painter.setPen(colors.textTertiary);
-            painter.setFont(themeFont(d->fontRole).toQFont());
-            painter.drawText(area, Qt::AlignHCenter | Qt::AlignVCenter, d->placeholderText);
-        }
+        d->paintSurface(painter, event->region(), area);
+        if (!model() || model()->rowCount(rootIndex()) == 0)
+            d->paintPlaceholder(painter, area);
     }
 
     if (const int displacement = d->overscrollOffset()) {
@@ -661,34 +459,7 @@ void TreeView::paintEvent(QPaintEvent *event)
 
     QPainter painter(vp);
     painter.setRenderHint(QPainter::Antialiasing);
-    if (d->borderVisible || d->backgroundVisible) {
-        // Four small corner pieces, built once per size: a path over the whole viewport would be
-        // rasterised over its full area on every scrolled frame.
-        if (d->cornerMaskSize != area.size()) {
-            const QRectF bounds(0, 0, area.width(), area.height());
-            QPainterPath rounded;
-            rounded.addRoundedRect(bounds, 4, 4);
-            const double r = std::min({ 4.0, bounds.width() / 2, bounds.height() / 2 });
-            const QRectF corners[] = { QRectF(0, 0, r, r), QRectF(bounds.width() - r, 0, r, r),
-                QRectF(0, bounds.height() - r, r, r), QRectF(bounds.width() - r, bounds.height() - r, r, r) };
-            for (int i = 0; i < 4; ++i) {
-                QPainterPath corner;
-                corner.addRect(corners[i]);
-                d->cornerMask[i] = corner.subtracted(rounded);
-            }
-            d->cornerMaskSize = area.size();
-        }
-        QColor fill = colors.bgCanvas;
-        if (QWidget *parent = parentWidget()) {
-            const QColor parentColor = parent->palette().color(QPalette::Current, QPalette::Window);
-            if (parentColor.alpha() > 0)
-                fill = parentColor;
-        }
-        for (const QPainterPath &corner : d->cornerMask)
-            painter.fillPath(corner, fill);
-    }
-    if (d->borderVisible)
-        d->paintBorder(painter, area);
+    d->paintFrame(painter, event->region(), area);
 }
 
 } // namespace velora::collections

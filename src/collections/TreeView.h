@@ -16,6 +16,8 @@ class ScrollBar;
 
 namespace velora::collections {
 
+class TreeViewPrivate;
+
 /*!
     The library's themed tree. Paints its own rounded surface, one-device-pixel border, placeholder
     and header label, keeps Qt's scroll bars hidden behind two overlay bars and gives its vertical axis
@@ -192,9 +194,8 @@ protected:
     void drawBranches(QPainter *painter, const QRect &rect, const QModelIndex &index) const override;
 
 private:
-    class Private;
-    friend class Private;
-    std::unique_ptr<Private> const d;
+    friend class TreeViewPrivate;
+    std::unique_ptr<TreeViewPrivate> const d;
     Q_DISABLE_COPY_MOVE(TreeView)
 };
 

@@ -66,7 +66,7 @@ void appendRowRanges(QItemSelection &selection, const std::vector<QPersistentMod
 
 } // namespace
 
-bool TreeView::Private::shouldSyncCheckStateWithSelection(const QModelIndex &index) const
+bool TreeViewPrivate::shouldSyncCheckStateWithSelection(const QModelIndex &index) const
 {
     if (selectionMode != velora::collections::SelectionMode::Multiple
         && selectionMode != velora::collections::SelectionMode::Extended)
@@ -85,7 +85,7 @@ bool TreeView::Private::shouldSyncCheckStateWithSelection(const QModelIndex &ind
     resolved first, each touched ancestor is aggregated once, deepest first, and the selection is
     changed in two batched calls. An ancestor that a later subtree write covers keeps that write.
 */
-void TreeView::Private::syncCheckStatesWithSelection(const QItemSelection &selected, const QItemSelection &deselected)
+void TreeViewPrivate::syncCheckStatesWithSelection(const QItemSelection &selected, const QItemSelection &deselected)
 {
     if (checkSyncActive)
         return;
@@ -216,7 +216,7 @@ void TreeView::Private::syncCheckStatesWithSelection(const QItemSelection &selec
     q->viewport()->update();
 }
 
-QPixmap TreeView::Private::renderRowPixmap(const QModelIndex &index) const
+QPixmap TreeViewPrivate::renderRowPixmap(const QModelIndex &index) const
 {
     if (!index.isValid() || !q->model())
         return {};
@@ -247,7 +247,7 @@ QPixmap TreeView::Private::renderRowPixmap(const QModelIndex &index) const
     return scaled;
 }
 
-void TreeView::Private::computeDropTarget(const QPoint &point)
+void TreeViewPrivate::computeDropTarget(const QPoint &point)
 {
     dropMode = 0;
     dropParentIndex = QModelIndex();
@@ -284,7 +284,7 @@ void TreeView::Private::computeDropTarget(const QPoint &point)
     }
 }
 
-void TreeView::Private::resetDrag()
+void TreeViewPrivate::resetDrag()
 {
     const bool wasDragging = dragging;
     dragging = false;
@@ -298,25 +298,13 @@ void TreeView::Private::resetDrag()
         q->viewport()->update();
 }
 
-void TreeView::Private::connectDragModel(QAbstractItemModel *model)
+void TreeViewPrivate::connectDragModel(QAbstractItemModel *model)
 {
-    for (QMetaObject::Connection &connection : dragModelConnections) {
-        QObject::disconnect(connection);
-        connection = {};
-    }
-    if (!model)
-        return;
     // The drop place comes from the last pointer move; any change of the rows makes it stale.
-    const auto cancel = [this] { resetDrag(); };
-    dragModelConnections[0] = QObject::connect(model, &QAbstractItemModel::rowsInserted, q, cancel);
-    dragModelConnections[1] = QObject::connect(model, &QAbstractItemModel::rowsRemoved, q, cancel);
-    dragModelConnections[2] = QObject::connect(model, &QAbstractItemModel::rowsMoved, q, cancel);
-    dragModelConnections[3] = QObject::connect(model, &QAbstractItemModel::layoutChanged, q, cancel);
-    dragModelConnections[4] = QObject::connect(model, &QAbstractItemModel::modelReset, q, cancel);
-    dragModelConnections[5] = QObject::connect(model, &QObject::destroyed, q, cancel);
+    watchRowNumbering(dragModelConnections, model, q, [this] { resetDrag(); });
 }
 
-void TreeView::Private::paintDropFeedback()
+void TreeViewPrivate::paintDropFeedback()
 {
     const QColor accent = q->themeColorsRef().accentDefault;
     QWidget *viewport = q->viewport();
@@ -365,7 +353,7 @@ void TreeView::Private::paintDropFeedback()
     drop into the row's own slot is no move. The moved subtree keeps its expanded rows. Returns false
     when a slot of itemReordered destroyed the view.
 */
-bool TreeView::Private::commitDrop()
+bool TreeViewPrivate::commitDrop()
 {
     auto *model = qobject_cast<QStandardItemModel *>(q->model());
     const QPersistentModelIndex source = dragSourceIndex;

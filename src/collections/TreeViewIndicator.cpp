@@ -26,7 +26,7 @@ double clampNonNegative(double value)
 
 } // namespace
 
-bool TreeView::Private::isDescendantOf(const QModelIndex &index, const QModelIndex &ancestor) const
+bool TreeViewPrivate::isDescendantOf(const QModelIndex &index, const QModelIndex &ancestor) const
 {
     if (!index.isValid() || !ancestor.isValid())
         return false;
@@ -38,7 +38,7 @@ bool TreeView::Private::isDescendantOf(const QModelIndex &index, const QModelInd
     return false;
 }
 
-bool TreeView::Private::isIndicatorEndpointUsable(const QModelIndex &index) const
+bool TreeViewPrivate::isIndicatorEndpointUsable(const QModelIndex &index) const
 {
     if (!index.isValid() || index.model() != q->model())
         return false;
@@ -52,7 +52,7 @@ bool TreeView::Private::isIndicatorEndpointUsable(const QModelIndex &index) cons
     return true;
 }
 
-int TreeView::Private::indicatorHierarchyDepth(const QModelIndex &index) const
+int TreeViewPrivate::indicatorHierarchyDepth(const QModelIndex &index) const
 {
     int depth = 0;
     for (QModelIndex parent = index.parent(); parent.isValid(); parent = parent.parent())
@@ -60,7 +60,7 @@ int TreeView::Private::indicatorHierarchyDepth(const QModelIndex &index) const
     return depth;
 }
 
-TreeView::IndicatorVerticalDirection TreeView::Private::classifyIndicatorVerticalDirection(
+TreeView::IndicatorVerticalDirection TreeViewPrivate::classifyIndicatorVerticalDirection(
     const QModelIndex &from, const QModelIndex &to) const
 {
     if (!from.isValid() || !to.isValid() || from == to)
@@ -94,7 +94,7 @@ TreeView::IndicatorVerticalDirection TreeView::Private::classifyIndicatorVertica
     return IndicatorVerticalDirection::None;
 }
 
-TreeView::IndicatorHierarchyTransition TreeView::Private::classifyIndicatorHierarchyTransition(
+TreeView::IndicatorHierarchyTransition TreeViewPrivate::classifyIndicatorHierarchyTransition(
     const QModelIndex &from, const QModelIndex &to) const
 {
     if (!from.isValid() || !to.isValid() || from == to)
@@ -108,7 +108,7 @@ TreeView::IndicatorHierarchyTransition TreeView::Private::classifyIndicatorHiera
     return IndicatorHierarchyTransition::SameLevel;
 }
 
-QRectF TreeView::Private::selectedIndicatorBaseRect(const QModelIndex &index) const
+QRectF TreeViewPrivate::selectedIndicatorBaseRect(const QModelIndex &index) const
 {
     QWidget *viewport = q->viewport();
     if (!index.isValid() || index.model() != q->model() || !viewport)
@@ -127,12 +127,12 @@ QRectF TreeView::Private::selectedIndicatorBaseRect(const QModelIndex &index) co
     return QRectF(r.left() + inset, r.top() + r.height() * 0.5 - style.height * 0.5, style.width, style.height);
 }
 
-QRectF TreeView::Private::currentSelectedIndicatorRect() const
+QRectF TreeViewPrivate::currentSelectedIndicatorRect() const
 {
     return q->selectedIndicatorRect();
 }
 
-void TreeView::Private::paintSelectedIndicator(QPainter &painter) const
+void TreeViewPrivate::paintSelectedIndicator(QPainter &painter) const
 {
     if (!q->selectionModel())
         return;
@@ -149,7 +149,7 @@ void TreeView::Private::paintSelectedIndicator(QPainter &painter) const
     painter.restore();
 }
 
-QRect TreeView::Private::indicatorMotionDirtyRect() const
+QRect TreeViewPrivate::indicatorMotionDirtyRect() const
 {
     QWidget *viewport = q->viewport();
     if (!viewport)
@@ -166,7 +166,7 @@ QRect TreeView::Private::indicatorMotionDirtyRect() const
     return viewport->rect();
 }
 
-void TreeView::Private::updateIndicatorMotionForIndex(const QModelIndex &current, const QModelIndex &previous)
+void TreeViewPrivate::updateIndicatorMotionForIndex(const QModelIndex &current, const QModelIndex &previous)
 {
     if (!current.isValid() || !isIndicatorEndpointUsable(current)) {
         clearIndicatorMotionState();
@@ -195,7 +195,7 @@ void TreeView::Private::updateIndicatorMotionForIndex(const QModelIndex &current
     startIndicatorMotionAnimation(animate);
 }
 
-void TreeView::Private::startIndicatorMotionAnimation(bool animate)
+void TreeViewPrivate::startIndicatorMotionAnimation(bool animate)
 {
     indicatorAnimation->stop();
     if (animate) {
@@ -210,7 +210,7 @@ void TreeView::Private::startIndicatorMotionAnimation(bool animate)
     }
 }
 
-void TreeView::Private::clearIndicatorMotionState()
+void TreeViewPrivate::clearIndicatorMotionState()
 {
     if (indicatorAnimation)
         indicatorAnimation->stop();
@@ -223,7 +223,7 @@ void TreeView::Private::clearIndicatorMotionState()
     q->viewport()->update();
 }
 
-void TreeView::Private::connectIndicatorMotionModel(QAbstractItemModel *model)
+void TreeViewPrivate::connectIndicatorMotionModel(QAbstractItemModel *model)
 {
     if (!model)
         return;
@@ -233,7 +233,7 @@ void TreeView::Private::connectIndicatorMotionModel(QAbstractItemModel *model)
     modelConnections[2] = QObject::connect(model, &QAbstractItemModel::rowsAboutToBeRemoved, q, clear);
 }
 
-void TreeView::Private::disconnectIndicatorMotionModel()
+void TreeViewPrivate::disconnectIndicatorMotionModel()
 {
     for (QMetaObject::Connection &connection : modelConnections) {
         QObject::disconnect(connection);
@@ -241,7 +241,7 @@ void TreeView::Private::disconnectIndicatorMotionModel()
     }
 }
 
-void TreeView::Private::setIndicatorMotionProgress(double p)
+void TreeViewPrivate::setIndicatorMotionProgress(double p)
 {
     p = std::isnan(p) ? 0.0 : std::clamp(p, 0.0, 1.0);
     if (fuzzyEqual(p, indicatorMotionProgress))
@@ -250,7 +250,7 @@ void TreeView::Private::setIndicatorMotionProgress(double p)
     Q_EMIT q->indicatorMotionProgressChanged();
 }
 
-void TreeView::Private::setIndicatorMotionDirection(IndicatorVerticalDirection direction)
+void TreeViewPrivate::setIndicatorMotionDirection(IndicatorVerticalDirection direction)
 {
     if (indicatorMotionDirection == direction)
         return;
@@ -258,7 +258,7 @@ void TreeView::Private::setIndicatorMotionDirection(IndicatorVerticalDirection d
     Q_EMIT q->indicatorMotionDirectionChanged();
 }
 
-void TreeView::Private::setIndicatorHierarchyTransition(IndicatorHierarchyTransition transition)
+void TreeViewPrivate::setIndicatorHierarchyTransition(IndicatorHierarchyTransition transition)
 {
     if (indicatorHierarchyTransition == transition)
         return;

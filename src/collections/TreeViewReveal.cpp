@@ -15,18 +15,18 @@ constexpr int kRevealDuration = 150;
 
 } // namespace
 
-bool TreeView::Private::revealRunning() const
+bool TreeViewPrivate::revealRunning() const
 {
     return revealAnimation && revealAnimation->state() == QAbstractAnimation::Running;
 }
 
-double TreeView::Private::revealProgress() const
+double TreeViewPrivate::revealProgress() const
 {
     const double value = revealAnimation ? revealAnimation->currentValue().toDouble() : 1.0;
     return std::isnan(value) ? 0.0 : std::clamp(value, 0.0, 1.0);
 }
 
-double TreeView::Private::computeSubtreeHeight(const QModelIndex &index) const
+double TreeViewPrivate::computeSubtreeHeight(const QModelIndex &index) const
 {
     if (!index.isValid() || !q->isExpanded(index))
         return 0.0;
@@ -71,7 +71,7 @@ double TreeView::Private::computeSubtreeHeight(const QModelIndex &index) const
     return height;
 }
 
-void TreeView::Private::startExpandReveal(const QModelIndex &index)
+void TreeViewPrivate::startExpandReveal(const QModelIndex &index)
 {
     if (!revealAnimation || !index.isValid())
         return;
@@ -97,7 +97,7 @@ void TreeView::Private::startExpandReveal(const QModelIndex &index)
     q->viewport()->update();
 }
 
-void TreeView::Private::startCollapseReveal(const QModelIndex &index)
+void TreeViewPrivate::startCollapseReveal(const QModelIndex &index)
 {
     if (!revealAnimation) {
         if (index.isValid())
@@ -132,7 +132,7 @@ void TreeView::Private::startCollapseReveal(const QModelIndex &index)
     }
 }
 
-void TreeView::Private::completeActiveExpandReveal()
+void TreeViewPrivate::completeActiveExpandReveal()
 {
     if (!revealRunning() || !revealIndex.isValid())
         return;
@@ -147,7 +147,7 @@ void TreeView::Private::completeActiveExpandReveal()
     }
 }
 
-void TreeView::Private::finalizeDeferredCollapse()
+void TreeViewPrivate::finalizeDeferredCollapse()
 {
     const QPersistentModelIndex index = revealIndex;
     collapsePending = false;
@@ -159,7 +159,7 @@ void TreeView::Private::finalizeDeferredCollapse()
     q->viewport()->update();
 }
 
-void TreeView::Private::clearExpandRevealState()
+void TreeViewPrivate::clearExpandRevealState()
 {
     if (revealAnimation)
         revealAnimation->stop();
@@ -171,7 +171,7 @@ void TreeView::Private::clearExpandRevealState()
         viewport->update();
 }
 
-void TreeView::Private::handleCollapsed(const QModelIndex &index)
+void TreeViewPrivate::handleCollapsed(const QModelIndex &index)
 {
     if (revealIndex.isValid() && (revealIndex == index || isDescendantOf(revealIndex, index))) {
         if (!collapsePending) {

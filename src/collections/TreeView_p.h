@@ -1,22 +1,17 @@
 #pragma once
 
+#include "collections/ItemView_p.h"
 #include "collections/TreeView.h"
 
 #include <QtCore/QPersistentModelIndex>
-#include <QtGui/QPainterPath>
 #include <QtGui/QPixmap>
 
 #include <array>
 
 QT_BEGIN_NAMESPACE
 class QVariantAnimation;
-class QLabel;
 class QItemSelection;
 QT_END_NAMESPACE
-
-namespace velora::scrolling {
-class OverscrollController;
-}
 
 namespace velora::collections {
 
@@ -27,29 +22,18 @@ Qt::CheckState aggregateCheckState(int participating, int checked, int unchecked
 
 } // namespace detail
 
-class TreeView::Private
+class TreeViewPrivate : public ItemViewPrivate
 {
 public:
-    explicit Private(TreeView *view);
+    using IndicatorVerticalDirection = TreeView::IndicatorVerticalDirection;
+    using IndicatorHierarchyTransition = TreeView::IndicatorHierarchyTransition;
+    using SelectionIndicatorStyle = TreeView::SelectionIndicatorStyle;
+
+    explicit TreeViewPrivate(TreeView *view);
 
     TreeView *const q;
 
     velora::collections::SelectionMode selectionMode = velora::collections::SelectionMode::Single;
-    Typography::FontRole fontRole = Typography::FontRole::Body;
-    bool borderVisible = true;
-    bool backgroundVisible = true;
-    QString headerText;
-    QString placeholderText;
-    QLabel *headerLabel = nullptr;
-    scrolling::ScrollBar *verticalBar = nullptr;
-    scrolling::ScrollBar *horizontalBar = nullptr;
-    scrolling::OverscrollController *overscroll = nullptr;
-    bool horizontalVeloraScrollBarEnabled = true;
-    bool viewportHovered = false;
-    std::array<QPainterPath, 4> cornerMask;
-    QSize cornerMaskSize;
-    /// The overscroll displacement the viewport's pixels show.
-    int shownOverscroll = 0;
 
     // selection indicator
     std::array<QMetaObject::Connection, 3> modelConnections;
@@ -88,17 +72,8 @@ public:
     bool collapsePending = false;
 
     // chrome
-    void setViewportHovered(bool hovered);
-    void hideNativeBars();
-    void syncVeloraScrollBar();
-    void syncVeloraHScrollBar();
     void updateViewportMargins();
-    void layoutHeader();
-    void applyThemeStyle();
-    int overscrollOffset() const;
-    /// After the viewport's pixels moved: the frame's corners stay where they are.
-    void repaintScrolledCorners(int dx, int dy);
-    void paintBorder(QPainter &painter, const QRect &area) const;
+    void applyThemeStyle() override;
 
     // indicator
     bool isDescendantOf(const QModelIndex &index, const QModelIndex &ancestor) const;

@@ -1,6 +1,7 @@
 #include "core/FontIcon.h"
 
 #include "core/IconCatalog.h"
+#include "core/ScreenExtent_p.h"
 
 #include <QtCore/QEvent>
 #include <QtGui/QPainter>
@@ -45,7 +46,7 @@ int FontIcon::iconSize() const
 
 void FontIcon::setIconSize(int size)
 {
-    size = qMax(size, 1);
+    size = velora::detail::boundedExtent(size, 1);
     if (m_iconSize == size)
         return;
     m_iconSize = size;

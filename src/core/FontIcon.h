@@ -19,7 +19,7 @@ class VELORA_EXPORT FontIcon : public QWidget, public VeloraElement, public QMLP
     Q_OBJECT
     /// The glyph to draw; empty draws nothing.
     Q_PROPERTY(QString glyph READ glyph WRITE setGlyph NOTIFY glyphChanged)
-    /// Pixel size of the glyph, at least 1. Default 16.
+    /// Pixel size of the glyph, 1 to 16,384. Default 16.
     Q_PROPERTY(int iconSize READ iconSize WRITE setIconSize NOTIFY iconSizeChanged)
     /// Explicit colour; an invalid colour (the default) follows the theme's text colours.
     Q_PROPERTY(QColor color READ color WRITE setColor NOTIFY colorChanged)

@@ -1,5 +1,6 @@
 #include "core/ThemeRegistry.h"
 
+#include "core/ScreenExtent_p.h"
 #include "core/ThemeColors.h"
 #include "core/ThemeRegistry_p.h"
 
@@ -93,15 +94,12 @@ bool snapshotsEqual(const ThemeRegistry::ExtendedSnapshot &a, const ThemeRegistr
         && colorsEqual(a.dark, b.dark) && colorsEqual(a.contrast, b.contrast);
 }
 
-// Any finite scale above 0 is a valid registry token, so a product may leave the int range.
+// Any finite scale above 0 is a valid registry token, so a product may leave the int range; a font larger
+// than a screen is no use and would cost every text paint its whole size.
 static int scaledSize(int size, double scale)
 {
     const double scaled = std::round(double(size) * scale);
-    if (scaled >= double(std::numeric_limits<int>::max()))
-        return std::numeric_limits<int>::max();
-    if (scaled <= double(std::numeric_limits<int>::min()))
-        return std::numeric_limits<int>::min();
-    return int(scaled);
+    return int(std::clamp(scaled, double(-kMaximumExtent), double(kMaximumExtent)));
 }
 
 VeloraElement::FontStyle resolveFontStyle(
@@ -265,8 +263,10 @@ void ThemeRegistry::setColors(bool dark, const Colors &colors)
 
 void ThemeRegistry::setRadius(int none, int control, int overlay)
 {
+    // Negative radii stay as they are, for applySnapshot() to refuse.
     Snapshot next = snapshot();
-    next.radius = Radius { none, control, overlay };
+    next.radius = Radius { std::min(none, detail::kMaximumExtent), std::min(control, detail::kMaximumExtent),
+        std::min(overlay, detail::kMaximumExtent) };
     applySnapshot(next);
 }
 

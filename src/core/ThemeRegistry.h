@@ -70,11 +70,12 @@ public:
     /// Replaces one theme's colours; an unknown theme value changes nothing.
     void setColors(Theme theme, const Colors &colors);
     void setColors(bool dark, const Colors &colors);
-    /// Not clamped; a negative radius is refused.
+    /// Bounded to 16,384 pixels; a negative radius is refused.
     void setRadius(int none, int control, int overlay);
     /// An empty family removes the override.
     void setFontFamilyOverride(const QString &family);
-    /// Not clamped; a scale that is not a finite number above 0 is refused.
+    /// A scale that is not a finite number above 0 is refused; others are stored as they are, and the
+    /// font sizes and line heights they give are bounded to 16,384 pixels.
     void setFontScale(double scale);
     void resetToDefaults();
 

@@ -8,6 +8,7 @@
 #include "dialogs_flyouts/overlay/OverlayCoordinator.h"
 
 #include "core/MotionPolicy.h"
+#include "core/ScreenExtent_p.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QPropertyAnimation>
@@ -105,7 +106,7 @@ QSize CoachMark::cardSize() const
 
 void CoachMark::setCardSize(const QSize &size)
 {
-    const QSize card = size.expandedTo(QSize(0, 0));
+    const QSize card = velora::detail::boundedExtent(size);
     if (d->cardSize == card)
         return;
     d->cardSize = card;

@@ -30,7 +30,7 @@ class VELORA_EXPORT CoachMark : public QWidget, public VeloraElement, public QML
     Q_OBJECT
     /// The fade, 0 to 1 (clamped); 0 until the mark opens.
     Q_PROPERTY(double fadeOpacity READ fadeOpacity WRITE setFadeOpacity)
-    /// The visible card. Default 330 x 168; negative dimensions count as 0.
+    /// The visible card. Default 330 x 168; each side 0 to 16,384 pixels (negative counts as 0).
     Q_PROPERTY(QSize cardSize READ cardSize WRITE setCardSize)
     /// The widget pointed at, held weakly. Default none: the mark is centred without a beak.
     Q_PROPERTY(QWidget *target READ target WRITE setTarget)
@@ -41,13 +41,13 @@ class VELORA_EXPORT CoachMark : public QWidget, public VeloraElement, public QML
 
 public:
     /// Accepted for compatibility; the mark always lives in its owner's window.
-    enum SurfaceMode {
+    enum SurfaceMode : int {
         TopLevelSurface = 0,
         SameWindowSurface = 1,
     };
     Q_ENUM(SurfaceMode)
 
-    enum Placement {
+    enum Placement : int {
         Auto = 0,
         Top = 1,
         Bottom = 2,

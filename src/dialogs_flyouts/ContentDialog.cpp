@@ -5,6 +5,7 @@
 
 #include "basicinput/Button.h"
 #include "core/AnchorLayout.h"
+#include "core/ScreenExtent_p.h"
 #include "textfields/Label.h"
 
 #include <QtGui/QPainter>
@@ -206,6 +207,7 @@ void ContentDialog::setContent(QWidget *widget)
 
 void ContentDialog::setButtonBarHeight(int height)
 {
+    height = std::min(height, velora::detail::kMaximumExtent);
     if (height <= 0 || height == d->buttonBarHeight)
         return;
     d->buttonBarHeight = height;

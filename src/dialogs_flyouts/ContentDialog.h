@@ -31,7 +31,7 @@ class VELORA_EXPORT ContentDialog : public Dialog
     Q_PROPERTY(int defaultButton READ defaultButton WRITE setDefaultButton NOTIFY defaultButtonChanged)
 
 public:
-    enum ContentDialogButton {
+    enum ContentDialogButton : int {
         None = 0,
         Primary = 1,
         Secondary = 2,
@@ -61,7 +61,7 @@ public:
     */
     void setContent(QWidget *widget);
 
-    /// The height of the button bar in pixels. Default 68; zero or less is ignored.
+    /// The height of the button bar in pixels, at most 16,384. Default 68; zero or less is ignored.
     void setButtonBarHeight(int height);
 
 Q_SIGNALS:

@@ -2,6 +2,7 @@
 
 #include "core/EnumMember_p.h"
 #include "core/Logging.h"
+#include "core/ScreenExtent_p.h"
 #include "dialogs_flyouts/PopupAccessibility_p.h"
 #include "dialogs_flyouts/Popup_p.h"
 #include "dialogs_flyouts/overlay/OverlayCoordinator.h"
@@ -70,6 +71,7 @@ int Flyout::anchorOffset() const
 
 void Flyout::setAnchorOffset(int px)
 {
+    px = velora::detail::boundedSignedExtent(px);
     if (m_anchorOffset == px)
         return;
     m_anchorOffset = px;

@@ -21,13 +21,13 @@ class VELORA_EXPORT Flyout : public Popup
     Q_OBJECT
     /// Side of the anchor the card goes to. Default Bottom.
     Q_PROPERTY(Placement placement READ placement WRITE setPlacement NOTIFY placementChanged)
-    /// Gap in pixels between anchor and card; any value, not clamped. Default 8.
+    /// Gap in pixels between anchor and card, -16,384 to 16,384. Default 8.
     Q_PROPERTY(int anchorOffset READ anchorOffset WRITE setAnchorOffset NOTIFY anchorOffsetChanged)
     /// Keeps the card inside the window's overlay surface. Default true.
     Q_PROPERTY(bool clampToWindow READ clampToWindow WRITE setClampToWindow NOTIFY clampToWindowChanged)
 
 public:
-    enum Placement {
+    enum Placement : int {
         Top = 0,
         Bottom = 1,
         Left = 2,

@@ -65,7 +65,7 @@ public:
     Q_DECLARE_FLAGS(ClosePolicy, CloseFlag)
     Q_FLAG(ClosePolicy)
 
-    enum CloseReason {
+    enum CloseReason : int {
         Programmatic = 0,
         ActionButton = 1,
         CloseButton = 2,

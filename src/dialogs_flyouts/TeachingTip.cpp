@@ -1,5 +1,6 @@
 #include "dialogs_flyouts/TeachingTip.h"
 
+#include "core/ScreenExtent_p.h"
 #include "dialogs_flyouts/PopupAccessibility_p.h"
 #include "dialogs_flyouts/Popup_p.h"
 #include "dialogs_flyouts/TeachingTip_p.h"
@@ -90,7 +91,7 @@ int TeachingTip::placementMargin() const
 
 void TeachingTip::setPlacementMargin(int margin)
 {
-    margin = std::max(margin, 0);
+    margin = velora::detail::boundedExtent(margin);
     if (d->placementMargin == margin)
         return;
     d->placementMargin = margin;
@@ -140,8 +141,9 @@ QSize TeachingTip::cardSize() const
     return d->cardSize;
 }
 
-void TeachingTip::setCardSize(const QSize &size)
+void TeachingTip::setCardSize(const QSize &requested)
 {
+    const QSize size = velora::detail::boundedSignedExtent(requested);
     if (d->cardSize == size)
         return;
     d->cardSize = size;

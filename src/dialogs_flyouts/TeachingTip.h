@@ -34,8 +34,8 @@ class VELORA_EXPORT TeachingTip : public Popup
     /// the first with room. Values are not range-checked.
     Q_PROPERTY(PreferredPlacement preferredPlacement READ preferredPlacement WRITE setPreferredPlacement
             NOTIFY preferredPlacementChanged)
-    /// Gap in pixels between the target and the tail's tip (the card without a tail); never
-    /// negative. Default 4.
+    /// Gap in pixels between the target and the tail's tip (the card without a tail), 0 to 16,384.
+    /// Default 4.
     Q_PROPERTY(
         int placementMargin READ placementMargin WRITE setPlacementMargin NOTIFY placementMarginChanged)
     /// Whether Escape and presses outside the tip close it, with LightDismiss. Default false.
@@ -47,7 +47,7 @@ class VELORA_EXPORT TeachingTip : public Popup
 public:
     /// The side of the target, then the alignment along it: Left/Top aligns the start edges,
     /// Right/Bottom the end edges, none centres.
-    enum PreferredPlacement {
+    enum PreferredPlacement : int {
         Auto = 0,
         Top = 1,
         TopLeft = 2,
@@ -65,7 +65,7 @@ public:
     Q_ENUM(PreferredPlacement)
 
     /// The popup's reasons by the same numbers, without Escape (which closes a tip as LightDismiss).
-    enum CloseReason {
+    enum CloseReason : int {
         Programmatic = 0,
         ActionButton = 1,
         CloseButton = 2,
@@ -86,7 +86,7 @@ public:
     void setPreferredPlacement(PreferredPlacement placement);
 
     int placementMargin() const;
-    /// Negative values become 0.
+    /// Bounded to 0..16,384 pixels.
     void setPlacementMargin(int margin);
 
     bool isLightDismissEnabled() const;
@@ -97,6 +97,7 @@ public:
 
     /// The size of the card, without shadow margin and tail. Default 360 x 200.
     QSize cardSize() const;
+    /// Each side bounded to -16,384..16,384 pixels.
     void setCardSize(const QSize &size);
 
     /// The widget inside the card that the application fills; it always covers the card.

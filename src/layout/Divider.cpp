@@ -3,6 +3,7 @@
 #include "core/EnumMember_p.h"
 #include "core/Logging.h"
 #include "core/Painting.h"
+#include "core/ScreenExtent_p.h"
 #include "layout/Card.h"
 #include "windowing/BackdropState.h"
 
@@ -12,14 +13,6 @@
 #include <cmath>
 
 namespace velora::layout {
-
-namespace {
-
-// QWIDGETSIZE_MAX: anything thicker could not be laid out anyway, and the integer size hint and the
-// device-pixel rounding of the line would overflow.
-constexpr double kMaximumThickness = 16777215.0;
-
-} // namespace
 
 Divider::Divider(QWidget *parent)
     : Divider(Qt::Horizontal, parent)
@@ -60,7 +53,7 @@ int Divider::leadingInset() const
 
 void Divider::setLeadingInset(int inset)
 {
-    inset = std::max(0, inset);
+    inset = velora::detail::boundedExtent(inset);
     if (m_leadingInset == inset)
         return;
     m_leadingInset = inset;
@@ -75,7 +68,7 @@ int Divider::trailingInset() const
 
 void Divider::setTrailingInset(int inset)
 {
-    inset = std::max(0, inset);
+    inset = velora::detail::boundedExtent(inset);
     if (m_trailingInset == inset)
         return;
     m_trailingInset = inset;
@@ -92,7 +85,7 @@ void Divider::setThickness(double thickness)
 {
     if (!(thickness > 0.0))
         thickness = 0.0;
-    thickness = std::min(thickness, kMaximumThickness);
+    thickness = std::min(thickness, double(velora::detail::kMaximumExtent));
     // Offset by 1 so that values near 0 compare by absolute rather than relative difference.
     if (qFuzzyCompare(1.0 + m_thickness, 1.0 + thickness))
         return;

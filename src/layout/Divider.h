@@ -22,11 +22,11 @@ class VELORA_EXPORT Divider : public QWidget, public VeloraElement, public QMLPl
     Q_OBJECT
     /// Direction of the line. Default Qt::Horizontal.
     Q_PROPERTY(Qt::Orientation orientation READ orientation WRITE setOrientation NOTIFY orientationChanged)
-    /// Gap before the line (left or top) in pixels, at least 0. Default 0.
+    /// Gap before the line (left or top) in pixels, 0 to 16,384. Default 0.
     Q_PROPERTY(int leadingInset READ leadingInset WRITE setLeadingInset NOTIFY leadingInsetChanged)
-    /// Gap after the line (right or bottom) in pixels, at least 0. Default 0.
+    /// Gap after the line (right or bottom) in pixels, 0 to 16,384. Default 0.
     Q_PROPERTY(int trailingInset READ trailingInset WRITE setTrailingInset NOTIFY trailingInsetChanged)
-    /// Line thickness in pixels, 0..16777215. Default 1.
+    /// Line thickness in pixels, 0 to 16,384. Default 1.
     Q_PROPERTY(double thickness READ thickness WRITE setThickness NOTIFY thicknessChanged)
     /// Explicit line colour; an invalid colour (the default) follows the theme's divider stroke.
     Q_PROPERTY(QColor color READ color WRITE setColor NOTIFY colorChanged)

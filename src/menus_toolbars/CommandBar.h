@@ -46,7 +46,7 @@ class VELORA_EXPORT CommandBar : public QWidget, public VeloraElement, public QM
             backgroundVisibleChanged)
 
 public:
-    enum LabelPosition {
+    enum LabelPosition : int {
         Collapsed = 0,
         Right = 1,
     };

@@ -5,6 +5,7 @@
 #include "core/Logging.h"
 #include "core/MotionPolicy.h"
 #include "core/Painting.h"
+#include "core/ScreenExtent_p.h"
 #include "menus_toolbars/VeloraMenu_p.h"
 #include "windowing/compatibility/RuntimePlatformCapabilities_p.h"
 
@@ -213,8 +214,8 @@ void VeloraMenu::setFontStyle(Typography::FontRole role)
 
 void VeloraMenu::setItemLayoutMetrics(int verticalPadding, int separatorHeight)
 {
-    d->itemVerticalPadding = std::max(verticalPadding, 0);
-    d->separatorHeight = separatorHeight > 0 ? separatorHeight : 1;
+    d->itemVerticalPadding = velora::detail::boundedExtent(verticalPadding);
+    d->separatorHeight = velora::detail::boundedExtent(separatorHeight, 1);
     setStyleSheet(kStyleSheetFormat.arg(d->itemVerticalPadding).arg(d->separatorHeight));
 }
 

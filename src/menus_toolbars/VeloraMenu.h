@@ -44,8 +44,9 @@ public:
     void setFontStyle(Typography::FontRole role);
 
     /*!
-        Sets the vertical padding of a row (negative counts as 0) and the height of a separator row
-        (0 or less counts as 1). Qt lays the rows out with these through the menu's style sheet.
+        Sets the vertical padding of a row (0 to 16,384 pixels, negative counts as 0) and the height of a
+        separator row (1 to 16,384, 0 or less counts as 1). Qt lays the rows out with these through the
+        menu's style sheet.
     */
     void setItemLayoutMetrics(int verticalPadding, int separatorHeight);
 

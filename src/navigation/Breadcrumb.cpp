@@ -46,28 +46,28 @@ BreadcrumbItem::BreadcrumbItem(
     , accessibleName(accessibleName)
 { }
 
-Breadcrumb::Private::Private(Breadcrumb *owner)
+BreadcrumbPrivate::BreadcrumbPrivate(Breadcrumb *owner)
     : q(owner)
 { }
 
-bool Breadcrumb::Private::isValidIndex(int index) const
+bool BreadcrumbPrivate::isValidIndex(int index) const
 {
     return index >= 0 && index < items.size();
 }
 
-Breadcrumb::Private::Metrics Breadcrumb::Private::metrics() const
+BreadcrumbPrivate::Metrics BreadcrumbPrivate::metrics() const
 {
-    if (breadcrumbSize == Large)
+    if (breadcrumbSize == Breadcrumb::Large)
         return { 40, 36, 24, 24, 8, 16, 24 };
     return { 20, 20, 16, 16, 4, 12, 16 };
 }
 
-QFont Breadcrumb::Private::contentFont() const
+QFont BreadcrumbPrivate::contentFont() const
 {
-    return q->themeFont(breadcrumbSize == Large ? largeFontRole : standardFontRole).toQFont();
+    return q->themeFont(breadcrumbSize == Breadcrumb::Large ? largeFontRole : standardFontRole).toQFont();
 }
 
-const QList<int> &Breadcrumb::Private::naturalWidths() const
+const QList<int> &BreadcrumbPrivate::naturalWidths() const
 {
     if (!widthsDirty && widthCache.size() == items.size())
         return widthCache;
@@ -81,12 +81,12 @@ const QList<int> &Breadcrumb::Private::naturalWidths() const
     return widthCache;
 }
 
-int Breadcrumb::Private::naturalItemWidth(int index) const
+int BreadcrumbPrivate::naturalItemWidth(int index) const
 {
     return isValidIndex(index) ? naturalWidths().at(index) : 0;
 }
 
-qint64 Breadcrumb::Private::requiredWidthForItems(const QList<int> &indexes, bool withOverflow) const
+qint64 BreadcrumbPrivate::requiredWidthForItems(const QList<int> &indexes, bool withOverflow) const
 {
     qint64 sum = 0;
     for (const int index : indexes)
@@ -95,13 +95,13 @@ qint64 Breadcrumb::Private::requiredWidthForItems(const QList<int> &indexes, boo
     return requiredWidth(sum, indexes.size(), withOverflow, m.separatorWidth, m.overflowWidth);
 }
 
-QList<int> Breadcrumb::Private::visibleItemsForCurrentMode()
+QList<int> BreadcrumbPrivate::visibleItemsForCurrentMode()
 {
     const int count = items.size();
     QList<int> all(count);
     std::iota(all.begin(), all.end(), 0);
     hiddenIndexes.clear();
-    if (count <= 1 || overflowMode == None)
+    if (count <= 1 || overflowMode == Breadcrumb::None)
         return all;
 
     qint64 available = q->width();
@@ -115,7 +115,7 @@ QList<int> Breadcrumb::Private::visibleItemsForCurrentMode()
     const QList<int> &widths = naturalWidths();
     const Metrics m = metrics();
     QList<int> kept;
-    if (overflowMode == Beginning) {
+    if (overflowMode == Breadcrumb::Beginning) {
         qint64 sum = widths.at(count - 1);
         int first = count - 1;
         for (int i = count - 2; i >= 0; --i) {
@@ -149,8 +149,7 @@ QList<int> Breadcrumb::Private::visibleItemsForCurrentMode()
     return hiddenIndexes.isEmpty() ? all : kept;
 }
 
-void Breadcrumb::Private::buildRecords(
-    const QList<int> &visibleIn, bool withOverflow, const QList<int> &hidden)
+void BreadcrumbPrivate::buildRecords(const QList<int> &visibleIn, bool withOverflow, const QList<int> &hidden)
 {
     records.clear();
     if (items.isEmpty())
@@ -175,7 +174,7 @@ void Breadcrumb::Private::buildRecords(
                 addSeparator();
             addItem(visible.at(i));
         }
-    } else if (overflowMode == Beginning) {
+    } else if (overflowMode == Breadcrumb::Beginning) {
         addOverflow();
         for (const int index : std::as_const(visible)) {
             addSeparator();
@@ -242,7 +241,7 @@ void Breadcrumb::Private::buildRecords(
     }
 }
 
-void Breadcrumb::Private::updateLayout()
+void BreadcrumbPrivate::updateLayout()
 {
     const QList<int> visible = visibleItemsForCurrentMode();
     const QList<int> hidden = hiddenIndexes;
@@ -251,7 +250,7 @@ void Breadcrumb::Private::updateLayout()
     clampFocusedRecord();
 }
 
-void Breadcrumb::Private::invalidateLayout(bool geometryChanged)
+void BreadcrumbPrivate::invalidateLayout(bool geometryChanged)
 {
     layoutDirty = true;
     if (geometryChanged)
@@ -259,19 +258,19 @@ void Breadcrumb::Private::invalidateLayout(bool geometryChanged)
     q->update();
 }
 
-void Breadcrumb::Private::invalidateWidths(bool geometryChanged)
+void BreadcrumbPrivate::invalidateWidths(bool geometryChanged)
 {
     widthsDirty = true;
     invalidateLayout(geometryChanged);
 }
 
-void Breadcrumb::Private::ensureLayout()
+void BreadcrumbPrivate::ensureLayout()
 {
     if (layoutDirty)
         updateLayout();
 }
 
-bool Breadcrumb::Private::isRecordInteractive(int record) const
+bool BreadcrumbPrivate::isRecordInteractive(int record) const
 {
     if (record < 0 || record >= records.size() || !q->isEnabled())
         return false;
@@ -284,7 +283,7 @@ bool Breadcrumb::Private::isRecordInteractive(int record) const
         && items.at(r.itemIndex).enabled;
 }
 
-int Breadcrumb::Private::focusedItemIndex()
+int BreadcrumbPrivate::focusedItemIndex()
 {
     ensureLayout();
     if (focusedRecord < 0 || focusedRecord >= records.size() || records.at(focusedRecord).type != Item)
@@ -292,7 +291,7 @@ int Breadcrumb::Private::focusedItemIndex()
     return records.at(focusedRecord).itemIndex;
 }
 
-int Breadcrumb::Private::firstInteractiveRecord()
+int BreadcrumbPrivate::firstInteractiveRecord()
 {
     ensureLayout();
     for (int i = 0; i < records.size(); ++i) {
@@ -302,7 +301,7 @@ int Breadcrumb::Private::firstInteractiveRecord()
     return -1;
 }
 
-int Breadcrumb::Private::lastInteractiveRecord()
+int BreadcrumbPrivate::lastInteractiveRecord()
 {
     ensureLayout();
     for (qsizetype i = records.size() - 1; i >= 0; --i) {
@@ -312,7 +311,7 @@ int Breadcrumb::Private::lastInteractiveRecord()
     return -1;
 }
 
-int Breadcrumb::Private::nextInteractiveRecord(int from, int step)
+int BreadcrumbPrivate::nextInteractiveRecord(int from, int step)
 {
     ensureLayout();
     if (step == 0)
@@ -326,13 +325,13 @@ int Breadcrumb::Private::nextInteractiveRecord(int from, int step)
     return from;
 }
 
-void Breadcrumb::Private::clampFocusedRecord()
+void BreadcrumbPrivate::clampFocusedRecord()
 {
     if (!isRecordInteractive(focusedRecord))
         focusedRecord = firstInteractiveRecord();
 }
 
-void Breadcrumb::Private::activateItem(int index)
+void BreadcrumbPrivate::activateItem(int index)
 {
     if (!isValidIndex(index) || index >= items.size() - 1 || !items.at(index).enabled || !q->isEnabled())
         return;
@@ -347,7 +346,7 @@ void Breadcrumb::Private::activateItem(int index)
         truncateAfter(index);
 }
 
-void Breadcrumb::Private::activateRecord(int record)
+void BreadcrumbPrivate::activateRecord(int record)
 {
     ensureLayout();
     if (!isRecordInteractive(record))
@@ -358,7 +357,7 @@ void Breadcrumb::Private::activateRecord(int record)
         activateItem(records.at(record).itemIndex);
 }
 
-void Breadcrumb::Private::truncateAfter(int index)
+void BreadcrumbPrivate::truncateAfter(int index)
 {
     if (!isValidIndex(index) || index >= items.size() - 1)
         return;
@@ -366,7 +365,7 @@ void Breadcrumb::Private::truncateAfter(int index)
     itemsReplaced(true);
 }
 
-void Breadcrumb::Private::updateAccessibleText()
+void BreadcrumbPrivate::updateAccessibleText()
 {
     QStringList parts;
     parts.reserve(items.size());
@@ -379,7 +378,7 @@ void Breadcrumb::Private::updateAccessibleText()
     lastAccessibleText = text;
 }
 
-void Breadcrumb::Private::itemsReplaced(bool resetRecords)
+void BreadcrumbPrivate::itemsReplaced(bool resetRecords)
 {
     if (resetRecords) {
         hoveredRecord = -1;
@@ -392,14 +391,14 @@ void Breadcrumb::Private::itemsReplaced(bool resetRecords)
     Q_EMIT q->itemsChanged();
 }
 
-void Breadcrumb::Private::applyContentFont()
+void BreadcrumbPrivate::applyContentFont()
 {
     q->setFont(contentFont());
 }
 
 Breadcrumb::Breadcrumb(QWidget *parent)
     : QWidget(parent)
-    , d(std::make_unique<Private>(this))
+    , d(std::make_unique<BreadcrumbPrivate>(this))
 {
     detail::ensureNavigationSelectionAccessibilityFactory();
     setAttribute(Qt::WA_Hover);
@@ -560,15 +559,17 @@ QList<int> Breadcrumb::hiddenItemIndexes() const
 int Breadcrumb::visibleItemCount() const
 {
     d->ensureLayout();
-    return int(std::count_if(d->records.cbegin(), d->records.cend(),
-        [](const Private::DisplayRecord &record) { return record.type == Private::Item; }));
+    return int(std::count_if(
+        d->records.cbegin(), d->records.cend(), [](const BreadcrumbPrivate::DisplayRecord &record) {
+            return record.type == BreadcrumbPrivate::Item;
+        }));
 }
 
 QRect Breadcrumb::itemGeometry(int itemIndex) const
 {
     d->ensureLayout();
-    for (const Private::DisplayRecord &record : std::as_const(d->records)) {
-        if (record.type == Private::Item && record.itemIndex == itemIndex)
+    for (const BreadcrumbPrivate::DisplayRecord &record : std::as_const(d->records)) {
+        if (record.type == BreadcrumbPrivate::Item && record.itemIndex == itemIndex)
             return record.rect;
     }
     return QRect();
@@ -578,8 +579,8 @@ QRect Breadcrumb::separatorGeometry(int separatorIndex) const
 {
     d->ensureLayout();
     int seen = 0;
-    for (const Private::DisplayRecord &record : std::as_const(d->records)) {
-        if (record.type != Private::Separator)
+    for (const BreadcrumbPrivate::DisplayRecord &record : std::as_const(d->records)) {
+        if (record.type != BreadcrumbPrivate::Separator)
             continue;
         if (seen++ == separatorIndex)
             return record.rect;
@@ -590,8 +591,8 @@ QRect Breadcrumb::separatorGeometry(int separatorIndex) const
 QRect Breadcrumb::overflowGeometry() const
 {
     d->ensureLayout();
-    for (const Private::DisplayRecord &record : std::as_const(d->records)) {
-        if (record.type == Private::Overflow)
+    for (const BreadcrumbPrivate::DisplayRecord &record : std::as_const(d->records)) {
+        if (record.type == BreadcrumbPrivate::Overflow)
             return record.rect;
     }
     return QRect();
@@ -599,7 +600,7 @@ QRect Breadcrumb::overflowGeometry() const
 
 QSize Breadcrumb::sizeHint() const
 {
-    const Private::Metrics m = d->metrics();
+    const BreadcrumbPrivate::Metrics m = d->metrics();
     if (d->items.isEmpty())
         return QSize(120, m.height);
     qint64 sum = 0;

@@ -14,6 +14,7 @@
 
 namespace velora::navigation {
 
+class BreadcrumbPrivate;
 namespace detail {
 class BreadcrumbAccessible;
 }
@@ -133,10 +134,9 @@ protected:
 private:
     Q_DISABLE_COPY_MOVE(Breadcrumb)
 
-    class Private;
-    friend class Private;
+    friend class BreadcrumbPrivate;
     friend class detail::BreadcrumbAccessible;
-    std::unique_ptr<Private> const d;
+    std::unique_ptr<BreadcrumbPrivate> const d;
 };
 
 } // namespace velora::navigation

@@ -29,9 +29,9 @@ QPoint snapped(const QPointF &position)
 
 } // namespace
 
-QColor Breadcrumb::Private::textColorForRecord(const DisplayRecord &record, int recordIndex) const
+QColor BreadcrumbPrivate::textColorForRecord(const DisplayRecord &record, int recordIndex) const
 {
-    const Colors &colors = q->themeColorsRef();
+    const VeloraElement::Colors &colors = q->themeColorsRef();
     if (!q->isEnabled() || !isValidIndex(record.itemIndex) || !items.at(record.itemIndex).enabled)
         return colors.textDisabled;
     if (recordIndex == hoveredRecord || recordIndex == pressedRecord)
@@ -39,7 +39,7 @@ QColor Breadcrumb::Private::textColorForRecord(const DisplayRecord &record, int 
     return colors.textPrimary;
 }
 
-void Breadcrumb::Private::paintItem(QPainter &painter, const DisplayRecord &record, int recordIndex) const
+void BreadcrumbPrivate::paintItem(QPainter &painter, const DisplayRecord &record, int recordIndex) const
 {
     if (record.rect.isEmpty() || !isValidIndex(record.itemIndex))
         return;
@@ -56,12 +56,11 @@ void Breadcrumb::Private::paintItem(QPainter &painter, const DisplayRecord &reco
     painter.restore();
 }
 
-void Breadcrumb::Private::paintIconRecord(
-    QPainter &painter, const DisplayRecord &record, int recordIndex) const
+void BreadcrumbPrivate::paintIconRecord(QPainter &painter, const DisplayRecord &record, int recordIndex) const
 {
     if (record.rect.isEmpty())
         return;
-    const Colors &colors = q->themeColorsRef();
+    const VeloraElement::Colors &colors = q->themeColorsRef();
     const Metrics m = metrics();
     QColor color = q->isEnabled() ? colors.textSecondary : colors.textDisabled;
     QString glyph;
@@ -82,7 +81,7 @@ void Breadcrumb::Private::paintIconRecord(
     painter.restore();
 }
 
-void Breadcrumb::Private::paintIconGlyph(
+void BreadcrumbPrivate::paintIconGlyph(
     QPainter &painter, const QRect &rect, const QString &glyph, const QColor &color, int pixelSize)
 {
     if (rect.isEmpty() || glyph.isEmpty())
@@ -93,7 +92,7 @@ void Breadcrumb::Private::paintIconGlyph(
     painter.restore();
 }
 
-int Breadcrumb::Private::recordAt(const QPoint &point)
+int BreadcrumbPrivate::recordAt(const QPoint &point)
 {
     ensureLayout();
     for (qsizetype i = records.size() - 1; i >= 0; --i) {
@@ -103,7 +102,7 @@ int Breadcrumb::Private::recordAt(const QPoint &point)
     return -1;
 }
 
-void Breadcrumb::Private::setHoveredRecord(int record)
+void BreadcrumbPrivate::setHoveredRecord(int record)
 {
     const int hovered = isRecordInteractive(record) ? record : -1;
     if (hovered == hoveredRecord)
@@ -112,7 +111,7 @@ void Breadcrumb::Private::setHoveredRecord(int record)
     q->update();
 }
 
-void Breadcrumb::Private::resetPressedRecord()
+void BreadcrumbPrivate::resetPressedRecord()
 {
     if (pressedRecord < 0)
         return;
@@ -120,7 +119,7 @@ void Breadcrumb::Private::resetPressedRecord()
     q->update();
 }
 
-void Breadcrumb::Private::setFocusedRecordNotifying(int record)
+void BreadcrumbPrivate::setFocusedRecordNotifying(int record)
 {
     const int before = focusedItemIndex();
     focusedRecord = record;
@@ -135,8 +134,8 @@ void Breadcrumb::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     for (int i = 0; i < d->records.size(); ++i) {
-        const Private::DisplayRecord &record = d->records.at(i);
-        if (record.type == Private::Item)
+        const BreadcrumbPrivate::DisplayRecord &record = d->records.at(i);
+        if (record.type == BreadcrumbPrivate::Item)
             d->paintItem(painter, record, i);
         else
             d->paintIconRecord(painter, record, i);

@@ -11,7 +11,7 @@ class QPainter;
 
 namespace velora::navigation {
 
-class Breadcrumb::Private
+class BreadcrumbPrivate
 {
 public:
     enum RecordType {
@@ -44,7 +44,7 @@ public:
         int overflowGlyphSize;
     };
 
-    explicit Private(Breadcrumb *owner);
+    explicit BreadcrumbPrivate(Breadcrumb *owner);
 
     bool isValidIndex(int index) const;
     Metrics metrics() const;
@@ -90,8 +90,8 @@ public:
     QList<DisplayRecord> records;
     QList<int> hiddenIndexes;
     bool layoutDirty = true;
-    BreadcrumbSize breadcrumbSize = Standard;
-    OverflowMode overflowMode = None;
+    Breadcrumb::BreadcrumbSize breadcrumbSize = Breadcrumb::Standard;
+    Breadcrumb::OverflowMode overflowMode = Breadcrumb::None;
     bool autoTruncateOnItemClick = false;
     Typography::FontRole standardFontRole = Typography::FontRole::Body;
     Typography::FontRole largeFontRole = Typography::FontRole::Title;

@@ -5,6 +5,7 @@
 namespace velora::navigation {
 
 class Breadcrumb;
+class HeaderRowPrivate;
 class Pivot;
 class SelectorBar;
 class TabStrip;
@@ -38,12 +39,15 @@ private:
     ~BreadcrumbAccessible() override;
 };
 
-/// A pivot as a page-tab list, one page tab per header; a header scrolled out of the row is offscreen.
-class PivotAccessible final : public accessibility::detail::LogicalItemAccessibleAdapter
+/*!
+    A header row (a pivot or a selector bar) as a page-tab list, one page tab per item. An item that
+    takes no place in the row (a hidden segment) stays a child, reported invisible and disabled, so that
+    indexes match the control's; one scrolled out of the row or behind the More button is offscreen but
+    keeps its press action.
+*/
+class HeaderRowAccessible : public accessibility::detail::LogicalItemAccessibleAdapter
 {
 public:
-    explicit PivotAccessible(Pivot *pivot);
-
     int logicalChildCount() const override;
     QAccessible::Role logicalChildRole(int index) const override;
     QString logicalChildText(int index, QAccessible::Text kind) const override;
@@ -52,35 +56,37 @@ public:
     int logicalFocusChild() const override;
     void performLogicalChildAction(int index, const QString &actionName) override;
     bool clearLogicalSelection() override;
+
+protected:
+    explicit HeaderRowAccessible(QWidget *control);
+    ~HeaderRowAccessible() override;
+
+    /// The row of the control; null when the control is gone.
+    virtual HeaderRowPrivate *row() const = 0;
+};
+
+class PivotAccessible final : public HeaderRowAccessible
+{
+public:
+    explicit PivotAccessible(Pivot *pivot);
 
     Pivot *pivot() const;
 
 private:
     ~PivotAccessible() override;
+    HeaderRowPrivate *row() const override;
 };
 
-/*!
-    A selector bar as a page-tab list, one page tab per segment. Hidden segments stay children, reported
-    invisible and disabled, so that indexes match the bar's.
-*/
-class SelectorBarAccessible final : public accessibility::detail::LogicalItemAccessibleAdapter
+class SelectorBarAccessible final : public HeaderRowAccessible
 {
 public:
     explicit SelectorBarAccessible(SelectorBar *bar);
-
-    int logicalChildCount() const override;
-    QAccessible::Role logicalChildRole(int index) const override;
-    QString logicalChildText(int index, QAccessible::Text kind) const override;
-    QRect logicalChildRect(int index) const override;
-    accessibility::detail::LogicalChildState logicalChildState(int index) const override;
-    int logicalFocusChild() const override;
-    void performLogicalChildAction(int index, const QString &actionName) override;
-    bool clearLogicalSelection() override;
 
     SelectorBar *bar() const;
 
 private:
     ~SelectorBarAccessible() override;
+    HeaderRowPrivate *row() const override;
 };
 
 /*!

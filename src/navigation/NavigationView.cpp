@@ -26,18 +26,18 @@ bool isAncestorOrSelf(const QWidget *widget, const QWidget *of)
 
 } // namespace
 
-NavigationView::Private::Private(NavigationView *view)
+NavigationViewPrivate::NavigationViewPrivate(NavigationView *view)
     : q(view)
 { }
 
 // ---- layout model ------------------------------------------------------------------------------------
 
-int NavigationView::Private::modeWidth() const
+int NavigationViewPrivate::modeWidth() const
 {
     return q->width() >= 1 ? q->width() : q->sizeHint().width();
 }
 
-NavigationView::DisplayMode NavigationView::Private::resolveDisplayMode(int width) const
+NavigationView::DisplayMode NavigationViewPrivate::resolveDisplayMode(int width) const
 {
     const int requested = int(displayMode);
     if (requested >= int(DisplayMode::Left) && requested <= int(DisplayMode::Top))
@@ -49,12 +49,12 @@ NavigationView::DisplayMode NavigationView::Private::resolveDisplayMode(int widt
     return DisplayMode::LeftMinimal;
 }
 
-bool NavigationView::Private::isSideMode(DisplayMode mode)
+bool NavigationViewPrivate::isSideMode(DisplayMode mode)
 {
     return mode != DisplayMode::Top;
 }
 
-int NavigationView::Private::chromeWidthForMode(DisplayMode mode) const
+int NavigationViewPrivate::chromeWidthForMode(DisplayMode mode) const
 {
     switch (mode) {
     case DisplayMode::Left:
@@ -67,7 +67,7 @@ int NavigationView::Private::chromeWidthForMode(DisplayMode mode) const
     }
 }
 
-int NavigationView::Private::preferredWidth(QWidget *widget, int fallback)
+int NavigationViewPrivate::preferredWidth(QWidget *widget, int fallback)
 {
     if (!widget)
         return 0;
@@ -78,7 +78,7 @@ int NavigationView::Private::preferredWidth(QWidget *widget, int fallback)
     return fallback;
 }
 
-int NavigationView::Private::preferredHeight(QWidget *widget, int fallback)
+int NavigationViewPrivate::preferredHeight(QWidget *widget, int fallback)
 {
     if (!widget)
         return 0;
@@ -89,7 +89,7 @@ int NavigationView::Private::preferredHeight(QWidget *widget, int fallback)
     return fallback;
 }
 
-void NavigationView::Private::buildSideLayout(LayoutState &state, const QRect &r) const
+void NavigationViewPrivate::buildSideLayout(LayoutState &state, const QRect &r) const
 {
     const int w = std::min(chromeWidthForMode(state.mode), r.width());
     bool hasPane = false;
@@ -122,7 +122,7 @@ void NavigationView::Private::buildSideLayout(LayoutState &state, const QRect &r
         state.footerChrome = QRect(pane.left(), pane.bottom() + 1 - fh, pane.width(), fh);
 }
 
-void NavigationView::Private::buildTopLayout(LayoutState &state, const QRect &r) const
+void NavigationViewPrivate::buildTopLayout(LayoutState &state, const QRect &r) const
 {
     const int h = std::min(topBarHeight, r.height());
     state.chrome = QRect(r.left(), r.top(), r.width(), h);
@@ -144,7 +144,7 @@ void NavigationView::Private::buildTopLayout(LayoutState &state, const QRect &r)
         state.footerChrome = QRect(bar.right() + 1 - fw, bar.top(), fw, bar.height());
 }
 
-void NavigationView::Private::updateLayout()
+void NavigationViewPrivate::updateLayout()
 {
     const LayoutState from = currentVisualLayout();
     const bool hadLayout = currentLayout.bounds.isValid();
@@ -188,7 +188,7 @@ void NavigationView::Private::updateLayout()
     }
 }
 
-void NavigationView::Private::invalidateLayout(bool geometryChanged)
+void NavigationViewPrivate::invalidateLayout(bool geometryChanged)
 {
     layoutDirty = true;
     if (geometryChanged)
@@ -197,7 +197,7 @@ void NavigationView::Private::invalidateLayout(bool geometryChanged)
     updateLayout();
 }
 
-void NavigationView::Private::ensureLayout()
+void NavigationViewPrivate::ensureLayout()
 {
     const QRect &b = currentLayout.bounds;
     if (!layoutDirty && b.left() == 0 && b.top() == 0 && b.right() == q->width() - 1
@@ -206,7 +206,7 @@ void NavigationView::Private::ensureLayout()
     updateLayout();
 }
 
-void NavigationView::Private::applyChildGeometries(const LayoutState &state)
+void NavigationViewPrivate::applyChildGeometries(const LayoutState &state)
 {
     const bool framed = isSideMode(state.mode) && state.content.width() >= 1 && state.content.height() >= 1
         && state.content.left() >= 1;
@@ -233,14 +233,14 @@ void NavigationView::Private::applyChildGeometries(const LayoutState &state)
     updateContentFrame(state, frameWanted);
 }
 
-void NavigationView::Private::applyChildGeometries()
+void NavigationViewPrivate::applyChildGeometries()
 {
     applyChildGeometries(currentVisualLayout());
 }
 
 // ---- chrome slots ------------------------------------------------------------------------------------
 
-NavigationView::Private::ChromeRecord &NavigationView::Private::chromeRecord(ChromeSlot slot)
+NavigationViewPrivate::ChromeRecord &NavigationViewPrivate::chromeRecord(ChromeSlot slot)
 {
     switch (slot) {
     case ChromeSlot::Main:
@@ -252,12 +252,12 @@ NavigationView::Private::ChromeRecord &NavigationView::Private::chromeRecord(Chr
     }
 }
 
-const NavigationView::Private::ChromeRecord &NavigationView::Private::chromeRecord(ChromeSlot slot) const
+const NavigationViewPrivate::ChromeRecord &NavigationViewPrivate::chromeRecord(ChromeSlot slot) const
 {
-    return const_cast<Private *>(this)->chromeRecord(slot);
+    return const_cast<NavigationViewPrivate *>(this)->chromeRecord(slot);
 }
 
-bool NavigationView::Private::canHostChromeWidget(ChromeSlot slot, QWidget *widget) const
+bool NavigationViewPrivate::canHostChromeWidget(ChromeSlot slot, QWidget *widget) const
 {
     if (!widget)
         return true;
@@ -272,7 +272,7 @@ bool NavigationView::Private::canHostChromeWidget(ChromeSlot slot, QWidget *widg
     return true;
 }
 
-bool NavigationView::Private::assignChromeWidget(
+bool NavigationViewPrivate::assignChromeWidget(
     ChromeSlot slot, QWidget *widget, WidgetOwnership ownership, bool releaseOld)
 {
     ChromeRecord &record = chromeRecord(slot);
@@ -311,7 +311,7 @@ bool NavigationView::Private::assignChromeWidget(
     return true;
 }
 
-QWidget *NavigationView::Private::takeChromeWidget(ChromeSlot slot)
+QWidget *NavigationViewPrivate::takeChromeWidget(ChromeSlot slot)
 {
     ChromeRecord &record = chromeRecord(slot);
     if (!record.widgetIdentity)
@@ -326,7 +326,7 @@ QWidget *NavigationView::Private::takeChromeWidget(ChromeSlot slot)
     return widget;
 }
 
-bool NavigationView::Private::releaseChromeWidget(ChromeSlot slot)
+bool NavigationViewPrivate::releaseChromeWidget(ChromeSlot slot)
 {
     ChromeRecord &record = chromeRecord(slot);
     if (!record.widgetIdentity)
@@ -341,7 +341,7 @@ bool NavigationView::Private::releaseChromeWidget(ChromeSlot slot)
     return true;
 }
 
-QWidget *NavigationView::Private::transferChromeRecord(const ChromeRecord &record)
+QWidget *NavigationViewPrivate::transferChromeRecord(const ChromeRecord &record)
 {
     QWidget *widget = record.widget;
     if (!widget)
@@ -352,7 +352,7 @@ QWidget *NavigationView::Private::transferChromeRecord(const ChromeRecord &recor
     return widget;
 }
 
-void NavigationView::Private::releaseChromeRecord(const ChromeRecord &record)
+void NavigationViewPrivate::releaseChromeRecord(const ChromeRecord &record)
 {
     QWidget *widget = record.widget;
     if (!widget)
@@ -373,7 +373,7 @@ void NavigationView::Private::releaseChromeRecord(const ChromeRecord &record)
     }
 }
 
-void NavigationView::Private::handleChromeWidgetDestroyed(ChromeSlot slot, QWidget *widget)
+void NavigationViewPrivate::handleChromeWidgetDestroyed(ChromeSlot slot, QWidget *widget)
 {
     ChromeRecord &record = chromeRecord(slot);
     if (!widget || record.widgetIdentity != widget)
@@ -386,7 +386,7 @@ void NavigationView::Private::handleChromeWidgetDestroyed(ChromeSlot slot, QWidg
         notifyChromeWidgetChanged(slot);
 }
 
-void NavigationView::Private::notifyChromeWidgetChanged(ChromeSlot slot)
+void NavigationViewPrivate::notifyChromeWidgetChanged(ChromeSlot slot)
 {
     QWidget *widget = chromeRecord(slot).widget;
     switch (slot) {
@@ -406,7 +406,7 @@ void NavigationView::Private::notifyChromeWidgetChanged(ChromeSlot slot)
 
 NavigationView::NavigationView(QWidget *parent)
     : QWidget(parent)
-    , d(std::make_unique<Private>(this))
+    , d(std::make_unique<NavigationViewPrivate>(this))
 {
     d->layoutAnimation = new QPropertyAnimation(this, "layoutTransitionProgress", this);
     d->contentHost = new StackContentHost(this);
@@ -424,7 +424,7 @@ NavigationView::~NavigationView()
         d->layoutAnimation->disconnect(this);
         d->layoutAnimation->stop();
     }
-    for (Private::ChromeRecord &record : d->chrome) {
+    for (NavigationViewPrivate::ChromeRecord &record : d->chrome) {
         QObject::disconnect(record.destroyedConnection);
         if (QWidget *widget = record.widget) {
             widget->setProperty(kFloatingProperty, false);
@@ -433,7 +433,7 @@ NavigationView::~NavigationView()
             else if (record.ownership == WidgetOwnership::Reparented)
                 widget->setParent(record.previousParent ? record.previousParent.data() : nullptr);
         }
-        record = Private::ChromeRecord {};
+        record = NavigationViewPrivate::ChromeRecord {};
     }
     // The host goes before the private part so that page signals never reach a half-destroyed view.
     delete std::exchange(d->contentHost, nullptr);
@@ -594,7 +594,7 @@ QRect NavigationView::chromeGeometry() const
 QRect NavigationView::paneGeometry() const
 {
     d->ensureLayout();
-    return Private::isSideMode(d->currentLayout.mode) ? d->currentLayout.chrome : QRect();
+    return NavigationViewPrivate::isSideMode(d->currentLayout.mode) ? d->currentLayout.chrome : QRect();
 }
 
 QRect NavigationView::topBarGeometry() const
@@ -740,7 +740,7 @@ void NavigationView::onThemeUpdated()
         return;
     if (d->contentHost)
         d->contentHost->onThemeUpdated();
-    for (const Private::ChromeRecord &record : d->chrome) {
+    for (const NavigationViewPrivate::ChromeRecord &record : d->chrome) {
         if (record.widget)
             record.widget->update();
     }

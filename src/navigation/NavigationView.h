@@ -12,6 +12,7 @@
 
 namespace velora::navigation {
 
+class NavigationViewPrivate;
 class StackContentHost;
 
 /*!
@@ -184,8 +185,8 @@ protected:
 private:
     Q_DISABLE_COPY_MOVE(NavigationView)
 
-    class Private;
-    std::unique_ptr<Private> const d;
+    friend class NavigationViewPrivate;
+    std::unique_ptr<NavigationViewPrivate> const d;
     friend class PaneFlyoutOverlay;
 };
 

@@ -135,7 +135,7 @@ void ContentFrameOverlay::paintEvent(QPaintEvent *)
 
 // ---- the view's flyout, frame and Escape --------------------------------------------------------------
 
-bool NavigationView::Private::isPaneFlyoutVisible(const LayoutState &state) const
+bool NavigationViewPrivate::isPaneFlyoutVisible(const LayoutState &state) const
 {
     switch (state.mode) {
     case DisplayMode::LeftCompact:
@@ -147,7 +147,7 @@ bool NavigationView::Private::isPaneFlyoutVisible(const LayoutState &state) cons
     }
 }
 
-void NavigationView::Private::updatePaneFlyout(const LayoutState &state)
+void NavigationViewPrivate::updatePaneFlyout(const LayoutState &state)
 {
     if (!isPaneFlyoutVisible(state)) {
         if (paneFlyoutOverlay)
@@ -176,7 +176,7 @@ void NavigationView::Private::updatePaneFlyout(const LayoutState &state)
     setPaneFlyoutEscFilter(true);
 }
 
-void NavigationView::Private::updateContentFrame(const LayoutState &state, bool wanted)
+void NavigationViewPrivate::updateContentFrame(const LayoutState &state, bool wanted)
 {
     if (!wanted) {
         if (contentFrameOverlay)
@@ -199,7 +199,7 @@ void NavigationView::Private::updateContentFrame(const LayoutState &state, bool 
     frame->raise();
 }
 
-void NavigationView::Private::setChromeWidgetsFloating(bool floating)
+void NavigationViewPrivate::setChromeWidgetsFloating(bool floating)
 {
     for (const ChromeRecord &record : chrome) {
         if (record.widget)
@@ -207,7 +207,7 @@ void NavigationView::Private::setChromeWidgetsFloating(bool floating)
     }
 }
 
-void NavigationView::Private::setPaneFlyoutEscFilter(bool install)
+void NavigationViewPrivate::setPaneFlyoutEscFilter(bool install)
 {
     if (install == paneFlyoutEscFilterInstalled || !qApp)
         return;
@@ -220,7 +220,7 @@ void NavigationView::Private::setPaneFlyoutEscFilter(bool install)
 
 // Escape belongs to the pane only when it is typed in the view's own window and nothing transient or
 // modal holds the keyboard there: another window, a dialog or an open menu keeps its Escape.
-bool NavigationView::Private::escapeBelongsToView(QObject *receiver) const
+bool NavigationViewPrivate::escapeBelongsToView(QObject *receiver) const
 {
     if (overlay::eventTopLevel(receiver) != q->window())
         return false;
@@ -250,7 +250,7 @@ bool NavigationView::eventFilter(QObject *watched, QEvent *event)
 void NavigationView::paintEvent(QPaintEvent *)
 {
     d->ensureLayout();
-    const Private::LayoutState layout = d->currentVisualLayout();
+    const NavigationViewPrivate::LayoutState layout = d->currentVisualLayout();
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     QWidget *win = window();

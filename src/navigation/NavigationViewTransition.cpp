@@ -58,7 +58,7 @@ QRect detail::offsetRevealRect(const QRect &r, const QPoint &offset, double t)
         r.size());
 }
 
-NavigationView::LayoutTransitionKind NavigationView::Private::transitionKind(DisplayMode from, DisplayMode to)
+NavigationView::LayoutTransitionKind NavigationViewPrivate::transitionKind(DisplayMode from, DisplayMode to)
 {
     if (from == to)
         return LayoutTransitionKind::None;
@@ -67,7 +67,7 @@ NavigationView::LayoutTransitionKind NavigationView::Private::transitionKind(Dis
     return LayoutTransitionKind::SideSide;
 }
 
-bool NavigationView::Private::shouldAnimateLayoutTransition(
+bool NavigationViewPrivate::shouldAnimateLayoutTransition(
     const LayoutState &from, const LayoutState &to) const
 {
     const QWidget *window = q->window();
@@ -80,7 +80,7 @@ bool NavigationView::Private::shouldAnimateLayoutTransition(
     return isSideMode(from.mode) && isSideMode(to.mode) && from.chrome != to.chrome;
 }
 
-void NavigationView::Private::startLayoutTransition(
+void NavigationViewPrivate::startLayoutTransition(
     const LayoutState &from, const LayoutState &to, LayoutTransitionKind kind)
 {
     if (!layoutAnimation || kind == LayoutTransitionKind::None) {
@@ -97,7 +97,7 @@ void NavigationView::Private::startLayoutTransition(
     if (!guard)
         return;
     q->update();
-    const Animation animation = q->themeAnimation();
+    const VeloraElement::Animation animation = q->themeAnimation();
     layoutAnimation->setStartValue(0.0);
     layoutAnimation->setEndValue(1.0);
     layoutAnimation->setEasingCurve(animation.decelerate);
@@ -105,14 +105,14 @@ void NavigationView::Private::startLayoutTransition(
         layoutAnimation, animation.normal, animationEnabled, QAbstractAnimation::KeepWhenStopped);
 }
 
-void NavigationView::Private::stopLayoutTransition()
+void NavigationViewPrivate::stopLayoutTransition()
 {
     if (layoutAnimation)
         layoutAnimation->stop();
     finishLayoutTransition();
 }
 
-void NavigationView::Private::finishLayoutTransition()
+void NavigationViewPrivate::finishLayoutTransition()
 {
     activeTransitionKind = LayoutTransitionKind::None;
     layoutTransitionProgress = 1.0;
@@ -120,7 +120,7 @@ void NavigationView::Private::finishLayoutTransition()
     q->update();
 }
 
-NavigationView::Private::LayoutState NavigationView::Private::currentVisualLayout() const
+NavigationViewPrivate::LayoutState NavigationViewPrivate::currentVisualLayout() const
 {
     const bool active = activeTransitionKind != LayoutTransitionKind::None
         && (layoutTransitionProgress < 1.0 || std::isnan(layoutTransitionProgress));
@@ -129,7 +129,7 @@ NavigationView::Private::LayoutState NavigationView::Private::currentVisualLayou
     return interpolatedLayout(fromLayout, toLayout, layoutTransitionProgress, activeTransitionKind);
 }
 
-NavigationView::Private::LayoutState NavigationView::Private::interpolatedLayout(
+NavigationViewPrivate::LayoutState NavigationViewPrivate::interpolatedLayout(
     const LayoutState &from, const LayoutState &to, double t, LayoutTransitionKind kind)
 {
     LayoutState result;

@@ -59,9 +59,13 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 };
 
-class NavigationView::Private
+class NavigationViewPrivate
 {
 public:
+    using DisplayMode = NavigationView::DisplayMode;
+    using ChromeSlot = NavigationView::ChromeSlot;
+    using LayoutTransitionKind = NavigationView::LayoutTransitionKind;
+
     struct LayoutState
     {
         QRect bounds;
@@ -82,7 +86,7 @@ public:
         QMetaObject::Connection destroyedConnection;
     };
 
-    explicit Private(NavigationView *view);
+    explicit NavigationViewPrivate(NavigationView *view);
 
     // Layout model.
     DisplayMode resolveDisplayMode(int width) const;

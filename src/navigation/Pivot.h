@@ -14,14 +14,7 @@
 
 namespace velora::navigation {
 
-class Pivot;
-
-namespace detail {
-// The accessibility interface's way to the keyboard focus segment and the activation (Pivot_p.h).
-int pivotFocusedIndex(const Pivot *pivot);
-void activatePivotHeader(Pivot *pivot, int index);
-int pivotHeaderAt(const Pivot *pivot, const QPoint &point);
-} // namespace detail
+class PivotPrivate;
 
 /*!
     A row of page headers of which at most one is selected, marked by a short accent bar under its
@@ -146,12 +139,8 @@ protected:
 private:
     Q_DISABLE_COPY_MOVE(Pivot)
 
-    class Private;
-    friend class Private;
-    friend int detail::pivotFocusedIndex(const Pivot *pivot);
-    friend void detail::activatePivotHeader(Pivot *pivot, int index);
-    friend int detail::pivotHeaderAt(const Pivot *pivot, const QPoint &point);
-    std::unique_ptr<Private> const d;
+    friend class PivotPrivate;
+    std::unique_ptr<PivotPrivate> const d;
 };
 
 } // namespace velora::navigation

@@ -1,33 +1,11 @@
 #pragma once
 
+#include "navigation/HeaderRow_p.h"
 #include "navigation/Pivot.h"
-
-#include <QtCore/QList>
-#include <QtCore/QRect>
-#include <QtGui/QColor>
-#include <QtGui/QFont>
-
-QT_BEGIN_NAMESPACE
-class QFontMetrics;
-class QPainter;
-QT_END_NAMESPACE
 
 namespace velora::navigation {
 
 namespace detail {
-
-/// The fixed metrics of the pivot row, in pixels.
-namespace pivotmetrics {
-inline constexpr int RowHeight = 44;
-inline constexpr int HeaderHeight = 36;
-inline constexpr int HorizontalPadding = 16;
-inline constexpr int IconSize = 16;
-inline constexpr int IconGap = 8;
-inline constexpr int MinHeaderWidth = 48;
-inline constexpr int MaxHeaderWidth = 220;
-inline constexpr int OverflowButtonWidth = 40;
-inline constexpr int IndicatorThickness = 3;
-} // namespace pivotmetrics
 
 /// The header holding the pivot's keyboard focus segment, -1 for none; kept while the control has no
 /// keyboard focus, so callers that announce it check QWidget::hasFocus() themselves.
@@ -44,105 +22,32 @@ int pivotHeaderAt(const Pivot *pivot, const QPoint &point);
 
 } // namespace detail
 
-class Pivot::Private
+/*!
+    The pivot's headers: a header row whose selection bar spans the header's text and jumps to a newly
+    selected header, whose window moves only when asked (a resize does not bring the selection back), and
+    whose Control+Tab selects the next header. Activating the selected header speaks again
+    (itemActivated()), without moving the selection.
+*/
+class PivotPrivate final : public HeaderRowItems<Pivot, PivotItem, &PivotItem::header>
 {
 public:
-    enum HitKind {
-        NoHit = 0,
-        HeaderHit = 1,
-        BackHit = 2,
-        ForwardHit = 3,
-        MoreHit = 4,
-    };
-
-    /// What lies under a point: a header with its item, an overflow button, or nothing.
-    struct HitRecord
-    {
-        int kind = NoHit;
-        int itemIndex = -1;
-    };
-
-    /// One laid-out header.
-    struct HeaderRecord
-    {
-        int itemIndex = -1;
-        /// The cell: painted, hit-tested and reported by itemHeaderGeometry().
-        QRect rect;
-        /// Null when the item has no icon glyph.
-        QRect iconRect;
-        QRect textRect;
-        /// Where the selection bar is drawn when this header is selected.
-        QRect indicatorRect;
-        bool enabled = true;
-    };
-
-    explicit Private(Pivot *owner);
+    explicit PivotPrivate(Pivot *owner);
 
     // The layout is a cache: the const queries of the control bring it up to date as well.
-    static Private *get(const Pivot *pivot) { return pivot->d.get(); }
+    static PivotPrivate *get(const Pivot *pivot) { return pivot->d.get(); }
 
-    // Model.
-    bool isValidIndex(int index) const;
-    bool isSelectableIndex(int index) const;
-    int firstEnabledIndex() const;
-    int lastEnabledIndex() const;
-    int nextEnabledIndex(int from, int step) const;
-    bool setSelectedIndexInternal(int index, bool emitSignals);
-    void activateHeader(int index);
+    bool isSelectableIndex(int index) const override;
+    void emitSelectionSignals() override;
+    void activateItem(int index) override;
+
+    /// Keeps a selectable selection; otherwise selects @p preferred when selectable, else the first
+    /// enabled header. Emits nothing: its callers report the change.
     void clampSelectedIndexAfterMutation(int preferred);
-    void ensureSelectedHeaderVisible();
-    /// After a change of the items: the selection event and the selection signals, when @p changed.
-    void reportSelection(bool changed);
-    void updateAccessibleText();
+    /// The focus follows the selection, or the first enabled header, when its header cannot take it.
+    void repairFocus();
 
-    // Layout.
-    QFont itemFont() const;
-    QFont iconFont(int pixelSize) const;
-    int naturalHeaderWidth(int index, const QFontMetrics &fm) const;
-    QList<int> computeVisibleIndexes(int available, const QList<int> &widths, bool windowed) const;
-    void updateLayout();
-    void invalidateLayout(bool geometryChanged);
-    void ensureLayout();
-    void scrollOverflow(int direction);
-    const HeaderRecord *recordForItem(int index);
-    bool backAvailable() const;
-    bool forwardAvailable() const;
-
-    // Painting and input.
-    QColor headerTextColor(int index) const;
-    QColor overflowButtonColor(const HitRecord &hit, bool available) const;
-    void paintBackground(QPainter &painter) const;
-    void paintHeader(QPainter &painter, const HeaderRecord &record) const;
-    void paintOverflowButton(QPainter &painter, const QRect &rect, const QString &glyph, const HitRecord &hit,
-        bool available) const;
-    void paintIcon(QPainter &painter, const QRect &rect, const QString &glyph) const;
-    HitRecord hitTest(const QPoint &point);
-    bool isInteractiveHit(const HitRecord &hit) const;
-    static bool sameHit(const HitRecord &a, const HitRecord &b);
-    void setHoveredHit(const HitRecord &hit);
-    void clearPressedHit();
-    void activateHit(const HitRecord &hit);
-    void focusItem(int index);
-
-    Pivot *const q;
-    QList<PivotItem> items;
-    QList<HeaderRecord> records;
-    QList<int> visibleIndexes;
-    QList<int> hiddenIndexes;
-    QRect headerRowRect;
-    QRect backButtonRect;
-    QRect forwardButtonRect;
-    QRect moreButtonRect;
-    bool layoutDirty = true;
-    int firstVisibleIndex = 0;
-    int selectedIndex = -1;
-    int focusedIndex = -1;
-    OverflowBehavior overflowBehavior = ScrollButtons;
-    Typography::FontRole itemFontRole = Typography::FontRole::Body;
-    QString iconFontFamily;
-    HitRecord hoveredHit;
-    HitRecord pressedHit;
-    QString lastAccessibleDescription;
+protected:
+    QRect indicatorRectForCell(const QRect &cell) const override;
 };
 
 } // namespace velora::navigation

@@ -3,7 +3,6 @@
 
 #include "navigation/SelectorBar.h"
 
-#include "core/LogicalItemAccessibleAdapter_p.h"
 #include "navigation/NavigationSelectionAccessibility_p.h"
 #include "navigation/SelectorBar_p.h"
 
@@ -11,65 +10,29 @@
 
 namespace velora::navigation {
 
-using accessibility::detail::notifyLogicalItemAccessibilityFocus;
-using accessibility::detail::notifyLogicalItemAccessibilityName;
-using accessibility::detail::notifyLogicalItemAccessibilitySelection;
-using accessibility::detail::notifyLogicalItemAccessibilityState;
-using accessibility::detail::notifyLogicalItemAccessibilityStructure;
-
-SelectorBar::Private::Private(SelectorBar *owner)
-    : q(owner)
-    , iconFontFamily(Typography::FontFamily::VeloraIcons)
-{ }
-
-bool SelectorBar::Private::isValidIndex(int index) const
+SelectorBarPrivate::SelectorBarPrivate(SelectorBar *owner)
+    : HeaderRowItems(owner)
 {
-    return index >= 0 && index < items.size();
+    windowKeepsFocusedItem = true;
+    dimsButtonsWhenDisabled = true;
+    clipsLabels = true;
 }
 
-bool SelectorBar::Private::isSelectableIndex(int index) const
+bool SelectorBarPrivate::isSelectableIndex(int index) const
 {
     return isValidIndex(index) && items.at(index).enabled && items.at(index).visible;
 }
 
-int SelectorBar::Private::firstSelectableIndex() const
+bool SelectorBarPrivate::isItemInRow(int index) const
 {
-    for (int i = 0; i < items.size(); ++i) {
-        if (isSelectableIndex(i))
-            return i;
-    }
-    return -1;
+    return items.at(index).visible;
 }
 
-int SelectorBar::Private::lastSelectableIndex() const
-{
-    for (int i = int(items.size()) - 1; i >= 0; --i) {
-        if (isSelectableIndex(i))
-            return i;
-    }
-    return -1;
-}
-
-int SelectorBar::Private::nextSelectableIndex(int from, int step) const
-{
-    if (step == 0 || items.isEmpty())
-        return -1;
-    const int direction = step > 0 ? 1 : -1;
-    const int count = int(items.size());
-    int i = isValidIndex(from) ? from : (direction > 0 ? -1 : count);
-    for (i += direction; i >= 0 && i < count; i += direction) {
-        if (isSelectableIndex(i))
-            return i;
-    }
-    // No wrap-around: past the end the walk stays where it started.
-    return isSelectableIndex(from) ? from : firstSelectableIndex();
-}
-
-int SelectorBar::Private::nearestSelectableIndex(int index) const
+int SelectorBarPrivate::nearestSelectableIndex(int index) const
 {
     if (isSelectableIndex(index))
         return index;
-    const int count = int(items.size());
+    const int count = itemCount();
     if (count < 2)
         return -1;
     const int c = qBound(0, index, count - 1);
@@ -82,13 +45,13 @@ int SelectorBar::Private::nearestSelectableIndex(int index) const
     return -1;
 }
 
-void SelectorBar::Private::repairFocus()
+void SelectorBarPrivate::repairFocus()
 {
-    if (!isSelectableIndex(focusedIndex))
-        focusedIndex = selectedIndex != -1 ? selectedIndex : firstSelectableIndex();
+    if (!isSelectableIndex(focusedItem()))
+        setFocusedItem(selectedIndex != -1 ? selectedIndex : firstSelectableIndex());
 }
 
-void SelectorBar::Private::syncSelectedFlags()
+void SelectorBarPrivate::syncSelectedFlags()
 {
     for (int i = 0; i < items.size(); ++i) {
         if (items.at(i).selected != (i == selectedIndex))
@@ -96,7 +59,12 @@ void SelectorBar::Private::syncSelectedFlags()
     }
 }
 
-void SelectorBar::Private::emitSelectionSignals()
+void SelectorBarPrivate::selectedIndexStored()
+{
+    syncSelectedFlags();
+}
+
+void SelectorBarPrivate::emitSelectionSignals()
 {
     const int index = selectedIndex;
     const SelectorBarItem item = items.value(index);
@@ -111,36 +79,13 @@ void SelectorBar::Private::emitSelectionSignals()
     Q_EMIT q->selectionChanged(index, item);
 }
 
-void SelectorBar::Private::setSelectedIndexInternal(int index, bool emitSignals)
-{
-    if ((index != -1 && !isSelectableIndex(index)) || index == selectedIndex)
-        return;
-    ensureLayout();
-    const QRect from = indicatorRectForItem(selectedIndex);
-    const int previous = selectedIndex;
-    selectedIndex = index;
-    if (index != -1)
-        focusedIndex = index;
-    syncSelectedFlags();
-    ensureIndexVisible(index);
-    invalidateLayout(false);
-    ensureLayout();
-    animateIndicator(from, indicatorRectForItem(index));
-    updateAccessibleText();
-    notifyLogicalItemAccessibilitySelection(q, selectedIndex);
-    if (q->hasFocus() && focusedIndex != previous)
-        notifyLogicalItemAccessibilityFocus(q, focusedIndex);
-    if (emitSignals)
-        emitSelectionSignals();
-}
-
-void SelectorBar::Private::clampSelectionAfterMutation(int hint, bool emitSignals)
+void SelectorBarPrivate::clampSelectionAfterMutation(int hint, bool emitSignals)
 {
     if (!isSelectableIndex(selectedIndex))
         setSelectedIndexInternal(nearestSelectableIndex(hint), emitSignals);
 }
 
-void SelectorBar::Private::activateItem(int index)
+void SelectorBarPrivate::activateItem(int index)
 {
     if (!isSelectableIndex(index) || index == selectedIndex)
         return;
@@ -148,67 +93,38 @@ void SelectorBar::Private::activateItem(int index)
     const QPointer<SelectorBar> guard(q);
     Q_EMIT q->itemActivated(index, items.at(index));
     if (guard)
-        guard->d->setSelectedIndexInternal(index, true);
+        setSelectedIndexInternal(index, true);
 }
 
-void SelectorBar::Private::updateAccessibleText()
-{
-    QString description;
-    if (isValidIndex(selectedIndex)) {
-        const SelectorBarItem &item = items.at(selectedIndex);
-        description = item.accessibleName.isEmpty() ? item.text : item.accessibleName;
-    }
-    // A description the application set is its own; only the one written here is replaced.
-    const QString current = q->accessibleDescription();
-    if (current.isEmpty() || current == mirroredAccessibleDescription)
-        q->setAccessibleDescription(description);
-    mirroredAccessibleDescription = description;
-}
-
-bool SelectorBar::Private::setItemFlag(int index, bool on, bool SelectorBarItem::*flag)
+bool SelectorBarPrivate::setItemFlag(int index, bool on, bool SelectorBarItem::*flag)
 {
     if (!isValidIndex(index) || items.at(index).*flag == on)
         return false;
     const int old = selectedIndex;
     items[index].*flag = on;
-    const SelectorBarItem &item = items.at(index);
     if (on) {
-        if (selectedIndex == -1 && item.enabled && item.visible)
+        if (selectedIndex == -1 && isSelectableIndex(index))
             setSelectedIndexInternal(index, false);
     } else if (index == selectedIndex) {
         clampSelectionAfterMutation(index + 1 < items.size() ? index + 1 : index - 1, false);
     }
     repairFocus();
     syncSelectedFlags();
-    invalidateLayout(true);
-    updateAccessibleText();
-    notifyLogicalItemAccessibilityState(q, index);
-    SelectorBar *const bar = q;
-    const QPointer<SelectorBar> guard(bar);
-    if (selectedIndex != old)
-        emitSelectionSignals();
-    if (guard)
-        Q_EMIT bar->itemsChanged();
+    // The selection change above announced itself already.
+    finishItemStateChange(index, selectedIndex != old, false);
     return true;
 }
 
 SelectorBar::SelectorBar(QWidget *parent)
     : QWidget(parent)
-    , d(std::make_unique<Private>(this))
+    , d(std::make_unique<SelectorBarPrivate>(this))
 {
     detail::ensureNavigationSelectionAccessibilityFactory();
     setAttribute(Qt::WA_Hover);
     setAttribute(Qt::WA_MouseTracking);
     setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
-    d->indicatorAnimation = new QVariantAnimation(this);
-    d->configureIndicatorAnimation();
-    connect(d->indicatorAnimation, &QVariantAnimation::valueChanged, this,
-        [this](const QVariant &value) { d->setAnimatedIndicatorRect(value.toRect()); });
-    // Layout passes leave the indicator alone while it moves; once it stops, the next pass puts it
-    // under the selected segment again, should the list have changed meanwhile.
-    connect(
-        d->indicatorAnimation, &QVariantAnimation::finished, this, [this] { d->invalidateLayout(false); });
+    d->createIndicatorAnimation(SelectorBarPrivate::IndicatorMotion::Pill);
     d->invalidateLayout(false);
     d->updateAccessibleText();
 }
@@ -217,7 +133,7 @@ SelectorBar::~SelectorBar() = default;
 
 int SelectorBar::addItem(const SelectorBarItem &item)
 {
-    const int index = int(d->items.size());
+    const int index = itemCount();
     insertItem(index, item);
     return index;
 }
@@ -235,32 +151,19 @@ bool SelectorBar::insertItem(int index, const SelectorBarItem &item)
     SelectorBarItem stored = item;
     stored.selected = false;
     d->items.insert(index, stored);
-    if (old < index) {
-        if (d->focusedIndex >= index)
-            ++d->focusedIndex;
-        if (old == -1 && d->isSelectableIndex(index))
-            d->selectedIndex = index;
-    } else {
+    if (d->focusedItem() >= index)
+        d->setFocusedItem(d->focusedItem() + 1);
+    if (old >= index)
         ++d->selectedIndex;
-        if (d->focusedIndex >= index)
-            ++d->focusedIndex;
-    }
+    else if (old == -1 && d->isSelectableIndex(index))
+        d->selectedIndex = index;
+    // A bar without a selection gains one as soon as a selectable segment exists.
     if (!d->isSelectableIndex(d->selectedIndex))
         d->selectedIndex = d->nearestSelectableIndex(index);
     d->repairFocus();
     d->syncSelectedFlags();
-    d->invalidateLayout(true);
-    d->updateAccessibleText();
-    notifyLogicalItemAccessibilityStructure(this);
-    const QPointer<SelectorBar> guard(this);
-    if (d->selectedIndex != old) {
-        notifyLogicalItemAccessibilitySelection(this, d->selectedIndex);
-        d->emitSelectionSignals();
-    }
-    if (guard)
-        Q_EMIT itemCountChanged(int(d->items.size()));
-    if (guard)
-        Q_EMIT itemsChanged();
+    // The same segment stays selected when it only moved up, but its index changed all the same.
+    d->finishListChange(d->selectedIndex != old);
     return true;
 }
 
@@ -275,30 +178,20 @@ bool SelectorBar::removeItem(int index)
         return false;
     const int old = d->selectedIndex;
     d->items.removeAt(index);
-    const int count = int(d->items.size());
+    const int count = itemCount();
     if (index == old)
         d->selectedIndex = count > 0 ? d->nearestSelectableIndex(qMin(index, count - 1)) : -1;
     else if (index < old)
         --d->selectedIndex;
-    if (index == d->focusedIndex)
-        d->focusedIndex = d->selectedIndex != -1 ? d->selectedIndex : d->firstSelectableIndex();
-    else if (index < d->focusedIndex)
-        --d->focusedIndex;
+    const int focused = d->focusedItem();
+    if (index == focused)
+        d->setFocusedItem(d->selectedIndex != -1 ? d->selectedIndex : d->firstSelectableIndex());
+    else if (index < focused)
+        d->setFocusedItem(focused - 1);
     d->repairFocus();
     d->syncSelectedFlags();
-    d->invalidateLayout(true);
-    d->updateAccessibleText();
-    notifyLogicalItemAccessibilityStructure(this);
-    const QPointer<SelectorBar> guard(this);
     // A neighbour that moved into the removed item's index is a new selection all the same.
-    if (d->selectedIndex != old || (index == old && d->selectedIndex != -1)) {
-        notifyLogicalItemAccessibilitySelection(this, d->selectedIndex);
-        d->emitSelectionSignals();
-    }
-    if (guard)
-        Q_EMIT itemCountChanged(count);
-    if (guard)
-        Q_EMIT itemsChanged();
+    d->finishListChange(d->selectedIndex != old || (index == old && d->selectedIndex != -1));
     return true;
 }
 
@@ -308,23 +201,7 @@ void SelectorBar::clearItems()
         return;
     const bool hadSelection = d->selectedIndex != -1;
     d->items.clear();
-    d->focusedIndex = -1;
-    d->scrollAnchorIndex = 0;
-    d->selectedIndex = -1;
-    d->hoveredHit = {};
-    d->pressedHit = {};
-    d->invalidateLayout(true);
-    d->updateAccessibleText();
-    notifyLogicalItemAccessibilityStructure(this);
-    const QPointer<SelectorBar> guard(this);
-    if (hadSelection) {
-        notifyLogicalItemAccessibilitySelection(this, -1);
-        d->emitSelectionSignals();
-    }
-    if (guard)
-        Q_EMIT itemCountChanged(0);
-    if (guard)
-        Q_EMIT itemsChanged();
+    d->finishClear(hadSelection);
 }
 
 QList<SelectorBarItem> SelectorBar::items() const
@@ -344,44 +221,24 @@ SelectorBarItem SelectorBar::selectedItem() const
 
 bool SelectorBar::setItemText(int index, const QString &text)
 {
-    if (!d->isValidIndex(index) || d->items.at(index).text == text)
-        return false;
-    d->items[index].text = text;
-    d->invalidateLayout(true);
-    d->updateAccessibleText();
-    notifyLogicalItemAccessibilityName(this, index);
-    Q_EMIT itemsChanged();
-    return true;
+    return d->setItemField(index, &SelectorBarItem::text, text, SelectorBarPrivate::ItemField::Label);
 }
 
 bool SelectorBar::setItemIconGlyph(int index, const QString &glyph)
 {
-    if (!d->isValidIndex(index) || d->items.at(index).iconGlyph == glyph)
-        return false;
-    d->items[index].iconGlyph = glyph;
-    d->invalidateLayout(true);
-    Q_EMIT itemsChanged();
-    return true;
+    return d->setItemField(
+        index, &SelectorBarItem::iconGlyph, glyph, SelectorBarPrivate::ItemField::IconGlyph);
 }
 
 bool SelectorBar::setItemAccessibleName(int index, const QString &name)
 {
-    if (!d->isValidIndex(index) || d->items.at(index).accessibleName == name)
-        return false;
-    d->items[index].accessibleName = name;
-    d->updateAccessibleText();
-    notifyLogicalItemAccessibilityName(this, index);
-    Q_EMIT itemsChanged();
-    return true;
+    return d->setItemField(
+        index, &SelectorBarItem::accessibleName, name, SelectorBarPrivate::ItemField::AccessibleName);
 }
 
 bool SelectorBar::setItemData(int index, const QVariant &data)
 {
-    if (!d->isValidIndex(index) || d->items.at(index).data == data)
-        return false;
-    d->items[index].data = data;
-    Q_EMIT itemsChanged();
-    return true;
+    return d->setItemField(index, &SelectorBarItem::data, data, SelectorBarPrivate::ItemField::Data);
 }
 
 bool SelectorBar::setItemEnabled(int index, bool enabled)
@@ -396,13 +253,8 @@ bool SelectorBar::setItemVisible(int index, bool visible)
 
 bool SelectorBar::setItemSelected(int index, bool selected)
 {
-    if (selected) {
-        if (!d->isSelectableIndex(index))
-            return false;
-        const int old = d->selectedIndex;
-        d->setSelectedIndexInternal(index, true);
-        return old != index;
-    }
+    if (selected)
+        return d->isSelectableIndex(index) && d->setSelectedIndexInternal(index, true);
     if (index == -1 || index != d->selectedIndex)
         return false;
     d->setSelectedIndexInternal(-1, true);
@@ -411,7 +263,7 @@ bool SelectorBar::setItemSelected(int index, bool selected)
 
 int SelectorBar::itemCount() const
 {
-    return int(d->items.size());
+    return d->itemCount();
 }
 
 int SelectorBar::selectedIndex() const
@@ -432,16 +284,13 @@ void SelectorBar::clearSelection()
 
 SelectorBar::OverflowBehavior SelectorBar::overflowBehavior() const
 {
-    return d->overflowBehavior;
+    return OverflowBehavior(d->overflowBehavior);
 }
 
 void SelectorBar::setOverflowBehavior(OverflowBehavior behavior)
 {
-    if (behavior == d->overflowBehavior)
-        return;
-    d->overflowBehavior = behavior;
-    d->invalidateLayout(false);
-    Q_EMIT overflowBehaviorChanged(behavior);
+    if (d->setOverflowBehavior(int(behavior)))
+        Q_EMIT overflowBehaviorChanged(behavior);
 }
 
 Typography::FontRole SelectorBar::itemFontRole() const
@@ -451,11 +300,8 @@ Typography::FontRole SelectorBar::itemFontRole() const
 
 void SelectorBar::setItemFontRole(Typography::FontRole role)
 {
-    if (role == d->itemFontRole)
-        return;
-    d->itemFontRole = role;
-    d->invalidateLayout(true);
-    Q_EMIT itemFontRoleChanged(role);
+    if (d->setItemFontRole(role))
+        Q_EMIT itemFontRoleChanged(role);
 }
 
 QString SelectorBar::iconFontFamily() const
@@ -465,24 +311,8 @@ QString SelectorBar::iconFontFamily() const
 
 void SelectorBar::setIconFontFamily(const QString &family)
 {
-    QString trimmed = family.trimmed();
-    if (trimmed.isEmpty())
-        trimmed = Typography::FontFamily::VeloraIcons;
-    if (trimmed == d->iconFontFamily)
-        return;
-    d->iconFontFamily = trimmed;
-    d->invalidateLayout(false);
-    Q_EMIT iconFontFamilyChanged(trimmed);
-}
-
-int SelectorBar::focusedIndex() const
-{
-    return d->focusedIndex;
-}
-
-void SelectorBar::activateItem(int index)
-{
-    d->activateItem(index);
+    if (d->setIconFontFamily(family))
+        Q_EMIT iconFontFamilyChanged(d->iconFontFamily);
 }
 
 } // namespace velora::navigation

@@ -14,9 +14,7 @@
 
 namespace velora::navigation {
 
-namespace detail {
-class SelectorBarAccessible;
-}
+class SelectorBarPrivate;
 
 /*!
     A single row of selectable segments (a label with an optional icon glyph) with an accent underline
@@ -150,15 +148,8 @@ protected:
 private:
     Q_DISABLE_COPY_MOVE(SelectorBar)
 
-    // For the accessibility interface: the keyboard focus segment (-1 for none) and the activation path
-    // of clicks and keys, which emits itemActivated() before it selects and may see the bar deleted.
-    int focusedIndex() const;
-    void activateItem(int index);
-
-    class Private;
-    friend class Private;
-    friend class detail::SelectorBarAccessible;
-    std::unique_ptr<Private> const d;
+    friend class SelectorBarPrivate;
+    std::unique_ptr<SelectorBarPrivate> const d;
 };
 
 } // namespace velora::navigation

@@ -45,16 +45,16 @@ void themeCatchUp(QWidget *widget)
 
 } // namespace
 
-StackContentHost::Private::Private(StackContentHost *host)
+StackContentHostPrivate::StackContentHostPrivate(StackContentHost *host)
     : q(host)
 { }
 
-QRect StackContentHost::Private::pageRect() const
+QRect StackContentHostPrivate::pageRect() const
 {
     return QRect(0, 0, q->width(), q->height());
 }
 
-bool StackContentHost::Private::canHostPage(QWidget *widget) const
+bool StackContentHostPrivate::canHostPage(QWidget *widget) const
 {
     if (!widget)
         return true;
@@ -63,7 +63,7 @@ bool StackContentHost::Private::canHostPage(QWidget *widget) const
     return q->indexOf(widget) < 0;
 }
 
-StackContentHost::Private::PageRecord StackContentHost::Private::makePage(
+StackContentHostPrivate::PageRecord StackContentHostPrivate::makePage(
     QWidget *widget, WidgetOwnership ownership)
 {
     PageRecord record;
@@ -91,7 +91,7 @@ StackContentHost::Private::PageRecord StackContentHost::Private::makePage(
     return record;
 }
 
-void StackContentHost::Private::removeStackWidget(QWidget *widget)
+void StackContentHostPrivate::removeStackWidget(QWidget *widget)
 {
     if (!widget)
         return;
@@ -99,13 +99,13 @@ void StackContentHost::Private::removeStackWidget(QWidget *widget)
     widget->hide();
 }
 
-void StackContentHost::Private::deletePlaceholder(const PageRecord &record)
+void StackContentHostPrivate::deletePlaceholder(const PageRecord &record)
 {
     if (record.placeholder && record.stackWidget)
         record.stackWidget->deleteLater();
 }
 
-QWidget *StackContentHost::Private::transferPage(const PageRecord &record)
+QWidget *StackContentHostPrivate::transferPage(const PageRecord &record)
 {
     if (record.placeholder) {
         deletePlaceholder(record);
@@ -120,7 +120,7 @@ QWidget *StackContentHost::Private::transferPage(const PageRecord &record)
     return page;
 }
 
-void StackContentHost::Private::releasePageRecord(const PageRecord &record)
+void StackContentHostPrivate::releasePageRecord(const PageRecord &record)
 {
     if (record.placeholder) {
         deletePlaceholder(record);
@@ -146,7 +146,7 @@ void StackContentHost::Private::releasePageRecord(const PageRecord &record)
 }
 
 // A slide cut short lands at its end: the incoming page would otherwise stay where the slide left it.
-void StackContentHost::Private::snapTransition()
+void StackContentHostPrivate::snapTransition()
 {
     if (!transitionGroup)
         return;
@@ -156,7 +156,7 @@ void StackContentHost::Private::snapTransition()
     setBusy(false);
 }
 
-bool StackContentHost::Private::extractPage(int index, PageRecord *out)
+bool StackContentHostPrivate::extractPage(int index, PageRecord *out)
 {
     QPointer<StackContentHost> guard(q);
     snapTransition();
@@ -170,7 +170,7 @@ bool StackContentHost::Private::extractPage(int index, PageRecord *out)
     return true;
 }
 
-void StackContentHost::Private::finishPageRemoval(int index)
+void StackContentHostPrivate::finishPageRemoval(int index)
 {
     QPointer<StackContentHost> guard(q);
     normalizeCurrentIndexAfterRemoval(index);
@@ -184,7 +184,7 @@ void StackContentHost::Private::finishPageRemoval(int index)
     }
 }
 
-void StackContentHost::Private::normalizeCurrentIndexAfterRemoval(int removed)
+void StackContentHostPrivate::normalizeCurrentIndexAfterRemoval(int removed)
 {
     const int old = currentIndex;
     if (pages.isEmpty())
@@ -197,7 +197,7 @@ void StackContentHost::Private::normalizeCurrentIndexAfterRemoval(int removed)
         Q_EMIT q->currentIndexChanged(currentIndex);
 }
 
-QWidget *StackContentHost::Private::stackWidgetAt(int index) const
+QWidget *StackContentHostPrivate::stackWidgetAt(int index) const
 {
     if (index < 0 || index >= pages.size())
         return nullptr;
@@ -206,7 +206,7 @@ QWidget *StackContentHost::Private::stackWidgetAt(int index) const
 
 // Removing the stacked layout's current widget makes the layout show another one; the host decides
 // what shows.
-void StackContentHost::Private::syncLayoutCurrent()
+void StackContentHostPrivate::syncLayoutCurrent()
 {
     if (QWidget *widget = stackWidgetAt(currentIndex))
         stackLayout->setCurrentWidget(widget);
@@ -214,7 +214,7 @@ void StackContentHost::Private::syncLayoutCurrent()
         shown->hide();
 }
 
-void StackContentHost::Private::showOnlyStackWidget(QWidget *widget)
+void StackContentHostPrivate::showOnlyStackWidget(QWidget *widget)
 {
     if (!widget) {
         if (QWidget *current = stackLayout->currentWidget())
@@ -242,13 +242,13 @@ void StackContentHost::Private::showOnlyStackWidget(QWidget *widget)
     q->update();
 }
 
-bool StackContentHost::Private::canAnimate(QWidget *from, QWidget *to, bool animated) const
+bool StackContentHostPrivate::canAnimate(QWidget *from, QWidget *to, bool animated) const
 {
     return animated && transitionAnimationEnabled && q->isVisible() && q->width() >= 1 && q->height() >= 1
         && from && to && from != to;
 }
 
-QPoint StackContentHost::Private::transitionStartOffset(const QRect &rect, int direction) const
+QPoint StackContentHostPrivate::transitionStartOffset(const QRect &rect, int direction) const
 {
     const int sign = direction < 0 ? -1 : 1;
     auto distance = [](int extent) { return std::max(1, int(std::lround(0.28 * extent))); };
@@ -261,7 +261,7 @@ QPoint StackContentHost::Private::transitionStartOffset(const QRect &rect, int d
     return QPoint();
 }
 
-void StackContentHost::Private::discardTransitionGroup()
+void StackContentHostPrivate::discardTransitionGroup()
 {
     QParallelAnimationGroup *group = std::exchange(transitionGroup, nullptr);
     if (!group)
@@ -271,7 +271,7 @@ void StackContentHost::Private::discardTransitionGroup()
     group->deleteLater();
 }
 
-void StackContentHost::Private::setBusy(bool value)
+void StackContentHostPrivate::setBusy(bool value)
 {
     if (busy == value)
         return;
@@ -279,7 +279,7 @@ void StackContentHost::Private::setBusy(bool value)
     Q_EMIT q->busyChanged(busy);
 }
 
-void StackContentHost::Private::finishTransition(int index, const QPointer<QWidget> &widget)
+void StackContentHostPrivate::finishTransition(int index, const QPointer<QWidget> &widget)
 {
     discardTransitionGroup();
     QWidget *target = (index >= 0 && index < pages.size()) ? widget.data() : nullptr;
@@ -289,7 +289,7 @@ void StackContentHost::Private::finishTransition(int index, const QPointer<QWidg
         setBusy(false);
 }
 
-void StackContentHost::Private::handlePageDestroyed(QWidget *widget)
+void StackContentHostPrivate::handlePageDestroyed(QWidget *widget)
 {
     const int index = q->indexOf(widget);
     if (index < 0)
@@ -306,7 +306,7 @@ void StackContentHost::Private::handlePageDestroyed(QWidget *widget)
     finishPageRemoval(now);
 }
 
-void StackContentHost::Private::clearPagesImpl(bool release)
+void StackContentHostPrivate::clearPagesImpl(bool release)
 {
     QPointer<StackContentHost> guard(q);
     snapTransition();
@@ -328,7 +328,7 @@ void StackContentHost::Private::clearPagesImpl(bool release)
     }
 }
 
-bool StackContentHost::Private::replacePageImpl(
+bool StackContentHostPrivate::replacePageImpl(
     int index, QWidget *widget, WidgetOwnership ownership, bool releaseOld, QWidget **out)
 {
     if (index < 0 || index >= pages.size() || !canHostPage(widget))
@@ -365,7 +365,7 @@ bool StackContentHost::Private::replacePageImpl(
 
 StackContentHost::StackContentHost(QWidget *parent)
     : QWidget(parent)
-    , d(std::make_unique<Private>(this))
+    , d(std::make_unique<StackContentHostPrivate>(this))
 {
     d->stackLayout = new QStackedLayout;
     d->stackLayout->setStackingMode(QStackedLayout::StackOne);
@@ -382,8 +382,8 @@ StackContentHost::~StackContentHost()
         group->disconnect(this);
         group->stop();
     }
-    const QList<Private::PageRecord> records = std::exchange(d->pages, {});
-    for (const Private::PageRecord &record : records) {
+    const QList<StackContentHostPrivate::PageRecord> records = std::exchange(d->pages, {});
+    for (const StackContentHostPrivate::PageRecord &record : records) {
         QObject::disconnect(record.destroyedConnection);
         QWidget *page = record.page;
         if (!page || record.placeholder)
@@ -474,7 +474,7 @@ bool StackContentHost::insertPage(int index, QWidget *widget, WidgetOwnership ow
 {
     if (index < 0 || index > count() || !d->canHostPage(widget))
         return false;
-    const Private::PageRecord record = d->makePage(widget, ownership);
+    const StackContentHostPrivate::PageRecord record = d->makePage(widget, ownership);
     d->pages.insert(index, record);
     d->stackLayout->insertWidget(index, record.stackWidget);
     record.stackWidget->hide();
@@ -507,7 +507,7 @@ QWidget *StackContentHost::takePage(int index)
     if (index < 0 || index >= count())
         return nullptr;
     QPointer<StackContentHost> guard(this);
-    Private::PageRecord record;
+    StackContentHostPrivate::PageRecord record;
     if (!d->extractPage(index, &record))
         return nullptr;
     if (!guard) {
@@ -526,7 +526,7 @@ bool StackContentHost::releasePage(int index)
     if (index < 0 || index >= count())
         return false;
     QPointer<StackContentHost> guard(this);
-    Private::PageRecord record;
+    StackContentHostPrivate::PageRecord record;
     if (!d->extractPage(index, &record))
         return false;
     if (guard)

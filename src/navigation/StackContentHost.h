@@ -12,6 +12,7 @@
 
 namespace velora::navigation {
 
+class StackContentHostPrivate;
 /*!
     The page container of a navigation frame's content area, also usable on its own. It keeps an
     ordered list of pages and shows exactly one of them (or none); changing the current page slides the
@@ -109,8 +110,8 @@ protected:
 private:
     Q_DISABLE_COPY_MOVE(StackContentHost)
 
-    class Private;
-    std::unique_ptr<Private> const d;
+    friend class StackContentHostPrivate;
+    std::unique_ptr<StackContentHostPrivate> const d;
 };
 
 } // namespace velora::navigation

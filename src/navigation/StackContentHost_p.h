@@ -13,9 +13,11 @@ QT_END_NAMESPACE
 
 namespace velora::navigation {
 
-class StackContentHost::Private
+class StackContentHostPrivate
 {
 public:
+    using TransitionEffect = StackContentHost::TransitionEffect;
+
     struct PageRecord
     {
         QPointer<QWidget> page;
@@ -28,7 +30,7 @@ public:
         bool placeholder = false;
     };
 
-    explicit Private(StackContentHost *host);
+    explicit StackContentHostPrivate(StackContentHost *host);
 
     bool canHostPage(QWidget *widget) const;
     PageRecord makePage(QWidget *widget, WidgetOwnership ownership);

@@ -52,11 +52,11 @@ bool StepperItem::operator!=(const StepperItem &other) const
     return !(*this == other);
 }
 
-Stepper::Private::Private(Stepper *owner)
+StepperPrivate::StepperPrivate(Stepper *owner)
     : q(owner)
 { }
 
-void Stepper::Private::refresh(bool animated)
+void StepperPrivate::refresh(bool animated)
 {
     const QList<StepButton *> &buttons = track->buttons;
     for (int i = 0; i < buttons.size() && i < items.size(); ++i) {
@@ -89,7 +89,7 @@ void Stepper::Private::refresh(bool animated)
     track->update();
 }
 
-void Stepper::Private::relayout()
+void StepperPrivate::relayout()
 {
     if (layoutInProgress)
         return;
@@ -145,13 +145,13 @@ void Stepper::Private::relayout()
     layoutInProgress = false;
 }
 
-void Stepper::Private::ensureVisible(int index)
+void StepperPrivate::ensureVisible(int index)
 {
     if (index >= 0 && index < track->buttons.size())
         scrollView->ensureWidgetVisible(track->buttons.at(index), kVisibleMargin, kVisibleMargin);
 }
 
-int Stepper::Private::indexOfButton(const QObject *object) const
+int StepperPrivate::indexOfButton(const QObject *object) const
 {
     for (int i = 0; i < track->buttons.size(); ++i) {
         if (track->buttons.at(i) == object)
@@ -160,7 +160,7 @@ int Stepper::Private::indexOfButton(const QObject *object) const
     return -1;
 }
 
-void Stepper::Private::activate(StepButton *button)
+void StepperPrivate::activate(StepButton *button)
 {
     const int index = indexOfButton(button);
     if (index < 0 || !q->isEnabled() || !items.at(index).enabled)
@@ -168,7 +168,7 @@ void Stepper::Private::activate(StepButton *button)
     Q_EMIT q->stepRequested(index);
 }
 
-bool Stepper::Private::handleKey(int index, QKeyEvent *event)
+bool StepperPrivate::handleKey(int index, QKeyEvent *event)
 {
     const int key = event->key();
     if (key == Qt::Key_Return || key == Qt::Key_Enter) {
@@ -204,7 +204,7 @@ bool Stepper::Private::handleKey(int index, QKeyEvent *event)
     return true;
 }
 
-void Stepper::Private::emitStructureChanged(int previousCurrent)
+void StepperPrivate::emitStructureChanged(int previousCurrent)
 {
     const int count = items.size();
     const int current = currentIndex;
@@ -219,7 +219,7 @@ void Stepper::Private::emitStructureChanged(int previousCurrent)
 
 Stepper::Stepper(QWidget *parent)
     : QWidget(parent)
-    , d(std::make_unique<Private>(this))
+    , d(std::make_unique<StepperPrivate>(this))
 {
     d->scrollView = new detail::StepScrollView(this);
     d->scrollView->viewport()->setAutoFillBackground(false);

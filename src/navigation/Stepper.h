@@ -12,6 +12,7 @@
 
 namespace velora::navigation {
 
+class StepperPrivate;
 class StepperItem;
 
 /*!
@@ -97,10 +98,9 @@ protected:
 private:
     Q_DISABLE_COPY_MOVE(Stepper)
 
-    class Private;
-    friend class Private;
+    friend class StepperPrivate;
     friend class StepperAccessible;
-    std::unique_ptr<Private> const d;
+    std::unique_ptr<StepperPrivate> const d;
 };
 
 } // namespace velora::navigation

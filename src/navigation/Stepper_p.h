@@ -14,10 +14,10 @@ class StepScrollView;
 class StepTrack;
 } // namespace detail
 
-class Stepper::Private
+class StepperPrivate
 {
 public:
-    explicit Private(Stepper *owner);
+    explicit StepperPrivate(Stepper *owner);
 
     /// Brings every button in line with its item, then picks the focus proxy.
     void refresh(bool animated);

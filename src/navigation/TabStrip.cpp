@@ -4,7 +4,6 @@
 #include "navigation/TabStrip_p.h"
 #include "textfields/Label.h"
 
-#include <QtCore/QPropertyAnimation>
 #include <QtWidgets/QScrollBar>
 
 namespace velora::navigation {
@@ -33,31 +32,41 @@ TabStrip::CloseButtonOverlayMode checkedOverlayMode(TabStrip::CloseButtonOverlay
     return TabStrip::CloseButtonOverlayMode::Auto;
 }
 
-QString normalisedIconFamily(const QString &family)
-{
-    const QString trimmed = family.trimmed();
-    return trimmed.isEmpty() ? Typography::FontFamily::VeloraIcons : trimmed;
-}
-
 } // namespace
 
-TabStrip::Private::Private(TabStrip *strip)
-    : q(strip)
-    , iconFamily(Typography::FontFamily::VeloraIcons)
-{ }
+static_assert(int(TabStrip::HitRecord::Tab) == ItemRowPrivate::ItemHit, "a tab is the row's item part");
 
-bool TabStrip::Private::isCloseableIndex(int index) const
+TabStripPrivate::TabStripPrivate(TabStrip *strip)
+    : ItemRowPrivate(strip, strip)
+    , q(strip)
+{
+    focusLeavesRowAtEnds = true;
+}
+
+TabStripPrivate::~TabStripPrivate() = default;
+
+int TabStripPrivate::itemCount() const
+{
+    return int(items.size());
+}
+
+bool TabStripPrivate::isSelectableIndex(int index) const
+{
+    return isValidIndex(index) && items.at(index).enabled;
+}
+
+bool TabStripPrivate::isCloseableIndex(int index) const
 {
     return isSelectableIndex(index) && items.at(index).closable && tabsClosable;
 }
 
-bool TabStrip::Private::shouldShowCloseButton(int index) const
+bool TabStripPrivate::shouldShowCloseButton(int index) const
 {
     if (!isCloseableIndex(index))
         return false;
-    const bool hoveredTab = (hovered.kind == HitRecord::Tab || hovered.kind == HitRecord::CloseButton)
-        && hovered.index == index;
-    const bool focusedTab = q->hasFocus() && focused.kind == HitRecord::Tab && focused.index == index;
+    const bool hoveredTab = (hoveredHit.kind == HitRecord::Tab || hoveredHit.kind == HitRecord::CloseButton)
+        && hoveredHit.index == index;
+    const bool focusedTab = q->hasFocus() && focusedItem() == index;
     switch (overlayMode) {
     case CloseButtonOverlayMode::Always:
         return true;
@@ -66,43 +75,18 @@ bool TabStrip::Private::shouldShowCloseButton(int index) const
     case CloseButtonOverlayMode::Auto:
         break;
     }
-    return index == selected || hoveredTab || focusedTab;
+    return index == selectedIndex || hoveredTab || focusedTab;
 }
 
-bool TabStrip::Private::compactExpansionTarget(int index) const
+bool TabStripPrivate::compactExpansionTarget(int index) const
 {
-    return widthMode == WidthMode::Compact && isValidIndex(index) && index != selected
+    return widthMode == WidthMode::Compact && isValidIndex(index) && index != selectedIndex
         && shouldShowCloseButton(index);
-}
-
-int TabStrip::Private::firstEnabledIndex() const
-{
-    return detail::firstEnabledTab(items);
-}
-
-int TabStrip::Private::lastEnabledIndex() const
-{
-    return detail::lastEnabledTab(items);
-}
-
-int TabStrip::Private::nextEnabledIndex(int from, int step) const
-{
-    if (step == 0 || items.isEmpty())
-        return -1;
-    int index = from;
-    if (!isValidIndex(index))
-        index = step > 0 ? -1 : items.size();
-    const int direction = step > 0 ? 1 : -1;
-    for (index += direction; isValidIndex(index); index += direction) {
-        if (isSelectableIndex(index))
-            return index;
-    }
-    return -1;
 }
 
 TabStrip::TabStrip(QWidget *parent)
     : QWidget(parent)
-    , d(std::make_unique<Private>(this))
+    , d(std::make_unique<TabStripPrivate>(this))
 {
     setObjectName(QStringLiteral("TabViewTabStrip"));
     setAttribute(Qt::WA_Hover);
@@ -122,8 +106,7 @@ TabStrip::TabStrip(QWidget *parent)
             invalidateLayout();
     });
 
-    d->indicatorAnimation = new QPropertyAnimation(this, "animatedIndicatorRect", this);
-    d->configureIndicatorAnimation();
+    d->createIndicatorAnimation(TabStripPrivate::IndicatorMotion::Slide);
 
     d->addButton = d->createIconButton(Typography::Icons::Add, detail::tabmetrics::IconPixelSize);
     d->backButton = d->createIconButton(Typography::Icons::ChevronLeftMed, detail::tabmetrics::IconPixelSize);
@@ -146,7 +129,6 @@ TabStrip::TabStrip(QWidget *parent)
 TabStrip::~TabStrip()
 {
     // Children still reach the strip while QWidget tears them down: stop every animation first.
-    d->indicatorAnimation->stop();
     if (d->dragAnimation)
         d->dragAnimation->stop();
     for (const auto &animation : std::as_const(d->revealAnimations)) {
@@ -242,30 +224,23 @@ void TabStrip::setKeyboardAcceleratorsEnabled(bool enabled)
 
 Typography::FontRole TabStrip::tabFontRole() const
 {
-    return d->fontRole;
+    return d->itemFontRole;
 }
 
 void TabStrip::setTabFontRole(Typography::FontRole role)
 {
-    if (d->fontRole == role)
-        return;
-    d->fontRole = role;
-    QWidget::setFont(tabFont());
-    invalidateLayout();
+    if (d->setItemFontRole(role))
+        QWidget::setFont(tabFont());
 }
 
 QString TabStrip::iconFontFamily() const
 {
-    return d->iconFamily;
+    return d->iconFontFamily;
 }
 
 void TabStrip::setIconFontFamily(const QString &family)
 {
-    const QString normalised = normalisedIconFamily(family);
-    if (d->iconFamily == normalised)
-        return;
-    d->iconFamily = normalised;
-    invalidateLayout();
+    d->setIconFontFamily(family);
 }
 
 const QList<TabViewItem> &TabStrip::items() const
@@ -294,21 +269,26 @@ void TabStrip::setItems(const QList<TabViewItem> &items)
         if (!d->isValidIndex(index))
             d->expansionProgress.remove(index);
     }
-    if (!d->isSelectableIndex(d->selected))
-        d->selected = d->firstEnabledIndex();
+    if (!d->isSelectableIndex(d->selectedIndex))
+        d->selectedIndex = d->firstSelectableIndex();
     if (d->scrollValue >= d->items.size())
         d->scrollValue = std::max(0, int(d->items.size()) - 1);
-    d->hovered = {};
-    d->pressed = {};
-    if (!d->isInteractiveHit(d->focused)) {
-        d->focused = d->selected >= 0 ? HitRecord { HitRecord::Tab, d->selected } : HitRecord {};
-    }
+    d->hoveredHit = {};
+    d->pressedHit = {};
+    if (!d->isInteractiveHit(d->focusedHit))
+        d->setFocusedItem(d->selectedIndex);
     invalidateLayout();
 }
 
 int TabStrip::selectedIndex() const
 {
-    return d->selected;
+    return d->selectedIndex;
+}
+
+void TabStripPrivate::invalidateLayout(bool)
+{
+    // The strip refreshes its geometry with every layout change, whatever the row asks for.
+    q->invalidateLayout();
 }
 
 void TabStrip::invalidateLayout()
@@ -377,17 +357,17 @@ std::optional<TabStrip::TabRecord> TabStrip::recordForTab(int index)
 
 TabStrip::HitRecord TabStrip::hoveredHit() const
 {
-    return d->hovered;
+    return TabStripPrivate::toHitRecord(d->hoveredHit);
 }
 
 TabStrip::HitRecord TabStrip::pressedHit() const
 {
-    return d->pressed;
+    return TabStripPrivate::toHitRecord(d->pressedHit);
 }
 
 TabStrip::HitRecord TabStrip::focusedHit() const
 {
-    return d->focused;
+    return TabStripPrivate::toHitRecord(d->focusedHit);
 }
 
 bool TabStrip::isDragActive() const
@@ -418,7 +398,7 @@ QSize TabStrip::sizeHint() const
 
 QSize TabStrip::minimumSizeHint() const
 {
-    return QSize(3 * detail::tabmetrics::HeaderButtonWidth, detail::tabmetrics::RowHeight);
+    return QSize(3 * detail::tabmetrics::ButtonWidth, detail::tabmetrics::RowHeight);
 }
 
 } // namespace velora::navigation

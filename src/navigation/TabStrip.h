@@ -14,6 +14,8 @@
 
 namespace velora::navigation {
 
+class TabStripPrivate;
+
 /*!
     The visible row of a TabView: lays out, paints and handles input for the tabs, the close buttons,
     the add button and the overflow buttons. It keeps a copy of the view's tab list, replaced whole on
@@ -180,9 +182,8 @@ protected:
 private:
     Q_DISABLE_COPY_MOVE(TabStrip)
 
-    class Private;
-    friend class Private;
-    std::unique_ptr<Private> const d;
+    friend class TabStripPrivate;
+    std::unique_ptr<TabStripPrivate> const d;
 };
 
 } // namespace velora::navigation

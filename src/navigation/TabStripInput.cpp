@@ -6,7 +6,6 @@
 #include "navigation/TabStrip_p.h"
 #include "navigation/TabView.h"
 
-#include <QtCore/QPropertyAnimation>
 #include <QtGui/QKeyEvent>
 #include <QtGui/QMouseEvent>
 #include <QtGui/QWheelEvent>
@@ -29,27 +28,32 @@ TabView *accessibleOwner(TabStrip *strip)
 
 } // namespace
 
-TabStrip::HitRecord TabStrip::hitTest(const QPoint &position)
+TabStripPrivate::Hit TabStripPrivate::hitTest(const QPoint &position)
 {
-    ensureLayout();
-    for (const TabRecord &record : std::as_const(d->records)) {
+    q->ensureLayout();
+    for (const TabRecord &record : std::as_const(records)) {
         if (record.closeVisible && record.closeRect.contains(position))
             return { HitRecord::CloseButton, record.index };
     }
-    if (d->addRect.contains(position))
+    if (addRect.contains(position))
         return { HitRecord::AddButton, -1 };
-    if (d->backRect.contains(position))
+    if (backRect.contains(position))
         return { HitRecord::OverflowBack, -1 };
-    if (d->forwardRect.contains(position))
+    if (forwardRect.contains(position))
         return { HitRecord::OverflowForward, -1 };
-    for (const TabRecord &record : std::as_const(d->records)) {
+    for (const TabRecord &record : std::as_const(records)) {
         if (record.tabRect.contains(position))
             return { HitRecord::Tab, record.index };
     }
     return {};
 }
 
-bool TabStrip::Private::isInteractiveHit(const HitRecord &hit) const
+TabStrip::HitRecord TabStrip::hitTest(const QPoint &position)
+{
+    return TabStripPrivate::toHitRecord(d->hitTest(position));
+}
+
+bool TabStripPrivate::isInteractiveHit(const Hit &hit)
 {
     if (!q->isEnabled())
         return false;
@@ -66,13 +70,12 @@ bool TabStrip::Private::isInteractiveHit(const HitRecord &hit) const
         return backRect.isValid() && scrollValue > scrollBar->minimum();
     case HitRecord::OverflowForward:
         return forwardRect.isValid() && scrollValue < scrollBar->maximum();
-    case HitRecord::None:
-        break;
+    default:
+        return false;
     }
-    return false;
 }
 
-void TabStrip::Private::activateHit(const HitRecord &hit)
+void TabStripPrivate::activateHit(const Hit &hit)
 {
     if (!isInteractiveHit(hit))
         return;
@@ -92,37 +95,34 @@ void TabStrip::Private::activateHit(const HitRecord &hit)
     case HitRecord::OverflowForward:
         q->scrollOverflow(1);
         break;
-    case HitRecord::None:
+    default:
         break;
     }
 }
 
-void TabStrip::Private::selectFromUser(int index)
+void TabStripPrivate::selectFromUser(int index)
 {
-    focused = { HitRecord::Tab, index };
+    setFocusedItem(index);
     Q_EMIT q->selectedIndexRequested(index);
 }
 
-void TabStrip::Private::emitCloseRequested(int index)
+void TabStripPrivate::emitCloseRequested(int index)
 {
     if (isCloseableIndex(index))
         Q_EMIT q->tabCloseRequested(index);
 }
 
-void TabStrip::Private::setHoveredHit(HitRecord hit)
+void TabStripPrivate::changeHoveredHit(const Hit &hit)
 {
-    if (!isInteractiveHit(hit))
-        hit = {};
-    if (hit.sameHit(hovered))
-        return;
-    auto tabIndexOf = [](const HitRecord &record) {
-        return record.kind == HitRecord::Tab || record.kind == HitRecord::CloseButton ? record.index : -1;
+    auto tabIndexOf = [](const Hit &part) {
+        return part.kind == HitRecord::Tab || part.kind == HitRecord::CloseButton ? part.index : -1;
     };
-    const int oldIndex = tabIndexOf(hovered);
+    const int oldIndex = tabIndexOf(hoveredHit);
     const int newIndex = tabIndexOf(hit);
+    // The progress without a stored value follows the hover: it is read before the hover changes.
     const double oldProgress = q->compactExpansionProgress(oldIndex);
     const double newProgress = q->compactExpansionProgress(newIndex);
-    hovered = hit;
+    hoveredHit = hit;
     if (widthMode == WidthMode::Compact) {
         q->animateCompactExpansion(oldIndex, oldProgress, compactExpansionTarget(oldIndex) ? 1.0 : 0.0);
         q->animateCompactExpansion(newIndex, newProgress, compactExpansionTarget(newIndex) ? 1.0 : 0.0);
@@ -130,15 +130,28 @@ void TabStrip::Private::setHoveredHit(HitRecord hit)
     q->invalidateLayout();
 }
 
-void TabStrip::Private::clearPressedHit()
+void TabStripPrivate::pressed(const Hit &hit, const QPoint &position)
 {
-    if (pressed.kind == HitRecord::None)
-        return;
-    pressed = {};
-    q->update();
+    focusedHit = hit;
+    pressPosition = position;
+    dragPointer = position;
+    draggedIndex = hit.kind == HitRecord::Tab ? hit.index : -1;
+    dropTarget = draggedIndex;
+    if (const TabRecord *record = findRecord(draggedIndex))
+        grabOffset = position.x() - record->tabRect.left();
 }
 
-void TabStrip::Private::clearDragState()
+void TabStripPrivate::focusChanged()
+{
+    q->invalidateLayout();
+}
+
+QWidget *TabStripPrivate::accessibleControl() const
+{
+    return accessibleOwner(q);
+}
+
+void TabStripPrivate::clearDragState()
 {
     const bool hadState = dragActive || dropTarget != -1 || grabOffset != 0 || !dragPointer.isNull()
         || !dragOffsets.isEmpty() || dragAnimation;
@@ -158,7 +171,7 @@ void TabStrip::Private::clearDragState()
     }
 }
 
-int TabStrip::Private::dropTargetIndexForPosition(const QPoint &position)
+int TabStripPrivate::dropTargetIndexForPosition(const QPoint &position)
 {
     q->ensureLayout();
     if (records.isEmpty())
@@ -182,7 +195,7 @@ int TabStrip::Private::dropTargetIndexForPosition(const QPoint &position)
     return std::min(lastSeen + (lastSeen < dragged ? 1 : 0), count - 1);
 }
 
-double TabStrip::Private::targetDragOffsetForRecord(const TabRecord &record, int target) const
+double TabStripPrivate::targetDragOffsetForRecord(const TabRecord &record, int target) const
 {
     if (!dragActive || record.index == draggedIndex || !isValidIndex(draggedIndex) || !isValidIndex(target))
         return 0.0;
@@ -201,7 +214,7 @@ double TabStrip::Private::targetDragOffsetForRecord(const TabRecord &record, int
     return 0.0;
 }
 
-int TabStrip::Private::dragOffsetForRecord(const TabRecord &record) const
+int TabStripPrivate::dragOffsetForRecord(const TabRecord &record) const
 {
     if (!dragActive || !isValidIndex(draggedIndex) || !isValidIndex(dropTarget))
         return 0;
@@ -219,7 +232,7 @@ int TabStrip::Private::dragOffsetForRecord(const TabRecord &record) const
     return int(std::lround(targetDragOffsetForRecord(record, dropTarget)));
 }
 
-TabStrip::TabRecord TabStrip::Private::visualRecordForRecord(const TabRecord &record) const
+TabStrip::TabRecord TabStripPrivate::visualRecordForRecord(const TabRecord &record) const
 {
     const int offset = dragOffsetForRecord(record);
     if (offset == 0)
@@ -232,7 +245,7 @@ TabStrip::TabRecord TabStrip::Private::visualRecordForRecord(const TabRecord &re
     return moved;
 }
 
-QHash<int, double> TabStrip::Private::dragOffsetMapForTarget(int target) const
+QHash<int, double> TabStripPrivate::dragOffsetMapForTarget(int target) const
 {
     QHash<int, double> offsets;
     if (!dragActive)
@@ -244,7 +257,7 @@ QHash<int, double> TabStrip::Private::dragOffsetMapForTarget(int target) const
     return offsets;
 }
 
-void TabStrip::Private::setDragTargetIndex(int target)
+void TabStripPrivate::setDragTargetIndex(int target)
 {
     if (!isValidIndex(target))
         target = draggedIndex;
@@ -263,7 +276,7 @@ void TabStrip::Private::setDragTargetIndex(int target)
     animateDragOffsets(start, dragOffsetMapForTarget(target));
 }
 
-void TabStrip::Private::animateDragOffsets(const QHash<int, double> &start, const QHash<int, double> &end)
+void TabStripPrivate::animateDragOffsets(const QHash<int, double> &start, const QHash<int, double> &end)
 {
     if (dragAnimation) {
         dragAnimation->stop();
@@ -318,7 +331,7 @@ void TabStrip::Private::animateDragOffsets(const QHash<int, double> &start, cons
     velora::detail::startMotionTransition(animation, duration, true, QAbstractAnimation::KeepWhenStopped);
 }
 
-QRect TabStrip::Private::insertionIndicatorRect() const
+QRect TabStripPrivate::insertionIndicatorRect() const
 {
     if (!dragActive || !isValidIndex(draggedIndex) || !isValidIndex(dropTarget) || draggedIndex == dropTarget)
         return QRect();
@@ -345,44 +358,23 @@ void TabStrip::mousePressEvent(QMouseEvent *event)
         QWidget::mousePressEvent(event);
         return;
     }
-    const QPointer<TabStrip> guard(this);
-    setFocus(Qt::MouseFocusReason);
-    if (!guard)
-        return;
-    d->focusVisual = false;
+    // A new press ends whatever drag the last one left behind.
     d->clearDragState();
-    const QPoint position = event->position().toPoint();
-    const HitRecord hit = hitTest(position);
-    if (!d->isInteractiveHit(hit)) {
+    if (!d->mousePress(event))
         QWidget::mousePressEvent(event);
-        return;
-    }
-    d->pressed = hit;
-    d->focused = hit;
-    d->pressPosition = position;
-    d->dragPointer = position;
-    d->draggedIndex = hit.kind == HitRecord::Tab ? hit.index : -1;
-    d->dropTarget = d->draggedIndex;
-    if (const TabRecord *record = d->findRecord(d->draggedIndex))
-        d->grabOffset = position.x() - record->tabRect.left();
-    update();
-    event->accept();
 }
 
 void TabStrip::mouseMoveEvent(QMouseEvent *event)
 {
-    if (!isEnabled()) {
+    if (!d->mouseMove(event)) {
         QWidget::mouseMoveEvent(event);
         return;
     }
     const QPoint position = event->position().toPoint();
-    d->setHoveredHit(hitTest(position));
     if (d->reorderEnabled && d->draggedIndex >= 0 && (event->buttons() & Qt::LeftButton)) {
         if (!d->dragActive) {
-            if ((position - d->pressPosition).manhattanLength() < QApplication::startDragDistance()) {
-                event->accept();
+            if ((position - d->pressPosition).manhattanLength() < QApplication::startDragDistance())
                 return;
-            }
             d->dragActive = true;
             d->dragOffsets = d->dragOffsetMapForTarget(d->dropTarget);
         }
@@ -391,7 +383,6 @@ void TabStrip::mouseMoveEvent(QMouseEvent *event)
         d->updateHeaderWidgets();
         update();
     }
-    event->accept();
 }
 
 void TabStrip::mouseReleaseEvent(QMouseEvent *event)
@@ -400,44 +391,36 @@ void TabStrip::mouseReleaseEvent(QMouseEvent *event)
         QWidget::mouseReleaseEvent(event);
         return;
     }
-    const QPoint position = event->position().toPoint();
-    const HitRecord hit = hitTest(position);
-    const int dragged = d->draggedIndex;
-    const HitRecord pressedHit = d->pressed;
-    const int target
-        = d->isValidIndex(d->dropTarget) ? d->dropTarget : d->dropTargetIndexForPosition(position);
-    const bool wasDragging = d->dragActive;
-    d->clearPressedHit();
-
-    if (!wasDragging) {
+    if (!d->dragActive) {
         d->clearDragState();
         d->draggedIndex = -1;
-        if (hit.sameHit(pressedHit) && d->isInteractiveHit(hit)) {
-            // A slot may delete the strip; the event object stays ours.
-            d->activateHit(hit);
-            event->accept();
-            return;
+        // A click acts on release over the part it pressed; a slot may delete the strip.
+        if (!d->mouseRelease(event)) {
+            update();
+            QWidget::mouseReleaseEvent(event);
         }
-        update();
-        QWidget::mouseReleaseEvent(event);
         return;
     }
 
+    const int dragged = d->draggedIndex;
+    const int target = d->isValidIndex(d->dropTarget)
+        ? d->dropTarget
+        : d->dropTargetIndexForPosition(event->position().toPoint());
+    d->clearPressedHit();
+    event->accept();
     if (d->reorderEnabled && d->isValidIndex(dragged) && d->isValidIndex(target) && dragged != target) {
         const QPointer<TabStrip> guard(this);
         Q_EMIT tabMoveRequested(dragged, target);
-        if (!guard) {
-            event->accept();
+        if (!guard)
             return;
-        }
     }
     d->clearDragState();
     d->draggedIndex = -1;
-    event->accept();
 }
 
 void TabStrip::leaveEvent(QEvent *event)
 {
+    // A drag outlives the pointer leaving the strip.
     d->setHoveredHit({});
     if (!d->dragActive)
         d->clearPressedHit();
@@ -447,20 +430,13 @@ void TabStrip::leaveEvent(QEvent *event)
 void TabStrip::focusInEvent(QFocusEvent *event)
 {
     QWidget::focusInEvent(event);
-    d->focusVisual = event->reason() != Qt::MouseFocusReason;
-    if (!d->isInteractiveHit(d->focused))
-        d->focused = { HitRecord::Tab, d->selected >= 0 ? d->selected : d->firstEnabledIndex() };
-    // Focus decides whether Auto and OnHover close buttons show, which the layout places.
-    invalidateLayout();
-    detail::notifyFocusedPartLater(accessibleOwner(this));
+    d->focusIn(event);
 }
 
 void TabStrip::focusOutEvent(QFocusEvent *event)
 {
     QWidget::focusOutEvent(event);
-    d->focusVisual = false;
-    d->clearPressedHit();
-    invalidateLayout();
+    d->focusOut();
 }
 
 void TabStrip::keyPressEvent(QKeyEvent *event)
@@ -479,7 +455,7 @@ void TabStrip::keyPressEvent(QKeyEvent *event)
             }
             if (key == Qt::Key_W) {
                 event->accept();
-                d->emitCloseRequested(d->selected);
+                d->emitCloseRequested(d->selectedIndex);
                 return;
             }
             if (key >= Qt::Key_1 && key <= Qt::Key_8) {
@@ -491,57 +467,20 @@ void TabStrip::keyPressEvent(QKeyEvent *event)
             }
             if (key == Qt::Key_9) {
                 event->accept();
-                Q_EMIT selectedIndexRequested(d->lastEnabledIndex());
+                Q_EMIT selectedIndexRequested(d->lastSelectableIndex());
                 return;
             }
         }
         if (key == Qt::Key_Delete) {
             event->accept();
-            d->emitCloseRequested(d->selected);
+            d->emitCloseRequested(d->selectedIndex);
             return;
         }
     }
-    const HitRecord focusBefore = d->focused;
-    switch (key) {
-    case Qt::Key_Space:
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        if (d->isInteractiveHit(d->focused)) {
-            event->accept();
-            d->activateHit(d->focused);
-            return;
-        }
-        break;
-    case Qt::Key_Home:
-    case Qt::Key_End:
-        d->focusVisual = true;
-        d->focused = { HitRecord::Tab, key == Qt::Key_Home ? d->firstEnabledIndex() : d->lastEnabledIndex() };
-        // The ring is of no use on a tab scrolled out of the row.
-        ensureSelectedTabVisible();
-        invalidateLayout();
-        if (!focusBefore.sameHit(d->focused))
-            detail::notifyFocusedPart(accessibleOwner(this));
-        event->accept();
-        return;
-    case Qt::Key_Left:
-    case Qt::Key_Right: {
-        d->focusVisual = true;
-        int step = key == Qt::Key_Left ? -1 : 1;
-        if (d->rightToLeft())
-            step = -step;
-        const int start = d->focused.index >= 0 ? d->focused.index : d->selected;
-        d->focused = { HitRecord::Tab, d->nextEnabledIndex(start, step) };
-        ensureSelectedTabVisible();
-        invalidateLayout();
-        if (!focusBefore.sameHit(d->focused))
-            detail::notifyFocusedPart(accessibleOwner(this));
-        event->accept();
-        return;
-    }
-    default:
-        break;
-    }
-    QWidget::keyPressEvent(event);
+    // The arrows, Home and End move the focus ring only; the focused tab is selected through the view
+    // when it is activated.
+    if (!d->keyPress(event))
+        QWidget::keyPressEvent(event);
 }
 
 void TabStrip::wheelEvent(QWheelEvent *event)
@@ -578,17 +517,17 @@ void TabStrip::wheelEvent(QWheelEvent *event)
 
 bool TabStrip::eventFilter(QObject *watched, QEvent *event)
 {
-    for (const Private::HeaderWidgets &widgets : std::as_const(d->headerWidgets)) {
+    for (const TabStripPrivate::HeaderWidgets &widgets : std::as_const(d->headerWidgets)) {
         if (static_cast<QObject *>(widgets.closeButton.data()) != watched)
             continue;
-        const HitRecord hit { HitRecord::CloseButton, widgets.tabIndex };
+        const TabStripPrivate::Hit hit { HitRecord::CloseButton, widgets.tabIndex };
         switch (event->type()) {
         case QEvent::MouseButtonPress:
-            d->pressed = hit;
+            d->pressedHit = hit;
             update();
             break;
         case QEvent::MouseButtonRelease:
-            if (d->pressed.sameHit(hit))
+            if (d->pressedHit == hit)
                 d->clearPressedHit();
             break;
         case QEvent::MouseMove:
@@ -596,7 +535,7 @@ bool TabStrip::eventFilter(QObject *watched, QEvent *event)
             d->setHoveredHit(hit);
             break;
         case QEvent::Leave:
-            if (d->hovered.sameHit(hit))
+            if (d->hoveredHit == hit)
                 d->setHoveredHit({});
             break;
         default:

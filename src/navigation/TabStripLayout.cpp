@@ -2,7 +2,6 @@
 #include "navigation/TabStrip_p.h"
 
 #include <QtCore/QEvent>
-#include <QtCore/QPropertyAnimation>
 #include <QtGui/QFontMetrics>
 #include <QtWidgets/QScrollBar>
 #include <QtWidgets/QStyle>
@@ -22,17 +21,17 @@ double TabStrip::compactExpansionProgress(int index) const
     return d->compactExpansionTarget(index) ? 1.0 : 0.0;
 }
 
-QRect TabStrip::Private::rowRect() const
+QRect TabStripPrivate::rowRect() const
 {
     const QRect contents = q->contentsRect();
     return QRect(contents.left(), contents.top(), contents.width(), RowHeight);
 }
 
-int TabStrip::Private::naturalTabWidth(int index, const QFontMetrics &metrics, bool reserveClose) const
+int TabStripPrivate::naturalTabWidth(int index, const QFontMetrics &metrics, bool reserveClose) const
 {
     if (!isValidIndex(index))
         return 0;
-    if (widthMode == WidthMode::Compact && index != selected) {
+    if (widthMode == WidthMode::Compact && index != selectedIndex) {
         const int expanded = std::max(CollapsedTabWidth, ExpandedCompactWidth);
         const double progress = reserveClose ? q->compactExpansionProgress(index) : 0.0;
         return int(std::lround(CollapsedTabWidth + (expanded - CollapsedTabWidth) * progress));
@@ -45,10 +44,10 @@ int TabStrip::Private::naturalTabWidth(int index, const QFontMetrics &metrics, b
         width += 2 + std::max(metrics.boundingRect(item.text).width(), metrics.horizontalAdvance(item.text));
     if (reserveClose)
         width += CloseBox + Gap;
-    return std::clamp(width, MinimumTabWidth, MaximumTabWidth);
+    return std::clamp(width, MinimumItemWidth, MaximumItemWidth);
 }
 
-void TabStrip::Private::syncOverflowScrollBar(bool overflow)
+void TabStripPrivate::syncOverflowScrollBar(bool overflow)
 {
     scrollBarSync = true;
     scrollBar->setRange(0, overflow ? std::max(0, int(items.size()) - 1) : 0);
@@ -60,7 +59,7 @@ void TabStrip::Private::syncOverflowScrollBar(bool overflow)
     scrollValue = scrollBar->value();
 }
 
-QList<int> TabStrip::Private::computeVisibleIndexes(
+QList<int> TabStripPrivate::computeVisibleIndexes(
     int available, const QList<int> &widths, bool overflow) const
 {
     QList<int> visible;
@@ -90,14 +89,14 @@ QList<int> TabStrip::Private::computeVisibleIndexes(
     return visible;
 }
 
-void TabStrip::Private::updateLayout()
+void TabStripPrivate::updateLayout()
 {
     records.clear();
     visibleIndexes.clear();
     addRect = backRect = forwardRect = QRect();
 
     const QRect row = rowRect();
-    const int addReserve = addButtonVisible ? HeaderButtonWidth : 0;
+    const int addReserve = addButtonVisible ? ButtonWidth : 0;
     const QFontMetrics metrics(q->tabFont());
     QList<int> widths;
     widths.reserve(items.size());
@@ -110,15 +109,15 @@ void TabStrip::Private::updateLayout()
     int available = std::max(0, row.width() - addReserve);
     const bool overflow = total > available && !items.isEmpty();
     if (overflow)
-        available = std::max(0, available - 2 * HeaderButtonWidth);
+        available = std::max(0, available - 2 * ButtonWidth);
     syncOverflowScrollBar(overflow);
     visibleIndexes = computeVisibleIndexes(available, widths, overflow);
 
     const int top = row.top() + (RowHeight - TabHeight) / 2;
     int x = row.left();
     if (overflow) {
-        backRect = QRect(row.left(), top, HeaderButtonWidth, TabHeight);
-        x += HeaderButtonWidth;
+        backRect = QRect(row.left(), top, ButtonWidth, TabHeight);
+        x += ButtonWidth;
     } else {
         q->setOverflowScrollValue(0);
         available = std::max(0, row.width() - addReserve);
@@ -128,17 +127,18 @@ void TabStrip::Private::updateLayout()
     slots.reserve(visibleIndexes.size());
     for (const int index : std::as_const(visibleIndexes)) {
         if (widthMode == WidthMode::Equal)
-            slots.append(
-                std::max(MinimumTabWidth, std::min(MaximumTabWidth, available / int(visibleIndexes.size()))));
+            slots.append(std::max(
+                MinimumItemWidth, std::min(MaximumItemWidth, available / int(visibleIndexes.size()))));
         else
             slots.append(index < widths.size() ? widths.at(index) : FallbackTabWidth);
     }
 
     // Shrink to fit, one pixel at a time from the last slot backwards, never below a slot's minimum.
     auto minimumOf = [this](int index) {
-        if (widthMode == WidthMode::Compact && index != selected && q->compactExpansionProgress(index) > 0.0)
-            return std::max(MinimumTabWidth, ExpandedCompactWidth);
-        return MinimumTabWidth;
+        if (widthMode == WidthMode::Compact && index != selectedIndex
+            && q->compactExpansionProgress(index) > 0.0)
+            return std::max(MinimumItemWidth, ExpandedCompactWidth);
+        return MinimumItemWidth;
     };
     qint64 sum = std::accumulate(slots.cbegin(), slots.cend(), qint64(0));
     while (sum > available) {
@@ -154,11 +154,11 @@ void TabStrip::Private::updateLayout()
             break;
     }
 
-    const int usableRight = row.right() + 1 - addReserve - (overflow ? HeaderButtonWidth : 0);
+    const int usableRight = row.right() + 1 - addReserve - (overflow ? ButtonWidth : 0);
     for (int k = 0; k < visibleIndexes.size(); ++k) {
         const int index = visibleIndexes.at(k);
         const TabViewItem &item = items.at(index);
-        const int width = std::max(slots.at(k), MinimumTabWidth);
+        const int width = std::max(slots.at(k), MinimumItemWidth);
         TabRecord record;
         record.index = index;
         record.tabRect = QRect(x, top, std::min(width, usableRight - x), TabHeight);
@@ -174,22 +174,21 @@ void TabStrip::Private::updateLayout()
             record.closeRect = QRect(rightLimit - CloseBox + 1, boxTop, CloseBox, CloseBox);
             rightLimit = record.closeRect.left() - Gap;
             record.closeVisible = shouldShowCloseButton(index);
-            if (compact && index != selected)
+            if (compact && index != selectedIndex)
                 record.closeVisible = record.closeVisible && q->compactExpansionProgress(index) >= 0.95;
         }
         record.textRect
             = QRect(contentLeft, record.tabRect.top(), std::max(0, rightLimit - contentLeft + 1), TabHeight);
-        if (compact && index != selected)
+        if (compact && index != selectedIndex)
             record.textRect = QRect();
         records.append(record);
         x += width;
     }
 
     if (overflow)
-        forwardRect
-            = QRect(row.right() - addReserve - HeaderButtonWidth + 1, top, HeaderButtonWidth, TabHeight);
+        forwardRect = QRect(row.right() - addReserve - ButtonWidth + 1, top, ButtonWidth, TabHeight);
     if (addButtonVisible)
-        addRect = QRect(row.right() - HeaderButtonWidth + 1, top, HeaderButtonWidth, TabHeight);
+        addRect = QRect(row.right() - ButtonWidth + 1, top, ButtonWidth, TabHeight);
 
     if (rightToLeft()) {
         auto mirror = [&row](QRect &rect) {
@@ -207,14 +206,13 @@ void TabStrip::Private::updateLayout()
         mirror(forwardRect);
     }
 
-    if (indicatorAnimation->state() != QAbstractAnimation::Running)
-        indicatorRect = indicatorRectForTab(selected);
+    settleIndicator(indicatorRectForTab(selectedIndex));
     layoutDirty = false;
     layoutRect = q->contentsRect();
     updateHeaderWidgets();
 }
 
-QRect TabStrip::Private::indicatorRectForTab(int index) const
+QRect TabStripPrivate::indicatorRectForTab(int index) const
 {
     const TabRecord *record = findRecord(index);
     if (!record)
@@ -224,7 +222,7 @@ QRect TabStrip::Private::indicatorRectForTab(int index) const
         std::max(0, tab.width() - 2 * CornerRadius), IndicatorThickness);
 }
 
-const TabStrip::TabRecord *TabStrip::Private::findRecord(int index) const
+const TabStrip::TabRecord *TabStripPrivate::findRecord(int index) const
 {
     for (const TabRecord &record : records) {
         if (record.index == index)
@@ -233,7 +231,7 @@ const TabStrip::TabRecord *TabStrip::Private::findRecord(int index) const
     return nullptr;
 }
 
-int TabStrip::Private::visiblePosition(int index) const
+int TabStripPrivate::visiblePosition(int index) const
 {
     return int(visibleIndexes.indexOf(index));
 }
@@ -258,11 +256,21 @@ void TabStrip::scrollOverflow(int direction)
     d->scrollBar->setValue(d->scrollBar->value() + (direction < 0 ? -1 : 1) * d->scrollBar->singleStep());
 }
 
+bool TabStripPrivate::isItemShown(int index)
+{
+    q->ensureLayout();
+    return visibleIndexes.contains(index);
+}
+
+void TabStripPrivate::revealItem(int)
+{
+    // The focused tab, or the selected one when the focus left every tab.
+    q->ensureSelectedTabVisible();
+}
+
 void TabStrip::ensureSelectedTabVisible()
 {
-    const int target = d->focused.kind == HitRecord::Tab && d->isValidIndex(d->focused.index)
-        ? d->focused.index
-        : d->selected;
+    const int target = d->isValidIndex(d->focusedItem()) ? d->focusedItem() : d->selectedIndex;
     if (!d->isValidIndex(target))
         return;
     int value = d->scrollValue;

@@ -6,7 +6,6 @@
 #include "navigation/TabStrip_p.h"
 #include "textfields/Label.h"
 
-#include <QtCore/QPropertyAnimation>
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPath>
 #include <QtWidgets/QGraphicsOpacityEffect>
@@ -41,41 +40,34 @@ QList<QRect> tabSeparatorRects(const QList<TabSeparatorGeometryItem> &items)
 
 QFont TabStrip::tabFont() const
 {
-    return themeFont(d ? d->fontRole : Typography::FontRole::Body).toQFont();
+    return themeFont(d ? d->itemFontRole : Typography::FontRole::Body).toQFont();
 }
 
-QFont TabStrip::Private::iconFont(int pixelSize) const
-{
-    QFont font(iconFamily);
-    font.setPixelSize(pixelSize);
-    return font;
-}
-
-basicinput::Button *TabStrip::Private::createIconButton(const QString &glyph, int pixelSize)
+basicinput::Button *TabStripPrivate::createIconButton(const QString &glyph, int pixelSize)
 {
     auto *button = new basicinput::Button(q);
     button->setVeloraStyle(basicinput::Button::Subtle);
     button->setVeloraSize(basicinput::Button::Small);
     button->setVeloraLayout(basicinput::Button::IconOnly);
     button->setFocusPolicy(Qt::NoFocus);
-    button->setIconGlyph(glyph, pixelSize, iconFamily);
+    button->setIconGlyph(glyph, pixelSize, iconFontFamily);
     button->hide();
     return button;
 }
 
-void TabStrip::Private::updateIconButton(
+void TabStripPrivate::updateIconButton(
     basicinput::Button *button, const QRect &rect, const QString &glyph, int pixelSize, bool enabled)
 {
     if (!button)
         return;
-    button->setIconGlyph(glyph, pixelSize, iconFamily);
+    button->setIconGlyph(glyph, pixelSize, iconFontFamily);
     button->setGeometry(rect);
     button->setEnabled(enabled);
     button->setVisible(rect.isValid());
     button->raise();
 }
 
-TabStrip::Private::HeaderWidgets *TabStrip::Private::widgetsForTabHeader(int index)
+TabStripPrivate::HeaderWidgets *TabStripPrivate::widgetsForTabHeader(int index)
 {
     for (HeaderWidgets &widgets : headerWidgets) {
         if (widgets.tabIndex == index)
@@ -84,7 +76,7 @@ TabStrip::Private::HeaderWidgets *TabStrip::Private::widgetsForTabHeader(int ind
     return nullptr;
 }
 
-void TabStrip::Private::setHeaderWidgetOpacity(const HeaderWidgets &widgets, double opacity)
+void TabStripPrivate::setHeaderWidgetOpacity(const HeaderWidgets &widgets, double opacity)
 {
     opacity = std::clamp(opacity, 0.0, 1.0);
     for (QGraphicsOpacityEffect *effect : { widgets.labelOpacity.data(), widgets.closeOpacity.data() }) {
@@ -95,7 +87,7 @@ void TabStrip::Private::setHeaderWidgetOpacity(const HeaderWidgets &widgets, dou
     }
 }
 
-void TabStrip::Private::updateHeaderWidgets()
+void TabStripPrivate::updateHeaderWidgets()
 {
     for (auto it = headerWidgets.begin(); it != headerWidgets.end();) {
         if (visibleIndexes.contains(it->tabIndex)) {
@@ -150,14 +142,14 @@ void TabStrip::Private::updateHeaderWidgets()
             label->setAlignment(
                 QStyle::visualAlignment(q->layoutDirection(), Qt::AlignLeft | Qt::AlignVCenter));
             label->setText(item.text);
-            if (label->veloraTypography() != fontRole)
-                label->setVeloraTypography(fontRole);
+            if (label->veloraTypography() != itemFontRole)
+                label->setVeloraTypography(itemFontRole);
             label->setGeometry(record.textRect);
             label->setEnabled(item.enabled);
             label->setVisible(record.textRect.isValid());
             textfields::Label::TextColorRole role = textfields::Label::Disabled;
             if (stripEnabled && item.enabled)
-                role = index == selected ? textfields::Label::Primary : textfields::Label::Secondary;
+                role = index == selectedIndex ? textfields::Label::Primary : textfields::Label::Secondary;
             if (label->textColorRole() != role)
                 label->setTextColorRole(role);
             label->raise();
@@ -184,51 +176,36 @@ void TabStrip::Private::updateHeaderWidgets()
         addButton, addRect, Typography::Icons::Add, IconPixelSize, stripEnabled && addButtonVisible);
 }
 
-QColor TabStrip::Private::tabFillColor(const TabRecord &record) const
+QColor TabStripPrivate::tabFillColor(const TabRecord &record) const
 {
     const int index = record.index;
     const VeloraElement::Colors &colors = q->themeColorsRef();
-    if (index == selected)
+    if (index == selectedIndex)
         return colors.bgLayer;
-    auto onTab = [index](const HitRecord &hit) {
+    auto onTab = [index](const Hit &hit) {
         return (hit.kind == HitRecord::Tab || hit.kind == HitRecord::CloseButton) && hit.index == index;
     };
     const bool dark = q->effectiveThemeUsesDarkAppearance();
-    if (onTab(pressed)) {
+    if (onTab(pressedHit)) {
         QColor color = colors.subtleTertiary;
         if (dark)
             color.setAlphaF(color.alphaF() * 0.6f);
         return color;
     }
-    if (onTab(hovered))
+    if (onTab(hoveredHit))
         return dark ? colors.subtleTertiary : colors.subtleSecondary;
     return QColor(Qt::transparent);
 }
 
-QColor TabStrip::Private::textColorForTab(int index) const
+QColor TabStripPrivate::textColorForTab(int index) const
 {
     const VeloraElement::Colors &colors = q->themeColorsRef();
     if (q->isEnabled() && isValidIndex(index) && items.at(index).enabled)
-        return index == selected ? colors.textPrimary : colors.textSecondary;
+        return index == selectedIndex ? colors.textPrimary : colors.textSecondary;
     return colors.textDisabled;
 }
 
-void TabStrip::Private::paintFocus(QPainter &painter, const QRect &rect) const
-{
-    if (!rect.isValid())
-        return;
-    const VeloraElement::Colors &colors = q->themeColorsRef();
-    painter.save();
-    painter.setBrush(Qt::NoBrush);
-    painter.setPen(QPen(colors.strokeFocusOuter, 1));
-    painter.drawRoundedRect(rect, CornerRadius, CornerRadius);
-    painter.setPen(QPen(colors.strokeFocusInner, 1));
-    const double inner = std::max(0, CornerRadius - 1);
-    painter.drawRoundedRect(rect.adjusted(1, 1, -1, -1), inner, inner);
-    painter.restore();
-}
-
-void TabStrip::Private::paintTab(QPainter &painter, const TabRecord &laidOut) const
+void TabStripPrivate::paintTab(QPainter &painter, const TabRecord &laidOut) const
 {
     if (!laidOut.tabRect.isValid() || !isValidIndex(laidOut.index))
         return;
@@ -246,7 +223,7 @@ void TabStrip::Private::paintTab(QPainter &painter, const TabRecord &laidOut) co
     const double y1 = record.tabRect.top();
     if (x1 <= x2 && y1 < bottom) {
         QPainterPath path;
-        if (index == selected) {
+        if (index == selectedIndex) {
             // The selected tab flares into the content below it, so the two read as one surface.
             const int height = int(bottom - y1);
             const int width = int(x2 - x1 + 1);
@@ -280,18 +257,14 @@ void TabStrip::Private::paintTab(QPainter &painter, const TabRecord &laidOut) co
     if (record.iconRect.isValid()) {
         painter.setPen(textColorForTab(index));
         const QString &itemGlyph = items.at(index).iconGlyph;
-        const QString glyph = itemGlyph.isEmpty() ? Typography::Icons::Document : itemGlyph;
-        if (iconFamily == Typography::FontFamily::VeloraIcons) {
-            Typography::Icons::paintGlyph(painter, record.iconRect, glyph, IconPixelSize);
-        } else {
-            painter.setFont(iconFont(IconPixelSize));
-            painter.drawText(record.iconRect, Qt::AlignCenter, glyph);
-        }
+        paintGlyph(painter, record.iconRect, itemGlyph.isEmpty() ? Typography::Icons::Document : itemGlyph,
+            IconPixelSize);
     }
 
-    if (index != selected && !dragActive && focusVisual && !pressed.sameHit({ HitRecord::Tab, index })
-        && q->hasFocus() && focused.sameHit({ HitRecord::Tab, index }))
-        paintFocus(painter, record.tabRect.adjusted(1, 1, -1, -1));
+    const Hit tab { HitRecord::Tab, index };
+    if (index != selectedIndex && !dragActive && focusVisual && pressedHit != tab && q->hasFocus()
+        && focusedHit == tab)
+        paintFocusRing(painter, record.tabRect.adjusted(1, 1, -1, -1), CornerRadius);
     painter.restore();
 }
 
@@ -311,7 +284,7 @@ void TabStrip::paintEvent(QPaintEvent *)
         for (const TabRecord &record : std::as_const(d->records)) {
             const TabRecord visual = d->visualRecordForRecord(record);
             geometry.append(
-                { visual.tabRect, record.index == d->selected, d->tabFillColor(record).alpha() > 0 });
+                { visual.tabRect, record.index == d->selectedIndex, d->tabFillColor(record).alpha() > 0 });
         }
         for (const QRect &separator : detail::tabSeparatorRects(geometry))
             painter.fillRect(separator, colors.strokeDivider);
@@ -320,7 +293,7 @@ void TabStrip::paintEvent(QPaintEvent *)
     const TabRecord *selectedRecord = nullptr;
     const TabRecord *draggedRecord = nullptr;
     for (const TabRecord &record : std::as_const(d->records)) {
-        if (record.index == d->selected) {
+        if (record.index == d->selectedIndex) {
             selectedRecord = &record;
             continue;
         }
@@ -330,10 +303,10 @@ void TabStrip::paintEvent(QPaintEvent *)
         }
         d->paintTab(painter, record);
     }
-    if (selectedRecord && !(d->dragActive && d->selected == d->draggedIndex))
+    if (selectedRecord && !(d->dragActive && d->selectedIndex == d->draggedIndex))
         d->paintTab(painter, *selectedRecord);
     if (d->dragActive) {
-        if (d->selected == d->draggedIndex)
+        if (d->selectedIndex == d->draggedIndex)
             draggedRecord = selectedRecord;
         if (draggedRecord)
             d->paintTab(painter, *draggedRecord);
@@ -341,7 +314,7 @@ void TabStrip::paintEvent(QPaintEvent *)
     }
 }
 
-void TabStrip::Private::paintDragInsertionIndicator(QPainter &painter)
+void TabStripPrivate::paintDragInsertionIndicator(QPainter &painter)
 {
     const QRect marker = insertionIndicatorRect();
     if (!marker.isValid())
@@ -360,52 +333,30 @@ QRect TabStrip::animatedIndicatorRect() const
 
 void TabStrip::setAnimatedIndicatorRect(const QRect &rect)
 {
-    if (d->indicatorRect == rect)
-        return;
-    d->indicatorRect = rect;
-    update();
-}
-
-void TabStrip::Private::configureIndicatorAnimation()
-{
-    const VeloraElement::Animation animation = q->themeAnimation();
-    indicatorAnimation->setDuration(animation.fast);
-    indicatorAnimation->setEasingCurve(animation.decelerate);
-}
-
-void TabStrip::Private::animateIndicator(const QRect &from, const QRect &to)
-{
-    indicatorAnimation->stop();
-    if (!q->isVisible() || !from.isValid() || !to.isValid()) {
-        q->setAnimatedIndicatorRect(to);
-        return;
-    }
-    indicatorAnimation->setStartValue(from);
-    indicatorAnimation->setEndValue(to);
-    velora::detail::startMotionTransition(
-        indicatorAnimation, q->themeAnimation().fast, true, QAbstractAnimation::KeepWhenStopped);
+    d->setIndicatorRect(rect);
 }
 
 void TabStrip::setSelectedIndex(int index)
 {
     if (!d->isSelectableIndex(index))
         index = -1;
-    if (index == d->selected)
+    if (index == d->selectedIndex)
         return;
     ensureLayout();
-    const QRect start = d->indicatorRectForTab(d->selected);
-    const int old = d->selected;
-    d->selected = index;
-    if (d->focused.kind == HitRecord::None || d->focused.index == old)
-        d->focused = index >= 0 ? HitRecord { HitRecord::Tab, index } : HitRecord {};
+    const QRect start = d->indicatorRectForTab(d->selectedIndex);
+    const int old = d->selectedIndex;
+    d->selectedIndex = index;
+    // A focus ring that rested on the old selection, or nowhere, follows the new one.
+    if (d->focusedHit.kind == HitRecord::None || d->focusedHit.index == old)
+        d->setFocusedItem(index);
     if (index >= 0)
         ensureSelectedTabVisible();
     invalidateLayout();
     ensureLayout();
-    d->animateIndicator(start, d->indicatorRectForTab(index));
+    d->moveIndicator(start, d->indicatorRectForTab(index));
 }
 
-void TabStrip::Private::stopRevealAnimation(int index)
+void TabStripPrivate::stopRevealAnimation(int index)
 {
     const QPointer<QVariantAnimation> animation = revealAnimations.take(index);
     if (animation) {
@@ -414,7 +365,7 @@ void TabStrip::Private::stopRevealAnimation(int index)
     }
 }
 
-void TabStrip::Private::stopCompactExpansionAnimation(int index)
+void TabStripPrivate::stopCompactExpansionAnimation(int index)
 {
     const QPointer<QVariantAnimation> animation = expansionAnimations.take(index);
     if (animation) {
@@ -448,7 +399,7 @@ void TabStrip::revealTab(int index)
         if (d->revealAnimations.value(index) == animation)
             d->revealAnimations.remove(index);
         d->revealOpacity.remove(index);
-        if (Private::HeaderWidgets *widgets = d->widgetsForTabHeader(index))
+        if (TabStripPrivate::HeaderWidgets *widgets = d->widgetsForTabHeader(index))
             d->setHeaderWidgetOpacity(*widgets, 1.0);
         animation->deleteLater();
         update();
@@ -470,7 +421,7 @@ void TabStrip::setTabRevealOpacity(int index, double opacity)
         return;
     opacity = std::clamp(opacity, 0.0, 1.0);
     d->revealOpacity.insert(index, opacity);
-    if (Private::HeaderWidgets *widgets = d->widgetsForTabHeader(index))
+    if (TabStripPrivate::HeaderWidgets *widgets = d->widgetsForTabHeader(index))
         d->setHeaderWidgetOpacity(*widgets, opacity);
     update();
 }
@@ -521,7 +472,7 @@ void TabStrip::onThemeUpdated()
         return;
     QWidget::setFont(tabFont());
     d->configureIndicatorAnimation();
-    for (const Private::HeaderWidgets &widgets : std::as_const(d->headerWidgets)) {
+    for (const TabStripPrivate::HeaderWidgets &widgets : std::as_const(d->headerWidgets)) {
         if (widgets.label)
             widgets.label->onThemeUpdated();
         if (widgets.closeButton)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "navigation/ItemRow_p.h"
 #include "navigation/TabStrip.h"
 
 #include <QtCore/QHash>
@@ -9,7 +10,6 @@
 
 QT_BEGIN_NAMESPACE
 class QGraphicsOpacityEffect;
-class QPropertyAnimation;
 class QScrollBar;
 QT_END_NAMESPACE
 
@@ -24,21 +24,17 @@ namespace velora::navigation {
 
 namespace detail {
 
-/// The fixed metrics of the tab row, in pixels.
+/// The fixed metrics of the tab row, in pixels, beside those of every row.
 namespace tabmetrics {
+using namespace rowmetrics;
 inline constexpr int RowHeight = 40;
 inline constexpr int TabHeight = 32;
-inline constexpr int HeaderButtonWidth = 40;
 inline constexpr int IconBox = 24;
 inline constexpr int CloseBox = 24;
 inline constexpr int InnerMargin = 12;
-inline constexpr int Gap = 8;
-inline constexpr int MinimumTabWidth = 48;
 inline constexpr int FallbackTabWidth = 160;
-inline constexpr int MaximumTabWidth = 220;
 inline constexpr int CollapsedTabWidth = 48;
 inline constexpr int CornerRadius = 4;
-inline constexpr int IndicatorThickness = 3;
 inline constexpr int IconPixelSize = 16;
 inline constexpr int CloseGlyphPixelSize = 12;
 /// A Compact tab grown far enough to show its close button.
@@ -83,10 +79,22 @@ QList<QRect> tabSeparatorRects(const QList<TabSeparatorGeometryItem> &items);
 
 } // namespace detail
 
-class TabStrip::Private
+/*!
+    The tab strip's row: tabs with their own close buttons, an add button and overflow buttons that are
+    child widgets, tabs that can be dragged to new places, and a selection that the view owns (the strip
+    reports what the user asks for and waits to be told). Its keyboard focus may rest on a button, and
+    the arrows take it off every tab past either end of the row.
+*/
+class TabStripPrivate final : public ItemRowPrivate
 {
 public:
-    explicit Private(TabStrip *strip);
+    using HitRecord = TabStrip::HitRecord;
+    using TabRecord = TabStrip::TabRecord;
+    using WidthMode = TabStrip::WidthMode;
+    using CloseButtonOverlayMode = TabStrip::CloseButtonOverlayMode;
+
+    explicit TabStripPrivate(TabStrip *strip);
+    ~TabStripPrivate() override;
 
     struct HeaderWidgets
     {
@@ -96,6 +104,8 @@ public:
         QPointer<QGraphicsOpacityEffect> labelOpacity;
         QPointer<QGraphicsOpacityEffect> closeOpacity;
     };
+
+    static HitRecord toHitRecord(const Hit &hit) { return { HitRecord::Kind(hit.kind), hit.index }; }
 
     TabStrip *const q;
 
@@ -110,7 +120,6 @@ public:
     QRect layoutRect; ///< the contents rectangle of the last layout
     bool scrollBarSync = false;
     int scrollValue = 0;
-    int selected = -1;
     WidthMode widthMode = WidthMode::Equal;
     CloseButtonOverlayMode overlayMode = CloseButtonOverlayMode::Auto;
     bool tabsClosable = true;
@@ -118,24 +127,16 @@ public:
     bool reorderEnabled = false;
     bool acceleratorsEnabled = true;
     int wheelAccumulator = 0;
-    Typography::FontRole fontRole = Typography::FontRole::Body;
-    QString iconFamily;
 
-    HitRecord hovered;
-    HitRecord pressed;
-    HitRecord focused;
     QPoint pressPosition;
     QPoint dragPointer;
     int draggedIndex = -1;
     int dropTarget = -1;
     int grabOffset = 0;
     bool dragActive = false;
-    bool focusVisual = false;
     QHash<int, double> dragOffsets;
     QPointer<QVariantAnimation> dragAnimation;
 
-    QRect indicatorRect;
-    QPropertyAnimation *indicatorAnimation = nullptr;
     QHash<int, double> revealOpacity;
     QHash<int, QPointer<QVariantAnimation>> revealAnimations;
     QHash<int, double> expansionProgress;
@@ -146,18 +147,18 @@ public:
     basicinput::Button *backButton = nullptr;
     basicinput::Button *forwardButton = nullptr;
 
-    // Model rules.
-    bool isValidIndex(int index) const { return index >= 0 && index < items.size(); }
-    bool isSelectableIndex(int index) const { return isValidIndex(index) && items.at(index).enabled; }
+    // The row's items.
+    int itemCount() const override;
+    bool isSelectableIndex(int index) const override;
     bool isCloseableIndex(int index) const;
     bool shouldShowCloseButton(int index) const;
     bool compactExpansionTarget(int index) const;
-    int firstEnabledIndex() const;
-    int lastEnabledIndex() const;
-    int nextEnabledIndex(int from, int step) const;
     bool rightToLeft() const { return q->layoutDirection() == Qt::RightToLeft; }
 
     // Layout.
+    void invalidateLayout(bool geometryChanged) override;
+    bool isItemShown(int index) override;
+    void revealItem(int index) override;
     QRect rowRect() const;
     int naturalTabWidth(int index, const QFontMetrics &metrics, bool reserveClose) const;
     void updateLayout();
@@ -168,7 +169,6 @@ public:
     int visiblePosition(int index) const;
 
     // Painting and child widgets.
-    QFont iconFont(int pixelSize) const;
     basicinput::Button *createIconButton(const QString &glyph, int pixelSize);
     void updateIconButton(
         basicinput::Button *button, const QRect &rect, const QString &glyph, int pixelSize, bool enabled);
@@ -176,22 +176,18 @@ public:
     HeaderWidgets *widgetsForTabHeader(int index);
     void setHeaderWidgetOpacity(const HeaderWidgets &widgets, double opacity);
     void paintTab(QPainter &painter, const TabRecord &record) const;
-    void paintFocus(QPainter &painter, const QRect &rect) const;
     void paintDragInsertionIndicator(QPainter &painter);
     QColor tabFillColor(const TabRecord &record) const;
     QColor textColorForTab(int index) const;
-    void animateIndicator(const QRect &from, const QRect &to);
     void stopRevealAnimation(int index);
     void stopCompactExpansionAnimation(int index);
-    void configureIndicatorAnimation();
 
     // Input and drag.
-    bool isInteractiveHit(const HitRecord &hit) const;
-    void activateHit(const HitRecord &hit);
+    Hit hitTest(const QPoint &point) override;
+    bool isInteractiveHit(const Hit &hit) override;
+    void activateHit(const Hit &hit) override;
     void selectFromUser(int index);
     void emitCloseRequested(int index);
-    void setHoveredHit(HitRecord hit);
-    void clearPressedHit();
     void clearDragState();
     int dropTargetIndexForPosition(const QPoint &position);
     double targetDragOffsetForRecord(const TabRecord &record, int target) const;
@@ -201,6 +197,16 @@ public:
     void setDragTargetIndex(int target);
     void animateDragOffsets(const QHash<int, double> &start, const QHash<int, double> &end);
     QRect insertionIndicatorRect() const;
+
+protected:
+    /// Hover grows and shrinks Compact tabs, which the layout places.
+    void changeHoveredHit(const Hit &hit) override;
+    /// Any pressed part takes the keyboard focus, and a pressed tab may start a drag.
+    void pressed(const Hit &hit, const QPoint &position) override;
+    /// Focus decides whether Auto and OnHover close buttons show, which the layout places.
+    void focusChanged() override;
+    /// The view presents the strip's parts to assistive technology.
+    QWidget *accessibleControl() const override;
 };
 
 } // namespace velora::navigation

@@ -4,6 +4,7 @@
 #include "navigation/NavigationSelectionAccessibility_p.h"
 #include "navigation/TabStrip.h"
 #include "navigation/TabStrip_p.h"
+#include "navigation/TabView_p.h"
 
 #include <QtCore/QPointer>
 #include <QtGui/QKeyEvent>
@@ -57,94 +58,81 @@ bool isInsideView(QObject *receiver, const TabView *view)
 
 } // namespace
 
-class TabView::Private
+TabViewPrivate::TabViewPrivate(TabView *view)
+    : q(view)
+{ }
+
+int TabViewPrivate::firstEnabledIndex() const
 {
-public:
-    explicit Private(TabView *view)
-        : q(view)
-    { }
+    return detail::firstEnabledTab(tabs);
+}
 
-    TabView *const q;
-    QList<TabViewItem> tabs;
-    TabStrip *strip = nullptr;
-    int selected = -1;
-    TabWidthMode widthMode = TabWidthMode::Equal;
-    CloseButtonOverlayMode overlayMode = CloseButtonOverlayMode::Auto;
-    bool tabsClosable = true;
-    bool addButtonVisible = true;
-    bool reorderEnabled = false;
-    bool acceleratorsEnabled = true;
-    Typography::FontRole fontRole = Typography::FontRole::Body;
-    QString iconFamily = Typography::FontFamily::VeloraIcons;
-    QString lastOwnDescription;
+int TabViewPrivate::lastEnabledIndex() const
+{
+    return detail::lastEnabledTab(tabs);
+}
 
-    int firstEnabledIndex() const { return detail::firstEnabledTab(tabs); }
-    int lastEnabledIndex() const { return detail::lastEnabledTab(tabs); }
+void TabViewPrivate::clampSelectedIndex()
+{
+    if (!q->isSelectableIndex(selected))
+        selected = firstEnabledIndex();
+}
 
-    void clampSelectedIndex()
-    {
-        if (!q->isSelectableIndex(selected))
-            selected = firstEnabledIndex();
-    }
+void TabViewPrivate::syncTabStrip()
+{
+    strip->setWidthMode(TabStrip::WidthMode(int(widthMode)));
+    strip->setCloseButtonOverlayMode(TabStrip::CloseButtonOverlayMode(int(overlayMode)));
+    strip->setTabsClosable(tabsClosable);
+    strip->setAddButtonVisible(addButtonVisible);
+    strip->setTabReorderEnabled(reorderEnabled);
+    strip->setKeyboardAcceleratorsEnabled(acceleratorsEnabled);
+    strip->setTabFontRole(fontRole);
+    strip->setIconFontFamily(iconFamily);
+    strip->setItems(tabs);
+    strip->setSelectedIndex(selected);
+}
 
-    void syncTabStrip()
-    {
-        strip->setWidthMode(TabStrip::WidthMode(int(widthMode)));
-        strip->setCloseButtonOverlayMode(TabStrip::CloseButtonOverlayMode(int(overlayMode)));
-        strip->setTabsClosable(tabsClosable);
-        strip->setAddButtonVisible(addButtonVisible);
-        strip->setTabReorderEnabled(reorderEnabled);
-        strip->setKeyboardAcceleratorsEnabled(acceleratorsEnabled);
-        strip->setTabFontRole(fontRole);
-        strip->setIconFontFamily(iconFamily);
-        strip->setItems(tabs);
-        strip->setSelectedIndex(selected);
-    }
+void TabViewPrivate::updateChildGeometry()
+{
+    const QRect contents = q->contentsRect();
+    strip->setGeometry(contents.left(), contents.top(), contents.width(), strip->rowHeight());
+    strip->raise();
+}
 
-    void updateChildGeometry()
-    {
-        const QRect contents = q->contentsRect();
-        strip->setGeometry(contents.left(), contents.top(), contents.width(), strip->rowHeight());
-        strip->raise();
-    }
+void TabViewPrivate::updateAccessibleText()
+{
+    const QString text = q->isValidIndex(selected) ? detail::announcedTabName(tabs.at(selected)) : QString();
+    const QString current = q->accessibleDescription();
+    // A description the application set itself is never overwritten.
+    if (current.isEmpty() || current == lastOwnDescription)
+        q->setAccessibleDescription(text);
+    lastOwnDescription = text;
+}
 
-    void updateAccessibleText()
-    {
-        const QString text
-            = q->isValidIndex(selected) ? detail::announcedTabName(tabs.at(selected)) : QString();
-        const QString current = q->accessibleDescription();
-        // A description the application set itself is never overwritten.
-        if (current.isEmpty() || current == lastOwnDescription)
-            q->setAccessibleDescription(text);
-        lastOwnDescription = text;
-    }
+void TabViewPrivate::emitSelectionThenTabs()
+{
+    const QPointer<TabView> guard(q);
+    const int index = selected;
+    Q_EMIT q->selectedIndexChanged(index);
+    if (!guard)
+        return;
+    Q_EMIT q->currentChanged(index);
+    if (!guard)
+        return;
+    Q_EMIT q->tabsChanged();
+}
 
-    // Emits the selection pair and then tabsChanged(), stopping as soon as a slot deletes the view.
-    void emitSelectionThenTabs()
-    {
-        const QPointer<TabView> guard(q);
-        const int index = selected;
-        Q_EMIT q->selectedIndexChanged(index);
-        if (!guard)
-            return;
-        Q_EMIT q->currentChanged(index);
-        if (!guard)
-            return;
-        Q_EMIT q->tabsChanged();
-    }
+QRect TabViewPrivate::translateFromStrip(const QRect &rect) const
+{
+    return rect.isNull() ? rect : rect.translated(strip->pos());
+}
 
-    QRect translateFromStrip(const QRect &rect) const
-    {
-        return rect.isNull() ? rect : rect.translated(strip->pos());
-    }
+void TabViewPrivate::setActiveShortcutOwner()
+{
+    s_activeShortcutOwner = q;
+}
 
-    void setActiveShortcutOwner() { s_activeShortcutOwner = q; }
-
-    bool handleShortcutKey(QKeyEvent *event);
-    bool forwardMouseEvent(QMouseEvent *event);
-};
-
-bool TabView::Private::handleShortcutKey(QKeyEvent *event)
+bool TabViewPrivate::handleShortcutKey(QKeyEvent *event)
 {
     if (!event || !q->isEnabled() || !acceleratorsEnabled
         || !(event->modifiers() & (Qt::ControlModifier | Qt::MetaModifier)))
@@ -179,7 +167,7 @@ bool TabView::Private::handleShortcutKey(QKeyEvent *event)
     return false;
 }
 
-bool TabView::Private::forwardMouseEvent(QMouseEvent *event)
+bool TabViewPrivate::forwardMouseEvent(QMouseEvent *event)
 {
     const QPoint position = event->position().toPoint();
     if (!strip->geometry().contains(position))
@@ -195,7 +183,7 @@ bool TabView::Private::forwardMouseEvent(QMouseEvent *event)
 
 TabView::TabView(QWidget *parent)
     : QWidget(parent)
-    , d(std::make_unique<Private>(this))
+    , d(std::make_unique<TabViewPrivate>(this))
 {
     detail::ensureNavigationSelectionAccessibilityFactory();
     d->strip = new TabStrip(this);

@@ -13,6 +13,7 @@
 
 namespace velora::navigation {
 
+class TabViewPrivate;
 class TabStrip;
 
 /*!
@@ -172,8 +173,8 @@ protected:
 private:
     Q_DISABLE_COPY_MOVE(TabView)
 
-    class Private;
-    std::unique_ptr<Private> const d;
+    friend class TabViewPrivate;
+    std::unique_ptr<TabViewPrivate> const d;
 };
 
 } // namespace velora::navigation

@@ -1,6 +1,7 @@
 #include "scrolling/AnnotatedScrollBar.h"
 
 #include "core/IconCatalog.h"
+#include "core/ScreenExtent_p.h"
 #include "core/Typography.h"
 #include "scrolling/AnnotatedScrollBarAccessibility_p.h"
 #include "scrolling/ScrollView.h"
@@ -57,7 +58,7 @@ double offsetY(const QRectF &track, int minimum, int maximum, int offset)
 
 QSize atLeastOne(const QSize &size)
 {
-    return QSize(std::max(1, size.width()), std::max(1, size.height()));
+    return velora::detail::boundedExtent(size, 1);
 }
 
 } // namespace
@@ -273,6 +274,7 @@ int AnnotatedScrollBar::verticalPadding() const
 
 void AnnotatedScrollBar::setVerticalPadding(int padding)
 {
+    padding = velora::detail::boundedSignedExtent(padding);
     if (padding == d->verticalPadding)
         return;
     d->verticalPadding = padding;
@@ -286,6 +288,7 @@ int AnnotatedScrollBar::labelColumnWidth() const
 
 void AnnotatedScrollBar::setLabelColumnWidth(int width)
 {
+    width = velora::detail::boundedSignedExtent(width);
     if (width == d->labelColumnWidth)
         return;
     d->labelColumnWidth = width;
@@ -299,7 +302,7 @@ int AnnotatedScrollBar::labelLineHeight() const
 
 void AnnotatedScrollBar::setLabelLineHeight(int height)
 {
-    height = std::max(1, height);
+    height = velora::detail::boundedExtent(height, 1);
     if (height == d->labelLineHeight)
         return;
     d->labelLineHeight = height;
@@ -313,7 +316,7 @@ int AnnotatedScrollBar::minimumLabelSpacing() const
 
 void AnnotatedScrollBar::setMinimumLabelSpacing(int spacing)
 {
-    spacing = std::max(0, spacing);
+    spacing = velora::detail::boundedExtent(spacing);
     if (spacing == d->minimumLabelSpacing)
         return;
     d->minimumLabelSpacing = spacing;
@@ -327,6 +330,7 @@ int AnnotatedScrollBar::indicatorWidth() const
 
 void AnnotatedScrollBar::setIndicatorWidth(int width)
 {
+    width = velora::detail::boundedSignedExtent(width);
     if (width == d->indicatorWidth)
         return;
     d->indicatorWidth = width;
@@ -340,6 +344,7 @@ int AnnotatedScrollBar::indicatorThickness() const
 
 void AnnotatedScrollBar::setIndicatorThickness(int thickness)
 {
+    thickness = velora::detail::boundedSignedExtent(thickness);
     if (thickness == d->indicatorThickness)
         return;
     d->indicatorThickness = thickness;

@@ -56,25 +56,25 @@ class VELORA_EXPORT AnnotatedScrollBar : public QWidget, public VeloraElement, p
     Q_PROPERTY(int value READ value WRITE setValue NOTIFY valueChanged)
     /// At least 0. Default 0; a connected view copies its own.
     Q_PROPERTY(int pageStep READ pageStep WRITE setPageStep NOTIFY pageStepChanged)
-    /// Returned by sizeHint(). Default 97 x 535; each side at least 1.
+    /// Returned by sizeHint(). Default 97 x 535; each side 1 to 16,384.
     Q_PROPERTY(QSize preferredSize READ preferredSize WRITE setPreferredSize NOTIFY layoutMetricsChanged)
-    /// Returned by minimumSizeHint(). Default 48 x 96; each side at least 1.
+    /// Returned by minimumSizeHint(). Default 48 x 96; each side 1 to 16,384.
     Q_PROPERTY(QSize minimumBarSize READ minimumBarSize WRITE setMinimumBarSize NOTIFY layoutMetricsChanged)
-    /// Default 14 x 16; each side at least 1.
+    /// Default 14 x 16; each side 1 to 16,384.
     Q_PROPERTY(QSize caretSize READ caretSize WRITE setCaretSize NOTIFY layoutMetricsChanged)
-    /// Space above and below the track. Default 17.
+    /// Space above and below the track, -16,384 to 16,384. Default 17.
     Q_PROPERTY(int verticalPadding READ verticalPadding WRITE setVerticalPadding NOTIFY layoutMetricsChanged)
-    /// Default 31.
+    /// Default 31; -16,384 to 16,384.
     Q_PROPERTY(
         int labelColumnWidth READ labelColumnWidth WRITE setLabelColumnWidth NOTIFY layoutMetricsChanged)
-    /// Default 20; at least 1.
+    /// Default 20; 1 to 16,384.
     Q_PROPERTY(int labelLineHeight READ labelLineHeight WRITE setLabelLineHeight NOTIFY layoutMetricsChanged)
-    /// Labels whose centres are closer are dropped. Default 20; at least 0.
+    /// Labels whose centres are closer are dropped. Default 20; 0 to 16,384.
     Q_PROPERTY(int minimumLabelSpacing READ minimumLabelSpacing WRITE setMinimumLabelSpacing NOTIFY
             layoutMetricsChanged)
-    /// Default 29.
+    /// Default 29; -16,384 to 16,384.
     Q_PROPERTY(int indicatorWidth READ indicatorWidth WRITE setIndicatorWidth NOTIFY layoutMetricsChanged)
-    /// Default 3.
+    /// Default 3; -16,384 to 16,384.
     Q_PROPERTY(int indicatorThickness READ indicatorThickness WRITE setIndicatorThickness NOTIFY
             layoutMetricsChanged)
     /// The line step without page step and range. Default 16; at least 1.

@@ -5,6 +5,7 @@
 #include "core/Logging.h"
 #include "core/LogicalItemAccessibleAdapter_p.h"
 #include "core/MotionPolicy.h"
+#include "core/ScreenExtent_p.h"
 #include "scrolling/PipsPagerAccessibility_p.h"
 
 #include <QtCore/QPointer>
@@ -419,7 +420,7 @@ int PipsPager::maxVisiblePips() const
 
 void PipsPager::setMaxVisiblePips(int count)
 {
-    count = std::max(0, count);
+    count = velora::detail::boundedPartCount(count);
     if (count == d->maxVisible)
         return;
     d->maxVisible = count;
@@ -483,7 +484,7 @@ int PipsPager::pipCellSize() const
 
 void PipsPager::setPipCellSize(int size)
 {
-    size = std::max(1, size);
+    size = velora::detail::boundedExtent(size, 1);
     if (size == d->cellSize)
         return;
     d->cellSize = size;
@@ -498,7 +499,7 @@ int PipsPager::inactivePipDiameter() const
 
 void PipsPager::setInactivePipDiameter(int diameter)
 {
-    diameter = std::max(1, diameter);
+    diameter = velora::detail::boundedExtent(diameter, 1);
     if (diameter == d->inactiveDiameter)
         return;
     d->inactiveDiameter = diameter;
@@ -513,7 +514,7 @@ int PipsPager::selectedPipDiameter() const
 
 void PipsPager::setSelectedPipDiameter(int diameter)
 {
-    diameter = std::max(1, diameter);
+    diameter = velora::detail::boundedExtent(diameter, 1);
     if (diameter == d->selectedDiameter)
         return;
     d->selectedDiameter = diameter;
@@ -528,7 +529,7 @@ int PipsPager::navigationButtonSize() const
 
 void PipsPager::setNavigationButtonSize(int size)
 {
-    size = std::max(1, size);
+    size = velora::detail::boundedExtent(size, 1);
     if (size == d->buttonSize)
         return;
     d->buttonSize = size;
@@ -543,7 +544,7 @@ int PipsPager::navigationIconSize() const
 
 void PipsPager::setNavigationIconSize(int size)
 {
-    size = std::max(1, size);
+    size = velora::detail::boundedExtent(size, 1);
     if (size == d->iconSize)
         return;
     d->iconSize = size;

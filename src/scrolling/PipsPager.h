@@ -32,7 +32,7 @@ class VELORA_EXPORT PipsPager : public QWidget, public VeloraElement, public QML
     /// The selected page, 0..numberOfPages - 1 (0 without pages). Default 0.
     Q_PROPERTY(int selectedPageIndex READ selectedPageIndex WRITE setSelectedPageIndex NOTIFY
             selectedPageIndexChanged)
-    /// Most dots shown at once, at least 0. Default 5.
+    /// Most dots shown at once, 0 to 1,024. Default 5.
     Q_PROPERTY(int maxVisiblePips READ maxVisiblePips WRITE setMaxVisiblePips NOTIFY maxVisiblePipsChanged)
     /// Direction of the row of dots. Default horizontal.
     Q_PROPERTY(Qt::Orientation orientation READ orientation WRITE setOrientation NOTIFY orientationChanged)
@@ -42,18 +42,18 @@ class VELORA_EXPORT PipsPager : public QWidget, public VeloraElement, public QML
     /// Default Collapsed.
     Q_PROPERTY(PipsPagerButtonVisibility nextButtonVisibility READ nextButtonVisibility WRITE
             setNextButtonVisibility NOTIFY nextButtonVisibilityChanged)
-    /// Side of the square cell of one dot, at least 1. Default 12.
+    /// Side of the square cell of one dot, 1 to 16,384 pixels. Default 12.
     Q_PROPERTY(int pipCellSize READ pipCellSize WRITE setPipCellSize NOTIFY pipCellSizeChanged)
-    /// At least 1. Default 4.
+    /// 1 to 16,384 pixels. Default 4.
     Q_PROPERTY(int inactivePipDiameter READ inactivePipDiameter WRITE setInactivePipDiameter NOTIFY
             inactivePipDiameterChanged)
-    /// At least 1. Default 6.
+    /// 1 to 16,384 pixels. Default 6.
     Q_PROPERTY(int selectedPipDiameter READ selectedPipDiameter WRITE setSelectedPipDiameter NOTIFY
             selectedPipDiameterChanged)
-    /// Side of the square of a caret button, at least 1. Default 24.
+    /// Side of the square of a caret button, 1 to 16,384 pixels. Default 24.
     Q_PROPERTY(int navigationButtonSize READ navigationButtonSize WRITE setNavigationButtonSize NOTIFY
             navigationButtonSizeChanged)
-    /// Pixel size of the caret glyph, at least 1. Default 8.
+    /// Pixel size of the caret glyph, 1 to 16,384. Default 8.
     Q_PROPERTY(int navigationIconSize READ navigationIconSize WRITE setNavigationIconSize NOTIFY
             navigationIconSizeChanged)
     /// Whether the selection dot and the window glide. Default true; the motion policy still applies.
@@ -68,7 +68,7 @@ class VELORA_EXPORT PipsPager : public QWidget, public VeloraElement, public QML
     Q_PROPERTY(double visibleWindowOffset READ visibleWindowOffset WRITE setVisibleWindowOffset)
 
 public:
-    enum PipsPagerButtonVisibility {
+    enum PipsPagerButtonVisibility : int {
         Collapsed = 0, ///< no button and no space for it
         Visible = 1,
         VisibleOnPointerOver = 2, ///< space reserved; painted while hovered or focused

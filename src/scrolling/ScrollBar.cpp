@@ -2,6 +2,7 @@
 #include "scrolling/ScrollBar_p.h"
 
 #include "core/MotionPolicy.h"
+#include "core/ScreenExtent_p.h"
 
 #include <QtCore/QPropertyAnimation>
 #include <QtCore/QTimer>
@@ -123,6 +124,7 @@ int ScrollBar::thickness() const
 
 void ScrollBar::setThickness(int thickness)
 {
+    thickness = velora::detail::boundedSignedExtent(thickness);
     if (d->thickness == thickness)
         return;
     d->thickness = thickness;

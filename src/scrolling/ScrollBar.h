@@ -26,7 +26,7 @@ class ScrollBarPrivate;
 class VELORA_EXPORT ScrollBar : public QScrollBar, public VeloraElement, public QMLPlus
 {
     Q_OBJECT
-    /// Cross-axis size in pixels reported by the size hints. Default 7; not clamped.
+    /// Cross-axis size in pixels reported by the size hints, -16,384 to 16,384. Default 7.
     Q_PROPERTY(int thickness READ thickness WRITE setThickness NOTIFY thicknessChanged)
     /// Opacity of everything the bar paints, 0..1. Default 0; driven by the fades.
     Q_PROPERTY(double opacity READ opacity WRITE setOpacity)

@@ -43,13 +43,13 @@ class VELORA_EXPORT Avatar : public QWidget, public VeloraElement, public QMLPlu
             foregroundColorChanged)
 
 public:
-    enum AvatarShape {
+    enum AvatarShape : int {
         Circular = 0,
         Square = 1,
     };
     Q_ENUM(AvatarShape)
 
-    enum AvatarSize {
+    enum AvatarSize : int {
         Small = 24,
         Medium = 32,
         Large = 40,
@@ -57,7 +57,7 @@ public:
     };
     Q_ENUM(AvatarSize)
 
-    enum PresenceStatus {
+    enum PresenceStatus : int {
         None = 0,
         Available = 1,
         Away = 2,

@@ -3,9 +3,11 @@
 #include "core/EnumMember_p.h"
 #include "core/IconCatalog.h"
 #include "core/Logging.h"
+#include "core/ScreenExtent_p.h"
 #include "status_info/InfoBadgeAccessibility_p.h"
 
 #include <QtCore/QEvent>
+#include <QtCore/QPointer>
 #include <QtGui/QFontMetricsF>
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPath>
@@ -111,8 +113,10 @@ void InfoBadge::setValue(int value)
         return;
     d->value = value;
     d->invalidateLayoutAndPaint();
+    const QPointer<InfoBadge> guard(this);
     Q_EMIT valueChanged(value);
-    detail::notifyInfoBadgeValueChanged(this);
+    if (guard)
+        detail::notifyInfoBadgeValueChanged(this);
 }
 
 QString InfoBadge::iconGlyph() const
@@ -140,8 +144,10 @@ void InfoBadge::setDisplayMode(InfoBadgeDisplayMode mode)
         return;
     d->displayMode = mode;
     d->invalidateLayoutAndPaint();
+    const QPointer<InfoBadge> guard(this);
     Q_EMIT displayModeChanged(mode);
-    detail::notifyInfoBadgeValueChanged(this);
+    if (guard)
+        detail::notifyInfoBadgeValueChanged(this);
 }
 
 InfoBadge::InfoBadgeStatus InfoBadge::status() const
@@ -226,6 +232,7 @@ int InfoBadge::beaconDiameter() const
 
 void InfoBadge::setBeaconDiameter(int diameter)
 {
+    diameter = std::min(diameter, velora::detail::kMaximumExtent);
     if (diameter <= 0 || d->beaconDiameter == diameter)
         return;
     d->beaconDiameter = diameter;
@@ -240,6 +247,7 @@ int InfoBadge::badgeHeight() const
 
 void InfoBadge::setBadgeHeight(int height)
 {
+    height = std::min(height, velora::detail::kMaximumExtent);
     if (height <= 0 || d->badgeHeight == height)
         return;
     d->badgeHeight = height;
@@ -254,7 +262,7 @@ int InfoBadge::valueHorizontalPadding() const
 
 void InfoBadge::setValueHorizontalPadding(int padding)
 {
-    padding = std::max(padding, 0);
+    padding = velora::detail::boundedExtent(padding);
     if (d->valuePadding == padding)
         return;
     d->valuePadding = padding;
@@ -269,6 +277,7 @@ int InfoBadge::iconGlyphSize() const
 
 void InfoBadge::setIconGlyphSize(int size)
 {
+    size = std::min(size, velora::detail::kMaximumExtent);
     if (size <= 0 || d->iconGlyphSize == size)
         return;
     d->iconGlyphSize = size;
@@ -297,7 +306,7 @@ int InfoBadge::badgeBackgroundInset() const
 
 void InfoBadge::setBadgeBackgroundInset(int inset)
 {
-    inset = std::max(inset, 0);
+    inset = velora::detail::boundedExtent(inset);
     if (d->backgroundInset == inset)
         return;
     d->backgroundInset = inset;

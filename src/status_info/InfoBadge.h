@@ -30,10 +30,12 @@ class VELORA_EXPORT InfoBadge : public QWidget, public VeloraElement, public QML
     Q_PROPERTY(int value READ value WRITE setValue NOTIFY valueChanged)
     /// Glyph of the Icon mode. Default empty.
     Q_PROPERTY(QString iconGlyph READ iconGlyph WRITE setIconGlyph NOTIFY iconGlyphChanged)
-    /// What is shown; Auto picks Value, then Icon, then Dot. Default Auto.
+    /// What is shown; Auto picks Value, then Icon, then Dot. Default Auto. A value that names no member
+    /// is stored as it is.
     Q_PROPERTY(InfoBadgeDisplayMode displayMode READ displayMode WRITE setDisplayMode NOTIFY
             displayModeChanged)
-    /// Colour family of the badge. Default Attention (the accent).
+    /// Colour family of the badge. Default Attention (the accent). A value that names no member is
+    /// stored and colours the badge like Attention.
     Q_PROPERTY(InfoBadgeStatus status READ status WRITE setStatus NOTIFY statusChanged)
     /// Opacity of the whole badge, 0 to 1. Default 1.
     Q_PROPERTY(double badgeOpacity READ badgeOpacity WRITE setBadgeOpacity NOTIFY badgeOpacityChanged)
@@ -46,26 +48,28 @@ class VELORA_EXPORT InfoBadge : public QWidget, public VeloraElement, public QML
     /// Type ramp role of the number (always at normal weight). Default Caption.
     Q_PROPERTY(Typography::FontRole valueFontRole READ valueFontRole WRITE setValueFontRole NOTIFY
             valueFontRoleChanged)
-    /// Side of the Dot mode in pixels. Default 4.
+    /// Side of the Dot mode in pixels, 1 to 16,384 (others ignored, larger bounded). Default 4.
     Q_PROPERTY(int beaconDiameter READ beaconDiameter WRITE setBeaconDiameter NOTIFY beaconDiameterChanged)
-    /// Height of the Icon and Value modes in pixels. Default 16.
+    /// Height of the Icon and Value modes in pixels, 1 to 16,384 (others ignored, larger bounded).
+    /// Default 16.
     Q_PROPERTY(int badgeHeight READ badgeHeight WRITE setBadgeHeight NOTIFY badgeHeightChanged)
-    /// Room added once to the number's advance in the Value mode. Default 8.
+    /// Room added once to the number's advance in the Value mode, 0 to 16,384 pixels. Default 8.
     Q_PROPERTY(int valueHorizontalPadding READ valueHorizontalPadding WRITE setValueHorizontalPadding NOTIFY
             valueHorizontalPaddingChanged)
-    /// Pixel size of the icon glyph. Default 10.
+    /// Pixel size of the icon glyph, 1 to 16,384 (others ignored, larger bounded). Default 10.
     Q_PROPERTY(int iconGlyphSize READ iconGlyphSize WRITE setIconGlyphSize NOTIFY iconGlyphSizeChanged)
     /// Font family of the icon glyph. Default the library's icon font.
     Q_PROPERTY(QString iconFontFamily READ iconFontFamily WRITE setIconFontFamily NOTIFY
             iconFontFamilyChanged)
-    /// Shrinks the painted background inside the badge by this many pixels. Default 0.
+    /// Shrinks the painted background inside the badge by this many pixels, 0 to 16,384. Default 0.
     Q_PROPERTY(int badgeBackgroundInset READ badgeBackgroundInset WRITE setBadgeBackgroundInset NOTIFY
             badgeBackgroundInsetChanged)
     /// Shift of the glyph or number. Default (0, 0).
     Q_PROPERTY(QPoint contentOffset READ contentOffset WRITE setContentOffset NOTIFY contentOffsetChanged)
 
 public:
-    enum InfoBadgeDisplayMode {
+    // Both enumerations have a fixed underlying type: their setters store values that name no member.
+    enum InfoBadgeDisplayMode : int {
         Auto = 0,
         Dot = 1,
         Icon = 2,
@@ -73,7 +77,7 @@ public:
     };
     Q_ENUM(InfoBadgeDisplayMode)
 
-    enum InfoBadgeStatus {
+    enum InfoBadgeStatus : int {
         Informational = 0,
         Attention = 1,
         Caution = 2,

@@ -8,6 +8,7 @@
 #include "core/IconCatalog.h"
 #include "core/Logging.h"
 #include "core/Painting.h"
+#include "core/ScreenExtent_p.h"
 #include "core/StyleSheetColor_p.h"
 #include "textfields/Label.h"
 
@@ -431,19 +432,23 @@ void InfoBar::setSingleLine(bool singleLine)
 
 namespace {
 
-// Stores a metric that must stay positive (0 or less is ignored) and tells whether it changed.
-bool storePositive(int &field, int value)
+// Stores a metric that must stay positive (0 or less is ignored, more than a screen shows is bounded),
+// writes the stored value back to \a value and tells whether it changed.
+bool storePositive(int &field, int &value)
 {
-    if (value <= 0 || field == value)
+    if (value <= 0)
+        return false;
+    value = std::min(value, velora::detail::kMaximumExtent);
+    if (field == value)
         return false;
     field = value;
     return true;
 }
 
-// Stores a metric clamped to 0 and tells whether it changed.
+// Stores a metric bounded to 0 .. what a screen shows and tells whether it changed.
 bool storeClamped(int &field, int value)
 {
-    value = std::max(0, value);
+    value = velora::detail::boundedExtent(value);
     if (field == value)
         return false;
     field = value;
@@ -546,8 +551,9 @@ QMargins InfoBar::contentMargins() const
     return d->contentMargins;
 }
 
-void InfoBar::setContentMargins(const QMargins &margins)
+void InfoBar::setContentMargins(const QMargins &requested)
 {
+    const QMargins margins = velora::detail::boundedSignedExtent(requested);
     if (d->contentMargins == margins)
         return;
     d->contentMargins = margins;

@@ -38,7 +38,9 @@ class VELORA_EXPORT InfoBar : public QWidget, public VeloraElement, public QMLPl
     Q_PROPERTY(bool isIconVisible READ isIconVisible WRITE setIsIconVisible NOTIFY isIconVisibleChanged)
     /// One row (true, default) or title, wrapped message and action widget below each other.
     Q_PROPERTY(bool singleLine READ singleLine WRITE setSingleLine NOTIFY singleLineChanged)
-    /// Width of the size hint; values of 0 or less are ignored. Default 600.
+    /// Width of the size hint, 1 to 16,384 pixels; values of 0 or less are ignored, larger ones bounded.
+    /// The other pixel metrics below follow the same rule, except the spacings, the radius and the inset,
+    /// which take 0 to 16,384 (negative counts as 0). Default 600.
     Q_PROPERTY(int preferredWidth READ preferredWidth WRITE setPreferredWidth NOTIFY preferredWidthChanged)
     Q_PROPERTY(int singleLineHeight READ singleLineHeight WRITE setSingleLineHeight NOTIFY singleLineHeightChanged)
     Q_PROPERTY(
@@ -46,7 +48,7 @@ class VELORA_EXPORT InfoBar : public QWidget, public VeloraElement, public QMLPl
     Q_PROPERTY(int multiLineActionMinHeight READ multiLineActionMinHeight WRITE setMultiLineActionMinHeight NOTIFY
             multiLineActionMinHeightChanged)
     Q_PROPERTY(QWidget *actionWidget READ actionWidget WRITE setActionWidget NOTIFY actionWidgetChanged)
-    /// Default 15, 13, 15, 15 (left, top, right, bottom); any value is accepted.
+    /// Default 15, 13, 15, 15 (left, top, right, bottom); each side -16,384 to 16,384.
     Q_PROPERTY(QMargins contentMargins READ contentMargins WRITE setContentMargins NOTIFY contentMarginsChanged)
     Q_PROPERTY(int closeButtonSize READ closeButtonSize WRITE setCloseButtonSize NOTIFY closeButtonSizeChanged)
     /// The close button's accessible name; empty means the default "Dismiss notification".
@@ -72,7 +74,7 @@ class VELORA_EXPORT InfoBar : public QWidget, public VeloraElement, public QMLPl
     Q_PROPERTY(QString errorIconGlyph READ errorIconGlyph WRITE setErrorIconGlyph NOTIFY errorIconGlyphChanged)
 
 public:
-    enum InfoBarSeverity {
+    enum InfoBarSeverity : int {
         Informational = 0,
         Success = 1,
         Warning = 2,

@@ -1,6 +1,7 @@
 #include "status_info/ProgressBar.h"
 
 #include "core/MotionPolicy.h"
+#include "core/ScreenExtent_p.h"
 #include "core/ValueAccessibleAdapter_p.h"
 #include "status_info/ProgressAccessibility_p.h"
 #include "status_info/ProgressBar_p.h"
@@ -250,6 +251,7 @@ int ProgressBar::barWidth() const
 
 void ProgressBar::setBarWidth(int width)
 {
+    width = std::min(width, velora::detail::kMaximumExtent);
     if (width <= 0 || width == d->barWidth)
         return;
     d->barWidth = width;
@@ -265,7 +267,10 @@ double ProgressBar::trackThickness() const
 
 void ProgressBar::setTrackThickness(double thickness)
 {
-    if (!std::isfinite(thickness) || thickness <= 0.0 || !movedBy(thickness, d->trackThickness))
+    if (!std::isfinite(thickness) || thickness <= 0.0)
+        return;
+    thickness = std::min(thickness, double(velora::detail::kMaximumExtent));
+    if (!movedBy(thickness, d->trackThickness))
         return;
     d->trackThickness = thickness;
     update();

@@ -40,9 +40,11 @@ class VELORA_EXPORT ProgressBar : public QWidget, public VeloraElement, public Q
     Q_PROPERTY(bool showPaused READ showPaused WRITE setShowPaused NOTIFY showPausedChanged)
     /// Paints the track in the critical colour and stops the sweep; wins over paused. Default false.
     Q_PROPERTY(bool showError READ showError WRITE setShowError NOTIFY showErrorChanged)
-    /// Width of the painted band in pixels; a narrower widget uses its own width. Default 220.
+    /// Width of the painted band in pixels, 1 to 16,384 (others ignored, larger bounded); a narrower
+    /// widget uses its own width. Default 220.
     Q_PROPERTY(int barWidth READ barWidth WRITE setBarWidth NOTIFY barWidthChanged)
-    /// Height of the track in pixels. Default 3.
+    /// Height of the track in pixels, above 0 and at most 16,384 (others ignored, larger bounded).
+    /// Default 3.
     Q_PROPERTY(double trackThickness READ trackThickness WRITE setTrackThickness NOTIFY trackThicknessChanged)
     /// Whether the 1 px rail under the track is painted. Default true.
     Q_PROPERTY(bool railVisible READ railVisible WRITE setRailVisible NOTIFY railVisibleChanged)

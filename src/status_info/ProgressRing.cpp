@@ -3,6 +3,7 @@
 #include "core/EnumMember_p.h"
 #include "core/Logging.h"
 #include "core/MotionPolicy.h"
+#include "core/ScreenExtent_p.h"
 #include "core/ValueAccessibleAdapter_p.h"
 #include "status_info/ProgressAccessibility_p.h"
 #include "status_info/ProgressRing_p.h"
@@ -250,7 +251,10 @@ double ProgressRing::strokeWidth() const
 
 void ProgressRing::setStrokeWidth(double width)
 {
-    if (!std::isfinite(width) || width <= 0.0 || std::abs(width - d->strokeWidth) < 0.001)
+    if (!std::isfinite(width) || width <= 0.0)
+        return;
+    width = std::min(width, double(velora::detail::kMaximumExtent));
+    if (std::abs(width - d->strokeWidth) < 0.001)
         return;
     d->strokeWidth = width;
     update();

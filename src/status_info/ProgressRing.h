@@ -40,7 +40,8 @@ class VELORA_EXPORT ProgressRing : public QWidget, public VeloraElement, public 
     Q_PROPERTY(int value READ value WRITE setValue NOTIFY valueChanged)
     /// Diameter step: Small 16, Medium 32, Large 64 pixels. Default Medium.
     Q_PROPERTY(ProgressRingSize ringSize READ ringSize WRITE setRingSize NOTIFY ringSizeChanged)
-    /// Pen width of the arc in pixels. Default 3.
+    /// Pen width of the arc in pixels, above 0 and at most 16,384 (others ignored, larger bounded).
+    /// Default 3.
     Q_PROPERTY(double strokeWidth READ strokeWidth WRITE setStrokeWidth NOTIFY strokeWidthChanged)
     /// Running, or paused or failed (recoloured, not spinning). Default Running.
     Q_PROPERTY(ProgressRingStatus status READ status WRITE setStatus NOTIFY statusChanged)
@@ -49,14 +50,14 @@ class VELORA_EXPORT ProgressRing : public QWidget, public VeloraElement, public 
             backgroundVisibleChanged)
 
 public:
-    enum ProgressRingSize {
+    enum ProgressRingSize : int {
         Small = 0,
         Medium = 1,
         Large = 2,
     };
     Q_ENUM(ProgressRingSize)
 
-    enum ProgressRingStatus {
+    enum ProgressRingStatus : int {
         Running = 0,
         Paused = 1,
         Error = 2,

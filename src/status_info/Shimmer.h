@@ -39,7 +39,7 @@ class VELORA_EXPORT Shimmer : public QWidget, public VeloraElement, public QMLPl
             shimmerTemplateChanged)
 
 public:
-    enum ShimmerTemplate {
+    enum ShimmerTemplate : int {
         Custom = 0,
         ImageCard = 1,
         AvatarTextRow = 2,

@@ -6,6 +6,7 @@
 #include "status_info/SplashScreen_p.h"
 
 #include "core/MotionPolicy.h"
+#include "core/ScreenExtent_p.h"
 #include "status_info/ProgressBar.h"
 #include "status_info/ProgressRing.h"
 
@@ -261,7 +262,7 @@ QSize SplashScreen::iconSize() const
 
 void SplashScreen::setIconSize(const QSize &size)
 {
-    const QSize bounded(std::max(1, size.width()), std::max(1, size.height()));
+    const QSize bounded = velora::detail::boundedExtent(size, 1);
     if (d->iconSize == bounded)
         return;
     d->iconSize = bounded;

@@ -36,7 +36,7 @@ class VELORA_EXPORT SplashScreen : public QWidget, public VeloraElement, public 
     Q_PROPERTY(Presentation presentation READ presentation WRITE setPresentation NOTIFY presentationChanged)
     /// The application logo; a null icon shows none.
     Q_PROPERTY(QIcon icon READ icon WRITE setIcon NOTIFY iconChanged)
-    /// Upper bound of the logo; each side at least 1. Default 96 x 96.
+    /// Upper bound of the logo; each side 1 to 16,384 pixels. Default 96 x 96.
     Q_PROPERTY(QSize iconSize READ iconSize WRITE setIconSize NOTIFY iconSizeChanged)
     /// The status line.
     Q_PROPERTY(QString text READ text WRITE setText NOTIFY textChanged)
@@ -53,7 +53,7 @@ class VELORA_EXPORT SplashScreen : public QWidget, public VeloraElement, public 
     Q_PROPERTY(bool indeterminate READ isIndeterminate WRITE setIndeterminate NOTIFY indeterminateChanged)
 
 public:
-    enum Presentation {
+    enum Presentation : int {
         Branded = 0,
         Simple = 1,
     };

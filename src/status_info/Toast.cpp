@@ -9,6 +9,7 @@
 #include "core/IconCatalog.h"
 #include "core/MotionPolicy.h"
 #include "core/Painting.h"
+#include "core/ScreenExtent_p.h"
 #include "core/Typography.h"
 #include "dialogs_flyouts/overlay/OverlayCoordinator.h"
 #include "layout/Card.h"
@@ -751,8 +752,7 @@ QMargins Toast::placementMargins() const
 
 void Toast::setPlacementMargins(const QMargins &margins)
 {
-    const QMargins clamped(std::max(0, margins.left()), std::max(0, margins.top()), std::max(0, margins.right()),
-        std::max(0, margins.bottom()));
+    const QMargins clamped = velora::detail::boundedExtent(margins);
     if (d->placementMargins == clamped)
         return;
     d->placementMargins = clamped;

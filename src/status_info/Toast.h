@@ -42,7 +42,8 @@ class VELORA_EXPORT Toast : public QWidget, public VeloraElement, public QMLPlus
     Q_PROPERTY(Severity severity READ severity WRITE setSeverity NOTIFY severityChanged)
     /// Where in its window the toast stacks. Default Top.
     Q_PROPERTY(Placement placement READ placement WRITE setPlacement NOTIFY placementChanged)
-    /// Distance of the card from the overlay surface's edges; negative parts become 0. Default 16.
+    /// Distance of the card from the overlay surface's edges, each side 0 to 16,384 pixels (negative
+    /// parts become 0). Default 16.
     Q_PROPERTY(QMargins placementMargins READ placementMargins WRITE setPlacementMargins NOTIFY
             placementMarginsChanged)
     /// Milliseconds the open toast stays; 0 keeps it until dismissed, negative is stored as 0.
@@ -65,7 +66,7 @@ class VELORA_EXPORT Toast : public QWidget, public VeloraElement, public QMLPlus
     Q_PROPERTY(double toastProgress READ toastProgress WRITE setToastProgress)
 
 public:
-    enum Severity {
+    enum Severity : int {
         Informational = 0,
         Success = 1,
         Warning = 2,
@@ -73,7 +74,7 @@ public:
     };
     Q_ENUM(Severity)
 
-    enum Placement {
+    enum Placement : int {
         TopStart = 0,
         Top = 1,
         TopEnd = 2,
@@ -83,7 +84,7 @@ public:
     };
     Q_ENUM(Placement)
 
-    enum DismissReason {
+    enum DismissReason : int {
         Programmatic = 0,
         TimedOut = 1,
         ActionInvoked = 2,
@@ -151,9 +152,9 @@ public:
     static Toast *showOrUpdateToast(QWidget *widget, const QString &updateKey, const QString &message,
         Severity severity = Informational, int durationMs = 2200, Placement placement = Top,
         const QMargins &margins = QMargins(16, 16, 16, 16));
-    /// The most managed toasts one stack keeps after showToast(). Default 3, never below 1.
+    /// The most managed toasts one stack keeps after showToast(), 1 to 1,024. Default 3.
     static int maximumVisible();
-    /// Values of 0 or less become 1; open toasts are not evicted by a change.
+    /// Values of 0 or less become 1, larger ones 1,024; open toasts are not evicted by a change.
     static void setMaximumVisible(int count);
 
     /// The open toasts among \a host's direct children with \a placement, oldest first.

@@ -5,6 +5,7 @@
 #include "status_info/Toast_p.h"
 
 #include "core/MotionPolicy.h"
+#include "core/ScreenExtent_p.h"
 #include "dialogs_flyouts/Popup_p.h"
 #include "dialogs_flyouts/overlay/OverlayCoordinator.h"
 
@@ -353,7 +354,7 @@ int Toast::maximumVisible()
 
 void Toast::setMaximumVisible(int count)
 {
-    g_maximumVisible = std::max(1, count);
+    g_maximumVisible = velora::detail::boundedPartCount(count, 1);
 }
 
 } // namespace velora::status_info

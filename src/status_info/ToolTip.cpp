@@ -2,6 +2,7 @@
 
 #include "core/MotionPolicy.h"
 #include "core/Painting.h"
+#include "core/ScreenExtent_p.h"
 #include "core/StyleSheetColor_p.h"
 #include "dialogs_flyouts/overlay/Presentation.h"
 #include "dialogs_flyouts/overlay/PresentationBridge.h"
@@ -303,8 +304,9 @@ QMargins ToolTip::margins() const
     return d->margins;
 }
 
-void ToolTip::setMargins(const QMargins &margins)
+void ToolTip::setMargins(const QMargins &requested)
 {
+    const QMargins margins = velora::detail::boundedSignedExtent(requested);
     if (d->margins == margins)
         return;
     d->margins = margins;

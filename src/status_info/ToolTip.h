@@ -26,7 +26,8 @@ class ToolTipPrivate;
 class VELORA_EXPORT ToolTip : public QWidget, public VeloraElement, public QMLPlus
 {
     Q_OBJECT
-    /// Space between the card edge and the text. Default 8, 5, 8, 7 (left, top, right, bottom).
+    /// Space between the card edge and the text, each side -16,384 to 16,384 pixels. Default 8, 5, 8, 7
+    /// (left, top, right, bottom).
     Q_PROPERTY(QMargins margins READ margins WRITE setMargins NOTIFY marginsChanged)
     /// Whether showing and hiding fade. Default true; the motion policy still applies.
     Q_PROPERTY(bool animationEnabled READ isAnimationEnabled WRITE setAnimationEnabled NOTIFY
@@ -34,7 +35,7 @@ class VELORA_EXPORT ToolTip : public QWidget, public VeloraElement, public QMLPl
 
 public:
     /// The side of the target the card opens on; it flips to the opposite side when only that fits.
-    enum Placement {
+    enum Placement : int {
         Above = 0,
         Below = 1,
         Left = 2,

@@ -4,6 +4,7 @@
 #include "collections/ListView.h"
 #include "core/EnumMember_p.h"
 #include "core/Logging.h"
+#include "core/ScreenExtent_p.h"
 #include "textfields/AutoSuggestBoxAccessibility_p.h"
 #include "textfields/AutoSuggestBox_p.h"
 #include "textfields/LineEdit_p.h"
@@ -465,7 +466,7 @@ int AutoSuggestBox::inputHeight() const
 
 void AutoSuggestBox::setInputHeight(int height)
 {
-    height = std::max(1, height);
+    height = velora::detail::boundedExtent(height, 1);
     if (d->inputHeight == height)
         return;
     d->inputHeight = height;
@@ -486,7 +487,7 @@ int AutoSuggestBox::queryButtonSize() const
 
 void AutoSuggestBox::setQueryButtonSize(int size)
 {
-    size = std::max(1, size);
+    size = velora::detail::boundedExtent(size, 1);
     if (d->queryButtonSize == size)
         return;
     d->queryButtonSize = size;
@@ -503,7 +504,7 @@ int AutoSuggestBox::clearButtonSize() const
 
 void AutoSuggestBox::setClearButtonSize(int size)
 {
-    size = std::max(1, size);
+    size = velora::detail::boundedExtent(size, 1);
     if (d->clearButtonSize == size)
         return;
     d->clearButtonSize = size;
@@ -536,7 +537,7 @@ int AutoSuggestBox::suggestionItemHeight() const
 
 void AutoSuggestBox::setSuggestionItemHeight(int height)
 {
-    height = std::max(1, height);
+    height = velora::detail::boundedExtent(height, 1);
     if (d->suggestionItemHeight == height)
         return;
     d->suggestionItemHeight = height;

@@ -42,18 +42,19 @@ class VELORA_EXPORT AutoSuggestBox : public LineEdit
     /// Side of the input the query button sits on; Right by default.
     Q_PROPERTY(velora::textfields::AutoSuggestBox::QueryButtonPlacement queryButtonPlacement READ
             queryButtonPlacement WRITE setQueryButtonPlacement NOTIFY queryButtonPlacementChanged)
-    /// Height of the input frame; 32 by default, at least 1.
+    /// Height of the input frame, 1 to 16,384 pixels; 32 by default.
     Q_PROPERTY(int inputHeight READ inputHeight WRITE setInputHeight NOTIFY inputHeightChanged)
-    /// Side of the square query button; 24 by default, at least 1.
+    /// Side of the square query button, 1 to 16,384 pixels; 24 by default.
     Q_PROPERTY(
         int queryButtonSize READ queryButtonSize WRITE setQueryButtonSize NOTIFY queryButtonSizeChanged)
-    /// Side of the square clear button; 24 by default, at least 1. Reported through the LineEdit signal.
+    /// Side of the square clear button, 1 to 16,384 pixels; 24 by default. Reported through the LineEdit
+    /// signal.
     Q_PROPERTY(
         int clearButtonSize READ clearButtonSize WRITE setClearButtonSize NOTIFY clearButtonSizeChanged)
     /// Type ramp role of the list rows; Body by default.
     Q_PROPERTY(Typography::FontRole suggestionFontRole READ suggestionFontRole WRITE setSuggestionFontRole
             NOTIFY suggestionFontRoleChanged)
-    /// Height of one list row; 40 by default, at least 1.
+    /// Height of one list row, 1 to 16,384 pixels; 40 by default.
     Q_PROPERTY(int suggestionItemHeight READ suggestionItemHeight WRITE setSuggestionItemHeight NOTIFY
             suggestionItemHeightChanged)
     Q_PROPERTY(bool isSuggestionListOpen READ isSuggestionListOpen NOTIFY suggestionListOpenChanged)

@@ -39,7 +39,7 @@ class VELORA_EXPORT Label : public QLabel, public VeloraElement, public QMLPlus
 public:
     /// The theme colour of the text: textPrimary for Default and Primary, then textSecondary,
     /// textTertiary, textDisabled, textOnAccent and textAccentPrimary.
-    enum TextColorRole {
+    enum TextColorRole : int {
         Default = 0,
         Primary = 1,
         Secondary = 2,

@@ -5,6 +5,7 @@
 #include "core/Logging.h"
 #include "core/Painting.h"
 #include "core/Painting_p.h"
+#include "core/ScreenExtent_p.h"
 #include "menus_toolbars/TextEditingContextMenu_p.h"
 #include "textfields/LineEditAccessibility_p.h"
 #include "textfields/LineEdit_p.h"
@@ -222,8 +223,9 @@ QMargins LineEdit::contentMargins() const
     return d->contentMargins;
 }
 
-void LineEdit::setContentMargins(const QMargins &margins)
+void LineEdit::setContentMargins(const QMargins &requested)
 {
+    const QMargins margins = velora::detail::boundedSignedExtent(requested);
     if (d->contentMargins == margins)
         return;
     d->contentMargins = margins;
@@ -269,6 +271,7 @@ int LineEdit::clearButtonSize() const
 
 void LineEdit::setClearButtonSize(int size)
 {
+    size = velora::detail::boundedSignedExtent(size);
     if (d->clearButtonSize == size)
         return;
     d->clearButtonSize = size;
@@ -283,8 +286,9 @@ QPoint LineEdit::clearButtonOffset() const
     return d->clearButtonOffset;
 }
 
-void LineEdit::setClearButtonOffset(const QPoint &offset)
+void LineEdit::setClearButtonOffset(const QPoint &requested)
 {
+    const QPoint offset = velora::detail::boundedSignedExtent(requested);
     if (d->clearButtonOffset == offset)
         return;
     d->clearButtonOffset = offset;
@@ -300,6 +304,7 @@ int LineEdit::focusedBorderWidth() const
 
 void LineEdit::setFocusedBorderWidth(int width)
 {
+    width = velora::detail::boundedSignedExtent(width);
     if (d->focusedBorderWidth == width)
         return;
     d->focusedBorderWidth = width;
@@ -314,6 +319,7 @@ int LineEdit::unfocusedBorderWidth() const
 
 void LineEdit::setUnfocusedBorderWidth(int width)
 {
+    width = velora::detail::boundedSignedExtent(width);
     if (d->unfocusedBorderWidth == width)
         return;
     d->unfocusedBorderWidth = width;

@@ -34,7 +34,7 @@ class LineEditPrivate;
 class VELORA_EXPORT LineEdit : public QLineEdit, public VeloraElement, public QMLPlus
 {
     Q_OBJECT
-    /// Padding of the text inside the frame; 8, 4, 8, 4 by default.
+    /// Padding of the text inside the frame, each side, -16,384 to 16,384 pixels; 8, 4, 8, 4 by default.
     Q_PROPERTY(
         QMargins contentMargins READ contentMargins WRITE setContentMargins NOTIFY contentMarginsChanged)
     /// The type ramp role of the text; Body by default.
@@ -42,16 +42,17 @@ class VELORA_EXPORT LineEdit : public QLineEdit, public VeloraElement, public QM
     /// Whether the clear button shows on a non-empty, editable, hovered or focused edit; on by default.
     Q_PROPERTY(bool clearButtonEnabled READ isClearButtonEnabled WRITE setClearButtonEnabled NOTIFY
             clearButtonEnabledChanged)
-    /// Side of the square clear button in pixels; 24 by default.
+    /// Side of the square clear button, -16,384 to 16,384 pixels; 24 by default.
     Q_PROPERTY(
         int clearButtonSize READ clearButtonSize WRITE setClearButtonSize NOTIFY clearButtonSizeChanged)
-    /// x: gap between the clear button and the right edge; y: shift from the vertical centre. (4, 0).
+    /// x: gap between the clear button and the right edge; y: shift from the vertical centre. Each
+    /// -16,384 to 16,384 pixels; (4, 0) by default.
     Q_PROPERTY(QPoint clearButtonOffset READ clearButtonOffset WRITE setClearButtonOffset NOTIFY
             clearButtonOffsetChanged)
-    /// Width of the bottom line while focused; 2 by default.
+    /// Width of the bottom line while focused, -16,384 to 16,384 pixels; 2 by default.
     Q_PROPERTY(int focusedBorderWidth READ focusedBorderWidth WRITE setFocusedBorderWidth NOTIFY
             focusedBorderWidthChanged)
-    /// Width of the bottom line otherwise; 1 by default.
+    /// Width of the bottom line otherwise, -16,384 to 16,384 pixels; 1 by default.
     Q_PROPERTY(int unfocusedBorderWidth READ unfocusedBorderWidth WRITE setUnfocusedBorderWidth NOTIFY
             unfocusedBorderWidthChanged)
     /// Whether the frame is painted; without it only text, caret and selection show.

@@ -1,5 +1,6 @@
 #include "textfields/NumberBox.h"
 
+#include "core/ScreenExtent_p.h"
 #include "core/ValueAccessibleAdapter_p.h"
 #include "textfields/NumberBoxAccessibility_p.h"
 #include "textfields/NumberBoxExpression_p.h"
@@ -313,7 +314,7 @@ int NumberBox::displayPrecision() const
 
 void NumberBox::setDisplayPrecision(int precision)
 {
-    precision = std::max(precision, -1);
+    precision = velora::detail::boundedPartCount(precision, -1);
     if (d->displayPrecision == precision)
         return;
     d->displayPrecision = precision;

@@ -43,27 +43,27 @@ class VELORA_EXPORT NumberBox : public LineEdit
     /// Hidden (default), Compact or Inline spin buttons.
     Q_PROPERTY(SpinButtonPlacementMode spinButtonPlacementMode READ spinButtonPlacementMode WRITE
             setSpinButtonPlacementMode NOTIFY spinButtonPlacementModeChanged)
-    /// Size of each compact spin button; 24 x 14.
+    /// Size of each compact spin button, each side 1 to 16,384 pixels (smaller ignored); 24 x 14.
     Q_PROPERTY(QSize spinButtonSize READ spinButtonSize WRITE setSpinButtonSize NOTIFY spinButtonSizeChanged)
-    /// Size of each inline spin button; 24 x 20.
+    /// Size of each inline spin button, each side 1 to 16,384 pixels (smaller ignored); 24 x 20.
     Q_PROPERTY(QSize inlineSpinButtonSize READ inlineSpinButtonSize WRITE setInlineSpinButtonSize NOTIFY
             inlineSpinButtonSizeChanged)
-    /// Gap between the spin buttons and the right edge; 4, never negative.
+    /// Gap between the spin buttons and the right edge, 0 to 16,384 pixels; 4.
     Q_PROPERTY(int spinButtonRightMargin READ spinButtonRightMargin WRITE setSpinButtonRightMargin NOTIFY
             spinButtonRightMarginChanged)
-    /// Stored and reported only; compact mode reserves the spin button width. 14, never negative.
+    /// Stored and reported only; compact mode reserves the spin button width. 0 to 16,384 pixels; 14.
     Q_PROPERTY(int compactSpinButtonReservedWidth READ compactSpinButtonReservedWidth WRITE
             setCompactSpinButtonReservedWidth NOTIFY compactSpinButtonReservedWidthChanged)
-    /// Gap between the two inline spin buttons; 2, never negative.
+    /// Gap between the two inline spin buttons, 0 to 16,384 pixels; 2.
     Q_PROPERTY(int spinButtonSpacing READ spinButtonSpacing WRITE setSpinButtonSpacing NOTIFY
             spinButtonSpacingChanged)
-    /// Gap between the text and the spin buttons; 2, never negative.
+    /// Gap between the text and the spin buttons, 0 to 16,384 pixels; 2.
     Q_PROPERTY(int spinButtonTextGap READ spinButtonTextGap WRITE setSpinButtonTextGap NOTIFY
             spinButtonTextGapChanged)
-    /// Pixel size of the chevron glyphs; 10, always positive.
+    /// Pixel size of the chevron glyphs, 1 to 16,384 pixels (smaller ignored); 10.
     Q_PROPERTY(int spinButtonIconSize READ spinButtonIconSize WRITE setSpinButtonIconSize NOTIFY
             spinButtonIconSizeChanged)
-    /// Decimals shown; -1 (the default) shows up to 15 significant digits.
+    /// Decimals shown, 0 to 1,024; -1 (the default) shows up to 15 significant digits.
     Q_PROPERTY(int displayPrecision READ displayPrecision WRITE setDisplayPrecision NOTIFY
             displayPrecisionChanged)
     /// Grid that committed values snap to; 0 (the default) snaps nothing.

@@ -3,6 +3,7 @@
 #include "textfields/NumberBox.h"
 
 #include "basicinput/RepeatButton.h"
+#include "core/ScreenExtent_p.h"
 #include "textfields/LineEdit_p.h"
 #include "textfields/NumberBox_p.h"
 
@@ -189,8 +190,9 @@ QSize NumberBox::spinButtonSize() const
     return d->spinButtonSize;
 }
 
-void NumberBox::setSpinButtonSize(const QSize &size)
+void NumberBox::setSpinButtonSize(const QSize &requested)
 {
+    const QSize size = requested.boundedTo(velora::detail::kMaximumSize);
     if (size.width() < 1 || size.height() < 1 || d->spinButtonSize == size)
         return;
     d->spinButtonSize = size;
@@ -205,8 +207,9 @@ QSize NumberBox::inlineSpinButtonSize() const
     return d->inlineSpinButtonSize;
 }
 
-void NumberBox::setInlineSpinButtonSize(const QSize &size)
+void NumberBox::setInlineSpinButtonSize(const QSize &requested)
 {
+    const QSize size = requested.boundedTo(velora::detail::kMaximumSize);
     if (size.width() < 1 || size.height() < 1 || d->inlineSpinButtonSize == size)
         return;
     d->inlineSpinButtonSize = size;
@@ -223,7 +226,7 @@ int NumberBox::spinButtonRightMargin() const
 
 void NumberBox::setSpinButtonRightMargin(int margin)
 {
-    margin = std::max(margin, 0);
+    margin = velora::detail::boundedExtent(margin);
     if (d->spinButtonRightMargin == margin)
         return;
     d->spinButtonRightMargin = margin;
@@ -240,7 +243,7 @@ int NumberBox::compactSpinButtonReservedWidth() const
 
 void NumberBox::setCompactSpinButtonReservedWidth(int width)
 {
-    width = std::max(width, 0);
+    width = velora::detail::boundedExtent(width);
     if (d->compactSpinButtonReservedWidth == width)
         return;
     d->compactSpinButtonReservedWidth = width;
@@ -256,7 +259,7 @@ int NumberBox::spinButtonSpacing() const
 
 void NumberBox::setSpinButtonSpacing(int spacing)
 {
-    spacing = std::max(spacing, 0);
+    spacing = velora::detail::boundedExtent(spacing);
     if (d->spinButtonSpacing == spacing)
         return;
     d->spinButtonSpacing = spacing;
@@ -273,7 +276,7 @@ int NumberBox::spinButtonTextGap() const
 
 void NumberBox::setSpinButtonTextGap(int gap)
 {
-    gap = std::max(gap, 0);
+    gap = velora::detail::boundedExtent(gap);
     if (d->spinButtonTextGap == gap)
         return;
     d->spinButtonTextGap = gap;
@@ -289,6 +292,7 @@ int NumberBox::spinButtonIconSize() const
 
 void NumberBox::setSpinButtonIconSize(int size)
 {
+    size = std::min(size, velora::detail::kMaximumExtent);
     if (size <= 0 || d->spinButtonIconSize == size)
         return;
     d->spinButtonIconSize = size;

@@ -27,7 +27,7 @@ class VELORA_EXPORT PasswordBox : public LineEdit
             NOTIFY passwordRevealModeChanged)
 
 public:
-    enum PasswordRevealMode {
+    enum PasswordRevealMode : int {
         Peek = 0, ///< shown while the reveal button is held
         Hidden = 1, ///< never shown, no button
         Visible = 2, ///< always shown, no button

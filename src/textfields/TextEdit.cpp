@@ -2,6 +2,7 @@
 
 #include "core/EnumMember_p.h"
 #include "core/Logging.h"
+#include "core/ScreenExtent_p.h"
 #include "menus_toolbars/TextEditingContextMenu_p.h"
 #include "scrolling/ScrollBar.h"
 #include "textfields/LineEdit_p.h"
@@ -288,8 +289,9 @@ QMargins TextEdit::contentMargins() const
     return d->contentMargins;
 }
 
-void TextEdit::setContentMargins(const QMargins &margins)
+void TextEdit::setContentMargins(const QMargins &requested)
 {
+    const QMargins margins = velora::detail::boundedSignedExtent(requested);
     if (d->contentMargins == margins)
         return;
     d->contentMargins = margins;
@@ -330,6 +332,7 @@ int TextEdit::focusedBorderWidth() const
 
 void TextEdit::setFocusedBorderWidth(int width)
 {
+    width = velora::detail::boundedSignedExtent(width);
     if (d->focusedBorderWidth == width)
         return;
     d->focusedBorderWidth = width;
@@ -344,6 +347,7 @@ int TextEdit::unfocusedBorderWidth() const
 
 void TextEdit::setUnfocusedBorderWidth(int width)
 {
+    width = velora::detail::boundedSignedExtent(width);
     if (d->unfocusedBorderWidth == width)
         return;
     d->unfocusedBorderWidth = width;

@@ -30,22 +30,25 @@ class TextEditPrivate;
 class VELORA_EXPORT TextEdit : public QWidget, public VeloraElement, public QMLPlus
 {
     Q_OBJECT
-    /// Padding of the text inside the frame; 8, 4, 8, 4 by default.
+    /// Padding of the text inside the frame, each side -16,384 to 16,384 pixels; 8, 4, 8, 4 by default.
     Q_PROPERTY(
         QMargins contentMargins READ contentMargins WRITE setContentMargins NOTIFY contentMarginsChanged)
     /// The type ramp role of the text; Body by default.
     Q_PROPERTY(Typography::FontRole fontRole READ fontRole WRITE setFontRole NOTIFY fontRoleChanged)
-    /// Width of the bottom line while focused; 2 by default.
+    /// Width of the bottom line while focused, -16,384 to 16,384 pixels; 2 by default.
     Q_PROPERTY(int focusedBorderWidth READ focusedBorderWidth WRITE setFocusedBorderWidth NOTIFY
             focusedBorderWidthChanged)
-    /// Width of the bottom line otherwise; 1 by default.
+    /// Width of the bottom line otherwise, -16,384 to 16,384 pixels; 1 by default.
     Q_PROPERTY(int unfocusedBorderWidth READ unfocusedBorderWidth WRITE setUnfocusedBorderWidth NOTIFY
             unfocusedBorderWidthChanged)
-    /// Distance between two text lines in pixels; 32 by default, values below 1 are ignored.
+    /// Distance between two text lines in pixels, 1 to 16,384; 32 by default, values below 1 are ignored
+    /// and larger ones bounded.
     Q_PROPERTY(int lineHeight READ lineHeight WRITE setLineHeight NOTIFY layoutMetricsChanged)
-    /// Fewest lines the field is tall; 1 by default. Raising it above the maximum raises the maximum.
+    /// Fewest lines the field is tall, 1 to 1,024; 1 by default. Raising it above the maximum raises the
+    /// maximum. However many lines, the field is never taller than 16,384 pixels.
     Q_PROPERTY(int minVisibleLines READ minVisibleLines WRITE setMinVisibleLines NOTIFY layoutMetricsChanged)
-    /// Most lines before the field scrolls; 4 by default. Lowering it below the minimum lowers the minimum.
+    /// Most lines before the field scrolls, 1 to 1,024; 4 by default. Lowering it below the minimum lowers
+    /// the minimum.
     Q_PROPERTY(int maxVisibleLines READ maxVisibleLines WRITE setMaxVisibleLines NOTIFY layoutMetricsChanged)
     /// Whether Tab moves the focus on instead of inserting a tab; off by default.
     Q_PROPERTY(

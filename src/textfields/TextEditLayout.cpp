@@ -1,4 +1,5 @@
 #include "core/MotionPolicy.h"
+#include "core/ScreenExtent_p.h"
 #include "scrolling/ScrollBar.h"
 #include "textfields/TextEdit.h"
 #include "textfields/TextEdit_p.h"
@@ -161,7 +162,9 @@ void TextEditPrivate::updateHeightForContent()
     const int g = gap();
     const int chrome = std::max(0, contentMargins.top() + contentMargins.bottom() - g);
     const int perLine = detail::renderedLineHeight(inner) + g;
-    const int target = chrome + perLine * visible;
+    // Tall lines times many of them could still outgrow any screen; the field stops there and scrolls.
+    const int target
+        = int(std::min<qint64>(chrome + qint64(perLine) * visible, velora::detail::kMaximumExtent));
 
     overflowing = lines > maxLines;
     scrollBar->setVisible(overflowing);
@@ -260,6 +263,7 @@ void TextEdit::clear()
 
 void TextEdit::setLineHeight(int height)
 {
+    height = std::min(height, velora::detail::kMaximumExtent);
     if (height <= 0 || height == d->lineHeight)
         return;
     d->lineHeight = height;
@@ -272,6 +276,7 @@ void TextEdit::setLineHeight(int height)
 
 void TextEdit::setMinVisibleLines(int lines)
 {
+    lines = std::min(lines, velora::detail::kMaximumPartCount);
     if (lines <= 0)
         return;
     if (lines == d->minVisibleLines) {
@@ -290,6 +295,7 @@ void TextEdit::setMinVisibleLines(int lines)
 
 void TextEdit::setMaxVisibleLines(int lines)
 {
+    lines = std::min(lines, velora::detail::kMaximumPartCount);
     if (lines <= 0)
         return;
     if (lines == d->maxVisibleLines) {

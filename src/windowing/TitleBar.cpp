@@ -1,11 +1,13 @@
 #include "windowing/TitleBar.h"
 
 #include "core/AnchorLayout.h"
+#include "core/ScreenExtent_p.h"
 #include "windowing/BackdropState.h"
 #include "windowing/ElementTree_p.h"
 #include "windowing/compatibility/RuntimePlatformCapabilities_p.h"
 
 #include <QtCore/QEvent>
+#include <QtCore/QPointer>
 #include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPath>
@@ -120,7 +122,7 @@ int TitleBar::titleBarHeight() const
 
 void TitleBar::setTitleBarHeight(int height)
 {
-    height = std::max(1, height);
+    height = velora::detail::boundedExtent(height, 1);
     if (height == d->height)
         return;
     d->height = height;
@@ -128,8 +130,10 @@ void TitleBar::setTitleBarHeight(int height)
     updateGeometry();
     d->layout->invalidate();
     update();
+    const QPointer<TitleBar> guard(this);
     Q_EMIT titleBarHeightChanged(height);
-    d->emitChanged();
+    if (guard)
+        d->emitChanged();
 }
 
 int TitleBar::systemReservedLeadingWidth() const
@@ -139,13 +143,15 @@ int TitleBar::systemReservedLeadingWidth() const
 
 void TitleBar::setSystemReservedLeadingWidth(int width)
 {
-    width = std::max(0, width);
+    width = velora::detail::boundedExtent(width);
     if (width == d->leadingWidth)
         return;
     d->leadingWidth = width;
     d->anchorContent();
+    const QPointer<TitleBar> guard(this);
     Q_EMIT systemReservedLeadingWidthChanged(width);
-    d->emitChanged();
+    if (guard)
+        d->emitChanged();
 }
 
 int TitleBar::systemReservedTrailingWidth() const
@@ -155,13 +161,15 @@ int TitleBar::systemReservedTrailingWidth() const
 
 void TitleBar::setSystemReservedTrailingWidth(int width)
 {
-    width = std::max(0, width);
+    width = velora::detail::boundedExtent(width);
     if (width == d->trailingWidth)
         return;
     d->trailingWidth = width;
     d->anchorContent();
+    const QPointer<TitleBar> guard(this);
     Q_EMIT systemReservedTrailingWidthChanged(width);
-    d->emitChanged();
+    if (guard)
+        d->emitChanged();
 }
 
 QWidget *TitleBar::contentWidget() const
@@ -184,16 +192,20 @@ void TitleBar::setContentWidget(QWidget *widget)
     }
     if (!widget) {
         d->content.clear();
+        const QPointer<TitleBar> guard(this);
         Q_EMIT contentWidgetChanged(nullptr);
-        d->emitChanged();
+        if (guard)
+            d->emitChanged();
         return;
     }
     d->content = widget;
     widget->setParent(this);
     d->anchorContent();
     detail::refreshElementDescendants(widget);
+    const QPointer<TitleBar> guard(this);
     Q_EMIT contentWidgetChanged(widget);
-    d->emitChanged();
+    if (guard)
+        d->emitChanged();
 }
 
 bool TitleBar::isWindowActive() const
@@ -251,7 +263,10 @@ bool TitleBar::event(QEvent *event)
         const bool active = type == QEvent::WindowActivate || hostedWindowSurface();
         if (active != d->windowActive) {
             d->windowActive = active;
+            const QPointer<TitleBar> guard(this);
             Q_EMIT windowActiveChanged(active);
+            if (!guard)
+                return true;
         }
         update();
     }

@@ -30,13 +30,13 @@ class VELORA_EXPORT TitleBar : public QWidget, public VeloraElement, public QMLP
     /// The hosted widget, filling the bar between the reserved areas (at least 8 px from the left).
     /// Not owned for deletion: a replaced widget is given no parent.
     Q_PROPERTY(QWidget *contentWidget READ contentWidget WRITE setContentWidget NOTIFY contentWidgetChanged)
-    /// Width kept free at the leading end; 0 by default, never negative.
+    /// Width kept free at the leading end, 0 to 16,384 pixels; 0 by default.
     Q_PROPERTY(int systemReservedLeadingWidth READ systemReservedLeadingWidth WRITE
             setSystemReservedLeadingWidth NOTIFY systemReservedLeadingWidthChanged)
-    /// Width kept free at the trailing end (the caption buttons); 0 by default, never negative.
+    /// Width kept free at the trailing end (the caption buttons), 0 to 16,384 pixels; 0 by default.
     Q_PROPERTY(int systemReservedTrailingWidth READ systemReservedTrailingWidth WRITE
             setSystemReservedTrailingWidth NOTIFY systemReservedTrailingWidthChanged)
-    /// Fixed height; 36 by default, at least 1.
+    /// Fixed height, 1 to 16,384 pixels; 36 by default.
     Q_PROPERTY(int titleBarHeight READ titleBarHeight WRITE setTitleBarHeight NOTIFY titleBarHeightChanged)
     /// Whether the window counts as active (always, for hosted window surfaces).
     Q_PROPERTY(bool windowActive READ isWindowActive NOTIFY windowActiveChanged)

@@ -601,6 +601,43 @@ private Q_SLOTS:
         QVERIFY(!guard);
         QCOMPARE(order(*model), (QStringList { "4", "0", "1", "2", "3", "5" }));
     }
+
+    // The drop moves the rows through the model, whose slots may delete the view halfway; the move
+    // still completes in the model, and nothing of the view is touched afterwards.
+    void modelSlotDeletingTheView_data()
+    {
+        QTest::addColumn<bool>("onRemoval");
+        QTest::newRow("rowsRemoved") << true;
+        QTest::newRow("rowsInserted") << false;
+    }
+
+    void modelSlotDeletingTheView()
+    {
+        QFETCH(bool, onRemoval);
+        auto model = letters(6);
+        auto *view = new GridView;
+        view->setCellSize(QSize(60, 40));
+        view->setCanReorderItems(true);
+        view->setModel(model.get());
+        view->resize(300, 200);
+        view->show();
+        QVERIFY(QTest::qWaitForWindowExposed(view));
+        QPointer<GridView> guard(view);
+        QSignalSpy reordered(view, &GridView::itemReordered);
+        const auto destroy = [&guard] { delete guard.data(); };
+        if (onRemoval)
+            connect(model.get(), &QAbstractItemModel::rowsRemoved, view, destroy);
+        else
+            connect(model.get(), &QAbstractItemModel::rowsInserted, view, destroy);
+        const QRect first = view->visualRect(model->index(0, 0));
+        const QPoint target(first.left(), (first.top() + first.bottom()) / 2);
+        beginDrag(view, view->visualRect(model->index(4, 0)).center());
+        moveTo(view, target);
+        release(view, target);
+        QVERIFY(!guard);
+        QCOMPARE(reordered.count(), 0);
+        QCOMPARE(order(*model), (QStringList { "4", "0", "1", "2", "3", "5" }));
+    }
 };
 
 ZUZEZUZA_TEST(GridViewReorderTest);

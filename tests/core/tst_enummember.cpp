@@ -95,7 +95,18 @@ Outcome expectedOutcome(const QByteArray &property)
     return Outcome::Refused;
 }
 
-// A value with no member: above the largest member, or, for flags, a bit that no member has.
+bool isLibraryEnumeration(const QMetaEnum &meta)
+{
+    const QByteArray scope(meta.scope());
+    return scope.startsWith("velora") || scope == "Typography";
+}
+
+/*!
+    A value with no member: above the largest member, or, for flags, a bit that no member has. The
+    library's enumerations have a fixed underlying type and hold any int; Qt's own (Qt::CheckState) do
+    not, and natively hold only the values that fit the bits of their members, so for those the value
+    stays within these bits (Qt::CheckState 3), or is -1 when every such value is a member.
+*/
 int valueOutside(const QMetaEnum &meta)
 {
     int largest = 0;
@@ -110,13 +121,16 @@ int valueOutside(const QMetaEnum &meta)
             bit <<= 1;
         return bits | bit;
     }
-    return largest + 101;
-}
-
-bool isLibraryEnumeration(const QMetaEnum &meta)
-{
-    const QByteArray scope(meta.scope());
-    return scope.startsWith("velora") || scope == "Typography";
+    if (isLibraryEnumeration(meta))
+        return largest + 101;
+    int mask = 1;
+    while (mask < largest)
+        mask = (mask << 1) | 1;
+    for (int value = 0; value <= mask; ++value) {
+        if (!meta.valueToKey(value))
+            return value;
+    }
+    return -1;
 }
 
 } // namespace
@@ -240,6 +254,8 @@ void EnumMemberTest::enumerationPropertiesRefuseNonMembers()
             + "::" + property.name();
         const int before = property.read(object.get()).toInt();
         const int outside = valueOutside(property.enumerator());
+        if (outside < 0)
+            continue;
         const Outcome outcome = expectedOutcome(key);
         if (outcome == Outcome::Refused)
             QTest::ignoreMessage(QtWarningMsg,

@@ -435,7 +435,6 @@ void ThemeRegistryTest::resolvedFontStyle_data()
     const QString text = QStringLiteral("ZuzezuZa UI Text");
     const QString display = QStringLiteral("ZuzezuZa UI Display");
     const QString serif = QStringLiteral("Serif");
-    const int intMax = std::numeric_limits<int>::max();
     QTest::newRow("Body") << 1 << 1.0 << QString() << text << "Regular" << 14 << 400 << 20;
     QTest::newRow("Body at 1.25 rounds 17.5 up")
         << 1 << 1.25 << QString() << text << "Regular" << 18 << 400 << 25;
@@ -445,8 +444,8 @@ void ThemeRegistryTest::resolvedFontStyle_data()
     QTest::newRow("role 9 is Body") << 9 << 1.0 << QString() << text << "Regular" << 14 << 400 << 20;
     QTest::newRow("role -1 is Body, override") << -1 << 2.0 << serif << serif << "" << 28 << 400 << 40;
     QTest::newRow("TitleLarge") << 7 << 1.0 << QString() << display << "Semibold" << 40 << 600 << 52;
-    QTest::newRow("huge scale saturates")
-        << 1 << 1e300 << QString() << text << "Regular" << intMax << 400 << intMax;
+    QTest::newRow("huge scale stops at the screen bound")
+        << 1 << 1e300 << QString() << text << "Regular" << 16384 << 400 << 16384;
 }
 
 void ThemeRegistryTest::resolvedFontStyle()

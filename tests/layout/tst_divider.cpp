@@ -95,8 +95,7 @@ void DividerTest::sizeHintsFollowOrientationAndThickness_data()
         QTest::addRow("%s default", name) << orientation << 1.0 << 1;
         QTest::addRow("%s zero", name) << orientation << 0.0 << 1;
         QTest::addRow("%s 2.5", name) << orientation << 2.5 << 3;
-        QTest::addRow("%s infinite", name) << orientation << std::numeric_limits<double>::infinity()
-                                           << 16777215;
+        QTest::addRow("%s infinite", name) << orientation << std::numeric_limits<double>::infinity() << 16384;
     }
 }
 
@@ -135,8 +134,8 @@ void DividerTest::thicknessIsClampedAndComparedFuzzily_data()
     QTest::newRow("zero") << 0.0 << 0.0 << 1;
     QTest::newRow("negative") << -4.0 << 0.0 << 1;
     QTest::newRow("NaN") << std::numeric_limits<double>::quiet_NaN() << 0.0 << 1;
-    QTest::newRow("infinite") << std::numeric_limits<double>::infinity() << 16777215.0 << 1;
-    QTest::newRow("huge") << 1e300 << 16777215.0 << 1;
+    QTest::newRow("infinite") << std::numeric_limits<double>::infinity() << 16384.0 << 1;
+    QTest::newRow("huge") << 1e300 << 16384.0 << 1;
 }
 
 void DividerTest::thicknessIsClampedAndComparedFuzzily()

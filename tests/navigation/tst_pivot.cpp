@@ -658,6 +658,29 @@ private Q_SLOTS:
         QCOMPARE(activated.count(), activations);
     }
 
+    // Scrolling the window away from the focused header and focusing it again brings it back into view.
+    void refocusedHeaderIsShownAgain_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::newRow("Home") << int(Qt::Key_Home);
+        QTest::newRow("Left at the start") << int(Qt::Key_Left);
+    }
+
+    void refocusedHeaderIsShownAgain()
+    {
+        QFETCH(int, key);
+        Row row(200);
+        row.show();
+        QCOMPARE(pivotFocusedIndex(&row.pivot), 0);
+        for (int i = 0; i < 2; ++i)
+            QTest::mouseClick(&row.pivot, Qt::LeftButton, {}, row.pivot.overflowForwardGeometry().center());
+        QCOMPARE(row.pivot.visibleItemIndexes(), (QList<int> { 2, 3 }));
+        QTest::keyClick(&row.pivot, Qt::Key(key));
+        QCOMPARE(pivotFocusedIndex(&row.pivot), 0);
+        QCOMPARE(row.pivot.visibleItemIndexes(), (QList<int> { 0, 1 }));
+        QCOMPARE(row.pivot.selectedIndex(), 0);
+    }
+
     // Tab and Shift+Tab pass through the pivot; Control+Tab stays in it.
     void tabLeavesTheRow()
     {

@@ -729,10 +729,10 @@ private Q_SLOTS:
         click(&bar, back);
         QCOMPARE(bar.visibleItemIndexes(), QList<int> { 4 });
 
-        // Keyboard focus moving out of the window: the selection keeps the window.
+        // Keyboard focus moving out of the window takes the window along; the selection stays.
         bar.setFocus();
         QTest::keyClick(&bar, Qt::Key_Home);
-        QVERIFY(bar.visibleItemIndexes().contains(4));
+        QVERIFY(bar.visibleItemIndexes().contains(0));
         QCOMPARE(bar.selectedIndex(), 4);
         QTest::keyClick(&bar, Qt::Key_Space);
         QCOMPARE(bar.selectedIndex(), 0);
@@ -744,6 +744,46 @@ private Q_SLOTS:
         click(&bar, back);
         QCOMPARE(bar.visibleItemIndexes().first(), 0);
         QCOMPARE(log.log, QStringList());
+    }
+
+    // The segment with the keyboard focus is always shown, even when the selected one then is not.
+    void focusedSegmentIsShown_data()
+    {
+        QTest::addColumn<Overflow>("overflow");
+        QTest::addColumn<int>("selected");
+        QTest::addColumn<QList<int>>("keys");
+        QTest::addColumn<int>("focused");
+        const QList<int> right { Qt::Key_Right, Qt::Key_Right, Qt::Key_Right };
+        QTest::newRow("End into the overflow")
+            << Overflow::ScrollButtons << 0 << QList<int> { Qt::Key_End } << 4;
+        QTest::newRow("End behind the More button")
+            << Overflow::MoreButton << 0 << QList<int> { Qt::Key_End } << 4;
+        QTest::newRow("Home back to the start")
+            << Overflow::ScrollButtons << 4 << QList<int> { Qt::Key_Home } << 0;
+        QTest::newRow("Right past the window") << Overflow::ScrollButtons << 0 << right << 3;
+    }
+
+    void focusedSegmentIsShown()
+    {
+        QFETCH(Overflow, overflow);
+        QFETCH(int, selected);
+        QFETCH(QList<int>, keys);
+        QFETCH(int, focused);
+        MotionModeScope motion(MotionPolicy::Disabled);
+        SelectorBar bar;
+        bar.setOverflowBehavior(overflow);
+        bar.resize(800, 44);
+        fill(bar, QStringLiteral("L L L L L"));
+        bar.setSelectedIndex(selected);
+        bar.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&bar));
+        for (const int key : std::as_const(keys))
+            QTest::keyClick(&bar, Qt::Key(key));
+        QVERIFY(bar.visibleItemIndexes().contains(focused));
+        QVERIFY(bar.itemGeometry(focused).isValid());
+        QCOMPARE(bar.selectedIndex(), selected);
+        QTest::keyClick(&bar, Qt::Key_Space);
+        QCOMPARE(bar.selectedIndex(), focused);
     }
 
     void moreButtonReportsHiddenIndexes()

@@ -65,8 +65,8 @@ def test_divider_reserves_whole_pixels(zzr, qapp):
     assert divider.sizeHint() == QSize(16, 3)
     assert divider.leadingInset() == 0
     vertical = zzr.velora.Divider(Qt.Orientation.Vertical, thickness=float("inf"))
-    assert vertical.thickness() == 16777215.0
-    assert vertical.sizeHint() == QSize(16777215, 16)
+    assert vertical.thickness() == 16384.0
+    assert vertical.sizeHint() == QSize(16384, 16)
 
 
 def test_field_lends_its_caption_to_an_unnamed_editor(zzr, qapp):

@@ -66,6 +66,29 @@ def test_control_setters_keep_their_value(zzr, cls, getter, setter, enumeration,
     assert getattr(control, getter)() == before
 
 
+# Setters whose rules store a value that names no member, and paint it by a fallback: it reads back as
+# given, and the control still paints.
+STORED = [
+    ("Button", "veloraStyle", "setVeloraStyle", "ButtonStyle"),
+    ("Button", "veloraSize", "setVeloraSize", "ButtonSize"),
+    ("Button", "veloraLayout", "setVeloraLayout", "ButtonLayout"),
+    ("Button", "interactionState", "setInteractionState", "InteractionState"),
+    ("InfoBadge", "status", "setStatus", "InfoBadgeStatus"),
+    ("InfoBadge", "displayMode", "setDisplayMode", "InfoBadgeDisplayMode"),
+    ("TeachingTip", "preferredPlacement", "setPreferredPlacement", "PreferredPlacement"),
+    ("NumberBox", "spinButtonPlacementMode", "setSpinButtonPlacementMode", "SpinButtonPlacementMode"),
+]
+
+
+@pytest.mark.parametrize("cls, getter, setter, enumeration", STORED, ids=[f"{c[0]}.{c[2]}" for c in STORED])
+def test_control_setters_store_what_their_rules_store(zzr, cls, getter, setter, enumeration):
+    control = getattr(zzr.velora, cls)()
+    getattr(control, setter)(getattr(getattr(zzr.velora, cls), enumeration)(9))
+    assert int(getattr(control, getter)()) == 9
+    control.resize(160, 48)
+    assert not control.grab().isNull()
+
+
 # Native constructors that need an argument before the parent; the spatial item only a view makes.
 _ARGUMENTS = {"EditingCommandRouter": lambda v, holder: (holder,),
               "ParticleLayer": lambda v, holder: (v.ParticleBackdrop(holder),),

@@ -1,5 +1,7 @@
 #include "dialogs_flyouts/overlay/OverlayScrim.h"
 
+#include "core/ScreenExtent_p.h"
+
 #include <QtCore/QPointer>
 #include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>
@@ -76,7 +78,7 @@ int OverlayScrim::surfaceRadius() const
 
 void OverlayScrim::setSurfaceRadius(int radius)
 {
-    radius = std::max(radius, 0);
+    radius = velora::detail::boundedExtent(radius);
     if (m_surfaceRadius == radius)
         return;
     m_surfaceRadius = radius;
@@ -117,6 +119,7 @@ int OverlayScrim::spotlightRadius() const
 
 void OverlayScrim::setSpotlightRadius(int radius)
 {
+    radius = velora::detail::boundedSignedExtent(radius);
     if (m_spotlightRadius == radius)
         return;
     m_spotlightRadius = radius;

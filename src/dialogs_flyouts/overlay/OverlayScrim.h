@@ -44,7 +44,7 @@ public:
     QColor color() const;
     void setColor(const QColor &color);
 
-    /// Corner radius in pixels; 0 (the default) paints square corners, negative counts as 0.
+    /// Corner radius in pixels, 0 to 16,384; 0 (the default) paints square corners, negative counts as 0.
     int surfaceRadius() const;
     void setSurfaceRadius(int radius);
 
@@ -52,7 +52,7 @@ public:
     void setSpotlightEnabled(bool enabled);
     QRect spotlightRect() const;
     void setSpotlightRect(const QRect &rect);
-    /// Corner radius of the spotlight hole. Default 8.
+    /// Corner radius of the spotlight hole, -16,384 to 16,384 pixels. Default 8.
     int spotlightRadius() const;
     void setSpotlightRadius(int radius);
 

@@ -1,78 +1,26 @@
 #include "collections/FlowView.h"
 
 #include "collections/FlowView_p.h"
-#include "core/EnumMember_p.h"
-#include "core/Logging.h"
-#include "core/Painting.h"
-#include "core/StyleSheetColor_p.h"
 #include "scrolling/ScrollBar.h"
 
 #include <QtCore/QScopedValueRollback>
 #include <QtGui/QPaintEvent>
 #include <QtGui/QPainter>
-#include <QtWidgets/QLabel>
-
-#include <cmath>
 
 namespace velora::collections {
 
-QFont FlowView::Private::roleFont(Typography::FontRole role) const { return q->themeFont(role).toQFont(); }
-
-void FlowView::Private::applyThemeStyle()
+void FlowViewPrivate::updateViewportMargins()
 {
-    const VeloraElement::Colors &colors = q->themeColorsRef();
-    QPalette palette = q->palette();
-    palette.setColor(QPalette::Base, Qt::transparent);
-    palette.setColor(QPalette::Window, Qt::transparent);
-    palette.setColor(QPalette::Text, colors.textPrimary);
-    palette.setColor(QPalette::Highlight, Qt::transparent);
-    palette.setColor(QPalette::HighlightedText, colors.textPrimary);
-    q->setPalette(palette);
-    q->setFont(roleFont(fontRole));
-    if (QWidget *viewport = q->viewport()) {
-        viewport->setAutoFillBackground(false);
-        QPalette vp = viewport->palette();
-        vp.setColor(QPalette::Base, Qt::transparent);
-        vp.setColor(QPalette::Window, Qt::transparent);
-        viewport->setPalette(vp);
-        // The view always fills its whole viewport with the layer colour.
-        detail::setViewportOpaque(viewport, true, colors.bgLayer);
-    }
-    if (headerLabel) {
-        headerLabel->setFont(roleFont(Typography::FontRole::Subtitle));
-        headerLabel->setStyleSheet(QStringLiteral("color: %1; background: transparent;")
-                                       .arg(velora::detail::styleSheetColor(colors.textPrimary)));
-    }
+    q->setViewportMargins(0, headerBandHeight(), 0, 0);
 }
 
-void FlowView::Private::updateViewportMargins()
-{
-    const int top = (headerLabel && !headerText.isEmpty()) ? headerLabel->sizeHint().height() + 8 : 0;
-    q->setViewportMargins(0, top, 0, 0);
-}
-
-void FlowView::Private::layoutHeader()
-{
-    if (!headerLabel)
-        return;
-    if (headerText.isEmpty()) {
-        headerLabel->hide();
-        return;
-    }
-    const int h = headerLabel->sizeHint().height();
-    headerLabel->setText(headerText);
-    headerLabel->setGeometry(QRect(0, 0, q->width(), h + 8));
-    headerLabel->show();
-    headerLabel->raise();
-}
-
-void FlowView::Private::refreshAccessibleName()
+void FlowViewPrivate::refreshAccessibleName()
 {
     if (!autoAccessibleName.isEmpty())
         q->setAccessibleName(autoAccessibleName);
 }
 
-QStyleOptionViewItem FlowView::Private::optionForIndex(const QModelIndex &index, const QRect &rect) const
+QStyleOptionViewItem FlowViewPrivate::optionForIndex(const QModelIndex &index, const QRect &rect) const
 {
     QStyleOptionViewItem option;
     q->initViewItemOption(&option);
@@ -90,36 +38,12 @@ QStyleOptionViewItem FlowView::Private::optionForIndex(const QModelIndex &index,
     return option;
 }
 
-void FlowView::Private::paintBorder(QPainter &painter, const QRegion &region, const QRect &area)
-{
-    const QTransform transform = painter.deviceTransform();
-    const qreal scale = transform.m11();
-    if (transform.type() <= QTransform::TxScale && scale >= 1 && scale == transform.m22()
-        && scale == std::round(scale)) {
-        // On whole device pixels per pixel the shared frame lands on device pixels as it is.
-        detail::RoundedViewFrame::Colors colors;
-        colors.stroke = q->themeColorsRef().strokeDefault;
-        frame.paint(painter, region, area.size(), colors);
-        return;
-    }
-    // A fractional scale needs the outline snapped to device pixels.
-    painting::RoundedSurfacePaint border;
-    border.border = q->themeColorsRef().strokeDefault;
-    border.borderWidth = 1.0;
-    border.radius = 4.0;
-    painting::paintRoundedSurface(painter, QRectF(area), border);
-}
-
 Typography::FontRole FlowView::fontRole() const { return d->fontRole; }
 
 void FlowView::setFontRole(Typography::FontRole role)
 {
-    if (!velora::detail::acceptEnumValue(role, velora::logging::typographyCategory()))
+    if (!d->setFontRole(role))
         return;
-    if (d->fontRole == role)
-        return;
-    d->fontRole = role;
-    d->applyThemeStyle();
     d->invalidateFlowLayout(0);
     Q_EMIT fontRoleChanged();
 }
@@ -129,33 +53,25 @@ bool FlowView::isBorderVisible() const { return d->borderVisible; }
 
 void FlowView::setBorderVisible(bool visible)
 {
-    if (d->borderVisible == visible)
-        return;
-    d->borderVisible = visible;
-    viewport()->update();
-    Q_EMIT borderVisibleChanged();
+    if (d->setBorderVisible(visible))
+        Q_EMIT borderVisibleChanged();
 }
 
 QString FlowView::placeholderText() const { return d->placeholderText; }
 
 void FlowView::setPlaceholderText(const QString &text)
 {
-    if (d->placeholderText == text)
-        return;
-    d->placeholderText = text;
-    viewport()->update();
-    Q_EMIT placeholderTextChanged();
+    if (d->setPlaceholderText(text))
+        Q_EMIT placeholderTextChanged();
 }
 
 QString FlowView::headerText() const { return d->headerText; }
 
 void FlowView::setHeaderText(const QString &text)
 {
-    if (d->headerText == text)
+    const QString old = d->headerText;
+    if (!d->setHeaderText(text))
         return;
-    const QString old = std::exchange(d->headerText, text);
-    d->headerLabel->setText(text);
-    d->headerLabel->setVisible(!text.isEmpty());
     const QString current = accessibleName();
     // A name the application chose itself is never replaced.
     if (current.isEmpty() || current == old || current == d->autoAccessibleName) {
@@ -163,7 +79,7 @@ void FlowView::setHeaderText(const QString &text)
         d->refreshAccessibleName();
     }
     d->updateViewportMargins();
-    d->layoutHeader();
+    d->layoutHeaderLabel();
     d->invalidateFlowLayout(0);
     Q_EMIT headerTextChanged();
 }
@@ -173,13 +89,6 @@ void FlowView::scrollContentsBy(int dx, int dy)
     // The base repaints the whole viewport; the pixels move instead and the uncovered strip repaints.
     detail::scrollViewport(viewport(), dx, dy, { d->chrome.verticalBar() }, true);
     d->repaintScrolledCorners(dx, dy);
-}
-
-void FlowView::Private::repaintScrolledCorners(int dx, int dy)
-{
-    if (borderVisible)
-        detail::repaintScrolledFrameCorners(
-            q->viewport(), q->viewport()->rect(), detail::kScrolledCornerReach, dx, dy);
 }
 
 void FlowView::onThemeUpdated()
@@ -197,23 +106,14 @@ void FlowView::paintEvent(QPaintEvent *event)
     {
         const QScopedValueRollback<bool> painting(d->painting, true);
         QWidget *vp = viewport();
-        const VeloraElement::Colors &colors = themeColorsRef();
         const QRect area = vp->rect();
         QPainter painter(vp);
         painter.setRenderHint(QPainter::Antialiasing);
-        // Rectangle by rectangle: one fill of the bounding rectangle would be clipped span by span
-        // against a scroll step's region.
-        for (const QRect &rect : event->region())
-            painter.fillRect(rect, colors.bgLayer);
+        d->paintSurface(painter, event->region(), area);
 
         const int rowCount = d->modelRowCount();
-        if (rowCount == 0 && !d->placeholderText.isEmpty()) {
-            painter.save();
-            painter.setPen(colors.textTertiary);
-            painter.setFont(d->roleFont(d->fontRole));
-            painter.drawText(area, Qt::AlignCenter, d->placeholderText);
-            painter.restore();
-        }
+        if (rowCount == 0)
+            d->paintPlaceholder(painter, area);
 
         QAbstractItemDelegate *delegate = itemDelegate();
         if (delegate && model()) {
@@ -255,8 +155,7 @@ void FlowView::paintEvent(QPaintEvent *event)
         if (d->dragActive)
             d->paintReorderFeedback(painter);
 
-        if (d->borderVisible)
-            d->paintBorder(painter, event->region(), area);
+        d->paintFrame(painter, event->region(), area);
     }
     if (d->layoutDirty)
         d->scheduleLayoutUpdate();

@@ -113,7 +113,7 @@ void FileListViewInteraction::selectCurrent(FileListView *view, const QModelInde
         selection->setCurrentIndex(row, flags);
 }
 
-FileAction FileListView::Private::actionAt(const QModelIndex &index, const QPoint &viewportPos) const
+FileAction FileListViewPrivate::actionAt(const QModelIndex &index, const QPoint &viewportPos) const
 {
     if (!detail::commandEnabled(q, index))
         return FileAction::None;

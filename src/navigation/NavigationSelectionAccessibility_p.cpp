@@ -3,7 +3,9 @@
 #include "navigation/Breadcrumb.h"
 #include "navigation/Breadcrumb_p.h"
 #include "navigation/Pivot.h"
+#include "navigation/Pivot_p.h"
 #include "navigation/SelectorBar.h"
+#include "navigation/SelectorBar_p.h"
 #include "navigation/TabStrip.h"
 #include "navigation/TabStrip_p.h"
 #include "navigation/TabView.h"
@@ -150,8 +152,86 @@ bool BreadcrumbAccessible::logicalSelectionSupported() const
     return false;
 }
 
+HeaderRowAccessible::HeaderRowAccessible(QWidget *control)
+    : LogicalItemAccessibleAdapter(control, QAccessible::PageTabList)
+{ }
+
+HeaderRowAccessible::~HeaderRowAccessible() = default;
+
+int HeaderRowAccessible::logicalChildCount() const
+{
+    const HeaderRowPrivate *r = row();
+    return r ? r->itemCount() : 0;
+}
+
+QAccessible::Role HeaderRowAccessible::logicalChildRole(int) const
+{
+    return QAccessible::PageTab;
+}
+
+QString HeaderRowAccessible::logicalChildText(int index, QAccessible::Text kind) const
+{
+    const HeaderRowPrivate *r = row();
+    if (!r || !r->isValidIndex(index))
+        return QString();
+    if (kind == QAccessible::Name)
+        return r->announcedName(index);
+    return kind == QAccessible::Description ? positionDescription(index, r->itemCount()) : QString();
+}
+
+QRect HeaderRowAccessible::logicalChildRect(int index) const
+{
+    HeaderRowPrivate *r = row();
+    return r ? toGlobalRect(r->itemGeometry(index)) : QRect();
+}
+
+LogicalChildState HeaderRowAccessible::logicalChildState(int index) const
+{
+    HeaderRowPrivate *r = row();
+    if (!r || !r->isValidIndex(index))
+        return missingChild();
+    const bool inRow = r->isItemInRow(index);
+    LogicalChildState state;
+    state.valid = true;
+    state.enabled = r->control->isEnabled() && r->isItemEnabled(index) && inRow;
+    state.focusable = true;
+    state.selectable = true;
+    state.selected = index == r->selectedIndex;
+    state.focused = r->control->hasFocus() && index == r->focusedItem();
+    state.invisible = !inRow;
+    // Scrolled out of the row or behind the More button.
+    state.offscreen = inRow && !r->itemGeometry(index).isValid();
+    return state;
+}
+
+int HeaderRowAccessible::logicalFocusChild() const
+{
+    const HeaderRowPrivate *r = row();
+    return r && r->control->hasFocus() ? r->focusedItem() : -1;
+}
+
+void HeaderRowAccessible::performLogicalChildAction(int index, const QString &actionName)
+{
+    // Only what the part offers: a disabled control is not activated either. The activation may end
+    // with the control deleted.
+    HeaderRowPrivate *r = row();
+    if (r && actionName == QAccessibleActionInterface::pressAction()
+        && logicalChildActions(index).contains(actionName))
+        r->activateItem(index);
+}
+
+bool HeaderRowAccessible::clearLogicalSelection()
+{
+    HeaderRowPrivate *r = row();
+    if (!r || r->selectedIndex < 0)
+        return false;
+    const QPointer<QWidget> guard(r->control);
+    r->setSelectedIndexInternal(-1, true);
+    return guard && row()->selectedIndex < 0;
+}
+
 PivotAccessible::PivotAccessible(Pivot *pivot)
-    : LogicalItemAccessibleAdapter(pivot, QAccessible::PageTabList)
+    : HeaderRowAccessible(pivot)
 { }
 
 PivotAccessible::~PivotAccessible() = default;
@@ -161,78 +241,14 @@ Pivot *PivotAccessible::pivot() const
     return qobject_cast<Pivot *>(widget());
 }
 
-int PivotAccessible::logicalChildCount() const
+HeaderRowPrivate *PivotAccessible::row() const
 {
     const Pivot *p = pivot();
-    return p ? p->itemCount() : 0;
-}
-
-QAccessible::Role PivotAccessible::logicalChildRole(int) const
-{
-    return QAccessible::PageTab;
-}
-
-QString PivotAccessible::logicalChildText(int index, QAccessible::Text kind) const
-{
-    const Pivot *p = pivot();
-    if (!p || index < 0 || index >= p->itemCount())
-        return QString();
-    if (kind == QAccessible::Name) {
-        const PivotItem item = p->itemAt(index);
-        return item.accessibleName.isEmpty() ? item.header : item.accessibleName;
-    }
-    return kind == QAccessible::Description ? positionDescription(index, p->itemCount()) : QString();
-}
-
-QRect PivotAccessible::logicalChildRect(int index) const
-{
-    const Pivot *p = pivot();
-    return p ? toGlobalRect(p->itemHeaderGeometry(index)) : QRect();
-}
-
-LogicalChildState PivotAccessible::logicalChildState(int index) const
-{
-    const Pivot *p = pivot();
-    if (!p || index < 0 || index >= p->itemCount())
-        return missingChild();
-    LogicalChildState state;
-    state.valid = true;
-    state.enabled = p->isEnabled() && p->itemAt(index).enabled;
-    state.focusable = true;
-    state.selectable = true;
-    state.selected = index == p->selectedIndex();
-    state.focused = p->hasFocus() && index == pivotFocusedIndex(p);
-    state.offscreen = !p->itemHeaderGeometry(index).isValid();
-    return state;
-}
-
-int PivotAccessible::logicalFocusChild() const
-{
-    const Pivot *p = pivot();
-    return p && p->hasFocus() ? pivotFocusedIndex(p) : -1;
-}
-
-void PivotAccessible::performLogicalChildAction(int index, const QString &actionName)
-{
-    // Only what the part offers: a disabled pivot is not activated either. The activation may end
-    // with the control deleted.
-    if (actionName == QAccessibleActionInterface::pressAction()
-        && logicalChildActions(index).contains(actionName))
-        activatePivotHeader(pivot(), index);
-}
-
-bool PivotAccessible::clearLogicalSelection()
-{
-    Pivot *p = pivot();
-    if (!p || p->selectedIndex() < 0)
-        return false;
-    const QPointer<Pivot> guard(p);
-    p->clearSelection();
-    return guard && guard->selectedIndex() < 0;
+    return p ? PivotPrivate::get(p) : nullptr;
 }
 
 SelectorBarAccessible::SelectorBarAccessible(SelectorBar *bar)
-    : LogicalItemAccessibleAdapter(bar, QAccessible::PageTabList)
+    : HeaderRowAccessible(bar)
 { }
 
 SelectorBarAccessible::~SelectorBarAccessible() = default;
@@ -242,77 +258,10 @@ SelectorBar *SelectorBarAccessible::bar() const
     return qobject_cast<SelectorBar *>(widget());
 }
 
-int SelectorBarAccessible::logicalChildCount() const
+HeaderRowPrivate *SelectorBarAccessible::row() const
 {
     const SelectorBar *b = bar();
-    return b ? b->itemCount() : 0;
-}
-
-QAccessible::Role SelectorBarAccessible::logicalChildRole(int) const
-{
-    return QAccessible::PageTab;
-}
-
-QString SelectorBarAccessible::logicalChildText(int index, QAccessible::Text kind) const
-{
-    const SelectorBar *b = bar();
-    if (!b || index < 0 || index >= b->itemCount())
-        return QString();
-    if (kind == QAccessible::Name) {
-        const SelectorBarItem item = b->itemAt(index);
-        return item.accessibleName.isEmpty() ? item.text : item.accessibleName;
-    }
-    return kind == QAccessible::Description ? positionDescription(index, b->itemCount()) : QString();
-}
-
-QRect SelectorBarAccessible::logicalChildRect(int index) const
-{
-    const SelectorBar *b = bar();
-    return b ? toGlobalRect(b->itemGeometry(index)) : QRect();
-}
-
-LogicalChildState SelectorBarAccessible::logicalChildState(int index) const
-{
-    const SelectorBar *b = bar();
-    if (!b || index < 0 || index >= b->itemCount())
-        return missingChild();
-    const SelectorBarItem item = b->itemAt(index);
-    LogicalChildState state;
-    state.valid = true;
-    state.enabled = b->isEnabled() && item.enabled && item.visible;
-    state.focusable = true;
-    state.selectable = true;
-    state.selected = index == b->selectedIndex();
-    state.focused = b->hasFocus() && index == b->focusedIndex();
-    state.invisible = !item.visible;
-    // Scrolled out of the row or behind the More button.
-    state.offscreen = item.visible && !b->itemGeometry(index).isValid();
-    return state;
-}
-
-int SelectorBarAccessible::logicalFocusChild() const
-{
-    const SelectorBar *b = bar();
-    return b && b->hasFocus() ? b->focusedIndex() : -1;
-}
-
-void SelectorBarAccessible::performLogicalChildAction(int index, const QString &actionName)
-{
-    // Only what the part offers; the activation may end with the control deleted.
-    SelectorBar *b = bar();
-    if (b && actionName == QAccessibleActionInterface::pressAction()
-        && logicalChildActions(index).contains(actionName))
-        b->activateItem(index);
-}
-
-bool SelectorBarAccessible::clearLogicalSelection()
-{
-    SelectorBar *b = bar();
-    if (!b || b->selectedIndex() < 0)
-        return false;
-    const QPointer<SelectorBar> guard(b);
-    b->clearSelection();
-    return guard && guard->selectedIndex() < 0;
+    return b ? SelectorBarPrivate::get(b) : nullptr;
 }
 
 TabViewAccessible::TabViewAccessible(TabView *view)

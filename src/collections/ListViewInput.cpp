@@ -73,7 +73,7 @@ double displacementTarget(int row, int dragRow, int dropRow, int h)
 
 } // namespace detail
 
-void ListView::Private::updatePressedHoverRow(int row)
+void ListViewPrivate::updatePressedHoverRow(int row)
 {
     if (pressedHoverRow == row)
         return;
@@ -81,7 +81,7 @@ void ListView::Private::updatePressedHoverRow(int row)
     q->viewport()->update();
 }
 
-void ListView::Private::paintPressedHoverFeedback(QPainter &painter) const
+void ListViewPrivate::paintPressedHoverFeedback(QPainter &painter) const
 {
     const QModelIndex index = rowIndex(pressedHoverRow);
     if (!index.isValid())
@@ -134,18 +134,7 @@ void ListView::setSelectedIndex(int row)
         selectionModel()->setCurrentIndex(index, clickSelect);
 }
 
-QList<int> ListView::selectedRows() const
-{
-    QList<int> rows;
-    QItemSelectionModel *selection = selectionModel();
-    if (!selection)
-        return rows;
-    for (const QModelIndex &index : selection->selectedIndexes())
-        rows.append(index.row());
-    std::sort(rows.begin(), rows.end());
-    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
-    return rows;
-}
+QList<int> ListView::selectedRows() const { return d->selectedRows(); }
 
 void ListView::applyPointerSelection(const QModelIndex &index, QMouseEvent *event)
 {
@@ -172,7 +161,7 @@ void ListView::applyPointerSelection(const QModelIndex &index, QMouseEvent *even
             rangeFlags);
         selection->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
     };
-    switch (d->selectionMode) {
+    switch (d->chrome.selectionMode()) {
     case velora::collections::SelectionMode::None:
         selection->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
         break;
@@ -195,7 +184,7 @@ void ListView::applyPointerSelection(const QModelIndex &index, QMouseEvent *even
     }
 }
 
-bool ListView::Private::isPointInSectionHeader(const QPoint &point) const
+bool ListViewPrivate::isPointInSectionHeader(const QPoint &point) const
 {
     if (!sectionEnabled || !sectionProxy || q->itemDelegate() != sectionProxy)
         return false;
@@ -322,7 +311,7 @@ QRect ListView::visualRect(const QModelIndex &index) const
     return r;
 }
 
-QPixmap ListView::Private::renderItemPixmap(int row) const
+QPixmap ListViewPrivate::renderItemPixmap(int row) const
 {
     const QModelIndex index = rowIndex(row);
     if (!index.isValid())
@@ -370,7 +359,7 @@ QPixmap ListView::Private::renderItemPixmap(int row) const
     return pixmap;
 }
 
-int ListView::Private::dropIndicatorRow(const QPoint &point) const
+int ListViewPrivate::dropIndicatorRow(const QPoint &point) const
 {
     QAbstractItemModel *model = q->model();
     if (!model)
@@ -382,7 +371,7 @@ int ListView::Private::dropIndicatorRow(const QPoint &point) const
     return detail::dropRowFor(model->rowCount(), dragRow, dragOffsets, point.y(), middle);
 }
 
-void ListView::Private::updateDragDisplacement()
+void ListViewPrivate::updateDragDisplacement()
 {
     QAbstractItemModel *model = q->model();
     if (dragRow < 0 || dropRow < 0 || !model) {
@@ -429,7 +418,7 @@ void ListView::Private::updateDragDisplacement()
     }
 }
 
-void ListView::Private::clearDragAnimations()
+void ListViewPrivate::clearDragAnimations()
 {
     const auto animations = std::exchange(dragAnimations, {});
     for (QVariantAnimation *animation : animations) {
@@ -439,7 +428,7 @@ void ListView::Private::clearDragAnimations()
     q->viewport()->update();
 }
 
-void ListView::Private::cancelDrag()
+void ListViewPrivate::cancelDrag()
 {
     if (dragRow < 0 && !dragActive)
         return;
@@ -458,25 +447,13 @@ void ListView::Private::cancelDrag()
     q->viewport()->update();
 }
 
-void ListView::Private::connectDragModel(QAbstractItemModel *model)
+void ListViewPrivate::connectDragModel(QAbstractItemModel *model)
 {
-    for (QMetaObject::Connection &connection : dragModelConnections) {
-        QObject::disconnect(connection);
-        connection = {};
-    }
-    if (!model)
-        return;
     // Drag rows are plain row numbers: any change of the numbering ends the drag without a move.
-    const auto cancel = [this] { cancelDrag(); };
-    dragModelConnections[0] = QObject::connect(model, &QAbstractItemModel::rowsInserted, q, cancel);
-    dragModelConnections[1] = QObject::connect(model, &QAbstractItemModel::rowsRemoved, q, cancel);
-    dragModelConnections[2] = QObject::connect(model, &QAbstractItemModel::rowsMoved, q, cancel);
-    dragModelConnections[3] = QObject::connect(model, &QAbstractItemModel::layoutChanged, q, cancel);
-    dragModelConnections[4] = QObject::connect(model, &QAbstractItemModel::modelReset, q, cancel);
-    dragModelConnections[5] = QObject::connect(model, &QObject::destroyed, q, cancel);
+    watchRowNumbering(dragModelConnections, model, q, [this] { cancelDrag(); });
 }
 
-void ListView::Private::paintDropLine(QPainter &painter)
+void ListViewPrivate::paintDropLine(QPainter &painter)
 {
     QAbstractItemModel *model = q->model();
     const int count = rowCount();
@@ -502,7 +479,7 @@ void ListView::Private::paintDropLine(QPainter &painter)
     applyDragOffsets = false;
 }
 
-bool ListView::Private::dropDragged()
+bool ListViewPrivate::dropDragged()
 {
     const int from = dragRow;
     const int drop = dropRow;

@@ -13,7 +13,7 @@
 
 namespace velora::collections {
 
-QModelIndex FlowView::Private::nearestVerticalIndex(int row, int direction) const
+QModelIndex FlowViewPrivate::nearestVerticalIndex(int row, int direction) const
 {
     ensureLayout();
     if (row < 0 || row >= rowRects.size())
@@ -48,7 +48,7 @@ QModelIndex FlowView::Private::nearestVerticalIndex(int row, int direction) cons
     return indexForRow(result);
 }
 
-void FlowView::Private::applyPointerSelection(const QModelIndex &index, Qt::KeyboardModifiers modifiers)
+void FlowViewPrivate::applyPointerSelection(const QModelIndex &index, Qt::KeyboardModifiers modifiers)
 {
     QItemSelectionModel *selection = q->selectionModel();
     if (!selection || !index.isValid())
@@ -65,25 +65,10 @@ void FlowView::Private::applyPointerSelection(const QModelIndex &index, Qt::Keyb
     q->viewport()->update();
 }
 
-void FlowView::Private::setViewportHovered(bool hovered)
-{
-    if (viewportHovered == hovered)
-        return;
-    viewportHovered = hovered;
-    Q_EMIT q->viewportHoveredChanged();
-}
-
 bool FlowView::viewportHovered() const { return d->viewportHovered; }
 bool FlowView::isViewportHovered() const { return d->viewportHovered; }
 
-int FlowView::selectedIndex() const
-{
-    const QItemSelectionModel *selection = selectionModel();
-    if (!selection)
-        return -1;
-    const QModelIndexList indexes = selection->selectedIndexes();
-    return indexes.isEmpty() ? -1 : indexes.first().row();
-}
+int FlowView::selectedIndex() const { return d->firstListedSelectedRow(); }
 
 void FlowView::currentChanged(const QModelIndex &current, const QModelIndex &previous)
 {
@@ -107,18 +92,7 @@ void FlowView::setSelectedIndex(int index)
         clearSelection();
 }
 
-QList<int> FlowView::selectedRows() const
-{
-    QList<int> rows;
-    const QItemSelectionModel *selection = selectionModel();
-    if (!selection)
-        return rows;
-    for (const QModelIndex &index : selection->selectedIndexes())
-        rows.append(index.row());
-    std::sort(rows.begin(), rows.end());
-    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
-    return rows;
-}
+QList<int> FlowView::selectedRows() const { return d->selectedRows(); }
 
 QModelIndex FlowView::moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers)
 {
@@ -305,13 +279,15 @@ void FlowView::wheelEvent(QWheelEvent *event)
 
 void FlowView::enterEvent(QEnterEvent *event)
 {
-    d->setViewportHovered(true);
+    if (d->setViewportHovered(true))
+        Q_EMIT viewportHoveredChanged();
     QAbstractItemView::enterEvent(event);
 }
 
 void FlowView::leaveEvent(QEvent *event)
 {
-    d->setViewportHovered(false);
+    if (d->setViewportHovered(false))
+        Q_EMIT viewportHoveredChanged();
     d->hoverRow = -1;
     viewport()->update();
     QAbstractItemView::leaveEvent(event);

@@ -1,0 +1,410 @@
+#include "collections/ItemView_p.h"
+
+#include "core/EnumMember_p.h"
+#include "core/Logging.h"
+#include "core/Painting.h"
+#include "core/StyleSheetColor_p.h"
+#include "core/VeloraElement.h"
+#include "scrolling/ScrollBar.h"
+#include "windowing/BackdropState.h"
+
+#include <QtCore/QPointer>
+#include <QtCore/QSet>
+#include <QtGui/QPainter>
+#include <QtGui/QPainterPath>
+#include <QtGui/QStandardItemModel>
+#include <QtWidgets/QAbstractItemView>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QScrollBar>
+
+#include <algorithm>
+#include <cmath>
+
+namespace velora::collections {
+
+namespace {
+
+constexpr qreal kFrameRadius = 4.0;
+
+int roundHalfAway(double value)
+{
+    return int(std::lround(value));
+}
+
+} // namespace
+
+ItemViewPrivate::ItemViewPrivate(QAbstractItemView *view, const VeloraElement *theme)
+    : view(view)
+    , theme(theme)
+    , chrome(view)
+{
+}
+
+ItemViewPrivate::~ItemViewPrivate() = default;
+
+bool ItemViewPrivate::setFontRole(Typography::FontRole role)
+{
+    if (!velora::detail::acceptEnumValue(role, velora::logging::typographyCategory()))
+        return false;
+    if (fontRole == role)
+        return false;
+    fontRole = role;
+    applyThemeStyle();
+    return true;
+}
+
+bool ItemViewPrivate::setBorderVisible(bool visible)
+{
+    if (borderVisible == visible)
+        return false;
+    borderVisible = visible;
+    view->update();
+    view->viewport()->update();
+    return true;
+}
+
+bool ItemViewPrivate::setBackgroundVisible(bool visible)
+{
+    if (backgroundVisible == visible)
+        return false;
+    backgroundVisible = visible;
+    detail::setViewportOpaque(view->viewport(), visible, theme->themeColorsRef().bgLayer);
+    view->viewport()->update();
+    return true;
+}
+
+bool ItemViewPrivate::setPlaceholderText(const QString &text)
+{
+    if (placeholderText == text)
+        return false;
+    placeholderText = text;
+    view->viewport()->update();
+    return true;
+}
+
+bool ItemViewPrivate::setViewportHovered(bool hovered)
+{
+    if (viewportHovered == hovered)
+        return false;
+    viewportHovered = hovered;
+    return true;
+}
+
+bool ItemViewPrivate::setHeaderText(const QString &text)
+{
+    if (headerText == text)
+        return false;
+    headerText = text;
+    if (headerLabel) {
+        headerLabel->setText(text);
+        headerLabel->setVisible(!text.isEmpty());
+    }
+    return true;
+}
+
+QFont ItemViewPrivate::roleFont(Typography::FontRole role) const
+{
+    return theme->themeFont(role).toQFont();
+}
+
+void ItemViewPrivate::applyThemeStyle()
+{
+    // A copy: the palette and font changes below may reach code that changes the theme's tokens.
+    const VeloraElement::Colors colors = theme->themeColors();
+    QPalette palette = view->palette();
+    palette.setColor(QPalette::Base, Qt::transparent);
+    palette.setColor(QPalette::Window, Qt::transparent);
+    palette.setColor(QPalette::Text, colors.textPrimary);
+    palette.setColor(QPalette::Highlight, Qt::transparent);
+    palette.setColor(QPalette::HighlightedText, colors.textPrimary);
+    view->setPalette(palette);
+    view->setFont(roleFont(fontRole));
+    if (QWidget *viewport = view->viewport()) {
+        viewport->setAutoFillBackground(false);
+        QPalette transparent = viewport->palette();
+        transparent.setColor(QPalette::Base, Qt::transparent);
+        transparent.setColor(QPalette::Window, Qt::transparent);
+        viewport->setPalette(transparent);
+        detail::setViewportOpaque(viewport, backgroundVisible, colors.bgLayer);
+    }
+    if (headerLabel)
+        styleEdgeLabel(headerLabel, Typography::FontRole::Subtitle, colors.textPrimary);
+}
+
+void ItemViewPrivate::styleEdgeLabel(QLabel *label, Typography::FontRole role, const QColor &colour) const
+{
+    label->setFont(roleFont(role));
+    label->setStyleSheet(QStringLiteral("color: %1; background: transparent;")
+                             .arg(velora::detail::styleSheetColor(colour)));
+}
+
+QWidget *ItemViewPrivate::createHeaderLabel(const QString &objectName)
+{
+    headerLabel = new QLabel(view);
+    headerLabel->setObjectName(objectName);
+    headerLabel->setIndent(12);
+    headerLabel->hide();
+    return headerLabel;
+}
+
+int ItemViewPrivate::headerBandHeight() const
+{
+    // The label's own visibility, not isVisible(): the margin must be right before the view is shown.
+    return headerLabel && !headerLabel->isHidden() ? headerLabel->sizeHint().height() + 8 : 0;
+}
+
+void ItemViewPrivate::layoutHeaderLabel()
+{
+    if (const int band = headerBandHeight()) {
+        headerLabel->setGeometry(QRect(0, 0, view->width(), band));
+        headerLabel->raise();
+    }
+}
+
+int ItemViewPrivate::overscrollOffset() const
+{
+    const scrolling::OverscrollController *overscroll = chrome.overscroll();
+    return overscroll ? roundHalfAway(overscroll->offset()) : 0;
+}
+
+scrolling::OverscrollController::Hooks ItemViewPrivate::overscrollHooks(std::function<bool()> horizontal)
+{
+    const auto onHorizontal = [horizontal] { return horizontal && horizontal(); };
+    const auto bar = [this, onHorizontal]() -> QScrollBar * {
+        return onHorizontal() ? view->QAbstractScrollArea::horizontalScrollBar()
+                              : view->QAbstractScrollArea::verticalScrollBar();
+    };
+    scrolling::OverscrollController::Hooks hooks;
+    hooks.scrollBar = bar;
+    hooks.scrollBy = [bar](double delta) {
+        QScrollBar *native = bar();
+        const int before = native->value();
+        native->setValue(before - roundHalfAway(delta));
+        return native->value() != before;
+    };
+    hooks.changed = [this, onHorizontal] { followOverscroll(onHorizontal()); };
+    if (horizontal)
+        hooks.horizontal = std::move(horizontal);
+    return hooks;
+}
+
+bool ItemViewPrivate::followOverscroll(bool horizontal)
+{
+    const int before = shownOverscroll;
+    if (!detail::followOverscroll(view->viewport(), shownOverscroll, overscrollOffset(), horizontal,
+            { chrome.verticalBar(), chrome.horizontalBar() }))
+        return false;
+    const int moved = shownOverscroll - before;
+    repaintScrolledCorners(horizontal ? moved : 0, horizontal ? 0 : moved);
+    return true;
+}
+
+void ItemViewPrivate::repaintScrolledCorners(int dx, int dy)
+{
+    if (framed()) {
+        QWidget *viewport = view->viewport();
+        detail::repaintScrolledFrameCorners(viewport, viewport->rect(), detail::kScrolledCornerReach, dx, dy);
+    }
+}
+
+bool ItemViewPrivate::framed() const
+{
+    return borderVisible || (backgroundVisible && frameCorners == FrameCorners::WithBorderOrBackground);
+}
+
+bool ItemViewPrivate::needsTransparentClear() const
+{
+    if (view->property("veloraPreserveParentSurface").toBool()
+        || view->viewport()->property("veloraPreserveParentSurface").toBool())
+        return false;
+    QWidget *top = view->window();
+    return top && top->testAttribute(Qt::WA_TranslucentBackground)
+        && windowing::windowBackdropRequiresTransparentClear(top);
+}
+
+void ItemViewPrivate::paintSurface(QPainter &painter, const QRegion &region, const QRect &area)
+{
+    QWidget *viewport = view->viewport();
+    if (backgroundVisible) {
+        detail::fillExposed(painter, region, area, theme->themeColorsRef().bgLayer);
+    } else if (const std::optional<QColor> surface
+        = adoptsFlatSurface ? detail::adoptFlatSurfaceBeneath(viewport, painter) : std::nullopt) {
+        // Painting the flat surface beneath itself spares Qt painting the parents under every strip a
+        // scroll step uncovers.
+        detail::fillExposed(painter, region, area, *surface);
+    } else if (needsTransparentClear()) {
+        const QPainter::CompositionMode mode = painter.compositionMode();
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.fillRect(area, Qt::transparent);
+        painter.setCompositionMode(mode);
+    }
+}
+
+void ItemViewPrivate::paintPlaceholder(QPainter &painter, const QRect &rect, int flags) const
+{
+    if (placeholderText.isEmpty())
+        return;
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(theme->themeColorsRef().textTertiary);
+    painter.setFont(roleFont(fontRole));
+    painter.drawText(rect, flags, placeholderText);
+    painter.restore();
+}
+
+QColor ItemViewPrivate::surroundingColour() const
+{
+    if (const QWidget *parent = view->parentWidget()) {
+        const QColor colour = parent->palette().color(QPalette::Window);
+        if (colour.alpha() > 0)
+            return colour;
+    }
+    return theme->themeColorsRef().bgCanvas;
+}
+
+void ItemViewPrivate::paintFrame(QPainter &painter, const QRegion &region, const QRect &area)
+{
+    if (!framed())
+        return;
+    const VeloraElement::Colors &colors = theme->themeColorsRef();
+    const bool corners = frameCorners != FrameCorners::None;
+    bool shared = frameOutline == FrameOutline::Frame;
+    if (frameOutline == FrameOutline::FrameOnWholePixels) {
+        const QTransform transform = painter.deviceTransform();
+        const qreal scale = transform.m11();
+        shared = transform.type() <= QTransform::TxScale && scale >= 1 && scale == transform.m22()
+            && scale == std::round(scale);
+    }
+    if (shared) {
+        detail::RoundedViewFrame::Colors frame;
+        if (corners)
+            frame.corners = surroundingColour();
+        if (borderVisible)
+            frame.stroke = colors.strokeDefault;
+        if (outlineOverBackground && backgroundVisible)
+            frame.beneath = colors.bgLayer;
+        m_frame.paint(painter, region, area.size(), frame);
+        return;
+    }
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    if (corners) {
+        // Four small corner pieces, built once per size: a path over the whole viewport would be
+        // rasterised over its full area on every scrolled frame.
+        if (m_cornerPathsSize != area.size()) {
+            const QRectF bounds(0, 0, area.width(), area.height());
+            QPainterPath rounded;
+            rounded.addRoundedRect(bounds, kFrameRadius, kFrameRadius);
+            const qreal r = std::min({ kFrameRadius, bounds.width() / 2, bounds.height() / 2 });
+            const QRectF squares[] = { QRectF(0, 0, r, r), QRectF(bounds.width() - r, 0, r, r),
+                QRectF(0, bounds.height() - r, r, r), QRectF(bounds.width() - r, bounds.height() - r, r, r) };
+            for (int i = 0; i < 4; ++i) {
+                QPainterPath square;
+                square.addRect(squares[i]);
+                m_cornerPaths[i] = square.subtracted(rounded);
+            }
+            m_cornerPathsSize = area.size();
+        }
+        const QColor fill = surroundingColour();
+        for (const QPainterPath &corner : m_cornerPaths)
+            painter.fillPath(corner, fill);
+    }
+    if (borderVisible) {
+        // Snapped to device pixels: whole device pixels wide at any scale.
+        painting::RoundedSurfacePaint outline;
+        outline.border = colors.strokeDefault;
+        outline.borderWidth = 1.0;
+        outline.radius = kFrameRadius;
+        painting::paintRoundedSurface(painter, QRectF(area), outline);
+    }
+    painter.restore();
+}
+
+int ItemViewPrivate::firstListedSelectedRow() const
+{
+    const QItemSelectionModel *selection = view->selectionModel();
+    if (!selection)
+        return -1;
+    const QModelIndexList indexes = selection->selectedIndexes();
+    return indexes.isEmpty() ? -1 : indexes.first().row();
+}
+
+QList<int> ItemViewPrivate::selectedRows() const
+{
+    QList<int> rows;
+    const QItemSelectionModel *selection = view->selectionModel();
+    if (!selection)
+        return rows;
+    for (const QModelIndex &index : selection->selectedIndexes())
+        rows.append(index.row());
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    return rows;
+}
+
+void ItemViewPrivate::watchRowNumbering(std::array<QMetaObject::Connection, 6> &connections,
+    QAbstractItemModel *model, QObject *context, const std::function<void()> &changed)
+{
+    for (QMetaObject::Connection &connection : connections) {
+        QObject::disconnect(connection);
+        connection = {};
+    }
+    if (!model)
+        return;
+    connections[0] = QObject::connect(model, &QAbstractItemModel::rowsInserted, context, changed);
+    connections[1] = QObject::connect(model, &QAbstractItemModel::rowsRemoved, context, changed);
+    connections[2] = QObject::connect(model, &QAbstractItemModel::rowsMoved, context, changed);
+    connections[3] = QObject::connect(model, &QAbstractItemModel::layoutChanged, context, changed);
+    connections[4] = QObject::connect(model, &QAbstractItemModel::modelReset, context, changed);
+    connections[5] = QObject::connect(model, &QObject::destroyed, context, changed);
+}
+
+int ItemViewPrivate::moveStandardItemRows(const QList<int> &rows, int slot, bool &committing)
+{
+    auto *model = qobject_cast<QStandardItemModel *>(view->model());
+    if (slot < 0 || rows.isEmpty() || !model)
+        return NothingMoved;
+    // The view shows the children of its root index, so that is where the rows move.
+    const QModelIndex root = view->rootIndex();
+    QStandardItem *parent = root.isValid() ? model->itemFromIndex(root) : model->invisibleRootItem();
+    if (!parent)
+        return NothingMoved;
+
+    const QPointer<QAbstractItemView> guard(view);
+    const QPointer<QItemSelectionModel> selection = view->selectionModel();
+    QSet<QStandardItem *> selected;
+    if (selection) {
+        for (const QModelIndex &index : selection->selectedIndexes()) {
+            if (QStandardItem *item = model->itemFromIndex(index))
+                selected.insert(item);
+        }
+    }
+    // Not a scoped rollback: a slot on the model's signals may delete the view, and with it the flag.
+    committing = true;
+    QList<QList<QStandardItem *>> taken;
+    for (auto it = rows.crbegin(); it != rows.crend(); ++it) {
+        if (*it < parent->rowCount())
+            taken.prepend(parent->takeRow(*it));
+    }
+    const int target = std::min(slot, parent->rowCount());
+    for (qsizetype i = 0; i < taken.size(); ++i)
+        parent->insertRow(target + int(i), taken.at(i));
+    if (!guard)
+        return ViewDestroyed;
+    committing = false;
+
+    if (selection) {
+        selection->clearSelection();
+        for (int r = 0; selection && r < parent->rowCount(); ++r) {
+            if (selected.contains(parent->child(r, 0)))
+                selection->select(model->index(r, 0, root), QItemSelectionModel::Select);
+        }
+        if (selection)
+            selection->setCurrentIndex(model->index(target, 0, root), QItemSelectionModel::NoUpdate);
+        if (!guard)
+            return ViewDestroyed;
+    }
+    return target;
+}
+
+} // namespace velora::collections

@@ -1,0 +1,179 @@
+#pragma once
+
+#include "collections/ItemViewScrollChrome_p.h"
+#include "core/Typography.h"
+
+#include <QtCore/QList>
+#include <QtCore/QMetaObject>
+#include <QtCore/QString>
+#include <QtCore/QSize>
+#include <QtGui/QFont>
+#include <QtGui/QPainterPath>
+
+#include <array>
+#include <functional>
+
+QT_BEGIN_NAMESPACE
+class QAbstractItemModel;
+class QAbstractItemView;
+class QColor;
+class QLabel;
+class QPainter;
+class QRect;
+class QRegion;
+class QWidget;
+QT_END_NAMESPACE
+
+namespace velora {
+class VeloraElement;
+}
+
+namespace velora::collections {
+
+/*!
+    What the library's item views (list, tree, grid, flow view and data grid) share beneath their own
+    private parts, as Qt's item views share their abstract view's: the surface properties (font role,
+    border, background, header text, placeholder, the viewport's hover), the header label, the theme
+    style, the scroll chrome with its overscroll, and the paint pipeline around the items: the surface
+    beneath them (background, a window backdrop's transparent clear, placeholder) and the rounded
+    frame above them. A fix made here reaches every view.
+
+    The setters return true when the value changed; the view then emits its own signal.
+*/
+class ItemViewPrivate
+{
+public:
+    /// When the view paints the pieces outside its rounded corners, in the colour around it.
+    enum class FrameCorners {
+        /// Never: the view shows only its outline.
+        None,
+        /// Together with the outline.
+        WithBorder,
+        /// While the outline or the background shows.
+        WithBorderOrBackground,
+    };
+
+    /// What draws the outline and the corner pieces.
+    enum class FrameOutline {
+        /// The shared frame (detail::RoundedViewFrame) at every scale.
+        Frame,
+        /// The shared frame while whole pixels fall on whole device pixels; otherwise the rounded
+        /// surface's outline (painting::paintRoundedSurface()), which keeps to device pixels.
+        FrameOnWholePixels,
+        /// The rounded surface's outline at every scale, with the corner pieces filled as paths.
+        Surface,
+    };
+
+    ItemViewPrivate(QAbstractItemView *view, const VeloraElement *theme);
+    virtual ~ItemViewPrivate();
+
+    QAbstractItemView *const view;
+    const VeloraElement *const theme;
+    detail::ItemViewScrollChrome chrome;
+    /// Created by views with a header line of their own; null otherwise.
+    QLabel *headerLabel = nullptr;
+
+    Typography::FontRole fontRole = Typography::FontRole::Body;
+    bool borderVisible = true;
+    bool backgroundVisible = true;
+    bool viewportHovered = false;
+    QString headerText;
+    QString placeholderText;
+    /// The overscroll displacement the viewport's pixels show.
+    int shownOverscroll = 0;
+
+    FrameCorners frameCorners = FrameCorners::WithBorderOrBackground;
+    FrameOutline frameOutline = FrameOutline::Frame;
+    /// The outline's runs lie over the view's own opaque background, which nothing drawn there covers.
+    bool outlineOverBackground = false;
+    /// Without a background of its own the view paints the flat surface beneath it (see
+    /// detail::adoptFlatSurfaceBeneath()).
+    bool adoptsFlatSurface = false;
+
+    // Properties; each returns true on a change.
+    /// Also rejects a role the theme does not know. Applies the theme style.
+    bool setFontRole(Typography::FontRole role);
+    bool setBorderVisible(bool visible);
+    bool setBackgroundVisible(bool visible);
+    bool setPlaceholderText(const QString &text);
+    bool setViewportHovered(bool hovered);
+    /// Shows the header label exactly while the text is not empty.
+    bool setHeaderText(const QString &text);
+
+    // Theme.
+    QFont roleFont(Typography::FontRole role) const;
+    /// Palette, font and viewport of the view, and the header label; views add their own after it.
+    virtual void applyThemeStyle();
+    /// The look of a label of the view's own above or below the items.
+    void styleEdgeLabel(QLabel *label, Typography::FontRole role, const QColor &colour) const;
+
+    // Header line.
+    /// Creates the hidden header label; returns it, for the scroll chrome's top widget.
+    QWidget *createHeaderLabel(const QString &objectName);
+    /// The height the shown header label takes above the viewport, 0 without one.
+    int headerBandHeight() const;
+    /// The shown header label across the view's top, above its siblings.
+    void layoutHeaderLabel();
+
+    // Scrolling.
+    /// The overscroll controller's offset, rounded half away from zero; 0 without a controller.
+    int overscrollOffset() const;
+    /// Hooks for an overscroll controller on the vertical axis, or on the horizontal one while
+    /// @p horizontal says so: the native bar of the axis, stepped without a clamp, and the viewport's
+    /// pixels following the displacement. The view adds its own default wheel handling.
+    scrolling::OverscrollController::Hooks overscrollHooks(std::function<bool()> horizontal = {});
+    /// Moves the viewport's pixels with a changed overscroll displacement; true when it changed.
+    bool followOverscroll(bool horizontal);
+    /// After the viewport's pixels moved: the frame's corners stay where they are.
+    void repaintScrolledCorners(int dx, int dy);
+
+    // Painting.
+    /// Whether the frame paints anything over the viewport.
+    bool framed() const;
+    /// The background in the exposed @p region of the viewport's @p area, or, without one, the flat
+    /// surface beneath or the transparent clear a translucent window's backdrop needs. Leaves the
+    /// painter's composition mode as it found it.
+    void paintSurface(QPainter &painter, const QRegion &region, const QRect &area);
+    /// Whether the viewport must be cleared to transparent beneath a view without a background: in a
+    /// translucent window whose backdrop asks for it, unless the view or its viewport keeps the
+    /// surface of its parent ("veloraPreserveParentSurface").
+    bool needsTransparentClear() const;
+    /// The placeholder text in @p rect with @p flags, when there is one.
+    void paintPlaceholder(QPainter &painter, const QRect &rect, int flags = Qt::AlignCenter) const;
+    /// The rounded frame over the viewport's @p area where it meets @p region, as framed() says.
+    void paintFrame(QPainter &painter, const QRegion &region, const QRect &area);
+    /// What lies around the view, for the pieces outside the rounded corners.
+    QColor surroundingColour() const;
+
+    // Selection.
+    /// The row of the first index the selection model lists, -1 without one.
+    int firstListedSelectedRow() const;
+    /// The distinct selected rows, ascending.
+    QList<int> selectedRows() const;
+
+    // Reordering.
+    /// Calls @p changed on every change of the model that renumbers rows (rows inserted, removed or
+    /// moved, a layout change, a reset, the model's end), after dropping the previous @p connections.
+    static void watchRowNumbering(std::array<QMetaObject::Connection, 6> &connections,
+        QAbstractItemModel *model, QObject *context, const std::function<void()> &changed);
+    /// What moveStandardItemRows() returns when it moved nothing, or when the view did not survive it.
+    enum : int { NothingMoved = -1, ViewDestroyed = -2 };
+    /*!
+        Moves the ascending @p rows among the children of the view's root in a QStandardItemModel so
+        that they stand together from @p slot on, counted among the rows left, keeping the selection on
+        the moved items and making the first of them current. @p committing is set while the model
+        changes. Returns the row the first moved item now has; NothingMoved for another model, an
+        empty move or a root without an item; ViewDestroyed when a slot on the model's or the
+        selection's signals destroyed the view, whose state may then no longer be touched.
+    */
+    int moveStandardItemRows(const QList<int> &rows, int slot, bool &committing);
+
+private:
+    // Corner pieces of the surface outline, built once per viewport size.
+    std::array<QPainterPath, 4> m_cornerPaths;
+    QSize m_cornerPathsSize;
+    detail::RoundedViewFrame m_frame;
+    Q_DISABLE_COPY_MOVE(ItemViewPrivate)
+};
+
+} // namespace velora::collections

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "navigation/TabView.h"
+
+#include <QtCore/QList>
+#include <QtCore/QString>
+
+QT_BEGIN_NAMESPACE
+class QKeyEvent;
+class QMouseEvent;
+QT_END_NAMESPACE
+
+namespace velora::navigation {
+
+class TabViewPrivate
+{
+public:
+    explicit TabViewPrivate(TabView *view);
+
+    TabView *const q;
+    QList<TabViewItem> tabs;
+    TabStrip *strip = nullptr;
+    int selected = -1;
+    TabView::TabWidthMode widthMode = TabView::TabWidthMode::Equal;
+    TabView::CloseButtonOverlayMode overlayMode = TabView::CloseButtonOverlayMode::Auto;
+    bool tabsClosable = true;
+    bool addButtonVisible = true;
+    bool reorderEnabled = false;
+    bool acceleratorsEnabled = true;
+    Typography::FontRole fontRole = Typography::FontRole::Body;
+    QString iconFamily = Typography::FontFamily::VeloraIcons;
+    QString lastOwnDescription;
+
+    int firstEnabledIndex() const;
+    int lastEnabledIndex() const;
+    void clampSelectedIndex();
+    void syncTabStrip();
+    void updateChildGeometry();
+    void updateAccessibleText();
+    /// Emits the selection pair and then tabsChanged(), stopping as soon as a slot deletes the view.
+    void emitSelectionThenTabs();
+    QRect translateFromStrip(const QRect &rect) const;
+    void setActiveShortcutOwner();
+    bool handleShortcutKey(QKeyEvent *event);
+    bool forwardMouseEvent(QMouseEvent *event);
+};
+
+} // namespace velora::navigation

@@ -1,0 +1,60 @@
+"""Huge sizes, lengths and counts stop at what a screen can show: no setter makes a control hang or run out
+of memory."""
+import pytest
+from PySide6.QtCore import QMargins, QSize
+
+HUGE = 2**31 - 1
+EXTENT = 16384
+COUNT = 1024
+
+# (class path, setter, getter, huge value, stored value)
+CASES = [
+    ("RatingControl", "setMaxRating", "maxRating", HUGE, COUNT),
+    ("TextEdit", "setLineHeight", "lineHeight", HUGE, EXTENT),
+    ("TextEdit", "setMinVisibleLines", "minVisibleLines", HUGE, COUNT),
+    ("windowing.TitleBar", "setTitleBarHeight", "titleBarHeight", HUGE, EXTENT),
+    ("windowing.TitleBar", "setSystemReservedLeadingWidth", "systemReservedLeadingWidth", HUGE, EXTENT),
+    ("ComboBox", "setContentPaddingH", "contentPaddingH", -HUGE, -EXTENT),
+    ("PipsPager", "setMaxVisiblePips", "maxVisiblePips", HUGE, COUNT),
+    ("AnnotatedScrollBar", "setCaretSize", "caretSize", QSize(HUGE, HUGE), QSize(EXTENT, EXTENT)),
+    ("LineEdit", "setContentMargins", "contentMargins", QMargins(HUGE, 0, 0, -HUGE),
+     QMargins(EXTENT, 0, 0, -EXTENT)),
+    ("InfoBadge", "setBeaconDiameter", "beaconDiameter", HUGE, EXTENT),
+    ("InfoBar", "setPreferredWidth", "preferredWidth", HUGE, EXTENT),
+    ("ProgressBar", "setBarWidth", "barWidth", HUGE, EXTENT),
+    ("SplashScreen", "setIconSize", "iconSize", QSize(HUGE, 1), QSize(EXTENT, 1)),
+    ("TeachingTip", "setPlacementMargin", "placementMargin", HUGE, EXTENT),
+    ("FontIcon", "setIconSize", "iconSize", HUGE, EXTENT),
+    ("NumberBox", "setDisplayPrecision", "displayPrecision", HUGE, COUNT),
+]
+
+
+def _class(zz, path):
+    namespace = zz.velora
+    for part in path.split("."):
+        namespace = getattr(namespace, part)
+    return namespace
+
+
+@pytest.mark.parametrize("path, setter, getter, huge, stored", CASES, ids=[f"{c[0]}.{c[1]}" for c in CASES])
+def test_huge_values_stop_at_the_screen_bound(zzr, qapp, path, setter, getter, huge, stored):
+    control = _class(zzr, path)()
+    getattr(control, setter)(huge)
+    assert getattr(control, getter)() == stored
+    # It still lays out and paints, at the bound.
+    control.resize(control.sizeHint().boundedTo(QSize(640, 480)).expandedTo(QSize(1, 1)))
+    assert not control.grab().isNull()
+
+
+def test_text_edit_stops_growing_at_the_screen_bound(zzr, qapp):
+    edit = zzr.velora.TextEdit(lineHeight=HUGE, minVisibleLines=HUGE)
+    assert (edit.lineHeight(), edit.minVisibleLines(), edit.maxVisibleLines()) == (EXTENT, COUNT, COUNT)
+    assert edit.height() <= EXTENT
+
+
+def test_rating_with_a_huge_maximum_takes_a_huge_value(zzr, qapp):
+    rating = zzr.velora.RatingControl(maxRating=HUGE)
+    rating.setValue(float(HUGE))
+    assert rating.value() == COUNT
+    rating.resize(rating.sizeHint())
+    assert not rating.grab().isNull()
