@@ -235,7 +235,7 @@ void StackViewPrivate::layoutStackItems()
     layoutItems(items, rect, current);
 }
 
-void StackView::Private::layoutChangedItems()
+void StackViewPrivate::layoutChangedItems()
 {
     const QRect rect = itemRect();
     if (wholeLayoutDue || rect != laidOutRect) {
@@ -261,7 +261,7 @@ void StackView::Private::layoutChangedItems()
     layoutItems(items, rect, top());
 }
 
-void StackView::Private::markUnplaced(const QWidget *widget)
+void StackViewPrivate::markUnplaced(const QWidget *widget)
 {
     if (!widget || wholeLayoutDue)
         return;
@@ -274,7 +274,7 @@ void StackView::Private::markUnplaced(const QWidget *widget)
     unplacedItems.append(widget);
 }
 
-void StackView::Private::layoutItems(
+void StackViewPrivate::layoutItems(
     const QList<QPointer<QWidget>> &items, const QRect &rect, const QPointer<QWidget> &current)
 {
     QPointer<StackView> view(q);
@@ -397,7 +397,7 @@ int StackViewPrivate::stackIndexOf(const QWidget *widget) const
     return int(entries.indexOf(widget));
 }
 
-int StackView::Private::pageIndexOf(const QWidget *widget) const
+int StackViewPrivate::pageIndexOf(const QWidget *widget) const
 {
     // A page is a child of the view: the base's layout lets a page go the moment it gets another
     // parent. Pages are kept in the order they came, and navigation works on the latest ones.
@@ -415,7 +415,7 @@ bool StackViewPrivate::isPage(const QWidget *widget) const
     return pageIndexOf(widget) >= 0;
 }
 
-void StackView::Private::removePage(int pageIndex)
+void StackViewPrivate::removePage(int pageIndex)
 {
     // QStackedWidget::removeWidget() walks every page to find the one to remove.
     QLayout *pages = q->layout();
@@ -442,7 +442,7 @@ QWidget *StackViewPrivate::top() const
     return entries.isEmpty() ? nullptr : entries.last().widget.data();
 }
 
-QList<QPointer<QWidget>> StackView::Private::itemsToSettle() const
+QList<QPointer<QWidget>> StackViewPrivate::itemsToSettle() const
 {
     QList<qsizetype> positions = entries.nonInactivePositions();
     if (!entries.isEmpty() && (positions.isEmpty() || positions.constLast() != entries.size() - 1))
