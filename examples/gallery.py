@@ -1769,12 +1769,16 @@ def progress_page() -> QWidget:
     badges = QHBoxLayout()
     badges.setSpacing(16)
     status = v.InfoBadge.InfoBadgeStatus
+    # Bare glyphs: a glyph with a ring of its own turns into a blot inside the badge's circle.
+    glyphs = {"Informational": "ic_velora_important_12_regular", "Attention": "ic_velora_important_12_regular",
+              "Caution": "ic_velora_important_12_regular", "Success": "ic_velora_checkmark_12_regular",
+              "Critical": "ic_velora_dismiss_12_regular"}
     for name in ("Informational", "Attention", "Caution", "Success", "Critical"):
         column = QVBoxLayout()
         column.addWidget(text_label(name), 0, Qt.AlignmentFlag.AlignHCenter)
         row = QHBoxLayout()
         row.addWidget(v.InfoBadge(status=status[name]))
-        row.addWidget(v.InfoBadge(status=status[name], iconGlyph="\ue946"))
+        row.addWidget(v.InfoBadge(status=status[name], iconGlyph=glyphs[name]))
         row.addWidget(v.InfoBadge(status=status[name], value=5))
         row.addWidget(v.InfoBadge(status=status[name], value=1000))
         column.addLayout(row)
@@ -3244,6 +3248,8 @@ def charts_page() -> QWidget:
 
 @page("navigation view")
 def navigation_view_page() -> QWidget:
+    from PySide6.QtGui import QStandardItem, QStandardItemModel
+
     v = zz.velora
     Mode = v.NavigationView.DisplayMode
     root = QWidget()
@@ -3251,29 +3257,45 @@ def navigation_view_page() -> QWidget:
     layout.setSpacing(12)
     layout.addWidget(section("Navigation view"))
     layout.addWidget(text_label("An application frame: an expanded pane, a compact pane opened over the content "
-                                "as a flyout, and a top bar; each with header, main and footer widgets."))
+                                "as a flyout, and a top bar; each with a title, the application's menu of "
+                                "places with the current one selected, and its settings."))
 
-    def chrome(texts: tuple[str, ...], strong: bool, horizontal: bool) -> QWidget:
+    def title(horizontal: bool) -> QWidget:
         box = QWidget()
-        box_layout = QHBoxLayout(box) if horizontal else QVBoxLayout(box)
+        box_layout = QHBoxLayout(box)
         box_layout.setContentsMargins(12, 8, 12, 8)
-        box_layout.setSpacing(8)
-        for text in texts:
-            label = v.Label(text, veloraTypography=zz.FontRole.BodyStrong if strong else zz.FontRole.Body)
-            box_layout.addWidget(label)
+        box_layout.addWidget(v.Label("Music", veloraTypography=zz.FontRole.BodyStrong))
         if not horizontal:
             box_layout.addStretch(1)
         return box
+
+    def menu(items: tuple[tuple[str, str], ...], selected: int, horizontal: bool) -> QWidget:
+        # The application's menu: a list of places with icons, the current one selected.
+        model = QStandardItemModel()
+        for key, text in items:
+            model.appendRow(QStandardItem(_glyph_icon(key), text))
+        places = v.ListView(flow=QListView.Flow.LeftToRight if horizontal else QListView.Flow.TopToBottom,
+                            backgroundVisible=False, borderVisible=False, accessibleName="Places")
+        places.setIconSize(QSize(16, 16))
+        places.setModel(model)
+        model.setParent(places)
+        places.setSelectedIndicatorAnimationEnabled(False)
+        if selected >= 0:
+            places.setSelectedIndex(selected)
+        return places
+
+    places = (("ic_velora_home_16_regular", "Home"), ("ic_velora_album_16_regular", "Albums"),
+              ("ic_velora_people_16_regular", "Artists"), ("ic_velora_list_16_regular", "Playlists"))
 
     def frame(mode, pane_open: bool, height: int) -> QWidget:
         view = v.NavigationView(displayMode=mode, animationEnabled=False, expandedPaneWidth=200)
         view.setFixedSize(720, height)
         top = mode == Mode.Top
-        view._setHeaderChromeWidgetWithOwnership(chrome(("Music",), True, top), v.WidgetOwnership.Owned)
-        view._setMainChromeWidgetWithOwnership(
-            chrome(("Home", "Albums", "Artists") if top else ("Home", "Albums", "Artists", "Playlists"), False, top),
-            v.WidgetOwnership.Owned)
-        view._setFooterChromeWidgetWithOwnership(chrome(("Settings",), False, top), v.WidgetOwnership.Owned)
+        view._setHeaderChromeWidgetWithOwnership(title(top), v.WidgetOwnership.Owned)
+        view._setMainChromeWidgetWithOwnership(menu(places[:3] if top else places, 1, top),
+                                               v.WidgetOwnership.Owned)
+        view._setFooterChromeWidgetWithOwnership(
+            menu((("ic_velora_settings_16_regular", "Settings"),), -1, top), v.WidgetOwnership.Owned)
         page_widget = QWidget()
         page_layout = QVBoxLayout(page_widget)
         page_layout.setContentsMargins(24, 20, 24, 20)

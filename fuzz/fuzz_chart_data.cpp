@@ -9,6 +9,7 @@
 #include "charts/ChartData.h"
 #include "charts/ChartData_p.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -130,8 +131,12 @@ void checkWindow(const ChartData &data, const QList<QPointF> &points, int first,
     const double mean = data.mean(first, last);
     const double expectedMean = chartreference::mean(points, first, last);
     FUZZ_CHECK(std::isnan(mean) == std::isnan(expectedMean));
+    // Below the smallest normal double a mean has no relative precision left: a few subnormal steps
+    // of rounding are all either side can promise.
+    const double meanTolerance =
+        std::max(1e-9 * expected.scale, 16 * std::numeric_limits<double>::denorm_min());
     if (!std::isnan(mean))
-        FUZZ_CHECK(std::abs(mean - expectedMean) <= 1e-9 * expected.scale);
+        FUZZ_CHECK(std::abs(mean - expectedMean) <= meanTolerance);
 
     // The shares are relative to the largest magnitude of the series; a positive total that vanishes
     // beside it (1e-300 against 1e300) cannot be told apart from none.

@@ -1,10 +1,13 @@
 #include "basicinput/Button.h"
 
 #include "basicinput/Button_p.h"
+#include "core/StateColors_p.h"
 #include "core/EnumMember_p.h"
 #include "core/IconCatalog.h"
+#include "core/KeyboardFocus_p.h"
 #include "core/Logging.h"
 #include "core/Painting.h"
+#include "core/Painting_p.h"
 #include "core/ScreenExtent_p.h"
 
 #include <QtCore/QCoreApplication>
@@ -112,7 +115,6 @@ struct SurfaceLayers
 {
     QColor fill;
     QColor border;
-    QColor ring;
     QMargins radii;
 };
 
@@ -257,15 +259,6 @@ void paintSurface(QPainter &painter, const QRectF &rect, const SurfaceLayers &la
         painter.setBrush(Qt::NoBrush);
         painter.drawPath(detail::roundedRectPath(strokeRect, layers.radii));
     }
-
-    if (layers.ring.isValid()) {
-        const QMargins &radii = layers.radii;
-        const QMargins inner(std::max(0, radii.left() - 1), std::max(0, radii.top() - 1),
-            std::max(0, radii.right() - 1), std::max(0, radii.bottom() - 1));
-        painter.setPen(QPen(layers.ring, 1.0, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
-        painter.setBrush(Qt::NoBrush);
-        painter.drawPath(detail::roundedRectPath(rect.adjusted(1.5, 1.5, -1.5, -1.5), inner));
-    }
 }
 
 /*
@@ -293,10 +286,10 @@ bool paintCachedSurface(QPainter &painter, const QRectF &rect, const SurfaceLaye
         return true;
 
     const QMargins &radii = layers.radii;
-    const QString key = QString::asprintf("velora.button.surface:%dx%d@%.6g:%08x:%08x:%08x:%d,%d,%d,%d",
+    const QString key = QString::asprintf("velora.button.surface:%dx%d@%.6g:%08x:%08x:%d,%d,%d,%d",
         deviceSize.width(), deviceSize.height(), scale, layers.fill.isValid() ? layers.fill.rgba() : 0u,
-        layers.border.isValid() ? layers.border.rgba() : 0u, layers.ring.isValid() ? layers.ring.rgba() : 0u,
-        radii.left(), radii.top(), radii.right(), radii.bottom());
+        layers.border.isValid() ? layers.border.rgba() : 0u, radii.left(), radii.top(), radii.right(),
+        radii.bottom());
     QPixmap pixmap;
     if (!QPixmapCache::find(key, &pixmap)) {
         pixmap = QPixmap(deviceSize);
@@ -324,7 +317,7 @@ public:
     int layout = Button::TextOnly;
     int forcedState = Button::Rest;
     quint8 fontRole = quint8(Typography::FontRole::Body);
-    bool focusVisual = false;
+    bool focusVisual = true;
     bool criticalOnHover = false;
     bool userFont = false;
     bool roleFontGuard = false;
@@ -800,7 +793,8 @@ void Button::paintButton(InteractionState state)
             paint = { colors.accentTertiary, transparent, colors.textOnAccent };
             break;
         case Disabled:
-            paint = { colors.controlDisabled, colors.strokeDivider, colors.textDisabled };
+            paint = { colors.controlDisabled, velora::detail::disabledStroke(colors, colors.strokeDivider),
+                colors.textDisabled };
             break;
         default:
             paint = { colors.accentDefault, colors.strokeStrong, colors.textOnAccent };
@@ -815,7 +809,8 @@ void Button::paintButton(InteractionState state)
             paint = { colors.controlTertiary, colors.strokeDivider, colors.textSecondary };
             break;
         case Disabled:
-            paint = { colors.controlDisabled, colors.strokeDivider, colors.textDisabled };
+            paint = { colors.controlDisabled, velora::detail::disabledStroke(colors, colors.strokeDivider),
+                colors.textDisabled };
             break;
         default:
             paint = { colors.controlDefault, colors.strokeDefault, colors.textPrimary };
@@ -835,13 +830,15 @@ void Button::paintButton(InteractionState state)
         layers.fill = paint.background;
     if (paint.border != transparent)
         layers.border = paint.border;
-    if (resolved != Disabled && d->focusVisual && hasFocus()) {
-        layers.ring = colors.textSecondary;
-        layers.ring.setAlpha(120);
-    }
-    if (layers.fill.isValid() || layers.border.isValid() || layers.ring.isValid()) {
+    if (layers.fill.isValid() || layers.border.isValid()) {
         if (!paintCachedSurface(painter, rect, layers))
             paintSurface(painter, rect, layers);
+    }
+    if (resolved != Disabled && d->focusVisual && velora::detail::showsKeyboardFocus(this)) {
+        const QMargins &radii = layers.radii;
+        const int radius = std::max({ radii.left(), radii.top(), radii.right(), radii.bottom() });
+        painting::detail::paintFocusIndicator(
+            painter, rect, radius, colors.strokeFocusOuter, colors.strokeFocusInner);
     }
 
     // Content: an optional icon and the text, centred as one row.

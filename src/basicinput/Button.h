@@ -42,7 +42,8 @@ class VELORA_EXPORT Button : public QPushButton, public VeloraElement, public QM
     Q_PROPERTY(Typography::FontRole fontRole READ fontRole WRITE setFontRole NOTIFY fontRoleChanged)
     /// Which of icon and text are painted, and in which order; TextOnly by default.
     Q_PROPERTY(ButtonLayout veloraLayout READ veloraLayout WRITE setVeloraLayout NOTIFY veloraLayoutChanged)
-    /// Paints a focus ring while the button has focus; off by default.
+    /// Paints the keyboard focus indicator while the button has focus that the keyboard brought; on by
+    /// default. Turned off where a parent shows the button's focus itself.
     Q_PROPERTY(bool focusVisual READ hasFocusVisual WRITE setFocusVisual NOTIFY focusVisualChanged)
     /// A paint state forced whatever pointer and keyboard do; Rest (the default) forces nothing.
     Q_PROPERTY(InteractionState interactionState READ interactionState WRITE setInteractionState NOTIFY

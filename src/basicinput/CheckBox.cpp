@@ -2,6 +2,8 @@
 
 #include "basicinput/ToggleControlSupport_p.h"
 #include "core/IconCatalog.h"
+#include "core/KeyboardFocus_p.h"
+#include "core/Painting_p.h"
 #include "core/ScreenExtent_p.h"
 
 #include <QtCore/QPropertyAnimation>
@@ -21,7 +23,6 @@ public:
     int boxMargin = 8;
     int textGap = 8;
     bool hoverBackgroundEnabled = false;
-    bool keyboardFocus = false;
 };
 
 CheckBox::CheckBox(const QString &text, QWidget *parent)
@@ -143,14 +144,12 @@ void CheckBox::onThemeUpdated()
 
 void CheckBox::mousePressEvent(QMouseEvent *event)
 {
-    d->keyboardFocus = false;
     update();
     QCheckBox::mousePressEvent(event);
 }
 
 void CheckBox::keyPressEvent(QKeyEvent *event)
 {
-    d->keyboardFocus = true;
     update();
     QCheckBox::keyPressEvent(event);
 }
@@ -158,7 +157,6 @@ void CheckBox::keyPressEvent(QKeyEvent *event)
 void CheckBox::focusInEvent(QFocusEvent *event)
 {
     QCheckBox::focusInEvent(event);
-    d->keyboardFocus = detail::keyboardFocusAfterFocusIn(event->reason(), d->keyboardFocus);
     update();
 }
 
@@ -178,26 +176,7 @@ void CheckBox::paintEvent(QPaintEvent *)
     const bool checked = state != Qt::Unchecked;
     const double radius = themeRadius().control;
 
-    QColor fill;
-    QColor border;
-    QColor glyph;
-    if (!enabled) {
-        fill = colors.controlDisabled;
-        border = colors.strokeDivider;
-        glyph = colors.textDisabled;
-    } else if (checked) {
-        fill = pressed ? colors.accentTertiary : hovered ? colors.accentSecondary : colors.accentDefault;
-        glyph = colors.textOnAccent;
-    } else if (pressed) {
-        fill = colors.controlTertiary;
-        border = hovered ? colors.strokeStrong : colors.strokeDefault;
-    } else if (hovered) {
-        fill = colors.controlSecondary;
-        border = colors.strokeStrong;
-    } else {
-        fill = colors.controlDefault;
-        border = colors.strokeDefault;
-    }
+    const auto [fill, border, glyph] = detail::indicatorColors(colors, enabled, checked, pressed, hovered);
 
     QPainter painter(this);
     painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
@@ -245,12 +224,9 @@ void CheckBox::paintEvent(QPaintEvent *)
             int(QStyle::visualAlignment(layoutDirection(), Qt::AlignLeft | Qt::AlignVCenter)), text());
     }
 
-    if (enabled && hasFocus() && d->keyboardFocus) {
-        QColor ring = colors.textSecondary;
-        ring.setAlpha(120);
-        painter.setBrush(Qt::NoBrush);
-        painter.setPen(QPen(ring, 1.0));
-        painter.drawRoundedRect(QRectF(1, 1, width() - 2, height() - 2), radius, radius);
+    if (velora::detail::showsKeyboardFocus(this)) {
+        painting::detail::paintFocusIndicator(
+            painter, QRectF(rect()), radius, colors.strokeFocusOuter, colors.strokeFocusInner);
     }
 }
 

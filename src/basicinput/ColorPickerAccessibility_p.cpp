@@ -2,6 +2,7 @@
 
 #include "basicinput/ColorPicker.h"
 #include "basicinput/ColorPicker_p.h"
+#include "core/LogicalItemAccessibleAdapter_p.h"
 #include "core/ValueAccessibleAdapter_p.h"
 
 #include <QtCore/QCoreApplication>
@@ -268,8 +269,7 @@ void notifyColorPickerStructureChanged(ColorPicker *picker)
 {
     if (!picker)
         return;
-    QAccessibleEvent event(picker, QAccessible::ObjectReorder);
-    QAccessible::updateAccessibility(&event);
+    accessibility::detail::notifyLogicalItemAccessibilityStructure(picker);
 }
 
 } // namespace velora::basicinput::detail

@@ -1,4 +1,6 @@
 #include "basicinput/ColorPicker_p.h"
+#include "core/KeyboardFocus_p.h"
+#include "core/Painting_p.h"
 
 #include <QtGui/QKeyEvent>
 #include <QtGui/QLinearGradient>
@@ -39,6 +41,16 @@ double wrapHue(double h)
     if (h > 1.0)
         return h - 1.0;
     return h;
+}
+
+// The panes take the keyboard focus one by one; each shows it in the picker's colours.
+void paintKeyboardFocus(QPainter &painter, const QWidget *pane, const ColorPicker &picker)
+{
+    if (!velora::detail::showsKeyboardFocus(pane))
+        return;
+    const VeloraElement::Colors &colors = picker.themeColorsRef();
+    painting::detail::paintFocusIndicator(painter, QRectF(pane->rect()), picker.themeRadius().control,
+        colors.strokeFocusOuter, colors.strokeFocusInner);
 }
 
 } // namespace
@@ -186,6 +198,7 @@ void ColorSpectrumWidget::paintEvent(QPaintEvent *)
     painter.setPen(QPen(Qt::white, markerPen));
     painter.setBrush(Qt::NoBrush);
     painter.drawEllipse(centre, markerRadius, markerRadius);
+    paintKeyboardFocus(painter, this, *m_picker);
 }
 
 HueBarWidget::HueBarWidget(ColorPicker *picker)
@@ -277,6 +290,7 @@ void HueBarWidget::paintEvent(QPaintEvent *)
         const double y = r.y() + m_picker->hue() * r.height();
         painter.setPen(QPen(Qt::white, 2));
         painter.drawLine(QPointF(r.left(), y), QPointF(r.right(), y));
+        paintKeyboardFocus(painter, this, *m_picker);
     }
 }
 

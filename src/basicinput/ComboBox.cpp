@@ -4,11 +4,14 @@
 #include "basicinput/ComboBoxPopup_p.h"
 #include "basicinput/ComboBox_p.h"
 #include "collections/ListView.h"
+#include "core/StateColors_p.h"
 #include "core/EnumMember_p.h"
 #include "core/IconCatalog.h"
+#include "core/KeyboardFocus_p.h"
 #include "core/Logging.h"
 #include "core/MotionPolicy.h"
 #include "core/Painting.h"
+#include "core/Painting_p.h"
 #include "core/ScreenExtent_p.h"
 #include "menus_toolbars/TextEditingContextMenu_p.h"
 #include "textfields/LineEdit.h"
@@ -679,7 +682,8 @@ void ComboBox::paintEvent(QPaintEvent *)
     painter.setBrush(fill);
     painter.drawRoundedRect(border, radius, radius);
 
-    QPen pen(colors.strokeDefault, penWidth, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin);
+    QPen pen(enabled ? colors.strokeDefault : velora::detail::disabledStroke(colors, colors.strokeDefault),
+        penWidth, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin);
     painter.setPen(pen);
     painter.setBrush(Qt::NoBrush);
     painter.drawRoundedRect(border, radius, radius);
@@ -727,6 +731,11 @@ void ComboBox::paintEvent(QPaintEvent *)
     }
     painter.setPen(glyphColor);
     Typography::Icons::paintGlyph(painter, QRectF(box), d->chevronGlyph, d->chevronSize);
+
+    if (velora::detail::showsKeyboardFocus(this)) {
+        painting::detail::paintFocusIndicator(
+            painter, QRectF(rect()), radius, colors.strokeFocusOuter, colors.strokeFocusInner);
+    }
 }
 
 void ComboBox::resizeEvent(QResizeEvent *event)

@@ -2,36 +2,50 @@
 
 #include "basicinput/ComboBox.h"
 #include "basicinput/ComboBox_p.h"
+#include "core/LogicalItemAccessibleAdapter_p.h"
 
 #include <QtGui/QAccessible>
-#include <QtWidgets/QAccessibleWidget>
 #include <QtWidgets/QLineEdit>
 
 namespace velora::basicinput::detail {
 
 namespace {
 
-class ComboBoxAccessible final : public QAccessibleWidget
+using accessibility::detail::LogicalChildState;
+using accessibility::detail::LogicalItemAccessibleAdapter;
+
+/*
+    The items are the box's children, with the current one selected, so that a reader reads the
+    choice of a closed box from the selection as it does from Qt's own combo box, whose list is always
+    its child. The open list in the window's overlay layer is reached through the relation below.
+    An editable box has its editor as its one child instead: the editor's text is its choice.
+*/
+class ComboBoxAccessible final : public LogicalItemAccessibleAdapter
 {
 public:
     explicit ComboBoxAccessible(ComboBox *box)
-        : QAccessibleWidget(box, QAccessible::ComboBox)
+        : LogicalItemAccessibleAdapter(box, QAccessible::ComboBox)
     { }
 
-    // The editor of an editable box is its one child; the list lives in the window's overlay layer
-    // while it is open and is reached through the relation below.
-    int childCount() const override { return editor() ? 1 : 0; }
+    int childCount() const override { return editor() ? 1 : LogicalItemAccessibleAdapter::childCount(); }
 
     QAccessibleInterface *child(int index) const override
     {
-        QLineEdit *edit = editor();
-        return index == 0 && edit ? QAccessible::queryAccessibleInterface(edit) : nullptr;
+        if (QLineEdit *edit = editor())
+            return index == 0 ? QAccessible::queryAccessibleInterface(edit) : nullptr;
+        return LogicalItemAccessibleAdapter::child(index);
     }
 
     int indexOfChild(const QAccessibleInterface *child) const override
     {
-        QLineEdit *edit = editor();
-        return child && edit && child->object() == edit ? 0 : -1;
+        if (QLineEdit *edit = editor())
+            return child && child->object() == edit ? 0 : -1;
+        return LogicalItemAccessibleAdapter::indexOfChild(child);
+    }
+
+    QAccessibleInterface *childAt(int x, int y) const override
+    {
+        return editor() ? QAccessibleWidget::childAt(x, y) : LogicalItemAccessibleAdapter::childAt(x, y);
     }
 
     QAccessibleInterface *focusChild() const override
@@ -39,6 +53,44 @@ public:
         QLineEdit *edit = editor();
         return edit && edit->hasFocus() ? QAccessible::queryAccessibleInterface(edit) : nullptr;
     }
+
+    int logicalChildCount() const override
+    {
+        const ComboBox *b = box();
+        return b && !editor() ? b->count() : 0;
+    }
+
+    QAccessible::Role logicalChildRole(int) const override { return QAccessible::ListItem; }
+
+    QString logicalChildText(int index, QAccessible::Text kind) const override
+    {
+        if (kind != QAccessible::Name && kind != QAccessible::Value)
+            return {};
+        const ComboBox *b = box();
+        return b && index >= 0 && index < logicalChildCount() ? b->itemText(index) : QString();
+    }
+
+    // The items are seen only in the open list, which has objects of its own.
+    QRect logicalChildRect(int) const override { return {}; }
+
+    LogicalChildState logicalChildState(int index) const override
+    {
+        LogicalChildState state;
+        const ComboBox *b = box();
+        if (!b || index < 0 || index >= logicalChildCount())
+            return state;
+        const QModelIndex item = b->model()->index(index, b->modelColumn(), b->rootModelIndex());
+        const Qt::ItemFlags flags = b->model()->flags(item);
+        state.valid = true;
+        state.enabled = b->isEnabled() && flags.testFlag(Qt::ItemIsEnabled);
+        state.selectable = flags.testFlag(Qt::ItemIsSelectable);
+        state.selected = index == b->currentIndex();
+        state.invisible = true;
+        state.readOnly = true;
+        return state;
+    }
+
+    void performLogicalChildAction(int, const QString &) override { }
 
     QList<std::pair<QAccessibleInterface *, QAccessible::Relation>> relations(
         QAccessible::Relation match) const override

@@ -3,7 +3,9 @@
 #include "basicinput/Button.h"
 #include "basicinput/FileDropZone_p.h"
 #include "core/FontIcon.h"
+#include "core/KeyboardFocus_p.h"
 #include "core/MotionPolicy.h"
+#include "core/Painting_p.h"
 #include "core/Typography.h"
 #include "textfields/Label.h"
 
@@ -357,7 +359,6 @@ bool FileDropZonePrivate::setDragActive(bool active, int count)
 bool FileDropZonePrivate::resetInteraction()
 {
     hovered = false;
-    keyboardFocusVisible = false;
     if (!setDragActive(false, 0))
         return false;
     transitionToState(false);
@@ -512,18 +513,14 @@ bool FileDropZone::eventFilter(QObject *watched, QEvent *event)
         return QWidget::eventFilter(watched, event);
 
     switch (event->type()) {
-    case QEvent::FocusIn: {
-        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
-        d->keyboardFocusVisible = reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason
-            || reason == Qt::ShortcutFocusReason;
-        update();
-        break;
-    }
+    // The zone draws the button's focus: it follows what shows or hides it.
+    case QEvent::FocusIn:
     case QEvent::FocusOut:
-        d->keyboardFocusVisible = false;
+    case QEvent::MouseButtonPress:
         update();
         break;
     case QEvent::KeyPress: {
+        update();
         auto *key = static_cast<QKeyEvent *>(event);
         if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && isEnabled() && !d->dragActive) {
             key->accept();
@@ -587,10 +584,9 @@ void FileDropZone::paintEvent(QPaintEvent *)
                                 kPlateSize, kPlateSize),
         kPlateRadius, kPlateRadius);
 
-    if (isEnabled() && d->keyboardFocusVisible && d->browseButton->hasFocus()) {
-        painter.setBrush(Qt::NoBrush);
-        painter.setPen(QPen(colors.strokeFocusOuter, 2.0));
-        painter.drawRoundedRect(QRectF(3, 3, width() - 6, height() - 6), 10, 10);
+    if (isEnabled() && velora::detail::showsKeyboardFocus(d->browseButton)) {
+        painting::detail::paintFocusIndicator(painter, QRectF(2, 2, width() - 4, height() - 4), 11,
+            colors.strokeFocusOuter, colors.strokeFocusInner);
     }
 }
 

@@ -72,7 +72,6 @@ public:
     QList<QUrl> acceptedUrls;
 
     bool hovered = false;
-    bool keyboardFocusVisible = false;
     int fileCount = 0;
     QRect iconFrame;
     double hoverProgress = 0.0;

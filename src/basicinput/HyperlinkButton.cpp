@@ -1,6 +1,8 @@
 #include "basicinput/HyperlinkButton.h"
 
 #include "basicinput/HyperlinkButtonAccessibility_p.h"
+#include "core/KeyboardFocus_p.h"
+#include "core/Painting_p.h"
 
 #include <QtCore/QPointer>
 #include <QtGui/QDesktopServices>
@@ -127,6 +129,11 @@ void HyperlinkButton::paintEvent(QPaintEvent *)
         const int x = (width() - advance) / 2;
         const int y = (height() + metrics.ascent()) / 2 + 2;
         painter.drawLine(x, y, x + advance, y);
+    }
+
+    if (state != Disabled && hasFocusVisual() && velora::detail::showsKeyboardFocus(this)) {
+        painting::detail::paintFocusIndicator(
+            painter, QRectF(rect()), themeRadius().control, colors.strokeFocusOuter, colors.strokeFocusInner);
     }
 }
 

@@ -12,8 +12,8 @@ class HyperlinkButtonAccessible;
 
 /*!
     A text button that looks like a link and opens its URL with the desktop's URL handler when clicked.
-    Sizing, fonts and the interaction properties are those of Button; no icon and no focus ring are
-    painted. Whether the link was opened (visited) is reported to assistive technology only, and is
+    Sizing, fonts, the interaction properties and the keyboard focus indicator are those of Button; no
+    icon is painted. Whether the link was opened (visited) is reported to assistive technology only, and is
     forgotten when the URL changes.
 */
 class VELORA_EXPORT HyperlinkButton : public Button

@@ -2,9 +2,12 @@
 #include "basicinput/ComboBox_p.h"
 #include "basicinput/MultiSelectComboBoxAccessibility_p.h"
 #include "basicinput/MultiSelectComboBox_p.h"
+#include "basicinput/ToggleControlSupport_p.h"
 
 #include "core/IconCatalog.h"
+#include "core/KeyboardFocus_p.h"
 #include "core/LogicalItemAccessibleAdapter_p.h"
+#include "core/Painting_p.h"
 #include "core/Typography.h"
 #include "dialogs_flyouts/overlay/Presentation.h"
 #include "dialogs_flyouts/overlay/PresentationBridge.h"
@@ -107,13 +110,9 @@ void MultiSelectComboBoxTrigger::paintEvent(QPaintEvent *event)
         drawOpticallyCentred(painter, area,
             int(QStyle::visualAlignment(direction, Qt::AlignLeft)) | Qt::AlignVCenter, elided);
     }
-    if (isEnabled() && owner->hasFocus()) {
-        QColor ring = colors.textSecondary;
-        ring.setAlpha(120);
-        painter.setPen(QPen(ring, 1));
-        painter.setBrush(Qt::NoBrush);
-        const double radius = themeRadius().control;
-        painter.drawRoundedRect(QRectF(1.5, 1.5, width() - 3, height() - 3), radius, radius);
+    if (isEnabled() && velora::detail::showsKeyboardFocus(owner)) {
+        painting::detail::paintFocusIndicator(
+            painter, QRectF(rect()), themeRadius().control, colors.strokeFocusOuter, colors.strokeFocusInner);
     }
 }
 
@@ -159,20 +158,8 @@ void MultiSelectComboBoxItemDelegate::paint(
         painter->drawRoundedRect(QRectF(rowRect), radius, radius);
     }
 
-    QColor fill;
-    QColor border;
-    QColor mark;
-    if (!enabled) {
-        fill = colors.controlDisabled;
-        border = colors.strokeDivider;
-        mark = colors.textDisabled;
-    } else if (selected) {
-        fill = hovered ? colors.accentSecondary : colors.accentDefault;
-        mark = colors.textOnAccent;
-    } else {
-        fill = hovered ? colors.controlSecondary : colors.controlDefault;
-        border = hovered ? colors.strokeStrong : colors.strokeDefault;
-    }
+    // A list row has no pressed look of its own: the row's hover stands for it.
+    const auto [fill, border, mark] = detail::indicatorColors(colors, enabled, selected, false, hovered);
     const QRect logicalBox(option.rect.left() + 12, option.rect.top() + (option.rect.height() - 20) / 2, 20, 20);
     const QRect box = QStyle::visualRect(direction, option.rect, logicalBox);
     painter->setPen(Qt::NoPen);
@@ -208,12 +195,8 @@ void MultiSelectComboBoxItemDelegate::paint(
         int(QStyle::visualAlignment(direction, Qt::AlignLeft)) | Qt::AlignVCenter, text);
 
     if (focusVisual && enabled) {
-        painter->setBrush(Qt::NoBrush);
-        painter->setPen(QPen(colors.strokeFocusOuter, 1));
-        painter->drawRoundedRect(QRectF(rowRect).adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
-        const double inner = std::max(0.0, radius - 1);
-        painter->setPen(QPen(colors.strokeFocusInner, 1));
-        painter->drawRoundedRect(QRectF(rowRect).adjusted(1.5, 1.5, -1.5, -1.5), inner, inner);
+        painting::detail::paintFocusIndicator(
+            *painter, QRectF(rowRect), radius, colors.strokeFocusOuter, colors.strokeFocusInner);
     }
     painter->restore();
 }

@@ -1,6 +1,8 @@
 #include "basicinput/RadioButton.h"
 
 #include "basicinput/ToggleControlSupport_p.h"
+#include "core/KeyboardFocus_p.h"
+#include "core/Painting_p.h"
 #include "core/ScreenExtent_p.h"
 
 #include <QtCore/QPointer>
@@ -22,7 +24,6 @@ public:
     int circleSize = 20;
     int textGap = 8;
     QFont textFont;
-    bool keyboardFocus = false;
 };
 
 RadioButton::RadioButton(const QString &text, QWidget *parent)
@@ -146,14 +147,12 @@ void RadioButton::onThemeUpdated()
 
 void RadioButton::mousePressEvent(QMouseEvent *event)
 {
-    d->keyboardFocus = false;
     update();
     QRadioButton::mousePressEvent(event);
 }
 
 void RadioButton::keyPressEvent(QKeyEvent *event)
 {
-    d->keyboardFocus = true;
     update();
     QRadioButton::keyPressEvent(event);
 }
@@ -161,7 +160,6 @@ void RadioButton::keyPressEvent(QKeyEvent *event)
 void RadioButton::focusInEvent(QFocusEvent *event)
 {
     QRadioButton::focusInEvent(event);
-    d->keyboardFocus = detail::keyboardFocusAfterFocusIn(event->reason(), d->keyboardFocus);
     update();
 }
 
@@ -193,23 +191,9 @@ void RadioButton::paintEvent(QPaintEvent *)
     const bool pressed = isDown();
     const bool checked = isChecked();
 
-    QColor fill;
-    QColor border;
-    if (!enabled) {
-        fill = colors.controlDisabled;
-        border = colors.strokeDivider;
-    } else if (checked) {
-        fill = pressed ? colors.accentTertiary : hovered ? colors.accentSecondary : colors.accentDefault;
-    } else if (pressed) {
-        fill = colors.controlTertiary;
-        border = hovered ? colors.strokeStrong : colors.strokeDefault;
-    } else if (hovered) {
-        fill = colors.controlSecondary;
-        border = colors.strokeStrong;
-    } else {
-        fill = colors.controlDefault;
-        border = colors.strokeDefault;
-    }
+    const detail::IndicatorColors paint = detail::indicatorColors(colors, enabled, checked, pressed, hovered);
+    const QColor &fill = paint.fill;
+    const QColor &border = paint.border;
 
     QPainter painter(this);
     painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
@@ -248,13 +232,9 @@ void RadioButton::paintEvent(QPaintEvent *)
             int(QStyle::visualAlignment(layoutDirection(), Qt::AlignLeft | Qt::AlignVCenter)), text());
     }
 
-    if (enabled && hasFocus() && d->keyboardFocus) {
-        const double radius = themeRadius().control;
-        QColor ring = colors.textSecondary;
-        ring.setAlpha(120);
-        painter.setBrush(Qt::NoBrush);
-        painter.setPen(QPen(ring, 1.0));
-        painter.drawRoundedRect(QRectF(1, 1, width() - 2, height() - 2), radius, radius);
+    if (velora::detail::showsKeyboardFocus(this)) {
+        painting::detail::paintFocusIndicator(
+            painter, QRectF(rect()), themeRadius().control, colors.strokeFocusOuter, colors.strokeFocusInner);
     }
 }
 

@@ -4,7 +4,9 @@
 #include "basicinput/ToggleSwitchAccessibility_p.h"
 #include "core/EnumMember_p.h"
 #include "core/IconCatalog.h"
+#include "core/KeyboardFocus_p.h"
 #include "core/Logging.h"
+#include "core/Painting_p.h"
 #include "core/ScreenExtent_p.h"
 #include "core/ValueAccessibleAdapter_p.h"
 
@@ -59,7 +61,6 @@ public:
     bool readOnly = false;
     bool hovered = false;
     bool pressed = false;
-    bool keyboardFocus = false;
 };
 
 RatingControl::RatingControl(QWidget *parent)
@@ -302,7 +303,6 @@ void RatingControl::mousePressEvent(QMouseEvent *event)
     }
     if (!hasFocus())
         setFocus(Qt::MouseFocusReason);
-    d->keyboardFocus = false;
     if (!d->readOnly)
         d->pressed = true;
     update();
@@ -343,9 +343,6 @@ void RatingControl::keyPressEvent(QKeyEvent *event)
         QWidget::keyPressEvent(event);
         return;
     }
-    d->keyboardFocus = true;
-    update();
-
     const bool rightToLeft = layoutDirection() == Qt::RightToLeft;
     double target = 0.0;
     switch (event->key()) {
@@ -378,7 +375,6 @@ void RatingControl::keyPressEvent(QKeyEvent *event)
 void RatingControl::focusInEvent(QFocusEvent *event)
 {
     QWidget::focusInEvent(event);
-    d->keyboardFocus = detail::keyboardFocusAfterFocusIn(event->reason(), d->keyboardFocus);
     update();
 }
 
@@ -416,7 +412,9 @@ void RatingControl::paintEvent(QPaintEvent *)
         displayed = d->value;
         fill = colors.accentDefault;
     }
-    QColor outline = colors.strokeSecondary;
+    // An empty star is only its outline: the strong stroke keeps it apart from the page, and the
+    // disabled ink, lighter in every theme, keeps a disabled control the fainter one.
+    QColor outline = colors.strokeStrong;
     if (!enabled) {
         fill = colors.textDisabled;
         outline = colors.textDisabled;
@@ -463,14 +461,10 @@ void RatingControl::paintEvent(QPaintEvent *)
             int(QStyle::visualAlignment(layoutDirection(), Qt::AlignLeft | Qt::AlignVCenter)), d->caption);
     }
 
-    if (enabled && hasFocus() && d->keyboardFocus) {
-        const double radius = themeRadius().control;
-        QColor ring = colors.textSecondary;
-        ring.setAlpha(120);
-        painter.setBrush(Qt::NoBrush);
-        painter.setPen(QPen(ring, 1.0));
+    if (velora::detail::showsKeyboardFocus(this)) {
         const QRectF area = detail::mirrored(layoutDirection(), rect(), QRect(0, 0, starsWidth, height()));
-        painter.drawRoundedRect(area.adjusted(1, 1, -1, -1), radius, radius);
+        painting::detail::paintFocusIndicator(
+            painter, area, themeRadius().control, colors.strokeFocusOuter, colors.strokeFocusInner);
     }
 }
 

@@ -1,7 +1,9 @@
 #include "basicinput/Slider.h"
 
 #include "basicinput/Slider_p.h"
+#include "core/KeyboardFocus_p.h"
 #include "core/MotionPolicy.h"
+#include "core/Painting_p.h"
 #include "core/ScreenExtent_p.h"
 #include "status_info/ToolTip.h"
 
@@ -267,6 +269,11 @@ void Slider::paintEvent(QPaintEvent *)
         paintHorizontal(painter, option);
     else
         paintVertical(painter, option);
+    if (velora::detail::showsKeyboardFocus(this)) {
+        const Colors &colors = themeColorsRef();
+        painting::detail::paintFocusIndicator(
+            painter, QRectF(rect()), themeRadius().control, colors.strokeFocusOuter, colors.strokeFocusInner);
+    }
 }
 
 namespace {
@@ -280,15 +287,22 @@ struct SliderColors
     QColor dot;
 };
 
+/*
+    The rail takes the strong stroke: at the minimum it is all that shows beside the handle, and the
+    faint fills vanish into light and dark pages. A disabled slider is drawn in the disabled inks, each
+    part fainter than the same part enabled in every theme: the rail and the handle's ring in the
+    disabled text ink, as the check box outlines, the filled part in the disabled accent over it. A
+    high-contrast theme has one grey for both; there the handle alone tells a disabled slider's value.
+*/
 SliderColors sliderColors(const VeloraElement::Colors &colors, bool enabled, double hover, double press)
 {
     if (!enabled)
-        return { colors.controlDisabled, colors.accentDisabled, colors.bgSolid, colors.strokeDivider,
+        return { colors.textDisabled, colors.accentDisabled, colors.bgSolid, colors.textDisabled,
             colors.textDisabled };
     const QColor dot = press > 0.5 ? colors.accentTertiary
         : hover > 0.5              ? colors.accentSecondary
                                    : colors.accentDefault;
-    return { colors.controlAltSecondary, colors.accentDefault, colors.bgSolid, colors.strokeStrong, dot };
+    return { colors.strokeStrong, colors.accentDefault, colors.bgSolid, colors.strokeStrong, dot };
 }
 
 // Two pixels wide and centred on a pixel boundary, a tick covers two whole pixel columns.

@@ -3,7 +3,9 @@
 #include "basicinput/MenuButtonAccessibility_p.h"
 #include "basicinput/MenuButton_p.h"
 #include "core/IconCatalog.h"
+#include "core/KeyboardFocus_p.h"
 #include "core/MotionPolicy.h"
+#include "core/Painting_p.h"
 #include "core/ScreenExtent_p.h"
 
 #include <QtCore/QPointer>
@@ -23,7 +25,6 @@ namespace velora::basicinput {
 
 namespace {
 constexpr int kChevronPixelSize = 12;
-constexpr int kFocusRingAlpha = 120;
 } // namespace
 
 class SplitButtonPrivate
@@ -379,12 +380,9 @@ void SplitButton::paintEvent(QPaintEvent *)
     Typography::Icons::paintGlyph(painter, secondary.translated(0, chevronDy), Typography::Icons::ChevronDown,
         kChevronPixelSize, Qt::AlignCenter);
 
-    if (hasFocus() && enabled) {
-        QColor ring = colors.textSecondary;
-        ring.setAlpha(kFocusRingAlpha);
-        painter.setPen(QPen(ring, 1.0));
-        painter.setBrush(Qt::NoBrush);
-        painter.drawRoundedRect(whole.adjusted(1.5, 1.5, -1.5, -1.5), radius - 1, radius - 1);
+    if (enabled && velora::detail::showsKeyboardFocus(this)) {
+        painting::detail::paintFocusIndicator(
+            painter, whole, radius, colors.strokeFocusOuter, colors.strokeFocusInner);
     }
 }
 

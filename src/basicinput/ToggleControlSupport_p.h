@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/MotionPolicy.h"
+#include "core/VeloraElement.h"
 
 #include <QtCore/QRect>
 #include <QtCore/QVariantAnimation>
@@ -9,22 +10,32 @@
 // Small pieces the check box, radio button, toggle switch and rating control share.
 namespace velora::basicinput::detail {
 
-/*!
-    The keyboard-focus flag after focus arrived for @p reason: the ring shows after Tab, Backtab and
-    shortcuts, never after a click, and other reasons (window activation, popups) leave it as it was.
-*/
-inline bool keyboardFocusAfterFocusIn(Qt::FocusReason reason, bool current)
+/// The colours of a check box's box or a radio button's circle; an invalid border or glyph is not drawn.
+struct IndicatorColors
 {
-    switch (reason) {
-    case Qt::MouseFocusReason:
-        return false;
-    case Qt::TabFocusReason:
-    case Qt::BacktabFocusReason:
-    case Qt::ShortcutFocusReason:
-        return true;
-    default:
-        return current;
+    QColor fill;
+    QColor border;
+    QColor glyph;
+};
+
+/*!
+    The box or circle of a check box, a radio button or a check box drawn in a list, by state. An
+    unchecked one is all outline: the strong stroke over the faint alternative fills, as the toggle
+    switch's off track has them, keeps it apart from light and dark pages alike, where the weaker strokes
+    over an opaque fill faded into the page. A disabled one outlines in the disabled text ink, as the
+    toggle switch does, fainter than an enabled one in every theme.
+*/
+inline IndicatorColors indicatorColors(
+    const VeloraElement::Colors &colors, bool enabled, bool checked, bool pressed, bool hovered)
+{
+    if (!enabled)
+        return { colors.controlDisabled, colors.textDisabled, colors.textDisabled };
+    if (checked) {
+        const QColor &fill = pressed ? colors.accentTertiary : hovered ? colors.accentSecondary : colors.accentDefault;
+        return { fill, QColor(), colors.textOnAccent };
     }
+    const QColor &fill = pressed ? colors.controlTertiary : hovered ? colors.controlAltTertiary : colors.controlAltSecondary;
+    return { fill, colors.strokeStrong, QColor() };
 }
 
 /// @p rect placed for @p direction inside @p outer (QStyle::visualRect without a style).

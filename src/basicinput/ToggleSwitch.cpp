@@ -3,7 +3,9 @@
 #include "basicinput/ToggleControlSupport_p.h"
 #include "basicinput/ToggleSwitchAccessibility_p.h"
 #include "core/EnumMember_p.h"
+#include "core/KeyboardFocus_p.h"
 #include "core/Logging.h"
+#include "core/Painting_p.h"
 #include "core/ValueAccessibleAdapter_p.h"
 
 #include <QtCore/QPointer>
@@ -41,7 +43,6 @@ public:
     bool applyingRole = false;
     bool hovered = false;
     bool pressed = false;
-    bool keyboardFocus = false;
 };
 
 namespace {
@@ -285,7 +286,6 @@ void ToggleSwitch::mousePressEvent(QMouseEvent *event)
     if (!hasFocus())
         setFocus(Qt::MouseFocusReason);
     d->pressed = true;
-    d->keyboardFocus = false;
     update();
     event->accept();
 }
@@ -310,8 +310,6 @@ void ToggleSwitch::mouseReleaseEvent(QMouseEvent *event)
 
 void ToggleSwitch::keyPressEvent(QKeyEvent *event)
 {
-    d->keyboardFocus = true;
-    update();
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Space)
         toggle();
     else
@@ -321,7 +319,6 @@ void ToggleSwitch::keyPressEvent(QKeyEvent *event)
 void ToggleSwitch::focusInEvent(QFocusEvent *event)
 {
     QWidget::focusInEvent(event);
-    d->keyboardFocus = detail::keyboardFocusAfterFocusIn(event->reason(), d->keyboardFocus);
     update();
 }
 
@@ -403,12 +400,11 @@ void ToggleSwitch::paintEvent(QPaintEvent *)
             int(QStyle::visualAlignment(layoutDirection(), Qt::AlignLeft | Qt::AlignVCenter)), text);
     }
 
-    if (enabled && hasFocus() && d->keyboardFocus) {
-        QColor ring = colors.textSecondary;
-        ring.setAlpha(120);
-        painter.setBrush(Qt::NoBrush);
-        painter.setPen(QPen(ring, pw));
-        painter.drawRoundedRect(track.adjusted(1.5 * s, 1.5 * s, -1.5 * s, -1.5 * s), 9.0 * s, 9.0 * s);
+    if (velora::detail::showsKeyboardFocus(this)) {
+        // Around the whole control, as the check box has it: a ring on the track itself would lie on
+        // the track's own colours, which the high-contrast theme shares with the focus colour.
+        painting::detail::paintFocusIndicator(
+            painter, QRectF(rect()), height() / 2.0, colors.strokeFocusOuter, colors.strokeFocusInner);
     }
 }
 

@@ -94,7 +94,8 @@ Label *ChartReadout::makeLabel()
     return label;
 }
 
-void ChartReadout::present(const QString &title, const QList<ReadoutRow> &rows, const QPointF &anchor)
+void ChartReadout::present(
+    const QString &title, const QList<ReadoutRow> &rows, const QPointF &anchor, const QRect &keepClear)
 {
     if (!m_owner || rows.isEmpty()) {
         close();
@@ -200,13 +201,27 @@ void ChartReadout::present(const QString &title, const QList<ReadoutRow> &rows, 
     // 16 pixels inside the owner.
     const int ax = int(std::round(anchor.x()));
     const int ay = int(std::round(anchor.y()));
-    int x = ax + 16;
-    if (ax + 16 + width >= ownerWidth - 15)
-        x = ax - width - 16;
-    int top = ay - bottom / 2;
-    x = x <= 15 ? 16 : std::min(x, std::max(16, ownerWidth - width - 16));
-    top = top <= 15 ? 16 : std::min(top, std::max(16, ownerHeight - bottom - 16));
-    setPosition(m_owner, QPoint(x, top));
+    const bool flipped = ax + 16 + width >= ownerWidth - 15;
+    const auto clampX = [&](int x) { return x <= 15 ? 16 : std::min(x, std::max(16, ownerWidth - width - 16)); };
+    const auto clampY = [&](int y) { return y <= 15 ? 16 : std::min(y, std::max(16, ownerHeight - bottom - 16)); };
+    QPoint place(clampX(flipped ? ax - width - 16 : ax + 16), clampY(ay - bottom / 2));
+    // A card over what it must leave readable (a pie's legend, which it would only repeat) moves to the
+    // anchor's other side, else above or below that area, when one of those is clear of it.
+    const auto clear = [&](const QPoint &at) { return !QRect(at, QSize(width, bottom)).intersects(keepClear); };
+    if (!keepClear.isEmpty() && !clear(place)) {
+        const QPoint candidates[] = {
+            { clampX(flipped ? ax + 16 : ax - width - 16), place.y() },
+            { place.x(), clampY(keepClear.top() - 8 - bottom) },
+            { place.x(), clampY(keepClear.bottom() + 9) },
+        };
+        for (const QPoint &candidate : candidates) {
+            if (clear(candidate)) {
+                place = candidate;
+                break;
+            }
+        }
+    }
+    setPosition(m_owner, place);
     if (!isOpen())
         open();
 }

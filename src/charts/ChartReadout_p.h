@@ -48,8 +48,10 @@ public:
     ~ChartReadout() override;
 
     /// Fills, sizes and places the card next to @p anchor (in the owner's pixels) and opens it; closes
-    /// it when the owner is gone or there are no rows.
-    void present(const QString &title, const QList<ReadoutRow> &rows, const QPointF &anchor);
+    /// it when the owner is gone or there are no rows. The card stays off @p keepClear (owner's pixels)
+    /// where one of its other places beside the anchor, or above or below that area, allows it.
+    void present(const QString &title, const QList<ReadoutRow> &rows, const QPointF &anchor,
+        const QRect &keepClear = QRect());
 
     bool eventFilter(QObject *watched, QEvent *event) override;
 

@@ -2,6 +2,7 @@
 
 #include "charts/ChartModel.h"
 #include "charts/ChartView.h"
+#include "core/ValueAccessibleAdapter_p.h"
 
 #include <QtWidgets/QAccessibleWidget>
 
@@ -32,20 +33,9 @@ public:
             const QString name = QAccessibleWidget::text(t);
             return name.isEmpty() ? view->title() : name;
         }
-        case QAccessible::Description: {
-            const QString description = QAccessibleWidget::text(t);
-            if (!description.isEmpty())
-                return description;
-            qint64 points = 0;
-            for (int i = 0; i < view->seriesCount(); ++i) {
-                if (const ChartModel *model = view->seriesModel(i))
-                    points += model->rowCount();
-            }
-            return ChartView::tr("%1 series, %2 data points. Left/Right: point; Up/Down: series; Enter: "
-                                 "activate.")
-                .arg(view->seriesCount())
-                .arg(points);
-        }
+        case QAccessible::Description:
+            // The current point is heard first (see valueTextDescription()).
+            return accessibility::detail::valueTextDescription(view->currentPointText(), summary(*view));
         case QAccessible::Value:
             return view->currentPointText();
         default:
@@ -85,6 +75,22 @@ public:
 
 private:
     ChartView *chart() const { return qobject_cast<ChartView *>(object()); }
+
+    QString summary(const ChartView &view) const
+    {
+        const QString description = QAccessibleWidget::text(QAccessible::Description);
+        if (!description.isEmpty())
+            return description;
+        qint64 points = 0;
+        for (int i = 0; i < view.seriesCount(); ++i) {
+            if (const ChartModel *model = view.seriesModel(i))
+                points += model->rowCount();
+        }
+        return ChartView::tr(
+            "%1 series, %2 data points. Left/Right: point; Up/Down: series; Enter: activate.")
+            .arg(view.seriesCount())
+            .arg(points);
+    }
 };
 
 } // namespace

@@ -1,6 +1,7 @@
 // The chart's interaction layer: hit test, cursor, read-out sync, current point and input handlers.
 
 #include "charts/ChartView_p.h"
+#include "core/ValueAccessibleAdapter_p.h"
 
 #include <QtGui/QAccessible>
 #include <QtGui/QKeyEvent>
@@ -159,7 +160,10 @@ void ChartViewPrivate::syncReadout()
             q->update();
         });
     }
-    readout->present(shown.title, shown.rows, shown.point);
+    // A pie's legend already lists every share; the card for one sector must not hide it.
+    const QRect keepClear
+        = renderer->layout() == Renderer::RadialLayout ? legendRect.toAlignedRect() : QRect();
+    readout->present(shown.title, shown.rows, shown.point, keepClear);
 }
 
 void ChartViewPrivate::queueReadoutSync()
@@ -206,8 +210,7 @@ void ChartView::setCurrentPoint(int series, int row)
     update();
     // Assistive technology or a slot may delete the view.
     const QPointer<ChartView> alive(this);
-    QAccessibleValueChangeEvent event(this, currentPointText());
-    QAccessible::updateAccessibility(&event);
+    accessibility::detail::notifyValueAccessibilityValueText(this, currentPointText());
     if (alive)
         Q_EMIT currentPointChanged(series, row);
 }
@@ -229,8 +232,6 @@ QString ChartView::currentPointText() const
 
 void ChartView::mousePressEvent(QMouseEvent *event)
 {
-    d->focusVisible = false;
-    update();
     if (event->button() == Qt::LeftButton && isEnabled() && !d->projectionDirty) {
         const QPointF point = wholePixels(event->position());
         const detail::Hit hit = d->hitTest(point);
@@ -274,18 +275,6 @@ void ChartView::leaveEvent(QEvent *event)
 void ChartView::focusInEvent(QFocusEvent *event)
 {
     QWidget::focusInEvent(event);
-    switch (event->reason()) {
-    case Qt::MouseFocusReason:
-        d->focusVisible = false;
-        break;
-    case Qt::TabFocusReason:
-    case Qt::BacktabFocusReason:
-    case Qt::ShortcutFocusReason:
-        d->focusVisible = true;
-        break;
-    default:
-        break;
-    }
     update();
 }
 
@@ -316,8 +305,6 @@ void ChartView::wheelEvent(QWheelEvent *event)
 
 void ChartView::keyPressEvent(QKeyEvent *event)
 {
-    d->focusVisible = true;
-    update();
     int s = std::max(d->currentSeries, 0);
     int r = std::max(d->currentRow, 0);
     switch (event->key()) {

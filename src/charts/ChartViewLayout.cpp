@@ -111,20 +111,61 @@ ChartViewPrivate::Range ChartViewPrivate::yBounds() const
     if (code == Renderer::SparklineLayout || code == Renderer::RadialLayout)
         return { minimum, maximum };
 
-    // Round the ends out to a step of 1, 2, 5 or 10 times a power of ten giving about four intervals.
+    // The four grid intervals are each one round step, so that every grid value is round, not only the
+    // ends: the smallest step whose four intervals, from the multiple at or below the minimum, reach the
+    // maximum. The slack keeps a value that is a multiple from falling one step short by rounding.
     const double span = maximum - minimum;
     if (!std::isfinite(span) || span <= 0.0)
         return { minimum, maximum };
-    double step = std::pow(10.0, std::floor(std::log10(span * 0.25)));
-    if (!std::isfinite(step) || step <= 0.0)
-        return { minimum, maximum };
-    const double r = span / (4.0 * step);
-    step *= r <= 1.0 ? 1.0 : r <= 2.0 ? 2.0 : r <= 5.0 ? 5.0 : 10.0;
-    const double lower = std::floor(minimum / step) * step;
-    const double upper = std::ceil(maximum / step) * step;
-    if (std::isfinite(lower) && std::isfinite(upper) && upper > lower)
-        return { lower, upper };
+    constexpr double slack = 1e-9;
+    for (double step = roundStep(span / 4.0, true); step > 0.0; step = roundStep(step * (1.0 + 1e-6), true)) {
+        const double lower = std::floor(minimum / step + slack) * step;
+        const double upper = lower + 4.0 * step;
+        if (!std::isfinite(lower) || !std::isfinite(upper) || upper <= lower)
+            break;
+        if (upper >= maximum - slack * step)
+            return { lower, upper };
+    }
     return { minimum, maximum };
+}
+
+QList<double> roundTicks(double from, double to, int intervals)
+{
+    if (intervals < 1)
+        return {};
+    // The slack keeps a multiple that lands a rounding error outside the range inside it.
+    constexpr double slack = 1e-9;
+    for (double step = roundStep((to - from) / (intervals + 1), false); step > 0.0;
+        step = roundStep(step * (1.0 + 1e-6), false)) {
+        const double first = std::ceil(from / step - slack);
+        const double last = std::floor(to / step + slack);
+        if (!std::isfinite(first) || !std::isfinite(last))
+            break;
+        if (last - first + 1 > intervals + 1)
+            continue;
+        QList<double> ticks;
+        for (double k = first; k <= last; ++k)
+            ticks.append(k * step);
+        return ticks;
+    }
+    return {};
+}
+
+double roundStep(double least, bool quarters)
+{
+    if (!std::isfinite(least) || least <= 0.0)
+        return 0.0;
+    const double magnitude = std::pow(10.0, std::floor(std::log10(least)));
+    if (!std::isfinite(magnitude) || magnitude <= 0.0)
+        return 0.0;
+    for (const double factor : { 1.0, 2.0, 2.5, 5.0, 10.0 }) {
+        if (factor == 2.5 && !quarters)
+            continue;
+        // The slack lets a quotient a rounding error above a round factor take that factor.
+        if (factor * magnitude >= least * (1.0 - 1e-9))
+            return factor * magnitude;
+    }
+    return 10.0 * magnitude;
 }
 
 void ChartViewPrivate::layout()

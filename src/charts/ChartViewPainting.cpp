@@ -1,5 +1,6 @@
 #include "charts/ChartView_p.h"
 
+#include "core/KeyboardFocus_p.h"
 #include "core/Painting.h"
 #include "core/Painting_p.h"
 
@@ -68,12 +69,11 @@ void ChartView::paintEvent(QPaintEvent *)
         painter.setOpacity(0.45);
     d->paintCursor(painter);
 
-    if (hasFocus() && isEnabled() && d->focusVisible) {
-        const double radius = themeRadius().overlay;
+    if (velora::detail::showsKeyboardFocus(this)) {
+        const Colors &colors = themeColorsRef();
         painter.setOpacity(1.0);
-        painter.setBrush(Qt::NoBrush);
-        painter.setPen(QPen(themeColorsRef().accentDefault, 2.0));
-        painter.drawRoundedRect(QRectF(2, 2, width() - 4, height() - 4), radius, radius);
+        painting::detail::paintFocusIndicator(
+            painter, QRectF(rect()), themeRadius().overlay, colors.strokeFocusOuter, colors.strokeFocusInner);
     }
 }
 
@@ -343,12 +343,15 @@ void ChartViewPrivate::paintAxes(QPainter &painter) const
             return;
         }
 
+        // As many labels as fit, at the multiples of the smallest round step that keeps them within that
+        // count: the ends of the range are the data's own, the labels round values inside it.
         const int k = int(plot.width() / 80);
         const int n = plot.width() >= 480 ? 6 : k >= 3 ? 3 : k == 2 ? 2 : 1;
         const ChartModel *labelled = q->model();
-        for (int i = 0; i <= n; ++i) {
-            const double t = double(i) / n;
-            const double v = detail::mix(projectedXRange.first, projectedXRange.second, t);
+        const double from = projectedXRange.first;
+        const double span = projectedXRange.second - from;
+        for (const double v : roundTicks(from, projectedXRange.second, n)) {
+            const double t = (v - from) / span;
             QString text = number(q, v);
             if (labelled && labelled->rowCount() > 0) {
                 const QString label

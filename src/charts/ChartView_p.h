@@ -145,7 +145,6 @@ public:
     bool projectionDirty = true;
     bool frameDue = true;
     bool loading = false;
-    bool focusVisible = false;
     bool keyboardCursor = false;
     bool readoutSyncQueued = false;
     Range projectedXRange { 0.0, 1.0 };
@@ -181,5 +180,11 @@ QColor dataColor(const QColor &colour, const VeloraElement::Colors &colors);
 double luminance(const QColor &colour);
 /// The number format of every chart text: the widget's locale, up to five significant digits.
 QString number(const QWidget *widget, double value);
+/// The smallest round step of at least @p least: 1, 2 or 5 times a power of ten, and 2.5 times one when
+/// @p quarters. 0 when @p least is not a positive finite number.
+double roundStep(double least, bool quarters);
+/// The values from @p from to @p to where the axis puts at most @p intervals + 1 labels: the multiples
+/// of the smallest round step (1, 2 or 5 times a power of ten) that keeps within that count.
+QList<double> roundTicks(double from, double to, int intervals);
 
 } // namespace velora::charts

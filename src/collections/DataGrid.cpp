@@ -10,6 +10,7 @@
 #include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>
 #include <QtGui/QWheelEvent>
+#include <QtWidgets/QHeaderView>
 #include <QtWidgets/QScrollBar>
 
 #include <utility>
@@ -418,12 +419,41 @@ void DataGrid::paintEvent(QPaintEvent *event)
 
     d->barBands->keep(event->region());
 
+    // Over the kept pixels, as the frame is: they keep the cells alone.
+    if (d->showsCurrentItemFocus()) {
+        QPainter painter(vp);
+        d->paintCurrentItemFocus(painter);
+    }
+
     // The frame overlay's mask leaves the viewport's share of the frame to this paint.
     if (d->borderVisible && d->frameOverlay) {
         QPainter painter(vp);
         painter.translate(-vp->pos());
         detail::paintDataGridFrame(painter, this, size(), event->region().translated(vp->pos()));
     }
+}
+
+QRect DataGridPrivate::currentItemFocusRect() const
+{
+    const QModelIndex current = q->currentIndex();
+    if (!current.isValid() || q->selectionBehavior() != QAbstractItemView::SelectRows)
+        return ItemViewPrivate::currentItemFocusRect();
+    // The columns in view only, however many the model has.
+    const QHeaderView *columns = q->horizontalHeader();
+    const int width = q->viewport()->width();
+    int first = columns->visualIndexAt(q->isRightToLeft() ? width - 1 : 0);
+    int last = columns->visualIndexAt(q->isRightToLeft() ? 0 : width - 1);
+    if (first < 0)
+        first = 0;
+    if (last < 0)
+        last = columns->count() - 1;
+    QRect row;
+    for (int section = first; section <= last; ++section) {
+        const int column = columns->logicalIndex(section);
+        if (!columns->isSectionHidden(column))
+            row |= q->visualRect(current.siblingAtColumn(column));
+    }
+    return row;
 }
 
 void DataGridPrivate::updateFrameMask()

@@ -168,7 +168,6 @@ void DataGridCellDelegate::paint(
     const bool rowSelected = selection && grid->selectionBehavior() == QAbstractItemView::SelectRows
         && selection->isRowSelected(index.row(), index.parent());
     const bool hovered = enabled && grid->d->hoveredRow == index.row();
-    const bool current = index == grid->currentIndex();
     const QRect &r = option.rect;
 
     QColor fill = grid->d->backgroundVisible ? colors.bgLayer : QColor(Qt::transparent);
@@ -184,8 +183,13 @@ void DataGridCellDelegate::paint(
     if (const QRegion &cells = grid->d->barBands->cellRegion(); fill.alpha() != 255 && !cells.isEmpty())
         painter->setClipRegion(cells, Qt::IntersectClip);
     painter->fillRect(r, fill);
-    if ((enabled && (option.state.testFlag(QStyle::State_Selected) || rowSelected)) || hovered)
+    // A selected row and the row under the pointer are told apart by their fills, the selection's the
+    // stronger one and laid over the hover's: a selected row under the pointer still reads as selected,
+    // also where opaque high-contrast fills would let the later one hide the earlier.
+    if (hovered)
         painter->fillRect(r, colors.subtleSecondary);
+    if (enabled && (option.state.testFlag(QStyle::State_Selected) || rowSelected))
+        painter->fillRect(r, colors.controlAltTertiary);
 
     // The one-pixel rule from left to right on the bottom row, filled as the pixels it covers: stroking
     // it as a line costs as much as the cell's text on every scrolled frame.
@@ -229,15 +233,6 @@ void DataGridCellDelegate::paint(
         }
     }
 
-    if (current && grid->hasFocus() && enabled
-        && grid->selectionBehavior() == QAbstractItemView::SelectItems) {
-        const qreal radius = std::max(grid->themeRadius().control - 1, 2);
-        painter->setRenderHint(QPainter::Antialiasing);
-        painter->setBrush(Qt::NoBrush);
-        painter->setPen(QPen(colors.accentDefault, 1.5, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
-        painter->drawRoundedRect(
-            QRectF(r.left() + 1.5, r.top() + 1.5, r.width() - 3, r.height() - 3), radius, radius);
-    }
     painter->restore();
 }
 

@@ -1,6 +1,7 @@
 #include "collections/DrawerViewAccessibility_p.h"
 
 #include "collections/DrawerView.h"
+#include "core/LogicalItemAccessibleAdapter_p.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtWidgets/QAccessibleWidget>
@@ -145,8 +146,7 @@ void notifyDrawerViewAccessibilityContentChanged(DrawerView *drawer)
 {
     if (!drawer)
         return;
-    QAccessibleEvent event(drawer, QAccessible::ObjectReorder);
-    QAccessible::updateAccessibility(&event);
+    accessibility::detail::notifyLogicalItemAccessibilityStructure(drawer);
 }
 
 } // namespace velora::collections::detail

@@ -210,13 +210,7 @@ void FileListItemDelegate::paint(
     };
     button(g.remove, FileAction::Remove, kRemoveGlyph);
     button(g.retry, FileAction::Retry, kRetryGlyph);
-
-    if ((option.state & QStyle::State_HasFocus) && view->testAttribute(Qt::WA_KeyboardFocusChange)) {
-        QPen pen(colors.strokeFocusOuter, 2.0, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin);
-        painter->setPen(pen);
-        painter->setBrush(Qt::NoBrush);
-        painter->drawRoundedRect(plate.adjusted(1, 1, -1, -1), radius, radius);
-    }
+    // The keyboard focus indicator is the list's, drawn over the current row.
     painter->restore();
 }
 

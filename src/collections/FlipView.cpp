@@ -5,8 +5,10 @@
 #include "collections/StackView_p.h"
 #include "core/EnumMember_p.h"
 #include "core/IconCatalog.h"
+#include "core/KeyboardFocus_p.h"
 #include "core/Logging.h"
 #include "core/MotionPolicy.h"
+#include "core/Painting_p.h"
 #include "core/Typography.h"
 #include "layout/Card.h"
 
@@ -569,6 +571,8 @@ void FlipViewOverlay::paintEvent(QPaintEvent *event)
             }
         }
     }
+    if (velora::detail::showsKeyboardFocus(m_view))
+        painting::detail::paintFocusIndicator(painter, full, k, colors.strokeFocusOuter, colors.strokeFocusInner);
 }
 
 } // namespace velora::collections

@@ -1,6 +1,7 @@
 #include "collections/FlipViewAccessibility_p.h"
 
 #include "collections/FlipView.h"
+#include "core/LogicalItemAccessibleAdapter_p.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtWidgets/QAccessibleWidget>
@@ -238,7 +239,7 @@ void notifyFlipViewAccessibilityStructureChanged(FlipView *view, int oldCount, i
 {
     if (!view)
         return;
-    raise(view, QAccessible::ObjectReorder);
+    accessibility::detail::notifyLogicalItemAccessibilityStructure(view);
     const int count = view->pageCount();
     const int current = view->currentIndex();
     if (count != oldCount || current != oldCurrent)

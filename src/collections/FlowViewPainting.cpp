@@ -1,6 +1,7 @@
 #include "collections/FlowView.h"
 
 #include "collections/FlowView_p.h"
+#include "collections/ItemViewDragImage_p.h"
 #include "scrolling/ScrollBar.h"
 
 #include <QtCore/QScopedValueRollback>
@@ -155,7 +156,12 @@ void FlowView::paintEvent(QPaintEvent *event)
         if (d->dragActive)
             d->paintReorderFeedback(painter);
 
+        d->paintCurrentItemFocus(painter);
         d->paintFrame(painter, event->region(), area);
+        // The dragged stack goes over the frame and stays inside it, its count badge included.
+        if (d->dragActive)
+            detail::paintFloatingDragImage(
+                painter, d->dragPixmap, d->dragPos, d->borderVisible ? area.adjusted(1, 1, -1, -1) : area);
     }
     if (d->layoutDirty)
         d->scheduleLayoutUpdate();

@@ -509,15 +509,6 @@ void FlowViewPrivate::paintReorderFeedback(QPainter &painter)
             painter.restore();
         }
     }
-    if (!dragPixmap.isNull()) {
-        const qreal dpr = dragPixmap.devicePixelRatio();
-        const QPoint half(int(std::lround(dragPixmap.width() / (2 * dpr))),
-            int(std::lround(dragPixmap.height() / (2 * dpr))));
-        painter.save();
-        painter.setOpacity(0.85);
-        painter.drawPixmap(dragPos - half, dragPixmap);
-        painter.restore();
-    }
 }
 
 } // namespace velora::collections

@@ -1,6 +1,7 @@
 #include "collections/GridView.h"
 
 #include "collections/GridView_p.h"
+#include "collections/ItemViewDragImage_p.h"
 #include "scrolling/OverscrollController.h"
 #include "scrolling/ScrollBar.h"
 
@@ -110,6 +111,7 @@ GridView::GridView(QWidget *parent)
     d->applyGridSize();
     d->chrome.sync();
     d->applyThemeStyle();
+    QListView::setItemDelegate(new detail::GridViewCellDelegate(this));
 }
 
 GridView::~GridView()
@@ -531,9 +533,18 @@ void GridView::paintEvent(QPaintEvent *event)
         d->paintDragFeedback(painter);
     }
 
-    if (d->framed()) {
+    if (d->framed() || d->showsCurrentItemFocus()) {
         QPainter painter(vp);
+        d->paintCurrentItemFocus(painter);
         d->paintFrame(painter, event->region(), area);
+    }
+
+    // The dragged stack goes over the frame and stays inside it, its count badge included.
+    if (d->dragging) {
+        QPainter painter(vp);
+        painter.setRenderHint(QPainter::Antialiasing);
+        detail::paintFloatingDragImage(
+            painter, d->dragPixmap, d->dragPos, d->framed() ? area.adjusted(1, 1, -1, -1) : area);
     }
 }
 

@@ -478,15 +478,6 @@ void GridViewPrivate::paintDragFeedback(QPainter &painter)
             painter.restore();
         }
     }
-
-    if (!dragPixmap.isNull()) {
-        painter.save();
-        painter.setOpacity(0.85);
-        const qreal dpr = dragPixmap.devicePixelRatio();
-        const QPoint half(int(dragPixmap.width() / (2 * dpr)), int(dragPixmap.height() / (2 * dpr)));
-        painter.drawPixmap(dragPos - half, dragPixmap);
-        painter.restore();
-    }
 }
 
 bool GridViewPrivate::commitDrop()

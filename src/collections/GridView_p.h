@@ -9,6 +9,7 @@
 #include <QtCore/QVarLengthArray>
 #include <QtGui/QPainterPath>
 #include <QtGui/QPixmap>
+#include <QtWidgets/QStyledItemDelegate>
 
 #include <array>
 #include <functional>
@@ -68,6 +69,23 @@ struct GridPreview
     /// The row that ends at final place @p place.
     int rowLandingAt(int place) const;
     QPointF target(int row) const;
+};
+
+/*!
+    The grid's cells: the base delegate's icon and text over the grid's own marks of state. Qt's style
+    would draw the selection in the palette's highlight, which the theme leaves transparent, so that a
+    selected cell looked like any other; here a cell under the pointer takes the hover fill, and a
+    selected one the selection fill and an accent outline (the disabled accent in a disabled view).
+*/
+class GridViewCellDelegate final : public QStyledItemDelegate
+{
+public:
+    explicit GridViewCellDelegate(GridView *view);
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+
+private:
+    GridView *const m_view;
 };
 
 } // namespace detail

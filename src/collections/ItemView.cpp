@@ -1,8 +1,10 @@
 #include "collections/ItemView_p.h"
 
 #include "core/EnumMember_p.h"
+#include "core/KeyboardFocus_p.h"
 #include "core/Logging.h"
 #include "core/Painting.h"
+#include "core/Painting_p.h"
 #include "core/StyleSheetColor_p.h"
 #include "core/VeloraElement.h"
 #include "scrolling/ScrollBar.h"
@@ -250,6 +252,29 @@ void ItemViewPrivate::paintPlaceholder(QPainter &painter, const QRect &rect, int
     painter.setFont(roleFont(fontRole));
     painter.drawText(rect, flags, placeholderText);
     painter.restore();
+}
+
+QRect ItemViewPrivate::currentItemFocusRect() const
+{
+    const QModelIndex current = view->currentIndex();
+    return current.isValid() ? view->visualRect(current) : QRect();
+}
+
+bool ItemViewPrivate::showsCurrentItemFocus() const
+{
+    return velora::detail::showsKeyboardFocus(view) && view->currentIndex().isValid();
+}
+
+void ItemViewPrivate::paintCurrentItemFocus(QPainter &painter) const
+{
+    if (!showsCurrentItemFocus())
+        return;
+    const QRect rect = currentItemFocusRect();
+    if (rect.isEmpty())
+        return;
+    const VeloraElement::Colors &colors = theme->themeColorsRef();
+    painting::detail::paintFocusIndicator(painter, QRectF(rect), theme->themeRadius().control,
+        colors.strokeFocusOuter, colors.strokeFocusInner);
 }
 
 QColor ItemViewPrivate::surroundingColour() const

@@ -60,4 +60,25 @@ QPixmap stackedDragImage(const QPixmap &top, const QList<QPixmap> &under, int co
     return canvas;
 }
 
+QRect floatingDragImageRect(const QPixmap &image, const QPoint &pointer, const QRect &area)
+{
+    const qreal dpr = image.devicePixelRatio();
+    const QSize size(int(std::lround(image.width() / dpr)), int(std::lround(image.height() / dpr)));
+    QPoint topLeft = pointer - QPoint(size.width() / 2, size.height() / 2);
+    // An image larger than the area keeps its top-left corner inside it.
+    topLeft.setX(std::max(area.left(), std::min(topLeft.x(), area.right() + 1 - size.width())));
+    topLeft.setY(std::max(area.top(), std::min(topLeft.y(), area.bottom() + 1 - size.height())));
+    return QRect(topLeft, size);
+}
+
+void paintFloatingDragImage(QPainter &painter, const QPixmap &image, const QPoint &pointer, const QRect &area)
+{
+    if (image.isNull())
+        return;
+    painter.save();
+    painter.setOpacity(0.85);
+    painter.drawPixmap(floatingDragImageRect(image, pointer, area).topLeft(), image);
+    painter.restore();
+}
+
 } // namespace velora::collections::detail

@@ -3,8 +3,13 @@
 #include "core/VeloraGlobal.h"
 
 #include <QtCore/QList>
+#include <QtCore/QRect>
 #include <QtGui/QColor>
 #include <QtGui/QPixmap>
+
+QT_BEGIN_NAMESPACE
+class QPainter;
+QT_END_NAMESPACE
 
 namespace velora::collections::detail {
 
@@ -18,5 +23,14 @@ namespace velora::collections::detail {
 */
 VELORA_EXPORT QPixmap stackedDragImage(const QPixmap &top, const QList<QPixmap> &under, int count,
     const QColor &badgeColor, const QColor &numberColor);
+
+/// Where the floating image @p image of a drag lies: centred on @p pointer, but kept inside @p area
+/// where it fits, so that neither the stack nor its badge is cut by the view's edge or frame.
+VELORA_EXPORT QRect floatingDragImageRect(const QPixmap &image, const QPoint &pointer, const QRect &area);
+
+/// Paints @p image at floatingDragImageRect(), at the opacity of a floating drag image. A view paints
+/// it last, over its frame.
+VELORA_EXPORT void paintFloatingDragImage(
+    QPainter &painter, const QPixmap &image, const QPoint &pointer, const QRect &area);
 
 } // namespace velora::collections::detail

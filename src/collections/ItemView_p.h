@@ -145,6 +145,16 @@ public:
     /// What lies around the view, for the pieces outside the rounded corners.
     QColor surroundingColour() const;
 
+    // Keyboard focus.
+    /// Where the current item's keyboard focus indicator goes, in viewport coordinates: the item's
+    /// visual rectangle unless the view draws its items inset in it. Null for none.
+    virtual QRect currentItemFocusRect() const;
+    /// Whether the current item shows the keyboard focus indicator: the keyboard brought the view's focus.
+    bool showsCurrentItemFocus() const;
+    /// The keyboard focus indicator around the current item while it shows; the views paint it over
+    /// their items, beneath the frame.
+    void paintCurrentItemFocus(QPainter &painter) const;
+
     // Selection.
     /// The row of the first index the selection model lists, -1 without one.
     int firstListedSelectedRow() const;

@@ -26,6 +26,11 @@ int roundHalfAway(double value)
 
 } // namespace detail
 
+QRect ListViewPrivate::currentItemFocusRect() const
+{
+    return ItemViewPrivate::currentItemFocusRect().adjusted(2, 1, -2, -1);
+}
+
 ListViewPrivate::ListViewPrivate(ListView *view)
     : ItemViewPrivate(view, view)
     , q(view)
@@ -576,6 +581,7 @@ void ListView::paintEvent(QPaintEvent *event)
             painter.restore();
         }
     }
+    d->paintCurrentItemFocus(painter);
     d->paintFrame(painter, event->region(), area);
 }
 

@@ -53,6 +53,9 @@ public:
 
     explicit ListViewPrivate(ListView *view);
 
+    /// The row's fill, inset in the row as the delegates draw it.
+    QRect currentItemFocusRect() const override;
+
     ListView *const q;
 
     QString footerText;

@@ -2,6 +2,7 @@
 
 #include "collections/SplitView.h"
 #include "collections/SplitViewHandle_p.h"
+#include "core/LogicalItemAccessibleAdapter_p.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtWidgets/QAccessibleWidget>
@@ -295,8 +296,7 @@ void notifySplitViewAccessibilityStructureChanged(SplitView *view)
 {
     if (!view)
         return;
-    QAccessibleEvent reorder(view, QAccessible::ObjectReorder);
-    QAccessible::updateAccessibility(&reorder);
+    accessibility::detail::notifyLogicalItemAccessibilityStructure(view);
     for (SplitViewHandle *handle : handlesFor(view))
         handle->resetSemanticSnapshot();
 }

@@ -1,6 +1,8 @@
 #include "collections/SplitViewHandle_p.h"
 
 #include "collections/SplitView_p.h"
+#include "core/KeyboardFocus_p.h"
+#include "core/Painting_p.h"
 
 #include <QtGui/QAccessible>
 #include <QtGui/QKeyEvent>
@@ -140,6 +142,16 @@ void SplitViewHandle::paintEvent(QPaintEvent *)
         return;
     const int w = width();
     const int h = height();
+    const VeloraElement::Colors &colors = m_view->themeColorsRef();
+    // The focus indicator where the strip holds it; a thinner strip keeps the bar along its middle.
+    if (std::min(w, h) > 2 * painting::detail::kFocusIndicatorWidth) {
+        if (velora::detail::showsKeyboardFocus(this)) {
+            QPainter painter(this);
+            painting::detail::paintFocusIndicator(painter, QRectF(rect()), std::min(w, h) / 2.0,
+                colors.strokeFocusOuter, colors.strokeFocusInner);
+        }
+        return;
+    }
     QRect indicator;
     if (w > 0 && h > 0) {
         if (m_view->orientation() == Qt::Horizontal) {
@@ -153,7 +165,7 @@ void SplitViewHandle::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
-    painter.setBrush(m_view->themeColorsRef().accentDefault);
+    painter.setBrush(colors.accentDefault);
     painter.drawRoundedRect(QRectF(indicator), 1.0, 1.0, Qt::AbsoluteSize);
 }
 

@@ -2,6 +2,7 @@
 #include "collections/StackView_p.h"
 
 #include "core/EnumMember_p.h"
+#include "core/KeyboardFocus_p.h"
 #include "core/Logging.h"
 
 #include <QtCore/QParallelAnimationGroup>
@@ -467,6 +468,8 @@ StackView::StackView(QWidget *parent)
 {
     setFocusPolicy(Qt::StrongFocus);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    // The pages cover the stack: its keyboard focus shows above them.
+    new velora::detail::KeyboardFocusFrame(this, this);
     d->transitionDuration = themeAnimation().normal;
     d->currentChangedConnection = connect(this, &QStackedWidget::currentChanged, this, [this](int index) {
         // The base shows its new current page, whoever made it current.

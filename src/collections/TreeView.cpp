@@ -50,6 +50,11 @@ public:
 
 } // namespace
 
+QRect TreeViewPrivate::currentItemFocusRect() const
+{
+    return ItemViewPrivate::currentItemFocusRect().translated(0, overscrollOffset());
+}
+
 TreeViewPrivate::TreeViewPrivate(TreeView *view)
     : ItemViewPrivate(view, view)
     , q(view)
@@ -459,6 +464,7 @@ void TreeView::paintEvent(QPaintEvent *event)
 
     QPainter painter(vp);
     painter.setRenderHint(QPainter::Antialiasing);
+    d->paintCurrentItemFocus(painter);
     d->paintFrame(painter, event->region(), area);
 }
 

@@ -31,6 +31,9 @@ public:
 
     explicit TreeViewPrivate(TreeView *view);
 
+    /// Moved with the rows while an overscroll displaces them.
+    QRect currentItemFocusRect() const override;
+
     TreeView *const q;
 
     velora::collections::SelectionMode selectionMode = velora::collections::SelectionMode::Single;

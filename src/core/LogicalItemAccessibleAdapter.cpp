@@ -1,6 +1,7 @@
 #include "core/LogicalItemAccessibleAdapter_p.h"
 
 #include <QtCore/QPointer>
+#include <QtCore/QTimer>
 #include <QtWidgets/QWidget>
 
 namespace velora::accessibility::detail {
@@ -336,6 +337,23 @@ void notifyLogicalItemAccessibilityStructure(QWidget *widget)
 {
     if (!widget)
         return;
+#if QT_CONFIG(accessibility_atspi_bridge)
+    // Qt's AT-SPI bridge turns a reorder into children-changed signals that carry the child's path as a
+    // plain string where the protocol has a variant, and libatspi drops every one of them. While the
+    // bridge is active, a created event per child makes it send the same "add" for each child, correctly
+    // typed; without it (an update handler of its own, or no listener) the reorder itself is raised.
+    if (QAccessible::isActive()) {
+        QAccessibleInterface *const iface = QAccessible::queryAccessibleInterface(widget);
+        const int count = iface ? iface->childCount() : 0;
+        for (int index = 0; index < count; ++index) {
+            if (QAccessibleInterface *const child = iface->child(index)) {
+                QAccessibleEvent created(child, QAccessible::ObjectCreated);
+                QAccessible::updateAccessibility(&created);
+            }
+        }
+        return;
+    }
+#endif
     QAccessibleEvent event(widget, QAccessible::ObjectReorder);
     QAccessible::updateAccessibility(&event);
 }
@@ -372,6 +390,25 @@ void notifyLogicalItemAccessibilityState(QWidget *widget, int index)
     changed.hasPopup = true;
     QAccessibleStateChangeEvent event(target, changed);
     QAccessible::updateAccessibility(&event);
+}
+
+void notifyAccessibilityFocusedPart(QWidget *widget)
+{
+    if (!widget || !accessibilityEventsHeard())
+        return;
+    const QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(widget);
+    if (QAccessibleInterface *part = iface ? iface->focusChild() : nullptr) {
+        QAccessibleEvent event(part, QAccessible::Focus);
+        QAccessible::updateAccessibility(&event);
+    }
+}
+
+void notifyAccessibilityFocusedPartLater(QWidget *widget)
+{
+    if (!widget || !accessibilityEventsHeard())
+        return;
+    // The widget as context: the call is dropped when the widget is deleted first.
+    QTimer::singleShot(0, widget, [widget] { notifyAccessibilityFocusedPart(widget); });
 }
 
 } // namespace velora::accessibility::detail

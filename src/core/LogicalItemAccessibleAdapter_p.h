@@ -99,4 +99,11 @@ void notifyLogicalItemAccessibilityFocus(QWidget *widget, int index);
 void notifyLogicalItemAccessibilityName(QWidget *widget, int index);
 void notifyLogicalItemAccessibilityState(QWidget *widget, int index);
 
+/// A focus event for the part of \a widget that has the keyboard focus (its interface's focusChild()),
+/// if there is one; for controls whose parts are not widgets, logical items or cells alike.
+void notifyAccessibilityFocusedPart(QWidget *widget);
+/// The same once the event loop runs again: for focusInEvent(), after which Qt raises the focus event
+/// of the widget itself, which would otherwise be the last one a screen reader hears.
+void notifyAccessibilityFocusedPartLater(QWidget *widget);
+
 } // namespace velora::accessibility::detail

@@ -438,6 +438,33 @@ BorderStroke crispBorderStroke(const QRectF &rect, double borderWidth, const Dpi
     return stroke;
 }
 
+void paintFocusIndicator(
+    QPainter &painter, const QRectF &rect, double radius, const QColor &outer, const QColor &inner)
+{
+    constexpr double kOuterWidth = 2.0;
+    constexpr double kInnerWidth = kFocusIndicatorWidth - kOuterWidth;
+    if (!(rect.width() > 2 * kFocusIndicatorWidth) || !(rect.height() > 2 * kFocusIndicatorWidth))
+        return;
+    const DpiPaintMetrics metrics(painter.deviceTransform());
+    const QRectF outerEdge = metrics.alignedOuterRect(rect);
+    const BorderStroke outerStroke = crispBorderStroke(outerEdge, kOuterWidth, metrics);
+    // The inner ring starts where the outer one ends, also after snapping.
+    const double outerInset = outerStroke.rect.left() - outerEdge.left() + outerStroke.penWidth / 2;
+    const QRectF innerEdge = outerEdge.adjusted(outerInset, outerInset, -outerInset, -outerInset);
+    const BorderStroke innerStroke = crispBorderStroke(innerEdge, kInnerWidth, metrics);
+    const double outerRadius = std::max(0.0, radius - outerStroke.penWidth / 2);
+    const double innerRadius = std::max(0.0, radius - outerInset - innerStroke.penWidth / 2);
+
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setBrush(Qt::NoBrush);
+    painter.setPen(QPen(outer, outerStroke.penWidth, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+    painter.drawRoundedRect(outerStroke.rect, outerRadius, outerRadius, Qt::AbsoluteSize);
+    painter.setPen(QPen(inner, innerStroke.penWidth, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+    painter.drawRoundedRect(innerStroke.rect, innerRadius, innerRadius, Qt::AbsoluteSize);
+    painter.restore();
+}
+
 void paintRoundedSurfaceUnsplit(QPainter &painter, const QRectF &rect, const RoundedSurfacePaint &paint)
 {
     const bool hasFill = hasFillOf(paint);

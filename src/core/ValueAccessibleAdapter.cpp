@@ -1,5 +1,7 @@
 #include "core/ValueAccessibleAdapter_p.h"
 
+#include <QtCore/QCoreApplication>
+#include <QtCore/QPointer>
 #include <QtWidgets/QWidget>
 
 namespace velora::accessibility::detail {
@@ -144,6 +146,25 @@ void notifyValueAccessibilityText(QWidget *widget, QAccessible::Event type)
     }
     QAccessibleEvent event(widget, type);
     QAccessible::updateAccessibility(&event);
+}
+
+QString valueTextDescription(const QString &valueText, const QString &description)
+{
+    if (valueText.isEmpty())
+        return description;
+    if (description.isEmpty())
+        return valueText;
+    return QCoreApplication::translate("ValueAccessibility", "%1. %2").arg(valueText, description);
+}
+
+void notifyValueAccessibilityValueText(QWidget *widget, const QString &valueText)
+{
+    if (!widget)
+        return;
+    const QPointer<QWidget> guard(widget);
+    notifyValueAccessibilityValue(widget, valueText);
+    if (guard)
+        notifyValueAccessibilityText(widget, QAccessible::DescriptionChanged);
 }
 
 } // namespace velora::accessibility::detail

@@ -50,4 +50,14 @@ void notifyValueAccessibilityState(QWidget *widget, const QAccessible::State &ch
 */
 void notifyValueAccessibilityText(QWidget *widget, QAccessible::Event type);
 
+/*!
+    The description of a control whose value is a text rather than a number (a date, a chart point):
+    \a valueText first, then \a description, either left out when empty. Qt's AT-SPI bridge carries
+    values only through a numeric value interface, so such a value is heard in the description.
+*/
+QString valueTextDescription(const QString &valueText, const QString &description);
+/// A value-changed event carrying \a valueText, then a description change for the widget, through
+/// which AT-SPI clients hear the new text (see valueTextDescription()).
+void notifyValueAccessibilityValueText(QWidget *widget, const QString &valueText);
+
 } // namespace velora::accessibility::detail

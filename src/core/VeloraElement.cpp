@@ -2,6 +2,7 @@
 
 #include "core/DynamicProperty_p.h"
 #include "core/EnumMember_p.h"
+#include "core/KeyboardFocus_p.h"
 #include "core/Logging.h"
 #include "core/ThemeOverrideJson_p.h"
 #include "core/ThemeRegistry.h"
@@ -81,6 +82,8 @@ VeloraElement::VeloraElement()
 {
     if (VeloraThemeManager *manager = VeloraThemeManager::instance())
         manager->registerElement(this);
+    // Before the first key press, which decides whether focus indicators show.
+    detail::followKeyboardInteraction();
 }
 
 VeloraElement::~VeloraElement()

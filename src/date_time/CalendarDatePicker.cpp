@@ -3,6 +3,7 @@
 #include "core/Typography.h"
 #include "date_time/CalendarDatePickerPopup_p.h"
 #include "date_time/CalendarView.h"
+#include "dialogs_flyouts/overlay/ModalFocusTrap_p.h"
 #include "dialogs_flyouts/overlay/OverlayCoordinator.h"
 #include "dialogs_flyouts/overlay/Presentation.h"
 #include "dialogs_flyouts/overlay/PresentationBridge.h"
@@ -171,6 +172,8 @@ CalendarDatePickerPopup::CalendarDatePickerPopup(CalendarDatePicker *picker, QWi
     , m_calendar(new CalendarView(this))
 {
     m_calendar->setObjectName(QStringLiteral("CalendarDatePickerCalendarView"));
+    // The card itself is no stop of the Tab round; a press on it still takes the focus.
+    setFocusPolicy(Qt::ClickFocus);
 }
 
 CalendarDatePickerPopup::~CalendarDatePickerPopup() = default;
@@ -232,6 +235,11 @@ QPoint CalendarDatePickerPopup::computePosition() const
     x = qMax(surface.left() + kEdge,
         qMin(x, qMax(surface.left() + kEdge, surface.right() + 1 - card.width() - kEdge)));
     return QPoint(x - kShadow, y - kShadow);
+}
+
+bool CalendarDatePickerPopup::focusNextPrevChild(bool next)
+{
+    return overlay::detail::moveFocusWithin(this, next);
 }
 
 bool CalendarDatePickerPopup::eventFilter(QObject *watched, QEvent *event)

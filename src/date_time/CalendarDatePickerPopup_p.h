@@ -34,6 +34,9 @@ public:
 protected:
     QPoint computePosition() const override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+    /// Tab and Backtab stay with the calendar while the flyout is open, as in the date and time
+    /// pickers' flyouts: Escape or a choice closes it and gives the focus back.
+    bool focusNextPrevChild(bool next) override;
 
 private:
     QPointer<CalendarDatePicker> m_picker;

@@ -55,6 +55,13 @@ bool allDistinct(const QStringList &labels)
 
 namespace detail {
 
+QLocale calendarNumberLocale(const QLocale &locale)
+{
+    QLocale numbers(locale);
+    numbers.setNumberOptions(numbers.numberOptions() | QLocale::OmitGroupSeparator);
+    return numbers;
+}
+
 QStringList calendarWeekdayLabels(const QLocale &locale)
 {
     QStringList shortNames;
@@ -200,16 +207,16 @@ void CalendarViewPrivate::clearContentInteractionState()
 QString CalendarViewPrivate::titleTextForLevel(CalendarContentLevel level, const QDate &date) const
 {
     const QDate d = date.isValid() ? date : QDate::currentDate();
-    const QLocale locale = q->QWidget::locale();
+    const QLocale &locale = numberLocale;
     switch (level) {
     case Day:
         return locale.standaloneMonthName(d.month(), QLocale::LongFormat)
-            + QStringLiteral(" %1").arg(d.year());
+            + QStringLiteral(" %1").arg(locale.toString(d.year()));
     case Month:
-        return QString::number(d.year());
+        return locale.toString(d.year());
     case Year: {
         const int start = CalendarView::yearPageStart(d.year());
-        return QStringLiteral("%1 - %2").arg(start).arg(start + 11);
+        return QStringLiteral("%1 - %2").arg(locale.toString(start), locale.toString(start + 11));
     }
     }
     return {};
@@ -225,6 +232,7 @@ CalendarView::CalendarView(QWidget *parent)
     d->appliedLocale = QWidget::locale();
     d->firstDayOfWeek = d->appliedLocale.firstDayOfWeek();
     d->weekdayLabels = detail::calendarWeekdayLabels(d->appliedLocale);
+    d->numberLocale = detail::calendarNumberLocale(d->appliedLocale);
     setObjectName(QStringLiteral("CalendarView"));
     setAttribute(Qt::WA_MouseTracking);
     setAttribute(Qt::WA_Hover);
@@ -618,6 +626,7 @@ void CalendarView::changeEvent(QEvent *event)
         return;
     d->appliedLocale = current;
     d->weekdayLabels = detail::calendarWeekdayLabels(current);
+    d->numberLocale = detail::calendarNumberLocale(current);
     if (d->firstDayOfWeekFollowsLocale && current.firstDayOfWeek() != d->firstDayOfWeek) {
         d->firstDayOfWeek = current.firstDayOfWeek();
         Q_EMIT firstDayOfWeekChanged(d->firstDayOfWeek);

@@ -593,14 +593,7 @@ void notifyCalendarViewAccessibilityReset(CalendarView *view)
 
 void notifyCalendarViewAccessibilityFocus(CalendarView *view)
 {
-    if (!view || !accessibility::detail::accessibilityEventsHeard())
-        return;
-    QAccessibleInterface *table = QAccessible::queryAccessibleInterface(view);
-    QAccessibleInterface *focused = table ? table->focusChild() : nullptr;
-    if (!focused)
-        return;
-    QAccessibleEvent event(focused, QAccessible::Focus);
-    QAccessible::updateAccessibility(&event);
+    accessibility::detail::notifyAccessibilityFocusedPart(view);
 }
 
 void notifyCalendarViewAccessibilitySelection(CalendarView *view)

@@ -1,5 +1,6 @@
 #include "date_time/CalendarView.h"
 
+#include "core/LogicalItemAccessibleAdapter_p.h"
 #include "date_time/CalendarViewAccessibility_p.h"
 #include "date_time/CalendarView_p.h"
 #include "scrolling/ScrollingClock_p.h"
@@ -300,7 +301,9 @@ void CalendarView::focusInEvent(QFocusEvent *event)
         d->focusedDate = focusFallbackDate(false);
     refreshProperties();
     update();
-    detail::notifyCalendarViewAccessibilityFocus(this);
+    // The day after Qt's focus event for the table itself, so that the day is what a screen reader
+    // hears last.
+    accessibility::detail::notifyAccessibilityFocusedPartLater(this);
     QWidget::focusInEvent(event);
 }
 

@@ -1,8 +1,11 @@
 #include "date_time/CalendarView.h"
 
 #include "core/IconCatalog.h"
+#include "core/KeyboardFocus_p.h"
 #include "core/MotionPolicy.h"
 #include "core/Painting.h"
+#include "core/Painting_p.h"
+#include "core/StateColors_p.h"
 #include "date_time/CalendarView_p.h"
 
 #include <QtCore/QVariantMap>
@@ -413,17 +416,30 @@ void CalendarView::paintEvent(QPaintEvent *)
     painter.restore();
 
     if (d->frameVisible)
-        painting::paintRoundedSurface(painter, surface, { QColor(), colors.strokeDefault, 1.0, radius });
+        painting::paintRoundedSurface(painter, surface, { QColor(), d->ink().stroke, 1.0, radius });
+}
+
+CalendarViewPrivate::Ink CalendarViewPrivate::ink() const
+{
+    const VeloraElement::Colors &colors = q->themeColorsRef();
+    if (q->isEnabled()) {
+        return { colors.textPrimary, colors.textTertiary, colors.accentDefault, colors.textOnAccent,
+            colors.textAccentPrimary, colors.strokeDefault, colors.strokeDivider, true };
+    }
+    return { colors.textDisabled, colors.textDisabled, colors.accentDisabled, colors.textOnAccent,
+        colors.textDisabled, velora::detail::disabledStroke(colors, colors.strokeDefault),
+        velora::detail::disabledStroke(colors, colors.strokeDivider), false };
 }
 
 void CalendarViewPrivate::paintHeader(QPainter &painter)
 {
     const VeloraElement::Colors &colors = q->themeColorsRef();
     const double radius = q->themeRadius().control;
+    const Ink paint = ink();
     const QColor titleFill = titleButtonPressed ? colors.subtleTertiary
         : titleButtonHovered                    ? colors.subtleSecondary
                                                 : QColor();
-    if (titleFill.isValid()) {
+    if (titleFill.isValid() && paint.interactive) {
         painter.setPen(Qt::NoPen);
         painter.setBrush(titleFill);
         painter.drawRoundedRect(QRectF(q->titleButtonRect()), radius, radius);
@@ -433,7 +449,7 @@ void CalendarViewPrivate::paintHeader(QPainter &painter)
     paintNavButton(painter, q->previousButtonRect(), Typography::Icons::Up);
     paintNavButton(painter, q->nextButtonRect(), Typography::Icons::Down);
 
-    painter.setPen(QPen(colors.strokeDivider, 1.0));
+    painter.setPen(QPen(paint.divider, 1.0));
     painter.setBrush(Qt::NoBrush);
     painter.drawLine(QPointF(0, kDividerY + 0.5), QPointF(q->width(), kDividerY + 0.5));
 }
@@ -446,7 +462,7 @@ void CalendarViewPrivate::paintTitleForLevel(
     const QString text = titleTextForLevel(level, date);
     const QRect area = q->titleButtonRect().adjusted(12, 0, -12, 0).translated(0, qRound(offset));
     painter.setFont(q->themeFont(Typography::FontRole::BodyStrong).toQFont());
-    painter.setPen(withOpacity(q->themeColorsRef().textPrimary, opacity));
+    painter.setPen(withOpacity(ink().text, opacity));
     painter.drawText(area, Qt::AlignLeft | Qt::AlignVCenter,
         QFontMetrics(painter.font()).elidedText(text, Qt::ElideRight, area.width()));
 }
@@ -454,16 +470,17 @@ void CalendarViewPrivate::paintTitleForLevel(
 void CalendarViewPrivate::paintNavButton(QPainter &painter, const QRect &rect, const QString &glyph)
 {
     const VeloraElement::Colors &colors = q->themeColorsRef();
+    const Ink paint = ink();
     const QColor fill = rect == pressedNavButtonRect ? colors.subtleTertiary
         : rect == hoveredNavButtonRect               ? colors.subtleSecondary
                                                      : QColor();
-    if (fill.isValid()) {
+    if (fill.isValid() && paint.interactive) {
         const double radius = q->themeRadius().control;
         painter.setPen(Qt::NoPen);
         painter.setBrush(fill);
         painter.drawRoundedRect(QRectF(rect).adjusted(4, 4, -4, -4), radius, radius);
     }
-    painter.setPen(colors.textPrimary);
+    painter.setPen(paint.text);
     painter.setBrush(Qt::NoBrush);
     Typography::Icons::paintGlyph(painter, QRectF(rect), glyph, 10, Qt::AlignCenter);
 }
@@ -537,7 +554,7 @@ void CalendarViewPrivate::paintDayContent(QPainter &painter, const QDate &date, 
 void CalendarViewPrivate::paintWeekdays(QPainter &painter)
 {
     painter.setFont(q->themeFont(Typography::FontRole::Caption).toQFont());
-    painter.setPen(q->themeColorsRef().textPrimary);
+    painter.setPen(ink().text);
     const QFontMetrics metrics(painter.font());
     for (int i = 0; i < 7; ++i) {
         const int day = (i + firstDayOfWeek - 1) % 7 + 1;
@@ -554,12 +571,14 @@ void CalendarViewPrivate::paintMonthDays(QPainter &painter, const QDate &month, 
     if (!first.isValid())
         return;
     const VeloraElement::Colors &colors = q->themeColorsRef();
+    const Ink paint = ink();
     painter.save();
     painter.setOpacity(opacity);
     painter.setFont(q->themeFont(Typography::FontRole::Body).toQFont());
     const QDate start = first.addDays(-((first.dayOfWeek() - firstDayOfWeek + 7) % 7));
     const QDate today = QDate::currentDate();
     const bool showFocus = focusIndicatorVisible && q->hasFocus();
+    const bool keyboardFocus = velora::detail::showsKeyboardFocus(q);
     for (int i = 0; i < 42; ++i) {
         const QDate day = start.addDays(i);
         const QRectF cell = QRectF(q->cellRect(i / 7, i % 7)).adjusted(2, 2, -2, -2).translated(0, offset);
@@ -571,31 +590,33 @@ void CalendarViewPrivate::paintMonthDays(QPainter &painter, const QDate &month, 
         const bool pressed = day == pressedDate;
         const bool hovered = day == hoveredDate;
         const bool focused = showFocus && day == focusedDate;
-        QColor text = inMonth ? colors.textPrimary : colors.textTertiary;
+        QColor text = inMonth ? paint.text : paint.outside;
         painter.setBrush(Qt::NoBrush);
         painter.setPen(Qt::NoPen);
         if (!selectable) {
             text = colors.textDisabled;
             if (selected) {
-                painter.setPen(QPen(colors.accentDefault, 1.5));
+                painter.setPen(QPen(paint.accent, 1.5));
                 painter.drawEllipse(indicator.adjusted(1, 1, -1, -1));
-                text = colors.textAccentPrimary;
+                text = paint.selectedText;
             }
         } else if (isToday) {
-            painter.setBrush(colors.accentDefault);
+            painter.setBrush(paint.accent);
             painter.drawEllipse(indicator);
-            text = colors.textOnAccent;
+            text = paint.onAccent;
         } else if (selected) {
-            painter.setPen(QPen(colors.accentDefault, 1.5));
+            painter.setPen(QPen(paint.accent, 1.5));
             painter.drawEllipse(indicator.adjusted(1, 1, -1, -1));
-            text = colors.textAccentPrimary;
-        } else if (pressed || hovered || focused) {
+            text = paint.selectedText;
+        } else if ((pressed || hovered || focused) && paint.interactive) {
             painter.setBrush(pressed ? colors.subtleTertiary : colors.subtleSecondary);
             painter.drawEllipse(indicator);
         }
         painter.setBrush(Qt::NoBrush);
         painter.setPen(text);
-        painter.drawText(indicator, Qt::AlignCenter, QString::number(day.day()));
+        painter.drawText(indicator, Qt::AlignCenter, numberLocale.toString(day.day()));
+        if (keyboardFocus && day == focusedDate)
+            paintKeyboardFocus(painter, indicator);
     }
     painter.restore();
 }
@@ -611,6 +632,7 @@ void CalendarViewPrivate::paintMonthContent(
     painter.translate(0, offset);
     painter.setFont(q->themeFont(Typography::FontRole::BodyStrong).toQFont());
     const QFontMetrics metrics(painter.font());
+    const bool keyboardFocus = velora::detail::showsKeyboardFocus(q);
     for (int i = 0; i < 12; ++i) {
         const int m = i + 1;
         const QRectF cell = QRectF(q->contentCellRect(i / 3, i % 3)).adjusted(8, 8, -8, -8);
@@ -632,6 +654,8 @@ void CalendarViewPrivate::paintMonthContent(
         painter.setBrush(Qt::NoBrush);
         painter.setPen(text);
         painter.drawText(cell, Qt::AlignCenter, metrics.elidedText(name, Qt::ElideRight, int(cell.width())));
+        if (keyboardFocus && focusedDate.year() == d.year() && focusedDate.month() == m)
+            paintKeyboardFocus(painter, indicator);
     }
     painter.restore();
 }
@@ -646,6 +670,7 @@ void CalendarViewPrivate::paintYearContent(
     painter.setOpacity(opacity);
     painter.translate(0, offset);
     painter.setFont(q->themeFont(Typography::FontRole::BodyStrong).toQFont());
+    const bool keyboardFocus = velora::detail::showsKeyboardFocus(q);
     for (int i = 0; i < 12; ++i) {
         const int year = start + i;
         const QRectF cell = QRectF(q->contentCellRect(i / 3, i % 3)).adjusted(8, 8, -8, -8);
@@ -660,7 +685,9 @@ void CalendarViewPrivate::paintYearContent(
         }
         painter.setBrush(Qt::NoBrush);
         painter.setPen(text);
-        painter.drawText(cell, Qt::AlignCenter, QString::number(year));
+        painter.drawText(cell, Qt::AlignCenter, numberLocale.toString(year));
+        if (keyboardFocus && focusedDate.year() == year)
+            paintKeyboardFocus(painter, indicator);
     }
     painter.restore();
 }
@@ -669,6 +696,7 @@ void CalendarViewPrivate::paintContentCellChrome(
     QPainter &painter, const QRectF &rect, bool current, bool selected, bool hovered, bool pressed)
 {
     const VeloraElement::Colors &colors = q->themeColorsRef();
+    const Ink paint = ink();
     painter.setPen(Qt::NoPen);
     painter.setBrush(Qt::NoBrush);
     // A circle on the square indicator, a pill on a widened one.
@@ -677,25 +705,34 @@ void CalendarViewPrivate::paintContentCellChrome(
         painter.drawRoundedRect(r, radius, radius);
     };
     if (current) {
-        painter.setBrush(colors.accentDefault);
+        painter.setBrush(paint.accent);
         shape(rect);
-    } else if (hovered || pressed) {
+    } else if ((hovered || pressed) && paint.interactive) {
         painter.setBrush(pressed ? colors.subtleTertiary : colors.subtleSecondary);
         shape(rect);
     } else if (selected) {
-        painter.setPen(QPen(colors.accentDefault, 1.5));
+        painter.setPen(QPen(paint.accent, 1.5));
         shape(rect.adjusted(1, 1, -1, -1));
     }
 }
 
-QColor CalendarViewPrivate::contentCellTextColor(bool current, bool selected) const
+void CalendarViewPrivate::paintKeyboardFocus(QPainter &painter, const QRectF &indicator) const
 {
     const VeloraElement::Colors &colors = q->themeColorsRef();
+    const double grow = painting::detail::kFocusIndicatorWidth;
+    const QRectF ring = indicator.adjusted(-grow, -grow, grow, grow);
+    painting::detail::paintFocusIndicator(painter, ring, qMin(ring.width(), ring.height()) / 2.0,
+        colors.strokeFocusOuter, colors.strokeFocusInner);
+}
+
+QColor CalendarViewPrivate::contentCellTextColor(bool current, bool selected) const
+{
+    const Ink paint = ink();
     if (current)
-        return colors.textOnAccent;
+        return paint.onAccent;
     if (selected)
-        return colors.textAccentPrimary;
-    return colors.textPrimary;
+        return paint.selectedText;
+    return paint.text;
 }
 
 } // namespace velora::date_time

@@ -27,6 +27,10 @@ namespace detail {
 /// else the full short names (the painter elides them to the cell).
 VELORA_EXPORT QStringList calendarWeekdayLabels(const QLocale &locale);
 
+/// @p locale for the calendar's numbers: its own digits (Arabic-Indic under Arabic, for one), as the
+/// picker's button writes a date, and no group separator in a year.
+VELORA_EXPORT QLocale calendarNumberLocale(const QLocale &locale);
+
 enum class WheelSource { None = 0, Phased = 1, Pixel = 2, Wheel = 3 };
 
 /// One of the inspection maps keyed by the grid's days, published anew on every page turn. The map
@@ -101,8 +105,9 @@ public:
     bool wheelPageTurned = false;
     qint64 wheelLastEventMs = 0;
 
-    // Weekday labels of appliedLocale, rebuilt on locale changes.
+    // Weekday labels and the number form of appliedLocale, rebuilt on locale changes.
     QStringList weekdayLabels;
+    QLocale numberLocale;
 
     // What the inspection properties were last published as (refreshProperties()): the simple values in
     // publication order, and what the day and content maps were built from.
@@ -163,6 +168,22 @@ public:
     void paintContentCellChrome(
         QPainter &painter, const QRectF &rect, bool current, bool selected, bool hovered, bool pressed);
     QColor contentCellTextColor(bool current, bool selected) const;
+    /// The keyboard focus ring around the indicator circle (or pill) of the focused cell.
+    void paintKeyboardFocus(QPainter &painter, const QRectF &indicator) const;
+    /// The text and mark colours of the view's state: those of a disabled view are the theme's disabled
+    /// ones throughout, so that it does not look like one that takes input.
+    struct Ink
+    {
+        QColor text;
+        QColor outside;
+        QColor accent;
+        QColor onAccent;
+        QColor selectedText;
+        QColor stroke;
+        QColor divider;
+        bool interactive = true;
+    };
+    Ink ink() const;
 
     // Input (CalendarViewInput.cpp)
     QRect navigationButtonAt(const QPoint &pos) const;

@@ -33,6 +33,10 @@ public:
     QString text(QAccessible::Text kind) const override
     {
         const QString own = QAccessibleWidget::text(kind);
+        // The shown date or time is heard with the picker through its description (see
+        // valueTextDescription()), ahead of any description the application gave.
+        if (kind == QAccessible::Description)
+            return accessibility::detail::valueTextDescription(pickerRootValueText(widget()), own);
         if (!own.isEmpty())
             return own;
         switch (kind) {
@@ -233,7 +237,7 @@ void notifyPickerRootValueChanged(QWidget *picker)
 {
     if (!picker || !accessibility::detail::accessibilityEventsHeard())
         return;
-    accessibility::detail::notifyValueAccessibilityValue(picker, pickerRootValueText(picker));
+    accessibility::detail::notifyValueAccessibilityValueText(picker, pickerRootValueText(picker));
 }
 
 void notifyPickerRootPopupChanged(QWidget *picker)

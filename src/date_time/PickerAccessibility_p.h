@@ -10,8 +10,8 @@ QT_END_NAMESPACE
 
 /*
     Date and time pickers are presented as menu buttons whose value is the text of their visible
-    fields, and the wheel columns of their flyouts as spin boxes. The interfaces keep no state; every
-    answer is read from the picker or from the column's host interface.
+    fields, also heard in their description, and the wheel columns of their flyouts as spin boxes. The
+    interfaces keep no state; every answer is read from the picker or from the column's host interface.
 */
 namespace velora::date_time::detail {
 
@@ -25,7 +25,7 @@ QAccessibleInterface *pickerAccessibilityFactory(const QString &className, QObje
 /// The picker's spoken value: its visible field texts joined by spaces, or that nothing is selected.
 QString pickerRootValueText(const QWidget *picker);
 
-/// A value change carrying the picker's value text.
+/// A value change carrying the picker's value text, then a change of the description that holds it.
 void notifyPickerRootValueChanged(QWidget *picker);
 /// A state change of expanded and collapsed, then an action change.
 void notifyPickerRootPopupChanged(QWidget *picker);

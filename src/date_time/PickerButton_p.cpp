@@ -1,6 +1,9 @@
 #include "date_time/PickerButton_p.h"
 
 #include "basicinput/Button.h"
+#include "core/KeyboardFocus_p.h"
+#include "core/Painting_p.h"
+#include "core/StateColors_p.h"
 #include "date_time/DatePicker_p.h"
 #include "date_time/PickerAccessibility_p.h"
 #include "date_time/PickerFlyout_p.h"
@@ -190,14 +193,17 @@ void PickerButtonPrivate::paintFace(QPaintEvent *event)
     painter.drawRoundedRect(QRectF(face), radius, radius);
 
     painter.setFont(q->font());
+    // A chosen value is drawn as entered text and the field names as hints, in every state: were the
+    // two alike, the face could not tell whether the picker holds a value.
     const QColor textColor = !enabled ? colors.textDisabled
-        : (hovered || pressed)        ? colors.textPrimary
-                                      : colors.textSecondary;
+        : hasSelection()              ? colors.textPrimary
+                                      : velora::detail::placeholderText(colors, colors.textSecondary);
     const QFontMetrics metrics(q->font());
     bool first = true;
     for (const auto &[field, rect] : faceSegments()) {
         if (!first) {
-            painter.setPen(QPen(colors.strokeDivider, 1));
+            painter.setPen(QPen(
+                enabled ? colors.strokeDivider : velora::detail::disabledStroke(colors, colors.strokeDivider), 1));
             painter.drawLine(QPointF(rect.left(), face.top() + 1), QPointF(rect.left(), face.bottom() - 1));
         }
         first = false;
@@ -205,6 +211,10 @@ void PickerButtonPrivate::paintFace(QPaintEvent *event)
         painter.setPen(textColor);
         painter.drawText(textRect, int(alignments[field] | Qt::AlignVCenter),
             metrics.elidedText(fieldDisplayText(field), Qt::ElideRight, std::max(0, textRect.width())));
+    }
+    if (velora::detail::showsKeyboardFocus(q)) {
+        painting::detail::paintFocusIndicator(
+            painter, QRectF(face), radius, colors.strokeFocusOuter, colors.strokeFocusInner);
     }
 }
 

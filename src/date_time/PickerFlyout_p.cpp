@@ -2,6 +2,7 @@
 
 #include "basicinput/Button.h"
 #include "date_time/PickerButton_p.h"
+#include "dialogs_flyouts/overlay/ModalFocusTrap_p.h"
 #include "dialogs_flyouts/overlay/OverlayCoordinator.h"
 #include "dialogs_flyouts/overlay/Presentation.h"
 #include "dialogs_flyouts/overlay/PresentationBridge.h"
@@ -35,6 +36,8 @@ PickerFlyout::PickerFlyout(
     setModal(false);
     setDim(false);
     setClosePolicy(ClosePolicy(CloseOnPressOutside) | CloseOnEscape);
+    // The card itself is no stop of the Tab round; a press on it still takes the focus.
+    setFocusPolicy(Qt::ClickFocus);
     m_panel = new detail::PickerWheelPanel(namePrefix + QStringLiteral("FlyoutPanel"), minimumWidth, this);
 
     connect(this, &Popup::closed, this, [this] {
@@ -91,6 +94,12 @@ void PickerFlyout::showForPicker()
         return;
     resetPendingValue();
     refreshLayout();
+    // Opening focuses the flyout before its first wheel: heard by its picker's name, not as a nameless
+    // panel.
+    if (const PickerButtonPrivate *d = owner()) {
+        const QString name = m_picker->accessibleName();
+        setAccessibleName(name.isEmpty() ? d->defaultAccessibleName() : name);
+    }
     const QPointer<PickerFlyout> self(this);
     if (isOpen() || isVisible()) {
         show();
@@ -220,6 +229,11 @@ void PickerFlyout::keyPressEvent(QKeyEvent *event)
     default:
         Flyout::keyPressEvent(event);
     }
+}
+
+bool PickerFlyout::focusNextPrevChild(bool next)
+{
+    return overlay::detail::moveFocusWithin(this, next);
 }
 
 // --- PickerFieldColumn -------------------------------------------------------------------------------

@@ -83,6 +83,9 @@ protected:
 
     QPoint computePosition() const override;
     void keyPressEvent(QKeyEvent *event) override;
+    /// Tab and Backtab go round the wheels and the buttons: the flyout stays open until it is
+    /// confirmed, cancelled or dismissed, so the focus stays with it.
+    bool focusNextPrevChild(bool next) override;
 
 private:
     QPointer<basicinput::Button> m_picker;

@@ -2,9 +2,11 @@
 
 #include "basicinput/Button.h"
 #include "core/IconCatalog.h"
+#include "core/KeyboardFocus_p.h"
 #include "core/MotionPolicy.h"
 #include "core/Painting_p.h"
 #include "core/Typography.h"
+#include "dialogs_flyouts/Popup_p.h"
 #include "scrolling/ScrollingClock_p.h"
 
 #include <QtCore/QVarLengthArray>
@@ -754,7 +756,7 @@ PickerWheelColumn::FrameStyle PickerWheelColumn::frameStyle(const QPainter &pain
     style.first = isFirstVisibleColumn();
     style.last = isLastVisibleColumn();
     style.colors = { colors.bgLayer, colors.accentDefault, colors.textOnAccent, colors.textPrimary,
-        colors.textSecondary, colors.textDisabled, colors.subtleSecondary };
+        colors.textSecondary, colors.textDisabled, colors.subtleSecondary, colors.strokeDefault };
     style.radius = themeRadius().control;
     style.hints = painter.renderHints();
     style.size = size();
@@ -818,6 +820,11 @@ void PickerWheelColumn::paintEvent(QPaintEvent *)
     m_paintedRows = content;
     if (!paintKeptFrame(painter, content))
         paintColumn(painter, content);
+    if (velora::detail::showsKeyboardFocus(this)) {
+        const Colors &colors = themeColorsRef();
+        painting::detail::paintFocusIndicator(
+            painter, QRectF(rect()), themeRadius().control, colors.strokeFocusOuter, colors.strokeFocusInner);
+    }
 }
 
 void PickerWheelColumn::paintColumn(QPainter &painter, const RowContent &content) const
@@ -928,6 +935,14 @@ void PickerWheelColumn::paintColumn(QPainter &painter, const RowContent &content
         if (cacheable)
             painter.fillRect(row.row, colors.bgLayer);
         paintRow(painter, row);
+    }
+
+    // The outer wheels reach the sides of the flyout's card, which is their panel, and cover its border
+    // there with their layer: they draw that border again, where the card would have shown it.
+    if ((first || last) && parentWidget()) {
+        painting::RoundedSurfacePaint edge = dialogs_flyouts::detail::popupCardPaint(*this);
+        edge.fill = QColor();
+        painting::paintRoundedSurface(painter, QRectF(parentWidget()->rect()).translated(-pos()), edge);
     }
 }
 

@@ -209,7 +209,7 @@ private:
         Qt::Alignment alignment;
         bool first = false;
         bool last = false;
-        std::array<QColor, 7> colors;
+        std::array<QColor, 8> colors;
         qreal radius = 0;
         QPainter::RenderHints hints;
         QSize size;

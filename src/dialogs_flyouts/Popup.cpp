@@ -510,15 +510,18 @@ void Popup::finalizeClosed()
     const QPointer<QWidget> target = d->focusRestoreTarget;
     d->focusRestoreTarget = nullptr;
     const QPointer<Popup> self(this);
+    // Focus goes back before the popup hides: hiding the widget that has it would first pass it on to
+    // the window's next tab stop, and assistive technology would announce that control on the way.
+    if (mayRestoreFocus) {
+        d->focusTrap->release();
+        overlay::detail::giveFocusBack(target, Qt::PopupFocusReason);
+        if (!self)
+            return;
+    }
     hide();
     if (!self)
         return;
     destroyScrim();
-
-    if (mayRestoreFocus)
-        overlay::detail::giveFocusBack(target, Qt::PopupFocusReason);
-    if (!self)
-        return;
 
     Q_EMIT closed();
     if (self)
@@ -670,8 +673,14 @@ void Popup::paintEvent(QPaintEvent *)
         = colors.bgLayer.alpha() == 255 ? card.adjusted(inset, inset, -inset, -inset) : QRect();
     detail::paintSurfaceShadow(painter, card, themeShadow(Elevation::Level::High), radius, covered);
 
-    velora::painting::paintRoundedSurface(painter, QRectF(m, m, width() - 2 * m, height() - 2 * m),
-        { colors.bgLayer, colors.strokeDefault, 1.0, double(radius) });
+    velora::painting::paintRoundedSurface(
+        painter, QRectF(m, m, width() - 2 * m, height() - 2 * m), detail::popupCardPaint(*this));
+}
+
+painting::RoundedSurfacePaint detail::popupCardPaint(const VeloraElement &element)
+{
+    const VeloraElement::Colors &colors = element.themeColorsRef();
+    return { colors.bgLayer, colors.strokeDefault, 1.0, double(element.themeRadius().overlay) };
 }
 
 } // namespace velora::dialogs_flyouts

@@ -1,5 +1,6 @@
 #include "dialogs_flyouts/PopupAccessibility_p.h"
 
+#include "core/LogicalItemAccessibleAdapter_p.h"
 #include "dialogs_flyouts/CoachMark.h"
 #include "dialogs_flyouts/Flyout.h"
 #include "dialogs_flyouts/Popup.h"
@@ -313,8 +314,7 @@ void notifyTransientSurfaceAccessibilityRelationChanged(QWidget *surface)
 {
     if (!surface)
         return;
-    QAccessibleEvent event(surface, QAccessible::ObjectReorder);
-    QAccessible::updateAccessibility(&event);
+    accessibility::detail::notifyLogicalItemAccessibilityStructure(surface);
 }
 
 void notifyCoachMarkAccessibilityOpenChanged(CoachMark *mark, bool open)

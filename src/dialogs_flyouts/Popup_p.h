@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/Painting.h"
 #include "dialogs_flyouts/Popup.h"
 
 #include <QtCore/QList>
@@ -33,6 +34,9 @@ void refreshElementDescendants(QWidget *parent);
 /// caller paints \a covered opaquely afterwards, so the shadow may leave it untouched.
 void paintSurfaceShadow(QPainter &painter, const QRect &card, const Elevation::Shadow &shadow, int radius,
     const QRect &covered = QRect());
+/// The card of a popup, 16 px inside the widget, in \a element's tokens. Content that paints itself
+/// opaquely over the card's edge paints this card's border over it again.
+painting::RoundedSurfacePaint popupCardPaint(const VeloraElement &element);
 
 } // namespace detail
 

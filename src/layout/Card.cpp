@@ -3,6 +3,7 @@
 #include "core/EnumMember_p.h"
 #include "core/Logging.h"
 #include "core/Painting.h"
+#include "core/StateColors_p.h"
 
 #include <QtGui/QPainter>
 #include <QtGui/QPalette>
@@ -94,7 +95,10 @@ void Card::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painting::RoundedSurfacePaint paint;
     paint.fill = surfaceColor();
-    paint.border = m_borderVisible ? themeColorsRef().strokeCard : QColor();
+    // A disabled card's outline fades with the text on it where the theme strokes in the text's ink.
+    const Colors &colors = themeColorsRef();
+    if (m_borderVisible)
+        paint.border = isEnabled() ? colors.strokeCard : velora::detail::disabledStroke(colors, colors.strokeCard);
     paint.borderWidth = 1.0;
     paint.radius = themeRadius().control;
     painting::paintRoundedSurface(painter, QRectF(0, 0, width(), height()), paint);

@@ -572,6 +572,14 @@ void Expander::onThemeUpdated()
     d->divider->onThemeUpdated();
 }
 
+void Expander::changeEvent(QEvent *event)
+{
+    Card::changeEvent(event);
+    // The header text is a label with a colour of its own, which a disabled state does not reach.
+    if (event->type() == QEvent::EnabledChange && d && d->headerLabel)
+        d->headerLabel->setTextColorRole(isEnabled() ? textfields::Label::Primary : textfields::Label::Disabled);
+}
+
 void Expander::resizeEvent(QResizeEvent *event)
 {
     Card::resizeEvent(event);

@@ -405,7 +405,9 @@ void VeloraMenu::paintEvent(QPaintEvent *)
         const QColor primary = enabled ? colors.textPrimary : colors.textDisabled;
         const QColor secondary = enabled ? colors.textSecondary : colors.textDisabled;
 
-        if (enabled && (action == active || action->isChecked())) {
+        // The highlight follows the pointer and the keyboard alone; a checked row shows its check mark.
+        // Were it highlighted too, two rows would claim to be the one the user is on.
+        if (enabled && action == active) {
             const QColor highlight = colors.subtleSecondary;
             if (highlight.isValid() && highlight.alpha() > 0) {
                 painter.setPen(Qt::NoPen);

@@ -1,7 +1,9 @@
 #include "menus_toolbars/VeloraMenuBar.h"
 
 #include "core/EnumMember_p.h"
+#include "core/KeyboardFocus_p.h"
 #include "core/Logging.h"
+#include "core/Painting_p.h"
 #include "dialogs_flyouts/overlay/Presentation.h"
 #include "menus_toolbars/VeloraMenuBar_p.h"
 #include "menus_toolbars/VeloraMenu_p.h"
@@ -565,6 +567,10 @@ void VeloraMenuBar::paintEvent(QPaintEvent *)
         painter.setPen(text);
         painter.drawText(item.adjusted(metrics.itemPadding, 0, -metrics.itemPadding, 0),
             Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, detail::menuBarDisplayText(action->text()));
+        if (action == d->focusedAction && velora::detail::showsKeyboardFocus(this)) {
+            painting::detail::paintFocusIndicator(painter, QRectF(item), metrics.cornerRadius,
+                colors.strokeFocusOuter, colors.strokeFocusInner);
+        }
     }
 }
 

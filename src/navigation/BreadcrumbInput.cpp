@@ -3,7 +3,9 @@
 #include "navigation/Breadcrumb.h"
 
 #include "core/IconCatalog.h"
+#include "core/KeyboardFocus_p.h"
 #include "core/LogicalItemAccessibleAdapter_p.h"
+#include "core/Painting_p.h"
 #include "navigation/Breadcrumb_p.h"
 #include "navigation/NavigationSelectionAccessibility_p.h"
 
@@ -140,6 +142,11 @@ void Breadcrumb::paintEvent(QPaintEvent *)
         else
             d->paintIconRecord(painter, record, i);
     }
+    if (velora::detail::showsKeyboardFocus(this) && d->isRecordInteractive(d->focusedRecord)) {
+        const Colors &colors = themeColorsRef();
+        painting::detail::paintFocusIndicator(painter, QRectF(d->records.at(d->focusedRecord).rect),
+            themeRadius().control, colors.strokeFocusOuter, colors.strokeFocusInner);
+    }
 }
 
 void Breadcrumb::mousePressEvent(QMouseEvent *event)
@@ -255,7 +262,7 @@ void Breadcrumb::focusInEvent(QFocusEvent *event)
     d->ensureLayout();
     if (d->focusedRecord < 0)
         d->focusedRecord = d->firstInteractiveRecord();
-    detail::notifyFocusedPartLater(this);
+    accessibility::detail::notifyAccessibilityFocusedPartLater(this);
     update();
 }
 

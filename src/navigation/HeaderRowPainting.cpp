@@ -33,7 +33,6 @@ void HeaderRowPrivate::paint(QPainter &painter)
     painter.fillRect(control->rect(), element->themeColorsRef().bgLayer);
     for (const Record &record : std::as_const(records))
         paintItem(painter, record);
-    // A disabled row keeps its indicator in the accent colour.
     paintSelectionIndicator(painter);
 
     const bool dimmed = dimsButtonsWhenDisabled && !control->isEnabled();
@@ -46,13 +45,37 @@ void HeaderRowPrivate::paint(QPainter &painter)
     paintOverflowButton(painter, forwardRect, forward, { ForwardHit, -1 }, !dimmed && isForwardAvailable());
     paintOverflowButton(
         painter, moreRect, Typography::Icons::More, { MoreHit, -1 }, !dimmed && !hiddenIndexes.isEmpty());
+
+    if (showsFocusRing())
+        paintFocusRing(painter, focusedPartRect(), element->themeRadius().control);
+}
+
+QRect HeaderRowPrivate::focusedPartRect() const
+{
+    switch (focusedHit.kind) {
+    case ItemHit:
+        for (const Record &record : std::as_const(records)) {
+            if (record.index == focusedHit.index)
+                return record.rect;
+        }
+        return {};
+    case BackHit:
+        return backRect;
+    case ForwardHit:
+        return forwardRect;
+    case MoreHit:
+        return moreRect;
+    default:
+        return {};
+    }
 }
 
 void HeaderRowPrivate::paintItem(QPainter &painter, const Record &record) const
 {
     if (!record.rect.isValid() || !isValidIndex(record.index))
         return;
-    // Headers have no fill, border or focus frame: their state shows in the text colour and the indicator.
+    // Headers have no fill or border: their state shows in the text colour and the indicator, and the
+    // keyboard focus in the ring that the row paints over them.
     painter.setPen(itemTextColor(record.index));
     if (record.iconRect.isValid())
         paintGlyph(painter, record.iconRect, itemIconGlyph(record.index), metrics::IconSize);

@@ -2,6 +2,7 @@
 
 #include "navigation/ItemRow_p.h"
 
+#include "core/KeyboardFocus_p.h"
 #include "core/VeloraElement.h"
 #include "navigation/NavigationSelectionAccessibility_p.h"
 
@@ -116,15 +117,12 @@ void ItemRowPrivate::focusItem(int index)
     focusedHit = target;
     revealItem(index);
     focusChanged();
-    detail::notifyFocusedPart(accessibleControl());
+    accessibility::detail::notifyAccessibilityFocusedPart(accessibleControl());
 }
 
-void ItemRowPrivate::setFocusVisual(bool visible)
+bool ItemRowPrivate::showsFocusRing() const
 {
-    if (visible == focusVisual)
-        return;
-    focusVisual = visible;
-    control->update();
+    return velora::detail::showsKeyboardFocus(control);
 }
 
 void ItemRowPrivate::focusChanged()

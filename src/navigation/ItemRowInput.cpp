@@ -59,7 +59,6 @@ bool ItemRowPrivate::mousePress(QMouseEvent *event)
     control->setFocus(Qt::MouseFocusReason);
     if (!guard)
         return true;
-    setFocusVisual(false);
     const QPoint position = snapped(event->position());
     const Hit hit = hitTest(position);
     if (!isInteractiveHit(hit))
@@ -152,25 +151,22 @@ bool ItemRowPrivate::keyPress(QKeyEvent *event)
         return false;
     }
     // The arrows, Home and End move only the keyboard focus; Space or Enter then activates.
-    setFocusVisual(true);
     focusItem(target);
     event->accept();
     return true;
 }
 
-void ItemRowPrivate::focusIn(QFocusEvent *event)
+void ItemRowPrivate::focusIn(QFocusEvent *)
 {
-    setFocusVisual(event->reason() != Qt::MouseFocusReason);
     if (!isInteractiveHit(focusedHit))
         focusItem(selectedIndex >= 0 ? selectedIndex : firstSelectableIndex());
     focusChanged();
     // After Qt's focus event for the control itself, so that the item is what a screen reader reads last.
-    detail::notifyFocusedPartLater(accessibleControl());
+    accessibility::detail::notifyAccessibilityFocusedPartLater(accessibleControl());
 }
 
 void ItemRowPrivate::focusOut()
 {
-    setFocusVisual(false);
     clearPressedHit();
     focusChanged();
 }

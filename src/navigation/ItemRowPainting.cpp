@@ -4,6 +4,7 @@
 
 #include "core/IconCatalog.h"
 #include "core/MotionPolicy.h"
+#include "core/Painting_p.h"
 #include "core/VeloraElement.h"
 
 #include <QtCore/QVariantAnimation>
@@ -98,9 +99,12 @@ void ItemRowPrivate::paintSelectionIndicator(QPainter &painter) const
 {
     if (!indicatorRect.isValid())
         return;
+    const VeloraElement::Colors &colors = element->themeColorsRef();
     painter.save();
     painter.setPen(Qt::NoPen);
-    painter.setBrush(element->themeColorsRef().accentDefault);
+    // A disabled row's selection stays where it is, in the disabled accent as its labels are in the
+    // disabled ink: in full accent it would claim the row still takes input.
+    painter.setBrush(control->isEnabled() ? colors.accentDefault : colors.accentDisabled);
     // Fully rounded ends on the 3-pixel bar.
     painter.drawRoundedRect(QRectF(indicatorRect), 1.5, 1.5);
     painter.restore();
@@ -125,14 +129,8 @@ void ItemRowPrivate::paintFocusRing(QPainter &painter, const QRect &rect, int ra
     if (!rect.isValid())
         return;
     const VeloraElement::Colors &colors = element->themeColorsRef();
-    painter.save();
-    painter.setBrush(Qt::NoBrush);
-    painter.setPen(QPen(colors.strokeFocusOuter, 1));
-    painter.drawRoundedRect(rect, radius, radius);
-    painter.setPen(QPen(colors.strokeFocusInner, 1));
-    const double inner = std::max(0, radius - 1);
-    painter.drawRoundedRect(rect.adjusted(1, 1, -1, -1), inner, inner);
-    painter.restore();
+    painting::detail::paintFocusIndicator(
+        painter, QRectF(rect), radius, colors.strokeFocusOuter, colors.strokeFocusInner);
 }
 
 } // namespace velora::navigation

@@ -123,8 +123,8 @@ public:
     /// none for -1), reveals it and announces it. Refocusing the focused item reveals it again when it
     /// was scrolled away.
     void focusItem(int index);
-    /// Whether a focus indicator may be shown: focus that came from the keyboard, not from the pointer.
-    void setFocusVisual(bool visible);
+    /// Whether the row shows which part holds the keyboard focus: the keyboard brought it there.
+    bool showsFocusRing() const;
 
     // Event handlers of the control; false leaves the event to QWidget. A click or a key that activates
     // may end with the control deleted: the control touches nothing after a true answer.
@@ -151,7 +151,7 @@ public:
 
     /// An icon glyph in the row's icon font family, centred in @p rect in the painter's pen.
     void paintGlyph(QPainter &painter, const QRect &rect, const QString &glyph, int pixelSize) const;
-    /// The two-tone ring of keyboard focus, inside @p rect.
+    /// The keyboard focus indicator, inside @p rect.
     void paintFocusRing(QPainter &painter, const QRect &rect, int radius) const;
 
     QWidget *const control;
@@ -160,7 +160,6 @@ public:
     Hit hoveredHit;
     Hit pressedHit;
     Hit focusedHit;
-    bool focusVisual = false;
     Typography::FontRole itemFontRole = Typography::FontRole::Body;
     QString iconFontFamily;
     QRect indicatorRect;

@@ -12,7 +12,6 @@
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QPointer>
-#include <QtCore/QTimer>
 
 namespace velora::navigation::detail {
 
@@ -467,25 +466,6 @@ void ensureNavigationSelectionAccessibilityFactory()
         return true;
     }();
     Q_UNUSED(installed);
-}
-
-void notifyFocusedPart(QWidget *control)
-{
-    if (!control || !accessibility::detail::accessibilityEventsHeard())
-        return;
-    auto *adapter
-        = dynamic_cast<LogicalItemAccessibleAdapter *>(QAccessible::queryAccessibleInterface(control));
-    const int index = adapter ? adapter->logicalFocusChild() : -1;
-    if (index >= 0)
-        accessibility::detail::notifyLogicalItemAccessibilityFocus(control, index);
-}
-
-void notifyFocusedPartLater(QWidget *control)
-{
-    if (!control || !accessibility::detail::accessibilityEventsHeard())
-        return;
-    // The control as context: the call is dropped when the control is deleted first.
-    QTimer::singleShot(0, control, [control] { notifyFocusedPart(control); });
 }
 
 } // namespace velora::navigation::detail

@@ -125,12 +125,6 @@ private:
 /// Installs the interfaces of the breadcrumb, pivot, selector bar and tab view, once per process.
 void ensureNavigationSelectionAccessibilityFactory();
 
-/// A focus event for the part of @p control that has the keyboard focus, if any.
-void notifyFocusedPart(QWidget *control);
-/// The same once the event loop runs again: for focusInEvent(), after which Qt raises the focus
-/// event of the widget itself, which would otherwise be the last one a screen reader hears.
-void notifyFocusedPartLater(QWidget *control);
-
 } // namespace detail
 
 } // namespace velora::navigation

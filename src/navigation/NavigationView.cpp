@@ -452,7 +452,8 @@ NavigationView::NavigationView(QWidget *parent)
     d->layoutAnimation = new QPropertyAnimation(this, "layoutTransitionProgress", this);
     d->contentHost = new StackContentHost(this);
     setAttribute(Qt::WA_Hover);
-    setFocusPolicy(Qt::StrongFocus);
+    // A frame around the pane and the page: it has no keys of its own, so Tab goes past it to them.
+    setFocusPolicy(Qt::NoFocus);
     setMinimumSize(minimumSizeHint());
     d->contentHost->setTransitionAnimationEnabled(true);
     connect(d->layoutAnimation, &QAbstractAnimation::finished, this, [this] { d->finishLayoutTransition(); });

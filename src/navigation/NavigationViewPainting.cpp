@@ -238,6 +238,19 @@ bool NavigationViewPrivate::escapeBelongsToView(QObject *receiver) const
     return !insideLibrarySurface(holder);
 }
 
+bool NavigationViewPrivate::isInsidePane(const QWidget *widget) const
+{
+    if (!widget)
+        return false;
+    if (widget == paneFlyoutOverlay)
+        return true;
+    for (const ChromeRecord &record : chrome) {
+        if (record.widget && (record.widget == widget || record.widget->isAncestorOf(widget)))
+            return true;
+    }
+    return false;
+}
+
 bool NavigationView::eventFilter(QObject *watched, QEvent *event)
 {
     if (d->paneFlyoutEscFilterInstalled && event->type() == QEvent::KeyPress
@@ -245,6 +258,18 @@ bool NavigationView::eventFilter(QObject *watched, QEvent *event)
         && d->escapeBelongsToView(watched)) {
         setPaneOpen(false);
         return true;
+    }
+    // The floating pane is dismissed lightly: focus leaving it for the window behind (Tab past its
+    // last widget, for one) closes it, as a press beside it does, instead of moving under it. Focus
+    // going to another window, a menu or a flyout opened from the pane leaves it open.
+    if (d->paneFlyoutEscFilterInstalled && event->type() == QEvent::FocusOut && d->paneOpen
+        && watched->isWidgetType() && d->isInsidePane(static_cast<QWidget *>(watched))) {
+        const QWidget *now = QApplication::focusWidget();
+        if (now && now->window() == window() && !d->isInsidePane(now) && !insideLibrarySurface(now)) {
+            // After the focus change has been delivered: closing lays the view out again.
+            QMetaObject::invokeMethod(
+                this, [this] { setPaneOpen(false); }, Qt::QueuedConnection);
+        }
     }
     return QWidget::eventFilter(watched, event);
 }

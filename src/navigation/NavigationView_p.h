@@ -142,6 +142,8 @@ public:
     void setChromeWidgetsFloating(bool floating);
     void setPaneFlyoutEscFilter(bool install);
     bool escapeBelongsToView(QObject *receiver) const;
+    /// Whether @p widget is a chrome widget of the pane, inside one, or the surface under the pane.
+    bool isInsidePane(const QWidget *widget) const;
 
     NavigationView *const q;
     LayoutState currentLayout;

@@ -6,6 +6,7 @@
 #include <QtWidgets/QScrollBar>
 #include <QtWidgets/QStyle>
 
+#include <algorithm>
 #include <cmath>
 #include <numeric>
 
@@ -93,8 +94,13 @@ QList<int> TabStripPrivate::computeVisibleIndexes(
                 break;
             continue;
         }
-        if (sum + width > available)
+        if (sum + width > available) {
+            // A tab that fits only narrowed still joins the run, so that the run reaches the forward
+            // button instead of stopping as much as a whole tab short of it.
+            if (sum + std::min(width, MinimumItemWidth) <= available)
+                visible.append(i);
             break;
+        }
         sum += width;
         visible.append(i);
     }
@@ -158,6 +164,16 @@ void TabStripPrivate::updateLayout()
         return MinimumItemWidth;
     };
     qint64 sum = std::accumulate(slots.cbegin(), slots.cend(), qint64(0));
+    // An overflowing run gives up width at its last tab first, the one taken in narrowed; the tabs
+    // before it keep their titles whole.
+    if (overflow && !slots.isEmpty() && sum > available) {
+        int &last = slots.last();
+        const qint64 wanted
+            = std::max<qint64>(minimumOf(visibleIndexes.constLast()), last - (sum - available));
+        const int narrowed = int(std::min<qint64>(last, wanted));
+        sum -= last - narrowed;
+        last = narrowed;
+    }
     while (sum > available) {
         bool removed = false;
         for (int k = int(slots.size()) - 1; k >= 0 && sum > available; --k) {

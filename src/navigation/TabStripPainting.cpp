@@ -1,6 +1,7 @@
 #include "navigation/TabStrip.h"
 
 #include "basicinput/Button.h"
+#include "core/StateColors_p.h"
 #include "core/IconCatalog.h"
 #include "core/MotionPolicy.h"
 #include "navigation/TabStrip_p.h"
@@ -240,8 +241,20 @@ void TabStripPrivate::paintTab(QPainter &painter, const TabRecord &laidOut) cons
             path.quadTo(x2, y1, x2, y1 + radius);
             path.lineTo(x2, bottom - foot);
             path.cubicTo(x2, bottom - foot * k, x2 + reach * k, bottom, x2 + reach, bottom);
+            const QPainterPath edge = path;
             path.closeSubpath();
             painter.drawPath(path);
+            // Where the layer has the strip's own colour (a high-contrast theme), only an outline tells
+            // the selected tab from the others: it is traced on the tab's outer pixels, open at the foot.
+            const VeloraElement::Colors &colors = q->themeColorsRef();
+            if (fill.rgba() == colors.bgCanvas.rgba()) {
+                const QColor stroke = q->isEnabled() ? colors.strokeCard
+                                                     : velora::detail::disabledStroke(colors, colors.strokeCard);
+                painter.setBrush(Qt::NoBrush);
+                painter.setPen(QPen(stroke, 1.0, Qt::SolidLine, Qt::FlatCap, Qt::RoundJoin));
+                painter.drawPath(edge.translated(0.5, 0.5));
+                painter.setPen(Qt::NoPen);
+            }
         } else if (fill.alpha() > 0) {
             path.moveTo(x1, bottom);
             path.lineTo(x1, y1 + CornerRadius);
@@ -262,9 +275,8 @@ void TabStripPrivate::paintTab(QPainter &painter, const TabRecord &laidOut) cons
     }
 
     const Hit tab { HitRecord::Tab, index };
-    if (index != selectedIndex && !dragActive && focusVisual && pressedHit != tab && q->hasFocus()
-        && focusedHit == tab)
-        paintFocusRing(painter, record.tabRect.adjusted(1, 1, -1, -1), CornerRadius);
+    if (!dragActive && pressedHit != tab && focusedHit == tab && showsFocusRing())
+        paintFocusRing(painter, record.tabRect, CornerRadius);
     painter.restore();
 }
 

@@ -47,6 +47,20 @@ bool isOverlayModeMember(TabView::CloseButtonOverlayMode mode)
     return false;
 }
 
+/*
+    Whether @p receiver keeps Ctrl+Tab or Ctrl+Shift+Tab for itself, as it tells shortcuts: an editor
+    that types tabs leaves with them, and would otherwise keep the focus for good.
+*/
+bool claimsTabKey(QObject *receiver, const QKeyEvent *key)
+{
+    if (key->key() != Qt::Key_Tab && key->key() != Qt::Key_Backtab)
+        return false;
+    QKeyEvent probe(QEvent::ShortcutOverride, key->key(), key->modifiers(), key->text());
+    probe.ignore();
+    QCoreApplication::sendEvent(receiver, &probe);
+    return probe.isAccepted();
+}
+
 bool isInsideView(QObject *receiver, const TabView *view)
 {
     for (auto *widget = qobject_cast<QWidget *>(receiver); widget; widget = widget->parentWidget()) {
@@ -70,6 +84,17 @@ int TabViewPrivate::firstEnabledIndex() const
 int TabViewPrivate::lastEnabledIndex() const
 {
     return detail::lastEnabledTab(tabs);
+}
+
+int TabViewPrivate::enabledIndexAround(int step) const
+{
+    const qsizetype count = tabs.size();
+    for (qsizetype i = 1; i <= count; ++i) {
+        const qsizetype index = ((selected + step * i) % count + count) % count;
+        if (q->isSelectableIndex(int(index)))
+            return int(index);
+    }
+    return -1;
 }
 
 void TabViewPrivate::clampSelectedIndex()
@@ -162,6 +187,17 @@ bool TabViewPrivate::handleShortcutKey(QKeyEvent *event)
         const int last = lastEnabledIndex();
         if (last >= 0)
             q->setSelectedIndex(last);
+        return true;
+    }
+    // The next and the previous tab, going round, as in every tabbed application. xkb keyboards report
+    // Shift+Tab as Backtab.
+    if (key == Qt::Key_Tab || key == Qt::Key_Backtab || key == Qt::Key_PageDown || key == Qt::Key_PageUp) {
+        event->accept();
+        const bool backward = key == Qt::Key_PageUp || key == Qt::Key_Backtab
+            || (key == Qt::Key_Tab && event->modifiers().testFlag(Qt::ShiftModifier));
+        const int next = enabledIndexAround(backward ? -1 : 1);
+        if (next >= 0)
+            q->setSelectedIndex(next);
         return true;
     }
     return false;
@@ -664,6 +700,7 @@ bool TabView::eventFilter(QObject *watched, QEvent *event)
             d->setActiveShortcutOwner();
         // Other receivers of the window see the accelerators too, but only the owner answers them.
         if (s_activeShortcutOwner == this && window()->isActiveWindow()
+            && !claimsTabKey(watched, static_cast<const QKeyEvent *>(event))
             && d->handleShortcutKey(static_cast<QKeyEvent *>(event)))
             return true;
         break;

@@ -26,8 +26,9 @@ class TabStrip;
     answer bool return false and change nothing. Slots of the view's signals may delete the view; an
     operation that emits several signals stops emitting when that happens.
 
-    One view of the process owns the keyboard accelerators (Ctrl or Meta with T, W and 1 to 9): the
-    first one built, then whichever the user last pressed on, focused or typed into.
+    One view of the process owns the keyboard accelerators (Ctrl or Meta with T, W and 1 to 9, and with
+    Tab, Shift+Tab, Page Down and Page Up for the next and the previous tab, going round): the first one
+    built, then whichever the user last pressed on, focused or typed into.
 */
 class VELORA_EXPORT TabView : public QWidget, public VeloraElement, public QMLPlus
 {

@@ -33,6 +33,8 @@ public:
 
     int firstEnabledIndex() const;
     int lastEnabledIndex() const;
+    /// The enabled tab @p step places from the selected one, going round past either end; -1 for none.
+    int enabledIndexAround(int step) const;
     void clampSelectedIndex();
     void syncTabStrip();
     void updateChildGeometry();

@@ -1,6 +1,8 @@
 #include "scrolling/AnnotatedScrollBar.h"
 
 #include "core/IconCatalog.h"
+#include "core/KeyboardFocus_p.h"
+#include "core/Painting_p.h"
 #include "core/ScreenExtent_p.h"
 #include "core/Typography.h"
 #include "scrolling/AnnotatedScrollBarAccessibility_p.h"
@@ -766,6 +768,12 @@ void AnnotatedScrollBar::paintEvent(QPaintEvent *)
     painter.setPen(Qt::NoPen);
     painter.setBrush(indicator);
     painter.drawRoundedRect(bar, radius, radius);
+
+    if (velora::detail::showsKeyboardFocus(this)) {
+        const Colors &colors = themeColorsRef();
+        painting::detail::paintFocusIndicator(
+            painter, QRectF(rect()), themeRadius().control, colors.strokeFocusOuter, colors.strokeFocusInner);
+    }
 }
 
 // ---- input ----

@@ -2,9 +2,11 @@
 
 #include "core/EnumMember_p.h"
 #include "core/IconCatalog.h"
+#include "core/KeyboardFocus_p.h"
 #include "core/Logging.h"
 #include "core/LogicalItemAccessibleAdapter_p.h"
 #include "core/MotionPolicy.h"
+#include "core/Painting_p.h"
 #include "core/ScreenExtent_p.h"
 #include "scrolling/PipsPagerAccessibility_p.h"
 
@@ -856,6 +858,11 @@ void PipsPager::paintEvent(QPaintEvent *)
         d->drawButton(painter, previousButtonRect(), true);
     if (d->shouldPaintButton(d->nextVisibility, hasNextPage()))
         d->drawButton(painter, nextButtonRect(), false);
+    if (velora::detail::showsKeyboardFocus(this)) {
+        const Colors &colors = themeColorsRef();
+        painting::detail::paintFocusIndicator(
+            painter, QRectF(rect()), themeRadius().control, colors.strokeFocusOuter, colors.strokeFocusInner);
+    }
 }
 
 void PipsPager::changeEvent(QEvent *event)

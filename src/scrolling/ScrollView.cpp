@@ -2,6 +2,7 @@
 #include "scrolling/ScrollView_p.h"
 
 #include "core/EnumMember_p.h"
+#include "core/KeyboardFocus_p.h"
 #include "core/Logging.h"
 #include "core/MotionPolicy.h"
 #include "scrolling/ScrollBar.h"
@@ -410,6 +411,8 @@ ScrollView::ScrollView(QWidget *parent)
     , d(std::make_unique<ScrollViewPrivate>(this))
 {
     d->init();
+    // The viewport covers the view: its keyboard focus shows above the content.
+    new velora::detail::KeyboardFocusFrame(this, this);
 }
 
 ScrollView::~ScrollView()

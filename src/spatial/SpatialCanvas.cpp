@@ -1,5 +1,6 @@
 #include "spatial/SpatialCanvas_p.h"
 
+#include "spatial/SpatialViewAccessibility_p.h"
 #include "spatial/SpatialView_p.h"
 
 #include <QtCore/QTimer>
@@ -46,6 +47,7 @@ void rewatchAncestors(QObject *filter, const QWidget *watched, QList<QPointer<QW
 SpatialCanvas::SpatialCanvas(QWidget *parent)
     : QGraphicsView(parent)
 {
+    ensureSpatialViewAccessibilityFactory();
     setObjectName(QStringLiteral("spatialCanvas"));
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

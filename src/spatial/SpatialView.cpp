@@ -50,6 +50,21 @@ void deleteProxy(SpatialSurfaceProxy *proxy)
     delete proxy;
 }
 
+// The widgets of @p root's subtree that take focus, in focus chain order; a subtree's part of the
+// chain stays in one piece when it is reparented.
+QList<QWidget *> focusStops(QWidget *root)
+{
+    QList<QWidget *> stops;
+    if (root->focusPolicy() != Qt::NoFocus)
+        stops << root;
+    for (QWidget *w = root->nextInFocusChain(); w != root && root->isAncestorOf(w);
+         w = w->nextInFocusChain()) {
+        if (w->focusPolicy() != Qt::NoFocus)
+            stops << w;
+    }
+    return stops;
+}
+
 } // namespace
 
 SpatialViewPrivate::SpatialViewPrivate(SpatialView *owner)
@@ -92,7 +107,21 @@ bool SpatialViewPrivate::sceneGrabbed() const
 void SpatialViewPrivate::insertFlat(QWidget *widget)
 {
     // Before the trailing stretch.
-    flatLayout->insertWidget(flatLayout->count() - 1, widget, 0, Qt::AlignHCenter);
+    const int index = flatLayout->count() - 1;
+    flatLayout->insertWidget(index, widget, 0, Qt::AlignHCenter);
+    // A widget joining the page joins the end of its window's focus chain, after every control that
+    // follows the view: Tab takes the page in its layout order instead, right after the page itself.
+    QWidget *previous = flatScroll;
+    for (int i = index - 1; i >= 0 && previous == flatScroll; --i) {
+        if (QWidget *sibling = flatLayout->itemAt(i)->widget()) {
+            if (const QList<QWidget *> stops = focusStops(sibling); !stops.isEmpty())
+                previous = stops.last();
+        }
+    }
+    for (QWidget *stop : focusStops(widget)) {
+        QWidget::setTabOrder(previous, stop);
+        previous = stop;
+    }
 }
 
 void SpatialViewPrivate::embed(SpatialItem *item)

@@ -1,5 +1,6 @@
 #include "status_info/InfoBadgeAccessibility_p.h"
 
+#include "core/LogicalItemAccessibleAdapter_p.h"
 #include "status_info/InfoBadge.h"
 
 #include <QtGui/QAccessible>
@@ -72,10 +73,8 @@ void notifyInfoBadgeParentReordered(InfoBadge *badge)
 {
     if (!badge)
         return;
-    if (QWidget *parent = badge->parentWidget()) {
-        QAccessibleEvent event(parent, QAccessible::ObjectReorder);
-        QAccessible::updateAccessibility(&event);
-    }
+    if (QWidget *parent = badge->parentWidget())
+        accessibility::detail::notifyLogicalItemAccessibilityStructure(parent);
 }
 
 } // namespace velora::status_info::detail

@@ -5,6 +5,7 @@
 #include "status_info/Shimmer.h"
 
 #include "basicinput/Button.h"
+#include "core/LogicalItemAccessibleAdapter_p.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtWidgets/QAbstractButton>
@@ -279,7 +280,7 @@ void notifyInfoBarAccessibilityOpenChanged(InfoBar *bar)
     changed.active = true;
     sendState(bar, changed);
     sendEvent(bar, QAccessible::ActionChanged);
-    sendEvent(bar, QAccessible::ObjectReorder);
+    accessibility::detail::notifyLogicalItemAccessibilityStructure(bar);
     announce(bar);
 }
 
@@ -306,14 +307,14 @@ void notifyInfoBarAccessibilityDismissChanged(InfoBar *bar)
     if (!bar || !bar->isOpen())
         return;
     sendEvent(bar, QAccessible::ActionChanged);
-    sendEvent(bar, QAccessible::ObjectReorder);
+    accessibility::detail::notifyLogicalItemAccessibilityStructure(bar);
 }
 
 void notifyInfoBarAccessibilityStructureChanged(InfoBar *bar)
 {
     if (!bar || !bar->isOpen())
         return;
-    sendEvent(bar, QAccessible::ObjectReorder);
+    accessibility::detail::notifyLogicalItemAccessibilityStructure(bar);
 }
 
 void notifyInfoBarAccessibilityEnabledChanged(InfoBar *bar)

@@ -1,5 +1,6 @@
 #include "status_info/ToolTipAccessibility_p.h"
 
+#include "core/LogicalItemAccessibleAdapter_p.h"
 #include "status_info/ToolTip.h"
 #include "status_info/ToolTip_p.h"
 
@@ -104,8 +105,7 @@ void notifyToolTipAccessibilityTargetChanged(ToolTip *tip)
 {
     if (!tip)
         return;
-    QAccessibleEvent event(tip, QAccessible::ObjectReorder);
-    QAccessible::updateAccessibility(&event);
+    accessibility::detail::notifyLogicalItemAccessibilityStructure(tip);
 }
 
 } // namespace velora::status_info::detail

@@ -1,6 +1,7 @@
 #include "textfields/AutoSuggestBoxAccessibility_p.h"
 
 #include "collections/ListView.h"
+#include "core/LogicalItemAccessibleAdapter_p.h"
 #include "core/TextBoundaryAccessibility_p.h"
 #include "textfields/AutoSuggestBox.h"
 #include "textfields/AutoSuggestBox_p.h"
@@ -308,10 +309,8 @@ void notifyAutoSuggestSuggestionsChanged(AutoSuggestBox *box)
     QAccessible::updateAccessibility(&stateEvent);
     QAccessibleEvent actionEvent(box, QAccessible::ActionChanged);
     QAccessible::updateAccessibility(&actionEvent);
-    if (QWidget *list = suggestionListOf(box)) {
-        QAccessibleEvent reorder(list, QAccessible::ObjectReorder);
-        QAccessible::updateAccessibility(&reorder);
-    }
+    if (QWidget *list = suggestionListOf(box))
+        accessibility::detail::notifyLogicalItemAccessibilityStructure(list);
 }
 
 void notifyAutoSuggestPopupChanged(AutoSuggestBox *box)

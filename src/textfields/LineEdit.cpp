@@ -6,6 +6,7 @@
 #include "core/Painting.h"
 #include "core/Painting_p.h"
 #include "core/ScreenExtent_p.h"
+#include "core/StateColors_p.h"
 #include "menus_toolbars/TextEditingContextMenu_p.h"
 #include "textfields/LineEditAccessibility_p.h"
 #include "textfields/LineEdit_p.h"
@@ -29,7 +30,7 @@ FrameLook frameLook(const VeloraElement::Colors &colors, bool darkAppearance, co
     int focusedWidth, int unfocusedWidth)
 {
     if (state.disabled)
-        return { colors.controlDisabled, colors.strokeDivider, QColor(), 0 };
+        return { colors.controlDisabled, velora::detail::disabledStroke(colors, colors.strokeDivider), QColor(), 0 };
     if (state.readOnly)
         return { colors.controlAltSecondary, colors.strokeDefault, QColor(), 0 };
     if (state.focused) {
@@ -161,7 +162,8 @@ void LineEditPrivate::applyThemePalette()
     palette.setColor(QPalette::Base, Qt::transparent);
     palette.setColor(QPalette::Window, Qt::transparent);
     palette.setColor(QPalette::Text, detail::opaqueTextColor(colors.textPrimary, background));
-    palette.setColor(QPalette::PlaceholderText, detail::opaqueTextColor(colors.textTertiary, background));
+    palette.setColor(QPalette::PlaceholderText,
+        detail::opaqueTextColor(velora::detail::placeholderText(colors, colors.textTertiary), background));
     palette.setColor(QPalette::Highlight, colors.accentDefault);
     palette.setColor(QPalette::HighlightedText, colors.textOnAccent);
     palette.setColor(QPalette::Inactive, QPalette::Highlight, colors.accentDefault);

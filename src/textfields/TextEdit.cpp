@@ -3,6 +3,7 @@
 #include "core/EnumMember_p.h"
 #include "core/Logging.h"
 #include "core/ScreenExtent_p.h"
+#include "core/StateColors_p.h"
 #include "menus_toolbars/TextEditingContextMenu_p.h"
 #include "scrolling/ScrollBar.h"
 #include "textfields/LineEdit_p.h"
@@ -13,6 +14,7 @@
 #include <QtGui/QAbstractTextDocumentLayout>
 #include <QtGui/QContextMenuEvent>
 #include <QtGui/QInputMethodEvent>
+#include <QtGui/QKeyEvent>
 #include <QtGui/QPainter>
 #include <QtGui/QWheelEvent>
 #include <QtWidgets/QMenu>
@@ -109,7 +111,7 @@ void TextEditPrivate::applyEditorPalette()
     setTransparentBase(palette);
     for (auto group : { QPalette::Active, QPalette::Inactive, QPalette::Disabled }) {
         palette.setColor(group, QPalette::Text, colors.textPrimary);
-        palette.setColor(group, QPalette::PlaceholderText, colors.textSecondary);
+        palette.setColor(group, QPalette::PlaceholderText, velora::detail::placeholderText(colors, colors.textSecondary));
         palette.setColor(group, QPalette::Highlight, colors.accentDefault);
         palette.setColor(group, QPalette::HighlightedText, colors.textOnAccent);
     }
@@ -432,6 +434,21 @@ bool TextEdit::eventFilter(QObject *watched, QEvent *event)
     if (d && watched == d->inner && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)) {
         d->focused = event->type() == QEvent::FocusIn;
         update();
+    }
+    // While Tab types a tab, Ctrl+Tab and Ctrl+Shift+Tab move the focus on: without them the keyboard
+    // could not leave the editor. The editor claims them against shortcuts (a tab view's next tab) too.
+    const bool keyEvent = event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride;
+    if (d && watched == d->inner && keyEvent && !d->tabChangesFocus) {
+        const auto *key = static_cast<const QKeyEvent *>(event);
+        const Qt::KeyboardModifiers modifiers = key->modifiers() & ~Qt::KeypadModifier;
+        const bool tab = key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab;
+        if (tab
+            && (modifiers == Qt::ControlModifier || modifiers == (Qt::ControlModifier | Qt::ShiftModifier))) {
+            event->accept();
+            if (event->type() == QEvent::KeyPress)
+                focusNextPrevChild(key->key() == Qt::Key_Tab && !(modifiers & Qt::ShiftModifier));
+            return true;
+        }
     }
     return QWidget::eventFilter(watched, event);
 }

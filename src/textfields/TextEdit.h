@@ -50,7 +50,8 @@ class VELORA_EXPORT TextEdit : public QWidget, public VeloraElement, public QMLP
     /// Most lines before the field scrolls, 1 to 1,024; 4 by default. Lowering it below the minimum lowers
     /// the minimum.
     Q_PROPERTY(int maxVisibleLines READ maxVisibleLines WRITE setMaxVisibleLines NOTIFY layoutMetricsChanged)
-    /// Whether Tab moves the focus on instead of inserting a tab; off by default.
+    /// Whether Tab moves the focus on instead of inserting a tab; off by default. While off, Ctrl+Tab and
+    /// Ctrl+Shift+Tab move the focus on.
     Q_PROPERTY(
         bool tabChangesFocus READ tabChangesFocus WRITE setTabChangesFocus NOTIFY tabChangesFocusChanged)
     /// Whether the wheel at either end of the text scrolls the enclosing view; off by default.

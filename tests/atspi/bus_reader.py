@@ -239,6 +239,10 @@ class EventLog:
         self.events.append((event.type, source, event.detail1, event.detail2, event.any_data))
         self.sources.append(event.source)
 
+    def clear(self) -> None:
+        self.events.clear()
+        self.sources.clear()
+
     def of(self, source: str, prefix: str = "") -> list[tuple[str, int, int, object]]:
         return [(kind, d1, d2, data) for kind, src, d1, d2, data in self.events
                 if src == source and kind.startswith(prefix)]
@@ -246,3 +250,31 @@ class EventLog:
     def close(self) -> None:
         for kind in self._kinds:
             self._listener.deregister(kind)
+
+
+def accessibility_bus():
+    """A connection of our own to the accessibility bus, to see signals as they are sent."""
+    from gi.repository import Gio
+
+    session = Gio.bus_get_sync(Gio.BusType.SESSION, None)
+    address = session.call_sync("org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus", "GetAddress", None,
+                                GLib.VariantType.new("(s)"), Gio.DBusCallFlags.NONE, -1, None).unpack()[0]
+    flags = Gio.DBusConnectionFlags.AUTHENTICATION_CLIENT | Gio.DBusConnectionFlags.MESSAGE_BUS_CONNECTION
+    return Gio.DBusConnection.new_for_address_sync(address, flags, None, None)
+
+
+class SignalLog:
+    """Records the type signature of every \\a member signal of \\a interface on the accessibility bus,
+    as libatspi sees it before it decides whether to hand the event on."""
+
+    def __init__(self, interface: str, member: str) -> None:
+        self.signatures: list[str] = []
+        self._bus = accessibility_bus()
+        self._id = self._bus.signal_subscribe(None, interface, member, None, None, 0, self._record)
+
+    def _record(self, _bus, _sender, _path, _interface, _member, parameters) -> None:
+        self.signatures.append(parameters.get_type_string())
+
+    def close(self) -> None:
+        self._bus.signal_unsubscribe(self._id)
+        self._bus.close_sync(None)

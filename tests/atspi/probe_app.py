@@ -7,6 +7,7 @@ loop has handled what the command set off:
 
     show <surface>    opens a transient surface (tooltip, popup, flyout, teachingtip, coachmark,
                       dialog, contentdialog, drawer)
+    showat <surface> <anchor>  opens the flyout or teaching tip at the named control instead
     hide <surface>    closes it again
     focus <name>      activates the window and gives the keyboard focus to the named control
     mode <mode>       sets the password box's reveal mode (Peek, Hidden, Visible)
@@ -23,6 +24,13 @@ loop has handled what the command set off:
     clicks <name>     answers how often the named button was clicked since the start
     flowcurrent <r>   makes row r the flow view's current item, as an arrow key does
     flowreset         clears the flow view's selection and current item
+    chartpoint <name> <s> <r>  makes point (s, r) the chart's current point
+    chartvalue <name> answers the chart's current series, row and value text
+    pickerdate [y m d]  selects a date in the date picker (none without y m d)
+    pickertime <h> <m>  selects a time in the time picker
+    valuetext <name>  answers the control's value text as its accessible interface gives it in process
+    combocurrent <i>  makes item i the combo box's current item
+    spatial <on|off>  switches the spatial view's presentation; answers the presentation it now has
     quit
 """
 from __future__ import annotations
@@ -249,6 +257,18 @@ class Probe(QWidget):
             model.setPoints([QPointF(month, value) for month, value in enumerate(values)],
                             ["Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"])
             revenue.addSeries(model)
+        # A navigation view with a pane entry and a page, and a spatial view hosting two buttons.
+        navigation = add("navview", v.NavigationView(displayMode=v.NavigationView.DisplayMode.Left), charts)
+        navigation.setAnimationEnabled(False)
+        navigation._setMainChromeWidgetWithOwnership(B("Inbox", objectName="navpane"), v.WidgetOwnership.Owned)
+        navigation.contentHost()._insertPageWithOwnership(0, B("Reply", objectName="navpage"),
+                                                          v.WidgetOwnership.Owned)
+        navigation.contentHost().setCurrentIndex(0, 0, False)
+        navigation.setFixedSize(420, 260)
+        spatial = add("spatial", v.SpatialView(), charts)
+        for name in ("Play", "Pause"):
+            spatial._addWidgetWithOwnership(B(name, objectName=f"spatial{name.lower()}"), v.WidgetOwnership.Owned)
+        spatial.setFixedSize(320, 260)
         charts.addStretch(1)
         layout.addStretch(1)
 
@@ -314,14 +334,14 @@ class Probe(QWidget):
 
     # --- commands --------------------------------------------------------------------------------
 
-    def show_surface(self, name: str) -> None:
+    def show_surface(self, name: str, anchor: str | None = None) -> None:
         if name in self.factories and name not in self.surfaces:
             self.surfaces[name] = self.factories[name]()
         surface = self.surfaces[name]
         if name in ("tooltip", "splash"):
             surface.show()
         elif name in ("flyout", "teachingtip"):
-            anchor = {"flyout": "share", "teachingtip": "sync"}[name]
+            anchor = anchor or {"flyout": "share", "teachingtip": "sync"}[name]
             surface._showAt(self.controls[anchor])
         elif name == "coachmark":
             motion = zz.currentMotionMode()
@@ -345,6 +365,8 @@ class Probe(QWidget):
         verb, args = words[0], words[1:]
         if verb == "show":
             self.show_surface(args[0])
+        elif verb == "showat":
+            self.show_surface(args[0], args[1])
         elif verb == "hide":
             self.hide_surface(args[0])
         elif verb == "focus":
@@ -392,6 +414,19 @@ class Probe(QWidget):
             flow.selectionModel().clear()
         elif verb == "chartpoint":
             self.controls[args[0]].setCurrentPoint(int(args[1]), int(args[2]))
+        elif verb == "pickerdate":
+            picker = self.controls["datepicker"]
+            picker.setSelectedDate(QDate(*map(int, args))) if args else picker.clearSelectedDate()
+        elif verb == "pickertime":
+            self.controls["timepicker"].setSelectedTime(QTime(*map(int, args)))
+        elif verb == "valuetext":
+            # What the control's accessible interface answers as its value in process.
+            return QAccessible.queryAccessibleInterface(self.controls[args[0]]).text(QAccessible.Text.Value)
+        elif verb == "combocurrent":
+            self.controls["combo"].setCurrentIndex(int(args[0]))
+        elif verb == "spatial":
+            self.controls["spatial"].setSpatialEnabled(args[0] == "on")
+            return "on" if self.controls["spatial"].isSpatialEnabled() else "off"
         elif verb == "chartvalue":
             # What the chart's accessible interface answers as its value (Qt's bus bridge carries value
             # texts only for numeric values).

@@ -137,7 +137,6 @@ ROWS += [
         actions=CHART_ACTIONS),
 ]
 
-# Qt's bridge offers no value text for a menu button; the pickers' value texts are checked in process.
 PICKERS = [
     # picker, its flyout, its first wheel column with (value, minimum, maximum)
     ("datepicker", "DatePickerFlyout", "DatePickerMonthColumn", (3, 1, 12)),
@@ -151,8 +150,19 @@ def test_picker_open_state_flyout_and_wheels(probe, control: str, flyout: str, c
     picker = br.find(root, control)
     closed = br.hear(picker)
     assert not [r for r in closed.relations if r[0] in ("controller-for", "controlled-by")]
-    app.command(f"openpicker {control}")
+    log = br.EventLog("focus:")
+
+    def heard_focus_on_the_picker() -> bool:
+        # Until the application knows of the listener, it sends no focus events.
+        app.command("focus button")
+        app.command(f"focus {control}")
+        br.pump(0.1)
+        return any(ident(source) == ident(picker) for source in log.sources)
+
     try:
+        br.wait_until(heard_focus_on_the_picker, f"focus events from {control}")
+        log.clear()
+        app.command(f"openpicker {control}")
         opened = br.wait_until(lambda: (lambda h: h if "expanded" in h.states else None)(br.hear(picker)),
                                f"{control} expanded")
         HEARD[f"{control} open"] = opened.line()
@@ -163,7 +173,13 @@ def test_picker_open_state_flyout_and_wheels(probe, control: str, flyout: str, c
         HEARD[column] = wheel.line()
         assert wheel.role == "spin button", wheel.line()
         assert wheel.value == value, wheel.line()
+        # The flyout takes the focus on its way to its first wheel; neither is heard without a name.
+        br.wait_until(lambda: log.sources and ident(log.sources[-1]).endswith("." + column), f"focus on {column}")
+        heard = [described(source) for source in log.sources]
+        HEARD[f"{control} opened"] = ", ".join(heard)
+        assert not [part for part in heard if part.endswith("''")], heard
     finally:
+        log.close()
         app.command(f"closepicker {control}")
     br.wait_until(lambda: "collapsed" in br.states(picker), f"{control} collapsed again")
 
@@ -322,8 +338,8 @@ def test_operated_through_the_bus(probe, control: str, action: str, outcome):
     br.wait_until(lambda: outcome(br.hear(node)), f"{action} on {control}")
 
 
-# The page actions over the bus move the current point; the value text they set is read in process,
-# as Qt's bridge carries value texts only for numeric values.
+# The page actions over the bus move the current point; the value text they set is checked in process
+# here and over the bus below.
 CHART_STEPS = [
     # current point before, action, current point and value afterwards
     ((-1, -1), "Next Page", "0,0 North · Jan: 0"),
@@ -587,6 +603,9 @@ STRIP_FOCUS = [
     # control, the part heard when the control takes the focus
     ("tabview", "page tab 'Report'"),
     ("breadcrumb", "link 'Home'"),
+    ("pivot", "page tab 'Sent'"),
+    ("selectorbar", "page tab 'Week'"),
+    ("calendar", "table cell 'Thursday, March 14, 2024'"),
 ]
 
 
@@ -954,3 +973,144 @@ def test_text_queries_without_words_return(probe, control: str, text: str):
         app.ask("clicks button")
     finally:
         app.command(f"settext {control} {before}".rstrip())
+
+
+# A value that is a text (a date, a time, a chart point) is heard in the description, as Qt's bridge
+# publishes values only as numbers: read with the control when it takes the focus, and announced by a
+# description change when it changes.
+VALUE_TEXTS = [
+    # control, command that changes the value, command that sets the value before (and puts it back), the
+    # description before and after
+    ("datepicker", "pickerdate 2024 3 15", "pickerdate 2026 3 14", "March 14 2026", "March 15 2024"),
+    ("datepicker", "pickerdate", "pickerdate 2026 3 14", "March 14 2026", "No date selected"),
+    ("timepicker", "pickertime 13 30", "pickertime 9 45", "9 45 AM", "1 30 PM"),
+    ("linechart", "chartpoint linechart 0 2", "chartpoint linechart -1 -1",
+     f"2 series, 24 data points. {CHART_KEYS}", f"North · Mar: 2. 2 series, 24 data points. {CHART_KEYS}"),
+]
+
+
+@pytest.mark.parametrize("control,change,restore,before,after", VALUE_TEXTS,
+                         ids=[f"{row[0]} {row[1]}" for row in VALUE_TEXTS])
+def test_value_text_heard_on_focus_and_change(probe, control: str, change: str, restore: str, before: str,
+                                              after: str):
+    app, root = probe
+    node = br.find(root, control)
+    app.command(restore)
+    app.command("focus button")
+    log = br.EventLog("object:state-changed:focused", "object:property-change:accessible-description")
+    try:
+        app.command(f"focus {control}")
+        br.wait_until(lambda: focus_gains(log) and ident(focus_gains(log)[-1]) == ident(node),
+                      f"focus on {control}")
+        focused = br.hear(node)
+        HEARD[f"{control} focused"] = focused.line()
+        assert focused.description == before, focused.line()
+        app.command(change)
+        br.wait_until(lambda: log.of(control, "object:property-change:accessible-description"),
+                      f"a description change from {control}")
+        changed = br.hear(node)
+        HEARD[f"{control} after {change}"] = changed.line()
+        assert changed.description == after, changed.line()
+        # The value text the control gives in process is what leads the description.
+        assert after.startswith(app.ask(f"valuetext {control}"))
+    finally:
+        log.close()
+        app.command(restore)
+        app.command("focus button")
+
+
+def test_closed_combo_box_choice_is_read_from_its_selection(probe):
+    app, root = probe
+    box = br.find(root, "combo")
+    # Qt's bridge sends the selection change of a combo box with its value change, which only a reader
+    # listening to more than selection changes (as screen readers do) is sent.
+    log = br.EventLog("object:")
+
+    def choice() -> str:
+        selected = box.get_selection_iface()
+        return selected.get_selected_child(0).get_name() if selected.get_n_selected_children() else ""
+
+    try:
+        assert "collapsed" in br.states(box)
+        assert box.get_name() == "Size"
+        assert [child.get_name() for child in children(box)] == ["Small", "Medium", "Large"]
+        assert choice() == "Small"
+        app.command("combocurrent 1")
+        br.wait_until(lambda: log.of("combo", "object:selection-changed"), "a selection change from the combo box")
+        assert choice() == "Medium"
+        HEARD["combo closed, its choice"] = f"{br.hear(box).line()} selected={choice()!r}"
+        assert "collapsed" in br.states(box)
+    finally:
+        log.close()
+        app.command("combocurrent 0")
+
+
+def hosted_in(view) -> list[str]:
+    """The object names of the spatial view's hosted buttons found by walking down from \a view, in order."""
+    names = [ident(node).rsplit(".", 1)[-1] for node in br.walk(view)]
+    return [name for name in names if name in ("spatialplay", "spatialpause")]
+
+
+# The spatial view's hosted widgets are found inside the view in either presentation, in their order; in
+# the spatial one each is a window of its own inside the scene, which Qt's tree hangs under the
+# application.
+@pytest.mark.parametrize("presentation", ["on", "off"])
+def test_spatial_view_hosted_widgets_are_under_the_view(probe, presentation: str):
+    app, root = probe
+    try:
+        assert app.ask(f"spatial {presentation}") == presentation
+        view = br.find(root, "spatial")
+        br.wait_until(lambda: hosted_in(view) == ["spatialplay", "spatialpause"],
+                      f"the hosted buttons under the view ({presentation})")
+        HEARD[f"spatial view, presentation {presentation}"] = " > ".join(
+            described(node) for node in br.walk(view) if described(node) != "filler ''")
+    finally:
+        app.ask("spatial on")
+
+
+def test_navigation_view_is_no_tab_stop(probe):
+    app, root = probe
+    view = br.find(root, "navview")
+    assert "focusable" not in br.states(view)
+    chart = br.find(root, "linechart")
+    app.command("focus linechart")
+    br.wait_until(lambda: "focused" in br.states(chart), "focus on the chart")
+    br.pump(0.3)
+    log = br.EventLog("object:state-changed:focused")
+    try:
+        press_keys("Tab")
+        br.wait_until(lambda: focus_gains(log), "focus moved by Tab")
+        br.pump(0.3)
+        gained = focus_gains(log)
+        # Straight to the pane's entry: nothing silent in between.
+        HEARD["Tab into the navigation view"] = ", ".join(described(node) for node in gained)
+        assert [ident(node).rsplit(".", 1)[-1] for node in gained] == ["navpane"]
+    finally:
+        log.close()
+        app.command("focus button")
+
+
+# libatspi drops a children-changed signal whose signature is not its own, so a reader never learns that
+# a surface's children changed. A surface moved to another anchor announces its children again.
+@pytest.mark.parametrize("surface", ["flyout", "teachingtip"])
+def test_children_changes_reach_the_reader(probe, surface: str):
+    app, root = probe
+    log = br.EventLog("object:children-changed")
+    signals = br.SignalLog("org.a11y.atspi.Event.Object", "ChildrenChanged")
+    anchors = ["export", "sync" if surface == "flyout" else "share"]
+    try:
+        def reanchored() -> list:
+            # Until the application knows of the listener, it sends no children changes.
+            anchors.reverse()
+            app.command(f"showat {surface} {anchors[0]}")
+            app.command(f"hide {surface}")
+            br.pump(0.1)
+            return signals.signatures
+
+        br.wait_until(reanchored, f"children changes of the {surface} at another anchor")
+        br.pump(0.3)
+        assert set(signals.signatures) == {"(siiva{sv})"}, signals.signatures
+        assert log.events, "libatspi handed on no children change"
+    finally:
+        signals.close()
+        log.close()

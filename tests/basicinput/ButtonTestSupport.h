@@ -1,5 +1,7 @@
 #pragma once
 
+#include "../core/ThemeTestSupport.h"
+
 #include "core/ThemeRegistry.h"
 #include "core/VeloraElement.h"
 
@@ -34,6 +36,8 @@ inline const QList<std::pair<const char *, QColor>> &tokenColours()
         { "subtleSecondary", QColor(0x40, 0x00, 0x00) },
         { "subtleTertiary", QColor(0x41, 0x00, 0x00) },
         { "systemCritical", QColor(0x50, 0x00, 0x00) },
+        { "strokeFocusOuter", QColor(0x00, 0x60, 0x00) },
+        { "strokeFocusInner", QColor(0x00, 0x61, 0x00) },
     };
     return colours;
 }
@@ -94,12 +98,6 @@ inline QRect inkBounds(const QImage &image, const QColor &background, const QRec
         }
     }
     return bounds;
-}
-
-inline void resetThemeState()
-{
-    velora::ThemeRegistry::instance().resetToDefaults();
-    velora::VeloraElement::setTheme(velora::VeloraElement::Theme::Light);
 }
 
 } // namespace zuzezuza::test

@@ -156,9 +156,9 @@ inline void addIndicatorColourColumns()
 inline void addIndicatorColourRows()
 {
     QTest::newRow("disabled unchecked") << false << false << false << false << "controlDisabled"
-                                        << "strokeDivider";
+                                        << "textDisabled";
     QTest::newRow("disabled checked hovered") << false << true << false << true << "controlDisabled"
-                                              << "strokeDivider";
+                                              << "textDisabled";
     QTest::newRow("checked pressed") << true << true << true << true << "accentTertiary"
                                      << "";
     QTest::newRow("checked hovered") << true << true << false << true << "accentSecondary"
@@ -168,11 +168,44 @@ inline void addIndicatorColourRows()
     QTest::newRow("unchecked pressed hovered") << true << false << true << true << "controlTertiary"
                                                << "strokeStrong";
     QTest::newRow("unchecked pressed outside") << true << false << true << false << "controlTertiary"
-                                               << "strokeDefault";
-    QTest::newRow("unchecked hovered") << true << false << false << true << "controlSecondary"
+                                               << "strokeStrong";
+    QTest::newRow("unchecked hovered") << true << false << false << true << "controlAltTertiary"
                                        << "strokeStrong";
-    QTest::newRow("unchecked rest") << true << false << false << false << "controlDefault"
-                                    << "strokeDefault";
+    QTest::newRow("unchecked rest") << true << false << false << false << "controlAltSecondary"
+                                    << "strokeStrong";
+}
+
+/// One row per built-in theme and page a control is laid on: the window's canvas and a layer on it.
+inline void addThemePageRows()
+{
+    QTest::addColumn<int>("theme");
+    QTest::addColumn<QString>("page");
+    const std::pair<const char *, velora::VeloraElement::Theme> themes[] = {
+        { "light", velora::VeloraElement::Theme::Light },
+        { "dark", velora::VeloraElement::Theme::Dark },
+        { "high contrast", velora::VeloraElement::Theme::HighContrast },
+    };
+    for (const auto &[name, theme] : themes) {
+        for (const char *page : { "bgCanvas", "bgLayer" })
+            QTest::newRow(qPrintable(QStringLiteral("%1 on %2").arg(QLatin1String(name), QLatin1String(page))))
+                << int(theme) << QString::fromLatin1(page);
+    }
+}
+
+/// The colour of the page token @p name in the current theme, as the built-in tokens have it.
+inline QColor pageColour(const QString &name)
+{
+    const auto &colors = velora::ThemeRegistry::instance().colors(velora::VeloraElement::currentTheme());
+    return name == QLatin1String("bgLayer") ? colors.bgLayer : colors.bgCanvas;
+}
+
+/// @p widget painted on an opaque @p page, as it shows in a window.
+inline QImage renderOn(QWidget &widget, const QColor &page)
+{
+    QImage image(widget.size(), QImage::Format_ARGB32);
+    image.fill(page);
+    widget.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+    return image;
 }
 
 /// A top-level window holding @p widget and a button before it, shown and active, so that Tab focus works.

@@ -16,6 +16,7 @@
 #include <QtGui/QPixmap>
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
+#include <QtWidgets/QApplication>
 
 using velora::basicinput::Button;
 using namespace zuzezuza::test;
@@ -127,7 +128,7 @@ void ButtonTest::defaults()
     QCOMPARE(button.veloraSize(), Button::StandardSize);
     QCOMPARE(button.fontRole(), Typography::FontRole::Body);
     QCOMPARE(button.veloraLayout(), Button::TextOnly);
-    QVERIFY(!button.hasFocusVisual());
+    QVERIFY(button.hasFocusVisual());
     QCOMPARE(button.interactionState(), Button::Rest);
     QVERIFY(!button.criticalOnHover());
     QCOMPARE(button.cornerRadii(), QMargins(4, 4, 4, 4));
@@ -165,7 +166,7 @@ void ButtonTest::notifyingSetters_data()
     // The layout does not enter the size hint.
     QTest::newRow("veloraLayout") << QByteArray("veloraLayout") << QVariant::fromValue(Button::IconAfter)
                                   << false;
-    QTest::newRow("focusVisual") << QByteArray("focusVisual") << QVariant(true) << false;
+    QTest::newRow("focusVisual") << QByteArray("focusVisual") << QVariant(false) << false;
     QTest::newRow("interactionState")
         << QByteArray("interactionState") << QVariant::fromValue(Button::Pressed) << false;
     QTest::newRow("criticalOnHover") << QByteArray("criticalOnHover") << QVariant(true) << false;
@@ -795,25 +796,34 @@ void ButtonTest::focusRing()
     window.show();
     QVERIFY(QTest::qWaitForWindowActive(&window));
 
-    const auto ringPixel = [button] { return renderWidget(*button).pixelColor(50, 1); };
-    const QColor surface = token("controlDefault");
-    QColor ring = token("textSecondary");
-    ring.setAlpha(120);
+    // The border's row and the first row inside it, in the middle of the top edge.
+    const auto edge = [button] {
+        const QImage image = renderWidget(*button);
+        return std::pair(image.pixelColor(50, 0), image.pixelColor(50, 2));
+    };
+    const auto plain = std::pair(token("strokeDefault"), token("controlDefault"));
+    const auto ring = std::pair(token("strokeFocusOuter"), token("strokeFocusInner"));
 
-    button->setFocus(Qt::OtherFocusReason);
-    QTRY_VERIFY(button->hasFocus());
-    QCOMPARE(ringPixel(), surface); // focusVisual is off
+    // A click gives focus without the ring; Tab brings it.
+    QTest::mouseClick(button, Qt::LeftButton);
+    QVERIFY(button->hasFocus());
+    QCOMPARE(edge(), plain);
+    QTest::keyClick(button, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), other);
+    QTest::keyClick(other, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), button);
+    QCOMPARE(edge(), ring);
+
+    button->setFocusVisual(false);
+    QCOMPARE(edge(), plain);
     button->setFocusVisual(true);
-    const QColor shown = ringPixel();
-    QVERIFY(shown != surface);
-    QVERIFY(qAbs(shown.blue() - (ring.blue() * 120 + surface.blue() * 135) / 255) <= 2);
-
     button->setInteractionState(Button::Disabled);
-    QCOMPARE(ringPixel(), token("controlDisabled"));
+    QCOMPARE(edge(), std::pair(token("strokeDivider"), token("controlDisabled")));
     button->setInteractionState(Button::Rest);
+    QCOMPARE(edge(), ring);
     other->setFocus();
     QTRY_VERIFY(!button->hasFocus());
-    QCOMPARE(ringPixel(), surface);
+    QCOMPARE(edge(), plain);
 }
 
 void ButtonTest::cornerRadiiShapeTheSurface()

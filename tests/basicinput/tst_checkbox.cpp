@@ -1,4 +1,5 @@
 #include "TestRunner.h"
+#include "ContrastRatio.h"
 #include "ToggleTestSupport.h"
 
 #include "basicinput/CheckBox.h"
@@ -23,6 +24,8 @@ private Q_SLOTS:
     void settersEmitOnlyOnChange();
     void stateColours_data();
     void stateColours();
+    void uncheckedOutlineStandsOutFromThePage_data();
+    void uncheckedOutlineStandsOutFromThePage();
     void glyphs();
     void hoverBackground();
     void focusRingOnlyAfterKeyboardFocus();
@@ -150,6 +153,32 @@ void CheckBoxTest::stateColours()
     QCOMPARE(qAlpha(image.pixel(2, box.height() / 2)), 0);
 }
 
+void CheckBoxTest::uncheckedOutlineStandsOutFromThePage_data()
+{
+    toggles::addThemePageRows();
+}
+
+void CheckBoxTest::uncheckedOutlineStandsOutFromThePage()
+{
+    QFETCH(int, theme);
+    QFETCH(QString, page);
+    velora::VeloraElement::setTheme(velora::VeloraElement::Theme(theme));
+    const QColor background = toggles::pageColour(page);
+
+    CheckBox control;
+    control.resize(control.sizeHint());
+    const QRect box = QRect(8, (control.height() - 20) / 2, 20, 20);
+    // The outline is all an unchecked box has to stand out with (WCAG's 3:1 for a control's boundary).
+    const double enabled
+        = zuzezuza::test::strongestContrast(toggles::renderOn(control, background), box, background);
+    QVERIFY2(enabled >= 3.0, qPrintable(QString::number(enabled)));
+    // A disabled one stays visible but fainter than an enabled one.
+    control.setEnabled(false);
+    const double disabled
+        = zuzezuza::test::strongestContrast(toggles::renderOn(control, background), box, background);
+    QVERIFY2(disabled > 1.2 && disabled < enabled, qPrintable(QStringLiteral("%1 vs %2").arg(disabled).arg(enabled)));
+}
+
 void CheckBoxTest::glyphs()
 {
     toggles::useDistinctLightColours();
@@ -180,7 +209,7 @@ void CheckBoxTest::glyphs()
         return best;
     };
 
-    QVERIFY(glyphBounds("controlDefault").isEmpty());
+    QVERIFY(glyphBounds("controlAltSecondary").isEmpty());
 
     box.setCheckState(Qt::Checked);
     const QRect fullMark = glyphBounds("accentDefault");
@@ -264,7 +293,7 @@ void CheckBoxTest::rightToLeft()
     const QImage image = toggles::render(box);
     const int middle = box.height() / 2;
 
-    QCOMPARE(toggles::pixel(image, box.width() - 8 - 3, middle), toggles::token("controlDefault"));
+    QCOMPARE(toggles::pixel(image, box.width() - 8 - 3, middle), toggles::token("controlAltSecondary"));
     QCOMPARE(qAlpha(image.pixel(8 + 3, middle)), 0);
     // Right-aligned text ends at the gap before the box; the 40 spare pixels stay at the left.
     const QRect text = toggles::inkBounds(image, toggles::token("textPrimary"));

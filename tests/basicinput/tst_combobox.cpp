@@ -134,6 +134,7 @@ private Q_SLOTS:
     void surfaceByState();
     void accessibleOpenStateFollowsOwnList();
     void accessibleNameValueAndActions();
+    void closedBoxChoiceReadFromItsItems();
 };
 
 void ComboBoxTest::initTestCase()
@@ -756,7 +757,6 @@ void ComboBoxTest::accessibleNameValueAndActions()
     QCOMPARE(iface->text(QAccessible::Name), QStringLiteral("Item 1"));
     host.box->setAccessibleName(QStringLiteral("Size"));
     QCOMPARE(iface->text(QAccessible::Name), QStringLiteral("Size"));
-    QCOMPARE(iface->childCount(), 0);
 
     QAccessibleActionInterface *actions = iface->actionInterface();
     QVERIFY(actions);
@@ -775,6 +775,48 @@ void ComboBoxTest::accessibleNameValueAndActions()
     QCOMPARE(iface->child(0)->object(), host.box->lineEdit());
     QCOMPARE(iface->indexOfChild(iface->child(0)), 0);
     QVERIFY(iface->state().editable);
+}
+
+// A named box is heard by its name, so its choice must be readable elsewhere while the list is
+// closed: from its items, as Qt's own combo box offers them through its list.
+void ComboBoxTest::closedBoxChoiceReadFromItsItems()
+{
+    Host host;
+    host.addItems(3);
+    host.box->setAccessibleName(QStringLiteral("Size"));
+    auto *items = qobject_cast<QStandardItemModel *>(host.box->model());
+    QVERIFY(items);
+    items->item(2)->setEnabled(false);
+    QVERIFY(QTest::qWaitForWindowExposed(host.window.get()));
+    QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(host.box.data());
+    QAccessibleSelectionInterface *selection = iface->selectionInterface();
+    QVERIFY(selection);
+    QCOMPARE(iface->childCount(), 3);
+    for (int i = 0; i < 3; ++i) {
+        QAccessibleInterface *item = iface->child(i);
+        QCOMPARE(item->role(), QAccessible::ListItem);
+        QCOMPARE(item->text(QAccessible::Name), QStringLiteral("Item %1").arg(i));
+        QCOMPARE(iface->indexOfChild(item), i);
+        // Read only: choosing goes through the box's own actions.
+        QVERIFY(item->actionInterface()->actionNames().isEmpty());
+    }
+    QVERIFY(iface->child(2)->state().disabled);
+    QCOMPARE(selection->selectedItemCount(), 1);
+    QCOMPARE(selection->selectedItem(0)->text(QAccessible::Name), QStringLiteral("Item 0"));
+
+    zuzezuza::test::AccessibilityEventRecorder recorder;
+    host.box->setCurrentIndex(1);
+    QCOMPARE(selection->selectedItem(0)->text(QAccessible::Name), QStringLiteral("Item 1"));
+    QVERIFY(iface->child(1)->state().selected);
+    QVERIFY(!iface->child(0)->state().selected);
+    // Qt's bridge hears this as a selection change of the box.
+    QCOMPARE(recorder.eventsFor(host.box.data(), { QAccessible::ValueChanged }).size(), 1);
+
+    host.box->setCurrentIndex(-1);
+    QCOMPARE(selection->selectedItemCount(), 0);
+    host.box->clear();
+    QCOMPARE(iface->childCount(), 0);
+    QVERIFY(!iface->child(0));
 }
 
 ZUZEZUZA_TEST(ComboBoxTest);

@@ -70,7 +70,7 @@ bool sendMove(FileDropZone *zone, const QMimeData *data, Qt::DropActions actions
     return event.isAccepted();
 }
 
-void sendLeave(QWidget *zone)
+void sendDragLeave(QWidget *zone)
 {
     QDragLeaveEvent event;
     QApplication::sendEvent(zone, &event);
@@ -263,7 +263,7 @@ void FileDropZoneTest::releaseTitle()
     QVERIFY(!browseButton(&zone)->isEnabled());
     QVERIFY(sendMove(&zone, data.get()));
 
-    sendLeave(&zone);
+    sendDragLeave(&zone);
     QVERIFY(!zone.isDragActive());
     QCOMPARE(active.count(), 2);
     QCOMPARE(active.at(1).at(0).toBool(), false);
@@ -455,7 +455,7 @@ void FileDropZoneTest::slotDeletesTheZone_data()
     QTest::newRow("dragActiveChanged on enter")
         << "dragActiveChanged" << false << Action([data](FileDropZone *zone) { sendEnter(zone, data.get()); });
     QTest::newRow("dragActiveChanged on leave")
-        << "dragActiveChanged" << true << Action([](FileDropZone *zone) { sendLeave(zone); });
+        << "dragActiveChanged" << true << Action([](FileDropZone *zone) { sendDragLeave(zone); });
     QTest::newRow("dragActiveChanged on drop") << "dragActiveChanged" << true << drop;
     QTest::newRow("filesDropped") << "filesDropped" << true << drop;
     QTest::newRow("errorMessageChanged") << "errorMessageChanged" << false
@@ -533,7 +533,7 @@ void FileDropZoneTest::errorState()
     QCOMPARE(description->text(), zone.description());
     QVERIFY(description->themeOverrides().isEmpty());
     QCOMPARE(icon(&zone)->glyph(), Typography::Icons::Upload);
-    sendLeave(&zone);
+    sendDragLeave(&zone);
     QCOMPARE(description->text(), QStringLiteral("Only images"));
 
     zone.clearError();
@@ -566,7 +566,7 @@ void FileDropZoneTest::announcementsArePolite()
     QVERIFY(QTest::qWaitForWindowExposed(&zone));
     const auto data = urlData(localUrls(3));
     QVERIFY(sendEnter(&zone, data.get()));
-    sendLeave(&zone);
+    sendDragLeave(&zone);
     zone.setErrorMessage(QStringLiteral("Upload failed"));
 
     QCOMPARE(recorded.size(), 2);
@@ -586,7 +586,7 @@ void FileDropZoneTest::applicationAccessibleTextsStay()
     zone.setHintText(QStringLiteral("Up to 10 MB"));
     const auto data = urlData(localUrls(2));
     QVERIFY(sendEnter(&zone, data.get()));
-    sendLeave(&zone);
+    sendDragLeave(&zone);
     QCOMPARE(zone.accessibleName(), QStringLiteral("Attachments"));
     QCOMPARE(zone.accessibleDescription(), QStringLiteral("PDF or images"));
 
@@ -678,7 +678,7 @@ void FileDropZoneTest::transitionsEndOnTargets()
     QCOMPARE(icon(&zone)->y(), restingIconY - 3);
 
     // Leaving half way back lands on the resting state as exactly.
-    sendLeave(&zone);
+    sendDragLeave(&zone);
     QTRY_COMPARE(stateAnimation(&zone)->state(), QAbstractAnimation::Stopped);
     QCOMPARE(button->contentOpacity(), 1.0);
     QCOMPARE(icon(&zone)->y(), restingIconY);
@@ -695,7 +695,7 @@ void FileDropZoneTest::highContrastIsImmediate()
     QVERIFY(sendEnter(&zone, data.get()));
     QCOMPARE(stateAnimation(&zone)->state(), QAbstractAnimation::Stopped);
     QCOMPARE(browseButton(&zone)->contentOpacity(), 0.0);
-    sendLeave(&zone);
+    sendDragLeave(&zone);
     QCOMPARE(browseButton(&zone)->contentOpacity(), 1.0);
 }
 
@@ -721,7 +721,7 @@ void FileDropZoneTest::returnOnTheBrowseButton()
     QTest::keyClick(button, Qt::Key_Return);
     button->click();
     QCOMPARE(browse.count(), 2);
-    sendLeave(&zone);
+    sendDragLeave(&zone);
 
     zone.setEnabled(false);
     QTest::keyClick(button, Qt::Key_Return);

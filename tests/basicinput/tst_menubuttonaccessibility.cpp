@@ -18,7 +18,7 @@ using velora::basicinput::ToggleSplitButton;
 
 namespace {
 
-struct Raised
+struct MenuEvent
 {
     QAccessible::Event type;
     QObject *object;
@@ -26,28 +26,28 @@ struct Raised
     QAccessible::State changed;
 };
 
-QList<Raised> raised;
+QList<MenuEvent> menuEvents;
 
-void recordEvent(QAccessibleEvent *event)
+void recordMenuEvent(QAccessibleEvent *event)
 {
     // Asking for the interface, as a platform bridge does, makes Qt create and cache one.
-    Raised record { event->type(), event->object(), event->accessibleInterface() != nullptr, {} };
+    MenuEvent record { event->type(), event->object(), event->accessibleInterface() != nullptr, {} };
     if (event->type() == QAccessible::StateChanged)
         record.changed = static_cast<QAccessibleStateChangeEvent *>(event)->changedStates();
-    raised << record;
+    menuEvents << record;
 }
 
-QList<Raised> eventsOf(QAccessible::Event type)
+QList<MenuEvent> menuEventsOf(QAccessible::Event type)
 {
-    QList<Raised> result;
-    for (const Raised &event : std::as_const(raised)) {
+    QList<MenuEvent> result;
+    for (const MenuEvent &event : std::as_const(menuEvents)) {
         if (event.type == type)
             result << event;
     }
     return result;
 }
 
-QAccessible::State states(bool expanded, bool collapsed, bool expandable, bool hasPopup)
+QAccessible::State accessibleStates(bool expanded, bool collapsed, bool expandable, bool hasPopup)
 {
     QAccessible::State state;
     state.expanded = expanded;
@@ -127,14 +127,14 @@ void MenuButtonAccessibilityTest::initTestCase()
 
 void MenuButtonAccessibilityTest::init()
 {
-    raised.clear();
-    m_previousHandler = QAccessible::installUpdateHandler(recordEvent);
+    menuEvents.clear();
+    m_previousHandler = QAccessible::installUpdateHandler(recordMenuEvent);
 }
 
 void MenuButtonAccessibilityTest::cleanup()
 {
     QAccessible::installUpdateHandler(m_previousHandler);
-    raised.clear();
+    menuEvents.clear();
     for (QWidget *widget : QApplication::topLevelWidgets()) {
         if (qobject_cast<QMenu *>(widget))
             widget->hide();
@@ -386,37 +386,37 @@ void MenuButtonAccessibilityTest::menuChangesAreAnnounced()
 {
     QFETCH(QString, kind);
     auto button = makeButton(kind, QStringLiteral("Go"));
-    const QAccessible::State menuStates = states(true, true, true, true);
+    const QAccessible::State menuStates = accessibleStates(true, true, true, true);
     QMenu *first = menuWithAction();
     QMenu *second = menuWithAction();
 
-    raised.clear();
+    menuEvents.clear();
     setMenuOf(button.get(), first);
-    QCOMPARE(eventsOf(QAccessible::StateChanged).size(), 1);
-    QCOMPARE(eventsOf(QAccessible::StateChanged).first().changed, menuStates);
-    QCOMPARE(eventsOf(QAccessible::ActionChanged).size(), 1);
-    QCOMPARE(raised.last().type, QAccessible::ActionChanged);
-    QCOMPARE(raised.last().object, button.get());
+    QCOMPARE(menuEventsOf(QAccessible::StateChanged).size(), 1);
+    QCOMPARE(menuEventsOf(QAccessible::StateChanged).first().changed, menuStates);
+    QCOMPARE(menuEventsOf(QAccessible::ActionChanged).size(), 1);
+    QCOMPARE(menuEvents.last().type, QAccessible::ActionChanged);
+    QCOMPARE(menuEvents.last().object, button.get());
 
     // Replacing one closed menu by another changes only the actions.
-    raised.clear();
+    menuEvents.clear();
     setMenuOf(button.get(), second);
-    QCOMPARE(raised.size(), 1);
-    QCOMPARE(raised.first().type, QAccessible::ActionChanged);
+    QCOMPARE(menuEvents.size(), 1);
+    QCOMPARE(menuEvents.first().type, QAccessible::ActionChanged);
 
-    raised.clear();
+    menuEvents.clear();
     setMenuOf(button.get(), nullptr);
-    QCOMPARE(eventsOf(QAccessible::StateChanged).size(), 1);
-    QCOMPARE(eventsOf(QAccessible::StateChanged).first().changed, menuStates);
-    QCOMPARE(eventsOf(QAccessible::ActionChanged).size(), 1);
+    QCOMPARE(menuEventsOf(QAccessible::StateChanged).size(), 1);
+    QCOMPARE(menuEventsOf(QAccessible::StateChanged).first().changed, menuStates);
+    QCOMPARE(menuEventsOf(QAccessible::ActionChanged).size(), 1);
 
     // A destroyed menu counts as gone.
     setMenuOf(button.get(), first);
-    raised.clear();
+    menuEvents.clear();
     delete first;
-    QCOMPARE(eventsOf(QAccessible::StateChanged).size(), 1);
-    QCOMPARE(eventsOf(QAccessible::StateChanged).first().changed, menuStates);
-    QCOMPARE(eventsOf(QAccessible::ActionChanged).size(), 1);
+    QCOMPARE(menuEventsOf(QAccessible::StateChanged).size(), 1);
+    QCOMPARE(menuEventsOf(QAccessible::StateChanged).first().changed, menuStates);
+    QCOMPARE(menuEventsOf(QAccessible::ActionChanged).size(), 1);
     QVERIFY(!QAccessible::queryAccessibleInterface(button.get())->state().expandable);
     delete second;
 }
@@ -436,19 +436,19 @@ void MenuButtonAccessibilityTest::openStateIsAnnounced()
     setMenuOf(button.get(), menu.get());
     QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(button.get());
 
-    raised.clear();
+    menuEvents.clear();
     menu->popup(QPoint(10, 10));
-    QList<Raised> changes = eventsOf(QAccessible::StateChanged);
+    QList<MenuEvent> changes = menuEventsOf(QAccessible::StateChanged);
     QCOMPARE(changes.size(), 1);
     QCOMPARE(changes.first().object, button.get());
-    QCOMPARE(changes.first().changed, states(true, true, false, false));
+    QCOMPARE(changes.first().changed, accessibleStates(true, true, false, false));
     QVERIFY(iface->state().expanded);
 
-    raised.clear();
+    menuEvents.clear();
     menu->hide();
-    changes = eventsOf(QAccessible::StateChanged);
+    changes = menuEventsOf(QAccessible::StateChanged);
     QCOMPARE(changes.size(), 1);
-    QCOMPARE(changes.first().changed, states(true, true, false, false));
+    QCOMPARE(changes.first().changed, accessibleStates(true, true, false, false));
     QVERIFY(iface->state().collapsed);
 }
 
@@ -465,8 +465,8 @@ void MenuButtonAccessibilityTest::replacesAnInterfaceBuiltTooEarly()
     // create and cache a push-button interface for the object. The menu-button interface must win.
     QFETCH(QString, kind);
     auto button = makeButton(kind, QStringLiteral("Go"));
-    QVERIFY(
-        !raised.isEmpty() && raised.first().type == QAccessible::NameChanged && raised.first().hadInterface);
+    QVERIFY(!menuEvents.isEmpty() && menuEvents.first().type == QAccessible::NameChanged
+        && menuEvents.first().hadInterface);
     QCOMPARE(QAccessible::queryAccessibleInterface(button.get())->role(), QAccessible::ButtonMenu);
 }
 

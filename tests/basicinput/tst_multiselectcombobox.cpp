@@ -87,9 +87,9 @@ std::unique_ptr<QStandardItemModel> fruitModel(const QStringList &texts = { QStr
     return model;
 }
 
-struct Host
+struct SelectionHost
 {
-    explicit Host(const QStringList &texts = {})
+    explicit SelectionHost(const QStringList &texts = {})
     {
         model = texts.isEmpty() ? fruitModel() : fruitModel(texts);
         window = std::make_unique<QWidget>();
@@ -121,6 +121,8 @@ const QList<std::pair<const char *, QColor>> &paintColours()
     static const QList<std::pair<const char *, QColor>> colours = [] {
         QList<std::pair<const char *, QColor>> all = zuzezuza::test::tokenColours();
         all << std::pair<const char *, QColor> { "textTertiary", QColor(0x00, 0x00, 0xF5) }
+            << std::pair<const char *, QColor> { "controlAltSecondary", QColor(0x24, 0x00, 0x00) }
+            << std::pair<const char *, QColor> { "controlAltTertiary", QColor(0x25, 0x00, 0x00) }
             << std::pair<const char *, QColor> { "strokeFocusOuter", QColor(0x00, 0xF0, 0x00) }
             << std::pair<const char *, QColor> { "strokeFocusInner", QColor(0x00, 0xF1, 0x00) };
         return all;
@@ -263,7 +265,7 @@ void MultiSelectComboBoxTest::setSelectedRowsKeepsForeignCells()
     QFETCH(QList<int>, expected);
     QFETCH(int, current);
 
-    Host host;
+    SelectionHost host;
     QItemSelectionModel *selection = host.box->selectionModel();
     selection->select(host.model->index(0, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
     selection->setCurrentIndex(host.model->index(4, 0), QItemSelectionModel::NoUpdate);
@@ -286,7 +288,7 @@ void MultiSelectComboBoxTest::setSelectedRowsKeepsForeignCells()
 
 void MultiSelectComboBoxTest::clearSelectionKeepsForeignCells()
 {
-    Host host;
+    SelectionHost host;
     QItemSelectionModel *selection = host.box->selectionModel();
     host.box->setSelectedRows({ 0, 2 });
     const QModelIndex foreignCell = host.child(0, 1);
@@ -308,7 +310,7 @@ void MultiSelectComboBoxTest::clearSelectionKeepsForeignCells()
 
 void MultiSelectComboBoxTest::unselectableRowsAreNeverChosen()
 {
-    Host host;
+    SelectionHost host;
     host.model->item(1)->setEnabled(false);
     host.model->item(2)->setSelectable(false);
     host.box->selectAll();
@@ -333,7 +335,7 @@ void MultiSelectComboBoxTest::unselectableRowsAreNeverChosen()
 
 void MultiSelectComboBoxTest::notificationOrderOfOneOperation()
 {
-    Host host;
+    SelectionHost host;
     Trace trace;
     QStringList &log = trace.entries;
     // An application selection model whose first listener is the recorder.
@@ -358,7 +360,7 @@ void MultiSelectComboBoxTest::notificationOrderOfOneOperation()
 
 void MultiSelectComboBoxTest::changeOfScopeCountsBeforeItsOwnSignal()
 {
-    Host host;
+    SelectionHost host;
     host.box->setSelectedRows({ 0 });
     QStringList log;
     connect(host.box, &MultiSelectComboBox::selectedCountChanged, host.box,
@@ -377,7 +379,7 @@ void MultiSelectComboBoxTest::changeOfScopeCountsBeforeItsOwnSignal()
 
 void MultiSelectComboBoxTest::replacingModelAndSelectionModel()
 {
-    Host host;
+    SelectionHost host;
     QSignalSpy selectionModels(host.box.data(), &MultiSelectComboBox::selectionModelChanged);
     host.box->setSelectionModel(nullptr);
     QCOMPARE(selectionModels.count(), 0);
@@ -430,7 +432,7 @@ void MultiSelectComboBoxTest::destroyedModelOrSelectionModelWhileOpen()
     QFETCH(int, what);
     QFETCH(bool, search);
     std::unique_ptr<QItemSelectionModel> shared;
-    Host host;
+    SelectionHost host;
     host.box->setSearchEnabled(search);
     // No parent: the one-argument constructor would make the model delete it.
     shared = std::make_unique<QItemSelectionModel>(host.model.get(), nullptr);
@@ -504,7 +506,7 @@ void MultiSelectComboBoxTest::displayText()
 
 void MultiSelectComboBoxTest::keyboardOpensAndTriggerPressWhileOpenDoesNotReopen()
 {
-    Host host;
+    SelectionHost host;
     host.box->setFocus();
     QTest::keyClick(host.box, Qt::Key_Down, Qt::AltModifier);
     QTRY_VERIFY(host.box->isOpen());
@@ -529,7 +531,7 @@ void MultiSelectComboBoxTest::keyboardOpensAndTriggerPressWhileOpenDoesNotReopen
 
 void MultiSelectComboBoxTest::disabledControlNeitherOpensNorStaysOpen()
 {
-    Host host;
+    SelectionHost host;
     host.box->open();
     QTRY_VERIFY(host.box->isOpen());
     host.box->setEnabled(false);
@@ -541,7 +543,7 @@ void MultiSelectComboBoxTest::disabledControlNeitherOpensNorStaysOpen()
 
 void MultiSelectComboBoxTest::searchFiltersAndSelectAllTouchesVisibleRowsOnly()
 {
-    Host host({ QStringLiteral("Apple"), QStringLiteral("Grape"), QStringLiteral("Pear") });
+    SelectionHost host({ QStringLiteral("Apple"), QStringLiteral("Grape"), QStringLiteral("Pear") });
     host.box->setSearchEnabled(true);
     host.box->open();
     QTRY_VERIFY(host.box->isOpen());
@@ -572,7 +574,7 @@ void MultiSelectComboBoxTest::searchFiltersAndSelectAllTouchesVisibleRowsOnly()
 
 void MultiSelectComboBoxTest::selectAllBoxStates()
 {
-    Host host({ QStringLiteral("One"), QStringLiteral("Two") });
+    SelectionHost host({ QStringLiteral("One"), QStringLiteral("Two") });
     host.box->open();
     QTRY_VERIFY(host.box->isOpen());
     QCheckBox *box = host.popup()->selectAllBox;
@@ -590,7 +592,7 @@ void MultiSelectComboBoxTest::selectAllBoxStates()
 
 void MultiSelectComboBoxTest::searchClickGivesAtMostTwoSequences()
 {
-    Host host;
+    SelectionHost host;
     host.box->setSearchEnabled(true);
     host.box->setSelectedRows({ 2 });
     host.box->open();
@@ -612,7 +614,7 @@ void MultiSelectComboBoxTest::popupListHeightFollowsMaximumVisibleItems()
     QStringList texts;
     for (int i = 0; i < 20; ++i)
         texts << QStringLiteral("Row %1").arg(i);
-    Host host(texts);
+    SelectionHost host(texts);
     host.box->open();
     QTRY_VERIFY(host.box->isOpen());
     QCOMPARE(host.popup()->listView->height(), 216);
@@ -624,7 +626,7 @@ void MultiSelectComboBoxTest::popupListHeightFollowsMaximumVisibleItems()
 
 void MultiSelectComboBoxTest::accessibleControlOpenStateAndController()
 {
-    Host host;
+    SelectionHost host;
     host.box->setPlaceholderText(QStringLiteral("Pick"));
     QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(host.box.data());
     QVERIFY(iface);
@@ -655,7 +657,7 @@ void MultiSelectComboBoxTest::accessibleControlOpenStateAndController()
 
 void MultiSelectComboBoxTest::accessibleSelectAllAndRows()
 {
-    Host host;
+    SelectionHost host;
     host.model->item(3)->setEnabled(false);
     host.box->setSelectedRows({ 0 });
     host.box->open();
@@ -677,12 +679,11 @@ void MultiSelectComboBoxTest::accessibleSelectAllAndRows()
     QVERIFY(selection->unselect(list->child(1)));
     QCOMPARE(host.box->selectedRows(), (QList<int> { 0, 2, 4 }));
     QCOMPARE(list->child(0)->text(QAccessible::Name), QStringLiteral("Apple"));
-
 }
 
 void MultiSelectComboBoxTest::accessibleClearKeepsForeignSelection()
 {
-    Host host;
+    SelectionHost host;
     host.box->setSelectedRows({ 1, 2 });
     const QModelIndex foreignCell = host.child(0, 1);
     host.box->selectionModel()->select(foreignCell, QItemSelectionModel::Select);
@@ -696,7 +697,7 @@ void MultiSelectComboBoxTest::accessibleClearKeepsForeignSelection()
 
 void MultiSelectComboBoxTest::valueEventCarriesTheChosenTexts()
 {
-    Host host;
+    SelectionHost host;
     Trace trace;
     host.box->setSelectedRows({ 0, 1 });
     // A chosen row renamed: the value follows the model, not the texts read at selection time.
@@ -711,7 +712,7 @@ void MultiSelectComboBoxTest::valueEventCarriesTheChosenTexts()
 
 void MultiSelectComboBoxTest::searchListMirrorsTheSelection()
 {
-    Host host;
+    SelectionHost host;
     host.box->setSearchEnabled(true);
     QItemSelectionModel *selection = host.box->selectionModel();
     host.box->setSelectedRows({ 0, 1, 3 });
@@ -765,8 +766,8 @@ void MultiSelectComboBoxTest::rowPainting_data()
 
     for (Qt::LayoutDirection direction : { Qt::LeftToRight, Qt::RightToLeft }) {
         const char *side = direction == Qt::LeftToRight ? "ltr" : "rtl";
-        QTest::addRow("%s rest", side) << direction << false << false << true << "controlDefault";
-        QTest::addRow("%s hovered", side) << direction << false << true << true << "controlSecondary";
+        QTest::addRow("%s rest", side) << direction << false << false << true << "controlAltSecondary";
+        QTest::addRow("%s hovered", side) << direction << false << true << true << "controlAltTertiary";
         QTest::addRow("%s selected", side) << direction << true << false << true << "accentDefault";
         QTest::addRow("%s selected hovered", side) << direction << true << true << true << "accentSecondary";
         QTest::addRow("%s disabled selected hovered", side)
@@ -836,11 +837,11 @@ void MultiSelectComboBoxTest::rowFocusRing()
     row.model.item(0)->setEnabled(enabled);
     row.view.setProperty("veloraKeyboardFocusVisible", keyboardVisible);
     const QImage image = row.paint(Qt::LeftToRight, QStyle::State_HasFocus);
-    // Two 1 px rings around the row rectangle, which is inset 4 px across and 2 px down.
-    const QColor outer = QColor::fromRgba(image.pixel(120, 2));
-    const QColor inner = QColor::fromRgba(image.pixel(120, 3));
-    QCOMPARE(outer == paintColour("strokeFocusOuter"), ring);
-    QCOMPARE(inner == paintColour("strokeFocusInner"), ring);
+    // The focus ring along the inside of the row rectangle, which is inset 4 px across and 2 px down:
+    // two rows of the outer colour, one of the inner.
+    for (const int y : { 2, 3 })
+        QCOMPARE(QColor::fromRgba(image.pixel(120, y)) == paintColour("strokeFocusOuter"), ring);
+    QCOMPARE(QColor::fromRgba(image.pixel(120, 4)) == paintColour("strokeFocusInner"), ring);
     QCOMPARE(QColor::fromRgba(image.pixel(120, 1)), QColor(Qt::white));
 }
 
@@ -935,15 +936,17 @@ void MultiSelectComboBoxTest::triggerTextAndPill()
 void MultiSelectComboBoxTest::triggerFocusRing_data()
 {
     QTest::addColumn<Qt::FocusReason>("reason");
-    QTest::newRow("pointer") << Qt::MouseFocusReason;
-    QTest::newRow("keyboard") << Qt::TabFocusReason;
+    QTest::addColumn<bool>("ring");
+    QTest::newRow("pointer") << Qt::MouseFocusReason << false;
+    QTest::newRow("keyboard") << Qt::TabFocusReason << true;
 }
 
 void MultiSelectComboBoxTest::triggerFocusRing()
 {
     QFETCH(Qt::FocusReason, reason);
+    QFETCH(bool, ring);
 
-    Host host;
+    SelectionHost host;
     QLineEdit other(host.window.get());
     other.move(20, 100);
     other.show();
@@ -958,9 +961,9 @@ void MultiSelectComboBoxTest::triggerFocusRing()
     host.box->setFocus(reason);
     QTRY_VERIFY(host.box->hasFocus());
     const QImage focused = renderWidget(*trigger);
-    // A 1 px ring 1 px inside the edge, whatever brought the focus; the inside is untouched.
+    // The focus ring along the edge once the keyboard brought the focus; the inside is untouched.
     for (const QPoint &onRing : { QPoint(120, 1), QPoint(1, 16), QPoint(238, 16), QPoint(120, 30) })
-        QVERIFY(focused.pixel(onRing) != unfocused.pixel(onRing));
+        QCOMPARE(focused.pixel(onRing) != unfocused.pixel(onRing), ring);
     QCOMPARE(focused.pixel(120, 4), unfocused.pixel(120, 4));
 }
 
@@ -994,7 +997,7 @@ void MultiSelectComboBoxTest::popupFitsWindow()
     QStringList texts;
     for (int i = 0; i < 20; ++i)
         texts << QStringLiteral("Row %1").arg(i);
-    Host host(texts);
+    SelectionHost host(texts);
     host.box->setSearchEnabled(search);
     host.window->resize(500, windowHeight);
     host.box->move(20, boxTop);
@@ -1018,7 +1021,7 @@ void MultiSelectComboBoxTest::popupFitsWindow()
 
 void MultiSelectComboBoxTest::replacedOncePerEventLoopTurn()
 {
-    Host host;
+    SelectionHost host;
     host.box->open();
     QTRY_VERIFY(host.box->isOpen());
     MultiSelectComboBoxPopup *popup = host.popup();
@@ -1101,7 +1104,7 @@ void MultiSelectComboBoxTest::tabLeavesPopup()
 
 void MultiSelectComboBoxTest::pointerTurnsFocusVisualsOffAndKeysOn()
 {
-    Host host;
+    SelectionHost host;
     host.box->setSearchEnabled(true);
     host.window->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(host.window.get()));

@@ -1,4 +1,5 @@
 #include "TestRunner.h"
+#include "ContrastRatio.h"
 #include "ToggleTestSupport.h"
 
 #include "basicinput/RadioButton.h"
@@ -37,6 +38,8 @@ private Q_SLOTS:
     void settersEmitOnlyOnChange();
     void stateColours_data();
     void stateColours();
+    void uncheckedOutlineStandsOutFromThePage_data();
+    void uncheckedOutlineStandsOutFromThePage();
     void dot();
     void groupUncheckDropsTheDotAtOnce();
     void ownUncheckShrinksTheDot();
@@ -164,6 +167,32 @@ void RadioButtonTest::stateColours()
         : enabled                ? QStringLiteral("textOnAccent")
                                  : QStringLiteral("textDisabled");
     QCOMPARE(toggles::pixel(image, 19, 19), toggles::token(dot));
+}
+
+void RadioButtonTest::uncheckedOutlineStandsOutFromThePage_data()
+{
+    toggles::addThemePageRows();
+}
+
+void RadioButtonTest::uncheckedOutlineStandsOutFromThePage()
+{
+    QFETCH(int, theme);
+    QFETCH(QString, page);
+    velora::VeloraElement::setTheme(velora::VeloraElement::Theme(theme));
+    const QColor background = toggles::pageColour(page);
+
+    RadioButton control;
+    control.resize(control.sizeHint());
+    const QRect circle = QRect(0, (control.height() - 20) / 2, 20, 20);
+    // The outline is all an unchecked circle has to stand out with (WCAG's 3:1 for a control's boundary).
+    const double enabled
+        = zuzezuza::test::strongestContrast(toggles::renderOn(control, background), circle, background);
+    QVERIFY2(enabled >= 3.0, qPrintable(QString::number(enabled)));
+    // A disabled one stays visible but fainter than an enabled one.
+    control.setEnabled(false);
+    const double disabled
+        = zuzezuza::test::strongestContrast(toggles::renderOn(control, background), circle, background);
+    QVERIFY2(disabled > 1.2 && disabled < enabled, qPrintable(QStringLiteral("%1 vs %2").arg(disabled).arg(enabled)));
 }
 
 void RadioButtonTest::dot()
@@ -300,7 +329,7 @@ void RadioButtonTest::rightToLeft()
     const QImage image = toggles::render(button);
     const int middle = button.height() / 2;
 
-    QCOMPARE(toggles::pixel(image, button.width() - 3, middle), toggles::token("controlDefault"));
+    QCOMPARE(toggles::pixel(image, button.width() - 3, middle), toggles::token("controlAltSecondary"));
     QCOMPARE(qAlpha(image.pixel(3, middle)), 0);
     const QRect text = toggles::inkBounds(image, toggles::token("textPrimary"));
     QVERIFY(text.right() <= button.width() - 1 - 28);

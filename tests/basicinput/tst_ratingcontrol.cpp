@@ -1,3 +1,4 @@
+#include "ContrastRatio.h"
 #include "TestRunner.h"
 #include "ToggleTestSupport.h"
 
@@ -63,6 +64,8 @@ private Q_SLOTS:
     void keys();
     void readOnly();
     void painting();
+    void emptyStarOutline_data();
+    void emptyStarOutline();
     void hoverPreview();
     void focusRingOnlyAfterKeyboardFocus();
     void themeChangeReappliesTheRoleFont();
@@ -372,8 +375,8 @@ void RatingControlTest::painting()
     QCOMPARE(starFill(rating, toggles::token("accentDefault")), QStringLiteral("++-__"));
     // Empty stars are outlined in the outline colour.
     const QImage image = toggles::render(rating);
-    QVERIFY(!toggles::inkBounds(image, toggles::token("strokeSecondary"), rating.starRect(4)).isEmpty());
-    QVERIFY(toggles::inkBounds(image, toggles::token("strokeSecondary"), rating.starRect(0)).isEmpty());
+    QVERIFY(!toggles::inkBounds(image, toggles::token("strokeStrong"), rating.starRect(4)).isEmpty());
+    QVERIFY(toggles::inkBounds(image, toggles::token("strokeStrong"), rating.starRect(0)).isEmpty());
 
     rating.setLayoutDirection(Qt::RightToLeft);
     QCOMPARE(starFill(rating, toggles::token("accentDefault")), QStringLiteral("++-__"));
@@ -381,6 +384,33 @@ void RatingControlTest::painting()
 
     rating.setEnabled(false);
     QCOMPARE(starFill(rating, toggles::token("textDisabled")), QStringLiteral("++-__"));
+}
+
+void RatingControlTest::emptyStarOutline_data()
+{
+    toggles::addThemePageRows();
+}
+
+void RatingControlTest::emptyStarOutline()
+{
+    QFETCH(int, theme);
+    QFETCH(QString, page);
+    velora::VeloraElement::setTheme(velora::VeloraElement::Theme(theme));
+    const QColor background = toggles::pageColour(page);
+    RatingControl rating;
+    rating.setStarSize(32);
+    rating.setValue(1);
+    rating.resize(rating.sizeHint());
+    toggles::sendLeave(rating);
+
+    // An empty star is only its outline: it must stand out from the page as a control's boundary does.
+    const QRect empty = rating.starRect(4);
+    const double enabled = zuzezuza::test::strongestContrast(toggles::renderOn(rating, background), empty, background);
+    QVERIFY2(enabled >= 3.0, qPrintable(QString::number(enabled)));
+    // A disabled control's outline is fainter, never darker, than an enabled one's.
+    rating.setEnabled(false);
+    const double disabled = zuzezuza::test::strongestContrast(toggles::renderOn(rating, background), empty, background);
+    QVERIFY2(disabled > 1.2 && disabled < enabled, qPrintable(QStringLiteral("%1 vs %2").arg(disabled).arg(enabled)));
 }
 
 void RatingControlTest::hoverPreview()

@@ -14,25 +14,25 @@ using velora::basicinput::detail::RatingControlAccessible;
 
 namespace {
 
-struct Raised
+struct RatingEvent
 {
     QAccessible::Event type;
     QVariant value;
     QAccessible::State changed;
 };
 
-QList<Raised> *raised = nullptr;
+QList<RatingEvent> *ratingEvents = nullptr;
 
-void recordEvent(QAccessibleEvent *event)
+void recordRatingEvent(QAccessibleEvent *event)
 {
-    if (!raised || !qobject_cast<RatingControl *>(event->object()))
+    if (!ratingEvents || !qobject_cast<RatingControl *>(event->object()))
         return;
-    Raised entry { event->type(), QVariant(), QAccessible::State() };
+    RatingEvent entry { event->type(), QVariant(), QAccessible::State() };
     if (event->type() == QAccessible::ValueChanged)
         entry.value = static_cast<QAccessibleValueChangeEvent *>(event)->value();
     if (event->type() == QAccessible::StateChanged)
         entry.changed = static_cast<QAccessibleStateChangeEvent *>(event)->changedStates();
-    raised->append(entry);
+    ratingEvents->append(entry);
 }
 
 } // namespace
@@ -57,20 +57,20 @@ private Q_SLOTS:
 
 private:
     QAccessible::UpdateHandler m_previousHandler = nullptr;
-    QList<Raised> m_raised;
+    QList<RatingEvent> m_raised;
 };
 
 void RatingControlAccessibleTest::init()
 {
     zuzezuza::test::toggles::resetState();
-    raised = &m_raised;
-    m_previousHandler = QAccessible::installUpdateHandler(recordEvent);
+    ratingEvents = &m_raised;
+    m_previousHandler = QAccessible::installUpdateHandler(recordRatingEvent);
 }
 
 void RatingControlAccessibleTest::cleanup()
 {
     QAccessible::installUpdateHandler(m_previousHandler);
-    raised = nullptr;
+    ratingEvents = nullptr;
     m_raised.clear();
 }
 

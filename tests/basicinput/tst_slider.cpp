@@ -1,3 +1,4 @@
+#include "ContrastRatio.h"
 #include "TestRunner.h"
 
 #include "../core/ThemeTestSupport.h"
@@ -108,6 +109,8 @@ private Q_SLOTS:
     void fillRunsFromMinimumToHandle_data();
     void fillRunsFromMinimumToHandle();
     void themeChangeRepaints();
+    void partsStandOutFromThePage_data();
+    void partsStandOutFromThePage();
     void pressJumpsAndDragShowsValueTip();
     void valueTipFollowsHandleWithTrackingOff();
     void verticalValueTipSitsBesideHandle();
@@ -396,7 +399,7 @@ void SliderTest::fillRunsFromMinimumToHandle()
     slider.setRange(0, 100);
     slider.setValue(50);
     const VeloraElement::Colors colors = slider.themeColors();
-    const QColor rail = enabled ? colors.controlAltSecondary : colors.controlDisabled;
+    const QColor rail = enabled ? colors.strokeStrong : colors.textDisabled;
     const QColor fill = layered(rail, enabled ? colors.accentDefault : colors.accentDisabled);
 
     const QImage image = render(slider);
@@ -429,8 +432,66 @@ void SliderTest::themeChangeRepaints()
     const QColor lightRail = render(slider).pixelColor(x, 12);
     VeloraElement::setTheme(VeloraElement::Theme::Dark);
     const QColor darkRail = render(slider).pixelColor(x, 12);
-    QVERIFY(closeTo(darkRail, slider.themeColorsRef().controlAltSecondary));
+    QVERIFY(closeTo(darkRail, slider.themeColorsRef().strokeStrong));
     QVERIFY(lightRail != darkRail);
+}
+
+void SliderTest::partsStandOutFromThePage_data()
+{
+    QTest::addColumn<int>("theme");
+    QTest::addColumn<QString>("page");
+    for (const auto &[name, theme] : { std::pair { "light", VeloraElement::Theme::Light },
+             std::pair { "dark", VeloraElement::Theme::Dark },
+             std::pair { "high contrast", VeloraElement::Theme::HighContrast } }) {
+        QTest::newRow(qPrintable(QStringLiteral("%1 on canvas").arg(QLatin1String(name)))) << int(theme)
+                                                                                           << QStringLiteral("bgCanvas");
+        QTest::newRow(qPrintable(QStringLiteral("%1 on layer").arg(QLatin1String(name)))) << int(theme)
+                                                                                          << QStringLiteral("bgLayer");
+    }
+}
+
+void SliderTest::partsStandOutFromThePage()
+{
+    QFETCH(int, theme);
+    QFETCH(QString, page);
+    VeloraElement::setTheme(VeloraElement::Theme(theme));
+    Slider slider;
+    slider.resize(224, 24);
+    slider.setRange(0, 100);
+    slider.setValue(50);
+    const VeloraElement::Colors colors = slider.themeColors();
+    const QColor background = page == QLatin1String("bgLayer") ? colors.bgLayer : colors.bgCanvas;
+    const auto onPage = [&slider, &background] {
+        QImage image(slider.size(), QImage::Format_ARGB32);
+        image.fill(background);
+        slider.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+        return image;
+    };
+    const int y = slider.height() / 2;
+    const int filled = (slider.valueToPixelPos(0) + slider.valueToPixelPos(50)) / 2;
+    const int empty = (slider.valueToPixelPos(100) + slider.valueToPixelPos(50)) / 2;
+    const auto ratio = [&background](const QImage &image, int x, int y) {
+        return zuzezuza::test::contrastRatio(image.pixelColor(x, y), background, background);
+    };
+
+    // The unfilled rail is the slider's boundary: at the minimum it is all there is beside the handle.
+    const QImage enabled = onPage();
+    const double enabledRail = ratio(enabled, empty, y);
+    const double enabledFill = ratio(enabled, filled, y);
+    QVERIFY2(enabledRail >= 3.0, qPrintable(QString::number(enabledRail)));
+
+    // Disabled, no part stands out more than it does enabled: neither the rail nor the fill.
+    slider.setEnabled(false);
+    const QImage disabled = onPage();
+    const double disabledRail = ratio(disabled, empty, y);
+    const double disabledFill = ratio(disabled, filled, y);
+    QVERIFY2(disabledRail > 1.2 && disabledRail < enabledRail,
+        qPrintable(QStringLiteral("rail %1 vs %2").arg(disabledRail).arg(enabledRail)));
+    QVERIFY2(disabledFill < enabledFill, qPrintable(QStringLiteral("fill %1 vs %2").arg(disabledFill).arg(enabledFill)));
+    // Nor does the filled part stand out from the rail more than an enabled one's does.
+    const double enabledStep = zuzezuza::test::contrastRatio(enabled.pixelColor(filled, y), enabled.pixelColor(empty, y));
+    const double disabledStep = zuzezuza::test::contrastRatio(disabled.pixelColor(filled, y), disabled.pixelColor(empty, y));
+    QVERIFY2(disabledStep <= enabledStep, qPrintable(QStringLiteral("step %1 vs %2").arg(disabledStep).arg(enabledStep)));
 }
 
 void SliderTest::pressJumpsAndDragShowsValueTip()

@@ -30,10 +30,10 @@ public:
     SplitPart pressPart() const { return m_pressPart; }
 };
 
-const QColor kWhite(0xFF, 0xFF, 0xFF);
+const QColor kBlank(0xFF, 0xFF, 0xFF);
 
 // Surfaces, tints and strokes white; content in pure colours, so that ink names its token.
-void useInkColours(velora::VeloraElement &element)
+void useContentInkColours(velora::VeloraElement &element)
 {
     QJsonObject colours;
     for (const char *name : { "controlDefault", "controlSecondary", "controlTertiary", "controlDisabled",
@@ -47,10 +47,10 @@ void useInkColours(velora::VeloraElement &element)
 }
 
 // The most inked pixel of an area painted over white, and the box of all inked pixels.
-std::pair<QRect, QColor> inkIn(const QImage &image, const QRect &area)
+std::pair<QRect, QColor> inkAndStrongest(const QImage &image, const QRect &area)
 {
     QRect bounds;
-    QColor strongest = kWhite;
+    QColor strongest = kBlank;
     const auto strength = [](const QColor &c) { return 255 - std::min({ c.red(), c.green(), c.blue() }); };
     const QRect region = area.intersected(image.rect());
     for (int y = region.top(); y <= region.bottom(); ++y) {
@@ -66,7 +66,7 @@ std::pair<QRect, QColor> inkIn(const QImage &image, const QRect &area)
     return { bounds, strongest };
 }
 
-QMenu *menuWithActions(QObject *owner)
+QMenu *twoEntryMenu(QObject *owner)
 {
     auto *menu = new QMenu;
     QObject::connect(owner, &QObject::destroyed, menu, &QObject::deleteLater);
@@ -283,7 +283,7 @@ void SplitButtonTest::sizeHint()
 void SplitButtonTest::secondaryClickOpensOnRelease()
 {
     SplitButton button(QStringLiteral("Save"));
-    button.setMenu(menuWithActions(&button));
+    button.setMenu(twoEntryMenu(&button));
     button.resize(120, 32);
     button.show();
     QVERIFY(QTest::qWaitForWindowExposed(&button));
@@ -322,7 +322,7 @@ void SplitButtonTest::pressAndReleaseAcrossParts()
     QFETCH(bool, releaseSecondary);
 
     ProbeSplitButton button(QStringLiteral("Save"));
-    button.setMenu(menuWithActions(&button));
+    button.setMenu(twoEntryMenu(&button));
     button.resize(120, 32);
     button.show();
     QVERIFY(QTest::qWaitForWindowExposed(&button));
@@ -383,7 +383,7 @@ void SplitButtonTest::keys()
     QFETCH(int, clicks);
 
     SplitButton button(QStringLiteral("Save"));
-    button.setMenu(menuWithActions(&button));
+    button.setMenu(twoEntryMenu(&button));
     button.show();
     QVERIFY(QTest::qWaitForWindowExposed(&button));
     QSignalSpy clicked(&button, &SplitButton::clicked);
@@ -452,7 +452,7 @@ void SplitButtonTest::menuPlacementRightToLeft()
     SplitButton button(QStringLiteral("Save"), &window);
     button.setGeometry(150, 40, 140, 32);
     button.setLayoutDirection(Qt::RightToLeft);
-    button.setMenu(menuWithActions(&button));
+    button.setMenu(twoEntryMenu(&button));
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
 
@@ -468,7 +468,7 @@ void SplitButtonTest::toggleSplitButton()
     ToggleSplitButton button(QStringLiteral("Bold"));
     QVERIFY(button.isCheckable());
     QVERIFY(!button.isChecked());
-    button.setMenu(menuWithActions(&button));
+    button.setMenu(twoEntryMenu(&button));
     button.resize(120, 32);
     button.show();
     QVERIFY(QTest::qWaitForWindowExposed(&button));
@@ -609,13 +609,13 @@ void SplitButtonTest::contentColour()
     QFETCH(QColor, hue);
 
     SplitButton button(QStringLiteral("Save"));
-    useInkColours(button);
+    useContentInkColours(button);
     button.setVeloraStyle(Button::ButtonStyle(style));
     button.setCheckable(checked);
     button.setChecked(checked);
     button.setEnabled(enabled);
     button.resize(120, 32);
-    const QImage image = renderWidget(button, 1.0, kWhite);
+    const QImage image = renderWidget(button, 1.0, kBlank);
     const auto dominant = [](const QColor &c) {
         if (c.red() == 255)
             return QColor(Qt::red);
@@ -624,8 +624,8 @@ void SplitButtonTest::contentColour()
         return QColor(Qt::blue);
     };
     // Text and chevron share the content colour.
-    const auto [textInk, text] = inkIn(image, QRect(0, 0, 80, 32));
-    const auto [chevronInk, chevron] = inkIn(image, QRect(88, 0, 32, 32));
+    const auto [textInk, text] = inkAndStrongest(image, QRect(0, 0, 80, 32));
+    const auto [chevronInk, chevron] = inkAndStrongest(image, QRect(88, 0, 32, 32));
     QVERIFY(!textInk.isEmpty() && !chevronInk.isEmpty());
     QCOMPARE(dominant(text), hue);
     QCOMPARE(dominant(chevron), hue);
@@ -649,15 +649,15 @@ void SplitButtonTest::contentLayout()
     QFETCH(int, layout);
 
     SplitButton button(QStringLiteral("Save"));
-    useInkColours(button);
+    useContentInkColours(button);
     button.setLayoutDirection(rightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
     button.setVeloraLayout(Button::ButtonLayout(layout));
     // A solid block glyph of another family, so that its ink is its square.
     button.setIconGlyph(QString(QChar(0x2588)), 16, QStringLiteral("DejaVu Sans"));
     button.resize(160, 32);
-    const QImage image = renderWidget(button, 1.0, kWhite);
+    const QImage image = renderWidget(button, 1.0, kBlank);
     const QRect primary = rightToLeft ? QRect(32, 0, 128, 32) : QRect(0, 0, 128, 32);
-    const QRect ink = inkIn(image, primary).first;
+    const QRect ink = inkAndStrongest(image, primary).first;
     QVERIFY(!ink.isEmpty());
 
     if (layout == Button::IconOnly) {

@@ -20,7 +20,7 @@ namespace {
 QList<QAccessibleEvent *> *recordedEvents = nullptr;
 
 // Keeps copies of the state-change events raised for toggle switches.
-void recordEvent(QAccessibleEvent *event)
+void recordToggleEvent(QAccessibleEvent *event)
 {
     if (recordedEvents && event->type() == QAccessible::StateChanged
         && qobject_cast<ToggleSwitch *>(event->object()))
@@ -73,7 +73,7 @@ void ToggleSwitchTest::init()
 {
     toggles::resetState();
     recordedEvents = &m_events;
-    m_previousHandler = QAccessible::installUpdateHandler(recordEvent);
+    m_previousHandler = QAccessible::installUpdateHandler(recordToggleEvent);
 }
 
 void ToggleSwitchTest::cleanup()
@@ -456,10 +456,10 @@ void ToggleSwitchTest::focusRingOnlyAfterKeyboardFocus()
     toggle->resize(60, 30);
     toggles::FocusHost host(toggle);
     QVERIFY(QTest::qWaitForWindowActive(&host));
-    // Just inside the track's top edge, above the knob: only the ring differs from the fill below it.
+    // The ring runs along the widget's edge; above the track nothing else is painted.
     const auto ringShown = [toggle] {
         const QImage image = toggles::render(*toggle);
-        return toggles::pixel(image, 20, 6) != toggles::pixel(image, 20, 7);
+        return toggles::pixel(image, 30, 0) != toggles::pixel(image, 30, 3);
     };
 
     QTest::mouseClick(toggle, Qt::LeftButton, {}, QPoint(30, 40)); // below the widget: no toggle, no focus

@@ -20,12 +20,12 @@ public:
     using ToggleSwitch::ToggleSwitch;
 };
 
-QList<QAccessible::Event> *raised = nullptr;
+QList<QAccessible::Event> *switchEvents = nullptr;
 
-void recordEvent(QAccessibleEvent *event)
+void recordSwitchEvent(QAccessibleEvent *event)
 {
-    if (raised && qobject_cast<ToggleSwitch *>(event->object()))
-        raised->append(event->type());
+    if (switchEvents && qobject_cast<ToggleSwitch *>(event->object()))
+        switchEvents->append(event->type());
 }
 
 } // namespace
@@ -51,14 +51,14 @@ private:
 void ToggleSwitchAccessibleTest::init()
 {
     zuzezuza::test::toggles::resetState();
-    raised = &m_raised;
-    m_previousHandler = QAccessible::installUpdateHandler(recordEvent);
+    switchEvents = &m_raised;
+    m_previousHandler = QAccessible::installUpdateHandler(recordSwitchEvent);
 }
 
 void ToggleSwitchAccessibleTest::cleanup()
 {
     QAccessible::installUpdateHandler(m_previousHandler);
-    raised = nullptr;
+    switchEvents = nullptr;
     m_raised.clear();
 }
 

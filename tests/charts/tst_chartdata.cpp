@@ -1,4 +1,5 @@
 #include "ChartDataReference.h"
+#include "ChartTestSupport.h"
 #include "TestRunner.h"
 
 #include "charts/ChartData.h"
@@ -12,12 +13,11 @@
 #include <limits>
 
 using namespace velora::charts;
+using zuzezuza::test::NaN;
+using zuzezuza::test::Inf;
+using zuzezuza::test::IntMax;
 
 namespace {
-
-constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
-constexpr double Inf = std::numeric_limits<double>::infinity();
-constexpr int IntMax = std::numeric_limits<int>::max();
 
 const QString UnsortedMessage = QStringLiteral("X must be finite and sorted; Y must be finite or NaN.");
 const QString LabelMessage = QStringLiteral("Labels must be empty or match the point count.");
@@ -416,27 +416,27 @@ void ChartDataTest::agreesWithBruteForce()
     }
 }
 
-enum class Shape { GapRuns, Ties, FlatRuns, Flat };
-Q_DECLARE_METATYPE(Shape)
+enum class SeriesShape { GapRuns, Ties, FlatRuns, Flat };
+Q_DECLARE_METATYPE(SeriesShape)
 
 void ChartDataTest::bucketsAgreeWithBruteForce_data()
 {
-    QTest::addColumn<Shape>("shape");
+    QTest::addColumn<SeriesShape>("shape");
     QTest::addColumn<int>("rows");
 
     // Long enough for buckets of many pyramid levels; lengths off the block grid leave a partial last
     // bucket beside the whole aligned ones.
-    QTest::newRow("gap runs between clean stretches") << Shape::GapRuns << 70'001;
-    QTest::newRow("ties") << Shape::Ties << 40'960;
-    QTest::newRow("flat runs") << Shape::FlatRuns << 70'001;
-    QTest::newRow("flat series") << Shape::Flat << 33'000;
+    QTest::newRow("gap runs between clean stretches") << SeriesShape::GapRuns << 70'001;
+    QTest::newRow("ties") << SeriesShape::Ties << 40'960;
+    QTest::newRow("flat runs") << SeriesShape::FlatRuns << 70'001;
+    QTest::newRow("flat series") << SeriesShape::Flat << 33'000;
 }
 
 // Sampling takes whole aligned buckets from the pyramid and looks for gaps only in buckets that hold
 // one: windows on and off the block grid must still give what a scan of every row gives.
 void ChartDataTest::bucketsAgreeWithBruteForce()
 {
-    QFETCH(Shape, shape);
+    QFETCH(SeriesShape, shape);
     QFETCH(int, rows);
 
     QRandomGenerator random(7);
@@ -444,19 +444,19 @@ void ChartDataTest::bucketsAgreeWithBruteForce()
     double y = 0.0;
     for (int r = 0; r < rows; ++r) {
         switch (shape) {
-        case Shape::GapRuns:
+        case SeriesShape::GapRuns:
             y = r % 9000 < 700 ? NaN : random.bounded(100.0) - 50.0;
             if (random.bounded(20'000) == 0)
                 y = NaN;
             break;
-        case Shape::Ties:
+        case SeriesShape::Ties:
             y = double(random.bounded(3));
             break;
-        case Shape::FlatRuns:
+        case SeriesShape::FlatRuns:
             if (r % 5000 == 0)
                 y = double(random.bounded(4));
             break;
-        case Shape::Flat:
+        case SeriesShape::Flat:
             y = 2.5;
             break;
         }

@@ -1,4 +1,5 @@
 #include "AccessibilityEventRecorder.h"
+#include "ChartTestSupport.h"
 #include "TestRunner.h"
 
 #include "charts/ChartModel.h"
@@ -22,6 +23,7 @@
 #include <vector>
 
 using namespace velora::charts;
+using zuzezuza::test::NaN;
 using velora::charts::detail::ChartReadout;
 using velora::charts::detail::ReadoutRow;
 using velora::textfields::Label;
@@ -29,9 +31,7 @@ using FontRole = Typography::FontRole;
 
 namespace {
 
-constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
-
-QList<QPointF> values(const QList<double> &ys, double start = 0.0)
+QList<QPointF> pointsFrom(const QList<double> &ys, double start = 0.0)
 {
     QList<QPointF> points;
     for (qsizetype i = 0; i < ys.size(); ++i)
@@ -39,13 +39,13 @@ QList<QPointF> values(const QList<double> &ys, double start = 0.0)
     return points;
 }
 
-ChartViewPrivate *priv(ChartView *view)
+ChartViewPrivate *privateOf(ChartView *view)
 {
     return ChartViewPrivate::get(view);
 }
 
 // Paints the view off screen, as the backing store would; this runs the pending projection.
-void paint(ChartView *view)
+void paintOnce(ChartView *view)
 {
     QImage image(view->size() * view->devicePixelRatioF(), QImage::Format_ARGB32_Premultiplied);
     image.setDevicePixelRatio(view->devicePixelRatioF());
@@ -161,17 +161,17 @@ struct Chart
     // Projects and lets a queued read-out sync run.
     void settle()
     {
-        paint(view);
+        paintOnce(view);
         QCoreApplication::processEvents();
     }
 
-    ChartReadout *readout() const { return priv(view)->readout.data(); }
+    ChartReadout *readout() const { return privateOf(view)->readout.data(); }
     bool readoutOpen() const { return readout() && readout()->isOpen(); }
 
     // Where a row is drawn: its vertex, or the centre of the shape covering it, in whole pixels.
     QPointF anchor(int series, int row) const
     {
-        const detail::Projection &projection = priv(view)->projections.at(series);
+        const detail::Projection &projection = privateOf(view)->projections.at(series);
         for (const detail::Vertex &vertex : projection.vertices) {
             if (vertex.row == row)
                 return QPointF(std::round(vertex.position.x()), std::round(vertex.position.y()));
@@ -206,30 +206,30 @@ void populate(Chart &chart, const QString &setup)
     const QList<QString> months { QStringLiteral("Jan"), QStringLiteral("Feb"), QStringLiteral("Mar"),
         QStringLiteral("Apr"), QStringLiteral("May") };
     if (setup == QLatin1String("one")) {
-        chart.add(values({ 1, 2, 3, 4, 5 }), QStringLiteral("North"), months);
+        chart.add(pointsFrom({ 1, 2, 3, 4, 5 }), QStringLiteral("North"), months);
     } else if (setup == QLatin1String("sameX")) {
-        chart.add(values({ 1, 2, 3, 4, 5 }), QStringLiteral("North"), months);
-        chart.add(values({ 5, 4, 3, 2, 1 }), QStringLiteral("South"));
+        chart.add(pointsFrom({ 1, 2, 3, 4, 5 }), QStringLiteral("North"), months);
+        chart.add(pointsFrom({ 5, 4, 3, 2, 1 }), QStringLiteral("South"));
     } else if (setup == QLatin1String("sparseSecond")) {
-        chart.add(values({ 1, 2, 3, 4, 5 }), QStringLiteral("North"), months);
+        chart.add(pointsFrom({ 1, 2, 3, 4, 5 }), QStringLiteral("North"), months);
         chart.add({ QPointF(0, 10), QPointF(1, 20), QPointF(3, 40) }, QStringLiteral("South"));
     } else if (setup == QLatin1String("three")) {
-        chart.add(values({ 1, 2, 3 }), QStringLiteral("A"));
-        chart.add(values({ 4, 5, 6 }), QStringLiteral("B"));
-        chart.add(values({ 7, 8, 9 }), QStringLiteral("C"));
+        chart.add(pointsFrom({ 1, 2, 3 }), QStringLiteral("A"));
+        chart.add(pointsFrom({ 4, 5, 6 }), QStringLiteral("B"));
+        chart.add(pointsFrom({ 7, 8, 9 }), QStringLiteral("C"));
     } else if (setup == QLatin1String("scatter")) {
-        chart.add(values({ 1, 5, 3 }), QStringLiteral("Dots"));
+        chart.add(pointsFrom({ 1, 5, 3 }), QStringLiteral("Dots"));
     } else if (setup == QLatin1String("bucketed")) {
         // 500 bars on a 400-pixel plot: one bar per ten rows.
-        chart.add(values(QList<double>(500, 5.0)), QStringLiteral("Sales"));
+        chart.add(pointsFrom(QList<double>(500, 5.0)), QStringLiteral("Sales"));
     } else if (setup == QLatin1String("bars")) {
-        chart.add(values({ 2, 4, 6 }), QStringLiteral("Sales"),
+        chart.add(pointsFrom({ 2, 4, 6 }), QStringLiteral("Sales"),
             { QStringLiteral("Q1"), QStringLiteral("Q2"), QStringLiteral("Q3") });
     } else if (setup == QLatin1String("pie")) {
         // Thirteen rows: the twelfth sector gathers rows 11 and 12, 10 of 80.
         QList<double> shares(10, 6.0);
         shares << 10 << 5 << 5;
-        chart.add(values(shares), QStringLiteral("Share"));
+        chart.add(pointsFrom(shares), QStringLiteral("Share"));
     }
 }
 
@@ -254,8 +254,6 @@ private Q_SLOTS:
     void keysMoveAndActivate();
     void ctrlWheelZoomsAboutTheCentre_data();
     void ctrlWheelZoomsAboutTheCentre();
-    void focusRingFollowsHowFocusCame_data();
-    void focusRingFollowsHowFocusCame();
 
     void setCurrentPointValidatesAndAnnouncesOnce_data();
     void setCurrentPointValidatesAndAnnouncesOnce();
@@ -268,6 +266,8 @@ private Q_SLOTS:
     void transientCursorResetsCloseTheReadout_data();
     void transientCursorResetsCloseTheReadout();
     void readoutFollowsThePointer();
+    void sectorReadoutLeavesTheLegendReadable_data();
+    void sectorReadoutLeavesTheLegendReadable();
     void readoutLayout_data();
     void readoutLayout();
     void readoutRowsAreReused();
@@ -357,7 +357,7 @@ void ChartInteractionTest::pressActivatesWhatLiesUnderThePointer()
         QCOMPARE(chart.view->currentSeries(), 0);
         QCOMPARE(chart.view->currentRow(), 0);
         QVERIFY(!chart.readoutOpen());
-        QCOMPARE(priv(chart.view)->hoverSeries, -1);
+        QCOMPARE(privateOf(chart.view)->hoverSeries, -1);
         return;
     }
     QVERIFY(accepted);
@@ -424,7 +424,7 @@ void ChartInteractionTest::cursorListsTheSeriesAtThePoint()
     chart.view->setValueSuffix(QStringLiteral(" k"));
     populate(chart, setup);
     chart.show();
-    const bool shapes = !priv(chart.view)->projections.at(target.x()).shapes.isEmpty();
+    const bool shapes = !privateOf(chart.view)->projections.at(target.x()).shapes.isEmpty();
     const QPointF anchor = chart.anchor(target.x(), target.y());
     // Points are picked by X alone, so hovering a little off the point still finds it.
     const QPointF pointer = anchor + (shapes ? QPointF() : QPointF(0, 3));
@@ -433,7 +433,7 @@ void ChartInteractionTest::cursorListsTheSeriesAtThePoint()
     else
         chart.view->setCurrentPoint(target.x(), target.y());
 
-    const ChartViewPrivate::Cursor cursor = priv(chart.view)->cursor();
+    const ChartViewPrivate::Cursor cursor = privateOf(chart.view)->cursor();
     QCOMPARE(cursor.title, title);
     QCOMPARE(rowTexts(cursor.rows), rows);
     QCOMPARE(cursor.path.isEmpty(), !shapes);
@@ -507,7 +507,7 @@ void ChartInteractionTest::noCursorWithoutADrawablePoint()
     chart.view->setCurrentPoint(0, row);
     QCOMPARE(chart.view->currentRow(), row);
     QVERIFY(!chart.view->currentPointText().isEmpty());
-    QVERIFY(priv(chart.view)->cursor().rows.isEmpty());
+    QVERIFY(privateOf(chart.view)->cursor().rows.isEmpty());
     QVERIFY(!chart.readoutOpen());
 }
 
@@ -517,9 +517,9 @@ void ChartInteractionTest::rowLeftOutBySamplingIsHighlightedWhereItBelongs()
     QList<double> ys;
     for (int i = 0; i < 100000; ++i)
         ys.append(std::sin(i / 50.0));
-    chart.add(values(ys), QStringLiteral("Wave"));
+    chart.add(pointsFrom(ys), QStringLiteral("Wave"));
     chart.show();
-    const detail::Projection &projection = priv(chart.view)->projections.constFirst();
+    const detail::Projection &projection = privateOf(chart.view)->projections.constFirst();
     QVERIFY(projection.vertices.size() < 10000);
     int row = 777;
     while (std::any_of(projection.vertices.cbegin(), projection.vertices.cend(),
@@ -527,12 +527,12 @@ void ChartInteractionTest::rowLeftOutBySamplingIsHighlightedWhereItBelongs()
         ++row;
 
     chart.view->setCurrentPoint(0, row);
-    const ChartViewPrivate::Cursor cursor = priv(chart.view)->cursor();
+    const ChartViewPrivate::Cursor cursor = privateOf(chart.view)->cursor();
     QCOMPARE(cursor.rows.size(), 1);
     const QRectF plot = chart.view->plotRect();
     const double x = plot.left() + plot.width() * row / 99999.0;
     QVERIFY2(std::abs(cursor.point.x() - x) < 1e-6, qPrintable(QString::number(cursor.point.x())));
-    const auto [low, high] = priv(chart.view)->projectedYRange;
+    const auto [low, high] = privateOf(chart.view)->projectedYRange;
     const double y = plot.bottom() - plot.height() * (std::sin(row / 50.0) - low) / (high - low);
     QVERIFY(std::abs(cursor.point.y() - y) < 1e-6);
     QVERIFY(chart.readoutOpen());
@@ -620,27 +620,26 @@ void ChartInteractionTest::keysMoveAndActivate()
     QFETCH(QList<int>, activated);
 
     Chart chart(ChartView::Line);
-    chart.add(values({ 1, 2, 3, 4, 5 }), QStringLiteral("North"));
-    chart.add(values({ 3, 2, 1 }), QStringLiteral("South"));
+    chart.add(pointsFrom({ 1, 2, 3, 4, 5 }), QStringLiteral("North"));
+    chart.add(pointsFrom({ 3, 2, 1 }), QStringLiteral("South"));
     chart.show();
     chart.view->setCurrentPoint(before.x(), before.y());
     // A hover target is dropped by every key the view handles.
     moveTo(chart.view, chart.anchor(0, 0));
-    QCOMPARE(priv(chart.view)->hoverSeries, 0);
+    QCOMPARE(privateOf(chart.view)->hoverSeries, 0);
 
     QSignalSpy ranges(chart.view, &ChartView::rangeActivated);
     QCOMPARE(::key(chart.view, key), accepted);
     QCOMPARE(QPoint(chart.view->currentSeries(), chart.view->currentRow()), after);
-    QVERIFY(priv(chart.view)->focusVisible);
     QCOMPARE(ranges.size(), activated.isEmpty() ? 0 : 1);
     if (!activated.isEmpty())
         QCOMPARE(ranges.constFirst(), QVariantList({ activated.at(0), activated.at(1), activated.at(2) }));
     if (!accepted)
         return;
-    QCOMPARE(priv(chart.view)->hoverSeries, -1);
+    QCOMPARE(privateOf(chart.view)->hoverSeries, -1);
     // The read-out stays for a current point reached by a key and goes without one.
     QCOMPARE(chart.readoutOpen(), after.x() >= 0);
-    QCOMPARE(priv(chart.view)->keyboardCursor, after.x() >= 0);
+    QCOMPARE(privateOf(chart.view)->keyboardCursor, after.x() >= 0);
 }
 
 void ChartInteractionTest::ctrlWheelZoomsAboutTheCentre_data()
@@ -691,44 +690,6 @@ void ChartInteractionTest::ctrlWheelZoomsAboutTheCentre()
     QCOMPARE(key(chart.view, Qt::Key_Escape), false);
 }
 
-void ChartInteractionTest::focusRingFollowsHowFocusCame_data()
-{
-    QTest::addColumn<int>("reason");
-    QTest::addColumn<bool>("before");
-    QTest::addColumn<bool>("after");
-
-    QTest::newRow("Tab") << int(Qt::TabFocusReason) << false << true;
-    QTest::newRow("Backtab") << int(Qt::BacktabFocusReason) << false << true;
-    QTest::newRow("shortcut") << int(Qt::ShortcutFocusReason) << false << true;
-    QTest::newRow("mouse") << int(Qt::MouseFocusReason) << true << false;
-    QTest::newRow("other reasons keep it: on") << int(Qt::ActiveWindowFocusReason) << true << true;
-    QTest::newRow("other reasons keep it: off") << int(Qt::OtherFocusReason) << false << false;
-}
-
-void ChartInteractionTest::focusRingFollowsHowFocusCame()
-{
-    QFETCH(int, reason);
-    QFETCH(bool, before);
-    QFETCH(bool, after);
-
-    Chart chart(ChartView::Line);
-    populate(chart, QStringLiteral("one"));
-    chart.show();
-    priv(chart.view)->focusVisible = before;
-    QFocusEvent in(QEvent::FocusIn, Qt::FocusReason(reason));
-    deliver(chart.view, &in);
-    QCOMPARE(priv(chart.view)->focusVisible, after);
-
-    // Any key shows the ring, any press hides it, losing focus leaves it.
-    key(chart.view, Qt::Key_A);
-    QVERIFY(priv(chart.view)->focusVisible);
-    QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
-    deliver(chart.view, &out);
-    QVERIFY(priv(chart.view)->focusVisible);
-    press(chart.view, QPointF(1, 1));
-    QVERIFY(!priv(chart.view)->focusVisible);
-}
-
 // ---- current point ----------------------------------------------------------------------------------
 
 void ChartInteractionTest::setCurrentPointValidatesAndAnnouncesOnce_data()
@@ -753,8 +714,8 @@ void ChartInteractionTest::setCurrentPointValidatesAndAnnouncesOnce()
     QFETCH(QPoint, stored);
 
     Chart chart(ChartView::Line);
-    chart.add(values({ 1, 2, 3, 4, 5 }), QStringLiteral("North"));
-    chart.add(values({ 3, 2, 1 }), QStringLiteral("South"));
+    chart.add(pointsFrom({ 1, 2, 3, 4, 5 }), QStringLiteral("North"));
+    chart.add(pointsFrom({ 3, 2, 1 }), QStringLiteral("South"));
     chart.show();
     chart.view->setCurrentPoint(0, 1);
 
@@ -766,7 +727,7 @@ void ChartInteractionTest::setCurrentPointValidatesAndAnnouncesOnce()
     QCOMPARE(changed.size(), 1);
     QCOMPARE(changed.constFirst(), QVariantList({ stored.x(), stored.y() }));
     QCOMPARE(recorder.eventsFor(chart.view, { QAccessible::ValueChanged }).size(), 1);
-    QCOMPARE(priv(chart.view)->keyboardCursor, stored.x() >= 0);
+    QCOMPARE(privateOf(chart.view)->keyboardCursor, stored.x() >= 0);
     QCOMPARE(chart.readoutOpen(), stored.x() >= 0);
 }
 
@@ -778,7 +739,7 @@ void ChartInteractionTest::currentPointChangeRunsInOrder()
     chart.window.show();
     chart.view->setCurrentPoint(0, 1);
     QVERIFY(!chart.readoutOpen());
-    QVERIFY(priv(chart.view)->keyboardCursor);
+    QVERIFY(privateOf(chart.view)->keyboardCursor);
     chart.settle();
     QVERIFY(chart.readoutOpen());
 
@@ -834,8 +795,8 @@ void ChartInteractionTest::currentPointTexts()
     view.addSeries(&model);
     view.setCurrentPoint(0, 1);
     QCOMPARE(view.currentPointText(), text);
-    QCOMPARE(priv(&view)->rangeText(0, 2, 3), QString());
-    QCOMPARE(priv(&view)->rangeText(1, 0, 1), QString());
+    QCOMPARE(privateOf(&view)->rangeText(0, 2, 3), QString());
+    QCOMPARE(privateOf(&view)->rangeText(1, 0, 1), QString());
 }
 
 // A slot that deletes the view ends the handler that emitted; nothing touches the view afterwards.
@@ -883,7 +844,7 @@ void ChartInteractionTest::slotDeletingTheViewIsSafe()
     QVERIFY(watched.isNull());
     QCoreApplication::processEvents();
     QVERIFY(accessible->text(QAccessible::Value).isEmpty());
-    chart.models.front()->appendPoints(values({ 6 }, 5));
+    chart.models.front()->appendPoints(pointsFrom({ 6 }, 5));
 }
 
 // ---- read-out -------------------------------------------------------------------------------------
@@ -913,7 +874,7 @@ void ChartInteractionTest::transientCursorResetsCloseTheReadout()
     chart.show();
     moveTo(chart.view, chart.anchor(0, 3));
     chart.view->setCurrentPoint(1, 1);
-    ChartViewPrivate *d = priv(chart.view);
+    ChartViewPrivate *d = privateOf(chart.view);
     QCOMPARE(d->hoverSeries, 0);
     QCOMPARE(d->hoverFirstRow, 3);
     QVERIFY(d->keyboardCursor);
@@ -952,7 +913,7 @@ void ChartInteractionTest::transientCursorResetsCloseTheReadout()
     // The highlight falls back to the current point, but the card stays away through the next
     // projection (coming back to the window does not bring it back).
     if (chart.view->isVisible() && chart.view->isEnabled() && !d->projectionDirty)
-        QCOMPARE(priv(chart.view)->cursor().title, QStringLiteral("1"));
+        QCOMPARE(privateOf(chart.view)->cursor().title, QStringLiteral("1"));
     QEvent activate(QEvent::WindowActivate);
     QCoreApplication::sendEvent(&chart.window, &activate);
     chart.settle();
@@ -981,20 +942,55 @@ void ChartInteractionTest::readoutFollowsThePointer()
     // Over the plot but outside it there is no target: the card closes.
     moveTo(chart.view, QPointF(2, 2));
     QVERIFY(!chart.readoutOpen());
-    QCOMPARE(priv(chart.view)->hoverSeries, -1);
+    QCOMPARE(privateOf(chart.view)->hoverSeries, -1);
 
     // A sparkline never shows a card, even for its current point.
     Chart spark(ChartView::Sparkline, QSize(220, 56));
     populate(spark, QStringLiteral("one"));
     spark.show();
     moveTo(spark.view, spark.anchor(0, 1));
-    QCOMPARE(priv(spark.view)->hoverSeries, 0);
+    QCOMPARE(privateOf(spark.view)->hoverSeries, 0);
     QVERIFY(spark.readout() == nullptr);
 
     // A card deleted behind the view's back is made again on the next need.
     delete chart.readout();
     moveTo(chart.view, first);
     QVERIFY(chart.readoutOpen());
+}
+
+void ChartInteractionTest::sectorReadoutLeavesTheLegendReadable_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("donut, legend beside") << int(ChartView::Donut) << QSize(676, 420);
+    QTest::newRow("donut, legend below") << int(ChartView::Donut) << QSize(400, 560);
+    QTest::newRow("pie, legend beside") << int(ChartView::Pie) << QSize(676, 420);
+    QTest::newRow("pie, legend below") << int(ChartView::Pie) << QSize(400, 560);
+}
+
+// The legend lists every share; the card for one sector repeats one of them and must not hide it.
+void ChartInteractionTest::sectorReadoutLeavesTheLegendReadable()
+{
+    QFETCH(int, type);
+    QFETCH(QSize, size);
+    Chart chart(ChartView::ChartType(type), size);
+    chart.add(pointsFrom({ 520, 310, 240, 130 }), QStringLiteral("Used"),
+        { QStringLiteral("Photos"), QStringLiteral("Video"), QStringLiteral("Documents"), QStringLiteral("Other") });
+    chart.show();
+    const QRect legend = chart.view->legendRect().toAlignedRect();
+    QVERIFY(!legend.isEmpty());
+    for (int row = 0; row < 4; ++row) {
+        moveTo(chart.view, chart.anchor(0, row));
+        QCoreApplication::processEvents();
+        QVERIFY(chart.readoutOpen());
+        ChartReadout *readout = chart.readout();
+        const QRect card(chart.view->mapFrom(&chart.window, readout->mapTo(&chart.window, QPoint(16, 16))),
+            readout->size() - QSize(32, 32));
+        QVERIFY2(!card.intersects(legend),
+            qPrintable(QStringLiteral("row %1: card %2,%3 %4x%5 over the legend %6,%7 %8x%9")
+                           .arg(row).arg(card.x()).arg(card.y()).arg(card.width()).arg(card.height())
+                           .arg(legend.x()).arg(legend.y()).arg(legend.width()).arg(legend.height())));
+    }
 }
 
 void ChartInteractionTest::readoutLayout_data()
@@ -1187,18 +1183,24 @@ void ChartInteractionTest::accessibleTexts()
         QStringLiteral("0 series, 0 data points. Left/Right: point; Up/Down: series; Enter: activate."));
 
     chart.view->setTitle(QStringLiteral("Sales"));
-    chart.add(values(QList<double>(10, 1.0)), QStringLiteral("North"));
-    chart.add(values(QList<double>(5, 2.0)), QStringLiteral("South"));
+    chart.add(pointsFrom(QList<double>(10, 1.0)), QStringLiteral("North"));
+    chart.add(pointsFrom(QList<double>(5, 2.0)), QStringLiteral("South"));
     QCOMPARE(accessible->text(QAccessible::Name), QStringLiteral("Sales"));
     QCOMPARE(accessible->text(QAccessible::Description),
         QStringLiteral("2 series, 15 data points. Left/Right: point; Up/Down: series; Enter: activate."));
     QVERIFY(accessible->text(QAccessible::Value).isEmpty());
     chart.view->setCurrentPoint(1, 3);
     QCOMPARE(accessible->text(QAccessible::Value), QStringLiteral("South · 3: 2"));
+    // Qt's AT-SPI bridge carries no value text for a chart: the current point leads the description.
+    QCOMPARE(accessible->text(QAccessible::Description),
+        QStringLiteral(
+            "South · 3: 2. 2 series, 15 data points. Left/Right: point; Up/Down: series; Enter: activate."));
 
     chart.view->setAccessibleName(QStringLiteral("Quarterly sales"));
     chart.view->setAccessibleDescription(QStringLiteral("By region"));
     QCOMPARE(accessible->text(QAccessible::Name), QStringLiteral("Quarterly sales"));
+    QCOMPARE(accessible->text(QAccessible::Description), QStringLiteral("South · 3: 2. By region"));
+    chart.view->setCurrentPoint(-1, -1);
     QCOMPARE(accessible->text(QAccessible::Description), QStringLiteral("By region"));
 
     // Fixed-type charts are charts too.
@@ -1233,7 +1235,7 @@ void ChartInteractionTest::pageActionsStepTheCurrentPoint()
 
     Chart chart(ChartView::Line);
     for (const QString &count : setup.split(QLatin1Char(','), Qt::SkipEmptyParts))
-        chart.add(values(QList<double>(count.toInt(), 1.0)));
+        chart.add(pointsFrom(QList<double>(count.toInt(), 1.0)));
     chart.show();
     chart.view->setCurrentPoint(before.x(), before.y());
     QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(chart.view);
@@ -1249,14 +1251,18 @@ void ChartInteractionTest::pageActionsStepTheCurrentPoint()
                            : QAccessibleActionInterface::previousPageAction());
     QCOMPARE(QPoint(chart.view->currentSeries(), chart.view->currentRow()), after);
     // Announced only when the point really moved.
-    QCOMPARE(recorder.eventsFor(chart.view, { QAccessible::ValueChanged }).size(), after != before ? 1 : 0);
+    const QList<QAccessible::Event> heard = after != before
+        ? QList<QAccessible::Event> { QAccessible::ValueChanged, QAccessible::DescriptionChanged }
+        : QList<QAccessible::Event> {};
+    QCOMPARE(recorder.eventsFor(chart.view, { QAccessible::ValueChanged, QAccessible::DescriptionChanged }),
+        heard);
 }
 
 void ChartInteractionTest::staleOrDisabledInterfaceDoesNothing()
 {
     auto *view = new ChartView;
     ChartModel model;
-    model.setPoints(values({ 1, 2, 3 }));
+    model.setPoints(pointsFrom({ 1, 2, 3 }));
     view->addSeries(&model);
     const OwnInterface accessible(view);
     QVERIFY(accessible.iface);

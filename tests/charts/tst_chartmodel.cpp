@@ -1,3 +1,4 @@
+#include "ChartTestSupport.h"
 #include "TestRunner.h"
 
 #include "charts/ChartData_p.h"
@@ -13,10 +14,9 @@
 #include <thread>
 
 using namespace velora::charts;
+using zuzezuza::test::NaN;
 
 namespace {
-
-constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
 
 // Every item-model signal the model may emit, in order, as short names.
 class SignalLog : public QObject

@@ -1,3 +1,4 @@
+#include "ChartTestSupport.h"
 #include "TestRunner.h"
 
 #include "charts/ChartModel.h"
@@ -17,12 +18,11 @@
 
 using namespace velora::charts;
 using namespace velora::charts::detail;
+using zuzezuza::test::NaN;
+using zuzezuza::test::Inf;
+using zuzezuza::test::IntMax;
 
 namespace {
-
-constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
-constexpr double Inf = std::numeric_limits<double>::infinity();
-constexpr int IntMax = std::numeric_limits<int>::max();
 
 using Factory = std::unique_ptr<ChartRenderer> (*)();
 
@@ -40,7 +40,7 @@ public:
     QPointF pointAt(int row) const override { return replaced.value(row, ChartModel::pointAt(row)); }
 };
 
-QList<QPointF> series(const QList<double> &ys)
+QList<QPointF> seriesOf(const QList<double> &ys)
 {
     QList<QPointF> points;
     for (qsizetype i = 0; i < ys.size(); ++i)
@@ -335,7 +335,7 @@ void ChartRendererTest::projections()
     QFETCH(QList<int>, counts);
 
     ScriptedModel model;
-    QVERIFY(model.setPoints(::series(ys)));
+    QVERIFY(model.setPoints(::seriesOf(ys)));
     model.scripted = !sampled.isEmpty();
     model.rows = sampled;
     Context c = context(QRectF(0, 0, 400, 300), -0.5, ys.size() - 0.5, -10, 10);
@@ -350,7 +350,7 @@ void ChartRendererTest::projections()
 void ChartRendererTest::polylineRunsAndMarkers()
 {
     ScriptedModel model;
-    QVERIFY(model.setPoints(series({ 1, 2, 3, 4, 5, 6 })));
+    QVERIFY(model.setPoints(seriesOf({ 1, 2, 3, 4, 5, 6 })));
     model.scripted = true;
     model.rows = { 0, 1, -1, 2, -1, 3, 4 };
     const Context c = context(QRectF(0, 0, 100, 100), 0, 5, 0, 10);
@@ -372,7 +372,7 @@ void ChartRendererTest::polylineRunsAndMarkers()
 
     // The window reaches one row beyond the visible X range on each side.
     ChartModel plain;
-    QVERIFY(plain.setPoints(series({ 1, 2, 3, 4, 5, 6, 7, 8 })));
+    QVERIFY(plain.setPoints(seriesOf({ 1, 2, 3, 4, 5, 6, 7, 8 })));
     p = projectPolyline(context(QRectF(0, 0, 100, 100), 2.5, 4.5, 0, 10), plain);
     QCOMPARE(p.vertices.constFirst().row, 2);
     QCOMPARE(p.vertices.constLast().row, 5);
@@ -381,7 +381,7 @@ void ChartRendererTest::polylineRunsAndMarkers()
 void ChartRendererTest::polylinePens()
 {
     ChartModel model;
-    QVERIFY(model.setPoints(series({ 1, 2, 3 })));
+    QVERIFY(model.setPoints(seriesOf({ 1, 2, 3 })));
     const std::unique_ptr<ChartRenderer> line = makeLineRenderer();
     const Qt::PenStyle styles[] = { Qt::SolidLine, Qt::DashLine, Qt::DotLine, Qt::SolidLine };
     for (int series = 0; series < 4; ++series) {
@@ -410,7 +410,7 @@ void ChartRendererTest::polylinePens()
 void ChartRendererTest::areaFillsEachSegmentDownToZero()
 {
     ChartModel model;
-    QVERIFY(model.setPoints(series({ 4, 6, NaN, 5, NaN, 2, 3 })));
+    QVERIFY(model.setPoints(seriesOf({ 4, 6, NaN, 5, NaN, 2, 3 })));
     const std::unique_ptr<ChartRenderer> area = makeAreaRenderer();
     for (const bool highContrast : { false, true }) {
         Context c = context(QRectF(0, 0, 600, 200), 0, 6, -10, 10);
@@ -440,7 +440,7 @@ void ChartRendererTest::areaFillsEachSegmentDownToZero()
 void ChartRendererTest::scatterAndSparklineDots()
 {
     ChartModel model;
-    QVERIFY(model.setPoints(series({ 1, 2, NaN, 4 })));
+    QVERIFY(model.setPoints(seriesOf({ 1, 2, NaN, 4 })));
     const Context c = context(QRectF(0, 0, 300, 100), 0, 3, 0, 5);
 
     const std::unique_ptr<ChartRenderer> scatter = makeScatterRenderer();
@@ -462,7 +462,7 @@ void ChartRendererTest::scatterAndSparklineDots()
     QCOMPARE(dots.constLast().pen.style(), Qt::NoPen);
 
     ChartModel gaps;
-    QVERIFY(gaps.setPoints(series({ NaN, NaN })));
+    QVERIFY(gaps.setPoints(seriesOf({ NaN, NaN })));
     QVERIFY(record(*sparkline, c, sparkline->project(c, gaps)).isEmpty());
 }
 
@@ -472,7 +472,7 @@ void ChartRendererTest::sectors()
     const Context c = context(plot, 0, 1, 0, 1);
 
     ChartModel many;
-    QVERIFY(many.setPoints(series(QList<double>(15, 1.0))));
+    QVERIFY(many.setPoints(seriesOf(QList<double>(15, 1.0))));
     Projection p = projectSectors(c, many, 0.0);
     QCOMPARE(p.shapes.size(), 12);
     QCOMPARE(p.shapes.at(11).firstRow, 11);
@@ -484,7 +484,7 @@ void ChartRendererTest::sectors()
     QVERIFY(!p.shapes.at(0).path.contains(QPointF(140, 20)));
 
     ChartModel one;
-    QVERIFY(one.setPoints(series({ 3 })));
+    QVERIFY(one.setPoints(seriesOf({ 3 })));
     p = projectSectors(c, one, 0.0);
     QCOMPARE(p.shapes.size(), 1);
     QCOMPARE(p.shapes.at(0).value, 1.0);
@@ -501,7 +501,7 @@ void ChartRendererTest::sectors()
 
     // Two equal rows: each half, with a one-degree gap between them.
     ChartModel halves;
-    QVERIFY(halves.setPoints(series({ 1, 1 })));
+    QVERIFY(halves.setPoints(seriesOf({ 1, 1 })));
     p = projectSectors(c, halves, 0.0);
     QCOMPARE(p.shapes.size(), 2);
     // Straight up lies in the gap between the two halves.
@@ -515,7 +515,7 @@ void ChartRendererTest::verticalBars()
 {
     const std::unique_ptr<ChartRenderer> bars = makeBarRenderer();
     ChartModel ten;
-    QVERIFY(ten.setPoints(series(QList<double>(10, 5.0))));
+    QVERIFY(ten.setPoints(seriesOf(QList<double>(10, 5.0))));
     Context c = context(QRectF(0, 0, 400, 300), -0.5, 9.5, 0, 10);
     Projection p = bars->project(c, ten);
     QCOMPARE(p.shapes.size(), 10);
@@ -532,7 +532,7 @@ void ChartRendererTest::verticalBars()
     QList<double> ys;
     for (int i = 0; i < 1000; ++i)
         ys.append(i < 100 ? 2.0 : 4.0);
-    QVERIFY(thousand.setPoints(series(ys)));
+    QVERIFY(thousand.setPoints(seriesOf(ys)));
     c = context(QRectF(0, 0, 240, 100), -0.5, 999.5, 0, 10);
     c.seriesCount = 3;
     c.series = 1;
@@ -551,7 +551,7 @@ void ChartRendererTest::verticalBars()
 
     // A negative mean grows down from the zero line.
     ChartModel negative;
-    QVERIFY(negative.setPoints(series({ -5, 5 })));
+    QVERIFY(negative.setPoints(seriesOf({ -5, 5 })));
     c = context(QRectF(0, 0, 200, 200), -0.5, 1.5, -10, 10);
     p = bars->project(c, negative);
     QCOMPARE(p.shapes.at(0).path.boundingRect().top(), 100.0);
@@ -563,7 +563,7 @@ void ChartRendererTest::horizontalBars()
 {
     const std::unique_ptr<ChartRenderer> bars = makeHorizontalBarRenderer();
     ChartModel model;
-    QVERIFY(model.setPoints(series({ 3, NaN, -2, 5 })));
+    QVERIFY(model.setPoints(seriesOf({ 3, NaN, -2, 5 })));
     const Context c = context(QRectF(0, 0, 300, 280), -0.5, 3.5, -10, 10);
     const Projection p = bars->project(c, model);
     QCOMPARE(p.shapes.size(), 3);

@@ -1,3 +1,4 @@
+#include "ChartTestSupport.h"
 #include "TestRunner.h"
 
 #include "charts/AreaChart.h"
@@ -28,12 +29,12 @@
 #include <vector>
 
 using namespace velora::charts;
+using zuzezuza::test::NaN;
+using zuzezuza::test::Inf;
 using Theme = velora::VeloraElement::Theme;
 
 namespace {
 
-constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
-constexpr double Inf = std::numeric_limits<double>::infinity();
 constexpr double Max = std::numeric_limits<double>::max();
 
 QList<QPointF> values(const QList<double> &ys, double start = 0.0)
@@ -129,7 +130,8 @@ struct LayerFixture
         view->setCenterText(QStringLiteral("1.2k"));
         for (int s = 0; s < 2; ++s) {
             QList<QPointF> points;
-            for (int i = 0; i < 3000; ++i) {
+            // x runs from 0 to 3000, so that the X axis' last label, a round value, ends the axis.
+            for (int i = 0; i <= 3000; ++i) {
                 const double x = double(i);
                 points.append(QPointF(x, 0.65 + 0.5 * std::sin(x * 0.01 + s) + 0.1 * std::sin(x * 0.37)));
             }
@@ -181,6 +183,8 @@ private Q_SLOTS:
 
     void layoutRangeAndBudgetExamples_data();
     void layoutRangeAndBudgetExamples();
+    void axisLabelsSitOnRoundValues_data();
+    void axisLabelsSitOnRoundValues();
 
     void destroyedModelDropsItsSeries();
     void slotDeletingTheViewSkipsModelChanged_data();
@@ -711,6 +715,16 @@ void ChartViewTest::layoutRangeAndBudgetExamples_data()
     QTest::newRow("line, nine series in two legend rows")
         << ChartView::Line << QSize(676, 420) << QString() << Series(9, values({ 1, 2 }))
         << QRectF(64, 118, 588, 260) << QRectF(24, 40, 628, 44) << any << any << 455 << 455;
+    // Every grid value round, not only the ends: 18..58 in four steps of 20, not of 12.5 from 10.
+    QTest::newRow("line 18..58") << ChartView::Line << QSize(676, 420) << QString()
+                                 << Series { values({ 18, 58, 30 }) } << anyRect << anyRect << QPointF(0, 2)
+                                 << QPointF(0, 80) << 1176 << 2352;
+    QTest::newRow("line single value 100") << ChartView::Line << QSize(676, 420) << QString()
+                                           << Series { values({ 100 }) } << anyRect << anyRect << any
+                                           << QPointF(95, 105) << 1176 << 2352;
+    QTest::newRow("line 0.3..0.7") << ChartView::Line << QSize(676, 420) << QString()
+                                   << Series { values({ 0.3, 0.7 }) } << anyRect << anyRect << any
+                                   << QPointF(0.3, 0.7) << 1176 << 2352;
     QTest::newRow("bar 12..37") << ChartView::Bar << QSize(676, 420) << QString() << Series { five }
                                 << anyRect << anyRect << QPointF(-0.5, 4.5) << QPointF(0, 40) << 1176 << 2352;
     QTest::newRow("explicit ranges") << ChartView::Bar << QSize(676, 420) << QStringLiteral("explicit")
@@ -776,6 +790,34 @@ void ChartViewTest::layoutRangeAndBudgetExamples()
     const double ratio = view.devicePixelRatioF();
     QVERIFY(ratio == 1.0 || ratio == 2.0);
     QCOMPARE(priv(view)->pointBudget(), ratio == 2.0 ? budgetAtRatio2 : budgetAtRatio1);
+}
+
+void ChartViewTest::axisLabelsSitOnRoundValues_data()
+{
+    QTest::addColumn<double>("from");
+    QTest::addColumn<double>("to");
+    QTest::addColumn<int>("intervals");
+    QTest::addColumn<QList<double>>("ticks");
+    QTest::newRow("twelve rows, four labels") << 0.0 << 11.0 << 3 << QList<double> { 0, 5, 10 };
+    QTest::newRow("twelve rows, seven labels") << 0.0 << 11.0 << 6 << QList<double> { 0, 2, 4, 6, 8, 10 };
+    QTest::newRow("no data") << 0.0 << 1.0 << 6 << QList<double> { 0, 0.2, 0.4, 0.6, 0.8, 1 };
+    QTest::newRow("a single point") << 4.0 << 6.0 << 3 << QList<double> { 4, 5, 6 };
+    QTest::newRow("zoomed in") << 3.37 << 8.91 << 6 << QList<double> { 4, 5, 6, 7, 8 };
+    QTest::newRow("negative") << -7.0 << 7.0 << 2 << QList<double> { -5, 0, 5 };
+    QTest::newRow("two labels") << 0.0 << 11.0 << 1 << QList<double> { 0, 10 };
+}
+
+// Labels at 3.6667 and 7.3333 are what a user cannot read a value from: they sit on round values.
+void ChartViewTest::axisLabelsSitOnRoundValues()
+{
+    QFETCH(double, from);
+    QFETCH(double, to);
+    QFETCH(int, intervals);
+    QFETCH(QList<double>, ticks);
+    const QList<double> made = roundTicks(from, to, intervals);
+    QCOMPARE(made.size(), ticks.size());
+    for (qsizetype i = 0; i < ticks.size(); ++i)
+        QVERIFY2(std::abs(made.at(i) - ticks.at(i)) < 1e-9, qPrintable(QString::number(made.at(i))));
 }
 
 void ChartViewTest::destroyedModelDropsItsSeries()

@@ -53,27 +53,27 @@ public:
     }
 };
 
-inline void send(FlowView *view, QEvent::Type type, QPoint pos, Qt::MouseButton button, Qt::MouseButtons buttons,
-    Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+inline void sendToFlow(FlowView *view, QEvent::Type type, QPoint pos, Qt::MouseButton button,
+    Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
 {
     QWidget *vp = view->viewport();
     QMouseEvent event(type, QPointF(pos), vp->mapToGlobal(QPointF(pos)), button, buttons, modifiers);
     QApplication::sendEvent(vp, &event);
 }
 
-inline void click(FlowView *view, QPoint pos, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+inline void clickFlow(FlowView *view, QPoint pos, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
 {
-    send(view, QEvent::MouseButtonPress, pos, Qt::LeftButton, Qt::LeftButton, modifiers);
-    send(view, QEvent::MouseButtonRelease, pos, Qt::LeftButton, Qt::NoButton, modifiers);
+    sendToFlow(view, QEvent::MouseButtonPress, pos, Qt::LeftButton, Qt::LeftButton, modifiers);
+    sendToFlow(view, QEvent::MouseButtonRelease, pos, Qt::LeftButton, Qt::NoButton, modifiers);
 }
 
 /// A shown view over a model of the given item sizes.
-struct Fixture
+struct FlowFixture
 {
     std::unique_ptr<QStandardItemModel> model;
     std::unique_ptr<FlowView> view = std::make_unique<FlowView>();
 
-    explicit Fixture(const QList<QSize> &sizes, QSize viewSize = QSize(300, 400))
+    explicit FlowFixture(const QList<QSize> &sizes, QSize viewSize = QSize(300, 400))
         : model(sizedModel(sizes))
     {
         view->setModel(model.get());
@@ -81,7 +81,7 @@ struct Fixture
         view->show();
         QVERIFY(QTest::qWaitForWindowExposed(view.get()));
     }
-    ~Fixture() { view.reset(); }
+    ~FlowFixture() { view.reset(); }
 
     QModelIndex index(int row) const { return model->index(row, 0); }
     QRect rect(int row) const { return view->visualRect(index(row)); }

@@ -33,27 +33,27 @@ inline QStringList order(const QStandardItemModel &model, const QModelIndex &par
     return texts;
 }
 
-inline void send(GridView *view, QEvent::Type type, QPoint pos, Qt::MouseButton button, Qt::MouseButtons buttons,
-    Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+inline void sendToGrid(GridView *view, QEvent::Type type, QPoint pos, Qt::MouseButton button,
+    Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
 {
     QWidget *vp = view->viewport();
     QMouseEvent event(type, QPointF(pos), vp->mapToGlobal(QPointF(pos)), button, buttons, modifiers);
     QApplication::sendEvent(vp, &event);
 }
 
-inline void click(GridView *view, QPoint pos, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+inline void clickGrid(GridView *view, QPoint pos, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
 {
-    send(view, QEvent::MouseButtonPress, pos, Qt::LeftButton, Qt::LeftButton, modifiers);
-    send(view, QEvent::MouseButtonRelease, pos, Qt::LeftButton, Qt::NoButton, modifiers);
+    sendToGrid(view, QEvent::MouseButtonPress, pos, Qt::LeftButton, Qt::LeftButton, modifiers);
+    sendToGrid(view, QEvent::MouseButtonRelease, pos, Qt::LeftButton, Qt::NoButton, modifiers);
 }
 
 // A view of cells 60 x 40 (pitch 64 x 44) wide enough for four columns.
-struct Fixture
+struct GridFixture
 {
     std::unique_ptr<QStandardItemModel> model;
     std::unique_ptr<GridView> view = std::make_unique<GridView>();
 
-    explicit Fixture(int count = 6, QSize size = QSize(4 * 64 + 10, 300))
+    explicit GridFixture(int count = 6, QSize size = QSize(4 * 64 + 10, 300))
         : model(letters(count))
     {
         view->setCellSize(QSize(60, 40));
@@ -62,7 +62,7 @@ struct Fixture
         view->show();
         QVERIFY(QTest::qWaitForWindowExposed(view.get()));
     }
-    ~Fixture() { view.reset(); }
+    ~GridFixture() { view.reset(); }
 
     QRect rect(int row) const { return view->visualRect(model->index(row, 0, view->rootIndex())); }
     QPoint centre(int row) const { return rect(row).center(); }

@@ -100,9 +100,9 @@ private:
     A shown 800 x 600 view with named pages A, B, C, D, X and Y, each a child of a holder widget until
     it is handed to the view. Transitions are short so that animated tests finish quickly.
 */
-struct Fixture
+struct StackFixture
 {
-    Fixture()
+    StackFixture()
         : window(std::make_unique<QWidget>())
         , holder(new QWidget(window.get()))
         , view(new StackView(window.get()))
@@ -119,7 +119,7 @@ struct Fixture
         window->show();
     }
 
-    ~Fixture()
+    ~StackFixture()
     {
         // Pages released without a parent would outlive the window.
         for (auto &[name, page] : pages)

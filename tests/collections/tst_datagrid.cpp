@@ -27,10 +27,10 @@ using zuzezuza::test::AccessibilityEventRecorder;
 namespace {
 
 /// Collects the regions the viewport is asked to repaint.
-class PaintRecorder : public QObject
+class GridPaintRecorder : public QObject
 {
 public:
-    explicit PaintRecorder(QWidget *target)
+    explicit GridPaintRecorder(QWidget *target)
     {
         target->installEventFilter(this);
     }
@@ -439,7 +439,7 @@ private Q_SLOTS:
         moveMouse(&grid, rowPoint(from));
         QCoreApplication::processEvents();
 
-        PaintRecorder paints(grid.viewport());
+        GridPaintRecorder paints(grid.viewport());
         if (to == -1) {
             QEvent leave(QEvent::Leave);
             QApplication::sendEvent(&grid, &leave);

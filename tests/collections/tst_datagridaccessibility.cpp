@@ -29,7 +29,7 @@ class SubGrid : public DataGrid
     Q_OBJECT
 };
 
-constexpr int kRowHeight = 36;
+constexpr int kGridRowHeight = 36;
 constexpr int kRowsInView = 10;
 
 /// A shown grid over a model of "r.c" cells whose viewport holds exactly ten rows.
@@ -55,9 +55,9 @@ struct Grid
         if (!QTest::qWaitForWindowExposed(grid.get()))
             qFatal("data grid not exposed");
         // The viewport is whatever the grid leaves below its header; make it exactly ten rows high.
-        grid->resize(width, grid->height() - grid->viewport()->height() + kRowsInView * kRowHeight);
+        grid->resize(width, grid->height() - grid->viewport()->height() + kRowsInView * kGridRowHeight);
         QCoreApplication::processEvents();
-        if (grid->viewport()->height() != kRowsInView * kRowHeight)
+        if (grid->viewport()->height() != kRowsInView * kGridRowHeight)
             qFatal("viewport is %d px high", grid->viewport()->height());
     }
 
@@ -335,7 +335,7 @@ private Q_SLOTS:
         if (change == QLatin1String("hide row"))
             g.grid->setRowHidden(3, true);
         if (change == QLatin1String("scroll"))
-            g.grid->verticalScrollBar()->setValue(50 * kRowHeight);
+            g.grid->verticalScrollBar()->setValue(50 * kGridRowHeight);
         if (change.startsWith(QLatin1String("wide"))) {
             for (int c = 0; c < 3; ++c)
                 g.grid->setColumnWidth(c, 250);
@@ -359,7 +359,7 @@ private Q_SLOTS:
     void cellsOutOfViewStayReachable()
     {
         Grid g;
-        g.grid->verticalScrollBar()->setValue(50 * kRowHeight);
+        g.grid->verticalScrollBar()->setValue(50 * kGridRowHeight);
         QAccessibleInterface *table = g.iface();
         QAccessibleInterface *away = g.cell(0, 0);
         QVERIFY(away);
@@ -460,7 +460,7 @@ private Q_SLOTS:
         // Children handed out stay alive until the event loop runs, however far the view moves meanwhile.
         QList<QAccessible::Id> pass;
         for (int row = 0; row < 100; row += kRowsInView) {
-            g.grid->verticalScrollBar()->setValue(row * kRowHeight);
+            g.grid->verticalScrollBar()->setValue(row * kGridRowHeight);
             for (int i = 0; i < table->childCount(); ++i)
                 pass.append(QAccessible::uniqueId(table->child(i)));
         }
@@ -471,7 +471,7 @@ private Q_SLOTS:
         const int visible = table->childCount();
         QSet<QAccessible::Id> made(pass.cbegin(), pass.cend());
         QAccessibleInterface *lastSeen = nullptr;
-        for (int value = 0; value <= g.grid->verticalScrollBar()->maximum(); value += 4 * kRowHeight) {
+        for (int value = 0; value <= g.grid->verticalScrollBar()->maximum(); value += 4 * kGridRowHeight) {
             g.grid->verticalScrollBar()->setValue(value);
             for (int i = 0; i < table->childCount(); ++i) {
                 lastSeen = table->child(i);
@@ -668,7 +668,7 @@ private Q_SLOTS:
         QFETCH(QString, change);
         Grid g;
         if (change == QLatin1String("scroll"))
-            g.grid->verticalScrollBar()->setValue(50 * kRowHeight);
+            g.grid->verticalScrollBar()->setValue(50 * kGridRowHeight);
         if (change == QLatin1String("hide grid"))
             g.grid->hide();
         if (change == QLatin1String("hide column"))
@@ -719,7 +719,7 @@ private Q_SLOTS:
         g.grid->verticalHeader()->show();
         QCoreApplication::processEvents();
         const QRect rowRect = row->rect();
-        QCOMPARE(rowRect.size(), QSize(g.grid->verticalHeader()->width(), kRowHeight));
+        QCOMPARE(rowRect.size(), QSize(g.grid->verticalHeader()->width(), kGridRowHeight));
         QVERIFY(!row->state().invisible);
         QCOMPARE(table->childAt(rowRect.center().x(), rowRect.center().y()), row);
     }
@@ -881,7 +881,7 @@ private Q_SLOTS:
         ResolvedEvents recorder({ QAccessible::Focus });
         if (byKey)
             g.grid->setCurrentIndex(g.model.index(target.y() - 1, target.x()));
-        g.grid->verticalScrollBar()->setValue(firstRow * kRowHeight);
+        g.grid->verticalScrollBar()->setValue(firstRow * kGridRowHeight);
         QCoreApplication::processEvents();
         recorder.clear();
 
@@ -955,7 +955,7 @@ private Q_SLOTS:
         g.grid->QAbstractItemView::setSelectionMode(QAbstractItemView::SelectionMode(mode));
         g.grid->setSelectionBehavior(QAbstractItemView::SelectionBehavior(behaviour));
         g.selectionModel()->select(g.model.index(0, 0), QItemSelectionModel::Select);
-        g.grid->verticalScrollBar()->setValue(5 * kRowHeight);
+        g.grid->verticalScrollBar()->setValue(5 * kGridRowHeight);
         QCoreApplication::processEvents();
         ResolvedEvents recorder({ QAccessible::Selection, QAccessible::SelectionAdd,
             QAccessible::SelectionRemove, QAccessible::SelectionWithin });

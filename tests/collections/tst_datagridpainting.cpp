@@ -1,3 +1,5 @@
+#include "ContrastRatio.h"
+#include "ThemeTestSupport.h"
 #include "DataGridTestSupport.h"
 #include "TestRunner.h"
 #include "scrolling/ScrollBar.h"
@@ -317,8 +319,7 @@ private Q_SLOTS:
         QVERIFY(countNear(image, s.section(2), QColor(200, 0, 0), 40) > 0);
     }
 
-    // Model brushes fill the cell; hover and selection lay the same subtle fill over it; rows rest on
-    // a divider.
+    // Model brushes fill the cell; hover and selection lay their fills over it; rows rest on a divider.
     void cellFills()
     {
         Shown s(4, 3);
@@ -341,11 +342,58 @@ private Q_SLOTS:
         QVERIFY(near(corner(1, 0), colors.bgLayer, 4));
         QVERIFY(near(corner(0, 0), over(colors.subtleSecondary, red), 6));
         QVERIFY(near(corner(0, 1), over(colors.subtleSecondary, colors.bgLayer), 6));
-        QVERIFY(near(corner(2, 1), over(colors.subtleSecondary, red), 6));
+        QVERIFY(near(corner(2, 1), over(colors.controlAltTertiary, red), 6));
         QVERIFY(near(corner(3, 1), colors.bgLayer, 4));
         const QRect r = s.cell(1, 0);
         QVERIFY(near(
             image.pixelColor(r.center().x(), r.bottom()), over(colors.strokeDivider, colors.bgLayer), 6));
+    }
+
+    void selectedAndHoveredRowsDiffer_data()
+    {
+        zuzezuza::test::addThemeRows();
+    }
+
+    // The row the pointer is on must not pass for a selected one, nor a selected row under the pointer
+    // for one that is not selected.
+    void selectedAndHoveredRowsDiffer()
+    {
+        QFETCH(int, theme);
+        const zuzezuza::test::ThemeScope themeScope(theme);
+        Shown s(4, 3);
+        QVERIFY(s.exposed());
+        s.grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+        s.grid->setSelectionMode(velora::collections::SelectionMode::Multiple);
+        s.grid->selectionModel()->select(
+            s.model->index(1, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        s.grid->selectionModel()->select(
+            s.model->index(2, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        const auto fillOf = [&s](int row) {
+            const QImage image = grabImage(s.grid->viewport());
+            const QRect r = s.cell(row, 1);
+            return image.pixelColor(r.right() - 4, r.top() + 4);
+        };
+        const auto hover = [&s](int row) {
+            const QPointF at(s.cell(row, 2).center());
+            QMouseEvent move(QEvent::MouseMove, at, s.grid->viewport()->mapToGlobal(at), Qt::NoButton,
+                Qt::NoButton, Qt::NoModifier);
+            QApplication::sendEvent(s.grid->viewport(), &move);
+        };
+        hover(0);
+        const QColor plain = fillOf(3);
+        const QColor hovered = fillOf(0);
+        const QColor selected = fillOf(1);
+        hover(2);
+        const QColor selectedHovered = fillOf(2);
+
+        const QColor page = plain;
+        const double hoverStep = zuzezuza::test::contrastRatio(hovered, page, page);
+        const double selectionStep = zuzezuza::test::contrastRatio(selected, page, page);
+        QVERIFY2(hovered != plain, qPrintable(hovered.name()));
+        QVERIFY2(selected != hovered && selectionStep > hoverStep,
+            qPrintable(QStringLiteral("selected %1 (%2), hovered %3 (%4)")
+                           .arg(selected.name()).arg(selectionStep).arg(hovered.name()).arg(hoverStep)));
+        QVERIFY2(selectedHovered != hovered && selectedHovered != plain, qPrintable(selectedHovered.name()));
     }
 
     void selectedRowPill_data()
@@ -401,17 +449,20 @@ private Q_SLOTS:
     void focusRing_data()
     {
         QTest::addColumn<QAbstractItemView::SelectionBehavior>("behaviour");
-        QTest::addColumn<bool>("focused");
+        QTest::addColumn<int>("reason"); // -1: no focus
         QTest::addColumn<bool>("ring");
-        QTest::newRow("items, focused") << QAbstractItemView::SelectItems << true << true;
-        QTest::newRow("items, not focused") << QAbstractItemView::SelectItems << false << false;
-        QTest::newRow("rows, focused") << QAbstractItemView::SelectRows << true << false;
+        QTest::newRow("items, Tab") << QAbstractItemView::SelectItems << int(Qt::TabFocusReason) << true;
+        QTest::newRow("items, click") << QAbstractItemView::SelectItems << int(Qt::MouseFocusReason) << false;
+        QTest::newRow("items, not focused") << QAbstractItemView::SelectItems << -1 << false;
+        QTest::newRow("rows, Tab") << QAbstractItemView::SelectRows << int(Qt::TabFocusReason) << true;
     }
 
+    // The keyboard focus indicator around the current cell, or around the current row while rows are
+    // selected: its left edge lies in the row's first cell.
     void focusRing()
     {
         QFETCH(QAbstractItemView::SelectionBehavior, behaviour);
-        QFETCH(bool, focused);
+        QFETCH(int, reason);
         QFETCH(bool, ring);
         Shown s(4, 3);
         s.grid->setSelectionBehavior(behaviour);
@@ -420,17 +471,19 @@ private Q_SLOTS:
         s.grid->selectionModel()->clearSelection();
         s.grid->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(s.grid.get()));
-        if (focused) {
-            s.grid->setFocus();
+        if (reason >= 0) {
+            // Focus that arrives, not focus the grid already had from the window's activation.
+            s.grid->clearFocus();
+            s.grid->setFocus(Qt::FocusReason(reason));
             QTRY_VERIFY(s.grid->hasFocus());
         } else {
             s.grid->clearFocus();
             QVERIFY(!s.grid->hasFocus());
         }
         const QImage image = grabImage(s.grid->viewport());
-        const QRect r = s.cell(1, 1);
-        const QColor accent = s.grid->themeColors().accentDefault;
-        const int hits = countNear(image, QRect(r.left(), r.center().y() - 4, 4, 8), accent, 50);
+        const QRect r = s.cell(1, behaviour == QAbstractItemView::SelectRows ? 0 : 1);
+        const QColor outer = s.grid->themeColors().strokeFocusOuter;
+        const int hits = countNear(image, QRect(r.left(), r.center().y() - 4, 2, 8), outer, 50);
         QCOMPARE(hits > 0, ring);
     }
 

@@ -15,9 +15,9 @@ using zuzezuza::test::AccessibilityEventRecorder;
 
 namespace {
 
-struct Scene
+struct AccessibleScene
 {
-    Scene()
+    AccessibleScene()
         : window(std::make_unique<QWidget>())
     {
         window->resize(640, 480);
@@ -29,14 +29,14 @@ struct Scene
     DrawerView *drawer = nullptr;
 };
 
-QAccessibleInterface *accessible(DrawerView *drawer)
+QAccessibleInterface *drawerAccessible(DrawerView *drawer)
 {
     return QAccessible::queryAccessibleInterface(drawer);
 }
 
 QAccessibleActionInterface *actions(DrawerView *drawer)
 {
-    return accessible(drawer)->actionInterface();
+    return drawerAccessible(drawer)->actionInterface();
 }
 
 const QString dismiss = QStringLiteral("dismiss");
@@ -62,10 +62,10 @@ private:
 
 void DrawerViewAccessibilityTest::statesFollowTheOpenState()
 {
-    Scene scene;
+    AccessibleScene scene;
     scene.window->show();
     QVERIFY(QTest::qWaitForWindowExposed(scene.window.get()));
-    QAccessibleInterface *iface = accessible(scene.drawer);
+    QAccessibleInterface *iface = drawerAccessible(scene.drawer);
     QVERIFY(iface);
     QCOMPARE(iface->role(), QAccessible::Pane);
     QVERIFY(iface->text(QAccessible::Name).isEmpty());
@@ -105,7 +105,7 @@ void DrawerViewAccessibilityTest::dismissAction()
     QFETCH(bool, enabled);
     QFETCH(bool, offered);
 
-    Scene scene;
+    AccessibleScene scene;
     scene.window->show();
     QVERIFY(QTest::qWaitForWindowExposed(scene.window.get()));
     scene.drawer->setClosePolicy(DrawerView::ClosePolicy(policy));
@@ -124,7 +124,7 @@ void DrawerViewAccessibilityTest::dismissAction()
 
 void DrawerViewAccessibilityTest::notifications()
 {
-    Scene scene;
+    AccessibleScene scene;
     scene.window->show();
     QVERIFY(QTest::qWaitForWindowExposed(scene.window.get()));
     DrawerView *drawer = scene.drawer;

@@ -23,11 +23,8 @@
 using velora::MotionPolicy;
 using velora::collections::FileAction;
 using velora::collections::FileListView;
-using Status = velora::collections::FileListView::Status;
+using FileStatus = velora::collections::FileListView::Status;
 namespace fl = velora::collections::detail;
-
-Q_DECLARE_METATYPE(Qt::LayoutDirection)
-Q_DECLARE_METATYPE(Qt::KeyboardModifiers)
 
 namespace {
 
@@ -36,7 +33,7 @@ auto priv(const FileListView *view)
     return velora::collections::fileListViewPrivate(view);
 }
 
-using Transition = std::remove_reference_t<decltype(priv(nullptr)->hoverTransitions)>::mapped_type;
+using HoverTransition = std::remove_reference_t<decltype(priv(nullptr)->hoverTransitions)>::mapped_type;
 
 QStandardItem *fileItem(const QString &name, int status = 0, double progress = 0.0, QVariant removable = {},
     QVariant retryable = {}, const QString &meta = QStringLiteral("1.2 MB"))
@@ -261,7 +258,7 @@ void FileListViewTest::roleFallbacks()
     QCOMPARE(fl::statusText(index), expectedText);
 
     // An index without a model falls back the same way.
-    QCOMPARE(fl::fileStatus(QModelIndex()), Status::Ready);
+    QCOMPARE(fl::fileStatus(QModelIndex()), FileStatus::Ready);
     QVERIFY(fl::removable(QModelIndex()));
 }
 
@@ -809,11 +806,11 @@ void FileListViewTest::hoverReversesFromCurrentValue()
     QCOMPARE(d->hoverTransitions.value(s.index(1)).to, 0.0);
 
     // The eased value: cubic ease-out, at its ends outside the span.
-    const Transition t{ 0.2, 1.0, 100, 100 };
+    const HoverTransition t{ 0.2, 1.0, 100, 100 };
     QCOMPARE(t.value(50), 0.2);
     QCOMPARE(t.value(250), 1.0);
     QVERIFY(std::abs(t.value(150) - (0.2 + 0.8 * (1 - 0.125))) < 1e-9);
-    QCOMPARE((Transition{ 0.0, 1.0, 100, 0 }).value(0), 1.0);
+    QCOMPARE((HoverTransition{ 0.0, 1.0, 100, 0 }).value(0), 1.0);
 }
 
 void FileListViewTest::buttonChangeStartsNoTransition()

@@ -14,7 +14,7 @@ using velora::collections::FileListView;
 
 namespace {
 
-QStandardItem *fileItem(const QString &name, int status, double progress, const QString &meta, QVariant removable = {},
+QStandardItem *fileEntry(const QString &name, int status, double progress, const QString &meta, QVariant removable = {},
     QVariant retryable = {})
 {
     auto *item = new QStandardItem(name);
@@ -38,18 +38,18 @@ public:
     }
 };
 
-struct Stage
+struct AccessibleStage
 {
     std::unique_ptr<ResettableModel> model = std::make_unique<ResettableModel>();
     std::unique_ptr<FileListView> view = std::make_unique<FileListView>();
     QAccessibleInterface *list = nullptr;
 
-    Stage()
+    AccessibleStage()
     {
-        model->appendRow(fileItem(QStringLiteral("report.pdf"), 0, 0, QStringLiteral("2 MB")));
-        model->appendRow(fileItem(QStringLiteral("photo.jpg"), 1, 0.5, QString()));
-        model->appendRow(fileItem(QStringLiteral("setup.exe"), 2, 0, QStringLiteral("Blocked"), {}, true));
-        model->appendRow(fileItem(QStringLiteral("notes.txt"), 0, 0, QStringLiteral("3 KB"), false));
+        model->appendRow(fileEntry(QStringLiteral("report.pdf"), 0, 0, QStringLiteral("2 MB")));
+        model->appendRow(fileEntry(QStringLiteral("photo.jpg"), 1, 0.5, QString()));
+        model->appendRow(fileEntry(QStringLiteral("setup.exe"), 2, 0, QStringLiteral("Blocked"), {}, true));
+        model->appendRow(fileEntry(QStringLiteral("notes.txt"), 0, 0, QStringLiteral("3 KB"), false));
         view->setModel(model.get());
         view->resize(400, 400);
         view->show();
@@ -57,7 +57,7 @@ struct Stage
         list = QAccessible::queryAccessibleInterface(view.get());
         QVERIFY(list);
     }
-    ~Stage() { view.reset(); }
+    ~AccessibleStage() { view.reset(); }
 
     QAccessibleInterface *row(int i) const { return list->child(i); }
 };
@@ -95,7 +95,7 @@ void FileListViewAccessibilityTest::listShape()
     QCOMPARE(none->childCount(), 0);
     QVERIFY(!none->child(0));
 
-    Stage s;
+    AccessibleStage s;
     QCOMPARE(s.list->text(QAccessible::Name), QStringLiteral("Files"));
     QVERIFY(s.list->text(QAccessible::Description).startsWith(QStringLiteral("Use arrow keys")));
     QCOMPARE(s.list->childCount(), 4);
@@ -140,8 +140,8 @@ void FileListViewAccessibilityTest::rowTexts()
     QFETCH(int, status);
     QFETCH(QString, accessibleText);
     QFETCH(QString, accessibleDescription);
-    Stage s;
-    QStandardItem *item = fileItem(QStringLiteral("a.bin"), status, 0.5, meta);
+    AccessibleStage s;
+    QStandardItem *item = fileEntry(QStringLiteral("a.bin"), status, 0.5, meta);
     if (!accessibleText.isEmpty())
         item->setData(accessibleText, Qt::AccessibleTextRole);
     if (!accessibleDescription.isEmpty())
@@ -168,7 +168,7 @@ void FileListViewAccessibilityTest::actions()
 {
     QFETCH(int, row);
     QFETCH(QStringList, names);
-    Stage s;
+    AccessibleStage s;
     QAccessibleActionInterface *actions = s.row(row)->actionInterface();
     QVERIFY(actions);
     QCOMPARE(actions->actionNames(), names);
@@ -193,7 +193,7 @@ void FileListViewAccessibilityTest::actions()
 
 void FileListViewAccessibilityTest::rowStateAndRect()
 {
-    Stage s;
+    AccessibleStage s;
     QAccessibleInterface *row = s.row(1);
     QAccessible::State state = row->state();
     QVERIFY(state.focusable && state.selectable && state.readOnly);
@@ -211,7 +211,7 @@ void FileListViewAccessibilityTest::rowStateAndRect()
 
 void FileListViewAccessibilityTest::focusActionSelectsAndFocuses()
 {
-    Stage s;
+    AccessibleStage s;
     s.view->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(s.view.get()));
     s.row(3)->actionInterface()->doAction(QAccessibleActionInterface::setFocusAction());
@@ -229,7 +229,7 @@ void FileListViewAccessibilityTest::focusActionSelectsAndFocuses()
 
 void FileListViewAccessibilityTest::disabledItemActsNot()
 {
-    Stage s;
+    AccessibleStage s;
     QStandardItem *item = s.model->item(2);
     item->setFlags(item->flags() & ~Qt::ItemIsEnabled);
     QAccessibleInterface *row = s.row(2);
@@ -245,7 +245,7 @@ void FileListViewAccessibilityTest::disabledItemActsNot()
 
 void FileListViewAccessibilityTest::stableIdsDroppedOnResetAndRemoval()
 {
-    Stage s;
+    AccessibleStage s;
     QAccessibleInterface *first = s.row(0);
     QAccessibleInterface *third = s.row(2);
     QCOMPARE(s.row(0), first);
@@ -273,12 +273,12 @@ void FileListViewAccessibilityTest::stableIdsDroppedOnResetAndRemoval()
 
 void FileListViewAccessibilityTest::modelReplacementDropsRows()
 {
-    Stage s;
+    AccessibleStage s;
     QAccessibleInterface *old = s.row(1);
     const QAccessible::Id oldId = QAccessible::uniqueId(old);
     QStandardItemModel replacement;
-    replacement.appendRow(fileItem(QStringLiteral("new.txt"), 0, 0, QString()));
-    replacement.appendRow(fileItem(QStringLiteral("newer.txt"), 0, 0, QString()));
+    replacement.appendRow(fileEntry(QStringLiteral("new.txt"), 0, 0, QString()));
+    replacement.appendRow(fileEntry(QStringLiteral("newer.txt"), 0, 0, QString()));
     s.view->setModel(&replacement);
     QAccessibleInterface *fresh = s.row(1);
     QVERIFY(!QAccessible::accessibleInterface(oldId));
@@ -294,8 +294,8 @@ void FileListViewAccessibilityTest::modelReplacementDropsRows()
 
 void FileListViewAccessibilityTest::otherViewsRowIsNoChild()
 {
-    Stage a;
-    Stage b;
+    AccessibleStage a;
+    AccessibleStage b;
     QAccessibleInterface *foreign = b.row(1);
     QCOMPARE(b.list->indexOfChild(foreign), 1);
     QCOMPARE(a.list->indexOfChild(foreign), -1);

@@ -19,7 +19,7 @@ using velora::collections::FlipView;
 namespace {
 
 // A 400 x 300 view with \a count named pages.
-std::unique_ptr<FlipView> makeView(int count)
+std::unique_ptr<FlipView> makeFlipView(int count)
 {
     auto view = std::make_unique<FlipView>();
     view->resize(400, 300);
@@ -150,7 +150,7 @@ void FlipViewTest::removal()
     QFETCH(int, expectedIndex);
     QFETCH(QString, expectedPage);
 
-    auto view = makeView(4);
+    auto view = makeFlipView(4);
     view->setCurrentIndex(current);
     QSignalSpy changed(view.get(), &FlipView::currentIndexChanged);
     QVERIFY(view->releasePage(removed));
@@ -171,7 +171,7 @@ void FlipViewTest::removal()
 
 void FlipViewTest::navigationStopsAtTheEnds()
 {
-    auto view = makeView(3);
+    auto view = makeFlipView(3);
     QSignalSpy changed(view.get(), &FlipView::currentIndexChanged);
     view->goPrevious();
     QCOMPARE(changed.count(), 0);
@@ -212,7 +212,7 @@ void FlipViewTest::ownership()
     QWidget origin;
 
     for (const bool byDestruction : { false, true }) {
-        auto view = makeView(1);
+        auto view = makeFlipView(1);
         QPointer<QWidget> page = new QWidget(&origin);
         QVERIFY(view->addPage(page, ownership));
         if (byDestruction)
@@ -226,7 +226,7 @@ void FlipViewTest::ownership()
     }
 
     // Taking always hands the page over undeleted, hidden and without a parent.
-    auto view = makeView(1);
+    auto view = makeFlipView(1);
     QPointer<QWidget> page = new QWidget(&origin);
     view->insertPage(0, page, ownership);
     QCOMPARE(view->takePage(0), page.data());
@@ -237,7 +237,7 @@ void FlipViewTest::ownership()
 
 void FlipViewTest::pageDestroyedElsewhere()
 {
-    auto view = makeView(3);
+    auto view = makeFlipView(3);
     view->setCurrentIndex(2);
     QSignalSpy changed(view.get(), &FlipView::currentIndexChanged);
     delete view->pageAt(0);
@@ -270,7 +270,7 @@ void FlipViewTest::slideGeometry()
     QFETCH(QRect, previous);
 
     MotionPolicy::instance().setMode(MotionPolicy::Full);
-    auto view = makeView(3);
+    auto view = makeFlipView(3);
     view->setOrientation(orientation);
     view->setCurrentIndex(from);
     // Finish the first slide at once, then hold the second one half-way.
@@ -288,7 +288,7 @@ void FlipViewTest::slideGeometry()
 void FlipViewTest::insertionDuringSlideKeepsSlidingPage()
 {
     MotionPolicy::instance().setMode(MotionPolicy::Full);
-    auto view = makeView(3);
+    auto view = makeFlipView(3);
     QWidget *leaving = view->pageAt(0);
     QWidget *entering = view->pageAt(1);
     view->setCurrentIndex(1);
@@ -324,7 +324,7 @@ void FlipViewTest::keys()
     QFETCH(Qt::Orientation, orientation);
     QFETCH(int, key);
     QFETCH(int, expected);
-    auto view = makeView(3);
+    auto view = makeFlipView(3);
     view->setOrientation(orientation);
     view->setCurrentIndex(1);
     QTest::keyClick(view.get(), Qt::Key(key), Qt::ShiftModifier);
@@ -353,7 +353,7 @@ void FlipViewTest::wheel()
     QFETCH(Qt::Orientation, orientation);
     QFETCH(QList<QPoint>, angles);
     QFETCH(int, expected);
-    auto view = makeView(4);
+    auto view = makeFlipView(4);
     view->setOrientation(orientation);
     view->setCurrentIndex(1);
     QSignalSpy changed(view.get(), &FlipView::currentIndexChanged);
@@ -365,15 +365,15 @@ void FlipViewTest::wheel()
 
 void FlipViewTest::wheelWithOnePageIsIgnored()
 {
-    auto one = makeView(1);
+    auto one = makeFlipView(1);
     QVERIFY(!wheelAccepted(one.get(), QPoint(0, -120)));
-    auto two = makeView(2);
+    auto two = makeFlipView(2);
     QVERIFY(wheelAccepted(two.get(), QPoint(0, -10)));
 }
 
 void FlipViewTest::gestureFlipsOncePerSwipe()
 {
-    auto view = makeView(4);
+    auto view = makeFlipView(4);
     sendWheel(view.get(), {}, Qt::ScrollBegin);
     for (int i = 0; i < 6; ++i)
         sendWheel(view.get(), {}, Qt::ScrollUpdate, QPoint(-20, 0));
@@ -391,7 +391,7 @@ void FlipViewTest::gestureFlipsOncePerSwipe()
 void FlipViewTest::swipeDuringSlideFlipsWhenItEnds()
 {
     MotionPolicy::instance().setMode(MotionPolicy::Full);
-    auto view = makeView(4);
+    auto view = makeFlipView(4);
     view->goNext();
     QVERIFY(view->slideOffset() > 0.0);
     sendWheel(view.get(), {}, Qt::ScrollBegin);
@@ -411,7 +411,7 @@ void FlipViewTest::swipeDuringSlideFlipsWhenItEnds()
 void FlipViewTest::viewDeletedByPendingFlip()
 {
     MotionPolicy::instance().setMode(MotionPolicy::Full);
-    auto *view = makeView(3).release();
+    auto *view = makeFlipView(3).release();
     QPointer<FlipView> guard(view);
     view->goNext();
     sendWheel(view, {}, Qt::ScrollBegin);
@@ -447,7 +447,7 @@ void FlipViewTest::navigationButtons()
     QFETCH(QPoint, release);
     QFETCH(int, expected);
 
-    auto view = makeView(3);
+    auto view = makeFlipView(3);
     view->setCurrentIndex(start);
     view->show();
     QVERIFY(QTest::qWaitForWindowExposed(view.get()));

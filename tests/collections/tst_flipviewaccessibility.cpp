@@ -18,7 +18,7 @@ using zuzezuza::test::AccessibilityEventRecorder;
 
 namespace {
 
-std::unique_ptr<FlipView> makeView(int count)
+std::unique_ptr<FlipView> makeAccessibleFlipView(int count)
 {
     auto view = std::make_unique<FlipView>();
     view->resize(300, 200);
@@ -27,7 +27,7 @@ std::unique_ptr<FlipView> makeView(int count)
     return view;
 }
 
-QAccessibleInterface *accessible(FlipView *view)
+QAccessibleInterface *flipAccessible(FlipView *view)
 {
     return QAccessible::queryAccessibleInterface(view);
 }
@@ -70,7 +70,7 @@ private:
 void FlipViewAccessibilityTest::emptyView()
 {
     FlipView view;
-    QAccessibleInterface *iface = accessible(&view);
+    QAccessibleInterface *iface = flipAccessible(&view);
     QCOMPARE(iface->role(), QAccessible::LayeredPane);
     QCOMPARE(iface->childCount(), 0);
     QAccessibleValueInterface *value = iface->valueInterface();
@@ -83,10 +83,10 @@ void FlipViewAccessibilityTest::emptyView()
 
 void FlipViewAccessibilityTest::childrenAreThePages()
 {
-    auto view = makeView(3);
+    auto view = makeAccessibleFlipView(3);
     view->show();
     QVERIFY(QTest::qWaitForWindowExposed(view.get()));
-    QAccessibleInterface *iface = accessible(view.get());
+    QAccessibleInterface *iface = flipAccessible(view.get());
     QCOMPARE(iface->childCount(), 3);
     QCOMPARE(iface->child(2)->object(), view->pageAt(2));
     QCOMPARE(iface->child(3), nullptr);
@@ -125,9 +125,9 @@ void FlipViewAccessibilityTest::actions()
     QFETCH(int, current);
     QFETCH(QStringList, names);
 
-    auto view = makeView(count);
+    auto view = makeAccessibleFlipView(count);
     view->setCurrentIndex(current);
-    QAccessibleActionInterface *a = accessible(view.get())->actionInterface();
+    QAccessibleActionInterface *a = flipAccessible(view.get())->actionInterface();
     QCOMPARE(a->actionNames(), names);
     QCOMPARE(a->keyBindingsForAction(decrease), QStringList { "Left" });
     QCOMPARE(a->keyBindingsForAction(increase), QStringList { "Right" });
@@ -158,9 +158,9 @@ void FlipViewAccessibilityTest::setCurrentValue()
 {
     QFETCH(QVariant, value);
     QFETCH(int, expectedIndex);
-    auto view = makeView(4);
+    auto view = makeAccessibleFlipView(4);
     view->setCurrentIndex(1);
-    QAccessibleValueInterface *v = accessible(view.get())->valueInterface();
+    QAccessibleValueInterface *v = flipAccessible(view.get())->valueInterface();
     v->setCurrentValue(value);
     QCOMPARE(view->currentIndex(), expectedIndex);
     QCOMPARE(v->currentValue(), QVariant(expectedIndex + 1));
@@ -171,10 +171,10 @@ void FlipViewAccessibilityTest::setCurrentValue()
 
 void FlipViewAccessibilityTest::disabledView()
 {
-    auto view = makeView(3);
+    auto view = makeAccessibleFlipView(3);
     view->setCurrentIndex(1);
     view->setEnabled(false);
-    QAccessibleInterface *iface = accessible(view.get());
+    QAccessibleInterface *iface = flipAccessible(view.get());
     QVERIFY(iface->actionInterface()->actionNames().isEmpty());
     iface->actionInterface()->doAction(increase);
     iface->valueInterface()->setCurrentValue(3);
@@ -185,9 +185,9 @@ void FlipViewAccessibilityTest::disabledView()
 
 void FlipViewAccessibilityTest::valueText()
 {
-    auto view = makeView(3);
+    auto view = makeAccessibleFlipView(3);
     view->setCurrentIndex(1);
-    QAccessibleInterface *iface = accessible(view.get());
+    QAccessibleInterface *iface = flipAccessible(view.get());
     // A label's name is its text.
     QCOMPARE(iface->text(QAccessible::Value), QStringLiteral("Page 2 of 3: page 1"));
     static_cast<QLabel *>(view->pageAt(1))->setText(QString());
@@ -198,7 +198,7 @@ void FlipViewAccessibilityTest::valueText()
 
 void FlipViewAccessibilityTest::notifications()
 {
-    auto view = makeView(2);
+    auto view = makeAccessibleFlipView(2);
     FlipView *v = view.get();
     const QList<QAccessible::Event> ours { QAccessible::ObjectReorder, QAccessible::ValueChanged,
         QAccessible::ActionChanged };

@@ -40,14 +40,14 @@ LayoutSnapshot snapshot(FlowView &view, const QAbstractItemModel &model)
     return s;
 }
 
-bool near(const QColor &a, const QColor &b, int tolerance = 2)
+bool closeTo(const QColor &a, const QColor &b, int tolerance = 2)
 {
     return qAbs(a.red() - b.red()) <= tolerance && qAbs(a.green() - b.green()) <= tolerance
         && qAbs(a.blue() - b.blue()) <= tolerance && qAbs(a.alpha() - b.alpha()) <= tolerance;
 }
 
 // What @p top looks like painted over @p bottom, as a grabbed image reads it back.
-QColor over(const QColor &top, const QColor &bottom)
+QColor composite(const QColor &top, const QColor &bottom)
 {
     QImage image(1, 1, QImage::Format_ARGB32_Premultiplied);
     image.fill(bottom);
@@ -55,7 +55,7 @@ QColor over(const QColor &top, const QColor &bottom)
     return image.convertToFormat(QImage::Format_ARGB32).pixelColor(0, 0);
 }
 
-QImage grabViewport(FlowView &view)
+QImage grabFlowViewport(FlowView &view)
 {
     return view.viewport()->grab().toImage().convertToFormat(QImage::Format_ARGB32);
 }
@@ -196,7 +196,7 @@ private Q_SLOTS:
         QFETCH(int, viewWidth);
         QFETCH(QList<QRect>, rects);
         QFETCH(int, contentHeight);
-        Fixture f(sizes, QSize(viewWidth, 100));
+        FlowFixture f(sizes, QSize(viewWidth, 100));
         for (int row = 0; row < rects.size(); ++row)
             QCOMPARE(f.rect(row), rects.at(row));
         f.view->refreshVeloraScrollChrome();
@@ -205,7 +205,7 @@ private Q_SLOTS:
 
     void hitTestingLeavesGapsEmpty()
     {
-        Fixture f({ QSize(60, 40), QSize(60, 90) }, QSize(300, 200));
+        FlowFixture f({ QSize(60, 40), QSize(60, 90) }, QSize(300, 200));
         QCOMPARE(f.view->indexAt(QPoint(30, 20)).row(), 0);
         QCOMPARE(f.view->indexAt(QPoint(100, 90)).row(), 1);
         // Below the short item inside its band, in the spacing, in the margin and below all bands.
@@ -268,7 +268,7 @@ private Q_SLOTS:
     void appendContinuesTheLastBand()
     {
         CountingDelegate delegate;
-        Fixture f(repeated(5, QSize(60, 30)), QSize(300, 200));
+        FlowFixture f(repeated(5, QSize(60, 30)), QSize(300, 200));
         f.view->setItemDelegate(&delegate);
         f.view->setItemSizeRole(-1);
         QCOMPARE(f.rect(4), QRect(240, 8, 50, 30));
@@ -295,7 +295,7 @@ private Q_SLOTS:
                 return sizes;
             };
             const QList<QSize> initial = randomSizes(random->bounded(1, 40));
-            Fixture f(initial, QSize(random->bounded(40, 500), 300));
+            FlowFixture f(initial, QSize(random->bounded(40, 500), 300));
             f.view->setHorizontalSpacing(random->bounded(0, 12));
             f.view->setVerticalSpacing(random->bounded(0, 12));
             f.view->setMinimumItemSize(QSize(random->bounded(1, 30), random->bounded(1, 30)));
@@ -322,7 +322,7 @@ private Q_SLOTS:
     void invalidationsCoalesceIntoOnePass()
     {
         CountingDelegate delegate;
-        Fixture f(repeated(20, QSize(60, 30)));
+        FlowFixture f(repeated(20, QSize(60, 30)));
         f.view->setItemDelegate(&delegate);
         f.view->setItemSizeRole(-1);
         QTRY_COMPARE(delegate.sizeHints, 20);
@@ -385,7 +385,7 @@ private Q_SLOTS:
     void noLayoutOrSyncInsideAPassOrWhilePainting()
     {
         CountingDelegate delegate;
-        Fixture f(repeated(6, QSize(60, 30)));
+        FlowFixture f(repeated(6, QSize(60, 30)));
         f.view->setItemDelegate(&delegate);
         f.view->setItemSizeRole(-1);
         // Queries from inside a pass see the committed layout and start no pass of their own.
@@ -423,7 +423,7 @@ private Q_SLOTS:
 
     void removingAllRowsLeavesAnEmptyViewport()
     {
-        Fixture f(repeated(30, QSize(100, 60)), QSize(300, 200));
+        FlowFixture f(repeated(30, QSize(100, 60)), QSize(300, 200));
         f.view->refreshVeloraScrollChrome();
         QVERIFY(f.view->verticalScrollBar()->maximum() > 0);
         QVERIFY(f.view->verticalVeloraScrollBar()->isVisible());
@@ -436,7 +436,7 @@ private Q_SLOTS:
     void newModelsAndResets()
     {
         CountingDelegate delegate;
-        Fixture f(repeated(3, QSize(60, 30)));
+        FlowFixture f(repeated(3, QSize(60, 30)));
         f.view->setItemDelegate(&delegate);
         f.view->setItemSizeRole(-1);
         auto other = sizedModel({ QSize(200, 50), QSize(200, 50) });
@@ -501,7 +501,7 @@ private Q_SLOTS:
         QFETCH(int, role);
         QFETCH(bool, relayout);
         CountingDelegate delegate;
-        Fixture f(repeated(4, QSize(60, 30)));
+        FlowFixture f(repeated(4, QSize(60, 30)));
         f.view->setItemDelegate(&delegate);
         f.view->setItemSizeRole(Qt::UserRole + 3);
         QTRY_COMPARE(delegate.sizeHints, 4);
@@ -513,7 +513,7 @@ private Q_SLOTS:
 
     void overlayBarMirrorsTheContent()
     {
-        Fixture f(repeated(40, QSize(100, 60)), QSize(300, 200));
+        FlowFixture f(repeated(40, QSize(100, 60)), QSize(300, 200));
         f.view->refreshVeloraScrollChrome();
         QScrollBar *native = f.view->verticalScrollBar();
         velora::scrolling::ScrollBar *overlay = f.view->verticalVeloraScrollBar();
@@ -562,7 +562,7 @@ private Q_SLOTS:
 
     void headerTextDrivesMarginAndAccessibleName()
     {
-        Fixture f(repeated(3, QSize(60, 30)));
+        FlowFixture f(repeated(3, QSize(60, 30)));
         auto *label = f.view->findChild<QLabel *>(QStringLiteral("veloraFlowViewHeader"));
         QVERIFY(label);
         QVERIFY(!label->isVisible());
@@ -599,24 +599,24 @@ private Q_SLOTS:
         view.resize(240, 120);
         view.show();
         QVERIFY(QTest::qWaitForWindowExposed(&view));
-        const QColor ink = over(view.themeColors().textTertiary, view.themeColors().bgLayer);
-        const QColor layer = over(view.themeColors().bgLayer, Qt::transparent);
+        const QColor ink = composite(view.themeColors().textTertiary, view.themeColors().bgLayer);
+        const QColor layer = composite(view.themeColors().bgLayer, Qt::transparent);
         const auto inkBounds = [&](const QImage &image) {
             QRect bounds;
             for (int y = 0; y < image.height(); ++y) {
                 for (int x = 0; x < image.width(); ++x) {
-                    if (!near(image.pixelColor(x, y), layer))
+                    if (!closeTo(image.pixelColor(x, y), layer))
                         bounds |= QRect(x, y, 1, 1);
                 }
             }
             return bounds;
         };
-        const QRect bounds = inkBounds(grabViewport(view));
+        const QRect bounds = inkBounds(grabFlowViewport(view));
         QVERIFY(!bounds.isEmpty());
         QVERIFY(qAbs(bounds.center().x() - 120) <= 2);
         QVERIFY(qAbs(bounds.center().y() - 60) <= 3);
         // The darkest pixel of the text is its ink colour.
-        QImage image = grabViewport(view);
+        QImage image = grabFlowViewport(view);
         int darkest = 255;
         QColor darkestColour;
         for (int y = bounds.top(); y <= bounds.bottom(); ++y) {
@@ -628,13 +628,13 @@ private Q_SLOTS:
                 }
             }
         }
-        QVERIFY2(near(darkestColour, ink, 12), qPrintable(darkestColour.name(QColor::HexArgb)));
+        QVERIFY2(closeTo(darkestColour, ink, 12), qPrintable(darkestColour.name(QColor::HexArgb)));
 
         auto *item = new QStandardItem;
         item->setSizeHint(QSize(30, 20));
         model.appendRow(item);
         view.setItemDelegate(nullptr);
-        image = grabViewport(view);
+        image = grabFlowViewport(view);
         QCOMPARE(inkBounds(image), QRect());
     }
 
@@ -688,10 +688,10 @@ private Q_SLOTS:
             states[index.row()] = option.state;
             widgets.append(option.widget);
         };
-        Fixture f(repeated(3, QSize(60, 30)));
+        FlowFixture f(repeated(3, QSize(60, 30)));
         f.view->setItemDelegate(&delegate);
         f.view->setSelectedIndex(1);
-        send(f.view.get(), QEvent::MouseMove, f.centre(2), Qt::NoButton, Qt::NoButton);
+        sendToFlow(f.view.get(), QEvent::MouseMove, f.centre(2), Qt::NoButton, Qt::NoButton);
         states.clear();
         f.view->viewport()->repaint();
         QVERIFY(states[1] & QStyle::State_Selected);
@@ -717,7 +717,7 @@ private Q_SLOTS:
     void themeUpdateRestylesWithoutRelayout()
     {
         CountingDelegate delegate;
-        Fixture f(repeated(3, QSize(60, 30)));
+        FlowFixture f(repeated(3, QSize(60, 30)));
         f.view->setItemDelegate(&delegate);
         f.view->setItemSizeRole(-1);
         f.view->setHeaderText(QStringLiteral("Header"));
@@ -734,9 +734,9 @@ private Q_SLOTS:
                                                  .arg(dark.textPrimary.red())
                                                  .arg(dark.textPrimary.green())
                                                  .arg(dark.textPrimary.blue())));
-        const QImage image = grabViewport(*f.view);
-        QVERIFY(near(image.pixelColor(f.view->viewport()->width() / 2, f.view->viewport()->height() - 20),
-            over(dark.bgLayer, Qt::transparent)));
+        const QImage image = grabFlowViewport(*f.view);
+        QVERIFY(closeTo(image.pixelColor(f.view->viewport()->width() / 2, f.view->viewport()->height() - 20),
+            composite(dark.bgLayer, Qt::transparent)));
         QCoreApplication::processEvents();
         QCOMPARE(delegate.sizeHints, 0);
     }

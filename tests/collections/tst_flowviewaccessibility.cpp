@@ -9,7 +9,7 @@
 #include <algorithm>
 #include <tuple>
 
-using flowtest::Fixture;
+using flowtest::FlowFixture;
 using flowtest::FlowView;
 using velora::collections::SelectionMode;
 
@@ -94,7 +94,7 @@ private Q_SLOTS:
 
 void FlowViewAccessibilityTest::itemsAreListItemsNamedByTheirText()
 {
-    Fixture f(flowtest::repeated(4, QSize(60, 30)));
+    FlowFixture f(flowtest::repeated(4, QSize(60, 30)));
     f.view->setHeaderText(QStringLiteral("Tags"));
     f.model->item(2)->setData(QStringLiteral("Second tag"), Qt::AccessibleTextRole);
     f.model->item(3)->setEnabled(false);
@@ -121,7 +121,7 @@ void FlowViewAccessibilityTest::itemsAreListItemsNamedByTheirText()
 
 void FlowViewAccessibilityTest::keyboardMovesFocusAndSelectionEvents()
 {
-    Fixture f(flowtest::repeated(6, QSize(60, 30)));
+    FlowFixture f(flowtest::repeated(6, QSize(60, 30)));
     f.view->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(f.view.get()));
     f.view->setFocus();
@@ -164,7 +164,7 @@ void FlowViewAccessibilityTest::selectionThroughTheInterface()
     QFETCH(QList<int>, selectedAfterTwo);
     QFETCH(bool, multiSelectable);
 
-    Fixture f(flowtest::repeated(5, QSize(60, 30)));
+    FlowFixture f(flowtest::repeated(5, QSize(60, 30)));
     f.view->setSelectionMode(mode);
     QAccessibleInterface *list = QAccessible::queryAccessibleInterface(f.view.get());
     QCOMPARE(bool(list->state().multiSelectable), multiSelectable);
@@ -188,7 +188,7 @@ void FlowViewAccessibilityTest::selectionThroughTheInterface()
 
 void FlowViewAccessibilityTest::pressActsAsAClick()
 {
-    Fixture f(flowtest::repeated(3, QSize(60, 30)));
+    FlowFixture f(flowtest::repeated(3, QSize(60, 30)));
     QSignalSpy clicked(f.view.get(), &FlowView::itemClicked);
     QAccessibleInterface *item = QAccessible::queryAccessibleInterface(f.view.get())->child(2);
     QCOMPARE(
@@ -202,7 +202,7 @@ void FlowViewAccessibilityTest::pressActsAsAClick()
 
 void FlowViewAccessibilityTest::modelChangesReachTheList()
 {
-    Fixture f(flowtest::repeated(3, QSize(60, 30)));
+    FlowFixture f(flowtest::repeated(3, QSize(60, 30)));
     QAccessibleInterface *list = QAccessible::queryAccessibleInterface(f.view.get());
     QAccessibleInterface *last = list->child(2);
     HeardEvents events;

@@ -11,8 +11,6 @@
 using namespace flowtest;
 using velora::collections::SelectionMode;
 
-Q_DECLARE_METATYPE(SelectionMode)
-
 namespace {
 
 // Centres: row 0 (57, 22); row 1 (97, 60), an offset item in the next band; row 2 (57, 98), aligned
@@ -62,7 +60,7 @@ private Q_SLOTS:
         QFETCH(int, start);
         QFETCH(int, key);
         QFETCH(int, expected);
-        Fixture f(sizes, QSize(viewWidth, 300));
+        FlowFixture f(sizes, QSize(viewWidth, 300));
         f.view->setCurrentIndex(f.index(start));
         QTest::keyClick(f.view.get(), Qt::Key(key));
         QCOMPARE(f.view->currentIndex().row(), expected);
@@ -86,7 +84,7 @@ private Q_SLOTS:
 
     void pageKeysScrollThenStep()
     {
-        Fixture f(repeated(40, QSize(130, 60)), QSize(300, 200));
+        FlowFixture f(repeated(40, QSize(130, 60)), QSize(300, 200));
         QScrollBar *bar = f.view->verticalScrollBar();
         f.view->setCurrentIndex(f.index(10));
         bar->setValue(0);
@@ -127,7 +125,7 @@ private Q_SLOTS:
         QFETCH(int, row);
         QFETCH(int, hint);
         QFETCH(int, expected);
-        Fixture f(repeated(40, QSize(130, 60)), QSize(300, 200));
+        FlowFixture f(repeated(40, QSize(130, 60)), QSize(300, 200));
         f.view->refreshVeloraScrollChrome();
         QScrollBar *bar = f.view->verticalScrollBar();
         bar->setValue(start);
@@ -163,12 +161,12 @@ private Q_SLOTS:
         QFETCH(int, modifiers);
         QFETCH(QList<int>, before);
         QFETCH(QList<int>, after);
-        Fixture f(repeated(3, QSize(60, 30)));
+        FlowFixture f(repeated(3, QSize(60, 30)));
         f.view->setSelectionMode(mode);
         for (int row : before)
             f.view->selectionModel()->select(f.index(row), QItemSelectionModel::Select);
         QSignalSpy clicked(f.view.get(), &FlowView::itemClicked);
-        click(f.view.get(), f.centre(1), Qt::KeyboardModifiers(modifiers));
+        clickFlow(f.view.get(), f.centre(1), Qt::KeyboardModifiers(modifiers));
         QCOMPARE(f.view->selectedRows(), after);
         QCOMPARE(f.view->currentIndex().row(), 1);
         QCOMPARE(clicked.count(), 1);
@@ -188,12 +186,12 @@ private Q_SLOTS:
     {
         QFETCH(int, releaseRow);
         QFETCH(int, button);
-        Fixture f(repeated(3, QSize(60, 30)));
+        FlowFixture f(repeated(3, QSize(60, 30)));
         QSignalSpy clicked(f.view.get(), &FlowView::itemClicked);
         const Qt::MouseButton b = Qt::MouseButton(button);
-        send(f.view.get(), QEvent::MouseButtonPress, f.centre(1), b, b);
+        sendToFlow(f.view.get(), QEvent::MouseButtonPress, f.centre(1), b, b);
         const QPoint releaseAt = releaseRow >= 0 ? f.centre(releaseRow) : QPoint(4, 150);
-        send(f.view.get(), QEvent::MouseButtonRelease, releaseAt, b, Qt::NoButton);
+        sendToFlow(f.view.get(), QEvent::MouseButtonRelease, releaseAt, b, Qt::NoButton);
         QCOMPARE(clicked.count(), 0);
         if (b == Qt::LeftButton)
             QVERIFY(f.view->selectedRows().isEmpty());
@@ -215,14 +213,14 @@ private Q_SLOTS:
         QSignalSpy clicked(&view, &FlowView::itemClicked);
         const QPoint from = view.visualRect(model->index(0, 0)).center();
         const QPoint to = view.visualRect(model->index(2, 0)).center();
-        send(&view, QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
-        send(&view, QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton);
-        send(&view, QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
+        sendToFlow(&view, QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
+        sendToFlow(&view, QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton);
+        sendToFlow(&view, QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
         QVERIFY(view.idle());
         QCOMPARE(clicked.count(), 0);
         QVERIFY(view.selectedRows().isEmpty());
         // The next click is an ordinary one.
-        click(&view, to);
+        clickFlow(&view, to);
         QCOMPARE(view.selectedRows(), QList<int> { 2 });
     }
 
@@ -253,16 +251,17 @@ private Q_SLOTS:
         QFETCH(QList<int>, afterPress);
         QFETCH(QList<int>, afterRelease);
         QFETCH(int, clicks);
-        Fixture f(repeated(3, QSize(60, 30)));
+        FlowFixture f(repeated(3, QSize(60, 30)));
         f.view->setSelectionMode(SelectionMode::Multiple);
         f.view->setCanReorderItems(reorder);
         f.view->selectionModel()->select(f.index(0), QItemSelectionModel::Select);
         f.view->selectionModel()->select(f.index(1), QItemSelectionModel::Select);
         QSignalSpy clicked(f.view.get(), &FlowView::itemClicked);
         const auto mods = Qt::KeyboardModifiers(modifiers);
-        send(f.view.get(), QEvent::MouseButtonPress, f.centre(1), Qt::LeftButton, Qt::LeftButton, mods);
+        sendToFlow(f.view.get(), QEvent::MouseButtonPress, f.centre(1), Qt::LeftButton, Qt::LeftButton, mods);
         QCOMPARE(f.view->selectedRows(), afterPress);
-        send(f.view.get(), QEvent::MouseButtonRelease, f.centre(releaseRow), Qt::LeftButton, Qt::NoButton, mods);
+        sendToFlow(
+            f.view.get(), QEvent::MouseButtonRelease, f.centre(releaseRow), Qt::LeftButton, Qt::NoButton, mods);
         QCOMPARE(f.view->selectedRows(), afterRelease);
         QCOMPARE(clicked.count(), clicks);
     }
@@ -296,15 +295,15 @@ private Q_SLOTS:
         else
             QObject::connect(view, &FlowView::itemClicked, &context, destroy);
         const QPoint at = view->visualRect(model->index(1, 0)).center();
-        send(view, QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
+        sendToFlow(view, QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
         if (view)
-            send(view, QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
+            sendToFlow(view, QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
         QVERIFY(!view);
     }
 
     void hoverFollowsThePointer()
     {
-        Fixture f(repeated(3, QSize(60, 30)));
+        FlowFixture f(repeated(3, QSize(60, 30)));
         QEvent leave(QEvent::Leave);
         QApplication::sendEvent(f.view.get(), &leave);
         QVERIFY(!f.view->viewportHovered());
@@ -321,7 +320,7 @@ private Q_SLOTS:
 
     void selectionAccessors()
     {
-        Fixture f(repeated(4, QSize(60, 30)));
+        FlowFixture f(repeated(4, QSize(60, 30)));
         f.view->setSelectionMode(SelectionMode::Multiple);
         QCOMPARE(f.view->selectedIndex(), -1);
         f.view->setSelectedIndex(2);
@@ -337,10 +336,10 @@ private Q_SLOTS:
 
     void disabledViewIgnoresPointerAndWheel()
     {
-        Fixture f(repeated(40, QSize(130, 60)), QSize(300, 200));
+        FlowFixture f(repeated(40, QSize(130, 60)), QSize(300, 200));
         f.view->setEnabled(false);
         QSignalSpy clicked(f.view.get(), &FlowView::itemClicked);
-        click(f.view.get(), f.centre(1));
+        clickFlow(f.view.get(), f.centre(1));
         QCOMPARE(clicked.count(), 0);
         QWheelEvent wheel(QPointF(50, 50), f.view->viewport()->mapToGlobal(QPointF(50, 50)), QPoint(), QPoint(0, -120),
             Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);

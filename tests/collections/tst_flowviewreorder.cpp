@@ -35,7 +35,7 @@ QStandardItem *sizedItem(const QString &text, QSize size)
     return item;
 }
 
-void fill(QStandardItem *parent, const QList<QSize> &sizes)
+void fillSizes(QStandardItem *parent, const QList<QSize> &sizes)
 {
     for (qsizetype i = 0; i < sizes.size(); ++i)
         parent->appendRow(sizedItem(QString::number(i), sizes.at(i)));
@@ -43,7 +43,7 @@ void fill(QStandardItem *parent, const QList<QSize> &sizes)
 
 QList<QSize> uniform(int count) { return QList<QSize>(count, QSize(80, 40)); }
 
-QStringList order(const QStandardItemModel &model, const QModelIndex &parent = {})
+QStringList flowOrder(const QStandardItemModel &model, const QModelIndex &parent = {})
 {
     QStringList texts;
     for (int r = 0; r < model.rowCount(parent); ++r)
@@ -51,7 +51,7 @@ QStringList order(const QStandardItemModel &model, const QModelIndex &parent = {
     return texts;
 }
 
-void send(FlowView *view, QEvent::Type type, QPoint pos, Qt::MouseButton button, Qt::MouseButtons buttons,
+void sendTo(FlowView *view, QEvent::Type type, QPoint pos, Qt::MouseButton button, Qt::MouseButtons buttons,
     Qt::KeyboardModifiers modifiers = Qt::NoModifier)
 {
     QWidget *vp = view->viewport();
@@ -61,12 +61,12 @@ void send(FlowView *view, QEvent::Type type, QPoint pos, Qt::MouseButton button,
 
 void press(FlowView *view, QPoint at)
 {
-    send(view, QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
+    sendTo(view, QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
 }
-void moveTo(FlowView *view, QPoint to) { send(view, QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton); }
-void release(FlowView *view, QPoint at)
+void moveTo(FlowView *view, QPoint to) { sendTo(view, QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton); }
+void flowRelease(FlowView *view, QPoint at)
 {
-    send(view, QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
+    sendTo(view, QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
 }
 
 void beginDrag(FlowView *view, QPoint from)
@@ -75,11 +75,11 @@ void beginDrag(FlowView *view, QPoint from)
     moveTo(view, from + QPoint(QApplication::startDragDistance() + 1, 0));
 }
 
-void dragTo(FlowView *view, QPoint from, QPoint to)
+void flowDragTo(FlowView *view, QPoint from, QPoint to)
 {
     beginDrag(view, from);
     moveTo(view, to);
-    release(view, to);
+    flowRelease(view, to);
 }
 
 bool nearColour(const QColor &a, const QColor &b, int tolerance = 30)
@@ -103,7 +103,7 @@ int accentPixels(FlowView *view)
 }
 
 // Paints items as solid tiles (so that images of them are visible) and remembers where each went.
-class RecordingDelegate : public QStyledItemDelegate
+class FlowRecordingDelegate : public QStyledItemDelegate
 {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
@@ -136,15 +136,15 @@ public:
 
 // With the default margins and spacing of 8, items of 80 x 40 in a view 300 px wide sit three to a band:
 // x 8, 96, 184 and y 8, 56, 104, ...
-struct Fixture
+struct ReorderFixture
 {
     std::unique_ptr<QStandardItemModel> model = std::make_unique<QStandardItemModel>();
     std::unique_ptr<FlowView> view = std::make_unique<FlowView>();
-    RecordingDelegate delegate;
+    FlowRecordingDelegate delegate;
 
-    explicit Fixture(const QList<QSize> &sizes = uniform(6), QSize size = QSize(300, 300))
+    explicit ReorderFixture(const QList<QSize> &sizes = uniform(6), QSize size = QSize(300, 300))
     {
-        fill(model->invisibleRootItem(), sizes);
+        fillSizes(model->invisibleRootItem(), sizes);
         view->setItemDelegate(&delegate);
         view->setModel(model.get());
         view->setCanReorderItems(true);
@@ -152,7 +152,7 @@ struct Fixture
         view->show();
         QVERIFY(QTest::qWaitForWindowExposed(view.get()));
     }
-    ~Fixture() { view.reset(); }
+    ~ReorderFixture() { view.reset(); }
 
     QRect rect(int row) const { return view->visualRect(model->index(row, 0, view->rootIndex())); }
     QPoint centre(int row) const { return rect(row).center(); }
@@ -211,8 +211,6 @@ QPixmap solid(QSize size, QColor colour, qreal dpr = 1.0)
 }
 
 } // namespace
-
-Q_DECLARE_METATYPE(SelectionMode)
 
 class FlowViewReorderTest : public QObject
 {
@@ -460,13 +458,13 @@ private Q_SLOTS:
         QFETCH(int, from);
         QFETCH(int, to);
         QFETCH(QList<int>, selectedAfter);
-        Fixture f;
+        ReorderFixture f;
         f.view->setSelectionMode(mode);
         f.select(selected);
         QSignalSpy reordered(f.view.get(), &FlowView::itemReordered);
         QSignalSpy clicked(f.view.get(), &FlowView::itemClicked);
-        dragTo(f.view.get(), f.centre(anchor), target);
-        QCOMPARE(order(*f.model), expected);
+        flowDragTo(f.view.get(), f.centre(anchor), target);
+        QCOMPARE(flowOrder(*f.model), expected);
         QCOMPARE(reordered.count(), 1);
         QCOMPARE(reordered.first().at(0).toInt(), from);
         QCOMPARE(reordered.first().at(1).toInt(), to);
@@ -478,7 +476,7 @@ private Q_SLOTS:
 
     void shortMoveIsAClick()
     {
-        Fixture f;
+        ReorderFixture f;
         QSignalSpy reordered(f.view.get(), &FlowView::itemReordered);
         QSignalSpy clicked(f.view.get(), &FlowView::itemClicked);
         const QPoint start = f.centre(2);
@@ -487,11 +485,11 @@ private Q_SLOTS:
         press(f.view.get(), start);
         moveTo(f.view.get(), start + QPoint(distance / 2, distance - distance / 2));
         QCOMPARE(accentPixels(f.view.get()), 0);
-        release(f.view.get(), start);
+        flowRelease(f.view.get(), start);
         QCOMPARE(reordered.count(), 0);
         QCOMPARE(clicked.count(), 1);
         QCOMPARE(clicked.first().first().toInt(), 2);
-        QCOMPARE(order(*f.model), (QStringList { "0", "1", "2", "3", "4", "5" }));
+        QCOMPARE(flowOrder(*f.model), (QStringList { "0", "1", "2", "3", "4", "5" }));
     }
 
     // Row 5 is dragged over the first band, whose slots 1 and 2 sit at x 92 and 180; their midpoint is
@@ -516,7 +514,7 @@ private Q_SLOTS:
         QFETCH(QList<int>, path);
         QFETCH(int, changes);
         QFETCH(int, to);
-        Fixture f;
+        ReorderFixture f;
         velora::MotionPolicy::instance().setMode(velora::MotionPolicy::Full);
         QSignalSpy reordered(f.view.get(), &FlowView::itemReordered);
         beginDrag(f.view.get(), f.centre(5));
@@ -528,7 +526,7 @@ private Q_SLOTS:
                 slides.insert(animation);
         }
         QCOMPARE(int(slides.size()), 1 + changes);
-        release(f.view.get(), QPoint(path.last(), 28));
+        flowRelease(f.view.get(), QPoint(path.last(), 28));
         QCOMPARE(reordered.count(), 1);
         QCOMPARE(reordered.first().at(1).toInt(), to);
     }
@@ -537,13 +535,13 @@ private Q_SLOTS:
     // takes it at once.
     void jumpsSwitchAtOnce()
     {
-        Fixture f;
+        ReorderFixture f;
         QSignalSpy reordered(f.view.get(), &FlowView::itemReordered);
         beginDrag(f.view.get(), f.centre(5));
         moveTo(f.view.get(), slotPoint(1));
         // Slot 1 is 42.6 px away, slot 3 (start of the second band) 42.4 px.
         moveTo(f.view.get(), QPoint(50, 52));
-        release(f.view.get(), QPoint(50, 52));
+        flowRelease(f.view.get(), QPoint(50, 52));
         QCOMPARE(reordered.count(), 1);
         QCOMPARE(reordered.first().at(1).toInt(), 3);
     }
@@ -560,7 +558,7 @@ private Q_SLOTS:
     void itemsSlideAside()
     {
         QFETCH(velora::MotionPolicy::Mode, motion);
-        Fixture f;
+        ReorderFixture f;
         velora::MotionPolicy::instance().setMode(motion);
         QList<QRect> before;
         for (int row = 0; row < 6; ++row)
@@ -586,15 +584,15 @@ private Q_SLOTS:
             QVERIFY(!arrived());
             QTRY_VERIFY(arrived());
         }
-        release(f.view.get(), slotPoint(5));
-        QCOMPARE(order(*f.model), (QStringList { "1", "2", "3", "4", "5", "0" }));
+        flowRelease(f.view.get(), slotPoint(5));
+        QCOMPARE(flowOrder(*f.model), (QStringList { "1", "2", "3", "4", "5", "0" }));
     }
 
     // A relayout under a running drag (here a resize to four items a band) takes the preview with it
     // at once, as it does every other item; offsets of the old layout would misplace them.
     void previewFollowsARelayout()
     {
-        Fixture f;
+        ReorderFixture f;
         beginDrag(f.view.get(), f.centre(0));
         moveTo(f.view.get(), slotPoint(5));
         velora::MotionPolicy::instance().setMode(velora::MotionPolicy::Full);
@@ -606,14 +604,14 @@ private Q_SLOTS:
         const QHash<QString, QRect> painted = f.paint();
         for (int row = 1; row < 6; ++row)
             QCOMPARE(painted.value(QString::number(row)), relaid.at(row - 1));
-        release(f.view.get(), QPoint(relaid.at(5).right(), relaid.at(5).center().y()));
-        QCOMPARE(order(*f.model), (QStringList { "1", "2", "3", "4", "5", "0" }));
+        flowRelease(f.view.get(), QPoint(relaid.at(5).right(), relaid.at(5).center().y()));
+        QCOMPARE(flowOrder(*f.model), (QStringList { "1", "2", "3", "4", "5", "0" }));
     }
 
     // A change of slot in the middle of a slide continues from where the items are shown.
     void changingSlotMidSlideDoesNotJump()
     {
-        Fixture f;
+        ReorderFixture f;
         velora::MotionPolicy::instance().setMode(velora::MotionPolicy::Full);
         const QRect home = f.rect(1);
         beginDrag(f.view.get(), f.centre(0));
@@ -633,7 +631,7 @@ private Q_SLOTS:
         }
         // Back at slot 0 nothing needs to move: everything slides home.
         QTRY_COMPARE(f.paint().value(QStringLiteral("1")), home);
-        release(f.view.get(), slotPoint(0));
+        flowRelease(f.view.get(), slotPoint(0));
     }
 
     // The preview places items exactly where the drop then lays them out, whatever their sizes.
@@ -654,7 +652,7 @@ private Q_SLOTS:
         const QList<QSize> sizes {
             { 60, 30 }, { 100, 50 }, { 40, 70 }, { 120, 40 }, { 70, 30 }, { 90, 60 }, { 50, 50 }
         };
-        Fixture f(sizes);
+        ReorderFixture f(sizes);
         QList<QSize> remaining;
         for (int row = 0; row < sizes.size(); ++row) {
             if (row != anchor)
@@ -669,7 +667,7 @@ private Q_SLOTS:
         beginDrag(f.view.get(), f.centre(anchor));
         moveTo(f.view.get(), target);
         const QHash<QString, QRect> preview = f.paint();
-        release(f.view.get(), target);
+        flowRelease(f.view.get(), target);
         QCOMPARE(reordered.count(), 1);
         QCOMPARE(reordered.first().at(1).toInt(), slot);
         QCOMPARE(preview.size(), sizes.size() - 1);
@@ -697,7 +695,7 @@ private Q_SLOTS:
         QFETCH(int, anchor);
         QFETCH(int, slot);
         QFETCH(int, arriving);
-        Fixture f(uniform(30), QSize(300, 150));
+        ReorderFixture f(uniform(30), QSize(300, 150));
         f.view->refreshVeloraScrollChrome();
         f.view->verticalScrollBar()->setValue(96);
         const QRect sight = f.view->viewport()->rect();
@@ -714,7 +712,7 @@ private Q_SLOTS:
         beginDrag(f.view.get(), f.centre(anchor));
         moveTo(f.view.get(), target);
         const QHash<QString, QRect> preview = f.paint();
-        release(f.view.get(), target);
+        flowRelease(f.view.get(), target);
         QCOMPARE(reordered.count(), 1);
         QCOMPARE(reordered.first().at(1).toInt(), slot);
         // The new current item was scrolled into view; look from where the preview was taken.
@@ -743,7 +741,7 @@ private Q_SLOTS:
     {
         QFETCH(QList<int>, selected);
         QFETCH(bool, badge);
-        Fixture f(uniform(6), QSize(300, 400));
+        ReorderFixture f(uniform(6), QSize(300, 400));
         f.view->setSelectionMode(SelectionMode::Multiple);
         f.select(selected);
         // Low in the view, clear of items and indicators.
@@ -759,7 +757,7 @@ private Q_SLOTS:
         QVERIFY(nearColour(image.pixelColor(topLeft + QPoint(-3, 20)), background, 4));
         const QPoint badgeSide = topLeft + QPoint(size.width() - 12 - 7, 12);
         QCOMPARE(nearColour(image.pixelColor(badgeSide), f.view->themeColors().accentDefault, 50), badge);
-        release(f.view.get(), park);
+        flowRelease(f.view.get(), park);
     }
 
     // The view shows the children of its root index; the drop moves and selects rows there.
@@ -768,17 +766,17 @@ private Q_SLOTS:
         QStandardItemModel model;
         model.appendRow(new QStandardItem(QStringLiteral("A")));
         auto *folder = new QStandardItem(QStringLiteral("B"));
-        fill(folder, uniform(6));
+        fillSizes(folder, uniform(6));
         model.appendRow(folder);
         model.appendRow(new QStandardItem(QStringLiteral("C")));
-        Fixture f(uniform(0));
+        ReorderFixture f(uniform(0));
         f.view->setModel(&model);
         f.view->setRootIndex(folder->index());
         const auto rect = [&](int row) { return f.view->visualRect(model.index(row, 0, folder->index())); };
         QSignalSpy reordered(f.view.get(), &FlowView::itemReordered);
-        dragTo(f.view.get(), rect(4).center(), slotPoint(0));
-        QCOMPARE(order(model, folder->index()), (QStringList { "4", "0", "1", "2", "3", "5" }));
-        QCOMPARE(order(model), (QStringList { "A", "B", "C" }));
+        flowDragTo(f.view.get(), rect(4).center(), slotPoint(0));
+        QCOMPARE(flowOrder(model, folder->index()), (QStringList { "4", "0", "1", "2", "3", "5" }));
+        QCOMPARE(flowOrder(model), (QStringList { "A", "B", "C" }));
         QCOMPARE(reordered.count(), 1);
         QCOMPARE(reordered.first().at(0).toInt(), 4);
         QCOMPARE(reordered.first().at(1).toInt(), 0);
@@ -818,16 +816,16 @@ private Q_SLOTS:
         MovingModel model;
         auto *shelf = new QStandardItem(QStringLiteral("shelf"));
         auto *folder = new QStandardItem(QStringLiteral("folder"));
-        fill(folder, uniform(6));
+        fillSizes(folder, uniform(6));
         shelf->appendRow(folder);
         model.appendRow(shelf);
         auto *other = new QStandardItem(QStringLiteral("other"));
         other->appendRow(new QStandardItem(QStringLiteral("child")));
         model.appendRow(other);
         QStandardItemModel replacement;
-        fill(replacement.invisibleRootItem(), uniform(6));
+        fillSizes(replacement.invisibleRootItem(), uniform(6));
 
-        Fixture f(uniform(0));
+        ReorderFixture f(uniform(0));
         f.view->setModel(&model);
         f.view->setRootIndex(folder->index());
         f.view->setSelectionMode(SelectionMode::Multiple);
@@ -876,19 +874,19 @@ private Q_SLOTS:
         // The indicator and the floating image go at once.
         if (dragging && ends)
             QCOMPARE(accentPixels(f.view.get()), 0);
-        const QStringList shown = order(model, f.view->rootIndex());
-        const QStringList replaced = order(replacement);
+        const QStringList shown = flowOrder(model, f.view->rootIndex());
+        const QStringList replaced = flowOrder(replacement);
         // The held button moves on, far enough to start a drag if the press were still armed.
         if (!dragging)
             moveTo(f.view.get(), start + QPoint(QApplication::startDragDistance() + 1, 0));
         moveTo(f.view.get(), slotPoint(0) + QPoint(1, 0));
-        release(f.view.get(), slotPoint(0) + QPoint(1, 0));
+        flowRelease(f.view.get(), slotPoint(0) + QPoint(1, 0));
         QCOMPARE(reordered.count(), ends ? 0 : 1);
         if (ends) {
-            QCOMPARE(order(model, f.view->rootIndex()), shown);
-            QCOMPARE(order(replacement), replaced);
+            QCOMPARE(flowOrder(model, f.view->rootIndex()), shown);
+            QCOMPARE(flowOrder(replacement), replaced);
         } else {
-            QCOMPARE(order(model, root).first(), QStringLiteral("4"));
+            QCOMPARE(flowOrder(model, root).first(), QStringLiteral("4"));
         }
         f.view->setModel(nullptr);
     }
@@ -909,7 +907,7 @@ private Q_SLOTS:
         moveTo(&view, slotPoint(0));
         // The feedback shows as usual.
         QVERIFY(accentPixels(&view) > 0);
-        release(&view, slotPoint(0));
+        flowRelease(&view, slotPoint(0));
         QCOMPARE(model.stringList(), (QStringList { "0", "1", "2", "3" }));
         QCOMPARE(reordered.count(), 0);
         QCOMPARE(accentPixels(&view), 0);
@@ -917,7 +915,7 @@ private Q_SLOTS:
 
     void turningReorderOffEndsTheDrag()
     {
-        Fixture f;
+        ReorderFixture f;
         velora::MotionPolicy::instance().setMode(velora::MotionPolicy::Full);
         QSignalSpy reordered(f.view.get(), &FlowView::itemReordered);
         QSignalSpy changed(f.view.get(), &FlowView::canReorderItemsChanged);
@@ -934,9 +932,9 @@ private Q_SLOTS:
         for (int row = 0; row < 6; ++row)
             QCOMPARE(painted.value(QString::number(row)), f.rect(row));
         moveTo(f.view.get(), slotPoint(1));
-        release(f.view.get(), slotPoint(1));
+        flowRelease(f.view.get(), slotPoint(1));
         QCOMPARE(reordered.count(), 0);
-        QCOMPARE(order(*f.model), (QStringList { "0", "1", "2", "3", "4", "5" }));
+        QCOMPARE(flowOrder(*f.model), (QStringList { "0", "1", "2", "3", "4", "5" }));
     }
 
     // Slots the drop reaches may delete the view; the drop still completes in the model. (Not the
@@ -953,7 +951,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, signal);
         QStandardItemModel model;
-        fill(model.invisibleRootItem(), uniform(6));
+        fillSizes(model.invisibleRootItem(), uniform(6));
         auto *view = new FlowView;
         view->setCanReorderItems(true);
         view->setModel(&model);
@@ -971,9 +969,9 @@ private Q_SLOTS:
             connect(&model, &QAbstractItemModel::rowsRemoved, view, destroy);
         else
             connect(&model, &QAbstractItemModel::rowsInserted, view, destroy);
-        release(view, slotPoint(0));
+        flowRelease(view, slotPoint(0));
         QVERIFY(!guard);
-        QCOMPARE(order(model), (QStringList { "4", "0", "1", "2", "3", "5" }));
+        QCOMPARE(flowOrder(model), (QStringList { "4", "0", "1", "2", "3", "5" }));
     }
 };
 

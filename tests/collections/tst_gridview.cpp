@@ -1,3 +1,5 @@
+#include "ContrastRatio.h"
+#include "ThemeTestSupport.h"
 #include "GridViewTestSupport.h"
 #include "TestRunner.h"
 
@@ -9,6 +11,7 @@
 #include <QtCore/QPointer>
 #include <QtGui/QWheelEvent>
 #include <QtTest/QSignalSpy>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QScrollBar>
 
@@ -17,7 +20,7 @@ using velora::collections::SelectionMode;
 
 namespace {
 
-int countNear(const QImage &image, const QRect &area, const QColor &colour, int tolerance = 24)
+int countNearColour(const QImage &image, const QRect &area, const QColor &colour, int tolerance = 24)
 {
     int hits = 0;
     for (int y = area.top(); y <= area.bottom(); ++y) {
@@ -31,7 +34,7 @@ int countNear(const QImage &image, const QRect &area, const QColor &colour, int 
     return hits;
 }
 
-QImage grabViewport(GridView *view)
+QImage grabGridViewport(GridView *view)
 {
     return view->viewport()->grab().toImage().convertToFormat(QImage::Format_ARGB32);
 }
@@ -91,7 +94,7 @@ private Q_SLOTS:
 
     void maxColumnsMovesNoCell()
     {
-        Fixture f(10);
+        GridFixture f(10);
         const QRect before = f.rect(7);
         f.view->setMaxColumns(1);
         QCoreApplication::processEvents();
@@ -100,7 +103,7 @@ private Q_SLOTS:
 
     void headerTextShowsAndHidesTheLabel()
     {
-        Fixture f(60);
+        GridFixture f(60);
         QSignalSpy spy(f.view.get(), &GridView::headerTextChanged);
         f.view->setHeaderText(QStringLiteral("Photos"));
         auto *header = f.view->findChild<QLabel *>(QStringLiteral("veloraGridViewHeader"));
@@ -143,7 +146,7 @@ private Q_SLOTS:
         view.resize(300, 200);
         view.show();
         QVERIFY(QTest::qWaitForWindowExposed(&view));
-        const QImage image = grabViewport(&view);
+        const QImage image = grabGridViewport(&view);
         const QRect middle(QPoint(90, 85), QPoint(210, 115));
         // The token may be translucent; its ink lands on the layer fill.
         const QColor ink = view.themeColors().textTertiary;
@@ -151,7 +154,7 @@ private Q_SLOTS:
         const double a = ink.alphaF();
         const QColor expected = QColor::fromRgbF(a * ink.redF() + (1 - a) * layer.redF(),
             a * ink.greenF() + (1 - a) * layer.greenF(), a * ink.blueF() + (1 - a) * layer.blueF());
-        const int hits = countNear(image, middle, expected, 16);
+        const int hits = countNearColour(image, middle, expected, 16);
         QCOMPARE(hits > 10, drawn);
     }
 
@@ -176,7 +179,7 @@ private Q_SLOTS:
         parent.resize(200, 150);
         parent.show();
         QVERIFY(QTest::qWaitForWindowExposed(&parent));
-        const QImage image = grabViewport(view);
+        const QImage image = grabGridViewport(view);
         const QColor corner = image.pixelColor(0, 0);
         const QColor expected = expectCanvas ? view->themeColors().bgCanvas : parentWindow;
         QCOMPARE(corner.rgb(), expected.rgb());
@@ -189,7 +192,7 @@ private Q_SLOTS:
         view.resize(200, 150);
         view.show();
         QVERIFY(QTest::qWaitForWindowExposed(&view));
-        const QImage image = grabViewport(&view);
+        const QImage image = grabGridViewport(&view);
         const QColor ink = view.themeColors().strokeDefault;
         const QColor layer = view.themeColors().bgLayer;
         const double a = ink.alphaF();
@@ -207,7 +210,7 @@ private Q_SLOTS:
 
     void selectionAccessors()
     {
-        Fixture f(8);
+        GridFixture f(8);
         f.view->setSelectionMode(SelectionMode::Multiple);
         QItemSelectionModel *selection = f.view->selectionModel();
         for (int row : { 5, 2 })
@@ -232,9 +235,9 @@ private Q_SLOTS:
 
     void clicksBecomeRows()
     {
-        Fixture f(8);
+        GridFixture f(8);
         QSignalSpy clicked(f.view.get(), &GridView::itemClicked);
-        click(f.view.get(), f.centre(6));
+        clickGrid(f.view.get(), f.centre(6));
         QCOMPARE(clicked.count(), 1);
         QCOMPARE(clicked.first().first().toInt(), 6);
         QCOMPARE(f.view->selectedIndex(), 6);
@@ -242,7 +245,7 @@ private Q_SLOTS:
 
     void hoverFollowsEnterAndLeave()
     {
-        Fixture f(2);
+        GridFixture f(2);
         QEvent leave(QEvent::Leave);
         // The pointer of the test platform may already be over the new window.
         QApplication::sendEvent(f.view.get(), &leave);
@@ -261,7 +264,7 @@ private Q_SLOTS:
     void hitTestsFollowTheBounce()
     {
         velora::scrolling::detail::setScrollingClock([] { return qint64(1000); });
-        Fixture f(40);
+        GridFixture f(40);
         const QRect rest = f.rect(5);
         const QPointF pos(10, 10);
         QWheelEvent pull(pos, f.view->viewport()->mapToGlobal(pos), QPoint(0, 30), QPoint(), Qt::NoButton,
@@ -275,7 +278,7 @@ private Q_SLOTS:
 
     void keyboardScrollingMovesTheOverlayThumb()
     {
-        Fixture f(200);
+        GridFixture f(200);
         QScrollBar *native = f.view->QAbstractScrollArea::verticalScrollBar();
         QTRY_VERIFY(f.view->verticalVeloraScrollBar()->isVisible());
         f.view->setFocus();
@@ -312,7 +315,7 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(view));
         QPointer<GridView> guard(view);
         connect(view, &GridView::itemClicked, view, [view] { delete view; });
-        click(view, view->visualRect(model->index(1, 0)).center());
+        clickGrid(view, view->visualRect(model->index(1, 0)).center());
         QVERIFY(!guard);
 
         // Pressing a selected cell with reordering on emits pressed() itself.
@@ -327,14 +330,51 @@ private Q_SLOTS:
         view->selectionModel()->select(model->index(2, 0), QItemSelectionModel::Select);
         guard = view;
         connect(view, &QAbstractItemView::pressed, view, [view] { delete view; });
-        send(view, QEvent::MouseButtonPress, view->visualRect(model->index(2, 0)).center(), Qt::LeftButton,
-            Qt::LeftButton);
+        sendToGrid(view, QEvent::MouseButtonPress, view->visualRect(model->index(2, 0)).center(),
+            Qt::LeftButton, Qt::LeftButton);
         QVERIFY(!guard);
+    }
+
+    void selectedCellShows_data()
+    {
+        zuzezuza::test::addThemeRows();
+    }
+
+    // A selected cell that looked like any other could not be told from the rest: selecting one changes
+    // its pixels, its outline stands out from the view's layer, and a cell under the pointer looks
+    // otherwise.
+    void selectedCellShows()
+    {
+        QFETCH(int, theme);
+        const zuzezuza::test::ThemeScope themeScope(theme);
+        GridFixture f(6);
+        const QRect cell = f.rect(1);
+        const auto grabCell = [&f, &cell] { return f.view->viewport()->grab(cell).toImage(); };
+        // The cell is the current one throughout, so that only its selection changes.
+        const QModelIndex index = f.model->index(1, 0);
+        f.view->selectionModel()->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
+        const QImage plain = grabCell();
+        f.view->selectionModel()->select(index, QItemSelectionModel::Select);
+        const QImage selected = grabCell();
+        QVERIFY(selected != plain);
+        const QColor layer = f.view->themeColors().bgLayer;
+        const double outline = zuzezuza::test::strongestContrast(selected, QRect(0, cell.height() / 2 - 4, 3, 8), layer);
+        QVERIFY2(outline >= 3.0, qPrintable(QString::number(outline)));
+
+        f.view->selectionModel()->clearSelection();
+        QCOMPARE(grabCell(), plain);
+        const QPointF at = cell.center();
+        QWidget *viewport = f.view->viewport();
+        QHoverEvent hover(QEvent::HoverMove, at, viewport->mapToGlobal(at), QPointF(-1, -1));
+        QApplication::sendEvent(viewport, &hover);
+        const QImage hovered = grabCell();
+        QVERIFY(hovered != plain);
+        QVERIFY(hovered != selected);
     }
 
     void themeChangeRestylesHeader()
     {
-        Fixture f(3);
+        GridFixture f(3);
         f.view->setHeaderText(QStringLiteral("Header"));
         auto *header = f.view->findChild<QLabel *>(QStringLiteral("veloraGridViewHeader"));
         QVERIFY(header->styleSheet().startsWith(QStringLiteral("color: ")));

@@ -8,8 +8,11 @@
 #include <QtCore/QStringListModel>
 #include <QtCore/QVariantAnimation>
 #include <QtTest/QSignalSpy>
+#include <QtGui/QRegion>
 #include <QtWidgets/QScrollBar>
 #include <QtWidgets/QStyledItemDelegate>
+
+#include <algorithm>
 
 using namespace gridtest;
 using velora::collections::SelectionMode;
@@ -17,7 +20,7 @@ namespace detail = velora::collections::detail;
 
 namespace {
 
-QPoint slotPoint(const Fixture &f, const QList<int> &remaining, int slot)
+QPoint gridSlotPoint(const GridFixture &f, const QList<int> &remaining, int slot)
 {
     if (slot < remaining.size()) {
         const QRect r = f.rect(remaining.at(slot));
@@ -27,23 +30,37 @@ QPoint slotPoint(const Fixture &f, const QList<int> &remaining, int slot)
     return QPoint(r.right(), (r.top() + r.bottom()) / 2);
 }
 
-void beginDrag(GridView *view, QPoint from)
+void gridBeginDrag(GridView *view, QPoint from)
 {
-    send(view, QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
-    send(view, QEvent::MouseMove, from + QPoint(QApplication::startDragDistance() + 1, 0), Qt::NoButton,
+    sendToGrid(view, QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
+    sendToGrid(view, QEvent::MouseMove, from + QPoint(QApplication::startDragDistance() + 1, 0), Qt::NoButton,
         Qt::LeftButton);
 }
 
-void moveTo(GridView *view, QPoint to) { send(view, QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton); }
-void release(GridView *view, QPoint at) { send(view, QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton); }
+void gridMoveTo(GridView *view, QPoint to)
+{
+    sendToGrid(view, QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton);
+}
+void gridRelease(GridView *view, QPoint at)
+{
+    sendToGrid(view, QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
+}
 
-int accentPixels(GridView *view)
+int gridAccentPixels(GridView *view)
 {
     const QImage image = view->viewport()->grab().toImage().convertToFormat(QImage::Format_ARGB32);
     const QColor accent = view->themeColors().accentDefault;
+    // A selected cell's outline is the accent too; it is the view's, not a drag's.
+    QRegion selection;
+    if (view->selectionModel()) {
+        for (const QModelIndex &index : view->selectionModel()->selectedIndexes())
+            selection += view->visualRect(index);
+    }
     int hits = 0;
     for (int y = 0; y < image.height(); ++y) {
         for (int x = 0; x < image.width(); ++x) {
+            if (selection.contains(QPoint(x, y)))
+                continue;
             const QColor c = image.pixelColor(x, y);
             if (std::abs(c.red() - accent.red()) < 30 && std::abs(c.green() - accent.green()) < 30
                 && std::abs(c.blue() - accent.blue()) < 30)
@@ -59,7 +76,7 @@ QList<QVariantAnimation *> slides(GridView *view)
 }
 
 // QStandardItemModel cannot move rows itself; this one announces a move of its last row to the front.
-class MovingModel : public QStandardItemModel
+class GridMovingModel : public QStandardItemModel
 {
 public:
     void announceMove()
@@ -71,7 +88,7 @@ public:
 };
 
 // Remembers where each row was last painted.
-class RecordingDelegate : public QStyledItemDelegate
+class GridRecordingDelegate : public QStyledItemDelegate
 {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
@@ -90,8 +107,6 @@ detail::GridSlotRects twoCells()
 }
 
 } // namespace
-
-Q_DECLARE_METATYPE(SelectionMode)
 
 class GridViewReorderTest : public QObject
 {
@@ -240,7 +255,7 @@ private Q_SLOTS:
         QFETCH(int, from);
         QFETCH(int, to);
         QFETCH(QList<int>, selectedAfter);
-        Fixture f(6);
+        GridFixture f(6);
         f.view->setCanReorderItems(true);
         f.view->setSelectionMode(mode);
         for (int row : selected)
@@ -252,10 +267,10 @@ private Q_SLOTS:
                 remaining << r;
         }
         QSignalSpy reordered(f.view.get(), &GridView::itemReordered);
-        const QPoint target = slotPoint(f, remaining, slot);
-        beginDrag(f.view.get(), f.centre(source));
-        moveTo(f.view.get(), target);
-        release(f.view.get(), target);
+        const QPoint target = gridSlotPoint(f, remaining, slot);
+        gridBeginDrag(f.view.get(), f.centre(source));
+        gridMoveTo(f.view.get(), target);
+        gridRelease(f.view.get(), target);
         QCOMPARE(order(*f.model), expected);
         QCOMPARE(reordered.count(), 1);
         QCOMPARE(reordered.first().at(0).toInt(), from);
@@ -267,16 +282,16 @@ private Q_SLOTS:
 
     void pressOnSelectionTogglesOnRelease()
     {
-        Fixture f(6);
+        GridFixture f(6);
         f.view->setCanReorderItems(true);
         f.view->setSelectionMode(SelectionMode::Multiple);
         for (int row : { 1, 3, 4 })
             f.view->selectionModel()->select(f.model->index(row, 0), QItemSelectionModel::Select);
         QSignalSpy clicked(f.view.get(), &GridView::itemClicked);
-        send(f.view.get(), QEvent::MouseButtonPress, f.centre(3), Qt::LeftButton, Qt::LeftButton);
+        sendToGrid(f.view.get(), QEvent::MouseButtonPress, f.centre(3), Qt::LeftButton, Qt::LeftButton);
         // The press leaves the selection alone so that all three can be dragged.
         QCOMPARE(f.view->selectedRows(), (QList<int> { 1, 3, 4 }));
-        release(f.view.get(), f.centre(3));
+        gridRelease(f.view.get(), f.centre(3));
         QCOMPARE(f.view->selectedRows(), (QList<int> { 1, 4 }));
         QCOMPARE(clicked.count(), 1);
         QCOMPARE(clicked.first().first().toInt(), 3);
@@ -292,7 +307,7 @@ private Q_SLOTS:
             folder->appendRow(new QStandardItem(QString::number(i)));
         model.appendRow(folder);
         model.appendRow(new QStandardItem(QStringLiteral("C")));
-        Fixture f(0);
+        GridFixture f(0);
         f.view->setModel(&model);
         f.view->setRootIndex(folder->index());
         f.view->setCanReorderItems(true);
@@ -301,9 +316,9 @@ private Q_SLOTS:
         QSignalSpy reordered(f.view.get(), &GridView::itemReordered);
         const QRect first = rect(0);
         const QPoint target(first.left(), (first.top() + first.bottom()) / 2);
-        beginDrag(f.view.get(), rect(4).center());
-        moveTo(f.view.get(), target);
-        release(f.view.get(), target);
+        gridBeginDrag(f.view.get(), rect(4).center());
+        gridMoveTo(f.view.get(), target);
+        gridRelease(f.view.get(), target);
         QCOMPARE(order(model, folder->index()), (QStringList { "4", "0", "1", "2", "3", "5" }));
         QCOMPARE(order(model), (QStringList { "A", "B", "C" }));
         QCOMPARE(reordered.count(), 1);
@@ -330,8 +345,8 @@ private Q_SLOTS:
         QFETCH(QString, change);
         QFETCH(bool, dragging);
         QFETCH(bool, cancels);
-        Fixture f(0);
-        MovingModel model;
+        GridFixture f(0);
+        GridMovingModel model;
         for (int i = 0; i < 6; ++i) {
             auto *item = new QStandardItem(QString::number(i));
             item->setSizeHint(QSize(60, 40));
@@ -347,12 +362,12 @@ private Q_SLOTS:
         const QPoint target(first.left(), (first.top() + first.bottom()) / 2);
         const QPoint start = rect(4).center();
         if (dragging) {
-            beginDrag(f.view.get(), start);
-            moveTo(f.view.get(), target);
+            gridBeginDrag(f.view.get(), start);
+            gridMoveTo(f.view.get(), target);
         } else {
-            send(f.view.get(), QEvent::MouseButtonPress, start, Qt::LeftButton, Qt::LeftButton);
+            sendToGrid(f.view.get(), QEvent::MouseButtonPress, start, Qt::LeftButton, Qt::LeftButton);
         }
-        const int accentBefore = accentPixels(f.view.get());
+        const int accentBefore = gridAccentPixels(f.view.get());
         if (change == QLatin1String("insert"))
             model.insertRow(0, new QStandardItem(QStringLiteral("new")));
         else if (change == QLatin1String("remove"))
@@ -373,10 +388,10 @@ private Q_SLOTS:
         if (dragging && cancels) {
             // The indicator and floating image go at once.
             QVERIFY(accentBefore > 0);
-            QCOMPARE(accentPixels(f.view.get()), 0);
+            QCOMPARE(gridAccentPixels(f.view.get()), 0);
         }
-        moveTo(f.view.get(), target + QPoint(1, 0));
-        release(f.view.get(), target + QPoint(1, 0));
+        gridMoveTo(f.view.get(), target + QPoint(1, 0));
+        gridRelease(f.view.get(), target + QPoint(1, 0));
         QCOMPARE(reordered.count(), cancels ? 0 : 1);
         if (cancels)
             QCOMPARE(order(model), before);
@@ -396,27 +411,27 @@ private Q_SLOTS:
         QSignalSpy reordered(&view, &GridView::itemReordered);
         const QRect first = view.visualRect(model.index(0, 0));
         const QPoint target(first.left(), first.center().y());
-        beginDrag(&view, view.visualRect(model.index(3, 0)).center());
-        moveTo(&view, target);
-        release(&view, target);
+        gridBeginDrag(&view, view.visualRect(model.index(3, 0)).center());
+        gridMoveTo(&view, target);
+        gridRelease(&view, target);
         QCOMPARE(model.stringList(), (QStringList { "0", "1", "2", "3" }));
         QCOMPARE(reordered.count(), 0);
-        QCOMPARE(accentPixels(&view), 0);
+        QCOMPARE(gridAccentPixels(&view), 0);
     }
 
     void turningReorderOffMidDragClearsFeedback()
     {
-        Fixture f(6);
+        GridFixture f(6);
         f.view->setCanReorderItems(true);
         QSignalSpy reordered(f.view.get(), &GridView::itemReordered);
         const QRect first = f.rect(0);
         const QPoint target(first.left(), (first.top() + first.bottom()) / 2);
-        beginDrag(f.view.get(), f.centre(4));
-        moveTo(f.view.get(), target);
-        QVERIFY(accentPixels(f.view.get()) > 0);
+        gridBeginDrag(f.view.get(), f.centre(4));
+        gridMoveTo(f.view.get(), target);
+        QVERIFY(gridAccentPixels(f.view.get()) > 0);
         f.view->setCanReorderItems(false);
-        QCOMPARE(accentPixels(f.view.get()), 0);
-        release(f.view.get(), target);
+        QCOMPARE(gridAccentPixels(f.view.get()), 0);
+        gridRelease(f.view.get(), target);
         QCOMPARE(reordered.count(), 0);
         QCOMPARE(order(*f.model), (QStringList { "0", "1", "2", "3", "4", "5" }));
     }
@@ -435,15 +450,15 @@ private Q_SLOTS:
     {
         QFETCH(QList<int>, selected);
         QFETCH(bool, badge);
-        Fixture f(8, QSize(4 * 64 + 10, 400));
+        GridFixture f(8, QSize(4 * 64 + 10, 400));
         f.view->setCanReorderItems(true);
         f.view->setSelectionMode(SelectionMode::Multiple);
         for (int row : selected)
             f.view->selectionModel()->select(f.model->index(row, 0), QItemSelectionModel::Select);
         // Park the pointer low in the view, clear of the drop indicator.
         const QPoint park(100, 300);
-        beginDrag(f.view.get(), f.centre(selected.isEmpty() ? 5 : 2));
-        moveTo(f.view.get(), park);
+        gridBeginDrag(f.view.get(), f.centre(selected.isEmpty() ? 5 : 2));
+        gridMoveTo(f.view.get(), park);
         const int extra = selected.isEmpty() ? 0 : std::min(int(selected.size()), 3) - 1;
         const int w = f.rect(0).width() + 4 * extra;
         const int h = f.rect(0).height() + 4 * extra;
@@ -458,20 +473,62 @@ private Q_SLOTS:
         const bool besideAccent = std::abs(beside.red() - accent.red()) < 50
             && std::abs(beside.green() - accent.green()) < 50 && std::abs(beside.blue() - accent.blue()) < 50;
         QCOMPARE(isAccent || besideAccent, badge);
-        release(f.view.get(), park);
+        gridRelease(f.view.get(), park);
+    }
+
+    void stackStaysWholeAtTheEdges_data()
+    {
+        QTest::addColumn<QPoint>("pointer");
+        QTest::newRow("top") << QPoint(130, 2);
+        QTest::newRow("top left corner") << QPoint(1, 1);
+        QTest::newRow("right edge") << QPoint(4 * 64 + 8, 150);
+    }
+
+    // A stack dragged to the view's edge would be cut by the edge and the frame drawn over it, and its
+    // count badge with it: the stack stays inside the frame and is drawn over it.
+    void stackStaysWholeAtTheEdges()
+    {
+        QFETCH(QPoint, pointer);
+        GridFixture f(8, QSize(4 * 64 + 10, 300));
+        f.view->setCanReorderItems(true);
+        f.view->setSelectionMode(SelectionMode::Multiple);
+        for (int row : { 0, 2, 4 })
+            f.view->selectionModel()->select(f.model->index(row, 0), QItemSelectionModel::Select);
+        gridBeginDrag(f.view.get(), f.centre(2));
+        gridMoveTo(f.view.get(), pointer);
+        const QImage image = f.view->viewport()->grab().toImage();
+        gridRelease(f.view.get(), pointer);
+
+        // Three items stack two layers deep, 4 px apart; the stack's badge sits 2 px inside its top-right
+        // corner. Where the stack lies, it lies whole inside the frame.
+        const QSize stack = f.rect(0).size() + QSize(8, 8);
+        const QRect inside = image.rect().adjusted(1, 1, -1, -1);
+        QPoint topLeft = pointer - QPoint(stack.width() / 2, stack.height() / 2);
+        topLeft.setX(std::clamp(topLeft.x(), inside.left(), inside.right() + 1 - stack.width()));
+        topLeft.setY(std::clamp(topLeft.y(), inside.top(), inside.bottom() + 1 - stack.height()));
+        const QRect badge(topLeft.x() + stack.width() - 22, topLeft.y() + 2, 20, 20);
+        QVERIFY(inside.contains(badge));
+        const QColor accent = f.view->themeColors().accentDefault;
+        // Inside the badge, clear of its number and its ring, the badge colour shows.
+        for (const QPoint &offset : { QPoint(-6, 0), QPoint(6, 0), QPoint(0, -6), QPoint(0, 6) }) {
+            const QColor seen = image.pixelColor(badge.center() + offset);
+            QVERIFY2(std::abs(seen.red() - accent.red()) < 60 && std::abs(seen.green() - accent.green()) < 60
+                    && std::abs(seen.blue() - accent.blue()) < 60,
+                qPrintable(seen.name()));
+        }
     }
 
     // A zero pitch gives a one-column preview instead of a division by zero.
     void zeroPitchDragsSafely()
     {
-        Fixture f(6);
+        GridFixture f(6);
         f.view->setCanReorderItems(true);
         const QRect first = f.rect(0);
-        beginDrag(f.view.get(), f.centre(3));
+        gridBeginDrag(f.view.get(), f.centre(3));
         f.view->setCellSize(QSize(-4, 40));
-        moveTo(f.view.get(), QPoint(first.left(), first.center().y()));
-        moveTo(f.view.get(), QPoint(first.right(), first.center().y()));
-        release(f.view.get(), QPoint(first.right(), first.center().y()));
+        gridMoveTo(f.view.get(), QPoint(first.left(), first.center().y()));
+        gridMoveTo(f.view.get(), QPoint(first.right(), first.center().y()));
+        gridRelease(f.view.get(), QPoint(first.right(), first.center().y()));
         QCOMPARE(f.model->rowCount(), 6);
     }
 
@@ -479,7 +536,7 @@ private Q_SLOTS:
     void previewAnimatesOnlyNearTheScreen()
     {
         velora::MotionPolicy::instance().setMode(velora::MotionPolicy::Full);
-        Fixture f(400);
+        GridFixture f(400);
         f.view->setCanReorderItems(true);
         f.view->setSelectionMode(SelectionMode::Multiple);
         // Dragging the first and the last row shifts every row between them by one place.
@@ -487,15 +544,15 @@ private Q_SLOTS:
             f.view->selectionModel()->select(f.model->index(row, 0), QItemSelectionModel::Select);
         const QRect second = f.rect(2);
         const QPoint target(second.left(), (second.top() + second.bottom()) / 2);
-        beginDrag(f.view.get(), f.centre(0));
-        moveTo(f.view.get(), target);
+        gridBeginDrag(f.view.get(), f.centre(0));
+        gridMoveTo(f.view.get(), target);
         const int running = int(slides(f.view.get()).size());
         // Four columns of about seven visible rows, plus a band of one row on either side.
         QVERIFY(running > 0);
         QVERIFY2(running < 60, qPrintable(QString::number(running)));
-        moveTo(f.view.get(), target + QPoint(1, 1));
+        gridMoveTo(f.view.get(), target + QPoint(1, 1));
         QCOMPARE(int(slides(f.view.get()).size()), running);
-        release(f.view.get(), target);
+        gridRelease(f.view.get(), target);
         QCOMPARE(f.model->index(1, 0).data().toString(), QStringLiteral("0"));
         QCOMPARE(f.model->index(2, 0).data().toString(), QStringLiteral("399"));
     }
@@ -503,8 +560,8 @@ private Q_SLOTS:
     // Rows far from the screen when the slot changed are painted at their places once scrolled to.
     void farRowsPaintAtTheirPreviewPlaces()
     {
-        Fixture f(400);
-        RecordingDelegate delegate;
+        GridFixture f(400);
+        GridRecordingDelegate delegate;
         f.view->setItemDelegate(&delegate);
         f.view->setCanReorderItems(true);
         f.view->setSelectionMode(SelectionMode::Multiple);
@@ -512,8 +569,8 @@ private Q_SLOTS:
             f.view->selectionModel()->select(f.model->index(row, 0), QItemSelectionModel::Select);
         const QRect second = f.rect(2);
         const QPoint target(second.left(), (second.top() + second.bottom()) / 2);
-        beginDrag(f.view.get(), f.centre(0));
-        moveTo(f.view.get(), target);
+        gridBeginDrag(f.view.get(), f.centre(0));
+        gridMoveTo(f.view.get(), target);
         QScrollBar *bar = f.view->QAbstractScrollArea::verticalScrollBar();
         bar->setValue(bar->maximum() / 2);
         delegate.painted.clear();
@@ -528,7 +585,7 @@ private Q_SLOTS:
             ++checked;
         }
         QVERIFY(checked > 10);
-        release(f.view.get(), target);
+        gridRelease(f.view.get(), target);
         f.view->setItemDelegate(nullptr);
     }
 
@@ -536,8 +593,8 @@ private Q_SLOTS:
     // and no cell that makes room is painted into a place a dragged cell still holds.
     void previewGivesEveryCellItsOwnPlace()
     {
-        Fixture f(8, QSize(3 * 64 + 10, 300));
-        RecordingDelegate delegate;
+        GridFixture f(8, QSize(3 * 64 + 10, 300));
+        GridRecordingDelegate delegate;
         f.view->setItemDelegate(&delegate);
         f.view->setCanReorderItems(true);
         f.view->setSelectionMode(SelectionMode::Multiple);
@@ -546,9 +603,10 @@ private Q_SLOTS:
         QList<QRect> places;
         for (int row = 0; row < 8; ++row)
             places << f.rect(row);
-        beginDrag(f.view.get(), f.centre(2));
+        gridBeginDrag(f.view.get(), f.centre(2));
         // The slot after the first cell: rows 1, 2 and 5 take places 1 to 3, rows 3 and 4 move to 4 and 5.
-        moveTo(f.view.get(), QPoint(places.at(0).right(), (places.at(0).top() + places.at(0).bottom()) / 2));
+        gridMoveTo(
+            f.view.get(), QPoint(places.at(0).right(), (places.at(0).top() + places.at(0).bottom()) / 2));
         delegate.painted.clear();
         f.view->viewport()->repaint();
         const QList<int> finalOrder { 0, 1, 2, 5, 3, 4, 6, 7 };
@@ -577,7 +635,7 @@ private Q_SLOTS:
         // Row 4 now stands in row 5's old place at full strength; row 5 waits in place 3 behind the veil.
         QVERIFY2(inked(places.at(5)) > 2 * inked(places.at(3)),
             qPrintable(QStringLiteral("%1 vs %2").arg(inked(places.at(5))).arg(inked(places.at(3)))));
-        release(f.view.get(), places.at(0).center());
+        gridRelease(f.view.get(), places.at(0).center());
         f.view->setItemDelegate(nullptr);
     }
 
@@ -595,9 +653,9 @@ private Q_SLOTS:
         connect(view, &GridView::itemReordered, view, [view] { delete view; });
         const QRect first = view->visualRect(model->index(0, 0));
         const QPoint target(first.left(), (first.top() + first.bottom()) / 2);
-        beginDrag(view, view->visualRect(model->index(4, 0)).center());
-        moveTo(view, target);
-        release(view, target);
+        gridBeginDrag(view, view->visualRect(model->index(4, 0)).center());
+        gridMoveTo(view, target);
+        gridRelease(view, target);
         QVERIFY(!guard);
         QCOMPARE(order(*model), (QStringList { "4", "0", "1", "2", "3", "5" }));
     }
@@ -631,9 +689,9 @@ private Q_SLOTS:
             connect(model.get(), &QAbstractItemModel::rowsInserted, view, destroy);
         const QRect first = view->visualRect(model->index(0, 0));
         const QPoint target(first.left(), (first.top() + first.bottom()) / 2);
-        beginDrag(view, view->visualRect(model->index(4, 0)).center());
-        moveTo(view, target);
-        release(view, target);
+        gridBeginDrag(view, view->visualRect(model->index(4, 0)).center());
+        gridMoveTo(view, target);
+        gridRelease(view, target);
         QVERIFY(!guard);
         QCOMPARE(reordered.count(), 0);
         QCOMPARE(order(*model), (QStringList { "4", "0", "1", "2", "3", "5" }));

@@ -46,7 +46,7 @@ using zuzezuza::test::PaintRecorder;
 
 namespace {
 
-QStringList rows(int count)
+QStringList chromeRows(int count)
 {
     QStringList result;
     for (int i = 0; i < count; ++i)
@@ -114,7 +114,7 @@ bool wheel(QAbstractScrollArea *view, QPoint angle, QPoint pixels = {}, Qt::Scro
 
 /// The union of the paint regions a widget receives.
 /// Where the items it draws lie, in viewport coordinates.
-class RecordingDelegate : public QStyledItemDelegate
+class ChromeRecordingDelegate : public QStyledItemDelegate
 {
 public:
     mutable QList<QRect> drawn;
@@ -265,7 +265,7 @@ private Q_SLOTS:
 
     void barFollowsRangeAndHidesWithout()
     {
-        QStringListModel model(rows(2));
+        QStringListModel model(chromeRows(2));
         ChromedList view(true);
         view.setModel(&model);
         view.resize(200, 200);
@@ -278,7 +278,7 @@ private Q_SLOTS:
         QScrollBar *native = view.QAbstractScrollArea::verticalScrollBar();
         QVERIFY(native->testAttribute(Qt::WA_DontShowOnScreen));
 
-        model.setStringList(rows(200));
+        model.setStringList(chromeRows(200));
         QTRY_VERIFY(native->maximum() > native->minimum());
         QTRY_VERIFY(bar->isVisible());
         QCOMPARE(bar->maximum(), native->maximum());
@@ -287,14 +287,14 @@ private Q_SLOTS:
         QCOMPARE(bar->geometry(), QRect(200 - t, 2, t, 200 - 2 - 3));
         QVERIFY(!native->isVisible());
 
-        model.setStringList(rows(1));
+        model.setStringList(chromeRows(1));
         QTRY_VERIFY(!bar->isVisible());
     }
 
     // Thumb drag and keyboard scrolling each move the other side once, without a loop.
     void valuesMirrorWithoutLoop()
     {
-        QStringListModel model(rows(300));
+        QStringListModel model(chromeRows(300));
         ChromedList view(true);
         view.setModel(&model);
         view.resize(200, 200);
@@ -333,7 +333,7 @@ private Q_SLOTS:
         QFETCH(int, viewHeight);
         QFETCH(int, headerHeight);
         QFETCH(QRect, expected);
-        QStringListModel model(rows(300));
+        QStringListModel model(chromeRows(300));
         auto *header = new QLabel(QStringLiteral("Header"));
         ChromedList view(true, header);
         header->setParent(&view);
@@ -381,7 +381,7 @@ private Q_SLOTS:
     // A pull past the start shifts the offset, and turning chaining on snaps it back.
     void overscrollOffsetAndChainingCancel()
     {
-        QStringListModel model(rows(300));
+        QStringListModel model(chromeRows(300));
         ChromedList view(true);
         view.setModel(&model);
         view.resize(200, 200);
@@ -412,7 +412,7 @@ private Q_SLOTS:
     // Without a controller the view keeps its own chaining flag and base wheel handling.
     void ownChainingWithoutController()
     {
-        QStringListModel model(rows(300));
+        QStringListModel model(chromeRows(300));
         ChromedList view(false);
         view.setModel(&model);
         view.resize(200, 200);
@@ -573,7 +573,7 @@ private Q_SLOTS:
         QFETCH(QString, kind);
         ShownView shown(kind);
         QAbstractItemView *view = shown.view;
-        RecordingDelegate delegate;
+        ChromeRecordingDelegate delegate;
         view->setItemDelegate(&delegate);
         QVERIFY(QTest::qWaitForWindowExposed(&shown.window));
         QScrollBar *native = view->QAbstractScrollArea::verticalScrollBar();
@@ -610,7 +610,7 @@ private Q_SLOTS:
         ShownView shown(QStringLiteral("GridView"));
         for (int row = 0; row < shown.model->rowCount(); ++row)
             shown.model->item(row)->setSizeHint(QSize(100, 100));
-        RecordingDelegate delegate;
+        ChromeRecordingDelegate delegate;
         QAbstractItemView *view = shown.view;
         view->setItemDelegate(&delegate);
         const auto unset = qScopeGuard([&] { view->setItemDelegate(nullptr); });

@@ -25,7 +25,7 @@
 
 using velora::collections::ListView;
 using velora::collections::SelectionMode;
-using Direction = velora::collections::ListView::IndicatorMotionDirection;
+using MotionDirection = velora::collections::ListView::IndicatorMotionDirection;
 
 namespace {
 
@@ -37,12 +37,12 @@ QStringList rows(int count)
     return result;
 }
 
-struct Fixture
+struct ListFixture
 {
     std::unique_ptr<ListView> view = std::make_unique<ListView>();
     std::unique_ptr<QStringListModel> model;
 
-    explicit Fixture(int count = 10, QSize size = QSize(240, 600))
+    explicit ListFixture(int count = 10, QSize size = QSize(240, 600))
         : model(std::make_unique<QStringListModel>(rows(count)))
     {
         view->setModel(model.get());
@@ -50,7 +50,7 @@ struct Fixture
         view->show();
         QVERIFY(QTest::qWaitForWindowExposed(view.get()));
     }
-    ~Fixture()
+    ~ListFixture()
     {
         view.reset();
     }
@@ -58,26 +58,26 @@ struct Fixture
     QPoint centre(int row) const { return view->visualRect(model->index(row, 0)).center(); }
 };
 
-void send(ListView *view, QEvent::Type type, QPoint pos, Qt::MouseButton button, Qt::MouseButtons buttons,
-    Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+void sendToList(ListView *view, QEvent::Type type, QPoint pos, Qt::MouseButton button,
+    Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
 {
     QWidget *vp = view->viewport();
     QMouseEvent event(type, QPointF(pos), vp->mapToGlobal(QPointF(pos)), button, buttons, modifiers);
     QApplication::sendEvent(vp, &event);
 }
 
-void click(ListView *view, QPoint pos, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+void clickList(ListView *view, QPoint pos, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
 {
-    send(view, QEvent::MouseButtonPress, pos, Qt::LeftButton, Qt::LeftButton, modifiers);
-    send(view, QEvent::MouseButtonRelease, pos, Qt::LeftButton, Qt::NoButton, modifiers);
+    sendToList(view, QEvent::MouseButtonPress, pos, Qt::LeftButton, Qt::LeftButton, modifiers);
+    sendToList(view, QEvent::MouseButtonRelease, pos, Qt::LeftButton, Qt::NoButton, modifiers);
 }
 
 void drag(ListView *view, QPoint from, QPoint to)
 {
-    send(view, QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
-    send(view, QEvent::MouseMove, from + QPoint(0, QApplication::startDragDistance() + 1), Qt::NoButton,
+    sendToList(view, QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
+    sendToList(view, QEvent::MouseMove, from + QPoint(0, QApplication::startDragDistance() + 1), Qt::NoButton,
         Qt::LeftButton);
-    send(view, QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton);
+    sendToList(view, QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton);
 }
 
 // A model whose moveRows refuses, to reach the fallbacks.
@@ -247,7 +247,7 @@ void ListViewTest::transparentClear()
 
 void ListViewTest::headerTextAndFooter()
 {
-    Fixture f(3);
+    ListFixture f(3);
     QSignalSpy header(f.view.get(), &ListView::headerChanged);
     QSignalSpy text(f.view.get(), &ListView::headerTextChanged);
     f.view->setHeaderText(QStringLiteral("A"));
@@ -303,7 +303,7 @@ void ListViewTest::headerWidgetGuards()
 
 void ListViewTest::overlayBars()
 {
-    Fixture f(50, QSize(200, 200));
+    ListFixture f(50, QSize(200, 200));
     auto *bar = f.view->verticalVeloraScrollBar();
     QScrollBar *native = f.view->QAbstractScrollArea::verticalScrollBar();
     QVERIFY(bar->isVisible());
@@ -374,7 +374,7 @@ void ListViewTest::clickSelection()
     QFETCH(QList<int>, selected);
     QFETCH(int, currentAfter);
 
-    Fixture f(8);
+    ListFixture f(8);
     f.view->setSelectionMode(mode);
     auto *selection = f.view->selectionModel();
     for (int row : preselected)
@@ -382,7 +382,7 @@ void ListViewTest::clickSelection()
     if (current >= 0)
         selection->setCurrentIndex(f.model->index(current, 0), QItemSelectionModel::NoUpdate);
     QSignalSpy clickedSpy(f.view.get(), &ListView::itemClicked);
-    click(f.view.get(), f.centre(clicked), modifiers);
+    clickList(f.view.get(), f.centre(clicked), modifiers);
     QCOMPARE(f.view->selectedRows(), selected);
     QCOMPARE(f.view->currentIndex().row(), currentAfter);
     QCOMPARE(clickedSpy.count(), 1);
@@ -391,14 +391,14 @@ void ListViewTest::clickSelection()
 
 void ListViewTest::releaseElsewhereSelectsNothing()
 {
-    Fixture f(8);
+    ListFixture f(8);
     QSignalSpy clicked(f.view.get(), &ListView::itemClicked);
     QSignalSpy pressed(f.view.get(), &QAbstractItemView::pressed);
-    send(f.view.get(), QEvent::MouseButtonPress, f.centre(2), Qt::LeftButton, Qt::LeftButton);
+    sendToList(f.view.get(), QEvent::MouseButtonPress, f.centre(2), Qt::LeftButton, Qt::LeftButton);
     QCOMPARE(pressed.count(), 1);
     QVERIFY(!f.view->selectionModel()->hasSelection()); // nothing on press
-    send(f.view.get(), QEvent::MouseMove, f.centre(4), Qt::NoButton, Qt::LeftButton);
-    send(f.view.get(), QEvent::MouseButtonRelease, f.centre(4), Qt::LeftButton, Qt::NoButton);
+    sendToList(f.view.get(), QEvent::MouseMove, f.centre(4), Qt::NoButton, Qt::LeftButton);
+    sendToList(f.view.get(), QEvent::MouseButtonRelease, f.centre(4), Qt::LeftButton, Qt::NoButton);
     QCOMPARE(clicked.count(), 0);
     QVERIFY(!f.view->selectionModel()->hasSelection());
 
@@ -408,7 +408,7 @@ void ListViewTest::releaseElsewhereSelectsNothing()
         model.appendRow(new QStandardItem(QStringLiteral("Item %1").arg(i)));
     model.item(1)->setEnabled(false);
     f.view->setModel(&model);
-    click(f.view.get(), f.view->visualRect(model.index(1, 0)).center());
+    clickList(f.view.get(), f.view->visualRect(model.index(1, 0)).center());
     QCOMPARE(clicked.count(), 1);
     QCOMPARE(f.view->selectedIndex(), -1);
     f.view->setModel(f.model.get());
@@ -416,7 +416,7 @@ void ListViewTest::releaseElsewhereSelectsNothing()
 
 void ListViewTest::pressFeedbackFollowsPointer()
 {
-    Fixture f(8);
+    ListFixture f(8);
     RecordingDelegate delegate;
     f.view->setItemDelegate(&delegate);
     const auto paintedState = [&](int row) {
@@ -424,29 +424,29 @@ void ListViewTest::pressFeedbackFollowsPointer()
         f.view->viewport()->repaint();
         return delegate.states.value(row);
     };
-    send(f.view.get(), QEvent::MouseButtonPress, f.centre(2), Qt::LeftButton, Qt::LeftButton);
+    sendToList(f.view.get(), QEvent::MouseButtonPress, f.centre(2), Qt::LeftButton, Qt::LeftButton);
     QVERIFY(paintedState(2) & QStyle::State_Sunken);
-    send(f.view.get(), QEvent::MouseMove, f.centre(4), Qt::NoButton, Qt::LeftButton);
+    sendToList(f.view.get(), QEvent::MouseMove, f.centre(4), Qt::NoButton, Qt::LeftButton);
     const QStyle::State over4 = paintedState(4);
     QVERIFY(over4 & QStyle::State_MouseOver);
     QVERIFY(!(over4 & QStyle::State_Sunken));
     QVERIFY(!(delegate.states.value(2) & QStyle::State_Sunken));
-    send(f.view.get(), QEvent::MouseMove, f.centre(2), Qt::NoButton, Qt::LeftButton);
+    sendToList(f.view.get(), QEvent::MouseMove, f.centre(2), Qt::NoButton, Qt::LeftButton);
     QVERIFY(paintedState(2) & QStyle::State_Sunken);
-    send(f.view.get(), QEvent::MouseButtonRelease, f.centre(2), Qt::LeftButton, Qt::NoButton);
+    sendToList(f.view.get(), QEvent::MouseButtonRelease, f.centre(2), Qt::LeftButton, Qt::NoButton);
     QVERIFY(!(paintedState(2) & QStyle::State_Sunken));
     f.view->setItemDelegate(nullptr);
 }
 
 void ListViewTest::signalOrderAndDeletingSlot()
 {
-    Fixture f(8);
+    ListFixture f(8);
     QStringList order;
     connect(f.view->selectionModel(), &QItemSelectionModel::selectionChanged, f.view.get(),
         [&] { order << QStringLiteral("selection"); });
     connect(f.view.get(), &QAbstractItemView::clicked, f.view.get(), [&] { order << QStringLiteral("clicked"); });
     connect(f.view.get(), &ListView::itemClicked, f.view.get(), [&] { order << QStringLiteral("itemClicked"); });
-    click(f.view.get(), f.centre(2));
+    clickList(f.view.get(), f.centre(2));
     // The view re-emits clicked() as itemClicked() from a connection made when it was built, so slots
     // connected later to clicked() run after itemClicked().
     QCOMPARE(order, (QStringList { QStringLiteral("selection"), QStringLiteral("itemClicked"), QStringLiteral("clicked") }));
@@ -455,7 +455,7 @@ void ListViewTest::signalOrderAndDeletingSlot()
     ListView *raw = f.view.release();
     QPointer<ListView> guard(raw);
     connect(raw, &ListView::itemClicked, raw, [raw] { delete raw; });
-    click(raw, raw->visualRect(f.model->index(3, 0)).center());
+    clickList(raw, raw->visualRect(f.model->index(3, 0)).center());
     QVERIFY(!guard);
 
     auto *second = new ListView;
@@ -465,14 +465,14 @@ void ListViewTest::signalOrderAndDeletingSlot()
     QVERIFY(QTest::qWaitForWindowExposed(second));
     QPointer<ListView> secondGuard(second);
     connect(second, &QAbstractItemView::pressed, second, [second] { delete second; });
-    send(second, QEvent::MouseButtonPress, second->visualRect(f.model->index(1, 0)).center(), Qt::LeftButton,
-        Qt::LeftButton);
+    sendToList(second, QEvent::MouseButtonPress, second->visualRect(f.model->index(1, 0)).center(),
+        Qt::LeftButton, Qt::LeftButton);
     QVERIFY(!secondGuard);
 }
 
 void ListViewTest::selectionQueries()
 {
-    Fixture f(8);
+    ListFixture f(8);
     f.view->setSelectionMode(SelectionMode::Multiple);
     for (int row : { 5, 1, 3 })
         f.view->selectionModel()->select(f.model->index(row, 0), QItemSelectionModel::Select);
@@ -490,7 +490,7 @@ void ListViewTest::selectionQueries()
 
 void ListViewTest::sections()
 {
-    Fixture f(5);
+    ListFixture f(5);
     const QStringList keys { QStringLiteral("A"), QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("B"),
         QStringLiteral("A") };
     auto *original = f.view->itemDelegate();
@@ -511,9 +511,9 @@ void ListViewTest::sections()
 
     // A press in the band of row 2 selects nothing; below it, row 2.
     const QRect row2 = f.view->visualRect(f.model->index(2, 0));
-    click(f.view.get(), QPoint(row2.center().x(), row2.top() + band / 2));
+    clickList(f.view.get(), QPoint(row2.center().x(), row2.top() + band / 2));
     QCOMPARE(f.view->selectedIndex(), -1);
-    click(f.view.get(), QPoint(row2.center().x(), row2.top() + band + 5));
+    clickList(f.view.get(), QPoint(row2.center().x(), row2.top() + band + 5));
     QCOMPARE(f.view->selectedIndex(), 2);
 
     f.view->setSectionEnabled(false);
@@ -522,7 +522,7 @@ void ListViewTest::sections()
 
 void ListViewTest::sectionProxyGuardsWrappedDelegate()
 {
-    Fixture f(4);
+    ListFixture f(4);
     auto *custom = new QStyledItemDelegate;
     f.view->setItemDelegate(custom);
     f.view->setSectionKeyFunction([](int row) { return QString::number(row / 2); });
@@ -542,14 +542,14 @@ void ListViewTest::sectionProxyGuardsWrappedDelegate()
 void ListViewTest::movingIndicator()
 {
     velora::MotionPolicy::instance().setMode(velora::MotionPolicy::Full);
-    Fixture f(8);
+    ListFixture f(8);
     f.view->setSelectedIndex(1);
     const QRectF from = f.view->selectedIndicatorRect();
     QVERIFY(!from.isNull());
     QCOMPARE(from.width(), 3.0);
     QCOMPARE(from.height(), 16.0);
     f.view->setSelectedIndex(3);
-    QCOMPARE(f.view->selectedIndicatorMotionDirection(), Direction::Down);
+    QCOMPARE(f.view->selectedIndicatorMotionDirection(), MotionDirection::Down);
     const QRectF to = f.view->selectedIndicatorRectForRow(3, 1.0);
     const QRectF half = f.view->selectedIndicatorRect(0.5);
     QCOMPARE(half.bottom(), from.bottom() + (to.bottom() - from.bottom()) * 0.675);
@@ -558,13 +558,13 @@ void ListViewTest::movingIndicator()
     QTRY_COMPARE(f.view->selectedIndicatorProgress(), 1.0);
 
     f.view->setSelectedIndex(1);
-    QCOMPARE(f.view->selectedIndicatorMotionDirection(), Direction::Up);
+    QCOMPARE(f.view->selectedIndicatorMotionDirection(), MotionDirection::Up);
 
     // Without animation the pill jumps but the direction is still reported.
     f.view->setSelectedIndicatorAnimationEnabled(false);
     f.view->setSelectedIndex(5);
     QCOMPARE(f.view->selectedIndicatorProgress(), 1.0);
-    QCOMPARE(f.view->selectedIndicatorMotionDirection(), Direction::Down);
+    QCOMPARE(f.view->selectedIndicatorMotionDirection(), MotionDirection::Down);
     QCOMPARE(f.view->selectedIndicatorRect(), f.view->selectedIndicatorRectForRow(5, 1.0));
 
     // Removing a row clears the indicator.
@@ -584,7 +584,7 @@ void ListViewTest::movingIndicator()
     QCOMPARE(pill.height(), 3.0);
     QCOMPARE(pill.width(), 24.0);
     horizontal.setSelectedIndex(1);
-    QCOMPARE(horizontal.selectedIndicatorMotionDirection(), Direction::Right);
+    QCOMPARE(horizontal.selectedIndicatorMotionDirection(), MotionDirection::Right);
 }
 
 void ListViewTest::selectionRepaintsOnlyTheRowsItMoves_data()
@@ -633,11 +633,11 @@ void ListViewTest::selectionRepaintsOnlyTheRowsItMoves()
 
 void ListViewTest::indicatorUnderMotionPolicy()
 {
-    Fixture f(8);
+    ListFixture f(8);
     f.view->setSelectedIndex(1);
     // Disabled (set by init): the pill jumps.
     f.view->setSelectedIndex(3);
-    QCOMPARE(f.view->selectedIndicatorMotionDirection(), Direction::Down);
+    QCOMPARE(f.view->selectedIndicatorMotionDirection(), MotionDirection::Down);
     QCOMPARE(f.view->selectedIndicatorProgress(), 1.0);
 
     velora::MotionPolicy::instance().setMode(velora::MotionPolicy::Reduced);
@@ -654,7 +654,7 @@ void ListViewTest::indicatorUnderMotionPolicy()
 void ListViewTest::revealIndicatorsOnlyOnScreen()
 {
     velora::MotionPolicy::instance().setMode(velora::MotionPolicy::Full);
-    Fixture f(100000, QSize(240, 400));
+    ListFixture f(100000, QSize(240, 400));
     f.view->setSelectionMode(SelectionMode::Multiple);
     f.view->selectAll();
     const auto reveals = f.view->findChildren<QVariantAnimation *>(Qt::FindDirectChildrenOnly);
@@ -701,7 +701,7 @@ void ListViewTest::dragReorder()
     QFETCH(int, toRow);
     QFETCH(bool, standard);
 
-    Fixture f(5);
+    ListFixture f(5);
     QStandardItemModel items;
     for (int i = 0; i < 5; ++i)
         items.appendRow(new QStandardItem(QStringLiteral("Row %1").arg(i)));
@@ -720,7 +720,7 @@ void ListViewTest::dragReorder()
     const QRect source = f.view->visualRect(model->index(from, 0));
     const QRect goal = f.view->visualRect(model->index(target, 0));
     drag(f.view.get(), source.center(), QPoint(goal.center().x(), goal.center().y() + goal.height() / 4));
-    send(f.view.get(), QEvent::MouseButtonRelease, goal.center(), Qt::LeftButton, Qt::NoButton);
+    sendToList(f.view.get(), QEvent::MouseButtonRelease, goal.center(), Qt::LeftButton, Qt::NoButton);
     QCOMPARE(clicked.count(), 0);
     if (fromRow < 0) {
         QCOMPARE(reordered.count(), 0);
@@ -740,14 +740,14 @@ void ListViewTest::dragReorder()
 
 void ListViewTest::dragFallbacks()
 {
-    Fixture f(5);
+    ListFixture f(5);
     RefusingModel refusing(rows(5));
     f.view->setModel(&refusing);
     f.view->setCanReorderItems(true);
     QSignalSpy reordered(f.view.get(), &ListView::itemReordered);
     drag(f.view.get(), f.view->visualRect(refusing.index(0, 0)).center(),
         f.view->visualRect(refusing.index(3, 0)).bottomLeft());
-    send(f.view.get(), QEvent::MouseButtonRelease, QPoint(5, 5), Qt::LeftButton, Qt::NoButton);
+    sendToList(f.view.get(), QEvent::MouseButtonRelease, QPoint(5, 5), Qt::LeftButton, Qt::NoButton);
     QCOMPARE(reordered.count(), 0);
     QCOMPARE(refusing.stringList(), rows(5));
     f.view->setModel(f.model.get());
@@ -767,7 +767,7 @@ void ListViewTest::dragCancelledByModelChanges_data()
 void ListViewTest::dragCancelledByModelChanges()
 {
     QFETCH(int, change);
-    Fixture f(6);
+    ListFixture f(6);
     QStringListModel other(rows(3));
     f.view->setCanReorderItems(true);
     QSignalSpy reordered(f.view.get(), &ListView::itemReordered);
@@ -781,7 +781,7 @@ void ListViewTest::dragCancelledByModelChanges()
     case 5: f.view->setModel(&other); break;
     }
     const QStringList expected = f.model->stringList();
-    send(f.view.get(), QEvent::MouseButtonRelease, f.centre(4), Qt::LeftButton, Qt::NoButton);
+    sendToList(f.view.get(), QEvent::MouseButtonRelease, f.centre(4), Qt::LeftButton, Qt::NoButton);
     QCOMPARE(reordered.count(), 0);
     QCOMPARE(f.model->stringList(), expected);
     QCOMPARE(other.stringList(), rows(3));

@@ -17,7 +17,7 @@ using velora::collections::SplitViewPaneOptions;
 
 namespace {
 
-SplitViewPaneOptions options(int minimum, int preferred, int maximum = 16777215, bool fill = false)
+SplitViewPaneOptions paneLimits(int minimum, int preferred, int maximum = 16777215, bool fill = false)
 {
     SplitViewPaneOptions result;
     result.minimumSize = minimum;
@@ -154,7 +154,7 @@ void SplitViewTest::verticalLayoutAndShowingAgain()
 void SplitViewTest::hugeLengthsDoNotOverflow()
 {
     // Restored lengths may reach each pane's maximum, and maxima and the handle width are unbounded.
-    auto view = makeView(3, QSize(600, 100), options(0, INT_MAX, INT_MAX));
+    auto view = makeView(3, QSize(600, 100), paneLimits(0, INT_MAX, INT_MAX));
     view->setHandleWidth(INT_MAX);
     QCOMPARE(view->sizeHint().width(), 16777215);
     for (int i = 0; i < 3; ++i) {
@@ -193,7 +193,7 @@ void SplitViewTest::insertAndRefuse()
     a->hide();
     QCOMPARE(view->insertPane(-3, a), 0);
     QCOMPARE(view->insertPane(99, b), 1);
-    QCOMPARE(view->insertPane(1, c, WidgetOwnership::Borrowed, options(-5, 10, 3)), 1);
+    QCOMPARE(view->insertPane(1, c, WidgetOwnership::Borrowed, paneLimits(-5, 10, 3)), 1);
     QCOMPARE(view->indexOf(c), 1);
     QVERIFY(!a->isHidden());
     QCOMPARE(a->parentWidget(), view);

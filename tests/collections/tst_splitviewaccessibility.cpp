@@ -17,7 +17,7 @@ using zuzezuza::test::AccessibilityEventRecorder;
 
 namespace {
 
-std::unique_ptr<SplitView> makeView(int panes)
+std::unique_ptr<SplitView> makeAccessibleSplitView(int panes)
 {
     auto view = std::make_unique<SplitView>();
     view->resize(600, 100);
@@ -57,7 +57,7 @@ private:
 
 void SplitViewAccessibilityTest::children()
 {
-    auto view = makeView(3);
+    auto view = makeAccessibleSplitView(3);
     QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(view.get());
     QVERIFY(iface);
     QCOMPARE(iface->role(), QAccessible::Splitter);
@@ -80,7 +80,7 @@ void SplitViewAccessibilityTest::children()
 
 void SplitViewAccessibilityTest::names()
 {
-    auto view = makeView(3);
+    auto view = makeAccessibleSplitView(3);
     QAccessibleInterface *handle = handleInterface(*view, 0);
     QCOMPARE(handle->text(QAccessible::Name), QStringLiteral("Resize Pane 1 and Pane 2"));
     view->paneAt(0)->setAccessibleName(QStringLiteral("Folders"));
@@ -96,7 +96,7 @@ void SplitViewAccessibilityTest::names()
 
 void SplitViewAccessibilityTest::values()
 {
-    auto view = makeView(3);
+    auto view = makeAccessibleSplitView(3);
     QAccessibleInterface *handle = handleInterface(*view, 0);
     QCOMPARE(handle->text(QAccessible::Value), QStringLiteral("160 pixels"));
     QAccessibleValueInterface *value = handle->valueInterface();
@@ -112,7 +112,7 @@ void SplitViewAccessibilityTest::values()
 
 void SplitViewAccessibilityTest::actionsFollowTheRange()
 {
-    auto view = makeView(2);
+    auto view = makeAccessibleSplitView(2);
     QAccessibleInterface *handle = handleInterface(*view, 0);
     QAccessibleActionInterface *actions = handle->actionInterface();
     QVERIFY(actions);
@@ -137,7 +137,7 @@ void SplitViewAccessibilityTest::actionsFollowTheRange()
 
 void SplitViewAccessibilityTest::valueThenActionEventsLeavingTheMinimum()
 {
-    auto view = makeView(2);
+    auto view = makeAccessibleSplitView(2);
     view->setPanePreferredSize(0, 48);
     QAccessibleInterface *handle = handleInterface(*view, 0);
     QObject *handleWidget = handle->object();
@@ -163,7 +163,7 @@ void SplitViewAccessibilityTest::valueThenActionEventsLeavingTheMinimum()
 
 void SplitViewAccessibilityTest::orientationChangesBindings()
 {
-    auto view = makeView(3);
+    auto view = makeAccessibleSplitView(3);
     view->resize(600, 600); // the same lengths either way, so only the bindings change
     QObject *first = handleInterface(*view, 0)->object();
     QObject *second = handleInterface(*view, 1)->object();
@@ -178,7 +178,7 @@ void SplitViewAccessibilityTest::orientationChangesBindings()
 
 void SplitViewAccessibilityTest::disabledView()
 {
-    auto view = makeView(2);
+    auto view = makeAccessibleSplitView(2);
     QAccessibleInterface *handle = handleInterface(*view, 0);
     QVERIFY(handle->state().focusable);
     QVERIFY(handle->state().sizeable);
@@ -192,7 +192,7 @@ void SplitViewAccessibilityTest::disabledView()
 
 void SplitViewAccessibilityTest::focusChildAndChildAt()
 {
-    auto view = makeView(2);
+    auto view = makeAccessibleSplitView(2);
     auto *edit = new QWidget;
     auto *nested = new QWidget(edit);
     nested->setFocusPolicy(Qt::StrongFocus);
@@ -216,7 +216,7 @@ void SplitViewAccessibilityTest::focusChildAndChildAt()
 
 void SplitViewAccessibilityTest::structureEvents()
 {
-    auto view = makeView(2);
+    auto view = makeAccessibleSplitView(2);
     m_events->clear();
     view->addPane(new QWidget);
     view->paneAt(0)->hide();

@@ -1,3 +1,4 @@
+#include "KeyboardFocusTestSupport.h"
 #include "TestRunner.h"
 
 #include "collections/SplitView.h"
@@ -55,7 +56,7 @@ QWidget *focusHandle(SplitView &view, int handle)
     return found;
 }
 
-bool near(QRgb actual, QRgb expected)
+bool nearRgb(QRgb actual, QRgb expected)
 {
     return qAbs(qRed(actual) - qRed(expected)) <= 2 && qAbs(qGreen(actual) - qGreen(expected)) <= 2
         && qAbs(qBlue(actual) - qBlue(expected)) <= 2;
@@ -91,7 +92,7 @@ private Q_SLOTS:
     void handleLeavingUnderItsOwnKeyHandler_data();
     void handleLeavingUnderItsOwnKeyHandler();
     void pills();
-    void focusPill();
+    void focusIndicator();
     void hoverCursor();
 };
 
@@ -376,25 +377,25 @@ void SplitViewInteractionTest::pills()
     // Pill QRect(3, 4, 2, 292) relative to the strip, in strokeDivider at rest.
     QImage image = render();
     const QRgb rest = overWhite(view->themeColors().strokeDivider);
-    QVERIFY(near(image.pixel(163, 150), rest));
-    QVERIFY(near(image.pixel(164, 150), rest));
-    QVERIFY(near(image.pixel(162, 150), qRgb(255, 255, 255)));
-    QVERIFY(near(image.pixel(165, 150), qRgb(255, 255, 255)));
-    QVERIFY(near(image.pixel(163, 2), qRgb(255, 255, 255)));
+    QVERIFY(nearRgb(image.pixel(163, 150), rest));
+    QVERIFY(nearRgb(image.pixel(164, 150), rest));
+    QVERIFY(nearRgb(image.pixel(162, 150), qRgb(255, 255, 255)));
+    QVERIFY(nearRgb(image.pixel(165, 150), qRgb(255, 255, 255)));
+    QVERIFY(nearRgb(image.pixel(163, 2), qRgb(255, 255, 255)));
 
     view->setHandleVisualThickness(6);
     image = render();
-    QVERIFY(near(image.pixel(161, 150), rest));
-    QVERIFY(near(image.pixel(166, 150), rest));
-    QVERIFY(near(image.pixel(160, 150), qRgb(255, 255, 255)));
+    QVERIFY(nearRgb(image.pixel(161, 150), rest));
+    QVERIFY(nearRgb(image.pixel(166, 150), rest));
+    QVERIFY(nearRgb(image.pixel(160, 150), qRgb(255, 255, 255)));
 
     view->setEnabled(false);
     image = render();
-    QVERIFY(near(image.pixel(163, 150), overWhite(view->themeColors().textDisabled)));
-    QVERIFY(near(image.pixel(331, 150), overWhite(view->themeColors().textDisabled)));
+    QVERIFY(nearRgb(image.pixel(163, 150), overWhite(view->themeColors().textDisabled)));
+    QVERIFY(nearRgb(image.pixel(331, 150), overWhite(view->themeColors().textDisabled)));
 }
 
-void SplitViewInteractionTest::focusPill()
+void SplitViewInteractionTest::focusIndicator()
 {
     auto view = twoPanes(options(48, 160, 16777215), options(48, 200, 16777215));
     view->setHandleVisualThickness(6);
@@ -409,19 +410,38 @@ void SplitViewInteractionTest::focusPill()
         handle->render(&image, QPoint(), QRegion(), QWidget::RenderFlags());
         return image;
     };
-    // Always 2 px, centred across the 8 px strip and inset 4 px at both ends, whatever the thickness.
-    const QRgb accent = overWhite(view->themeColors().accentDefault);
+    const QRgb white = qRgb(255, 255, 255);
+    // Along the 8 px strip once the keyboard brought the focus: two columns of the outer colour, one of
+    // the inner, then the strip's inside.
+    handle->setFocus(Qt::TabFocusReason);
     QImage image = render();
-    QVERIFY(near(image.pixel(3, 60), accent));
-    QVERIFY(near(image.pixel(4, 60), accent));
-    QVERIFY(near(image.pixel(2, 60), qRgb(255, 255, 255)));
-    QVERIFY(near(image.pixel(5, 60), qRgb(255, 255, 255)));
-    QVERIFY(near(image.pixel(3, 2), qRgb(255, 255, 255)));
-    QVERIFY(near(image.pixel(3, 117), qRgb(255, 255, 255)));
+    QVERIFY(nearRgb(image.pixel(0, 60), overWhite(view->themeColors().strokeFocusOuter)));
+    QVERIFY(nearRgb(image.pixel(1, 60), overWhite(view->themeColors().strokeFocusOuter)));
+    QVERIFY(nearRgb(image.pixel(2, 60), overWhite(view->themeColors().strokeFocusInner)));
+    QVERIFY(nearRgb(image.pixel(3, 60), white));
+    QVERIFY(nearRgb(image.pixel(7, 60), overWhite(view->themeColors().strokeFocusOuter)));
+
+    // The pointer in use shows nothing.
+    zuzezuza::test::usePointer();
+    image = render();
+    for (int x = 0; x < 8; ++x)
+        QVERIFY(nearRgb(image.pixel(x, 60), white));
+
+    // A strip too thin for the ring keeps a 2 px accent bar along its middle, inset 4 px at both ends.
+    view->setHandleWidth(4);
+    QTRY_COMPARE(handle->width(), 4);
+    handle->setFocus(Qt::TabFocusReason);
+    const QRgb accent = overWhite(view->themeColors().accentDefault);
+    image = render();
+    QVERIFY(nearRgb(image.pixel(1, 60), accent));
+    QVERIFY(nearRgb(image.pixel(2, 60), accent));
+    QVERIFY(nearRgb(image.pixel(0, 60), white));
+    QVERIFY(nearRgb(image.pixel(3, 60), white));
+    QVERIFY(nearRgb(image.pixel(1, 2), white));
 
     handle->clearFocus();
     image = render();
-    QVERIFY(near(image.pixel(3, 60), qRgb(255, 255, 255)));
+    QVERIFY(nearRgb(image.pixel(1, 60), white));
 }
 
 void SplitViewInteractionTest::hoverCursor()

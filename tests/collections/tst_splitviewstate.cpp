@@ -12,7 +12,7 @@ using velora::collections::SplitView;
 
 namespace {
 
-std::unique_ptr<SplitView> makeView(int panes)
+std::unique_ptr<SplitView> makeSplitView(int panes)
 {
     auto view = std::make_unique<SplitView>();
     view->resize(600, 100);
@@ -65,7 +65,7 @@ private Q_SLOTS:
 
 void SplitViewStateTest::savedBytes()
 {
-    auto view = makeView(2);
+    auto view = makeSplitView(2);
     QCOMPARE(view->saveState(), record("53505631 0001 00000001 00000001 00000002 000000A0 000000A0"));
     view->setOrientation(Qt::Vertical);
     view->setPanePreferredSize(0, 300);
@@ -77,14 +77,14 @@ void SplitViewStateTest::savedBytes()
 
 void SplitViewStateTest::roundTrip()
 {
-    auto source = makeView(3);
+    auto source = makeSplitView(3);
     source->setPanePreferredSize(0, 220);
     source->setPaneFill(1, true);
     source->setOrientation(Qt::Vertical);
     const QByteArray saved = source->saveState();
     QCOMPARE(saved.size(), 30);
 
-    auto target = makeView(3);
+    auto target = makeSplitView(3);
     target->resize(100, 600);
     QSignalSpy orientation(target.get(), &SplitView::orientationChanged);
     QSignalSpy fill(target.get(), &SplitView::fillPaneIndexChanged);
@@ -102,7 +102,7 @@ void SplitViewStateTest::roundTrip()
     QCOMPARE(config.count(), 0);
 
     // The implicit fill pane becomes explicit; the layout stays; orientation is still announced.
-    auto implicit = makeView(2);
+    auto implicit = makeSplitView(2);
     const QRect before = implicit->paneGeometry(1);
     QSignalSpy again(implicit.get(), &SplitView::orientationChanged);
     QVERIFY(implicit->restoreState(implicit->saveState()));
@@ -139,7 +139,7 @@ void SplitViewStateTest::refused_data()
 void SplitViewStateTest::refused()
 {
     QFETCH(QByteArray, state);
-    auto view = makeView(2);
+    auto view = makeSplitView(2);
     view->setPanePreferredSize(0, 210);
     view->setOrientation(Qt::Vertical);
     const QByteArray before = view->saveState();
@@ -174,7 +174,7 @@ void SplitViewStateTest::accepted()
     QFETCH(QList<int>, preferred);
     QFETCH(int, fillFlag);
 
-    auto view = makeView(2);
+    auto view = makeSplitView(2);
     view->setPaneMaximumSize(0, 400);
     view->setPaneFill(0, true);
     QVERIFY(view->restoreState(state));

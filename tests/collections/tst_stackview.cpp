@@ -110,7 +110,7 @@ void StackViewTest::settersEmitOnlyOnChange()
 
 void StackViewTest::queries()
 {
-    Fixture f;
+    StackFixture f;
     f.build({ "A", "B" });
     QCOMPARE(f.view->itemAt(-1), nullptr);
     QCOMPARE(f.view->itemAt(2), nullptr);
@@ -208,7 +208,7 @@ void StackViewTest::backKeyDuringTransitionIsSwallowed()
 
 void StackViewTest::resizeLaysOutItems()
 {
-    Fixture f;
+    StackFixture f;
     f.build({ "A", "B" });
     f.view->resize(640, 480);
     QCOMPARE(f.page("B")->geometry(), QRect(0, 0, 640, 480));

@@ -28,7 +28,7 @@ namespace {
 
 // "push X", "push X,Y", "pop", "popToItem A", "popToRoot", "replace X", "replace 0 X", "clear",
 // "setInitialItem X".
-bool run(Fixture &f, const QString &operation)
+bool run(StackFixture &f, const QString &operation)
 {
     const QStringList words = operation.split(u' ');
     const QString verb = words.at(0);
@@ -163,7 +163,7 @@ void StackViewNavigationTest::signalOrder()
     QFETCH(QStringList, expected);
     QFETCH(QStringList, after);
 
-    Fixture f;
+    StackFixture f;
     f.build(stack);
     f.view->setTransitionType(animated ? Type::SlideFade : Type::Immediate);
     Recorder recorder(f.view);
@@ -191,7 +191,7 @@ void StackViewNavigationTest::signalOrder()
 
 void StackViewNavigationTest::refusals()
 {
-    Fixture f;
+    StackFixture f;
     Recorder recorder(f.view);
     QVERIFY(!f.view->pop());
     QVERIFY(!f.view->popToRoot());
@@ -241,7 +241,7 @@ void StackViewNavigationTest::refusals()
 
 void StackViewNavigationTest::operationsFromSlotsAreRefusedUntilFinished()
 {
-    Fixture f;
+    StackFixture f;
     f.build({ "A" });
     QStringList attempts;
     QObject context; // goes before the locals the slots use
@@ -271,7 +271,7 @@ void StackViewNavigationTest::operationsFromSlotsAreRefusedUntilFinished()
 
 void StackViewNavigationTest::slotDeletingArrivingItemEndsPopWithoutTransition()
 {
-    Fixture f;
+    StackFixture f;
     f.build({ "A", "B" });
     Recorder recorder(f.view);
     recorder.watch(f.page("B"));
@@ -313,7 +313,7 @@ void StackViewNavigationTest::slotDeletingViewEndsOperation()
     QFETCH(QByteArray, signal);
     QFETCH(bool, animated);
 
-    Fixture f;
+    StackFixture f;
     f.build({ "A", "B", "C" });
     f.view->setTransitionType(animated ? Type::SlideFade : Type::Immediate);
     Recorder recorder(f.view);
@@ -351,7 +351,7 @@ void StackViewNavigationTest::slotDeletingViewEndsOperation()
 
 void StackViewNavigationTest::parentCyclesAreRefused()
 {
-    Fixture f;
+    StackFixture f;
     f.build({ "A" });
     // An ancestor in another window still closes the loop.
     auto *dialog = new QWidget(f.page("X"), Qt::Window);
@@ -372,7 +372,7 @@ void StackViewNavigationTest::parentCyclesAreRefused()
 
 void StackViewNavigationTest::setInitialItemKeepsPresentOwnedItem()
 {
-    Fixture f;
+    StackFixture f;
     f.build({ "A" }, WidgetOwnership::Owned);
     f.build({ "B" }, WidgetOwnership::Owned);
     Recorder recorder(f.view);
@@ -396,7 +396,7 @@ void StackViewNavigationTest::setInitialItemKeepsPresentOwnedItem()
 
 void StackViewNavigationTest::releasedByOwnership()
 {
-    Fixture f;
+    StackFixture f;
     f.view->setTransitionType(Type::Immediate);
     auto *formerParent = new QWidget(f.window.get());
     f.page("C")->setParent(formerParent);

@@ -23,7 +23,7 @@ private Q_SLOTS:
 
 namespace {
 
-QStringList stackNames(const StackView &view)
+QStringList namesOnStack(const StackView &view)
 {
     QStringList names;
     for (int i = 0; i < view.depth(); ++i)
@@ -31,7 +31,7 @@ QStringList stackNames(const StackView &view)
     return names;
 }
 
-void verifyAtRest(const Fixture &f)
+void verifyAtRest(const StackFixture &f)
 {
     QWidget *top = f.view->currentItem();
     if (top) {
@@ -62,24 +62,24 @@ void StackViewOutsideChangesTest::deletedItems()
     QFETCH(QString, deleted);
     QFETCH(QStringList, expected);
     QFETCH(QStringList, after);
-    Fixture f;
+    StackFixture f;
     f.build({ "A", "B" });
     Recorder recorder(f.view);
     delete f.page(deleted);
     QCOMPARE(recorder.lines, expected);
-    QCOMPARE(stackNames(*f.view), after);
+    QCOMPARE(namesOnStack(*f.view), after);
     verifyAtRest(f);
 }
 
 void StackViewOutsideChangesTest::pageRemovedThroughBase()
 {
-    Fixture f;
+    StackFixture f;
     f.build({ "A", "B" });
     Recorder recorder(f.view);
     f.view->removeWidget(f.page("A"));
     QCOMPARE(recorder.lines,
         QStringList({ "itemStatusChanged(A,Inactive)", "depthChanged(1)", "initialItemChanged(B)" }));
-    QCOMPARE(stackNames(*f.view), QStringList({ "B" }));
+    QCOMPARE(namesOnStack(*f.view), QStringList({ "B" }));
     QCOMPARE(f.page("A")->parentWidget(), f.view.data()); // not released
     QVERIFY(f.page("A")->isHidden());
     verifyAtRest(f);
@@ -106,7 +106,7 @@ void StackViewOutsideChangesTest::bringToTop_data()
 void StackViewOutsideChangesTest::bringToTop()
 {
     QFETCH(bool, throughBase);
-    Fixture f;
+    StackFixture f;
     f.build({ "A", "B", "C" });
     Recorder recorder(f.view);
     const int page = f.view->QStackedWidget::indexOf(f.page("A"));
@@ -114,7 +114,7 @@ void StackViewOutsideChangesTest::bringToTop()
         static_cast<QStackedWidget *>(f.view.data())->setCurrentIndex(page);
     else
         f.view->setCurrentIndex(page);
-    QCOMPARE(stackNames(*f.view), QStringList({ "B", "C", "A" }));
+    QCOMPARE(namesOnStack(*f.view), QStringList({ "B", "C", "A" }));
     QCOMPARE(recorder.lines,
         QStringList({ "itemStatusChanged(C,Inactive)", "itemStatusChanged(A,Active)", "initialItemChanged(B)",
             "currentItemChanged(A)" }));
@@ -129,7 +129,7 @@ void StackViewOutsideChangesTest::bringToTop()
 
 void StackViewOutsideChangesTest::ignoredCurrentChanges()
 {
-    Fixture f;
+    StackFixture f;
     f.build({ "A", "B" });
     Recorder recorder(f.view);
     f.view->setCurrentIndex(5);
@@ -143,7 +143,7 @@ void StackViewOutsideChangesTest::ignoredCurrentChanges()
     recorder.reset();
     f.view->setCurrentWidget(f.page("A"));
     QVERIFY(recorder.lines.isEmpty());
-    QCOMPARE(stackNames(*f.view), QStringList({ "A", "B", "C" }));
+    QCOMPARE(namesOnStack(*f.view), QStringList({ "A", "B", "C" }));
 }
 
 void StackViewOutsideChangesTest::adoption_data()
@@ -169,7 +169,7 @@ void StackViewOutsideChangesTest::adoption()
     QFETCH(bool, throughBase);
     QFETCH(QStringList, expected);
 
-    Fixture f;
+    StackFixture f;
     f.build(stack);
     Recorder recorder(f.view);
     QWidget *page = f.page("X");

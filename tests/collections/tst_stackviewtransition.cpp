@@ -120,7 +120,7 @@ void StackViewTransitionTest::startGeometry()
     QFETCH(double, incomingOpacity);
     QFETCH(QVariant, outgoingEnd);
 
-    Fixture f;
+    StackFixture f;
     f.build(pop ? QStringList { "A", "B" } : QStringList { "A" });
     f.view->setTransitionType(type);
     f.view->setOrientation(orientation);
@@ -169,7 +169,7 @@ void StackViewTransitionTest::slideQuarterRoundsHalvesAway()
 {
     QFETCH(int, width);
     QFETCH(int, quarter);
-    Fixture f;
+    StackFixture f;
     f.window->resize(width, 600);
     f.view->resize(width, 600);
     f.build({ "A" });
@@ -191,7 +191,7 @@ void StackViewTransitionTest::completesInsideTheCall_data()
 void StackViewTransitionTest::completesInsideTheCall()
 {
     QFETCH(QString, condition);
-    Fixture f;
+    StackFixture f;
     f.build({ "A" });
     if (condition == u"immediate")
         f.view->setTransitionType(Type::Immediate);
@@ -213,7 +213,7 @@ void StackViewTransitionTest::completesInsideTheCall()
 void StackViewTransitionTest::reducedMotionCapsDurations()
 {
     MotionPolicy::instance().setMode(MotionPolicy::Reduced);
-    Fixture f;
+    StackFixture f;
     f.build({ "A" });
     f.view->setTransitionDuration(400);
     QVERIFY(f.view->push(f.page("B")));
@@ -235,7 +235,7 @@ void StackViewTransitionTest::endingEarly_data()
 void StackViewTransitionTest::endingEarly()
 {
     QFETCH(bool, byMotionPolicy);
-    Fixture f;
+    StackFixture f;
     f.build({ "A", "B" });
     f.view->setTransitionDuration(10000);
     Recorder recorder(f.view);
@@ -262,7 +262,7 @@ void StackViewTransitionTest::endingEarly()
 
 void StackViewTransitionTest::ownGraphicsEffectIsReplaced()
 {
-    Fixture f;
+    StackFixture f;
     f.build({ "A" });
     QPointer<QGraphicsBlurEffect> blur = new QGraphicsBlurEffect;
     f.page("A")->setGraphicsEffect(blur);
@@ -282,7 +282,7 @@ void StackViewTransitionTest::ownGraphicsEffectIsReplaced()
 
 void StackViewTransitionTest::deletedTargetLeavesTransitionRunning()
 {
-    Fixture f;
+    StackFixture f;
     f.build({ "A" });
     f.view->setTransitionDuration(10000);
     Recorder recorder(f.view);
@@ -301,7 +301,7 @@ void StackViewTransitionTest::deletedTargetLeavesTransitionRunning()
 
 void StackViewTransitionTest::destroyedMidTransition()
 {
-    Fixture f;
+    StackFixture f;
     f.view->setTransitionType(Type::Immediate);
     f.view->push(f.page("A"), WidgetOwnership::Reparented);
     f.view->push(f.page("B"), WidgetOwnership::Owned);

@@ -43,21 +43,21 @@ QStandardItem *eventItem(const QString &title, const QString &timestamp = {}, co
     return item;
 }
 
-void fill(QStandardItemModel &model, int rows)
+void fillEvents(QStandardItemModel &model, int rows)
 {
     for (int i = 0; i < rows; ++i)
         model.appendRow(eventItem(
             QStringLiteral("Event %1").arg(i), QStringLiteral("09:%1").arg(i, 2, 10, QLatin1Char('0'))));
 }
 
-struct Shown
+struct ShownTimeline
 {
     std::unique_ptr<Timeline> timeline = std::make_unique<Timeline>();
     QStandardItemModel model;
 
-    explicit Shown(int rows = 5, QSize size = QSize(400, 600))
+    explicit ShownTimeline(int rows = 5, QSize size = QSize(400, 600))
     {
-        fill(model, rows);
+        fillEvents(model, rows);
         timeline->setModel(&model);
         timeline->resize(size);
         timeline->show();
@@ -66,7 +66,7 @@ struct Shown
         if (!paintNow())
             qFatal("timeline rows not laid out");
     }
-    ~Shown() { timeline.reset(); }
+    ~ShownTimeline() { timeline.reset(); }
 
     /// Lets the batched layout finish, then paints the rows on screen; false when the layout never
     /// finished.
@@ -224,7 +224,7 @@ private Q_SLOTS:
 
         Timeline timeline;
         QStandardItemModel model;
-        fill(model, 4);
+        fillEvents(model, 4);
         timeline.setModel(&model);
         timeline.setNodeAlignment(Timeline::NodeAlignment(alignment));
         timeline.setLayoutDirection(rightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
@@ -260,7 +260,7 @@ private Q_SLOTS:
         QFETCH(bool, below);
         Timeline timeline;
         QStandardItemModel model;
-        fill(model, 3);
+        fillEvents(model, 3);
         timeline.setModel(&model);
         const QImage image = paintRow(timeline, model.index(row, 0), QSize(400, 80));
         const qreal nodeY = 12 + TimelineInspector::titleLineHeight(&timeline) / 2;
@@ -392,7 +392,7 @@ private Q_SLOTS:
 
     void wrappedRowsFollowTheWidth()
     {
-        Shown shown(3, QSize(600, 500));
+        ShownTimeline shown(3, QSize(600, 500));
         const QString longText
             = QStringLiteral("The parcel left the sorting centre and is on its way to the local "
                              "depot, where it will be handed to the courier tomorrow morning.");
@@ -461,7 +461,7 @@ private Q_SLOTS:
 
     void statusChangeCrossFades()
     {
-        Shown shown;
+        ShownTimeline shown;
         const QColor success = shown.timeline->themeColors().systemSuccess;
         QCOMPARE(shown.node(1).alpha(), 0);
         shown.setStatus(1, Timeline::Success);
@@ -498,7 +498,7 @@ private Q_SLOTS:
         QFETCH(int, row);
         QFETCH(bool, recorded);
 
-        Shown shown(60, QSize(400, 300));
+        ShownTimeline shown(60, QSize(400, 300));
         if (condition == QLatin1String("animationEnabled"))
             shown.timeline->setAnimationEnabled(false);
         else if (condition == QLatin1String("motion"))
@@ -526,7 +526,7 @@ private Q_SLOTS:
 
     void statusReversedDuringFadeEndsOnIt()
     {
-        Shown shown;
+        ShownTimeline shown;
         shown.setStatus(2, Timeline::Success);
         QVERIFY(TimelineInspector::transition(shown.timeline.get(), shown.at(2)));
         // The node still shows the neutral colour the fade started from.
@@ -545,7 +545,7 @@ private Q_SLOTS:
 
     void statusBurstStartsOneFadePerRowAndRepaintsOnlyRows()
     {
-        Shown shown(40, QSize(400, 400));
+        ShownTimeline shown(40, QSize(400, 400));
         QList<QRegion> regions;
         struct Recorder : QObject
         {
@@ -596,7 +596,7 @@ private Q_SLOTS:
     {
         QFETCH(QList<int>, roles);
         QFETCH(bool, measured);
-        Shown shown(3, QSize(240, 500));
+        ShownTimeline shown(3, QSize(240, 500));
         // A row's own rectangle asks the delegate at once; the rows after it move only when it is measured.
         const int before = shown.timeline->visualRect(shown.at(2)).top();
         shown.model.blockSignals(true);
@@ -622,7 +622,7 @@ private Q_SLOTS:
     void settleForgetsEveryColour()
     {
         QFETCH(QString, trigger);
-        Shown shown;
+        ShownTimeline shown;
         auto *model = new zuzezuza::test::TimelineEventModel(5, shown.timeline.get());
         shown.timeline->setModel(model);
         QVERIFY(shown.paintNow());
@@ -656,7 +656,7 @@ private Q_SLOTS:
 
     void settleInsideATransitionSignalWaits()
     {
-        Shown shown;
+        ShownTimeline shown;
         shown.setStatus(0, Timeline::Warning);
         QPointer<QVariantAnimation> fade = TimelineInspector::transition(shown.timeline.get(), shown.at(0));
         QVERIFY(fade);
@@ -680,7 +680,7 @@ private Q_SLOTS:
     void rangeChangeReachesEveryPaintedRow()
     {
         MotionPolicy::instance().setMode(MotionPolicy::Disabled);
-        Shown shown(60, QSize(400, 300));
+        ShownTimeline shown(60, QSize(400, 300));
         shown.model.blockSignals(true);
         for (int row = 0; row < 60; ++row)
             shown.model.setData(shown.at(row), 1 + row % 4, Timeline::StatusRole);
@@ -699,7 +699,7 @@ private Q_SLOTS:
 
     void colourStateOnlyForRowsOnScreen()
     {
-        Shown shown(400, QSize(400, 300));
+        ShownTimeline shown(400, QSize(400, 300));
         shown.setStatus(0, Timeline::Success);
         QPointer<QVariantAnimation> fade = TimelineInspector::transition(shown.timeline.get(), shown.at(0));
         QVERIFY(fade);
@@ -720,7 +720,7 @@ private Q_SLOTS:
 
     void deletedTimelineLeavesTheMotionPolicyAlone()
     {
-        auto shown = std::make_unique<Shown>();
+        auto shown = std::make_unique<ShownTimeline>();
         shown->setStatus(1, Timeline::Error);
         QPointer<QVariantAnimation> fade = TimelineInspector::transition(shown->timeline.get(), shown->at(1));
         QVERIFY(fade);

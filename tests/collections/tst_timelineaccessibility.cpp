@@ -25,7 +25,7 @@ class SubTimeline : public Timeline
     Q_OBJECT
 };
 
-QStandardItem *eventItem(
+QStandardItem *entryItem(
     const QString &title, const QString &timestamp, const QString &description, int status)
 {
     auto *item = new QStandardItem(title);
@@ -37,16 +37,16 @@ QStandardItem *eventItem(
     return item;
 }
 
-struct Shown
+struct ShownAccessibleTimeline
 {
     std::unique_ptr<Timeline> timeline = std::make_unique<Timeline>();
     QStandardItemModel model;
 
-    explicit Shown(int rows = 4)
+    explicit ShownAccessibleTimeline(int rows = 4)
     {
         for (int i = 0; i < rows; ++i)
             model.appendRow(
-                eventItem(QStringLiteral("Event %1").arg(i), QStringLiteral("Day %1").arg(i), {}, 0));
+                entryItem(QStringLiteral("Event %1").arg(i), QStringLiteral("Day %1").arg(i), {}, 0));
         timeline->setModel(&model);
         timeline->resize(360, 300);
         timeline->show();
@@ -130,7 +130,7 @@ private Q_SLOTS:
 
         Timeline timeline;
         QStandardItemModel model;
-        auto *item = eventItem(QStringLiteral("Shipped"), timestamp, description, status);
+        auto *item = entryItem(QStringLiteral("Shipped"), timestamp, description, status);
         if (accessibleText.isValid())
             item->setData(accessibleText, Qt::AccessibleTextRole);
         if (accessibleDescription.isValid())
@@ -165,7 +165,7 @@ private Q_SLOTS:
 
     void rowStateAndRect()
     {
-        Shown shown(30);
+        ShownAccessibleTimeline shown(30);
         QAccessibleInterface *first = shown.child(0);
         const QAccessible::State state = first->state();
         QVERIFY(state.readOnly);
@@ -203,7 +203,7 @@ private Q_SLOTS:
 
     void focusActionMakesTheRowCurrent()
     {
-        Shown shown(30);
+        ShownAccessibleTimeline shown(30);
         shown.timeline->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(shown.timeline.get()));
         TimelineAccessible *adapter = shown.adapter();
@@ -233,7 +233,7 @@ private Q_SLOTS:
 
     void disabledTimelineOffersNoAction()
     {
-        Shown shown;
+        ShownAccessibleTimeline shown;
         shown.timeline->setEnabled(false);
         const QModelIndex before = shown.timeline->currentIndex();
         for (int row = 0; row < 4; ++row) {
@@ -266,7 +266,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, change);
         QFETCH(QAccessible::Event, event);
-        Shown shown;
+        ShownAccessibleTimeline shown;
         auto *model = new zuzezuza::test::TimelineEventModel(4, shown.timeline.get());
         shown.timeline->setModel(model);
 

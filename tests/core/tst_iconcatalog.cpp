@@ -178,7 +178,7 @@ void IconCatalogTest::paintGlyphSkipsInvalidInput()
 }
 
 // Bounding box of the painted (non-transparent) pixels.
-static QRect inkBounds(const QImage &image)
+static QRect glyphInkBounds(const QImage &image)
 {
     QRect bounds;
     for (int y = 0; y < image.height(); ++y) {
@@ -203,13 +203,13 @@ void IconCatalogTest::paintGlyphAlignsAndSnaps()
     };
 
     paint(Qt::AlignLeft);
-    const QRect left = inkBounds(image);
+    const QRect left = glyphInkBounds(image);
     QVERIFY(!left.isEmpty());
     QVERIFY2(left.left() < 8, "left alignment keeps the glyph at the left edge");
     QVERIFY2(qAbs(left.center().y() - 12) <= 2, "the glyph is centred vertically");
 
     paint({});
-    const QRect centred = inkBounds(image);
+    const QRect centred = glyphInkBounds(image);
     QVERIFY2(qAbs(centred.center().x() - 32) <= 2, "an empty alignment centres the glyph");
 
     // At a device pixel ratio of 1.5 the rectangle x = 0.5, width 10 becomes 0.666…–10.666….
@@ -220,7 +220,7 @@ void IconCatalogTest::paintGlyphAlignsAndSnaps()
     painter.setPen(Qt::black);
     Icons::paintGlyph(painter, QRectF(0.5, 0.5, 10, 10), Icons::ChromeMaximize, 10, Qt::AlignLeft | Qt::AlignTop);
     painter.end();
-    QVERIFY(inkBounds(hiDpi).left() >= 1);
+    QVERIFY(glyphInkBounds(hiDpi).left() >= 1);
 }
 
 ZUZEZUZA_TEST(IconCatalogTest);

@@ -11,7 +11,7 @@
 
 using velora::accessibility::detail::LogicalChildState;
 using velora::accessibility::detail::LogicalItemAccessibleAdapter;
-namespace detail = velora::accessibility::detail;
+namespace a11ydetail = velora::accessibility::detail;
 
 namespace {
 
@@ -186,19 +186,19 @@ void raiseNotification(Notify kind, QWidget *widget, int index)
 {
     switch (kind) {
     case Notify::Structure:
-        detail::notifyLogicalItemAccessibilityStructure(widget);
+        a11ydetail::notifyLogicalItemAccessibilityStructure(widget);
         break;
     case Notify::Selection:
-        detail::notifyLogicalItemAccessibilitySelection(widget, index);
+        a11ydetail::notifyLogicalItemAccessibilitySelection(widget, index);
         break;
     case Notify::Focus:
-        detail::notifyLogicalItemAccessibilityFocus(widget, index);
+        a11ydetail::notifyLogicalItemAccessibilityFocus(widget, index);
         break;
     case Notify::Name:
-        detail::notifyLogicalItemAccessibilityName(widget, index);
+        a11ydetail::notifyLogicalItemAccessibilityName(widget, index);
         break;
     case Notify::State:
-        detail::notifyLogicalItemAccessibilityState(widget, index);
+        a11ydetail::notifyLogicalItemAccessibilityState(widget, index);
         break;
     }
 }

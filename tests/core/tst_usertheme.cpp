@@ -30,7 +30,7 @@ namespace {
 
 constexpr int kLimit = 262144;
 
-QJsonObject json(const QByteArray &text)
+QJsonObject jsonOf(const QByteArray &text)
 {
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(text, &error);
@@ -436,8 +436,8 @@ void UserThemeTest::setAccentCreatesEnvelope()
 
     const int start = revision();
     UserTheme::setAccent(QColor(0xFF, 0x00, 0x00, 0x80));
-    QCOMPARE(json(fileBytes()),
-        json(envelope(R"({"light":{"accentDefault":"#FF000080"},"dark":{"accentDefault":"#FF000080"}})")));
+    QCOMPARE(jsonOf(fileBytes()),
+        jsonOf(envelope(R"({"light":{"accentDefault":"#FF000080"},"dark":{"accentDefault":"#FF000080"}})")));
     // Written indented, members in name order.
     const QByteArray text = fileBytes();
     QVERIFY(text.contains("\n    \"overrides\": {"));
@@ -511,7 +511,7 @@ void UserThemeTest::editsKeepOtherOverrides()
         UserTheme::setAccent(QColor(Qt::green));
     else
         UserTheme::clearAccent();
-    QCOMPARE(json(fileBytes()), json(envelope(overrides)));
+    QCOMPARE(jsonOf(fileBytes()), jsonOf(envelope(overrides)));
     QCOMPARE(revision(), start);
 }
 
@@ -549,13 +549,13 @@ void UserThemeTest::exportTemplate()
     expectInfo(message("UserTheme exported editable template %1"));
     QVERIFY(UserTheme::exportTemplate(false));
 
-    const QJsonObject file = json(fileBytes());
+    const QJsonObject file = jsonOf(fileBytes());
     QCOMPARE(file.value("schemaVersion"), QJsonValue(1));
     QCOMPARE(file.value("theme"), QJsonValue("velora"));
     const QJsonObject overrides = file.value("overrides").toObject();
     QCOMPARE(overrides.keys(), QStringList({ "contrast", "dark", "font", "light", "radius" }));
-    QCOMPARE(overrides.value("radius").toObject(), json(R"({"none":0,"control":4,"overlay":8})"));
-    QCOMPARE(overrides.value("font").toObject(), json(R"({"family":"","scale":1})"));
+    QCOMPARE(overrides.value("radius").toObject(), jsonOf(R"({"none":0,"control":4,"overlay":8})"));
+    QCOMPARE(overrides.value("font").toObject(), jsonOf(R"({"family":"","scale":1})"));
     for (const char *section : { "light", "dark", "contrast" }) {
         const QJsonObject colors = overrides.value(QLatin1String(section)).toObject();
         QCOMPARE(colors.size(), 39);
@@ -582,7 +582,7 @@ void UserThemeTest::exportTemplateOverwrites()
     // The one way to replace a file that cannot be read.
     expectInfo(message("UserTheme exported editable template %1"));
     QVERIFY(UserTheme::exportTemplate(true));
-    const QJsonObject written = json(fileBytes());
+    const QJsonObject written = jsonOf(fileBytes());
     QCOMPARE(written.value("overrides").toObject().value("font").toObject().value("family"), QJsonValue(""));
 }
 
@@ -637,14 +637,14 @@ void UserThemeTest::failedWriteOfOversizedText()
 void UserThemeTest::applyOverrides()
 {
     const int start = revision();
-    QVERIFY(!UserTheme::applyOverrides(json(R"({"radius":{"control":4.5}})")));
-    QVERIFY(!UserTheme::applyOverrides(json(R"({"light":{"accentDefault":"#FF0000"},"theme":{}})")));
+    QVERIFY(!UserTheme::applyOverrides(jsonOf(R"({"radius":{"control":4.5}})")));
+    QVERIFY(!UserTheme::applyOverrides(jsonOf(R"({"light":{"accentDefault":"#FF0000"},"theme":{}})")));
     QVERIFY(!UserTheme::applyOverrides(QJsonObject()));
     QCOMPARE(revision(), start);
 
     // Layered on the live tokens, not on the defaults.
     ThemeRegistry::instance().setFontScale(2.0);
-    const QJsonObject spec = json(R"({"radius":{"control":6},"dark":{"accentDefault":"#00FF00"}})");
+    const QJsonObject spec = jsonOf(R"({"radius":{"control":6},"dark":{"accentDefault":"#00FF00"}})");
     QVERIFY(UserTheme::applyOverrides(spec));
     QVERIFY(!UserTheme::applyOverrides(spec));
     QCOMPARE(revision(), start + 2);
@@ -660,7 +660,7 @@ void UserThemeTest::applyAccentOverride()
     QCOMPARE(revision(), start);
 
     ThemeRegistry::instance().setFontScale(2.0);
-    QVERIFY(UserTheme::applyOverrides(json(R"({"light":{"accentSecondary":"#123456"}})")));
+    QVERIFY(UserTheme::applyOverrides(jsonOf(R"({"light":{"accentSecondary":"#123456"}})")));
     // Companions set earlier follow the new accent.
     UserTheme::applyAccentOverride(QColor(Qt::red));
     compareTokens({ "light.accentDefault=#FF0000", "light.accentSecondary=#FF0000E6",

@@ -95,7 +95,7 @@ QAccessibleInterface *valueFactory(const QString &key, QObject *object)
     return nullptr;
 }
 
-struct RaisedEvent {
+struct ValueEvent {
     QAccessible::Event type;
     QObject *object;
     int child;
@@ -104,16 +104,16 @@ struct RaisedEvent {
     QAccessible::State changed;
 };
 
-QList<RaisedEvent> raised;
+QList<ValueEvent> valueEvents;
 
-void recordEvent(QAccessibleEvent *event)
+void recordValueEvent(QAccessibleEvent *event)
 {
-    RaisedEvent record{event->type(), event->object(), event->child(), event->accessibleInterface(), {}, {}};
+    ValueEvent record{event->type(), event->object(), event->child(), event->accessibleInterface(), {}, {}};
     if (event->type() == QAccessible::ValueChanged)
         record.value = static_cast<QAccessibleValueChangeEvent *>(event)->value();
     if (event->type() == QAccessible::StateChanged)
         record.changed = static_cast<QAccessibleStateChangeEvent *>(event)->changedStates();
-    raised.append(record);
+    valueEvents.append(record);
 }
 
 const QString &increase()
@@ -174,14 +174,14 @@ void ValueAccessibleAdapterTest::cleanupTestCase()
 
 void ValueAccessibleAdapterTest::init()
 {
-    raised.clear();
-    m_previousHandler = QAccessible::installUpdateHandler(recordEvent);
+    valueEvents.clear();
+    m_previousHandler = QAccessible::installUpdateHandler(recordValueEvent);
 }
 
 void ValueAccessibleAdapterTest::cleanup()
 {
     QAccessible::installUpdateHandler(m_previousHandler);
-    raised.clear();
+    valueEvents.clear();
 }
 
 void ValueAccessibleAdapterTest::interfaces()
@@ -388,12 +388,12 @@ void ValueAccessibleAdapterTest::notifyValue()
 
     detail::notifyValueAccessibilityValue(&dial, QVariant(3.5));
 
-    QCOMPARE(raised.size(), 1);
-    QCOMPARE(raised.first().type, QAccessible::ValueChanged);
-    QCOMPARE(raised.first().object, &dial);
-    QCOMPARE(raised.first().child, -1);
-    QCOMPARE(raised.first().target, iface);
-    QCOMPARE(raised.first().value, QVariant(3.5));
+    QCOMPARE(valueEvents.size(), 1);
+    QCOMPARE(valueEvents.first().type, QAccessible::ValueChanged);
+    QCOMPARE(valueEvents.first().object, &dial);
+    QCOMPARE(valueEvents.first().child, -1);
+    QCOMPARE(valueEvents.first().target, iface);
+    QCOMPARE(valueEvents.first().value, QVariant(3.5));
 }
 
 void ValueAccessibleAdapterTest::notifyState()
@@ -405,11 +405,11 @@ void ValueAccessibleAdapterTest::notifyState()
 
     detail::notifyValueAccessibilityState(&dial, changed);
 
-    QCOMPARE(raised.size(), 1);
-    QCOMPARE(raised.first().type, QAccessible::StateChanged);
-    QCOMPARE(raised.first().object, &dial);
-    QCOMPARE(raised.first().child, -1);
-    QVERIFY(raised.first().changed == changed);
+    QCOMPARE(valueEvents.size(), 1);
+    QCOMPARE(valueEvents.first().type, QAccessible::StateChanged);
+    QCOMPARE(valueEvents.first().object, &dial);
+    QCOMPARE(valueEvents.first().child, -1);
+    QVERIFY(valueEvents.first().changed == changed);
 }
 
 void ValueAccessibleAdapterTest::notifyText_data()
@@ -429,11 +429,11 @@ void ValueAccessibleAdapterTest::notifyText()
 
     detail::notifyValueAccessibilityText(&dial, type);
 
-    QCOMPARE(raised.size(), 1);
-    QCOMPARE(raised.first().type, type);
-    QCOMPARE(raised.first().object, &dial);
-    QCOMPARE(raised.first().child, -1);
-    QCOMPARE(raised.first().target, iface);
+    QCOMPARE(valueEvents.size(), 1);
+    QCOMPARE(valueEvents.first().type, type);
+    QCOMPARE(valueEvents.first().object, &dial);
+    QCOMPARE(valueEvents.first().child, -1);
+    QCOMPARE(valueEvents.first().target, iface);
 }
 
 void ValueAccessibleAdapterTest::notifyTextRefusesTypesWithOwnEvent_data()
@@ -454,7 +454,7 @@ void ValueAccessibleAdapterTest::notifyTextRefusesTypesWithOwnEvent()
 
     ValueDial dial;
     detail::notifyValueAccessibilityText(&dial, type);
-    QVERIFY(raised.isEmpty());
+    QVERIFY(valueEvents.isEmpty());
 }
 
 void ValueAccessibleAdapterTest::notifyOnNullWidget()
@@ -464,7 +464,7 @@ void ValueAccessibleAdapterTest::notifyOnNullWidget()
     detail::notifyValueAccessibilityValue(nullptr, QVariant(1));
     detail::notifyValueAccessibilityState(nullptr, changed);
     detail::notifyValueAccessibilityText(nullptr, QAccessible::NameChanged);
-    QVERIFY(raised.isEmpty());
+    QVERIFY(valueEvents.isEmpty());
 }
 
 ZUZEZUZA_TEST(ValueAccessibleAdapterTest);

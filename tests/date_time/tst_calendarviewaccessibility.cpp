@@ -211,6 +211,25 @@ private Q_SLOTS:
         QVERIFY(f.table->child(3 + 16)->state().focused);
         QCOMPARE(recorder.eventsFor(nullptr, { QAccessible::Focus }).size(), 1);
     }
+
+    // Qt raises the focus event of the table itself after focusInEvent(); the day must come after it,
+    // as a screen reader reads the last focus event it hears.
+    void dayIsHeardAfterTheTableTakesTheFocus()
+    {
+        MarchFixture f;
+        f.view.setSelectedDate(QDate(2024, 3, 12));
+        f.view.show();
+        f.view.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&f.view));
+        f.view.clearFocus();
+        AccessibilityEventRecorder recorder;
+        f.view.setFocus(Qt::TabFocusReason);
+        const QList<std::pair<QAccessible::Event, int>> table { { QAccessible::Focus, -1 } };
+        const QList<std::pair<QAccessible::Event, int>> heard { { QAccessible::Focus, -1 },
+            { QAccessible::Focus, 3 + 15 } };
+        QCOMPARE(recorder.partEventsFor(&f.view, { QAccessible::Focus }), table);
+        QTRY_COMPARE(recorder.partEventsFor(&f.view, { QAccessible::Focus }), heard);
+    }
 };
 
 ZUZEZUZA_TEST(CalendarViewAccessibilityTest);

@@ -1,14 +1,20 @@
+#include "ContrastRatio.h"
+#include "ImageComparison.h"
 #include "TestRunner.h"
 
 #include "core/MotionPolicy.h"
+#include "core/ThemeRegistry.h"
+#include "core/Typography.h"
 #include "date_time/CalendarView.h"
 #include "date_time/CalendarView_p.h"
 
 #include <QtCore/QTextBoundaryFinder>
 #include <QtGui/QImage>
+#include <QtGui/QPainter>
 #include <QtTest/QTest>
 
 using velora::MotionPolicy;
+using velora::VeloraElement;
 using velora::date_time::CalendarView;
 using velora::date_time::detail::calendarWeekdayLabels;
 
@@ -39,7 +45,11 @@ class CalendarViewPaintingTest : public QObject
 
 private Q_SLOTS:
     void init() { MotionPolicy::instance().setMode(MotionPolicy::Disabled); }
-    void cleanup() { MotionPolicy::instance().setMode(MotionPolicy::Full); }
+    void cleanup()
+    {
+        MotionPolicy::instance().setMode(MotionPolicy::Full);
+        VeloraElement::setTheme(VeloraElement::Theme::Light);
+    }
 
     void geometry()
     {
@@ -191,18 +201,99 @@ private Q_SLOTS:
         QCOMPARE(kept, keptExpected);
     }
 
-    void paintingIgnoresTheEnabledStateButNotTheFrame()
+    void disabledLooksDisabled_data()
+    {
+        QTest::addColumn<int>("theme");
+        QTest::addColumn<int>("level");
+        const std::pair<const char *, VeloraElement::Theme> themes[] = {
+            { "light", VeloraElement::Theme::Light },
+            { "dark", VeloraElement::Theme::Dark },
+            { "high contrast", VeloraElement::Theme::HighContrast },
+        };
+        const std::pair<const char *, CalendarView::CalendarContentLevel> levels[] = {
+            { "days", CalendarView::Day },
+            { "months", CalendarView::Month },
+            { "years", CalendarView::Year },
+        };
+        for (const auto &[themeName, theme] : themes) {
+            for (const auto &[levelName, level] : levels)
+                QTest::addRow("%s, %s", themeName, levelName) << int(theme) << int(level);
+        }
+    }
+
+    // A disabled calendar that looked like an enabled one would invite clicks it ignores: every part,
+    // the title, the arrows, the numbers and the marks of today and the selection, is fainter.
+    void disabledLooksDisabled()
+    {
+        QFETCH(int, theme);
+        QFETCH(int, level);
+        VeloraElement::setTheme(VeloraElement::Theme(theme));
+        CalendarView view;
+        view.setVisibleMonth(QDate::currentDate());
+        view.setSelectedDate(QDate::currentDate().addDays(QDate::currentDate().day() > 15 ? -3 : 3));
+        view.setContentLevel(CalendarView::CalendarContentLevel(level));
+        const QColor page = view.themeColorsRef().bgLayer;
+        const auto strongest = [&view, &page](const QRect &area) {
+            QImage image(view.size(), QImage::Format_ARGB32);
+            image.fill(page);
+            view.render(&image);
+            return zuzezuza::test::strongestContrast(image, area, page);
+        };
+        const QRect header(0, 0, view.width(), 50);
+        const QRect content = view.contentRect().adjusted(2, 2, -2, -2);
+        const double enabledHeader = strongest(header);
+        const double enabledContent = strongest(content);
+        view.setEnabled(false);
+        const double disabledHeader = strongest(header);
+        const double disabledContent = strongest(content);
+        QVERIFY2(disabledHeader < enabledHeader && disabledHeader > 1.2,
+            qPrintable(QStringLiteral("header %1 vs %2").arg(disabledHeader).arg(enabledHeader)));
+        QVERIFY2(disabledContent < enabledContent && disabledContent > 1.2,
+            qPrintable(QStringLiteral("content %1 vs %2").arg(disabledContent).arg(enabledContent)));
+    }
+
+    void frameFollowsFrameVisible()
     {
         CalendarView view;
         view.setVisibleMonth(QDate(2024, 3, 1));
-        view.setSelectedDate(QDate(2024, 3, 14));
-        const QImage enabled = rendered(view);
-        view.setEnabled(false);
-        QCOMPARE(rendered(view), enabled);
-        view.setEnabled(true);
+        const QImage framed = rendered(view);
         view.setFrameVisible(false);
         const QImage frameless = rendered(view);
-        QVERIFY(frameless.pixelColor(160, 0) != enabled.pixelColor(160, 0));
+        QVERIFY(frameless.pixelColor(160, 0) != framed.pixelColor(160, 0));
+    }
+
+    // The numbers are written in the locale's own digits, as the picker's button writes the date.
+    void numbersFollowTheLocaleDigits()
+    {
+        CalendarView view;
+        const QLocale arabic(QLocale::Arabic, QLocale::Egypt);
+        view.setLocale(arabic);
+        view.setVisibleMonth(QDate(2024, 3, 1));
+        QVERIFY(view.property("titleText").toString().endsWith(arabic.toString(2024).remove(arabic.groupSeparator())));
+        QVERIFY(!view.property("titleText").toString().contains(QLatin1String("2024")));
+
+        // Day 14 is drawn as the locale writes 14: painting that text over the cell changes no pixel.
+        const QImage image = rendered(view);
+        const QRectF indicator
+            = view.property("dateIndicatorRects").toMap().value(QStringLiteral("2024-03-14")).toRectF();
+        QVERIFY(!indicator.isEmpty());
+        const auto repainted = [&](const QString &text) {
+            QImage copy = image;
+            QPainter painter(&copy);
+            painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
+            painter.fillRect(indicator, view.themeColorsRef().bgLayer);
+            painter.setFont(view.themeFont(Typography::FontRole::Body).toQFont());
+            painter.setPen(view.themeColorsRef().textPrimary);
+            painter.drawText(indicator, Qt::AlignCenter, text);
+            return copy;
+        };
+        QCOMPARE(zuzezuza::test::maxChannelDifference(repainted(arabic.toString(14)), image), 0);
+        QVERIFY(zuzezuza::test::maxChannelDifference(repainted(QStringLiteral("14")), image) > 0);
+
+        view.setContentLevel(CalendarView::Year);
+        QCOMPARE(view.property("titleText").toString(),
+            QStringLiteral("%1 - %2").arg(arabic.toString(2016).remove(arabic.groupSeparator()),
+                arabic.toString(2027).remove(arabic.groupSeparator())));
     }
 
     // Quick page turns restart the slide from the last target; the title and month change at once.

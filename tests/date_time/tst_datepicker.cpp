@@ -55,9 +55,9 @@ struct PickerWindow
 
 // Names of the picker's signals in the order they came, with the accessibility events raised for
 // the picker before each of them.
-struct SignalLog
+struct DateSignalLog
 {
-    explicit SignalLog(DatePicker *picker)
+    explicit DateSignalLog(DatePicker *picker)
     {
         const auto log = [this](const char *name) {
             return [this, name] { entries.append(QString::fromLatin1(name)); };
@@ -141,7 +141,7 @@ private Q_SLOTS:
         QFETCH(QDate, date);
         DatePicker picker;
         picker.setSelectedDate(QDate(2024, 5, 10));
-        SignalLog log(&picker);
+        DateSignalLog log(&picker);
         const QStringList words = action.split(QLatin1Char(' '));
         const auto dateAt = [&](int i) { return QDate::fromString(words.value(i), Qt::ISODate); };
         if (words.at(0) == QLatin1String("select"))
@@ -327,7 +327,7 @@ private Q_SLOTS:
     {
         PickerWindow fixture;
         fixture.picker->setSelectedDate(QDate(2024, 5, 10));
-        SignalLog log(fixture.picker);
+        DateSignalLog log(fixture.picker);
         fixture.picker->openPicker();
         QVERIFY(fixture.picker->isDropDownOpen());
         DatePickerFlyout *flyout = fixture.flyout();

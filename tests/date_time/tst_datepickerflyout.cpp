@@ -1,6 +1,7 @@
 #include "TestRunner.h"
 
 #include "AccessibilityEventRecorder.h"
+#include "KeyboardFocusTestSupport.h"
 #include "date_time/DatePicker.h"
 #include "date_time/DatePickerFlyout_p.h"
 #include "date_time/TimePicker.h"
@@ -25,9 +26,9 @@ using zuzezuza::test::AccessibilityEventRecorder;
 namespace {
 
 // A shown 600 × 500 window with one picker in it, in en_US.
-struct PickerWindow
+struct FlyoutPickerWindow
 {
-    explicit PickerWindow(const QRect &pickerRect = QRect(20, 200, 300, 32))
+    explicit FlyoutPickerWindow(const QRect &pickerRect = QRect(20, 200, 300, 32))
     {
         window.resize(600, 500);
         picker = new DatePicker(&window);
@@ -76,6 +77,9 @@ class DatePickerFlyoutTest : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    // Pictures compared here hold no keyboard focus indicator.
+    void init() { zuzezuza::test::usePointer(); }
+
     void wheelArithmetic_data()
     {
         QTest::addColumn<QDate>("pending");
@@ -98,7 +102,7 @@ private Q_SLOTS:
         QFETCH(int, field);
         QFETCH(int, delta);
         QFETCH(QDate, expected);
-        PickerWindow fixture;
+        FlyoutPickerWindow fixture;
         fixture.picker->setDateRange(QDate(1, 1, 1), QDate(9999, 12, 31));
         fixture.picker->setSelectedDate(pending);
         DatePickerFlyout *flyout = fixture.open();
@@ -113,7 +117,7 @@ private Q_SLOTS:
 
     void rowsOutsideTheRangeAreRefused()
     {
-        PickerWindow fixture;
+        FlyoutPickerWindow fixture;
         fixture.picker->setDateRange(QDate(2024, 3, 15), QDate(2024, 12, 31));
         fixture.picker->setSelectedDate(QDate(2024, 5, 10));
         DatePickerFlyout *flyout = fixture.open();
@@ -166,7 +170,7 @@ private Q_SLOTS:
         QFETCH(int, dayFormat);
         QFETCH(int, field);
         QFETCH(QList<bool>, repainted);
-        PickerWindow fixture;
+        FlyoutPickerWindow fixture;
         fixture.picker->setDateRange(minimum, QDate(2100, 12, 31));
         fixture.picker->setDayFormat(DatePicker::DayFormat(dayFormat));
         fixture.picker->setSelectedDate(pending);
@@ -221,7 +225,7 @@ private Q_SLOTS:
             return image;
         };
 
-        PickerWindow stepped;
+        FlyoutPickerWindow stepped;
         stepped.picker->setDateRange(QDate(2024, 3, 15), QDate(2100, 12, 31));
         stepped.picker->setSelectedDate(QDate(2024, 5, 10));
         DatePickerFlyout *flyout = stepped.open();
@@ -247,7 +251,7 @@ private Q_SLOTS:
         if (weekdaysAfterSteps)
             stepped.picker->setDayFormat(DatePicker::DayIntegerWithAbbreviatedWeekday);
 
-        PickerWindow fresh;
+        FlyoutPickerWindow fresh;
         fresh.picker->setDateRange(QDate(2024, 3, 15), QDate(2100, 12, 31));
         if (weekdaysAfterSteps)
             fresh.picker->setDayFormat(DatePicker::DayIntegerWithAbbreviatedWeekday);
@@ -278,7 +282,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, condition);
         QFETCH(bool, hides);
-        PickerWindow fixture;
+        FlyoutPickerWindow fixture;
         fixture.picker->setSelectedDate(QDate(2024, 6, 14));
         DatePickerFlyout *flyout = fixture.open();
         QVERIFY(flyout);
@@ -312,7 +316,7 @@ private Q_SLOTS:
     // Only painting onto the screen leaves the hidden face out; a grab paints all of it.
     void grabOfAnOpenPickerShowsTheWholeFace()
     {
-        PickerWindow fixture;
+        FlyoutPickerWindow fixture;
         fixture.picker->setSelectedDate(QDate(2024, 6, 14));
         const QImage closed = fixture.picker->grab().toImage();
         DatePickerFlyout *flyout = fixture.open();
@@ -330,7 +334,7 @@ private Q_SLOTS:
     // and a repaint of the pressed picker it shows what a full rendering of the window shows.
     void screenMatchesAFullRenderingWhileOpen()
     {
-        PickerWindow fixture;
+        FlyoutPickerWindow fixture;
         fixture.picker->setSelectedDate(QDate(2024, 6, 14));
         DatePickerFlyout *flyout = fixture.open();
         QVERIFY(flyout);
@@ -352,7 +356,7 @@ private Q_SLOTS:
 
     void columnValuesForAssistiveTechnology()
     {
-        PickerWindow fixture;
+        FlyoutPickerWindow fixture;
         fixture.picker->setDateRange(QDate(2024, 3, 15), QDate(2025, 8, 20));
         fixture.picker->setSelectedDate(QDate(2024, 4, 10));
         DatePickerFlyout *flyout = fixture.open();
@@ -405,17 +409,27 @@ private Q_SLOTS:
 
     void rootDescribesThePicker()
     {
-        PickerWindow fixture;
+        FlyoutPickerWindow fixture;
         QAccessibleInterface *root = QAccessible::queryAccessibleInterface(fixture.picker.data());
         QCOMPARE(root->role(), QAccessible::ButtonMenu);
         QCOMPARE(root->text(QAccessible::Name), QStringLiteral("Date picker"));
         QCOMPARE(root->text(QAccessible::Value), QStringLiteral("No date selected"));
+        // Qt's AT-SPI bridge carries no value text for a menu button: the description holds it, and
+        // every change of the value is also a change of the description.
+        QCOMPARE(root->text(QAccessible::Description), QStringLiteral("No date selected"));
+        AccessibilityEventRecorder recorder;
         fixture.picker->setSelectedDate(QDate(2024, 3, 7));
         QCOMPARE(root->text(QAccessible::Value), QStringLiteral("March 7 2024"));
+        QCOMPARE(root->text(QAccessible::Description), QStringLiteral("March 7 2024"));
+        QCOMPARE(recorder.eventsFor(
+                     fixture.picker.data(), { QAccessible::ValueChanged, QAccessible::DescriptionChanged }),
+            (QList<QAccessible::Event> { QAccessible::ValueChanged, QAccessible::DescriptionChanged }));
         fixture.picker->setYearVisible(false);
         QCOMPARE(root->text(QAccessible::Value), QStringLiteral("March 7"));
         fixture.picker->setAccessibleName(QStringLiteral("Birthday"));
         QCOMPARE(root->text(QAccessible::Name), QStringLiteral("Birthday"));
+        fixture.picker->setAccessibleDescription(QStringLiteral("Printed on the card"));
+        QCOMPARE(root->text(QAccessible::Description), QStringLiteral("March 7. Printed on the card"));
         QVERIFY(root->state().collapsed);
         QVERIFY(root->state().hasPopup);
         QVERIFY(!root->state().expanded);
@@ -436,13 +450,18 @@ private Q_SLOTS:
 
     void rootNamesItsOpenFlyout()
     {
-        PickerWindow fixture;
+        FlyoutPickerWindow fixture;
         QAccessibleInterface *root = QAccessible::queryAccessibleInterface(fixture.picker.data());
         QVERIFY(root->relations(QAccessible::Controlled).isEmpty());
         // The second open matters: the flyout then already lives in the window, not in the picker.
         for (int round = 0; round < 2; ++round) {
             AccessibilityEventRecorder recorder;
+            if (round == 1)
+                fixture.picker->setAccessibleName(QStringLiteral("Arrival"));
             DatePickerFlyout *flyout = fixture.open();
+            // The flyout takes the focus before its first wheel does: it is heard by its picker's name.
+            QCOMPARE(QAccessible::queryAccessibleInterface(flyout)->text(QAccessible::Name),
+                round == 0 ? QStringLiteral("Date picker") : QStringLiteral("Arrival"));
             const auto relations = root->relations(QAccessible::Controlled);
             QCOMPARE(relations.size(), 1);
             QCOMPARE(relations.at(0).first->object(), flyout);
@@ -506,7 +525,7 @@ private Q_SLOTS:
         QFETCH(bool, clamp);
         QFETCH(int, cardLeft);
         QFETCH(QString, vertical);
-        PickerWindow fixture(pickerRect);
+        FlyoutPickerWindow fixture(pickerRect);
         if (surface.isValid())
             fixture.window.setProperty("veloraOverlaySurfaceRect", surface);
         fixture.picker->openPicker();

@@ -61,17 +61,17 @@ public:
 };
 
 // The wheel clock, driven by the test.
-struct TestClock
+struct WheelClock
 {
-    TestClock()
+    WheelClock()
     {
         velora::scrolling::detail::setScrollingClock([this] { return now; });
     }
-    ~TestClock() { velora::scrolling::detail::setScrollingClock({}); }
+    ~WheelClock() { velora::scrolling::detail::setScrollingClock({}); }
     qint64 now = 1000;
 };
 
-void sendWheel(QWidget *target, const QPoint &pixel, const QPoint &angle)
+void sendWheelAngle(QWidget *target, const QPoint &pixel, const QPoint &angle)
 {
     const QPointF pos(10, 10);
     QWheelEvent event(
@@ -223,30 +223,30 @@ private Q_SLOTS:
     {
         QFETCH(QList<QPoint>, events);
         QFETCH(QList<int>, shifts);
-        TestClock clock;
+        WheelClock clock;
         RecordingColumn column;
         column.resize(100, 328);
         for (const QPoint &event : events) {
             clock.now += event.y();
-            sendWheel(&column, QPoint(), QPoint(0, event.x()));
+            sendWheelAngle(&column, QPoint(), QPoint(0, event.x()));
         }
         QCOMPARE(column.shifts, shifts);
     }
 
     void wheelPrefersPixelDelta()
     {
-        TestClock clock;
+        WheelClock clock;
         RecordingColumn column;
         // Twelve pixel events of 10 make one step though each carries a whole notch of angle.
         for (int i = 0; i < 11; ++i) {
-            sendWheel(&column, QPoint(0, -10), QPoint(0, 120));
+            sendWheelAngle(&column, QPoint(0, -10), QPoint(0, 120));
             clock.now += 5;
         }
         QVERIFY(column.shifts.isEmpty());
-        sendWheel(&column, QPoint(0, -10), QPoint(0, 120));
+        sendWheelAngle(&column, QPoint(0, -10), QPoint(0, 120));
         QCOMPARE(column.shifts, QList<int> { 1 });
         // A purely horizontal wheel does nothing.
-        sendWheel(&column, QPoint(), QPoint(240, 0));
+        sendWheelAngle(&column, QPoint(), QPoint(240, 0));
         QCOMPARE(column.shifts, QList<int> { 1 });
     }
 

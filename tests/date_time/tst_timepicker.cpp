@@ -18,9 +18,9 @@ using zuzezuza::test::AccessibilityEventRecorder;
 namespace {
 
 // A shown window with one picker in it, in en_US.
-struct PickerWindow
+struct TimePickerWindow
 {
-    PickerWindow()
+    TimePickerWindow()
     {
         window.resize(600, 500);
         picker = new TimePicker(&window);
@@ -42,9 +42,9 @@ struct PickerWindow
 };
 
 // Names of the picker's signals in the order they came.
-struct SignalLog
+struct TimeSignalLog
 {
-    explicit SignalLog(TimePicker *picker)
+    explicit TimeSignalLog(TimePicker *picker)
     {
         const auto log = [this](const char *name) {
             return [this, name] { entries.append(QString::fromLatin1(name)); };
@@ -145,7 +145,7 @@ private Q_SLOTS:
     {
         TimePicker picker;
         picker.setSelectedTime(QTime(9, 29));
-        SignalLog log(&picker);
+        TimeSignalLog log(&picker);
         AccessibilityEventRecorder recorder;
         int valueEventsAtSignal = -1;
         connect(&picker, &TimePicker::minuteIncrementChanged, this,
@@ -160,7 +160,7 @@ private Q_SLOTS:
     {
         TimePicker picker;
         picker.setSelectedTime(QTime(8, 15));
-        SignalLog log(&picker);
+        TimeSignalLog log(&picker);
         picker.setTime(QTime(14, 40));
         QVERIFY(log.entries.isEmpty());
         QCOMPARE(picker.time(), QTime(8, 15));
@@ -291,7 +291,7 @@ private Q_SLOTS:
 
     void disabledPickerStaysClosed()
     {
-        PickerWindow fixture;
+        TimePickerWindow fixture;
         fixture.picker->setEnabled(false);
         QTest::keyClick(fixture.picker.data(), Qt::Key_Down, Qt::AltModifier);
         QTest::mouseClick(fixture.picker.data(), Qt::LeftButton);
@@ -306,9 +306,9 @@ private Q_SLOTS:
 
     void confirmSignals()
     {
-        PickerWindow fixture;
+        TimePickerWindow fixture;
         fixture.picker->setTime(QTime(10, 20));
-        SignalLog log(fixture.picker.data());
+        TimeSignalLog log(fixture.picker.data());
         fixture.picker->openPicker();
         auto *confirm = fixture.flyout()->findChild<QPushButton *>(QStringLiteral("TimePickerConfirmButton"));
         QCOMPARE(confirm->accessibleName(), QStringLiteral("Confirm time"));
@@ -341,7 +341,7 @@ private Q_SLOTS:
     void dismissDropsThePendingTime()
     {
         QFETCH(QString, route);
-        PickerWindow fixture;
+        TimePickerWindow fixture;
         fixture.picker->setSelectedTime(QTime(10, 20));
         fixture.picker->openPicker();
         QWidget *hour = fixture.flyout()->findChild<QWidget *>(QStringLiteral("TimePickerHourColumn"));
@@ -359,7 +359,7 @@ private Q_SLOTS:
 
     void clockSwitchRebuildsAnOpenFlyout()
     {
-        PickerWindow fixture;
+        TimePickerWindow fixture;
         fixture.picker->openPicker();
         QWidget *period = fixture.flyout()->findChild<QWidget *>(QStringLiteral("TimePickerPeriodColumn"));
         QVERIFY(period->isVisible());
@@ -384,7 +384,7 @@ private Q_SLOTS:
     void deletionFromSlots()
     {
         QFETCH(QString, signalName);
-        PickerWindow fixture;
+        TimePickerWindow fixture;
         TimePicker *picker = fixture.picker;
         const auto destroy = [picker] { delete picker; };
         if (signalName == QLatin1String("selected"))
@@ -405,7 +405,7 @@ private Q_SLOTS:
 
     void destroyedWhileOpen()
     {
-        PickerWindow fixture;
+        TimePickerWindow fixture;
         fixture.picker->openPicker();
         QPointer<QWidget> flyout = fixture.flyout();
         QSignalSpy spy(fixture.picker.data(), &TimePicker::dropDownOpenChanged);
@@ -426,8 +426,10 @@ private Q_SLOTS:
         picker.setSelectedTime(QTime(13, 5));
         recorder.clear();
         picker.setClockIdentifier(TimePicker::TwentyFourHourClock);
-        QCOMPARE(recorder.eventsFor(&picker, { QAccessible::ValueChanged }).size(), 1);
+        QCOMPARE(recorder.eventsFor(&picker, { QAccessible::ValueChanged, QAccessible::DescriptionChanged }),
+            (QList<QAccessible::Event> { QAccessible::ValueChanged, QAccessible::DescriptionChanged }));
         QCOMPARE(root->text(QAccessible::Value), QStringLiteral("13 05"));
+        QCOMPARE(root->text(QAccessible::Description), QStringLiteral("13 05"));
     }
 };
 

@@ -63,7 +63,7 @@ QImage grabbed(TeachingTip &tip)
     return tip.grab().toImage().convertToFormat(QImage::Format_ARGB32);
 }
 
-void clickAt(QWidget *window, const QPoint &pos)
+void clickWindowAt(QWidget *window, const QPoint &pos)
 {
     QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, pos);
 }
@@ -664,7 +664,7 @@ void TeachingTipTest::lightDismiss()
     if (input == QLatin1String("escape"))
         QTest::keyClick(&tip, Qt::Key_Escape);
     else
-        clickAt(window.get(), pos);
+        clickWindowAt(window.get(), pos);
 
     QCOMPARE(!tip.isOpen(), closes);
     QCOMPARE(tipClosing.count(), closes ? 1 : 0);
@@ -726,7 +726,7 @@ void TeachingTipTest::lateCloseDuringFadeLeavesNoReason()
     tip.setLightDismissEnabled(true);
     tip.setPreferredPlacement(TeachingTip::Bottom);
     tip.showAt(target);
-    clickAt(window.get(), QPoint(250, 450)); // on the shadow margin
+    clickWindowAt(window.get(), QPoint(250, 450)); // on the shadow margin
     QCOMPARE(closing.count(), 2);
     QCOMPARE(closing.at(0).first().value<TeachingTip::CloseReason>(), TeachingTip::CloseButton);
     QCOMPARE(closing.at(1).first().value<TeachingTip::CloseReason>(), TeachingTip::LightDismiss);

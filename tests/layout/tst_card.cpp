@@ -1,4 +1,6 @@
+#include "ContrastRatio.h"
 #include "TestRunner.h"
+#include "ThemeTestSupport.h"
 
 #include "core/VeloraElement.h"
 #include "layout/Card.h"
@@ -57,6 +59,8 @@ private Q_SLOTS:
     void handSetPropertyAtNextPublish_data();
     void handSetPropertyAtNextPublish();
     void paintsFillAndOptionalBorder();
+    void disabledBorderIsNoStronger_data();
+    void disabledBorderIsNoStronger();
 };
 
 void CardTest::cleanup()
@@ -193,6 +197,35 @@ void CardTest::paintsFillAndOptionalBorder()
     card.setFrameShape(QFrame::Box);
     card.setLineWidth(3);
     QCOMPARE(renderCard(card), plain);
+}
+
+void CardTest::disabledBorderIsNoStronger_data()
+{
+    zuzezuza::test::addThemeRows();
+}
+
+// A disabled card, an expander's for one, must not outline itself more strongly than its dimmed text:
+// where the theme strokes cards in the ink of text, the outline takes the disabled ink as the text does.
+void CardTest::disabledBorderIsNoStronger()
+{
+    QFETCH(int, theme);
+    const zuzezuza::test::ThemeScope themeScope(theme);
+    Card card;
+    card.resize(60, 40);
+    const QColor page = card.themeColorsRef().bgCanvas;
+    const auto edge = [&card, &page] {
+        QImage image(card.size(), QImage::Format_ARGB32);
+        image.fill(page);
+        card.render(&image, QPoint(), QRegion(), QWidget::RenderFlags());
+        return zuzezuza::test::strongestContrast(image, QRect(0, 16, 2, 8), page);
+    };
+    const double enabled = edge();
+    card.setEnabled(false);
+    const double disabled = edge();
+    QVERIFY2(disabled <= enabled, qPrintable(QStringLiteral("%1 > %2").arg(disabled).arg(enabled)));
+    const auto &colors = card.themeColorsRef();
+    if (colors.strokeCard.rgba() == colors.textPrimary.rgba())
+        QVERIFY2(disabled < enabled, qPrintable(QStringLiteral("%1, %2").arg(disabled).arg(enabled)));
 }
 
 ZUZEZUZA_TEST(CardTest);

@@ -1,3 +1,4 @@
+#include "ContrastRatio.h"
 #include "KeyboardFocusTestSupport.h"
 #include "TestRunner.h"
 
@@ -11,6 +12,7 @@
 #include <QtCore/QPointer>
 #include <QtCore/QVariantAnimation>
 #include <QtGui/QAccessible>
+#include <QtGui/QImage>
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
@@ -138,6 +140,8 @@ private Q_SLOTS:
     void startsAsAHeader();
     void headerTextReachesLabelAndAccessibleName();
     void headerClickToggles();
+    void disabledHeaderLooksDisabled_data();
+    void disabledHeaderLooksDisabled();
     void expandingRevealsTheNaturalHeight();
     void changesWithoutAnimationApplyAtOnce_data();
     void changesWithoutAnimationApplyAtOnce();
@@ -320,6 +324,39 @@ void ExpanderTest::headerClickToggles()
     QVERIFY(expander.isExpanded());
     QTest::mouseClick(header, Qt::LeftButton);
     QVERIFY(!expander.isExpanded());
+}
+
+void ExpanderTest::disabledHeaderLooksDisabled_data()
+{
+    QTest::addColumn<int>("theme");
+    QTest::newRow("light") << int(VeloraElement::Theme::Light);
+    QTest::newRow("dark") << int(VeloraElement::Theme::Dark);
+    QTest::newRow("high contrast") << int(VeloraElement::Theme::HighContrast);
+}
+
+// A disabled expander ignores its header; a header text in full ink would invite the click.
+void ExpanderTest::disabledHeaderLooksDisabled()
+{
+    QFETCH(int, theme);
+    VeloraElement::setTheme(VeloraElement::Theme(theme));
+    Expander expander;
+    expander.setHeaderText(QStringLiteral("Advanced options"));
+    expander.resize(320, 44);
+    const QColor page = expander.themeColorsRef().bgLayer;
+    const auto headerInk = [&expander, &page] {
+        QImage image(expander.size(), QImage::Format_ARGB32);
+        image.fill(page);
+        expander.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+        // The text alone, clear of the card's edge and of the chevron.
+        return zuzezuza::test::strongestContrast(image, QRect(16, 8, 200, 28), image.pixelColor(12, 22));
+    };
+    const double enabled = headerInk();
+    expander.setEnabled(false);
+    const double disabled = headerInk();
+    QVERIFY2(disabled < enabled / 1.2 && disabled > 1.2,
+        qPrintable(QStringLiteral("%1 vs %2").arg(disabled).arg(enabled)));
+    expander.setEnabled(true);
+    QCOMPARE(headerInk(), enabled);
 }
 
 void ExpanderTest::expandingRevealsTheNaturalHeight()

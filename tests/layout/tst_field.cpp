@@ -30,14 +30,14 @@ using velora::textfields::Label;
 
 namespace {
 
-template<typename T> T *part(Field &field, const char *name)
+template<typename T> T *fieldPart(Field &field, const char *name)
 {
     return field.findChild<T *>(QLatin1String(name));
 }
 
 bool shown(Field &field, const char *name)
 {
-    return part<QWidget>(field, name)->isVisibleTo(&field);
+    return fieldPart<QWidget>(field, name)->isVisibleTo(&field);
 }
 
 bool styledIn(QWidget *widget, const QColor &color)
@@ -110,15 +110,15 @@ void FieldTest::captionAndRequiredMarker()
     field.setLabelText(QStringLiteral("Name"));
     QCOMPARE(labelSpy.count(), 1);
     QVERIFY(shown(field, "veloraFieldCaptionRow"));
-    QCOMPARE(part<Label>(field, "veloraFieldCaption")->text(), QStringLiteral("Name"));
-    auto *marker = part<Label>(field, "veloraFieldRequired");
+    QCOMPARE(fieldPart<Label>(field, "veloraFieldCaption")->text(), QStringLiteral("Name"));
+    auto *marker = fieldPart<Label>(field, "veloraFieldRequired");
     QVERIFY(shown(field, "veloraFieldRequired"));
     QCOMPARE(marker->text(), QStringLiteral("*"));
     QVERIFY(styledIn(marker, field.themeColorsRef().systemCritical));
     // Marker after the caption.
-    auto *row = part<QWidget>(field, "veloraFieldCaptionRow");
+    auto *row = fieldPart<QWidget>(field, "veloraFieldCaptionRow");
     const QLayout *rowLayout = row->layout();
-    QVERIFY(rowLayout->indexOf(marker) > rowLayout->indexOf(part<Label>(field, "veloraFieldCaption")));
+    QVERIFY(rowLayout->indexOf(marker) > rowLayout->indexOf(fieldPart<Label>(field, "veloraFieldCaption")));
 
     field.setLabelText(QString());
     QVERIFY(!shown(field, "veloraFieldCaptionRow"));
@@ -170,11 +170,11 @@ void FieldTest::validationLine()
         : token == QLatin1String("systemCaution")                   ? colors.systemCaution
                                                                     : colors.systemSuccess;
     QCOMPARE(shown(field, "veloraFieldStatusRow"), rowShown);
-    auto *icon = part<FontIcon>(field, "veloraFieldStatusIcon");
+    auto *icon = fieldPart<FontIcon>(field, "veloraFieldStatusIcon");
     QCOMPARE(icon->isVisibleTo(&field), rowShown && !glyph.isEmpty());
     QCOMPARE(icon->glyph(), glyph);
     QCOMPARE(icon->color(), expected);
-    auto *text = part<Label>(field, "veloraFieldStatus");
+    auto *text = fieldPart<Label>(field, "veloraFieldStatus");
     QCOMPARE(text->text(), message);
     QVERIFY(styledIn(text, expected));
 }
@@ -190,9 +190,9 @@ void FieldTest::statusColoursFollowTheTheme()
     VeloraElement::setTheme(VeloraElement::Theme::Dark);
     const QColor dark = field.themeColorsRef().systemCritical;
     QVERIFY(light != dark);
-    QCOMPARE(part<FontIcon>(field, "veloraFieldStatusIcon")->color(), dark);
-    QVERIFY(styledIn(part<Label>(field, "veloraFieldStatus"), dark));
-    QVERIFY(styledIn(part<Label>(field, "veloraFieldRequired"), dark));
+    QCOMPARE(fieldPart<FontIcon>(field, "veloraFieldStatusIcon")->color(), dark);
+    QVERIFY(styledIn(fieldPart<Label>(field, "veloraFieldStatus"), dark));
+    QVERIFY(styledIn(fieldPart<Label>(field, "veloraFieldRequired"), dark));
 }
 
 // Every part shown, in a window: a theme switch recolours the caption, marker, helper and status, which
@@ -252,8 +252,8 @@ void FieldTest::partsShownAfterASwitchMatchAFieldBuiltInTheTheme()
     Field switched;
     switched.setLabelText(QStringLiteral("Name"));
     switched.setHelperText(QStringLiteral("Your given name"));
-    QVERIFY(part<Label>(switched, "veloraFieldRequired")->isHidden());
-    QVERIFY(part<Label>(switched, "veloraFieldStatus")->isHidden());
+    QVERIFY(fieldPart<Label>(switched, "veloraFieldRequired")->isHidden());
+    QVERIFY(fieldPart<Label>(switched, "veloraFieldStatus")->isHidden());
     VeloraElement::setTheme(theme);
     fill(switched);
 
@@ -263,7 +263,7 @@ void FieldTest::partsShownAfterASwitchMatchAFieldBuiltInTheTheme()
     fill(built);
 
     for (const char *name : { "veloraFieldRequired", "veloraFieldStatus" })
-        QCOMPARE(part<Label>(switched, name)->styleSheet(), part<Label>(built, name)->styleSheet());
+        QCOMPARE(fieldPart<Label>(switched, name)->styleSheet(), fieldPart<Label>(built, name)->styleSheet());
     for (Field *field : { &switched, &built }) {
         field->resize(240, field->sizeHint().height());
         field->show();
@@ -371,7 +371,7 @@ void FieldTest::multiLineEditorIsHeardByTheCaption()
     QCOMPARE(iface->text(QAccessible::Description), QStringLiteral("Seen by reviewers"));
     const auto labels = iface->relations(QAccessible::Label);
     QCOMPARE(labels.size(), 1);
-    QCOMPARE(labels.first().first->object(), part<Label>(*field, "veloraFieldCaption"));
+    QCOMPARE(labels.first().first->object(), fieldPart<Label>(*field, "veloraFieldCaption"));
 
     field->setLabelText(QStringLiteral("Remarks"));
     QCOMPARE(iface->text(QAccessible::Name), QStringLiteral("Remarks"));
@@ -388,9 +388,9 @@ void FieldTest::focusGoesToTheEditor()
     field->setLabelText(QStringLiteral("&Name"));
     auto *edit = new QLineEdit;
     QVERIFY(field->setEditor(edit, WidgetOwnership::Owned));
-    QCOMPARE(edit->parentWidget(), part<QWidget>(*field, "veloraFieldEditorHost"));
+    QCOMPARE(edit->parentWidget(), fieldPart<QWidget>(*field, "veloraFieldEditorHost"));
     QCOMPARE(field->focusProxy(), edit);
-    QCOMPARE(part<Label>(*field, "veloraFieldCaption")->buddy(), edit);
+    QCOMPARE(fieldPart<Label>(*field, "veloraFieldCaption")->buddy(), edit);
 
     window.show();
     window.activateWindow();
@@ -406,7 +406,7 @@ void FieldTest::focusGoesToTheEditor()
 
     field->releaseEditor();
     QVERIFY(!field->focusProxy());
-    QVERIFY(!part<Label>(*field, "veloraFieldCaption")->buddy());
+    QVERIFY(!fieldPart<Label>(*field, "veloraFieldCaption")->buddy());
 }
 
 void FieldTest::onlyTheEditorReadsAsFocused()
@@ -521,7 +521,7 @@ void FieldTest::releasedEditorsFollowTheirOwnership()
     QCOMPARE(editorSpy.first().first().value<QWidget *>(), byReplacing ? &next : nullptr);
     QCOMPARE(ownershipSpy.count(), ownership == WidgetOwnership::Borrowed ? 0 : 1);
     QCOMPARE(field.editorOwnership(), WidgetOwnership::Borrowed);
-    auto *host = part<QWidget>(field, "veloraFieldEditorHost");
+    auto *host = fieldPart<QWidget>(field, "veloraFieldEditorHost");
     QCOMPARE(host->layout()->count(), byReplacing ? 1 : 0);
     switch (ownership) {
     case WidgetOwnership::Owned:
@@ -553,7 +553,7 @@ void FieldTest::newEditorInsideOwnedOldOneSurvives()
     QVERIFY(old.isNull());
     QVERIFY(inner);
     QCOMPARE(field.editor(), inner.data());
-    QCOMPARE(inner->parentWidget(), part<QWidget>(field, "veloraFieldEditorHost"));
+    QCOMPARE(inner->parentWidget(), fieldPart<QWidget>(field, "veloraFieldEditorHost"));
     QCOMPARE(field.focusProxy(), inner.data());
     QCOMPARE(editorSpy.count(), 1);
 
@@ -636,7 +636,7 @@ void FieldTest::editorDeletedElsewhere()
     QCOMPARE(ownershipSpy.count(), 1);
     QVERIFY(!field.editor());
     QVERIFY(!field.focusProxy());
-    QCOMPARE(part<QWidget>(field, "veloraFieldEditorHost")->layout()->count(), 0);
+    QCOMPARE(fieldPart<QWidget>(field, "veloraFieldEditorHost")->layout()->count(), 0);
     // A new editor afterwards is adopted normally.
     QLineEdit next;
     QVERIFY(field.setEditor(&next));

@@ -15,7 +15,7 @@ using namespace zuzezuza::test;
 
 namespace {
 
-QIcon squareIcon()
+QIcon presenterIcon()
 {
     QPixmap pixmap(16, 16);
     pixmap.fill(Qt::red);
@@ -176,7 +176,7 @@ void CommandPresenterTest::captions()
 
 void CommandPresenterTest::collapsedLabels()
 {
-    QAction withIcon(squareIcon(), QStringLiteral("&Share"));
+    QAction withIcon(presenterIcon(), QStringLiteral("&Share"));
     QAction textOnly(QStringLiteral("Rename"));
     CommandPresenter iconPresenter(&withIcon, CommandPresenter::Mode::Bar, {});
     CommandPresenter textPresenter(&textOnly, CommandPresenter::Mode::Bar, {});
@@ -262,7 +262,7 @@ void CommandPresenterTest::rowIconCentredOnTheRow()
     QFETCH(Qt::LayoutDirection, direction);
     QFETCH(int, height);
     QFETCH(QRect, expected);
-    QAction action(squareIcon(), QStringLiteral("Share"));
+    QAction action(presenterIcon(), QStringLiteral("Share"));
     CommandPresenter row(&action, CommandPresenter::Mode::Row, {});
     row.setLayoutDirection(direction);
     row.resize(200, height);
@@ -370,7 +370,7 @@ void CommandPresenterTest::resynchronisedPresenterMatchesAFreshOne()
 {
     QFETCH(int, mode);
     QFETCH(bool, collapsed);
-    QAction action(squareIcon(), QStringLiteral("&Save"));
+    QAction action(presenterIcon(), QStringLiteral("&Save"));
     CommandPresenter followed(&action, CommandPresenter::Mode(mode), {});
     followed.setPrimaryLabelCollapsed(collapsed);
 

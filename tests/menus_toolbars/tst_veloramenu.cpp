@@ -317,17 +317,25 @@ void VeloraMenuTest::rowHighlight()
     QAction *disabled = menu.addAction(QStringLiteral("Disabled"));
     disabled->setEnabled(false);
     menu.resize(menu.sizeHint());
-    menu.setActiveAction(disabled);
 
-    const QImage image = renderWidget(menu);
     // A point inside the highlight but left of the check mark and the label.
-    const auto probe = [&](QAction *action) {
+    const auto probe = [&menu](const QImage &image, QAction *action) {
         const QRect row = menu.actionGeometry(action);
         return image.pixelColor(16 + 4 + 2, row.center().y());
     };
-    QCOMPARE(probe(checked), QColor(Qt::red));
-    QCOMPARE(probe(plain), QColor(Qt::white));
-    QCOMPARE(probe(disabled), QColor(Qt::white));
+    // Only the row the user is on is highlighted; the checked row keeps its check mark alone, so that
+    // no two rows look highlighted at once.
+    menu.setActiveAction(plain);
+    QImage image = renderWidget(menu);
+    QCOMPARE(probe(image, plain), QColor(Qt::red));
+    QCOMPARE(probe(image, checked), QColor(Qt::white));
+    QCOMPARE(probe(image, disabled), QColor(Qt::white));
+
+    menu.setActiveAction(disabled);
+    image = renderWidget(menu);
+    QCOMPARE(probe(image, plain), QColor(Qt::white));
+    QCOMPARE(probe(image, checked), QColor(Qt::white));
+    QCOMPARE(probe(image, disabled), QColor(Qt::white));
 
     // The disabled label is drawn in textDisabled.
     const QRect row = menu.actionGeometry(disabled);

@@ -23,7 +23,7 @@ namespace detail = velora::menus_toolbars::detail;
 
 namespace {
 
-class CountingAction : public QAction
+class ChangeCountingAction : public QAction
 {
 public:
     using QAction::QAction;
@@ -32,9 +32,9 @@ public:
 
 // A window holding a bar with File, Edit (both with plain menus), Help (a plain action) and a
 // disabled View item with a menu, above a line edit.
-struct BarWindow
+struct MenuBarWindow
 {
-    BarWindow()
+    MenuBarWindow()
     {
         auto *layout = new QVBoxLayout(&window);
         layout->setContentsMargins(0, 0, 0, 0);
@@ -271,7 +271,7 @@ void VeloraMenuBarTest::backgroundVisible()
 
 void VeloraMenuBarTest::paintsItemStates()
 {
-    BarWindow w;
+    MenuBarWindow w;
     QJsonObject light;
     light.insert(QStringLiteral("bgCanvas"), QStringLiteral("#FFFFFFFF"));
     light.insert(QStringLiteral("subtleSecondary"), QStringLiteral("#0000FFFF"));
@@ -342,7 +342,7 @@ void VeloraMenuBarTest::accessKeyOfText()
 
 void VeloraMenuBarTest::clickOpensTheMenuBelowTheItem()
 {
-    BarWindow w;
+    MenuBarWindow w;
     QVERIFY(w.show());
     QAction *file = w.file->menuAction();
     w.click(w.centreOf(file));
@@ -361,7 +361,7 @@ void VeloraMenuBarTest::clickOpensTheMenuBelowTheItem()
 
 void VeloraMenuBarTest::menuFollowsThePresentedBar()
 {
-    BarWindow w;
+    MenuBarWindow w;
     QVERIFY(w.show());
     // The bar is shown elsewhere than its geometry says, for example inside a transformed view.
     velora::overlay::presentation::setTransform(w.bar, QTransform::fromTranslate(40, 30));
@@ -378,7 +378,7 @@ void VeloraMenuBarTest::menuFollowsThePresentedBar()
 
 void VeloraMenuBarTest::clickTriggersPlainActions()
 {
-    BarWindow w;
+    MenuBarWindow w;
     QVERIFY(w.show());
     QSignalSpy triggered(w.help, &QAction::triggered);
 
@@ -400,7 +400,7 @@ void VeloraMenuBarTest::clickTriggersPlainActions()
 
 void VeloraMenuBarTest::pressOnDisabledItemOpensNothing()
 {
-    BarWindow w;
+    MenuBarWindow w;
     QVERIFY(w.show());
     QSignalSpy viewShown(w.view, &QMenu::aboutToShow);
     QSignalSpy helpTriggered(w.help, &QAction::triggered);
@@ -418,7 +418,7 @@ void VeloraMenuBarTest::pressOnDisabledItemOpensNothing()
 
 void VeloraMenuBarTest::pointerMovesTheOpenMenuAlong()
 {
-    BarWindow w;
+    MenuBarWindow w;
     QVERIFY(w.show());
     w.click(w.centreOf(w.file->menuAction()));
     QTRY_VERIFY(w.file->isVisible());
@@ -439,7 +439,7 @@ void VeloraMenuBarTest::pointerMovesTheOpenMenuAlong()
 
 void VeloraMenuBarTest::clickOnTheOpenItemClosesItsMenu()
 {
-    BarWindow w;
+    MenuBarWindow w;
     QVERIFY(w.show());
     QAction *file = w.file->menuAction();
     w.click(w.centreOf(file));
@@ -495,7 +495,7 @@ void VeloraMenuBarTest::altLetterActivatesByAccessKey()
     QFETCH(int, key);
     QFETCH(QString, text);
     QFETCH(bool, opensEdit);
-    BarWindow w;
+    MenuBarWindow w;
     if (!accessKey.isEmpty())
         w.edit_->menuAction()->setProperty("accessKey", accessKey);
     QVERIFY(w.show());
@@ -516,7 +516,7 @@ void VeloraMenuBarTest::altLetterActivatesByAccessKey()
 
 void VeloraMenuBarTest::qtMnemonicShortcutsUseTheBarsItems()
 {
-    BarWindow w;
+    MenuBarWindow w;
     w.edit_->menuAction()->setProperty("accessKey", QStringLiteral("x"));
     QVERIFY(w.show());
     w.edit->setFocus();
@@ -541,7 +541,7 @@ void VeloraMenuBarTest::qtMnemonicShortcutsUseTheBarsItems()
 
 void VeloraMenuBarTest::navigationKeys()
 {
-    BarWindow w;
+    MenuBarWindow w;
     QVERIFY(w.show());
     QAction *file = w.file->menuAction();
     QAction *edit = w.edit_->menuAction();
@@ -589,7 +589,7 @@ void VeloraMenuBarTest::navigationWithoutEnabledItems()
 
 void VeloraMenuBarTest::escapeClosesTheOpenMenu()
 {
-    BarWindow w;
+    MenuBarWindow w;
     QVERIFY(w.show());
     w.bar->setFocus();
     QTest::keyClick(w.bar, Qt::Key_Space);
@@ -604,7 +604,7 @@ void VeloraMenuBarTest::escapeClosesTheOpenMenu()
 
 void VeloraMenuBarTest::removingTheOpenItemKeepsItsMenuOpen()
 {
-    BarWindow w;
+    MenuBarWindow w;
     QVERIFY(w.show());
     QAction *file = w.file->menuAction();
     w.click(w.centreOf(file));
@@ -621,7 +621,7 @@ void VeloraMenuBarTest::removingTheOpenItemKeepsItsMenuOpen()
 void VeloraMenuBarTest::oneChangeConnectionPerAction()
 {
     VeloraMenuBar bar;
-    CountingAction action(QStringLiteral("File"));
+    ChangeCountingAction action(QStringLiteral("File"));
     for (int i = 0; i < 3; ++i) {
         bar.addAction(&action);
         bar.removeAction(&action);

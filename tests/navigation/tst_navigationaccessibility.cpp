@@ -78,7 +78,7 @@ QString partEvents(const AccessibilityEventRecorder &recorder, const QObject *wi
     Tabs written as words: "a b c"; a leading "!" disables a tab and a leading "~" makes it not
     closable.
 */
-QList<TabViewItem> parseTabs(const QString &tabsText)
+QList<TabViewItem> parseStripTabs(const QString &tabsText)
 {
     QList<TabViewItem> tabs;
     for (QString word : tabsText.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
@@ -121,7 +121,7 @@ struct TabFixture
     TabFixture(const QString &tabsText, int selected, int width = 640)
     {
         view.resize(width, 40);
-        for (const TabViewItem &item : parseTabs(tabsText))
+        for (const TabViewItem &item : parseStripTabs(tabsText))
             view.addTab(item);
         view.setSelectedIndex(selected);
         view.show();
@@ -877,7 +877,7 @@ private Q_SLOTS:
         QFETCH(bool, throughSelection);
         auto *view = new TabView;
         view->setTabReorderEnabled(true);
-        for (const TabViewItem &item : parseTabs(QStringLiteral("a b c")))
+        for (const TabViewItem &item : parseStripTabs(QStringLiteral("a b c")))
             view->addTab(item);
         QPointer<TabView> guard(view);
         auto destroy = [view] { delete view; };

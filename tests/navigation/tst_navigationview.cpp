@@ -1,5 +1,6 @@
 #include "ImageComparison.h"
 #include "ScreenComparison.h"
+#include "KeyboardFocusTestSupport.h"
 #include "TestRunner.h"
 
 #include "core/MotionPolicy.h"
@@ -11,6 +12,8 @@
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QPushButton>
 #include <QtWidgets/QWidget>
 
 #include <memory>
@@ -669,6 +672,47 @@ private Q_SLOTS:
         QCOMPARE(f.view.layoutTransitionProgress(), 1.0);
         f.view.setLayoutTransitionProgress(std::nan(""));
         QCOMPARE(f.view.layoutTransitionProgress(), 0.0);
+    }
+
+    // The view has no keys of its own: a Tab stop on it would be a silent, unnamed stop between the
+    // controls before it and its pane and page.
+    void tabGoesPastTheViewToItsParts_data()
+    {
+        QTest::addColumn<QKeyCombination>("key");
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<QStringList>("walk");
+        QTest::newRow("Tab") << zuzezuza::test::kTab << "before" << QStringList { "pane", "page", "after" };
+        QTest::newRow("Shift+Tab") << zuzezuza::test::kShiftTab << "after"
+                                   << QStringList { "page", "pane", "before" };
+    }
+
+    void tabGoesPastTheViewToItsParts()
+    {
+        QFETCH(QKeyCombination, key);
+        QFETCH(QString, from);
+        QFETCH(QStringList, walk);
+
+        zuzezuza::test::FocusWindow f;
+        auto *view = new NavigationView;
+        view->setAnimationEnabled(false);
+        view->setDisplayMode(Mode::Left);
+        view->setMinimumHeight(300);
+        view->setMainChromeWidget(new QPushButton(QStringLiteral("Inbox")));
+        view->mainChromeWidget()->setObjectName(QStringLiteral("pane"));
+        auto *page = new QPushButton(QStringLiteral("Reply"));
+        page->setObjectName(QStringLiteral("page"));
+        view->contentHost()->insertPage(0, page);
+        view->contentHost()->setCurrentIndex(0, 0, false);
+        f.put(view);
+        QVERIFY(f.show());
+        f.window->findChild<QWidget *>(from)->setFocus();
+        QStringList walked;
+        for (int i = 0; i < walk.size(); ++i) {
+            zuzezuza::test::pressKey(key);
+            QVERIFY(QApplication::focusWidget() != view);
+            walked.append(QApplication::focusWidget()->objectName());
+        }
+        QCOMPARE(walked, walk);
     }
 };
 

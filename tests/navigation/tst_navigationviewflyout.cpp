@@ -1,3 +1,4 @@
+#include "KeyboardFocusTestSupport.h"
 #include "TestRunner.h"
 
 #include "core/MotionPolicy.h"
@@ -149,6 +150,43 @@ private Q_SLOTS:
         QCOMPARE(f.field->escapes, 1);
     }
 
+    void focusLeavingTheFloatingPaneClosesIt_data()
+    {
+        QTest::addColumn<Mode>("mode");
+        QTest::addColumn<bool>("forward");
+        QTest::newRow("minimal, Tab past the last") << Mode::LeftMinimal << true;
+        QTest::newRow("minimal, Shift+Tab before the first") << Mode::LeftMinimal << false;
+        QTest::newRow("compact, Tab past the last") << Mode::LeftCompact << true;
+    }
+
+    // Tab does not take the focus under a pane that stays open over the content: leaving it closes it.
+    void focusLeavingTheFloatingPaneClosesIt()
+    {
+        QFETCH(Mode, mode);
+        QFETCH(bool, forward);
+        FlyoutFixture f(mode, true);
+        auto *pane = new QWidget;
+        auto *layout = new QVBoxLayout(pane);
+        auto *first = new QLineEdit;
+        auto *last = new QLineEdit;
+        layout->addWidget(first);
+        layout->addWidget(last);
+        f.view->setMainChromeWidget(pane, WidgetOwnership::Owned);
+        QVERIFY(QTest::qWaitForWindowExposed(first));
+        QWidget *start = forward ? first : last;
+        QWidget *end = forward ? last : first;
+        const Qt::Key key = forward ? Qt::Key_Tab : Qt::Key_Backtab;
+        start->setFocus(Qt::OtherFocusReason);
+
+        QTest::keyClick(start, key);
+        QCOMPARE(QApplication::focusWidget(), end);
+        QTest::qWait(1);
+        QVERIFY(f.view->isPaneOpen());
+        QTest::keyClick(end, key);
+        QVERIFY(!pane->isAncestorOf(QApplication::focusWidget()));
+        QTRY_VERIFY(!f.view->isPaneOpen());
+    }
+
     void escapeElsewhereIsLeftAlone_data()
     {
         QTest::addColumn<QString>("where");
@@ -243,6 +281,8 @@ private Q_SLOTS:
         view->contentHost()->setContentSurface(Qt::transparent, 0, QColor());
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
+        // The view holds the focus: a click last, so that no keyboard focus indicator runs along its edges.
+        zuzezuza::test::usePointer();
         QImage image(900, 600, QImage::Format_ARGB32_Premultiplied);
         image.fill(Qt::red);
         view->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);

@@ -1,4 +1,5 @@
 #include "AccessibilityEventRecorder.h"
+#include "ContrastRatio.h"
 #include "ImageComparison.h"
 #include "TestRunner.h"
 
@@ -58,10 +59,10 @@ struct Row
 };
 
 /// Every signal of the pivot, in the order it arrived.
-class SignalLog
+class PivotSignalLog
 {
 public:
-    explicit SignalLog(Pivot &pivot)
+    explicit PivotSignalLog(Pivot &pivot)
     {
         const auto add = [this](const QString &entry) { entries.append(entry); };
         QObject::connect(&pivot, &Pivot::itemCountChanged, &m_context,
@@ -396,7 +397,7 @@ private Q_SLOTS:
         else
             row.pivot.clearSelection();
         QCOMPARE(row.pivot.selectedIndex(), select);
-        SignalLog log(row.pivot);
+        PivotSignalLog log(row.pivot);
         QVERIFY(operation(row.pivot));
         QCOMPARE(row.pivot.selectedIndex(), selected);
         QCOMPARE(pivotFocusedIndex(&row.pivot), focused);
@@ -451,7 +452,7 @@ private Q_SLOTS:
         Row row(400, { true, true, true, false, true });
         row.pivot.setSelectedIndex(1);
         const QList<PivotItem> before = row.pivot.items();
-        SignalLog log(row.pivot);
+        PivotSignalLog log(row.pivot);
         QVERIFY(!operation(row.pivot));
         QCOMPARE(log.entries, QStringList());
         QCOMPARE(row.pivot.itemCount(), before.size());
@@ -487,7 +488,7 @@ private Q_SLOTS:
     void propertySetters()
     {
         Pivot pivot;
-        SignalLog log(pivot);
+        PivotSignalLog log(pivot);
         pivot.setOverflowBehavior(Pivot::MoreButton);
         pivot.setItemFontRole(Typography::FontRole::Title);
         pivot.setIconFontFamily(QStringLiteral("  Serif "));
@@ -716,7 +717,7 @@ private Q_SLOTS:
     {
         Row row(200);
         row.show();
-        SignalLog log(row.pivot);
+        PivotSignalLog log(row.pivot);
         const QPoint first = row.pivot.itemHeaderGeometry(0).center();
         const QPoint second = row.pivot.itemHeaderGeometry(1).center();
 
@@ -778,7 +779,7 @@ private Q_SLOTS:
     {
         Row row(200, kFiveEnabled, Pivot::MoreButton);
         row.show();
-        SignalLog log(row.pivot);
+        PivotSignalLog log(row.pivot);
         QTest::mouseClick(&row.pivot, Qt::LeftButton, {}, row.pivot.overflowGeometry().center());
         QCOMPARE(log.entries, QStringList { "overflow 3,4" });
         // The control opens nothing; an application selects a hidden item and the window follows.
@@ -902,11 +903,14 @@ private Q_SLOTS:
         QTRY_VERIFY(check(1, colors.textSecondary));
         QVERIFY(check(2, colors.textDisabled));
 
-        // The disabled control dims every text but keeps the bar under the selection.
+        // The disabled control dims every text and the bar under the selection, which stays in place.
         row.pivot.setEnabled(false);
         QVERIFY(check(0, colors.textDisabled));
         QVERIFY(check(1, colors.textDisabled));
-        QCOMPARE(barPixel(0), colors.accentDefault.rgba());
+        const QColor disabledBar = QColor::fromRgba(barPixel(0));
+        QVERIFY(disabledBar != colors.accentDefault);
+        QVERIFY(zuzezuza::test::contrastRatio(disabledBar, colors.bgLayer)
+            < zuzezuza::test::contrastRatio(colors.accentDefault, colors.bgLayer));
     }
 
     // An icon family of the application's draws the glyph string as text in that family.

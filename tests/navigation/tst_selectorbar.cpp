@@ -1,4 +1,6 @@
+#include "ContrastRatio.h"
 #include "TestRunner.h"
+#include "ThemeTestSupport.h"
 
 #include "AccessibilityEventRecorder.h"
 #include "KeyboardFocusTestSupport.h"
@@ -12,12 +14,15 @@
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
 
+#include <cmath>
 #include <functional>
 
 using velora::MotionPolicy;
 using velora::navigation::SelectorBar;
 using velora::navigation::SelectorBarItem;
 using zuzezuza::test::AccessibilityEventRecorder;
+using zuzezuza::test::contrastRatio;
+using zuzezuza::test::over;
 using Overflow = SelectorBar::OverflowBehavior;
 
 namespace {
@@ -56,9 +61,9 @@ void fill(SelectorBar &bar, const QString &itemsText)
 
 // The bar's signals in the order they came: "activated(1)", "selected(1)", "current(1)",
 // "selection(1,true)", "count(3)", "items".
-struct SignalLog
+struct SelectorSignalLog
 {
-    explicit SignalLog(SelectorBar *bar)
+    explicit SelectorSignalLog(SelectorBar *bar)
     {
         QObject::connect(bar, &SelectorBar::itemActivated, &context,
             [this](int i, const SelectorBarItem &) { log << QStringLiteral("activated(%1)").arg(i); });
@@ -289,7 +294,7 @@ private Q_SLOTS:
         fill(bar, items);
         if (!before.isEmpty())
             apply(bar, before);
-        SignalLog log(&bar);
+        SelectorSignalLog log(&bar);
         apply(bar, operation);
         QCOMPARE(bar.selectedIndex(), selected);
         QCOMPARE(log.log, signalsAfter);
@@ -321,7 +326,7 @@ private Q_SLOTS:
         bar.setItemData(3, 7);
         bar.setItemAccessibleName(3, QStringLiteral("Dee"));
         const QList<SelectorBarItem> itemsBefore = bar.items();
-        SignalLog log(&bar);
+        SelectorSignalLog log(&bar);
         QSignalSpy overflowSpy(&bar, &SelectorBar::overflowBehaviorChanged);
         QSignalSpy roleSpy(&bar, &SelectorBar::itemFontRoleChanged);
         QSignalSpy familySpy(&bar, &SelectorBar::iconFontFamilyChanged);
@@ -473,7 +478,7 @@ private Q_SLOTS:
         bar.show();
         QVERIFY(QTest::qWaitForWindowExposed(&bar));
         bar.setFocus();
-        SignalLog log(&bar);
+        SelectorSignalLog log(&bar);
         const auto centre = [&bar](int index) { return bar.itemGeometry(index).center(); };
         for (const QString &step : input.split(QStringLiteral(", "))) {
             const QStringList words = step.split(QLatin1Char(' '));
@@ -739,7 +744,7 @@ private Q_SLOTS:
         QCOMPARE(bar.visibleItemIndexes().first(), 0);
 
         // A scroll button at the end of its road is disabled: hovering and clicking it do nothing.
-        SignalLog log(&bar);
+        SelectorSignalLog log(&bar);
         QTest::mouseMove(&bar, back);
         click(&bar, back);
         QCOMPARE(bar.visibleItemIndexes().first(), 0);
@@ -794,7 +799,7 @@ private Q_SLOTS:
         fill(bar, QStringLiteral("L ~L L L L"));
         bar.show();
         QVERIFY(QTest::qWaitForWindowExposed(&bar));
-        SignalLog log(&bar);
+        SelectorSignalLog log(&bar);
         click(&bar, bar.overflowGeometry().center());
         QCOMPARE(log.log, QStringList { "overflow(1,3,4)" });
     }
@@ -868,21 +873,39 @@ private Q_SLOTS:
         QTRY_COMPARE(indicatorProperty(bar), bar.selectedIndicatorGeometry(3));
     }
 
+    void painting_data()
+    {
+        zuzezuza::test::addThemeRows();
+    }
+
+    // The selection bar is in the accent while the bar takes input; a disabled bar keeps it where it
+    // is but fainter against the layer, as its labels are.
     void painting()
     {
+        QFETCH(int, theme);
+        const zuzezuza::test::ThemeScope themeScope(theme);
         MotionModeScope motion(MotionPolicy::Disabled);
         SelectorBar bar;
         bar.resize(400, 44);
         fill(bar, QStringLiteral("L _"));
         const QRect indicator = bar.selectedIndicatorGeometry(0);
-        for (const bool enabled : { true, false }) {
+        const auto &colors = bar.themeColorsRef();
+        const auto barColour = [&](bool enabled) {
             bar.setEnabled(enabled);
             QImage image(bar.size(), QImage::Format_ARGB32_Premultiplied);
             image.fill(Qt::transparent);
             bar.render(&image);
-            QCOMPARE(image.pixelColor(indicator.center()), bar.themeColorsRef().accentDefault);
-            QCOMPARE(image.pixelColor(QPoint(390, 2)), bar.themeColorsRef().bgLayer);
-        }
+            [&] { QCOMPARE(image.pixelColor(QPoint(390, 2)), colors.bgLayer); }();
+            return image.pixelColor(indicator.center());
+        };
+        const QColor enabled = barColour(true);
+        const QColor disabled = barColour(false);
+        QCOMPARE(enabled, colors.accentDefault);
+        const QColor expected = over(colors.accentDisabled, colors.bgLayer);
+        QVERIFY2(std::abs(disabled.red() - expected.red()) <= 2 && std::abs(disabled.green() - expected.green()) <= 2
+                && std::abs(disabled.blue() - expected.blue()) <= 2,
+            qPrintable(disabled.name()));
+        QVERIFY(contrastRatio(disabled, colors.bgLayer) < contrastRatio(enabled, colors.bgLayer));
     }
 
     void disabledBarDimsItsButtons()

@@ -73,9 +73,9 @@ QColor connectorPixel(QWidget *track, QPoint point)
 }
 
 // Records the order of the structural signals.
-struct SignalLog
+struct StepperSignalLog
 {
-    explicit SignalLog(Stepper &stepper)
+    explicit StepperSignalLog(Stepper &stepper)
     {
         QObject::connect(&stepper, &Stepper::itemCountChanged, &stepper,
             [this](int count) { entries.append(QStringLiteral("count %1").arg(count)); });
@@ -153,7 +153,7 @@ private Q_SLOTS:
         StepperFixture f(2, QSize(600, 104), false);
         f.stepper.setCurrentIndex(1);
         const QList<StepperItem> before = f.stepper.items();
-        SignalLog log(f.stepper);
+        StepperSignalLog log(f.stepper);
 
         StepperItem item(QStringLiteral("Step 2"));
         item.state = Stepper::State(state);
@@ -194,7 +194,7 @@ private Q_SLOTS:
         QFETCH(QStringList, expectedSignals);
         StepperFixture f(3);
         f.stepper.setCurrentIndex(current);
-        SignalLog log(f.stepper);
+        StepperSignalLog log(f.stepper);
 
         QVERIFY(f.stepper.insertItem(insertAt, StepperItem(QStringLiteral("New"))));
         QCOMPARE(f.stepper.currentIndex(), expectedCurrent);
@@ -224,7 +224,7 @@ private Q_SLOTS:
         QFETCH(QStringList, expectedSignals);
         StepperFixture f(3);
         f.stepper.setCurrentIndex(1);
-        SignalLog log(f.stepper);
+        StepperSignalLog log(f.stepper);
         QVERIFY(f.stepper.removeItem(remove));
         QCOMPARE(f.stepper.currentIndex(), expectedCurrent);
         QCOMPARE(log.entries, expectedSignals);
@@ -248,7 +248,7 @@ private Q_SLOTS:
         QFETCH(QStringList, expectedSignals);
         StepperFixture f(steps);
         f.stepper.setCurrentIndex(current);
-        SignalLog log(f.stepper);
+        StepperSignalLog log(f.stepper);
         f.stepper.clearItems();
         QCOMPARE(log.entries, expectedSignals);
         QCOMPARE(f.stepper.itemCount(), 0);

@@ -23,9 +23,9 @@ using zuzezuza::test::AccessibilityEventRecorder;
 
 namespace {
 
-struct Fixture
+struct AccessibleStepperFixture
 {
-    explicit Fixture(int steps, QSize size = QSize(600, 104))
+    explicit AccessibleStepperFixture(int steps, QSize size = QSize(600, 104))
     {
         stepper.resize(size);
         for (int i = 0; i < steps; ++i)
@@ -61,7 +61,7 @@ private Q_SLOTS:
 
     void rolesAndChildren()
     {
-        Fixture f(3);
+        AccessibleStepperFixture f(3);
         StepperAccessible *iface = f.iface();
         QVERIFY(iface);
         QCOMPARE(iface->role(), QAccessible::PageTabList);
@@ -101,7 +101,7 @@ private Q_SLOTS:
         QFETCH(int, step);
         QFETCH(QString, name);
         QFETCH(QString, description);
-        Fixture f(3);
+        AccessibleStepperFixture f(3);
         f.stepper.setItemEnabled(0, false);
         f.stepper.setItemState(1, Stepper::Completed);
         f.stepper.setCurrentIndex(1);
@@ -125,7 +125,7 @@ private Q_SLOTS:
 
     void bothPathsReportTheSameState()
     {
-        Fixture f(3);
+        AccessibleStepperFixture f(3);
         f.stepper.setItemEnabled(2, false);
         f.stepper.setCurrentIndex(1);
         f.button(1)->setFocus();
@@ -155,7 +155,7 @@ private Q_SLOTS:
 
     void actionsPressAndFocus()
     {
-        Fixture f(3);
+        AccessibleStepperFixture f(3);
         QSignalSpy requests(&f.stepper, &Stepper::stepRequested);
         f.buttonIface(2)->actionInterface()->doAction(QAccessibleActionInterface::setFocusAction());
         QTRY_VERIFY(f.button(2)->hasFocus());
@@ -183,7 +183,7 @@ private Q_SLOTS:
         QFETCH(bool, enabled);
         QFETCH(bool, selected);
         QFETCH(int, requests);
-        Fixture f(3);
+        AccessibleStepperFixture f(3);
         f.stepper.setCurrentIndex(0);
         f.stepper.setEnabled(enabled);
         if (answer)
@@ -235,7 +235,7 @@ private Q_SLOTS:
 
     void scrolledAndHiddenStepsAreReported()
     {
-        Fixture f(10, QSize(300, 120));
+        AccessibleStepperFixture f(10, QSize(300, 120));
         StepperAccessible *iface = f.iface();
         QVERIFY(!iface->logicalChildState(0).offscreen);
         QVERIFY(iface->logicalChildState(9).offscreen);
@@ -251,7 +251,7 @@ private Q_SLOTS:
 
     void eventsReachTheStepsThemselves()
     {
-        Fixture f(3);
+        AccessibleStepperFixture f(3);
         AccessibilityEventRecorder recorder;
         f.stepper.addItem(QStringLiteral("Four"));
         QVERIFY(recorder.eventsFor(&f.stepper).contains(QAccessible::ObjectReorder));

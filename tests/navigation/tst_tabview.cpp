@@ -5,6 +5,7 @@
 #include "diagnostics/Inspector.h"
 #include "navigation/TabStrip.h"
 #include "navigation/TabView.h"
+#include "textfields/TextEdit.h"
 
 #include <QtCore/QPointer>
 #include <QtGui/QKeyEvent>
@@ -75,9 +76,9 @@ struct SignalLog
 };
 
 // A view holding @p tabsText with @p selected selected, and a log that starts empty.
-struct ViewFixture
+struct TabViewFixture
 {
-    ViewFixture(const QString &tabsText, int selected)
+    TabViewFixture(const QString &tabsText, int selected)
     {
         view.resize(640, 40);
         for (const TabViewItem &item : parseTabs(tabsText))
@@ -90,7 +91,7 @@ struct ViewFixture
 };
 
 // Counts the key presses that reach a widget, leaving out the modifier keys themselves.
-struct KeyCounter : QObject
+struct TabKeyCounter : QObject
 {
     bool eventFilter(QObject *, QEvent *event) override
     {
@@ -163,7 +164,7 @@ private Q_SLOTS:
         QFETCH(bool, accepted);
         QFETCH(int, selectedAfter);
         QFETCH(QStringList, signals);
-        ViewFixture f(tabs, selected);
+        TabViewFixture f(tabs, selected);
         QCOMPARE(f.view.insertTab(index, parseTabs(item).constFirst()), accepted);
         QCOMPARE(f.view.selectedIndex(), selectedAfter);
         QCOMPARE(f.log->entries, signals);
@@ -201,7 +202,7 @@ private Q_SLOTS:
         QFETCH(int, index);
         QFETCH(int, selectedAfter);
         QFETCH(QStringList, signals);
-        ViewFixture f(tabs, selected);
+        TabViewFixture f(tabs, selected);
         const int before = f.view.tabCount();
         QCOMPARE(f.view.removeTab(index), !signals.isEmpty());
         QCOMPARE(f.view.tabCount(), signals.isEmpty() ? before : before - 1);
@@ -224,7 +225,7 @@ private Q_SLOTS:
         QFETCH(QString, tabs);
         QFETCH(bool, tabsClosable);
         QFETCH(bool, closed);
-        ViewFixture f(tabs, 0);
+        TabViewFixture f(tabs, 0);
         f.view.setTabsClosable(tabsClosable);
         QCOMPARE(f.view.closeTab(1), closed);
         QCOMPARE(f.view.tabCount(), closed ? 1 : 2);
@@ -261,7 +262,7 @@ private Q_SLOTS:
         QFETCH(QString, order);
         QFETCH(int, selectedAfter);
         QFETCH(QStringList, signals);
-        ViewFixture f("a b c d", selected);
+        TabViewFixture f("a b c d", selected);
         QCOMPARE(f.view.moveTab(from, to), !signals.isEmpty());
         QCOMPARE(titles(f.view), order);
         QCOMPARE(f.view.selectedIndex(), selectedAfter);
@@ -280,7 +281,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, tabs);
         QFETCH(QStringList, signals);
-        ViewFixture f(tabs, 0);
+        TabViewFixture f(tabs, 0);
         f.view.clearTabs();
         QCOMPARE(f.view.tabCount(), 0);
         QCOMPARE(f.view.selectedIndex(), -1);
@@ -309,7 +310,7 @@ private Q_SLOTS:
         QFETCH(int, index);
         QFETCH(bool, enabled);
         QFETCH(int, selectedAfter);
-        ViewFixture f(tabs, selected);
+        TabViewFixture f(tabs, selected);
         QCOMPARE(f.view.selectedIndex(), selected);
         QVERIFY(f.view.setTabEnabled(index, enabled));
         QCOMPARE(f.view.selectedIndex(), selectedAfter);
@@ -334,7 +335,7 @@ private Q_SLOTS:
     {
         QFETCH(int, index);
         QFETCH(int, selectedAfter);
-        ViewFixture f("a !b c", 0);
+        TabViewFixture f("a !b c", 0);
         f.view.setSelectedIndex(index);
         QCOMPARE(f.view.selectedIndex(), selectedAfter);
         const QStringList expected = selectedAfter == 0
@@ -372,7 +373,7 @@ private Q_SLOTS:
                 return view.setTabData(index, change ? QVariant(7) : QVariant());
             }
         };
-        ViewFixture f("a", 0);
+        TabViewFixture f("a", 0);
         QVERIFY(!apply(f.view, -1, true));
         QVERIFY(!apply(f.view, 1, true));
         QVERIFY(!apply(f.view, 0, false));
@@ -392,7 +393,7 @@ private Q_SLOTS:
     void invalidIndexQueries()
     {
         QFETCH(int, index);
-        ViewFixture f("a b", 0);
+        TabViewFixture f("a b", 0);
         f.view.setTabData(0, 5);
         f.log->entries.clear();
         const TabViewItem item = f.view.tabAt(index);
@@ -409,7 +410,7 @@ private Q_SLOTS:
     // nothing is ever laid out with them.
     void enumerationOutsideItsMembers()
     {
-        ViewFixture f("a b", 0);
+        TabViewFixture f("a b", 0);
         f.view.setTabWidthMode(TabView::TabWidthMode::Compact);
         f.view.setCloseButtonOverlayMode(TabView::CloseButtonOverlayMode::Always);
         QSignalSpy width(&f.view, &TabView::tabWidthModeChanged);
@@ -456,7 +457,7 @@ private Q_SLOTS:
 
     void accessibleDescriptionMirrorsTheSelection()
     {
-        ViewFixture f("a b", 0);
+        TabViewFixture f("a b", 0);
         f.view.setTabAccessibleName(1, "Second tab");
         QCOMPARE(f.view.accessibleDescription(), QStringLiteral("a"));
         f.view.setSelectedIndex(1);
@@ -636,6 +637,19 @@ private Q_SLOTS:
             << "a b !c" << int(Qt::Key_9) << ctrl << 1 << QStringList { "selected(1)", "current(1)" } << true;
         QTest::newRow("Ctrl+9, none enabled")
             << "!a !b" << int(Qt::Key_9) << ctrl << -1 << QStringList {} << true;
+        // The next and the previous tab go round the ends and pass disabled tabs by.
+        const QStringList second { "selected(1)", "current(1)" };
+        const int ctrlShift = Qt::ControlModifier | Qt::ShiftModifier;
+        QTest::newRow("Ctrl+Tab") << "a b" << int(Qt::Key_Tab) << ctrl << 1 << second << true;
+        QTest::newRow("Ctrl+Tab, the others disabled")
+            << "a !b" << int(Qt::Key_Tab) << ctrl << 0 << QStringList {} << true;
+        QTest::newRow("Ctrl+Shift+Tab round the start")
+            << "a b" << int(Qt::Key_Backtab) << ctrlShift << 1 << second << true;
+        QTest::newRow("Ctrl+Shift+Tab as Tab with Shift")
+            << "a b" << int(Qt::Key_Tab) << ctrlShift << 1 << second << true;
+        QTest::newRow("Ctrl+PageDown") << "a b" << int(Qt::Key_PageDown) << ctrl << 1 << second << true;
+        QTest::newRow("Ctrl+PageUp round the start, past a disabled tab")
+            << "a b !c" << int(Qt::Key_PageUp) << ctrl << 1 << second << true;
         QTest::newRow("Ctrl+A") << "a b" << int(Qt::Key_A) << ctrl << 0 << QStringList {} << false;
         QTest::newRow("plain 2") << "a b" << int(Qt::Key_2) << 0 << 0 << QStringList {} << false;
     }
@@ -666,7 +680,7 @@ private Q_SLOTS:
         QTRY_VERIFY(page->hasFocus());
         QTest::mouseClick(view, Qt::LeftButton, {}, QPoint(600, 20)); // beside the tabs, takes ownership
         page->setFocus();
-        KeyCounter counter;
+        TabKeyCounter counter;
         page->installEventFilter(&counter);
         QTest::keyClick(page, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
         QCOMPARE(view->selectedIndex(), selectedAfter);
@@ -728,7 +742,7 @@ private Q_SLOTS:
 
     void acceleratorsSwitchedOff()
     {
-        ViewFixture f("a b", 0);
+        TabViewFixture f("a b", 0);
         f.view.setKeyboardAcceleratorsEnabled(false);
         f.view.show();
         f.view.activateWindow();
@@ -743,12 +757,71 @@ private Q_SLOTS:
         QVERIFY(f.log->entries.isEmpty());
     }
 
+    void editorThatTypesTabsKeepsCtrlTab_data()
+    {
+        QTest::addColumn<bool>("tabChangesFocus");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<int>("selectedAfter");
+        QTest::addColumn<QString>("focusAfter");
+        const int ctrl = Qt::ControlModifier;
+        const int ctrlShift = Qt::ControlModifier | Qt::ShiftModifier;
+        QTest::newRow("Ctrl+Tab leaves the editor") << false << ctrl << 0 << "after";
+        QTest::newRow("Ctrl+Shift+Tab leaves it backwards") << false << ctrlShift << 0 << "view";
+        QTest::newRow("an editor that Tab leaves: the next tab") << true << ctrl << 1 << "editor";
+    }
+
+    // An editor beside the view that types tabs leaves with Ctrl+Tab; the view's next tab would trap it.
+    void editorThatTypesTabsKeepsCtrlTab()
+    {
+        QFETCH(bool, tabChangesFocus);
+        QFETCH(int, modifiers);
+        QFETCH(int, selectedAfter);
+        QFETCH(QString, focusAfter);
+        QWidget window;
+        window.resize(700, 400);
+        auto *layout = new QVBoxLayout(&window);
+        auto *before = new QLineEdit;
+        auto *view = new TabView;
+        view->setAddTabButtonVisible(false);
+        view->addTab("a");
+        view->addTab("b");
+        auto *editor = new velora::textfields::TextEdit;
+        editor->setTabChangesFocus(tabChangesFocus);
+        auto *after = new QLineEdit;
+        before->setObjectName("before");
+        editor->setObjectName("editor");
+        after->setObjectName("after");
+        for (QWidget *widget : { static_cast<QWidget *>(before), static_cast<QWidget *>(view),
+                 static_cast<QWidget *>(editor), static_cast<QWidget *>(after) })
+            layout->addWidget(widget);
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QTest::mouseClick(view, Qt::LeftButton, {}, QPoint(600, 20)); // beside the tabs, takes ownership
+        // The focus sits in the editor's inner text area.
+        const auto inEditor = [editor] { return editor->isAncestorOf(QApplication::focusWidget()); };
+        editor->setFocus();
+        QTRY_VERIFY(inEditor());
+
+        const bool backwards = modifiers & Qt::ShiftModifier;
+        QTest::keyClick(QApplication::focusWidget(), backwards ? Qt::Key_Backtab : Qt::Key_Tab,
+            Qt::KeyboardModifiers(modifiers));
+        QCOMPARE(view->selectedIndex(), selectedAfter);
+        QWidget *focus = QApplication::focusWidget();
+        QVERIFY(focus);
+        const QString where = inEditor() ? QStringLiteral("editor")
+            : view->isAncestorOf(focus)  ? QStringLiteral("view")
+                                         : focus->objectName();
+        QCOMPARE(where, focusAfter);
+    }
+
     void focusPassesThroughTheView()
     {
         QWidget window;
         auto *layout = new QVBoxLayout(&window);
         auto *before = new QLineEdit;
         auto *view = new TabView;
+        view->setAddTabButtonVisible(false);
         auto *after = new QLineEdit;
         view->addTab("a");
         view->addTab("b");

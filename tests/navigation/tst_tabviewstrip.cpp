@@ -1,4 +1,6 @@
+#include "ContrastRatio.h"
 #include "TestRunner.h"
+#include "ThemeTestSupport.h"
 
 #include "basicinput/Button.h"
 #include "core/MotionPolicy.h"
@@ -206,6 +208,34 @@ private Q_SLOTS:
         QCOMPARE(f.strip.overflowScrollValue(), 0);
     }
 
+    void overflowRunFillsTheStrip_data()
+    {
+        QTest::addColumn<int>("scroll");
+        QTest::newRow("from the first tab") << 0;
+        QTest::newRow("scrolled") << 2;
+    }
+
+    // An overflowing run of wide tabs reaches the forward button: the tab that does not fit whole is
+    // shown narrowed, and the tabs before it keep their own widths.
+    void overflowRunFillsTheStrip()
+    {
+        QFETCH(int, scroll);
+        const QList<TabViewItem> tabs = titledTabs({ "Notes", "Quarterly figures", "Minutes of the meeting",
+            "Budget", "Travel plan", "Ideas", "Shopping list", "Letters" });
+        StripFixture wide(tabs, 3000, 0, TabStrip::WidthMode::SizeToContent);
+        StripFixture f(tabs, 600, 0, TabStrip::WidthMode::SizeToContent);
+        f.strip.setOverflowScrollValue(scroll);
+        const QList<int> shown = f.strip.visibleTabIndexes();
+        QVERIFY(shown.size() >= 2);
+        QCOMPARE(shown.constFirst(), scroll);
+        for (qsizetype k = 0; k + 1 < shown.size(); ++k)
+            QCOMPARE(f.strip.tabGeometry(shown.at(k)).width(), wide.strip.tabGeometry(shown.at(k)).width());
+        const QRect last = f.strip.tabGeometry(shown.constLast());
+        QVERIFY(last.width() >= 48);
+        const int gap = f.strip.overflowForwardGeometry().left() - (last.right() + 1);
+        QVERIFY2(gap >= 0 && gap < 48, qPrintable(QString::number(gap)));
+    }
+
     void firstTabOfTheRunShowsWhenTooWide()
     {
         StripFixture f(titledTabs({ QString(200, QLatin1Char('W')), QStringLiteral("b") }), 200, 0,
@@ -403,6 +433,36 @@ private Q_SLOTS:
         QCOMPARE(image.pixel(left - 2, 39), tabFill); // the foot reaches out along the bottom
         QCOMPARE(image.pixel(left - 11, 37), canvas); // and curves away above it
         QCOMPARE(image.pixel(left - 2, 5), canvas); // the tab itself starts at its edge
+    }
+
+    void selectedTabStandsOut_data()
+    {
+        zuzezuza::test::addThemeRows();
+    }
+
+    // Where the selected tab's layer has the strip's own colour, an outline must still tell it from the
+    // others: its strongest pixel stands out from the strip more than any of an unselected tab, and at
+    // least 3:1 where nothing else marks it.
+    void selectedTabStandsOut()
+    {
+        QFETCH(int, theme);
+        const zuzezuza::test::ThemeScope themeScope(theme);
+        StripFixture f(bareTabs(3), 600, 1);
+        QImage image(600, 40, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::magenta);
+        f.strip.render(&image);
+        const QColor canvas = image.pixelColor(500, 2);
+        const auto strongest = [&](int index) {
+            // Inside the tab box, clear of the separators at its sides.
+            return zuzezuza::test::strongestContrast(
+                image, f.strip.tabGeometry(index).adjusted(0, 0, 0, -1), canvas);
+        };
+        const double selected = strongest(1);
+        QVERIFY2(selected > strongest(0) && selected > strongest(2),
+            qPrintable(QStringLiteral("%1 vs %2, %3").arg(selected).arg(strongest(0)).arg(strongest(2))));
+        const auto &colors = f.strip.themeColorsRef();
+        if (colors.bgLayer.rgba() == colors.bgCanvas.rgba())
+            QVERIFY2(selected >= 3.0, qPrintable(QString::number(selected)));
     }
 
     void click_data()

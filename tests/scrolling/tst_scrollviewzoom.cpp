@@ -27,7 +27,7 @@ namespace {
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kInf = std::numeric_limits<double>::infinity();
-qint64 fakeNow = 10000;
+qint64 zoomClockNow = 10000;
 
 // Content that answers a chosen unscaled size and records what the view tells it.
 class ZoomAwareContent : public QWidget, public ScrollViewZoomAware
@@ -145,12 +145,12 @@ private Q_SLOTS:
 
 void ScrollViewZoomTest::initTestCase()
 {
-    velora::scrolling::detail::setScrollingClock([] { return fakeNow; });
+    velora::scrolling::detail::setScrollingClock([] { return zoomClockNow; });
 }
 
 void ScrollViewZoomTest::init()
 {
-    fakeNow = 10000;
+    zoomClockNow = 10000;
     MotionPolicy::instance().setMode(MotionPolicy::Full);
 }
 
@@ -452,14 +452,14 @@ void ScrollViewZoomTest::wheelIsBlockedAfterANativeZoom()
     sendNativeGesture(&f.view, Qt::BeginNativeGesture, QPointF(50, 50));
     sendNativeGesture(&f.view, Qt::ZoomNativeGesture, QPointF(0, 0), 1.0);
     // While the gesture runs, and for 350 ms after its last zoom step, the wheel is accepted and dropped.
-    fakeNow += 1000;
+    zoomClockNow += 1000;
     QVERIFY(deliverWheel(&f.view, QPoint(50, 50), QPoint(0, -120)));
     QCOMPARE(f.view.verticalOffset(), 0);
     sendNativeGesture(&f.view, Qt::EndNativeGesture, QPointF(50, 50));
-    fakeNow += 349;
+    zoomClockNow += 349;
     QVERIFY(deliverWheel(&f.view, QPoint(50, 50), QPoint(0, -120)));
     QCOMPARE(f.view.verticalOffset(), 0);
-    fakeNow += 1;
+    zoomClockNow += 1;
     QVERIFY(deliverWheel(&f.view, QPoint(50, 50), QPoint(0, -120)));
     QVERIFY(f.view.verticalOffset() > 0);
 

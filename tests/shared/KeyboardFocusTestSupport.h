@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QtCore/QCoreApplication>
 #include <QtCore/QKeyCombination>
 #include <QtCore/QList>
+#include <QtGui/QMouseEvent>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QPushButton>
@@ -27,6 +29,16 @@ inline void pressKey(QKeyCombination key)
         target = QApplication::activeWindow();
     if (target)
         QTest::keyClick(target, key.key(), key.keyboardModifiers());
+}
+
+/// Makes a pointer press the last input, as a click does: keyboard focus indicators stay hidden until
+/// a key is pressed or the keyboard moves the focus.
+inline void usePointer()
+{
+    QWidget target;
+    QMouseEvent press(
+        QEvent::MouseButtonPress, QPointF(), QPointF(), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&target, &press);
 }
 
 /*!

@@ -97,3 +97,7 @@ inline bool sameQuad(const QPolygonF &actual, const QPolygonF &expected, double 
 }
 
 } // namespace zuzezuza::test
+
+// Data-table columns of the spatial tests that hold these enumerations.
+Q_DECLARE_METATYPE(velora::MotionPolicy::Mode)
+Q_DECLARE_METATYPE(velora::spatial::SpatialView::RenderMode)

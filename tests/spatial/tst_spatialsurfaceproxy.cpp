@@ -23,8 +23,6 @@ using velora::spatial::SpatialView;
 using zuzezuza::test::proxyOf;
 using zuzezuza::test::ShownSpatialView;
 
-Q_DECLARE_METATYPE(MotionPolicy::Mode)
-
 namespace {
 
 void sendHover(SpatialSurfaceProxy *proxy, QEvent::Type type)

@@ -7,6 +7,7 @@
 
 #include <QtCore/QPointer>
 #include <QtCore/QTimer>
+#include <QtGui/QAccessible>
 #include <QtOpenGLWidgets/QOpenGLWidget>
 #include <QtTest/QSignalSpy>
 #include <QtWidgets/QBoxLayout>
@@ -46,8 +47,6 @@ QWidget *flatPage(SpatialView *view)
 Q_DECLARE_METATYPE(Removal)
 Q_DECLARE_METATYPE(WidgetOwnership)
 Q_DECLARE_METATYPE(VeloraElement::Theme)
-Q_DECLARE_METATYPE(MotionPolicy::Mode)
-Q_DECLARE_METATYPE(SpatialView::RenderMode)
 
 // Hosting, properties, the two presentations and the back-end choice on the offscreen platform.
 class SpatialViewTest : public QObject
@@ -499,6 +498,46 @@ private Q_SLOTS:
             QPointF(widgets.at(1)->mapTo(f.view, QPoint(0, 0))));
     }
 
+    // Embedded widgets are windows of their own, which Qt's accessible tree puts under the application;
+    // the canvas lists them, so that assistive technology finds them inside the view.
+    void canvasPresentsTheHostedWidgets()
+    {
+        ShownSpatialView f;
+        QList<QWidget *> widgets;
+        for (const char *text : { "Play", "Pause", "Stop" }) {
+            widgets << new QPushButton(QString::fromLatin1(text));
+            f.view->addWidget(widgets.last(), WidgetOwnership::Owned);
+        }
+        f.view->setSpatialEnabled(true);
+        QVERIFY(f.show());
+        QAccessibleInterface *canvas = QAccessible::queryAccessibleInterface(f.canvas());
+        QCOMPARE(canvas->childCount(), 3);
+        for (int i = 0; i < 3; ++i) {
+            QCOMPARE(canvas->child(i)->object(), widgets.at(i));
+            QCOMPARE(canvas->indexOfChild(canvas->child(i)), i);
+        }
+        QVERIFY(!canvas->child(3));
+        QCOMPARE(canvas->indexOfChild(QAccessible::queryAccessibleInterface(f.window.get())), -1);
+
+        // Found where the surfaces are drawn: all three lie at the centre, nothing at the corner.
+        const QPoint centre = f.canvas()->viewport()->mapToGlobal(QPoint(300, 200));
+        QAccessibleInterface *hit = canvas->childAt(centre.x(), centre.y());
+        QVERIFY(hit && widgets.contains(hit->object()));
+        const QPoint corner = f.canvas()->viewport()->mapToGlobal(QPoint(2, 2));
+        QVERIFY(!canvas->childAt(corner.x(), corner.y()));
+
+        widgets.at(1)->setFocus();
+        QTRY_VERIFY(widgets.at(1)->hasFocus());
+        QCOMPARE(canvas->focusChild()->object(), widgets.at(1));
+
+        f.view->releaseItem(f.view->items().at(0));
+        QCOMPARE(canvas->childCount(), 2);
+        QCOMPARE(canvas->child(0)->object(), widgets.at(1));
+        // In the flat presentation they are ordinary children of the page.
+        f.view->setSpatialEnabled(false);
+        QCOMPARE(canvas->childCount(), 0);
+    }
+
     void flatItemVisibilityShowsAndHidesTheWidget()
     {
         GlobalLook look;
@@ -583,6 +622,38 @@ private Q_SLOTS:
             QCOMPARE(f.window->focusWidget(), edit);
             QCOMPARE(f.view->focusProxy(), flatPage(f.view));
         }
+    }
+
+    // The flat page's widgets come back into the window's Tab order where the view stands, in their
+    // layout order, not after the controls that follow the view.
+    void keyboardExitKeepsTheLayoutOrderForTab()
+    {
+        ShownSpatialView f;
+        auto *after = new QPushButton(QStringLiteral("After"), f.window.get());
+        after->move(650, 20);
+        // A caption that takes no focus, a button, and a form whose fields take it.
+        f.view->addWidget(new QLabel(QStringLiteral("Caption")), WidgetOwnership::Owned);
+        QList<QWidget *> hosted { new QPushButton(QStringLiteral("Hosted")) };
+        f.view->addWidget(hosted.last(), WidgetOwnership::Owned);
+        auto *form = new QWidget;
+        auto *layout = new QVBoxLayout(form);
+        for (int i = 0; i < 2; ++i) {
+            hosted << new QLineEdit;
+            layout->addWidget(hosted.last());
+        }
+        f.view->addWidget(form, WidgetOwnership::Owned);
+        QVERIFY(f.show());
+        f.canvas()->setFocus();
+
+        QTest::keyClick(f.canvas(), Qt::Key_Escape);
+        QVERIFY(!f.view->isSpatialEnabled());
+        QCOMPARE(f.window->focusWidget(), hosted.at(0));
+        for (QWidget *next : { hosted.at(1), hosted.at(2), static_cast<QWidget *>(after) }) {
+            QTest::keyClick(f.window->focusWidget(), Qt::Key_Tab);
+            QCOMPARE(f.window->focusWidget(), next);
+        }
+        QTest::keyClick(after, Qt::Key_Backtab);
+        QCOMPARE(f.window->focusWidget(), hosted.at(2));
     }
 
     void destroyingTheViewIsSilent()

@@ -54,8 +54,6 @@ struct XcbSpatialWindow
 
 } // namespace
 
-Q_DECLARE_METATYPE(SpatialView::RenderMode)
-
 // The back-end choice on a real display: Mesa's llvmpipe under the suite's Xvfb. The real
 // classification sees a software renderer; the test hook lets the OpenGL path run on it.
 class SpatialViewXcbTest : public QObject

@@ -62,9 +62,9 @@ protected:
 };
 
 // A shown, active window whose whole content is `content`, with a button and an editor inside it.
-struct Host
+struct SplashHost
 {
-    Host()
+    SplashHost()
     {
         window.resize(800, 600);
         content = new QWidget(&window);
@@ -380,7 +380,7 @@ void SplashScreenTest::inputFilter()
     QFETCH(int, type);
     QFETCH(bool, eaten);
 
-    Host host;
+    SplashHost host;
     SplashScreen splash(host.content);
     splash.show();
 
@@ -438,7 +438,7 @@ void SplashScreenTest::inputFilter()
 
 void SplashScreenTest::focusIsRedirectedAndReturned()
 {
-    Host host;
+    SplashHost host;
     QVERIFY(host.activated);
     host.editor->setFocus();
     QCOMPARE(QApplication::focusWidget(), host.editor);
@@ -468,7 +468,7 @@ void SplashScreenTest::focusIsNotReturnedToAnUnusableWidget()
 {
     QFETCH(QString, change);
 
-    Host host;
+    SplashHost host;
     QVERIFY(host.activated);
     QPointer<QLineEdit> editor = host.editor;
     editor->setFocus();
@@ -503,7 +503,7 @@ void SplashScreenTest::filterGoesOnEveryHidePath()
 {
     QFETCH(QString, path);
 
-    Host host;
+    SplashHost host;
     auto *splash = new SplashScreen(host.content);
     splash->show();
     QMouseEvent press(QEvent::MouseButtonPress, QPointF(5, 5), QPointF(5, 5), QPointF(5, 5), Qt::LeftButton,
@@ -545,7 +545,7 @@ void SplashScreenTest::filterGoesOnEveryHidePath()
 
 void SplashScreenTest::otherWindowsKeepTheirInput()
 {
-    Host host;
+    SplashHost host;
     SplashScreen splash(host.content);
 
     // A dialog opened from covered content is a window of its own.
@@ -579,7 +579,7 @@ void SplashScreenTest::otherWindowsKeepTheirInput()
 
 void SplashScreenTest::followsParentAndStaysOnTop()
 {
-    Host host;
+    SplashHost host;
     SplashScreen splash(host.content);
     splash.show();
     host.content->resize(500, 400);
@@ -594,7 +594,7 @@ void SplashScreenTest::followsParentAndStaysOnTop()
 
 void SplashScreenTest::replacement()
 {
-    Host host;
+    SplashHost host;
     auto *inner = new QWidget(host.content);
     inner->setGeometry(0, 0, 300, 300);
     auto *unrelated = new QWidget(&host.window);
@@ -637,7 +637,7 @@ void SplashScreenTest::reentrantDeletion()
     MotionPolicy::instance().setMode(MotionPolicy::Mode(mode));
 
     // Two unrelated areas, each under its own splash; a splash over the whole window replaces both.
-    Host host;
+    SplashHost host;
     auto *left = new QWidget(host.content);
     left->setGeometry(0, 0, 400, 600);
     auto *right = new QWidget(host.content);
@@ -712,7 +712,7 @@ void SplashScreenTest::reentrantDeletion()
 
 void SplashScreenTest::dismiss()
 {
-    Host host;
+    SplashHost host;
     SplashScreen hidden(host.content);
     QSignalSpy hiddenDismissed(&hidden, &SplashScreen::dismissed);
     hidden.dismiss();
@@ -772,7 +772,7 @@ void SplashScreenTest::dismissUnderMotion()
     MotionPolicy::instance().setMode(MotionPolicy::Mode(mode));
     if (highContrast)
         VeloraElement::setTheme(VeloraElement::Theme::HighContrast);
-    Host host;
+    SplashHost host;
     auto *target = new QWidget(&host.window);
     target->setGeometry(700, 10, 40, 40);
     target->show();
@@ -809,7 +809,7 @@ void SplashScreenTest::dismissUnderMotion()
 void SplashScreenTest::modeChangeHidesTheFlyingLogo()
 {
     MotionPolicy::instance().setMode(MotionPolicy::Full);
-    Host host;
+    SplashHost host;
     auto *target = new QWidget(&host.window);
     target->setGeometry(700, 10, 40, 40);
     target->show();
@@ -831,7 +831,7 @@ void SplashScreenTest::modeChangeHidesTheFlyingLogo()
 void SplashScreenTest::logoFlightEndsAtTheTarget()
 {
     MotionPolicy::instance().setMode(MotionPolicy::Full);
-    Host host;
+    SplashHost host;
     auto *target = new QWidget(&host.window);
     target->setGeometry(600, 20, 80, 40);
     target->show();
@@ -867,7 +867,7 @@ void SplashScreenTest::logoFlightEndsAtTheTarget()
 void SplashScreenTest::revealFadesBrandText()
 {
     MotionPolicy::instance().setMode(MotionPolicy::Full);
-    Host host;
+    SplashHost host;
     SplashScreen splash(host.content);
     splash.setIcon(squareIcon());
     splash.setTitle(QStringLiteral("Title"));
@@ -912,7 +912,7 @@ void SplashScreenTest::painting()
 
     VeloraElement::setTheme(VeloraElement::Theme(theme));
     MotionPolicy::instance().setMode(MotionPolicy::Full);
-    Host host;
+    SplashHost host;
     SplashScreen splash(host.content);
     splash.setPresentation(SplashScreen::Presentation(presentation));
     splash.setIcon(squareIcon());
@@ -940,7 +940,7 @@ void SplashScreenTest::painting()
 
 void SplashScreenTest::transitionTarget()
 {
-    Host host;
+    SplashHost host;
     SplashScreen splash(host.content);
     QSignalSpy changed(&splash, &SplashScreen::transitionTargetChanged);
     splash.setTransitionTarget(&splash);
@@ -971,7 +971,7 @@ void SplashScreenTest::transitionTarget()
 
 void SplashScreenTest::accessibility()
 {
-    Host host;
+    SplashHost host;
     SplashScreen splash(host.content);
     AccessibilityEventRecorder recorder;
     QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(&splash);

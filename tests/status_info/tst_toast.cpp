@@ -42,9 +42,9 @@ ToastPrivate *priv(Toast *toast)
 }
 
 // A shown 800 x 600 window; toasts present on it without animation unless a test turns it on.
-struct Host
+struct ToastHost
 {
-    explicit Host(bool shown = true)
+    explicit ToastHost(bool shown = true)
     {
         window.resize(800, 600);
         if (shown) {
@@ -189,7 +189,7 @@ void ToastTest::cardSizes()
         QCOMPARE(fresh.minimumSizeHint(), fresh.sizeHint());
     }
 
-    Host host;
+    ToastHost host;
     host.window.resize(windowWidth, 400);
     Toast *toast = host.toast(message);
     toast->setTitle(title);
@@ -278,7 +278,7 @@ void ToastTest::actionCaption()
 
 void ToastTest::actionButtonFollowsAction()
 {
-    Host host;
+    ToastHost host;
     Toast *toast = host.toast();
     QVERIFY(toast->testAttribute(Qt::WA_TransparentForMouseEvents));
     QSignalSpy changes(toast, &Toast::actionChanged);
@@ -369,7 +369,7 @@ void ToastTest::severityPalette()
     QFETCH(int, severity);
     QFETCH(QString, theme);
 
-    Host host;
+    ToastHost host;
     host.window.setProperty(velora::kThemeOverrideProperty, theme);
     Toast *toast = host.toast();
     toast->setSeverity(Toast::Severity(severity));
@@ -428,7 +428,7 @@ void ToastTest::shadowByTheme()
     QFETCH(QString, theme);
     QFETCH(bool, shadow);
 
-    Host host;
+    ToastHost host;
     host.window.setProperty(velora::kThemeOverrideProperty, theme);
     Toast *toast = host.toast();
     QVERIFY(toast->present(&host.window));
@@ -442,7 +442,7 @@ void ToastTest::shadowByTheme()
 
 void ToastTest::surfaceCacheRebuilds()
 {
-    Host host;
+    ToastHost host;
     Toast *toast = host.toast();
     QVERIFY(toast->present(&host.window));
     const auto cacheKey = [toast] { return priv(toast)->surfaceCache.cacheKey(); };
@@ -492,7 +492,7 @@ void ToastTest::dismissReasons()
     QFETCH(bool, animated);
     QFETCH(int, reason);
 
-    Host host;
+    ToastHost host;
     Toast *toast = host.toast(QStringLiteral("Saved"), animated);
     toast->setClosable(true);
     QAction action(QStringLiteral("Undo"));
@@ -533,7 +533,7 @@ void ToastTest::dismissReasons()
 
 void ToastTest::disabledActionDoesNothing()
 {
-    Host host;
+    ToastHost host;
     Toast *toast = host.toast();
     QAction action(QStringLiteral("Undo"));
     QSignalSpy triggered(&action, &QAction::triggered);
@@ -549,7 +549,7 @@ void ToastTest::disabledActionDoesNothing()
 
 void ToastTest::timedOutAndZeroDuration()
 {
-    Host host;
+    ToastHost host;
     Toast *stays = host.toast();
     Toast *leaves = host.toast();
     leaves->setDuration(30);
@@ -571,7 +571,7 @@ void ToastTest::timedOutAndZeroDuration()
 
 void ToastTest::hoverPauseAndResume()
 {
-    Host host;
+    ToastHost host;
     Toast *toast = host.toast();
     toast->setDuration(60000);
     toast->setPauseOnHoverEnabled(true);
@@ -614,7 +614,7 @@ void ToastTest::hoverPauseAndResume()
 
 void ToastTest::entranceFadesAndSlides()
 {
-    Host host;
+    ToastHost host;
     Toast *top = host.toast(QStringLiteral("Top"), true);
     Toast *bottom = host.toast(QStringLiteral("Bottom"), true);
     bottom->setPlacement(Toast::Bottom);
@@ -659,7 +659,7 @@ void ToastTest::slotsDeletingTheToast()
 {
     QFETCH(QString, signal);
 
-    Host host;
+    ToastHost host;
     Toast *neighbour = host.toast(QStringLiteral("Neighbour"));
     QVERIFY(neighbour->present(&host.window));
     QPointer<Toast> toast = host.toast();
@@ -686,7 +686,7 @@ void ToastTest::slotsDeletingTheToast()
 
 void ToastTest::showToastRefusesInterruptedPresentation()
 {
-    Host host;
+    ToastHost host;
     {
         QPointer<Toast> seen;
         ToastHook hook(&host.window, [&seen](Toast *toast) {
@@ -739,7 +739,7 @@ void ToastTest::placement()
     QFETCH(bool, rightToLeft);
     QFETCH(QPoint, card);
 
-    Host host;
+    ToastHost host;
     host.window.setLayoutDirection(rightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
     Toast *toast = host.toast();
     toast->setPlacement(Toast::Placement(placement));
@@ -761,7 +761,7 @@ void ToastTest::placement()
 
 void ToastTest::centredCardWiderThanMargins()
 {
-    Host host;
+    ToastHost host;
     host.window.resize(300, 400);
     Toast *toast = host.toast();
     toast->setTitle(QStringLiteral("Wide"));
@@ -777,7 +777,7 @@ void ToastTest::centredCardWiderThanMargins()
 
 void ToastTest::overlaySurfaceRectBoundsStack()
 {
-    Host host;
+    ToastHost host;
     host.window.setProperty("veloraOverlaySurfaceRect", QRect(0, 32, 800, 500));
     Toast *top = host.toast();
     top->setPlacement(Toast::TopEnd);
@@ -791,7 +791,7 @@ void ToastTest::overlaySurfaceRectBoundsStack()
 
 void ToastTest::stackClosesGapAndFollowsResize()
 {
-    Host host;
+    ToastHost host;
     QList<Toast *> toasts;
     for (const char *text : { "First", "Second", "Third" }) {
         toasts << host.toast(QString::fromLatin1(text));
@@ -838,7 +838,7 @@ void ToastTest::reducedOrDisabledMotionMovesAtOnce()
     QFETCH(int, mode);
     MotionPolicy::instance().setMode(MotionPolicy::Mode(mode));
 
-    Host host;
+    ToastHost host;
     Toast *older = host.toast(QStringLiteral("Older"), true);
     Toast *newer = host.toast(QStringLiteral("Newer"), true);
     QVERIFY(older->present(&host.window));
@@ -855,7 +855,7 @@ void ToastTest::reducedOrDisabledMotionMovesAtOnce()
 
 void ToastTest::hiddenHostWindow()
 {
-    Host host(false);
+    ToastHost host(false);
     Toast *toast = host.toast(QStringLiteral("Later"), true);
     toast->setDuration(60000);
     QVERIFY(toast->present(&host.window));
@@ -872,7 +872,7 @@ void ToastTest::hiddenHostWindow()
 
 void ToastTest::presentAgainKeepsPlace()
 {
-    Host host;
+    ToastHost host;
     Toast *first = host.toast(QStringLiteral("First"));
     Toast *second = host.toast(QStringLiteral("Second"));
     second->setDuration(60000);
@@ -898,7 +898,7 @@ void ToastTest::presentAgainKeepsPlace()
 
 void ToastTest::evictionBeyondMaximum()
 {
-    Host host;
+    ToastHost host;
     QList<QPointer<Toast>> shown;
     for (int i = 0; i < 3; ++i)
         shown << Toast::showToast(&host.window, QStringLiteral("Toast %1").arg(i), Toast::Informational, 0);
@@ -918,8 +918,8 @@ void ToastTest::evictionBeyondMaximum()
 
 void ToastTest::evictionCountsOnlyItsOwnStack()
 {
-    Host host;
-    Host other;
+    ToastHost host;
+    ToastHost other;
     Toast *plain = host.toast(QStringLiteral("Unmanaged"));
     QVERIFY(plain->present(&host.window));
     Toast::showToast(&other.window, QStringLiteral("Elsewhere"));
@@ -943,7 +943,7 @@ void ToastTest::evictionCountsOnlyItsOwnStack()
 
 void ToastTest::updateByKey()
 {
-    Host host;
+    ToastHost host;
     Toast *first = Toast::showOrUpdateToast(&host.window, QStringLiteral("sync"), QStringLiteral("Syncing"),
         Toast::Informational, 0);
     Toast *other = Toast::showToast(&host.window, QStringLiteral("Other"), Toast::Informational, 0);
@@ -985,7 +985,7 @@ void ToastTest::announcementsAndName()
 {
     QAccessible::setActive(true);
     AccessibilityEventRecorder recorder;
-    Host host;
+    ToastHost host;
     Toast *toast = host.toast(QStringLiteral("Disk full"));
     toast->setTitle(QStringLiteral("Error"));
     toast->setSeverity(Toast::Error);
@@ -1009,7 +1009,7 @@ void ToastTest::announcementsAndName()
 
 void ToastTest::themeFromAnchor()
 {
-    Host host;
+    ToastHost host;
     QWidget panel(&host.window);
     panel.setProperty(velora::kThemeOverrideProperty, QStringLiteral("Dark"));
     Toast *toast = host.toast();

@@ -57,9 +57,9 @@ QRect cardOf(const ToolTip &tip)
 }
 
 // A shown window holding one target widget.
-struct Host
+struct TipHost
 {
-    explicit Host(const QRect &windowGeometry, const QRect &targetGeometry)
+    explicit TipHost(const QRect &windowGeometry, const QRect &targetGeometry)
     {
         window.setWindowFlag(Qt::FramelessWindowHint);
         window.setGeometry(windowGeometry);
@@ -266,7 +266,7 @@ void ToolTipTest::replacesNativeToolTip()
     QFETCH(bool, enabled);
     QFETCH(bool, shown);
 
-    Host host(QRect(200, 200, 300, 200), QRect(50, 80, 100, 30));
+    TipHost host(QRect(200, 200, 300, 200), QRect(50, 80, 100, 30));
     QVERIFY(QTest::qWaitForWindowExposed(&host.window));
     ToolTip *tip = ToolTip::attach(host.target, text);
     tip->setAnimationEnabled(false);
@@ -294,7 +294,7 @@ void ToolTipTest::placement()
 {
     QFETCH(int, placement);
 
-    Host host(QRect(200, 250, 400, 300), QRect(120, 100, 101, 31));
+    TipHost host(QRect(200, 250, 400, 300), QRect(120, 100, 101, 31));
     QVERIFY(QTest::qWaitForWindowExposed(&host.window));
     ToolTip *tip = ToolTip::attach(host.target, QStringLiteral("Placed"), ToolTip::Placement(placement));
     tip->setAnimationEnabled(false);
@@ -333,7 +333,7 @@ void ToolTipTest::flipsOnlyWhenTheOtherSideFits()
 
     // At the top edge an Above tip opens below.
     {
-        Host host(QRect(available.left() + 100, available.top(), 300, 200), QRect(50, 0, 100, 30));
+        TipHost host(QRect(available.left() + 100, available.top(), 300, 200), QRect(50, 0, 100, 30));
         QVERIFY(QTest::qWaitForWindowExposed(&host.window));
         ToolTip *tip = ToolTip::attach(host.target, QStringLiteral("Flipped"), ToolTip::Above);
         tip->setAnimationEnabled(false);
@@ -342,7 +342,7 @@ void ToolTipTest::flipsOnlyWhenTheOtherSideFits()
     }
     // At the left edge a Left tip opens to the right.
     {
-        Host host(QRect(available.left(), available.top() + 200, 300, 200), QRect(0, 50, 40, 30));
+        TipHost host(QRect(available.left(), available.top() + 200, 300, 200), QRect(0, 50, 40, 30));
         QVERIFY(QTest::qWaitForWindowExposed(&host.window));
         ToolTip *tip = ToolTip::attach(host.target, QStringLiteral("Flipped"), ToolTip::Left);
         tip->setAnimationEnabled(false);
@@ -351,7 +351,7 @@ void ToolTipTest::flipsOnlyWhenTheOtherSideFits()
     }
     // A target as tall as the screen leaves no room on either side: the tip stays above, clamped in.
     {
-        Host host(QRect(available.left() + 100, available.top(), 300, available.height()),
+        TipHost host(QRect(available.left() + 100, available.top(), 300, available.height()),
             QRect(50, 0, 100, available.height()));
         QVERIFY(QTest::qWaitForWindowExposed(&host.window));
         ToolTip *tip = ToolTip::attach(host.target, QStringLiteral("Clamped"), ToolTip::Above);
@@ -377,7 +377,7 @@ void ToolTipTest::targetEventsHideTheTip()
 {
     QFETCH(int, type);
 
-    Host host(QRect(200, 200, 300, 200), QRect(50, 80, 100, 30));
+    TipHost host(QRect(200, 200, 300, 200), QRect(50, 80, 100, 30));
     QVERIFY(QTest::qWaitForWindowExposed(&host.window));
     ToolTip *tip = ToolTip::attach(host.target, QStringLiteral("Hint"));
     tip->setAnimationEnabled(false);
@@ -402,7 +402,7 @@ void ToolTipTest::targetEventsHideTheTip()
 
 void ToolTipTest::followsMovingAncestorsAndHidesWhenClipped()
 {
-    Host host(QRect(200, 200, 300, 200), QRect(0, 0, 300, 200));
+    TipHost host(QRect(200, 200, 300, 200), QRect(0, 0, 300, 200));
     auto *target = new QWidget(host.target);
     target->setGeometry(50, 80, 100, 30);
     target->show();
@@ -427,7 +427,7 @@ void ToolTipTest::followsMovingAncestorsAndHidesWhenClipped()
 
 void ToolTipTest::followsPresentationTransform()
 {
-    Host host(QRect(150, 150, 400, 300), QRect(0, 0, 400, 300));
+    TipHost host(QRect(150, 150, 400, 300), QRect(0, 0, 400, 300));
     auto *target = new QWidget(host.target);
     target->setGeometry(50, 80, 100, 30);
     target->show();

@@ -1,3 +1,4 @@
+#include "ContrastRatio.h"
 #include "TestRunner.h"
 
 #include "TextFieldTestSupport.h"
@@ -76,6 +77,8 @@ private Q_SLOTS:
     void frameCopyMatchesDirectPainting();
 
     void paletteComposesTextOverLayer();
+    void placeholderReadsUnlikeEnteredText_data();
+    void placeholderReadsUnlikeEnteredText();
     void applicationStyleSheetIsReplaced();
     void themeFontFollowsRole();
     void contextMenuIsTheNamedEditMenu();
@@ -428,6 +431,29 @@ void LineEditTest::paletteComposesTextOverLayer()
     QCOMPARE(palette.color(QPalette::Inactive, QPalette::Highlight), QColor(0x12, 0x34, 0x56));
     QCOMPARE(palette.color(QPalette::Inactive, QPalette::HighlightedText), QColor(0x65, 0x43, 0x21));
     QVERIFY(edit.styleSheet().contains(QLatin1String("selection-background-color: #ff123456;")));
+}
+
+void LineEditTest::placeholderReadsUnlikeEnteredText_data()
+{
+    QTest::addColumn<int>("theme");
+    QTest::newRow("light") << int(VeloraElement::Theme::Light);
+    QTest::newRow("dark") << int(VeloraElement::Theme::Dark);
+    QTest::newRow("high contrast") << int(VeloraElement::Theme::HighContrast);
+}
+
+void LineEditTest::placeholderReadsUnlikeEnteredText()
+{
+    QFETCH(int, theme);
+    VeloraElement::setTheme(VeloraElement::Theme(theme));
+    LineEdit edit;
+    const QColor page = edit.themeColorsRef().bgLayerAlt;
+    const QPalette palette = edit.palette();
+    // A hint in the ink of entered text would pass for a value the user typed.
+    const double text = zuzezuza::test::contrastRatio(palette.color(QPalette::Active, QPalette::Text), page, page);
+    const double hint
+        = zuzezuza::test::contrastRatio(palette.color(QPalette::Active, QPalette::PlaceholderText), page, page);
+    QVERIFY2(text > hint * 1.2, qPrintable(QStringLiteral("text %1, placeholder %2").arg(text).arg(hint)));
+    QVERIFY2(hint >= 3.0, qPrintable(QString::number(hint)));
 }
 
 void LineEditTest::applicationStyleSheetIsReplaced()

@@ -31,9 +31,9 @@ constexpr double kInf = std::numeric_limits<double>::infinity();
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 // A shown, active window with the box and a second editor to move focus to.
-struct Fixture
+struct NumberFixture
 {
-    Fixture()
+    NumberFixture()
     {
         box = new NumberBox(&window);
         other = new QLineEdit(&window);
@@ -504,7 +504,7 @@ void NumberBoxTest::returnIsConsumedAndCommitsOnce()
 
 void NumberBoxTest::editingFinishedCommits()
 {
-    Fixture f;
+    NumberFixture f;
     QVERIFY(f.ready());
     QTest::keyClicks(f.box, QStringLiteral("8"));
     QSignalSpy changed(f.box, &NumberBox::valueChanged);
@@ -518,7 +518,7 @@ void NumberBoxTest::editingFinishedCommits()
 
 void NumberBoxTest::contextMenuCopyKeepsTypedSelection()
 {
-    Fixture f;
+    NumberFixture f;
     QVERIFY(f.ready());
     QApplication::clipboard()->clear();
     QTest::keyClicks(f.box, QStringLiteral("2.50"));
@@ -791,7 +791,7 @@ void NumberBoxTest::spinButtonsFollowBounds()
 
 void NumberBoxTest::spinButtonClickStepsAndFocuses()
 {
-    Fixture f;
+    NumberFixture f;
     f.box->setSpinButtonPlacementMode(Mode::Compact);
     f.box->setSmallChange(2);
     QVERIFY(f.ready());

@@ -51,7 +51,7 @@ struct Fixture
     QLineEdit *other = nullptr;
 };
 
-enum PeekEnd { Release, LeaveButton, FocusOut, ContextMenu, EmptyText, ReadOnly, Disabled, ModeHidden };
+enum PeekEnd { Release, LeaveButton, FocusOut, ContextMenu, EmptyText, SetReadOnly, SetDisabled, ModeHidden };
 
 } // namespace
 
@@ -165,8 +165,8 @@ void PasswordBoxTest::peekEnds_data()
     QTest::newRow("focus leaves the box") << int(FocusOut);
     QTest::newRow("context menu") << int(ContextMenu);
     QTest::newRow("text cleared") << int(EmptyText);
-    QTest::newRow("read-only") << int(ReadOnly);
-    QTest::newRow("disabled") << int(Disabled);
+    QTest::newRow("read-only") << int(SetReadOnly);
+    QTest::newRow("disabled") << int(SetDisabled);
     QTest::newRow("mode Hidden") << int(ModeHidden);
 }
 
@@ -204,10 +204,10 @@ void PasswordBoxTest::peekEnds()
     case EmptyText:
         f.box->clear();
         break;
-    case ReadOnly:
+    case SetReadOnly:
         f.box->setReadOnly(true);
         break;
-    case Disabled:
+    case SetDisabled:
         f.box->setEnabled(false);
         break;
     case ModeHidden:
@@ -218,7 +218,7 @@ void PasswordBoxTest::peekEnds()
     QCOMPARE(f.reveal()->iconGlyph(), Typography::Icons::View);
 
     // Peek does not come back by itself, and a refused box cannot start it.
-    if (end == EmptyText || end == ReadOnly || end == Disabled || end == ModeHidden) {
+    if (end == EmptyText || end == SetReadOnly || end == SetDisabled || end == ModeHidden) {
         QVERIFY(f.reveal()->isHidden());
         Q_EMIT f.reveal()->pressed();
         QCOMPARE(f.box->echoMode(), QLineEdit::Password);

@@ -1,3 +1,4 @@
+#include "ContrastRatio.h"
 #include "TestRunner.h"
 
 #include "TextFieldTestSupport.h"
@@ -292,6 +293,27 @@ private Q_SLOTS:
         QVERIFY(!inner->composing);
         QTRY_VERIFY(edit.height() > one);
         QCOMPARE(countPixels(renderWidget(edit), placeholder), 0);
+    }
+
+    void placeholderReadsUnlikeEnteredText_data()
+    {
+        QTest::addColumn<int>("theme");
+        QTest::newRow("light") << int(VeloraElement::Theme::Light);
+        QTest::newRow("dark") << int(VeloraElement::Theme::Dark);
+        QTest::newRow("high contrast") << int(VeloraElement::Theme::HighContrast);
+    }
+
+    // A hint in the ink of entered text would pass for a note the user wrote.
+    void placeholderReadsUnlikeEnteredText()
+    {
+        QFETCH(int, theme);
+        VeloraElement::setTheme(VeloraElement::Theme(theme));
+        TextEdit edit;
+        const QColor page = edit.themeColorsRef().bgLayerAlt;
+        const QPalette palette = innerOf(edit)->palette();
+        const double text = contrastRatio(palette.color(QPalette::Active, QPalette::Text), page, page);
+        const double hint = contrastRatio(palette.color(QPalette::Active, QPalette::PlaceholderText), page, page);
+        QVERIFY2(text > hint * 1.2, qPrintable(QStringLiteral("text %1, placeholder %2").arg(text).arg(hint)));
     }
 
     void themeSwitchKeepsTheScrollPosition()

@@ -11,7 +11,7 @@ using namespace velora::windowing;
 
 namespace {
 
-QColor blend(const QColor &a, const QColor &b, double t)
+QColor blendToward(const QColor &a, const QColor &b, double t)
 {
     return QColor::fromRgbF(float(a.redF() + (b.redF() - a.redF()) * t),
         float(a.greenF() + (b.greenF() - a.greenF()) * t),
@@ -29,11 +29,11 @@ private Q_SLOTS:
     {
         auto options = WindowBackdropMaterialOptions::forTheme(false, QColor(), QColor());
         options.effect = BackdropEffect::Mica;
-        const QColor active = blend(QColor(243, 243, 243), QColor(243, 242, 241), 0.9);
+        const QColor active = blendToward(QColor(243, 243, 243), QColor(243, 242, 241), 0.9);
         QCOMPARE(WindowBackdropMaterial::opaqueBaseColor(options).rgb(), active.rgb());
         options.active = false;
         QCOMPARE(WindowBackdropMaterial::opaqueBaseColor(options).rgb(),
-            blend(active, QColor(243, 243, 243), 0.34).rgb());
+            blendToward(active, QColor(243, 243, 243), 0.34).rgb());
     }
 
     void acrylicBaseColourIsOpaqueAndThemed()

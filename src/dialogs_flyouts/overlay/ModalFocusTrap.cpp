@@ -37,6 +37,14 @@ const QWidget *actingWidget(const QObject *receiver)
     return nullptr;
 }
 
+bool isTabStopIn(const QWidget *surface, const QWidget *widget)
+{
+    if (!contains(surface, widget) || widget->isWindow() || widget->focusProxy())
+        return false;
+    return (widget->focusPolicy() & Qt::TabFocus) == Qt::TabFocus && widget->isEnabled()
+        && (widget == surface || widget->isVisibleTo(surface));
+}
+
 } // namespace
 
 QWidget *focusOutside(const QWidget *surface)
@@ -59,6 +67,26 @@ void giveFocusBack(QWidget *target, Qt::FocusReason reason)
 {
     if (target && target->isVisible() && target->isEnabled() && target->focusPolicy() != Qt::NoFocus)
         target->setFocus(reason);
+}
+
+bool moveFocusWithin(QWidget *surface, bool next)
+{
+    if (!surface)
+        return false;
+    QWidget *focus = QApplication::focusWidget();
+    QWidget *start = contains(surface, focus) ? focus : surface;
+    // The focus chain is a ring over the whole window: walking it once from inside the surface meets
+    // the surface's tab stops after the ones of the window behind, which is the wrap.
+    for (QWidget *w = start;;) {
+        w = next ? w->nextInFocusChain() : w->previousInFocusChain();
+        if (!w || w == start)
+            break;
+        if (isTabStopIn(surface, w)) {
+            w->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+            break;
+        }
+    }
+    return true;
 }
 
 ModalFocusTrap::ModalFocusTrap(QWidget *surface, std::function<bool()> isModal)
@@ -109,34 +137,9 @@ void ModalFocusTrap::release()
         qApp->removeEventFilter(this);
 }
 
-bool ModalFocusTrap::isTabStop(const QWidget *widget) const
-{
-    const QWidget *surface = m_surface;
-    if (!contains(surface, widget) || widget->isWindow() || widget->focusProxy())
-        return false;
-    return (widget->focusPolicy() & Qt::TabFocus) == Qt::TabFocus && widget->isEnabled()
-        && (widget == surface || widget->isVisibleTo(surface));
-}
-
 bool ModalFocusTrap::moveFocus(bool next)
 {
-    QWidget *surface = m_surface;
-    if (!surface)
-        return false;
-    QWidget *focus = QApplication::focusWidget();
-    QWidget *start = contains(surface, focus) ? focus : surface;
-    // The focus chain is a ring over the whole window: walking it once from inside the surface meets
-    // the surface's tab stops after the ones of the window behind, which is the wrap.
-    for (QWidget *w = start;;) {
-        w = next ? w->nextInFocusChain() : w->previousInFocusChain();
-        if (!w || w == start)
-            break;
-        if (isTabStop(w)) {
-            w->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
-            break;
-        }
-    }
-    return true;
+    return moveFocusWithin(m_surface, next);
 }
 
 QWidget *ModalFocusTrap::firstTabStop() const
@@ -144,10 +147,10 @@ QWidget *ModalFocusTrap::firstTabStop() const
     QWidget *surface = m_surface;
     if (!surface)
         return nullptr;
-    if (isTabStop(surface))
+    if (isTabStopIn(surface, surface))
         return surface;
     for (QWidget *w = surface->nextInFocusChain(); w && w != surface; w = w->nextInFocusChain()) {
-        if (isTabStop(w))
+        if (isTabStopIn(surface, w))
             return w;
     }
     return nullptr;

@@ -19,6 +19,12 @@ VELORA_EXPORT QWidget *focusOutside(const QWidget *surface);
 VELORA_EXPORT bool focusIsWithin(const QWidget *surface);
 /// Gives \a target focus when it can still take it (alive, visible, enabled, focusable).
 VELORA_EXPORT void giveFocusBack(QWidget *target, Qt::FocusReason reason);
+/*!
+    Moves focus to the next (or previous) tab stop inside \a surface, wrapping at the ends, so that
+    Tab and Backtab go round the surface instead of into the window behind it; with no tab stop
+    inside, focus stays where it is. Always true: focus never leaves through the chain.
+*/
+VELORA_EXPORT bool moveFocusWithin(QWidget *surface, bool next);
 
 /*!
     Keeps keyboard focus inside one modal transient surface while it is shown. Transient surfaces are
@@ -42,19 +48,17 @@ public:
     bool isActive() const { return m_active; }
     /// Activates the trap when the surface is shown and modal, releases it otherwise.
     void refresh();
-    /*!
-        Moves focus to the next (or previous) tab stop inside the surface, wrapping at the ends; with no
-        tab stop inside, focus stays where it is. Always true: focus never leaves through the chain.
-    */
+    /// Lets focus leave the surface, as its hiding does; a closing surface calls it to hand focus back
+    /// before it hides.
+    void release();
+    /// moveFocusWithin() the surface.
     bool moveFocus(bool next);
 
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void activate();
-    void release();
     void handleFocusChanged(QWidget *previous, QWidget *now);
-    bool isTabStop(const QWidget *widget) const;
     bool mayHaveFocus(const QWidget *widget) const;
     bool isOutsideInSameWindow(const QObject *receiver) const;
     QWidget *firstTabStop() const;

@@ -1,0 +1,52 @@
+#include "collections/GridView_p.h"
+
+#include <QtGui/QPainter>
+
+#include <algorithm>
+
+namespace velora::collections::detail {
+
+GridViewCellDelegate::GridViewCellDelegate(GridView *view)
+    : QStyledItemDelegate(view)
+    , m_view(view)
+{ }
+
+void GridViewCellDelegate::paint(
+    QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    if (!painter || !index.isValid())
+        return;
+    const VeloraElement::Colors &colors = m_view->themeColorsRef();
+    const bool enabled = option.state.testFlag(QStyle::State_Enabled);
+    const bool selected = option.state.testFlag(QStyle::State_Selected);
+    const bool hovered = enabled && option.state.testFlag(QStyle::State_MouseOver);
+    const double radius = m_view->themeRadius().control;
+    const QRectF cell(option.rect);
+
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    painter->setPen(Qt::NoPen);
+    // The selection's fill goes over the hover's, so that a selected cell under the pointer still reads
+    // as selected where opaque fills would let the later one hide the earlier.
+    if (hovered) {
+        painter->setBrush(colors.subtleSecondary);
+        painter->drawRoundedRect(cell, radius, radius);
+    }
+    if (selected && enabled) {
+        painter->setBrush(colors.controlAltTertiary);
+        painter->drawRoundedRect(cell, radius, radius);
+    }
+    if (selected) {
+        painter->setBrush(Qt::NoBrush);
+        painter->setPen(QPen(enabled ? colors.accentDefault : colors.accentDisabled, 2.0));
+        const double inner = std::max(0.0, radius - 1.0);
+        painter->drawRoundedRect(cell.adjusted(1, 1, -1, -1), inner, inner);
+    }
+    painter->restore();
+
+    QStyleOptionViewItem content(option);
+    content.state &= ~(QStyle::State_Selected | QStyle::State_MouseOver);
+    QStyledItemDelegate::paint(painter, content, index);
+}
+
+} // namespace velora::collections::detail

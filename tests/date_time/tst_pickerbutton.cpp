@@ -1,0 +1,137 @@
+#include "ContrastRatio.h"
+#include "TestRunner.h"
+
+#include "core/Resources.h"
+#include "core/ThemeRegistry.h"
+#include "core/VeloraElement.h"
+#include "date_time/DatePicker.h"
+#include "date_time/TimePicker.h"
+
+#include <QtGui/QImage>
+#include <QtTest/QTest>
+
+#include <functional>
+#include <memory>
+
+using velora::VeloraElement;
+using velora::date_time::DatePicker;
+using velora::date_time::TimePicker;
+
+namespace {
+
+// One picker of the family, with placeholders in every field and a way to give it a value or take it.
+struct FacePicker
+{
+    std::unique_ptr<QWidget> widget;
+    std::function<void(bool)> setHasValue;
+    std::function<QRect()> face;
+};
+
+FacePicker makePicker(const QString &kind)
+{
+    FacePicker made;
+    if (kind == QLatin1String("date")) {
+        auto *picker = new DatePicker;
+        picker->setLocale(QLocale(QLocale::English, QLocale::UnitedStates));
+        for (auto field : { DatePicker::Month, DatePicker::Day, DatePicker::Year })
+            picker->setPlaceholderText(field, QStringLiteral("Mmmm"));
+        made.setHasValue = [picker](bool value) {
+            if (value)
+                picker->setSelectedDate(QDate(2024, 3, 8));
+            else
+                picker->clearSelectedDate();
+        };
+        made.face = [picker] { return picker->fieldSurfaceRect(); };
+        made.widget.reset(picker);
+    } else {
+        auto *picker = new TimePicker;
+        picker->setLocale(QLocale(QLocale::English, QLocale::UnitedStates));
+        for (auto field : { TimePicker::Hour, TimePicker::Minute, TimePicker::Period })
+            picker->setPlaceholderText(field, QStringLiteral("88"));
+        made.setHasValue = [picker](bool value) {
+            if (value)
+                picker->setSelectedTime(QTime(8, 8));
+            else
+                picker->clearSelectedTime();
+        };
+        made.face = [picker] { return picker->fieldSurfaceRect(); };
+        made.widget.reset(picker);
+    }
+    made.widget->resize(made.widget->sizeHint());
+    return made;
+}
+
+// The strongest ink of the face's text against the face's own surface: how plainly the text reads.
+double textInk(QWidget &picker, const QRect &face, const QColor &page)
+{
+    QImage image(picker.size(), QImage::Format_ARGB32);
+    image.fill(page);
+    picker.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+    const QRect inside = face.adjusted(12, 4, -12, -4);
+    const QColor surface = image.pixelColor(inside.left(), inside.top());
+    return zuzezuza::test::strongestContrast(image, inside, surface);
+}
+
+} // namespace
+
+class PickerButtonTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { QVERIFY(velora::initializeResources()); }
+
+    void cleanup()
+    {
+        velora::ThemeRegistry::instance().resetToDefaults();
+        VeloraElement::setTheme(VeloraElement::Theme::Light);
+    }
+
+    void valueReadsUnlikeAPlaceholder_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<int>("theme");
+        QTest::addColumn<bool>("hovered");
+        const std::pair<const char *, VeloraElement::Theme> themes[] = {
+            { "light", VeloraElement::Theme::Light },
+            { "dark", VeloraElement::Theme::Dark },
+            { "high contrast", VeloraElement::Theme::HighContrast },
+        };
+        for (const char *kind : { "date", "time" }) {
+            for (const auto &[name, theme] : themes) {
+                for (bool hovered : { false, true }) {
+                    QTest::addRow("%s, %s%s", kind, name, hovered ? ", hovered" : "")
+                        << QString::fromLatin1(kind) << int(theme) << hovered;
+                }
+            }
+        }
+    }
+
+    // Were a chosen value drawn like the field names, the face could not tell whether it holds one.
+    void valueReadsUnlikeAPlaceholder()
+    {
+        QFETCH(QString, kind);
+        QFETCH(int, theme);
+        QFETCH(bool, hovered);
+        VeloraElement::setTheme(VeloraElement::Theme(theme));
+        const VeloraElement::Colors &colors = velora::ThemeRegistry::instance().colors(VeloraElement::Theme(theme));
+        FacePicker picker = makePicker(kind);
+        picker.widget->setAttribute(Qt::WA_UnderMouse, hovered);
+
+        picker.setHasValue(false);
+        const double placeholder = textInk(*picker.widget, picker.face(), colors.bgLayer);
+        picker.setHasValue(true);
+        const double value = textInk(*picker.widget, picker.face(), colors.bgLayer);
+
+        QVERIFY2(value > placeholder * 1.2,
+            qPrintable(QStringLiteral("value %1, placeholder %2").arg(value).arg(placeholder)));
+        // The value is drawn as entered text is: in the primary ink, as strong as that reads.
+        QVERIFY2(value >= 7.0, qPrintable(QString::number(value)));
+        // A hint still reads as text.
+        QVERIFY2(placeholder >= 3.0, qPrintable(QString::number(placeholder)));
+    }
+};
+
+ZUZEZUZA_TEST(PickerButtonTest);
+
+#include "tst_pickerbutton.moc"

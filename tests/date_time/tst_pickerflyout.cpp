@@ -1,0 +1,248 @@
+#include "ContrastRatio.h"
+#include "KeyboardFocusTestSupport.h"
+#include "TestRunner.h"
+
+#include "core/ThemeRegistry.h"
+#include "core/VeloraElement.h"
+#include "date_time/CalendarDatePicker.h"
+#include "date_time/DatePicker.h"
+#include "date_time/PickerFlyout_p.h"
+#include "date_time/TimePicker.h"
+#include "dialogs_flyouts/Popup.h"
+
+#include <QtGui/QImage>
+#include <QtTest/QTest>
+#include <QtWidgets/QApplication>
+
+#include <functional>
+
+using zuzezuza::test::focusInside;
+using zuzezuza::test::FocusWindow;
+using zuzezuza::test::kShiftTab;
+using zuzezuza::test::kTab;
+using zuzezuza::test::pressKey;
+
+namespace {
+
+using Maker = std::function<velora::basicinput::Button *()>;
+
+// The three pickers that open a flyout: the date and time pickers share theirs, the calendar date
+// picker has its own.
+void addPickerRows(const char *suffix, const std::function<void(QTestData &)> &columns)
+{
+    const QList<std::pair<const char *, Maker>> pickers {
+        { "date picker", [] { return new velora::date_time::DatePicker; } },
+        { "time picker", [] { return new velora::date_time::TimePicker; } },
+        { "calendar date picker", [] { return new velora::date_time::CalendarDatePicker; } },
+    };
+    for (const auto &[name, make] : pickers)
+        columns(QTest::addRow("%s, %s", name, suffix) << make);
+}
+
+// The open flyout in @p window, or null.
+velora::dialogs_flyouts::Popup *openFlyout(const QWidget *window)
+{
+    for (velora::dialogs_flyouts::Popup *popup : window->findChildren<velora::dialogs_flyouts::Popup *>()) {
+        if (popup->isOpen() && popup->isVisible())
+            return popup;
+    }
+    return nullptr;
+}
+
+// A picker between two buttons of an active window, opened from the keyboard: Tab to it, then Space.
+struct OpenedFromKeys
+{
+    explicit OpenedFromKeys(const Maker &make)
+        : picker(make())
+    {
+        fixture.put(picker);
+        if (!fixture.show())
+            return;
+        pressKey(kTab);
+        if (QApplication::focusWidget() == picker)
+            pressKey(QKeyCombination(Qt::Key_Space));
+        flyout = openFlyout(fixture.window.get());
+    }
+
+    FocusWindow fixture;
+    velora::basicinput::Button *picker;
+    velora::dialogs_flyouts::Popup *flyout = nullptr;
+};
+
+// Records which widgets receive the keyboard focus, in order.
+class FocusInRecorder : public QObject
+{
+public:
+    FocusInRecorder() { qApp->installEventFilter(this); }
+    QList<QObject *> received;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::FocusIn && watched->isWidgetType())
+            received.append(watched);
+        return false;
+    }
+};
+
+} // namespace
+
+Q_DECLARE_METATYPE(Maker)
+
+class PickerFlyoutTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void cleanup();
+    void cardSidesRunAlongTheWheels_data();
+    void cardSidesRunAlongTheWheels();
+    void tabGoesRoundTheOpenFlyout_data();
+    void tabGoesRoundTheOpenFlyout();
+    void closingGivesFocusStraightBackToThePicker_data();
+    void closingGivesFocusStraightBackToThePicker();
+};
+
+void PickerFlyoutTest::cleanup()
+{
+    velora::ThemeRegistry::instance().resetToDefaults();
+    velora::VeloraElement::setTheme(velora::VeloraElement::Theme::Light);
+}
+
+void PickerFlyoutTest::cardSidesRunAlongTheWheels_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<int>("theme");
+    const std::pair<const char *, velora::VeloraElement::Theme> themes[] = {
+        { "light", velora::VeloraElement::Theme::Light },
+        { "dark", velora::VeloraElement::Theme::Dark },
+        { "high contrast", velora::VeloraElement::Theme::HighContrast },
+    };
+    for (const char *kind : { "date", "time" }) {
+        for (const auto &[name, theme] : themes)
+            QTest::addRow("%s, %s", kind, name) << QString::fromLatin1(kind) << int(theme);
+    }
+}
+
+// The wheels paint their own layer up to the card's sides; the card's border must still frame them,
+// as it frames the rest of the card (in a high-contrast theme it is all that outlines the card).
+void PickerFlyoutTest::cardSidesRunAlongTheWheels()
+{
+    QFETCH(QString, kind);
+    QFETCH(int, theme);
+    velora::VeloraElement::setTheme(velora::VeloraElement::Theme(theme));
+    QWidget window;
+    window.resize(600, 500);
+    QWidget *picker = nullptr;
+    if (kind == QLatin1String("date")) {
+        auto *date = new velora::date_time::DatePicker(&window);
+        date->setSelectedDate(QDate(2024, 3, 8));
+        picker = date;
+    } else {
+        auto *time = new velora::date_time::TimePicker(&window);
+        time->setSelectedTime(QTime(8, 30));
+        picker = time;
+    }
+    picker->setLocale(QLocale(QLocale::English, QLocale::UnitedStates));
+    picker->setGeometry(20, 200, 300, 32);
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QMetaObject::invokeMethod(picker, "openPicker");
+    velora::date_time::PickerFlyout *flyout = nullptr;
+    for (QWidget *child : window.findChildren<QWidget *>()) {
+        if ((flyout = dynamic_cast<velora::date_time::PickerFlyout *>(child)))
+            break;
+    }
+    QVERIFY(flyout);
+    QTRY_VERIFY(flyout->isVisible());
+
+    const QImage image = flyout->grab().toImage();
+    const qreal ratio = image.devicePixelRatio();
+    const QRect card = QRect(QPoint(), flyout->size()).adjusted(16, 16, -16, -16);
+    const QWidget *panel = flyout->panel();
+    const auto sample = [&](int x, int y) { return image.pixelColor(QPointF(x * ratio, y * ratio).toPoint()); };
+    // Beside the action buttons nothing covers the card's border: that is how it looks.
+    const int belowWheels = card.bottom() - 12;
+    const int alongWheels = card.top() + panel->height() / 3;
+    const QColor border = sample(card.left(), belowWheels);
+    QVERIFY(border != sample(card.left() + 3, belowWheels));
+    // Along the wheels the border lies over the wheels' own layer, so it is compared with that layer:
+    // it stands out from it as much as beside the buttons it stands out from the card.
+    const QColor layer = flyout->themeColorsRef().bgLayer;
+    for (const int x : { card.left(), card.right() }) {
+        const QColor along = sample(x, alongWheels);
+        const QColor inside = sample(x == card.left() ? x + 3 : x - 3, alongWheels);
+        QVERIFY2(along != inside, qPrintable(along.name(QColor::HexArgb)));
+        QCOMPARE(along.rgb(), zuzezuza::test::over(flyout->themeColorsRef().strokeDefault, inside).rgb());
+    }
+    if (theme == int(velora::VeloraElement::Theme::HighContrast)) {
+        QVERIFY(zuzezuza::test::contrastRatio(sample(card.left(), alongWheels), layer, layer) >= 3.0);
+    }
+}
+
+void PickerFlyoutTest::tabGoesRoundTheOpenFlyout_data()
+{
+    QTest::addColumn<Maker>("make");
+    QTest::addColumn<QKeyCombination>("key");
+    addPickerRows("Tab", [](QTestData &row) { row << kTab; });
+    addPickerRows("Shift+Tab", [](QTestData &row) { row << kShiftTab; });
+}
+
+/*
+    While the flyout is open, Tab and Shift+Tab go round its wheels and buttons (or stay with its
+    calendar) instead of leaving it open behind a control of the window.
+*/
+void PickerFlyoutTest::tabGoesRoundTheOpenFlyout()
+{
+    QFETCH(Maker, make);
+    QFETCH(QKeyCombination, key);
+
+    OpenedFromKeys opened(make);
+    velora::dialogs_flyouts::Popup *flyout = opened.flyout;
+    QVERIFY(flyout);
+    QVERIFY(focusInside(flyout));
+
+    QSet<QWidget *> visited { QApplication::focusWidget() };
+    for (int presses = 0; presses < 8; ++presses) {
+        pressKey(key);
+        QVERIFY2(focusInside(flyout), qPrintable(QStringLiteral("left after %1 presses").arg(presses + 1)));
+        QVERIFY(flyout->isOpen());
+        visited.insert(QApplication::focusWidget());
+    }
+    // The card itself is no stop; the date and time flyouts have wheels and two buttons to go round.
+    QVERIFY(!visited.contains(flyout));
+    if (!qobject_cast<velora::date_time::CalendarDatePicker *>(opened.picker))
+        QVERIFY(visited.size() >= 3);
+
+    pressKey(QKeyCombination(Qt::Key_Escape));
+    QVERIFY(!openFlyout(opened.fixture.window.get()));
+    QCOMPARE(QApplication::focusWidget(), opened.picker);
+}
+
+void PickerFlyoutTest::closingGivesFocusStraightBackToThePicker_data()
+{
+    QTest::addColumn<Maker>("make");
+    QTest::addColumn<QKeyCombination>("key");
+    addPickerRows("Escape", [](QTestData &row) { row << QKeyCombination(Qt::Key_Escape); });
+    addPickerRows("Enter", [](QTestData &row) { row << QKeyCombination(Qt::Key_Return); });
+}
+
+// A screen reader announces each focus change: closing must not pass the focus through another
+// control on its way back.
+void PickerFlyoutTest::closingGivesFocusStraightBackToThePicker()
+{
+    QFETCH(Maker, make);
+    QFETCH(QKeyCombination, key);
+
+    OpenedFromKeys opened(make);
+    QVERIFY(opened.flyout);
+
+    FocusInRecorder recorder;
+    pressKey(key);
+    QVERIFY(!openFlyout(opened.fixture.window.get()));
+    QCOMPARE(recorder.received, QList<QObject *> { opened.picker });
+}
+
+ZUZEZUZA_TEST(PickerFlyoutTest);
+#include "tst_pickerflyout.moc"

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QtGui/QColor>
+#include <QtGui/QImage>
+
+#include <algorithm>
+#include <cmath>
+
+// WCAG 2 contrast, for tests that check that a state can be told from the page or from another state.
+namespace zuzezuza::test {
+
+/// Relative luminance of an opaque sRGB colour.
+inline double relativeLuminance(const QColor &colour)
+{
+    const auto linear = [](double v) { return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+    const QColor rgb = colour.toRgb();
+    return 0.2126 * linear(rgb.redF()) + 0.7152 * linear(rgb.greenF()) + 0.0722 * linear(rgb.blueF());
+}
+
+/// The opaque colour @p ink shows on the opaque @p page.
+inline QColor over(const QColor &ink, const QColor &page)
+{
+    const QColor top = ink.toRgb();
+    const QColor bottom = page.toRgb();
+    const double a = top.alphaF();
+    return QColor::fromRgbF(float(top.redF() * a + bottom.redF() * (1 - a)),
+        float(top.greenF() * a + bottom.greenF() * (1 - a)), float(top.blueF() * a + bottom.blueF() * (1 - a)));
+}
+
+/// WCAG's contrast ratio of two colours, each first laid on @p page when it is translucent.
+inline double contrastRatio(const QColor &a, const QColor &b, const QColor &page = Qt::white)
+{
+    const double la = relativeLuminance(over(a, page));
+    const double lb = relativeLuminance(over(b, page));
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+/// The highest contrast any pixel inside @p area of @p image has against @p page: how well the
+/// strongest ink painted there stands out.
+inline double strongestContrast(const QImage &image, const QRect &area, const QColor &page)
+{
+    double best = 1.0;
+    const QRect bounded = area & image.rect();
+    for (int y = bounded.top(); y <= bounded.bottom(); ++y) {
+        for (int x = bounded.left(); x <= bounded.right(); ++x)
+            best = std::max(best, contrastRatio(image.pixelColor(x, y), page, page));
+    }
+    return best;
+}
+
+} // namespace zuzezuza::test
