@@ -39,7 +39,9 @@ PaneFlyoutOverlay::PaneFlyoutOverlay(NavigationView *view)
 {
     setObjectName(QStringLiteral("NavigationViewPaneFlyout"));
     setAttribute(Qt::WA_NoSystemBackground);
-    setFocusPolicy(Qt::StrongFocus);
+    // A click on it may take the focus (Escape then reaches it), but Tab never lands on a surface that
+    // shows nothing of its own; with the view itself no Tab stop, it would be the window's first one.
+    setFocusPolicy(Qt::ClickFocus);
     hide();
 }
 

@@ -901,14 +901,13 @@ def test_modal_surface_keeps_the_keyboard(probe, surface: str, click_behind: boo
         app.command(f"hide {surface}")
 
 
-# Tab and Ctrl+Tab leave the grid for the next control, Shift+Tab for the one before; the grid keeps
-# none of them (the arrow keys move between cells).
+# Tab leaves the grid for the next control, Shift+Tab for the one before; the grid keeps neither (the
+# arrow keys move between cells). Ctrl+Tab and Ctrl+Shift+Tab are the next and the previous tab of the
+# window's tab view, as in every tabbed application, wherever the focus is.
 GRID_EXITS = [
     # key, the control that takes the focus
     ("Tab", "veloraExpanderHeader"),
-    ("ctrl+Tab", "veloraExpanderHeader"),
     ("shift+Tab", "sync"),
-    ("ctrl+shift+Tab", "sync"),
 ]
 
 

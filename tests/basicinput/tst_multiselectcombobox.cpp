@@ -122,9 +122,7 @@ const QList<std::pair<const char *, QColor>> &paintColours()
         QList<std::pair<const char *, QColor>> all = zuzezuza::test::tokenColours();
         all << std::pair<const char *, QColor> { "textTertiary", QColor(0x00, 0x00, 0xF5) }
             << std::pair<const char *, QColor> { "controlAltSecondary", QColor(0x24, 0x00, 0x00) }
-            << std::pair<const char *, QColor> { "controlAltTertiary", QColor(0x25, 0x00, 0x00) }
-            << std::pair<const char *, QColor> { "strokeFocusOuter", QColor(0x00, 0xF0, 0x00) }
-            << std::pair<const char *, QColor> { "strokeFocusInner", QColor(0x00, 0xF1, 0x00) };
+            << std::pair<const char *, QColor> { "controlAltTertiary", QColor(0x25, 0x00, 0x00) };
         return all;
     }();
     return colours;
