@@ -606,7 +606,7 @@ void ListViewTest::selectionRepaintsOnlyTheRowsItMoves()
     QFETCH(int, from);
     QFETCH(int, to);
     velora::MotionPolicy::instance().setMode(motion);
-    Fixture f(10);
+    ListFixture f(10);
     // Activation repaints the whole view; it has to be over before the step.
     f.view->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(f.view.get()));

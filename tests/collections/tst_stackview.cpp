@@ -232,7 +232,7 @@ void StackViewTest::resizeLaysOutItems()
 // top, must leave indexOf(), contains() and itemStatus() telling the stack as it is.
 void StackViewTest::positionsFollowEveryChange()
 {
-    Fixture f;
+    StackFixture f;
     f.build({ "A", "B", "C", "D" });
     const auto check = [&](const QStringList &expected) {
         QStringList names;

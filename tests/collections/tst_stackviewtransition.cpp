@@ -340,7 +340,7 @@ void StackViewTransitionTest::endLeavesOnlyTheTopShown()
 {
     QFETCH(bool, pop);
     QFETCH(QString, meanwhile);
-    Fixture f;
+    StackFixture f;
     f.build(pop ? QStringList { "A", "B", "C", "D" } : QStringList { "A", "B", "C" });
     f.view->setTransitionDuration(10000);
     QVERIFY(pop ? f.view->pop() : f.view->push(f.page("D")));
