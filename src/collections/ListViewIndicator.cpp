@@ -150,7 +150,7 @@ void ListViewPrivate::refreshSelectedIndicatorGeometry(bool force)
         if (selectedIndicatorBaseRect(indicatorTarget).isNull()) {
             clearSelectedIndicatorState();
         } else if (!force && indicatorFrom.isValid() && !selectedIndicatorBaseRect(indicatorFrom).isNull()) {
-            q->viewport()->update();
+            repaintSelectedIndicator();
         } else {
             indicatorFrom = QPersistentModelIndex();
             setSelectedIndicatorMotionDirection(IndicatorMotionDirection::None);
@@ -191,8 +191,21 @@ void ListViewPrivate::startSelectedIndicatorAnimation(bool animate)
             indicatorAnimationEnabled, QAbstractAnimation::KeepWhenStopped);
     } else {
         setSelectedIndicatorProgress(1.0);
-        q->viewport()->update();
+        repaintSelectedIndicator();
     }
+}
+
+void ListViewPrivate::repaintSelectedIndicator()
+{
+    QWidget *viewport = q->viewport();
+    // The pill's way runs between its two ends; the antialiased edge reaches a pixel beyond.
+    QRect way = (q->selectedIndicatorRect(0.0) | q->selectedIndicatorRect(1.0)).toAlignedRect();
+    if (!way.isNull())
+        way.adjust(-1, -1, 1, 1);
+    const QRect area = indicatorShown | way;
+    indicatorShown = QRect();
+    if (!area.isEmpty())
+        viewport->update(area);
 }
 
 void ListViewPrivate::setSelectedIndicatorProgress(double p)
@@ -368,7 +381,10 @@ void ListViewPrivate::paintSelectedIndicator(QPainter &painter) const
     if (!indicatorVisible || !q->themeColorsRef().accentDefault.isValid() || !selection)
         return;
     if (usesMovingSelectedIndicator()) {
-        paintIndicatorRect(painter, q->selectedIndicatorRect(), 1.0);
+        const QRectF rect = q->selectedIndicatorRect();
+        paintIndicatorRect(painter, rect, 1.0);
+        if (!rect.isEmpty())
+            indicatorShown |= rect.toAlignedRect().adjusted(-1, -1, 1, 1);
         return;
     }
     if (!usesRevealSelectedIndicators() || !selection->hasSelection())
