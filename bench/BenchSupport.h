@@ -2,6 +2,7 @@
 
 // Timing loops shared by the benchmarks that compare two ways of doing one step.
 
+#include <QtCore/QCoreApplication>
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QObject>
 #include <QtGui/QPaintEvent>
@@ -17,10 +18,14 @@ namespace zuzezuza::bench {
 
 /// Prints the line that `tools/dev bench` gathers into its closing table: what was measured, its ratio to
 /// the stock widget or baseline of the same run, and the largest ratio that meets the target. Every ratio
-/// reported this way is "lower is better".
-inline void reportTarget(const char *measure, double ratio, double target)
+/// reported this way is "lower is better". A measure that misses its target for a known and accepted
+/// cost names that cost in @p acceptedMiss (one line): the table keeps showing the miss, with its reason.
+inline void reportTarget(const char *measure, double ratio, double target, const char *acceptedMiss = nullptr)
 {
-    std::printf("TARGET\t%s\t%.3f\t%.3f\n", measure, ratio, target);
+    if (acceptedMiss)
+        std::printf("TARGET\t%s\t%.3f\t%.3f\t%s\n", measure, ratio, target, acceptedMiss);
+    else
+        std::printf("TARGET\t%s\t%.3f\t%.3f\n", measure, ratio, target);
     std::fflush(stdout);
 }
 
@@ -86,5 +91,14 @@ protected:
         return false;
     }
 };
+
+/// Runs the event loop until @p area's watched widget has painted once more (or a bound of turns
+/// passes): a step measured this way reaches the screen as it does in an application.
+inline void settle(PaintedArea &area)
+{
+    const int before = area.watchedPaints;
+    for (int spin = 0; spin < 200 && area.watchedPaints == before; ++spin)
+        QCoreApplication::processEvents();
+}
 
 } // namespace zuzezuza::bench

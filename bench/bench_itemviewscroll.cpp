@@ -178,14 +178,6 @@ std::vector<Case> makeCases()
     return cases;
 }
 
-/// Runs the event loop until the watched viewport has painted once more (or a bound passes).
-void settle(zuzezuza::bench::PaintedArea &area)
-{
-    const int before = area.watchedPaints;
-    for (int spin = 0; spin < 200 && area.watchedPaints == before; ++spin)
-        QCoreApplication::processEvents();
-}
-
 struct StepCost
 {
     double ns = 0;
@@ -200,13 +192,13 @@ StepCost step(zuzezuza::bench::PaintedArea &area, QAbstractItemView *view)
         // A jump back to the top repaints everything; it is not a step.
         area.reset(view->window(), view->viewport());
         bar->setValue(0);
-        settle(area);
+        zuzezuza::bench::settle(area);
     }
     area.reset(view->window(), view->viewport());
     QElapsedTimer timer;
     timer.start();
     bar->setValue(bar->value() + kStep);
-    settle(area);
+    zuzezuza::bench::settle(area);
     return { double(timer.nsecsElapsed()), double(area.pixels) };
 }
 

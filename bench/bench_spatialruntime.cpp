@@ -139,7 +139,8 @@ void benchNativeStyle(QOpenGLContext &context)
         openGL / 1e6, image / 1e6, openGL / image, static_cast<long long>(pixels),
         kFrame.width() * kFrame.height());
     zuzezuza::bench::reportTarget(
-        "GPU-compatible style into OpenGL vs wrapped style into an image", openGL / image, 6.0);
+        "GPU-compatible style into OpenGL vs wrapped style into an image", openGL / image, 6.0,
+        "accepted: a software OpenGL renderer rasterises on the CPU");
 }
 
 void benchParticleLayer()

@@ -1,13 +1,18 @@
 // Frame cost of an animated stack view push, beside a baseline measured in the same run: the same
 // page repainted in a plain QStackedWidget. Two 1280 x 800 pages of 200 child widgets each; a frame
 // of the transition paints both pages through their opacity effects at a point along the way.
-// Times are medians of a few repeats; only the ratio and the share of a 60 Hz frame are meant to be
+// Then the cost of a push and a pop on a deep stack, at two depths ten times apart: the growth of that
+// cost with the depth, beside a QStackedWidget that adds, shows and removes a page at the same depths,
+// whose own page switch grows with the number of pages.
+// `bench_stackview depth N` runs only push-and-pop pairs at depth N, for a profiler.
+// Times are medians of a few repeats; only the ratios and the share of a 60 Hz frame are meant to be
 // compared between machines. Nothing here asserts on time.
 
 #include "BenchSupport.h"
 #include "collections/StackView.h"
 
 #include <QtCore/QElapsedTimer>
+#include <QtCore/QList>
 #include <QtCore/QParallelAnimationGroup>
 #include <QtGui/QImage>
 #include <QtWidgets/QApplication>
@@ -21,6 +26,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <vector>
 
 using velora::WidgetOwnership;
@@ -83,11 +89,130 @@ double frameNs(QWidget *widget, const std::function<void(int)> &prepareFrame)
     }) / kFrames;
 }
 
+constexpr int kShallow = 500;
+constexpr int kDeep = 5000;
+constexpr int kPairs = 100;
+constexpr int kDepthRounds = 7;
+
+// A stack of @p depth plain pages on which a new page is pushed and popped again and again. Each page
+// is owned by the view and deleted once popped, which is part of the pair's cost: a page handed back
+// to a parent of its own would cost Qt a walk through the focus chain of the whole window.
+struct DeepStack
+{
+    explicit DeepStack(int depth)
+    {
+        view.resize(800, 600);
+        view.setTransitionType(StackView::StackViewTransitionType::Immediate);
+        QList<QWidget *> pages;
+        for (int i = 0; i < depth; ++i)
+            pages.append(new QWidget);
+        view.push(pages, WidgetOwnership::Owned);
+        view.show();
+        QCoreApplication::processEvents();
+    }
+
+    // Not inlined, so that a profiler can count this function alone.
+    Q_NEVER_INLINE qint64 pushAndPop(int pairs)
+    {
+        QElapsedTimer timer;
+        timer.start();
+        for (int i = 0; i < pairs; ++i) {
+            view.push(new QWidget, WidgetOwnership::Owned);
+            view.pop();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+        return timer.nsecsElapsed();
+    }
+
+    StackView view;
+};
+
+// The same steps on a stock stacked widget: add a page, show it, remove it, show the former top again
+// and delete the page.
+struct DeepStackedWidget
+{
+    explicit DeepStackedWidget(int depth)
+    {
+        stack.resize(800, 600);
+        for (int i = 0; i < depth; ++i)
+            stack.addWidget(new QWidget);
+        stack.setCurrentIndex(depth - 1);
+        stack.show();
+        QCoreApplication::processEvents();
+    }
+
+    qint64 pushAndPop(int pairs)
+    {
+        QElapsedTimer timer;
+        timer.start();
+        for (int i = 0; i < pairs; ++i) {
+            auto *page = new QWidget;
+            stack.addWidget(page);
+            stack.setCurrentWidget(page);
+            stack.removeWidget(page);
+            stack.setCurrentIndex(stack.count() - 1);
+            delete page;
+        }
+        return timer.nsecsElapsed();
+    }
+
+    QStackedWidget stack;
+};
+
+void depthGrowth()
+{
+    DeepStack shallow(kShallow);
+    DeepStack deep(kDeep);
+    DeepStackedWidget stockShallow(kShallow);
+    DeepStackedWidget stockDeep(kDeep);
+    std::vector<qint64> samples[4];
+    const std::function<qint64(int)> runs[4] = {
+        [&](int pairs) { return shallow.pushAndPop(pairs); },
+        [&](int pairs) { return deep.pushAndPop(pairs); },
+        [&](int pairs) { return stockShallow.pushAndPop(pairs); },
+        [&](int pairs) { return stockDeep.pushAndPop(pairs); },
+    };
+    for (const auto &run : runs)
+        run(kPairs / 10);
+    for (int round = 0; round < kDepthRounds; ++round) {
+        for (int i = 0; i < 4; ++i)
+            samples[i].push_back(runs[i](kPairs));
+    }
+    double us[4];
+    for (int i = 0; i < 4; ++i) {
+        std::sort(samples[i].begin(), samples[i].end());
+        us[i] = double(samples[i][kDepthRounds / 2]) / kPairs / 1e3;
+    }
+    std::printf("\n%-34s %14s %14s %8s\n", "push and pop, us per pair", "depth 500", "depth 5000", "growth");
+    std::printf("%-34s %14.1f %14.1f %8.2f\n", "StackView (Immediate)", us[0], us[1], us[1] / us[0]);
+    std::printf("%-34s %14.1f %14.1f %8.2f\n", "QStackedWidget", us[2], us[3], us[3] / us[2]);
+    // A QStackedWidget's own page switch walks every page twice (QStackedLayout turns updates off and on
+    // again across all of them, and a page that shows has the layout measure all of them), so its steps
+    // grow with the depth whatever runs on top. The view performs those steps once each per push and
+    // pop; what it adds must not grow.
+    const double growth = (us[1] / us[3]) / (us[0] / us[2]);
+    std::printf("StackView beside QStackedWidget: %.2f at depth 500, %.2f at depth 5000, growth %.2f\n",
+        us[0] / us[2], us[1] / us[3], growth);
+    zuzezuza::bench::reportTarget(
+        "StackView push and pop beside QStackedWidget, depth 5,000 vs 500", growth, 1.3);
+}
+
+// Only push-and-pop pairs at one depth, for a profiler's instruction counts.
+int profileDepth(int depth)
+{
+    DeepStack stack(depth);
+    stack.pushAndPop(kPairs);
+    std::printf("%d push-and-pop pairs at depth %d\n", kPairs, depth);
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
+    if (argc > 2 && qstrcmp(argv[1], "depth") == 0)
+        return profileDepth(QByteArray(argv[2]).toInt());
 
     // Baseline: the page shown in a stock stacked widget, repainted once per frame.
     QStackedWidget plain;
@@ -134,5 +259,7 @@ int main(int argc, char **argv)
                 "The baseline repaints one page in a plain QStackedWidget; a push frame paints both pages\n"
                 "through their opacity effects. Target: a push frame inside the 16.7 ms frame, ratio <= 3.\n",
         kPageSize.width(), kPageSize.height());
+    view.clear();
+    depthGrowth();
     return 0;
 }

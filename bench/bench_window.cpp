@@ -99,6 +99,7 @@ int main(int argc, char **argv)
     std::printf("  %-28s %10.1f us  solid %8.1f us  ratio %5.2f (target <= 1.3)\n", "cachePaintedSurface",
         cachedNs / 1000.0, solidCachedNs / 1000.0, cachedNs / solidCachedNs);
     zuzezuza::bench::reportTarget(
-        "Mica window with cachePaintedSurface vs solid QWidget", cachedNs / solidCachedNs, 1.3);
+        "Mica window with cachePaintedSurface vs solid QWidget", cachedNs / solidCachedNs, 1.3,
+        "accepted: one copy of the cached surface per frame");
     return 0;
 }

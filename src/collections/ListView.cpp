@@ -227,11 +227,11 @@ ListView::ListView(QWidget *parent)
     d->indicatorAnimation->setEndValue(1.0);
     connect(d->indicatorAnimation, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
         if (d->setSelectedIndicatorProgress(value.toDouble()))
-            viewport()->update();
+            d->repaintSelectedIndicator();
     });
     connect(d->indicatorAnimation, &QVariantAnimation::finished, this, [this] {
         if (d->setSelectedIndicatorProgress(1.0))
-            viewport()->update();
+            d->repaintSelectedIndicator();
     });
 
     setFrameStyle(0);
@@ -563,6 +563,9 @@ void ListView::scrollContentsBy(int dx, int dy)
     // The moved pixels carry rows, their pills and feedback along; only the fixed frame corners and a
     // change of the indicator's state need painting.
     d->repaintScrolledCorners(dx, dy);
+    // The pill moved with the pixels, or stayed where a band kept its pixels.
+    if (const QRect shown = d->indicatorShown; !shown.isEmpty())
+        d->indicatorShown = shown | shown.translated(dx, dy) | shown.translated(-dx, dy);
     if (d->usesMovingSelectedIndicator())
         d->followScrolledIndicator();
 }

@@ -144,7 +144,7 @@ bool ListViewPrivate::refreshSelectedIndicatorGeometry(bool force)
         if (selectedIndicatorBaseRect(indicatorTarget).isNull())
             return clearSelectedIndicatorState();
         if (!force && indicatorFrom.isValid() && !selectedIndicatorBaseRect(indicatorFrom).isNull()) {
-            q->viewport()->update();
+            repaintSelectedIndicator();
             return true;
         }
         indicatorFrom = QPersistentModelIndex();
@@ -178,7 +178,7 @@ bool ListViewPrivate::startSelectedIndicatorAnimation(bool animate)
     if (!animate) {
         if (!setSelectedIndicatorProgress(1.0))
             return false;
-        q->viewport()->update();
+        repaintSelectedIndicator();
         return true;
     }
     if (!setSelectedIndicatorProgress(0.0))
@@ -190,6 +190,19 @@ bool ListViewPrivate::startSelectedIndicatorAnimation(bool animate)
     velora::detail::startMotionTransition(indicatorAnimation, q->themeAnimation().normal,
         indicatorAnimationEnabled, QAbstractAnimation::KeepWhenStopped);
     return !guard.isNull();
+}
+
+void ListViewPrivate::repaintSelectedIndicator()
+{
+    QWidget *viewport = q->viewport();
+    // The pill's way runs between its two ends; the antialiased edge reaches a pixel beyond.
+    QRect way = (q->selectedIndicatorRect(0.0) | q->selectedIndicatorRect(1.0)).toAlignedRect();
+    if (!way.isNull())
+        way.adjust(-1, -1, 1, 1);
+    const QRect area = indicatorShown | way;
+    indicatorShown = QRect();
+    if (!area.isEmpty())
+        viewport->update(area);
 }
 
 bool ListViewPrivate::setSelectedIndicatorProgress(double p)
@@ -375,7 +388,10 @@ void ListViewPrivate::paintSelectedIndicator(QPainter &painter) const
     if (!indicatorVisible || !q->themeColorsRef().accentDefault.isValid() || !selection)
         return;
     if (usesMovingSelectedIndicator()) {
-        paintIndicatorRect(painter, q->selectedIndicatorRect(), 1.0);
+        const QRectF rect = q->selectedIndicatorRect();
+        paintIndicatorRect(painter, rect, 1.0);
+        if (!rect.isEmpty())
+            indicatorShown |= rect.toAlignedRect().adjusted(-1, -1, 1, 1);
         return;
     }
     if (!usesRevealSelectedIndicators() || !selection->hasSelection())

@@ -89,6 +89,10 @@ public:
     QVariantAnimation *indicatorAnimation = nullptr;
     QHash<QPersistentModelIndex, QVariantAnimation *> revealAnimations;
     double progress = 1.0;
+    /// Where the moving pill may show on screen, in viewport coordinates: what paints drew of it since
+    /// the last repaint it asked for. A scroll step moves the pill with the pixels: then all of the
+    /// viewport counts.
+    mutable QRect indicatorShown;
     IndicatorMotionDirection motionDirection = IndicatorMotionDirection::None;
     bool indicatorAnimationEnabled = true;
     bool indicatorVisible = true;
@@ -131,6 +135,9 @@ public:
     /// scrolled in or out of view); a pill that stays in view moved with its row's pixels.
     bool followScrolledIndicator();
     bool startSelectedIndicatorAnimation(bool animate);
+    /// Repaints where the moving pill showed and where it goes: the two ends of its way and what
+    /// lies between them, not the whole viewport.
+    void repaintSelectedIndicator();
     bool setSelectedIndicatorProgress(double p);
     bool setSelectedIndicatorMotionDirection(IndicatorMotionDirection direction);
     bool clearSelectedIndicatorState();

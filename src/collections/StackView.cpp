@@ -8,6 +8,7 @@
 #include <QtCore/QParallelAnimationGroup>
 #include <QtGui/QKeyEvent>
 #include <QtWidgets/QGraphicsOpacityEffect>
+#include <QtWidgets/QLayout>
 
 #include <algorithm>
 #include <cmath>
@@ -26,6 +27,100 @@ QRect detail::scaledTransitionRect(const QRect &rect, double factor)
     QRect scaled(0, 0, width, height);
     scaled.moveCenter(rect.center());
     return scaled;
+}
+
+void detail::StackEntries::append(StackEntry entry)
+{
+    if (entry.status != Status::Inactive)
+        ++m_nonInactiveCount;
+    if (m_positionsValid)
+        m_positions.insert(entry.widgetKey, m_entries.size());
+    m_entries.append(std::move(entry));
+}
+
+detail::StackEntry detail::StackEntries::takeLast()
+{
+    StackEntry entry = m_entries.takeLast();
+    forget(entry, m_entries.size());
+    return entry;
+}
+
+detail::StackEntry detail::StackEntries::takeAt(qsizetype index)
+{
+    StackEntry entry = m_entries.takeAt(index);
+    forget(entry, index);
+    return entry;
+}
+
+void detail::StackEntries::replace(qsizetype index, StackEntry entry)
+{
+    forget(m_entries.at(index), index);
+    if (entry.status != Status::Inactive)
+        ++m_nonInactiveCount;
+    m_positionsValid = false;
+    m_entries[index] = std::move(entry);
+}
+
+QList<detail::StackEntry> detail::StackEntries::takeAll()
+{
+    m_positions.clear();
+    m_positionsValid = true;
+    m_nonInactiveCount = 0;
+    return std::exchange(m_entries, {});
+}
+
+void detail::StackEntries::setStatus(qsizetype index, Status status)
+{
+    StackEntry &entry = m_entries[index];
+    m_nonInactiveCount += int(status != Status::Inactive) - int(entry.status != Status::Inactive);
+    entry.status = status;
+}
+
+void detail::StackEntries::forget(const StackEntry &entry, qsizetype index)
+{
+    if (entry.status != Status::Inactive)
+        --m_nonInactiveCount;
+    if (!m_positionsValid)
+        return;
+    // Only the top leaves without moving the entries above it.
+    const auto found = m_positions.constFind(entry.widgetKey);
+    if (index == m_entries.size() && found != m_positions.cend() && *found == index)
+        m_positions.erase(found);
+    else
+        m_positionsValid = false;
+}
+
+qsizetype detail::StackEntries::indexOf(const QWidget *widget) const
+{
+    if (!widget)
+        return -1;
+    if (!m_positionsValid) {
+        m_positions.clear();
+        for (qsizetype i = m_entries.size() - 1; i >= 0; --i)
+            m_positions.insert(m_entries.at(i).widgetKey, i);
+        m_positionsValid = true;
+    }
+    // An entry is found by the address it was made with; a destroyed widget's entry, which leaves the
+    // stack when its destruction is announced, could share it with a new widget until then.
+    const qsizetype found = m_positions.value(widget, -1);
+    if (found < 0 || m_entries.at(found).widget == widget)
+        return found;
+    for (qsizetype i = 0; i < m_entries.size(); ++i) {
+        if (m_entries.at(i).widget == widget)
+            return i;
+    }
+    return -1;
+}
+
+QList<qsizetype> detail::StackEntries::nonInactivePositions() const
+{
+    // They lie near the top: an item steps down to Inactive when it leaves the top.
+    QList<qsizetype> positions;
+    for (qsizetype i = m_entries.size() - 1; i >= 0 && positions.size() < m_nonInactiveCount; --i) {
+        if (m_entries.at(i).status != Status::Inactive)
+            positions.prepend(i);
+    }
+    return positions;
 }
 
 bool detail::wouldCreateParentCycle(const QWidget *container, const QWidget *widget)
@@ -69,7 +164,7 @@ StackViewPrivate::StackViewPrivate(StackView *view)
 
 StackViewPrivate::Remembered StackViewPrivate::remember() const
 {
-    return { QPointer<StackView>(q), top(), entries.isEmpty() ? nullptr : entries.constFirst().widget.data(),
+    return { QPointer<StackView>(q), top(), entries.isEmpty() ? nullptr : entries.first().widget.data(),
         int(entries.size()) };
 }
 
@@ -112,6 +207,7 @@ void StackViewPrivate::prepareItem(QWidget *widget)
         return;
     QPointer<StackView> view(q);
     QPointer<QWidget> guarded(widget);
+    markUnplaced(widget);
     if (!isPage(widget)) {
         internalChange = true;
         q->QStackedWidget::addWidget(widget);
@@ -131,10 +227,59 @@ void StackViewPrivate::layoutStackItems()
     const QPointer<QWidget> current = top();
     QList<QPointer<QWidget>> items;
     items.reserve(entries.size());
-    for (const detail::StackEntry &entry : std::as_const(entries))
+    for (const detail::StackEntry &entry : entries)
         items.append(entry.widget);
+    unplacedItems.clear();
+    laidOutRect = rect;
+    // While a transition runs, the items it does not own keep their places for now.
+    wholeLayoutDue = busy;
+    layoutItems(items, rect, current);
+}
+
+void StackViewPrivate::layoutChangedItems()
+{
+    const QRect rect = itemRect();
+    if (wholeLayoutDue || rect != laidOutRect) {
+        layoutStackItems();
+        return;
+    }
+    QList<qsizetype> positions;
+    positions.reserve(unplacedItems.size() + 1);
+    for (const QWidget *item : std::as_const(unplacedItems)) {
+        const qsizetype position = entries.indexOf(item);
+        if (position >= 0)
+            positions.append(position);
+    }
+    unplacedItems.clear();
+    if (!entries.isEmpty())
+        positions.append(entries.size() - 1);
+    std::sort(positions.begin(), positions.end());
+    positions.erase(std::unique(positions.begin(), positions.end()), positions.end());
+    QList<QPointer<QWidget>> items;
+    items.reserve(positions.size());
+    for (const qsizetype position : std::as_const(positions))
+        items.append(entries.at(position).widget);
+    layoutItems(items, rect, top());
+}
+
+void StackViewPrivate::markUnplaced(const QWidget *widget)
+{
+    if (!widget || wholeLayoutDue)
+        return;
+    // Past the number of items, laying out every item costs no more than finding those.
+    if (unplacedItems.size() >= entries.size()) {
+        unplacedItems.clear();
+        wholeLayoutDue = true;
+        return;
+    }
+    unplacedItems.append(widget);
+}
+
+void StackViewPrivate::layoutItems(
+    const QList<QPointer<QWidget>> &items, const QRect &rect, const QPointer<QWidget> &current)
+{
     QPointer<StackView> view(q);
-    for (const QPointer<QWidget> &item : std::as_const(items)) {
+    for (const QPointer<QWidget> &item : items) {
         if (!item)
             continue;
         // While a transition runs it owns the geometry of every item but the incoming one.
@@ -155,9 +300,9 @@ void StackViewPrivate::cleanupPendingRemoval(const detail::PendingRemoval &remov
     QObject::disconnect(removal.destroyedConnection);
     QPointer<StackView> view(q);
     QPointer<QWidget> widget = removal.widget;
-    if (widget && isPage(widget)) {
+    if (const int page = pageIndexOf(widget); page >= 0) {
         internalChange = true;
-        q->QStackedWidget::removeWidget(widget);
+        removePage(page);
         if (!view)
             return;
         internalChange = false;
@@ -184,7 +329,7 @@ void StackViewPrivate::cleanupPendingRemoval(const detail::PendingRemoval &remov
 
 void StackViewPrivate::cleanupAll(bool immediate)
 {
-    const QList<detail::StackEntry> moved = std::exchange(entries, {});
+    const QList<detail::StackEntry> moved = entries.takeAll();
     QPointer<StackView> view(q);
     for (const detail::StackEntry &entry : moved) {
         cleanupPendingRemoval(detail::PendingRemoval::from(entry), immediate);
@@ -207,9 +352,9 @@ void StackViewPrivate::setItemStatus(QWidget *widget, Status status)
         Q_EMIT q->itemStatusChanged(widget, status);
         return;
     }
-    if (entries[index].status == status)
+    if (entries.at(index).status == status)
         return;
-    entries[index].status = status;
+    entries.setStatus(index, status);
     Q_EMIT q->itemStatusChanged(widget, status);
 }
 
@@ -250,10 +395,17 @@ void StackViewPrivate::setBusy(bool value)
 
 int StackViewPrivate::stackIndexOf(const QWidget *widget) const
 {
-    if (!widget)
+    return int(entries.indexOf(widget));
+}
+
+int StackViewPrivate::pageIndexOf(const QWidget *widget) const
+{
+    // A page is a child of the view: the base's layout lets a page go the moment it gets another
+    // parent. Pages are kept in the order they came, and navigation works on the latest ones.
+    if (!widget || widget->parentWidget() != q)
         return -1;
-    for (int i = 0; i < entries.size(); ++i) {
-        if (entries.at(i).widget == widget)
+    for (int i = q->count() - 1; i >= 0; --i) {
+        if (q->widget(i) == widget)
             return i;
     }
     return -1;
@@ -261,21 +413,46 @@ int StackViewPrivate::stackIndexOf(const QWidget *widget) const
 
 bool StackViewPrivate::isPage(const QWidget *widget) const
 {
-    return widget && q->QStackedWidget::indexOf(widget) >= 0;
+    return pageIndexOf(widget) >= 0;
+}
+
+void StackViewPrivate::removePage(int pageIndex)
+{
+    // QStackedWidget::removeWidget() walks every page to find the one to remove.
+    QLayout *pages = q->layout();
+    delete pages->takeAt(pageIndex);
+    pages->invalidate();
 }
 
 void StackViewPrivate::setBaseCurrent(QWidget *widget)
 {
     QPointer<StackView> view(q);
     internalChange = true;
-    q->QStackedWidget::setCurrentWidget(widget);
+    // QStackedWidget::setCurrentWidget() looks for the page from the first one; one that is not a page
+    // still goes there for its warning.
+    if (const int page = pageIndexOf(widget); page >= 0)
+        q->QStackedWidget::setCurrentIndex(page);
+    else
+        q->QStackedWidget::setCurrentWidget(widget);
     if (view)
         internalChange = false;
 }
 
 QWidget *StackViewPrivate::top() const
 {
-    return entries.isEmpty() ? nullptr : entries.constLast().widget.data();
+    return entries.isEmpty() ? nullptr : entries.last().widget.data();
+}
+
+QList<QPointer<QWidget>> StackViewPrivate::itemsToSettle() const
+{
+    QList<qsizetype> positions = entries.nonInactivePositions();
+    if (!entries.isEmpty() && (positions.isEmpty() || positions.constLast() != entries.size() - 1))
+        positions.append(entries.size() - 1);
+    QList<QPointer<QWidget>> items;
+    items.reserve(positions.size());
+    for (const qsizetype position : std::as_const(positions))
+        items.append(entries.at(position).widget);
+    return items;
 }
 
 bool StackViewPrivate::refusesAsItem(QWidget *widget) const
@@ -294,8 +471,11 @@ StackView::StackView(QWidget *parent)
     // The pages cover the stack: its keyboard focus shows above them.
     new velora::detail::KeyboardFocusFrame(this, this);
     d->transitionDuration = themeAnimation().normal;
-    d->currentChangedConnection = connect(
-        this, &QStackedWidget::currentChanged, this, [this](int index) { d->onCurrentChanged(index); });
+    d->currentChangedConnection = connect(this, &QStackedWidget::currentChanged, this, [this](int index) {
+        // The base shows its new current page, whoever made it current.
+        d->markUnplaced(widget(index));
+        d->onCurrentChanged(index);
+    });
     d->widgetRemovedConnection = connect(this, &QStackedWidget::widgetRemoved, this, [this](int) {
         if (!d->internalChange && !d->destroying)
             d->pruneRemovedWidgets();
@@ -337,7 +517,7 @@ QWidget *StackView::currentItem() const
 
 QWidget *StackView::initialItem() const
 {
-    return d->entries.isEmpty() ? nullptr : d->entries.constFirst().widget.data();
+    return d->entries.isEmpty() ? nullptr : d->entries.first().widget.data();
 }
 
 QWidget *StackView::itemAt(int index) const

@@ -290,7 +290,7 @@ bool StackViewPrivate::replace(int index, QWidget *item, WidgetOwnership ownersh
         layoutStackItems();
         return true;
     }
-    entries[slot] = makeEntry(item, parent, ownership, Status::Inactive);
+    entries.replace(slot, makeEntry(item, parent, ownership, Status::Inactive));
     pendingRemovals = { removal };
     const bool atTop = slot == entries.size() - 1;
 
@@ -347,7 +347,7 @@ bool StackViewPrivate::clear()
         return true;
     const Remembered before = remember();
     OperationGuard guard(q);
-    for (const StackEntry &entry : std::exchange(entries, {}))
+    for (const StackEntry &entry : entries.takeAll())
         pendingRemovals.append(PendingRemoval::from(entry));
     while (!pendingRemovals.isEmpty()) {
         if (const QPointer<QWidget> widget = pendingRemovals.constFirst().widget) {

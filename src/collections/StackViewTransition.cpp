@@ -59,6 +59,8 @@ void StackViewPrivate::buildAnimation(Operation operation, QWidget *from, QWidge
 
     auto *group = new QParallelAnimationGroup(q);
     transitionGroup = group;
+    markUnplaced(from);
+    markUnplaced(to);
     const auto addAnimation
         = [&](QObject *target, const QByteArray &property, const QVariant &start, const QVariant &end) {
               auto *animation = new QPropertyAnimation(target, property, group);
@@ -175,6 +177,7 @@ void StackViewPrivate::completeTransition()
     clearGraphicsOpacity(to, toOpacityEffect);
 
     if (to && isPage(to)) {
+        markUnplaced(to);
         setBaseCurrent(to);
         if (view && to)
             to->setGeometry(itemRect());
@@ -198,10 +201,7 @@ void StackViewPrivate::completeTransition()
             return;
     }
 
-    QList<QPointer<QWidget>> items;
-    for (const detail::StackEntry &entry : std::as_const(entries))
-        items.append(entry.widget);
-    for (const QPointer<QWidget> &item : std::as_const(items)) {
+    for (const QPointer<QWidget> &item : itemsToSettle()) {
         if (!item)
             continue;
         setItemStatus(item, item == top() ? Status::Active : Status::Inactive);
@@ -234,7 +234,7 @@ void StackViewPrivate::completeTransition()
     setBusy(false);
     if (!view)
         return;
-    layoutStackItems();
+    layoutChangedItems();
     if (!view)
         return;
     finishing = false;

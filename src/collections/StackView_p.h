@@ -2,6 +2,7 @@
 
 #include "collections/StackView.h"
 
+#include <QtCore/QHash>
 #include <QtCore/QMetaObject>
 #include <QtCore/QPointer>
 #include <QtCore/QRect>
@@ -41,6 +42,47 @@ struct PendingRemoval
         return { entry.widget, entry.widgetKey, entry.previousParent, entry.ownership,
             entry.destroyedConnection };
     }
+};
+
+// The stack's entries, bottom first. A navigation step on a deep stack touches only the entries near
+// its top, so the entries keep what would otherwise take a walk through all of them: where each widget
+// lies, and how many entries have a status other than Inactive.
+class StackEntries
+{
+public:
+    using Status = StackView::StackViewItemStatus;
+    using const_iterator = QList<StackEntry>::const_iterator;
+
+    qsizetype size() const { return m_entries.size(); }
+    bool isEmpty() const { return m_entries.isEmpty(); }
+    const StackEntry &at(qsizetype index) const { return m_entries.at(index); }
+    const StackEntry &first() const { return m_entries.constFirst(); }
+    const StackEntry &last() const { return m_entries.constLast(); }
+    const_iterator begin() const { return m_entries.cbegin(); }
+    const_iterator end() const { return m_entries.cend(); }
+
+    void append(StackEntry entry);
+    StackEntry takeLast();
+    StackEntry takeAt(qsizetype index);
+    void removeAt(qsizetype index) { takeAt(index); }
+    void replace(qsizetype index, StackEntry entry);
+    QList<StackEntry> takeAll();
+    void setStatus(qsizetype index, Status status);
+
+    // Position of the entry whose widget is @p widget, -1 when there is none.
+    qsizetype indexOf(const QWidget *widget) const;
+    // Positions of the entries whose status is not Inactive, bottom first.
+    QList<qsizetype> nonInactivePositions() const;
+
+private:
+    void forget(const StackEntry &entry, qsizetype index);
+
+    QList<StackEntry> m_entries;
+    // By widget address. Kept up to date while the stack only grows and shrinks at its top; any other
+    // change has it rebuilt at the next look-up.
+    mutable QHash<const QWidget *, qsizetype> m_positions;
+    mutable bool m_positionsValid = true;
+    qsizetype m_nonInactiveCount = 0;
 };
 
 // rect scaled about its centre, sizes rounded half away from zero, placed as QRect::moveCenter does.
@@ -93,6 +135,12 @@ public:
         QWidget *widget, QWidget *previousParent, WidgetOwnership ownership, Status status);
     void prepareItem(QWidget *widget);
     void layoutStackItems();
+    // Lays out only the items this view moved, showed or hid since the last layout, and the top, when
+    // the rest are known to lie hidden on the item rectangle already; otherwise every item.
+    void layoutChangedItems();
+    void markUnplaced(const QWidget *widget);
+    void layoutItems(
+        const QList<QPointer<QWidget>> &items, const QRect &rect, const QPointer<QWidget> &current);
     void cleanupPendingRemoval(const detail::PendingRemoval &removal, bool immediate);
     void cleanupAll(bool immediate);
     QRect itemRect() const;
@@ -103,10 +151,16 @@ public:
     void emitInitialIfChanged(QWidget *oldInitial);
     void setBusy(bool busy);
     int stackIndexOf(const QWidget *widget) const;
+    int pageIndexOf(const QWidget *widget) const; // -1 for a widget that is not a page of the base
     bool isPage(const QWidget *widget) const;
+    void removePage(int pageIndex); // as QStackedWidget::removeWidget, without looking for the page
     void setBaseCurrent(QWidget *widget); // under internalChange
     QWidget *top() const;
     bool refusesAsItem(QWidget *widget) const; // null, present, or a parent cycle
+
+    // The items whose status the end of a transition may change, bottom first: every other item is
+    // Inactive and not the top, and keeps that status.
+    QList<QPointer<QWidget>> itemsToSettle() const;
 
     // -- transitions (StackViewTransition.cpp)
     void startTransition(
@@ -139,7 +193,7 @@ public:
 
     StackView *const q;
 
-    QList<detail::StackEntry> entries;
+    detail::StackEntries entries;
     WidgetOwnership defaultItemOwnership = WidgetOwnership::Owned;
     bool busy = false;
     bool inOperation = false;
@@ -157,6 +211,11 @@ public:
     QPointer<QGraphicsOpacityEffect> toOpacityEffect;
     bool internalChange = false;
     bool destroying = false;
+    // Items this view or the base's current page moved, showed or hid since the last layout, the item
+    // rectangle of the last layout of every item, and whether one is due anyway.
+    QList<const QWidget *> unplacedItems;
+    QRect laidOutRect;
+    bool wholeLayoutDue = true;
 
     QMetaObject::Connection currentChangedConnection;
     QMetaObject::Connection widgetRemovedConnection;

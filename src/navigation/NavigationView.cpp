@@ -200,6 +200,19 @@ bool NavigationViewPrivate::invalidateLayout(bool geometryChanged)
     return updateLayout();
 }
 
+bool NavigationViewPrivate::relayoutForChildren()
+{
+    // Every page switch of the content host asks for a layout; the view itself paints only what the
+    // layout places, so a layout that keeps every part where it was leaves the screen as it is.
+    const LayoutState before = currentLayout;
+    layoutDirty = true;
+    if (!updateLayout())
+        return false;
+    if (!(currentLayout == before))
+        q->update();
+    return true;
+}
+
 bool NavigationViewPrivate::ensureLayout()
 {
     const QRect &b = currentLayout.bounds;
@@ -219,8 +232,20 @@ void NavigationViewPrivate::applyChildGeometries(const LayoutState &state)
     contentHost->show();
     contentHost->lower();
     const bool frameWanted = framed && !isPaneFlyoutVisible(state);
-    updatePaneFlyout(state);
     const QRect rects[] = { state.headerChrome, state.mainChrome, state.footerChrome };
+    // The pass raises the flyout surface, the chrome and the frame in this order; every page switch
+    // asks for a pass, which would restack (and so repaint) the whole pane each time.
+    QList<QWidget *> raised;
+    if (isPaneFlyoutVisible(state))
+        raised.append(paneFlyoutOverlay);
+    for (int slot = 0; slot < 3; ++slot) {
+        if (chrome[slot].widget && !rects[slot].isEmpty())
+            raised.append(chrome[slot].widget);
+    }
+    if (frameWanted)
+        raised.append(contentFrameOverlay);
+    restackDue = !stackedOnTop(raised);
+    updatePaneFlyout(state);
     for (int slot = 0; slot < 3; ++slot) {
         QWidget *widget = chrome[slot].widget;
         if (!widget)
@@ -231,9 +256,27 @@ void NavigationViewPrivate::applyChildGeometries(const LayoutState &state)
         }
         widget->setGeometry(rects[slot]);
         widget->show();
-        widget->raise();
+        if (restackDue)
+            widget->raise();
     }
     updateContentFrame(state, frameWanted);
+    restackDue = true;
+}
+
+bool NavigationViewPrivate::stackedOnTop(const QList<QWidget *> &widgets) const
+{
+    if (widgets.contains(nullptr))
+        return false;
+    const QObjectList &children = q->children();
+    qsizetype next = widgets.size();
+    for (qsizetype i = children.size() - 1; i >= 0 && next > 0; --i) {
+        QObject *child = children.at(i);
+        if (!child->isWidgetType() || static_cast<QWidget *>(child)->isWindow())
+            continue;
+        if (child != widgets.at(--next))
+            return false;
+    }
+    return next == 0;
 }
 
 void NavigationViewPrivate::applyChildGeometries()
@@ -762,7 +805,7 @@ bool NavigationView::event(QEvent *event)
 {
     switch (event->type()) {
     case QEvent::LayoutRequest:
-        if (!d->invalidateLayout(false))
+        if (!d->relayoutForChildren())
             return true;
         break;
     case QEvent::WindowActivate:

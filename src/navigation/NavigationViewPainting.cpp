@@ -174,7 +174,8 @@ void NavigationViewPrivate::updatePaneFlyout(const LayoutState &state)
     overlay->shadowStrength = dark ? 0.36 : 0.28;
     overlay->update();
     overlay->show();
-    overlay->raise();
+    if (restackDue)
+        overlay->raise();
     setPaneFlyoutEscFilter(true);
 }
 
@@ -198,7 +199,8 @@ void NavigationViewPrivate::updateContentFrame(const LayoutState &state, bool wa
         frame->update();
     }
     frame->show();
-    frame->raise();
+    if (restackDue)
+        frame->raise();
 }
 
 void NavigationViewPrivate::setChromeWidgetsFloating(bool floating)

@@ -75,6 +75,8 @@ public:
         QRect mainChrome;
         QRect footerChrome;
         DisplayMode mode = DisplayMode::Left;
+
+        bool operator==(const LayoutState &) const = default;
     };
 
     struct ChromeRecord
@@ -100,6 +102,9 @@ public:
     // the view survived it: after false, a slot has deleted it and nothing may touch it.
     bool updateLayout();
     bool invalidateLayout(bool geometryChanged);
+    /// Lays the children out again when one of them asks for it, repainting the view only when a
+    /// part of it moved.
+    bool relayoutForChildren();
     bool ensureLayout();
     void applyChildGeometries(const LayoutState &state);
     void applyChildGeometries();
@@ -131,6 +136,11 @@ public:
     bool isPaneFlyoutVisible(const LayoutState &state) const;
     void updatePaneFlyout(const LayoutState &state);
     void updateContentFrame(const LayoutState &state, bool wanted);
+    /// True when @p widgets (none null) already lie on top of the view's other children, bottom to top
+    /// in this order: raising them again would change nothing but make Qt repaint each of them whole.
+    bool stackedOnTop(const QList<QWidget *> &widgets) const;
+    /// Cleared while a layout pass finds its widgets stacked as it would stack them.
+    bool restackDue = true;
     void setChromeWidgetsFloating(bool floating);
     void setPaneFlyoutEscFilter(bool install);
     bool escapeBelongsToView(QObject *receiver) const;

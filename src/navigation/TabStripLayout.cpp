@@ -42,10 +42,22 @@ int TabStripPrivate::naturalTabWidth(int index, const QFontMetrics &metrics, boo
     if (widthMode == WidthMode::Compact || !item.iconGlyph.isEmpty())
         width += IconBox + Gap;
     if (!item.text.isEmpty())
-        width += 2 + std::max(metrics.boundingRect(item.text).width(), metrics.horizontalAdvance(item.text));
+        width += 2 + titleWidth(item.text, metrics);
     if (reserveClose)
         width += CloseBox + Gap;
     return std::clamp(width, MinimumItemWidth, MaximumItemWidth);
+}
+
+int TabStripPrivate::titleWidth(const QString &text, const QFontMetrics &metrics) const
+{
+    if (const auto known = titleWidths.constFind(text); known != titleWidths.cend())
+        return *known;
+    // Titles that changed or went away would otherwise pile up for as long as the strip lives.
+    if (titleWidths.size() > 2 * items.size() + 64)
+        titleWidths.clear();
+    const int width = std::max(metrics.boundingRect(text).width(), metrics.horizontalAdvance(text));
+    titleWidths.insert(text, width);
+    return width;
 }
 
 void TabStripPrivate::syncOverflowScrollBar(bool overflow)
@@ -103,7 +115,12 @@ void TabStripPrivate::updateLayout()
 
     const QRect row = rowRect();
     const int addReserve = addButtonVisible ? ButtonWidth : 0;
-    const QFontMetrics metrics(q->tabFont());
+    const QFont font = q->tabFont();
+    if (font != titleWidthsFont) {
+        titleWidths.clear();
+        titleWidthsFont = font;
+    }
+    const QFontMetrics metrics(font);
     QList<int> widths;
     widths.reserve(items.size());
     qint64 total = 0;

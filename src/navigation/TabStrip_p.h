@@ -117,6 +117,8 @@ public:
     QRect forwardRect;
     QScrollBar *scrollBar = nullptr;
     bool layoutDirty = true;
+    mutable QHash<QString, int> titleWidths;
+    QFont titleWidthsFont;
     QRect layoutRect; ///< the contents rectangle of the last layout
     bool scrollBarSync = false;
     int scrollValue = 0;
@@ -161,6 +163,9 @@ public:
     void revealItem(int index) override;
     QRect rowRect() const;
     int naturalTabWidth(int index, const QFontMetrics &metrics, bool reserveClose) const;
+    /// The width a title takes in @p metrics' font (the one in titleWidthsFont), measured once per title:
+    /// every layout sizes every tab, and shaping each title again made a step cost grow with the tab count.
+    int titleWidth(const QString &text, const QFontMetrics &metrics) const;
     void updateLayout();
     void syncOverflowScrollBar(bool overflow);
     QList<int> computeVisibleIndexes(int available, const QList<int> &widths, bool overflow) const;

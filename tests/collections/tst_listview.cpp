@@ -1,3 +1,5 @@
+#include "ImageComparison.h"
+#include "ScreenComparison.h"
 #include "TestRunner.h"
 
 #include "collections/ListView.h"
@@ -125,6 +127,8 @@ private Q_SLOTS:
     void sectionProxyGuardsWrappedDelegate();
     void movingIndicator();
     void indicatorUnderMotionPolicy();
+    void selectionRepaintsOnlyTheRowsItMoves_data();
+    void selectionRepaintsOnlyTheRowsItMoves();
     void revealIndicatorsOnlyOnScreen();
     void dragReorder_data();
     void dragReorder();
@@ -581,6 +585,50 @@ void ListViewTest::movingIndicator()
     QCOMPARE(pill.width(), 24.0);
     horizontal.setSelectedIndex(1);
     QCOMPARE(horizontal.selectedIndicatorMotionDirection(), MotionDirection::Right);
+}
+
+void ListViewTest::selectionRepaintsOnlyTheRowsItMoves_data()
+{
+    QTest::addColumn<velora::MotionPolicy::Mode>("motion");
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("to");
+    QTest::newRow("jump down") << velora::MotionPolicy::Disabled << 2 << 5;
+    QTest::newRow("jump up") << velora::MotionPolicy::Disabled << 5 << 2;
+    QTest::newRow("slide down") << velora::MotionPolicy::Full << 2 << 5;
+    QTest::newRow("slide up") << velora::MotionPolicy::Full << 5 << 2;
+}
+
+// The pill runs from one row to the other; rows away from its way keep their pixels, and the screen
+// after the move equals a fresh paint (nothing of the pill left behind).
+void ListViewTest::selectionRepaintsOnlyTheRowsItMoves()
+{
+    QFETCH(velora::MotionPolicy::Mode, motion);
+    QFETCH(int, from);
+    QFETCH(int, to);
+    velora::MotionPolicy::instance().setMode(motion);
+    ListFixture f(10);
+    // Activation repaints the whole view; it has to be over before the step.
+    f.view->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(f.view.get()));
+    f.view->setSelectedIndex(from);
+    QTRY_COMPARE(f.view->selectedIndicatorProgress(), 1.0);
+    QTest::qWait(20);
+
+    zuzezuza::test::PaintRecorder recorder;
+    f.view->viewport()->installEventFilter(&recorder);
+    f.view->setSelectedIndex(to);
+    QTRY_COMPARE(f.view->selectedIndicatorProgress(), 1.0);
+    QTest::qWait(50);
+    f.view->viewport()->removeEventFilter(&recorder);
+
+    QVERIFY(recorder.painted.intersects(f.view->visualRect(f.model->index(to, 0))));
+    for (int row : { 0, 8, 9 }) {
+        QVERIFY2(!recorder.painted.intersects(f.view->visualRect(f.model->index(row, 0))),
+            qPrintable(
+                QStringLiteral("row %1 repainted: %2").arg(row).arg(QDebug::toString(recorder.painted))));
+    }
+    const QImage shown = zuzezuza::test::onScreen(f.view.get());
+    QCOMPARE(zuzezuza::test::maxChannelDifference(shown, f.view->grab().toImage()), 0);
 }
 
 void ListViewTest::indicatorUnderMotionPolicy()

@@ -5,6 +5,7 @@
 #include <QtGui/QKeyEvent>
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
+#include <QtWidgets/QStackedWidget>
 
 using namespace stackviewtest;
 
@@ -21,6 +22,7 @@ private Q_SLOTS:
     void backKeys();
     void backKeyDuringTransitionIsSwallowed();
     void resizeLaysOutItems();
+    void positionsFollowEveryChange();
 };
 
 namespace {
@@ -224,6 +226,53 @@ void StackViewTest::resizeLaysOutItems()
     QVERIFY(f.page("A")->isHidden());
     f.view->setTransitionAnimationEnabled(false);
     QVERIFY(f.page("B")->isHidden());
+}
+
+// The view keeps each item's position at hand; every way the stack changes, in the middle as at the
+// top, must leave indexOf(), contains() and itemStatus() telling the stack as it is.
+void StackViewTest::positionsFollowEveryChange()
+{
+    StackFixture f;
+    f.build({ "A", "B", "C", "D" });
+    const auto check = [&](const QStringList &expected) {
+        QStringList names;
+        for (int i = 0; i < f.view->depth(); ++i) {
+            QWidget *item = f.view->itemAt(i);
+            names << nameOf(item);
+            if (f.view->indexOf(item) != i)
+                return false;
+            const bool top = i == f.view->depth() - 1;
+            if (f.view->itemStatus(item) != (top ? Status::Active : Status::Inactive))
+                return false;
+        }
+        for (auto &[name, page] : f.pages) {
+            if (page && !expected.contains(name) && (f.view->contains(page) || f.view->indexOf(page) != -1))
+                return false;
+        }
+        return names == expected;
+    };
+    QVERIFY(check({ "A", "B", "C", "D" }));
+    static_cast<QStackedWidget *>(f.view.data())->setCurrentWidget(f.page("B"));
+    QVERIFY(check({ "A", "C", "D", "B" }));
+    delete f.page("C");
+    QVERIFY(check({ "A", "D", "B" }));
+    QVERIFY(f.view->replace(0, f.page("X"), WidgetOwnership::Borrowed));
+    QVERIFY(check({ "X", "D", "B" }));
+    f.view->setTransitionType(Type::Immediate);
+    QVERIFY(f.view->pop());
+    QVERIFY(check({ "X", "D" }));
+    QVERIFY(f.view->push(f.page("B"), WidgetOwnership::Borrowed));
+    QVERIFY(check({ "X", "D", "B" }));
+    QVERIFY(f.view->popToItem(f.page("X")));
+    QVERIFY(check({ "X" }));
+    QVERIFY(f.view->push({ f.page("A"), f.page("B") }, WidgetOwnership::Borrowed));
+    QVERIFY(check({ "X", "A", "B" }));
+    static_cast<QStackedWidget *>(f.view.data())->removeWidget(f.page("A"));
+    QVERIFY(check({ "X", "B" }));
+    QVERIFY(f.view->setInitialItem(f.page("Y"), WidgetOwnership::Borrowed));
+    QVERIFY(check({ "Y" }));
+    QVERIFY(f.view->clear());
+    QVERIFY(check({}));
 }
 
 ZUZEZUZA_TEST(StackViewTest);

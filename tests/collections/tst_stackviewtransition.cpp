@@ -10,6 +10,7 @@
 #include <QtTest/QTest>
 #include <QtWidgets/QGraphicsBlurEffect>
 #include <QtWidgets/QGraphicsOpacityEffect>
+#include <QtWidgets/QStackedWidget>
 
 using namespace stackviewtest;
 using velora::MotionPolicy;
@@ -34,6 +35,8 @@ private Q_SLOTS:
     void ownGraphicsEffectIsReplaced();
     void deletedTargetLeavesTransitionRunning();
     void destroyedMidTransition();
+    void endLeavesOnlyTheTopShown_data();
+    void endLeavesOnlyTheTopShown();
 };
 
 namespace {
@@ -317,6 +320,60 @@ void StackViewTransitionTest::destroyedMidTransition()
     QVERIFY(!f.page("C")->graphicsEffect());
     QVERIFY(!f.page("A")->graphicsEffect());
     QTest::qWait(20);
+}
+
+void StackViewTransitionTest::endLeavesOnlyTheTopShown_data()
+{
+    QTest::addColumn<bool>("pop");
+    QTest::addColumn<QString>("meanwhile");
+    for (const bool pop : { false, true }) {
+        const char *operation = pop ? "pop" : "push";
+        for (const char *meanwhile : { "nothing", "base shows a lower page", "view resized",
+                 "hidden view resized", "lower item deleted" })
+            QTest::addRow("%s, %s", operation, meanwhile) << pop << QString::fromLatin1(meanwhile);
+    }
+}
+
+// Whatever happened to the items while a transition ran, its end leaves every item on the view's
+// rectangle, the top shown and Active, and every other item hidden and Inactive.
+void StackViewTransitionTest::endLeavesOnlyTheTopShown()
+{
+    QFETCH(bool, pop);
+    QFETCH(QString, meanwhile);
+    StackFixture f;
+    f.build(pop ? QStringList { "A", "B", "C", "D" } : QStringList { "A", "B", "C" });
+    f.view->setTransitionDuration(10000);
+    QVERIFY(pop ? f.view->pop() : f.view->push(f.page("D")));
+    QVERIFY(f.view->busy());
+    // Halfway, both items lie away from the view's rectangle.
+    auto *group = f.view->findChild<QParallelAnimationGroup *>();
+    QVERIFY(group);
+    group->setCurrentTime(group->duration() / 2);
+
+    if (meanwhile == QLatin1String("base shows a lower page")) {
+        // Refused as a reordering while the transition runs, but the base shows the page all the same.
+        static_cast<QStackedWidget *>(f.view.data())->setCurrentWidget(f.page("A"));
+        QVERIFY(f.page("A")->isVisible());
+    } else if (meanwhile == QLatin1String("view resized")) {
+        f.view->resize(700, 500);
+    } else if (meanwhile == QLatin1String("hidden view resized")) {
+        f.window->hide();
+        f.view->resize(700, 500);
+    } else if (meanwhile == QLatin1String("lower item deleted")) {
+        delete f.page("B");
+    }
+    f.view->setTransitionAnimationEnabled(false);
+    QVERIFY(!f.view->busy());
+
+    QCOMPARE(f.view->depth(), (pop ? 3 : 4) - (meanwhile == QLatin1String("lower item deleted") ? 1 : 0));
+    const QRect rect(QPoint(0, 0), f.view->size());
+    for (int i = 0; i < f.view->depth(); ++i) {
+        QWidget *item = f.view->itemAt(i);
+        const bool top = i == f.view->depth() - 1;
+        QCOMPARE(item->geometry(), rect);
+        QCOMPARE(item->isHidden(), !top);
+        QCOMPARE(f.view->itemStatus(item), top ? Status::Active : Status::Inactive);
+    }
 }
 
 ZUZEZUZA_TEST(StackViewTransitionTest);

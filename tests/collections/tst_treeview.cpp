@@ -538,6 +538,7 @@ void TreeViewTest::borderIsWholeDevicePixels_data()
     QTest::addColumn<int>("devicePixels");
     QTest::newRow("1x") << 1.0 << 1;
     QTest::newRow("2x") << 2.0 << 2;
+    QTest::newRow("1.25x") << 1.25 << 1;
     QTest::newRow("1.5x") << 1.5 << 2;
 }
 
@@ -560,6 +561,18 @@ void TreeViewTest::borderIsWholeDevicePixels()
     for (int x = 0; x < devicePixels; ++x)
         QVERIFY(qAbs(image.pixelColor(x, y).alpha() - stroke.alpha()) <= 2);
     QCOMPARE(image.pixelColor(devicePixels, y).alpha(), 0);
+    // The right edge, which a fractional scale puts between device pixels, and the top and bottom ones.
+    const int right = image.width() - 1;
+    const int bottom = image.height() - 1;
+    const int x = image.width() / 2;
+    for (int i = 0; i < devicePixels; ++i) {
+        QVERIFY2(qAbs(image.pixelColor(right - i, y).alpha() - stroke.alpha()) <= 2, "right edge");
+        QVERIFY2(qAbs(image.pixelColor(x, i).alpha() - stroke.alpha()) <= 2, "top edge");
+        QVERIFY2(qAbs(image.pixelColor(x, bottom - i).alpha() - stroke.alpha()) <= 2, "bottom edge");
+    }
+    QCOMPARE(image.pixelColor(right - devicePixels, y).alpha(), 0);
+    QCOMPARE(image.pixelColor(x, devicePixels).alpha(), 0);
+    QCOMPARE(image.pixelColor(x, bottom - devicePixels).alpha(), 0);
 }
 
 void TreeViewTest::setSelectedItem()

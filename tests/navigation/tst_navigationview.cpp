@@ -1,3 +1,5 @@
+#include "ImageComparison.h"
+#include "ScreenComparison.h"
 #include "KeyboardFocusTestSupport.h"
 #include "TestRunner.h"
 
@@ -9,6 +11,7 @@
 #include <QtCore/QPointer>
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
+#include <QtWidgets/QLabel>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QWidget>
@@ -179,6 +182,52 @@ private Q_SLOTS:
             QCOMPARE(f.main->geometry(), QRect(0, 40, pane.width(), 730));
             QVERIFY(f.main->isVisible());
         }
+    }
+
+    // A page switch asks the view for a layout; only the content changed, so the pane and the view's
+    // own surface keep their pixels, and the screen still shows what a fresh paint shows.
+    void pageSwitchRepaintsTheContentAlone()
+    {
+        ViewFixture f(Mode::Left);
+        // Activation repaints the whole view; it has to be over before the step.
+        f.view.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&f.view));
+        StackContentHost *host = f.view.contentHost();
+        auto *first = new QLabel(QStringLiteral("First page"));
+        auto *second = new QLabel(QStringLiteral("Second page"));
+        QVERIFY(host->insertPage(0, first));
+        QVERIFY(host->insertPage(1, second));
+        host->setCurrentIndex(0, 0, false);
+        QTest::qWait(50);
+
+        zuzezuza::test::PaintRecorder view;
+        zuzezuza::test::PaintRecorder pane;
+        zuzezuza::test::PaintRecorder page;
+        f.view.installEventFilter(&view);
+        for (QWidget *chrome : { f.header.data(), f.main.data(), f.footer.data() })
+            chrome->installEventFilter(&pane);
+        second->installEventFilter(&page);
+        host->setCurrentIndex(1, 1, false);
+        QTRY_VERIFY(!page.painted.isEmpty());
+        QTest::qWait(20);
+
+        QVERIFY2((view.painted - host->geometry()).isEmpty(), qPrintable(QDebug::toString(view.painted)));
+        QVERIFY2(pane.painted.isEmpty(), qPrintable(QDebug::toString(pane.painted)));
+        const QImage shown = zuzezuza::test::onScreen(&f.view);
+        QCOMPARE(zuzezuza::test::maxChannelDifference(shown, f.view.grab().toImage()), 0);
+    }
+
+    // A child that asks for more room still moves the parts after it, on screen too.
+    void grownChromeMovesThePartsAfterIt()
+    {
+        ViewFixture f(Mode::Left);
+        QTest::qWait(50);
+        f.header->setMinimumSize(200, 60);
+        QTRY_COMPARE(f.view.mainChromeGeometry().top(), 60);
+        QTRY_COMPARE(f.main->geometry().top(), 60);
+        QTest::qWait(20);
+        const QImage shown = zuzezuza::test::onScreen(&f.view);
+        QCOMPARE(zuzezuza::test::maxChannelDifference(shown, f.view.grab().toImage()), 0);
     }
 
     void tallHeaderTakesThePane()

@@ -113,6 +113,38 @@ private Q_SLOTS:
         QCOMPARE(f.strip.recordForTab(1)->closeRect.isValid(), item.closable);
     }
 
+    // Titles are measured once and remembered: a tab keeps no width of a title or font it no longer has.
+    void naturalWidthFollowsTitleAndFont_data()
+    {
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<Typography::FontRole>("role");
+        QTest::newRow("longer title")
+            << QStringLiteral("Quarterly report, final") << Typography::FontRole::Body;
+        QTest::newRow("shorter title") << QStringLiteral("Q") << Typography::FontRole::Body;
+        QTest::newRow("larger font") << QStringLiteral("Report") << Typography::FontRole::Subtitle;
+        QTest::newRow("smaller font") << QStringLiteral("Report") << Typography::FontRole::Caption;
+    }
+    void naturalWidthFollowsTitleAndFont()
+    {
+        QFETCH(QString, title);
+        QFETCH(Typography::FontRole, role);
+        const auto items = [](const QString &second) {
+            return QList<TabViewItem> {
+                TabViewItem(QString(), QString(), false), TabViewItem(second, QString(), false)
+            };
+        };
+        StripFixture changed(items(QStringLiteral("Report")), 1000, 0, TabStrip::WidthMode::SizeToContent);
+        const int before = changed.strip.tabGeometry(1).width();
+        changed.strip.setTabFontRole(role);
+        changed.strip.setItems(items(title));
+
+        StripFixture fresh(items(title), 1000, 0, TabStrip::WidthMode::SizeToContent);
+        fresh.strip.setTabFontRole(role);
+        const int expected = fresh.strip.tabGeometry(1).width();
+        QVERIFY(expected != before);
+        QCOMPARE(changed.strip.tabGeometry(1).width(), expected);
+    }
+
     void equalMode_data()
     {
         QTest::addColumn<int>("count");
