@@ -57,11 +57,12 @@ private:
     }
 };
 
-// Lives as the application's child: a new application starts with a new filter.
+// Lives as the application's child: a new application starts with a new filter. The guard itself is
+// never destroyed, since controls may still be built or painted while static objects go at exit.
 QPointer<KeyboardInteractionFilter> &interactionFilter()
 {
-    static QPointer<KeyboardInteractionFilter> filter;
-    return filter;
+    static auto *const filter = new QPointer<KeyboardInteractionFilter>;
+    return *filter;
 }
 
 } // namespace

@@ -311,7 +311,7 @@ const QList<FocusCase> &focusCases()
         { "StackView",
             [] {
                 auto *stack = new collections::StackView;
-                stack->addWidget(new QWidget);
+                stack->push(new QWidget, WidgetOwnership::Owned);
                 stack->setFixedSize(240, 120);
                 return stack;
             } },
