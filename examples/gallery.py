@@ -3282,6 +3282,13 @@ def navigation_view_page() -> QWidget:
         places.setSelectedIndicatorAnimationEnabled(False)
         if selected >= 0:
             places.setSelectedIndex(selected)
+        # The frame gives its menu the menu's own size: every place shows, none elided, the selected one
+        # in its stronger (wider) type too.
+        hints = [places.sizeHintForIndex(model.index(row, 0)) for row in range(model.rowCount())]
+        if horizontal:
+            places.setFixedWidth(sum(hint.width() + 12 for hint in hints) + 8)
+        else:
+            places.setFixedHeight(sum(hint.height() for hint in hints) + 8)
         return places
 
     places = (("ic_velora_home_16_regular", "Home"), ("ic_velora_album_16_regular", "Albums"),

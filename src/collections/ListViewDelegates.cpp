@@ -18,10 +18,27 @@ DefaultListItemDelegate::DefaultListItemDelegate(ListView *view, QObject *parent
 
 DefaultListItemDelegate::~DefaultListItemDelegate() = default;
 
+namespace {
+
+QFont selectedRowFont(QFont font)
+{
+    // A style name would pin the face and hide the weight.
+    font.setStyleName(QString());
+    font.setWeight(QFont::Weight(600));
+    return font;
+}
+
+} // namespace
+
 QSize DefaultListItemDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
     QSize size = QStyledItemDelegate::sizeHint(option, index);
-    size.rwidth() += 26;
+    // A selected row draws its text at a stronger weight; the hint makes room for it, so that a row
+    // laid out at its own width (a horizontal flow) is not elided once selected.
+    const QString text = index.data(Qt::DisplayRole).toString();
+    const double extra = QFontMetricsF(selectedRowFont(option.font)).horizontalAdvance(text)
+        - QFontMetricsF(option.font).horizontalAdvance(text);
+    size.rwidth() += 26 + std::max(0, int(std::ceil(extra)));
     size.setHeight(std::max(size.height(), 36));
     return size;
 }
@@ -76,12 +93,7 @@ void DefaultListItemDelegate::paint(QPainter *painter, const QStyleOptionViewIte
         textX = left + iconSize.width() + 11;
     }
 
-    QFont font = option.font;
-    if (selected) {
-        // A style name would pin the face and hide the weight.
-        font.setStyleName(QString());
-        font.setWeight(QFont::Weight(600));
-    }
+    const QFont font = selected ? selectedRowFont(option.font) : option.font;
     painter->setFont(font);
     painter->setPen(text);
     const QFontMetricsF metrics(font);

@@ -13,6 +13,7 @@
 #include <QtCore/QStringListModel>
 #include <QtCore/QVariantAnimation>
 #include <QtGui/QMouseEvent>
+#include <QtGui/QPainter>
 #include <QtGui/QStandardItemModel>
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
@@ -129,6 +130,7 @@ private Q_SLOTS:
     void indicatorUnderMotionPolicy();
     void selectionRepaintsOnlyTheRowsItMoves_data();
     void selectionRepaintsOnlyTheRowsItMoves();
+    void selectedRowFitsItsOwnWidth();
     void revealIndicatorsOnlyOnScreen();
     void dragReorder_data();
     void dragReorder();
@@ -585,6 +587,33 @@ void ListViewTest::movingIndicator()
     QCOMPARE(pill.width(), 24.0);
     horizontal.setSelectedIndex(1);
     QCOMPARE(horizontal.selectedIndicatorMotionDirection(), MotionDirection::Right);
+}
+
+// A row laid out at its own width (a horizontal flow) keeps its whole text once selected, although the
+// selection draws it at a stronger weight.
+void ListViewTest::selectedRowFitsItsOwnWidth()
+{
+    ListView view;
+    QStringListModel model(QStringList { QStringLiteral("Albums and playlists") });
+    view.setModel(&model);
+    const QModelIndex index = model.index(0, 0);
+    QAbstractItemDelegate *delegate = view.itemDelegate();
+    QStyleOptionViewItem option;
+    option.initFrom(&view);
+    option.font = view.font();
+    option.state |= QStyle::State_Selected | QStyle::State_Enabled;
+    const QSize hint = delegate->sizeHint(option, index);
+    const auto render = [&](int width) {
+        QImage image(width, hint.height(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        option.rect = QRect(0, 0, width, hint.height());
+        delegate->paint(&painter, option, index);
+        return image;
+    };
+    // Left of the fill's rounded end the row at its hint looks as it does with room to spare.
+    const QRect text(0, 0, hint.width() - 10, hint.height());
+    QCOMPARE(render(hint.width()).copy(text), render(hint.width() + 200).copy(text));
 }
 
 void ListViewTest::selectionRepaintsOnlyTheRowsItMoves_data()
