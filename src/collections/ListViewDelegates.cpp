@@ -33,12 +33,16 @@ QFont selectedRowFont(QFont font)
 QSize DefaultListItemDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
     QSize size = QStyledItemDelegate::sizeHint(option, index);
-    // A selected row draws its text at a stronger weight; the hint makes room for it, so that a row
-    // laid out at its own width (a horizontal flow) is not elided once selected.
-    const QString text = index.data(Qt::DisplayRole).toString();
-    const double extra = QFontMetricsF(selectedRowFont(option.font)).horizontalAdvance(text)
-        - QFontMetricsF(option.font).horizontalAdvance(text);
-    size.rwidth() += 26 + std::max(0, int(std::ceil(extra)));
+    size.rwidth() += 26;
+    // A selected row draws its text at a stronger weight. Laid out at its own width, in a horizontal
+    // flow, the row makes room for it so as not to be elided once selected; a vertical flow gives every
+    // row the viewport's width and spares the measuring.
+    if (m_view && m_view->flow() == QListView::LeftToRight) {
+        const QString text = index.data(Qt::DisplayRole).toString();
+        const double extra = QFontMetricsF(selectedRowFont(option.font)).horizontalAdvance(text)
+            - QFontMetricsF(option.font).horizontalAdvance(text);
+        size.rwidth() += std::max(0, int(std::ceil(extra)));
+    }
     size.setHeight(std::max(size.height(), 36));
     return size;
 }

@@ -589,11 +589,12 @@ void ListViewTest::movingIndicator()
     QCOMPARE(horizontal.selectedIndicatorMotionDirection(), MotionDirection::Right);
 }
 
-// A row laid out at its own width (a horizontal flow) keeps its whole text once selected, although the
+// A row laid out at its own width (in a horizontal flow) keeps its whole text once selected, although the
 // selection draws it at a stronger weight.
 void ListViewTest::selectedRowFitsItsOwnWidth()
 {
     ListView view;
+    view.setFlow(QListView::LeftToRight);
     QStringListModel model(QStringList { QStringLiteral("Albums and playlists") });
     view.setModel(&model);
     const QModelIndex index = model.index(0, 0);
