@@ -39,9 +39,9 @@ bool isOpenKey(const QKeyEvent *event)
 
 } // namespace
 
-PickerButtonPrivate::PickerButtonPrivate(basicinput::Button *picker, const PickerButtonSpec &spec)
+PickerButtonPrivate::PickerButtonPrivate(basicinput::Button *picker, const PickerButtonTraits &traits)
     : q(picker)
-    , m_spec(spec)
+    , m_traits(traits)
 { }
 
 PickerButtonPrivate::~PickerButtonPrivate() = default;
@@ -98,7 +98,7 @@ QString PickerButtonPrivate::fieldDisplayText(int field) const
 QString PickerButtonPrivate::valueText() const
 {
     if (!hasSelection())
-        return QCoreApplication::translate("PickerAccessibility", m_spec.noSelection);
+        return QCoreApplication::translate("PickerAccessibility", m_traits.noSelection);
     QStringList parts;
     for (int field : visibleFields())
         parts.append(fieldDisplayText(field));
@@ -107,7 +107,7 @@ QString PickerButtonPrivate::valueText() const
 
 QString PickerButtonPrivate::defaultAccessibleName() const
 {
-    return QCoreApplication::translate("PickerAccessibility", m_spec.name);
+    return QCoreApplication::translate("PickerAccessibility", m_traits.name);
 }
 
 int PickerButtonPrivate::preferredFieldWidth(int field) const
@@ -120,7 +120,7 @@ int PickerButtonPrivate::preferredFieldWidth(int field) const
         int widest = metrics.horizontalAdvance(placeholders[field]);
         for (const QString &text : fieldTexts(field))
             widest = std::max(widest, metrics.horizontalAdvance(text));
-        width = std::max(widest + 24, m_spec.minimumFieldWidths[field]);
+        width = std::max(widest + 24, m_traits.minimumFieldWidths[field]);
     }
     return width;
 }
@@ -154,12 +154,12 @@ QSize PickerButtonPrivate::faceSizeHint() const
     int width = std::max(int(fields.size()) - 1, 0);
     for (int field : fields)
         width += preferredFieldWidth(field);
-    return QSize(std::max(m_spec.minimumFaceWidth, width), detail::pickerEntryHeight(q->font()));
+    return QSize(std::max(m_traits.minimumFaceWidth, width), detail::pickerEntryHeight(q->font()));
 }
 
 QSize PickerButtonPrivate::minimumFaceSize() const
 {
-    return QSize(m_spec.minimumFaceWidth, detail::pickerEntryHeight(q->font()));
+    return QSize(m_traits.minimumFaceWidth, detail::pickerEntryHeight(q->font()));
 }
 
 void PickerButtonPrivate::paintFace(QPaintEvent *event)

@@ -34,7 +34,7 @@ template<typename T>
 using PerPickerField = std::array<T, kPickerFieldCount>;
 
 /// What a member's face is made of that is no behaviour: its sizes and the texts it speaks.
-struct PickerButtonSpec
+struct PickerButtonTraits
 {
     int minimumFaceWidth = 0;
     /// The least width of each field's segment and wheel.
@@ -57,7 +57,7 @@ struct PickerButtonSpec
 class PickerButtonPrivate
 {
 public:
-    PickerButtonPrivate(basicinput::Button *picker, const PickerButtonSpec &spec);
+    PickerButtonPrivate(basicinput::Button *picker, const PickerButtonTraits &traits);
     virtual ~PickerButtonPrivate();
 
     /// The shared part of a date or time picker; null for any other widget.
@@ -134,7 +134,7 @@ public:
     PerPickerField<Qt::Alignment> alignments { Qt::AlignLeft, Qt::AlignHCenter, Qt::AlignHCenter };
 
 private:
-    const PickerButtonSpec m_spec;
+    const PickerButtonTraits m_traits;
     // preferredFieldWidth() per field once measured; -1 until then. Measuring shapes up to two dozen
     // texts, and every paint, layout and opening of the flyout asks.
     mutable PerPickerField<int> m_preferredWidths { -1, -1, -1 };
@@ -150,8 +150,8 @@ template<typename Picker, typename Flyout>
 class PickerButtonPrivateOf : public PickerButtonPrivate
 {
 public:
-    PickerButtonPrivateOf(Picker *picker, const PickerButtonSpec &spec)
-        : PickerButtonPrivate(picker, spec)
+    PickerButtonPrivateOf(Picker *picker, const PickerButtonTraits &traits)
+        : PickerButtonPrivate(picker, traits)
     { }
 
     Picker *picker() const { return static_cast<Picker *>(q); }
