@@ -123,13 +123,21 @@ bool splittableTarget(const QPainter &painter)
 }
 
 // The painter's own premultiplied value of @p color, which can differ from a plain 8-bit
-// premultiplication.
+// premultiplication. A surface repaints in the same few colours, so the last answer is kept: the probe
+// costs a painter of its own.
 QRgb premultipliedByPainter(const QColor &color)
 {
+    thread_local QRgba64 lastColor = QRgba64::fromRgba64(0);
+    thread_local QRgb lastValue = 0;
+    const QRgba64 key = color.rgba64();
+    if (key == lastColor)
+        return lastValue;
     QImage probe(1, 1, QImage::Format_ARGB32_Premultiplied);
     probe.fill(0);
     QPainter(&probe).fillRect(QRect(0, 0, 1, 1), color);
-    return probe.pixel(0, 0);
+    lastColor = key;
+    lastValue = probe.pixel(0, 0);
+    return lastValue;
 }
 
 // Blends the premultiplied @p source over the device rectangle @p area, painted with an identity
@@ -151,7 +159,7 @@ void blendDeviceRect(QPainter &painter, const QRect &area, QRgb source)
     }
 }
 
-void fillDeviceRect(QPainter &painter, const QRect &area, const QColor &color)
+void fillDeviceRun(QPainter &painter, const QRect &area, const QColor &color)
 {
     if (area.isEmpty())
         return;
@@ -340,9 +348,9 @@ bool drawSplit(QPainter &painter, const QRectF &rect, const RoundedSurfacePaint 
     }
     if (hasFill) {
         const int f = hasBorder ? (border + 1) / 2 : 0;
-        fillDeviceRect(painter, QRect(x0 + cornerX, y0 + f, innerWidth, device.height() - 2 * f), paint.fill);
-        fillDeviceRect(painter, QRect(x0 + f, y0 + cornerY, cornerX - f, innerHeight), paint.fill);
-        fillDeviceRect(painter, QRect(x1 - cornerX, y0 + cornerY, cornerX - f, innerHeight), paint.fill);
+        fillDeviceRun(painter, QRect(x0 + cornerX, y0 + f, innerWidth, device.height() - 2 * f), paint.fill);
+        fillDeviceRun(painter, QRect(x0 + f, y0 + cornerY, cornerX - f, innerHeight), paint.fill);
+        fillDeviceRun(painter, QRect(x1 - cornerX, y0 + cornerY, cornerX - f, innerHeight), paint.fill);
         if (halfCoveredLine && tiles) {
             blendDeviceRect(painter, QRect(x0 + middle, y0 + cornerY, 1, innerHeight), tiles->halfFill[0]);
             blendDeviceRect(painter, QRect(x0 + cornerX, y0 + middle, innerWidth, 1), tiles->halfFill[1]);
@@ -371,11 +379,11 @@ bool drawSplit(QPainter &painter, const QRectF &rect, const RoundedSurfacePaint 
         // Each side in pixel lines from its outer edge inward.
         for (int line = 0; line < border; ++line) {
             if (!(halfCoveredLine && line == middle && !tiles)) {
-                fillDeviceRect(painter, QRect(x0 + cornerX, y0 + line, innerWidth, 1), paint.border);
-                fillDeviceRect(painter, QRect(x0 + cornerX, y1 - 1 - line, innerWidth, 1), paint.border);
+                fillDeviceRun(painter, QRect(x0 + cornerX, y0 + line, innerWidth, 1), paint.border);
+                fillDeviceRun(painter, QRect(x0 + cornerX, y1 - 1 - line, innerWidth, 1), paint.border);
             }
-            fillDeviceRect(painter, QRect(x0 + line, y0 + cornerY, 1, innerHeight), paint.border);
-            fillDeviceRect(painter, QRect(x1 - 1 - line, y0 + cornerY, 1, innerHeight), paint.border);
+            fillDeviceRun(painter, QRect(x0 + line, y0 + cornerY, 1, innerHeight), paint.border);
+            fillDeviceRun(painter, QRect(x1 - 1 - line, y0 + cornerY, 1, innerHeight), paint.border);
         }
     }
     if (tiles) {
@@ -487,6 +495,11 @@ bool paintRoundedSurfaceSplit(QPainter &painter, const QRectF &rect, const Round
         = drawSplit(painter, rect, paint, hasFill, hasBorder, DpiPaintMetrics(painter.deviceTransform()));
     painter.restore();
     return drawn;
+}
+
+void fillDeviceRect(QPainter &painter, const QRect &area, const QColor &color)
+{
+    fillDeviceRun(painter, area, color);
 }
 
 quint64 cornerTilesPainted()

@@ -53,6 +53,14 @@ VELORA_EXPORT void paintRoundedSurfaceUnsplit(
 VELORA_EXPORT bool paintRoundedSurfaceSplit(
     QPainter &painter, const QRectF &rect, const RoundedSurfacePaint &paint);
 
+/*!
+    Fills the device rectangle @p area with @p color through a painter whose device transform is the
+    identity, antialiasing off: whole-pixel runs of the split surfaces. A tall translucent run is blended
+    as an image in bands, which costs far less than the blend call per scan line of a plain fill and
+    gives the same pixels.
+*/
+VELORA_EXPORT void fillDeviceRect(QPainter &painter, const QRect &area, const QColor &color);
+
 /// How many times the corners of a split surface were painted rather than taken from the corners kept
 /// for their look, in the calling thread.
 VELORA_EXPORT quint64 cornerTilesPainted();

@@ -32,7 +32,24 @@ inline bool isVisibleColor(const QColor &color)
 /// The window clears to transparent before painting: translucent and asking for it in its backdrop.
 bool windowClearsToTransparent(const QWidget *widget);
 
-/// Strokes @p path with the square-capped, bevel-joined pen of the navigation surfaces and no brush.
-void strokeOutline(QPainter &painter, const QPainterPath &path, const QColor &color, double penWidth);
+/// Which corners of an outline are rounded.
+struct RoundedCorners
+{
+    bool topLeft = false;
+    bool topRight = false;
+    bool bottomRight = false;
+    bool bottomLeft = false;
+};
+
+/*!
+    Strokes the outline of @p rect, the corners named in @p rounded rounded by @p radius, with the
+    square-capped, bevel-joined pen of the navigation surfaces and no brush. @p rect is the pen's middle
+    line, as crispStroke() gives it. Where the pen then covers whole device pixels, only the corners
+    are stroked and the straight runs between them are filled: a stroke is rasterised along its whole
+    length, which for a frame around a window's content costs more than the page inside it. Returns
+    whether it drew that way.
+*/
+bool strokeOutline(QPainter &painter, const QRectF &rect, double radius, RoundedCorners rounded,
+    const QColor &color, double penWidth);
 
 } // namespace velora::navigation::detail

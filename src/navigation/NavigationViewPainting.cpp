@@ -95,7 +95,7 @@ void PaneFlyoutOverlay::paintEvent(QPaintEvent *)
     if (fill.isValid())
         painter.fillPath(outline, fill);
     if (detail::isVisibleColor(border))
-        detail::strokeOutline(painter, outline, border, stroke.penWidth);
+        detail::strokeOutline(painter, s, k, { false, true, true, false }, border, stroke.penWidth);
 }
 
 // ---- ContentFrameOverlay -----------------------------------------------------------------------------
@@ -130,9 +130,7 @@ void ContentFrameOverlay::paintEvent(QPaintEvent *)
     const detail::CrispStroke stroke = detail::crispStroke(painter, QRectF(rect()), 1.0);
     const QRectF s = stroke.rect;
     const double k = std::min(radius, std::min(s.width(), s.height()) / 2);
-    const QPainterPath outline = overlay::roundedCornerRectPath(s, k, true, false, false, false);
-    if (!outline.isEmpty())
-        detail::strokeOutline(painter, outline, border, stroke.penWidth);
+    detail::strokeOutline(painter, s, k, { true, false, false, false }, border, stroke.penWidth);
 }
 
 // ---- the view's flyout, frame and Escape --------------------------------------------------------------

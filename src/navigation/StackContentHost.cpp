@@ -681,7 +681,7 @@ void StackContentHost::paintEvent(QPaintEvent *event)
         return;
     painter.fillPath(outline, d->contentFill);
     if (borderVisible)
-        detail::strokeOutline(painter, outline, d->contentBorder, stroke.penWidth);
+        detail::strokeOutline(painter, surface, k, { true, false, false, false }, d->contentBorder, stroke.penWidth);
 }
 
 void StackContentHost::resizeEvent(QResizeEvent *event)

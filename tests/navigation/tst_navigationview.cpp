@@ -4,11 +4,15 @@
 #include "TestRunner.h"
 
 #include "core/MotionPolicy.h"
+#include "dialogs_flyouts/overlay/RoundedCornerPath.h"
 #include "navigation/NavigationView.h"
+#include "navigation/NavigationPainting_p.h"
 #include "navigation/NavigationView_p.h"
 #include "navigation/StackContentHost.h"
 
 #include <QtCore/QPointer>
+#include <QtGui/QPainter>
+#include <QtGui/QPainterPath>
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
 #include <QtWidgets/QLabel>
@@ -186,6 +190,55 @@ private Q_SLOTS:
 
     // A page switch asks the view for a layout; only the content changed, so the pane and the view's
     // own surface keep their pixels, and the screen still shows what a fresh paint shows.
+    // The frames' outlines are drawn as stroked corners and filled runs; they must land on the pixels
+    // of the whole outline stroked at once, at whole and fractional scales alike.
+    void outlineInPiecesMatchesTheWholeStroke_data()
+    {
+        QTest::addColumn<double>("scale");
+        QTest::addColumn<QColor>("color");
+        QTest::addColumn<bool>("topLeft");
+        QTest::addColumn<bool>("right");
+        for (const double scale : { 1.0, 1.25, 1.5, 2.0 }) {
+            for (const QColor &color : { QColor(0, 0, 0, 36), QColor(255, 255, 255, 48), QColor(20, 90, 200) }) {
+                const QByteArray look = QByteArray::number(scale) + " " + color.name(QColor::HexArgb).toLatin1();
+                QTest::newRow(look + " content frame") << scale << color << true << false;
+                QTest::newRow(look + " pane flyout") << scale << color << false << true;
+                QTest::newRow(look + " square") << scale << color << false << false;
+            }
+        }
+    }
+    void outlineInPiecesMatchesTheWholeStroke()
+    {
+        QFETCH(double, scale);
+        QFETCH(QColor, color);
+        QFETCH(bool, topLeft);
+        QFETCH(bool, right);
+        namespace detail = velora::navigation::detail;
+        const QSize logical(120, 90);
+        bool split = false;
+        const auto render = [&](bool whole) {
+            QImage image((QSizeF(logical) * scale).toSize(), QImage::Format_ARGB32_Premultiplied);
+            image.fill(QColor(243, 243, 243));
+            QPainter painter(&image);
+            painter.setTransform(QTransform::fromScale(scale, scale));
+            painter.setRenderHint(QPainter::Antialiasing);
+            const detail::CrispStroke stroke = detail::crispStroke(painter, QRectF(QPointF(0, 0), logical), 1.0);
+            const double radius = 8.0;
+            if (whole) {
+                painter.setPen(QPen(color, stroke.penWidth, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
+                painter.drawPath(velora::overlay::roundedCornerRectPath(
+                    stroke.rect, radius, topLeft, right, right, false));
+            } else {
+                split = detail::strokeOutline(
+                    painter, stroke.rect, radius, { topLeft, right, right, false }, color, stroke.penWidth);
+            }
+            painter.end();
+            return image;
+        };
+        QCOMPARE(zuzezuza::test::maxChannelDifference(render(false), render(true)), 0);
+        QVERIFY(split);
+    }
+
     void pageSwitchRepaintsTheContentAlone()
     {
         ViewFixture f(Mode::Left);
