@@ -3,6 +3,7 @@
 
 #include "core/ScreenExtent_p.h"
 #include "navigation/StackContentHost.h"
+#include "navigation/StackContentHost_p.h"
 
 #include <QtCore/QPropertyAnimation>
 #include <QtGui/QResizeEvent>
@@ -461,12 +462,18 @@ NavigationView::NavigationView(QWidget *parent)
     setFocusPolicy(Qt::NoFocus);
     setMinimumSize(minimumSizeHint());
     d->contentHost->setTransitionAnimationEnabled(true);
+    // Under the content lies the view's own backdrop colour: the host paints over it opaquely, so that
+    // a page switch repaints the page alone.
+    StackContentHostPrivate::get(d->contentHost)->setUnderlayProvider(this, [this] { return d->backdropFill(); });
+    d->watchWindow();
     connect(d->layoutAnimation, &QAbstractAnimation::finished, this, [this] { d->finishLayoutTransition(); });
 }
 
 NavigationView::~NavigationView()
 {
     d->setPaneFlyoutEscFilter(false);
+    if (d->watchedWindow)
+        d->watchedWindow->removeEventFilter(this);
     if (d->layoutAnimation) {
         d->layoutAnimation->disconnect(this);
         d->layoutAnimation->stop();
@@ -811,6 +818,17 @@ bool NavigationView::event(QEvent *event)
     case QEvent::WindowActivate:
     case QEvent::WindowDeactivate:
         update();
+        // The colour under the content follows the activation too.
+        if (d->contentHost)
+            d->contentHost->update();
+        break;
+    case QEvent::ParentChange:
+        d->watchWindow();
+        break;
+    case QEvent::DynamicPropertyChange:
+        // A view that is its own window carries the backdrop properties itself.
+        if (isWindow() && d->contentHost)
+            d->contentHost->update();
         break;
     default:
         break;
@@ -829,6 +847,7 @@ void NavigationView::resizeEvent(QResizeEvent *event)
 void NavigationView::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
+    d->watchWindow();
     d->invalidateLayout(false);
 }
 

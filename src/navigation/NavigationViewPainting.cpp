@@ -253,6 +253,8 @@ bool NavigationViewPrivate::isInsidePane(const QWidget *widget) const
 
 bool NavigationView::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == d->watchedWindow && event->type() == QEvent::DynamicPropertyChange && d->contentHost)
+        d->contentHost->update();
     if (d->paneFlyoutEscFilterInstalled && event->type() == QEvent::KeyPress
         && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape && d->paneOpen
         && d->escapeBelongsToView(watched)) {
@@ -274,6 +276,28 @@ bool NavigationView::eventFilter(QObject *watched, QEvent *event)
     return QWidget::eventFilter(watched, event);
 }
 
+QColor NavigationViewPrivate::backdropFill() const
+{
+    QWidget *win = q->window();
+    if (windowing::windowBackdropUsesPaintedMaterial(win))
+        return {};
+    return windowing::windowChromeBackdropFill(*q, win, q->isActiveWindow());
+}
+
+void NavigationViewPrivate::watchWindow()
+{
+    QWidget *window = q->window();
+    if (window == q)
+        window = nullptr;
+    if (window == watchedWindow)
+        return;
+    if (watchedWindow)
+        watchedWindow->removeEventFilter(q);
+    watchedWindow = window;
+    if (window)
+        window->installEventFilter(q);
+}
+
 void NavigationView::paintEvent(QPaintEvent *)
 {
     if (!d->ensureLayout())
@@ -282,17 +306,15 @@ void NavigationView::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     QWidget *win = window();
-    if (!windowing::windowBackdropUsesPaintedMaterial(win)) {
-        const QColor fill = windowing::windowChromeBackdropFill(*this, win, isActiveWindow());
-        if (fill.isValid()) {
-            painter.fillRect(rect(), fill);
-            if (layout.chrome.isValid())
-                painter.fillRect(layout.chrome, fill);
-        } else if (layout.chrome.isValid() && win && win->testAttribute(Qt::WA_TranslucentBackground)) {
-            painter.setCompositionMode(QPainter::CompositionMode_Source);
-            painter.fillRect(layout.chrome, Qt::transparent);
-            painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
-        }
+    if (const QColor fill = d->backdropFill(); fill.isValid()) {
+        painter.fillRect(rect(), fill);
+        if (layout.chrome.isValid())
+            painter.fillRect(layout.chrome, fill);
+    } else if (layout.chrome.isValid() && win && win->testAttribute(Qt::WA_TranslucentBackground)
+        && !windowing::windowBackdropUsesPaintedMaterial(win)) {
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.fillRect(layout.chrome, Qt::transparent);
+        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
     }
     if (layout.mode == DisplayMode::Top && layout.chrome.isValid()) {
         QPen pen(themeColorsRef().strokeDivider, 1);

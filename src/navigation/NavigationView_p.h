@@ -133,6 +133,12 @@ public:
         const LayoutState &from, const LayoutState &to, double progress, LayoutTransitionKind kind);
 
     // Flyout, frame and painting.
+    /// The colour the view paints its area with, or an invalid one when it leaves it to the window's
+    /// painted material or paints nothing.
+    QColor backdropFill() const;
+    /// Follows the window's backdrop properties, which set the colour under the content host: the host
+    /// paints opaquely, so a repaint of the window behind it does not reach it.
+    void watchWindow();
     bool isPaneFlyoutVisible(const LayoutState &state) const;
     void updatePaneFlyout(const LayoutState &state);
     void updateContentFrame(const LayoutState &state, bool wanted);
@@ -170,6 +176,7 @@ public:
     QPointer<ContentFrameOverlay> contentFrameOverlay;
     QPointer<PaneFlyoutOverlay> paneFlyoutOverlay;
     bool paneFlyoutEscFilterInstalled = false;
+    QPointer<QWidget> watchedWindow;
 };
 
 } // namespace velora::navigation

@@ -2,12 +2,14 @@
 #include "navigation/StackContentHost_p.h"
 
 #include "core/MotionPolicy.h"
+#include "core/Painting.h"
 #include "dialogs_flyouts/overlay/RoundedCornerPath.h"
 #include "navigation/NavigationPainting_p.h"
 #include "windowing/BackdropState.h"
 
 #include <QtCore/QParallelAnimationGroup>
 #include <QtCore/QPropertyAnimation>
+#include <QtGui/QImage>
 #include <QtGui/QPaintEvent>
 #include <QtGui/QPainter>
 #include <QtWidgets/QStackedLayout>
@@ -52,6 +54,58 @@ StackContentHostPrivate::StackContentHostPrivate(StackContentHost *host)
 QRect StackContentHostPrivate::pageRect() const
 {
     return QRect(0, 0, q->width(), q->height());
+}
+
+void StackContentHostPrivate::setUnderlayProvider(QWidget *owner, std::function<QColor()> provider)
+{
+    underlayOwner = owner;
+    underlayProvider = std::move(provider);
+    q->update();
+}
+
+QColor StackContentHostPrivate::currentUnderlay() const
+{
+    // Only the parent that gave it knows what it paints beneath; a translucent window cleared under
+    // the host shows what lies behind the window instead.
+    if (!underlayProvider || !underlayOwner || q->parentWidget() != underlayOwner
+        || detail::windowClearsToTransparent(q))
+        return {};
+    const QColor under = underlayProvider();
+    return under.isValid() && under.alpha() == 255 ? under : QColor();
+}
+
+QColor StackContentHostPrivate::fillOver(const QColor &under)
+{
+    if (under != fillOverUnder || contentFill != fillOverFill) {
+        QImage probe(1, 1, QImage::Format_ARGB32_Premultiplied);
+        probe.fill(under);
+        QPainter(&probe).fillRect(QRect(0, 0, 1, 1), contentFill);
+        fillOverUnder = under;
+        fillOverFill = contentFill;
+        fillOverResult = QColor::fromRgba(probe.pixel(0, 0));
+    }
+    return fillOverResult;
+}
+
+void StackContentHostPrivate::settleOpaque(bool opaque)
+{
+    if (opaque == q->testAttribute(Qt::WA_OpaquePaintEvent) || opaqueSettling)
+        return;
+    // Not during the paint: the widgets beneath have been given their part of it already.
+    opaqueSettling = true;
+    QMetaObject::invokeMethod(
+        q,
+        [this] {
+            opaqueSettling = false;
+            const bool now = currentUnderlay().isValid() && detail::isVisibleColor(contentFill);
+            if (now == q->testAttribute(Qt::WA_OpaquePaintEvent))
+                return;
+            q->setAttribute(Qt::WA_OpaquePaintEvent, now);
+            // What lies beneath was left unpainted while the host covered it.
+            if (!now && q->parentWidget())
+                q->parentWidget()->update(q->geometry());
+        },
+        Qt::QueuedConnection);
 }
 
 bool StackContentHostPrivate::canHostPage(QWidget *widget) const
@@ -659,6 +713,7 @@ void StackContentHost::paintEvent(QPaintEvent *event)
     QPainter painter(this);
     const bool fillVisible = detail::isVisibleColor(d->contentFill);
     if (detail::windowClearsToTransparent(this)) {
+        d->settleOpaque(false);
         if (!fillVisible && !isWindow())
             return;
         painter.setCompositionMode(QPainter::CompositionMode_Source);
@@ -667,10 +722,17 @@ void StackContentHost::paintEvent(QPaintEvent *event)
         if (!fillVisible)
             return;
     } else if (!fillVisible) {
+        d->settleOpaque(false);
         if (!windowing::windowBackdropUsesPaintedMaterial(window()))
             painter.fillRect(rect(), themeColorsRef().bgLayer);
         return;
     }
+    QColor under = d->currentUnderlay();
+    d->settleOpaque(under.isValid());
+    if (under.isValid())
+        d->lastUnderlay = under;
+    else if (testAttribute(Qt::WA_OpaquePaintEvent))
+        under = d->lastUnderlay;
     painter.setRenderHint(QPainter::Antialiasing);
     const bool borderVisible = detail::isVisibleColor(d->contentBorder);
     const detail::CrispStroke stroke = detail::crispStroke(painter, QRectF(rect()), 1.0, borderVisible);
@@ -679,9 +741,35 @@ void StackContentHost::paintEvent(QPaintEvent *event)
     const QPainterPath outline = overlay::roundedCornerRectPath(surface, k, true, false, false, false);
     if (outline.isEmpty())
         return;
-    painter.fillPath(outline, d->contentFill);
+    const bool opaque = testAttribute(Qt::WA_OpaquePaintEvent) && under.isValid();
+    const QTransform device = painter.deviceTransform();
+    bool invertible = false;
+    const QTransform toLogical = device.inverted(&invertible);
+    if (opaque && !borderVisible && invertible && device.type() <= QTransform::TxScale) {
+        // Nothing beneath was painted. The fill already blended over the colour beneath goes down in
+        // one opaque pass; the corner, where the arc's edge blends, gets both layers as before, on
+        // whole device pixels so that the clip's edge blends nothing.
+        painter.fillPath(outline, d->fillOver(under));
+        if (k > 0) {
+            const QPointF origin = device.map(surface.topLeft());
+            const QRectF corner = toLogical.mapRect(QRectF(std::round(origin.x()), std::round(origin.y()),
+                std::ceil((k + 2) * device.m11()), std::ceil((k + 2) * device.m22())));
+            painter.save();
+            painter.setClipRect(corner, Qt::IntersectClip);
+            painter.fillRect(corner, under);
+            painter.fillPath(outline, d->contentFill);
+            painter.restore();
+        }
+    } else if (opaque) {
+        // Nothing beneath was painted, and the border's outer half lies outside the fill.
+        painter.fillRect(painting::DpiPaintMetrics(device).alignedOuterRect(QRectF(rect())), under);
+        painter.fillPath(outline, d->contentFill);
+    } else {
+        painter.fillPath(outline, d->contentFill);
+    }
     if (borderVisible)
-        detail::strokeOutline(painter, surface, k, { true, false, false, false }, d->contentBorder, stroke.penWidth);
+        detail::strokeOutline(
+            painter, surface, k, { true, false, false, false }, d->contentBorder, stroke.penWidth);
 }
 
 void StackContentHost::resizeEvent(QResizeEvent *event)

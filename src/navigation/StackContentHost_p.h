@@ -5,6 +5,9 @@
 #include <QtCore/QList>
 #include <QtCore/QPointer>
 #include <QtCore/QRect>
+#include <QtGui/QColor>
+
+#include <functional>
 
 QT_BEGIN_NAMESPACE
 class QParallelAnimationGroup;
@@ -56,6 +59,20 @@ public:
         int index, QWidget *widget, WidgetOwnership ownership, bool releaseOld, QWidget **out);
     QRect pageRect() const;
 
+    static StackContentHostPrivate *get(StackContentHost *host) { return host->d.get(); }
+    /*!
+        Lets @p owner, the host's parent, say which opaque colour it paints under the host (or an
+        invalid one when it paints none). The host then blends its fill over that colour itself and
+        paints opaque: what lies beneath is not painted again when only a page changed.
+    */
+    void setUnderlayProvider(QWidget *owner, std::function<QColor()> provider);
+    /// The owner's opaque colour beneath the host now, or an invalid colour.
+    QColor currentUnderlay() const;
+    /// The content fill blended over @p under, as the raster engine blends it.
+    QColor fillOver(const QColor &under);
+    /// Makes the host opaque to the widgets beneath it, or not, once the current paint is over.
+    void settleOpaque(bool opaque);
+
     StackContentHost *const q;
     QColor contentFill;
     QColor contentBorder;
@@ -67,6 +84,15 @@ public:
     bool transitionAnimationEnabled = true;
     TransitionEffect transitionEffect = TransitionEffect::SlideFromLeft;
     QPointer<QParallelAnimationGroup> transitionGroup;
+    std::function<QColor()> underlayProvider;
+    QPointer<QWidget> underlayOwner;
+    // The colour last painted beneath: while the host is still opaque after its owner stopped painting
+    // one, the pixels beneath are those of that colour.
+    QColor lastUnderlay;
+    QColor fillOverUnder;
+    QColor fillOverFill;
+    QColor fillOverResult;
+    bool opaqueSettling = false;
 };
 
 } // namespace velora::navigation

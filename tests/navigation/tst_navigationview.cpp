@@ -264,10 +264,67 @@ private Q_SLOTS:
         QTRY_VERIFY(!page.painted.isEmpty());
         QTest::qWait(20);
 
-        QVERIFY2((view.painted - host->geometry()).isEmpty(), qPrintable(QDebug::toString(view.painted)));
+        // The page lies on the host, which paints the view's colour under its own fill itself.
+        QVERIFY2(view.painted.isEmpty(), qPrintable(QDebug::toString(view.painted)));
         QVERIFY2(pane.painted.isEmpty(), qPrintable(QDebug::toString(pane.painted)));
         const QImage shown = zuzezuza::test::onScreen(&f.view);
         QCOMPARE(zuzezuza::test::maxChannelDifference(shown, f.view.grab().toImage()), 0);
+    }
+
+    // The host paints opaquely only over a colour the view paints beneath it: when the window's
+    // backdrop changes that colour, or stops the view painting one, the screen follows.
+    void contentFollowsTheBackdropBeneath_data()
+    {
+        QTest::addColumn<bool>("ownWindow");
+        QTest::addColumn<QByteArray>("property");
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<bool>("opaque");
+        for (const bool ownWindow : { true, false }) {
+            const QByteArray where = ownWindow ? "own window, " : "inside a window, ";
+            QTest::newRow(where + "another colour")
+                << ownWindow << QByteArray("veloraWindowBackdropEffect") << QVariant(1) << true;
+            QTest::newRow(where + "no colour")
+                << ownWindow << QByteArray("veloraMicaBackdrop") << QVariant(true) << false;
+        }
+    }
+    void contentFollowsTheBackdropBeneath()
+    {
+        QFETCH(bool, ownWindow);
+        QFETCH(QByteArray, property);
+        QFETCH(QVariant, value);
+        QFETCH(bool, opaque);
+        QWidget window;
+        window.resize(1200, 800);
+        auto *view = new NavigationView(ownWindow ? nullptr : &window);
+        std::unique_ptr<NavigationView> ownedView(ownWindow ? view : nullptr);
+        view->setAnimationEnabled(false);
+        view->setDisplayMode(Mode::Left);
+        view->resize(1200, 800);
+        QWidget *top = ownWindow ? static_cast<QWidget *>(view) : &window;
+        top->show();
+        QVERIFY(QTest::qWaitForWindowExposed(top));
+        StackContentHost *host = view->contentHost();
+        QVERIFY(host->insertPage(0, new QLabel(QStringLiteral("Page"))));
+        QTRY_VERIFY(host->testAttribute(Qt::WA_OpaquePaintEvent));
+        const auto settledOnScreen = [&] {
+            QTest::qWait(50);
+            return zuzezuza::test::maxChannelDifference(zuzezuza::test::onScreen(top), top->grab().toImage());
+        };
+        const QImage before = top->grab().toImage();
+
+        // The window repaints itself on a change of its backdrop; the host lies over it opaquely.
+        top->setProperty(property.constData(), value);
+        top->update();
+        QTRY_COMPARE(host->testAttribute(Qt::WA_OpaquePaintEvent), opaque);
+        QCOMPARE(settledOnScreen(), 0);
+        const QPoint inside = host->geometry().center() + QPoint(0, 100);
+        QVERIFY(top->grab().toImage().pixel(inside) != before.pixel(inside));
+
+        top->setProperty(property.constData(), QVariant());
+        top->update();
+        QTRY_VERIFY(host->testAttribute(Qt::WA_OpaquePaintEvent));
+        QCOMPARE(settledOnScreen(), 0);
+        QCOMPARE(zuzezuza::test::maxChannelDifference(top->grab().toImage(), before), 0);
     }
 
     // A child that asks for more room still moves the parts after it, on screen too.
