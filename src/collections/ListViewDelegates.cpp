@@ -5,6 +5,8 @@
 #include <QtGui/QCursor>
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPath>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QStyle>
 
 #include <cmath>
 
@@ -28,22 +30,108 @@ QFont selectedRowFont(QFont font)
     return font;
 }
 
-} // namespace
+// A view asks again for the rows it shows and moves through, a few dozen; a first layout walks every
+// row once. A small bound keeps that walk from holding a size per row.
+constexpr qsizetype kMaxRememberedRowSizes = 512;
 
-QSize DefaultListItemDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const
+// The row's size from what the style measured for its content.
+QSize rowSizeFromContent(QSize size, const ListView *view, const QStyleOptionViewItem &option, const QModelIndex &index)
 {
-    QSize size = QStyledItemDelegate::sizeHint(option, index);
     size.rwidth() += 26;
     // A selected row draws its text at a stronger weight. Laid out at its own width, in a horizontal
     // flow, the row makes room for it so as not to be elided once selected; a vertical flow gives every
     // row the viewport's width and spares the measuring.
-    if (m_view && m_view->flow() == QListView::LeftToRight) {
+    if (view && view->flow() == QListView::LeftToRight) {
         const QString text = index.data(Qt::DisplayRole).toString();
         const double extra = QFontMetricsF(selectedRowFont(option.font)).horizontalAdvance(text)
             - QFontMetricsF(option.font).horizontalAdvance(text);
         size.rwidth() += std::max(0, int(std::ceil(extra)));
     }
     size.setHeight(std::max(size.height(), 36));
+    return size;
+}
+
+} // namespace
+
+namespace detail {
+
+size_t qHash(const RowSizeKey &key, size_t seed)
+{
+    return qHashMulti(seed, key.text, key.font, key.features, key.decorationSize.width(),
+        key.decorationSize.height(), key.state, key.wrapWidth, key.leftToRight, key.selectedText);
+}
+
+RowSizeCache::RowSizeCache(QWidget *view)
+{
+    view->installEventFilter(this);
+}
+
+RowSizeCache::~RowSizeCache() = default;
+
+QSize RowSizeCache::find(const RowSizeKey &key) const
+{
+    return m_sizes.value(key);
+}
+
+void RowSizeCache::insert(RowSizeKey key, QSize measured)
+{
+    if (m_sizes.size() >= kMaxRememberedRowSizes)
+        m_sizes.clear();
+    m_sizes.insert(std::move(key), measured);
+}
+
+void RowSizeCache::clear()
+{
+    m_sizes.clear();
+}
+
+bool RowSizeCache::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::StyleChange)
+        m_sizes.clear();
+    return QObject::eventFilter(watched, event);
+}
+
+} // namespace detail
+
+QSize DefaultListItemDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    // A row's own size hint is taken as it is: there is nothing to measure.
+    if (!m_view || index.data(Qt::SizeHintRole).isValid())
+        return rowSizeFromContent(QStyledItemDelegate::sizeHint(option, index), m_view, option, index);
+    QStyleOptionViewItem filled(option);
+    initStyleOption(&filled, index);
+    const QWidget *widget = option.widget;
+    QStyle *style = widget ? widget->style() : QApplication::style();
+    detail::RowSizeKey key;
+    key.text = filled.text;
+    key.font = filled.font;
+    key.lineHeight = filled.fontMetrics.height();
+    key.features = int(filled.features);
+    key.decorationSize = filled.decorationSize;
+    key.decorationPosition = int(filled.decorationPosition);
+    key.state = int(filled.state);
+    key.checkState = int(filled.checkState);
+    key.direction = int(filled.direction);
+    key.viewItemPosition = int(filled.viewItemPosition);
+    if (filled.features & QStyleOptionViewItem::WrapText) {
+        key.wrapWidth = filled.rect.width();
+        key.wrapBoundsValid = filled.rect.isValid();
+    }
+    key.style = style;
+    key.leftToRight = m_view->flow() == QListView::LeftToRight;
+    if (key.leftToRight) {
+        key.selectedText = index.data(Qt::DisplayRole).toString();
+        key.selectedFont = option.font;
+    }
+    detail::RowSizeCache &cache = m_view->d->rowSizes;
+    QSize size = cache.find(key);
+    if (!size.isValid()) {
+        // What QStyledItemDelegate::sizeHint() measures, from the option already filled in.
+        size = rowSizeFromContent(style->sizeFromContents(QStyle::CT_ItemViewItem, &filled, QSize(), widget), m_view,
+            option, index);
+        cache.insert(std::move(key), size);
+    }
     return size;
 }
 
