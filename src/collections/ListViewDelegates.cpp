@@ -32,7 +32,7 @@ QFont selectedRowFont(QFont font)
 
 // A view asks again for the rows it shows and moves through, a few dozen; a first layout walks every
 // row once. A small bound keeps that walk from holding a size per row.
-constexpr qsizetype kMaxRememberedRowSizes = 512;
+constexpr qsizetype kMaxRememberedRowSizes = 256;
 
 // The row's size from what the style measured for its content.
 QSize rowSizeFromContent(QSize size, const ListView *view, const QStyleOptionViewItem &option, const QModelIndex &index)
@@ -57,8 +57,8 @@ namespace detail {
 
 size_t qHash(const RowSizeKey &key, size_t seed)
 {
-    return qHashMulti(seed, key.text, key.font, key.features, key.decorationSize.width(),
-        key.decorationSize.height(), key.state, key.wrapWidth, key.leftToRight, key.selectedText);
+    // Rows rarely differ by font alone, and a font hashes its whole family list: equality sorts them out.
+    return qHashMulti(seed, key.text, key.features, key.state, key.wrapWidth, key.leftToRight);
 }
 
 RowSizeCache::RowSizeCache(QWidget *view)
@@ -77,7 +77,10 @@ void RowSizeCache::insert(RowSizeKey key, QSize measured)
 {
     if (m_sizes.size() >= kMaxRememberedRowSizes)
         m_sizes.clear();
-    m_sizes.insert(std::move(key), measured);
+    // Room for all at once: growing step by step would move every entry several times per fill.
+    if (m_sizes.isEmpty())
+        m_sizes.reserve(kMaxRememberedRowSizes);
+    m_sizes.emplace(std::move(key), measured);
 }
 
 void RowSizeCache::clear()
@@ -103,24 +106,29 @@ QSize DefaultListItemDelegate::sizeHint(const QStyleOptionViewItem &option, cons
     initStyleOption(&filled, index);
     const QWidget *widget = option.widget;
     QStyle *style = widget ? widget->style() : QApplication::style();
-    detail::RowSizeKey key;
-    key.text = filled.text;
-    key.font = filled.font;
-    key.lineHeight = filled.fontMetrics.height();
-    key.features = int(filled.features);
-    key.decorationSize = filled.decorationSize;
-    key.decorationPosition = int(filled.decorationPosition);
-    key.state = int(filled.state);
-    key.checkState = int(filled.checkState);
-    key.direction = int(filled.direction);
-    key.viewItemPosition = int(filled.viewItemPosition);
-    if (filled.features & QStyleOptionViewItem::WrapText) {
-        key.wrapWidth = filled.rect.width();
-        key.wrapBoundsValid = filled.rect.isValid();
-    }
-    key.style = style;
-    key.leftToRight = m_view->flow() == QListView::LeftToRight;
-    if (key.leftToRight) {
+    const bool wraps = filled.features & QStyleOptionViewItem::WrapText;
+    const bool leftToRight = m_view->flow() == QListView::LeftToRight;
+    detail::RowSizeKey key {
+        .text = filled.text,
+        .font = filled.font,
+        // Only a row that shows no text takes its height from the metrics, which the option carries apart
+        // from the font.
+        .lineHeight = (filled.features & QStyleOptionViewItem::HasDisplay) ? 0 : filled.fontMetrics.height(),
+        .features = int(filled.features),
+        .decorationSize = filled.decorationSize,
+        .decorationPosition = int(filled.decorationPosition),
+        .state = int(filled.state),
+        .checkState = int(filled.checkState),
+        .direction = int(filled.direction),
+        .viewItemPosition = int(filled.viewItemPosition),
+        .wrapWidth = wraps ? filled.rect.width() : 0,
+        .wrapBoundsValid = wraps && filled.rect.isValid(),
+        .style = style,
+        .leftToRight = leftToRight,
+        .selectedText = {},
+        .selectedFont = std::nullopt,
+    };
+    if (leftToRight) {
         key.selectedText = index.data(Qt::DisplayRole).toString();
         key.selectedFont = option.font;
     }

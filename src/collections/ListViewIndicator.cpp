@@ -447,13 +447,11 @@ QRectF ListView::selectedIndicatorRectForRow(int row, double progress) const
     const QModelIndex index = d->rowIndex(row);
     if (!d->indicatorVisible || !index.isValid() || !selection || !selection->isSelected(index))
         return {};
-    const QRectF base = d->selectedIndicatorBaseRect(index);
-    if (base.isNull())
-        return {};
+    // The moving pill measures its own ends; a row without a base rectangle shows none either way.
     if (d->usesMovingSelectedIndicator())
         return index == QModelIndex(d->indicatorTarget) ? selectedIndicatorRect(progress) : QRectF();
     if (d->usesRevealSelectedIndicators())
-        return d->revealedSelectedIndicatorRect(base, progress);
+        return d->revealedSelectedIndicatorRect(d->selectedIndicatorBaseRect(index), progress);
     return {};
 }
 

@@ -14,6 +14,7 @@
 
 #include <array>
 #include <functional>
+#include <optional>
 #include <utility>
 
 QT_BEGIN_NAMESPACE
@@ -71,7 +72,8 @@ struct RowSizeKey
     const QStyle *style = nullptr;
     bool leftToRight = false;
     QString selectedText;
-    QFont selectedFont;
+    // Optional, as a default font would be copied from the application's under a lock for every row.
+    std::optional<QFont> selectedFont;
 
     bool operator==(const RowSizeKey &) const = default;
 };
