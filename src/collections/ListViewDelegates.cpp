@@ -30,9 +30,8 @@ QFont selectedRowFont(QFont font)
     return font;
 }
 
-// A view asks again for the rows it shows and moves through, a few dozen; a first layout walks every
-// row once. A small bound keeps that walk from holding a size per row.
-constexpr qsizetype kMaxRememberedRowSizes = 256;
+// A view asks again for the rows it shows and the pill moves through, a few dozen.
+constexpr size_t kMaxRememberedRowSizes = 64;
 
 // The row's size from what the style measured for its content.
 QSize rowSizeFromContent(QSize size, const ListView *view, const QStyleOptionViewItem &option, const QModelIndex &index)
@@ -68,30 +67,40 @@ RowSizeCache::RowSizeCache(QWidget *view)
 
 RowSizeCache::~RowSizeCache() = default;
 
-QSize RowSizeCache::find(const RowSizeKey &key) const
+QSize RowSizeCache::find(const RowSizeKey &key, size_t hash) const
 {
-    return m_sizes.value(key);
+    for (size_t i = 0; i < m_hashes.size(); ++i) {
+        if (m_hashes[i] == hash && m_entries[i].key == key)
+            return m_entries[i].size;
+    }
+    return {};
 }
 
-void RowSizeCache::insert(RowSizeKey key, QSize measured)
+void RowSizeCache::insert(RowSizeKey key, size_t hash, QSize measured)
 {
-    if (m_sizes.size() >= kMaxRememberedRowSizes)
-        m_sizes.clear();
-    // Room for all at once: growing step by step would move every entry several times per fill.
-    if (m_sizes.isEmpty())
-        m_sizes.reserve(kMaxRememberedRowSizes);
-    m_sizes.emplace(std::move(key), measured);
+    if (m_entries.size() < kMaxRememberedRowSizes) {
+        m_hashes.reserve(kMaxRememberedRowSizes);
+        m_entries.reserve(kMaxRememberedRowSizes);
+        m_hashes.push_back(hash);
+        m_entries.push_back(Entry {std::move(key), measured});
+        return;
+    }
+    m_hashes[m_oldest] = hash;
+    m_entries[m_oldest] = Entry {std::move(key), measured};
+    m_oldest = (m_oldest + 1) % kMaxRememberedRowSizes;
 }
 
 void RowSizeCache::clear()
 {
-    m_sizes.clear();
+    m_hashes.clear();
+    m_entries.clear();
+    m_oldest = 0;
 }
 
 bool RowSizeCache::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::StyleChange)
-        m_sizes.clear();
+        clear();
     return QObject::eventFilter(watched, event);
 }
 
@@ -133,12 +142,13 @@ QSize DefaultListItemDelegate::sizeHint(const QStyleOptionViewItem &option, cons
         key.selectedFont = option.font;
     }
     detail::RowSizeCache &cache = m_view->d->rowSizes;
-    QSize size = cache.find(key);
+    const size_t hash = qHash(key);
+    QSize size = cache.find(key, hash);
     if (!size.isValid()) {
         // What QStyledItemDelegate::sizeHint() measures, from the option already filled in.
         size = rowSizeFromContent(style->sizeFromContents(QStyle::CT_ItemViewItem, &filled, QSize(), widget), m_view,
             option, index);
-        cache.insert(std::move(key), size);
+        cache.insert(std::move(key), hash, size);
     }
     return size;
 }

@@ -16,6 +16,7 @@
 #include <functional>
 #include <optional>
 #include <utility>
+#include <vector>
 
 QT_BEGIN_NAMESPACE
 class QStyle;
@@ -82,9 +83,11 @@ size_t qHash(const RowSizeKey &key, size_t seed = 0);
 
 /*!
     The row sizes the default delegate measured, so that a row whose look did not change is not laid
-    out again: the item view asks for a row's size on every lookup of its rectangle. A style change
-    of the watched view empties it (the style's metrics enter every size, and a replaced style may
-    sit at the old one's address), and so does passing a few thousand entries.
+    out again: the item view asks for a row's size on every lookup of its rectangle. It holds a few
+    dozen sizes, the rows a view shows and moves through; past that a new size takes the place of the
+    oldest, so a first layout walking every row once allocates nothing. A style change of the watched
+    view empties it: the style's metrics enter every size, and a replaced style may sit at the old
+    one's address.
 */
 class RowSizeCache : public QObject
 {
@@ -92,16 +95,24 @@ public:
     explicit RowSizeCache(QWidget *view);
     ~RowSizeCache() override;
 
-    /// The size remembered for @p key; an invalid size for none.
-    QSize find(const RowSizeKey &key) const;
-    void insert(RowSizeKey key, QSize measured);
+    /// The size remembered for @p key, whose qHash() is @p hash; an invalid size for none.
+    QSize find(const RowSizeKey &key, size_t hash) const;
+    void insert(RowSizeKey key, size_t hash, QSize measured);
     void clear();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    QHash<RowSizeKey, QSize> m_sizes;
+    struct Entry
+    {
+        RowSizeKey key;
+        QSize size;
+    };
+    // Apart from the entries, so that a lookup scans one small array.
+    std::vector<size_t> m_hashes;
+    std::vector<Entry> m_entries;
+    size_t m_oldest = 0;
 };
 
 } // namespace detail
