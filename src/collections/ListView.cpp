@@ -34,6 +34,7 @@ QRect ListViewPrivate::currentItemFocusRect() const
 ListViewPrivate::ListViewPrivate(ListView *view)
     : ItemViewPrivate(view, view)
     , q(view)
+    , rowSizes(view)
 {
     // The corners show with the background even without a border; without a background the list
     // paints a flat surface beneath it itself, which spares Qt painting the parents on every step.
@@ -155,6 +156,7 @@ void ListViewPrivate::setEdgeText(bool top, const QString &text)
 
 void ListViewPrivate::applyThemeStyle()
 {
+    rowSizes.clear();
     ItemViewPrivate::applyThemeStyle();
     const VeloraElement::Colors colors = q->themeColors();
     if (auto *label = ownsHeader ? qobject_cast<QLabel *>(header.data()) : nullptr)

@@ -5,6 +5,8 @@
 #include <QtGui/QCursor>
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPath>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QStyle>
 
 #include <cmath>
 
@@ -28,22 +30,126 @@ QFont selectedRowFont(QFont font)
     return font;
 }
 
-} // namespace
+// A view asks again for the rows it shows and the pill moves through, a few dozen.
+constexpr size_t kMaxRememberedRowSizes = 64;
 
-QSize DefaultListItemDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const
+// The row's size from what the style measured for its content.
+QSize rowSizeFromContent(QSize size, const ListView *view, const QStyleOptionViewItem &option, const QModelIndex &index)
 {
-    QSize size = QStyledItemDelegate::sizeHint(option, index);
     size.rwidth() += 26;
     // A selected row draws its text at a stronger weight. Laid out at its own width, in a horizontal
     // flow, the row makes room for it so as not to be elided once selected; a vertical flow gives every
     // row the viewport's width and spares the measuring.
-    if (m_view && m_view->flow() == QListView::LeftToRight) {
+    if (view && view->flow() == QListView::LeftToRight) {
         const QString text = index.data(Qt::DisplayRole).toString();
         const double extra = QFontMetricsF(selectedRowFont(option.font)).horizontalAdvance(text)
             - QFontMetricsF(option.font).horizontalAdvance(text);
         size.rwidth() += std::max(0, int(std::ceil(extra)));
     }
     size.setHeight(std::max(size.height(), 36));
+    return size;
+}
+
+} // namespace
+
+namespace detail {
+
+size_t qHash(const RowSizeKey &key, size_t seed)
+{
+    // Rows rarely differ by font alone, and a font hashes its whole family list: equality sorts them out.
+    return qHashMulti(seed, key.text, key.features, key.state, key.wrapWidth, key.leftToRight);
+}
+
+RowSizeCache::RowSizeCache(QWidget *view)
+{
+    view->installEventFilter(this);
+}
+
+RowSizeCache::~RowSizeCache() = default;
+
+QSize RowSizeCache::find(const RowSizeKey &key, size_t hash) const
+{
+    for (size_t i = 0; i < m_hashes.size(); ++i) {
+        if (m_hashes[i] == hash && m_entries[i].key == key)
+            return m_entries[i].size;
+    }
+    return {};
+}
+
+void RowSizeCache::insert(RowSizeKey key, size_t hash, QSize measured)
+{
+    if (m_entries.size() < kMaxRememberedRowSizes) {
+        m_hashes.reserve(kMaxRememberedRowSizes);
+        m_entries.reserve(kMaxRememberedRowSizes);
+        m_hashes.push_back(hash);
+        m_entries.push_back(Entry {std::move(key), measured});
+        return;
+    }
+    m_hashes[m_oldest] = hash;
+    m_entries[m_oldest] = Entry {std::move(key), measured};
+    m_oldest = (m_oldest + 1) % kMaxRememberedRowSizes;
+}
+
+void RowSizeCache::clear()
+{
+    m_hashes.clear();
+    m_entries.clear();
+    m_oldest = 0;
+}
+
+bool RowSizeCache::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::StyleChange)
+        clear();
+    return QObject::eventFilter(watched, event);
+}
+
+} // namespace detail
+
+QSize DefaultListItemDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    // A row's own size hint is taken as it is: there is nothing to measure.
+    if (!m_view || index.data(Qt::SizeHintRole).isValid())
+        return rowSizeFromContent(QStyledItemDelegate::sizeHint(option, index), m_view, option, index);
+    QStyleOptionViewItem filled(option);
+    initStyleOption(&filled, index);
+    const QWidget *widget = option.widget;
+    QStyle *style = widget ? widget->style() : QApplication::style();
+    const bool wraps = filled.features & QStyleOptionViewItem::WrapText;
+    const bool leftToRight = m_view->flow() == QListView::LeftToRight;
+    detail::RowSizeKey key {
+        .text = filled.text,
+        .font = filled.font,
+        // Only a row that shows no text takes its height from the metrics, which the option carries apart
+        // from the font.
+        .lineHeight = (filled.features & QStyleOptionViewItem::HasDisplay) ? 0 : filled.fontMetrics.height(),
+        .features = int(filled.features),
+        .decorationSize = filled.decorationSize,
+        .decorationPosition = int(filled.decorationPosition),
+        .state = int(filled.state),
+        .checkState = int(filled.checkState),
+        .direction = int(filled.direction),
+        .viewItemPosition = int(filled.viewItemPosition),
+        .wrapWidth = wraps ? filled.rect.width() : 0,
+        .wrapBoundsValid = wraps && filled.rect.isValid(),
+        .style = style,
+        .leftToRight = leftToRight,
+        .selectedText = {},
+        .selectedFont = std::nullopt,
+    };
+    if (leftToRight) {
+        key.selectedText = index.data(Qt::DisplayRole).toString();
+        key.selectedFont = option.font;
+    }
+    detail::RowSizeCache &cache = m_view->d->rowSizes;
+    const size_t hash = qHash(key);
+    QSize size = cache.find(key, hash);
+    if (!size.isValid()) {
+        // What QStyledItemDelegate::sizeHint() measures, from the option already filled in.
+        size = rowSizeFromContent(style->sizeFromContents(QStyle::CT_ItemViewItem, &filled, QSize(), widget), m_view,
+            option, index);
+        cache.insert(std::move(key), hash, size);
+    }
     return size;
 }
 

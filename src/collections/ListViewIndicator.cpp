@@ -33,10 +33,11 @@ QRectF ListViewPrivate::selectedIndicatorBaseRect(const QModelIndex &index) cons
     return QRectF(inner.x() + inner.width() / 2 - length / 2, inner.y() + inner.height() - 7, length, 3);
 }
 
-bool ListViewPrivate::isSelectedIndicatorEndpointUsable(const QModelIndex &index) const
+QRectF ListViewPrivate::selectedIndicatorEndpointRect(const QModelIndex &index) const
 {
-    return index.isValid() && index.model() == q->model() && !q->isRowHidden(index.row())
-        && !selectedIndicatorBaseRect(index).isNull();
+    if (!index.isValid() || index.model() != q->model() || q->isRowHidden(index.row()))
+        return {};
+    return selectedIndicatorBaseRect(index);
 }
 
 ListView::IndicatorMotionDirection ListViewPrivate::classifySelectedIndicatorDirection(
@@ -44,9 +45,13 @@ ListView::IndicatorMotionDirection ListViewPrivate::classifySelectedIndicatorDir
 {
     if (!from.isValid() || !to.isValid() || from == to)
         return IndicatorMotionDirection::None;
-    const QRectF a = selectedIndicatorBaseRect(from);
-    const QRectF b = selectedIndicatorBaseRect(to);
-    if (a.isNull() || b.isNull())
+    return selectedIndicatorDirection(from, to, selectedIndicatorBaseRect(from), selectedIndicatorBaseRect(to));
+}
+
+ListView::IndicatorMotionDirection ListViewPrivate::selectedIndicatorDirection(
+    const QModelIndex &from, const QModelIndex &to, const QRectF &a, const QRectF &b) const
+{
+    if (!from.isValid() || !to.isValid() || from == to || a.isNull() || b.isNull())
         return IndicatorMotionDirection::None;
     const bool vertical = topToBottom();
     const double ca = vertical ? a.center().y() : a.center().x();
@@ -107,19 +112,19 @@ QRectF ListViewPrivate::revealedSelectedIndicatorRect(const QRectF &base, double
 
 bool ListViewPrivate::updateSelectedIndicatorForIndex(const QModelIndex &index, const QModelIndex &previous)
 {
-    if (!index.isValid() || !isSelectedIndicatorEndpointUsable(index))
+    // Each end's rectangle asks the delegate for its row's size: measured once here.
+    const QRectF to = selectedIndicatorEndpointRect(index);
+    if (to.isNull())
         return clearSelectedIndicatorState();
     if (indicatorTarget.isValid() && indicatorTarget == index)
         return refreshSelectedIndicatorGeometry(false);
     QModelIndex candidate = indicatorTarget;
     if (!candidate.isValid() && previous.isValid())
         candidate = previous;
-    if (selectedIndicatorBaseRect(index).isNull())
-        return clearSelectedIndicatorState();
     IndicatorMotionDirection direction = IndicatorMotionDirection::None;
     bool animate = false;
-    if (candidate.isValid() && isSelectedIndicatorEndpointUsable(candidate))
-        direction = classifySelectedIndicatorDirection(candidate, index);
+    if (candidate.isValid())
+        direction = selectedIndicatorDirection(candidate, index, selectedIndicatorEndpointRect(candidate), to);
     if (direction != IndicatorMotionDirection::None && !dragActive) {
         indicatorFrom = candidate;
         animate = indicatorAnimationEnabled;
@@ -196,7 +201,8 @@ void ListViewPrivate::repaintSelectedIndicator()
 {
     QWidget *viewport = q->viewport();
     // The pill's way runs between its two ends; the antialiased edge reaches a pixel beyond.
-    QRect way = (q->selectedIndicatorRect(0.0) | q->selectedIndicatorRect(1.0)).toAlignedRect();
+    const auto [from, to] = selectedIndicatorEnds();
+    QRect way = ((from.isNull() ? to : from) | to).toAlignedRect();
     if (!way.isNull())
         way.adjust(-1, -1, 1, 1);
     const QRect area = indicatorShown | way;
@@ -412,25 +418,27 @@ QRectF ListView::selectedIndicatorRect() const
     return selectedIndicatorRect(d->progress);
 }
 
+std::pair<QRectF, QRectF> ListViewPrivate::selectedIndicatorEnds() const
+{
+    if (!indicatorVisible || !usesMovingSelectedIndicator() || !indicatorTarget.isValid())
+        return {};
+    const QRectF to = selectedIndicatorBaseRect(indicatorTarget);
+    if (to.isNull() || !indicatorFrom.isValid() || motionDirection == IndicatorMotionDirection::None)
+        return {QRectF(), to};
+    return {selectedIndicatorBaseRect(indicatorFrom), to};
+}
+
 QRectF ListView::selectedIndicatorRect(double progress) const
 {
-    if (!d->indicatorVisible || !d->usesMovingSelectedIndicator() || !d->indicatorTarget.isValid())
-        return {};
-    const QRectF to = d->selectedIndicatorBaseRect(d->indicatorTarget);
-    if (to.isNull())
-        return {};
-    if (d->indicatorFrom.isValid() && d->motionDirection != IndicatorMotionDirection::None) {
-        const QRectF from = d->selectedIndicatorBaseRect(d->indicatorFrom);
-        if (!from.isNull()) {
-            const double t = std::clamp(progress, 0.0, 1.0);
-            if (qFuzzyCompare(t + 1, 2.0))
-                return to;
-            if (qFuzzyCompare(t + 1, 1.0))
-                return from;
-            return d->interpolatedSelectedIndicatorRect(from, to, t);
-        }
-    }
-    return to;
+    const auto [from, to] = d->selectedIndicatorEnds();
+    if (from.isNull())
+        return to;
+    const double t = std::clamp(progress, 0.0, 1.0);
+    if (qFuzzyCompare(t + 1, 2.0))
+        return to;
+    if (qFuzzyCompare(t + 1, 1.0))
+        return from;
+    return d->interpolatedSelectedIndicatorRect(from, to, t);
 }
 
 QRectF ListView::selectedIndicatorRectForRow(int row, double progress) const
@@ -439,13 +447,11 @@ QRectF ListView::selectedIndicatorRectForRow(int row, double progress) const
     const QModelIndex index = d->rowIndex(row);
     if (!d->indicatorVisible || !index.isValid() || !selection || !selection->isSelected(index))
         return {};
-    const QRectF base = d->selectedIndicatorBaseRect(index);
-    if (base.isNull())
-        return {};
+    // The moving pill measures its own ends; a row without a base rectangle shows none either way.
     if (d->usesMovingSelectedIndicator())
         return index == QModelIndex(d->indicatorTarget) ? selectedIndicatorRect(progress) : QRectF();
     if (d->usesRevealSelectedIndicators())
-        return d->revealedSelectedIndicatorRect(base, progress);
+        return d->revealedSelectedIndicatorRect(d->selectedIndicatorBaseRect(index), progress);
     return {};
 }
 

@@ -7,13 +7,19 @@
 #include <QtCore/QHash>
 #include <QtCore/QPersistentModelIndex>
 #include <QtCore/QPointer>
+#include <QtCore/QSize>
+#include <QtGui/QFont>
 #include <QtGui/QPainterPath>
 #include <QtGui/QPixmap>
 
 #include <array>
 #include <functional>
+#include <optional>
+#include <utility>
+#include <vector>
 
 QT_BEGIN_NAMESPACE
+class QStyle;
 class QVariantAnimation;
 QT_END_NAMESPACE
 
@@ -42,6 +48,71 @@ struct RowSpan
     int first = -1;
     int last = -1;
     bool contains(int row) const { return first >= 0 && row >= first && row <= last; }
+};
+
+/*!
+    What the default row delegate's measured size depends on, read from the row's style option once
+    the delegate filled it in. The wrap width counts only while the text wraps, and the text and font
+    of the selected weight only in a horizontal flow: rows differing elsewhere share one size.
+*/
+struct RowSizeKey
+{
+    QString text;
+    QFont font;
+    int lineHeight = 0;
+    int features = 0;
+    QSize decorationSize;
+    int decorationPosition = 0;
+    // A style sheet may size an item by its state, check state, direction or position.
+    int state = 0;
+    int checkState = 0;
+    int direction = 0;
+    int viewItemPosition = 0;
+    int wrapWidth = 0;
+    bool wrapBoundsValid = false;
+    const QStyle *style = nullptr;
+    bool leftToRight = false;
+    QString selectedText;
+    // Optional, as a default font would be copied from the application's under a lock for every row.
+    std::optional<QFont> selectedFont;
+
+    bool operator==(const RowSizeKey &) const = default;
+};
+
+size_t qHash(const RowSizeKey &key, size_t seed = 0);
+
+/*!
+    The row sizes the default delegate measured, so that a row whose look did not change is not laid
+    out again: the item view asks for a row's size on every lookup of its rectangle. It holds a few
+    dozen sizes, the rows a view shows and moves through; past that a new size takes the place of the
+    oldest, so a first layout walking every row once allocates nothing. A style change of the watched
+    view empties it: the style's metrics enter every size, and a replaced style may sit at the old
+    one's address.
+*/
+class RowSizeCache : public QObject
+{
+public:
+    explicit RowSizeCache(QWidget *view);
+    ~RowSizeCache() override;
+
+    /// The size remembered for @p key, whose qHash() is @p hash; an invalid size for none.
+    QSize find(const RowSizeKey &key, size_t hash) const;
+    void insert(RowSizeKey key, size_t hash, QSize measured);
+    void clear();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    struct Entry
+    {
+        RowSizeKey key;
+        QSize size;
+    };
+    // Apart from the entries, so that a lookup scans one small array.
+    std::vector<size_t> m_hashes;
+    std::vector<Entry> m_entries;
+    size_t m_oldest = 0;
 };
 
 } // namespace detail
@@ -99,6 +170,7 @@ public:
     /// Set by the destructor, whose teardown deselects: a view being destroyed reports no change of
     /// its indicator.
     bool destroying = false;
+    detail::RowSizeCache rowSizes;
 
     bool usesMovingSelectedIndicator() const { return chrome.selectionMode() == SelectionMode::Single; }
     bool usesRevealSelectedIndicators() const
@@ -125,7 +197,14 @@ public:
     QRectF interpolatedSelectedIndicatorRect(const QRectF &from, const QRectF &to, double t) const;
     QRectF revealedSelectedIndicatorRect(const QRectF &base, double p) const;
     IndicatorMotionDirection classifySelectedIndicatorDirection(const QModelIndex &from, const QModelIndex &to) const;
-    bool isSelectedIndicatorEndpointUsable(const QModelIndex &index) const;
+    /// As classifySelectedIndicatorDirection(), with the ends' base rectangles @p a and @p b already at hand.
+    IndicatorMotionDirection selectedIndicatorDirection(const QModelIndex &from, const QModelIndex &to,
+        const QRectF &a, const QRectF &b) const;
+    /// The base rectangle of a row the pill may start or end on; null for any other.
+    QRectF selectedIndicatorEndpointRect(const QModelIndex &index) const;
+    /// The moving pill's ends as drawn: where it starts, null while it does not move, and where it
+    /// goes, null while it does not show.
+    std::pair<QRectF, QRectF> selectedIndicatorEnds() const;
     // The indicator's state changes emit the view's progress and direction signals. Each answers
     // whether the view survived them: after false, a slot has deleted it and nothing may touch it.
     bool updateSelectedIndicatorForIndex(const QModelIndex &index, const QModelIndex &previous);

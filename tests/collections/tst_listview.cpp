@@ -12,8 +12,10 @@
 #include <QtCore/QPointer>
 #include <QtCore/QStringListModel>
 #include <QtCore/QVariantAnimation>
+#include <QtGui/QIcon>
 #include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>
+#include <QtGui/QPixmap>
 #include <QtGui/QStandardItemModel>
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
@@ -101,6 +103,23 @@ public:
     }
 };
 
+// Measures a row as the view does, with the style option the view fills in for its rows.
+class ListRowOptionView : public ListView
+{
+public:
+    QStyleOptionViewItem listRowOption(int width) const
+    {
+        QStyleOptionViewItem option;
+        initViewItemOption(&option);
+        option.rect = QRect(0, 0, width, 36);
+        return option;
+    }
+    QSize measureListRow(const QModelIndex &index, int width) const
+    {
+        return itemDelegate()->sizeHint(listRowOption(width), index);
+    }
+};
+
 } // namespace
 
 class ListViewTest : public QObject
@@ -131,6 +150,9 @@ private Q_SLOTS:
     void selectionRepaintsOnlyTheRowsItMoves_data();
     void selectionRepaintsOnlyTheRowsItMoves();
     void selectedRowFitsItsOwnWidth();
+    void rowSizeSeesEveryChangeOfLook_data();
+    void rowSizeSeesEveryChangeOfLook();
+    void rowSizeFollowsStyleSheetChange();
     void revealIndicatorsOnlyOnScreen();
     void dragReorder_data();
     void dragReorder();
@@ -615,6 +637,100 @@ void ListViewTest::selectedRowFitsItsOwnWidth()
     // Left of the fill's rounded end the row at its hint looks as it does with room to spare.
     const QRect text(0, 0, hint.width() - 10, hint.height());
     QCOMPARE(render(hint.width()).copy(text), render(hint.width() + 200).copy(text));
+}
+
+void ListViewTest::rowSizeSeesEveryChangeOfLook_data()
+{
+    QTest::addColumn<QListView::Flow>("flow");
+    QTest::addColumn<bool>("wrap");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("changedWidth");
+    QTest::addColumn<int>("role");
+    QTest::addColumn<QVariant>("value");
+
+    QFont large;
+    large.setPixelSize(30);
+    QPixmap pixmap(24, 24);
+    pixmap.fill(Qt::red);
+    const auto down = QListView::TopToBottom;
+    const auto across = QListView::LeftToRight;
+    QTest::newRow("text") << down << false << 600 << 600 << int(Qt::DisplayRole) << QVariant(QStringLiteral("Albums"));
+    QTest::newRow("font role") << down << false << 600 << 600 << int(Qt::FontRole) << QVariant(large);
+    QTest::newRow("decoration") << down << false << 600 << 600 << int(Qt::DecorationRole) << QVariant(QIcon(pixmap));
+    QTest::newRow("check state") << down << false << 600 << 600 << int(Qt::CheckStateRole)
+                                 << QVariant(int(Qt::Checked));
+    QTest::newRow("wrapped, narrower") << down << true << 600 << 120 << -1 << QVariant();
+    QTest::newRow("wrapped, wider") << down << true << 120 << 600 << -1 << QVariant();
+    QTest::newRow("size hint role") << down << false << 600 << 600 << int(Qt::SizeHintRole)
+                                    << QVariant(QSize(50, 70));
+    QTest::newRow("across, text") << across << false << 600 << 600 << int(Qt::DisplayRole)
+                                  << QVariant(QStringLiteral("Albums"));
+    QTest::newRow("across, font role") << across << false << 600 << 600 << int(Qt::FontRole) << QVariant(large);
+}
+
+// A view that measured a row once must not answer with that size after the row's look changed: it
+// measures as a view that never saw the row does.
+void ListViewTest::rowSizeSeesEveryChangeOfLook()
+{
+    QFETCH(QListView::Flow, flow);
+    QFETCH(bool, wrap);
+    QFETCH(int, width);
+    QFETCH(int, changedWidth);
+    QFETCH(int, role);
+    QFETCH(QVariant, value);
+
+    QStandardItemModel model;
+    model.appendRow(new QStandardItem(QStringLiteral("Albums, artists and playlists in one long row")));
+    const QModelIndex index = model.index(0, 0);
+    const auto makeView = [&] {
+        auto view = std::make_unique<ListRowOptionView>();
+        view->setFlow(flow);
+        view->setWordWrap(wrap);
+        view->setModel(&model);
+        return view;
+    };
+    const auto view = makeView();
+    const QSize before = view->measureListRow(index, width);
+    QCOMPARE(view->measureListRow(index, width), before);
+    if (role >= 0)
+        QVERIFY(model.setData(index, value, role));
+
+    const QSize after = view->measureListRow(index, changedWidth);
+    QVERIFY(after != before);
+    QCOMPARE(after, makeView()->measureListRow(index, changedWidth));
+    // Without a view the delegate measures every time, as QStyledItemDelegate does; only the
+    // selected weight's room in a horizontal flow needs the view.
+    if (flow == QListView::TopToBottom) {
+        const velora::collections::DefaultListItemDelegate unbound(nullptr);
+        QCOMPARE(after, unbound.sizeHint(view->listRowOption(changedWidth), index));
+    }
+    if (role == Qt::SizeHintRole)
+        QCOMPARE(after, QSize(50 + 26, 70));
+}
+
+void ListViewTest::rowSizeFollowsStyleSheetChange()
+{
+    QStandardItemModel model;
+    model.appendRow(new QStandardItem(QStringLiteral("Albums")));
+    const QModelIndex index = model.index(0, 0);
+    const auto makeView = [&](const QString &sheet) {
+        auto view = std::make_unique<ListRowOptionView>();
+        view->setModel(&model);
+        view->ensurePolished();
+        view->setStyleSheet(sheet);
+        return view;
+    };
+    const QString thin = QStringLiteral("QListView::item { padding: 2px; }");
+    const QString thick = QStringLiteral("QListView::item { padding: 20px; }");
+    const auto view = makeView(thin);
+    const QStyle *style = view->style();
+    const QSize before = view->measureListRow(index, 600);
+    view->setStyleSheet(thick);
+    // The sheet's style object stays: only the style change tells the view its rows measure anew.
+    QCOMPARE(view->style(), style);
+    const QSize after = view->measureListRow(index, 600);
+    QVERIFY(after.height() > before.height());
+    QCOMPARE(after, makeView(thick)->measureListRow(index, 600));
 }
 
 void ListViewTest::selectionRepaintsOnlyTheRowsItMoves_data()
