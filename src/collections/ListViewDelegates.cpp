@@ -34,7 +34,8 @@ QFont selectedRowFont(QFont font)
 constexpr size_t kMaxRememberedRowSizes = 64;
 
 // The row's size from what the style measured for its content.
-QSize rowSizeFromContent(QSize size, const ListView *view, const QStyleOptionViewItem &option, const QModelIndex &index)
+QSize rowSizeFromContent(
+    QSize size, const ListView *view, const QStyleOptionViewItem &option, const QModelIndex &index)
 {
     size.rwidth() += 26;
     // A selected row draws its text at a stronger weight. Laid out at its own width, in a horizontal
@@ -122,7 +123,8 @@ QSize DefaultListItemDelegate::sizeHint(const QStyleOptionViewItem &option, cons
         .font = filled.font,
         // Only a row that shows no text takes its height from the metrics, which the option carries apart
         // from the font.
-        .lineHeight = (filled.features & QStyleOptionViewItem::HasDisplay) ? 0 : filled.fontMetrics.height(),
+        .lineHeight
+        = (filled.features & QStyleOptionViewItem::HasDisplay) ? 0 : filled.fontMetrics.height(),
         .features = int(filled.features),
         .decorationSize = filled.decorationSize,
         .decorationPosition = int(filled.decorationPosition),
@@ -146,8 +148,8 @@ QSize DefaultListItemDelegate::sizeHint(const QStyleOptionViewItem &option, cons
     QSize size = cache.find(key, hash);
     if (!size.isValid()) {
         // What QStyledItemDelegate::sizeHint() measures, from the option already filled in.
-        size = rowSizeFromContent(style->sizeFromContents(QStyle::CT_ItemViewItem, &filled, QSize(), widget), m_view,
-            option, index);
+        const QSize content = style->sizeFromContents(QStyle::CT_ItemViewItem, &filled, QSize(), widget);
+        size = rowSizeFromContent(content, m_view, option, index);
         cache.insert(std::move(key), hash, size);
     }
     return size;
