@@ -64,6 +64,9 @@ size_t qHash(const RowSizeKey &key, size_t seed)
 RowSizeCache::RowSizeCache(QWidget *view)
 {
     view->installEventFilter(this);
+    // A font added to the application may answer a row's font request with another face.
+    if (auto *application = qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
+        connect(application, &QGuiApplication::fontDatabaseChanged, this, &RowSizeCache::clear);
 }
 
 RowSizeCache::~RowSizeCache() = default;

@@ -87,7 +87,7 @@ size_t qHash(const RowSizeKey &key, size_t seed = 0);
     dozen sizes, the rows a view shows and moves through; past that a new size takes the place of the
     oldest, so a first layout walking every row once allocates nothing. A style change of the watched
     view empties it: the style's metrics enter every size, and a replaced style may sit at the old
-    one's address.
+    one's address; so does a change of the application's fonts.
 */
 class RowSizeCache : public QObject
 {

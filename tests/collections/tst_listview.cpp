@@ -21,6 +21,7 @@
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QProxyStyle>
 #include <QtWidgets/QScrollBar>
 #include <QtWidgets/QStyledItemDelegate>
 
@@ -120,6 +121,20 @@ public:
     }
 };
 
+// Counts the rows the style measures.
+class RowMeasureCountingStyle : public QProxyStyle
+{
+public:
+    QSize sizeFromContents(
+        ContentsType type, const QStyleOption *option, const QSize &size, const QWidget *widget) const override
+    {
+        if (type == CT_ItemViewItem)
+            ++measured;
+        return QProxyStyle::sizeFromContents(type, option, size, widget);
+    }
+    mutable int measured = 0;
+};
+
 } // namespace
 
 class ListViewTest : public QObject
@@ -153,6 +168,7 @@ private Q_SLOTS:
     void rowSizeSeesEveryChangeOfLook_data();
     void rowSizeSeesEveryChangeOfLook();
     void rowSizeFollowsStyleSheetChange();
+    void rowSizeMeasuredAgainOnlyAfterFontsChange();
     void revealIndicatorsOnlyOnScreen();
     void dragReorder_data();
     void dragReorder();
@@ -731,6 +747,26 @@ void ListViewTest::rowSizeFollowsStyleSheetChange()
     const QSize after = view->measureListRow(index, 600);
     QVERIFY(after.height() > before.height());
     QCOMPARE(after, makeView(thick)->measureListRow(index, 600));
+}
+
+// A row asked for again is not laid out again, until the application's fonts change: a font added
+// may answer the row's font request with another face.
+void ListViewTest::rowSizeMeasuredAgainOnlyAfterFontsChange()
+{
+    QStandardItemModel model;
+    model.appendRow(new QStandardItem(QStringLiteral("Albums")));
+    const QModelIndex index = model.index(0, 0);
+    RowMeasureCountingStyle style;
+    ListRowOptionView view;
+    view.setModel(&model);
+    view.setStyle(&style);
+    const QSize first = view.measureListRow(index, 600);
+    const int measured = style.measured;
+    QCOMPARE(view.measureListRow(index, 600), first);
+    QCOMPARE(style.measured, measured);
+    Q_EMIT qApp->fontDatabaseChanged();
+    QCOMPARE(view.measureListRow(index, 600), first);
+    QCOMPARE(style.measured, measured + 1);
 }
 
 void ListViewTest::selectionRepaintsOnlyTheRowsItMoves_data()
