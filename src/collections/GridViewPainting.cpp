@@ -6,23 +6,11 @@
 
 namespace velora::collections::detail {
 
-GridViewCellDelegate::GridViewCellDelegate(GridView *view)
-    : QStyledItemDelegate(view)
-    , m_view(view)
-{ }
+namespace {
 
-void GridViewCellDelegate::paint(
-    QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
+void paintCellState(QPainter *painter, const QRectF &cell, const VeloraElement::Colors &colors, double radius,
+    bool enabled, bool selected, bool hovered)
 {
-    if (!painter || !index.isValid())
-        return;
-    const VeloraElement::Colors &colors = m_view->themeColorsRef();
-    const bool enabled = option.state.testFlag(QStyle::State_Enabled);
-    const bool selected = option.state.testFlag(QStyle::State_Selected);
-    const bool hovered = enabled && option.state.testFlag(QStyle::State_MouseOver);
-    const double radius = m_view->themeRadius().control;
-    const QRectF cell(option.rect);
-
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
     painter->setPen(Qt::NoPen);
@@ -43,7 +31,34 @@ void GridViewCellDelegate::paint(
         painter->drawRoundedRect(cell.adjusted(1, 1, -1, -1), inner, inner);
     }
     painter->restore();
+}
 
+} // namespace
+
+GridViewCellDelegate::GridViewCellDelegate(GridView *view)
+    : QStyledItemDelegate(view)
+    , m_view(view)
+{ }
+
+void GridViewCellDelegate::paint(
+    QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    if (!painter || !index.isValid())
+        return;
+    const bool enabled = option.state.testFlag(QStyle::State_Enabled);
+    const bool selected = option.state.testFlag(QStyle::State_Selected);
+    const bool hovered = enabled && option.state.testFlag(QStyle::State_MouseOver);
+    // Most cells, and nearly all that a scroll step uncovers, are neither: they draw their content alone,
+    // without a round trip of the painter's state or a copy of the option.
+    if (hovered || selected) {
+        paintCellState(painter, QRectF(option.rect), m_view->themeColorsRef(), m_view->themeRadius().control,
+            enabled, selected, hovered);
+    }
+
+    if (!option.state.testAnyFlags(QStyle::State_Selected | QStyle::State_MouseOver)) {
+        QStyledItemDelegate::paint(painter, option, index);
+        return;
+    }
     QStyleOptionViewItem content(option);
     content.state &= ~(QStyle::State_Selected | QStyle::State_MouseOver);
     QStyledItemDelegate::paint(painter, content, index);

@@ -9,11 +9,13 @@
 #include "scrolling/ScrollingClock_p.h"
 
 #include <QtCore/QPointer>
+#include <QtGui/QPainter>
 #include <QtGui/QWheelEvent>
 #include <QtTest/QSignalSpy>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QScrollBar>
+#include <QtWidgets/QStyledItemDelegate>
 
 using namespace gridtest;
 using velora::collections::SelectionMode;
@@ -370,6 +372,61 @@ private Q_SLOTS:
         const QImage hovered = grabCell();
         QVERIFY(hovered != plain);
         QVERIFY(hovered != selected);
+    }
+
+    void cellPaintLeavesPainterAsFound_data()
+    {
+        QTest::addColumn<int>("state");
+        QTest::addColumn<bool>("contentOnly");
+        const int enabled = int(QStyle::State_Enabled);
+        QTest::newRow("plain") << enabled << true;
+        QTest::newRow("hovered") << (enabled | int(QStyle::State_MouseOver)) << false;
+        QTest::newRow("selected") << (enabled | int(QStyle::State_Selected)) << false;
+        QTest::newRow("selected-hovered")
+            << (enabled | int(QStyle::State_Selected | QStyle::State_MouseOver)) << false;
+        QTest::newRow("disabled-hovered") << int(QStyle::State_MouseOver) << true;
+        QTest::newRow("disabled-selected") << int(QStyle::State_Selected) << false;
+    }
+
+    // Cells paint one after another with the view's painter: a cell that left its pen, brush or
+    // antialiasing behind would change the cells painted after it. A cell without a fill of its own
+    // draws exactly its content, without the base's selection or hover look.
+    void cellPaintLeavesPainterAsFound()
+    {
+        QFETCH(int, state);
+        QFETCH(bool, contentOnly);
+        GridFixture f(3);
+        const QModelIndex index = f.model->index(1, 0);
+        QStyleOptionViewItem option;
+        option.initFrom(f.view->viewport());
+        option.widget = f.view.get();
+        option.rect = QRect(QPoint(2, 2), f.rect(1).size());
+        option.state = QStyle::State(state);
+        const QSize size = option.rect.size() + QSize(4, 4);
+
+        QImage cell(size, QImage::Format_ARGB32_Premultiplied);
+        cell.fill(Qt::white);
+        {
+            QPainter painter(&cell);
+            const QPen pen(Qt::red, 3);
+            painter.setPen(pen);
+            painter.setBrush(Qt::green);
+            painter.setRenderHint(QPainter::Antialiasing, false);
+            f.view->itemDelegate()->paint(&painter, option, index);
+            QCOMPARE(painter.pen(), pen);
+            QCOMPARE(painter.brush(), QBrush(Qt::green));
+            QVERIFY(!painter.testRenderHint(QPainter::Antialiasing));
+        }
+
+        QImage content(size, QImage::Format_ARGB32_Premultiplied);
+        content.fill(Qt::white);
+        {
+            QPainter painter(&content);
+            QStyleOptionViewItem plain(option);
+            plain.state &= ~(QStyle::State_Selected | QStyle::State_MouseOver);
+            QStyledItemDelegate().paint(&painter, plain, index);
+        }
+        QCOMPARE(cell == content, contentOnly);
     }
 
     void themeChangeRestylesHeader()
