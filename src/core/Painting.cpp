@@ -132,11 +132,8 @@ QRgb premultipliedByPainter(const QColor &color)
     const QRgba64 key = color.rgba64();
     if (key == lastColor)
         return lastValue;
-    QImage probe(1, 1, QImage::Format_ARGB32_Premultiplied);
-    probe.fill(0);
-    QPainter(&probe).fillRect(QRect(0, 0, 1, 1), color);
     lastColor = key;
-    lastValue = probe.pixel(0, 0);
+    lastValue = detail::blendedByPainter(color, Qt::transparent);
     return lastValue;
 }
 
@@ -159,15 +156,6 @@ void blendDeviceRect(QPainter &painter, const QRect &area, QRgb source)
     }
 }
 
-void fillDeviceRun(QPainter &painter, const QRect &area, const QColor &color)
-{
-    if (area.isEmpty())
-        return;
-    if (color.alpha() == 255 || area.height() <= 2 * area.width())
-        painter.fillRect(area, color);
-    else
-        blendDeviceRect(painter, area, premultipliedByPainter(color));
-}
 
 // The antialiased corners of a split surface, painted once per look into a small surface of the same
 // corners and kept. The fill and the border are kept as separate premultiplied layers: the primitive
@@ -348,9 +336,10 @@ bool drawSplit(QPainter &painter, const QRectF &rect, const RoundedSurfacePaint 
     }
     if (hasFill) {
         const int f = hasBorder ? (border + 1) / 2 : 0;
-        fillDeviceRun(painter, QRect(x0 + cornerX, y0 + f, innerWidth, device.height() - 2 * f), paint.fill);
-        fillDeviceRun(painter, QRect(x0 + f, y0 + cornerY, cornerX - f, innerHeight), paint.fill);
-        fillDeviceRun(painter, QRect(x1 - cornerX, y0 + cornerY, cornerX - f, innerHeight), paint.fill);
+        detail::fillDeviceRect(
+            painter, QRect(x0 + cornerX, y0 + f, innerWidth, device.height() - 2 * f), paint.fill);
+        detail::fillDeviceRect(painter, QRect(x0 + f, y0 + cornerY, cornerX - f, innerHeight), paint.fill);
+        detail::fillDeviceRect(painter, QRect(x1 - cornerX, y0 + cornerY, cornerX - f, innerHeight), paint.fill);
         if (halfCoveredLine && tiles) {
             blendDeviceRect(painter, QRect(x0 + middle, y0 + cornerY, 1, innerHeight), tiles->halfFill[0]);
             blendDeviceRect(painter, QRect(x0 + cornerX, y0 + middle, innerWidth, 1), tiles->halfFill[1]);
@@ -379,11 +368,11 @@ bool drawSplit(QPainter &painter, const QRectF &rect, const RoundedSurfacePaint 
         // Each side in pixel lines from its outer edge inward.
         for (int line = 0; line < border; ++line) {
             if (!(halfCoveredLine && line == middle && !tiles)) {
-                fillDeviceRun(painter, QRect(x0 + cornerX, y0 + line, innerWidth, 1), paint.border);
-                fillDeviceRun(painter, QRect(x0 + cornerX, y1 - 1 - line, innerWidth, 1), paint.border);
+                detail::fillDeviceRect(painter, QRect(x0 + cornerX, y0 + line, innerWidth, 1), paint.border);
+                detail::fillDeviceRect(painter, QRect(x0 + cornerX, y1 - 1 - line, innerWidth, 1), paint.border);
             }
-            fillDeviceRun(painter, QRect(x0 + line, y0 + cornerY, 1, innerHeight), paint.border);
-            fillDeviceRun(painter, QRect(x1 - 1 - line, y0 + cornerY, 1, innerHeight), paint.border);
+            detail::fillDeviceRect(painter, QRect(x0 + line, y0 + cornerY, 1, innerHeight), paint.border);
+            detail::fillDeviceRect(painter, QRect(x1 - 1 - line, y0 + cornerY, 1, innerHeight), paint.border);
         }
     }
     if (tiles) {
@@ -499,7 +488,20 @@ bool paintRoundedSurfaceSplit(QPainter &painter, const QRectF &rect, const Round
 
 void fillDeviceRect(QPainter &painter, const QRect &area, const QColor &color)
 {
-    fillDeviceRun(painter, area, color);
+    if (area.isEmpty())
+        return;
+    if (color.alpha() == 255 || area.height() <= 2 * area.width())
+        painter.fillRect(area, color);
+    else
+        blendDeviceRect(painter, area, premultipliedByPainter(color));
+}
+
+QRgb blendedByPainter(const QColor &top, const QColor &under)
+{
+    QImage probe(1, 1, QImage::Format_ARGB32_Premultiplied);
+    probe.fill(under);
+    QPainter(&probe).fillRect(QRect(0, 0, 1, 1), top);
+    return probe.pixel(0, 0);
 }
 
 quint64 cornerTilesPainted()

@@ -61,6 +61,10 @@ VELORA_EXPORT bool paintRoundedSurfaceSplit(
 */
 VELORA_EXPORT void fillDeviceRect(QPainter &painter, const QRect &area, const QColor &color);
 
+/// The premultiplied pixel a painter leaves when it fills @p top over @p under, rounded as the raster
+/// engine rounds, which a blend computed apart may miss by one.
+VELORA_EXPORT QRgb blendedByPainter(const QColor &top, const QColor &under);
+
 /// How many times the corners of a split surface were painted rather than taken from the corners kept
 /// for their look, in the calling thread.
 VELORA_EXPORT quint64 cornerTilesPainted();

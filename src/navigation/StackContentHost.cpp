@@ -3,13 +3,13 @@
 
 #include "core/MotionPolicy.h"
 #include "core/Painting.h"
+#include "core/Painting_p.h"
 #include "dialogs_flyouts/overlay/RoundedCornerPath.h"
 #include "navigation/NavigationPainting_p.h"
 #include "windowing/BackdropState.h"
 
 #include <QtCore/QParallelAnimationGroup>
 #include <QtCore/QPropertyAnimation>
-#include <QtGui/QImage>
 #include <QtGui/QPaintEvent>
 #include <QtGui/QPainter>
 #include <QtWidgets/QStackedLayout>
@@ -77,12 +77,10 @@ QColor StackContentHostPrivate::currentUnderlay() const
 QColor StackContentHostPrivate::fillOver(const QColor &under)
 {
     if (under != fillOverUnder || contentFill != fillOverFill) {
-        QImage probe(1, 1, QImage::Format_ARGB32_Premultiplied);
-        probe.fill(under);
-        QPainter(&probe).fillRect(QRect(0, 0, 1, 1), contentFill);
         fillOverUnder = under;
         fillOverFill = contentFill;
-        fillOverResult = QColor::fromRgba(probe.pixel(0, 0));
+        // Opaque beneath, so the premultiplied pixel is the colour itself.
+        fillOverResult = QColor::fromRgba(painting::detail::blendedByPainter(contentFill, under));
     }
     return fillOverResult;
 }
