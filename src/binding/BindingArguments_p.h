@@ -104,13 +104,14 @@ inline bool refuseKeywords(PyObject *keywords, const char *type)
     "velora" whose lower-case attributes that velora lacks (the native sub-namespaces hidden in Python)
     lead back to velora itself; everything else is velora's own attribute, looked up only when a
     signature asks for it. The font-role namespace is published under its native name as well; the two
-    typographic constants used as defaults are plain values. Returns false, with a Python error pending,
+    typographic constants used as defaults are plain values, and a number's default of 0 stays a number
+    instead of the null pointer the parser makes of it. Returns false, with a Python error pending,
     when the parser's mapping cannot be reached.
 */
 inline bool registerSignatureNames(PyObject *module, long iconSize, PyObject *iconFamily)
 {
     static const char source[] = R"PY(
-from shibokensupport.signature import mapping
+from shibokensupport.signature import mapping, parser
 
 
 class _NativeNamespace:
@@ -136,6 +137,22 @@ mapping.velora = _NativeNamespace(module)
 mapping.Typography = module.Typography
 mapping.type_map["Typography.IconSize.Standard"] = icon_size
 mapping.type_map["Typography.FontFamily.VeloraIcons"] = icon_family
+
+
+def _numbers_keep_a_zero_default(resolve):
+    # The parser reads every default of 0 as a null pointer, so "direction:int=0" would come out as
+    # an optional int defaulting to None, which the argument conversion refuses. In this module's
+    # texts a number's 0 stays the number.
+    def resolve_value(thing, valtype, line):
+        if thing == "0" and valtype and line.startswith(module.__name__ + "."):
+            number = mapping.type_map.get(valtype)
+            if number in (int, float):
+                return number(0)
+        return resolve(thing, valtype, line)
+    return resolve_value
+
+
+parser._resolve_value = _numbers_keep_a_zero_default(parser._resolve_value)
 )PY";
     PyObject *globals = PyDict_New();
     PyObject *builtins = PyImport_ImportModule("builtins");

@@ -58,6 +58,65 @@ inline void restoreModuleName(PyModuleDef &definition, PyObject *module, const c
     // then makes the import fail with it.
 }
 
+namespace attributenames {
+
+// Called with the run time's listing as its argument and answers that listing without dotted names.
+inline PyObject *withoutDottedNames(PyObject *, PyObject *runTimeListing)
+{
+    PyObject *names = PyObject_CallObject(runTimeListing, nullptr);
+    PyObject *iterator = names ? PyObject_GetIter(names) : nullptr;
+    Py_XDECREF(names);
+    PyObject *dot = PyUnicode_FromString(".");
+    PyObject *kept = iterator && dot ? PyList_New(0) : nullptr;
+    while (kept) {
+        PyObject *name = PyIter_Next(iterator);
+        if (!name)
+            break;
+        const int dotted = PyUnicode_Check(name) ? PyUnicode_Contains(name, dot) : 0;
+        if (dotted < 0 || (dotted == 0 && PyList_Append(kept, name) != 0))
+            Py_CLEAR(kept);
+        Py_DECREF(name);
+    }
+    if (kept && PyErr_Occurred())
+        Py_CLEAR(kept);
+    Py_XDECREF(dot);
+    Py_XDECREF(iterator);
+    return kept;
+}
+
+inline PyMethodDef filter = {"__dir__", withoutDottedNames, METH_O, nullptr};
+
+} // namespace attributenames
+
+/*!
+    Keeps dir() of the module to names that are attributes of the module. The run time answers dir()
+    with the names of the types it has yet to build, and it files the classes of a namespace type under
+    dotted paths ("velora.Accordion") that no attribute lookup reaches; those are left out, and nothing
+    is built to answer. The replacement binds the run time's listing as the run time binds the module,
+    with functools.partial, so the module gains no function of its own. A module without the run
+    time's listing keeps Python's own.
+*/
+inline void listAttributeNamesOnly(PyObject *module)
+{
+    // From the module's own dictionary: the attribute lookup would find Python's module listing
+    // otherwise, which calls whatever the dictionary holds, the replacement included.
+    PyObject *runTimeListing = PyDict_GetItemString(PyModule_GetDict(module), "__dir__"); // borrowed
+    if (!runTimeListing || !PyCallable_Check(runTimeListing))
+        return;
+    PyObject *name = PyModule_GetNameObject(module);
+    PyObject *filter = name ? PyCFunction_NewEx(&attributenames::filter, nullptr, name) : nullptr;
+    PyObject *functools = filter ? PyImport_ImportModule("functools") : nullptr;
+    PyObject *replacement = nullptr;
+    if (functools)
+        replacement = PyObject_CallMethod(functools, "partial", "OO", filter, runTimeListing);
+    if (!replacement || PyObject_SetAttrString(module, "__dir__", replacement) != 0)
+        PyErr_Clear(); // dir() keeps the run time's answer; the import goes on
+    Py_XDECREF(replacement);
+    Py_XDECREF(functools);
+    Py_XDECREF(filter);
+    Py_XDECREF(name);
+}
+
 namespace qtsignalenums {
 
 // The enumerations of Qt's namespace that the library's signals carry. PySide registers their

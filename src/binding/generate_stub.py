@@ -1,14 +1,17 @@
 """Writes _zuzezuza.pyi from the module's own signature texts with PySide6's stub generator.
 
-Run after the module links: python3 generate_stub.py MODULE_DIR. The module is imported from MODULE_DIR
-and the stub written beside it.
+Run after the module links: python3 generate_stub.py MODULE_DIR PYSIDE_TYPESYSTEM_DIR. The module is
+imported from MODULE_DIR and the stub written beside it; PySide6's type system files tell which of its
+value types take None.
 """
+import glob
 import io
 import logging
 import os
 import re
 import sys
 import types
+import typing
 
 HEADER = '''# Type stubs of the _zuzezuza module, written at build time from its signature texts.
 from __future__ import annotations
@@ -59,7 +62,115 @@ def insert_nested_class(stub, namespace, name, text):
     return "\n".join(lines[:at] + block + lines[at:])
 
 
-def main(module_dir: str) -> int:
+def split_arguments(text):
+    """The comma-separated parts of @p text outside angle and square brackets."""
+    parts, depth, start = [], 0, 0
+    for i, c in enumerate(text):
+        if c in "<[":
+            depth += 1
+        elif c in ">]":
+            depth -= 1
+        elif c == "," and depth == 0:
+            parts.append(text[start:i])
+            start = i + 1
+    parts.append(text[start:])
+    return [part.strip() for part in parts if part.strip()]
+
+
+def python_type_text(cpp_type, formatter):
+    """A signal argument type as the stub spells annotations: "velora::navigation::NavigationView::
+    DisplayMode" becomes "_zuzezuza.velora.NavigationView.DisplayMode", "QList<int>" "typing.List[int]".
+
+    The type goes through the signature parser, which knows this module's native paths; a type it
+    cannot resolve keeps its native spelling with dots for the scopes.
+    """
+    import warnings
+    from shibokensupport.signature import parser
+
+    text = re.sub(r"\bconst\b|[&*]", "", cpp_type).strip()
+    text = text.replace("::", ".").replace("<", "[").replace(">", "]").replace(" ", "")
+    with warnings.catch_warnings():
+        warnings.simplefilter("ignore")
+        try:
+            resolved = parser._resolve_type(text, text, 0, parser.handle_retvar)
+        except Exception:
+            resolved = None
+    if resolved is None or isinstance(resolved, str):
+        return text.replace(",", ", ")
+    return formatter.optional_replacer(formatter.formatannotation(resolved))
+
+
+def types_converted_from_none(typesystem_dir):
+    """The names of the PySide6 value and primitive types whose conversion takes None (QString, QDate,
+    ...), as PySide6's type system files declare them."""
+    names = set()
+    for path in sorted(glob.glob(os.path.join(typesystem_dir, "*.xml"))):
+        with open(path, encoding="utf-8") as file:
+            current = None
+            for found in re.finditer(r'<(?:primitive|value|object)-type\s+name="([^"]+)"|'
+                                     r'<add-conversion\s+type="Py_None"', file.read()):
+                if found.group(1):
+                    current = found.group(1)
+                elif current:
+                    names.add(current)
+    return names
+
+
+def takes_none(annotation, none_names):
+    """Whether an argument of this (non-optional) type accepts None: an object passed by pointer, a
+    string, a variant, or a value type that PySide6 converts from None."""
+    from shiboken6 import Shiboken
+
+    if annotation in (str, typing.Any):
+        return True
+    if not isinstance(annotation, type) or not issubclass(annotation, Shiboken.Object):
+        return False
+    # Value types copy; object types cross as pointers, which None leaves null.
+    return not hasattr(annotation, "__copy__") or annotation.__name__ in none_names
+
+
+def without_refused_none(signature, none_names):
+    """@p signature with None taken out of each optional argument whose type refuses it.
+
+    The signature texts give every keyword property the default None, meaning "left unchanged", and
+    the parser makes each such argument optional; the property's setter takes None only when its type
+    does.
+    """
+    parameters = []
+    for parameter in signature.parameters.values():
+        annotation = parameter.annotation
+        if typing.get_origin(annotation) is typing.Union and type(None) in typing.get_args(annotation):
+            others = [a for a in typing.get_args(annotation) if a is not type(None)]
+            if len(others) == 1 and not takes_none(others[0], none_names):
+                parameter = parameter.replace(annotation=others[0])
+        parameters.append(parameter)
+    return signature.replace(parameters=parameters)
+
+
+def stub_formatter(pyi_generator, none_names):
+    """The generator's formatter, offering None only where the argument's conversion takes it and
+    commenting each signal in Python spelling.
+
+    The generator comments a signal with its native signature ("changed(velora::navigation::X)"),
+    which names no type an editor can look up.
+    """
+
+    class Formatter(pyi_generator.Formatter):
+        def _function(self, func_name, signature, *args, **kwargs):
+            return super()._function(func_name, without_refused_none(signature, none_names), *args, **kwargs)
+
+        def signal(self, class_name, sig_name, sig_str):
+            texts = []
+            for signature in re.findall(r"\w+\((?:[^()]|\([^()]*\))*\)", sig_str) or [sig_str]:
+                name, _, arguments = signature.partition("(")
+                spelled = ", ".join(python_type_text(a, self) for a in split_arguments(arguments[:-1]))
+                texts.append(f"{name}({spelled})")
+            return super().signal(class_name, sig_name, ", ".join(texts))
+
+    return Formatter
+
+
+def main(module_dir: str, typesystem_dir: str) -> int:
     sys.path.insert(0, module_dir)
     import PySide6
     from PySide6 import QtWidgets  # noqa: F401  the module is always imported after PySide6
@@ -72,6 +183,7 @@ def main(module_dir: str) -> int:
     pyi_generator.os = os
     pyi_generator.PySide6 = PySide6
     pyi_generator.LICENSE_TEXT = HEADER
+    pyi_generator.Formatter = stub_formatter(pyi_generator, types_converted_from_none(typesystem_dir))
     logging.basicConfig(level=logging.WARNING)
     options = types.SimpleNamespace(_pyside_call=True, quiet=True, feature=[], is_ci=False, sys_path=None,
                                     logger=logging.getLogger("_zuzezuza.pyi"))
@@ -93,4 +205,4 @@ def main(module_dir: str) -> int:
 
 
 if __name__ == "__main__":
-    sys.exit(main(sys.argv[1]))
+    sys.exit(main(sys.argv[1], sys.argv[2]))

@@ -88,6 +88,29 @@ def test_types_are_built_on_first_use_and_once():
     assert result.stdout.split() == ["112"]
 
 
+def test_dir_lists_attribute_names_and_builds_nothing():
+    # The run time lists the types it has yet to build, nested ones under dotted paths that are no
+    # attribute of the module.
+    code = BUILT_TYPES + textwrap.dedent(
+        """
+        from PySide6 import QtWidgets
+        import _zuzezuza
+        names = dir(_zuzezuza)
+        assert built() == ["Typography"], built()
+        dotted = [name for name in names if "." in name]
+        assert not dotted, dotted
+        missing = [name for name in names if not hasattr(_zuzezuza, name)]
+        assert not missing, missing
+        assert {"velora", "FontRole", "setTheme", "QIntList"} <= set(names), names
+        assert "Accordion" in dir(_zuzezuza.velora) and "Window" in dir(_zuzezuza.velora.windowing)
+        print("ok")
+        """
+    )
+    result = run_python(code)
+    assert result.returncode == 0, result.stderr
+    assert result.stdout.split() == ["ok"]
+
+
 def test_interpreter_exit_is_clean_with_some_types_unbuilt():
     # The clean-up at exit walks the type table and must skip what was never built.
     code = BUILT_TYPES + textwrap.dedent(

@@ -152,3 +152,24 @@ def test_argument_names(zz, qapp, path, names):
     shown = [[p for p in s.parameters if p != "self"]
              for s in (signatures if isinstance(signatures, list) else [signatures])]
     assert names in shown
+
+
+@pytest.mark.parametrize(
+    "path, argument, kind",
+    [
+        ("StackContentHost.setCurrentIndex", "direction", int),
+        ("AnchorSpec.setAnchor", "offset", int),
+        ("_SpatialTextureHost.setLayer", "radius", float),
+        ("_SpatialTextureHost.setLayer", "shadowOpacity", float),
+    ],
+)
+def test_a_number_defaulting_to_zero_is_no_optional_argument(zz, qapp, path, argument, kind):
+    # A default of 0 must not read as a null pointer: the argument refuses None.
+    from shibokensupport.signature import get_signature
+
+    cls, member = path.split(".")
+    with warnings.catch_warnings():
+        warnings.simplefilter("error")
+        parameter = get_signature(getattr(getattr(zz.velora, cls), member)).parameters[argument]
+    assert parameter.annotation is kind
+    assert parameter.default == 0 and parameter.default is not None
