@@ -1942,6 +1942,8 @@ def lists_page() -> QWidget:
     grid.addWidget(disabled, 5, 0)
     layout.addLayout(grid)
     layout.addStretch(1)
+    # With nothing to stand on, the focus rings the whole view.
+    show_focused(empty)
     return root
 
 
@@ -3559,6 +3561,8 @@ def stepper_breadcrumb_page() -> QWidget:
     vertical = stepper(Qt.Orientation.Vertical)
     vertical.setFixedSize(320, 5 * 64)
     layout.addWidget(vertical)
+    # Focus given to a stepper goes to its current step, its one Tab stop.
+    show_focused(horizontal)
 
     layout.addWidget(section("Breadcrumb"))
     trail = ("Home", "Documents", "Projects", "Quarterly reports", "Drafts", "Final version")

@@ -3,6 +3,7 @@
 #include "basicinput/MultiSelectComboBoxAccessibility_p.h"
 #include "basicinput/MultiSelectComboBox_p.h"
 #include "core/ScreenExtent_p.h"
+#include "core/ValueAccessibleAdapter_p.h"
 #include "textfields/LineEdit.h"
 
 #include <QtCore/QAbstractItemModel>
@@ -125,7 +126,7 @@ void MultiSelectComboBoxPrivate::refreshSelectionState(bool notify)
     if (countChanged)
         Q_EMIT q->selectedCountChanged(selectedCount);
     if (guard && textsChanged)
-        detail::notifyMultiSelectComboBoxSelectionChanged(q, countChanged);
+        detail::notifyMultiSelectComboBoxSelectionChanged(q);
 }
 
 void MultiSelectComboBoxPrivate::connectModelSignals()
@@ -450,6 +451,9 @@ void MultiSelectComboBox::setPlaceholderText(const QString &text)
         return;
     d->placeholderText = text;
     refreshPresentation();
+    // Without a name of its own the box is known by its placeholder.
+    if (accessibleName().isEmpty())
+        accessibility::detail::notifyValueAccessibilityText(this, QAccessible::NameChanged);
     Q_EMIT placeholderTextChanged(text);
 }
 

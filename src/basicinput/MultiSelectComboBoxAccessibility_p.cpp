@@ -53,9 +53,22 @@ public:
     QString text(QAccessible::Text t) const override
     {
         const QString own = QAccessibleWidget::text(t);
-        if (own.isEmpty() && t == QAccessible::Value && control())
-            return control()->accessibleValueText();
-        return own;
+        MultiSelectComboBox *box = control();
+        if (!own.isEmpty() || !box)
+            return own;
+        switch (t) {
+        case QAccessible::Value:
+            return box->accessibleValueText();
+        // Unnamed by the application, the box is known by the placeholder it shows.
+        case QAccessible::Name:
+            return box->placeholderText();
+        // The bus carries only numeric values: a reader hears the chosen texts in the description,
+        // as it does for the other controls whose value is a text.
+        case QAccessible::Description:
+            return box->accessibleValueText();
+        default:
+            return own;
+        }
     }
 
     QAccessible::State state() const override
@@ -351,7 +364,7 @@ void notifyMultiSelectComboBoxOpenChanged(MultiSelectComboBox *control)
     QAccessible::updateAccessibility(&event);
 }
 
-void notifyMultiSelectComboBoxSelectionChanged(MultiSelectComboBox *control, bool countChanged)
+void notifyMultiSelectComboBoxSelectionChanged(MultiSelectComboBox *control)
 {
     if (!control)
         return;
@@ -361,10 +374,9 @@ void notifyMultiSelectComboBoxSelectionChanged(MultiSelectComboBox *control, boo
     QAccessibleValueChangeEvent value(
         control, iface && multiSelectAccessibilityListening() ? iface->text(QAccessible::Value) : QString());
     QAccessible::updateAccessibility(&value);
-    if (countChanged) {
-        QAccessibleEvent description(control, QAccessible::DescriptionChanged);
-        QAccessible::updateAccessibility(&description);
-    }
+    // The description holds the chosen texts, which changed.
+    QAccessibleEvent description(control, QAccessible::DescriptionChanged);
+    QAccessible::updateAccessibility(&description);
 }
 
 } // namespace velora::basicinput::detail

@@ -12,7 +12,7 @@ void ensureMultiSelectComboBoxAccessibilityFactory();
 void notifyMultiSelectComboBoxOpenChanged(MultiSelectComboBox *control);
 /// Whether accessibility events reach anyone: a platform bridge or an installed update handler.
 bool multiSelectAccessibilityListening();
-/// Value change on \a control, then a description change when the count changed too.
-void notifyMultiSelectComboBoxSelectionChanged(MultiSelectComboBox *control, bool countChanged);
+/// Value change on \a control, then a description change: both carry the chosen texts.
+void notifyMultiSelectComboBoxSelectionChanged(MultiSelectComboBox *control);
 
 } // namespace velora::basicinput::detail

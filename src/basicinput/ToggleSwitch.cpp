@@ -258,7 +258,10 @@ QSize ToggleSwitch::sizeHint() const
 {
     const QFontMetrics metrics = fontMetrics();
     const int text = qMax(metrics.horizontalAdvance(d->onContent), metrics.horizontalAdvance(d->offContent));
-    return QSize(contentAreaX() + text, qMax(metrics.height(), minimumSizeHint().height()));
+    const int height = qMax(metrics.height(), minimumSizeHint().height());
+    // The focus ring goes round the whole control: the text keeps clear of its rounded end.
+    const int room = text > 0 ? ceilToInt(height / 2.0) : 0;
+    return QSize(contentAreaX() + text + room, height);
 }
 
 QSize ToggleSwitch::minimumSizeHint() const

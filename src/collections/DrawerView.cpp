@@ -4,6 +4,7 @@
 #include "collections/DrawerView_p.h"
 #include "collections/StackView_p.h"
 #include "core/EnumMember_p.h"
+#include "core/KeyboardFocus_p.h"
 #include "core/Logging.h"
 #include "core/ScreenExtent_p.h"
 #include "dialogs_flyouts/overlay/ModalFocusTrap_p.h"
@@ -376,6 +377,8 @@ DrawerView::DrawerView(QWidget *parent)
     setAttribute(Qt::WA_MouseTracking);
     setGraphicsEffect(new DrawerAlphaEffect(this));
     setFocusPolicy(Qt::StrongFocus);
+    // The drawer takes the focus itself when it opens; its content covers all of it.
+    new velora::detail::KeyboardFocusFrame(this, this);
     d->focusTrap = new overlay::detail::ModalFocusTrap(this, [this] { return d && d->modal; });
     resize(sizeHint());
     hide();

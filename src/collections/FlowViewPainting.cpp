@@ -15,12 +15,6 @@ void FlowViewPrivate::updateViewportMargins()
     q->setViewportMargins(0, headerBandHeight(), 0, 0);
 }
 
-void FlowViewPrivate::refreshAccessibleName()
-{
-    if (!autoAccessibleName.isEmpty())
-        q->setAccessibleName(autoAccessibleName);
-}
-
 QStyleOptionViewItem FlowViewPrivate::optionForIndex(const QModelIndex &index, const QRect &rect) const
 {
     QStyleOptionViewItem option;
@@ -70,15 +64,8 @@ QString FlowView::headerText() const { return d->headerText; }
 
 void FlowView::setHeaderText(const QString &text)
 {
-    const QString old = d->headerText;
     if (!d->setHeaderText(text))
         return;
-    const QString current = accessibleName();
-    // A name the application chose itself is never replaced.
-    if (current.isEmpty() || current == old || current == d->autoAccessibleName) {
-        d->autoAccessibleName = text;
-        d->refreshAccessibleName();
-    }
     d->updateViewportMargins();
     d->layoutHeaderLabel();
     d->invalidateFlowLayout(0);

@@ -82,9 +82,6 @@ public:
     int verticalSpacing = 8;
     QMargins contentMargins { 8, 8, 8, 8 };
 
-    // Header.
-    QString autoAccessibleName;
-
     // Layout, in content coordinates. Queries are const and lay out on demand.
     mutable QList<QRect> rowRects;
     mutable QList<LayoutBand> bands;
@@ -157,7 +154,6 @@ public:
 
     // Painting and header (FlowViewPainting.cpp).
     void updateViewportMargins();
-    void refreshAccessibleName();
     QStyleOptionViewItem optionForIndex(const QModelIndex &index, const QRect &rect) const;
 
     // Navigation and selection (FlowViewInput.cpp).

@@ -96,12 +96,25 @@ bool ItemViewPrivate::setHeaderText(const QString &text)
 {
     if (headerText == text)
         return false;
+    const QString old = headerText;
     headerText = text;
     if (headerLabel) {
         headerLabel->setText(text);
         headerLabel->setVisible(!text.isEmpty());
     }
+    nameAfterHeader(old);
     return true;
+}
+
+void ItemViewPrivate::nameAfterHeader(const QString &oldHeader)
+{
+    const QString current = view->accessibleName();
+    // A name the application chose itself is never replaced.
+    if (!current.isEmpty() && current != oldHeader && current != autoAccessibleName)
+        return;
+    autoAccessibleName = headerText;
+    if (!autoAccessibleName.isEmpty())
+        view->setAccessibleName(autoAccessibleName);
 }
 
 QFont ItemViewPrivate::roleFont(Typography::FontRole role) const
@@ -262,17 +275,25 @@ QRect ItemViewPrivate::currentItemFocusRect() const
 
 bool ItemViewPrivate::showsCurrentItemFocus() const
 {
-    return velora::detail::showsKeyboardFocus(view) && view->currentIndex().isValid();
+    return velora::detail::showsKeyboardFocus(view);
 }
 
 void ItemViewPrivate::paintCurrentItemFocus(QPainter &painter) const
 {
     if (!showsCurrentItemFocus())
         return;
+    const VeloraElement::Colors &colors = theme->themeColorsRef();
+    if (!view->currentIndex().isValid()) {
+        // Nothing to stand on (an empty view shows its placeholder): the ring goes round the whole
+        // viewport, just inside the frame, so that Tab never lands on a view that shows no focus.
+        const QRectF inside = QRectF(view->viewport()->rect()).adjusted(1, 1, -1, -1);
+        painting::detail::paintFocusIndicator(
+            painter, inside, kFrameRadius - 1, colors.strokeFocusOuter, colors.strokeFocusInner);
+        return;
+    }
     const QRect rect = currentItemFocusRect();
     if (rect.isEmpty())
         return;
-    const VeloraElement::Colors &colors = theme->themeColorsRef();
     painting::detail::paintFocusIndicator(painter, QRectF(rect), theme->themeRadius().control,
         colors.strokeFocusOuter, colors.strokeFocusInner);
 }

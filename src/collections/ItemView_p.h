@@ -78,6 +78,8 @@ public:
     bool backgroundVisible = true;
     bool viewportHovered = false;
     QString headerText;
+    /// The accessible name last taken from the header text.
+    QString autoAccessibleName;
     QString placeholderText;
     /// The overscroll displacement the viewport's pixels show.
     int shownOverscroll = 0;
@@ -97,8 +99,13 @@ public:
     bool setBackgroundVisible(bool visible);
     bool setPlaceholderText(const QString &text);
     bool setViewportHovered(bool hovered);
-    /// Shows the header label exactly while the text is not empty.
+    /// Shows the header label exactly while the text is not empty, and names the view after it.
     bool setHeaderText(const QString &text);
+    /*!
+        Names the view after its header text, which replaced @p oldHeader: a reader hears what the
+        header shows. A name the application set itself stays; an empty header leaves the name as it is.
+    */
+    void nameAfterHeader(const QString &oldHeader);
 
     // Theme.
     QFont roleFont(Typography::FontRole role) const;
@@ -149,10 +156,10 @@ public:
     /// Where the current item's keyboard focus indicator goes, in viewport coordinates: the item's
     /// visual rectangle unless the view draws its items inset in it. Null for none.
     virtual QRect currentItemFocusRect() const;
-    /// Whether the current item shows the keyboard focus indicator: the keyboard brought the view's focus.
+    /// Whether the view shows the keyboard focus indicator: the keyboard brought the view's focus.
     bool showsCurrentItemFocus() const;
-    /// The keyboard focus indicator around the current item while it shows; the views paint it over
-    /// their items, beneath the frame.
+    /// The keyboard focus indicator around the current item while it shows, or around the whole
+    /// viewport when there is no current item; the views paint it over their items, beneath the frame.
     void paintCurrentItemFocus(QPainter &painter) const;
 
     // Selection.

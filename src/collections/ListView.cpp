@@ -129,7 +129,10 @@ void ListViewPrivate::setEdgeText(bool top, const QString &text)
     QString &stored = top ? headerText : footerText;
     if (stored == text)
         return;
+    const QString old = stored;
     stored = text;
+    if (top)
+        nameAfterHeader(old);
     const QPointer<QWidget> &slot = top ? header : footer;
     const bool &owns = top ? ownsHeader : ownsFooter;
     if (!text.isEmpty()) {

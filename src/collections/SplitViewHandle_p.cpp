@@ -144,7 +144,7 @@ void SplitViewHandle::paintEvent(QPaintEvent *)
     const int h = height();
     const VeloraElement::Colors &colors = m_view->themeColorsRef();
     // The focus indicator where the strip holds it; a thinner strip keeps the bar along its middle.
-    if (std::min(w, h) > 2 * painting::detail::kFocusIndicatorWidth) {
+    if (std::min(w, h) >= 2 * painting::detail::kFocusIndicatorWidth) {
         if (velora::detail::showsKeyboardFocus(this)) {
             QPainter painter(this);
             painting::detail::paintFocusIndicator(painter, QRectF(rect()), std::min(w, h) / 2.0,

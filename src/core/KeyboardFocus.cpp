@@ -88,6 +88,28 @@ bool showsKeyboardFocus(const QWidget *widget)
     return widget && widget->isEnabled() && widget->hasFocus() && isKeyboardInteraction();
 }
 
+void paintKeyboardFocus(
+    QPainter &painter, const QWidget *widget, const VeloraElement &theme, const QRectF &rect, double radius)
+{
+    if (!showsKeyboardFocus(widget))
+        return;
+    const VeloraElement::Colors &colors = theme.themeColorsRef();
+    painting::detail::paintFocusIndicator(
+        painter, rect, radius, colors.strokeFocusOuter, colors.strokeFocusInner);
+}
+
+QWidget *firstTabStopIn(const QWidget *container)
+{
+    if (!container)
+        return nullptr;
+    for (QWidget *w = container->nextInFocusChain(); w && w != container; w = w->nextInFocusChain()) {
+        if (container->isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus) == Qt::TabFocus && w->isEnabled()
+            && w->isVisibleTo(container) && !w->focusProxy())
+            return w;
+    }
+    return nullptr;
+}
+
 KeyboardFocusFrame::KeyboardFocusFrame(QWidget *control, const VeloraElement *theme)
     : QWidget(control)
     , m_theme(theme)
@@ -129,9 +151,7 @@ void KeyboardFocusFrame::paintEvent(QPaintEvent *)
     if (!showsKeyboardFocus(parentWidget()))
         return;
     QPainter painter(this);
-    const VeloraElement::Colors &colors = m_theme->themeColorsRef();
-    painting::detail::paintFocusIndicator(painter, QRectF(rect()), m_theme->themeRadius().control,
-        colors.strokeFocusOuter, colors.strokeFocusInner);
+    paintKeyboardFocus(painter, parentWidget(), *m_theme, QRectF(rect()), m_theme->themeRadius().control);
 }
 
 } // namespace velora::detail

@@ -5,6 +5,8 @@
 #include <QtCore/Qt>
 #include <QtWidgets/QWidget>
 
+class QPainter;
+
 namespace velora {
 class VeloraElement;
 }
@@ -46,6 +48,16 @@ VELORA_EXPORT bool isKeyboardInteraction();
 /// Whether @p widget shows its keyboard focus indicator: it is enabled, has the focus, and the
 /// keyboard acted last. A control whose focus sits in a child asks about that child.
 VELORA_EXPORT bool showsKeyboardFocus(const QWidget *widget);
+
+/// While @p widget shows its keyboard focus, the focus indicator along the inside of @p rect in
+/// @p theme's focus colours, its outer edge rounded with @p radius: for a surface that holds the
+/// focus itself when nothing inside it takes focus.
+VELORA_EXPORT void paintKeyboardFocus(
+    QPainter &painter, const QWidget *widget, const VeloraElement &theme, const QRectF &rect, double radius);
+
+/// The first widget inside @p container, in focus chain order, at which Tab stops (enabled, visible,
+/// taking focus by Tab and passing it to no proxy); null when there is none.
+VELORA_EXPORT QWidget *firstTabStopIn(const QWidget *container);
 
 /*!
     The keyboard focus indicator of a control whose children cover all of it (a scroll area's

@@ -440,7 +440,7 @@ void paintFocusIndicator(
 {
     constexpr double kOuterWidth = 2.0;
     constexpr double kInnerWidth = kFocusIndicatorWidth - kOuterWidth;
-    if (!(rect.width() > 2 * kFocusIndicatorWidth) || !(rect.height() > 2 * kFocusIndicatorWidth))
+    if (!(rect.width() >= 2 * kFocusIndicatorWidth) || !(rect.height() >= 2 * kFocusIndicatorWidth))
         return;
     const DpiPaintMetrics metrics(painter.deviceTransform());
     const QRectF outerEdge = metrics.alignedOuterRect(rect);

@@ -23,10 +23,11 @@ VELORA_EXPORT BorderStroke crispBorderStroke(
 
 /*!
     The keyboard focus indicator: a ring two logical pixels wide of @p outer along the inside of @p rect
-    and a one-pixel ring of @p inner just inside it, the outer edge rounded with @p radius. Whatever
-    the ring lies on, light or dark, one of the two colours stands apart from it (the themes pair
-    the focus colours that way), so the indicator shows on a control's surface and on the window
-    behind it alike. Edges land on whole device pixels where the transform allows; the painter's
+    and a ring of @p inner as wide just inside it, the outer edge rounded with @p radius. Whatever the
+    ring lies on, light or dark, one of the two colours stands apart from it (the themes pair the
+    focus colours that way), so the indicator shows on a control's surface and on the window behind
+    it alike, and as wide in every theme: a theme whose outer colour is its accent still shows two
+    pixels on an accent surface. Edges land on whole device pixels where the transform allows; the painter's
     state is left as it was found, and a rectangle too small to hold both rings draws nothing.
 */
 VELORA_EXPORT void paintFocusIndicator(
@@ -34,7 +35,7 @@ VELORA_EXPORT void paintFocusIndicator(
 
 /// How far paintFocusIndicator() reaches in from its rectangle: a ring around a shape rather than on
 /// it takes the shape's rectangle grown by this much.
-inline constexpr double kFocusIndicatorWidth = 3.0;
+inline constexpr double kFocusIndicatorWidth = 4.0;
 
 /*!
     The surface of paintRoundedSurface() as one antialiased rounded-rectangle primitive, fill and

@@ -297,8 +297,9 @@ void CalendarView::keyPressEvent(QKeyEvent *event)
 
 void CalendarView::focusInEvent(QFocusEvent *event)
 {
+    // Any selectable day in view rather than none, so that the focus shows where it arrived.
     if (!d->focusedDate.isValid())
-        d->focusedDate = focusFallbackDate(false);
+        d->focusedDate = focusFallbackDate(true);
     refreshProperties();
     update();
     // The day after Qt's focus event for the table itself, so that the day is what a screen reader

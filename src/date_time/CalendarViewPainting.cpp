@@ -417,6 +417,9 @@ void CalendarView::paintEvent(QPaintEvent *)
 
     if (d->frameVisible)
         painting::paintRoundedSurface(painter, surface, { QColor(), d->ink().stroke, 1.0, radius });
+    // No day in view can take the focus (the range lies elsewhere): the whole calendar shows it.
+    if (!d->focusedDate.isValid())
+        velora::detail::paintKeyboardFocus(painter, this, *this, surface, radius);
 }
 
 CalendarViewPrivate::Ink CalendarViewPrivate::ink() const

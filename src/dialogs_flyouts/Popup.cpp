@@ -2,6 +2,7 @@
 
 #include "core/DynamicProperty_p.h"
 #include "core/EnumMember_p.h"
+#include "core/KeyboardFocus_p.h"
 #include "core/Logging.h"
 #include "dialogs_flyouts/PopupAccessibility_p.h"
 #include "dialogs_flyouts/Popup_p.h"
@@ -675,6 +676,8 @@ void Popup::paintEvent(QPaintEvent *)
 
     velora::painting::paintRoundedSurface(
         painter, QRectF(m, m, width() - 2 * m, height() - 2 * m), detail::popupCardPaint(*this));
+    // A surface with nothing inside to focus takes the focus itself.
+    velora::detail::paintKeyboardFocus(painter, this, *this, QRectF(card), radius);
 }
 
 painting::RoundedSurfacePaint detail::popupCardPaint(const VeloraElement &element)

@@ -1,5 +1,6 @@
 #include "dialogs_flyouts/TeachingTip.h"
 
+#include "core/KeyboardFocus_p.h"
 #include "core/ScreenExtent_p.h"
 #include "dialogs_flyouts/PopupAccessibility_p.h"
 #include "dialogs_flyouts/Popup_p.h"
@@ -386,6 +387,8 @@ void TeachingTip::paintEvent(QPaintEvent *)
     painter.setBrush(Qt::NoBrush);
     painter.setPen(QPen(colors.strokeDefault, 1.0, Qt::SolidLine));
     painter.drawPath(d->outline(radius, 0.5));
+    // A tip with nothing inside to focus takes the focus itself.
+    velora::detail::paintKeyboardFocus(painter, this, *this, QRectF(d->cardRect()), radius);
 }
 
 } // namespace velora::dialogs_flyouts

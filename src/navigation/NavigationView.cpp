@@ -1,11 +1,14 @@
 #include "navigation/NavigationView.h"
 #include "navigation/NavigationView_p.h"
 
+#include "core/KeyboardFocus_p.h"
+#include "core/LogicalItemAccessibleAdapter_p.h"
 #include "core/ScreenExtent_p.h"
 #include "navigation/StackContentHost.h"
 #include "navigation/StackContentHost_p.h"
 
 #include <QtCore/QPropertyAnimation>
+#include <QtGui/QFocusEvent>
 #include <QtGui/QResizeEvent>
 
 #include <algorithm>
@@ -824,6 +827,16 @@ bool NavigationView::event(QEvent *event)
         break;
     case QEvent::ParentChange:
         d->watchWindow();
+        break;
+    case QEvent::FocusIn:
+        // The frame has no keys of its own: focus the application hands to it goes on to the first
+        // place Tab would stop at, and a screen reader hears that place rather than the frame.
+        if (hasFocus()) {
+            if (QWidget *stop = velora::detail::firstTabStopIn(this)) {
+                stop->setFocus(static_cast<QFocusEvent *>(event)->reason());
+                accessibility::detail::notifyAccessibilityFocusedPartLater(this);
+            }
+        }
         break;
     case QEvent::DynamicPropertyChange:
         // A view that is its own window carries the backdrop properties itself.

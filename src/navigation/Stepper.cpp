@@ -86,7 +86,22 @@ void StepperPrivate::refresh(bool animated)
         q->setFocusProxy(nullptr);
         q->setFocusPolicy(Qt::NoFocus);
     }
+    updateTabStop();
     track->update();
+}
+
+void StepperPrivate::updateTabStop()
+{
+    // One Tab stop, as a tab list has, so that Tab and Backtab pass the same steps: the step with the
+    // focus while it is inside, else the one focus given to the stepper goes to. Arrows, Home and End
+    // move between the steps; a click still focuses any of them.
+    QWidget *stop = q->focusProxy();
+    for (StepButton *button : std::as_const(track->buttons)) {
+        if (button->hasFocus())
+            stop = button;
+    }
+    for (StepButton *button : std::as_const(track->buttons))
+        button->setFocusPolicy(button == stop ? Qt::StrongFocus : Qt::ClickFocus);
 }
 
 void StepperPrivate::relayout()
@@ -428,11 +443,14 @@ bool Stepper::eventFilter(QObject *watched, QEvent *event)
 {
     if (d && d->scrollView && watched == d->scrollView->viewport() && event->type() == QEvent::Resize) {
         d->relayout();
-    } else if ((event->type() == QEvent::FocusIn || event->type() == QEvent::KeyPress)
+    } else if ((event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut
+                   || event->type() == QEvent::KeyPress)
         && qobject_cast<basicinput::Button *>(watched)) {
         // Only focus and keys concern the stepper; the moves and resizes of a relayout pass by.
         const int index = d->indexOfButton(watched);
         if (index >= 0) {
+            if (event->type() != QEvent::KeyPress)
+                d->updateTabStop();
             if (event->type() == QEvent::FocusIn)
                 notifyLogicalItemAccessibilityFocus(this, index);
             else if (event->type() == QEvent::KeyPress

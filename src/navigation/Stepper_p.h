@@ -21,6 +21,8 @@ public:
 
     /// Brings every button in line with its item, then picks the focus proxy.
     void refresh(bool animated);
+    /// Makes one step the stepper's only Tab stop (see the definition).
+    void updateTabStop();
     /// Places the scroll view, the track and the buttons; refuses to re-enter through the resize
     /// events it causes itself.
     void relayout();

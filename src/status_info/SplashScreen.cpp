@@ -1,6 +1,7 @@
 #include "status_info/SplashScreen.h"
 
 #include "core/EnumMember_p.h"
+#include "core/KeyboardFocus_p.h"
 #include "core/Logging.h"
 #include "status_info/SplashScreenAccessibility_p.h"
 #include "status_info/SplashScreen_p.h"
@@ -198,6 +199,8 @@ SplashScreen::SplashScreen(QWidget *parent)
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_NoMousePropagation);
     d->createChildren();
+    // The splash holds the focus itself while it covers the area; its logo and texts lie over it.
+    new velora::detail::KeyboardFocusFrame(this, this);
 
     connect(d->revealAnimation, &QVariantAnimation::valueChanged, this,
         [this](const QVariant &value) { d->onRevealValue(value.toDouble()); });

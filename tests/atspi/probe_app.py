@@ -128,8 +128,10 @@ class Probe(QWidget):
         fruits = QStandardItemModel(self)
         for text in ("Apple", "Banana", "Cherry"):
             fruits.appendRow(QStandardItem(text))
-        multi = add("multicombo", v.MultiSelectComboBox(placeholderText="Fruit", accessibleName="Fruit"), readers)
+        # Named by its placeholder; its choice is what it describes.
+        multi = add("multicombo", v.MultiSelectComboBox(placeholderText="Fruit"), readers)
         multi.setModel(fruits)
+        multi.setSelectedRows([1])
         multi.setFixedWidth(180)
         colours = QStandardItemModel(self)
         for text in ("Red", "Green", "Blue", "Cyan", "Magenta", "Yellow"):
@@ -175,6 +177,17 @@ class Probe(QWidget):
         grid.setFixedSize(420, 36 + 5 * 36)
         grid.selectionModel().select(files.index(1, 1), QItemSelectionModel.SelectionFlag.Select)
         self.files = files
+        # Item views named by the header they show; out of the Tab order, which the grid's exits follow.
+        headed = (("listview", v.ListView, "Recent files"), ("gridview", v.GridView, "Photos"),
+                  ("treeview", v.TreeView, "Folders"))
+        for name, kind, header in headed:
+            entries = QStandardItemModel(self)
+            for text in ("Alpha", "Beta"):
+                entries.appendRow(QStandardItem(text))
+            view = add(name, kind(headerText=header), tables)
+            view.setModel(entries)
+            view.setFixedSize(160, 140)
+            view.setFocusPolicy(Qt.FocusPolicy.NoFocus)
         tables.addStretch(1)
 
         # An expander, collapsed, with a button in its content; and a modal drawer over the window.

@@ -1067,6 +1067,56 @@ def test_spatial_view_hosted_widgets_are_under_the_view(probe, presentation: str
         app.ask("spatial on")
 
 
+# An item view with no name of its own is heard by the header it shows; a multi-select box by its
+# placeholder, and its choice in the description (the bus carries no text values).
+NAMED_BY_TEXT = [
+    # control, name, description (None: not looked at)
+    ("listview", "Recent files", None),
+    ("gridview", "Photos", None),
+    ("treeview", "Folders", None),
+    ("flowview", "Colours", None),
+    ("multicombo", "Fruit", "Banana"),
+]
+
+
+ITEM_ROLES = {"list item", "table cell", "table column header", "table row header", "tree item"}
+
+
+def item_view(root, object_name: str):
+    """The item view named \\a object_name in Qt. Qt's bridge gives a named view its name as its id, while
+    its items keep the id of the view's object: the view is found as their parent."""
+    node = br.find(root, object_name)
+    while node.get_role_name() in ITEM_ROLES:
+        node = node.get_parent()
+    return node
+
+
+@pytest.mark.parametrize("control,name,description", NAMED_BY_TEXT, ids=[row[0] for row in NAMED_BY_TEXT])
+def test_control_is_named_by_the_text_it_shows(probe, control: str, name: str, description: str | None):
+    _, root = probe
+    heard = br.hear(item_view(root, control))
+    HEARD[f"{control} by its text"] = heard.line()
+    assert heard.name == name, heard.line()
+    if description is not None:
+        assert heard.description == description, heard.line()
+
+
+def test_navigation_view_hands_focus_on(probe):
+    app, root = probe
+    log = br.EventLog("object:state-changed:focused")
+    try:
+        app.command("focus navview")
+        br.wait_until(lambda: focus_gains(log), "focus given to the navigation view")
+        br.pump(0.3)
+        gained = focus_gains(log)
+        HEARD["focus given to the navigation view"] = ", ".join(described(node) for node in gained)
+        # The last object heard is the pane's entry, not the unnamed frame.
+        assert ident(gained[-1]).rsplit(".", 1)[-1] == "navpane", [ident(node) for node in gained]
+    finally:
+        log.close()
+        app.command("focus button")
+
+
 def test_navigation_view_is_no_tab_stop(probe):
     app, root = probe
     view = br.find(root, "navview")

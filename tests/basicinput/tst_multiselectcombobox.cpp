@@ -213,6 +213,7 @@ private Q_SLOTS:
     void accessibleSelectAllAndRows();
     void accessibleClearKeepsForeignSelection();
     void valueEventCarriesTheChosenTexts();
+    void readerHearsThePlaceholderAndTheChoice();
     void searchListMirrorsTheSelection();
     void rowPainting_data();
     void rowPainting();
@@ -706,6 +707,34 @@ void MultiSelectComboBoxTest::valueEventCarriesTheChosenTexts()
         (QStringList { QStringLiteral("Apple\u3001Banana"), QStringLiteral("Apple\u3001Blueberry") }));
     QCOMPARE(host.box->accessibleValueText(), QStringLiteral("Apple\u3001Blueberry"));
     QCOMPARE(host.box->displayTextForWidth(1000), QStringLiteral("Apple\u3001Blueberry"));
+}
+
+/*
+    The bus carries no text values: a reader knows the box by its placeholder and hears the chosen texts
+    in its description, told of every change of them, also one that keeps their number. What the
+    application set itself stays.
+*/
+void MultiSelectComboBoxTest::readerHearsThePlaceholderAndTheChoice()
+{
+    SelectionHost host;
+    host.box->setPlaceholderText(QStringLiteral("Fruit"));
+    QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(host.box.data());
+    QVERIFY(iface);
+    QCOMPARE(iface->text(QAccessible::Name), QStringLiteral("Fruit"));
+    QCOMPARE(iface->text(QAccessible::Description), QString());
+
+    Trace trace;
+    host.box->setSelectedRows({ 0 });
+    QCOMPARE(iface->text(QAccessible::Description), QStringLiteral("Apple"));
+    trace.entries.clear();
+    host.box->setSelectedRows({ 1 });
+    QCOMPARE(iface->text(QAccessible::Description), QStringLiteral("Banana"));
+    QVERIFY(trace.entries.contains(QStringLiteral("a11y description")));
+
+    host.box->setAccessibleName(QStringLiteral("Toppings"));
+    host.box->setAccessibleDescription(QStringLiteral("Added to every order"));
+    QCOMPARE(iface->text(QAccessible::Name), QStringLiteral("Toppings"));
+    QCOMPARE(iface->text(QAccessible::Description), QStringLiteral("Added to every order"));
 }
 
 void MultiSelectComboBoxTest::searchListMirrorsTheSelection()

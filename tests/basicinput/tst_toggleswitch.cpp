@@ -55,6 +55,8 @@ private Q_SLOTS:
     void knobStaysVisibleWhenTokensCoincide();
     void text();
     void focusRingOnlyAfterKeyboardFocus();
+    void focusRingKeepsClearOfTheText_data();
+    void focusRingKeepsClearOfTheText();
     void fontsFollowTheRoleUntilTheApplicationSetsOne();
     void accessibleDescription();
     void toggledSlotMayDeleteTheSwitch();
@@ -129,7 +131,10 @@ void ToggleSwitchTest::sizeHints()
     QCOMPARE(toggle.minimumSizeHint(), minimum);
     QCOMPARE(toggle.contentAreaX(), contentX);
     const int text = qMax(metrics.horizontalAdvance(on), metrics.horizontalAdvance(off));
-    QCOMPARE(toggle.sizeHint(), QSize(contentX + text, qMax(metrics.height(), minimum.height())));
+    const int height = qMax(metrics.height(), minimum.height());
+    // A text keeps clear of the focus ring's rounded end.
+    const int room = text > 0 ? (height + 1) / 2 : 0;
+    QCOMPARE(toggle.sizeHint(), QSize(contentX + text + room, height));
 }
 
 void ToggleSwitchTest::visualScaleIsBounded_data()
@@ -475,6 +480,63 @@ void ToggleSwitchTest::focusRingOnlyAfterKeyboardFocus()
     QTest::keyClick(toggle, Qt::Key_Left);
     QVERIFY(ringShown());
     QVERIFY(!toggle->isOn());
+}
+
+void ToggleSwitchTest::focusRingKeepsClearOfTheText_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<Qt::LayoutDirection>("direction");
+    QTest::addColumn<int>("pointSize"); // 0: the role's font
+    QTest::newRow("short") << QStringLiteral("On") << Qt::LeftToRight << 0;
+    QTest::newRow("ending in a tall letter") << QStringLiteral("Bluetooth") << Qt::LeftToRight << 0;
+    QTest::newRow("right to left") << QStringLiteral("Bluetooth") << Qt::RightToLeft << 0;
+    QTest::newRow("large font") << QStringLiteral("Wi-Fi") << Qt::LeftToRight << 22;
+}
+
+// At its size hint the switch's focus ring encloses the control without crossing a letter of its text.
+void ToggleSwitchTest::focusRingKeepsClearOfTheText()
+{
+    QFETCH(QString, text);
+    QFETCH(Qt::LayoutDirection, direction);
+    QFETCH(int, pointSize);
+    auto *toggle = new ToggleSwitch;
+    toggle->setLayoutDirection(direction);
+    if (pointSize > 0) {
+        QFont font = toggle->font();
+        font.setPointSize(pointSize);
+        toggle->setFont(font);
+    }
+    toggle->setOnContent(text);
+    toggle->setOffContent(text);
+    toggle->resize(toggle->sizeHint());
+    toggles::FocusHost host(toggle);
+    QVERIFY(QTest::qWaitForWindowActive(&host));
+    host.before->setFocus(Qt::OtherFocusReason);
+
+    const auto changed = [](const QImage &a, const QImage &b) {
+        QRegion region;
+        for (int y = 0; y < a.height(); ++y) {
+            for (int x = 0; x < a.width(); ++x) {
+                if (!toggles::near(toggles::pixel(a, x, y), toggles::pixel(b, x, y), 8))
+                    region += QRect(x, y, 1, 1);
+            }
+        }
+        return region;
+    };
+    const QImage labelled = toggles::render(*toggle);
+    toggle->setOnContent(QString());
+    toggle->setOffContent(QString());
+    const QImage bare = toggles::render(*toggle);
+    QTest::keyClick(host.before, Qt::Key_Tab);
+    QVERIFY(toggle->hasFocus());
+    const QImage ringed = toggles::render(*toggle);
+
+    const QRegion ink = changed(bare, labelled);
+    const QRegion ring = changed(bare, ringed);
+    QVERIFY(!ink.isEmpty());
+    QVERIFY(!ring.isEmpty());
+    QVERIFY2(!ink.intersects(ring),
+        qPrintable(QStringLiteral("the ring crosses the text at %1 pixels").arg((ink & ring).rectCount())));
 }
 
 void ToggleSwitchTest::fontsFollowTheRoleUntilTheApplicationSetsOne()

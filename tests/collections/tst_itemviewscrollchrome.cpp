@@ -263,6 +263,38 @@ private Q_SLOTS:
     void init() { velora::scrolling::detail::setScrollingClock([] { return qint64(1000); }); }
     void cleanup() { velora::scrolling::detail::setScrollingClock({}); }
 
+    void headerTextNamesTheView_data()
+    {
+        QTest::addColumn<QString>("view");
+        for (const char *view : { "ListView", "GridView", "TreeView", "FlowView" })
+            QTest::newRow(view) << QString::fromLatin1(view);
+    }
+
+    // A reader hears the header a view shows as its name, unless the application named the view.
+    void headerTextNamesTheView()
+    {
+        QFETCH(QString, view);
+        std::unique_ptr<QAbstractItemView> shown;
+        if (view == QLatin1String("ListView"))
+            shown = std::make_unique<velora::collections::ListView>();
+        else if (view == QLatin1String("GridView"))
+            shown = std::make_unique<velora::collections::GridView>();
+        else if (view == QLatin1String("TreeView"))
+            shown = std::make_unique<velora::collections::TreeView>();
+        else
+            shown = std::make_unique<velora::collections::FlowView>();
+        QVERIFY(shown->accessibleName().isEmpty());
+
+        shown->setProperty("headerText", QStringLiteral("Recent files"));
+        QCOMPARE(shown->accessibleName(), QStringLiteral("Recent files"));
+        shown->setProperty("headerText", QStringLiteral("Shared files"));
+        QCOMPARE(shown->accessibleName(), QStringLiteral("Shared files"));
+
+        shown->setAccessibleName(QStringLiteral("Documents"));
+        shown->setProperty("headerText", QStringLiteral("Pinned files"));
+        QCOMPARE(shown->accessibleName(), QStringLiteral("Documents"));
+    }
+
     void barFollowsRangeAndHidesWithout()
     {
         QStringListModel model(chromeRows(2));

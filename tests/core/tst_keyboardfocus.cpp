@@ -20,6 +20,7 @@
 #include "charts/ChartModel.h"
 #include "charts/LineChart.h"
 #include "collections/DataGrid.h"
+#include "collections/DrawerView.h"
 #include "collections/FileListView.h"
 #include "collections/FlipView.h"
 #include "collections/FlowView.h"
@@ -33,10 +34,13 @@
 #include "core/MotionPolicy.h"
 #include "core/Painting_p.h"
 #include "core/VeloraElement.h"
+#include "core/WidgetOwnership.h"
 #include "date_time/CalendarDatePicker.h"
 #include "date_time/CalendarView.h"
 #include "date_time/DatePicker.h"
 #include "date_time/TimePicker.h"
+#include "dialogs_flyouts/Flyout.h"
+#include "dialogs_flyouts/TeachingTip.h"
 #include "layout/Accordion.h"
 #include "layout/Expander.h"
 #include "menus_toolbars/CommandBar.h"
@@ -52,12 +56,15 @@
 #include "scrolling/PipsPager.h"
 #include "scrolling/ScrollView.h"
 #include "status_info/InfoBar.h"
+#include "status_info/SplashScreen.h"
 #include "textfields/AutoSuggestBox.h"
+#include "textfields/Label.h"
 #include "textfields/LineEdit.h"
 #include "textfields/NumberBox.h"
 #include "textfields/PasswordBox.h"
 #include "textfields/TextEdit.h"
 
+#include <QtCore/QHash>
 #include <QtCore/QStringListModel>
 #include <QtGui/QAction>
 #include <QtGui/QImage>
@@ -168,6 +175,16 @@ template<typename View> QWidget *itemView()
     return view;
 }
 
+// A view with nothing to show but its placeholder: there is no item to put the indicator on.
+template<typename View> QWidget *emptyItemView()
+{
+    auto *view = new View;
+    view->setModel(new QStringListModel(view));
+    view->setPlaceholderText(QStringLiteral("No files yet"));
+    view->setFixedSize(240, 160);
+    return view;
+}
+
 const QList<FocusCase> &focusCases()
 {
     static const QList<FocusCase> cases {
@@ -245,6 +262,13 @@ const QList<FocusCase> &focusCases()
                 return chart;
             } },
         { "CalendarView", [] { return new date_time::CalendarView; } },
+        // Neither today nor a selected day in view: the focus lands on a day all the same.
+        { "CalendarView, another month",
+            [] {
+                auto *calendar = new date_time::CalendarView;
+                calendar->setVisibleMonth(QDate(2024, 3, 1));
+                return calendar;
+            } },
         { "CalendarDatePicker", [] { return new date_time::CalendarDatePicker; } },
         { "DatePicker", [] { return new date_time::DatePicker; } },
         { "TimePicker", [] { return new date_time::TimePicker; } },
@@ -298,6 +322,11 @@ const QList<FocusCase> &focusCases()
         { "GridView", [] { return itemView<collections::GridView>(); } },
         { "FlowView", [] { return itemView<collections::FlowView>(); } },
         { "DataGrid", [] { return itemView<collections::DataGrid>(); } },
+        { "ListView, empty", [] { return emptyItemView<collections::ListView>(); } },
+        { "TreeView, empty", [] { return emptyItemView<collections::TreeView>(); } },
+        { "GridView, empty", [] { return emptyItemView<collections::GridView>(); } },
+        { "FlowView, empty", [] { return emptyItemView<collections::FlowView>(); } },
+        { "DataGrid, empty", [] { return emptyItemView<collections::DataGrid>(); } },
         { "FileListView", [] { return itemView<collections::FileListView>(); } },
         { "Timeline", [] { return itemView<collections::Timeline>(); } },
         { "FlipView",
@@ -356,6 +385,65 @@ QImage grabArea(QWidget *window, QWidget *control)
     return window->grab(QRect(control->mapTo(window, QPoint(0, 0)), control->size())).toImage();
 }
 
+// A text to read and nothing to focus: a surface showing only this takes the focus itself.
+QWidget *readOnlyContent()
+{
+    auto *content = new QWidget;
+    auto *layout = new QVBoxLayout(content);
+    layout->addWidget(new textfields::Label(QStringLiteral("Changes stay on this device until you sync.")));
+    return content;
+}
+
+/*
+    Transient surfaces that hold the focus themselves when nothing inside them takes it. Each opens in
+    the window of @p area, over or beside it, and returns the surface.
+*/
+struct SurfaceCase
+{
+    const char *name;
+    std::function<QWidget *(QWidget *area)> open;
+};
+
+const QList<SurfaceCase> &surfaceCases()
+{
+    static const QList<SurfaceCase> cases {
+        { "Flyout",
+            [](QWidget *area) {
+                auto *flyout = new dialogs_flyouts::Flyout(area->window());
+                flyout->setAnimationEnabled(false);
+                auto *layout = new QVBoxLayout(flyout);
+                layout->addWidget(readOnlyContent());
+                flyout->showAt(area);
+                return flyout;
+            } },
+        { "TeachingTip",
+            [](QWidget *area) {
+                auto *tip = new dialogs_flyouts::TeachingTip(area->window());
+                tip->setAnimationEnabled(false);
+                auto *layout = new QVBoxLayout(tip->contentHost());
+                layout->addWidget(readOnlyContent());
+                tip->showAt(area);
+                return tip;
+            } },
+        { "DrawerView",
+            [](QWidget *area) {
+                auto *drawer = new collections::DrawerView(area->window());
+                drawer->setAnimationEnabled(false);
+                drawer->setContentWidget(readOnlyContent(), WidgetOwnership::Owned);
+                drawer->open();
+                return drawer;
+            } },
+        // A splash takes the focus from what it covers.
+        { "SplashScreen",
+            [](QWidget *area) {
+                auto *splash = new status_info::SplashScreen(area);
+                splash->show();
+                return splash;
+            } },
+    };
+    return cases;
+}
+
 } // namespace
 
 class KeyboardFocusTest : public QObject
@@ -371,7 +459,11 @@ private Q_SLOTS:
     void pointerHidesAndKeysShowTheIndicator();
     void focusReasonDecidesUntilInputSays_data();
     void focusReasonDecidesUntilInputSays();
-    void indicatorKeepsContrastOnLightAndDarkSurfaces();
+    void indicatorIsAsWideInEveryTheme_data();
+    void indicatorIsAsWideInEveryTheme();
+    void surfaceHoldingTheFocusShowsIt_data();
+    void surfaceHoldingTheFocusShowsIt();
+    void focusGivenToANavigationViewGoesToItsFirstTabStop();
 };
 
 void KeyboardFocusTest::init()
@@ -510,30 +602,132 @@ void KeyboardFocusTest::focusReasonDecidesUntilInputSays()
     QCOMPARE(detail::showsKeyboardFocus(button), shows);
 }
 
-// One of the two rings stands apart from any surface, light or dark, in every theme.
-void KeyboardFocusTest::indicatorKeepsContrastOnLightAndDarkSurfaces()
+void KeyboardFocusTest::indicatorIsAsWideInEveryTheme_data()
 {
-    for (const Theme theme : { Theme::Light, Theme::Dark, Theme::HighContrast }) {
-        VeloraElement::setTheme(theme);
-        basicinput::Button probe;
-        const Colors &colors = probe.themeColorsRef();
-        for (const QColor &surface : { colors.bgCanvas, colors.controlDefault, colors.accentDefault,
-                 colors.textPrimary, QColor(Qt::white), QColor(Qt::black) }) {
-            QImage image(40, 30, QImage::Format_ARGB32_Premultiplied);
-            image.fill(surface);
-            {
-                QPainter painter(&image);
-                painting::detail::paintFocusIndicator(
-                    painter, QRectF(image.rect()), 4, colors.strokeFocusOuter, colors.strokeFocusInner);
-            }
-            const QColor outer = image.pixelColor(20, 0);
-            const QColor inner = image.pixelColor(20, 2);
-            QCOMPARE(image.pixelColor(20, 1), outer);
-            QCOMPARE(image.pixelColor(20, 3), surface);
-            QVERIFY2(std::max(contrast(outer, surface), contrast(inner, surface)) >= 3.0,
-                qPrintable(surface.name()));
-        }
+    QTest::addColumn<Theme>("theme");
+    QTest::addColumn<QString>("surface");
+    const QList<std::pair<const char *, Theme>> themes { { "light", Theme::Light }, { "dark", Theme::Dark },
+        { "high contrast", Theme::HighContrast } };
+    for (const auto &[themeName, theme] : themes) {
+        for (const char *surface : { "canvas", "layer", "control", "accent", "text", "white", "black" })
+            QTest::addRow("%s, on %s", themeName, surface) << theme << QString::fromLatin1(surface);
     }
+}
+
+/*
+    Whatever the ring lies on, light or dark, it shows two pixels at 3:1 across its width, in every
+    theme: on an accent surface as well, where a theme's outer colour may be its accent. It reaches no
+    further in than its width.
+*/
+void KeyboardFocusTest::indicatorIsAsWideInEveryTheme()
+{
+    QFETCH(Theme, theme);
+    QFETCH(QString, surface);
+    VeloraElement::setTheme(theme);
+    basicinput::Button probe;
+    const Colors &colors = probe.themeColorsRef();
+    const QHash<QString, QColor> surfaces { { QStringLiteral("canvas"), colors.bgCanvas },
+        { QStringLiteral("layer"), colors.bgLayer }, { QStringLiteral("control"), colors.controlDefault },
+        { QStringLiteral("accent"), colors.accentDefault }, { QStringLiteral("text"), colors.textPrimary },
+        { QStringLiteral("white"), QColor(Qt::white) }, { QStringLiteral("black"), QColor(Qt::black) } };
+    // Translucent tokens lie on the window's canvas.
+    const QColor below = over(surfaces.value(surface), colors.bgCanvas);
+
+    QImage image(40, 30, QImage::Format_ARGB32_Premultiplied);
+    image.fill(below);
+    {
+        QPainter painter(&image);
+        painting::detail::paintFocusIndicator(
+            painter, QRectF(image.rect()), 4, colors.strokeFocusOuter, colors.strokeFocusInner);
+    }
+    const int width = int(painting::detail::kFocusIndicatorWidth);
+    int shown = 0;
+    for (int y = 0; y < width; ++y) {
+        if (contrast(image.pixelColor(20, y), below) >= 3.0)
+            ++shown;
+    }
+    QVERIFY2(shown >= 2, qPrintable(QStringLiteral("%1 pixels at 3:1 on %2").arg(shown).arg(below.name())));
+    QCOMPARE(image.pixelColor(20, width), below);
+}
+
+void KeyboardFocusTest::surfaceHoldingTheFocusShowsIt_data()
+{
+    QTest::addColumn<int>("index");
+    QTest::addColumn<Theme>("theme");
+    const QList<std::pair<const char *, Theme>> themes { { "light", Theme::Light }, { "dark", Theme::Dark },
+        { "high contrast", Theme::HighContrast } };
+    const QList<SurfaceCase> &cases = surfaceCases();
+    for (int i = 0; i < cases.size(); ++i) {
+        for (const auto &[themeName, theme] : themes)
+            QTest::addRow("%s, %s", cases.at(i).name, themeName) << i << theme;
+    }
+}
+
+/*
+    A surface opened from the keyboard with nothing inside to focus holds the focus itself, and shows
+    it: the same indicator as a control's, at 3:1 against the surface it lies on. A click hides it.
+*/
+void KeyboardFocusTest::surfaceHoldingTheFocusShowsIt()
+{
+    QFETCH(int, index);
+    QFETCH(Theme, theme);
+    VeloraElement::setTheme(theme);
+
+    FocusWindow fixture;
+    auto *area = new QWidget;
+    area->setFixedSize(320, 200);
+    auto *covered = new QPushButton(QStringLiteral("Sync"), area);
+    covered->move(20, 20);
+    fixture.put(area);
+    QVERIFY(fixture.show());
+    fixture.before->setFocus(Qt::OtherFocusReason);
+    pressKey(kTab);
+    QCOMPARE(QApplication::focusWidget(), covered);
+
+    QWidget *surface = surfaceCases().at(index).open(area);
+    QTRY_VERIFY2(surface->hasFocus(), "the surface does not hold the focus");
+    QVERIFY(detail::showsKeyboardFocus(surface));
+    QTest::qWait(20);
+    const QImage focused = grabArea(fixture.window.get(), surface);
+    // A click on the surface itself: the pointer acted last, and the surface stays open.
+    const QPointF centre = QRectF(surface->rect()).center();
+    for (const QEvent::Type type : { QEvent::MouseButtonPress, QEvent::MouseButtonRelease }) {
+        QMouseEvent click(type, centre, surface->mapToGlobal(centre), Qt::LeftButton,
+            type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(surface, &click);
+    }
+    QVERIFY(surface->isVisible());
+    QVERIFY(!detail::showsKeyboardFocus(surface));
+    QTest::qWait(20);
+    const QImage unfocused = grabArea(fixture.window.get(), surface);
+
+    const Colors &colors = dynamic_cast<VeloraElement *>(surface)->themeColorsRef();
+    const int pixels
+        = indicatorPixels(unfocused, focused, { colors.strokeFocusOuter, colors.strokeFocusInner });
+    QVERIFY2(pixels >= kMinimumIndicatorPixels,
+        qPrintable(QStringLiteral("%1 pixels of the focus colours at 3:1").arg(pixels)));
+}
+
+/*
+    A navigation view is no Tab stop: focus the application gives it goes on to the first place Tab
+    would stop at inside it, rather than resting on a frame that has no keys and no name.
+*/
+void KeyboardFocusTest::focusGivenToANavigationViewGoesToItsFirstTabStop()
+{
+    FocusWindow fixture;
+    auto *view = new navigation::NavigationView;
+    view->setDisplayMode(navigation::NavigationView::DisplayMode::Left);
+    auto *entry = new basicinput::Button(QStringLiteral("Inbox"));
+    view->setMainChromeWidget(entry);
+    view->contentHost()->insertPage(0, new basicinput::Button(QStringLiteral("Reply")));
+    view->setFixedSize(360, 160);
+    fixture.put(view);
+    QVERIFY(fixture.show());
+
+    view->setFocus(Qt::OtherFocusReason);
+    QCOMPARE(QApplication::focusWidget(), entry);
+    pressKey(kShiftTab);
+    QCOMPARE(QApplication::focusWidget(), fixture.before);
 }
 
 ZUZEZUZA_TEST(KeyboardFocusTest);

@@ -1,3 +1,4 @@
+#include "KeyboardFocusTestSupport.h"
 #include "TestRunner.h"
 
 #include "core/MotionPolicy.h"
@@ -553,6 +554,63 @@ private Q_SLOTS:
             QTRY_VERIFY(stepButton(f.stepper, expectedFocus)->hasFocus());
         QCOMPARE(requests.count(), 0);
         QCOMPARE(current.count(), 0);
+    }
+
+    void tabAndBacktabStopAtTheSameStep_data()
+    {
+        QTest::addColumn<int>("current");
+        QTest::addColumn<int>("disabled"); // -1: none
+        QTest::addColumn<int>("stop");
+        QTest::newRow("first current") << 0 << -1 << 0;
+        QTest::newRow("middle current") << 1 << -1 << 1;
+        QTest::newRow("last current") << 3 << -1 << 3;
+        QTest::newRow("disabled current") << 2 << 2 << 0;
+    }
+
+    /*
+        The stepper is one Tab stop, at the step focus given to it goes to, whichever way Tab enters;
+        after an arrow moved the focus, Tab and Backtab both leave from the step it moved to.
+    */
+    void tabAndBacktabStopAtTheSameStep()
+    {
+        using zuzezuza::test::kShiftTab;
+        using zuzezuza::test::kTab;
+        using zuzezuza::test::pressKey;
+        QFETCH(int, current);
+        QFETCH(int, disabled);
+        QFETCH(int, stop);
+        zuzezuza::test::FocusWindow fixture;
+        auto *stepper = new Stepper;
+        for (const char *title : { "Account", "Payment", "Shipping", "Review" })
+            stepper->addItem(QString::fromLatin1(title));
+        if (disabled >= 0)
+            stepper->setItemEnabled(disabled, false);
+        stepper->setCurrentIndex(current);
+        stepper->setFixedSize(600, 104);
+        fixture.put(stepper);
+        QVERIFY(fixture.show());
+        QWidget *stopButton = stepButton(*stepper, stop);
+
+        fixture.before->setFocus(Qt::OtherFocusReason);
+        pressKey(kTab);
+        QCOMPARE(QApplication::focusWidget(), stopButton);
+        pressKey(kTab);
+        QCOMPARE(QApplication::focusWidget(), fixture.after);
+        pressKey(kShiftTab);
+        QCOMPARE(QApplication::focusWidget(), stopButton);
+        pressKey(kShiftTab);
+        QCOMPARE(QApplication::focusWidget(), fixture.before);
+
+        // An arrow moves within; both keys then leave from where it went.
+        for (const QKeyCombination leave : { kTab, kShiftTab }) {
+            stepper->setFocus(Qt::OtherFocusReason);
+            QCOMPARE(QApplication::focusWidget(), stopButton);
+            pressKey(QKeyCombination(stop == 3 ? Qt::Key_Left : Qt::Key_Right));
+            QVERIFY(QApplication::focusWidget() != stopButton);
+            QVERIFY(stepper->isAncestorOf(QApplication::focusWidget()));
+            pressKey(leave);
+            QCOMPARE(QApplication::focusWidget(), leave == kTab ? fixture.after : fixture.before);
+        }
     }
 
     void activationOnlyRequestsTheStep_data()
