@@ -5,6 +5,7 @@
 #include "collections/SplitView_p.h"
 #include "core/EnumMember_p.h"
 #include "core/Logging.h"
+#include "core/ScreenExtent_p.h"
 
 #include <QtCore/QEvent>
 
@@ -473,7 +474,7 @@ void SplitView::setPaneMinimumSize(int index, int size)
 {
     if (!d->validPane(index))
         return;
-    size = velora::detail::boundedExtent(size);
+    size = std::max(size, 0);
     detail::SplitViewPaneLimits &limits = d->panes[index].limits;
     if (limits.minimumSize == size)
         return;
@@ -519,7 +520,7 @@ void SplitView::setPaneMaximumSize(int index, int size)
 {
     if (!d->validPane(index))
         return;
-    size = velora::detail::boundedExtent(size);
+    size = std::max(size, 0);
     detail::SplitViewPaneLimits &limits = d->panes[index].limits;
     if (limits.maximumSize == size)
         return;
