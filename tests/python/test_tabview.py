@@ -56,6 +56,24 @@ def test_enumeration_outside_its_members_is_refused(zzr, qapp):
     assert changes == []
 
 
+@pytest.mark.parametrize("count, selected", [(4, 0), (32, 31)], ids=["four tabs", "32 tabs, last selected"])
+def test_overflow_shows_whole_tabs_only(zzr, qapp, count, selected):
+    # 919 px with the add button leaves 799 between back and forward: three whole 220-px tabs. The
+    # selected tab is scrolled into the run at its full width, never shown narrowed after the others.
+    zzr.setMotionMode(zzr.velora.MotionMode.Disabled)
+    view = zzr.velora.TabView(tabWidthMode=zzr.velora.TabView.TabWidthMode.SizeToContent)
+    for i in range(count):
+        view.addTab(f"Quarterly report {i} " + "D" * 60)
+    view.resize(919, 200)
+    view.show()
+    view.setSelectedIndex(selected)
+    shown = view.visibleTabIndexes()
+    assert len(shown) == 3 and selected in shown
+    assert [view.tabGeometry(i).width() for i in shown] == [220, 220, 220]
+    assert view.overflowBackGeometry().isValid() and view.overflowForwardGeometry().isValid()
+    assert view.tabGeometry(shown[-1]).right() < view.overflowForwardGeometry().left()
+
+
 def _log(view):
     log = []
     view.tabCloseRequested.connect(lambda i: log.append(f"close({i})"))
