@@ -569,9 +569,6 @@ Qt::Orientation SplitView::orientation() const
 
 void SplitView::setOrientation(Qt::Orientation orientation)
 {
-    if (!velora::detail::acceptEnumValue(
-            orientation, Qt::Horizontal, Qt::Vertical, velora::logging::layoutCategory()))
-        return;
     if (d->orientation == orientation)
         return;
     d->orientation = orientation;

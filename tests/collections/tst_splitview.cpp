@@ -56,6 +56,7 @@ private Q_SLOTS:
     void emptyView();
     void layout_data();
     void layout();
+    void verticalLayoutAndShowingAgain_data();
     void verticalLayoutAndShowingAgain();
     void hugeLengthsDoNotOverflow();
     void insertAndRefuse();
@@ -137,10 +138,23 @@ void SplitViewTest::layout()
         QCOMPARE(view->panePreferredSize(i), i == fillFlag ? std::min(160, fillMaximum) : 160);
 }
 
+void SplitViewTest::verticalLayoutAndShowingAgain_data()
+{
+    QTest::addColumn<Qt::Orientation>("orientation");
+    QTest::newRow("vertical") << Qt::Vertical;
+    // Every value other than horizontal is kept as given and counts as vertical.
+    QTest::newRow("both bits") << Qt::Orientation(3);
+    QTest::newRow("no bit") << Qt::Orientation(0);
+}
+
 void SplitViewTest::verticalLayoutAndShowingAgain()
 {
+    QFETCH(Qt::Orientation, orientation);
     auto view = makeView(3, QSize(200, 600));
-    view->setOrientation(Qt::Vertical);
+    QSignalSpy changed(view.get(), &SplitView::orientationChanged);
+    view->setOrientation(orientation);
+    QCOMPARE(view->orientation(), orientation);
+    QCOMPARE(changed.size(), 1);
     QCOMPARE(view->paneGeometry(2), QRect(0, 336, 200, 264));
     QCOMPARE(view->handleGeometry(0), QRect(0, 160, 200, 8));
 
