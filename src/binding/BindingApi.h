@@ -19,25 +19,26 @@
 namespace velora::binding {
 
 // Python-facing mirrors of the library's enumerations, with the same members and values, so that
-// conversions are plain casts. The library's own enumerations are not exposed.
-enum Theme {
+// conversions are plain casts. The library's own enumerations are not exposed. Each holds any int, as
+// Python can build a value that names no member.
+enum Theme : int {
     Light = 0,
     Dark = 1,
     HighContrast = 2,
 };
 
-enum MotionMode {
+enum MotionMode : int {
     Full = 0,
     Reduced = 1,
     Disabled = 2,
 };
 
-enum MotionKind {
+enum MotionKind : int {
     Transition = 0,
     Continuous = 1,
 };
 
-enum BindingMode {
+enum BindingMode : int {
     OneWay = 0,
     TwoWay = 1,
 };
@@ -52,7 +53,7 @@ enum class SelectionMode {
 };
 
 // The target-edge values of velora::AnchorLayout::Anchor.
-enum AnchorEdge {
+enum AnchorEdge : int {
     None = 0,
     Left = 1,
     Right = 2,
@@ -164,8 +165,9 @@ QVariantMap themeTokens(const velora::VeloraElement &element);
 
 } // namespace velora::binding
 
-/// Makes \a target's property follow \a source's (and back, for TwoWay); false when either property is
-/// missing, the source has no notify signal or the written side is read-only.
+/// Makes \a target's property follow \a source's (and back, for TwoWay; any other mode binds one way);
+/// false when either property is missing, the source has no notify signal or the written side is
+/// read-only.
 bool bindProperties(QObject *source, const QString &sourceProperty, QObject *target, const QString &targetProperty,
                     velora::binding::BindingMode mode);
 

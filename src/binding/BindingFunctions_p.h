@@ -5,9 +5,11 @@
 
 #include <sbkpython.h>
 
+#include "core/VeloraElement.h"
 #include "diagnostics/DiagnosticsReport_p.h"
 
 #include <QtCore/QAnyStringView>
+#include <QtCore/QEasingCurve>
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonObject>
 #include <QtCore/QJsonValue>
@@ -21,6 +23,31 @@
 #include <vector>
 
 namespace velora::binding::detail {
+
+/*!
+    Gives the easing curves of a theme token map, once it is a Python dict, the amplitudes of \a animation.
+    Qt copies a Back curve with its overshoot but with its amplitude back at 1.0, and the map reaches
+    Python through copies: the entrance curve would read 1.0 instead of its 0.5.
+*/
+inline void restoreEasingAmplitudes(PyObject *tokens, const velora::VeloraElement::Animation &animation)
+{
+    PyObject *motion = tokens && PyDict_Check(tokens) ? PyDict_GetItemString(tokens, "animation") : nullptr;
+    PyObject *easing = motion && PyDict_Check(motion) ? PyDict_GetItemString(motion, "easing") : nullptr;
+    if (!easing || !PyDict_Check(easing))
+        return;
+    const std::pair<const char *, const QEasingCurve *> curves[] = { { "standard", &animation.standard },
+        { "accelerate", &animation.accelerate }, { "decelerate", &animation.decelerate },
+        { "entrance", &animation.entrance }, { "exit", &animation.exit } };
+    for (const auto &[name, curve] : curves) {
+        PyObject *value = PyDict_GetItemString(easing, name);
+        PyObject *amplitude = value ? PyObject_CallMethod(value, "amplitude", nullptr) : nullptr;
+        const bool differs = amplitude && PyFloat_AsDouble(amplitude) != curve->amplitude();
+        Py_XDECREF(amplitude);
+        PyObject *result = differs ? PyObject_CallMethod(value, "setAmplitude", "d", curve->amplitude()) : nullptr;
+        Py_XDECREF(result);
+        PyErr_Clear();
+    }
+}
 
 /*!
     Turns JSON straight into Python objects, as the conversion through QVariantMap would: objects become

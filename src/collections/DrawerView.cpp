@@ -524,8 +524,6 @@ DrawerView::ClosePolicy DrawerView::closePolicy() const
 
 void DrawerView::setClosePolicy(ClosePolicy policy)
 {
-    if (!velora::detail::acceptEnumValue(policy, velora::logging::layoutCategory()))
-        return;
     if (d->closePolicy == policy)
         return;
     d->closePolicy = policy;

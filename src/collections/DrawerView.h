@@ -49,7 +49,8 @@ class VELORA_EXPORT DrawerView : public QWidget, public VeloraElement, public QM
     Q_PROPERTY(bool modal READ isModal WRITE setModal NOTIFY modalChanged)
     /// The scrim dims the window. Default true.
     Q_PROPERTY(bool dim READ isDim WRITE setDim NOTIFY dimChanged)
-    /// Automatic closing. Default CloseOnPressOutside | CloseOnEscape.
+    /// Automatic closing. Default CloseOnPressOutside | CloseOnEscape. Any combination is stored as
+    /// given; only the bits of the two flags act.
     Q_PROPERTY(velora::collections::DrawerView::ClosePolicy closePolicy READ closePolicy WRITE setClosePolicy
             NOTIFY closePolicyChanged)
     /// Pointer dragging from the edge and of the panel. Default true.

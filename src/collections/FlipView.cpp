@@ -388,9 +388,6 @@ Qt::Orientation FlipView::orientation() const
 
 void FlipView::setOrientation(Qt::Orientation orientation)
 {
-    if (!velora::detail::acceptEnumValue(
-            orientation, Qt::Horizontal, Qt::Vertical, velora::logging::layoutCategory()))
-        return;
     if (d->orientation == orientation)
         return;
     d->orientation = orientation;

@@ -5,6 +5,7 @@
 #include "collections/SplitView_p.h"
 #include "core/EnumMember_p.h"
 #include "core/Logging.h"
+#include "core/ScreenExtent_p.h"
 
 #include <QtCore/QEvent>
 
@@ -473,7 +474,7 @@ void SplitView::setPaneMinimumSize(int index, int size)
 {
     if (!d->validPane(index))
         return;
-    size = velora::detail::boundedExtent(size);
+    size = std::max(size, 0);
     detail::SplitViewPaneLimits &limits = d->panes[index].limits;
     if (limits.minimumSize == size)
         return;
@@ -519,7 +520,7 @@ void SplitView::setPaneMaximumSize(int index, int size)
 {
     if (!d->validPane(index))
         return;
-    size = velora::detail::boundedExtent(size);
+    size = std::max(size, 0);
     detail::SplitViewPaneLimits &limits = d->panes[index].limits;
     if (limits.maximumSize == size)
         return;
@@ -568,9 +569,6 @@ Qt::Orientation SplitView::orientation() const
 
 void SplitView::setOrientation(Qt::Orientation orientation)
 {
-    if (!velora::detail::acceptEnumValue(
-            orientation, Qt::Horizontal, Qt::Vertical, velora::logging::layoutCategory()))
-        return;
     if (d->orientation == orientation)
         return;
     d->orientation = orientation;

@@ -21,8 +21,8 @@ class SplitViewPrivate;
 
 /*!
     Settings of one pane of a SplitView, along the view's axis, in pixels. The view normalises them:
-    each is bounded to 0..16,384 (the longest length a screen shows whole), the maximum is at least the
-    minimum, the preferred length lies between the two.
+    the minimum is at least 0, the maximum at least the minimum, the preferred length between the two.
+    Any int is safe: the view sums lengths in 64 bits and lays each pane out within the widget size limit.
 */
 struct VELORA_EXPORT SplitViewPaneOptions
 {
@@ -30,7 +30,7 @@ struct VELORA_EXPORT SplitViewPaneOptions
     int minimumSize = 48;
     /// The length the pane asks for. Default 160.
     int preferredSize = 160;
-    /// Largest length. Default 16777215 (the widget size limit), which the view reads as 16,384.
+    /// Largest length. Default 16777215 (the widget size limit, that is, no limit).
     int maximumSize = 16777215;
     /// The pane wants the space the others leave. Default false.
     bool fill = false;

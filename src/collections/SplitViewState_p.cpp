@@ -9,8 +9,8 @@ namespace velora::collections::detail {
 
 void normalizeSplitViewPane(SplitViewPaneLimits &pane)
 {
-    pane.minimumSize = velora::detail::boundedExtent(pane.minimumSize);
-    pane.maximumSize = velora::detail::boundedExtent(pane.maximumSize, pane.minimumSize);
+    pane.minimumSize = std::max(pane.minimumSize, 0);
+    pane.maximumSize = std::max(pane.maximumSize, pane.minimumSize);
     pane.preferredSize = std::clamp(pane.preferredSize, pane.minimumSize, pane.maximumSize);
 }
 

@@ -4,8 +4,6 @@
 // handle move, and the saved layout record. Everything here is plain data so that the record reader can
 // be exercised (and fuzzed) without a QApplication.
 
-#include "core/ScreenExtent_p.h"
-
 #include <QtCore/QByteArray>
 #include <QtCore/QList>
 
@@ -21,11 +19,11 @@ struct SplitViewPaneLimits
 {
     int minimumSize = 48;
     int preferredSize = 160;
-    int maximumSize = velora::detail::kMaximumExtent;
+    int maximumSize = kSplitViewSizeLimit;
     bool fill = false;
 };
 
-/// Each within 0..velora::detail::kMaximumExtent, maximum >= minimum, minimum <= preferred <= maximum.
+/// minimum >= 0, maximum >= minimum, minimum <= preferred <= maximum; no upper bound (sums are 64-bit).
 void normalizeSplitViewPane(SplitViewPaneLimits &pane);
 
 /// A 64-bit sum or difference brought back into [0, widget size limit].

@@ -1,9 +1,7 @@
 #include "collections/StackView.h"
 #include "collections/StackView_p.h"
 
-#include "core/EnumMember_p.h"
 #include "core/KeyboardFocus_p.h"
-#include "core/Logging.h"
 
 #include <QtCore/QParallelAnimationGroup>
 #include <QtGui/QKeyEvent>
@@ -555,9 +553,6 @@ Qt::Orientation StackView::orientation() const
 
 void StackView::setOrientation(Qt::Orientation orientation)
 {
-    if (!velora::detail::acceptEnumValue(
-            orientation, Qt::Horizontal, Qt::Vertical, velora::logging::layoutCategory()))
-        return;
     if (d->orientation == orientation)
         return;
     d->orientation = orientation;
@@ -590,8 +585,6 @@ StackView::StackViewTransitionType StackView::transitionType() const
 
 void StackView::setTransitionType(StackViewTransitionType type)
 {
-    if (!velora::detail::acceptEnumValue(type, velora::logging::layoutCategory()))
-        return;
     if (d->transitionType == type)
         return;
     d->transitionType = type;
@@ -605,8 +598,6 @@ WidgetOwnership StackView::defaultItemOwnership() const
 
 void StackView::setDefaultItemOwnership(WidgetOwnership ownership)
 {
-    if (!velora::detail::acceptEnumValue(ownership, velora::logging::layoutCategory()))
-        return;
     if (d->defaultItemOwnership == ownership)
         return;
     d->defaultItemOwnership = ownership;

@@ -28,10 +28,10 @@ class StackViewPrivate;
 
     A widget handed to the view is released by its WidgetOwnership when it leaves the stack: Owned
     widgets are deleted (later when navigation leaves them, at once when the view is destroyed),
-    Reparented ones go back to their former parent, Borrowed ones are unparented. The view keeps its
-    stack consistent when items are deleted, pages are removed through QStackedWidget, or the base's
-    current page is changed; a page that becomes current without being an item joins the stack as a
-    Borrowed item on top.
+    Reparented ones go back to their former parent, Borrowed ones (and any other ownership value) are
+    unparented. The view keeps its stack consistent when items are deleted, pages are removed through
+    QStackedWidget, or the base's current page is changed; a page that becomes current without being
+    an item joins the stack as a Borrowed item on top.
 */
 class VELORA_EXPORT StackView : public QStackedWidget, public VeloraElement, public QMLPlus
 {
@@ -44,7 +44,8 @@ class VELORA_EXPORT StackView : public QStackedWidget, public VeloraElement, pub
     Q_PROPERTY(QWidget *initialItem READ initialItem WRITE setInitialItem NOTIFY initialItemChanged)
     /// Whether a transition runs.
     Q_PROPERTY(bool busy READ busy NOTIFY busyChanged)
-    /// Axis of the slide transition. Default horizontal; read when a transition starts.
+    /// Axis of the slide transition. Default horizontal; read when a transition starts. Any other value
+    /// is stored as given and slides nothing: the pages only fade.
     Q_PROPERTY(Qt::Orientation orientation READ orientation WRITE setOrientation NOTIFY orientationChanged)
     /// The view's own switch for transition animation. Default true; switching it off ends a running
     /// transition at once.
@@ -53,7 +54,7 @@ class VELORA_EXPORT StackView : public QStackedWidget, public VeloraElement, pub
     /// Full length of a transition in milliseconds, 0 or more. Default the theme's normal duration.
     Q_PROPERTY(int transitionDuration READ transitionDuration WRITE setTransitionDuration NOTIFY
             transitionDurationChanged)
-    /// Default SlideFade.
+    /// Default SlideFade. Any other value is stored as given and slides as SlideFade does.
     Q_PROPERTY(StackViewTransitionType transitionType READ transitionType WRITE setTransitionType NOTIFY
             transitionTypeChanged)
     /// Ownership of widgets handed in without one. Default Owned.

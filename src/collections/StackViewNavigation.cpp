@@ -1,7 +1,5 @@
 #include "collections/StackView.h"
 #include "collections/StackView_p.h"
-#include "core/EnumMember_p.h"
-#include "core/Logging.h"
 
 #include <utility>
 
@@ -30,8 +28,6 @@ void StackViewPrivate::releaseStaged()
 
 bool StackViewPrivate::pushOne(QWidget *item, WidgetOwnership ownership)
 {
-    if (!velora::detail::acceptEnumValue(ownership, velora::logging::layoutCategory()))
-        return false;
     if (refusesAsItem(item) || !canStartOperation())
         return false;
     const Remembered before = remember();
@@ -70,8 +66,6 @@ bool StackViewPrivate::pushOne(QWidget *item, WidgetOwnership ownership)
 
 bool StackViewPrivate::pushList(const QList<QWidget *> &items, WidgetOwnership ownership)
 {
-    if (!velora::detail::acceptEnumValue(ownership, velora::logging::layoutCategory()))
-        return false;
     if (!canStartOperation() || items.isEmpty())
         return false;
     for (int i = 0; i < items.size(); ++i) {
@@ -260,8 +254,6 @@ bool StackViewPrivate::popToItem(QWidget *item)
 
 bool StackViewPrivate::replace(int index, QWidget *item, WidgetOwnership ownership)
 {
-    if (!velora::detail::acceptEnumValue(ownership, velora::logging::layoutCategory()))
-        return false;
     if (refusesAsItem(item) || !canStartOperation())
         return false;
     if (entries.isEmpty())
@@ -387,8 +379,6 @@ bool StackViewPrivate::clear()
 
 bool StackViewPrivate::setInitialItem(QWidget *item, WidgetOwnership ownership)
 {
-    if (!velora::detail::acceptEnumValue(ownership, velora::logging::layoutCategory()))
-        return false;
     if (!canStartOperation())
         return false;
     if (!item)

@@ -1,7 +1,5 @@
 #include "dialogs_flyouts/CoachMark.h"
 
-#include "core/EnumMember_p.h"
-#include "core/Logging.h"
 #include "dialogs_flyouts/CoachMark_p.h"
 #include "dialogs_flyouts/PopupAccessibility_p.h"
 #include "dialogs_flyouts/Popup_p.h"
@@ -146,8 +144,6 @@ CoachMark::Placement CoachMark::placement() const
 
 void CoachMark::setPlacement(Placement placement)
 {
-    if (!velora::detail::acceptEnumValue(placement, velora::logging::layoutCategory()))
-        return;
     if (d->placement == placement)
         return;
     d->placement = placement;

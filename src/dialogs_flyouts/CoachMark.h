@@ -34,7 +34,8 @@ class VELORA_EXPORT CoachMark : public QWidget, public VeloraElement, public QML
     Q_PROPERTY(QSize cardSize READ cardSize WRITE setCardSize)
     /// The widget pointed at, held weakly. Default none: the mark is centred without a beak.
     Q_PROPERTY(QWidget *target READ target WRITE setTarget)
-    /// The side of the target the card goes to. Default Auto, which means below.
+    /// The side of the target the card goes to. Default Auto, which means below; any other value is
+    /// stored as given and places the card below as well.
     Q_PROPERTY(Placement placement READ placement WRITE setPlacement)
     /// Whether the mark is open (also while it fades in). Default false.
     Q_PROPERTY(bool open READ isOpen WRITE setOpen NOTIFY openChanged)

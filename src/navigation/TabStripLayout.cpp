@@ -94,13 +94,9 @@ QList<int> TabStripPrivate::computeVisibleIndexes(
                 break;
             continue;
         }
-        if (sum + width > available) {
-            // A tab that fits only narrowed still joins the run, so that the run reaches the forward
-            // button instead of stopping as much as a whole tab short of it.
-            if (sum + std::min(width, MinimumItemWidth) <= available)
-                visible.append(i);
+        // A tab that does not fit whole ends the run: it is scrolled to, never shown narrowed.
+        if (sum + width > available)
             break;
-        }
         sum += width;
         visible.append(i);
     }
@@ -164,16 +160,6 @@ void TabStripPrivate::updateLayout()
         return MinimumItemWidth;
     };
     qint64 sum = std::accumulate(slots.cbegin(), slots.cend(), qint64(0));
-    // An overflowing run gives up width at its last tab first, the one taken in narrowed; the tabs
-    // before it keep their titles whole.
-    if (overflow && !slots.isEmpty() && sum > available) {
-        int &last = slots.last();
-        const qint64 wanted
-            = std::max<qint64>(minimumOf(visibleIndexes.constLast()), last - (sum - available));
-        const int narrowed = int(std::min<qint64>(last, wanted));
-        sum -= last - narrowed;
-        last = narrowed;
-    }
     while (sum > available) {
         bool removed = false;
         for (int k = int(slots.size()) - 1; k >= 0 && sum > available; --k) {
@@ -312,6 +298,13 @@ void TabStrip::ensureSelectedTabVisible()
     if (!d->visibleIndexes.isEmpty() && d->visibleIndexes.last() < target)
         value = std::max(0, target - int(d->visibleIndexes.size()) + 1);
     setOverflowScrollValue(value);
+    // The step above counts tabs, not pixels: when the tabs before the target are wider than those of
+    // the old run, the run from there still stops short of it. Step on until the target is in.
+    ensureLayout();
+    while (d->scrollValue < target && !d->visibleIndexes.isEmpty() && d->visibleIndexes.last() < target) {
+        setOverflowScrollValue(d->scrollValue + 1);
+        ensureLayout();
+    }
 }
 
 void TabStrip::resizeEvent(QResizeEvent *event)

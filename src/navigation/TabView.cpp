@@ -27,28 +27,6 @@ namespace {
 // The one view whose accelerators answer; guarded, so a destroyed owner simply leaves it empty.
 QPointer<TabView> s_activeShortcutOwner;
 
-bool isWidthModeMember(TabView::TabWidthMode mode)
-{
-    switch (mode) {
-    case TabView::TabWidthMode::Equal:
-    case TabView::TabWidthMode::SizeToContent:
-    case TabView::TabWidthMode::Compact:
-        return true;
-    }
-    return false;
-}
-
-bool isOverlayModeMember(TabView::CloseButtonOverlayMode mode)
-{
-    switch (mode) {
-    case TabView::CloseButtonOverlayMode::Auto:
-    case TabView::CloseButtonOverlayMode::OnHover:
-    case TabView::CloseButtonOverlayMode::Always:
-        return true;
-    }
-    return false;
-}
-
 /*
     Whether @p receiver keeps Ctrl+Tab or Ctrl+Shift+Tab for itself, as it tells shortcuts: an editor
     that types tabs leaves with them, and would otherwise keep the focus for good.
@@ -107,6 +85,7 @@ void TabViewPrivate::clampSelectedIndex()
 
 void TabViewPrivate::syncTabStrip()
 {
+    // The view keeps any value it is given; the strip takes its first member in place of any other.
     strip->setWidthMode(TabStrip::WidthMode(int(widthMode)));
     strip->setCloseButtonOverlayMode(TabStrip::CloseButtonOverlayMode(int(overlayMode)));
     strip->setTabsClosable(tabsClosable);
@@ -505,8 +484,7 @@ TabView::TabWidthMode TabView::tabWidthMode() const
 
 void TabView::setTabWidthMode(TabWidthMode mode)
 {
-    // A value outside the members (reachable through casts and bindings) is refused, not guessed at.
-    if (!isWidthModeMember(mode) || d->widthMode == mode)
+    if (d->widthMode == mode)
         return;
     d->widthMode = mode;
     d->syncTabStrip();
@@ -520,7 +498,7 @@ TabView::CloseButtonOverlayMode TabView::closeButtonOverlayMode() const
 
 void TabView::setCloseButtonOverlayMode(CloseButtonOverlayMode mode)
 {
-    if (!isOverlayModeMember(mode) || d->overlayMode == mode)
+    if (d->overlayMode == mode)
         return;
     d->overlayMode = mode;
     d->syncTabStrip();

@@ -37,10 +37,10 @@ class VELORA_EXPORT TabView : public QWidget, public VeloraElement, public QMLPl
     /// -1 or an enabled tab; an index that cannot be selected clears the selection. Default -1.
     Q_PROPERTY(int selectedIndex READ selectedIndex WRITE setSelectedIndex NOTIFY selectedIndexChanged)
     /// Equal (default) shares the row, SizeToContent fits each title, Compact shows only the selected
-    /// title. A value outside the members is refused and the mode stays as it was.
+    /// title. Any other value is stored as given and lays the tabs out as Equal.
     Q_PROPERTY(TabWidthMode tabWidthMode READ tabWidthMode WRITE setTabWidthMode NOTIFY tabWidthModeChanged)
     /// When close buttons show: Auto (default: selected, hovered or focused tab), OnHover or Always.
-    /// A value outside the members is refused and the mode stays as it was.
+    /// Any other value is stored as given and shows close buttons as Auto.
     Q_PROPERTY(CloseButtonOverlayMode closeButtonOverlayMode READ closeButtonOverlayMode WRITE
             setCloseButtonOverlayMode NOTIFY closeButtonOverlayModeChanged)
     /// Whether closable tabs may be closed at all. Default true.

@@ -3,6 +3,7 @@
 #include "core/EnumMember_p.h"
 #include "core/IconCatalog.h"
 #include "core/Logging.h"
+#include "core/ScreenExtent_p.h"
 #include "core/Typography.h"
 #include "status_info/InfoBadge.h"
 
@@ -100,6 +101,9 @@ public:
     QString initials;
     QPixmap image;
     Avatar::AvatarShape shape = Avatar::Circular;
+    /// avatarSize as given; any int is stored and stands for its side in pixels.
+    Avatar::AvatarSize size = Avatar::Medium;
+    /// The side in pixels: size, bounded to what a screen shows.
     int extent = Avatar::Medium;
     Avatar::PresenceStatus presence = Avatar::None;
     QColor background;
@@ -301,17 +305,15 @@ void Avatar::setShape(AvatarShape shape)
 
 Avatar::AvatarSize Avatar::avatarSize() const
 {
-    return AvatarSize(d->extent);
+    return d->size;
 }
 
 void Avatar::setAvatarSize(AvatarSize size)
 {
-    if (!velora::detail::acceptEnumValue(size, velora::logging::layoutCategory()))
+    if (d->size == size)
         return;
-    const int extent = int(size);
-    if (d->extent == extent)
-        return;
-    d->extent = extent;
+    d->size = size;
+    d->extent = velora::detail::boundedExtent(int(size), 0);
     d->updateFixedExtent();
     d->updatePresenceBadge();
     updateGeometry();

@@ -32,7 +32,8 @@ class VELORA_EXPORT Avatar : public QWidget, public VeloraElement, public QMLPlu
     /// The picture; null shows initials. Default null.
     Q_PROPERTY(QPixmap image READ image WRITE setImage NOTIFY imageChanged)
     Q_PROPERTY(AvatarShape shape READ shape WRITE setShape NOTIFY shapeChanged)
-    /// Side in pixels, also the widget's fixed size. Default Medium (32).
+    /// Side in pixels, also the widget's fixed size. Default Medium (32). Any other value is stored as
+    /// given and is its own side, bounded to 0..16,384.
     Q_PROPERTY(AvatarSize avatarSize READ avatarSize WRITE setAvatarSize NOTIFY avatarSizeChanged)
     Q_PROPERTY(PresenceStatus presence READ presence WRITE setPresence NOTIFY presenceChanged)
     /// Replaces the name-derived colour while valid. Default invalid.
@@ -89,7 +90,7 @@ public:
     QColor foregroundColor() const;
     void setForegroundColor(const QColor &color);
 
-    /// The side in pixels.
+    /// The side in pixels: the value of avatarSize, bounded to 0..16,384.
     int avatarExtent() const;
     /// The presence dot, a child of the avatar.
     InfoBadge *presenceBadge() const;

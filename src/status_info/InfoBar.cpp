@@ -367,8 +367,6 @@ InfoBar::InfoBarSeverity InfoBar::severity() const
 
 void InfoBar::setSeverity(InfoBarSeverity severity)
 {
-    if (!velora::detail::acceptEnumValue(severity, velora::logging::layoutCategory()))
-        return;
     if (d->severity == severity)
         return;
     d->severity = severity;

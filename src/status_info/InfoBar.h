@@ -31,7 +31,8 @@ class VELORA_EXPORT InfoBar : public QWidget, public VeloraElement, public QMLPl
     Q_PROPERTY(bool isOpen READ isOpen WRITE setIsOpen NOTIFY isOpenChanged)
     Q_PROPERTY(QString title READ title WRITE setTitle NOTIFY titleChanged)
     Q_PROPERTY(QString message READ message WRITE setMessage NOTIFY messageChanged)
-    /// Tint, badge and spoken politeness. Default Informational.
+    /// Tint, badge and spoken politeness. Default Informational. Any other value is stored, painted as
+    /// Informational and has no spoken severity word.
     Q_PROPERTY(InfoBarSeverity severity READ severity WRITE setSeverity NOTIFY severityChanged)
     /// Whether the close button is shown and works. Default true.
     Q_PROPERTY(bool isClosable READ isClosable WRITE setIsClosable NOTIFY isClosableChanged)

@@ -234,8 +234,6 @@ ProgressRing::ProgressRingSize ProgressRing::ringSize() const
 
 void ProgressRing::setRingSize(ProgressRingSize size)
 {
-    if (!velora::detail::acceptEnumValue(size, velora::logging::layoutCategory()))
-        return;
     if (d->ringSize == size)
         return;
     d->ringSize = size;

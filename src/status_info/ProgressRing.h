@@ -38,7 +38,8 @@ class VELORA_EXPORT ProgressRing : public QWidget, public VeloraElement, public 
     Q_PROPERTY(int maximum READ maximum WRITE setMaximum NOTIFY maximumChanged)
     /// Current value, kept within the range. Default 0.
     Q_PROPERTY(int value READ value WRITE setValue NOTIFY valueChanged)
-    /// Diameter step: Small 16, Medium 32, Large 64 pixels. Default Medium.
+    /// Diameter step: Small 16, Medium 32, Large 64 pixels; any other value is stored and measures 32.
+    /// Default Medium.
     Q_PROPERTY(ProgressRingSize ringSize READ ringSize WRITE setRingSize NOTIFY ringSizeChanged)
     /// Pen width of the arc in pixels, above 0 and at most 16,384 (others ignored, larger bounded).
     /// Default 3.

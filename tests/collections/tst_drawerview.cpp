@@ -708,6 +708,9 @@ void DrawerViewTest::escape_data()
     QTest::newRow("escape only") << int(DrawerView::CloseOnEscape) << true;
     QTest::newRow("outside press only") << int(DrawerView::CloseOnPressOutside) << false;
     QTest::newRow("no auto close") << int(DrawerView::NoAutoClose) << false;
+    // A bit no flag has is kept with the others and does nothing.
+    QTest::newRow("escape and an unknown bit") << (int(DrawerView::CloseOnEscape) | 8) << true;
+    QTest::newRow("an unknown bit only") << 8 << false;
 }
 
 void DrawerViewTest::escape()
@@ -719,6 +722,7 @@ void DrawerViewTest::escape()
     QVERIFY(scene.show());
     DrawerView *drawer = scene.makeDrawer();
     drawer->setClosePolicy(DrawerView::ClosePolicy(policy));
+    QCOMPARE(drawer->closePolicy().toInt(), policy);
     auto *editor = new QLineEdit;
     drawer->setContentWidget(editor, WidgetOwnership::Owned);
     drawer->open();

@@ -259,6 +259,9 @@ void FlipViewTest::slideGeometry_data()
         << Qt::Horizontal << 0 << 1 << QRect(200, 0, 400, 300) << QRect(-200, 0, 400, 300);
     QTest::newRow("back") << Qt::Horizontal << 1 << 0 << QRect(-200, 0, 400, 300) << QRect(200, 0, 400, 300);
     QTest::newRow("down") << Qt::Vertical << 0 << 1 << QRect(0, 150, 400, 300) << QRect(0, -150, 400, 300);
+    // Any value other than horizontal is kept as given and slides up and down.
+    QTest::newRow("other orientation")
+        << Qt::Orientation(3) << 0 << 1 << QRect(0, 150, 400, 300) << QRect(0, -150, 400, 300);
 }
 
 void FlipViewTest::slideGeometry()
@@ -272,6 +275,7 @@ void FlipViewTest::slideGeometry()
     MotionPolicy::instance().setMode(MotionPolicy::Full);
     auto view = makeFlipView(3);
     view->setOrientation(orientation);
+    QCOMPARE(view->orientation(), orientation);
     view->setCurrentIndex(from);
     // Finish the first slide at once, then hold the second one half-way.
     MotionPolicy::instance().setMode(MotionPolicy::Disabled);
@@ -317,6 +321,8 @@ void FlipViewTest::keys_data()
     QTest::newRow("down") << Qt::Vertical << int(Qt::Key_Down) << 2;
     QTest::newRow("up") << Qt::Vertical << int(Qt::Key_Up) << 0;
     QTest::newRow("right ignored vertically") << Qt::Vertical << int(Qt::Key_Right) << 1;
+    QTest::newRow("down, other orientation") << Qt::Orientation(0) << int(Qt::Key_Down) << 2;
+    QTest::newRow("right ignored, other orientation") << Qt::Orientation(3) << int(Qt::Key_Right) << 1;
 }
 
 void FlipViewTest::keys()

@@ -56,8 +56,9 @@ private Q_SLOTS:
     void emptyView();
     void layout_data();
     void layout();
+    void verticalLayoutAndShowingAgain_data();
     void verticalLayoutAndShowingAgain();
-    void hugeLengthsStopAtTheScreenBound();
+    void hugeLengthsDoNotOverflow();
     void insertAndRefuse();
     void takeAndRelease_data();
     void takeAndRelease();
@@ -137,10 +138,23 @@ void SplitViewTest::layout()
         QCOMPARE(view->panePreferredSize(i), i == fillFlag ? std::min(160, fillMaximum) : 160);
 }
 
+void SplitViewTest::verticalLayoutAndShowingAgain_data()
+{
+    QTest::addColumn<Qt::Orientation>("orientation");
+    QTest::newRow("vertical") << Qt::Vertical;
+    // Every value other than horizontal is kept as given and counts as vertical.
+    QTest::newRow("both bits") << Qt::Orientation(3);
+    QTest::newRow("no bit") << Qt::Orientation(0);
+}
+
 void SplitViewTest::verticalLayoutAndShowingAgain()
 {
+    QFETCH(Qt::Orientation, orientation);
     auto view = makeView(3, QSize(200, 600));
-    view->setOrientation(Qt::Vertical);
+    QSignalSpy changed(view.get(), &SplitView::orientationChanged);
+    view->setOrientation(orientation);
+    QCOMPARE(view->orientation(), orientation);
+    QCOMPARE(changed.size(), 1);
     QCOMPARE(view->paneGeometry(2), QRect(0, 336, 200, 264));
     QCOMPARE(view->handleGeometry(0), QRect(0, 160, 200, 8));
 
@@ -151,29 +165,37 @@ void SplitViewTest::verticalLayoutAndShowingAgain()
     QCOMPARE(view->paneGeometry(1), QRect(0, 168, 200, 160));
 }
 
-void SplitViewTest::hugeLengthsStopAtTheScreenBound()
+void SplitViewTest::hugeLengthsDoNotOverflow()
 {
-    // Every length stops at what a screen shows; their sums still fit.
-    constexpr int kExtent = 16384;
+    // A new pane keeps Qt's "no limit" maximum that its options carry.
+    auto fresh = makeView(1, QSize(600, 100));
+    QCOMPARE(fresh->paneMaximumSize(0), SplitViewPaneOptions().maximumSize);
+    QCOMPARE(fresh->paneMaximumSize(0), 16777215);
+
+    // Pane lengths are stored as given, up to INT_MAX; their sums are 64-bit and each pane is laid
+    // out within the widget size limit.
     auto view = makeView(3, QSize(600, 100), paneLimits(0, INT_MAX, INT_MAX));
-    QCOMPARE(view->paneMaximumSize(0), kExtent);
-    QCOMPARE(view->panePreferredSize(0), kExtent);
+    QCOMPARE(view->paneMaximumSize(0), INT_MAX);
+    QCOMPARE(view->panePreferredSize(0), INT_MAX);
+    QCOMPARE(view->sizeHint().width(), 16777215);
+    // The handle width alone stops at what a screen shows.
+    constexpr int kExtent = 16384;
     view->setHandleWidth(INT_MAX);
     QCOMPARE(view->handleWidth(), kExtent);
-    QCOMPARE(view->sizeHint().width(), 5 * kExtent);
     for (int i = 0; i < 3; ++i) {
         const QRect r = view->paneGeometry(i);
-        QVERIFY2(r.left() >= 0 && r.width() >= 0 && r.width() <= kExtent, qPrintable(QString::number(i)));
+        QVERIFY2(r.left() >= 0 && r.width() >= 0 && r.width() <= 16777215, qPrintable(QString::number(i)));
     }
     QCOMPARE(view->handleGeometry(0), QRect(0, 0, kExtent, 100));
     QCOMPARE(view->handleGeometry(1), QRect(kExtent, 0, kExtent, 100));
     // The first handle's range is summed in 64 bits and clamped, not wrapped negative.
     view->setHandleWidth(8);
     view->setPanePreferredSize(0, INT_MAX - 1);
-    QCOMPARE(view->panePreferredSize(0), kExtent);
+    QCOMPARE(view->panePreferredSize(0), INT_MAX - 1);
     view->setPaneMinimumSize(1, INT_MAX);
-    QCOMPARE(view->paneMinimumSize(1), kExtent);
-    QVERIFY(view->paneGeometry(0).width() <= kExtent);
+    QCOMPARE(view->paneMinimumSize(1), INT_MAX);
+    QCOMPARE(view->paneMaximumSize(1), INT_MAX);
+    QVERIFY(view->paneGeometry(0).width() <= 16777215);
     QVERIFY(view->paneGeometry(0).width() >= 0);
     QAccessibleInterface *handle = QAccessible::queryAccessibleInterface(view.get())->child(3);
     QVERIFY(handle && handle->valueInterface());

@@ -22,6 +22,7 @@ private Q_SLOTS:
     void parentCyclesAreRefused();
     void setInitialItemKeepsPresentOwnedItem();
     void releasedByOwnership();
+    void otherOwnershipReleasesAsBorrowed();
 };
 
 namespace {
@@ -425,6 +426,38 @@ void StackViewNavigationTest::releasedByOwnership()
     // Owned and still on the stack: deleted with the view.
     delete f.view.data();
     QVERIFY(!f.page("A"));
+}
+
+// An ownership that names no member is taken, as the default as well, and releases like Borrowed: the
+// widget is unparented, neither given back to its former parent nor deleted.
+void StackViewNavigationTest::otherOwnershipReleasesAsBorrowed()
+{
+    StackFixture f;
+    f.view->setTransitionType(Type::Immediate);
+    const auto other = WidgetOwnership(9);
+    QSignalSpy defaultChanged(f.view.data(), &StackView::defaultItemOwnershipChanged);
+    f.view->setDefaultItemOwnership(other);
+    QCOMPARE(f.view->defaultItemOwnership(), other);
+    QCOMPARE(defaultChanged.size(), 1);
+
+    QVERIFY(f.view->setInitialItem(f.page("A"), other));
+    QVERIFY(f.view->push(f.page("B")));
+    QVERIFY(f.view->push(QList<QWidget *> { f.page("C") }, other));
+    QVERIFY(f.view->replace(f.page("D"), other));
+    QCOMPARE(f.view->depth(), 3);
+    QCOMPARE(f.view->currentItem(), f.page("D"));
+    QVERIFY(f.page("C"));
+    QCOMPARE(f.page("C")->parentWidget(), nullptr); // replaced: unparented, not given back
+
+    for (const char *name : { "D", "B" }) {
+        QVERIFY(f.view->pop());
+        QVERIFY(f.page(QString::fromLatin1(name)));
+        QCOMPARE(f.page(QString::fromLatin1(name))->parentWidget(), nullptr);
+        QVERIFY(f.page(QString::fromLatin1(name))->isHidden());
+    }
+    delete f.view.data();
+    QVERIFY(f.page("A"));
+    QCOMPARE(f.page("A")->parentWidget(), nullptr);
 }
 
 ZUZEZUZA_TEST(StackViewNavigationTest);

@@ -105,6 +105,14 @@ void StackViewTransitionTest::startGeometry_data()
         << S << Qt::Vertical << false << QRect(0, 600, 800, 600) << 0.0 << QVariant(QPoint(0, -150));
     QTest::newRow("slide pop vertical")
         << S << Qt::Vertical << true << QRect(0, -150, 800, 600) << 0.85 << QVariant(QPoint(0, 600));
+    // Any other orientation slides nowhere: only the opacities change.
+    QTest::newRow("slide push, other orientation")
+        << S << Qt::Orientation(3) << false << QRect(0, 0, 800, 600) << 0.0 << QVariant(QPoint(0, 0));
+    QTest::newRow("slide pop, other orientation")
+        << S << Qt::Orientation(0) << true << QRect(0, 0, 800, 600) << 0.85 << QVariant(QPoint(0, 0));
+    // Any other type slides.
+    QTest::newRow("other type slides") << Type(9) << Qt::Horizontal << false << QRect(800, 0, 800, 600) << 0.0
+                                       << QVariant(QPoint(-200, 0));
     QTest::newRow("scale push") << Type::ScaleFade << Qt::Horizontal << false << QRect(24, 18, 752, 564)
                                 << 0.0 << QVariant(QRect(-18, -14, 836, 627));
     QTest::newRow("scale pop") << Type::ScaleFade << Qt::Horizontal << true << QRect(-18, -14, 836, 627)
@@ -124,6 +132,8 @@ void StackViewTransitionTest::startGeometry()
     f.build(pop ? QStringList { "A", "B" } : QStringList { "A" });
     f.view->setTransitionType(type);
     f.view->setOrientation(orientation);
+    QCOMPARE(f.view->transitionType(), type);
+    QCOMPARE(f.view->orientation(), orientation);
     f.view->setTransitionDuration(10000); // held still while it is inspected
     QWidget *from = f.page(pop ? "B" : "A");
     QWidget *to = f.page(pop ? "A" : "B");

@@ -100,6 +100,18 @@ Outcome expectedOutcome(const QByteArray &property)
         "NavigationView::displayMode",
         "SelectorBar::overflowBehavior",
         "StackContentHost::transitionEffect",
+        "StackView::orientation",
+        "StackView::transitionType",
+        "StackView::defaultItemOwnership",
+        "SplitView::orientation",
+        "FlipView::orientation",
+        "DrawerView::closePolicy",
+        "ProgressRing::ringSize",
+        "InfoBar::severity",
+        "Avatar::avatarSize",
+        "CoachMark::placement",
+        "TabView::tabWidthMode",
+        "TabView::closeButtonOverlayMode",
     };
     static const QSet<QByteArray> ignored = {
         "ParticleBackdrop::effect",
@@ -109,8 +121,6 @@ Outcome expectedOutcome(const QByteArray &property)
         "CalendarView::firstDayOfWeek",
         "CalendarDatePicker::firstDayOfWeek",
         "Stepper::orientation",
-        "TabView::tabWidthMode",
-        "TabView::closeButtonOverlayMode",
     };
     if (stored.contains(property))
         return Outcome::Stored;

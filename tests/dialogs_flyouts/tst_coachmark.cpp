@@ -208,6 +208,8 @@ void CoachMarkTest::placement_data()
     QTest::newRow("top") << CoachMark::Top << target << QRect() << QPoint(318, 97) << QPoint(181, 187);
     QTest::newRow("left") << CoachMark::Left << target << QRect() << QPoint(85, 219) << QPoint(349, 100);
     QTest::newRow("right") << CoachMark::Right << target << QRect() << QPoint(552, 219) << QPoint(12, 100);
+    QTest::newRow("any other value is below")
+        << CoachMark::Placement(9) << target << QRect() << QPoint(318, 342) << QPoint(181, 12);
 
     // Clamped into the window, the beak stays clear of the card's rounded corners (radius 8 + 25).
     QTest::newRow("target at the left edge")
@@ -244,6 +246,7 @@ void CoachMarkTest::placement()
 
     CoachMark mark(window.get());
     mark.setPlacement(placement);
+    QCOMPARE(mark.placement(), placement);
     if (!target.isNull())
         mark.setTarget(targetWidget);
     mark.open();

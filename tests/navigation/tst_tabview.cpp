@@ -406,8 +406,8 @@ private Q_SLOTS:
         QVERIFY(f.log->entries.isEmpty());
     }
 
-    // Casts and the Python binding can hand in numbers outside the enumerations: they are refused, so
-    // nothing is ever laid out with them.
+    // Casts and the Python binding can hand in numbers outside the enumerations: the view keeps them,
+    // and the strip lays out and shows close buttons by its first member instead.
     void enumerationOutsideItsMembers()
     {
         TabViewFixture f("a b", 0);
@@ -417,15 +417,20 @@ private Q_SLOTS:
         QSignalSpy overlay(&f.view, &TabView::closeButtonOverlayModeChanged);
         f.view.setTabWidthMode(TabView::TabWidthMode(9));
         f.view.setCloseButtonOverlayMode(TabView::CloseButtonOverlayMode(-3));
-        QCOMPARE(f.view.tabWidthMode(), TabView::TabWidthMode::Compact);
-        QCOMPARE(f.view.closeButtonOverlayMode(), TabView::CloseButtonOverlayMode::Always);
-        QCOMPARE(width.count() + overlay.count(), 0);
+        QCOMPARE(f.view.tabWidthMode(), TabView::TabWidthMode(9));
+        QCOMPARE(f.view.closeButtonOverlayMode(), TabView::CloseButtonOverlayMode(-3));
+        QCOMPARE(width.count(), 1);
+        QCOMPARE(overlay.count(), 1);
+        TabStrip *strip = stripOf(&f.view);
+        QVERIFY(strip);
+        QCOMPARE(strip->widthMode(), TabStrip::WidthMode::Equal);
+        QCOMPARE(strip->closeButtonOverlayMode(), TabStrip::CloseButtonOverlayMode::Auto);
         // The strip on its own maps a stranger to its first member.
-        TabStrip strip;
-        strip.setWidthMode(TabStrip::WidthMode(9));
-        strip.setCloseButtonOverlayMode(TabStrip::CloseButtonOverlayMode(7));
-        QCOMPARE(strip.widthMode(), TabStrip::WidthMode::Equal);
-        QCOMPARE(strip.closeButtonOverlayMode(), TabStrip::CloseButtonOverlayMode::Auto);
+        TabStrip alone;
+        alone.setWidthMode(TabStrip::WidthMode(9));
+        alone.setCloseButtonOverlayMode(TabStrip::CloseButtonOverlayMode(7));
+        QCOMPARE(alone.widthMode(), TabStrip::WidthMode::Equal);
+        QCOMPARE(alone.closeButtonOverlayMode(), TabStrip::CloseButtonOverlayMode::Auto);
     }
 
     void settingsReachTheStrip()

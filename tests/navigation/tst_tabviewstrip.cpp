@@ -208,32 +208,67 @@ private Q_SLOTS:
         QCOMPARE(f.strip.overflowScrollValue(), 0);
     }
 
-    void overflowRunFillsTheStrip_data()
+    void overflowRunEndsAtTheLastWholeTab_data()
     {
         QTest::addColumn<int>("scroll");
-        QTest::newRow("from the first tab") << 0;
-        QTest::newRow("scrolled") << 2;
+        QTest::addColumn<QList<int>>("shown");
+        QTest::newRow("from the first tab") << 0 << QList<int> { 0, 1, 2 };
+        QTest::newRow("scrolled") << 1 << QList<int> { 1, 2, 3 };
     }
 
-    // An overflowing run of wide tabs reaches the forward button: the tab that does not fit whole is
-    // shown narrowed, and the tabs before it keep their own widths.
-    void overflowRunFillsTheStrip()
+    // 919 wide with the add button: four 220-pixel tabs overflow (880 > 879), which leaves 799 between
+    // back and forward, room for three whole tabs. The fourth is scrolled to, never squeezed in.
+    void overflowRunEndsAtTheLastWholeTab()
     {
         QFETCH(int, scroll);
-        const QList<TabViewItem> tabs = titledTabs({ "Notes", "Quarterly figures", "Minutes of the meeting",
-            "Budget", "Travel plan", "Ideas", "Shopping list", "Letters" });
-        StripFixture wide(tabs, 3000, 0, TabStrip::WidthMode::SizeToContent);
-        StripFixture f(tabs, 600, 0, TabStrip::WidthMode::SizeToContent);
+        QFETCH(QList<int>, shown);
+        const QString title(200, QLatin1Char('W'));
+        StripFixture f(titledTabs({ title, title, title, title }), 919, 0, TabStrip::WidthMode::SizeToContent);
         f.strip.setOverflowScrollValue(scroll);
-        const QList<int> shown = f.strip.visibleTabIndexes();
-        QVERIFY(shown.size() >= 2);
-        QCOMPARE(shown.constFirst(), scroll);
-        for (qsizetype k = 0; k + 1 < shown.size(); ++k)
-            QCOMPARE(f.strip.tabGeometry(shown.at(k)).width(), wide.strip.tabGeometry(shown.at(k)).width());
-        const QRect last = f.strip.tabGeometry(shown.constLast());
-        QVERIFY(last.width() >= 48);
-        const int gap = f.strip.overflowForwardGeometry().left() - (last.right() + 1);
-        QVERIFY2(gap >= 0 && gap < 48, qPrintable(QString::number(gap)));
+        QCOMPARE(f.strip.visibleTabIndexes(), shown);
+        QCOMPARE(f.strip.overflowBackGeometry(), QRect(0, 4, 40, 32));
+        QCOMPARE(f.strip.overflowForwardGeometry(), QRect(839, 4, 40, 32));
+        for (qsizetype k = 0; k < shown.size(); ++k)
+            QCOMPARE(f.strip.tabGeometry(shown.at(k)), QRect(40 + 220 * int(k), 4, 220, 32));
+        for (int index = 0; index < 4; ++index) {
+            if (!shown.contains(index))
+                QVERIFY(f.strip.tabGeometry(index).isNull());
+        }
+    }
+
+    void selectedTabScrollsIntoViewWhole_data()
+    {
+        QTest::addColumn<QStringList>("titles");
+        QTest::addColumn<int>("width");
+        const QString longTitle = QStringLiteral("Document with a long title ") + QString(40, QLatin1Char('D'));
+        QStringList same;
+        for (int i = 0; i < 32; ++i)
+            same.append(longTitle);
+        QTest::newRow("32 long titles") << same << 919;
+        // A run of narrow tabs counts more tabs than fit once the wide ones at the end come into it.
+        QStringList mixed(12, QString());
+        mixed << longTitle << longTitle << longTitle;
+        QTest::newRow("narrow tabs, then wide ones") << mixed << 600;
+    }
+
+    // Selecting the last tab scrolls it into the run at its natural width, its title as wide as in a
+    // strip where every tab fits.
+    void selectedTabScrollsIntoViewWhole()
+    {
+        QFETCH(QStringList, titles);
+        QFETCH(int, width);
+        QList<TabViewItem> tabs;
+        for (const QString &title : std::as_const(titles))
+            tabs.append(TabViewItem(title, QString(), false));
+        const int last = int(tabs.size()) - 1;
+        StripFixture wide(tabs, 10000, last, TabStrip::WidthMode::SizeToContent);
+        StripFixture f(tabs, width, 0, TabStrip::WidthMode::SizeToContent);
+        f.strip.setSelectedIndex(last);
+        QVERIFY(f.strip.overflowForwardGeometry().isValid());
+        QCOMPARE(f.strip.visibleTabIndexes().constLast(), last);
+        QCOMPARE(f.strip.tabGeometry(last).width(), wide.strip.tabGeometry(last).width());
+        QCOMPARE(f.strip.recordForTab(last)->textRect.width(), wide.strip.recordForTab(last)->textRect.width());
+        QVERIFY(f.strip.tabGeometry(last).right() < f.strip.overflowForwardGeometry().left());
     }
 
     void firstTabOfTheRunShowsWhenTooWide()

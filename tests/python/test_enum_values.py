@@ -1,5 +1,5 @@
 import pytest
-from PySide6.QtCore import QObject
+from PySide6.QtCore import QObject, Qt
 
 
 def _bind(zz, mode):
@@ -16,7 +16,6 @@ NON_MEMBER_CALLS = [
     ("fontForRole", lambda zz: zz.fontForRole(zz.FontRole(42))),
     ("setMotionMode", lambda zz: zz.setMotionMode(zz.velora.MotionMode(5))),
     ("shouldAnimateMotion", lambda zz: zz.shouldAnimateMotion(True, zz.velora.MotionKind(9))),
-    ("bindProperties", lambda zz: _bind(zz, zz.velora.BindingMode(4))),
     ("VeloraWidget._themeFont", lambda zz: zz.velora.VeloraWidget()._themeFont(zz.FontRole(42))),
 ]
 
@@ -94,6 +93,13 @@ STORED = [
     ("NavigationView", "displayMode", "setDisplayMode", "DisplayMode"),
     ("SelectorBar", "overflowBehavior", "setOverflowBehavior", "OverflowBehavior"),
     ("StackContentHost", "transitionEffect", "setTransitionEffect", "TransitionEffect"),
+    ("StackView", "transitionType", "setTransitionType", "StackViewTransitionType"),
+    ("ProgressRing", "ringSize", "setRingSize", "ProgressRingSize"),
+    ("InfoBar", "severity", "setSeverity", "InfoBarSeverity"),
+    ("Avatar", "avatarSize", "setAvatarSize", "AvatarSize"),
+    ("CoachMark", "placement", "setPlacement", "Placement"),
+    ("TabView", "tabWidthMode", "setTabWidthMode", "TabWidthMode"),
+    ("TabView", "closeButtonOverlayMode", "setCloseButtonOverlayMode", "CloseButtonOverlayMode"),
 ]
 
 
@@ -170,3 +176,77 @@ def test_every_enumeration_property_outside_its_members_is_survived(zzr):
     assert not wrong, "\n".join(wrong)
     # The walk reaches the font roles, the styles and the modes of every control.
     assert checked > 60
+
+
+def test_binding_mode_outside_its_members_binds_one_way(zzr):
+    # Any mode other than TwoWay binds as OneWay: the target follows, the source does not.
+    source, target = QObject(), QObject()
+    assert zzr.bindProperties(source, "objectName", target, "objectName", zzr.velora.BindingMode(4))
+    source.setObjectName("a")
+    assert target.objectName() == "a"
+    target.setObjectName("b")
+    assert source.objectName() == "a"
+
+
+def _filled(zz, name, add, count, size):
+    """A view of the given size holding count plain widgets, each added by the method named add."""
+    from PySide6.QtWidgets import QWidget
+
+    view = getattr(zz.velora, name)()
+    view.resize(*size)
+    for _ in range(count):
+        getattr(view, add)(QWidget(view), zz.velora.WidgetOwnership.Owned)
+    return view
+
+
+def _stack_view_slides_nowhere(zz, view):
+    # The incoming item starts in place instead of beside the view; only the opacities change.
+    from PySide6.QtWidgets import QWidget
+
+    zz.setMotionMode(zz.velora.MotionMode.Full)
+    view.resize(400, 300)
+    view.setTransitionDuration(10000)
+    first, second = QWidget(), QWidget()
+    view._pushItemWithOwnership(first, zz.velora.WidgetOwnership.Owned)
+    view._pushItemWithOwnership(second, zz.velora.WidgetOwnership.Owned)
+    return view.busy() and second.pos().x() == 0 and second.pos().y() == 0
+
+
+def _split_view_stacks_vertically(zz, view):
+    # Panes one above the other: the second starts below the first, at the left edge.
+    first, second = view.paneGeometry(0), view.paneGeometry(1)
+    return second.left() == 0 and second.top() > first.bottom() and second.width() == 200
+
+
+def _flip_view_steps_with_down(zz, view):
+    from PySide6.QtCore import QEvent
+    from PySide6.QtGui import QKeyEvent
+    from PySide6.QtWidgets import QApplication
+
+    for key in (Qt.Key.Key_Right, Qt.Key.Key_Down):
+        QApplication.sendEvent(view, QKeyEvent(QEvent.Type.KeyPress, key, Qt.KeyboardModifier.NoModifier))
+    return view.currentIndex() == 1
+
+
+@pytest.mark.parametrize(
+    "make, behaves",
+    [
+        (lambda zz: zz.velora.StackView(), _stack_view_slides_nowhere),
+        (lambda zz: _filled(zz, "SplitView", "_addPaneWithOwnership", 2, (200, 600)), _split_view_stacks_vertically),
+        (lambda zz: _filled(zz, "FlipView", "_addPageWithOwnership", 3, (400, 300)), _flip_view_steps_with_down),
+    ],
+    ids=["StackView", "SplitView", "FlipView"],
+)
+def test_orientation_outside_its_members_is_kept(zzr, make, behaves):
+    # Qt.Orientation(3) names no single member: it is stored as given and counts as vertical (the split
+    # and flip views) or slides nowhere (the stack view).
+    zzr.setMotionMode(zzr.velora.MotionMode.Disabled)
+    view = make(zzr)
+    changes = []
+    view.orientationChanged.connect(lambda *args: changes.append(args))
+    view.setOrientation(Qt.Orientation(3))
+    assert view.orientation().value == 3
+    assert len(changes) == 1
+    assert behaves(zzr, view)
+    assert not view.grab().isNull()
+

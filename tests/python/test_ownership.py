@@ -161,7 +161,8 @@ def hand_over(v, window, name, ownership):
     view.setGeometry(0, 0, 400, 300)
     view.show()
     widget = parentless_widget(v, name)
-    assert container.add(v, view, widget, getattr(v.WidgetOwnership, ownership))
+    member = v.WidgetOwnership(ownership) if isinstance(ownership, int) else getattr(v.WidgetOwnership, ownership)
+    assert container.add(v, view, widget, member)
     ref = weakref.ref(widget)
     return container, view, ref
 
@@ -255,11 +256,25 @@ def test_refused_widget_is_not_kept(zzr, window):
     assert ref() is None
 
 
-# The header and footer take no ownership argument that reaches the list.
+# The header and footer take no ownership argument that reaches the list. The stack view releases
+# any other ownership value as Borrowed; the other containers refuse it.
 TAKING_OWNERSHIP = [name for name in CONTAINERS if not name.startswith("ListView.")]
+REFUSING_OTHER_OWNERSHIP = [name for name in TAKING_OWNERSHIP if not name.startswith("StackView.")]
+STACK_TAKING_OWNERSHIP = [name for name in TAKING_OWNERSHIP if name.startswith("StackView.")]
 
 
-@pytest.mark.parametrize("name", TAKING_OWNERSHIP)
+@pytest.mark.parametrize("name", STACK_TAKING_OWNERSHIP)
+def test_stack_view_takes_an_ownership_outside_its_members(zzr, window, name):
+    # Held while it is an item; once let go it is unparented, Python's own, and gone when Python drops it.
+    container, view, ref = hand_over(zzr.velora, window, name, 3)
+    flush()
+    assert container.held(view) is ref() and container.shown(view, ref())
+    container.release(zzr.velora, view)
+    flush()
+    assert ref() is None
+
+
+@pytest.mark.parametrize("name", REFUSING_OTHER_OWNERSHIP)
 def test_ownership_outside_its_members_is_refused(zzr, window, name):
     # PySide6 builds pseudo-members of any integer; an ownership that names nothing must not decide
     # the widget's fate: the call is refused and the widget stays Python's own.

@@ -74,17 +74,22 @@ def test_rating_with_a_huge_maximum_takes_a_huge_value(zzr, qapp):
     assert not rating.grab().isNull()
 
 
-def test_split_view_pane_lengths_stop_at_the_screen_bound(zzr, qapp):
+def test_split_view_pane_lengths_keep_the_no_limit_value(zzr, qapp):
+    # Pane lengths are summed in 64 bits, so they are not cut to the screen bound: a new pane keeps the
+    # options' "no limit" maximum, and a huge length reads back as given and still lays out.
     from PySide6.QtWidgets import QWidget
 
     v = zzr.velora
     view = v.SplitView()
+    view._addPaneWithOwnership(QWidget(view), v.WidgetOwnership.Owned)
+    assert view.paneMaximumSize(0) == v.SplitViewPaneOptions().maximumSize == 16777215
     options = v.SplitViewPaneOptions()
     options.preferredSize = HUGE
     options.maximumSize = HUGE
     view._addPaneWithOwnership(QWidget(view), v.WidgetOwnership.Owned, options)
-    assert (view.panePreferredSize(0), view.paneMaximumSize(0)) == (EXTENT, EXTENT)
-    view.setPaneMinimumSize(0, HUGE)
-    assert view.paneMinimumSize(0) == EXTENT
+    assert (view.panePreferredSize(1), view.paneMaximumSize(1)) == (HUGE, HUGE)
+    view.setPaneMinimumSize(1, HUGE)
+    assert view.paneMinimumSize(1) == HUGE
     view.resize(640, 200)
+    assert 0 <= view.paneGeometry(1).width() <= 16777215
     assert not view.grab().isNull()

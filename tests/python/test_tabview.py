@@ -44,16 +44,41 @@ def test_items_are_copies(zzr, qapp):
     assert default.text == "" and default.closable and default.enabled and default.data is None
 
 
-def test_enumeration_outside_its_members_is_refused(zzr, qapp):
+def test_enumeration_outside_its_members_is_kept(zzr, qapp):
+    # The view keeps the value; its tabs are laid out by the first member instead.
     T = zzr.velora.TabView
     view = T(tabWidthMode=T.TabWidthMode.Compact)
     changes = []
     view.tabWidthModeChanged.connect(changes.append)
     view.setTabWidthMode(T.TabWidthMode(9))
     view.setCloseButtonOverlayMode(T.CloseButtonOverlayMode(9))
-    assert view.tabWidthMode() == T.TabWidthMode.Compact
-    assert view.closeButtonOverlayMode() == T.CloseButtonOverlayMode.Auto
-    assert changes == []
+    assert int(view.tabWidthMode()) == 9
+    assert int(view.closeButtonOverlayMode()) == 9
+    assert [int(mode) for mode in changes] == [9]
+    equal = T(tabWidthMode=T.TabWidthMode.Equal)
+    for tabs in (view, equal):
+        tabs.addTab("Short")
+        tabs.addTab("A much longer title")
+        tabs.resize(600, 200)
+    assert [view.tabGeometry(i) for i in range(2)] == [equal.tabGeometry(i) for i in range(2)]
+
+
+@pytest.mark.parametrize("count, selected", [(4, 0), (32, 31)], ids=["four tabs", "32 tabs, last selected"])
+def test_overflow_shows_whole_tabs_only(zzr, qapp, count, selected):
+    # 919 px with the add button leaves 799 between back and forward: three whole 220-px tabs. The
+    # selected tab is scrolled into the run at its full width, never shown narrowed after the others.
+    zzr.setMotionMode(zzr.velora.MotionMode.Disabled)
+    view = zzr.velora.TabView(tabWidthMode=zzr.velora.TabView.TabWidthMode.SizeToContent)
+    for i in range(count):
+        view.addTab(f"Quarterly report {i} " + "D" * 60)
+    view.resize(919, 200)
+    view.show()
+    view.setSelectedIndex(selected)
+    shown = view.visibleTabIndexes()
+    assert len(shown) == 3 and selected in shown
+    assert [view.tabGeometry(i).width() for i in shown] == [220, 220, 220]
+    assert view.overflowBackGeometry().isValid() and view.overflowForwardGeometry().isValid()
+    assert view.tabGeometry(shown[-1]).right() < view.overflowForwardGeometry().left()
 
 
 def _log(view):

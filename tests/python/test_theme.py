@@ -2,6 +2,7 @@
 import math
 
 import pytest
+from PySide6.QtCore import QEasingCurve
 from PySide6.QtGui import QColor, QFont
 from PySide6.QtWidgets import QWidget
 
@@ -137,6 +138,25 @@ def test_token_map_shape(theme):
     assert tokens["theme"] == 0
     theme.setTheme(theme.velora.Theme.Dark)
     assert theme.themeTokensForWidgetForBinding(None)["theme"] == 1
+
+
+@pytest.mark.parametrize("source", ["module", "widget"])
+def test_token_map_easing_curves(theme, source):
+    # Qt copies a Back curve with its amplitude back at 1.0; the map still reads the entrance curve's 0.5.
+    tokens = (theme.themeTokensForWidgetForBinding(None) if source == "module"
+              else theme.velora.VeloraWidget()._themeTokens())
+    easing = tokens["animation"]["easing"]
+    assert {name: curve.type() for name, curve in easing.items()} == {
+        "standard": QEasingCurve.Type.InOutSine, "accelerate": QEasingCurve.Type.InCubic,
+        "decelerate": QEasingCurve.Type.OutCubic, "entrance": QEasingCurve.Type.OutBack,
+        "exit": QEasingCurve.Type.InQuint,
+    }
+    entrance = easing["entrance"]
+    assert entrance.amplitude() == 0.5
+    # Amplitude does not shape a Back curve: the overshoot and the values are the default curve's.
+    assert entrance.overshoot() == pytest.approx(1.70158)
+    assert entrance.valueForProgress(0.5) == QEasingCurve(QEasingCurve.Type.OutBack).valueForProgress(0.5)
+    assert all(easing[name].amplitude() == 1.0 for name in ("standard", "accelerate", "decelerate", "exit"))
 
 
 def test_plain_widget_takes_tokens_of_the_nearest_control(theme):

@@ -11,6 +11,8 @@
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
 
+#include <climits>
+
 using velora::VeloraElement;
 using velora::status_info::Avatar;
 using velora::status_info::InfoBadge;
@@ -56,6 +58,8 @@ private Q_SLOTS:
     void disabledLook();
     void presenceBadge_data();
     void presenceBadge();
+    void sizeOutsideTheMembersIsItsOwnSide_data();
+    void sizeOutsideTheMembersIsItsOwnSide();
     void presenceRingUsesSurfaceColour();
     void presenceRingLeavesInitialsWhole_data();
     void presenceRingLeavesInitialsWhole();
@@ -265,6 +269,39 @@ void AvatarTest::presenceBadge()
 
     avatar.setPresence(Avatar::None);
     QVERIFY(!badge->isVisibleTo(&avatar));
+}
+
+void AvatarTest::sizeOutsideTheMembersIsItsOwnSide_data()
+{
+    QTest::addColumn<int>("size");
+    QTest::addColumn<int>("side");
+    QTest::addColumn<int>("badge");
+    QTest::newRow("20: below the small badge bound") << 20 << 20 << 10;
+    QTest::newRow("36: between the members") << 36 << 36 << 12;
+    QTest::newRow("48") << 48 << 48 << 14;
+    QTest::newRow("huge: bounded side") << INT_MAX << 16384 << 14;
+    QTest::newRow("negative: no side") << -5 << 0 << 10;
+}
+
+// The size's value is the side in pixels, member or not: it is stored as given and lays out and paints
+// by the same rules, its side bounded to what a screen shows.
+void AvatarTest::sizeOutsideTheMembersIsItsOwnSide()
+{
+    QFETCH(int, size);
+    QFETCH(int, side);
+    QFETCH(int, badge);
+    Avatar avatar(QStringLiteral("Alpha Beta"));
+    avatar.setPresence(Avatar::Available);
+    QSignalSpy changed(&avatar, &Avatar::avatarSizeChanged);
+    avatar.setAvatarSize(Avatar::AvatarSize(size));
+    QCOMPARE(int(avatar.avatarSize()), size);
+    QCOMPARE(changed.size(), 1);
+    QCOMPARE(avatar.avatarExtent(), side);
+    QCOMPARE(avatar.sizeHint(), QSize(side, side));
+    QCOMPARE(avatar.size(), QSize(side, side));
+    QCOMPARE(avatar.presenceBadge()->size(), QSize(badge, badge));
+    if (side > 0 && side <= 64)
+        QVERIFY(!zuzezuza::test::renderAlone(avatar).isNull());
 }
 
 void AvatarTest::presenceRingUsesSurfaceColour()

@@ -80,6 +80,7 @@ private Q_SLOTS:
     void actionWidgetReplacement();
     void actionWidgetDestroyedElsewhere();
     void actionWidgetRefusesParentCycle();
+    void severityOutsideTheMembers();
     void disabledBarPaintsDisabledColours();
 
     void announcements_data();
@@ -355,6 +356,32 @@ void InfoBarTest::actionWidgetRefusesParentCycle()
         QCOMPARE(outer.parentWidget(), nullptr);
     }
     QCOMPARE(changed.size(), 0);
+}
+
+// A severity that names no member is kept: it paints as Informational and has no severity word.
+void InfoBarTest::severityOutsideTheMembers()
+{
+    InfoBar informational;
+    InfoBar other;
+    QSignalSpy changed(&other, &InfoBar::severityChanged);
+    other.setSeverity(InfoBar::InfoBarSeverity(9));
+    QCOMPARE(int(other.severity()), 9);
+    QCOMPARE(changed.size(), 1);
+
+    const auto render = [](InfoBar &bar) {
+        bar.setTitle(QStringLiteral("Sync"));
+        bar.setMessage(QStringLiteral("Paused"));
+        bar.resize(400, bar.sizeHint().height());
+        QImage image(bar.size(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        bar.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+        return image;
+    };
+    QCOMPARE(render(other), render(informational));
+
+    QCOMPARE(QAccessible::queryAccessibleInterface(&informational)->text(QAccessible::Description),
+        QStringLiteral("Informational"));
+    QCOMPARE(QAccessible::queryAccessibleInterface(&other)->text(QAccessible::Description), QString());
 }
 
 void InfoBarTest::disabledBarPaintsDisabledColours()

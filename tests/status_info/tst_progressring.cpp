@@ -171,6 +171,12 @@ void ProgressRingTest::sizesAndGeometry()
     QCOMPARE(ring.minimumSizeHint(), QSize(64, 64));
     ring.setRingSize(ProgressRing::Large);
     QCOMPARE(sizeSpy.count(), 2);
+    // Any other value is kept and measures as Medium.
+    ring.setRingSize(ProgressRing::ProgressRingSize(9));
+    QCOMPARE(int(ring.ringSize()), 9);
+    QCOMPARE(sizeSpy.count(), 3);
+    QCOMPARE(ring.sizeHint(), QSize(32, 32));
+    QCOMPARE(ring.minimumSizeHint(), QSize(32, 32));
 
     ring.resize(20, 40);
     QCOMPARE(ProgressRingPrivate::get(&ring)->ringRect(3.0), QRectF(1.5, 11.5, 17, 17));
