@@ -143,7 +143,7 @@ QRect InfoBarPrivate::badgeRect() const
 {
     const int slot = iconSlotHeight();
     const int y = singleLine ? (q->height() - slot) / 2 + (slot - severityIconSize) / 2
-                             : contentMargins.top() + (slot - severityIconSize) / 2;
+                             : contentMargins.top() + columnShift + (slot - severityIconSize) / 2;
     return QRect(contentMargins.left(), y, severityIconSize, severityIconSize);
 }
 
@@ -182,13 +182,31 @@ void InfoBarPrivate::updateChildGeometry()
     Q_UNUSED(width);
     const int slot = iconSlotHeight();
 
-    const int closeY = singleLine ? (height - closeButtonSize) / 2
-                                  : std::max(0, contentMargins.top() - (closeButtonSize - slot) / 2);
-    closeButton->setGeometry(closeButtonX(), closeY, closeButtonSize, closeButtonSize);
-
     const int left = contentLeft();
     int right = contentRight();
     const int avail = std::max(0, right - left);
+
+    // A bar held taller than its lines by its minimum height (or by a layout) centres the column of
+    // title, message and action between its margins, as the single line is centred: laid out from the
+    // top, all the spare height gathered under the last line.
+    int mh = 0;
+    int shift = 0;
+    if (!singleLine) {
+        mh = measuredMessageHeight(avail);
+        const int actionRow
+            = actionWidget ? ActionGap + std::max(RowHeight, actionWidget->sizeHint().height()) : 0;
+        const int column = RowHeight + mh + actionRow;
+        shift = std::max(0, (height - contentMargins.top() - contentMargins.bottom() - column) / 2);
+    }
+    if (shift != columnShift) {
+        columnShift = shift;
+        q->update(); // the badge follows the title
+    }
+    const int top = contentMargins.top() + columnShift;
+
+    const int closeY
+        = singleLine ? (height - closeButtonSize) / 2 : std::max(0, top - (closeButtonSize - slot) / 2);
+    closeButton->setGeometry(closeButtonX(), closeY, closeButtonSize, closeButtonSize);
 
     if (singleLine) {
         const int y0 = (height - RowHeight) / 2;
@@ -214,16 +232,15 @@ void InfoBarPrivate::updateChildGeometry()
         return;
     }
 
-    titleLabel->setGeometry(left, contentMargins.top(), avail, RowHeight);
+    titleLabel->setGeometry(left, top, avail, RowHeight);
     messageLabel->setTextElideMode(Qt::ElideNone);
     messageLabel->setText(message);
     messageLabel->setWordWrap(true);
-    const int mh = measuredMessageHeight(avail);
-    messageLabel->setGeometry(left, contentMargins.top() + RowHeight, avail, mh);
+    messageLabel->setGeometry(left, top + RowHeight, avail, mh);
     if (actionWidget) {
         const QSize hint = actionWidget->sizeHint();
-        actionWidget->setGeometry(left, contentMargins.top() + RowHeight + mh + ActionGap,
-            std::min(avail, hint.width()), std::max(RowHeight, hint.height()));
+        actionWidget->setGeometry(left, top + RowHeight + mh + ActionGap, std::min(avail, hint.width()),
+            std::max(RowHeight, hint.height()));
     }
 }
 

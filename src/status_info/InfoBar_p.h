@@ -74,6 +74,9 @@ public:
 
     // Width of the title in the title font, measured when the title or its font changes.
     int titleAdvance = 0;
+    // How far a multi-line bar's column sits below the top margin, set by the child geometry and read by
+    // the badge, which must stay level with the title.
+    int columnShift = 0;
 
     QPointer<QWidget> actionWidget;
     QMetaObject::Connection actionDestroyed;

@@ -44,6 +44,16 @@ private:
     QSize m_hint;
 };
 
+// A solid block standing in for an action button, so that its rows can be found in a rendering.
+class SolidHintWidget : public FixedHintWidget
+{
+public:
+    using FixedHintWidget::FixedHintWidget;
+
+protected:
+    void paintEvent(QPaintEvent *) override { QPainter(this).fillRect(rect(), Qt::magenta); }
+};
+
 // A shown window holding one bar at its size hint.
 struct Host
 {
@@ -72,6 +82,8 @@ private Q_SLOTS:
     void metricSettersIgnoreOrClamp();
     void multiLineHeight_data();
     void multiLineHeight();
+    void multiLineColumnCentredInSpareHeight_data();
+    void multiLineColumnCentredInSpareHeight();
     void singleLineGeometry();
     void iconAndCloseButtonFreeTheirSpace();
     void closeButtonClick();
@@ -187,6 +199,72 @@ void InfoBarTest::multiLineHeight()
     QVERIFY(bar.sizeHint().height() > expected);
 }
 
+void InfoBarTest::multiLineColumnCentredInSpareHeight_data()
+{
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<int>("actionHeight");
+    QTest::addColumn<int>("height");
+    // The minimum heights leave the short bars 42 and 47 px taller than their lines; the long message
+    // fills its bar, which keeps the top margin.
+    QTest::newRow("one line") << QStringLiteral("Reconnect to continue.") << 0 << 110;
+    QTest::newRow("one line and action") << QStringLiteral("Reconnect to continue.") << 32 << 158;
+    QTest::newRow("no message and action") << QString() << 32 << 158;
+    QTest::newRow("long message and action")
+        << QString(QStringLiteral("A message that wraps over several lines. ")).repeated(12) << 32 << -1;
+    // A layout may make the bar taller than it asks for.
+    QTest::newRow("stretched by a layout") << QStringLiteral("Reconnect to continue.") << 32 << 260;
+}
+
+void InfoBarTest::multiLineColumnCentredInSpareHeight()
+{
+    QFETCH(QString, message);
+    QFETCH(int, actionHeight);
+    QFETCH(int, height);
+    Host host;
+    InfoBar &bar = *host.bar;
+    bar.setSingleLine(false);
+    bar.setTitle(QStringLiteral("Restart required"));
+    bar.setMessage(message);
+    if (actionHeight > 0)
+        bar.setActionWidget(new SolidHintWidget(QSize(96, actionHeight)));
+    bar.resize(600, height > 0 ? height : bar.sizeHint().height());
+    if (height > 0)
+        QCOMPARE(bar.height(), height);
+
+    QImage image(bar.size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(bar.themeColors().bgSolid);
+    bar.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+    // Ink is anything unlike the tint, left of the close button and inside the border.
+    const QRgb tint = image.pixel(5, bar.height() / 2);
+    const int inkRight = priv(bar)->contentRight();
+    const auto rowHasInk = [&](int y) {
+        for (int x = 2; x < inkRight; ++x) {
+            if (image.pixel(x, y) != tint)
+                return true;
+        }
+        return false;
+    };
+    int first = 2;
+    while (first < bar.height() - 2 && !rowHasInk(first))
+        ++first;
+    int last = bar.height() - 3;
+    while (last > first && !rowHasInk(last))
+        --last;
+    const int above = first;
+    const int below = bar.height() - 1 - last;
+    // The margins differ by 2 and a line's descent lies in its row: a few pixels either way, where the
+    // column hung from the top margin left 45 px more below it than above it.
+    QVERIFY2(
+        std::abs(above - below) <= 8, qPrintable(QStringLiteral("%1 above, %2 below").arg(above).arg(below)));
+
+    // The badge and the close button stay level with the title.
+    const QRect title = priv(bar)->titleLabel->geometry();
+    QCOMPARE(priv(bar)->badgeRect().center().y(), title.center().y());
+    QCOMPARE(priv(bar)->closeButton->geometry().center().y(), title.center().y());
+    if (height < 0)
+        QCOMPARE(title.top(), bar.contentMargins().top());
+}
+
 void InfoBarTest::singleLineGeometry()
 {
     Host host;
@@ -227,7 +305,9 @@ void InfoBarTest::iconAndCloseButtonFreeTheirSpace()
 
     bar.setSingleLine(false);
     bar.resize(bar.sizeHint());
-    QCOMPARE(priv(bar)->titleLabel->geometry(), QRect(15, 13, 570, 20));
+    // The one title row of this bar sits in the middle of its minimum height; only the sides matter here.
+    QCOMPARE(priv(bar)->titleLabel->geometry().left(), 15);
+    QCOMPARE(priv(bar)->titleLabel->geometry().size(), QSize(570, 20));
     QVERIFY(priv(bar)->messageLabel->wordWrap());
     QCOMPARE(priv(bar)->messageLabel->textElideMode(), Qt::ElideNone);
 }
