@@ -207,10 +207,17 @@ void notifyFlowViewSelectionChanged(
         accessibility::detail::notifyLogicalItemAccessibilitySelection(view, row);
 }
 
-void notifyFlowViewStructureChanged(FlowView *view)
+void notifyFlowViewRowsInserted(FlowView *view, int first, int last)
 {
-    if (view && accessibility::detail::accessibilityEventsHeard())
-        accessibility::detail::notifyLogicalItemAccessibilityStructure(view);
+    // A larger insert is covered by the one model-change event that the item view raises itself.
+    if (view && accessibility::detail::accessibilityEventsHeard() && last - first < kMaxItemEvents)
+        accessibility::detail::notifyLogicalItemAccessibilityInserted(view, first, last);
+}
+
+void notifyFlowViewRowsRemoving(FlowView *view, int first, int last)
+{
+    if (view && accessibility::detail::accessibilityEventsHeard() && last - first < kMaxItemEvents)
+        accessibility::detail::notifyLogicalItemAccessibilityRemoving(view, first, last);
 }
 
 void notifyFlowViewItemsChanged(FlowView *view, int first, int last)
@@ -218,7 +225,10 @@ void notifyFlowViewItemsChanged(FlowView *view, int first, int last)
     if (!view || !accessibility::detail::accessibilityEventsHeard() || first < 0 || last < first)
         return;
     if (last - first >= kMaxItemEvents) {
-        notifyFlowViewStructureChanged(view);
+        QAccessibleTableModelChangeEvent event(view, QAccessibleTableModelChangeEvent::DataChanged);
+        event.setFirstRow(first);
+        event.setLastRow(last);
+        QAccessible::updateAccessibility(&event);
         return;
     }
     for (int row = first; row <= last; ++row)

@@ -24,9 +24,16 @@ void notifyFlowViewCurrentChanged(FlowView *view, int row);
 /// Items were selected or deselected: a selection event on each (one event on the view for many).
 void notifyFlowViewSelectionChanged(
     FlowView *view, const QItemSelection &selected, const QItemSelection &deselected);
-/// Rows were added, removed, moved or reset.
-void notifyFlowViewStructureChanged(FlowView *view);
-/// The texts of rows \a first to \a last changed.
+/*!
+    Rows \a first to \a last were inserted, or are about to be removed: an event for each of those rows
+    and none for the others. Moves, resets and large inserts or removals are announced by the one
+    model-change event that the item view raises for them, so that a screen reader's cost stays
+    bounded however many rows change.
+*/
+void notifyFlowViewRowsInserted(FlowView *view, int first, int last);
+void notifyFlowViewRowsRemoving(FlowView *view, int first, int last);
+/// The texts of rows \a first to \a last changed: a name event for each of a few rows, one model-change
+/// event for many.
 void notifyFlowViewItemsChanged(FlowView *view, int first, int last);
 
 } // namespace velora::collections::detail
