@@ -1,4 +1,5 @@
 #include "basicinput/ComboBoxPopup_p.h"
+#include "dialogs_flyouts/Popup_p.h"
 
 #include "collections/ListView.h"
 #include "core/Painting.h"
@@ -333,6 +334,11 @@ bool ComboBox::ComboBoxPopup::eventFilter(QObject *watched, QEvent *event)
             m_box->d->suppressNextPress = true;
     }
     return Flyout::eventFilter(watched, event);
+}
+
+bool ComboBox::ComboBoxPopup::focusNextPrevChild(bool next)
+{
+    return dialogs_flyouts::detail::leaveDropDownByTab(this, m_box, next);
 }
 
 void ComboBox::ComboBoxPopup::paintEvent(QPaintEvent *)

@@ -3,6 +3,7 @@
 #include "basicinput/MultiSelectComboBoxAccessibility_p.h"
 #include "basicinput/MultiSelectComboBox_p.h"
 #include "basicinput/ToggleControlSupport_p.h"
+#include "dialogs_flyouts/Popup_p.h"
 
 #include "core/IconCatalog.h"
 #include "core/KeyboardFocus_p.h"
@@ -738,14 +739,6 @@ bool MultiSelectComboBoxPopup::eventFilter(QObject *watched, QEvent *event)
                 return true;
             }
         }
-        if (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) {
-            QPointer<MultiSelectComboBox> control(owner);
-            const bool next = key->key() == Qt::Key_Tab && !key->modifiers().testFlag(Qt::ShiftModifier);
-            close();
-            if (control)
-                control->advanceFocus(next);
-            return true;
-        }
     }
     if (type == QEvent::MouseButtonPress && owner) {
         const QPoint global = static_cast<QMouseEvent *>(event)->globalPosition().toPoint();
@@ -757,6 +750,11 @@ bool MultiSelectComboBoxPopup::eventFilter(QObject *watched, QEvent *event)
             owner->d->suppressNextToggle = true;
     }
     return Flyout::eventFilter(watched, event);
+}
+
+bool MultiSelectComboBoxPopup::focusNextPrevChild(bool next)
+{
+    return dialogs_flyouts::detail::leaveDropDownByTab(this, owner, next);
 }
 
 void MultiSelectComboBoxPopup::paintEvent(QPaintEvent *)
