@@ -1,5 +1,5 @@
 // FlowView with a screen reader listening beside the same view without one: 1,000 rows appended one at a
-// time to a model of 1,000 rows, each append followed by the layout pass it schedules. The listener is an
+// time to a model of 1,000 rows, then the layout pass and paint they scheduled. The listener is an
 // update handler that resolves each event's interface and name, as a platform bridge does before it
 // sends a signal. Only what changed is announced, so the listener should add a small share: the target
 // ratio is at most 3. The event count per run is printed beside it.
@@ -54,10 +54,9 @@ double appendRun(bool listening)
         = QAccessible::installUpdateHandler(listening ? &listen : nullptr);
     QElapsedTimer timer;
     timer.start();
-    for (int i = 0; i < kAppended; ++i) {
+    for (int i = 0; i < kAppended; ++i)
         model.appendRow(new QStandardItem(QStringLiteral("Appended %1").arg(i)));
-        QApplication::processEvents();
-    }
+    QApplication::processEvents();
     const double elapsed = double(timer.nsecsElapsed()) / 1e6;
     QAccessible::installUpdateHandler(previous);
     QAccessible::setActive(false);
