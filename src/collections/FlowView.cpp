@@ -313,6 +313,7 @@ void FlowViewPrivate::connectModelSignals(QAbstractItemModel *model)
         [this](const QList<QPersistentModelIndex> &parents) {
             reorderLayoutChanged(parents);
             invalidateFlowLayout(0);
+            detail::notifyFlowViewModelChanged(q, QAccessibleTableModelChangeEvent::ModelReset);
         }));
     modelConnections.append(QObject::connect(model, &QAbstractItemModel::rowsMoved, q,
         [this](const QModelIndex &source, int, int, const QModelIndex &destination) {
@@ -320,17 +321,20 @@ void FlowViewPrivate::connectModelSignals(QAbstractItemModel *model)
             if (destination != source)
                 reorderRowsChanged(destination);
             invalidateFlowLayout(0);
+            detail::notifyFlowViewModelChanged(q, QAccessibleTableModelChangeEvent::ModelReset);
         }));
     modelConnections.append(QObject::connect(model, &QAbstractItemModel::rowsAboutToBeRemoved, q,
         [this](const QModelIndex &parent, int first, int last) {
             if (parent == q->rootIndex())
                 detail::notifyFlowViewRowsRemoving(q, first, last);
         }));
-    modelConnections.append(
-        QObject::connect(model, &QAbstractItemModel::rowsRemoved, q, [this](const QModelIndex &parent) {
+    modelConnections.append(QObject::connect(model, &QAbstractItemModel::rowsRemoved, q,
+        [this](const QModelIndex &parent, int first, int last) {
             reorderRowsChanged(parent);
-            if (parent == q->rootIndex())
+            if (parent == q->rootIndex()) {
                 invalidateFlowLayout(0);
+                detail::notifyFlowViewRowsRemoved(q, first, last);
+            }
         }));
 }
 
@@ -542,6 +546,7 @@ void FlowView::reset()
     d->hoverRow = -1;
     d->endReorder();
     d->invalidateFlowLayout(0);
+    detail::notifyFlowViewModelChanged(this, QAccessibleTableModelChangeEvent::ModelReset);
 }
 
 void FlowView::dataChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight, const QList<int> &roles)

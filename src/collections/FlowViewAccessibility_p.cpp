@@ -209,9 +209,12 @@ void notifyFlowViewSelectionChanged(
 
 void notifyFlowViewRowsInserted(FlowView *view, int first, int last)
 {
-    // A larger insert is covered by the one model-change event that the item view raises itself.
-    if (view && accessibility::detail::accessibilityEventsHeard() && last - first < kMaxItemEvents)
+    if (!view || !accessibility::detail::accessibilityEventsHeard())
+        return;
+    if (last - first < kMaxItemEvents)
         accessibility::detail::notifyLogicalItemAccessibilityInserted(view, first, last);
+    else
+        notifyFlowViewModelChanged(view, QAccessibleTableModelChangeEvent::RowsInserted, first, last);
 }
 
 void notifyFlowViewRowsRemoving(FlowView *view, int first, int last)
@@ -220,15 +223,29 @@ void notifyFlowViewRowsRemoving(FlowView *view, int first, int last)
         accessibility::detail::notifyLogicalItemAccessibilityRemoving(view, first, last);
 }
 
+void notifyFlowViewRowsRemoved(FlowView *view, int first, int last)
+{
+    if (view && accessibility::detail::accessibilityEventsHeard() && last - first >= kMaxItemEvents)
+        notifyFlowViewModelChanged(view, QAccessibleTableModelChangeEvent::RowsRemoved, first, last);
+}
+
+void notifyFlowViewModelChanged(
+    FlowView *view, QAccessibleTableModelChangeEvent::ModelChangeType type, int first, int last)
+{
+    if (!view || !accessibility::detail::accessibilityEventsHeard())
+        return;
+    QAccessibleTableModelChangeEvent event(view, type);
+    event.setFirstRow(first);
+    event.setLastRow(last);
+    QAccessible::updateAccessibility(&event);
+}
+
 void notifyFlowViewItemsChanged(FlowView *view, int first, int last)
 {
     if (!view || !accessibility::detail::accessibilityEventsHeard() || first < 0 || last < first)
         return;
     if (last - first >= kMaxItemEvents) {
-        QAccessibleTableModelChangeEvent event(view, QAccessibleTableModelChangeEvent::DataChanged);
-        event.setFirstRow(first);
-        event.setLastRow(last);
-        QAccessible::updateAccessibility(&event);
+        notifyFlowViewModelChanged(view, QAccessibleTableModelChangeEvent::DataChanged, first, last);
         return;
     }
     for (int row = first; row <= last; ++row)

@@ -248,58 +248,43 @@ void FlowViewAccessibilityTest::modelChangesReachTheList()
 void FlowViewAccessibilityTest::modelChangesAnnounceOnlyTheChangedRows_data()
 {
     QTest::addColumn<std::function<void(QStandardItemModel *)>>("change");
-    QTest::addColumn<Recorded>("partEvents");
+    QTest::addColumn<Recorded>("heard");
 
-    const auto rows = [](int count) {
-        QList<QStandardItem *> items;
-        for (int i = 0; i < count; ++i)
-            items.append(new QStandardItem(QStringLiteral("added %1").arg(i)));
-        return items;
-    };
     using Change = std::function<void(QStandardItemModel *)>;
+    // One event for the list itself (-1): what a screen reader is told of a change too large to tell
+    // row by row.
+    const Recorded once { { QAccessible::TableModelChanged, -1 } };
     QTest::newRow("append one") << Change([](QStandardItemModel *m) { m->appendRow(new QStandardItem("x")); })
                                 << Recorded { { QAccessible::ObjectCreated, 200 } };
-    QTest::newRow("insert two in the middle") << Change([rows](QStandardItemModel *m) {
-        const QList<QStandardItem *> items = rows(2);
-        m->insertRow(50, items.first());
-        m->insertRow(51, items.last());
-    }) << Recorded { { QAccessible::ObjectCreated, 50 }, { QAccessible::ObjectCreated, 51 } };
-    QTest::newRow("remove two") << Change([](QStandardItemModel *m) {
-        m->removeRows(7, 2);
-    }) << Recorded { { QAccessible::ObjectDestroyed, 7 }, { QAccessible::ObjectDestroyed, 8 } };
-    // Larger changes are told once, on the list, whatever their size.
-    QTest::newRow("insert many") << Change([](QStandardItemModel *m) { m->insertRows(10, 150); })
-                                 << Recorded {};
-    QTest::newRow("remove many") << Change([](QStandardItemModel *m) { m->removeRows(10, 150); })
-                                 << Recorded {};
-    QTest::newRow("reset") << Change([](QStandardItemModel *m) { m->clear(); }) << Recorded {};
-    QTest::newRow("sort") << Change([](QStandardItemModel *m) { m->sort(0, Qt::DescendingOrder); })
-                          << Recorded {};
+    QTest::newRow("insert two in the middle")
+        << Change([](QStandardItemModel *m) {
+               m->insertRows(50, 2);
+           })
+        << Recorded { { QAccessible::ObjectCreated, 50 }, { QAccessible::ObjectCreated, 51 } };
+    QTest::newRow("remove two") << Change([](QStandardItemModel *m) { m->removeRows(7, 2); })
+                                << Recorded { { QAccessible::ObjectDestroyed, 7 }, { QAccessible::ObjectDestroyed, 8 } };
+    QTest::newRow("insert many") << Change([](QStandardItemModel *m) { m->insertRows(10, 150); }) << once;
+    QTest::newRow("remove many") << Change([](QStandardItemModel *m) { m->removeRows(10, 150); }) << once;
+    QTest::newRow("reset") << Change([](QStandardItemModel *m) { m->clear(); }) << once;
+    QTest::newRow("sort") << Change([](QStandardItemModel *m) { m->sort(0, Qt::DescendingOrder); }) << once;
     QTest::newRow("rename all") << Change([](QStandardItemModel *m) {
         QSignalBlocker blocker(m);
         for (int row = 0; row < m->rowCount(); ++row)
             m->item(row)->setText(QStringLiteral("renamed %1").arg(row));
         blocker.unblock();
         Q_EMIT m->dataChanged(m->index(0, 0), m->index(m->rowCount() - 1, 0));
-    }) << Recorded {};
+    }) << once;
 }
 
 void FlowViewAccessibilityTest::modelChangesAnnounceOnlyTheChangedRows()
 {
     QFETCH(const std::function<void(QStandardItemModel *)>, change);
-    QFETCH(const Recorded, partEvents);
+    QFETCH(const Recorded, heard);
     FlowFixture f(flowtest::repeated(200, QSize(60, 30)));
     const BridgeActive bridge;
     zuzezuza::test::AccessibilityEventRecorder events;
     change(f.model.get());
-
-    const Recorded heard = events.partEventsFor(f.view.get());
-    Recorded aboutParts;
-    std::copy_if(heard.cbegin(), heard.cend(), std::back_inserter(aboutParts),
-        [](const auto &event) { return event.second >= 0; });
-    QCOMPARE(aboutParts, partEvents);
-    // Beside the parts, at most the model-change event of the list itself.
-    QVERIFY2(heard.size() <= partEvents.size() + 2, qPrintable(QString::number(heard.size())));
+    QCOMPARE(events.partEventsFor(f.view.get()), heard);
 }
 
 void FlowViewAccessibilityTest::singleRowAppendsDoNotFloodTheBridge()
