@@ -1,8 +1,8 @@
 #include "basicinput/ComboBoxPopup_p.h"
-#include "dialogs_flyouts/Popup_p.h"
 
 #include "collections/ListView.h"
 #include "core/Painting.h"
+#include "dialogs_flyouts/Popup_p.h"
 #include "dialogs_flyouts/overlay/OverlayCoordinator.h"
 #include "dialogs_flyouts/overlay/Presentation.h"
 #include "dialogs_flyouts/overlay/PresentationBridge.h"

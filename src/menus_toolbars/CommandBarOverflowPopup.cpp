@@ -1,6 +1,6 @@
-#include "dialogs_flyouts/Popup_p.h"
 #include "menus_toolbars/CommandBarOverflowPopup_p.h"
 
+#include "dialogs_flyouts/Popup_p.h"
 #include "dialogs_flyouts/overlay/OverlayCoordinator.h"
 #include "dialogs_flyouts/overlay/Presentation.h"
 #include "dialogs_flyouts/overlay/PresentationBridge.h"

@@ -257,12 +257,11 @@ void FlowViewAccessibilityTest::modelChangesAnnounceOnlyTheChangedRows_data()
     QTest::newRow("append one") << Change([](QStandardItemModel *m) { m->appendRow(new QStandardItem("x")); })
                                 << Recorded { { QAccessible::ObjectCreated, 200 } };
     QTest::newRow("insert two in the middle")
-        << Change([](QStandardItemModel *m) {
-               m->insertRows(50, 2);
-           })
+        << Change([](QStandardItemModel *m) { m->insertRows(50, 2); })
         << Recorded { { QAccessible::ObjectCreated, 50 }, { QAccessible::ObjectCreated, 51 } };
-    QTest::newRow("remove two") << Change([](QStandardItemModel *m) { m->removeRows(7, 2); })
-                                << Recorded { { QAccessible::ObjectDestroyed, 7 }, { QAccessible::ObjectDestroyed, 8 } };
+    QTest::newRow("remove two")
+        << Change([](QStandardItemModel *m) { m->removeRows(7, 2); })
+        << Recorded { { QAccessible::ObjectDestroyed, 7 }, { QAccessible::ObjectDestroyed, 8 } };
     QTest::newRow("insert many") << Change([](QStandardItemModel *m) { m->insertRows(10, 150); }) << once;
     QTest::newRow("remove many") << Change([](QStandardItemModel *m) { m->removeRows(10, 150); }) << once;
     QTest::newRow("reset") << Change([](QStandardItemModel *m) { m->clear(); }) << once;
