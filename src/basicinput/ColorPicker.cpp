@@ -82,9 +82,11 @@ void ColorPickerPrivate::setValueFromSlider(int position)
     const double old = value;
     value = clampUnit(position / 100.0);
     const QPointer<ColorPicker> self(q);
+    paneAnnounces = true;
     q->setColor(colorFromHsv());
     if (!self)
         return;
+    paneAnnounces = false;
     if (fuzzyChanged(old, value))
         detail::notifyColorPickerSpectrumChanged(spectrum);
 }
@@ -263,9 +265,9 @@ void ColorPicker::setColor(const QColor &color)
     }
     d->updateFromColor();
     detail::notifyColorPickerValueChanged(this);
-    if (fuzzyChanged(oldHue, d->hue))
+    if (!d->paneAnnounces && fuzzyChanged(oldHue, d->hue))
         detail::notifyColorPickerHueChanged(d->hueBar);
-    if (fuzzyChanged(oldSaturation, d->saturation) || fuzzyChanged(oldValue, d->value))
+    if (!d->paneAnnounces && (fuzzyChanged(oldSaturation, d->saturation) || fuzzyChanged(oldValue, d->value)))
         detail::notifyColorPickerSpectrumChanged(d->spectrum);
     Q_EMIT colorChanged(d->color);
 }
@@ -308,9 +310,11 @@ void ColorPicker::setHueFromBar(double hue)
     const double old = d->hue;
     d->hue = clampUnit(hue);
     const QPointer<ColorPicker> self(this);
+    d->paneAnnounces = true;
     setColor(d->colorFromHsv());
     if (!self)
         return;
+    d->paneAnnounces = false;
     if (fuzzyChanged(old, d->hue))
         detail::notifyColorPickerHueChanged(d->hueBar);
     if (d->spectrum)
@@ -324,9 +328,11 @@ void ColorPicker::setSVFromSpectrum(double saturation, double value)
     d->saturation = clampUnit(saturation);
     d->value = clampUnit(value);
     const QPointer<ColorPicker> self(this);
+    d->paneAnnounces = true;
     setColor(d->colorFromHsv());
     if (!self)
         return;
+    d->paneAnnounces = false;
     if (fuzzyChanged(oldSaturation, d->saturation) || fuzzyChanged(oldValue, d->value))
         detail::notifyColorPickerSpectrumChanged(d->spectrum);
 }

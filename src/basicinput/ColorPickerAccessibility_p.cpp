@@ -88,6 +88,10 @@ public:
     QString text(QAccessible::Text kind) const override
     {
         const QString base = QAccessibleWidget::text(kind);
+        // Two numbers make no single value that Qt's bridge could carry: they are heard in the
+        // description, which changes with them.
+        if (kind == QAccessible::Description)
+            return accessibility::detail::valueTextDescription(spectrumValueText(pickerOf(object())), base);
         if (!base.isEmpty())
             return base;
         if (kind == QAccessible::Name)
@@ -261,8 +265,7 @@ void notifyColorPickerSpectrumChanged(QWidget *spectrum)
 {
     if (!spectrum)
         return;
-    QAccessibleValueChangeEvent event(spectrum, spectrumValueText(pickerOf(spectrum)));
-    QAccessible::updateAccessibility(&event);
+    accessibility::detail::notifyValueAccessibilityValueText(spectrum, spectrumValueText(pickerOf(spectrum)));
 }
 
 void notifyColorPickerStructureChanged(ColorPicker *picker)

@@ -110,6 +110,9 @@ public:
     textfields::LineEdit *alphaEdit = nullptr;
     textfields::LineEdit *hexEdit = nullptr;
     bool updating = false;
+    // Set while the spectrum, the hue bar or the brightness slider sets the colour: the pane announces
+    // its own change once, which setColor() would otherwise announce a second time.
+    bool paneAnnounces = false;
 };
 
 } // namespace velora::basicinput

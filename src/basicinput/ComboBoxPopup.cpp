@@ -2,6 +2,7 @@
 
 #include "collections/ListView.h"
 #include "core/Painting.h"
+#include "dialogs_flyouts/Popup_p.h"
 #include "dialogs_flyouts/overlay/OverlayCoordinator.h"
 #include "dialogs_flyouts/overlay/Presentation.h"
 #include "dialogs_flyouts/overlay/PresentationBridge.h"
@@ -333,6 +334,11 @@ bool ComboBox::ComboBoxPopup::eventFilter(QObject *watched, QEvent *event)
             m_box->d->suppressNextPress = true;
     }
     return Flyout::eventFilter(watched, event);
+}
+
+bool ComboBox::ComboBoxPopup::focusNextPrevChild(bool next)
+{
+    return dialogs_flyouts::detail::leaveDropDownByTab(this, m_box, next);
 }
 
 void ComboBox::ComboBoxPopup::paintEvent(QPaintEvent *)

@@ -67,6 +67,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     QPoint computePosition() const override;
+    bool focusNextPrevChild(bool next) override;
 
 private:
     QRect surfaceRect() const;

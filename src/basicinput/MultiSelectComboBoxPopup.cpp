@@ -9,6 +9,7 @@
 #include "core/LogicalItemAccessibleAdapter_p.h"
 #include "core/Painting_p.h"
 #include "core/Typography.h"
+#include "dialogs_flyouts/Popup_p.h"
 #include "dialogs_flyouts/overlay/Presentation.h"
 #include "dialogs_flyouts/overlay/PresentationBridge.h"
 #include "textfields/LineEdit.h"
@@ -738,14 +739,6 @@ bool MultiSelectComboBoxPopup::eventFilter(QObject *watched, QEvent *event)
                 return true;
             }
         }
-        if (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) {
-            QPointer<MultiSelectComboBox> control(owner);
-            const bool next = key->key() == Qt::Key_Tab && !key->modifiers().testFlag(Qt::ShiftModifier);
-            close();
-            if (control)
-                control->advanceFocus(next);
-            return true;
-        }
     }
     if (type == QEvent::MouseButtonPress && owner) {
         const QPoint global = static_cast<QMouseEvent *>(event)->globalPosition().toPoint();
@@ -757,6 +750,11 @@ bool MultiSelectComboBoxPopup::eventFilter(QObject *watched, QEvent *event)
             owner->d->suppressNextToggle = true;
     }
     return Flyout::eventFilter(watched, event);
+}
+
+bool MultiSelectComboBoxPopup::focusNextPrevChild(bool next)
+{
+    return dialogs_flyouts::detail::leaveDropDownByTab(this, owner, next);
 }
 
 void MultiSelectComboBoxPopup::paintEvent(QPaintEvent *)

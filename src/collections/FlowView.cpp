@@ -313,7 +313,7 @@ void FlowViewPrivate::connectModelSignals(QAbstractItemModel *model)
         [this](const QList<QPersistentModelIndex> &parents) {
             reorderLayoutChanged(parents);
             invalidateFlowLayout(0);
-            detail::notifyFlowViewStructureChanged(q);
+            detail::notifyFlowViewModelChanged(q, QAccessibleTableModelChangeEvent::ModelReset);
         }));
     modelConnections.append(QObject::connect(model, &QAbstractItemModel::rowsMoved, q,
         [this](const QModelIndex &source, int, int, const QModelIndex &destination) {
@@ -321,14 +321,19 @@ void FlowViewPrivate::connectModelSignals(QAbstractItemModel *model)
             if (destination != source)
                 reorderRowsChanged(destination);
             invalidateFlowLayout(0);
-            detail::notifyFlowViewStructureChanged(q);
+            detail::notifyFlowViewModelChanged(q, QAccessibleTableModelChangeEvent::ModelReset);
         }));
-    modelConnections.append(
-        QObject::connect(model, &QAbstractItemModel::rowsRemoved, q, [this](const QModelIndex &parent) {
+    modelConnections.append(QObject::connect(model, &QAbstractItemModel::rowsAboutToBeRemoved, q,
+        [this](const QModelIndex &parent, int first, int last) {
+            if (parent == q->rootIndex())
+                detail::notifyFlowViewRowsRemoving(q, first, last);
+        }));
+    modelConnections.append(QObject::connect(model, &QAbstractItemModel::rowsRemoved, q,
+        [this](const QModelIndex &parent, int first, int last) {
             reorderRowsChanged(parent);
             if (parent == q->rootIndex()) {
                 invalidateFlowLayout(0);
-                detail::notifyFlowViewStructureChanged(q);
+                detail::notifyFlowViewRowsRemoved(q, first, last);
             }
         }));
 }
@@ -541,7 +546,7 @@ void FlowView::reset()
     d->hoverRow = -1;
     d->endReorder();
     d->invalidateFlowLayout(0);
-    detail::notifyFlowViewStructureChanged(this);
+    detail::notifyFlowViewModelChanged(this, QAccessibleTableModelChangeEvent::ModelReset);
 }
 
 void FlowView::dataChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight, const QList<int> &roles)
@@ -564,7 +569,7 @@ void FlowView::rowsInserted(const QModelIndex &parent, int start, int end)
         d->invalidateFlowLayout(d->modelRowCount() - 1 == end ? start : 0);
     QAbstractItemView::rowsInserted(parent, start, end);
     if (parent == rootIndex())
-        detail::notifyFlowViewStructureChanged(this);
+        detail::notifyFlowViewRowsInserted(this, start, end);
 }
 
 int FlowView::horizontalOffset() const { return 0; }

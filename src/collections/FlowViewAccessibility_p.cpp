@@ -207,10 +207,37 @@ void notifyFlowViewSelectionChanged(
         accessibility::detail::notifyLogicalItemAccessibilitySelection(view, row);
 }
 
-void notifyFlowViewStructureChanged(FlowView *view)
+void notifyFlowViewRowsInserted(FlowView *view, int first, int last)
 {
-    if (view && accessibility::detail::accessibilityEventsHeard())
-        accessibility::detail::notifyLogicalItemAccessibilityStructure(view);
+    if (!view || !accessibility::detail::accessibilityEventsHeard())
+        return;
+    if (last - first < kMaxItemEvents)
+        accessibility::detail::notifyLogicalItemAccessibilityInserted(view, first, last);
+    else
+        notifyFlowViewModelChanged(view, QAccessibleTableModelChangeEvent::RowsInserted, first, last);
+}
+
+void notifyFlowViewRowsRemoving(FlowView *view, int first, int last)
+{
+    if (view && accessibility::detail::accessibilityEventsHeard() && last - first < kMaxItemEvents)
+        accessibility::detail::notifyLogicalItemAccessibilityRemoving(view, first, last);
+}
+
+void notifyFlowViewRowsRemoved(FlowView *view, int first, int last)
+{
+    if (view && accessibility::detail::accessibilityEventsHeard() && last - first >= kMaxItemEvents)
+        notifyFlowViewModelChanged(view, QAccessibleTableModelChangeEvent::RowsRemoved, first, last);
+}
+
+void notifyFlowViewModelChanged(
+    FlowView *view, QAccessibleTableModelChangeEvent::ModelChangeType type, int first, int last)
+{
+    if (!view || !accessibility::detail::accessibilityEventsHeard())
+        return;
+    QAccessibleTableModelChangeEvent event(view, type);
+    event.setFirstRow(first);
+    event.setLastRow(last);
+    QAccessible::updateAccessibility(&event);
 }
 
 void notifyFlowViewItemsChanged(FlowView *view, int first, int last)
@@ -218,7 +245,7 @@ void notifyFlowViewItemsChanged(FlowView *view, int first, int last)
     if (!view || !accessibility::detail::accessibilityEventsHeard() || first < 0 || last < first)
         return;
     if (last - first >= kMaxItemEvents) {
-        notifyFlowViewStructureChanged(view);
+        notifyFlowViewModelChanged(view, QAccessibleTableModelChangeEvent::DataChanged, first, last);
         return;
     }
     for (int row = first; row <= last; ++row)

@@ -4,6 +4,9 @@
 #include <QtCore/QTimer>
 #include <QtWidgets/QWidget>
 
+#include <algorithm>
+#include <limits>
+
 namespace velora::accessibility::detail {
 
 namespace {
@@ -141,6 +144,21 @@ void notifyIndexed(QWidget *widget, int index, QAccessible::Event type)
     if (QAccessibleInterface *target = notifyTarget(widget, index)) {
         QAccessibleEvent event(target, type);
         QAccessible::updateAccessibility(&event);
+    }
+}
+
+/// An event of \a type for each existing child of \a widget from \a first to \a last.
+void notifyChildren(QWidget *widget, int first, int last, QAccessible::Event type)
+{
+    if (!widget || first < 0 || last < first)
+        return;
+    QAccessibleInterface *const iface = QAccessible::queryAccessibleInterface(widget);
+    const int end = iface ? std::min(last, iface->childCount() - 1) : -1;
+    for (int index = first; index <= end; ++index) {
+        if (QAccessibleInterface *const child = iface->child(index)) {
+            QAccessibleEvent event(child, type);
+            QAccessible::updateAccessibility(&event);
+        }
     }
 }
 
@@ -343,19 +361,22 @@ void notifyLogicalItemAccessibilityStructure(QWidget *widget)
     // bridge is active, a created event per child makes it send the same "add" for each child, correctly
     // typed; without it (an update handler of its own, or no listener) the reorder itself is raised.
     if (QAccessible::isActive()) {
-        QAccessibleInterface *const iface = QAccessible::queryAccessibleInterface(widget);
-        const int count = iface ? iface->childCount() : 0;
-        for (int index = 0; index < count; ++index) {
-            if (QAccessibleInterface *const child = iface->child(index)) {
-                QAccessibleEvent created(child, QAccessible::ObjectCreated);
-                QAccessible::updateAccessibility(&created);
-            }
-        }
+        notifyChildren(widget, 0, std::numeric_limits<int>::max(), QAccessible::ObjectCreated);
         return;
     }
 #endif
     QAccessibleEvent event(widget, QAccessible::ObjectReorder);
     QAccessible::updateAccessibility(&event);
+}
+
+void notifyLogicalItemAccessibilityInserted(QWidget *widget, int first, int last)
+{
+    notifyChildren(widget, first, last, QAccessible::ObjectCreated);
+}
+
+void notifyLogicalItemAccessibilityRemoving(QWidget *widget, int first, int last)
+{
+    notifyChildren(widget, first, last, QAccessible::ObjectDestroyed);
 }
 
 void notifyLogicalItemAccessibilitySelection(QWidget *widget, int index)

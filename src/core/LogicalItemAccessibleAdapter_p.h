@@ -92,6 +92,13 @@ bool accessibilityEventsHeard();
 /// An object-reorder event for the widget itself, after parts were added, removed or moved.
 void notifyLogicalItemAccessibilityStructure(QWidget *widget);
 
+/// The parts \a first to \a last were just added: one created event for each of them and none for the
+/// other parts. Meant for a few parts at a time; a larger change is announced once, on the widget.
+void notifyLogicalItemAccessibilityInserted(QWidget *widget, int first, int last);
+/// The parts \a first to \a last are about to go: one destroyed event for each, raised while they are
+/// still there for a client to identify.
+void notifyLogicalItemAccessibilityRemoving(QWidget *widget, int first, int last);
+
 // The indexed notifications address the part's child interface, or the widget's own interface when the
 // widget has no logical-item adapter or no part at \a index (-1 included).
 void notifyLogicalItemAccessibilitySelection(QWidget *widget, int index);

@@ -2,6 +2,7 @@
 
 #include "core/DynamicProperty_p.h"
 #include "core/EnumMember_p.h"
+#include "core/FocusChain_p.h"
 #include "core/KeyboardFocus_p.h"
 #include "core/Logging.h"
 #include "dialogs_flyouts/PopupAccessibility_p.h"
@@ -152,6 +153,23 @@ void paintSurfaceShadow(
     if (!paintCachedShadow(painter, card, shadow, radius, covered))
         paintShadowRings(painter, QRectF(card), shadow, radius);
     painter.restore();
+}
+
+bool leaveDropDownByTab(Popup *popup, QWidget *owner, bool next)
+{
+    if (!popup)
+        return false;
+    const auto inside = [popup, owner](const QWidget *widget) {
+        return widget == popup || popup->isAncestorOf(widget) || (owner && owner->isAncestorOf(widget));
+    };
+    // The focus moves first: a list that closes while it has the focus gives it back to the owner, which
+    // a screen reader would announce on the way.
+    const QPointer<Popup> guard(popup);
+    if (QWidget *target = velora::detail::tabStopFrom(owner, next, inside))
+        target->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    if (guard)
+        guard->close();
+    return true;
 }
 
 } // namespace detail

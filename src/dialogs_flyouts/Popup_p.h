@@ -37,6 +37,13 @@ void paintSurfaceShadow(QPainter &painter, const QRect &card, const Elevation::S
 /// The card of a popup, 16 px inside the widget, in \a element's tokens. Content that paints itself
 /// opaquely over the card's edge paints this card's border over it again.
 painting::RoundedSurfacePaint popupCardPaint(const VeloraElement &element);
+/*!
+    Tab (\a next) or Shift+Tab inside the drop-down \a popup of \a owner, as in Qt's own combo box: the
+    focus moves to the tab stop after (or before) the owner, passing over the owner's own parts and the
+    popup, and the popup closes. Without such a stop the popup only closes and gives the focus back.
+    Always handled: the popup's focusNextPrevChild() returns this.
+*/
+bool leaveDropDownByTab(Popup *popup, QWidget *owner, bool next);
 
 } // namespace detail
 

@@ -1,5 +1,6 @@
 #include "menus_toolbars/CommandBarOverflowPopup_p.h"
 
+#include "dialogs_flyouts/Popup_p.h"
 #include "dialogs_flyouts/overlay/OverlayCoordinator.h"
 #include "dialogs_flyouts/overlay/Presentation.h"
 #include "dialogs_flyouts/overlay/PresentationBridge.h"
@@ -140,6 +141,11 @@ CommandBarOverflowPopup::CommandBarOverflowPopup(CommandBar *bar, CommandMoreBut
 }
 
 CommandBarOverflowPopup::~CommandBarOverflowPopup() = default;
+
+bool CommandBarOverflowPopup::focusNextPrevChild(bool next)
+{
+    return dialogs_flyouts::detail::leaveDropDownByTab(this, m_bar, next);
+}
 
 void CommandBarOverflowPopup::detachFromBar()
 {

@@ -74,6 +74,8 @@ public:
 
 protected:
     QPoint computePosition() const override;
+    /// Tab and Shift+Tab leave the bar as they do from the More button.
+    bool focusNextPrevChild(bool next) override;
 
 private:
     static QList<RowSpec> rowSpecs(

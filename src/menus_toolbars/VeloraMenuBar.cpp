@@ -5,6 +5,7 @@
 #include "core/Logging.h"
 #include "core/Painting_p.h"
 #include "dialogs_flyouts/overlay/Presentation.h"
+#include "menus_toolbars/VeloraMenuBarAccessibility_p.h"
 #include "menus_toolbars/VeloraMenuBar_p.h"
 #include "menus_toolbars/VeloraMenu_p.h"
 
@@ -21,6 +22,24 @@
 namespace velora::menus_toolbars {
 
 namespace {
+
+/// A menu opened from the keyboard starts on its first entry, as Qt's own menu bar does, so that the
+/// keyboard and a screen reader are in the menu at once.
+void enterOpenMenu(QAction *open)
+{
+    QMenu *menu = open ? open->menu() : nullptr;
+    if (!menu || !menu->isVisible() || menu->activeAction())
+        return;
+    const QList<QAction *> entries = menu->actions();
+    const auto usable = [](const QAction *entry) {
+        return entry->isVisible() && entry->isEnabled() && !entry->isSeparator();
+    };
+    const auto first = std::find_if(entries.cbegin(), entries.cend(), usable);
+    if (first == entries.cend())
+        return;
+    menu->setActiveAction(*first);
+    detail::notifyMenuEntryFocus(menu, *first);
+}
 
 constexpr char kAccessKeyProperty[] = "accessKey";
 
@@ -91,6 +110,8 @@ VeloraMenuBar::VeloraMenuBar(QWidget *parent)
     setAttribute(Qt::WA_Hover);
     setAttribute(Qt::WA_MouseTracking);
     setFocusPolicy(Qt::StrongFocus);
+    // Named so that a screen reader entering it says what it is; an application may name it otherwise.
+    setAccessibleName(tr("Menu bar"));
     onThemeUpdated();
 }
 
@@ -396,8 +417,8 @@ bool VeloraMenuBar::event(QEvent *event)
         const auto *shortcut = static_cast<QShortcutEvent *>(event);
         if (!shortcut->key().isEmpty()) {
             const QChar typed = typedAccessKey(QString(), shortcut->key()[0].key());
-            if (!typed.isNull())
-                activateAccessKey(typed);
+            if (!typed.isNull() && activateAccessKey(typed))
+                enterOpenMenu(d->openAction);
         }
         event->accept();
         return true;
@@ -472,6 +493,8 @@ void VeloraMenuBar::focusInEvent(QFocusEvent *event)
     if (!d->focusedAction)
         d->focusedAction = firstEnabledAction();
     update();
+    // Also when a menu closed and gave the focus back: the keyboard is on the bar's item again.
+    detail::notifyMenuBarItemFocus(this, d->focusedAction);
 }
 
 void VeloraMenuBar::focusOutEvent(QFocusEvent *event)
@@ -490,6 +513,7 @@ void VeloraMenuBar::keyPressEvent(QKeyEvent *event)
     if (event->modifiers().testFlag(Qt::AltModifier)) {
         const QChar typed = typedAccessKey(event->text(), event->key());
         if (!typed.isNull() && activateAccessKey(typed)) {
+            enterOpenMenu(d->openAction);
             event->accept();
             return;
         }
@@ -503,6 +527,7 @@ void VeloraMenuBar::keyPressEvent(QKeyEvent *event)
         if (!d->focusedAction)
             break;
         activateAction(d->focusedAction);
+        enterOpenMenu(d->openAction);
         event->accept();
         return;
     case Qt::Key_Escape:
@@ -511,18 +536,22 @@ void VeloraMenuBar::keyPressEvent(QKeyEvent *event)
         return;
     case Qt::Key_Home:
         setFocusedAction(firstEnabledAction());
+        detail::notifyMenuBarItemFocus(this, d->focusedAction);
         event->accept();
         return;
     case Qt::Key_End:
         setFocusedAction(nextEnabledAction(firstEnabledAction(), -1));
+        detail::notifyMenuBarItemFocus(this, d->focusedAction);
         event->accept();
         return;
     case Qt::Key_Left:
         setFocusedAction(nextEnabledAction(d->focusedAction, -1));
+        detail::notifyMenuBarItemFocus(this, d->focusedAction);
         event->accept();
         return;
     case Qt::Key_Right:
         setFocusedAction(nextEnabledAction(d->focusedAction, +1));
+        detail::notifyMenuBarItemFocus(this, d->focusedAction);
         event->accept();
         return;
     default:

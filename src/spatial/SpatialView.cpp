@@ -225,6 +225,10 @@ SpatialView::SpatialView(QWidget *parent)
 
     d->flatScroll = new scrolling::ScrollView(this);
     d->flatScroll->setFrameShape(QFrame::NoFrame);
+    // The page takes the focus by a click (for scrolling keys), not by Tab. As the view's focus proxy a
+    // Tab stop would make the view one too, and Qt's focus chain may hold the view after its page's
+    // widgets: Tab would go from the last of them through the view back to the page and its first.
+    d->flatScroll->setFocusPolicy(Qt::ClickFocus);
     d->flatCard = new layout::Card;
     d->flatCard->setAppearance(layout::Card::Appearance::Canvas);
     d->flatCard->setBorderVisible(false);

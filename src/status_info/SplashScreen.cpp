@@ -1,8 +1,10 @@
 #include "status_info/SplashScreen.h"
 
 #include "core/EnumMember_p.h"
+#include "core/FocusChain_p.h"
 #include "core/KeyboardFocus_p.h"
 #include "core/Logging.h"
+#include "core/LogicalItemAccessibleAdapter_p.h"
 #include "status_info/SplashScreenAccessibility_p.h"
 #include "status_info/SplashScreen_p.h"
 
@@ -16,6 +18,7 @@
 #include <QtCore/QVariantAnimation>
 #include <QtGui/QAccessible>
 #include <QtGui/QFontMetrics>
+#include <QtGui/QKeyEvent>
 #include <QtGui/QResizeEvent>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QGraphicsOpacityEffect>
@@ -456,7 +459,23 @@ void SplashScreen::dismiss()
 bool SplashScreen::event(QEvent *event)
 {
     switch (event->type()) {
-    case QEvent::KeyPress:
+    case QEvent::KeyPress: {
+        // Every key is eaten but Tab and Shift+Tab, which leave for the controls the splash does not
+        // cover: the focus must never be kept where no key does anything. The walk starts at the
+        // covered widget, whose place in the tab order the splash takes (the splash itself joined the
+        // chain at its end when it was made).
+        const auto *key = static_cast<QKeyEvent *>(event);
+        const bool tab = key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab;
+        if (tab && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+            const bool next = key->key() == Qt::Key_Tab && !key->modifiers().testFlag(Qt::ShiftModifier);
+            const auto covered = [this](const QWidget *widget) { return covers(widget); };
+            QWidget *from = parentWidget() ? parentWidget() : this;
+            if (QWidget *target = velora::detail::tabStopFrom(from, next, covered))
+                target->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+        }
+        event->accept();
+        return true;
+    }
     case QEvent::KeyRelease:
     case QEvent::ShortcutOverride:
         event->accept();
@@ -514,6 +533,9 @@ bool SplashScreen::eventFilter(QObject *watched, QEvent *event)
         if (!d->restoreFocus)
             d->restoreFocus = widget;
         setFocus(Qt::OtherFocusReason);
+        // Qt announces the covered widget's focus once this event is handled, after the splash's own:
+        // the splash is announced again, last, as what has the focus.
+        accessibility::detail::notifyAccessibilityFocusedPartLater(this);
         return QWidget::eventFilter(watched, event);
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonRelease:

@@ -9,7 +9,8 @@ loop has handled what the command set off:
                       dialog, contentdialog, drawer)
     showat <surface> <anchor>  opens the flyout or teaching tip at the named control instead
     hide <surface>    closes it again
-    focus <name>      activates the window and gives the keyboard focus to the named control
+    focus <name>      activates the window and gives the keyboard focus to the named control (or
+                      surface)
     mode <mode>       sets the password box's reveal mode (Peek, Hidden, Visible)
     peek <on|off>     presses or releases the password box's reveal button
     clear <name>      empties a text field
@@ -24,6 +25,8 @@ loop has handled what the command set off:
     clicks <name>     answers how often the named button was clicked since the start
     flowcurrent <r>   makes row r the flow view's current item, as an arrow key does
     flowreset         clears the flow view's selection and current item
+    flowappend <n>    appends n rows to the flow view, one at a time
+    flowtrim          removes every flow view row after the first six at once
     chartpoint <name> <s> <r>  makes point (s, r) the chart's current point
     chartvalue <name> answers the chart's current series, row and value text
     pickerdate [y m d]  selects a date in the date picker (none without y m d)
@@ -385,7 +388,7 @@ class Probe(QWidget):
         elif verb == "focus":
             self.activateWindow()
             self.raise_()
-            self.controls[args[0]].setFocus()
+            (self.controls.get(args[0]) or self.surfaces[args[0]]).setFocus()
         elif verb == "mode":
             box = self.controls["password"]
             box.setPasswordRevealMode(getattr(zz.velora.PasswordBox.PasswordRevealMode, args[0]))
@@ -425,6 +428,11 @@ class Probe(QWidget):
         elif verb == "flowreset":
             flow = self.controls["flowview"]
             flow.selectionModel().clear()
+        elif verb == "flowappend":
+            for i in range(int(args[0])):
+                self.colours.appendRow(QStandardItem(f"Added {i}"))
+        elif verb == "flowtrim":
+            self.colours.removeRows(6, self.colours.rowCount() - 6)
         elif verb == "chartpoint":
             self.controls[args[0]].setCurrentPoint(int(args[1]), int(args[2]))
         elif verb == "pickerdate":

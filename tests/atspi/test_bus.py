@@ -77,7 +77,7 @@ ROWS = [
     Row("autosuggest", "text", "City", FOCUSABLE | {"editable", "collapsed", "expandable", "has-popup"},
         absent={"expanded"}, actions={"SetFocus": "", "ShowMenu": "Alt+Down;F4"},
         relations=[("controller-for", "AutoSuggestBoxSuggestionList")], text=""),
-    Row("menubar", "menu bar", "", FOCUSABLE, actions={"SetFocus": ""}),
+    Row("menubar", "menu bar", "Menu bar", FOCUSABLE, actions={"SetFocus": ""}),
     Row("menu", "popup menu", "", {"enabled", "sensitive"}, absent={"showing"}),
     Row("menuitem", "menu item", "New", {"enabled", "sensitive"}, actions={"Press": ""}),
     Row("VeloraAttachedToolTip", "tool tip", "Saves the report", COMMON | {"active"}, absent={"focusable"},
@@ -1163,3 +1163,154 @@ def test_children_changes_reach_the_reader(probe, surface: str):
     finally:
         signals.close()
         log.close()
+
+
+# Rows added to a flow view one at a time are announced one at a time: one "add" for each new row, and
+# none for the rows already there (which once made a screen reader's work grow with the square of the
+# rows). A removal of a few rows announces each of them.
+def test_flow_view_announces_only_the_rows_that_change(probe):
+    app, root = probe
+    flow = br.find(root, "flowview")
+    log = br.EventLog("object:children-changed")
+
+    def changes(detail: str) -> list:
+        return [event for event in log.of("flowview", f"object:children-changed:{detail}")]
+
+    try:
+        # Until the application knows of the listener it sends no children changes: one row first.
+        br.wait_until(lambda: (app.command("flowappend 1"), app.command("flowtrim"), changes("add"))[-1],
+                      "a children change from the flow view")
+        br.pump(0.3)
+        log.clear()
+        app.command("flowappend 20")
+        br.wait_until(lambda: len(changes("add")) >= 20, "an add for each appended row")
+        br.pump(0.3)
+        # Each add names an appended row, by its place among the children as the reader finds it (Qt's
+        # bridge counts that place from one).
+        appended = [i + 1 for i, child in enumerate(children(flow)) if child.get_name().startswith("Added")]
+        assert len(appended) == 20
+        assert sorted(d1 for _, d1, _, _ in changes("add")) == appended, changes("add")
+        app.command("flowtrim")
+        br.wait_until(lambda: len(changes("remove")) >= 20, "a remove for each removed row")
+        br.pump(0.3)
+        assert len(changes("remove")) == 20, changes("remove")
+        assert len(changes("add")) == 20, changes("add")
+        HEARD["flow view, 20 rows appended and removed"] = f"{len(changes('add'))} add, {len(changes('remove'))} remove"
+    finally:
+        log.close()
+        app.command("flowtrim")
+
+
+# An open list leaves with Tab for the control after its box, with Shift+Tab for the one before, as in
+# Qt's own combo box; the list closes on the way.
+LIST_EXITS = [
+    # box, key, object name of the control that takes the focus
+    ("combo", "Tab", "multicombo"),
+    ("combo", "shift+Tab", "comments"),
+    ("multicombo", "Tab", "flowview"),
+    ("multicombo", "shift+Tab", "combo"),
+]
+
+
+@pytest.mark.parametrize("control,key,lands", LIST_EXITS, ids=[f"{c} {k}" for c, k, _ in LIST_EXITS])
+def test_tab_leaves_an_open_list(probe, control: str, key: str, lands: str):
+    app, root = probe
+    box = br.find(root, control)
+    app.command(f"focus {control}")
+    br.wait_until(lambda: "focused" in br.states(box), f"focus on {control}")
+    log = br.EventLog("object:state-changed:focused")
+    try:
+        app.command(f"open {control}")
+        br.wait_until(lambda: "expanded" in br.states(box), f"{control} open")
+        br.wait_until(lambda: any(ident(s) != ident(box) for s in focus_gains(log)), "focus in the list")
+        log.clear()
+        press_keys(key)
+        left = br.wait_until(lambda: next((s for s in focus_gains(log) if f".{lands}" in ident(s)), None),
+                             f"{key} to {lands}")
+        br.pump(0.3)
+        HEARD[f"{key} in the open {control}"] = f"focus on {described(left)} ({ident(left).rsplit('.', 1)[-1]})"
+        assert "collapsed" in br.states(box)
+        # Nothing took the focus after it: not the list, not the window's first control.
+        assert ident(focus_gains(log)[-1]) == ident(left), [ident(s) for s in focus_gains(log)]
+    finally:
+        log.close()
+        app.command(f"close {control}")
+        app.command("focus button")
+
+
+# A splash holds the keyboard only while it has nothing to let it go to: Tab and Shift+Tab leave it for
+# the controls after and before the area it covers.
+SPLASH_EXITS = [("Tab", "datagrid"), ("shift+Tab", "sync")]
+
+
+@pytest.mark.parametrize("key,lands", SPLASH_EXITS, ids=[key for key, _ in SPLASH_EXITS])
+def test_tab_leaves_the_splash(probe, key: str, lands: str):
+    app, root = probe
+    app.command("show splash")
+    splash = br.find(root, "splash")
+    log = br.EventLog("object:state-changed:focused")
+    try:
+        app.command("focus splash")
+        br.wait_until(lambda: focus_gains(log) and ident(focus_gains(log)[-1]) == ident(splash), "focus on the splash")
+        log.clear()
+        press_keys(key)
+        left = br.wait_until(lambda: focus_gains(log) and focus_gains(log)[-1], f"{key} out of the splash")
+        br.pump(0.3)
+        HEARD[f"{key} from the splash"] = f"focus on {described(left)} ({ident(left).rsplit('.', 1)[-1]})"
+        assert ident(focus_gains(log)[-1]).endswith("." + lands), ident(focus_gains(log)[-1])
+        assert "focused" not in br.states(splash)
+    finally:
+        log.close()
+        app.command("hide splash")
+        app.command("focus button")
+
+
+# The menu bar is heard at every step of the keyboard: its item when it takes the focus and when a menu
+# gives the focus back, and the menu's first entry as soon as Down opens it.
+def test_menu_bar_keyboard_is_heard(probe):
+    app, root = probe
+    bar = br.find(root, "menubar")
+    app.command("focus button")
+    log = br.EventLog("focus:", "object:state-changed:focused")
+
+    def heard() -> list[str]:
+        return [described(source) for (kind, _, _, _, _), source in zip(log.events, log.sources) if kind == "focus:"]
+
+    try:
+        app.command("focus menubar")
+        br.wait_until(lambda: heard() and heard()[-1] == "menu item 'File'", "focus on the File item")
+        press_keys("Down")
+        br.wait_until(lambda: heard()[-1] == "menu item 'New'", "focus on the first entry of the File menu")
+        press_keys("Escape")
+        br.wait_until(lambda: heard()[-1] == "menu item 'File'", "focus back on the File item")
+        HEARD["menu bar by keyboard"] = " -> ".join(heard())
+        assert br.hear(bar).name == "Menu bar"
+    finally:
+        log.close()
+        app.command("focus button")
+
+
+# After the keyboard exit to the flat page, Tab walks the hosted widgets in their order and leaves the
+# view after the last; it never comes back round to the first.
+def test_tab_walks_the_flat_spatial_page_and_leaves(probe):
+    app, root = probe
+    log = br.EventLog("object:state-changed:focused")
+    try:
+        assert app.ask("spatial on") == "on"
+        app.command("focus spatial")
+        br.pump(0.3)
+        walked = []
+        for _ in range(4):
+            before = len(focus_gains(log))
+            press_keys("Tab")
+            br.wait_until(lambda: len(focus_gains(log)) > before, "focus moved by Tab")
+            walked.append(ident(focus_gains(log)[-1]).rsplit(".", 1)[-1])
+            if walked[-1] not in ("spatialplay", "spatialpause"):
+                break
+        HEARD["Tab through the flat spatial page"] = " -> ".join(walked)
+        assert walked[:2] == ["spatialplay", "spatialpause"], walked
+        assert walked[2] not in ("spatialplay", "spatialpause", "spatial"), walked
+    finally:
+        log.close()
+        app.ask("spatial on")
+        app.command("focus button")

@@ -115,6 +115,8 @@ private Q_SLOTS:
     void accessibleHueBar_data();
     void accessibleHueBar();
     void accessibleSpectrumActions();
+    void spectrumKeysAreHeard_data();
+    void spectrumKeysAreHeard();
     void alphaToggleAnnouncesValueThenStructure();
 };
 
@@ -650,6 +652,35 @@ void ColorPickerTest::accessibleSpectrumActions()
     QVERIFY(!actions->actionNames().contains(QAccessibleActionInterface::increaseAction()));
     actions->doAction(QAccessibleActionInterface::increaseAction());
     QCOMPARE(picker.value(), 0.0);
+}
+
+void ColorPickerTest::spectrumKeysAreHeard_data()
+{
+    QTest::addColumn<int>("pressed");
+    QTest::addColumn<QString>("heard");
+    QTest::newRow("left") << int(Qt::Key_Left) << QStringLiteral("Saturation 49%, brightness 50%");
+    QTest::newRow("right") << int(Qt::Key_Right) << QStringLiteral("Saturation 51%, brightness 50%");
+    QTest::newRow("up") << int(Qt::Key_Up) << QStringLiteral("Saturation 50%, brightness 51%");
+    QTest::newRow("down") << int(Qt::Key_Down) << QStringLiteral("Saturation 50%, brightness 49%");
+}
+
+// Two numbers are no value Qt's bridge can carry: every step of the arrow keys changes the spectrum's
+// description, which leads with them, and announces that change.
+void ColorPickerTest::spectrumKeysAreHeard()
+{
+    QFETCH(int, pressed);
+    QFETCH(QString, heard);
+    ColorPicker picker;
+    picker.setSVFromSpectrum(0.5, 0.5);
+    QWidget *spectrum = part(picker, "ColorPicker.Spectrum");
+    spectrum->setAccessibleDescription(QStringLiteral("Arrow keys move the marker"));
+    QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(spectrum);
+    AccessibilityEventRecorder recorder;
+    key(spectrum, pressed);
+    QCOMPARE(recorder.eventsFor(spectrum, { QAccessible::ValueChanged, QAccessible::DescriptionChanged }),
+        (QList<QAccessible::Event> { QAccessible::ValueChanged, QAccessible::DescriptionChanged }));
+    QCOMPARE(iface->text(QAccessible::Value), heard);
+    QCOMPARE(iface->text(QAccessible::Description), heard + QStringLiteral(". Arrow keys move the marker"));
 }
 
 void ColorPickerTest::alphaToggleAnnouncesValueThenStructure()

@@ -2,6 +2,7 @@
 #include "TestRunner.h"
 
 #include "AccessibilityEventRecorder.h"
+#include "KeyboardFocusTestSupport.h"
 
 #include "basicinput/ComboBox.h"
 #include "basicinput/ComboBoxPopup_p.h"
@@ -126,6 +127,8 @@ private Q_SLOTS:
     void wheelOverUnfocusedBoxGoesToParent();
     void openingKeysOpenOwnList_data();
     void openingKeysOpenOwnList();
+    void tabClosesTheListAndMovesOn_data();
+    void tabClosesTheListAndMovesOn();
     void chevronPlaceAndDip_data();
     void chevronPlaceAndDip();
     void rowsMirrorRightToLeft_data();
@@ -578,6 +581,45 @@ void ComboBoxTest::openingKeysOpenOwnList()
     QTRY_VERIFY(host.popup() && host.popup()->isOpen());
     // Qt's own list window never shows.
     QVERIFY(!host.box->view()->isVisible());
+}
+
+void ComboBoxTest::tabClosesTheListAndMovesOn_data()
+{
+    QTest::addColumn<bool>("editable");
+    QTest::addColumn<QKeyCombination>("key");
+    QTest::addColumn<QString>("lands");
+    for (const bool editable : { false, true }) {
+        const char *kind = editable ? "editable" : "plain";
+        QTest::addRow("%s, tab", kind) << editable << zuzezuza::test::kTab << QStringLiteral("after");
+        QTest::addRow("%s, shift+tab", kind)
+            << editable << zuzezuza::test::kShiftTab << QStringLiteral("before");
+    }
+}
+
+// As in Qt's own combo box: Tab in the open list closes it and goes on to the control after the box,
+// Shift+Tab to the one before it; never to the window's first control or to the list's container.
+void ComboBoxTest::tabClosesTheListAndMovesOn()
+{
+    QFETCH(bool, editable);
+    QFETCH(QKeyCombination, key);
+    QFETCH(QString, lands);
+
+    zuzezuza::test::FocusWindow window;
+    auto *box = new ComboBox;
+    box->addItems({ QStringLiteral("Small"), QStringLiteral("Medium"), QStringLiteral("Large") });
+    box->setEditable(editable);
+    window.put(box);
+    QVERIFY(window.show());
+    box->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down, Qt::AltModifier);
+    auto *popup = window.window->findChild<Flyout *>(QStringLiteral("ComboBoxPopup"));
+    QTRY_VERIFY(popup && popup->isOpen());
+    QTRY_VERIFY(popup->isAncestorOf(QApplication::focusWidget()));
+
+    zuzezuza::test::pressKey(key);
+    QTRY_VERIFY(!popup->isOpen());
+    QCOMPARE(QApplication::focusWidget()->objectName(), lands);
+    QVERIFY(QAccessible::queryAccessibleInterface(box)->state().collapsed);
 }
 
 void ComboBoxTest::chevronPlaceAndDip_data()

@@ -1,5 +1,6 @@
 #include "TestRunner.h"
 
+#include "AccessibilityEventRecorder.h"
 #include "FlowViewTestSupport.h"
 
 #include <QtGui/QAccessible>
@@ -7,6 +8,8 @@
 #include <QtTest/QTest>
 
 #include <algorithm>
+#include <functional>
+#include <iterator>
 #include <tuple>
 
 using flowtest::FlowFixture;
@@ -77,6 +80,24 @@ QStringList names(QAccessibleInterface *list)
     return found;
 }
 
+/// Accessibility switched on as a platform bridge does it, for as long as it exists.
+class BridgeActive
+{
+public:
+    BridgeActive()
+        : m_was(QAccessible::isActive())
+    {
+        QAccessible::setActive(true);
+    }
+    ~BridgeActive() { QAccessible::setActive(m_was); }
+    Q_DISABLE_COPY_MOVE(BridgeActive)
+
+private:
+    const bool m_was;
+};
+
+using Recorded = QList<std::pair<QAccessible::Event, int>>;
+
 } // namespace
 
 class FlowViewAccessibilityTest : public QObject
@@ -90,6 +111,9 @@ private Q_SLOTS:
     void selectionThroughTheInterface();
     void pressActsAsAClick();
     void modelChangesReachTheList();
+    void modelChangesAnnounceOnlyTheChangedRows_data();
+    void modelChangesAnnounceOnlyTheChangedRows();
+    void singleRowAppendsDoNotFloodTheBridge();
 };
 
 void FlowViewAccessibilityTest::itemsAreListItemsNamedByTheirText()
@@ -207,18 +231,78 @@ void FlowViewAccessibilityTest::modelChangesReachTheList()
     QAccessibleInterface *last = list->child(2);
     HeardEvents events;
     f.model->appendRow(new QStandardItem(QStringLiteral("new")));
-    QCOMPARE(events.count(QAccessible::ObjectReorder), 1);
+    QCOMPARE(events.itemsFor(QAccessible::ObjectCreated), QStringList { "new" });
     QCOMPARE(names(list).last(), QStringLiteral("new"));
     f.model->item(1)->setText(QStringLiteral("renamed"));
     QCOMPARE(events.itemsFor(QAccessible::NameChanged), QStringList { "renamed" });
 
     events.clear();
     f.model->removeRows(0, 3);
-    QVERIFY(events.count(QAccessible::ObjectReorder) >= 1);
+    QCOMPARE(events.itemsFor(QAccessible::ObjectDestroyed), QStringList({ "0", "renamed", "2" }));
     QCOMPARE(list->childCount(), 1);
     // An item interface handed out before stays safe to ask once its row is gone.
     QVERIFY(last->state().invalid);
     QCOMPARE(last->text(QAccessible::Name), QString());
+}
+
+void FlowViewAccessibilityTest::modelChangesAnnounceOnlyTheChangedRows_data()
+{
+    QTest::addColumn<std::function<void(QStandardItemModel *)>>("change");
+    QTest::addColumn<Recorded>("heard");
+
+    using Change = std::function<void(QStandardItemModel *)>;
+    // One event for the list itself (-1): what a screen reader is told of a change too large to tell
+    // row by row.
+    const Recorded once { { QAccessible::TableModelChanged, -1 } };
+    QTest::newRow("append one") << Change([](QStandardItemModel *m) { m->appendRow(new QStandardItem("x")); })
+                                << Recorded { { QAccessible::ObjectCreated, 200 } };
+    QTest::newRow("insert two in the middle")
+        << Change([](QStandardItemModel *m) { m->insertRows(50, 2); })
+        << Recorded { { QAccessible::ObjectCreated, 50 }, { QAccessible::ObjectCreated, 51 } };
+    QTest::newRow("remove two")
+        << Change([](QStandardItemModel *m) { m->removeRows(7, 2); })
+        << Recorded { { QAccessible::ObjectDestroyed, 7 }, { QAccessible::ObjectDestroyed, 8 } };
+    QTest::newRow("insert many") << Change([](QStandardItemModel *m) { m->insertRows(10, 150); }) << once;
+    QTest::newRow("remove many") << Change([](QStandardItemModel *m) { m->removeRows(10, 150); }) << once;
+    QTest::newRow("reset") << Change([](QStandardItemModel *m) { m->clear(); }) << once;
+    QTest::newRow("sort") << Change([](QStandardItemModel *m) { m->sort(0, Qt::DescendingOrder); }) << once;
+    QTest::newRow("rename all") << Change([](QStandardItemModel *m) {
+        QSignalBlocker blocker(m);
+        for (int row = 0; row < m->rowCount(); ++row)
+            m->item(row)->setText(QStringLiteral("renamed %1").arg(row));
+        blocker.unblock();
+        Q_EMIT m->dataChanged(m->index(0, 0), m->index(m->rowCount() - 1, 0));
+    }) << once;
+}
+
+void FlowViewAccessibilityTest::modelChangesAnnounceOnlyTheChangedRows()
+{
+    QFETCH(const std::function<void(QStandardItemModel *)>, change);
+    QFETCH(const Recorded, heard);
+    FlowFixture f(flowtest::repeated(200, QSize(60, 30)));
+    const BridgeActive bridge;
+    zuzezuza::test::AccessibilityEventRecorder events;
+    change(f.model.get());
+    QCOMPARE(events.partEventsFor(f.view.get()), heard);
+}
+
+void FlowViewAccessibilityTest::singleRowAppendsDoNotFloodTheBridge()
+{
+    constexpr int kRows = 1000;
+    FlowFixture f(flowtest::repeated(kRows, QSize(60, 30)));
+    const BridgeActive bridge;
+    zuzezuza::test::AccessibilityEventRecorder events;
+    for (int i = 0; i < kRows; ++i)
+        f.model->appendRow(new QStandardItem(QStringLiteral("appended %1").arg(i)));
+
+    const Recorded heard = events.partEventsFor(f.view.get());
+    QVERIFY2(heard.size() <= 20000, qPrintable(QString::number(heard.size())));
+    Recorded created;
+    std::copy_if(heard.cbegin(), heard.cend(), std::back_inserter(created),
+        [](const auto &event) { return event.first == QAccessible::ObjectCreated; });
+    QCOMPARE(created.size(), kRows);
+    QCOMPARE(created.first().second, kRows);
+    QCOMPARE(created.last().second, 2 * kRows - 1);
 }
 
 ZUZEZUZA_TEST(FlowViewAccessibilityTest);

@@ -412,6 +412,11 @@ void CommandBarTest::keys_data()
     QTest::newRow("ltr tab") << ltr << "cmd1" << int(Qt::Key_Tab) << 0 << "after";
     QTest::newRow("ltr shift tab") << ltr << "cmd1" << int(Qt::Key_Tab) << int(Qt::ShiftModifier) << "before";
     QTest::newRow("ltr backtab") << ltr << "more" << int(Qt::Key_Backtab) << 0 << "before";
+    // In the open overflow, Tab and Shift+Tab close it and leave the bar as from the More button.
+    QTest::newRow("ltr tab in overflow") << ltr << "row0" << int(Qt::Key_Tab) << 0 << "after";
+    QTest::newRow("ltr shift tab in overflow")
+        << ltr << "row0" << int(Qt::Key_Tab) << int(Qt::ShiftModifier) << "before";
+    QTest::newRow("ltr backtab in overflow") << ltr << "row0" << int(Qt::Key_Backtab) << 0 << "before";
     QTest::newRow("rtl home") << rtl << "cmd0" << int(Qt::Key_Home) << 0 << "more";
     QTest::newRow("rtl end") << rtl << "more" << int(Qt::Key_End) << 0 << "cmd0";
     QTest::newRow("rtl left") << rtl << "cmd0" << int(Qt::Key_Left) << 0 << "cmd1";
@@ -422,6 +427,8 @@ void CommandBarTest::keys_data()
     QTest::newRow("rtl down on more") << rtl << "more" << int(Qt::Key_Down) << 0 << "row0";
     QTest::newRow("rtl tab") << rtl << "cmd2" << int(Qt::Key_Tab) << 0 << "after";
     QTest::newRow("rtl shift tab") << rtl << "cmd2" << int(Qt::Key_Tab) << int(Qt::ShiftModifier) << "before";
+    QTest::newRow("rtl tab in overflow") << rtl << "row0" << int(Qt::Key_Tab) << 0 << "after";
+    QTest::newRow("rtl backtab in overflow") << rtl << "row0" << int(Qt::Key_Backtab) << 0 << "before";
 }
 
 void CommandBarTest::keys()
@@ -435,7 +442,12 @@ void CommandBarTest::keys()
     BarWindow w(3, 1);
     w.bar->setLayoutDirection(direction);
     QVERIFY(w.show());
-    w.targetNamed(start)->setFocus(Qt::OtherFocusReason);
+    if (start.startsWith(QLatin1String("row"))) {
+        w.more()->setFocus(Qt::OtherFocusReason);
+        QTest::keyClick(w.more(), Qt::Key_Down);
+    } else {
+        w.targetNamed(start)->setFocus(Qt::OtherFocusReason);
+    }
     QCOMPARE(w.focusName(), start);
 
     QTest::keyClick(QApplication::focusWidget(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));

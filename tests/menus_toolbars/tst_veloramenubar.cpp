@@ -7,6 +7,7 @@
 #include "menus_toolbars/VeloraMenuBar.h"
 #include "menus_toolbars/VeloraMenuBar_p.h"
 
+#include <QtGui/QAccessible>
 #include <QtGui/QAction>
 #include <QtGui/QFontMetrics>
 #include <QtTest/QSignalSpy>
@@ -91,6 +92,49 @@ struct MenuBarWindow
     QAction *help = nullptr;
 };
 
+/*!
+    The names of what focus events were about, in order, while it exists; accessibility is on as a
+    platform bridge turns it on, since Qt's menus raise their events only then.
+*/
+class HeardFocus
+{
+public:
+    HeardFocus()
+        : m_wasActive(QAccessible::isActive())
+    {
+        names().clear();
+        m_previous = QAccessible::installUpdateHandler(&record);
+        QAccessible::setActive(true);
+    }
+    ~HeardFocus()
+    {
+        QAccessible::setActive(m_wasActive);
+        QAccessible::installUpdateHandler(m_previous);
+        names().clear();
+    }
+    Q_DISABLE_COPY_MOVE(HeardFocus)
+
+    QStringList heard() const { return names(); }
+    QString last() const { return names().value(names().size() - 1); }
+
+private:
+    static QStringList &names()
+    {
+        static QStringList recorded;
+        return recorded;
+    }
+    static void record(QAccessibleEvent *event)
+    {
+        if (event->type() != QAccessible::Focus)
+            return;
+        QAccessibleInterface *iface = event->accessibleInterface();
+        names().append(iface ? iface->text(QAccessible::Name) : QString());
+    }
+
+    const bool m_wasActive;
+    QAccessible::UpdateHandler m_previous = nullptr;
+};
+
 } // namespace
 
 class VeloraMenuBarTest : public QObject
@@ -125,6 +169,7 @@ private Q_SLOTS:
     void qtMnemonicShortcutsUseTheBarsItems();
     void navigationKeys();
     void navigationWithoutEnabledItems();
+    void keyboardIsHeardOnTheBarAndInItsMenu();
     void escapeClosesTheOpenMenu();
     void removingTheOpenItemKeepsItsMenuOpen();
     void oneChangeConnectionPerAction();
@@ -571,6 +616,37 @@ void VeloraMenuBarTest::navigationKeys()
     QTRY_VERIFY(w.file->isVisible());
     QCOMPARE(w.bar->openAction(), file);
     w.file->close();
+}
+
+// Each step of the keyboard raises the focus event of where it lands: the bar's item when Shift+Tab
+// enters the bar, when an arrow moves along it and when a menu gives the focus back, and the menu's
+// first entry when Down opens it.
+void VeloraMenuBarTest::keyboardIsHeardOnTheBarAndInItsMenu()
+{
+    MenuBarWindow w;
+    QVERIFY(w.show());
+    QCOMPARE(
+        QAccessible::queryAccessibleInterface(w.bar)->text(QAccessible::Name), QStringLiteral("Menu bar"));
+    w.edit->setFocus();
+    HeardFocus focus;
+
+    QTest::keyClick(w.edit, Qt::Key_Backtab);
+    QCOMPARE(QApplication::focusWidget(), w.bar);
+    QCOMPARE(focus.last(), QStringLiteral("File"));
+    QTest::keyClick(w.bar, Qt::Key_Right);
+    QCOMPARE(focus.last(), QStringLiteral("Edit"));
+    QTest::keyClick(w.bar, Qt::Key_Home);
+    QCOMPARE(focus.last(), QStringLiteral("File"));
+
+    QTest::keyClick(w.bar, Qt::Key_Down);
+    QTRY_VERIFY(w.file->isVisible());
+    QCOMPARE(w.file->activeAction(), w.file->actions().first());
+    QCOMPARE(focus.last(), QStringLiteral("Open"));
+
+    QTest::keyClick(w.file, Qt::Key_Escape);
+    QTRY_VERIFY(!w.file->isVisible());
+    QTRY_COMPARE(focus.last(), QStringLiteral("File"));
+    QCOMPARE(focus.heard(), QStringList({ "File", "Edit", "File", "Open", "File" }));
 }
 
 void VeloraMenuBarTest::navigationWithoutEnabledItems()

@@ -98,6 +98,16 @@ public:
         return found;
     }
 
+    /// The last event of \a type raised for any object; an InvalidEvent entry when there was none.
+    RaisedAccessibilityEvent last(QAccessible::Event type) const
+    {
+        for (auto it = events().crbegin(); it != events().crend(); ++it) {
+            if (it->type == type)
+                return *it;
+        }
+        return {};
+    }
+
     /// The first state change raised for \a object; an InvalidEvent entry when there was none.
     RaisedAccessibilityEvent firstStateChange(const QObject *object) const
     {

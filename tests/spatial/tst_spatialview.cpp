@@ -1,3 +1,4 @@
+#include "KeyboardFocusTestSupport.h"
 #include "SpatialViewFixture.h"
 #include "TestRunner.h"
 
@@ -18,6 +19,7 @@
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QSlider>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -659,6 +661,66 @@ private Q_SLOTS:
         }
         QTest::keyClick(after, Qt::Key_Backtab);
         QCOMPARE(f.window->focusWidget(), hosted.at(2));
+    }
+
+    // However the page was built, Tab after the keyboard exit walks the flat page in its layout order
+    // and leaves the view after the last hosted widget; Shift+Tab walks the same stops backwards.
+    void tabWalksTheFlatPageOnceAndLeaves_data()
+    {
+        QTest::addColumn<bool>("builtApart");
+        QTest::newRow("view in its window first") << false;
+        QTest::newRow("view filled, then put in its window") << true;
+    }
+
+    void tabWalksTheFlatPageOnceAndLeaves()
+    {
+        QFETCH(bool, builtApart);
+        GlobalLook look;
+        zuzezuza::test::FocusWindow window;
+        auto *view = new SpatialView;
+        view->setFixedSize(400, 300);
+        if (!builtApart)
+            window.put(view);
+        QList<QWidget *> hosted;
+        for (const char *name : { "Send", "Archive" }) {
+            hosted << new QPushButton(QString::fromLatin1(name));
+            view->addWidget(hosted.last(), WidgetOwnership::Owned);
+        }
+        auto *form = new QWidget;
+        auto *layout = new QVBoxLayout(form);
+        for (int i = 0; i < 2; ++i) {
+            hosted << new QLineEdit;
+            layout->addWidget(hosted.last());
+        }
+        view->addWidget(form, WidgetOwnership::Owned);
+        if (builtApart)
+            window.put(view);
+        QVERIFY(window.show());
+        QVERIFY(view->isSpatialEnabled());
+        view->findChild<QGraphicsView *>(QStringLiteral("spatialCanvas"))->setFocus(Qt::TabFocusReason);
+
+        zuzezuza::test::pressKey(zuzezuza::test::kTab);
+        QVERIFY(!view->isSpatialEnabled());
+        QCOMPARE(QApplication::focusWidget(), hosted.first());
+        // A walk that comes back to where it was would never get there: it is cut off after the
+        // window's widget count.
+        const auto walk = [&window](QKeyCombination key, QWidget *to) {
+            QList<QWidget *> stops { QApplication::focusWidget() };
+            for (qsizetype n = window.window->findChildren<QWidget *>().size(); n > 0 && stops.last() != to;
+                 --n) {
+                zuzezuza::test::pressKey(key);
+                stops << QApplication::focusWidget();
+            }
+            return stops;
+        };
+        QList<QWidget *> forward = walk(zuzezuza::test::kTab, window.after);
+        QCOMPARE(forward, hosted + QList<QWidget *> { window.after });
+        window.before->setFocus(Qt::TabFocusReason);
+        forward = walk(zuzezuza::test::kTab, window.after);
+        QCOMPARE(forward, QList<QWidget *> { window.before } + hosted + QList<QWidget *> { window.after });
+        QList<QWidget *> backward = walk(zuzezuza::test::kShiftTab, window.before);
+        std::reverse(backward.begin(), backward.end());
+        QCOMPARE(backward, forward);
     }
 
     void destroyingTheViewIsSilent()

@@ -2,6 +2,7 @@
 
 #include "../core/ThemeTestSupport.h"
 #include "AccessibilityEventRecorder.h"
+#include "KeyboardFocusTestSupport.h"
 
 #include "core/MotionPolicy.h"
 #include "core/Resources.h"
@@ -109,6 +110,8 @@ private Q_SLOTS:
     void inputFilter_data();
     void inputFilter();
     void focusIsRedirectedAndReturned();
+    void tabLeavesForWhatIsNotCovered_data();
+    void tabLeavesForWhatIsNotCovered();
     void focusIsNotReturnedToAnUnusableWidget_data();
     void focusIsNotReturnedToAnUnusableWidget();
     void filterGoesOnEveryHidePath_data();
@@ -453,6 +456,48 @@ void SplashScreenTest::focusIsRedirectedAndReturned()
 
     splash.hide();
     QCOMPARE(QApplication::focusWidget(), host.editor);
+}
+
+void SplashScreenTest::tabLeavesForWhatIsNotCovered_data()
+{
+    QTest::addColumn<QKeyCombination>("key");
+    QTest::addColumn<QString>("lands");
+    QTest::newRow("tab") << zuzezuza::test::kTab << QStringLiteral("after");
+    QTest::newRow("shift+tab") << zuzezuza::test::kShiftTab << QStringLiteral("before");
+    // Other keys stay eaten, with the focus where it is.
+    QTest::newRow("ctrl+tab") << QKeyCombination(Qt::ControlModifier, Qt::Key_Tab)
+                              << QStringLiteral("splash");
+    QTest::newRow("escape") << QKeyCombination(Qt::Key_Escape) << QStringLiteral("splash");
+}
+
+// The splash takes the covered area's place in the tab order: Tab into the area stops on the splash
+// (heard as the splash, not as the covered widget that took the focus on the way), and Tab and
+// Shift+Tab leave it for the controls after and before the area.
+void SplashScreenTest::tabLeavesForWhatIsNotCovered()
+{
+    QFETCH(QKeyCombination, key);
+    QFETCH(QString, lands);
+
+    zuzezuza::test::FocusWindow window;
+    auto *content = new QWidget;
+    auto *area = new QVBoxLayout(content);
+    area->addWidget(new QPushButton(QStringLiteral("Covered")));
+    area->addWidget(new QLineEdit);
+    window.put(content);
+    QVERIFY(window.show());
+    SplashScreen splash(content);
+    splash.setObjectName(QStringLiteral("splash"));
+    window.before->setFocus();
+    splash.show();
+    QCOMPARE(QApplication::focusWidget(), window.before);
+
+    AccessibilityEventRecorder recorder;
+    zuzezuza::test::pressKey(zuzezuza::test::kTab);
+    QCOMPARE(QApplication::focusWidget(), &splash);
+    QTRY_COMPARE(recorder.last(QAccessible::Focus).object, static_cast<QObject *>(&splash));
+
+    zuzezuza::test::pressKey(key);
+    QCOMPARE(QApplication::focusWidget()->objectName(), lands);
 }
 
 void SplashScreenTest::focusIsNotReturnedToAnUnusableWidget_data()
