@@ -3,7 +3,8 @@
 // of the transition paints both pages through their opacity effects at a point along the way.
 // Then the cost of a push and a pop on a deep stack, at two depths ten times apart: the growth of that
 // cost with the depth, beside a QStackedWidget that adds, shows and removes a page at the same depths,
-// whose own page switch grows with the number of pages.
+// whose own page switch grows with the number of pages; and at the deeper depth a push and a pop each
+// beside the stacked widget's own steps.
 // `bench_stackview depth N` runs only push-and-pop pairs at depth N, for a profiler.
 // Times are medians of a few repeats; only the ratios and the share of a 60 Hz frame are meant to be
 // compared between machines. Nothing here asserts on time.
@@ -124,6 +125,25 @@ struct DeepStack
         return timer.nsecsElapsed();
     }
 
+    // The same pairs, each half timed alone: nanoseconds of all the pushes and of all the pops.
+    std::pair<qint64, qint64> pushThenPop(int pairs)
+    {
+        qint64 pushing = 0;
+        qint64 popping = 0;
+        QElapsedTimer timer;
+        for (int i = 0; i < pairs; ++i) {
+            auto *page = new QWidget;
+            timer.start();
+            view.push(page, WidgetOwnership::Owned);
+            pushing += timer.nsecsElapsed();
+            timer.start();
+            view.pop();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            popping += timer.nsecsElapsed();
+        }
+        return { pushing, popping };
+    }
+
     StackView view;
 };
 
@@ -154,6 +174,26 @@ struct DeepStackedWidget
             delete page;
         }
         return timer.nsecsElapsed();
+    }
+
+    std::pair<qint64, qint64> pushThenPop(int pairs)
+    {
+        qint64 pushing = 0;
+        qint64 popping = 0;
+        QElapsedTimer timer;
+        for (int i = 0; i < pairs; ++i) {
+            auto *page = new QWidget;
+            timer.start();
+            stack.addWidget(page);
+            stack.setCurrentWidget(page);
+            pushing += timer.nsecsElapsed();
+            timer.start();
+            stack.removeWidget(page);
+            stack.setCurrentIndex(stack.count() - 1);
+            delete page;
+            popping += timer.nsecsElapsed();
+        }
+        return { pushing, popping };
     }
 
     QStackedWidget stack;
@@ -195,6 +235,29 @@ void depthGrowth()
         us[0] / us[2], us[1] / us[3], growth);
     zuzezuza::bench::reportTarget(
         "StackView push and pop beside QStackedWidget, depth 5,000 vs 500", growth, 1.3);
+
+    // Each half alone at depth 5,000, rounds alternating between the two.
+    std::vector<double> pushRatios, popRatios, pushUs[2], popUs[2];
+    for (int round = 0; round < kDepthRounds; ++round) {
+        const auto [ownPush, ownPop] = deep.pushThenPop(kPairs);
+        const auto [stockPush, stockPop] = stockDeep.pushThenPop(kPairs);
+        pushRatios.push_back(double(ownPush) / double(stockPush));
+        popRatios.push_back(double(ownPop) / double(stockPop));
+        pushUs[0].push_back(double(ownPush) / kPairs / 1e3);
+        pushUs[1].push_back(double(stockPush) / kPairs / 1e3);
+        popUs[0].push_back(double(ownPop) / kPairs / 1e3);
+        popUs[1].push_back(double(stockPop) / kPairs / 1e3);
+    }
+    const auto middle = [](std::vector<double> values) {
+        std::sort(values.begin(), values.end());
+        return values[values.size() / 2];
+    };
+    std::printf("at depth 5000, us per step: push %.1f vs %.1f (ratio %.2f), pop %.1f vs %.1f (ratio %.2f); "
+                "target <= 1.5 each\n",
+        middle(pushUs[0]), middle(pushUs[1]), middle(pushRatios), middle(popUs[0]), middle(popUs[1]),
+        middle(popRatios));
+    zuzezuza::bench::reportTarget("StackView push at depth 5,000 vs QStackedWidget", middle(pushRatios), 1.5);
+    zuzezuza::bench::reportTarget("StackView pop at depth 5,000 vs QStackedWidget", middle(popRatios), 1.5);
 }
 
 // Only push-and-pop pairs at one depth, for a profiler's instruction counts.
