@@ -4,7 +4,8 @@
 // of 1,000 x 99 through the event loop beside a bare and a default stock view, heap growth per row by
 // mallinfo2() there and at 10,000 parents (a million rows), and expanding one node of 100,000 children
 // plus one frame (the start of the reveal beside QTreeView::expand). Then the check sync: selecting all
-// checkable siblings in Multiple mode, time per row at 10,000 and at 100,000 siblings (a ratio near 1 is linear).
+// checkable siblings in Multiple mode, time per row at 10,000 and at 100,000 siblings (a ratio near 1 is
+// linear).
 // Times are medians of a few rounds; only the ratios are meant to be compared between machines.
 
 #include "BenchSupport.h"
