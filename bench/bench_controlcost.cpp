@@ -45,21 +45,6 @@ double median(std::vector<double> values)
     return values.at(values.size() / 2);
 }
 
-/// Counts the paint events one widget receives.
-class PaintCount : public QObject
-{
-public:
-    int paints = 0;
-
-protected:
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        if (event->type() == QEvent::Paint)
-            ++paints;
-        return false;
-    }
-};
-
 struct Cost
 {
     double ns = 0;
@@ -67,7 +52,8 @@ struct Cost
 };
 
 /// Makes @p make's controls in @p window, shows them and runs the event loop until the last has painted.
-Cost buildOnce(QWidget &window, const std::function<QWidget *(QWidget *)> &make)
+Cost buildOnce(
+    zuzezuza::bench::PaintedArea &area, QWidget &window, const std::function<QWidget *(QWidget *)> &make)
 {
     const size_t before = heapInUse();
     QElapsedTimer timer;
@@ -80,14 +66,14 @@ Cost buildOnce(QWidget &window, const std::function<QWidget *(QWidget *)> &make)
         control->show();
         last = control;
     }
-    PaintCount count;
-    last->installEventFilter(&count);
-    for (int spin = 0; spin < 1000 && count.paints == 0; ++spin)
-        QCoreApplication::processEvents();
+    // Watching every event only while the controls paint keeps its cost out of their making.
+    area.reset(&window, last);
+    QCoreApplication::instance()->installEventFilter(&area);
+    zuzezuza::bench::settle(area);
     const double ns = double(timer.nsecsElapsed());
-    last->removeEventFilter(&count);
+    QCoreApplication::instance()->removeEventFilter(&area);
     const double bytes = double(heapInUse()) - double(before);
-    if (count.paints == 0)
+    if (area.watchedPaints == 0)
         std::fprintf(stderr, "bench_controlcost: the last control never painted\n");
     // Deleting is not part of the cost.
     qDeleteAll(window.findChildren<QWidget *>(Qt::FindDirectChildrenOnly));
@@ -132,6 +118,7 @@ int main(int argc, char **argv)
         window.show();
     }
     QCoreApplication::processEvents();
+    zuzezuza::bench::PaintedArea area;
 
     std::printf("1,000 controls made and shown in a %d-column grid until painted, per control; medians of %d "
                 "rounds\n",
@@ -140,12 +127,12 @@ int main(int argc, char **argv)
         "stock KiB", "memory");
     for (const Pair &pair : pairs) {
         // A first round of each builds the classes' one-time state (fonts, style, caches).
-        buildOnce(windows[0], pair.ours);
-        buildOnce(windows[1], pair.stock);
+        buildOnce(area, windows[0], pair.ours);
+        buildOnce(area, windows[1], pair.stock);
         std::vector<double> oursNs, stockNs, oursBytes, stockBytes, timeRatios, memoryRatios;
         for (int round = 0; round < kRounds; ++round) {
-            const Cost ours = buildOnce(windows[0], pair.ours);
-            const Cost stock = buildOnce(windows[1], pair.stock);
+            const Cost ours = buildOnce(area, windows[0], pair.ours);
+            const Cost stock = buildOnce(area, windows[1], pair.stock);
             oursNs.push_back(ours.ns);
             stockNs.push_back(stock.ns);
             oursBytes.push_back(ours.bytes);

@@ -90,6 +90,26 @@ double frameNs(QWidget *widget, const std::function<void(int)> &prepareFrame)
     }) / kFrames;
 }
 
+// @p pairs rounds of @p push of a new page, then @p pop of it, each half timed alone: nanoseconds of all
+// the pushes and of all the pops.
+std::pair<qint64, qint64> timeHalves(
+    int pairs, const std::function<void(QWidget *)> &push, const std::function<void(QWidget *)> &pop)
+{
+    qint64 pushing = 0;
+    qint64 popping = 0;
+    QElapsedTimer timer;
+    for (int i = 0; i < pairs; ++i) {
+        auto *page = new QWidget;
+        timer.start();
+        push(page);
+        pushing += timer.nsecsElapsed();
+        timer.start();
+        pop(page);
+        popping += timer.nsecsElapsed();
+    }
+    return { pushing, popping };
+}
+
 constexpr int kShallow = 500;
 constexpr int kDeep = 5000;
 constexpr int kPairs = 100;
@@ -125,23 +145,14 @@ struct DeepStack
         return timer.nsecsElapsed();
     }
 
-    // The same pairs, each half timed alone: nanoseconds of all the pushes and of all the pops.
     std::pair<qint64, qint64> pushThenPop(int pairs)
     {
-        qint64 pushing = 0;
-        qint64 popping = 0;
-        QElapsedTimer timer;
-        for (int i = 0; i < pairs; ++i) {
-            auto *page = new QWidget;
-            timer.start();
-            view.push(page, WidgetOwnership::Owned);
-            pushing += timer.nsecsElapsed();
-            timer.start();
-            view.pop();
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-            popping += timer.nsecsElapsed();
-        }
-        return { pushing, popping };
+        return timeHalves(
+            pairs, [this](QWidget *page) { view.push(page, WidgetOwnership::Owned); },
+            [this](QWidget *) {
+                view.pop();
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            });
     }
 
     StackView view;
@@ -178,22 +189,17 @@ struct DeepStackedWidget
 
     std::pair<qint64, qint64> pushThenPop(int pairs)
     {
-        qint64 pushing = 0;
-        qint64 popping = 0;
-        QElapsedTimer timer;
-        for (int i = 0; i < pairs; ++i) {
-            auto *page = new QWidget;
-            timer.start();
-            stack.addWidget(page);
-            stack.setCurrentWidget(page);
-            pushing += timer.nsecsElapsed();
-            timer.start();
-            stack.removeWidget(page);
-            stack.setCurrentIndex(stack.count() - 1);
-            delete page;
-            popping += timer.nsecsElapsed();
-        }
-        return { pushing, popping };
+        return timeHalves(
+            pairs,
+            [this](QWidget *page) {
+                stack.addWidget(page);
+                stack.setCurrentWidget(page);
+            },
+            [this](QWidget *page) {
+                stack.removeWidget(page);
+                stack.setCurrentIndex(stack.count() - 1);
+                delete page;
+            });
     }
 
     QStackedWidget stack;
