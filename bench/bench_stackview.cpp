@@ -3,7 +3,8 @@
 // of the transition paints both pages through their opacity effects at a point along the way.
 // Then the cost of a push and a pop on a deep stack, at two depths ten times apart: the growth of that
 // cost with the depth, beside a QStackedWidget that adds, shows and removes a page at the same depths,
-// whose own page switch grows with the number of pages.
+// whose own page switch grows with the number of pages; and at the deeper depth a push and a pop each
+// beside the stacked widget's own steps.
 // `bench_stackview depth N` runs only push-and-pop pairs at depth N, for a profiler.
 // Times are medians of a few repeats; only the ratios and the share of a 60 Hz frame are meant to be
 // compared between machines. Nothing here asserts on time.
@@ -89,6 +90,26 @@ double frameNs(QWidget *widget, const std::function<void(int)> &prepareFrame)
     }) / kFrames;
 }
 
+// @p pairs rounds of @p push of a new page, then @p pop of it, each half timed alone: nanoseconds of all
+// the pushes and of all the pops.
+std::pair<qint64, qint64> timeHalves(
+    int pairs, const std::function<void(QWidget *)> &push, const std::function<void(QWidget *)> &pop)
+{
+    qint64 pushing = 0;
+    qint64 popping = 0;
+    QElapsedTimer timer;
+    for (int i = 0; i < pairs; ++i) {
+        auto *page = new QWidget;
+        timer.start();
+        push(page);
+        pushing += timer.nsecsElapsed();
+        timer.start();
+        pop(page);
+        popping += timer.nsecsElapsed();
+    }
+    return { pushing, popping };
+}
+
 constexpr int kShallow = 500;
 constexpr int kDeep = 5000;
 constexpr int kPairs = 100;
@@ -124,6 +145,16 @@ struct DeepStack
         return timer.nsecsElapsed();
     }
 
+    std::pair<qint64, qint64> pushThenPop(int pairs)
+    {
+        return timeHalves(
+            pairs, [this](QWidget *page) { view.push(page, WidgetOwnership::Owned); },
+            [this](QWidget *) {
+                view.pop();
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            });
+    }
+
     StackView view;
 };
 
@@ -154,6 +185,21 @@ struct DeepStackedWidget
             delete page;
         }
         return timer.nsecsElapsed();
+    }
+
+    std::pair<qint64, qint64> pushThenPop(int pairs)
+    {
+        return timeHalves(
+            pairs,
+            [this](QWidget *page) {
+                stack.addWidget(page);
+                stack.setCurrentWidget(page);
+            },
+            [this](QWidget *page) {
+                stack.removeWidget(page);
+                stack.setCurrentIndex(stack.count() - 1);
+                delete page;
+            });
     }
 
     QStackedWidget stack;
@@ -195,6 +241,29 @@ void depthGrowth()
         us[0] / us[2], us[1] / us[3], growth);
     zuzezuza::bench::reportTarget(
         "StackView push and pop beside QStackedWidget, depth 5,000 vs 500", growth, 1.3);
+
+    // Each half alone at depth 5,000, rounds alternating between the two.
+    std::vector<double> pushRatios, popRatios, pushUs[2], popUs[2];
+    for (int round = 0; round < kDepthRounds; ++round) {
+        const auto [ownPush, ownPop] = deep.pushThenPop(kPairs);
+        const auto [stockPush, stockPop] = stockDeep.pushThenPop(kPairs);
+        pushRatios.push_back(double(ownPush) / double(stockPush));
+        popRatios.push_back(double(ownPop) / double(stockPop));
+        pushUs[0].push_back(double(ownPush) / kPairs / 1e3);
+        pushUs[1].push_back(double(stockPush) / kPairs / 1e3);
+        popUs[0].push_back(double(ownPop) / kPairs / 1e3);
+        popUs[1].push_back(double(stockPop) / kPairs / 1e3);
+    }
+    const auto middle = [](std::vector<double> values) {
+        std::sort(values.begin(), values.end());
+        return values[values.size() / 2];
+    };
+    std::printf("at depth 5000, us per step: push %.1f vs %.1f (ratio %.2f), pop %.1f vs %.1f (ratio %.2f); "
+                "target <= 1.5 each\n",
+        middle(pushUs[0]), middle(pushUs[1]), middle(pushRatios), middle(popUs[0]), middle(popUs[1]),
+        middle(popRatios));
+    zuzezuza::bench::reportTarget("StackView push at depth 5,000 vs QStackedWidget", middle(pushRatios), 1.5);
+    zuzezuza::bench::reportTarget("StackView pop at depth 5,000 vs QStackedWidget", middle(popRatios), 1.5);
 }
 
 // Only push-and-pop pairs at one depth, for a profiler's instruction counts.

@@ -1,9 +1,11 @@
 // TreeView beside a stock QTreeView over the same QStandardItemModel with the same delegate and settings
 // (per-pixel scrolling, no frame, hidden native bars, no root decoration, indentation, font): one painted
-// frame while scrolling 1,000 expanded parents of 100 children each, heap growth per row by mallinfo2()
-// there and at 10,000 parents (a million rows), and expanding one node of 100,000 children plus one
-// frame (the start of the reveal beside QTreeView::expand). Then the check sync: selecting all checkable
-// siblings in Multiple mode, time per row at 10,000 and at 100,000 siblings (a ratio near 1 is linear).
+// frame while scrolling 1,000 expanded parents of 100 children each, a 16 px step of an 800 x 600 view
+// of 1,000 x 99 through the event loop beside a bare and a default stock view, heap growth per row by
+// mallinfo2() there and at 10,000 parents (a million rows), and expanding one node of 100,000 children
+// plus one frame (the start of the reveal beside QTreeView::expand). Then the check sync: selecting all
+// checkable siblings in Multiple mode, time per row at 10,000 and at 100,000 siblings (a ratio near 1 is
+// linear).
 // Times are medians of a few rounds; only the ratios are meant to be compared between machines.
 
 #include "BenchSupport.h"
@@ -122,6 +124,39 @@ std::pair<double, double> scrollFrames(QTreeView *view, QTreeView *stock)
     return { spent[0] / kScrollFrames, spent[1] / kScrollFrames };
 }
 
+// One 16 px step of each view through the event loop, the way a wheel notch or a bar drag reaches the
+// screen: the bar moves and the loop runs until the viewport has painted. Steps go round the views in turn,
+// and back to the top (not measured) at the end of the list.
+std::vector<double> eventLoopSteps(zuzezuza::bench::PaintedArea &area, const std::vector<QTreeView *> &views,
+    std::vector<double> *pixels = nullptr)
+{
+    constexpr int kStep = 16;
+    std::vector<double> spent(views.size(), 0.0);
+    if (pixels)
+        pixels->assign(views.size(), 0.0);
+    for (int frame = 0; frame < kScrollFrames; ++frame) {
+        for (size_t i = 0; i < views.size(); ++i) {
+            QScrollBar *bar = views[i]->verticalScrollBar();
+            area.reset(views[i], views[i]->viewport());
+            if (bar->value() + kStep > bar->maximum()) {
+                bar->setValue(0);
+                zuzezuza::bench::settle(area);
+            }
+            QElapsedTimer timer;
+            timer.start();
+            area.reset(views[i], views[i]->viewport());
+            bar->setValue(bar->value() + kStep);
+            zuzezuza::bench::settle(area);
+            spent[i] += double(timer.nsecsElapsed());
+            if (pixels)
+                (*pixels)[i] += double(area.pixels) / kScrollFrames;
+        }
+    }
+    for (double &ns : spent)
+        ns /= kScrollFrames;
+    return spent;
+}
+
 double heapPerRow(bool library, int parents, int children)
 {
     auto model = makeModel(parents, children);
@@ -185,7 +220,9 @@ int main(int argc, char **argv)
     velora::initializeResources();
 
     std::printf("TreeView beside QTreeView, same model, delegate and settings; median of %d rounds\n", kRounds);
-    {
+    // `bench_treeview step` measures only the steps through the event loop, e.g. under a profiler.
+    const bool stepsOnly = argc > 1 && qstrcmp(argv[1], "step") == 0;
+    if (!stepsOnly) {
         auto model = makeModel(1000, 100);
         auto view = makeView(true);
         auto stock = makeView(false);
@@ -209,6 +246,50 @@ int main(int argc, char **argv)
             median(scrollView) / 1e3, median(scrollStock) / 1e3, median(ratios));
         zuzezuza::bench::reportTarget("TreeView paint per scrolled frame vs QTreeView", median(ratios), 1.3);
     }
+
+    {
+        // The bare stock view has no frame, bars or header, as in the table of every item view; the
+        // default one keeps its frame and native bars (and scrolls per pixel, so that a step is the same).
+        auto model = makeModel(1000, 99);
+        auto view = makeView(true);
+        auto bare = makeView(false);
+        auto stock = std::make_unique<QTreeView>();
+        stock->setHeaderHidden(true);
+        stock->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+        stock->setFont(view->font());
+        const std::vector<QTreeView *> views = { view.get(), bare.get(), stock.get() };
+        for (QTreeView *each : views) {
+            each->setModel(model.get());
+            expandAllOf(each);
+            each->resize(800, 600);
+            each->show();
+        }
+        QApplication::processEvents();
+        zuzezuza::bench::PaintedArea area;
+        app.installEventFilter(&area);
+        eventLoopSteps(area, views);
+        std::vector<double> ours, bareNs, stockNs, bareRatios, stockRatios, pixels;
+        for (int round = 0; round < kScrollRounds; ++round) {
+            const std::vector<double> ns = eventLoopSteps(area, views, &pixels);
+            ours.push_back(ns[0]);
+            bareNs.push_back(ns[1]);
+            stockNs.push_back(ns[2]);
+            bareRatios.push_back(ns[0] / ns[1]);
+            stockRatios.push_back(ns[0] / ns[2]);
+        }
+        app.removeEventFilter(&area);
+        std::printf("1,000 x 99 expanded, 800 x 600, 16 px step through the event loop: TreeView %.0f us, "
+                    "bare QTreeView %.0f us (ratio %.2f, target <= 2), default QTreeView %.0f us (ratio "
+                    "%.2f)\n",
+            median(ours) / 1e3, median(bareNs) / 1e3, median(bareRatios), median(stockNs) / 1e3,
+            median(stockRatios));
+        std::printf("  pixels painted per step (last round): TreeView %.0f, bare %.0f, default %.0f\n",
+            pixels[0], pixels[1], pixels[2]);
+        zuzezuza::bench::reportTarget("TreeView 16 px step through the event loop vs bare QTreeView",
+            median(bareRatios), 2.0);
+    }
+    if (stepsOnly)
+        return 0;
 
     // 10,000 parents make a million rows: one round there keeps the run short.
     for (const int parents : { 1000, 10000 }) {

@@ -99,10 +99,11 @@ Beneath paintedBeneath(const QWidget *widget, const QWidget *child, QColor *fill
     if (widget->graphicsEffect() || widget->testAttribute(Qt::WA_StyledBackground))
         return Beneath::Unknown;
     // A scroll area paints only its frame around the viewport (its own paint event is not the virtual
-    // one that the item views override: that one paints the viewport).
+    // one that the item views override: that one paints the viewport). One that is a window of its own
+    // still has Qt fill its background first, as every window.
     if (const auto *area = qobject_cast<const QAbstractScrollArea *>(widget);
         area && area->viewport() == child) {
-        if (!widget->autoFillBackground())
+        if (!widget->autoFillBackground() && !widget->isWindow())
             return Beneath::Nothing;
     } else if (widget->metaObject() != &QWidget::staticMetaObject) {
         // A class of its own may paint anything in its paint event.
@@ -116,7 +117,9 @@ Beneath paintedBeneath(const QWidget *widget, const QWidget *child, QColor *fill
     if (!window && !widget->autoFillBackground())
         return Beneath::Nothing;
     const QBrush &brush = widget->palette().brush(window ? QPalette::Window : widget->backgroundRole());
-    if (brush.style() == Qt::SolidPattern && brush.color().alpha() == 255) {
+    // An opaque window's fill replaces what its backing store held, whatever its alpha (the item views
+    // give their own a transparent one): one flat colour all the same, though not one to paint with.
+    if (brush.style() == Qt::SolidPattern && (brush.color().alpha() == 255 || window)) {
         *fill = brush.color();
         return Beneath::FlatFill;
     }
@@ -170,7 +173,10 @@ std::optional<QColor> adoptFlatSurfaceBeneath(QWidget *viewport, const QPainter 
 {
     if (!viewport)
         return std::nullopt;
-    const std::optional<QColor> surface = flatSurfaceBeneath(viewport);
+    std::optional<QColor> surface = flatSurfaceBeneath(viewport);
+    // Painting a see-through colour would not cover what the backing store held.
+    if (surface && surface->alpha() != 255)
+        surface.reset();
     // The mark follows the paints on screen. A rendering elsewhere (a grab, a drag image) fills only
     // while the mark keeps Qt from painting what lies beneath, and otherwise keeps showing what its
     // target holds.

@@ -63,14 +63,15 @@ inline constexpr int kScrolledCornerReach = 6;
 VELORA_EXPORT void repaintScrolledFrameCorners(
     QWidget *viewport, const QRect &frame, int reach, int dx, int dy);
 
-/// True when what shows through the translucent @p viewport is one flat opaque fill under all of it,
-/// so that its pixels may move as an opaque viewport's do. Only what is known to paint nothing there
-/// (plain widgets, the scroll area's own frame) or one solid fill (a plain widget's background, a
-/// plain window's) counts; anything else that may paint beneath, such as a control of its own, a
-/// sibling lying below, a styled or translucent background or a graphics effect, keeps the full
-/// repaint a translucent viewport needs.
+/// True when what shows through the translucent @p viewport is one flat fill under all of it, so that
+/// its pixels may move as an opaque viewport's do. Only what is known to paint nothing there (plain
+/// widgets, the scroll area's own frame) or one solid fill (a plain widget's opaque background, a plain
+/// window's, also that of a scroll area which is a window itself) counts; anything else that may paint
+/// beneath, such as a control of its own, a sibling lying below, a styled or translucent background or
+/// a graphics effect, keeps the full repaint a translucent viewport needs.
 VELORA_EXPORT bool showsFlatSurfaceBeneath(const QWidget *viewport);
-/// The colour of that flat fill, when showsFlatSurfaceBeneath().
+/// The colour of that flat fill, when showsFlatSurfaceBeneath(). An opaque window's fill may be
+/// see-through: Qt writes it as it is, replacing what lay there.
 VELORA_EXPORT std::optional<QColor> flatSurfaceBeneath(const QWidget *viewport);
 
 /// For the paint of a viewport whose view draws no background of its own, with @p painter: the colour

@@ -137,17 +137,173 @@ QHash<char32_t, QString> loadAliasTargets()
     return targets;
 }
 
-const QHash<QString, int> &catalogIndex()
+const QHash<char32_t, int> &catalogCodepointIndex();
+
+/*
+    What drawing an icon needs from the catalog: each key's code point, and back. The full catalog
+    (display names, sorted by them) costs a process about a fifth of a second to build, which the first
+    icon painted would pay; these tables come straight from the JSON text, which is one flat object of
+    plain keys and numbers, in a few milliseconds. A text of any other shape is read through catalog()
+    instead, so both always agree.
+*/
+struct KeyTable {
+    QString keys; ///< every key, one after the other; the views below point into it
+    QHash<QStringView, char32_t> codepoints;
+    /// The size digits of the pattern's keys, each once, by ascending value.
+    QList<QStringView> sizes;
+    bool uniqueCodepoints = true;
+    QHash<char32_t, QStringView> keyOfCodepoint;
+
+    std::optional<char32_t> find(QStringView key) const
+    {
+        const auto it = codepoints.constFind(key);
+        return it == codepoints.constEnd() ? std::nullopt : std::optional<char32_t>(*it);
+    }
+};
+
+QString glyphOf(char32_t codepoint)
 {
-    static const QHash<QString, int> index = [] {
-        QHash<QString, int> result;
+    const char32_t units[] = {codepoint};
+    return QString::fromUcs4(units, 1);
+}
+
+/// The members of @p text, a JSON object of string keys and non-negative integers, into @p table;
+/// false when the text has any other shape (escapes, other values, repeated keys).
+bool scanKeys(const QByteArray &text, KeyTable &table)
+{
+    const char *at = text.constBegin();
+    const char *const end = text.constEnd();
+    const auto skipSpace = [&] {
+        while (at != end && (*at == ' ' || *at == '\n' || *at == '\r' || *at == '\t'))
+            ++at;
+    };
+    const auto expect = [&](char c) {
+        skipSpace();
+        if (at == end || *at != c)
+            return false;
+        ++at;
+        return true;
+    };
+    if (!expect('{'))
+        return false;
+    // The views are made once the keys text stops growing.
+    QList<std::pair<qsizetype, qsizetype>> spans;
+    QList<char32_t> values;
+    skipSpace();
+    if (at != end && *at == '}') {
+        ++at;
+    } else {
+        for (;;) {
+            if (!expect('"'))
+                return false;
+            const qsizetype start = table.keys.size();
+            while (at != end && *at != '"') {
+                const uchar c = uchar(*at);
+                if (c == '\\' || c < 0x20 || c >= 0x80)
+                    return false;
+                table.keys.append(QLatin1Char(char(c)));
+                ++at;
+            }
+            if (at == end)
+                return false;
+            ++at;
+            if (!expect(':'))
+                return false;
+            skipSpace();
+            qint64 value = 0;
+            const char *digits = at;
+            while (at != end && *at >= '0' && *at <= '9' && at - digits < 10)
+                value = value * 10 + (*at++ - '0');
+            const bool moreNumber
+                = at != end && ((*at >= '0' && *at <= '9') || *at == '.' || *at == 'e' || *at == 'E');
+            if (at == digits || moreNumber)
+                return false;
+            spans.append({start, table.keys.size() - start});
+            values.append(char32_t(value & 0xFFFFFFFF));
+            skipSpace();
+            if (at != end && *at == ',') {
+                ++at;
+                continue;
+            }
+            if (!expect('}'))
+                return false;
+            break;
+        }
+    }
+    skipSpace();
+    if (at != end)
+        return false;
+    table.codepoints.reserve(spans.size());
+    QHash<QStringView, int> sizeValues;
+    for (qsizetype i = 0; i < spans.size(); ++i) {
+        const QStringView key = QStringView(table.keys).sliced(spans.at(i).first, spans.at(i).second);
+        if (table.codepoints.contains(key))
+            return false;
+        table.codepoints.insert(key, values.at(i));
+        if (const auto parts = parseIconKey(key); parts && !sizeValues.contains(parts->size)) {
+            bool ok = false;
+            const int size = parts->size.toInt(&ok, 10);
+            if (!ok)
+                return false;
+            sizeValues.insert(parts->size, size);
+        }
+    }
+    table.sizes = sizeValues.keys();
+    std::sort(table.sizes.begin(), table.sizes.end(), [&](QStringView a, QStringView b) {
+        const int x = sizeValues.value(a);
+        const int y = sizeValues.value(b);
+        return x != y ? x < y : a < b;
+    });
+    table.keyOfCodepoint.reserve(spans.size());
+    for (auto it = table.codepoints.constBegin(); it != table.codepoints.constEnd(); ++it) {
+        if (table.keyOfCodepoint.contains(it.value()))
+            table.uniqueCodepoints = false;
+        table.keyOfCodepoint.insert(it.value(), it.key());
+    }
+    return true;
+}
+
+const KeyTable &keyTable()
+{
+    static const KeyTable table = [] {
+        KeyTable result;
+        velora::resources::ensureRegistered();
+        QFile file(QStringLiteral(":/res/icons/ZuzezuZaIcons.json"));
+        if (file.open(QIODevice::ReadOnly)) {
+            const QByteArray text = file.readAll();
+            result.keys.reserve(text.size());
+            if (scanKeys(text, result))
+                return result;
+        }
+        // Any other shape, or a text that does not open: the full catalog reads it (and warns).
+        result = KeyTable();
         const QList<IconInfo> &entries = catalog();
-        result.reserve(entries.size());
-        for (int i = 0; i < entries.size(); ++i)
-            result.insert(entries.at(i).key, i);
+        qsizetype length = 0;
+        for (const IconInfo &info : entries)
+            length += info.key.size();
+        result.keys.reserve(length);
+        for (const IconInfo &info : entries)
+            result.keys.append(info.key);
+        QHash<QStringView, int> sizeValues;
+        qsizetype start = 0;
+        for (const IconInfo &info : entries) {
+            const QStringView key = QStringView(result.keys).sliced(start, info.key.size());
+            start += info.key.size();
+            result.codepoints.insert(key, info.codepoint);
+            if (const auto parts = parseIconKey(key))
+                sizeValues.insert(parts->size, info.size);
+        }
+        result.sizes = sizeValues.keys();
+        std::sort(result.sizes.begin(), result.sizes.end(), [&](QStringView a, QStringView b) {
+            const int x = sizeValues.value(a);
+            const int y = sizeValues.value(b);
+            return x != y ? x < y : a < b;
+        });
+        // The code point index of the catalog decides between keys that share a code point.
+        result.uniqueCodepoints = false;
         return result;
     }();
-    return index;
+    return table;
 }
 
 const QHash<char32_t, int> &catalogCodepointIndex()
@@ -161,20 +317,6 @@ const QHash<char32_t, int> &catalogCodepointIndex()
         return result;
     }();
     return index;
-}
-
-const QHash<QString, QList<int>> &catalogVariants()
-{
-    static const QHash<QString, QList<int>> variants = [] {
-        QHash<QString, QList<int>> result;
-        const QList<IconInfo> &entries = catalog();
-        for (int i = 0; i < entries.size(); ++i) {
-            if (const auto parts = parseIconKey(entries.at(i).key))
-                result[parts->stem.toString()].append(i);
-        }
-        return result;
-    }();
-    return variants;
 }
 
 const QHash<char32_t, QString> &aliasTargets()
@@ -209,9 +351,8 @@ const QList<IconInfo> &catalog()
 
 QString glyph(const QString &key)
 {
-    const auto &index = catalogIndex();
-    const auto it = index.constFind(key);
-    return it == index.constEnd() ? QString() : catalog().at(*it).glyph();
+    const std::optional<char32_t> codepoint = keyTable().find(key);
+    return codepoint ? glyphOf(*codepoint) : QString();
 }
 
 int snapIconPixelSize(int pixelSize)
@@ -242,54 +383,65 @@ QFont font(int pixelSize)
 
 QString glyphForSize(const QString &nameOrGlyph, int pixelSize)
 {
-    const auto &index = catalogIndex();
-    const auto keyIt = index.constFind(nameOrGlyph);
-    const bool isKey = keyIt != index.constEnd();
-    const QString text = isKey ? catalog().at(*keyIt).glyph() : nameOrGlyph;
+    const KeyTable &table = keyTable();
+    const std::optional<char32_t> exact = table.find(nameOrGlyph);
+    const QString text = exact ? glyphOf(*exact) : nameOrGlyph;
     if (pixelSize <= 0)
         return text;
     const int target = snapIconPixelSize(pixelSize);
 
-    QString key;
-    if (isKey) {
+    QStringView key;
+    QString aliasKey;
+    if (exact) {
         key = nameOrGlyph;
     } else if (const auto codepoint = singleCodePoint(nameOrGlyph)) {
         const auto &aliases = aliasTargets();
         const auto aliasIt = aliases.constFind(*codepoint);
         if (aliasIt != aliases.constEnd()) {
-            key = *aliasIt;
+            aliasKey = *aliasIt;
+            key = aliasKey;
+        } else if (table.uniqueCodepoints) {
+            key = table.keyOfCodepoint.value(*codepoint);
         } else {
             const auto &byCodepoint = catalogCodepointIndex();
             const auto cpIt = byCodepoint.constFind(*codepoint);
-            if (cpIt != byCodepoint.constEnd())
-                key = catalog().at(*cpIt).key;
+            if (cpIt != byCodepoint.constEnd()) {
+                aliasKey = catalog().at(*cpIt).key;
+                key = aliasKey;
+            }
         }
     }
 
     const auto parts = parseIconKey(key);
     if (!parts)
         return text;
-    QString candidate;
-    candidate.reserve(parts->stem.size() + 4 + KeySuffix.size());
-    candidate.append(parts->stem).append(QLatin1Char('_')).append(QString::number(target)).append(KeySuffix);
-    if (const auto it = index.constFind(candidate); it != index.constEnd())
-        return catalog().at(*it).glyph();
+    const auto sized = [&](QStringView size) {
+        QString candidate;
+        candidate.reserve(parts->stem.size() + 1 + size.size() + KeySuffix.size());
+        candidate.append(parts->stem).append(QLatin1Char('_')).append(size).append(KeySuffix);
+        return table.find(candidate);
+    };
+    if (const auto found = sized(QString::number(target)))
+        return glyphOf(*found);
 
-    const auto &variants = catalogVariants();
-    const auto variantIt = variants.constFind(parts->stem.toString());
-    if (variantIt == variants.constEnd() || variantIt->isEmpty())
-        return text;
-    const QList<IconInfo> &entries = catalog();
-    int best = variantIt->first();
-    for (const int i : *variantIt) {
-        const int size = entries.at(i).size;
-        const int bestSize = entries.at(best).size;
+    // The stem's sizes by ascending value, as the catalog orders them.
+    std::optional<char32_t> best;
+    int bestSize = 0;
+    for (const QStringView digits : table.sizes) {
+        const auto found = sized(digits);
+        if (!found)
+            continue;
+        const int size = digits.toInt();
         const int distance = std::abs(size - target);
         const int bestDistance = std::abs(bestSize - target);
-        if (distance < bestDistance || (distance == bestDistance && bestSize < target && size >= target))
-            best = i;
+        const bool nearer = distance < bestDistance
+            || (distance == bestDistance && bestSize < target && size >= target);
+        if (!best || nearer) {
+            best = found;
+            bestSize = size;
+        }
     }
-    return entries.at(best).glyph();
+    return best ? glyphOf(*best) : text;
 }
 
 void paintGlyph(QPainter &painter, const QRectF &rect, const QString &nameOrGlyph, int pixelSize,

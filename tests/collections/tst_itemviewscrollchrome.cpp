@@ -753,6 +753,63 @@ private Q_SLOTS:
         QCOMPARE(differenceFromFreshPaint(&shown.window, view), QRect());
     }
 
+    // A file list that is a window of its own, as a script shows it, stands on the fill Qt gives every
+    // window: a step by the bar or the wheel moves the pixels and paints a strip, and the screen
+    // still shows what a full repaint shows.
+    void topLevelFileListPaintsOnlyTheExposedStrip_data()
+    {
+        QTest::addColumn<bool>("byWheel");
+        QTest::newRow("single step") << false;
+        QTest::newRow("wheel notch") << true;
+    }
+
+    void topLevelFileListPaintsOnlyTheExposedStrip()
+    {
+        QFETCH(bool, byWheel);
+        QStandardItemModel model;
+        for (int row = 0; row < 2000; ++row) {
+            auto *item = new QStandardItem(row % 3 == 0
+                    ? QStringLiteral("Quarterly report %1 with a long name that wraps onto a second line.pdf")
+                          .arg(row)
+                    : QStringLiteral("photo %1.jpg").arg(row));
+            item->setData(QStringLiteral("%1 KB").arg(row), velora::collections::FileListView::MetadataRole);
+            model.appendRow(item);
+        }
+        velora::collections::FileListView view;
+        view.setModel(&model);
+        view.resize(420, 360);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        QScrollBar *bar = view.verticalScrollBar();
+        QTRY_VERIFY(bar->maximum() > 2000);
+        // The rows that wrap are measured as they first show; the step below is past them.
+        for (int value = 0; value <= 3000; value += bar->pageStep()) {
+            bar->setValue(value);
+            QCoreApplication::processEvents();
+        }
+        bar->setValue(1000);
+        QCoreApplication::processEvents();
+        ShownView::settle();
+
+        PaintRecorder painted;
+        view.viewport()->installEventFilter(&painted);
+        const int before = bar->value();
+        if (byWheel)
+            QVERIFY(wheel(&view, QPoint(0, -120)));
+        else
+            bar->setValue(before + bar->singleStep());
+        ShownView::settle();
+        QVERIFY(bar->value() > before);
+        view.viewport()->removeEventFilter(&painted);
+        const int area = view.viewport()->width() * view.viewport()->height();
+        qint64 pixels = 0;
+        for (const QRect &rect : painted.painted)
+            pixels += qint64(rect.width()) * rect.height();
+        QVERIFY2(pixels > 0 && pixels < area / 2,
+            qPrintable(QStringLiteral("the step painted %1 of %2 pixels").arg(pixels).arg(area)));
+        QCOMPARE(differenceFromFreshPaint(&view, &view), QRect());
+    }
+
     // Whether what shows through a translucent viewport is one flat fill decides whether its pixels may
     // move: anything that may paint a pattern beneath must keep the full repaint.
     void flatSurfaceBeneathTranslucentViewport_data()
@@ -770,7 +827,9 @@ private Q_SLOTS:
         QTest::newRow("styled parent") << "styled" << false;
         QTest::newRow("parent of its own class") << "frame" << false;
         QTest::newRow("graphics effect") << "effect" << false;
-        QTest::newRow("viewport as a window") << "top-level view" << false;
+        QTest::newRow("view as a window") << "top-level view" << true;
+        QTest::newRow("view as a window, gradient") << "top-level gradient" << false;
+        QTest::newRow("view as a translucent window") << "top-level translucent" << false;
     }
 
     void flatSurfaceBeneathTranslucentViewport()
@@ -798,7 +857,7 @@ private Q_SLOTS:
         } else if (setup == QLatin1String("effect")) {
             host = new QWidget(&window);
             host->setGraphicsEffect(new QGraphicsOpacityEffect(host));
-        } else if (setup != QLatin1String("window") && setup != QLatin1String("top-level view")) {
+        } else if (setup != QLatin1String("window") && !setup.startsWith(QLatin1String("top-level"))) {
             host = new QWidget(&window);
             if (setup == QLatin1String("styled")) {
                 host->setAttribute(Qt::WA_StyledBackground);
@@ -812,8 +871,18 @@ private Q_SLOTS:
         }
         if (host != &window)
             host->setGeometry(0, 0, 300, 300);
-        velora::collections::FileListView view(setup == QLatin1String("top-level view") ? nullptr : host);
+        velora::collections::FileListView view(setup.startsWith(QLatin1String("top-level")) ? nullptr : host);
         view.setGeometry(10, 10, 200, 200);
+        if (setup == QLatin1String("top-level gradient")) {
+            QLinearGradient gradient(0, 0, 0, 200);
+            gradient.setColorAt(0, Qt::white);
+            gradient.setColorAt(1, Qt::darkBlue);
+            QPalette palette = view.palette();
+            palette.setBrush(QPalette::Window, gradient);
+            view.setPalette(palette);
+        } else if (setup == QLatin1String("top-level translucent")) {
+            view.setAttribute(Qt::WA_TranslucentBackground);
+        }
         QVERIFY(!view.viewport()->testAttribute(Qt::WA_OpaquePaintEvent));
         window.show();
         view.show();

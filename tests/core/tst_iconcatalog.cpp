@@ -18,6 +18,7 @@ class IconCatalogTest : public QObject
 private Q_SLOTS:
     void initTestCase();
     void catalogIsSortedAndWellFormed();
+    void everyEntryResolvesToItsOwnGlyph();
     void glyphNeedsTheExactKey_data();
     void glyphNeedsTheExactKey();
     void snapIconPixelSize_data();
@@ -52,6 +53,17 @@ void IconCatalogTest::catalogIsSortedAndWellFormed()
     QCOMPARE(it->name, QStringLiteral("Arrow Upload"));
     QCOMPARE(it->size, 16);
     QCOMPARE(it->glyph(), Icons::glyph(it->key));
+}
+
+void IconCatalogTest::everyEntryResolvesToItsOwnGlyph()
+{
+    // Painting looks icons up without the sorted catalog: every entry must be found there too, by its key
+    // alone and at its own designed size.
+    for (const Icons::IconInfo &info : Icons::catalog()) {
+        QCOMPARE(Icons::glyph(info.key), info.glyph());
+        if (info.size > 0 && Icons::snapIconPixelSize(info.size) == info.size)
+            QCOMPARE(Icons::glyphForSize(info.key, info.size), info.glyph());
+    }
 }
 
 void IconCatalogTest::glyphNeedsTheExactKey_data()
