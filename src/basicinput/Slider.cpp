@@ -47,6 +47,7 @@ QList<int> sliderTickValues(int minimum, int maximum, int tickInterval, int sing
 
 Slider::Slider(Qt::Orientation orientation, QWidget *parent)
     : QSlider(orientation, parent)
+    , d(std::make_unique<SliderPrivate>())
 {
     const Animation motion = themeAnimation();
     m_hoverAnimation = new QPropertyAnimation(this, "hoverRatio", this);
@@ -140,38 +141,38 @@ int Slider::pixelPosToRangeValue(int pos) const
 
 void Slider::showToolTip()
 {
-    if (!m_toolTip)
-        m_toolTip = std::make_unique<status_info::ToolTip>(nullptr);
-    m_toolTip->setText(QString::number(sliderPosition()));
+    status_info::ToolTip *tip = d->toolTip.ensure([] { return new status_info::ToolTip(nullptr); });
+    tip->setText(QString::number(sliderPosition()));
     updateToolTipPos();
-    m_toolTip->show();
-    m_toolTip->raise();
+    tip->show();
+    tip->raise();
 }
 
 void Slider::hideToolTip()
 {
-    if (m_toolTip)
-        m_toolTip->hide();
+    if (d->toolTip)
+        d->toolTip->hide();
 }
 
 void Slider::updateToolTipPos()
 {
-    if (!m_toolTip || !m_toolTip->isVisible())
+    status_info::ToolTip *tip = d->toolTip.get();
+    if (!tip || !tip->isVisible())
         return;
     // The handle's position, not the value: with tracking off the value only catches up after the
     // pointer event, and the tip belongs next to the handle.
     const int shown = sliderPosition();
-    m_toolTip->setText(QString::number(shown));
+    tip->setText(QString::number(shown));
     const int p = valueToPixelPos(shown);
     const bool horizontal = orientation() == Qt::Horizontal;
     const QPoint anchor = mapToGlobal(horizontal ? QPoint(p, height() / 2) : QPoint(width() / 2, p));
     const int gap = themeSpacing().medium;
     const int half = m_handleSize / 2;
-    const QSize tip = m_toolTip->size();
+    const QSize size = tip->size();
     if (horizontal)
-        m_toolTip->move(anchor.x() - tip.width() / 2, anchor.y() - tip.height() - gap - half);
+        tip->move(anchor.x() - size.width() / 2, anchor.y() - size.height() - gap - half);
     else
-        m_toolTip->move(anchor.x() + gap + half, anchor.y() - tip.height() / 2);
+        tip->move(anchor.x() + gap + half, anchor.y() - size.height() / 2);
 }
 
 QSize Slider::sizeHint() const

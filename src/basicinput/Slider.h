@@ -13,11 +13,9 @@ class QPropertyAnimation;
 class QStyleOptionSlider;
 QT_END_NAMESPACE
 
-namespace velora::status_info {
-class ToolTip;
-}
-
 namespace velora::basicinput {
+
+class SliderPrivate;
 
 /*!
     The library's slider. QSlider supplies range, value, steps, tracking, keyboard and wheel handling;
@@ -97,7 +95,7 @@ private:
     bool m_dragging = false;
     QPropertyAnimation *m_hoverAnimation = nullptr;
     QPropertyAnimation *m_pressAnimation = nullptr;
-    std::unique_ptr<status_info::ToolTip> m_toolTip;
+    std::unique_ptr<SliderPrivate> const d;
 };
 
 } // namespace velora::basicinput

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "core/OwnedHelper_p.h"
+#include "status_info/ToolTip.h"
+
 #include <QtCore/QList>
 
 namespace velora::basicinput::detail {
@@ -13,3 +16,14 @@ namespace velora::basicinput::detail {
 QList<int> sliderTickValues(int minimum, int maximum, int tickInterval, int singleStep, int pageStep);
 
 } // namespace velora::basicinput::detail
+
+namespace velora::basicinput {
+
+class SliderPrivate
+{
+public:
+    /// The value tip: a window of its own, built on first use and deleted with the slider.
+    velora::detail::OwnedHelper<status_info::ToolTip> toolTip;
+};
+
+} // namespace velora::basicinput

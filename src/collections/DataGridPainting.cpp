@@ -40,6 +40,8 @@ DataGridHeaderView::DataGridHeaderView(Qt::Orientation orientation, DataGrid *gr
     viewport()->setAttribute(Qt::WA_MouseTracking);
     viewport()->setAutoFillBackground(false);
     setHighlightSections(false);
+    // As a QTableView's own headers: a click on a section selects, and sorts when sorting is on.
+    setSectionsClickable(true);
     // Hover events make the header repaint the sections the pointer leaves and enters; mouse tracking
     // alone repaints nothing, and the hover fill would stay where it was first painted.
     setAttribute(Qt::WA_Hover);

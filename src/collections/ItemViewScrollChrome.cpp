@@ -775,17 +775,46 @@ int ItemViewScrollChrome::adjustedVerticalOffset(int base) const
     return m_overscroll ? base - qRound(m_overscroll->offset()) : base;
 }
 
-SelectionMode ItemViewScrollChrome::selectionMode() const { return m_selectionMode; }
+namespace {
+
+QAbstractItemView::SelectionMode toQtSelectionMode(SelectionMode mode)
+{
+    static constexpr QAbstractItemView::SelectionMode qtModes[] = { QAbstractItemView::NoSelection,
+        QAbstractItemView::SingleSelection, QAbstractItemView::MultiSelection, QAbstractItemView::ExtendedSelection };
+    return qtModes[std::clamp(int(mode), 0, 3)];
+}
+
+} // namespace
+
+SelectionMode ItemViewScrollChrome::selectionMode() const
+{
+    // QAbstractItemView::setSelectionMode() is not virtual: the stock setter, reached through a base
+    // pointer or from Python, changes Qt's mode behind the stored one. What Qt applies is what counts.
+    const QAbstractItemView::SelectionMode applied = m_view->QAbstractItemView::selectionMode();
+    if (applied == toQtSelectionMode(m_selectionMode))
+        return m_selectionMode;
+    switch (applied) {
+    case QAbstractItemView::NoSelection:
+        return SelectionMode::None;
+    case QAbstractItemView::SingleSelection:
+        return SelectionMode::Single;
+    case QAbstractItemView::MultiSelection:
+        return SelectionMode::Multiple;
+    case QAbstractItemView::ExtendedSelection:
+    case QAbstractItemView::ContiguousSelection:
+        break;
+    }
+    return SelectionMode::Extended;
+}
 
 bool ItemViewScrollChrome::setSelectionMode(SelectionMode mode)
 {
-    if (m_selectionMode == mode)
-        return false;
+    const bool changed = selectionMode() != mode;
     m_selectionMode = mode;
-    static constexpr QAbstractItemView::SelectionMode qtModes[] = { QAbstractItemView::NoSelection,
-        QAbstractItemView::SingleSelection, QAbstractItemView::MultiSelection, QAbstractItemView::ExtendedSelection };
-    m_view->QAbstractItemView::setSelectionMode(qtModes[std::clamp(int(mode), 0, 3)]);
-    return true;
+    // Also when unchanged: a ContiguousSelection set through the stock setter reads as Extended, and
+    // setting Extended must still make it Extended.
+    m_view->QAbstractItemView::setSelectionMode(toQtSelectionMode(mode));
+    return changed;
 }
 
 scrolling::ScrollBar *ItemViewScrollChrome::verticalBar() const { return m_vbar; }

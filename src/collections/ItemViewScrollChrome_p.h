@@ -270,6 +270,8 @@ public:
     /// @p base minus the rubber-band offset, rounded half away from zero.
     int adjustedVerticalOffset(int base) const;
 
+    /// The stored mode while Qt's mode is the one it maps to; after QAbstractItemView's own setter
+    /// changed Qt's mode, the mode that Qt applies (ContiguousSelection reads as Extended).
     SelectionMode selectionMode() const;
     /// True when the value changed; the view then emits selectionModeChanged().
     bool setSelectionMode(SelectionMode mode);

@@ -2,14 +2,17 @@
 
 #include "dialogs_flyouts/ContentDialogAccessibility_p.h"
 #include "dialogs_flyouts/ContentDialog_p.h"
+#include "dialogs_flyouts/overlay/ModalFocusTrap_p.h"
 
 #include "basicinput/Button.h"
 #include "core/AnchorLayout.h"
 #include "core/ScreenExtent_p.h"
 #include "textfields/Label.h"
 
+#include <QtGui/QKeyEvent>
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPath>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QHBoxLayout>
 
 #include <algorithm>
@@ -286,6 +289,43 @@ void ContentDialog::showEvent(QShowEvent *event)
 {
     ensureContentFits();
     Dialog::showEvent(event);
+}
+
+void ContentDialog::open()
+{
+    const QPointer<ContentDialog> self(this);
+    Dialog::open();
+    // The opening focuses the dialog itself; a keyboard user wants to start in the content, as in a
+    // QDialog. Focus already inside (a reopening, or a slot that placed it) stays where it is.
+    if (!self || !isOpen() || QApplication::focusWidget() != this)
+        return;
+    QWidget *target = overlay::detail::firstTabStopWithin(d->content);
+    if (!target)
+        target = overlay::detail::firstTabStopWithin(d->buttonBar);
+    if (target)
+        target->setFocus(Qt::ActiveWindowFocusReason);
+}
+
+void ContentDialog::keyPressEvent(QKeyEvent *event)
+{
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    if (enter && modifiers == Qt::NoModifier) {
+        // Reached only when the focused control left the key alone. Qt's own default-button
+        // bookkeeping looks for the dialog as a window, which this one never is, so the default is
+        // found here.
+        basicinput::Button *buttons[] = { d->primary, d->secondary, d->close };
+        const int index = d->defaultButton - Primary;
+        if (index >= 0 && index < 3) {
+            basicinput::Button *button = buttons[index];
+            if (button->isVisibleTo(this) && button->isEnabled()) {
+                event->accept();
+                button->click();
+                return;
+            }
+        }
+    }
+    Dialog::keyPressEvent(event);
 }
 
 void ContentDialog::paintEvent(QPaintEvent *)

@@ -14,7 +14,10 @@ class ContentDialogPrivate;
     (primary, accepted), 2 (secondary) or 0 (close, rejected). A button shows only while it has text,
     and the bar only while one of them does.
 
-    The dialog dims and blocks its window (smoke on) and cannot be dragged by default.
+    The dialog dims and blocks its window (smoke on) and cannot be dragged by default. Opening gives
+    the keyboard focus to the content's first tab stop, else to the first shown button. Return and
+    Enter click the default button unless the focused control takes them itself (a focused button
+    clicks itself, a multi-line editor starts a line).
 */
 class VELORA_EXPORT ContentDialog : public Dialog
 {
@@ -64,6 +67,10 @@ public:
     /// The height of the button bar in pixels, at most 16,384. Default 68; zero or less is ignored.
     void setButtonBarHeight(int height);
 
+public Q_SLOTS:
+    /// Dialog::open(), then focus to the content's first tab stop, else to the first shown button.
+    void open() override;
+
 Q_SIGNALS:
     void titleChanged(const QString &text);
     void primaryButtonTextChanged(const QString &text);
@@ -77,6 +84,7 @@ Q_SIGNALS:
 protected:
     void paintEvent(QPaintEvent *event) override;
     void showEvent(QShowEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     void onThemeUpdated() override;

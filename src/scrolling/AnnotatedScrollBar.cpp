@@ -2,6 +2,7 @@
 
 #include "core/IconCatalog.h"
 #include "core/KeyboardFocus_p.h"
+#include "core/OwnedHelper_p.h"
 #include "core/Painting_p.h"
 #include "core/ScreenExtent_p.h"
 #include "core/Typography.h"
@@ -84,6 +85,7 @@ public:
         Q_EMIT q->layoutMetricsChanged();
     }
 
+    status_info::ToolTip *ensureDetailTip();
     void hideDetail();
     void showDetail(const QString &text, const QPoint &local);
     void updateDetailForPosition(const QPoint &position);
@@ -113,7 +115,8 @@ public:
     QFont labelFont;
     QSize layoutSize { -1, -1 };
     std::function<QString(int)> detailLabelProvider;
-    status_info::ToolTip *detailTip = nullptr;
+    // A window of its own, so an application that deletes its top-level widgets may delete it first.
+    velora::detail::OwnedHelper<status_info::ToolTip> detailTip;
     bool detailVisible = false;
     QString detailLabelText;
     bool hovered = false;
@@ -139,14 +142,7 @@ AnnotatedScrollBar::AnnotatedScrollBar(QWidget *parent)
     setFocusPolicy(Qt::StrongFocus);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
 
-    d->detailTip = new status_info::ToolTip(this);
-    d->detailTip->setAnimationEnabled(false);
-    d->detailTip->setMargins(QMargins(12, 9, 12, 11));
-    QFont tipFont(Typography::FontFamily::UIText);
-    tipFont.setWeight(QFont::Weight(600));
-    tipFont.setPixelSize(14);
-    d->detailTip->setFont(tipFont);
-    d->detailTip->hide();
+    d->ensureDetailTip();
     onThemeUpdated();
 }
 
@@ -566,7 +562,8 @@ void AnnotatedScrollBar::setDetailLabelProvider(std::function<QString(int)> prov
     if (!d->detailLabelProvider && d->detailVisible) {
         d->detailVisible = false;
         d->detailLabelText.clear();
-        d->detailTip->hide();
+        if (d->detailTip)
+            d->detailTip->hide();
     }
 }
 
@@ -729,7 +726,7 @@ void AnnotatedScrollBar::onThemeUpdated()
         QFont::StyleStrategy(QFont::PreferQuality | QFont::PreferAntialias | QFont::NoSubpixelAntialias));
     d->layoutDirty = true;
     if (d->detailTip)
-        static_cast<VeloraElement *>(d->detailTip)->onThemeUpdated();
+        static_cast<VeloraElement *>(d->detailTip.get())->onThemeUpdated();
     update();
 }
 
@@ -778,6 +775,21 @@ void AnnotatedScrollBar::paintEvent(QPaintEvent *)
 
 // ---- input ----
 
+status_info::ToolTip *AnnotatedScrollBarPrivate::ensureDetailTip()
+{
+    return detailTip.ensure([this] {
+        auto *tip = new status_info::ToolTip(q);
+        tip->setAnimationEnabled(false);
+        tip->setMargins(QMargins(12, 9, 12, 11));
+        QFont tipFont(Typography::FontFamily::UIText);
+        tipFont.setWeight(QFont::Weight(600));
+        tipFont.setPixelSize(14);
+        tip->setFont(tipFont);
+        tip->hide();
+        return tip;
+    });
+}
+
 void AnnotatedScrollBarPrivate::hideDetail()
 {
     detailVisible = false;
@@ -791,9 +803,10 @@ void AnnotatedScrollBarPrivate::showDetail(const QString &text, const QPoint &lo
 {
     detailVisible = true;
     detailLabelText = text;
-    detailTip->setText(text);
+    status_info::ToolTip *tip = ensureDetailTip();
+    tip->setText(text);
     const QPoint global = q->mapToGlobal(local);
-    const QSize size = detailTip->sizeHint();
+    const QSize size = tip->sizeHint();
     QScreen *screen = QGuiApplication::screenAt(global);
     if (!screen)
         screen = QGuiApplication::primaryScreen();
@@ -805,11 +818,11 @@ void AnnotatedScrollBarPrivate::showDetail(const QString &text, const QPoint &lo
         if (global.x() + size.width() + 8 > available.right() + 1)
             x = global.x() - size.width() - 8;
     }
-    detailTip->resize(size);
-    detailTip->move(x, y);
-    detailTip->show();
+    tip->resize(size);
+    tip->move(x, y);
+    tip->show();
     if (QGuiApplication::platformName() != QLatin1String("offscreen"))
-        detailTip->raise();
+        tip->raise();
 }
 
 void AnnotatedScrollBarPrivate::updateDetailForPosition(const QPoint &position)

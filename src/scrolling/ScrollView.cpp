@@ -345,6 +345,11 @@ void ScrollViewPrivate::observeContentWidget(
             widget->grabGesture(Qt::PinchGesture);
         widget->setAttribute(Qt::WA_AcceptTouchEvents, true);
     }
+    contentSizeFixed = false;
+    if (widget) {
+        contentMinimumSize = widget->minimumSize();
+        contentMaximumSize = widget->maximumSize();
+    }
     captureContentBaseSize();
     applyZoomToContent();
     syncFloatingScrollBar();
@@ -595,6 +600,12 @@ void ScrollView::setWidget(QWidget *widget)
     setContentWidget(widget, WidgetOwnership::Owned);
 }
 
+void ScrollView::setWidgetResizable(bool resizable)
+{
+    QScrollArea::setWidgetResizable(resizable);
+    d->applyZoomToContent();
+}
+
 QWidget *ScrollView::contentWidget() const
 {
     d->synchronizeContentWidget(true);
@@ -647,6 +658,10 @@ bool ScrollView::event(QEvent *event)
     if (!guard)
         return result;
     d->synchronizeContentWidget(true);
+    // QScrollArea::setWidgetResizable() is not virtual: turned on through the base class, the zoom's
+    // fixed size is lifted at the next layout pass instead.
+    if (syncsFloatingBar(type) && d->contentSizeFixed && widgetResizable())
+        d->applyZoomToContent();
     if (syncsFloatingBar(type))
         d->syncFloatingScrollBar();
     return result;

@@ -60,6 +60,9 @@ class VELORA_EXPORT ScrollView : public QScrollArea, public VeloraElement, publi
             scrollChainingEnabledChanged)
     /// The scrolled widget, set with ownership Owned through this property.
     Q_PROPERTY(QWidget *contentWidget READ contentWidget WRITE setContentWidget NOTIFY contentWidgetChanged)
+    /// QScrollArea's property, set through this view's setter so that either order of content and
+    /// resizability gives the same result.
+    Q_PROPERTY(bool widgetResizable READ widgetResizable WRITE setWidgetResizable)
     /// How the content is released. Owned when there is none.
     Q_PROPERTY(velora::WidgetOwnership contentOwnership READ contentOwnership NOTIFY contentOwnershipChanged)
 
@@ -120,6 +123,12 @@ public:
     bool setContentWidget(QWidget *widget);
     /// setContentWidget(widget, Owned); hides QScrollArea::setWidget.
     void setWidget(QWidget *widget);
+    /*!
+        Hides QScrollArea::setWidgetResizable. On, the area sizes the content to the viewport and zoom
+        leaves the content's size alone, also for content set earlier; off, the content takes its base
+        size times the zoom factor again.
+    */
+    void setWidgetResizable(bool resizable);
     QWidget *contentWidget() const;
     velora::WidgetOwnership contentOwnership() const;
     /// Hands the content back hidden and without a parent, whatever its ownership; null without content.

@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace velora::scrolling {
 
@@ -118,7 +119,16 @@ void ScrollViewPrivate::captureContentBaseSize()
 
 void ScrollViewPrivate::applyZoomToContent()
 {
-    if (!content || contentBaseSize.width() <= 0.0 || contentBaseSize.height() <= 0.0 || q->widgetResizable())
+    if (q->widgetResizable()) {
+        if (!std::exchange(contentSizeFixed, false) || !content)
+            return;
+        content->setMinimumSize(contentMinimumSize);
+        content->setMaximumSize(contentMaximumSize);
+        QEvent layoutRequest(QEvent::LayoutRequest);
+        QCoreApplication::sendEvent(q, &layoutRequest);
+        return;
+    }
+    if (!content || contentBaseSize.width() <= 0.0 || contentBaseSize.height() <= 0.0)
         return;
     const int width = widgetExtent(contentBaseSize.width() * zoomFactor);
     const int height = widgetExtent(contentBaseSize.height() * zoomFactor);
@@ -128,6 +138,7 @@ void ScrollViewPrivate::applyZoomToContent()
     if (!widget || widget != content)
         return;
     widget->setFixedSize(width, height);
+    contentSizeFixed = true;
     widget->update();
     // A hidden area learns of its content's new size only when shown; the new offsets need the range now.
     QEvent layoutRequest(QEvent::LayoutRequest);

@@ -66,6 +66,8 @@ public:
     QPointF defaultZoomAnchor() const;
     QPointF effectiveZoomAnchor(const QPointF &anchor) const;
     void captureContentBaseSize();
+    /// Fixes the content at its base size times the zoom factor; with widgetResizable on, gives the
+    /// content its own size limits back instead, so that the area can size it to the viewport.
     void applyZoomToContent();
     void stopZoomAnimation();
     bool handleZoomWheel(QWheelEvent *event, QObject *source);
@@ -107,6 +109,10 @@ public:
     QPropertyAnimation *zoomAnimation = nullptr;
     ScrollViewZoomAware *zoomAwareContent = nullptr;
     QSizeF contentBaseSize { -1.0, -1.0 };
+    // The content's own size limits, put back when widgetResizable lifts the zoom's fixed size.
+    QSize contentMinimumSize;
+    QSize contentMaximumSize;
+    bool contentSizeFixed = false;
     QPointF pendingZoomAnchor { -1.0, -1.0 };
     std::optional<qint64> zoomSuppressionStart;
     bool nativeGestureActive = false;

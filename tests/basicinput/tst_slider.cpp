@@ -17,6 +17,7 @@
 #include <QtWidgets/QApplication>
 
 #include <climits>
+#include <memory>
 
 using velora::MotionPolicy;
 using velora::VeloraElement;
@@ -120,6 +121,8 @@ private Q_SLOTS:
     void releaseOutsideShrinksTheDot();
     void keyboardAndWheelShowNoTip();
     void valueTipGoesWithTheSlider();
+    void valueTipDeletedFirst_data();
+    void valueTipDeletedFirst();
 };
 
 void SliderTest::initTestCase()
@@ -692,6 +695,55 @@ void SliderTest::valueTipGoesWithTheSlider()
     QTest::mouseRelease(slider, Qt::LeftButton, {}, QPoint(50, 12));
     QVERIFY(!tip.isNull());
     delete slider;
+    QVERIFY(tip.isNull());
+}
+
+void SliderTest::valueTipDeletedFirst_data()
+{
+    QTest::addColumn<bool>("whileShown");
+    QTest::addColumn<bool>("allWindows");
+    QTest::newRow("hidden tip") << false << false;
+    QTest::newRow("shown tip") << true << false;
+    QTest::newRow("every window but the slider's") << false << true;
+}
+
+// The tip is a top-level window: applications delete those, and may do so before the slider.
+void SliderTest::valueTipDeletedFirst()
+{
+    QFETCH(bool, whileShown);
+    QFETCH(bool, allWindows);
+    MotionPolicy::instance().setMode(MotionPolicy::Disabled);
+    auto window = std::make_unique<QWidget>();
+    auto *slider = new Slider(window.get());
+    slider->setGeometry(0, 0, 224, 24);
+    window->show();
+    QTest::mousePress(slider, Qt::LeftButton, {}, QPoint(50, 12));
+    QPointer<ToolTip> tip = shownValueTip();
+    QVERIFY(tip);
+    if (!whileShown)
+        QTest::mouseRelease(slider, Qt::LeftButton, {}, QPoint(50, 12));
+    if (allWindows) {
+        // Guarded: a window may own another one in the list.
+        QList<QPointer<QWidget>> windows;
+        for (QWidget *other : QApplication::topLevelWidgets())
+            windows.append(other);
+        for (const QPointer<QWidget> &other : std::as_const(windows)) {
+            if (other != window.get())
+                delete other.data();
+        }
+    } else {
+        delete tip.data();
+    }
+    QVERIFY(tip.isNull());
+    // A drag that goes on moves no deleted tip; the next press builds a new one.
+    QTest::mouseMove(slider, QPoint(80, 12));
+    QTest::mouseRelease(slider, Qt::LeftButton, {}, QPoint(80, 12));
+    QTest::mousePress(slider, Qt::LeftButton, {}, QPoint(120, 12));
+    tip = shownValueTip();
+    QVERIFY(tip);
+    QCOMPARE(tip->text(), QString::number(slider->value()));
+    QTest::mouseRelease(slider, Qt::LeftButton, {}, QPoint(120, 12));
+    window.reset();
     QVERIFY(tip.isNull());
 }
 

@@ -155,6 +155,84 @@ private Q_SLOTS:
         QCOMPARE(grid.QAbstractItemView::selectionMode(), QAbstractItemView::SingleSelection);
     }
 
+    void selectionModeFollowsTheStockSetter_data()
+    {
+        QTest::addColumn<QAbstractItemView::SelectionMode>("qtMode");
+        QTest::addColumn<SelectionMode>("mode");
+        QTest::addColumn<QAbstractItemView::SelectionMode>("applied");
+        QTest::newRow("NoSelection") << QAbstractItemView::NoSelection << SelectionMode::None
+                                     << QAbstractItemView::NoSelection;
+        QTest::newRow("MultiSelection") << QAbstractItemView::MultiSelection << SelectionMode::Multiple
+                                        << QAbstractItemView::MultiSelection;
+        QTest::newRow("ExtendedSelection") << QAbstractItemView::ExtendedSelection << SelectionMode::Extended
+                                           << QAbstractItemView::ExtendedSelection;
+        QTest::newRow("ContiguousSelection")
+            << QAbstractItemView::ContiguousSelection << SelectionMode::Extended
+            << QAbstractItemView::ExtendedSelection;
+    }
+
+    // QAbstractItemView's setter is not virtual: called through the base, the grid's own mode must
+    // still report what Qt applies, and setting the grid's mode afterwards must reach Qt.
+    void selectionModeFollowsTheStockSetter()
+    {
+        QFETCH(QAbstractItemView::SelectionMode, qtMode);
+        QFETCH(SelectionMode, mode);
+        QFETCH(QAbstractItemView::SelectionMode, applied);
+        DataGrid grid;
+        QSignalSpy changed(&grid, &DataGrid::selectionModeChanged);
+        static_cast<QAbstractItemView &>(grid).setSelectionMode(qtMode);
+        QCOMPARE(grid.selectionMode(), mode);
+        QCOMPARE(grid.property("selectionMode").value<SelectionMode>(), mode);
+
+        grid.setSelectionMode(mode);
+        QCOMPARE(grid.QAbstractItemView::selectionMode(), applied);
+        QCOMPARE(changed.count(), 0);
+        grid.setSelectionMode(SelectionMode::Single);
+        QCOMPARE(grid.QAbstractItemView::selectionMode(), QAbstractItemView::SingleSelection);
+        QCOMPARE(grid.selectionMode(), SelectionMode::Single);
+        QCOMPARE(changed.count(), 1);
+    }
+
+    // As in a QTableView: with sorting on, a click on a column header sorts by that column, and a
+    // second click on it reverses the order.
+    void headerClickSorts()
+    {
+        QStandardItemModel model(3, 2);
+        const QStringList names { QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("a") };
+        for (int r = 0; r < 3; ++r) {
+            model.setItem(r, 0, new QStandardItem(QString::number(r)));
+            model.setItem(r, 1, new QStandardItem(names.at(r)));
+        }
+        DataGrid grid;
+        grid.setModel(&model);
+        grid.setSortingEnabled(true);
+        grid.resize(400, 300);
+        grid.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&grid));
+        QHeaderView *header = grid.horizontalHeader();
+        QVERIFY(header->sectionsClickable());
+        const QPoint onSecond(header->sectionViewportPosition(1) + 20, header->height() / 2);
+        const auto column = [&model] {
+            QStringList texts;
+            for (int r = 0; r < model.rowCount(); ++r)
+                texts.append(model.item(r, 1)->text());
+            return texts;
+        };
+
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, onSecond);
+        QCOMPARE(header->sortIndicatorSection(), 1);
+        const Qt::SortOrder first = header->sortIndicatorOrder();
+        QStringList expected { QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c") };
+        if (first == Qt::DescendingOrder)
+            std::reverse(expected.begin(), expected.end());
+        QCOMPARE(column(), expected);
+
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, onSecond);
+        QVERIFY(header->sortIndicatorOrder() != first);
+        std::reverse(expected.begin(), expected.end());
+        QCOMPARE(column(), expected);
+    }
+
     // Clicks in every mode and behaviour: what ends up selected. Ctrl+click is the second click in
     // each case, so the modes that keep earlier selections show it.
     void selectionByModeAndBehaviour_data()

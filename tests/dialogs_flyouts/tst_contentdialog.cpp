@@ -18,6 +18,9 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPlainTextEdit>
+#include <QtWidgets/QVBoxLayout>
 
 using velora::VeloraElement;
 using velora::basicinput::Button;
@@ -61,6 +64,33 @@ void layOut(ContentDialog &dialog)
     }
 }
 
+// A content of a caption, a field and a multi-line editor, or of the caption alone.
+QWidget *formContent(bool withFields)
+{
+    auto *content = new QWidget;
+    auto *layout = new QVBoxLayout(content);
+    layout->addWidget(new QLabel(QStringLiteral("Name")));
+    if (withFields) {
+        auto *field = new QLineEdit;
+        field->setObjectName(QStringLiteral("field"));
+        layout->addWidget(field);
+        auto *editor = new QPlainTextEdit;
+        editor->setObjectName(QStringLiteral("editor"));
+        layout->addWidget(editor);
+    }
+    return content;
+}
+
+// A shown, active window for focus to land in.
+std::unique_ptr<QWidget> activeWindow()
+{
+    auto window = shownWindow(QSize(800, 600));
+    window->activateWindow();
+    if (!QTest::qWaitForWindowActive(window.get()))
+        qWarning("window not active");
+    return window;
+}
+
 } // namespace
 
 class ContentDialogTest : public QObject
@@ -84,6 +114,10 @@ private Q_SLOTS:
     void slotDeletingDialogSkipsDone();
     void paintsBarOnCanvasBelowDivider();
     void accessibleNameAndModalState();
+    void openingFocusesTheFirstControl_data();
+    void openingFocusesTheFirstControl();
+    void returnClicksTheDefaultButton_data();
+    void returnClicksTheDefaultButton();
 };
 
 void ContentDialogTest::initTestCase()
@@ -406,6 +440,102 @@ void ContentDialogTest::accessibleNameAndModalState()
     events.clear();
     dialog.setModal(false);
     QCOMPARE(events.firstStateChange(&dialog).type, QAccessible::InvalidEvent);
+}
+
+void ContentDialogTest::openingFocusesTheFirstControl_data()
+{
+    QTest::addColumn<bool>("withContent");
+    QTest::addColumn<bool>("withFields");
+    QTest::addColumn<QString>("primaryText");
+    QTest::addColumn<QString>("focused");
+    QTest::newRow("first field of the content") << true << true << "Save" << "field";
+    QTest::newRow("content without a tab stop") << true << false << "Save" << "primary";
+    QTest::newRow("no content") << false << false << "Save" << "primary";
+    QTest::newRow("no primary button") << false << false << "" << "close";
+}
+
+// As in a QDialog, a keyboard user starts in the content, else on the buttons, not on the frame.
+void ContentDialogTest::openingFocusesTheFirstControl()
+{
+    QFETCH(bool, withContent);
+    QFETCH(bool, withFields);
+    QFETCH(QString, primaryText);
+    QFETCH(QString, focused);
+    velora::MotionPolicy::instance().setMode(velora::MotionPolicy::Disabled);
+    auto window = activeWindow();
+    auto *outside = new QLineEdit(window.get());
+    outside->show();
+    outside->setFocus();
+    ContentDialog dialog(window.get());
+    if (withContent)
+        dialog.setContent(formContent(withFields));
+    dialog.setPrimaryButtonText(primaryText);
+    dialog.setCloseButtonText(QStringLiteral("Cancel"));
+    dialog.open();
+    QVERIFY(dialog.isOpen());
+
+    QWidget *expected = barButtons(dialog).at(focused == QLatin1String("primary") ? 0 : 2);
+    if (focused == QLatin1String("field"))
+        expected = dialog.findChild<QWidget *>(QStringLiteral("field"));
+    QVERIFY(expected);
+    QTRY_COMPARE(QApplication::focusWidget(), expected);
+
+    // Focus moved on inside stays when the open dialog is opened again.
+    QWidget *last = barButtons(dialog).at(2);
+    last->setFocus(Qt::TabFocusReason);
+    dialog.open();
+    QCOMPARE(QApplication::focusWidget(), last);
+}
+
+void ContentDialogTest::returnClicksTheDefaultButton_data()
+{
+    QTest::addColumn<int>("defaultButton");
+    QTest::addColumn<QString>("focus");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("clicked");
+    const int primary = ContentDialog::Primary;
+    const int enter = Qt::Key_Enter;
+    const int ret = Qt::Key_Return;
+    QTest::newRow("field passes Return on") << primary << "field" << ret << "primary";
+    QTest::newRow("keypad Enter") << primary << "field" << enter << "primary";
+    QTest::newRow("close as default") << int(ContentDialog::Close) << "field" << ret << "close";
+    QTest::newRow("default on a hidden button") << int(ContentDialog::Secondary) << "field" << ret << "";
+    QTest::newRow("no default button") << int(ContentDialog::None) << "field" << ret << "";
+    QTest::newRow("multi-line editor keeps Return") << primary << "editor" << ret << "";
+    QTest::newRow("focused button clicks itself") << primary << "close" << ret << "close";
+}
+
+void ContentDialogTest::returnClicksTheDefaultButton()
+{
+    QFETCH(int, defaultButton);
+    QFETCH(QString, focus);
+    QFETCH(int, key);
+    QFETCH(QString, clicked);
+    velora::MotionPolicy::instance().setMode(velora::MotionPolicy::Disabled);
+    auto window = activeWindow();
+    ContentDialog dialog(window.get());
+    dialog.setContent(formContent(true));
+    dialog.setPrimaryButtonText(QStringLiteral("Save"));
+    dialog.setCloseButtonText(QStringLiteral("Cancel"));
+    dialog.setDefaultButton(defaultButton);
+    QStringList log;
+    connect(&dialog, &ContentDialog::primaryButtonClicked, this, [&] { log << "primary"; });
+    connect(&dialog, &ContentDialog::secondaryButtonClicked, this, [&] { log << "secondary"; });
+    connect(&dialog, &ContentDialog::closeButtonClicked, this, [&] { log << "close"; });
+    dialog.open();
+
+    QWidget *target = focus == QLatin1String("close") ? barButtons(dialog).at(2)
+                                                      : dialog.findChild<QWidget *>(focus);
+    QVERIFY(target);
+    target->setFocus(Qt::TabFocusReason);
+    QTRY_COMPARE(QApplication::focusWidget(), target);
+    const Qt::KeyboardModifiers modifiers = key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier;
+    QTest::keyClick(target, Qt::Key(key), modifiers);
+
+    QCOMPARE(log, clicked.isEmpty() ? QStringList() : QStringList { clicked });
+    QTRY_COMPARE(dialog.isOpen(), clicked.isEmpty());
+    if (focus == QLatin1String("editor"))
+        QCOMPARE(static_cast<QPlainTextEdit *>(target)->blockCount(), 2);
 }
 
 ZUZEZUZA_TEST(ContentDialogTest);

@@ -2,7 +2,7 @@
 import gc
 
 import pytest
-from PySide6.QtCore import QEvent, QItemSelectionModel, QPointF, Qt
+from PySide6.QtCore import QEvent, QItemSelectionModel, QPoint, QPointF, Qt
 from PySide6.QtGui import QMouseEvent, QStandardItem, QStandardItemModel
 from PySide6.QtWidgets import QAbstractItemView, QApplication, QTableView
 
@@ -103,3 +103,48 @@ def test_subclass_mouse_move_keeps_hover_band(zzr, window):
     hovered = image.pixelColor(x, row.top() + 4)
     plain = image.pixelColor(x, grid.visualRect(grid.model().index(4, 0)).top() + 4)
     assert hovered != plain
+
+
+# Qt's mode set through the stock setter, and the library's mode (None 0, Multiple 2, Extended 3) it reads as.
+@pytest.mark.parametrize("qt_mode, mode", [
+    ("NoSelection", 0), ("MultiSelection", 2), ("ExtendedSelection", 3), ("ContiguousSelection", 3),
+])
+def test_stock_selection_mode_setter_is_followed(zzr, window, qt_mode, mode):
+    grid = zzr.velora.DataGrid(window)
+    grid.setSelectionMode(getattr(QAbstractItemView.SelectionMode, qt_mode))
+    assert zzr.dataGridSelectionMode(grid) == zzr.velora.SelectionMode(mode)
+    zzr.setDataGridSelectionMode(grid, zzr.velora.SelectionMode.Single)
+    assert grid.selectionMode() == QAbstractItemView.SelectionMode.SingleSelection
+    assert zzr.dataGridSelectionMode(grid) == zzr.velora.SelectionMode.Single
+
+
+def _click(widget, at):
+    for kind, buttons in ((QEvent.Type.MouseButtonPress, Qt.MouseButton.LeftButton),
+                          (QEvent.Type.MouseButtonRelease, Qt.MouseButton.NoButton)):
+        QApplication.sendEvent(widget, QMouseEvent(kind, QPointF(at), widget.mapToGlobal(QPointF(at)),
+                                                   Qt.MouseButton.LeftButton, buttons, Qt.KeyboardModifier.NoModifier))
+
+
+def test_header_click_sorts_as_in_a_table_view(zzr, window):
+    model = QStandardItemModel(3, 2)
+    for row, name in enumerate(["b", "c", "a"]):
+        model.setItem(row, 0, QStandardItem(str(row)))
+        model.setItem(row, 1, QStandardItem(name))
+    grid = zzr.velora.DataGrid(window)
+    grid.setGeometry(0, 0, 400, 300)
+    grid.setModel(model)
+    grid.setSortingEnabled(True)
+    grid.show()
+    QApplication.processEvents()
+    header = grid.horizontalHeader()
+    at = QPoint(header.sectionViewportPosition(1) + 20, header.height() // 2)
+    column = lambda: [model.item(row, 1).text() for row in range(3)]  # noqa: E731
+
+    _click(header.viewport(), at)
+    assert header.sortIndicatorSection() == 1
+    first = header.sortIndicatorOrder()
+    ascending = ["a", "b", "c"]
+    assert column() == (ascending if first == Qt.SortOrder.AscendingOrder else ascending[::-1])
+    _click(header.viewport(), at)
+    assert header.sortIndicatorOrder() != first
+    assert column() == (ascending[::-1] if first == Qt.SortOrder.AscendingOrder else ascending)

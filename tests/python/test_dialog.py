@@ -1,12 +1,13 @@
 """Dialog and ContentDialog from Python: exposure, keywords, exec answered by a timer, ownership, painting."""
 import enum
 import gc
+import time
 
 import pytest
 import shiboken6
-from PySide6.QtCore import QTimer
-from PySide6.QtGui import QColor, QImage
-from PySide6.QtWidgets import QApplication, QDialog, QLabel, QVBoxLayout, QWidget
+from PySide6.QtCore import QEvent, Qt, QTimer
+from PySide6.QtGui import QColor, QImage, QKeyEvent
+from PySide6.QtWidgets import QApplication, QDialog, QLabel, QLineEdit, QPlainTextEdit, QVBoxLayout, QWidget
 
 
 def bar_buttons(dialog, zz):
@@ -157,3 +158,69 @@ def test_deleting_an_open_dialog_is_safe(zzr, qapp, deleted):
     if deleted == "dialog":
         assert window.findChildren(QWidget, "DialogSmokeScrim") == []
         shiboken6.delete(window)
+
+
+def _active_window():
+    window = QWidget()
+    window.resize(800, 600)
+    window.show()
+    window.activateWindow()
+    deadline = time.monotonic() + 5
+    while not window.isActiveWindow() and time.monotonic() < deadline:
+        QApplication.processEvents()
+    return window
+
+
+def _form():
+    content = QWidget()
+    layout = QVBoxLayout(content)
+    layout.addWidget(QLabel("Name"))
+    field = QLineEdit(objectName="field")
+    layout.addWidget(field)
+    editor = QPlainTextEdit(objectName="editor")
+    layout.addWidget(editor)
+    return content
+
+
+# What has the focus after opening, and which button Return then clicks (None: the dialog stays open).
+@pytest.mark.parametrize("default, focus, clicked", [
+    ("Primary", None, "primary"),
+    ("Close", None, "close"),
+    ("None_", None, None),
+    ("Primary", "editor", None),
+], ids=["primary by default", "close by default", "no default", "editor keeps Return"])
+def test_keyboard_starts_in_the_content_and_return_clicks_the_default(zzr, default, focus, clicked):
+    zzr.setMotionMode(zzr.velora.MotionMode.Disabled)
+    ContentDialog = zzr.velora.ContentDialog
+    window = _active_window()
+    dialog = ContentDialog(window, title="Rename", primaryButtonText="Rename", closeButtonText="Cancel")
+    dialog._setContent(_form())
+    dialog.setDefaultButton(getattr(ContentDialog.ContentDialogButton, default))
+    seen = []
+    dialog.primaryButtonClicked.connect(lambda: seen.append("primary"))
+    dialog.closeButtonClicked.connect(lambda: seen.append("close"))
+    dialog.open()
+    QApplication.processEvents()
+    field = dialog.findChild(QLineEdit, "field")
+    assert QApplication.focusWidget() is field
+
+    target = field if focus is None else dialog.findChild(QWidget, focus)
+    target.setFocus()
+    QApplication.processEvents()
+    QApplication.sendEvent(target, QKeyEvent(QEvent.Type.KeyPress, Qt.Key.Key_Return, Qt.KeyboardModifier.NoModifier))
+    QApplication.processEvents()
+    assert seen == ([] if clicked is None else [clicked])
+    assert dialog.isOpen() == (clicked is None)
+    window.deleteLater()
+    QApplication.processEvents()
+
+
+def test_without_content_focus_goes_to_the_primary_button(zzr):
+    zzr.setMotionMode(zzr.velora.MotionMode.Disabled)
+    window = _active_window()
+    dialog = zzr.velora.ContentDialog(window, primaryButtonText="Save", closeButtonText="Cancel")
+    dialog.open()
+    QApplication.processEvents()
+    assert QApplication.focusWidget() is bar_buttons(dialog, zzr)[0]
+    window.deleteLater()
+    QApplication.processEvents()

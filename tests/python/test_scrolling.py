@@ -214,3 +214,27 @@ def test_signatures_resolve_without_warnings():
     assert result.returncode == 0, result.stderr
     assert "UNRECOGNIZED" not in result.stderr
     assert result.stdout.split() == ["ok", "ok"]
+
+
+@pytest.mark.parametrize("how", ["keyword", "setter", "property"])
+def test_resizable_after_the_content_sizes_it_to_the_viewport(zz, qapp, how):
+    content = QWidget()
+    content.resize(202, 83)
+    if how == "keyword":
+        view = zz.velora.ScrollView(contentWidget=content, widgetResizable=True)
+    else:
+        view = zz.velora.ScrollView(contentWidget=content)
+        if how == "setter":
+            view.setWidgetResizable(True)
+        else:
+            assert view.setProperty("widgetResizable", True)
+    assert view.widgetResizable()
+    view.resize(800, 300)
+    view.show()
+    QApplication.processEvents()
+    assert content.size() == view.viewport().size()
+    assert content.width() > 700
+    view.setWidgetResizable(False)
+    assert content.size() == QSize(202, 83)
+    view.deleteLater()
+    _flush_deletes()

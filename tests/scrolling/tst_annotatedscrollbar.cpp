@@ -3,6 +3,7 @@
 
 #include "scrolling/AnnotatedScrollBar.h"
 #include "scrolling/ScrollView.h"
+#include "status_info/ToolTip.h"
 
 #include <QtGui/QAccessible>
 #include <QtGui/QScreen>
@@ -364,6 +365,42 @@ private Q_SLOTS:
         QTRY_VERIFY(bar->isDetailLabelVisible());
         bar->setEnabled(false);
         QVERIFY(!bar->isDetailLabelVisible());
+    }
+
+    void detailTipDeletedFirst_data()
+    {
+        QTest::addColumn<bool>("shown");
+        QTest::newRow("hidden") << false;
+        QTest::newRow("shown") << true;
+    }
+
+    // The tip is a window of its own, so an application that deletes its top-level widgets deletes it
+    // before the bar: the bar must neither touch it afterwards nor go without a tip from then on.
+    void detailTipDeletedFirst()
+    {
+        QFETCH(bool, shown);
+        auto bar = makeBar();
+        bar->setLabels({ { "A", 0 }, { "M", 50 } });
+        bar->show();
+        QPointer<velora::status_info::ToolTip> tip = bar->findChild<velora::status_info::ToolTip *>();
+        QVERIFY(tip);
+        QVERIFY(tip->isWindow());
+        if (shown) {
+            QTest::mouseMove(bar.get(), labelPoint(0));
+            QTRY_VERIFY(tip->isVisible());
+        }
+        delete tip.data();
+        static_cast<velora::VeloraElement *>(bar.get())->onThemeUpdated();
+        QTest::mouseMove(bar.get(), labelPoint(50));
+        QTRY_COMPARE(bar->detailLabelText(), QStringLiteral("M"));
+        tip = bar->findChild<velora::status_info::ToolTip *>();
+        QVERIFY(tip);
+        QVERIFY(tip->isVisible());
+        QCOMPARE(tip->text(), QStringLiteral("M"));
+        delete tip.data();
+        bar->clearDetailLabelProvider();
+        bar->setEnabled(false);
+        bar.reset();
     }
 
     void disabledBarPaintsInOneColour()

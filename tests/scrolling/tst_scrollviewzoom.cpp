@@ -141,6 +141,8 @@ private Q_SLOTS:
     void pinchesAreGrabbedOnlyWhileZoomIsEnabled_data();
     void pinchesAreGrabbedOnlyWhileZoomIsEnabled();
     void resizableContentIsNotSized();
+    void resizableAfterTheContent_data();
+    void resizableAfterTheContent();
 };
 
 void ScrollViewZoomTest::initTestCase()
@@ -600,6 +602,48 @@ void ScrollViewZoomTest::resizableContentIsNotSized()
     view.zoomTo(2.0);
     QCOMPARE(view.zoomFactor(), 2.0);
     QVERIFY(content->maximumSize() != QSize(800, 600));
+}
+
+void ScrollViewZoomTest::resizableAfterTheContent_data()
+{
+    QTest::addColumn<bool>("throughProperty");
+    QTest::addColumn<double>("zoom");
+    QTest::newRow("setter") << false << 1.0;
+    QTest::newRow("property") << true << 1.0;
+    QTest::newRow("zoomed content") << false << 1.5;
+}
+
+// Content given before widgetResizable is turned on is sized to the viewport as content given after
+// it is, as in a QScrollArea; turned off again, the content takes its zoomed base size back.
+void ScrollViewZoomTest::resizableAfterTheContent()
+{
+    QFETCH(bool, throughProperty);
+    QFETCH(double, zoom);
+    ScrollView view;
+    view.resize(800, 300);
+    auto *content = new QWidget;
+    content->setMinimumSize(10, 10);
+    content->resize(202, 83);
+    view.setContentWidget(content);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    view.zoomTo(zoom);
+    const QSize zoomed(qRound(202 * zoom), qRound(83 * zoom));
+    QCOMPARE(content->size(), zoomed);
+
+    if (throughProperty)
+        QVERIFY(view.setProperty("widgetResizable", true));
+    else
+        view.setWidgetResizable(true);
+    QVERIFY(view.widgetResizable());
+    QCOMPARE(content->minimumSize(), QSize(10, 10));
+    QCOMPARE(content->maximumSize(), QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
+    QTRY_COMPARE(content->size(), view.viewport()->size());
+    view.resize(600, 250);
+    QTRY_COMPARE(content->size(), view.viewport()->size());
+
+    view.setWidgetResizable(false);
+    QCOMPARE(content->size(), zoomed);
 }
 
 ZUZEZUZA_TEST(ScrollViewZoomTest);

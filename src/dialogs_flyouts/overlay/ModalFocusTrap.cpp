@@ -69,6 +69,19 @@ void giveFocusBack(QWidget *target, Qt::FocusReason reason)
         target->setFocus(reason);
 }
 
+QWidget *firstTabStopWithin(const QWidget *surface)
+{
+    if (!surface)
+        return nullptr;
+    if (isTabStopIn(surface, surface))
+        return const_cast<QWidget *>(surface);
+    for (QWidget *w = surface->nextInFocusChain(); w && w != surface; w = w->nextInFocusChain()) {
+        if (isTabStopIn(surface, w))
+            return w;
+    }
+    return nullptr;
+}
+
 bool moveFocusWithin(QWidget *surface, bool next)
 {
     if (!surface)
@@ -144,16 +157,7 @@ bool ModalFocusTrap::moveFocus(bool next)
 
 QWidget *ModalFocusTrap::firstTabStop() const
 {
-    QWidget *surface = m_surface;
-    if (!surface)
-        return nullptr;
-    if (isTabStopIn(surface, surface))
-        return surface;
-    for (QWidget *w = surface->nextInFocusChain(); w && w != surface; w = w->nextInFocusChain()) {
-        if (isTabStopIn(surface, w))
-            return w;
-    }
-    return nullptr;
+    return firstTabStopWithin(m_surface);
 }
 
 bool ModalFocusTrap::mayHaveFocus(const QWidget *widget) const

@@ -17,6 +17,9 @@ VELORA_EXPORT QWidget *focusOutside(const QWidget *surface);
 /// Whether focus is on \a surface, inside it or nowhere: the cases in which closing the surface may
 /// move focus back to where it was. True without an application object.
 VELORA_EXPORT bool focusIsWithin(const QWidget *surface);
+/// The first tab stop inside \a surface in focus-chain order (\a surface itself when it is one); null
+/// when there is none.
+VELORA_EXPORT QWidget *firstTabStopWithin(const QWidget *surface);
 /// Gives \a target focus when it can still take it (alive, visible, enabled, focusable).
 VELORA_EXPORT void giveFocusBack(QWidget *target, Qt::FocusReason reason);
 /*!
