@@ -1,6 +1,5 @@
 #include "status_info/InfoBar.h"
 
-#include "core/EnumMember_p.h"
 #include "status_info/InfoBar_p.h"
 #include "status_info/StatusPresentationAccessibility_p.h"
 
@@ -679,8 +678,6 @@ Typography::FontRole InfoBar::titleFontRole() const
 
 void InfoBar::setTitleFontRole(Typography::FontRole role)
 {
-    if (!velora::detail::acceptEnumValue(role, velora::logging::typographyCategory()))
-        return;
     if (d->titleFontRole == role)
         return;
     d->titleFontRole = role;
@@ -697,8 +694,6 @@ Typography::FontRole InfoBar::messageFontRole() const
 
 void InfoBar::setMessageFontRole(Typography::FontRole role)
 {
-    if (!velora::detail::acceptEnumValue(role, velora::logging::typographyCategory()))
-        return;
     if (d->messageFontRole == role)
         return;
     d->messageFontRole = role;
