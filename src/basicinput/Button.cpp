@@ -2,10 +2,8 @@
 
 #include "basicinput/Button_p.h"
 #include "core/StateColors_p.h"
-#include "core/EnumMember_p.h"
 #include "core/IconCatalog.h"
 #include "core/KeyboardFocus_p.h"
-#include "core/Logging.h"
 #include "core/Painting.h"
 #include "core/Painting_p.h"
 #include "core/ScreenExtent_p.h"
@@ -310,13 +308,13 @@ bool paintCachedSurface(QPainter &painter, const QRectF &rect, const SurfaceLaye
 class ButtonPrivate
 {
 public:
-    // Buttons are made by the thousand: the state every button has is kept small. The font role is
-    // checked on the way in and fits a byte; the other enums keep whatever value they are given.
+    // Buttons are made by the thousand: the state every button has is kept small. The enums keep
+    // whatever value they are given, a font role outside the ramp as well (it paints as Body).
     int style = Button::Standard;
     int size = Button::StandardSize;
     int layout = Button::TextOnly;
     int forcedState = Button::Rest;
-    quint8 fontRole = quint8(Typography::FontRole::Body);
+    Typography::FontRole fontRole = Typography::FontRole::Body;
     bool focusVisual = true;
     bool criticalOnHover = false;
     bool userFont = false;
@@ -428,15 +426,13 @@ void Button::setVeloraSize(ButtonSize size)
 
 Typography::FontRole Button::fontRole() const
 {
-    return Typography::FontRole(d->fontRole);
+    return d->fontRole;
 }
 
 void Button::setFontRole(Typography::FontRole role)
 {
-    if (!velora::detail::acceptEnumValue(role, velora::logging::typographyCategory()))
-        return;
-    if (d->fontRole != int(role)) {
-        d->fontRole = quint8(role);
+    if (d->fontRole != role) {
+        d->fontRole = role;
         d->userFont = false;
         applyFontRole();
         updateGeometry();
@@ -735,7 +731,7 @@ QRectF Button::contentPaintRect(const QRectF &surfaceRect) const
 
 void Button::applyFontRole()
 {
-    const QFont roleFont = sharedRoleFont(themeFont(Typography::FontRole(d->fontRole)));
+    const QFont roleFont = sharedRoleFont(themeFont(d->fontRole));
     if (roleFont == font())
         return;
     const bool previous = d->roleFontGuard;

@@ -5,10 +5,8 @@
 #include "basicinput/ComboBox_p.h"
 #include "collections/ListView.h"
 #include "core/StateColors_p.h"
-#include "core/EnumMember_p.h"
 #include "core/IconCatalog.h"
 #include "core/KeyboardFocus_p.h"
-#include "core/Logging.h"
 #include "core/MotionPolicy.h"
 #include "core/Painting.h"
 #include "core/Painting_p.h"
@@ -230,8 +228,6 @@ Typography::FontRole ComboBox::fontRole() const
 
 void ComboBox::setFontRole(Typography::FontRole role)
 {
-    if (!velora::detail::acceptEnumValue(role, velora::logging::typographyCategory()))
-        return;
     if (role != d->fontRole) {
         d->fontRole = role;
         d->userFont = false;

@@ -2,10 +2,8 @@
 
 #include "basicinput/ToggleControlSupport_p.h"
 #include "basicinput/ToggleSwitchAccessibility_p.h"
-#include "core/EnumMember_p.h"
 #include "core/IconCatalog.h"
 #include "core/KeyboardFocus_p.h"
-#include "core/Logging.h"
 #include "core/Painting_p.h"
 #include "core/ScreenExtent_p.h"
 #include "core/ValueAccessibleAdapter_p.h"
@@ -200,8 +198,6 @@ Typography::FontRole RatingControl::fontRole() const
 
 void RatingControl::setFontRole(Typography::FontRole role)
 {
-    if (!velora::detail::acceptEnumValue(role, velora::logging::typographyCategory()))
-        return;
     if (d->fontRole == role)
         return;
     d->fontRole = role;
@@ -218,8 +214,6 @@ Typography::FontRole RatingControl::captionFontRole() const
 
 void RatingControl::setCaptionFontRole(Typography::FontRole role)
 {
-    if (!velora::detail::acceptEnumValue(role, velora::logging::typographyCategory()))
-        return;
     if (d->captionFontRole == role)
         return;
     d->captionFontRole = role;

@@ -2,9 +2,7 @@
 
 #include "basicinput/ToggleControlSupport_p.h"
 #include "basicinput/ToggleSwitchAccessibility_p.h"
-#include "core/EnumMember_p.h"
 #include "core/KeyboardFocus_p.h"
-#include "core/Logging.h"
 #include "core/Painting_p.h"
 #include "core/ValueAccessibleAdapter_p.h"
 
@@ -167,8 +165,6 @@ Typography::FontRole ToggleSwitch::fontRole() const
 
 void ToggleSwitch::setFontRole(Typography::FontRole role)
 {
-    if (!velora::detail::acceptEnumValue(role, velora::logging::typographyCategory()))
-        return;
     const bool changed = d->fontRole != role;
     if (!changed && !d->userFont)
         return;

@@ -1,8 +1,6 @@
 #include "collections/ItemView_p.h"
 
-#include "core/EnumMember_p.h"
 #include "core/KeyboardFocus_p.h"
-#include "core/Logging.h"
 #include "core/Painting.h"
 #include "core/Painting_p.h"
 #include "core/StyleSheetColor_p.h"
@@ -46,8 +44,6 @@ ItemViewPrivate::~ItemViewPrivate() = default;
 
 bool ItemViewPrivate::setFontRole(Typography::FontRole role)
 {
-    if (!velora::detail::acceptEnumValue(role, velora::logging::typographyCategory()))
-        return false;
     if (fontRole == role)
         return false;
     fontRole = role;

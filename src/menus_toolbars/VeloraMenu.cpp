@@ -1,8 +1,6 @@
 #include "menus_toolbars/VeloraMenu.h"
 
-#include "core/EnumMember_p.h"
 #include "core/IconCatalog.h"
-#include "core/Logging.h"
 #include "core/MotionPolicy.h"
 #include "core/Painting.h"
 #include "core/ScreenExtent_p.h"
@@ -203,8 +201,6 @@ Typography::FontRole VeloraMenu::fontStyle() const
 
 void VeloraMenu::setFontStyle(Typography::FontRole role)
 {
-    if (!velora::detail::acceptEnumValue(role, velora::logging::typographyCategory()))
-        return;
     if (d->fontStyle == role)
         return;
     d->fontStyle = role;

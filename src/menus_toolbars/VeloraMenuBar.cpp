@@ -1,8 +1,6 @@
 #include "menus_toolbars/VeloraMenuBar.h"
 
-#include "core/EnumMember_p.h"
 #include "core/KeyboardFocus_p.h"
-#include "core/Logging.h"
 #include "core/Painting_p.h"
 #include "dialogs_flyouts/overlay/Presentation.h"
 #include "menus_toolbars/VeloraMenuBarAccessibility_p.h"
@@ -124,8 +122,6 @@ Typography::FontRole VeloraMenuBar::fontStyle() const
 
 void VeloraMenuBar::setFontStyle(Typography::FontRole role)
 {
-    if (!velora::detail::acceptEnumValue(role, velora::logging::typographyCategory()))
-        return;
     if (d->fontStyle == role)
         return;
     d->fontStyle = role;

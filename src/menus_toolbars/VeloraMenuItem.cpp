@@ -1,7 +1,5 @@
 #include "menus_toolbars/VeloraMenuItem.h"
 
-#include "core/EnumMember_p.h"
-#include "core/Logging.h"
 
 namespace velora::menus_toolbars {
 
@@ -21,8 +19,6 @@ Typography::FontRole VeloraMenuItem::fontStyle() const
 
 void VeloraMenuItem::setFontStyle(Typography::FontRole role)
 {
-    if (!velora::detail::acceptEnumValue(role, velora::logging::typographyCategory()))
-        return;
     if (m_fontStyle == role)
         return;
     m_fontStyle = role;

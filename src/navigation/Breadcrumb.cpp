@@ -529,8 +529,7 @@ Typography::FontRole Breadcrumb::standardFontRole() const
 
 void Breadcrumb::setStandardFontRole(Typography::FontRole role)
 {
-    if (!velora::detail::acceptEnumValue(role, velora::logging::typographyCategory())
-        || role == d->standardFontRole)
+    if (role == d->standardFontRole)
         return;
     d->standardFontRole = role;
     if (d->breadcrumbSize == Standard)
@@ -546,8 +545,7 @@ Typography::FontRole Breadcrumb::largeFontRole() const
 
 void Breadcrumb::setLargeFontRole(Typography::FontRole role)
 {
-    if (!velora::detail::acceptEnumValue(role, velora::logging::typographyCategory())
-        || role == d->largeFontRole)
+    if (role == d->largeFontRole)
         return;
     d->largeFontRole = role;
     if (d->breadcrumbSize == Large)

@@ -44,10 +44,11 @@ class VELORA_EXPORT Breadcrumb : public QWidget, public VeloraElement, public QM
     /// Whether activating an item removes every item after it; false by default.
     Q_PROPERTY(bool autoTruncateOnItemClick READ autoTruncateOnItemClick WRITE setAutoTruncateOnItemClick
             NOTIFY autoTruncateOnItemClickChanged)
-    /// The text style at the Standard size; Body by default. A role that names no member is refused.
+    /// The text style at the Standard size; Body by default. A role outside the ramp is kept and shows
+    /// as Body.
     Q_PROPERTY(Typography::FontRole standardFontRole READ standardFontRole WRITE setStandardFontRole NOTIFY
             standardFontRoleChanged)
-    /// The text style at the Large size; Title by default. A role that names no member is refused.
+    /// The text style at the Large size; Title by default. A role outside the ramp is kept and shows as Body.
     Q_PROPERTY(Typography::FontRole largeFontRole READ largeFontRole WRITE setLargeFontRole NOTIFY
             largeFontRoleChanged)
 

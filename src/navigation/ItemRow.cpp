@@ -2,8 +2,6 @@
 
 #include "navigation/ItemRow_p.h"
 
-#include "core/EnumMember_p.h"
-#include "core/Logging.h"
 #include "core/KeyboardFocus_p.h"
 #include "core/VeloraElement.h"
 #include "navigation/NavigationSelectionAccessibility_p.h"
@@ -67,7 +65,7 @@ int ItemRowPrivate::nextSelectableIndex(int from, int step) const
 
 bool ItemRowPrivate::setItemFontRole(Typography::FontRole role)
 {
-    if (!velora::detail::acceptEnumValue(role, velora::logging::typographyCategory()) || role == itemFontRole)
+    if (role == itemFontRole)
         return false;
     itemFontRole = role;
     invalidateLayout(true);

@@ -99,7 +99,7 @@ public:
     virtual void revealItem(int index) = 0;
 
     // Properties shared by every row; the setters answer whether the value changed.
-    /// Refuses a role that names no member.
+    /// Keeps a role outside the ramp as given; itemFont() then gives Body.
     bool setItemFontRole(Typography::FontRole role);
     /// Blank means the library's icon font.
     bool setIconFontFamily(const QString &family);

@@ -41,7 +41,8 @@ class VELORA_EXPORT Pivot : public QWidget, public VeloraElement, public QMLPlus
     /// member is refused.
     Q_PROPERTY(OverflowBehavior overflowBehavior READ overflowBehavior WRITE setOverflowBehavior NOTIFY
             overflowBehaviorChanged)
-    /// The type ramp role of the header texts. Default Body. A role that names no member is refused.
+    /// The type ramp role of the header texts. Default Body. A role outside the ramp is kept and shows
+    /// as Body.
     Q_PROPERTY(
         Typography::FontRole itemFontRole READ itemFontRole WRITE setItemFontRole NOTIFY itemFontRoleChanged)
     /// The font of the header icons; blank means the library's icon font (the default).

@@ -41,7 +41,7 @@ class VELORA_EXPORT SelectorBar : public QWidget, public VeloraElement, public Q
     /// member is stored as it is and laid out as ScrollButtons.
     Q_PROPERTY(OverflowBehavior overflowBehavior READ overflowBehavior WRITE setOverflowBehavior NOTIFY
             overflowBehaviorChanged)
-    /// The text style of the labels; Body by default. A role that names no member is refused.
+    /// The text style of the labels; Body by default. A role outside the ramp is kept and shows as Body.
     Q_PROPERTY(
         Typography::FontRole itemFontRole READ itemFontRole WRITE setItemFontRole NOTIFY itemFontRoleChanged)
     /// The font family of the icon glyphs; the library's icon font by default and when set blank.

@@ -1,8 +1,6 @@
 #include "navigation/TabView.h"
 
-#include "core/EnumMember_p.h"
 #include "core/LogicalItemAccessibleAdapter_p.h"
-#include "core/Logging.h"
 #include "navigation/NavigationSelectionAccessibility_p.h"
 #include "navigation/TabStrip.h"
 #include "navigation/TabStrip_p.h"
@@ -593,7 +591,7 @@ Typography::FontRole TabView::tabFontRole() const
 
 void TabView::setTabFontRole(Typography::FontRole role)
 {
-    if (!velora::detail::acceptEnumValue(role, velora::logging::typographyCategory()) || d->fontRole == role)
+    if (d->fontRole == role)
         return;
     d->fontRole = role;
     d->syncTabStrip();

@@ -54,7 +54,7 @@ class VELORA_EXPORT TabView : public QWidget, public VeloraElement, public QMLPl
     /// Default true.
     Q_PROPERTY(bool keyboardAcceleratorsEnabled READ keyboardAcceleratorsEnabled WRITE
             setKeyboardAcceleratorsEnabled NOTIFY keyboardAcceleratorsEnabledChanged)
-    /// The type ramp role of the titles. Default Body. A role that names no member is refused.
+    /// The type ramp role of the titles. Default Body. A role outside the ramp is kept and shows as Body.
     Q_PROPERTY(
         Typography::FontRole tabFontRole READ tabFontRole WRITE setTabFontRole NOTIFY tabFontRoleChanged)
     /// The font of the tab icons; blank means the library's icon font (the default).

@@ -1,8 +1,6 @@
 #include "status_info/InfoBadge.h"
 
-#include "core/EnumMember_p.h"
 #include "core/IconCatalog.h"
-#include "core/Logging.h"
 #include "core/ScreenExtent_p.h"
 #include "status_info/InfoBadgeAccessibility_p.h"
 
@@ -216,8 +214,6 @@ Typography::FontRole InfoBadge::valueFontRole() const
 
 void InfoBadge::setValueFontRole(Typography::FontRole role)
 {
-    if (!velora::detail::acceptEnumValue(role, velora::logging::typographyCategory()))
-        return;
     if (d->valueFontRole == role)
         return;
     d->valueFontRole = role;

@@ -1,6 +1,5 @@
 #include "status_info/InfoBar.h"
 
-#include "core/EnumMember_p.h"
 #include "status_info/InfoBar_p.h"
 #include "status_info/StatusPresentationAccessibility_p.h"
 
@@ -696,8 +695,6 @@ Typography::FontRole InfoBar::titleFontRole() const
 
 void InfoBar::setTitleFontRole(Typography::FontRole role)
 {
-    if (!velora::detail::acceptEnumValue(role, velora::logging::typographyCategory()))
-        return;
     if (d->titleFontRole == role)
         return;
     d->titleFontRole = role;
@@ -714,8 +711,6 @@ Typography::FontRole InfoBar::messageFontRole() const
 
 void InfoBar::setMessageFontRole(Typography::FontRole role)
 {
-    if (!velora::detail::acceptEnumValue(role, velora::logging::typographyCategory()))
-        return;
     if (d->messageFontRole == role)
         return;
     d->messageFontRole = role;

@@ -521,8 +521,6 @@ Typography::FontRole AutoSuggestBox::suggestionFontRole() const
 
 void AutoSuggestBox::setSuggestionFontRole(Typography::FontRole role)
 {
-    if (!velora::detail::acceptEnumValue(role, velora::logging::typographyCategory()))
-        return;
     if (d->suggestionFontRole == role)
         return;
     d->suggestionFontRole = role;

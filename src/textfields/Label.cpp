@@ -308,8 +308,6 @@ Typography::FontRole Label::veloraTypography() const
 
 void Label::setVeloraTypography(Typography::FontRole role)
 {
-    if (!velora::detail::acceptEnumValue(role, velora::logging::typographyCategory()))
-        return;
     if (d->typography == role && !d->userFont)
         return;
     d->typography = role;

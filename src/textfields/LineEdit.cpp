@@ -1,8 +1,6 @@
 #include "textfields/LineEdit.h"
 
 #include "basicinput/Button.h"
-#include "core/EnumMember_p.h"
-#include "core/Logging.h"
 #include "core/Painting.h"
 #include "core/Painting_p.h"
 #include "core/ScreenExtent_p.h"
@@ -242,8 +240,6 @@ Typography::FontRole LineEdit::fontRole() const
 
 void LineEdit::setFontRole(Typography::FontRole role)
 {
-    if (!velora::detail::acceptEnumValue(role, velora::logging::typographyCategory()))
-        return;
     if (d->fontRole == role)
         return;
     d->fontRole = role;

@@ -1,7 +1,5 @@
 #include "textfields/TextEdit.h"
 
-#include "core/EnumMember_p.h"
-#include "core/Logging.h"
 #include "core/ScreenExtent_p.h"
 #include "core/StateColors_p.h"
 #include "menus_toolbars/TextEditingContextMenu_p.h"
@@ -313,8 +311,6 @@ Typography::FontRole TextEdit::fontRole() const
 
 void TextEdit::setFontRole(Typography::FontRole role)
 {
-    if (!velora::detail::acceptEnumValue(role, velora::logging::typographyCategory()))
-        return;
     if (d->fontRole == role)
         return;
     d->fontRole = role;

@@ -42,6 +42,7 @@
 #include "navigation/SelectorBar.h"
 #include "navigation/StackContentHost.h"
 #include "navigation/Stepper.h"
+#include "navigation/TabStrip.h"
 #include "navigation/TabView.h"
 #include "scrolling/PipsPager.h"
 #include "scrolling/ScrollView.h"
@@ -64,12 +65,24 @@
 #include <QtCore/QMetaProperty>
 #include <QtCore/QRegularExpression>
 #include <QtCore/QSet>
+#include <QtGui/QAction>
+#include <QtGui/QImage>
+#include <QtGui/QPainter>
+#include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
+#include <QtWidgets/QAbstractItemDelegate>
+#include <QtWidgets/QAbstractItemView>
+#include <QtWidgets/QStyleOptionViewItem>
+#include <QtWidgets/QTextEdit>
 
 #include <memory>
 
 using ObjectFactory = QObject *(*)();
 Q_DECLARE_METATYPE(ObjectFactory)
+// What a control shows of one of its font roles: the font it uses, or a picture where the font is
+// applied only while painting.
+using RoleProbe = QVariant (*)(QObject *);
+Q_DECLARE_METATYPE(RoleProbe)
 
 namespace {
 
@@ -77,8 +90,11 @@ namespace {
 // a warning": it stores the value and paints it by a documented fallback, or it drops it silently.
 enum class Outcome { Refused, Stored, Ignored };
 
-Outcome expectedOutcome(const QByteArray &property)
+Outcome expectedOutcome(const QByteArray &property, const QMetaEnum &enumeration)
 {
+    // The type ramp shows a role outside it as Body, so every font role keeps what it is given.
+    if (QByteArrayView(enumeration.scope()) == "Typography")
+        return Outcome::Stored;
     static const QSet<QByteArray> stored = {
         "Button::veloraStyle",
         "Button::veloraSize",
@@ -167,6 +183,66 @@ int valueOutside(const QMetaEnum &meta)
     return -1;
 }
 
+template<typename T> QObject *make()
+{
+    return new T;
+}
+
+QVariant widgetFont(QObject *object)
+{
+    return static_cast<QWidget *>(object)->font();
+}
+
+QVariant picture(QObject *object)
+{
+    return static_cast<QWidget *>(object)->grab().toImage();
+}
+
+QVariant actionFont(QObject *object)
+{
+    return static_cast<QAction *>(object)->font();
+}
+
+QVariant innerEditFont(QObject *object)
+{
+    return object->findChild<QTextEdit *>()->font();
+}
+
+QVariant tabFont(QObject *object)
+{
+    return object->findChild<velora::navigation::TabStrip *>()->font();
+}
+
+QVariant badgeValueFont(QObject *object)
+{
+    return static_cast<velora::status_info::InfoBadge *>(object)->valueFont();
+}
+
+QVariant infoBarTitleFont(QObject *object)
+{
+    return object->findChild<QWidget *>(QStringLiteral("InfoBarTitleLabel"))->font();
+}
+
+QVariant infoBarMessageFont(QObject *object)
+{
+    return object->findChild<QWidget *>(QStringLiteral("InfoBarMessageLabel"))->font();
+}
+
+// The suggestion rows take their font only when the delegate paints them.
+QVariant suggestionRow(QObject *object)
+{
+    const auto *list = object->findChild<QAbstractItemView *>(QStringLiteral("AutoSuggestBoxSuggestionList"));
+    QImage image(200, 40, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    QStyleOptionViewItem option;
+    option.rect = image.rect();
+    option.state = QStyle::State_Enabled;
+    list->itemDelegate()->paint(&painter, option, list->model()->index(0, 0));
+    painter.end();
+    return image;
+}
+
 } // namespace
 
 class EnumMemberTest : public QObject
@@ -176,6 +252,8 @@ class EnumMemberTest : public QObject
 private Q_SLOTS:
     void enumerationPropertiesRefuseNonMembers_data();
     void enumerationPropertiesRefuseNonMembers();
+    void fontRoleOutsideTheRampIsKeptAndShowsAsBody_data();
+    void fontRoleOutsideTheRampIsKeptAndShowsAsBody();
     void themeRefusesNonMembers();
     void labelColorRoleRefusesNonMembers();
 };
@@ -309,7 +387,7 @@ void EnumMemberTest::enumerationPropertiesRefuseNonMembers()
         const int outside = valueOutside(property.enumerator());
         if (outside < 0)
             continue;
-        const Outcome outcome = expectedOutcome(key);
+        const Outcome outcome = expectedOutcome(key, property.enumerator());
         if (outcome == Outcome::Refused)
             QTest::ignoreMessage(QtWarningMsg,
                 QRegularExpression(QStringLiteral("ignored %1, which is no member").arg(outside)));
@@ -321,6 +399,110 @@ void EnumMemberTest::enumerationPropertiesRefuseNonMembers()
         ++checked;
     }
     QVERIFY(checked > 0);
+}
+
+void EnumMemberTest::fontRoleOutsideTheRampIsKeptAndShowsAsBody_data()
+{
+    using namespace velora;
+    QTest::addColumn<ObjectFactory>("factory");
+    QTest::addColumn<QByteArray>("property");
+    QTest::addColumn<RoleProbe>("probe");
+    QTest::newRow("Button") << ObjectFactory([]() -> QObject * {
+        return new basicinput::Button(QStringLiteral("Save"));
+    }) << QByteArray("fontRole") << RoleProbe(widgetFont);
+    QTest::newRow("ToggleSwitch") << ObjectFactory(make<basicinput::ToggleSwitch>) << QByteArray("fontRole")
+                                  << RoleProbe(widgetFont);
+    QTest::newRow("ComboBox") << ObjectFactory(make<basicinput::ComboBox>) << QByteArray("fontRole")
+                              << RoleProbe(widgetFont);
+    QTest::newRow("RatingControl") << ObjectFactory(make<basicinput::RatingControl>) << QByteArray("fontRole")
+                                   << RoleProbe(widgetFont);
+    QTest::newRow("RatingControl caption") << ObjectFactory([]() -> QObject * {
+        auto *rating = new basicinput::RatingControl;
+        rating->setCaption(QStringLiteral("Fine"));
+        rating->resize(320, 40);
+        return rating;
+    }) << QByteArray("captionFontRole") << RoleProbe(picture);
+    // The list, tree, grid and flow views share their font role; the list stands for them.
+    QTest::newRow("ListView") << ObjectFactory(make<collections::ListView>) << QByteArray("fontRole")
+                              << RoleProbe(widgetFont);
+    QTest::newRow("VeloraMenu") << ObjectFactory([]() -> QObject * {
+        return new menus_toolbars::VeloraMenu(QStringLiteral("Menu"));
+    }) << QByteArray("fontStyle") << RoleProbe(widgetFont);
+    QTest::newRow("VeloraMenuBar") << ObjectFactory(make<menus_toolbars::VeloraMenuBar>)
+                                   << QByteArray("fontStyle") << RoleProbe(widgetFont);
+    QTest::newRow("VeloraMenuItem") << ObjectFactory([]() -> QObject * {
+        return new menus_toolbars::VeloraMenuItem(QStringLiteral("Item"));
+    }) << QByteArray("fontStyle") << RoleProbe(actionFont);
+    QTest::newRow("Breadcrumb standard") << ObjectFactory(make<navigation::Breadcrumb>)
+                                         << QByteArray("standardFontRole") << RoleProbe(widgetFont);
+    QTest::newRow("Breadcrumb large") << ObjectFactory([]() -> QObject * {
+        auto *breadcrumb = new navigation::Breadcrumb;
+        breadcrumb->setBreadcrumbSize(navigation::Breadcrumb::Large);
+        return breadcrumb;
+    }) << QByteArray("largeFontRole") << RoleProbe(widgetFont);
+    // The pivot, the selector bar and the tab strip share their item font role; the pivot paints it.
+    QTest::newRow("Pivot") << ObjectFactory([]() -> QObject * {
+        auto *pivot = new navigation::Pivot;
+        pivot->addItem(QStringLiteral("Mail"));
+        pivot->addItem(QStringLiteral("Calendar"));
+        pivot->resize(320, 48);
+        return pivot;
+    }) << QByteArray("itemFontRole") << RoleProbe(picture);
+    QTest::newRow("TabView") << ObjectFactory(make<navigation::TabView>) << QByteArray("tabFontRole")
+                             << RoleProbe(tabFont);
+    QTest::newRow("InfoBadge") << ObjectFactory(make<status_info::InfoBadge>) << QByteArray("valueFontRole")
+                               << RoleProbe(badgeValueFont);
+    QTest::newRow("InfoBar title") << ObjectFactory(make<status_info::InfoBar>) << QByteArray("titleFontRole")
+                                   << RoleProbe(infoBarTitleFont);
+    QTest::newRow("InfoBar message") << ObjectFactory(make<status_info::InfoBar>)
+                                     << QByteArray("messageFontRole") << RoleProbe(infoBarMessageFont);
+    QTest::newRow("Label") << ObjectFactory(make<textfields::Label>) << QByteArray("veloraTypography")
+                           << RoleProbe(widgetFont);
+    QTest::newRow("LineEdit") << ObjectFactory(make<textfields::LineEdit>) << QByteArray("fontRole")
+                              << RoleProbe(widgetFont);
+    QTest::newRow("TextEdit") << ObjectFactory(make<textfields::TextEdit>) << QByteArray("fontRole")
+                              << RoleProbe(innerEditFont);
+    QTest::newRow("AutoSuggestBox") << ObjectFactory([]() -> QObject * {
+        auto *box = new textfields::AutoSuggestBox;
+        box->setSuggestions({ QStringLiteral("apple") });
+        return box;
+    }) << QByteArray("suggestionFontRole") << RoleProbe(suggestionRow);
+}
+
+// A role the ramp does not have (Python and QObject::setProperty() pass any integer) is stored and
+// announced like any other, and the control shows it exactly as it shows Body.
+void EnumMemberTest::fontRoleOutsideTheRampIsKeptAndShowsAsBody()
+{
+    QFETCH(ObjectFactory, factory);
+    QFETCH(QByteArray, property);
+    QFETCH(RoleProbe, probe);
+    QTest::failOnWarning(QRegularExpression(QStringLiteral("no member")));
+    const std::unique_ptr<QObject> object(factory());
+    const QMetaObject *meta = object->metaObject();
+    const QMetaProperty role = meta->property(meta->indexOfProperty(property.constData()));
+    QVERIFY(role.isValid() && role.hasNotifySignal());
+    const auto write = [&](int value) {
+        QVariant variant(value);
+        return variant.convert(role.metaType()) && role.write(object.get(), variant);
+    };
+
+    QVERIFY(write(int(Typography::FontRole::Display)));
+    const QVariant display = probe(object.get());
+    QVERIFY(write(int(Typography::FontRole::Body)));
+    const QVariant body = probe(object.get());
+    QVERIFY2(display != body, "the probe does not follow the role");
+
+    QSignalSpy changed(object.get(), role.notifySignal());
+    for (const int outside : { 9, -1 }) {
+        QVERIFY(write(outside));
+        QCOMPARE(role.read(object.get()).toInt(), outside);
+        QCOMPARE(changed.count(), outside == 9 ? 1 : 2);
+        QCOMPARE(probe(object.get()), body);
+    }
+    // Back to Body is a change again, and shows nothing new.
+    QVERIFY(write(int(Typography::FontRole::Body)));
+    QCOMPARE(changed.count(), 3);
+    QCOMPARE(probe(object.get()), body);
 }
 
 void EnumMemberTest::themeRefusesNonMembers()

@@ -58,20 +58,13 @@ def test_functions_take_members(zzr, name, call, check):
         ("ProgressRing", "status", "setStatus", "ProgressRingStatus", 9),
         ("Breadcrumb", "breadcrumbSize", "setBreadcrumbSize", "BreadcrumbSize", 9),
         ("Breadcrumb", "overflowMode", "setOverflowMode", "OverflowMode", 9),
-        ("Breadcrumb", "standardFontRole", "setStandardFontRole", "FontRole", 42),
-        ("Breadcrumb", "largeFontRole", "setLargeFontRole", "FontRole", 42),
         ("Pivot", "overflowBehavior", "setOverflowBehavior", "OverflowBehavior", 9),
-        ("Pivot", "itemFontRole", "setItemFontRole", "FontRole", 42),
-        ("SelectorBar", "itemFontRole", "setItemFontRole", "FontRole", 42),
-        ("TabView", "tabFontRole", "setTabFontRole", "FontRole", 42),
     ],
 )
 def test_control_setters_keep_their_value(zzr, cls, getter, setter, enumeration, outside):
     control = getattr(zzr.velora, cls)()
     before = getattr(control, getter)()
-    # The type ramp's roles belong to the module, every other enumeration to its class.
-    kind = getattr(getattr(zzr.velora, cls), enumeration, None) or getattr(zzr, enumeration)
-    getattr(control, setter)(kind(outside))
+    getattr(control, setter)(getattr(getattr(zzr.velora, cls), enumeration)(outside))
     assert getattr(control, getter)() == before
 
 
@@ -176,6 +169,34 @@ def test_every_enumeration_property_outside_its_members_is_survived(zzr):
     assert not wrong, "\n".join(wrong)
     # The walk reaches the font roles, the styles and the modes of every control.
     assert checked > 60
+
+
+def test_every_font_role_outside_the_ramp_is_kept_and_announced(zzr):
+    # The ramp shows such a role as Body, so each font role stores it as given, from a setter call and
+    # from setProperty alike, and announces the change.
+    from PySide6.QtWidgets import QWidget
+
+    holder = QWidget()
+    wrong, checked = [], []
+    for name, control, prop, before in _enumeration_properties(zzr, holder):
+        if not isinstance(before, zzr.FontRole):
+            continue
+        meta = control.metaObject()
+        notify = meta.property(meta.indexOfProperty(prop)).notifySignal().name().data().decode()
+        changes = []
+        getattr(control, notify).connect(lambda *args, changes=changes: changes.append(args))
+        setter = getattr(control, "set" + prop[0].upper() + prop[1:])
+        setter(zzr.FontRole(9))
+        stored = [int(control.property(prop))]
+        control.setProperty(prop, -1)
+        stored.append(int(control.property(prop)))
+        if stored != [9, -1] or len(changes) != 2:
+            wrong.append(f"{name}.{prop}: {stored}, {len(changes)} notifications")
+        checked.append(f"{name}.{prop}")
+    assert not wrong, "\n".join(wrong)
+    # The walk reaches the item rows', the buttons', the menus' and the info bar's roles.
+    assert {"Pivot.itemFontRole", "SelectorBar.itemFontRole", "TabView.tabFontRole", "Button.fontRole",
+            "Breadcrumb.largeFontRole", "VeloraMenuItem.fontStyle", "InfoBar.messageFontRole"} <= set(checked)
 
 
 def test_binding_mode_outside_its_members_binds_one_way(zzr):
