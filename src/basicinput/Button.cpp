@@ -849,7 +849,7 @@ void Button::paintButton(InteractionState state)
     if (!hasGlyph && d->layout != TextOnly && !icon().isNull()) {
         qreal dpr = painter.device() ? painter.device()->devicePixelRatio() : devicePixelRatio();
         dpr = std::max<qreal>(1, dpr);
-        pixmap = icon().pixmap(iconSize(), dpr, QIcon::Normal, QIcon::Off);
+        pixmap = painting::detail::stateIconPixmap(icon(), iconSize(), dpr, resolved != Disabled, paint.text);
     }
     const bool hasIcon = hasGlyph || !pixmap.isNull();
 

@@ -544,6 +544,41 @@ QPixmap sharedPaintedPixmap(const QString &key, const QSize &deviceSize, double 
     return pixmap;
 }
 
+QPixmap inkedIconPixmap(const QIcon &icon, const QSize &size, qreal scale, const QColor &ink)
+{
+    const QPixmap normal = icon.pixmap(size, scale, QIcon::Normal, QIcon::Off);
+    if (normal.isNull())
+        return normal;
+    QImage shape = normal.toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    // The picture's alpha is its shape: its solid parts take the ink as it is, also when the picture
+    // was itself drawn in a translucent ink.
+    int solid = 0;
+    for (int y = 0; y < shape.height() && solid < 255; ++y) {
+        const auto *line = reinterpret_cast<const QRgb *>(shape.constScanLine(y));
+        for (int x = 0; x < shape.width(); ++x)
+            solid = std::max(solid, qAlpha(line[x]));
+    }
+    QColor fill = ink;
+    if (solid > 0 && solid < 255)
+        fill.setAlphaF(float(std::min(1.0, ink.alphaF() * 255.0 / solid)));
+    {
+        QPainter painter(&shape);
+        painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
+        painter.fillRect(shape.rect(), fill);
+    }
+    QPixmap inked = QPixmap::fromImage(std::move(shape));
+    inked.setDevicePixelRatio(normal.devicePixelRatio());
+    return inked;
+}
+
+QPixmap stateIconPixmap(
+    const QIcon &icon, const QSize &size, qreal scale, bool enabled, const QColor &disabledInk)
+{
+    if (enabled || !icon.availableSizes(QIcon::Disabled, QIcon::Off).isEmpty())
+        return icon.pixmap(size, scale, enabled ? QIcon::Normal : QIcon::Disabled, QIcon::Off);
+    return inkedIconPixmap(icon, size, scale, disabledInk);
+}
+
 } // namespace detail
 
 void paintRoundedSurface(QPainter &painter, const QRectF &rect, const RoundedSurfacePaint &paint)
