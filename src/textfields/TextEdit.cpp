@@ -10,6 +10,7 @@
 #include "textfields/TextEditAccessibility_p.h"
 #include "textfields/TextEdit_p.h"
 
+#include <QtCore/QPointer>
 #include <QtCore/QTimer>
 #include <QtGui/QAbstractTextDocumentLayout>
 #include <QtGui/QContextMenuEvent>
@@ -317,6 +318,7 @@ void TextEdit::setFontRole(Typography::FontRole role)
         return;
     if (d->fontRole == role)
         return;
+    const int lineHeightBefore = d->effectiveLineHeight();
     d->fontRole = role;
     d->applyThemeStyle();
     if (auto *animation = detail::heightAnimationFor(this))
@@ -324,7 +326,10 @@ void TextEdit::setFontRole(Typography::FontRole role)
     d->updateHeightForContent();
     if (d->inner)
         d->inner->viewport()->update();
+    const QPointer<TextEdit> alive(this);
     Q_EMIT fontRoleChanged();
+    if (alive && d->effectiveLineHeight() != lineHeightBefore)
+        Q_EMIT layoutMetricsChanged();
 }
 
 int TextEdit::focusedBorderWidth() const
@@ -359,7 +364,7 @@ void TextEdit::setUnfocusedBorderWidth(int width)
 
 int TextEdit::lineHeight() const
 {
-    return d->lineHeight;
+    return d->effectiveLineHeight();
 }
 
 int TextEdit::minVisibleLines() const
