@@ -544,6 +544,17 @@ QPixmap sharedPaintedPixmap(const QString &key, const QSize &deviceSize, double 
     return pixmap;
 }
 
+double steadyBaselineOffset(const QFontMetricsF &metrics, const QRectF &row)
+{
+    // Where Qt::AlignVCenter puts the baseline, and where the text wants it: the middle between the
+    // x-height and the capitals on the row's centre line, so that lower-case and capitalised texts
+    // both look centred.
+    const double centred = row.y() + (row.height() - metrics.height()) / 2 + metrics.ascent();
+    const double wanted
+        = std::round(row.y() + row.height() / 2 + (metrics.capHeight() + metrics.xHeight()) / 4);
+    return wanted - centred;
+}
+
 QPixmap inkedIconPixmap(const QIcon &icon, const QSize &size, qreal scale, const QColor &ink)
 {
     const QPixmap normal = icon.pixmap(size, scale, QIcon::Normal, QIcon::Off);

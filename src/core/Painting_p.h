@@ -2,6 +2,7 @@
 
 #include "core/Painting.h"
 
+#include <QtGui/QFontMetricsF>
 #include <QtGui/QIcon>
 #include <QtGui/QPainter>
 #include <QtGui/QPixmap>
@@ -100,5 +101,14 @@ VELORA_EXPORT QPixmap inkedIconPixmap(const QIcon &icon, const QSize &size, qrea
 */
 VELORA_EXPORT QPixmap stateIconPixmap(
     const QIcon &icon, const QSize &size, qreal scale, bool enabled, const QColor &disabledInk);
+
+/*!
+    How far to move @p row before drawing one line of text in it with Qt::AlignVCenter so that text in
+    @p metrics' font looks centred in the row (the middle of its x-height and capitals on the row's
+    centre line), on a whole-pixel baseline. The baseline depends on the font alone, not on the text:
+    rows of a list whose texts differ in descenders or capitals then keep their baselines on one
+    steady pitch, as centring each text's own ink would not.
+*/
+VELORA_EXPORT double steadyBaselineOffset(const QFontMetricsF &metrics, const QRectF &row);
 
 } // namespace velora::painting::detail

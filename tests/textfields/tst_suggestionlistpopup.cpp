@@ -1,5 +1,6 @@
 #include "TestRunner.h"
 
+
 #include "AutoSuggestTestSupport.h"
 #include "TextFieldTestSupport.h"
 
@@ -34,6 +35,7 @@ struct RowColours : velora::VeloraElement
     RowColours()
     {
         QJsonObject colours { { "subtleSecondary", "#102030" }, { "subtleTertiary", "#405060" },
+
             { "textPrimary", "#ff0000" }, { "textDisabled", "#00ff00" } };
         setThemeOverrides(QJsonObject { { "light", colours }, { "dark", colours }, { "contrast", colours } });
     }
@@ -232,6 +234,34 @@ private Q_SLOTS:
         // The inked glyphs, not the line box, sit on the row's centre line.
         QVERIFY2(std::abs((ink.top() + ink.bottom() + 1) / 2.0 - 20.0) <= 1.0,
             qPrintable(QStringLiteral("ink %1..%2").arg(ink.top()).arg(ink.bottom())));
+    }
+
+    void rowBaselineIgnoresDescenders_data()
+    {
+        // The same letters, the second text with a descender added.
+        QTest::addColumn<QString>("plain");
+        QTest::addColumn<QString>("descending");
+        QTest::newRow("lower case") << "moon"
+                                    << "moony";
+        QTest::newRow("capitalised") << "Man"
+                                     << "Many";
+        QTest::newRow("ascender") << "sun"
+                                  << "sung";
+    }
+
+    // Centring each text's own ink lifted every row with a descender: in a list the baselines then
+    // jump from row to row.
+    void rowBaselineIgnoresDescenders()
+    {
+        QFETCH(QString, plain);
+        QFETCH(QString, descending);
+        RowColours colours;
+        AutoSuggestItemDelegate delegate(&colours, nullptr);
+        const QRect plainInk = inkOf(paintRow(delegate, plain, QStyle::State_Enabled), QColor("#ff0000"));
+        const QRect descendingInk
+            = inkOf(paintRow(delegate, descending, QStyle::State_Enabled), QColor("#ff0000"));
+        QVERIFY(descendingInk.bottom() > plainInk.bottom());
+        QCOMPARE(descendingInk.top(), plainInk.top());
     }
 
     void emptyRowPaintsOnlyTheBackground()
