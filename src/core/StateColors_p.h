@@ -28,4 +28,23 @@ inline QColor placeholderText(const VeloraElement::Colors &colors, const QColor 
     return preferred.rgba() == colors.textPrimary.rgba() ? colors.textDisabled : preferred;
 }
 
+/*!
+    The fill of a selected row in a list whose hovered rows take subtleSecondary: the selection fill laid
+    over the hover's, as one colour. The selection fill alone is barely past the hover's in the light
+    themes, and a selected row read as one more hovered row.
+*/
+inline QColor selectedRowFill(const VeloraElement::Colors &colors)
+{
+    const QColor top = colors.controlAltTertiary.toRgb();
+    const QColor under = colors.subtleSecondary.toRgb();
+    const double a1 = top.alphaF();
+    const double a2 = under.alphaF() * (1 - a1);
+    const double a = a1 + a2;
+    if (a <= 0)
+        return QColor(Qt::transparent);
+    const auto mix = [&](double c1, double c2) { return float((c1 * a1 + c2 * a2) / a); };
+    return QColor::fromRgbF(mix(top.redF(), under.redF()), mix(top.greenF(), under.greenF()),
+        mix(top.blueF(), under.blueF()), float(a));
+}
+
 } // namespace velora::detail

@@ -2,6 +2,7 @@
 
 #include "collections/ListView.h"
 #include "core/Painting_p.h"
+#include "core/StateColors_p.h"
 #include "dialogs_flyouts/overlay/Presentation.h"
 #include "dialogs_flyouts/overlay/PresentationBridge.h"
 #include "textfields/AutoSuggestBox.h"
@@ -49,8 +50,7 @@ void AutoSuggestItemDelegate::paint(
 
     QColor background = Qt::transparent;
     if (enabled && option.state.testFlag(QStyle::State_Selected))
-        background = colors.subtleTertiary;
-
+        background = velora::detail::selectedRowFill(colors);
     else if (enabled && option.state.testFlag(QStyle::State_MouseOver))
         background = colors.subtleSecondary;
     if (background.alpha() > 0) {
