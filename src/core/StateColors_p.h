@@ -19,13 +19,22 @@ inline QColor disabledStroke(const VeloraElement::Colors &colors, const QColor &
 }
 
 /*!
-    The ink of placeholder text, @p preferred (a secondary or tertiary text token) unless that has the
-    ink of a value (a high-contrast theme draws all three text tokens alike): a hint must never be
-    mistaken for something the user entered, so it then takes the disabled text ink.
+    The ink of text that must read as lesser than the primary text beside it, @p preferred (a secondary
+    or tertiary text token) unless that has the primary ink (a high-contrast theme draws all three text
+    tokens alike): it then takes the disabled text ink, the one lesser ink such a theme has.
+*/
+inline QColor lesserText(const VeloraElement::Colors &colors, const QColor &preferred)
+{
+    return preferred.rgba() == colors.textPrimary.rgba() ? colors.textDisabled : preferred;
+}
+
+/*!
+    The ink of placeholder text: a hint must never be mistaken for something the user entered, so it
+    is lesser text (lesserText()) of @p preferred.
 */
 inline QColor placeholderText(const VeloraElement::Colors &colors, const QColor &preferred)
 {
-    return preferred.rgba() == colors.textPrimary.rgba() ? colors.textDisabled : preferred;
+    return lesserText(colors, preferred);
 }
 
 /*!
