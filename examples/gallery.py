@@ -35,6 +35,7 @@ from PySide6.QtWidgets import (
     QGridLayout,
     QHBoxLayout,
     QLabel,
+    QLayout,
     QListView,
     QPushButton,
     QScrollArea,
@@ -1459,6 +1460,9 @@ class Outlined(QWidget):
         self._stroke = zz.themeTokensForWidgetForBinding(None)["colors"]["strokeCard"]
         layout = QVBoxLayout(self)
         layout.setContentsMargins(1, 1, 1, 1)
+        # The outline hugs the widget: stretched by a wider grid column, it stood apart from a fixed-size
+        # widget, whose own edge then read as a cut through the picture.
+        layout.setSizeConstraint(QLayout.SizeConstraint.SetMinAndMaxSize)
         layout.addWidget(inner)
 
     def paintEvent(self, event) -> None:  # noqa: N802 (Qt naming)
