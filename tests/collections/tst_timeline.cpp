@@ -96,10 +96,10 @@ struct ShownTimeline
 };
 
 /// The delegate's painting of one row into an opaque white image.
-QImage paintRow(Timeline &timeline, const QModelIndex &index, QSize size)
+QImage paintRow(Timeline &timeline, const QModelIndex &index, QSize size, const QColor &page = Qt::white)
 {
     QImage image(size, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::white);
+    image.fill(page);
     QPainter painter(&image);
     QStyleOptionViewItem option;
     option.rect = QRect(QPoint(0, 0), size);
@@ -335,15 +335,8 @@ private Q_SLOTS:
         item->setIcon(QIcon(glyph));
         model.appendRow(item);
         timeline.setModel(&model);
-        QImage shot(QSize(400, 80), QImage::Format_ARGB32);
-        shot.fill(timeline.themeColors().bgLayer);
-        {
-            QPainter painter(&shot);
-            QStyleOptionViewItem option;
-            option.rect = shot.rect();
-            option.state = QStyle::State_Enabled;
-            timeline.itemDelegate()->paint(&painter, option, model.index(0, 0));
-        }
+        const QImage shot
+            = paintRow(timeline, model.index(0, 0), QSize(400, 80), timeline.themeColors().bgLayer);
         const qreal nodeY = 12 + TimelineInspector::titleLineHeight(&timeline) / 2;
         const QColor ink = shot.pixelColor(20, int(nodeY));
         const QColor fill = shot.pixelColor(20, int(nodeY - 10));
@@ -371,15 +364,7 @@ private Q_SLOTS:
         model.appendRow(item);
         timeline.setModel(&model);
         const VeloraElement::Colors colors = timeline.themeColors();
-        QImage image(QSize(400, 80), QImage::Format_ARGB32_Premultiplied);
-        image.fill(colors.bgSolid);
-        {
-            QPainter painter(&image);
-            QStyleOptionViewItem option;
-            option.rect = image.rect();
-            option.state = QStyle::State_Enabled;
-            timeline.itemDelegate()->paint(&painter, option, model.index(0, 0));
-        }
+        const QImage image = paintRow(timeline, model.index(0, 0), QSize(400, 80), colors.bgSolid);
         // The top of the ring, 6 px above the node centre, stands out from the canvas in every theme.
         const qreal nodeY = 12 + TimelineInspector::titleLineHeight(&timeline) / 2;
         const QColor ring = image.pixelColor(20, int(nodeY - 6));

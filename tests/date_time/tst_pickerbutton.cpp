@@ -19,6 +19,12 @@ using velora::date_time::TimePicker;
 
 namespace {
 
+const std::pair<const char *, VeloraElement::Theme> kThemes[] = {
+    { "light", VeloraElement::Theme::Light },
+    { "dark", VeloraElement::Theme::Dark },
+    { "high contrast", VeloraElement::Theme::HighContrast },
+};
+
 // One picker of the family, with placeholders in every field and a way to give it a value or take it.
 struct FacePicker
 {
@@ -92,13 +98,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("kind");
         QTest::addColumn<int>("theme");
         QTest::addColumn<bool>("hovered");
-        const std::pair<const char *, VeloraElement::Theme> themes[] = {
-            { "light", VeloraElement::Theme::Light },
-            { "dark", VeloraElement::Theme::Dark },
-            { "high contrast", VeloraElement::Theme::HighContrast },
-        };
         for (const char *kind : { "date", "time" }) {
-            for (const auto &[name, theme] : themes) {
+            for (const auto &[name, theme] : kThemes) {
                 for (bool hovered : { false, true }) {
                     QTest::addRow("%s, %s%s", kind, name, hovered ? ", hovered" : "")
                         << QString::fromLatin1(kind) << int(theme) << hovered;
@@ -136,13 +137,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("kind");
         QTest::addColumn<int>("theme");
         QTest::addColumn<bool>("enabled");
-        const std::pair<const char *, VeloraElement::Theme> themes[] = {
-            { "light", VeloraElement::Theme::Light },
-            { "dark", VeloraElement::Theme::Dark },
-            { "high contrast", VeloraElement::Theme::HighContrast },
-        };
         for (const char *kind : { "date", "time" }) {
-            for (const auto &[name, theme] : themes)
+            for (const auto &[name, theme] : kThemes)
                 QTest::addRow("%s, %s", kind, name) << QString::fromLatin1(kind) << int(theme) << true;
             QTest::addRow("%s, high contrast, disabled", kind)
                 << QString::fromLatin1(kind) << int(VeloraElement::Theme::HighContrast) << false;
