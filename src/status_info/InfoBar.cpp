@@ -143,7 +143,7 @@ QRect InfoBarPrivate::badgeRect() const
 {
     const int slot = iconSlotHeight();
     const int y = singleLine ? (q->height() - slot) / 2 + (slot - severityIconSize) / 2
-                             : contentMargins.top() + (slot - severityIconSize) / 2;
+                             : multiLineTop() + (slot - severityIconSize) / 2;
     return QRect(contentMargins.left(), y, severityIconSize, severityIconSize);
 }
 
@@ -173,6 +173,18 @@ int InfoBarPrivate::multiLineContentHeight() const
     return std::max(multiLineMinHeight, h);
 }
 
+// A multi-line bar may be taller than what it holds (its minimum heights): the spare height is shared
+// above and below the content, where all of it below the last row left a wide empty band under the
+// action.
+int InfoBarPrivate::multiLineTop() const
+{
+    int content = RowHeight + measuredMessageHeight(std::max(0, contentRight() - contentLeft()));
+    if (actionWidget)
+        content += ActionGap + std::max(RowHeight, actionWidget->sizeHint().height());
+    const int spare = q->height() - contentMargins.top() - contentMargins.bottom() - content;
+    return contentMargins.top() + std::max(0, spare / 2);
+}
+
 void InfoBarPrivate::updateChildGeometry()
 {
     if (!open || q->rect().isEmpty() || !titleLabel)
@@ -183,7 +195,7 @@ void InfoBarPrivate::updateChildGeometry()
     const int slot = iconSlotHeight();
 
     const int closeY = singleLine ? (height - closeButtonSize) / 2
-                                  : std::max(0, contentMargins.top() - (closeButtonSize - slot) / 2);
+                                  : std::max(0, multiLineTop() - (closeButtonSize - slot) / 2);
     closeButton->setGeometry(closeButtonX(), closeY, closeButtonSize, closeButtonSize);
 
     const int left = contentLeft();
@@ -214,16 +226,17 @@ void InfoBarPrivate::updateChildGeometry()
         return;
     }
 
-    titleLabel->setGeometry(left, contentMargins.top(), avail, RowHeight);
+    const int top = multiLineTop();
+    titleLabel->setGeometry(left, top, avail, RowHeight);
     messageLabel->setTextElideMode(Qt::ElideNone);
     messageLabel->setText(message);
     messageLabel->setWordWrap(true);
     const int mh = measuredMessageHeight(avail);
-    messageLabel->setGeometry(left, contentMargins.top() + RowHeight, avail, mh);
+    messageLabel->setGeometry(left, top + RowHeight, avail, mh);
     if (actionWidget) {
         const QSize hint = actionWidget->sizeHint();
-        actionWidget->setGeometry(left, contentMargins.top() + RowHeight + mh + ActionGap,
-            std::min(avail, hint.width()), std::max(RowHeight, hint.height()));
+        actionWidget->setGeometry(left, top + RowHeight + mh + ActionGap, std::min(avail, hint.width()),
+            std::max(RowHeight, hint.height()));
     }
 }
 

@@ -39,6 +39,7 @@ public:
     int actionHeight() const;
     int measuredMessageHeight(int width) const;
     int multiLineContentHeight() const;
+    int multiLineTop() const;
     QColor severityBackgroundColor() const;
     QColor severityColor() const;
     QString severityGlyph() const;

@@ -73,6 +73,7 @@ private Q_SLOTS:
     void multiLineHeight_data();
     void multiLineHeight();
     void singleLineGeometry();
+    void multiLineContentSharesTheSpareHeight();
     void iconAndCloseButtonFreeTheirSpace();
     void closeButtonClick();
     void closeButtonIgnoredWhenDisabledOrNotClosable();
@@ -213,6 +214,29 @@ void InfoBarTest::singleLineGeometry()
     QCOMPARE(message->geometry().width(), 0);
 }
 
+// A multi-line bar is at least its minimum height tall; with all the spare height below the action,
+// a bar with a button had a wide empty band under it and a narrow margin above its title.
+void InfoBarTest::multiLineContentSharesTheSpareHeight()
+{
+    Host host;
+    InfoBar &bar = *host.bar;
+    bar.setSingleLine(false);
+    bar.setTitle(QStringLiteral("Restart required"));
+    bar.setMessage(QStringLiteral("The update is installed."));
+    auto *action = new FixedHintWidget(QSize(80, 32));
+    bar.setActionWidget(action);
+    bar.resize(bar.sizeHint());
+    QCOMPARE(bar.height(), 158);
+    const QRect title = priv(bar)->titleLabel->geometry();
+    const int above = title.top();
+    const int below = bar.height() - 1 - action->geometry().bottom();
+    QVERIFY2(
+        std::abs(above - below) <= 3, qPrintable(QStringLiteral("%1 above, %2 below").arg(above).arg(below)));
+    // The badge and the close button stay on the title's row.
+    QCOMPARE(priv(bar)->badgeRect().center().y(), title.center().y());
+    QVERIFY(std::abs(priv(bar)->closeButton->geometry().center().y() - title.center().y()) <= 1);
+}
+
 void InfoBarTest::iconAndCloseButtonFreeTheirSpace()
 {
     Host host;
@@ -226,7 +250,8 @@ void InfoBarTest::iconAndCloseButtonFreeTheirSpace()
 
     bar.setSingleLine(false);
     bar.resize(bar.sizeHint());
-    QCOMPARE(priv(bar)->titleLabel->geometry(), QRect(15, 13, 570, 20));
+    QCOMPARE(priv(bar)->titleLabel->geometry().left(), 15);
+    QCOMPARE(priv(bar)->titleLabel->geometry().size(), QSize(570, 20));
     QVERIFY(priv(bar)->messageLabel->wordWrap());
     QCOMPARE(priv(bar)->messageLabel->textElideMode(), Qt::ElideNone);
 }
