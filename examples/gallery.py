@@ -35,6 +35,7 @@ from PySide6.QtWidgets import (
     QGridLayout,
     QHBoxLayout,
     QLabel,
+    QLayout,
     QListView,
     QPushButton,
     QScrollArea,
@@ -1459,12 +1460,23 @@ class Outlined(QWidget):
         self._stroke = zz.themeTokensForWidgetForBinding(None)["colors"]["strokeCard"]
         layout = QVBoxLayout(self)
         layout.setContentsMargins(1, 1, 1, 1)
+        # The outline hugs the widget: stretched by a wider grid column, it stood apart from a fixed-size
+        # widget, whose own edge then read as a cut through the picture.
+        layout.setSizeConstraint(QLayout.SizeConstraint.SetMinAndMaxSize)
         layout.addWidget(inner)
 
     def paintEvent(self, event) -> None:  # noqa: N802 (Qt naming)
+        # Filled on the outermost whole device pixels, as the library's frames are: a one-pixel pen
+        # centred on the edge lands half outside the widget at fractional scales and loses the top and
+        # left sides.
+        ratio = self.devicePixelRatioF()
+        side = max(1, round(ratio)) / ratio
+        w = self.width()
+        h = self.height()
         painter = QPainter(self)
-        painter.setPen(self._stroke)
-        painter.drawRect(self.rect().adjusted(0, 0, -1, -1))
+        edges = ((0, 0, w, side), (0, h - side, w, side), (0, 0, side, h), (w - side, 0, side, h))
+        for x, y, width, height in edges:
+            painter.fillRect(QRectF(x, y, width, height), QColor(self._stroke))
 
 
 @page("particlebackdrop")

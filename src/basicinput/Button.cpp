@@ -224,6 +224,13 @@ void drawCenteredIconGlyph(QPainter &painter, const QString &glyph, const QStrin
     painter.restore();
 }
 
+QColor buttonFaceBorder(const VeloraElement::Colors &colors, bool accentColumn, bool enabled)
+{
+    if (!enabled)
+        return velora::detail::disabledStroke(colors, colors.strokeDivider);
+    return accentColumn ? colors.strokeStrong : colors.strokeDefault;
+}
+
 } // namespace detail
 
 namespace {
@@ -789,11 +796,12 @@ void Button::paintButton(InteractionState state)
             paint = { colors.accentTertiary, transparent, colors.textOnAccent };
             break;
         case Disabled:
-            paint = { colors.controlDisabled, velora::detail::disabledStroke(colors, colors.strokeDivider),
+            paint = { colors.controlDisabled, detail::buttonFaceBorder(colors, true, false),
                 colors.textDisabled };
             break;
         default:
-            paint = { colors.accentDefault, colors.strokeStrong, colors.textOnAccent };
+            paint
+                = { colors.accentDefault, detail::buttonFaceBorder(colors, true, true), colors.textOnAccent };
             break;
         }
     } else {
@@ -805,11 +813,12 @@ void Button::paintButton(InteractionState state)
             paint = { colors.controlTertiary, colors.strokeDivider, colors.textSecondary };
             break;
         case Disabled:
-            paint = { colors.controlDisabled, velora::detail::disabledStroke(colors, colors.strokeDivider),
+            paint = { colors.controlDisabled, detail::buttonFaceBorder(colors, false, false),
                 colors.textDisabled };
             break;
         default:
-            paint = { colors.controlDefault, colors.strokeDefault, colors.textPrimary };
+            paint = { colors.controlDefault, detail::buttonFaceBorder(colors, false, true),
+                colors.textPrimary };
             break;
         }
     }
@@ -845,7 +854,7 @@ void Button::paintButton(InteractionState state)
     if (!hasGlyph && d->layout != TextOnly && !icon().isNull()) {
         qreal dpr = painter.device() ? painter.device()->devicePixelRatio() : devicePixelRatio();
         dpr = std::max<qreal>(1, dpr);
-        pixmap = icon().pixmap(iconSize(), dpr, QIcon::Normal, QIcon::Off);
+        pixmap = painting::detail::stateIconPixmap(icon(), iconSize(), dpr, resolved != Disabled, paint.text);
     }
     const bool hasIcon = hasGlyph || !pixmap.isNull();
 

@@ -6,6 +6,8 @@
 #include <QtCore/QString>
 #include <QtGui/QPainterPath>
 
+#include "core/VeloraElement.h"
+
 class QFont;
 class QFontMetrics;
 class QPainter;
@@ -34,5 +36,13 @@ void drawCenteredIconGlyph(QPainter &painter, const QString &glyph, const QStrin
     is shaped once. Forgotten when the application's fonts change.
 */
 int sharedTextAdvance(const QFontMetrics &metrics, const QFont &font, const QString &text);
+
+/*!
+    The outline of a button face that is not hovered or pressed: the accent column (an accent or a
+    checked button) and the standard column have their own, and a disabled face one that recedes.
+    Every button face draws it, whole or split into parts, so that a high-contrast theme shows the
+    same extent for each.
+*/
+QColor buttonFaceBorder(const VeloraElement::Colors &colors, bool accentColumn, bool enabled);
 
 } // namespace velora::basicinput::detail

@@ -1,5 +1,6 @@
 #include "basicinput/SplitButton.h"
 
+#include "basicinput/Button_p.h"
 #include "basicinput/MenuButtonAccessibility_p.h"
 #include "basicinput/MenuButton_p.h"
 #include "core/IconCatalog.h"
@@ -308,6 +309,10 @@ void SplitButton::paintEvent(QPaintEvent *)
         painter.drawLine(
             QPointF(dividerX, spacing.gap.tight), QPointF(dividerX, height() - spacing.gap.tight));
     }
+    // Drawn over the parts' tints, which fill the whole rounded shape: the outline stays the same
+    // whichever part is hovered, as a drop-down button's does.
+    painting::paintRoundedSurface(
+        painter, whole, { QColor(), detail::buttonFaceBorder(colors, accentLike, enabled), 1.0, radius });
 
     const QFont widgetFont = font();
     painter.setPen(content);

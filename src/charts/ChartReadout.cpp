@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace velora::charts::detail {
 
@@ -94,8 +95,8 @@ Label *ChartReadout::makeLabel()
     return label;
 }
 
-void ChartReadout::present(
-    const QString &title, const QList<ReadoutRow> &rows, const QPointF &anchor, const QRect &keepClear)
+void ChartReadout::present(const QString &title, const QList<ReadoutRow> &rows, const QPointF &anchor,
+    const QRect &keepClear, const QRegion &rather)
 {
     if (!m_owner || rows.isEmpty()) {
         close();
@@ -206,20 +207,42 @@ void ChartReadout::present(
     const auto clampY = [&](int y) { return y <= 15 ? 16 : std::min(y, std::max(16, ownerHeight - bottom - 16)); };
     QPoint place(clampX(flipped ? ax - width - 16 : ax + 16), clampY(ay - bottom / 2));
     // A card over what it must leave readable (a pie's legend, which it would only repeat) moves to the
-    // anchor's other side, else above or below that area, when one of those is clear of it.
-    const auto clear = [&](const QPoint &at) { return !QRect(at, QSize(width, bottom)).intersects(keepClear); };
-    if (!keepClear.isEmpty() && !clear(place)) {
-        const QPoint candidates[] = {
-            { clampX(flipped ? ax + 16 : ax - width - 16), place.y() },
-            { place.x(), clampY(keepClear.top() - 8 - bottom) },
-            { place.x(), clampY(keepClear.bottom() + 9) },
+    // anchor's other side, else above or below that area, when one of those is clear of it. What it
+    // should rather leave readable too (the sector it describes) is kept clear where a place allows both.
+    const auto clearOf = [&](const QPoint &at, const QRegion &area) {
+        return !area.intersects(QRect(at, QSize(width, bottom)));
+    };
+    const QRect avoided = rather.boundingRect();
+    const QPoint candidates[] = {
+        place,
+        { clampX(flipped ? ax + 16 : ax - width - 16), place.y() },
+        { place.x(), clampY(keepClear.top() - 8 - bottom) },
+        { place.x(), clampY(keepClear.bottom() + 9) },
+        { place.x(), clampY(avoided.top() - 8 - bottom) },
+        { place.x(), clampY(avoided.bottom() + 9) },
+        { clampX(avoided.right() + 9), place.y() },
+        { clampX(avoided.left() - 8 - width), place.y() },
+    };
+    // Of the places clear of keepClear, the first that covers the least of rather.
+    if (!keepClear.isEmpty() || !rather.isEmpty()) {
+        const auto covered = [&](const QPoint &at) {
+            qint64 area = 0;
+            for (const QRect &part : rather.intersected(QRect(at, QSize(width, bottom))))
+                area += qint64(part.width()) * part.height();
+            return area;
         };
+        std::optional<std::pair<QPoint, qint64>> best;
         for (const QPoint &candidate : candidates) {
-            if (clear(candidate)) {
-                place = candidate;
+            if (!clearOf(candidate, QRegion(keepClear)))
+                continue;
+            const qint64 area = covered(candidate);
+            if (!best || area < best->second)
+                best = std::pair(candidate, area);
+            if (area == 0)
                 break;
-            }
         }
+        if (best)
+            place = best->first;
     }
     setPosition(m_owner, place);
     if (!isOpen())

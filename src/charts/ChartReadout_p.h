@@ -7,6 +7,7 @@
 #include <QtCore/QPointer>
 #include <QtCore/QString>
 #include <QtGui/QColor>
+#include <QtGui/QRegion>
 
 namespace velora::textfields {
 class Label;
@@ -48,10 +49,11 @@ public:
     ~ChartReadout() override;
 
     /// Fills, sizes and places the card next to @p anchor (in the owner's pixels) and opens it; closes
-    /// it when the owner is gone or there are no rows. The card stays off @p keepClear (owner's pixels)
-    /// where one of its other places beside the anchor, or above or below that area, allows it.
+    /// it when the owner is gone or there are no rows. The card stays off @p keepClear and, where it can
+    /// as well, off @p rather (both in the owner's pixels), wherever one of its other places beside the
+    /// anchor, or above or below those areas, allows it.
     void present(const QString &title, const QList<ReadoutRow> &rows, const QPointF &anchor,
-        const QRect &keepClear = QRect());
+        const QRect &keepClear = QRect(), const QRegion &rather = QRegion());
 
     bool eventFilter(QObject *watched, QEvent *event) override;
 

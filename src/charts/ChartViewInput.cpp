@@ -160,10 +160,12 @@ void ChartViewPrivate::syncReadout()
             q->update();
         });
     }
-    // A pie's legend already lists every share; the card for one sector must not hide it.
-    const QRect keepClear
-        = renderer->layout() == Renderer::RadialLayout ? legendRect.toAlignedRect() : QRect();
-    readout->present(shown.title, shown.rows, shown.point, keepClear);
+    // A pie's legend already lists every share; the card for one sector must not hide it, and should
+    // not hide the sector it describes either.
+    const bool radial = renderer->layout() == Renderer::RadialLayout;
+    const QRect keepClear = radial ? legendRect.toAlignedRect() : QRect();
+    const QRegion sector = radial ? QRegion(shown.path.toFillPolygon().toPolygon()) : QRegion();
+    readout->present(shown.title, shown.rows, shown.point, keepClear, sector);
 }
 
 void ChartViewPrivate::queueReadoutSync()

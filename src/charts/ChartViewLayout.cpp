@@ -228,7 +228,9 @@ QColor ChartViewPrivate::trackColor() const
 {
     switch (q->effectiveTheme()) {
     case VeloraElement::Theme::HighContrast:
-        return q->themeColorsRef().strokeDivider;
+        // The lane lies under the bars: in the divider's full ink it left the bright data colours of
+        // this theme barely apart from it.
+        return q->themeColorsRef().controlAltSecondary;
     case VeloraElement::Theme::Dark:
         return QColor(0x3B, 0x3B, 0x3B);
     case VeloraElement::Theme::Light:

@@ -1,5 +1,7 @@
 #include "collections/DataGrid_p.h"
 
+#include "core/StateColors_p.h"
+
 #include <QtGui/QCursor>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QMouseEvent>
@@ -28,6 +30,15 @@ std::optional<QColor> modelBrushColor(const QVariant &value)
     if (brush.style() == Qt::NoBrush)
         return std::nullopt;
     return brush.color();
+}
+
+// How far in from a column's edge a cell's text lands: the cell's 12 px padding and the margin the
+// style keeps around an item view's text. A header label set at the padding alone would stand a few
+// pixels outside the column's text.
+int columnTextInset(const QWidget *grid)
+{
+    const QStyle *style = grid ? grid->style() : QApplication::style();
+    return 12 + style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1;
 }
 
 } // namespace
@@ -123,8 +134,9 @@ void DataGridHeaderView::paintSection(QPainter *painter, const QRect &rect, int 
 
     const bool sorted = horizontal && isSortIndicatorShown() && sortIndicatorSection() == logicalIndex;
     // The chevron's room is kept on the right in both directions, as the chevron itself moves.
+    const int inset = columnTextInset(grid);
     const QRect textRect
-        = horizontal ? rect.adjusted(12, 0, sorted ? -32 : -12, 0) : rect.adjusted(4, 0, -4, 0);
+        = horizontal ? rect.adjusted(inset, 0, sorted ? -32 : -inset, 0) : rect.adjusted(4, 0, -4, 0);
     const QString label = m->headerData(logicalIndex, orientation(), Qt::DisplayRole).toString();
     const QString elided = QFontMetrics(font).elidedText(label, Qt::ElideRight, textRect.width());
     painter->drawText(textRect, int(alignment), elided);
@@ -186,12 +198,13 @@ void DataGridCellDelegate::paint(
         painter->setClipRegion(cells, Qt::IntersectClip);
     painter->fillRect(r, fill);
     // A selected row and the row under the pointer are told apart by their fills, the selection's the
-    // stronger one and laid over the hover's: a selected row under the pointer still reads as selected,
-    // also where opaque high-contrast fills would let the later one hide the earlier.
-    if (hovered)
+    // stronger one (the selection's fill laid over the hover's): a selected row under the pointer still
+    // reads as selected.
+    const bool selected = enabled && (option.state.testFlag(QStyle::State_Selected) || rowSelected);
+    if (selected)
+        painter->fillRect(r, velora::detail::selectedRowFill(colors));
+    else if (hovered)
         painter->fillRect(r, colors.subtleSecondary);
-    if (enabled && (option.state.testFlag(QStyle::State_Selected) || rowSelected))
-        painter->fillRect(r, colors.controlAltTertiary);
 
     // The one-pixel rule from left to right on the bottom row, filled as the pixels it covers: stroking
     // it as a line costs as much as the cell's text on every scrolled frame.

@@ -487,10 +487,7 @@ QPixmap FlowViewPrivate::renderDragPixmap() const
         const int row = dragRows.at(layer);
         under.append(row != dragAnchorRow ? renderItemPixmap(row) : anchor);
     }
-    // The number takes the theme's text-on-accent colour: white is unreadable on the light accents of
-    // the dark and high-contrast themes.
-    const VeloraElement::Colors &colors = q->themeColorsRef();
-    return detail::stackedDragImage(anchor, under, count, colors.accentDefault, colors.textOnAccent);
+    return detail::stackedDragImage(anchor, under, count, detail::dragStackLook(*q));
 }
 
 void FlowViewPrivate::paintReorderFeedback(QPainter &painter)

@@ -431,10 +431,7 @@ QPixmap GridViewPrivate::renderDragPixmap() const
         if (row != dragSourceRow)
             others.append(renderItemPixmap(row));
     }
-    const VeloraElement::Colors &colors = q->themeColorsRef();
-    // White reads poorly on the light accents of the dark and high-contrast themes.
-    return detail::stackedDragImage(source, others, int(dragRows.size()), colors.accentDefault,
-                                    colors.textOnAccent);
+    return detail::stackedDragImage(source, others, int(dragRows.size()), detail::dragStackLook(*q));
 }
 
 void GridViewPrivate::paintDragFeedback(QPainter &painter)

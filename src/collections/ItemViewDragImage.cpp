@@ -1,5 +1,7 @@
 #include "collections/ItemViewDragImage_p.h"
 
+#include "core/Painting.h"
+
 #include <QtGui/QFont>
 #include <QtGui/QPainter>
 #include <QtGui/QPen>
@@ -9,8 +11,30 @@
 
 namespace velora::collections::detail {
 
-QPixmap stackedDragImage(const QPixmap &top, const QList<QPixmap> &under, int count, const QColor &badgeColor,
-    const QColor &numberColor)
+namespace {
+
+// One layer of the stack: its card, then the item on it.
+void drawCardLayer(QPainter &painter, const QPoint &at, const QPixmap &image, const DragStackLook &look)
+{
+    const qreal ratio = image.devicePixelRatio();
+    const QRectF card(at, QSizeF(image.width() / ratio, image.height() / ratio));
+    painting::paintRoundedSurface(painter, card, { look.card, look.cardBorder, 1.0, look.cardRadius });
+    painter.drawPixmap(at, image);
+}
+
+} // namespace
+
+DragStackLook dragStackLook(const VeloraElement &view)
+{
+    const VeloraElement::Colors &colors = view.themeColorsRef();
+    // The number takes the text-on-accent colour: white is unreadable on the light accents of the
+    // dark and high-contrast themes.
+    return { colors.bgLayer, colors.strokeCard, double(view.themeRadius().control), colors.accentDefault,
+        colors.textOnAccent };
+}
+
+QPixmap stackedDragImage(
+    const QPixmap &top, const QList<QPixmap> &under, int count, const DragStackLook &look)
 {
     if (top.isNull() || count <= 1)
         return top;
@@ -39,23 +63,32 @@ QPixmap stackedDragImage(const QPixmap &top, const QList<QPixmap> &under, int co
         const QPixmap image = layer - 1 < under.size() ? under.at(layer - 1) : QPixmap();
         if (image.isNull())
             continue;
+        // The card and its item fade as one: faded apart, the item's label would show through its card.
+        QPixmap faded(image.size());
+        faded.setDevicePixelRatio(image.devicePixelRatio());
+        faded.fill(Qt::transparent);
+        {
+            QPainter layerPainter(&faded);
+            layerPainter.setRenderHint(QPainter::Antialiasing);
+            drawCardLayer(layerPainter, QPoint(0, 0), image, look);
+        }
         painter.setOpacity(0.6);
-        painter.drawPixmap(QPoint(4 * layer, 4 * layer), image);
+        painter.drawPixmap(QPoint(4 * layer, 4 * layer), faded);
     }
     painter.setOpacity(1.0);
-    painter.drawPixmap(QPoint(0, 0), top);
+    drawCardLayer(painter, QPoint(0, 0), top, look);
 
     const QRect badge(logical.width() - 22, 2, 20, 20);
     // A ring in the number's colour keeps the badge apart from an item that is itself filled with
     // the badge colour (a selected chip), where a bare fill would leave only the digits.
-    painter.setPen(QPen(numberColor, 1.5));
-    painter.setBrush(badgeColor);
+    painter.setPen(QPen(look.number, 1.5));
+    painter.setBrush(look.badge);
     painter.drawEllipse(QRectF(badge).adjusted(0.25, 0.25, -0.25, -0.25));
     QFont font = painter.font();
     font.setPixelSize(11);
     font.setWeight(QFont::Bold);
     painter.setFont(font);
-    painter.setPen(numberColor);
+    painter.setPen(look.number);
     painter.drawText(badge, Qt::AlignCenter, QString::number(count));
     return canvas;
 }
@@ -75,10 +108,8 @@ void paintFloatingDragImage(QPainter &painter, const QPixmap &image, const QPoin
 {
     if (image.isNull())
         return;
-    painter.save();
-    painter.setOpacity(0.85);
+    // Opaque: the items under the floating cards would otherwise print through the top card's label.
     painter.drawPixmap(floatingDragImageRect(image, pointer, area).topLeft(), image);
-    painter.restore();
 }
 
 } // namespace velora::collections::detail

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/VeloraElement.h"
 #include "core/VeloraGlobal.h"
 
 #include <QtCore/QList>
@@ -13,23 +14,38 @@ QT_END_NAMESPACE
 
 namespace velora::collections::detail {
 
+/// The colours of a stacked drag image: the cards that back each item and the count badge.
+struct DragStackLook
+{
+    QColor card;
+    QColor cardBorder;
+    double cardRadius = 0;
+    QColor badge;
+    QColor number;
+};
+
+/// The look of a stacked drag image in @p view's theme.
+VELORA_EXPORT DragStackLook dragStackLook(const VeloraElement &view);
+
 /*!
     The floating image of a reorder drag that carries @p count items: @p top at full opacity, and
     below it up to two of @p under (entry i - 1 for the layer i steps down), each offset by 4 px per
-    step at opacity 0.6, with a round @p badgeColor badge, ringed in @p numberColor, showing @p count
-    in @p numberColor in the top-right corner. The canvas grows to hold layers larger than @p top.
-    One item, or a null @p top, gives @p top unchanged. Null entries of @p under leave their layer
-    out. The result keeps the device pixel ratio of @p top.
+    step at opacity 0.6, with a round badge in @p look's badge colour, ringed in its number colour,
+    showing @p count in the number colour in the top-right corner. Every layer lies on an opaque card
+    of its own size: an item painted on the view's page has no background, and the labels of the
+    layers below would otherwise print through the top one's. The canvas grows to hold layers larger
+    than @p top. One item, or a null @p top, gives @p top unchanged. Null entries of @p under leave
+    their layer out. The result keeps the device pixel ratio of @p top.
 */
-VELORA_EXPORT QPixmap stackedDragImage(const QPixmap &top, const QList<QPixmap> &under, int count,
-    const QColor &badgeColor, const QColor &numberColor);
+VELORA_EXPORT QPixmap stackedDragImage(
+    const QPixmap &top, const QList<QPixmap> &under, int count, const DragStackLook &look);
 
 /// Where the floating image @p image of a drag lies: centred on @p pointer, but kept inside @p area
 /// where it fits, so that neither the stack nor its badge is cut by the view's edge or frame.
 VELORA_EXPORT QRect floatingDragImageRect(const QPixmap &image, const QPoint &pointer, const QRect &area);
 
-/// Paints @p image at floatingDragImageRect(), at the opacity of a floating drag image. A view paints
-/// it last, over its frame.
+/// Paints @p image at floatingDragImageRect(), opaque (the image's own layers carry any fading). A
+/// view paints it last, over its frame.
 VELORA_EXPORT void paintFloatingDragImage(
     QPainter &painter, const QPixmap &image, const QPoint &pointer, const QRect &area);
 

@@ -1,6 +1,7 @@
 #include "collections/ListViewDelegates.h"
 
 #include "collections/ListView_p.h"
+#include "core/Painting_p.h"
 
 #include <QtGui/QCursor>
 #include <QtGui/QPainter>
@@ -215,15 +216,7 @@ void DefaultListItemDelegate::paint(QPainter *painter, const QStyleOptionViewIte
     const double available = std::max(0.0, fillRect.x() + fillRect.width() - textX - 8);
     const QString elided = metrics.elidedText(index.data(Qt::DisplayRole).toString(), Qt::ElideRight,
         int(available + 0.5));
-    double offset = 0;
-    if (available > 0 && fillRect.height() > 0 && !elided.isEmpty()) {
-        const QRectF tight = metrics.tightBoundingRect(elided);
-        if (tight.width() > 0 && tight.height() > 0) {
-            // Centre the ink, not the line box.
-            const double lineTop = fillRect.y() + (fillRect.height() - metrics.height()) / 2;
-            offset = (fillRect.y() + fillRect.height() / 2) - (lineTop + metrics.ascent() + tight.y() + tight.height() / 2);
-        }
-    }
+    const double offset = painting::detail::steadyBaselineOffset(metrics, fillRect);
     painter->drawText(QRectF(textX, fillRect.y() + offset, available, fillRect.height()),
         Qt::AlignLeft | Qt::AlignVCenter, elided);
     painter->restore();

@@ -1,6 +1,8 @@
 #include "collections/TimelineDelegate.h"
 
 #include "collections/Timeline_p.h"
+#include "core/Painting_p.h"
+#include "core/StateColors_p.h"
 
 #include <QtGui/QIcon>
 #include <QtGui/QImage>
@@ -218,8 +220,27 @@ void TimelineDelegate::paint(
     }
 
     if (!icon.isNull()) {
-        icon.paint(painter, nodeRect.adjusted(3, 3, -3, -3).toRect(), Qt::AlignCenter,
-            enabled ? QIcon::Normal : QIcon::Disabled, QIcon::Off);
+        const QRect iconRect = nodeRect.adjusted(3, 3, -3, -3).toRect();
+        if (enabled) {
+            // The node's fill follows the item's status, light or dark whatever the theme: a glyph in
+            // the theme's text ink can vanish on it, so the glyph takes the ink that reads on the fill.
+            // A hollow neutral node shows the layer it lies on.
+            const double a = node.alphaF();
+            const QColor layer = colors.bgLayer;
+            const QColor behind = QColor::fromRgbF(float(node.redF() * a + layer.redF() * (1 - a)),
+                float(node.greenF() * a + layer.greenF() * (1 - a)),
+                float(node.blueF() * a + layer.blueF() * (1 - a)));
+            const QColor ink = velora::detail::inkOnFill(behind, colors.textPrimary, colors.textOnAccent);
+            const qreal dpr
+                = std::max<qreal>(1.0, painter->device() ? painter->device()->devicePixelRatioF() : 1.0);
+            const QPixmap glyph = painting::detail::inkedIconPixmap(icon, iconRect.size(), dpr, ink);
+            const QSizeF logical = QSizeF(glyph.size()) / glyph.devicePixelRatio();
+            painter->drawPixmap(QPointF(iconRect.x() + (iconRect.width() - logical.width()) / 2,
+                                    iconRect.y() + (iconRect.height() - logical.height()) / 2),
+                glyph);
+        } else {
+            icon.paint(painter, iconRect, Qt::AlignCenter, QIcon::Disabled, QIcon::Off);
+        }
     }
 
     const int tw = textWidth(g);

@@ -544,6 +544,52 @@ QPixmap sharedPaintedPixmap(const QString &key, const QSize &deviceSize, double 
     return pixmap;
 }
 
+double steadyBaselineOffset(const QFontMetricsF &metrics, const QRectF &row)
+{
+    // Where Qt::AlignVCenter puts the baseline, and where the text wants it: the middle between the
+    // x-height and the capitals on the row's centre line, so that lower-case and capitalised texts
+    // both look centred.
+    const double centred = row.y() + (row.height() - metrics.height()) / 2 + metrics.ascent();
+    const double wanted
+        = std::round(row.y() + row.height() / 2 + (metrics.capHeight() + metrics.xHeight()) / 4);
+    return wanted - centred;
+}
+
+QPixmap inkedIconPixmap(const QIcon &icon, const QSize &size, qreal scale, const QColor &ink)
+{
+    const QPixmap normal = icon.pixmap(size, scale, QIcon::Normal, QIcon::Off);
+    if (normal.isNull())
+        return normal;
+    QImage shape = normal.toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    // The picture's alpha is its shape: its solid parts take the ink as it is, also when the picture
+    // was itself drawn in a translucent ink.
+    int solid = 0;
+    for (int y = 0; y < shape.height() && solid < 255; ++y) {
+        const auto *line = reinterpret_cast<const QRgb *>(shape.constScanLine(y));
+        for (int x = 0; x < shape.width(); ++x)
+            solid = std::max(solid, qAlpha(line[x]));
+    }
+    QColor fill = ink;
+    if (solid > 0 && solid < 255)
+        fill.setAlphaF(float(std::min(1.0, ink.alphaF() * 255.0 / solid)));
+    {
+        QPainter painter(&shape);
+        painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
+        painter.fillRect(shape.rect(), fill);
+    }
+    QPixmap inked = QPixmap::fromImage(std::move(shape));
+    inked.setDevicePixelRatio(normal.devicePixelRatio());
+    return inked;
+}
+
+QPixmap stateIconPixmap(
+    const QIcon &icon, const QSize &size, qreal scale, bool enabled, const QColor &disabledInk)
+{
+    if (enabled || !icon.availableSizes(QIcon::Disabled, QIcon::Off).isEmpty())
+        return icon.pixmap(size, scale, enabled ? QIcon::Normal : QIcon::Disabled, QIcon::Off);
+    return inkedIconPixmap(icon, size, scale, disabledInk);
+}
+
 } // namespace detail
 
 void paintRoundedSurface(QPainter &painter, const QRectF &rect, const RoundedSurfacePaint &paint)

@@ -2,6 +2,8 @@
 
 #include "core/Painting.h"
 
+#include <QtGui/QFontMetricsF>
+#include <QtGui/QIcon>
 #include <QtGui/QPainter>
 #include <QtGui/QPixmap>
 
@@ -87,5 +89,27 @@ VELORA_EXPORT double wholePixelCopyScale(const QPainter &painter, const QRectF &
 VELORA_EXPORT QPixmap sharedPaintedPixmap(const QString &key, const QSize &deviceSize, double scale,
     QPainter::RenderHints hints, const std::function<void(QPainter &)> &paint,
     const QColor &background = Qt::transparent);
+
+/// The pixmap of @p icon's normal picture with its shape in @p ink: a glyph icon laid on a fill
+/// takes the ink that reads on that fill.
+VELORA_EXPORT QPixmap inkedIconPixmap(const QIcon &icon, const QSize &size, qreal scale, const QColor &ink);
+
+/*!
+    The pixmap of @p icon at @p size logical pixels and device ratio @p scale for a control that is
+    @p enabled or not. A disabled control whose icon brings no disabled picture of its own shows the
+    normal picture's shape in @p disabledInk, the ink its label takes: a full-strength icon beside a
+    greyed label would read as a command that still works.
+*/
+VELORA_EXPORT QPixmap stateIconPixmap(
+    const QIcon &icon, const QSize &size, qreal scale, bool enabled, const QColor &disabledInk);
+
+/*!
+    How far to move @p row before drawing one line of text in it with Qt::AlignVCenter so that text in
+    @p metrics' font looks centred in the row (the middle of its x-height and capitals on the row's
+    centre line), on a whole-pixel baseline. The baseline depends on the font alone, not on the text:
+    rows of a list whose texts differ in descenders or capitals then keep their baselines on one
+    steady pitch, as centring each text's own ink would not.
+*/
+VELORA_EXPORT double steadyBaselineOffset(const QFontMetricsF &metrics, const QRectF &row);
 
 } // namespace velora::painting::detail

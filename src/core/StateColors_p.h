@@ -4,6 +4,9 @@
 
 #include <QtGui/QColor>
 
+#include <algorithm>
+#include <cmath>
+
 // Colours that keep two states of a control apart in every theme, the high-contrast one included,
 // where the token a state would take has the same ink as the state it must differ from.
 namespace velora::detail {
@@ -19,13 +22,65 @@ inline QColor disabledStroke(const VeloraElement::Colors &colors, const QColor &
 }
 
 /*!
-    The ink of placeholder text, @p preferred (a secondary or tertiary text token) unless that has the
-    ink of a value (a high-contrast theme draws all three text tokens alike): a hint must never be
-    mistaken for something the user entered, so it then takes the disabled text ink.
+    The ink of text that must read as lesser than the primary text beside it, @p preferred (a secondary
+    or tertiary text token) unless that has the primary ink (a high-contrast theme draws all three text
+    tokens alike): it then takes the disabled text ink, the one lesser ink such a theme has.
+*/
+inline QColor lesserText(const VeloraElement::Colors &colors, const QColor &preferred)
+{
+    return preferred.rgba() == colors.textPrimary.rgba() ? colors.textDisabled : preferred;
+}
+
+/*!
+    The ink of placeholder text: a hint must never be mistaken for something the user entered, so it
+    is lesser text (lesserText()) of @p preferred.
 */
 inline QColor placeholderText(const VeloraElement::Colors &colors, const QColor &preferred)
 {
-    return preferred.rgba() == colors.textPrimary.rgba() ? colors.textDisabled : preferred;
+    return lesserText(colors, preferred);
+}
+
+/*!
+    The fill of a selected row in a list whose hovered rows take subtleSecondary: the selection fill laid
+    over the hover's, as one colour. The selection fill alone is barely past the hover's in the light
+    themes, and a selected row read as one more hovered row.
+*/
+inline QColor selectedRowFill(const VeloraElement::Colors &colors)
+{
+    const QColor top = colors.controlAltTertiary.toRgb();
+    const QColor under = colors.subtleSecondary.toRgb();
+    const double a1 = top.alphaF();
+    const double a2 = under.alphaF() * (1 - a1);
+    const double a = a1 + a2;
+    if (a <= 0)
+        return QColor(Qt::transparent);
+    const auto mix = [&](double c1, double c2) { return float((c1 * a1 + c2 * a2) / a); };
+    return QColor::fromRgbF(mix(top.redF(), under.redF()), mix(top.greenF(), under.greenF()),
+        mix(top.blueF(), under.blueF()), float(a));
+}
+
+/// WCAG's relative luminance of @p colour, its alpha ignored.
+inline double relativeLuminance(const QColor &colour)
+{
+    const auto linear
+        = [](double v) { return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+    const QColor rgb = colour.toRgb();
+    return 0.2126 * linear(rgb.redF()) + 0.7152 * linear(rgb.greenF()) + 0.0722 * linear(rgb.blueF());
+}
+
+/*!
+    Of the two inks @p first and @p second, the one that reads better on @p fill (the higher WCAG
+    contrast; @p first on a tie). Content laid on a fill that the data or the application chooses,
+    light or dark in any theme, takes its ink from the fill rather than from the theme.
+*/
+inline QColor inkOnFill(const QColor &fill, const QColor &first, const QColor &second)
+{
+    const double f = relativeLuminance(fill);
+    const auto contrast = [f](const QColor &ink) {
+        const double l = relativeLuminance(ink);
+        return (std::max(f, l) + 0.05) / (std::min(f, l) + 0.05);
+    };
+    return contrast(second) > contrast(first) ? second : first;
 }
 
 } // namespace velora::detail

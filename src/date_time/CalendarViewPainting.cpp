@@ -426,8 +426,11 @@ CalendarViewPrivate::Ink CalendarViewPrivate::ink() const
 {
     const VeloraElement::Colors &colors = q->themeColorsRef();
     if (q->isEnabled()) {
-        return { colors.textPrimary, colors.textTertiary, colors.accentDefault, colors.textOnAccent,
-            colors.textAccentPrimary, colors.strokeDefault, colors.strokeDivider, true };
+        // Days of the months around the shown one must not pass for its own, also where every text
+        // token has the primary ink.
+        return { colors.textPrimary, velora::detail::lesserText(colors, colors.textTertiary),
+            colors.accentDefault, colors.textOnAccent, colors.textAccentPrimary, colors.strokeDefault,
+            colors.strokeDivider, true };
     }
     return { colors.textDisabled, colors.textDisabled, colors.accentDisabled, colors.textOnAccent,
         colors.textDisabled, velora::detail::disabledStroke(colors, colors.strokeDefault),

@@ -188,9 +188,11 @@ void PickerButtonPrivate::paintFace(QPaintEvent *event)
         fill = colors.subtleTertiary;
     else if (hovered)
         fill = colors.subtleSecondary;
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(fill);
-    painter.drawRoundedRect(QRectF(face), radius, radius);
+    // The outline gives the field its extent on any page: the face fill alone is white on a light
+    // page and black on a high-contrast one. Disabled, it recedes as the other inputs' outlines do.
+    const QColor outline
+        = enabled ? colors.strokeStrong : velora::detail::disabledStroke(colors, colors.strokeDefault);
+    painting::paintRoundedSurface(painter, QRectF(face), { fill, outline, 1.0, double(radius) });
 
     painter.setFont(q->font());
     // A chosen value is drawn as entered text and the field names as hints, in every state: were the

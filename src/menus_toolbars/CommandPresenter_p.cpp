@@ -2,6 +2,7 @@
 
 #include "basicinput/Button_p.h"
 #include "core/IconCatalog.h"
+#include "core/Painting_p.h"
 #include "menus_toolbars/CommandAccessibility_p.h"
 #include "menus_toolbars/CommandActionModel_p.h"
 #include "menus_toolbars/VeloraMenu_p.h"
@@ -266,7 +267,8 @@ void CommandPresenter::paintOverflowContent()
     if (!m_icon.isNull()) {
         const qreal deviceRatio = painter.device() ? painter.device()->devicePixelRatioF() : devicePixelRatioF();
         const qreal scale = std::max<qreal>(1.0, deviceRatio);
-        const QPixmap pixmap = m_icon.pixmap(QSize(16, 16), scale, QIcon::Normal, QIcon::Off);
+        const QPixmap pixmap = painting::detail::stateIconPixmap(
+            m_icon, QSize(16, 16), scale, isEnabled(), colors.textDisabled);
         if (!pixmap.isNull()) {
             const QSizeF logical = pixmap.deviceIndependentSize();
             // Centred in the box: the box's centre pixel less half the size would put a 16 px

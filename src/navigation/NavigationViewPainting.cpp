@@ -188,8 +188,12 @@ void NavigationViewPrivate::updateContentFrame(const LayoutState &state, bool wa
         contentFrameOverlay = new ContentFrameOverlay(q);
     ContentFrameOverlay *frame = contentFrameOverlay;
     frame->setGeometry(state.content);
-    QColor color = q->themeColorsRef().strokeDivider;
-    color.setAlpha(std::min(color.alpha(), 28));
+    const VeloraElement::Colors &colors = q->themeColorsRef();
+    QColor color = colors.strokeDivider;
+    // A faint frame suits a tinted pane beside the content; where the divider has the ink of text (a
+    // high-contrast theme), faded it left the pane and the content one black surface.
+    if (color.rgba() != colors.textPrimary.rgba())
+        color.setAlpha(std::min(color.alpha(), 28));
     const double radius = std::max(0, q->themeRadius().overlay);
     if (!qFuzzyCompare(1 + frame->radius, 1 + radius) || frame->border != color) {
         frame->radius = radius;

@@ -315,6 +315,14 @@ void TabStrip::paintEvent(QPaintEvent *)
         }
         d->paintTab(painter, record);
     }
+    // Where the selected tab has the strip's own colour (a high-contrast theme), its outline is all
+    // that marks it, and its feet would curve out into nothing: a baseline along the strip's foot gives
+    // them ground. The selected tab, painted next, opens it beneath itself into the content.
+    if (colors.bgLayer.rgba() == colors.bgCanvas.rgba()) {
+        const QColor stroke
+            = isEnabled() ? colors.strokeCard : velora::detail::disabledStroke(colors, colors.strokeCard);
+        painter.fillRect(QRect(contents.left(), contents.top() + RowHeight - 1, contents.width(), 1), stroke);
+    }
     if (selectedRecord && !(d->dragActive && d->selectedIndex == d->draggedIndex))
         d->paintTab(painter, *selectedRecord);
     if (d->dragActive) {

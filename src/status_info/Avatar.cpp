@@ -45,6 +45,10 @@ bool boxTouchesCircle(const QRectF &box, const QPointF &centre, qreal radius)
     return dx * dx + dy * dy < radius * radius;
 }
 
+// The share of a small face's width its initials may take, and the smallest size they are set in.
+constexpr qreal kInitialsWidthShare = 0.6;
+constexpr int kSmallestInitialsPixelSize = 9;
+
 /*
     The whole-pixel distance by which initials drawn centred in \a face move towards its top-left corner
     so that their ink keeps a pixel clear of the presence ring \a ring; 0 when they already do. On the
@@ -479,7 +483,17 @@ void AvatarPrivate::paintFace(QPainter &painter, const QRectF &r, const QPainter
             const Typography::FontRole role = extent > 47 ? Typography::FontRole::BodyLargeStrong
                 : extent > 31                             ? Typography::FontRole::BodyStrong
                                                           : Typography::FontRole::Caption;
-            const QFont font = q->themeFont(role).toQFont();
+            QFont font = q->themeFont(role).toQFont();
+            if (role == Typography::FontRole::Caption) {
+                // The smallest faces hold two capitals of even the smallest role edge to edge: the
+                // letters are set smaller until they take at most their share of the face's width.
+                const qreal room = kInitialsWidthShare * r.width();
+                const qreal advance = QFontMetricsF(font).horizontalAdvance(text);
+                if (advance > room && font.pixelSize() > 0) {
+                    font.setPixelSize(std::max(kSmallestInitialsPixelSize,
+                        std::min(font.pixelSize(), int(std::floor(font.pixelSize() * room / advance)))));
+                }
+            }
             painter.setFont(font);
             const QRectF ring = presence != Avatar::None && badge->isVisibleTo(q) ? presenceRing() : QRectF();
             const int shift = initialsShiftClearOfRing(r, font, text, ring);

@@ -23,6 +23,34 @@ namespace velora::textfields {
 
 namespace detail {
 
+/*
+    Fits the shown text to the label's width before it paints, when the width changed since the text
+    was last fitted. A label laid out while hidden gets no resize event for its final geometry (Qt
+    keeps it pending until the label is shown), and rendered off screen it would show a text fitted to
+    an earlier width, cut mid-letter instead of elided.
+*/
+class LabelFitBeforePaint : public QObject
+{
+public:
+    explicit LabelFitBeforePaint(Label *label)
+        : QObject(label)
+        , m_label(label)
+    { }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_label && event->type() == QEvent::Paint) {
+            LabelPrivate *d = LabelPrivate::get(m_label);
+            if (d->elideMode != Qt::ElideNone && d->fittedWidth != d->availableWidth())
+                d->updateRenderedText();
+        }
+        return false;
+    }
+
+private:
+    Label *const m_label;
+};
+
 QString withoutManagedColorStyle(const QString &sheet)
 {
     QString result = sheet;
@@ -140,8 +168,9 @@ void LabelPrivate::updateRenderedText()
 {
     QString rendered = fullText;
     showsWholeLine = false;
+    fittedWidth = availableWidth();
     if (elideMode != Qt::ElideNone && !fullText.isEmpty()) {
-        const int width = availableWidth();
+        const int width = fittedWidth;
         // Resizes are frequent and the text usually fits: its advance is measured once per text and font,
         // and only a text that does not fit is laid out again to elide it.
         const QFont font = q->font();
@@ -253,6 +282,7 @@ Label::Label(const QString &text, QWidget *parent)
     , d(std::make_unique<LabelPrivate>(this, text))
 {
     setAttribute(Qt::WA_MouseTracking);
+    installEventFilter(new detail::LabelFitBeforePaint(this));
     onThemeUpdated();
     d->updateRenderedText();
 }

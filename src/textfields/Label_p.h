@@ -59,6 +59,8 @@ public:
     // Set while the label shows its whole single-line text, measured in its current font: a resize
     // that leaves at least fullTextAdvance of width changes nothing.
     bool showsWholeLine = false;
+    // The width the shown text was fitted to.
+    int fittedWidth = -1;
 };
 
 } // namespace velora::textfields

@@ -98,6 +98,8 @@ void NumberBoxPrivate::updateChildGeometry()
     const int top = inputTop();
     if (placement == Mode::Inline) {
         const QSize size = inlineSpinButtonSize;
+        upButton->resetCornerRadii();
+        downButton->resetCornerRadii();
         upButton->setFixedSize(size);
         downButton->setFixedSize(size);
         const int y = kInputHeight - size.height() > 1 ? top + (kInputHeight - size.height()) / 2 : top;
@@ -105,14 +107,21 @@ void NumberBoxPrivate::updateChildGeometry()
         downButton->move(x, y);
         upButton->move(x + size.width() + spinButtonSpacing, y);
     } else {
+        // The stacked pair reads as one split control: outer corners rounded, the inner ones square,
+        // and the two sharing one border row, where two outlines side by side would run into each
+        // other in a theme that draws every outline in full ink.
         const QSize size = spinButtonSize;
+        const int radius = std::min(q->themeRadius().control, size.height() / 2);
+        upButton->setCornerRadii(QMargins(radius, radius, 0, 0));
+        downButton->setCornerRadii(QMargins(0, 0, radius, radius));
         upButton->setFixedSize(size);
         downButton->setFixedSize(size);
-        const int free = kInputHeight - 2 * size.height();
+        const int overlap = size.height() > 1 ? 1 : 0;
+        const int free = kInputHeight - 2 * size.height() + overlap;
         const int y = free > 1 ? top + free / 2 : top;
         const int x = q->width() - spinButtonRightMargin - size.width();
         upButton->move(x, y);
-        downButton->move(x, y + size.height());
+        downButton->move(x, y + size.height() - overlap);
     }
     q->setClearButtonOffset(QPoint(kClearButtonOffsetX, top / 2));
 }

@@ -1,6 +1,8 @@
 #include "textfields/SuggestionListPopup_p.h"
 
 #include "collections/ListView.h"
+#include "core/Painting_p.h"
+#include "core/StateColors_p.h"
 #include "dialogs_flyouts/overlay/Presentation.h"
 #include "dialogs_flyouts/overlay/PresentationBridge.h"
 #include "textfields/AutoSuggestBox.h"
@@ -48,7 +50,7 @@ void AutoSuggestItemDelegate::paint(
 
     QColor background = Qt::transparent;
     if (enabled && option.state.testFlag(QStyle::State_Selected))
-        background = colors.subtleTertiary;
+        background = velora::detail::selectedRowFill(colors);
     else if (enabled && option.state.testFlag(QStyle::State_MouseOver))
         background = colors.subtleSecondary;
     if (background.alpha() > 0) {
@@ -66,17 +68,7 @@ void AutoSuggestItemDelegate::paint(
     const QFontMetricsF metrics(font);
     const QString elided = metrics.elidedText(
         index.data(Qt::DisplayRole).toString(), Qt::ElideRight, std::round(textRect.width()));
-    if (textRect.width() > 0 && textRect.height() > 0 && !elided.isEmpty()) {
-        // Centre the inked glyphs on the row, not the line box: lower-case text otherwise sits high.
-        const QRectF ink = metrics.tightBoundingRect(elided);
-        if (ink.width() > 0 && ink.height() > 0) {
-            const qreal top = textRect.top();
-            const qreal h = textRect.height();
-            const qreal inkCentre
-                = top + (h - metrics.height()) / 2 + metrics.ascent() + ink.top() + ink.height() / 2;
-            textRect.moveTop(top + (top + h / 2) - inkCentre);
-        }
-    }
+    textRect.translate(0, painting::detail::steadyBaselineOffset(metrics, textRect));
     painter->drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter, elided);
     painter->restore();
 }

@@ -8,6 +8,7 @@
 #include "textfields/TextEditAccessibility_p.h"
 #include "textfields/TextEdit_p.h"
 
+#include <QtCore/QPointer>
 #include <QtCore/QTimer>
 #include <QtGui/QAbstractTextDocumentLayout>
 #include <QtGui/QContextMenuEvent>
@@ -313,6 +314,7 @@ void TextEdit::setFontRole(Typography::FontRole role)
 {
     if (d->fontRole == role)
         return;
+    const int lineHeightBefore = d->effectiveLineHeight();
     d->fontRole = role;
     d->applyThemeStyle();
     if (auto *animation = detail::heightAnimationFor(this))
@@ -320,7 +322,10 @@ void TextEdit::setFontRole(Typography::FontRole role)
     d->updateHeightForContent();
     if (d->inner)
         d->inner->viewport()->update();
+    const QPointer<TextEdit> alive(this);
     Q_EMIT fontRoleChanged();
+    if (alive && d->effectiveLineHeight() != lineHeightBefore)
+        Q_EMIT layoutMetricsChanged();
 }
 
 int TextEdit::focusedBorderWidth() const
@@ -355,7 +360,7 @@ void TextEdit::setUnfocusedBorderWidth(int width)
 
 int TextEdit::lineHeight() const
 {
-    return d->lineHeight;
+    return d->effectiveLineHeight();
 }
 
 int TextEdit::minVisibleLines() const

@@ -41,8 +41,9 @@ class VELORA_EXPORT TextEdit : public QWidget, public VeloraElement, public QMLP
     /// Width of the bottom line otherwise, -16,384 to 16,384 pixels; 1 by default.
     Q_PROPERTY(int unfocusedBorderWidth READ unfocusedBorderWidth WRITE setUnfocusedBorderWidth NOTIFY
             unfocusedBorderWidthChanged)
-    /// Distance between two text lines in pixels, 1 to 16,384; 32 by default, values below 1 are ignored
-    /// and larger ones bounded.
+    /// Distance between two text lines in pixels, 1 to 16,384; by default the line height of the font
+    /// role in the type ramp (20 for Body), following the role and the font scale until set. Values
+    /// below 1 are ignored and larger ones bounded.
     Q_PROPERTY(int lineHeight READ lineHeight WRITE setLineHeight NOTIFY layoutMetricsChanged)
     /// Fewest lines the field is tall, 1 to 1,024; 1 by default. Raising it above the maximum raises the
     /// maximum. However many lines, the field is never taller than 16,384 pixels.

@@ -81,10 +81,17 @@ TextEditHeightAnimation *heightAnimationFor(TextEdit *edit)
 
 } // namespace detail
 
+int TextEditPrivate::effectiveLineHeight() const
+{
+    // The type ramp gives every role the line box its text is set in; a fixed taller default made a
+    // multi-line body text read as double-spaced.
+    return lineHeight > 0 ? lineHeight : q->themeFont(fontRole).lineHeight;
+}
+
 int TextEditPrivate::gap() const
 {
     const int spacing = inner ? fontLineSpacing(inner->font()) : 0;
-    const int line = std::max(lineHeight, 1);
+    const int line = std::max(effectiveLineHeight(), 1);
     return std::max(line, spacing) - std::max(spacing, 1);
 }
 
@@ -266,7 +273,10 @@ void TextEdit::setLineHeight(int height)
     height = std::min(height, velora::detail::kMaximumExtent);
     if (height <= 0 || height == d->lineHeight)
         return;
+    const int before = d->effectiveLineHeight();
     d->lineHeight = height;
+    if (height == before)
+        return;
     d->applyBlockCenterFormat();
     if (auto *animation = detail::heightAnimationFor(this))
         animation->snapNext = true;

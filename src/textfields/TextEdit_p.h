@@ -60,6 +60,7 @@ class TextEditPrivate
 public:
     explicit TextEditPrivate(TextEdit *owner);
 
+    int effectiveLineHeight() const;
     int gap() const;
     void applyThemeStyle();
     void applyEditorPalette();
@@ -84,7 +85,7 @@ public:
     bool focused = false;
     int focusedBorderWidth = 2;
     int unfocusedBorderWidth = 1;
-    int lineHeight = 32;
+    int lineHeight = 0; ///< set by the application; 0 follows the font role's line height
     int minVisibleLines = 1;
     int maxVisibleLines = 4;
     bool tabChangesFocus = false;

@@ -1,7 +1,10 @@
+#include "ContrastRatio.h"
 #include "TestRunner.h"
+#include "ThemeTestSupport.h"
 
 #include "ButtonTestSupport.h"
 
+#include "basicinput/DropDownButton.h"
 #include "basicinput/SplitButton.h"
 #include "basicinput/ToggleSplitButton.h"
 #include "core/Resources.h"
@@ -36,8 +39,9 @@ const QColor kBlank(0xFF, 0xFF, 0xFF);
 void useContentInkColours(velora::VeloraElement &element)
 {
     QJsonObject colours;
-    for (const char *name : { "controlDefault", "controlSecondary", "controlTertiary", "controlDisabled",
-             "accentDefault", "accentSecondary", "accentTertiary", "strokeDefault", "strokeDivider" })
+    for (const char *name :
+        { "controlDefault", "controlSecondary", "controlTertiary", "controlDisabled", "accentDefault",
+            "accentSecondary", "accentTertiary", "strokeDefault", "strokeDivider", "strokeStrong" })
         colours.insert(QLatin1String(name), QStringLiteral("#FFFFFF"));
     colours.insert(QStringLiteral("textPrimary"), QStringLiteral("#0000FF"));
     colours.insert(QStringLiteral("textDisabled"), QStringLiteral("#FF0000"));
@@ -119,6 +123,8 @@ private Q_SLOTS:
 
     void surfaceAndTints_data();
     void surfaceAndTints();
+    void outlineMatchesDropDownButton_data();
+    void outlineMatchesDropDownButton();
     void divider_data();
     void divider();
     void contentColour_data();
@@ -551,6 +557,53 @@ void SplitButtonTest::surfaceAndTints()
     const QImage image = renderWidget(button);
     QCOMPARE(image.pixelColor(4, 4), token(primary.toLatin1().constData()));
     QCOMPARE(image.pixelColor(120 - 4, 4), token(secondary.toLatin1().constData()));
+}
+
+void SplitButtonTest::outlineMatchesDropDownButton_data()
+{
+    QTest::addColumn<int>("theme");
+    QTest::addColumn<int>("style");
+    QTest::addColumn<bool>("enabled");
+    using Theme = velora::VeloraElement::Theme;
+    for (const auto &[name, theme] : { std::pair("light", Theme::Light), std::pair("dark", Theme::Dark),
+             std::pair("high contrast", Theme::HighContrast) }) {
+        QTest::addRow("%s standard", name) << int(theme) << int(Button::Standard) << true;
+        QTest::addRow("%s accent", name) << int(theme) << int(Button::Accent) << true;
+        QTest::addRow("%s disabled", name) << int(theme) << int(Button::Standard) << false;
+    }
+}
+
+// Both menu buttons show the same face: a split button without the outline a drop-down button has
+// has no extent in a high-contrast theme, and disabled it is bare text.
+void SplitButtonTest::outlineMatchesDropDownButton()
+{
+    QFETCH(int, theme);
+    QFETCH(int, style);
+    QFETCH(bool, enabled);
+    const ThemeScope scope(theme);
+    SplitButton split(QStringLiteral("Save"));
+    velora::basicinput::DropDownButton dropDown(QStringLiteral("Save"));
+    const QColor page = split.themeColors().bgCanvas;
+    QImage images[2];
+    int i = 0;
+    for (Button *button : { static_cast<Button *>(&split), static_cast<Button *>(&dropDown) }) {
+        button->setVeloraStyle(Button::ButtonStyle(style));
+        button->setEnabled(enabled);
+        button->resize(120, 32);
+        images[i++] = renderWidget(*button, 1.0, page);
+    }
+    for (const QPoint &edge : { QPoint(0, 16), QPoint(119, 16), QPoint(20, 0), QPoint(20, 31) }) {
+        const QColor splitEdge = images[0].pixelColor(edge);
+        const QColor dropDownEdge = images[1].pixelColor(edge);
+        // The drop-down button's surface comes from a cache that may round a translucent blend by one.
+        const int apart = std::max({ std::abs(splitEdge.red() - dropDownEdge.red()),
+            std::abs(splitEdge.green() - dropDownEdge.green()),
+            std::abs(splitEdge.blue() - dropDownEdge.blue()) });
+        QVERIFY2(
+            apart <= 1, qPrintable(splitEdge.name() + QStringLiteral(" against ") + dropDownEdge.name()));
+        if (theme == int(velora::VeloraElement::Theme::HighContrast))
+            QVERIFY(contrastRatio(splitEdge, page, page) >= 3.0);
+    }
 }
 
 void SplitButtonTest::divider_data()

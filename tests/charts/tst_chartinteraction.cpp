@@ -990,6 +990,10 @@ void ChartInteractionTest::sectorReadoutLeavesTheLegendReadable()
             qPrintable(QStringLiteral("row %1: card %2,%3 %4x%5 over the legend %6,%7 %8x%9")
                            .arg(row).arg(card.x()).arg(card.y()).arg(card.width()).arg(card.height())
                            .arg(legend.x()).arg(legend.y()).arg(legend.width()).arg(legend.height())));
+        // Nor does it hide the sector it describes.
+        const QRegion sector(privateOf(chart.view)->cursor().path.toFillPolygon().toPolygon());
+        QVERIFY2(
+            !sector.intersects(card), qPrintable(QStringLiteral("row %1: card over its sector").arg(row)));
     }
 }
 

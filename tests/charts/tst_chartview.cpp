@@ -915,11 +915,15 @@ void ChartViewTest::paletteContrastsWithEverySurface()
     const QList<QColor> &palette = priv(view)->palette;
     QCOMPARE(
         palette.size(), theme == Theme::HighContrast ? colors.charts.size() * 2 - 4 : colors.charts.size());
+    const QColor track = priv(view)->trackColor();
     for (const QColor &colour : palette) {
         QCOMPARE(colour.alpha(), 255);
         for (const QColor &surface : { colors.bgCanvas, colors.bgLayer, colors.bgLayerAlt, colors.bgSolid })
             QVERIFY2(
                 contrastRatio(colour, surface) >= 3.1, qPrintable(colour.name() + " on " + surface.name()));
+        // A horizontal bar lies on its lane.
+        QVERIFY2(
+            contrastRatio(colour, track) >= 3.0, qPrintable(colour.name() + " on the lane " + track.name()));
     }
     // A colour that already contrasts is kept; the first slot comes from the accent.
     if (theme == Theme::Light) {

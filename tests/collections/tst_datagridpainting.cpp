@@ -15,6 +15,7 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QHeaderView>
 #include <QtWidgets/QScrollBar>
+#include <QtWidgets/QStyle>
 #include <QtWidgets/QStyleOptionViewItem>
 
 using namespace datagridtest;
@@ -301,6 +302,40 @@ private Q_SLOTS:
             QVERIFY(tip.bottom() > arm.bottom());
     }
 
+    // Header labels were set at the column's padding, a few pixels outside the cells' text, which the
+    // style insets further: a label stands over its column's text.
+    void headerLabelsStandOverTheirColumnText()
+    {
+        Shown s(4, 3);
+        QVERIFY(s.exposed());
+        s.model->setHeaderData(0, Qt::Horizontal, QStringLiteral("Name"));
+        s.model->item(0, 0)->setText(QStringLiteral("Nora"));
+        s.model->setHeaderData(
+            1, Qt::Horizontal, int(Qt::AlignRight | Qt::AlignVCenter), Qt::TextAlignmentRole);
+        s.model->setHeaderData(1, Qt::Horizontal, QStringLiteral("Sum"));
+        s.model->item(0, 1)->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        s.model->item(0, 1)->setText(QStringLiteral("Sum"));
+        const QImage header = grabImage(s.header()->viewport());
+        const QImage cells = grabImage(s.grid->viewport());
+        const QColor headerPage = s.grid->themeColors().bgLayerAlt;
+        const QColor cellPage = s.grid->themeColors().bgLayer;
+        const auto headerInk = [&](int logical) {
+            const QRect r = s.section(logical);
+            return inkBounds(header, QRect(r.left() + 1, 2, r.width() - 3, r.height() - 4), headerPage);
+        };
+        const auto cellInk = [&](int column) {
+            const QRect r = s.cell(0, column);
+            return inkBounds(
+                cells, QRect(r.left() + 1, r.top() + 2, r.width() - 3, r.height() - 4), cellPage);
+        };
+        QVERIFY(!headerInk(0).isEmpty() && !cellInk(0).isEmpty());
+        QVERIFY2(std::abs(headerInk(0).left() - cellInk(0).left()) <= 1,
+            qPrintable(QStringLiteral("header %1, cell %2").arg(headerInk(0).left()).arg(cellInk(0).left())));
+        QVERIFY2(std::abs(headerInk(1).right() - cellInk(1).right()) <= 1,
+            qPrintable(
+                QStringLiteral("header %1, cell %2").arg(headerInk(1).right()).arg(cellInk(1).right())));
+    }
+
     void headerAlignmentAndFontRoles()
     {
         Shown s(4, 3);
@@ -314,8 +349,10 @@ private Q_SLOTS:
             const QRect r = s.section(logical);
             return inkBounds(image, QRect(r.left() + 1, 2, r.width() - 3, r.height() - 4), background);
         };
-        QVERIFY(std::abs(textOf(0).left() - (s.section(0).left() + 12)) <= 2);
-        QVERIFY(std::abs(textOf(1).right() - (s.section(1).right() - 12)) <= 2);
+        const int inset
+            = 12 + s.grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, s.grid.get()) + 1;
+        QVERIFY(std::abs(textOf(0).left() - (s.section(0).left() + inset)) <= 2);
+        QVERIFY(std::abs(textOf(1).right() - (s.section(1).right() - inset)) <= 2);
         QVERIFY(countNear(image, s.section(2), QColor(200, 0, 0), 40) > 0);
     }
 
@@ -342,7 +379,7 @@ private Q_SLOTS:
         QVERIFY(near(corner(1, 0), colors.bgLayer, 4));
         QVERIFY(near(corner(0, 0), over(colors.subtleSecondary, red), 6));
         QVERIFY(near(corner(0, 1), over(colors.subtleSecondary, colors.bgLayer), 6));
-        QVERIFY(near(corner(2, 1), over(colors.controlAltTertiary, red), 6));
+        QVERIFY(near(corner(2, 1), over(colors.controlAltTertiary, over(colors.subtleSecondary, red)), 6));
         QVERIFY(near(corner(3, 1), colors.bgLayer, 4));
         const QRect r = s.cell(1, 0);
         QVERIFY(near(
@@ -394,6 +431,14 @@ private Q_SLOTS:
             qPrintable(QStringLiteral("selected %1 (%2), hovered %3 (%4)")
                            .arg(selected.name()).arg(selectionStep).arg(hovered.name()).arg(hoverStep)));
         QVERIFY2(selectedHovered != hovered && selectedHovered != plain, qPrintable(selectedHovered.name()));
+        // A selection only a shade past the hover reads as one more hovered row: it stands apart from
+        // the hovered row at least as far as the hover stands apart from the page.
+        const double apart = zuzezuza::test::contrastRatio(selected, hovered, page);
+        QVERIFY2(apart >= hoverStep,
+            qPrintable(QStringLiteral("selected %1, hovered %2: %3 against %4")
+                           .arg(selected.name(), hovered.name())
+                           .arg(apart)
+                           .arg(hoverStep)));
     }
 
     void selectedRowPill_data()

@@ -210,6 +210,11 @@ QPixmap solid(QSize size, QColor colour, qreal dpr = 1.0)
     return pixmap;
 }
 
+detail::DragStackLook stackLook(const QColor &badge, const QColor &number, const QColor &card = Qt::white)
+{
+    return { card, QColor(), 4.0, badge, number };
+}
+
 } // namespace
 
 class FlowViewReorderTest : public QObject
@@ -353,7 +358,7 @@ private Q_SLOTS:
             solid(QSize(60, 40), Qt::blue, dpr), solid(QSize(60, 40), Qt::green, dpr)
         };
         const QColor badge(10, 90, 200);
-        const QPixmap image = detail::stackedDragImage(top, under, count, badge, Qt::yellow);
+        const QPixmap image = detail::stackedDragImage(top, under, count, stackLook(badge, Qt::yellow));
         if (count == 1) {
             QCOMPARE(image.cacheKey(), top.cacheKey());
             return;
@@ -381,10 +386,10 @@ private Q_SLOTS:
     void stackedDragImageSkipsMissingLayers()
     {
         const QPixmap top = solid(QSize(60, 40), Qt::red);
-        const QPixmap image = detail::stackedDragImage(top, { QPixmap() }, 2, Qt::blue, Qt::white);
+        const QPixmap image = detail::stackedDragImage(top, { QPixmap() }, 2, stackLook(Qt::blue, Qt::white));
         QCOMPARE(image.size(), QSize(64, 44));
         QCOMPARE(image.toImage().pixelColor(63, 43).alpha(), 0);
-        QVERIFY(detail::stackedDragImage(QPixmap(), {}, 4, Qt::blue, Qt::white).isNull());
+        QVERIFY(detail::stackedDragImage(QPixmap(), {}, 4, stackLook(Qt::blue, Qt::white)).isNull());
     }
 
     // Layers wider or taller than the top item are held whole: nothing of them is cut off at the
@@ -393,11 +398,42 @@ private Q_SLOTS:
     {
         const QPixmap top = solid(QSize(60, 32), Qt::red);
         const QList<QPixmap> under { solid(QSize(110, 32), Qt::blue), solid(QSize(80, 50), Qt::green) };
-        const QPixmap image = detail::stackedDragImage(top, under, 3, QColor(10, 90, 200), Qt::yellow);
+        const QPixmap image
+            = detail::stackedDragImage(top, under, 3, stackLook(QColor(10, 90, 200), Qt::yellow));
         QCOMPARE(image.size(), QSize(4 + 110, 8 + 50));
         const QImage pixels = image.toImage();
         QCOMPARE(pixels.pixelColor(4 + 109, 4 + 31).rgb() & 0xffffff, QColor(Qt::blue).rgb() & 0xffffff);
         QCOMPARE(pixels.pixelColor(8 + 79, 8 + 49).rgb() & 0xffffff, QColor(Qt::green).rgb() & 0xffffff);
+    }
+
+    // Items painted on the view's page have no background of their own. Stacked, the labels of the
+    // items below would print through the top one's; on cards, only the top label shows in its area.
+    void stackedItemsWithoutBackgroundStayApart()
+    {
+        const auto label = [](const QColor &ink) {
+            QPixmap item(60, 40);
+            item.fill(Qt::transparent);
+            QPainter(&item).fillRect(QRect(10, 15, 40, 10), ink);
+            return item;
+        };
+        const QColor card(250, 250, 250);
+        const QPixmap image = detail::stackedDragImage(
+            label(Qt::red), { label(Qt::blue), label(Qt::green) }, 3, stackLook(Qt::black, Qt::white, card));
+        const QImage pixels = image.toImage();
+        // Inside the top card's rounded corners and left of the badge.
+        for (int y = 4; y < 36; ++y) {
+            for (int x = 4; x < 60 - 22; ++x) {
+                const QColor pixel = pixels.pixelColor(x, y);
+                QVERIFY2(
+                    pixel.alpha() == 255, qPrintable(QStringLiteral("see-through at %1,%2").arg(x).arg(y)));
+                const bool inLabel = QRect(10, 15, 40, 10).contains(x, y);
+                QVERIFY2(nearColour(pixel, inLabel ? QColor(Qt::red) : card, 4),
+                    qPrintable(QStringLiteral("%1 at %2,%3").arg(pixel.name()).arg(x).arg(y)));
+            }
+        }
+        // The cards below still show past the top one, as cards.
+        QVERIFY(nearColour(pixels.pixelColor(63, 20), card, 4));
+        QVERIFY(pixels.pixelColor(63, 20).alpha() > 0);
     }
 
     // On an item filled with the badge colour (a selected chip) the badge is still told apart by its
@@ -406,8 +442,8 @@ private Q_SLOTS:
     {
         const QColor accent(10, 90, 200);
         const QPixmap top = solid(QSize(120, 40), accent);
-        const QPixmap image
-            = detail::stackedDragImage(top, { solid(QSize(120, 40), accent) }, 2, accent, Qt::white);
+        const QPixmap image = detail::stackedDragImage(
+            top, { solid(QSize(120, 40), accent) }, 2, stackLook(accent, Qt::white));
         const QImage pixels = image.toImage();
         // The badge is the circle in (W - 22, 2, 20, 20): its rim, left of the centre, is the ring.
         const int cx = image.width() - 12;

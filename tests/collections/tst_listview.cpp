@@ -165,6 +165,8 @@ private Q_SLOTS:
     void selectionRepaintsOnlyTheRowsItMoves_data();
     void selectionRepaintsOnlyTheRowsItMoves();
     void selectedRowFitsItsOwnWidth();
+    void rowBaselinesIgnoreDescenders_data();
+    void rowBaselinesIgnoreDescenders();
     void rowSizeSeesEveryChangeOfLook_data();
     void rowSizeSeesEveryChangeOfLook();
     void rowSizeFollowsStyleSheetChange();
@@ -653,6 +655,54 @@ void ListViewTest::selectedRowFitsItsOwnWidth()
     // Left of the fill's rounded end the row at its hint looks as it does with room to spare.
     const QRect text(0, 0, hint.width() - 10, hint.height());
     QCOMPARE(render(hint.width()).copy(text), render(hint.width() + 200).copy(text));
+}
+
+void ListViewTest::rowBaselinesIgnoreDescenders_data()
+{
+    QTest::addColumn<QString>("plain");
+    QTest::addColumn<QString>("descending");
+    QTest::newRow("lower case") << "moon"
+                                << "moony";
+    QTest::newRow("capitalised") << "Music"
+                                 << "Musicpy";
+    QTest::newRow("ascender") << "Photos"
+                              << "Photography";
+}
+
+// Rows whose text has a descender were centred on their own ink and sat higher than their neighbours.
+void ListViewTest::rowBaselinesIgnoreDescenders()
+{
+    QFETCH(QString, plain);
+    QFETCH(QString, descending);
+    ListView view;
+    QStringListModel model(QStringList { plain, descending });
+    view.setModel(&model);
+    QAbstractItemDelegate *delegate = view.itemDelegate();
+    QStyleOptionViewItem option;
+    option.initFrom(&view);
+    option.font = view.font();
+    option.state |= QStyle::State_Enabled;
+    const auto ink = [&](int row) {
+        const QModelIndex index = model.index(row, 0);
+        option.rect = QRect(QPoint(0, 0), QSize(300, delegate->sizeHint(option, index).height()));
+        QImage image(option.rect.size(), QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        delegate->paint(&painter, option, index);
+        painter.end();
+        QRect inked;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                if (qGray(image.pixel(x, y)) < 160)
+                    inked |= QRect(x, y, 1, 1);
+            }
+        }
+        return inked;
+    };
+    const QRect plainInk = ink(0);
+    const QRect descendingInk = ink(1);
+    QVERIFY(descendingInk.bottom() > plainInk.bottom());
+    QCOMPARE(descendingInk.top(), plainInk.top());
 }
 
 void ListViewTest::rowSizeSeesEveryChangeOfLook_data()

@@ -1,3 +1,4 @@
+#include "ContrastRatio.h"
 #include "TestRunner.h"
 #include "TimelineTestSupport.h"
 
@@ -95,10 +96,10 @@ struct ShownTimeline
 };
 
 /// The delegate's painting of one row into an opaque white image.
-QImage paintRow(Timeline &timeline, const QModelIndex &index, QSize size)
+QImage paintRow(Timeline &timeline, const QModelIndex &index, QSize size, const QColor &page = Qt::white)
 {
     QImage image(size, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::white);
+    image.fill(page);
     QPainter painter(&image);
     QStyleOptionViewItem option;
     option.rect = QRect(QPoint(0, 0), size);
@@ -290,11 +291,58 @@ private Q_SLOTS:
         const qreal nodeY = 12 + TimelineInspector::titleLineHeight(&timeline) / 2;
         for (const QImage &shot : { image, withModel }) {
             // The icon fills the inner 18 x 18 px of a 24 px node.
-            QCOMPARE(shot.pixelColor(20, int(nodeY)), QColor(Qt::red));
-            QCOMPARE(shot.pixelColor(12, int(nodeY)), QColor(Qt::red));
-            QVERIFY(shot.pixelColor(20, int(nodeY - 10)) != QColor(Qt::red));
+            const QColor glyph = shot.pixelColor(20, int(nodeY));
+            QCOMPARE(shot.pixelColor(12, int(nodeY)), glyph);
+            QVERIFY(shot.pixelColor(20, int(nodeY - 10)) != glyph);
             QVERIFY(painted(shot, 20, nodeY - 12));
         }
+    }
+
+    void iconGlyphReadsOnTheNodeFill_data()
+    {
+        QTest::addColumn<int>("theme");
+        QTest::addColumn<int>("status");
+        const std::pair<const char *, VeloraElement::Theme> themes[] = {
+            { "light", VeloraElement::Theme::Light },
+            { "dark", VeloraElement::Theme::Dark },
+            { "high contrast", VeloraElement::Theme::HighContrast },
+        };
+        const std::pair<const char *, int> statuses[] = {
+            { "neutral", Timeline::Neutral },
+            { "active", Timeline::Active },
+            { "success", Timeline::Success },
+            { "warning", Timeline::Warning },
+            { "error", Timeline::Error },
+        };
+        for (const auto &[themeName, theme] : themes) {
+            for (const auto &[statusName, status] : statuses)
+                QTest::addRow("%s, %s", themeName, statusName) << int(theme) << status;
+        }
+    }
+
+    // Icon nodes hold a glyph in the theme's text ink, as applications draw one; on the status
+    // fills (dark green in one theme, light green in another) that ink vanished.
+    void iconGlyphReadsOnTheNodeFill()
+    {
+        QFETCH(int, theme);
+        QFETCH(int, status);
+        VeloraElement::setTheme(VeloraElement::Theme(theme));
+        Timeline timeline;
+        QStandardItemModel model;
+        QPixmap glyph(32, 32);
+        glyph.fill(timeline.themeColors().textPrimary);
+        auto *item = eventItem(QStringLiteral("Shipped"), {}, {}, status);
+        item->setIcon(QIcon(glyph));
+        model.appendRow(item);
+        timeline.setModel(&model);
+        const QImage shot
+            = paintRow(timeline, model.index(0, 0), QSize(400, 80), timeline.themeColors().bgLayer);
+        const qreal nodeY = 12 + TimelineInspector::titleLineHeight(&timeline) / 2;
+        const QColor ink = shot.pixelColor(20, int(nodeY));
+        const QColor fill = shot.pixelColor(20, int(nodeY - 10));
+        const double contrast = zuzezuza::test::contrastRatio(ink, fill, fill);
+        QVERIFY2(contrast >= 3.0,
+            qPrintable(QStringLiteral("%1 on %2: %3").arg(ink.name(), fill.name()).arg(contrast)));
     }
 
     void disabledNodeKeepsItsRing_data()
@@ -316,15 +364,7 @@ private Q_SLOTS:
         model.appendRow(item);
         timeline.setModel(&model);
         const VeloraElement::Colors colors = timeline.themeColors();
-        QImage image(QSize(400, 80), QImage::Format_ARGB32_Premultiplied);
-        image.fill(colors.bgSolid);
-        {
-            QPainter painter(&image);
-            QStyleOptionViewItem option;
-            option.rect = image.rect();
-            option.state = QStyle::State_Enabled;
-            timeline.itemDelegate()->paint(&painter, option, model.index(0, 0));
-        }
+        const QImage image = paintRow(timeline, model.index(0, 0), QSize(400, 80), colors.bgSolid);
         // The top of the ring, 6 px above the node centre, stands out from the canvas in every theme.
         const qreal nodeY = 12 + TimelineInspector::titleLineHeight(&timeline) / 2;
         const QColor ring = image.pixelColor(20, int(nodeY - 6));

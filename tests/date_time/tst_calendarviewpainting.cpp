@@ -252,6 +252,35 @@ private Q_SLOTS:
             qPrintable(QStringLiteral("content %1 vs %2").arg(disabledContent).arg(enabledContent)));
     }
 
+    void neighbouringMonthsReadAsLesser_data()
+    {
+        QTest::addColumn<int>("theme");
+        QTest::newRow("light") << int(VeloraElement::Theme::Light);
+        QTest::newRow("dark") << int(VeloraElement::Theme::Dark);
+        QTest::newRow("high contrast") << int(VeloraElement::Theme::HighContrast);
+    }
+
+    // The days of the previous and the next month share the grid with the shown month's: they must
+    // not pass for its own, also where every text token has one ink.
+    void neighbouringMonthsReadAsLesser()
+    {
+        QFETCH(int, theme);
+        VeloraElement::setTheme(VeloraElement::Theme(theme));
+        CalendarView view;
+        view.setVisibleMonth(QDate(2024, 5, 1));
+        const QColor page = view.themeColorsRef().bgLayer;
+        QImage image(view.size(), QImage::Format_ARGB32);
+        image.fill(page);
+        view.render(&image);
+        // 30 April and 30 May: the same digits, one day of each kind, none of them today or selected.
+        const double outside
+            = zuzezuza::test::strongestContrast(image, view.dateCellRect(QDate(2024, 4, 30)), page);
+        const double inside
+            = zuzezuza::test::strongestContrast(image, view.dateCellRect(QDate(2024, 5, 30)), page);
+        QVERIFY2(outside > 1.5 && inside > outside * 1.25,
+            qPrintable(QStringLiteral("outside %1, inside %2").arg(outside).arg(inside)));
+    }
+
     void frameFollowsFrameVisible()
     {
         CalendarView view;

@@ -19,6 +19,12 @@ using velora::date_time::TimePicker;
 
 namespace {
 
+const std::pair<const char *, VeloraElement::Theme> kThemes[] = {
+    { "light", VeloraElement::Theme::Light },
+    { "dark", VeloraElement::Theme::Dark },
+    { "high contrast", VeloraElement::Theme::HighContrast },
+};
+
 // One picker of the family, with placeholders in every field and a way to give it a value or take it.
 struct FacePicker
 {
@@ -92,13 +98,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("kind");
         QTest::addColumn<int>("theme");
         QTest::addColumn<bool>("hovered");
-        const std::pair<const char *, VeloraElement::Theme> themes[] = {
-            { "light", VeloraElement::Theme::Light },
-            { "dark", VeloraElement::Theme::Dark },
-            { "high contrast", VeloraElement::Theme::HighContrast },
-        };
         for (const char *kind : { "date", "time" }) {
-            for (const auto &[name, theme] : themes) {
+            for (const auto &[name, theme] : kThemes) {
                 for (bool hovered : { false, true }) {
                     QTest::addRow("%s, %s%s", kind, name, hovered ? ", hovered" : "")
                         << QString::fromLatin1(kind) << int(theme) << hovered;
@@ -129,6 +130,54 @@ private Q_SLOTS:
         QVERIFY2(value >= 7.0, qPrintable(QString::number(value)));
         // A hint still reads as text.
         QVERIFY2(placeholder >= 3.0, qPrintable(QString::number(placeholder)));
+    }
+
+    void faceEdgeStandsOutFromThePage_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<int>("theme");
+        QTest::addColumn<bool>("enabled");
+        for (const char *kind : { "date", "time" }) {
+            for (const auto &[name, theme] : kThemes)
+                QTest::addRow("%s, %s", kind, name) << QString::fromLatin1(kind) << int(theme) << true;
+            QTest::addRow("%s, high contrast, disabled", kind)
+                << QString::fromLatin1(kind) << int(VeloraElement::Theme::HighContrast) << false;
+        }
+    }
+
+    // A field whose face melts into the page has no visible extent: the face's edge must stand out
+    // from both page colours a window shows, along every side.
+    void faceEdgeStandsOutFromThePage()
+    {
+        QFETCH(QString, kind);
+        QFETCH(int, theme);
+        QFETCH(bool, enabled);
+        VeloraElement::setTheme(VeloraElement::Theme(theme));
+        const VeloraElement::Colors &colors
+            = velora::ThemeRegistry::instance().colors(VeloraElement::Theme(theme));
+        FacePicker picker = makePicker(kind);
+        picker.widget->setEnabled(enabled);
+        const QRect face = picker.face();
+        for (const QColor &page : { colors.bgCanvas, colors.bgLayer }) {
+            QImage image(picker.widget->size(), QImage::Format_ARGB32);
+            image.fill(page);
+            picker.widget->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+            const QRect sides[] = {
+                QRect(face.left(), face.center().y(), 1, 1),
+                QRect(face.right(), face.center().y(), 1, 1),
+                QRect(face.center().x(), face.top(), 1, 1),
+                QRect(face.center().x() + 3, face.bottom(), 1, 1),
+            };
+            for (const QRect &side : sides) {
+                const double contrast = zuzezuza::test::strongestContrast(image, side, page);
+                QVERIFY2(contrast >= 3.0,
+                    qPrintable(QStringLiteral("%1 at %2,%3 on %4")
+                                   .arg(contrast)
+                                   .arg(side.x())
+                                   .arg(side.y())
+                                   .arg(page.name())));
+            }
+        }
     }
 };
 

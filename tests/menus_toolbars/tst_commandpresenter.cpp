@@ -1,5 +1,7 @@
+#include "ContrastRatio.h"
 #include "MenuTestSupport.h"
 #include "TestRunner.h"
+#include "ThemeTestSupport.h"
 
 #include "core/Resources.h"
 #include "menus_toolbars/CommandAccessibility_p.h"
@@ -94,6 +96,7 @@ QStringList presentedState(const CommandPresenter &presenter)
 } // namespace
 
 Q_DECLARE_METATYPE(RowChange)
+Q_DECLARE_METATYPE(velora::menus_toolbars::detail::CommandPresenter::Mode)
 
 class CommandPresenterTest : public QObject
 {
@@ -111,6 +114,8 @@ private Q_SLOTS:
     void rowIconCentredOnTheRow_data();
     void rowIconCentredOnTheRow();
     void disabledRowUsesTheDisabledColour();
+    void disabledIconTakesTheLabelInk_data();
+    void disabledIconTakesTheLabelInk();
     void rowPaintFollowsChangesAfterMeasuring_data();
     void rowPaintFollowsChangesAfterMeasuring();
     void measuredRowElidesAtTheSameWidth_data();
@@ -289,6 +294,52 @@ void CommandPresenterTest::disabledRowUsesTheDisabledColour()
     const QImage image = renderOnWhite(row);
     QVERIFY(!columnsDarkerThan(image, 220).isEmpty());
     QVERIFY(columnsDarkerThan(image, 140).isEmpty());
+}
+
+void CommandPresenterTest::disabledIconTakesTheLabelInk_data()
+{
+    QTest::addColumn<int>("theme");
+    QTest::addColumn<CommandPresenter::Mode>("mode");
+    QTest::addColumn<QRect>("iconBox");
+    using Theme = velora::VeloraElement::Theme;
+    for (const auto &[name, theme] : { std::pair("light", Theme::Light), std::pair("dark", Theme::Dark),
+             std::pair("high contrast", Theme::HighContrast) }) {
+        QTest::addRow("%s bar", name) << int(theme) << CommandPresenter::Mode::Bar << QRect(10, 10, 20, 20);
+        QTest::addRow("%s overflow row", name)
+            << int(theme) << CommandPresenter::Mode::Row << QRect(32, 12, 16, 16);
+    }
+}
+
+// Command icons are glyphs painted in the text colour, as applications draw them. Disabled, the icon
+// must grey with its label rather than keep the ink of a command that works.
+void CommandPresenterTest::disabledIconTakesTheLabelInk()
+{
+    QFETCH(int, theme);
+    QFETCH(CommandPresenter::Mode, mode);
+    QFETCH(QRect, iconBox);
+    const ThemeScope scope(theme);
+    QAction action(QStringLiteral("Share"));
+    CommandPresenter presenter(&action, mode, {});
+    const velora::VeloraElement::Colors colors = presenter.themeColors();
+    QIcon icon;
+    for (const int side : { 16, 20 }) {
+        QPixmap pixmap(side, side);
+        pixmap.fill(colors.textPrimary);
+        icon.addPixmap(pixmap);
+    }
+    action.setIcon(icon);
+    action.setEnabled(false);
+    presenter.setPrimaryLabelCollapsed(true);
+    presenter.resize(mode == CommandPresenter::Mode::Bar ? QSize(40, 40) : QSize(200, 40));
+
+    const QColor page = colors.bgSolid;
+    QImage image(presenter.size(), QImage::Format_RGB32);
+    image.fill(page);
+    presenter.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+    const QColor centre = image.pixelColor(iconBox.center());
+    QCOMPARE(centre.rgb(), over(colors.textDisabled, page).rgb());
+    // Nothing in the box is stronger than the disabled ink: the whole square took it.
+    QVERIFY(strongestContrast(image, iconBox, page) <= contrastRatio(colors.textDisabled, page, page) + 0.01);
 }
 
 void CommandPresenterTest::rowPaintFollowsChangesAfterMeasuring_data()

@@ -1,5 +1,7 @@
+#include "ContrastRatio.h"
 #include "KeyboardFocusTestSupport.h"
 #include "TestRunner.h"
+#include "ThemeTestSupport.h"
 
 #include "core/MotionPolicy.h"
 #include "navigation/NavigationView.h"
@@ -252,6 +254,22 @@ private Q_SLOTS:
             QCOMPARE(f.view->children().constLast(), frame);
             QVERIFY(frame->testAttribute(Qt::WA_TransparentForMouseEvents));
         }
+    }
+
+    // In the high-contrast theme the frame between pane and content was a faded white, 1.2:1 on the
+    // black page: the boundary disappeared.
+    void highContrastContentFrameShows()
+    {
+        const zuzezuza::test::ThemeScope scope(int(velora::VeloraElement::Theme::HighContrast));
+        FlyoutFixture f(Mode::Left, true);
+        QWidget *frame = f.frame();
+        QVERIFY(frame && frame->isVisible());
+        const QColor page = f.view->themeColors().bgCanvas;
+        QImage image(frame->size(), QImage::Format_ARGB32);
+        image.fill(page);
+        frame->render(&image, QPoint(), QRegion(), QWidget::RenderFlags());
+        const double edge = zuzezuza::test::strongestContrast(image, QRect(0, 100, 2, 400), page);
+        QVERIFY2(edge >= 3.0, qPrintable(QString::number(edge)));
     }
 
     void dividerUnderTopBar()

@@ -500,6 +500,27 @@ private Q_SLOTS:
             QVERIFY2(selected >= 3.0, qPrintable(QString::number(selected)));
     }
 
+    // A high-contrast theme marks the selected tab by its outline alone; without a line along the
+    // strip's foot its curved feet ended in empty space. The line is open beneath the selected tab only.
+    void highContrastSelectedTabStandsOnABaseline()
+    {
+        const zuzezuza::test::ThemeScope themeScope(int(velora::VeloraElement::Theme::HighContrast));
+        StripFixture f(bareTabs(3), 600, 1);
+        QImage image(600, 40, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::magenta);
+        f.strip.render(&image);
+        const QColor canvas = image.pixelColor(500, 2);
+        const QRect selected = f.strip.tabGeometry(1);
+        QVERIFY(
+            zuzezuza::test::contrastRatio(image.pixelColor(selected.center().x(), 39), canvas, canvas) < 1.1);
+        for (int x = 0; x < 600; ++x) {
+            if (x >= selected.left() - 12 && x <= selected.right() + 12)
+                continue;
+            QVERIFY2(zuzezuza::test::contrastRatio(image.pixelColor(x, 39), canvas, canvas) >= 3.0,
+                qPrintable(QStringLiteral("no baseline at %1").arg(x)));
+        }
+    }
+
     void click_data()
     {
         QTest::addColumn<QString>("tabs");

@@ -19,7 +19,8 @@ def test_text_edit_keywords_and_overflow(zzr):
     one = edit.height()
     edit.setPlainText("\n".join(f"line {i}" for i in range(10)))
     assert edit.maxVisibleLines() == 6
-    assert edit.height() > 5 * one
+    # Five lines more than one, each at least a line height apart.
+    assert edit.height() - one >= 5 * edit.lineHeight()
     bar = edit.verticalScrollBar()
     assert isinstance(bar, zzr.velora.ScrollBar)
     assert not bar.isHidden()

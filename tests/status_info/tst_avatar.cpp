@@ -12,6 +12,7 @@
 #include <QtTest/QTest>
 
 #include <climits>
+#include <cmath>
 
 using velora::VeloraElement;
 using velora::status_info::Avatar;
@@ -63,6 +64,8 @@ private Q_SLOTS:
     void presenceRingUsesSurfaceColour();
     void presenceRingLeavesInitialsWhole_data();
     void presenceRingLeavesInitialsWhole();
+    void smallInitialsLeaveRoomInTheFace_data();
+    void smallInitialsLeaveRoomInTheFace();
     void imageCoversTheShape_data();
     void imageCoversTheShape();
 };
@@ -328,6 +331,7 @@ void AvatarTest::presenceRingLeavesInitialsWhole_data()
     QTest::addColumn<QString>("name");
     QTest::newRow("small") << int(Avatar::Small) << QStringLiteral("Alpha Beta");
     QTest::newRow("small, square letters") << int(Avatar::Small) << QStringLiteral("Gamma Delta");
+    QTest::newRow("small, wide letters") << int(Avatar::Small) << QStringLiteral("Mary Williams");
     QTest::newRow("medium") << int(Avatar::Medium) << QStringLiteral("Alpha Beta");
     QTest::newRow("large") << int(Avatar::Large) << QStringLiteral("Alpha Beta");
     QTest::newRow("extra large") << int(Avatar::ExtraLarge) << QStringLiteral("Alpha Beta");
@@ -359,6 +363,35 @@ void AvatarTest::presenceRingLeavesInitialsWhole()
     QVERIFY(alone > 0);
     avatar.setPresence(Avatar::Busy);
     QCOMPARE(whitePixels(), alone);
+}
+
+void AvatarTest::smallInitialsLeaveRoomInTheFace_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("round letters") << QStringLiteral("Olga Quinn");
+    QTest::newRow("wide letters") << QStringLiteral("Mary Williams");
+}
+
+// On the smallest face two capitals of the smallest role ran from edge to edge of the circle.
+void AvatarTest::smallInitialsLeaveRoomInTheFace()
+{
+    QFETCH(QString, name);
+    Avatar avatar(name);
+    avatar.setAvatarSize(Avatar::Small);
+    avatar.setBackgroundColor(Qt::black);
+    avatar.setForegroundColor(Qt::white);
+    const QImage image = zuzezuza::test::renderAlone(avatar);
+    QRect ink;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (qRed(image.pixel(x, y)) > 160)
+                ink |= QRect(x, y, 1, 1);
+        }
+    }
+    QVERIFY(!ink.isEmpty());
+    QVERIFY2(ink.width() <= int(std::ceil(0.6 * avatar.width())) + 1,
+        qPrintable(QStringLiteral("%1 px of ink across a %2 px face").arg(ink.width()).arg(avatar.width())));
+    QVERIFY(ink.left() >= 3 && ink.right() <= avatar.width() - 4);
 }
 
 void AvatarTest::imageCoversTheShape_data()

@@ -83,6 +83,7 @@ private Q_SLOTS:
     void defaults();
     void elidesToWidthAndKeepsFullText();
     void elideModeNotifies();
+    void labelLaidOutWhileHiddenRendersElided();
     void resizeAfterAChangeElidesLikeAFreshLabel_data();
     void resizeAfterAChangeElidesLikeAFreshLabel();
     void userFontSurvivesThemeUntilTypography();
@@ -156,6 +157,29 @@ void LabelTest::elidesToWidthAndKeepsFullText()
     label.setTextElideMode(Qt::ElideNone);
     QVERIFY(!label.isTextElided());
     QCOMPARE(label.QLabel::text(), kLong);
+}
+
+// A label that a hidden parent lays out while painting (as a tab strip places its titles) gets no
+// resize event for that geometry; rendered off screen it showed the text fitted to its earlier
+// width, cut mid-letter instead of elided.
+void LabelTest::labelLaidOutWhileHiddenRendersElided()
+{
+    struct LayingOutWhilePainting : QWidget
+    {
+        Label *label = new Label(kLong, this);
+        int labelWidth = 300;
+        void paintEvent(QPaintEvent *) override { label->setGeometry(0, 0, labelWidth, 20); }
+    } parent;
+    parent.label->setTextElideMode(Qt::ElideRight);
+    parent.resize(400, 40);
+    parent.grab();
+    parent.labelWidth = 80;
+    QImage image(parent.size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    parent.render(&image);
+    QCOMPARE(parent.label->width(), 80);
+    QVERIFY(parent.label->QLabel::text().endsWith(QChar(0x2026)));
+    QVERIFY(QFontMetrics(parent.label->font()).horizontalAdvance(parent.label->QLabel::text()) <= 80);
 }
 
 void LabelTest::elideModeNotifies()

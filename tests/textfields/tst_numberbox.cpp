@@ -1,4 +1,6 @@
+#include "ContrastRatio.h"
 #include "TestRunner.h"
+#include "ThemeTestSupport.h"
 
 #include "TextFieldTestSupport.h"
 
@@ -137,6 +139,7 @@ private Q_SLOTS:
 
     void spinButtonGeometry_data();
     void spinButtonGeometry();
+    void compactSpinButtonsShareOneBorder();
     void headerMovesInputRow();
     void spinButtonsFollowBounds();
     void spinButtonClickStepsAndFocuses();
@@ -715,7 +718,7 @@ void NumberBoxTest::spinButtonGeometry_data()
     QTest::addColumn<QRect>("down");
     QTest::addColumn<int>("rightMargin");
     QTest::newRow("inline") << int(Mode::Inline) << QRect(172, 6, 24, 20) << QRect(146, 6, 24, 20) << 64;
-    QTest::newRow("compact") << int(Mode::Compact) << QRect(172, 2, 24, 14) << QRect(172, 16, 24, 14) << 38;
+    QTest::newRow("compact") << int(Mode::Compact) << QRect(172, 2, 24, 14) << QRect(172, 15, 24, 14) << 38;
     QTest::newRow("hidden") << int(Mode::Hidden) << QRect() << QRect() << 8;
 }
 
@@ -741,6 +744,35 @@ void NumberBoxTest::spinButtonGeometry()
     QVERIFY(upButton(*box)->isVisible());
     QCOMPARE(upButton(*box)->geometry(), up);
     QCOMPARE(downButton(*box)->geometry(), down);
+}
+
+// In a theme that draws every outline in full ink, the stacked compact buttons showed two border rows
+// side by side where they meet, and their outlines ran into the field's. Down a column of the pair,
+// no two rows of outline ink touch.
+void NumberBoxTest::compactSpinButtonsShareOneBorder()
+{
+    const ThemeScope scope(int(velora::VeloraElement::Theme::HighContrast));
+    QWidget window;
+    auto *box = new NumberBox(&window);
+    box->setGeometry(0, 0, 200, 32);
+    box->setSpinButtonPlacementMode(Mode::Compact);
+    box->setValue(5);
+    window.show();
+    const QColor page = box->themeColors().bgLayer;
+    QImage image(box->size(), QImage::Format_ARGB32);
+    image.fill(page);
+    box->render(&image);
+    // Inside the pair's left edge, clear of the chevrons in the middle.
+    const int x = upButton(*box)->geometry().left() + 5;
+    QList<int> inked;
+    for (int y = 0; y < image.height(); ++y) {
+        if (contrastRatio(image.pixelColor(x, y), page, page) >= 3.0)
+            inked.append(y);
+    }
+    QVERIFY(inked.size() >= 3);
+    for (qsizetype i = 1; i < inked.size(); ++i)
+        QVERIFY2(inked.at(i) - inked.at(i - 1) > 1,
+            qPrintable(QStringLiteral("rows %1 and %2").arg(inked.at(i - 1)).arg(inked.at(i))));
 }
 
 void NumberBoxTest::headerMovesInputRow()

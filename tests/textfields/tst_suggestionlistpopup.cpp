@@ -1,4 +1,6 @@
+#include "ContrastRatio.h"
 #include "TestRunner.h"
+#include "ThemeTestSupport.h"
 
 #include "AutoSuggestTestSupport.h"
 #include "TextFieldTestSupport.h"
@@ -33,7 +35,7 @@ struct RowColours : velora::VeloraElement
 {
     RowColours()
     {
-        QJsonObject colours { { "subtleSecondary", "#102030" }, { "subtleTertiary", "#405060" },
+        QJsonObject colours { { "subtleSecondary", "#102030" }, { "controlAltTertiary", "#405060" },
             { "textPrimary", "#ff0000" }, { "textDisabled", "#00ff00" } };
         setThemeOverrides(QJsonObject { { "light", colours }, { "dark", colours }, { "contrast", colours } });
     }
@@ -209,6 +211,43 @@ private Q_SLOTS:
         QVERIFY(!inkOf(image, text).isEmpty());
     }
 
+    void selectedRowStandsApartFromHovered_data() { zuzezuza::test::addThemeRows(); }
+
+    // The selected row took a fill lighter than the hovered one's on a light page: a selected row
+    // read as one more row under the pointer. It stands apart from a hovered row at least as far as
+    // a hovered row stands apart from the page.
+    void selectedRowStandsApartFromHovered()
+    {
+        QFETCH(int, theme);
+        const zuzezuza::test::ThemeScope scope(theme);
+        struct Element : velora::VeloraElement
+        {
+        } element;
+        AutoSuggestItemDelegate delegate(&element, nullptr);
+        const QColor page = element.themeColors().bgLayer;
+        const auto fillOf = [&](QStyle::State state) {
+            QStringListModel model({ QStringLiteral("Mango") });
+            QImage image(QSize(200, 40), QImage::Format_ARGB32);
+            image.fill(page);
+            QPainter painter(&image);
+            QStyleOptionViewItem option;
+            option.rect = QRect(0, 0, 200, 40);
+            option.state = state;
+            delegate.paint(&painter, option, model.index(0));
+            painter.end();
+            return image.pixelColor(190, 20);
+        };
+        const QColor hovered = fillOf(QStyle::State_Enabled | QStyle::State_MouseOver);
+        const QColor selected = fillOf(QStyle::State_Enabled | QStyle::State_Selected);
+        const double hoverStep = zuzezuza::test::contrastRatio(hovered, page, page);
+        const double apart = zuzezuza::test::contrastRatio(selected, hovered, page);
+        QVERIFY2(hoverStep > 1.0 && apart >= hoverStep,
+            qPrintable(QStringLiteral("selected %1, hovered %2 on %3: %4 against %5")
+                           .arg(selected.name(), hovered.name(), page.name())
+                           .arg(apart)
+                           .arg(hoverStep)));
+    }
+
     void rowTextIsElidedAndOpticallyCentred_data()
     {
         QTest::addColumn<QString>("text");
@@ -232,6 +271,34 @@ private Q_SLOTS:
         // The inked glyphs, not the line box, sit on the row's centre line.
         QVERIFY2(std::abs((ink.top() + ink.bottom() + 1) / 2.0 - 20.0) <= 1.0,
             qPrintable(QStringLiteral("ink %1..%2").arg(ink.top()).arg(ink.bottom())));
+    }
+
+    void rowBaselineIgnoresDescenders_data()
+    {
+        // The same letters, the second text with a descender added.
+        QTest::addColumn<QString>("plain");
+        QTest::addColumn<QString>("descending");
+        QTest::newRow("lower case") << "moon"
+                                    << "moony";
+        QTest::newRow("capitalised") << "Man"
+                                     << "Many";
+        QTest::newRow("ascender") << "sun"
+                                  << "sung";
+    }
+
+    // Centring each text's own ink lifted every row with a descender: in a list the baselines then
+    // jump from row to row.
+    void rowBaselineIgnoresDescenders()
+    {
+        QFETCH(QString, plain);
+        QFETCH(QString, descending);
+        RowColours colours;
+        AutoSuggestItemDelegate delegate(&colours, nullptr);
+        const QRect plainInk = inkOf(paintRow(delegate, plain, QStyle::State_Enabled), QColor("#ff0000"));
+        const QRect descendingInk
+            = inkOf(paintRow(delegate, descending, QStyle::State_Enabled), QColor("#ff0000"));
+        QVERIFY(descendingInk.bottom() > plainInk.bottom());
+        QCOMPARE(descendingInk.top(), plainInk.top());
     }
 
     void emptyRowPaintsOnlyTheBackground()

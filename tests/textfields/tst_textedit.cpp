@@ -248,7 +248,7 @@ private Q_SLOTS:
         edit.setMinVisibleLines(0);
         edit.setMaxVisibleLines(-1);
         QCOMPARE(metrics.count(), 0);
-        QCOMPARE(edit.lineHeight(), 32);
+        QCOMPARE(edit.lineHeight(), edit.themeFont(Typography::FontRole::Body).lineHeight);
 
         edit.setMinVisibleLines(3);
         edit.setMaxVisibleLines(2);
@@ -265,6 +265,40 @@ private Q_SLOTS:
         QCOMPARE(metrics.count(), 4);
         QCOMPARE(edit.height(), expectedHeight(edit, 6));
         QCOMPARE(detail::heightAnimationFor(&edit)->state(), QAbstractAnimation::Stopped);
+    }
+
+    // Lines a fixed 32 px apart made body text look double-spaced: the pitch is the role's line box
+    // from the type ramp until the application sets one, and a set one survives a role change.
+    void lineSpacingFollowsTheTypeRampUntilSet()
+    {
+        TextEdit edit;
+        edit.setPlainText(lines(3));
+        QSignalSpy metrics(&edit, &TextEdit::layoutMetricsChanged);
+        // How much taller a line more makes the field: the distance from one line to the next.
+        const auto pitch = [&edit] {
+            edit.setPlainText(lines(2));
+            const int two = edit.height();
+            edit.setPlainText(lines(3));
+            return edit.height() - two;
+        };
+        const int body = edit.themeFont(Typography::FontRole::Body).lineHeight;
+        QCOMPARE(edit.lineHeight(), body);
+        QCOMPARE(pitch(), std::max(body, spacingOf(innerOf(edit)->font())));
+        QCOMPARE(edit.height(), expectedHeight(edit, 3));
+
+        edit.setFontRole(Typography::FontRole::BodyLarge);
+        const int large = edit.themeFont(Typography::FontRole::BodyLarge).lineHeight;
+        QCOMPARE(edit.lineHeight(), large);
+        QCOMPARE(pitch(), std::max(large, spacingOf(innerOf(edit)->font())));
+        QCOMPARE(metrics.count(), 1);
+
+        edit.setLineHeight(32);
+        QCOMPARE(pitch(), 32);
+        edit.setFontRole(Typography::FontRole::Body);
+        QCOMPARE(edit.lineHeight(), 32);
+        QCOMPARE(pitch(), 32);
+        QCOMPARE(edit.height(), expectedHeight(edit, 3));
+        QCOMPARE(metrics.count(), 2);
     }
 
     void preeditLeavesTheHeightAndHidesThePlaceholder()
