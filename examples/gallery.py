@@ -3561,7 +3561,7 @@ def stepper_breadcrumb_page() -> QWidget:
     vertical = stepper(Qt.Orientation.Vertical)
     vertical.setFixedSize(320, 5 * 64)
     layout.addWidget(vertical)
-    # Focus given to a stepper goes to its current step, its one Tab stop.
+    # Tab enters a stepper at its first enabled step.
     show_focused(horizontal)
 
     layout.addWidget(section("Breadcrumb"))

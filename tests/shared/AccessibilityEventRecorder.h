@@ -98,6 +98,16 @@ public:
         return found;
     }
 
+    /// The object of the last event of \a type; null when there was none.
+    QObject *lastObjectOf(QAccessible::Event type) const
+    {
+        for (auto it = events().crbegin(); it != events().crend(); ++it) {
+            if (it->type == type)
+                return it->object;
+        }
+        return nullptr;
+    }
+
     /// The first state change raised for \a object; an InvalidEvent entry when there was none.
     RaisedAccessibilityEvent firstStateChange(const QObject *object) const
     {
