@@ -3561,7 +3561,7 @@ def stepper_breadcrumb_page() -> QWidget:
     vertical = stepper(Qt.Orientation.Vertical)
     vertical.setFixedSize(320, 5 * 64)
     layout.addWidget(vertical)
-    # Tab enters a stepper at its first enabled step.
+    # Shown with the keyboard focus on one of its steps.
     show_focused(horizontal)
 
     layout.addWidget(section("Breadcrumb"))
