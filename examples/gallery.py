@@ -3573,7 +3573,7 @@ def stepper_breadcrumb_page() -> QWidget:
     vertical = stepper(Qt.Orientation.Vertical)
     vertical.setFixedSize(320, 5 * 64)
     layout.addWidget(vertical)
-    # Focus given to a stepper goes to its current step, its one Tab stop.
+    # Shown with the keyboard focus on one of its steps.
     show_focused(horizontal)
 
     layout.addWidget(section("Breadcrumb"))

@@ -7,6 +7,7 @@
 
 #include <QtCore/QPointer>
 #include <QtGui/QKeyEvent>
+#include <QtWidgets/QApplication>
 
 #include <utility>
 
@@ -86,22 +87,7 @@ void StepperPrivate::refresh(bool animated)
         q->setFocusProxy(nullptr);
         q->setFocusPolicy(Qt::NoFocus);
     }
-    updateTabStop();
     track->update();
-}
-
-void StepperPrivate::updateTabStop()
-{
-    // One Tab stop, as a tab list has, so that Tab and Backtab pass the same steps: the step with the
-    // focus while it is inside, else the one focus given to the stepper goes to. Arrows, Home and End
-    // move between the steps; a click still focuses any of them.
-    QWidget *stop = q->focusProxy();
-    for (StepButton *button : std::as_const(track->buttons)) {
-        if (button->hasFocus())
-            stop = button;
-    }
-    for (StepButton *button : std::as_const(track->buttons))
-        button->setFocusPolicy(button == stop ? Qt::StrongFocus : Qt::ClickFocus);
 }
 
 void StepperPrivate::relayout()
@@ -219,6 +205,43 @@ bool StepperPrivate::handleKey(int index, QKeyEvent *event)
     return true;
 }
 
+bool StepperPrivate::enterByTab(int index, Qt::FocusReason reason)
+{
+    const bool fromStep = focusHandover == track->buttons.at(index);
+    focusHandover = nullptr;
+    if (fromStep || (reason != Qt::TabFocusReason && reason != Qt::BacktabFocusReason))
+        return false;
+    // Qt's tab chain holds the stepper's own place before its steps, and Tab from the widget before it
+    // lands on that place, so on the focus proxy: the steps before the current one would be passed
+    // over, while Backtab, which skips a compound widget's own place, enters at the last step and visits
+    // them all. Tab coming in at the proxy goes on to the first enabled step, so that both keys visit
+    // the same steps in one order.
+    int entry = index;
+    if (reason == Qt::TabFocusReason && q->focusProxy() == track->buttons.at(index)) {
+        for (int i = 0; i < items.size(); ++i) {
+            if (items.at(i).enabled) {
+                entry = i;
+                break;
+            }
+        }
+    }
+    ensureVisible(entry);
+    if (entry == index)
+        return false;
+    const QPointer<StepButton> entered = track->buttons.at(entry);
+    entered->setFocus(reason);
+    // Qt announces the focus of the proxy it set out to focus after this move has announced the step
+    // that has it; the step is announced once more, so that assistive technology ends where the focus is.
+    QMetaObject::invokeMethod(
+        q,
+        [this, entered] {
+            if (entered && entered->hasFocus())
+                notifyLogicalItemAccessibilityFocus(q, indexOfButton(entered));
+        },
+        Qt::QueuedConnection);
+    return true;
+}
+
 void StepperPrivate::emitStructureChanged(int previousCurrent)
 {
     const int count = items.size();
@@ -284,6 +307,15 @@ bool Stepper::insertItem(int index, const StepperItem &item)
 
     d->items.insert(index, item);
     d->track->buttons.insert(index, button);
+    // Qt puts a new widget last in its window's tab chain, after the widgets that follow the stepper;
+    // Tab and Backtab must meet the steps in their order.
+    const QList<StepButton *> &buttons = d->track->buttons;
+    if (index > 0) {
+        QWidget::setTabOrder(buttons.at(index - 1), button);
+    } else if (buttons.size() > 1) {
+        QWidget::setTabOrder(buttons.at(1), button);
+        QWidget::setTabOrder(button, buttons.at(1));
+    }
     if (previousCurrent >= index)
         ++d->currentIndex;
 
@@ -449,13 +481,15 @@ bool Stepper::eventFilter(QObject *watched, QEvent *event)
         // Only focus and keys concern the stepper; the moves and resizes of a relayout pass by.
         const int index = d->indexOfButton(watched);
         if (index >= 0) {
-            if (event->type() != QEvent::KeyPress)
-                d->updateTabStop();
-            if (event->type() == QEvent::FocusIn)
+            if (event->type() == QEvent::FocusIn) {
+                if (d->enterByTab(index, static_cast<QFocusEvent *>(event)->reason()))
+                    return true; // the step Tab entered at took the focus and announced it
                 notifyLogicalItemAccessibilityFocus(this, index);
-            else if (event->type() == QEvent::KeyPress
-                && d->handleKey(index, static_cast<QKeyEvent *>(event)))
+            } else if (event->type() == QEvent::FocusOut) {
+                d->focusHandover = QApplication::focusWidget(); // already the widget receiving it
+            } else if (d->handleKey(index, static_cast<QKeyEvent *>(event))) {
                 return true;
+            }
         }
     }
     return QWidget::eventFilter(watched, event);

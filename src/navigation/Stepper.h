@@ -22,9 +22,10 @@ class StepperItem;
 
     The stepper never moves the current step by itself: a click, Space, Enter or Return on a step, or
     the accessibility press action, emits stepRequested(), and the application answers with
-    setCurrentIndex(). The stepper is one Tab stop, at the current step (or the first enabled one);
-    the arrow keys, Home and End move the keyboard focus between enabled steps. Steps that do not fit
-    scroll.
+    setCurrentIndex(). Every enabled step is a Tab stop: Tab visits them first to last and Backtab
+    last to first; focus given to the stepper itself goes to the current step (or the first enabled
+    one). The arrow keys, Home and End move the keyboard focus between enabled steps. Steps that do
+    not fit scroll.
 */
 class VELORA_EXPORT Stepper : public QWidget, public VeloraElement, public QMLPlus
 {

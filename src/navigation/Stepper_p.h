@@ -3,6 +3,7 @@
 #include "navigation/Stepper.h"
 
 #include <QtCore/QList>
+#include <QtCore/QPointer>
 
 class QKeyEvent;
 
@@ -21,8 +22,6 @@ public:
 
     /// Brings every button in line with its item, then picks the focus proxy.
     void refresh(bool animated);
-    /// Makes one step the stepper's only Tab stop (see the definition).
-    void updateTabStop();
     /// Places the scroll view, the track and the buttons; refuses to re-enter through the resize
     /// events it causes itself.
     void relayout();
@@ -30,6 +29,10 @@ public:
     /// Arrow, Home, End, Enter and Return on the step at @p index; true when consumed.
     bool handleKey(int index, QKeyEvent *event);
     void ensureVisible(int index);
+    /// On a step's focus-in: when Tab or Backtab brings the focus in from outside, shows the step,
+    /// after sending Tab that came in at the focus proxy on to the first enabled step; true when the
+    /// focus moved on.
+    bool enterByTab(int index, Qt::FocusReason reason);
     int indexOfButton(const QObject *object) const;
     /// Emits the structural signals with the values read now; stops when a slot deletes the stepper.
     void emitStructureChanged(int previousCurrent);
@@ -42,6 +45,9 @@ public:
     Qt::Orientation orientation = Qt::Horizontal;
     bool animationEnabled = true;
     bool layoutInProgress = false;
+    /// The widget a step that lost the focus gave it to, read by the next step's focus-in to tell a
+    /// move between steps from focus coming in from outside.
+    QPointer<QWidget> focusHandover;
 };
 
 namespace detail {

@@ -39,6 +39,21 @@ StepButton *stepButton(const Stepper &stepper, int index)
     return nullptr;
 }
 
+/// The widgets that hold the focus in turn: \a start, given the focus, then the one after each of
+/// \a count - 1 presses of \a key.
+QList<QWidget *> focusWalk(QWidget *start, QKeyCombination key, qsizetype count)
+{
+    QList<QWidget *> visited;
+    for (qsizetype i = 0; i < count; ++i) {
+        if (i == 0)
+            start->setFocus(Qt::OtherFocusReason);
+        else
+            zuzezuza::test::pressKey(key);
+        visited.append(QApplication::focusWidget());
+    }
+    return visited;
+}
+
 class KeyProbe : public QObject
 {
 public:
@@ -556,29 +571,31 @@ private Q_SLOTS:
         QCOMPARE(current.count(), 0);
     }
 
-    void tabAndBacktabStopAtTheSameStep_data()
+    void tabAndBacktabVisitTheStepsInOneOrder_data()
     {
         QTest::addColumn<int>("current");
         QTest::addColumn<int>("disabled"); // -1: none
-        QTest::addColumn<int>("stop");
+        QTest::addColumn<int>("proxy");
         QTest::newRow("first current") << 0 << -1 << 0;
         QTest::newRow("middle current") << 1 << -1 << 1;
         QTest::newRow("last current") << 3 << -1 << 3;
         QTest::newRow("disabled current") << 2 << 2 << 0;
+        QTest::newRow("first step disabled") << 2 << 0 << 2;
     }
 
     /*
-        The stepper is one Tab stop, at the step focus given to it goes to, whichever way Tab enters;
-        after an arrow moved the focus, Tab and Backtab both leave from the step it moved to.
+        Every enabled step is a Tab stop: Tab from the widget before the stepper visits them first to
+        last, Backtab from the widget after it visits them last to first, whichever step is current.
+        Focus given to the stepper itself still goes to its focus proxy, and the arrows move from there.
     */
-    void tabAndBacktabStopAtTheSameStep()
+    void tabAndBacktabVisitTheStepsInOneOrder()
     {
         using zuzezuza::test::kShiftTab;
         using zuzezuza::test::kTab;
         using zuzezuza::test::pressKey;
         QFETCH(int, current);
         QFETCH(int, disabled);
-        QFETCH(int, stop);
+        QFETCH(int, proxy);
         zuzezuza::test::FocusWindow fixture;
         auto *stepper = new Stepper;
         for (const char *title : { "Account", "Payment", "Shipping", "Review" })
@@ -589,28 +606,84 @@ private Q_SLOTS:
         stepper->setFixedSize(600, 104);
         fixture.put(stepper);
         QVERIFY(fixture.show());
-        QWidget *stopButton = stepButton(*stepper, stop);
+        QList<QWidget *> forward { fixture.before };
+        for (int i = 0; i < stepper->itemCount(); ++i) {
+            if (i != disabled)
+                forward.append(stepButton(*stepper, i));
+        }
+        forward.append(fixture.after);
+        QCOMPARE(focusWalk(fixture.before, kTab, forward.size()), forward);
+        const QList<QWidget *> backward(forward.crbegin(), forward.crend());
+        QCOMPARE(focusWalk(fixture.after, kShiftTab, backward.size()), backward);
 
+        // Focus given to the stepper goes to its proxy; an arrow moves on from there to the neighbouring
+        // enabled step and is not sent back to the first one.
+        for (const int step : { 1, -1 }) {
+            stepper->setFocus(Qt::OtherFocusReason);
+            QCOMPARE(QApplication::focusWidget(), stepButton(*stepper, proxy));
+            int neighbour = proxy + step;
+            if (neighbour == disabled)
+                neighbour += step;
+            if (neighbour < 0 || neighbour >= stepper->itemCount())
+                neighbour = proxy;
+            pressKey(QKeyCombination(step > 0 ? Qt::Key_Right : Qt::Key_Left));
+            QCOMPARE(QApplication::focusWidget(), stepButton(*stepper, neighbour));
+        }
+    }
+
+    // Qt puts a widget created later last in the window's tab chain; steps inserted into a shown
+    // stepper are still met in their order.
+    void stepsInsertedLaterAreTabbedInOrder()
+    {
+        using zuzezuza::test::kShiftTab;
+        using zuzezuza::test::kTab;
+        zuzezuza::test::FocusWindow fixture;
+        auto *stepper = new Stepper;
+        stepper->addItem(QStringLiteral("Payment"));
+        stepper->addItem(QStringLiteral("Review"));
+        stepper->setFixedSize(600, 104);
+        fixture.put(stepper);
+        QVERIFY(fixture.show());
+        stepper->insertItem(0, StepperItem(QStringLiteral("Account")));
+        stepper->insertItem(2, StepperItem(QStringLiteral("Shipping")));
+        stepper->addItem(QStringLiteral("Done"));
+
+        QList<QWidget *> forward { fixture.before };
+        for (int i = 0; i < stepper->itemCount(); ++i)
+            forward.append(stepButton(*stepper, i));
+        forward.append(fixture.after);
+        QCOMPARE(focusWalk(fixture.before, kTab, forward.size()), forward);
+        const QList<QWidget *> backward(forward.crbegin(), forward.crend());
+        QCOMPARE(focusWalk(fixture.after, kShiftTab, backward.size()), backward);
+    }
+
+    // Tab and Backtab enter a scrolled stepper at a step that may be out of view; the focus is shown.
+    void tabEntryScrollsTheEnteredStepIntoView()
+    {
+        using zuzezuza::test::kShiftTab;
+        using zuzezuza::test::kTab;
+        using zuzezuza::test::pressKey;
+        zuzezuza::test::FocusWindow fixture;
+        auto *stepper = new Stepper;
+        for (int i = 0; i < 10; ++i)
+            stepper->addItem(QStringLiteral("Step %1").arg(i + 1));
+        stepper->setFixedSize(600, 120);
+        fixture.put(stepper);
+        QVERIFY(fixture.show());
+        auto *scroll = stepper->findChild<QScrollArea *>();
+        QVERIFY(scroll);
+
+        stepper->setCurrentIndex(9);
+        QVERIFY(scroll->horizontalScrollBar()->value() > 0);
         fixture.before->setFocus(Qt::OtherFocusReason);
         pressKey(kTab);
-        QCOMPARE(QApplication::focusWidget(), stopButton);
-        pressKey(kTab);
-        QCOMPARE(QApplication::focusWidget(), fixture.after);
-        pressKey(kShiftTab);
-        QCOMPARE(QApplication::focusWidget(), stopButton);
-        pressKey(kShiftTab);
-        QCOMPARE(QApplication::focusWidget(), fixture.before);
+        QCOMPARE(QApplication::focusWidget(), stepButton(*stepper, 0));
+        QCOMPARE(scroll->horizontalScrollBar()->value(), 0);
 
-        // An arrow moves within; both keys then leave from where it went.
-        for (const QKeyCombination leave : { kTab, kShiftTab }) {
-            stepper->setFocus(Qt::OtherFocusReason);
-            QCOMPARE(QApplication::focusWidget(), stopButton);
-            pressKey(QKeyCombination(stop == 3 ? Qt::Key_Left : Qt::Key_Right));
-            QVERIFY(QApplication::focusWidget() != stopButton);
-            QVERIFY(stepper->isAncestorOf(QApplication::focusWidget()));
-            pressKey(leave);
-            QCOMPARE(QApplication::focusWidget(), leave == kTab ? fixture.after : fixture.before);
-        }
+        fixture.after->setFocus(Qt::OtherFocusReason);
+        pressKey(kShiftTab);
+        QCOMPARE(QApplication::focusWidget(), stepButton(*stepper, 9));
+        QVERIFY(stepper->rect().contains(stepper->itemGeometry(9).center()));
     }
 
     void activationOnlyRequestsTheStep_data()

@@ -1,4 +1,5 @@
 #include "AccessibilityEventRecorder.h"
+#include "KeyboardFocusTestSupport.h"
 #include "TestRunner.h"
 
 #include "core/MotionPolicy.h"
@@ -10,6 +11,7 @@
 #include <QtGui/QAccessible>
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QScrollArea>
 #include <QtWidgets/QScrollBar>
 
@@ -247,6 +249,25 @@ private Q_SLOTS:
         f.stepper.hide();
         for (int i = 0; i < 10; ++i)
             QVERIFY(f.buttonIface(i)->state().invisible);
+    }
+
+    // Tab enters at the focus proxy, which passes the focus on to the first step; the last focus
+    // assistive technology hears of is the step that has it.
+    void tabEntryAnnouncesTheStepThatHasTheFocus()
+    {
+        zuzezuza::test::FocusWindow fixture;
+        auto *stepper = new Stepper;
+        for (const char *title : { "Account", "Payment", "Shipping" })
+            stepper->addItem(QString::fromLatin1(title));
+        stepper->setCurrentIndex(2);
+        fixture.put(stepper);
+        QVERIFY(fixture.show());
+        fixture.before->setFocus();
+        AccessibilityEventRecorder recorder;
+        zuzezuza::test::pressKey(zuzezuza::test::kTab);
+        QWidget *focused = QApplication::focusWidget();
+        QVERIFY(focused && focused != stepper->focusProxy());
+        QTRY_COMPARE(recorder.last(QAccessible::Focus).object, focused);
     }
 
     void eventsReachTheStepsThemselves()
