@@ -1,0 +1,67 @@
+"""Seeded random input on every gallery page, each in a child process so that a crash ends only its
+page: a crash, a hang, a Qt warning or an exception from Python code the library called fails the page,
+with the seed and the last events, which replay it.
+
+ZUZEZUZA_RANDOM_EVENTS sets the events per page (default 200) and ZUZEZUZA_RANDOM_SEED the seed the
+pages' own seeds are drawn from (default 1). A failure prints the command that replays it alone.
+"""
+import os
+import pathlib
+import re
+import subprocess
+import sys
+import zlib
+
+import pytest
+
+HERE = pathlib.Path(__file__).resolve().parent
+DRIVER = HERE / "gallery_random_input.py"
+GALLERY = HERE.parents[1] / "examples" / "gallery.py"
+PAGES = re.findall(r'^@page\("([^"]+)"\)', GALLERY.read_text(encoding="utf-8"), re.MULTILINE)
+EVENTS = int(os.environ.get("ZUZEZUZA_RANDOM_EVENTS", "200"))
+SEED = int(os.environ.get("ZUZEZUZA_RANDOM_SEED", "1"))
+# A sanitized build runs some ten times slower; a hang is a page that does not finish in this time.
+LIMIT = (600 if os.environ.get("ZUZEZUZA_SANITIZED") else 120) * max(1, EVENTS // 200)
+SHOWN_EVENTS = 25
+# Qt's messages, marked by kind; debug and info lines are the program's business.
+MESSAGE_PATTERN = ("%{if-warning}QT-WARNING %{endif}%{if-critical}QT-CRITICAL %{endif}%{if-fatal}QT-FATAL %{endif}"
+                   "[%{category}] %{message}")
+# The offscreen platform's word that it cannot do what a window system would (size hints, grabs).
+PLATFORM_NOTES = "This plugin does not support"
+
+
+def page_seed(page: str) -> int:
+    return zlib.crc32(f"{SEED}:{page}".encode())
+
+
+@pytest.mark.parametrize("page", PAGES)
+def test_random_input_on_a_page(page):
+    seed = page_seed(page)
+    command = [sys.executable, str(DRIVER), page, str(seed), str(EVENTS)]
+    env = dict(os.environ, QT_QPA_PLATFORM="offscreen", QT_MESSAGE_PATTERN=MESSAGE_PATTERN)
+    child = subprocess.Popen(command, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True, env=env)
+    try:
+        output, _ = child.communicate(timeout=LIMIT)
+        what = {0: None, 3: "a warning or an exception"}.get(child.returncode, f"exit status {child.returncode}")
+        if child.returncode < 0:
+            what = f"a crash (signal {-child.returncode})"
+    except subprocess.TimeoutExpired:
+        child.kill()
+        output, _ = child.communicate()
+        what = f"a hang (no end within {LIMIT} s)"
+    lines = output.splitlines()
+    warnings = [line for line in lines
+                if line.startswith(("QT-WARNING ", "QT-CRITICAL ", "QT-FATAL ")) and PLATFORM_NOTES not in line]
+    if what is None and warnings:
+        what = "a Qt warning"
+    if what is None:
+        assert f"done: {EVENTS} events" in output, output[-2000:]
+        return
+    # The events up to the first warning, which one of them caused; else up to the end.
+    shown = lines[:lines.index(warnings[0]) + 1] if warnings else lines
+    events = [line for line in shown if line.startswith("event ")][-SHOWN_EVENTS:]
+    others = [line for line in lines if not line.startswith("event ")][-40:]
+    replay = (f"ZUZEZUZA_RANDOM_SEED={SEED} ZUZEZUZA_RANDOM_EVENTS={EVENTS} "
+              f"QT_QPA_PLATFORM=offscreen python3 {DRIVER} {page} {seed} {EVENTS}")
+    pytest.fail(f"page {page!r}, seed {seed}: {what}\nreplay: {replay}\nlast events:\n  "
+                + "\n  ".join(events) + "\nother output:\n  " + "\n  ".join(others), pytrace=False)
