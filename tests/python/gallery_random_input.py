@@ -88,11 +88,13 @@ class Driver:
             return
         self.left -= 1
         self.count += 1
+        # The next event is due before this one is sent: a menu or dialog that it opens may run its own
+        # loop until an event closes it.
+        QTimer.singleShot(0, self.step)
         try:
             self.send_one()
         except Exception:  # noqa: BLE001 (every exception of a library call is a finding)
             on_exception(*sys.exc_info())
-        QTimer.singleShot(0, self.step)
 
     def point(self, window) -> QPointF:
         size = window.size()
