@@ -102,5 +102,8 @@ def test_readme_program_builds_against_the_install_and_runs(consumer):
     env = {k: v for k, v in os.environ.items()
            if not k.startswith(("PYTHON", "LD_")) and k != "QT_PLUGIN_PATH"}
     env["QT_QPA_PLATFORM"] = "offscreen"
+    if os.environ.get("ZUZEZUZA_SANITIZED"):
+        # A library built with sanitizers needs their run times first in a program built without them.
+        env["LD_PRELOAD"] = os.environ["LD_PRELOAD"]
     result = run([str(build / target)], env=env, cwd=build)
     assert result.stdout.splitlines() == ['window velora::windowing::Window "Hello"'], result.stderr
