@@ -14,8 +14,10 @@ GALLERY = pathlib.Path(__file__).resolve().parents[2] / "examples" / "gallery.py
 
 def test_every_page_renders_in_every_theme(tmp_path):
     env = dict(os.environ, QT_QPA_PLATFORM="offscreen")
+    # A sanitized build renders some five times slower.
+    limit = 1500 if os.environ.get("ZUZEZUZA_SANITIZED") else 300
     result = subprocess.run([sys.executable, str(GALLERY), "--screenshot", str(tmp_path)], capture_output=True,
-                            text=True, env=env, timeout=300)
+                            text=True, env=env, timeout=limit)
     assert result.returncode == 0, result.stderr[-2000:]
     shots = sorted(p.name for p in tmp_path.glob("*.png"))
     pages = {name.rsplit("-", 1)[0] for name in shots}
