@@ -11,6 +11,7 @@ from __future__ import annotations
 import argparse
 import json
 import os
+import signal
 import sys
 from typing import Callable
 
@@ -31,7 +32,6 @@ from PySide6.QtCore import (
 from PySide6.QtGui import QAction, QColor, QFocusEvent, QFont, QPainter, QPalette, QPixmap
 from PySide6.QtWidgets import (
     QApplication,
-    QComboBox,
     QGridLayout,
     QHBoxLayout,
     QLabel,
@@ -40,7 +40,7 @@ from PySide6.QtWidgets import (
     QPushButton,
     QScrollArea,
     QSlider,
-    QTabWidget,
+    QStackedWidget,
     QToolButton,
     QVBoxLayout,
     QWidget,
@@ -102,7 +102,10 @@ def typography_page() -> QWidget:
     ramp = ["Caption", "Body", "BodyStrong", "BodyLarge", "BodyLargeStrong", "Subtitle", "Title", "TitleLarge",
             "Display"]
     for name in ramp:
-        layout.addWidget(text_label(f"{name} — The quick brown fox jumps over the lazy dog", zz.FontRole[name]))
+        # The larger roles need more than a window's width for the sentence: they wrap instead of clipping.
+        sample = text_label(f"{name} — The quick brown fox jumps over the lazy dog", zz.FontRole[name])
+        sample.setWordWrap(True)
+        layout.addWidget(sample)
     layout.addStretch(1)
     return root
 
@@ -3919,55 +3922,101 @@ def inspector_page() -> QWidget:
 
 
 class GalleryWindow(QWidget):
-    def __init__(self) -> None:
+    """Choices of theme, accent and motion above a tab for every page. A page is built when its tab is
+    first chosen; a change of theme or accent throws away the pages built so far (they were built in
+    the old one), so the window never holds more than one set of pages."""
+
+    def __init__(self, start: int = 0) -> None:
         super().__init__()
+        v = zz.velora
         self.setWindowTitle("ZuzezuZa gallery")
-        self._tabs = QTabWidget()
-        self._theme = QComboBox()
-        self._theme.addItems(THEMES)
-        self._theme.currentTextChanged.connect(self._rebuild)
-        self._accent = QComboBox()
-        self._accent.addItems(ACCENTS)
-        self._accent.currentTextChanged.connect(self._set_accent)
-        self._motion = QComboBox()
-        self._motion.addItems([mode.name for mode in zz.velora.MotionMode])
-        self._motion.currentTextChanged.connect(lambda name: zz.setMotionMode(zz.velora.MotionMode[name]))
+        self._tabs = v.TabView(tabsClosable=False, addTabButtonVisible=False,
+                               tabWidthMode=v.TabView.TabWidthMode.SizeToContent)
+        self._tabs.setAccessibleName("Pages")
+        for name, _ in PAGES:
+            self._tabs.addTab(name)
+        self._stack = QStackedWidget()
+        self._built: dict[int, QWidget] = {}
+        self._theme = self._choice("Theme", THEMES, self._rebuild)
+        self._accent = self._choice("Accent", ACCENTS, self._set_accent)
+        self._motion = self._choice("Motion", [mode.name for mode in v.MotionMode],
+                                    lambda name: zz.setMotionMode(v.MotionMode[name]))
         bar = QHBoxLayout()
         for label, box in (("Theme", self._theme), ("Accent", self._accent), ("Motion", self._motion)):
             bar.addWidget(text_label(label))
             bar.addWidget(box)
         bar.addStretch(1)
-        layout = QGridLayout(self)
-        layout.addLayout(bar, 0, 0)
-        layout.addWidget(self._tabs, 1, 0)
-        self._rebuild(THEMES[0])
+        layout = QVBoxLayout(self)
+        layout.addLayout(bar)
+        layout.addWidget(self._tabs)
+        layout.addWidget(self._stack, 1)
+        self._tabs.currentChanged.connect(self._show_page)
+        self._apply_theme()
+        self._tabs.setSelectedIndex(start)
+        self._show_page(self._tabs.selectedIndex())
         self.resize(1000, 720)
+
+    @staticmethod
+    def _choice(name: str, items, changed) -> QWidget:
+        box = zz.velora.ComboBox()
+        box.addItems(list(items))
+        box.setAccessibleName(name)
+        box.currentTextChanged.connect(changed)
+        return box
+
+    def _apply_theme(self) -> None:
+        zz.setTheme(getattr(zz.velora.Theme, self._theme.currentText()))
+        colors = zz.themeTokensForWidgetForBinding(None)["colors"]
+        palette = self.palette()
+        palette.setColor(QPalette.ColorRole.Window, colors["bgSolid"])
+        palette.setColor(QPalette.ColorRole.WindowText, colors["textPrimary"])
+        self.setPalette(palette)
+        self.setAutoFillBackground(True)
 
     def _set_accent(self, name: str) -> None:
         if name == "System default":
             zz.resetThemeTokens()
         else:
             zz.setAccentColor(QColor(ACCENTS[name]))
-        self._rebuild(self._theme.currentText())
+        self._rebuild()
 
-    def _rebuild(self, theme: str) -> None:
-        current = self._tabs.currentIndex()
-        self._tabs.clear()
-        for name, builder in PAGES:
-            content = build_page(builder, theme)
-            scroll = QScrollArea()
-            scroll.setWidget(content)
+    def _rebuild(self, *_) -> None:
+        for built in self._built.values():
+            self._stack.removeWidget(built)
+            built.deleteLater()
+        self._built.clear()
+        self._apply_theme()
+        self._show_page(self._tabs.selectedIndex())
+
+    def _show_page(self, index: int) -> None:
+        if not 0 <= index < len(PAGES):
+            return
+        if index not in self._built:
+            scroll = zz.velora.ScrollView()
             scroll.setWidgetResizable(True)
-            self._tabs.addTab(scroll, name)
-        self._tabs.setCurrentIndex(max(current, 0))
+            scroll.setWidget(build_page(PAGES[index][1], self._theme.currentText()))
+            self._built[index] = scroll
+            self._stack.addWidget(scroll)
+        self._stack.setCurrentWidget(self._built[index])
+
+
+def page_names() -> str:
+    return ", ".join(name for name, _ in PAGES)
 
 
 def main(argv: list[str]) -> int:
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--screenshot", metavar="DIR", help="render every page and theme to DIR and exit")
-    parser.add_argument("--page", help="only this page")
+    parser.add_argument("--page", help="only this page (in a window: the page it opens at)")
     args = parser.parse_args(argv[1:])
+    names = [name for name, _ in PAGES]
+    if args.page is not None and args.page not in names:
+        print(f"gallery: no page named {args.page!r}; the pages are: {page_names()}", file=sys.stderr)
+        return 2
 
+    # Python runs its own Ctrl+C handler only between Python statements, and app.exec() runs none: the
+    # default action ends the process at once, as closing the window does.
+    signal.signal(signal.SIGINT, signal.SIG_DFL)
     zz.prepareHighDpiApplication()
     app = QApplication(argv[:1])
     zz.initializeResources()
@@ -3977,7 +4026,7 @@ def main(argv: list[str]) -> int:
     if QApplication.platformName() in ("offscreen", "minimal"):
         print("gallery: no display; use --screenshot DIR", file=sys.stderr)
         return 2
-    window = GalleryWindow()
+    window = GalleryWindow(names.index(args.page) if args.page else 0)
     window.show()
     return app.exec()
 

@@ -80,6 +80,16 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***)
     new QGuiApplication(argc, argv);
     velora::initializeResources();
     tables();
+    // The first text in a script that no loaded font covers makes Qt search every installed font for
+    // one (seconds in a fresh process, milliseconds afterwards). Searched here, before the timed runs,
+    // so that the search is not taken for a slow input: Han, Hangul, kana, Arabic, Hebrew, Thai,
+    // Devanagari, Ethiopic and symbols.
+    QImage warm(QSize(32, 32), QImage::Format_ARGB32_Premultiplied);
+    warm.fill(Qt::transparent);
+    QPainter painter(&warm);
+    const QString scripts = QString::fromUtf8("\u6868\uD55C\u3042\u30A2\u0639\u05D0\u0E01\u0915\u1200\u2603");
+    for (const QChar ch : scripts)
+        Typography::Icons::paintGlyph(painter, QRectF(0, 0, 32, 32), QString(ch), 16, Qt::AlignCenter);
     return 0;
 }
 

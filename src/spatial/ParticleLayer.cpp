@@ -324,7 +324,12 @@ void ParticleLayer::release()
 
 bool ParticleLayer::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == d->backdrop && (event->type() == QEvent::Hide || event->type() == QEvent::ParentChange)) {
+    if (event->type() != QEvent::Hide && event->type() != QEvent::ParentChange)
+        return QObject::eventFilter(watched, event);
+    // A backdrop being destroyed hides itself from QWidget's destructor, when its own part is gone: it
+    // is no backdrop any more, nothing of it may be reached, and the destroyed() handler releases.
+    auto *backdrop = qobject_cast<ParticleBackdrop *>(watched);
+    if (backdrop && backdrop == d->backdrop) {
         const QPointer<ParticleLayer> self(this);
         const QPointer<QObject> target(watched);
         release();

@@ -1108,17 +1108,21 @@ private Q_SLOTS:
         ShownView::settle();
 
         for (const int value : { 300, 330, 331, 361, 240, native->maximum() }) {
+            // The fresh view is made ready first: its waits run the event loop, and with it the shown
+            // bar's hide timer, however long they take. From the two steps on, only posted events are
+            // delivered, so both bars are compared at the same point of their fade.
+            ShownView fresh(kind);
+            QVERIFY(QTest::qWaitForWindowExposed(&fresh.window));
+            QScrollBar *freshNative = fresh.view->QAbstractScrollArea::verticalScrollBar();
+            QTRY_COMPARE(freshNative->maximum(), native->maximum());
+            QTest::qWait(50);
+
             native->setValue(value);
             ShownView::settle();
             QCOMPARE(bar->opacity(), 1.0);
             QCOMPARE(
                 difference(zuzezuza::test::onScreen(&shown.window), shown.window.grab().toImage()), QRect());
 
-            ShownView fresh(kind);
-            QVERIFY(QTest::qWaitForWindowExposed(&fresh.window));
-            QScrollBar *freshNative = fresh.view->QAbstractScrollArea::verticalScrollBar();
-            QTRY_COMPARE(freshNative->maximum(), native->maximum());
-            QTest::qWait(50);
             freshNative->setValue(value);
             ShownView::settle();
             const auto bars = shown.view->findChildren<velora::scrolling::ScrollBar *>();

@@ -8,6 +8,7 @@ file left out of the install, or that compiles only inside the library's build, 
 import os
 import pathlib
 import re
+import shlex
 import subprocess
 
 import pytest
@@ -49,7 +50,7 @@ def readme_blocks():
     for language, body in re.findall(r"^```(\w+)\n(.*?)^```", section.group(1), re.S | re.M):
         assert language not in blocks, f"the section holds one {language} block"
         blocks[language] = body
-    assert set(blocks) == {"cmake", "cpp"}, blocks.keys()
+    assert set(blocks) == {"cmake", "cpp", "sh"}, blocks.keys()
     return blocks
 
 
@@ -84,12 +85,16 @@ def consumer(tmp_path_factory):
         + "add_library(all_headers OBJECT all_headers.cpp)\n"
         + "target_link_libraries(all_headers PRIVATE ZuzezuZa::zuzezuza)\n")
 
-    build = work / "build"
-    # The build as a program's own: no compiler cache of ours, warnings of the headers are errors.
-    run([CMAKE, "-S", str(project), "-B", str(build), "-G", "Ninja", f"-DCMAKE_PREFIX_PATH={prefix}",
-         "-DCMAKE_CXX_FLAGS=-Wall -Wextra -Werror"], env=env)
-    run([CMAKE, "--build", str(build), "-j", "2"], env=env)
-    return build, target
+    # The README's commands as written, in the project's folder, with P the prefix. The build is a
+    # program's own: no compiler cache of ours, and warnings of the headers are errors.
+    configure, build_it, start = [shlex.split(line) for line in blocks["sh"].strip().splitlines()]
+    assert configure[:3] == ["cmake", "-S", "."] and "-DCMAKE_PREFIX_PATH=P" in configure, configure
+    configure = [CMAKE] + [word.replace("=P", f"={prefix}") for word in configure[1:]]
+    run(configure + ["-DCMAKE_CXX_FLAGS=-Wall -Wextra -Werror"], env=env, cwd=project)
+    assert build_it == ["cmake", "--build", "build"], build_it
+    run([CMAKE] + build_it[1:] + ["-j", "2"], env=env, cwd=project)
+    assert start == [f"build/{target}"], start
+    return project / "build", target
 
 
 def test_readme_program_builds_against_the_install_and_runs(consumer):
@@ -97,5 +102,8 @@ def test_readme_program_builds_against_the_install_and_runs(consumer):
     env = {k: v for k, v in os.environ.items()
            if not k.startswith(("PYTHON", "LD_")) and k != "QT_PLUGIN_PATH"}
     env["QT_QPA_PLATFORM"] = "offscreen"
+    if os.environ.get("ZUZEZUZA_SANITIZED"):
+        # A library built with sanitizers needs their run times first in a program built without them.
+        env["LD_PRELOAD"] = os.environ["LD_PRELOAD"]
     result = run([str(build / target)], env=env, cwd=build)
     assert result.stdout.splitlines() == ['window velora::windowing::Window "Hello"'], result.stderr

@@ -205,3 +205,97 @@ def test_gallery_without_a_display_says_so_before_building(tmp_path, env, said):
     assert result.stderr.startswith(f"tools/dev: {said}"), result.stderr
     assert len(result.stderr.splitlines()) <= 3, result.stderr
     assert not (checkout / "build").exists()
+
+
+def native_copy(tmp_path) -> pathlib.Path:
+    """A checkout holding tools/dev and the preset file, run natively and away from the shared root."""
+    checkout = tmp_path / "checkout"
+    (checkout / "tools").mkdir(parents=True)
+    shutil.copy2(SOURCE / "tools" / "dev", checkout / "tools" / "dev")
+    shutil.copy2(SOURCE / "CMakePresets.json", checkout / "CMakePresets.json")
+    return checkout
+
+
+@pytest.mark.parametrize("words, env, said", [
+    (["tests"], {}, ["tools/dev: tests is neither an entry of tools/dev nor a command of the environment.",
+                     "  The entries: test build gallery python bench fuzz shell provision help "
+                     "(tools/dev help says more)."]),
+    (["build"], {"ZUZEZUZA_PRESET": "nosuch"},
+     ["tools/dev: no preset named 'nosuch' (ZUZEZUZA_PRESET); the presets: default ci asan asan-python fuzz"]),
+], ids=["mistyped-entry", "unknown-preset"])
+def test_a_wrong_word_is_answered_with_what_there_is(tmp_path, words, env, said):
+    checkout = native_copy(tmp_path)
+    clean = {"PATH": os.environ["PATH"], "HOME": str(tmp_path), "ZUZEZUZA_NATIVE": "1", **env}
+    result = subprocess.run([str(checkout / "tools" / "dev"), *words], capture_output=True, text=True,
+                            env=clean, timeout=60)
+    assert result.returncode != 0
+    assert result.stderr.splitlines() == said
+    assert not (checkout / "build").exists()
+
+
+@pytest.mark.skipif(os.geteuid() != 0, reason="needs root to run as another user")
+def test_a_user_without_root_is_told_that_every_run_needs_it():
+    import tempfile
+
+    # pytest's own temporary folders are root's alone: the user could not even read the script.
+    with tempfile.TemporaryDirectory() as folder:
+        os.chmod(folder, 0o755)
+        said = _run_as_a_user(pathlib.Path(folder))
+    assert said.returncode == 1
+    assert said.stderr.startswith("tools/dev: running in the build root needs root, every time"), said.stderr
+    assert "provisioning" not in said.stderr
+
+
+def _run_as_a_user(tmp_path):
+    checkout = native_copy(tmp_path)
+    cache = tmp_path / "cache"
+    (cache / "trixie").mkdir(parents=True)
+    # Provisioned already: the message must not blame provisioning.
+    (cache / "trixie" / ".zuzezuza-packages").write_text("provisioned\n")
+    clean = {"PATH": os.environ["PATH"], "HOME": str(tmp_path), "ZUZEZUZA_NATIVE": "0",
+             "ZUZEZUZA_CACHE": str(cache)}
+    return subprocess.run(["setpriv", f"--reuid={OWNER[0]}", f"--regid={OWNER[1]}", "--clear-groups",
+                           str(checkout / "tools" / "dev"), "build"],
+                          capture_output=True, text=True, env=clean, timeout=60)
+
+
+BUILD = os.environ.get("ZUZEZUZA_BINARY_DIR")
+needs_build = pytest.mark.skipif(not BUILD, reason="needs the suite's build folder")
+
+
+def in_build(*words, env=()):
+    """tools/dev of this checkout on the suite's own build folder, without a display."""
+    clean = {k: v for k, v in os.environ.items()
+             if k not in ("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM") and not k.startswith("PYTHON")}
+    # Where the suite runs, the stack is at hand: natively, whatever the host.
+    clean.update(ZUZEZUZA_BUILD_DIR=BUILD, ZUZEZUZA_NATIVE="1", **dict(env))
+    return subprocess.run([str(SOURCE / "tools" / "dev"), *words], capture_output=True, text=True, env=clean,
+                          timeout=600)
+
+
+@needs_build
+def test_python_builds_the_module_only_and_says_so():
+    # A test source changed since the last build stays unbuilt: Python needs the module alone.
+    touched = SOURCE / "tests" / "core" / "tst_resources.cpp"
+    suite = pathlib.Path(BUILD) / "tests" / "core" / "tst_core"
+    if not suite.exists():
+        pytest.skip("the C++ suites are not built here")
+    before = touched.stat()
+    built = suite.stat().st_mtime_ns
+    try:
+        os.utime(touched)
+        result = in_build("python", "-c", "import _zuzezuza; print(_zuzezuza.__name__)")
+        assert result.returncode == 0, result.stderr[-2000:]
+        assert result.stdout == "_zuzezuza\n"
+        assert result.stderr.startswith("tools/dev: building the module (_zuzezuza) in "), result.stderr
+        assert "Python starts after it" in result.stderr.splitlines()[0]
+        assert suite.stat().st_mtime_ns == built
+    finally:
+        os.utime(touched, ns=(before.st_atime_ns, before.st_mtime_ns))
+
+
+@needs_build
+def test_gallery_help_needs_no_display():
+    result = in_build("gallery", "--help")
+    assert result.returncode == 0, result.stderr[-2000:]
+    assert "--screenshot DIR" in result.stdout and "--page PAGE" in result.stdout

@@ -97,6 +97,20 @@ def test_install_goes_below_prefix_and_imports(tmp_path, mode):
     assert shown.returncode == 0, shown.stdout + shown.stderr
     assert shown.stdout.split()[-1] == "shown"
 
+    # The README's advice for a site folder Python does not read, run as written: the module's own
+    # folder on PYTHONPATH (the .pth file is not read from there).
+    readme = (pathlib.Path(__file__).resolve().parents[2] / "README.md").read_text(encoding="utf-8")
+    advice = re.search(r"^```sh\n(PYTHONPATH=\S+) python3 hello\.py\n```", readme, re.M)
+    assert advice, "README.md gives no PYTHONPATH line"
+    name, value = advice.group(1).split("=", 1)
+    hello = tmp_path / "hello.py"
+    hello.write_text(SHOW_WINDOW)
+    value = value.replace("P/SITE", str(site_dir))
+    shown = subprocess.run([sys.executable, str(hello), str(site_dir)], capture_output=True, text=True,
+                           env=dict(clean, **{name: value}), timeout=120)
+    assert shown.returncode == 0, shown.stdout + shown.stderr
+    assert shown.stdout.split()[-1] == "shown"
+
     if mode == "default":
         # The interpreter reads the default site folder of the configured prefix by itself.
         read = subprocess.run([sys.executable, "-c", "import sys; print('\\n'.join(sys.path))"],
