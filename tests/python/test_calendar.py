@@ -32,11 +32,12 @@ def test_view_keywords_clamp_and_level_enum(zzr):
     assert not view.selectedDate().isValid()
 
 
-@pytest.mark.parametrize("day", [Qt.DayOfWeek.Sunday, 9])
-def test_first_day_of_week_out_of_range_follows_the_locale(zzr, day):
+@pytest.mark.parametrize("control", ["CalendarView", "CalendarDatePicker"])
+@pytest.mark.parametrize("day", [Qt.DayOfWeek.Sunday, 9, 0])
+def test_first_day_of_week_out_of_range_follows_the_locale(zzr, control, day):
     from PySide6.QtCore import QLocale
 
-    view = zzr.velora.CalendarView()
+    view = getattr(zzr.velora, control)()
     view.setLocale(QLocale(QLocale.Language.German, QLocale.Country.Germany))
     value = Qt.DayOfWeek(day) if isinstance(day, int) else day
     view.setFirstDayOfWeek(value)
