@@ -102,9 +102,14 @@ QWidget *firstTabStopIn(const QWidget *container)
 {
     if (!container)
         return nullptr;
+    const auto isTabStop = [container](const QWidget *w) {
+        return (w == container || (container->isAncestorOf(w) && !w->isWindow() && w->isVisibleTo(container)))
+            && !w->focusProxy() && (w->focusPolicy() & Qt::TabFocus) == Qt::TabFocus && w->isEnabled();
+    };
+    if (isTabStop(container))
+        return const_cast<QWidget *>(container);
     for (QWidget *w = container->nextInFocusChain(); w && w != container; w = w->nextInFocusChain()) {
-        if (container->isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus) == Qt::TabFocus && w->isEnabled()
-            && w->isVisibleTo(container) && !w->focusProxy())
+        if (isTabStop(w))
             return w;
     }
     return nullptr;

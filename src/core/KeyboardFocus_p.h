@@ -55,8 +55,9 @@ VELORA_EXPORT bool showsKeyboardFocus(const QWidget *widget);
 VELORA_EXPORT void paintKeyboardFocus(
     QPainter &painter, const QWidget *widget, const VeloraElement &theme, const QRectF &rect, double radius);
 
-/// The first widget inside @p container, in focus chain order, at which Tab stops (enabled, visible,
-/// taking focus by Tab and passing it to no proxy); null when there is none.
+/// The first widget at which Tab stops within @p container, the container itself included, in focus
+/// chain order (enabled, visible, no window of its own, taking focus by Tab and passing it to no proxy);
+/// null when there is none.
 VELORA_EXPORT QWidget *firstTabStopIn(const QWidget *container);
 
 /*!

@@ -1,5 +1,6 @@
 #include "dialogs_flyouts/overlay/ModalFocusTrap_p.h"
 
+#include "core/KeyboardFocus_p.h"
 #include "dialogs_flyouts/overlay/OverlayCoordinator.h"
 
 #include <QtCore/QCoreApplication>
@@ -71,15 +72,7 @@ void giveFocusBack(QWidget *target, Qt::FocusReason reason)
 
 QWidget *firstTabStopWithin(const QWidget *surface)
 {
-    if (!surface)
-        return nullptr;
-    if (isTabStopIn(surface, surface))
-        return const_cast<QWidget *>(surface);
-    for (QWidget *w = surface->nextInFocusChain(); w && w != surface; w = w->nextInFocusChain()) {
-        if (isTabStopIn(surface, w))
-            return w;
-    }
-    return nullptr;
+    return velora::detail::firstTabStopIn(surface);
 }
 
 bool moveFocusWithin(QWidget *surface, bool next)
