@@ -206,43 +206,62 @@ void ChartReadout::present(const QString &title, const QList<ReadoutRow> &rows, 
     const auto clampX = [&](int x) { return x <= 15 ? 16 : std::min(x, std::max(16, ownerWidth - width - 16)); };
     const auto clampY = [&](int y) { return y <= 15 ? 16 : std::min(y, std::max(16, ownerHeight - bottom - 16)); };
     QPoint place(clampX(flipped ? ax - width - 16 : ax + 16), clampY(ay - bottom / 2));
-    // A card over what it must leave readable (a pie's legend, which it would only repeat) moves to the
-    // anchor's other side, else above or below that area, when one of those is clear of it. What it
-    // should rather leave readable too (the sector it describes) is kept clear where a place allows both.
-    const auto clearOf = [&](const QPoint &at, const QRegion &area) {
-        return !area.intersects(QRect(at, QSize(width, bottom)));
-    };
-    const QRect avoided = rather.boundingRect();
-    const QPoint candidates[] = {
-        place,
-        { clampX(flipped ? ax + 16 : ax - width - 16), place.y() },
-        { place.x(), clampY(keepClear.top() - 8 - bottom) },
-        { place.x(), clampY(keepClear.bottom() + 9) },
-        { place.x(), clampY(avoided.top() - 8 - bottom) },
-        { place.x(), clampY(avoided.bottom() + 9) },
-        { clampX(avoided.right() + 9), place.y() },
-        { clampX(avoided.left() - 8 - width), place.y() },
-    };
-    // Of the places clear of keepClear, the first that covers the least of rather.
+    // A card over what it must leave readable (a pie's legend, which it would only repeat) moves off it,
+    // and where it can also off what it should rather leave readable (the sector it describes). A place
+    // pairs a left edge (beside the anchor on either side, beside either area, at the owner's left or
+    // right) with a top (centred on the anchor, above or below either area, at the owner's top or
+    // bottom): keeping either coordinate from the anchor is not enough in a small chart, where a card
+    // almost as tall as the ring fits clear of both only in a corner the legend leaves free.
     if (!keepClear.isEmpty() || !rather.isEmpty()) {
-        const auto covered = [&](const QPoint &at) {
+        const QRect avoided = rather.boundingRect();
+        const int xs[] = {
+            place.x(),
+            clampX(flipped ? ax + 16 : ax - width - 16),
+            clampX(avoided.right() + 9),
+            clampX(avoided.left() - 8 - width),
+            clampX(keepClear.left() - 8 - width),
+            clampX(keepClear.right() + 9),
+            clampX(16),
+            clampX(ownerWidth),
+        };
+        const int ys[] = {
+            place.y(),
+            clampY(keepClear.top() - 8 - bottom),
+            clampY(keepClear.bottom() + 9),
+            clampY(avoided.top() - 8 - bottom),
+            clampY(avoided.bottom() + 9),
+            clampY(16),
+            clampY(ownerHeight),
+        };
+        const auto covered = [&](const QRect &card) {
             qint64 area = 0;
-            for (const QRect &part : rather.intersected(QRect(at, QSize(width, bottom))))
+            for (const QRect &part : rather.intersected(card))
                 area += qint64(part.width()) * part.height();
             return area;
         };
-        std::optional<std::pair<QPoint, qint64>> best;
-        for (const QPoint &candidate : candidates) {
-            if (!clearOf(candidate, QRegion(keepClear)))
-                continue;
-            const qint64 area = covered(candidate);
-            if (!best || area < best->second)
-                best = std::pair(candidate, area);
-            if (area == 0)
-                break;
+        // Of the places clear of keepClear, the one that covers the least of rather; of those, the
+        // nearest to the place beside the anchor.
+        struct Best
+        {
+            QPoint at;
+            qint64 area = 0;
+            int distance = 0;
+        };
+        std::optional<Best> best;
+        for (const int y : ys) {
+            for (const int x : xs) {
+                const QRect card(QPoint(x, y), QSize(width, bottom));
+                if (card.intersects(keepClear))
+                    continue;
+                const Best candidate {
+                    card.topLeft(), covered(card), (card.topLeft() - place).manhattanLength() };
+                if (!best || candidate.area < best->area
+                    || (candidate.area == best->area && candidate.distance < best->distance))
+                    best = candidate;
+            }
         }
         if (best)
-            place = best->first;
+            place = best->at;
     }
     setPosition(m_owner, place);
     if (!isOpen())

@@ -51,7 +51,7 @@ public:
     /// Fills, sizes and places the card next to @p anchor (in the owner's pixels) and opens it; closes
     /// it when the owner is gone or there are no rows. The card stays off @p keepClear and, where it can
     /// as well, off @p rather (both in the owner's pixels), wherever one of its other places beside the
-    /// anchor, or above or below those areas, allows it.
+    /// anchor, beside, above or below those areas, or in a corner of the owner allows it.
     void present(const QString &title, const QList<ReadoutRow> &rows, const QPointF &anchor,
         const QRect &keepClear = QRect(), const QRegion &rather = QRegion());
 

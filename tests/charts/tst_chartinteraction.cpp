@@ -966,6 +966,8 @@ void ChartInteractionTest::sectorReadoutLeavesTheLegendReadable_data()
     QTest::newRow("donut, legend below") << int(ChartView::Donut) << QSize(400, 560);
     QTest::newRow("pie, legend beside") << int(ChartView::Pie) << QSize(676, 420);
     QTest::newRow("pie, legend below") << int(ChartView::Pie) << QSize(400, 560);
+    // A card about as tall as the ring leaves little room beside the legend.
+    QTest::newRow("donut, small card") << int(ChartView::Donut) << QSize(520, 300);
 }
 
 // The legend lists every share; the card for one sector repeats one of them and must not hide it.
@@ -979,21 +981,46 @@ void ChartInteractionTest::sectorReadoutLeavesTheLegendReadable()
     chart.show();
     const QRect legend = chart.view->legendRect().toAlignedRect();
     QVERIFY(!legend.isEmpty());
-    for (int row = 0; row < 4; ++row) {
-        moveTo(chart.view, chart.anchor(0, row));
-        QCoreApplication::processEvents();
-        QVERIFY(chart.readoutOpen());
-        ChartReadout *readout = chart.readout();
-        const QRect card(chart.view->mapFrom(&chart.window, readout->mapTo(&chart.window, QPoint(16, 16))),
-            readout->size() - QSize(32, 32));
-        QVERIFY2(!card.intersects(legend),
-            qPrintable(QStringLiteral("row %1: card %2,%3 %4x%5 over the legend %6,%7 %8x%9")
-                           .arg(row).arg(card.x()).arg(card.y()).arg(card.width()).arg(card.height())
-                           .arg(legend.x()).arg(legend.y()).arg(legend.width()).arg(legend.height())));
-        // Nor does it hide the sector it describes.
-        const QRegion sector(privateOf(chart.view)->cursor().path.toFillPolygon().toPolygon());
-        QVERIFY2(
-            !sector.intersects(card), qPrintable(QStringLiteral("row %1: card over its sector").arg(row)));
+    // The pointer over a sector, and the sector as the current point (the card then sits by the sector's
+    // middle rather than by the pointer).
+    for (const bool current : { false, true }) {
+        for (int row = 0; row < 4; ++row) {
+            if (current) {
+                moveTo(chart.view, QPointF(2, 2));
+                chart.view->setCurrentPoint(0, row);
+            } else {
+                moveTo(chart.view, chart.anchor(0, row));
+            }
+            QCoreApplication::processEvents();
+            QVERIFY(chart.readoutOpen());
+            ChartReadout *readout = chart.readout();
+            const QRect card(
+                chart.view->mapFrom(&chart.window, readout->mapTo(&chart.window, QPoint(16, 16))),
+                readout->size() - QSize(32, 32));
+            const QString where
+                = QStringLiteral("%1 row %2: card %3,%4 %5x%6")
+                      .arg(current ? QStringLiteral("current") : QStringLiteral("hovered"))
+                      .arg(row).arg(card.x()).arg(card.y()).arg(card.width()).arg(card.height());
+            QVERIFY2(!card.intersects(legend),
+                qPrintable(QStringLiteral("%1 over the legend %2,%3 %4x%5")
+                               .arg(where).arg(legend.x()).arg(legend.y()).arg(legend.width())
+                               .arg(legend.height())));
+            // Nor does it hide the sector it describes, wherever a place inside the view clear of the
+            // legend leaves the sector free.
+            const QRegion sector(privateOf(chart.view)->cursor().path.toFillPolygon().toPolygon());
+            bool freePlace = false;
+            for (int y = 16; !freePlace && y <= size.height() - card.height() - 16; ++y) {
+                for (int x = 16; !freePlace && x <= size.width() - card.width() - 16; ++x) {
+                    const QRect place(QPoint(x, y), card.size());
+                    freePlace = !place.intersects(legend) && !sector.intersects(place);
+                }
+            }
+            const QRect bounds = sector.boundingRect();
+            QVERIFY2(!freePlace || !sector.intersects(card),
+                qPrintable(QStringLiteral("%1 over its sector %2,%3 %4x%5")
+                               .arg(where).arg(bounds.x()).arg(bounds.y()).arg(bounds.width())
+                               .arg(bounds.height())));
+        }
     }
 }
 
