@@ -1418,7 +1418,8 @@ def window_page() -> QWidget:
 
     layout.addWidget(section("Backdrops"))
     layout.addWidget(text_label("Mica and Acrylic are painted by the window when the desktop cannot render them; "
-                            "an inactive window shows them calmer."))
+                            "an inactive window shows them calmer. HighContrast keeps every window on the "
+                            "theme's solid colour."))
     swatches = QGridLayout()
     swatches.setHorizontalSpacing(16)
     swatches.setVerticalSpacing(12)

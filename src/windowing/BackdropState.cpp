@@ -118,6 +118,9 @@ bool windowHasMaterialBackdrop(const QWidget *widget)
 
 QColor windowChromeBackdropFill(const VeloraElement &element, const QWidget *widget, bool active)
 {
+    // High contrast needs the pane and the content apart by the theme's own colours, not by a tint.
+    if (element.effectiveTheme() == VeloraElement::Theme::HighContrast)
+        return element.themeBackdrop(active);
     BackdropEffect effect = BackdropEffect::Solid;
     BackdropState state;
     if (tryWindowBackdropState(widget, &state)) {

@@ -66,12 +66,20 @@ void WindowPrivate::refreshBackdropCapabilities()
     capabilities = chrome.backdropCapabilities();
 }
 
+BackdropEffect WindowPrivate::shownEffect() const
+{
+    // High contrast keeps to the theme's own solid colours: no tinted material, and nothing of the
+    // desktop showing through the window.
+    const bool highContrast = q->effectiveTheme() == VeloraElement::Theme::HighContrast;
+    return highContrast ? BackdropEffect::Solid : requestedEffect;
+}
+
 BackdropState WindowPrivate::paintedFallbackState(const QString &reason) const
 {
     BackdropState fallback;
     fallback.requestedEffect = requestedEffect;
-    fallback.effectiveEffect = requestedEffect;
-    if (requestedEffect != BackdropEffect::Solid) {
+    fallback.effectiveEffect = shownEffect();
+    if (fallback.effectiveEffect != BackdropEffect::Solid) {
         fallback.backend = BackdropBackend::PaintedMaterial;
         fallback.fidelity = BackdropFidelity::Emulated;
         fallback.surfaceMode = BackdropSurfaceMode::PaintedOpaque;
@@ -83,12 +91,13 @@ BackdropState WindowPrivate::paintedFallbackState(const QString &reason) const
 
 bool WindowPrivate::transparentMaterialRequested() const
 {
-    return capabilities.supportsTransparentMaterial(requestedEffect);
+    return capabilities.supportsTransparentMaterial(shownEffect());
 }
 
 void WindowPrivate::resolveBackdropState(bool visible, bool passThrough)
 {
-    const bool solid = requestedEffect == BackdropEffect::Solid;
+    const BackdropEffect shown = shownEffect();
+    const bool solid = shown == BackdropEffect::Solid;
     BackdropState next = paintedFallbackState(
         solid ? QStringLiteral("solid-requested") : QStringLiteral("painted-fallback"));
     const bool transparentMaterial = transparentMaterialRequested();
@@ -96,7 +105,7 @@ void WindowPrivate::resolveBackdropState(bool visible, bool passThrough)
         next.reason = QStringLiteral("platform-backdrop-pending");
     } else if (visible && (solid || transparentMaterial)) {
         const compatibility::SystemBackdropResult result = chrome.applySystemBackdropDetailed(
-            requestedEffect, q->effectiveThemeUsesDarkAppearance(), passThrough);
+            shown, q->effectiveThemeUsesDarkAppearance(), passThrough);
         if (result.applied) {
             next.backend = result.backend;
             next.fidelity = result.fidelity;
@@ -109,6 +118,8 @@ void WindowPrivate::resolveBackdropState(bool visible, bool passThrough)
     } else if (!solid && !capabilities.provider.isEmpty()) {
         next.reason = QStringLiteral("%1-fallback").arg(capabilities.provider);
     }
+    if (shown != requestedEffect)
+        next.reason = QStringLiteral("high-contrast");
     setEffectiveBackdropState(next);
 }
 

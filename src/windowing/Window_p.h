@@ -46,6 +46,8 @@ public:
     void setEffectiveBackdropState(const BackdropState &state);
     void scheduleBackdropResolution();
     void runScheduledResolution();
+    /// The effect the window shows for its request: Solid under the HighContrast theme.
+    BackdropEffect shownEffect() const;
     bool transparentMaterialRequested() const;
     void updateTranslucency();
 

@@ -9,8 +9,10 @@
 #include "navigation/NavigationPainting_p.h"
 #include "navigation/NavigationView_p.h"
 #include "navigation/StackContentHost.h"
+#include "windowing/Window.h"
 
 #include <QtCore/QPointer>
+#include <QtCore/QScopeGuard>
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPath>
 #include <QtTest/QSignalSpy>
@@ -23,9 +25,12 @@
 #include <memory>
 
 using velora::MotionPolicy;
+using velora::VeloraElement;
 using velora::WidgetOwnership;
 using velora::navigation::NavigationView;
 using velora::navigation::StackContentHost;
+using velora::windowing::BackdropEffect;
+using velora::windowing::Window;
 using Mode = NavigationView::DisplayMode;
 
 namespace {
@@ -325,6 +330,52 @@ private Q_SLOTS:
         QTRY_VERIFY(host->testAttribute(Qt::WA_OpaquePaintEvent));
         QCOMPARE(settledOnScreen(), 0);
         QCOMPARE(zuzezuza::test::maxChannelDifference(top->grab().toImage(), before), 0);
+    }
+
+    // In high contrast the pane lies on the theme's own solid backdrop, whichever material the window
+    // asks for: no tint between pane and content, nothing showing through.
+    void contrastPaneIsTheSolidBackdrop_data()
+    {
+        QTest::addColumn<BackdropEffect>("effect");
+        QTest::newRow("solid") << BackdropEffect::Solid;
+        QTest::newRow("mica") << BackdropEffect::Mica;
+        QTest::newRow("acrylic") << BackdropEffect::Acrylic;
+    }
+    void contrastPaneIsTheSolidBackdrop()
+    {
+        QFETCH(BackdropEffect, effect);
+        VeloraElement::setTheme(VeloraElement::Theme::HighContrast);
+        const auto restore = qScopeGuard([] { VeloraElement::setTheme(VeloraElement::Theme::Light); });
+        Window window;
+        window.setBackdropEffect(effect);
+        auto *view = new NavigationView;
+        view->setAnimationEnabled(false);
+        view->setDisplayMode(Mode::Left);
+        window.setContentWidget(view);
+        window.resize(1200, 800);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.activateWindow();
+        if (!QTest::qWaitForWindowActive(&window))
+            QSKIP("the platform does not activate windows");
+        const QRect pane = view->paneGeometry();
+        QVERIFY(pane.isValid());
+
+        const QRgb solid = view->themeBackdrop(true).rgba();
+        QCOMPARE(qAlpha(solid), 255);
+        const QPoint centre = view->mapTo(&window, pane.center());
+        QTRY_COMPARE(window.grab().toImage().pixel(centre), solid);
+        const QImage image = window.grab().toImage();
+        QCOMPARE(image.devicePixelRatio(), 1.0);
+        // Beside the strip kept for the pane's own controls and the content's frame.
+        const QRect backdrop(view->mapTo(&window, pane.topLeft() + QPoint(0, 60)),
+            view->mapTo(&window, pane.bottomRight() - QPoint(2, 0)));
+        for (int y = backdrop.top(); y <= backdrop.bottom(); ++y) {
+            for (int x = backdrop.left(); x <= backdrop.right(); ++x) {
+                if (image.pixel(x, y) != solid)
+                    QFAIL(qPrintable(QStringLiteral("pane pixel (%1, %2) is not solid").arg(x).arg(y)));
+            }
+        }
     }
 
     // A child that asks for more room still moves the parts after it, on screen too.

@@ -180,6 +180,37 @@ private Q_SLOTS:
         QCOMPARE(fill.rgb(), expected.rgb());
     }
 
+    // High contrast keeps chrome on the theme's own solid backdrop, whatever material the window shows,
+    // even where a compositor would let the desktop through.
+    void contrastFillIsTheSolidBackdrop_data()
+    {
+        QTest::addColumn<BackdropState>("state");
+        QTest::addColumn<bool>("active");
+        QTest::newRow("painted mica, active") << paintedMica() << true;
+        QTest::newRow("painted mica, inactive") << paintedMica() << false;
+        QTest::newRow("composited acrylic") << compositedAcrylic() << true;
+    }
+
+    void contrastFillIsTheSolidBackdrop()
+    {
+        QFETCH(BackdropState, state);
+        QFETCH(bool, active);
+        VeloraElement::setTheme(VeloraElement::Theme::HighContrast);
+        ElementWidget top;
+        publishWindowBackdropState(&top, state);
+        const QColor fill = windowChromeBackdropFill(top, &top, active);
+        QCOMPARE(fill.alpha(), 255);
+        QCOMPARE(fill.rgb(), top.themeBackdrop(active).rgb());
+        if (active)
+            QCOMPARE(fill.rgb(), top.themeColors().bgCanvas.rgb());
+
+        // A window that is no library window but carries the plain properties.
+        ElementWidget plain;
+        plain.setProperty("veloraWindowBackdropEffect", 2);
+        plain.setProperty("veloraMicaBackdrop", state.platformApplied);
+        QCOMPARE(windowChromeBackdropFill(plain, &plain, active).rgb(), plain.themeBackdrop(active).rgb());
+    }
+
     void propertyFallbackWithoutState_data()
     {
         QTest::addColumn<QVariant>("effect");

@@ -1,5 +1,6 @@
 #include "TestRunner.h"
 
+#include "core/VeloraElement.h"
 #include "windowing/Window.h"
 #include "windowing/compatibility/LinuxCompositorBlur_p.h"
 #include "windowing/compatibility/WindowChromeCompat.h"
@@ -7,6 +8,7 @@
 #include <QtCore/QFile>
 #include <QtCore/QLibrary>
 #include <QtCore/QProcess>
+#include <QtCore/QScopeGuard>
 #include <QtGui/QWindow>
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
@@ -16,6 +18,7 @@
 #include <memory>
 
 using namespace velora::windowing;
+using velora::VeloraElement;
 namespace blur = velora::compatibility::detail;
 
 namespace {
@@ -255,6 +258,34 @@ private Q_SLOTS:
         QCOMPARE(window.backdropState().reason, QStringLiteral("solid-requested"));
         Compositor::readBack(window.winId(), &present);
         QVERIFY(!present);
+    }
+
+    // High contrast lets nothing of the desktop through: the blur goes, the frame is the theme's solid
+    // colour, and the blur comes back with another theme.
+    void contrastThemeTakesTheBlurAway()
+    {
+        QVERIFY(m_compositor.start(true));
+        Window window;
+        showAcrylic(window);
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QTRY_COMPARE(window.backdropState().reason, QStringLiteral("kwin-x11-blur-active"));
+
+        VeloraElement::setTheme(VeloraElement::Theme::HighContrast);
+        const auto restore = qScopeGuard([] { VeloraElement::setTheme(VeloraElement::Theme::Light); });
+        QCOMPARE(window.backdropState().reason, QStringLiteral("high-contrast"));
+        QCOMPARE(window.backdropState().surfaceMode, BackdropSurfaceMode::SolidOpaque);
+        QVERIFY(!window.backdropState().platformApplied);
+        bool present = true;
+        Compositor::readBack(window.winId(), &present);
+        QVERIFY(!present);
+        const QImage image = window.grab().toImage();
+        const QPoint inside(int(400 * image.devicePixelRatio()), int(400 * image.devicePixelRatio()));
+        QCOMPARE(image.pixel(inside), window.themeBackdrop(window.isActiveWindow()).rgba());
+
+        VeloraElement::setTheme(VeloraElement::Theme::Light);
+        QTRY_COMPARE(window.backdropState().reason, QStringLiteral("kwin-x11-blur-active"));
+        Compositor::readBack(window.winId(), &present);
+        QVERIFY(present);
     }
 
     void aBurstOfResizesWritesOnce()

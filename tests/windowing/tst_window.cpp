@@ -10,6 +10,7 @@
 
 #include <QtCore/QJsonObject>
 #include <QtCore/QLoggingCategory>
+#include <QtCore/QMetaEnum>
 #include <QtCore/QPointer>
 #include <QtGui/QPixmapCache>
 #include <QtTest/QSignalSpy>
@@ -646,6 +647,75 @@ private Q_SLOTS:
                     QFAIL(qPrintable(QStringLiteral("pixel (%1, %2) is not opaque").arg(x).arg(y)));
             }
         }
+    }
+
+    // High contrast shows the theme's own colour over the window, whatever material was asked for and
+    // with or without custom chrome; the request survives, and leaving the theme brings it back.
+    void contrastThemeShowsTheSolidBackdrop_data()
+    {
+        QTest::addColumn<BackdropEffect>("effect");
+        QTest::addColumn<bool>("chrome");
+        for (const BackdropEffect effect :
+            { BackdropEffect::Solid, BackdropEffect::Mica, BackdropEffect::Acrylic }) {
+            for (const bool chrome : { false, true }) {
+                QTest::addRow("%s, %s", QMetaEnum::fromType<BackdropEffect>().valueToKey(int(effect)),
+                    chrome ? "custom chrome" : "system frame")
+                    << effect << chrome;
+            }
+        }
+    }
+
+    void contrastThemeShowsTheSolidBackdrop()
+    {
+        QFETCH(BackdropEffect, effect);
+        QFETCH(bool, chrome);
+        Window window;
+        window.setBackdropEffect(effect);
+        window.setCustomWindowChromeEnabled(chrome);
+        window.resize(400, 520);
+        const BackdropState light = window.backdropState();
+
+        // A hidden window hears of the theme a moment later.
+        VeloraElement::setTheme(VeloraElement::Theme::HighContrast);
+        QTRY_COMPARE(window.backdropState().effectiveEffect, BackdropEffect::Solid);
+        const BackdropState state = window.backdropState();
+        QCOMPARE(state.requestedEffect, effect);
+        QCOMPARE(state.surfaceMode, BackdropSurfaceMode::SolidOpaque);
+        QCOMPARE(state.backend, BackdropBackend::Solid);
+        const bool solidAsked = effect == BackdropEffect::Solid;
+        QCOMPARE(
+            state.reason, solidAsked ? QStringLiteral("solid-requested") : QStringLiteral("high-contrast"));
+        QCOMPARE(window.property("veloraWindowBackdropEffect").toInt(), int(effect));
+        QVERIFY(!windowHasMaterialBackdrop(window.contentHost()));
+
+        // Below the title bar and inside the custom frame, every pixel is the opaque solid colour.
+        const QRgb solid = window.themeBackdrop(window.isActiveWindow()).rgba();
+        QCOMPARE(qAlpha(solid), 255);
+        const auto centre = [&window] {
+            const QImage probe = renderSurface(window, 1.0);
+            return probe.pixel(probe.width() / 2, probe.height() / 2);
+        };
+        QTRY_COMPARE(centre(), solid);
+        const QImage image = renderSurface(window, 1.0);
+        const QRect inside = chrome ? window.rect().adjusted(32, 80, -32, -32) : window.rect();
+        const double ratio = image.devicePixelRatio();
+        const QRect pixels(
+            QPoint(int(std::ceil(inside.left() * ratio)), int(std::ceil(inside.top() * ratio))),
+            QPoint(int(inside.right() * ratio), int(inside.bottom() * ratio)));
+        for (int y = pixels.top(); y <= pixels.bottom(); ++y) {
+            for (int x = pixels.left(); x <= pixels.right(); ++x) {
+                if (image.pixel(x, y) != solid) {
+                    QFAIL(qPrintable(QStringLiteral("pixel (%1, %2) is %3, not %4")
+                                         .arg(x)
+                                         .arg(y)
+                                         .arg(image.pixel(x, y), 8, 16, QLatin1Char('0'))
+                                         .arg(solid, 8, 16, QLatin1Char('0'))));
+                }
+            }
+        }
+
+        VeloraElement::setTheme(VeloraElement::Theme::Light);
+        QTRY_VERIFY(window.backdropState() == light);
     }
 
     void paintingFollowsTheSurfaceMode()
