@@ -29,6 +29,14 @@ inline void reportTarget(const char *measure, double ratio, double target, const
     std::fflush(stdout);
 }
 
+/// The middle of @p values (the upper one of the two middles of an even count): one slow run in a busy
+/// machine's measurements moves it no further than one place.
+inline double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.at(values.size() / 2);
+}
+
 /// Nanoseconds that @p count calls of @p step take.
 inline qint64 timeOf(int count, const std::function<void(int)> &step)
 {

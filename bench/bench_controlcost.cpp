@@ -39,11 +39,7 @@ size_t heapInUse()
     return mallinfo2().uordblks;
 }
 
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.at(values.size() / 2);
-}
+using zuzezuza::bench::median;
 
 struct Cost
 {

@@ -87,11 +87,7 @@ std::unique_ptr<QTableView> makeStock(const QFont &font)
     return view;
 }
 
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.at(values.size() / 2);
-}
+using zuzezuza::bench::median;
 
 } // namespace
 

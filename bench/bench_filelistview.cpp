@@ -35,11 +35,7 @@ constexpr int kScrollFrames = 60;
 constexpr int kUpdates = 60;
 constexpr int kUploadingVisible = 20;
 
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.at(values.size() / 2);
-}
+using zuzezuza::bench::median;
 
 size_t heapInUse()
 {

@@ -26,11 +26,7 @@ constexpr int kRounds = 5;
 constexpr int kItems = 100000;
 constexpr int kAppended = 1000;
 
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.at(values.size() / 2);
-}
+using zuzezuza::bench::median;
 
 QStandardItem *sizedItem(int i)
 {

@@ -31,11 +31,7 @@ constexpr int kRounds = 5;
 constexpr int kScrollFrames = 60;
 constexpr int kCells = 100000;
 
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.at(values.size() / 2);
-}
+using zuzezuza::bench::median;
 
 std::unique_ptr<QListView> makeView(bool library)
 {

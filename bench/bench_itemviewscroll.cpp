@@ -40,11 +40,7 @@ constexpr int kRounds = 5;
 constexpr double kTimeTarget = 1.3;
 constexpr double kAreaTarget = 2.0;
 
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.at(values.size() / 2);
-}
+using zuzezuza::bench::median;
 
 /// With @p sized, items carry size hints of varying sizes, for the flow layout.
 std::unique_ptr<QStandardItemModel> flatModel(int rows, int columns = 1, bool sized = false)

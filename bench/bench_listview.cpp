@@ -39,11 +39,7 @@ QStringList rows(int count)
     return result;
 }
 
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.at(values.size() / 2);
-}
+using zuzezuza::bench::median;
 
 size_t heapInUse()
 {

@@ -102,11 +102,7 @@ constexpr int kPaneEntries = 10;
 constexpr int kPaneSteps = 100;
 constexpr int kPaneRounds = 5;
 
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.at(values.size() / 2);
-}
+using zuzezuza::bench::median;
 
 // Pixels that paint events cover in one widget and its descendants.
 class SubtreePaint : public QObject

@@ -70,11 +70,7 @@ double dragRound(QWidget &window, QWidget *target, const QPoint &grip, Paint pai
     return double(elapsed) / kSteps;
 }
 
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.at(values.size() / 2);
-}
+using zuzezuza::bench::median;
 
 } // namespace
 

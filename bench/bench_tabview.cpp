@@ -87,11 +87,7 @@ qint64 fillTabWidget()
 constexpr int kFewTabs = 20;
 constexpr int kSwitchSteps = 100;
 
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.at(values.size() / 2);
-}
+using zuzezuza::bench::median;
 
 // A tab view and a QTabWidget of @p count tabs, each a window of its own, and the widget of each whose
 // paint ends a step: the strip and the tab bar.

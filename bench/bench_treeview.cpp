@@ -35,11 +35,7 @@ constexpr int kRounds = 3;
 constexpr int kScrollFrames = 60;
 constexpr int kScrollRounds = 7;
 
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.at(values.size() / 2);
-}
+using zuzezuza::bench::median;
 
 size_t heapInUse()
 {
