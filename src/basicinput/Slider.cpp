@@ -48,15 +48,7 @@ QList<int> sliderTickValues(int minimum, int maximum, int tickInterval, int sing
 Slider::Slider(Qt::Orientation orientation, QWidget *parent)
     : QSlider(orientation, parent)
     , d(std::make_unique<SliderPrivate>())
-{
-    const Animation motion = themeAnimation();
-    m_hoverAnimation = new QPropertyAnimation(this, "hoverRatio", this);
-    m_pressAnimation = new QPropertyAnimation(this, "pressRatio", this);
-    for (QPropertyAnimation *animation : { m_hoverAnimation, m_pressAnimation }) {
-        animation->setDuration(motion.normal);
-        animation->setEasingCurve(motion.decelerate);
-    }
-}
+{ }
 
 Slider::Slider(QWidget *parent)
     : Slider(Qt::Horizontal, parent)
@@ -187,8 +179,18 @@ void Slider::onThemeUpdated()
     update();
 }
 
-void Slider::animateTo(QPropertyAnimation *animation, double end)
+void Slider::animateTo(QPropertyAnimation *&animation, const char *name, double end)
 {
+    // The animations are built on first use, so that a form full of sliders that are never hovered
+    // carries none; a ratio that already stands at the end needs no run to build one for.
+    if (!animation) {
+        if (property(name).toDouble() == end)
+            return;
+        const Animation motion = themeAnimation();
+        animation = new QPropertyAnimation(this, name, this);
+        animation->setDuration(motion.normal);
+        animation->setEasingCurve(motion.decelerate);
+    }
     // No start value: each run starts from wherever the property stands now.
     animation->stop();
     animation->setEndValue(end);
@@ -214,7 +216,7 @@ void Slider::mousePressEvent(QMouseEvent *event)
     event->accept();
     m_dragging = true;
     setSliderDown(true);
-    animateTo(m_pressAnimation, 1.0);
+    animateTo(m_pressAnimation, "pressRatio", 1.0);
     showToolTip();
     moveHandleTo(event->position());
 }
@@ -238,9 +240,9 @@ void Slider::mouseReleaseEvent(QMouseEvent *event)
     event->accept();
     m_dragging = false;
     setSliderDown(false);
-    animateTo(m_pressAnimation, 0.0);
+    animateTo(m_pressAnimation, "pressRatio", 0.0);
     if (!rect().contains(mapFromGlobal(QCursor::pos())))
-        animateTo(m_hoverAnimation, 0.0);
+        animateTo(m_hoverAnimation, "hoverRatio", 0.0);
     hideToolTip();
     triggerAction(QAbstractSlider::SliderMove);
     update();
@@ -248,14 +250,14 @@ void Slider::mouseReleaseEvent(QMouseEvent *event)
 
 void Slider::enterEvent(QEnterEvent *event)
 {
-    animateTo(m_hoverAnimation, 1.0);
+    animateTo(m_hoverAnimation, "hoverRatio", 1.0);
     QSlider::enterEvent(event);
 }
 
 void Slider::leaveEvent(QEvent *event)
 {
     if (!m_dragging)
-        animateTo(m_hoverAnimation, 0.0);
+        animateTo(m_hoverAnimation, "hoverRatio", 0.0);
     QSlider::leaveEvent(event);
 }
 

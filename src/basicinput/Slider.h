@@ -81,7 +81,7 @@ protected:
 private:
     Q_DISABLE_COPY_MOVE(Slider)
 
-    void animateTo(QPropertyAnimation *animation, double end);
+    void animateTo(QPropertyAnimation *&animation, const char *name, double end);
     void moveHandleTo(const QPointF &position);
     void paintHorizontal(QPainter &painter, const QStyleOptionSlider &option);
     void paintVertical(QPainter &painter, const QStyleOptionSlider &option);
