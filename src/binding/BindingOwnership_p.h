@@ -98,32 +98,59 @@ inline void keepDescendantWithReceiver(
 }
 
 /*!
+    Keeps @p value (a new reference, taken over; null for nothing) in @p owner's instance dictionary
+    under @p key, replacing what was kept there before. The new value is in place before the old one
+    goes, so an object kept by both is never let go of.
+*/
+inline void keepInInstanceDictionary(PyObject *owner, const char *key, PyObject *value)
+{
+    PyObject *dict = owner ? PyObject_GetAttrString(owner, "__dict__") : nullptr;
+    if (!dict) {
+        PyErr_Clear();
+        Py_XDECREF(value);
+        return;
+    }
+    if (value) {
+        if (PyDict_SetItemString(dict, key, value) != 0)
+            PyErr_Clear();
+    } else if (PyDict_GetItemString(dict, key) && PyDict_DelItemString(dict, key) != 0) {
+        PyErr_Clear();
+    }
+    Py_XDECREF(value);
+    Py_DECREF(dict);
+}
+
+/*!
     Keeps, in @p owner's instance dictionary under @p key, the Python objects of exactly @p objects
     (those that have one), replacing what was kept there before: for a native side that refers to
     objects without owning them, as a chart view does to its models.
 */
 inline void keepReferencesTo(PyObject *owner, const char *key, const QList<QObject *> &objects)
 {
-    PyObject *dict = owner ? PyObject_GetAttrString(owner, "__dict__") : nullptr;
-    if (!dict) {
-        PyErr_Clear();
-        return;
-    }
     PyObject *references = PyList_New(0);
     for (QObject *object : objects) {
         SbkObject *wrapper = object ? Shiboken::BindingManager::instance().retrieveWrapper(object) : nullptr;
         if (references && wrapper && PyList_Append(references, reinterpret_cast<PyObject *>(wrapper)) != 0)
             PyErr_Clear();
     }
-    // The new list exists before the old one goes, so an object kept by both is never let go of.
-    if (references && PyList_Size(references) > 0) {
-        if (PyDict_SetItemString(dict, key, references) != 0)
-            PyErr_Clear();
-    } else if (PyDict_GetItemString(dict, key) && PyDict_DelItemString(dict, key) != 0) {
-        PyErr_Clear();
-    }
-    Py_XDECREF(references);
-    Py_DECREF(dict);
+    if (references && PyList_Size(references) == 0)
+        Py_CLEAR(references);
+    keepInInstanceDictionary(owner, key, references);
+}
+
+/*!
+    Keeps @p object (None or null: nothing) in @p owner's instance dictionary under @p key, replacing
+    what was kept there before: for a receiver that refers to a widget it may itself belong to, as a
+    flyout does to the window it is shown at. The run time's own kept references form a cycle with
+    the Python parent there that its collector cannot take apart: clearing them deletes the receiver
+    natively while its references are still being cleared. A dictionary entry is let go of safely.
+*/
+inline void keepReferenceTo(PyObject *owner, const char *key, PyObject *object)
+{
+    if (object == Py_None)
+        object = nullptr;
+    Py_XINCREF(object);
+    keepInInstanceDictionary(owner, key, object);
 }
 
 /*!

@@ -6,7 +6,7 @@ from typing import Callable
 
 import pytest
 import shiboken6
-from PySide6.QtCore import QEvent, QStringListModel
+from PySide6.QtCore import QEvent, QPoint, QStringListModel
 from PySide6.QtGui import QAction
 from PySide6.QtWidgets import QApplication, QLabel, QPushButton, QWidget
 
@@ -326,6 +326,29 @@ def test_getter_leaves_ownership_alone(zzr, window, name):
     assert shiboken6.ownedByPython(handed)
     assert get() is handed
     assert shiboken6.ownedByPython(handed)
+
+
+# Receivers that keep a reference to what they are handed, handed the widget they belong to: the
+# reference and the Python parent make a cycle that only the collector takes apart.
+REFERRING_TO_THEIR_OWNER = {
+    "ToolTip.setThemeSource": (lambda v, o: v.ToolTip(o), lambda r, o: r.setThemeSource(o)),
+    "CommandBarFlyout.setAnchor": (lambda v, o: v.CommandBarFlyout(o), lambda r, o: r.setAnchor(o)),
+    "CommandBarFlyout.showAt": (lambda v, o: v.CommandBarFlyout(o), lambda r, o: r.showAt(o)),
+    "CommandBarFlyout.showAtPoint": (lambda v, o: v.CommandBarFlyout(o),
+                                     lambda r, o: r.showAtPoint(o, QPoint(4, 4))),
+}
+
+
+@pytest.mark.parametrize("name", REFERRING_TO_THEIR_OWNER)
+def test_receiver_referring_to_its_owner_is_collected(zzr, name):
+    make, hand = REFERRING_TO_THEIR_OWNER[name]
+    owner = QWidget()
+    receiver = make(zzr.velora, owner)
+    hand(receiver, owner)
+    refs = [weakref.ref(owner), weakref.ref(receiver)]
+    del owner, receiver
+    gc.collect()
+    assert [ref() for ref in refs] == [None, None]
 
 
 def test_getter_keeps_what_the_receiver_owns(zzr, window):
