@@ -118,13 +118,12 @@ void CommandBarPrivate::handleStructureChanged()
     });
 }
 
-void CommandBarPrivate::settleStructure()
+bool CommandBarPrivate::settleStructure()
 {
-    if (structurePending)
-        rebuildPresenters();
+    return !structurePending || rebuildPresenters();
 }
 
-void CommandBarPrivate::rebuildPresenters()
+bool CommandBarPrivate::rebuildPresenters()
 {
     structurePending = false;
     const bool savedStructural = structuralUpdate;
@@ -191,16 +190,19 @@ void CommandBarPrivate::rebuildPresenters()
         presenterIsSeparator.insert(action, action->isSeparator());
     }
 
-    recomputeLayout();
+    if (!recomputeLayout())
+        return false;
     q->updateGeometry();
     q->update();
     structuralUpdate = savedStructural;
+    return true;
 }
 
-void CommandBarPrivate::refreshPresenters()
+bool CommandBarPrivate::refreshPresenters()
 {
     // Presenters a due rebuild keeps must be brought up to date as well: build first.
-    settleStructure();
+    if (!settleStructure())
+        return false;
     const QList<QAction *> primary = model.actions(CommandActionModel::Section::Primary);
     bool same = presenters.size() == primary.size();
     for (QAction *action : primary) {
@@ -209,10 +211,8 @@ void CommandBarPrivate::refreshPresenters()
         same = action && presenters.contains(action)
             && presenterIsSeparator.value(action) == action->isSeparator();
     }
-    if (!same) {
-        rebuildPresenters();
-        return;
-    }
+    if (!same)
+        return rebuildPresenters();
 
     const bool savedStructural = structuralUpdate;
     structuralUpdate = true;
@@ -224,16 +224,18 @@ void CommandBarPrivate::refreshPresenters()
             presenter->synchronize();
         }
     }
-    recomputeLayout();
+    if (!recomputeLayout())
+        return false;
     q->updateGeometry();
     q->update();
     structuralUpdate = savedStructural;
+    return true;
 }
 
-void CommandBarPrivate::recomputeLayout()
+bool CommandBarPrivate::recomputeLayout()
 {
     if (inRecompute)
-        return;
+        return true;
     const bool savedStructural = structuralUpdate;
     structuralUpdate = true;
     inRecompute = true;
@@ -323,8 +325,11 @@ void CommandBarPrivate::recomputeLayout()
 
     inRecompute = false;
     structuralUpdate = savedStructural;
-    if (overflowedChanged)
-        Q_EMIT q->overflowedPrimaryActionsChanged();
+    if (!overflowedChanged)
+        return true;
+    const QPointer<CommandBar> alive(q);
+    Q_EMIT q->overflowedPrimaryActionsChanged();
+    return !alive.isNull();
 }
 
 void CommandBarPrivate::forgetAction(QAction *action)
@@ -429,10 +434,8 @@ void CommandBarPrivate::afterClose(bool restoreFocus)
 
 void CommandBarPrivate::openOverflow(bool focusFirstRow)
 {
-    if (structurePending)
-        settleStructure();
-    else
-        recomputeLayout();
+    if (!(structurePending ? settleStructure() : recomputeLayout()))
+        return;
     if (moreButton->isHidden() || !q->isVisible()
         || (!detail::hasCommandRows(overflowedActions) && !detail::hasCommandRows(presentedSecondaryActions)))
         return;
@@ -555,13 +558,15 @@ QList<QAction *> CommandBar::secondaryActions() const
 
 QList<QAction *> CommandBar::overflowedPrimaryActions() const
 {
-    d->settleStructure();
+    if (!d->settleStructure())
+        return {};
     return d->overflowedActions;
 }
 
 bool CommandBar::isPrimaryActionOverflowed(const QAction *action) const
 {
-    d->settleStructure();
+    if (!d->settleStructure())
+        return false;
     return d->overflowedActions.contains(const_cast<QAction *>(action));
 }
 
@@ -624,7 +629,8 @@ void CommandBar::setBackgroundVisible(bool visible)
 
 QSize CommandBar::sizeHint() const
 {
-    d->settleStructure();
+    if (!d->settleStructure())
+        return {};
     using Section = CommandActionModel::Section;
     const QList<QAction *> primary = detail::visiblePresentableActions(d->model, Section::Primary);
     const QList<QAction *> secondary = detail::visiblePresentableActions(d->model, Section::Secondary);
@@ -637,7 +643,8 @@ QSize CommandBar::sizeHint() const
 
 QSize CommandBar::minimumSizeHint() const
 {
-    d->settleStructure();
+    if (!d->settleStructure())
+        return {};
     using Section = CommandActionModel::Section;
     const QList<QAction *> primary = detail::visiblePresentableActions(d->model, Section::Primary);
     const QList<QAction *> secondary = detail::visiblePresentableActions(d->model, Section::Secondary);

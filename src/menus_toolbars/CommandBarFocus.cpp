@@ -356,17 +356,13 @@ bool CommandBarPrivate::eventFilter(QObject *watched, QEvent *event)
             }
             return true;
         }
+        // A bar that a slot deleted takes the event no further.
         case QEvent::Resize:
         case QEvent::Show:
-            if (structurePending)
-                settleStructure();
-            else
-                recomputeLayout();
-            return false;
+            return !(structurePending ? settleStructure() : recomputeLayout());
         case QEvent::LayoutDirectionChange:
         case QEvent::FontChange:
-            refreshPresenters();
-            return false;
+            return !refreshPresenters();
         default:
             return false;
         }

@@ -35,14 +35,17 @@ public:
 
     bool eventFilter(QObject *watched, QEvent *event) override;
 
-    void recomputeLayout();
+    /// The layout pass; it ends by announcing a change of the overflowed commands, whose slots may
+    /// delete the bar. This and the passes that run it return false when the bar is gone: the
+    /// caller then touches nothing of it.
+    bool recomputeLayout();
     /// Rebuilds at once while the bar is shown; a hidden bar only notes that a rebuild is due.
     void handleStructureChanged();
     /// Carries out a rebuild that a change of a hidden bar left due. Everything that reads the
     /// presenters, their places or the overflow calls it first.
-    void settleStructure();
-    void rebuildPresenters();
-    void refreshPresenters();
+    bool settleStructure();
+    bool rebuildPresenters();
+    bool refreshPresenters();
     void applyTheme();
     /// Drops every reference to an action that left the bar's action list.
     void forgetAction(QAction *action);

@@ -8,12 +8,14 @@
 #include "scrolling/ScrollView.h"
 
 #include <QtGui/QAction>
+
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QScrollBar>
 #include <algorithm>
+#include <functional>
 
 using velora::menus_toolbars::CommandBar;
 using namespace velora::menus_toolbars::detail;
@@ -158,6 +160,8 @@ private Q_SLOTS:
     void reentrantCommands();
     void deletedActionLeavesNothingBehind_data();
     void deletedActionLeavesNothingBehind();
+    void overflowSlotMayDeleteBar_data();
+    void overflowSlotMayDeleteBar();
     void popupRows_data();
     void popupRows();
     void unchangedSectionsKeepRowWidgets();
@@ -704,6 +708,48 @@ void CommandBarTest::reentrantCommands()
     bar->setOverflowOpen(true);
     QVERIFY(bar->isOverflowOpen());
     QCOMPARE(popup->focusableRows().size(), 1);
+}
+
+void CommandBarTest::overflowSlotMayDeleteBar_data()
+{
+    // What changes the overflowed commands of a crowded bar, each through another path to the layout.
+    // (A resize or a font change announces it inside Qt's own event delivery, which touches the widget
+    // after its handlers: a slot cannot delete the bar there.)
+    QTest::addColumn<bool>("shown");
+    QTest::addColumn<std::function<void(BarWindow &)>>("change");
+    const auto add = [](BarWindow &w) { w.bar->addPrimaryAction(new QAction(QStringLiteral("New"), &w.window)); };
+    QTest::newRow("command added to a shown bar") << true << std::function<void(BarWindow &)>(add);
+    QTest::newRow("command removed") << true << std::function<void(BarWindow &)>([](BarWindow &w) {
+        w.bar->removeCommandAction(w.primary.at(0));
+    });
+    QTest::newRow("hidden bar settled by its size hint")
+        << false << std::function<void(BarWindow &)>([add](BarWindow &w) {
+               add(w);
+               w.bar->sizeHint();
+           });
+}
+
+void CommandBarTest::overflowSlotMayDeleteBar()
+{
+    QFETCH(bool, shown);
+    QFETCH(std::function<void(BarWindow &)>, change);
+    BarWindow w(8, 1, false);
+    w.bar->resize(300, 48);
+    if (shown)
+        QVERIFY(w.show());
+    else
+        w.bar->hide();
+    w.settle();
+    QPointer<CommandBar> bar = w.bar;
+    int announced = 0;
+    connect(w.bar, &CommandBar::overflowedPrimaryActionsChanged, &w.window, [&] {
+        ++announced;
+        delete bar.data();
+    });
+    change(w);
+    w.settle();
+    QCOMPARE(announced, 1);
+    QVERIFY(bar.isNull());
 }
 
 void CommandBarTest::deletedActionLeavesNothingBehind_data()

@@ -4,8 +4,8 @@ import gc
 import pytest
 import shiboken6
 from PySide6.QtCore import QEvent, QLocale, QStringListModel
-from PySide6.QtGui import QStandardItem, QStandardItemModel
-from PySide6.QtWidgets import QApplication, QWidget
+from PySide6.QtGui import QAction, QStandardItem, QStandardItemModel
+from PySide6.QtWidgets import QApplication, QLabel, QWidget
 
 
 # The content stays referenced here: what happens to a replaced content nobody holds is not this test's
@@ -66,6 +66,41 @@ def _wide(view):
     view.resize(1200, 600)
 
 
+def _crowded_bar(bar):
+    # Narrower than its commands: each change to the primary section changes what overflows.
+    bar.resize(300, 48)
+    for index in range(8):
+        bar.addPrimaryAction(QAction(f"Command {index}", bar))
+
+
+def _stacked(view):
+    view.setTransitionType(type(view).StackViewTransitionType.Immediate)
+    for index in range(3):
+        _contents.append(QLabel(f"Page {index}"))
+        view._pushItemWithOwnership(_contents[-1], _owned())
+
+
+def _owned():
+    import _zuzezuza
+
+    return _zuzezuza.velora.WidgetOwnership.Owned
+
+
+def _kept(widget):
+    _contents.append(widget)
+    return widget
+
+
+def _chart_model():
+    import _zuzezuza
+
+    return _kept(_zuzezuza.velora.ChartModel())
+
+
+def _with_series(view):
+    view.addSeries(_chart_model())
+
+
 # (class path, signal, trigger, preparation); the trigger reaches the control through the one-element list
 # that holds the last reference, so that the slot can drop it.
 CASES = [
@@ -82,6 +117,26 @@ CASES = [
     ("TreeView", "indicatorMotionDirectionChanged", lambda c: c[0].setModel(None), _tree_moved_down),
     ("NavigationView", "effectiveDisplayModeChanged",
      lambda c: c[0].setDisplayMode(type(c[0]).DisplayMode.Top), _wide),
+    ("CommandBar", "overflowedPrimaryActionsChanged", lambda c: c[0].addPrimaryAction(_kept(QAction("New"))),
+     _crowded_bar),
+    ("CommandBar", "overflowedPrimaryActionsChanged",
+     lambda c: c[0].insertPrimaryAction(c[0].primaryActions()[0], _kept(QAction("New"))), _crowded_bar),
+    ("CommandBar", "overflowedPrimaryActionsChanged", lambda c: c[0].removeAction(c[0].primaryActions()[0]),
+     _crowded_bar),
+    ("CommandBar", "overflowedPrimaryActionsChanged", lambda c: c[0].addAction("New"), _crowded_bar),
+    ("StackView", "itemPopped", lambda c: c[0].pop(), _stacked),
+    ("StackView", "itemPopped", lambda c: c[0].popToRoot(), _stacked),
+    ("StackView", "itemPopped", lambda c: c[0].clear(), _stacked),
+    ("StackView", "itemReplaced",
+     lambda c: c[0]._replaceCurrentWithOwnership(_kept(QLabel("New")), _owned()), _stacked),
+    ("StackView", "depthChanged", lambda c: c[0]._setInitialItemWithOwnership(_kept(QLabel("New")), _owned()),
+     _stacked),
+    ("ListView", "headerChanged", lambda c: c[0].setHeader(_kept(QLabel("Header"))), None),
+    ("ListView", "footerChanged", lambda c: c[0].setFooter(_kept(QLabel("Footer"))), None),
+    ("InfoBar", "actionWidgetChanged", lambda c: c[0]._setActionWidget(_kept(QLabel("Action"))), None),
+    ("ChartView", "modelChanged", lambda c: c[0].addSeries(_chart_model()), None),
+    ("ChartView", "modelChanged", lambda c: c[0].setModel(_chart_model()), None),
+    ("ChartView", "modelChanged", lambda c: c[0].clearSeries(), _with_series),
     ("CalendarView", "firstDayOfWeekChanged", lambda c: c[0].setLocale(QLocale(QLocale.Language.German,
                                                                                 QLocale.Country.Germany)),
      lambda view: view.setLocale(QLocale(QLocale.Language.English, QLocale.Country.UnitedStates))),
