@@ -717,7 +717,8 @@ void CommandBarTest::overflowSlotMayDeleteBar_data()
     // after its handlers: a slot cannot delete the bar there.)
     QTest::addColumn<bool>("shown");
     QTest::addColumn<std::function<void(BarWindow &)>>("change");
-    const auto add = [](BarWindow &w) { w.bar->addPrimaryAction(new QAction(QStringLiteral("New"), &w.window)); };
+    const auto add
+        = [](BarWindow &w) { w.bar->addPrimaryAction(new QAction(QStringLiteral("New"), &w.window)); };
     QTest::newRow("command added to a shown bar") << true << std::function<void(BarWindow &)>(add);
     QTest::newRow("command removed") << true << std::function<void(BarWindow &)>([](BarWindow &w) {
         w.bar->removeCommandAction(w.primary.at(0));
