@@ -1,10 +1,11 @@
 """A slot that deletes the control whose signal it serves: the emitting call ends without touching it."""
+import enum
 import gc
 
 import pytest
 import shiboken6
-from PySide6.QtCore import QEvent, QLocale, QStringListModel
-from PySide6.QtGui import QAction, QStandardItem, QStandardItemModel
+from PySide6.QtCore import QEvent, QLocale, QMargins, QPoint, QSize, QStringListModel
+from PySide6.QtGui import QAction, QColor, QStandardItem, QStandardItemModel
 from PySide6.QtWidgets import QApplication, QLabel, QWidget
 
 
@@ -182,3 +183,77 @@ def test_slot_deleting_the_sender_is_survived(zzr, qapp, path, signal, trigger, 
     assert runs
     assert destroyed
     assert not holder or not shiboken6.isValid(holder[0])
+
+
+# A notify signal relayed from inside Qt's own emission: Qt goes on with the edit after the relay, so a
+# stock QLineEdit deleted in its textChanged crashes the same way.
+RELAYED_FROM_QT = {"PasswordBox.password"}
+
+
+def _control_classes():
+    import _zuzezuza
+
+    namespace = _zuzezuza.velora
+    found = {name: getattr(namespace, name) for name in dir(namespace) if not name.startswith("_")}
+    return sorted(name for name, kind in found.items() if isinstance(kind, type) and issubclass(kind, QWidget))
+
+
+def _changed(value):
+    """A value of the same kind that differs from @p value, or None when there is no obvious one."""
+    if isinstance(value, bool):
+        return not value
+    if isinstance(value, enum.Enum):
+        return next((member for member in type(value) if member != value), None)
+    if isinstance(value, int):
+        return value + 3
+    if isinstance(value, float):
+        return value + 0.5
+    if isinstance(value, str):
+        return value + "x"
+    if isinstance(value, QSize):
+        return QSize(value.width() + 5, value.height() + 5)
+    if isinstance(value, QPoint):
+        return QPoint(value.x() + 2, value.y() + 2)
+    if isinstance(value, QMargins):
+        return QMargins(value.left() + 1, value.top() + 1, value.right() + 1, value.bottom() + 1)
+    if isinstance(value, QColor):
+        return QColor("#336699")
+    return None
+
+
+@pytest.mark.parametrize("name", _control_classes())
+def test_every_announced_property_survives_a_deleting_slot(zzr, qapp, name):
+    cls = getattr(zzr.velora, name)
+    meta = cls.staticMetaObject
+    own = []
+    for index in range(QWidget.staticMetaObject.propertyCount(), meta.propertyCount()):
+        declaring = meta
+        while declaring.propertyOffset() > index:
+            declaring = declaring.superClass()
+        prop = meta.property(index)
+        if (declaring.className().startswith("velora::") and prop.isWritable() and prop.hasNotifySignal()
+                and f"{name}.{prop.name()}" not in RELAYED_FROM_QT):
+            own.append((prop.name(), bytes(prop.notifySignal().name()).decode()))
+    for prop, signal in own:
+        try:
+            control = cls()
+        except TypeError:
+            pytest.skip("no default constructor")
+        control.resize(300, 200)
+        control.show()
+        QApplication.processEvents()
+        try:
+            value = _changed(control.property(prop))
+        except RuntimeError:  # a type Python reaches only through the module's functions
+            value = None
+        if value is None:
+            shiboken6.delete(control)
+            continue
+        holder = [control]
+        getattr(control, signal).connect(lambda *args: shiboken6.delete(holder.pop()) if holder else None)
+        del control
+        holder[0].setProperty(prop, value)
+        QApplication.processEvents()
+        gc.collect()
+        if holder:
+            shiboken6.delete(holder.pop())
