@@ -61,6 +61,7 @@ public:
     /*!
         Makes \a widget the content, a child of the dialog placed between the title and the buttons.
         A previous content widget is handed back to the caller without a parent; it is not deleted.
+        The dialog itself and its ancestors are refused with a warning.
     */
     void setContent(QWidget *widget);
 

@@ -108,6 +108,8 @@ private Q_SLOTS:
     void buttonBarHeightSetsMargins_data();
     void buttonBarHeightSetsMargins();
     void replacedContentGoesBackToCaller();
+    void ownAncestorIsRefusedAsContent_data();
+    void ownAncestorIsRefusedAsContent();
     void heightForWidthContentGrowsDialog();
     void buttonsFinishWithTheirCode_data();
     void buttonsFinishWithTheirCode();
@@ -295,6 +297,31 @@ void ContentDialogTest::replacedContentGoesBackToCaller()
     dialog.setContent(gone);
     delete gone;
     QVERIFY(!dialog.content());
+}
+
+void ContentDialogTest::ownAncestorIsRefusedAsContent_data()
+{
+    QTest::addColumn<bool>("itself"); // else the window the dialog lives in
+    QTest::newRow("itself") << true;
+    QTest::newRow("its window") << false;
+}
+
+void ContentDialogTest::ownAncestorIsRefusedAsContent()
+{
+    QFETCH(bool, itself);
+    QWidget window;
+    auto *dialog = new ContentDialog(&window);
+    auto *content = new QLabel(QStringLiteral("kept"));
+    dialog->setContent(content);
+    QWidget *refused = itself ? static_cast<QWidget *>(dialog) : dialog->parentWidget();
+    QVERIFY(refused);
+    QWidget *const refusedParent = refused->parentWidget();
+    QTest::ignoreMessage(QtWarningMsg,
+        "ContentDialog: refused a content widget that is the dialog itself or one of its ancestors");
+    dialog->setContent(refused);
+    QCOMPARE(dialog->content(), content);
+    QCOMPARE(content->parentWidget(), dialog);
+    QCOMPARE(refused->parentWidget(), refusedParent);
 }
 
 void ContentDialogTest::heightForWidthContentGrowsDialog()

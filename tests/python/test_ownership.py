@@ -244,14 +244,29 @@ def test_widget_leaving_the_stack_follows_its_ownership(zzr, window):
     assert refs["Owned"][0]() is None
 
 
-def test_refused_widget_is_not_kept(zzr, window):
-    # The view's own ancestor is refused; kept as the view's Python child it would form a cycle.
+# Receivers handed their own ancestor, which they refuse: (make, hand, what the receiver holds after).
+REFUSING_THEIR_ANCESTOR = {
+    "SplitView": (lambda v, h: v.SplitView(h),
+                  lambda v, r, h: r._addPaneWithOwnership(h, v.WidgetOwnership.Owned),
+                  lambda r: r.paneCount()),
+    "ContentDialog": (lambda v, h: v.ContentDialog(h),
+                      lambda v, r, h: r._setContent(h),
+                      lambda r: r.content()),
+}
+
+
+@pytest.mark.parametrize("name", REFUSING_THEIR_ANCESTOR)
+def test_refused_widget_is_not_kept(zzr, window, name):
+    # Kept as the receiver's Python child, the refused ancestor would form a cycle.
+    make, hand, held = REFUSING_THEIR_ANCESTOR[name]
     v = zzr.velora
     holder = QWidget()
-    view = v.SplitView(holder)
-    assert view._addPaneWithOwnership(holder, v.WidgetOwnership.Owned) == -1
+    receiver = make(v, holder)
+    before = held(receiver)
+    hand(v, receiver, holder)
+    assert held(receiver) == before
     ref = weakref.ref(holder)
-    del holder, view
+    del holder, receiver
     flush()
     assert ref() is None
 
