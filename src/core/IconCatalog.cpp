@@ -14,9 +14,12 @@
 #include <QtGui/QPainter>
 
 #include <algorithm>
+#include <array>
+#include <charconv>
 #include <cmath>
 #include <optional>
 #include <utility>
+#include <vector>
 
 namespace Typography::Icons {
 
@@ -288,54 +291,64 @@ QString glyphForSize(const QString &nameOrGlyph, int pixelSize)
 QStringList searchKeys(const QString &text)
 {
     // The query splits into words as a key does; each query word must begin one of the key's words.
-    QList<QString> words;
-    QString word;
-    for (const QChar c : text) {
-        if (c.isSpace() || c == QLatin1Char('_') || c == QLatin1Char('-')) {
-            if (!word.isEmpty())
-                words.append(std::exchange(word, QString()));
-        } else {
-            word.append(c.toLower());
-        }
+    // Repeated words count once: however long the query, an icon is then tested against at most the
+    // words that begin one of its own words, and one more.
+    const QString lowered = text.toLower();
+    QList<QStringView> words;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i <= lowered.size(); ++i) {
+        const bool separator = i == lowered.size() || lowered.at(i).isSpace() || lowered.at(i) == u'_'
+            || lowered.at(i) == u'-';
+        if (!separator)
+            continue;
+        if (i > start)
+            words.append(QStringView(lowered).sliced(start, i - start));
+        start = i + 1;
     }
-    if (!word.isEmpty())
-        words.append(word);
+    std::sort(words.begin(), words.end());
+    words.erase(std::unique(words.begin(), words.end()), words.end());
 
-    static const QList<QLatin1StringView> fixedWords = {QLatin1StringView("ic"), QLatin1StringView("velora"),
-                                                        QLatin1StringView("regular")};
-    const auto beginsAnyOf = [](const QString &query, const QList<QLatin1StringView> &keyWords) {
+    static const QList<QLatin1StringView> fixedWords
+        = {QLatin1StringView("ic"), QLatin1StringView("velora"), QLatin1StringView("regular")};
+    const auto beginsAnyOf = [](QStringView query, const QList<QLatin1StringView> &keyWords) {
         return std::any_of(keyWords.begin(), keyWords.end(),
                            [&](QLatin1StringView keyWord) { return keyWord.startsWith(query); });
-    };
-    const auto isNumber = [](const QString &query) {
-        return std::all_of(query.begin(), query.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
     };
 
     const detail::IconKeyTable &table = keyTable();
     QStringList keys;
     QList<QLatin1StringView> nameWords;
-    QList<const QString *> sizeWords;
+    QList<QLatin1StringView> sizes;
+    std::vector<std::array<char, 12>> sizeDigits;
+    QList<QStringView> sizeWords;
     for (quint32 stem = 0; stem < table.stemCount; ++stem) {
         const QLatin1StringView name = table.name(stem);
         nameWords.clear();
         for (const auto part : name.tokenize(QLatin1Char('_')))
             nameWords.append(part);
-        // Words that begin no word of the name must begin the size.
+        const detail::IconStem &entry = table.stems[stem];
+        sizes.clear();
+        sizeDigits.resize(entry.variantCount);
+        for (quint32 i = 0; i < entry.variantCount; ++i) {
+            std::array<char, 12> &digits = sizeDigits[i];
+            const auto end = std::to_chars(digits.data(), digits.data() + digits.size(),
+                                           table.variants[entry.firstVariant + i].size).ptr;
+            sizes.append(QLatin1StringView(digits.data(), end));
+        }
+        // A word that begins no word of the name must begin a size, which then picks the keys.
         sizeWords.clear();
-        const bool nameMatches = std::all_of(words.begin(), words.end(), [&](const QString &query) {
+        const bool stemMatches = std::all_of(words.begin(), words.end(), [&](QStringView query) {
             if (beginsAnyOf(query, nameWords) || beginsAnyOf(query, fixedWords))
                 return true;
-            sizeWords.append(&query);
-            return isNumber(query);
+            sizeWords.append(query);
+            return beginsAnyOf(query, sizes);
         });
-        if (!nameMatches)
+        if (!stemMatches)
             continue;
-        const detail::IconStem &entry = table.stems[stem];
-        for (quint32 i = entry.firstVariant; i < entry.firstVariant + entry.variantCount; ++i) {
-            const QString size = QString::number(table.variants[i].size);
+        for (quint32 i = 0; i < entry.variantCount; ++i) {
             if (std::all_of(sizeWords.begin(), sizeWords.end(),
-                            [&](const QString *query) { return size.startsWith(*query); })) {
-                keys.append(KeyPrefix + name + QLatin1Char('_') + size + KeySuffix);
+                            [&](QStringView query) { return sizes.at(i).startsWith(query); })) {
+                keys.append(KeyPrefix + name + QLatin1Char('_') + sizes.at(i) + KeySuffix);
             }
         }
     }
