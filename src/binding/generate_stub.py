@@ -170,6 +170,24 @@ def stub_formatter(pyi_generator, none_names):
     return Formatter
 
 
+def with_function_docs(stub, module):
+    """@p stub with each module function whose help() carries documentation (the text after its signature
+    lines, from BindingFunctions.h) given that text as its docstring."""
+    import inspect
+    import textwrap
+
+    for name, function in sorted(vars(module).items()):
+        doc = function.__doc__ if inspect.isbuiltin(function) else None
+        if not doc or "\n\n" not in doc:
+            continue
+        paragraphs = doc.split("\n\n")[1:]
+        text = "\n\n".join(textwrap.fill(p, 100, initial_indent="    ", subsequent_indent="    ")
+                           for p in paragraphs).replace("\\", "\\\\").replace('"""', '\\"""')
+        stub = re.sub(rf"^(def {name}\(.*:) \.\.\.$", lambda m: f'{m.group(1)}\n    """\n{text}\n    """',
+                      stub, flags=re.M)
+    return stub
+
+
 def main(module_dir: str, typesystem_dir: str) -> int:
     sys.path.insert(0, module_dir)
     import PySide6
@@ -199,6 +217,7 @@ def main(module_dir: str, typesystem_dir: str) -> int:
     for name, cls in private_classes(_zuzezuza.velora):
         stub = insert_nested_class(stub, "velora", name,
                                    class_stub(pyi_generator, options, f"velora.{name}", cls))
+    stub = with_function_docs(stub, _zuzezuza)
     with open(path, "w", encoding="utf-8") as file:
         file.write(stub)
     return 0
