@@ -18,7 +18,7 @@ import statistics
 import subprocess
 import sys
 
-RUNS = 9
+RUNS = 11
 ICON_KEY = "ic_velora_add_16_regular"  # a 16 px key: the FontIcon's default size draws this very glyph
 
 PROGRAM = r"""
