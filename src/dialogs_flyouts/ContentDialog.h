@@ -62,6 +62,10 @@ public:
         Makes \a widget the content, a child of the dialog placed between the title and the buttons.
         A previous content widget is handed back to the caller without a parent; it is not deleted.
         The dialog itself and its ancestors are refused with a warning.
+
+        The dialog grows to the content's size hints when it opens and again whenever they grow
+        while it is shown (up to its maximum size; it never shrinks). A content that may outgrow
+        the window should scroll its own parts, as in any dialog.
     */
     void setContent(QWidget *widget);
 
@@ -95,6 +99,7 @@ private:
     void ensureContentFits();
 
     Q_DISABLE_COPY_MOVE(ContentDialog)
+    friend class ContentDialogPrivate;
 
     std::unique_ptr<ContentDialogPrivate> const d;
 };
