@@ -1,7 +1,8 @@
 #include "ContrastRatio.h"
-#include "ThemeTestSupport.h"
 #include "DataGridTestSupport.h"
+#include "PixelTestSupport.h"
 #include "TestRunner.h"
+#include "ThemeTestSupport.h"
 #include "scrolling/ScrollBar.h"
 
 #include <QtCore/QDebug>
@@ -148,6 +149,34 @@ private Q_SLOTS:
             // Every section rests on the bottom rule.
             QVERIFY(!near(image.pixelColor(x - 4, image.height() - 1), background, 3));
         }
+    }
+
+    // With the model's later columns hidden, the last one shown ends without a divider as the model's
+    // last column does: against the frame, a divider there drew a double line.
+    void lastShownColumnEndsWithoutDivider_data() { zuzezuza::test::addThemeScaleRows(); }
+
+    void lastShownColumnEndsWithoutDivider()
+    {
+        const zuzezuza::test::ThemeScaleRow row;
+        Shown s(4, 4);
+        s.grid->setColumnHidden(2, true);
+        s.grid->setColumnHidden(3, true);
+        QVERIFY(s.exposed());
+        const QImage image = zuzezuza::test::renderOnPage(*s.grid, s.grid->themeColors().bgCanvas, row.scale);
+        const QPoint origin = s.header()->viewport()->mapTo(s.grid.get(), QPoint(0, 0));
+        const double middle = origin.y() + s.header()->viewport()->height() / 2.0;
+        const auto endsInDivider = [&](int logical) {
+            const QRect r = s.section(logical).translated(origin);
+            const QColor background = zuzezuza::test::pixelAt(image, QPointF(r.right() - 4, middle));
+            const QRect line = zuzezuza::test::devicePixels(image, QRectF(r.right() - 0.5, middle, 1.5, 1));
+            for (int x = line.left(); x <= line.right(); ++x) {
+                if (zuzezuza::test::differs(image.pixelColor(x, line.top()), background, 3))
+                    return true;
+            }
+            return false;
+        };
+        QVERIFY(endsInDivider(0));
+        QVERIFY(!endsInDivider(1));
     }
 
     void headerHoverAndPress_data()
