@@ -253,7 +253,7 @@ void DataGridCellDelegate::paint(
                 const int cy = (r.top() + r.bottom()) / 2;
                 painter->setRenderHint(QPainter::Antialiasing);
                 painter->setPen(Qt::NoPen);
-                painter->setBrush(colors.accentDefault);
+                painter->setBrush(velora::detail::selectionMarkColor(colors, enabled));
                 painter->drawRoundedRect(QRectF(x, cy - 8, 3, 16), 1.5, 1.5);
             }
         }

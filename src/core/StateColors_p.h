@@ -41,6 +41,16 @@ inline QColor placeholderText(const VeloraElement::Colors &colors, const QColor 
 }
 
 /*!
+    The accent mark that shows which rows are selected (the pill of a list, a tree or a data grid) on a
+    view that is @p enabled or not. A disabled view keeps its selection in view in the disabled accent,
+    as its rows' text takes the disabled ink: in full accent it would claim the view still takes input.
+*/
+inline QColor selectionMarkColor(const VeloraElement::Colors &colors, bool enabled)
+{
+    return enabled ? colors.accentDefault : colors.accentDisabled;
+}
+
+/*!
     The fill of a selected row in a list whose hovered rows take subtleSecondary: the selection fill laid
     over the hover's, as one colour. The selection fill alone is barely past the hover's in the light
     themes, and a selected row read as one more hovered row.

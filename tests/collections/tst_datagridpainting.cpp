@@ -476,12 +476,16 @@ private Q_SLOTS:
         QTest::addColumn<bool>("hideFirst");
         QTest::addColumn<Qt::LayoutDirection>("direction");
         QTest::addColumn<int>("pillColumn"); // -1: none
-        QTest::newRow("rows") << QAbstractItemView::SelectRows << false << Qt::LeftToRight << 0;
+        QTest::addColumn<bool>("enabled");
+        QTest::newRow("rows") << QAbstractItemView::SelectRows << false << Qt::LeftToRight << 0 << true;
         QTest::newRow("rows, first column hidden")
-            << QAbstractItemView::SelectRows << true << Qt::LeftToRight << 1;
+            << QAbstractItemView::SelectRows << true << Qt::LeftToRight << 1 << true;
         QTest::newRow("rows, right to left")
-            << QAbstractItemView::SelectRows << false << Qt::RightToLeft << 0;
-        QTest::newRow("items") << QAbstractItemView::SelectItems << false << Qt::LeftToRight << -1;
+            << QAbstractItemView::SelectRows << false << Qt::RightToLeft << 0 << true;
+        QTest::newRow("items") << QAbstractItemView::SelectItems << false << Qt::LeftToRight << -1 << true;
+        // A disabled grid keeps the pill in the disabled accent, as its text takes the disabled ink.
+        QTest::newRow("rows, disabled grid")
+            << QAbstractItemView::SelectRows << false << Qt::LeftToRight << 0 << false;
     }
 
     void selectedRowPill()
@@ -490,7 +494,9 @@ private Q_SLOTS:
         QFETCH(bool, hideFirst);
         QFETCH(Qt::LayoutDirection, direction);
         QFETCH(int, pillColumn);
+        QFETCH(bool, enabled);
         Shown s(4, 3);
+        s.grid->setEnabled(enabled);
         s.grid->setLayoutDirection(direction);
         s.grid->setSelectionBehavior(behaviour);
         if (hideFirst)
@@ -501,7 +507,8 @@ private Q_SLOTS:
                 | (behaviour == QAbstractItemView::SelectRows ? QItemSelectionModel::Rows
                                                               : QItemSelectionModel::NoUpdate));
         const QImage image = grabImage(s.grid->viewport());
-        const QColor accent = s.grid->themeColors().accentDefault;
+        const velora::VeloraElement::Colors colors = s.grid->themeColors();
+        const QColor accent = enabled ? colors.accentDefault : over(colors.accentDisabled, colors.bgLayer);
         int pills = 0;
         for (int column = 0; column < 3; ++column) {
             if (s.grid->isColumnHidden(column))
@@ -513,7 +520,8 @@ private Q_SLOTS:
                 ++pills;
                 QCOMPARE(column, pillColumn);
                 // 16 px tall, 3 px wide.
-                const QRect pill = boundsOf(image, QRect(x - 4, r.top(), 9, r.height()), accent, 60);
+                const QRect pill
+                    = boundsOf(image, QRect(x - 4, r.top(), 9, r.height()), accent, enabled ? 60 : 12);
                 QVERIFY(std::abs(pill.height() - 16) <= 1 && std::abs(pill.width() - 3) <= 1);
             }
         }
