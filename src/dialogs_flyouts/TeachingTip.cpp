@@ -2,6 +2,7 @@
 
 #include "core/KeyboardFocus_p.h"
 #include "core/ScreenExtent_p.h"
+#include "dialogs_flyouts/CardBeak_p.h"
 #include "dialogs_flyouts/PopupAccessibility_p.h"
 #include "dialogs_flyouts/Popup_p.h"
 #include "dialogs_flyouts/TeachingTip_p.h"
@@ -306,47 +307,37 @@ QPainterPath TeachingTipPrivate::outline(int radius, qreal inset) const
         return std::max(card.top() + radius + half, std::min(y, card.bottom() - radius - half));
     };
 
+    // The tail's base lies inside the card, so that card and tail share one open outline.
     QPolygonF tail;
     switch (resolvedPlacement()) {
     case TeachingTip::Bottom:
     case TeachingTip::BottomLeft:
-    case TeachingTip::BottomRight: {
-        const int x = alongX(TeachingTip::BottomLeft, TeachingTip::BottomRight);
-        tail << QPointF(x - half, card.top() + 2) << QPointF(x + half, card.top() + 2)
-             << QPointF(x, card.top() - depth);
+    case TeachingTip::BottomRight:
+        tail = detail::beakPolygon(
+            Qt::TopEdge, card.top(), alongX(TeachingTip::BottomLeft, TeachingTip::BottomRight), half, depth);
         break;
-    }
     case TeachingTip::Top:
     case TeachingTip::TopLeft:
-    case TeachingTip::TopRight: {
-        const int x = alongX(TeachingTip::TopLeft, TeachingTip::TopRight);
-        tail << QPointF(x - half, card.bottom() - 2) << QPointF(x + half, card.bottom() - 2)
-             << QPointF(x, card.bottom() + depth);
+    case TeachingTip::TopRight:
+        tail = detail::beakPolygon(
+            Qt::BottomEdge, card.bottom(), alongX(TeachingTip::TopLeft, TeachingTip::TopRight), half, depth);
         break;
-    }
     case TeachingTip::Right:
     case TeachingTip::RightTop:
-    case TeachingTip::RightBottom: {
-        const int y = alongY(TeachingTip::RightTop, TeachingTip::RightBottom);
-        tail << QPointF(card.left() + 2, y - half) << QPointF(card.left() + 2, y + half)
-             << QPointF(card.left() - depth, y);
+    case TeachingTip::RightBottom:
+        tail = detail::beakPolygon(
+            Qt::LeftEdge, card.left(), alongY(TeachingTip::RightTop, TeachingTip::RightBottom), half, depth);
         break;
-    }
     case TeachingTip::Left:
     case TeachingTip::LeftTop:
-    case TeachingTip::LeftBottom: {
-        const int y = alongY(TeachingTip::LeftTop, TeachingTip::LeftBottom);
-        tail << QPointF(card.right() - 2, y - half) << QPointF(card.right() - 2, y + half)
-             << QPointF(card.right() + depth, y);
+    case TeachingTip::LeftBottom:
+        tail = detail::beakPolygon(
+            Qt::RightEdge, card.right(), alongY(TeachingTip::LeftTop, TeachingTip::LeftBottom), half, depth);
         break;
-    }
     case TeachingTip::Auto:
         return path;
     }
-    QPainterPath tailPath;
-    tailPath.addPolygon(tail);
-    tailPath.closeSubpath();
-    return path.united(tailPath);
+    return detail::cardWithBeak(path, tail);
 }
 
 void TeachingTip::paintEvent(QPaintEvent *)
