@@ -147,15 +147,62 @@ def without_refused_none(signature, none_names):
     return signature.replace(parameters=parameters)
 
 
-def stub_formatter(pyi_generator, none_names):
-    """The generator's formatter, offering None only where the argument's conversion takes it and
-    commenting each signal in Python spelling.
+def resolve_class(module, class_name):
+    """The class of the module at the dotted @p class_name, as the generator names it, or None."""
+    value = module
+    parts = class_name.split(".")
+    if parts[0] == module.__name__:
+        parts = parts[1:]
+    for part in parts:
+        value = getattr(value, part, None) or getattr(value, "_" + part, None)
+    return value if isinstance(value, type) else None
+
+
+def value_fields(cls, formatter):
+    """The data fields of a class as (name, annotation text), in declaration order.
+
+    The generator writes methods, signals and enumerations but passes over the fields the binding
+    gives a class (the public ones of value types, the protected ones a subclass may use), so a type
+    checker would refuse `item.text`. The type is read from a default-constructed object; a field that
+    holds None there (a QVariant) takes any value.
+    """
+    fields = [name for name, value in vars(cls).items()
+              if type(value).__name__ == "getset_descriptor" and not name.startswith("_")]
+    if not fields:
+        return []
+    try:
+        sample = cls()
+    except (TypeError, ValueError):
+        sample = None
+    result = []
+    for name in fields:
+        value = getattr(sample, name, None)
+        kind = type(value)
+        text = "typing.Any" if value is None else formatter.optional_replacer(formatter.formatannotation(kind))
+        result.append((name, text))
+    return result
+
+
+def stub_formatter(pyi_generator, none_names, module):
+    """The generator's formatter, offering None only where the argument's conversion takes it,
+    commenting each signal in Python spelling and declaring the fields of value types.
 
     The generator comments a signal with its native signature ("changed(velora::navigation::X)"),
     which names no type an editor can look up.
     """
+    from contextlib import contextmanager
 
     class Formatter(pyi_generator.Formatter):
+        @contextmanager
+        def klass(self, class_name, class_str, has_misc_error=None):
+            with super().klass(class_name, class_str, has_misc_error):
+                cls = resolve_class(module, class_name) if self.have_body else None
+                fields = value_fields(cls, self) if cls is not None else []
+                spaces = pyi_generator.indent * (self.level + 1)
+                for name, text in fields:
+                    self.print(f"{spaces}{name:25}: {text}")
+                yield
+
         def _function(self, func_name, signature, *args, **kwargs):
             return super()._function(func_name, without_refused_none(signature, none_names), *args, **kwargs)
 
@@ -173,7 +220,7 @@ def stub_formatter(pyi_generator, none_names):
 def main(module_dir: str, typesystem_dir: str) -> int:
     sys.path.insert(0, module_dir)
     import PySide6
-    from PySide6 import QtWidgets  # noqa: F401  the module is always imported after PySide6
+    from PySide6 import QtWidgets  # the module is always imported after PySide6
     from shibokensupport.signature import mapping
     from shibokensupport.signature.lib import pyi_generator
 
@@ -183,7 +230,10 @@ def main(module_dir: str, typesystem_dir: str) -> int:
     pyi_generator.os = os
     pyi_generator.PySide6 = PySide6
     pyi_generator.LICENSE_TEXT = HEADER
-    pyi_generator.Formatter = stub_formatter(pyi_generator, types_converted_from_none(typesystem_dir))
+    import _zuzezuza
+    # Fields are typed from default-constructed objects, widgets among them.
+    application = QtWidgets.QApplication.instance() or QtWidgets.QApplication([])  # noqa: F841
+    pyi_generator.Formatter = stub_formatter(pyi_generator, types_converted_from_none(typesystem_dir), _zuzezuza)
     logging.basicConfig(level=logging.WARNING)
     options = types.SimpleNamespace(_pyside_call=True, quiet=True, feature=[], is_ci=False, sys_path=None,
                                     logger=logging.getLogger("_zuzezuza.pyi"))
@@ -193,7 +243,6 @@ def main(module_dir: str, typesystem_dir: str) -> int:
         return 1
 
     # The generator leaves out classes with a private name; the module exposes one in velora.
-    import _zuzezuza
     with open(path, encoding="utf-8") as file:
         stub = file.read()
     for name, cls in private_classes(_zuzezuza.velora):
