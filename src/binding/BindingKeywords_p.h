@@ -20,7 +20,7 @@ import difflib
 import inspect
 import re
 
-from shibokensupport.signature import errorhandler, get_signature, parser
+from shibokensupport.signature import get_signature
 from shibokensupport.signature.mapping import namespace
 
 _routes = {}
@@ -110,16 +110,9 @@ def _without_unsettable_keywords(line):
     return f"{found.group(1)}{found.group(2)}({','.join(kept)}){found.group(4)}"
 
 
-_type_init = parser.pyside_type_init
-
-
 def pyside_type_init(type_key, sig_strings):
-    if any(line.startswith(module.__name__ + ".") for line in sig_strings):
-        sig_strings = [_without_unsettable_keywords(line) for line in sig_strings]
-    return _type_init(type_key, sig_strings)
-
-
-parser.pyside_type_init = pyside_type_init
+    sig_strings = [_without_unsettable_keywords(line) for line in sig_strings]
+    return original_type_init(type_key, sig_strings)
 
 
 def _without_self(signature):
@@ -188,13 +181,8 @@ def _explain_keyword(func_name, message):
     return f"{text} (did you mean '{suggestion}'?)" if suggestion else text
 
 
-_seterror_argument = errorhandler.seterror_argument
-
-
 def seterror_argument(args, func_name, info):
-    error, message = _seterror_argument(args, func_name, info)
-    if not func_name.startswith(module.__name__ + "."):
-        return error, message
+    error, message = original_seterror_argument(args, func_name, info)
     try:
         explained = _explain_keyword(func_name, message)
         if explained:
@@ -210,8 +198,48 @@ def seterror_argument(args, func_name, info):
     except Exception:
         pass  # the run time's own message is still right, only less helpful
     return error, message
+)PY";
+
+// Run at import: it only hooks the run time, and compiles the code above the first time a signature of
+// this module is read, one of its argument errors is explained or a type adds a route.
+inline constexpr char bootstrap[] = R"PY(
+from shibokensupport.signature import errorhandler, parser
+
+_support = None
 
 
+def support():
+    global _support
+    if _support is None:
+        _support = {"__builtins__": __builtins__, "module": module,
+                    "original_type_init": original_type_init,
+                    "original_seterror_argument": original_seterror_argument}
+        exec(compile(source, "<_zuzezuza keyword support>", "exec"), _support)
+    return _support
+
+
+def route_keyword(*arguments):
+    return support()["route_keyword"](*arguments)
+
+
+original_type_init = parser.pyside_type_init
+original_seterror_argument = errorhandler.seterror_argument
+prefix = module.__name__ + "."
+
+
+def pyside_type_init(type_key, sig_strings):
+    if any(line.startswith(prefix) for line in sig_strings):
+        return support()["pyside_type_init"](type_key, sig_strings)
+    return original_type_init(type_key, sig_strings)
+
+
+def seterror_argument(args, func_name, info):
+    if func_name.startswith(prefix):
+        return support()["seterror_argument"](args, func_name, info)
+    return original_seterror_argument(args, func_name, info)
+
+
+parser.pyside_type_init = pyside_type_init
 errorhandler.seterror_argument = seterror_argument
 )PY";
 
@@ -232,13 +260,16 @@ inline bool installKeywordSupport(PyObject *module)
 {
     PyObject *globals = PyDict_New();
     PyObject *builtins = PyImport_ImportModule("builtins");
-    bool ok = globals && builtins && PyDict_SetItemString(globals, "__builtins__", builtins) == 0
-        && PyDict_SetItemString(globals, "module", module) == 0;
+    PyObject *source = PyUnicode_FromString(keywords::source);
+    bool ok = globals && builtins && source && PyDict_SetItemString(globals, "__builtins__", builtins) == 0
+        && PyDict_SetItemString(globals, "module", module) == 0
+        && PyDict_SetItemString(globals, "source", source) == 0;
     if (ok) {
-        PyObject *result = PyRun_String(keywords::source, Py_file_input, globals, globals);
+        PyObject *result = PyRun_String(keywords::bootstrap, Py_file_input, globals, globals);
         ok = result != nullptr;
         Py_XDECREF(result);
     }
+    Py_XDECREF(source);
     Py_XDECREF(builtins);
     if (ok)
         keywords::globals() = globals; // kept for the routes, which types add when they are built
