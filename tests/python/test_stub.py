@@ -285,7 +285,7 @@ def test_every_settable_property_is_a_constructor_keyword_of_the_stub(zzr, stub)
     missing = []
     for cls in _classes_of(zzr):
         meta = getattr(cls, "staticMetaObject", None)
-        if meta is None or not cls.__qualname__ in keywords:
+        if meta is None or cls.__qualname__ not in keywords:
             continue
         for i in range(meta.propertyOffset(), meta.propertyCount()):
             name = meta.property(i).name()
