@@ -24,10 +24,13 @@ class VELORA_EXPORT ContentDialog : public Dialog
     Q_OBJECT
     /// Shown above the content in the subtitle style; hidden while empty. Default empty.
     Q_PROPERTY(QString title READ title WRITE setTitle NOTIFY titleChanged)
+    /// Text of the primary button; a button is hidden while its text is empty. Default empty.
     Q_PROPERTY(QString primaryButtonText READ primaryButtonText WRITE setPrimaryButtonText NOTIFY
             primaryButtonTextChanged)
+    /// Text of the secondary button, hidden while empty. Default empty.
     Q_PROPERTY(QString secondaryButtonText READ secondaryButtonText WRITE setSecondaryButtonText NOTIFY
             secondaryButtonTextChanged)
+    /// Text of the close button, hidden while empty. Default empty.
     Q_PROPERTY(
         QString closeButtonText READ closeButtonText WRITE setCloseButtonText NOTIFY closeButtonTextChanged)
     /// The ContentDialogButton drawn in the accent style. Default None; any int is kept.
