@@ -1,5 +1,6 @@
 #include "BindingFunctions.h"
 
+#include "core/Logging.h"
 #include "core/MotionPolicy.h"
 #include "core/Resources.h"
 #include "core/ThemeRegistry.h"
@@ -356,10 +357,18 @@ bool annotatedScrollBarHasDetailLabelProvider(const velora::scrolling::Annotated
 namespace {
 
 // Managed toasts become children of the anchor's window; the module makes the toast a Python child of
-// the host, so the two must be the same widget.
-bool toastHostMatches(const QWidget *host, const QWidget *anchor)
+// the host, so the two must be the same widget. A toast that is not shown is said on the layout
+// category: a Python caller otherwise sees only None and no toast.
+bool toastHostMatches(const QWidget *host, const QWidget *anchor, const char *function)
 {
-    return host && anchor && anchor->window() == host;
+    if (host && anchor && anchor->window() == host)
+        return true;
+    const char *reason = !host ? "the host is None"
+        : !anchor              ? "the anchor is None"
+                               : "the host is not the anchor's window";
+    qCWarning(velora::logging::layoutCategory()).noquote()
+        << QStringLiteral("%1: no toast shown: %2").arg(QLatin1String(function), QLatin1String(reason));
+    return false;
 }
 
 } // namespace
@@ -369,7 +378,7 @@ velora::status_info::Toast *showToastForBinding(QWidget *host, QWidget *anchor, 
                                                 velora::status_info::Toast::Placement placement,
                                                 const QMargins &margins)
 {
-    if (!toastHostMatches(host, anchor))
+    if (!toastHostMatches(host, anchor, "showToastForBinding"))
         return nullptr;
     return velora::status_info::Toast::showToast(anchor, message, severity, durationMs, placement, margins);
 }
@@ -381,7 +390,7 @@ velora::status_info::Toast *showOrUpdateToastForBinding(QWidget *host, QWidget *
                                                         velora::status_info::Toast::Placement placement,
                                                         const QMargins &margins)
 {
-    if (!toastHostMatches(host, anchor))
+    if (!toastHostMatches(host, anchor, "showOrUpdateToastForBinding"))
         return nullptr;
     return velora::status_info::Toast::showOrUpdateToast(anchor, updateKey, message, severity, durationMs, placement,
                                                          margins);
