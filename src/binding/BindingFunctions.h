@@ -183,9 +183,9 @@ void clearAnnotatedScrollBarDetailLabelProvider(velora::scrolling::AnnotatedScro
 bool annotatedScrollBarHasDetailLabelProvider(const velora::scrolling::AnnotatedScrollBar *scrollBar);
 /// Shows a toast with \a message at \a anchor, stacked with the other toasts of its window and
 /// \a placement; \a durationMs 0 or less keeps it until dismissed. \a host must be the anchor's
-/// top-level window: the toast lives as long as the host. Returns the toast, or None (nothing shown,
-/// and a warning on the "zuzezuza.layout" logging category says why) when host or anchor is None or
-/// the host is not the anchor's window.
+/// top-level window: the toast lives as long as the host. Returns the toast, or None (nothing shown)
+/// when host or anchor is None or the host is not the anchor's window; a warning on the
+/// "zuzezuza.layout" logging category then says why.
 velora::status_info::Toast *showToastForBinding(QWidget *host, QWidget *anchor, const QString &message,
                                                 velora::status_info::Toast::Severity severity, int durationMs,
                                                 velora::status_info::Toast::Placement placement,
