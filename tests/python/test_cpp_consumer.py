@@ -3,8 +3,9 @@ find_package against an install below a temporary prefix, built, and run offscre
 path of the caller's.
 
 The program ends in app.exec(); a probe linked beside it looks at the visible windows once the event
-loop turns and quits. A second target includes every installed header, so that a header that needs a
-file left out of the install, or that compiles only inside the library's build, fails here."""
+loop turns and quits. A second target compiles every installed header on its own, one source file each,
+so that a header that needs a file left out of the install (a private one), that compiles only inside
+the library's build or only after another header, fails here."""
 import os
 import pathlib
 import re
@@ -76,13 +77,17 @@ def consumer(tmp_path_factory):
     headers = sorted(p.relative_to(prefix / "include" / "zuzezuza").as_posix()
                      for p in (prefix / "include" / "zuzezuza").rglob("*.h"))
     assert "core/Resources.h" in headers and "windowing/Window.h" in headers
-    (project / "all_headers.cpp").write_text("".join(f'#include "{h}"\n' for h in headers))
+    assert not [h for h in headers if h.endswith("_p.h")], "private headers are installed"
+    sources = []
+    for number, header in enumerate(headers):
+        sources.append(f"header_{number}.cpp")
+        (project / sources[-1]).write_text(f'#include "{header}"\n')
     (project / "probe.cpp").write_text(PROBE)
     (project / source).write_text(blocks["cpp"])
     (project / "CMakeLists.txt").write_text(
         blocks["cmake"]
         + f"\ntarget_sources({target} PRIVATE probe.cpp)\n"
-        + "add_library(all_headers OBJECT all_headers.cpp)\n"
+        + f"add_library(all_headers OBJECT {' '.join(sources)})\n"
         + "target_link_libraries(all_headers PRIVATE ZuzezuZa::zuzezuza)\n")
 
     # The README's commands as written, in the project's folder, with P the prefix. The build is a
