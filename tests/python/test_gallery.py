@@ -354,6 +354,8 @@ def test_navigation_recipe_follows_the_arrow_keys(zzr, gallery, shown):
 
 
 def test_tab_recipe_keeps_each_tab_with_its_page(zzr, gallery, shown):
+    import gc
+
     import shiboken6
     from PySide6.QtCore import Qt
     from PySide6.QtWidgets import QLabel
@@ -388,6 +390,8 @@ def test_tab_recipe_keeps_each_tab_with_its_page(zzr, gallery, shown):
     assert view.tabCount() == 2 and not shiboken6.isValid(archive)
     assert in_step() == "Inbox"
     _click(view, view.addButtonGeometry().center())
+    # The host keeps the new page, which nothing of Python's refers to.
+    gc.collect()
     assert in_step() == "New 1"
     assert view.moveTab(0, 2)
     assert in_step() == "New 1"
