@@ -203,7 +203,15 @@ def show_focused(widget: QWidget) -> None:
 
 def _focus_in_active_page(widget: QWidget) -> None:
     page_window = widget.window()
-    if page_window.isVisible() or page_window.parentWidget() is not None:
+    if page_window.isVisible():
+        # The page went into a shown window, where the focus is the user's: the control is told that it has
+        # lost the focus it was told about, or it would keep looking focused while the focus is elsewhere
+        # and show no change when Tab brings the focus to it.
+        if not widget.hasFocus():
+            target = widget.focusProxy() or widget
+            QApplication.sendEvent(target, QFocusEvent(QEvent.Type.FocusOut, Qt.FocusReason.OtherFocusReason))
+        return
+    if page_window.parentWidget() is not None:
         return
     page_window.show()
     page_window.activateWindow()
@@ -658,12 +666,16 @@ def textfields_page() -> QWidget:
     filled = v.LineEdit(text="Filled in", minimumWidth=200)
     disabled = v.LineEdit(text="Disabled", enabled=False, minimumWidth=200)
     read_only = v.LineEdit(text="Read-only", readOnly=True, minimumWidth=200)
-    layout.addLayout(_row(plain, filled, align=Qt.AlignmentFlag.AlignBottom))
-    layout.addLayout(_row(disabled, read_only, align=Qt.AlignmentFlag.AlignBottom))
     large = v.LineEdit(placeholderText="Body large", fontRole=zz.FontRole.BodyLarge, minimumWidth=200,
                        minimumHeight=40)
     focused = v.LineEdit(text="Focused", minimumWidth=200)
-    layout.addLayout(_row(large, focused, align=Qt.AlignmentFlag.AlignBottom))
+    # One grid, so that the fields stand in two columns: the larger font widens its field, and a row of
+    # its own would push the field beside it out of line.
+    edits = QGridLayout()
+    for index, edit in enumerate((plain, filled, disabled, read_only, large, focused)):
+        edits.addWidget(edit, index // 2, index % 2, Qt.AlignmentFlag.AlignBottom)
+    edits.setColumnStretch(2, 1)
+    layout.addLayout(edits)
 
     layout.addWidget(section("Password boxes"))
     P = v.PasswordBox
@@ -3210,21 +3222,23 @@ def charts_page() -> QWidget:
     for index, chart in enumerate((line, area, bar, horizontal, pie, donut, scatter, loading, empty)):
         grid.addWidget(chart, index // 2, index % 2)
 
-    # Sparklines sit in rows of text, without a card of their own.
+    # Sparklines sit in rows of text, without a card of their own; the names share a column, so that the
+    # lines start together.
     sparks = QVBoxLayout()
     sparks.setSpacing(8)
     sparks.addWidget(text_label("Sparklines", zz.FontRole.BodyStrong))
-    for name, values in (("CPU", [22, 35, 31, 48, 52, 40, 38, 61, 57, 45, 50, 43]),
-                         ("Memory", [61, 62, 64, 63, 66, 70, 69, 71, 74, 73, 75, 78])):
-        row = QHBoxLayout()
-        row.setSpacing(12)
-        row.addWidget(text_label(name))
+    rows = QGridLayout()
+    rows.setHorizontalSpacing(12)
+    rows.setVerticalSpacing(8)
+    for index, (name, values) in enumerate((("CPU", [22, 35, 31, 48, 52, 40, 38, 61, 57, 45, 50, 43]),
+                                            ("Memory", [61, 62, 64, 63, 66, 70, 69, 71, 74, 73, 75, 78]))):
+        rows.addWidget(text_label(name), index, 0)
         # A sparkline draws no title; it still names the chart for screen readers.
         spark = sized(v.Sparkline(title=f"{name} load"), 220, 56)
         series(spark, name, values)
-        row.addWidget(spark)
-        row.addStretch(1)
-        sparks.addLayout(row)
+        rows.addWidget(spark, index, 1)
+    rows.setColumnStretch(2, 1)
+    sparks.addLayout(rows)
     sparks.addStretch(1)
     grid.addLayout(sparks, 4, 1)
 

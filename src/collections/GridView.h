@@ -120,6 +120,7 @@ public:
     void setModel(QAbstractItemModel *model) override;
     void setRootIndex(const QModelIndex &index) override;
     QRect visualRect(const QModelIndex &index) const override;
+    void scrollTo(const QModelIndex &index, ScrollHint hint = EnsureVisible) override;
     QAbstractItemDelegate *itemDelegateForIndex(const QModelIndex &index) const override;
 
 Q_SIGNALS:

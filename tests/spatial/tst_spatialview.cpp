@@ -723,6 +723,85 @@ private Q_SLOTS:
         QCOMPARE(backward, forward);
     }
 
+    // Whichever way the keyboard comes into a spatial view, Shift+Tab meets the stops Tab met, in exactly
+    // the reverse order: the canvas, which Tab on it would leave for the hosted widgets at once, is not
+    // one of them.
+    void shiftTabIsTheReverseOfTab_data()
+    {
+        QTest::addColumn<bool>("backwardFirst");
+        QTest::newRow("Tab first") << false;
+        QTest::newRow("Shift+Tab first") << true;
+    }
+
+    void shiftTabIsTheReverseOfTab()
+    {
+        QFETCH(bool, backwardFirst);
+        GlobalLook look;
+        zuzezuza::test::FocusWindow window;
+        auto *view = new SpatialView;
+        view->setFixedSize(400, 300);
+        window.put(view);
+        // A caption that takes no focus, two buttons, and a form whose fields take it.
+        view->addWidget(new QLabel(QStringLiteral("Caption")), WidgetOwnership::Owned);
+        QList<QWidget *> hosted;
+        for (const char *name : { "Send", "Archive" }) {
+            hosted << new QPushButton(QString::fromLatin1(name));
+            view->addWidget(hosted.last(), WidgetOwnership::Owned);
+        }
+        auto *form = new QWidget;
+        auto *layout = new QVBoxLayout(form);
+        for (int i = 0; i < 2; ++i) {
+            hosted << new QLineEdit;
+            layout->addWidget(hosted.last());
+        }
+        view->addWidget(form, WidgetOwnership::Owned);
+        QVERIFY(window.show());
+        QVERIFY(view->isSpatialEnabled());
+
+        // Each key press, then the turn of the event loop on which the canvas hands the focus on.
+        const auto walk = [&window](QKeyCombination key, QWidget *from, QWidget *to) {
+            from->setFocus(Qt::OtherFocusReason);
+            QList<QWidget *> stops { from };
+            for (qsizetype n = window.window->findChildren<QWidget *>().size(); n > 0 && stops.last() != to;
+                 --n) {
+                zuzezuza::test::pressKey(key);
+                QCoreApplication::processEvents();
+                stops << QApplication::focusWidget();
+            }
+            return stops;
+        };
+        const auto backward = [&] {
+            QList<QWidget *> stops = walk(zuzezuza::test::kShiftTab, window.after, window.before);
+            std::reverse(stops.begin(), stops.end());
+            return stops;
+        };
+        const QList<QWidget *> expected
+            = QList<QWidget *> { window.before } + hosted + QList<QWidget *> { window.after };
+        if (backwardFirst)
+            QCOMPARE(backward(), expected);
+        QCOMPARE(walk(zuzezuza::test::kTab, window.before, window.after), expected);
+        QCOMPARE(backward(), expected);
+        QVERIFY(!view->isSpatialEnabled());
+    }
+
+    // With nothing hosted that takes the focus, the canvas is the view's stop: it keeps the focus Tab
+    // gave it, and the view stays spatial until a key on the canvas leaves.
+    void canvasIsTheStopWithoutHostedStops()
+    {
+        GlobalLook look;
+        zuzezuza::test::FocusWindow window;
+        auto *view = new SpatialView;
+        view->setFixedSize(400, 300);
+        window.put(view);
+        view->addWidget(new QLabel(QStringLiteral("Caption")), WidgetOwnership::Owned);
+        QVERIFY(window.show());
+        window.before->setFocus(Qt::OtherFocusReason);
+        zuzezuza::test::pressKey(zuzezuza::test::kTab);
+        QCoreApplication::processEvents();
+        QCOMPARE(QApplication::focusWidget(), view->findChild<QGraphicsView *>(QStringLiteral("spatialCanvas")));
+        QVERIFY(view->isSpatialEnabled());
+    }
+
     void destroyingTheViewIsSilent()
     {
         GlobalLook look;
