@@ -29,7 +29,7 @@ from PySide6.QtCore import (
     QTimer,
     QUrl,
 )
-from PySide6.QtGui import QAction, QColor, QFocusEvent, QFont, QPainter, QPalette, QPixmap
+from PySide6.QtGui import QAction, QColor, QFocusEvent, QFont, QFontMetricsF, QPainter, QPalette, QPixmap
 from PySide6.QtWidgets import (
     QApplication,
     QGridLayout,
@@ -101,11 +101,14 @@ def typography_page() -> QWidget:
     layout.addWidget(section("Type ramp"))
     ramp = ["Caption", "Body", "BodyStrong", "BodyLarge", "BodyLargeStrong", "Subtitle", "Title", "TitleLarge",
             "Display"]
+    # Each specimen is one line in the gallery's window: the larger roles show a shorter part of the
+    # sentence rather than wrap and leave a word alone on a line of its own.
+    phrases = ("The quick brown fox jumps over the lazy dog", "The quick brown fox jumps", "The quick brown fox")
     for name in ramp:
-        # The larger roles need more than a window's width for the sentence: they wrap instead of clipping.
-        sample = text_label(f"{name} — The quick brown fox jumps over the lazy dog", zz.FontRole[name])
-        sample.setWordWrap(True)
-        layout.addWidget(sample)
+        metrics = QFontMetricsF(zz.fontForRole(zz.FontRole[name]))
+        texts = [f"{name} — {phrase}" for phrase in phrases]
+        text = next((text for text in texts if metrics.horizontalAdvance(text) <= 880), texts[-1])
+        layout.addWidget(text_label(text, zz.FontRole[name]))
     layout.addStretch(1)
     return root
 
@@ -662,13 +665,13 @@ def textfields_page() -> QWidget:
     layout.addLayout(_row(elided, middle, selectable))
 
     layout.addWidget(section("Line edits"))
-    plain = v.LineEdit(placeholderText="Placeholder text", minimumWidth=200)
-    filled = v.LineEdit(text="Filled in", minimumWidth=200)
-    disabled = v.LineEdit(text="Disabled", enabled=False, minimumWidth=200)
-    read_only = v.LineEdit(text="Read-only", readOnly=True, minimumWidth=200)
-    large = v.LineEdit(placeholderText="Body large", fontRole=zz.FontRole.BodyLarge, minimumWidth=200,
+    plain = v.LineEdit(placeholderText="Placeholder text", minimumWidth=220)
+    filled = v.LineEdit(text="Filled in", minimumWidth=220)
+    disabled = v.LineEdit(text="Disabled", enabled=False, minimumWidth=220)
+    read_only = v.LineEdit(text="Read-only", readOnly=True, minimumWidth=220)
+    large = v.LineEdit(placeholderText="Body large", fontRole=zz.FontRole.BodyLarge, minimumWidth=220,
                        minimumHeight=40)
-    focused = v.LineEdit(text="Focused", minimumWidth=200)
+    focused = v.LineEdit(text="Focused", minimumWidth=220)
     # One grid, so that the fields stand in two columns: the larger font widens its field, and a row of
     # its own would push the field beside it out of line.
     edits = QGridLayout()
@@ -775,24 +778,24 @@ def numberbox_page() -> QWidget:
     layout = QVBoxLayout(root)
 
     layout.addWidget(section("Spin buttons"))
-    hidden = N(header="Hidden", value=42.0, minimumWidth=200)
-    compact = N(header="Compact", spinButtonPlacementMode=Mode.Compact, formatStep=0.5, value=3.5, minimumWidth=200)
+    hidden = N(header="Hidden", value=42.0, minimumWidth=220)
+    compact = N(header="Compact", spinButtonPlacementMode=Mode.Compact, formatStep=0.5, value=3.5, minimumWidth=220)
     inline = N(header="Inline", spinButtonPlacementMode=Mode.Inline, displayPrecision=2, value=1.25,
-               minimumWidth=200)
+               minimumWidth=220)
     layout.addLayout(_row(hidden, compact, inline))
 
     layout.addWidget(section("States"))
-    plain = N(placeholderText="No header", spinButtonPlacementMode=Mode.Inline, minimumWidth=200)
-    disabled = N(header="Disabled", spinButtonPlacementMode=Mode.Inline, value=7.0, enabled=False, minimumWidth=200)
+    plain = N(placeholderText="No header", spinButtonPlacementMode=Mode.Inline, minimumWidth=220)
+    disabled = N(header="Disabled", spinButtonPlacementMode=Mode.Inline, value=7.0, enabled=False, minimumWidth=220)
     read_only = N(header="Read-only", spinButtonPlacementMode=Mode.Compact, value=7.0, readOnly=True,
-                  minimumWidth=200)
+                  minimumWidth=220)
     layout.addLayout(_row(plain, disabled, read_only))
     focused = N(header="Focused, expressions", spinButtonPlacementMode=Mode.Inline, acceptsExpression=True,
-                minimumWidth=200)
+                minimumWidth=220)
     focused.setText("2*(3+4)")
     at_maximum = N(header="At maximum (0 to 10)", spinButtonPlacementMode=Mode.Inline, minimum=0.0, maximum=10.0,
-                   value=10.0, minimumWidth=200)
-    unparsable = N(header="Unparsable: no value", spinButtonPlacementMode=Mode.Compact, minimumWidth=200)
+                   value=10.0, minimumWidth=220)
+    unparsable = N(header="Unparsable: no value", spinButtonPlacementMode=Mode.Compact, minimumWidth=220)
     unparsable.setText("12 apples")
     unparsable.commitInput()
     layout.addLayout(_row(focused, at_maximum, unparsable))
@@ -2641,6 +2644,8 @@ def gridview_page() -> QWidget:
         dragging.selectionModel().select(dragging.model().index(row, 0), QItemSelectionModel.SelectionFlag.Select)
     grid.addWidget(text_label("In the middle of a drag"), 2, 1)
     grid.addWidget(dragging, 3, 1)
+    # The room the page has beyond the views goes to the right, so that they line up with the texts above.
+    grid.setColumnStretch(2, 1)
     layout.addLayout(grid)
     layout.addStretch(1)
 

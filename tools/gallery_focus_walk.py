@@ -17,6 +17,8 @@ from __future__ import annotations
 
 import argparse
 import importlib.util
+import math
+import os
 import pathlib
 import sys
 import time
@@ -76,34 +78,39 @@ class Change:
     changed: int = 0
     strong: int = 0
     best: float = 1.0
+    ratio: float = 1.0
 
     @property
     def visible(self) -> bool:
-        return self.strong >= MIN_CONTRAST_PIXELS
+        # An indicator is a line: its pixels grow with the ratio, not with its square.
+        return self.strong >= MIN_CONTRAST_PIXELS * self.ratio
 
 
-def measure(before: QImage, after: QImage, area: QRect, excluded: QRect | None) -> Change:
+def measure(before: QImage, after: QImage, area: QRect, excluded: QRect | None, ratio: float = 1.0) -> Change:
     """The pixels of @p area that differ between the two images of one size (Format_RGB32), leaving
-    out @p excluded; how many did so at 3:1 or more."""
-    result = Change()
+    out @p excluded; how many did so at 3:1 or more. Rectangles are in device pixels, @p ratio of them to
+    a logical pixel."""
+    result = Change(ratio=ratio)
     area = area.intersected(before.rect())
     if area.isEmpty():
         return result
-    first = before.constBits().tobytes()
-    second = after.constBits().tobytes()
-    stride = before.bytesPerLine()
-    left, right = area.left(), area.right()
-    for y in range(area.top(), area.bottom() + 1):
-        start = y * stride + 4 * left
-        end = y * stride + 4 * (right + 1)
-        row_before = first[start:end]
-        row_after = second[start:end]
+    # Only the area is copied out of the images, row by row of it.
+    first = before.copy(area)
+    second = after.copy(area)
+    first_bits = first.constBits().tobytes()
+    second_bits = second.constBits().tobytes()
+    stride = first.bytesPerLine()
+    width = 4 * area.width()
+    for row in range(area.height()):
+        row_before = first_bits[row * stride:row * stride + width]
+        row_after = second_bits[row * stride:row * stride + width]
         if row_before == row_after:
             continue
-        for i in range(0, end - start, 4):
+        y = area.top() + row
+        for i in range(0, width, 4):
             if row_before[i:i + 4] == row_after[i:i + 4]:
                 continue
-            x = left + i // 4
+            x = area.left() + i // 4
             if excluded is not None and excluded.contains(x, y):
                 continue
             result.changed += 1
@@ -182,6 +189,14 @@ def _area_in(window: QWidget, widget: QWidget) -> QRect:
     return area.adjusted(-OUTSET, -OUTSET, OUTSET, OUTSET).intersected(window.rect())
 
 
+def _device_rect(rect: QRect, ratio: float) -> QRect:
+    if rect.isEmpty():
+        return rect
+    left, top = math.floor(rect.left() * ratio), math.floor(rect.top() * ratio)
+    right, bottom = math.ceil((rect.right() + 1) * ratio), math.ceil((rect.bottom() + 1) * ratio)
+    return QRect(left, top, right - left, bottom - top)
+
+
 @dataclass
 class Stop:
     widget: QWidget
@@ -191,12 +206,30 @@ class Stop:
 
 
 @dataclass
+class Problem:
+    message: str
+    # The object names of the stop it is about and of the widgets around it, nearest first.
+    within: tuple[str, ...] = ()
+
+    def __str__(self) -> str:
+        return self.message
+
+
+def _problem(message: str, widget: QWidget | None = None) -> Problem:
+    names = []
+    while widget is not None:
+        names.append(widget.objectName())
+        widget = widget.parentWidget()
+    return Problem(message, tuple(names))
+
+
+@dataclass
 class PageWalk:
     page: str
     theme: str
     forward: list[Stop] = field(default_factory=list)
     backward: list[Stop] = field(default_factory=list)
-    problems: list[str] = field(default_factory=list)
+    problems: list[Problem] = field(default_factory=list)
 
     @property
     def ok(self) -> bool:
@@ -204,26 +237,34 @@ class PageWalk:
 
 
 class Walker:
-    def __init__(self, gallery, motion: str = "Full") -> None:
+    def __init__(self, gallery, motion: str = "Full", shots: str | None = None) -> None:
         self.gallery = gallery
         self.builders = dict(gallery.PAGES)
         self.motion = motion
+        self.shots = shots
         # A steady caret: a blink between two grabs would read as a change.
         QApplication.setCursorFlashTime(0)
 
-    # Settling: the window stops changing (an animation ends) or keeps changing (a spinner).
+    # Settling: what the focused control shows stops changing (an animation ends) or keeps changing (a
+    # spinner). Only the control is compared, which is cheap; the whole window is grabbed once at the end.
     @staticmethod
-    def settle(window: QWidget, rounds: int = 12) -> QImage:
+    def settle(window: QWidget, rounds: int = 25) -> QImage:
+        def focus_area() -> QRect:
+            focus = QApplication.focusWidget()
+            return _area_in(window, focus) if focus is not None else window.rect()
+
         QApplication.processEvents()
-        image = window.grab().toImage().convertToFormat(QImage.Format.Format_RGB32)
+        area = focus_area()
+        shown = window.grab(area).toImage()
         for _ in range(rounds):
-            QThread.msleep(20)
+            QThread.msleep(10)
             QApplication.processEvents()
-            again = window.grab().toImage().convertToFormat(QImage.Format.Format_RGB32)
-            if again == image:
-                return again
-            image = again
-        return image
+            again_area = focus_area()
+            again = window.grab(again_area).toImage()
+            if again_area == area and again == shown:
+                break
+            area, shown = again_area, again
+        return window.grab().toImage().convertToFormat(QImage.Format.Format_RGB32)
 
     @staticmethod
     def _press(target: QWidget, key: Qt.Key, modifiers: Qt.KeyboardModifier) -> None:
@@ -301,10 +342,10 @@ class Walker:
             if result.forward and result.backward and forward[-1] is after and backward[-1] is before:
                 expected = [before] + forward[:-1]
                 if list(reversed(expected)) != backward:
-                    result.problems.append(
+                    result.problems.append(_problem(
                         "Shift+Tab is not the reverse of Tab:\n      Tab:       "
                         + " > ".join(describe(w) for w in [before] + forward)
-                        + "\n      Shift+Tab: " + " > ".join(describe(w) for w in [after] + backward))
+                        + "\n      Shift+Tab: " + " > ".join(describe(w) for w in [after] + backward)))
         finally:
             window.close()
             window.deleteLater()
@@ -325,34 +366,39 @@ class Walker:
             after_image = self.settle(window)
             focus = QApplication.focusWidget()
             if focus is None:
-                result.problems.append(f"{keys} from {describe(previous)} left the focus nowhere")
+                result.problems.append(_problem(f"{keys} from {describe(previous)} left the focus nowhere"))
                 return
             if focus is previous:
-                result.problems.append(f"{keys} does not leave {describe(previous)}")
+                result.problems.append(_problem(f"{keys} does not leave {describe(previous)}", previous))
                 return
             if focus.window() is not window:
-                result.problems.append(
-                    f"{keys} from {describe(previous)} went to another window: {describe(focus)}")
+                result.problems.append(_problem(
+                    f"{keys} from {describe(previous)} went to another window: {describe(focus)}", focus))
                 return
-            area = _area_in(window, focus)
-            previous_area = _area_in(window, previous)
+            ratio = after_image.devicePixelRatio()
+            area = _device_rect(_area_in(window, focus), ratio)
+            previous_area = _device_rect(_area_in(window, previous), ratio)
             excluded = None if previous_area.contains(area) else previous_area
-            change = measure(image, after_image, area, excluded)
+            change = measure(image, after_image, area, excluded, ratio)
             stops.append(Stop(focus, describe(focus), change, keys))
+            if self.shots and forward:
+                stem = f"{result.page}-{result.theme}-{len(stops):02d}".replace(" ", "_")
+                image.copy(area).save(os.path.join(self.shots, f"{stem}-before.png"))
+                after_image.copy(area).save(os.path.join(self.shots, f"{stem}-after.png"))
             if focus is goal:
                 return
             if not change.visible:
-                result.problems.append(
+                result.problems.append(_problem(
                     f"{keys}: {describe(focus)} shows no focus change at 3:1 ({change.changed} pixels changed, "
-                    f"{change.strong} at 3:1, best {change.best:.2f}:1)")
+                    f"{change.strong} at 3:1, best {change.best:.2f}:1)", focus))
             key = id(focus)
             seen[key] = seen.get(key, 0) + 1
             if seen[key] > 2:
-                result.problems.append(f"{keys} goes round in a circle at {describe(focus)}")
+                result.problems.append(_problem(f"{keys} goes round in a circle at {describe(focus)}", focus))
                 return
             image = after_image
             previous = focus
-        result.problems.append(f"{keys} did not reach {describe(goal)} in {MAX_STOPS} stops")
+        result.problems.append(_problem(f"{keys} did not reach {describe(goal)} in {MAX_STOPS} stops"))
 
 
 def main(argv: list[str]) -> int:
@@ -362,6 +408,7 @@ def main(argv: list[str]) -> int:
                         help="only this theme (may repeat); default Light and HighContrast")
     parser.add_argument("--motion", default="Full", choices=("Full", "Reduced", "Disabled"))
     parser.add_argument("--verbose", action="store_true", help="list every stop with its measurement")
+    parser.add_argument("--shots", metavar="DIR", help="save every stop reached by Tab, before and after")
     args = parser.parse_args(argv[1:])
 
     import _zuzezuza as zz
@@ -376,7 +423,9 @@ def main(argv: list[str]) -> int:
     if unknown:
         print(f"gallery_focus_walk: no page named {', '.join(unknown)}", file=sys.stderr)
         return 2
-    walker = Walker(gallery, args.motion)
+    if args.shots:
+        os.makedirs(args.shots, exist_ok=True)
+    walker = Walker(gallery, args.motion, args.shots)
     failed = 0
     started = time.process_time()
     for name in pages:

@@ -36,17 +36,28 @@ void GridViewPrivate::applyThemeStyle()
     q->viewport()->update();
 }
 
+bool GridViewPrivate::currentCellSelected() const
+{
+    const QItemSelectionModel *selection = q->selectionModel();
+    return selection && selection->isSelected(q->currentIndex());
+}
+
 QRect GridViewPrivate::currentItemFocusRect() const
 {
     QRect rect = ItemViewPrivate::currentItemFocusRect();
-    const QItemSelectionModel *selection = q->selectionModel();
-    if (!rect.isEmpty() && selection && selection->isSelected(q->currentIndex())) {
+    if (!rect.isEmpty() && currentCellSelected()) {
         // On the outline the ring would hide the selection, and in HighContrast, where the accent and the
         // ring share one colour, change next to nothing.
-        rect.adjust(detail::kCellSelectionOutline, detail::kCellSelectionOutline, -detail::kCellSelectionOutline,
-            -detail::kCellSelectionOutline);
+        constexpr int outline = detail::kCellSelectionOutline;
+        rect.adjust(outline, outline, -outline, -outline);
     }
     return rect;
+}
+
+double GridViewPrivate::currentItemFocusRadius() const
+{
+    const double radius = ItemViewPrivate::currentItemFocusRadius();
+    return currentCellSelected() ? std::max(0.0, radius - detail::kCellSelectionOutline) : radius;
 }
 
 void GridViewPrivate::applyGridSize()

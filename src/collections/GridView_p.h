@@ -141,6 +141,10 @@ public:
     void applyThemeStyle() override;
     /// Inside a selected cell's outline, which takes the place the indicator has on other cells.
     QRect currentItemFocusRect() const override;
+    /// Inside a selected cell's outline, the radius of the outline's inner edge.
+    double currentItemFocusRadius() const override;
+    /// Whether the current cell is selected, and so wears the outline.
+    bool currentCellSelected() const;
     /// Space between the frame's top edge and the first line of cells: half the vertical spacing, as Qt
     /// leaves half the horizontal spacing on either side of a cell.
     int topInset() const { return std::max(0, verticalSpacing) / 2; }

@@ -1,9 +1,11 @@
-"""Tab and Shift+Tab through gallery pages, from a button before the page to one after it and back: every
-stop shows the focus at 3:1 against what it looked like before, and Shift+Tab meets the stops of Tab in
-exactly the reverse order. tools/gallery_focus_walk.py walks every page; these are a few of them, and
-the walk's own two checks on pages made to fail them."""
+"""Tab and Shift+Tab through every gallery page in Light and HighContrast, from a button before the page to
+one after it and back (tools/gallery_focus_walk.py): every stop shows the focus at 3:1 against what it
+looked like before, and Shift+Tab meets the stops of Tab in exactly the reverse order. Then the walk's
+own two checks, on pages made to fail them."""
 import importlib.util
 import pathlib
+import re
+import sys
 
 import pytest
 from PySide6.QtCore import Qt
@@ -17,22 +19,27 @@ def walk(qapp, zz):
     zz.initializeResources()
     found = importlib.util.spec_from_file_location("gallery_focus_walk", ROOT / "tools" / "gallery_focus_walk.py")
     tool = importlib.util.module_from_spec(found)
+    # Its data classes look their module up by name.
+    sys.modules[found.name] = tool
     found.loader.exec_module(tool)
     walker = tool.Walker(tool.load_gallery())
     yield walker
     zz.setTheme(zz.velora.Theme.Light)
 
 
-# Pages with the controls that showed no focus or left the reverse order, and a few plain ones.
-PAGES = ("textedit", "textfields", "gridview", "spatial", "charts", "buttons", "numberbox")
+PAGES = re.findall(r'^@page\("([^"]+)"\)', (ROOT / "examples" / "gallery.py").read_text(), re.MULTILINE)
+# The inspector's page builds a form with flaws on purpose, for the inspector to find; the walk finds some
+# of them too (plain Qt widgets that take the focus and show it faintly or not at all).
+FLAWED_ON_PURPOSE = "flawedForm"
 
 
 @pytest.mark.parametrize("theme", ("Light", "HighContrast"))
 @pytest.mark.parametrize("page", PAGES)
 def test_every_stop_shows_the_focus_and_shift_tab_retraces_tab(walk, page, theme):
     result = walk.walk(page, theme)
-    assert len(result.forward) > 1, "Tab reached no control on the page"
-    assert result.ok, "\n".join(result.problems)
+    assert result.forward, "Tab reached nothing"
+    problems = [str(problem) for problem in result.problems if FLAWED_ON_PURPOSE not in problem.within]
+    assert not problems, "\n".join(problems)
 
 
 class _Unmarked(QWidget):
@@ -71,9 +78,10 @@ def test_the_walk_finds_a_stop_that_shows_no_focus(walk, zz):
         result = walk.walk("unmarked stop", "Light")
     finally:
         del walk.builders["unmarked stop"]
-    assert [problem for problem in result.problems if "'Blind' shows no focus change" in problem]
+    messages = [str(problem) for problem in result.problems]
+    assert [message for message in messages if "'Blind' shows no focus change" in message]
     # Tab and Shift+Tab meet the same three stops; the two buttons pass.
-    assert len(result.problems) == 2, result.problems
+    assert len(messages) == 2, messages
 
 
 def test_the_walk_finds_shift_tab_off_the_reverse_order(walk, zz):
@@ -88,4 +96,5 @@ def test_the_walk_finds_shift_tab_off_the_reverse_order(walk, zz):
         result = walk.walk("jumping stop", "Light")
     finally:
         del walk.builders["jumping stop"]
-    assert any("Shift+Tab is not the reverse of Tab" in problem for problem in result.problems), result.problems
+    messages = [str(problem) for problem in result.problems]
+    assert any("Shift+Tab is not the reverse of Tab" in message for message in messages), messages

@@ -1,5 +1,6 @@
 #include "ContrastRatio.h"
 #include "TestRunner.h"
+#include "ThemeTestSupport.h"
 
 #include "TextFieldTestSupport.h"
 
@@ -457,20 +458,14 @@ private Q_SLOTS:
         QCOMPARE(image.pixelColor(x, edit.height() - 2).rgb(), token(secondLastRow).rgb());
     }
 
-    void readOnlyFieldShowsItsFocus_data()
-    {
-        QTest::addColumn<int>("theme");
-        QTest::newRow("light") << int(VeloraElement::Theme::Light);
-        QTest::newRow("dark") << int(VeloraElement::Theme::Dark);
-        QTest::newRow("high contrast") << int(VeloraElement::Theme::HighContrast);
-    }
+    void readOnlyFieldShowsItsFocus_data() { addThemeRows(); }
 
     // Tab stops on a read-only field (its text can be selected and copied): the stop must be seen, at
     // 3:1 against the field without the focus, along the field's width.
     void readOnlyFieldShowsItsFocus()
     {
         QFETCH(int, theme);
-        VeloraElement::setTheme(VeloraElement::Theme(theme));
+        const ThemeScope themeScope(theme);
         TextEdit edit;
         edit.setPlainText(QStringLiteral("Read-only: select and copy"));
         edit.setReadOnly(true);
