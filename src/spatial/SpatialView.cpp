@@ -241,6 +241,9 @@ void SpatialViewPrivate::tabbedIn(bool next)
             keyboardExit();
             return;
         }
+        // Hiding the focused canvas would hand the focus on to the first stop after it, which a screen
+        // reader would announce on the way to the last.
+        canvas->clearFocus();
         view->setSpatialEnabled(false);
         // The flat page's stops follow the page in the focus chain (see insertFlat()); the last of them
         // is where Shift+Tab from after the view lands.
