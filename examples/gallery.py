@@ -29,7 +29,18 @@ from PySide6.QtCore import (
     QTimer,
     QUrl,
 )
-from PySide6.QtGui import QAction, QColor, QFocusEvent, QFont, QIcon, QIconEngine, QPainter, QPalette, QPixmap
+from PySide6.QtGui import (
+    QAction,
+    QColor,
+    QFocusEvent,
+    QFont,
+    QFontMetricsF,
+    QIcon,
+    QIconEngine,
+    QPainter,
+    QPalette,
+    QPixmap,
+)
 from PySide6.QtWidgets import (
     QApplication,
     QGridLayout,
@@ -144,11 +155,14 @@ def typography_page() -> QWidget:
     layout.addWidget(section("Type ramp"))
     ramp = ["Caption", "Body", "BodyStrong", "BodyLarge", "BodyLargeStrong", "Subtitle", "Title", "TitleLarge",
             "Display"]
+    # Each specimen is one line in the gallery's window: the larger roles show a shorter part of the
+    # sentence rather than wrap and leave a word alone on a line of its own.
+    phrases = ("The quick brown fox jumps over the lazy dog", "The quick brown fox jumps", "The quick brown fox")
     for name in ramp:
-        # The larger roles need more than a window's width for the sentence: they wrap instead of clipping.
-        sample = text_label(f"{name} — The quick brown fox jumps over the lazy dog", zz.FontRole[name])
-        sample.setWordWrap(True)
-        layout.addWidget(sample)
+        metrics = QFontMetricsF(zz.fontForRole(zz.FontRole[name]))
+        texts = [f"{name} — {phrase}" for phrase in phrases]
+        text = next((text for text in texts if metrics.horizontalAdvance(text) <= 880), texts[-1])
+        layout.addWidget(text_label(text, zz.FontRole[name]))
     layout.addStretch(1)
     return root
 
@@ -246,7 +260,15 @@ def show_focused(widget: QWidget) -> None:
 
 def _focus_in_active_page(widget: QWidget) -> None:
     page_window = widget.window()
-    if page_window.isVisible() or page_window.parentWidget() is not None:
+    if page_window.isVisible():
+        # The page went into a shown window, where the focus is the user's: the control is told that it has
+        # lost the focus it was told about, or it would keep looking focused while the focus is elsewhere
+        # and show no change when Tab brings the focus to it.
+        if not widget.hasFocus():
+            target = widget.focusProxy() or widget
+            QApplication.sendEvent(target, QFocusEvent(QEvent.Type.FocusOut, Qt.FocusReason.OtherFocusReason))
+        return
+    if page_window.parentWidget() is not None:
         return
     page_window.show()
     page_window.activateWindow()
@@ -679,16 +701,20 @@ def textfields_page() -> QWidget:
     layout.addLayout(_row(elided, middle, selectable))
 
     layout.addWidget(section("Line edits"))
-    plain = v.LineEdit(placeholderText="Placeholder text", minimumWidth=200)
-    filled = v.LineEdit(text="Filled in", minimumWidth=200)
-    disabled = v.LineEdit(text="Disabled", enabled=False, minimumWidth=200)
-    read_only = v.LineEdit(text="Read-only", readOnly=True, minimumWidth=200)
-    layout.addLayout(_row(plain, filled, align=Qt.AlignmentFlag.AlignBottom))
-    layout.addLayout(_row(disabled, read_only, align=Qt.AlignmentFlag.AlignBottom))
-    large = v.LineEdit(placeholderText="Body large", fontRole=zz.FontRole.BodyLarge, minimumWidth=200,
+    plain = v.LineEdit(placeholderText="Placeholder text", minimumWidth=220)
+    filled = v.LineEdit(text="Filled in", minimumWidth=220)
+    disabled = v.LineEdit(text="Disabled", enabled=False, minimumWidth=220)
+    read_only = v.LineEdit(text="Read-only", readOnly=True, minimumWidth=220)
+    large = v.LineEdit(placeholderText="Body large", fontRole=zz.FontRole.BodyLarge, minimumWidth=220,
                        minimumHeight=40)
-    focused = v.LineEdit(text="Focused", minimumWidth=200)
-    layout.addLayout(_row(large, focused, align=Qt.AlignmentFlag.AlignBottom))
+    focused = v.LineEdit(text="Focused", minimumWidth=220)
+    # One grid, so that the fields stand in two columns: the larger font widens its field, and a row of
+    # its own would push the field beside it out of line.
+    edits = QGridLayout()
+    for index, edit in enumerate((plain, filled, disabled, read_only, large, focused)):
+        edits.addWidget(edit, index // 2, index % 2, Qt.AlignmentFlag.AlignBottom)
+    edits.setColumnStretch(2, 1)
+    layout.addLayout(edits)
 
     layout.addWidget(section("Password boxes"))
     P = v.PasswordBox
@@ -788,24 +814,24 @@ def numberbox_page() -> QWidget:
     layout = QVBoxLayout(root)
 
     layout.addWidget(section("Spin buttons"))
-    hidden = N(header="Hidden", value=42.0, minimumWidth=200)
-    compact = N(header="Compact", spinButtonPlacementMode=Mode.Compact, formatStep=0.5, value=3.5, minimumWidth=200)
+    hidden = N(header="Hidden", value=42.0, minimumWidth=220)
+    compact = N(header="Compact", spinButtonPlacementMode=Mode.Compact, formatStep=0.5, value=3.5, minimumWidth=220)
     inline = N(header="Inline", spinButtonPlacementMode=Mode.Inline, displayPrecision=2, value=1.25,
-               minimumWidth=200)
+               minimumWidth=220)
     layout.addLayout(_row(hidden, compact, inline))
 
     layout.addWidget(section("States"))
-    plain = N(placeholderText="No header", spinButtonPlacementMode=Mode.Inline, minimumWidth=200)
-    disabled = N(header="Disabled", spinButtonPlacementMode=Mode.Inline, value=7.0, enabled=False, minimumWidth=200)
+    plain = N(placeholderText="No header", spinButtonPlacementMode=Mode.Inline, minimumWidth=220)
+    disabled = N(header="Disabled", spinButtonPlacementMode=Mode.Inline, value=7.0, enabled=False, minimumWidth=220)
     read_only = N(header="Read-only", spinButtonPlacementMode=Mode.Compact, value=7.0, readOnly=True,
-                  minimumWidth=200)
+                  minimumWidth=220)
     layout.addLayout(_row(plain, disabled, read_only))
     focused = N(header="Focused, expressions", spinButtonPlacementMode=Mode.Inline, acceptsExpression=True,
-                minimumWidth=200)
+                minimumWidth=220)
     focused.setText("2*(3+4)")
     at_maximum = N(header="At maximum (0 to 10)", spinButtonPlacementMode=Mode.Inline, minimum=0.0, maximum=10.0,
-                   value=10.0, minimumWidth=200)
-    unparsable = N(header="Unparsable: no value", spinButtonPlacementMode=Mode.Compact, minimumWidth=200)
+                   value=10.0, minimumWidth=220)
+    unparsable = N(header="Unparsable: no value", spinButtonPlacementMode=Mode.Compact, minimumWidth=220)
     unparsable.setText("12 apples")
     unparsable.commitInput()
     layout.addLayout(_row(focused, at_maximum, unparsable))
@@ -2641,6 +2667,8 @@ def gridview_page() -> QWidget:
         dragging.selectionModel().select(dragging.model().index(row, 0), QItemSelectionModel.SelectionFlag.Select)
     grid.addWidget(text_label("In the middle of a drag"), 2, 1)
     grid.addWidget(dragging, 3, 1)
+    # The room the page has beyond the views goes to the right, so that they line up with the texts above.
+    grid.setColumnStretch(2, 1)
     layout.addLayout(grid)
     layout.addStretch(1)
 
@@ -3205,21 +3233,23 @@ def charts_page() -> QWidget:
     for index, chart in enumerate((line, area, bar, horizontal, pie, donut, scatter, loading, empty)):
         grid.addWidget(chart, index // 2, index % 2)
 
-    # Sparklines sit in rows of text, without a card of their own.
+    # Sparklines sit in rows of text, without a card of their own; the names share a column, so that the
+    # lines start together.
     sparks = QVBoxLayout()
     sparks.setSpacing(8)
     sparks.addWidget(text_label("Sparklines", zz.FontRole.BodyStrong))
-    for name, values in (("CPU", [22, 35, 31, 48, 52, 40, 38, 61, 57, 45, 50, 43]),
-                         ("Memory", [61, 62, 64, 63, 66, 70, 69, 71, 74, 73, 75, 78])):
-        row = QHBoxLayout()
-        row.setSpacing(12)
-        row.addWidget(text_label(name))
+    rows = QGridLayout()
+    rows.setHorizontalSpacing(12)
+    rows.setVerticalSpacing(8)
+    for index, (name, values) in enumerate((("CPU", [22, 35, 31, 48, 52, 40, 38, 61, 57, 45, 50, 43]),
+                                            ("Memory", [61, 62, 64, 63, 66, 70, 69, 71, 74, 73, 75, 78]))):
+        rows.addWidget(text_label(name), index, 0)
         # A sparkline draws no title; it still names the chart for screen readers.
         spark = sized(v.Sparkline(title=f"{name} load"), 220, 56)
         series(spark, name, values)
-        row.addWidget(spark)
-        row.addStretch(1)
-        sparks.addLayout(row)
+        rows.addWidget(spark, index, 1)
+    rows.setColumnStretch(2, 1)
+    sparks.addLayout(rows)
     sparks.addStretch(1)
     grid.addLayout(sparks, 4, 1)
 

@@ -1067,6 +1067,33 @@ def test_spatial_view_hosted_widgets_are_under_the_view(probe, presentation: str
         app.ask("spatial on")
 
 
+# Tab and Shift+Tab into the spatial view go on into its hosted buttons, the first for Tab and the last for
+# Shift+Tab, which the screen reader hears take the focus: the view has no stop of its own before them.
+# The view's neighbours in the window's Tab order: before it the navigation view, whose focus goes to its
+# pane entry and then by Tab to its page; after it the window's first control.
+@pytest.mark.parametrize("keys,start,hosted", [(("Tab", "Tab"), "navview", "spatialplay"),
+                                              (("shift+Tab",), "button", "spatialpause")], ids=["Tab", "Shift+Tab"])
+def test_keyboard_into_the_spatial_view_reaches_a_hosted_widget(probe, keys: tuple, start: str, hosted: str):
+    app, root = probe
+    try:
+        assert app.ask("spatial on") == "on"
+        app.command(f"focus {start}")
+        view = br.find(root, "spatial")
+        log = br.EventLog("object:state-changed:focused")
+        try:
+            press_keys(*keys)
+            gained = br.wait_until(
+                lambda: next((s for s in reversed(focus_gains(log)) if ident(s).endswith(hosted)), None),
+                f"{hosted} gaining the focus")
+            HEARD[f"spatial view, {keys[-1]} into it"] = " > ".join(described(s) for s in focus_gains(log))
+            br.wait_until(lambda: [ident(node) for node in focused_objects(view)] == [ident(gained)],
+                          f"{hosted} the only focused object of the view")
+        finally:
+            log.close()
+    finally:
+        app.ask("spatial on")
+
+
 # An item view with no name of its own is heard by the header it shows; a multi-select box by its
 # placeholder, and its choice in the description (the bus carries no text values).
 NAMED_BY_TEXT = [
