@@ -11,6 +11,7 @@
 #include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPathStroker>
+#include <QtWidgets/QApplication>
 
 #include <algorithm>
 
@@ -32,7 +33,10 @@ TeachingTip::TeachingTip(QWidget *parent)
     connect(this, &Popup::aboutToHide, this, [this] { d->emitClosingReason(); });
     // The popup starts every open without a pending reason; so does the tip. An open through open()
     // or setIsOpen() is sized for the current target and placement just like one through showAt().
-    connect(this, &Popup::opening, this, [this] { d->clearPendingCloseReason(); });
+    connect(this, &Popup::opening, this, [this] {
+        d->clearPendingCloseReason();
+        d->focusAtOpen = QApplication::focusWidget();
+    });
     connect(this, &Popup::aboutToShow, this, [this] { d->updateWidgetSize(); });
 
     d->updateWidgetSize();
@@ -225,6 +229,10 @@ bool TeachingTip::eventFilter(QObject *watched, QEvent *event)
     const QPointer<TeachingTip> self(this);
     if (event && watched && watched == d->target) {
         if (event->type() == QEvent::Destroy) {
+            // The target is inside its destructor, which has already taken the focus from it: a tip
+            // opened from a focused target must not hand the focus back to it on the close below.
+            if (d->focusAtOpen == watched)
+                forgetFocusRestoreTarget();
             d->target = nullptr;
             detail::notifyTransientSurfaceAccessibilityRelationChanged(this);
             if (isVisible() || isOpen())
