@@ -227,6 +227,9 @@ void TeachingTipPrivate::withdrawIfNotClosed(const LightDismissMark &mark)
 bool TeachingTip::eventFilter(QObject *watched, QEvent *event)
 {
     const QPointer<TeachingTip> self(this);
+    // Qt delivers the event on unless the filter handled it: one whose receiver a slot deleted meanwhile
+    // (the target, say, in closing()) must count as handled.
+    const QPointer<QObject> receiver(watched);
     if (event && watched && watched == d->target) {
         if (event->type() == QEvent::Destroy) {
             // The target is inside its destructor, which has already taken the focus from it: a tip
@@ -241,8 +244,8 @@ bool TeachingTip::eventFilter(QObject *watched, QEvent *event)
                 return false;
         } else if (event->type() == QEvent::Hide && (isVisible() || isOpen())) {
             closeWithReason(Programmatic);
-            if (!self)
-                return false;
+            if (!self || !receiver)
+                return !receiver;
         }
     }
 
@@ -259,7 +262,7 @@ bool TeachingTip::eventFilter(QObject *watched, QEvent *event)
     const bool handled = Popup::eventFilter(watched, event);
     if (self)
         d->withdrawIfNotClosed(mark);
-    return handled;
+    return handled || !receiver;
 }
 
 void TeachingTip::keyPressEvent(QKeyEvent *event)

@@ -4,8 +4,9 @@ import gc
 
 import pytest
 import shiboken6
-from PySide6.QtCore import QCoreApplication, QDeadlineTimer, QEvent, QObject, QPoint, QSize, Qt, SIGNAL
-from PySide6.QtGui import QColor, QImage, QKeyEvent, QPainter
+from PySide6.QtCore import (QCoreApplication, QDeadlineTimer, QEvent, QObject, QPoint, QPointF, QSize, Qt,
+                            SIGNAL)
+from PySide6.QtGui import QColor, QImage, QKeyEvent, QMouseEvent, QPainter
 from PySide6.QtWidgets import QApplication, QPushButton, QVBoxLayout
 
 # The tip's closing(CloseReason) hides the popup's closing(Popup::CloseReason) under the same Python
@@ -156,3 +157,26 @@ def test_slot_deleting_the_focused_target(zzr, window, target, delete, when):
     assert focus is None or shiboken6.isValid(focus)
     shiboken6.delete(tip)
     QApplication.processEvents()
+
+
+def test_slot_deleting_the_widget_a_light_dismiss_press_was_for(zzr, window, target):
+    # The press closes the tip on its way to another widget, which a slot on closing() deletes: the
+    # press must not be delivered to it afterwards.
+    TeachingTip = zzr.velora.TeachingTip
+    other = QPushButton("Elsewhere", window)
+    other.setGeometry(600, 500, 100, 32)
+    other.show()
+    tip = TeachingTip(window, animationEnabled=False, lightDismissEnabled=True)
+    holder = [other]
+    tip.closing.connect(lambda reason: shiboken6.delete(holder.pop()) if holder else None)
+    tip._showAt(target)
+    assert tip.isOpen()
+    centre = QPointF(other.rect().center())
+    del other
+    QApplication.sendEvent(holder[0], QMouseEvent(QEvent.Type.MouseButtonPress, centre, centre,
+                                                  QPointF(holder[0].mapToGlobal(centre.toPoint())),
+                                                  Qt.MouseButton.LeftButton, Qt.MouseButton.LeftButton,
+                                                  Qt.KeyboardModifier.NoModifier))
+    QApplication.processEvents()
+    gc.collect()
+    assert not holder and not tip.isOpen()
