@@ -138,6 +138,8 @@ CASES = [
     ("ChartView", "modelChanged", lambda c: c[0].addSeries(_chart_model()), None),
     ("ChartView", "modelChanged", lambda c: c[0].setModel(_chart_model()), None),
     ("ChartView", "modelChanged", lambda c: c[0].clearSeries(), _with_series),
+    ("ScrollView", "contentWidgetChanged", lambda c: c[0].setWidget(_kept(QLabel("New"))), None),
+    ("ScrollView", "contentWidgetChanged", lambda c: c[0].setContentWidget(_kept(QLabel("New"))), None),
     ("CalendarView", "firstDayOfWeekChanged", lambda c: c[0].setLocale(QLocale(QLocale.Language.German,
                                                                                 QLocale.Country.Germany)),
      lambda view: view.setLocale(QLocale(QLocale.Language.English, QLocale.Country.UnitedStates))),
