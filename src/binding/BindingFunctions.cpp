@@ -23,6 +23,7 @@
 #include <QtCore/QJsonObject>
 #include <QtCore/QPointer>
 #include <QtCore/QSysInfo>
+#include <QtCore/QtNumeric>
 #include <QtWidgets/QWidget>
 
 #include <algorithm>
@@ -107,6 +108,13 @@ double fontScale()
 
 void setFontScale(double scale)
 {
+    // The registry refuses such a scale without a word; a script that passed it would never learn why
+    // nothing changed.
+    if (!(scale > 0.0) || !qIsFinite(scale)) {
+        qCWarning(velora::logging::themeCategory,
+            "setFontScale: ignored %g, which is not a finite number above 0", scale);
+        return;
+    }
     velora::ThemeRegistry::instance().setFontScale(scale);
 }
 
@@ -117,6 +125,10 @@ QColor accentColor()
 
 void setAccentColor(const QColor &color)
 {
+    if (!color.isValid()) {
+        qCWarning(velora::logging::themeCategory, "setAccentColor: ignored a colour that is not valid");
+        return;
+    }
     velora::UserTheme::applyAccentOverride(color);
 }
 

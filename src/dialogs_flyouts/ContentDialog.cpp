@@ -6,7 +6,7 @@
 
 #include "basicinput/Button.h"
 #include "core/AnchorLayout.h"
-#include "core/Logging.h"
+#include "core/ParentLoop_p.h"
 #include "core/ScreenExtent_p.h"
 #include "textfields/Label.h"
 
@@ -199,12 +199,9 @@ void ContentDialog::setContent(QWidget *widget)
 {
     if (d->content == widget)
         return;
-    // Made its own child, the dialog or an ancestor would close a loop of parents that Qt walks forever.
-    if (widget && (widget == this || widget->isAncestorOf(this))) {
-        qCWarning(velora::logging::layoutCategory)
-            << "ContentDialog: refused a content widget that is the dialog itself or one of its ancestors";
+    if (!velora::detail::acceptChildWithoutLoop(this, widget,
+            "ContentDialog: refused a content widget that is the dialog itself or one of its ancestors"))
         return;
-    }
     if (QWidget *previous = d->content) {
         previous->removeEventFilter(d.get());
         if (auto *anchorLayout = qobject_cast<AnchorLayout *>(layout()))

@@ -12,6 +12,7 @@
 #include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPathStroker>
+#include <QtWidgets/QApplication>
 
 #include <algorithm>
 
@@ -33,7 +34,10 @@ TeachingTip::TeachingTip(QWidget *parent)
     connect(this, &Popup::aboutToHide, this, [this] { d->emitClosingReason(); });
     // The popup starts every open without a pending reason; so does the tip. An open through open()
     // or setIsOpen() is sized for the current target and placement just like one through showAt().
-    connect(this, &Popup::opening, this, [this] { d->clearPendingCloseReason(); });
+    connect(this, &Popup::opening, this, [this] {
+        d->clearPendingCloseReason();
+        d->focusAtOpen = QApplication::focusWidget();
+    });
     connect(this, &Popup::aboutToShow, this, [this] { d->updateWidgetSize(); });
 
     d->updateWidgetSize();
@@ -224,8 +228,15 @@ void TeachingTipPrivate::withdrawIfNotClosed(const LightDismissMark &mark)
 bool TeachingTip::eventFilter(QObject *watched, QEvent *event)
 {
     const QPointer<TeachingTip> self(this);
+    // Qt delivers the event on unless the filter handled it: one whose receiver a slot deleted meanwhile
+    // (the target, say, in closing()) must count as handled.
+    const QPointer<QObject> receiver(watched);
     if (event && watched && watched == d->target) {
         if (event->type() == QEvent::Destroy) {
+            // The target is inside its destructor, which has already taken the focus from it: a tip
+            // opened from a focused target must not hand the focus back to it on the close below.
+            if (d->focusAtOpen == watched)
+                forgetFocusRestoreTarget();
             d->target = nullptr;
             detail::notifyTransientSurfaceAccessibilityRelationChanged(this);
             if (isVisible() || isOpen())
@@ -234,8 +245,8 @@ bool TeachingTip::eventFilter(QObject *watched, QEvent *event)
                 return false;
         } else if (event->type() == QEvent::Hide && (isVisible() || isOpen())) {
             closeWithReason(Programmatic);
-            if (!self)
-                return false;
+            if (!self || !receiver)
+                return !receiver;
         }
     }
 
@@ -252,7 +263,7 @@ bool TeachingTip::eventFilter(QObject *watched, QEvent *event)
     const bool handled = Popup::eventFilter(watched, event);
     if (self)
         d->withdrawIfNotClosed(mark);
-    return handled;
+    return handled || !receiver;
 }
 
 void TeachingTip::keyPressEvent(QKeyEvent *event)

@@ -320,6 +320,31 @@ def test_reveal_button_follows_the_peek(probe):
         app.command("clear password")
 
 
+def test_suggestion_list_leaves_the_focus_in_the_field(probe):
+    """While the user types with the list open, the field alone reads as focused: the list the field
+    drives by its keys never announces the focus or holds it."""
+    app, root = probe
+    box = br.find(root, "autosuggest")
+    app.command("clear autosuggest")
+    app.command("focus autosuggest")
+    br.wait_until(lambda: "focused" in br.states(box), "focus in the auto-suggest box")
+    log = br.EventLog("object:state-changed:focused")
+    try:
+        type_text("A")
+        listed = br.find(root, "AutoSuggestBoxSuggestionList")
+        br.wait_until(lambda: "showing" in br.states(listed), "the suggestion list")
+        heard = br.hear(listed)
+        HEARD["autosuggest list while typing"] = heard.line()
+        assert "focused" not in heard.states, heard.line()
+        assert "focused" in br.states(box)
+        gains = [source.get_accessible_id() for source in focus_gains(log)]
+        assert not [ident for ident in gains if ident.endswith("AutoSuggestBoxSuggestionList")], gains
+    finally:
+        log.close()
+        press_keys("Escape")
+        app.command("clear autosuggest")
+
+
 OPERATIONS = [
     # control, action, what the reader hears afterwards
     ("rating", "Increase", lambda heard: heard.value[0] == 3.5),
