@@ -29,7 +29,18 @@ from PySide6.QtCore import (
     QTimer,
     QUrl,
 )
-from PySide6.QtGui import QAction, QColor, QFocusEvent, QFont, QPainter, QPalette, QPixmap
+from PySide6.QtGui import (
+    QAction,
+    QColor,
+    QFocusEvent,
+    QFont,
+    QFontMetricsF,
+    QIcon,
+    QIconEngine,
+    QPainter,
+    QPalette,
+    QPixmap,
+)
 from PySide6.QtWidgets import (
     QApplication,
     QGridLayout,
@@ -86,6 +97,49 @@ def text_label(text: str, role=None) -> QWidget:
     return label
 
 
+class GlyphIconEngine(QIconEngine):
+    """An icon of the icon font, by catalog key, for the places that take a QIcon (actions, item models).
+    The library's own FontIcon draws it at the moment it is painted: sharp at every device pixel ratio
+    (a pixmap made beforehand would be one Qt scales up) and in the text colour, or the disabled text
+    colour, of the theme in force then, so a theme change needs no new icons."""
+
+    def __init__(self, key: str) -> None:
+        super().__init__()
+        self._key = key
+
+    def paint(self, painter: QPainter, rect, mode, state) -> None:
+        from PySide6.QtGui import QRegion
+
+        glyph = zz.velora.FontIcon(self._key, iconSize=min(rect.width(), rect.height()))
+        glyph.setEnabled(mode != QIcon.Mode.Disabled)
+        glyph.resize(rect.size())
+        # Only the glyph: the widget's window background would cover what lies below the icon.
+        glyph.render(painter, rect.topLeft(), QRegion(), QWidget.RenderFlag.DrawChildren)
+
+    def pixmap(self, size: QSize, mode, state) -> QPixmap:
+        return self.scaledPixmap(size, mode, state, 1.0)
+
+    def scaledPixmap(self, size: QSize, mode, state, scale: float) -> QPixmap:  # noqa: N802 (Qt naming)
+        from PySide6.QtCore import QRect
+
+        pixmap = QPixmap(size * scale)
+        pixmap.setDevicePixelRatio(scale)
+        pixmap.fill(Qt.GlobalColor.transparent)
+        painter = QPainter(pixmap)
+        self.paint(painter, QRect(0, 0, size.width(), size.height()), mode, state)
+        painter.end()
+        return pixmap
+
+    def clone(self) -> QIconEngine:
+        return GlyphIconEngine(self._key)
+
+
+def glyph_icon(key: str) -> QIcon:
+    """The icon of a catalog key ("ic_velora_add_20_regular") at whatever size it is drawn: the catalog
+    picks the design nearest that size."""
+    return QIcon(GlyphIconEngine(key))
+
+
 def section(title: str) -> QWidget:
     return text_label(title, zz.FontRole.Subtitle)
 
@@ -101,11 +155,14 @@ def typography_page() -> QWidget:
     layout.addWidget(section("Type ramp"))
     ramp = ["Caption", "Body", "BodyStrong", "BodyLarge", "BodyLargeStrong", "Subtitle", "Title", "TitleLarge",
             "Display"]
+    # Each specimen is one line in the gallery's window: the larger roles show a shorter part of the
+    # sentence rather than wrap and leave a word alone on a line of its own.
+    phrases = ("The quick brown fox jumps over the lazy dog", "The quick brown fox jumps", "The quick brown fox")
     for name in ramp:
-        # The larger roles need more than a window's width for the sentence: they wrap instead of clipping.
-        sample = text_label(f"{name} — The quick brown fox jumps over the lazy dog", zz.FontRole[name])
-        sample.setWordWrap(True)
-        layout.addWidget(sample)
+        metrics = QFontMetricsF(zz.fontForRole(zz.FontRole[name]))
+        texts = [f"{name} — {phrase}" for phrase in phrases]
+        text = next((text for text in texts if metrics.horizontalAdvance(text) <= 880), texts[-1])
+        layout.addWidget(text_label(text, zz.FontRole[name]))
     layout.addStretch(1)
     return root
 
@@ -203,7 +260,15 @@ def show_focused(widget: QWidget) -> None:
 
 def _focus_in_active_page(widget: QWidget) -> None:
     page_window = widget.window()
-    if page_window.isVisible() or page_window.parentWidget() is not None:
+    if page_window.isVisible():
+        # The page went into a shown window, where the focus is the user's: the control is told that it has
+        # lost the focus it was told about, or it would keep looking focused while the focus is elsewhere
+        # and show no change when Tab brings the focus to it.
+        if not widget.hasFocus():
+            target = widget.focusProxy() or widget
+            QApplication.sendEvent(target, QFocusEvent(QEvent.Type.FocusOut, Qt.FocusReason.OtherFocusReason))
+        return
+    if page_window.parentWidget() is not None:
         return
     page_window.show()
     page_window.activateWindow()
@@ -259,7 +324,7 @@ def buttons_page() -> QWidget:
     before = B("Add item", veloraLayout=B.ButtonLayout.IconBefore)
     before.setIconGlyph("ic_velora_add_20_regular", 20)
     after = B("Next", veloraLayout=B.ButtonLayout.IconAfter, veloraStyle=B.ButtonStyle.Accent)
-    after.setIconGlyph(chr(0xE76C))  # the legacy "chevron right" code point
+    after.setIconGlyph("ic_velora_chevron_right_20_regular", 20)
     only = B("Settings", veloraLayout=B.ButtonLayout.IconOnly, veloraStyle=B.ButtonStyle.Subtle)
     only.setIconGlyph("ic_velora_settings_20_regular", 20)
     only.setToolTip("Settings")
@@ -545,24 +610,6 @@ class MenuStage(QWidget):
         painter.drawPixmap(*self._submenu_at, self._submenu)
 
 
-def _glyph_icon(key: str):
-    from PySide6.QtCore import QPoint
-    from PySide6.QtGui import QIcon, QPixmap, QRegion
-
-    glyph = zz.velora.FontIcon(key, iconSize=16)
-    glyph.resize(16, 16)
-    icon = QIcon()
-    # The glyph in the theme's text colour, and in its disabled text colour for disabled rows.
-    for mode, enabled in ((QIcon.Mode.Normal, True), (QIcon.Mode.Disabled, False)):
-        glyph.setEnabled(enabled)
-        pixmap = QPixmap(16, 16)
-        pixmap.fill(Qt.GlobalColor.transparent)
-        # Only the glyph: grab() would also paint the widget's window background.
-        glyph.render(pixmap, QPoint(), QRegion(), QWidget.RenderFlag.DrawChildren)
-        icon.addPixmap(pixmap, mode)
-    return icon
-
-
 @page("menus")
 def menus_page() -> QWidget:
     from PySide6.QtCore import QEvent, QPointF
@@ -573,22 +620,22 @@ def menus_page() -> QWidget:
 
     layout.addWidget(section("Menu with icons, shortcuts, a submenu and a checked item"))
     menu = zz.velora.VeloraMenu("File", root)
-    menu.addAction(_glyph_icon("ic_velora_document_16_regular"), "&New").setShortcut(QKeySequence("Ctrl+N"))
-    menu.addAction(_glyph_icon("ic_velora_folder_open_16_regular"), "&Open…").setShortcut(QKeySequence("Ctrl+O"))
+    menu.addAction(glyph_icon("ic_velora_document_16_regular"), "&New").setShortcut(QKeySequence("Ctrl+N"))
+    menu.addAction(glyph_icon("ic_velora_folder_open_16_regular"), "&Open…").setShortcut(QKeySequence("Ctrl+O"))
     recent = zz.velora.VeloraMenu("Open &recent", menu)
-    recent.addAction(_glyph_icon("ic_velora_document_16_regular"), "Quarterly report.txt")
-    recent.addAction(_glyph_icon("ic_velora_document_16_regular"), "Notes && ideas.md")
+    recent.addAction(glyph_icon("ic_velora_document_16_regular"), "Quarterly report.txt")
+    recent.addAction(glyph_icon("ic_velora_document_16_regular"), "Notes && ideas.md")
     recent.addSeparator()
     recent.addAction("Clear list")
     recent_row = menu.addMenu(recent)
-    recent_row.setIcon(_glyph_icon("ic_velora_history_16_regular"))
+    recent_row.setIcon(glyph_icon("ic_velora_history_16_regular"))
     menu.addSeparator()
-    menu.addAction(_glyph_icon("ic_velora_save_16_regular"), "&Save").setShortcut(QKeySequence("Ctrl+S"))
+    menu.addAction(glyph_icon("ic_velora_save_16_regular"), "&Save").setShortcut(QKeySequence("Ctrl+S"))
     menu.addAction("Save &as…\tCtrl+Shift+S")
     wrap = menu.addAction("&Word wrap")
     wrap.setCheckable(True)
     wrap.setChecked(True)
-    printing = menu.addAction(_glyph_icon("ic_velora_print_16_regular"), "&Print…")
+    printing = menu.addAction(glyph_icon("ic_velora_print_16_regular"), "&Print…")
     printing.setShortcut(QKeySequence("Ctrl+P"))
     printing.setEnabled(False)
     menu.addSeparator()
@@ -654,16 +701,20 @@ def textfields_page() -> QWidget:
     layout.addLayout(_row(elided, middle, selectable))
 
     layout.addWidget(section("Line edits"))
-    plain = v.LineEdit(placeholderText="Placeholder text", minimumWidth=200)
-    filled = v.LineEdit(text="Filled in", minimumWidth=200)
-    disabled = v.LineEdit(text="Disabled", enabled=False, minimumWidth=200)
-    read_only = v.LineEdit(text="Read-only", readOnly=True, minimumWidth=200)
-    layout.addLayout(_row(plain, filled, align=Qt.AlignmentFlag.AlignBottom))
-    layout.addLayout(_row(disabled, read_only, align=Qt.AlignmentFlag.AlignBottom))
-    large = v.LineEdit(placeholderText="Body large", fontRole=zz.FontRole.BodyLarge, minimumWidth=200,
+    plain = v.LineEdit(placeholderText="Placeholder text", minimumWidth=220)
+    filled = v.LineEdit(text="Filled in", minimumWidth=220)
+    disabled = v.LineEdit(text="Disabled", enabled=False, minimumWidth=220)
+    read_only = v.LineEdit(text="Read-only", readOnly=True, minimumWidth=220)
+    large = v.LineEdit(placeholderText="Body large", fontRole=zz.FontRole.BodyLarge, minimumWidth=220,
                        minimumHeight=40)
-    focused = v.LineEdit(text="Focused", minimumWidth=200)
-    layout.addLayout(_row(large, focused, align=Qt.AlignmentFlag.AlignBottom))
+    focused = v.LineEdit(text="Focused", minimumWidth=220)
+    # One grid, so that the fields stand in two columns: the larger font widens its field, and a row of
+    # its own would push the field beside it out of line.
+    edits = QGridLayout()
+    for index, edit in enumerate((plain, filled, disabled, read_only, large, focused)):
+        edits.addWidget(edit, index // 2, index % 2, Qt.AlignmentFlag.AlignBottom)
+    edits.setColumnStretch(2, 1)
+    layout.addLayout(edits)
 
     layout.addWidget(section("Password boxes"))
     P = v.PasswordBox
@@ -763,24 +814,24 @@ def numberbox_page() -> QWidget:
     layout = QVBoxLayout(root)
 
     layout.addWidget(section("Spin buttons"))
-    hidden = N(header="Hidden", value=42.0, minimumWidth=200)
-    compact = N(header="Compact", spinButtonPlacementMode=Mode.Compact, formatStep=0.5, value=3.5, minimumWidth=200)
+    hidden = N(header="Hidden", value=42.0, minimumWidth=220)
+    compact = N(header="Compact", spinButtonPlacementMode=Mode.Compact, formatStep=0.5, value=3.5, minimumWidth=220)
     inline = N(header="Inline", spinButtonPlacementMode=Mode.Inline, displayPrecision=2, value=1.25,
-               minimumWidth=200)
+               minimumWidth=220)
     layout.addLayout(_row(hidden, compact, inline))
 
     layout.addWidget(section("States"))
-    plain = N(placeholderText="No header", spinButtonPlacementMode=Mode.Inline, minimumWidth=200)
-    disabled = N(header="Disabled", spinButtonPlacementMode=Mode.Inline, value=7.0, enabled=False, minimumWidth=200)
+    plain = N(placeholderText="No header", spinButtonPlacementMode=Mode.Inline, minimumWidth=220)
+    disabled = N(header="Disabled", spinButtonPlacementMode=Mode.Inline, value=7.0, enabled=False, minimumWidth=220)
     read_only = N(header="Read-only", spinButtonPlacementMode=Mode.Compact, value=7.0, readOnly=True,
-                  minimumWidth=200)
+                  minimumWidth=220)
     layout.addLayout(_row(plain, disabled, read_only))
     focused = N(header="Focused, expressions", spinButtonPlacementMode=Mode.Inline, acceptsExpression=True,
-                minimumWidth=200)
+                minimumWidth=220)
     focused.setText("2*(3+4)")
     at_maximum = N(header="At maximum (0 to 10)", spinButtonPlacementMode=Mode.Inline, minimum=0.0, maximum=10.0,
-                   value=10.0, minimumWidth=200)
-    unparsable = N(header="Unparsable: no value", spinButtonPlacementMode=Mode.Compact, minimumWidth=200)
+                   value=10.0, minimumWidth=220)
+    unparsable = N(header="Unparsable: no value", spinButtonPlacementMode=Mode.Compact, minimumWidth=220)
     unparsable.setText("12 apples")
     unparsable.commitInput()
     layout.addLayout(_row(focused, at_maximum, unparsable))
@@ -1901,7 +1952,7 @@ def lists_page() -> QWidget:
     for key, text in (("ic_velora_folder_24_regular", "Documents"), ("ic_velora_camera_24_regular", "Pictures"),
                       ("ic_velora_music_24_regular", "Music"), ("ic_velora_video_24_regular", "Videos"),
                       ("ic_velora_arrow_download_24_regular", "Downloads")):
-        files.appendRow(QStandardItem(_glyph_icon(key), text))
+        files.appendRow(QStandardItem(glyph_icon(key), text))
     with_header = v.ListView(headerText="Library", canReorderItems=True)
     with_header.setIconSize(QSize(16, 16))
     with_header.setModel(files)
@@ -2294,19 +2345,6 @@ def splash_page() -> QWidget:
     return root
 
 
-def _timeline_icon(key: str):
-    from PySide6.QtCore import QPoint
-    from PySide6.QtGui import QIcon, QRegion
-
-    # The node holds its icon in 18 x 18 px; a glyph of that size is drawn without scaling.
-    glyph = zz.velora.FontIcon(key, iconSize=18)
-    glyph.resize(18, 18)
-    pixmap = QPixmap(18, 18)
-    pixmap.fill(Qt.GlobalColor.transparent)
-    glyph.render(pixmap, QPoint(), QRegion(), QWidget.RenderFlag.DrawChildren)
-    return QIcon(pixmap)
-
-
 def _timeline_model(rows):
     from PySide6.QtGui import QStandardItem, QStandardItemModel
 
@@ -2320,7 +2358,7 @@ def _timeline_model(rows):
         item.setData(int(status), R.StatusRole)
         options = entry[4] if len(entry) > 4 else {}
         if "icon" in options:
-            item.setIcon(_timeline_icon(options["icon"]))
+            item.setIcon(glyph_icon(options["icon"]))
         if options.get("disabled"):
             item.setEnabled(False)
         model.appendRow(item)
@@ -2629,6 +2667,8 @@ def gridview_page() -> QWidget:
         dragging.selectionModel().select(dragging.model().index(row, 0), QItemSelectionModel.SelectionFlag.Select)
     grid.addWidget(text_label("In the middle of a drag"), 2, 1)
     grid.addWidget(dragging, 3, 1)
+    # The room the page has beyond the views goes to the right, so that they line up with the texts above.
+    grid.setColumnStretch(2, 1)
     layout.addLayout(grid)
     layout.addStretch(1)
 
@@ -2772,23 +2812,6 @@ def flowview_page() -> QWidget:
     return root
 
 
-def _command_icon(key: str):
-    """A glyph icon in the theme's text colour."""
-    from PySide6.QtCore import QPoint
-    from PySide6.QtGui import QIcon, QRegion
-
-    icon = QIcon()
-    # 20 px for the bar's buttons, 16 px for the popup's rows.
-    for size in (20, 16):
-        glyph = zz.velora.FontIcon(key.replace("_20_", f"_{size}_"), iconSize=size)
-        glyph.resize(size, size)
-        pixmap = QPixmap(size, size)
-        pixmap.fill(Qt.GlobalColor.transparent)
-        glyph.render(pixmap, QPoint(), QRegion(), QWidget.RenderFlag.DrawChildren)
-        icon.addPixmap(pixmap)
-    return icon
-
-
 def _fill_command_bar(bar, owner: QWidget, with_secondary: bool = True) -> None:
     from PySide6.QtGui import QAction
 
@@ -2799,10 +2822,10 @@ def _fill_command_bar(bar, owner: QWidget, with_secondary: bool = True) -> None:
             separator.setSeparator(True)
             bar.addPrimaryAction(separator)
         else:
-            bar.addPrimaryAction(QAction(_command_icon(f"ic_velora_{key}_20_regular"), text, owner))
+            bar.addPrimaryAction(QAction(glyph_icon(f"ic_velora_{key}_20_regular"), text, owner))
     if with_secondary:
-        bar.addSecondaryAction(QAction(_command_icon("ic_velora_settings_20_regular"), "Settings", owner))
-        bar.addSecondaryAction(QAction(_command_icon("ic_velora_print_20_regular"), "Print", owner))
+        bar.addSecondaryAction(QAction(glyph_icon("ic_velora_settings_20_regular"), "Settings", owner))
+        bar.addSecondaryAction(QAction(glyph_icon("ic_velora_print_20_regular"), "Print", owner))
 
 
 class CommandBarStage(QWidget):
@@ -2863,7 +2886,7 @@ def command_bar_page() -> QWidget:
     for bar in (partly, disabled):
         for key, text, available in (("add", "New", True), ("edit", "Edit", True), ("cut", "Cut", False),
                                      ("delete", "Delete", False)):
-            action = QAction(_command_icon(f"ic_velora_{key}_20_regular"), text, root)
+            action = QAction(glyph_icon(f"ic_velora_{key}_20_regular"), text, root)
             action.setEnabled(available)
             bar.addPrimaryAction(action)
     layout.addLayout(_row(partly, disabled))
@@ -2911,7 +2934,7 @@ def command_bar_flyout_page() -> QWidget:
     def command(owner, text, glyph=None, shortcut=None, checked=None):
         action = QAction(text, owner)
         if glyph:
-            action.setIcon(_glyph_icon(glyph))
+            action.setIcon(glyph_icon(glyph))
         if shortcut:
             action.setShortcut(QKeySequence(shortcut))
         if checked is not None:
@@ -3210,21 +3233,23 @@ def charts_page() -> QWidget:
     for index, chart in enumerate((line, area, bar, horizontal, pie, donut, scatter, loading, empty)):
         grid.addWidget(chart, index // 2, index % 2)
 
-    # Sparklines sit in rows of text, without a card of their own.
+    # Sparklines sit in rows of text, without a card of their own; the names share a column, so that the
+    # lines start together.
     sparks = QVBoxLayout()
     sparks.setSpacing(8)
     sparks.addWidget(text_label("Sparklines", zz.FontRole.BodyStrong))
-    for name, values in (("CPU", [22, 35, 31, 48, 52, 40, 38, 61, 57, 45, 50, 43]),
-                         ("Memory", [61, 62, 64, 63, 66, 70, 69, 71, 74, 73, 75, 78])):
-        row = QHBoxLayout()
-        row.setSpacing(12)
-        row.addWidget(text_label(name))
+    rows = QGridLayout()
+    rows.setHorizontalSpacing(12)
+    rows.setVerticalSpacing(8)
+    for index, (name, values) in enumerate((("CPU", [22, 35, 31, 48, 52, 40, 38, 61, 57, 45, 50, 43]),
+                                            ("Memory", [61, 62, 64, 63, 66, 70, 69, 71, 74, 73, 75, 78]))):
+        rows.addWidget(text_label(name), index, 0)
         # A sparkline draws no title; it still names the chart for screen readers.
         spark = sized(v.Sparkline(title=f"{name} load"), 220, 56)
         series(spark, name, values)
-        row.addWidget(spark)
-        row.addStretch(1)
-        sparks.addLayout(row)
+        rows.addWidget(spark, index, 1)
+    rows.setColumnStretch(2, 1)
+    sparks.addLayout(rows)
     sparks.addStretch(1)
     grid.addLayout(sparks, 4, 1)
 
@@ -3264,80 +3289,149 @@ def charts_page() -> QWidget:
     return root
 
 
+def navigation_frame(places: list[tuple[str, str, QWidget]]) -> QWidget:
+    """A working application frame, ready to copy: ``places`` are (icon key, title, page) triples. The
+    pane lists them and the navigation view's own content host holds their pages: choosing a place (by
+    pointer or arrow keys) shows its page, Back returns to the pages shown before, and the pane button
+    opens and closes the pane in every display mode. The frame returned holds the view
+    (``frame.findChild(zz.velora.NavigationView)``), which takes the pages; set its displayMode, or
+    leave it at Auto to have it follow its width."""
+    from PySide6.QtGui import QStandardItem, QStandardItemModel
+    from PySide6.QtWidgets import QBoxLayout
+
+    v = zz.velora
+    Mode = v.NavigationView.DisplayMode
+    B = v.Button
+    frame = QWidget()
+    view = v.NavigationView()
+    host = view.contentHost()
+    history: list[int] = []
+
+    def icon_button(text: str, key: str) -> QWidget:
+        button = B(text, veloraLayout=B.ButtonLayout.IconOnly, veloraStyle=B.ButtonStyle.Subtle)
+        button.setIconGlyph(key, 16)
+        # An icon-only button still measures its text: the size is the frame's to give.
+        button.setFixedSize(40, 36)
+        button.setToolTip(text)
+        button.setAccessibleName(text)
+        return button
+
+    def buttons(direction) -> tuple[QWidget, QBoxLayout, QWidget, QWidget]:
+        box = QWidget()
+        box_layout = QBoxLayout(direction, box)
+        box_layout.setContentsMargins(4, 4, 4, 4)
+        back = icon_button("Back", "ic_velora_arrow_left_20_regular")
+        back.setEnabled(False)
+        pane_button = icon_button("Navigation", "ic_velora_line_horizontal_3_20_regular")
+        pane_button.clicked.connect(lambda: view.setPaneOpen(not view.isPaneOpen()))
+        for button in (back, pane_button):
+            box_layout.addWidget(button)
+        box_layout.addStretch(1)
+        return box, box_layout, back, pane_button
+
+    # The pane's header, and a bar above the view for LeftMinimal, where a closed pane is gone and
+    # its header with it.
+    header, header_layout, header_back, header_pane_button = buttons(QBoxLayout.Direction.TopToBottom)
+    bar, _, bar_back, _ = buttons(QBoxLayout.Direction.LeftToRight)
+    backs = (header_back, bar_back)
+
+    model = QStandardItemModel()
+    for index, (key, title, page_widget) in enumerate(places):
+        model.appendRow(QStandardItem(glyph_icon(key), title))
+        host._insertPageWithOwnership(index, page_widget, v.WidgetOwnership.Owned)
+    pane_list = v.ListView(backgroundVisible=False, borderVisible=False, accessibleName="Places")
+    pane_list.setIconSize(QSize(16, 16))
+    pane_list.setModel(model)
+    model.setParent(pane_list)
+    view._setHeaderChromeWidgetWithOwnership(header, v.WidgetOwnership.Owned)
+    view._setMainChromeWidgetWithOwnership(pane_list, v.WidgetOwnership.Owned)
+
+    def show(index: int, direction: int) -> None:
+        host.setCurrentIndex(index, direction)
+        pane_list.setSelectedIndex(index)
+        for back in backs:
+            back.setEnabled(bool(history))
+        # An open pane that lies over the content has done its work.
+        if view.effectiveDisplayMode() in (Mode.LeftCompact, Mode.LeftMinimal):
+            view.setPaneOpen(False)
+
+    def chosen(*_) -> None:
+        index, current = pane_list.selectedIndex(), host.currentIndex()
+        if index < 0 or index == current:
+            return
+        if current >= 0:
+            history.append(current)
+        show(index, 0)
+
+    def go_back() -> None:
+        if history:
+            show(history.pop(), -1)
+
+    def arrange(*_) -> None:
+        mode = view.effectiveDisplayMode()
+        top = mode == Mode.Top
+        header_layout.setDirection(QBoxLayout.Direction.LeftToRight if top else QBoxLayout.Direction.TopToBottom)
+        pane_list.setFlow(QListView.Flow.LeftToRight if top else QListView.Flow.TopToBottom)
+        # Along the bar the list takes the width of its places; down the pane, the pane's width.
+        hints = [pane_list.sizeHintForIndex(model.index(row, 0)).width() for row in range(model.rowCount())]
+        pane_list.setMinimumWidth(sum(hints) + 8 * len(hints) if top else 0)
+        header_pane_button.setVisible(not top)
+        bar.setVisible(mode == Mode.LeftMinimal)
+
+    pane_list.selectionModel().selectionChanged.connect(chosen)
+    for back in backs:
+        back.clicked.connect(go_back)
+    view.effectiveDisplayModeChanged.connect(arrange)
+    arrange()
+    if places:
+        host.setCurrentIndex(0, 0, False)
+        pane_list.setSelectedIndex(0)
+    layout = QVBoxLayout(frame)
+    layout.setContentsMargins(0, 0, 0, 0)
+    layout.setSpacing(0)
+    layout.addWidget(bar)
+    layout.addWidget(view, 1)
+    return frame
+
+
+def _sample_page(title: str, detail: str) -> QWidget:
+    page_widget = QWidget()
+    page_layout = QVBoxLayout(page_widget)
+    page_layout.setContentsMargins(24, 20, 24, 20)
+    page_layout.addWidget(zz.velora.Label(title, veloraTypography=zz.FontRole.Subtitle))
+    page_layout.addWidget(zz.velora.Label(detail))
+    page_layout.addStretch(1)
+    return page_widget
+
+
 @page("navigation view")
 def navigation_view_page() -> QWidget:
-    from PySide6.QtGui import QStandardItem, QStandardItemModel
-
     v = zz.velora
     Mode = v.NavigationView.DisplayMode
     root = QWidget()
     layout = QVBoxLayout(root)
     layout.setSpacing(12)
     layout.addWidget(section("Navigation view"))
-    layout.addWidget(text_label("An application frame: an expanded pane, a compact pane opened over the content "
-                                "as a flyout, and a top bar; each with a title, the application's menu of "
-                                "places with the current one selected, and its settings."))
-
-    def title(horizontal: bool) -> QWidget:
-        box = QWidget()
-        box_layout = QHBoxLayout(box)
-        box_layout.setContentsMargins(12, 8, 12, 8)
-        box_layout.addWidget(v.Label("Music", veloraTypography=zz.FontRole.BodyStrong))
-        if not horizontal:
-            box_layout.addStretch(1)
-        return box
-
-    def menu(items: tuple[tuple[str, str], ...], selected: int, horizontal: bool) -> QWidget:
-        # The application's menu: a list of places with icons, the current one selected.
-        model = QStandardItemModel()
-        for key, text in items:
-            model.appendRow(QStandardItem(_glyph_icon(key), text))
-        places = v.ListView(flow=QListView.Flow.LeftToRight if horizontal else QListView.Flow.TopToBottom,
-                            backgroundVisible=False, borderVisible=False, accessibleName="Places")
-        places.setIconSize(QSize(16, 16))
-        places.setModel(model)
-        model.setParent(places)
-        places.setSelectedIndicatorAnimationEnabled(False)
-        if selected >= 0:
-            places.setSelectedIndex(selected)
-        # The frame gives its menu the menu's own size: every place shows, none elided, the selected one
-        # in its stronger (wider) type too.
-        hints = [places.sizeHintForIndex(model.index(row, 0)) for row in range(model.rowCount())]
-        if horizontal:
-            places.setFixedWidth(sum(hint.width() + 12 for hint in hints) + 8)
-        else:
-            places.setFixedHeight(sum(hint.height() for hint in hints) + 8)
-        return places
-
-    places = (("ic_velora_home_16_regular", "Home"), ("ic_velora_album_16_regular", "Albums"),
-              ("ic_velora_people_16_regular", "Artists"), ("ic_velora_list_16_regular", "Playlists"))
-
-    def frame(mode, pane_open: bool, height: int) -> QWidget:
-        view = v.NavigationView(displayMode=mode, animationEnabled=False, expandedPaneWidth=200)
-        view.setFixedSize(720, height)
-        top = mode == Mode.Top
-        view._setHeaderChromeWidgetWithOwnership(title(top), v.WidgetOwnership.Owned)
-        view._setMainChromeWidgetWithOwnership(menu(places[:3] if top else places, 1, top),
-                                               v.WidgetOwnership.Owned)
-        view._setFooterChromeWidgetWithOwnership(
-            menu((("ic_velora_settings_16_regular", "Settings"),), -1, top), v.WidgetOwnership.Owned)
-        page_widget = QWidget()
-        page_layout = QVBoxLayout(page_widget)
-        page_layout.setContentsMargins(24, 20, 24, 20)
-        page_layout.addWidget(v.Label("Albums", veloraTypography=zz.FontRole.Subtitle))
-        page_layout.addWidget(v.Label("Recently added, sorted by artist."))
-        page_layout.addStretch(1)
-        host = view.contentHost()
-        host._insertPageWithOwnership(0, page_widget, v.WidgetOwnership.Owned)
-        host.setCurrentIndex(0, 0, False)
-        view.setPaneOpen(pane_open)
-        return view
-
-    for caption, mode, pane_open, height in (("Left, pane open", Mode.Left, True, 260),
-                                             ("LeftCompact, pane open as a flyout", Mode.LeftCompact, True, 260),
-                                             ("Top", Mode.Top, True, 160)):
-        layout.addWidget(text_label(caption, zz.FontRole.BodyStrong))
-        layout.addWidget(frame(mode, pane_open, height))
+    about = text_label("A working application frame (navigation_frame in this file): the places in the pane show "
+                       "their pages, Back returns, and the pane button opens and closes the pane. Choose a display "
+                       "mode; Auto follows the width.")
+    about.setWordWrap(True)
+    layout.addWidget(about)
+    frame = navigation_frame([
+        ("ic_velora_home_20_regular", "Home", _sample_page("Home", "Welcome back.")),
+        ("ic_velora_album_20_regular", "Albums", _sample_page("Albums", "Recently added, sorted by artist.")),
+        ("ic_velora_people_20_regular", "Artists", _sample_page("Artists", "Everyone in your library.")),
+        ("ic_velora_list_20_regular", "Playlists", _sample_page("Playlists", "Your mixes and the shared ones.")),
+    ])
+    frame.setFixedSize(720, 320)
+    view = frame.findChild(v.NavigationView)
+    view.setAccessibleName("Music")
+    modes = v.ComboBox(accessibleName="Display mode")
+    modes.addItems([mode.name for mode in Mode])
+    modes.currentTextChanged.connect(lambda name: view.setDisplayMode(Mode[name]))
+    modes.setCurrentText(Mode.Left.name)
+    layout.addLayout(_row(text_label("Display mode"), modes, align=Qt.AlignmentFlag.AlignVCenter))
+    layout.addWidget(frame)
     layout.addStretch(1)
     return root
 
@@ -3497,11 +3591,54 @@ def spatial_page() -> QWidget:
     return root
 
 
+def tabbed_pages(tabs: list[tuple[str, str, QWidget]],
+                 new_tab: Callable[[], tuple[str, str, QWidget]] | None = None) -> QWidget:
+    """Document tabs over their pages, ready to copy: ``tabs`` are (icon key, title, page) triples. A
+    TabView keeps the tabs and the library's StackContentHost below it the pages, in the same order:
+    choosing a tab shows its page, closing a tab (its button or Ctrl+W) deletes its page, dragging a
+    tab moves its page along, and the add button (or Ctrl+T) shows the page that ``new_tab`` makes.
+    The host takes the pages."""
+    v = zz.velora
+    frame = QWidget()
+    layout = QVBoxLayout(frame)
+    layout.setContentsMargins(0, 0, 0, 0)
+    layout.setSpacing(0)
+    view = v.TabView(tabReorderEnabled=True, addTabButtonVisible=new_tab is not None)
+    host = v.StackContentHost()
+    layout.addWidget(view)
+    layout.addWidget(host, 1)
+
+    def insert(index: int, key: str, title: str, page_widget: QWidget) -> None:
+        # The page first: a tab that becomes selected asks the host for it at once.
+        host._insertPageWithOwnership(index, page_widget, v.WidgetOwnership.Owned)
+        view.insertTab(index, v.TabViewItem(title, key))
+
+    def close(index: int) -> None:
+        # The page first, so that the tab selected next finds its own page at its index.
+        if host._releasePageWithOwnership(index):
+            view.removeTab(index)
+
+    def add() -> None:
+        insert(view.tabCount(), *new_tab())
+        view.setSelectedIndex(view.tabCount() - 1)
+
+    for tab in tabs:
+        insert(view.tabCount(), *tab)
+    host.setCurrentIndex(view.selectedIndex(), 0, False)
+    view.currentChanged.connect(lambda index: host.setCurrentIndex(index, 0, False))
+    view.tabMoved.connect(host.movePage)
+    view.tabCloseRequested.connect(close)
+    if new_tab is not None:
+        view.addTabRequested.connect(add)
+    return frame
+
+
 @page("tab view")
 def tab_view_page() -> QWidget:
     v = zz.velora
     T = v.TabView
-    document, mail, folder, settings = "\ue8a5", "\ue715", "\ue838", "\ue713"
+    document, mail, folder, settings = ("ic_velora_document_16_regular", "ic_velora_mail_16_regular",
+                                        "ic_velora_folder_16_regular", "ic_velora_settings_16_regular")
     root = QWidget()
     layout = QVBoxLayout(root)
     layout.setSpacing(12)
@@ -3510,6 +3647,19 @@ def tab_view_page() -> QWidget:
     layout.addWidget(section("Tab view"))
     layout.addWidget(text_label("Document tabs with close and add buttons; the application keeps the pages. "
                                 "Ctrl+T adds a tab, Ctrl+W closes the selected one, Ctrl+1 to 9 select."))
+    layout.addWidget(text_label("Tabs with their pages (tabbed_pages in this file)", zz.FontRole.BodyStrong))
+    untitled = iter(range(1, 1000))
+
+    def new_document() -> tuple[str, str, QWidget]:
+        title = f"Untitled {next(untitled)}"
+        return document, title, _sample_page(title, "A new document.")
+
+    documents = tabbed_pages([(document, "Report.docx", _sample_page("Report.docx", "Quarterly figures, draft 3.")),
+                              (mail, "Inbox", _sample_page("Inbox", "12 unread messages.")),
+                              (folder, "Archive", _sample_page("Archive", "Everything older than a year."))],
+                             new_document)
+    documents.setFixedSize(600, 180)
+    layout.addWidget(Outlined(documents))
 
     def tabs(mode, items, selected: int, width: int = 600) -> QWidget:
         view = T(tabWidthMode=mode, tabReorderEnabled=True)
@@ -3612,7 +3762,8 @@ def pivot_selector_bar_page() -> QWidget:
     # -- Pivot ---------------------------------------------------------------------------------------------
     P = v.Pivot
     home, mail, flag, star, document, folder, settings, search = (
-        "\ue80f", "\ue715", "\ue7c1", "\ue734", "\ue8a5", "\ue838", "\ue713", "\ue721")
+        f"ic_velora_{name}_16_regular" for name in ("home", "mail", "flag", "star", "document", "folder", "settings",
+                                                    "search"))
     headers = (("All", home, True), ("Unread", mail, True), ("Flagged", flag, True), ("Favourites", star, True),
                ("Drafts", document, False), ("Archive", folder, True), ("Search results", search, True),
                ("Settings", settings, True))
@@ -3660,7 +3811,8 @@ def pivot_selector_bar_page() -> QWidget:
     # ---- Selector bar part of the page ----
     B = v.SelectorBar
     Item = v.SelectorBarItem
-    recent, shared, favourite, folder, archive = "\ue81c", "\ue716", "\ue734", "\ue838", "\ue8a5"
+    recent, shared, favourite, folder, archive = (
+        f"ic_velora_{name}_16_regular" for name in ("history", "people", "star", "folder", "document"))
     layout.addWidget(section("Selector bar"))
     layout.addWidget(text_label("A row of segments with a sliding underline. Click a segment, or move with the "
                                 "arrows, Home and End and choose with Space or Enter."))
@@ -4001,6 +4153,25 @@ class GalleryWindow(QWidget):
         self._stack.setCurrentWidget(self._built[index])
 
 
+def quiet_platform_notices() -> None:
+    """Drops the one notice that platforms without window-manager hints (offscreen among them) print for
+    every window that sets a size limit: the gallery sets many, and nothing is wrong. Every other message
+    reaches the handler that was in place before, or standard error as Qt would write it."""
+    from PySide6.QtCore import qFormatLogMessage, qInstallMessageHandler
+
+    previous = None
+
+    def handler(mode, context, message: str) -> None:
+        if message == "This plugin does not support propagateSizeHints()":
+            return
+        if previous is not None:
+            previous(mode, context, message)
+        else:
+            print(qFormatLogMessage(mode, context, message), file=sys.stderr, flush=True)
+
+    previous = qInstallMessageHandler(handler)
+
+
 def page_names() -> str:
     return ", ".join(name for name, _ in PAGES)
 
@@ -4018,6 +4189,10 @@ def main(argv: list[str]) -> int:
     # Python runs its own Ctrl+C handler only between Python statements, and app.exec() runs none: the
     # default action ends the process at once, as closing the window does.
     signal.signal(signal.SIGINT, signal.SIG_DFL)
+    if args.screenshot and not os.environ.get("QT_QPA_PLATFORM"):
+        # Screenshots need no display; a platform the caller chose still wins.
+        os.environ["QT_QPA_PLATFORM"] = "offscreen"
+    quiet_platform_notices()
     zz.prepareHighDpiApplication()
     app = QApplication(argv[:1])
     zz.initializeResources()

@@ -9,6 +9,7 @@
 #include "textfields/LineEdit.h"
 
 #include <QtCore/QCoreApplication>
+#include <QtCore/QEvent>
 #include <QtCore/QPointer>
 #include <QtCore/QRegularExpression>
 #include <QtGui/QRegularExpressionValidator>
@@ -16,6 +17,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace velora::basicinput {
 
@@ -33,7 +35,7 @@ double clampUnit(double x)
     return std::clamp(x, 0.0, 1.0);
 }
 
-QString tr(const char *text)
+QString pickerText(const char *text)
 {
     return QCoreApplication::translate("velora::basicinput::ColorPicker", text);
 }
@@ -119,7 +121,7 @@ void ColorPickerPrivate::initUi()
         auto *line = new QHBoxLayout;
         line->setContentsMargins(0, 0, 0, 0);
         line->setSpacing(rowSpacing);
-        auto *label = new textfields::Label(tr(labelText), parent);
+        auto *label = new textfields::Label(pickerText(labelText), parent);
         label->setTextColorRole(textfields::Label::Primary);
         label->setFixedWidth(48);
         line->addWidget(label);
@@ -135,7 +137,7 @@ void ColorPickerPrivate::initUi()
     const auto field = [&](QWidget *parent, const char *labelText, QLayout *into) {
         auto *edit = new textfields::LineEdit(parent);
         edit->setClearButtonEnabled(false);
-        QString name = tr(labelText);
+        QString name = pickerText(labelText);
         name.chop(1);
         edit->setAccessibleName(name);
         auto *line = row(parent, labelText, edit);
@@ -151,6 +153,9 @@ void ColorPickerPrivate::initUi()
     auto *alphaFieldLayout = new QVBoxLayout(alphaFieldRow);
     alphaFieldLayout->setContentsMargins(0, 0, 0, 0);
     alphaEdit = field(alphaFieldRow, QT_TR_NOOP("Alpha:"), alphaFieldLayout);
+    // The alpha slider, read first, is "Alpha" already: two stops of one name cannot be told apart.
+    alphaEdit->setAccessibleName(
+        pickerText(QT_TRANSLATE_NOOP("velora::basicinput::ColorPicker", "Alpha value")));
     inputsLayout->addWidget(alphaFieldRow);
 
     hexEdit->setValidator(
@@ -173,7 +178,8 @@ void ColorPickerPrivate::initUi()
     slidersLayout->setContentsMargins(0, 0, 0, 0);
     slidersLayout->setSpacing(rowSpacing);
     valueSlider = new Slider(Qt::Horizontal, sliders);
-    valueSlider->setAccessibleName(tr("Brightness"));
+    valueSlider->setAccessibleName(
+        pickerText(QT_TRANSLATE_NOOP("velora::basicinput::ColorPicker", "Brightness")));
     valueSlider->setRange(0, 100);
     valueSlider->setValue(100);
     slidersLayout->addLayout(row(sliders, QT_TR_NOOP("Value:"), valueSlider));
@@ -181,7 +187,7 @@ void ColorPickerPrivate::initUi()
     auto *alphaSliderLayout = new QVBoxLayout(alphaSliderRow);
     alphaSliderLayout->setContentsMargins(0, 0, 0, 0);
     alphaSlider = new Slider(Qt::Horizontal, alphaSliderRow);
-    alphaSlider->setAccessibleName(tr("Alpha"));
+    alphaSlider->setAccessibleName(pickerText(QT_TRANSLATE_NOOP("velora::basicinput::ColorPicker", "Alpha")));
     alphaSlider->setRange(0, 255);
     alphaSlider->setValue(255);
     alphaSliderLayout->addLayout(row(alphaSliderRow, QT_TR_NOOP("Alpha:"), alphaSlider));
@@ -226,7 +232,47 @@ void ColorPickerPrivate::initUi()
     previewAnchors.bottom = anchor(sliders, AnchorLayout::Top, -gap);
     layout->addAnchoredWidget(previewPane, previewAnchors);
 
+    updateTabOrder();
+    q->installEventFilter(this);
     q->onThemeUpdated();
+}
+
+void ColorPickerPrivate::updateTabOrder()
+{
+    // The parts are created bottom up, as the anchors need them; Tab follows what the eye reads:
+    // the square and the hue strip, then the sliders, then the fields. The anchors keep the strip at
+    // the right in either direction, so a row read from the right meets the strip first.
+    const bool rightToLeft = q->layoutDirection() == Qt::RightToLeft;
+    QWidget *const order[] = {
+        rightToLeft ? static_cast<QWidget *>(hueBar) : spectrum,
+        rightToLeft ? static_cast<QWidget *>(spectrum) : hueBar,
+        valueSlider,
+        alphaSlider,
+        hexEdit,
+        redEdit,
+        greenEdit,
+        blueEdit,
+        alphaEdit,
+    };
+    for (std::size_t i = 1; i < std::size(order); ++i)
+        QWidget::setTabOrder(order[i - 1], order[i]);
+}
+
+bool ColorPickerPrivate::eventFilter(QObject *watched, QEvent *event)
+{
+    // Qt rebuilds the tab chain of a moved widget in creation order: a picker put into a window, or
+    // into a container that moved, would be walked bottom up again.
+    switch (event->type()) {
+    case QEvent::LayoutDirectionChange:
+    case QEvent::ParentChange:
+    case QEvent::Show:
+        if (watched == q)
+            updateTabOrder();
+        break;
+    default:
+        break;
+    }
+    return false;
 }
 
 ColorPicker::ColorPicker(QWidget *parent)

@@ -76,14 +76,17 @@ private:
     ColorPicker *const m_picker;
 };
 
-class ColorPickerPrivate
+class ColorPickerPrivate : public QObject
 {
 public:
     explicit ColorPickerPrivate(ColorPicker *picker)
         : q(picker)
     { }
 
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
     void initUi();
+    void updateTabOrder();
     void updateFromColor();
     void setValueFromSlider(int position);
     void setAlphaFromSlider(int position);

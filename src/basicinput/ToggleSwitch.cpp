@@ -50,6 +50,11 @@ int ceilToInt(double value)
     return int(std::ceil(value));
 }
 
+// The focus ring runs along the widget's edge, round switch and text. The track keeps this far inside
+// that edge, so that two pixels of the page stay between the ring and the track's outline: a ring
+// laid on the outline would hide it, and the off track's fill alone barely differs from the page.
+constexpr int kTrackMargin = int(painting::detail::kFocusIndicatorWidth) + 2;
+
 } // namespace
 
 void ToggleSwitchPrivate::applyRoleFont()
@@ -218,7 +223,7 @@ void ToggleSwitch::setKnobPosition(double position)
 QRectF ToggleSwitch::trackRect() const
 {
     const double s = d->visualScale;
-    const double x = layoutDirection() == Qt::RightToLeft ? width() - 40.0 * s : 0.0;
+    const double x = layoutDirection() == Qt::RightToLeft ? width() - kTrackMargin - 40.0 * s : kTrackMargin;
     const double y = std::floor((height() - 20.0 * s) / 2.0);
     return QRectF(x, y, 40.0 * s, 20.0 * s);
 }
@@ -247,7 +252,7 @@ QRectF ToggleSwitch::knobRect() const
 
 int ToggleSwitch::contentAreaX() const
 {
-    return ceilToInt(50.0 * d->visualScale);
+    return kTrackMargin + ceilToInt(50.0 * d->visualScale);
 }
 
 QSize ToggleSwitch::sizeHint() const
@@ -263,7 +268,7 @@ QSize ToggleSwitch::sizeHint() const
 QSize ToggleSwitch::minimumSizeHint() const
 {
     const double s = d->visualScale;
-    return QSize(ceilToInt(40.0 * s), qMax(ceilToInt(20.0 * s), 24));
+    return QSize(ceilToInt(40.0 * s) + 2 * kTrackMargin, qMax(ceilToInt(20.0 * s) + 2 * kTrackMargin, 24));
 }
 
 void ToggleSwitch::onThemeUpdated()
@@ -401,9 +406,12 @@ void ToggleSwitch::paintEvent(QPaintEvent *)
 
     if (velora::detail::showsKeyboardFocus(this)) {
         // Around the whole control, as the check box has it: a ring on the track itself would lie on
-        // the track's own colours, which the high-contrast theme shares with the focus colour.
+        // the track's own colours, which the high-contrast theme shares with the focus colour. Its
+        // corners follow the track's rounded ends at the track's margin, so that a taller switch
+        // does not bring the ring's curve in over the track.
+        const double radius = qMin(height() / 2.0, 10.0 * s + kTrackMargin);
         painting::detail::paintFocusIndicator(
-            painter, QRectF(rect()), height() / 2.0, colors.strokeFocusOuter, colors.strokeFocusInner);
+            painter, QRectF(rect()), radius, colors.strokeFocusOuter, colors.strokeFocusInner);
     }
 }
 

@@ -72,9 +72,11 @@ public:
     /// Bounded to 0..1; repaints without a signal.
     void setKnobPosition(double position);
 
+    /// The track, 40 × 20 scaled, centred vertically and 6 px inside the leading edge: the keyboard
+    /// focus ring runs along the widget's edge and keeps 2 px clear of the track.
     QRectF trackRect() const;
     QRectF knobRect() const;
-    /// Where the text starts.
+    /// Where the text starts: 10 px (scaled) after the track.
     int contentAreaX() const;
 
     QSize sizeHint() const override;

@@ -21,30 +21,36 @@ namespace velora::binding {
 // Python-facing mirrors of the library's enumerations, with the same members and values, so that
 // conversions are plain casts. The library's own enumerations are not exposed. Each holds any int, as
 // Python can build a value that names no member.
+/// The global theme: Light (the default), Dark or HighContrast. See setTheme().
 enum Theme : int {
     Light = 0,
     Dark = 1,
     HighContrast = 2,
 };
 
+/// The global motion policy: Full (the default), Reduced (short transitions, no continuous motion) or
+/// Disabled (no animation). See setMotionMode().
 enum MotionMode : int {
     Full = 0,
     Reduced = 1,
     Disabled = 2,
 };
 
+/// What a motion is: a Transition between two states, or Continuous motion such as a spinner.
 enum MotionKind : int {
     Transition = 0,
     Continuous = 1,
 };
 
+/// How bindProperties() binds: OneWay from source to target, or TwoWay.
 enum BindingMode : int {
     OneWay = 0,
     TwoWay = 1,
 };
 
-// The item views' own selection mode (velora::collections::SelectionMode); scoped, because None is
-// already an enumerator of this namespace. Python shows None as None_.
+// Scoped, because None is already an enumerator of this namespace.
+/// The selection mode of the library's item views: None (Python: None_), Single, Multiple (each click
+/// toggles) or Extended (Shift and Ctrl). See listViewSelectionMode() and its siblings.
 enum class SelectionMode {
     None = 0,
     Single = 1,
@@ -52,7 +58,7 @@ enum class SelectionMode {
     Extended = 3,
 };
 
-// The target-edge values of velora::AnchorLayout::Anchor.
+/// An edge or centre line of a widget for AnchorSpec.setAnchor(); None turns an anchor off.
 enum AnchorEdge : int {
     None = 0,
     Left = 1,

@@ -4,15 +4,9 @@
 
 #include <sbkpython.h>
 
-#include <algorithm>
 #include <array>
-#include <cctype>
 #include <cstring>
-#include <deque>
-#include <string>
-#include <string_view>
 #include <utility>
-#include <vector>
 
 namespace velora::binding::detail {
 
@@ -172,151 +166,6 @@ parser._resolve_value = _numbers_keep_a_zero_default(parser._resolve_value)
     return ok;
 }
 
-namespace signature_text {
-
-// Splits at the commas outside brackets: "a:QMap[QString, QVariant],b:int" is two arguments.
-inline std::vector<std::string_view> topLevelArguments(std::string_view list)
-{
-    std::vector<std::string_view> result;
-    int depth = 0;
-    std::size_t start = 0;
-    for (std::size_t i = 0; i < list.size(); ++i) {
-        const char c = list[i];
-        if (c == '[' || c == '(')
-            ++depth;
-        else if (c == ']' || c == ')')
-            --depth;
-        else if (c == ',' && depth == 0) {
-            result.push_back(list.substr(start, i - start));
-            start = i + 1;
-        }
-    }
-    if (start < list.size())
-        result.push_back(list.substr(start));
-    return result;
-}
-
-// Only defaults that Python's own text-signature reader evaluates without the module's names.
-inline bool isPlainLiteral(std::string_view value)
-{
-    if (value == "None" || value == "True" || value == "False")
-        return true;
-    if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front())
-        return true;
-    std::size_t i = (!value.empty() && value.front() == '-') ? 1 : 0;
-    if (i == value.size())
-        return false;
-    for (; i < value.size(); ++i) {
-        if (!std::isdigit(static_cast<unsigned char>(value[i])) && value[i] != '.')
-            return false;
-    }
-    return true;
-}
-
-inline std::string withoutPrefix(std::string_view text, std::string_view prefix)
-{
-    std::string result;
-    for (std::size_t i = 0; i < text.size();) {
-        if (text.substr(i, prefix.size()) == prefix) {
-            i += prefix.size();
-            continue;
-        }
-        result += text[i++];
-    }
-    return result;
-}
-
-} // namespace signature_text
-
-/*!
-    Gives each module function of \a methods the docstring from which Python derives
-    `__text_signature__`, built from the generator's signature texts \a signatures
-    ("module.name(arg:Type=default)->Result", one a line, overloads numbered "n:").
-
-    help() and inspect read the arguments of a built-in function only from that docstring; the binding
-    run time sets none, so Python would show "(object, /)". The docstring's body repeats the typed
-    signature. A function with overloads, or with a default Python cannot read on its own, keeps no text
-    signature (a wrong one would be worse), only the typed lines. Must run before anything asked for the
-    texts; the strings live as long as the process, as the method table does.
-*/
-inline void installModuleFunctionTextSignatures(
-    PyMethodDef *methods, std::string_view signatures, std::string_view modulePrefix)
-{
-    std::vector<std::string_view> allLines;
-    for (std::size_t start = 0; start < signatures.size();) {
-        const std::size_t end = std::min(signatures.find('\n', start), signatures.size());
-        if (end > start)
-            allLines.push_back(signatures.substr(start, end - start));
-        start = end + 1;
-    }
-    static std::deque<std::string> texts;
-    for (PyMethodDef *method = methods; method && method->ml_name; ++method) {
-        if (method->ml_doc || method->ml_name[0] == '_')
-            continue;
-        const std::string wanted = std::string(modulePrefix) + method->ml_name + "(";
-        std::vector<std::string_view> lines;
-        for (std::string_view text : allLines) {
-            if (const auto colon = text.find(':'); colon != std::string_view::npos && colon < text.find('(')
-                && colon > 0 && std::isdigit(static_cast<unsigned char>(text.front())))
-                text.remove_prefix(colon + 1);
-            if (text.substr(0, wanted.size()) == wanted)
-                lines.push_back(text);
-        }
-        if (lines.empty())
-            continue;
-        std::string plain = method->ml_name;
-        std::string typed;
-        bool readable = lines.size() == 1;
-        for (const std::string_view line : lines) {
-            const std::size_t open = line.find('(');
-            const std::size_t close = line.rfind(')');
-            if (open == std::string_view::npos || close == std::string_view::npos || close < open) {
-                readable = false;
-                continue;
-            }
-            std::string typedArguments;
-            std::string plainArguments;
-            for (std::string_view argument :
-                signature_text::topLevelArguments(line.substr(open + 1, close - open - 1))) {
-                const std::size_t nameEnd = argument.find(':');
-                const std::string_view name = argument.substr(0, nameEnd);
-                std::string_view type;
-                std::string_view value;
-                if (nameEnd != std::string_view::npos) {
-                    type = argument.substr(nameEnd + 1);
-                    if (const std::size_t equals = type.find('='); equals != std::string_view::npos) {
-                        value = type.substr(equals + 1);
-                        type = type.substr(0, equals);
-                    }
-                }
-                if (!typedArguments.empty()) {
-                    typedArguments += ", ";
-                    plainArguments += ", ";
-                }
-                typedArguments += std::string(name);
-                plainArguments += std::string(name);
-                if (!type.empty())
-                    typedArguments += ": " + signature_text::withoutPrefix(type, modulePrefix);
-                if (!value.empty()) {
-                    typedArguments += " = " + std::string(value);
-                    plainArguments += "=" + std::string(value);
-                    readable = readable && signature_text::isPlainLiteral(value);
-                }
-            }
-            std::string result(line.substr(close + 1));
-            if (result.substr(0, 2) == "->")
-                result = " -> "
-                    + signature_text::withoutPrefix(std::string_view(result).substr(2), modulePrefix);
-            typed += std::string(method->ml_name) + "(" + typedArguments + ")" + result + "\n";
-            plain += "(" + plainArguments + ")";
-        }
-        std::string doc = readable ? plain + "\n--\n\n" + typed : typed;
-        doc.pop_back(); // the last line's newline
-        texts.push_back(std::move(doc));
-        method->ml_doc = texts.back().c_str();
-    }
-}
-
 namespace named_errors {
 
 // Module functions that unpack several arguments, in the order they were found; room for more than
@@ -408,36 +257,6 @@ inline void nameModuleFunctionsInErrors(PyMethodDef *methods, const char *module
         method->ml_flags = METH_VARARGS | METH_KEYWORDS;
         ++used;
     }
-}
-
-/// The same for the generator's plain table of texts, ended by a null.
-inline void installModuleFunctionTextSignatures(
-    PyMethodDef *methods, const char *const *signatures, std::string_view modulePrefix)
-{
-    std::string joined;
-    for (const char *const *line = signatures; line && *line; ++line)
-        joined.append(*line).append(1, '\n');
-    installModuleFunctionTextSignatures(methods, joined, modulePrefix);
-}
-
-/// The same for the generator's compressed texts (zlib, lines joined by newlines).
-inline void installModuleFunctionTextSignatures(
-    PyMethodDef *methods, const unsigned char *compressed, std::size_t size, std::string_view modulePrefix)
-{
-    PyObject *zlib = PyImport_ImportModule("zlib");
-    PyObject *input = zlib
-        ? PyBytes_FromStringAndSize(reinterpret_cast<const char *>(compressed), static_cast<Py_ssize_t>(size))
-        : nullptr;
-    PyObject *text = input ? PyObject_CallMethod(zlib, "decompress", "O", input) : nullptr;
-    char *data = nullptr;
-    Py_ssize_t length = 0;
-    if (text && PyBytes_AsStringAndSize(text, &data, &length) == 0)
-        installModuleFunctionTextSignatures(
-            methods, std::string_view(data, static_cast<std::size_t>(length)), modulePrefix);
-    Py_XDECREF(text);
-    Py_XDECREF(input);
-    Py_XDECREF(zlib);
-    PyErr_Clear(); // only help() texts are at stake, never the import
 }
 
 } // namespace velora::binding::detail

@@ -1,6 +1,7 @@
 #include "BindingFunctions.h"
 
 #include "core/IconCatalog.h"
+#include "core/Logging.h"
 #include "core/MotionPolicy.h"
 #include "core/Resources.h"
 #include "core/ThemeRegistry.h"
@@ -23,6 +24,7 @@
 #include <QtCore/QJsonObject>
 #include <QtCore/QPointer>
 #include <QtCore/QSysInfo>
+#include <QtCore/QtNumeric>
 #include <QtWidgets/QWidget>
 
 #include <algorithm>
@@ -107,6 +109,13 @@ double fontScale()
 
 void setFontScale(double scale)
 {
+    // The registry refuses such a scale without a word; a script that passed it would never learn why
+    // nothing changed.
+    if (!(scale > 0.0) || !qIsFinite(scale)) {
+        qCWarning(velora::logging::themeCategory,
+            "setFontScale: ignored %g, which is not a finite number above 0", scale);
+        return;
+    }
     velora::ThemeRegistry::instance().setFontScale(scale);
 }
 
@@ -117,6 +126,10 @@ QColor accentColor()
 
 void setAccentColor(const QColor &color)
 {
+    if (!color.isValid()) {
+        qCWarning(velora::logging::themeCategory, "setAccentColor: ignored a colour that is not valid");
+        return;
+    }
     velora::UserTheme::applyAccentOverride(color);
 }
 
@@ -367,10 +380,18 @@ bool annotatedScrollBarHasDetailLabelProvider(const velora::scrolling::Annotated
 namespace {
 
 // Managed toasts become children of the anchor's window; the module makes the toast a Python child of
-// the host, so the two must be the same widget.
-bool toastHostMatches(const QWidget *host, const QWidget *anchor)
+// the host, so the two must be the same widget. A toast that is not shown is said on the layout
+// category: a Python caller otherwise sees only None and no toast.
+bool toastHostMatches(const QWidget *host, const QWidget *anchor, const char *function)
 {
-    return host && anchor && anchor->window() == host;
+    if (host && anchor && anchor->window() == host)
+        return true;
+    const char *reason = !host ? "the host is None"
+        : !anchor              ? "the anchor is None"
+                               : "the host is not the anchor's window";
+    qCWarning(velora::logging::layoutCategory()).noquote()
+        << QStringLiteral("%1: no toast shown: %2").arg(QLatin1String(function), QLatin1String(reason));
+    return false;
 }
 
 } // namespace
@@ -380,7 +401,7 @@ velora::status_info::Toast *showToastForBinding(QWidget *host, QWidget *anchor, 
                                                 velora::status_info::Toast::Placement placement,
                                                 const QMargins &margins)
 {
-    if (!toastHostMatches(host, anchor))
+    if (!toastHostMatches(host, anchor, "showToastForBinding"))
         return nullptr;
     return velora::status_info::Toast::showToast(anchor, message, severity, durationMs, placement, margins);
 }
@@ -392,7 +413,7 @@ velora::status_info::Toast *showOrUpdateToastForBinding(QWidget *host, QWidget *
                                                         velora::status_info::Toast::Placement placement,
                                                         const QMargins &margins)
 {
-    if (!toastHostMatches(host, anchor))
+    if (!toastHostMatches(host, anchor, "showOrUpdateToastForBinding"))
         return nullptr;
     return velora::status_info::Toast::showOrUpdateToast(anchor, updateKey, message, severity, durationMs, placement,
                                                          margins);

@@ -5,7 +5,6 @@
 
 #include <sbkpython.h>
 
-#include "BindingFunctionDocs.h"
 #include "core/VeloraElement.h"
 #include "diagnostics/DiagnosticsReport_p.h"
 
@@ -20,8 +19,6 @@
 #include <QtCore/QVariant>
 
 #include <deque>
-#include <string>
-#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -419,25 +416,5 @@ private:
     PyObject *m_ownKeys[std::size(Templates::kOwnKeys)] = {};
     PyObject *m_rectKeys[std::size(Templates::kRectKeys)] = {};
 };
-
-/*!
-    Adds to the help() text of each module function of \a methods the documentation that
-    BindingFunctions.h gives it, after the signature lines already there. Runs once, after those lines
-    were written; the texts live as long as the process, as the method table does.
-*/
-inline void appendModuleFunctionDocs(PyMethodDef *methods)
-{
-    static std::deque<std::string> texts;
-    for (PyMethodDef *method = methods; method && method->ml_name; ++method) {
-        for (const auto *entry = kModuleFunctionDocs; entry->first; ++entry) {
-            if (std::string_view(entry->first) != method->ml_name)
-                continue;
-            std::string text = method->ml_doc ? std::string(method->ml_doc) + "\n\n" : std::string();
-            texts.push_back(text + entry->second);
-            method->ml_doc = texts.back().c_str();
-            break;
-        }
-    }
-}
 
 } // namespace velora::binding::detail

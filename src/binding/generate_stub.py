@@ -1,8 +1,9 @@
 """Writes _zuzezuza.pyi from the module's own signature texts with PySide6's stub generator.
 
-Run after the module links: python3 generate_stub.py MODULE_DIR PYSIDE_TYPESYSTEM_DIR. The module is
-imported from MODULE_DIR and the stub written beside it; PySide6's type system files tell which of its
-value types take None.
+Run after the module links: python3 generate_stub.py MODULE_DIR PYSIDE_TYPESYSTEM_DIR TEXTS_JSON. The
+module is imported from MODULE_DIR and the stub written beside it; PySide6's type system files tell which
+of its value types take None, and TEXTS_JSON (written by generate_docs.py from the headers, as the
+module's own docstrings are) gives the docstrings.
 """
 import glob
 import io
@@ -12,6 +13,8 @@ import re
 import sys
 import types
 import typing
+
+from generate_docs import split_arguments
 
 HEADER = '''# Type stubs of the _zuzezuza module, written at build time from its signature texts.
 from __future__ import annotations
@@ -60,21 +63,6 @@ def insert_nested_class(stub, namespace, name, text):
             break
     block = text.strip("\n").split("\n") + [""]
     return "\n".join(lines[:at] + block + lines[at:])
-
-
-def split_arguments(text):
-    """The comma-separated parts of @p text outside angle and square brackets."""
-    parts, depth, start = [], 0, 0
-    for i, c in enumerate(text):
-        if c in "<[":
-            depth += 1
-        elif c in ">]":
-            depth -= 1
-        elif c == "," and depth == 0:
-            parts.append(text[start:i])
-            start = i + 1
-    parts.append(text[start:])
-    return [part.strip() for part in parts if part.strip()]
 
 
 def python_type_text(cpp_type, formatter):
@@ -147,51 +135,127 @@ def without_refused_none(signature, none_names):
     return signature.replace(parameters=parameters)
 
 
-def stub_formatter(pyi_generator, none_names):
-    """The generator's formatter, offering None only where the argument's conversion takes it and
-    commenting each signal in Python spelling.
+def resolve_class(module, class_name):
+    """The class of the module at the dotted @p class_name, as the generator names it, or None."""
+    value = module
+    parts = class_name.split(".")
+    if parts[0] == module.__name__:
+        parts = parts[1:]
+    for part in parts:
+        value = getattr(value, part, None) or getattr(value, "_" + part, None)
+    return value if isinstance(value, type) else None
+
+
+def value_fields(cls, formatter):
+    """The data fields of a class as (name, annotation text), in declaration order.
+
+    The generator writes methods, signals and enumerations but passes over the fields the binding
+    gives a class (the public ones of value types, the protected ones a subclass may use), so a type
+    checker would refuse `item.text`. The type is read from a default-constructed object; a field that
+    holds None there (a QVariant) takes any value.
+    """
+    fields = [name for name, value in vars(cls).items()
+              if type(value).__name__ == "getset_descriptor" and not name.startswith("_")]
+    if not fields:
+        return []
+    try:
+        sample = cls()
+    except (TypeError, ValueError):
+        sample = None
+    result = []
+    for name in fields:
+        value = getattr(sample, name, None)
+        kind = type(value)
+        text = "typing.Any" if value is None else formatter.optional_replacer(formatter.formatannotation(kind))
+        result.append((name, text))
+    return result
+
+
+def docstring(text, spaces):
+    """@p text as a docstring statement indented by @p spaces."""
+    text = text.replace("\\", "\\\\").replace('"""', '\\"\\"\\"')
+    lines = text.split("\n")
+    if len(lines) == 1:
+        return f'{spaces}"""{text}"""'
+    body = "\n".join(f"{spaces}{line}" if line else "" for line in lines[1:])
+    return f'{spaces}"""{lines[0]}\n{body}\n{spaces}"""'
+
+
+def stub_formatter(pyi_generator, none_names, module, texts):
+    """The generator's formatter, offering None only where the argument's conversion takes it,
+    commenting each signal in Python spelling, declaring the fields of classes and giving classes,
+    methods, signals, enumerations and fields the docstrings of @p texts (Python path -> prose).
 
     The generator comments a signal with its native signature ("changed(velora::navigation::X)"),
     which names no type an editor can look up.
     """
+    from contextlib import contextmanager
+
+    def text_of(path):
+        found = texts.get(path)
+        if found is None and "." in path:
+            owner, _, name = path.rpartition(".")
+            found = texts.get(f"{owner}._{name}")  # a class exposed under a private name
+        return found["text"] if found else ""
 
     class Formatter(pyi_generator.Formatter):
+        pending_doc = ""
+
+        def print(self, *args, **kwargs):
+            line = args[0] if args else ""
+            if self.pending_doc and isinstance(line, str) and line.lstrip().startswith("def ") \
+                    and ": ..." in line:
+                spaces = line[: len(line) - len(line.lstrip())]
+                head, _, comment = line.partition(": ...")
+                super().print(f"{head}:{comment}")
+                super().print(docstring(self.pending_doc, spaces + pyi_generator.indent))
+                return
+            super().print(*args, **kwargs)
+
+        @contextmanager
+        def klass(self, class_name, class_str, has_misc_error=None):
+            with super().klass(class_name, class_str, has_misc_error):
+                path = class_name.removeprefix(module.__name__ + ".")
+                spaces = pyi_generator.indent * (self.level + 1)
+                if self.have_body and text_of(path):
+                    self.print(docstring(text_of(path), spaces))
+                cls = resolve_class(module, class_name) if self.have_body else None
+                fields = value_fields(cls, self) if cls is not None else []
+                for name, text in fields:
+                    self.print(f"{spaces}{name:25}: {text}")
+                    if text_of(f"{path}.{name}"):
+                        self.print(docstring(text_of(f"{path}.{name}"), spaces))
+                yield
+
+        def function(self, func_name, signature, decorator=None, aug_ass=None):
+            owner = getattr(self, "class_name", "") if self.level else ""
+            path = f"{owner}.{func_name}" if owner else func_name
+            self.pending_doc = "" if func_name == "__init__" else text_of(path.removeprefix(module.__name__ + "."))
+            return super().function(func_name, signature, decorator, aug_ass)
+
         def _function(self, func_name, signature, *args, **kwargs):
             return super()._function(func_name, without_refused_none(signature, none_names), *args, **kwargs)
 
+        @contextmanager
         def signal(self, class_name, sig_name, sig_str):
-            texts = []
+            spelled_signatures = []
             for signature in re.findall(r"\w+\((?:[^()]|\([^()]*\))*\)", sig_str) or [sig_str]:
                 name, _, arguments = signature.partition("(")
                 spelled = ", ".join(python_type_text(a, self) for a in split_arguments(arguments[:-1]))
-                texts.append(f"{name}({spelled})")
-            return super().signal(class_name, sig_name, ", ".join(texts))
+                spelled_signatures.append(f"{name}({spelled})")
+            with super().signal(class_name, sig_name, ", ".join(spelled_signatures)):
+                owner = getattr(self, "class_name", "").removeprefix(module.__name__ + ".")
+                if text_of(f"{owner}.{sig_name}"):
+                    self.print(docstring(text_of(f"{owner}.{sig_name}"), pyi_generator.indent * self.level))
+                yield
 
     return Formatter
 
 
-def with_function_docs(stub, module):
-    """@p stub with each module function whose help() carries documentation (the text after its signature
-    lines, from BindingFunctions.h) given that text as its docstring."""
-    import inspect
-    import textwrap
-
-    for name, function in sorted(vars(module).items()):
-        doc = function.__doc__ if inspect.isbuiltin(function) else None
-        if not doc or "\n\n" not in doc:
-            continue
-        paragraphs = doc.split("\n\n")[1:]
-        text = "\n\n".join(textwrap.fill(p, 100, initial_indent="    ", subsequent_indent="    ")
-                           for p in paragraphs).replace("\\", "\\\\").replace('"""', '\\"""')
-        stub = re.sub(rf"^(def {name}\(.*:) \.\.\.$", lambda m: f'{m.group(1)}\n    """\n{text}\n    """',
-                      stub, flags=re.M)
-    return stub
-
-
-def main(module_dir: str, typesystem_dir: str) -> int:
+def main(module_dir: str, typesystem_dir: str, texts_path: str) -> int:
     sys.path.insert(0, module_dir)
     import PySide6
-    from PySide6 import QtWidgets  # noqa: F401  the module is always imported after PySide6
+    from PySide6 import QtWidgets  # the module is always imported after PySide6
     from shibokensupport.signature import mapping
     from shibokensupport.signature.lib import pyi_generator
 
@@ -201,7 +265,14 @@ def main(module_dir: str, typesystem_dir: str) -> int:
     pyi_generator.os = os
     pyi_generator.PySide6 = PySide6
     pyi_generator.LICENSE_TEXT = HEADER
-    pyi_generator.Formatter = stub_formatter(pyi_generator, types_converted_from_none(typesystem_dir))
+    import _zuzezuza
+    # Fields are typed from default-constructed objects, widgets among them.
+    application = QtWidgets.QApplication.instance() or QtWidgets.QApplication([])  # noqa: F841
+    import json
+    with open(texts_path, encoding="utf-8") as file:
+        texts = json.load(file)
+    pyi_generator.Formatter = stub_formatter(pyi_generator, types_converted_from_none(typesystem_dir), _zuzezuza,
+                                             texts)
     logging.basicConfig(level=logging.WARNING)
     options = types.SimpleNamespace(_pyside_call=True, quiet=True, feature=[], is_ci=False, sys_path=None,
                                     logger=logging.getLogger("_zuzezuza.pyi"))
@@ -211,17 +282,15 @@ def main(module_dir: str, typesystem_dir: str) -> int:
         return 1
 
     # The generator leaves out classes with a private name; the module exposes one in velora.
-    import _zuzezuza
     with open(path, encoding="utf-8") as file:
         stub = file.read()
     for name, cls in private_classes(_zuzezuza.velora):
         stub = insert_nested_class(stub, "velora", name,
                                    class_stub(pyi_generator, options, f"velora.{name}", cls))
-    stub = with_function_docs(stub, _zuzezuza)
     with open(path, "w", encoding="utf-8") as file:
         file.write(stub)
     return 0
 
 
 if __name__ == "__main__":
-    sys.exit(main(sys.argv[1], sys.argv[2]))
+    sys.exit(main(sys.argv[1], sys.argv[2], sys.argv[3]))

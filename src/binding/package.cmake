@@ -7,23 +7,12 @@ set(ZUZEZUZA_INSTALL_CMAKEDIR ${CMAKE_INSTALL_LIBDIR}/cmake/ZuzezuZa
     CACHE STRING "Folder of the installed CMake package, relative to the install prefix")
 set(include_root ${CMAKE_INSTALL_INCLUDEDIR}/zuzezuza)
 
-# The headers a program may include: every public one (no _p suffix) and the private ones that those
-# include in turn, each at its path below src/ (programs write #include "core/Resources.h").
+# The headers a program may include: every public one (no _p suffix), each at its path below src/
+# (programs write #include "core/Resources.h"). A public header compiles on its own: it includes no
+# private one.
 set(source_root ${CMAKE_SOURCE_DIR}/src)
 file(GLOB_RECURSE installed_headers RELATIVE ${source_root} CONFIGURE_DEPENDS ${source_root}/*.h)
 list(FILTER installed_headers EXCLUDE REGEX "^binding/|_p\\.h$")
-set(pending ${installed_headers})
-while(pending)
-    list(POP_FRONT pending header)
-    file(STRINGS ${source_root}/${header} include_lines REGEX "^[ \t]*#[ \t]*include[ \t]+\"")
-    foreach(line IN LISTS include_lines)
-        string(REGEX REPLACE "^[^\"]*\"([^\"]+)\".*$" "\\1" included "${line}")
-        if(EXISTS ${source_root}/${included} AND NOT included IN_LIST installed_headers)
-            list(APPEND installed_headers ${included})
-            list(APPEND pending ${included})
-        endif()
-    endforeach()
-endwhile()
 foreach(header IN LISTS installed_headers)
     get_filename_component(folder ${header} DIRECTORY)
     install(FILES ${source_root}/${header} DESTINATION ${include_root}/${folder})

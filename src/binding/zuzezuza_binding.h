@@ -116,6 +116,12 @@
 #include "BindingFunctions.h"
 #include "BindingApi.h"
 
+/*!
+    Every control class, value type and enumeration of the library. Controls are Qt widgets that paint
+    themselves from the design tokens of the current theme (see setTheme() and accentColor() of the
+    module), animate under the motion policy and publish their state to assistive technology. Each can
+    be subclassed in Python; help() on a class lists its properties and signals.
+*/
 namespace velora {
 // Classes of the windowing namespace keep their namespace in Python; the namespace itself is declared
 // here so that it exists in the module before its first class does.

@@ -88,6 +88,17 @@ void DataGridHeaderView::mouseReleaseEvent(QMouseEvent *event)
         updateSection(section);
 }
 
+int DataGridHeaderView::lastShownLogicalIndex() const
+{
+    // The model's last column ends without a divider wherever it stands; when the columns after it
+    // are hidden, the last one still shown takes its place: a divider there would double the frame.
+    for (int logical = count() - 1; logical >= 0; --logical) {
+        if (!isSectionHidden(logical))
+            return logical;
+    }
+    return -1;
+}
+
 void DataGridHeaderView::paintSection(QPainter *painter, const QRect &rect, int logicalIndex) const
 {
     if (!painter || rect.right() < rect.left() || rect.bottom() < rect.top() || !grid || !model())
@@ -108,7 +119,7 @@ void DataGridHeaderView::paintSection(QPainter *painter, const QRect &rect, int 
     painter->setPen(dividerPen(colors.strokeDivider));
     if (horizontal) {
         painter->drawLine(rect.left(), rect.bottom(), rect.right(), rect.bottom());
-        if (logicalIndex != count() - 1)
+        if (logicalIndex != lastShownLogicalIndex())
             painter->drawLine(rect.right(), rect.top() + 10, rect.right(), rect.bottom() - 10);
     } else {
         painter->drawLine(rect.right(), rect.top(), rect.right(), rect.bottom());
@@ -242,7 +253,7 @@ void DataGridCellDelegate::paint(
                 const int cy = (r.top() + r.bottom()) / 2;
                 painter->setRenderHint(QPainter::Antialiasing);
                 painter->setPen(Qt::NoPen);
-                painter->setBrush(colors.accentDefault);
+                painter->setBrush(velora::detail::selectionMarkColor(colors, enabled));
                 painter->drawRoundedRect(QRectF(x, cy - 8, 3, 16), 1.5, 1.5);
             }
         }

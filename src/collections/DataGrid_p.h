@@ -30,6 +30,9 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
+    /// The last column of the model that is not hidden; -1 when every column is.
+    int lastShownLogicalIndex() const;
+
     QPointer<DataGrid> grid;
 };
 

@@ -6,6 +6,7 @@
 #include "dialogs_flyouts/overlay/ModalFocusTrap_p.h"
 #include "dialogs_flyouts/overlay/OverlayCoordinator.h"
 
+#include <QtCore/QPointer>
 #include <QtCore/QPropertyAnimation>
 #include <QtGui/QKeyEvent>
 #include <QtGui/QMouseEvent>
@@ -326,9 +327,12 @@ bool DrawerView::eventFilter(QObject *watched, QEvent *event)
     }
     if (!d->eventBelongsToDrawerTopLevel(watched))
         return false;
+    // A slot may delete the object the event is on its way to (the drawer itself, for a press on it that
+    // opens it): Qt delivers the event unless the filter says it handled it, so the filter has to.
+    const QPointer<QObject> receiver(watched);
     if (d->eventHidesInteractionHost(watched, event) || !d->isInteractionHostVisible()) {
         d->deactivateForHiddenHost();
-        return false;
+        return !receiver;
     }
     switch (event->type()) {
     case QEvent::KeyPress: {
@@ -370,7 +374,7 @@ bool DrawerView::eventFilter(QObject *watched, QEvent *event)
     default:
         break;
     }
-    return false;
+    return !receiver;
 }
 
 bool DrawerView::focusNextPrevChild(bool next)

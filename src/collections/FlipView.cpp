@@ -9,6 +9,7 @@
 #include "core/Logging.h"
 #include "core/MotionPolicy.h"
 #include "core/Painting_p.h"
+#include "core/StateColors_p.h"
 #include "core/Typography.h"
 #include "layout/Card.h"
 
@@ -525,6 +526,10 @@ void drawNavButton(QPainter &painter, const VeloraElement::Colors &colors, const
     Typography::Icons::paintGlyph(painter, QRectF(rect), glyph, pressed ? 8 : 10, Qt::AlignCenter);
 }
 
+// How far the current page's dot reaches beyond the others on every side where colour alone does not
+// tell them apart: a 10 px dot among 6 px ones.
+constexpr int kCurrentDotGrowth = 2;
+
 } // namespace
 
 void FlipViewOverlay::paintEvent(QPaintEvent *event)
@@ -564,11 +569,20 @@ void FlipViewOverlay::paintEvent(QPaintEvent *event)
         const QRect indicator = detail::flipViewPageIndicatorRect(m_view->rect(), d.orientation, count);
         if (!indicator.isNull()) {
             painter.setPen(Qt::NoPen);
+            // Where the two inks do not stand 3:1 apart on the view's surface (a high-contrast theme
+            // gives every text token one ink), the current dot cannot differ from the others by colour
+            // alone: it grows as well, about the same centre.
+            const QColor &surface = colors.bgSolid;
+            using velora::detail::blendedOver;
+            const double apart = velora::detail::contrastRatio(
+                blendedOver(colors.textPrimary, surface), blendedOver(colors.textTertiary, surface));
+            const int grow = apart < 3.0 ? kCurrentDotGrowth : 0;
             for (int i = 0; i < count; ++i) {
                 const QPoint step = d.orientation == Qt::Horizontal ? QPoint(14 * i, 0) : QPoint(0, 14 * i);
-                const QPoint origin = indicator.topLeft() + step;
-                painter.setBrush(i == d.currentIndex ? colors.textPrimary : colors.textTertiary);
-                painter.drawEllipse(QRect(origin, QSize(6, 6)));
+                const QRect dot(indicator.topLeft() + step, QSize(6, 6));
+                const bool current = i == d.currentIndex;
+                painter.setBrush(current ? colors.textPrimary : colors.textTertiary);
+                painter.drawEllipse(current ? dot.adjusted(-grow, -grow, grow, grow) : dot);
             }
         }
     }

@@ -36,6 +36,30 @@ void GridViewPrivate::applyThemeStyle()
     q->viewport()->update();
 }
 
+bool GridViewPrivate::currentCellSelected() const
+{
+    const QItemSelectionModel *selection = q->selectionModel();
+    return selection && selection->isSelected(q->currentIndex());
+}
+
+QRect GridViewPrivate::currentItemFocusRect() const
+{
+    QRect rect = ItemViewPrivate::currentItemFocusRect();
+    if (!rect.isEmpty() && currentCellSelected()) {
+        // On the outline the ring would hide the selection, and in HighContrast, where the accent and the
+        // ring share one colour, change next to nothing.
+        constexpr int outline = detail::kCellSelectionOutline;
+        rect.adjust(outline, outline, -outline, -outline);
+    }
+    return rect;
+}
+
+double GridViewPrivate::currentItemFocusRadius() const
+{
+    const double radius = ItemViewPrivate::currentItemFocusRadius();
+    return currentCellSelected() ? std::max(0.0, radius - detail::kCellSelectionOutline) : radius;
+}
+
 void GridViewPrivate::applyGridSize()
 {
     q->setGridSize(cellSize + QSize(horizontalSpacing, verticalSpacing));
@@ -317,7 +341,32 @@ QAbstractItemDelegate *GridView::itemDelegateForIndex(const QModelIndex &index) 
     return d->exposedItems.delegateFor(delegate, rect);
 }
 
-int GridView::verticalOffset() const { return d->chrome.adjustedVerticalOffset(QListView::verticalOffset()); }
+int GridView::verticalOffset() const
+{
+    // Qt lays the first line of cells on the viewport's top edge; moving every line down by the inset
+    // keeps the cells off the frame. The contents end with a whole spacing below the last line, so the
+    // scroll range needs no change.
+    return d->chrome.adjustedVerticalOffset(QListView::verticalOffset()) - d->topInset();
+}
+
+void GridView::scrollTo(const QModelIndex &index, ScrollHint hint)
+{
+    const QPointer<GridView> guard(this);
+    QListView::scrollTo(index, hint);
+    if (!guard || !index.isValid())
+        return;
+    // Qt scrolls a cell to the viewport's very edge; the inset stays between them, as above the first line.
+    const int inset = d->topInset();
+    const QRect rect = visualRect(index);
+    const int room = viewport()->height() - 2 * inset;
+    if (inset == 0 || rect.isEmpty() || rect.height() > room)
+        return;
+    QScrollBar *native = QAbstractScrollArea::verticalScrollBar();
+    if (rect.top() < inset)
+        native->setValue(native->value() - (inset - rect.top()));
+    else if (rect.bottom() >= viewport()->height() - inset)
+        native->setValue(native->value() + rect.bottom() - (viewport()->height() - 1 - inset));
+}
 
 void GridView::wheelEvent(QWheelEvent *event) { d->chrome.handleWheel(event); }
 

@@ -63,6 +63,7 @@ class VELORA_EXPORT GridView : public QListView, public VeloraElement, public QM
     /// Default 4. Bounded to -16,384..16,384 pixels, and not clamped otherwise.
     Q_PROPERTY(int horizontalSpacing READ horizontalSpacing WRITE setHorizontalSpacing NOTIFY
             horizontalSpacingChanged)
+    /// Space between lines of cells; half of it (when positive) keeps the first line off the top edge.
     /// Default 4. Bounded to -16,384..16,384 pixels, and not clamped otherwise.
     Q_PROPERTY(int verticalSpacing READ verticalSpacing WRITE setVerticalSpacing NOTIFY verticalSpacingChanged)
     /// Default 0 (no cap). Caps only the column count the reorder preview assumes; the layout itself
@@ -120,6 +121,7 @@ public:
     void setModel(QAbstractItemModel *model) override;
     void setRootIndex(const QModelIndex &index) override;
     QRect visualRect(const QModelIndex &index) const override;
+    void scrollTo(const QModelIndex &index, ScrollHint hint = EnsureVisible) override;
     QAbstractItemDelegate *itemDelegateForIndex(const QModelIndex &index) const override;
 
 Q_SIGNALS:

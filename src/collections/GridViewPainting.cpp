@@ -26,9 +26,10 @@ void paintCellState(QPainter *painter, const QRectF &cell, const VeloraElement::
     }
     if (selected) {
         painter->setBrush(Qt::NoBrush);
-        painter->setPen(QPen(enabled ? colors.accentDefault : colors.accentDisabled, 2.0));
-        const double inner = std::max(0.0, radius - 1.0);
-        painter->drawRoundedRect(cell.adjusted(1, 1, -1, -1), inner, inner);
+        constexpr double half = kCellSelectionOutline / 2.0;
+        painter->setPen(QPen(enabled ? colors.accentDefault : colors.accentDisabled, kCellSelectionOutline));
+        const double inner = std::max(0.0, radius - half);
+        painter->drawRoundedRect(cell.adjusted(half, half, -half, -half), inner, inner);
     }
     painter->restore();
 }
@@ -55,12 +56,16 @@ void GridViewCellDelegate::paint(
             enabled, selected, hovered);
     }
 
-    if (!option.state.testAnyFlags(QStyle::State_Selected | QStyle::State_MouseOver)) {
+    // The content goes without the style's marks of these states, nor its focus rectangle: the view draws
+    // the theme's focus indicator, and the style's, lying on the selection outline, darkened it after a
+    // click as well.
+    constexpr QStyle::State marks = QStyle::State_Selected | QStyle::State_MouseOver | QStyle::State_HasFocus;
+    if (!option.state.testAnyFlags(marks)) {
         QStyledItemDelegate::paint(painter, option, index);
         return;
     }
     QStyleOptionViewItem content(option);
-    content.state &= ~(QStyle::State_Selected | QStyle::State_MouseOver);
+    content.state &= ~marks;
     QStyledItemDelegate::paint(painter, content, index);
 }
 

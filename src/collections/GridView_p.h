@@ -11,6 +11,7 @@
 #include <QtGui/QPixmap>
 #include <QtWidgets/QStyledItemDelegate>
 
+#include <algorithm>
 #include <array>
 #include <functional>
 
@@ -70,6 +71,9 @@ struct GridPreview
     int rowLandingAt(int place) const;
     QPointF target(int row) const;
 };
+
+/// Width of the accent outline a selected cell wears along its edge.
+inline constexpr int kCellSelectionOutline = 2;
 
 /*!
     The grid's cells: the base delegate's icon and text over the grid's own marks of state. Qt's style
@@ -135,6 +139,15 @@ public:
     int heldClickedRow = -1;
 
     void applyThemeStyle() override;
+    /// Inside a selected cell's outline, which takes the place the indicator has on other cells.
+    QRect currentItemFocusRect() const override;
+    /// Inside a selected cell's outline, the radius of the outline's inner edge.
+    double currentItemFocusRadius() const override;
+    /// Whether the current cell is selected, and so wears the outline.
+    bool currentCellSelected() const;
+    /// Space between the frame's top edge and the first line of cells: half the vertical spacing, as Qt
+    /// leaves half the horizontal spacing on either side of a cell.
+    int topInset() const { return std::max(0, verticalSpacing) / 2; }
     /// The rectangles, far apart, in which the base draws the items of a paint of @p shown, in order;
     /// empty when one visit of the base draws them all.
     using PaintClusters = QVarLengthArray<QRect, 16>;

@@ -269,6 +269,11 @@ QRect ItemViewPrivate::currentItemFocusRect() const
     return current.isValid() ? view->visualRect(current) : QRect();
 }
 
+double ItemViewPrivate::currentItemFocusRadius() const
+{
+    return theme->themeRadius().control;
+}
+
 bool ItemViewPrivate::showsCurrentItemFocus() const
 {
     return velora::detail::showsKeyboardFocus(view);
@@ -290,8 +295,8 @@ void ItemViewPrivate::paintCurrentItemFocus(QPainter &painter) const
     const QRect rect = currentItemFocusRect();
     if (rect.isEmpty())
         return;
-    painting::detail::paintFocusIndicator(painter, QRectF(rect), theme->themeRadius().control,
-        colors.strokeFocusOuter, colors.strokeFocusInner);
+    painting::detail::paintFocusIndicator(
+        painter, QRectF(rect), currentItemFocusRadius(), colors.strokeFocusOuter, colors.strokeFocusInner);
 }
 
 QColor ItemViewPrivate::surroundingColour() const

@@ -703,7 +703,9 @@ void ItemViewScrollChrome::syncVertical()
     int top = m_gaps.top;
     if (m_placement == Placement::Inset)
         top += m_view->viewport()->y();
-    else if (m_topWidget && m_topWidget->isVisible())
+    // Whether the header shows within the view, not on screen: a view synced before it is shown, or
+    // painted without being shown, must still start the bar below its header.
+    else if (m_topWidget && m_topWidget->isVisibleTo(m_view))
         top = m_topWidget->geometry().bottom() + m_gaps.belowTopWidget;
     const int right = m_gaps.right.value_or(m_placement == Placement::Inset ? 2 : 0);
     m_vbar->setGeometry(QRect(w - t - right, top, t, std::max(0, h - top - m_gaps.bottom)));

@@ -156,6 +156,9 @@ public:
     /// Where the current item's keyboard focus indicator goes, in viewport coordinates: the item's
     /// visual rectangle unless the view draws its items inset in it. Null for none.
     virtual QRect currentItemFocusRect() const;
+    /// The outer corner radius of that indicator: the theme's control radius unless the view draws
+    /// something rounded around it.
+    virtual double currentItemFocusRadius() const;
     /// Whether the view shows the keyboard focus indicator: the keyboard brought the view's focus.
     bool showsCurrentItemFocus() const;
     /// The keyboard focus indicator around the current item while it shows, or around the whole

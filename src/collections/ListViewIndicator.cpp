@@ -1,5 +1,6 @@
 #include "collections/ListView_p.h"
 #include "core/MotionPolicy.h"
+#include "core/StateColors_p.h"
 
 #include <QtCore/QPointer>
 #include <QtCore/QVariantAnimation>
@@ -373,11 +374,11 @@ void ListViewPrivate::disconnectSelectedIndicatorModel()
 
 void ListViewPrivate::paintIndicatorRect(QPainter &painter, const QRectF &rect, double opacity) const
 {
-    const QColor accent = q->themeColorsRef().accentDefault;
-    if (rect.width() <= 0 || rect.height() <= 0 || !accent.isValid())
+    const VeloraElement::Colors &colors = q->themeColorsRef();
+    if (rect.width() <= 0 || rect.height() <= 0 || !colors.accentDefault.isValid())
         return;
     const double radius = topToBottom() ? rect.width() / 2 : rect.height() / 2;
-    QColor fill = accent;
+    QColor fill = velora::detail::selectionMarkColor(colors, q->isEnabled());
     fill.setAlphaF(fill.alphaF() * std::clamp(opacity, 0.0, 1.0));
     QPainterPath path;
     path.addRoundedRect(rect, radius, radius);

@@ -213,7 +213,9 @@ void ListView::mousePressEvent(QMouseEvent *event)
         d->pressPosition = pos;
         if (d->canReorder)
             d->dragRow = index.row();
-        setFocus(Qt::MouseFocusReason);
+        // A list that takes no focus (one driven by another control's keys) leaves the focus where it is.
+        if (focusPolicy() & Qt::ClickFocus)
+            setFocus(Qt::MouseFocusReason);
         QPointer<ListView> guard(this);
         Q_EMIT pressed(index);
         if (guard)

@@ -3,6 +3,7 @@
 #include "collections/TreeView_p.h"
 #include "core/MotionPolicy.h"
 #include "core/ScreenExtent_p.h"
+#include "core/StateColors_p.h"
 
 #include <QtCore/QPointer>
 #include <QtCore/QVariantAnimation>
@@ -143,9 +144,10 @@ void TreeViewPrivate::paintSelectedIndicator(QPainter &painter) const
 {
     if (!q->selectionModel())
         return;
-    const QColor accent = q->themeColorsRef().accentDefault;
-    if (!accent.isValid())
+    const VeloraElement::Colors &colors = q->themeColorsRef();
+    if (!colors.accentDefault.isValid())
         return;
+    const QColor accent = velora::detail::selectionMarkColor(colors, q->isEnabled());
     const QRectF rect = currentSelectedIndicatorRect();
     if (rect.width() <= 0 || rect.height() <= 0)
         return;

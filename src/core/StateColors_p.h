@@ -41,6 +41,16 @@ inline QColor placeholderText(const VeloraElement::Colors &colors, const QColor 
 }
 
 /*!
+    The accent mark that shows which rows are selected (the pill of a list, a tree or a data grid) on a
+    view that is @p enabled or not. A disabled view keeps its selection in view in the disabled accent,
+    as its rows' text takes the disabled ink: in full accent it would claim the view still takes input.
+*/
+inline QColor selectionMarkColor(const VeloraElement::Colors &colors, bool enabled)
+{
+    return enabled ? colors.accentDefault : colors.accentDisabled;
+}
+
+/*!
     The fill of a selected row in a list whose hovered rows take subtleSecondary: the selection fill laid
     over the hover's, as one colour. The selection fill alone is barely past the hover's in the light
     themes, and a selected row read as one more hovered row.
@@ -68,6 +78,24 @@ inline double relativeLuminance(const QColor &colour)
     return 0.2126 * linear(rgb.redF()) + 0.7152 * linear(rgb.greenF()) + 0.0722 * linear(rgb.blueF());
 }
 
+/// WCAG's contrast ratio of the opaque colours @p a and @p b, their alpha ignored.
+inline double contrastRatio(const QColor &a, const QColor &b)
+{
+    const double la = relativeLuminance(a);
+    const double lb = relativeLuminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+/// The opaque colour that @p ink shows laid over the opaque @p surface.
+inline QColor blendedOver(const QColor &ink, const QColor &surface)
+{
+    const QColor top = ink.toRgb();
+    const QColor under = surface.toRgb();
+    const float a = top.alphaF();
+    return QColor::fromRgbF(top.redF() * a + under.redF() * (1 - a),
+        top.greenF() * a + under.greenF() * (1 - a), top.blueF() * a + under.blueF() * (1 - a));
+}
+
 /*!
     Of the two inks @p first and @p second, the one that reads better on @p fill (the higher WCAG
     contrast; @p first on a tie). Content laid on a fill that the data or the application chooses,
@@ -75,12 +103,7 @@ inline double relativeLuminance(const QColor &colour)
 */
 inline QColor inkOnFill(const QColor &fill, const QColor &first, const QColor &second)
 {
-    const double f = relativeLuminance(fill);
-    const auto contrast = [f](const QColor &ink) {
-        const double l = relativeLuminance(ink);
-        return (std::max(f, l) + 0.05) / (std::min(f, l) + 0.05);
-    };
-    return contrast(second) > contrast(first) ? second : first;
+    return contrastRatio(second, fill) > contrastRatio(first, fill) ? second : first;
 }
 
 } // namespace velora::detail

@@ -1,11 +1,13 @@
 #include "core/ThemeRegistry.h"
 
+#include "core/Logging.h"
 #include "core/ScreenExtent_p.h"
 #include "core/ThemeColors.h"
 #include "core/ThemeRegistry_p.h"
 
 #include <QtCore/QtNumeric>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -81,7 +83,7 @@ bool colorsEqual(const VeloraElement::Colors &a, const VeloraElement::Colors &b)
     return a.charts == b.charts;
 }
 
-static bool scalesEqual(double a, double b)
+bool scalesEqual(double a, double b)
 {
     return std::abs(a - b) * 1e12 <= std::min(std::abs(a), std::abs(b));
 }
@@ -94,12 +96,14 @@ bool snapshotsEqual(const ThemeRegistry::ExtendedSnapshot &a, const ThemeRegistr
         && colorsEqual(a.dark, b.dark) && colorsEqual(a.contrast, b.contrast);
 }
 
-// Any finite scale above 0 is a valid registry token, so a product may leave the int range; a font larger
-// than a screen is no use and would cost every text paint its whole size.
+double sizingFontScale(double scale)
+{
+    return std::clamp(scale, kMinimumSizingFontScale, kMaximumSizingFontScale);
+}
+
 static int scaledSize(int size, double scale)
 {
-    const double scaled = std::round(double(size) * scale);
-    return int(std::clamp(scaled, double(-kMaximumExtent), double(kMaximumExtent)));
+    return int(std::round(double(size) * sizingFontScale(scale)));
 }
 
 VeloraElement::FontStyle resolveFontStyle(
@@ -231,8 +235,16 @@ bool ThemeRegistry::applyExtendedSnapshot(const ExtendedSnapshot &snapshot)
     m_contrast = snapshot.contrast;
     m_radius = snapshot.radius;
     m_fontFamilyOverride = snapshot.fontFamilyOverride;
+    const bool newScale = !detail::scalesEqual(m_fontScale, snapshot.fontScale);
     m_fontScale = snapshot.fontScale;
     m_revision = int(quint32(m_revision) + 1u);
+    const double sizing = detail::sizingFontScale(m_fontScale);
+    if (newScale && sizing != m_fontScale) {
+        qCWarning(logging::themeCategory,
+            "ThemeRegistry: font scale %g is kept, but text is sized at %g, the nearest scale at which it "
+            "can be painted and read",
+            m_fontScale, sizing);
+    }
 
     // Tokens are stored before the broadcast, so every element, now or in a later batch, reads them.
     VeloraElement::refreshTheme();

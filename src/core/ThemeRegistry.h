@@ -74,8 +74,11 @@ public:
     void setRadius(int none, int control, int overlay);
     /// An empty family removes the override.
     void setFontFamilyOverride(const QString &family);
-    /// A scale that is not a finite number above 0 is refused; others are stored as they are, and the
-    /// font sizes and line heights they give are bounded to 16,384 pixels.
+    /*!
+        A scale that is not a finite number above 0 is refused; others are stored and read back as they
+        are. Text is sized by the scale bounded to 0.5 .. 10, what can be painted and read; a scale
+        outside that range is reported once on the theme category when it is stored.
+    */
     void setFontScale(double scale);
     void resetToDefaults();
 

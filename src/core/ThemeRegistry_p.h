@@ -19,7 +19,21 @@ extern const std::array<ColorMember, 50> kColorMembers;
 bool colorsEqual(const VeloraElement::Colors &a, const VeloraElement::Colors &b);
 bool snapshotsEqual(const ThemeRegistry::ExtendedSnapshot &a, const ThemeRegistry::ExtendedSnapshot &b);
 
-/// The ramp entry of a role with a family override and a font scale applied.
+bool scalesEqual(double a, double b);
+
+/*
+    The registry keeps any finite scale above 0, but text is sized only within what a screen shows and a
+    reader reads: below half size the caption falls under 6 px, and above ten times the display text is
+    680 px, past which glyphs take seconds each to rasterise and text-sized widgets outgrow what Qt can
+    paint.
+*/
+inline constexpr double kMinimumSizingFontScale = 0.5;
+inline constexpr double kMaximumSizingFontScale = 10.0;
+
+/// The factor that \a scale sizes text by: \a scale bounded to the two limits above.
+double sizingFontScale(double scale);
+
+/// The ramp entry of a role with a family override and a font scale applied, sized by sizingFontScale().
 VeloraElement::FontStyle resolveFontStyle(
     Typography::FontRole role, const QString &familyOverride, double fontScale);
 

@@ -1,5 +1,6 @@
 #include "dialogs_flyouts/CoachMark.h"
 
+#include "dialogs_flyouts/CardBeak_p.h"
 #include "dialogs_flyouts/CoachMark_p.h"
 #include "dialogs_flyouts/PopupAccessibility_p.h"
 #include "dialogs_flyouts/Popup_p.h"
@@ -270,30 +271,26 @@ void CoachMark::paintEvent(QPaintEvent *)
     QPainterPath outline;
     outline.addRoundedRect(edge, radius, radius);
     if (d->hasTargetGeometry) {
+        // The beak leaves the card 2 × kBeakHalfWidth wide; its base lies inside the card, so that the
+        // card's border does not run across it.
         const qreal b = d->beakOffset + 0.5;
+        const double half = detail::beakBaseHalfWidth(kBeakHalfWidth, kBeakLength);
         QPolygonF beak;
         switch (d->side) {
         case 2:
-            beak << QPointF(b - kBeakHalfWidth, edge.bottom()) << QPointF(b + kBeakHalfWidth, edge.bottom())
-                 << QPointF(b, edge.bottom() + kBeakLength);
+            beak = detail::beakPolygon(Qt::BottomEdge, edge.bottom(), b, half, kBeakLength);
             break;
         case 3:
-            beak << QPointF(edge.left(), b - kBeakHalfWidth) << QPointF(edge.left(), b + kBeakHalfWidth)
-                 << QPointF(edge.left() - kBeakLength, b);
+            beak = detail::beakPolygon(Qt::LeftEdge, edge.left(), b, half, kBeakLength);
             break;
         case 4:
-            beak << QPointF(edge.right(), b - kBeakHalfWidth) << QPointF(edge.right(), b + kBeakHalfWidth)
-                 << QPointF(edge.right() + kBeakLength, b);
+            beak = detail::beakPolygon(Qt::RightEdge, edge.right(), b, half, kBeakLength);
             break;
         default:
-            beak << QPointF(b - kBeakHalfWidth, edge.top()) << QPointF(b + kBeakHalfWidth, edge.top())
-                 << QPointF(b, edge.top() - kBeakLength);
+            beak = detail::beakPolygon(Qt::TopEdge, edge.top(), b, half, kBeakLength);
             break;
         }
-        QPainterPath beakPath;
-        beakPath.addPolygon(beak);
-        beakPath.closeSubpath();
-        outline = outline.united(beakPath);
+        outline = detail::cardWithBeak(outline, beak);
     }
 
     const Colors &colors = themeColorsRef();

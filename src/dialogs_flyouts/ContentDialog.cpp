@@ -6,7 +6,7 @@
 
 #include "basicinput/Button.h"
 #include "core/AnchorLayout.h"
-#include "core/Logging.h"
+#include "core/ParentLoop_p.h"
 #include "core/ScreenExtent_p.h"
 #include "textfields/Label.h"
 
@@ -46,7 +46,7 @@ AnchorLayout::Anchor anchorTo(QWidget *target, AnchorLayout::Edge edge, int offs
 
 ContentDialog::ContentDialog(QWidget *parent)
     : Dialog(parent)
-    , d(std::make_unique<ContentDialogPrivate>())
+    , d(std::make_unique<ContentDialogPrivate>(this))
 {
     setSmokeEnabled(true);
     setDragEnabled(false);
@@ -64,6 +64,9 @@ ContentDialog::ContentDialog(QWidget *parent)
         if (isOpen())
             detail::notifyContentDialogAccessibilityModalChanged(this);
     });
+    // The entrance fade ends by restoring the size the dialog opened with: a content that grew
+    // meanwhile gets its room back.
+    connect(this, &Dialog::opened, this, [this] { d->fitContent(); });
 }
 
 ContentDialog::~ContentDialog() = default;
@@ -196,13 +199,11 @@ void ContentDialog::setContent(QWidget *widget)
 {
     if (d->content == widget)
         return;
-    // Made its own child, the dialog or an ancestor would close a loop of parents that Qt walks forever.
-    if (widget && (widget == this || widget->isAncestorOf(this))) {
-        qCWarning(velora::logging::layoutCategory)
-            << "ContentDialog: refused a content widget that is the dialog itself or one of its ancestors";
+    if (!velora::detail::acceptChildWithoutLoop(this, widget,
+            "ContentDialog: refused a content widget that is the dialog itself or one of its ancestors"))
         return;
-    }
     if (QWidget *previous = d->content) {
+        previous->removeEventFilter(d.get());
         if (auto *anchorLayout = qobject_cast<AnchorLayout *>(layout()))
             anchorLayout->removeWidget(previous);
         previous->setParent(nullptr);
@@ -212,6 +213,7 @@ void ContentDialog::setContent(QWidget *widget)
         return;
     widget->setParent(this);
     updateContentAnchors();
+    widget->installEventFilter(d.get());
     widget->show();
 }
 
@@ -290,6 +292,26 @@ void ContentDialog::ensureContentFits()
         dialogLayout->invalidate();
         dialogLayout->activate();
     }
+}
+
+bool ContentDialogPrivate::eventFilter(QObject *watched, QEvent *event)
+{
+    // A content whose size hints change (an error line shown after a check, a wrapped text) posts a
+    // layout request to itself. Its new hints are ready now; without a window of its own the dialog
+    // has no QDialog minimum size to grow it, so it grows here, as it does on showing.
+    if (event->type() == QEvent::LayoutRequest && watched == content)
+        fitContent();
+    return false;
+}
+
+void ContentDialogPrivate::fitContent()
+{
+    if (!content || !q->isVisible())
+        return;
+    const int before = q->height();
+    q->ensureContentFits();
+    if (q->height() != before)
+        q->positionInOwner();
 }
 
 void ContentDialog::showEvent(QShowEvent *event)

@@ -24,10 +24,13 @@ class VELORA_EXPORT ContentDialog : public Dialog
     Q_OBJECT
     /// Shown above the content in the subtitle style; hidden while empty. Default empty.
     Q_PROPERTY(QString title READ title WRITE setTitle NOTIFY titleChanged)
+    /// Text of the primary button; a button is hidden while its text is empty. Default empty.
     Q_PROPERTY(QString primaryButtonText READ primaryButtonText WRITE setPrimaryButtonText NOTIFY
             primaryButtonTextChanged)
+    /// Text of the secondary button, hidden while empty. Default empty.
     Q_PROPERTY(QString secondaryButtonText READ secondaryButtonText WRITE setSecondaryButtonText NOTIFY
             secondaryButtonTextChanged)
+    /// Text of the close button, hidden while empty. Default empty.
     Q_PROPERTY(
         QString closeButtonText READ closeButtonText WRITE setCloseButtonText NOTIFY closeButtonTextChanged)
     /// The ContentDialogButton drawn in the accent style. Default None; any int is kept.
@@ -62,6 +65,10 @@ public:
         Makes \a widget the content, a child of the dialog placed between the title and the buttons.
         A previous content widget is handed back to the caller without a parent; it is not deleted.
         The dialog itself and its ancestors are refused with a warning.
+
+        The dialog grows to the content's size hints when it opens and again whenever they grow
+        while it is shown (up to its maximum size; it never shrinks). A content that may outgrow
+        the window should scroll its own parts, as in any dialog.
     */
     void setContent(QWidget *widget);
 
@@ -95,6 +102,7 @@ private:
     void ensureContentFits();
 
     Q_DISABLE_COPY_MOVE(ContentDialog)
+    friend class ContentDialogPrivate;
 
     std::unique_ptr<ContentDialogPrivate> const d;
 };

@@ -2,6 +2,7 @@
 
 #include "dialogs_flyouts/ContentDialog.h"
 
+#include <QtCore/QObject>
 #include <QtCore/QPointer>
 
 namespace velora::basicinput {
@@ -13,9 +14,19 @@ class Label;
 
 namespace velora::dialogs_flyouts {
 
-class ContentDialogPrivate
+class ContentDialogPrivate : public QObject
 {
 public:
+    explicit ContentDialogPrivate(ContentDialog *dialog)
+        : q(dialog)
+    { }
+
+    /// Watches the content: a content that grows while the dialog is shown gets the room it asks for.
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    /// Grows a shown dialog to its content's size hints and places it again.
+    void fitContent();
+
+    ContentDialog *const q;
     textfields::Label *title = nullptr;
     QPointer<QWidget> content;
     QWidget *buttonBar = nullptr;

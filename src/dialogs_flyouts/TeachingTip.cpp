@@ -2,6 +2,7 @@
 
 #include "core/KeyboardFocus_p.h"
 #include "core/ScreenExtent_p.h"
+#include "dialogs_flyouts/CardBeak_p.h"
 #include "dialogs_flyouts/PopupAccessibility_p.h"
 #include "dialogs_flyouts/Popup_p.h"
 #include "dialogs_flyouts/TeachingTip_p.h"
@@ -11,6 +12,7 @@
 #include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPathStroker>
+#include <QtWidgets/QApplication>
 
 #include <algorithm>
 
@@ -32,7 +34,10 @@ TeachingTip::TeachingTip(QWidget *parent)
     connect(this, &Popup::aboutToHide, this, [this] { d->emitClosingReason(); });
     // The popup starts every open without a pending reason; so does the tip. An open through open()
     // or setIsOpen() is sized for the current target and placement just like one through showAt().
-    connect(this, &Popup::opening, this, [this] { d->clearPendingCloseReason(); });
+    connect(this, &Popup::opening, this, [this] {
+        d->clearPendingCloseReason();
+        d->focusAtOpen = QApplication::focusWidget();
+    });
     connect(this, &Popup::aboutToShow, this, [this] { d->updateWidgetSize(); });
 
     d->updateWidgetSize();
@@ -223,8 +228,15 @@ void TeachingTipPrivate::withdrawIfNotClosed(const LightDismissMark &mark)
 bool TeachingTip::eventFilter(QObject *watched, QEvent *event)
 {
     const QPointer<TeachingTip> self(this);
+    // Qt delivers the event on unless the filter handled it: one whose receiver a slot deleted meanwhile
+    // (the target, say, in closing()) must count as handled.
+    const QPointer<QObject> receiver(watched);
     if (event && watched && watched == d->target) {
         if (event->type() == QEvent::Destroy) {
+            // The target is inside its destructor, which has already taken the focus from it: a tip
+            // opened from a focused target must not hand the focus back to it on the close below.
+            if (d->focusAtOpen == watched)
+                forgetFocusRestoreTarget();
             d->target = nullptr;
             detail::notifyTransientSurfaceAccessibilityRelationChanged(this);
             if (isVisible() || isOpen())
@@ -233,8 +245,8 @@ bool TeachingTip::eventFilter(QObject *watched, QEvent *event)
                 return false;
         } else if (event->type() == QEvent::Hide && (isVisible() || isOpen())) {
             closeWithReason(Programmatic);
-            if (!self)
-                return false;
+            if (!self || !receiver)
+                return !receiver;
         }
     }
 
@@ -251,7 +263,7 @@ bool TeachingTip::eventFilter(QObject *watched, QEvent *event)
     const bool handled = Popup::eventFilter(watched, event);
     if (self)
         d->withdrawIfNotClosed(mark);
-    return handled;
+    return handled || !receiver;
 }
 
 void TeachingTip::keyPressEvent(QKeyEvent *event)
@@ -306,47 +318,37 @@ QPainterPath TeachingTipPrivate::outline(int radius, qreal inset) const
         return std::max(card.top() + radius + half, std::min(y, card.bottom() - radius - half));
     };
 
+    // The tail's base lies inside the card, so that card and tail share one open outline.
     QPolygonF tail;
     switch (resolvedPlacement()) {
     case TeachingTip::Bottom:
     case TeachingTip::BottomLeft:
-    case TeachingTip::BottomRight: {
-        const int x = alongX(TeachingTip::BottomLeft, TeachingTip::BottomRight);
-        tail << QPointF(x - half, card.top() + 2) << QPointF(x + half, card.top() + 2)
-             << QPointF(x, card.top() - depth);
+    case TeachingTip::BottomRight:
+        tail = detail::beakPolygon(
+            Qt::TopEdge, card.top(), alongX(TeachingTip::BottomLeft, TeachingTip::BottomRight), half, depth);
         break;
-    }
     case TeachingTip::Top:
     case TeachingTip::TopLeft:
-    case TeachingTip::TopRight: {
-        const int x = alongX(TeachingTip::TopLeft, TeachingTip::TopRight);
-        tail << QPointF(x - half, card.bottom() - 2) << QPointF(x + half, card.bottom() - 2)
-             << QPointF(x, card.bottom() + depth);
+    case TeachingTip::TopRight:
+        tail = detail::beakPolygon(
+            Qt::BottomEdge, card.bottom(), alongX(TeachingTip::TopLeft, TeachingTip::TopRight), half, depth);
         break;
-    }
     case TeachingTip::Right:
     case TeachingTip::RightTop:
-    case TeachingTip::RightBottom: {
-        const int y = alongY(TeachingTip::RightTop, TeachingTip::RightBottom);
-        tail << QPointF(card.left() + 2, y - half) << QPointF(card.left() + 2, y + half)
-             << QPointF(card.left() - depth, y);
+    case TeachingTip::RightBottom:
+        tail = detail::beakPolygon(
+            Qt::LeftEdge, card.left(), alongY(TeachingTip::RightTop, TeachingTip::RightBottom), half, depth);
         break;
-    }
     case TeachingTip::Left:
     case TeachingTip::LeftTop:
-    case TeachingTip::LeftBottom: {
-        const int y = alongY(TeachingTip::LeftTop, TeachingTip::LeftBottom);
-        tail << QPointF(card.right() - 2, y - half) << QPointF(card.right() - 2, y + half)
-             << QPointF(card.right() + depth, y);
+    case TeachingTip::LeftBottom:
+        tail = detail::beakPolygon(
+            Qt::RightEdge, card.right(), alongY(TeachingTip::LeftTop, TeachingTip::LeftBottom), half, depth);
         break;
-    }
     case TeachingTip::Auto:
         return path;
     }
-    QPainterPath tailPath;
-    tailPath.addPolygon(tail);
-    tailPath.closeSubpath();
-    return path.united(tailPath);
+    return detail::cardWithBeak(path, tail);
 }
 
 void TeachingTip::paintEvent(QPaintEvent *)

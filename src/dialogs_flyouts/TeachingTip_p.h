@@ -35,6 +35,8 @@ public:
     TeachingTip *const q;
     QWidget *contentHost = nullptr;
     QPointer<QWidget> target;
+    // The focus when the tip last opened, which the popup gives the focus back to when it closes.
+    QPointer<QWidget> focusAtOpen;
     TeachingTip::PreferredPlacement preferredPlacement = TeachingTip::Auto;
     int placementMargin = 4;
     bool lightDismissEnabled = false;

@@ -41,6 +41,19 @@ QList<CommandBarPrivate::FocusTarget> CommandBarPrivate::focusTargets() const
     return targets;
 }
 
+int CommandBarPrivate::firstCommandTarget(const QList<FocusTarget> &targets) const
+{
+    // The first command in reading order, which a right-to-left bar lists last; the More button only
+    // when no command is left in the bar.
+    const bool rightToLeft = q->layoutDirection() == Qt::RightToLeft;
+    for (qsizetype k = 0; k < targets.size(); ++k) {
+        const qsizetype i = rightToLeft ? targets.size() - 1 - k : k;
+        if (!targets.at(i).isMore)
+            return int(i);
+    }
+    return 0;
+}
+
 int CommandBarPrivate::focusTargetIndex(const QObject *object) const
 {
     const QList<FocusTarget> targets = focusTargets();
@@ -152,6 +165,12 @@ void CommandBarPrivate::repairBarFocus(int fallbackIndex, bool giveFocus)
             q->setFocus(Qt::OtherFocusReason);
         return;
     }
+
+    // A pass while focus is outside a bar the user never entered chooses nothing for them: the first
+    // target of a pass made while the bar was narrow (the More button, with every command overflowed)
+    // would otherwise be where Tab enters the bar once the commands are back.
+    if (!giveFocus && !rememberedAction && rememberedIndex < 0 && !rememberedMore)
+        return;
 
     const QList<QAction *> primary = model.actions(CommandActionModel::Section::Primary);
     const auto targetOfAction = [&targets](const QAction *action) {
@@ -336,15 +355,15 @@ bool CommandBarPrivate::eventFilter(QObject *watched, QEvent *event)
             if (targets.isEmpty())
                 return false;
             const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
-            int index = 0;
+            int index = firstCommandTarget(targets);
             if (rememberedMore) {
                 const auto it = std::find_if(targets.cbegin(), targets.cend(),
                     [](const FocusTarget &target) { return target.isMore; });
-                index = it == targets.cend() ? 0 : int(it - targets.cbegin());
+                index = it == targets.cend() ? index : int(it - targets.cbegin());
             } else if (QAction *remembered = rememberedAction) {
                 const auto it = std::find_if(targets.cbegin(), targets.cend(),
                     [remembered](const FocusTarget &target) { return target.action.data() == remembered; });
-                index = it == targets.cend() ? 0 : int(it - targets.cbegin());
+                index = it == targets.cend() ? index : int(it - targets.cbegin());
             }
             focusTarget(index, reason);
             return false;

@@ -63,6 +63,8 @@ public:
     // Keyboard model.
     QList<FocusTarget> focusTargets() const;
     int focusTargetIndex(const QObject *object) const;
+    /// Where focus entering the bar goes when nothing is remembered.
+    int firstCommandTarget(const QList<FocusTarget> &targets) const;
     void rememberFocusTarget(int index);
     void focusTarget(int index, Qt::FocusReason reason);
     void focusNearestAllowed(const QSet<QAction *> &allowed, int index, bool allowMore);

@@ -203,38 +203,9 @@ void BreadcrumbPrivate::buildRecords(const QList<int> &visibleIn, bool withOverf
         (record.type == Item ? wanted : fixed) += record.width;
     const qint64 space = qMax<qint64>(0, available - fixed);
     if (space < wanted) {
-        // Each item keeps the first few letters of its text and the ellipsis: shrunk further, every
-        // crumb would read as the ellipsis alone, which is also the overflow's mark. The room above
-        // those floors is shared in proportion to what each item gives up; a row too short even for
-        // the floors shares what there is in proportion to them.
-        const QFontMetrics fm(contentFont());
-        const int ellipsis = fm.horizontalAdvance(QString(QChar(0x2026)));
-        QList<qint64> floors;
-        qint64 floorSum = 0;
-        for (const DisplayRecord &record : std::as_const(records)) {
-            qint64 floor = 0;
-            if (record.type == Item) {
-                const QString &text = items.at(record.itemIndex).text;
-                qsizetype head = std::min<qsizetype>(3, text.size());
-                if (head > 0 && head < text.size() && text.at(head - 1).isHighSurrogate())
-                    ++head;
-                floor = std::min<qint64>(record.width,
-                    qint64(fm.horizontalAdvance(text.left(head))) + ellipsis + 1 + 2 * m.itemPadding);
-                floorSum += floor;
-            }
-            floors.append(floor);
-        }
-        for (qsizetype i = 0; i < records.size(); ++i) {
-            DisplayRecord &record = records[i];
-            if (record.type != Item)
-                continue;
-            const qint64 floor = floors.at(i);
-            if (space <= floorSum) {
-                record.width = clampToInt(floorSum > 0 ? floor * space / floorSum : 0);
-                continue;
-            }
-            const qint64 share = (qint64(record.width) - floor) * (space - floorSum) / (wanted - floorSum);
-            record.width = clampToInt(floor + share);
+        for (DisplayRecord &record : records) {
+            if (record.type == Item)
+                record.width = clampToInt(qMax<qint64>(0, qint64(record.width) * space / wanted));
         }
     }
     qint64 total = 0;

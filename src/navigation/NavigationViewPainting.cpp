@@ -168,7 +168,12 @@ void NavigationViewPrivate::updatePaneFlyout(const LayoutState &state)
     overlay->shadow = q->themeShadow(Elevation::Level::Medium);
     overlay->radius = std::max(0, q->themeRadius().overlay);
     overlay->surfaceRect = state.chrome;
-    overlay->border = dark ? QColor(255, 255, 255, 48) : QColor(0, 0, 0, 36);
+    // The faint edge relies on the shadow, which a high-contrast theme does not draw: there the pane
+    // takes the theme's surface stroke, so that it stands apart from the content beside it.
+    if (q->effectiveTheme() == VeloraElement::Theme::HighContrast)
+        overlay->border = q->themeColorsRef().strokeSurface;
+    else
+        overlay->border = dark ? QColor(255, 255, 255, 48) : QColor(0, 0, 0, 36);
     overlay->shadowStrength = dark ? 0.36 : 0.28;
     overlay->update();
     overlay->show();

@@ -5,6 +5,7 @@
 #include "core/KeyboardFocus_p.h"
 #include "core/Logging.h"
 #include "core/MotionPolicy.h"
+#include "core/ParentLoop_p.h"
 #include "scrolling/ScrollBar.h"
 #include "scrolling/ScrollViewZoomAware.h"
 
@@ -320,11 +321,6 @@ void ScrollViewPrivate::updatePanGrab()
         q->viewport()->ungrabGesture(Qt::PanGesture);
 }
 
-bool ScrollViewPrivate::wouldContainItself(const QWidget *widget) const
-{
-    return widget && (widget == q || widget == q->viewport() || widget->isAncestorOf(q));
-}
-
 void ScrollViewPrivate::observeContentWidget(
     QWidget *widget, QWidget *previousParent, WidgetOwnership ownership, bool emitSignals)
 {
@@ -556,7 +552,10 @@ bool ScrollView::setContentWidget(QWidget *widget, velora::WidgetOwnership owner
 {
     if (!velora::detail::acceptEnumValue(ownership, velora::logging::layoutCategory()))
         return false;
-    if (d->wouldContainItself(widget))
+    // The content lives in the viewport: the viewport, this view and their ancestors would close a loop.
+    if (!velora::detail::acceptChildWithoutLoop(viewport(), widget,
+            "ScrollView: refused a content widget that is the view itself, its viewport or one of its "
+            "ancestors"))
         return false;
     d->synchronizeContentWidget(true);
     if (widget == d->content.data()) {

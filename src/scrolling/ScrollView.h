@@ -25,7 +25,7 @@ class ScrollViewPrivate;
     Content is released by its WidgetOwnership when it is replaced, taken or the view ends: Owned
     content is deleted, Reparented content goes back to the parent it had, Borrowed content is hidden and
     left without a parent. Content put in through QScrollArea::setWidget() counts as Owned. A widget that
-    is the view itself or one of its ancestors is refused.
+    is the view itself or one of its ancestors is refused with a warning.
 
     Zoom scales the content about an anchor that stays in place: programmatically in either zoom mode,
     by Ctrl + wheel, pinch and native zoom gestures only while `zoomMode` is Enabled. Content that
@@ -115,8 +115,8 @@ public:
 
     /*!
         Makes @p widget the content, released later by @p ownership; the previous content is released by
-        its own. Setting the current content again only changes the ownership. Returns false and changes
-        nothing when @p widget is this view, its viewport or one of its ancestors.
+        its own. Setting the current content again only changes the ownership. Returns false, warns and
+        changes nothing when @p widget is this view, its viewport or one of its ancestors.
     */
     bool setContentWidget(QWidget *widget, velora::WidgetOwnership ownership);
     /// setContentWidget(widget, Owned).

@@ -58,7 +58,6 @@ public:
         QWidget *widget, QWidget *previousParent, WidgetOwnership ownership, bool emitSignals);
     void synchronizeContentWidget(bool emitSignals);
     QWidget *releaseContentWidget(bool allowDelete, bool allowReparent);
-    bool wouldContainItself(const QWidget *widget) const;
 
     // Zoom (ScrollViewZoom.cpp).
     double clampedZoomFactor(double factor) const;

@@ -4,6 +4,7 @@
 #include "spatial/SpatialView_p.h"
 
 #include <QtCore/QTimer>
+#include <QtGui/QFocusEvent>
 #include <QtGui/QKeyEvent>
 #include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>
@@ -63,6 +64,7 @@ SpatialCanvas::~SpatialCanvas()
     pointerMoved = nullptr;
     resized = nullptr;
     exitRequested = nullptr;
+    tabbedIn = nullptr;
 }
 
 bool SpatialCanvas::event(QEvent *event)
@@ -75,6 +77,14 @@ bool SpatialCanvas::event(QEvent *event)
         }
     }
     return QGraphicsView::event(event);
+}
+
+void SpatialCanvas::focusInEvent(QFocusEvent *event)
+{
+    QGraphicsView::focusInEvent(event);
+    const Qt::FocusReason reason = event->reason();
+    if ((reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason) && tabbedIn)
+        tabbedIn(reason == Qt::TabFocusReason);
 }
 
 void SpatialCanvas::mouseMoveEvent(QMouseEvent *event)

@@ -13,8 +13,8 @@ namespace velora::spatial::detail {
 /*!
     The graphics view of the spatial presentation. Reports pointer positions normalised to -1..1 on
     both axes ((0, 0) at the centre; a move with a button held reports nothing, leaving reports the
-    centre), its resizes, and the keys that leave the spatial presentation (Escape, Tab, Backtab, which
-    it consumes).
+    centre), its resizes, the keys that leave the spatial presentation (Escape, Tab, Backtab, which
+    it consumes), and focus that arrives by Tab or Shift+Tab.
 */
 class SpatialCanvas : public QGraphicsView
 {
@@ -25,9 +25,12 @@ public:
     std::function<void(const QPointF &)> pointerMoved;
     std::function<void()> resized;
     std::function<void()> exitRequested;
+    /// Focus arrived by Tab (true) or Shift+Tab (false).
+    std::function<void(bool)> tabbedIn;
 
 protected:
     bool event(QEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void leaveEvent(QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;

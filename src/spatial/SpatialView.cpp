@@ -207,6 +207,57 @@ void SpatialViewPrivate::keyboardExit()
     }
 }
 
+bool SpatialViewPrivate::hasFocusCandidate() const
+{
+    // What the keyboard exit looks for, as far as it can be told before the widgets are on the flat page.
+    for (const SpatialItem *item : items) {
+        QWidget *widget = item->d->widget;
+        if (!widget || !item->d->visible)
+            continue;
+        QList<QWidget *> candidates { widget };
+        candidates += widget->findChildren<QWidget *>();
+        for (const QWidget *candidate : std::as_const(candidates)) {
+            if (candidate->isEnabled() && candidate->focusPolicy() != Qt::NoFocus
+                && (candidate == widget || candidate->isVisibleTo(widget)))
+                return true;
+        }
+    }
+    return false;
+}
+
+void SpatialViewPrivate::tabbedIn(bool next)
+{
+    // The canvas is a stop of its own only while nothing hosted takes the focus. Otherwise the keyboard
+    // goes on into the hosted widgets, as Tab on the canvas would take it, and Shift+Tab arriving from
+    // after the view takes the last of them: the stops of the flat page are then met in one order by Tab
+    // and in exactly the reverse one by Shift+Tab. On the next turn, so that the focus the canvas just
+    // took is settled and announced before it moves on.
+    if (!hasFocusCandidate())
+        return;
+    QTimer::singleShot(0, view, [this, next] {
+        if (!spatialEnabled || !canvas->hasFocus())
+            return;
+        if (next) {
+            keyboardExit();
+            return;
+        }
+        // Hiding the focused canvas would hand the focus on to the first stop after it, which a screen
+        // reader would announce on the way to the last.
+        canvas->clearFocus();
+        view->setSpatialEnabled(false);
+        // The flat page's stops follow the page in the focus chain (see insertFlat()); the last of them
+        // is where Shift+Tab from after the view lands.
+        QWidget *last = nullptr;
+        for (QWidget *w = flatScroll->nextInFocusChain(); w && w != flatScroll; w = w->nextInFocusChain()) {
+            if (flatCard->isAncestorOf(w) && w->isEnabled() && w->isVisible() && !w->focusProxy()
+                && (w->focusPolicy() & Qt::TabFocus) == Qt::TabFocus)
+                last = w;
+        }
+        if (last)
+            last->setFocus(Qt::BacktabFocusReason);
+    });
+}
+
 SpatialView::SpatialView(QWidget *parent)
     : QWidget(parent)
     , d(std::make_unique<SpatialViewPrivate>(this))
@@ -264,6 +315,7 @@ SpatialView::SpatialView(QWidget *parent)
         d->queueCheck();
     };
     d->canvas->exitRequested = [this] { d->keyboardExit(); };
+    d->canvas->tabbedIn = [this](bool next) { d->tabbedIn(next); };
 
     connect(&MotionPolicy::instance(), &MotionPolicy::modeChanged, this, [this] {
         if (!d->gateOpen())
@@ -283,6 +335,7 @@ SpatialView::~SpatialView()
     d->canvas->pointerMoved = nullptr;
     d->canvas->resized = nullptr;
     d->canvas->exitRequested = nullptr;
+    d->canvas->tabbedIn = nullptr;
     // Each item's destructor detaches it with its ownership applied, silently while tearing down.
     while (!d->items.isEmpty())
         delete d->items.constLast();

@@ -73,6 +73,10 @@ public:
     void widgetDestroyed(SpatialItem *item);
     void emitCountNow();
     void keyboardExit();
+    /// Focus reached the canvas by Tab (@p next) or Shift+Tab: the hosted widgets take it instead.
+    void tabbedIn(bool next);
+    /// Whether some hosted widget can take the focus in the flat presentation.
+    bool hasFocusCandidate() const;
     bool sceneGrabbed() const;
 
     // Projection and pointer motion (SpatialViewProjection.cpp).

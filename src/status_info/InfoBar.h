@@ -29,13 +29,16 @@ class VELORA_EXPORT InfoBar : public QWidget, public VeloraElement, public QMLPl
     Q_OBJECT
     /// Shown while true; a closed bar is hidden and has zero size hints. Default true.
     Q_PROPERTY(bool isOpen READ isOpen WRITE setIsOpen NOTIFY isOpenChanged)
+    /// Bold text before (or, in several rows, above) the message. Default empty.
     Q_PROPERTY(QString title READ title WRITE setTitle NOTIFY titleChanged)
+    /// The bar's text; elided in one row, wrapped in several. Default empty.
     Q_PROPERTY(QString message READ message WRITE setMessage NOTIFY messageChanged)
     /// Tint, badge and spoken politeness. Default Informational. Any other value is stored, painted as
     /// Informational and has no spoken severity word.
     Q_PROPERTY(InfoBarSeverity severity READ severity WRITE setSeverity NOTIFY severityChanged)
     /// Whether the close button is shown and works. Default true.
     Q_PROPERTY(bool isClosable READ isClosable WRITE setIsClosable NOTIFY isClosableChanged)
+    /// Whether the severity badge is shown. Default true.
     Q_PROPERTY(bool isIconVisible READ isIconVisible WRITE setIsIconVisible NOTIFY isIconVisibleChanged)
     /// One row (true, default) or title, wrapped message and action widget below each other.
     Q_PROPERTY(bool singleLine READ singleLine WRITE setSingleLine NOTIFY singleLineChanged)
@@ -43,31 +46,46 @@ class VELORA_EXPORT InfoBar : public QWidget, public VeloraElement, public QMLPl
     /// The other pixel metrics below follow the same rule, except the spacings, the radius and the inset,
     /// which take 0 to 16,384 (negative counts as 0). Default 600.
     Q_PROPERTY(int preferredWidth READ preferredWidth WRITE setPreferredWidth NOTIFY preferredWidthChanged)
+    /// Height of the one-row bar in pixels. Default 50.
     Q_PROPERTY(int singleLineHeight READ singleLineHeight WRITE setSingleLineHeight NOTIFY singleLineHeightChanged)
+    /// Least height of the bar in several rows, in pixels. Default 110.
     Q_PROPERTY(
         int multiLineMinHeight READ multiLineMinHeight WRITE setMultiLineMinHeight NOTIFY multiLineMinHeightChanged)
+    /// Least height of the bar in several rows with an action widget, in pixels. Default 158.
     Q_PROPERTY(int multiLineActionMinHeight READ multiLineActionMinHeight WRITE setMultiLineActionMinHeight NOTIFY
             multiLineActionMinHeightChanged)
+    /// A widget shown as the bar's action (a button, a link), which the bar parents; in Python set
+    /// with _setActionWidget() or the constructor keyword. Default None.
     Q_PROPERTY(QWidget *actionWidget READ actionWidget WRITE setActionWidget NOTIFY actionWidgetChanged)
     /// Default 15, 13, 15, 15 (left, top, right, bottom); each side -16,384 to 16,384.
     Q_PROPERTY(QMargins contentMargins READ contentMargins WRITE setContentMargins NOTIFY contentMarginsChanged)
+    /// Side of the square close button in pixels. Default 32.
     Q_PROPERTY(int closeButtonSize READ closeButtonSize WRITE setCloseButtonSize NOTIFY closeButtonSizeChanged)
     /// The close button's accessible name; empty means the default "Dismiss notification".
     Q_PROPERTY(QString closeButtonAccessibleName READ closeButtonAccessibleName WRITE setCloseButtonAccessibleName
             NOTIFY closeButtonAccessibleNameChanged)
+    /// Gap between badge and text in pixels. Default 13.
     Q_PROPERTY(int iconTextSpacing READ iconTextSpacing WRITE setIconTextSpacing NOTIFY iconTextSpacingChanged)
+    /// Gap between title and message in pixels. Default 12.
     Q_PROPERTY(int titleMessageSpacing READ titleMessageSpacing WRITE setTitleMessageSpacing NOTIFY
             titleMessageSpacingChanged)
+    /// Corner radius of the bar in pixels. Default 3.
     Q_PROPERTY(int cornerRadius READ cornerRadius WRITE setCornerRadius NOTIFY cornerRadiusChanged)
+    /// Diameter of the severity badge in pixels. Default 16.
     Q_PROPERTY(int severityIconSize READ severityIconSize WRITE setSeverityIconSize NOTIFY severityIconSizeChanged)
+    /// Pixel size of the glyph inside the badge. Default 10.
     Q_PROPERTY(int severityIconGlyphSize READ severityIconGlyphSize WRITE setSeverityIconGlyphSize NOTIFY
             severityIconGlyphSizeChanged)
+    /// Inset of the badge's filled circle from its edge in pixels. Default 1.
     Q_PROPERTY(int severityIconBackgroundInset READ severityIconBackgroundInset WRITE setSeverityIconBackgroundInset
             NOTIFY severityIconBackgroundInsetChanged)
+    /// Type ramp role of the title. Default BodyStrong.
     Q_PROPERTY(Typography::FontRole titleFontRole READ titleFontRole WRITE setTitleFontRole NOTIFY
             titleFontRoleChanged)
+    /// Type ramp role of the message. Default Body.
     Q_PROPERTY(Typography::FontRole messageFontRole READ messageFontRole WRITE setMessageFontRole NOTIFY
             messageFontRoleChanged)
+    /// Icon-font glyph of the Informational badge; each severity has one of its own.
     Q_PROPERTY(QString informationalIconGlyph READ informationalIconGlyph WRITE setInformationalIconGlyph NOTIFY
             informationalIconGlyphChanged)
     Q_PROPERTY(QString successIconGlyph READ successIconGlyph WRITE setSuccessIconGlyph NOTIFY successIconGlyphChanged)

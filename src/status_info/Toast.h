@@ -37,6 +37,7 @@ class VELORA_EXPORT Toast : public QWidget, public VeloraElement, public QMLPlus
     Q_OBJECT
     /// Bold first line; empty hides it. With a title the message turns secondary.
     Q_PROPERTY(QString title READ title WRITE setTitle NOTIFY titleChanged)
+    /// The toast's text, wrapped within the card. Default empty.
     Q_PROPERTY(QString message READ message WRITE setMessage NOTIFY messageChanged)
     /// Badge glyph and colours, and how urgently the toast is announced. Default Informational.
     Q_PROPERTY(Severity severity READ severity WRITE setSeverity NOTIFY severityChanged)

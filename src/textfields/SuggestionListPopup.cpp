@@ -111,9 +111,9 @@ SuggestionListPopup::SuggestionListPopup(AutoSuggestBox *box)
         "QListView { background: transparent; border: none; outline: none; }QListView::item { background: "
         "transparent; }"));
     m_list->viewport()->setAutoFillBackground(false);
+    // The box keeps the focus while it drives the list. No focus proxy either: a list proxied to the box
+    // would report the box's focus as its own, painting a focus ring and reading as focused.
     m_list->setFocusPolicy(Qt::NoFocus);
-    // The list focuses itself on a press; a proxy hands that focus to the box instead.
-    m_list->setFocusProxy(box);
 
     connect(m_list, &collections::ListView::itemClicked, this, [this](int row) {
         if (row >= 0 && row < m_model->rowCount() && m_rowCallback) {

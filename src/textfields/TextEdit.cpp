@@ -491,8 +491,19 @@ void TextEdit::paintEvent(QPaintEvent *event)
     state.readOnly = d->inner && d->inner->isReadOnly();
     state.focused = d->focused;
     state.hovered = d->hovered;
-    const auto look = detail::frameLook(themeColorsRef(), effectiveThemeUsesDarkAppearance(), state,
+    auto look = detail::frameLook(themeColorsRef(), effectiveThemeUsesDarkAppearance(), state,
         d->focusedBorderWidth, d->unfocusedBorderWidth);
+    // A read-only field still takes the focus, by Tab too, to select and copy: it keeps its read-only
+    // fill and shows the focus with the editable field's accent line, or the keyboard would land on a
+    // field that looks exactly as it did.
+    if (state.readOnly && state.focused && !state.disabled) {
+        detail::FrameState editable = state;
+        editable.readOnly = false;
+        const auto focusedLook = detail::frameLook(themeColorsRef(), effectiveThemeUsesDarkAppearance(),
+            editable, d->focusedBorderWidth, d->unfocusedBorderWidth);
+        look.bottom = focusedLook.bottom;
+        look.bottomWidth = focusedLook.bottomWidth;
+    }
     detail::paintFrame(painter, QRectF(rect()), look, themeRadius().control, false);
     painter.end();
     QWidget::paintEvent(event);

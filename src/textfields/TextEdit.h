@@ -70,6 +70,8 @@ public:
     QString placeholderText() const;
     void setPlaceholderText(const QString &text);
     bool isReadOnly() const;
+    /// A read-only field keeps its text selectable and still takes the focus, which it shows with the
+    /// accent bottom line over its read-only fill.
     void setReadOnly(bool readOnly);
 
     /// Focus goes to the editor inside the frame.

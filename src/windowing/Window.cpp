@@ -14,6 +14,7 @@
 #include "windowing/Window_p.h"
 #include "windowing/compatibility/RuntimePlatformCapabilities_p.h"
 
+#include <QtCore/QCoreApplication>
 #include <QtCore/QEvent>
 #include <QtCore/QTimer>
 #include <QtGui/QGuiApplication>
@@ -35,6 +36,21 @@ constexpr int kCaptionButtonCount = 3;
 constexpr int kResizeBorderWidth = 8;
 constexpr double kInactiveCaptionOpacity = 0.55;
 constexpr int kMaximumResizeBand = 8;
+
+QString defaultCaptionText(WindowPrivate::Caption caption)
+{
+    switch (caption) {
+    case WindowPrivate::Minimize:
+        return QCoreApplication::translate("velora::windowing::Window", "Minimize");
+    case WindowPrivate::Maximize:
+        return QCoreApplication::translate("velora::windowing::Window", "Maximize");
+    case WindowPrivate::Close:
+        return QCoreApplication::translate("velora::windowing::Window", "Close");
+    case WindowPrivate::Restore:
+        return QCoreApplication::translate("velora::windowing::Window", "Restore");
+    }
+    return QString();
+}
 
 // The band of a frame that still counts as its edge: half the frame at most, 8 pixels at the widest.
 int resizeBand(int extent)
@@ -214,8 +230,8 @@ void WindowPrivate::setupCaptionButtons()
     for (int i = 0; i < kCaptionButtonCount; ++i) {
         auto *button = new basicinput::Button(captionHost);
         button->setObjectName(QLatin1String(names[i]));
-        status_info::ToolTip::attach(button, toolTips[i], status_info::ToolTip::Above);
-        button->setAccessibleName(accessibleNames[i]);
+        status_info::ToolTip::attach(button, captionToolTip(Caption(i)), status_info::ToolTip::Above);
+        button->setAccessibleName(captionAccessibleName(Caption(i)));
         button->setVeloraStyle(basicinput::Button::Subtle);
         button->setVeloraLayout(basicinput::Button::IconOnly);
         button->setVeloraSize(basicinput::Button::Small);
@@ -249,8 +265,32 @@ void WindowPrivate::updateMaximizeButtonIcon()
     const int index = maximized ? Restore : Maximize;
     button->setIconGlyph(maximized ? Typography::Icons::ChromeRestore : Typography::Icons::ChromeMaximize, 16,
         Typography::FontFamily::VeloraIcons);
-    status_info::ToolTip::attach(button, toolTips[index], status_info::ToolTip::Above);
-    button->setAccessibleName(accessibleNames[index]);
+    status_info::ToolTip::attach(button, captionToolTip(Caption(index)), status_info::ToolTip::Above);
+    button->setAccessibleName(captionAccessibleName(Caption(index)));
+}
+
+QString WindowPrivate::captionToolTip(Caption caption) const
+{
+    // Tool tips the application set are kept as they are, an empty one too.
+    return captionToolTipsSet ? toolTips[caption] : defaultCaptionText(caption);
+}
+
+QString WindowPrivate::captionAccessibleName(Caption caption) const
+{
+    const QString &name = accessibleNames[caption];
+    return name.isEmpty() ? defaultCaptionText(caption) : name;
+}
+
+void WindowPrivate::applyCaptionTexts()
+{
+    using status_info::ToolTip;
+    for (const Caption caption : { Minimize, Close }) {
+        if (basicinput::Button *button = buttons[caption]) {
+            ToolTip::attach(button, captionToolTip(caption), ToolTip::Above);
+            button->setAccessibleName(captionAccessibleName(caption));
+        }
+    }
+    updateMaximizeButtonIcon();
 }
 
 int WindowPrivate::captionButtonReservedWidth() const
@@ -783,12 +823,8 @@ void Window::setCaptionButtonToolTips(
     d->toolTips[WindowPrivate::Maximize] = maximize;
     d->toolTips[WindowPrivate::Close] = close;
     d->toolTips[WindowPrivate::Restore] = restore.isEmpty() ? maximize : restore;
-    using status_info::ToolTip;
-    if (d->buttons[WindowPrivate::Minimize])
-        ToolTip::attach(d->buttons[WindowPrivate::Minimize], minimize, ToolTip::Above);
-    if (d->buttons[WindowPrivate::Close])
-        ToolTip::attach(d->buttons[WindowPrivate::Close], close, ToolTip::Above);
-    d->updateMaximizeButtonIcon();
+    d->captionToolTipsSet = true;
+    d->applyCaptionTexts();
 }
 
 void Window::setCaptionButtonAccessibleNames(
@@ -798,11 +834,7 @@ void Window::setCaptionButtonAccessibleNames(
     d->accessibleNames[WindowPrivate::Maximize] = maximize;
     d->accessibleNames[WindowPrivate::Close] = close;
     d->accessibleNames[WindowPrivate::Restore] = restore;
-    if (d->buttons[WindowPrivate::Minimize])
-        d->buttons[WindowPrivate::Minimize]->setAccessibleName(minimize);
-    if (d->buttons[WindowPrivate::Close])
-        d->buttons[WindowPrivate::Close]->setAccessibleName(close);
-    d->updateMaximizeButtonIcon();
+    d->applyCaptionTexts();
 }
 
 void Window::requestForegroundActivation()
@@ -1114,6 +1146,8 @@ void Window::changeEvent(QEvent *event)
         syncCaptionButtons();
         updateChromeOptions();
     }
+    if (type == QEvent::LanguageChange)
+        d->applyCaptionTexts();
     if (type == QEvent::ActivationChange) {
         d->invalidatePaintedSurfaceCache();
         update();

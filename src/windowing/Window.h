@@ -69,10 +69,12 @@ public:
     /// The visible frame rectangle in window coordinates.
     QRect chromeFrameRect() const;
 
-    /// Tool tips of the caption buttons; the restore text falls back to the maximize text.
+    /// Tool tips of the caption buttons, kept as given; the restore text falls back to the maximize
+    /// text. Until this is called the buttons show "Minimize", "Maximize" or "Restore" and "Close".
     void setCaptionButtonToolTips(const QString &minimize, const QString &maximize, const QString &close,
         const QString &restore = QString());
-    /// Accessible names of the caption buttons, kept as given (an empty restore name stays empty).
+    /// Accessible names of the caption buttons. A name left empty, or never set, is the button's
+    /// own: "Minimize", "Maximize" or "Restore" (while maximized) and "Close", translated.
     void setCaptionButtonAccessibleNames(const QString &minimize, const QString &maximize,
         const QString &close, const QString &restore = QString());
 

@@ -54,6 +54,13 @@ public:
     // Chrome.
     void setupCaptionButtons();
     void updateMaximizeButtonIcon();
+    /// The texts a caption button carries: the application's, else the library's own, so that no
+    /// button is left without a name for a screen reader.
+    QString captionToolTip(Caption caption) const;
+    QString captionAccessibleName(Caption caption) const;
+    /// Gives the minimize and close buttons their texts; the maximize button takes them from
+    /// updateMaximizeButtonIcon(), which knows whether it restores.
+    void applyCaptionTexts();
     int captionButtonReservedWidth() const;
     bool usesCustomChrome() const;
     bool usesHostedWindowSurface() const;
@@ -106,6 +113,7 @@ public:
 
     QString toolTips[4];
     QString accessibleNames[4];
+    bool captionToolTipsSet = false;
 
     QPoint dragOffset;
     QRect restoreGeometry;

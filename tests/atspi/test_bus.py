@@ -320,6 +320,31 @@ def test_reveal_button_follows_the_peek(probe):
         app.command("clear password")
 
 
+def test_suggestion_list_leaves_the_focus_in_the_field(probe):
+    """While the user types with the list open, the field alone reads as focused: the list the field
+    drives by its keys never announces the focus or holds it."""
+    app, root = probe
+    box = br.find(root, "autosuggest")
+    app.command("clear autosuggest")
+    app.command("focus autosuggest")
+    br.wait_until(lambda: "focused" in br.states(box), "focus in the auto-suggest box")
+    log = br.EventLog("object:state-changed:focused")
+    try:
+        type_text("A")
+        listed = br.find(root, "AutoSuggestBoxSuggestionList")
+        br.wait_until(lambda: "showing" in br.states(listed), "the suggestion list")
+        heard = br.hear(listed)
+        HEARD["autosuggest list while typing"] = heard.line()
+        assert "focused" not in heard.states, heard.line()
+        assert "focused" in br.states(box)
+        gains = [source.get_accessible_id() for source in focus_gains(log)]
+        assert not [ident for ident in gains if ident.endswith("AutoSuggestBoxSuggestionList")], gains
+    finally:
+        log.close()
+        press_keys("Escape")
+        app.command("clear autosuggest")
+
+
 OPERATIONS = [
     # control, action, what the reader hears afterwards
     ("rating", "Increase", lambda heard: heard.value[0] == 3.5),
@@ -1063,6 +1088,33 @@ def test_spatial_view_hosted_widgets_are_under_the_view(probe, presentation: str
                       f"the hosted buttons under the view ({presentation})")
         HEARD[f"spatial view, presentation {presentation}"] = " > ".join(
             described(node) for node in br.walk(view) if described(node) != "filler ''")
+    finally:
+        app.ask("spatial on")
+
+
+# Tab and Shift+Tab into the spatial view go on into its hosted buttons, the first for Tab and the last for
+# Shift+Tab, which the screen reader hears take the focus: the view has no stop of its own before them.
+# The view's neighbours in the window's Tab order: before it the navigation view, whose focus goes to its
+# pane entry and then by Tab to its page; after it the window's first control.
+@pytest.mark.parametrize("keys,start,hosted", [(("Tab", "Tab"), "navview", "spatialplay"),
+                                              (("shift+Tab",), "button", "spatialpause")], ids=["Tab", "Shift+Tab"])
+def test_keyboard_into_the_spatial_view_reaches_a_hosted_widget(probe, keys: tuple, start: str, hosted: str):
+    app, root = probe
+    try:
+        assert app.ask("spatial on") == "on"
+        app.command(f"focus {start}")
+        view = br.find(root, "spatial")
+        log = br.EventLog("object:state-changed:focused")
+        try:
+            press_keys(*keys)
+            gained = br.wait_until(
+                lambda: next((s for s in reversed(focus_gains(log)) if ident(s).endswith(hosted)), None),
+                f"{hosted} gaining the focus")
+            HEARD[f"spatial view, {keys[-1]} into it"] = " > ".join(described(s) for s in focus_gains(log))
+            br.wait_until(lambda: [ident(node) for node in focused_objects(view)] == [ident(gained)],
+                          f"{hosted} the only focused object of the view")
+        finally:
+            log.close()
     finally:
         app.ask("spatial on")
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "../core/ThemeTestSupport.h"
+#include "PixelTestSupport.h"
 
 #include "core/ThemeRegistry.h"
 #include "core/VeloraElement.h"
@@ -64,11 +65,7 @@ inline void useTokenColours(velora::VeloraElement &element)
 /// The widget painted on its own (no window background) over \a background.
 inline QImage renderWidget(QWidget &widget, qreal dpr = 1.0, const QColor &background = Qt::white)
 {
-    QImage image((QSizeF(widget.size()) * dpr).toSize(), QImage::Format_ARGB32_Premultiplied);
-    image.setDevicePixelRatio(dpr);
-    image.fill(background);
-    widget.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
-    return image;
+    return renderOnPage(widget, background, dpr);
 }
 
 /// The bounding box, in device pixels, of the pixels that have exactly \a colour.

@@ -14,7 +14,10 @@
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QBoxLayout>
+#include <QtWidgets/QPushButton>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -118,6 +121,8 @@ private Q_SLOTS:
     void spectrumKeysAreHeard_data();
     void spectrumKeysAreHeard();
     void alphaToggleAnnouncesValueThenStructure();
+    void tabFollowsTheLayout_data();
+    void tabFollowsTheLayout();
 };
 
 void ColorPickerTest::initTestCase()
@@ -142,8 +147,8 @@ void ColorPickerTest::defaults()
     for (const char *name : { "ColorPicker.Spectrum", "ColorPicker.HueBar", "ColorPicker.PreviewPane",
              "ColorPicker.InputsPanel", "ColorPicker.SlidersPanel" })
         QVERIFY2(part(picker, name), name);
-    for (const QString &name :
-        { QStringLiteral("Red"), QStringLiteral("Green"), QStringLiteral("Blue"), QStringLiteral("Alpha") })
+    for (const QString &name : { QStringLiteral("Red"), QStringLiteral("Green"), QStringLiteral("Blue"),
+             QStringLiteral("Alpha value") })
         QVERIFY(field(picker, name));
 }
 
@@ -305,8 +310,8 @@ void ColorPickerTest::alphaDisabled()
     QCOMPARE(toggled.count(), 1);
     QCOMPARE(picker.color().alpha(), 40);
     QCOMPARE(field(picker, QStringLiteral("Hex"))->text(), QStringLiteral("#0A141E"));
-    QVERIFY(field(picker, QStringLiteral("Alpha"))->isHidden()
-        || !field(picker, QStringLiteral("Alpha"))->isVisibleTo(&picker));
+    QVERIFY(field(picker, QStringLiteral("Alpha value"))->isHidden()
+        || !field(picker, QStringLiteral("Alpha value"))->isVisibleTo(&picker));
 
     enter(field(picker, QStringLiteral("Red")), QStringLiteral("11"));
     QCOMPARE(picker.color(), QColor(11, 20, 30, 255));
@@ -331,7 +336,7 @@ void ColorPickerTest::channelTextClamps()
     red->setText(QStringLiteral("300"));
     field(picker, QStringLiteral("Green"))->setText(QStringLiteral("junk"));
     field(picker, QStringLiteral("Blue"))->setText(QStringLiteral("99999999999"));
-    field(picker, QStringLiteral("Alpha"))->setText(QStringLiteral("-5"));
+    field(picker, QStringLiteral("Alpha value"))->setText(QStringLiteral("-5"));
     picker.handleChannelEdited();
     QCOMPARE(picker.color(), QColor(255, 0, 0, 0));
 }
@@ -694,6 +699,76 @@ void ColorPickerTest::alphaToggleAnnouncesValueThenStructure()
     QCOMPARE(recorder.eventsFor(&picker, { QAccessible::ValueChanged, QAccessible::ObjectReorder }),
         (QList<QAccessible::Event> { QAccessible::ValueChanged, QAccessible::ObjectReorder }));
     QCOMPARE(iface->text(QAccessible::Value), QStringLiteral("#010203"));
+}
+
+void ColorPickerTest::tabFollowsTheLayout_data()
+{
+    QTest::addColumn<Qt::LayoutDirection>("direction");
+    QTest::addColumn<bool>("alpha");
+    QTest::addColumn<bool>("inContainer");
+    QTest::addColumn<QStringList>("stops");
+    const QString square = QStringLiteral("Saturation and brightness");
+    const QString hue = QStringLiteral("Hue");
+    const QStringList below { QStringLiteral("Brightness"), QStringLiteral("Alpha"), QStringLiteral("Hex"),
+        QStringLiteral("Red"), QStringLiteral("Green"), QStringLiteral("Blue"),
+        QStringLiteral("Alpha value") };
+    QTest::newRow("left to right") << Qt::LeftToRight << true << false << QStringList { square, hue } + below;
+    // The hue strip stays at the right: read from the right, it comes before the square.
+    QTest::newRow("right to left") << Qt::RightToLeft << true << false << QStringList { hue, square } + below;
+    // Qt rebuilds the tab chain of a widget that moves into another window.
+    QTest::newRow("in a container put into the window")
+        << Qt::LeftToRight << true << true << QStringList { square, hue } + below;
+    QTest::newRow("without alpha") << Qt::LeftToRight << false << false
+                                   << QStringList { square, hue, QStringLiteral("Brightness"),
+                                          QStringLiteral("Hex"), QStringLiteral("Red"),
+                                          QStringLiteral("Green"), QStringLiteral("Blue") };
+}
+
+// Tab ran through the fields at the bottom first and climbed to the square; the alpha field and
+// slider shared a name. Every stop is named apart, and Shift+Tab walks the same stops backwards.
+void ColorPickerTest::tabFollowsTheLayout()
+{
+    QFETCH(Qt::LayoutDirection, direction);
+    QFETCH(bool, alpha);
+    QFETCH(bool, inContainer);
+    QFETCH(QStringList, stops);
+    QWidget window;
+    auto *column = new QVBoxLayout(&window);
+    auto *before = new QPushButton(QStringLiteral("Before"));
+    auto *picker = new ColorPicker;
+    auto *after = new QPushButton(QStringLiteral("After"));
+    column->addWidget(before);
+    if (inContainer) {
+        auto *container = new QWidget;
+        (new QVBoxLayout(container))->addWidget(picker);
+        column->addWidget(container);
+    } else {
+        column->addWidget(picker);
+    }
+    column->addWidget(after);
+    window.setLayoutDirection(direction);
+    picker->setAlphaEnabled(alpha);
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+
+    const auto walk = [&](QWidget *from, Qt::Key key, QWidget *to) {
+        QStringList names;
+        from->setFocus(Qt::OtherFocusReason);
+        for (qsizetype i = 0; i <= stops.size(); ++i) {
+            QTest::keyClick(QApplication::focusWidget(), key);
+            QWidget *focus = QApplication::focusWidget();
+            if (!focus || !picker->isAncestorOf(focus))
+                break;
+            const QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(focus);
+            names.append(iface ? iface->text(QAccessible::Name) : QString());
+        }
+        return QApplication::focusWidget() == to ? names : QStringList { QStringLiteral("(left elsewhere)") };
+    };
+    QCOMPARE(walk(before, Qt::Key_Tab, after), stops);
+    QStringList backwards = walk(after, Qt::Key_Backtab, before);
+    std::reverse(backwards.begin(), backwards.end());
+    QCOMPARE(backwards, stops);
 }
 
 ZUZEZUZA_TEST(ColorPickerTest);

@@ -1,3 +1,4 @@
+#include "PixelTestSupport.h"
 #include "TestRunner.h"
 #include "ToggleTestSupport.h"
 
@@ -57,6 +58,8 @@ private Q_SLOTS:
     void focusRingOnlyAfterKeyboardFocus();
     void focusRingKeepsClearOfTheText_data();
     void focusRingKeepsClearOfTheText();
+    void focusRingLeavesTheTrackWhole_data();
+    void focusRingLeavesTheTrackWhole();
     void fontsFollowTheRoleUntilTheApplicationSetsOne();
     void accessibleDescription();
     void toggledSlotMayDeleteTheSwitch();
@@ -108,12 +111,13 @@ void ToggleSwitchTest::sizeHints_data()
     QTest::addColumn<QString>("off");
     QTest::addColumn<QSize>("minimum");
     QTest::addColumn<int>("contentX");
-    QTest::newRow("plain") << 1.0 << QString() << QString() << QSize(40, 24) << 50;
-    QTest::newRow("texts") << 1.0 << QStringLiteral("On") << QStringLiteral("Disconnected") << QSize(40, 24)
-                           << 50;
-    QTest::newRow("half") << 0.5 << QStringLiteral("On") << QString() << QSize(20, 24) << 25;
-    QTest::newRow("fractional") << 1.25 << QString() << QStringLiteral("Off") << QSize(50, 25) << 63;
-    QTest::newRow("double") << 2.0 << QString() << QString() << QSize(80, 40) << 100;
+    // The track keeps 6 px from every edge, clear of the focus ring along the edge.
+    QTest::newRow("plain") << 1.0 << QString() << QString() << QSize(52, 32) << 56;
+    QTest::newRow("texts") << 1.0 << QStringLiteral("On") << QStringLiteral("Disconnected") << QSize(52, 32)
+                           << 56;
+    QTest::newRow("half") << 0.5 << QStringLiteral("On") << QString() << QSize(32, 24) << 31;
+    QTest::newRow("fractional") << 1.25 << QString() << QStringLiteral("Off") << QSize(62, 37) << 69;
+    QTest::newRow("double") << 2.0 << QString() << QString() << QSize(92, 52) << 106;
 }
 
 void ToggleSwitchTest::sizeHints()
@@ -294,21 +298,21 @@ void ToggleSwitchTest::geometry_data()
     QTest::addColumn<double>("position");
     QTest::addColumn<QRectF>("track");
     QTest::addColumn<QRectF>("knob");
-    // A 100 x 30 widget: the track is 40 x 20 at y 5.
-    QTest::newRow("off") << Qt::LeftToRight << 1.0 << 0 << 0.0 << QRectF(0, 5, 40, 20)
-                         << QRectF(4, 9, 12, 12);
-    QTest::newRow("on") << Qt::LeftToRight << 1.0 << 0 << 1.0 << QRectF(0, 5, 40, 20)
-                        << QRectF(24, 9, 12, 12);
-    QTest::newRow("hovered on") << Qt::LeftToRight << 1.0 << 1 << 1.0 << QRectF(0, 5, 40, 20)
-                                << QRectF(23, 8, 14, 14);
-    QTest::newRow("pressed off") << Qt::LeftToRight << 1.0 << 2 << 0.0 << QRectF(0, 5, 40, 20)
-                                 << QRectF(1.5, 8, 17, 14);
+    // A 100 x 32 widget: the track is 40 x 20 at (6, 6), 6 px inside the leading edge.
+    QTest::newRow("off") << Qt::LeftToRight << 1.0 << 0 << 0.0 << QRectF(6, 6, 40, 20)
+                         << QRectF(10, 10, 12, 12);
+    QTest::newRow("on") << Qt::LeftToRight << 1.0 << 0 << 1.0 << QRectF(6, 6, 40, 20)
+                        << QRectF(30, 10, 12, 12);
+    QTest::newRow("hovered on") << Qt::LeftToRight << 1.0 << 1 << 1.0 << QRectF(6, 6, 40, 20)
+                                << QRectF(29, 9, 14, 14);
+    QTest::newRow("pressed off") << Qt::LeftToRight << 1.0 << 2 << 0.0 << QRectF(6, 6, 40, 20)
+                                 << QRectF(7.5, 9, 17, 14);
     QTest::newRow("right to left off")
-        << Qt::RightToLeft << 1.0 << 0 << 0.0 << QRectF(60, 5, 40, 20) << QRectF(84, 9, 12, 12);
+        << Qt::RightToLeft << 1.0 << 0 << 0.0 << QRectF(54, 6, 40, 20) << QRectF(78, 10, 12, 12);
     QTest::newRow("right to left on")
-        << Qt::RightToLeft << 1.0 << 0 << 1.0 << QRectF(60, 5, 40, 20) << QRectF(64, 9, 12, 12);
-    QTest::newRow("scaled") << Qt::LeftToRight << 0.5 << 0 << 0.5 << QRectF(0, 10, 20, 10)
-                            << QRectF(7, 12, 6, 6);
+        << Qt::RightToLeft << 1.0 << 0 << 1.0 << QRectF(54, 6, 40, 20) << QRectF(58, 10, 12, 12);
+    QTest::newRow("scaled") << Qt::LeftToRight << 0.5 << 0 << 0.5 << QRectF(6, 11, 20, 10)
+                            << QRectF(13, 13, 6, 6);
 }
 
 void ToggleSwitchTest::geometry()
@@ -322,14 +326,14 @@ void ToggleSwitchTest::geometry()
     ToggleSwitch toggle;
     toggle.setLayoutDirection(direction);
     toggle.setVisualScale(scale);
-    toggle.resize(100, 30);
+    toggle.resize(100, 32);
     toggle.show();
     QVERIFY(QTest::qWaitForWindowExposed(&toggle));
     toggles::sendLeave(toggle); // wherever the pointer was left
     if (interaction >= 1)
-        toggles::sendEnter(toggle, QPoint(50, 15));
+        toggles::sendEnter(toggle, QPoint(50, 16));
     if (interaction == 2)
-        QTest::mousePress(&toggle, Qt::LeftButton, {}, QPoint(50, 15));
+        QTest::mousePress(&toggle, Qt::LeftButton, {}, QPoint(50, 16));
     toggle.setKnobPosition(position);
     QCOMPARE(toggle.trackRect(), track);
     QCOMPARE(toggle.knobRect(), knob);
@@ -384,7 +388,7 @@ void ToggleSwitchTest::trackColours()
     ToggleSwitch toggle;
     toggle.setVisualScale(2.0);
     toggle.setIsOn(on);
-    toggle.resize(100, 40);
+    toggle.resize(toggle.minimumSizeHint());
     toggle.show();
     QVERIFY(QTest::qWaitForWindowExposed(&toggle));
     toggles::sendLeave(toggle);
@@ -398,9 +402,11 @@ void ToggleSwitchTest::trackColours()
     const QImage image = toggles::render(toggle);
     const QRectF knobRect = toggle.knobRect();
     // Middle of the track's top edge: border, then fill below it; the knob's centre.
-    const int x = 40;
-    QCOMPARE(toggles::pixel(image, x, 0), toggles::token(border));
-    QCOMPARE(toggles::pixel(image, x, 3), toggles::token(fill));
+    const QRectF track = toggle.trackRect();
+    const int x = int(track.center().x());
+    const int top = int(track.top());
+    QCOMPARE(toggles::pixel(image, x, top), toggles::token(border));
+    QCOMPARE(toggles::pixel(image, x, top + 3), toggles::token(fill));
     QCOMPARE(
         toggles::pixel(image, int(knobRect.center().x()), int(knobRect.center().y())), toggles::token(knob));
     if (interaction == 2)
@@ -437,7 +443,7 @@ void ToggleSwitchTest::text()
     };
 
     const QRect off = textInk("textPrimary");
-    QVERIFY(off.left() >= 50 && off.left() <= 53);
+    QVERIFY(off.left() >= 56 && off.left() <= 59);
     toggle.setIsOn(true);
     const QRect on = textInk("textPrimary");
     QVERIFY(on.width() > off.width());
@@ -450,8 +456,8 @@ void ToggleSwitchTest::text()
     toggle.setEnabled(true);
     toggle.setLayoutDirection(Qt::RightToLeft);
     const QRect mirrored = toggles::inkBounds(toggles::render(toggle), toggles::token("textPrimary"));
-    QVERIFY(mirrored.right() <= toggle.width() - 1 - 50);
-    QVERIFY(mirrored.right() >= toggle.width() - 1 - 50 - 3);
+    QVERIFY(mirrored.right() <= toggle.width() - 1 - 56);
+    QVERIFY(mirrored.right() >= toggle.width() - 1 - 56 - 3);
 }
 
 void ToggleSwitchTest::focusRingOnlyAfterKeyboardFocus()
@@ -537,6 +543,59 @@ void ToggleSwitchTest::focusRingKeepsClearOfTheText()
     QVERIFY(!ring.isEmpty());
     QVERIFY2(!ink.intersects(ring),
         qPrintable(QStringLiteral("the ring crosses the text at %1 pixels").arg((ink & ring).rectCount())));
+}
+
+void ToggleSwitchTest::focusRingLeavesTheTrackWhole_data()
+{
+    zuzezuza::test::addThemeScaleRows();
+}
+
+// The ring along the widget's edge leaves the track's outline as it was, with at least 2 px of the page
+// between the two: on the outline, the ring took the only edge a light off track has against the page.
+void ToggleSwitchTest::focusRingLeavesTheTrackWhole()
+{
+    const zuzezuza::test::ThemeScaleRow row;
+    auto *toggle = new ToggleSwitch;
+    toggle->setOffContent(QStringLiteral("Bluetooth"));
+    toggle->resize(toggle->sizeHint());
+    toggles::FocusHost host(toggle);
+    QVERIFY(QTest::qWaitForWindowActive(&host));
+    toggles::sendLeave(*toggle);
+    host.before->setFocus(Qt::OtherFocusReason);
+
+    const QColor page = toggles::pageColour(QStringLiteral("bgCanvas"));
+    const QImage bare = zuzezuza::test::renderOnPage(*toggle, page, row.scale);
+    QTest::keyClick(host.before, Qt::Key_Tab);
+    QVERIFY(toggle->hasFocus());
+    const QImage ringed = zuzezuza::test::renderOnPage(*toggle, page, row.scale);
+    QVERIFY(!zuzezuza::test::differingPixels(bare, ringed).isEmpty());
+
+    const QRectF track = toggle->trackRect();
+    const QRect trackPixels = zuzezuza::test::devicePixels(bare, track);
+    for (int y = trackPixels.top(); y <= trackPixels.bottom(); ++y) {
+        for (int x = trackPixels.left(); x <= trackPixels.right(); ++x) {
+            if (!zuzezuza::test::differs(bare.pixelColor(x, y), page, 2))
+                continue; // beyond the track's rounded ends
+            QVERIFY2(!zuzezuza::test::differs(bare.pixelColor(x, y), ringed.pixelColor(x, y)),
+                qPrintable(
+                    QStringLiteral("the ring covers the track at device pixel (%1, %2)").arg(x).arg(y)));
+        }
+    }
+
+    // From the widget's edge in to the track, above its middle and before its leading end: the ring,
+    // then the page, then the track.
+    const auto pageRun = [&](QPoint from, QPoint step) {
+        int run = 0;
+        int longest = 0;
+        for (QPoint p = from; ringed.rect().contains(p) && !trackPixels.contains(p); p += step) {
+            run = zuzezuza::test::differs(ringed.pixelColor(p), page) ? 0 : run + 1;
+            longest = std::max(longest, run);
+        }
+        return longest;
+    };
+    const int needed = int(std::floor(2 * row.scale));
+    QVERIFY(pageRun(QPoint(trackPixels.center().x(), 0), QPoint(0, 1)) >= needed);
+    QVERIFY(pageRun(QPoint(0, trackPixels.center().y()), QPoint(1, 0)) >= needed);
 }
 
 void ToggleSwitchTest::fontsFollowTheRoleUntilTheApplicationSetsOne()

@@ -1,7 +1,8 @@
 #include "ContrastRatio.h"
-#include "ThemeTestSupport.h"
 #include "DataGridTestSupport.h"
+#include "PixelTestSupport.h"
 #include "TestRunner.h"
+#include "ThemeTestSupport.h"
 #include "scrolling/ScrollBar.h"
 
 #include <QtCore/QDebug>
@@ -148,6 +149,34 @@ private Q_SLOTS:
             // Every section rests on the bottom rule.
             QVERIFY(!near(image.pixelColor(x - 4, image.height() - 1), background, 3));
         }
+    }
+
+    // With the model's later columns hidden, the last one shown ends without a divider as the model's
+    // last column does: against the frame, a divider there drew a double line.
+    void lastShownColumnEndsWithoutDivider_data() { zuzezuza::test::addThemeScaleRows(); }
+
+    void lastShownColumnEndsWithoutDivider()
+    {
+        const zuzezuza::test::ThemeScaleRow row;
+        Shown s(4, 4);
+        s.grid->setColumnHidden(2, true);
+        s.grid->setColumnHidden(3, true);
+        QVERIFY(s.exposed());
+        const QImage image = zuzezuza::test::renderOnPage(*s.grid, s.grid->themeColors().bgCanvas, row.scale);
+        const QPoint origin = s.header()->viewport()->mapTo(s.grid.get(), QPoint(0, 0));
+        const double middle = origin.y() + s.header()->viewport()->height() / 2.0;
+        const auto endsInDivider = [&](int logical) {
+            const QRect r = s.section(logical).translated(origin);
+            const QColor background = zuzezuza::test::pixelAt(image, QPointF(r.right() - 4, middle));
+            const QRect line = zuzezuza::test::devicePixels(image, QRectF(r.right() - 0.5, middle, 1.5, 1));
+            for (int x = line.left(); x <= line.right(); ++x) {
+                if (zuzezuza::test::differs(image.pixelColor(x, line.top()), background, 3))
+                    return true;
+            }
+            return false;
+        };
+        QVERIFY(endsInDivider(0));
+        QVERIFY(!endsInDivider(1));
     }
 
     void headerHoverAndPress_data()
@@ -447,12 +476,16 @@ private Q_SLOTS:
         QTest::addColumn<bool>("hideFirst");
         QTest::addColumn<Qt::LayoutDirection>("direction");
         QTest::addColumn<int>("pillColumn"); // -1: none
-        QTest::newRow("rows") << QAbstractItemView::SelectRows << false << Qt::LeftToRight << 0;
+        QTest::addColumn<bool>("enabled");
+        QTest::newRow("rows") << QAbstractItemView::SelectRows << false << Qt::LeftToRight << 0 << true;
         QTest::newRow("rows, first column hidden")
-            << QAbstractItemView::SelectRows << true << Qt::LeftToRight << 1;
+            << QAbstractItemView::SelectRows << true << Qt::LeftToRight << 1 << true;
         QTest::newRow("rows, right to left")
-            << QAbstractItemView::SelectRows << false << Qt::RightToLeft << 0;
-        QTest::newRow("items") << QAbstractItemView::SelectItems << false << Qt::LeftToRight << -1;
+            << QAbstractItemView::SelectRows << false << Qt::RightToLeft << 0 << true;
+        QTest::newRow("items") << QAbstractItemView::SelectItems << false << Qt::LeftToRight << -1 << true;
+        // A disabled grid keeps the pill in the disabled accent, as its text takes the disabled ink.
+        QTest::newRow("rows, disabled grid")
+            << QAbstractItemView::SelectRows << false << Qt::LeftToRight << 0 << false;
     }
 
     void selectedRowPill()
@@ -461,7 +494,9 @@ private Q_SLOTS:
         QFETCH(bool, hideFirst);
         QFETCH(Qt::LayoutDirection, direction);
         QFETCH(int, pillColumn);
+        QFETCH(bool, enabled);
         Shown s(4, 3);
+        s.grid->setEnabled(enabled);
         s.grid->setLayoutDirection(direction);
         s.grid->setSelectionBehavior(behaviour);
         if (hideFirst)
@@ -472,7 +507,8 @@ private Q_SLOTS:
                 | (behaviour == QAbstractItemView::SelectRows ? QItemSelectionModel::Rows
                                                               : QItemSelectionModel::NoUpdate));
         const QImage image = grabImage(s.grid->viewport());
-        const QColor accent = s.grid->themeColors().accentDefault;
+        const velora::VeloraElement::Colors colors = s.grid->themeColors();
+        const QColor accent = enabled ? colors.accentDefault : over(colors.accentDisabled, colors.bgLayer);
         int pills = 0;
         for (int column = 0; column < 3; ++column) {
             if (s.grid->isColumnHidden(column))
@@ -484,7 +520,8 @@ private Q_SLOTS:
                 ++pills;
                 QCOMPARE(column, pillColumn);
                 // 16 px tall, 3 px wide.
-                const QRect pill = boundsOf(image, QRect(x - 4, r.top(), 9, r.height()), accent, 60);
+                const QRect pill
+                    = boundsOf(image, QRect(x - 4, r.top(), 9, r.height()), accent, enabled ? 60 : 12);
                 QVERIFY(std::abs(pill.height() - 16) <= 1 && std::abs(pill.width() - 3) <= 1);
             }
         }

@@ -1,3 +1,5 @@
+#include "ContrastRatio.h"
+#include "PixelTestSupport.h"
 #include "TestRunner.h"
 
 #include "collections/FlipView.h"
@@ -5,6 +7,7 @@
 #include "layout/Card.h"
 
 #include <QtCore/QPointer>
+#include <QtCore/QScopeGuard>
 #include <QtGui/QWheelEvent>
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
@@ -90,6 +93,8 @@ private Q_SLOTS:
     void navigationButtons();
     void cornerMaskColour_data();
     void cornerMaskColour();
+    void currentDotStandsApart_data();
+    void currentDotStandsApart();
 };
 
 void FlipViewTest::insertion()
@@ -514,6 +519,35 @@ void FlipViewTest::cornerMaskColour()
         QCOMPARE(corner, QColor(Qt::blue));
     else
         QCOMPARE(corner, view->themeColors().bgCanvas);
+}
+
+void FlipViewTest::currentDotStandsApart_data()
+{
+    zuzezuza::test::addThemeScaleRows();
+}
+
+// The current page's dot differs from every other dot by 3:1 at least, at its centre or beside it: by
+// colour where the theme's inks allow, by size where they do not (a high-contrast theme draws the
+// current and the other dots in one ink).
+void FlipViewTest::currentDotStandsApart()
+{
+    const zuzezuza::test::ThemeScaleRow row;
+    const auto view = makeFlipView(4);
+    view->setCurrentIndex(1);
+    const QImage image = zuzezuza::test::renderOnPage(*view, view->themeColors().bgCanvas, row.scale);
+
+    // In a 400 x 300 view the four dots are 6 px wide, 14 px apart, centred at y 284 from x 178.
+    const auto dotCentre = [](int i) { return QPointF(178 + 14 * i, 284); };
+    for (const int other : { 0, 2, 3 }) {
+        double best = 1.0;
+        for (const QPointF offset : { QPointF(0, 0), QPointF(4, 0), QPointF(0, 4) }) {
+            const QColor current = zuzezuza::test::pixelAt(image, dotCentre(1) + offset);
+            const QColor another = zuzezuza::test::pixelAt(image, dotCentre(other) + offset);
+            best = std::max(best, zuzezuza::test::contrastRatio(current, another));
+        }
+        QVERIFY2(best >= 3.0,
+            qPrintable(QStringLiteral("dot %1 is only %2:1 from the current one").arg(other).arg(best)));
+    }
 }
 
 ZUZEZUZA_TEST(FlipViewTest);

@@ -1,4 +1,5 @@
 #include "FlowViewTestSupport.h"
+#include "PixelTestSupport.h"
 #include "TestRunner.h"
 
 #include "core/MotionPolicy.h"
@@ -587,6 +588,40 @@ private Q_SLOTS:
         f.view->setAccessibleName(QStringLiteral("Chosen"));
         f.view->setHeaderText(QStringLiteral("Other"));
         QCOMPARE(f.view->accessibleName(), QStringLiteral("Chosen"));
+    }
+
+    void overlayBarStartsBelowTheHeader_data() { zuzezuza::test::addThemeScaleRows(); }
+
+    // The bar runs beside the framed items, not beside the header above them: also in a view painted
+    // before it is ever shown, as a screenshot or a print paints it.
+    void overlayBarStartsBelowTheHeader()
+    {
+        const zuzezuza::test::ThemeScaleRow row;
+        const auto model = sizedModel(repeated(40, QSize(60, 30)));
+        FlowView view;
+        view.setModel(model.get());
+        view.setHeaderText(QStringLiteral("Tags and pictures"));
+        view.resize(300, 200);
+        velora::scrolling::ScrollBar *bar = view.verticalVeloraScrollBar();
+        const QColor page = view.themeColors().bgCanvas;
+        zuzezuza::test::renderOnPage(view, page, row.scale);
+        QTRY_VERIFY(bar->isVisibleTo(&view));
+
+        const int viewportTop = view.viewport()->geometry().top();
+        QVERIFY(viewportTop > 0);
+        QVERIFY2(bar->geometry().top() >= viewportTop,
+            qPrintable(
+                QStringLiteral("bar at %1, items from %2").arg(bar->geometry().top()).arg(viewportTop)));
+        const QImage image = zuzezuza::test::renderOnPage(view, page, row.scale);
+        const QRect band = zuzezuza::test::devicePixels(
+            image, QRectF(bar->geometry().left(), 0, bar->width(), viewportTop));
+        for (int y = band.top(); y <= band.bottom(); ++y) {
+            for (int x = band.left(); x <= band.right(); ++x) {
+                QVERIFY2(!zuzezuza::test::differs(image.pixelColor(x, y), page),
+                    qPrintable(
+                        QStringLiteral("bar beside the header at device pixel (%1, %2)").arg(x).arg(y)));
+            }
+        }
     }
 
     void placeholderShowsOnlyWithoutRows()

@@ -3,6 +3,8 @@
 #include "GridViewTestSupport.h"
 #include "TestRunner.h"
 
+#include "collections/GridView_p.h"
+#include "core/KeyboardFocus_p.h"
 #include "core/MotionPolicy.h"
 #include "scrolling/OverscrollController.h"
 #include "scrolling/ScrollBar.h"
@@ -372,6 +374,63 @@ private Q_SLOTS:
         const QImage hovered = grabCell();
         QVERIFY(hovered != plain);
         QVERIFY(hovered != selected);
+    }
+
+    void focusOnASelectedCellShows_data()
+    {
+        zuzezuza::test::addThemeRows();
+    }
+
+    // Tab onto a view whose current cell is selected: the ring must change the cell at 3:1 (where it
+    // lay on the selection outline, HighContrast drew both in one colour and nothing changed), and the
+    // selection must still show beside it.
+    void focusOnASelectedCellShows()
+    {
+        QFETCH(int, theme);
+        const zuzezuza::test::ThemeScope themeScope(theme);
+        GridFixture f(6);
+        f.view->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(f.view.get()));
+        f.view->setSelectedIndex(1);
+        const QRect cell = f.rect(1);
+        const auto grabCell = [&f, &cell] { return f.view->viewport()->grab(cell).toImage(); };
+        f.view->clearFocus();
+        const QImage unfocused = grabCell();
+        f.view->setFocus(Qt::TabFocusReason);
+        QVERIFY(velora::detail::showsKeyboardFocus(f.view.get()));
+        const QImage focused = grabCell();
+        const int changed = zuzezuza::test::pixelsChangedAtContrast(unfocused, focused);
+        QVERIFY2(changed >= cell.width() + cell.height(), qPrintable(QString::number(changed)));
+        // The outline's pixels along the left edge are untouched.
+        const QRect edge(0, cell.height() / 2 - 4, velora::collections::detail::kCellSelectionOutline, 8);
+        QCOMPARE(focused.copy(edge), unfocused.copy(edge));
+    }
+
+    // The first line of cells keeps half the vertical spacing from the frame, as Qt keeps half the
+    // horizontal spacing on either side: a selected cell's outline stays clear of the frame's, also
+    // after the keyboard scrolled back to it, and the last line ends as far from the bottom edge.
+    void cellsKeepOffTheFrame()
+    {
+        GridFixture f(40, QSize(4 * 64 + 10, 150));
+        const int inset = f.view->verticalSpacing() / 2;
+        QCOMPARE(inset, 2);
+        QCOMPARE(f.rect(0).top(), inset);
+        QCOMPARE(f.rect(0).left(), inset);
+        f.view->setSelectedIndex(0);
+        const QImage image = grabGridViewport(f.view.get());
+        const int x = f.rect(0).center().x();
+        const QColor layer = f.view->themeColors().bgLayer;
+        QCOMPARE(image.pixelColor(x, inset - 1).rgb(), layer.rgb());
+        QCOMPARE(image.pixelColor(x, inset).rgb(), f.view->themeColors().accentDefault.rgb());
+
+        f.view->scrollTo(f.model->index(39, 0));
+        const int height = f.view->viewport()->height();
+        QCOMPARE(f.rect(39).bottom(), height - 1 - inset);
+        f.view->scrollTo(f.model->index(0, 0));
+        QCOMPARE(f.rect(0).top(), inset);
+        QScrollBar *native = f.view->QAbstractScrollArea::verticalScrollBar();
+        native->setValue(native->maximum());
+        QVERIFY2(f.rect(39).bottom() <= height - 1 - inset, qPrintable(QString::number(f.rect(39).bottom())));
     }
 
     void cellPaintLeavesPainterAsFound_data()

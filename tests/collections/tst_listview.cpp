@@ -1,4 +1,6 @@
+#include "ContrastRatio.h"
 #include "ImageComparison.h"
+#include "PixelTestSupport.h"
 #include "ScreenComparison.h"
 #include "TestRunner.h"
 
@@ -10,6 +12,7 @@
 #include "windowing/BackdropState.h"
 
 #include <QtCore/QPointer>
+#include <QtCore/QScopeGuard>
 #include <QtCore/QStringListModel>
 #include <QtCore/QVariantAnimation>
 #include <QtGui/QIcon>
@@ -147,6 +150,8 @@ private Q_SLOTS:
 
     void defaultsAndEqualValues();
     void painting();
+    void disabledListDimsItsPill_data();
+    void disabledListDimsItsPill();
     void transparentClear_data();
     void transparentClear();
     void headerTextAndFooter();
@@ -1067,6 +1072,39 @@ void ListViewTest::dropRowMatchesFullWalk()
             }
         }
         QCOMPARE(velora::collections::detail::dropRowFor(count, dragRow, offsets, pointer, middle), expected);
+    }
+}
+
+void ListViewTest::disabledListDimsItsPill_data()
+{
+    zuzezuza::test::addThemeScaleRows();
+}
+
+// A disabled list keeps its selection in view in the disabled accent, as its text is in the disabled
+// ink; in full accent it would look as if it still took input.
+void ListViewTest::disabledListDimsItsPill()
+{
+    const zuzezuza::test::ThemeScaleRow row;
+    for (const SelectionMode mode : { SelectionMode::Single, SelectionMode::Multiple }) {
+        ListFixture f(4);
+        f.view->setSelectionMode(mode);
+        f.view->setSelectedIndex(1);
+        const velora::VeloraElement::Colors &colors = f.view->themeColorsRef();
+        const QRectF pill = f.view->selectedIndicatorRectForRow(1).translated(
+            f.view->viewport()->mapTo(f.view.get(), QPoint(0, 0)));
+        QVERIFY(!pill.isEmpty());
+        const auto pillAndBeside = [&] {
+            const QImage image = zuzezuza::test::renderOnPage(*f.view, colors.bgCanvas, row.scale);
+            return std::pair(zuzezuza::test::pixelAt(image, pill.center()),
+                zuzezuza::test::pixelAt(image, pill.center() + QPointF(pill.width() + 3, 0)));
+        };
+        QCOMPARE(pillAndBeside().first, colors.accentDefault.toRgb());
+
+        f.view->setEnabled(false);
+        const auto [ink, beside] = pillAndBeside();
+        const QColor expected = zuzezuza::test::over(colors.accentDisabled, beside);
+        QVERIFY2(!zuzezuza::test::differs(ink, expected, 3),
+            qPrintable(QStringLiteral("%1 instead of %2").arg(ink.name(), expected.name())));
     }
 }
 

@@ -1,3 +1,5 @@
+#include "ContrastRatio.h"
+#include "PixelTestSupport.h"
 #include "TestRunner.h"
 
 #include "collections/TreeView.h"
@@ -257,6 +259,7 @@ private Q_SLOTS:
     void indicatorCollapseOfPreviousParent();
     void indicatorStyleClamps();
     void indicatorPaintAndDirtyBand();
+    void disabledTreeDimsItsPill();
 
     void revealExpandAndReverse();
     void revealSignalsAndBulk();
@@ -790,6 +793,22 @@ void TreeViewTest::indicatorPaintAndDirtyBand()
     const QRect band = f.rect("G").united(f.rect("H")).adjusted(0, -2, 0, 2);
     QVERIFY(QRegion(QRect(0, band.top(), f.view->viewport()->width(), band.height())).contains(painted.boundingRect()));
     f.view->viewport()->removeEventFilter(&recorder);
+}
+
+// A disabled tree keeps its selection in view in the disabled accent, as its text is in the disabled ink.
+void TreeViewTest::disabledTreeDimsItsPill()
+{
+    Fixture f;
+    f.view->setIndicatorMotionAnimationEnabled(false);
+    f.view->setSelectionIndicatorVisible(true);
+    f.view->setCurrentIndex(f.at("H"));
+    const QPoint centre = f.view->selectedIndicatorRect().center().toPoint();
+    f.view->setEnabled(false);
+    const QImage image = grabViewport(f.view.get());
+    const QColor expected
+        = zuzezuza::test::over(f.view->themeColors().accentDisabled, image.pixelColor(centre + QPoint(6, 0)));
+    QVERIFY2(!zuzezuza::test::differs(image.pixelColor(centre), expected, 3),
+        qPrintable(QStringLiteral("%1 instead of %2").arg(image.pixelColor(centre).name(), expected.name())));
 }
 
 void TreeViewTest::revealExpandAndReverse()

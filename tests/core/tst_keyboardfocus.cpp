@@ -218,8 +218,8 @@ const QList<FocusCase> &focusCases()
                 box->setModel(rowsModel(box));
                 return box;
             } },
-        // Tab comes to its hex field first.
-        { "ColorPicker", [] { return new basicinput::ColorPicker; }, Indicator::Underline },
+        // Tab comes to its saturation and brightness square first.
+        { "ColorPicker", [] { return new basicinput::ColorPicker; } },
         { "FileDropZone", [] { return new basicinput::FileDropZone; } },
         { "LineEdit", [] { return new textfields::LineEdit; }, Indicator::Underline },
         { "PasswordBox", [] { return new textfields::PasswordBox; }, Indicator::Underline },

@@ -5,6 +5,7 @@
 #include "core/ThemeRegistry_p.h"
 #include "core/ThemeOverrideJson_p.h"
 
+#include <QtCore/QRegularExpression>
 #include <QtTest/QTest>
 
 #include <limits>
@@ -136,6 +137,8 @@ private Q_SLOTS:
     void defaultsIgnoreLiveTokens();
     void resolvedFontStyle_data();
     void resolvedFontStyle();
+    void scaleBeyondReadableTextIsKeptButBounded_data();
+    void scaleBeyondReadableTextIsKeptButBounded();
     void acceptedChangeRefreshesElements();
 };
 
@@ -444,8 +447,6 @@ void ThemeRegistryTest::resolvedFontStyle_data()
     QTest::newRow("role 9 is Body") << 9 << 1.0 << QString() << text << "Regular" << 14 << 400 << 20;
     QTest::newRow("role -1 is Body, override") << -1 << 2.0 << serif << serif << "" << 28 << 400 << 40;
     QTest::newRow("TitleLarge") << 7 << 1.0 << QString() << display << "Semibold" << 40 << 600 << 52;
-    QTest::newRow("huge scale stops at the screen bound")
-        << 1 << 1e300 << QString() << text << "Regular" << 16384 << 400 << 16384;
 }
 
 void ThemeRegistryTest::resolvedFontStyle()
@@ -464,6 +465,54 @@ void ThemeRegistryTest::resolvedFontStyle()
     QTEST(style.pixelSize, "pixelSize");
     QTEST(style.weight, "weight");
     QTEST(style.lineHeight, "lineHeight");
+}
+
+void ThemeRegistryTest::scaleBeyondReadableTextIsKeptButBounded_data()
+{
+    QTest::addColumn<double>("scale");
+    QTest::addColumn<int>("caption"); // 12 px at scale 1
+    QTest::addColumn<int>("display"); // 68 px, line height 92, at scale 1
+    QTest::addColumn<int>("displayLine");
+    QTest::addColumn<bool>("reported");
+
+    QTest::newRow("0.5, the smallest that sizes as asked") << 0.5 << 6 << 34 << 46 << false;
+    QTest::newRow("10, the largest that sizes as asked") << 10.0 << 120 << 680 << 920 << false;
+    QTest::newRow("0.25 sizes as 0.5") << 0.25 << 6 << 34 << 46 << true;
+    QTest::newRow("1e-6 sizes as 0.5") << 1e-6 << 6 << 34 << 46 << true;
+    QTest::newRow("the smallest double sizes as 0.5")
+        << std::numeric_limits<double>::denorm_min() << 6 << 34 << 46 << true;
+    QTest::newRow("100 sizes as 10") << 100.0 << 120 << 680 << 920 << true;
+    QTest::newRow("1e300 sizes as 10") << 1e300 << 120 << 680 << 920 << true;
+}
+
+void ThemeRegistryTest::scaleBeyondReadableTextIsKeptButBounded()
+{
+    QFETCH(double, scale);
+    QFETCH(bool, reported);
+
+    ThemeRegistry &registry = ThemeRegistry::instance();
+    const int revision = registry.revision();
+    if (reported) {
+        QTest::ignoreMessage(QtWarningMsg,
+            QRegularExpression(QStringLiteral("^ThemeRegistry: font scale .* is kept, but text is sized at ")));
+    }
+    registry.setFontScale(scale);
+    QCOMPARE(registry.fontScale(), scale);
+    QCOMPARE(registry.revision(), revision + 1);
+
+    const VeloraElement::FontStyle caption = registry.resolvedFontStyle(Typography::FontRole::Caption);
+    const VeloraElement::FontStyle display = registry.resolvedFontStyle(Typography::FontRole::Display);
+    QTEST(caption.pixelSize, "caption");
+    QTEST(display.pixelSize, "display");
+    QTEST(display.lineHeight, "displayLine");
+    QTEST(caption.toQFont().pixelSize(), "caption");
+    QTEST(display.toQFont().pixelSize(), "display");
+
+    // Said once: other tokens changing around the same scale say nothing more.
+    QTest::failOnWarning(QRegularExpression(QStringLiteral("font scale")));
+    registry.setFontScale(scale);
+    registry.setRadius(0, 4, 9);
+    QCOMPARE(registry.revision(), revision + 2);
 }
 
 void ThemeRegistryTest::acceptedChangeRefreshesElements()

@@ -1,6 +1,7 @@
 #include "TestRunner.h"
 
 #include "AccessibilityEventRecorder.h"
+#include "PixelTestSupport.h"
 #include "PopupTestSupport.h"
 
 #include "core/MotionPolicy.h"
@@ -87,6 +88,8 @@ private Q_SLOTS:
     void targetInAnotherWindow();
     void withoutWindowStaysWhereItIs();
     void outlineIsOnePixelWide();
+    void beakIsOpenToTheCard_data();
+    void beakIsOpenToTheCard();
     void followsHostResize();
     void fadesInAndOut();
     void reopeningInterruptsClose();
@@ -310,6 +313,54 @@ void CoachMarkTest::outlineIsOnePixelWide()
         QCOMPARE(image.pixel(edge), stroke);
     for (const QPoint &inside : { QPoint(100, 17), QPoint(100, 182), QPoint(17, 100), QPoint(344, 100) })
         QCOMPARE(image.pixel(inside), colors.bgLayer.rgba());
+}
+
+void CoachMarkTest::beakIsOpenToTheCard_data()
+{
+    zuzezuza::test::addThemeScaleRows();
+}
+
+// Card and beak are one shape: where the beak leaves the card, the card's border does not run across it.
+void CoachMarkTest::beakIsOpenToTheCard()
+{
+    const zuzezuza::test::ThemeScaleRow row;
+    MotionPolicy::instance().setMode(MotionPolicy::Disabled);
+    auto window = shownWindow(QSize(1000, 700));
+    auto *target = new QWidget(window.get());
+    target->setGeometry(450, 300, 100, 40);
+    target->show();
+
+    struct Side
+    {
+        CoachMark::Placement placement;
+        QRectF base; // where the beak leaves the card, its middle 12 px
+    };
+    // The card is (16, 16, 330, 168) in the mark; the beak points at the target's middle.
+    const Side sides[] = {
+        { CoachMark::Bottom, QRectF(175, 16, 12, 1) },
+        { CoachMark::Top, QRectF(175, 183, 12, 1) },
+        { CoachMark::Left, QRectF(345, 94, 1, 12) },
+        { CoachMark::Right, QRectF(16, 94, 1, 12) },
+    };
+    for (const Side &side : sides) {
+        CoachMark mark(window.get());
+        mark.setPlacement(side.placement);
+        mark.setTarget(target);
+        mark.open();
+        const VeloraElement::Colors colors = mark.themeColors();
+        const QImage image = zuzezuza::test::renderOnPage(mark, colors.bgCanvas, row.scale);
+        const QColor fill = colors.bgLayer.toRgb();
+        const QRect base = zuzezuza::test::devicePixels(image, side.base);
+        for (int y = base.top(); y <= base.bottom(); ++y) {
+            for (int x = base.left(); x <= base.right(); ++x) {
+                QVERIFY2(!zuzezuza::test::differs(image.pixelColor(x, y), fill, 4),
+                    qPrintable(QStringLiteral("a line across the beak at device pixel (%1, %2), placement %3")
+                                   .arg(x)
+                                   .arg(y)
+                                   .arg(int(side.placement))));
+            }
+        }
+    }
 }
 
 void CoachMarkTest::followsHostResize()

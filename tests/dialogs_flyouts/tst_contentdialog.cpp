@@ -16,6 +16,7 @@
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QCheckBox>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
@@ -111,6 +112,8 @@ private Q_SLOTS:
     void ownAncestorIsRefusedAsContent_data();
     void ownAncestorIsRefusedAsContent();
     void heightForWidthContentGrowsDialog();
+    void growingContentGetsItsRoom_data();
+    void growingContentGetsItsRoom();
     void buttonsFinishWithTheirCode_data();
     void buttonsFinishWithTheirCode();
     void slotDeletingDialogSkipsDone();
@@ -341,6 +344,58 @@ void ContentDialogTest::heightForWidthContentGrowsDialog()
     QVERIFY(body->height() >= body->heightForWidth(body->width()));
     QCOMPARE(dialog.width(), 400);
     QCOMPARE(dialog.layout()->itemAt(dialog.layout()->indexOf(body))->geometry(), body->geometry());
+}
+
+void ContentDialogTest::growingContentGetsItsRoom_data()
+{
+    QTest::addColumn<bool>("animated");
+    QTest::addColumn<int>("room");
+    QTest::newRow("shown at once") << false << -1;
+    QTest::newRow("while fading in") << true << -1;
+    QTest::newRow("up to the maximum height") << false << 5;
+}
+
+// A content that showed an error line after a check kept the height it opened with: its field
+// overlapped the check box below until the application called adjustSize().
+void ContentDialogTest::growingContentGetsItsRoom()
+{
+    QFETCH(bool, animated);
+    QFETCH(int, room);
+    velora::MotionPolicy::instance().setMode(
+        animated ? velora::MotionPolicy::Full : velora::MotionPolicy::Disabled);
+    auto window = shownWindow(QSize(800, 600));
+    ContentDialog dialog(window.get());
+    auto *content = new QWidget;
+    auto *column = new QVBoxLayout(content);
+    auto *field = new QLineEdit;
+    auto *error = new QLabel(QStringLiteral("Enter an amount between 1 and 100."));
+    auto *toggle = new QCheckBox(QStringLiteral("Remember this amount"));
+    column->addWidget(field);
+    column->addWidget(error);
+    column->addWidget(toggle);
+    error->hide();
+    dialog.setContent(content);
+    dialog.setTitle(QStringLiteral("Set the amount"));
+    dialog.setPrimaryButtonText(QStringLiteral("Save"));
+    QSignalSpy opened(&dialog, &Dialog::opened);
+    dialog.open();
+    QVERIFY(animated || opened.count() == 1);
+    const int openedHeight = dialog.height();
+    if (room >= 0)
+        dialog.setMaximumHeight(openedHeight + room);
+
+    error->show();
+    QTRY_COMPARE(opened.count(), 1);
+    if (room >= 0) {
+        QTRY_COMPARE(dialog.height(), openedHeight + room);
+    } else {
+        QTRY_VERIFY(content->height() >= content->minimumSizeHint().height());
+        QVERIFY(toggle->geometry().top() > error->geometry().bottom());
+        QVERIFY(error->geometry().top() > field->geometry().bottom());
+    }
+    // Grown, the dimmed dialog is centred in its window again.
+    QCOMPARE(dialog.y(), (600 - dialog.height()) / 2);
+    QCOMPARE(dialog.layout()->itemAt(dialog.layout()->indexOf(content))->geometry(), content->geometry());
 }
 
 void ContentDialogTest::buttonsFinishWithTheirCode_data()

@@ -150,6 +150,8 @@ private Q_SLOTS:
     void activationKeys_data();
     void activationKeys();
     void tabIntoBarFocusesRememberedCommand();
+    void tabEntersAtTheFirstCommand_data();
+    void tabEntersAtTheFirstCommand();
     void overflowingFocusGoesToNearestNeighbour_data();
     void overflowingFocusGoesToNearestNeighbour();
     void disabledCommandsLeaveOnlyMoreOrBar();
@@ -502,6 +504,54 @@ void CommandBarTest::tabIntoBarFocusesRememberedCommand()
     QCOMPARE(w.focusName(), QStringLiteral("after"));
     QTest::keyClick(w.after, Qt::Key_Backtab);
     QTRY_COMPARE(w.focusName(), QStringLiteral("cmd1"));
+}
+
+void CommandBarTest::tabEntersAtTheFirstCommand_data()
+{
+    QTest::addColumn<int>("secondaryCount");
+    QTest::addColumn<bool>("narrowFirst");
+    QTest::addColumn<Qt::LayoutDirection>("direction");
+    QTest::addColumn<bool>("backwards");
+
+    const auto ltr = Qt::LeftToRight;
+    QTest::newRow("with secondary commands") << 1 << false << ltr << false;
+    // A pass made while the bar was too narrow for its commands left only the More button to enter.
+    QTest::newRow("with secondary commands, narrow at first") << 1 << true << ltr << false;
+    QTest::newRow("every command overflowed at first") << 0 << true << ltr << false;
+    QTest::newRow("shift+tab from after the bar") << 1 << true << ltr << true;
+    // The More button is the leftmost target of a right-to-left bar; its first command is the rightmost.
+    QTest::newRow("right to left") << 1 << false << Qt::RightToLeft << false;
+    QTest::newRow("right to left, shift+tab") << 1 << true << Qt::RightToLeft << true;
+}
+
+void CommandBarTest::tabEntersAtTheFirstCommand()
+{
+    QFETCH(int, secondaryCount);
+    QFETCH(bool, narrowFirst);
+    QFETCH(Qt::LayoutDirection, direction);
+    QFETCH(bool, backwards);
+
+    BarWindow w(3, secondaryCount);
+    w.bar->setLayoutDirection(direction);
+    if (narrowFirst)
+        w.bar->resize(60, 48);
+    QVERIFY(w.show());
+    w.bar->resize(600, 48);
+    QCOMPARE(w.bar->overflowedPrimaryActions(), QList<QAction *>());
+
+    const Qt::Key in = backwards ? Qt::Key_Backtab : Qt::Key_Tab;
+    const Qt::Key out = backwards ? Qt::Key_Tab : Qt::Key_Backtab;
+    QWidget *from = backwards ? w.after : w.before;
+    from->setFocus();
+    QTest::keyClick(from, in);
+    QTRY_COMPARE(w.focusName(), QStringLiteral("cmd0"));
+    // One stop: the same key leaves the bar on the far side, the other one comes back to it.
+    QTest::keyClick(QApplication::focusWidget(), in);
+    QCOMPARE(w.focusName(), backwards ? QStringLiteral("before") : QStringLiteral("after"));
+    QTest::keyClick(QApplication::focusWidget(), out);
+    QTRY_COMPARE(w.focusName(), QStringLiteral("cmd0"));
+    QTest::keyClick(QApplication::focusWidget(), out);
+    QCOMPARE(w.focusName(), backwards ? QStringLiteral("after") : QStringLiteral("before"));
 }
 
 void CommandBarTest::overflowingFocusGoesToNearestNeighbour_data()

@@ -69,6 +69,7 @@ struct Fixture
 
 const QList<int> kFour { 60, 80, 100, 120 };
 const QList<int> kThree { 60, 80, 100 };
+const QList<int> kUneven { 47, 83, 121 };
 
 // Rendered pixels of one cell.
 QImage cellImage(Breadcrumb &crumb, const QRect &cell)
@@ -111,11 +112,20 @@ private Q_SLOTS:
             << QList<QRect> { QRect(0, 0, 60, 20), QRect(76, 0, 80, 20), QRect(172, 0, 100, 20),
                    QRect(288, 0, 120, 20) }
             << QList<QRect> { QRect(60, 0, 16, 20), QRect(156, 0, 16, 20), QRect(272, 0, 16, 20) } << QRect();
-        // Too short for a few letters of each: the items share the room as those letters would.
+        // Every item shrinks in proportion to its natural width, truncated.
         QTest::newRow("none shrinks, 150")
             << kThree << 150 << Breadcrumb::None << QList<int> {}
-            << QList<QRect> { QRect(0, 0, 39, 20), QRect(55, 0, 39, 20), QRect(110, 0, 39, 20) }
-            << QList<QRect> { QRect(39, 0, 16, 20), QRect(94, 0, 16, 20) } << QRect();
+            << QList<QRect> { QRect(0, 0, 29, 20), QRect(45, 0, 39, 20), QRect(100, 0, 49, 20) }
+            << QList<QRect> { QRect(29, 0, 16, 20), QRect(84, 0, 16, 20) } << QRect();
+        // Short and long items shrink in the same proportion: none keeps a floor at the others' cost.
+        QTest::newRow("none shrinks, 250")
+            << kUneven << 250 << Breadcrumb::None << QList<int> {}
+            << QList<QRect> { QRect(0, 0, 40, 20), QRect(56, 0, 72, 20), QRect(144, 0, 105, 20) }
+            << QList<QRect> { QRect(40, 0, 16, 20), QRect(128, 0, 16, 20) } << QRect();
+        QTest::newRow("none shrinks, 120")
+            << kUneven << 120 << Breadcrumb::None << QList<int> {}
+            << QList<QRect> { QRect(0, 0, 16, 20), QRect(32, 0, 29, 20), QRect(77, 0, 42, 20) }
+            << QList<QRect> { QRect(16, 0, 16, 20), QRect(61, 0, 16, 20) } << QRect();
         QTest::newRow("none, 20") << kThree << 20 << Breadcrumb::None << QList<int> {}
                                   << QList<QRect> { QRect(0, 0, 0, 20), QRect(16, 0, 0, 20),
                                          QRect(20, 0, 0, 20) }
@@ -149,49 +159,6 @@ private Q_SLOTS:
         QCOMPARE(f.crumb.visibleItemCount(),
             int(std::count_if(
                 itemRects.cbegin(), itemRects.cend(), [](const QRect &rect) { return !rect.isNull(); })));
-    }
-
-    void noOverflowKeepsLettersOfEveryCrumb_data()
-    {
-        QTest::addColumn<int>("width");
-        QTest::newRow("a little short") << 330;
-        QTest::newRow("far too short") << 250;
-    }
-
-    // Without an overflow every crumb shrinks; shrunk to the ellipsis alone, each looked like the
-    // overflow's mark and none could be told apart. The ink of each crumb reaches past an ellipsis.
-    void noOverflowKeepsLettersOfEveryCrumb()
-    {
-        QFETCH(int, width);
-        Breadcrumb crumb;
-        crumb.setOverflowMode(Breadcrumb::None);
-        for (const char *text : { "Documents", "Projects", "Quarterly reports", "Summaries" })
-            crumb.appendItem(QString::fromLatin1(text));
-        crumb.resize(width, 20);
-        const QFontMetrics fm(crumb.font());
-        const int ellipsis = fm.horizontalAdvance(QString(QChar(0x2026)));
-        int previousRight = -1;
-        for (int i = 0; i < 4; ++i) {
-            const QRect cell = crumb.itemGeometry(i);
-            QVERIFY2(
-                cell.width() < 8 + fm.horizontalAdvance(crumb.itemAt(i).text), "the row is short of room");
-            QVERIFY(cell.left() > previousRight);
-            previousRight = cell.right();
-            const QImage image = cellImage(crumb, cell);
-            int left = image.width();
-            int right = -1;
-            for (int y = 0; y < image.height(); ++y) {
-                for (int x = 0; x < image.width(); ++x) {
-                    if (qGray(image.pixel(x, y)) < 160) {
-                        left = std::min(left, x);
-                        right = std::max(right, x);
-                    }
-                }
-            }
-            QVERIFY2(right - left + 1 > ellipsis + fm.horizontalAdvance(QStringLiteral("Do")),
-                qPrintable(QStringLiteral("crumb %1 inks %2 px").arg(i).arg(right - left + 1)));
-        }
-        QVERIFY(previousRight < width);
     }
 
     void rightToLeftMirrorsTheRow()

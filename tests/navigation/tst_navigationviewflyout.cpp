@@ -1,5 +1,6 @@
 #include "ContrastRatio.h"
 #include "KeyboardFocusTestSupport.h"
+#include "PixelTestSupport.h"
 #include "TestRunner.h"
 #include "ThemeTestSupport.h"
 
@@ -254,6 +255,44 @@ private Q_SLOTS:
             QCOMPARE(f.view->children().constLast(), frame);
             QVERIFY(frame->testAttribute(Qt::WA_TransparentForMouseEvents));
         }
+    }
+
+    void floatingPaneEdge_data()
+    {
+        using Theme = velora::VeloraElement::Theme;
+        QTest::addColumn<int>("theme");
+        QTest::addColumn<double>("scale");
+        QTest::addColumn<double>("least"); // contrast of the edge to the pane's fill
+        QTest::addColumn<double>("most");
+        for (const double scale : { 1.0, 1.5 }) {
+            // A faint line that the shadow outside helps out.
+            QTest::addRow("light at %g", scale) << int(Theme::Light) << scale << 1.1 << 3.0;
+            QTest::addRow("dark at %g", scale) << int(Theme::Dark) << scale << 1.1 << 3.0;
+            // No shadow: the line alone keeps the pane apart from the content beside it.
+            QTest::addRow("high contrast at %g", scale) << int(Theme::HighContrast) << scale << 3.0 << 21.0;
+        }
+    }
+
+    // The floating pane's edge on the content beside it. In the high-contrast theme, which draws no
+    // shadow, it was the faint white of the dark theme, 1.6:1 on the black page.
+    void floatingPaneEdge()
+    {
+        QFETCH(int, theme);
+        QFETCH(double, scale);
+        QFETCH(double, least);
+        QFETCH(double, most);
+        const zuzezuza::test::ThemeScope scope(theme);
+        FlyoutFixture f(Mode::LeftCompact, true);
+        QWidget *overlay = f.overlay();
+        QVERIFY(overlay && overlay->isVisible());
+        const velora::VeloraElement::Colors &colors = f.view->themeColorsRef();
+        QColor fill = colors.bgLayer;
+        fill.setAlpha(255);
+        const QImage image = zuzezuza::test::renderOnPage(*overlay, colors.bgCanvas, scale);
+        // The pane is 320 px wide; its border runs down its last column.
+        const QRect edge = zuzezuza::test::devicePixels(image, QRectF(318, 300, 3, 1));
+        const double contrast = zuzezuza::test::strongestContrast(image, edge, fill);
+        QVERIFY2(contrast >= least && contrast <= most, qPrintable(QString::number(contrast)));
     }
 
     // In the high-contrast theme the frame between pane and content was a faded white, 1.2:1 on the

@@ -2,6 +2,7 @@
 import gc
 import time
 
+import pytest
 from PySide6.QtCore import QEvent, Qt
 from PySide6.QtGui import QColor, QKeyEvent, QStandardItem, QStandardItemModel
 from PySide6.QtWidgets import QApplication, QComboBox, QLineEdit, QWidget
@@ -106,6 +107,45 @@ def test_color_picker_subclass_hears_theme_changes(zzr):
     zzr.setTheme(zzr.velora.Theme.Dark)
     assert picker.calls >= 1
     assert picker.color() == QColor(255, 255, 255)
+
+
+_BELOW_THE_SQUARE = ["Brightness", "Alpha", "Hex", "Red", "Green", "Blue", "Alpha value"]
+
+
+# Tab used to climb from the hex field up to the square, and two stops were both named "Alpha".
+@pytest.mark.parametrize("direction, stops", [
+    (Qt.LayoutDirection.LeftToRight, ["Saturation and brightness", "Hue"] + _BELOW_THE_SQUARE),
+    (Qt.LayoutDirection.RightToLeft, ["Hue", "Saturation and brightness"] + _BELOW_THE_SQUARE),
+])
+def test_color_picker_tab_follows_the_layout(zzr, window, direction, stops):
+    from PySide6.QtGui import QAccessible
+    from PySide6.QtWidgets import QPushButton, QVBoxLayout
+
+    column = QVBoxLayout(window)
+    before, after = QPushButton("Before"), QPushButton("After")
+    picker = zzr.velora.ColorPicker()
+    for widget in (before, picker, after):
+        column.addWidget(widget)
+    window.setLayoutDirection(direction)
+    window.activateWindow()
+    assert wait_until(lambda: after.isVisible() and QApplication.activeWindow() is window)
+
+    def walk(start, key, end):
+        names = []
+        start.setFocus()
+        assert QApplication.focusWidget() is start
+        for _ in range(len(stops) + 1):
+            QApplication.sendEvent(QApplication.focusWidget(),
+                                   QKeyEvent(QEvent.Type.KeyPress, key, Qt.KeyboardModifier.NoModifier))
+            focus = QApplication.focusWidget()
+            if focus is None or not picker.isAncestorOf(focus):
+                break
+            names.append(QAccessible.queryAccessibleInterface(focus).text(QAccessible.Text.Name))
+        assert QApplication.focusWidget() is end
+        return names
+
+    assert walk(before, Qt.Key.Key_Tab, after) == stops
+    assert walk(after, Qt.Key.Key_Backtab, before) == stops[::-1]
 
 
 def test_signatures_list_the_properties_as_keywords(zz):

@@ -288,3 +288,50 @@ def test_failing_connection_raises_after_the_action_was_added(zzr, window, cls):
     with pytest.raises(Exception):
         bar.addAction("Broken", object())
     assert [a.text() for a in bar.primaryActions()] == ["Broken"]
+
+
+def _press(widget, key):
+    from PySide6.QtCore import QEvent
+    from PySide6.QtGui import QKeyEvent
+
+    QApplication.sendEvent(widget, QKeyEvent(QEvent.Type.KeyPress, key, Qt.KeyboardModifier.NoModifier))
+    settle()
+
+
+# Laid out narrow before its window gave it room, a bar with secondary commands took Tab on its More
+# button; a right-to-left bar did so at any width, the More button being its leftmost target.
+@pytest.mark.parametrize("direction", [Qt.LayoutDirection.LeftToRight, Qt.LayoutDirection.RightToLeft])
+@pytest.mark.parametrize("key", [Qt.Key.Key_Tab, Qt.Key.Key_Backtab])
+def test_tab_enters_the_bar_at_its_first_command(zzr, qapp, direction, key):
+    from PySide6.QtWidgets import QPushButton, QVBoxLayout
+
+    page = QWidget()
+    column = QVBoxLayout(page)
+    # Created in page order, as the tab chain follows creation; the bar is built inside its page.
+    before = QPushButton("Before", page)
+    bar = zzr.velora.CommandBar(page)
+    after = QPushButton("After", page)
+    for widget in (before, bar, after):
+        column.addWidget(widget)
+    commands = [QAction(text, page) for text in ("Add", "Edit", "Delete")]
+    for action in commands:
+        bar.addPrimaryAction(action)
+    bar.addSecondaryAction(QAction("Settings", page))
+    page.setLayoutDirection(direction)
+    page.resize(600, 160)
+    page.show()
+    page.activateWindow()
+    settle()
+    assert bar.width() > 300 and not bar.overflowedPrimaryActions()
+
+    start, far = (before, after) if key == Qt.Key.Key_Tab else (after, before)
+    start.setFocus()
+    _press(start, key)
+    focus = QApplication.focusWidget()
+    assert isinstance(focus, QWidget) and bar.isAncestorOf(focus)
+    assert focus.text() == "Add"
+    _press(focus, key)
+    assert QApplication.focusWidget() is far
+    page.close()
+    page.deleteLater()
+    settle()

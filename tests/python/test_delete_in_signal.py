@@ -4,8 +4,8 @@ import gc
 
 import pytest
 import shiboken6
-from PySide6.QtCore import QEvent, QLocale, QMargins, QPoint, QSize, QStringListModel
-from PySide6.QtGui import QAction, QColor, QStandardItem, QStandardItemModel
+from PySide6.QtCore import QEvent, QLocale, QMargins, QPoint, QSize, QStringListModel, Qt
+from PySide6.QtGui import QAction, QColor, QKeyEvent, QStandardItem, QStandardItemModel
 from PySide6.QtWidgets import QApplication, QLabel, QWidget
 
 
@@ -61,6 +61,20 @@ def _tree_moved_down(view):
     view.doItemsLayout()
     view.setSelectedItem(model.index(0, 0))
     view.setSelectedItem(model.index(3, 0))
+
+
+def _with_suggestions(box):
+    box.setSuggestions(["One", "Two", "Three"])
+
+
+def _suggesting(box):
+    # The list open on its first row, as after the user walked into it.
+    _with_suggestions(box)
+    _key(box, Qt.Key.Key_Down)
+
+
+def _key(widget, key):
+    QApplication.sendEvent(widget, QKeyEvent(QEvent.Type.KeyPress, key, Qt.KeyboardModifier.NoModifier))
 
 
 def _wide(view):
@@ -138,6 +152,16 @@ CASES = [
     ("ChartView", "modelChanged", lambda c: c[0].addSeries(_chart_model()), None),
     ("ChartView", "modelChanged", lambda c: c[0].setModel(_chart_model()), None),
     ("ChartView", "modelChanged", lambda c: c[0].clearSeries(), _with_series),
+    ("ScrollView", "contentWidgetChanged", lambda c: c[0].setWidget(_kept(QLabel("New"))), None),
+    ("ScrollView", "contentWidgetChanged", lambda c: c[0].setContentWidget(_kept(QLabel("New"))), None),
+    # The box's own emissions. Inside a text change of the editor itself (typing, setText()) Qt's line
+    # edit goes on after the signal, as with a stock QLineEdit.
+    ("AutoSuggestBox", "suggestionListOpenChanged", lambda c: _key(c[0], Qt.Key.Key_Down), _with_suggestions),
+    ("AutoSuggestBox", "suggestionChosen", lambda c: _key(c[0], Qt.Key.Key_Down), _suggesting),
+    ("AutoSuggestBox", "textChangedWithReason", lambda c: _key(c[0], Qt.Key.Key_Return), _suggesting),
+    ("AutoSuggestBox", "querySubmitted", lambda c: _key(c[0], Qt.Key.Key_Return), _suggesting),
+    ("AutoSuggestBox", "suggestionListOpenChanged", lambda c: _key(c[0], Qt.Key.Key_Escape), _suggesting),
+    ("AutoSuggestBox", "suggestionListOpenChanged", lambda c: c[0].clearSuggestions(), _suggesting),
     ("CalendarView", "firstDayOfWeekChanged", lambda c: c[0].setLocale(QLocale(QLocale.Language.German,
                                                                                 QLocale.Country.Germany)),
      lambda view: view.setLocale(QLocale(QLocale.Language.English, QLocale.Country.UnitedStates))),

@@ -5,8 +5,10 @@ The entry point runs on a stand-in host: a private mount namespace whose build r
 this root's own /usr and /etc (read-only), with /mnt as the caller's folders that the root does not see
 unless tools/dev shows them. The checkout is a copy of tools/dev owned by an ordinary user.
 """
+import json
 import os
 import pathlib
+import re
 import shutil
 import signal
 import subprocess
@@ -126,6 +128,22 @@ def test_install_and_build_variables_reach_the_root(host):
 
 
 @needs_host
+def test_variables_named_in_pass_env_reach_the_root_as_they_are(host):
+    # No shell reads a value on its way: neither the substitutions nor the line break act.
+    value = "two  words; $(touch /mnt/evaluated) `touch /mnt/evaluated`\nand a second line"
+    show = "import json, os; print(json.dumps(dict(os.environ)))"
+    result = host(tools_dev(host), "python3", "-c", show,
+                  env={"ZUZEZUZA_PASS_ENV": " V\tEMPTY  UNSET ", "V": value, "EMPTY": "", "X": "not named"})
+    assert result.returncode == 0, result.stderr
+    seen = json.loads(result.stdout)
+    assert seen["V"] == value and seen["EMPTY"] == ""
+    assert "UNSET" not in seen and "X" not in seen and "ZUZEZUZA_PASS_ENV" not in seen
+    assert result.stderr.splitlines() == [
+        "tools/dev: ZUZEZUZA_PASS_ENV names UNSET, which is not set here: it is not passed"]
+    assert not (host.outside / "evaluated").exists()
+
+
+@needs_host
 def test_destdir_the_root_cannot_see_is_refused(host):
     # Its place in the root holds the root's own files: shown it cannot be, and written into the
     # root it must not be.
@@ -187,19 +205,23 @@ def test_display_and_what_it_names_reach_commands(host, xvfb):
     assert result.stdout.split() == ["xcb", f":{xvfb}", "True", "True"]
 
 
-@pytest.mark.parametrize("env, said", [
-    ({}, "no display: DISPLAY and WAYLAND_DISPLAY are unset"),
-    ({"DISPLAY": ":7391"}, "no display: no X server listens on DISPLAY=:7391"),
-    ({"DISPLAY": "unix:7391.0"}, "no display: no X server listens on DISPLAY=unix:7391.0"),
-], ids=["unset", "nothing-listens", "nothing-listens-screen"])
-def test_gallery_without_a_display_says_so_before_building(tmp_path, env, said):
+@pytest.mark.parametrize("words, env, said", [
+    (["gallery"], {}, "no display: DISPLAY and WAYLAND_DISPLAY are unset, so the gallery has nowhere to show"),
+    (["gallery"], {"DISPLAY": ":7391"}, "no display: no X server listens on DISPLAY=:7391"),
+    (["gallery"], {"DISPLAY": "unix:7391.0"}, "no display: no X server listens on DISPLAY=unix:7391.0"),
+    # Qt would end the script with words about reinstalling it.
+    (["python", "hello.py"], {}, "no display: DISPLAY and WAYLAND_DISPLAY are unset, so hello.py has nowhere"),
+    (["python", "-u", "hello.py", "--flag"], {"DISPLAY": ":7391"},
+     "no display: no X server listens on DISPLAY=:7391, so hello.py has nowhere to show a window."),
+], ids=["unset", "nothing-listens", "nothing-listens-screen", "python-script", "python-script-nothing-listens"])
+def test_a_window_without_a_display_is_said_so_before_building(tmp_path, words, env, said):
     checkout = tmp_path / "checkout"
     (checkout / "tools").mkdir(parents=True)
     shutil.copy2(SOURCE / "tools" / "dev", checkout / "tools" / "dev")
     # Should the check let it through, the run stays native and away from the shared build root.
     clean = {"PATH": os.environ["PATH"], "HOME": str(tmp_path), "ZUZEZUZA_NATIVE": "1",
              "ZUZEZUZA_CACHE": str(tmp_path / "cache"), **env}
-    result = subprocess.run([str(checkout / "tools" / "dev"), "gallery"], capture_output=True, text=True,
+    result = subprocess.run([str(checkout / "tools" / "dev"), *words], capture_output=True, text=True,
                             env=clean, timeout=60)
     assert result.returncode == 1
     assert result.stderr.startswith(f"tools/dev: {said}"), result.stderr
@@ -222,7 +244,18 @@ def native_copy(tmp_path) -> pathlib.Path:
                      "(tools/dev help says more)."]),
     (["build"], {"ZUZEZUZA_PRESET": "nosuch"},
      ["tools/dev: no preset named 'nosuch' (ZUZEZUZA_PRESET); the presets: default ci asan asan-python fuzz"]),
-], ids=["mistyped-entry", "unknown-preset"])
+    # Split on blanks only: a pattern stays a word, and is no name.
+    (["build"], {"ZUZEZUZA_PASS_ENV": "V *"},
+     ["tools/dev: ZUZEZUZA_PASS_ENV: '*' is not a variable name (letters, digits and _, not starting with a digit)"]),
+    (["python", "-c", "pass"], {"ZUZEZUZA_PASS_ENV": "2V"},
+     ["tools/dev: ZUZEZUZA_PASS_ENV: '2V' is not a variable name (letters, digits and _, not starting with a digit)"]),
+    (["build"], {"ZUZEZUZA_PASS_ENV": "PATH"},
+     ["tools/dev: ZUZEZUZA_PASS_ENV: PATH is set inside the build root by tools/dev itself and cannot be passed"]),
+    (["sh", "-c", "true"], {"ZUZEZUZA_PASS_ENV": "ZUZEZUZA_INSIDE"},
+     ["tools/dev: ZUZEZUZA_PASS_ENV: ZUZEZUZA_INSIDE is set inside the build root by tools/dev itself and cannot "
+      "be passed"]),
+], ids=["mistyped-entry", "unknown-preset", "pass-env-pattern", "pass-env-digit", "pass-env-path",
+        "pass-env-own"])
 def test_a_wrong_word_is_answered_with_what_there_is(tmp_path, words, env, said):
     checkout = native_copy(tmp_path)
     clean = {"PATH": os.environ["PATH"], "HOME": str(tmp_path), "ZUZEZUZA_NATIVE": "1", **env}
@@ -231,6 +264,46 @@ def test_a_wrong_word_is_answered_with_what_there_is(tmp_path, words, env, said)
     assert result.returncode != 0
     assert result.stderr.splitlines() == said
     assert not (checkout / "build").exists()
+
+
+# A project of two tests and, in the fuzz preset, two fuzz entries; $FAIL names those that fail.
+FAKE_PROJECT = """
+cmake_minimum_required(VERSION 3.25)
+project(fake LANGUAGES NONE)
+enable_testing()
+foreach(name IN ITEMS first second)
+    add_test(NAME ${KIND}.${name} COMMAND sh ${CMAKE_SOURCE_DIR}/check.sh ${KIND}.${name})
+endforeach()
+"""
+
+
+@pytest.mark.skipif(shutil.which("cmake") is None or shutil.which("ninja") is None, reason="needs cmake and ninja")
+@pytest.mark.parametrize("fail, fuzz, status, last", [
+    ("", "0", 0, "2 tests passed; fuzz not run"),
+    ("test.second", "1", 8, "1 of 2 tests FAILED; fuzz not run, as the tests failed"),
+    ("fuzz.first", "", 8, "2 tests passed; fuzz: 1 of 2 entries FAILED"),
+    ("", "", 0, "2 tests passed; fuzz: 2 entries passed"),
+], ids=["passed", "a-test-failed", "a-fuzz-entry-failed", "all-passed"])
+def test_the_test_entry_ends_on_one_line_that_sums_the_run_up(tmp_path, fail, fuzz, status, last):
+    if fuzz != "0" and shutil.which("clang++") is None:
+        pytest.skip("the fuzz step needs clang++")
+    checkout = tmp_path / "checkout"
+    (checkout / "tools").mkdir(parents=True)
+    shutil.copy2(SOURCE / "tools" / "dev", checkout / "tools" / "dev")
+    (checkout / "CMakeLists.txt").write_text(FAKE_PROJECT)
+    presets = {"version": 6, "configurePresets": [
+        {"name": name, "generator": "Ninja", "binaryDir": "${sourceDir}/build/${presetName}",
+         "cacheVariables": {"KIND": kind}} for name, kind in (("default", "test"), ("fuzz", "fuzz"))],
+        "buildPresets": []}
+    (checkout / "CMakePresets.json").write_text(json.dumps(presets, indent=2))
+    (checkout / "check.sh").write_text('case " $FAIL " in *" $1 "*) exit 1 ;; esac\n')
+    env = {"PATH": os.environ["PATH"], "HOME": str(tmp_path), "ZUZEZUZA_NATIVE": "1", "ZUZEZUZA_JOBS": "2",
+           "ZUZEZUZA_FUZZ": fuzz, "FAIL": fail}
+    result = subprocess.run([str(checkout / "tools" / "dev"), "test"], capture_output=True, text=True, env=env,
+                            timeout=300)
+    assert result.returncode == status, result.stdout + result.stderr
+    closing = result.stdout.rstrip("\n").splitlines()[-1]
+    assert re.fullmatch(rf"tools/dev test: {re.escape(last)}; 0 min \d+ s", closing), result.stdout
 
 
 @pytest.mark.skipif(os.geteuid() != 0, reason="needs root to run as another user")
@@ -263,14 +336,34 @@ BUILD = os.environ.get("ZUZEZUZA_BINARY_DIR")
 needs_build = pytest.mark.skipif(not BUILD, reason="needs the suite's build folder")
 
 
-def in_build(*words, env=()):
+def in_build(*words, env=(), stdin=""):
     """tools/dev of this checkout on the suite's own build folder, without a display."""
     clean = {k: v for k, v in os.environ.items()
              if k not in ("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM") and not k.startswith("PYTHON")}
     # Where the suite runs, the stack is at hand: natively, whatever the host.
     clean.update(ZUZEZUZA_BUILD_DIR=BUILD, ZUZEZUZA_NATIVE="1", **dict(env))
     return subprocess.run([str(SOURCE / "tools" / "dev"), *words], capture_output=True, text=True, env=clean,
-                          timeout=600)
+                          input=stdin, timeout=600)
+
+
+PLATFORM_PROBE = "from PySide6.QtGui import QGuiApplication\nprint(QGuiApplication([]).platformName())\n"
+
+
+@needs_build
+@pytest.mark.parametrize("script_on, env, platform", [
+    ("stdin", {}, "offscreen"),
+    ("stdin", {"QT_QPA_PLATFORM": "minimal"}, "minimal"),
+    ("file", {"QT_QPA_PLATFORM": "minimal"}, "minimal"),
+], ids=["stdin-headless", "stdin-caller-platform", "script-caller-platform"])
+def test_python_without_a_display_runs_where_a_platform_is_at_hand(tmp_path, script_on, env, platform):
+    if script_on == "stdin":
+        result = in_build("python", "-", env=env, stdin=PLATFORM_PROBE)
+    else:
+        script = tmp_path / "probe.py"
+        script.write_text(PLATFORM_PROBE)
+        result = in_build("python", str(script), env=env)
+    assert result.returncode == 0, result.stderr[-2000:]
+    assert result.stdout == f"{platform}\n"
 
 
 @needs_build

@@ -224,3 +224,46 @@ def test_without_content_focus_goes_to_the_primary_button(zzr):
     assert QApplication.focusWidget() is bar_buttons(dialog, zzr)[0]
     window.deleteLater()
     QApplication.processEvents()
+
+
+def _wait_until(predicate, timeout_s=5.0):
+    deadline = time.monotonic() + timeout_s
+    while not predicate() and time.monotonic() < deadline:
+        QApplication.processEvents()
+        time.sleep(0.005)
+    return predicate()
+
+
+# Validation showed an error bar in the open dialog, which kept its height: the number box then
+# overlapped the toggle below it until the application called adjustSize().
+@pytest.mark.parametrize("motion", ["Disabled", "Full"])
+def test_content_that_grows_while_open_gets_its_room(zzr, window, motion):
+    v = zzr.velora
+    zzr.setMotionMode(getattr(v.MotionMode, motion))
+    content = QWidget()
+    column = QVBoxLayout(content)
+    amount = v.NumberBox()
+    error = v.InfoBar(title="Out of range", message="Enter an amount between 1 and 100.",
+                      severity=v.InfoBar.InfoBarSeverity.Error)
+    error.setIsOpen(False)
+    toggle = v.ToggleSwitch()
+    for widget in (amount, error, toggle):
+        column.addWidget(widget)
+    dialog = v.ContentDialog(window, title="Set the amount", primaryButtonText="Save")
+    dialog._setContent(content)
+    opened = []
+    dialog.opened.connect(lambda: opened.append(True))
+    dialog.open()
+    height = dialog.height()
+
+    error.setIsOpen(True)
+
+    def fits():
+        return (opened and content.height() >= content.minimumSizeHint().height()
+                and error.geometry().top() >= amount.geometry().bottom()
+                and toggle.geometry().top() >= error.geometry().bottom())
+
+    assert _wait_until(fits)
+    assert dialog.height() > height
+    assert dialog.y() == (window.height() - dialog.height()) // 2
+    dialog.done(0)

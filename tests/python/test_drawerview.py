@@ -2,9 +2,11 @@
 import enum
 import gc
 
+import pytest
 import shiboken6
-from PySide6.QtCore import QRect, QSize
-from PySide6.QtWidgets import QLabel, QWidget
+from PySide6.QtCore import QEvent, QPoint, QPointF, QRect, QSize, Qt
+from PySide6.QtGui import QMouseEvent
+from PySide6.QtWidgets import QApplication, QLabel, QWidget
 
 
 def test_exposure(zz, qapp):
@@ -95,3 +97,24 @@ def test_subclass_size_hint(zz, qapp):
     # Without a window the drawer's area is its size hint, read through the override.
     drawer.setPosition(1.0)
     assert drawer.panelGeometry() == QRect(0, 0, 90, 200)
+
+
+@pytest.mark.parametrize("delete", [shiboken6.delete, lambda drawer: drawer.deleteLater()],
+                         ids=["delete", "deleteLater"])
+def test_slot_deleting_the_drawer_that_a_press_on_it_opens(zzr, window, delete):
+    # The press goes to the closed drawer itself, at the window's edge where a drag opens it: a slot on
+    # aboutToShow deletes the drawer before Qt has delivered the press to it.
+    drawer = zzr.velora.DrawerView(window, animationEnabled=False)
+    holder, destroyed = [drawer], []
+    drawer.destroyed.connect(lambda: destroyed.append(True))
+    drawer.aboutToShow.connect(lambda: delete(holder.pop()) if holder else None)
+    edge = QPointF(window.mapToGlobal(QPoint(5, window.height() // 2)))
+    local = QPointF(drawer.mapFromGlobal(edge.toPoint()))
+    del drawer
+    QApplication.sendEvent(holder[0], QMouseEvent(QEvent.Type.MouseButtonPress, local, local, edge,
+                                                   Qt.MouseButton.LeftButton, Qt.MouseButton.LeftButton,
+                                                   Qt.KeyboardModifier.NoModifier))
+    QApplication.sendPostedEvents(None, QEvent.Type.DeferredDelete)
+    QApplication.processEvents()
+    gc.collect()
+    assert destroyed and not holder

@@ -13,13 +13,17 @@ GALLERY = pathlib.Path(__file__).resolve().parents[2] / "examples" / "gallery.py
 
 
 def test_every_page_renders_in_every_theme(tmp_path):
-    env = dict(os.environ, QT_QPA_PLATFORM="offscreen")
+    # Without a display or a platform of the caller's: screenshots render offscreen by themselves.
+    env = {k: v for k, v in os.environ.items() if k not in ("QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY")}
     # A sanitized build renders some five times slower.
     limit = 1500 if os.environ.get("ZUZEZUZA_SANITIZED") else 300
     result = subprocess.run([sys.executable, str(GALLERY), "--screenshot", str(tmp_path)], capture_output=True,
                             text=True, env=env, timeout=limit)
     assert result.returncode == 0, result.stderr[-2000:]
+    # The offscreen platform's notice for every window with a size limit said nothing of use.
+    assert "propagateSizeHints" not in result.stderr, result.stderr[-2000:]
     shots = sorted(p.name for p in tmp_path.glob("*.png"))
+    assert result.stdout == f"gallery: wrote {len(shots)} screenshots to {tmp_path}\n"
     pages = {name.rsplit("-", 1)[0] for name in shots}
     assert len(shots) == 3 * len(pages)
     declared = re.findall(r'^@page\("([^"]+)"\)', GALLERY.read_text(), re.MULTILINE)
@@ -227,3 +231,235 @@ def test_ctrl_c_ends_the_gallery_window(x_display):
         if gallery.poll() is None:
             gallery.kill()
             gallery.wait()
+
+
+def test_the_notice_filter_drops_only_the_size_hint_notice():
+    from conftest import run_python
+
+    code = _WITH_GALLERY + """
+from PySide6.QtCore import qWarning
+gallery.quiet_platform_notices()
+qWarning("This plugin does not support propagateSizeHints()")
+qWarning("a warning that matters")
+"""
+    result = run_python(code)
+    assert result.returncode == 0, result.stderr[-2000:]
+    assert result.stderr.strip().splitlines() == ["a warning that matters"], result.stderr
+
+
+@pytest.fixture(scope="module")
+def gallery(qapp):
+    import importlib.util
+
+    found = importlib.util.spec_from_file_location("gallery_recipes", GALLERY)
+    module = importlib.util.module_from_spec(found)
+    found.loader.exec_module(module)
+    return module
+
+
+@pytest.fixture
+def shown(qapp):
+    """Shows a widget as a window for the test, and deletes it afterwards."""
+    from PySide6.QtWidgets import QApplication
+
+    widgets = []
+
+    def show(widget, width, height):
+        widget.resize(width, height)
+        widget.show()
+        QApplication.processEvents()
+        widgets.append(widget)
+        return widget
+
+    yield show
+    for widget in widgets:
+        widget.close()
+        widget.deleteLater()
+    QApplication.processEvents()
+
+
+def _click(widget, position=None):
+    from PySide6.QtCore import QEvent, QPointF, Qt
+    from PySide6.QtGui import QMouseEvent
+    from PySide6.QtWidgets import QApplication
+
+    local = QPointF(position if position is not None else widget.rect().center())
+    for kind, buttons in ((QEvent.Type.MouseButtonPress, Qt.MouseButton.LeftButton),
+                          (QEvent.Type.MouseButtonRelease, Qt.MouseButton.NoButton)):
+        QApplication.sendEvent(widget, QMouseEvent(kind, local, widget.mapToGlobal(local), Qt.MouseButton.LeftButton,
+                                                   buttons, Qt.KeyboardModifier.NoModifier))
+
+
+def _key(widget, key, modifiers=None):
+    from PySide6.QtCore import QEvent, Qt
+    from PySide6.QtGui import QKeyEvent
+    from PySide6.QtWidgets import QApplication
+
+    modifiers = modifiers or Qt.KeyboardModifier.NoModifier
+    for kind in (QEvent.Type.KeyPress, QEvent.Type.KeyRelease):
+        QApplication.sendEvent(widget, QKeyEvent(kind, key, modifiers))
+
+
+@pytest.mark.parametrize("mode", ["Left", "LeftCompact", "LeftMinimal", "Top"])
+def test_navigation_recipe_shows_the_chosen_place_and_goes_back(zzr, gallery, shown, mode):
+    from PySide6.QtWidgets import QLabel
+
+    v = zzr.velora
+    Mode = v.NavigationView.DisplayMode
+    zzr.setMotionMode(v.MotionMode.Disabled)
+    pages = [QLabel(title) for title in ("Home", "Albums", "Artists")]
+    frame = gallery.navigation_frame([("ic_velora_home_20_regular", page.text(), page) for page in pages])
+    view = frame.findChild(v.NavigationView)
+    view.setDisplayMode(Mode[mode])
+    view.setPaneOpen(mode == "Left")
+    shown(frame, 900, 500)
+    host = view.contentHost()
+
+    def showing():
+        assert [page.isVisible() for page in pages].count(True) == 1
+        return next(page.text() for page in pages if page.isVisible())
+
+    def visible_button(name):
+        found = [b for b in frame.findChildren(v.Button) if b.accessibleName() == name and b.isVisible()]
+        assert len(found) == 1, (name, len(found))
+        return found[0]
+
+    assert showing() == "Home" and not visible_button("Back").isEnabled()
+    if mode in ("LeftCompact", "LeftMinimal"):
+        _click(visible_button("Navigation"))
+        assert view.isPaneOpen()
+    if mode == "Top":
+        assert not [b for b in frame.findChildren(v.Button) if b.accessibleName() == "Navigation" and b.isVisible()]
+    places = view.mainChromeWidget()
+    _click(places.viewport(), places.visualRect(places.model().index(2, 0)).center())
+    assert showing() == "Artists" and host.currentIndex() == 2
+    # The pane that lay over the content closed once a place was chosen.
+    assert view.isPaneOpen() == (mode == "Left")
+    _click(visible_button("Back"))
+    assert showing() == "Home" and places.selectedIndex() == 0
+    assert not visible_button("Back").isEnabled()
+
+
+def test_navigation_recipe_follows_the_arrow_keys(zzr, gallery, shown):
+    from PySide6.QtCore import Qt
+    from PySide6.QtWidgets import QLabel
+
+    zzr.setMotionMode(zzr.velora.MotionMode.Disabled)
+    pages = [QLabel(title) for title in ("Home", "Albums")]
+    frame = shown(gallery.navigation_frame([("ic_velora_home_20_regular", p.text(), p) for p in pages]), 1200, 500)
+    places = frame.findChild(zzr.velora.NavigationView).mainChromeWidget()
+    places.setFocus()
+    _key(places, Qt.Key.Key_Down)
+    assert pages[1].isVisible() and not pages[0].isVisible()
+
+
+def test_tab_recipe_keeps_each_tab_with_its_page(zzr, gallery, shown):
+    import gc
+
+    import shiboken6
+    from PySide6.QtCore import Qt
+    from PySide6.QtWidgets import QLabel
+
+    v = zzr.velora
+    made = iter(range(1, 10))
+
+    def new_tab():
+        page = QLabel(f"New {next(made)}")
+        return "ic_velora_document_16_regular", page.text(), page
+
+    pages = [QLabel(title) for title in ("Report", "Inbox", "Archive")]
+    frame = gallery.tabbed_pages([("ic_velora_document_16_regular", p.text(), p) for p in pages], new_tab)
+    shown(frame, 700, 300)
+    view = frame.findChild(v.TabView)
+    host = frame.findChild(v.StackContentHost)
+
+    def in_step():
+        # Tab i and page i belong together, and the selected tab's page is the one shown.
+        titles = [view.tabAt(i).text for i in range(view.tabCount())]
+        assert [host.pageWidget(i).text() for i in range(host.count())] == titles
+        shown_pages = [host.pageWidget(i).text() for i in range(host.count()) if host.pageWidget(i).isVisible()]
+        assert shown_pages == [titles[view.selectedIndex()]]
+        return shown_pages[0]
+
+    assert in_step() == "Report"
+    _click(view, view.tabGeometry(2).center())
+    assert in_step() == "Archive"
+    archive = pages[2]
+    view.setFocus()
+    _key(view, Qt.Key.Key_W, Qt.KeyboardModifier.ControlModifier)
+    assert view.tabCount() == 2 and not shiboken6.isValid(archive)
+    assert in_step() == "Inbox"
+    _click(view, view.addButtonGeometry().center())
+    # The host keeps the new page, which nothing of Python's refers to.
+    gc.collect()
+    assert in_step() == "New 1"
+    assert view.moveTab(0, 2)
+    assert in_step() == "New 1"
+    _click(view, view.tabGeometry(0).center())
+    assert in_step() == "Inbox"
+
+
+def _full_ink_share(image) -> float:
+    """The share of a glyph's inked pixels that carry its full ink: antialiasing softens only the edges of a
+    glyph drawn at the device's resolution, all of one scaled up after drawing."""
+    alphas = [image.pixelColor(x, y).alpha() for y in range(image.height()) for x in range(image.width())]
+    inked = [alpha for alpha in alphas if alpha]
+    assert inked, "nothing was drawn"
+    return sum(1 for alpha in inked if alpha >= max(inked) - 2) / len(inked)
+
+
+@pytest.mark.parametrize("key, size", [
+    ("ic_velora_document_16_regular", 16),  # a menu row
+    ("ic_velora_add_20_regular", 20),  # a command bar button
+    ("ic_velora_folder_24_regular", 16),  # a list row, which asks for a smaller size than the key's
+    ("ic_velora_box_24_regular", 18),  # a timeline node
+])
+def test_glyph_icons_are_as_sharp_as_the_library_glyph_at_a_fractional_scale(zzr, gallery, key, size):
+    from PySide6.QtCore import QPoint, QSize, Qt
+    from PySide6.QtGui import QPainter, QPixmap, QRegion
+    from PySide6.QtWidgets import QWidget
+
+    def canvas():
+        pixmap = QPixmap(QSize(size, size) * 1.5)
+        pixmap.setDevicePixelRatio(1.5)
+        pixmap.fill(Qt.GlobalColor.transparent)
+        return pixmap
+
+    reference = canvas()
+    glyph = zzr.velora.FontIcon(key, iconSize=size)
+    glyph.resize(size, size)
+    glyph.render(reference, QPoint(), QRegion(), QWidget.RenderFlag.DrawChildren)
+    expected = _full_ink_share(reference.toImage())
+
+    icon = gallery.glyph_icon(key)
+    painted = canvas()
+    painter = QPainter(painted)
+    icon.paint(painter, 0, 0, size, size)
+    painter.end()
+    asked = icon.pixmap(QSize(size, size), 1.5)
+    assert asked.size() == QSize(size, size) * 1.5
+    for image in (painted.toImage(), asked.toImage()):
+        assert _full_ink_share(image) == pytest.approx(expected, abs=0.05)
+
+
+def test_glyph_icons_take_the_ink_of_the_theme_in_force(zzr, gallery):
+    from PySide6.QtCore import QSize
+    from PySide6.QtGui import QIcon
+
+    icon = gallery.glyph_icon("ic_velora_document_16_regular")
+    for theme in ("Dark", "HighContrast", "Light"):
+        zzr.setTheme(getattr(zzr.velora.Theme, theme))
+        colors = zzr.themeTokensForWidgetForBinding(None)["colors"]
+        for mode, token in ((QIcon.Mode.Normal, "textPrimary"), (QIcon.Mode.Disabled, "textDisabled")):
+            image = icon.pixmap(QSize(16, 16), 1.5, mode).toImage()
+            pixels = [image.pixelColor(x, y) for y in range(image.height()) for x in range(image.width())]
+            ink = max(pixels, key=lambda color: color.alpha())
+            assert (ink.rgb(), ink.alpha()) == (colors[token].rgb(), colors[token].alpha()), (theme, token)
+
+
+def test_the_gallery_names_icons_by_key():
+    # A code point of the icon font's private use area says nothing to a reader and breaks when the font
+    # is rebuilt; a catalog key says which icon it is.
+    source = GALLERY.read_text(encoding="utf-8")
+    raw = re.findall(r"chr\(0x[eEfF][0-9a-fA-F]{3}\)|\\u[eEfF][0-9a-fA-F]{3}|[\ue000-\uf8ff]", source)
+    assert not raw

@@ -11,6 +11,7 @@ import pathlib
 import re
 import subprocess
 import sys
+import threading
 import zlib
 from concurrent.futures import ThreadPoolExecutor
 
@@ -37,10 +38,9 @@ def page_seed(page: str) -> int:
     return zlib.crc32(f"{SEED}:{page}".encode())
 
 
-def run_page(page: str):
+def run_page(page: str, env: dict[str, str]):
     """What ended the page's child (None for a clean end) and everything it wrote."""
     command = [sys.executable, str(DRIVER), page, str(page_seed(page)), str(EVENTS)]
-    env = dict(os.environ, QT_QPA_PLATFORM="offscreen", QT_MESSAGE_PATTERN=MESSAGE_PATTERN)
     child = subprocess.Popen(command, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True, env=env)
     try:
         output, _ = child.communicate(timeout=LIMIT)
@@ -52,6 +52,14 @@ def run_page(page: str):
     return {0: None, 3: "an exception"}.get(child.returncode, f"exit status {child.returncode}"), output
 
 
+def start_pages(pool, pages):
+    """Each page's child on the pool; the futures by page."""
+    # Read here, on the calling thread, and once: pytest sets and deletes variables of its own in
+    # os.environ while the workers run, and a copy taken meanwhile can fail halfway.
+    env = dict(os.environ, QT_QPA_PLATFORM="offscreen", QT_MESSAGE_PATTERN=MESSAGE_PATTERN)
+    return {page: pool.submit(run_page, page, env) for page in pages}
+
+
 @pytest.fixture(scope="module")
 def outcomes(request):
     """The selected pages' children, JOBS at a time, started together; each test waits for its own."""
@@ -59,9 +67,45 @@ def outcomes(request):
                 if getattr(item, "callspec", None) and item.function is test_random_input_on_a_page]
     pool = ThreadPoolExecutor(JOBS)
     try:
-        yield {page: pool.submit(run_page, page) for page in selected}
+        yield start_pages(pool, selected)
     finally:
         pool.shutdown(cancel_futures=True)
+
+
+def test_workers_read_no_process_state(monkeypatch):
+    """The workers run while pytest changes os.environ: only the thread that starts them may read it."""
+    starter = threading.get_ident()
+
+    class StarterOnly(dict):
+        def _check(self):
+            assert threading.get_ident() == starter, "os.environ read on a worker thread"
+
+        def keys(self):
+            self._check()
+            return super().keys()
+
+        def __iter__(self):
+            self._check()
+            return super().__iter__()
+
+        def __getitem__(self, key):
+            self._check()
+            return super().__getitem__(key)
+
+    class Child:
+        returncode = 0
+
+        def __init__(self, command, env, **_):
+            self.env = env
+
+        def communicate(self, timeout=None):
+            return f"QT_MESSAGE_PATTERN={self.env['QT_MESSAGE_PATTERN']}\ndone: {EVENTS} events", None
+
+    monkeypatch.setattr(os, "environ", StarterOnly(os.environ))
+    monkeypatch.setattr(subprocess, "Popen", Child)
+    with ThreadPoolExecutor(2) as pool:
+        results = {page: future.result() for page, future in start_pages(pool, PAGES[:3]).items()}
+    assert all(what is None and MESSAGE_PATTERN in output for what, output in results.values())
 
 
 @pytest.mark.parametrize("page", PAGES)

@@ -154,11 +154,21 @@ def test_control_functions_take_none_quietly(zz, qapp, name, rest, result):
 
 
 @pytest.mark.parametrize("which", ["host", "anchor"])
-def test_toast_functions_take_none_quietly(zzr, window, which):
+def test_toast_functions_take_none_without_raising_but_say_why(zzr, window, which):
+    from PySide6.QtCore import qInstallMessageHandler
+
     severity, placement = zzr.velora.Toast.Severity.Success, zzr.velora.Toast.Placement.Top
     host, anchor = (None, window) if which == "host" else (window, None)
-    assert zzr.showToastForBinding(host, anchor, "Saved", severity, 1000, placement, MARGINS) is None
-    assert zzr.showOrUpdateToastForBinding(host, anchor, "key", "Saved", severity, 1000, placement, MARGINS) is None
+    said = []
+    previous = qInstallMessageHandler(lambda mode, context, text: said.append((context.category, text)))
+    try:
+        assert zzr.showToastForBinding(host, anchor, "Saved", severity, 1000, placement, MARGINS) is None
+        assert zzr.showOrUpdateToastForBinding(host, anchor, "key", "Saved", severity, 1000, placement,
+                                               MARGINS) is None
+    finally:
+        qInstallMessageHandler(previous)
+    assert said == [("zuzezuza.layout", f"{name}: no toast shown: the {which} is None")
+                    for name in ("showToastForBinding", "showOrUpdateToastForBinding")]
 
 
 def test_inspector_refuses_none(zz, qapp):

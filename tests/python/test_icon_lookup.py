@@ -70,7 +70,7 @@ def header_documentation(name):
     while lines[start - 1].lstrip().startswith("///"):
         start -= 1
     text = " ".join(line.strip()[3:].strip() for line in lines[start:at])
-    return re.sub(r"@p (\w+)", r"\1", text)
+    return re.sub(r"\\a (\w+)", r"\1", text)
 
 
 @pytest.mark.parametrize("name, shown", [("iconGlyph", "iconGlyph(key)"),

@@ -57,18 +57,29 @@ def test_scroll_view_enums_and_keywords(zz, qapp):
     assert view.contentOwnership() == zz.velora.WidgetOwnership.Owned
 
 
-def test_set_widget_and_take_widget_are_qscrollareas(zz, qapp):
+def test_set_widget_is_the_views_and_take_widget_qscrollareas(zz, qapp):
     view_type = zz.velora.ScrollView
-    assert "setWidget" not in vars(view_type)
+    assert "setWidget" in vars(view_type)
     assert "takeWidget" not in vars(view_type)
     assert "_setContentWidgetWithOwnership" in vars(view_type)
     view = view_type()
     widget = QWidget()
-    view.setWidget(widget)  # QScrollArea's own: the view adopts it as owned content
+    view.setWidget(widget)
     assert view.contentWidget() is widget
     assert view.contentOwnership() == zz.velora.WidgetOwnership.Owned
-
-
+    # The view keeps what it took; what it lets go of is Python's again.
+    kept = QWidget()
+    view._setContentWidgetWithOwnership(kept, zz.velora.WidgetOwnership.Borrowed)
+    del widget, kept
+    gc.collect()
+    kept = view.contentWidget()
+    view.setWidget(None)
+    assert view.contentWidget() is None
+    assert shiboken6.isValid(kept) and kept.parent() is None
+    taken = QWidget()
+    view.setWidget(taken)
+    assert view.takeWidget() is taken  # QScrollArea's own, which the view follows
+    assert view.contentWidget() is None
 
 
 def test_zoom_aware_subclass_is_sized_by_its_unscaled_size(zz, qapp):
@@ -169,13 +180,39 @@ def test_taken_content_belongs_to_python(zz, qapp):
     assert taken.parent() is None
 
 
-def test_refuses_to_hold_itself(zz, qapp):
-    holder = QWidget()
+SETTERS = {
+    "setWidget": lambda view, widget: view.setWidget(widget),
+    "setContentWidget": lambda view, widget: view.setContentWidget(widget),
+    "Owned": lambda view, widget: view._setContentWidgetWithOwnership(widget, _ownership("Owned")),
+    "Borrowed": lambda view, widget: view._setContentWidgetWithOwnership(widget, _ownership("Borrowed")),
+    "Reparented": lambda view, widget: view._setContentWidgetWithOwnership(widget, _ownership("Reparented")),
+}
+
+
+def _ownership(name):
+    import _zuzezuza
+
+    return getattr(_zuzezuza.velora.WidgetOwnership, name)
+
+
+@pytest.mark.parametrize("setter", SETTERS)
+def test_refuses_to_hold_itself(zz, qapp, setter):
+    # The view lives in a window of its own over the main one; every widget on the way up is refused,
+    # each of which would otherwise close a loop of parents that Qt walks forever.
+    main = QWidget()
+    window = QWidget(main, Qt.WindowType.Window)
+    holder = QWidget(window)
     view = zz.velora.ScrollView(holder)
-    assert not view.setContentWidget(holder)
-    assert not view._setContentWidgetWithOwnership(view, zz.velora.WidgetOwnership.Borrowed)
-    assert view.parent() is holder
-    assert view.contentWidget() is None
+    content = QWidget()
+    view.setContentWidget(content)
+    for refused in (view, view.viewport(), holder, window, main):
+        SETTERS[setter](view, refused)
+        assert view.contentWidget() is content
+    assert (view.parent(), holder.parent(), window.parent(), main.parent()) == (holder, window, main, None)
+    del content
+    gc.collect()
+    assert shiboken6.isValid(view.contentWidget())
+    shiboken6.delete(main)
 
 
 def test_scroll_view_subclass_hooks_the_theme(zz, qapp):

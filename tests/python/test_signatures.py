@@ -52,8 +52,8 @@ def test_every_signature_resolves_without_warnings(zz, qapp):
 @pytest.mark.parametrize(
     "cls, needle",
     [
-        ("ListView", "_zuzezuza.velora.ListView.IndicatorMotionDirection"),
-        ("TreeView", "_zuzezuza.velora.TreeView.IndicatorHierarchyTransition"),
+        ("NavigationView", "_zuzezuza.velora.NavigationView.DisplayMode"),
+        ("StackView", "_zuzezuza.velora.StackView.StackViewTransitionType"),
         ("Avatar", "_zuzezuza.velora.Avatar.AvatarShape"),
         ("InfoBadge", "_zuzezuza.velora.InfoBadge.InfoBadgeStatus"),
         ("ProgressRing", "_zuzezuza.velora.ProgressRing.ProgressRingStatus"),

@@ -118,6 +118,45 @@ def test_breadcrumb_overflow_reports_hidden_items(zzr, qapp):
     assert list(crumb.hiddenItemIndexes()) == []
 
 
+def _text_of_advance(metrics, advance):
+    """A text whose advance in metrics is exactly advance, measured as a whole (kerning included)."""
+    glyphs = "0ilnoaemw."
+    for a in glyphs:
+        for b in glyphs:
+            for n in range(1, 40):
+                head = a * n
+                if metrics.horizontalAdvance(head) > advance:
+                    break
+                for m in range(40):
+                    width = metrics.horizontalAdvance(head + b * m)
+                    if width == advance:
+                        return head + b * m
+                    if width > advance:
+                        break
+    return None
+
+
+# Without an overflow every item shrinks by the same factor (truncated), short ones as much as long.
+@pytest.mark.parametrize("naturals, width, cells", [
+    ((60, 80, 100), 150, ((0, 29), (45, 39), (100, 49))),
+    ((47, 83, 121), 250, ((0, 40), (56, 72), (144, 105))),
+    ((47, 83, 121), 120, ((0, 16), (32, 29), (77, 42))),
+])
+def test_breadcrumb_without_overflow_shrinks_in_proportion(zzr, qapp, naturals, width, cells):
+    from PySide6.QtGui import QFontMetrics
+
+    v = zzr.velora
+    crumb = v.Breadcrumb(overflowMode=v.Breadcrumb.OverflowMode.None_)
+    metrics = QFontMetrics(crumb.font())
+    for natural in naturals:
+        text = _text_of_advance(metrics, natural - 8)  # 4 px of padding on each side
+        assert text is not None
+        crumb.appendItem(text)
+    crumb.resize(width, 20)
+    placed = [crumb.itemGeometry(i) for i in range(len(naturals))]
+    assert [(rect.x(), rect.width()) for rect in placed] == list(cells)
+
+
 def _click(widget, pos):
     from PySide6.QtCore import QEvent, QPointF, Qt
     from PySide6.QtGui import QMouseEvent

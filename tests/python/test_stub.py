@@ -59,9 +59,13 @@ def _plain(annotation):
     return annotation
 
 
+# Abstract argument types, and a concrete type that stands in for each.
+_CONCRETE = {QtCore.QAbstractItemModel: QtGui.QStandardItemModel}
+
+
 def _sample(annotation, keep):
     """A value of the annotated type that the binding converts: the first member, zero, empty or new."""
-    annotation = _plain(annotation)
+    annotation = _CONCRETE.get(_plain(annotation), _plain(annotation))
     origin = typing.get_origin(annotation)
     if origin in (typing.Union, types.UnionType):
         return _sample(typing.get_args(annotation)[0], keep)
@@ -233,3 +237,112 @@ def test_every_signal_comment_names_python_types(zz, stub_text):
 )
 def test_signal_comment_spelling(stub_text, signal, comment):
     assert (signal, comment) in SIGNAL_COMMENT.findall(stub_text)
+
+
+def _classes_of(zz):
+    """Every class of velora and velora.windowing, enumerations left out."""
+    found, pending = [], [zz.velora]
+    while pending:
+        namespace = pending.pop()
+        for name in dir(namespace):
+            value = getattr(namespace, name)
+            if not isinstance(value, type) or name.startswith("__") or issubclass(value, enum.Enum):
+                continue
+            if value.__qualname__ == f"{namespace.__qualname__}.{name}":
+                found.append(value)
+                if not hasattr(value, "staticMetaObject") and not hasattr(value, "__copy__"):
+                    pending.append(value)  # a namespace
+    return found
+
+
+def test_every_constructor_keyword_of_the_stub_is_accepted(zzr, stub):
+    """Each keyword-only argument of each constructor in the stub takes a value of its type."""
+    refused, checked = [], 0
+    for path, node, _ in stub:
+        if not path.endswith(".__init__"):
+            continue
+        cls_path = path[: -len(".__init__")]
+        parameters = _parameters(zzr, node)
+        for parameter in (p for p in parameters if p.keyword_only):
+            keep = []
+            required = [_sample(p.annotation, keep) for p in parameters if not p.keyword_only and not p.has_default]
+            value = _sample(parameter.annotation, keep)
+            try:
+                keep.append(_resolve(zzr, cls_path)(*required, **{parameter.name: value}))
+            except (AttributeError, TypeError) as error:
+                refused.append(f"{cls_path}({parameter.name}=...): {error}")
+            checked += 1
+    assert not refused, "\n".join(refused)
+    assert checked > 500
+
+
+def test_every_settable_property_is_a_constructor_keyword_of_the_stub(zzr, stub):
+    """The other direction: a property a class declares and Python can set is offered as a keyword."""
+    keywords = collections.defaultdict(set)
+    for path, node, _ in stub:
+        if path.endswith(".__init__"):
+            keywords[path[: -len(".__init__")]].update(a.arg for a in node.args.kwonlyargs)
+    missing = []
+    for cls in _classes_of(zzr):
+        meta = getattr(cls, "staticMetaObject", None)
+        if meta is None or cls.__qualname__ not in keywords:
+            continue
+        for i in range(meta.propertyOffset(), meta.propertyCount()):
+            name = meta.property(i).name()
+            setter = "set" + name[:1].upper() + name[1:]
+            if meta.property(i).isWritable() and callable(getattr(cls, setter, None)):
+                if name not in keywords[cls.__qualname__]:
+                    missing.append(f"{cls.__qualname__}.{name}")
+    assert not missing, "\n".join(missing)
+
+
+def _stub_fields(stub_text):
+    """The annotated fields of each class of the stub (signals left out), by dotted class path."""
+    fields = {}
+
+    def walk(body, prefix):
+        for node in body:
+            if isinstance(node, ast.ClassDef):
+                path = f"{prefix}{node.name}"
+                fields[path] = {n.target.id: n.annotation for n in node.body
+                                if isinstance(n, ast.AnnAssign) and "ClassVar" not in ast.unparse(n.annotation)}
+                walk(node.body, path + ".")
+
+    walk(ast.parse(stub_text).body, "")
+    return {path: found for path, found in fields.items() if found}
+
+
+def test_value_type_fields_are_in_the_stub_with_their_types(zzr, stub_text):
+    """Every data field of a value type is declared in the stub and nothing else is; a value read from
+    the binding is of the declared type."""
+    runtime = {}
+    for cls in _classes_of(zzr):
+        names = [n for n, v in vars(cls).items() if type(v).__name__ == "getset_descriptor" and not n.startswith("_")]
+        if names:
+            runtime[cls.__qualname__] = (cls, names)
+    declared = _stub_fields(stub_text)
+    assert set(declared) == set(runtime)
+    wrong = []
+    for path, (cls, names) in runtime.items():
+        if list(declared[path]) != names:
+            wrong.append(f"{path}: stub {list(declared[path])}, binding {names}")
+            continue
+        sample = cls()
+        for name in names:
+            annotation = _annotation(zzr, declared[path][name])
+            if annotation is not typing.Any and not isinstance(getattr(sample, name), annotation):
+                wrong.append(f"{path}.{name}: {getattr(sample, name)!r} is no {annotation}")
+    assert not wrong, "\n".join(wrong)
+    assert {"velora.TabViewItem", "velora.windowing.BackdropState"} <= set(runtime)
+    assert len([n for _, names in runtime.values() for n in names]) >= 12
+
+
+@pytest.mark.parametrize("name", ["showToastForBinding", "showOrUpdateToastForBinding"])
+def test_toast_functions_are_typed_as_giving_none_without_a_toast(zzr, stub, name):
+    (node,) = [node for path, node, _ in stub if path == name]
+    returned = _annotation(zzr, node.returns)
+    assert _offers_none(returned) and _plain(returned) is zzr.velora.Toast
+    keep = []
+    arguments = [_sample(p.annotation, keep) for p in _parameters(zzr, node)]
+    arguments[0] = arguments[1] = None
+    assert getattr(zzr, name)(*arguments) is None

@@ -1,14 +1,24 @@
 """TeachingTip from Python: exposure, keywords, its own close reasons beside the popup's, painting hooks."""
 import enum
+import gc
 
 import pytest
-from PySide6.QtCore import QEvent, QObject, QPoint, QSize, Qt, SIGNAL
-from PySide6.QtGui import QColor, QImage, QKeyEvent, QPainter
+import shiboken6
+from PySide6.QtCore import (QCoreApplication, QDeadlineTimer, QEvent, QObject, QPoint, QPointF, QSize, Qt,
+                            SIGNAL)
+from PySide6.QtGui import QColor, QImage, QKeyEvent, QMouseEvent, QPainter
 from PySide6.QtWidgets import QApplication, QPushButton, QVBoxLayout
 
 # The tip's closing(CloseReason) hides the popup's closing(Popup::CloseReason) under the same Python
 # name; the popup's is reached through its full signature.
 POPUP_CLOSING = SIGNAL("closing(velora::dialogs_flyouts::Popup::CloseReason)")
+
+
+def _wait_for(condition, ms=2000):
+    deadline = QDeadlineTimer(ms)
+    while not condition() and not deadline.hasExpired():
+        QCoreApplication.processEvents()
+    return condition()
 
 
 @pytest.fixture
@@ -112,3 +122,61 @@ def test_subclass_paints_over_the_card(zzr, window, target):
     assert QColor(image.pixel(196, 128)) == QColor("#FFFFFF")    # the card itself
     assert QColor.fromRgba(image.pixel(196, 20)).alpha() == 255  # the tail toward the target
     assert QColor.fromRgba(image.pixel(0, 0)).alpha() == 0
+
+
+def _delete_now(widget):
+    shiboken6.delete(widget)
+
+
+def _delete_later(widget):
+    widget.deleteLater()
+
+
+@pytest.mark.parametrize("delete", [_delete_now, _delete_later], ids=["delete", "deleteLater"])
+@pytest.mark.parametrize("when", ["isOpenChanged", "opened"])
+def test_slot_deleting_the_focused_target(zzr, window, target, delete, when):
+    # The tip opened from a focused target: the close that the target's end brings must not hand the
+    # focus back to the widget being destroyed.
+    TeachingTip = zzr.velora.TeachingTip
+    window.activateWindow()
+    target.setFocus()
+    assert _wait_for(target.hasFocus)
+    tip = TeachingTip(window, animationEnabled=False)
+    reasons = []
+    tip.closing.connect(reasons.append)
+    holder = [target]
+    getattr(tip, when).connect(lambda *args: delete(holder.pop()) if holder else None)
+    tip._showAt(target)
+    QApplication.sendPostedEvents(None, QEvent.Type.DeferredDelete)
+    QApplication.processEvents()
+    gc.collect()
+    assert not holder and not shiboken6.isValid(target)
+    assert not tip.isOpen() and tip.target() is None
+    assert reasons == [TeachingTip.CloseReason.TargetDestroyed]
+    focus = QApplication.focusWidget()
+    assert focus is None or shiboken6.isValid(focus)
+    shiboken6.delete(tip)
+    QApplication.processEvents()
+
+
+def test_slot_deleting_the_widget_a_light_dismiss_press_was_for(zzr, window, target):
+    # The press closes the tip on its way to another widget, which a slot on closing() deletes: the
+    # press must not be delivered to it afterwards.
+    TeachingTip = zzr.velora.TeachingTip
+    other = QPushButton("Elsewhere", window)
+    other.setGeometry(600, 500, 100, 32)
+    other.show()
+    tip = TeachingTip(window, animationEnabled=False, lightDismissEnabled=True)
+    holder = [other]
+    tip.closing.connect(lambda reason: shiboken6.delete(holder.pop()) if holder else None)
+    tip._showAt(target)
+    assert tip.isOpen()
+    centre = QPointF(other.rect().center())
+    del other
+    QApplication.sendEvent(holder[0], QMouseEvent(QEvent.Type.MouseButtonPress, centre, centre,
+                                                  QPointF(holder[0].mapToGlobal(centre.toPoint())),
+                                                  Qt.MouseButton.LeftButton, Qt.MouseButton.LeftButton,
+                                                  Qt.KeyboardModifier.NoModifier))
+    QApplication.processEvents()
+    gc.collect()
+    assert not holder and not tip.isOpen()

@@ -63,6 +63,63 @@ def test_font_scale_scales_fonts_and_refuses_bad_values(theme):
     assert theme.fontScale() == 1.0
 
 
+@pytest.fixture
+def warnings_seen(theme):
+    """The library's and Qt's warnings while the test runs, as (category, message) pairs."""
+    from PySide6.QtCore import QtMsgType, qInstallMessageHandler
+
+    seen = []
+
+    def handler(kind, context, message):
+        if kind in (QtMsgType.QtWarningMsg, QtMsgType.QtCriticalMsg):
+            seen.append((context.category, message))
+
+    previous = qInstallMessageHandler(handler)
+    yield seen
+    qInstallMessageHandler(previous)
+
+
+@pytest.mark.parametrize("call, message", [
+    (lambda z: z.setFontScale(-1), "setFontScale: ignored -1, which is not a finite number above 0"),
+    (lambda z: z.setFontScale(0), "setFontScale: ignored 0, which is not a finite number above 0"),
+    (lambda z: z.setFontScale(math.nan), "setFontScale: ignored nan, which is not a finite number above 0"),
+    (lambda z: z.setFontScale(math.inf), "setFontScale: ignored inf, which is not a finite number above 0"),
+    (lambda z: z.setAccentColor("not a colour"), "setAccentColor: ignored a colour that is not valid"),
+    (lambda z: z.setAccentColor(QColor()), "setAccentColor: ignored a colour that is not valid"),
+], ids=["scale -1", "scale 0", "scale nan", "scale inf", "colour name", "invalid QColor"])
+def test_ignored_token_values_are_reported_once(theme, warnings_seen, call, message):
+    revision, scale, accent = theme.themeRevision(), theme.fontScale(), theme.accentColor()
+    call(theme)
+    assert warnings_seen == [("zuzezuza.theme", message)]
+    assert (theme.themeRevision(), theme.fontScale(), theme.accentColor()) == (revision, scale, accent)
+
+
+@pytest.mark.parametrize("scale, sizing", [(1e-6, 0.5), (0.25, 0.5), (100, 10), (1e6, 10), (1e300, 10)])
+def test_font_scale_beyond_readable_text_is_kept_but_bounded(theme, warnings_seen, scale, sizing):
+    from PySide6.QtWidgets import QApplication
+
+    theme.setFontScale(scale)
+    assert theme.fontScale() == scale
+    assert [category for category, _ in warnings_seen] == ["zuzezuza.theme"]
+    assert f"text is sized at {sizing:g}" in warnings_seen[0][1]
+    for role, size in ((theme.FontRole.Caption, 12), (theme.FontRole.Display, 68)):
+        assert theme.fontForRole(role).pixelSize() == round(size * sizing)
+    # Controls sized by such text still paint, and say nothing more while they do.
+    v = theme.velora
+    window = QWidget()
+    window.resize(400, 300)
+    for control in (v.Button(window), v.Label("Display text", window), v.InfoBar(window)):
+        control.show()
+    window.show()
+    QApplication.processEvents()
+    for child in window.children():
+        if isinstance(child, QWidget):
+            assert not child.grab().isNull()
+    theme.setFontScale(scale)
+    window.close()
+    assert len(warnings_seen) == 1, warnings_seen
+
+
 def test_font_for_role_matches_the_ramp(theme):
     font = theme.fontForRole(theme.FontRole.Display)
     assert font.family() == "ZuzezuZa UI Display"

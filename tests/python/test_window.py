@@ -1,6 +1,7 @@
 """windowing.Window, TitleBar and the backdrop types from Python: exposure, keywords, ownership, signals."""
 import enum
 import gc
+import time
 import weakref
 
 import pytest
@@ -183,3 +184,47 @@ def test_title_bar_subclass_keeps_drag(zzr, window):
     QApplication.sendEvent(bar, press)
     assert bar.presses == 3
     assert started == [bar.mapToGlobal(free)]
+
+
+def wait_for(predicate, timeout_s=5.0):
+    deadline = time.monotonic() + timeout_s
+    while not predicate() and time.monotonic() < deadline:
+        QApplication.processEvents()
+        time.sleep(0.005)
+    return predicate()
+
+
+def _caption_texts(window):
+    from PySide6.QtGui import QAccessible
+
+    texts = []
+    for name in ("veloraWindowMinimizeButton", "veloraWindowMaximizeButton", "veloraWindowCloseButton"):
+        button = window.findChild(QWidget, name)
+        accessible = QAccessible.queryAccessibleInterface(button).text(QAccessible.Text.Name)
+        texts.append((accessible, button.toolTip()))
+    return texts
+
+
+# The caption buttons reached a screen reader without names until the application named them.
+def test_caption_buttons_are_named_until_the_application_names_them(zzr):
+    window = zzr.velora.windowing.Window()
+    window.setCustomWindowChromeEnabled(True)
+    assert _caption_texts(window) == [("Minimize", "Minimize"), ("Maximize", "Maximize"), ("Close", "Close")]
+    window.setCaptionButtonAccessibleNames("Shrink", "Grow", "Quit", "Unmaximize")
+    window.setCaptionButtonToolTips("Min", "Max", "Exit")
+    assert _caption_texts(window) == [("Shrink", "Min"), ("Grow", "Max"), ("Quit", "Exit")]
+    window.deleteLater()
+
+
+def test_maximized_window_names_its_restore_button(zzr):
+    window = zzr.velora.windowing.Window()
+    window.setCustomWindowChromeEnabled(True)
+    window.show()
+    window.toggleMaximizeRestore()
+    assert wait_for(window.isMaximized)
+    assert _caption_texts(window)[1] == ("Restore", "Restore")
+    window.toggleMaximizeRestore()
+    assert wait_for(lambda: not window.isMaximized())
+    assert _caption_texts(window)[1] == ("Maximize", "Maximize")
+    window.close()
+    window.deleteLater()

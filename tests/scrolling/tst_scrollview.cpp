@@ -76,6 +76,7 @@ private Q_SLOTS:
     void sameWidgetAgainOnlyChangesTheOwnership();
     void contentFromTheBaseClassIsOwned();
     void slotMaySetContentAgain();
+    void refusesToHoldItselfOrAnAncestor_data();
     void refusesToHoldItselfOrAnAncestor();
     void widgetFromInsideTheOldContentSurvivesIt();
     void themeFillsTheViewport();
@@ -407,24 +408,58 @@ void ScrollViewTest::slotMaySetContentAgain()
     delete first.data();
 }
 
+void ScrollViewTest::refusesToHoldItselfOrAnAncestor_data()
+{
+    QTest::addColumn<int>("setter");
+    QTest::newRow("setContentWidget(widget)") << 0;
+    QTest::newRow("setContentWidget(widget, Owned)") << int(WidgetOwnership::Owned);
+    QTest::newRow("setContentWidget(widget, Borrowed)") << int(WidgetOwnership::Borrowed);
+    QTest::newRow("setContentWidget(widget, Reparented)") << int(WidgetOwnership::Reparented);
+    QTest::newRow("setWidget(widget)") << -1;
+}
+
 void ScrollViewTest::refusesToHoldItselfOrAnAncestor()
 {
-    QWidget window;
-    auto *holder = new QWidget(&window);
+    QFETCH(int, setter);
+    // The view lives in a window of its own over the main one: isAncestorOf() stops at that window, but
+    // the main window made content would close a loop of parents all the same.
+    QWidget main;
+    auto *window = new QWidget(&main, Qt::Window);
+    auto *holder = new QWidget(window);
     auto *view = new ScrollView(holder);
     auto *content = new QWidget;
     view->setContentWidget(content, WidgetOwnership::Borrowed);
     QSignalSpy spy(view, &ScrollView::contentWidgetChanged);
-    for (QWidget *widget : { static_cast<QWidget *>(view), view->viewport(), holder, &window }) {
-        QVERIFY(!view->setContentWidget(widget, WidgetOwnership::Owned));
+    const auto set = [&](QWidget *widget) {
+        switch (setter) {
+        case -1:
+            view->setWidget(widget);
+            return view->contentWidget() == widget;
+        case 0:
+            return view->setContentWidget(widget);
+        default:
+            return view->setContentWidget(widget, WidgetOwnership(setter));
+        }
+    };
+    for (QWidget *widget : { static_cast<QWidget *>(view), view->viewport(), holder, window, &main }) {
+        QTest::ignoreMessage(QtWarningMsg,
+            "ScrollView: refused a content widget that is the view itself, its viewport or one of its "
+            "ancestors");
+        QVERIFY(!set(widget));
         QCOMPARE(view->contentWidget(), content);
         QCOMPARE(view->contentOwnership(), WidgetOwnership::Borrowed);
     }
     QCOMPARE(spy.count(), 0);
-    QCOMPARE(holder->parentWidget(), &window);
+    QCOMPARE(window->parentWidget(), &main);
+    QCOMPARE(holder->parentWidget(), window);
     QCOMPARE(view->parentWidget(), holder);
+    // Any other widget is still taken.
+    const QPointer<QWidget> other = new QWidget;
+    QVERIFY(set(other));
+    QCOMPARE(spy.count(), 1);
     delete view;
     delete content;
+    delete other.data();
 }
 
 void ScrollViewTest::widgetFromInsideTheOldContentSurvivesIt()

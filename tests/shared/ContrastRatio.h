@@ -48,4 +48,21 @@ inline double strongestContrast(const QImage &image, const QRect &area, const QC
     return best;
 }
 
+/// How many pixels differ between two opaque renders of one size at a contrast of at least @p ratio
+/// against what they replaced: how much of a change of state (focus arriving) a user can see.
+inline int pixelsChangedAtContrast(const QImage &before, const QImage &after, double ratio = 3.0)
+{
+    if (before.size() != after.size())
+        return 0;
+    int count = 0;
+    for (int y = 0; y < before.height(); ++y) {
+        for (int x = 0; x < before.width(); ++x) {
+            const QColor a = before.pixelColor(x, y);
+            const QColor b = after.pixelColor(x, y);
+            count += a != b && contrastRatio(a, b) >= ratio;
+        }
+    }
+    return count;
+}
+
 } // namespace zuzezuza::test

@@ -39,6 +39,9 @@ const QString kSoftwareDrawing = QStringLiteral("This Qt platform uses software 
 
 enum class Removal { Take, Release, WidgetDeleted, ViewDeleted };
 
+// How the keyboard comes into a spatial view: a key on its canvas, or Tab or Shift+Tab from a neighbour.
+enum KeyboardEntry { KeyOnCanvas, TabIn, BacktabIn };
+
 QWidget *flatPage(SpatialView *view)
 {
     return view->findChild<velora::scrolling::ScrollView *>(QString(), Qt::FindDirectChildrenOnly);
@@ -663,24 +666,32 @@ private Q_SLOTS:
         QCOMPARE(f.window->focusWidget(), hosted.at(2));
     }
 
-    // However the page was built, Tab after the keyboard exit walks the flat page in its layout order
-    // and leaves the view after the last hosted widget; Shift+Tab walks the same stops backwards.
+    // However the page was built and however the keyboard came in, Tab walks the flat page in its layout
+    // order and leaves the view after the last hosted widget, and Shift+Tab walks the same stops
+    // backwards: the canvas, which a key on it would leave for the hosted widgets at once, is no stop of
+    // its own while a hosted widget takes the focus.
     void tabWalksTheFlatPageOnceAndLeaves_data()
     {
         QTest::addColumn<bool>("builtApart");
-        QTest::newRow("view in its window first") << false;
-        QTest::newRow("view filled, then put in its window") << true;
+        QTest::addColumn<int>("entry");
+        QTest::newRow("Tab on the canvas") << false << int(KeyOnCanvas);
+        QTest::newRow("Tab on the canvas, view filled, then put in its window") << true << int(KeyOnCanvas);
+        QTest::newRow("Tab into the view") << false << int(TabIn);
+        QTest::newRow("Shift+Tab into the view") << false << int(BacktabIn);
     }
 
     void tabWalksTheFlatPageOnceAndLeaves()
     {
         QFETCH(bool, builtApart);
+        QFETCH(int, entry);
         GlobalLook look;
         zuzezuza::test::FocusWindow window;
         auto *view = new SpatialView;
         view->setFixedSize(400, 300);
         if (!builtApart)
             window.put(view);
+        // A caption that takes no focus, two buttons, and a form whose fields take it.
+        view->addWidget(new QLabel(QStringLiteral("Caption")), WidgetOwnership::Owned);
         QList<QWidget *> hosted;
         for (const char *name : { "Send", "Archive" }) {
             hosted << new QPushButton(QString::fromLatin1(name));
@@ -697,30 +708,65 @@ private Q_SLOTS:
             window.put(view);
         QVERIFY(window.show());
         QVERIFY(view->isSpatialEnabled());
-        view->findChild<QGraphicsView *>(QStringLiteral("spatialCanvas"))->setFocus(Qt::TabFocusReason);
 
-        zuzezuza::test::pressKey(zuzezuza::test::kTab);
-        QVERIFY(!view->isSpatialEnabled());
-        QCOMPARE(QApplication::focusWidget(), hosted.first());
-        // A walk that comes back to where it was would never get there: it is cut off after the
-        // window's widget count.
-        const auto walk = [&window](QKeyCombination key, QWidget *to) {
-            QList<QWidget *> stops { QApplication::focusWidget() };
+        // Each key press, then the turn of the event loop on which the canvas hands the focus on. A walk
+        // that comes back to where it was would never get there: it is cut off after the window's widget
+        // count.
+        const auto walk = [&window](QKeyCombination key, QWidget *from, QWidget *to) {
+            from->setFocus(Qt::OtherFocusReason);
+            QList<QWidget *> stops { from };
             for (qsizetype n = window.window->findChildren<QWidget *>().size(); n > 0 && stops.last() != to;
                  --n) {
                 zuzezuza::test::pressKey(key);
+                QCoreApplication::processEvents();
                 stops << QApplication::focusWidget();
             }
             return stops;
         };
-        QList<QWidget *> forward = walk(zuzezuza::test::kTab, window.after);
-        QCOMPARE(forward, hosted + QList<QWidget *> { window.after });
-        window.before->setFocus(Qt::TabFocusReason);
-        forward = walk(zuzezuza::test::kTab, window.after);
-        QCOMPARE(forward, QList<QWidget *> { window.before } + hosted + QList<QWidget *> { window.after });
-        QList<QWidget *> backward = walk(zuzezuza::test::kShiftTab, window.before);
-        std::reverse(backward.begin(), backward.end());
-        QCOMPARE(backward, forward);
+        const auto backward = [&] {
+            QList<QWidget *> stops = walk(zuzezuza::test::kShiftTab, window.after, window.before);
+            std::reverse(stops.begin(), stops.end());
+            return stops;
+        };
+        const QList<QWidget *> expected
+            = QList<QWidget *> { window.before } + hosted + QList<QWidget *> { window.after };
+        switch (entry) {
+        case KeyOnCanvas:
+            view->findChild<QGraphicsView *>(QStringLiteral("spatialCanvas"))->setFocus(Qt::TabFocusReason);
+            zuzezuza::test::pressKey(zuzezuza::test::kTab);
+            QVERIFY(!view->isSpatialEnabled());
+            QCOMPARE(QApplication::focusWidget(), hosted.first());
+            QCOMPARE(walk(zuzezuza::test::kTab, hosted.first(), window.after), expected.mid(1));
+            break;
+        case TabIn:
+            QCOMPARE(walk(zuzezuza::test::kTab, window.before, window.after), expected);
+            break;
+        case BacktabIn:
+            QCOMPARE(backward(), expected);
+            break;
+        }
+        QVERIFY(!view->isSpatialEnabled());
+        QCOMPARE(walk(zuzezuza::test::kTab, window.before, window.after), expected);
+        QCOMPARE(backward(), expected);
+    }
+
+    // With nothing hosted that takes the focus, the canvas is the view's stop: it keeps the focus Tab
+    // gave it, and the view stays spatial until a key on the canvas leaves.
+    void canvasIsTheStopWithoutHostedStops()
+    {
+        GlobalLook look;
+        zuzezuza::test::FocusWindow window;
+        auto *view = new SpatialView;
+        view->setFixedSize(400, 300);
+        window.put(view);
+        view->addWidget(new QLabel(QStringLiteral("Caption")), WidgetOwnership::Owned);
+        QVERIFY(window.show());
+        window.before->setFocus(Qt::OtherFocusReason);
+        zuzezuza::test::pressKey(zuzezuza::test::kTab);
+        QCoreApplication::processEvents();
+        QWidget *canvas = view->findChild<QGraphicsView *>(QStringLiteral("spatialCanvas"));
+        QCOMPARE(QApplication::focusWidget(), canvas);
+        QVERIFY(view->isSpatialEnabled());
     }
 
     void destroyingTheViewIsSilent()

@@ -6,6 +6,7 @@
 #include "basicinput/Button.h"
 #include "core/Resources.h"
 
+#include <QtGui/QAccessible>
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
@@ -437,6 +438,33 @@ private Q_SLOTS:
             QStringList(
                 { "text:avocado:SuggestionChosen", "chosen:avocado", "open:0", "submit:avocado:avocado" }));
         QVERIFY(f.box->hasFocus());
+    }
+
+    void typingLeavesTheFocusAndItsRingInTheBox()
+    {
+        AutoSuggestFixture f;
+        QVERIFY(f.ready());
+        QTest::keyClicks(f.box, QStringLiteral("a"));
+        QVERIFY(f.box->isSuggestionListOpen());
+        auto *list = f.list();
+        QVERIFY(list && list->isVisible());
+        QVERIFY(!list->currentIndex().isValid());
+        QVERIFY(f.box->hasFocus());
+        QVERIFY(!list->hasFocus());
+        QVERIFY(QAccessible::queryAccessibleInterface(f.box)->state().focused);
+        QVERIFY(!QAccessible::queryAccessibleInterface(list)->state().focused);
+        // A list that believed it had the focus would ring its whole viewport, having no current row;
+        // without one, the viewport's edges are left to the card below.
+        const QImage image = list->viewport()->grab().toImage();
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x : { 0, 1, 2, image.width() - 3, image.width() - 2, image.width() - 1 })
+                QVERIFY2(qAlpha(image.pixel(x, y)) == 0, qPrintable(QStringLiteral("%1,%2").arg(x).arg(y)));
+        }
+        // Walking the rows leaves the focus in the box as well.
+        QTest::keyClick(f.box, Qt::Key_Down);
+        QCOMPARE(list->currentIndex().row(), 0);
+        QVERIFY(f.box->hasFocus());
+        QVERIFY(!list->hasFocus());
     }
 
     void clearAndQueryButtons()

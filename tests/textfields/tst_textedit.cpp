@@ -1,5 +1,6 @@
 #include "ContrastRatio.h"
 #include "TestRunner.h"
+#include "ThemeTestSupport.h"
 
 #include "TextFieldTestSupport.h"
 
@@ -433,6 +434,8 @@ private Q_SLOTS:
                                  << QByteArray("accentDefault");
         QTest::newRow("read-only") << false << true << QByteArray("strokeDefault")
                                    << QByteArray("controlAltSecondary");
+        QTest::newRow("read-only, focused") << true << true << QByteArray("accentDefault")
+                                            << QByteArray("accentDefault");
     }
 
     void frameBottomLine()
@@ -453,6 +456,35 @@ private Q_SLOTS:
         const int x = edit.width() / 2;
         QCOMPARE(image.pixelColor(x, edit.height() - 1).rgb(), token(lastRow).rgb());
         QCOMPARE(image.pixelColor(x, edit.height() - 2).rgb(), token(secondLastRow).rgb());
+    }
+
+    void readOnlyFieldShowsItsFocus_data() { addThemeRows(); }
+
+    // Tab stops on a read-only field (its text can be selected and copied): the stop must be seen, at
+    // 3:1 against the field without the focus, along the field's width.
+    void readOnlyFieldShowsItsFocus()
+    {
+        QFETCH(int, theme);
+        const ThemeScope themeScope(theme);
+        TextEdit edit;
+        edit.setPlainText(QStringLiteral("Read-only: select and copy"));
+        edit.setReadOnly(true);
+        edit.resize(200, edit.height());
+        // On the theme's page, as a window shows it.
+        const auto render = [&edit] {
+            QImage image(edit.size(), QImage::Format_ARGB32_Premultiplied);
+            image.fill(edit.themeColorsRef().bgSolid);
+            edit.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+            return image;
+        };
+        const QImage before = render();
+        QFocusEvent in(QEvent::FocusIn, Qt::TabFocusReason);
+        QApplication::sendEvent(innerOf(edit), &in);
+        const QImage focused = render();
+        // At least one line of pixels along the field, between its rounded corners.
+        const int changed = pixelsChangedAtContrast(before, focused);
+        QVERIFY2(changed >= edit.width() - 2 * edit.themeRadius().control - 2,
+            qPrintable(QString::number(changed)));
     }
 
     void formattingIsNotUndoable()

@@ -12,6 +12,7 @@
 #include <QtCore/QLoggingCategory>
 #include <QtCore/QMetaEnum>
 #include <QtCore/QPointer>
+#include <QtGui/QAccessible>
 #include <QtGui/QPixmapCache>
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
@@ -365,19 +366,53 @@ private Q_SLOTS:
         QCOMPARE(window.property("veloraWindowResizeBorderWidth").toInt(), 0);
     }
 
-    void captionTextsWhileMaximized()
+    void captionTexts_data()
     {
+        QTest::addColumn<bool>("applicationTexts");
+        QTest::addColumn<QStringList>("names");
+        QTest::addColumn<QStringList>("toolTips");
+        // Minimize, maximize, close, then the maximize button of a maximized window.
+        QTest::newRow("the library's own")
+            << false
+            << QStringList { QStringLiteral("Minimize"), QStringLiteral("Maximize"), QStringLiteral("Close"),
+                   QStringLiteral("Restore") }
+            << QStringList { QStringLiteral("Minimize"), QStringLiteral("Maximize"), QStringLiteral("Close"),
+                   QStringLiteral("Restore") };
+        // The application's texts are kept; a restore name it left empty is not an unnamed button,
+        // and its restore tip falls back to its maximize tip.
+        QTest::newRow("the application's") << true
+                                           << QStringList { QStringLiteral("Shrink"), QStringLiteral("Grow"),
+                                                  QStringLiteral("Quit"), QStringLiteral("Restore") }
+                                           << QStringList { QStringLiteral("Min"), QStringLiteral("Max"),
+                                                  QStringLiteral("Close"), QStringLiteral("Max") };
+    }
+
+    // Until the application named them, the three caption buttons reached a screen reader unnamed.
+    void captionTexts()
+    {
+        QFETCH(bool, applicationTexts);
+        QFETCH(QStringList, names);
+        QFETCH(QStringList, toolTips);
         Window window;
         window.setCustomWindowChromeEnabled(true);
-        window.setCaptionButtonToolTips(
-            QStringLiteral("Minimize"), QStringLiteral("Maximize"), QStringLiteral("Close"));
-        window.setCaptionButtonAccessibleNames(
-            QStringLiteral("Minimize"), QStringLiteral("Maximize"), QStringLiteral("Close"));
-        Button *maximize = captionButton(window, "veloraWindowMaximizeButton");
-        QCOMPARE(maximize->toolTip(), QStringLiteral("Maximize"));
-        QCOMPARE(maximize->accessibleName(), QStringLiteral("Maximize"));
-        QCOMPARE(maximize->iconGlyph(), Typography::Icons::ChromeMaximize);
+        if (applicationTexts) {
+            window.setCaptionButtonToolTips(QStringLiteral("Min"), QStringLiteral("Max"), QStringLiteral("Close"));
+            window.setCaptionButtonAccessibleNames(
+                QStringLiteral("Shrink"), QStringLiteral("Grow"), QStringLiteral("Quit"));
+        }
+        const auto accessibleName = [](QWidget *widget) {
+            const QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(widget);
+            return iface ? iface->text(QAccessible::Name) : QString();
+        };
+        const char *const buttons[] = { "veloraWindowMinimizeButton", "veloraWindowMaximizeButton",
+            "veloraWindowCloseButton" };
+        for (int i = 0; i < 3; ++i) {
+            Button *button = captionButton(window, buttons[i]);
+            QCOMPARE(accessibleName(button), names.at(i));
+            QCOMPARE(button->toolTip(), toolTips.at(i));
+        }
 
+        Button *maximize = captionButton(window, "veloraWindowMaximizeButton");
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         QSignalSpy maximizeRequested(&window, &Window::maximizeRequested);
@@ -385,12 +420,15 @@ private Q_SLOTS:
         QTRY_VERIFY(window.isMaximized());
         QCOMPARE(maximizeRequested.count(), 1);
         QCOMPARE(maximize->iconGlyph(), Typography::Icons::ChromeRestore);
-        QCOMPARE(maximize->toolTip(), QStringLiteral("Maximize")); // the restore text fell back
-        QCOMPARE(maximize->accessibleName(), QString()); // an empty restore name stays empty
+        QCOMPARE(accessibleName(maximize), names.at(3));
+        QCOMPARE(maximize->toolTip(), toolTips.at(3));
 
         window.setCaptionButtonToolTips(QStringLiteral("Min"), QStringLiteral("Max"), QStringLiteral("Close"),
-            QStringLiteral("Restore"));
-        QCOMPARE(maximize->toolTip(), QStringLiteral("Restore"));
+            QStringLiteral("Unmaximize"));
+        window.setCaptionButtonAccessibleNames(QStringLiteral("Shrink"), QStringLiteral("Grow"),
+            QStringLiteral("Quit"), QStringLiteral("Unmaximize"));
+        QCOMPARE(maximize->toolTip(), QStringLiteral("Unmaximize"));
+        QCOMPARE(accessibleName(maximize), QStringLiteral("Unmaximize"));
     }
 
     void inactiveCaptionButtonsFade()

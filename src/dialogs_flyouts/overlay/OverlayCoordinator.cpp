@@ -1,5 +1,6 @@
 #include "dialogs_flyouts/overlay/OverlayCoordinator.h"
 
+#include "core/DynamicProperty_p.h"
 #include "dialogs_flyouts/overlay/OverlayScrim.h"
 #include "dialogs_flyouts/overlay/PresentationBridge.h"
 
@@ -7,6 +8,20 @@
 #include <QtWidgets/QApplication>
 
 namespace velora::overlay {
+
+QRect overlaySurfaceRect(const QWidget *window)
+{
+    if (!window)
+        return {};
+    const QRect whole = window->rect();
+    const QVariant published = velora::detail::dynamicProperty(window, kOverlaySurfaceRectProperty);
+    if (published.isValid() && published.canConvert<QRect>()) {
+        const QRect usable = published.toRect() & whole;
+        if (usable.isValid())
+            return usable;
+    }
+    return whole;
+}
 
 QWidget *resolveOwningTopLevel(const QPointer<QWidget> &owner, QWidget *fallback)
 {

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "core/DynamicProperty_p.h"
 #include "core/VeloraGlobal.h"
 #include "dialogs_flyouts/overlay/OverlayScrim.h"
 
@@ -24,19 +23,7 @@ inline constexpr char kOverlaySurfaceRectProperty[] = "veloraOverlaySurfaceRect"
     its "veloraOverlaySurfaceRect" clipped to its rectangle, or the whole rectangle when the property
     is missing, is not a rectangle or misses the window. Null for a null window.
 */
-inline QRect overlaySurfaceRect(const QWidget *window)
-{
-    if (!window)
-        return {};
-    const QRect whole = window->rect();
-    const QVariant published = velora::detail::dynamicProperty(window, kOverlaySurfaceRectProperty);
-    if (published.isValid() && published.canConvert<QRect>()) {
-        const QRect usable = published.toRect() & whole;
-        if (usable.isValid())
-            return usable;
-    }
-    return whole;
-}
+VELORA_EXPORT QRect overlaySurfaceRect(const QWidget *window);
 
 /// The window that finally shows \a owner while it lives, else the one showing \a fallback, else null.
 VELORA_EXPORT QWidget *resolveOwningTopLevel(const QPointer<QWidget> &owner, QWidget *fallback);

@@ -1,0 +1,175 @@
+"""The headers' documentation reaches Python: help(), inspect and the stub show the same prose, and
+arguments carry their names."""
+import ast
+import enum
+import inspect
+import pathlib
+import pydoc
+
+import pytest
+
+
+def _classes(zz):
+    """Every class and namespace of the module, enumerations apart."""
+    found, pending = [zz.velora, zz.Typography], [zz.velora]
+    while pending:
+        namespace = pending.pop()
+        for name in dir(namespace):
+            value = getattr(namespace, name)
+            if isinstance(value, type) and not issubclass(value, enum.Enum) and not name.startswith("__") \
+                    and value.__qualname__ == f"{namespace.__qualname__}.{name}":
+                found.append(value)
+                if not hasattr(value, "staticMetaObject") and not hasattr(value, "__copy__"):
+                    pending.append(value)
+    return found
+
+
+def _own_doc(cls):
+    # The type's own text; reading __doc__ would put the constructor's signature in front.
+    return vars(cls).get("__doc__") or ""
+
+
+@pytest.fixture(scope="module")
+def stub_tree(zz):
+    return ast.parse((pathlib.Path(zz.__file__).parent / "_zuzezuza.pyi").read_text(encoding="utf-8"))
+
+
+def _stub_docs(tree):
+    """Dotted path -> docstring of every class and function of the stub that has one."""
+    docs = {}
+
+    def walk(body, prefix):
+        for node in body:
+            if isinstance(node, (ast.ClassDef, ast.FunctionDef)):
+                path = prefix + node.name
+                if ast.get_docstring(node, clean=False):
+                    docs.setdefault(path, ast.get_docstring(node, clean=True))
+                if isinstance(node, ast.ClassDef):
+                    walk(node.body, path + ".")
+
+    walk(tree.body, "")
+    return docs
+
+
+def test_every_class_has_a_docstring_in_the_module_and_the_stub(zz, stub_tree):
+    classes = _classes(zz)
+    assert len(classes) > 110
+    missing = [cls.__qualname__ for cls in classes if not _own_doc(cls).strip()]
+    assert not missing, missing
+    documented = _stub_docs(stub_tree)
+    missing = [cls.__qualname__ for cls in classes if cls.__qualname__ not in documented]
+    assert not missing, missing
+
+
+@pytest.mark.parametrize(
+    "path, sentence",
+    [
+        ("velora.ProgressRing", "A circular progress indicator: an arc that grows clockwise"),
+        ("velora.Button", "The library's push button, and the base of its dialog"),
+        ("velora.ToggleSwitch", "An on/off switch: a pill-shaped track"),
+        ("velora.windowing.BackdropState", "The backdrop a window really shows."),
+        ("velora.TeachingTip", "A popup that points at a target widget"),
+        ("velora.VeloraWidget", "A plain widget that follows the library's theme"),
+    ],
+)
+def test_help_shows_the_headers_first_sentence(zz, path, sentence):
+    cls = zz
+    for part in path.split("."):
+        cls = getattr(cls, part)
+    text = " ".join(pydoc.render_doc(cls, renderer=pydoc.plaintext).replace("|", " ").split())
+    assert sentence in text
+    # The constructor's signature still leads, with its keywords.
+    assert f"{path.rsplit('.', 1)[-1]}(self" in text
+
+
+@pytest.mark.parametrize(
+    "path, names, prose",
+    [
+        ("Expander.setExpanded", ["self", "expanded"], "The requested state"),
+        ("ProgressRing.setRange", ["self", "minimum", "maximum"], "An empty or inverted range"),
+        ("ProgressRing.value", ["self"], "Current value, kept within the range. Default 0."),
+        ("ToggleSwitch.setVisualScale", ["self", "scale"], "Bounded to 0.5..10"),
+        ("AnchorSpec.setAnchor", ["self", "sourceEdge", "target", "targetEdge", "offset"], "A None source edge"),
+    ],
+)
+def test_a_documented_method_shows_its_parameter_names_and_prose(zz, path, names, prose):
+    cls, member = path.split(".")
+    method = getattr(getattr(zz.velora, cls), member)
+    assert list(inspect.signature(method).parameters) == names
+    assert prose in method.__doc__
+    shown = pydoc.render_doc(method, renderer=pydoc.plaintext)
+    heading = next(line for line in shown.splitlines() if line.startswith(f"{member}("))
+    assert all(name in heading for name in names) and prose in shown
+
+
+def test_no_method_shows_a_nameless_argument(zz):
+    """The run time's fallback text signature names a single argument "object"; every method with one
+    signature shows its own names instead."""
+    nameless, checked = [], 0
+    for cls in _classes(zz):
+        for name, value in vars(cls).items():
+            if name.startswith("__") or not inspect.ismethoddescriptor(value):
+                continue
+            try:
+                parameters = inspect.signature(value).parameters
+            except ValueError:
+                continue  # overloads: their docstring lists each signature
+            checked += 1
+            if "object" in parameters:
+                nameless.append(f"{cls.__qualname__}.{name}")
+    assert not nameless, nameless
+    assert checked > 1000
+
+
+def test_overloads_are_listed_with_names_and_types(zz):
+    doc = zz.velora.Button.setIconGlyph.__doc__
+    assert "setIconGlyph(self, glyph: str, pixelSize: int" in doc
+    assert "setIconGlyph(self, glyph: QChar" in doc
+    assert "Shows glyph (a character of the icon font" in doc
+
+
+@pytest.mark.parametrize(
+    "get, expected",
+    [
+        (lambda v: v.ProgressRing.ProgressRingSize, ["The values of the `ringSize` property.", "Medium = 1"]),
+        (lambda v: v.Theme, ["The global theme", "HighContrast = 2"]),
+        (lambda v: v.SelectionMode, ["None_ = 0"]),
+        (lambda v: v.TabViewItem.iconGlyph, ["One icon-font glyph shown before the title"]),
+        (lambda v: v.ProgressRing, ["Properties:", "value (int): Current value", "Signals:",
+                                    "valueChanged: Emitted when the `value` property changes."]),
+        (lambda v: v.InfoBar, ["actionWidget (QWidget): A widget shown as the bar's action"]),
+    ],
+    ids=["enumeration", "binding enumeration", "None member", "field", "properties and signals", "filled gap"],
+)
+def test_enumerations_fields_properties_and_signals_are_documented(zz, get, expected):
+    target = get(zz.velora)
+    text = _own_doc(target) if isinstance(target, type) else target.__doc__
+    for part in expected:
+        assert part in text, text
+
+
+def test_module_functions_carry_their_documentation(zz):
+    doc = zz.showToastForBinding.__doc__
+    assert "or None (nothing shown)" in doc
+    assert "durationMs" in pydoc.render_doc(zz.showToastForBinding, renderer=pydoc.plaintext)
+    undocumented = [name for name, value in vars(zz).items()
+                    if inspect.isbuiltin(value) and not name.startswith("_") and "\n\n" not in (value.__doc__ or "")]
+    assert not undocumented, undocumented
+
+
+def test_stub_docstrings_are_the_modules(zz, stub_tree):
+    """The stub carries the prose help() shows, for classes, methods and module functions alike."""
+    documented = _stub_docs(stub_tree)
+    assert len(documented) > 1500
+    different = []
+    for path, text in documented.items():
+        target = zz
+        for part in path.split("."):
+            target = getattr(target, part, None) or getattr(target, "_" + part, None)
+        if target is None:
+            different.append(f"{path}: not in the module")
+            continue
+        runtime = _own_doc(target) if isinstance(target, type) else target.__doc__
+        if inspect.cleandoc(text) not in inspect.cleandoc(runtime or ""):
+            different.append(path)
+    assert not different, different[:20]
