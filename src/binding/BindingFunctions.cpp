@@ -1,5 +1,6 @@
 #include "BindingFunctions.h"
 
+#include "core/IconCatalog.h"
 #include "core/Logging.h"
 #include "core/MotionPolicy.h"
 #include "core/Resources.h"
@@ -167,6 +168,16 @@ void refreshWidgetThemeForBinding(QWidget *widget)
 QFont fontForRole(Typography::FontRole role)
 {
     return velora::ThemeRegistry::instance().resolvedFontStyle(role).toQFont();
+}
+
+QString iconGlyph(const QString &key)
+{
+    return Typography::Icons::glyph(key);
+}
+
+QList<QString> searchIconKeys(const QString &text)
+{
+    return Typography::Icons::searchKeys(text);
 }
 
 void setMotionMode(velora::binding::MotionMode mode)

@@ -83,6 +83,17 @@ void refreshWidgetThemeForBinding(QWidget *widget);
 /// A new font of the type ramp role \a role, with the font scale applied, independent of any widget.
 QFont fontForRole(Typography::FontRole role);
 
+// Icons
+/// The glyph of an icon catalog key such as "ic_velora_add_20_regular": the one character of the icon
+/// font that draws that icon. Empty when \a key is no key (letter case and blanks count). Controls that
+/// take a glyph, as FontIcon and Button.setIconGlyph do, take the key itself as well.
+QString iconGlyph(const QString &key);
+/// The icon catalog keys that match \a text, ordered by icon name and then by size; every key when
+/// \a text holds no word. Text and keys split into words at blanks, underscores and hyphens, and a key
+/// matches when each word of \a text, in any letter case, begins one of its words: "arrow up 20" finds
+/// "ic_velora_arrow_up_20_regular" and "ic_velora_arrow_upload_20_regular".
+QList<QString> searchIconKeys(const QString &text);
+
 // Motion
 /// Sets the global motion policy: Full, Reduced (transitions kept short, continuous motion stopped)
 /// or Disabled (no animation). Default Full.

@@ -32,3 +32,6 @@ write_basic_package_version_file(${CMAKE_CURRENT_BINARY_DIR}/ZuzezuZaConfigVersi
     COMPATIBILITY SameMinorVersion)
 install(FILES ${CMAKE_CURRENT_BINARY_DIR}/ZuzezuZaConfig.cmake
     ${CMAKE_CURRENT_BINARY_DIR}/ZuzezuZaConfigVersion.cmake DESTINATION ${ZUZEZUZA_INSTALL_CMAKEDIR})
+
+# The icon catalog (key -> code point) as a file, for tools that list the icons without loading the library.
+install(FILES ${source_root}/res/icons/ZuzezuZaIcons.json DESTINATION ${CMAKE_INSTALL_DATADIR}/zuzezuza)

@@ -61,6 +61,10 @@ void detail::StackEntries::replace(qsizetype index, StackEntry entry)
 
 QList<detail::StackEntry> detail::StackEntries::takeAll()
 {
+    if (departures) {
+        for (const StackEntry &entry : std::as_const(m_entries))
+            departures->append(entry.widget);
+    }
     m_positions.clear();
     m_positionsValid = true;
     m_nonInactiveCount = 0;
@@ -76,6 +80,8 @@ void detail::StackEntries::setStatus(qsizetype index, Status status)
 
 void detail::StackEntries::forget(const StackEntry &entry, qsizetype index)
 {
+    if (departures)
+        departures->append(entry.widget);
     if (entry.status != Status::Inactive)
         --m_nonInactiveCount;
     if (!m_positionsValid)
@@ -152,6 +158,30 @@ void StackViewPrivate::OperationGuard::release()
         m_view->d->inOperation = false;
     m_view = nullptr;
     m_ownsFlag = false;
+}
+
+// ---- DepartureRecorder -----------------------------------------------------------------------------
+
+StackViewPrivate::DepartureRecorder::DepartureRecorder(StackView *view)
+    : m_view(view)
+{
+    if (!view)
+        return;
+    m_outer = std::exchange(view->d->entries.departures, &m_departed);
+    m_recording = true;
+}
+
+StackViewPrivate::DepartureRecorder::~DepartureRecorder()
+{
+    finish();
+}
+
+const QList<QPointer<QWidget>> &StackViewPrivate::DepartureRecorder::finish()
+{
+    // A destroyed view recorded its last departures while it went and has nothing to restore.
+    if (std::exchange(m_recording, false) && m_view)
+        m_view->d->entries.departures = m_outer;
+    return m_departed;
 }
 
 // ---- Private ---------------------------------------------------------------------------------------

@@ -74,6 +74,9 @@ public:
     // Positions of the entries whose status is not Inactive, bottom first.
     QList<qsizetype> nonInactivePositions() const;
 
+    // While set, the widget of every entry that leaves is appended here (see DepartureRecorder).
+    QList<QPointer<QWidget>> *departures = nullptr;
+
 private:
     void forget(const StackEntry &entry, qsizetype index);
 
@@ -116,6 +119,27 @@ public:
         Q_DISABLE_COPY_MOVE(OperationGuard)
         QPointer<StackView> m_view;
         bool m_ownsFlag = false;
+    };
+
+    // Records the widgets that leave the view's stack while it lives, whatever makes them leave: the
+    // operation in progress, a slot of its signals, or the view's destruction. The Python binding has
+    // the objects of exactly those widgets follow their native fate, without a look at every item of
+    // a deep stack. Recorders nest; the innermost one records.
+    class DepartureRecorder
+    {
+    public:
+        explicit DepartureRecorder(StackView *view);
+        ~DepartureRecorder();
+        // Stops recording; the widgets that left, in the order they left (null once deleted).
+        const QList<QPointer<QWidget>> &finish();
+        StackView *view() const { return m_view.data(); } // null once the view is destroyed
+
+    private:
+        Q_DISABLE_COPY_MOVE(DepartureRecorder)
+        QPointer<StackView> m_view;
+        QList<QPointer<QWidget>> m_departed;
+        QList<QPointer<QWidget>> *m_outer = nullptr;
+        bool m_recording = false;
     };
 
     // Guarded state taken at the start of an operation, compared at its end.

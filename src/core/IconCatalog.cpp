@@ -1,5 +1,6 @@
 #include "core/IconCatalog.h"
 
+#include "core/IconCatalog_p.h"
 #include "core/Logging.h"
 #include "core/Resources.h"
 #include "core/Typography.h"
@@ -8,17 +9,23 @@
 #include <QtCore/QHash>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
+#include <QtCore/QStringTokenizer>
 #include <QtGui/QPaintDevice>
 #include <QtGui/QPainter>
 
 #include <algorithm>
-#include <optional>
+#include <array>
+#include <charconv>
 #include <cmath>
+#include <optional>
+#include <utility>
+#include <vector>
 
 namespace Typography::Icons {
 
 namespace {
 
+const QString CatalogPath = QStringLiteral(":/res/icons/ZuzezuZaIcons.json");
 const QString KeyPrefix = QStringLiteral("ic_velora_");
 const QString KeySuffix = QStringLiteral("_regular");
 
@@ -90,7 +97,7 @@ std::optional<QJsonObject> loadJsonObject(const QString &path, const char *openE
 QList<IconInfo> loadCatalog()
 {
     QList<IconInfo> entries;
-    const auto object = loadJsonObject(QStringLiteral(":/res/icons/ZuzezuZaIcons.json"),
+    const auto object = loadJsonObject(CatalogPath,
                                        "Could not open the bundled Velora icon catalog",
                                        "Could not parse the bundled Velora icon catalog");
     if (!object)
@@ -137,29 +144,25 @@ QHash<char32_t, QString> loadAliasTargets()
     return targets;
 }
 
-const QHash<char32_t, int> &catalogCodepointIndex();
-
 /*
-    What drawing an icon needs from the catalog: each key's code point, and back. The full catalog
-    (display names, sorted by them) costs a process about a fifth of a second to build, which the first
-    icon painted would pay; these tables come straight from the JSON text, which is one flat object of
-    plain keys and numbers, in a few milliseconds. A text of any other shape is read through catalog()
-    instead, so both always agree.
+    What drawing an icon needs from the catalog comes from the key table built into the library, which
+    was made from the same JSON when the library was built: reading the JSON here would cost the first
+    icon a process paints tens of milliseconds. The full catalog (display names, sorted by them) is
+    only read when someone asks for it.
 */
-struct KeyTable {
-    QString keys; ///< every key, one after the other; the views below point into it
-    QHash<QStringView, char32_t> codepoints;
-    /// The size digits of the pattern's keys, each once, by ascending value.
-    QList<QStringView> sizes;
-    bool uniqueCodepoints = true;
-    QHash<char32_t, QStringView> keyOfCodepoint;
-
-    std::optional<char32_t> find(QStringView key) const
-    {
-        const auto it = codepoints.constFind(key);
-        return it == codepoints.constEnd() ? std::nullopt : std::optional<char32_t>(*it);
-    }
-};
+const detail::IconKeyTable &keyTable()
+{
+    static const detail::IconKeyTable &table = []() -> const detail::IconKeyTable & {
+        static constexpr detail::IconKeyTable empty{};
+        velora::resources::ensureRegistered();
+        if (QFile::exists(CatalogPath))
+            return detail::bundledIconKeys();
+        // A resource tree without the catalog answers as the empty catalog does, which warns once.
+        catalog();
+        return empty;
+    }();
+    return table;
+}
 
 QString glyphOf(char32_t codepoint)
 {
@@ -167,156 +170,15 @@ QString glyphOf(char32_t codepoint)
     return QString::fromUcs4(units, 1);
 }
 
-/// The members of @p text, a JSON object of string keys and non-negative integers, into @p table;
-/// false when the text has any other shape (escapes, other values, repeated keys).
-bool scanKeys(const QByteArray &text, KeyTable &table)
+/// The variant of the catalog key @p key.
+std::optional<quint32> findKey(QStringView key)
 {
-    const char *at = text.constBegin();
-    const char *const end = text.constEnd();
-    const auto skipSpace = [&] {
-        while (at != end && (*at == ' ' || *at == '\n' || *at == '\r' || *at == '\t'))
-            ++at;
-    };
-    const auto expect = [&](char c) {
-        skipSpace();
-        if (at == end || *at != c)
-            return false;
-        ++at;
-        return true;
-    };
-    if (!expect('{'))
-        return false;
-    // The views are made once the keys text stops growing.
-    QList<std::pair<qsizetype, qsizetype>> spans;
-    QList<char32_t> values;
-    skipSpace();
-    if (at != end && *at == '}') {
-        ++at;
-    } else {
-        for (;;) {
-            if (!expect('"'))
-                return false;
-            const qsizetype start = table.keys.size();
-            while (at != end && *at != '"') {
-                const uchar c = uchar(*at);
-                if (c == '\\' || c < 0x20 || c >= 0x80)
-                    return false;
-                table.keys.append(QLatin1Char(char(c)));
-                ++at;
-            }
-            if (at == end)
-                return false;
-            ++at;
-            if (!expect(':'))
-                return false;
-            skipSpace();
-            qint64 value = 0;
-            const char *digits = at;
-            while (at != end && *at >= '0' && *at <= '9' && at - digits < 10)
-                value = value * 10 + (*at++ - '0');
-            const bool moreNumber
-                = at != end && ((*at >= '0' && *at <= '9') || *at == '.' || *at == 'e' || *at == 'E');
-            if (at == digits || moreNumber)
-                return false;
-            spans.append({start, table.keys.size() - start});
-            values.append(char32_t(value & 0xFFFFFFFF));
-            skipSpace();
-            if (at != end && *at == ',') {
-                ++at;
-                continue;
-            }
-            if (!expect('}'))
-                return false;
-            break;
-        }
-    }
-    skipSpace();
-    if (at != end)
-        return false;
-    table.codepoints.reserve(spans.size());
-    QHash<QStringView, int> sizeValues;
-    for (qsizetype i = 0; i < spans.size(); ++i) {
-        const QStringView key = QStringView(table.keys).sliced(spans.at(i).first, spans.at(i).second);
-        if (table.codepoints.contains(key))
-            return false;
-        table.codepoints.insert(key, values.at(i));
-        if (const auto parts = parseIconKey(key); parts && !sizeValues.contains(parts->size)) {
-            bool ok = false;
-            const int size = parts->size.toInt(&ok, 10);
-            if (!ok)
-                return false;
-            sizeValues.insert(parts->size, size);
-        }
-    }
-    table.sizes = sizeValues.keys();
-    std::sort(table.sizes.begin(), table.sizes.end(), [&](QStringView a, QStringView b) {
-        const int x = sizeValues.value(a);
-        const int y = sizeValues.value(b);
-        return x != y ? x < y : a < b;
-    });
-    table.keyOfCodepoint.reserve(spans.size());
-    for (auto it = table.codepoints.constBegin(); it != table.codepoints.constEnd(); ++it) {
-        if (table.keyOfCodepoint.contains(it.value()))
-            table.uniqueCodepoints = false;
-        table.keyOfCodepoint.insert(it.value(), it.key());
-    }
-    return true;
-}
-
-const KeyTable &keyTable()
-{
-    static const KeyTable table = [] {
-        KeyTable result;
-        velora::resources::ensureRegistered();
-        QFile file(QStringLiteral(":/res/icons/ZuzezuZaIcons.json"));
-        if (file.open(QIODevice::ReadOnly)) {
-            const QByteArray text = file.readAll();
-            result.keys.reserve(text.size());
-            if (scanKeys(text, result))
-                return result;
-        }
-        // Any other shape, or a text that does not open: the full catalog reads it (and warns).
-        result = KeyTable();
-        const QList<IconInfo> &entries = catalog();
-        qsizetype length = 0;
-        for (const IconInfo &info : entries)
-            length += info.key.size();
-        result.keys.reserve(length);
-        for (const IconInfo &info : entries)
-            result.keys.append(info.key);
-        QHash<QStringView, int> sizeValues;
-        qsizetype start = 0;
-        for (const IconInfo &info : entries) {
-            const QStringView key = QStringView(result.keys).sliced(start, info.key.size());
-            start += info.key.size();
-            result.codepoints.insert(key, info.codepoint);
-            if (const auto parts = parseIconKey(key))
-                sizeValues.insert(parts->size, info.size);
-        }
-        result.sizes = sizeValues.keys();
-        std::sort(result.sizes.begin(), result.sizes.end(), [&](QStringView a, QStringView b) {
-            const int x = sizeValues.value(a);
-            const int y = sizeValues.value(b);
-            return x != y ? x < y : a < b;
-        });
-        // The code point index of the catalog decides between keys that share a code point.
-        result.uniqueCodepoints = false;
-        return result;
-    }();
-    return table;
-}
-
-const QHash<char32_t, int> &catalogCodepointIndex()
-{
-    static const QHash<char32_t, int> index = [] {
-        QHash<char32_t, int> result;
-        const QList<IconInfo> &entries = catalog();
-        result.reserve(entries.size());
-        for (int i = 0; i < entries.size(); ++i)
-            result.insert(entries.at(i).codepoint, i);
-        return result;
-    }();
-    return index;
+    const auto parts = parseIconKey(key);
+    if (!parts)
+        return std::nullopt;
+    const detail::IconKeyTable &table = keyTable();
+    const auto stem = table.findStem(parts->stem.sliced(KeyPrefix.size()));
+    return stem ? table.findVariant(*stem, parts->size) : std::nullopt;
 }
 
 const QHash<char32_t, QString> &aliasTargets()
@@ -351,8 +213,8 @@ const QList<IconInfo> &catalog()
 
 QString glyph(const QString &key)
 {
-    const std::optional<char32_t> codepoint = keyTable().find(key);
-    return codepoint ? glyphOf(*codepoint) : QString();
+    const std::optional<quint32> variant = findKey(key);
+    return variant ? glyphOf(keyTable().variants[*variant].codepoint) : QString();
 }
 
 int snapIconPixelSize(int pixelSize)
@@ -383,65 +245,114 @@ QFont font(int pixelSize)
 
 QString glyphForSize(const QString &nameOrGlyph, int pixelSize)
 {
-    const KeyTable &table = keyTable();
-    const std::optional<char32_t> exact = table.find(nameOrGlyph);
-    const QString text = exact ? glyphOf(*exact) : nameOrGlyph;
+    const detail::IconKeyTable &table = keyTable();
+    const std::optional<quint32> exact = findKey(nameOrGlyph);
+    const QString text = exact ? glyphOf(table.variants[*exact].codepoint) : nameOrGlyph;
     if (pixelSize <= 0)
         return text;
     const int target = snapIconPixelSize(pixelSize);
 
-    QStringView key;
-    QString aliasKey;
+    // The icon whose sizes to choose from: the key's own, an alias target's or a catalog glyph's.
+    std::optional<quint32> stem;
     if (exact) {
-        key = nameOrGlyph;
+        stem = table.stemOf(*exact);
     } else if (const auto codepoint = singleCodePoint(nameOrGlyph)) {
         const auto &aliases = aliasTargets();
-        const auto aliasIt = aliases.constFind(*codepoint);
-        if (aliasIt != aliases.constEnd()) {
-            aliasKey = *aliasIt;
-            key = aliasKey;
-        } else if (table.uniqueCodepoints) {
-            key = table.keyOfCodepoint.value(*codepoint);
-        } else {
-            const auto &byCodepoint = catalogCodepointIndex();
-            const auto cpIt = byCodepoint.constFind(*codepoint);
-            if (cpIt != byCodepoint.constEnd()) {
-                aliasKey = catalog().at(*cpIt).key;
-                key = aliasKey;
-            }
+        if (const auto aliasIt = aliases.constFind(*codepoint); aliasIt != aliases.constEnd()) {
+            if (const auto parts = parseIconKey(*aliasIt))
+                stem = table.findStem(parts->stem.sliced(KeyPrefix.size()));
+        } else if (const auto variant = table.findCodepoint(*codepoint)) {
+            stem = table.stemOf(*variant);
         }
     }
-
-    const auto parts = parseIconKey(key);
-    if (!parts)
+    if (!stem)
         return text;
-    const auto sized = [&](QStringView size) {
-        QString candidate;
-        candidate.reserve(parts->stem.size() + 1 + size.size() + KeySuffix.size());
-        candidate.append(parts->stem).append(QLatin1Char('_')).append(size).append(KeySuffix);
-        return table.find(candidate);
-    };
-    if (const auto found = sized(QString::number(target)))
-        return glyphOf(*found);
 
-    // The stem's sizes by ascending value, as the catalog orders them.
-    std::optional<char32_t> best;
+    // Sizes ascend, so the nearest one wins and, at equal distance, the first at or above the target.
+    const detail::IconStem &entry = table.stems[*stem];
+    std::optional<quint32> best;
     int bestSize = 0;
-    for (const QStringView digits : table.sizes) {
-        const auto found = sized(digits);
-        if (!found)
-            continue;
-        const int size = digits.toInt();
+    for (quint32 i = entry.firstVariant; i < entry.firstVariant + entry.variantCount; ++i) {
+        const int size = int(table.variants[i].size);
+        if (size == target)
+            return glyphOf(table.variants[i].codepoint);
         const int distance = std::abs(size - target);
         const int bestDistance = std::abs(bestSize - target);
         const bool nearer = distance < bestDistance
             || (distance == bestDistance && bestSize < target && size >= target);
         if (!best || nearer) {
-            best = found;
+            best = i;
             bestSize = size;
         }
     }
-    return best ? glyphOf(*best) : text;
+    return best ? glyphOf(table.variants[*best].codepoint) : text;
+}
+
+QStringList searchKeys(const QString &text)
+{
+    // The query splits into words as a key does; each query word must begin one of the key's words.
+    // Repeated words count once: however long the query, an icon is then tested against at most the
+    // words that begin one of its own words, and one more.
+    const QString lowered = text.toLower();
+    QList<QStringView> words;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i <= lowered.size(); ++i) {
+        const bool separator = i == lowered.size() || lowered.at(i).isSpace() || lowered.at(i) == u'_'
+            || lowered.at(i) == u'-';
+        if (!separator)
+            continue;
+        if (i > start)
+            words.append(QStringView(lowered).sliced(start, i - start));
+        start = i + 1;
+    }
+    std::sort(words.begin(), words.end());
+    words.erase(std::unique(words.begin(), words.end()), words.end());
+
+    static const QList<QLatin1StringView> fixedWords
+        = {QLatin1StringView("ic"), QLatin1StringView("velora"), QLatin1StringView("regular")};
+    const auto beginsAnyOf = [](QStringView query, const QList<QLatin1StringView> &keyWords) {
+        return std::any_of(keyWords.begin(), keyWords.end(),
+                           [&](QLatin1StringView keyWord) { return keyWord.startsWith(query); });
+    };
+
+    const detail::IconKeyTable &table = keyTable();
+    QStringList keys;
+    QList<QLatin1StringView> nameWords;
+    QList<QLatin1StringView> sizes;
+    std::vector<std::array<char, 12>> sizeDigits;
+    QList<QStringView> sizeWords;
+    for (quint32 stem = 0; stem < table.stemCount; ++stem) {
+        const QLatin1StringView name = table.name(stem);
+        nameWords.clear();
+        for (const auto part : name.tokenize(QLatin1Char('_')))
+            nameWords.append(part);
+        const detail::IconStem &entry = table.stems[stem];
+        sizes.clear();
+        sizeDigits.resize(entry.variantCount);
+        for (quint32 i = 0; i < entry.variantCount; ++i) {
+            std::array<char, 12> &digits = sizeDigits[i];
+            const auto end = std::to_chars(digits.data(), digits.data() + digits.size(),
+                                           table.variants[entry.firstVariant + i].size).ptr;
+            sizes.append(QLatin1StringView(digits.data(), end));
+        }
+        // A word that begins no word of the name must begin a size, which then picks the keys.
+        sizeWords.clear();
+        const bool stemMatches = std::all_of(words.begin(), words.end(), [&](QStringView query) {
+            if (beginsAnyOf(query, nameWords) || beginsAnyOf(query, fixedWords))
+                return true;
+            sizeWords.append(query);
+            return beginsAnyOf(query, sizes);
+        });
+        if (!stemMatches)
+            continue;
+        for (quint32 i = 0; i < entry.variantCount; ++i) {
+            if (std::all_of(sizeWords.begin(), sizeWords.end(),
+                            [&](QStringView query) { return sizes.at(i).startsWith(query); })) {
+                keys.append(KeyPrefix + name + QLatin1Char('_') + sizes.at(i) + KeySuffix);
+            }
+        }
+    }
+    return keys;
 }
 
 void paintGlyph(QPainter &painter, const QRectF &rect, const QString &nameOrGlyph, int pixelSize,
@@ -470,5 +381,72 @@ void paintGlyph(QPainter &painter, const QRectF &rect, const QString &nameOrGlyp
     painter.drawText(snapped, int(alignment), text);
     painter.setFont(savedFont);
 }
+
+namespace detail {
+
+namespace {
+
+quint32 hashName(QStringView name)
+{
+    quint32 hash = 2166136261u;
+    for (const QChar c : name)
+        hash = (hash ^ quint32(c.unicode())) * 16777619u;
+    return hash;
+}
+
+} // namespace
+
+std::optional<quint32> IconKeyTable::findStem(QStringView text) const
+{
+    if (slotCount == 0)
+        return std::nullopt;
+    // Names are plain ASCII; anything else would hash a character the table never stores.
+    for (const QChar c : text) {
+        if (c.unicode() > 0x7E)
+            return std::nullopt;
+    }
+    const quint32 mask = slotCount - 1;
+    for (quint32 at = hashName(text) & mask;; at = (at + 1) & mask) {
+        const quint32 slot = slots[at];
+        if (slot == 0)
+            return std::nullopt;
+        if (name(slot - 1) == text)
+            return slot - 1;
+    }
+}
+
+std::optional<quint32> IconKeyTable::findVariant(quint32 stem, QStringView digits) const
+{
+    // The table's sizes are plain decimal: "020" is no key's size.
+    if (digits.isEmpty() || digits.size() > 10 || (digits.size() > 1 && digits.front() == u'0'))
+        return std::nullopt;
+    bool ok = false;
+    const qulonglong size = digits.toULongLong(&ok);
+    if (!ok)
+        return std::nullopt;
+    const IconStem &entry = stems[stem];
+    for (quint32 i = entry.firstVariant; i < entry.firstVariant + entry.variantCount; ++i) {
+        if (variants[i].size == size)
+            return i;
+    }
+    return std::nullopt;
+}
+
+std::optional<quint32> IconKeyTable::findCodepoint(char32_t codepoint) const
+{
+    const quint32 *end = byCodepoint + variantCount;
+    const auto below = [this](quint32 variant, char32_t c) { return variants[variant].codepoint < c; };
+    const quint32 *it = std::lower_bound(byCodepoint, end, codepoint, below);
+    return it != end && variants[*it].codepoint == codepoint ? std::optional<quint32>(*it) : std::nullopt;
+}
+
+quint32 IconKeyTable::stemOf(quint32 variant) const
+{
+    const auto before = [](quint32 v, const IconStem &stem) { return v < stem.firstVariant; };
+    const IconStem *it = std::upper_bound(stems, stems + stemCount, variant, before);
+    return quint32(it - stems) - 1;
+}
+
+} // namespace detail
 
 } // namespace Typography::Icons

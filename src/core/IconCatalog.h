@@ -5,6 +5,7 @@
 #include <QtCore/QList>
 #include <QtCore/QRectF>
 #include <QtCore/QString>
+#include <QtCore/QStringList>
 #include <QtGui/QFont>
 
 class QPainter;
@@ -12,8 +13,9 @@ class QPainter;
 /*!
     The icon catalog: every icon is one character of the embedded icon font, named by a catalog key
     ("ic_velora_<name>_<size>_regular"), by a one-character legacy glyph (the constants of
-    Typography::Icons in Typography.h) or by a glyph string taken from the catalog. The tables are
-    built on first use from the embedded JSON and are read-only afterwards.
+    Typography::Icons in Typography.h) or by a glyph string taken from the catalog. Keys and code
+    points are built into the library; the display names of catalog() are read from the embedded
+    catalog JSON on first use. Everything is read-only afterwards.
 */
 namespace Typography::Icons {
 
@@ -31,6 +33,14 @@ VELORA_EXPORT const QList<IconInfo> &catalog();
 
 /// The glyph of the entry whose key equals \a key exactly; empty when there is none.
 VELORA_EXPORT QString glyph(const QString &key);
+
+/*!
+    The catalog keys that match \a text, ordered by icon name and then by size; every key when \a text
+    holds no word. Text and keys split into words at blanks, underscores and hyphens, and a key matches
+    when each word of \a text, in any letter case, begins one of its words: "arrow up 20" finds
+    "ic_velora_arrow_up_20_regular" and "ic_velora_arrow_upload_20_regular".
+*/
+VELORA_EXPORT QStringList searchKeys(const QString &text);
 
 /*!
     The glyph to draw for a key, a legacy glyph or a catalog glyph at \a pixelSize: the same icon at its

@@ -4,6 +4,7 @@
 #include "core/Typography.h"
 
 #include <QtCore/QFile>
+#include <QtCore/QResource>
 #include <QtGui/QFont>
 #include <QtGui/QFontDatabase>
 #include <QtGui/QGuiApplication>
@@ -34,9 +35,23 @@ QStringList uiFamilies()
     return {fontcompat::UITextFamily, fontcompat::UIHeadingFamily, fontcompat::UIDisplayFamily};
 }
 
+// The font database copies a font it registers by path from the resource tree, and copies it again
+// whenever it opens the face. A face stored uncompressed is handed over in place instead (the library's
+// resource tree stays loaded for the life of the process): the icon font alone is several megabytes.
+int addFontFromResource(const QString &path)
+{
+    const QResource resource(path);
+    if (resource.isValid() && resource.size() > 0
+        && resource.compressionAlgorithm() == QResource::NoCompression) {
+        return QFontDatabase::addApplicationFontFromData(
+            QByteArray::fromRawData(reinterpret_cast<const char *>(resource.data()), resource.size()));
+    }
+    return QFontDatabase::addApplicationFont(path);
+}
+
 bool loadBundledFace(const QString &path, const QString &expectedFamily)
 {
-    const int id = QFontDatabase::addApplicationFont(path);
+    const int id = addFontFromResource(path);
     if (id < 0) {
         qCWarning(logging::typographyCategory) << "Could not register bundled font" << path;
         return false;

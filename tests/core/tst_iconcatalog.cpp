@@ -21,6 +21,11 @@ private Q_SLOTS:
     void everyEntryResolvesToItsOwnGlyph();
     void glyphNeedsTheExactKey_data();
     void glyphNeedsTheExactKey();
+    void searchKeys_data();
+    void searchKeys();
+    void searchWithoutWordsListsEveryKey();
+    void searchOrdersByNameThenSize();
+    void searchOfARepeatedWordCostsOneWord();
     void snapIconPixelSize_data();
     void snapIconPixelSize();
     void glyphForSize_data();
@@ -82,6 +87,93 @@ void IconCatalogTest::glyphNeedsTheExactKey()
     QFETCH(QString, key);
     QFETCH(bool, found);
     QCOMPARE(!Icons::glyph(key).isEmpty(), found);
+}
+
+void IconCatalogTest::searchKeys_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("included");
+    QTest::addColumn<QStringList>("excluded");
+    const auto keys = [](std::initializer_list<const char *> names) {
+        QStringList result;
+        for (const char *name : names)
+            result.append(QString::fromLatin1(name));
+        return result;
+    };
+    QTest::newRow("one word") << QStringLiteral("checkmark")
+                              << keys({"ic_velora_checkmark_16_regular",
+                                       "ic_velora_checkmark_circle_12_regular"})
+                              << keys({"ic_velora_dismiss_16_regular"});
+    QTest::newRow("words begin key words")
+        << QStringLiteral("arrow up 20")
+        << keys({"ic_velora_arrow_up_20_regular", "ic_velora_arrow_upload_20_regular"})
+        << keys({"ic_velora_arrow_up_16_regular", "ic_velora_arrow_down_20_regular"});
+    QTest::newRow("letter case and separators")
+        << QStringLiteral(" Arrow-UP_20 ") << keys({"ic_velora_arrow_up_20_regular"})
+        << keys({"ic_velora_arrow_up_24_regular"});
+    QTest::newRow("whole key") << QStringLiteral("ic_velora_add_20_regular")
+                               << keys({"ic_velora_add_20_regular"}) << keys({"ic_velora_add_16_regular"});
+    QTest::newRow("middle of a word") << QStringLiteral("rrow") << QStringList()
+                                      << keys({"ic_velora_arrow_up_20_regular"});
+    QTest::newRow("no icon") << QStringLiteral("qqqq zzzz") << QStringList() << QStringList();
+}
+
+void IconCatalogTest::searchKeys()
+{
+    QFETCH(QString, text);
+    QFETCH(QStringList, included);
+    QFETCH(QStringList, excluded);
+    const QStringList found = Icons::searchKeys(text);
+    for (const QString &key : included)
+        QVERIFY2(found.contains(key), qPrintable(key));
+    for (const QString &key : excluded)
+        QVERIFY2(!found.contains(key), qPrintable(key));
+    if (included.isEmpty())
+        QCOMPARE(found, QStringList());
+    // Every key found names an icon, and each word of the text begins one of the key's words.
+    const QStringList words = text.toLower().split(QRegularExpression(QStringLiteral("[\\s_-]+")),
+                                                   Qt::SkipEmptyParts);
+    for (const QString &key : found) {
+        QVERIFY2(!Icons::glyph(key).isEmpty(), qPrintable(key));
+        const QStringList keyWords = key.split(QLatin1Char('_'));
+        for (const QString &word : words) {
+            QVERIFY2(std::any_of(keyWords.begin(), keyWords.end(),
+                                 [&](const QString &keyWord) { return keyWord.startsWith(word); }),
+                     qPrintable(key + QLatin1Char(' ') + word));
+        }
+    }
+}
+
+void IconCatalogTest::searchWithoutWordsListsEveryKey()
+{
+    // The keys built into the library are the catalog's keys, no more and no fewer.
+    QStringList catalogKeys;
+    for (const Icons::IconInfo &info : Icons::catalog())
+        catalogKeys.append(info.key);
+    QStringList all = Icons::searchKeys(QString());
+    QCOMPARE(all.size(), catalogKeys.size());
+    QCOMPARE(Icons::searchKeys(QStringLiteral(" _ - ")), all);
+    all.sort();
+    catalogKeys.sort();
+    QCOMPARE(all, catalogKeys);
+}
+
+void IconCatalogTest::searchOrdersByNameThenSize()
+{
+    const QStringList found = Icons::searchKeys(QStringLiteral("add"));
+    const qsizetype at16 = found.indexOf(QStringLiteral("ic_velora_add_16_regular"));
+    const qsizetype at20 = found.indexOf(QStringLiteral("ic_velora_add_20_regular"));
+    const qsizetype at48 = found.indexOf(QStringLiteral("ic_velora_add_48_regular"));
+    const qsizetype circle = found.indexOf(QStringLiteral("ic_velora_add_circle_16_regular"));
+    QVERIFY(at16 >= 0 && at16 < at20 && at20 < at48);
+    QVERIFY2(circle < 0 || at48 < circle, "a name's sizes stay together, before the longer names");
+}
+
+void IconCatalogTest::searchOfARepeatedWordCostsOneWord()
+{
+    // A hundred thousand words, nearly all repeats, end and answer as the distinct words do.
+    const QString repeated = QStringLiteral("arrow up ").repeated(50000);
+    QCOMPARE(Icons::searchKeys(repeated), Icons::searchKeys(QStringLiteral("up arrow")));
 }
 
 void IconCatalogTest::snapIconPixelSize_data()

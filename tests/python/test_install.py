@@ -3,6 +3,7 @@ interpreter looks, and the installed module imports from its site folder alone, 
 beside it. The build tree's module loads nothing from the folder a program runs in."""
 import ast
 import enum
+import json
 import os
 import pathlib
 import re
@@ -70,10 +71,15 @@ def test_install_goes_below_prefix_and_imports(tmp_path, mode):
     assert [name for name in installed if name.startswith(site)] == [
         f"{site}/zuzezuza.pth", f"{site}/zuzezuza/_zuzezuza.abi3.so", f"{site}/zuzezuza/_zuzezuza.pyi"]
     package = cache_value("ZUZEZUZA_INSTALL_CMAKEDIR")
-    # Besides, the headers and the CMake package for C++ programs.
+    # Besides, the headers and the CMake package for C++ programs, and the icon catalog.
     others = {"include/zuzezuza" if name.startswith("include/zuzezuza/") else os.path.dirname(name)
               for name in installed if not name.startswith(site)}
-    assert others == {"include/zuzezuza", package}, others
+    # An empty data folder is the data root folder, as CMake's GNUInstallDirs reads it.
+    datadir = cache_value("CMAKE_INSTALL_DATADIR") or cache_value("CMAKE_INSTALL_DATAROOTDIR")
+    assert others == {"include/zuzezuza", package, f"{datadir}/zuzezuza"}, others
+    # The icon catalog, whose keys the module looks up, as a file for other tools.
+    catalog = json.loads((root / datadir / "zuzezuza" / "ZuzezuZaIcons.json").read_text(encoding="utf-8"))
+    assert catalog["ic_velora_add_20_regular"] == 0xE07E
     # Nothing was written anywhere else (the interpreter's own site folder among them). The manifest
     # names the final places, below the prefix, whether or not they were staged below DESTDIR.
     manifest = (BUILD / "install_manifest.txt").read_text(encoding="utf-8").split()

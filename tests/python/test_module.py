@@ -324,6 +324,7 @@ MODULE_FUNCTIONS = {
         "inspectWidgetForBinding"],
     "shimmer": ["setShimmerElementsJsonForBinding", "shimmerElementsForBinding", "clearShimmerElementsForBinding"],
     "binding": ["bindProperties"],
+    "icons": ["iconGlyph", "searchIconKeys"],
 }
 # Controls whose native onThemeUpdated() override is private, so Python cannot hook it.
 PRIVATE_THEME_HOOK = [
@@ -382,7 +383,7 @@ def _expected_pairs(zz):
         ("value types", 12, lambda zz: set(VALUE_TYPES)),
         ("inheritance pairs", 97, _expected_pairs),
         ("base classes", len(PYSIDE_BASES) + len(LIBRARY_BASES), lambda zz: set(PYSIDE_BASES + LIBRARY_BASES)),
-        ("module functions", 57, lambda zz: {name for names in MODULE_FUNCTIONS.values() for name in names}),
+        ("module functions", 59, lambda zz: {name for names in MODULE_FUNCTIONS.values() for name in names}),
     ],
 )
 def test_module_facts(zz, fact, number, expected):
@@ -588,7 +589,7 @@ def test_module_function_errors_name_the_module(zz, qapp):
     import pickle
 
     functions = {name: value for name, value in list(vars(zz).items()) if inspect.isbuiltin(value)}
-    assert len(functions) == 57
+    assert len(functions) == 59
     wrong = []
     for name, function in sorted(functions.items()):
         if function.__module__ != "_zuzezuza" or pickle.loads(pickle.dumps(function)) is not function:

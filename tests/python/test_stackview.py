@@ -115,3 +115,39 @@ def test_popped_owned_page_is_deleted_after_the_event_loop(zzr, window):
     QApplication.sendPostedEvents(None, QEvent.Type.DeferredDelete.value)
     assert destroyed
     assert isinstance(first, QObject) and view.currentItem() is first
+
+
+@pytest.mark.parametrize("deep", [False, True])
+def test_items_a_slot_sends_away_during_pop_belong_to_python(zzr, window, deep):
+    # The call from Python pops the top; a slot of its transitionFinished goes back once more through the
+    # keyboard, which never passes through the binding. Both items left the stack, unparented (Borrowed):
+    # both are Python's, and gone once Python drops them, however deep the stack below them.
+    import gc
+    import weakref
+
+    from PySide6.QtCore import Qt
+    from PySide6.QtGui import QKeyEvent
+
+    v = zzr.velora
+    view = v.StackView(window, transitionType=v.StackView.StackViewTransitionType.Immediate)
+    below = [QWidget() for _ in range(2000 if deep else 1)]
+    assert view._pushItemsWithOwnership(below, v.WidgetOwnership.Borrowed)
+    middle, top = named("middle"), named("top")
+    assert view._pushItemWithOwnership(middle, v.WidgetOwnership.Borrowed)
+    assert view._pushItemWithOwnership(top, v.WidgetOwnership.Borrowed)
+
+    def back_once(*_):
+        view.transitionFinished.disconnect(back_once)
+        QApplication.sendEvent(view, QKeyEvent(QEvent.Type.KeyPress, Qt.Key.Key_Backspace,
+                                               Qt.KeyboardModifier.NoModifier))
+
+    view.transitionFinished.connect(back_once)
+    assert view.pop()
+    assert view.depth() == len(below) and view.currentItem() is below[-1]
+    assert middle.parentWidget() is None and top.parentWidget() is None
+    refs = [weakref.ref(middle), weakref.ref(top)]
+    del middle, top
+    gc.collect()
+    assert [ref() for ref in refs] == [None, None]
+    # The items that stayed are still the view's.
+    assert all(item.parentWidget() is view for item in below)
