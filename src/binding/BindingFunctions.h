@@ -53,13 +53,15 @@ void resetThemeTokens();
 /// The factor applied to every font of the type ramp. Default 1.
 double fontScale();
 /// Sets the factor applied to every font of the type ramp. A scale that is not a finite number above
-/// 0 is refused and the old one kept.
+/// 0 is refused and the old one kept. Others are stored and read back as given, but text is sized by
+/// the scale bounded to 0.5 .. 10. A refused or bounded scale is said on the "zuzezuza.theme" logging
+/// category.
 void setFontScale(double scale);
 /// The accent colour (the accentDefault token) of the current global theme.
 QColor accentColor();
 /// Makes \a color the accent of the light and dark themes (HighContrast keeps its own); the derived
 /// accent tokens follow. \a color may be anything Qt converts to a colour, a name such as "#0a7"
-/// included. An invalid colour is ignored.
+/// included. An invalid colour is ignored, with a warning on the "zuzezuza.theme" logging category.
 void setAccentColor(const QColor &color);
 /// Reads and applies the user's theme file.
 void applyUserTheme();
