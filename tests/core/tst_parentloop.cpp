@@ -13,6 +13,8 @@
 #include "navigation/StackContentHost.h"
 #include "spatial/SpatialView.h"
 #include "status_info/InfoBar.h"
+#include "windowing/TitleBar.h"
+#include "windowing/Window.h"
 
 #include <QtTest/QTest>
 
@@ -48,6 +50,17 @@ Control *as(QWidget *control)
     return static_cast<Control *>(control);
 }
 
+// The hand-over of a setter without a result: whether the control holds the widget afterwards.
+template<typename Control>
+std::function<bool(QWidget *, QWidget *)> holds(
+    void (Control::*set)(QWidget *), QWidget *(Control::*get)() const)
+{
+    return [set, get](QWidget *control, QWidget *widget) {
+        (as<Control>(control)->*set)(widget);
+        return (as<Control>(control)->*get)() == widget;
+    };
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(ChildTaker)
@@ -69,6 +82,8 @@ void ParentLoopTest::refusesItselfOrAnAncestorAcrossWindows_data()
     using velora::AnchorLayout;
     using velora::spatial::SpatialView;
     using velora::status_info::InfoBar;
+    using velora::windowing::TitleBar;
+    using velora::windowing::Window;
     constexpr WidgetOwnership owned = WidgetOwnership::Owned;
 
     QTest::addColumn<ChildTaker>("taker");
@@ -80,22 +95,13 @@ void ParentLoopTest::refusesItselfOrAnAncestorAcrossWindows_data()
         [](QWidget *c, QWidget *w) { return as<Accordion>(c)->addItem(qobject_cast<Expander *>(w), owned); },
         nullptr, true };
     QTest::newRow("InfoBar::setActionWidget") << ChildTaker { makeControl<InfoBar>,
-        [](QWidget *c, QWidget *w) {
-            as<InfoBar>(c)->setActionWidget(w);
-            return as<InfoBar>(c)->actionWidget() == w;
-        },
+        holds(&InfoBar::setActionWidget, &InfoBar::actionWidget),
         "InfoBar: refused an action widget that is the bar itself or one of its ancestors" };
     QTest::newRow("ListView::setHeader") << ChildTaker { makeControl<ListView>,
-        [](QWidget *c, QWidget *w) {
-            as<ListView>(c)->setHeader(w);
-            return as<ListView>(c)->header() == w;
-        },
+        holds(&ListView::setHeader, &ListView::header),
         "ListView refuses itself or an ancestor as header" };
     QTest::newRow("ListView::setFooter") << ChildTaker { makeControl<ListView>,
-        [](QWidget *c, QWidget *w) {
-            as<ListView>(c)->setFooter(w);
-            return as<ListView>(c)->footer() == w;
-        },
+        holds(&ListView::setFooter, &ListView::footer),
         "ListView refuses itself or an ancestor as footer" };
     QTest::newRow("AnchorLayout::addAnchoredWidget") << ChildTaker {
         [](QWidget *parent) {
@@ -122,6 +128,13 @@ void ParentLoopTest::refusesItselfOrAnAncestorAcrossWindows_data()
         [](QWidget *c, QWidget *w) { return as<StackContentHost>(c)->insertPage(0, w, owned); } };
     QTest::newRow("SpatialView::addWidget") << ChildTaker { makeControl<SpatialView>,
         [](QWidget *c, QWidget *w) { return as<SpatialView>(c)->addWidget(w, owned) != nullptr; } };
+    QTest::newRow("TitleBar::setContentWidget") << ChildTaker { makeControl<TitleBar>,
+        holds(&TitleBar::setContentWidget, &TitleBar::contentWidget),
+        "TitleBar: refused a content widget that is the bar itself or one of its ancestors" };
+    QTest::newRow("Window::setContentWidget") << ChildTaker { makeControl<Window>,
+        holds(&Window::setContentWidget, &Window::contentWidget),
+        "Window: refused a content widget that is the window itself, its content host or one of its "
+        "ancestors" };
 }
 
 void ParentLoopTest::refusesItselfOrAnAncestorAcrossWindows()
@@ -141,7 +154,6 @@ void ParentLoopTest::refusesItselfOrAnAncestorAcrossWindows()
     main->setObjectName(QStringLiteral("main window"));
     window->setObjectName(QStringLiteral("child window"));
     holder->setObjectName(QStringLiteral("holder"));
-    control->setObjectName(QStringLiteral("control"));
     // Some controls move to the window that shows their parent: their ancestors are what they are.
     QList<QWidget *> refused;
     for (QWidget *widget = control; widget; widget = widget->parentWidget())
@@ -150,7 +162,8 @@ void ParentLoopTest::refusesItselfOrAnAncestorAcrossWindows()
     for (QWidget *widget : std::as_const(refused)) {
         if (taker.refusal)
             QTest::ignoreMessage(QtWarningMsg, taker.refusal);
-        QVERIFY2(!taker.take(control, widget), qPrintable(widget->objectName()));
+        QVERIFY2(!taker.take(control, widget),
+            widget == control ? widget->metaObject()->className() : qPrintable(widget->objectName()));
     }
     QCOMPARE(main->parentWidget(), nullptr);
     QCOMPARE(window->parentWidget(), main.get());

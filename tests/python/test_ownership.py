@@ -280,6 +280,10 @@ REFUSING_THEIR_ANCESTOR = {
                    lambda v, r, w: r._setContentWidgetWithOwnership(w, _owned(v))),
     "SpatialView": (lambda v, p: v.SpatialView(p),
                     lambda v, r, w: r._addWidgetWithOwnership(w, _owned(v)) is not None),
+    "TitleBar": (lambda v, p: v.windowing.TitleBar(p),
+                 _holds(lambda r, w: r.setContentWidget(w), lambda r: r.contentWidget())),
+    "Window": (lambda v, p: v.windowing.Window(p),
+               _holds(lambda r, w: r.setContentWidget(w), lambda r: r.contentWidget())),
 }
 
 
