@@ -297,7 +297,8 @@ bool AnchorLayout::addWidget(QWidget *widget, const AnchorSpec &anchors)
     if (m_layout.isNull() || widget == nullptr || m_layout->parentWidget() == nullptr)
         return false;
     m_layout->addAnchoredWidget(widget, anchors.record());
-    return true;
+    // The layout ignores its host and the host's ancestors.
+    return m_layout->indexOf(widget) >= 0;
 }
 
 ScrollViewZoomAwareWidget::ScrollViewZoomAwareWidget(QWidget *parent)

@@ -139,7 +139,8 @@ public:
     ~AnchorLayout() override;
 
     /// Adds \a widget (or re-anchors it) with a copy of \a anchors. False, and nothing done, when the
-    /// layout is gone or has no host widget to place the widget on.
+    /// layout is gone or has no host widget to place the widget on, and for that host or one of its
+    /// ancestors.
     bool addWidget(QWidget *widget, const AnchorSpec &anchors);
 
 private:

@@ -2,10 +2,10 @@
 
 #include "collections/DrawerViewAccessibility_p.h"
 #include "collections/DrawerView_p.h"
-#include "collections/StackView_p.h"
 #include "core/EnumMember_p.h"
 #include "core/KeyboardFocus_p.h"
 #include "core/Logging.h"
+#include "core/ParentLoop_p.h"
 #include "core/ScreenExtent_p.h"
 #include "dialogs_flyouts/overlay/ModalFocusTrap_p.h"
 #include "dialogs_flyouts/overlay/OverlayCoordinator.h"
@@ -613,9 +613,7 @@ bool DrawerView::setContentWidget(QWidget *widget, WidgetOwnership ownership)
 {
     if (!velora::detail::acceptEnumValue(ownership, velora::logging::layoutCategory()))
         return false;
-    if (widget == this)
-        return false;
-    if (widget && detail::wouldCreateParentCycle(this, widget))
+    if (velora::detail::closesParentLoop(this, widget))
         return false;
     if (widget && widget == d->contentWidget) {
         if (ownership != d->contentOwnership) {

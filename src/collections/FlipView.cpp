@@ -2,12 +2,12 @@
 
 #include "collections/FlipViewAccessibility_p.h"
 #include "collections/FlipView_p.h"
-#include "collections/StackView_p.h"
 #include "core/EnumMember_p.h"
 #include "core/IconCatalog.h"
 #include "core/KeyboardFocus_p.h"
 #include "core/Logging.h"
 #include "core/MotionPolicy.h"
+#include "core/ParentLoop_p.h"
 #include "core/Painting_p.h"
 #include "core/StateColors_p.h"
 #include "core/Typography.h"
@@ -266,7 +266,7 @@ bool FlipView::insertPage(int index, QWidget *page, WidgetOwnership ownership)
 {
     if (!velora::detail::acceptEnumValue(ownership, velora::logging::layoutCategory()))
         return false;
-    if (!page || page == this || detail::wouldCreateParentCycle(this, page) || indexOfPage(page) >= 0)
+    if (!page || velora::detail::closesParentLoop(this, page) || indexOfPage(page) >= 0)
         return false;
     const int oldCount = pageCount();
     const int oldCurrent = d->currentIndex;

@@ -3,6 +3,7 @@
 #include "collections/ListView_p.h"
 #include "core/EnumMember_p.h"
 #include "core/Logging.h"
+#include "core/ParentLoop_p.h"
 #include "scrolling/OverscrollController.h"
 #include "scrolling/ScrollBar.h"
 
@@ -86,7 +87,7 @@ bool ListViewPrivate::installEdgeWidget(bool top, QWidget *widget)
     bool &owns = top ? ownsHeader : ownsFooter;
     if (slot == widget)
         return true;
-    if (widget && (widget == q || widget->isAncestorOf(q))) {
+    if (velora::detail::closesParentLoop(q, widget)) {
         qCWarning(logging::layoutCategory) << "ListView refuses itself or an ancestor as" << (top ? "header" : "footer");
         return true;
     }

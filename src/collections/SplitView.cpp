@@ -5,6 +5,7 @@
 #include "collections/SplitView_p.h"
 #include "core/EnumMember_p.h"
 #include "core/Logging.h"
+#include "core/ParentLoop_p.h"
 #include "core/ScreenExtent_p.h"
 
 #include <QtCore/QEvent>
@@ -277,12 +278,8 @@ int SplitView::insertPane(int index, QWidget *pane, WidgetOwnership ownership, c
 {
     if (!velora::detail::acceptEnumValue(ownership, velora::logging::layoutCategory()))
         return -1;
-    if (!pane || pane == this || indexOf(pane) >= 0)
+    if (!pane || velora::detail::closesParentLoop(this, pane) || indexOf(pane) >= 0)
         return -1;
-    for (const QWidget *ancestor = parentWidget(); ancestor; ancestor = ancestor->parentWidget()) {
-        if (ancestor == pane)
-            return -1;
-    }
 
     const int countBefore = paneCount();
     index = std::clamp(index, 0, countBefore);

@@ -3,6 +3,7 @@
 #include "core/VeloraElement.h"
 
 #include "core/Logging.h"
+#include "core/ParentLoop_p.h"
 #include "core/QMLPlus.h"
 
 #include <QtCore/QHash>
@@ -387,7 +388,7 @@ void AnchorLayout::addAnchoredWidget(QWidget *widget, const Anchors &anchors)
 {
     QWidget *const host = parentWidget();
     // Reparenting the layout's widget or an ancestor of it under that widget would loop forever.
-    if (!widget || (host && (widget == host || widget->isAncestorOf(host))))
+    if (!widget || detail::closesParentLoop(host, widget))
         return;
     if (host && widget->parent() != host)
         widget->setParent(host);

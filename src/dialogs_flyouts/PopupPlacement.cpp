@@ -216,7 +216,8 @@ bool Popup::eventFilter(QObject *watched, QEvent *event)
         return true;
     }
     case QEvent::MouseButtonPress:
-        return handleOutsidePress(event);
+        // A slot on the light dismiss may delete the widget the press is on its way to.
+        return detail::handledOrReceiverDeleted(watched, [&] { return handleOutsidePress(event); });
     default:
         return false;
     }

@@ -7,6 +7,8 @@
 #include <QtCore/QPointer>
 #include <QtCore/QVariant>
 
+#include <utility>
+
 QT_BEGIN_NAMESPACE
 class QGraphicsOpacityEffect;
 class QPainter;
@@ -44,6 +46,19 @@ painting::RoundedSurfacePaint popupCardPaint(const VeloraElement &element);
     Always handled: the popup's focusNextPrevChild() returns this.
 */
 bool leaveDropDownByTab(Popup *popup, QWidget *owner, bool next);
+
+/*!
+    Runs \a step of an event filter, which may close a popup and so run slots that delete anything, and
+    returns whether \a step handled the event or \a watched, the event's receiver, is gone by then: Qt
+    delivers an event on to its receiver unless a filter reports it handled, deleted or not.
+*/
+template<typename Step>
+bool handledOrReceiverDeleted(QObject *watched, Step &&step)
+{
+    const QPointer<QObject> receiver(watched);
+    const bool handled = std::forward<Step>(step)();
+    return handled || !receiver;
+}
 
 } // namespace detail
 

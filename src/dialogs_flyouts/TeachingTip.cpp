@@ -228,9 +228,6 @@ void TeachingTipPrivate::withdrawIfNotClosed(const LightDismissMark &mark)
 bool TeachingTip::eventFilter(QObject *watched, QEvent *event)
 {
     const QPointer<TeachingTip> self(this);
-    // Qt delivers the event on unless the filter handled it: one whose receiver a slot deleted meanwhile
-    // (the target, say, in closing()) must count as handled.
-    const QPointer<QObject> receiver(watched);
     if (event && watched && watched == d->target) {
         if (event->type() == QEvent::Destroy) {
             // The target is inside its destructor, which has already taken the focus from it: a tip
@@ -244,9 +241,13 @@ bool TeachingTip::eventFilter(QObject *watched, QEvent *event)
             if (!self)
                 return false;
         } else if (event->type() == QEvent::Hide && (isVisible() || isOpen())) {
-            closeWithReason(Programmatic);
-            if (!self || !receiver)
-                return !receiver;
+            // A slot on closing() may delete the target, which the hide is on its way to.
+            const bool receiverGone = detail::handledOrReceiverDeleted(watched, [&] {
+                closeWithReason(Programmatic);
+                return false;
+            });
+            if (!self || receiverGone)
+                return receiverGone;
         }
     }
 
@@ -263,7 +264,7 @@ bool TeachingTip::eventFilter(QObject *watched, QEvent *event)
     const bool handled = Popup::eventFilter(watched, event);
     if (self)
         d->withdrawIfNotClosed(mark);
-    return handled || !receiver;
+    return handled;
 }
 
 void TeachingTip::keyPressEvent(QKeyEvent *event)

@@ -2,6 +2,7 @@
 
 #include "core/EnumMember_p.h"
 #include "core/Logging.h"
+#include "core/ParentLoop_p.h"
 #include "layout/Expander.h"
 #include "layout/Expander_p.h"
 
@@ -263,7 +264,7 @@ bool Accordion::insertItem(int index, Expander *item, velora::WidgetOwnership ow
 {
     if (!velora::detail::acceptEnumValue(ownership, velora::logging::layoutCategory()))
         return false;
-    if (!item || item->isAncestorOf(this) || d->indexOfRaw(item) >= 0)
+    if (!item || velora::detail::closesParentLoop(this, item) || d->indexOfRaw(item) >= 0)
         return false;
     const int position = qBound(0, index, count());
 

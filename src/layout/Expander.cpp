@@ -5,6 +5,7 @@
 #include "core/FontIcon.h"
 #include "core/Logging.h"
 #include "core/MotionPolicy.h"
+#include "core/ParentLoop_p.h"
 #include "core/Typography.h"
 #include "layout/Divider.h"
 #include "layout/ExpanderAccessibility_p.h"
@@ -404,7 +405,8 @@ bool Expander::setContentWidget(QWidget *widget, velora::WidgetOwnership ownersh
 {
     if (!velora::detail::acceptEnumValue(ownership, velora::logging::layoutCategory()))
         return false;
-    if (widget && (widget == this || widget->isAncestorOf(this)))
+    // The content lives in the clip: the clip, this expander and their ancestors would close a loop.
+    if (velora::detail::closesParentLoop(d->clip, widget))
         return false;
     if (widget && widget == d->content.data()) {
         if (d->ownership != ownership) {

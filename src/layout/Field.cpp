@@ -3,6 +3,7 @@
 #include "core/EnumMember_p.h"
 #include "core/FontIcon.h"
 #include "core/Logging.h"
+#include "core/ParentLoop_p.h"
 #include "core/StyleSheetColor_p.h"
 #include "core/Typography.h"
 #include "layout/FieldAccessibility_p.h"
@@ -370,7 +371,8 @@ bool Field::setEditor(QWidget *widget, velora::WidgetOwnership ownership)
 {
     if (!velora::detail::acceptEnumValue(ownership, velora::logging::layoutCategory()))
         return false;
-    if (widget && (widget == this || widget->isAncestorOf(this)))
+    // The editor lives in the editor host: the host, this field and their ancestors would close a loop.
+    if (velora::detail::closesParentLoop(d->editorHost, widget))
         return false;
     if (!widget && !d->editor)
         return true;

@@ -3,6 +3,7 @@
 
 #include "core/KeyboardFocus_p.h"
 #include "core/LogicalItemAccessibleAdapter_p.h"
+#include "core/ParentLoop_p.h"
 #include "core/ScreenExtent_p.h"
 #include "navigation/StackContentHost.h"
 #include "navigation/StackContentHost_p.h"
@@ -19,15 +20,6 @@ namespace velora::navigation {
 namespace {
 
 constexpr char kFloatingProperty[] = "veloraNavPaneFloating";
-
-bool isAncestorOrSelf(const QWidget *widget, const QWidget *of)
-{
-    for (const QWidget *ancestor = of; ancestor; ancestor = ancestor->parentWidget()) {
-        if (ancestor == widget)
-            return true;
-    }
-    return false;
-}
 
 } // namespace
 
@@ -311,7 +303,7 @@ bool NavigationViewPrivate::canHostChromeWidget(ChromeSlot slot, QWidget *widget
 {
     if (!widget)
         return true;
-    if (isAncestorOrSelf(widget, q) || widget == contentHost || widget == contentFrameOverlay
+    if (velora::detail::closesParentLoop(q, widget) || widget == contentHost || widget == contentFrameOverlay
         || widget == paneFlyoutOverlay)
         return false;
     const ChromeRecord &own = chromeRecord(slot);

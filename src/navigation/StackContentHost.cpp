@@ -4,6 +4,7 @@
 #include "core/MotionPolicy.h"
 #include "core/Painting.h"
 #include "core/Painting_p.h"
+#include "core/ParentLoop_p.h"
 #include "dialogs_flyouts/overlay/RoundedCornerPath.h"
 #include "navigation/NavigationPainting_p.h"
 #include "windowing/BackdropState.h"
@@ -24,15 +25,6 @@ namespace {
 
 constexpr char kThemedGenerationProperty[] = "veloraThemedGeneration";
 constexpr char kBlankPageName[] = "StackContentHostBlankPage";
-
-bool isAncestorOrSelf(const QWidget *widget, const QWidget *of)
-{
-    for (const QWidget *ancestor = of; ancestor; ancestor = ancestor->parentWidget()) {
-        if (ancestor == widget)
-            return true;
-    }
-    return false;
-}
 
 void themeCatchUp(QWidget *widget)
 {
@@ -110,7 +102,7 @@ bool StackContentHostPrivate::canHostPage(QWidget *widget) const
 {
     if (!widget)
         return true;
-    if (isAncestorOrSelf(widget, q))
+    if (velora::detail::closesParentLoop(q, widget))
         return false;
     return q->indexOf(widget) < 0;
 }

@@ -1,6 +1,7 @@
 #include "spatial/SpatialView.h"
 
 #include "core/MotionPolicy.h"
+#include "core/ParentLoop_p.h"
 #include "dialogs_flyouts/Popup_p.h"
 #include "layout/Card.h"
 #include "scrolling/ScrollView.h"
@@ -79,7 +80,7 @@ bool SpatialViewPrivate::gateOpen() const
 
 bool SpatialViewPrivate::refuses(QWidget *widget) const
 {
-    if (widget == view || widget->isAncestorOf(view) || view->isAncestorOf(widget)
+    if (velora::detail::closesParentLoop(view, widget) || view->isAncestorOf(widget)
         || widget->graphicsProxyWidget() || embedsBadly(widget))
         return true;
     const QList<QWidget *> descendants = widget->findChildren<QWidget *>();

@@ -7,6 +7,7 @@
 #include "core/IconCatalog.h"
 #include "core/Logging.h"
 #include "core/Painting.h"
+#include "core/ParentLoop_p.h"
 #include "core/ScreenExtent_p.h"
 #include "core/StyleSheetColor_p.h"
 #include "textfields/Label.h"
@@ -536,11 +537,9 @@ void InfoBar::setActionWidget(QWidget *widget)
 {
     if (widget == d->actionWidget.data())
         return;
-    if (widget && (widget == this || widget->isAncestorOf(this))) {
-        qCWarning(velora::logging::layoutCategory)
-            << "InfoBar: refused an action widget that is the bar itself or one of its ancestors";
+    if (!velora::detail::acceptChildWithoutLoop(
+            this, widget, "InfoBar: refused an action widget that is the bar itself or one of its ancestors"))
         return;
-    }
     QObject::disconnect(d->actionDestroyed);
     if (QWidget *old = d->actionWidget.data()) {
         old->hide();

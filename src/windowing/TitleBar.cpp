@@ -1,6 +1,7 @@
 #include "windowing/TitleBar.h"
 
 #include "core/AnchorLayout.h"
+#include "core/ParentLoop_p.h"
 #include "core/ScreenExtent_p.h"
 #include "windowing/BackdropState.h"
 #include "windowing/ElementTree_p.h"
@@ -180,6 +181,9 @@ QWidget *TitleBar::contentWidget() const
 void TitleBar::setContentWidget(QWidget *widget)
 {
     if (widget == d->content.data())
+        return;
+    if (!velora::detail::acceptChildWithoutLoop(
+            this, widget, "TitleBar: refused a content widget that is the bar itself or one of its ancestors"))
         return;
     if (QWidget *previous = d->content) {
         for (int i = 0; i < d->layout->count(); ++i) {

@@ -28,7 +28,8 @@ class VELORA_EXPORT TitleBar : public QWidget, public VeloraElement, public QMLP
 {
     Q_OBJECT
     /// The hosted widget, filling the bar between the reserved areas (at least 8 px from the left).
-    /// Not owned for deletion: a replaced widget is given no parent.
+    /// Not owned for deletion: a replaced widget is given no parent. The bar itself and its ancestors
+    /// are refused with a warning.
     Q_PROPERTY(QWidget *contentWidget READ contentWidget WRITE setContentWidget NOTIFY contentWidgetChanged)
     /// Width kept free at the leading end, 0 to 16,384 pixels; 0 by default.
     Q_PROPERTY(int systemReservedLeadingWidth READ systemReservedLeadingWidth WRITE

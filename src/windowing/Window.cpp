@@ -6,6 +6,7 @@
 #include "core/Logging.h"
 #include "core/Painting.h"
 #include "core/Painting_p.h"
+#include "core/ParentLoop_p.h"
 #include "core/Typography.h"
 #include "status_info/ToolTip.h"
 #include "windowing/ClientSideFrameEdgeOverlay.h"
@@ -716,6 +717,11 @@ QWidget *Window::contentWidget() const
 void Window::setContentWidget(QWidget *widget)
 {
     if (widget == d->content.data())
+        return;
+    // The content lives in the content host: the host, this window and its ancestors would close a loop.
+    if (!velora::detail::acceptChildWithoutLoop(d->contentHost, widget,
+            "Window: refused a content widget that is the window itself, its content host or one of its "
+            "ancestors"))
         return;
     if (QWidget *previous = d->content) {
         d->contentHost->layout()->removeWidget(previous);

@@ -50,7 +50,8 @@ public:
     TitleBar *titleBar() const;
     QWidget *contentHost() const;
     QWidget *contentWidget() const;
-    /// Hosts @p widget below the title bar; the previous content is given no parent, not deleted.
+    /// Hosts @p widget below the title bar; the previous content is given no parent, not deleted. The
+    /// window itself, its content host and their ancestors are refused with a warning.
     void setContentWidget(QWidget *widget);
 
     BackdropEffect backdropEffect() const;

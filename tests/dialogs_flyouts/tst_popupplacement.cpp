@@ -36,7 +36,12 @@ Popup::CloseReason lastReason(const QSignalSpy &closing)
     return closing.isEmpty() ? Popup::CloseReason(-1) : closing.last().first().value<Popup::CloseReason>();
 }
 
+// The signals a light dismiss emits on its way.
+enum class DismissSignal { Closing, OpenChangedToFalse, Closed };
+
 } // namespace
+
+Q_DECLARE_METATYPE(DismissSignal)
 
 class PopupPlacementTest : public QObject
 {
@@ -60,6 +65,8 @@ private Q_SLOTS:
     void consumedPress();
     void deletedWhileDismissing_data();
     void deletedWhileDismissing();
+    void pressReceiverDeletedWhileDismissing_data();
+    void pressReceiverDeletedWhileDismissing();
     void modalScrimKeepsTheDismissingPress_data();
     void modalScrimKeepsTheDismissingPress();
     void menuOpenedFromPopup_data();
@@ -391,6 +398,63 @@ void PopupPlacementTest::deletedWhileDismissing()
     clickAt(window.get(), QPoint(50, 50));
     QVERIFY(!popup);
     QCOMPARE(target->presses, targetPresses);
+}
+
+void PopupPlacementTest::pressReceiverDeletedWhileDismissing_data()
+{
+    QTest::addColumn<DismissSignal>("signal");
+    QTest::addColumn<bool>("passthrough");
+
+    const std::pair<const char *, DismissSignal> emitted[] = {
+        { "closing", DismissSignal::Closing },
+        { "isOpenChanged(false)", DismissSignal::OpenChangedToFalse },
+        { "closed", DismissSignal::Closed },
+    };
+    for (const auto &[name, signal] : emitted) {
+        QTest::addRow("%s, press passes", name) << signal << false;
+        QTest::addRow("%s, pass-through", name) << signal << true;
+    }
+}
+
+void PopupPlacementTest::pressReceiverDeletedWhileDismissing()
+{
+    QFETCH(DismissSignal, signal);
+    QFETCH(bool, passthrough);
+
+    auto window = shownWindow(QSize(800, 600));
+    QPointer<PressCounter> target = new PressCounter(window.get());
+    target->setGeometry(0, 0, 100, 100);
+    target->show();
+    TestPopup popup(window.get());
+    popup.setAnimationEnabled(false);
+    if (passthrough) {
+        popup.setLightDismissConsumesPress(true);
+        popup.addLightDismissPassthrough(target);
+    }
+    const auto deleteTarget = [&target] { delete target.data(); };
+    switch (signal) {
+    case DismissSignal::Closing:
+        connect(&popup, &Popup::closing, &popup, deleteTarget);
+        break;
+    case DismissSignal::OpenChangedToFalse:
+        connect(&popup, &Popup::isOpenChanged, &popup, [deleteTarget](bool open) {
+            if (!open)
+                deleteTarget();
+        });
+        break;
+    case DismissSignal::Closed:
+        connect(&popup, &Popup::closed, &popup, deleteTarget);
+        break;
+    }
+    QSignalSpy closing(&popup, &Popup::closing);
+    popup.open();
+
+    // Sent to the widget itself, as synthesized input is: the light dismiss sees it on its way there,
+    // and Qt must not go on to deliver it once a slot deleted the widget.
+    QTest::mousePress(target.data(), Qt::LeftButton, {}, QPoint(50, 50));
+    QVERIFY(!target);
+    QVERIFY(!popup.isOpen());
+    QCOMPARE(lastReason(closing), Popup::LightDismiss);
 }
 
 void PopupPlacementTest::modalScrimKeepsTheDismissingPress_data()

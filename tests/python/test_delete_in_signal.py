@@ -4,9 +4,9 @@ import gc
 
 import pytest
 import shiboken6
-from PySide6.QtCore import QEvent, QLocale, QMargins, QPoint, QSize, QStringListModel, Qt
-from PySide6.QtGui import QAction, QColor, QKeyEvent, QStandardItem, QStandardItemModel
-from PySide6.QtWidgets import QApplication, QLabel, QWidget
+from PySide6.QtCore import QEvent, QLocale, QMargins, QPoint, QPointF, QSize, QStringListModel, Qt
+from PySide6.QtGui import QAction, QColor, QKeyEvent, QMouseEvent, QStandardItem, QStandardItemModel
+from PySide6.QtWidgets import QApplication, QLabel, QPushButton, QWidget
 
 
 # The content stays referenced here: what happens to a replaced content nobody holds is not this test's
@@ -281,3 +281,83 @@ def test_every_announced_property_survives_a_deleting_slot(zzr, qapp, name):
         gc.collect()
         if holder:
             shiboken6.delete(holder.pop())
+
+
+def _popup_signals(name):
+    return [(name, signal) for signal in ("closing", "closed", "isOpenChanged")]
+
+
+def _open_suggestions(box):
+    _with_suggestions(box)
+    box.setFocus()
+    _key(box, Qt.Key.Key_Down)
+
+
+def _open_overflow(bar):
+    _crowded_bar(bar)
+    bar.setOverflowOpen(True)
+
+
+def _open_multi_select(box):
+    _with_model(box)
+    box.open()
+
+
+# Surfaces that close on a press outside them: (class path, how it opens at the anchor, its open state).
+LIGHT_DISMISSED = {
+    "Popup": (lambda c, anchor: c.open(), lambda c: c.isOpen()),
+    "Flyout": (lambda c, anchor: c._showAt(anchor), lambda c: c.isOpen()),
+    "TeachingTip": (lambda c, anchor: (c.setLightDismissEnabled(True), c._showAt(anchor)),
+                    lambda c: c.isOpen()),
+    "CommandBarFlyout": (lambda c, anchor: (c.addAction("Command"), c.showAt(anchor)), lambda c: c.isOpen()),
+    "MultiSelectComboBox": (lambda c, anchor: _open_multi_select(c), lambda c: c.isOpen()),
+    "CalendarDatePicker": (lambda c, anchor: c.setCalendarOpen(True), lambda c: c.isCalendarOpen()),
+    "DatePicker": (lambda c, anchor: c.openPicker(), lambda c: c.isDropDownOpen()),
+    "TimePicker": (lambda c, anchor: c.openPicker(), lambda c: c.isDropDownOpen()),
+    "CommandBar": (lambda c, anchor: _open_overflow(c), lambda c: c.isOverflowOpen()),
+    "AutoSuggestBox": (lambda c, anchor: _open_suggestions(c), lambda c: c.isSuggestionListOpen()),
+}
+LIGHT_DISMISS_SIGNALS = [
+    *_popup_signals("Popup"), *_popup_signals("Flyout"), *_popup_signals("TeachingTip"),
+    *_popup_signals("CommandBarFlyout"),
+    ("MultiSelectComboBox", "isOpenChanged"), ("CalendarDatePicker", "calendarOpenChanged"),
+    ("DatePicker", "dropDownOpenChanged"), ("TimePicker", "dropDownOpenChanged"),
+    ("CommandBar", "overflowOpenChanged"), ("AutoSuggestBox", "suggestionListOpenChanged"),
+]
+
+
+@pytest.mark.parametrize("path, signal", LIGHT_DISMISS_SIGNALS,
+                         ids=[f"{path}.{signal}" for path, signal in LIGHT_DISMISS_SIGNALS])
+def test_slot_deleting_the_widget_a_light_dismiss_press_was_for(zzr, window, path, signal):
+    # The press closes the surface on its way to another widget, which a slot on the close deletes:
+    # Qt must not deliver the press to it afterwards.
+    zzr.setMotionMode(zzr.velora.MotionMode.Disabled)
+    open_at, is_open = LIGHT_DISMISSED[path]
+    anchor = QPushButton("Anchor", window)
+    anchor.setGeometry(20, 20, 120, 32)
+    anchor.show()
+    control = _class(zzr, path)(window)
+    control.setGeometry(20, 60, 300, 40)
+    if not isinstance(control, zzr.velora.Popup):
+        control.show()
+    QApplication.processEvents()
+    other = QPushButton("Elsewhere", window)
+    other.setGeometry(660, 540, 100, 32)
+    other.show()
+    holder = [other]
+    # An open state's change to true is the opening, which is not this test's concern.
+    getattr(control, signal).connect(
+        lambda *args: shiboken6.delete(holder.pop()) if holder and args[:1] != (True,) else None)
+    open_at(control, anchor)
+    QApplication.processEvents()
+    assert is_open(control) and holder
+    centre = QPointF(other.rect().center())
+    press = QMouseEvent(QEvent.Type.MouseButtonPress, centre, centre,
+                        QPointF(other.mapToGlobal(centre.toPoint())), Qt.MouseButton.LeftButton,
+                        Qt.MouseButton.LeftButton, Qt.KeyboardModifier.NoModifier)
+    del other
+    QApplication.sendEvent(holder[0], press)
+    QApplication.processEvents()
+    gc.collect()
+    assert not holder and not is_open(control)
+    shiboken6.delete(control)

@@ -6,7 +6,7 @@ from typing import Callable
 
 import pytest
 import shiboken6
-from PySide6.QtCore import QEvent, QPoint, QStringListModel
+from PySide6.QtCore import QEvent, QPoint, QStringListModel, Qt
 from PySide6.QtGui import QAction
 from PySide6.QtWidgets import QApplication, QLabel, QPushButton, QWidget
 
@@ -244,31 +244,75 @@ def test_widget_leaving_the_stack_follows_its_ownership(zzr, window):
     assert refs["Owned"][0]() is None
 
 
-# Receivers handed their own ancestor, which they refuse: (make, hand, what the receiver holds after).
+def _holds(set_, get):
+    """A setter without a result: whether the receiver holds the widget afterwards."""
+    return lambda v, r, w: (set_(r, w), get(r) is w)[1]
+
+
+def _owned(v):
+    return v.WidgetOwnership.Owned
+
+
+# Receivers that refuse their own ancestor: (make inside a parent, hand a widget -> whether it was taken).
 REFUSING_THEIR_ANCESTOR = {
-    "SplitView": (lambda v, h: v.SplitView(h),
-                  lambda v, r, h: r._addPaneWithOwnership(h, v.WidgetOwnership.Owned),
-                  lambda r: r.paneCount()),
-    "ContentDialog": (lambda v, h: v.ContentDialog(h),
-                      lambda v, r, h: r._setContent(h),
-                      lambda r: r.content()),
+    "SplitView": (lambda v, p: v.SplitView(p), lambda v, r, w: r._addPaneWithOwnership(w, _owned(v)) >= 0),
+    "ContentDialog": (lambda v, p: v.ContentDialog(p),
+                      _holds(lambda r, w: r._setContent(w), lambda r: r.content())),
+    "Field": (lambda v, p: v.Field(p), lambda v, r, w: r._setEditorWithOwnership(w, _owned(v))),
+    "Expander": (_expander, lambda v, r, w: r._setContentWidgetWithOwnership(w, _owned(v))),
+    "Accordion": (lambda v, p: v.Accordion(p), lambda v, r, w: r._addItemWithOwnership(w, _owned(v))),
+    "InfoBar": (lambda v, p: v.InfoBar(p),
+                _holds(lambda r, w: r._setActionWidget(w), lambda r: r.actionWidget())),
+    "ListView.setHeader": (lambda v, p: v.ListView(p),
+                           _holds(lambda r, w: r.setHeader(w), lambda r: r.header())),
+    "ListView.setFooter": (lambda v, p: v.ListView(p),
+                           _holds(lambda r, w: r.setFooter(w), lambda r: r.footer())),
+    "AnchorLayout": (lambda v, p: v.AnchorLayout(p), lambda v, r, w: r.addWidget(w, v.AnchorSpec())),
+    "FlipView": (lambda v, p: v.FlipView(p), lambda v, r, w: r._addPageWithOwnership(w, _owned(v))),
+    "DrawerView": (lambda v, p: v.DrawerView(p),
+                   lambda v, r, w: r._setContentWidgetWithOwnership(w, _owned(v))),
+    "StackView": (_stack, lambda v, r, w: r._pushItemWithOwnership(w, _owned(v))),
+    "NavigationView": (lambda v, p: v.NavigationView(p),
+                       lambda v, r, w: r._setMainChromeWidgetWithOwnership(w, _owned(v))),
+    "StackContentHost": (lambda v, p: v.StackContentHost(p),
+                         lambda v, r, w: r._insertPageWithOwnership(0, w, _owned(v))),
+    "ScrollView": (lambda v, p: v.ScrollView(p),
+                   lambda v, r, w: r._setContentWidgetWithOwnership(w, _owned(v))),
+    "SpatialView": (lambda v, p: v.SpatialView(p),
+                    lambda v, r, w: r._addWidgetWithOwnership(w, _owned(v)) is not None),
+    "TitleBar": (lambda v, p: v.windowing.TitleBar(p),
+                 _holds(lambda r, w: r.setContentWidget(w), lambda r: r.contentWidget())),
+    "Window": (lambda v, p: v.windowing.Window(p),
+               _holds(lambda r, w: r.setContentWidget(w), lambda r: r.contentWidget())),
 }
 
 
 @pytest.mark.parametrize("name", REFUSING_THEIR_ANCESTOR)
 def test_refused_widget_is_not_kept(zzr, window, name):
-    # Kept as the receiver's Python child, the refused ancestor would form a cycle.
-    make, hand, held = REFUSING_THEIR_ANCESTOR[name]
+    # The receiver lives in a window of its own over the main one. Each of its ancestors is refused, the
+    # main window too: taken, it would close a loop of parents that Qt walks forever. Kept as the
+    # receiver's Python child, a refused ancestor would form a cycle that outlives Python's references.
+    make, hand = REFUSING_THEIR_ANCESTOR[name]
     v = zzr.velora
-    holder = QWidget()
+    # The accordion holds expanders only: its ancestors are expanders, so that they can be handed to it.
+    plain = (lambda parent=None: v.Expander(parent)) if name == "Accordion" else QWidget
+    main = plain()
+    child_window = plain(main)
+    child_window.setWindowFlag(Qt.WindowType.Window)
+    holder = plain(child_window)
     receiver = make(v, holder)
-    before = held(receiver)
-    hand(v, receiver, holder)
-    assert held(receiver) == before
-    ref = weakref.ref(holder)
-    del holder, receiver
+    # Some receivers move to the window that shows their parent: their ancestors are what they are.
+    ancestors = [receiver.parent()]
+    while ancestors[-1].parentWidget() is not None:
+        ancestors.append(ancestors[-1].parentWidget())
+    assert ancestors[-2:] == [child_window, main]
+    for ancestor in ancestors:
+        assert not hand(v, receiver, ancestor)
+    assert holder.parent() is child_window and child_window.parent() is main and child_window.isWindow()
+    refs = [weakref.ref(widget) for widget in (main, child_window, holder)]
+    del main, child_window, holder, receiver, ancestor, ancestors
     flush()
-    assert ref() is None
+    assert all(ref() is None for ref in refs)
 
 
 # The header and footer take no ownership argument that reaches the list. The stack view releases
