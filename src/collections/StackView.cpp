@@ -2,6 +2,7 @@
 #include "collections/StackView_p.h"
 
 #include "core/KeyboardFocus_p.h"
+#include "core/ParentLoop_p.h"
 
 #include <QtCore/QParallelAnimationGroup>
 #include <QtGui/QKeyEvent>
@@ -125,15 +126,6 @@ QList<qsizetype> detail::StackEntries::nonInactivePositions() const
             positions.prepend(i);
     }
     return positions;
-}
-
-bool detail::wouldCreateParentCycle(const QWidget *container, const QWidget *widget)
-{
-    for (const QWidget *ancestor = container; ancestor; ancestor = ancestor->parentWidget()) {
-        if (ancestor == widget)
-            return true;
-    }
-    return false;
 }
 
 // ---- OperationGuard --------------------------------------------------------------------------------
@@ -485,7 +477,7 @@ QList<QPointer<QWidget>> StackViewPrivate::itemsToSettle() const
 
 bool StackViewPrivate::refusesAsItem(QWidget *widget) const
 {
-    return !widget || stackIndexOf(widget) >= 0 || detail::wouldCreateParentCycle(q, widget);
+    return !widget || stackIndexOf(widget) >= 0 || velora::detail::closesParentLoop(q, widget);
 }
 
 // ---- StackView -------------------------------------------------------------------------------------

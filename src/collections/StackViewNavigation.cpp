@@ -1,6 +1,8 @@
 #include "collections/StackView.h"
 #include "collections/StackView_p.h"
 
+#include "core/ParentLoop_p.h"
+
 #include <utility>
 
 namespace velora::collections {
@@ -383,7 +385,7 @@ bool StackViewPrivate::setInitialItem(QWidget *item, WidgetOwnership ownership)
         return false;
     if (!item)
         return clear();
-    if (detail::wouldCreateParentCycle(q, item))
+    if (velora::detail::closesParentLoop(q, item))
         return false;
 
     const Remembered before = remember();

@@ -91,10 +91,6 @@ private:
 // rect scaled about its centre, sizes rounded half away from zero, placed as QRect::moveCenter does.
 QRect scaledTransitionRect(const QRect &rect, double factor);
 
-// Whether handing @p widget to @p container would make the container its own ancestor. Walks across
-// window boundaries, unlike QWidget::isAncestorOf.
-bool wouldCreateParentCycle(const QWidget *container, const QWidget *widget);
-
 } // namespace detail
 
 class StackViewPrivate
