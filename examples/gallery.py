@@ -3447,15 +3447,6 @@ def stack_content_host_page() -> QWidget:
     layout.addWidget(text_label("The page host of the navigation view on its own: one page shows at a time and "
                                 "the next slides in; a blank page shows only the surface."))
 
-    def folder(title: str, detail: str) -> QWidget:
-        page_widget = QWidget()
-        page_layout = QVBoxLayout(page_widget)
-        page_layout.setContentsMargins(20, 16, 20, 16)
-        page_layout.addWidget(v.Label(title, veloraTypography=zz.FontRole.Subtitle))
-        page_layout.addWidget(v.Label(detail))
-        page_layout.addStretch(1)
-        return page_widget
-
     def host(current: int) -> QWidget:
         stack = v.StackContentHost()
         stack.setFixedSize(360, 140)
@@ -3463,7 +3454,7 @@ def stack_content_host_page() -> QWidget:
         for index, (title, detail) in enumerate((("Inbox", "12 unread messages"),
                                                  ("Drafts", "2 messages not sent yet"),
                                                  ("Sent", "Everything you sent this week"))):
-            stack._insertPageWithOwnership(index, folder(title, detail), v.WidgetOwnership.Owned)
+            stack._insertPageWithOwnership(index, _sample_page(title, detail), v.WidgetOwnership.Owned)
         stack._insertPageWithOwnership(3, None, v.WidgetOwnership.Owned)  # a blank page
         stack.setCurrentIndex(current, 0, False)
         return stack
