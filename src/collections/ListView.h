@@ -43,19 +43,18 @@ class VELORA_EXPORT ListView : public QListView, public VeloraElement, public QM
     /// Type ramp role of the view's font, which the rows and the placeholder use; the theme's font for the
     /// role is applied again on every theme change. Default Body.
     Q_PROPERTY(Typography::FontRole fontRole READ fontRole WRITE setFontRole NOTIFY fontRoleChanged)
-    /// Whether the mouse pointer is over the view. Read-only; default false.
+    /// Whether the mouse pointer is over the view. Default false.
     Q_PROPERTY(bool viewportHovered READ viewportHovered NOTIFY viewportHoveredChanged)
-    /// Whether rows run TopToBottom or LeftToRight (then scrolled per pixel); the rubber-band overscroll and
-    /// the pill follow that axis. A value that is no member of the enumeration is ignored with a warning.
-    /// Default TopToBottom.
+    /// Whether rows run TopToBottom or LeftToRight; the rubber-band overscroll and the pill follow that
+    /// axis, and LeftToRight also scrolls per pixel. A value that is no member of the enumeration is
+    /// ignored with a warning. Default TopToBottom.
     Q_PROPERTY(QListView::Flow flow READ flow WRITE setFlow NOTIFY flowChanged)
-    /// Progress of the moving pill from its old row (0) to its new one (1); 1 while it rests. Read-only;
-    /// default 1.
+    /// Progress of the moving pill from its old row (0) to its new one (1); 1 while it rests. Default 1.
     Q_PROPERTY(double selectedIndicatorProgress READ selectedIndicatorProgress NOTIFY
             selectedIndicatorProgressChanged)
     /// Which way the pill of Single mode set off for the newly selected row, also when the move is not
     /// animated; None when it was put in place without a move (no earlier row in view, a cleared selection,
-    /// a row drag, a change of flow or of the rows' layout). Read-only; default None.
+    /// a row drag, a change of flow or of the rows' layout). Default None.
     Q_PROPERTY(IndicatorMotionDirection selectedIndicatorMotionDirection READ selectedIndicatorMotionDirection
             NOTIFY selectedIndicatorMotionDirectionChanged)
     /// The view's own switch for the pill's motion between rows and the growth of newly selected pills;
@@ -94,20 +93,21 @@ class VELORA_EXPORT ListView : public QListView, public VeloraElement, public QM
     /// Whether the user may drag a row with the left button to another place in the list. The drop moves
     /// the row through the model's moveRows (a QStandardItemModel that refuses gets the row taken and
     /// inserted; any other model that refuses stays as it is), makes it current and emits itemReordered.
-    /// Default false.
+    /// A change to the model's rows during the drag ends it without a move. Default false.
     Q_PROPERTY(bool canReorderItems READ canReorderItems WRITE setCanReorderItems NOTIFY canReorderItemsChanged)
     /// Whether wheel and touchpad scrolling that reaches an end is left to the parent to scroll, instead of
     /// pulling the rows past the edge. Default false.
     Q_PROPERTY(bool scrollChainingEnabled READ isScrollChainingEnabled WRITE setScrollChainingEnabled NOTIFY
             scrollChainingEnabledChanged)
     /// Whether each run of rows with one section key gets a band above its first row that shows the key;
-    /// the bands need a key function as well (setSectionKeyFunction). Default false.
+    /// the bands also need the keys (setSectionKeyFunction; setListViewSectionKeys in Python).
+    /// Default false.
     Q_PROPERTY(bool sectionEnabled READ sectionEnabled WRITE setSectionEnabled NOTIFY sectionEnabledChanged)
 
 public:
     /// Which way the selection pill travels to a newly selected row.
     enum class IndicatorMotionDirection : int {
-        /// It does not move.
+        /// The pill does not move.
         None = 0,
         /// To a row above, in a top-to-bottom list.
         Up = 1,

@@ -39,19 +39,19 @@ class VELORA_EXPORT TreeView : public QTreeView, public VeloraElement, public QM
     /// Type ramp role of the view's font, which the rows and the placeholder use; the theme's font for the
     /// role is applied again on every theme change. Default Body.
     Q_PROPERTY(Typography::FontRole fontRole READ fontRole WRITE setFontRole NOTIFY fontRoleChanged)
-    /// Whether the mouse pointer is over the view. Read-only; default false.
+    /// Whether the mouse pointer is over the view. Default false.
     Q_PROPERTY(bool viewportHovered READ viewportHovered NOTIFY viewportHoveredChanged)
     /// Progress of the selection pill from the row it left (0) to the current row (1); 1 while it rests.
-    /// Read-only; default 1.
+    /// Default 1.
     Q_PROPERTY(double indicatorMotionProgress READ indicatorMotionProgress NOTIFY indicatorMotionProgressChanged)
     /// Whether the current row lies above (Up) or below (Down) the row the pill left, also when the move
     /// is not animated; None when the pill was put in place without a move or its motion state was
-    /// cleared (model reset, rows removed, selection cleared, a collapse that hides its row). Read-only;
-    /// default None.
+    /// cleared (model reset, rows removed, selection cleared, a collapse that hides its row).
+    /// Default None.
     Q_PROPERTY(IndicatorVerticalDirection indicatorMotionDirection READ indicatorMotionDirection NOTIFY
             indicatorMotionDirectionChanged)
     /// How the depth changed from the row the pill left to the current row: SameLevel, Inward (deeper) or
-    /// Outward (shallower); None when the pill did not move. Read-only; default None.
+    /// Outward (shallower); None when the pill did not move. Default None.
     Q_PROPERTY(IndicatorHierarchyTransition indicatorHierarchyTransition READ indicatorHierarchyTransition NOTIFY
             indicatorHierarchyTransitionChanged)
     /// The view's own switch for the pill's motion between rows; turning it off puts the pill at rest on
@@ -82,7 +82,8 @@ class VELORA_EXPORT TreeView : public QTreeView, public VeloraElement, public QM
     /// places it before or after that row, a drop on its middle makes it that row's last child (and expands
     /// it), a drop below all rows puts it last. Only a QStandardItemModel is changed: the row moves with its
     /// subtree, becomes current and itemReordered is emitted; other models show the drag and keep their
-    /// rows. Turning this off during a drag does not cancel that drag. Default false.
+    /// rows. A change to the model's rows during the drag ends it without a move; turning this property
+    /// off does not. Default false.
     Q_PROPERTY(bool canReorderItems READ canReorderItems WRITE setCanReorderItems NOTIFY canReorderItemsChanged)
     /// Whether wheel and touchpad scrolling that reaches an end is left to the parent to scroll, instead of
     /// pulling the rows past the edge. Default false.
@@ -96,7 +97,7 @@ class VELORA_EXPORT TreeView : public QTreeView, public VeloraElement, public QM
 public:
     /// Which way the selection pill travels to the new current row.
     enum class IndicatorVerticalDirection : int {
-        /// It does not move.
+        /// The pill does not move.
         None = 0,
         /// The new row lies above the old one.
         Up = 1,
@@ -107,7 +108,7 @@ public:
 
     /// How the depth of the current row (its number of ancestors) changed when the selection pill moved.
     enum class IndicatorHierarchyTransition : int {
-        /// It does not move.
+        /// The pill does not move.
         None = 0,
         /// Both rows have the same depth: the pill stretches towards the new row, then contracts onto it.
         SameLevel = 1,
@@ -205,11 +206,13 @@ public:
     /// The pill's distance in pixels from the row's left edge, for rows without an inset of their own.
     /// Default 6.
     double selectionIndicatorInset() const;
-    /// Sets the style's inset, bounded to 0..16,384 (NaN becomes 0).
+    /// Sets selectionIndicatorInset(), bounded to 0..16,384 (NaN becomes 0); emits
+    /// selectionIndicatorStyleChanged on a change.
     void setSelectionIndicatorInset(double inset);
     /// The pill's height in pixels. Default 16.
     double selectionIndicatorHeight() const;
-    /// Sets the style's height, bounded to 0..16,384 (NaN becomes 0).
+    /// Sets selectionIndicatorHeight(), bounded to 0..16,384 (NaN becomes 0); emits
+    /// selectionIndicatorStyleChanged on a change.
     void setSelectionIndicatorHeight(double height);
 
     double indicatorMotionProgress() const;
@@ -263,7 +266,8 @@ Q_SIGNALS:
     void indicatorMotionDirectionChanged();
     void indicatorHierarchyTransitionChanged();
     void indicatorMotionAnimationEnabledChanged();
-    /// Emitted when the pill's style changed, through setSelectionIndicatorStyle or a one-field setter.
+    /// Emitted when the pill's inset, width, height or inset role changed (setSelectionIndicatorInset,
+    /// setSelectionIndicatorHeight or setSelectionIndicatorStyle).
     void selectionIndicatorStyleChanged();
 
 protected:
