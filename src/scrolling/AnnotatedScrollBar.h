@@ -32,7 +32,7 @@ struct VELORA_EXPORT AnnotatedScrollBarLabel
     /// Where the label sits, as a value of the bar's range (placed at the nearest end when outside it).
     /// Default 0.
     int offset = 0;
-    /// The detail tip's text over this label; empty shows text instead.
+    /// The detail tip's text over this label; when empty, the tip shows the label's text.
     QString detailText;
 
     bool operator==(const AnnotatedScrollBarLabel &other) const;
