@@ -66,11 +66,11 @@ public:
         changed, for null, the view itself, an ancestor of it, or a widget that is already a page.
     */
     bool insertPage(int index, QWidget *page, velora::WidgetOwnership ownership);
-    /// insertPage() with Owned ownership.
+    /// Without an ownership, the page is Owned.
     bool insertPage(int index, QWidget *page);
     /// Appends @p page after the last page, as insertPage() does; false when refused.
     bool addPage(QWidget *page, velora::WidgetOwnership ownership);
-    /// addPage() with Owned ownership.
+    /// Without an ownership, the page is Owned.
     bool addPage(QWidget *page);
     /// Removes the page and returns it hidden and without a parent, whatever its ownership.
     QWidget *takePage(int index);

@@ -170,7 +170,7 @@ Q_SIGNALS:
     void scrollChainingEnabledChanged();
     void overscrollEnabledChanged();
     /// Emitted after QAbstractItemView::clicked() when the left button is pressed and released on one
-    /// item, with its row as @p row; not at the end of a reorder drag.
+    /// item; @p row is that item's row. Not emitted at the end of a reorder drag.
     void itemClicked(int row);
     /// After a committed drag: @p fromIndex is the smallest moved row before the move, @p toIndex the
     /// row the first moved item now has.

@@ -145,7 +145,7 @@ Q_SIGNALS:
     void verticalSpacingChanged();
     void maxColumnsChanged();
     /// Emitted after QAbstractItemView::clicked() when the left button is pressed and released on one
-    /// cell, with its row as @p index; not at the end of a reorder drag.
+    /// cell; @p index is that cell's row. Not emitted at the end of a reorder drag.
     void itemClicked(int index);
     /// After a committed drag: @p fromIndex is the smallest moved row before the move, @p toIndex the
     /// row the first moved item now has.

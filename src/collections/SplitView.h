@@ -78,12 +78,12 @@ public:
     /// index, or -1 for null, the view itself, an ancestor of the view, or a widget that is already a pane.
     int insertPane(int index, QWidget *pane, velora::WidgetOwnership ownership,
                    const SplitViewPaneOptions &options = SplitViewPaneOptions());
-    /// insertPane() with Owned ownership.
+    /// Without an ownership, the pane is Owned.
     int insertPane(int index, QWidget *pane, const SplitViewPaneOptions &options = SplitViewPaneOptions());
     /// Appends @p pane after the last pane, as insertPane() does; returns its index or -1 when refused.
     int addPane(QWidget *pane, velora::WidgetOwnership ownership,
                 const SplitViewPaneOptions &options = SplitViewPaneOptions());
-    /// addPane() with Owned ownership.
+    /// Without an ownership, the pane is Owned.
     int addPane(QWidget *pane, const SplitViewPaneOptions &options = SplitViewPaneOptions());
 
     /// Removes the pane and returns its widget hidden and without a parent, whatever its ownership.
