@@ -75,6 +75,8 @@ public:
 
     scrolling::ScrollBar *verticalVeloraScrollBar() const;
     scrolling::ScrollBar *horizontalVeloraScrollBar() const;
+    /// Re-places the overlay bars, above the view's frame, after an owner changed the view's geometry or
+    /// content from outside.
     void syncVeloraScrollBars();
 
     void setModel(QAbstractItemModel *model) override;

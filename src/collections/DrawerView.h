@@ -65,6 +65,8 @@ class VELORA_EXPORT DrawerView : public QWidget, public VeloraElement, public QM
             animationEnabledChanged)
     /// The hosted widget, handed in as Borrowed through this property.
     Q_PROPERTY(QWidget *contentWidget READ contentWidget WRITE setContentWidget NOTIFY contentWidgetChanged)
+    /// How the content is disposed of when it is replaced or the drawer is destroyed; Borrowed without
+    /// content. Set through setContentWidget(). Default Borrowed.
     Q_PROPERTY(velora::WidgetOwnership contentOwnership READ contentOwnership NOTIFY contentOwnershipChanged)
 
 public:
@@ -76,10 +78,11 @@ public:
     };
     Q_ENUM(DrawerEdge)
 
+    /// The ways the drawer closes by itself, combined in closePolicy.
     enum CloseFlag : int {
-        NoAutoClose = 0,
-        CloseOnPressOutside = 1,
-        CloseOnEscape = 2,
+        NoAutoClose = 0, ///< Neither Escape nor an outside press closes the drawer.
+        CloseOnPressOutside = 1, ///< A press outside the panel closes an enabled drawer.
+        CloseOnEscape = 2, ///< Escape closes the visible drawer; the key is consumed.
     };
     Q_DECLARE_FLAGS(ClosePolicy, CloseFlag)
     Q_FLAG(ClosePolicy)
@@ -138,7 +141,12 @@ public:
     void onThemeUpdated() override;
 
 public Q_SLOTS:
+    /// Shows the drawer and slides the panel in (at once without animation). Nothing while it is already
+    /// opening, or open and fully in.
     void open();
+    /// Slides the panel out (at once without animation), then hides the drawer and gives focus back to
+    /// the widget that had it before opening when focus was inside. Nothing while it is hidden and
+    /// closed, or already closing.
     void close();
 
 Q_SIGNALS:
@@ -156,9 +164,16 @@ Q_SIGNALS:
     void animationEnabledChanged(bool enabled);
     void contentWidgetChanged(QWidget *widget);
     void contentOwnershipChanged(velora::WidgetOwnership ownership);
+    /// Emitted when a hidden drawer is about to be shown, by open() or at the start of an edge drag.
     void aboutToShow();
+    /// Emitted when close() starts, also when a released drag closes the drawer; not when the host is
+    /// hidden or destroyed.
     void aboutToHide();
+    /// Emitted when an opening has finished, after isOpenChanged(true); again when a drag leaves an open
+    /// drawer open.
     void opened();
+    /// Emitted last when a closing has finished and the drawer is hidden, after isOpenChanged(false) when
+    /// it was open.
     void closed();
 
 protected:

@@ -41,10 +41,11 @@ public:
     };
     Q_ENUM(DataRole)
 
+    /// A file's state, read from StatusRole; its status text is shown while MetadataRole is empty.
     enum class Status : int {
-        Ready = 0,
-        Uploading = 1,
-        Rejected = 2,
+        Ready = 0, ///< A check mark glyph; status text "Ready".
+        Uploading = 1, ///< A progress bar from ProgressRole and an upload glyph; "Uploading, N percent".
+        Rejected = 2, ///< An error glyph; status text "Rejected". Only a rejected row may offer retry.
     };
     Q_ENUM(Status)
 

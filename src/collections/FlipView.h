@@ -49,6 +49,7 @@ public:
     explicit FlipView(QWidget *parent = nullptr);
     ~FlipView() override;
 
+    /// Number of pages.
     int pageCount() const;
     /// The live page, null for an invalid index or a destroyed page.
     QWidget *pageAt(int index) const;
@@ -56,6 +57,7 @@ public:
     velora::WidgetOwnership pageOwnershipAt(int index) const;
     /// -1 for null or a widget that is not a page.
     int indexOfPage(const QWidget *page) const;
+    /// Whether @p index is 0 to pageCount() - 1.
     bool isValidPageIndex(int index) const;
 
     /*!
@@ -64,8 +66,11 @@ public:
         changed, for null, the view itself, an ancestor of it, or a widget that is already a page.
     */
     bool insertPage(int index, QWidget *page, velora::WidgetOwnership ownership);
+    /// Without an ownership, the page is Owned.
     bool insertPage(int index, QWidget *page);
+    /// Appends @p page after the last page, as insertPage() does; false when refused.
     bool addPage(QWidget *page, velora::WidgetOwnership ownership);
+    /// Without an ownership, the page is Owned.
     bool addPage(QWidget *page);
     /// Removes the page and returns it hidden and without a parent, whatever its ownership.
     QWidget *takePage(int index);
@@ -79,9 +84,11 @@ public:
     Qt::Orientation orientation() const;
     void setOrientation(Qt::Orientation orientation);
     bool showNavigationButtons() const;
+    /// The same as showNavigationButtons(): the setting, not whether the buttons show now.
     bool areNavigationButtonsVisible() const;
     void setShowNavigationButtons(bool show);
     bool showPageIndicator() const;
+    /// The same as showPageIndicator(): the setting, not whether the dots show now.
     bool isPageIndicatorVisible() const;
     void setShowPageIndicator(bool show);
     double slideOffset() const;

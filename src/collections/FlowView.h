@@ -66,6 +66,7 @@ class VELORA_EXPORT FlowView : public QAbstractItemView, public VeloraElement, p
     Q_PROPERTY(int verticalSpacing READ verticalSpacing WRITE setVerticalSpacing NOTIFY verticalSpacingChanged)
     /// Default 8 on every side; each side 0 to 16,384 (negative becomes 0).
     Q_PROPERTY(QMargins contentMargins READ contentMargins WRITE setContentMargins NOTIFY contentMarginsChanged)
+    /// True while the mouse pointer is over the view, from its enter event to its leave event.
     Q_PROPERTY(bool viewportHovered READ viewportHovered NOTIFY viewportHoveredChanged)
     /// Default false.
     Q_PROPERTY(bool canReorderItems READ canReorderItems WRITE setCanReorderItems NOTIFY canReorderItemsChanged)
@@ -97,6 +98,7 @@ public:
     void setSelectionMode(velora::collections::SelectionMode mode);
     Typography::FontRole fontRole() const;
     void setFontRole(Typography::FontRole role);
+    /// The same as isBorderVisible().
     bool borderVisible() const;
     bool isBorderVisible() const;
     void setBorderVisible(bool visible);
@@ -119,6 +121,7 @@ public:
     QMargins contentMargins() const;
     void setContentMargins(const QMargins &margins);
     bool viewportHovered() const;
+    /// The same as viewportHovered().
     bool isViewportHovered() const;
     bool canReorderItems() const;
     void setCanReorderItems(bool enabled);
@@ -130,6 +133,7 @@ public:
     scrolling::ScrollBar *verticalVeloraScrollBar() const;
     /// Re-places the overlay bar after an owner changed the view's geometry or content from outside.
     void refreshVeloraScrollChrome();
+    /// The same as refreshVeloraScrollChrome().
     void syncVeloraScrollBar();
 
     /// Row of the first index the selection model lists, -1 when nothing is selected.
@@ -165,6 +169,8 @@ Q_SIGNALS:
     void canReorderItemsChanged();
     void scrollChainingEnabledChanged();
     void overscrollEnabledChanged();
+    /// Emitted after QAbstractItemView::clicked() when the left button is pressed and released on one
+    /// item; @p row is that item's row. Not emitted at the end of a reorder drag.
     void itemClicked(int row);
     /// After a committed drag: @p fromIndex is the smallest moved row before the move, @p toIndex the
     /// row the first moved item now has.

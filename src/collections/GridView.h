@@ -39,6 +39,7 @@ class VELORA_EXPORT GridView : public QListView, public VeloraElement, public QM
             selectionModeChanged)
     /// Default Body.
     Q_PROPERTY(Typography::FontRole fontRole READ fontRole WRITE setFontRole NOTIFY fontRoleChanged)
+    /// True while the mouse pointer is over the view, from its enter event to its leave event.
     Q_PROPERTY(bool viewportHovered READ viewportHovered NOTIFY viewportHoveredChanged)
     /// Default false.
     Q_PROPERTY(bool canReorderItems READ canReorderItems WRITE setCanReorderItems NOTIFY canReorderItemsChanged)
@@ -80,6 +81,7 @@ public:
     Typography::FontRole fontRole() const;
     void setFontRole(Typography::FontRole role);
     bool viewportHovered() const;
+    /// The same as viewportHovered().
     bool isViewportHovered() const;
     bool canReorderItems() const;
     void setCanReorderItems(bool enabled);
@@ -87,9 +89,11 @@ public:
     void setScrollChainingEnabled(bool enabled);
     bool isOverscrollEnabled() const;
     void setOverscrollEnabled(bool enabled);
+    /// The same as isBorderVisible().
     bool borderVisible() const;
     bool isBorderVisible() const;
     void setBorderVisible(bool visible);
+    /// The same as isBackgroundVisible().
     bool backgroundVisible() const;
     bool isBackgroundVisible() const;
     void setBackgroundVisible(bool visible);
@@ -109,6 +113,7 @@ public:
     scrolling::ScrollBar *verticalVeloraScrollBar() const;
     /// Re-places the overlay bar after an owner changed the view's geometry or content from outside.
     void refreshVeloraScrollChrome();
+    /// The same as refreshVeloraScrollChrome().
     void syncVeloraScrollBar();
 
     /// Row of the first index the selection model lists, -1 when nothing is selected.
@@ -139,6 +144,8 @@ Q_SIGNALS:
     void horizontalSpacingChanged();
     void verticalSpacingChanged();
     void maxColumnsChanged();
+    /// Emitted after QAbstractItemView::clicked() when the left button is pressed and released on one
+    /// cell; @p index is that cell's row. Not emitted at the end of a reorder drag.
     void itemClicked(int index);
     /// After a committed drag: @p fromIndex is the smallest moved row before the move, @p toIndex the
     /// row the first moved item now has.

@@ -78,45 +78,68 @@ public:
     /// index, or -1 for null, the view itself, an ancestor of the view, or a widget that is already a pane.
     int insertPane(int index, QWidget *pane, velora::WidgetOwnership ownership,
                    const SplitViewPaneOptions &options = SplitViewPaneOptions());
+    /// Without an ownership, the pane is Owned.
     int insertPane(int index, QWidget *pane, const SplitViewPaneOptions &options = SplitViewPaneOptions());
+    /// Appends @p pane after the last pane, as insertPane() does; returns its index or -1 when refused.
     int addPane(QWidget *pane, velora::WidgetOwnership ownership,
                 const SplitViewPaneOptions &options = SplitViewPaneOptions());
+    /// Without an ownership, the pane is Owned.
     int addPane(QWidget *pane, const SplitViewPaneOptions &options = SplitViewPaneOptions());
 
     /// Removes the pane and returns its widget hidden and without a parent, whatever its ownership.
     QWidget *takePaneAt(int index);
     /// Same as takePaneAt().
     QWidget *removePaneAt(int index);
+    /// takePaneAt() of @p pane's index; true when a widget was handed back.
     bool removePane(QWidget *pane);
     /// Removes the pane and disposes of the widget by its ownership. True for a valid index.
     bool releasePaneAt(int index);
+    /// releasePaneAt() of @p pane's index; false for a widget that is not a pane.
     bool releasePane(QWidget *pane);
 
     /// Panes, hidden ones included.
     int paneCount() const;
+    /// Handles laid out: one between each pair of neighbouring visible panes.
     int handleCount() const;
+    /// The pane's widget; null for an invalid index or a destroyed widget.
     QWidget *paneAt(int index) const;
+    /// Index of @p pane, -1 for null or a widget that is not a pane.
     int indexOf(QWidget *pane) const;
+    /// The rectangle the last layout gave the pane, in view coordinates; an empty rectangle for a hidden
+    /// pane or an invalid index.
     QRect paneGeometry(int index) const;
+    /// The handle's strip in view coordinates; an empty rectangle for an invalid index.
     QRect handleGeometry(int index) const;
+    /// How the pane is released; Borrowed for an invalid index.
     velora::WidgetOwnership paneOwnershipAt(int index) const;
 
     /// -1 for an invalid pane.
     int paneMinimumSize(int index) const;
     int paneMinimumSize(QWidget *pane) const;
+    /// The stored preferred length (changed by setPanePreferredSize(), handle moves and restoreState(),
+    /// not by layout); -1 for an invalid pane.
     int panePreferredSize(int index) const;
     int panePreferredSize(QWidget *pane) const;
+    /// -1 for an invalid pane.
     int paneMaximumSize(int index) const;
     int paneMaximumSize(QWidget *pane) const;
+    /// The pane's own fill flag (several panes may carry it; fillPaneIndex is the one that counts); false
+    /// for an invalid pane.
     bool isPaneFill(int index) const;
     bool isPaneFill(QWidget *pane) const;
 
+    /// Negative sizes become 0; the preferred and maximum lengths are raised to the minimum when needed.
+    /// Nothing happens for an invalid pane.
     void setPaneMinimumSize(int index, int size);
     void setPaneMinimumSize(QWidget *pane, int size);
+    /// The length is kept between the pane's minimum and maximum. Nothing happens for an invalid pane.
     void setPanePreferredSize(int index, int size);
     void setPanePreferredSize(QWidget *pane, int size);
+    /// Negative sizes become 0, and a maximum below the minimum is raised to it; the preferred length is
+    /// lowered to the maximum when needed. Nothing happens for an invalid pane.
     void setPaneMaximumSize(int index, int size);
     void setPaneMaximumSize(QWidget *pane, int size);
+    /// Sets or clears one pane's fill flag; other panes keep theirs. Nothing happens for an invalid pane.
     void setPaneFill(int index, bool fill);
     void setPaneFill(QWidget *pane, bool fill);
 
@@ -155,11 +178,19 @@ Q_SIGNALS:
     void fillPaneIndexChanged(int index);
     void defaultSizeHintChanged(QSize size);
     void defaultMinimumSizeHintChanged(QSize size);
+    /// Emitted after a pane was added or removed, with the new number of panes.
     void paneCountChanged(int count);
+    /// Emitted when @p pane was inserted at @p index and laid out, before paneCountChanged().
     void paneAdded(int index, QWidget *pane);
+    /// Emitted when the pane at @p index was removed, before paneCountChanged(); @p pane is null when the
+    /// widget was destroyed. A released pane is disposed of only after this signal.
     void paneRemoved(int index, QWidget *pane);
+    /// Emitted when a pane's minimum, maximum or fill flag is set to a new value, by every
+    /// setPanePreferredSize() call, and by setFillPaneIndex() for a valid index. Not emitted by handle
+    /// moves or restoreState().
     void paneConfigurationChanged(int index);
-    /// @p size is the pane's new preferred length.
+    /// Emitted when a pane's preferred length changes through setPanePreferredSize() or a handle move;
+    /// @p size is the pane's new preferred length. Not emitted by restoreState().
     void paneSizeChanged(int index, int size);
 
 protected:

@@ -62,20 +62,22 @@ class VELORA_EXPORT StackView : public QStackedWidget, public VeloraElement, pub
             setDefaultItemOwnership NOTIFY defaultItemOwnershipChanged)
 
 public:
+    /// The life-cycle stage of an item, reported by itemStatusChanged().
     enum class StackViewItemStatus : int {
-        Inactive = 0,
-        Activating = 1,
-        Active = 2,
-        Deactivating = 3,
+        Inactive = 0, ///< Not the top item, or no longer an item; a widget that is not an item reads as this.
+        Activating = 1, ///< Arriving at the top; set when the operation starts.
+        Active = 2, ///< The top item, shown; set when the transition is done.
+        Deactivating = 3, ///< Leaving the top; set when the operation starts.
     };
     Q_ENUM(StackViewItemStatus)
 
+    /// The operation that a transition carries out, passed to transitionStarted() and transitionFinished().
     enum class StackViewTransitionOperation : int {
-        Push = 0,
-        Pop = 1,
-        Replace = 2,
-        Clear = 3,
-        None = 4,
+        Push = 0, ///< One or more items were pushed.
+        Pop = 1, ///< The top item, or every item above a target, was popped.
+        Replace = 2, ///< The top item was replaced.
+        Clear = 3, ///< Every item was removed; never animated.
+        None = 4, ///< No transition runs.
     };
     Q_ENUM(StackViewTransitionOperation)
 
@@ -101,6 +103,7 @@ public:
     /// Position of @p item from the bottom, -1 when it is not an item. (The base's page index is
     /// QStackedWidget::indexOf.)
     int indexOf(QWidget *item) const;
+    /// Whether @p item is an item of the stack.
     bool contains(QWidget *item) const;
     /// The last status reported for @p item; Inactive for a widget that is not an item.
     StackViewItemStatus itemStatus(QWidget *item) const;
@@ -131,9 +134,11 @@ public:
     bool pop();
     /// popToItem(@p item) for a non-null item, else pop().
     bool pop(QWidget *item);
+    /// The same as pop(); what Backspace, the Back key and Alt+Left do.
     bool goBack();
     /// Removes every item above @p item; only the old top takes part in the transition.
     bool popToItem(QWidget *item);
+    /// popToItem() of the initial item; refused on an empty stack, true without change with one item.
     bool popToRoot();
     /// Puts @p item in the place of the item at @p index (0 is the bottom); animated at the top.
     bool replace(int index, QWidget *item, WidgetOwnership ownership);
@@ -169,12 +174,25 @@ Q_SIGNALS:
     void transitionTypeChanged(velora::collections::StackView::StackViewTransitionType type);
     void defaultItemOwnershipChanged(velora::WidgetOwnership ownership);
 
+    /// Emitted for each widget that joins the stack by a push, by setInitialItem() or by becoming the
+    /// base's current page, right after it is added and before depth and current item are announced.
     void itemPushed(QWidget *item);
+    /// Emitted for each item that a pop or clear() removes, top first (bottom first for clear()), once it
+    /// is off the stack and before it is released; @p item is null when the widget is already gone.
     void itemPopped(QWidget *item);
+    /// Emitted when replace() has put @p newItem in the place of @p oldItem (null when that widget is
+    /// gone); @p oldItem is released afterwards by its ownership.
     void itemReplaced(QWidget *oldItem, QWidget *newItem);
+    /// Emitted when @p item reaches a new life-cycle stage. Emitted for a widget that has just left the
+    /// stack too (its Deactivating and Inactive).
     void itemStatusChanged(QWidget *item, velora::collections::StackView::StackViewItemStatus status);
+    /// Emitted when an operation hands over to its transition, after busy became true, from the leaving
+    /// top @p fromItem to the arriving top @p toItem; either is null when there is none or it is gone.
     void transitionStarted(velora::collections::StackView::StackViewTransitionOperation operation,
         QWidget *fromItem, QWidget *toItem);
+    /// Emitted last, when a transition is done (at once when it is not animated): statuses are final, the
+    /// leaving widgets are released and busy is false, so a slot may start the next operation. Not
+    /// emitted when the view is destroyed during a transition.
     void transitionFinished(velora::collections::StackView::StackViewTransitionOperation operation,
         QWidget *fromItem, QWidget *toItem);
 

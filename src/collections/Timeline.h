@@ -52,10 +52,11 @@ public:
     };
     Q_ENUM(Status)
 
+    /// Item data roles a row reads besides Qt::DisplayRole (the title).
     enum DataRole : int {
-        DescriptionRole = Qt::UserRole + 1,
-        TimestampRole = Qt::UserRole + 2,
-        StatusRole = Qt::UserRole + 3,
+        DescriptionRole = Qt::UserRole + 1, ///< Text shown last, under the timestamp.
+        TimestampRole = Qt::UserRole + 2, ///< Text shown under the title.
+        StatusRole = Qt::UserRole + 3, ///< A Status value as an integer; sets the node's colour.
     };
     Q_ENUM(DataRole)
 

@@ -27,8 +27,12 @@ struct VELORA_EXPORT AnnotatedScrollBarLabel
     AnnotatedScrollBarLabel() = default;
     AnnotatedScrollBarLabel(const QString &text, int offset, const QString &detailText = QString());
 
+    /// The short text drawn in the label column.
     QString text;
+    /// Where the label sits, as a value of the bar's range (placed at the nearest end when outside it).
+    /// Default 0.
     int offset = 0;
+    /// The detail tip's text over this label; when empty, the tip shows the label's text.
     QString detailText;
 
     bool operator==(const AnnotatedScrollBarLabel &other) const;
@@ -50,7 +54,11 @@ class AnnotatedScrollBarPrivate;
 class VELORA_EXPORT AnnotatedScrollBar : public QWidget, public VeloraElement, public QMLPlus
 {
     Q_OBJECT
+    /// Lower end of the range. Set above the maximum, the value becomes the maximum and the old maximum
+    /// the minimum. Default 0.
     Q_PROPERTY(int minimum READ minimum WRITE setMinimum NOTIFY rangeChanged)
+    /// Upper end of the range. Set below the minimum, the value becomes the minimum and the old minimum
+    /// the maximum. Default 0.
     Q_PROPERTY(int maximum READ maximum WRITE setMaximum NOTIFY rangeChanged)
     /// Clamped into minimum..maximum. Default 0.
     Q_PROPERTY(int value READ value WRITE setValue NOTIFY valueChanged)
@@ -134,30 +142,41 @@ public:
     int lineStepFallback() const;
     void setLineStepFallback(int step);
 
+    /// Every label, in the order given, shown or not.
     QList<AnnotatedScrollBarLabel> labels() const;
+    /// Replaces every label; nothing happens when the list equals the present one.
     void setLabels(const QList<AnnotatedScrollBarLabel> &labels);
+    /// Appends @p label.
     void addLabel(const AnnotatedScrollBarLabel &label);
+    /// Removes every label; nothing happens without labels.
     void clearLabels();
     /// The labels the layout keeps, top to bottom.
     QList<AnnotatedScrollBarLabel> visibleLabels() const;
+    /// Number of visibleLabels().
     int visibleLabelCount() const;
 
     /// Text for the detail tip of an offset, used instead of the label texts; empty text hides the tip.
     /// An empty function removes the provider and hides the tip.
     void setDetailLabelProvider(std::function<QString(int)> provider);
+    /// Removes the provider and hides the tip; the label texts are used again.
     void clearDetailLabelProvider();
+    /// Whether a detail provider is installed.
     bool hasDetailLabelProvider() const;
+    /// The text the detail tip shows; empty while it is hidden.
     QString detailLabelText() const;
+    /// Whether the detail tip is shown.
     bool isDetailLabelVisible() const;
 
     /// Follows and drives @p view's vertical scrolling; null disconnects. A second view replaces the first.
     void connectToScrollView(ScrollView *view);
+    /// Stops following and driving the connected view, if any; the bar keeps its range, value and labels.
     void disconnectScrollView();
     /// Null once the view is gone.
     ScrollView *connectedScrollView() const;
 
     /// The value under @p position along the track.
     int offsetAtPosition(const QPoint &position) const;
+    /// Centre of the value indicator, in the bar's coordinates.
     QPointF indicatorCenter() const;
 
     QSize sizeHint() const override;
@@ -166,13 +185,23 @@ public:
     void onThemeUpdated() override;
 
 Q_SIGNALS:
+    /// Emitted when the range changes, before valueChanged() when the value had to be clamped into it.
     void rangeChanged(int minimum, int maximum);
     void valueChanged(int value);
     void pageStepChanged(int pageStep);
     void layoutMetricsChanged();
+    /// Emitted when the label list changes through setLabels(), addLabel() or clearLabels().
     void labelsChanged();
+    /// Emitted before the detail tip is updated for the pointer: @p offset is the offset of the label
+    /// under the pointer (clamped into the range), else the offset at the pointer's height. A slot may
+    /// install a provider that answers for it.
     void detailLabelRequested(int offset);
+    /// Emitted after valueChanged() when user input (mouse, wheel, keys, assistive technology) or
+    /// requestScrollTo() changed the value; @p offset is the new value. Never for values set through
+    /// setValue() or coming from a connected view.
     void scrollRequested(int offset);
+    /// Emitted when a label is pressed with the left button or through assistive technology, with the
+    /// label's own offset and text, before the bar scrolls to it.
     void labelActivated(int offset, const QString &text);
 
 protected:

@@ -114,15 +114,19 @@ public:
     int visiblePipCount() const;
     /// The page in the window's first slot when the selection rests.
     int firstVisiblePage() const;
+    /// Whether a page lies before the selected one.
     bool hasPreviousPage() const;
+    /// Whether a page lies after the selected one.
     bool hasNextPage() const;
     /// Select the neighbouring page; false when there is none.
     bool goToPreviousPage();
+    /// Selects the page after the selected one; false when there is none.
     bool goToNextPage();
     /// The cell of a page inside the window, a null rectangle for a page outside it.
     QRect pipHitRect(int pageIndex) const;
     /// Null while the button is Collapsed.
     QRect previousButtonRect() const;
+    /// Null while the button is Collapsed; otherwise its square at the far end of the row.
     QRect nextButtonRect() const;
 
     QSize sizeHint() const override;
@@ -133,6 +137,8 @@ public:
 Q_SIGNALS:
     void numberOfPagesChanged(int pages);
     void selectedPageIndexChanged(int index);
+    /// Emitted right after selectedPageIndexChanged(), with the page selected before and the one now
+    /// selected; also when fewer pages move the selection.
     void selectedIndexChanged(int oldIndex, int newIndex);
     void maxVisiblePipsChanged(int count);
     void orientationChanged(Qt::Orientation orientation);

@@ -103,14 +103,19 @@ public:
     bool isScrollChainingEnabled() const;
     void setScrollChainingEnabled(bool enabled);
 
+    /// How far the content is scrolled to the left, in pixels: the horizontal bar's value.
     int horizontalOffset() const;
+    /// How far the content is scrolled up, in pixels: the vertical bar's value.
     int verticalOffset() const;
+    /// The largest horizontal offset: the horizontal bar's maximum, 0 when the content fits.
     int scrollableWidth() const;
+    /// The largest vertical offset: the vertical bar's maximum, 0 when the content fits.
     int scrollableHeight() const;
 
     /// Scrolls to (x, y) clamped to the range, on enabled axes only; animated over the theme's normal
     /// motion when asked.
     Q_INVOKABLE void scrollTo(int x, int y, bool animated = false);
+    /// scrollTo() the present offsets plus (@p dx, @p dy); sums beyond the int range are bounded.
     Q_INVOKABLE void scrollBy(int dx, int dy, bool animated = false);
 
     /*!
@@ -152,6 +157,7 @@ public:
     Q_INVOKABLE void zoomTo(double factor, bool animated = false);
     /// zoomTo(multiplier × zoomFactor); nothing for a multiplier of 0 or less.
     Q_INVOKABLE void zoomBy(double factorMultiplier, bool animated = false);
+    /// zoomTo(1.0).
     Q_INVOKABLE void resetZoom(bool animated = false);
 
     void onThemeUpdated() override;
@@ -168,6 +174,8 @@ Q_SIGNALS:
     void scrollChainingEnabledChanged();
     void contentWidgetChanged(QWidget *widget);
     void contentOwnershipChanged(velora::WidgetOwnership ownership);
+    /// Emitted whenever either offset changes, also on every step of an animated scroll and when a range
+    /// change moves an offset, with both present offsets.
     void scrollPositionChanged(int horizontalOffset, int verticalOffset);
 
 protected:
