@@ -28,11 +28,17 @@ class VELORA_EXPORT Flyout : public Popup
 
 public:
     enum Placement : int {
+        /// Above the anchor, centred on it.
         Top = 0,
+        /// Below the anchor, centred on it.
         Bottom = 1,
+        /// Left of the anchor, centred on it.
         Left = 2,
+        /// Right of the anchor, centred on it.
         Right = 3,
+        /// Centred in the window's overlay surface.
         Full = 4,
+        /// Below when the card fits there, else above when it fits there, else the roomier side.
         Auto = 5,
     };
     Q_ENUM(Placement)
@@ -51,6 +57,8 @@ public:
 
     /// The widget the flyout is placed at, held weakly; null when none is set or it was destroyed.
     QWidget *anchor() const;
+    /// Sets the widget the flyout is placed at and follows, held weakly; null clears it. An open
+    /// flyout moves to it at the next placement.
     void setAnchor(QWidget *anchor);
     /// Sets the anchor (null clears it) and opens.
     void showAt(QWidget *anchor);
