@@ -59,8 +59,11 @@ public:
     Q_ENUM(ProgressRingSize)
 
     enum ProgressRingStatus : int {
+        /// The accent colour; an indeterminate arc spins.
         Running = 0,
+        /// The theme's caution colour; the arc stands still.
         Paused = 1,
+        /// The theme's critical colour; the arc stands still.
         Error = 2,
     };
     Q_ENUM(ProgressRingStatus)
@@ -92,6 +95,7 @@ public:
     ProgressRingStatus status() const;
     void setStatus(ProgressRingStatus status);
     bool backgroundVisible() const;
+    /// The same as backgroundVisible().
     bool isBackgroundVisible() const;
     void setBackgroundVisible(bool visible);
 
