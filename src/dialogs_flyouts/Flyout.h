@@ -57,8 +57,8 @@ public:
 
     /// The widget the flyout is placed at, held weakly; null when none is set or it was destroyed.
     QWidget *anchor() const;
-    /// Sets the widget the flyout is placed at and follows, held weakly; null clears it. An open
-    /// flyout moves to it at the next placement.
+    /// Sets the widget the flyout is placed at and follows, held weakly; passing no widget clears it.
+    /// An open flyout moves to it at the next placement.
     void setAnchor(QWidget *anchor);
     /// Sets the anchor (null clears it) and opens.
     void showAt(QWidget *anchor);
