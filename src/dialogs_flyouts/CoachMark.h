@@ -43,7 +43,9 @@ class VELORA_EXPORT CoachMark : public QWidget, public VeloraElement, public QML
 public:
     /// Accepted for compatibility; the mark always lives in its owner's window.
     enum SurfaceMode : int {
+        /// Treated as SameWindowSurface.
         TopLevelSurface = 0,
+        /// The mark is a child widget of its owner's window.
         SameWindowSurface = 1,
     };
     Q_ENUM(SurfaceMode)

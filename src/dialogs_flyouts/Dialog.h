@@ -47,6 +47,7 @@ class VELORA_EXPORT Dialog : public QDialog, public VeloraElement, public QMLPlu
     /// A dim dialog darkens its window with the theme's smoke colour. Default false.
     Q_PROPERTY(bool dim READ isDim WRITE setDim NOTIFY dimChanged)
     /// What closes the dialog by itself. Default CloseOnEscape.
+    /// A value with bits that name no flag is ignored with a warning.
     /// (The type is qualified: unqualified, the Python signature text may name another class's flags.)
     Q_PROPERTY(velora::dialogs_flyouts::Dialog::ClosePolicy closePolicy READ closePolicy WRITE setClosePolicy
             NOTIFY closePolicyChanged)

@@ -20,6 +20,7 @@ class VELORA_EXPORT Flyout : public Popup
 {
     Q_OBJECT
     /// Side of the anchor the card goes to. Default Bottom.
+    /// A value that names no member is ignored with a warning.
     Q_PROPERTY(Placement placement READ placement WRITE setPlacement NOTIFY placementChanged)
     /// Gap in pixels between anchor and card, -16,384 to 16,384. Default 8.
     Q_PROPERTY(int anchorOffset READ anchorOffset WRITE setAnchorOffset NOTIFY anchorOffsetChanged)

@@ -43,6 +43,7 @@ class VELORA_EXPORT Popup : public QWidget, public VeloraElement, public QMLPlus
     /// Whether the popup is open (also while it fades in). Default false.
     Q_PROPERTY(bool isOpen READ isOpen WRITE setIsOpen NOTIFY isOpenChanged)
     /// What closes the popup by itself. Default CloseOnPressOutside | CloseOnEscape.
+    /// A value with bits that name no flag is ignored with a warning.
     /// (The type is qualified: unqualified, the Python signature text may name another class's flags.)
     Q_PROPERTY(velora::dialogs_flyouts::Popup::ClosePolicy closePolicy READ closePolicy WRITE setClosePolicy
             NOTIFY closePolicyChanged)
@@ -54,6 +55,7 @@ class VELORA_EXPORT Popup : public QWidget, public VeloraElement, public QMLPlus
     Q_PROPERTY(bool animationEnabled READ isAnimationEnabled WRITE setAnimationEnabled NOTIFY
             animationEnabledChanged)
     /// The fade, 0 (closed) to 1 (open), driving the popup's opacity; not clamped.
+    /// Default 0.
     Q_PROPERTY(double popupProgress READ popupProgress WRITE setPopupProgress NOTIFY popupProgressChanged)
 
 public:

@@ -45,6 +45,7 @@ class VELORA_EXPORT ProgressRing : public QWidget, public VeloraElement, public 
     /// Default 3.
     Q_PROPERTY(double strokeWidth READ strokeWidth WRITE setStrokeWidth NOTIFY strokeWidthChanged)
     /// Running, or paused or failed (recoloured, not spinning). Default Running.
+    /// A value that names no member is ignored with a warning.
     Q_PROPERTY(ProgressRingStatus status READ status WRITE setStatus NOTIFY statusChanged)
     /// Whether the full track circle is painted under the arc, also while inactive. Default false.
     Q_PROPERTY(bool backgroundVisible READ backgroundVisible WRITE setBackgroundVisible NOTIFY

@@ -35,6 +35,7 @@ class VELORA_EXPORT Shimmer : public QWidget, public VeloraElement, public QMLPl
     /// Length of one sweep in milliseconds, at least 250. Default 1400.
     Q_PROPERTY(int cycleDuration READ cycleDuration WRITE setCycleDuration NOTIFY cycleDurationChanged)
     /// The layout of the shapes. Default TextBlock.
+    /// A value that names no member is ignored with a warning.
     Q_PROPERTY(ShimmerTemplate shimmerTemplate READ shimmerTemplate WRITE setShimmerTemplate NOTIFY
             shimmerTemplateChanged)
 

@@ -36,12 +36,15 @@ class VELORA_EXPORT Toast : public QWidget, public VeloraElement, public QMLPlus
 {
     Q_OBJECT
     /// Bold first line; empty hides it. With a title the message turns secondary.
+    /// Default empty.
     Q_PROPERTY(QString title READ title WRITE setTitle NOTIFY titleChanged)
     /// The toast's text, wrapped within the card. Default empty.
     Q_PROPERTY(QString message READ message WRITE setMessage NOTIFY messageChanged)
     /// Badge glyph and colours, and how urgently the toast is announced. Default Informational.
+    /// A value that names no member is ignored with a warning.
     Q_PROPERTY(Severity severity READ severity WRITE setSeverity NOTIFY severityChanged)
     /// Where in its window the toast stacks. Default Top.
+    /// A value that names no member is ignored with a warning.
     Q_PROPERTY(Placement placement READ placement WRITE setPlacement NOTIFY placementChanged)
     /// Distance of the card from the overlay surface's edges, each side 0 to 16,384 pixels (negative
     /// parts become 0). Default 16.
@@ -54,6 +57,7 @@ class VELORA_EXPORT Toast : public QWidget, public VeloraElement, public QMLPlus
     Q_PROPERTY(bool animationEnabled READ isAnimationEnabled WRITE setAnimationEnabled NOTIFY
             animationEnabledChanged)
     /// Shown as the action button; not owned. A destroyed action is forgotten.
+    /// Default no action.
     Q_PROPERTY(QAction *action READ action WRITE setAction NOTIFY actionChanged)
     /// Whether the close button is shown. Default false.
     Q_PROPERTY(bool closable READ isClosable WRITE setClosable NOTIFY closableChanged)
@@ -61,10 +65,12 @@ class VELORA_EXPORT Toast : public QWidget, public VeloraElement, public QMLPlus
     Q_PROPERTY(bool pauseOnHoverEnabled READ isPauseOnHoverEnabled WRITE setPauseOnHoverEnabled NOTIFY
             pauseOnHoverEnabledChanged)
     /// The key by which showOrUpdateToast() finds this toast again.
+    /// Default empty.
     Q_PROPERTY(QString updateKey READ updateKey WRITE setUpdateKey NOTIFY updateKeyChanged)
     /// Whether the toast is presented: true from present() until its fade-out has ended. Default false.
     Q_PROPERTY(bool isOpen READ isOpen NOTIFY isOpenChanged)
     /// 0 (invisible) to 1 (fully shown); driven by the fade.
+    /// Default 0; it has no change signal.
     Q_PROPERTY(double toastProgress READ toastProgress WRITE setToastProgress)
 
 public:

@@ -40,6 +40,7 @@ class VELORA_EXPORT Window : public QWidget, public VeloraElement, public QMLPlu
     /// The application's widget, hosted below the title bar; null by default.
     Q_PROPERTY(QWidget *contentWidget READ contentWidget WRITE setContentWidget)
     /// The requested backdrop; Mica by default. backdropState() tells what is really shown.
+    /// A value that names no member is ignored with a warning.
     Q_PROPERTY(velora::windowing::BackdropEffect backdropEffect READ backdropEffect WRITE setBackdropEffect
             NOTIFY backdropEffectChanged)
 
