@@ -82,6 +82,7 @@ public:
     Q_ENUM(PresenceStatus)
 
     explicit Avatar(QWidget *parent = nullptr);
+    /// An avatar of the person called \a name.
     explicit Avatar(const QString &name, QWidget *parent = nullptr);
     ~Avatar() override;
 

@@ -38,6 +38,7 @@ class VELORA_EXPORT InfoBadge : public QWidget, public VeloraElement, public QML
     /// stored and colours the badge like Attention.
     Q_PROPERTY(InfoBadgeStatus status READ status WRITE setStatus NOTIFY statusChanged)
     /// Opacity of the whole badge, 0 to 1. Default 1.
+    /// Values outside are bounded to the range; NaN is ignored.
     Q_PROPERTY(double badgeOpacity READ badgeOpacity WRITE setBadgeOpacity NOTIFY badgeOpacityChanged)
     /// Replaces the status colour while valid. Default invalid.
     Q_PROPERTY(QColor customBackgroundColor READ customBackgroundColor WRITE setCustomBackgroundColor NOTIFY
@@ -59,6 +60,7 @@ class VELORA_EXPORT InfoBadge : public QWidget, public VeloraElement, public QML
     /// Pixel size of the icon glyph, 1 to 16,384 (others ignored, larger bounded). Default 10.
     Q_PROPERTY(int iconGlyphSize READ iconGlyphSize WRITE setIconGlyphSize NOTIFY iconGlyphSizeChanged)
     /// Font family of the icon glyph. Default the library's icon font.
+    /// An empty family is ignored.
     Q_PROPERTY(QString iconFontFamily READ iconFontFamily WRITE setIconFontFamily NOTIFY
             iconFontFamilyChanged)
     /// Shrinks the painted background inside the badge by this many pixels, 0 to 16,384. Default 0.

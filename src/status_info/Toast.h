@@ -118,6 +118,7 @@ public:
     };
     Q_ENUM(DismissReason)
 
+    /// A hidden toast owned by \a parent until present() makes it a child of the window it shows on.
     explicit Toast(QWidget *parent = nullptr);
     ~Toast() override;
 

@@ -31,10 +31,10 @@ class VELORA_EXPORT TitleBar : public QWidget, public VeloraElement, public QMLP
     /// Not owned for deletion: a replaced widget is given no parent. The bar itself and its ancestors
     /// are refused with a warning.
     Q_PROPERTY(QWidget *contentWidget READ contentWidget WRITE setContentWidget NOTIFY contentWidgetChanged)
-    /// Width kept free at the leading end, 0 to 16,384 pixels; 0 by default.
+    /// Width kept free at the leading (left) end, 0 to 16,384 pixels; 0 by default.
     Q_PROPERTY(int systemReservedLeadingWidth READ systemReservedLeadingWidth WRITE
             setSystemReservedLeadingWidth NOTIFY systemReservedLeadingWidthChanged)
-    /// Width kept free at the trailing end (the caption buttons), 0 to 16,384 pixels; 0 by default.
+    /// Width kept free at the trailing (right) end for the caption buttons, 0 to 16,384 pixels; 0 by default.
     Q_PROPERTY(int systemReservedTrailingWidth READ systemReservedTrailingWidth WRITE
             setSystemReservedTrailingWidth NOTIFY systemReservedTrailingWidthChanged)
     /// Fixed height, 1 to 16,384 pixels; 36 by default.
