@@ -220,8 +220,8 @@ Q_SIGNALS:
     void pauseOnHoverEnabledChanged(bool enabled);
     void updateKeyChanged(const QString &key);
     void isOpenChanged(bool open);
-    /// Emitted by each successful present(), once the toast is shown and before its fade-in ends;
-    /// after isOpenChanged(true) for a toast that was closed.
+    /// Emitted by present() once the toast is shown, before its fade-in ends; right after
+    /// isOpenChanged(true) for a toast that was closed.
     void presented();
     /// A managed toast was updated in place by showOrUpdateToast().
     void updated();
