@@ -73,7 +73,7 @@ public:
 
     /// Why a popup closes, as passed to closing().
     enum CloseReason : int {
-        /// A call from the program with no other reason pending.
+        /// close() or setIsOpen(false) with no other reason pending, or the anchor went out of view.
         Programmatic = 0,
         /// An action button on the surface.
         ActionButton = 1,
