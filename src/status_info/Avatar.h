@@ -64,7 +64,7 @@ public:
     };
     Q_ENUM(AvatarSize)
 
-    /// The presence dot is 10 px on avatars up to 24 px, 12 px up to 40 px and 14 px above.
+    /// The values of presence. The dot is 10 px on avatars up to 24 px, 12 px up to 40 px and 14 px above.
     enum PresenceStatus : int {
         /// No presence dot.
         None = 0,

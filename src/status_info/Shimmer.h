@@ -40,7 +40,7 @@ class VELORA_EXPORT Shimmer : public QWidget, public VeloraElement, public QMLPl
             shimmerTemplateChanged)
 
 public:
-    /// The template shapes fill the widget less an 8 px margin and follow its size.
+    /// The values of shimmerTemplate. Template shapes fill the widget less an 8 px margin and follow its size.
     enum ShimmerTemplate : int {
         /// The shapes given to setElements(); nothing without them.
         Custom = 0,

@@ -86,7 +86,8 @@ public:
     };
     Q_ENUM(Severity)
 
-    /// Start is the left side of a left-to-right window and the right side of a right-to-left one.
+    /// The values of placement. Start is the left side of a left-to-right window, the right side of a
+    /// right-to-left one.
     enum Placement : int {
         /// Top edge, start side.
         TopStart = 0,
