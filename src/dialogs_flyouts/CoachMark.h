@@ -43,16 +43,23 @@ class VELORA_EXPORT CoachMark : public QWidget, public VeloraElement, public QML
 public:
     /// Accepted for compatibility; the mark always lives in its owner's window.
     enum SurfaceMode : int {
+        /// Treated as SameWindowSurface.
         TopLevelSurface = 0,
+        /// The mark is a child widget of its owner's window.
         SameWindowSurface = 1,
     };
     Q_ENUM(SurfaceMode)
 
     enum Placement : int {
+        /// Below the target.
         Auto = 0,
+        /// Above the target, centred on it.
         Top = 1,
+        /// Below the target, centred on it.
         Bottom = 2,
+        /// Left of the target, centred on it.
         Left = 3,
+        /// Right of the target, centred on it.
         Right = 4,
     };
     Q_ENUM(Placement)
@@ -86,7 +93,10 @@ public:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 public Q_SLOTS:
+    /// Places the mark at its target (or centres it without one), shows it and fades it in; opened()
+    /// follows. Nothing happens while it is open.
     void open();
+    /// Fades the mark out; closed() follows once it is hidden. Nothing happens while it is closed.
     void close();
     void setOpen(bool open);
 

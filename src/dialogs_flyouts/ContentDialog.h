@@ -37,10 +37,15 @@ class VELORA_EXPORT ContentDialog : public Dialog
     Q_PROPERTY(int defaultButton READ defaultButton WRITE setDefaultButton NOTIFY defaultButtonChanged)
 
 public:
+    /// The buttons of the bar, as named by defaultButton.
     enum ContentDialogButton : int {
+        /// No button.
         None = 0,
+        /// The primary button; it finishes the dialog with 1 (accepted).
         Primary = 1,
+        /// The secondary button; it finishes the dialog with 2.
         Secondary = 2,
+        /// The close button; it finishes the dialog with 0 (rejected).
         Close = 3,
     };
     Q_ENUM(ContentDialogButton)
@@ -85,8 +90,11 @@ Q_SIGNALS:
     void secondaryButtonTextChanged(const QString &text);
     void closeButtonTextChanged(const QString &text);
     void defaultButtonChanged(int btn);
+    /// Emitted when the primary button is clicked, before the dialog is finished with 1.
     void primaryButtonClicked();
+    /// Emitted when the secondary button is clicked, before the dialog is finished with 2.
     void secondaryButtonClicked();
+    /// Emitted when the close button is clicked, before the dialog is finished with 0.
     void closeButtonClicked();
 
 protected:

@@ -33,6 +33,7 @@ class VELORA_EXPORT Dialog : public QDialog, public VeloraElement, public QMLPlu
     /// Whether the dialog is open (also while it fades in). Default false.
     Q_PROPERTY(bool isOpen READ isOpen WRITE setIsOpen NOTIFY isOpenChanged)
     /// The fade, 0 (transparent) to 1 (opaque); drives the dialog's opacity.
+    /// Default 1; it has no change signal.
     Q_PROPERTY(double animationProgress READ animationProgress WRITE setAnimationProgress)
     /// The user may move the dialog with the left mouse button. Default true.
     Q_PROPERTY(bool dragEnabled READ isDragEnabled WRITE setDragEnabled NOTIFY dragEnabledChanged)
@@ -46,14 +47,18 @@ class VELORA_EXPORT Dialog : public QDialog, public VeloraElement, public QMLPlu
     /// A dim dialog darkens its window with the theme's smoke colour. Default false.
     Q_PROPERTY(bool dim READ isDim WRITE setDim NOTIFY dimChanged)
     /// What closes the dialog by itself. Default CloseOnEscape.
+    /// A value with bits that name no flag is ignored with a warning.
     /// (The type is qualified: unqualified, the Python signature text may name another class's flags.)
     Q_PROPERTY(velora::dialogs_flyouts::Dialog::ClosePolicy closePolicy READ closePolicy WRITE setClosePolicy
             NOTIFY closePolicyChanged)
 
 public:
+    /// What closes the dialog by itself, with result 0; combined into a ClosePolicy.
     enum CloseFlag {
+        /// Only the program and the dialog's own controls close it; Escape is still swallowed.
         NoAutoClose = 0,
         CloseOnPressOutside = 1, ///< a press on the scrim, so only for a modal dialog
+        /// The Escape key closes it.
         CloseOnEscape = 2,
     };
     Q_DECLARE_FLAGS(ClosePolicy, CloseFlag)
@@ -99,11 +104,20 @@ public Q_SLOTS:
 
 Q_SIGNALS:
     void isOpenChanged(bool open);
+    /// Emitted first when open() starts, before the dialog is shown; calling done() from here cancels
+    /// the opening.
     void opening();
+    /// Emitted when the dialog is fully open: when the fade-in ends, or once shown without animation.
     void opened();
+    /// Emitted first when done() starts closing an open or showing dialog; opening it again from here
+    /// cancels the close.
     void closing();
+    /// Emitted when the close has completed: after the fade-out and after QDialog's finished(),
+    /// accepted() or rejected().
     void closed();
+    /// Emitted right after opening(), before isOpen becomes true.
     void aboutToShow();
+    /// Emitted right after closing(), before isOpen becomes false.
     void aboutToHide();
     void dragEnabledChanged(bool enabled);
     void animationEnabledChanged(bool enabled);
@@ -126,6 +140,7 @@ protected:
 
     /// The window that hosts the dialog: the one showing the owner, else the parent, else the last host.
     QWidget *ownerWidget() const;
+    /// Makes the dialog a child of ownerWidget(), when there is one.
     void attachToOwner();
     /// Centres the dialog in the owner's overlay surface unless the user put it somewhere inside.
     void positionInOwner();
@@ -133,10 +148,16 @@ protected:
     void prepareSurfaceSize();
     /// Copies the theme source's override onto the dialog; true when that changed it.
     bool syncThemeOverrideFromSource();
+    /// Emits opened() once per opening, when the dialog is open and not closing.
     void emitOpenedIfNeeded();
+    /// Sets the opacity of the whole dialog, bounded to 0 .. 1, without changing animationProgress.
     void setSurfaceOpacity(double opacity);
+    /// Shows the scrim of a modal or dim dialog in the owner's window (when that window is shown) and
+    /// fades it in.
     void showSmokeOverlay();
+    /// Removes the scrim at once, without a fade.
     void hideSmokeOverlay();
+    /// Shows the scrim while the dialog is open or visible and modal or dim, and removes it otherwise.
     void updateScrimState();
     /// The layered drawn shadow around the card \a rect.
     void drawShadow(QPainter &painter, const QRect &rect);

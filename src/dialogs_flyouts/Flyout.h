@@ -20,6 +20,7 @@ class VELORA_EXPORT Flyout : public Popup
 {
     Q_OBJECT
     /// Side of the anchor the card goes to. Default Bottom.
+    /// A value that names no member is ignored with a warning.
     Q_PROPERTY(Placement placement READ placement WRITE setPlacement NOTIFY placementChanged)
     /// Gap in pixels between anchor and card, -16,384 to 16,384. Default 8.
     Q_PROPERTY(int anchorOffset READ anchorOffset WRITE setAnchorOffset NOTIFY anchorOffsetChanged)
@@ -28,11 +29,17 @@ class VELORA_EXPORT Flyout : public Popup
 
 public:
     enum Placement : int {
+        /// Above the anchor, centred on it.
         Top = 0,
+        /// Below the anchor, centred on it.
         Bottom = 1,
+        /// Left of the anchor, centred on it.
         Left = 2,
+        /// Right of the anchor, centred on it.
         Right = 3,
+        /// Centred in the window's overlay surface.
         Full = 4,
+        /// Below when the card fits there, else above when it fits there, else the roomier side.
         Auto = 5,
     };
     Q_ENUM(Placement)
@@ -51,6 +58,8 @@ public:
 
     /// The widget the flyout is placed at, held weakly; null when none is set or it was destroyed.
     QWidget *anchor() const;
+    /// Sets the widget the flyout is placed at and follows, held weakly; passing no widget clears it.
+    /// An open flyout moves to it at the next placement.
     void setAnchor(QWidget *anchor);
     /// Sets the anchor (null clears it) and opens.
     void showAt(QWidget *anchor);

@@ -43,6 +43,7 @@ class VELORA_EXPORT Popup : public QWidget, public VeloraElement, public QMLPlus
     /// Whether the popup is open (also while it fades in). Default false.
     Q_PROPERTY(bool isOpen READ isOpen WRITE setIsOpen NOTIFY isOpenChanged)
     /// What closes the popup by itself. Default CloseOnPressOutside | CloseOnEscape.
+    /// A value with bits that name no flag is ignored with a warning.
     /// (The type is qualified: unqualified, the Python signature text may name another class's flags.)
     Q_PROPERTY(velora::dialogs_flyouts::Popup::ClosePolicy closePolicy READ closePolicy WRITE setClosePolicy
             NOTIFY closePolicyChanged)
@@ -54,23 +55,35 @@ class VELORA_EXPORT Popup : public QWidget, public VeloraElement, public QMLPlus
     Q_PROPERTY(bool animationEnabled READ isAnimationEnabled WRITE setAnimationEnabled NOTIFY
             animationEnabledChanged)
     /// The fade, 0 (closed) to 1 (open), driving the popup's opacity; not clamped.
+    /// Default 0.
     Q_PROPERTY(double popupProgress READ popupProgress WRITE setPopupProgress NOTIFY popupProgressChanged)
 
 public:
+    /// What may close an open popup without a call from the program; combined into a ClosePolicy.
     enum CloseFlag {
+        /// Only the program closes the popup.
         NoAutoClose = 0,
+        /// A mouse press outside the card closes it (light dismiss).
         CloseOnPressOutside = 1,
+        /// The Escape key closes it.
         CloseOnEscape = 2,
     };
     Q_DECLARE_FLAGS(ClosePolicy, CloseFlag)
     Q_FLAG(ClosePolicy)
 
+    /// Why a popup closes, as passed to closing().
     enum CloseReason : int {
+        /// close() or setIsOpen(false) with no other reason pending, or the anchor went out of view.
         Programmatic = 0,
+        /// An action button on the surface.
         ActionButton = 1,
+        /// A close button on the surface.
         CloseButton = 2,
+        /// A press outside the card.
         LightDismiss = 3,
+        /// The anchor, or the window the popup lives in, was destroyed.
         TargetDestroyed = 4,
+        /// The Escape key.
         Escape = 5,
     };
     Q_ENUM(CloseReason)
@@ -96,6 +109,7 @@ public:
 
     /// Whether closing fades out. Default true; turning it off ends a running exit fade at once.
     bool isExitAnimationEnabled() const;
+    /// Whether closing fades out (no change signal); turning it off ends a running exit fade at once.
     void setExitAnimationEnabled(bool enabled);
 
     double popupProgress() const;
@@ -107,9 +121,11 @@ public:
     /// Whether a press outside that closes the popup is swallowed (unless it lands on a pass-through
     /// widget). Default false: the press reaches its target.
     bool lightDismissConsumesPress() const;
+    /// Whether a press outside that closes the popup is swallowed instead of reaching its target.
     void setLightDismissConsumesPress(bool consume);
     /// A widget that still receives presses that close the popup while presses are swallowed.
     void addLightDismissPassthrough(QWidget *widget);
+    /// Forgets every pass-through widget.
     void clearLightDismissPassthrough();
 
     /*!
@@ -126,19 +142,30 @@ public:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 public Q_SLOTS:
+    /// Attaches the popup to its owner's window, places, shows and fades it in, and takes the keyboard
+    /// focus unless focus on open is off. Nothing happens while it is open; during a closing fade it
+    /// reverses the fade.
     void open();
     /// Closes with the pending close reason, or Programmatic.
     void close();
     void setIsOpen(bool open);
+    /// Closes with \a reason. Nothing happens while the popup is closed or already closing.
     void closeWithReason(velora::dialogs_flyouts::Popup::CloseReason reason);
 
 Q_SIGNALS:
     void isOpenChanged(bool open);
+    /// Emitted first when open() starts, before the popup is shown; closing it from here aborts the open.
     void opening();
+    /// Emitted when the popup is fully open: when the fade-in ends, or at once without animation.
     void opened();
+    /// Emitted first when a close starts, with the \a reason; opening it from here aborts the close.
     void closing(velora::dialogs_flyouts::Popup::CloseReason reason);
+    /// Emitted when a close has completed and the popup is hidden; not emitted for a close that an
+    /// open() during the fade-out cancelled.
     void closed();
+    /// Emitted right after opening(), before the popup is shown.
     void aboutToShow();
+    /// Emitted right after closing(), before isOpen becomes false.
     void aboutToHide();
     void popupProgressChanged(double progress);
     void closePolicyChanged(velora::dialogs_flyouts::Popup::ClosePolicy policy);
@@ -160,26 +187,44 @@ protected:
 
     /// A reason for the next close that the light-dismiss handling does not overwrite.
     void setPendingCloseReason(CloseReason reason);
+    /// Drops the pending close reason; the next plain close() uses Programmatic.
     void resetPendingCloseReason();
     /// Drops the widget that closing would give focus back to (recorded by open() with focus on open).
     void forgetFocusRestoreTarget();
+    /// Starts closing with \a reason: emits closing() and aboutToHide(), clears isOpen and fades out
+    /// (or completes at once). Nothing happens while closed or already closing.
     void beginClose(CloseReason reason);
+    /// Ends an opening: emits opened() unless the popup is closing or closed by now.
     void finalizeOpened();
+    /// Ends a closing: gives focus back when it is still inside, hides the popup, drops its scrim and
+    /// emits closed(). Only clears the closing state when the popup was opened again meanwhile.
     void finalizeClosed();
 
+    /// The window the popup opens in: the one that shows its owner, or else its current parent; none
+    /// without either.
     QWidget *originalParentTopLevel() const;
     /// The widget position for the current placement: explicit or computePosition().
     QPoint resolvedPosition() const;
+    /// The widget the popup follows: the live widget given to setPosition(), or
+    /// automaticPositionAnchor() without an explicit position; none when there is no such widget.
     QWidget *trackedPositionAnchor() const;
+    /// Where the theme override is copied from: the tracked anchor, else the theme source, else the
+    /// owner, else the parent widget.
     QWidget *themeOverrideSource() const;
     /// Copies the source's theme override onto the popup and its scrim; true when that changed one.
     bool syncThemeOverrideFromSource();
     /// Re-places the popup on the next event-loop pass; repeated requests coalesce.
     void queuePositionSync();
+    /// Re-places an open popup at its tracked anchor, copying the theme override again; closes it when
+    /// the anchor is no longer shown. Nothing happens without an anchor.
     void syncPositionToAnchor();
+    /// Shows the scrim of an open modal or dim popup under it, and drops it otherwise.
     void updateScrimState();
+    /// Hides the scrim at once and deletes it later.
     void destroyScrim();
+    /// Fades in from the current progress to 1 over the theme's normal duration.
     void startEnterAnimation();
+    /// Fades out from the current progress to 0 over the theme's normal duration.
     void startExitAnimation();
 
     /// The popup's own theme refresh (surface colour, repaint, descendants, scrim). Subclasses whose

@@ -48,28 +48,46 @@ public:
     /// The side of the target, then the alignment along it: Left/Top aligns the start edges,
     /// Right/Bottom the end edges, none centres.
     enum PreferredPlacement : int {
+        /// Below, above, right or left of the target, the first where the card has room; else below.
         Auto = 0,
+        /// Above, centred.
         Top = 1,
+        /// Above, left edges aligned.
         TopLeft = 2,
+        /// Above, right edges aligned.
         TopRight = 3,
+        /// Below, centred.
         Bottom = 4,
+        /// Below, left edges aligned.
         BottomLeft = 5,
+        /// Below, right edges aligned.
         BottomRight = 6,
+        /// Left of the target, centred.
         Left = 7,
+        /// Left of the target, top edges aligned.
         LeftTop = 8,
+        /// Left of the target, bottom edges aligned.
         LeftBottom = 9,
+        /// Right of the target, centred.
         Right = 10,
+        /// Right of the target, top edges aligned.
         RightTop = 11,
+        /// Right of the target, bottom edges aligned.
         RightBottom = 12,
     };
     Q_ENUM(PreferredPlacement)
 
     /// The popup's reasons by the same numbers, without Escape (which closes a tip as LightDismiss).
     enum CloseReason : int {
+        /// close() or setIsOpen(false), or the target was hidden.
         Programmatic = 0,
+        /// Passed by the application for an action button in the content.
         ActionButton = 1,
+        /// Passed by the application for a close button in the content.
         CloseButton = 2,
+        /// Escape or a press outside the tip, with light dismiss on.
         LightDismiss = 3,
+        /// The target was destroyed.
         TargetDestroyed = 4,
     };
     Q_ENUM(CloseReason)
@@ -113,6 +131,8 @@ public Q_SLOTS:
     void closeWithReason(velora::dialogs_flyouts::TeachingTip::CloseReason reason);
 
 Q_SIGNALS:
+    /// Emitted once when a close starts, as the popup announces aboutToHide(), with the tip's \a reason:
+    /// the one given to closeWithReason(), LightDismiss for a light dismiss, else Programmatic.
     void closing(velora::dialogs_flyouts::TeachingTip::CloseReason reason);
     void targetChanged(QWidget *target);
     void preferredPlacementChanged(velora::dialogs_flyouts::TeachingTip::PreferredPlacement placement);

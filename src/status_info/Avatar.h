@@ -31,10 +31,14 @@ class VELORA_EXPORT Avatar : public QWidget, public VeloraElement, public QMLPlu
     Q_PROPERTY(QString initials READ initials WRITE setInitials NOTIFY initialsChanged)
     /// The picture; null shows initials. Default null.
     Q_PROPERTY(QPixmap image READ image WRITE setImage NOTIFY imageChanged)
+    /// Circle, or square with the theme's control corner radius. Default Circular; a value that names no
+    /// member is ignored with a warning.
     Q_PROPERTY(AvatarShape shape READ shape WRITE setShape NOTIFY shapeChanged)
     /// Side in pixels, also the widget's fixed size. Default Medium (32). Any other value is stored as
     /// given and is its own side, bounded to 0..16,384.
     Q_PROPERTY(AvatarSize avatarSize READ avatarSize WRITE setAvatarSize NOTIFY avatarSizeChanged)
+    /// The presence dot shown in the corner; None hides it. Default None; a value that names no member
+    /// is ignored with a warning.
     Q_PROPERTY(PresenceStatus presence READ presence WRITE setPresence NOTIFY presenceChanged)
     /// Replaces the name-derived colour while valid. Default invalid.
     Q_PROPERTY(QColor backgroundColor READ backgroundColor WRITE setBackgroundColor NOTIFY
@@ -45,7 +49,9 @@ class VELORA_EXPORT Avatar : public QWidget, public VeloraElement, public QMLPlu
 
 public:
     enum AvatarShape : int {
+        /// A circle.
         Circular = 0,
+        /// A square with rounded corners.
         Square = 1,
     };
     Q_ENUM(AvatarShape)
@@ -58,17 +64,25 @@ public:
     };
     Q_ENUM(AvatarSize)
 
+    /// The values of presence. The dot is 10 px on avatars up to 24 px, 12 px up to 40 px and 14 px above.
     enum PresenceStatus : int {
+        /// No presence dot.
         None = 0,
+        /// A dot in the theme's success colour.
         Available = 1,
+        /// A dot in the theme's caution colour.
         Away = 2,
+        /// A dot in the theme's critical colour.
         Busy = 3,
+        /// A dot in the theme's critical colour, as Busy.
         DoNotDisturb = 4,
+        /// A dot in the theme's disabled text colour.
         Offline = 5,
     };
     Q_ENUM(PresenceStatus)
 
     explicit Avatar(QWidget *parent = nullptr);
+    /// An avatar of the person called \a name.
     explicit Avatar(const QString &name, QWidget *parent = nullptr);
     ~Avatar() override;
 
@@ -97,7 +111,12 @@ public:
 
     /// The initials painted: the stored ones, else from the name's first and last words, upper-cased.
     QString effectiveInitials() const;
+    /// The fill painted: backgroundColor while valid, else a colour of the theme's chart palette picked
+    /// by a hash of the name (the accent colour without a name); translucent while disabled.
     QColor effectiveBackgroundColor() const;
+    /// The colour of initials and glyph on \a background: the theme's disabled text colour while
+    /// disabled, else foregroundColor while valid, else near-black on a light background and white on
+    /// a dark one.
     QColor effectiveForegroundColor(const QColor &background) const;
     /// The colour of the surface the avatar sits on.
     QColor surroundingSurfaceColor() const;

@@ -38,6 +38,7 @@ class VELORA_EXPORT InfoBadge : public QWidget, public VeloraElement, public QML
     /// stored and colours the badge like Attention.
     Q_PROPERTY(InfoBadgeStatus status READ status WRITE setStatus NOTIFY statusChanged)
     /// Opacity of the whole badge, 0 to 1. Default 1.
+    /// Values outside are bounded to the range; NaN is ignored.
     Q_PROPERTY(double badgeOpacity READ badgeOpacity WRITE setBadgeOpacity NOTIFY badgeOpacityChanged)
     /// Replaces the status colour while valid. Default invalid.
     Q_PROPERTY(QColor customBackgroundColor READ customBackgroundColor WRITE setCustomBackgroundColor NOTIFY
@@ -59,6 +60,7 @@ class VELORA_EXPORT InfoBadge : public QWidget, public VeloraElement, public QML
     /// Pixel size of the icon glyph, 1 to 16,384 (others ignored, larger bounded). Default 10.
     Q_PROPERTY(int iconGlyphSize READ iconGlyphSize WRITE setIconGlyphSize NOTIFY iconGlyphSizeChanged)
     /// Font family of the icon glyph. Default the library's icon font.
+    /// An empty family is ignored.
     Q_PROPERTY(QString iconFontFamily READ iconFontFamily WRITE setIconFontFamily NOTIFY
             iconFontFamilyChanged)
     /// Shrinks the painted background inside the badge by this many pixels, 0 to 16,384. Default 0.
@@ -70,18 +72,27 @@ class VELORA_EXPORT InfoBadge : public QWidget, public VeloraElement, public QML
 public:
     // Both enumerations have a fixed underlying type: their setters store values that name no member.
     enum InfoBadgeDisplayMode : int {
+        /// Value when there is a number, else Icon when there is a glyph, else Dot.
         Auto = 0,
+        /// A filled circle of beaconDiameter, without content.
         Dot = 1,
+        /// The icon glyph in a circle of badgeHeight.
         Icon = 2,
+        /// The number in a pill of badgeHeight, at least as wide as it is high.
         Value = 3,
     };
     Q_ENUM(InfoBadgeDisplayMode)
 
     enum InfoBadgeStatus : int {
+        /// The theme's information colour.
         Informational = 0,
+        /// The accent colour.
         Attention = 1,
+        /// The theme's caution colour.
         Caution = 2,
+        /// The theme's success colour.
         Success = 3,
+        /// The theme's critical colour.
         Critical = 4,
     };
     Q_ENUM(InfoBadgeStatus)
@@ -122,13 +133,24 @@ public:
 
     /// The mode painted: displayMode, or for Auto the first of Value, Icon and Dot that has content.
     InfoBadgeDisplayMode effectiveDisplayMode() const;
+    /// The size of the painted badge (also the size hint): beaconDiameter square for Dot, badgeHeight
+    /// square for Icon, and for Value badgeHeight high and the number's advance plus
+    /// valueHorizontalPadding wide, at least badgeHeight.
     QSize effectiveBadgeSize() const;
+    /// The fill painted now: the custom background colour or the status colour, or the theme's
+    /// disabled accent colour while the badge is disabled.
     QColor effectiveBackgroundColor() const;
+    /// The colour of the number or glyph painted now: the custom text colour or the theme's
+    /// text-on-accent colour, or a disabled text colour while the badge is disabled.
     QColor effectiveForegroundColor() const;
     /// The value in decimal; empty without a value.
     QString valueText() const;
+    /// The font of the number: the theme font of valueFontRole at normal weight.
     QFont valueFont() const;
+    /// The font of the glyph: iconFontFamily at iconGlyphSize pixels.
     QFont iconFont() const;
+    /// The theme colour of the current status, whatever the custom background colour; the accent
+    /// colour for Attention and for values that name no member.
     QColor statusBackgroundColor() const;
 
     QSize sizeHint() const override;

@@ -86,17 +86,25 @@ class VELORA_EXPORT InfoBar : public QWidget, public VeloraElement, public QMLPl
     Q_PROPERTY(Typography::FontRole messageFontRole READ messageFontRole WRITE setMessageFontRole NOTIFY
             messageFontRoleChanged)
     /// Icon-font glyph of the Informational badge; each severity has one of its own.
+    /// Default U+E625, the icon font's asterisk badge.
     Q_PROPERTY(QString informationalIconGlyph READ informationalIconGlyph WRITE setInformationalIconGlyph NOTIFY
             informationalIconGlyphChanged)
+    /// Icon-font glyph of the Success badge. Default U+E65F, the icon font's checkmark badge.
     Q_PROPERTY(QString successIconGlyph READ successIconGlyph WRITE setSuccessIconGlyph NOTIFY successIconGlyphChanged)
+    /// Icon-font glyph of the Warning badge. Default U+EDB1, the icon font's important badge.
     Q_PROPERTY(QString warningIconGlyph READ warningIconGlyph WRITE setWarningIconGlyph NOTIFY warningIconGlyphChanged)
+    /// Icon-font glyph of the Error badge. Default U+EDAE, the icon font's error badge.
     Q_PROPERTY(QString errorIconGlyph READ errorIconGlyph WRITE setErrorIconGlyph NOTIFY errorIconGlyphChanged)
 
 public:
     enum InfoBarSeverity : int {
+        /// Neutral information; announced politely.
         Informational = 0,
+        /// A success; announced politely.
         Success = 1,
+        /// A warning; announced politely.
         Warning = 2,
+        /// An error; announced assertively.
         Error = 3,
     };
     Q_ENUM(InfoBarSeverity)

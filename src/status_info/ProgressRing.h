@@ -45,6 +45,7 @@ class VELORA_EXPORT ProgressRing : public QWidget, public VeloraElement, public 
     /// Default 3.
     Q_PROPERTY(double strokeWidth READ strokeWidth WRITE setStrokeWidth NOTIFY strokeWidthChanged)
     /// Running, or paused or failed (recoloured, not spinning). Default Running.
+    /// A value that names no member is ignored with a warning.
     Q_PROPERTY(ProgressRingStatus status READ status WRITE setStatus NOTIFY statusChanged)
     /// Whether the full track circle is painted under the arc, also while inactive. Default false.
     Q_PROPERTY(bool backgroundVisible READ backgroundVisible WRITE setBackgroundVisible NOTIFY
@@ -59,8 +60,11 @@ public:
     Q_ENUM(ProgressRingSize)
 
     enum ProgressRingStatus : int {
+        /// The accent colour; an indeterminate arc spins.
         Running = 0,
+        /// The theme's caution colour; the arc stands still.
         Paused = 1,
+        /// The theme's critical colour; the arc stands still.
         Error = 2,
     };
     Q_ENUM(ProgressRingStatus)
@@ -92,6 +96,7 @@ public:
     ProgressRingStatus status() const;
     void setStatus(ProgressRingStatus status);
     bool backgroundVisible() const;
+    /// The same as backgroundVisible().
     bool isBackgroundVisible() const;
     void setBackgroundVisible(bool visible);
 

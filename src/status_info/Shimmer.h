@@ -35,14 +35,20 @@ class VELORA_EXPORT Shimmer : public QWidget, public VeloraElement, public QMLPl
     /// Length of one sweep in milliseconds, at least 250. Default 1400.
     Q_PROPERTY(int cycleDuration READ cycleDuration WRITE setCycleDuration NOTIFY cycleDurationChanged)
     /// The layout of the shapes. Default TextBlock.
+    /// A value that names no member is ignored with a warning.
     Q_PROPERTY(ShimmerTemplate shimmerTemplate READ shimmerTemplate WRITE setShimmerTemplate NOTIFY
             shimmerTemplateChanged)
 
 public:
+    /// The values of shimmerTemplate. Template shapes fill the widget less an 8 px margin and follow its size.
     enum ShimmerTemplate : int {
+        /// The shapes given to setElements(); nothing without them.
         Custom = 0,
+        /// One rounded rectangle, as for a picture.
         ImageCard = 1,
+        /// A circle beside two lines of text.
         AvatarTextRow = 2,
+        /// Three lines of text.
         TextBlock = 3,
     };
     Q_ENUM(ShimmerTemplate)
@@ -67,6 +73,7 @@ public:
     QList<ShimmerPainter::Element> elements() const;
     /// Shows \a elements (widget coordinates) and switches to the Custom template.
     void setElements(const QList<ShimmerPainter::Element> &elements);
+    /// Forgets the custom shapes; the template stays as it is.
     void clearElements();
 
     QSize sizeHint() const override;
@@ -80,6 +87,7 @@ Q_SIGNALS:
     void shimmerProgressChanged(double progress);
     void cycleDurationChanged(int durationMs);
     void shimmerTemplateChanged(velora::status_info::Shimmer::ShimmerTemplate shimmerTemplate);
+    /// Emitted after setElements(), and after clearElements() when there were shapes to forget.
     void elementsChanged();
 
 protected:

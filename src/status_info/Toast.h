@@ -36,12 +36,15 @@ class VELORA_EXPORT Toast : public QWidget, public VeloraElement, public QMLPlus
 {
     Q_OBJECT
     /// Bold first line; empty hides it. With a title the message turns secondary.
+    /// Default empty.
     Q_PROPERTY(QString title READ title WRITE setTitle NOTIFY titleChanged)
     /// The toast's text, wrapped within the card. Default empty.
     Q_PROPERTY(QString message READ message WRITE setMessage NOTIFY messageChanged)
     /// Badge glyph and colours, and how urgently the toast is announced. Default Informational.
+    /// A value that names no member is ignored with a warning.
     Q_PROPERTY(Severity severity READ severity WRITE setSeverity NOTIFY severityChanged)
     /// Where in its window the toast stacks. Default Top.
+    /// A value that names no member is ignored with a warning.
     Q_PROPERTY(Placement placement READ placement WRITE setPlacement NOTIFY placementChanged)
     /// Distance of the card from the overlay surface's edges, each side 0 to 16,384 pixels (negative
     /// parts become 0). Default 16.
@@ -54,6 +57,7 @@ class VELORA_EXPORT Toast : public QWidget, public VeloraElement, public QMLPlus
     Q_PROPERTY(bool animationEnabled READ isAnimationEnabled WRITE setAnimationEnabled NOTIFY
             animationEnabledChanged)
     /// Shown as the action button; not owned. A destroyed action is forgotten.
+    /// Default no action.
     Q_PROPERTY(QAction *action READ action WRITE setAction NOTIFY actionChanged)
     /// Whether the close button is shown. Default false.
     Q_PROPERTY(bool closable READ isClosable WRITE setClosable NOTIFY closableChanged)
@@ -61,39 +65,61 @@ class VELORA_EXPORT Toast : public QWidget, public VeloraElement, public QMLPlus
     Q_PROPERTY(bool pauseOnHoverEnabled READ isPauseOnHoverEnabled WRITE setPauseOnHoverEnabled NOTIFY
             pauseOnHoverEnabledChanged)
     /// The key by which showOrUpdateToast() finds this toast again.
+    /// Default empty.
     Q_PROPERTY(QString updateKey READ updateKey WRITE setUpdateKey NOTIFY updateKeyChanged)
+    /// Whether the toast is presented: true from present() until its fade-out has ended. Default false.
     Q_PROPERTY(bool isOpen READ isOpen NOTIFY isOpenChanged)
     /// 0 (invisible) to 1 (fully shown); driven by the fade.
+    /// Default 0; it has no change signal.
     Q_PROPERTY(double toastProgress READ toastProgress WRITE setToastProgress)
 
 public:
     enum Severity : int {
+        /// Neutral information; announced politely.
         Informational = 0,
+        /// A success; announced politely.
         Success = 1,
+        /// A warning; announced politely.
         Warning = 2,
+        /// An error; announced assertively.
         Error = 3,
     };
     Q_ENUM(Severity)
 
+    /// The values of placement. Start is the left side of a left-to-right window, the right side of a
+    /// right-to-left one.
     enum Placement : int {
+        /// Top edge, start side.
         TopStart = 0,
+        /// Top edge, centred.
         Top = 1,
+        /// Top edge, end side.
         TopEnd = 2,
+        /// Bottom edge, start side.
         BottomStart = 3,
+        /// Bottom edge, centred.
         Bottom = 4,
+        /// Bottom edge, end side.
         BottomEnd = 5,
     };
     Q_ENUM(Placement)
 
+    /// Why a toast was dismissed, as passed to dismissedWithReason().
     enum DismissReason : int {
+        /// dismiss() called by the application outside its action.
         Programmatic = 0,
+        /// The duration ran out.
         TimedOut = 1,
+        /// The action button was clicked, or dismiss() was called while the action ran.
         ActionInvoked = 2,
+        /// A newer managed toast pushed it out of a full stack; it closed at once, without a fade.
         Evicted = 3,
+        /// The close button was clicked.
         CloseButton = 4,
     };
     Q_ENUM(DismissReason)
 
+    /// A hidden toast owned by \a parent until present() makes it a child of the window it shows on.
     explicit Toast(QWidget *parent = nullptr);
     ~Toast() override;
 
@@ -124,8 +150,11 @@ public:
     /// Sets the fade progress, clamped to 0..1 (NaN as 0), and moves the slide with it.
     void setToastProgress(double progress);
 
+    /// Whether \a placement is at the top edge: TopStart, Top or TopEnd.
     static bool isTopPlacement(Placement placement) { return placement < BottomStart; }
+    /// Whether \a placement is on the start side: TopStart or BottomStart.
     static bool isStartPlacement(Placement placement) { return placement == TopStart || placement == BottomStart; }
+    /// Whether \a placement is on the end side: TopEnd or BottomEnd.
     static bool isEndPlacement(Placement placement) { return placement == TopEnd || placement == BottomEnd; }
 
     /*!
@@ -192,10 +221,16 @@ Q_SIGNALS:
     void pauseOnHoverEnabledChanged(bool enabled);
     void updateKeyChanged(const QString &key);
     void isOpenChanged(bool open);
+    /// Emitted by present() once the toast is shown, before its fade-in ends; right after
+    /// isOpenChanged(true) for a toast that was closed.
     void presented();
     /// A managed toast was updated in place by showOrUpdateToast().
     void updated();
+    /// Emitted when a dismissal has completed (after the fade-out) and the toast is hidden, after
+    /// isOpenChanged(false).
     void dismissed();
+    /// Emitted right after dismissed(), with the \a reason. A managed toast then deletes itself
+    /// (deferred) unless it was presented again.
     void dismissedWithReason(velora::status_info::Toast::DismissReason reason);
 
 protected:

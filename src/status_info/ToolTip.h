@@ -36,9 +36,13 @@ class VELORA_EXPORT ToolTip : public QWidget, public VeloraElement, public QMLPl
 public:
     /// The side of the target the card opens on; it flips to the opposite side when only that fits.
     enum Placement : int {
+        /// Above the target.
         Above = 0,
+        /// Below the target.
         Below = 1,
+        /// Left of the target.
         Left = 2,
+        /// Right of the target.
         Right = 3,
     };
     Q_ENUM(Placement)
@@ -52,6 +56,7 @@ public:
     */
     static ToolTip *attach(QWidget *target, const QString &text, Placement placement = Above);
 
+    /// The one line of text the tip shows. Default empty.
     QString text() const;
     /// Also becomes the target's tool-tip text, so that the target asks for a tip at all.
     void setText(const QString &text);

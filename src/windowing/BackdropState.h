@@ -25,35 +25,51 @@ Q_NAMESPACE_EXPORT(VELORA_EXPORT)
 
 /// What the application asks a window to show behind its content.
 enum class BackdropEffect {
+    /// The theme's plain backdrop colour.
     Solid = 0,
+    /// The Mica material, a tinted surface; painted by the window where the platform has none of its own.
     Mica = 1,
+    /// The Acrylic material: a blur of what lies behind the window where a compositor offers one, else
+    /// painted by the window.
     Acrylic = 2,
 };
 Q_ENUM_NS(BackdropEffect)
 
 /// Who renders the backdrop. DwmSystemBackdrop and MacVibrancy are never produced on Linux.
 enum class BackdropBackend {
+    /// No material: the theme's solid colour.
     Solid = 0,
+    /// The window paints the material itself.
     PaintedMaterial = 1,
+    /// The Windows desktop window manager's system backdrop.
     DwmSystemBackdrop = 2,
+    /// The macOS vibrancy view.
     MacVibrancy = 3,
+    /// The blur of a Linux compositor behind a translucent window.
     LinuxCompositor = 4,
 };
 Q_ENUM_NS(BackdropBackend)
 
 /// How faithful the backdrop is to the effect. Native is never produced on Linux.
 enum class BackdropFidelity {
+    /// A solid colour.
     Solid = 0,
+    /// A painted imitation of the material.
     Emulated = 1,
+    /// Rendered with a compositor's help.
     Composited = 2,
+    /// Rendered by the platform as the platform's own material.
     Native = 3,
 };
 Q_ENUM_NS(BackdropFidelity)
 
 /// How widgets inside the window clear their background.
 enum class BackdropSurfaceMode {
+    /// An opaque surface filled with the theme's colours.
     SolidOpaque = 0,
+    /// An opaque surface on which the window paints the material; chrome areas leave it visible.
     PaintedOpaque = 1,
+    /// A transparent surface through which the compositor's blur shows; backgrounds clear to transparent.
     CompositedTransparent = 2,
 };
 Q_ENUM_NS(BackdropSurfaceMode)
@@ -64,12 +80,21 @@ Q_ENUM_NS(BackdropSurfaceMode)
 */
 struct VELORA_EXPORT BackdropState
 {
+    /// The effect the window was asked for.
     BackdropEffect requestedEffect = BackdropEffect::Solid;
+    /// The effect shown: the requested one, or Solid under a high-contrast theme.
     BackdropEffect effectiveEffect = BackdropEffect::Solid;
+    /// Who renders the backdrop.
     BackdropBackend backend = BackdropBackend::Solid;
+    /// How faithful it is to the effect.
     BackdropFidelity fidelity = BackdropFidelity::Solid;
+    /// How widgets inside the window clear their background.
     BackdropSurfaceMode surfaceMode = BackdropSurfaceMode::SolidOpaque;
+    /// Whether the platform (the compositor) renders the backdrop.
     bool platformApplied = false;
+    /// Why the state is what it is, for example "solid-requested", "painted-fallback",
+    /// "platform-backdrop-pending", "high-contrast", "kwin-x11-blur-active", a word of the platform
+    /// saying why it could not apply the backdrop, or the provider's name followed by "-fallback".
     QString reason;
 
     bool operator==(const BackdropState &other) const;
@@ -79,10 +104,15 @@ struct VELORA_EXPORT BackdropState
 /// What the platform offers a window. The default offers nothing and names no provider.
 struct VELORA_EXPORT BackdropCapabilities
 {
+    /// Whether a window can have a translucent (alpha) surface.
     bool alphaSurfaceSupported = false;
+    /// Whether the platform renders Mica itself.
     bool nativeMica = false;
+    /// Whether the platform renders Acrylic itself.
     bool nativeAcrylic = false;
+    /// Whether a compositor can blur what lies behind the window.
     bool compositorBlur = false;
+    /// The name of what supplies these capabilities, such as "kwin-x11-blur" or "painted-material".
     QString provider;
 
     /// Mica and Acrylic need the matching native flag; Solid (and anything else) is always native.

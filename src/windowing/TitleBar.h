@@ -31,10 +31,10 @@ class VELORA_EXPORT TitleBar : public QWidget, public VeloraElement, public QMLP
     /// Not owned for deletion: a replaced widget is given no parent. The bar itself and its ancestors
     /// are refused with a warning.
     Q_PROPERTY(QWidget *contentWidget READ contentWidget WRITE setContentWidget NOTIFY contentWidgetChanged)
-    /// Width kept free at the leading end, 0 to 16,384 pixels; 0 by default.
+    /// Width kept free at the leading (left) end, 0 to 16,384 pixels; 0 by default.
     Q_PROPERTY(int systemReservedLeadingWidth READ systemReservedLeadingWidth WRITE
             setSystemReservedLeadingWidth NOTIFY systemReservedLeadingWidthChanged)
-    /// Width kept free at the trailing end (the caption buttons), 0 to 16,384 pixels; 0 by default.
+    /// Width kept free at the trailing (right) end for the caption buttons, 0 to 16,384 pixels; 0 by default.
     Q_PROPERTY(int systemReservedTrailingWidth READ systemReservedTrailingWidth WRITE
             setSystemReservedTrailingWidth NOTIFY systemReservedTrailingWidthChanged)
     /// Fixed height, 1 to 16,384 pixels; 36 by default.
@@ -46,6 +46,7 @@ public:
     explicit TitleBar(QWidget *parent = nullptr);
     ~TitleBar() override;
 
+    /// The height of a new title bar: 36 pixels.
     static int defaultTitleBarHeight();
 
     int titleBarHeight() const;
@@ -74,11 +75,18 @@ Q_SIGNALS:
     void systemReservedTrailingWidthChanged(int width);
     void titleBarHeightChanged(int height);
     void windowActiveChanged(bool active);
+    /// Emitted on a left press on a free area of the bar, at \a globalPos in screen coordinates.
     void dragStarted(QPoint globalPos);
+    /// Emitted as the pointer moves after dragStarted(), at \a globalPos in screen coordinates.
     void dragMoved(QPoint globalPos);
+    /// Emitted when the left button is released after dragStarted().
     void dragFinished();
+    /// Emitted on a left double-click on a free area of the bar, at \a globalPos in screen coordinates.
     void doubleClicked(QPoint globalPos);
+    /// Emitted on a right press on a free area of the bar, at \a globalPos in screen coordinates.
     void contextMenuRequested(QPoint globalPos);
+    /// Emitted when the bar's size, height, reserved widths or content widget change, and by
+    /// refreshChromeExclusions(): the drag exclusions may have moved.
     void chromeGeometryChanged();
 
 protected:
