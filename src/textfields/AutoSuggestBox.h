@@ -120,7 +120,7 @@ Q_SIGNALS:
     void suggestionItemHeightChanged();
     void suggestionListOpenChanged(bool open);
     /// The text changed to \a text for \a reason. A chosen row reports SuggestionChosen also when the text
-    /// was that row already. Only UserInput opens or closes the list.
+    /// was that row already. Only a UserInput change opens the list.
     void textChangedWithReason(
         const QString &text, velora::textfields::AutoSuggestBox::TextChangeReason reason);
     /// A row was previewed from the keyboard or chosen; \a item holds its text.
