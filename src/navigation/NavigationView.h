@@ -83,11 +83,11 @@ public:
     };
     Q_ENUM(ChromeSlot)
 
-    /// What a layout change between two display modes animates.
+    /// The kind of an animated layout change.
     enum class LayoutTransitionKind : int {
-        None = 0, ///< The mode stays the same.
+        None = 0, ///< No layout change runs.
         SideTop = 1, ///< Between the top bar and one of the side modes.
-        SideSide = 2, ///< Between two side modes.
+        SideSide = 2, ///< Between two side modes, or the pane opening or closing within one.
     };
     Q_ENUM(LayoutTransitionKind)
 

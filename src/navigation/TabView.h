@@ -65,8 +65,8 @@ class VELORA_EXPORT TabView : public QWidget, public VeloraElement, public QMLPl
 public:
     enum class TabWidthMode : int {
         Equal = 0, ///< The tabs share the row's width equally, within a minimum and maximum width.
-        SizeToContent = 1, ///< Each tab is as wide as its title.
-        Compact = 2, ///< Only the selected tab shows its title; the others show their icon.
+        SizeToContent = 1, ///< Each tab is as wide as its icon, title and close button need.
+        Compact = 2, ///< Only the selected tab shows its title; the others are narrow and show only an icon.
     };
     Q_ENUM(TabWidthMode)
 
