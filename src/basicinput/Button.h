@@ -118,6 +118,7 @@ public:
     QMargins cornerRadii() const;
     /// Negative radii are taken as 0.
     void setCornerRadii(const QMargins &radii);
+    /// Lets the radii follow the theme's control radius again.
     void resetCornerRadii();
 
     QPoint iconOffset() const;
@@ -137,8 +138,11 @@ public:
         const QString &family = Typography::FontFamily::VeloraIcons);
     void setIconGlyph(QChar glyph, int pixelSize = Typography::IconSize::Standard,
         const QString &family = Typography::FontFamily::VeloraIcons);
+    /// The glyph as given to setIconGlyph(); empty when the button shows no glyph.
     QString iconGlyph() const;
+    /// The font family of the glyph; empty when the button shows no glyph.
     QString iconFontFamily() const;
+    /// The pixel size of the glyph; 0 when the button shows no glyph.
     int iconPixelSize() const;
 
     /// Marks the font as the application's: theme changes leave it alone until setFontRole().

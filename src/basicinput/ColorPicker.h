@@ -43,7 +43,9 @@ public:
 
     /// Hue, saturation and brightness (value) in [0, 1].
     double hue() const;
+    /// The saturation, in [0, 1].
     double saturation() const;
+    /// The brightness (HSV value), in [0, 1].
     double value() const;
     /// Sets the hue, clamped to [0, 1] (NaN gives 0), keeping saturation, brightness and alpha.
     void setHueFromBar(double hue);

@@ -50,6 +50,7 @@ public:
     void setMenu(QMenu *menu);
     bool isOpen() const;
     void setOpen(bool open);
+    /// The same as setOpen(): changes only the painting and the notifications, never the menu.
     void setIsOpen(bool open);
 
     QString chevronGlyph() const;

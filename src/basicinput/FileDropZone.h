@@ -55,6 +55,7 @@ public:
     void setBrowseText(const QString &text);
     QString errorMessage() const;
     void setErrorMessage(const QString &message);
+    /// Empties errorMessage, bringing back the description.
     void clearError();
     bool isDragActive() const;
 
@@ -72,7 +73,11 @@ Q_SIGNALS:
     void browseTextChanged(const QString &text);
     void errorMessageChanged(const QString &message);
     void dragActiveChanged(bool active);
+    /// The "Choose files" button was pressed while the zone is enabled and no drag is active; the
+    /// application opens its file dialog.
     void browseRequested();
+    /// An accepted drag was released on the enabled, visible zone: \a urls are its local files, in the
+    /// drag's order. Emitted after dragActiveChanged(false). The zone reads no file.
     void filesDropped(const QList<QUrl> &urls);
 
 protected:

@@ -94,6 +94,7 @@ public:
     QList<QModelIndex> selectedIndexes() const;
     /// The chosen rows in scope, ascending.
     QList<int> selectedRows() const;
+    /// Whether \a row in scope is chosen; false for a row out of range or one that is not selectable.
     bool isRowSelected(int row) const;
 
     /// The index of \a row in scope, invalid when out of range or without a model.
@@ -108,9 +109,15 @@ public:
     QString accessibleValueText() const;
     /// The drop-down's list while it is open, else null.
     QObject *accessibilityController() const;
+    /// Moves the keyboard focus to the next (\a next true) or previous widget in the focus chain; used by
+    /// the drop-down's Tab handling.
     void advanceFocus(bool next);
+    /// What a click on the closed control does: opens the drop-down, or closes it when it is open.
     void togglePopupFromTrigger();
+    /// Brings an open drop-down up to date with the properties, the model and the selection; does
+    /// nothing while it is closed.
     void refreshPopup();
+    /// Repaints the closed control and updates its size hint.
     void refreshPresentation();
 
     QSize sizeHint() const override;
@@ -119,10 +126,16 @@ public:
 public Q_SLOTS:
     /// Chooses exactly \a rows in scope; out-of-range, duplicate and unselectable rows are skipped.
     void setSelectedRows(const QList<int> &rows);
+    /// Unchooses every row in scope; selections elsewhere in the selection model stay.
     void clearSelection();
+    /// Chooses every selectable row in scope, adding to the selection.
     void selectAll();
+    /// Opens the drop-down and focuses its search field (else its first row); does nothing while the
+    /// control is disabled. Repositions a drop-down that is open already.
     void open();
+    /// Closes the drop-down; the choice stays as it is.
     void close();
+    /// Opens (true) or closes (false) the drop-down, like open() and close().
     void setIsOpen(bool open);
 
 Q_SIGNALS:

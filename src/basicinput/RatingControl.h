@@ -86,6 +86,7 @@ public:
     QSize iconCellSize() const;
     /// Cell of star @p index (from 0) at the top of the widget, mirrored for right-to-left layouts.
     QRect starRect(int index) const;
+    /// Width of the row of maxRating star cells with the gaps between them, in pixels.
     int starsAreaWidth() const;
     /// The rating a click at @p x gives: a half or whole star, maxRating past the last star, else 0.
     double ratingFromPosition(int x) const;

@@ -11,7 +11,10 @@ namespace velora::basicinput {
 class VELORA_EXPORT RepeatButton : public Button
 {
     Q_OBJECT
+    /// Milliseconds from the press to the first repeated click; Qt's auto-repeat delay, stored unchecked.
+    /// Default 500.
     Q_PROPERTY(int delay READ delay WRITE setDelay NOTIFY delayChanged)
+    /// Milliseconds between repeated clicks; Qt's auto-repeat interval, stored unchecked. Default 50.
     Q_PROPERTY(int interval READ interval WRITE setInterval NOTIFY intervalChanged)
 
 public:

@@ -62,6 +62,7 @@ public:
 
     /// Shows the value tip next to the handle, creating it on first use.
     void showToolTip();
+    /// Hides the value tip; nothing happens when none is shown.
     void hideToolTip();
     /// Moves a shown value tip to the handle and refreshes its text.
     void updateToolTipPos();

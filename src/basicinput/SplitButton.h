@@ -32,10 +32,11 @@ class VELORA_EXPORT SplitButton : public Button
     Q_PROPERTY(int secondaryWidth READ secondaryWidth WRITE setSecondaryWidth NOTIFY secondaryWidthChanged)
 
 public:
+    /// The two clickable parts of the button.
     enum SplitPart : int {
-        None = 0,
-        Primary = 1,
-        Secondary = 2,
+        None = 0, ///< Neither part: outside the button, or no part hovered or pressed.
+        Primary = 1, ///< The main part, which clicks the button.
+        Secondary = 2, ///< The chevron part, which opens the menu.
     };
     Q_ENUM(SplitPart)
 

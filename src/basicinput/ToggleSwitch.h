@@ -75,6 +75,8 @@ public:
     /// The track, 40 × 20 scaled, centred vertically and 6 px inside the leading edge: the keyboard
     /// focus ring runs along the widget's edge and keeps 2 px clear of the track.
     QRectF trackRect() const;
+    /// The knob inside the track: 12 × 12 at rest, 14 × 14 hovered, 17 × 14 pressed (scaled), placed by
+    /// the knob's animated position from off to on, mirrored for right-to-left layouts.
     QRectF knobRect() const;
     /// Where the text starts: 10 px (scaled) after the track.
     int contentAreaX() const;

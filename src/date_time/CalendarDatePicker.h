@@ -58,6 +58,8 @@ public:
     void setMinDate(QDate date);
     QDate maxDate() const;
     void setMaxDate(QDate date);
+    /// Sets both bounds at once; a null date leaves that end unbounded, and a maximum before the minimum
+    /// becomes the minimum. The date is clamped into the new range.
     void setDateRange(QDate minDate, QDate maxDate);
     QLocale locale() const;
     void setLocale(const QLocale &locale);
@@ -69,11 +71,13 @@ public:
     void resetFirstDayOfWeek();
 
     bool isCalendarOpen() const;
+    /// Whether the calendar flyout is open; the same as `calendarOpen`.
     bool isOpen() const;
     void setCalendarOpen(bool open);
 
     /// The placeholder without a date, else the date in displayFormat or the locale's short format.
     QString displayText() const;
+    /// Whether \a date is valid and inside the range.
     bool isDateSelectable(const QDate &date) const;
     /// The calendar inside the flyout; null before the first open.
     CalendarView *calendarView() const;
@@ -85,8 +89,12 @@ public:
     void onThemeUpdated() override;
 
 public Q_SLOTS:
+    /// Opens the flyout on the month of the date (else of today, kept inside the range) and focuses the
+    /// calendar; does nothing while the control is disabled. When already open, it is only repositioned.
     void openCalendar();
+    /// Closes the flyout without changing the date.
     void closeCalendar();
+    /// Sets the date to none, showing the placeholder.
     void clearDate();
 
 Q_SIGNALS:

@@ -84,6 +84,7 @@ public:
     CalendarContentLevel contentLevel() const;
     bool isFrameVisible() const;
 
+    /// Whether \a date is valid and inside the range.
     bool isDateSelectable(const QDate &date) const;
     /// Whether the month overlaps the range.
     bool isMonthSelectable(int year, int month) const;
@@ -96,8 +97,11 @@ public:
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
+    /// The header's previous-page button, 32 × 32 near the right edge.
     QRect previousButtonRect() const;
+    /// The header's next-page button, 32 × 32 at the right edge.
     QRect nextButtonRect() const;
+    /// The header's title button, from the left edge up to the page buttons; at least 72 wide.
     QRect titleButtonRect() const;
     /// The 6 × 7 day grid below the weekday row.
     QRect gridRect() const;
@@ -119,6 +123,8 @@ public Q_SLOTS:
     void setVisibleMonth(QDate month);
     void setMinDate(QDate date);
     void setMaxDate(QDate date);
+    /// Sets both bounds at once; an invalid date leaves that end unbounded, and a maximum before the
+    /// minimum becomes the minimum. The selected date and the visible month are moved into the new range.
     void setDateRange(QDate minDate, QDate maxDate);
     void setLocale(const QLocale &locale);
     /// A day outside Monday..Sunday means the locale's first day; either way the locale stops leading.

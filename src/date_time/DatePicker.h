@@ -35,12 +35,18 @@ class VELORA_EXPORT DatePicker : public basicinput::Button
     Q_PROPERTY(QDate maximumDate READ maximumDate WRITE setMaximumDate NOTIFY maximumDateChanged)
     /// Field visibility; hiding the last visible field is refused. Default true each.
     Q_PROPERTY(bool monthVisible READ isMonthVisible WRITE setMonthVisible NOTIFY monthVisibleChanged)
+    /// Whether the day field is shown; hiding the last visible field is refused. Default true.
     Q_PROPERTY(bool dayVisible READ isDayVisible WRITE setDayVisible NOTIFY dayVisibleChanged)
+    /// Whether the year field is shown; hiding the last visible field is refused. Default true.
     Q_PROPERTY(bool yearVisible READ isYearVisible WRITE setYearVisible NOTIFY yearVisibleChanged)
     /// How each field reads. Default FullMonthName, DayInteger and FullYear. A value that names no
     /// member is stored as it is, and its field reads as an empty text.
     Q_PROPERTY(MonthFormat monthFormat READ monthFormat WRITE setMonthFormat NOTIFY monthFormatChanged)
+    /// How the day field reads. Default DayInteger. A value that names no member is stored as it is, and
+    /// the field reads as an empty text.
     Q_PROPERTY(DayFormat dayFormat READ dayFormat WRITE setDayFormat NOTIFY dayFormatChanged)
+    /// How the year field reads. Default FullYear. A value that names no member is stored as it is, and
+    /// the field reads as an empty text.
     Q_PROPERTY(YearFormat yearFormat READ yearFormat WRITE setYearFormat NOTIFY yearFormatChanged)
     /// Whether the flyout is shown for this picker.
     Q_PROPERTY(bool dropDownOpen READ isDropDownOpen NOTIFY dropDownOpenChanged)
@@ -49,35 +55,39 @@ class VELORA_EXPORT DatePicker : public basicinput::Button
     /// Accessible names of the flyout's action buttons; empty means "Confirm date" and "Cancel".
     Q_PROPERTY(QString confirmButtonAccessibleName READ confirmButtonAccessibleName WRITE
             setConfirmButtonAccessibleName NOTIFY confirmButtonAccessibleNameChanged)
+    /// Accessible name of the flyout's cancel button; empty means "Cancel". Default empty.
     Q_PROPERTY(QString cancelButtonAccessibleName READ cancelButtonAccessibleName WRITE
             setCancelButtonAccessibleName NOTIFY cancelButtonAccessibleNameChanged)
 
 public:
+    /// The segments of the face and the wheels of the flyout, always shown in this order.
     enum DateField : int {
-        Month = 0,
-        Day = 1,
-        Year = 2,
+        Month = 0, ///< The month of the year.
+        Day = 1, ///< The day of the month.
+        Year = 2, ///< The year.
     };
     Q_ENUM(DateField)
 
     enum MonthFormat : int {
-        FullMonthName = 0,
-        AbbreviatedMonthName = 1,
-        NumericMonth = 2,
-        TwoDigitMonth = 3,
+        FullMonthName = 0, ///< The locale's long month name ("January").
+        AbbreviatedMonthName = 1, ///< The locale's short month name ("Jan").
+        NumericMonth = 2, ///< The month number without a leading zero ("1").
+        TwoDigitMonth = 3, ///< The month number with a leading zero ("01").
     };
     Q_ENUM(MonthFormat)
 
+    /// How the day field reads.
     enum DayFormat : int {
-        DayInteger = 0,
-        TwoDigitDay = 1,
-        DayIntegerWithAbbreviatedWeekday = 2,
+        DayInteger = 0, ///< The day without a leading zero ("5").
+        TwoDigitDay = 1, ///< The day with a leading zero ("05").
+        DayIntegerWithAbbreviatedWeekday = 2, ///< The day and the locale's short weekday name ("5 (Mon)").
     };
     Q_ENUM(DayFormat)
 
+    /// How the year field reads.
     enum YearFormat : int {
-        FullYear = 0,
-        TwoDigitYear = 1,
+        FullYear = 0, ///< The whole year without leading zeros ("2024").
+        TwoDigitYear = 1, ///< The last two digits of the year ("24").
     };
     Q_ENUM(YearFormat)
 
@@ -102,6 +112,7 @@ public:
     DayFormat dayFormat() const;
     YearFormat yearFormat() const;
     bool isDropDownOpen() const;
+    /// Whether the flyout is shown for this picker; the same as `dropDownOpen`.
     bool isOpen() const;
     QLocale locale() const;
     QString confirmButtonAccessibleName() const;
@@ -123,7 +134,9 @@ public:
     QString formatField(DateField field, const QDate &date) const;
     /// Width the field needs for its widest text plus padding: at least 134 for the month, else 80.
     int preferredFieldWidth(DateField field) const;
+    /// Whether \a field is shown; false for a field outside Month, Day and Year.
     bool isFieldVisible(DateField field) const;
+    /// How many of the three fields are shown, 1 to 3.
     int visibleFieldCount() const;
     /// The face: the widget's top strip as high as one entry.
     QRect fieldSurfaceRect() const;
@@ -136,9 +149,13 @@ public:
 public Q_SLOTS:
     void setDate(const QDate &date);
     void setSelectedDate(const QDate &date);
+    /// Clears the selected date; `date` then keeps reading the last selected date, so only
+    /// selectedDateChanged is emitted.
     void clearSelectedDate();
     void setMinimumDate(const QDate &date);
     void setMaximumDate(const QDate &date);
+    /// Sets both ends at once. An invalid end keeps its current value; a maximum before the minimum
+    /// becomes the minimum. The selected date is clamped into the new range.
     void setDateRange(const QDate &minimumDate, const QDate &maximumDate);
     void setMonthVisible(bool visible);
     void setDayVisible(bool visible);
@@ -147,11 +164,17 @@ public Q_SLOTS:
     void setDayFormat(velora::date_time::DatePicker::DayFormat format);
     void setYearFormat(velora::date_time::DatePicker::YearFormat format);
     void setLocale(const QLocale &locale);
+    /// The text \a field shows while no date is selected; a field outside Month, Day and Year is ignored.
     void setPlaceholderText(velora::date_time::DatePicker::DateField field, const QString &text);
     void setConfirmButtonAccessibleName(const QString &name);
     void setCancelButtonAccessibleName(const QString &name);
+    /// Horizontal alignment of \a field on the face and in its wheel: left, centre or right (centre wins
+    /// over right, right over left; vertical flags are dropped, and no horizontal flag keeps the current
+    /// one). Default left for the month, centred for day and year. A field outside the three is ignored.
     void setFieldTextAlignment(velora::date_time::DatePicker::DateField field, Qt::Alignment alignment);
+    /// Opens the flyout, as a click or the open key does; does nothing while the picker is disabled.
     void openPicker();
+    /// Closes the flyout as cancel does: the pending date is dropped.
     void closePicker();
 
 Q_SIGNALS:
@@ -169,6 +192,7 @@ Q_SIGNALS:
     void localeChanged(const QLocale &locale);
     void confirmButtonAccessibleNameChanged(const QString &name);
     void cancelButtonAccessibleNameChanged(const QString &name);
+    /// Emitted when the placeholder of \a field changes to \a text.
     void placeholderTextChanged(velora::date_time::DatePicker::DateField field, const QString &text);
 
 protected:

@@ -44,20 +44,22 @@ class VELORA_EXPORT TimePicker : public basicinput::Button
     /// Accessible names of the flyout's action buttons; empty means "Confirm time" and "Cancel".
     Q_PROPERTY(QString confirmButtonAccessibleName READ confirmButtonAccessibleName WRITE
             setConfirmButtonAccessibleName NOTIFY confirmButtonAccessibleNameChanged)
+    /// Accessible name of the flyout's cancel button; empty means "Cancel". Default empty.
     Q_PROPERTY(QString cancelButtonAccessibleName READ cancelButtonAccessibleName WRITE
             setCancelButtonAccessibleName NOTIFY cancelButtonAccessibleNameChanged)
 
 public:
+    /// The segments of the face and the wheels of the flyout, always shown in this order.
     enum TimeField : int {
-        Hour = 0,
-        Minute = 1,
-        Period = 2,
+        Hour = 0, ///< The hour: 1 to 12 on a 12-hour clock, 00 to 23 on a 24-hour clock.
+        Minute = 1, ///< The minute, two digits.
+        Period = 2, ///< The locale's AM or PM text; shown on a 12-hour clock only.
     };
     Q_ENUM(TimeField)
 
     enum ClockIdentifier : int {
-        TwelveHourClock = 0,
-        TwentyFourHourClock = 1,
+        TwelveHourClock = 0, ///< Hours 1 to 12 and a period field.
+        TwentyFourHourClock = 1, ///< Hours 00 to 23, no period field.
     };
     Q_ENUM(ClockIdentifier)
 
@@ -76,6 +78,7 @@ public:
     int minuteIncrement() const;
     ClockIdentifier clockIdentifier() const;
     bool isDropDownOpen() const;
+    /// Whether the flyout is shown for this picker; the same as `dropDownOpen`.
     bool isOpen() const;
     QLocale locale() const;
     QString confirmButtonAccessibleName() const;
@@ -101,15 +104,25 @@ public:
 public Q_SLOTS:
     void setTime(const QTime &time);
     void setSelectedTime(const QTime &time);
+    /// Clears the selected time; `time` then keeps reading the last selected time, so only
+    /// selectedTimeChanged is emitted.
     void clearSelectedTime();
     void setMinuteIncrement(int increment);
     void setClockIdentifier(velora::date_time::TimePicker::ClockIdentifier clock);
     void setLocale(const QLocale &locale);
+    /// The text \a field shows while no time is selected; a field outside Hour, Minute and Period is
+    /// ignored.
     void setPlaceholderText(velora::date_time::TimePicker::TimeField field, const QString &text);
     void setConfirmButtonAccessibleName(const QString &name);
     void setCancelButtonAccessibleName(const QString &name);
+    /// Horizontal alignment of \a field on the face and in its wheel: left, centre or right (centre wins
+    /// over right, right over left; vertical flags are dropped, and no horizontal flag keeps the current
+    /// one). Default left for the hour, centred for minute and period. A field outside the three is
+    /// ignored.
     void setFieldTextAlignment(velora::date_time::TimePicker::TimeField field, Qt::Alignment alignment);
+    /// Opens the flyout, as a click or the open key does; does nothing while the picker is disabled.
     void openPicker();
+    /// Closes the flyout as cancel does: the pending time is dropped.
     void closePicker();
 
 Q_SIGNALS:
@@ -121,6 +134,7 @@ Q_SIGNALS:
     void localeChanged(const QLocale &locale);
     void confirmButtonAccessibleNameChanged(const QString &name);
     void cancelButtonAccessibleNameChanged(const QString &name);
+    /// Emitted when the placeholder of \a field changes to \a text.
     void placeholderTextChanged(velora::date_time::TimePicker::TimeField field, const QString &text);
 
 protected:

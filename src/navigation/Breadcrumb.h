@@ -54,21 +54,22 @@ class VELORA_EXPORT Breadcrumb : public QWidget, public VeloraElement, public QM
 
 public:
     enum BreadcrumbSize : int {
-        Standard = 0,
-        Large = 1,
+        Standard = 0, ///< 20 pixels high, in the standard text style.
+        Large = 1, ///< 40 pixels high, in the large text style.
     };
     Q_ENUM(BreadcrumbSize)
 
     enum OverflowMode : int {
-        None = 0,
-        Beginning = 1,
-        Middle = 2,
+        None = 0, ///< Nothing collapses: the items shrink and their texts are elided.
+        Beginning = 1, ///< The earliest items collapse into the "more" cell.
+        Middle = 2, ///< The items after the first collapse into the "more" cell.
     };
     Q_ENUM(OverflowMode)
 
     explicit Breadcrumb(QWidget *parent = nullptr);
     ~Breadcrumb() override;
 
+    /// Copies of the items, root first.
     QList<BreadcrumbItem> items() const;
     int itemCount() const;
     /// A copy; a default item for an index out of range.
@@ -78,10 +79,12 @@ public:
     void setItems(const QList<QString> &texts);
     /// Inserts at @p index in 0..itemCount(); other indexes are ignored.
     void insertItem(int index, const BreadcrumbItem &item);
+    /// Adds \a item at the end; it becomes the current location.
     void appendItem(const BreadcrumbItem &item);
     void appendItem(const QString &text);
     /// False for an index out of range.
     bool removeItemAt(int index);
+    /// Removes every item.
     void clearItems();
 
     BreadcrumbSize breadcrumbSize() const;
@@ -97,6 +100,7 @@ public:
 
     /// Indexes of the items collapsed into the overflow cell, ascending.
     QList<int> hiddenItemIndexes() const;
+    /// How many items are shown as cells, the overflow cell not counted.
     int visibleItemCount() const;
     /// The item's cell; a null rectangle when the item is not shown.
     QRect itemGeometry(int itemIndex) const;
@@ -110,9 +114,15 @@ public:
     void onThemeUpdated() override;
 
 Q_SIGNALS:
+    /// Emitted after the items change: set, inserted, removed, cleared or truncated.
     void itemsChanged();
+    /// The user clicked or chose the enabled item at \a index (never the last, current one). Followed by
+    /// itemActivated(), then the truncation when autoTruncateOnItemClick is on.
     void itemClicked(int index);
+    /// Right after itemClicked() with the same \a index and a copy of the item as it was.
     void itemActivated(int index, const velora::navigation::BreadcrumbItem &item);
+    /// The "more" cell was activated; \a hiddenIndexes are the collapsed items, ascending. The control
+    /// opens nothing itself.
     void overflowActivated(const QList<int> &hiddenIndexes);
     void breadcrumbSizeChanged(velora::navigation::Breadcrumb::BreadcrumbSize size);
     void overflowModeChanged(velora::navigation::Breadcrumb::OverflowMode mode);

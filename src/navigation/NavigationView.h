@@ -40,7 +40,8 @@ class VELORA_EXPORT NavigationView : public QWidget, public VeloraElement, publi
     Q_PROPERTY(DisplayMode displayMode READ displayMode WRITE setDisplayMode NOTIFY displayModeChanged)
     /// The mode in use, never Auto.
     Q_PROPERTY(DisplayMode effectiveDisplayMode READ effectiveDisplayMode NOTIFY effectiveDisplayModeChanged)
-    /// Default true.
+    /// Whether the pane is open (expanded to its full width); in Auto the chosen mode sets it as it
+    /// changes. Default true.
     Q_PROPERTY(bool paneOpen READ isPaneOpen WRITE setPaneOpen NOTIFY paneOpenChanged)
     /// Below this width Auto hides the pane. Default 640; 1 up to the expanded threshold minus 1.
     Q_PROPERTY(int compactModeThresholdWidth READ compactModeThresholdWidth WRITE setCompactModeThresholdWidth
@@ -74,17 +75,19 @@ public:
     };
     Q_ENUM(DisplayMode)
 
+    /// The three places of the pane or bar that hold a chrome widget.
     enum class ChromeSlot : int {
-        Header = 0,
-        Main = 1,
-        Footer = 2,
+        Header = 0, ///< At the start of the pane or bar.
+        Main = 1, ///< Between header and footer.
+        Footer = 2, ///< At the end of the pane or bar.
     };
     Q_ENUM(ChromeSlot)
 
+    /// The kind of an animated layout change.
     enum class LayoutTransitionKind : int {
-        None = 0,
-        SideTop = 1,
-        SideSide = 2,
+        None = 0, ///< No layout change runs.
+        SideTop = 1, ///< Between the top bar and one of the side modes.
+        SideSide = 2, ///< Between two side modes, or the pane opening or closing within one.
     };
     Q_ENUM(LayoutTransitionKind)
 
@@ -125,9 +128,13 @@ public:
     QRect paneGeometry() const;
     /// The bar in Top, else null.
     QRect topBarGeometry() const;
+    /// The content area, where the content host lies.
     QRect contentGeometry() const;
+    /// The header chrome widget's place; null while the slot is empty or there is no pane or bar.
     QRect headerChromeGeometry() const;
+    /// The main chrome widget's place; null while the slot is empty or there is no pane or bar.
     QRect mainChromeGeometry() const;
+    /// The footer chrome widget's place; null while the slot is empty or there is no pane or bar.
     QRect footerChromeGeometry() const;
 
     // Chrome slots. A slot refuses the view, its ancestors, its content host and overlays, and a
@@ -135,27 +142,45 @@ public:
     // previous one (hidden, without parent: the caller owns it); the two-argument setters release the
     // previous one by its own ownership. Setting the held widget again only changes its ownership.
 
+    /// The header chrome widget; null while the slot is empty. The view keeps it.
     QWidget *headerChromeWidget() const;
+    /// How the view treats the header widget when it leaves; Borrowed while the slot is empty.
     WidgetOwnership headerChromeWidgetOwnership() const;
     void setHeaderChromeWidget(QWidget *widget);
+    /// Puts \a widget in the header slot under \a ownership (no widget empties it); false when the slot
+    /// refuses it. The previous widget is hidden and released by its own ownership.
     bool setHeaderChromeWidget(QWidget *widget, WidgetOwnership ownership);
     /// Removes the header and returns it detached; null for an empty slot.
     QWidget *takeHeaderChromeWidget();
     /// Removes the header and releases it by its ownership; false for an empty slot.
     bool releaseHeaderChromeWidget();
 
+    /// The main chrome widget; null while the slot is empty. The view keeps it.
     QWidget *mainChromeWidget() const;
+    /// How the view treats the main widget when it leaves; Borrowed while the slot is empty.
     WidgetOwnership mainChromeWidgetOwnership() const;
     void setMainChromeWidget(QWidget *widget);
+    /// Puts \a widget in the main slot under \a ownership (no widget empties it); false when the slot
+    /// refuses it. The previous widget is hidden and released by its own ownership.
     bool setMainChromeWidget(QWidget *widget, WidgetOwnership ownership);
+    /// Removes the main widget and returns it detached (hidden, without parent; the caller owns it);
+    /// null for an empty slot.
     QWidget *takeMainChromeWidget();
+    /// Removes the main widget and releases it by its ownership; false for an empty slot.
     bool releaseMainChromeWidget();
 
+    /// The footer chrome widget; null while the slot is empty. The view keeps it.
     QWidget *footerChromeWidget() const;
+    /// How the view treats the footer widget when it leaves; Borrowed while the slot is empty.
     WidgetOwnership footerChromeWidgetOwnership() const;
     void setFooterChromeWidget(QWidget *widget);
+    /// Puts \a widget in the footer slot under \a ownership (no widget empties it); false when the slot
+    /// refuses it. The previous widget is hidden and released by its own ownership.
     bool setFooterChromeWidget(QWidget *widget, WidgetOwnership ownership);
+    /// Removes the footer and returns it detached (hidden, without parent; the caller owns it); null for
+    /// an empty slot.
     QWidget *takeFooterChromeWidget();
+    /// Removes the footer and releases it by its ownership; false for an empty slot.
     bool releaseFooterChromeWidget();
 
     QSize sizeHint() const override;
@@ -175,7 +200,9 @@ Q_SIGNALS:
     void animationEnabledChanged(bool enabled);
     /// The slot's new widget, null when it was emptied; after the old widget has left.
     void headerChromeWidgetChanged(QWidget *widget);
+    /// The main slot's new widget, null when it was emptied; after the old widget has left.
     void mainChromeWidgetChanged(QWidget *widget);
+    /// The footer slot's new widget, null when it was emptied; after the old widget has left.
     void footerChromeWidgetChanged(QWidget *widget);
 
 protected:

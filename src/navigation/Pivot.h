@@ -34,6 +34,7 @@ class PivotPrivate;
 class VELORA_EXPORT Pivot : public QWidget, public VeloraElement, public QMLPlus
 {
     Q_OBJECT
+    /// The number of headers. Read-only.
     Q_PROPERTY(int itemCount READ itemCount NOTIFY itemCountChanged)
     /// -1 or an enabled header; only an enabled header can be set (clearSelection() clears). Default -1.
     Q_PROPERTY(int selectedIndex READ selectedIndex WRITE setSelectedIndex NOTIFY selectedIndexChanged)
@@ -51,14 +52,15 @@ class VELORA_EXPORT Pivot : public QWidget, public VeloraElement, public QMLPlus
 
 public:
     enum OverflowBehavior : int {
-        ScrollButtons = 0,
-        MoreButton = 1,
+        ScrollButtons = 0, ///< A back and a forward button scroll the window one header at a time.
+        MoreButton = 1, ///< One "more" button after the shown headers emits overflowActivated().
     };
     Q_ENUM(OverflowBehavior)
 
     explicit Pivot(QWidget *parent = nullptr);
     ~Pivot() override;
 
+    /// Copies of all headers, in order.
     QList<PivotItem> items() const;
     int itemCount() const;
     /// A copy; a default item for an invalid index.
@@ -66,6 +68,8 @@ public:
 
     int selectedIndex() const;
     void setSelectedIndex(int index);
+    /// Selects nothing (-1). A header inserted or enabled later while nothing is selected becomes
+    /// selected.
     void clearSelection();
 
     /// Appends and returns the new index.
@@ -74,14 +78,22 @@ public:
     /// Inserts at @p index in 0..itemCount(); false for any other index.
     bool insertItem(int index, const PivotItem &item);
     bool insertItem(int index, const QString &header);
+    /// Removes the header at \a index; false for an invalid index. When it was selected, the header now at
+    /// that place (else the new last one) is selected if enabled, else the first enabled header.
     bool removeItem(int index);
+    /// Removes every header; the selection becomes -1.
     void clearItems();
 
     /// The per-item setters answer false for an invalid index and for a value equal to the current one.
     bool setItemHeader(int index, const QString &header);
+    /// Sets the icon-font glyph before the text; empty draws no icon.
     bool setItemIconGlyph(int index, const QString &glyph);
+    /// Enables or disables a header. Disabling the selected one selects its right neighbour (else the left
+    /// one, else the first enabled header); enabling one in a pivot without selection selects it.
     bool setItemEnabled(int index, bool enabled);
+    /// Sets the application's payload of the header.
     bool setItemData(int index, const QVariant &data);
+    /// Sets the name assistive technology announces; empty announces the header text.
     bool setItemAccessibleName(int index, const QString &name);
 
     OverflowBehavior overflowBehavior() const;
@@ -93,12 +105,15 @@ public:
 
     /// The items of the shown headers and of all others, ascending.
     QList<int> visibleItemIndexes() const;
+    /// The items whose headers are outside the shown window, ascending.
     QList<int> hiddenItemIndexes() const;
     /// The header row, 44 px high at the top of the contents.
     QRect headerRowGeometry() const;
     /// The overflow buttons; null rectangles while the row fits or the other behaviour is active.
     QRect overflowBackGeometry() const;
+    /// The forward scroll button; null while the row fits or MoreButton is active.
     QRect overflowForwardGeometry() const;
+    /// The "more" button; null while the row fits or ScrollButtons is active.
     QRect overflowGeometry() const;
     /// The header cell of the item; a null rectangle when the item is not shown.
     QRect itemHeaderGeometry(int index) const;
@@ -110,6 +125,7 @@ public:
     void onThemeUpdated() override;
 
 Q_SIGNALS:
+    /// Emitted with the new \a count after headers are added, removed or cleared.
     void itemCountChanged(int count);
     /// The last signal of every change of the items.
     void itemsChanged();
@@ -117,10 +133,14 @@ Q_SIGNALS:
     void itemActivated(int index, const velora::navigation::PivotItem &item);
     /// Always followed by currentChanged() with the same index.
     void selectedIndexChanged(int index);
+    /// The selection moved to \a index (-1 for none); the application shows that page now. Emitted right
+    /// after selectedIndexChanged().
     void currentChanged(int index);
     void overflowBehaviorChanged(velora::navigation::Pivot::OverflowBehavior behavior);
     void itemFontRoleChanged(Typography::FontRole role);
     void iconFontFamilyChanged(const QString &family);
+    /// The "more" button was activated; \a hiddenIndexes are the headers not shown, ascending. The
+    /// application offers them as it likes; the pivot opens nothing itself.
     void overflowActivated(const QList<int> &hiddenIndexes);
 
 protected:

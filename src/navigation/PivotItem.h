@@ -19,6 +19,7 @@ struct VELORA_EXPORT PivotItem
     PivotItem(const QString &header, const QString &iconGlyph, bool enabled = true,
         const QVariant &data = QVariant(), const QString &accessibleName = QString());
 
+    /// The text of the header.
     QString header;
     /// One icon-font glyph drawn before the text; empty draws no icon.
     QString iconGlyph;

@@ -50,8 +50,8 @@ class VELORA_EXPORT SelectorBar : public QWidget, public VeloraElement, public Q
 
 public:
     enum class OverflowBehavior : int {
-        ScrollButtons = 0,
-        MoreButton = 1,
+        ScrollButtons = 0, ///< Back and forward buttons scroll the strip one segment at a time.
+        MoreButton = 1, ///< One More button after the shown segments emits overflowActivated().
     };
     Q_ENUM(OverflowBehavior)
 
@@ -66,6 +66,7 @@ public:
     bool insertItem(int index, const QString &text);
     /// False for an index out of range.
     bool removeItem(int index);
+    /// Removes every segment; the selection becomes -1.
     void clearItems();
 
     /// Copies of the items, with the selected flag of each set.
@@ -76,13 +77,21 @@ public:
     SelectorBarItem selectedItem() const;
 
     // The per-item setters answer false for an index out of range or an unchanged value.
+    /// Sets the label of the segment at \a index; false for an index out of range or an unchanged value.
     bool setItemText(int index, const QString &text);
+    /// Sets the glyph before the label; empty shows no icon. False for a bad index or an unchanged value.
     bool setItemIconGlyph(int index, const QString &glyph);
+    /// Sets the name announced instead of the label; empty announces the label. False for a bad index
+    /// or an unchanged value.
     bool setItemAccessibleName(int index, const QString &name);
+    /// Sets the application data of the segment; false for a bad index or an unchanged value.
     bool setItemData(int index, const QVariant &data);
     /// Disabling or hiding the selected segment moves the selection to the nearest selectable one,
     /// looking first after it.
     bool setItemEnabled(int index, bool enabled);
+    /// Shows or hides a segment; hiding the selected one moves the selection as disabling does, and
+    /// showing a selectable one in a bar without selection selects it. False for a bad index or an
+    /// unchanged value.
     bool setItemVisible(int index, bool visible);
     /// Selecting answers whether the selection moved; deselecting clears the selection when @p index
     /// is the selected segment.
@@ -92,6 +101,8 @@ public:
     int selectedIndex() const;
     /// Ignores every index that is not selectable, -1 included: use clearSelection().
     void setSelectedIndex(int index);
+    /// Selects nothing (-1). A selectable segment inserted, enabled or shown later while nothing is
+    /// selected becomes selected.
     void clearSelection();
 
     OverflowBehavior overflowBehavior() const;
@@ -114,7 +125,9 @@ public:
     QRect selectorRowGeometry() const;
     /// The scroll buttons and the More button; null rectangles when absent.
     QRect overflowBackGeometry() const;
+    /// The forward scroll button; a null rectangle when absent.
     QRect overflowForwardGeometry() const;
+    /// The More button; a null rectangle when absent.
     QRect overflowGeometry() const;
 
     QSize sizeHint() const override;
@@ -122,14 +135,22 @@ public:
 
 Q_SIGNALS:
     void itemCountChanged(int count);
+    /// The last signal of every change of the segments: added, removed, cleared, or a field changed.
     void itemsChanged();
+    /// The user (click, Space, Enter or assistive technology) chose the segment at \a index, a copy of
+    /// which is \a item; only for a selectable segment that is not selected yet. The selection follows.
     void itemActivated(int index, const velora::navigation::SelectorBarItem &item);
     void selectedIndexChanged(int index);
+    /// Emitted right after selectedIndexChanged() with the same \a index (-1 for none).
     void currentChanged(int index);
+    /// Emitted right after currentChanged() with the selected \a index and a copy of its segment (a
+    /// default item for -1).
     void selectionChanged(int index, const velora::navigation::SelectorBarItem &item);
     void overflowBehaviorChanged(velora::navigation::SelectorBar::OverflowBehavior behavior);
     void itemFontRoleChanged(Typography::FontRole role);
     void iconFontFamilyChanged(const QString &family);
+    /// The More button was activated; \a hiddenIndexes are the segments not shown, invisible ones
+    /// included, ascending. The bar opens nothing itself.
     void overflowActivated(const QList<int> &hiddenIndexes);
 
 protected:

@@ -36,8 +36,8 @@ class VELORA_EXPORT StackContentHost : public QWidget, public VeloraElement, pub
 
 public:
     enum class TransitionEffect : int {
-        SlideFromLeft = 0,
-        SlideFromBottom = 1,
+        SlideFromLeft = 0, ///< The incoming page slides in sideways.
+        SlideFromBottom = 1, ///< The incoming page slides in vertically.
     };
     Q_ENUM(TransitionEffect)
 
@@ -46,6 +46,7 @@ public:
     /// Owned and blank pages go with the host.
     ~StackContentHost() override;
 
+    /// The number of pages, blank ones included.
     int count() const;
     /// -1 when no page is current.
     int currentIndex() const;
@@ -54,6 +55,7 @@ public:
     void setTransitionEffect(TransitionEffect effect);
     /// The host's own switch for slides. Default true; switching it off ends a running slide at once.
     bool transitionAnimationEnabled() const;
+    /// Switches slides on or off; off ends a running slide at once with the current page in place.
     void setTransitionAnimationEnabled(bool enabled);
 
     /// The page at @p index; null for a blank page or an invalid index.
@@ -77,6 +79,8 @@ public:
     QWidget *takePage(int index);
     /// Removes the page and releases it by its ownership.
     bool releasePage(int index);
+    /// Moves the page at \a from to \a to (both valid and different, else false); the shown page stays
+    /// shown and currentIndex follows it.
     bool movePage(int from, int to);
     /// Removes every page, detaching each.
     void clearPages();
@@ -93,8 +97,12 @@ public:
 
     /// The surface painted behind the pages. A negative or NaN radius counts as 0.
     void setContentSurface(const QColor &fill, double topLeftRadius, const QColor &border);
+    /// The surface's fill; invalid until set. Without a visible fill the host paints the theme's layer
+    /// background instead.
     QColor contentFill() const;
+    /// The surface's border colour; invalid until set.
     QColor contentBorder() const;
+    /// The radius of the surface's top-left corner in pixels, 0 or more. Default 0.
     double topLeftRadius() const;
 
     void onThemeUpdated() override;
@@ -102,6 +110,9 @@ public:
 Q_SIGNALS:
     void busyChanged(bool busy);
     void transitionEffectChanged(velora::navigation::StackContentHost::TransitionEffect effect);
+    /// Emitted when a page is made current with its \a index, before it shows, and when removing pages
+    /// shifts or clears the current index (-1 for none). Inserting or moving pages shifts the index
+    /// without this signal.
     void currentIndexChanged(int index);
 
 protected:

@@ -41,10 +41,11 @@ class VELORA_EXPORT Stepper : public QWidget, public VeloraElement, public QMLPl
             animationEnabledChanged)
 
 public:
+    /// The state of a step, shown by its marker and announced with it.
     enum State : int {
-        Pending = 0,
-        Completed = 1,
-        Error = 2,
+        Pending = 0, ///< Not done yet: the marker shows the step number (or the step's glyph).
+        Completed = 1, ///< Done: the marker shows a check mark (or the step's glyph) in the accent colour.
+        Error = 2, ///< Failed: the marker shows an error glyph (or the step's glyph) in the critical colours.
     };
     Q_ENUM(State)
 
@@ -58,12 +59,20 @@ public:
     bool insertItem(int index, const StepperItem &item);
     /// Replaces the step at @p index; false for an invalid index, a state above Error or an equal item.
     bool setItem(int index, const StepperItem &item);
+    /// Sets the state of the step at \a index; false for an invalid index, a state that names no member or
+    /// an unchanged state.
     bool setItemState(int index, State state);
+    /// Enables or disables the step at \a index; false for an invalid index or an unchanged flag. The
+    /// current step stays current.
     bool setItemEnabled(int index, bool enabled);
+    /// Removes the step at \a index; false for an invalid index. Removing the current step leaves none
+    /// current (-1).
     bool removeItem(int index);
+    /// Removes every step; none is current afterwards.
     void clearItems();
     /// A copy of the step; a default item for an index out of range.
     StepperItem itemAt(int index) const;
+    /// Copies of all steps, in order.
     QList<StepperItem> items() const;
     int itemCount() const;
 
@@ -85,6 +94,8 @@ public:
 
 Q_SIGNALS:
     void itemCountChanged(int count);
+    /// Emitted after any change of the steps: added, removed, cleared or replaced (also through
+    /// setItemState() and setItemEnabled()); after itemCountChanged() when the count changed.
     void itemsChanged();
     void currentIndexChanged(int index);
     void orientationChanged(Qt::Orientation orientation);

@@ -21,6 +21,7 @@ public:
     QString description;
     /// Icon-font glyph shown in the marker instead of the step number.
     QString iconGlyph;
+    /// Pending (the default), Completed or Error.
     Stepper::State state = Stepper::Pending;
     /// A disabled step can neither be activated nor focused.
     bool enabled = true;

@@ -19,14 +19,18 @@ struct VELORA_EXPORT TabViewItem
         bool itemEnabled = true, const QVariant &itemData = QVariant(),
         const QString &itemAccessibleName = QString());
 
+    /// The title shown in the tab.
     QString text;
     /// One icon-font glyph shown before the title; empty shows no icon.
     QString iconGlyph;
+    /// Whether the tab shows a close button and can be closed (also needs the view's tabsClosable).
+    /// Default true.
     bool closable = true;
     /// A disabled tab is never selected, focused or closed.
     bool enabled = true;
     /// The application's payload; the view never reads it.
     QVariant data;
+    /// The name assistive technology announces; empty announces the text.
     QString accessibleName;
 };
 

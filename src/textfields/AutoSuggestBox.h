@@ -57,19 +57,21 @@ class VELORA_EXPORT AutoSuggestBox : public LineEdit
     /// Height of one list row, 1 to 16,384 pixels; 40 by default.
     Q_PROPERTY(int suggestionItemHeight READ suggestionItemHeight WRITE setSuggestionItemHeight NOTIFY
             suggestionItemHeightChanged)
+    /// Whether the suggestion list is showing. Read-only; false by default.
     Q_PROPERTY(bool isSuggestionListOpen READ isSuggestionListOpen NOTIFY suggestionListOpenChanged)
 
 public:
+    /// Why the text changed, as textChangedWithReason() reports it.
     enum class TextChangeReason : int {
-        UserInput = 0,
-        ProgrammaticChange = 1,
-        SuggestionChosen = 2,
+        UserInput = 0, ///< The user typed, deleted, pasted or pressed the clear button.
+        ProgrammaticChange = 1, ///< The application set the text, or a keyboard preview or Up brought text in.
+        SuggestionChosen = 2, ///< The user chose a row with Return, Enter or a click.
     };
     Q_ENUM(TextChangeReason)
 
     enum class QueryButtonPlacement : int {
-        Right = 0,
-        Left = 1,
+        Right = 0, ///< The query button sits at the right end of the input.
+        Left = 1, ///< The query button sits at the left end of the input.
     };
     Q_ENUM(QueryButtonPlacement)
 
@@ -103,6 +105,7 @@ public:
 
 public Q_SLOTS:
     void setSuggestions(const QStringList &suggestions);
+    /// Empties the list of suggestions, which closes the list.
     void clearSuggestions();
 
 Q_SIGNALS:
@@ -116,6 +119,8 @@ Q_SIGNALS:
     void suggestionFontRoleChanged();
     void suggestionItemHeightChanged();
     void suggestionListOpenChanged(bool open);
+    /// The text changed to \a text for \a reason. A chosen row reports SuggestionChosen also when the text
+    /// was that row already. Only a UserInput change opens the list.
     void textChangedWithReason(
         const QString &text, velora::textfields::AutoSuggestBox::TextChangeReason reason);
     /// A row was previewed from the keyboard or chosen; \a item holds its text.

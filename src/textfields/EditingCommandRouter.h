@@ -34,14 +34,15 @@ class VELORA_EXPORT EditingCommandRouter : public QObject
     Q_OBJECT
 
 public:
+    /// The editing commands, each with one action.
     enum class Command {
-        Undo = 0,
-        Redo = 1,
-        Cut = 2,
-        Copy = 3,
-        Paste = 4,
-        Delete = 5,
-        SelectAll = 6,
+        Undo = 0, ///< Undoes the editor's last edit.
+        Redo = 1, ///< Redoes the last undone edit.
+        Cut = 2, ///< Moves the selected text to the clipboard.
+        Copy = 3, ///< Copies the selected text to the clipboard.
+        Paste = 4, ///< Inserts the clipboard's text.
+        Delete = 5, ///< Removes the selected text.
+        SelectAll = 6, ///< Selects all text of the editor.
     };
     Q_ENUM(Command)
 
@@ -56,6 +57,7 @@ public:
     QAction *action(Command command) const;
     /// The seven actions in command order.
     QList<QAction *> actions() const;
+    /// Whether the command's action is enabled now; false for a value outside the enumeration.
     bool canExecute(Command command) const;
     /// Performs \a command on the focused editor; false when it could not run.
     bool execute(Command command);
@@ -63,7 +65,10 @@ public:
     void refresh();
 
 Q_SIGNALS:
+    /// The served editor changed: focus moved to another library editor or away from them, or the editor
+    /// was destroyed. \a hasActiveTarget tells whether one is served now.
     void activeTargetChanged(bool hasActiveTarget);
+    /// The action of \a command became enabled or disabled (\a enabled).
     void commandCapabilityChanged(velora::textfields::EditingCommandRouter::Command command, bool enabled);
 
 private:

@@ -63,7 +63,9 @@ public:
     /// Applies the role's font and hands the font back to the theme, also for the current role.
     void setVeloraTypography(Typography::FontRole role);
 
+    /// The theme colour role of the text; Default by default.
     TextColorRole textColorRole() const;
+    /// Sets the colour role; a value that names no member is refused with a warning.
     void setTextColorRole(TextColorRole role);
 
     /// Whether the shown text is shorter than the full text.

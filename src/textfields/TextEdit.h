@@ -63,12 +63,17 @@ public:
     explicit TextEdit(QWidget *parent = nullptr);
     ~TextEdit() override;
 
+    /// The text as plain text.
     QString toPlainText() const;
     /// Replaces the text; the height follows at once, without animation.
     void setPlainText(const QString &text);
+    /// Removes all text; the height follows at once, without animation.
     void clear();
+    /// The text painted while the document is empty; empty by default.
     QString placeholderText() const;
+    /// Sets the text shown while the document is empty.
     void setPlaceholderText(const QString &text);
+    /// Whether the user can only read and select the text; false by default.
     bool isReadOnly() const;
     /// A read-only field keeps its text selectable and still takes the focus, which it shows with the
     /// accent bottom line over its read-only fill.
@@ -110,8 +115,11 @@ Q_SIGNALS:
     void layoutMetricsChanged();
     void tabChangesFocusChanged();
     void scrollChainingEnabledChanged();
+    /// Emitted whenever the text changes, by the user or by setPlainText() and clear().
     void textChanged();
+    /// Emitted when the text cursor moves.
     void cursorPositionChanged();
+    /// Emitted when the selection changes.
     void selectionChanged();
 
 protected:
