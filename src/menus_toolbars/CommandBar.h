@@ -55,22 +55,47 @@ public:
     explicit CommandBar(QWidget *parent = nullptr);
     ~CommandBar() override;
 
+    /// Adds @p action as a primary command, like addPrimaryAction(); nothing happens when it already is
+    /// a primary or secondary command.
     void addAction(QAction *action);
+    /// Inserts @p action as a primary command before @p before, or at the end when @p before is not a
+    /// primary command; nothing happens when @p action already is a command.
     void insertAction(QAction *before, QAction *action);
+    /// Removes @p action from whichever section lists it, else from the widget's plain action list.
     void removeAction(QAction *action);
 
+    /*!
+        Appends @p action to the primary commands, or moves it there from the secondary ones; true
+        without a change when it already is a primary command. The bar does not own the action.
+        Refused (false, with a warning) for null, a QWidgetAction, an action with a submenu, an action
+        that is neither a separator nor has text or icon text, and an editing command of another window.
+    */
     bool addPrimaryAction(QAction *action);
+    /// Appends @p action to the secondary commands, or moves it there from the primary ones; the rules
+    /// of addPrimaryAction() apply.
     bool addSecondaryAction(QAction *action);
+    /// Inserts or moves @p action before @p before among the primary commands (at the end for null
+    /// @p before); false, with a warning, when @p before is not a primary command, or as for
+    /// addPrimaryAction().
     bool insertPrimaryAction(QAction *before, QAction *action);
+    /// Inserts or moves @p action before @p before among the secondary commands (at the end for null
+    /// @p before); false, with a warning, when @p before is not a secondary command, or as for
+    /// addPrimaryAction().
     bool insertSecondaryAction(QAction *before, QAction *action);
+    /// Removes @p action from its section without deleting it; false when it is no command here.
     bool removeCommandAction(QAction *action);
+    /// Removes every primary command; the actions are not deleted.
     void clearPrimaryActions();
+    /// Removes every secondary command; the actions are not deleted.
     void clearSecondaryActions();
 
+    /// The primary commands in order, hidden and overflowed ones included.
     QList<QAction *> primaryActions() const;
+    /// The secondary commands in order.
     QList<QAction *> secondaryActions() const;
     /// The primary commands the last layout pass moved to the overflow popup, in order.
     QList<QAction *> overflowedPrimaryActions() const;
+    /// Whether the last layout pass moved @p action to the overflow popup.
     bool isPrimaryActionOverflowed(const QAction *action) const;
 
     LabelPosition labelPosition() const;
@@ -95,6 +120,7 @@ Q_SIGNALS:
     void dynamicOverflowEnabledChanged(bool enabled);
     void overflowOpenChanged(bool open);
     void backgroundVisibleChanged(bool visible);
+    /// After a layout pass that changed overflowedPrimaryActions().
     void overflowedPrimaryActionsChanged();
 
 protected:
