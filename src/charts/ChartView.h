@@ -61,8 +61,8 @@ public:
         Area = 1, ///< each series as a line with the area down to zero filled
         Bar = 2, ///< vertical bars, one per row and series (the mean of a run of rows when they do not fit)
         HorizontalBar = 3, ///< horizontal bars, one per row and series, like Bar
-        /// The first series' rows as slices sized by their share of its positive total; rows past the
-        /// eleventh share a twelfth slice.
+        /// the first series' rows as slices sized by their share of its positive total; rows past the
+        /// eleventh share a twelfth slice
         Pie = 4,
         Donut = 5, ///< a pie with a hole, which shows centerText and centerCaption
         Scatter = 6, ///< each point as a marker, without lines

@@ -67,7 +67,7 @@ public:
     void setExpanded(bool expanded);
     /// Changes the state; without animation the new height applies before this returns.
     void setExpandedAnimated(bool expanded, bool animated);
-    /// setExpanded(!isExpanded()).
+    /// Collapses an expanded expander and expands a collapsed one, through setExpanded().
     void toggleExpanded();
 
     bool isAnimationEnabled() const;

@@ -69,6 +69,8 @@ public:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 Q_SIGNALS:
+    /// On each animation frame of the backdrop while the layer holds it, in place of the backdrop's own
+    /// repaint; answer with render() in the context. A slot may release or delete the layer.
     void frameRequested();
     void activeChanged(bool active);
 
