@@ -31,7 +31,7 @@ class VELORA_EXPORT Accordion : public QWidget, public VeloraElement, public QML
     /// Whether one or several expanders may be expanded at a time. Default Single.
     Q_PROPERTY(
         ExpansionMode expansionMode READ expansionMode WRITE setExpansionMode NOTIFY expansionModeChanged)
-    /// The number of items.
+    /// The number of items. Default 0.
     Q_PROPERTY(int count READ count NOTIFY countChanged)
 
 public:

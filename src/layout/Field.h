@@ -47,10 +47,10 @@ class VELORA_EXPORT Field : public QWidget, public VeloraElement, public QMLPlus
 
 public:
     enum class ValidationState {
-        None = 0,
-        Error = 1,
-        Warning = 2,
-        Success = 3,
+        None = 0, ///< no glyph, the message in the secondary text colour
+        Error = 1, ///< an error badge, in the critical colour
+        Warning = 2, ///< an important badge, in the caution colour
+        Success = 3, ///< a checkmark badge, in the success colour
     };
     Q_ENUM(ValidationState)
 

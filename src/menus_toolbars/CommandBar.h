@@ -39,7 +39,8 @@ class VELORA_EXPORT CommandBar : public QWidget, public VeloraElement, public QM
     /// Whether commands that do not fit move behind the More button; true by default.
     Q_PROPERTY(bool dynamicOverflowEnabled READ isDynamicOverflowEnabled WRITE setDynamicOverflowEnabled
             NOTIFY dynamicOverflowEnabledChanged)
-    /// Whether the overflow popup is open.
+    /// Whether the overflow popup is open. Opening (which focuses its first row) is ignored while the bar
+    /// is hidden or no More button shows. Default false.
     Q_PROPERTY(bool overflowOpen READ isOverflowOpen WRITE setOverflowOpen NOTIFY overflowOpenChanged)
     /// Whether the bar fills its background with the canvas colour; true by default.
     Q_PROPERTY(bool backgroundVisible READ backgroundVisible WRITE setBackgroundVisible NOTIFY
@@ -47,8 +48,8 @@ class VELORA_EXPORT CommandBar : public QWidget, public VeloraElement, public QM
 
 public:
     enum LabelPosition : int {
-        Collapsed = 0,
-        Right = 1,
+        Collapsed = 0, ///< a command with an icon shows only the icon, its label as tooltip; others keep the label
+        Right = 1, ///< the label beside the icon
     };
     Q_ENUM(LabelPosition)
 

@@ -31,7 +31,7 @@ class ParticleLayerPrivate;
 class VELORA_EXPORT ParticleLayer : public QObject
 {
     Q_OBJECT
-    /// Whether the layer holds the backdrop's painting and a current frame is in the texture.
+    /// Whether the layer holds the backdrop's painting and a current frame is in the texture. Default false.
     Q_PROPERTY(bool active READ isActive NOTIFY activeChanged)
 
 public:
