@@ -48,7 +48,9 @@ class VELORA_EXPORT CommandBar : public QWidget, public VeloraElement, public QM
 
 public:
     enum LabelPosition : int {
-        Collapsed = 0, ///< a command with an icon shows only the icon, its label as tooltip; others keep the label
+        /// a command with an icon shows only the icon, with its label as tooltip when it has no tooltip of
+        /// its own; a command without an icon keeps its label
+        Collapsed = 0,
         Right = 1, ///< the label beside the icon
     };
     Q_ENUM(LabelPosition)
@@ -57,7 +59,8 @@ public:
     ~CommandBar() override;
 
     /// Adds @p action as a primary command, like addPrimaryAction(); nothing happens when it already is
-    /// a primary or secondary command.
+    /// a primary or secondary command. From Python, the forms that take a text create the action, owned
+    /// by the bar, add it the same way and return it.
     void addAction(QAction *action);
     /// Inserts @p action as a primary command before @p before, or at the end when @p before is not a
     /// primary command; nothing happens when @p action already is a command.

@@ -47,7 +47,8 @@ public:
 
     // QWidget's action list feeds the primary section; these keep an action in one section only.
     /// Adds @p action as a primary command, like addPrimaryAction(); nothing happens when it already is
-    /// a primary or secondary command.
+    /// a primary or secondary command. From Python, the forms that take a text create the action, owned
+    /// by the flyout, add it the same way and return it.
     void addAction(QAction *action);
     /// Inserts @p action as a primary command before @p before, or at the end when @p before is not a
     /// primary command; nothing happens when @p action already is a command.
