@@ -98,9 +98,11 @@ public:
     /// Opens at \a anchor (or re-presents and moves an open flyout); refused with a warning for a
     /// target outside the flyout's window or without commands.
     void showAt(QWidget *anchor);
+    /// Sets showMode to \a mode (it stays set, also when the call is refused), then showAt(\a anchor).
     void showAt(QWidget *anchor, ShowMode mode);
     /// Opens with the card's corner at \a localPosition of \a relativeTo, kept inside the window.
     void showAtPoint(QWidget *relativeTo, const QPoint &localPosition);
+    /// Sets showMode to \a mode (it stays set, also when the call is refused), then showAtPoint().
     void showAtPoint(QWidget *relativeTo, const QPoint &localPosition, ShowMode mode);
 
     QSize sizeHint() const override;
