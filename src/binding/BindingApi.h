@@ -80,8 +80,12 @@ public:
     explicit VeloraWidget(QWidget *parent = nullptr);
     ~VeloraWidget() override;
 
+    /// The theme the widget is drawn in: its own or an ancestor's theme override, else the global theme.
     velora::binding::Theme effectiveThemeForBinding() const;
+    /// The theme's font for the type ramp \a role (Body by default), as a QFont.
     QFont themeFontForBinding(Typography::FontRole role = Typography::FontRole::Body) const;
+    /// A snapshot of this widget's design tokens (colours, radii, spacing, motion, materials, shadows,
+    /// breakpoints, backdrops) as a nested map; later token changes do not alter it.
     QVariantMap themeTokensForBinding() const;
 
     void onThemeUpdated() override;
@@ -102,8 +106,15 @@ public:
     bool addStateChange(const QString &name, QObject *target, const QString &propertyName, const QVariant &value);
     /// Empties the state \a name, creating it when it did not exist.
     void clearStateDefinition(const QString &name);
+    /// Whether a state \a name was defined by addStateChange() or clearStateDefinition().
     bool hasState(const QString &name) const;
+    /*!
+        Switches to the state \a name: first every property a state changed gets back the value it had
+        before the first change, then the state's changes are written. The empty name only restores
+        those values. The current name and names never defined are ignored.
+    */
     void setState(const QString &name);
+    /// The name of the state last switched to; empty at first and after switching to the empty name.
     QString state() const;
 
 private:

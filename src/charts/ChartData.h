@@ -41,16 +41,24 @@ public:
     /// A validated snapshot of @p points (sorted by X) and @p labels (empty, or one per point).
     static ChartData fromPoints(const QList<QPointF> &points, const QList<QString> &labels = {});
 
+    /// The number of rows; 0 for an invalid snapshot.
     int size() const;
+    /// False when fromPoints() refused its input; a default-constructed snapshot is valid.
     bool isValid() const;
     /// Why fromPoints() refused its input; empty for a valid snapshot.
     QString errorString() const;
 
+    /// The point of @p row; (NaN, NaN) when @p row is out of range.
     QPointF pointAt(int row) const;
+    /// The label of @p row; empty without labels or when @p row is out of range.
     QString labelAt(int row) const;
+    /// The X of the first row; 0.0 without rows.
     double minimumX() const;
+    /// The X of the last row; 0.0 without rows.
     double maximumX() const;
+    /// The smallest Y, gaps (NaN) left out; 0.0 without rows or when every Y is NaN.
     double minimumY() const;
+    /// The largest Y, gaps (NaN) left out; 0.0 without rows or when every Y is NaN.
     double maximumY() const;
     /// First row whose X is not smaller than @p x; size() when there is none.
     int lowerBound(double x) const;

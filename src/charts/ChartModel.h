@@ -44,16 +44,34 @@ public:
 
     /// A copy of the current series; it shares the rows and never changes afterwards.
     ChartData dataSnapshot() const;
+    /// The point of @p row; (NaN, NaN) when @p row is out of range. data() reads the point here, so an
+    /// override also serves the X and Y columns.
     virtual QPointF pointAt(int row) const;
+    /// The label of @p row (also the vertical header text); empty without labels or out of range.
     QString labelAt(int row) const;
+    /// First row whose X is not smaller than @p x; the row count when there is none.
     int lowerBound(double x) const;
+    /// First row whose X is greater than @p x; the row count when there is none.
     int upperBound(double x) const;
+    /// The X of the first row; 0.0 for an empty series.
     double minimumX() const;
+    /// The X of the last row; 0.0 for an empty series.
     double maximumX() const;
+    /// The smallest Y, gaps (NaN) left out; 0.0 for an empty series or when every Y is NaN.
     double minimumY() const;
+    /// The largest Y, gaps (NaN) left out; 0.0 for an empty series or when every Y is NaN.
     double maximumY() const;
+    /// Mean of the finite Y values of the rows @p first to @p last (exclusive), clamped into the series;
+    /// NaN when the window has none.
     double mean(int first, int last) const;
+    /// Share (0.0 to 1.0) of the rows @p first to @p last (exclusive) in the sum of the series' positive
+    /// Y values; negative values are ignored, and a series without positive values gives 0.0.
     double positiveFraction(int first, int last) const;
+    /*!
+        The rows a renderer draws for the rows @p first to @p last (exclusive, clamped) within about
+        @p budget points, -1 marking a gap. Every row of a window that fits the budget; otherwise the
+        first, last, lowest and highest row of each bucket. Empty for a budget of 15 or less.
+    */
     virtual QList<int> sampledRows(int first, int last, int budget) const;
 
     /// Replaces the series; false (series kept) when the points are not valid.
@@ -63,6 +81,7 @@ public:
     bool appendPoints(const QList<QPointF> &points, const QList<QString> &labels = {});
     /// Replaces the series by @p snapshot; true without a reset when it already is the series.
     bool setDataSnapshot(const ChartData &snapshot);
+    /// Empties the series with one model reset; nothing happens when it is already empty.
     void clear();
 
 Q_SIGNALS:

@@ -57,14 +57,16 @@ class VELORA_EXPORT ChartView : public QWidget, public VeloraElement, public QML
 
 public:
     enum ChartType : int {
-        Line = 0,
-        Area = 1,
-        Bar = 2,
-        HorizontalBar = 3,
+        Line = 0, ///< each series as a line through its points
+        Area = 1, ///< each series as a line with the area down to zero filled
+        Bar = 2, ///< vertical bars, one per row and series (the mean of a run of rows when they do not fit)
+        HorizontalBar = 3, ///< horizontal bars, one per row and series, like Bar
+        /// the first series' rows as slices sized by their share of its positive total; rows past the
+        /// eleventh share a twelfth slice
         Pie = 4,
-        Donut = 5,
-        Scatter = 6,
-        Sparkline = 7,
+        Donut = 5, ///< a pie with a hole, which shows centerText and centerCaption
+        Scatter = 6, ///< each point as a marker, without lines
+        Sparkline = 7, ///< a line filling the widget, without header, axes or legend, a dot on its last point
     };
     Q_ENUM(ChartType)
 
@@ -102,6 +104,8 @@ public:
     bool addSeries(velora::charts::ChartModel *model);
     /// Detaches the first series of @p model; false when none is attached.
     bool removeSeries(velora::charts::ChartModel *model);
+    /// Detaches every series; the current point is cleared and modelChanged emitted. Nothing happens
+    /// without series.
     void clearSeries();
     /// Makes @p model the only series; null detaches every series.
     void setModel(velora::charts::ChartModel *model);
@@ -109,6 +113,7 @@ public:
     velora::charts::ChartModel *model() const;
     /// Null for an index out of range and for a series whose model no longer exists.
     velora::charts::ChartModel *seriesModel(int series) const;
+    /// The number of attached series, 0 to 32.
     int seriesCount() const;
 
     /// An explicit X range; ignored unless both ends are finite and @p minimum is below @p maximum.
@@ -118,19 +123,26 @@ public:
     bool isAutoRange() const;
     /// The X range for the current data and settings.
     double minimumX() const;
+    /// The upper end of the X range; see minimumX().
     double maximumX() const;
     /// An explicit value range; the same rules as setXRange().
     void setYRange(double minimum, double maximum);
+    /// Lets the value range follow the data again.
     void resetYRange();
     bool isAutoYRange() const;
+    /// The lower end of the value range: the one set by setYRange(), else the data's Y range (with zero
+    /// for bar and area charts) rounded out to four round grid steps on charts with a value axis.
     double minimumY() const;
+    /// The upper end of the value range; see minimumY().
     double maximumY() const;
 
     /// The current point, moved by the arrow keys and set by a click on a point or bar; shown by the
     /// cursor and the read-out and read by assistive technology. An index pair that names no row of an
     /// attached series clears it to (-1, -1).
     void setCurrentPoint(int series, int row);
+    /// The series of the current point; -1 without one.
     int currentSeries() const;
+    /// The row of the current point; -1 without one.
     int currentRow() const;
     /// "Series · label: value" of the current point (the series name part only when it has a name,
     /// the X value when the row has no label); empty without a current point.
@@ -138,6 +150,7 @@ public:
 
     /// The plot and legend areas of the last layout; all zero before the first.
     QRectF plotRect() const;
+    /// The legend area of the last layout; empty when no legend is drawn.
     QRectF legendRect() const;
     /// Vertices and shapes of the last projection over all series.
     int renderedPointCount() const;
@@ -161,7 +174,11 @@ Q_SIGNALS:
     void legendVisibleChanged(bool visible);
     void maximumPointCountChanged(int count);
     void maximumFrameRateChanged(int rate);
+    /// When setXRange() sets a new explicit X range or resetXRange() returns to the automatic one; not
+    /// when the data moves the automatic range.
     void xRangeChanged();
+    /// When setYRange() sets a new explicit value range or resetYRange() returns to the automatic one;
+    /// not when the data moves the automatic range.
     void yRangeChanged();
     /// The set of series changed.
     void modelChanged();

@@ -31,13 +31,13 @@ class VELORA_EXPORT Accordion : public QWidget, public VeloraElement, public QML
     /// Whether one or several expanders may be expanded at a time. Default Single.
     Q_PROPERTY(
         ExpansionMode expansionMode READ expansionMode WRITE setExpansionMode NOTIFY expansionModeChanged)
-    /// The number of items.
+    /// The number of items. Default 0.
     Q_PROPERTY(int count READ count NOTIFY countChanged)
 
 public:
     enum class ExpansionMode {
-        Single = 0,
-        Multiple = 1,
+        Single = 0, ///< at most one expander is expanded; expanding one collapses the others
+        Multiple = 1, ///< any number of expanders may be expanded at once
     };
     Q_ENUM(ExpansionMode)
 
@@ -85,8 +85,18 @@ public:
 Q_SIGNALS:
     void expansionModeChanged(velora::layout::Accordion::ExpansionMode mode);
     void countChanged(int count);
+    /// After countChanged when @p item was inserted at @p index. In Single mode an expanded item has
+    /// already collapsed the others.
     void itemAdded(int index, velora::layout::Expander *item);
+    /*!
+        After countChanged when removeItem() or takeItem() took the item out of @p index. @p item is
+        hidden but not yet released (an Owned one is deleted after the slots return); null when the
+        expander was already gone. Not emitted for an expander deleted from elsewhere, nor while the
+        accordion ends.
+    */
     void itemRemoved(int index, velora::layout::Expander *item);
+    /// When the expander at @p index is expanded or collapsed (its expandedChanged). In Single mode the
+    /// collapses an expansion causes are reported before that expansion.
     void itemExpansionChanged(int index, bool expanded);
 
 private:

@@ -45,6 +45,8 @@ public:
     void setHeaderText(const QString &text);
 
     QWidget *contentWidget() const;
+    /// How the current content will be released. Default Borrowed; it becomes Borrowed again when the
+    /// content is removed, taken or destroyed.
     velora::WidgetOwnership contentOwnership() const;
     /*!
         Makes @p widget the content, released later by @p ownership; the previous content is released
@@ -65,6 +67,7 @@ public:
     void setExpanded(bool expanded);
     /// Changes the state; without animation the new height applies before this returns.
     void setExpandedAnimated(bool expanded, bool animated);
+    /// Collapses an expanded expander and expands a collapsed one, through setExpanded().
     void toggleExpanded();
 
     bool isAnimationEnabled() const;
@@ -78,6 +81,7 @@ public:
 Q_SIGNALS:
     void headerTextChanged(const QString &text);
     void contentWidgetChanged(QWidget *widget);
+    /// When contentOwnership() changes; after contentWidgetChanged when the content changes too.
     void contentOwnershipChanged(velora::WidgetOwnership ownership);
     void expandedChanged(bool expanded);
     void animationEnabledChanged(bool enabled);

@@ -42,15 +42,15 @@ class VELORA_EXPORT Field : public QWidget, public VeloraElement, public QMLPlus
     /// Glyph and colour of the validation line. Default None.
     Q_PROPERTY(ValidationState validationState READ validationState WRITE setValidationState NOTIFY
             validationStateChanged)
-    /// The editor, set with ownership Borrowed through this property.
+    /// The editor, set with ownership Borrowed through this property. Default null.
     Q_PROPERTY(QWidget *editor READ editor WRITE setEditor NOTIFY editorChanged)
 
 public:
     enum class ValidationState {
-        None = 0,
-        Error = 1,
-        Warning = 2,
-        Success = 3,
+        None = 0, ///< no glyph, the message in the secondary text colour
+        Error = 1, ///< an error badge, in the critical colour
+        Warning = 2, ///< an important badge, in the caution colour
+        Success = 3, ///< a checkmark badge, in the success colour
     };
     Q_ENUM(ValidationState)
 
@@ -73,6 +73,7 @@ public:
     void setValidationState(ValidationState state);
 
     QWidget *editor() const;
+    /// How the current editor will be released; Borrowed without editor.
     velora::WidgetOwnership editorOwnership() const;
 
     /*!
@@ -95,6 +96,7 @@ Q_SIGNALS:
     void validationMessageChanged(const QString &text);
     void validationStateChanged(velora::layout::Field::ValidationState state);
     void editorChanged(QWidget *widget);
+    /// When editorOwnership() changes; after editorChanged when the editor changes too.
     void editorOwnershipChanged(velora::WidgetOwnership ownership);
 
 private:

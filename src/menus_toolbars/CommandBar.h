@@ -39,7 +39,8 @@ class VELORA_EXPORT CommandBar : public QWidget, public VeloraElement, public QM
     /// Whether commands that do not fit move behind the More button; true by default.
     Q_PROPERTY(bool dynamicOverflowEnabled READ isDynamicOverflowEnabled WRITE setDynamicOverflowEnabled
             NOTIFY dynamicOverflowEnabledChanged)
-    /// Whether the overflow popup is open.
+    /// Whether the overflow popup is open. Opening (which focuses its first row) is ignored while the bar
+    /// is hidden or no More button shows. Default false.
     Q_PROPERTY(bool overflowOpen READ isOverflowOpen WRITE setOverflowOpen NOTIFY overflowOpenChanged)
     /// Whether the bar fills its background with the canvas colour; true by default.
     Q_PROPERTY(bool backgroundVisible READ backgroundVisible WRITE setBackgroundVisible NOTIFY
@@ -47,30 +48,58 @@ class VELORA_EXPORT CommandBar : public QWidget, public VeloraElement, public QM
 
 public:
     enum LabelPosition : int {
+        /// a command with an icon shows only the icon, with its label as tooltip when it has no tooltip of
+        /// its own; a command without an icon keeps its label
         Collapsed = 0,
-        Right = 1,
+        Right = 1, ///< the label beside the icon
     };
     Q_ENUM(LabelPosition)
 
     explicit CommandBar(QWidget *parent = nullptr);
     ~CommandBar() override;
 
+    /// Adds @p action as a primary command, like addPrimaryAction(); nothing happens when it already is
+    /// a primary or secondary command. From Python, the forms that take a text create the action, owned
+    /// by the bar, add it the same way and return it.
     void addAction(QAction *action);
+    /// Inserts @p action as a primary command before @p before, or at the end when @p before is not a
+    /// primary command; nothing happens when @p action already is a command.
     void insertAction(QAction *before, QAction *action);
+    /// Removes @p action from whichever section lists it, else from the widget's plain action list.
     void removeAction(QAction *action);
 
+    /*!
+        Appends @p action to the primary commands, or moves it there from the secondary ones; true
+        without a change when it already is a primary command. The bar does not own the action.
+        Refused (false, with a warning) for null, a QWidgetAction, an action with a submenu, an action
+        that is neither a separator nor has text or icon text, and an editing command of another window.
+    */
     bool addPrimaryAction(QAction *action);
+    /// Appends @p action to the secondary commands, or moves it there from the primary ones; the rules
+    /// of addPrimaryAction() apply.
     bool addSecondaryAction(QAction *action);
+    /// Inserts or moves @p action before @p before among the primary commands (at the end for null
+    /// @p before); false, with a warning, when @p before is not a primary command, or as for
+    /// addPrimaryAction().
     bool insertPrimaryAction(QAction *before, QAction *action);
+    /// Inserts or moves @p action before @p before among the secondary commands (at the end for null
+    /// @p before); false, with a warning, when @p before is not a secondary command, or as for
+    /// addPrimaryAction().
     bool insertSecondaryAction(QAction *before, QAction *action);
+    /// Removes @p action from its section without deleting it; false when it is no command here.
     bool removeCommandAction(QAction *action);
+    /// Removes every primary command; the actions are not deleted.
     void clearPrimaryActions();
+    /// Removes every secondary command; the actions are not deleted.
     void clearSecondaryActions();
 
+    /// The primary commands in order, hidden and overflowed ones included.
     QList<QAction *> primaryActions() const;
+    /// The secondary commands in order.
     QList<QAction *> secondaryActions() const;
     /// The primary commands the last layout pass moved to the overflow popup, in order.
     QList<QAction *> overflowedPrimaryActions() const;
+    /// Whether the last layout pass moved @p action to the overflow popup.
     bool isPrimaryActionOverflowed(const QAction *action) const;
 
     LabelPosition labelPosition() const;
@@ -95,6 +124,7 @@ Q_SIGNALS:
     void dynamicOverflowEnabledChanged(bool enabled);
     void overflowOpenChanged(bool open);
     void backgroundVisibleChanged(bool visible);
+    /// After a layout pass that changed overflowedPrimaryActions().
     void overflowedPrimaryActionsChanged();
 
 protected:

@@ -37,8 +37,8 @@ class VELORA_EXPORT CommandBarFlyout : public dialogs_flyouts::Flyout
 
 public:
     enum class ShowMode {
-        Standard = 0,
-        Transient = 1,
+        Standard = 0, ///< opening takes keyboard focus and expands the menu
+        Transient = 1, ///< opening leaves focus where it is and the menu collapsed behind a More button
     };
     Q_ENUM(ShowMode)
 
@@ -46,18 +46,44 @@ public:
     ~CommandBarFlyout() override;
 
     // QWidget's action list feeds the primary section; these keep an action in one section only.
+    /// Adds @p action as a primary command, like addPrimaryAction(); nothing happens when it already is
+    /// a primary or secondary command. From Python, the forms that take a text create the action, owned
+    /// by the flyout, add it the same way and return it.
     void addAction(QAction *action);
+    /// Inserts @p action as a primary command before @p before, or at the end when @p before is not a
+    /// primary command; nothing happens when @p action already is a command.
     void insertAction(QAction *before, QAction *action);
+    /// Removes @p action from whichever section lists it, else from the widget's plain action list.
     void removeAction(QAction *action);
 
+    /*!
+        Appends @p action to the primary commands (the row of buttons), or moves it there from the
+        secondary ones; true without a change when it already is a primary command. The flyout does
+        not own the action. Refused (false, with a warning) for null, a QWidgetAction, an action with a
+        submenu, an action that is neither a separator nor has text or icon text, and an editing
+        command of another window.
+    */
     bool addPrimaryAction(QAction *action);
+    /// Appends @p action to the secondary commands (the menu), or moves it there from the primary
+    /// ones; the rules of addPrimaryAction() apply.
     bool addSecondaryAction(QAction *action);
+    /// Inserts or moves @p action before @p before among the primary commands (at the end for null
+    /// @p before); false, with a warning, when @p before is not a primary command, or as for
+    /// addPrimaryAction().
     bool insertPrimaryAction(QAction *before, QAction *action);
+    /// Inserts or moves @p action before @p before among the secondary commands (at the end for null
+    /// @p before); false, with a warning, when @p before is not a secondary command, or as for
+    /// addPrimaryAction().
     bool insertSecondaryAction(QAction *before, QAction *action);
+    /// Removes @p action from its section without deleting it; false when it is no command here.
     bool removeCommandAction(QAction *action);
+    /// Removes every primary command; the actions are not deleted.
     void clearPrimaryActions();
+    /// Removes every secondary command; the actions are not deleted.
     void clearSecondaryActions();
+    /// The primary commands in order, hidden and overflowed ones included.
     QList<QAction *> primaryActions() const;
+    /// The secondary commands in order.
     QList<QAction *> secondaryActions() const;
 
     ShowMode showMode() const;
@@ -72,9 +98,11 @@ public:
     /// Opens at \a anchor (or re-presents and moves an open flyout); refused with a warning for a
     /// target outside the flyout's window or without commands.
     void showAt(QWidget *anchor);
+    /// Sets showMode to \a mode (it stays set, also when the call is refused), then showAt(\a anchor).
     void showAt(QWidget *anchor, ShowMode mode);
     /// Opens with the card's corner at \a localPosition of \a relativeTo, kept inside the window.
     void showAtPoint(QWidget *relativeTo, const QPoint &localPosition);
+    /// Sets showMode to \a mode (it stays set, also when the call is refused), then showAtPoint().
     void showAtPoint(QWidget *relativeTo, const QPoint &localPosition, ShowMode mode);
 
     QSize sizeHint() const override;

@@ -43,6 +43,7 @@ public:
     void setFontStyle(Typography::FontRole role);
 
     bool backgroundVisible() const;
+    /// Whether the bar fills its background with the canvas colour, as backgroundVisible().
     bool isBackgroundVisible() const;
     void setBackgroundVisible(bool visible);
 

@@ -31,7 +31,7 @@ class ParticleLayerPrivate;
 class VELORA_EXPORT ParticleLayer : public QObject
 {
     Q_OBJECT
-    /// Whether the layer holds the backdrop's painting and a current frame is in the texture.
+    /// Whether the layer holds the backdrop's painting and a current frame is in the texture. Default false.
     Q_PROPERTY(bool active READ isActive NOTIFY activeChanged)
 
 public:
@@ -69,6 +69,8 @@ public:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 Q_SIGNALS:
+    /// On each animation frame of the backdrop while the layer holds it, in place of the backdrop's own
+    /// repaint; answer with render() in the context. A slot may release or delete the layer.
     void frameRequested();
     void activeChanged(bool active);
 

@@ -48,14 +48,20 @@ public:
     /// Always "A hardware graphics device is unavailable.".
     static QString preflightFailure();
 
+    /// Whether the renderer is ready to draw; always false, as no platform supports the host.
     bool isReady() const;
+    /// The renderer's name; always empty.
     QString rendererName() const;
     /// A null image.
     QImage grabFramebuffer();
 
+    /// The frame synchronisation step of a renderer; does nothing here.
     virtual void synchronizeFrame();
+    /// Asks a renderer for a new frame; does nothing.
     void requestFrame();
+    /// Drops a renderer's frame caches; does nothing.
     void clearFrameCaches();
+    /// Paints \a region of layer \a index with \a painter in a renderer; does nothing here.
     virtual void paintLayer(QPainter *painter, int index, const QRegion &region);
 
     /// Clamped to 0..64; growing appends default layers, shrinking drops layers from the end.
@@ -64,6 +70,7 @@ public:
     void setLayer(int index, const QRectF &source, const QTransform &transform, quint64 revision,
         double radius = 0, const QColor &material = Qt::transparent,
         const QColor &reflection = Qt::transparent, double progress = 0, double shadowOpacity = 0);
+    /// Stores \a clip as the scene clip; nothing reads it. Default (0, 0, 0, 0).
     void setSceneClip(const QRectF &clip);
 
     /*!
@@ -73,8 +80,11 @@ public:
     QMap<QString, QVariant> statistics() const;
 
 Q_SIGNALS:
+    /// Would report that the renderer became ready; never emitted.
     void initialized();
+    /// Would report that rendering failed; never emitted.
     void renderingFailed();
+    /// Would report that the frame cache cannot be used; never emitted.
     void cacheUnavailable();
 
 protected:
