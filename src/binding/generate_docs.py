@@ -432,6 +432,16 @@ class HeaderReader:
                            type=" ".join(values[: values.index(names[-1])]))
 
 
+# Methods the binding adds to value types, which have no declaration of their own to carry a comment
+# (the comparisons come from operators, which the header reader does not take as methods). Every value
+# type's comparison compares all of its fields.
+GENERATED_METHOD_TEXTS = {
+    "__copy__": "A new value with the same fields as this one.",
+    "__eq__": "Whether every field equals the other value's.",
+    "__ne__": "Whether any field differs from the other value's.",
+}
+
+
 def read_headers(source_dir):
     scopes, functions = {}, []
     for path in sorted(pathlib.Path(source_dir).rglob("*.h")):
@@ -746,7 +756,9 @@ class Documentation:
             docs = list(dict.fromkeys(python_prose(m.doc) for m in members if m.doc))
             derived = self.accessor_text(scope, cpp_name)
             prose = "\n\n".join(([derived] if derived and not any(derived in d for d in docs) else []) + docs)
-            own = any(m.doc for m in members)
+            if not prose and not members and name in GENERATED_METHOD_TEXTS:
+                prose = GENERATED_METHOD_TEXTS[name]
+            own = any(m.doc for m in members) or (not members and name in GENERATED_METHOD_TEXTS)
             override = members and all(m.override for m in members)
             if not override:
                 self.count("methods", own or derived, method_path)
