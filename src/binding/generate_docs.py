@@ -432,14 +432,14 @@ class HeaderReader:
                            type=" ".join(values[: values.index(names[-1])]))
 
 
-# Methods the binding adds to value types, which have no declaration of their own to carry a comment
-# (the comparisons come from operators, which the header reader does not take as methods). Every value
-# type's comparison compares all of its fields.
+# The copy method the binding adds to value types has no declaration of its own to carry a comment.
 GENERATED_METHOD_TEXTS = {
     "__copy__": "A new value with the same fields as this one.",
-    "__eq__": "Whether every field equals the other value's.",
-    "__ne__": "Whether any field differs from the other value's.",
 }
+
+# Comparisons come from operators and become Python's comparison slots, whose texts Python writes itself
+# ("Return self==value.") and which cannot take one of ours.
+COMPARISON_SLOTS = {"__eq__", "__ne__", "__lt__", "__le__", "__gt__", "__ge__"}
 
 
 def read_headers(source_dir):
@@ -760,7 +760,7 @@ class Documentation:
                 prose = GENERATED_METHOD_TEXTS[name]
             own = any(m.doc for m in members) or (not members and name in GENERATED_METHOD_TEXTS)
             override = members and all(m.override for m in members)
-            if not override:
+            if not override and name not in COMPARISON_SLOTS:
                 self.count("methods", own or derived, method_path)
             plain, typed = signature_texts(name, self.overloads[method_path], method=True)
             self.signatures[method_path] = (plain, typed)
