@@ -1187,8 +1187,12 @@ def scrolling_page() -> QWidget:
     view = V(verticalScrollBarVisibility=V.ScrollBarVisibility.Visible, zoomMode=V.ZoomMode.Enabled)
     view.setFixedSize(480, 300)
     view.setContentWidget(CardGrid())
-    view.zoomTo(1.5)
-    view.scrollTo(0, 180)
+    zoom = 1.5
+    view.zoomTo(zoom)
+    # Scrolled by two rows of cards, to the middle of the gap above the third: no card is cut under
+    # the caption.
+    pitch = CardGrid.CARD.height() + CardGrid.GAP
+    view.scrollTo(0, round(zoom * (2 * pitch + CardGrid.GAP / 2)))
     # The overlay bar fades in when used; show it as it looks while scrolling.
     view.viewport().findChild(zz.velora.ScrollBar, "veloraScrollViewFloatingVerticalBar").setOpacity(1.0)
     layout.addWidget(view)
@@ -1389,19 +1393,20 @@ def stackview_page() -> QWidget:
         item.open.clicked.connect(lambda: view._pushItemWithOwnership(make(level + 1), v.WidgetOwnership.Owned))
         return item
 
-    # At rest on the second level, placed without a transition.
+    # At rest on the first level, where there is nothing to go back to, placed without a transition.
     view.setTransitionAnimationEnabled(False)
     view._pushItemWithOwnership(make(0), v.WidgetOwnership.Owned)
-    view._pushItemWithOwnership(make(1), v.WidgetOwnership.Owned)
     view.setTransitionAnimationEnabled(True)
     return root
 
 
 def _window_snapshot(effect, active: bool, size: QSize, *, chrome: bool = False, maximized: bool = False,
-                     title: str = "") -> QPixmap:
+                     title: str = "", frame_only: bool = False) -> QPixmap:
     """A library window rendered into a pixmap: windows are top-level and cannot sit inside a page. An
     active snapshot shows and activates the window for a moment, since activity is the platform's. With
-    custom chrome the window's TitleBar (``window.titleBar()``) draws the title and caption buttons."""
+    custom chrome the window's TitleBar (``window.titleBar()``) draws the title and caption buttons;
+    ``frame_only`` keeps its rounded frame alone, without the shadow around it, for a crop of part of
+    the frame, whose cut edges would otherwise show the shadow's wedges at the corners."""
     windowing = zz.velora.windowing
     window = windowing.Window(backdropEffect=effect)
     window.setMinimumSize(0, 0)
@@ -1426,9 +1431,32 @@ def _window_snapshot(effect, active: bool, size: QSize, *, chrome: bool = False,
         # snapshot keeps the size of the others.
         window.setWindowState(Qt.WindowState.WindowMaximized)
     pixmap = window.grab()
+    if frame_only:
+        # The window publishes where its frame lies and how round it is, for surfaces drawn over it.
+        surface = window.property("veloraOverlaySurfaceRect")
+        radius = float(window.property("veloraClientSideFrameRadius") or 0.0)
+        if surface is not None and not surface.isEmpty():
+            pixmap = _clipped_to_rounded_rect(pixmap, QRectF(surface), radius)
     window.hide()
     window.deleteLater()
     return pixmap
+
+
+def _clipped_to_rounded_rect(pixmap: QPixmap, rect: QRectF, radius: float) -> QPixmap:
+    """The part of ``pixmap`` inside ``rect`` (logical pixels) with rounded corners, transparent around it."""
+    from PySide6.QtGui import QPainterPath
+
+    clipped = QPixmap(pixmap.size())
+    clipped.setDevicePixelRatio(pixmap.devicePixelRatio())
+    clipped.fill(Qt.GlobalColor.transparent)
+    path = QPainterPath()
+    path.addRoundedRect(rect, radius, radius)
+    painter = QPainter(clipped)
+    painter.setRenderHint(QPainter.RenderHint.Antialiasing)
+    painter.setClipPath(path)
+    painter.drawPixmap(0, 0, pixmap)
+    painter.end()
+    return clipped
 
 
 def _snapshot_label(pixmap: QPixmap, caption: str, outlined: bool = False) -> QWidget:
@@ -1458,7 +1486,7 @@ def window_page() -> QWidget:
     for row, maximized in enumerate((False, True)):
         for column, active in enumerate((True, False)):
             window = _window_snapshot(effects.Mica, active, QSize(440, 80), chrome=True, maximized=maximized,
-                                      title="Quarterly report")
+                                      title="Quarterly report", frame_only=True)
             # A normal custom-chrome window has a transparent shadow margin around its frame.
             ratio = window.devicePixelRatio()
             margin = 0 if maximized else int(16 * ratio)
@@ -3375,8 +3403,12 @@ def navigation_frame(places: list[tuple[str, str, QWidget]]) -> QWidget:
         # Along the bar the list takes the width of its places; down the pane, the pane's width.
         hints = [pane_list.sizeHintForIndex(model.index(row, 0)).width() for row in range(model.rowCount())]
         pane_list.setMinimumWidth(sum(hints) + 8 * len(hints) if top else 0)
-        header_pane_button.setVisible(not top)
-        bar.setVisible(mode == Mode.LeftMinimal)
+        # In LeftMinimal the bar above the view carries Back and the pane button, also while the pane
+        # lies open below it: the header's own pair would show them twice.
+        minimal = mode == Mode.LeftMinimal
+        header_back.setVisible(not minimal)
+        header_pane_button.setVisible(not top and not minimal)
+        bar.setVisible(minimal)
 
     pane_list.selectionModel().selectionChanged.connect(chosen)
     for back in backs:

@@ -328,6 +328,9 @@ def test_navigation_recipe_shows_the_chosen_place_and_goes_back(zzr, gallery, sh
     if mode in ("LeftCompact", "LeftMinimal"):
         _click(visible_button("Navigation"))
         assert view.isPaneOpen()
+        # The open pane shows one Back and one pane button, not the bar's and the header's both.
+        visible_button("Back")
+        visible_button("Navigation")
     if mode == "Top":
         assert not [b for b in frame.findChildren(v.Button) if b.accessibleName() == "Navigation" and b.isVisible()]
     places = view.mainChromeWidget()
