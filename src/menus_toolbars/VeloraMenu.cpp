@@ -102,7 +102,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
         if (watched == m_menu && event->type() == QEvent::MouseMove) {
-            const QPointF global = static_cast<const QMouseEvent *>(event)->globalPosition();
+            // Whole pixels, as the cursor position taken at showing has them.
+            const QPoint global = static_cast<const QMouseEvent *>(event)->globalPosition().toPoint();
             if (global != m_state->lastPointer) {
                 m_state->lastPointer = global;
                 if (!m_state->pointerCurrent) {

@@ -5,7 +5,7 @@
 #include <QtCore/QHash>
 #include <QtCore/QList>
 #include <QtCore/QMetaObject>
-#include <QtCore/QPointF>
+#include <QtCore/QPoint>
 #include <QtCore/QString>
 
 QT_BEGIN_NAMESPACE
@@ -30,7 +30,7 @@ public:
     // Whether the pointer moved over the menu since its last key press or its showing: the row Qt makes
     // current under a moving pointer is a hover; the one keys reach shows where Enter goes.
     bool pointerCurrent = false;
-    QPointF lastPointer;
+    QPoint lastPointer;
     // One chain-closing connection per action, dropped when the action leaves the menu.
     QHash<QAction *, QMetaObject::Connection> triggerConnections;
 };
