@@ -20,9 +20,11 @@ public:
     QPropertyAnimation *progressAnimation = nullptr;
     double checkProgress = 1.0;
     int boxSize = 20;
-    int boxMargin = 8;
+    int boxMargin = detail::kIndicatorMargin;
     int textGap = 8;
     bool hoverBackgroundEnabled = false;
+
+    detail::IndicatorRow row() const { return { boxMargin, boxSize, textGap }; }
 };
 
 CheckBox::CheckBox(const QString &text, QWidget *parent)
@@ -120,12 +122,7 @@ void CheckBox::setHoverBackgroundEnabled(bool enabled)
 
 QSize CheckBox::sizeHint() const
 {
-    const QFontMetrics metrics = fontMetrics();
-    int width = 2 * d->boxMargin + d->boxSize;
-    if (!text().isEmpty())
-        width += d->textGap + metrics.horizontalAdvance(text());
-    const int height = qMax(metrics.height(), d->boxSize) + 2 * themeSpacing().gap.tight;
-    return QSize(width, height);
+    return d->row().sizeHint(fontMetrics(), text(), themeSpacing().gap.tight);
 }
 
 QSize CheckBox::minimumSizeHint() const
@@ -187,8 +184,8 @@ void CheckBox::paintEvent(QPaintEvent *)
         painter.drawRoundedRect(QRectF(1, 1, width() - 2, height() - 2), radius, radius);
     }
 
-    const QRectF box = detail::mirrored(
-        layoutDirection(), rect(), QRect(d->boxMargin, (height() - d->boxSize) / 2, d->boxSize, d->boxSize));
+    const detail::IndicatorRow row = d->row();
+    const QRectF box = row.indicatorRect(layoutDirection(), rect());
     painter.setPen(Qt::NoPen);
     painter.setBrush(fill);
     painter.drawRoundedRect(box, radius, radius);
@@ -216,9 +213,7 @@ void CheckBox::paintEvent(QPaintEvent *)
     }
 
     if (!text().isEmpty()) {
-        const QRect textRect = detail::mirrored(layoutDirection(), rect(),
-            QRect(QPoint(d->boxMargin + d->boxSize + d->textGap, 0),
-                QPoint(width() - 1 - d->boxMargin, height() - 1)));
+        const QRect textRect = row.textRect(layoutDirection(), rect());
         painter.setPen(enabled ? colors.textPrimary : colors.textDisabled);
         painter.drawText(textRect,
             int(QStyle::visualAlignment(layoutDirection(), Qt::AlignLeft | Qt::AlignVCenter)), text());

@@ -24,6 +24,9 @@ public:
     int circleSize = 20;
     int textGap = 8;
     QFont textFont;
+
+    // Laid out as the check box is: the focus ring along the edge keeps off the circle and the text.
+    detail::IndicatorRow row() const { return { detail::kIndicatorMargin, circleSize, textGap }; }
 };
 
 RadioButton::RadioButton(const QString &text, QWidget *parent)
@@ -125,10 +128,7 @@ void RadioButton::setTextFont(const QFont &font)
 QSize RadioButton::sizeHint() const
 {
     const QFontMetrics metrics(d->textFont);
-    int width = d->circleSize;
-    if (!text().isEmpty())
-        width += d->textGap + metrics.horizontalAdvance(text());
-    return QSize(width, qMax(metrics.height(), d->circleSize));
+    return d->row().sizeHint(metrics, text(), themeSpacing().gap.tight);
 }
 
 QSize RadioButton::minimumSizeHint() const
@@ -198,8 +198,8 @@ void RadioButton::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
 
-    const QRectF circle = detail::mirrored(
-        layoutDirection(), rect(), QRect(0, (height() - d->circleSize) / 2, d->circleSize, d->circleSize));
+    const detail::IndicatorRow row = d->row();
+    const QRectF circle = row.indicatorRect(layoutDirection(), rect());
     painter.setPen(Qt::NoPen);
     painter.setBrush(fill);
     painter.drawEllipse(circle);
@@ -224,8 +224,7 @@ void RadioButton::paintEvent(QPaintEvent *)
     }
 
     if (!text().isEmpty()) {
-        const QRect textRect = detail::mirrored(layoutDirection(), rect(),
-            QRect(QPoint(d->circleSize + d->textGap, 0), QPoint(width() - 1, height() - 1)));
+        const QRect textRect = row.textRect(layoutDirection(), rect());
         painter.setFont(d->textFont);
         painter.setPen(enabled ? colors.textPrimary : colors.textDisabled);
         painter.drawText(textRect,

@@ -15,9 +15,11 @@ class RadioButtonPrivate;
 
 /*!
     The library's radio button: Qt's QRadioButton logic (auto-exclusive groups, signals, keys) with the
-    library's sizing, painting and dot animations. The circle sits at the leading edge, the text after
-    `textGap`; both mirror in right-to-left layouts. The dot of a checked button grows slightly while
-    hovered. A focus ring appears only after focus arrived from the keyboard.
+    library's sizing, painting and dot animations. Laid out as the check box is, the circle sits 8 px in
+    from the leading edge, the text follows after `textGap` and ends 8 px before the trailing edge, with
+    the theme's tight gap (4 px) above and below; both mirror in right-to-left layouts. The dot of a
+    checked button grows slightly while hovered. A focus ring appears only after focus arrived from the
+    keyboard, along the edge, round circle and text.
 
     The font is `textFont`, the Body role font chosen at construction; theme changes repaint but keep it.
 */

@@ -22,6 +22,9 @@ namespace velora::basicinput {
 namespace {
 
 constexpr int kStarSpacing = 4;
+// The focus ring runs round the stars along the inside of their area; the stars keep this far in from
+// its edges, so that two pixels of the page stay between the ring and the stars' points.
+constexpr int kStarsInset = int(painting::detail::kFocusIndicatorWidth) + 2;
 
 QPainterPath starPath(const QRectF &cell, int starSize)
 {
@@ -232,8 +235,8 @@ QSize RatingControl::iconCellSize() const
 QRect RatingControl::starRect(int index) const
 {
     const QSize cell = iconCellSize();
-    return detail::mirrored(layoutDirection(), rect(),
-        QRect(index * (cell.width() + kStarSpacing), 0, cell.width(), cell.height()));
+    const QRect unmirrored(index * (cell.width() + kStarSpacing), 0, cell.width(), cell.height());
+    return detail::mirrored(layoutDirection(), rect(), unmirrored.translated(kStarsInset, kStarsInset));
 }
 
 int RatingControl::starsAreaWidth() const
@@ -267,17 +270,18 @@ double RatingControl::keyboardStepTarget(int direction) const
 
 QSize RatingControl::sizeHint() const
 {
-    const QSize cell = iconCellSize();
+    const QSize stars = minimumSizeHint();
     if (d->caption.isEmpty())
-        return QSize(starsAreaWidth(), cell.height());
+        return stars;
     const QFontMetrics metrics = fontMetrics();
-    return QSize(starsAreaWidth() + 2 * kStarSpacing + metrics.horizontalAdvance(d->caption),
-        qMax(metrics.height(), cell.height()));
+    return QSize(stars.width() + 2 * kStarSpacing + metrics.horizontalAdvance(d->caption),
+        qMax(metrics.height(), stars.height()));
 }
 
 QSize RatingControl::minimumSizeHint() const
 {
-    return QSize(starsAreaWidth(), iconCellSize().height());
+    // The stars with the room the focus ring takes round them.
+    return QSize(starsAreaWidth() + 2 * kStarsInset, iconCellSize().height() + 2 * kStarsInset);
 }
 
 void RatingControl::onThemeUpdated()
@@ -418,12 +422,10 @@ void RatingControl::paintEvent(QPaintEvent *)
     painter.setRenderHint(QPainter::Antialiasing);
 
     const bool rightToLeft = layoutDirection() == Qt::RightToLeft;
-    const QSize cell = iconCellSize();
     const double strokeWidth = qMax(d->starSize / 12.0, 1.25);
     const QPen outlinePen(outline, strokeWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
     for (int i = 0; i < d->maxRating; ++i) {
-        const QRectF star = detail::mirrored(layoutDirection(), rect(),
-            QRect(i * (cell.width() + kStarSpacing), 0, cell.width(), cell.height()));
+        const QRectF star = starRect(i);
         const QPainterPath path = starPath(star, d->starSize);
         const double fraction = qBound(0.0, displayed - i, 1.0);
         painter.save();
@@ -445,7 +447,7 @@ void RatingControl::paintEvent(QPaintEvent *)
         painter.restore();
     }
 
-    const int starsWidth = starsAreaWidth();
+    const int starsWidth = minimumSizeHint().width(); // the stars with the ring round them
     if (!d->caption.isEmpty()) {
         const QRect captionRect = detail::mirrored(layoutDirection(), rect(),
             QRect(QPoint(starsWidth + 2 * kStarSpacing, 0), QPoint(width() - 1, height() - 1)));

@@ -84,7 +84,8 @@ public:
 
     /// Size of one star cell: the star glyph's extent at starSize, at least starSize each way.
     QSize iconCellSize() const;
-    /// Cell of star @p index (from 0) at the top of the widget, mirrored for right-to-left layouts.
+    /// Cell of star @p index (from 0), 6 px in from the top and leading edges (room for the focus ring),
+    /// mirrored for right-to-left layouts.
     QRect starRect(int index) const;
     /// Width of the row of maxRating star cells with the gaps between them, in pixels.
     int starsAreaWidth() const;

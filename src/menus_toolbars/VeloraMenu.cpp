@@ -1,8 +1,10 @@
 #include "menus_toolbars/VeloraMenu.h"
 
 #include "core/IconCatalog.h"
+#include "core/KeyboardFocus_p.h"
 #include "core/MotionPolicy.h"
 #include "core/Painting.h"
+#include "core/Painting_p.h"
 #include "core/ScreenExtent_p.h"
 #include "menus_toolbars/VeloraMenu_p.h"
 #include "windowing/compatibility/RuntimePlatformCapabilities_p.h"
@@ -12,9 +14,11 @@
 #include <QtCore/QVariantAnimation>
 #include <QtGui/QAction>
 #include <QtGui/QActionEvent>
+#include <QtGui/QCursor>
 #include <QtGui/QFontMetrics>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QKeyEvent>
+#include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPath>
 #include <QtGui/QRegion>
@@ -79,6 +83,41 @@ struct Columns
     int leading = 0;
     int shortcut = 0;
     int trailing = 0;
+};
+
+// Follows the pointer over a menu: a move to a new place makes the pointer the one that chose the
+// current row. Qt may send a move without one when a menu opens under a resting pointer.
+class PointerFollower final : public QObject
+{
+public:
+    PointerFollower(VeloraMenu *menu, VeloraMenuPrivate *state)
+        : QObject(menu)
+        , m_menu(menu)
+        , m_state(state)
+    {
+        menu->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_menu && event->type() == QEvent::MouseMove) {
+            // Whole pixels, as the cursor position taken at showing has them.
+            const QPoint global = static_cast<const QMouseEvent *>(event)->globalPosition().toPoint();
+            if (global != m_state->lastPointer) {
+                m_state->lastPointer = global;
+                if (!m_state->pointerCurrent) {
+                    m_state->pointerCurrent = true;
+                    m_menu->update();
+                }
+            }
+        }
+        return false;
+    }
+
+private:
+    VeloraMenu *const m_menu;
+    VeloraMenuPrivate *const m_state;
 };
 
 Columns columnsOf(const VeloraMenu *menu, const VeloraElement::Spacing &spacing)
@@ -187,6 +226,8 @@ VeloraMenu::VeloraMenu(const QString &title, QWidget *parent)
             QApplication::setEffectEnabled(Qt::UI_AnimateMenu, true);
         });
     });
+
+    new PointerFollower(this, d.get());
 
     setFont(themeFont(d->fontStyle).toQFont());
     onThemeUpdated();
@@ -317,6 +358,10 @@ void VeloraMenu::mouseReleaseEvent(QMouseEvent *event)
 
 void VeloraMenu::keyPressEvent(QKeyEvent *event)
 {
+    if (d->pointerCurrent) {
+        d->pointerCurrent = false;
+        update();
+    }
     if (event->key() != Qt::Key_unknown) {
         const QKeySequence typed(QKeyCombination(event->modifiers(), Qt::Key(event->key())));
         for (QAction *action : actions()) {
@@ -380,6 +425,9 @@ void VeloraMenu::paintEvent(QPaintEvent *)
     const Columns columns = columnsOf(this, spacing);
     const int shortcutColumn = columns.shortcut > 0 ? columns.shortcut + spacing.gap.section : 0;
     QAction *active = activeAction();
+    // The row keys made current shows the focus indicator: in a menu it is the only sign of the row
+    // Enter chooses, and the hover fill alone barely stands out from the surface.
+    const bool keyboardCurrent = isVisible() && !d->pointerCurrent && velora::detail::isKeyboardInteraction();
 
     for (QAction *action : actionList) {
         if (!action->isVisible())
@@ -404,13 +452,17 @@ void VeloraMenu::paintEvent(QPaintEvent *)
         // The highlight follows the pointer and the keyboard alone; a checked row shows its check mark.
         // Were it highlighted too, two rows would claim to be the one the user is on.
         if (enabled && action == active) {
+            const QRectF band(row.adjusted(spacing.gap.tight, 1, -spacing.gap.tight, -1));
             const QColor highlight = colors.subtleSecondary;
             if (highlight.isValid() && highlight.alpha() > 0) {
                 painter.setPen(Qt::NoPen);
                 painter.setBrush(highlight);
-                painter.drawRoundedRect(QRectF(row.adjusted(spacing.gap.tight, 1, -spacing.gap.tight, -1)),
-                    radius.control, radius.control);
+                painter.drawRoundedRect(band, radius.control, radius.control);
                 painter.setBrush(Qt::NoBrush);
+            }
+            if (keyboardCurrent) {
+                painting::detail::paintFocusIndicator(
+                    painter, band, radius.control, colors.strokeFocusOuter, colors.strokeFocusInner);
             }
         }
 
@@ -570,6 +622,8 @@ void VeloraMenu::closeChainAfterTrigger(QAction *action)
 void VeloraMenu::showEvent(QShowEvent *event)
 {
     QMenu::showEvent(event);
+    d->pointerCurrent = false;
+    d->lastPointer = QCursor::pos();
 
     if (property(detail::kRestoreNativeMenuAnimationsProperty).toBool()) {
         setProperty(detail::kRestoreNativeMenuAnimationsProperty, false);

@@ -21,6 +21,8 @@ class TextEditingContextMenu;
     The library's popup menu. Qt keeps the actions, the row layout, submenus, hover tracking and
     keyboard navigation; the menu paints everything itself: a rounded surface with a drawn shadow and
     rows with a leading check mark or icon, the label, a right-aligned shortcut and a submenu chevron.
+    The current row is highlighted; when keys made it current (the pointer has not moved over the menu
+    since), it also shows the keyboard focus indicator, since it is the row Enter chooses.
 
     Each showing follows the theme override ("veloraThemeOverride") of the widgets the menu belongs to
     and plays a short entrance animation under the motion policy. Where the platform offers no

@@ -5,6 +5,7 @@
 #include <QtCore/QHash>
 #include <QtCore/QList>
 #include <QtCore/QMetaObject>
+#include <QtCore/QPoint>
 #include <QtCore/QString>
 
 QT_BEGIN_NAMESPACE
@@ -26,6 +27,10 @@ public:
     int separatorHeight = 9;
     Typography::FontRole fontStyle = Typography::FontRole::Body;
     double entranceProgress = 1.0;
+    // Whether the pointer moved over the menu since its last key press or its showing: the row Qt makes
+    // current under a moving pointer is a hover; the one keys reach shows where Enter goes.
+    bool pointerCurrent = false;
+    QPoint lastPointer;
     // One chain-closing connection per action, dropped when the action leaves the menu.
     QHash<QAction *, QMetaObject::Connection> triggerConnections;
 };

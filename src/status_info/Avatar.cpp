@@ -4,6 +4,7 @@
 #include "core/IconCatalog.h"
 #include "core/Logging.h"
 #include "core/ScreenExtent_p.h"
+#include "core/StateColors_p.h"
 #include "core/Typography.h"
 #include "status_info/InfoBadge.h"
 
@@ -425,9 +426,12 @@ QColor Avatar::effectiveForegroundColor(const QColor &background) const
         return themeColorsRef().textDisabled;
     if (d->foreground.isValid())
         return d->foreground;
-    const double luminance
-        = 0.2126 * background.redF() + 0.7152 * background.greenF() + 0.0722 * background.blueF();
-    return luminance > 0.56 ? QColor(20, 20, 20) : QColor(Qt::white);
+    // Initials must read on every colour of the palette and on the application's own: the ink that
+    // contrasts more wins. Near the middle of the scale neither of the two reaches 4.5:1, and black,
+    // which then contrasts more than white, always does.
+    constexpr double kTextContrast = 4.5;
+    const QColor ink = velora::detail::inkOnFill(background, QColor(Qt::white), QColor(20, 20, 20));
+    return velora::detail::contrastRatio(ink, background) >= kTextContrast ? ink : QColor(Qt::black);
 }
 
 QColor Avatar::surroundingSurfaceColor() const

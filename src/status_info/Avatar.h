@@ -115,8 +115,8 @@ public:
     /// by a hash of the name (the accent colour without a name); translucent while disabled.
     QColor effectiveBackgroundColor() const;
     /// The colour of initials and glyph on \a background: the theme's disabled text colour while
-    /// disabled, else foregroundColor while valid, else near-black on a light background and white on
-    /// a dark one.
+    /// disabled, else foregroundColor while valid, else whichever of near-black and white contrasts
+    /// more with \a background, or black where neither reaches 4.5:1.
     QColor effectiveForegroundColor(const QColor &background) const;
     /// The colour of the surface the avatar sits on.
     QColor surroundingSurfaceColor() const;

@@ -1,5 +1,6 @@
 #include "TestRunner.h"
 #include "ContrastRatio.h"
+#include "PixelTestSupport.h"
 #include "ToggleTestSupport.h"
 
 #include "basicinput/RadioButton.h"
@@ -14,13 +15,25 @@ namespace toggles = zuzezuza::test::toggles;
 
 namespace {
 
+// The circle sits this far in from the leading edge, as the check box's box does.
+constexpr int kMargin = 8;
+
+// The circle's rectangle in a left-to-right button.
+QRect circleRect(const RadioButton &button)
+{
+    const int side = button.circleSize();
+    return QRect(kMargin, (button.height() - side) / 2, side, side);
+}
+
 // Width of the dot along the row just above the circle's centre line (a 40 px circle).
 int dotWidth(RadioButton &button)
 {
     const QImage image = toggles::render(button);
-    const int row = (button.height() - button.circleSize()) / 2 + button.circleSize() / 2 - 1;
-    const QColor fill = toggles::pixel(image, 3, row);
-    return toggles::inkRun(image, row, toggles::token("textOnAccent"), fill, 3, button.circleSize() - 4);
+    const QRect circle = circleRect(button);
+    const int row = circle.top() + circle.height() / 2 - 1;
+    const QColor fill = toggles::pixel(image, circle.left() + 3, row);
+    return toggles::inkRun(image, row, toggles::token("textOnAccent"), fill, circle.left() + 3,
+        circle.left() + circle.width() - 4);
 }
 
 } // namespace
@@ -45,6 +58,8 @@ private Q_SLOTS:
     void ownUncheckShrinksTheDot();
     void hoverGrowsTheCheckedDot();
     void focusRingOnlyAfterKeyboardFocus();
+    void focusRingLeavesCircleAndTextWhole_data();
+    void focusRingLeavesCircleAndTextWhole();
     void rightToLeft();
     void clicksAnywhereCheck_data();
     void clicksAnywhereCheck();
@@ -93,8 +108,9 @@ void RadioButtonTest::sizeHint()
     RadioButton button(text);
     button.setCircleSize(circle);
     const QFontMetrics metrics(button.textFont());
-    const int width = circle + (text.isEmpty() ? 0 : 8 + metrics.horizontalAdvance(text));
-    const QSize expected(width, qMax(metrics.height(), circle));
+    // As the check box: 8 px before the circle and after the text, 4 px above and below.
+    const int width = 2 * kMargin + circle + (text.isEmpty() ? 0 : 8 + metrics.horizontalAdvance(text));
+    const QSize expected(width, qMax(metrics.height(), circle) + 8);
     QCOMPARE(button.sizeHint(), expected);
     QCOMPARE(button.minimumSizeHint(), expected);
 }
@@ -120,7 +136,8 @@ void RadioButtonTest::settersEmitOnlyOnChange()
     QCOMPARE(gaps.count(), 1);
     QCOMPARE(fonts.count(), 1);
     QCOMPARE(button.font(), larger);
-    QCOMPARE(button.sizeHint().width(), 24 + QFontMetrics(larger).horizontalAdvance(button.text()));
+    QCOMPARE(button.sizeHint().width(),
+        2 * kMargin + 24 + QFontMetrics(larger).horizontalAdvance(button.text()));
 
     // The dot scale ignores fuzzy-equal values; a change to or from exactly 0 always counts.
     button.setDotScale(1.0 + 1e-14);
@@ -160,13 +177,14 @@ void RadioButtonTest::stateColours()
     const QImage image = toggles::render(button);
 
     // The rim, between the rim and the dot, and the centre.
+    const QPoint circle = circleRect(button).topLeft();
     const QColor rim = border.isEmpty() ? toggles::token(fill) : toggles::token(border);
-    QVERIFY(toggles::near(toggles::pixel(image, 0, 19), rim, 12));
-    QCOMPARE(toggles::pixel(image, 4, 19), toggles::token(fill));
+    QVERIFY(toggles::near(toggles::pixel(image, circle.x(), circle.y() + 19), rim, 12));
+    QCOMPARE(toggles::pixel(image, circle.x() + 4, circle.y() + 19), toggles::token(fill));
     const QString dot = !checked ? fill
         : enabled                ? QStringLiteral("textOnAccent")
                                  : QStringLiteral("textDisabled");
-    QCOMPARE(toggles::pixel(image, 19, 19), toggles::token(dot));
+    QCOMPARE(toggles::pixel(image, circle.x() + 19, circle.y() + 19), toggles::token(dot));
 }
 
 void RadioButtonTest::uncheckedOutlineStandsOutFromThePage_data()
@@ -183,7 +201,7 @@ void RadioButtonTest::uncheckedOutlineStandsOutFromThePage()
 
     RadioButton control;
     control.resize(control.sizeHint());
-    const QRect circle = QRect(0, (control.height() - 20) / 2, 20, 20);
+    const QRect circle = circleRect(control);
     // The outline is all an unchecked circle has to stand out with (WCAG's 3:1 for a control's boundary).
     const double enabled
         = zuzezuza::test::strongestContrast(toggles::renderOn(control, background), circle, background);
@@ -320,6 +338,42 @@ void RadioButtonTest::focusRingOnlyAfterKeyboardFocus()
     QVERIFY(ringShown());
 }
 
+void RadioButtonTest::focusRingLeavesCircleAndTextWhole_data()
+{
+    zuzezuza::test::addThemeScaleRows();
+}
+
+// The ring along the widget's edge goes round the circle, its dot and the text, checked or not, and
+// leaves every pixel of them as it was: laid on them, it cut the circle's rim and the text's last letter.
+void RadioButtonTest::focusRingLeavesCircleAndTextWhole()
+{
+    const zuzezuza::test::ThemeScaleRow row;
+    auto *button = new RadioButton(QStringLiteral("Small"));
+    button->setAutoExclusive(false);
+    button->resize(button->sizeHint());
+    toggles::FocusHost host(button);
+    QVERIFY(QTest::qWaitForWindowActive(&host));
+    toggles::sendLeave(*button);
+    const QColor page = toggles::pageColour(QStringLiteral("bgCanvas"));
+
+    for (const bool checked : { false, true }) {
+        button->setChecked(checked);
+        host.before->setFocus(Qt::OtherFocusReason);
+        const QImage bare = zuzezuza::test::renderOnPage(*button, page, row.scale);
+        QTest::keyClick(host.before, Qt::Key_Tab);
+        QVERIFY(button->hasFocus());
+        const QImage ringed = zuzezuza::test::renderOnPage(*button, page, row.scale);
+        QVERIFY(!zuzezuza::test::differingPixels(bare, ringed).isEmpty());
+        const QList<QPoint> hidden = zuzezuza::test::inkChanged(bare, ringed, page);
+        QVERIFY2(hidden.isEmpty(),
+            qPrintable(QStringLiteral("checked %1: the ring covers %2 button pixels, the first at (%3, %4)")
+                           .arg(checked)
+                           .arg(hidden.size())
+                           .arg(hidden.value(0).x())
+                           .arg(hidden.value(0).y())));
+    }
+}
+
 void RadioButtonTest::rightToLeft()
 {
     toggles::useDistinctLightColours();
@@ -329,11 +383,14 @@ void RadioButtonTest::rightToLeft()
     const QImage image = toggles::render(button);
     const int middle = button.height() / 2;
 
-    QCOMPARE(toggles::pixel(image, button.width() - 3, middle), toggles::token("controlAltSecondary"));
+    QCOMPARE(toggles::pixel(image, button.width() - 1 - kMargin - 2, middle),
+        toggles::token("controlAltSecondary"));
+    QCOMPARE(qAlpha(image.pixel(button.width() - 1 - kMargin + 2, middle)), 0);
     QCOMPARE(qAlpha(image.pixel(3, middle)), 0);
+    // The text ends the circle, its margin and the gap before the trailing (left) edge.
     const QRect text = toggles::inkBounds(image, toggles::token("textPrimary"));
-    QVERIFY(text.right() <= button.width() - 1 - 28);
-    QVERIFY(text.right() >= button.width() - 1 - 28 - 3);
+    QVERIFY(text.right() <= button.width() - 1 - 36);
+    QVERIFY(text.right() >= button.width() - 1 - 36 - 3);
     QVERIFY(text.left() >= 30);
 }
 

@@ -1,4 +1,5 @@
 #include "ContrastRatio.h"
+#include "PixelTestSupport.h"
 #include "TestRunner.h"
 #include "ToggleTestSupport.h"
 
@@ -68,6 +69,8 @@ private Q_SLOTS:
     void emptyStarOutline();
     void hoverPreview();
     void focusRingOnlyAfterKeyboardFocus();
+    void focusRingLeavesTheStarsWhole_data();
+    void focusRingLeavesTheStarsWhole();
     void themeChangeReappliesTheRoleFont();
 };
 
@@ -107,18 +110,20 @@ void RatingControlTest::sizeHints()
     const QSize cell(qMax(iconMetrics.horizontalAdvance(star), 16), qMax(iconMetrics.height(), 16));
     QCOMPARE(rating.iconCellSize(), cell);
     QCOMPARE(rating.starsAreaWidth(), 5 * cell.width() + 4 * 4);
-    QCOMPARE(rating.sizeHint(), QSize(5 * cell.width() + 16, cell.height()));
+    // The stars keep 6 px from every edge, clear of the focus ring round them.
+    QCOMPARE(rating.sizeHint(), QSize(5 * cell.width() + 16 + 12, cell.height() + 12));
     QCOMPARE(rating.minimumSizeHint(), rating.sizeHint());
     if (cell == QSize(16, 16))
-        QCOMPARE(rating.sizeHint(), QSize(96, 16));
+        QCOMPARE(rating.sizeHint(), QSize(108, 28));
+    QCOMPARE(rating.starRect(0).topLeft(), QPoint(6, 6));
 
     // The caption is measured in the widget font, not the smaller caption font.
     rating.setCaption(QStringLiteral("128 reviews"));
     const QFontMetrics metrics(rating.font());
     QCOMPARE(rating.sizeHint(),
-        QSize(rating.starsAreaWidth() + 8 + metrics.horizontalAdvance(rating.caption()),
-            qMax(metrics.height(), cell.height())));
-    QCOMPARE(rating.minimumSizeHint(), QSize(rating.starsAreaWidth(), cell.height()));
+        QSize(rating.starsAreaWidth() + 12 + 8 + metrics.horizontalAdvance(rating.caption()),
+            qMax(metrics.height(), cell.height() + 12)));
+    QCOMPARE(rating.minimumSizeHint(), QSize(rating.starsAreaWidth() + 12, cell.height() + 12));
 
     rating.setStarSize(32);
     rating.setMaxRating(3);
@@ -259,7 +264,7 @@ void RatingControlTest::ratingFromPosition()
     const QRect rect = rating.starRect(star);
     QCOMPARE(rect.width(), rating.iconCellSize().width());
     if (direction == Qt::RightToLeft)
-        QCOMPARE(rating.starRect(0).right(), rating.width() - 1);
+        QCOMPARE(rating.starRect(0).right(), rating.width() - 1 - 6);
     // Offsets are measured on a 16 px star; scale them to the real cell.
     const int x = rect.left() + offset * rect.width() / 16;
     QCOMPARE(rating.ratingFromPosition(x), expected);
@@ -380,7 +385,7 @@ void RatingControlTest::painting()
 
     rating.setLayoutDirection(Qt::RightToLeft);
     QCOMPARE(starFill(rating, toggles::token("accentDefault")), QStringLiteral("++-__"));
-    QVERIFY(rating.starRect(0).right() == rating.width() - 1);
+    QVERIFY(rating.starRect(0).right() == rating.width() - 1 - 6);
 
     rating.setEnabled(false);
     QCOMPARE(starFill(rating, toggles::token("textDisabled")), QStringLiteral("++-__"));
@@ -468,6 +473,38 @@ void RatingControlTest::focusRingOnlyAfterKeyboardFocus()
     QTest::keyClick(rating, Qt::Key_Up);
     QVERIFY(ringShown());
     QCOMPARE(rating->value(), 1.0);
+}
+
+void RatingControlTest::focusRingLeavesTheStarsWhole_data()
+{
+    zuzezuza::test::addThemeScaleRows();
+}
+
+// The ring round the stars leaves every star as it was, the half-filled one and the empty ones' points
+// included: run along the stars' own edges, it cut their points.
+void RatingControlTest::focusRingLeavesTheStarsWhole()
+{
+    const zuzezuza::test::ThemeScaleRow row;
+    auto *rating = new RatingControl;
+    rating->setValue(2.5);
+    rating->resize(rating->sizeHint());
+    toggles::FocusHost host(rating);
+    QVERIFY(QTest::qWaitForWindowActive(&host));
+    toggles::sendLeave(*rating);
+    const QColor page = toggles::pageColour(QStringLiteral("bgCanvas"));
+
+    host.before->setFocus(Qt::OtherFocusReason);
+    const QImage bare = zuzezuza::test::renderOnPage(*rating, page, row.scale);
+    QTest::keyClick(host.before, Qt::Key_Tab);
+    QVERIFY(rating->hasFocus());
+    const QImage ringed = zuzezuza::test::renderOnPage(*rating, page, row.scale);
+    QVERIFY(!zuzezuza::test::differingPixels(bare, ringed).isEmpty());
+    const QList<QPoint> hidden = zuzezuza::test::inkChanged(bare, ringed, page);
+    QVERIFY2(hidden.isEmpty(),
+        qPrintable(QStringLiteral("the ring covers %1 pixels of the stars, the first at (%2, %3)")
+                       .arg(hidden.size())
+                       .arg(hidden.value(0).x())
+                       .arg(hidden.value(0).y())));
 }
 
 void RatingControlTest::themeChangeReappliesTheRoleFont()

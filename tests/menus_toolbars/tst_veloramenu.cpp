@@ -1,14 +1,19 @@
+#include "ContrastRatio.h"
 #include "MenuTestSupport.h"
+#include "PixelTestSupport.h"
 #include "TestRunner.h"
 
 #include "core/MotionPolicy.h"
+#include "core/Painting_p.h"
 #include "core/Resources.h"
 #include "menus_toolbars/VeloraMenu.h"
+#include "menus_toolbars/TextEditingContextMenu_p.h"
 #include "menus_toolbars/VeloraMenu_p.h"
 
 #include <QtCore/QVariantAnimation>
 #include <QtGui/QAction>
 #include <QtGui/QFontMetrics>
+#include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
@@ -64,6 +69,8 @@ private Q_SLOTS:
     void leadingColumnForCheckableOrIcon();
     void submenuIndicatorGeometry();
     void rowHighlight();
+    void keyboardCurrentRowStandsOut_data();
+    void keyboardCurrentRowStandsOut();
     void opaqueSurfaceIsMaskedAndStill();
     void showPlacesTheSurfaceAndAnimates();
     void showAgainRestartsTheEntrance();
@@ -347,6 +354,79 @@ void VeloraMenuTest::rowHighlight()
         }
     }
     QVERIFY(green);
+}
+
+void VeloraMenuTest::keyboardCurrentRowStandsOut_data()
+{
+    addThemeScaleRows();
+}
+
+// In a menu the row Enter chooses shows only by its look. After Down it stands out at 3:1, as keyboard
+// focus must, where the hover fill it shared with the pointer reached 1.1 to 1.5:1 against the rows
+// around it. The mark keeps to the row's edge: label and check mark stay as the pointer sees them. The
+// compact rows of the text-editing context menu hold it as well.
+void VeloraMenuTest::keyboardCurrentRowStandsOut()
+{
+    const ThemeScaleRow row;
+    velora::MotionPolicy::instance().setMode(velora::MotionPolicy::Disabled);
+    VeloraMenu plain(QStringLiteral("Edit"));
+    detail::TextEditingContextMenu context;
+    for (VeloraMenu *menu : { &plain, static_cast<VeloraMenu *>(&context) }) {
+        const QString kind = menu == &plain ? QStringLiteral("menu") : QStringLiteral("context menu");
+        menu->addAction(QStringLiteral("Cut"));
+        QAction *wrap = menu->addAction(QStringLiteral("Copy, wrapped"));
+        wrap->setCheckable(true);
+        wrap->setChecked(true);
+        menu->addAction(QStringLiteral("Paste"));
+        menu->popup(centreOfScreen());
+        QVERIFY(QTest::qWaitForWindowExposed(menu));
+        const QColor page = menu->themeColors().bgCanvas;
+        const QImage bare = renderOnPage(*menu, page, row.scale);
+
+        QTest::keyClick(menu, Qt::Key_Down);
+        QTest::keyClick(menu, Qt::Key_Down);
+        QCOMPARE(menu->activeAction(), wrap);
+        const QImage keyed = renderOnPage(*menu, page, row.scale);
+
+        // The pointer moving onto the same row keeps it current, with the hover fill alone.
+        const QRect wrapRow = menu->actionGeometry(wrap);
+        const QPoint inRow = wrapRow.center();
+        QMouseEvent move(QEvent::MouseMove, QPointF(inRow), QPointF(menu->mapToGlobal(inRow) + QPoint(1, 1)),
+            Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(menu, &move);
+        QCOMPARE(menu->activeAction(), wrap);
+        const QImage hovered = renderOnPage(*menu, page, row.scale);
+
+        // The row's highlight: 4 px in from the surface's sides (16 px of shadow), 1 px from its top and
+        // bottom.
+        const QRectF band(
+            QRect(QPoint(16 + 4, wrapRow.top() + 1), QPoint(menu->width() - 1 - 16 - 4, wrapRow.bottom() - 1)));
+        const QRect bandPixels = devicePixels(keyed, band);
+        const int marked = pixelsChangedAtContrast(hovered.copy(bandPixels), keyed.copy(bandPixels), 3.0);
+        QVERIFY2(marked >= 2 * bandPixels.width(),
+            qPrintable(QStringLiteral("%1: %2 pixels of the row stand out at 3:1").arg(kind).arg(marked)));
+
+        // The mark keeps to a band along the highlight's edge, and the row's content (label, check
+        // mark), read where the row is not current, lies inside that band.
+        const double inset = velora::painting::detail::kFocusIndicatorWidth;
+        const QRect inside = devicePixels(keyed, band.adjusted(inset, inset, -inset, -inset));
+        const auto inBand = [&](const QPoint &p) { return bandPixels.contains(p) && !inside.contains(p); };
+        for (const QPoint &p : differingPixels(hovered, keyed)) {
+            QVERIFY2(inBand(p),
+                qPrintable(QStringLiteral("%1: the mark reaches (%2, %3)").arg(kind).arg(p.x()).arg(p.y())));
+        }
+        const QColor surface = bare.pixelColor(bandPixels.topLeft());
+        for (int y = bandPixels.top(); y <= bandPixels.bottom(); ++y) {
+            for (int x = bandPixels.left(); x <= bandPixels.right(); ++x) {
+                QVERIFY2(!inBand(QPoint(x, y)) || !differs(bare.pixelColor(x, y), surface),
+                    qPrintable(QStringLiteral("%1: the mark would cover the row's content at (%2, %3)")
+                                   .arg(kind)
+                                   .arg(x)
+                                   .arg(y)));
+            }
+        }
+        menu->hide();
+    }
 }
 
 void VeloraMenuTest::opaqueSurfaceIsMaskedAndStill()

@@ -97,4 +97,16 @@ inline QList<QPoint> differingPixels(const QImage &a, const QImage &b, int toler
     return points;
 }
 
+/// The device pixels that show ink in @p bare (differ from the opaque @p page) and that @p marked
+/// changed: what a mark drawn over a control, such as its focus ring, hides of it (images of one size).
+inline QList<QPoint> inkChanged(const QImage &bare, const QImage &marked, const QColor &page)
+{
+    QList<QPoint> points;
+    for (const QPoint &p : differingPixels(bare, marked)) {
+        if (differs(bare.pixelColor(p), page, 2))
+            points.append(p);
+    }
+    return points;
+}
+
 } // namespace zuzezuza::test

@@ -1,7 +1,9 @@
 #include "TestRunner.h"
 
 #include "../core/ThemeTestSupport.h"
+#include "ContrastRatio.h"
 #include "PaintProbe.h"
+#include "ThemeTestSupport.h"
 
 #include "core/Resources.h"
 #include "status_info/Avatar.h"
@@ -54,8 +56,10 @@ private Q_SLOTS:
     void storedInitials();
     void accessibleNameFollowsName();
     void backgroundByNameHash();
-    void foregroundByLuminance_data();
-    void foregroundByLuminance();
+    void foregroundByContrast_data();
+    void foregroundByContrast();
+    void initialsReadOnEveryPaletteColour_data();
+    void initialsReadOnEveryPaletteColour();
     void disabledLook();
     void presenceBadge_data();
     void presenceBadge();
@@ -193,17 +197,20 @@ void AvatarTest::backgroundByNameHash()
     QCOMPARE(lonely.effectiveBackgroundColor(), lonely.themeColors().accentDefault);
 }
 
-void AvatarTest::foregroundByLuminance_data()
+void AvatarTest::foregroundByContrast_data()
 {
     QTest::addColumn<QColor>("background");
     QTest::addColumn<QColor>("foreground");
     QTest::newRow("light") << QColor(240, 240, 240) << QColor(20, 20, 20);
     QTest::newRow("yellow") << QColor(255, 220, 0) << QColor(20, 20, 20);
     QTest::newRow("dark") << QColor(30, 60, 120) << QColor(Qt::white);
-    QTest::newRow("red is dark") << QColor(255, 0, 0) << QColor(Qt::white);
+    // White reaches 4.0:1 on pure red, near-black 5.3:1.
+    QTest::newRow("red") << QColor(255, 0, 0) << QColor(20, 20, 20);
+    // Mid-grey: white 4.5:1 short by a little, near-black 4.1:1; black reaches 4.7:1.
+    QTest::newRow("mid grey") << QColor(0x77, 0x77, 0x77) << QColor(Qt::black);
 }
 
-void AvatarTest::foregroundByLuminance()
+void AvatarTest::foregroundByContrast()
 {
     QFETCH(QColor, background);
     QFETCH(QColor, foreground);
@@ -211,6 +218,35 @@ void AvatarTest::foregroundByLuminance()
     QCOMPARE(avatar.effectiveForegroundColor(background), foreground);
     avatar.setForegroundColor(QColor(9, 9, 9));
     QCOMPARE(avatar.effectiveForegroundColor(background), QColor(9, 9, 9));
+}
+
+void AvatarTest::initialsReadOnEveryPaletteColour_data()
+{
+    QTest::addColumn<int>("theme");
+    QTest::newRow("light") << int(VeloraElement::Theme::Light);
+    QTest::newRow("dark") << int(VeloraElement::Theme::Dark);
+    QTest::newRow("high contrast") << int(VeloraElement::Theme::HighContrast);
+}
+
+// The initials on every colour a name can draw from the palette reach 4.5:1, as text must: the
+// luminance threshold put white on green, blue, orange and pink fills at 2.6 to 4.0:1.
+void AvatarTest::initialsReadOnEveryPaletteColour()
+{
+    QFETCH(int, theme);
+    const zuzezuza::test::ThemeScope scope(theme);
+    Avatar avatar;
+    avatar.setInitials(QStringLiteral("MW"));
+    avatar.setAvatarSize(Avatar::ExtraLarge);
+    const QList<QColor> palette = avatar.themeColors().charts;
+    QVERIFY(!palette.isEmpty());
+    const QRect face(avatar.width() / 4, avatar.height() / 4, avatar.width() / 2, avatar.height() / 2);
+    for (const QColor &colour : palette) {
+        avatar.setBackgroundColor(colour);
+        const QImage image = zuzezuza::test::renderAlone(avatar).convertToFormat(QImage::Format_RGB32);
+        const double contrast = zuzezuza::test::strongestContrast(image, face, colour);
+        QVERIFY2(contrast >= 4.5,
+            qPrintable(QStringLiteral("initials on %1 at %2:1").arg(colour.name()).arg(contrast, 0, 'f', 2)));
+    }
 }
 
 void AvatarTest::disabledLook()
