@@ -87,8 +87,8 @@ QRect GridViewCellDelegate::contentRectIn(const QStyleOptionViewItem &option, co
     if (!fillsCell(index) || !index.data(Qt::DecorationRole).isValid() || !option.rect.isValid())
         return option.rect;
     const int height = std::min(QStyledItemDelegate::sizeHint(option, index).height(), option.rect.height());
-    return QRect(option.rect.left(), option.rect.top() + (option.rect.height() - height) / 2, option.rect.width(),
-        height);
+    return QRect(option.rect.left(), option.rect.top() + (option.rect.height() - height) / 2,
+        option.rect.width(), height);
 }
 
 QRect GridViewCellDelegate::lineBandIn(const QStyleOptionViewItem &option, const QModelIndex &index) const
@@ -104,7 +104,8 @@ QRect GridViewCellDelegate::lineBandIn(const QStyleOptionViewItem &option, const
     const int line = option.fontMetrics.height() + 4;
     if (line >= option.rect.height())
         return option.rect;
-    return QRect(option.rect.left(), option.rect.top() + (option.rect.height() - line) / 2, option.rect.width(), line);
+    return QRect(
+        option.rect.left(), option.rect.top() + (option.rect.height() - line) / 2, option.rect.width(), line);
 }
 
 QSize GridViewCellDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const

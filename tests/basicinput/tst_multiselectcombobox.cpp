@@ -1005,7 +1005,8 @@ void MultiSelectComboBoxTest::placeholderReadsApartFromAChoice()
         }
     }
     QVERIFY2(best >= 3.0, qPrintable(QStringLiteral("the choice reaches only %1:1").arg(best)));
-    const double apart = zuzezuza::test::contrastRatio(empty.pixelColor(strongest), chosen.pixelColor(strongest));
+    const double apart
+        = zuzezuza::test::contrastRatio(empty.pixelColor(strongest), chosen.pixelColor(strongest));
     QVERIFY2(apart >= 1.5,
         qPrintable(QStringLiteral("placeholder %1 and choice %2 stand only %3:1 apart")
                        .arg(empty.pixelColor(strongest).name(), chosen.pixelColor(strongest).name())

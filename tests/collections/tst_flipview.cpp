@@ -587,7 +587,8 @@ void FlipViewTest::dotsStandOutOverAnyPicture()
             const QPointF centre(178 + 14 * dot, 284);
             const QColor ink = zuzezuza::test::pixelAt(image, centre);
             double weakest = 21.0;
-            for (const QPointF offset : { QPointF(-6.5, 0), QPointF(6.5, 0), QPointF(0, -6.5), QPointF(0, 6.5) })
+            for (const QPointF offset :
+                { QPointF(-6.5, 0), QPointF(6.5, 0), QPointF(0, -6.5), QPointF(0, 6.5) })
                 weakest = std::min(weakest,
                     zuzezuza::test::contrastRatio(ink, zuzezuza::test::pixelAt(image, centre + offset)));
             QVERIFY2(weakest >= 3.0,

@@ -1,8 +1,8 @@
 #include "ContrastRatio.h"
-#include "PixelTestSupport.h"
-#include "ThemeTestSupport.h"
 #include "GridViewTestSupport.h"
+#include "PixelTestSupport.h"
 #include "TestRunner.h"
+#include "ThemeTestSupport.h"
 
 #include "collections/GridView_p.h"
 #include "core/KeyboardFocus_p.h"
@@ -491,10 +491,7 @@ private Q_SLOTS:
         QCOMPARE(cell == content, contentOnly);
     }
 
-    void wordFitsItsCell_data()
-    {
-        zuzezuza::test::addThemeScaleRows();
-    }
+    void wordFitsItsCell_data() { zuzezuza::test::addThemeScaleRows(); }
 
     // Qt measured an item's text against the icon's width, not the cell's, and one item's measure served
     // them all: a nine-letter word showed as three letters and an ellipsis in a 112 px cell. The
@@ -528,10 +525,13 @@ private Q_SLOTS:
                         ink |= QRect(x, y, 1, 1);
                 }
             }
-            const QRectF logical(ink.x() / row.scale, ink.y() / row.scale, ink.width() / row.scale,
-                ink.height() / row.scale);
+            const QRectF logical(
+                ink.x() / row.scale, ink.y() / row.scale, ink.width() / row.scale, ink.height() / row.scale);
             QVERIFY2(logical.width() >= advance - 4,
-                qPrintable(QStringLiteral("item %1 inks %2 px of a %3 px word").arg(item).arg(logical.width()).arg(advance)));
+                qPrintable(QStringLiteral("item %1 inks %2 px of a %3 px word")
+                               .arg(item)
+                               .arg(logical.width())
+                               .arg(advance)));
             QVERIFY2(std::abs(logical.center().y() - QRectF(cell).center().y()) <= 3,
                 qPrintable(QStringLiteral("item %1 inks %2..%3 in a cell %4..%5")
                                .arg(item)
