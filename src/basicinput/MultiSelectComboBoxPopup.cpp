@@ -8,6 +8,7 @@
 #include "core/KeyboardFocus_p.h"
 #include "core/LogicalItemAccessibleAdapter_p.h"
 #include "core/Painting_p.h"
+#include "core/StateColors_p.h"
 #include "core/Typography.h"
 #include "dialogs_flyouts/Popup_p.h"
 #include "dialogs_flyouts/overlay/Presentation.h"
@@ -84,8 +85,10 @@ void MultiSelectComboBoxTrigger::paintEvent(QPaintEvent *event)
     const Qt::LayoutDirection direction = layoutDirection();
     const QRect area = QStyle::visualRect(direction, rect(), textArea());
     const int count = owner->selectedCount();
+    // The placeholder takes the line edit's placeholder ink: where the theme gives tertiary text the
+    // primary ink, an empty box would read as one holding a choice.
     const QColor textColor = !isEnabled() ? colors.textDisabled
-        : count == 0                      ? colors.textTertiary
+        : count == 0                      ? velora::detail::placeholderText(colors, colors.textTertiary)
                                           : colors.textPrimary;
     const QString text = owner->displayTextForWidth(area.width());
     const QFontMetrics metrics(painter.font());

@@ -529,6 +529,8 @@ void drawNavButton(QPainter &painter, const VeloraElement::Colors &colors, const
 // How far the current page's dot reaches beyond the others on every side where colour alone does not
 // tell them apart: a 10 px dot among 6 px ones.
 constexpr int kCurrentDotGrowth = 2;
+// Room between the dots and the edge of the capsule they sit on; the grown current dot keeps some too.
+constexpr int kDotBackingPadding = 5;
 
 } // namespace
 
@@ -569,10 +571,19 @@ void FlipViewOverlay::paintEvent(QPaintEvent *event)
         const QRect indicator = detail::flipViewPageIndicatorRect(m_view->rect(), d.orientation, count);
         if (!indicator.isNull()) {
             painter.setPen(Qt::NoPen);
-            // Where the two inks do not stand 3:1 apart on the view's surface (a high-contrast theme
-            // gives every text token one ink), the current dot cannot differ from the others by colour
-            // alone: it grows as well, about the same centre.
-            const QColor &surface = colors.bgSolid;
+            // The dots lie over the page, a picture of any colour: laid straight on it, a mid tone took
+            // them below 3:1. They sit on an opaque capsule of the buttons' surface instead, so that
+            // their contrast is the theme's, whatever the page shows.
+            QColor surface = colors.bgLayer;
+            surface.setAlpha(255);
+            const QRectF backing = QRectF(indicator).adjusted(
+                -kDotBackingPadding, -kDotBackingPadding, kDotBackingPadding, kDotBackingPadding);
+            const qreal capsule = std::min(backing.width(), backing.height()) / 2;
+            painter.setBrush(surface);
+            painter.drawRoundedRect(backing, capsule, capsule);
+            // Where the two inks do not stand 3:1 apart on that surface (a high-contrast theme gives
+            // every text token one ink), the current dot cannot differ from the others by colour alone:
+            // it grows as well, about the same centre.
             using velora::detail::blendedOver;
             const double apart = velora::detail::contrastRatio(
                 blendedOver(colors.textPrimary, surface), blendedOver(colors.textTertiary, surface));

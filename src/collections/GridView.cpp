@@ -136,7 +136,7 @@ GridView::GridView(QWidget *parent)
     d->applyGridSize();
     d->chrome.sync();
     d->applyThemeStyle();
-    QListView::setItemDelegate(new detail::GridViewCellDelegate(this));
+    QListView::setItemDelegate(new detail::GridViewCellDelegate(this, &d->exposedItems));
 }
 
 GridView::~GridView()

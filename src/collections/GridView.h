@@ -59,7 +59,8 @@ class VELORA_EXPORT GridView : public QListView, public VeloraElement, public QM
     /// Shown centred while there are no rows.
     Q_PROPERTY(QString placeholderText READ placeholderText WRITE setPlaceholderText NOTIFY
             placeholderTextChanged)
-    /// Default 112 x 112. Each side is bounded to -16,384..16,384 pixels, and not clamped otherwise.
+    /// Default 112 x 112. Each side is bounded to -16,384..16,384 pixels, and not clamped otherwise. An
+    /// item without a size hint of its own (Qt::SizeHintRole) fills its cell, its icon and text centred.
     Q_PROPERTY(QSize cellSize READ cellSize WRITE setCellSize NOTIFY cellSizeChanged)
     /// Default 4. Bounded to -16,384..16,384 pixels, and not clamped otherwise.
     Q_PROPERTY(int horizontalSpacing READ horizontalSpacing WRITE setHorizontalSpacing NOTIFY

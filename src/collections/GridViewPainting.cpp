@@ -36,9 +36,10 @@ void paintCellState(QPainter *painter, const QRectF &cell, const VeloraElement::
 
 } // namespace
 
-GridViewCellDelegate::GridViewCellDelegate(GridView *view)
+GridViewCellDelegate::GridViewCellDelegate(GridView *view, const ExposedItemFilter *exposed)
     : QStyledItemDelegate(view)
     , m_view(view)
+    , m_exposed(exposed)
 { }
 
 void GridViewCellDelegate::paint(
@@ -60,13 +61,59 @@ void GridViewCellDelegate::paint(
     // the theme's focus indicator, and the style's, lying on the selection outline, darkened it after a
     // click as well.
     constexpr QStyle::State marks = QStyle::State_Selected | QStyle::State_MouseOver | QStyle::State_HasFocus;
-    if (!option.state.testAnyFlags(marks)) {
+    const QRect contentRect = contentRectIn(option, index);
+    if (!option.state.testAnyFlags(marks) && contentRect == option.rect) {
+        if (m_exposed && !m_exposed->shows(lineBandIn(option, index)))
+            return;
         QStyledItemDelegate::paint(painter, option, index);
         return;
     }
     QStyleOptionViewItem content(option);
     content.state &= ~marks;
+    content.rect = contentRect;
     QStyledItemDelegate::paint(painter, content, index);
+}
+
+bool GridViewCellDelegate::fillsCell(const QModelIndex &index) const
+{
+    const QSize cell = m_view->cellSize();
+    return cell.width() > 0 && cell.height() > 0 && !index.data(Qt::SizeHintRole).isValid();
+}
+
+QRect GridViewCellDelegate::contentRectIn(const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    // The style puts an icon on the top edge of the item and centres the text in the room below: in a
+    // whole cell the two would drift apart. Icon and text stay together, centred as one in the cell.
+    if (!fillsCell(index) || !index.data(Qt::DecorationRole).isValid() || !option.rect.isValid())
+        return option.rect;
+    const int height = std::min(QStyledItemDelegate::sizeHint(option, index).height(), option.rect.height());
+    return QRect(option.rect.left(), option.rect.top() + (option.rect.height() - height) / 2,
+        option.rect.width(), height);
+}
+
+QRect GridViewCellDelegate::lineBandIn(const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    // A cell is mostly empty room around its text, and a scroll step uncovers a strip of it: a cell whose
+    // text lies outside the strip need not lay out that text at all. Only one line in the view's font,
+    // which the style centres, is known to keep to a band about the middle.
+    if (!fillsCell(index) || m_view->wordWrap() || index.data(Qt::FontRole).isValid())
+        return option.rect;
+    const QString text = index.data(Qt::DisplayRole).toString();
+    if (text.contains(QLatin1Char('\n')) || text.contains(QChar::LineSeparator))
+        return option.rect;
+    const int line = option.fontMetrics.height() + 4;
+    if (line >= option.rect.height())
+        return option.rect;
+    return QRect(
+        option.rect.left(), option.rect.top() + (option.rect.height() - line) / 2, option.rect.width(), line);
+}
+
+QSize GridViewCellDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    // Qt's icon mode measures an item's text against the icon's width, not the cell's: a word of a few
+    // letters was cut short in a cell wide enough for it. With one size for all items, the one item Qt
+    // measures sets it for the rest, so the cell, not the text, decides.
+    return fillsCell(index) ? m_view->cellSize() : QStyledItemDelegate::sizeHint(option, index);
 }
 
 } // namespace velora::collections::detail

@@ -80,16 +80,27 @@ inline constexpr int kCellSelectionOutline = 2;
     would draw the selection in the palette's highlight, which the theme leaves transparent, so that a
     selected cell looked like any other; here a cell under the pointer takes the hover fill, and a
     selected one the selection fill and an accent outline (the disabled accent in a disabled view).
+    An item without a size hint of its own fills its cell, so that its text has the cell's width.
 */
 class GridViewCellDelegate final : public QStyledItemDelegate
 {
 public:
-    explicit GridViewCellDelegate(GridView *view);
+    /// @p exposed, when given, tells which parts of the view the paint under way shows.
+    GridViewCellDelegate(GridView *view, const ExposedItemFilter *exposed);
 
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
 
 private:
+    /// Whether @p index takes the whole cell: it has no size hint of its own, and the cell has a size.
+    bool fillsCell(const QModelIndex &index) const;
+    /// Where the style draws the icon and text of @p index in its item rectangle.
+    QRect contentRectIn(const QStyleOptionViewItem &option, const QModelIndex &index) const;
+    /// The part of the item rectangle the content of a cell drawn without marks can ink.
+    QRect lineBandIn(const QStyleOptionViewItem &option, const QModelIndex &index) const;
+
     GridView *const m_view;
+    const ExposedItemFilter *const m_exposed;
 };
 
 } // namespace detail

@@ -1,5 +1,6 @@
 #include "collections/ListViewDelegates.h"
 
+#include "collections/ListViewRowGeometry_p.h"
 #include "collections/ListView_p.h"
 #include "core/Painting_p.h"
 
@@ -168,7 +169,7 @@ void DefaultListItemDelegate::paint(QPainter *painter, const QStyleOptionViewIte
     const VeloraElement::Colors &colors = m_view->themeColorsRef();
     const double radius = m_view->themeRadius().control;
     const QRect rect = option.rect;
-    const QRectF fillRect(rect.x() + 2, rect.y() + 1, rect.width() - 4, rect.height() - 2);
+    const QRectF fillRect = detail::listRowFillRect(rect);
 
     const bool enabled = option.state & QStyle::State_Enabled;
     const bool hovered = option.state & QStyle::State_MouseOver;
@@ -201,7 +202,7 @@ void DefaultListItemDelegate::paint(QPainter *painter, const QStyleOptionViewIte
         if (!icon.isNull())
             pixmap = icon.pixmap(iconSize, dpr, QIcon::Normal, QIcon::Off);
     }
-    double textX = fillRect.x() + 14;
+    double textX = detail::listRowTextLeft(fillRect);
     if (!pixmap.isNull()) {
         const int left = int(std::lround(textX));
         const int top = int(std::lround(fillRect.y() + fillRect.height() / 2 - iconSize.height() / 2.0));

@@ -1,3 +1,4 @@
+#include "collections/ListViewRowGeometry_p.h"
 #include "collections/ListView_p.h"
 #include "core/MotionPolicy.h"
 #include "core/StateColors_p.h"
@@ -25,11 +26,11 @@ QRectF ListViewPrivate::selectedIndicatorBaseRect(const QModelIndex &index) cons
     const QRect r = q->QListView::visualRect(index);
     if (!r.isValid() || !r.intersects(QRect(0, 0, viewport->width(), viewport->height())))
         return {};
-    const QRectF inner(r.x() + 2, r.y() + 1, r.width() - 4, r.height() - 2);
+    const QRectF inner = detail::listRowFillRect(r);
     if (inner.width() <= 0 || inner.height() <= 0)
         return {};
     if (topToBottom())
-        return QRectF(inner.x() + 4, inner.y() + inner.height() / 2 - 8, 3, 16);
+        return detail::listRowPillRect(inner);
     const double length = std::max(16.0, std::min(24.0, 0.45 * inner.width()));
     return QRectF(inner.x() + inner.width() / 2 - length / 2, inner.y() + inner.height() - 7, length, 3);
 }

@@ -1,6 +1,7 @@
 #include "textfields/SuggestionListPopup_p.h"
 
 #include "collections/ListView.h"
+#include "collections/ListViewRowGeometry_p.h"
 #include "core/Painting_p.h"
 #include "core/StateColors_p.h"
 #include "dialogs_flyouts/overlay/Presentation.h"
@@ -22,6 +23,8 @@ namespace {
 constexpr int kShadowMargin = 16;
 // The list sits 2 px inside the card's top and bottom edges.
 constexpr int kListInset = 2;
+// Room between a row's text and its far end.
+constexpr double kTextEndPadding = 8;
 
 } // namespace
 
@@ -64,7 +67,10 @@ void AutoSuggestItemDelegate::paint(
     painter->setFont(font);
     painter->setPen(enabled ? colors.textPrimary : colors.textDisabled);
 
-    QRectF textRect(row.x() + 12, row.y(), row.width() - 20, row.height());
+    // The list marks the selected row with its pill; the text keeps the list's own distance from it.
+    const double textLeft
+        = collections::detail::listRowTextLeft(collections::detail::listRowFillRect(option.rect));
+    QRectF textRect(textLeft, row.y(), row.right() - kTextEndPadding - textLeft, row.height());
     const QFontMetricsF metrics(font);
     const QString elided = metrics.elidedText(
         index.data(Qt::DisplayRole).toString(), Qt::ElideRight, std::round(textRect.width()));

@@ -1,4 +1,5 @@
 #include "ButtonTestSupport.h"
+#include "ContrastRatio.h"
 #include "TestRunner.h"
 
 #include "basicinput/MultiSelectComboBox.h"
@@ -221,6 +222,8 @@ private Q_SLOTS:
     void rowFocusRing();
     void triggerTextAndPill_data();
     void triggerTextAndPill();
+    void placeholderReadsApartFromAChoice_data();
+    void placeholderReadsApartFromAChoice();
     void triggerFocusRing_data();
     void triggerFocusRing();
     void popupFitsWindow_data();
@@ -958,6 +961,56 @@ void MultiSelectComboBoxTest::triggerTextAndPill()
     QVERIFY2(ink.left() >= pillRect.left() + 7 && ink.right() <= pillRect.right() - 7,
         qPrintable(QStringLiteral("ink %1..%2 in pill %3..%4")
                        .arg(ink.left()).arg(ink.right()).arg(pillRect.left()).arg(pillRect.right())));
+}
+
+void MultiSelectComboBoxTest::placeholderReadsApartFromAChoice_data()
+{
+    zuzezuza::test::addThemeRows();
+}
+
+// An empty box and one holding a choice of the same text differ in ink, in every theme: the high-contrast
+// theme gives tertiary and primary text one ink, and the placeholder looked like a chosen item.
+void MultiSelectComboBoxTest::placeholderReadsApartFromAChoice()
+{
+    QFETCH(int, theme);
+    const zuzezuza::test::ThemeScope scope(theme);
+    const QString text = QStringLiteral("Choose fruit");
+    QStandardItemModel model;
+    model.appendRow(new QStandardItem(text));
+    MultiSelectComboBox box;
+    box.setPlaceholderText(text);
+    box.setModel(&model);
+    box.resize(240, 32);
+    auto *trigger = static_cast<MultiSelectComboBoxTrigger *>(
+        box.findChild<QWidget *>(QStringLiteral("MultiSelectComboBox.Trigger")));
+    QVERIFY(trigger);
+    const QColor page = box.themeColors().bgCanvas;
+    const QImage empty = zuzezuza::test::renderOnPage(box, page);
+    box.selectAll();
+    QCOMPARE(box.selectedCount(), 1);
+    const QImage chosen = zuzezuza::test::renderOnPage(box, page);
+
+    // One text at one place: the pixel where the choice inks most is the same glyph part in both.
+    const QColor surface = chosen.pixelColor(trigger->textArea().topLeft() + QPoint(0, 3));
+    const QRect area = trigger->textArea().adjusted(0, 4, 0, -4);
+    QPoint strongest;
+    double best = 1.0;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const double ratio = zuzezuza::test::contrastRatio(chosen.pixelColor(x, y), surface);
+            if (ratio > best) {
+                best = ratio;
+                strongest = QPoint(x, y);
+            }
+        }
+    }
+    QVERIFY2(best >= 3.0, qPrintable(QStringLiteral("the choice reaches only %1:1").arg(best)));
+    const double apart
+        = zuzezuza::test::contrastRatio(empty.pixelColor(strongest), chosen.pixelColor(strongest));
+    QVERIFY2(apart >= 1.5,
+        qPrintable(QStringLiteral("placeholder %1 and choice %2 stand only %3:1 apart")
+                       .arg(empty.pixelColor(strongest).name(), chosen.pixelColor(strongest).name())
+                       .arg(apart)));
 }
 
 void MultiSelectComboBoxTest::triggerFocusRing_data()

@@ -16,6 +16,7 @@
 #include <memory>
 
 using velora::MotionPolicy;
+using velora::VeloraElement;
 using velora::WidgetOwnership;
 using velora::collections::FlipView;
 
@@ -95,6 +96,8 @@ private Q_SLOTS:
     void cornerMaskColour();
     void currentDotStandsApart_data();
     void currentDotStandsApart();
+    void dotsStandOutOverAnyPicture_data();
+    void dotsStandOutOverAnyPicture();
 };
 
 void FlipViewTest::insertion()
@@ -547,6 +550,54 @@ void FlipViewTest::currentDotStandsApart()
         }
         QVERIFY2(best >= 3.0,
             qPrintable(QStringLiteral("dot %1 is only %2:1 from the current one").arg(other).arg(best)));
+    }
+}
+
+void FlipViewTest::dotsStandOutOverAnyPicture_data()
+{
+    zuzezuza::test::addThemeScaleRows();
+}
+
+// Every dot stands 3:1 from what lies just around it, whatever picture the pages show: a mid tone, the
+// lesser dots' own ink, white and black.
+void FlipViewTest::dotsStandOutOverAnyPicture()
+{
+    const zuzezuza::test::ThemeScaleRow row;
+    const auto view = makeFlipView(0);
+    const VeloraElement::Colors colours = view->themeColors();
+    const QColor pictures[] = { QColor(0x80, 0x80, 0x80),
+        QColor(zuzezuza::test::over(colours.textTertiary, colours.bgSolid).rgb()), QColor(Qt::white),
+        QColor(Qt::black) };
+    for (const QColor &picture : pictures) {
+        auto *page = new QWidget;
+        page->setAutoFillBackground(true);
+        QPalette palette = page->palette();
+        palette.setColor(QPalette::Window, picture);
+        page->setPalette(palette);
+        view->addPage(page);
+    }
+    for (int current = 0; current < view->pageCount(); ++current) {
+        view->setCurrentIndex(current);
+        const QColor picture = pictures[current];
+        const QImage image = zuzezuza::test::renderOnPage(*view, colours.bgCanvas, row.scale);
+        QCOMPARE(zuzezuza::test::pixelAt(image, QPointF(200, 150)), picture);
+        // In a 400 x 300 view the four dots are centred at y 284 from x 178, 14 px apart; 6.5 px from a
+        // centre lies beyond the current dot too, grown or not.
+        for (int dot = 0; dot < view->pageCount(); ++dot) {
+            const QPointF centre(178 + 14 * dot, 284);
+            const QColor ink = zuzezuza::test::pixelAt(image, centre);
+            double weakest = 21.0;
+            for (const QPointF offset :
+                { QPointF(-6.5, 0), QPointF(6.5, 0), QPointF(0, -6.5), QPointF(0, 6.5) })
+                weakest = std::min(weakest,
+                    zuzezuza::test::contrastRatio(ink, zuzezuza::test::pixelAt(image, centre + offset)));
+            QVERIFY2(weakest >= 3.0,
+                qPrintable(QStringLiteral("dot %1 over %2 (page %3 current): %4:1 against its surroundings")
+                               .arg(dot)
+                               .arg(picture.name())
+                               .arg(current)
+                               .arg(weakest)));
+        }
     }
 }
 

@@ -1,7 +1,8 @@
 #include "ContrastRatio.h"
-#include "ThemeTestSupport.h"
 #include "GridViewTestSupport.h"
+#include "PixelTestSupport.h"
 #include "TestRunner.h"
+#include "ThemeTestSupport.h"
 
 #include "collections/GridView_p.h"
 #include "core/KeyboardFocus_p.h"
@@ -11,7 +12,9 @@
 #include "scrolling/ScrollingClock_p.h"
 
 #include <QtCore/QPointer>
+#include <QtGui/QIcon>
 #include <QtGui/QPainter>
+#include <QtGui/QPixmap>
 #include <QtGui/QWheelEvent>
 #include <QtTest/QSignalSpy>
 #include <QtWidgets/QApplication>
@@ -486,6 +489,57 @@ private Q_SLOTS:
             QStyledItemDelegate().paint(&painter, plain, index);
         }
         QCOMPARE(cell == content, contentOnly);
+    }
+
+    void wordFitsItsCell_data() { zuzezuza::test::addThemeScaleRows(); }
+
+    // Qt measured an item's text against the icon's width, not the cell's, and one item's measure served
+    // them all: a nine-letter word showed as three letters and an ellipsis in a 112 px cell. The
+    // whole word shows, with and without an icon, and an icon stays with its text in the cell's middle.
+    void wordFitsItsCell()
+    {
+        const zuzezuza::test::ThemeScaleRow row;
+        const QString word = QStringLiteral("Documents");
+        QPixmap picture(32, 32);
+        picture.fill(QColor(0x40, 0x80, 0xC0));
+        QStandardItemModel model;
+        // Qt measures the last item for all of them.
+        model.appendRow(new QStandardItem(word));
+        model.appendRow(new QStandardItem(QIcon(picture), word));
+        model.appendRow(new QStandardItem(QStringLiteral("Mu")));
+        GridView view;
+        view.setModel(&model);
+        view.resize(400, 200);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        const QColor layer = view.themeColors().bgLayer;
+        const QImage image = zuzezuza::test::renderOnPage(*view.viewport(), layer, row.scale);
+        const double advance = QFontMetricsF(view.font()).horizontalAdvance(word);
+        for (const int item : { 0, 1 }) {
+            const QRect cell = view.visualRect(model.index(item, 0));
+            const QRect area = zuzezuza::test::devicePixels(image, QRectF(cell));
+            QRect ink;
+            for (int y = area.top(); y <= area.bottom(); ++y) {
+                for (int x = area.left(); x <= area.right(); ++x) {
+                    if (zuzezuza::test::differs(image.pixelColor(x, y), layer, 40))
+                        ink |= QRect(x, y, 1, 1);
+                }
+            }
+            const QRectF logical(
+                ink.x() / row.scale, ink.y() / row.scale, ink.width() / row.scale, ink.height() / row.scale);
+            QVERIFY2(logical.width() >= advance - 4,
+                qPrintable(QStringLiteral("item %1 inks %2 px of a %3 px word")
+                               .arg(item)
+                               .arg(logical.width())
+                               .arg(advance)));
+            QVERIFY2(std::abs(logical.center().y() - QRectF(cell).center().y()) <= 3,
+                qPrintable(QStringLiteral("item %1 inks %2..%3 in a cell %4..%5")
+                               .arg(item)
+                               .arg(logical.top())
+                               .arg(logical.bottom())
+                               .arg(cell.top())
+                               .arg(cell.bottom())));
+        }
     }
 
     void themeChangeRestylesHeader()

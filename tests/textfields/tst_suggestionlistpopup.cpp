@@ -1,14 +1,17 @@
 #include "ContrastRatio.h"
+#include "PixelTestSupport.h"
 #include "TestRunner.h"
 #include "ThemeTestSupport.h"
 
 #include "AutoSuggestTestSupport.h"
 #include "TextFieldTestSupport.h"
 
+#include "core/MotionPolicy.h"
 #include "core/Resources.h"
 #include "textfields/SuggestionListPopup_p.h"
 
 #include <QtCore/QJsonObject>
+#include <QtCore/QScopeGuard>
 #include <QtCore/QStringListModel>
 #include <QtGui/QImage>
 #include <QtGui/QPainter>
@@ -70,6 +73,30 @@ QRect inkOf(const QImage &image, const QColor &colour)
         }
     }
     return ink;
+}
+
+// Logical pixels between the pill of @p list's selected row @p row and the first ink of its text to the
+// right, in @p image: @p list rendered over @p page.
+double pillToTextGap(
+    const velora::collections::ListView &list, int row, const QImage &image, const QColor &page)
+{
+    const QRectF pill = list.selectedIndicatorRectForRow(row);
+    if (pill.isNull())
+        return -1;
+    const QPoint origin = list.viewport()->mapTo(&list, QPoint());
+    const QRect item = list.visualRect(list.model()->index(row, 0)).translated(origin);
+    const QRectF band(pill.right() + origin.x() + 1, item.top() + 4, item.right() - pill.right() - origin.x(),
+        item.height() - 8);
+    const QRect area = zuzezuza::test::devicePixels(image, band);
+    const QColor fill = image.pixelColor(area.topLeft());
+    for (int x = area.left(); x <= area.right(); ++x) {
+        for (int y = area.top(); y <= area.bottom(); ++y) {
+            const QColor c = image.pixelColor(x, y);
+            if (zuzezuza::test::differs(c, fill, 40) && zuzezuza::test::differs(c, page, 40))
+                return x / image.devicePixelRatio() - (pill.right() + origin.x());
+        }
+    }
+    return -1;
 }
 
 } // namespace
@@ -299,6 +326,46 @@ private Q_SLOTS:
             = inkOf(paintRow(delegate, descending, QStyle::State_Enabled), QColor("#ff0000"));
         QVERIFY(descendingInk.bottom() > plainInk.bottom());
         QCOMPARE(descendingInk.top(), plainInk.top());
+    }
+
+    void selectedRowKeepsTheListsGapToThePill_data() { zuzezuza::test::addThemeScaleRows(); }
+
+    // The list's pill marks the selected suggestion; the row's text started 3 px after it, where the
+    // library's list view keeps 7, so that pill and first letter ran together.
+    void selectedRowKeepsTheListsGapToThePill()
+    {
+        const zuzezuza::test::ThemeScaleRow row;
+        velora::MotionPolicy::instance().setMode(velora::MotionPolicy::Disabled);
+        const auto restore
+            = qScopeGuard([] { velora::MotionPolicy::instance().setMode(velora::MotionPolicy::Full); });
+        const QString text = QStringLiteral("Mango");
+
+        AutoSuggestFixture f(QSize(400, 400), QRect(10, 10, 200, 32));
+        f.suggestOnInput = false;
+        QVERIFY(f.ready());
+        f.box->setText(QStringLiteral("m"));
+        f.box->setSuggestions({ text, QStringLiteral("Melon") });
+        QVERIFY(f.box->isSuggestionListOpen());
+        QTest::keyClick(f.box, Qt::Key_Down);
+        QCOMPARE(f.currentRow(), 0);
+        const QColor page = f.box->themeColors().bgLayer;
+        const double suggestion
+            = pillToTextGap(*f.list(), 0, zuzezuza::test::renderOnPage(*f.list(), page, row.scale), page);
+
+        QStringListModel model({ text, QStringLiteral("Melon") });
+        velora::collections::ListView list;
+        list.setModel(&model);
+        list.resize(200, 120);
+        list.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&list));
+        list.setSelectedIndex(0);
+        const double plain
+            = pillToTextGap(list, 0, zuzezuza::test::renderOnPage(list, page, row.scale), page);
+
+        QVERIFY2(plain > 0 && std::abs(suggestion - plain) <= 1.0,
+            qPrintable(QStringLiteral("the suggestion's text starts %1 px after the pill, a list row's %2 px")
+                           .arg(suggestion)
+                           .arg(plain)));
     }
 
     void emptyRowPaintsOnlyTheBackground()
