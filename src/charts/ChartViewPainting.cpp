@@ -351,7 +351,9 @@ void ChartViewPrivate::paintAxes(QPainter &painter) const
         const double from = projectedXRange.first;
         const double span = projectedXRange.second - from;
         for (const double v : roundTicks(from, projectedXRange.second, n)) {
-            const double t = (v - from) / span;
+            // A range wider than the largest double is measured in its scaled form.
+            const double t = std::isfinite(span) ? (v - from) / span
+                                                 : detail::normalized(v, from, projectedXRange.second);
             QString text = number(q, v);
             if (labelled && labelled->rowCount() > 0) {
                 const QString label

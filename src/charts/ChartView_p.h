@@ -181,8 +181,11 @@ double luminance(const QColor &colour);
 /// The number format of every chart text: the widget's locale, up to five significant digits.
 QString number(const QWidget *widget, double value);
 /// The smallest round step of at least @p least: 1, 2 or 5 times a power of ten, and 2.5 times one when
-/// @p quarters. 0 when @p least is not a positive finite number.
+/// @p quarters. 0 when @p least is not a positive finite number or no finite round step is that large.
 double roundStep(double least, bool quarters);
+/// The round step next above @p step, as roundStep() makes them; 0 when there is no larger finite one.
+/// Always above @p step, also for a subnormal one, so that a search that advances by it ends.
+double nextRoundStep(double step, bool quarters);
 /// The values from @p from to @p to where the axis puts at most @p intervals + 1 labels: the multiples
 /// of the smallest round step (1, 2 or 5 times a power of ten) that keeps within that count.
 QList<double> roundTicks(double from, double to, int intervals);

@@ -185,6 +185,10 @@ private Q_SLOTS:
     void layoutRangeAndBudgetExamples();
     void axisLabelsSitOnRoundValues_data();
     void axisLabelsSitOnRoundValues();
+    void roundStepsClimbToTheLargestDouble_data();
+    void roundStepsClimbToTheLargestDouble();
+    void extremeValuesGiveFiniteRoundAxes_data();
+    void extremeValuesGiveFiniteRoundAxes();
 
     void destroyedModelDropsItsSeries();
     void slotDeletingTheViewSkipsModelChanged_data();
@@ -818,6 +822,115 @@ void ChartViewTest::axisLabelsSitOnRoundValues()
     QCOMPARE(made.size(), ticks.size());
     for (qsizetype i = 0; i < ticks.size(); ++i)
         QVERIFY2(std::abs(made.at(i) - ticks.at(i)) < 1e-9, qPrintable(QString::number(made.at(i))));
+}
+
+void ChartViewTest::roundStepsClimbToTheLargestDouble_data()
+{
+    QTest::addColumn<double>("least");
+    const double tiny = std::numeric_limits<double>::denorm_min();
+    QTest::newRow("a few units of the smallest subnormal") << 3 * tiny;
+    QTest::newRow("subnormal near 1e-321") << 202 * tiny;
+    QTest::newRow("subnormal near 1e-318") << 202400 * tiny;
+    QTest::newRow("smallest normal") << std::numeric_limits<double>::min();
+    QTest::newRow("one") << 1.0;
+    QTest::newRow("a tenth of the largest double") << Max / 10;
+}
+
+// The range and tick searches advance from one round step to the next until one fits; every such
+// search must end, so the steps must climb through every decade to the end of the doubles.
+void ChartViewTest::roundStepsClimbToTheLargestDouble()
+{
+    QFETCH(double, least);
+    for (const bool quarters : { false, true }) {
+        double step = roundStep(least, quarters);
+        QVERIFY(step >= least);
+        // Five round values per decade at most, about 630 decades.
+        int climbed = 0;
+        for (; step > 0.0 && climbed < 4000; ++climbed) {
+            const double next = nextRoundStep(step, quarters);
+            QVERIFY2(next == 0.0 || next > step,
+                qPrintable(QStringLiteral("%1 follows %2").arg(next, 0, 'g', 17).arg(step, 0, 'g', 17)));
+            QVERIFY(std::isfinite(next));
+            // A step is never skipped by more than a decade.
+            QVERIFY(next == 0.0 || next <= step * 10.0 * (1 + 1e-9) || step < 1e-300);
+            if (next == 0.0)
+                QVERIFY2(step > Max / 10, qPrintable(QString::number(step, 'g', 17)));
+            step = next;
+        }
+        QCOMPARE(step, 0.0);
+    }
+}
+
+void ChartViewTest::extremeValuesGiveFiniteRoundAxes_data()
+{
+    QTest::addColumn<ChartView::ChartType>("type");
+    QTest::addColumn<QList<QPointF>>("points");
+    const double tiny = std::numeric_limits<double>::denorm_min();
+    const QList<std::pair<const char *, QList<QPointF>>> shapes {
+        { "subnormal values", { { 0, 0 }, { 1, 17 * tiny }, { 2, 5 * tiny } } },
+        { "subnormal values off zero", { { 0, 5 * tiny }, { 1, 17 * tiny }, { 2, 12 * tiny } } },
+        { "subnormal x", { { 0, 1 }, { 10 * tiny, 2 }, { 29 * tiny, 3 } } },
+        { "subnormal x and values", { { 0, 41 * tiny }, { 900 * tiny, 0 }, { 1401 * tiny, 7 * tiny } } },
+        { "equal subnormal values", { { 0, 5 * tiny }, { 1, 5 * tiny }, { 2, 5 * tiny } } },
+        { "largest doubles", { { -Max, -Max }, { 0, 0 }, { Max, Max } } },
+        { "huge and tiny", { { -Max, 5 * tiny }, { tiny, 1e300 }, { Max, -tiny } } },
+        { "the same 1e-300", { { 0, 1e-300 }, { 1, 3e-300 }, { 2, 7e-300 } } },
+        { "far from zero", { { 1e20, 1 }, { 1e20 + 16384, 2 }, { 1e20 + 32768, 3 } } },
+    };
+    for (const auto &[name, points] : shapes) {
+        for (const auto &[typeName, type] :
+            { std::pair { "line", ChartView::Line }, { "area", ChartView::Area }, { "scatter", ChartView::Scatter } })
+            QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(QLatin1String(typeName), QLatin1String(name))))
+                << type << points;
+    }
+}
+
+// Data near the ends of the doubles still gets a finite value range that holds it, round X labels
+// inside the X range, and every point drawn.
+void ChartViewTest::extremeValuesGiveFiniteRoundAxes()
+{
+    QFETCH(ChartView::ChartType, type);
+    QFETCH(QList<QPointF>, points);
+    ChartView view(type);
+    view.resize(676, 420);
+    auto model = modelOf(points);
+    QVERIFY(view.addSeries(model.get()));
+    paint(view);
+    QCOMPARE(view.renderedPointCount(), int(points.size()));
+
+    const double low = view.minimumY();
+    const double high = view.maximumY();
+    QVERIFY(std::isfinite(low) && std::isfinite(high) && low < high);
+    // A value a billionth of the range outside it is a rounding error away from the round end.
+    const double slack = (high - low) * 1e-9;
+    for (const QPointF &point : points) {
+        QVERIFY2(low - slack <= point.y() && point.y() <= high + slack,
+            qPrintable(QString::number(point.y(), 'g', 17)));
+    }
+
+    const double from = view.minimumX();
+    const double to = view.maximumX();
+    const QList<double> ticks = roundTicks(from, to, 6);
+    QVERIFY(!ticks.isEmpty() && ticks.size() <= 7);
+    for (qsizetype i = 0; i < ticks.size(); ++i) {
+        QVERIFY(std::isfinite(ticks.at(i)));
+        QVERIFY(i == 0 || ticks.at(i) > ticks.at(i - 1));
+    }
+    const double reach = (ticks.size() > 1 ? ticks.at(1) - ticks.at(0) : 1.0) * 1e-6;
+    QVERIFY2(ticks.constFirst() >= from - reach && ticks.constLast() <= to + reach,
+        qPrintable(QStringLiteral("%1..%2 in %3..%4")
+                       .arg(ticks.constFirst(), 0, 'g', 17)
+                       .arg(ticks.constLast(), 0, 'g', 17)
+                       .arg(from, 0, 'g', 17)
+                       .arg(to, 0, 'g', 17)));
+    // The labels spread along the axis, also over a range wider than the largest double: one stands
+    // in the right part of it.
+    const QImage image = zuzezuza::test::renderOnPage(view, Qt::white);
+    const QRectF plot = view.plotRect();
+    QVERIFY(zuzezuza::test::inkIn(image,
+                QRectF(plot.left() + 0.6 * plot.width(), plot.bottom() + 10, 0.4 * plot.width() + 20, 20),
+                view.themeColorsRef().bgLayer)
+        > 0);
 }
 
 void ChartViewTest::destroyedModelDropsItsSeries()
