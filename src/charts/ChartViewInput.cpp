@@ -69,7 +69,7 @@ ChartViewPrivate::Cursor ChartViewPrivate::cursor() const
         if (shape == projection.shapes.cend())
             return cursor;
         const int covered = shape->lastRow - shape->firstRow;
-        cursor.point = hoverSeries >= 0 ? hoverPosition : shape->path.boundingRect().center();
+        cursor.point = hoverSeries >= 0 ? hoverPosition : shape->centre;
         cursor.title = category(*shape);
         detail::ReadoutRow row;
         row.color = seriesColor(shape->colorIndex);

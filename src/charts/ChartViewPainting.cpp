@@ -25,11 +25,6 @@ void drawText(QPainter &painter, const QRectF &rect, int flags, const QString &t
     painter.drawText(rect, flags, shown);
 }
 
-QPointF boundsCentre(const detail::Shape &shape)
-{
-    return shape.path.boundingRect().center();
-}
-
 } // namespace
 
 QString number(const QWidget *widget, double value)
@@ -334,9 +329,9 @@ void ChartViewPrivate::paintAxes(QPainter &painter) const
             const qsizetype labels = std::max(1, int(plot.width() / 64));
             const qsizetype stride = std::max<qsizetype>(1, (n + labels - 1) / labels);
             for (qsizetype j = 0; j < n; j += stride) {
-                double x = boundsCentre(first.at(j)).x();
+                double x = first.at(j).centre.x();
                 if (projections.size() > 1 && last.size() > j)
-                    x = (x + boundsCentre(last.at(j)).x()) / 2;
+                    x = (x + last.at(j).centre.x()) / 2;
                 drawText(painter, QRectF(x - 30, plot.bottom() + 10, 60, 20), Qt::AlignCenter,
                     category(first.at(j)), 60);
             }

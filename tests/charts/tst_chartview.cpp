@@ -198,6 +198,8 @@ private Q_SLOTS:
     void paletteContrastsWithEverySurface();
     void labelsFollowTheWidgetLocale();
     void categoryTexts();
+    void zeroBarKeepsItsSlot_data();
+    void zeroBarKeepsItsSlot();
     void paintsEveryTypeInEveryTheme_data();
     void paintsEveryTypeInEveryTheme();
     void keptLayerPaintsAsDirectPainting_data();
@@ -1095,6 +1097,48 @@ void ChartViewTest::categoryTexts()
     ChartView pie(ChartView::Pie);
     pie.addSeries(model.get());
     QCOMPARE(priv(pie)->category(shape), QStringLiteral("Other"));
+}
+
+void ChartViewTest::zeroBarKeepsItsSlot_data()
+{
+    QTest::addColumn<int>("zero");
+    QTest::newRow("first") << 0;
+    QTest::newRow("middle") << 1;
+    QTest::newRow("last") << 2;
+}
+
+// A bar of value 0 has no area to draw, but its category label and the cursor for it still stand in
+// its slot, not at the left edge of the view.
+void ChartViewTest::zeroBarKeepsItsSlot()
+{
+    QFETCH(int, zero);
+    BarChart view;
+    view.resize(488, 320);
+    QList<double> heights { 4, 6, 8 };
+    heights[zero] = 0;
+    QList<QString> labels { QStringLiteral("North"), QStringLiteral("South"), QStringLiteral("East") };
+    labels[zero] = QStringLiteral("Other");
+    ChartModel model;
+    model.setPoints(values(heights), labels);
+    QVERIFY(view.addSeries(&model));
+    paint(view);
+
+    const QImage image = zuzezuza::test::renderOnPage(view, Qt::white);
+    const QRectF plot = view.plotRect();
+    const QColor card = view.themeColorsRef().bgLayer;
+    for (int j = 0; j < 3; ++j) {
+        const double slot = plot.left() + (j + 0.5) / 3.0 * plot.width();
+        QVERIFY2(zuzezuza::test::inkIn(image, QRectF(slot - 30, plot.bottom() + 10, 60, 20), card) > 0,
+            qPrintable(QStringLiteral("no label under bar %1").arg(j)));
+    }
+    // Left of the plot, below the value labels, nothing is drawn.
+    QCOMPARE(zuzezuza::test::inkIn(image, QRectF(3, plot.bottom() + 12, plot.left() - 11, 16), card), 0);
+
+    view.setCurrentPoint(0, zero);
+    const QPointF anchor = priv(view)->cursor().point;
+    QVERIFY2(std::abs(anchor.x() - (plot.left() + (zero + 0.5) / 3.0 * plot.width())) < 1.0
+            && plot.contains(anchor),
+        qPrintable(QStringLiteral("cursor at %1,%2").arg(anchor.x()).arg(anchor.y())));
 }
 
 void ChartViewTest::paintsEveryTypeInEveryTheme_data()

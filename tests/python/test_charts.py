@@ -294,3 +294,32 @@ def test_click_on_a_bar_of_ten_rows_activates_its_range(zz, window):
     QApplication.sendEvent(chart, press)
     assert ranges == [(0, 10, 20)]
     assert (chart.currentSeries(), chart.currentRow()) == (0, 10)
+
+
+def _ink(image, left, top, width, height, background):
+    """The pixels of the rectangle that differ from the background colour: what is drawn there."""
+    count = 0
+    for y in range(max(0, int(top)), min(image.height(), int(top + height))):
+        for x in range(max(0, int(left)), min(image.width(), int(left + width))):
+            colour = image.pixelColor(x, y)
+            if max(abs(colour.red() - background.red()), abs(colour.green() - background.green()),
+                   abs(colour.blue() - background.blue())) > 24:
+                count += 1
+    return count
+
+
+@pytest.mark.parametrize("zero", [0, 1, 2])
+def test_zero_bar_label_stands_under_its_bar(zz, window, zero):
+    heights = [4, 6, 8]
+    heights[zero] = 0
+    labels = ["North", "South", "East"]
+    labels[zero] = "Other"
+    chart = _shown_chart(zz, window, zz.velora.BarChart, ("Sales", heights, labels))
+    image = chart.grab().toImage()
+    plot = chart.plotRect()
+    card = image.pixelColor(int(plot.left()) + 4, int(plot.bottom()) + 40)
+    for j in range(3):
+        slot = plot.left() + (j + 0.5) / 3 * plot.width()
+        assert _ink(image, slot - 30, plot.bottom() + 10, 60, 20, card) > 0, j
+    # Nothing lands left of the plot below the value labels.
+    assert _ink(image, 3, plot.bottom() + 12, plot.left() - 11, 16, card) == 0
