@@ -323,3 +323,17 @@ def test_zero_bar_label_stands_under_its_bar(zz, window, zero):
         assert _ink(image, slot - 30, plot.bottom() + 10, 60, 20, card) > 0, j
     # Nothing lands left of the plot below the value labels.
     assert _ink(image, 3, plot.bottom() + 12, plot.left() - 11, 16, card) == 0
+
+
+@pytest.mark.parametrize("cls", ["LineChart", "AreaChart", "ScatterChart"])
+def test_subnormal_points_lay_out_and_paint(zz, window, cls):
+    tiny = 5e-324
+    chart = _shown_chart(zz, window, getattr(zz.velora, cls), ("Tiny", (0.0, 17 * tiny, 5 * tiny), []))
+    assert chart.renderedPointCount() == 3
+    assert chart.minimumY() <= 0.0 and chart.maximumY() >= 17 * tiny and chart.minimumY() < chart.maximumY()
+    # X values of a few subnormal units as well.
+    model = zz.velora.ChartModel(chart)
+    model.setPoints([QPointF(0, 1), QPointF(10 * tiny, 2), QPointF(29 * tiny, 3)], [])
+    chart.setModel(model)
+    chart.grab()
+    assert chart.renderedPointCount() == 3 and chart.minimumX() == 0.0 and chart.maximumX() == 29 * tiny
