@@ -1,5 +1,7 @@
 #include "charts/ChartView_p.h"
 
+#include <QtGui/QFontMetricsF>
+
 #include <algorithm>
 #include <cmath>
 
@@ -254,6 +256,29 @@ void ChartViewPrivate::layout()
     plotRect = plotRect.intersected(QRectF(4, 4, w - 8, h - 8));
     if (plotRect.isEmpty())
         plotRect = QRectF();
+}
+
+QSize ChartViewPrivate::centreRoom() const
+{
+    const double inner = renderer->innerRadius();
+    if (!(inner > 0.0) || (centerText.isEmpty() && centerCaption.isEmpty()))
+        return {};
+    // A short text: two figures and a unit, in the type of the centre text. Painting elides to the
+    // whole pixels of the hole's width less 20.
+    const double text = std::ceil(QFontMetricsF(q->themeFont(Typography::FontRole::Title).toQFont())
+                                      .horizontalAdvance(QStringLiteral("00 %")));
+    const double disc = std::min((text + 21.0) / inner, 236.0);
+    const bool hasTitle = !title.isEmpty();
+    const bool hasSubtitle = !subtitle.isEmpty();
+    const double y0 = (hasTitle ? (hasSubtitle ? 72.0 : 52.0) : (hasSubtitle ? 40.0 : 24.0)) + 16.0;
+    // The narrow layout, the legend below the disc: the legend takes 48 % of the height below the
+    // header, or what its rows need when that is less.
+    const ChartModel *first = q->model();
+    const int rows = first ? std::min(first->rowCount(), 12) : 0;
+    double avail = disc;
+    if (legendVisible && rows > 0)
+        avail = std::min((disc + 20.0) / 0.52, disc + 20.0 + 32.0 * rows + 32.0);
+    return QSize(int(std::ceil(disc + 48.0)), int(std::ceil(y0 + 24.0 + avail)));
 }
 
 int ChartViewPrivate::pointBudget() const

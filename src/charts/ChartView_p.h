@@ -83,10 +83,22 @@ public:
     /// announce the change while the view still exists.
     void seriesRemoved();
 
+    /// One line of a donut's centre as painting draws it.
+    struct CentreLine
+    {
+        QRectF box;
+        QFont font;
+        QColor colour;
+        QString text; ///< elided to the width of the box
+    };
+
     // Ranges, layout and projection.
     Range xBounds() const;
     Range yBounds() const;
     void layout();
+    /// The smallest size whose hole holds a short centre text whole, for the present header, legend
+    /// and rows; empty when the chart has no hole or no centre text.
+    QSize centreRoom() const;
     void project();
     detail::Context context(int series) const;
     int pointBudget() const;
@@ -108,6 +120,9 @@ public:
     LayerKey layerKey(double scale) const;
     /// The layer no longer shows the view's state; called wherever that state changes.
     void invalidateLayer();
+    /// The centre text and caption in the hole of the last projection; none without a hole, while
+    /// loading, without drawn data, or for an empty text.
+    QList<CentreLine> centreLines() const;
     void paintAxes(QPainter &painter) const;
     void paintLegend(QPainter &painter) const;
     QColor borderColor() const;

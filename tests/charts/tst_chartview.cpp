@@ -17,6 +17,7 @@
 #include <QtCore/QJsonObject>
 #include <QtCore/QThread>
 #include <QtCore/QTranslator>
+#include <QtGui/QFontMetricsF>
 #include <QtGui/QImage>
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
@@ -172,6 +173,8 @@ private Q_SLOTS:
     void fixedTypesKeepTheirType();
     void typedConstructorWithAnUnknownTypeStaysALockedLineChart();
     void heightForWidthFollowsTheLegend();
+    void donutMinimumHoldsAShortCentreText_data();
+    void donutMinimumHoldsAShortCentreText();
     void seriesAttachAndDetach();
 
     void appendsAreCoalescedToOneProjectionPerFrame();
@@ -489,6 +492,69 @@ void ChartViewTest::heightForWidthFollowsTheLegend()
     QCOMPARE(view.heightForWidth(400), 420);
     Sparkline spark;
     QCOMPARE(spark.heightForWidth(100), 56);
+}
+
+void ChartViewTest::donutMinimumHoldsAShortCentreText_data()
+{
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("subtitle");
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<bool>("legend");
+    QTest::newRow("five rows") << QString() << QString() << 5 << true;
+    QTest::newRow("title, one row") << QStringLiteral("Storage") << QString() << 1 << true;
+    QTest::newRow("title, four rows") << QStringLiteral("Storage") << QString() << 4 << true;
+    QTest::newRow("title and subtitle, twelve rows")
+        << QStringLiteral("Storage") << QStringLiteral("This month") << 12 << true;
+    QTest::newRow("subtitle, thirty rows") << QString() << QStringLiteral("This month") << 30 << true;
+    QTest::newRow("no legend") << QStringLiteral("Storage") << QString() << 5 << false;
+}
+
+// Shrunk to its minimum, a donut still shows a short centre text whole, caption included.
+void ChartViewTest::donutMinimumHoldsAShortCentreText()
+{
+    QFETCH(QString, title);
+    QFETCH(QString, subtitle);
+    QFETCH(int, rows);
+    QFETCH(bool, legend);
+    DonutChart view;
+    view.setTitle(title);
+    view.setSubtitle(subtitle);
+    view.setLegendVisible(legend);
+    QList<double> shares;
+    for (int i = 0; i < rows; ++i)
+        shares.append(10 + i);
+    auto model = modelOf(values(shares));
+    QVERIFY(view.addSeries(model.get()));
+    const QString text = QStringLiteral("43 %");
+    view.setCenterCaption(QStringLiteral("used"));
+    const QSize minimum = view.minimumSizeHint();
+    QVERIFY(minimum.width() >= 240 && minimum.height() >= 220);
+    QVERIFY(view.sizeHint().expandedTo(minimum) == view.sizeHint());
+    view.resize(minimum);
+
+    // The centre text's ink: what a render with the text has that one without it has not.
+    paint(view);
+    const QImage without = zuzezuza::test::renderOnPage(view, Qt::white);
+    view.setCenterText(text);
+    QCOMPARE(view.minimumSizeHint(), minimum);
+    paint(view);
+    const QImage with = zuzezuza::test::renderOnPage(view, Qt::white);
+    QRect ink;
+    for (const QPoint &point : zuzezuza::test::differingPixels(with, without, 24))
+        ink |= QRect(point, QSize(1, 1));
+    const QFontMetricsF metrics(view.themeFont(Typography::FontRole::Title).toQFont());
+    QVERIFY2(ink.width() >= metrics.tightBoundingRect(text).width() - 2,
+        qPrintable(QStringLiteral("%1 px of ink at %2 x %3, text %4").arg(ink.width()).arg(minimum.width())
+                       .arg(minimum.height()).arg(metrics.tightBoundingRect(text).width())));
+    QVERIFY(QRectF(view.plotRect()).contains(QRectF(ink)));
+    // The caption stays whole too.
+    QCOMPARE(priv(view)->centreLines().size(), 2);
+    QCOMPARE(priv(view)->centreLines().at(1).text, QStringLiteral("used"));
+
+    // Without a centre text the donut asks no more than any chart.
+    view.setCenterText(QString());
+    view.setCenterCaption(QString());
+    QCOMPARE(view.minimumSizeHint(), QSize(240, 220));
 }
 
 void ChartViewTest::seriesAttachAndDetach()

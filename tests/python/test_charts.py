@@ -337,3 +337,28 @@ def test_subnormal_points_lay_out_and_paint(zz, window, cls):
     chart.setModel(model)
     chart.grab()
     assert chart.renderedPointCount() == 3 and chart.minimumX() == 0.0 and chart.maximumX() == 29 * tiny
+
+
+def _centre_text_columns(chart, text):
+    """The leftmost and rightmost pixel columns that the centre text paints."""
+    chart.setCenterText("")
+    blank = chart.grab().toImage()
+    chart.setCenterText(text)
+    shown = chart.grab().toImage()
+    columns = [x for x in range(shown.width()) for y in range(shown.height())
+               if shown.pixelColor(x, y) != blank.pixelColor(x, y)]
+    return (min(columns), max(columns)) if columns else None
+
+
+def test_donut_at_its_minimum_size_shows_a_short_centre_text(zz, window):
+    chart = _shown_chart(zz, window, zz.velora.DonutChart, ("Used", (520, 310, 240, 130, 90), []))
+    chart.setTitle("Storage")
+    chart.resize(676, 420)
+    roomy = _centre_text_columns(chart, "43 %")
+    chart.resize(chart.minimumSizeHint())
+    tight = _centre_text_columns(chart, "43 %")
+    assert tight is not None, "no centre text"
+    plot = chart.plotRect()
+    assert plot.left() < tight[0] and tight[1] < plot.right()
+    # As wide as where it surely fits: not elided.
+    assert abs((tight[1] - tight[0]) - (roomy[1] - roomy[0])) <= 1
