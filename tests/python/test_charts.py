@@ -362,3 +362,36 @@ def test_donut_at_its_minimum_size_shows_a_short_centre_text(zz, window):
     assert plot.left() < tight[0] and tight[1] < plot.right()
     # As wide as where it surely fits: not elided.
     assert abs((tight[1] - tight[0]) - (roomy[1] - roomy[0])) <= 1
+
+
+def test_donut_read_out_leaves_the_centre_text_readable(zz, window):
+    from PySide6.QtWidgets import QApplication
+
+    chart = _shown_chart(zz, window, zz.velora.DonutChart,
+                         ("Used", (520, 310, 240, 130), ["Photos", "Video", "Documents", "Other"]))
+    chart.setTitle("Storage")
+    chart.resize(520, 300)
+
+    def picture():
+        chart.grab()
+        QApplication.processEvents()
+        return window.grab().toImage()
+
+    def apart(a, b):
+        return max(abs(a.red() - b.red()), abs(a.green() - b.green()), abs(a.blue() - b.blue())) > 24
+
+    bare = picture()
+    chart.setCenterText("1.2 TB")
+    chart.setCenterCaption("of 2 TB used")
+    labelled = picture()
+    plot = chart.plotRect().toAlignedRect().translated(chart.pos())
+    ink = [(x, y) for y in range(plot.top(), plot.bottom()) for x in range(plot.left(), plot.right())
+           if apart(labelled.pixelColor(x, y), bare.pixelColor(x, y))]
+    assert len(ink) > 50
+    for row in range(4):
+        chart.setCurrentPoint(0, row)
+        shown = picture()
+        card = window.findChild(zz.velora.Popup, "VeloraChartReadout")
+        assert card is not None and card.isVisible()
+        hidden = sum(1 for x, y in ink if apart(shown.pixelColor(x, y), labelled.pixelColor(x, y)))
+        assert hidden == 0, (row, hidden, len(ink))
