@@ -214,7 +214,8 @@ void ChartReadout::present(
     // enough in a small chart, where a card almost as tall as the ring fits clear of them only in a
     // corner the legend leaves free.
     if (std::any_of(avoid.cbegin(), avoid.cend(), [](const QRegion &area) { return !area.isEmpty(); })) {
-        QList<int> xs { place.x(), clampX(flipped ? ax + 16 : ax - width - 16), clampX(16), clampX(ownerWidth) };
+        QList<int> xs { place.x(), clampX(flipped ? ax + 16 : ax - width - 16), clampX(16),
+            clampX(ownerWidth) };
         QList<int> ys { place.y(), clampY(16), clampY(ownerHeight) };
         for (const QRegion &area : avoid) {
             if (area.isEmpty())

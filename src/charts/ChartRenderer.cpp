@@ -140,8 +140,7 @@ Projection projectSectors(const Context &context, const ChartModel &model, doubl
         path.closeSubpath();
         if (innerRadius > 0.0)
             path = path.subtracted(hole);
-        projection.shapes.append(
-            { path, i, lastRow, i, fraction, QRectF(), path.boundingRect().center() });
+        projection.shapes.append({ path, i, lastRow, i, fraction, QRectF(), path.boundingRect().center() });
         start -= 360.0 * fraction;
     }
     return projection;

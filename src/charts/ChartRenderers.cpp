@@ -110,8 +110,8 @@ public:
             const double cx = (model.pointAt(rows.first).x() + model.pointAt(rows.last - 1).x()) / 2.0;
             const QPointF top = context.map(cx, m);
             const double base = context.map(cx, 0.0).y();
-            const QRectF slot(top.x() - groupWidth / 2.0 + context.series * stride, std::min(base, top.y()), w,
-                std::abs(top.y() - base));
+            const QRectF slot(top.x() - groupWidth / 2.0 + context.series * stride, std::min(base, top.y()),
+                w, std::abs(top.y() - base));
             const QPainterPath path = roundedBar(slot.intersected(context.plot), false, m >= 0.0);
             projection.shapes.append({ path, rows.first, rows.last, context.series, m, QRectF(),
                 shapeCentre(path, slot.center(), context.plot) });
@@ -159,7 +159,8 @@ public:
             const QRectF slot(std::min(x0, x1), centre - t / 2.0, std::abs(x1 - x0), t);
             const QPainterPath path = roundedBar(slot.intersected(plot), true, m >= 0.0);
             projection.shapes.append({ path, rows.first, rows.last, context.series, m,
-                QRectF(plot.left(), centre - t / 2.0, plot.width(), t), shapeCentre(path, slot.center(), plot) });
+                QRectF(plot.left(), centre - t / 2.0, plot.width(), t),
+                shapeCentre(path, slot.center(), plot) });
         }
         return projection;
     }

@@ -1062,10 +1062,15 @@ void ChartInteractionTest::donutReadoutLeavesTheCentreTextReadable()
             QVERIFY2(chart.readoutOpen(), qPrintable(how));
             int hidden = 0;
             for (const QPoint &point : std::as_const(ink))
-                hidden += zuzezuza::test::differs(now.pixelColor(point), labelled.pixelColor(point), 24) ? 1 : 0;
+                hidden
+                    += zuzezuza::test::differs(now.pixelColor(point), labelled.pixelColor(point), 24) ? 1 : 0;
             QVERIFY2(hidden == 0,
                 qPrintable(QStringLiteral("%1 x %2, %3: %4 of %5 pixels of the centre text covered")
-                               .arg(size.width()).arg(size.height()).arg(how).arg(hidden).arg(ink.size())));
+                               .arg(size.width())
+                               .arg(size.height())
+                               .arg(how)
+                               .arg(hidden)
+                               .arg(ink.size())));
         };
         // The keys: focus, then Right steps from sector to sector.
         chart.view->setFocus(Qt::TabFocusReason);

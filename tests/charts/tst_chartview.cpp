@@ -544,8 +544,11 @@ void ChartViewTest::donutMinimumHoldsAShortCentreText()
         ink |= QRect(point, QSize(1, 1));
     const QFontMetricsF metrics(view.themeFont(Typography::FontRole::Title).toQFont());
     QVERIFY2(ink.width() >= metrics.tightBoundingRect(text).width() - 2,
-        qPrintable(QStringLiteral("%1 px of ink at %2 x %3, text %4").arg(ink.width()).arg(minimum.width())
-                       .arg(minimum.height()).arg(metrics.tightBoundingRect(text).width())));
+        qPrintable(QStringLiteral("%1 px of ink at %2 x %3, text %4")
+                       .arg(ink.width())
+                       .arg(minimum.width())
+                       .arg(minimum.height())
+                       .arg(metrics.tightBoundingRect(text).width())));
     QVERIFY(QRectF(view.plotRect()).contains(QRectF(ink)));
     // The caption stays whole too.
     QCOMPARE(priv(view)->centreLines().size(), 2);
@@ -946,9 +949,10 @@ void ChartViewTest::extremeValuesGiveFiniteRoundAxes_data()
         { "far from zero", { { 1e20, 1 }, { 1e20 + 16384, 2 }, { 1e20 + 32768, 3 } } },
     };
     for (const auto &[name, points] : shapes) {
-        for (const auto &[typeName, type] :
-            { std::pair { "line", ChartView::Line }, { "area", ChartView::Area }, { "scatter", ChartView::Scatter } })
-            QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(QLatin1String(typeName), QLatin1String(name))))
+        for (const auto &[typeName, type] : { std::pair { "line", ChartView::Line },
+                 { "area", ChartView::Area }, { "scatter", ChartView::Scatter } })
+            QTest::newRow(
+                qPrintable(QStringLiteral("%1, %2").arg(QLatin1String(typeName), QLatin1String(name))))
                 << type << points;
     }
 }
