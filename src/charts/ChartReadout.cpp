@@ -95,8 +95,8 @@ Label *ChartReadout::makeLabel()
     return label;
 }
 
-void ChartReadout::present(const QString &title, const QList<ReadoutRow> &rows, const QPointF &anchor,
-    const QRect &keepClear, const QRegion &rather)
+void ChartReadout::present(
+    const QString &title, const QList<ReadoutRow> &rows, const QPointF &anchor, const QList<QRegion> &avoid)
 {
     if (!m_owner || rows.isEmpty()) {
         close();
@@ -206,62 +206,43 @@ void ChartReadout::present(const QString &title, const QList<ReadoutRow> &rows, 
     const auto clampX = [&](int x) { return x <= 15 ? 16 : std::min(x, std::max(16, ownerWidth - width - 16)); };
     const auto clampY = [&](int y) { return y <= 15 ? 16 : std::min(y, std::max(16, ownerHeight - bottom - 16)); };
     QPoint place(clampX(flipped ? ax - width - 16 : ax + 16), clampY(ay - bottom / 2));
-    // A card over what it must leave readable (a pie's legend, which it would only repeat) moves off it,
-    // and where it can also off what it should rather leave readable (the sector it describes). A place
-    // pairs a left edge (beside the anchor on either side, beside either area, at the owner's left or
-    // right) with a top (centred on the anchor, above or below either area, at the owner's top or
-    // bottom): keeping either coordinate from the anchor is not enough in a small chart, where a card
-    // almost as tall as the ring fits clear of both only in a corner the legend leaves free.
-    if (!keepClear.isEmpty() || !rather.isEmpty()) {
-        const QRect avoided = rather.boundingRect();
-        const int xs[] = {
-            place.x(),
-            clampX(flipped ? ax + 16 : ax - width - 16),
-            clampX(avoided.right() + 9),
-            clampX(avoided.left() - 8 - width),
-            clampX(keepClear.left() - 8 - width),
-            clampX(keepClear.right() + 9),
-            clampX(16),
-            clampX(ownerWidth),
-        };
-        const int ys[] = {
-            place.y(),
-            clampY(keepClear.top() - 8 - bottom),
-            clampY(keepClear.bottom() + 9),
-            clampY(avoided.top() - 8 - bottom),
-            clampY(avoided.bottom() + 9),
-            clampY(16),
-            clampY(ownerHeight),
-        };
-        const auto covered = [&](const QRect &card) {
-            qint64 area = 0;
-            for (const QRect &part : rather.intersected(card))
-                area += qint64(part.width()) * part.height();
-            return area;
-        };
-        // Of the places clear of keepClear, the one that covers the least of rather; of those, the
-        // nearest to the place beside the anchor.
-        struct Best
-        {
-            QPoint at;
-            qint64 area = 0;
-            int distance = 0;
-        };
-        std::optional<Best> best;
-        for (const int y : ys) {
-            for (const int x : xs) {
+    // A card over what it must leave readable (a pie's legend, which it would only repeat; a donut's
+    // centre text) moves off it, and where it can also off what it should rather leave readable (the
+    // sector it describes). A place pairs a left edge (beside the anchor on either side, beside any of
+    // those areas, at the owner's left or right) with a top (centred on the anchor, above or below any
+    // of those areas, at the owner's top or bottom): keeping either coordinate from the anchor is not
+    // enough in a small chart, where a card almost as tall as the ring fits clear of them only in a
+    // corner the legend leaves free.
+    if (std::any_of(avoid.cbegin(), avoid.cend(), [](const QRegion &area) { return !area.isEmpty(); })) {
+        QList<int> xs { place.x(), clampX(flipped ? ax + 16 : ax - width - 16), clampX(16),
+            clampX(ownerWidth) };
+        QList<int> ys { place.y(), clampY(16), clampY(ownerHeight) };
+        for (const QRegion &area : avoid) {
+            if (area.isEmpty())
+                continue;
+            const QRect bounds = area.boundingRect();
+            xs << clampX(bounds.right() + 9) << clampX(bounds.left() - 8 - width);
+            ys << clampY(bounds.top() - 8 - bottom) << clampY(bounds.bottom() + 9);
+        }
+        // Of all places, the one that covers the least of the first area, then of the next, and so on;
+        // of those, the nearest to the place beside the anchor.
+        std::optional<std::pair<QList<qint64>, QPoint>> best;
+        for (const int y : std::as_const(ys)) {
+            for (const int x : std::as_const(xs)) {
                 const QRect card(QPoint(x, y), QSize(width, bottom));
-                if (card.intersects(keepClear))
-                    continue;
-                const Best candidate {
-                    card.topLeft(), covered(card), (card.topLeft() - place).manhattanLength() };
-                if (!best || candidate.area < best->area
-                    || (candidate.area == best->area && candidate.distance < best->distance))
-                    best = candidate;
+                QList<qint64> cost;
+                for (const QRegion &area : avoid) {
+                    qint64 covered = 0;
+                    for (const QRect &part : area.intersected(card))
+                        covered += qint64(part.width()) * part.height();
+                    cost.append(covered);
+                }
+                cost.append((card.topLeft() - place).manhattanLength());
+                if (!best || cost < best->first)
+                    best = std::pair { cost, card.topLeft() };
             }
         }
-        if (best)
-            place = best->at;
+        place = best->second;
     }
     setPosition(m_owner, place);
     if (!isOpen())

@@ -49,11 +49,12 @@ public:
     ~ChartReadout() override;
 
     /// Fills, sizes and places the card next to @p anchor (in the owner's pixels) and opens it; closes
-    /// it when the owner is gone or there are no rows. The card stays off @p keepClear and, where it can
-    /// as well, off @p rather (both in the owner's pixels), wherever one of its other places beside the
-    /// anchor, beside, above or below those areas, or in a corner of the owner allows it.
+    /// it when the owner is gone or there are no rows. The card keeps off the areas of @p avoid (in the
+    /// owner's pixels), the first before all others, then the next and so on, as far as one of its
+    /// other places beside the anchor, beside, above or below those areas, or in a corner of the owner
+    /// allows it.
     void present(const QString &title, const QList<ReadoutRow> &rows, const QPointF &anchor,
-        const QRect &keepClear = QRect(), const QRegion &rather = QRegion());
+        const QList<QRegion> &avoid = {});
 
     bool eventFilter(QObject *watched, QEvent *event) override;
 

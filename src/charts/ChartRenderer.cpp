@@ -140,7 +140,7 @@ Projection projectSectors(const Context &context, const ChartModel &model, doubl
         path.closeSubpath();
         if (innerRadius > 0.0)
             path = path.subtracted(hole);
-        projection.shapes.append({ path, i, lastRow, i, fraction, QRectF() });
+        projection.shapes.append({ path, i, lastRow, i, fraction, QRectF(), path.boundingRect().center() });
         start -= 360.0 * fraction;
     }
     return projection;
@@ -203,6 +203,14 @@ QPainterPath roundedBar(const QRectF &rect, bool horizontal, bool positive)
         square = QRectF(rect.left(), positive ? rect.bottom() - r : rect.top(), rect.width(), r);
     path.addRect(square);
     return path.simplified();
+}
+
+QPointF shapeCentre(const QPainterPath &path, const QPointF &laidOut, const QRectF &plot)
+{
+    if (!path.isEmpty())
+        return path.boundingRect().center();
+    return QPointF(std::clamp(laidOut.x(), plot.left(), plot.right()),
+        std::clamp(laidOut.y(), plot.top(), plot.bottom()));
 }
 
 } // namespace velora::charts::detail

@@ -54,6 +54,9 @@ struct Shape
     int colorIndex = 0;
     double value = 0.0; ///< the bar's mean or the sector's fraction
     QRectF track; ///< lane painted behind the shape; empty when there is none
+    /// The middle of the shape where it is laid out: a bar of value 0, or one outside the value range,
+    /// has an empty path but keeps its slot.
+    QPointF centre;
 };
 
 /// The pixel geometry of one series.
@@ -122,6 +125,8 @@ void paintPolyline(QPainter &painter, const Context &context, const Projection &
 void paintShapes(QPainter &painter, const Context &context, const Projection &projection);
 /// A bar rounded only at its value end; the end at the zero line stays square.
 QPainterPath roundedBar(const QRectF &rect, bool horizontal, bool positive);
+/// The centre of @p path's bounds, or, when the path is empty, @p laidOut held inside @p plot.
+QPointF shapeCentre(const QPainterPath &path, const QPointF &laidOut, const QRectF &plot);
 
 } // namespace detail
 

@@ -110,11 +110,11 @@ public:
             const double cx = (model.pointAt(rows.first).x() + model.pointAt(rows.last - 1).x()) / 2.0;
             const QPointF top = context.map(cx, m);
             const double base = context.map(cx, 0.0).y();
-            const QRectF bar = QRectF(top.x() - groupWidth / 2.0 + context.series * stride,
-                std::min(base, top.y()), w, std::abs(top.y() - base))
-                                   .intersected(context.plot);
-            projection.shapes.append(
-                { roundedBar(bar, false, m >= 0.0), rows.first, rows.last, context.series, m, QRectF() });
+            const QRectF slot(top.x() - groupWidth / 2.0 + context.series * stride, std::min(base, top.y()),
+                w, std::abs(top.y() - base));
+            const QPainterPath path = roundedBar(slot.intersected(context.plot), false, m >= 0.0);
+            projection.shapes.append({ path, rows.first, rows.last, context.series, m, QRectF(),
+                shapeCentre(path, slot.center(), context.plot) });
         }
         return projection;
     }
@@ -156,10 +156,11 @@ public:
             const double centre = (context.series - (seriesCount - 1) * 0.5) * (4.0 + t)
                 + (k + 0.5) * slotHeight + plot.top();
             const double x1 = plot.left() + plot.width() * normalized(m, context.yMinimum, context.yMaximum);
-            const QRectF bar
-                = QRectF(std::min(x0, x1), centre - t / 2.0, std::abs(x1 - x0), t).intersected(plot);
-            projection.shapes.append({ roundedBar(bar, true, m >= 0.0), rows.first, rows.last, context.series,
-                m, QRectF(plot.left(), centre - t / 2.0, plot.width(), t) });
+            const QRectF slot(std::min(x0, x1), centre - t / 2.0, std::abs(x1 - x0), t);
+            const QPainterPath path = roundedBar(slot.intersected(plot), true, m >= 0.0);
+            projection.shapes.append({ path, rows.first, rows.last, context.series, m,
+                QRectF(plot.left(), centre - t / 2.0, plot.width(), t),
+                shapeCentre(path, slot.center(), plot) });
         }
         return projection;
     }

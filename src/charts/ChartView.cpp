@@ -489,7 +489,11 @@ QSize ChartView::sizeHint() const
 
 QSize ChartView::minimumSizeHint() const
 {
-    return d->chartType == Sparkline ? QSize(32, 20) : QSize(240, 220);
+    if (d->chartType == Sparkline)
+        return QSize(32, 20);
+    // A donut's centre text needs a hole of some size, and the disc shrinks with the height left by
+    // the header and the legend below it.
+    return QSize(240, 220).expandedTo(d->centreRoom());
 }
 
 bool ChartView::hasHeightForWidth() const

@@ -158,6 +158,9 @@ public:
     quint64 projectionBuildCount() const;
 
     QSize sizeHint() const override;
+    /// 240 x 220, and 32 x 20 for a sparkline. A donut with a centre text or caption asks for enough
+    /// room that its hole holds a short centre text (such as "43 %") whole, for its present title,
+    /// subtitle and legend rows.
     QSize minimumSizeHint() const override;
     int heightForWidth(int width) const override;
     /// True for pie and donut charts with a visible legend.

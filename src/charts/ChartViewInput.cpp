@@ -4,6 +4,7 @@
 #include "core/ValueAccessibleAdapter_p.h"
 
 #include <QtGui/QAccessible>
+#include <QtGui/QFontMetricsF>
 #include <QtGui/QKeyEvent>
 #include <QtGui/QMouseEvent>
 #include <QtGui/QWheelEvent>
@@ -69,7 +70,7 @@ ChartViewPrivate::Cursor ChartViewPrivate::cursor() const
         if (shape == projection.shapes.cend())
             return cursor;
         const int covered = shape->lastRow - shape->firstRow;
-        cursor.point = hoverSeries >= 0 ? hoverPosition : shape->path.boundingRect().center();
+        cursor.point = hoverSeries >= 0 ? hoverPosition : shape->centre;
         cursor.title = category(*shape);
         detail::ReadoutRow row;
         row.color = seriesColor(shape->colorIndex);
@@ -160,12 +161,21 @@ void ChartViewPrivate::syncReadout()
             q->update();
         });
     }
-    // A pie's legend already lists every share; the card for one sector must not hide it, and should
-    // not hide the sector it describes either.
-    const bool radial = renderer->layout() == Renderer::RadialLayout;
-    const QRect keepClear = radial ? legendRect.toAlignedRect() : QRect();
-    const QRegion sector = radial ? QRegion(shown.path.toFillPolygon().toPolygon()) : QRegion();
-    readout->present(shown.title, shown.rows, shown.point, keepClear, sector);
+    // A pie's legend already lists every share and a donut's centre text sums them up; the card for
+    // one sector must hide neither, and should not hide the sector it describes either.
+    QList<QRegion> avoid;
+    if (renderer->layout() == Renderer::RadialLayout) {
+        QRegion centre;
+        for (const CentreLine &line : centreLines()) {
+            centre += QFontMetricsF(line.font)
+                          .boundingRect(line.box, Qt::AlignCenter, line.text)
+                          .toAlignedRect()
+                          .adjusted(-2, -2, 2, 2);
+        }
+        avoid = { QRegion(legendRect.toAlignedRect()), centre,
+            QRegion(shown.path.toFillPolygon().toPolygon()) };
+    }
+    readout->present(shown.title, shown.rows, shown.point, avoid);
 }
 
 void ChartViewPrivate::queueReadoutSync()

@@ -1,5 +1,7 @@
 #include "charts/ChartView_p.h"
 
+#include <QtGui/QFontMetricsF>
+
 #include <algorithm>
 #include <cmath>
 
@@ -118,7 +120,7 @@ ChartViewPrivate::Range ChartViewPrivate::yBounds() const
     if (!std::isfinite(span) || span <= 0.0)
         return { minimum, maximum };
     constexpr double slack = 1e-9;
-    for (double step = roundStep(span / 4.0, true); step > 0.0; step = roundStep(step * (1.0 + 1e-6), true)) {
+    for (double step = roundStep(span / 4.0, true); step > 0.0; step = nextRoundStep(step, true)) {
         const double lower = std::floor(minimum / step + slack) * step;
         const double upper = lower + 4.0 * step;
         if (!std::isfinite(lower) || !std::isfinite(upper) || upper <= lower)
@@ -135,37 +137,76 @@ QList<double> roundTicks(double from, double to, int intervals)
         return {};
     // The slack keeps a multiple that lands a rounding error outside the range inside it.
     constexpr double slack = 1e-9;
-    for (double step = roundStep((to - from) / (intervals + 1), false); step > 0.0;
-        step = roundStep(step * (1.0 + 1e-6), false)) {
+    double least = (to - from) / (intervals + 1);
+    if (!std::isfinite(least))
+        least = to / (intervals + 1) - from / (intervals + 1);
+    for (double step = roundStep(least, false); step > 0.0; step = nextRoundStep(step, false)) {
         const double first = std::ceil(from / step - slack);
         const double last = std::floor(to / step + slack);
         if (!std::isfinite(first) || !std::isfinite(last))
             break;
         if (last - first + 1 > intervals + 1)
             continue;
+        // Counted in ints: far from zero a multiple index plus one is the same double, and the values of
+        // neighbouring indexes may be too.
         QList<double> ticks;
-        for (double k = first; k <= last; ++k)
-            ticks.append(k * step);
+        for (int i = 0; i <= int(last - first); ++i) {
+            const double value = (first + i) * step;
+            if (ticks.isEmpty() || value > ticks.constLast())
+                ticks.append(value);
+        }
         return ticks;
     }
     return {};
+}
+
+double nextRoundStep(double step, bool quarters)
+{
+    // The nudge clears the slack of roundStep, so one factor further up comes out.
+    const double next = roundStep(step * (1.0 + 1e-6), quarters);
+    if (next > step)
+        return next;
+    if (!std::isfinite(step) || !(step > 0.0) || step > 1.0)
+        return 0.0;
+    // Far below the smallest normal double the nudge rounds back to the step itself and powers of ten
+    // are no longer exact: the least round value above the step in its own or a neighbouring decade.
+    const double decade = std::floor(std::log10(step));
+    double least = 0.0;
+    for (double exponent = decade - 1.0; exponent <= decade + 1.0; ++exponent) {
+        for (const double factor : { 1.0, 2.0, 2.5, 5.0 }) {
+            if (factor == 2.5 && !quarters)
+                continue;
+            const double value = factor * std::pow(10.0, exponent);
+            if (std::isfinite(value) && value > step && (least == 0.0 || value < least))
+                least = value;
+        }
+    }
+    return least;
 }
 
 double roundStep(double least, bool quarters)
 {
     if (!std::isfinite(least) || least <= 0.0)
         return 0.0;
-    const double magnitude = std::pow(10.0, std::floor(std::log10(least)));
+    const double exponent = std::floor(std::log10(least));
+    const double magnitude = std::pow(10.0, exponent);
     if (!std::isfinite(magnitude) || magnitude <= 0.0)
         return 0.0;
-    for (const double factor : { 1.0, 2.0, 2.5, 5.0, 10.0 }) {
+    // The slack lets a quotient a rounding error above a round factor take that factor.
+    const double reach = least * (1.0 - 1e-9);
+    double step = 10.0 * magnitude;
+    for (const double factor : { 1.0, 2.0, 2.5, 5.0 }) {
         if (factor == 2.5 && !quarters)
             continue;
-        // The slack lets a quotient a rounding error above a round factor take that factor.
-        if (factor * magnitude >= least * (1.0 - 1e-9))
-            return factor * magnitude;
+        if (factor * magnitude >= reach) {
+            step = factor * magnitude;
+            break;
+        }
     }
-    return 10.0 * magnitude;
+    // Ten times an inexact subnormal power of ten can fall short of the next power.
+    if (step < reach)
+        step = std::pow(10.0, exponent + 1.0);
+    return std::isfinite(step) ? step : 0.0;
 }
 
 void ChartViewPrivate::layout()
@@ -215,6 +256,29 @@ void ChartViewPrivate::layout()
     plotRect = plotRect.intersected(QRectF(4, 4, w - 8, h - 8));
     if (plotRect.isEmpty())
         plotRect = QRectF();
+}
+
+QSize ChartViewPrivate::centreRoom() const
+{
+    const double inner = renderer->innerRadius();
+    if (!(inner > 0.0) || (centerText.isEmpty() && centerCaption.isEmpty()))
+        return {};
+    // A short text: two figures and a unit, in the type of the centre text. Painting elides to the
+    // whole pixels of the hole's width less 20.
+    const double text = std::ceil(QFontMetricsF(q->themeFont(Typography::FontRole::Title).toQFont())
+                                      .horizontalAdvance(QStringLiteral("00 %")));
+    const double disc = std::min((text + 21.0) / inner, 236.0);
+    const bool hasTitle = !title.isEmpty();
+    const bool hasSubtitle = !subtitle.isEmpty();
+    const double y0 = (hasTitle ? (hasSubtitle ? 72.0 : 52.0) : (hasSubtitle ? 40.0 : 24.0)) + 16.0;
+    // The narrow layout, the legend below the disc: the legend takes 48 % of the height below the
+    // header, or what its rows need when that is less.
+    const ChartModel *first = q->model();
+    const int rows = first ? std::min(first->rowCount(), 12) : 0;
+    double avail = disc;
+    if (legendVisible && rows > 0)
+        avail = std::min((disc + 20.0) / 0.52, disc + 20.0 + 32.0 * rows + 32.0);
+    return QSize(int(std::ceil(disc + 48.0)), int(std::ceil(y0 + 24.0 + avail)));
 }
 
 int ChartViewPrivate::pointBudget() const

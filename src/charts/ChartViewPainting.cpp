@@ -25,11 +25,6 @@ void drawText(QPainter &painter, const QRectF &rect, int flags, const QString &t
     painter.drawText(rect, flags, shown);
 }
 
-QPointF boundsCentre(const detail::Shape &shape)
-{
-    return shape.path.boundingRect().center();
-}
-
 } // namespace
 
 QString number(const QWidget *widget, double value)
@@ -259,24 +254,13 @@ void ChartViewPrivate::paintBody(QPainter &painter) const
         renderer->paint(painter, context(int(i)), projections.at(i));
     painter.restore();
 
-    const QRectF plot = plotRect;
-    const double inner = renderer->innerRadius();
-    if (inner > 0 && !loading && renderedPointCount != 0) {
-        const double textWidth = inner * plot.width() - 20;
-        const double x = plot.left() + plot.width() / 2 - textWidth / 2;
-        const double c = plot.top() + plot.height() / 2;
-        if (!centerText.isEmpty()) {
-            painter.setFont(q->themeFont(Role::Title).toQFont());
-            painter.setPen(colors.textPrimary);
-            drawText(painter, QRectF(x, c - 30, textWidth, 36), Qt::AlignCenter, centerText, int(textWidth));
-        }
-        if (!centerCaption.isEmpty()) {
-            painter.setFont(q->themeFont(Role::Caption).toQFont());
-            painter.setPen(colors.textSecondary);
-            drawText(
-                painter, QRectF(x, c + 8, textWidth, 20), Qt::AlignCenter, centerCaption, int(textWidth));
-        }
+    for (const CentreLine &line : centreLines()) {
+        painter.setFont(line.font);
+        painter.setPen(line.colour);
+        painter.drawText(line.box, Qt::AlignCenter, line.text);
     }
+
+    const QRectF plot = plotRect;
 
     if (!sparkline && (renderedPointCount == 0 || loading)) {
         painter.setFont(q->themeFont(Role::BodyStrong).toQFont());
@@ -289,6 +273,30 @@ void ChartViewPrivate::paintBody(QPainter &painter) const
             loading ? ChartView::tr("The chart will appear when ready.")
                     : ChartView::tr("Add a series to see it here."));
     }
+}
+
+QList<ChartViewPrivate::CentreLine> ChartViewPrivate::centreLines() const
+{
+    const double inner = renderer->innerRadius();
+    if (!(inner > 0) || loading || renderedPointCount == 0)
+        return {};
+    const VeloraElement::Colors &colors = q->themeColorsRef();
+    const QRectF plot = plotRect;
+    const double textWidth = inner * plot.width() - 20;
+    const double x = plot.left() + plot.width() / 2 - textWidth / 2;
+    const double c = plot.top() + plot.height() / 2;
+    QList<CentreLine> lines;
+    const auto add = [&](const QString &text, Role role, const QColor &colour, const QRectF &box) {
+        if (text.isEmpty())
+            return;
+        const QFont font = q->themeFont(role).toQFont();
+        const QString shown
+            = QFontMetricsF(font).elidedText(text, Qt::ElideRight, std::max(0, int(textWidth)));
+        lines.append({ box, font, colour, shown });
+    };
+    add(centerText, Role::Title, colors.textPrimary, QRectF(x, c - 30, textWidth, 36));
+    add(centerCaption, Role::Caption, colors.textSecondary, QRectF(x, c + 8, textWidth, 20));
+    return lines;
 }
 
 void ChartViewPrivate::paintAxes(QPainter &painter) const
@@ -334,9 +342,9 @@ void ChartViewPrivate::paintAxes(QPainter &painter) const
             const qsizetype labels = std::max(1, int(plot.width() / 64));
             const qsizetype stride = std::max<qsizetype>(1, (n + labels - 1) / labels);
             for (qsizetype j = 0; j < n; j += stride) {
-                double x = boundsCentre(first.at(j)).x();
+                double x = first.at(j).centre.x();
                 if (projections.size() > 1 && last.size() > j)
-                    x = (x + boundsCentre(last.at(j)).x()) / 2;
+                    x = (x + last.at(j).centre.x()) / 2;
                 drawText(painter, QRectF(x - 30, plot.bottom() + 10, 60, 20), Qt::AlignCenter,
                     category(first.at(j)), 60);
             }
@@ -351,7 +359,9 @@ void ChartViewPrivate::paintAxes(QPainter &painter) const
         const double from = projectedXRange.first;
         const double span = projectedXRange.second - from;
         for (const double v : roundTicks(from, projectedXRange.second, n)) {
-            const double t = (v - from) / span;
+            // A range wider than the largest double is measured in its scaled form.
+            const double t = std::isfinite(span) ? (v - from) / span
+                                                 : detail::normalized(v, from, projectedXRange.second);
             QString text = number(q, v);
             if (labelled && labelled->rowCount() > 0) {
                 const QString label

@@ -83,10 +83,22 @@ public:
     /// announce the change while the view still exists.
     void seriesRemoved();
 
+    /// One line of a donut's centre as painting draws it.
+    struct CentreLine
+    {
+        QRectF box;
+        QFont font;
+        QColor colour;
+        QString text; ///< elided to the width of the box
+    };
+
     // Ranges, layout and projection.
     Range xBounds() const;
     Range yBounds() const;
     void layout();
+    /// The smallest size whose hole holds a short centre text whole, for the present header, legend
+    /// and rows; empty when the chart has no hole or no centre text.
+    QSize centreRoom() const;
     void project();
     detail::Context context(int series) const;
     int pointBudget() const;
@@ -108,6 +120,9 @@ public:
     LayerKey layerKey(double scale) const;
     /// The layer no longer shows the view's state; called wherever that state changes.
     void invalidateLayer();
+    /// The centre text and caption in the hole of the last projection; none without a hole, while
+    /// loading, without drawn data, or for an empty text.
+    QList<CentreLine> centreLines() const;
     void paintAxes(QPainter &painter) const;
     void paintLegend(QPainter &painter) const;
     QColor borderColor() const;
@@ -181,8 +196,11 @@ double luminance(const QColor &colour);
 /// The number format of every chart text: the widget's locale, up to five significant digits.
 QString number(const QWidget *widget, double value);
 /// The smallest round step of at least @p least: 1, 2 or 5 times a power of ten, and 2.5 times one when
-/// @p quarters. 0 when @p least is not a positive finite number.
+/// @p quarters. 0 when @p least is not a positive finite number or no finite round step is that large.
 double roundStep(double least, bool quarters);
+/// The round step next above @p step, as roundStep() makes them; 0 when there is no larger finite one.
+/// Always above @p step, also for a subnormal one, so that a search that advances by it ends.
+double nextRoundStep(double step, bool quarters);
 /// The values from @p from to @p to where the axis puts at most @p intervals + 1 labels: the multiples
 /// of the smallest round step (1, 2 or 5 times a power of ten) that keeps within that count.
 QList<double> roundTicks(double from, double to, int intervals);

@@ -268,6 +268,8 @@ private Q_SLOTS:
     void readoutFollowsThePointer();
     void sectorReadoutLeavesTheLegendReadable_data();
     void sectorReadoutLeavesTheLegendReadable();
+    void donutReadoutLeavesTheCentreTextReadable_data();
+    void donutReadoutLeavesTheCentreTextReadable();
     void readoutLayout_data();
     void readoutLayout();
     void readoutRowsAreReused();
@@ -1020,6 +1022,71 @@ void ChartInteractionTest::sectorReadoutLeavesTheLegendReadable()
                 qPrintable(QStringLiteral("%1 over its sector %2,%3 %4x%5")
                                .arg(where).arg(bounds.x()).arg(bounds.y()).arg(bounds.width())
                                .arg(bounds.height())));
+        }
+    }
+}
+
+void ChartInteractionTest::donutReadoutLeavesTheCentreTextReadable_data()
+{
+    zuzezuza::test::addThemeScaleRows();
+}
+
+// The centre text says what the ring adds up to; the card for one sector, whether the pointer is over
+// the sector or the keys made it current, must not hide any of it.
+void ChartInteractionTest::donutReadoutLeavesTheCentreTextReadable()
+{
+    const zuzezuza::test::ThemeScaleRow row;
+    for (const QSize &size : { QSize(520, 300), QSize(676, 420), QSize(400, 560), QSize(300, 420) }) {
+        Chart chart(ChartView::Donut, size);
+        chart.view->setTitle(QStringLiteral("Storage"));
+        chart.add(pointsFrom({ 520, 310, 240, 130 }), QStringLiteral("Used"),
+            { QStringLiteral("Photos"), QStringLiteral("Video"), QStringLiteral("Documents"),
+                QStringLiteral("Other") });
+        chart.show();
+        const QColor page = chart.view->themeColorsRef().bgCanvas;
+        const auto shot = [&] {
+            chart.settle();
+            return zuzezuza::test::renderOnPage(chart.window, page, row.scale);
+        };
+        // The centre's ink: what a picture with the texts has that one without them has not.
+        const QImage bare = shot();
+        chart.view->setCenterText(QStringLiteral("1.2 TB"));
+        chart.view->setCenterCaption(QStringLiteral("of 2 TB used"));
+        const QImage labelled = shot();
+        QList<QPoint> ink = zuzezuza::test::differingPixels(labelled, bare, 24);
+        QVERIFY(ink.size() > 50);
+
+        const auto check = [&](const QString &how) {
+            QVERIFY2(chart.readoutOpen(), qPrintable(how));
+            const QImage now = shot();
+            QVERIFY2(chart.readoutOpen(), qPrintable(how));
+            int hidden = 0;
+            for (const QPoint &point : std::as_const(ink))
+                hidden
+                    += zuzezuza::test::differs(now.pixelColor(point), labelled.pixelColor(point), 24) ? 1 : 0;
+            QVERIFY2(hidden == 0,
+                qPrintable(QStringLiteral("%1 x %2, %3: %4 of %5 pixels of the centre text covered")
+                               .arg(size.width())
+                               .arg(size.height())
+                               .arg(how)
+                               .arg(hidden)
+                               .arg(ink.size())));
+        };
+        // The keys: focus, then Right steps from sector to sector.
+        chart.view->setFocus(Qt::TabFocusReason);
+        for (int sector = 0; sector < 4; ++sector) {
+            key(chart.view, Qt::Key_Right);
+            QCOMPARE(chart.view->currentRow(), sector);
+            check(QStringLiteral("sector %1 current").arg(sector));
+            if (QTest::currentTestFailed())
+                return;
+        }
+        // The pointer over each sector.
+        for (int sector = 0; sector < 4; ++sector) {
+            moveTo(chart.view, chart.anchor(0, sector));
+            check(QStringLiteral("pointer over sector %1").arg(sector));
+            if (QTest::currentTestFailed())
+                return;
         }
     }
 }

@@ -619,7 +619,7 @@ void ChartRendererTest::hitPrefersShapesThenNearestVertex()
     a.addRect(0, 0, 10, 10);
     QPainterPath b;
     b.addRect(5, 5, 10, 10);
-    p.shapes = { { a, 0, 3, 0, 1.0, {} }, { b, 3, 4, 0, 1.0, {} } };
+    p.shapes = { { a, 0, 3, 0, 1.0, {}, {} }, { b, 3, 4, 0, 1.0, {}, {} } };
     p.vertices = { { QPointF(100, 0), 7, {} }, { QPointF(120, 0), 8, {} } };
     const std::unique_ptr<ChartRenderer> bars = makeBarRenderer();
 

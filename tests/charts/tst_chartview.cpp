@@ -17,6 +17,7 @@
 #include <QtCore/QJsonObject>
 #include <QtCore/QThread>
 #include <QtCore/QTranslator>
+#include <QtGui/QFontMetricsF>
 #include <QtGui/QImage>
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
@@ -172,6 +173,8 @@ private Q_SLOTS:
     void fixedTypesKeepTheirType();
     void typedConstructorWithAnUnknownTypeStaysALockedLineChart();
     void heightForWidthFollowsTheLegend();
+    void donutMinimumHoldsAShortCentreText_data();
+    void donutMinimumHoldsAShortCentreText();
     void seriesAttachAndDetach();
 
     void appendsAreCoalescedToOneProjectionPerFrame();
@@ -185,6 +188,10 @@ private Q_SLOTS:
     void layoutRangeAndBudgetExamples();
     void axisLabelsSitOnRoundValues_data();
     void axisLabelsSitOnRoundValues();
+    void roundStepsClimbToTheLargestDouble_data();
+    void roundStepsClimbToTheLargestDouble();
+    void extremeValuesGiveFiniteRoundAxes_data();
+    void extremeValuesGiveFiniteRoundAxes();
 
     void destroyedModelDropsItsSeries();
     void slotDeletingTheViewSkipsModelChanged_data();
@@ -194,6 +201,8 @@ private Q_SLOTS:
     void paletteContrastsWithEverySurface();
     void labelsFollowTheWidgetLocale();
     void categoryTexts();
+    void zeroBarKeepsItsSlot_data();
+    void zeroBarKeepsItsSlot();
     void paintsEveryTypeInEveryTheme_data();
     void paintsEveryTypeInEveryTheme();
     void keptLayerPaintsAsDirectPainting_data();
@@ -483,6 +492,72 @@ void ChartViewTest::heightForWidthFollowsTheLegend()
     QCOMPARE(view.heightForWidth(400), 420);
     Sparkline spark;
     QCOMPARE(spark.heightForWidth(100), 56);
+}
+
+void ChartViewTest::donutMinimumHoldsAShortCentreText_data()
+{
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("subtitle");
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<bool>("legend");
+    QTest::newRow("five rows") << QString() << QString() << 5 << true;
+    QTest::newRow("title, one row") << QStringLiteral("Storage") << QString() << 1 << true;
+    QTest::newRow("title, four rows") << QStringLiteral("Storage") << QString() << 4 << true;
+    QTest::newRow("title and subtitle, twelve rows")
+        << QStringLiteral("Storage") << QStringLiteral("This month") << 12 << true;
+    QTest::newRow("subtitle, thirty rows") << QString() << QStringLiteral("This month") << 30 << true;
+    QTest::newRow("no legend") << QStringLiteral("Storage") << QString() << 5 << false;
+}
+
+// Shrunk to its minimum, a donut still shows a short centre text whole, caption included.
+void ChartViewTest::donutMinimumHoldsAShortCentreText()
+{
+    QFETCH(QString, title);
+    QFETCH(QString, subtitle);
+    QFETCH(int, rows);
+    QFETCH(bool, legend);
+    DonutChart view;
+    view.setTitle(title);
+    view.setSubtitle(subtitle);
+    view.setLegendVisible(legend);
+    QList<double> shares;
+    for (int i = 0; i < rows; ++i)
+        shares.append(10 + i);
+    auto model = modelOf(values(shares));
+    QVERIFY(view.addSeries(model.get()));
+    const QString text = QStringLiteral("43 %");
+    view.setCenterCaption(QStringLiteral("used"));
+    const QSize minimum = view.minimumSizeHint();
+    QVERIFY(minimum.width() >= 240 && minimum.height() >= 220);
+    QVERIFY(view.sizeHint().expandedTo(minimum) == view.sizeHint());
+    view.resize(minimum);
+
+    // The centre text's ink: what a render with the text has that one without it has not.
+    paint(view);
+    const QImage without = zuzezuza::test::renderOnPage(view, Qt::white);
+    view.setCenterText(text);
+    QCOMPARE(view.minimumSizeHint(), minimum);
+    paint(view);
+    const QImage with = zuzezuza::test::renderOnPage(view, Qt::white);
+    QRect ink;
+    for (const QPoint &point : zuzezuza::test::differingPixels(with, without, 24))
+        ink |= QRect(point, QSize(1, 1));
+    const QFontMetricsF metrics(view.themeFont(Typography::FontRole::Title).toQFont());
+    QVERIFY2(ink.width() >= metrics.tightBoundingRect(text).width() - 2,
+        qPrintable(QStringLiteral("%1 px of ink at %2 x %3, text %4")
+                       .arg(ink.width())
+                       .arg(minimum.width())
+                       .arg(minimum.height())
+                       .arg(metrics.tightBoundingRect(text).width())));
+    QVERIFY(QRectF(view.plotRect()).contains(QRectF(ink)));
+    // The caption stays whole too.
+    QCOMPARE(priv(view)->centreLines().size(), 2);
+    QCOMPARE(priv(view)->centreLines().at(1).text, QStringLiteral("used"));
+
+    // Without a centre text the donut asks no more than any chart.
+    view.setCenterText(QString());
+    view.setCenterCaption(QString());
+    QCOMPARE(view.minimumSizeHint(), QSize(240, 220));
 }
 
 void ChartViewTest::seriesAttachAndDetach()
@@ -820,6 +895,116 @@ void ChartViewTest::axisLabelsSitOnRoundValues()
         QVERIFY2(std::abs(made.at(i) - ticks.at(i)) < 1e-9, qPrintable(QString::number(made.at(i))));
 }
 
+void ChartViewTest::roundStepsClimbToTheLargestDouble_data()
+{
+    QTest::addColumn<double>("least");
+    const double tiny = std::numeric_limits<double>::denorm_min();
+    QTest::newRow("a few units of the smallest subnormal") << 3 * tiny;
+    QTest::newRow("subnormal near 1e-321") << 202 * tiny;
+    QTest::newRow("subnormal near 1e-318") << 202400 * tiny;
+    QTest::newRow("smallest normal") << std::numeric_limits<double>::min();
+    QTest::newRow("one") << 1.0;
+    QTest::newRow("a tenth of the largest double") << Max / 10;
+}
+
+// The range and tick searches advance from one round step to the next until one fits; every such
+// search must end, so the steps must climb through every decade to the end of the doubles.
+void ChartViewTest::roundStepsClimbToTheLargestDouble()
+{
+    QFETCH(double, least);
+    for (const bool quarters : { false, true }) {
+        double step = roundStep(least, quarters);
+        QVERIFY(step >= least);
+        // Five round values per decade at most, about 630 decades.
+        int climbed = 0;
+        for (; step > 0.0 && climbed < 4000; ++climbed) {
+            const double next = nextRoundStep(step, quarters);
+            QVERIFY2(next == 0.0 || next > step,
+                qPrintable(QStringLiteral("%1 follows %2").arg(next, 0, 'g', 17).arg(step, 0, 'g', 17)));
+            QVERIFY(std::isfinite(next));
+            // A step is never skipped by more than a decade.
+            QVERIFY(next == 0.0 || next <= step * 10.0 * (1 + 1e-9) || step < 1e-300);
+            if (next == 0.0)
+                QVERIFY2(step > Max / 10, qPrintable(QString::number(step, 'g', 17)));
+            step = next;
+        }
+        QCOMPARE(step, 0.0);
+    }
+}
+
+void ChartViewTest::extremeValuesGiveFiniteRoundAxes_data()
+{
+    QTest::addColumn<ChartView::ChartType>("type");
+    QTest::addColumn<QList<QPointF>>("points");
+    const double tiny = std::numeric_limits<double>::denorm_min();
+    const QList<std::pair<const char *, QList<QPointF>>> shapes {
+        { "subnormal values", { { 0, 0 }, { 1, 17 * tiny }, { 2, 5 * tiny } } },
+        { "subnormal values off zero", { { 0, 5 * tiny }, { 1, 17 * tiny }, { 2, 12 * tiny } } },
+        { "subnormal x", { { 0, 1 }, { 10 * tiny, 2 }, { 29 * tiny, 3 } } },
+        { "subnormal x and values", { { 0, 41 * tiny }, { 900 * tiny, 0 }, { 1401 * tiny, 7 * tiny } } },
+        { "equal subnormal values", { { 0, 5 * tiny }, { 1, 5 * tiny }, { 2, 5 * tiny } } },
+        { "largest doubles", { { -Max, -Max }, { 0, 0 }, { Max, Max } } },
+        { "huge and tiny", { { -Max, 5 * tiny }, { tiny, 1e300 }, { Max, -tiny } } },
+        { "the same 1e-300", { { 0, 1e-300 }, { 1, 3e-300 }, { 2, 7e-300 } } },
+        { "far from zero", { { 1e20, 1 }, { 1e20 + 16384, 2 }, { 1e20 + 32768, 3 } } },
+    };
+    for (const auto &[name, points] : shapes) {
+        for (const auto &[typeName, type] : { std::pair { "line", ChartView::Line },
+                 { "area", ChartView::Area }, { "scatter", ChartView::Scatter } })
+            QTest::newRow(
+                qPrintable(QStringLiteral("%1, %2").arg(QLatin1String(typeName), QLatin1String(name))))
+                << type << points;
+    }
+}
+
+// Data near the ends of the doubles still gets a finite value range that holds it, round X labels
+// inside the X range, and every point drawn.
+void ChartViewTest::extremeValuesGiveFiniteRoundAxes()
+{
+    QFETCH(ChartView::ChartType, type);
+    QFETCH(QList<QPointF>, points);
+    ChartView view(type);
+    view.resize(676, 420);
+    auto model = modelOf(points);
+    QVERIFY(view.addSeries(model.get()));
+    paint(view);
+    QCOMPARE(view.renderedPointCount(), int(points.size()));
+
+    const double low = view.minimumY();
+    const double high = view.maximumY();
+    QVERIFY(std::isfinite(low) && std::isfinite(high) && low < high);
+    // A value a billionth of the range outside it is a rounding error away from the round end.
+    const double slack = (high - low) * 1e-9;
+    for (const QPointF &point : points) {
+        QVERIFY2(low - slack <= point.y() && point.y() <= high + slack,
+            qPrintable(QString::number(point.y(), 'g', 17)));
+    }
+
+    const double from = view.minimumX();
+    const double to = view.maximumX();
+    const QList<double> ticks = roundTicks(from, to, 6);
+    QVERIFY(!ticks.isEmpty() && ticks.size() <= 7);
+    for (qsizetype i = 0; i < ticks.size(); ++i) {
+        QVERIFY(std::isfinite(ticks.at(i)));
+        QVERIFY(i == 0 || ticks.at(i) > ticks.at(i - 1));
+    }
+    const double reach = (ticks.size() > 1 ? ticks.at(1) - ticks.at(0) : 1.0) * 1e-6;
+    QVERIFY2(ticks.constFirst() >= from - reach && ticks.constLast() <= to + reach,
+        qPrintable(QStringLiteral("%1..%2 in %3..%4")
+                       .arg(ticks.constFirst(), 0, 'g', 17)
+                       .arg(ticks.constLast(), 0, 'g', 17)
+                       .arg(from, 0, 'g', 17)
+                       .arg(to, 0, 'g', 17)));
+    // The labels spread along the axis, also over a range wider than the largest double: one stands
+    // in the right part of it.
+    const QImage image = zuzezuza::test::renderOnPage(view, Qt::white);
+    const QRectF plot = view.plotRect();
+    QVERIFY(zuzezuza::test::inkIn(image,
+                QRectF(plot.left() + 0.6 * plot.width(), plot.bottom() + 10, 0.4 * plot.width() + 20, 20),
+                view.themeColorsRef().bgLayer)
+        > 0);
+}
+
 void ChartViewTest::destroyedModelDropsItsSeries()
 {
     ChartView view;
@@ -982,6 +1167,48 @@ void ChartViewTest::categoryTexts()
     ChartView pie(ChartView::Pie);
     pie.addSeries(model.get());
     QCOMPARE(priv(pie)->category(shape), QStringLiteral("Other"));
+}
+
+void ChartViewTest::zeroBarKeepsItsSlot_data()
+{
+    QTest::addColumn<int>("zero");
+    QTest::newRow("first") << 0;
+    QTest::newRow("middle") << 1;
+    QTest::newRow("last") << 2;
+}
+
+// A bar of value 0 has no area to draw, but its category label and the cursor for it still stand in
+// its slot, not at the left edge of the view.
+void ChartViewTest::zeroBarKeepsItsSlot()
+{
+    QFETCH(int, zero);
+    BarChart view;
+    view.resize(488, 320);
+    QList<double> heights { 4, 6, 8 };
+    heights[zero] = 0;
+    QList<QString> labels { QStringLiteral("North"), QStringLiteral("South"), QStringLiteral("East") };
+    labels[zero] = QStringLiteral("Other");
+    ChartModel model;
+    model.setPoints(values(heights), labels);
+    QVERIFY(view.addSeries(&model));
+    paint(view);
+
+    const QImage image = zuzezuza::test::renderOnPage(view, Qt::white);
+    const QRectF plot = view.plotRect();
+    const QColor card = view.themeColorsRef().bgLayer;
+    for (int j = 0; j < 3; ++j) {
+        const double slot = plot.left() + (j + 0.5) / 3.0 * plot.width();
+        QVERIFY2(zuzezuza::test::inkIn(image, QRectF(slot - 30, plot.bottom() + 10, 60, 20), card) > 0,
+            qPrintable(QStringLiteral("no label under bar %1").arg(j)));
+    }
+    // Left of the plot, below the value labels, nothing is drawn.
+    QCOMPARE(zuzezuza::test::inkIn(image, QRectF(3, plot.bottom() + 12, plot.left() - 11, 16), card), 0);
+
+    view.setCurrentPoint(0, zero);
+    const QPointF anchor = priv(view)->cursor().point;
+    QVERIFY2(std::abs(anchor.x() - (plot.left() + (zero + 0.5) / 3.0 * plot.width())) < 1.0
+            && plot.contains(anchor),
+        qPrintable(QStringLiteral("cursor at %1,%2").arg(anchor.x()).arg(anchor.y())));
 }
 
 void ChartViewTest::paintsEveryTypeInEveryTheme_data()

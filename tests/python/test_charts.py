@@ -294,3 +294,104 @@ def test_click_on_a_bar_of_ten_rows_activates_its_range(zz, window):
     QApplication.sendEvent(chart, press)
     assert ranges == [(0, 10, 20)]
     assert (chart.currentSeries(), chart.currentRow()) == (0, 10)
+
+
+def _ink(image, left, top, width, height, background):
+    """The pixels of the rectangle that differ from the background colour: what is drawn there."""
+    count = 0
+    for y in range(max(0, int(top)), min(image.height(), int(top + height))):
+        for x in range(max(0, int(left)), min(image.width(), int(left + width))):
+            colour = image.pixelColor(x, y)
+            if max(abs(colour.red() - background.red()), abs(colour.green() - background.green()),
+                   abs(colour.blue() - background.blue())) > 24:
+                count += 1
+    return count
+
+
+@pytest.mark.parametrize("zero", [0, 1, 2])
+def test_zero_bar_label_stands_under_its_bar(zz, window, zero):
+    heights = [4, 6, 8]
+    heights[zero] = 0
+    labels = ["North", "South", "East"]
+    labels[zero] = "Other"
+    chart = _shown_chart(zz, window, zz.velora.BarChart, ("Sales", heights, labels))
+    image = chart.grab().toImage()
+    plot = chart.plotRect()
+    card = image.pixelColor(int(plot.left()) + 4, int(plot.bottom()) + 40)
+    for j in range(3):
+        slot = plot.left() + (j + 0.5) / 3 * plot.width()
+        assert _ink(image, slot - 30, plot.bottom() + 10, 60, 20, card) > 0, j
+    # Nothing lands left of the plot below the value labels.
+    assert _ink(image, 3, plot.bottom() + 12, plot.left() - 11, 16, card) == 0
+
+
+@pytest.mark.parametrize("cls", ["LineChart", "AreaChart", "ScatterChart"])
+def test_subnormal_points_lay_out_and_paint(zz, window, cls):
+    tiny = 5e-324
+    chart = _shown_chart(zz, window, getattr(zz.velora, cls), ("Tiny", (0.0, 17 * tiny, 5 * tiny), []))
+    assert chart.renderedPointCount() == 3
+    assert chart.minimumY() <= 0.0 and chart.maximumY() >= 17 * tiny and chart.minimumY() < chart.maximumY()
+    # X values of a few subnormal units as well.
+    model = zz.velora.ChartModel(chart)
+    model.setPoints([QPointF(0, 1), QPointF(10 * tiny, 2), QPointF(29 * tiny, 3)], [])
+    chart.setModel(model)
+    chart.grab()
+    assert chart.renderedPointCount() == 3 and chart.minimumX() == 0.0 and chart.maximumX() == 29 * tiny
+
+
+def _centre_text_columns(chart, text):
+    """The leftmost and rightmost pixel columns that the centre text paints."""
+    chart.setCenterText("")
+    blank = chart.grab().toImage()
+    chart.setCenterText(text)
+    shown = chart.grab().toImage()
+    columns = [x for x in range(shown.width()) for y in range(shown.height())
+               if shown.pixelColor(x, y) != blank.pixelColor(x, y)]
+    return (min(columns), max(columns)) if columns else None
+
+
+def test_donut_at_its_minimum_size_shows_a_short_centre_text(zz, window):
+    chart = _shown_chart(zz, window, zz.velora.DonutChart, ("Used", (520, 310, 240, 130, 90), []))
+    chart.setTitle("Storage")
+    chart.resize(676, 420)
+    roomy = _centre_text_columns(chart, "43 %")
+    chart.resize(chart.minimumSizeHint())
+    tight = _centre_text_columns(chart, "43 %")
+    assert tight is not None, "no centre text"
+    plot = chart.plotRect()
+    assert plot.left() < tight[0] and tight[1] < plot.right()
+    # As wide as where it surely fits: not elided.
+    assert abs((tight[1] - tight[0]) - (roomy[1] - roomy[0])) <= 1
+
+
+def test_donut_read_out_leaves_the_centre_text_readable(zz, window):
+    from PySide6.QtWidgets import QApplication
+
+    chart = _shown_chart(zz, window, zz.velora.DonutChart,
+                         ("Used", (520, 310, 240, 130), ["Photos", "Video", "Documents", "Other"]))
+    chart.setTitle("Storage")
+    chart.resize(520, 300)
+
+    def picture():
+        chart.grab()
+        QApplication.processEvents()
+        return window.grab().toImage()
+
+    def apart(a, b):
+        return max(abs(a.red() - b.red()), abs(a.green() - b.green()), abs(a.blue() - b.blue())) > 24
+
+    bare = picture()
+    chart.setCenterText("1.2 TB")
+    chart.setCenterCaption("of 2 TB used")
+    labelled = picture()
+    plot = chart.plotRect().toAlignedRect().translated(chart.pos())
+    ink = [(x, y) for y in range(plot.top(), plot.bottom()) for x in range(plot.left(), plot.right())
+           if apart(labelled.pixelColor(x, y), bare.pixelColor(x, y))]
+    assert len(ink) > 50
+    for row in range(4):
+        chart.setCurrentPoint(0, row)
+        shown = picture()
+        card = window.findChild(zz.velora.Popup, "VeloraChartReadout")
+        assert card is not None and card.isVisible()
+        hidden = sum(1 for x, y in ink if apart(shown.pixelColor(x, y), labelled.pixelColor(x, y)))
+        assert hidden == 0, (row, hidden, len(ink))
