@@ -67,6 +67,10 @@ def _with_suggestions(box):
     box.setSuggestions(["One", "Two", "Three"])
 
 
+def _with_text(box):
+    box.setText("ap")
+
+
 def _suggesting(box):
     # The list open on its first row, as after the user walked into it.
     _with_suggestions(box)
@@ -162,6 +166,17 @@ CASES = [
     ("AutoSuggestBox", "querySubmitted", lambda c: _key(c[0], Qt.Key.Key_Return), _suggesting),
     ("AutoSuggestBox", "suggestionListOpenChanged", lambda c: _key(c[0], Qt.Key.Key_Escape), _suggesting),
     ("AutoSuggestBox", "suggestionListOpenChanged", lambda c: c[0].clearSuggestions(), _suggesting),
+    # The margins left free for the buttons change with the text and with every button setting; the
+    # box goes on with its own work after that signal.
+    ("AutoSuggestBox", "contentMarginsChanged", lambda c: c[0].setText("ap"), None),
+    ("AutoSuggestBox", "contentMarginsChanged", lambda c: c[0].setText(""), _with_text),
+    ("AutoSuggestBox", "contentMarginsChanged", lambda c: c[0].setQueryIconVisible(False), None),
+    ("AutoSuggestBox", "contentMarginsChanged",
+     lambda c: c[0].setQueryButtonPlacement(type(c[0]).QueryButtonPlacement.Left), None),
+    ("AutoSuggestBox", "contentMarginsChanged", lambda c: c[0].setQueryButtonSize(30), None),
+    ("AutoSuggestBox", "contentMarginsChanged", lambda c: c[0].setClearButtonSize(30), _with_text),
+    ("AutoSuggestBox", "contentMarginsChanged", lambda c: c[0].setInputHeight(20), None),
+    ("AutoSuggestBox", "contentMarginsChanged", lambda c: c[0].setEnabled(False), _with_text),
     ("CalendarView", "firstDayOfWeekChanged", lambda c: c[0].setLocale(QLocale(QLocale.Language.German,
                                                                                 QLocale.Country.Germany)),
      lambda view: view.setLocale(QLocale(QLocale.Language.English, QLocale.Country.UnitedStates))),
