@@ -5,6 +5,7 @@
 #include "core/IconCatalog.h"
 #include "core/KeyboardFocus_p.h"
 #include "core/Painting_p.h"
+#include "core/SaturatedArithmetic_p.h"
 #include "core/ScreenExtent_p.h"
 #include "core/ValueAccessibleAdapter_p.h"
 
@@ -233,7 +234,8 @@ QRect RatingControl::starRect(int index) const
 {
     const QSize cell = iconCellSize();
     return detail::mirrored(layoutDirection(), rect(),
-        QRect(index * (cell.width() + kStarSpacing), 0, cell.width(), cell.height()));
+        velora::detail::saturatedRect(
+            qint64(index) * (cell.width() + kStarSpacing), 0, cell.width(), cell.height()));
 }
 
 int RatingControl::starsAreaWidth() const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/MotionPolicy.h"
+#include "core/SaturatedArithmetic_p.h"
 #include "core/VeloraElement.h"
 
 #include <QtCore/QRect>
@@ -43,7 +44,8 @@ inline QRect mirrored(Qt::LayoutDirection direction, const QRect &outer, const Q
 {
     if (direction == Qt::LeftToRight)
         return rect;
-    return QRect(outer.left() + outer.right() - rect.right(), rect.top(), rect.width(), rect.height());
+    return velora::detail::saturatedRect(
+        qint64(outer.left()) + outer.right() - rect.right(), rect.top(), rect.width(), rect.height());
 }
 
 /// Restarts @p animation from @p from to @p to as a transition of @p durationMs under the motion policy.

@@ -4,6 +4,7 @@
 #include "core/EnumMember_p.h"
 #include "core/Logging.h"
 #include "core/ParentLoop_p.h"
+#include "core/SaturatedArithmetic_p.h"
 #include "scrolling/OverscrollController.h"
 #include "scrolling/ScrollBar.h"
 
@@ -563,7 +564,8 @@ void ListView::scrollContentsBy(int dx, int dy)
         // The base, given no step, still cancels a pending auto-scroll; the pixels then move beside the
         // overlay bars, which would otherwise make Qt repaint the whole viewport.
         QListView::scrollContentsBy(0, 0);
-        detail::scrollViewport(viewport(), isRightToLeft() ? -dx : dx, dy,
+        const int sx = isRightToLeft() ? velora::detail::saturatedInt(-qint64(dx)) : dx;
+        detail::scrollViewport(viewport(), sx, dy,
             { d->chrome.verticalBar(), d->chrome.horizontalBar() }, true);
     }
     // The moved pixels carry rows, their pills and feedback along; only the fixed frame corners and a

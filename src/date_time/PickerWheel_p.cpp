@@ -112,12 +112,12 @@ int pickerColumnHeight(const QFont &font)
     return kRowCount * pickerRowHeight(font) + 2 * kNavButtonHeight;
 }
 
-int wrappedPickerValue(int value, int minimum, int maximum)
+int wrappedPickerValue(qint64 value, int minimum, int maximum)
 {
     const qint64 span = qint64(maximum) - minimum + 1;
     if (span <= 0)
         return minimum;
-    qint64 r = (qint64(value) - minimum) % span;
+    qint64 r = (value - minimum) % span;
     if (r < 0)
         r += span;
     return int(minimum + r);
