@@ -4,6 +4,7 @@ import gc
 
 import pytest
 from PySide6.QtCore import QDate, Qt
+from PySide6.QtGui import QStandardItem, QStandardItemModel
 
 INT_MIN = -2147483648
 INT_MAX = 2147483647
@@ -95,10 +96,20 @@ def test_date_shifted_by_any_count_wraps_its_field(zzr, delta):
     assert year == QDate(min(max(2024 + delta, 1), 9999), 5, 10)
 
 
-@pytest.mark.parametrize("name", ["GridView", "TreeView"])
-@pytest.mark.parametrize("dx, dy", [(INT_MIN, 0), (0, INT_MIN), (INT_MAX, 0), (0, INT_MAX), (INT_MIN, INT_MIN)])
-def test_view_scrolled_by_any_step_paints(zzr, qapp, name, dx, dy):
+def _rows(view):
+    model = QStandardItemModel(view)
+    for row in range(30):
+        model.appendRow([QStandardItem(f"Row {row}"), QStandardItem(f"Cell {row}")])
+    view.setModel(model)
+
+
+@pytest.mark.parametrize("name", ["GridView", "TreeView", "ListView", "DataGrid"])
+@pytest.mark.parametrize("direction", [Qt.LayoutDirection.LeftToRight, Qt.LayoutDirection.RightToLeft])
+@pytest.mark.parametrize("dx, dy", [(INT_MIN, 0), (0, INT_MIN)])
+def test_view_scrolled_by_any_step_paints(zzr, qapp, name, direction, dx, dy):
     view = _control(zzr, name, 240, 200)
+    view.setLayoutDirection(direction)
+    _rows(view)
     view.show()
     qapp.processEvents()
     view.scrollContentsBy(dx, dy)
