@@ -158,8 +158,8 @@ CASES = [
     ("ChartView", "modelChanged", lambda c: c[0].clearSeries(), _with_series),
     ("ScrollView", "contentWidgetChanged", lambda c: c[0].setWidget(_kept(QLabel("New"))), None),
     ("ScrollView", "contentWidgetChanged", lambda c: c[0].setContentWidget(_kept(QLabel("New"))), None),
-    # The box's own emissions. Inside a text change of the editor itself (typing, setText()) Qt's line
-    # edit goes on after the signal, as with a stock QLineEdit.
+    # The box's own emissions. Inside a typed key Qt's line edit goes on after the text change, as with a
+    # stock QLineEdit; after setText() it does not.
     ("AutoSuggestBox", "suggestionListOpenChanged", lambda c: _key(c[0], Qt.Key.Key_Down), _with_suggestions),
     ("AutoSuggestBox", "suggestionChosen", lambda c: _key(c[0], Qt.Key.Key_Down), _suggesting),
     ("AutoSuggestBox", "textChangedWithReason", lambda c: _key(c[0], Qt.Key.Key_Return), _suggesting),
