@@ -571,8 +571,10 @@ void ListView::scrollContentsBy(int dx, int dy)
     // The moved pixels carry rows, their pills and feedback along; only the fixed frame corners and a
     // change of the indicator's state need painting.
     d->repaintScrolledCorners(dx, dy);
-    // The pill moved with the pixels, or stayed where a band kept its pixels.
-    if (const QRect shown = d->indicatorShown; !shown.isEmpty())
+    // The pill moved with the pixels, or stayed where a band kept its pixels. A step across the whole
+    // viewport repaints all of it, and the paint notes where the pill lands.
+    if (const QRect shown = d->indicatorShown;
+        !shown.isEmpty() && !detail::scrollsAcrossViewport(viewport(), dx, dy))
         d->indicatorShown = shown | shown.translated(dx, dy) | shown.translated(-dx, dy);
     if (d->usesMovingSelectedIndicator())
         d->followScrolledIndicator();

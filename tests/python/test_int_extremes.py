@@ -101,6 +101,9 @@ def _rows(view):
     for row in range(30):
         model.appendRow([QStandardItem(f"Row {row}"), QStandardItem(f"Cell {row}")])
     view.setModel(model)
+    # A list's selected row shows a pill that the step carries along.
+    if hasattr(view, "setSelectedIndex"):
+        view.setSelectedIndex(3)
 
 
 @pytest.mark.parametrize("name", ["GridView", "TreeView", "ListView", "DataGrid"])
