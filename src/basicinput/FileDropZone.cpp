@@ -108,7 +108,7 @@ int fileDropZoneSide(int width)
 
 int fileDropZoneTextWidth(int width)
 {
-    return std::max(1, width - 2 * fileDropZoneSide(width));
+    return int(std::max<qint64>(1, qint64(width) - 2 * fileDropZoneSide(width)));
 }
 
 QColor blendColor(const QColor &a, const QColor &b, double t)

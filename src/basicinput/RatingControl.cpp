@@ -5,6 +5,7 @@
 #include "core/IconCatalog.h"
 #include "core/KeyboardFocus_p.h"
 #include "core/Painting_p.h"
+#include "core/SaturatedArithmetic_p.h"
 #include "core/ScreenExtent_p.h"
 #include "core/ValueAccessibleAdapter_p.h"
 
@@ -235,8 +236,10 @@ QSize RatingControl::iconCellSize() const
 QRect RatingControl::starRect(int index) const
 {
     const QSize cell = iconCellSize();
-    const QRect unmirrored(index * (cell.width() + kStarSpacing), 0, cell.width(), cell.height());
-    return detail::mirrored(layoutDirection(), rect(), unmirrored.translated(kStarsInset, kStarsInset));
+    // 64-bit, so that any index answers without overflow; the stars sit inside the ring's margin.
+    return detail::mirrored(layoutDirection(), rect(),
+        velora::detail::saturatedRect(qint64(index) * (cell.width() + kStarSpacing) + kStarsInset, kStarsInset,
+            cell.width(), cell.height()));
 }
 
 int RatingControl::starsAreaWidth() const

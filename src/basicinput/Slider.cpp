@@ -4,6 +4,7 @@
 #include "core/KeyboardFocus_p.h"
 #include "core/MotionPolicy.h"
 #include "core/Painting_p.h"
+#include "core/SaturatedArithmetic_p.h"
 #include "core/ScreenExtent_p.h"
 #include "status_info/ToolTip.h"
 
@@ -128,7 +129,8 @@ int Slider::pixelPosToRangeValue(int pos) const
     if (span <= 0)
         return minimum();
     return QStyle::sliderValueFromPosition(
-        minimum(), maximum(), pos - half - m_trackMargin, span, option.upsideDown);
+        minimum(), maximum(), velora::detail::saturatedInt(qint64(pos) - half - m_trackMargin), span,
+        option.upsideDown);
 }
 
 void Slider::showToolTip()

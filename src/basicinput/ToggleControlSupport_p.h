@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/MotionPolicy.h"
+#include "core/SaturatedArithmetic_p.h"
 #include "core/VeloraElement.h"
 
 #include <QtCore/QRect>
@@ -44,7 +45,8 @@ inline QRect mirrored(Qt::LayoutDirection direction, const QRect &outer, const Q
 {
     if (direction == Qt::LeftToRight)
         return rect;
-    return QRect(outer.left() + outer.right() - rect.right(), rect.top(), rect.width(), rect.height());
+    return velora::detail::saturatedRect(
+        qint64(outer.left()) + outer.right() - rect.right(), rect.top(), rect.width(), rect.height());
 }
 
 /// How far a check box's box (by default) and a radio button's circle sit in from the leading edge,

@@ -127,7 +127,7 @@ QRegion DataGridBarBands::serve(const QRegion &region)
         || m_grid->isShowingPlaceholder())
         return {};
     const QRect open = openPart();
-    if (QRegion(vp->rect()) - open != m_kept || std::abs(m_dy) >= open.height())
+    if (QRegion(vp->rect()) - open != m_kept || std::abs(qint64(m_dy)) >= open.height())
         return {};
     // The part of the viewport whose pixels the step moved. A step alone never repaints there: a repaint
     // there comes from something else, which may have changed the bands too.

@@ -2,6 +2,7 @@
 
 #include "collections/GridView_p.h"
 #include "collections/ItemViewDragImage_p.h"
+#include "core/SaturatedArithmetic_p.h"
 #include "core/ScreenExtent_p.h"
 #include "scrolling/OverscrollController.h"
 #include "scrolling/ScrollBar.h"
@@ -415,7 +416,7 @@ void GridView::scrollContentsBy(int dx, int dy)
         // The base, given no step, still cancels a pending auto-scroll; the pixels then move beside the
         // overlay bar, which would otherwise make Qt repaint the whole viewport.
         QListView::scrollContentsBy(0, 0);
-        const int sx = isRightToLeft() ? -dx : dx;
+        const int sx = isRightToLeft() ? velora::detail::saturatedInt(-qint64(dx)) : dx;
         const bool bandStays = d->barBandStaysOnStep(dx, dy);
         if (sx == 0 && !d->opaqueFrameLines(viewport()->rect()).isEmpty()) {
             detail::scrollFramedViewport(

@@ -1,6 +1,7 @@
 #include "collections/ItemViewScrollChrome_p.h"
 
 #include "core/Painting_p.h"
+#include "core/SaturatedArithmetic_p.h"
 #include "scrolling/ScrollBar.h"
 
 #include <QtGui/QBackingStore>
@@ -42,7 +43,7 @@ void setViewportOpaque(QWidget *viewport, bool backgroundVisible, const QColor &
 
 void repaintScrolledFrameCorners(QWidget *viewport, const QRect &frame, int reach, int dx, int dy)
 {
-    if (!viewport || reach <= 0 || frame.isEmpty())
+    if (!viewport || reach <= 0 || frame.isEmpty() || scrollsAcrossViewport(viewport, dx, dy))
         return;
     // The steps of a scroll repeat one move over one frame: their bands are built once, and again only
     // when the viewport, the frame or the move changes.
@@ -227,7 +228,9 @@ void moveChildWidgets(QWidget *viewport, int dx, int dy)
     for (QObject *child : children) {
         if (child->isWidgetType() && !static_cast<QWidget *>(child)->isWindow()) {
             auto *widget = static_cast<QWidget *>(child);
-            widget->move(widget->pos() + QPoint(dx, dy));
+            const QPoint pos = widget->pos();
+            widget->move(velora::detail::saturatedInt(qint64(pos.x()) + dx),
+                velora::detail::saturatedInt(qint64(pos.y()) + dy));
         }
     }
 }
@@ -246,13 +249,31 @@ void movePixels(QWidget *viewport, int dx, int dy, const QRect &rect)
         viewport->setAttribute(Qt::WA_OpaquePaintEvent, false);
 }
 
+// A step across the whole viewport: Qt's own scroll would shift pixels by more than an int holds.
+void repaintAcross(QWidget *viewport, int dx, int dy, bool moveChildren)
+{
+    if (moveChildren)
+        moveChildWidgets(viewport, dx, dy);
+    viewport->update();
+}
+
 } // namespace
+
+bool scrollsAcrossViewport(const QWidget *viewport, int dx, int dy)
+{
+    return viewport
+        && (std::abs(qint64(dx)) >= viewport->width() || std::abs(qint64(dy)) >= viewport->height());
+}
 
 void scrollViewport(QWidget *viewport, int dx, int dy, std::initializer_list<const QWidget *> overlays,
     bool moveChildren, bool bandsStay)
 {
     if (!viewport || (dx == 0 && dy == 0))
         return;
+    if (scrollsAcrossViewport(viewport, dx, dy)) {
+        repaintAcross(viewport, dx, dy, moveChildren);
+        return;
+    }
     const QRect open = scrolledViewportPart(viewport, overlays);
     if (moveChildren)
         moveChildWidgets(viewport, dx, dy);
@@ -283,6 +304,10 @@ void scrollFramedViewport(QWidget *viewport, int dy, int reach,
 {
     if (!viewport || dy == 0)
         return;
+    if (scrollsAcrossViewport(viewport, 0, dy)) {
+        repaintAcross(viewport, 0, dy, moveChildren);
+        return;
+    }
     const QRect area = viewport->rect();
     const QRect open = scrolledViewportPart(viewport, overlays);
     if (moveChildren)

@@ -87,6 +87,11 @@ VELORA_EXPORT std::optional<QColor> adoptFlatSurfaceBeneath(QWidget *viewport, c
 VELORA_EXPORT QRect scrolledViewportPart(
     const QWidget *viewport, std::initializer_list<const QWidget *> overlays);
 
+/// Whether a step of (@p dx, @p dy) carries every pixel of @p viewport out of it. Such a step leaves
+/// nothing to move: scrollViewport() and scrollFramedViewport() repaint the whole viewport for it, and
+/// repaintScrolledFrameCorners() has nothing left to add.
+VELORA_EXPORT bool scrollsAcrossViewport(const QWidget *viewport, int dx, int dy);
+
 /// Moves the viewport's pixels by (@p dx, @p dy) as Qt's item views do, but only in the part of the
 /// viewport that none of the visible @p overlays (the overlay bars) lies over: any sibling above the
 /// scrolled area makes Qt repaint all of it instead. The covered bands repaint. With @p moveChildren

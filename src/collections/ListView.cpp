@@ -4,6 +4,7 @@
 #include "core/EnumMember_p.h"
 #include "core/Logging.h"
 #include "core/ParentLoop_p.h"
+#include "core/SaturatedArithmetic_p.h"
 #include "scrolling/OverscrollController.h"
 #include "scrolling/ScrollBar.h"
 
@@ -563,14 +564,17 @@ void ListView::scrollContentsBy(int dx, int dy)
         // The base, given no step, still cancels a pending auto-scroll; the pixels then move beside the
         // overlay bars, which would otherwise make Qt repaint the whole viewport.
         QListView::scrollContentsBy(0, 0);
-        detail::scrollViewport(viewport(), isRightToLeft() ? -dx : dx, dy,
+        const int sx = isRightToLeft() ? velora::detail::saturatedInt(-qint64(dx)) : dx;
+        detail::scrollViewport(viewport(), sx, dy,
             { d->chrome.verticalBar(), d->chrome.horizontalBar() }, true);
     }
     // The moved pixels carry rows, their pills and feedback along; only the fixed frame corners and a
     // change of the indicator's state need painting.
     d->repaintScrolledCorners(dx, dy);
-    // The pill moved with the pixels, or stayed where a band kept its pixels.
-    if (const QRect shown = d->indicatorShown; !shown.isEmpty())
+    // The pill moved with the pixels, or stayed where a band kept its pixels. A step across the whole
+    // viewport repaints all of it, and the paint notes where the pill lands.
+    if (const QRect shown = d->indicatorShown;
+        !shown.isEmpty() && !detail::scrollsAcrossViewport(viewport(), dx, dy))
         d->indicatorShown = shown | shown.translated(dx, dy) | shown.translated(-dx, dy);
     if (d->usesMovingSelectedIndicator())
         d->followScrolledIndicator();

@@ -380,9 +380,18 @@ void TreeView::scrollContentsBy(int dx, int dy)
     // scrolling counts the step in pixels: nearly every step would repaint all. A vertical step shorter
     // than the viewport moves the pixels instead, beside the overlay bars (which would otherwise make Qt
     // repaint the whole viewport); the base, given no step, still cancels a pending auto-scroll and
-    // flushes the pending dirty region as it does before moving them.
+    // flushes the pending dirty region as it does before moving them. So does a step in pixels across
+    // the whole viewport, which leaves no pixel to move (and may be more than Qt's own scroll can shift).
+    if (verticalScrollMode() == QAbstractItemView::ScrollPerPixel
+        && horizontalScrollMode() == QAbstractItemView::ScrollPerPixel
+        && detail::scrollsAcrossViewport(viewport(), dx, dy)) {
+        QTreeView::scrollContentsBy(0, 0);
+        detail::scrollViewport(
+            viewport(), dx, dy, { d->chrome.verticalBar(), d->chrome.horizontalBar() }, true);
+        return;
+    }
     if (dx == 0 && dy != 0 && verticalScrollMode() == QAbstractItemView::ScrollPerPixel
-        && std::abs(dy) < viewport()->height()) {
+        && std::abs(qint64(dy)) < viewport()->height()) {
         QTreeView::scrollContentsBy(0, 0);
         detail::scrollViewport(viewport(), 0, dy, { d->chrome.verticalBar(), d->chrome.horizontalBar() }, true);
     } else {

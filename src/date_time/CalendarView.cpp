@@ -1,5 +1,6 @@
 #include "date_time/CalendarView.h"
 
+#include "core/SaturatedArithmetic_p.h"
 #include "date_time/CalendarViewAccessibility_p.h"
 #include "date_time/CalendarView_p.h"
 
@@ -330,9 +331,11 @@ QDate CalendarView::gridStartDate() const
 
 int CalendarView::yearPageStart(int year)
 {
-    // Floor division: year -5 belongs to -12 .. -1, not to the page of 0 .. 11.
-    const int page = year >= 0 ? year / 12 : -((-year + 11) / 12);
-    return page * 12;
+    // Floor division: year -5 belongs to -12 .. -1, not to the page of 0 .. 11. The page of the
+    // lowest years starts below the lowest int.
+    const qint64 y = year;
+    const qint64 page = y >= 0 ? y / 12 : -((-y + 11) / 12);
+    return velora::detail::saturatedInt(page * 12);
 }
 
 bool CalendarView::dateInGrid(const QDate &date) const

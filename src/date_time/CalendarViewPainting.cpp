@@ -5,6 +5,7 @@
 #include "core/MotionPolicy.h"
 #include "core/Painting.h"
 #include "core/Painting_p.h"
+#include "core/SaturatedArithmetic_p.h"
 #include "core/StateColors_p.h"
 #include "date_time/CalendarView_p.h"
 
@@ -34,12 +35,13 @@ QColor withOpacity(QColor color, double opacity)
     return color;
 }
 
-// Remainder columns: the first (total mod count) parts are one pixel wider.
-std::pair<int, int> remainderSpan(int total, int count, int index)
+// Remainder columns: the first (total mod count) parts are one pixel wider. The offset of an index
+// far outside the grid does not fit an int.
+std::pair<qint64, int> remainderSpan(int total, int count, int index)
 {
     const int base = total / count;
     const int extra = total % count;
-    return { index * base + qMin(index, extra), base + (index < extra ? 1 : 0) };
+    return { qint64(index) * base + qMin(index, extra), base + (index < extra ? 1 : 0) };
 }
 
 // The key of a day in the inspection maps: what QDate::toString(Qt::ISODate) gives ("2024-03-14", and
@@ -141,7 +143,7 @@ QRect CalendarView::cellRect(int row, int column) const
 {
     const QRect grid = gridRect();
     const auto [x, w] = remainderSpan(grid.width(), 7, column);
-    return QRect(grid.x() + x, grid.y() + row * kRowHeight, w, kRowHeight);
+    return velora::detail::saturatedRect(grid.x() + x, grid.y() + qint64(row) * kRowHeight, w, kRowHeight);
 }
 
 QRect CalendarView::contentCellRect(int row, int column) const
@@ -149,7 +151,7 @@ QRect CalendarView::contentCellRect(int row, int column) const
     const QRect content = contentRect();
     const auto [x, w] = remainderSpan(content.width(), 3, column);
     const auto [y, h] = remainderSpan(content.height(), 4, row);
-    return QRect(content.x() + x, content.y() + y, w, h);
+    return velora::detail::saturatedRect(content.x() + x, content.y() + y, w, h);
 }
 
 QRect CalendarView::dateCellRect(const QDate &date) const

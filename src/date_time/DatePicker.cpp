@@ -190,12 +190,12 @@ QDate DatePicker::shiftedDate(const QDate &date, DateField field, int delta) con
         return start;
     switch (field) {
     case Month: {
-        const int month = detail::wrappedPickerValue(start.month() + delta, 1, 12);
+        const int month = detail::wrappedPickerValue(qint64(start.month()) + delta, 1, 12);
         return withYearMonth(std::clamp(start.year(), 1, 9999), month, start.day());
     }
     case Day:
         return QDate(start.year(), start.month(),
-            detail::wrappedPickerValue(start.day() + delta, 1, start.daysInMonth()));
+            detail::wrappedPickerValue(qint64(start.day()) + delta, 1, start.daysInMonth()));
     case Year: {
         const int year = int(std::clamp<qint64>(qint64(start.year()) + delta, 1, 9999));
         return withYearMonth(year, start.month(), start.day());

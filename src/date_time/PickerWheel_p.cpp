@@ -112,12 +112,12 @@ int pickerColumnHeight(const QFont &font)
     return kRowCount * pickerRowHeight(font) + 2 * kNavButtonHeight;
 }
 
-int wrappedPickerValue(int value, int minimum, int maximum)
+int wrappedPickerValue(qint64 value, int minimum, int maximum)
 {
     const qint64 span = qint64(maximum) - minimum + 1;
     if (span <= 0)
         return minimum;
-    qint64 r = (qint64(value) - minimum) % span;
+    qint64 r = (value - minimum) % span;
     if (r < 0)
         r += span;
     return int(minimum + r);
@@ -213,16 +213,22 @@ QVarLengthArray<QRect, 4> pickerRectsUnderWheels(const QWidget *picker, const Pi
     }
     if (!common)
         return hidden;
-    // Siblings stack in the order of their parent's children: the flyout must come after the picker's branch.
-    QPoint pickerOrigin = picker->pos();
-    const QWidget *branch = picker;
-    while (branch->parentWidget() != common) {
-        branch = branch->parentWidget();
-        pickerOrigin += branch->pos();
+    // A picker that became a window of its own while open holds the flyout itself: a child always
+    // lies above its parent, and the picker's origin is the origin of the panel's offsets.
+    QPoint pickerOrigin;
+    if (common != picker) {
+        // Siblings stack in the order of their parent's children: the flyout must come after the
+        // picker's branch.
+        pickerOrigin = picker->pos();
+        const QWidget *branch = picker;
+        while (branch->parentWidget() != common) {
+            branch = branch->parentWidget();
+            pickerOrigin += branch->pos();
+        }
+        const QObjectList &stack = common->children();
+        if (stack.indexOf(const_cast<QWidget *>(surface)) < stack.indexOf(const_cast<QWidget *>(branch)))
+            return hidden;
     }
-    const QObjectList &stack = common->children();
-    if (stack.indexOf(const_cast<QWidget *>(surface)) < stack.indexOf(const_cast<QWidget *>(branch)))
-        return hidden;
 
     const QPoint toPicker = panelOrigin - pickerOrigin;
     const QRect shownInPicker = clip.translated(toPicker) & picker->rect();

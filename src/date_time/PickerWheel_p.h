@@ -44,7 +44,7 @@ int pickerEntryHeight(const QFont &font);
 /// Seven rows between the 24 px previous and next buttons.
 int pickerColumnHeight(const QFont &font);
 /// \a value wrapped cyclically into [minimum, maximum]; minimum for an empty range.
-int wrappedPickerValue(int value, int minimum, int maximum);
+int wrappedPickerValue(qint64 value, int minimum, int maximum);
 /// One horizontal flag out of \a requested (centre, then right, then left wins), else \a fallback.
 Qt::Alignment normalizedPickerHorizontalAlignment(Qt::Alignment requested, Qt::Alignment fallback);
 /// \a total split in proportion to \a weights (each at least 1); the last width takes what is left.

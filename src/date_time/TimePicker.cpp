@@ -171,7 +171,7 @@ QTime TimePicker::shiftedTime(const QTime &time, TimeField field, int delta) con
     case Minute: {
         const QList<int> values = minuteValues();
         const int index = int(values.indexOf(n.minute()));
-        const int next = detail::wrappedPickerValue(index + delta, 0, int(values.size()) - 1);
+        const int next = detail::wrappedPickerValue(qint64(index) + delta, 0, int(values.size()) - 1);
         return QTime(n.hour(), values.at(next));
     }
     case Period:
@@ -182,10 +182,10 @@ QTime TimePicker::shiftedTime(const QTime &time, TimeField field, int delta) con
         return QTime();
     case Hour: {
         if (d->clock == TwentyFourHourClock)
-            return QTime(detail::wrappedPickerValue(n.hour() + delta, 0, 23), n.minute());
+            return QTime(detail::wrappedPickerValue(qint64(n.hour()) + delta, 0, 23), n.minute());
         const bool pm = n.hour() >= 12;
         const int shown = n.hour() % 12 == 0 ? 12 : n.hour() % 12;
-        const int value = detail::wrappedPickerValue(shown + delta, 1, 12);
+        const int value = detail::wrappedPickerValue(qint64(shown) + delta, 1, 12);
         const int hour = (value == 12 ? 0 : value) + (pm ? 12 : 0);
         return QTime(hour, n.minute());
     }

@@ -127,7 +127,7 @@ void AutoSuggestBoxPrivate::updateButtonGeometry()
     clearButton->move(clearRight - clearButtonSize + 1, input.top() + (input.height() - clearButtonSize) / 2);
 }
 
-void AutoSuggestBoxPrivate::updateTextMargins()
+bool AutoSuggestBoxPrivate::updateTextMargins()
 {
     const bool clear = clearButtonShown();
     int left = 8;
@@ -139,7 +139,9 @@ void AutoSuggestBoxPrivate::updateTextMargins()
             left = std::max(queryButtonSize + 6, 8);
     }
     const int v = inputTextVerticalPadding();
+    const QPointer<AutoSuggestBox> self(q);
     q->setContentMargins(QMargins(left, v, right, v));
+    return !self.isNull();
 }
 
 void AutoSuggestBoxPrivate::updateHeaderTextMargins()
@@ -293,8 +295,8 @@ void AutoSuggestBoxPrivate::setTextWithReason(const QString &text, Reason reason
         pendingReason = Reason::ProgrammaticChange;
         if (emitIfUnchanged) {
             updateButtonState();
-            updateTextMargins();
-            Q_EMIT q->textChangedWithReason(text, reason);
+            if (updateTextMargins())
+                Q_EMIT q->textChangedWithReason(text, reason);
         }
         return;
     }
@@ -309,7 +311,8 @@ void AutoSuggestBoxPrivate::handleTextChanged(const QString &text)
     if (reason == Reason::UserInput)
         userQueryText = text;
     updateButtonState();
-    updateTextMargins();
+    if (!updateTextMargins())
+        return;
 
     const QPointer<AutoSuggestBox> self(q);
     Q_EMIT q->textChangedWithReason(text, reason);
@@ -343,7 +346,7 @@ AutoSuggestBox::AutoSuggestBox(QWidget *parent)
     connect(this, &QLineEdit::textChanged, this, [this](const QString &text) { d->handleTextChanged(text); });
 
     d->updateHeaderTextMargins();
-    d->updateTextMargins();
+    static_cast<void>(d->updateTextMargins()); // nothing is connected yet
     d->updateButtonState();
 }
 
@@ -436,7 +439,8 @@ void AutoSuggestBox::setQueryIconVisible(bool visible)
         return;
     d->queryIconVisible = visible;
     d->updateButtonState();
-    d->updateTextMargins();
+    if (!d->updateTextMargins())
+        return;
     d->updateButtonGeometry();
     Q_EMIT queryIconVisibleChanged();
 }
@@ -454,7 +458,8 @@ void AutoSuggestBox::setQueryButtonPlacement(QueryButtonPlacement placement)
         return;
     d->placement = placement;
     d->updateButtonGeometry();
-    d->updateTextMargins();
+    if (!d->updateTextMargins())
+        return;
     update();
     Q_EMIT queryButtonPlacementChanged();
 }
@@ -472,7 +477,8 @@ void AutoSuggestBox::setInputHeight(int height)
     d->inputHeight = height;
     setFixedHeight(d->totalPreferredHeight());
     d->updateHeaderTextMargins();
-    d->updateTextMargins();
+    if (!d->updateTextMargins())
+        return;
     d->updateButtonGeometry();
     updateGeometry();
     update();
@@ -492,7 +498,8 @@ void AutoSuggestBox::setQueryButtonSize(int size)
         return;
     d->queryButtonSize = size;
     d->updateButtonGeometry();
-    d->updateTextMargins();
+    if (!d->updateTextMargins())
+        return;
     update();
     Q_EMIT queryButtonSizeChanged();
 }
@@ -509,7 +516,8 @@ void AutoSuggestBox::setClearButtonSize(int size)
         return;
     d->clearButtonSize = size;
     d->updateButtonGeometry();
-    d->updateTextMargins();
+    if (!d->updateTextMargins())
+        return;
     update();
     Q_EMIT clearButtonSizeChanged();
 }
@@ -707,11 +715,11 @@ void AutoSuggestBox::changeEvent(QEvent *event)
     case QEvent::EnabledChange:
     case QEvent::ReadOnlyChange:
         d->updateButtonState();
-        d->updateTextMargins();
-        update();
+        if (d->updateTextMargins())
+            update();
         break;
     case QEvent::FontChange:
-        d->updateTextMargins();
+        static_cast<void>(d->updateTextMargins());
         break;
     default:
         break;

@@ -50,7 +50,9 @@ public:
     void initializeButtons();
     void updateButtonState();
     void updateButtonGeometry();
-    void updateTextMargins();
+    /// Applies the margins that the buttons leave free; false when a slot of the margin signal
+    /// destroyed the box.
+    [[nodiscard]] bool updateTextMargins();
     void updateHeaderTextMargins();
     bool clearButtonShown() const;
     int inputTop() const;

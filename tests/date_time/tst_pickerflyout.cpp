@@ -11,10 +11,12 @@
 #include "dialogs_flyouts/Popup.h"
 
 #include <QtGui/QImage>
+#include <QtGui/QScreen>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 
 #include <functional>
+#include <memory>
 
 using zuzezuza::test::focusInside;
 using zuzezuza::test::FocusWindow;
@@ -101,6 +103,8 @@ private Q_SLOTS:
     void tabGoesRoundTheOpenFlyout();
     void closingGivesFocusStraightBackToThePicker_data();
     void closingGivesFocusStraightBackToThePicker();
+    void pickerTakenIntoAWindowOfItsOwnWhileOpenPaints_data();
+    void pickerTakenIntoAWindowOfItsOwnWhileOpenPaints();
 };
 
 void PickerFlyoutTest::cleanup()
@@ -242,6 +246,30 @@ void PickerFlyoutTest::closingGivesFocusStraightBackToThePicker()
     pressKey(key);
     QVERIFY(!openFlyout(opened.fixture.window.get()));
     QCOMPARE(recorder.received, QList<QObject *> { opened.picker });
+}
+
+void PickerFlyoutTest::pickerTakenIntoAWindowOfItsOwnWhileOpenPaints_data()
+{
+    QTest::addColumn<Maker>("make");
+    addPickerRows("open", [](QTestData &) { });
+}
+
+// Taken out of its window while its flyout is open, the picker is a window of its own: what reaches
+// its screen is what a full rendering of it shows.
+void PickerFlyoutTest::pickerTakenIntoAWindowOfItsOwnWhileOpenPaints()
+{
+    QFETCH(Maker, make);
+
+    OpenedFromKeys opened(make);
+    QVERIFY(opened.flyout);
+    opened.picker->setParent(nullptr);
+    const std::unique_ptr<QWidget> picker(opened.picker);
+    picker->show();
+    QVERIFY(QTest::qWaitForWindowExposed(picker.get()));
+    picker->repaint();
+    const QImage screen = picker->screen()->grabWindow(picker->winId()).toImage();
+    QCOMPARE(screen.convertToFormat(QImage::Format_RGB32),
+        picker->grab().toImage().convertToFormat(QImage::Format_RGB32));
 }
 
 ZUZEZUZA_TEST(PickerFlyoutTest);

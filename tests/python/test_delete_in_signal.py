@@ -1,6 +1,7 @@
 """A slot that deletes the control whose signal it serves: the emitting call ends without touching it."""
 import enum
 import gc
+import os
 
 import pytest
 import shiboken6
@@ -65,6 +66,21 @@ def _tree_moved_down(view):
 
 def _with_suggestions(box):
     box.setSuggestions(["One", "Two", "Three"])
+
+
+def _with_text(box):
+    box.setText("ap")
+
+
+def _set_text(text):
+    def trigger(holder):
+        holder[0].setText(text)
+
+    # Qt's line edit reads itself after its textChanged returns into setText(): deleted there, a stock
+    # QLineEdit crashes alike. Only the sanitizer build, which keeps freed memory aside and checks the
+    # library's own reads, tells whether the box itself touched what the slot deleted.
+    trigger.inside_qt_text_change = True
+    return trigger
 
 
 def _suggesting(box):
@@ -154,14 +170,25 @@ CASES = [
     ("ChartView", "modelChanged", lambda c: c[0].clearSeries(), _with_series),
     ("ScrollView", "contentWidgetChanged", lambda c: c[0].setWidget(_kept(QLabel("New"))), None),
     ("ScrollView", "contentWidgetChanged", lambda c: c[0].setContentWidget(_kept(QLabel("New"))), None),
-    # The box's own emissions. Inside a text change of the editor itself (typing, setText()) Qt's line
-    # edit goes on after the signal, as with a stock QLineEdit.
+    # The box's own emissions. Inside a typed key Qt's line edit goes on after the text change, as with a
+    # stock QLineEdit; after setText() it does not.
     ("AutoSuggestBox", "suggestionListOpenChanged", lambda c: _key(c[0], Qt.Key.Key_Down), _with_suggestions),
     ("AutoSuggestBox", "suggestionChosen", lambda c: _key(c[0], Qt.Key.Key_Down), _suggesting),
     ("AutoSuggestBox", "textChangedWithReason", lambda c: _key(c[0], Qt.Key.Key_Return), _suggesting),
     ("AutoSuggestBox", "querySubmitted", lambda c: _key(c[0], Qt.Key.Key_Return), _suggesting),
     ("AutoSuggestBox", "suggestionListOpenChanged", lambda c: _key(c[0], Qt.Key.Key_Escape), _suggesting),
     ("AutoSuggestBox", "suggestionListOpenChanged", lambda c: c[0].clearSuggestions(), _suggesting),
+    # The margins left free for the buttons change with the text and with every button setting; the
+    # box goes on with its own work after that signal.
+    ("AutoSuggestBox", "contentMarginsChanged", _set_text("ap"), None),
+    ("AutoSuggestBox", "contentMarginsChanged", _set_text(""), _with_text),
+    ("AutoSuggestBox", "contentMarginsChanged", lambda c: c[0].setQueryIconVisible(False), None),
+    ("AutoSuggestBox", "contentMarginsChanged",
+     lambda c: c[0].setQueryButtonPlacement(type(c[0]).QueryButtonPlacement.Left), None),
+    ("AutoSuggestBox", "contentMarginsChanged", lambda c: c[0].setQueryButtonSize(30), None),
+    ("AutoSuggestBox", "contentMarginsChanged", lambda c: c[0].setClearButtonSize(30), _with_text),
+    ("AutoSuggestBox", "contentMarginsChanged", lambda c: c[0].setInputHeight(20), None),
+    ("AutoSuggestBox", "contentMarginsChanged", lambda c: c[0].setEnabled(False), _with_text),
     ("CalendarView", "firstDayOfWeekChanged", lambda c: c[0].setLocale(QLocale(QLocale.Language.German,
                                                                                 QLocale.Country.Germany)),
      lambda view: view.setLocale(QLocale(QLocale.Language.English, QLocale.Country.UnitedStates))),
@@ -184,6 +211,8 @@ def _class(zz, path):
 @pytest.mark.parametrize("deletion", DELETIONS, ids=list(DELETIONS))
 @pytest.mark.parametrize("path, signal, trigger, prepare", CASES, ids=[f"{c[0]}.{c[1]}" for c in CASES])
 def test_slot_deleting_the_sender_is_survived(zzr, qapp, path, signal, trigger, prepare, deletion):
+    if getattr(trigger, "inside_qt_text_change", False) and not os.environ.get("ZUZEZUZA_SANITIZED"):
+        pytest.skip("Qt's own line edit goes on after textChanged; only a sanitizer build checks the box")
     control = _class(zzr, path)()
     if prepare:
         prepare(control)
