@@ -2,6 +2,7 @@
 
 #include "basicinput/ColorPicker.h"
 #include "basicinput/ColorPicker_p.h"
+#include "core/AccessibilityFactory_p.h"
 #include "core/LogicalItemAccessibleAdapter_p.h"
 #include "core/ValueAccessibleAdapter_p.h"
 
@@ -233,7 +234,7 @@ QAccessibleInterface *colorPickerAccessibilityFactory(const QString &, QObject *
 void ensureColorPickerAccessibilityFactory()
 {
     static const bool installed = [] {
-        QAccessible::installFactory(colorPickerAccessibilityFactory);
+        velora::accessibility::detail::installAccessibilityFactory(colorPickerAccessibilityFactory);
         return true;
     }();
     Q_UNUSED(installed);
