@@ -196,11 +196,9 @@ void SplitViewPrivate::syncTabOrder()
     }
     if (paneOf.isEmpty())
         return;
-    // Each pane's stops keep the order they have among themselves. A widget with a focus proxy hands
-    // its stop to the proxy, which is met on its own.
-    const auto isStop = [](const QWidget *widget) {
-        return widget->focusPolicy() != Qt::NoFocus && !widget->focusProxy();
-    };
+    // Each pane's stops keep the order they have among themselves. A widget with a focus proxy moves
+    // too: left behind, Tab would reach it after the pane and be sent back into it.
+    const auto isStop = [](const QWidget *widget) { return widget->focusPolicy() != Qt::NoFocus; };
     QList<QList<QWidget *>> stops(panes.size());
     QWidget *window = q->window();
     QWidget *firstStop = nullptr;

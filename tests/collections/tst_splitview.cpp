@@ -9,6 +9,7 @@
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QSpinBox>
 #include <QtWidgets/QVBoxLayout>
 
 #include <algorithm>
@@ -508,13 +509,22 @@ void SplitViewTest::handlesStandBetweenTheirPanesInTabOrder()
     for (const QString &name : { QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c") }) {
         auto *pane = new QWidget;
         auto *fields = new QVBoxLayout(pane);
-        QStringList fieldNames { name };
-        if (name == QLatin1String("a"))
-            fieldNames.append(name + QLatin1Char('2'));
-        for (const QString &field : fieldNames) {
-            auto *edit = new QLineEdit;
-            edit->setObjectName(field);
-            fields->addWidget(edit);
+        // Compound fields too: a spin box, and a focusable frame that hands its focus to the field inside.
+        QList<QWidget *> made;
+        if (name == QLatin1String("a")) {
+            made = { new QLineEdit, new QLineEdit };
+        } else if (name == QLatin1String("b")) {
+            made = { new QSpinBox };
+        } else {
+            auto *frame = new QWidget;
+            frame->setFocusPolicy(Qt::StrongFocus);
+            auto *inner = new QLineEdit(frame);
+            frame->setFocusProxy(inner);
+            made = { frame };
+        }
+        for (qsizetype i = 0; i < made.size(); ++i) {
+            made.at(i)->setObjectName(i == 0 ? name : name + QLatin1Char('2'));
+            fields->addWidget(made.at(i));
         }
         panes.append(pane);
     }
@@ -530,6 +540,8 @@ void SplitViewTest::handlesStandBetweenTheirPanesInTabOrder()
         QWidget *focus = QApplication::focusWidget();
         if (auto *handle = qobject_cast<velora::collections::detail::SplitViewHandle *>(focus))
             return QStringLiteral("handle %1").arg(handle->index());
+        while (focus && focus->objectName().isEmpty())
+            focus = focus->parentWidget();
         return focus ? focus->objectName() : QString();
     };
     before->setFocus(Qt::OtherFocusReason);

@@ -114,7 +114,7 @@ def test_color_picker_subclass_hears_theme_changes(zzr):
 @pytest.mark.parametrize("key, text, brightness", [
     (Qt.Key.Key_Right, "Saturation 51%, brightness 50%", 50),
     (Qt.Key.Key_Down, "Saturation 50%, brightness 49%", 49),
-])
+], ids=["Right", "Down"])
 def test_color_picker_spectrum_has_a_value(zzr, key, text, brightness):
     from PySide6.QtGui import QAccessible
 
