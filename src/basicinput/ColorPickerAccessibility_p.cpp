@@ -118,7 +118,8 @@ public:
     void changeAccessibleValueByStep(int step) override
     {
         if (ColorPicker *picker = usablePicker())
-            picker->setSVFromSpectrum(picker->saturation(), std::clamp(picker->value() + 0.01 * step, 0.0, 1.0));
+            picker->setSVFromSpectrum(
+                picker->saturation(), std::clamp(picker->value() + 0.01 * step, 0.0, 1.0));
     }
 
     QString accessibleValueText() const override { return spectrumValueText(pickerOf(object())); }

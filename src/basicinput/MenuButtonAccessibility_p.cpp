@@ -202,8 +202,8 @@ QAccessibleInterface *menuButtonAccessibilityFactory(const QString &, QObject *o
 QAccessibleInterface *ensureMenuButtonInterface(QWidget *button)
 {
     static const bool installed = [] {
-        velora::accessibility::detail::installAccessibilityFactory(
-            menuButtonAccessibilityFactory, velora::accessibility::detail::AccessibilityFactoryReach::BaseClasses);
+        velora::accessibility::detail::installAccessibilityFactory(menuButtonAccessibilityFactory,
+            velora::accessibility::detail::AccessibilityFactoryReach::BaseClasses);
         return true;
     }();
     Q_UNUSED(installed);

@@ -808,7 +808,8 @@ QSize ownMinimumSize(const QWidget &widget)
 {
     const QSize hint = widget.minimumSizeHint();
     const QSize own = widget.minimumSize();
-    return QSize(own.width() > 0 ? own.width() : hint.width(), own.height() > 0 ? own.height() : hint.height());
+    return QSize(own.width() > 0 ? own.width() : hint.width(),
+                 own.height() > 0 ? own.height() : hint.height());
 }
 
 // The sum of the panes' lengths along the axis and the largest cross length, for both size hints.
@@ -823,7 +824,8 @@ QSize paneHint(const SplitViewPrivate &d, const QSize &floor, bool minimum)
         const QWidget &widget = *d.panes.at(index).widget;
         const detail::SplitViewPaneLimits limits = d.layoutLimits(index);
         axis += minimum ? limits.minimumSize : limits.preferredSize;
-        const QSize own = minimum ? ownMinimumSize(widget) : widget.sizeHint().expandedTo(widget.minimumSize());
+        const QSize own
+            = minimum ? ownMinimumSize(widget) : widget.sizeHint().expandedTo(widget.minimumSize());
         cross = std::max(cross, d.crossLength(own));
     }
     if (!visible.isEmpty())

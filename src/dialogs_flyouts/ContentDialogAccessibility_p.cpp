@@ -51,7 +51,8 @@ QAccessibleInterface *contentDialogFactory(const QString &, QObject *object)
 void ensureContentDialogAccessibilityFactory()
 {
     static std::once_flag installed;
-    std::call_once(installed, [] { velora::accessibility::detail::installAccessibilityFactory(contentDialogFactory); });
+    std::call_once(installed,
+        [] { velora::accessibility::detail::installAccessibilityFactory(contentDialogFactory); });
 }
 
 void notifyContentDialogAccessibilityTitleChanged(ContentDialog *dialog)

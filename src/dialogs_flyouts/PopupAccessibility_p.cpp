@@ -276,8 +276,8 @@ void ensureTransientSurfaceAccessibilityFactory()
 {
     static std::once_flag installed;
     std::call_once(installed, [] {
-        velora::accessibility::detail::installAccessibilityFactory(
-            transientSurfaceFactory, velora::accessibility::detail::AccessibilityFactoryReach::BaseClasses);
+        velora::accessibility::detail::installAccessibilityFactory(transientSurfaceFactory,
+            velora::accessibility::detail::AccessibilityFactoryReach::BaseClasses);
     });
 }
 

@@ -32,8 +32,8 @@ QAccessible::Role roleForTag(int tag)
 void ensureCommandAccessibilityFactoryInstalled()
 {
     static const bool installed = [] {
-        velora::accessibility::detail::installAccessibilityFactory(
-            commandAccessibilityFactory, velora::accessibility::detail::AccessibilityFactoryReach::MarkedWidgets);
+        velora::accessibility::detail::installAccessibilityFactory(commandAccessibilityFactory,
+            velora::accessibility::detail::AccessibilityFactoryReach::MarkedWidgets);
         return true;
     }();
     Q_UNUSED(installed);

@@ -199,8 +199,8 @@ QAccessibleInterface *lineEditAccessibilityFactory(const QString &className, QOb
 void ensureLineEditAccessibilityFactory()
 {
     static const bool installed = [] {
-        velora::accessibility::detail::installAccessibilityFactory(
-            lineEditAccessibilityFactory, velora::accessibility::detail::AccessibilityFactoryReach::BaseClasses);
+        velora::accessibility::detail::installAccessibilityFactory(lineEditAccessibilityFactory,
+            velora::accessibility::detail::AccessibilityFactoryReach::BaseClasses);
         return true;
     }();
     Q_UNUSED(installed);

@@ -470,7 +470,8 @@ void SplitViewTest::handlesStandBetweenTheirPanesInTabOrder_data()
         for (QWidget *pane : p)
             view.addPane(pane);
     }) << QStringList { "a", "a2", "handle 0", "b", "handle 1", "c" };
-    QTest::newRow("inserted in front and in the middle") << PaneSteps([](SplitView &view, const QList<QWidget *> &p) {
+    QTest::newRow("inserted in front and in the middle")
+        << PaneSteps([](SplitView &view, const QList<QWidget *> &p) {
         view.addPane(p.at(2));
         view.insertPane(0, p.at(0));
         view.insertPane(1, p.at(1));

@@ -57,7 +57,8 @@ void AccessibilityFactoryOrderTest::rolesHoldInEveryCreationOrder_data()
     const QString dropDown = QStringLiteral("drop-down button");
     QTest::newRow("command bar first") << QStringList { bar, popup, commandFlyout, edit, number, dropDown };
     QTest::newRow("flyout first") << QStringList { popup, bar, number, commandFlyout, dropDown, edit };
-    QTest::newRow("command bar flyout first") << QStringList { commandFlyout, edit, bar, dropDown, number, popup };
+    QTest::newRow("command bar flyout first")
+        << QStringList { commandFlyout, edit, bar, dropDown, number, popup };
     QTest::newRow("number box first") << QStringList { number, dropDown, edit, popup, commandFlyout, bar };
 }
 
@@ -71,9 +72,10 @@ void AccessibilityFactoryOrderTest::rolesHoldInEveryCreationOrder()
         environment.insert(QString::fromLatin1(kOrderChild), QStringLiteral("1"));
         child.setProcessEnvironment(environment);
         child.setProcessChannelMode(QProcess::MergedChannels);
-        child.start(QCoreApplication::applicationFilePath(),
-            { QStringLiteral("tst_accessibilityfactoryorder"),
-                QStringLiteral("rolesHoldInEveryCreationOrder:%1").arg(QString::fromLatin1(QTest::currentDataTag())) });
+        const QString row
+            = QStringLiteral("rolesHoldInEveryCreationOrder:") + QString::fromLatin1(QTest::currentDataTag());
+        const QString source = QStringLiteral("tst_accessibilityfactoryorder");
+        child.start(QCoreApplication::applicationFilePath(), { source, row });
         QVERIFY(child.waitForStarted());
         QVERIFY(child.waitForFinished(120000));
         const QByteArray output = child.readAll();
@@ -102,7 +104,9 @@ void AccessibilityFactoryOrderTest::rolesHoldInEveryCreationOrder()
         { QStringLiteral("line edit"), [&] { lineEdit = new velora::textfields::LineEdit(&window); } },
         { QStringLiteral("number box"), [&] { numberBox = new velora::textfields::NumberBox(&window); } },
         { QStringLiteral("drop-down button"),
-            [&] { dropDownButton = new velora::basicinput::DropDownButton(QStringLiteral("Sort"), &window); } },
+            [&] {
+                dropDownButton = new velora::basicinput::DropDownButton(QStringLiteral("Sort"), &window);
+            } },
     };
     for (const QString &control : std::as_const(order))
         create.at(control)();

@@ -129,7 +129,8 @@ def test_subclass_hooks_and_signals(zz, qapp):
     assert view.themed >= 2
 
 
-@pytest.mark.parametrize("orientation", [Qt.Orientation.Horizontal, Qt.Orientation.Vertical], ids=["horizontal", "vertical"])
+@pytest.mark.parametrize("orientation", [Qt.Orientation.Horizontal, Qt.Orientation.Vertical],
+                         ids=["horizontal", "vertical"])
 def test_panes_own_minimum_sizes_count(zz, qapp, orientation):
     v = zz.velora
     horizontal = orientation == Qt.Orientation.Horizontal
@@ -171,8 +172,9 @@ def test_handles_stand_between_their_panes_in_tab_order(zz, qapp, window, steps,
         elif words[0] == "insert":
             view._insertPaneWithOwnership(int(words[3]), panes[words[1]], v.WidgetOwnership.Owned)
         else:
-            view._insertPaneWithOwnership(view.paneCount() - 1, view.takePaneAt(view.indexOf(panes[words[1]])),
-                                          v.WidgetOwnership.Owned)
+            end = view.paneCount() - 1
+            taken = view.takePaneAt(view.indexOf(panes[words[1]]))
+            view._insertPaneWithOwnership(end, taken, v.WidgetOwnership.Owned)
     after = QLineEdit(objectName="after")
     layout.addWidget(after)
     gc.collect()
