@@ -2,6 +2,7 @@
 
 #include "basicinput/ColorPicker.h"
 #include "basicinput/ColorPicker_p.h"
+#include "core/AccessibilityFactory_p.h"
 #include "core/LogicalItemAccessibleAdapter_p.h"
 #include "core/ValueAccessibleAdapter_p.h"
 
@@ -78,69 +79,75 @@ private:
     const char *m_name;
 };
 
-class SpectrumAccessible : public QAccessibleWidget
+// Qt's bridge carries a value change only for an object with a value, so the spectrum has one: its
+// brightness in percent, which its increase and decrease actions step. The two numbers together are
+// its value text, and they lead its description, where a reader hears both.
+class SpectrumAccessible : public accessibility::detail::ValueAccessibleAdapter
 {
 public:
     explicit SpectrumAccessible(QWidget *widget)
-        : QAccessibleWidget(widget, QAccessible::ColorChooser)
+        : ValueAccessibleAdapter(widget, QAccessible::ColorChooser)
     { }
 
     QString text(QAccessible::Text kind) const override
     {
         const QString base = QAccessibleWidget::text(kind);
-        // Two numbers make no single value that Qt's bridge could carry: they are heard in the
-        // description, which changes with them.
         if (kind == QAccessible::Description)
             return accessibility::detail::valueTextDescription(spectrumValueText(pickerOf(object())), base);
         if (!base.isEmpty())
             return base;
         if (kind == QAccessible::Name)
             return tr("Saturation and brightness");
-        if (kind == QAccessible::Value)
-            return spectrumValueText(pickerOf(object()));
-        return base;
+        return ValueAccessibleAdapter::text(kind);
     }
 
-    QStringList actionNames() const override
+    bool accessibleValueReadOnly() const override { return false; }
+
+    bool canIncreaseAccessibleValue() const override
     {
-        QStringList names = QAccessibleWidget::actionNames();
-        const ColorPicker *picker = pickerOf(object());
-        if (!picker || !widget()->isEnabled())
-            return names;
-        const auto add = [&names](const QString &name) {
-            if (!names.contains(name))
-                names.append(name);
-        };
-        if (picker->value() < 1.0)
-            add(QAccessibleActionInterface::increaseAction());
-        if (picker->value() > 0.0)
-            add(QAccessibleActionInterface::decreaseAction());
-        return names;
+        const ColorPicker *picker = usablePicker();
+        return picker && picker->value() < 1.0;
     }
 
-    void doAction(const QString &name) override
+    bool canDecreaseAccessibleValue() const override
+    {
+        const ColorPicker *picker = usablePicker();
+        return picker && picker->value() > 0.0;
+    }
+
+    void changeAccessibleValueByStep(int step) override
+    {
+        if (ColorPicker *picker = usablePicker())
+            picker->setSVFromSpectrum(
+                picker->saturation(), std::clamp(picker->value() + 0.01 * step, 0.0, 1.0));
+    }
+
+    QString accessibleValueText() const override { return spectrumValueText(pickerOf(object())); }
+
+    QVariant currentValue() const override
+    {
+        const ColorPicker *picker = pickerOf(object());
+        return picker ? QVariant(int(std::lround(100.0 * picker->value()))) : QVariant();
+    }
+
+    void setCurrentValue(const QVariant &value) override
+    {
+        ColorPicker *picker = usablePicker();
+        bool ok = false;
+        const int requested = value.toInt(&ok);
+        if (picker && ok)
+            picker->setSVFromSpectrum(picker->saturation(), std::clamp(requested, 0, 100) / 100.0);
+    }
+
+    QVariant maximumValue() const override { return 100; }
+    QVariant minimumValue() const override { return 0; }
+    QVariant minimumStepSize() const override { return 1; }
+
+private:
+    ColorPicker *usablePicker() const
     {
         ColorPicker *picker = pickerOf(object());
-        if (picker && widget()->isEnabled()) {
-            if (name == QAccessibleActionInterface::increaseAction()) {
-                picker->setSVFromSpectrum(picker->saturation(), std::min(1.0, picker->value() + 0.01));
-                return;
-            }
-            if (name == QAccessibleActionInterface::decreaseAction()) {
-                picker->setSVFromSpectrum(picker->saturation(), std::max(0.0, picker->value() - 0.01));
-                return;
-            }
-        }
-        QAccessibleWidget::doAction(name);
-    }
-
-    QStringList keyBindingsForAction(const QString &name) const override
-    {
-        if (name == QAccessibleActionInterface::increaseAction())
-            return { QStringLiteral("Up") };
-        if (name == QAccessibleActionInterface::decreaseAction())
-            return { QStringLiteral("Down") };
-        return QAccessibleWidget::keyBindingsForAction(name);
+        return picker && widget()->isEnabled() ? picker : nullptr;
     }
 };
 
@@ -233,7 +240,7 @@ QAccessibleInterface *colorPickerAccessibilityFactory(const QString &, QObject *
 void ensureColorPickerAccessibilityFactory()
 {
     static const bool installed = [] {
-        QAccessible::installFactory(colorPickerAccessibilityFactory);
+        velora::accessibility::detail::installAccessibilityFactory(colorPickerAccessibilityFactory);
         return true;
     }();
     Q_UNUSED(installed);

@@ -2,6 +2,7 @@
 
 #include "basicinput/ComboBox.h"
 #include "basicinput/ComboBox_p.h"
+#include "core/AccessibilityFactory_p.h"
 #include "core/LogicalItemAccessibleAdapter_p.h"
 
 #include <QtGui/QAccessible>
@@ -199,7 +200,7 @@ QAccessibleInterface *comboBoxAccessibilityFactory(const QString &, QObject *obj
 void ensureComboBoxAccessibilityFactory()
 {
     static const bool installed = [] {
-        QAccessible::installFactory(comboBoxAccessibilityFactory);
+        velora::accessibility::detail::installAccessibilityFactory(comboBoxAccessibilityFactory);
         return true;
     }();
     Q_UNUSED(installed);

@@ -1,6 +1,7 @@
 #include "basicinput/HyperlinkButtonAccessibility_p.h"
 
 #include "basicinput/HyperlinkButton.h"
+#include "core/AccessibilityFactory_p.h"
 #include "core/ValueAccessibleAdapter_p.h"
 
 #include <QtCore/QCoreApplication>
@@ -138,7 +139,7 @@ int HyperlinkButtonAccessible::endIndex() const
 void initializeHyperlinkButtonAccessibility(HyperlinkButton *button)
 {
     static const bool installed = [] {
-        QAccessible::installFactory(hyperlinkButtonAccessibilityFactory);
+        velora::accessibility::detail::installAccessibilityFactory(hyperlinkButtonAccessibilityFactory);
         return true;
     }();
     Q_UNUSED(installed);

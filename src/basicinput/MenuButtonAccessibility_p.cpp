@@ -4,6 +4,7 @@
 #include "basicinput/HyperlinkButtonAccessibility_p.h"
 #include "basicinput/MenuButton_p.h"
 #include "basicinput/SplitButton.h"
+#include "core/AccessibilityFactory_p.h"
 
 #include <QtCore/QPointer>
 #include <QtGui/QAccessible>
@@ -201,7 +202,8 @@ QAccessibleInterface *menuButtonAccessibilityFactory(const QString &, QObject *o
 QAccessibleInterface *ensureMenuButtonInterface(QWidget *button)
 {
     static const bool installed = [] {
-        QAccessible::installFactory(menuButtonAccessibilityFactory);
+        velora::accessibility::detail::installAccessibilityFactory(menuButtonAccessibilityFactory,
+            velora::accessibility::detail::AccessibilityFactoryReach::BaseClasses);
         return true;
     }();
     Q_UNUSED(installed);

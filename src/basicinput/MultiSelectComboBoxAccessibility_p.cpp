@@ -2,6 +2,7 @@
 
 #include "basicinput/MultiSelectComboBox.h"
 #include "collections/ListView.h"
+#include "core/AccessibilityFactory_p.h"
 #include "core/LogicalItemAccessibleAdapter_p.h"
 #include "dialogs_flyouts/Flyout.h"
 
@@ -342,7 +343,7 @@ QAccessibleInterface *multiSelectComboBoxAccessibilityFactory(const QString &, Q
 void ensureMultiSelectComboBoxAccessibilityFactory()
 {
     static const bool installed = [] {
-        QAccessible::installFactory(multiSelectComboBoxAccessibilityFactory);
+        velora::accessibility::detail::installAccessibilityFactory(multiSelectComboBoxAccessibilityFactory);
         return true;
     }();
     Q_UNUSED(installed);

@@ -3,13 +3,14 @@
 #include "basicinput/RatingControl.h"
 #include "basicinput/RatingControlAccessibility_p.h"
 #include "basicinput/ToggleSwitch.h"
+#include "core/AccessibilityFactory_p.h"
 
 namespace velora::basicinput::detail {
 
 void ensureBasicValueAccessibilityFactory()
 {
     static const bool installed = [] {
-        QAccessible::installFactory(basicValueAccessibilityFactory);
+        velora::accessibility::detail::installAccessibilityFactory(basicValueAccessibilityFactory);
         return true;
     }();
     Q_UNUSED(installed);

@@ -2,6 +2,7 @@
 
 #include "charts/ChartModel.h"
 #include "charts/ChartView.h"
+#include "core/AccessibilityFactory_p.h"
 #include "core/ValueAccessibleAdapter_p.h"
 
 #include <QtWidgets/QAccessibleWidget>
@@ -105,7 +106,7 @@ QAccessibleInterface *chartAccessibleFactory(const QString &, QObject *object)
 void ensureChartAccessibilityFactory()
 {
     static const bool installed = [] {
-        QAccessible::installFactory(&chartAccessibleFactory);
+        velora::accessibility::detail::installAccessibilityFactory(chartAccessibleFactory);
         return true;
     }();
     Q_UNUSED(installed);

@@ -1,6 +1,7 @@
 #include "collections/DataGridAccessibility_p.h"
 
 #include "collections/DataGrid.h"
+#include "core/AccessibilityFactory_p.h"
 
 #include <QtCore/QHash>
 #include <QtCore/QItemSelectionModel>
@@ -957,7 +958,7 @@ QAccessibleInterface *dataGridAccessibilityFactory(const QString &, QObject *obj
 void ensureDataGridAccessibilityFactory()
 {
     static const bool installed = [] {
-        QAccessible::installFactory(&dataGridAccessibilityFactory);
+        velora::accessibility::detail::installAccessibilityFactory(dataGridAccessibilityFactory);
         return true;
     }();
     Q_UNUSED(installed);

@@ -1,6 +1,7 @@
 #include "collections/DrawerViewAccessibility_p.h"
 
 #include "collections/DrawerView.h"
+#include "core/AccessibilityFactory_p.h"
 #include "core/LogicalItemAccessibleAdapter_p.h"
 
 #include <QtCore/QCoreApplication>
@@ -102,7 +103,7 @@ QAccessibleInterface *drawerViewAccessibilityFactory(const QString &className, Q
 void ensureDrawerViewAccessibilityFactory()
 {
     static const bool installed = [] {
-        QAccessible::installFactory(drawerViewAccessibilityFactory);
+        velora::accessibility::detail::installAccessibilityFactory(drawerViewAccessibilityFactory);
         return true;
     }();
     Q_UNUSED(installed);

@@ -1,6 +1,7 @@
 #include "collections/FileListViewAccessibility_p.h"
 
 #include "collections/FileListView_p.h"
+#include "core/AccessibilityFactory_p.h"
 
 #include <QtCore/QItemSelectionModel>
 #include <QtGui/QKeySequence>
@@ -310,7 +311,7 @@ QAccessibleInterface *fileListAccessibilityFactory(const QString &, QObject *obj
 void ensureFileListAccessibility()
 {
     static const bool installed = [] {
-        QAccessible::installFactory(&fileListAccessibilityFactory);
+        velora::accessibility::detail::installAccessibilityFactory(fileListAccessibilityFactory);
         return true;
     }();
     Q_UNUSED(installed);

@@ -1,6 +1,7 @@
 #include "collections/FlipViewAccessibility_p.h"
 
 #include "collections/FlipView.h"
+#include "core/AccessibilityFactory_p.h"
 #include "core/LogicalItemAccessibleAdapter_p.h"
 
 #include <QtCore/QCoreApplication>
@@ -229,7 +230,7 @@ QAccessibleInterface *flipViewAccessibilityFactory(const QString &className, QOb
 void ensureFlipViewAccessibilityFactory()
 {
     static const bool installed = [] {
-        QAccessible::installFactory(flipViewAccessibilityFactory);
+        velora::accessibility::detail::installAccessibilityFactory(flipViewAccessibilityFactory);
         return true;
     }();
     Q_UNUSED(installed);

@@ -1,6 +1,7 @@
 #include "collections/FlowViewAccessibility_p.h"
 
 #include "collections/FlowView.h"
+#include "core/AccessibilityFactory_p.h"
 #include "core/LogicalItemAccessibleAdapter_p.h"
 
 #include <QtCore/QItemSelectionModel>
@@ -179,7 +180,7 @@ QList<int> rowsOf(const QItemSelection &selection)
 void ensureFlowViewAccessibilityFactory()
 {
     static const bool installed = [] {
-        QAccessible::installFactory(flowViewAccessibilityFactory);
+        velora::accessibility::detail::installAccessibilityFactory(flowViewAccessibilityFactory);
         return true;
     }();
     Q_UNUSED(installed);

@@ -9,6 +9,7 @@
 #include "core/ScreenExtent_p.h"
 
 #include <QtCore/QEvent>
+#include <QtCore/QHash>
 
 #include <algorithm>
 
@@ -47,6 +48,28 @@ QList<SplitViewPaneLimits> SplitViewPrivate::limits() const
     return result;
 }
 
+SplitViewPaneLimits SplitViewPrivate::layoutLimits(int index) const
+{
+    SplitViewPaneLimits limits = panes.at(index).limits;
+    // setGeometry() keeps a widget at its own minimum size whatever it is given: a shorter length
+    // would push it over its neighbours.
+    if (const QWidget *widget = panes.at(index).widget.data()) {
+        const int own = horizontal() ? widget->minimumWidth() : widget->minimumHeight();
+        limits.minimumSize = std::max(limits.minimumSize, own);
+        normalizeSplitViewPane(limits);
+    }
+    return limits;
+}
+
+QList<SplitViewPaneLimits> SplitViewPrivate::layoutLimits() const
+{
+    QList<SplitViewPaneLimits> result;
+    result.reserve(panes.size());
+    for (qsizetype i = 0; i < panes.size(); ++i)
+        result.append(layoutLimits(int(i)));
+    return result;
+}
+
 int SplitViewPrivate::effectiveFillPaneIndex() const
 {
     return splitViewFillPane(limits(), visiblePaneIndexes());
@@ -66,7 +89,8 @@ void SplitViewPrivate::updateLayout()
         hoveredHandle = -1;
         pressedHandle = -1;
         layoutInProgress = false;
-        syncAccessibilityHandles();
+        if (syncAccessibilityHandles() || tabOrderGeneration != structureGeneration)
+            syncTabOrder();
         updateMovedHandles(previousHandles);
         return;
     }
@@ -75,10 +99,10 @@ void SplitViewPrivate::updateLayout()
     const std::int64_t handles = std::int64_t(visible.size() - 1) * handleWidth;
     const std::int64_t available = std::max<std::int64_t>(axisLength(q->size()) - handles, 0);
 
-    QList<SplitViewPaneLimits> working = limits();
+    for (int index : visible)
+        normalizeSplitViewPane(panes[index].limits);
+    QList<SplitViewPaneLimits> working = layoutLimits();
     const QList<int> lengths = splitViewLengths(working, visible, fill, available);
-    for (qsizetype i = 0; i < panes.size(); ++i)
-        panes[i].limits = working.at(i);
 
     std::int64_t position = 0;
     for (qsizetype k = 0; k < visible.size(); ++k) {
@@ -107,7 +131,8 @@ void SplitViewPrivate::updateLayout()
     updateCursorForHover();
 
     layoutInProgress = false;
-    syncAccessibilityHandles();
+    if (syncAccessibilityHandles() || tabOrderGeneration != structureGeneration)
+        syncTabOrder();
     updateMovedHandles(previousHandles);
 }
 
@@ -134,8 +159,9 @@ void SplitViewPrivate::updateHandle(int handle)
         q->update(handleRects.at(handle));
 }
 
-void SplitViewPrivate::syncAccessibilityHandles()
+bool SplitViewPrivate::syncAccessibilityHandles()
 {
+    const bool changed = handleWidgets.size() != handleRects.size();
     while (handleWidgets.size() > handleRects.size()) {
         const QPointer<QWidget> handle = handleWidgets.takeLast();
         if (handle)
@@ -155,6 +181,62 @@ void SplitViewPrivate::syncAccessibilityHandles()
         if (raise)
             handle->raise();
     }
+    return changed;
+}
+
+void SplitViewPrivate::syncTabOrder()
+{
+    tabOrderGeneration = structureGeneration;
+    // Qt appends a widget to the Tab order when it enters the window: a handle made for a new pane
+    // would come after that pane, and a pane inserted in front after all the others.
+    QHash<const QWidget *, qsizetype> paneOf;
+    for (qsizetype i = 0; i < panes.size(); ++i) {
+        if (const QWidget *widget = panes.at(i).widget.data())
+            paneOf.insert(widget, i);
+    }
+    if (paneOf.isEmpty())
+        return;
+    // Each pane's stops keep the order they have among themselves. A widget with a focus proxy moves
+    // too: left behind, Tab would reach it after the pane and be sent back into it.
+    const auto isStop = [](const QWidget *widget) { return widget->focusPolicy() != Qt::NoFocus; };
+    QList<QList<QWidget *>> stops(panes.size());
+    QWidget *window = q->window();
+    QWidget *firstStop = nullptr;
+    for (QWidget *widget = window->nextInFocusChain(); widget && widget != window;
+         widget = widget->nextInFocusChain()) {
+        if (!isStop(widget) || !q->isAncestorOf(widget))
+            continue;
+        if (!firstStop)
+            firstStop = widget;
+        const QWidget *child = widget;
+        while (child->parentWidget() != q)
+            child = child->parentWidget();
+        const auto pane = paneOf.constFind(child);
+        if (pane != paneOf.constEnd())
+            stops[*pane].append(widget);
+    }
+    QList<QWidget *> order;
+    for (qsizetype i = 0; i < panes.size(); ++i) {
+        order += stops.at(i);
+        for (qsizetype k = 0; k < handlePairs.size() && k < handleWidgets.size(); ++k) {
+            QWidget *handle = handleWidgets.at(k).data();
+            if (handlePairs.at(k).leading == i && handle && handle->focusPolicy() != Qt::NoFocus)
+                order.append(handle);
+        }
+    }
+    if (order.isEmpty())
+        return;
+    // The view's stops keep their place among the window's others: they follow the stop before the
+    // first of them.
+    for (QWidget *widget = firstStop->previousInFocusChain(); widget && widget != window;
+         widget = widget->previousInFocusChain()) {
+        if (isStop(widget) && !q->isAncestorOf(widget)) {
+            QWidget::setTabOrder(widget, order.constFirst());
+            break;
+        }
+    }
+    for (qsizetype i = 1; i < order.size(); ++i)
+        QWidget::setTabOrder(order.at(i - 1), order.at(i));
 }
 
 bool SplitViewPrivate::handlesOnTop() const
@@ -721,6 +803,15 @@ bool SplitView::restoreState(const QByteArray &state)
 
 namespace {
 
+// What a Qt layout gives a widget at least: its own minimum size where it set one, else its hint.
+QSize ownMinimumSize(const QWidget &widget)
+{
+    const QSize hint = widget.minimumSizeHint();
+    const QSize own = widget.minimumSize();
+    return QSize(own.width() > 0 ? own.width() : hint.width(),
+                 own.height() > 0 ? own.height() : hint.height());
+}
+
 // The sum of the panes' lengths along the axis and the largest cross length, for both size hints.
 QSize paneHint(const SplitViewPrivate &d, const QSize &floor, bool minimum)
 {
@@ -730,9 +821,11 @@ QSize paneHint(const SplitViewPrivate &d, const QSize &floor, bool minimum)
     std::int64_t axis = 0;
     int cross = std::max(d.crossLength(floor), 0);
     for (int index : visible) {
-        const SplitViewPrivate::PaneRecord &record = d.panes.at(index);
-        axis += minimum ? record.limits.minimumSize : record.limits.preferredSize;
-        const QSize own = minimum ? record.widget->minimumSizeHint() : record.widget->sizeHint();
+        const QWidget &widget = *d.panes.at(index).widget;
+        const detail::SplitViewPaneLimits limits = d.layoutLimits(index);
+        axis += minimum ? limits.minimumSize : limits.preferredSize;
+        const QSize own
+            = minimum ? ownMinimumSize(widget) : widget.sizeHint().expandedTo(widget.minimumSize());
         cross = std::max(cross, d.crossLength(own));
     }
     if (!visible.isEmpty())

@@ -2,6 +2,7 @@
 
 #include "collections/SplitView.h"
 #include "collections/SplitViewHandle_p.h"
+#include "core/AccessibilityFactory_p.h"
 #include "core/LogicalItemAccessibleAdapter_p.h"
 
 #include <QtCore/QCoreApplication>
@@ -275,7 +276,7 @@ public:
 void ensureSplitViewAccessibilityFactory()
 {
     static const bool installed = [] {
-        QAccessible::installFactory(splitViewAccessibilityFactory);
+        velora::accessibility::detail::installAccessibilityFactory(splitViewAccessibilityFactory);
         return true;
     }();
     Q_UNUSED(installed);

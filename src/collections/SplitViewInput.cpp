@@ -59,7 +59,7 @@ SplitViewHandleRange handleRangeOf(const SplitViewPrivate &d, int handle)
     const int leading = d.handleLeadingPaneIndex(handle);
     const int trailing = d.handleTrailingPaneIndex(handle);
     const std::int64_t total = std::int64_t(d.dragStartLength(leading)) + d.dragStartLength(trailing);
-    return splitViewHandleRange(d.panes.at(leading).limits, d.panes.at(trailing).limits, total);
+    return splitViewHandleRange(d.layoutLimits(leading), d.layoutLimits(trailing), total);
 }
 
 } // namespace
@@ -246,7 +246,8 @@ void SplitView::mouseMoveEvent(QMouseEvent *event)
     const std::int64_t total = std::int64_t(d->dragLeadingStartLength) + d->dragTrailingStartLength;
     detail::SplitViewPaneLimits &lead = d->panes[leading].limits;
     detail::SplitViewPaneLimits &trail = d->panes[trailing].limits;
-    const detail::SplitViewHandleRange range = detail::splitViewHandleRange(lead, trail, total);
+    const detail::SplitViewHandleRange range
+        = detail::splitViewHandleRange(d->layoutLimits(leading), d->layoutLimits(trailing), total);
     const int oldLeading = lead.preferredSize;
     const int oldTrailing = trail.preferredSize;
     std::int64_t length = lead.preferredSize;

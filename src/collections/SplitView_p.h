@@ -47,9 +47,17 @@ public:
     QList<int> visiblePaneIndexes() const;
     int effectiveFillPaneIndex() const;
     QList<SplitViewPaneLimits> limits() const;
+    /// The stored limits of a pane with the minimum size its widget sets itself along the axis counted
+    /// in (a widget never becomes smaller than that); what layout passes and handle moves work with.
+    SplitViewPaneLimits layoutLimits(int index) const;
+    QList<SplitViewPaneLimits> layoutLimits() const;
 
     void updateLayout();
-    void syncAccessibilityHandles();
+    /// Returns whether handle widgets were created or removed.
+    bool syncAccessibilityHandles();
+    /// Puts the handles into the window's Tab order where they stand on screen, between the stops
+    /// of their panes, and the panes' stops in pane order.
+    void syncTabOrder();
     bool handlesOnTop() const;
     void updateMovedHandles(const QList<QRect> &previous);
     void updateHandle(int handle);
@@ -100,6 +108,8 @@ public:
     /// Advances whenever a pane record is inserted or removed, so that code resuming after a signal
     /// can tell that its pane indexes went stale.
     quint64 structureGeneration = 0;
+    /// The structureGeneration the Tab order was last put right for.
+    quint64 tabOrderGeneration = 0;
 };
 
 } // namespace velora::collections::detail

@@ -1,6 +1,7 @@
 #include "collections/TimelineAccessibility_p.h"
 
 #include "collections/Timeline.h"
+#include "core/AccessibilityFactory_p.h"
 
 #include <QtWidgets/QAbstractItemView>
 
@@ -151,7 +152,7 @@ QAccessibleInterface *timelineAccessibilityFactory(const QString &, QObject *obj
 void ensureTimelineAccessibilityFactory()
 {
     static const bool installed = [] {
-        QAccessible::installFactory(&timelineAccessibilityFactory);
+        velora::accessibility::detail::installAccessibilityFactory(timelineAccessibilityFactory);
         return true;
     }();
     Q_UNUSED(installed);

@@ -1,5 +1,6 @@
 #include "date_time/CalendarViewAccessibility_p.h"
 
+#include "core/AccessibilityFactory_p.h"
 #include "core/LogicalItemAccessibleAdapter_p.h"
 #include "date_time/CalendarView.h"
 #include "date_time/CalendarView_p.h"
@@ -575,7 +576,7 @@ QAccessibleInterface *calendarViewAccessibilityFactory(const QString &, QObject 
 void ensureCalendarViewAccessibilityFactory()
 {
     static const bool installed = [] {
-        QAccessible::installFactory(calendarViewAccessibilityFactory);
+        velora::accessibility::detail::installAccessibilityFactory(calendarViewAccessibilityFactory);
         return true;
     }();
     Q_UNUSED(installed);

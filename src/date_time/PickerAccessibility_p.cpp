@@ -1,5 +1,6 @@
 #include "date_time/PickerAccessibility_p.h"
 
+#include "core/AccessibilityFactory_p.h"
 #include "core/LogicalItemAccessibleAdapter_p.h"
 #include "core/ValueAccessibleAdapter_p.h"
 #include "date_time/PickerButton_p.h"
@@ -207,7 +208,7 @@ QAccessibleInterface *pickerAccessibilityFactory(const QString &, QObject *objec
 void ensurePickerAccessibilityFactory()
 {
     static const bool installed = [] {
-        QAccessible::installFactory(pickerAccessibilityFactory);
+        velora::accessibility::detail::installAccessibilityFactory(pickerAccessibilityFactory);
         return true;
     }();
     Q_UNUSED(installed);

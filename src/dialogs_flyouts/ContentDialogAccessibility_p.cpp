@@ -1,5 +1,6 @@
 #include "dialogs_flyouts/ContentDialogAccessibility_p.h"
 
+#include "core/AccessibilityFactory_p.h"
 #include "dialogs_flyouts/ContentDialog.h"
 
 #include <QtGui/QAccessible>
@@ -50,7 +51,8 @@ QAccessibleInterface *contentDialogFactory(const QString &, QObject *object)
 void ensureContentDialogAccessibilityFactory()
 {
     static std::once_flag installed;
-    std::call_once(installed, [] { QAccessible::installFactory(contentDialogFactory); });
+    std::call_once(installed,
+        [] { velora::accessibility::detail::installAccessibilityFactory(contentDialogFactory); });
 }
 
 void notifyContentDialogAccessibilityTitleChanged(ContentDialog *dialog)

@@ -1,5 +1,6 @@
 #include "dialogs_flyouts/PopupAccessibility_p.h"
 
+#include "core/AccessibilityFactory_p.h"
 #include "core/LogicalItemAccessibleAdapter_p.h"
 #include "dialogs_flyouts/CoachMark.h"
 #include "dialogs_flyouts/Flyout.h"
@@ -274,7 +275,10 @@ QString dismissAction()
 void ensureTransientSurfaceAccessibilityFactory()
 {
     static std::once_flag installed;
-    std::call_once(installed, [] { QAccessible::installFactory(transientSurfaceFactory); });
+    std::call_once(installed, [] {
+        velora::accessibility::detail::installAccessibilityFactory(transientSurfaceFactory,
+            velora::accessibility::detail::AccessibilityFactoryReach::BaseClasses);
+    });
 }
 
 void notifyPopupAccessibilityOpenChanged(Popup *popup, bool open)

@@ -1,5 +1,6 @@
 #include "layout/ExpanderAccessibility_p.h"
 
+#include "core/AccessibilityFactory_p.h"
 #include "layout/Expander.h"
 #include "layout/Expander_p.h"
 
@@ -88,7 +89,7 @@ QAccessibleInterface *expanderAccessibilityFactory(const QString &, QObject *obj
 void initializeExpanderHeaderAccessibility(QWidget *header)
 {
     static const bool installed = [] {
-        QAccessible::installFactory(expanderAccessibilityFactory);
+        velora::accessibility::detail::installAccessibilityFactory(expanderAccessibilityFactory);
         return true;
     }();
     Q_UNUSED(installed);

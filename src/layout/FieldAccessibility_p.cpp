@@ -1,5 +1,6 @@
 #include "layout/FieldAccessibility_p.h"
 
+#include "core/AccessibilityFactory_p.h"
 #include "layout/Field.h"
 
 #include <QtWidgets/QAccessibleWidget>
@@ -35,7 +36,7 @@ QAccessibleInterface *fieldAccessibilityFactory(const QString &, QObject *object
 void ensureFieldAccessibilityFactory()
 {
     static const bool installed = [] {
-        QAccessible::installFactory(fieldAccessibilityFactory);
+        velora::accessibility::detail::installAccessibilityFactory(fieldAccessibilityFactory);
         return true;
     }();
     Q_UNUSED(installed);

@@ -1,5 +1,6 @@
 #include "menus_toolbars/CommandAccessibility_p.h"
 
+#include "core/AccessibilityFactory_p.h"
 #include "core/DynamicProperty_p.h"
 
 #include <QtWidgets/QAbstractButton>
@@ -31,7 +32,8 @@ QAccessible::Role roleForTag(int tag)
 void ensureCommandAccessibilityFactoryInstalled()
 {
     static const bool installed = [] {
-        QAccessible::installFactory(commandAccessibilityFactory);
+        velora::accessibility::detail::installAccessibilityFactory(commandAccessibilityFactory,
+            velora::accessibility::detail::AccessibilityFactoryReach::MarkedWidgets);
         return true;
     }();
     Q_UNUSED(installed);

@@ -1,5 +1,6 @@
 #include "navigation/NavigationSelectionAccessibility_p.h"
 
+#include "core/AccessibilityFactory_p.h"
 #include "navigation/Breadcrumb.h"
 #include "navigation/Breadcrumb_p.h"
 #include "navigation/Pivot.h"
@@ -462,7 +463,7 @@ bool TabViewAccessible::clearLogicalSelection()
 void ensureNavigationSelectionAccessibilityFactory()
 {
     static const bool installed = [] {
-        QAccessible::installFactory(&navigationSelectionAccessibilityFactory);
+        velora::accessibility::detail::installAccessibilityFactory(navigationSelectionAccessibilityFactory);
         return true;
     }();
     Q_UNUSED(installed);

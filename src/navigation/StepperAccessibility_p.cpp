@@ -1,5 +1,6 @@
 #include "navigation/StepperAccessibility_p.h"
 
+#include "core/AccessibilityFactory_p.h"
 #include "navigation/StepButton_p.h"
 #include "navigation/Stepper.h"
 #include "navigation/Stepper_p.h"
@@ -273,7 +274,7 @@ void ensureStepperAccessibilityFactory()
     if (installed)
         return;
     installed = true;
-    QAccessible::installFactory(&stepperAccessibilityFactory);
+    velora::accessibility::detail::installAccessibilityFactory(stepperAccessibilityFactory);
 }
 
 } // namespace detail

@@ -1,5 +1,6 @@
 #include "scrolling/AnnotatedScrollBarAccessibility_p.h"
 
+#include "core/AccessibilityFactory_p.h"
 #include "core/ValueAccessibleAdapter_p.h"
 #include "scrolling/AnnotatedScrollBar.h"
 
@@ -234,7 +235,7 @@ static QAccessibleInterface *annotatedScrollBarAccessibilityFactory(const QStrin
 void ensureAnnotatedScrollBarAccessibilityFactory()
 {
     static const bool installed = [] {
-        QAccessible::installFactory(&annotatedScrollBarAccessibilityFactory);
+        velora::accessibility::detail::installAccessibilityFactory(annotatedScrollBarAccessibilityFactory);
         return true;
     }();
     Q_UNUSED(installed);

@@ -1,5 +1,6 @@
 #include "scrolling/PipsPagerAccessibility_p.h"
 
+#include "core/AccessibilityFactory_p.h"
 #include "scrolling/PipsPager.h"
 
 #include <QtCore/QCoreApplication>
@@ -143,7 +144,7 @@ QAccessibleInterface *pipsPagerAccessibilityFactory(const QString &, QObject *ob
 void ensurePipsPagerAccessibilityFactory()
 {
     static const bool installed = [] {
-        QAccessible::installFactory(&pipsPagerAccessibilityFactory);
+        velora::accessibility::detail::installAccessibilityFactory(pipsPagerAccessibilityFactory);
         return true;
     }();
     Q_UNUSED(installed);

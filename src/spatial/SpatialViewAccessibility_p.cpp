@@ -1,5 +1,6 @@
 #include "spatial/SpatialViewAccessibility_p.h"
 
+#include "core/AccessibilityFactory_p.h"
 #include "spatial/SpatialCanvas_p.h"
 #include "spatial/SpatialSurfaceProxy_p.h"
 #include "spatial/SpatialView_p.h"
@@ -108,7 +109,7 @@ QAccessibleInterface *spatialViewAccessibilityFactory(const QString &, QObject *
 void ensureSpatialViewAccessibilityFactory()
 {
     static const bool installed = [] {
-        QAccessible::installFactory(&spatialViewAccessibilityFactory);
+        velora::accessibility::detail::installAccessibilityFactory(spatialViewAccessibilityFactory);
         return true;
     }();
     Q_UNUSED(installed);

@@ -1,5 +1,6 @@
 #include "status_info/InfoBadgeAccessibility_p.h"
 
+#include "core/AccessibilityFactory_p.h"
 #include "core/LogicalItemAccessibleAdapter_p.h"
 #include "status_info/InfoBadge.h"
 
@@ -49,7 +50,7 @@ QAccessibleInterface *infoBadgeAccessibilityFactory(const QString &, QObject *ob
 void ensureInfoBadgeAccessibilityFactory()
 {
     static const bool installed = [] {
-        QAccessible::installFactory(infoBadgeAccessibilityFactory);
+        velora::accessibility::detail::installAccessibilityFactory(infoBadgeAccessibilityFactory);
         return true;
     }();
     Q_UNUSED(installed);

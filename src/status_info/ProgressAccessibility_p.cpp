@@ -1,5 +1,6 @@
 #include "status_info/ProgressAccessibility_p.h"
 
+#include "core/AccessibilityFactory_p.h"
 #include "core/ValueAccessibleAdapter_p.h"
 #include "status_info/ProgressBar.h"
 #include "status_info/ProgressRing.h"
@@ -185,7 +186,7 @@ QAccessibleInterface *progressAccessibilityFactory(const QString &, QObject *obj
 void ensureProgressAccessibilityFactory()
 {
     static const bool installed = [] {
-        QAccessible::installFactory(progressAccessibilityFactory);
+        velora::accessibility::detail::installAccessibilityFactory(progressAccessibilityFactory);
         return true;
     }();
     Q_UNUSED(installed);

@@ -1,5 +1,6 @@
 #include "status_info/SplashScreenAccessibility_p.h"
 
+#include "core/AccessibilityFactory_p.h"
 #include "status_info/SplashScreen.h"
 
 #include <QtGui/QAccessible>
@@ -37,7 +38,7 @@ QAccessibleInterface *splashAccessibilityFactory(const QString &, QObject *objec
 void ensureSplashAccessibilityFactory()
 {
     static const bool installed = [] {
-        QAccessible::installFactory(splashAccessibilityFactory);
+        velora::accessibility::detail::installAccessibilityFactory(splashAccessibilityFactory);
         return true;
     }();
     Q_UNUSED(installed);

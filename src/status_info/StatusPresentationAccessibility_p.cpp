@@ -1,5 +1,6 @@
 #include "status_info/StatusPresentationAccessibility_p.h"
 
+#include "core/AccessibilityFactory_p.h"
 #include "status_info/InfoBar.h"
 #include "status_info/InfoBar_p.h"
 #include "status_info/Shimmer.h"
@@ -232,7 +233,7 @@ QAccessibleInterface *statusPresentationAccessibilityFactory(const QString &, QO
 void ensureStatusPresentationAccessibilityFactory()
 {
     static const bool installed = [] {
-        QAccessible::installFactory(statusPresentationAccessibilityFactory);
+        velora::accessibility::detail::installAccessibilityFactory(statusPresentationAccessibilityFactory);
         return true;
     }();
     Q_UNUSED(installed);

@@ -1,5 +1,6 @@
 #include "status_info/ToolTipAccessibility_p.h"
 
+#include "core/AccessibilityFactory_p.h"
 #include "core/LogicalItemAccessibleAdapter_p.h"
 #include "status_info/ToolTip.h"
 #include "status_info/ToolTip_p.h"
@@ -75,7 +76,7 @@ QStringList ToolTipAccessible::actionNames() const
 void ensureToolTipAccessibilityFactory()
 {
     static const bool installed = [] {
-        QAccessible::installFactory(toolTipAccessibilityFactory);
+        velora::accessibility::detail::installAccessibilityFactory(toolTipAccessibilityFactory);
         return true;
     }();
     Q_UNUSED(installed);

@@ -1,6 +1,7 @@
 #include "textfields/AutoSuggestBoxAccessibility_p.h"
 
 #include "collections/ListView.h"
+#include "core/AccessibilityFactory_p.h"
 #include "core/LogicalItemAccessibleAdapter_p.h"
 #include "core/TextBoundaryAccessibility_p.h"
 #include "textfields/AutoSuggestBox.h"
@@ -291,7 +292,7 @@ QAccessibleInterface *autoSuggestBoxAccessibilityFactory(const QString &, QObjec
 void ensureAutoSuggestBoxAccessibilityFactory()
 {
     static const bool installed = [] {
-        QAccessible::installFactory(autoSuggestBoxAccessibilityFactory);
+        velora::accessibility::detail::installAccessibilityFactory(autoSuggestBoxAccessibilityFactory);
         return true;
     }();
     Q_UNUSED(installed);

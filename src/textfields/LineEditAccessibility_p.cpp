@@ -1,5 +1,6 @@
 #include "textfields/LineEditAccessibility_p.h"
 
+#include "core/AccessibilityFactory_p.h"
 #include "textfields/LineEdit.h"
 
 #include <QtGui/QFontMetrics>
@@ -198,7 +199,8 @@ QAccessibleInterface *lineEditAccessibilityFactory(const QString &className, QOb
 void ensureLineEditAccessibilityFactory()
 {
     static const bool installed = [] {
-        QAccessible::installFactory(lineEditAccessibilityFactory);
+        velora::accessibility::detail::installAccessibilityFactory(lineEditAccessibilityFactory,
+            velora::accessibility::detail::AccessibilityFactoryReach::BaseClasses);
         return true;
     }();
     Q_UNUSED(installed);

@@ -1,5 +1,6 @@
 #include "textfields/NumberBoxAccessibility_p.h"
 
+#include "core/AccessibilityFactory_p.h"
 #include "core/TextBoundaryAccessibility_p.h"
 #include "core/ValueAccessibleAdapter_p.h"
 #include "textfields/NumberBox.h"
@@ -306,7 +307,7 @@ QAccessibleInterface *numberBoxAccessibilityFactory(const QString &, QObject *ob
 void ensureNumberBoxAccessibilityFactory()
 {
     static const bool installed = [] {
-        QAccessible::installFactory(numberBoxAccessibilityFactory);
+        velora::accessibility::detail::installAccessibilityFactory(numberBoxAccessibilityFactory);
         return true;
     }();
     Q_UNUSED(installed);

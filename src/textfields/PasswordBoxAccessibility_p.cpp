@@ -1,5 +1,6 @@
 #include "textfields/PasswordBoxAccessibility_p.h"
 
+#include "core/AccessibilityFactory_p.h"
 #include "textfields/LineEditAccessibility_p.h"
 #include "textfields/PasswordBox.h"
 
@@ -79,7 +80,7 @@ void ensurePasswordBoxAccessibility()
 {
     static std::once_flag installed;
     std::call_once(installed, [] {
-        QAccessible::installFactory(passwordBoxFactory);
+        velora::accessibility::detail::installAccessibilityFactory(passwordBoxFactory);
         previousUpdateHandler = QAccessible::installUpdateHandler(maskingUpdateHandler);
     });
 }

@@ -1,5 +1,6 @@
 #include "textfields/TextEditAccessibility_p.h"
 
+#include "core/AccessibilityFactory_p.h"
 #include "core/TextBoundaryAccessibility_p.h"
 #include "textfields/TextEdit.h"
 #include "textfields/TextEdit_p.h"
@@ -321,7 +322,7 @@ QAccessibleInterface *textEditAccessibilityFactory(const QString &, QObject *obj
 void ensureTextEditAccessibilityFactory()
 {
     static const bool installed = [] {
-        QAccessible::installFactory(textEditAccessibilityFactory);
+        velora::accessibility::detail::installAccessibilityFactory(textEditAccessibilityFactory);
         return true;
     }();
     Q_UNUSED(installed);

@@ -48,7 +48,7 @@ from PySide6.QtCore import QItemSelectionModel, QSize, QSocketNotifier, QTimer, 
 from PySide6.QtCore import QDate, QLocale, Qt, QTime  # noqa: E402
 from PySide6.QtCore import QPointF  # noqa: E402
 from PySide6.QtGui import QStandardItem, QStandardItemModel  # noqa: E402
-from PySide6.QtGui import QAccessible  # noqa: E402
+from PySide6.QtGui import QAccessible, QColor  # noqa: E402
 from PySide6.QtWidgets import QApplication, QHBoxLayout, QMenu, QVBoxLayout, QWidget  # noqa: E402
 
 import _zuzezuza as zz  # noqa: E402
@@ -334,6 +334,8 @@ class Probe(QWidget):
 
         # Dialogs are made when they are needed, as applications do.
         self.factories = {"dialog": self.make_dialog, "contentdialog": self.make_content_dialog}
+        # The colour picker is tall: it has a window of its own, made when a test first needs it.
+        self.color_window: QWidget | None = None
 
     def make_dialog(self):
         dialog = zz.velora.Dialog(self, animationEnabled=False)
@@ -347,6 +349,22 @@ class Probe(QWidget):
                                          closeButtonText="Cancel", animationEnabled=False)
         dialog.setObjectName("contentdialog")
         return dialog
+
+    def show_color_window(self) -> None:
+        if self.color_window is None:
+            self.color_window = QWidget()
+            self.color_window.setObjectName("colorwindow")
+            self.color_window.setWindowTitle("Colour")
+            picker = zz.velora.ColorPicker(self.color_window, alphaEnabled=True)
+            picker.setObjectName("colorpicker")
+            picker.setColor(QColor(0, 120, 215, 200))
+            QVBoxLayout(self.color_window).addWidget(picker)
+            self.controls["colorpicker"] = picker
+            self.controls["spectrum"] = picker.findChild(QWidget, "ColorPicker.Spectrum")
+        self.color_window.show()
+        self.color_window.activateWindow()
+        self.color_window.raise_()
+        self.controls["spectrum"].setFocus()
 
     # --- commands --------------------------------------------------------------------------------
 
@@ -454,6 +472,14 @@ class Probe(QWidget):
             chart = self.controls[args[0]]
             value = QAccessible.queryAccessibleInterface(chart).text(QAccessible.Text.Value)
             return f"{chart.currentSeries()},{chart.currentRow()} {value}"
+        elif verb == "colorwindow":
+            if args[0] == "show":
+                self.show_color_window()
+            elif self.color_window is not None:
+                self.color_window.hide()
+                self.activateWindow()
+        elif verb == "colorsv":
+            self.controls["colorpicker"].setSVFromSpectrum(float(args[0]), float(args[1]))
         elif verb == "quit":
             QApplication.quit()
         else:

@@ -1366,3 +1366,34 @@ def test_tab_walks_the_flat_spatial_page_and_leaves(probe):
         log.close()
         app.ask("spatial on")
         app.command("focus button")
+
+
+# An arrow key on the colour picker's spectrum moves its marker: the reader hears the spectrum's own value
+# change, once, with its new value text leading the description, besides the channel fields whose texts
+# the step changed. Its value is its brightness.
+@pytest.mark.parametrize("key,heard,brightness", [("Right", "Saturation 51%, brightness 50%", 50),
+                                                   ("Up", "Saturation 50%, brightness 51%", 51)],
+                         ids=["Right", "Up"])
+def test_spectrum_step_is_heard(probe, key: str, heard: str, brightness: int):
+    app, root = probe
+    app.command("colorwindow show")
+    log = br.EventLog("object:")
+    try:
+        app.command("colorsv 0.5 0.5")
+        spectrum = br.find(root, "ColorPicker.Spectrum")
+        br.wait_until(lambda: "focused" in br.states(spectrum), "the focus on the spectrum")
+        log.clear()
+        press_keys(key)
+        br.wait_until(lambda: log.of("Spectrum", "object:property-change:accessible-description"),
+                      "a description change from the spectrum")
+        # The fields' changes come first; a late second value change would come with the description.
+        br.pump(0.3)
+        kinds = [kind for kind, *_ in log.of("Spectrum")]
+        assert kinds.count("object:property-change:accessible-value") == 1, kinds
+        after = br.hear(spectrum)
+        HEARD[f"spectrum after {key}"] = after.line()
+        assert after.description == heard, after.line()
+        assert after.value == (brightness, 0, 100), after.line()
+    finally:
+        log.close()
+        app.command("colorwindow hide")

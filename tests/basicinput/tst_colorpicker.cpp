@@ -663,29 +663,46 @@ void ColorPickerTest::spectrumKeysAreHeard_data()
 {
     QTest::addColumn<int>("pressed");
     QTest::addColumn<QString>("heard");
-    QTest::newRow("left") << int(Qt::Key_Left) << QStringLiteral("Saturation 49%, brightness 50%");
-    QTest::newRow("right") << int(Qt::Key_Right) << QStringLiteral("Saturation 51%, brightness 50%");
-    QTest::newRow("up") << int(Qt::Key_Up) << QStringLiteral("Saturation 50%, brightness 51%");
-    QTest::newRow("down") << int(Qt::Key_Down) << QStringLiteral("Saturation 50%, brightness 49%");
+    QTest::addColumn<int>("brightness");
+    QTest::newRow("left") << int(Qt::Key_Left) << QStringLiteral("Saturation 49%, brightness 50%") << 50;
+    QTest::newRow("right") << int(Qt::Key_Right) << QStringLiteral("Saturation 51%, brightness 50%") << 50;
+    QTest::newRow("up") << int(Qt::Key_Up) << QStringLiteral("Saturation 50%, brightness 51%") << 51;
+    QTest::newRow("down") << int(Qt::Key_Down) << QStringLiteral("Saturation 50%, brightness 49%") << 49;
 }
 
 // Two numbers are no value Qt's bridge can carry: every step of the arrow keys changes the spectrum's
-// description, which leads with them, and announces that change.
+// description, which leads with them, and announces that change. The bridge passes a value change on
+// only for an object with a value, which the spectrum has (its brightness): each step is one value
+// change of the spectrum, besides the picker's and the preview's.
 void ColorPickerTest::spectrumKeysAreHeard()
 {
     QFETCH(int, pressed);
     QFETCH(QString, heard);
+    QFETCH(int, brightness);
     ColorPicker picker;
     picker.setSVFromSpectrum(0.5, 0.5);
     QWidget *spectrum = part(picker, "ColorPicker.Spectrum");
     spectrum->setAccessibleDescription(QStringLiteral("Arrow keys move the marker"));
     QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(spectrum);
+    QAccessibleValueInterface *value = iface->valueInterface();
+    QVERIFY(value);
     AccessibilityEventRecorder recorder;
     key(spectrum, pressed);
     QCOMPARE(recorder.eventsFor(spectrum, { QAccessible::ValueChanged, QAccessible::DescriptionChanged }),
         (QList<QAccessible::Event> { QAccessible::ValueChanged, QAccessible::DescriptionChanged }));
     QCOMPARE(iface->text(QAccessible::Value), heard);
     QCOMPARE(iface->text(QAccessible::Description), heard + QStringLiteral(". Arrow keys move the marker"));
+    QCOMPARE(value->currentValue(), QVariant(brightness));
+
+    QList<QObject *> valueChanges;
+    for (QObject *object : { static_cast<QObject *>(&picker), static_cast<QObject *>(spectrum),
+             static_cast<QObject *>(part(picker, "ColorPicker.PreviewPane")),
+             static_cast<QObject *>(part(picker, "ColorPicker.HueBar")) }) {
+        for (qsizetype i = 0; i < recorder.eventsFor(object, { QAccessible::ValueChanged }).size(); ++i)
+            valueChanges.append(object);
+    }
+    QCOMPARE(valueChanges.size(), 3);
+    QCOMPARE(valueChanges.count(spectrum), 1);
 }
 
 void ColorPickerTest::alphaToggleAnnouncesValueThenStructure()

@@ -1,14 +1,20 @@
 #include "TestRunner.h"
 
 #include "collections/SplitView.h"
+#include "collections/SplitViewHandle_p.h"
 
 #include <QtCore/QPointer>
 #include <QtGui/QAccessible>
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QSpinBox>
+#include <QtWidgets/QVBoxLayout>
 
 #include <algorithm>
 #include <climits>
+#include <functional>
 #include <memory>
 
 using velora::WidgetOwnership;
@@ -66,6 +72,10 @@ private Q_SLOTS:
     void viewDestructionFollowsOwnership();
     void settersNormaliseAndSignal();
     void sizeHints();
+    void panesOwnMinimumSizesCount_data();
+    void panesOwnMinimumSizesCount();
+    void handlesStandBetweenTheirPanesInTabOrder_data();
+    void handlesStandBetweenTheirPanesInTabOrder();
 };
 
 void SplitViewTest::emptyView()
@@ -397,6 +407,157 @@ void SplitViewTest::sizeHints()
     QCOMPARE(view->defaultSizeHint(), QSize(1, 1));
     view->setDefaultSizeHint(QSize(1, 1));
     QCOMPARE(hint.count(), 1);
+}
+
+void SplitViewTest::panesOwnMinimumSizesCount_data()
+{
+    QTest::addColumn<Qt::Orientation>("orientation");
+    QTest::addColumn<int>("firstRecordMinimum");
+    QTest::addColumn<int>("firstLength");
+    // The panes' widgets keep 400 and 200 px along the axis, and the first 200 px across.
+    QTest::newRow("horizontal") << Qt::Horizontal << 48 << 400;
+    QTest::newRow("vertical") << Qt::Vertical << 48 << 400;
+    QTest::newRow("pane minimum above the widget's") << Qt::Horizontal << 450 << 450;
+}
+
+void SplitViewTest::panesOwnMinimumSizesCount()
+{
+    QFETCH(Qt::Orientation, orientation);
+    QFETCH(int, firstRecordMinimum);
+    QFETCH(int, firstLength);
+    const bool horizontal = orientation == Qt::Horizontal;
+    const auto makePanes = [&](int length) {
+        auto view = std::make_unique<SplitView>();
+        view->setOrientation(orientation);
+        view->resize(horizontal ? QSize(length, 300) : QSize(300, length));
+        const auto pane = [&](int along, int across) {
+            auto *widget = new QWidget;
+            widget->setMinimumSize(horizontal ? QSize(along, across) : QSize(across, along));
+            return widget;
+        };
+        view->addPane(pane(400, 200), paneLimits(firstRecordMinimum, 160));
+        view->addPane(pane(200, 0));
+        return view;
+    };
+
+    const int axis = firstLength + 8 + 200;
+    for (int length : { axis, axis + 100 }) {
+        const std::unique_ptr<SplitView> view = makePanes(length);
+        QCOMPARE(view->minimumSizeHint(), horizontal ? QSize(axis, 200) : QSize(200, axis));
+        QCOMPARE(view->paneMinimumSize(0), firstRecordMinimum);
+        QCOMPARE(axisLengths(*view), (QList<int> { firstLength, length - firstLength - 8 }));
+        // What the widgets were given is what they show: side by side, the handle between them.
+        const QRect first = view->paneAt(0)->geometry();
+        const QRect second = view->paneAt(1)->geometry();
+        QCOMPARE(first, view->paneGeometry(0));
+        QCOMPARE(second, view->paneGeometry(1));
+        QCOMPARE(horizontal ? second.left() : second.top(), firstLength + 8);
+        QVERIFY(!first.intersects(second));
+        QVERIFY(view->sizeHint().width() >= view->minimumSizeHint().width());
+        QVERIFY(view->sizeHint().height() >= view->minimumSizeHint().height());
+    }
+}
+
+using PaneSteps = std::function<void(SplitView &, const QList<QWidget *> &)>;
+
+void SplitViewTest::handlesStandBetweenTheirPanesInTabOrder_data()
+{
+    QTest::addColumn<PaneSteps>("steps");
+    QTest::addColumn<QStringList>("stops");
+    // Panes a (two fields), b and c, then what happens to them; the Tab stops between a field before
+    // the view and one made after the panes.
+    QTest::newRow("added") << PaneSteps([](SplitView &view, const QList<QWidget *> &p) {
+        for (QWidget *pane : p)
+            view.addPane(pane);
+    }) << QStringList { "a", "a2", "handle 0", "b", "handle 1", "c" };
+    QTest::newRow("inserted in front and in the middle")
+        << PaneSteps([](SplitView &view, const QList<QWidget *> &p) {
+        view.addPane(p.at(2));
+        view.insertPane(0, p.at(0));
+        view.insertPane(1, p.at(1));
+    }) << QStringList { "a", "a2", "handle 0", "b", "handle 1", "c" };
+    QTest::newRow("first removed") << PaneSteps([](SplitView &view, const QList<QWidget *> &p) {
+        for (QWidget *pane : p)
+            view.addPane(pane);
+        delete view.takePaneAt(0);
+    }) << QStringList { "b", "handle 0", "c" };
+    QTest::newRow("middle released") << PaneSteps([](SplitView &view, const QList<QWidget *> &p) {
+        for (QWidget *pane : p)
+            view.addPane(pane);
+        view.releasePaneAt(1);
+    }) << QStringList { "a", "a2", "handle 0", "c" };
+    QTest::newRow("first moved to the end") << PaneSteps([](SplitView &view, const QList<QWidget *> &p) {
+        for (QWidget *pane : p)
+            view.addPane(pane);
+        view.insertPane(2, view.takePaneAt(0));
+    }) << QStringList { "b", "handle 0", "c", "handle 1", "a", "a2" };
+}
+
+void SplitViewTest::handlesStandBetweenTheirPanesInTabOrder()
+{
+    QFETCH(PaneSteps, steps);
+    QFETCH(QStringList, stops);
+    QWidget window;
+    auto *layout = new QVBoxLayout(&window);
+    auto *before = new QLineEdit;
+    before->setObjectName(QStringLiteral("before"));
+    layout->addWidget(before);
+    auto *view = new SplitView;
+    layout->addWidget(view);
+    window.resize(700, 300);
+
+    QList<QWidget *> panes;
+    for (const QString &name : { QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c") }) {
+        auto *pane = new QWidget;
+        auto *fields = new QVBoxLayout(pane);
+        // Compound fields too: a spin box, and a focusable frame that hands its focus to the field inside.
+        QList<QWidget *> made;
+        if (name == QLatin1String("a")) {
+            made = { new QLineEdit, new QLineEdit };
+        } else if (name == QLatin1String("b")) {
+            made = { new QSpinBox };
+        } else {
+            auto *frame = new QWidget;
+            frame->setFocusPolicy(Qt::StrongFocus);
+            auto *inner = new QLineEdit(frame);
+            frame->setFocusProxy(inner);
+            made = { frame };
+        }
+        for (qsizetype i = 0; i < made.size(); ++i) {
+            made.at(i)->setObjectName(i == 0 ? name : name + QLatin1Char('2'));
+            fields->addWidget(made.at(i));
+        }
+        panes.append(pane);
+    }
+    steps(*view, panes);
+    // Made last, it comes last in the window's Tab order.
+    auto *after = new QLineEdit;
+    after->setObjectName(QStringLiteral("after"));
+    layout->addWidget(after);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+
+    const auto stopName = [] {
+        QWidget *focus = QApplication::focusWidget();
+        if (auto *handle = qobject_cast<velora::collections::detail::SplitViewHandle *>(focus))
+            return QStringLiteral("handle %1").arg(handle->index());
+        while (focus && focus->objectName().isEmpty())
+            focus = focus->parentWidget();
+        return focus ? focus->objectName() : QString();
+    };
+    before->setFocus(Qt::OtherFocusReason);
+    QStringList forward;
+    for (qsizetype i = 0; i <= stops.size(); ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        forward.append(stopName());
+    }
+    QCOMPARE(forward, stops + QStringList { QStringLiteral("after") });
+    QStringList backward;
+    for (qsizetype i = 0; i <= stops.size(); ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+        backward.prepend(stopName());
+    }
+    QCOMPARE(backward, QStringList { QStringLiteral("before") } + stops);
 }
 
 ZUZEZUZA_TEST(SplitViewTest);

@@ -109,6 +109,30 @@ def test_color_picker_subclass_hears_theme_changes(zzr):
     assert picker.color() == QColor(255, 255, 255)
 
 
+# A screen reader's bridge passes a value change on only for an object with a value: the spectrum's is
+# its brightness, and every arrow key step leaves its value text with both numbers.
+@pytest.mark.parametrize("key, text, brightness", [
+    (Qt.Key.Key_Right, "Saturation 51%, brightness 50%", 50),
+    (Qt.Key.Key_Down, "Saturation 50%, brightness 49%", 49),
+], ids=["Right", "Down"])
+def test_color_picker_spectrum_has_a_value(zzr, key, text, brightness):
+    from PySide6.QtGui import QAccessible
+
+    picker = zzr.velora.ColorPicker()
+    picker.setSVFromSpectrum(0.5, 0.5)
+    spectrum = picker.findChild(QWidget, "ColorPicker.Spectrum")
+    gc.collect()
+    iface = QAccessible.queryAccessibleInterface(spectrum)
+    value = iface.valueInterface()
+    assert value is not None
+    assert (value.minimumValue(), value.maximumValue(), value.currentValue()) == (0, 100, 50)
+    QApplication.sendEvent(spectrum, QKeyEvent(QEvent.Type.KeyPress, key, Qt.KeyboardModifier.NoModifier))
+    assert iface.text(QAccessible.Text.Value) == text
+    assert value.currentValue() == brightness
+    value.setCurrentValue(80)
+    assert round(picker.value(), 2) == 0.8
+
+
 _BELOW_THE_SQUARE = ["Brightness", "Alpha", "Hex", "Red", "Green", "Blue", "Alpha value"]
 
 

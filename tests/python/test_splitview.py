@@ -4,7 +4,7 @@ import gc
 
 import pytest
 from PySide6.QtCore import QByteArray, QSize, Qt
-from PySide6.QtWidgets import QLabel, QWidget
+from PySide6.QtWidgets import QApplication, QLabel, QLineEdit, QVBoxLayout, QWidget
 
 
 def test_exposure(zz, qapp):
@@ -127,3 +127,67 @@ def test_subclass_hooks_and_signals(zz, qapp):
     zz.setTheme(zz.velora.Theme.Dark)
     zz.setTheme(zz.velora.Theme.Light)
     assert view.themed >= 2
+
+
+@pytest.mark.parametrize("orientation", [Qt.Orientation.Horizontal, Qt.Orientation.Vertical],
+                         ids=["horizontal", "vertical"])
+def test_panes_own_minimum_sizes_count(zz, qapp, orientation):
+    v = zz.velora
+    horizontal = orientation == Qt.Orientation.Horizontal
+    view = v.SplitView(orientation=orientation)
+    view.resize(QSize(608, 300) if horizontal else QSize(300, 608))
+    for along in (400, 200):
+        pane = QWidget()
+        if horizontal:
+            pane.setMinimumWidth(along)
+        else:
+            pane.setMinimumHeight(along)
+        view._addPaneWithOwnership(pane, v.WidgetOwnership.Owned)
+    gc.collect()
+    assert view.minimumSizeHint() == (QSize(608, 96) if horizontal else QSize(160, 608))
+    first, second = (view.paneAt(i).geometry() for i in range(2))
+    start = second.left() if horizontal else second.top()
+    end = first.right() if horizontal else first.bottom()
+    assert end == 399 and start == 408, (first, second)
+
+
+@pytest.mark.parametrize("steps,stops", [
+    ("add a b c", ["a", "handle", "b", "handle", "c"]),
+    ("add c; insert a at 0; insert b at 1", ["a", "handle", "b", "handle", "c"]),
+    ("add a b c; move a to the end", ["b", "handle", "c", "handle", "a"]),
+])
+def test_handles_stand_between_their_panes_in_tab_order(zz, qapp, window, steps, stops):
+    v = zz.velora
+    layout = QVBoxLayout(window)
+    before = QLineEdit(objectName="before")
+    layout.addWidget(before)
+    view = v.SplitView()
+    layout.addWidget(view)
+    panes = {name: QLineEdit(objectName=name) for name in "abc"}
+    for step in steps.split("; "):
+        words = step.split()
+        if words[0] == "add":
+            for name in words[1:]:
+                view._addPaneWithOwnership(panes[name], v.WidgetOwnership.Owned)
+        elif words[0] == "insert":
+            view._insertPaneWithOwnership(int(words[3]), panes[words[1]], v.WidgetOwnership.Owned)
+        else:
+            end = view.paneCount() - 1
+            taken = view.takePaneAt(view.indexOf(panes[words[1]]))
+            view._insertPaneWithOwnership(end, taken, v.WidgetOwnership.Owned)
+    after = QLineEdit(objectName="after")
+    layout.addWidget(after)
+    gc.collect()
+    QApplication.processEvents()
+
+    def walk(start, forward):
+        names, widget = [], start
+        for _ in range(len(stops) + 1):
+            widget = widget.nextInFocusChain() if forward else widget.previousInFocusChain()
+            while widget.focusPolicy() == Qt.FocusPolicy.NoFocus:
+                widget = widget.nextInFocusChain() if forward else widget.previousInFocusChain()
+            names.append(widget.objectName() or "handle")
+        return names
+
+    assert walk(before, True) == stops + ["after"]
+    assert walk(after, False) == list(reversed(stops)) + ["before"]
