@@ -1,14 +1,18 @@
 """Widgets handed to a container from Python: kept while held, given back when released or taken."""
 import gc
+import os
+import textwrap
 import weakref
 from dataclasses import dataclass
 from typing import Callable
 
 import pytest
 import shiboken6
-from PySide6.QtCore import QEvent, QPoint, QStringListModel, Qt
+from PySide6.QtCore import QEvent, QItemSelectionModel, QPoint, QStringListModel, Qt
 from PySide6.QtGui import QAction
-from PySide6.QtWidgets import QApplication, QLabel, QPushButton, QWidget
+from PySide6.QtWidgets import QApplication, QLabel, QMenu, QPushButton, QStyledItemDelegate, QWidget
+
+from conftest import run_python
 
 
 def flush():
@@ -418,3 +422,107 @@ def test_getter_keeps_what_the_receiver_owns(zzr, window):
     del host
     gc.collect()
     assert tip.contentHost().note == "kept"
+
+
+
+@dataclass
+class Keeping:
+    """A receiver that keeps what Python hands it, and what it keeps."""
+    make: Callable  # (velora, parent) -> the receiver
+    handed: Callable  # (receiver) -> a new object of the kind it keeps, made in Python without a parent
+    hand: Callable  # (receiver, object)
+    signal: str  # a signal of the object, connected to a callable that refers to the receiver
+
+
+def _with_model(receiver):
+    receiver.setModel(QStringListModel(["a", "b"]))
+    return receiver
+
+
+def _keeping_model(make):
+    return Keeping(make, lambda r: QStringListModel(["a", "b"]), lambda r, o: r.setModel(o), "modelReset")
+
+
+def _keeping_selection(make):
+    # Made with the model alone, Qt would make it the model's child behind Python's back.
+    return Keeping(lambda v, p: _with_model(make(v, p)), lambda r: QItemSelectionModel(r.model(), None),
+                   lambda r, o: r.setSelectionModel(o), "selectionChanged")
+
+
+def _keeping_menu(make):
+    return Keeping(make, lambda r: QMenu(), lambda r, o: r.setMenu(o), "aboutToShow")
+
+
+KEEPING = {
+    "Toast.setAction": Keeping(lambda v, p: v.Toast(p), lambda r: QAction("Undo"), lambda r, o: r.setAction(o),
+                               "triggered"),
+    "DropDownButton.setMenu": _keeping_menu(lambda v, p: v.DropDownButton(p)),
+    "SplitButton.setMenu": _keeping_menu(lambda v, p: v.SplitButton(parent=p)),
+    "ComboBox.setModel": _keeping_model(lambda v, p: v.ComboBox(p)),
+    "MultiSelectComboBox.setModel": _keeping_model(lambda v, p: v.MultiSelectComboBox(p)),
+    "MultiSelectComboBox.setSelectionModel": _keeping_selection(lambda v, p: v.MultiSelectComboBox(p)),
+    "ListView.setModel": _keeping_model(lambda v, p: v.ListView(p)),
+    "ListView.setSelectionModel": _keeping_selection(lambda v, p: v.ListView(p)),
+    "TreeView.setModel": _keeping_model(lambda v, p: v.TreeView(p)),
+    "TreeView.setSelectionModel": _keeping_selection(lambda v, p: v.TreeView(p)),
+    "GridView.setModel": _keeping_model(lambda v, p: v.GridView(p)),
+    "FlowView.setModel": _keeping_model(lambda v, p: v.FlowView(p)),
+    "FlowView.setItemDelegate": Keeping(lambda v, p: v.FlowView(p), lambda r: QStyledItemDelegate(),
+                                        lambda r, o: r.setItemDelegate(o), "closeEditor"),
+    "FileListView.setModel": _keeping_model(lambda v, p: v.FileListView(p)),
+    "Timeline.setModel": _keeping_model(lambda v, p: v.Timeline(p)),
+    "DataGrid.setModel": _keeping_model(lambda v, p: v.DataGrid(p)),
+    "DataGrid.setSelectionModel": _keeping_selection(lambda v, p: v.DataGrid(p)),
+}
+
+
+@pytest.mark.parametrize("name", KEEPING)
+def test_kept_object_lives_as_long_as_its_receiver(zzr, window, name):
+    keeping = KEEPING[name]
+    receiver = keeping.make(zzr.velora, window)
+    first = keeping.handed(receiver)
+    keeping.hand(receiver, first)
+    refs = [weakref.ref(first)]
+    del first
+    flush()
+    assert refs[0]() is not None
+    # Another call lets go of what the previous one kept.
+    second = keeping.handed(receiver)
+    keeping.hand(receiver, second)
+    refs.append(weakref.ref(second))
+    del second
+    flush()
+    assert refs[0]() is None and refs[1]() is not None
+    receiver.deleteLater()
+    del receiver
+    flush()
+    assert refs[1]() is None
+
+
+@pytest.mark.parametrize("name", KEEPING)
+def test_receiver_held_only_through_what_it_keeps_survives_the_exit(name):
+    # Python owns each receiver; the only reference to it is in a callable connected to what it keeps,
+    # which only the receiver refers to. The application's exit then destroys every receiver Python owns,
+    # in no particular order: several of them make sure that some go before what they keep.
+    code = textwrap.dedent(f"""
+        import gc, sys
+        sys.path.insert(0, {os.path.dirname(os.path.abspath(__file__))!r})
+        from PySide6.QtWidgets import QApplication
+        import _zuzezuza
+        from test_ownership import KEEPING
+        app = QApplication([])
+        keeping = KEEPING[{name!r}]
+
+        def make():
+            receiver = keeping.make(_zuzezuza.velora, None)
+            handed = keeping.handed(receiver)
+            getattr(handed, keeping.signal).connect(lambda *args: receiver.objectName())
+            keeping.hand(receiver, handed)
+
+        for _ in range(16):
+            make()
+        gc.collect()
+        print("built", flush=True)
+    """)
+    result = run_python(code)
+    assert result.returncode == 0 and result.stdout.split() == ["built"], result.stderr[-3000:]
