@@ -182,8 +182,11 @@ inline void keepForReceiver(PyObject *owner, const char *key, PyObject *value)
         Py_XDECREF(value);
         return;
     }
-    // Held while it changes: letting go of the old value may run any Python code.
+    // Held while it changes: letting go of the old value may run any Python code. An attribute of that
+    // name that Python code put there in its place is replaced.
     PyObject *kept = PyDict_GetItemString(dict, kKeptReferences);
+    if (kept && !PyDict_Check(kept))
+        kept = nullptr;
     Py_XINCREF(kept);
     if (value && !kept) {
         kept = PyDict_New();
