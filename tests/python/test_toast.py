@@ -118,7 +118,7 @@ def test_toast_whose_action_refers_to_it_survives_teardown(make, teardown):
             app.sendPostedEvents(None, QEvent.Type.DeferredDelete.value)
             app.processEvents()
         gc.collect()
-        print("survived", action() is None)
+        print("survived", action() is None, flush=True)
     """)
     result = run_python(code)
     assert result.returncode == 0, result.stderr[-3000:]
