@@ -6,6 +6,7 @@
 #include <basewrapper.h>
 #include <bindingmanager.h>
 #include <gilstate.h>
+#include <pysideqobject.h>
 #include <sbkpython.h>
 
 #include <QtCore/QCoreApplication>
@@ -98,32 +99,116 @@ inline void keepDescendantWithReceiver(
 }
 
 /*!
-    Keeps @p value (a new reference, taken over; null for nothing) in @p owner's instance dictionary
-    under @p key, replacing what was kept there before. The new value is in place before the old one
-    goes, so an object kept by both is never let go of.
+    What a receiver keeps for the objects it was handed lives in one dictionary of its own, inside its
+    instance dictionary, and not among the run time's kept references. The run time lets go of those
+    while it destroys the receiver's native object; when the receiver's Python object is held only
+    through what it keeps (a model or an action whose signal runs a callable that refers to the
+    receiver), that release frees the Python object in the middle of its own destruction: a native
+    parent that deletes a receiver Python owns, or the application's teardown, then crashes.
 */
-inline void keepInInstanceDictionary(PyObject *owner, const char *key, PyObject *value)
+inline constexpr char kKeptReferences[] = "_zuzezuza_keptReferences";
+
+/// Lets go of everything @p owner keeps for what it was handed.
+inline void releaseKeptReferences(PyObject *owner)
 {
+    PyObject *dict = owner ? PyObject_GetAttrString(owner, "__dict__") : nullptr;
+    if (!dict) {
+        PyErr_Clear();
+        return;
+    }
+    if (PyDict_GetItemString(dict, kKeptReferences) && PyDict_DelItemString(dict, kKeptReferences) != 0)
+        PyErr_Clear();
+    Py_DECREF(dict);
+}
+
+/*!
+    Lets go of what @p owner keeps once @p object, its native object, is destroyed: an object kept for a
+    receiver that is gone would otherwise live on with the callables connected to it, and with the
+    receiver's Python object they refer to. It happens on the next pass of the event loop, not while
+    the receiver is being destroyed: a kept object let go of there would signal the half-destroyed
+    receiver as it goes. Connects once per object.
+*/
+inline void releaseKeptReferencesWhenDestroyed(PyObject *owner, QObject *object)
+{
+    static constexpr char kWatched[] = "_zuzezuza_releasesKeptReferences";
+    if (!owner || !object || object->property(kWatched).toBool())
+        return;
+    PyObject *weak = PyWeakref_NewRef(owner, nullptr);
+    if (!weak) {
+        PyErr_Clear();
+        return;
+    }
+    object->setProperty(kWatched, true);
+    QObject::connect(object, &QObject::destroyed, [weak] {
+        // Without an application no event loop follows: the weak reference stays with the process.
+        QCoreApplication *application = QCoreApplication::instance();
+        if (!application)
+            return;
+        QMetaObject::invokeMethod(
+            application,
+            [weak] {
+                if (!Py_IsInitialized())
+                    return;
+                Shiboken::GilState gil;
+                // A Python object that went meanwhile let go of everything it kept.
+                PyObject *owner = PyObject_CallObject(weak, nullptr);
+                if (!owner)
+                    PyErr_Clear();
+                else if (owner != Py_None)
+                    releaseKeptReferences(owner);
+                Py_XDECREF(owner);
+                Py_DECREF(weak);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+/*!
+    Keeps @p value (a new reference, taken over; null for nothing) for @p owner under @p key, replacing
+    what was kept there before, until @p owner's native object is destroyed. The new value is in
+    place before the old one goes, so an object kept by both is never let go of. Nothing is kept for an
+    owner whose native object is gone.
+*/
+inline void keepForReceiver(PyObject *owner, const char *key, PyObject *value)
+{
+    QObject *native = owner && value && Shiboken::Object::isValid(owner, false)
+        ? PySide::convertToQObject(owner, false)
+        : nullptr;
+    if (!native)
+        Py_CLEAR(value);
     PyObject *dict = owner ? PyObject_GetAttrString(owner, "__dict__") : nullptr;
     if (!dict) {
         PyErr_Clear();
         Py_XDECREF(value);
         return;
     }
-    if (value) {
-        if (PyDict_SetItemString(dict, key, value) != 0)
+    // Held while it changes: letting go of the old value may run any Python code. An attribute of that
+    // name that Python code put there in its place is replaced.
+    PyObject *kept = PyDict_GetItemString(dict, kKeptReferences);
+    if (kept && !PyDict_Check(kept))
+        kept = nullptr;
+    Py_XINCREF(kept);
+    if (value && !kept) {
+        kept = PyDict_New();
+        if (kept && PyDict_SetItemString(dict, kKeptReferences, kept) != 0)
             PyErr_Clear();
-    } else if (PyDict_GetItemString(dict, key) && PyDict_DelItemString(dict, key) != 0) {
+    }
+    if (value) {
+        if (kept && PyDict_SetItemString(kept, key, value) != 0)
+            PyErr_Clear();
+        releaseKeptReferencesWhenDestroyed(owner, native);
+    } else if (kept && PyDict_GetItemString(kept, key) && PyDict_DelItemString(kept, key) != 0) {
         PyErr_Clear();
     }
+    Py_XDECREF(kept);
     Py_XDECREF(value);
     Py_DECREF(dict);
 }
 
 /*!
-    Keeps, in @p owner's instance dictionary under @p key, the Python objects of exactly @p objects
-    (those that have one), replacing what was kept there before: for a native side that refers to
-    objects without owning them, as a chart view does to its models.
+    Keeps for @p owner under @p key the Python objects of exactly @p objects (those that have one),
+    replacing what was kept there before: for a native side that refers to objects without owning
+    them, as a chart view does to its models.
 */
 inline void keepReferencesTo(PyObject *owner, const char *key, const QList<QObject *> &objects)
 {
@@ -135,22 +220,22 @@ inline void keepReferencesTo(PyObject *owner, const char *key, const QList<QObje
     }
     if (references && PyList_Size(references) == 0)
         Py_CLEAR(references);
-    keepInInstanceDictionary(owner, key, references);
+    keepForReceiver(owner, key, references);
 }
 
 /*!
-    Keeps @p object (None or null: nothing) in @p owner's instance dictionary under @p key, replacing
-    what was kept there before: for a receiver that refers to a widget it may itself belong to, as a
-    flyout does to the window it is shown at. The run time's own kept references form a cycle with
-    the Python parent there that its collector cannot take apart: clearing them deletes the receiver
-    natively while its references are still being cleared. A dictionary entry is let go of safely.
+    Keeps @p object (None or null: nothing) for @p owner under @p key, replacing what was kept there
+    before: for a receiver that refers to what it was handed (a model, a menu, an action) or to a
+    widget it may itself belong to, as a flyout does to the window it is shown at. The collector takes
+    apart a cycle through the Python parent there, as it does any cycle through an instance
+    dictionary.
 */
 inline void keepReferenceTo(PyObject *owner, const char *key, PyObject *object)
 {
     if (object == Py_None)
         object = nullptr;
     Py_XINCREF(object);
-    keepInInstanceDictionary(owner, key, object);
+    keepForReceiver(owner, key, object);
 }
 
 /*!

@@ -1,14 +1,18 @@
 """Widgets handed to a container from Python: kept while held, given back when released or taken."""
 import gc
+import os
+import textwrap
 import weakref
 from dataclasses import dataclass
 from typing import Callable
 
 import pytest
 import shiboken6
-from PySide6.QtCore import QEvent, QPoint, QStringListModel, Qt
+from PySide6.QtCore import QEvent, QItemSelectionModel, QPoint, QStringListModel, Qt
 from PySide6.QtGui import QAction
-from PySide6.QtWidgets import QApplication, QLabel, QPushButton, QWidget
+from PySide6.QtWidgets import QApplication, QLabel, QMenu, QPushButton, QStyledItemDelegate, QWidget
+
+from conftest import run_python
 
 
 def flush():
@@ -418,3 +422,111 @@ def test_getter_keeps_what_the_receiver_owns(zzr, window):
     del host
     gc.collect()
     assert tip.contentHost().note == "kept"
+
+
+
+@dataclass
+class Keeping:
+    """A receiver that keeps what Python hands it, and what it keeps."""
+    make: Callable  # (velora, parent) -> the receiver
+    handed: Callable  # (velora, receiver) -> a new parentless object of the kind it keeps
+    hand: Callable  # (receiver, object)
+    signal: str  # a signal of the object, connected to a callable that refers to the receiver
+    replaces: bool = True  # another call lets go of what the previous one kept
+
+
+def _with_model(receiver):
+    receiver.setModel(QStringListModel(["a", "b"]))
+    return receiver
+
+
+def _keeping_model(make):
+    return Keeping(make, lambda v, r: QStringListModel(["a", "b"]), lambda r, o: r.setModel(o), "modelReset")
+
+
+def _keeping_selection(make):
+    # Made with the model alone, Qt would make it the model's child behind Python's back.
+    return Keeping(lambda v, p: _with_model(make(v, p)), lambda v, r: QItemSelectionModel(r.model(), None),
+                   lambda r, o: r.setSelectionModel(o), "selectionChanged")
+
+
+def _keeping_menu(make):
+    return Keeping(make, lambda v, r: QMenu(), lambda r, o: r.setMenu(o), "aboutToShow")
+
+
+KEEPING = {
+    "Toast.setAction": Keeping(lambda v, p: v.Toast(p), lambda v, r: QAction("Undo"), lambda r, o: r.setAction(o),
+                               "triggered"),
+    "DropDownButton.setMenu": _keeping_menu(lambda v, p: v.DropDownButton(p)),
+    "SplitButton.setMenu": _keeping_menu(lambda v, p: v.SplitButton(parent=p)),
+    "ComboBox.setModel": _keeping_model(lambda v, p: v.ComboBox(p)),
+    "MultiSelectComboBox.setModel": _keeping_model(lambda v, p: v.MultiSelectComboBox(p)),
+    "MultiSelectComboBox.setSelectionModel": _keeping_selection(lambda v, p: v.MultiSelectComboBox(p)),
+    "ListView.setModel": _keeping_model(lambda v, p: v.ListView(p)),
+    "ListView.setSelectionModel": _keeping_selection(lambda v, p: v.ListView(p)),
+    "TreeView.setModel": _keeping_model(lambda v, p: v.TreeView(p)),
+    "TreeView.setSelectionModel": _keeping_selection(lambda v, p: v.TreeView(p)),
+    "GridView.setModel": _keeping_model(lambda v, p: v.GridView(p)),
+    "FlowView.setModel": _keeping_model(lambda v, p: v.FlowView(p)),
+    "FlowView.setItemDelegate": Keeping(lambda v, p: v.FlowView(p), lambda v, r: QStyledItemDelegate(),
+                                        lambda r, o: r.setItemDelegate(o), "closeEditor"),
+    "FileListView.setModel": _keeping_model(lambda v, p: v.FileListView(p)),
+    "Timeline.setModel": _keeping_model(lambda v, p: v.Timeline(p)),
+    "DataGrid.setModel": _keeping_model(lambda v, p: v.DataGrid(p)),
+    "DataGrid.setSelectionModel": _keeping_selection(lambda v, p: v.DataGrid(p)),
+    "ToolTip.setThemeSource": Keeping(lambda v, p: v.ToolTip(p), lambda v, r: QWidget(),
+                                      lambda r, o: r.setThemeSource(o), "windowTitleChanged"),
+    "CommandBarFlyout.setAnchor": Keeping(lambda v, p: v.CommandBarFlyout(p), lambda v, r: QPushButton("anchor"),
+                                          lambda r, o: r.setAnchor(o), "clicked"),
+    "ChartView.addSeries": Keeping(lambda v, p: v.LineChart(p), lambda v, r: v.ChartModel(),
+                                   lambda r, o: r.addSeries(o), "dataChanged", replaces=False),
+}
+
+
+def _hand_referring(v, keeping, receiver):
+    """Hands the receiver a new object whose signal runs a callable that refers to the receiver."""
+    handed = keeping.handed(v, receiver)
+    getattr(handed, keeping.signal).connect(lambda *args: receiver.objectName())
+    keeping.hand(receiver, handed)
+    return weakref.ref(handed)
+
+
+@pytest.mark.parametrize("name", KEEPING)
+def test_kept_object_lives_as_long_as_its_receiver(zzr, window, name):
+    # What is kept refers back to the receiver: once the receiver is gone, both must go.
+    keeping = KEEPING[name]
+    receiver = keeping.make(zzr.velora, window)
+    refs = [_hand_referring(zzr.velora, keeping, receiver)]
+    flush()
+    assert refs[0]() is not None
+    refs.append(_hand_referring(zzr.velora, keeping, receiver))
+    flush()
+    assert (refs[0]() is None) is keeping.replaces and refs[1]() is not None
+    receiver_ref = weakref.ref(receiver)
+    receiver.deleteLater()
+    del receiver
+    flush()
+    assert [ref() for ref in refs] == [None, None] and receiver_ref() is None
+
+
+@pytest.mark.parametrize("name", KEEPING)
+def test_receiver_held_only_through_what_it_keeps_survives_the_exit(name):
+    # Python owns each receiver; the only reference to it is in a callable connected to what it keeps,
+    # which only the receiver refers to. The application's exit then destroys every receiver Python owns,
+    # in no particular order: several of them make sure that some go before what they keep.
+    code = textwrap.dedent(f"""
+        import gc, sys
+        sys.path.insert(0, {os.path.dirname(os.path.abspath(__file__))!r})
+        from PySide6.QtWidgets import QApplication
+        import _zuzezuza
+        app = QApplication([])
+        from test_ownership import KEEPING, _hand_referring
+        keeping = KEEPING[{name!r}]
+
+        for _ in range(16):
+            _hand_referring(_zuzezuza.velora, keeping, keeping.make(_zuzezuza.velora, None))
+        gc.collect()
+        print("built", flush=True)
+    """)
+    result = run_python(code)
+    assert result.returncode == 0 and result.stdout.split() == ["built"], result.stderr[-3000:]

@@ -1,9 +1,13 @@
 """The toast from Python: keyword properties, enumerations, presentation, a borrowed action, subclassing."""
 import enum
+import textwrap
 
+import pytest
 from PySide6.QtCore import QSize
 from PySide6.QtGui import QAction
 from PySide6.QtWidgets import QApplication, QPushButton
+
+from conftest import run_python
 
 
 def test_enumerations_and_withheld_members(zz):
@@ -67,3 +71,56 @@ def test_subclass_size_hint_reaches_native_geometry(zzr, window):
     native = zzr.velora.Toast.sizeHint(toast)
     assert toast._present(window)
     assert toast.size() == native + QSize(40, 0)
+
+
+# How the toast's native object goes while its action's slot is the last thing that refers to it.
+TOAST_TEARDOWNS = {
+    # Presented without a parent, the toast moved into the window, which deletes it.
+    "presented_without_parent_window_deleted": ("v.Toast(**options)", "window.deleteLater()"),
+    "presented_with_parent_window_deleted": ("v.Toast(window, **options)", "window.deleteLater()"),
+    "with_parent_deleted_later": ("v.Toast(window, **options)", "toast().deleteLater()"),
+    # The window stays: the application's exit takes both apart.
+    "presented_without_parent_left_to_the_exit": ("v.Toast(**options)", "kept = window"),
+}
+
+
+@pytest.mark.parametrize("make, teardown", TOAST_TEARDOWNS.values(), ids=TOAST_TEARDOWNS)
+def test_toast_whose_action_refers_to_it_survives_teardown(make, teardown):
+    # The action's slot holds the only reference to the toast, and the toast the only one to the action;
+    # the native side then destroys the toast, or the application's exit does.
+    code = textwrap.dedent(f"""
+        import gc, weakref
+        from PySide6.QtCore import QEvent
+        from PySide6.QtGui import QAction
+        from PySide6.QtWidgets import QApplication, QWidget
+        import _zuzezuza
+        v = _zuzezuza.velora
+        app = QApplication([])
+        window = QWidget()
+        window.resize(400, 300)
+        window.show()
+        options = dict(message="Deleted", duration=0, animationEnabled=False)
+
+        def attach():
+            toast = {make}
+            action = QAction("Undo")
+            action.triggered.connect(lambda: toast.dismiss())
+            toast.setAction(action)
+            assert toast._present(window)
+            return weakref.ref(toast), weakref.ref(action)
+
+        toast, action = attach()
+        gc.collect()
+        assert toast() is not None and action() is not None
+        {teardown}
+        del window
+        for _ in range(3):
+            app.sendPostedEvents(None, QEvent.Type.DeferredDelete.value)
+            app.processEvents()
+        gc.collect()
+        print("survived", action() is None, flush=True)
+    """)
+    result = run_python(code)
+    assert result.returncode == 0, result.stderr[-3000:]
+    # Once the toast is gone, so is the action it kept (left to the exit, the toast lives on).
+    assert result.stdout.split()[-2:] == ["survived", str(teardown != "kept = window")]
