@@ -303,7 +303,9 @@ bool CommandBarPrivate::recomputeLayout()
     moreButton->setVisible(showMore);
     moreButton->setExpandedState(isOverflowOpen(), showMore);
 
-    if (r.width() < kMoreWidth && showMore && !narrowWarningIssued) {
+    // A bar that is not shown (on a page never shown, say) keeps whatever size its host left it at:
+    // only a bar laid out for display can be too narrow for its More button.
+    if (r.width() < kMoreWidth && showMore && !narrowWarningIssued && q->isVisible()) {
         narrowWarningIssued = true;
         qCWarning(logging::commandBarCategory)
             << "CommandBar geometry is narrower than its"
