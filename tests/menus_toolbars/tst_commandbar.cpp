@@ -140,6 +140,7 @@ private Q_SLOTS:
     void packsFromTheLeadingEdge();
     void overflowSignalOnlyOnChange();
     void narrowWarningComesOnce();
+    void barNotShownSaysNothingAboutItsWidth();
     void labelPositionCollapsesEveryPresenter();
     void plainWidgetActionsBecomePrimary();
     void relayoutFollowsChangedCaptions();
@@ -295,6 +296,36 @@ void CommandBarTest::narrowWarningComesOnce()
     w.bar->resize(30, 48);
     w.bar->resize(600, 48);
     w.bar->resize(20, 48);
+}
+
+// A page never shown keeps whatever size its host left it at; the bar on it is laid out all the same
+// (resized, restyled), but is too narrow for nobody until it shows.
+void CommandBarTest::barNotShownSaysNothingAboutItsWidth()
+{
+    QWidget window;
+    window.resize(640, 400);
+    auto *page = new QWidget(&window);
+    page->setGeometry(0, 0, 100, 100);
+    page->hide();
+    auto *bar = new CommandBar(page);
+    bar->addSecondaryAction(new QAction(QStringLiteral("Settings"), bar));
+    bar->setGeometry(0, 0, 38, 48);
+    BarWindow::settle();
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+    QTest::failOnWarning(QRegularExpression(QStringLiteral("narrower than")));
+    bar->resize(37, 48);
+    velora::VeloraElement::setTheme(velora::VeloraElement::Theme::Dark);
+    velora::VeloraElement::setTheme(velora::VeloraElement::Theme::Light);
+    bar->setLabelPosition(CommandBar::Collapsed);
+    BarWindow::settle();
+
+    // Shown, and still too narrow: that is worth saying.
+    QTest::ignoreMessage(QtWarningMsg,
+        "CommandBar geometry is narrower than its minimum More target availableWidth= 29 minimumWidth= 40");
+    page->show();
+    BarWindow::settle();
 }
 
 void CommandBarTest::labelPositionCollapsesEveryPresenter()
