@@ -1,6 +1,7 @@
 #include "date_time/CalendarDatePicker.h"
 
 #include "basicinput/Button_p.h"
+#include "core/Painting_p.h"
 #include "core/Typography.h"
 #include "date_time/CalendarDatePickerPopup_p.h"
 #include "date_time/CalendarView.h"
@@ -11,6 +12,8 @@
 
 #include <QtGui/QKeyEvent>
 #include <QtGui/QMouseEvent>
+
+#include <cmath>
 
 namespace velora::date_time {
 
@@ -89,19 +92,21 @@ public:
 
     /*
         Puts the display text on the button, elided at its end while the application keeps the control
-        narrower than the text needs. Centred in too narrow a face, the whole text would lose its first
-        characters past the left edge and read as another date. A control not shown keeps the whole text:
-        its size is not yet the one it will be shown at.
+        too narrow for it. Centred in a face narrower than itself, the whole text would lose its first
+        characters past the leading edge and read as another date. The text may take the padding, down
+        to the band that the focus ring covers. A control not shown keeps the whole text: its size is
+        not yet the one it will be shown at.
     */
     void showDisplayText()
     {
         const QString full = q->displayText();
         QString shown = full;
         if (q->isVisible() && !full.isEmpty() && !full.contains(QLatin1Char('\n'))) {
-            // What the face takes besides the text (padding, glyph and gap), measured with a text on it.
-            if (q->text().isEmpty())
-                q->setText(full);
-            const int room = q->width() - (q->basicinput::Button::sizeHint().width() - textAdvance(q->text()));
+            // The glyph follows the text after the button's gap between icon and text.
+            const VeloraElement::Spacing &spacing = q->themeSpacing();
+            const int gap = q->veloraSize() == basicinput::Button::Small ? spacing.gap.tight : spacing.gap.normal;
+            const int inset = int(std::ceil(painting::detail::kFocusIndicatorWidth));
+            const int room = q->width() - 2 * inset - q->iconPixelSize() - gap;
             if (textAdvance(full) > room) {
                 shown = q->fontMetrics().elidedText(full, Qt::ElideRight, std::max(0, room));
                 if (shown.isEmpty())

@@ -175,11 +175,11 @@ private Q_SLOTS:
             QVERIFY2(shown.endsWith(QChar(0x2026)) && whole.startsWith(shown.chopped(1)), qPrintable(shown));
         }
 
-        // Nothing is drawn between the border and the padding at the leading edge.
+        // Nothing is drawn beneath the focus ring's band at the leading edge, inside the border.
         const QImage image = picker->grab().toImage();
         const QColor face = image.pixelColor(image.width() / 2, 2);
         for (int y = 6; y < image.height() - 6; ++y) {
-            for (int x = 2; x < 8; ++x)
+            for (int x = 1; x < 4; ++x)
                 QVERIFY2(image.pixelColor(x, y) == face, qPrintable(QStringLiteral("ink at %1, %2").arg(x).arg(y)));
         }
 

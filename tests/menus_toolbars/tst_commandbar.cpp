@@ -292,10 +292,13 @@ void CommandBarTest::narrowWarningComesOnce()
     QTest::ignoreMessage(QtWarningMsg,
         "CommandBar geometry is narrower than its minimum More target availableWidth= 37 minimumWidth= 40");
     w.bar->resize(45, 48);
+    BarWindow::settle();
     QTest::failOnWarning(QRegularExpression(QStringLiteral("narrower than")));
     w.bar->resize(30, 48);
+    BarWindow::settle();
     w.bar->resize(600, 48);
     w.bar->resize(20, 48);
+    BarWindow::settle();
 }
 
 // A page never shown keeps whatever size its host left it at; the bar on it is laid out all the same

@@ -63,22 +63,6 @@ def test_font_scale_scales_fonts_and_refuses_bad_values(theme):
     assert theme.fontScale() == 1.0
 
 
-@pytest.fixture
-def warnings_seen(theme):
-    """The library's and Qt's warnings while the test runs, as (category, message) pairs."""
-    from PySide6.QtCore import QtMsgType, qInstallMessageHandler
-
-    seen = []
-
-    def handler(kind, context, message):
-        if kind in (QtMsgType.QtWarningMsg, QtMsgType.QtCriticalMsg):
-            seen.append((context.category, message))
-
-    previous = qInstallMessageHandler(handler)
-    yield seen
-    qInstallMessageHandler(previous)
-
-
 @pytest.mark.parametrize("call, message", [
     (lambda z: z.setFontScale(-1), "setFontScale: ignored -1, which is not a finite number above 0"),
     (lambda z: z.setFontScale(0), "setFontScale: ignored 0, which is not a finite number above 0"),
