@@ -565,7 +565,7 @@ QSize CalendarDatePicker::minimumSizeHint() const
 void CalendarDatePicker::onThemeUpdated()
 {
     Button::onThemeUpdated();
-    // The padding may have changed with the tokens.
+    // The spacing may have changed with the tokens.
     d->showDisplayText();
     if (d->popup)
         d->popup->onThemeUpdated();

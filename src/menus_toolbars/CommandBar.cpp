@@ -335,7 +335,7 @@ void CommandBarPrivate::queueNarrowCheck()
     if (narrowCheckQueued)
         return;
     narrowCheckQueued = true;
-    QTimer::singleShot(0, q, [this] {
+    QMetaObject::invokeMethod(q, [this] {
         narrowCheckQueued = false;
         const int available = std::max(0, q->contentsRect().width());
         if (narrowWarningIssued || !q->isVisible() || available >= kMoreWidth || moreButton->isHidden())
@@ -345,7 +345,7 @@ void CommandBarPrivate::queueNarrowCheck()
             << "CommandBar geometry is narrower than its"
             << "minimum More target"
             << "availableWidth=" << available << "minimumWidth=" << kMoreWidth;
-    });
+    }, Qt::QueuedConnection);
 }
 
 void CommandBarPrivate::forgetAction(QAction *action)

@@ -14,6 +14,7 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QScrollBar>
+#include <QtWidgets/QVBoxLayout>
 #include <algorithm>
 #include <functional>
 
@@ -301,24 +302,29 @@ void CommandBarTest::narrowWarningComesOnce()
     BarWindow::settle();
 }
 
-// A page never shown keeps whatever size its host left it at; the bar on it is laid out all the same
-// (resized, restyled), but is too narrow for nobody until it shows.
+// A page never shown keeps whatever size its host left it at (a child's 100 x 30); its bar is laid out
+// all the same, by a render of the page (which lets the page pass for shown while it lays it out), a
+// resize or a restyle, and is too narrow for nobody until the page shows.
 void CommandBarTest::barNotShownSaysNothingAboutItsWidth()
 {
+    QTest::failOnWarning(QRegularExpression(QStringLiteral("narrower than")));
     QWidget window;
     window.resize(640, 400);
     auto *page = new QWidget(&window);
-    page->setGeometry(0, 0, 100, 100);
+    page->resize(100, 30);
     page->hide();
+    auto *column = new QVBoxLayout(page);
+    column->setContentsMargins(31, 0, 31, 0);
     auto *bar = new CommandBar(page);
+    column->addWidget(bar);
     bar->addSecondaryAction(new QAction(QStringLiteral("Settings"), bar));
-    bar->setGeometry(0, 0, 38, 48);
     BarWindow::settle();
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
 
-    QTest::failOnWarning(QRegularExpression(QStringLiteral("narrower than")));
-    bar->resize(37, 48);
+    page->grab();
+    BarWindow::settle();
+    QCOMPARE(bar->contentsRect().width(), 30);
     velora::VeloraElement::setTheme(velora::VeloraElement::Theme::Dark);
     velora::VeloraElement::setTheme(velora::VeloraElement::Theme::Light);
     bar->setLabelPosition(CommandBar::Collapsed);
@@ -326,7 +332,7 @@ void CommandBarTest::barNotShownSaysNothingAboutItsWidth()
 
     // Shown, and still too narrow: that is worth saying.
     QTest::ignoreMessage(QtWarningMsg,
-        "CommandBar geometry is narrower than its minimum More target availableWidth= 29 minimumWidth= 40");
+        "CommandBar geometry is narrower than its minimum More target availableWidth= 30 minimumWidth= 40");
     page->show();
     BarWindow::settle();
 }
