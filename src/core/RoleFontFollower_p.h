@@ -22,19 +22,15 @@ public:
     /// Makes the font the application's, for a font property of the control's own.
     void takeApplicationFont() { m_applicationFont = true; }
 
-    /// Sets @p font, the role's, on @p widget unless the font is the application's; true when the
-    /// role's font is in place afterwards.
-    bool follow(QWidget *widget, const QFont &font)
+    /// Sets @p font, the role's, on @p widget unless the font is the application's.
+    void follow(QWidget *widget, const QFont &font)
     {
-        if (m_applicationFont)
-            return false;
-        if (widget->font() != font) {
-            const bool previous = m_applying;
-            m_applying = true;
-            widget->setFont(font);
-            m_applying = previous;
-        }
-        return true;
+        if (m_applicationFont || widget->font() == font)
+            return;
+        const bool previous = m_applying;
+        m_applying = true;
+        widget->setFont(font);
+        m_applying = previous;
     }
 
     /// For the control's changeEvent(): a font change the follower did not make is the application's.
