@@ -104,7 +104,8 @@ public:
         if (q->isVisible() && !full.isEmpty() && !full.contains(QLatin1Char('\n'))) {
             // The glyph follows the text after the button's gap between icon and text.
             const VeloraElement::Spacing &spacing = q->themeSpacing();
-            const int gap = q->veloraSize() == basicinput::Button::Small ? spacing.gap.tight : spacing.gap.normal;
+            const int gap
+                = q->veloraSize() == basicinput::Button::Small ? spacing.gap.tight : spacing.gap.normal;
             const int inset = int(std::ceil(painting::detail::kFocusIndicatorWidth));
             const int room = q->width() - 2 * inset - q->iconPixelSize() - gap;
             if (textAdvance(full) > room) {

@@ -385,7 +385,8 @@ void RadioButtonTest::fontFollowsTheScaleUntilTheApplicationSetsOne()
     QCOMPARE(button.font(), button.textFont());
     if (!ownFont)
         QCOMPARE(button.textFont(), button.themeFont(Typography::FontRole::Body).toQFont());
-    QCOMPARE(button.sizeHint().width(), 20 + 8 + QFontMetrics(button.textFont()).horizontalAdvance(button.text()));
+    QCOMPARE(button.sizeHint().width(),
+        20 + 8 + QFontMetrics(button.textFont()).horizontalAdvance(button.text()));
 
     velora::VeloraElement::setTheme(velora::VeloraElement::Theme::HighContrast);
     QCoreApplication::processEvents();

@@ -596,7 +596,8 @@ private Q_SLOTS:
         const QColor outer = s.grid->themeColors().strokeFocusOuter;
         const auto ringAt = [&](const QImage &image, int column) {
             const QRect r = s.cell(2, column);
-            const QRect edge = zuzezuza::test::devicePixels(image, QRectF(r.left(), r.center().y() - 4, 2, 8));
+            const QRect edge
+                = zuzezuza::test::devicePixels(image, QRectF(r.left(), r.center().y() - 4, 2, 8));
             return countNear(image, edge, outer, 50) > 0;
         };
         QVERIFY(ringAt(before, 0));

@@ -180,7 +180,8 @@ private Q_SLOTS:
         const QColor face = image.pixelColor(image.width() / 2, 2);
         for (int y = 6; y < image.height() - 6; ++y) {
             for (int x = 1; x < 4; ++x)
-                QVERIFY2(image.pixelColor(x, y) == face, qPrintable(QStringLiteral("ink at %1, %2").arg(x).arg(y)));
+                QVERIFY2(image.pixelColor(x, y) == face,
+                    qPrintable(QStringLiteral("ink at %1, %2").arg(x).arg(y)));
         }
 
         // Room again: the whole date.
