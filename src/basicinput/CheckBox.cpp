@@ -4,6 +4,7 @@
 #include "core/IconCatalog.h"
 #include "core/KeyboardFocus_p.h"
 #include "core/Painting_p.h"
+#include "core/RoleFontFollower_p.h"
 #include "core/ScreenExtent_p.h"
 
 #include <QtCore/QPropertyAnimation>
@@ -23,6 +24,7 @@ public:
     int boxMargin = detail::kIndicatorMargin;
     int textGap = 8;
     bool hoverBackgroundEnabled = false;
+    velora::detail::RoleFontFollower font;
 
     detail::IndicatorRow row() const { return { boxMargin, boxSize, textGap }; }
 };
@@ -33,7 +35,7 @@ CheckBox::CheckBox(const QString &text, QWidget *parent)
 {
     setAttribute(Qt::WA_Hover);
     setCursor(Qt::ArrowCursor);
-    setFont(themeFont(Typography::FontRole::Body).toQFont());
+    d->font.follow(this, themeFont(Typography::FontRole::Body).toQFont());
 
     const Animation motion = themeAnimation();
     d->progressAnimation = new QPropertyAnimation(this, "checkProgress", this);
@@ -135,8 +137,16 @@ void CheckBox::onThemeUpdated()
     // The base can call in while the control is still being built or already torn down.
     if (!d)
         return;
+    d->font.follow(this, themeFont(Typography::FontRole::Body).toQFont());
     updateGeometry();
     update();
+}
+
+void CheckBox::changeEvent(QEvent *event)
+{
+    QCheckBox::changeEvent(event);
+    if (d)
+        d->font.noteChange(event);
 }
 
 void CheckBox::mousePressEvent(QMouseEvent *event)

@@ -18,7 +18,8 @@ class CheckBoxPrivate;
     it, the text follows after `textGap`; both mirror in right-to-left layouts. A focus ring appears only
     after focus arrived from the keyboard.
 
-    The font is the Body role font chosen at construction; theme changes repaint but keep it.
+    The font is the Body role font and follows the theme's font scale and family, until the application
+    sets a font of its own (setFont() or any font change the check box did not make), which then stays.
 */
 class VELORA_EXPORT CheckBox : public QCheckBox, public VeloraElement, public QMLPlus
 {
@@ -60,7 +61,7 @@ public:
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
-    /// Re-lays out and repaints with the new tokens; the font stays.
+    /// Takes the Body font of the new tokens unless the application set a font, re-lays out and repaints.
     void onThemeUpdated() override;
 
 Q_SIGNALS:
@@ -74,6 +75,7 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
+    void changeEvent(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void nextCheckState() override;
     bool hitButton(const QPoint &pos) const override;

@@ -27,6 +27,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 namespace velora::basicinput {
@@ -254,9 +255,7 @@ MultiSelectComboBoxPopup::MultiSelectComboBoxPopup(MultiSelectComboBox *owner)
     listView->setItemDelegate(new MultiSelectComboBoxItemDelegate(owner, listView));
     contentLayout->addWidget(listView);
 
-    filterProxy = new QSortFilterProxyModel(this);
-    filterProxy->setFilterCaseSensitivity(Qt::CaseInsensitive);
-    filterProxy->setDynamicSortFilter(true);
+    filterProxy = makeFilterProxy();
 
     connect(searchField, &QLineEdit::textChanged, this, [this](const QString &text) { onSearchTextChanged(text); });
     connect(selectAllBox, &QCheckBox::checkStateChanged, this,
@@ -271,6 +270,14 @@ MultiSelectComboBoxPopup::MultiSelectComboBoxPopup(MultiSelectComboBox *owner)
 MultiSelectComboBoxPopup::~MultiSelectComboBoxPopup()
 {
     QObject::disconnect(listSelectionConnection);
+}
+
+QSortFilterProxyModel *MultiSelectComboBoxPopup::makeFilterProxy()
+{
+    auto *proxy = new QSortFilterProxyModel(this);
+    proxy->setFilterCaseSensitivity(Qt::CaseInsensitive);
+    proxy->setDynamicSortFilter(true);
+    return proxy;
 }
 
 bool MultiSelectComboBoxPopup::searchActive() const
@@ -294,7 +301,14 @@ void MultiSelectComboBoxPopup::releaseBinding(bool modelDying)
     // would otherwise ask the filter for rows of a model that is half gone. A view showing the dying
     // model directly is left to its own handling of that model's destruction.
     const bool showsFilter = listView->model() == filterProxy;
-    filterProxy->setSourceModel(nullptr);
+    if (modelDying && filterProxy->sourceModel()) {
+        // A model being destroyed has lost its signals already: a filter told to let go of it would
+        // disconnect them by name and warn for each. That filter goes instead, as any model a view shows
+        // may go, and a new one takes the next model.
+        delete std::exchange(filterProxy, makeFilterProxy());
+    } else {
+        filterProxy->setSourceModel(nullptr);
+    }
     if (!modelDying || showsFilter) {
         listView->setModel(nullptr);
     } else if (QItemSelectionModel *selection = listView->selectionModel()) {

@@ -101,6 +101,8 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    /// The filter the list shows while searching, without a source.
+    QSortFilterProxyModel *makeFilterProxy();
     bool searchActive() const;
     QList<QModelIndex> visibleSourceIndexes(bool selectableOnly) const;
     /// The list's model while it is the filter or the control's live model; null while the control's

@@ -3,6 +3,7 @@
 #include "basicinput/ToggleControlSupport_p.h"
 #include "core/KeyboardFocus_p.h"
 #include "core/Painting_p.h"
+#include "core/RoleFontFollower_p.h"
 #include "core/ScreenExtent_p.h"
 
 #include <QtCore/QPointer>
@@ -24,6 +25,7 @@ public:
     int circleSize = 20;
     int textGap = 8;
     QFont textFont;
+    velora::detail::RoleFontFollower font;
 
     // Laid out as the check box is: the focus ring along the edge keeps off the circle and the text.
     detail::IndicatorRow row() const { return { detail::kIndicatorMargin, circleSize, textGap }; }
@@ -36,7 +38,7 @@ RadioButton::RadioButton(const QString &text, QWidget *parent)
     setAttribute(Qt::WA_Hover);
     setCursor(Qt::ArrowCursor);
     d->textFont = themeFont(Typography::FontRole::Body).toQFont();
-    setFont(d->textFont);
+    d->font.follow(this, d->textFont);
 
     const Animation motion = themeAnimation();
     d->progressAnimation = new QPropertyAnimation(this, "checkProgress", this);
@@ -116,6 +118,7 @@ QFont RadioButton::textFont() const
 
 void RadioButton::setTextFont(const QFont &font)
 {
+    d->font.takeApplicationFont();
     if (d->textFont == font)
         return;
     d->textFont = font;
@@ -141,8 +144,23 @@ void RadioButton::onThemeUpdated()
     // The base can call in while the control is still being built or already torn down.
     if (!d)
         return;
+    const QFont roleFont = themeFont(Typography::FontRole::Body).toQFont();
+    const bool fontChanged = !d->font.isApplicationFont() && roleFont != d->textFont;
+    if (fontChanged) {
+        d->textFont = roleFont;
+        d->font.follow(this, roleFont);
+    }
     updateGeometry();
     update();
+    if (fontChanged)
+        Q_EMIT textFontChanged();
+}
+
+void RadioButton::changeEvent(QEvent *event)
+{
+    QRadioButton::changeEvent(event);
+    if (d)
+        d->font.noteChange(event);
 }
 
 void RadioButton::mousePressEvent(QMouseEvent *event)

@@ -21,7 +21,9 @@ class RadioButtonPrivate;
     checked button grows slightly while hovered. A focus ring appears only after focus arrived from the
     keyboard, along the edge, round circle and text.
 
-    The font is `textFont`, the Body role font chosen at construction; theme changes repaint but keep it.
+    The font is `textFont`, the Body role font, which follows the theme's font scale and family until
+    the application sets a font of its own (setTextFont(), setFont() or any font change the radio button
+    did not make); that font then stays.
 */
 class VELORA_EXPORT RadioButton : public QRadioButton, public VeloraElement, public QMLPlus
 {
@@ -34,7 +36,7 @@ class VELORA_EXPORT RadioButton : public QRadioButton, public VeloraElement, pub
     Q_PROPERTY(int circleSize READ circleSize WRITE setCircleSize NOTIFY circleSizeChanged)
     /// Space between the circle and the text in pixels, -16,384 to 16,384. Default 8.
     Q_PROPERTY(int textGap READ textGap WRITE setTextGap NOTIFY textGapChanged)
-    /// Font of the text; also applied as the widget font. Default: the Body role font.
+    /// Font of the text; also applied as the widget font. Default: the Body role font of the theme.
     Q_PROPERTY(QFont textFont READ textFont WRITE setTextFont NOTIFY textFontChanged)
 
 public:
@@ -61,7 +63,8 @@ public:
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
-    /// Re-lays out and repaints with the new tokens; the font stays.
+    /// Takes the Body font of the new tokens as `textFont` unless the application set a font, re-lays
+    /// out and repaints.
     void onThemeUpdated() override;
 
 Q_SIGNALS:
@@ -74,6 +77,7 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
+    void changeEvent(QEvent *event) override;
     void enterEvent(QEnterEvent *event) override;
     void leaveEvent(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;

@@ -53,9 +53,9 @@ void resetThemeTokens();
 /// The factor applied to every font of the type ramp. Default 1.
 double fontScale();
 /// Sets the factor applied to every font of the type ramp. A scale that is not a finite number above
-/// 0 is refused and the old one kept. Others are stored and read back as given, but text is sized by
-/// the scale bounded to 0.5 .. 10. A refused or bounded scale is said on the "zuzezuza.theme" logging
-/// category.
+/// 0 is refused and the old one kept. Others are stored and read back as given; text follows the scale
+/// up to 10 and never gets below 1 pixel. A refused or bounded scale is said on the "zuzezuza.theme"
+/// logging category.
 void setFontScale(double scale);
 /// The accent colour (the accentDefault token) of the current global theme.
 QColor accentColor();

@@ -433,29 +433,6 @@ void DataGrid::paintEvent(QPaintEvent *event)
     }
 }
 
-QRect DataGridPrivate::currentItemFocusRect() const
-{
-    const QModelIndex current = q->currentIndex();
-    if (!current.isValid() || q->selectionBehavior() != QAbstractItemView::SelectRows)
-        return ItemViewPrivate::currentItemFocusRect();
-    // The columns in view only, however many the model has.
-    const QHeaderView *columns = q->horizontalHeader();
-    const int width = q->viewport()->width();
-    int first = columns->visualIndexAt(q->isRightToLeft() ? width - 1 : 0);
-    int last = columns->visualIndexAt(q->isRightToLeft() ? 0 : width - 1);
-    if (first < 0)
-        first = 0;
-    if (last < 0)
-        last = columns->count() - 1;
-    QRect row;
-    for (int section = first; section <= last; ++section) {
-        const int column = columns->logicalIndex(section);
-        if (!columns->isSectionHidden(column))
-            row |= q->visualRect(current.siblingAtColumn(column));
-    }
-    return row;
-}
-
 void DataGridPrivate::updateFrameMask()
 {
     if (!frameOverlay)

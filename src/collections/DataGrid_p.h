@@ -84,9 +84,6 @@ class DataGridPrivate : public ItemViewPrivate
 public:
     explicit DataGridPrivate(DataGrid *grid);
 
-    /// The current cell, or the current row's visible cells while whole rows are selected.
-    QRect currentItemFocusRect() const override;
-
     DataGrid *const q;
     detail::ExposedItemFilter exposedCells;
     int hoveredRow = -1;

@@ -98,12 +98,12 @@ bool snapshotsEqual(const ThemeRegistry::ExtendedSnapshot &a, const ThemeRegistr
 
 double sizingFontScale(double scale)
 {
-    return std::clamp(scale, kMinimumSizingFontScale, kMaximumSizingFontScale);
+    return std::min(scale, kMaximumSizingFontScale);
 }
 
-static int scaledSize(int size, double scale)
+int scaledFontSize(int size, double scale)
 {
-    return int(std::round(double(size) * sizingFontScale(scale)));
+    return std::max(kMinimumFontPixelSize, int(std::round(double(size) * sizingFontScale(scale))));
 }
 
 VeloraElement::FontStyle resolveFontStyle(
@@ -117,15 +117,24 @@ VeloraElement::FontStyle resolveFontStyle(
     } else {
         style.family = familyOverride;
     }
-    style.pixelSize = scaledSize(entry.pixelSize, fontScale);
+    style.pixelSize = scaledFontSize(entry.pixelSize, fontScale);
     style.weight = entry.weight;
-    style.lineHeight = scaledSize(entry.lineHeight, fontScale);
+    style.lineHeight = scaledFontSize(entry.lineHeight, fontScale);
     return style;
 }
 
 } // namespace detail
 
 namespace {
+
+// The smallest pixel size of the type ramp, the first to fall below a valid font as the scale shrinks.
+int smallestRampSize()
+{
+    int smallest = std::numeric_limits<int>::max();
+    for (int role = int(Typography::FontRole::Caption); role <= int(Typography::FontRole::Display); ++role)
+        smallest = std::min(smallest, Typography::styleForRole(Typography::FontRole(role)).pixelSize);
+    return smallest;
+}
 
 template<std::size_t N> QList<QColor> paletteList(const std::array<QColor, N> &palette)
 {
@@ -244,6 +253,12 @@ bool ThemeRegistry::applyExtendedSnapshot(const ExtendedSnapshot &snapshot)
             "ThemeRegistry: font scale %g is kept, but text is sized at %g, the nearest scale at which it "
             "can be painted and read",
             m_fontScale, sizing);
+    } else if (newScale && smallestRampSize() * m_fontScale < 0.5) {
+        // The smallest role would round to no pixel at all.
+        qCWarning(logging::themeCategory,
+            "ThemeRegistry: font scale %g is kept, but text is sized at %d pixel at least, the smallest "
+            "size a font can have",
+            m_fontScale, detail::kMinimumFontPixelSize);
     }
 
     // Tokens are stored before the broadcast, so every element, now or in a later batch, reads them.

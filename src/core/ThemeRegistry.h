@@ -76,8 +76,9 @@ public:
     void setFontFamilyOverride(const QString &family);
     /*!
         A scale that is not a finite number above 0 is refused; others are stored and read back as they
-        are. Text is sized by the scale bounded to 0.5 .. 10, what can be painted and read; a scale
-        outside that range is reported once on the theme category when it is stored.
+        are. Text follows the scale up to 10, what can still be painted, and never gets below 1 pixel,
+        the smallest valid font; a scale past either limit is reported once on the theme category when
+        it is stored.
     */
     void setFontScale(double scale);
     void resetToDefaults();

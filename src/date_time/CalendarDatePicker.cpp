@@ -1,5 +1,7 @@
 #include "date_time/CalendarDatePicker.h"
 
+#include "basicinput/Button_p.h"
+#include "core/Painting_p.h"
 #include "core/Typography.h"
 #include "date_time/CalendarDatePickerPopup_p.h"
 #include "date_time/CalendarView.h"
@@ -10,6 +12,8 @@
 
 #include <QtGui/QKeyEvent>
 #include <QtGui/QMouseEvent>
+
+#include <cmath>
 
 namespace velora::date_time {
 
@@ -80,10 +84,43 @@ public:
         view->setVisibleMonth(shown);
     }
 
+    // The width the button gives @p text, as its size hint measures it.
+    int textAdvance(const QString &text) const
+    {
+        return text.isEmpty() ? 0 : basicinput::detail::sharedTextAdvance(q->fontMetrics(), q->font(), text);
+    }
+
+    /*
+        Puts the display text on the button, elided at its end while the application keeps the control
+        too narrow for it. Centred in a face narrower than itself, the whole text would lose its first
+        characters past the leading edge and read as another date. The text may take the padding, down
+        to the band that the focus ring covers. A control not shown keeps the whole text: its size is
+        not yet the one it will be shown at.
+    */
+    void showDisplayText()
+    {
+        const QString full = q->displayText();
+        QString shown = full;
+        if (q->isVisible() && !full.isEmpty() && !full.contains(QLatin1Char('\n'))) {
+            // The glyph follows the text after the button's gap between icon and text.
+            const VeloraElement::Spacing &spacing = q->themeSpacing();
+            const int gap
+                = q->veloraSize() == basicinput::Button::Small ? spacing.gap.tight : spacing.gap.normal;
+            const int inset = int(std::ceil(painting::detail::kFocusIndicatorWidth));
+            const int room = q->width() - 2 * inset - q->iconPixelSize() - gap;
+            if (textAdvance(full) > room) {
+                shown = q->fontMetrics().elidedText(full, Qt::ElideRight, std::max(0, room));
+                if (shown.isEmpty())
+                    shown = QString(QChar(0x2026));
+            }
+        }
+        q->setText(shown);
+    }
+
     void refreshButtonText()
     {
         const QString text = q->displayText();
-        q->setText(text);
+        showDisplayText();
         const QString name = q->accessibleName();
         if (name.isEmpty() || name == lastAutomaticAccessibleName)
             q->setAccessibleName(text);
@@ -512,6 +549,11 @@ void CalendarDatePicker::closeCalendar()
 QSize CalendarDatePicker::sizeHint() const
 {
     QSize hint = Button::sizeHint();
+    // Measured with the whole text, also while a narrow control shows it elided.
+    const QString shown = text();
+    const QString full = displayText();
+    if (shown != full && !shown.isEmpty())
+        hint.rwidth() += d->textAdvance(full) - d->textAdvance(shown);
     hint.setWidth(qMax(hint.width(), kMinimumWidth));
     return hint;
 }
@@ -524,6 +566,8 @@ QSize CalendarDatePicker::minimumSizeHint() const
 void CalendarDatePicker::onThemeUpdated()
 {
     Button::onThemeUpdated();
+    // The spacing may have changed with the tokens.
+    d->showDisplayText();
     if (d->popup)
         d->popup->onThemeUpdated();
 }
@@ -562,10 +606,24 @@ void CalendarDatePicker::mouseReleaseEvent(QMouseEvent *event)
         d->suppressNextToggle = false;
 }
 
+void CalendarDatePicker::resizeEvent(QResizeEvent *event)
+{
+    Button::resizeEvent(event);
+    d->showDisplayText();
+}
+
+void CalendarDatePicker::showEvent(QShowEvent *event)
+{
+    Button::showEvent(event);
+    d->showDisplayText();
+}
+
 void CalendarDatePicker::changeEvent(QEvent *event)
 {
     Button::changeEvent(event);
-    if (event->type() == QEvent::LocaleChange) {
+    if (event->type() == QEvent::FontChange) {
+        d->showDisplayText();
+    } else if (event->type() == QEvent::LocaleChange) {
         const QLocale current = QWidget::locale();
         if (current == d->localeCache)
             return;

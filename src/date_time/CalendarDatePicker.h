@@ -22,7 +22,11 @@ class CalendarDatePickerPrivate;
     The date is kept inside the optional range (clamped, never refused; an inverted range is repaired
     by raising the maximum). The date, range, locale and first day of the week are handed to the
     calendar whenever they change, while the calendar keeps showing the month it showed. The control's
-    accessible name follows the shown text until the application sets a name of its own.
+    accessible name follows the display text until the application sets a name of its own.
+
+    The size hint fits the whole display text. An application that makes the control narrower sees the
+    text elided at its end: text() is then the elided text, while displayText() and the accessible name
+    keep the whole date.
 */
 class VELORA_EXPORT CalendarDatePicker : public basicinput::Button
 {
@@ -110,6 +114,8 @@ Q_SIGNALS:
 protected:
     void keyPressEvent(QKeyEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
     void changeEvent(QEvent *event) override;
 
 private:

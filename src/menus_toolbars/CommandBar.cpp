@@ -303,13 +303,8 @@ bool CommandBarPrivate::recomputeLayout()
     moreButton->setVisible(showMore);
     moreButton->setExpandedState(isOverflowOpen(), showMore);
 
-    if (r.width() < kMoreWidth && showMore && !narrowWarningIssued) {
-        narrowWarningIssued = true;
-        qCWarning(logging::commandBarCategory)
-            << "CommandBar geometry is narrower than its"
-            << "minimum More target"
-            << "availableWidth=" << options.availableWidth << "minimumWidth=" << kMoreWidth;
-    }
+    if (r.width() < kMoreWidth && showMore && !narrowWarningIssued)
+        queueNarrowCheck();
 
     if (CommandBarOverflowPopup *popup = overflowPopup) {
         if (showMore) {
@@ -330,6 +325,27 @@ bool CommandBarPrivate::recomputeLayout()
     const QPointer<CommandBar> alive(q);
     Q_EMIT q->overflowedPrimaryActionsChanged();
     return !alive.isNull();
+}
+
+void CommandBarPrivate::queueNarrowCheck()
+{
+    // Decided once the pass is over: a render of a hidden page lays its bar out while Qt lets it pass
+    // for shown, and a bar not shown (on a page never shown, say) keeps whatever size its host left it
+    // at. Only a bar shown and still too narrow after the pass has anything to say.
+    if (narrowCheckQueued)
+        return;
+    narrowCheckQueued = true;
+    QMetaObject::invokeMethod(q, [this] {
+        narrowCheckQueued = false;
+        const int available = std::max(0, q->contentsRect().width());
+        if (narrowWarningIssued || !q->isVisible() || available >= kMoreWidth || moreButton->isHidden())
+            return;
+        narrowWarningIssued = true;
+        qCWarning(logging::commandBarCategory)
+            << "CommandBar geometry is narrower than its"
+            << "minimum More target"
+            << "availableWidth=" << available << "minimumWidth=" << kMoreWidth;
+    }, Qt::QueuedConnection);
 }
 
 void CommandBarPrivate::forgetAction(QAction *action)

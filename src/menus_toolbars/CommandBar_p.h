@@ -47,6 +47,9 @@ public:
     bool rebuildPresenters();
     bool refreshPresenters();
     void applyTheme();
+    /// Warns, once per bar and after the layout pass, when the bar is shown narrower than its More
+    /// button.
+    void queueNarrowCheck();
     /// Drops every reference to an action that left the bar's action list.
     void forgetAction(QAction *action);
     void openOverflow(bool focusFirstRow);
@@ -95,6 +98,7 @@ public:
     bool structurePending = false;
     bool structureSettleQueued = false;
     bool narrowWarningIssued = false;
+    bool narrowCheckQueued = false;
     quint64 focusRepairGeneration = 0;
     // Presenter widths, measured once between two refreshes: a resize pass must not remeasure text.
     mutable QHash<QAction *, int> measuredWidths;

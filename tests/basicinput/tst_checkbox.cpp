@@ -34,7 +34,8 @@ private Q_SLOTS:
     void clicksAnywhereToggle();
     void userChangesAnimate();
     void triStateCycle();
-    void themeChangeKeepsFont();
+    void fontFollowsTheScaleUntilTheApplicationSetsOne_data();
+    void fontFollowsTheScaleUntilTheApplicationSetsOne();
 };
 
 void CheckBoxTest::initTestCase()
@@ -363,20 +364,36 @@ void CheckBoxTest::triStateCycle()
     QCOMPARE(states, (QList<Qt::CheckState> { Qt::PartiallyChecked, Qt::Checked, Qt::Unchecked }));
 }
 
-void CheckBoxTest::themeChangeKeepsFont()
+void CheckBoxTest::fontFollowsTheScaleUntilTheApplicationSetsOne_data()
 {
-    CheckBox box(QStringLiteral("Fonts"));
-    const QFont initial = box.font();
-    velora::ThemeRegistry::instance().setFontScale(2.0);
-    velora::VeloraElement::setTheme(velora::VeloraElement::Theme::Dark);
-    QCOMPARE(box.font(), initial);
+    QTest::addColumn<bool>("ownFont");
+    QTest::addColumn<int>("pixelSize");
+    // Body's 14 px at scale 1.5, as every other control in the window shows its text.
+    QTest::newRow("theme font") << false << 21;
+    QTest::newRow("application font") << true << 22;
+}
 
-    QFont own = initial;
-    own.setPixelSize(22);
-    box.setFont(own);
+void CheckBoxTest::fontFollowsTheScaleUntilTheApplicationSetsOne()
+{
+    QFETCH(bool, ownFont);
+    QFETCH(int, pixelSize);
+    CheckBox box(QStringLiteral("Fonts"));
+    if (ownFont) {
+        QFont own = box.font();
+        own.setPixelSize(22);
+        box.setFont(own);
+    }
+    velora::ThemeRegistry::instance().setFontScale(1.5);
+    velora::VeloraElement::setTheme(velora::VeloraElement::Theme::Dark);
+    // A hidden control catches up in a later batch.
+    QTRY_COMPARE(box.font().pixelSize(), pixelSize);
+    if (!ownFont)
+        QCOMPARE(box.font(), box.themeFont(Typography::FontRole::Body).toQFont());
+    QCOMPARE(box.sizeHint().width(), 36 + 8 + QFontMetrics(box.font()).horizontalAdvance(box.text()));
+
     velora::VeloraElement::setTheme(velora::VeloraElement::Theme::HighContrast);
-    QCOMPARE(box.font(), own);
-    QCOMPARE(box.sizeHint().width(), 36 + 8 + QFontMetrics(own).horizontalAdvance(box.text()));
+    QCoreApplication::processEvents();
+    QCOMPARE(box.font().pixelSize(), pixelSize);
 }
 
 ZUZEZUZA_TEST(CheckBoxTest);

@@ -202,6 +202,8 @@ private Q_SLOTS:
     void replacingModelAndSelectionModel();
     void destroyedModelOrSelectionModelWhileOpen_data();
     void destroyedModelOrSelectionModelWhileOpen();
+    void deletedSearchedModelIsLetGoQuietly_data();
+    void deletedSearchedModelIsLetGoQuietly();
     void displayText_data();
     void displayText();
     void keyboardOpensAndTriggerPressWhileOpenDoesNotReopen();
@@ -467,6 +469,51 @@ void MultiSelectComboBoxTest::destroyedModelOrSelectionModelWhileOpen()
     QCOMPARE(host.box->selectedCount(), 0);
     host.box->selectAll();
     host.box->open();
+}
+
+void MultiSelectComboBoxTest::deletedSearchedModelIsLetGoQuietly_data()
+{
+    QTest::addColumn<bool>("open");
+    QTest::newRow("popup open") << true;
+    QTest::newRow("popup closed after a search") << false;
+}
+
+// A borrowed model that the application deletes goes without a word from the control, which then takes
+// the next model and searches it as it did the first.
+void MultiSelectComboBoxTest::deletedSearchedModelIsLetGoQuietly()
+{
+    QFETCH(bool, open);
+    SelectionHost host;
+    host.box->setSearchEnabled(true);
+    host.box->open();
+    QTRY_VERIFY(host.box->isOpen());
+    QTest::keyClicks(host.popup()->searchField, QStringLiteral("an"));
+    if (!open) {
+        host.box->close();
+        QTRY_VERIFY(!host.box->isOpen());
+    }
+
+    QTest::failOnWarning(QRegularExpression(QStringLiteral(".")));
+    host.model.reset();
+    QCoreApplication::processEvents();
+    QCOMPARE(host.box->model(), nullptr);
+    QVERIFY(!host.box->isOpen());
+
+    const std::unique_ptr<QStandardItemModel> next
+        = fruitModel({ QStringLiteral("Kiwi"), QStringLiteral("Lime"), QStringLiteral("Mango") });
+    host.box->setModel(next.get());
+    host.box->open();
+    QTRY_VERIFY(host.box->isOpen());
+    MultiSelectComboBoxPopup *popup = host.popup();
+    QTest::keyClicks(popup->searchField, QStringLiteral("i"));
+    const QAbstractItemModel *shown = popup->listView->model();
+    QVERIFY(shown);
+    QStringList rows;
+    for (int row = 0; row < shown->rowCount(popup->listView->rootIndex()); ++row)
+        rows << shown->index(row, 0, popup->listView->rootIndex()).data().toString();
+    QCOMPARE(rows, (QStringList { QStringLiteral("Kiwi"), QStringLiteral("Lime") }));
+    popup->setVisibleRowsSelected(true);
+    QCOMPARE(host.box->selectedCount(), 2);
 }
 
 void MultiSelectComboBoxTest::displayText_data()

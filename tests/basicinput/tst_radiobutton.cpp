@@ -63,7 +63,8 @@ private Q_SLOTS:
     void rightToLeft();
     void clicksAnywhereCheck_data();
     void clicksAnywhereCheck();
-    void themeChangeKeepsFont();
+    void fontFollowsTheScaleUntilTheApplicationSetsOne_data();
+    void fontFollowsTheScaleUntilTheApplicationSetsOne();
     void toggledSlotMayDeleteTheButton();
 };
 
@@ -414,14 +415,40 @@ void RadioButtonTest::clicksAnywhereCheck()
     QVERIFY(button.isChecked());
 }
 
-void RadioButtonTest::themeChangeKeepsFont()
+void RadioButtonTest::fontFollowsTheScaleUntilTheApplicationSetsOne_data()
 {
+    QTest::addColumn<bool>("ownFont");
+    QTest::addColumn<int>("pixelSize");
+    // Body's 14 px at scale 1.5, as every other control in the window shows its text.
+    QTest::newRow("theme font") << false << 21;
+    QTest::newRow("application font") << true << 22;
+}
+
+void RadioButtonTest::fontFollowsTheScaleUntilTheApplicationSetsOne()
+{
+    QFETCH(bool, ownFont);
+    QFETCH(int, pixelSize);
     RadioButton button(QStringLiteral("Fonts"));
-    const QFont initial = button.font();
-    velora::ThemeRegistry::instance().setFontScale(2.0);
+    if (ownFont) {
+        QFont own = button.textFont();
+        own.setPixelSize(22);
+        button.setTextFont(own);
+    }
+    QSignalSpy fonts(&button, &RadioButton::textFontChanged);
+    velora::ThemeRegistry::instance().setFontScale(1.5);
     velora::VeloraElement::setTheme(velora::VeloraElement::Theme::Dark);
-    QCOMPARE(button.font(), initial);
-    QCOMPARE(button.textFont(), initial);
+    // A hidden control catches up in a later batch.
+    QTRY_COMPARE(button.textFont().pixelSize(), pixelSize);
+    QCOMPARE(button.font(), button.textFont());
+    if (!ownFont)
+        QCOMPARE(button.textFont(), button.themeFont(Typography::FontRole::Body).toQFont());
+    QCOMPARE(button.sizeHint().width(),
+        20 + 8 + QFontMetrics(button.textFont()).horizontalAdvance(button.text()));
+
+    velora::VeloraElement::setTheme(velora::VeloraElement::Theme::HighContrast);
+    QCoreApplication::processEvents();
+    QCOMPARE(button.textFont().pixelSize(), pixelSize);
+    QCOMPARE(fonts.count(), ownFont ? 0 : 1);
 }
 
 void RadioButtonTest::toggledSlotMayDeleteTheButton()

@@ -539,8 +539,8 @@ private Q_SLOTS:
         QTest::newRow("rows, Tab") << QAbstractItemView::SelectRows << int(Qt::TabFocusReason) << true;
     }
 
-    // The keyboard focus indicator around the current cell, or around the current row while rows are
-    // selected: its left edge lies in the row's first cell.
+    // The keyboard focus indicator around the current cell, also while whole rows are selected: its left
+    // edge lies in the current cell, not in the row's first one.
     void focusRing()
     {
         QFETCH(QAbstractItemView::SelectionBehavior, behaviour);
@@ -563,10 +563,47 @@ private Q_SLOTS:
             QVERIFY(!s.grid->hasFocus());
         }
         const QImage image = grabImage(s.grid->viewport());
-        const QRect r = s.cell(1, behaviour == QAbstractItemView::SelectRows ? 0 : 1);
+        const QRect r = s.cell(1, 1);
         const QColor outer = s.grid->themeColors().strokeFocusOuter;
         const int hits = countNear(image, QRect(r.left(), r.center().y() - 4, 2, 8), outer, 50);
         QCOMPARE(hits > 0, ring);
+    }
+
+    void rightMovesTheFocusRingWhileRowsAreSelected_data() { zuzezuza::test::addThemeScaleRows(); }
+    // With whole rows selected F2 still edits one cell, the current one: a keyboard user must see it
+    // move along the row.
+    void rightMovesTheFocusRingWhileRowsAreSelected()
+    {
+        const zuzezuza::test::ThemeScaleRow row;
+        Shown s(4, 3);
+        s.grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+        QVERIFY(s.exposed());
+        s.grid->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(s.grid.get()));
+        s.grid->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(s.grid->hasFocus());
+        s.grid->setCurrentIndex(s.model->index(1, 0));
+        QTest::keyClick(s.grid.get(), Qt::Key_Down);
+        QCOMPARE(s.grid->currentIndex(), s.model->index(2, 0));
+        const QColor page = s.grid->themeColors().bgCanvas;
+        const QImage before = zuzezuza::test::renderOnPage(*s.grid->viewport(), page, row.scale);
+        QTest::keyClick(s.grid.get(), Qt::Key_Right);
+        QCOMPARE(s.grid->currentIndex(), s.model->index(2, 1));
+        const QImage after = zuzezuza::test::renderOnPage(*s.grid->viewport(), page, row.scale);
+        QVERIFY(!zuzezuza::test::differingPixels(before, after).isEmpty());
+
+        // The ring stands at the leading edge of the current cell and has left the one before.
+        const QColor outer = s.grid->themeColors().strokeFocusOuter;
+        const auto ringAt = [&](const QImage &image, int column) {
+            const QRect r = s.cell(2, column);
+            const QRect edge
+                = zuzezuza::test::devicePixels(image, QRectF(r.left(), r.center().y() - 4, 2, 8));
+            return countNear(image, edge, outer, 50) > 0;
+        };
+        QVERIFY(ringAt(before, 0));
+        QVERIFY(!ringAt(before, 1));
+        QVERIFY(ringAt(after, 1));
+        QVERIFY(!ringAt(after, 0));
     }
 
     void rowsAreAtLeast36High()

@@ -471,18 +471,22 @@ void ThemeRegistryTest::scaleBeyondReadableTextIsKeptButBounded_data()
 {
     QTest::addColumn<double>("scale");
     QTest::addColumn<int>("caption"); // 12 px at scale 1
+    QTest::addColumn<int>("body"); // 14 px at scale 1
     QTest::addColumn<int>("display"); // 68 px, line height 92, at scale 1
     QTest::addColumn<int>("displayLine");
     QTest::addColumn<bool>("reported");
 
-    QTest::newRow("0.5, the smallest that sizes as asked") << 0.5 << 6 << 34 << 46 << false;
-    QTest::newRow("10, the largest that sizes as asked") << 10.0 << 120 << 680 << 920 << false;
-    QTest::newRow("0.25 sizes as 0.5") << 0.25 << 6 << 34 << 46 << true;
-    QTest::newRow("1e-6 sizes as 0.5") << 1e-6 << 6 << 34 << 46 << true;
-    QTest::newRow("the smallest double sizes as 0.5")
-        << std::numeric_limits<double>::denorm_min() << 6 << 34 << 46 << true;
-    QTest::newRow("100 sizes as 10") << 100.0 << 120 << 680 << 920 << true;
-    QTest::newRow("1e300 sizes as 10") << 1e300 << 120 << 680 << 920 << true;
+    QTest::newRow("0.5 sizes as asked") << 0.5 << 6 << 7 << 34 << 46 << false;
+    QTest::newRow("10, the largest that sizes as asked") << 10.0 << 120 << 140 << 680 << 920 << false;
+    // Small text is what the scale asks for, rounded as every size is: Body's 3.5 px go up to 4.
+    QTest::newRow("0.25 sizes as asked") << 0.25 << 3 << 4 << 17 << 23 << false;
+    QTest::newRow("0.05, the caption still a pixel") << 0.05 << 1 << 1 << 3 << 5 << false;
+    QTest::newRow("0.04, the caption bounded at a pixel") << 0.04 << 1 << 1 << 3 << 4 << true;
+    QTest::newRow("1e-6 sizes every font at a pixel") << 1e-6 << 1 << 1 << 1 << 1 << true;
+    QTest::newRow("the smallest double sizes every font at a pixel")
+        << std::numeric_limits<double>::denorm_min() << 1 << 1 << 1 << 1 << true;
+    QTest::newRow("100 sizes as 10") << 100.0 << 120 << 140 << 680 << 920 << true;
+    QTest::newRow("1e300 sizes as 10") << 1e300 << 120 << 140 << 680 << 920 << true;
 }
 
 void ThemeRegistryTest::scaleBeyondReadableTextIsKeptButBounded()
@@ -495,14 +499,18 @@ void ThemeRegistryTest::scaleBeyondReadableTextIsKeptButBounded()
     if (reported) {
         QTest::ignoreMessage(QtWarningMsg,
             QRegularExpression(QStringLiteral("^ThemeRegistry: font scale .* is kept, but text is sized at ")));
+    } else {
+        QTest::failOnWarning(QRegularExpression(QStringLiteral("font scale")));
     }
     registry.setFontScale(scale);
     QCOMPARE(registry.fontScale(), scale);
     QCOMPARE(registry.revision(), revision + 1);
 
     const VeloraElement::FontStyle caption = registry.resolvedFontStyle(Typography::FontRole::Caption);
+    const VeloraElement::FontStyle body = registry.resolvedFontStyle(Typography::FontRole::Body);
     const VeloraElement::FontStyle display = registry.resolvedFontStyle(Typography::FontRole::Display);
     QTEST(caption.pixelSize, "caption");
+    QTEST(body.pixelSize, "body");
     QTEST(display.pixelSize, "display");
     QTEST(display.lineHeight, "displayLine");
     QTEST(caption.toQFont().pixelSize(), "caption");

@@ -8,6 +8,7 @@
 #include "diagnostics/Inspector.h"
 
 #include <QtCore/QPointer>
+#include <QtGui/QImage>
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
 #include <QtWidgets/QHBoxLayout>
@@ -131,6 +132,61 @@ private Q_SLOTS:
         picker.setAccessibleName(QStringLiteral("Departure"));
         picker.setDate(QDate(2024, 3, 12));
         QCOMPARE(picker.accessibleName(), QStringLiteral("Departure"));
+    }
+
+    void narrowerThanItsHintShowsTheStartOfItsDate_data()
+    {
+        QTest::addColumn<int>("width"); // 0: the size hint
+        QTest::addColumn<QDate>("date");
+        QTest::addColumn<QString>("whole");
+        QTest::newRow("at its hint") << 0 << QDate(2026, 12, 22) << "22 Dec 2026";
+        QTest::newRow("90 px") << 90 << QDate(2026, 12, 22) << "22 Dec 2026";
+        QTest::newRow("70 px") << 70 << QDate(2026, 12, 22) << "22 Dec 2026";
+        QTest::newRow("placeholder, 70 px") << 70 << QDate() << "Pick a date";
+    }
+    // An application may size the picker below its hint. The date is then cut at its end, never at its
+    // start, where "22 Dec 2026" read as "2 Dec 2026".
+    void narrowerThanItsHintShowsTheStartOfItsDate()
+    {
+        QFETCH(int, width);
+        QFETCH(QDate, date);
+        QFETCH(QString, whole);
+        QWidget window;
+        window.resize(300, 100);
+        auto *picker = new CalendarDatePicker(&window);
+        picker->setLocale(QLocale(QLocale::English, QLocale::UnitedKingdom));
+        picker->setDisplayFormat(QStringLiteral("d MMM yyyy"));
+        picker->setPlaceholderText(QStringLiteral("Pick a date"));
+        picker->setDate(date);
+        const QSize hint = picker->sizeHint();
+        if (width > 0)
+            picker->setFixedWidth(width);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QCOMPARE(picker->width(), width > 0 ? width : hint.width());
+
+        QCOMPARE(picker->sizeHint(), hint);
+        QCOMPARE(picker->displayText(), whole);
+        QCOMPARE(picker->accessibleName(), whole);
+        const QString shown = picker->text();
+        if (width == 0) {
+            QCOMPARE(shown, whole);
+        } else {
+            QVERIFY2(shown.endsWith(QChar(0x2026)) && whole.startsWith(shown.chopped(1)), qPrintable(shown));
+        }
+
+        // Nothing is drawn beneath the focus ring's band at the leading edge, inside the border.
+        const QImage image = picker->grab().toImage();
+        const QColor face = image.pixelColor(image.width() / 2, 2);
+        for (int y = 6; y < image.height() - 6; ++y) {
+            for (int x = 1; x < 4; ++x)
+                QVERIFY2(image.pixelColor(x, y) == face,
+                    qPrintable(QStringLiteral("ink at %1, %2").arg(x).arg(y)));
+        }
+
+        // Room again: the whole date.
+        picker->setFixedWidth(hint.width());
+        QCOMPARE(picker->text(), whole);
     }
 
     void firstDayOfWeek_data()

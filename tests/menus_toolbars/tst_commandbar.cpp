@@ -14,6 +14,7 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QScrollBar>
+#include <QtWidgets/QVBoxLayout>
 #include <algorithm>
 #include <functional>
 
@@ -140,6 +141,7 @@ private Q_SLOTS:
     void packsFromTheLeadingEdge();
     void overflowSignalOnlyOnChange();
     void narrowWarningComesOnce();
+    void barNotShownSaysNothingAboutItsWidth();
     void labelPositionCollapsesEveryPresenter();
     void plainWidgetActionsBecomePrimary();
     void relayoutFollowsChangedCaptions();
@@ -291,10 +293,48 @@ void CommandBarTest::narrowWarningComesOnce()
     QTest::ignoreMessage(QtWarningMsg,
         "CommandBar geometry is narrower than its minimum More target availableWidth= 37 minimumWidth= 40");
     w.bar->resize(45, 48);
+    BarWindow::settle();
     QTest::failOnWarning(QRegularExpression(QStringLiteral("narrower than")));
     w.bar->resize(30, 48);
+    BarWindow::settle();
     w.bar->resize(600, 48);
     w.bar->resize(20, 48);
+    BarWindow::settle();
+}
+
+// A page never shown keeps whatever size its host left it at (a child's 100 x 30); its bar is laid out
+// all the same, by a render of the page (which lets the page pass for shown while it lays it out), a
+// resize or a restyle, and is too narrow for nobody until the page shows.
+void CommandBarTest::barNotShownSaysNothingAboutItsWidth()
+{
+    QTest::failOnWarning(QRegularExpression(QStringLiteral("narrower than")));
+    QWidget window;
+    window.resize(640, 400);
+    auto *page = new QWidget(&window);
+    page->resize(100, 30);
+    page->hide();
+    auto *column = new QVBoxLayout(page);
+    column->setContentsMargins(31, 0, 31, 0);
+    auto *bar = new CommandBar(page);
+    column->addWidget(bar);
+    bar->addSecondaryAction(new QAction(QStringLiteral("Settings"), bar));
+    BarWindow::settle();
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+    page->grab();
+    BarWindow::settle();
+    QCOMPARE(bar->contentsRect().width(), 30);
+    velora::VeloraElement::setTheme(velora::VeloraElement::Theme::Dark);
+    velora::VeloraElement::setTheme(velora::VeloraElement::Theme::Light);
+    bar->setLabelPosition(CommandBar::Collapsed);
+    BarWindow::settle();
+
+    // Shown, and still too narrow: that is worth saying.
+    QTest::ignoreMessage(QtWarningMsg,
+        "CommandBar geometry is narrower than its minimum More target availableWidth= 30 minimumWidth= 40");
+    page->show();
+    BarWindow::settle();
 }
 
 void CommandBarTest::labelPositionCollapsesEveryPresenter()

@@ -48,6 +48,22 @@ def window(qapp):
     QtWidgets.QApplication.processEvents()
 
 
+@pytest.fixture
+def warnings_seen(qapp):
+    """The library's and Qt's warnings while the test runs, as (category, message) pairs."""
+    from PySide6.QtCore import QtMsgType, qInstallMessageHandler
+
+    seen = []
+
+    def handler(kind, context, message):
+        if kind in (QtMsgType.QtWarningMsg, QtMsgType.QtCriticalMsg):
+            seen.append((context.category, message))
+
+    previous = qInstallMessageHandler(handler)
+    yield seen
+    qInstallMessageHandler(previous)
+
+
 def run_python(code: str) -> subprocess.CompletedProcess:
     """Runs code in a fresh interpreter with the same module path, for import-time behaviour."""
     env = dict(os.environ)

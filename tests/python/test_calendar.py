@@ -65,6 +65,31 @@ def test_picker_click_commits_and_closes(zzr, window):
     assert not picker.isCalendarOpen()
 
 
+# An application may make the picker narrower than its hint: the date then loses its end, never its
+# start ("22 Dec 2026" once read as "2 Dec 2026"), and comes back whole with room again.
+@pytest.mark.parametrize("width", [90, 70])
+def test_narrow_picker_cuts_its_date_at_the_end(zzr, window, width):
+    from PySide6.QtCore import QLocale
+
+    picker = zzr.velora.CalendarDatePicker(window, displayFormat="d MMM yyyy")
+    picker.setLocale(QLocale(QLocale.Language.English, QLocale.Country.UnitedKingdom))
+    picker.setDate(QDate(2026, 12, 22))
+    hint = picker.sizeHint()
+    picker.setFixedWidth(width)
+    picker.show()
+    QApplication.processEvents()
+    assert picker.sizeHint() == hint
+    assert (picker.displayText(), picker.accessibleName()) == ("22 Dec 2026", "22 Dec 2026")
+    shown = picker.text()
+    assert shown.endswith("\u2026") and "22 Dec 2026".startswith(shown[:-1])
+    # Beneath the focus ring's band at the leading edge, inside the border, the face is bare.
+    image = picker.grab().toImage()
+    face = image.pixelColor(image.width() // 2, 2)
+    assert all(image.pixelColor(x, y) == face for x in range(1, 4) for y in range(6, image.height() - 6))
+    picker.setFixedWidth(hint.width())
+    assert picker.text() == "22 Dec 2026"
+
+
 def test_subclass_theme_hook(zzr):
     calls = []
 

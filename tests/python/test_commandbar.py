@@ -335,3 +335,41 @@ def test_tab_enters_the_bar_at_its_first_command(zzr, qapp, direction, key):
     page.close()
     page.deleteLater()
     settle()
+
+
+# A navigation view leaves the pages it never showed at 100 x 30; a render of such a page (a snapshot
+# of the window, say) still lays it out, and its bar comes out narrower than its More button. Nobody
+# sees that bar: it has nothing to say until its page shows, at the size the view then gives it.
+def test_bar_on_a_page_never_shown_says_nothing_about_its_width(zzr, warnings_seen):
+    from PySide6.QtWidgets import QLabel, QVBoxLayout
+
+    v = zzr.velora
+    view = v.NavigationView()
+    host = view.contentHost()
+    page = QWidget()
+    column = QVBoxLayout(page)
+    column.setContentsMargins(31, 0, 31, 0)
+    bar = v.CommandBar(page)
+    column.addWidget(bar)
+    for text in ("Add", "Edit"):
+        bar.addPrimaryAction(QAction(text, page))
+    bar.addSecondaryAction(QAction("Settings", page))
+    assert host._insertPageWithOwnership(0, QLabel("Home"), v.WidgetOwnership.Owned)
+    assert host._insertPageWithOwnership(1, page, v.WidgetOwnership.Owned)
+    host.setCurrentIndex(0, 0, False)
+    view.resize(900, 600)
+    view.show()
+    settle()
+
+    page.grab()
+    settle()
+    assert not bar.isVisible() and bar.contentsRect().width() < 40
+    assert warnings_seen == []
+
+    host.setCurrentIndex(1, 0, False)
+    settle()
+    assert bar.isVisible() and bar.contentsRect().width() >= 40
+    assert warnings_seen == []
+    view.close()
+    view.deleteLater()
+    settle()

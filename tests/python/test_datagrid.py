@@ -148,3 +148,38 @@ def test_header_click_sorts_as_in_a_table_view(zzr, window):
     _click(header.viewport(), at)
     assert header.sortIndicatorOrder() != first
     assert column() == (ascending[::-1] if first == Qt.SortOrder.AscendingOrder else ascending)
+
+
+# With whole rows selected, F2 still edits one cell, the current one: moving it with Right must show.
+@pytest.mark.parametrize("theme", ["Light", "Dark", "HighContrast"])
+def test_right_moves_the_focus_ring_while_rows_are_selected(zzr, window, theme):
+    from PySide6.QtGui import QKeyEvent
+
+    def press(key):
+        for kind in (QEvent.Type.KeyPress, QEvent.Type.KeyRelease):
+            QApplication.sendEvent(grid, QKeyEvent(kind, key, Qt.KeyboardModifier.NoModifier))
+        QApplication.processEvents()
+
+    zzr.setTheme(zzr.velora.Theme[theme])
+    grid = zzr.velora.DataGrid(window)
+    grid.setGeometry(10, 10, 420, 320)
+    model = _table(4, 3)
+    grid.setModel(model)
+    grid.setSelectionBehavior(QAbstractItemView.SelectionBehavior.SelectRows)
+    grid.show()
+    window.activateWindow()
+    QApplication.processEvents()
+    grid.setFocus(Qt.FocusReason.TabFocusReason)
+    grid.setCurrentIndex(model.index(1, 0))
+    press(Qt.Key.Key_Down)
+    assert grid.currentIndex() == model.index(2, 0)
+    before = grid.viewport().grab().toImage()
+    press(Qt.Key.Key_Right)
+    assert grid.currentIndex() == model.index(2, 1)
+    after = grid.viewport().grab().toImage()
+    assert before != after
+    # What changed lies in the current row, about the two cells the focus moved between.
+    band = grid.visualRect(model.index(2, 0)).united(grid.visualRect(model.index(2, 1))).adjusted(-3, -3, 3, 3)
+    changed = [(x, y) for y in range(after.height()) for x in range(after.width())
+               if before.pixel(x, y) != after.pixel(x, y)]
+    assert changed and all(band.contains(x, y) for x, y in changed)

@@ -70,3 +70,46 @@ def test_shared_selection_model_with_a_plain_list_view(zzr, window):
                                                             Qt.KeyboardModifier.NoModifier))
     assert box.selectedCount() == 3
     assert box.selectedRows() == [0, 2, 4]
+
+
+def settle():
+    for _ in range(3):
+        QApplication.processEvents()
+
+
+# A borrowed model that the application deletes while the box searches it goes without a word; the
+# box then takes a new model and searches that one as it did the first.
+def test_deleted_model_is_let_go_quietly_while_searching(zzr, window, warnings_seen):
+    import shiboken6
+    from PySide6.QtWidgets import QAbstractItemView, QLineEdit
+
+    box = zzr.velora.MultiSelectComboBox(window, searchEnabled=True)
+    box.setGeometry(20, 20, 240, 32)
+    box.show()
+    model = five_rows()
+    box.setModel(model)
+    box.open()
+    settle()
+    search = window.findChild(QLineEdit, "MultiSelectComboBox.Search")
+    search.setText("an")
+    settle()
+
+    shiboken6.delete(model)
+    gc.collect()
+    settle()
+    assert box.model() is None and not box.isOpen()
+    assert warnings_seen == []
+
+    fruit = QStandardItemModel()
+    for text in ("Kiwi", "Lime", "Mango"):
+        fruit.appendRow(QStandardItem(text))
+    box.setModel(fruit)
+    box.open()
+    settle()
+    search.setText("i")
+    settle()
+    shown = window.findChild(QAbstractItemView, "MultiSelectComboBox.ListView").model()
+    assert [shown.index(row, 0).data() for row in range(shown.rowCount())] == ["Kiwi", "Lime"]
+    box.setSelectedRows([0, 2])
+    assert box.selectedRows() == [0, 2]
+    assert warnings_seen == []

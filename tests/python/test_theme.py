@@ -63,22 +63,6 @@ def test_font_scale_scales_fonts_and_refuses_bad_values(theme):
     assert theme.fontScale() == 1.0
 
 
-@pytest.fixture
-def warnings_seen(theme):
-    """The library's and Qt's warnings while the test runs, as (category, message) pairs."""
-    from PySide6.QtCore import QtMsgType, qInstallMessageHandler
-
-    seen = []
-
-    def handler(kind, context, message):
-        if kind in (QtMsgType.QtWarningMsg, QtMsgType.QtCriticalMsg):
-            seen.append((context.category, message))
-
-    previous = qInstallMessageHandler(handler)
-    yield seen
-    qInstallMessageHandler(previous)
-
-
 @pytest.mark.parametrize("call, message", [
     (lambda z: z.setFontScale(-1), "setFontScale: ignored -1, which is not a finite number above 0"),
     (lambda z: z.setFontScale(0), "setFontScale: ignored 0, which is not a finite number above 0"),
@@ -94,16 +78,30 @@ def test_ignored_token_values_are_reported_once(theme, warnings_seen, call, mess
     assert (theme.themeRevision(), theme.fontScale(), theme.accentColor()) == (revision, scale, accent)
 
 
-@pytest.mark.parametrize("scale, sizing", [(1e-6, 0.5), (0.25, 0.5), (100, 10), (1e6, 10), (1e300, 10)])
-def test_font_scale_beyond_readable_text_is_kept_but_bounded(theme, warnings_seen, scale, sizing):
+# Small scales size text as asked, rounded half away from zero (Body's 3.5 px at 0.25 go up to 4), down
+# to 1 px, below which a font is not valid; large ones stop at ten times the ramp.
+@pytest.mark.parametrize("scale, caption, body, display, said", [
+    (0.25, 3, 4, 17, None),
+    (0.04, 1, 1, 3, "text is sized at 1 pixel at least"),
+    (1e-6, 1, 1, 1, "text is sized at 1 pixel at least"),
+    (100, 120, 140, 680, "text is sized at 10"),
+    (1e6, 120, 140, 680, "text is sized at 10"),
+    (1e300, 120, 140, 680, "text is sized at 10"),
+])
+def test_font_scale_beyond_readable_text_is_kept_but_bounded(theme, warnings_seen, scale, caption, body,
+                                                             display, said):
     from PySide6.QtWidgets import QApplication
 
     theme.setFontScale(scale)
     assert theme.fontScale() == scale
-    assert [category for category, _ in warnings_seen] == ["zuzezuza.theme"]
-    assert f"text is sized at {sizing:g}" in warnings_seen[0][1]
-    for role, size in ((theme.FontRole.Caption, 12), (theme.FontRole.Display, 68)):
-        assert theme.fontForRole(role).pixelSize() == round(size * sizing)
+    if said is None:
+        assert warnings_seen == []
+    else:
+        assert [category for category, _ in warnings_seen] == ["zuzezuza.theme"]
+        assert said in warnings_seen[0][1]
+    for role, size in ((theme.FontRole.Caption, caption), (theme.FontRole.Body, body),
+                       (theme.FontRole.Display, display)):
+        assert theme.fontForRole(role).pixelSize() == size
     # Controls sized by such text still paint, and say nothing more while they do.
     v = theme.velora
     window = QWidget()
@@ -117,7 +115,7 @@ def test_font_scale_beyond_readable_text_is_kept_but_bounded(theme, warnings_see
             assert not child.grab().isNull()
     theme.setFontScale(scale)
     window.close()
-    assert len(warnings_seen) == 1, warnings_seen
+    assert len(warnings_seen) == (0 if said is None else 1), warnings_seen
 
 
 def test_font_for_role_matches_the_ramp(theme):

@@ -175,3 +175,32 @@ def test_python_subclasses_keep_their_accessibility(zz, qapp):
     rating_interface = QAccessible.queryAccessibleInterface(rating)
     assert rating_interface.role() == QAccessible.Role.Slider
     assert rating_interface.text(QAccessible.Text.Value) == "4 of 5"
+
+
+# One window, one text size: the check box and the radio button follow the font scale as the label
+# beside them does, unless the application gave them a font of its own, which stays.
+def test_check_box_and_radio_button_follow_the_font_scale(zzr, window):
+    from PySide6.QtGui import QFont
+
+    v = zzr.velora
+    label = v.Label("Options", window)
+    check = v.CheckBox("Remember me", window)
+    radio = v.RadioButton("Small", window)
+    own = v.CheckBox("Own font", window)
+    chosen = QFont(own.font())
+    chosen.setPixelSize(17)
+    own.setFont(chosen)
+    for widget in (label, check, radio, own):
+        widget.show()
+    QApplication.processEvents()
+    assert [w.font().pixelSize() for w in (label, check, radio)] == [14, 14, 14]
+    widths = (check.sizeHint().width(), radio.sizeHint().width())
+    try:
+        zzr.setFontScale(1.5)
+        QApplication.processEvents()
+        assert [w.font().pixelSize() for w in (label, check, radio)] == [21, 21, 21]
+        assert radio.textFont().pixelSize() == 21
+        assert check.sizeHint().width() > widths[0] and radio.sizeHint().width() > widths[1]
+        assert own.font().pixelSize() == 17
+    finally:
+        zzr.resetThemeTokens()
