@@ -1,6 +1,8 @@
 #include "status_info/ShimmerPainter.h"
 #include "status_info/ShimmerPainter_p.h"
 
+#include "core/ScreenExtent_p.h"
+
 #include <QtGui/QLinearGradient>
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPath>
@@ -208,6 +210,8 @@ QList<ShimmerPainter::Element> ShimmerPainter::textBlockElements(const QRectF &a
     const double h = r.height() - 1.0;
     if (!(w > 0) || !(h > 0) || lines <= 0)
         return {};
+    // More lines than any screen shows only cost memory and time: INT_MAX of them never returned.
+    lines = std::min(lines, velora::detail::kMaximumPartCount);
     const double blockHeight = 12.0 * lines + 8.0 * (lines - 1);
     const double top = r.y() + 0.5 + std::max(0.0, (h - blockHeight) / 2.0);
     QList<Element> elements;

@@ -5,6 +5,7 @@
 
 #include "core/MotionPolicy.h"
 #include "core/Resources.h"
+#include "core/ScreenExtent_p.h"
 #include "status_info/Shimmer.h"
 #include "status_info/ShimmerFrameCache_p.h"
 #include "status_info/ShimmerPainter.h"
@@ -139,6 +140,11 @@ void ShimmerTest::defaultsAndTextBlock()
     }
     QVERIFY(ShimmerPainter::textBlockElements(QRectF(0, 0, 1, 40), 3).isEmpty());
     QVERIFY(ShimmerPainter::textBlockElements(QRectF(0, 0, 40, 40), 0).isEmpty());
+    // A huge count is bounded to what can be laid out, in the same pattern.
+    const QList<Element> many = ShimmerPainter::textBlockElements(QRectF(8, 8, 224, 56), std::numeric_limits<int>::max());
+    QCOMPARE(many.size(), velora::detail::kMaximumPartCount);
+    QCOMPARE(many.first().rect.width(), 0.92 * 223);
+    QCOMPARE(many.last().rect.width(), 0.62 * 223);
 }
 
 void ShimmerTest::templatesAndSizeHints_data()
