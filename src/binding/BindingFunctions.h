@@ -48,7 +48,9 @@ velora::binding::Theme currentTheme();
 bool themeUsesDarkAppearance(velora::binding::Theme theme);
 /// A counter that advances with every accepted token change (theme, accent, overrides, font scale).
 int themeRevision();
-/// Puts every design token back to the built-in values, dropping accent, user theme and overrides.
+/// Puts every design token back to the built-in values: the colours of the three themes (dropping the
+/// accent, the user theme and the overrides given to every control), the corner radii, the font family
+/// and the font scale, which becomes 1 again. The global theme and each control's own overrides stay.
 void resetThemeTokens();
 /// The factor applied to every font of the type ramp. Default 1.
 double fontScale();
