@@ -92,10 +92,13 @@ QFont fontForRole(Typography::FontRole role);
 /// font that draws that icon. Empty when \a key is no key (letter case and blanks count). Controls that
 /// take a glyph, as FontIcon and Button.setIconGlyph do, take the key itself as well.
 QString iconGlyph(const QString &key);
-/// The icon catalog keys that match \a text, ordered by icon name and then by size; every key when
-/// \a text holds no word. Text and keys split into words at blanks, underscores and hyphens, and a key
-/// matches when each word of \a text, in any letter case, begins one of its words: "arrow up 20" finds
-/// "ic_velora_arrow_up_20_regular" and "ic_velora_arrow_upload_20_regular".
+/// The icon catalog keys that match \a text; every key when \a text holds no word. Text and keys split
+/// into words at blanks, underscores and hyphens, and a key matches when each word of \a text, in any
+/// letter case, begins one of its words: "arrow up 20" finds "ic_velora_arrow_up_20_regular" and
+/// "ic_velora_arrow_upload_20_regular". Keys that match word for word come first: each word of \a text
+/// is a whole word of the key, and the icon's name has no word that \a text lacks ("pin 20" lists
+/// "ic_velora_pin_20_regular" before "ic_velora_calendar_pin_20_regular"). Within each of the two groups
+/// the keys are ordered by icon name and then by size.
 QList<QString> searchIconKeys(const QString &text);
 
 // Motion

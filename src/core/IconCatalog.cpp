@@ -314,13 +314,21 @@ QStringList searchKeys(const QString &text)
         return std::any_of(keyWords.begin(), keyWords.end(),
                            [&](QLatin1StringView keyWord) { return keyWord.startsWith(query); });
     };
+    const auto equalsAnyOf = [](QStringView query, const QList<QLatin1StringView> &keyWords) {
+        return std::any_of(keyWords.begin(), keyWords.end(),
+                           [&](QLatin1StringView keyWord) { return keyWord == query; });
+    };
 
+    // Keys that match word for word come first: whoever types "pin 20" means the pin, not one of the
+    // many icons that show a pin beside something else.
     const detail::IconKeyTable &table = keyTable();
-    QStringList keys;
+    QStringList wordForWord;
+    QStringList others;
     QList<QLatin1StringView> nameWords;
     QList<QLatin1StringView> sizes;
     std::vector<std::array<char, 12>> sizeDigits;
     QList<QStringView> sizeWords;
+    QList<QStringView> notInName;
     for (quint32 stem = 0; stem < table.stemCount; ++stem) {
         const QLatin1StringView name = table.name(stem);
         nameWords.clear();
@@ -345,14 +353,29 @@ QStringList searchKeys(const QString &text)
         });
         if (!stemMatches)
             continue;
+        // Word for word: the name has no word the query lacks, and each query word is a whole word of
+        // the key. Words are distinct, so at most one of them can be the size.
+        notInName.clear();
+        for (const QStringView query : std::as_const(words)) {
+            if (!equalsAnyOf(query, nameWords) && !equalsAnyOf(query, fixedWords))
+                notInName.append(query);
+        }
+        const bool nameCovered = notInName.size() <= 1
+            && std::all_of(nameWords.begin(), nameWords.end(), [&](QLatin1StringView nameWord) {
+                   return std::any_of(words.begin(), words.end(),
+                                      [&](QStringView query) { return query == nameWord; });
+               });
         for (quint32 i = 0; i < entry.variantCount; ++i) {
-            if (std::all_of(sizeWords.begin(), sizeWords.end(),
-                            [&](QStringView query) { return sizes.at(i).startsWith(query); })) {
-                keys.append(KeyPrefix + name + QLatin1Char('_') + sizes.at(i) + KeySuffix);
+            if (!std::all_of(sizeWords.begin(), sizeWords.end(),
+                             [&](QStringView query) { return sizes.at(i).startsWith(query); })) {
+                continue;
             }
+            const bool exact = nameCovered && (notInName.isEmpty() || notInName.front() == sizes.at(i));
+            QStringList &group = exact ? wordForWord : others;
+            group.append(KeyPrefix + name + QLatin1Char('_') + sizes.at(i) + KeySuffix);
         }
     }
-    return keys;
+    return wordForWord + others;
 }
 
 void paintGlyph(QPainter &painter, const QRectF &rect, const QString &nameOrGlyph, int pixelSize,

@@ -4,6 +4,7 @@
 #include "core/Resources.h"
 #include "core/Typography.h"
 
+#include <QtCore/QHash>
 #include <QtCore/QRegularExpression>
 #include <QtGui/QImage>
 #include <QtGui/QPainter>
@@ -25,6 +26,8 @@ private Q_SLOTS:
     void searchKeys();
     void searchWithoutWordsListsEveryKey();
     void searchOrdersByNameThenSize();
+    void searchListsWordForWordMatchesFirst_data();
+    void searchListsWordForWordMatchesFirst();
     void searchOfARepeatedWordCostsOneWord();
     void snapIconPixelSize_data();
     void snapIconPixelSize();
@@ -167,6 +170,55 @@ void IconCatalogTest::searchOrdersByNameThenSize()
     const qsizetype circle = found.indexOf(QStringLiteral("ic_velora_add_circle_16_regular"));
     QVERIFY(at16 >= 0 && at16 < at20 && at20 < at48);
     QVERIFY2(circle < 0 || at48 < circle, "a name's sizes stay together, before the longer names");
+}
+
+void IconCatalogTest::searchListsWordForWordMatchesFirst_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("first"); // empty: no key matches word for word
+    QTest::newRow("name and size") << QStringLiteral("pin 20") << QStringLiteral("ic_velora_pin_20_regular");
+    QTest::newRow("words in another order") << QStringLiteral("up Arrow-20")
+                                            << QStringLiteral("ic_velora_arrow_up_20_regular");
+    QTest::newRow("name without size") << QStringLiteral("chevron down")
+                                       << QStringLiteral("ic_velora_chevron_down_10_regular");
+    QTest::newRow("whole key") << QStringLiteral("ic_velora_dismiss_24_regular")
+                               << QStringLiteral("ic_velora_dismiss_24_regular");
+    QTest::newRow("beginnings only") << QStringLiteral("pi 2") << QString();
+}
+
+void IconCatalogTest::searchListsWordForWordMatchesFirst()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, first);
+    const QStringList words = text.toLower().split(QRegularExpression(QStringLiteral("[\\s_-]+")),
+                                                   Qt::SkipEmptyParts);
+    // Each word of the text is a whole word of the key, and the icon's name has no other word.
+    const auto wordForWord = [&](const QString &key) {
+        const QStringList keyWords = key.split(QLatin1Char('_'));
+        const QStringList name = keyWords.mid(2, keyWords.size() - 4);
+        return std::all_of(words.begin(), words.end(), [&](const QString &w) { return keyWords.contains(w); })
+            && std::all_of(name.begin(), name.end(), [&](const QString &w) { return words.contains(w); });
+    };
+    QHash<QString, qsizetype> listed;
+    const QStringList every = Icons::searchKeys(QString());
+    for (qsizetype i = 0; i < every.size(); ++i)
+        listed.insert(every.at(i), i);
+
+    const QStringList found = Icons::searchKeys(text);
+    QVERIFY(!found.isEmpty());
+    QCOMPARE(wordForWord(found.first()) ? found.first() : QString(), first);
+    // The word-for-word keys, then the others, each group in the order of the full listing.
+    bool others = false;
+    qsizetype previous = -1;
+    for (const QString &key : found) {
+        if (!wordForWord(key) && !others) {
+            others = true;
+            previous = -1;
+        }
+        QVERIFY2(wordForWord(key) != others, qPrintable(key));
+        QVERIFY2(listed.value(key, -1) > previous, qPrintable(key));
+        previous = listed.value(key);
+    }
 }
 
 void IconCatalogTest::searchOfARepeatedWordCostsOneWord()
