@@ -9,6 +9,8 @@
 #include <QtCore/QHash>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
+#include <QtCore/QMutex>
+#include <QtCore/QSet>
 #include <QtCore/QStringTokenizer>
 #include <QtGui/QPaintDevice>
 #include <QtGui/QPainter>
@@ -197,6 +199,34 @@ std::optional<char32_t> singleCodePoint(const QString &text)
     return std::nullopt;
 }
 
+/*
+    A string that starts like a key but names no icon is drawn as its own letters, which looks like a
+    deliberate label: said once per key, so that a mistyped key is found without a warning per paint.
+    Keys are remembered by hash, and only so many of them, so that text from outside costs bounded
+    memory.
+*/
+void reportUnknownKey(const QString &key)
+{
+    static constexpr qsizetype MaximumReported = 1024;
+    static constexpr qsizetype MaximumShown = 200;
+    static QMutex mutex;
+    static QSet<size_t> reported;
+    const size_t hash = qHash(key);
+    bool last = false;
+    {
+        // Not held while warning: a message handler may paint, and so come back here.
+        const QMutexLocker locker(&mutex);
+        if (reported.size() >= MaximumReported || reported.contains(hash))
+            return;
+        reported.insert(hash);
+        last = reported.size() == MaximumReported;
+    }
+    const QString shown = key.size() > MaximumShown ? key.first(MaximumShown) + QChar(0x2026) : key;
+    qCWarning(velora::logging::typographyCategory,
+              "Unknown icon key \"%s\": the icon catalog has no such key, so its text is drawn instead%s",
+              qUtf8Printable(shown), last ? "; further unknown keys are not reported" : "");
+}
+
 } // namespace
 
 QString IconInfo::glyph() const
@@ -247,6 +277,9 @@ QString glyphForSize(const QString &nameOrGlyph, int pixelSize)
 {
     const detail::IconKeyTable &table = keyTable();
     const std::optional<quint32> exact = findKey(nameOrGlyph);
+    // Without a catalog every key misses; that was said once already.
+    if (!exact && table.variantCount > 0 && nameOrGlyph.startsWith(KeyPrefix))
+        reportUnknownKey(nameOrGlyph);
     const QString text = exact ? glyphOf(table.variants[*exact].codepoint) : nameOrGlyph;
     if (pixelSize <= 0)
         return text;

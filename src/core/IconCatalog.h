@@ -48,7 +48,8 @@ VELORA_EXPORT QStringList searchKeys(const QString &text);
 /*!
     The glyph to draw for a key, a legacy glyph or a catalog glyph at \a pixelSize: the same icon at its
     designed size nearest the snapped request, the larger one on a tie. The input comes back unchanged
-    when nothing resolves.
+    when nothing resolves; an input that begins as a key does ("ic_velora_") but is none is said once
+    per key on the "zuzezuza.typography" logging category, so a mistyped key is drawn as its text.
 */
 VELORA_EXPORT QString glyphForSize(const QString &nameOrGlyph, int pixelSize);
 

@@ -34,6 +34,8 @@ private Q_SLOTS:
     void glyphForSize_data();
     void glyphForSize();
     void glyphForSizeOfSurrogatePairGlyph();
+    void unknownKeyIsSaidOnce_data();
+    void unknownKeyIsSaidOnce();
     void fontUsesSnappedSizeAndQualityStrategy();
     void paintGlyphSkipsInvalidInput_data();
     void paintGlyphSkipsInvalidInput();
@@ -291,6 +293,42 @@ void IconCatalogTest::glyphForSizeOfSurrogatePairGlyph()
     if (at16.isEmpty())
         QSKIP("the chosen stem has no 16 px size");
     QCOMPARE(Icons::glyphForSize(it->glyph(), 16), at16);
+}
+
+void IconCatalogTest::unknownKeyIsSaidOnce_data()
+{
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<bool>("unknown");
+    QTest::newRow("unknown key") << QStringLiteral("ic_velora_no_such_icon_20_regular") << true;
+    QTest::newRow("size the icon lacks") << QStringLiteral("ic_velora_checkmark_40_regular") << true;
+    QTest::newRow("stem without size") << QStringLiteral("ic_velora_dismiss") << true;
+    QTest::newRow("known key") << QStringLiteral("ic_velora_checkmark_20_regular") << false;
+    QTest::newRow("legacy glyph") << Icons::ChevronDown << false;
+    QTest::newRow("plain word") << QStringLiteral("checkmark") << false;
+}
+
+void IconCatalogTest::unknownKeyIsSaidOnce()
+{
+    QFETCH(QString, input);
+    QFETCH(bool, unknown);
+    if (unknown) {
+        const QString said = QStringLiteral("Unknown icon key \"%1\": the icon catalog has no such key, "
+                                            "so its text is drawn instead").arg(input);
+        QTest::ignoreMessage(QtWarningMsg, qPrintable(said));
+    }
+    QImage image(24, 24, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setPen(Qt::black);
+    Icons::paintGlyph(painter, QRectF(0, 0, 24, 24), input, 20);
+    // Painting and resolving the same text again, at any size, adds nothing.
+    QTest::failOnWarning(QRegularExpression(QStringLiteral("icon key")));
+    Icons::paintGlyph(painter, QRectF(0, 0, 24, 24), input, 16);
+    if (unknown) {
+        QCOMPARE(Icons::glyphForSize(input, 24), input);
+        // Looking a key up is a question, not a use: it answers empty and says nothing.
+        QVERIFY(Icons::glyph(input).isEmpty());
+    }
 }
 
 void IconCatalogTest::fontUsesSnappedSizeAndQualityStrategy()
