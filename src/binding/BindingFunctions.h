@@ -90,7 +90,8 @@ QFont fontForRole(Typography::FontRole role);
 // Icons
 /// The glyph of an icon catalog key such as "ic_velora_add_20_regular": the one character of the icon
 /// font that draws that icon. Empty when \a key is no key (letter case and blanks count). Controls that
-/// take a glyph, as FontIcon and Button.setIconGlyph do, take the key itself as well.
+/// take a glyph, as FontIcon and Button.setIconGlyph do, take the key itself as well; one the catalog
+/// lacks is drawn as its text and said once on the "zuzezuza.typography" logging category.
 QString iconGlyph(const QString &key);
 /// The icon catalog keys that match \a text; every key when \a text holds no word. Text and keys split
 /// into words at blanks, underscores and hyphens, and a key matches when each word of \a text, in any
