@@ -316,13 +316,13 @@ void IconCatalogTest::unknownKeyIsSaidOnce()
                                             "so its text is drawn instead").arg(input);
         QTest::ignoreMessage(QtWarningMsg, qPrintable(said));
     }
+    // Anything said beyond that once fails, and so does painting and resolving the text again.
+    QTest::failOnWarning(QRegularExpression(QStringLiteral("icon key")));
     QImage image(24, 24, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     QPainter painter(&image);
     painter.setPen(Qt::black);
     Icons::paintGlyph(painter, QRectF(0, 0, 24, 24), input, 20);
-    // Painting and resolving the same text again, at any size, adds nothing.
-    QTest::failOnWarning(QRegularExpression(QStringLiteral("icon key")));
     Icons::paintGlyph(painter, QRectF(0, 0, 24, 24), input, 16);
     if (unknown) {
         QCOMPARE(Icons::glyphForSize(input, 24), input);
