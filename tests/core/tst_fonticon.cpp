@@ -206,16 +206,16 @@ void FontIconTest::emptyGlyphPaintsNothing()
 void FontIconTest::unknownKeyPaintsItsTextAndIsSaidOnce()
 {
     const QString key = QStringLiteral("ic_velora_no_such_glyph_24_regular");
-    FontIcon icon(key);
-    icon.setIconSize(24);
-    icon.resize(400, 32);
     const QString said = QStringLiteral("Unknown icon key \"%1\": the icon catalog has no such key, so "
                                         "its text is drawn instead").arg(key);
     QTest::ignoreMessage(QtWarningMsg, qPrintable(said));
+    // Anything said beyond that once fails: repaints, a second icon with the key, a known key.
+    QTest::failOnWarning(QRegularExpression(QStringLiteral("icon key")));
+    FontIcon icon(key);
+    icon.setIconSize(24);
+    icon.resize(400, 32);
     const QRect letters = inkBounds(render(icon));
     QVERIFY2(letters.width() > 100, "the key's letters are drawn, not one glyph");
-
-    QTest::failOnWarning(QRegularExpression(QStringLiteral("icon key")));
     render(icon);
     FontIcon again(key);
     again.resize(32, 32);
