@@ -48,7 +48,9 @@ velora::binding::Theme currentTheme();
 bool themeUsesDarkAppearance(velora::binding::Theme theme);
 /// A counter that advances with every accepted token change (theme, accent, overrides, font scale).
 int themeRevision();
-/// Puts every design token back to the built-in values, dropping accent, user theme and overrides.
+/// Puts every design token back to the built-in values: the colours of the three themes (dropping the
+/// accent, the user theme and the overrides given to every control), the corner radii, the font family
+/// and the font scale, which becomes 1 again. The global theme and each control's own overrides stay.
 void resetThemeTokens();
 /// The factor applied to every font of the type ramp. Default 1.
 double fontScale();
@@ -88,12 +90,16 @@ QFont fontForRole(Typography::FontRole role);
 // Icons
 /// The glyph of an icon catalog key such as "ic_velora_add_20_regular": the one character of the icon
 /// font that draws that icon. Empty when \a key is no key (letter case and blanks count). Controls that
-/// take a glyph, as FontIcon and Button.setIconGlyph do, take the key itself as well.
+/// take a glyph, as FontIcon and Button.setIconGlyph do, take the key itself as well; one the catalog
+/// lacks is drawn as its text and said once on the "zuzezuza.typography" logging category.
 QString iconGlyph(const QString &key);
-/// The icon catalog keys that match \a text, ordered by icon name and then by size; every key when
-/// \a text holds no word. Text and keys split into words at blanks, underscores and hyphens, and a key
-/// matches when each word of \a text, in any letter case, begins one of its words: "arrow up 20" finds
-/// "ic_velora_arrow_up_20_regular" and "ic_velora_arrow_upload_20_regular".
+/// The icon catalog keys that match \a text; every key when \a text holds no word. Text and keys split
+/// into words at blanks, underscores and hyphens, and a key matches when each word of \a text, in any
+/// letter case, begins one of its words: "arrow up 20" finds "ic_velora_arrow_up_20_regular" and
+/// "ic_velora_arrow_upload_20_regular". Keys that match word for word come first: each word of \a text
+/// is a whole word of the key, and the icon's name has no word that \a text lacks ("pin 20" lists
+/// "ic_velora_pin_20_regular" before "ic_velora_calendar_pin_20_regular"). Within each of the two groups
+/// the keys are ordered by icon name and then by size.
 QList<QString> searchIconKeys(const QString &text);
 
 // Motion

@@ -6,7 +6,9 @@ Runs after the binding generator. The generated wrappers tell which Python class
 enumerations exist and give each method's argument names; the headers give the prose (/*! */, /// and
 ///< comments), and the type system the Python names of renamed members. The result is one table of
 static strings, sorted by Python path, that the module hands to each type when the type is built, and
-the same texts as JSON for the stub writer. Nothing is parsed when the module is imported.
+the same texts as JSON for the stub writer. Nothing is parsed when the module is imported. Before
+that, the constructor signatures of the wrappers, which help() and the stub show, are given the keyword
+properties that the classes take from library bases.
 
 Members without a comment of their own take one from what the header does document: an accessor or
 the notify signal of a documented property, an enumeration that is a documented property's type.
@@ -487,6 +489,109 @@ def read_wrappers(generated_dir):
     return classes, enumerations, lines
 
 
+# --- Keywords a constructor takes through a library base ---------------------------------------------
+
+SIGNATURE_BLOCK = re.compile(
+    r"#if PYSIDE6_COMOPT_COMPRESS == 0\n"
+    r"static const char \*(?P<name>\w+)_SignatureStrings\[\] = \{\n(?P<strings>.*?)    nullptr\}; // Sentinel\n"
+    r"#else\n.*?#endif\n", re.S)
+TYPE_BASES = re.compile(r"AutoDecRef Sbk_(\w+)_Type_bases\(PyTuple_Pack\(\d+,(.*?)\)\);", re.S)
+LIBRARY_BASE = re.compile(rf"Sbk_{MODULE.lstrip('_')}TypeStructs\[SBK_(\w+)_IDX\]")
+KEYWORD_ONLY = "*:KeywordOnly=None"
+
+
+def signature_block(name, strings):
+    """The generated wrapper's signature table of @p name: the plain strings, and the same strings as
+    the compressed bytes the module is built with."""
+    import zlib
+
+    quoted = "".join('    "' + s.replace("\\", "\\\\").replace('"', '\\"') + '",\n' for s in strings)
+    packed = zlib.compress("".join(s + "\n" for s in strings).encode("utf-8"), 9)
+    rows = [", ".join(f"0x{b:02x}" for b in packed[i:i + 16]) for i in range(0, len(packed), 16)]
+    return (f"#if PYSIDE6_COMOPT_COMPRESS == 0\n"
+            f"static const char *{name}_SignatureStrings[] = {{\n{quoted}    nullptr}}; // Sentinel\n"
+            f"#else\n"
+            f"static constexpr size_t {name}_SignatureByteSize = {len(packed)};\n"
+            f"static constexpr uint8_t {name}_SignatureBytes[{len(packed)}] = {{\n"
+            + ",\n".join(f"    {row}" for row in rows) + "\n};\n#endif\n")
+
+
+def constructor_line(line, class_path):
+    """(prefix, arguments) of a constructor signature of the class at @p class_path, else None."""
+    found = re.match(r"^(\d+:)?([\w.]+)\((.*)\)$", line)
+    if not found or found.group(2) != class_path:
+        return None
+    return found.group(1) or "", split_arguments(found.group(3))
+
+
+def inherit_constructor_keywords(generated_dir):
+    """Gives each constructor signature the keyword properties of the library classes it derives from.
+
+    The generator lists a class's own properties as keyword-only arguments, while the constructor sets
+    the properties of its bases by keyword too: BarChart(title=...) names a property of ChartView. help()
+    and the stub both read these signatures, so without the inherited ones a type checker refuses a call
+    that works. A keyword that an argument of the signature already names is left out; the module drops
+    the ones it cannot set at import, as it does for the class's own.
+    """
+    texts = {}  # wrapper file -> its text
+    wrappers = {}  # wrapper name -> (wrapper file, signature block, class path, library bases)
+    for path in sorted(pathlib.Path(generated_dir).glob("*.cpp")):
+        text = texts[path] = path.read_text(encoding="utf-8")
+        specs = dict(SPEC_NAME.findall(text))
+        bases = {name: LIBRARY_BASE.findall(body) for name, body in TYPE_BASES.findall(text)}
+        for block in SIGNATURE_BLOCK.finditer(text):
+            name = block.group("name")
+            if f"Sbk_{name}" in specs:
+                wrappers[name] = (path, block, specs[f"Sbk_{name}"], bases.get(name, []))
+
+    def strings_of(name):
+        quoted = re.findall(r'"((?:\\.|[^"\\])*)"', wrappers[name][1].group("strings"))
+        return [re.sub(r"\\(.)", r"\1", s) for s in quoted]
+
+    def argument_name(argument):
+        return argument.split(":", 1)[0]
+
+    inherited = {}
+
+    def keywords(name):
+        """The keyword-only arguments of the constructor of @p name, those of its bases included."""
+        if name not in inherited:
+            found = []
+            for line in strings_of(name):
+                parsed = constructor_line(line, wrappers[name][2])
+                if parsed and KEYWORD_ONLY in parsed[1]:
+                    found = parsed[1][parsed[1].index(KEYWORD_ONLY) + 1:]
+                    break
+            for base in wrappers[name][3]:
+                if base in wrappers:
+                    names = {argument_name(a) for a in found}
+                    found = found + [a for a in keywords(base) if argument_name(a) not in names]
+            inherited[name] = found
+        return inherited[name]
+
+    replacements = {}  # wrapper file -> [(signature block, new block)]
+    for name, (path, block, class_path, bases) in wrappers.items():
+        if not any(base in wrappers for base in bases):
+            continue
+        lines = []
+        for line in strings_of(name):
+            parsed = constructor_line(line, class_path)
+            if parsed:
+                prefix, arguments = parsed
+                names = {argument_name(a) for a in arguments}
+                extra = [a for a in keywords(name) if argument_name(a) not in names]
+                if extra:
+                    arguments = arguments + ([] if KEYWORD_ONLY in arguments else [KEYWORD_ONLY]) + extra
+                    line = f"{prefix}{class_path}({','.join(arguments)})"
+            lines.append(line)
+        replacements.setdefault(path, []).append((block, signature_block(name, lines)))
+    for path, blocks in replacements.items():
+        text = texts[path]
+        for block, replacement in sorted(blocks, key=lambda b: b[0].start(), reverse=True):
+            text = text[:block.start()] + replacement + text[block.end():]
+        path.write_text(text, encoding="utf-8")
+
+
 def python_path(name):
     return name[len(MODULE) + 1:] if name.startswith(MODULE + ".") else name
 
@@ -874,6 +979,7 @@ def write_json(documentation, path):
 
 def main(argv):
     source_dir, typesystem, generated_dir, output_cpp, output_json = argv[1:6]
+    inherit_constructor_keywords(generated_dir)
     documentation = Documentation(source_dir, typesystem, generated_dir).build()
     write_cpp(documentation, output_cpp)
     write_json(documentation, output_json)

@@ -17,7 +17,8 @@ namespace velora {
 class VELORA_EXPORT FontIcon : public QWidget, public VeloraElement, public QMLPlus
 {
     Q_OBJECT
-    /// The glyph to draw; empty draws nothing.
+    /// The glyph to draw; empty draws nothing. A key the icon catalog lacks is drawn as its text and said
+    /// once on the "zuzezuza.typography" logging category.
     Q_PROPERTY(QString glyph READ glyph WRITE setGlyph NOTIFY glyphChanged)
     /// Pixel size of the glyph, 1 to 16,384. Default 16.
     Q_PROPERTY(int iconSize READ iconSize WRITE setIconSize NOTIFY iconSizeChanged)

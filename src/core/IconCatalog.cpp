@@ -9,6 +9,8 @@
 #include <QtCore/QHash>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
+#include <QtCore/QMutex>
+#include <QtCore/QSet>
 #include <QtCore/QStringTokenizer>
 #include <QtGui/QPaintDevice>
 #include <QtGui/QPainter>
@@ -197,6 +199,34 @@ std::optional<char32_t> singleCodePoint(const QString &text)
     return std::nullopt;
 }
 
+/*
+    A string that starts like a key but names no icon is drawn as its own letters, which looks like a
+    deliberate label: said once per key, so that a mistyped key is found without a warning per paint.
+    Keys are remembered by hash, and only so many of them, so that text from outside costs bounded
+    memory.
+*/
+void reportUnknownKey(const QString &key)
+{
+    static constexpr qsizetype MaximumReported = 1024;
+    static constexpr qsizetype MaximumShown = 200;
+    static QMutex mutex;
+    static QSet<size_t> reported;
+    const size_t hash = qHash(key);
+    bool last = false;
+    {
+        // Not held while warning: a message handler may paint, and so come back here.
+        const QMutexLocker locker(&mutex);
+        if (reported.size() >= MaximumReported || reported.contains(hash))
+            return;
+        reported.insert(hash);
+        last = reported.size() == MaximumReported;
+    }
+    const QString shown = key.size() > MaximumShown ? key.first(MaximumShown) + QChar(0x2026) : key;
+    qCWarning(velora::logging::typographyCategory,
+              "Unknown icon key \"%s\": the icon catalog has no such key, so its text is drawn instead%s",
+              qUtf8Printable(shown), last ? "; further unknown keys are not reported" : "");
+}
+
 } // namespace
 
 QString IconInfo::glyph() const
@@ -247,6 +277,9 @@ QString glyphForSize(const QString &nameOrGlyph, int pixelSize)
 {
     const detail::IconKeyTable &table = keyTable();
     const std::optional<quint32> exact = findKey(nameOrGlyph);
+    // Without a catalog every key misses; that was said once already.
+    if (!exact && table.variantCount > 0 && nameOrGlyph.startsWith(KeyPrefix))
+        reportUnknownKey(nameOrGlyph);
     const QString text = exact ? glyphOf(table.variants[*exact].codepoint) : nameOrGlyph;
     if (pixelSize <= 0)
         return text;
@@ -314,13 +347,21 @@ QStringList searchKeys(const QString &text)
         return std::any_of(keyWords.begin(), keyWords.end(),
                            [&](QLatin1StringView keyWord) { return keyWord.startsWith(query); });
     };
+    const auto equalsAnyOf = [](QStringView query, const QList<QLatin1StringView> &keyWords) {
+        return std::any_of(keyWords.begin(), keyWords.end(),
+                           [&](QLatin1StringView keyWord) { return keyWord == query; });
+    };
 
+    // Keys that match word for word come first: whoever types "pin 20" means the pin, not one of the
+    // many icons that show a pin beside something else.
     const detail::IconKeyTable &table = keyTable();
-    QStringList keys;
+    QStringList wordForWord;
+    QStringList others;
     QList<QLatin1StringView> nameWords;
     QList<QLatin1StringView> sizes;
     std::vector<std::array<char, 12>> sizeDigits;
     QList<QStringView> sizeWords;
+    QList<QStringView> notInName;
     for (quint32 stem = 0; stem < table.stemCount; ++stem) {
         const QLatin1StringView name = table.name(stem);
         nameWords.clear();
@@ -345,14 +386,29 @@ QStringList searchKeys(const QString &text)
         });
         if (!stemMatches)
             continue;
+        // Word for word: the name has no word the query lacks, and each query word is a whole word of
+        // the key. Words are distinct, so at most one of them can be the size.
+        notInName.clear();
+        for (const QStringView query : std::as_const(words)) {
+            if (!equalsAnyOf(query, nameWords) && !equalsAnyOf(query, fixedWords))
+                notInName.append(query);
+        }
+        const bool nameCovered = notInName.size() <= 1
+            && std::all_of(nameWords.begin(), nameWords.end(), [&](QLatin1StringView nameWord) {
+                   return std::any_of(words.begin(), words.end(),
+                                      [&](QStringView query) { return query == nameWord; });
+               });
         for (quint32 i = 0; i < entry.variantCount; ++i) {
-            if (std::all_of(sizeWords.begin(), sizeWords.end(),
-                            [&](QStringView query) { return sizes.at(i).startsWith(query); })) {
-                keys.append(KeyPrefix + name + QLatin1Char('_') + sizes.at(i) + KeySuffix);
+            if (!std::all_of(sizeWords.begin(), sizeWords.end(),
+                             [&](QStringView query) { return sizes.at(i).startsWith(query); })) {
+                continue;
             }
+            const bool exact = nameCovered && (notInName.isEmpty() || notInName.front() == sizes.at(i));
+            QStringList &group = exact ? wordForWord : others;
+            group.append(KeyPrefix + name + QLatin1Char('_') + sizes.at(i) + KeySuffix);
         }
     }
-    return keys;
+    return wordForWord + others;
 }
 
 void paintGlyph(QPainter &painter, const QRectF &rect, const QString &nameOrGlyph, int pixelSize,

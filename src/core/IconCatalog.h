@@ -35,17 +35,21 @@ VELORA_EXPORT const QList<IconInfo> &catalog();
 VELORA_EXPORT QString glyph(const QString &key);
 
 /*!
-    The catalog keys that match \a text, ordered by icon name and then by size; every key when \a text
-    holds no word. Text and keys split into words at blanks, underscores and hyphens, and a key matches
-    when each word of \a text, in any letter case, begins one of its words: "arrow up 20" finds
-    "ic_velora_arrow_up_20_regular" and "ic_velora_arrow_upload_20_regular".
+    The catalog keys that match \a text; every key when \a text holds no word. Text and keys split into
+    words at blanks, underscores and hyphens, and a key matches when each word of \a text, in any letter
+    case, begins one of its words: "arrow up 20" finds "ic_velora_arrow_up_20_regular" and
+    "ic_velora_arrow_upload_20_regular". Keys that match word for word come first: each word of \a text
+    is a whole word of the key, and the icon's name has no word that \a text lacks ("pin 20" lists
+    "ic_velora_pin_20_regular" before "ic_velora_calendar_pin_20_regular"). Within each of the two
+    groups the keys are ordered by icon name and then by size.
 */
 VELORA_EXPORT QStringList searchKeys(const QString &text);
 
 /*!
     The glyph to draw for a key, a legacy glyph or a catalog glyph at \a pixelSize: the same icon at its
     designed size nearest the snapped request, the larger one on a tie. The input comes back unchanged
-    when nothing resolves.
+    when nothing resolves; an input that begins as a key does ("ic_velora_") but is none is said once
+    per key on the "zuzezuza.typography" logging category, so a mistyped key is drawn as its text.
 */
 VELORA_EXPORT QString glyphForSize(const QString &nameOrGlyph, int pixelSize);
 

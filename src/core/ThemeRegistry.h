@@ -81,6 +81,9 @@ public:
         it is stored.
     */
     void setFontScale(double scale);
+    /// Applies the built-in tokens: the colour sets of the three themes (an accent, a user theme and
+    /// applied overrides go with them), the radii 0, 4 and 8, no font family override and the font
+    /// scale 1. One change, counted in revision() when anything differed.
     void resetToDefaults();
 
     /// The built-in tokens, independent of the live registry.

@@ -73,6 +73,7 @@ private Q_SLOTS:
     void themeOverrideOnParent();
     void rotationTurnsTheGlyph();
     void emptyGlyphPaintsNothing();
+    void unknownKeyPaintsItsTextAndIsSaidOnce();
     void clicksPassThrough();
 };
 
@@ -200,6 +201,28 @@ void FontIconTest::emptyGlyphPaintsNothing()
     icon.resize(16, 16);
     QVERIFY(inkBounds(render(icon)).isEmpty());
     QCOMPARE(icon.sizeHint(), QSize(16, 16));
+}
+
+void FontIconTest::unknownKeyPaintsItsTextAndIsSaidOnce()
+{
+    const QString key = QStringLiteral("ic_velora_no_such_glyph_24_regular");
+    const QString said = QStringLiteral("Unknown icon key \"%1\": the icon catalog has no such key, so "
+                                        "its text is drawn instead").arg(key);
+    QTest::ignoreMessage(QtWarningMsg, qPrintable(said));
+    // Anything said beyond that once fails: repaints, a second icon with the key, a known key.
+    QTest::failOnWarning(QRegularExpression(QStringLiteral("icon key")));
+    FontIcon icon(key);
+    icon.setIconSize(24);
+    icon.resize(400, 32);
+    const QRect letters = inkBounds(render(icon));
+    QVERIFY2(letters.width() > 100, "the key's letters are drawn, not one glyph");
+    render(icon);
+    FontIcon again(key);
+    again.resize(32, 32);
+    render(again);
+    FontIcon known(QStringLiteral("ic_velora_add_24_regular"));
+    known.resize(32, 32);
+    QVERIFY(!inkBounds(render(known)).isEmpty());
 }
 
 void FontIconTest::clicksPassThrough()

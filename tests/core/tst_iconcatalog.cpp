@@ -4,6 +4,7 @@
 #include "core/Resources.h"
 #include "core/Typography.h"
 
+#include <QtCore/QHash>
 #include <QtCore/QRegularExpression>
 #include <QtGui/QImage>
 #include <QtGui/QPainter>
@@ -25,12 +26,16 @@ private Q_SLOTS:
     void searchKeys();
     void searchWithoutWordsListsEveryKey();
     void searchOrdersByNameThenSize();
+    void searchListsWordForWordMatchesFirst_data();
+    void searchListsWordForWordMatchesFirst();
     void searchOfARepeatedWordCostsOneWord();
     void snapIconPixelSize_data();
     void snapIconPixelSize();
     void glyphForSize_data();
     void glyphForSize();
     void glyphForSizeOfSurrogatePairGlyph();
+    void unknownKeyIsSaidOnce_data();
+    void unknownKeyIsSaidOnce();
     void fontUsesSnappedSizeAndQualityStrategy();
     void paintGlyphSkipsInvalidInput_data();
     void paintGlyphSkipsInvalidInput();
@@ -169,6 +174,55 @@ void IconCatalogTest::searchOrdersByNameThenSize()
     QVERIFY2(circle < 0 || at48 < circle, "a name's sizes stay together, before the longer names");
 }
 
+void IconCatalogTest::searchListsWordForWordMatchesFirst_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("first"); // empty: no key matches word for word
+    QTest::newRow("name and size") << QStringLiteral("pin 20") << QStringLiteral("ic_velora_pin_20_regular");
+    QTest::newRow("words in another order") << QStringLiteral("up Arrow-20")
+                                            << QStringLiteral("ic_velora_arrow_up_20_regular");
+    QTest::newRow("name without size") << QStringLiteral("chevron down")
+                                       << QStringLiteral("ic_velora_chevron_down_10_regular");
+    QTest::newRow("whole key") << QStringLiteral("ic_velora_dismiss_24_regular")
+                               << QStringLiteral("ic_velora_dismiss_24_regular");
+    QTest::newRow("beginnings only") << QStringLiteral("pi 2") << QString();
+}
+
+void IconCatalogTest::searchListsWordForWordMatchesFirst()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, first);
+    const QStringList words = text.toLower().split(QRegularExpression(QStringLiteral("[\\s_-]+")),
+                                                   Qt::SkipEmptyParts);
+    // Each word of the text is a whole word of the key, and the icon's name has no other word.
+    const auto wordForWord = [&](const QString &key) {
+        const QStringList keyWords = key.split(QLatin1Char('_'));
+        const QStringList name = keyWords.mid(2, keyWords.size() - 4);
+        return std::all_of(words.begin(), words.end(), [&](const QString &w) { return keyWords.contains(w); })
+            && std::all_of(name.begin(), name.end(), [&](const QString &w) { return words.contains(w); });
+    };
+    QHash<QString, qsizetype> listed;
+    const QStringList every = Icons::searchKeys(QString());
+    for (qsizetype i = 0; i < every.size(); ++i)
+        listed.insert(every.at(i), i);
+
+    const QStringList found = Icons::searchKeys(text);
+    QVERIFY(!found.isEmpty());
+    QCOMPARE(wordForWord(found.first()) ? found.first() : QString(), first);
+    // The word-for-word keys, then the others, each group in the order of the full listing.
+    bool others = false;
+    qsizetype previous = -1;
+    for (const QString &key : found) {
+        if (!wordForWord(key) && !others) {
+            others = true;
+            previous = -1;
+        }
+        QVERIFY2(wordForWord(key) != others, qPrintable(key));
+        QVERIFY2(listed.value(key, -1) > previous, qPrintable(key));
+        previous = listed.value(key);
+    }
+}
+
 void IconCatalogTest::searchOfARepeatedWordCostsOneWord()
 {
     // A hundred thousand words, nearly all repeats, end and answer as the distinct words do.
@@ -239,6 +293,42 @@ void IconCatalogTest::glyphForSizeOfSurrogatePairGlyph()
     if (at16.isEmpty())
         QSKIP("the chosen stem has no 16 px size");
     QCOMPARE(Icons::glyphForSize(it->glyph(), 16), at16);
+}
+
+void IconCatalogTest::unknownKeyIsSaidOnce_data()
+{
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<bool>("unknown");
+    QTest::newRow("unknown key") << QStringLiteral("ic_velora_no_such_icon_20_regular") << true;
+    QTest::newRow("size the icon lacks") << QStringLiteral("ic_velora_checkmark_40_regular") << true;
+    QTest::newRow("stem without size") << QStringLiteral("ic_velora_dismiss") << true;
+    QTest::newRow("known key") << QStringLiteral("ic_velora_checkmark_20_regular") << false;
+    QTest::newRow("legacy glyph") << Icons::ChevronDown << false;
+    QTest::newRow("plain word") << QStringLiteral("checkmark") << false;
+}
+
+void IconCatalogTest::unknownKeyIsSaidOnce()
+{
+    QFETCH(QString, input);
+    QFETCH(bool, unknown);
+    if (unknown) {
+        const QString said = QStringLiteral("Unknown icon key \"%1\": the icon catalog has no such key, "
+                                            "so its text is drawn instead").arg(input);
+        QTest::ignoreMessage(QtWarningMsg, qPrintable(said));
+    }
+    // Anything said beyond that once fails, and so does painting and resolving the text again.
+    QTest::failOnWarning(QRegularExpression(QStringLiteral("icon key")));
+    QImage image(24, 24, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setPen(Qt::black);
+    Icons::paintGlyph(painter, QRectF(0, 0, 24, 24), input, 20);
+    Icons::paintGlyph(painter, QRectF(0, 0, 24, 24), input, 16);
+    if (unknown) {
+        QCOMPARE(Icons::glyphForSize(input, 24), input);
+        // Looking a key up is a question, not a use: it answers empty and says nothing.
+        QVERIFY(Icons::glyph(input).isEmpty());
+    }
 }
 
 void IconCatalogTest::fontUsesSnappedSizeAndQualityStrategy()

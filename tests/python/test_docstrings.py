@@ -173,3 +173,26 @@ def test_stub_docstrings_are_the_modules(zz, stub_tree):
         if inspect.cleandoc(text) not in inspect.cleandoc(runtime or ""):
             different.append(path)
     assert not different, different[:20]
+
+
+@pytest.mark.parametrize(
+    "change, read, named",
+    [
+        (lambda zz: zz.setAccentColor("#c0ffee"), lambda zz: zz.accentColor().name(), "accent"),
+        (lambda zz: zz.setFontScale(1.5), lambda zz: zz.fontScale(), "font scale"),
+        (lambda zz: zz.applyThemeOverridesForBinding({"radius": {"control": 9}}),
+         lambda zz: zz.themeTokensForWidgetForBinding(None)["radius"], "radii"),
+        (lambda zz: zz.applyThemeOverridesForBinding({"font": {"family": "Serif"}}),
+         lambda zz: zz.fontForRole(zz.FontRole.Body).family(), "font family"),
+    ],
+    ids=["accent", "font scale", "radii", "font family"],
+)
+def test_reset_theme_tokens_documents_each_token_it_puts_back(zz, qapp, change, read, named):
+    zz.resetThemeTokens()
+    built_in = read(zz)
+    change(zz)
+    assert read(zz) != built_in
+    zz.resetThemeTokens()
+    assert read(zz) == built_in
+    shown = " ".join(pydoc.render_doc(zz.resetThemeTokens, renderer=pydoc.plaintext).split())
+    assert named in shown, shown

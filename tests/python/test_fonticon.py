@@ -1,4 +1,5 @@
 """FontIcon from Python: keywords, signals, subclassing, painting."""
+import pytest
 from PySide6.QtGui import QColor, QImage
 from PySide6.QtCore import QSize
 
@@ -42,3 +43,48 @@ def test_grab_paints_the_glyph(zz, qapp):
     image = icon.grab().toImage().convertToFormat(QImage.Format.Format_ARGB32)
     dark = sum(1 for x in range(24) for y in range(24) if QColor(image.pixel(x, y)).lightness() < 80)
     assert dark > 10
+
+
+@pytest.fixture
+def warnings_seen(qapp):
+    """The warnings while the test runs, as (category, message) pairs."""
+    from PySide6.QtCore import QtMsgType, qInstallMessageHandler
+
+    seen = []
+
+    def handler(kind, context, message):
+        if kind in (QtMsgType.QtWarningMsg, QtMsgType.QtCriticalMsg):
+            seen.append((context.category, message))
+
+    previous = qInstallMessageHandler(handler)
+    yield seen
+    qInstallMessageHandler(previous)
+
+
+def _button_with_glyph(velora, key):
+    button = velora.Button("Save")
+    button.setIconGlyph(key)
+    return button
+
+
+@pytest.mark.parametrize(
+    "name, make",
+    [
+        ("icon", lambda velora, key: velora.FontIcon(key, iconSize=20)),
+        ("button", _button_with_glyph),
+    ],
+    ids=["FontIcon", "Button.setIconGlyph"],
+)
+def test_an_unknown_icon_key_is_drawn_as_its_text_and_said_once(zz, warnings_seen, name, make):
+    key = f"ic_velora_no_such_{name}_20_regular"  # each key is said once per process
+    assert zz.iconGlyph(key) == ""
+    first, second = make(zz.velora, key), make(zz.velora, key)
+    for widget in (first, second, first):
+        widget.resize(300, 40)
+        widget.grab()
+    assert warnings_seen == [("zuzezuza.typography", f'Unknown icon key "{key}": the icon catalog has no such key, '
+                                                     "so its text is drawn instead")]
+    known = make(zz.velora, "ic_velora_add_20_regular")
+    known.resize(40, 40)
+    known.grab()
+    assert len(warnings_seen) == 1

@@ -52,6 +52,34 @@ def test_search_finds_keys_whose_words_begin_with_the_words_given(zz, text, incl
         assert all(any(part.startswith(word) for part in key.split("_")) for word in words if word), key
 
 
+def _word_for_word(key, words):
+    """Each word is a whole word of the key, and the icon's name has no other word."""
+    parts = key.split("_")
+    return all(word in parts for word in words) and all(part in words for part in parts[2:-2])
+
+
+@pytest.mark.parametrize(
+    "text, first",
+    [
+        ("pin 20", "ic_velora_pin_20_regular"),
+        ("up Arrow-20", "ic_velora_arrow_up_20_regular"),
+        ("chevron down", "ic_velora_chevron_down_10_regular"),
+        ("ic_velora_dismiss_24_regular", "ic_velora_dismiss_24_regular"),
+        ("pi 2", None),
+    ],
+)
+def test_search_lists_word_for_word_matches_first(zz, text, first):
+    """Then the other keys; each group in the order of the full listing."""
+    words = [word for word in re.split(r"[\s_-]+", text.lower()) if word]
+    listed = {key: i for i, key in enumerate(zz.searchIconKeys(""))}
+    found = zz.searchIconKeys(text)
+    assert (found[0] if _word_for_word(found[0], words) else None) == first
+    exact = [key for key in found if _word_for_word(key, words)]
+    assert found[: len(exact)] == exact
+    for group in (exact, found[len(exact):]):
+        assert [listed[key] for key in group] == sorted(listed[key] for key in group)
+
+
 def test_search_without_words_lists_every_key(zz):
     every = zz.searchIconKeys("")
     assert sorted(every) == sorted(CATALOG)

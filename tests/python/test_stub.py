@@ -276,24 +276,70 @@ def test_every_constructor_keyword_of_the_stub_is_accepted(zzr, stub):
     assert checked > 500
 
 
-def test_every_settable_property_is_a_constructor_keyword_of_the_stub(zzr, stub):
-    """The other direction: a property a class declares and Python can set is offered as a keyword."""
-    keywords = collections.defaultdict(set)
+def _library_properties(cls):
+    """The settable properties a class declares or takes from the library classes it derives from: all
+    but those of its first Qt base, and but those whose Python setter is that base's (the item views'
+    own selectionMode, which Python does not reach)."""
+    meta = cls.staticMetaObject
+    qt_base = next(base for base in cls.__mro__ if base.__module__.startswith("PySide6."))
+    names = []
+    for i in range(qt_base.staticMetaObject.propertyCount(), meta.propertyCount()):
+        name = meta.property(i).name()
+        setter = "set" + name[:1].upper() + name[1:]
+        if meta.property(i).isWritable() and callable(getattr(cls, setter, None)) \
+                and getattr(cls, setter) is not getattr(qt_base, setter, None):
+            names.append(name)
+    return names
+
+
+def _help_signatures(cls):
+    from shibokensupport.signature import get_signature
+
+    found = get_signature(cls)
+    return found if isinstance(found, list) else [found]
+
+
+@pytest.mark.parametrize("shown_by", ["stub", "help"])
+def test_every_settable_property_is_a_constructor_keyword(zzr, stub, shown_by):
+    """The other direction: each property that a class or one of its library bases declares and Python
+    can set is an argument of every constructor signature, in the stub and in help()."""
+    signatures = collections.defaultdict(list)
     for path, node, _ in stub:
         if path.endswith(".__init__"):
-            keywords[path[: -len(".__init__")]].update(a.arg for a in node.args.kwonlyargs)
-    missing = []
+            arguments = node.args.posonlyargs + node.args.args + node.args.kwonlyargs
+            signatures[path[: -len(".__init__")]].append({a.arg for a in arguments})
+    missing, inherited = [], 0
     for cls in _classes_of(zzr):
-        meta = getattr(cls, "staticMetaObject", None)
-        if meta is None or cls.__qualname__ not in keywords:
+        if getattr(cls, "staticMetaObject", None) is None or cls.__qualname__ not in signatures:
             continue
-        for i in range(meta.propertyOffset(), meta.propertyCount()):
-            name = meta.property(i).name()
-            setter = "set" + name[:1].upper() + name[1:]
-            if meta.property(i).isWritable() and callable(getattr(cls, setter, None)):
-                if name not in keywords[cls.__qualname__]:
+        if shown_by == "help":
+            signatures[cls.__qualname__] = [set(s.parameters) for s in _help_signatures(cls)]
+        base_properties = cls.__mro__[1].staticMetaObject.propertyCount()
+        for name in _library_properties(cls):
+            inherited += cls.staticMetaObject.indexOfProperty(name) < base_properties
+            for names in signatures[cls.__qualname__]:
+                if name not in names:
                     missing.append(f"{cls.__qualname__}.{name}")
-    assert not missing, "\n".join(missing)
+    assert not missing, "\n".join(sorted(set(missing)))
+    # Derived charts, buttons, pickers, popups, text fields and list views take their bases' properties.
+    assert inherited > 250, inherited
+
+
+@pytest.mark.parametrize(
+    "cls, keyword, value, getter",
+    [
+        ("BarChart", "title", lambda v: "Sales", "title"),
+        ("DonutChart", "centerText", lambda v: "42 %", "centerText"),
+        ("AutoSuggestBox", "clearButtonEnabled", lambda v: True, "isClearButtonEnabled"),
+        ("CalendarDatePicker", "veloraStyle", lambda v: v.Button.ButtonStyle.Accent, "veloraStyle"),
+    ],
+)
+def test_an_inherited_keyword_of_the_stub_reaches_the_base_property(zzr, stub, cls, keyword, value, getter):
+    node = next(node for path, node, _ in stub if path == f"velora.{cls}.__init__")
+    assert keyword in {a.arg for a in node.args.kwonlyargs}
+    control = getattr(zzr.velora, cls)(**{keyword: value(zzr.velora)})
+    assert getattr(control, getter)() == value(zzr.velora)
+    control.deleteLater()
 
 
 def _stub_fields(stub_text):
