@@ -443,7 +443,7 @@ void RadioButtonTest::fontFollowsTheScaleUntilTheApplicationSetsOne()
     if (!ownFont)
         QCOMPARE(button.textFont(), button.themeFont(Typography::FontRole::Body).toQFont());
     QCOMPARE(button.sizeHint().width(),
-        20 + 8 + QFontMetrics(button.textFont()).horizontalAdvance(button.text()));
+        2 * kMargin + 20 + 8 + QFontMetrics(button.textFont()).horizontalAdvance(button.text()));
 
     velora::VeloraElement::setTheme(velora::VeloraElement::Theme::HighContrast);
     QCoreApplication::processEvents();
