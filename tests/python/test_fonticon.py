@@ -45,22 +45,6 @@ def test_grab_paints_the_glyph(zz, qapp):
     assert dark > 10
 
 
-@pytest.fixture
-def warnings_seen(qapp):
-    """The warnings while the test runs, as (category, message) pairs."""
-    from PySide6.QtCore import QtMsgType, qInstallMessageHandler
-
-    seen = []
-
-    def handler(kind, context, message):
-        if kind in (QtMsgType.QtWarningMsg, QtMsgType.QtCriticalMsg):
-            seen.append((context.category, message))
-
-    previous = qInstallMessageHandler(handler)
-    yield seen
-    qInstallMessageHandler(previous)
-
-
 def _button_with_glyph(velora, key):
     button = velora.Button("Save")
     button.setIconGlyph(key)
