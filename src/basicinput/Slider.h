@@ -91,8 +91,6 @@ private:
     int m_trackHeight = 4;
     double m_hoverRatio = 0.0;
     double m_pressRatio = 0.0;
-    int m_trackMargin = 2;
-    int m_preferredLength = 160;
     bool m_dragging = false;
     QPropertyAnimation *m_hoverAnimation = nullptr;
     QPropertyAnimation *m_pressAnimation = nullptr;
