@@ -44,6 +44,7 @@ inline const QMap<QString, QColor Colors::*> &paintTokens()
         { "strokeDivider", &Colors::strokeDivider },
         { "textPrimary", &Colors::textPrimary },
         { "textSecondary", &Colors::textSecondary },
+        { "textTertiary", &Colors::textTertiary },
         { "textDisabled", &Colors::textDisabled },
         { "textOnAccent", &Colors::textOnAccent },
     };
