@@ -529,11 +529,8 @@ void RatingControlTest::focusRingLeavesTheStarsWhole()
     toggles::sendLeave(*rating);
     const QColor page = toggles::pageColour(QStringLiteral("bgCanvas"));
 
-    host.before->setFocus(Qt::OtherFocusReason);
-    const QImage bare = zuzezuza::test::renderOnPage(*rating, page, row.scale);
-    QTest::keyClick(host.before, Qt::Key_Tab);
+    const auto [bare, ringed] = host.renderBeforeAndAfterTab(*rating, page, row.scale);
     QVERIFY(rating->hasFocus());
-    const QImage ringed = zuzezuza::test::renderOnPage(*rating, page, row.scale);
     QVERIFY(!zuzezuza::test::differingPixels(bare, ringed).isEmpty());
     const QList<QPoint> hidden = zuzezuza::test::inkChanged(bare, ringed, page);
     QVERIFY2(hidden.isEmpty(),

@@ -527,11 +527,8 @@ void SliderTest::focusRingLeavesTheHandleWhole()
         slider->setHoverRatio(1.0);
         for (const int value : { 0, 100 }) {
             slider->setValue(value);
-            host.before->setFocus(Qt::OtherFocusReason);
-            const QImage bare = zuzezuza::test::renderOnPage(*slider, page, row.scale);
-            QTest::keyClick(host.before, Qt::Key_Tab);
+            const auto [bare, ringed] = host.renderBeforeAndAfterTab(*slider, page, row.scale);
             QVERIFY(slider->hasFocus());
-            const QImage ringed = zuzezuza::test::renderOnPage(*slider, page, row.scale);
             QVERIFY(!zuzezuza::test::differingPixels(bare, ringed).isEmpty());
             const QList<QPoint> hidden = zuzezuza::test::inkChanged(bare, ringed, page);
             QVERIFY2(hidden.isEmpty(),

@@ -58,6 +58,14 @@ zz.initializeResources()
 found = importlib.util.spec_from_file_location("gallery", {str(GALLERY)!r})
 gallery = importlib.util.module_from_spec(found)
 found.loader.exec_module(gallery)
+
+def each_page(theme):
+    # Every page built in the theme, as (name, page); each is deleted once the next is asked for.
+    for name, builder in gallery.PAGES:
+        page = gallery.build_page(builder, theme)
+        yield name, page
+        page.deleteLater()
+        app.processEvents()
 """
 
 
@@ -67,13 +75,10 @@ def test_page_texts_are_set_in_the_library_type_ramp():
 
     code = _WITH_GALLERY + f"""
 families = {{zz.fontForRole(role).family() for role in zz.FontRole}} | {{"ZuzezuZa Icons"}}
-for name, builder in gallery.PAGES:
-    page = gallery.build_page(builder, "Light")
+for name, page in each_page("Light"):
     for label in page.findChildren(QLabel):
         if label.text() and label.font().family() not in families:
             print(name, repr(label.text()[:40]), label.font().family())
-    page.deleteLater()
-    app.processEvents()
 """
     result = run_python(code)
     assert result.returncode == 0, result.stderr[-2000:]
@@ -90,8 +95,7 @@ def test_every_tip_in_the_gallery_is_the_library_own():
     code = _WITH_GALLERY + """
 import shiboken6
 from PySide6.QtWidgets import QWidget
-for name, builder in gallery.PAGES:
-    page = gallery.build_page(builder, "Dark")
+for name, page in each_page("Dark"):
     app.processEvents()
     flawed = page.findChild(QWidget, "flawedForm")
     for widget in [page] + page.findChildren(QWidget):
@@ -103,8 +107,6 @@ for name, builder in gallery.PAGES:
                     if child.parent() is widget]
         if not attached or attached[0].text() != widget.toolTip():
             print(name, type(widget).__name__, repr(widget.toolTip()))
-    page.deleteLater()
-    app.processEvents()
 """
     result = run_python(code)
     assert result.returncode == 0, result.stderr[-2000:]
