@@ -67,6 +67,8 @@ public:
     /// Moves a shown value tip to the handle and refreshes its text.
     void updateToolTipPos();
 
+    /// 168 long by the handle's diameter (or the rail's thickness, when thicker) plus 12 across, 168 x 32
+    /// by default: 6 pixels on every side keep the keyboard focus ring, drawn along the edge, off the handle.
     QSize sizeHint() const override;
 
     void onThemeUpdated() override;
