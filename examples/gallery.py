@@ -327,7 +327,7 @@ def buttons_page() -> QWidget:
     after.setIconGlyph("ic_velora_chevron_right_20_regular", 20)
     only = B("Settings", veloraLayout=B.ButtonLayout.IconOnly, veloraStyle=B.ButtonStyle.Subtle)
     only.setIconGlyph("ic_velora_settings_20_regular", 20)
-    only.setToolTip("Settings")
+    zz.velora.ToolTip.attach(only, "Settings")
     disabled_icon = B("Save", veloraLayout=B.ButtonLayout.IconBefore)
     disabled_icon.setIconGlyph("ic_velora_save_20_regular", 20)
     disabled_icon.setEnabled(False)
@@ -456,7 +456,7 @@ def menubuttons_page() -> QWidget:
     save = with_menu(zz.velora.SplitButton("Save", veloraStyle=B.ButtonStyle.Accent), "Save as", "Save all")
     add = with_glyph(with_menu(zz.velora.SplitButton("Add", veloraLayout=B.ButtonLayout.IconOnly)),
                      "ic_velora_add_20_regular")
-    add.setToolTip("Add")
+    zz.velora.ToolTip.attach(add, "Add")
     split_small = with_menu(zz.velora.SplitButton("Small", veloraSize=B.ButtonSize.Small))
     split_right_to_left = with_menu(zz.velora.SplitButton("Right to left"))
     split_right_to_left.setLayoutDirection(Qt.LayoutDirection.RightToLeft)
@@ -530,6 +530,8 @@ def slider_page() -> QWidget:
     rtl = zz.velora.Slider(maximum=100, value=25, minimumWidth=240)
     rtl.setLayoutDirection(Qt.LayoutDirection.RightToLeft)
     layout.addWidget(labelled("Right to left", rtl))
+    focused = zz.velora.Slider(maximum=100, value=0, minimumWidth=240)
+    layout.addWidget(labelled("Focused, at the minimum", focused))
 
     layout.addWidget(section("Vertical"))
     row = QHBoxLayout()
@@ -542,6 +544,7 @@ def slider_page() -> QWidget:
     row.addStretch(1)
     layout.addLayout(row)
     layout.addStretch(1)
+    show_focused(focused)
     return root
 
 
@@ -3190,7 +3193,8 @@ def datagrid_page() -> QWidget:
             root.show()
             root.activateWindow()
             QApplication.processEvents()
-            focused.setFocus()
+            # As Tab brings it: focus given by code alone shows no ring.
+            focused.setFocus(Qt.FocusReason.TabFocusReason)
 
     QTimer.singleShot(0, show_state)
     return root
@@ -3340,7 +3344,7 @@ def navigation_frame(places: list[tuple[str, str, QWidget]]) -> QWidget:
         button.setIconGlyph(key, 16)
         # An icon-only button still measures its text: the size is the frame's to give.
         button.setFixedSize(40, 36)
-        button.setToolTip(text)
+        zz.velora.ToolTip.attach(button, text)
         button.setAccessibleName(text)
         return button
 

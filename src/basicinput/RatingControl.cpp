@@ -404,8 +404,11 @@ void RatingControl::paintEvent(QPaintEvent *)
     const Colors &colors = themeColorsRef();
     const bool enabled = isEnabled();
 
+    // A suggested rating takes the ink of placeholder text: as plain against the page as an empty
+    // star's outline, and lighter or darker than the accent of a rating the user set. The disabled
+    // accent faded into the page, so a suggestion read as less than no rating.
     double displayed = d->placeholderValue;
-    QColor fill = colors.accentDisabled;
+    QColor fill = colors.textTertiary;
     if (d->hovered && !d->readOnly && d->hoverValue > 0.0) {
         displayed = d->hoverValue;
         fill = colors.accentSecondary;

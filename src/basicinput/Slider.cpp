@@ -19,6 +19,17 @@
 
 namespace velora::basicinput {
 
+namespace {
+
+// The focus ring runs along the slider's edge, round rail and handle. The handle keeps this far from
+// every edge, across the slider and at both ends of its travel, so that two pixels of the page stay
+// between the ring and the handle's outline: laid on the handle, the ring cut it flat.
+constexpr int kTrackMargin = int(painting::detail::kFocusIndicatorWidth) + 2;
+// 160 px for rail and handle, and the ring's width at either end.
+constexpr int kPreferredLength = 160 + 2 * int(painting::detail::kFocusIndicatorWidth);
+
+} // namespace
+
 namespace detail {
 
 QList<int> sliderTickValues(int minimum, int maximum, int tickInterval, int singleStep, int pageStep)
@@ -107,7 +118,7 @@ int Slider::valueToPixelPos(int value) const
 {
     QStyleOptionSlider option;
     initStyleOption(&option);
-    const int start = m_trackMargin + m_handleSize / 2;
+    const int start = kTrackMargin + m_handleSize / 2;
     const int length = option.orientation == Qt::Horizontal ? width() : height();
     const int span = std::max(0, length - 2 * start);
     if (maximum() == minimum())
@@ -125,12 +136,11 @@ int Slider::pixelPosToRangeValue(int pos) const
     initStyleOption(&option);
     const int half = m_handleSize / 2;
     const int length = option.orientation == Qt::Horizontal ? width() : height();
-    const int span = length - 2 * half - 2 * m_trackMargin;
+    const int span = length - 2 * half - 2 * kTrackMargin;
     if (span <= 0)
         return minimum();
-    return QStyle::sliderValueFromPosition(
-        minimum(), maximum(), velora::detail::saturatedInt(qint64(pos) - half - m_trackMargin), span,
-        option.upsideDown);
+    return QStyle::sliderValueFromPosition(minimum(), maximum(),
+        velora::detail::saturatedInt(qint64(pos) - half - kTrackMargin), span, option.upsideDown);
 }
 
 void Slider::showToolTip()
@@ -171,9 +181,9 @@ void Slider::updateToolTipPos()
 
 QSize Slider::sizeHint() const
 {
-    const int thickness = std::max(m_handleSize, m_trackHeight) + 2 * m_trackMargin;
-    return orientation() == Qt::Horizontal ? QSize(m_preferredLength, thickness)
-                                           : QSize(thickness, m_preferredLength);
+    const int thickness = std::max(m_handleSize, m_trackHeight) + 2 * kTrackMargin;
+    return orientation() == Qt::Horizontal ? QSize(kPreferredLength, thickness)
+                                           : QSize(thickness, kPreferredLength);
 }
 
 void Slider::onThemeUpdated()
@@ -336,7 +346,7 @@ void Slider::paintHorizontal(QPainter &painter, const QStyleOptionSlider &option
 {
     const VeloraElement::Colors &colors = themeColorsRef();
     const SliderColors paint = sliderColors(colors, isEnabled(), m_hoverRatio, m_pressRatio);
-    const int start = m_trackMargin + m_handleSize / 2;
+    const int start = kTrackMargin + m_handleSize / 2;
     const int cy = height() / 2;
     const int trackTop = cy - m_trackHeight / 2;
     const double trackRadius = m_trackHeight * 0.5;
@@ -374,7 +384,7 @@ void Slider::paintVertical(QPainter &painter, const QStyleOptionSlider &option)
 {
     const VeloraElement::Colors &colors = themeColorsRef();
     const SliderColors paint = sliderColors(colors, isEnabled(), m_hoverRatio, m_pressRatio);
-    const int start = m_trackMargin + m_handleSize / 2;
+    const int start = kTrackMargin + m_handleSize / 2;
     const int cx = width() / 2;
     const int trackLeft = cx - m_trackHeight / 2;
     const double trackRadius = m_trackHeight * 0.5;

@@ -67,6 +67,8 @@ public:
     /// Moves a shown value tip to the handle and refreshes its text.
     void updateToolTipPos();
 
+    /// 168 long by the handle's diameter (or the rail's thickness, when thicker) plus 12 across, 168 x 32
+    /// by default: 6 pixels on every side keep the keyboard focus ring, drawn along the edge, off the handle.
     QSize sizeHint() const override;
 
     void onThemeUpdated() override;
@@ -91,8 +93,6 @@ private:
     int m_trackHeight = 4;
     double m_hoverRatio = 0.0;
     double m_pressRatio = 0.0;
-    int m_trackMargin = 2;
-    int m_preferredLength = 160;
     bool m_dragging = false;
     QPropertyAnimation *m_hoverAnimation = nullptr;
     QPropertyAnimation *m_pressAnimation = nullptr;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "textfields/AutoSuggestBox.h"
+#include "textfields/LineEdit_p.h"
 
 #include <QtCore/QPointer>
 
@@ -72,7 +73,7 @@ public:
     QString queryIconGlyph;
     bool queryIconVisible = true;
     AutoSuggestBox::QueryButtonPlacement placement = AutoSuggestBox::QueryButtonPlacement::Right;
-    int inputHeight = 32;
+    int inputHeight = detail::kInputRowHeight;
     int queryButtonSize = 24;
     int clearButtonSize = 24;
     Typography::FontRole suggestionFontRole = Typography::FontRole::Body;

@@ -339,6 +339,12 @@ void LineEdit::setFrameVisible(bool visible)
     Q_EMIT frameVisibleChanged();
 }
 
+QSize LineEdit::sizeHint() const
+{
+    const QSize own = QLineEdit::sizeHint();
+    return QSize(own.width(), std::max(own.height(), detail::kInputRowHeight));
+}
+
 void LineEdit::focusInEvent(QFocusEvent *event)
 {
     d->focused = true;

@@ -24,9 +24,13 @@ class LineEdit;
 
 namespace detail {
 
+/// The height of a text field's input row, shared with the combo box: the theme's standard control
+/// height. A line edit, a password box and a combo box side by side in a form show one height.
+inline constexpr int kInputRowHeight = VeloraElement::Spacing {}.controlHeight.standard;
+
 // Fields that show a header above their input frame (password box, number box) share this geometry.
 inline constexpr int kHeaderInputTop = 28;
-inline constexpr int kHeaderedInputHeight = 32;
+inline constexpr int kHeaderedInputHeight = kInputRowHeight;
 
 inline int headeredInputTop(const QString &header)
 {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "PixelTestSupport.h"
+
 #include "core/MotionPolicy.h"
 #include "core/ThemeRegistry.h"
 #include "core/VeloraElement.h"
@@ -44,6 +46,7 @@ inline const QMap<QString, QColor Colors::*> &paintTokens()
         { "strokeDivider", &Colors::strokeDivider },
         { "textPrimary", &Colors::textPrimary },
         { "textSecondary", &Colors::textSecondary },
+        { "textTertiary", &Colors::textTertiary },
         { "textDisabled", &Colors::textDisabled },
         { "textOnAccent", &Colors::textOnAccent },
     };
@@ -222,6 +225,22 @@ public:
         resize(qMax(200, control->width()), control->height() + 40);
         setTabOrder(before, control);
         show();
+    }
+
+    /// The control painted on @p page at device pixel ratio @p scale while the widget before it has the
+    /// focus, and again once Tab has brought the focus to it: without and with its focus ring.
+    struct FocusRingRenders
+    {
+        QImage bare;
+        QImage ringed;
+    };
+    FocusRingRenders renderBeforeAndAfterTab(QWidget &control, const QColor &page, double scale)
+    {
+        before->setFocus(Qt::OtherFocusReason);
+        FocusRingRenders renders { zuzezuza::test::renderOnPage(control, page, scale), QImage() };
+        QTest::keyClick(before, Qt::Key_Tab);
+        renders.ringed = zuzezuza::test::renderOnPage(control, page, scale);
+        return renders;
     }
 
     QWidget *before;

@@ -359,11 +359,8 @@ void RadioButtonTest::focusRingLeavesCircleAndTextWhole()
 
     for (const bool checked : { false, true }) {
         button->setChecked(checked);
-        host.before->setFocus(Qt::OtherFocusReason);
-        const QImage bare = zuzezuza::test::renderOnPage(*button, page, row.scale);
-        QTest::keyClick(host.before, Qt::Key_Tab);
+        const auto [bare, ringed] = host.renderBeforeAndAfterTab(*button, page, row.scale);
         QVERIFY(button->hasFocus());
-        const QImage ringed = zuzezuza::test::renderOnPage(*button, page, row.scale);
         QVERIFY(!zuzezuza::test::differingPixels(bare, ringed).isEmpty());
         const QList<QPoint> hidden = zuzezuza::test::inkChanged(bare, ringed, page);
         QVERIFY2(hidden.isEmpty(),

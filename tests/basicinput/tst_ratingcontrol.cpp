@@ -67,6 +67,8 @@ private Q_SLOTS:
     void painting();
     void emptyStarOutline_data();
     void emptyStarOutline();
+    void placeholderStarsStandOutFromThePage_data();
+    void placeholderStarsStandOutFromThePage();
     void hoverPreview();
     void focusRingOnlyAfterKeyboardFocus();
     void focusRingLeavesTheStarsWhole_data();
@@ -375,7 +377,7 @@ void RatingControlTest::painting()
     toggles::sendLeave(rating);
 
     rating.setPlaceholderValue(3);
-    QCOMPARE(starFill(rating, toggles::token("accentDisabled")), QStringLiteral("+++__"));
+    QCOMPARE(starFill(rating, toggles::token("textTertiary")), QStringLiteral("+++__"));
     rating.setValue(2.5);
     QCOMPARE(starFill(rating, toggles::token("accentDefault")), QStringLiteral("++-__"));
     // Empty stars are outlined in the outline colour.
@@ -416,6 +418,40 @@ void RatingControlTest::emptyStarOutline()
     rating.setEnabled(false);
     const double disabled = zuzezuza::test::strongestContrast(toggles::renderOn(rating, background), empty, background);
     QVERIFY2(disabled > 1.2 && disabled < enabled, qPrintable(QStringLiteral("%1 vs %2").arg(disabled).arg(enabled)));
+}
+
+void RatingControlTest::placeholderStarsStandOutFromThePage_data()
+{
+    zuzezuza::test::addThemeRows();
+}
+
+// A suggested rating shows as plainly as an empty star's outline on every page a control is laid on,
+// and the same stars set by the user read differently, lighter or darker and not by hue alone. Stars in
+// the disabled accent faded into the page: a suggestion read as less than no rating.
+void RatingControlTest::placeholderStarsStandOutFromThePage()
+{
+    QFETCH(int, theme);
+    const zuzezuza::test::ThemeScope scope(theme);
+    const velora::VeloraElement::Colors colors
+        = velora::ThemeRegistry::instance().colors(velora::VeloraElement::currentTheme());
+    for (const QColor &page : { colors.bgCanvas, colors.bgLayer, colors.bgSolid }) {
+        RatingControl rating;
+        rating.setStarSize(32);
+        rating.setPlaceholderValue(3);
+        rating.resize(rating.sizeHint());
+        toggles::sendLeave(rating);
+        const QPoint inside = rating.starRect(2).center();
+        const QColor suggested = toggles::renderOn(rating, page).pixelColor(inside);
+        rating.setValue(3);
+        const QColor set = toggles::renderOn(rating, page).pixelColor(inside);
+
+        const double onPage = zuzezuza::test::contrastRatio(suggested, page);
+        QVERIFY2(onPage >= 3.0,
+            qPrintable(QStringLiteral("%1 on %2: %3").arg(suggested.name(), page.name()).arg(onPage)));
+        const double apart = zuzezuza::test::contrastRatio(suggested, set);
+        QVERIFY2(apart >= 1.4,
+            qPrintable(QStringLiteral("%1 beside %2: %3").arg(suggested.name(), set.name()).arg(apart)));
+    }
 }
 
 void RatingControlTest::hoverPreview()
@@ -493,11 +529,8 @@ void RatingControlTest::focusRingLeavesTheStarsWhole()
     toggles::sendLeave(*rating);
     const QColor page = toggles::pageColour(QStringLiteral("bgCanvas"));
 
-    host.before->setFocus(Qt::OtherFocusReason);
-    const QImage bare = zuzezuza::test::renderOnPage(*rating, page, row.scale);
-    QTest::keyClick(host.before, Qt::Key_Tab);
+    const auto [bare, ringed] = host.renderBeforeAndAfterTab(*rating, page, row.scale);
     QVERIFY(rating->hasFocus());
-    const QImage ringed = zuzezuza::test::renderOnPage(*rating, page, row.scale);
     QVERIFY(!zuzezuza::test::differingPixels(bare, ringed).isEmpty());
     const QList<QPoint> hidden = zuzezuza::test::inkChanged(bare, ringed, page);
     QVERIFY2(hidden.isEmpty(),

@@ -1,5 +1,7 @@
 #include "ContrastRatio.h"
+#include "PixelTestSupport.h"
 #include "TestRunner.h"
+#include "ToggleTestSupport.h"
 
 #include "../core/ThemeTestSupport.h"
 
@@ -112,6 +114,8 @@ private Q_SLOTS:
     void themeChangeRepaints();
     void partsStandOutFromThePage_data();
     void partsStandOutFromThePage();
+    void focusRingLeavesTheHandleWhole_data();
+    void focusRingLeavesTheHandleWhole();
     void pressJumpsAndDragShowsValueTip();
     void valueTipFollowsHandleWithTrackingOff();
     void verticalValueTipSitsBesideHandle();
@@ -148,10 +152,11 @@ void SliderTest::sizeHint_data()
     QTest::addColumn<int>("trackHeight");
     QTest::addColumn<QSize>("expected");
 
-    QTest::newRow("horizontal") << int(Qt::Horizontal) << 20 << 4 << QSize(160, 24);
-    QTest::newRow("vertical") << int(Qt::Vertical) << 20 << 4 << QSize(24, 160);
-    QTest::newRow("big handle") << int(Qt::Horizontal) << 30 << 4 << QSize(160, 34);
-    QTest::newRow("thick track") << int(Qt::Vertical) << 10 << 16 << QSize(20, 160);
+    // 6 px round the handle or the rail on every side: the focus ring's 4 px and 2 px of page.
+    QTest::newRow("horizontal") << int(Qt::Horizontal) << 20 << 4 << QSize(168, 32);
+    QTest::newRow("vertical") << int(Qt::Vertical) << 20 << 4 << QSize(32, 168);
+    QTest::newRow("big handle") << int(Qt::Horizontal) << 30 << 4 << QSize(168, 42);
+    QTest::newRow("thick track") << int(Qt::Vertical) << 10 << 16 << QSize(28, 168);
 }
 
 void SliderTest::sizeHint()
@@ -200,23 +205,23 @@ void SliderTest::valueToPixelPos_data()
     QTest::addColumn<int>("value");
     QTest::addColumn<int>("expected");
 
-    // Length 200: the handle centre runs from 12 to 188.
-    QTest::newRow("minimum") << int(Qt::Horizontal) << false << false << 0 << 100 << 0 << 12;
-    QTest::newRow("maximum") << int(Qt::Horizontal) << false << false << 0 << 100 << 100 << 188;
+    // Length 200: the handle centre runs from 16 to 184.
+    QTest::newRow("minimum") << int(Qt::Horizontal) << false << false << 0 << 100 << 0 << 16;
+    QTest::newRow("maximum") << int(Qt::Horizontal) << false << false << 0 << 100 << 100 << 184;
     QTest::newRow("middle") << int(Qt::Horizontal) << false << false << 0 << 100 << 50 << 100;
-    QTest::newRow("rounds to nearest") << int(Qt::Horizontal) << false << false << 0 << 3 << 1 << 71;
-    QTest::newRow("clamped above") << int(Qt::Horizontal) << false << false << 0 << 100 << 500 << 188;
-    QTest::newRow("clamped below") << int(Qt::Horizontal) << false << false << 0 << 100 << -5 << 12;
-    QTest::newRow("empty range") << int(Qt::Horizontal) << false << false << 7 << 7 << 7 << 12;
-    QTest::newRow("empty range rtl") << int(Qt::Horizontal) << true << false << 7 << 7 << 7 << 188;
-    QTest::newRow("rtl minimum at right") << int(Qt::Horizontal) << true << false << 0 << 100 << 0 << 188;
-    QTest::newRow("inverted") << int(Qt::Horizontal) << false << true << 0 << 100 << 25 << 144;
+    QTest::newRow("rounds to nearest") << int(Qt::Horizontal) << false << false << 0 << 5 << 1 << 50;
+    QTest::newRow("clamped above") << int(Qt::Horizontal) << false << false << 0 << 100 << 500 << 184;
+    QTest::newRow("clamped below") << int(Qt::Horizontal) << false << false << 0 << 100 << -5 << 16;
+    QTest::newRow("empty range") << int(Qt::Horizontal) << false << false << 7 << 7 << 7 << 16;
+    QTest::newRow("empty range rtl") << int(Qt::Horizontal) << true << false << 7 << 7 << 7 << 184;
+    QTest::newRow("rtl minimum at right") << int(Qt::Horizontal) << true << false << 0 << 100 << 0 << 184;
+    QTest::newRow("inverted") << int(Qt::Horizontal) << false << true << 0 << 100 << 25 << 142;
     QTest::newRow("vertical minimum at bottom")
-        << int(Qt::Vertical) << false << false << 0 << 100 << 0 << 188;
-    QTest::newRow("vertical inverted") << int(Qt::Vertical) << false << true << 0 << 100 << 0 << 12;
+        << int(Qt::Vertical) << false << false << 0 << 100 << 0 << 184;
+    QTest::newRow("vertical inverted") << int(Qt::Vertical) << false << true << 0 << 100 << 0 << 16;
     QTest::newRow("int limits") << int(Qt::Horizontal) << false << false << INT_MIN << INT_MAX << 0 << 100;
     QTest::newRow("int limits top") << int(Qt::Horizontal) << false << false << INT_MIN << INT_MAX << INT_MAX
-                                    << 188;
+                                    << 184;
 }
 
 void SliderTest::valueToPixelPos()
@@ -371,9 +376,9 @@ void SliderTest::ticksArePaintedWhileHovered()
         QVERIFY2(inked.contains(at), qPrintable(QStringLiteral("no tick at %1 for %2").arg(at).arg(value)));
     }
     for (int x : inked) {
-        const int value = slider.pixelPosToRangeValue(x);
-        QVERIFY2(
-            value % 10 == 0 && qAbs(slider.valueToPixelPos(value) - x) <= 1, qPrintable(QString::number(x)));
+        // A tick is two columns wide: the nearer one can map to the value next to the multiple.
+        const int value = qRound(slider.pixelPosToRangeValue(x) / 10.0) * 10;
+        QVERIFY2(qAbs(slider.valueToPixelPos(value) - x) <= 1, qPrintable(QString::number(x)));
     }
 
     slider.setTickPosition(QSlider::NoTicks);
@@ -495,6 +500,47 @@ void SliderTest::partsStandOutFromThePage()
     const double enabledStep = zuzezuza::test::contrastRatio(enabled.pixelColor(filled, y), enabled.pixelColor(empty, y));
     const double disabledStep = zuzezuza::test::contrastRatio(disabled.pixelColor(filled, y), disabled.pixelColor(empty, y));
     QVERIFY2(disabledStep <= enabledStep, qPrintable(QStringLiteral("step %1 vs %2").arg(disabledStep).arg(enabledStep)));
+}
+
+void SliderTest::focusRingLeavesTheHandleWhole_data()
+{
+    zuzezuza::test::addThemeScaleRows();
+}
+
+// The ring round a slider at its size hint hides nothing of it: the handle stays whole at both ends of
+// the travel, its disc and outline included, and so do the rail and the ticks. Laid along the edge of a
+// slider only as thick as its handle, the ring cut the handle's outline flat and ran into its disc.
+void SliderTest::focusRingLeavesTheHandleWhole()
+{
+    const zuzezuza::test::ThemeScaleRow row;
+    MotionPolicy::instance().setMode(MotionPolicy::Disabled);
+    const QColor page = zuzezuza::test::toggles::pageColour(QStringLiteral("bgCanvas"));
+    for (const Qt::Orientation orientation : { Qt::Horizontal, Qt::Vertical }) {
+        auto *slider = new Slider(orientation);
+        slider->setRange(0, 100);
+        slider->setTickInterval(10);
+        slider->setTickPosition(QSlider::TicksBothSides);
+        slider->resize(slider->sizeHint());
+        zuzezuza::test::toggles::FocusHost host(slider);
+        QVERIFY(QTest::qWaitForWindowActive(&host));
+        // Ticks show only while hovered: set once the window's own pointer events are past.
+        slider->setHoverRatio(1.0);
+        for (const int value : { 0, 100 }) {
+            slider->setValue(value);
+            const auto [bare, ringed] = host.renderBeforeAndAfterTab(*slider, page, row.scale);
+            QVERIFY(slider->hasFocus());
+            QVERIFY(!zuzezuza::test::differingPixels(bare, ringed).isEmpty());
+            const QList<QPoint> hidden = zuzezuza::test::inkChanged(bare, ringed, page);
+            QVERIFY2(hidden.isEmpty(),
+                qPrintable(
+                    QStringLiteral("%1 at %2: the ring covers %3 pixels of the slider, the first at (%4, %5)")
+                        .arg(orientation == Qt::Horizontal ? "horizontal" : "vertical")
+                        .arg(value)
+                        .arg(hidden.size())
+                        .arg(hidden.value(0).x())
+                        .arg(hidden.value(0).y())));
+        }
+    }
 }
 
 void SliderTest::pressJumpsAndDragShowsValueTip()

@@ -561,13 +561,10 @@ void ToggleSwitchTest::focusRingLeavesTheTrackWhole()
     toggles::FocusHost host(toggle);
     QVERIFY(QTest::qWaitForWindowActive(&host));
     toggles::sendLeave(*toggle);
-    host.before->setFocus(Qt::OtherFocusReason);
 
     const QColor page = toggles::pageColour(QStringLiteral("bgCanvas"));
-    const QImage bare = zuzezuza::test::renderOnPage(*toggle, page, row.scale);
-    QTest::keyClick(host.before, Qt::Key_Tab);
+    const auto [bare, ringed] = host.renderBeforeAndAfterTab(*toggle, page, row.scale);
     QVERIFY(toggle->hasFocus());
-    const QImage ringed = zuzezuza::test::renderOnPage(*toggle, page, row.scale);
     QVERIFY(!zuzezuza::test::differingPixels(bare, ringed).isEmpty());
 
     const QRectF track = toggle->trackRect();

@@ -58,6 +58,14 @@ zz.initializeResources()
 found = importlib.util.spec_from_file_location("gallery", {str(GALLERY)!r})
 gallery = importlib.util.module_from_spec(found)
 found.loader.exec_module(gallery)
+
+def each_page(theme):
+    # Every page built in the theme, as (name, page); each is deleted once the next is asked for.
+    for name, builder in gallery.PAGES:
+        page = gallery.build_page(builder, theme)
+        yield name, page
+        page.deleteLater()
+        app.processEvents()
 """
 
 
@@ -67,17 +75,96 @@ def test_page_texts_are_set_in_the_library_type_ramp():
 
     code = _WITH_GALLERY + f"""
 families = {{zz.fontForRole(role).family() for role in zz.FontRole}} | {{"ZuzezuZa Icons"}}
-for name, builder in gallery.PAGES:
-    page = gallery.build_page(builder, "Light")
+for name, page in each_page("Light"):
     for label in page.findChildren(QLabel):
         if label.text() and label.font().family() not in families:
             print(name, repr(label.text()[:40]), label.font().family())
+"""
+    result = run_python(code)
+    assert result.returncode == 0, result.stderr[-2000:]
+    assert result.stdout == ""
+
+
+def test_every_tip_in_the_gallery_is_the_library_own():
+    # A plain toolTip() shows Qt's own pale square tip in every theme; the gallery is what applications
+    # copy, so every tip it gives a widget is a themed one, attached to the widget it describes. Widgets
+    # that the library's controls build for themselves are theirs, and the inspector's flawed form is
+    # plain Qt on purpose.
+    from conftest import run_python
+
+    code = _WITH_GALLERY + """
+import shiboken6
+from PySide6.QtWidgets import QWidget
+for name, page in each_page("Dark"):
+    app.processEvents()
+    flawed = page.findChild(QWidget, "flawedForm")
+    for widget in [page] + page.findChildren(QWidget):
+        if not widget.toolTip() or not shiboken6.createdByPython(widget):
+            continue
+        if flawed is not None and flawed.isAncestorOf(widget):
+            continue
+        attached = [child for child in widget.findChildren(zz.velora.ToolTip, "VeloraAttachedToolTip")
+                    if child.parent() is widget]
+        if not attached or attached[0].text() != widget.toolTip():
+            print(name, type(widget).__name__, repr(widget.toolTip()))
+"""
+    result = run_python(code)
+    assert result.returncode == 0, result.stderr[-2000:]
+    assert result.stdout == ""
+
+
+def test_the_focused_cell_grid_shows_its_focus_ring():
+    # The page focuses its grid for the caption "Focused cell"; focus that came by no key press shows
+    # no ring, so the picture showed none. A pointer press elsewhere takes the ring away: what changes
+    # then, at a contrast that can be seen, is the ring.
+    from conftest import run_python
+
+    code = _WITH_GALLERY + """
+from PySide6.QtCore import QEvent, QPointF, Qt
+from PySide6.QtGui import QMouseEvent
+
+def seen_changes(before, after):
+    def luminance(colour):
+        def linear(v):
+            return v / 12.92 if v <= 0.04045 else ((v + 0.055) / 1.055) ** 2.4
+        return 0.2126 * linear(colour.redF()) + 0.7152 * linear(colour.greenF()) + 0.0722 * linear(colour.blueF())
+    count = 0
+    for y in range(before.height()):
+        for x in range(before.width()):
+            a, b = before.pixelColor(x, y), after.pixelColor(x, y)
+            if a != b:
+                la, lb = luminance(a), luminance(b)
+                count += (max(la, lb) + 0.05) / (min(la, lb) + 0.05) >= 3.0
+    return count
+
+for theme in gallery.THEMES:
+    page = gallery.build_page(gallery.datagrid_page, theme)
+    page.resize(page.sizeHint())
+    for _ in range(5):
+        app.processEvents()
+    caption = next(label for label in page.findChildren(zz.velora.Label)
+                   if label.text() == "Focused cell, item selection")
+    grid = caption.parentWidget().findChild(zz.velora.DataGrid)
+    focused = grid.hasFocus()
+    ringed = grid.grab().toImage()
+    at = QPointF(2, 2)
+    for kind, held in ((QEvent.Type.MouseButtonPress, Qt.MouseButton.LeftButton),
+                       (QEvent.Type.MouseButtonRelease, Qt.MouseButton.NoButton)):
+        app.sendEvent(page, QMouseEvent(kind, at, page.mapToGlobal(at), Qt.MouseButton.LeftButton, held,
+                                        Qt.KeyboardModifier.NoModifier))
+    app.processEvents()
+    print(theme, focused, seen_changes(grid.grab().toImage(), ringed))
+    page.close()
     page.deleteLater()
     app.processEvents()
 """
     result = run_python(code)
     assert result.returncode == 0, result.stderr[-2000:]
-    assert result.stdout == ""
+    rows = [line.split() for line in result.stdout.splitlines()]
+    assert [row[:2] for row in rows] == [[theme, "True"] for theme in ("Light", "Dark", "HighContrast")], rows
+    for theme, _, changed in rows:
+        # The ring round a cell of 150 x 36 px changes several hundred pixels.
+        assert int(changed) >= 400, (theme, changed)
 
 
 def test_the_expanded_command_bar_flyout_keeps_clear_of_the_page_edges():

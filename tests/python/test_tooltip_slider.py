@@ -101,7 +101,7 @@ def test_tooltip_subclass_paints_but_keeps_its_theme_hook_private(zz, qapp):
 
 
 @pytest.mark.parametrize(
-    "orientation, expected", [(Qt.Orientation.Horizontal, QSize(160, 34)), (Qt.Orientation.Vertical, QSize(34, 160))]
+    "orientation, expected", [(Qt.Orientation.Horizontal, QSize(168, 42)), (Qt.Orientation.Vertical, QSize(42, 168))]
 )
 def test_slider_keywords(zz, qapp, orientation, expected):
     slider = zz.velora.Slider(orientation, handleSize=30, minimum=-5, maximum=5, tickInterval=1)

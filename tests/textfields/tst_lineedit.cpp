@@ -4,9 +4,14 @@
 #include "TextFieldTestSupport.h"
 
 #include "basicinput/Button.h"
+#include "basicinput/ComboBox.h"
 #include "core/Resources.h"
+#include "layout/Field.h"
+#include "textfields/AutoSuggestBox.h"
 #include "textfields/LineEdit.h"
 #include "textfields/LineEdit_p.h"
+#include "textfields/NumberBox.h"
+#include "textfields/PasswordBox.h"
 
 #include <QtCore/QPointer>
 #include <QtGui/QContextMenuEvent>
@@ -15,6 +20,7 @@
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QMenu>
+#include <QtWidgets/QVBoxLayout>
 
 #include <algorithm>
 #include <cstdlib>
@@ -81,6 +87,9 @@ private Q_SLOTS:
     void placeholderReadsUnlikeEnteredText();
     void applicationStyleSheetIsReplaced();
     void themeFontFollowsRole();
+    void sizeHintIsTheInputRowHeight_data();
+    void sizeHintIsTheInputRowHeight();
+    void formColumnShowsOneHeight();
     void contextMenuIsTheNamedEditMenu();
 };
 
@@ -477,6 +486,71 @@ void LineEditTest::themeFontFollowsRole()
     edit.setFontRole(Typography::FontRole::Title);
     QCOMPARE(edit.font().pixelSize(), edit.themeFont(Typography::FontRole::Title).pixelSize);
     QCOMPARE(edit.font().family(), edit.themeFont(Typography::FontRole::Title).family);
+}
+
+void LineEditTest::sizeHintIsTheInputRowHeight_data()
+{
+    QTest::addColumn<Typography::FontRole>("role");
+    QTest::newRow("caption") << Typography::FontRole::Caption;
+    QTest::newRow("body") << Typography::FontRole::Body;
+    QTest::newRow("body large") << Typography::FontRole::BodyLarge;
+    QTest::newRow("display") << Typography::FontRole::Display;
+}
+
+// A line edit is as high as the input row of the other fields, so that a form of mixed fields shows one
+// height; a font taller than the row still gets the room its text needs.
+void LineEditTest::sizeHintIsTheInputRowHeight()
+{
+    QFETCH(Typography::FontRole, role);
+    velora::textfields::PasswordBox password;
+    velora::textfields::NumberBox number;
+    velora::textfields::AutoSuggestBox suggest;
+    velora::basicinput::ComboBox combo;
+    const int row = password.sizeHint().height();
+    for (const QWidget *member : std::initializer_list<const QWidget *> { &number, &suggest, &combo })
+        QCOMPARE(member->sizeHint().height(), row);
+
+    LineEdit edit;
+    edit.setFontRole(role);
+    const QMargins margins = edit.contentMargins();
+    const int text = QFontMetrics(edit.font()).height() + margins.top() + margins.bottom();
+    if (text <= row)
+        QCOMPARE(edit.sizeHint().height(), row);
+    else
+        QVERIFY2(edit.sizeHint().height() >= text,
+            qPrintable(QStringLiteral("%1 < %2").arg(edit.sizeHint().height()).arg(text)));
+}
+
+// A column of fields, each a caption over its box: every box is one height, except the one whose height
+// the application fixed.
+void LineEditTest::formColumnShowsOneHeight()
+{
+    QWidget form;
+    auto *column = new QVBoxLayout(&form);
+    const auto add = [&](const QString &caption, QWidget *editor) {
+        auto *field = new velora::layout::Field;
+        field->setLabelText(caption);
+        field->setEditor(editor, velora::WidgetOwnership::Owned);
+        column->addWidget(field);
+        return editor;
+    };
+    const QList<QWidget *> boxes = { add(QStringLiteral("Name"), new LineEdit),
+        add(QStringLiteral("Password"), new velora::textfields::PasswordBox),
+        add(QStringLiteral("Amount"), new velora::textfields::NumberBox),
+        add(QStringLiteral("City"), new velora::textfields::AutoSuggestBox),
+        add(QStringLiteral("Country"), new velora::basicinput::ComboBox) };
+    auto *fixed = new LineEdit;
+    fixed->setFixedHeight(24);
+    add(QStringLiteral("Code"), fixed);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+
+    for (const QWidget *box : boxes) {
+        QVERIFY2(box->height() == velora::textfields::detail::kHeaderedInputHeight,
+            qPrintable(
+                QStringLiteral("%1 is %2 px high").arg(box->metaObject()->className()).arg(box->height())));
+    }
+    QCOMPARE(fixed->height(), 24);
 }
 
 void LineEditTest::contextMenuIsTheNamedEditMenu()
