@@ -2,7 +2,6 @@
 
 #include "core/EnumMember_p.h"
 #include "core/FocusChain_p.h"
-#include "core/KeyboardFocus_p.h"
 #include "core/Logging.h"
 #include "core/LogicalItemAccessibleAdapter_p.h"
 #include "status_info/SplashScreenAccessibility_p.h"
@@ -199,11 +198,11 @@ SplashScreen::SplashScreen(QWidget *parent)
     , d(std::make_unique<SplashScreenPrivate>(this))
 {
     detail::ensureSplashAccessibilityFactory();
+    // The splash holds the focus only to keep keys from what it covers; nothing on it can be operated,
+    // so it draws no focus indicator over the loading screen.
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_NoMousePropagation);
     d->createChildren();
-    // The splash holds the focus itself while it covers the area; its logo and texts lie over it.
-    new velora::detail::KeyboardFocusFrame(this, this);
 
     connect(d->revealAnimation, &QVariantAnimation::valueChanged, this,
         [this](const QVariant &value) { d->onRevealValue(value.toDouble()); });

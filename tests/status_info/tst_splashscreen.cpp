@@ -4,6 +4,7 @@
 #include "AccessibilityEventRecorder.h"
 #include "KeyboardFocusTestSupport.h"
 
+#include "core/KeyboardFocus_p.h"
 #include "core/MotionPolicy.h"
 #include "core/Resources.h"
 #include "status_info/ProgressBar.h"
@@ -112,6 +113,8 @@ private Q_SLOTS:
     void focusIsRedirectedAndReturned();
     void tabLeavesForWhatIsNotCovered_data();
     void tabLeavesForWhatIsNotCovered();
+    void keysDrawNoFocusRing_data();
+    void keysDrawNoFocusRing();
     void focusIsNotReturnedToAnUnusableWidget_data();
     void focusIsNotReturnedToAnUnusableWidget();
     void filterGoesOnEveryHidePath_data();
@@ -498,6 +501,61 @@ void SplashScreenTest::tabLeavesForWhatIsNotCovered()
 
     zuzezuza::test::pressKey(key);
     QCOMPARE(QApplication::focusWidget()->objectName(), lands);
+}
+
+void SplashScreenTest::keysDrawNoFocusRing_data()
+{
+    QTest::addColumn<int>("theme");
+    QTest::addColumn<int>("presentation");
+    const std::pair<const char *, VeloraElement::Theme> themes[] = { { "light", VeloraElement::Theme::Light },
+        { "dark", VeloraElement::Theme::Dark }, { "high contrast", VeloraElement::Theme::HighContrast } };
+    for (const auto &[name, theme] : themes) {
+        QTest::addRow("%s, branded", name) << int(theme) << int(SplashScreen::Branded);
+        QTest::addRow("%s, simple", name) << int(theme) << int(SplashScreen::Simple);
+    }
+}
+
+// The splash holds the focus only to keep keys from what it covers. A key pressed while it loads is
+// swallowed, and no focus indicator appears round the covered window: the edges look as before.
+void SplashScreenTest::keysDrawNoFocusRing()
+{
+    QFETCH(int, theme);
+    QFETCH(int, presentation);
+    VeloraElement::setTheme(VeloraElement::Theme(theme));
+
+    SplashHost host;
+    QVERIFY(host.activated);
+    SplashScreen splash(host.content);
+    splash.setPresentation(SplashScreen::Presentation(presentation));
+    splash.setIcon(squareIcon());
+    // A determinate bar stands still, so the edges only change if something is drawn on them.
+    splash.setProgress(1, 2);
+    splash.show();
+    QTRY_VERIFY(splash.hasFocus());
+    zuzezuza::test::usePointer();
+    QTest::qWait(20);
+    const QImage before = host.window.grab().toImage();
+
+    zuzezuza::test::pressKey(QKeyCombination(Qt::Key_A));
+    QVERIFY(velora::detail::isKeyboardInteraction());
+    QVERIFY(splash.hasFocus());
+    QVERIFY(host.editor->text().isEmpty());
+    QKeyEvent key(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+    QApplication::sendEvent(&splash, &key);
+    QVERIFY(key.isAccepted());
+    QTest::qWait(20);
+    const QImage after = host.window.grab().toImage();
+
+    // The bands along the four edges, as wide as any focus indicator.
+    const QRect area = splash.geometry();
+    const int band = 6;
+    for (const QRect &edge : { QRect(area.left(), area.top(), area.width(), band),
+             QRect(area.left(), area.bottom() - band + 1, area.width(), band),
+             QRect(area.left(), area.top(), band, area.height()),
+             QRect(area.right() - band + 1, area.top(), band, area.height()) }) {
+        QVERIFY2(before.copy(edge) == after.copy(edge),
+            qPrintable(QStringLiteral("the edge at (%1, %2) changed").arg(edge.x()).arg(edge.y())));
+    }
 }
 
 void SplashScreenTest::focusIsNotReturnedToAnUnusableWidget_data()
