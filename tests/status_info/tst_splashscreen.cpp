@@ -473,9 +473,9 @@ void SplashScreenTest::tabLeavesForWhatIsNotCovered_data()
     QTest::newRow("escape") << QKeyCombination(Qt::Key_Escape) << QStringLiteral("splash");
 }
 
-// The splash takes the covered area's place in the tab order: Tab into the area stops on the splash
-// (heard as the splash, not as the covered widget that took the focus on the way), and Tab and
-// Shift+Tab leave it for the controls after and before the area.
+// The splash holds the focus it took from the covered area, and Tab and Shift+Tab leave it for the
+// controls after and before the area. Tab and Shift+Tab from outside pass over the area: nothing in it
+// can be operated and the splash shows no focus, so it is no place to stop at.
 void SplashScreenTest::tabLeavesForWhatIsNotCovered()
 {
     QFETCH(QKeyCombination, key);
@@ -484,7 +484,8 @@ void SplashScreenTest::tabLeavesForWhatIsNotCovered()
     zuzezuza::test::FocusWindow window;
     auto *content = new QWidget;
     auto *area = new QVBoxLayout(content);
-    area->addWidget(new QPushButton(QStringLiteral("Covered")));
+    auto *covered = new QPushButton(QStringLiteral("Covered"));
+    area->addWidget(covered);
     area->addWidget(new QLineEdit);
     window.put(content);
     QVERIFY(window.show());
@@ -494,11 +495,20 @@ void SplashScreenTest::tabLeavesForWhatIsNotCovered()
     splash.show();
     QCOMPARE(QApplication::focusWidget(), window.before);
 
-    AccessibilityEventRecorder recorder;
     zuzezuza::test::pressKey(zuzezuza::test::kTab);
+    QCOMPARE(QApplication::focusWidget(), window.after);
+    zuzezuza::test::pressKey(zuzezuza::test::kShiftTab);
+    QCOMPARE(QApplication::focusWidget(), window.before);
+
+    splash.hide();
+    covered->setFocus();
+    splash.show();
+    QCOMPARE(QApplication::focusWidget(), &splash);
+    // A covered widget given the focus hands it back, and is heard as the splash, not as itself.
+    AccessibilityEventRecorder recorder;
+    covered->setFocus();
     QCOMPARE(QApplication::focusWidget(), &splash);
     QTRY_COMPARE(recorder.last(QAccessible::Focus).object, static_cast<QObject *>(&splash));
-
     zuzezuza::test::pressKey(key);
     QCOMPARE(QApplication::focusWidget()->objectName(), lands);
 }
