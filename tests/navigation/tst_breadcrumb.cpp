@@ -497,7 +497,8 @@ private Q_SLOTS:
             << QStringList { "-Home", "-Music", "Albums" } << QString() << false;
         QTest::newRow("two items") << QStringList { "Home", "Music" } << QString() << true;
         QTest::newRow("the trail grows") << QStringList { "Home" } << "append" << true;
-        QTest::newRow("the trail is cut back to its root") << QStringList { "Home", "Music" } << "root" << false;
+        QTest::newRow("the trail is cut back to its root")
+            << QStringList { "Home", "Music" } << "root" << false;
         QTest::newRow("disabled items collapsed into the more cell")
             << QStringList { "-Home", "-Music", "Albums" } << "narrow" << true;
         QTest::newRow("the application's own policy, on a single item")
@@ -522,7 +523,8 @@ private Q_SLOTS:
         }
         QList<BreadcrumbItem> items;
         for (const QString &text : std::as_const(trail))
-            items.append(BreadcrumbItem(text.startsWith(u'-') ? text.mid(1) : text, QVariant(), !text.startsWith(u'-')));
+            items.append(BreadcrumbItem(
+                text.startsWith(u'-') ? text.mid(1) : text, QVariant(), !text.startsWith(u'-')));
         crumb->setItems(items);
         if (then == QLatin1String("application tab focus"))
             crumb->setFocusPolicy(Qt::TabFocus);
