@@ -58,19 +58,21 @@ def _combo_box(v, count=5):
 
 def _multi_select(v, count=5):
     box = v.MultiSelectComboBox()
-    box.model_keep = QStringListModel([f"Option {i}" for i in range(count)])
-    box.setModel(box.model_keep)
+    # The control does not own its model; the wrapper keeps it alive.
+    box.options = QStringListModel([f"Option {i}" for i in range(count)])
+    box.setModel(box.options)
     return box
 
 
 def _selected(index):
-    return lambda control, *args: args[index]
+    return lambda *args: args[index]
 
 
 # Each case: how to build the control; the selection signals with the argument that carries the index,
-# and how the control reports that index itself; the change that moves the selection to 1 (from 0);
-# the signal whose slot then selects 2, and how it selects. The first signal of the change is hooked,
-# and with it every later signal of the outer change is at risk of carrying an older value.
+# and how the control reports that index itself; the change under test; the first signal that change
+# emits (hook), whose slot makes another selection once it hears hook_value (1 unless given; None for any
+# value); the final state expected (2 unless given). Every later signal of the outer change is at risk of
+# carrying the older value.
 CASES = {
     "tab view, selectedIndex": dict(
         make=_tab_view, state=lambda c: c.selectedIndex(),
@@ -86,7 +88,7 @@ CASES = {
         make=_tab_view, state=lambda c: c.selectedIndex(),
         signals={"selectedIndexChanged": _selected(0), "currentChanged": _selected(0)},
         change=lambda c: c.moveTab(0, 1), hook="tabMoved",
-        select=lambda c: c.setSelectedIndex(2), expected_hook_value=None),
+        select=lambda c: c.setSelectedIndex(2), hook_value=None),
     "pivot, selectedIndex": dict(
         make=_pivot, state=lambda c: c.selectedIndex(),
         signals={"selectedIndexChanged": _selected(0), "currentChanged": _selected(0)},
@@ -96,7 +98,7 @@ CASES = {
         make=_pivot, state=lambda c: c.selectedIndex(),
         signals={"selectedIndexChanged": _selected(0), "currentChanged": _selected(0)},
         change=lambda c: (c.setSelectedIndex(2), c.removeItem(0)), hook="selectedIndexChanged",
-        select=lambda c: c.setSelectedIndex(3), expected_hook_value=1, expected=3),
+        select=lambda c: c.setSelectedIndex(3), hook_value=1, expected=3),
     "selector bar, selectedIndex": dict(
         make=_selector_bar, state=lambda c: c.selectedIndex(),
         signals={"selectedIndexChanged": _selected(0), "currentChanged": _selected(0),
@@ -118,7 +120,7 @@ CASES = {
         make=_stepper, state=lambda c: c.currentIndex(),
         signals={"currentIndexChanged": _selected(0)},
         change=lambda c: (c.setCurrentIndex(0), c.insertItem(0, "New")), hook="itemCountChanged",
-        select=lambda c: c.setCurrentIndex(2), expected_hook_value=None),
+        select=lambda c: c.setCurrentIndex(2), hook_value=None),
     "flip view, currentIndex": dict(
         make=_flip_view, state=lambda c: c.currentIndex(),
         signals={"currentIndexChanged": _selected(0)},
@@ -139,7 +141,7 @@ CASES = {
         state=lambda c: c.selectedPageIndex(),
         signals={"selectedPageIndexChanged": _selected(0), "selectedIndexChanged": _selected(1)},
         change=lambda c: c.setNumberOfPages(2), hook="numberOfPagesChanged",
-        select=lambda c: c.setSelectedPageIndex(0), expected_hook_value=2, expected=0),
+        select=lambda c: c.setSelectedPageIndex(0), hook_value=2, expected=0),
     "combo box, currentIndex": dict(
         make=_combo_box, state=lambda c: c.currentIndex(),
         signals={"currentIndexChanged": _selected(0)},
@@ -149,7 +151,7 @@ CASES = {
         make=_multi_select, state=lambda c: c.selectedCount(),
         signals={"selectedCountChanged": _selected(0)},
         change=lambda c: c.setSelectedRows([1]), hook="selectionChanged",
-        select=lambda c: c.setSelectedRows([1, 2]), expected_hook_value=None, expected=2),
+        select=lambda c: c.setSelectedRows([1, 2]), hook_value=None, expected=2),
 }
 
 
@@ -164,9 +166,9 @@ def test_last_selection_signal_carries_the_final_state(zzr, qapp, name):
     heard = {signal: [] for signal in case["signals"]}
     for signal, value_of in case["signals"].items():
         getattr(control, signal).connect(
-            lambda *args, s=signal, f=value_of: heard[s].append(f(control, *args)))
+            lambda *args, s=signal, f=value_of: heard[s].append(f(*args)))
 
-    trigger = case.get("expected_hook_value", 1)
+    trigger = case.get("hook_value", 1)
     moved_on = []
 
     def move_on(*args):
