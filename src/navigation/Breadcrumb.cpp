@@ -248,8 +248,10 @@ void BreadcrumbPrivate::updateLayout()
     const QList<int> visible = visibleItemsForCurrentMode();
     const QList<int> hidden = hiddenIndexes;
     buildRecords(visible, !hidden.isEmpty(), hidden);
+    laidOutRect = q->contentsRect();
     layoutDirty = false;
     clampFocusedRecord();
+    updateFocusPolicy();
 }
 
 void BreadcrumbPrivate::invalidateLayout(bool geometryChanged)
@@ -268,7 +270,8 @@ void BreadcrumbPrivate::invalidateWidths(bool geometryChanged)
 
 void BreadcrumbPrivate::ensureLayout()
 {
-    if (layoutDirty)
+    // A hidden control is resized without a resize event; the row then no longer fits it.
+    if (layoutDirty || laidOutRect != q->contentsRect())
         updateLayout();
 }
 
@@ -283,6 +286,30 @@ bool BreadcrumbPrivate::isRecordInteractive(int record) const
         return !hiddenIndexes.isEmpty();
     return r.type == Item && isValidIndex(r.itemIndex) && r.itemIndex < items.size() - 1
         && items.at(r.itemIndex).enabled;
+}
+
+bool BreadcrumbPrivate::hasActionableRecord() const
+{
+    return std::any_of(records.cbegin(), records.cend(), [this](const DisplayRecord &record) {
+        if (record.type == Overflow)
+            return !hiddenIndexes.isEmpty();
+        return record.type == Item && isValidIndex(record.itemIndex) && record.itemIndex < items.size() - 1
+            && items.at(record.itemIndex).enabled;
+    });
+}
+
+void BreadcrumbPrivate::updateFocusPolicy()
+{
+    // Qt has no notice of a policy change: one that differs from the last set here came from the
+    // application, and from then on the policy is its own.
+    if (!applicationFocusPolicy && q->focusPolicy() != ownFocusPolicy)
+        applicationFocusPolicy = true;
+    if (applicationFocusPolicy)
+        return;
+    // A Tab stop on which no key does anything and no focus shows (the usual single "home" item) would
+    // only hold up keyboard users.
+    ownFocusPolicy = hasActionableRecord() ? Qt::StrongFocus : Qt::NoFocus;
+    q->setFocusPolicy(ownFocusPolicy);
 }
 
 int BreadcrumbPrivate::focusedItemIndex()
@@ -338,13 +365,15 @@ void BreadcrumbPrivate::activateItem(int index)
     if (!isValidIndex(index) || index >= items.size() - 1 || !items.at(index).enabled || !q->isEnabled())
         return;
     const BreadcrumbItem copy = items.at(index);
-    // Slots may delete the control or change its items.
+    const quint64 revision = itemsRevision;
+    // Slots may delete the control or change its items; a trail a slot set is the application's, and
+    // the index of the activated item no longer names a place in it to cut at.
     const QPointer<Breadcrumb> guard(q);
     Q_EMIT q->itemClicked(index);
     if (!guard)
         return;
     Q_EMIT q->itemActivated(index, copy);
-    if (guard && autoTruncateOnItemClick)
+    if (guard && autoTruncateOnItemClick && itemsRevision == revision)
         truncateAfter(index);
 }
 
@@ -387,7 +416,10 @@ void BreadcrumbPrivate::itemsReplaced(bool resetRecords)
         pressedRecord = -1;
         focusedRecord = -1;
     }
+    ++itemsRevision;
     invalidateWidths(true);
+    // Tab must find the control, or pass it by, as soon as the trail changed, not at the next paint.
+    ensureLayout();
     updateAccessibleText();
     notifyLogicalItemAccessibilityStructure(q);
     Q_EMIT q->itemsChanged();
@@ -406,9 +438,10 @@ Breadcrumb::Breadcrumb(QWidget *parent)
     setAttribute(Qt::WA_Hover);
     setAttribute(Qt::WA_MouseTracking);
     setMouseTracking(true);
-    setFocusPolicy(Qt::StrongFocus);
+    setFocusPolicy(d->ownFocusPolicy);
     d->applyContentFont();
     d->updateAccessibleText();
+    d->updateFocusPolicy();
 }
 
 Breadcrumb::~Breadcrumb() = default;

@@ -29,6 +29,10 @@ class BreadcrumbAccessible;
     after the first (Middle) into one "more" cell whose activation emits overflowActivated() with the
     hidden indexes; the control opens no menu itself. With None the items shrink and their texts are
     elided. The accessible name is the item texts joined with " > " unless the application set its own.
+
+    While the trail holds nothing to act on (a single item, the usual "home" state, or only disabled
+    items before the current one) the control is no Tab stop, and it becomes one again when the trail
+    grows; a focus policy the application sets itself is kept as it is.
 */
 class VELORA_EXPORT Breadcrumb : public QWidget, public VeloraElement, public QMLPlus
 {

@@ -67,6 +67,12 @@ public:
     int lastInteractiveRecord();
     int nextInteractiveRecord(int from, int step);
     void clampFocusedRecord();
+    /// Whether the row holds anything to act on (an enabled item before the current one, or collapsed
+    /// items), as of the last layout pass, whether or not the control is enabled.
+    bool hasActionableRecord() const;
+    /// A Tab stop exactly while the row holds something to act on, unless the application set a focus
+    /// policy of its own.
+    void updateFocusPolicy();
     void activateItem(int index);
     void activateRecord(int record);
     void truncateAfter(int index);
@@ -90,6 +96,8 @@ public:
     QList<DisplayRecord> records;
     QList<int> hiddenIndexes;
     bool layoutDirty = true;
+    /// The contents rectangle the row was laid out in.
+    QRect laidOutRect;
     Breadcrumb::BreadcrumbSize breadcrumbSize = Breadcrumb::Standard;
     Breadcrumb::OverflowMode overflowMode = Breadcrumb::None;
     bool autoTruncateOnItemClick = false;
@@ -99,6 +107,11 @@ public:
     int pressedRecord = -1;
     int focusedRecord = -1;
     QString lastAccessibleText;
+    /// The focus policy the control last set itself; any other one is the application's and stays.
+    Qt::FocusPolicy ownFocusPolicy = Qt::StrongFocus;
+    bool applicationFocusPolicy = false;
+    /// Counts the changes of the item list, so that an activation sees whether its slots changed it.
+    quint64 itemsRevision = 0;
 
     mutable QList<int> widthCache;
     mutable bool widthsDirty = true;

@@ -58,7 +58,8 @@ void PivotPrivate::emitSelectionSignals()
     const int index = selectedIndex;
     const QPointer<Pivot> guard(q);
     Q_EMIT q->selectedIndexChanged(index);
-    if (guard)
+    // A slot that selected another header has announced that selection in full; this one is over.
+    if (guard && selectedIndex == index)
         Q_EMIT q->currentChanged(index);
 }
 

@@ -68,13 +68,14 @@ void SelectorBarPrivate::emitSelectionSignals()
 {
     const int index = selectedIndex;
     const SelectorBarItem item = items.value(index);
-    // Slots may delete the bar between the three signals.
+    // Slots may delete the bar between the three signals, or select another segment, whose selection
+    // then announces itself in full: the rest of this one would only tell a state already gone.
     const QPointer<SelectorBar> guard(q);
     Q_EMIT q->selectedIndexChanged(index);
-    if (!guard)
+    if (!guard || selectedIndex != index)
         return;
     Q_EMIT q->currentChanged(index);
-    if (!guard)
+    if (!guard || selectedIndex != index)
         return;
     Q_EMIT q->selectionChanged(index, item);
 }

@@ -251,7 +251,8 @@ void StepperPrivate::emitStructureChanged(int previousCurrent)
     if (!guard)
         return;
     Q_EMIT q->itemsChanged();
-    if (guard && current != previousCurrent)
+    // A slot that made another step current has announced it; the older value is not told after it.
+    if (guard && current != previousCurrent && currentIndex == current)
         Q_EMIT q->currentIndexChanged(current);
 }
 

@@ -113,17 +113,20 @@ void TabViewPrivate::updateAccessibleText()
     lastOwnDescription = text;
 }
 
-void TabViewPrivate::emitSelectionThenTabs()
+bool TabViewPrivate::emitSelection(int index)
 {
     const QPointer<TabView> guard(q);
-    const int index = selected;
     Q_EMIT q->selectedIndexChanged(index);
-    if (!guard)
-        return;
-    Q_EMIT q->currentChanged(index);
-    if (!guard)
-        return;
-    Q_EMIT q->tabsChanged();
+    if (guard && selected == index)
+        Q_EMIT q->currentChanged(index);
+    return guard;
+}
+
+void TabViewPrivate::emitSelectionThenTabs()
+{
+    // The list changed whatever a slot selected meanwhile.
+    if (emitSelection(selected))
+        Q_EMIT q->tabsChanged();
 }
 
 QRect TabViewPrivate::translateFromStrip(const QRect &rect) const
@@ -338,6 +341,7 @@ bool TabView::moveTab(int from, int to)
     else if (d->selected >= to && d->selected < from)
         ++d->selected;
     const bool selectionChanged = d->selected != previous;
+    const int selected = d->selected;
     d->syncTabStrip();
     d->updateAccessibleText();
     notifyLogicalItemAccessibilityStructure(this);
@@ -348,12 +352,9 @@ bool TabView::moveTab(int from, int to)
     if (!guard)
         return true;
     Q_EMIT tabsChanged();
-    if (!guard || !selectionChanged)
-        return true;
-    const int index = d->selected;
-    Q_EMIT selectedIndexChanged(index);
-    if (guard)
-        Q_EMIT currentChanged(index);
+    // A slot that selected another tab meanwhile has announced that selection itself.
+    if (guard && selectionChanged && d->selected == selected)
+        d->emitSelection(selected);
     return true;
 }
 
@@ -390,10 +391,7 @@ void TabView::setSelectedIndex(int index)
     d->syncTabStrip();
     d->updateAccessibleText();
     notifyLogicalItemAccessibilitySelection(this, index);
-    const QPointer<TabView> guard(this);
-    Q_EMIT selectedIndexChanged(index);
-    if (guard)
-        Q_EMIT currentChanged(index);
+    d->emitSelection(index);
 }
 
 bool TabView::setTabText(int index, const QString &text)

@@ -39,6 +39,10 @@ public:
     void syncTabStrip();
     void updateChildGeometry();
     void updateAccessibleText();
+    /// Emits selectedIndexChanged() and currentChanged() for @p index; false when a slot deleted the view.
+    /// A slot that selects another tab announces that selection in full, and currentChanged() for
+    /// @p index, no longer true, is left out.
+    bool emitSelection(int index);
     /// Emits the selection pair and then tabsChanged(), stopping as soon as a slot deletes the view.
     void emitSelectionThenTabs();
     QRect translateFromStrip(const QRect &rect) const;

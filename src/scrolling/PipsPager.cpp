@@ -378,10 +378,12 @@ void PipsPager::setNumberOfPages(int pages)
         if (!guard)
             return;
     }
-    if (selected != oldSelected) {
+    // A slot that selected another page has announced that page in full; the selection of this call,
+    // no longer true, is not told after it.
+    if (selected != oldSelected && d->selected == selected) {
         accessibility::detail::notifyLogicalItemAccessibilitySelection(this, selected);
         Q_EMIT selectedPageIndexChanged(selected);
-        if (!guard)
+        if (!guard || d->selected != selected)
             return;
         Q_EMIT selectedIndexChanged(oldSelected, selected);
     }
@@ -411,7 +413,8 @@ void PipsPager::setSelectedPageIndex(int index)
     accessibility::detail::notifyLogicalItemAccessibilitySelection(this, index);
     QPointer<PipsPager> guard(this);
     Q_EMIT selectedPageIndexChanged(index);
-    if (guard)
+    // A slot that selected another page has announced it in full.
+    if (guard && d->selected == index)
         Q_EMIT selectedIndexChanged(old, index);
 }
 

@@ -2,7 +2,6 @@
 
 #include "core/EnumMember_p.h"
 #include "core/FocusChain_p.h"
-#include "core/KeyboardFocus_p.h"
 #include "core/Logging.h"
 #include "core/LogicalItemAccessibleAdapter_p.h"
 #include "status_info/SplashScreenAccessibility_p.h"
@@ -40,6 +39,19 @@ QJsonObject pinnedTextColors(std::initializer_list<std::pair<const char *, QColo
     }
     return QJsonObject { { QStringLiteral("light"), colours }, { QStringLiteral("dark"), colours },
         { QStringLiteral("contrast"), colours } };
+}
+
+// Whether a shown splash of the widget's window keeps input from it.
+bool coveredByAShownSplash(const QWidget *widget)
+{
+    const QList<SplashScreen *> splashes = widget->window()->findChildren<SplashScreen *>();
+    return std::any_of(splashes.cbegin(), splashes.cend(),
+        [widget](const SplashScreen *splash) { return splash->isVisible() && splash->covers(widget); });
+}
+
+bool isTabReason(Qt::FocusReason reason)
+{
+    return reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason;
 }
 
 void prepareLabel(textfields::Label *label, const char *objectName)
@@ -163,6 +175,18 @@ void SplashScreenPrivate::releaseInput()
         previous->setFocus(Qt::OtherFocusReason);
 }
 
+bool SplashScreenPrivate::passFocusOver(bool next)
+{
+    // The walk starts at the covered widget, whose place in the tab order the splash takes (the splash
+    // itself joined the chain at its end when it was made), and passes over every area a splash hides.
+    QWidget *from = q->parentWidget() ? q->parentWidget() : q;
+    QWidget *target = velora::detail::tabStopFrom(from, next, coveredByAShownSplash);
+    if (!target)
+        return false;
+    target->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    return true;
+}
+
 void SplashScreenPrivate::setTarget(QWidget *target)
 {
     QObject::disconnect(targetDestroyedConnection);
@@ -199,11 +223,11 @@ SplashScreen::SplashScreen(QWidget *parent)
     , d(std::make_unique<SplashScreenPrivate>(this))
 {
     detail::ensureSplashAccessibilityFactory();
+    // The splash holds the focus only to keep keys from what it covers; nothing on it can be operated,
+    // so it draws no focus indicator over the loading screen.
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_NoMousePropagation);
     d->createChildren();
-    // The splash holds the focus itself while it covers the area; its logo and texts lie over it.
-    new velora::detail::KeyboardFocusFrame(this, this);
 
     connect(d->revealAnimation, &QVariantAnimation::valueChanged, this,
         [this](const QVariant &value) { d->onRevealValue(value.toDouble()); });
@@ -461,20 +485,23 @@ bool SplashScreen::event(QEvent *event)
     switch (event->type()) {
     case QEvent::KeyPress: {
         // Every key is eaten but Tab and Shift+Tab, which leave for the controls the splash does not
-        // cover: the focus must never be kept where no key does anything. The walk starts at the
-        // covered widget, whose place in the tab order the splash takes (the splash itself joined the
-        // chain at its end when it was made).
+        // cover: the focus must never be kept where no key does anything.
         const auto *key = static_cast<QKeyEvent *>(event);
         const bool tab = key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab;
-        if (tab && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
-            const bool next = key->key() == Qt::Key_Tab && !key->modifiers().testFlag(Qt::ShiftModifier);
-            const auto covered = [this](const QWidget *widget) { return covers(widget); };
-            QWidget *from = parentWidget() ? parentWidget() : this;
-            if (QWidget *target = velora::detail::tabStopFrom(from, next, covered))
-                target->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
-        }
+        if (tab && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
+            d->passFocusOver(key->key() == Qt::Key_Tab && !key->modifiers().testFlag(Qt::ShiftModifier));
         event->accept();
         return true;
+    }
+    case QEvent::FocusIn: {
+        // Tab passes over the covered area, the splash included: nothing on it can be operated and it
+        // shows no focus, so it is no place to stop at. Focus that comes otherwise (on show, from a
+        // covered widget) stays, to keep the keys from the covered content.
+        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+        const bool handled = QWidget::event(event);
+        if (isTabReason(reason))
+            d->passFocusOver(reason == Qt::TabFocusReason);
+        return handled;
     }
     case QEvent::KeyRelease:
     case QEvent::ShortcutOverride:
@@ -530,6 +557,10 @@ bool SplashScreen::eventFilter(QObject *watched, QEvent *event)
 
     switch (type) {
     case QEvent::FocusIn:
+        // Tab into the covered area goes on to the controls beyond it, as from the splash itself.
+        if (const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+            isTabReason(reason) && d->passFocusOver(reason == Qt::TabFocusReason))
+            return QWidget::eventFilter(watched, event);
         if (!d->restoreFocus)
             d->restoreFocus = widget;
         setFocus(Qt::OtherFocusReason);

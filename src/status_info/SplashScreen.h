@@ -18,6 +18,8 @@ class SplashScreenPrivate;
     (usually a window's content): it keeps itself the size of its parent and above the parent's other
     children, and while it is shown it swallows pointer, wheel, touch, key and shortcut input meant for
     anything inside the parent and holds the keyboard focus, which goes back to where it was on hide.
+    The focus is held only to keep keys away: nothing on the splash can be operated and it shows no
+    focus indicator, so Tab and Shift+Tab pass over the area it covers to the controls around it.
     Widgets of other windows (dialogs, menus, tool windows opened from the covered content) keep their
     input.
 

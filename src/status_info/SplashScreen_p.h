@@ -67,6 +67,9 @@ public:
     void refreshProgress(bool relayout);
     void refreshBrandColors();
     void releaseInput();
+    /// Moves the focus by Tab (@p next) or Shift+Tab to the first control beyond the area the splash
+    /// covers, passing over every area a shown splash covers; false when there is none.
+    bool passFocusOver(bool next);
 
     void startReveal();
     void onRevealValue(double value);

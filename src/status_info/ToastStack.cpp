@@ -48,6 +48,8 @@ bool Toast::present(QWidget *anchor)
 
     const bool wasOpen = d->open;
     const bool restart = !wasOpen || d->coordinator->host() != host;
+    // An open toast presented on another window leaves the stack it stood in there.
+    const QPointer<QWidget> formerHost = wasOpen && restart ? d->liveHost() : nullptr;
 
     d->presentation->stop();
     if (restart)
@@ -92,6 +94,9 @@ bool Toast::present(QWidget *anchor)
     show();
     d->coordinator->raiseStack();
     relayoutHostStack(host, d->placement);
+    // The toasts left behind close the gap.
+    if (formerHost)
+        relayoutHostStack(formerHost, d->placement);
 
     QPointer<Toast> self(this);
     if (wasOpen) {

@@ -56,7 +56,6 @@
 #include "scrolling/PipsPager.h"
 #include "scrolling/ScrollView.h"
 #include "status_info/InfoBar.h"
-#include "status_info/SplashScreen.h"
 #include "textfields/AutoSuggestBox.h"
 #include "textfields/Label.h"
 #include "textfields/LineEdit.h"
@@ -432,13 +431,6 @@ const QList<SurfaceCase> &surfaceCases()
                 drawer->setContentWidget(readOnlyContent(), WidgetOwnership::Owned);
                 drawer->open();
                 return drawer;
-            } },
-        // A splash takes the focus from what it covers.
-        { "SplashScreen",
-            [](QWidget *area) {
-                auto *splash = new status_info::SplashScreen(area);
-                splash->show();
-                return splash;
             } },
     };
     return cases;

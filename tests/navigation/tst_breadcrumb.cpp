@@ -1,4 +1,5 @@
 #include "AccessibilityEventRecorder.h"
+#include "KeyboardFocusTestSupport.h"
 #include "TestRunner.h"
 
 #include "core/Resources.h"
@@ -68,6 +69,7 @@ struct Fixture
 };
 
 const QList<int> kFour { 60, 80, 100, 120 };
+const QList<QString> kLongerTrail { "Other", "Place", "Deeper", "Deepest" };
 const QList<int> kThree { 60, 80, 100 };
 const QList<int> kUneven { 47, 83, 121 };
 
@@ -380,6 +382,9 @@ private Q_SLOTS:
         QTest::newRow("clicked deletes") << "clicked delete";
         QTest::newRow("activated deletes") << "activated delete";
         QTest::newRow("activated replaces items") << "activated replace";
+        // A trail that a slot set is the application's: the activated index no longer cuts it.
+        QTest::newRow("activated replaces with a longer trail") << "activated replace longer";
+        QTest::newRow("clicked replaces with a longer trail") << "clicked replace longer";
         QTest::newRow("overflow deletes") << "overflow delete";
     }
 
@@ -402,10 +407,14 @@ private Q_SLOTS:
             connect(crumb, &Breadcrumb::itemActivated, crumb, [crumb] { delete crumb; });
         else if (slot == QLatin1String("overflow delete"))
             connect(crumb, &Breadcrumb::overflowActivated, crumb, [crumb] { delete crumb; });
-        else
+        else if (slot == QLatin1String("activated replace"))
             connect(crumb, &Breadcrumb::itemActivated, crumb, [crumb] {
                 crumb->setItems(QList<QString> { "Other", "Place" });
             });
+        else if (slot == QLatin1String("activated replace longer"))
+            connect(crumb, &Breadcrumb::itemActivated, crumb, [crumb] { crumb->setItems(kLongerTrail); });
+        else
+            connect(crumb, &Breadcrumb::itemClicked, crumb, [crumb] { crumb->setItems(kLongerTrail); });
 
         const int index = crumb->hiddenItemIndexes().last() + 1;
         const QPoint point = slot == QLatin1String("overflow delete") ? crumb->overflowGeometry().center()
@@ -416,8 +425,12 @@ private Q_SLOTS:
             return;
         }
         // The truncation finds index 1 of the new two items to be the last one and leaves them.
-        QCOMPARE(crumb->items().size(), 2);
-        QCOMPARE(crumb->itemAt(0).text, QStringLiteral("Other"));
+        QList<QString> texts;
+        for (const BreadcrumbItem &item : crumb->items())
+            texts << item.text;
+        const QList<QString> expected
+            = slot.endsWith(QLatin1String("longer")) ? kLongerTrail : QList<QString> { "Other", "Place" };
+        QCOMPARE(texts, expected);
         QCOMPARE(items.count(), 1);
         delete crumb;
     }
@@ -470,6 +483,70 @@ private Q_SLOTS:
         QCOMPARE(clicked.count(), activated >= 0 ? 1 : 0);
         if (activated >= 0)
             QCOMPARE(clicked.first().at(0).toInt(), activated);
+    }
+
+    void tabStopsOnlyWhereThereIsSomethingToActOn_data()
+    {
+        // Items prefixed with "-" are disabled.
+        QTest::addColumn<QStringList>("trail");
+        QTest::addColumn<QString>("then");
+        QTest::addColumn<bool>("stop");
+        QTest::newRow("the home item alone") << QStringList { "Home" } << QString() << false;
+        QTest::newRow("no items") << QStringList() << QString() << false;
+        QTest::newRow("only disabled items before the current one")
+            << QStringList { "-Home", "-Music", "Albums" } << QString() << false;
+        QTest::newRow("two items") << QStringList { "Home", "Music" } << QString() << true;
+        QTest::newRow("the trail grows") << QStringList { "Home" } << "append" << true;
+        QTest::newRow("the trail is cut back to its root")
+            << QStringList { "Home", "Music" } << "root" << false;
+        QTest::newRow("disabled items collapsed into the more cell")
+            << QStringList { "-Home", "-Music", "Albums" } << "narrow" << true;
+        QTest::newRow("the application's own policy, on a single item")
+            << QStringList { "Home" } << "application tab focus" << true;
+        QTest::newRow("the application's own policy, as the trail grows")
+            << QStringList { "Home", "Music" } << "application no focus" << false;
+    }
+
+    // Tab stops at the trail only while it holds something to act on; a single item is the current
+    // location and nothing on it takes a key or shows focus.
+    void tabStopsOnlyWhereThereIsSomethingToActOn()
+    {
+        QFETCH(QStringList, trail);
+        QFETCH(QString, then);
+        QFETCH(bool, stop);
+        zuzezuza::test::FocusWindow fixture;
+        auto *crumb = new Breadcrumb;
+        fixture.put(crumb);
+        if (then == QLatin1String("narrow")) {
+            crumb->setOverflowMode(Breadcrumb::Beginning);
+            crumb->setFixedWidth(90);
+        }
+        QList<BreadcrumbItem> items;
+        for (const QString &text : std::as_const(trail))
+            items.append(BreadcrumbItem(
+                text.startsWith(u'-') ? text.mid(1) : text, QVariant(), !text.startsWith(u'-')));
+        crumb->setItems(items);
+        if (then == QLatin1String("application tab focus"))
+            crumb->setFocusPolicy(Qt::TabFocus);
+        if (then == QLatin1String("application no focus"))
+            crumb->setFocusPolicy(Qt::NoFocus);
+        QVERIFY(fixture.show());
+
+        if (then == QLatin1String("append") || then.startsWith(QLatin1String("application")))
+            crumb->appendItem(QStringLiteral("Albums"));
+        if (then == QLatin1String("root"))
+            crumb->setItems(QList<QString> { QStringLiteral("Home") });
+        if (then == QLatin1String("application tab focus"))
+            crumb->removeItemAt(1);
+        if (then == QLatin1String("narrow"))
+            QVERIFY(!crumb->hiddenItemIndexes().isEmpty());
+
+        fixture.before->setFocus(Qt::OtherFocusReason);
+        zuzezuza::test::pressKey(zuzezuza::test::kTab);
+        QCOMPARE(QApplication::focusWidget(), stop ? static_cast<QWidget *>(crumb) : fixture.after);
+        // Backtab passes it by the same way.
+        zuzezuza::test::pressKey(zuzezuza::test::kShiftTab);
+        QCOMPARE(QApplication::focusWidget(), fixture.before);
     }
 
     void keysOutsideTheRowGoOn()

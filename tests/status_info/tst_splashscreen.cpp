@@ -4,6 +4,7 @@
 #include "AccessibilityEventRecorder.h"
 #include "KeyboardFocusTestSupport.h"
 
+#include "core/KeyboardFocus_p.h"
 #include "core/MotionPolicy.h"
 #include "core/Resources.h"
 #include "status_info/ProgressBar.h"
@@ -112,6 +113,8 @@ private Q_SLOTS:
     void focusIsRedirectedAndReturned();
     void tabLeavesForWhatIsNotCovered_data();
     void tabLeavesForWhatIsNotCovered();
+    void keysDrawNoFocusRing_data();
+    void keysDrawNoFocusRing();
     void focusIsNotReturnedToAnUnusableWidget_data();
     void focusIsNotReturnedToAnUnusableWidget();
     void filterGoesOnEveryHidePath_data();
@@ -470,9 +473,9 @@ void SplashScreenTest::tabLeavesForWhatIsNotCovered_data()
     QTest::newRow("escape") << QKeyCombination(Qt::Key_Escape) << QStringLiteral("splash");
 }
 
-// The splash takes the covered area's place in the tab order: Tab into the area stops on the splash
-// (heard as the splash, not as the covered widget that took the focus on the way), and Tab and
-// Shift+Tab leave it for the controls after and before the area.
+// The splash holds the focus it took from the covered area, and Tab and Shift+Tab leave it for the
+// controls after and before the area. Tab and Shift+Tab from outside pass over the area: nothing in it
+// can be operated and the splash shows no focus, so it is no place to stop at.
 void SplashScreenTest::tabLeavesForWhatIsNotCovered()
 {
     QFETCH(QKeyCombination, key);
@@ -481,7 +484,8 @@ void SplashScreenTest::tabLeavesForWhatIsNotCovered()
     zuzezuza::test::FocusWindow window;
     auto *content = new QWidget;
     auto *area = new QVBoxLayout(content);
-    area->addWidget(new QPushButton(QStringLiteral("Covered")));
+    auto *covered = new QPushButton(QStringLiteral("Covered"));
+    area->addWidget(covered);
     area->addWidget(new QLineEdit);
     window.put(content);
     QVERIFY(window.show());
@@ -491,13 +495,77 @@ void SplashScreenTest::tabLeavesForWhatIsNotCovered()
     splash.show();
     QCOMPARE(QApplication::focusWidget(), window.before);
 
-    AccessibilityEventRecorder recorder;
     zuzezuza::test::pressKey(zuzezuza::test::kTab);
+    QCOMPARE(QApplication::focusWidget(), window.after);
+    zuzezuza::test::pressKey(zuzezuza::test::kShiftTab);
+    QCOMPARE(QApplication::focusWidget(), window.before);
+
+    splash.hide();
+    covered->setFocus();
+    splash.show();
+    QCOMPARE(QApplication::focusWidget(), &splash);
+    // A covered widget given the focus hands it back, and is heard as the splash, not as itself.
+    AccessibilityEventRecorder recorder;
+    covered->setFocus();
     QCOMPARE(QApplication::focusWidget(), &splash);
     QTRY_COMPARE(recorder.last(QAccessible::Focus).object, static_cast<QObject *>(&splash));
-
     zuzezuza::test::pressKey(key);
     QCOMPARE(QApplication::focusWidget()->objectName(), lands);
+}
+
+void SplashScreenTest::keysDrawNoFocusRing_data()
+{
+    QTest::addColumn<int>("theme");
+    QTest::addColumn<int>("presentation");
+    const std::pair<const char *, VeloraElement::Theme> themes[] = { { "light", VeloraElement::Theme::Light },
+        { "dark", VeloraElement::Theme::Dark }, { "high contrast", VeloraElement::Theme::HighContrast } };
+    for (const auto &[name, theme] : themes) {
+        QTest::addRow("%s, branded", name) << int(theme) << int(SplashScreen::Branded);
+        QTest::addRow("%s, simple", name) << int(theme) << int(SplashScreen::Simple);
+    }
+}
+
+// The splash holds the focus only to keep keys from what it covers. A key pressed while it loads is
+// swallowed, and no focus indicator appears round the covered window: the edges look as before.
+void SplashScreenTest::keysDrawNoFocusRing()
+{
+    QFETCH(int, theme);
+    QFETCH(int, presentation);
+    VeloraElement::setTheme(VeloraElement::Theme(theme));
+
+    SplashHost host;
+    QVERIFY(host.activated);
+    SplashScreen splash(host.content);
+    splash.setPresentation(SplashScreen::Presentation(presentation));
+    splash.setIcon(squareIcon());
+    // A determinate bar stands still, so the edges only change if something is drawn on them.
+    splash.setProgress(1, 2);
+    splash.show();
+    QTRY_VERIFY(splash.hasFocus());
+    zuzezuza::test::usePointer();
+    QTest::qWait(20);
+    const QImage before = host.window.grab().toImage();
+
+    zuzezuza::test::pressKey(QKeyCombination(Qt::Key_A));
+    QVERIFY(velora::detail::isKeyboardInteraction());
+    QVERIFY(splash.hasFocus());
+    QVERIFY(host.editor->text().isEmpty());
+    QKeyEvent key(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+    QApplication::sendEvent(&splash, &key);
+    QVERIFY(key.isAccepted());
+    QTest::qWait(20);
+    const QImage after = host.window.grab().toImage();
+
+    // The bands along the four edges, as wide as any focus indicator.
+    const QRect area = splash.geometry();
+    const int band = 6;
+    for (const QRect &edge : { QRect(area.left(), area.top(), area.width(), band),
+             QRect(area.left(), area.bottom() - band + 1, area.width(), band),
+             QRect(area.left(), area.top(), band, area.height()),
+             QRect(area.right() - band + 1, area.top(), band, area.height()) }) {
+        QVERIFY2(before.copy(edge) == after.copy(edge),
+            qPrintable(QStringLiteral("the edge at (%1, %2) changed").arg(edge.x()).arg(edge.y())));
+    }
 }
 
 void SplashScreenTest::focusIsNotReturnedToAnUnusableWidget_data()

@@ -134,6 +134,8 @@ private Q_SLOTS:
     void centredCardWiderThanMargins();
     void overlaySurfaceRectBoundsStack();
     void stackClosesGapAndFollowsResize();
+    void leavingTheStackClosesTheGap_data();
+    void leavingTheStackClosesTheGap();
     void reducedOrDisabledMotionMovesAtOnce_data();
     void reducedOrDisabledMotionMovesAtOnce();
     void hiddenHostWindow();
@@ -824,6 +826,43 @@ void ToastTest::stackClosesGapAndFollowsResize()
     // Deleting an open toast re-lays the others.
     delete toasts[0];
     QCOMPARE(cardPos(toasts[2]).y(), 16);
+}
+
+void ToastTest::leavingTheStackClosesTheGap_data()
+{
+    QTest::addColumn<QString>("way");
+    QTest::newRow("dismissed") << QStringLiteral("dismiss");
+    QTest::newRow("deleted") << QStringLiteral("delete");
+    QTest::newRow("moved to another placement") << QStringLiteral("placement");
+    QTest::newRow("presented on another window") << QStringLiteral("window");
+}
+
+// However the oldest toast leaves its stack, the next one takes its place at the window's edge.
+void ToastTest::leavingTheStackClosesTheGap()
+{
+    QFETCH(QString, way);
+    ToastHost host;
+    ToastHost other;
+    Toast *older = host.toast(QStringLiteral("Older"));
+    Toast *newer = host.toast(QStringLiteral("Newer"));
+    QVERIFY(older->present(&host.window));
+    QVERIFY(newer->present(&host.window));
+    QCOMPARE(cardPos(newer).y(), 16 + 60);
+
+    if (way == QLatin1String("dismiss")) {
+        older->dismiss();
+    } else if (way == QLatin1String("delete")) {
+        delete older;
+    } else if (way == QLatin1String("placement")) {
+        older->setPlacement(Toast::Bottom);
+    } else {
+        QVERIFY(older->present(&other.window));
+        QCOMPARE(Toast::openToastsFor(&other.window, Toast::Top), QList<Toast *> { older });
+        QCOMPARE(cardPos(older).y(), 16);
+    }
+    QCOMPARE(Toast::openToastsFor(&host.window, Toast::Top), QList<Toast *> { newer });
+    QCOMPARE(newer->stackOffset(), 0);
+    QCOMPARE(cardPos(newer).y(), 16);
 }
 
 void ToastTest::reducedOrDisabledMotionMovesAtOnce_data()
