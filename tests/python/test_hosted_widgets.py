@@ -1,0 +1,118 @@
+"""A widget a control hosts follows Qt's parent: moved elsewhere or deleted, the control lets go of it."""
+import gc
+import weakref
+from dataclasses import dataclass
+from typing import Callable
+
+import pytest
+import shiboken6
+from PySide6.QtCore import QEvent
+from PySide6.QtWidgets import QApplication, QLabel, QVBoxLayout, QWidget
+
+
+def flush():
+    """Runs the event loop and pending deferred deletes, then the collector."""
+    for _ in range(2):
+        QApplication.processEvents()
+        QApplication.sendPostedEvents(None, QEvent.Type.DeferredDelete.value)
+    gc.collect()
+
+
+@dataclass
+class Host:
+    """How to make a control, hand it a widget, ask what it holds and make it reach for the widget again."""
+    make: Callable  # (velora, parent) -> control
+    add: Callable  # (velora, control, widget) -> truthy when taken
+    count: Callable  # (control) -> how many hosted widgets it counts
+    holds: Callable  # (control, widget) -> whether it reports the widget as its own
+    let_go: Callable  # (velora, control) -> its take, replace and clear calls; nothing may come back
+    make_widget: Callable = lambda v: QLabel("hosted")
+
+
+def _scroll_content(ownership):
+    def let_go(v, view):
+        assert view.takeContentWidget() is None
+        view.setContentWidget(QLabel("next"))
+        view.setContentWidget(None)
+
+    return Host(
+        make=lambda v, p: v.ScrollView(p),
+        add=lambda v, c, w: c._setContentWidgetWithOwnership(w, getattr(v.WidgetOwnership, ownership)),
+        count=lambda c: int(c.contentWidget() is not None),
+        holds=lambda c, w: c.contentWidget() is w,
+        let_go=let_go)
+
+
+HOSTS = {f"ScrollView content, {o}": _scroll_content(o) for o in ("Owned", "Reparented", "Borrowed")}
+
+
+def _move(v, host, widget, move, window):
+    """Moves the widget as the row says; answers the control or widget that has it now."""
+    if move == "same kind":
+        other = host.make(v, window)
+        other.setGeometry(410, 0, 380, 400)
+        other.show()
+        assert host.add(v, other, widget)
+        return other
+    other = QWidget(window)
+    other.setGeometry(410, 0, 380, 400)
+    if move == "layout":
+        QVBoxLayout(other).addWidget(widget)
+    else:
+        widget.setParent(other)
+        widget.show()
+    other.show()
+    return other
+
+
+@pytest.mark.parametrize("move", ["same kind", "layout", "setParent"])
+@pytest.mark.parametrize("name", HOSTS)
+def test_moved_widget_stays_where_it_went(zzr, window, name, move):
+    v = zzr.velora
+    host = HOSTS[name]
+    # The control is Python's own, so that dropping it deletes it.
+    control = host.make(v, None)
+    control.resize(400, 400)
+    control.show()
+    before = host.count(control)
+    widget = host.make_widget(v)
+    assert host.add(v, control, widget)
+    ref = weakref.ref(widget)
+    other = _move(v, host, widget, move, window)
+    placed = widget.parentWidget()
+    del widget
+    flush()
+    assert ref() is not None and host.count(control) == before and not host.holds(control, ref())
+
+    control.resize(330, 280)
+    flush()
+    geometry = ref().geometry()
+    host.let_go(v, control)
+    flush()
+    assert ref() is not None and ref().parentWidget() is placed and ref().geometry() == geometry
+
+    del control
+    flush()
+    assert ref() is not None and shiboken6.isValid(ref())
+    assert ref().parentWidget() is placed
+    if move == "same kind":
+        assert host.holds(other, ref())
+
+
+@pytest.mark.parametrize("name", HOSTS)
+def test_deleted_widget_is_let_go(zzr, name):
+    v = zzr.velora
+    host = HOSTS[name]
+    control = host.make(v, None)
+    control.show()
+    before = host.count(control)
+    widget = host.make_widget(v)
+    assert host.add(v, control, widget)
+    flush()
+    shiboken6.delete(widget)
+    del widget
+    flush()
+    assert host.count(control) == before
+    host.let_go(v, control)
+    del control
+    flush()
