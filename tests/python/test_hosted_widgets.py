@@ -43,7 +43,111 @@ def _scroll_content(ownership):
         let_go=let_go)
 
 
-HOSTS = {f"ScrollView content, {o}": _scroll_content(o) for o in ("Owned", "Reparented", "Borrowed")}
+OWNERSHIPS = ("Owned", "Reparented", "Borrowed")
+
+
+def _ownership(v, name):
+    return getattr(v.WidgetOwnership, name)
+
+
+def _with_one(make, add_first):
+    """A control that already holds one widget of its own besides the moved one."""
+    def build(v, parent):
+        control = make(v, parent)
+        add_first(v, control, QLabel("first"))
+        return control
+    return build
+
+
+def _split(ownership):
+    def let_go(v, view):
+        assert view.paneCount() == 1
+        assert view._releasePaneAtWithOwnership(0)
+        assert view.takePaneAt(0) is None
+
+    return Host(
+        make=_with_one(lambda v, p: v.SplitView(p), lambda v, c, w: c._addPaneWithOwnership(w, v.WidgetOwnership.Owned)),
+        add=lambda v, c, w: c._addPaneWithOwnership(w, _ownership(v, ownership)) >= 0,
+        count=lambda c: c.paneCount(), holds=lambda c, w: c.indexOf(w) >= 0, let_go=let_go)
+
+
+def _flip(ownership):
+    def add(v, view, widget):
+        if not view._addPageWithOwnership(widget, _ownership(v, ownership)):
+            return False
+        view.setCurrentIndex(view.indexOfPage(widget))
+        return True
+
+    def let_go(v, view):
+        assert view.pageCount() == 1
+        assert view._releasePageWithOwnership(0)
+        assert view.takePage(0) is None
+
+    return Host(
+        make=_with_one(lambda v, p: v.FlipView(p), lambda v, c, w: c._addPageWithOwnership(w, v.WidgetOwnership.Owned)), add=add,
+        count=lambda c: c.pageCount(), holds=lambda c, w: c.indexOfPage(w) >= 0, let_go=let_go)
+
+
+def _drawer(ownership):
+    def make(v, parent):
+        drawer = v.DrawerView(parent, animationEnabled=False)
+        drawer.setIsOpen(True)
+        return drawer
+
+    def let_go(v, drawer):
+        assert drawer.takeContentWidget() is None
+        assert drawer._setContentWidgetWithOwnership(QLabel("next"), v.WidgetOwnership.Owned)
+        assert drawer._setContentWidgetWithOwnership(None, v.WidgetOwnership.Borrowed)
+
+    return Host(
+        make=make, add=lambda v, c, w: c._setContentWidgetWithOwnership(w, _ownership(v, ownership)),
+        count=lambda c: int(c.contentWidget() is not None), holds=lambda c, w: c.contentWidget() is w,
+        let_go=let_go)
+
+
+def _edge(view_name, part):
+    setter, getter, text = f"set{part}", part.lower(), f"set{part}Text"
+
+    def add(v, view, widget):
+        getattr(view, setter)(widget)
+        return getattr(view, getter)() is widget
+
+    def let_go(v, view):
+        getattr(view, setter)(QLabel("next"))
+        getattr(view, setter)(None)
+        getattr(view, text)("text")
+        getattr(view, text)("")
+
+    return Host(
+        make=lambda v, p: getattr(v, view_name)(p), add=add,
+        count=lambda c: int(getattr(c, getter)() is not None),
+        holds=lambda c, w: getattr(c, getter)() is w, let_go=let_go)
+
+
+def _stack(ownership):
+    def make(v, parent):
+        view = v.StackView(parent, transitionType=v.StackView.StackViewTransitionType.Immediate)
+        assert view._pushItemWithOwnership(QLabel("base"), v.WidgetOwnership.Owned)
+        return view
+
+    def let_go(v, view):
+        assert view._replaceCurrentWithOwnership(QLabel("next"), v.WidgetOwnership.Owned)
+        assert view.clear()
+
+    return Host(
+        make=make, add=lambda v, c, w: c._pushItemWithOwnership(w, _ownership(v, ownership)),
+        count=lambda c: c.depth(), holds=lambda c, w: c.contains(w), let_go=let_go)
+
+
+HOSTS = {
+    **{f"ScrollView content, {o}": _scroll_content(o) for o in OWNERSHIPS},
+    **{f"SplitView pane, {o}": _split(o) for o in OWNERSHIPS},
+    **{f"FlipView page, {o}": _flip(o) for o in OWNERSHIPS},
+    **{f"DrawerView content, {o}": _drawer(o) for o in OWNERSHIPS},
+    **{f"{view} {part.lower()}": _edge(view, part) for view in ("ListView", "FileListView")
+       for part in ("Header", "Footer")},
+    **{f"StackView item, {o}": _stack(o) for o in OWNERSHIPS},
+}
 
 
 def _move(v, host, widget, move, window):
@@ -70,6 +174,8 @@ def _move(v, host, widget, move, window):
 def test_moved_widget_stays_where_it_went(zzr, window, name, move):
     v = zzr.velora
     host = HOSTS[name]
+    # The other control's own slides would move the widget as they run.
+    zzr.setMotionMode(v.MotionMode.Disabled)
     # The control is Python's own, so that dropping it deletes it.
     control = host.make(v, None)
     control.resize(400, 400)
