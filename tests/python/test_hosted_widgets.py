@@ -139,7 +139,60 @@ def _stack(ownership):
         count=lambda c: c.depth(), holds=lambda c, w: c.contains(w), let_go=let_go)
 
 
+def _open_expander(v, parent=None):
+    expander = v.Expander(parent, animationEnabled=False)
+    expander.setExpanded(True)
+    return expander
+
+
+def _expander(ownership):
+    def let_go(v, expander):
+        assert expander.takeContentWidget() is None
+        assert expander._setContentWidgetWithOwnership(QLabel("next"), v.WidgetOwnership.Owned)
+        assert expander.setContentWidget(None)
+
+    return Host(
+        make=_open_expander, add=lambda v, c, w: c._setContentWidgetWithOwnership(w, _ownership(v, ownership)),
+        count=lambda c: int(c.contentWidget() is not None), holds=lambda c, w: c.contentWidget() is w,
+        let_go=let_go)
+
+
+def _accordion(ownership):
+    def make(v, parent):
+        accordion = v.Accordion(parent)
+        assert accordion._addItemWithOwnership(_open_expander(v), v.WidgetOwnership.Owned)
+        return accordion
+
+    def let_go(v, accordion):
+        assert accordion.count() == 1
+        assert accordion.removeItem(0)
+        assert accordion.takeItem(0) is None
+
+    return Host(
+        make=make, add=lambda v, c, w: c._addItemWithOwnership(w, _ownership(v, ownership)),
+        count=lambda c: c.count(), holds=lambda c, w: c.indexOf(w) >= 0, let_go=let_go,
+        make_widget=_open_expander)
+
+
+def _field(ownership):
+    def make(v, parent):
+        return v.Field(parent, labelText="Name")
+
+    def let_go(v, field):
+        assert field.takeEditor() is None
+        field.releaseEditor()
+        assert field._setEditorWithOwnership(QLabel("next"), v.WidgetOwnership.Owned)
+        field.releaseEditor()
+
+    return Host(
+        make=make, add=lambda v, c, w: c._setEditorWithOwnership(w, _ownership(v, ownership)),
+        count=lambda c: int(c.editor() is not None), holds=lambda c, w: c.editor() is w, let_go=let_go)
+
+
 HOSTS = {
+    **{f"Expander content, {o}": _expander(o) for o in OWNERSHIPS},
+    **{f"Accordion item, {o}": _accordion(o) for o in OWNERSHIPS},
+    **{f"Field editor, {o}": _field(o) for o in OWNERSHIPS},
     **{f"ScrollView content, {o}": _scroll_content(o) for o in OWNERSHIPS},
     **{f"SplitView pane, {o}": _split(o) for o in OWNERSHIPS},
     **{f"FlipView page, {o}": _flip(o) for o in OWNERSHIPS},

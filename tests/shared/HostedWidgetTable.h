@@ -5,9 +5,12 @@
 // widget's layout, given a parent by hand, or deleted. Afterwards A must have let go of it: it counts
 // nothing, sizes nothing, and neither its own later calls nor its deletion reach the widget.
 
+#include <QtCore/QByteArray>
 #include <QtCore/QList>
 #include <QtCore/QPointer>
 #include <QtCore/QString>
+
+#include "core/WidgetOwnership.h"
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
 #include <QtWidgets/QLabel>
@@ -16,13 +19,14 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
 
 namespace zuzezuza::test {
 
 /// How to drive one control that takes widgets.
 struct HostingControl
 {
-    const char *name = "";
+    QByteArray name;
     /// A new control inside @p parent, sized by the fixture.
     std::function<QWidget *(QWidget *parent)> make;
     /// Hands @p widget to @p control; true when it took it.
@@ -38,6 +42,19 @@ struct HostingControl
     /// The widget to host; a label unless the control takes only widgets of its own kind.
     std::function<QWidget *()> makeWidget = [] { return new QLabel(QStringLiteral("hosted")); };
 };
+
+/// The three ownerships with the names rows carry, for controls that take one.
+inline constexpr std::pair<velora::WidgetOwnership, const char *> kHostedOwnerships[] = {
+    { velora::WidgetOwnership::Owned, "owned" },
+    { velora::WidgetOwnership::Reparented, "reparented" },
+    { velora::WidgetOwnership::Borrowed, "borrowed" },
+};
+
+/// The control a row drives, as its own type.
+template<typename Control> Control *hostingControl(QWidget *control)
+{
+    return static_cast<Control *>(control);
+}
 
 enum class HostedMove {
     SameKind, ///< added to another control of the same kind
@@ -59,7 +76,7 @@ inline void addHostingRows(const QList<HostingControl> &controls)
     };
     for (int i = 0; i < controls.size(); ++i) {
         for (const auto &[move, moveName] : moves)
-            QTest::addRow("%s, %s", controls.at(i).name, moveName) << i << int(move);
+            QTest::addRow("%s, %s", controls.at(i).name.constData(), moveName) << i << int(move);
     }
 }
 
