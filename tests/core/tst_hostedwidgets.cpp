@@ -1,5 +1,7 @@
+#include "HostedWidgetTable.h"
 #include "TestRunner.h"
 
+#include "core/AnchorLayout.h"
 #include "core/HostedWidgets_p.h"
 
 #include <QtTest/QTest>
@@ -7,10 +9,34 @@
 
 #include <memory>
 
+using velora::AnchorLayout;
 using velora::WidgetOwnership;
 using velora::detail::HostedWidgets;
+using zuzezuza::test::HostingControl;
 
 namespace {
+
+// The anchor layout is a QLayout: Qt itself takes a widget out of it when another parent takes it.
+QList<HostingControl> coreHosts()
+{
+    HostingControl anchored;
+    anchored.name = "AnchorLayout widget";
+    anchored.make = [](QWidget *parent) {
+        auto *host = new QWidget(parent);
+        new AnchorLayout(host);
+        return host;
+    };
+    anchored.add = [](QWidget *c, QWidget *w) {
+        auto *layout = static_cast<AnchorLayout *>(c->layout());
+        AnchorLayout::Anchors anchors;
+        anchors.fill = true;
+        layout->addAnchoredWidget(w, anchors);
+        return layout->indexOf(w) >= 0;
+    };
+    anchored.count = [](QWidget *c) { return c->layout()->count(); };
+    anchored.holds = [](QWidget *c, const QWidget *w) { return c->layout()->indexOf(w) >= 0; };
+    return { anchored };
+}
 
 struct HostedFixture
 {
@@ -48,6 +74,8 @@ private Q_SLOTS:
     void controlsOwnMovesAreNoDeparture();
     void deletedWidgetIsLetGo();
     void handlerMayDeleteTheRecords();
+    void hostedWidgetFollowsQtParent_data() { zuzezuza::test::addHostingRows(coreHosts()); }
+    void hostedWidgetFollowsQtParent() { zuzezuza::test::runHostingRow(coreHosts()); }
 };
 
 void HostedWidgetsTest::releaseFollowsOwnership_data()
