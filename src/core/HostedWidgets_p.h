@@ -34,9 +34,9 @@ namespace velora::detail {
     the control's own business, and so is any move made inside an InternalMove scope.
 
     Detection costs one event filter per hosted widget that looks at the event type and nothing else,
-    and a parent walk on ParentChange only. The object is meant to be a member of the control's private
-    part, without a Qt parent: it then goes before the control's QWidget base deletes the children, and
-    with it every connection, so no handler runs for a control being destroyed.
+    and a look at the new parent on ParentChange only. The object is meant to be a member of the
+    control's private part, without a Qt parent: it then goes before the control's QWidget base deletes
+    the children, and with it every connection, so no handler runs for a control being destroyed.
 */
 class HostedWidgets final : public QObject
 {
@@ -51,8 +51,9 @@ public:
         (static_cast it); for Destroyed only its address, to find the control's own entry by. A widget
         announces its deletion from QWidget's destructor, before guarded pointers to it are cleared:
         the control's QPointers (and Qt's, like QScrollArea::widget()) may still read non-null then,
-        and must be compared, not followed. The handler may emit the control's signals; whatever a slot
-        does then, including deleting the control, the widget or this object, is safe here.
+        and must be compared, not followed. The handler runs inside the call that moved the widget (the
+        other container's addWidget(), say), as QStackedWidget's widgetRemoved does; it may emit the
+        control's signals, and a slot may delete the control and with it this object.
     */
     using DepartureHandler = std::function<void(QObject *widget, Departure departure)>;
 
