@@ -64,6 +64,7 @@ namespace detail {
 
 DrawerViewPrivate::DrawerViewPrivate(DrawerView *view)
     : q(view)
+    , hosted(view, [this](QObject *, velora::detail::HostedWidgets::Departure) { handleContentDeparted(); })
 {
 }
 
@@ -293,24 +294,19 @@ void DrawerViewPrivate::observeContentWidget(
     QWidget *widget, QWidget *previousParent, WidgetOwnership ownership)
 {
     contentWidget = widget;
-    contentPreviousParent = previousParent;
     if (!widget) {
         contentOwnership = WidgetOwnership::Borrowed;
         return;
     }
     contentOwnership = ownership;
-    contentDestroyedConnection
-        = QObject::connect(widget, &QObject::destroyed, q, [this] { handleContentDestroyed(); });
+    hosted.add(widget, ownership, previousParent);
 }
 
-void DrawerViewPrivate::handleContentDestroyed()
+void DrawerViewPrivate::handleContentDeparted()
 {
     const WidgetOwnership old = contentOwnership;
     contentWidget = nullptr;
-    contentPreviousParent = nullptr;
     contentOwnership = WidgetOwnership::Borrowed;
-    QObject::disconnect(contentDestroyedConnection);
-    contentDestroyedConnection = {};
     updateContentGeometry();
     notifyDrawerViewAccessibilityContentChanged(q);
     const QPointer<DrawerView> guard(q);
@@ -321,30 +317,19 @@ void DrawerViewPrivate::handleContentDestroyed()
 
 QWidget *DrawerViewPrivate::releaseContentWidget(bool deleteOwned, bool restoreParent)
 {
-    QObject::disconnect(contentDestroyedConnection);
-    contentDestroyedConnection = {};
-    QWidget *widget = contentWidget.data();
-    if (!widget) {
-        contentWidget = nullptr;
-        contentPreviousParent = nullptr;
-        contentOwnership = WidgetOwnership::Borrowed;
-        return nullptr;
-    }
     const WidgetOwnership ownership = contentOwnership;
-    QWidget *previousParent = contentPreviousParent.data();
+    const QPointer<QWidget> previousParent = hosted.formerParent(contentWidget.data());
+    QWidget *widget = hosted.forget(contentWidget.data());
     contentWidget = nullptr;
-    contentPreviousParent = nullptr;
     contentOwnership = WidgetOwnership::Borrowed;
-    widget->hide();
-    if (ownership == WidgetOwnership::Owned && deleteOwned) {
-        delete widget;
+    if (!widget)
         return nullptr;
-    }
-    if (ownership == WidgetOwnership::Reparented && restoreParent)
-        widget->setParent(previousParent);
-    else
-        widget->setParent(nullptr);
-    return widget;
+    WidgetOwnership disposal = WidgetOwnership::Borrowed;
+    if (ownership == WidgetOwnership::Owned && deleteOwned)
+        disposal = WidgetOwnership::Owned;
+    else if (ownership == WidgetOwnership::Reparented && restoreParent)
+        disposal = WidgetOwnership::Reparented;
+    return velora::detail::HostedWidgets::dispose(widget, disposal, previousParent.data());
 }
 
 } // namespace detail
@@ -403,7 +388,6 @@ DrawerView::~DrawerView()
     }
     d->destroyScrim();
     d->releaseContentWidget(true, true);
-    QObject::disconnect(d->contentDestroyedConnection);
 }
 
 bool DrawerView::isOpen() const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "collections/DrawerView.h"
+#include "core/HostedWidgets_p.h"
 
 #include <QtCore/QMetaObject>
 #include <QtCore/QPoint>
@@ -58,7 +59,8 @@ public:
     // Content.
     void observeContentWidget(QWidget *widget, QWidget *previousParent, WidgetOwnership ownership);
     QWidget *releaseContentWidget(bool deleteOwned, bool restoreParent);
-    void handleContentDestroyed();
+    /// The content another parent took or that was deleted: let go as if taken, without touching it.
+    void handleContentDeparted();
 
     // Opening and closing.
     void beginVisibleTransition();
@@ -106,9 +108,9 @@ public:
     bool hostAssigned = false;
     QPointer<QWidget> focusRestoreTarget;
     QPointer<QWidget> contentWidget;
-    QPointer<QWidget> contentPreviousParent;
+    /// The content's record, with the parent it had before it was handed in.
+    velora::detail::HostedWidgets hosted;
     WidgetOwnership contentOwnership = WidgetOwnership::Borrowed;
-    QMetaObject::Connection contentDestroyedConnection;
     overlay::OverlayCoordinator *coordinator = nullptr;
     overlay::detail::ModalFocusTrap *focusTrap = nullptr;
     QPropertyAnimation *positionAnimation = nullptr;

@@ -56,6 +56,8 @@ QRect flipViewPageIndicatorRect(const QRect &r, Qt::Orientation orientation, int
 
 FlipViewPrivate::FlipViewPrivate(FlipView *view)
     : q(view)
+    , hosted(
+          view, [this](QObject *key, velora::detail::HostedWidgets::Departure) { handlePageDeparted(key); })
 {
 }
 
@@ -140,7 +142,7 @@ FlipViewPrivate::PageRecord FlipViewPrivate::extract(int index)
     const int oldCount = int(pages.size());
     const int oldCurrent = currentIndex;
     PageRecord record = pages.takeAt(index);
-    QObject::disconnect(record.destroyedConnection);
+    hosted.forget(record.widget.data());
     const QPointer<FlipView> guard(q);
     updateAfterPageRemoval(index);
     if (guard)
@@ -167,7 +169,7 @@ void FlipViewPrivate::updateAfterPageRemoval(int index)
     Q_EMIT q->currentIndexChanged(currentIndex);
 }
 
-void FlipViewPrivate::handlePageDestroyed(QWidget *key)
+void FlipViewPrivate::handlePageDeparted(QObject *key)
 {
     if (destroying)
         return;
@@ -220,14 +222,15 @@ FlipView::~FlipView()
         d->slideAnimation->deleteLater();
     }
     for (const detail::FlipViewPrivate::PageRecord &record : std::as_const(d->pages)) {
-        QObject::disconnect(record.destroyedConnection);
         QWidget *page = record.widget.data();
-        if (!page)
+        const WidgetOwnership ownership = d->hosted.ownership(page);
+        const QPointer<QWidget> previousParent = d->hosted.formerParent(page);
+        if (!d->hosted.forget(page))
             continue;
-        if (record.ownership == WidgetOwnership::Borrowed)
+        if (ownership == WidgetOwnership::Borrowed)
             page->setParent(nullptr);
-        else if (record.ownership == WidgetOwnership::Reparented)
-            page->setParent(record.previousParent.data());
+        else if (ownership == WidgetOwnership::Reparented)
+            page->setParent(previousParent.data());
     }
 }
 
@@ -243,7 +246,8 @@ QWidget *FlipView::pageAt(int index) const
 
 WidgetOwnership FlipView::pageOwnershipAt(int index) const
 {
-    return isValidPageIndex(index) ? d->pages.at(index).ownership : WidgetOwnership::Borrowed;
+    return isValidPageIndex(index) ? d->hosted.ownership(d->pages.at(index).widget.data())
+                                   : WidgetOwnership::Borrowed;
 }
 
 int FlipView::indexOfPage(const QWidget *page) const
@@ -275,10 +279,7 @@ bool FlipView::insertPage(int index, QWidget *page, WidgetOwnership ownership)
     detail::FlipViewPrivate::PageRecord record;
     record.key = page;
     record.widget = page;
-    record.previousParent = page->parentWidget();
-    record.ownership = ownership;
-    record.destroyedConnection
-        = connect(page, &QObject::destroyed, this, [this, page] { d->handlePageDestroyed(page); });
+    d->hosted.add(page, ownership);
     page->setParent(this);
     d->pages.insert(position, record);
 
@@ -318,7 +319,8 @@ QWidget *FlipView::takePage(int index)
         return nullptr;
     const QPointer<QWidget> page = d->pages.at(index).widget;
     d->extract(index);
-    if (!page)
+    // A slot of the removal may have given it another home meanwhile: then it is that home's.
+    if (!page || page->parentWidget() != this)
         return nullptr;
     page->hide();
     page->setParent(nullptr);
@@ -334,17 +336,13 @@ bool FlipView::releasePage(int index)
 {
     if (!isValidPageIndex(index))
         return false;
+    QWidget *held = d->pages.at(index).widget.data();
+    const WidgetOwnership ownership = d->hosted.ownership(held);
+    const QPointer<QWidget> previousParent = d->hosted.formerParent(held);
     const detail::FlipViewPrivate::PageRecord record = d->extract(index);
     QWidget *page = record.widget.data();
-    if (!page)
-        return true;
-    page->hide();
-    if (record.ownership == WidgetOwnership::Owned)
-        delete page;
-    else if (record.ownership == WidgetOwnership::Reparented)
-        page->setParent(record.previousParent.data());
-    else
-        page->setParent(nullptr);
+    if (page && page->parentWidget() == this)
+        velora::detail::HostedWidgets::dispose(page, ownership, previousParent.data());
     return true;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "collections/FlipView.h"
+#include "core/HostedWidgets_p.h"
 
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QList>
@@ -48,9 +49,6 @@ public:
     {
         QWidget *key = nullptr;
         QPointer<QWidget> widget;
-        QPointer<QWidget> previousParent;
-        WidgetOwnership ownership = WidgetOwnership::Owned;
-        QMetaObject::Connection destroyedConnection;
     };
 
     explicit FlipViewPrivate(FlipView *view);
@@ -60,7 +58,8 @@ public:
     bool animateSlide(int from, int to);
     PageRecord extract(int index);
     void updateAfterPageRemoval(int index);
-    void handlePageDestroyed(QWidget *key);
+    /// A page another parent took or that was deleted: removed as if it were taken, without touching it.
+    void handlePageDeparted(QObject *key);
     void handleSlideFinished();
     void raiseOverlay();
     bool slideRunning() const;
@@ -74,6 +73,8 @@ public:
     FlipView *const q;
     FlipViewOverlay *overlay = nullptr;
     QList<PageRecord> pages;
+    /// The pages' ownership and former parents.
+    velora::detail::HostedWidgets hosted;
     int currentIndex = -1;
     Qt::Orientation orientation = Qt::Horizontal;
     bool showNavigationButtons = true;

@@ -36,6 +36,10 @@ QRect ListViewPrivate::currentItemFocusRect() const
 ListViewPrivate::ListViewPrivate(ListView *view)
     : ItemViewPrivate(view, view)
     , q(view)
+    , edgeWidgets(view,
+          [this](QObject *widget, velora::detail::HostedWidgets::Departure) {
+              handleEdgeWidgetDeparted(widget);
+          })
     , rowSizes(view)
 {
     // The corners show with the background even without a border; without a background the list
@@ -84,7 +88,6 @@ void ListViewPrivate::layoutFooter()
 bool ListViewPrivate::installEdgeWidget(bool top, QWidget *widget)
 {
     QPointer<QWidget> &slot = top ? header : footer;
-    QMetaObject::Connection &watch = top ? headerDestroyed : footerDestroyed;
     bool &owns = top ? ownsHeader : ownsFooter;
     if (slot == widget)
         return true;
@@ -92,8 +95,8 @@ bool ListViewPrivate::installEdgeWidget(bool top, QWidget *widget)
         qCWarning(logging::layoutCategory) << "ListView refuses itself or an ancestor as" << (top ? "header" : "footer");
         return true;
     }
-    QObject::disconnect(watch);
-    if (QWidget *old = slot.data()) {
+    // An old widget that another parent took meanwhile is no longer the list's to hide.
+    if (QWidget *old = edgeWidgets.forget(slot.data())) {
         old->hide();
         if (owns)
             old->deleteLater();
@@ -101,19 +104,9 @@ bool ListViewPrivate::installEdgeWidget(bool top, QWidget *widget)
     slot = widget;
     owns = false;
     if (widget) {
+        edgeWidgets.add(widget, WidgetOwnership::Owned);
         widget->setParent(q);
         widget->show();
-        // A destroyed caller widget counts as removed.
-        watch = QObject::connect(widget, &QObject::destroyed, q, [this, top] {
-            // The guarded pointer is not cleared yet while destroyed() is emitted.
-            (top ? header : footer) = nullptr;
-            (top ? ownsHeader : ownsFooter) = false;
-            if (top)
-                chrome.setTopWidget(nullptr);
-            updateViewportMargins();
-            chrome.sync();
-            Q_EMIT(top ? q->headerChanged() : q->footerChanged());
-        });
     }
     if (top)
         chrome.setTopWidget(widget);
@@ -124,6 +117,21 @@ bool ListViewPrivate::installEdgeWidget(bool top, QWidget *widget)
     const QPointer<ListView> guard(q);
     Q_EMIT(top ? q->headerChanged() : q->footerChanged());
     return !guard.isNull();
+}
+
+void ListViewPrivate::handleEdgeWidgetDeparted(QObject *widget)
+{
+    // While destroyed() is emitted the guarded pointers are not cleared yet: both compare.
+    const bool top = header.data() == widget;
+    if (!top && footer.data() != widget)
+        return;
+    (top ? header : footer) = nullptr;
+    (top ? ownsHeader : ownsFooter) = false;
+    if (top)
+        chrome.setTopWidget(nullptr);
+    updateViewportMargins();
+    chrome.sync();
+    Q_EMIT(top ? q->headerChanged() : q->footerChanged());
 }
 
 void ListViewPrivate::setEdgeText(bool top, const QString &text)
@@ -283,8 +291,8 @@ ListView::~ListView()
 {
     d->destroying = true;
     // Children outlive the private state: nothing they emit while they go may reach it.
-    disconnect(d->headerDestroyed);
-    disconnect(d->footerDestroyed);
+    d->edgeWidgets.forget(d->header.data());
+    d->edgeWidgets.forget(d->footer.data());
     QAbstractScrollArea::verticalScrollBar()->disconnect(this);
     QAbstractScrollArea::horizontalScrollBar()->disconnect(this);
     for (QVariantAnimation *animation : findChildren<QVariantAnimation *>(Qt::FindDirectChildrenOnly))

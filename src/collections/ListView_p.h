@@ -3,6 +3,7 @@
 #include "collections/ItemView_p.h"
 #include "collections/ListView.h"
 #include "collections/ListViewDelegates.h"
+#include "core/HostedWidgets_p.h"
 
 #include <QtCore/QHash>
 #include <QtCore/QPersistentModelIndex>
@@ -124,6 +125,9 @@ public:
 
     explicit ListViewPrivate(ListView *view);
 
+    /// The header or footer left: another parent took it or it was deleted. Empties its slot.
+    void handleEdgeWidgetDeparted(QObject *widget);
+
     /// The row's fill, inset in the row as the delegates draw it.
     QRect currentItemFocusRect() const override;
 
@@ -132,8 +136,8 @@ public:
     QString footerText;
     QPointer<QWidget> header;
     QPointer<QWidget> footer;
-    QMetaObject::Connection headerDestroyed;
-    QMetaObject::Connection footerDestroyed;
+    /// The header's and footer's records; a slot empties when another parent takes its widget.
+    velora::detail::HostedWidgets edgeWidgets;
     bool ownsHeader = false;
     bool ownsFooter = false;
     bool canReorder = false;

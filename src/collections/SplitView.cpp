@@ -19,6 +19,9 @@ namespace detail {
 
 SplitViewPrivate::SplitViewPrivate(SplitView *view)
     : q(view)
+    , hosted(view, [this](QObject *key, velora::detail::HostedWidgets::Departure departure) {
+        handlePaneDeparted(key, departure);
+    })
 { }
 
 QRect SplitViewPrivate::stripRect(int position, int length) const
@@ -273,8 +276,7 @@ void SplitViewPrivate::extractPaneRecord(int index, PaneRecord &record)
 {
     record = panes.takeAt(index);
     ++structureGeneration;
-    QObject::disconnect(record.destroyedConnection);
-    if (QWidget *widget = record.widget.data()) {
+    if (QWidget *widget = hosted.forget(record.widget.data())) {
         widget->removeEventFilter(q);
         widget->hide();
     }
@@ -301,13 +303,17 @@ void SplitViewPrivate::finishPaneRemoval(int index, QWidget *widget)
     notifySplitViewAccessibilityStructureChanged(q);
 }
 
-void SplitViewPrivate::handlePaneDestroyed(QObject *key)
+void SplitViewPrivate::handlePaneDeparted(QObject *key, velora::detail::HostedWidgets::Departure departure)
 {
+    const bool moved = departure == velora::detail::HostedWidgets::Departure::Moved;
     for (qsizetype i = 0; i < panes.size(); ++i) {
         if (panes.at(i).key == key) {
+            QWidget *widget = moved ? panes.at(i).key : nullptr;
+            if (widget)
+                widget->removeEventFilter(q);
             panes.removeAt(i);
             ++structureGeneration;
-            finishPaneRemoval(int(i), nullptr);
+            finishPaneRemoval(int(i), widget);
             return;
         }
     }
@@ -337,17 +343,18 @@ SplitView::SplitView(QWidget *parent)
 SplitView::~SplitView()
 {
     for (SplitViewPrivate::PaneRecord &record : d->panes) {
-        disconnect(record.destroyedConnection);
         QWidget *widget = record.widget.data();
-        if (!widget)
+        const WidgetOwnership ownership = d->hosted.ownership(widget);
+        const QPointer<QWidget> previousParent = d->hosted.formerParent(widget);
+        if (!d->hosted.forget(widget))
             continue;
         widget->removeEventFilter(this);
-        switch (record.ownership) {
+        switch (ownership) {
         case WidgetOwnership::Borrowed:
             widget->setParent(nullptr);
             break;
         case WidgetOwnership::Reparented:
-            widget->setParent(record.previousParent.data());
+            widget->setParent(previousParent.data());
             break;
         case WidgetOwnership::Owned:
             // Qt's deletion of the children takes it.
@@ -369,12 +376,9 @@ int SplitView::insertPane(int index, QWidget *pane, WidgetOwnership ownership, c
     SplitViewPrivate::PaneRecord record;
     record.widget = pane;
     record.key = pane;
-    record.previousParent = pane->parentWidget();
-    record.ownership = ownership;
     record.limits = { options.minimumSize, options.preferredSize, options.maximumSize, options.fill };
     detail::normalizeSplitViewPane(record.limits);
-    record.destroyedConnection
-        = connect(pane, &QObject::destroyed, this, [this, pane](QObject *) { d->handlePaneDestroyed(pane); });
+    d->hosted.add(pane, ownership);
 
     if (pane->parentWidget() != this)
         pane->setParent(this);
@@ -443,23 +447,16 @@ bool SplitView::releasePaneAt(int index)
 {
     if (!d->validPane(index))
         return false;
+    QWidget *pane = d->panes.at(index).widget.data();
+    const WidgetOwnership ownership = d->hosted.ownership(pane);
+    const QPointer<QWidget> previousParent = d->hosted.formerParent(pane);
     SplitViewPrivate::PaneRecord record;
     d->extractPaneRecord(index, record);
     const QPointer<QWidget> widget = record.widget;
     d->finishPaneRemoval(index, widget.data());
-    if (!widget)
-        return true;
-    switch (record.ownership) {
-    case WidgetOwnership::Owned:
-        delete widget.data();
-        break;
-    case WidgetOwnership::Reparented:
-        widget->setParent(record.previousParent.data());
-        break;
-    case WidgetOwnership::Borrowed:
-        widget->setParent(nullptr);
-        break;
-    }
+    // A slot of the removal may have given it another home meanwhile: then it is that home's.
+    if (widget && widget->parentWidget() == this)
+        velora::detail::HostedWidgets::dispose(widget.data(), ownership, previousParent.data());
     return true;
 }
 
@@ -506,7 +503,8 @@ QRect SplitView::handleGeometry(int index) const
 
 WidgetOwnership SplitView::paneOwnershipAt(int index) const
 {
-    return d->validPane(index) ? d->panes.at(index).ownership : WidgetOwnership::Borrowed;
+    return d->validPane(index) ? d->hosted.ownership(d->panes.at(index).widget.data())
+                               : WidgetOwnership::Borrowed;
 }
 
 int SplitView::paneMinimumSize(int index) const

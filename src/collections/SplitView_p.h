@@ -2,6 +2,7 @@
 
 #include "collections/SplitView.h"
 #include "collections/SplitViewState_p.h"
+#include "core/HostedWidgets_p.h"
 
 #include <QtCore/QList>
 #include <QtCore/QPointer>
@@ -18,11 +19,8 @@ public:
         QPointer<QWidget> widget;
         /// Never cleared: the identity that the destroyed notification still finds.
         QWidget *key = nullptr;
-        QPointer<QWidget> previousParent;
-        velora::WidgetOwnership ownership = velora::WidgetOwnership::Owned;
         SplitViewPaneLimits limits;
         QRect geometry;
-        QMetaObject::Connection destroyedConnection;
     };
 
     struct HandlePair
@@ -65,7 +63,8 @@ public:
 
     void extractPaneRecord(int index, PaneRecord &record);
     void finishPaneRemoval(int index, QWidget *widget);
-    void handlePaneDestroyed(QObject *key);
+    /// A pane another parent took or that was deleted: removed as if it were taken, without touching it.
+    void handlePaneDeparted(QObject *key, velora::detail::HostedWidgets::Departure departure);
     /// Emits paneSizeChanged when the stored preferred length differs from @p oldPreferred.
     void emitPaneSizeIfChanged(int index, int oldPreferred);
 
@@ -87,6 +86,8 @@ public:
     SplitView *const q;
 
     QList<PaneRecord> panes;
+    /// The panes' ownership and former parents.
+    velora::detail::HostedWidgets hosted;
     QList<QRect> handleRects;
     QList<HandlePair> handlePairs;
     QList<QPointer<QWidget>> handleWidgets;

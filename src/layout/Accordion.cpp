@@ -1,6 +1,7 @@
 #include "layout/Accordion.h"
 
 #include "core/EnumMember_p.h"
+#include "core/HostedWidgets_p.h"
 #include "core/Logging.h"
 #include "core/ParentLoop_p.h"
 #include "layout/Expander.h"
@@ -9,6 +10,8 @@
 #include <QtCore/QPointer>
 #include <QtGui/QKeyEvent>
 #include <QtWidgets/QBoxLayout>
+
+#include <algorithm>
 
 namespace velora::layout {
 
@@ -19,10 +22,7 @@ struct ItemRecord
     // Kept after the expander is gone, to find the record while it is being destroyed.
     Expander *expander = nullptr;
     QPointer<Expander> guarded;
-    QPointer<QWidget> previousParent;
-    WidgetOwnership ownership = WidgetOwnership::Borrowed;
     QMetaObject::Connection expansionConnection;
-    QMetaObject::Connection destructionConnection;
 };
 
 } // namespace
@@ -32,6 +32,9 @@ class AccordionPrivate
 public:
     explicit AccordionPrivate(Accordion *q)
         : q(q)
+        , hosted(q, [this](QObject *expander, velora::detail::HostedWidgets::Departure departure) {
+            handleExpanderDeparted(expander, departure);
+        })
     {
     }
 
@@ -41,7 +44,8 @@ public:
     bool enforceSingleExpansion(Expander *keep);
     Expander *releaseItem(int index, bool deleteOwned, bool giveBackReparented, bool emitSignals);
     void handleExpansionChanged(Expander *expander, bool expanded);
-    void handleExpanderDestroyed(Expander *expander);
+    /// An expander another parent took (removed as if taken) or that was deleted.
+    void handleExpanderDeparted(QObject *expander, velora::detail::HostedWidgets::Departure departure);
     bool tryFocusHeader(int index);
     bool focusHeaderAt(int index);
     bool focusRelativeHeader(int index, int step);
@@ -49,6 +53,8 @@ public:
     Accordion *const q;
     QVBoxLayout *layout = nullptr;
     QList<ItemRecord> records;
+    /// The items' ownership and former parents.
+    velora::detail::HostedWidgets hosted;
     Accordion::ExpansionMode mode = Accordion::ExpansionMode::Single;
     bool enforcing = false;
 };
@@ -99,8 +105,9 @@ Expander *AccordionPrivate::releaseItem(
 {
     const ItemRecord record = records.takeAt(index);
     QObject::disconnect(record.expansionConnection);
-    QObject::disconnect(record.destructionConnection);
-    Expander *expander = record.guarded.data();
+    const WidgetOwnership ownership = hosted.ownership(record.expander);
+    const QPointer<QWidget> previousParent = hosted.formerParent(record.expander);
+    Expander *expander = hosted.forget(record.guarded.data()) ? record.guarded.data() : nullptr;
 
     if (!expander) {
         q->updateGeometry();
@@ -128,15 +135,15 @@ Expander *AccordionPrivate::releaseItem(
     }
 
     // Only the record's copy is used from here on: a slot above may have deleted the accordion.
-    if (record.ownership == WidgetOwnership::Owned) {
+    if (ownership == WidgetOwnership::Owned) {
         if (deleteOwned) {
             delete expander;
             return nullptr;
         }
         return expander;
     }
-    const bool giveBack = record.ownership == WidgetOwnership::Reparented && giveBackReparented;
-    expander->setParent(giveBack ? record.previousParent.data() : nullptr);
+    const bool giveBack = ownership == WidgetOwnership::Reparented && giveBackReparented;
+    expander->setParent(giveBack ? previousParent.data() : nullptr);
     return expander;
 }
 
@@ -154,16 +161,28 @@ void AccordionPrivate::handleExpansionChanged(Expander *expander, bool expanded)
         Q_EMIT q->itemExpansionChanged(index, expanded);
 }
 
-void AccordionPrivate::handleExpanderDestroyed(Expander *expander)
+void AccordionPrivate::handleExpanderDeparted(
+    QObject *expander, velora::detail::HostedWidgets::Departure departure)
 {
-    const int index = indexOfRaw(expander);
-    if (index < 0)
+    // Found by address: a deleted expander is no longer one, and is not cast back to one.
+    const auto found = std::find_if(records.cbegin(), records.cend(), [expander](const ItemRecord &record) {
+        return static_cast<const void *>(record.expander) == static_cast<const void *>(expander);
+    });
+    if (found == records.cend())
         return;
+    const int index = int(found - records.cbegin());
     const ItemRecord record = records.takeAt(index);
     QObject::disconnect(record.expansionConnection);
-    QObject::disconnect(record.destructionConnection);
     q->updateGeometry();
+    const QPointer<Accordion> guard(q);
     Q_EMIT q->countChanged(int(records.size()));
+    // Taken by another parent it is removed as if taken; deleted, its removal has no item to name.
+    if (departure != velora::detail::HostedWidgets::Departure::Moved || !guard)
+        return;
+    // The layout let go of it already; the accordion's own filter on its header goes too.
+    if (QWidget *header = detail::expanderHeader(record.expander))
+        header->removeEventFilter(q);
+    Q_EMIT q->itemRemoved(index, record.expander);
 }
 
 bool AccordionPrivate::tryFocusHeader(int index)
@@ -271,16 +290,13 @@ bool Accordion::insertItem(int index, Expander *item, velora::WidgetOwnership ow
     ItemRecord record;
     record.expander = item;
     record.guarded = item;
-    record.previousParent = item->parentWidget();
-    record.ownership = ownership;
+    d->hosted.add(item, ownership);
     item->setParent(this);
     d->layout->insertWidget(position, item, 0);
     if (QWidget *header = detail::expanderHeader(item))
         header->installEventFilter(this);
     record.expansionConnection = connect(item, &Expander::expandedChanged, this,
         [this, item](bool expanded) { d->handleExpansionChanged(item, expanded); });
-    record.destructionConnection
-        = connect(item, &QObject::destroyed, this, [this, item] { d->handleExpanderDestroyed(item); });
     d->records.insert(position, record);
     item->show();
 
@@ -312,7 +328,7 @@ Expander *Accordion::takeItem(int index)
 {
     if (index < 0 || index >= count())
         return nullptr;
-    d->records[index].ownership = WidgetOwnership::Borrowed;
+    d->hosted.setOwnership(d->records.at(index).expander, WidgetOwnership::Borrowed);
     return d->releaseItem(index, false, false, true);
 }
 
@@ -332,7 +348,7 @@ velora::WidgetOwnership Accordion::itemOwnershipAt(int index) const
 {
     if (index < 0 || index >= count())
         return WidgetOwnership::Borrowed;
-    return d->records.at(index).ownership;
+    return d->hosted.ownership(d->records.at(index).expander);
 }
 
 bool Accordion::eventFilter(QObject *watched, QEvent *event)

@@ -43,6 +43,7 @@ using detail::kExpanderHeaderHeight;
 
 ExpanderPrivate::ExpanderPrivate(Expander *q)
     : q(q)
+    , hosted(q, [this](QObject *, velora::detail::HostedWidgets::Departure) { handleContentDeparted(); })
 {
 }
 
@@ -79,6 +80,7 @@ void ExpanderPrivate::build()
     divider->hide();
 
     clip = new QWidget(q);
+    hosted.addHolder(clip);
     clip->setObjectName(QStringLiteral("veloraExpanderClip"));
     clip->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     clip->setFixedHeight(0);
@@ -208,21 +210,19 @@ void ExpanderPrivate::handleMotionPolicyChanged()
     runTransitionTo(expanded ? 1.0 : 0.0, animationEnabled);
 }
 
-void ExpanderPrivate::forgetContent()
+QWidget *ExpanderPrivate::forgetContent()
 {
-    QObject::disconnect(contentDestroyedConnection);
-    contentDestroyedConnection = {};
+    QWidget *held = hosted.forget(content.data());
     content = nullptr;
-    contentPreviousParent = nullptr;
     ownership = WidgetOwnership::Borrowed;
+    return held;
 }
 
 WidgetOwnership ExpanderPrivate::releaseContent(bool deleteOwned, bool giveBackReparented)
 {
-    QWidget *widget = content.data();
     const WidgetOwnership oldOwnership = ownership;
-    const QPointer<QWidget> previousParent = contentPreviousParent;
-    forgetContent();
+    const QPointer<QWidget> previousParent = hosted.formerParent(content.data());
+    QWidget *widget = forgetContent();
     if (!widget)
         return oldOwnership;
 
@@ -244,10 +244,9 @@ WidgetOwnership ExpanderPrivate::releaseContent(bool deleteOwned, bool giveBackR
     return oldOwnership;
 }
 
-void ExpanderPrivate::handleContentDestroyed()
+void ExpanderPrivate::handleContentDeparted()
 {
     const WidgetOwnership oldOwnership = ownership;
-    contentDestroyedConnection = {};
     forgetContent();
     naturalHeight = 0;
     const QPointer<Expander> guard(q);
@@ -433,8 +432,8 @@ bool Expander::setContentWidget(QWidget *widget, velora::WidgetOwnership ownersh
 
     if (widget) {
         d->content = widget;
-        d->contentPreviousParent = previousParent;
         d->ownership = ownership;
+        d->hosted.add(widget, ownership, previousParent.data());
         // Only the two directions change: a word-wrapped label keeps its height-for-width flag, by which
         // it is measured.
         QSizePolicy policy = widget->sizePolicy();
@@ -442,8 +441,6 @@ bool Expander::setContentWidget(QWidget *widget, velora::WidgetOwnership ownersh
         policy.setVerticalPolicy(QSizePolicy::Fixed);
         widget->setSizePolicy(policy);
         widget->show();
-        d->contentDestroyedConnection
-            = connect(widget, &QObject::destroyed, this, [this] { d->handleContentDestroyed(); });
     } else {
         d->ownership = WidgetOwnership::Borrowed;
     }
@@ -470,9 +467,11 @@ QWidget *Expander::takeContentWidget()
     if (!widget)
         return nullptr;
     const WidgetOwnership oldOwnership = d->ownership;
-    d->forgetContent();
-    widget->hide();
-    widget->setParent(nullptr);
+    widget = d->forgetContent();
+    if (widget) {
+        widget->hide();
+        widget->setParent(nullptr);
+    }
     d->naturalHeight = 0;
     const QPointer<Expander> guard(this);
     d->applyFraction(0.0);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/HostedWidgets_p.h"
 #include "core/WidgetOwnership.h"
 #include "layout/Expander.h"
 
@@ -63,8 +64,10 @@ public:
 
     /// Forgets the content and hands it on by its ownership. Returns the ownership it had.
     WidgetOwnership releaseContent(bool deleteOwned, bool giveBackReparented);
-    void forgetContent();
-    void handleContentDestroyed();
+    /// Forgets the content; answers it while it is still in the clip, null once it is someone else's.
+    QWidget *forgetContent();
+    /// The content another parent took or that was deleted: let go as if taken, without touching it.
+    void handleContentDeparted();
 
     void beginViewportTransition();
     void synchronizeViewportLayout();
@@ -85,9 +88,9 @@ public:
     QString headerText;
 
     QPointer<QWidget> content;
-    QPointer<QWidget> contentPreviousParent;
     WidgetOwnership ownership = WidgetOwnership::Borrowed;
-    QMetaObject::Connection contentDestroyedConnection;
+    /// The content's record, with the parent it had before it was handed in.
+    velora::detail::HostedWidgets hosted;
 
     bool expanded = false;
     bool animationEnabled = true;

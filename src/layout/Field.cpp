@@ -33,6 +33,9 @@ void setStyleSheetIfChanged(textfields::Label *label, const QString &styleSheet)
 
 FieldPrivate::FieldPrivate(Field *q)
     : q(q)
+    , hosted(q, [this](QObject *widget, velora::detail::HostedWidgets::Departure departure) {
+        handleEditorDeparted(widget, departure);
+    })
 { }
 
 void FieldPrivate::build()
@@ -61,6 +64,7 @@ void FieldPrivate::build()
     captionLayout->addStretch(1);
 
     editorHost = new QWidget(q);
+    hosted.addHolder(editorHost);
     editorHost->setObjectName(QStringLiteral("veloraFieldEditorHost"));
     editorHost->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     hostLayout = new QVBoxLayout(editorHost);
@@ -210,15 +214,14 @@ void FieldPrivate::restoreEditorAccessibleName(QWidget *widget)
     accessibleNameManaged = false;
 }
 
-void FieldPrivate::forgetEditor()
+QWidget *FieldPrivate::forgetEditor()
 {
-    QObject::disconnect(destroyedConnection);
-    destroyedConnection = {};
+    QWidget *held = hosted.forget(editor.data());
     editor = nullptr;
-    editorPreviousParent = nullptr;
     ownership = WidgetOwnership::Borrowed;
     q->setFocusProxy(nullptr);
     caption->setBuddy(nullptr);
+    return held;
 }
 
 WidgetOwnership FieldPrivate::releaseEditorInternal(bool deleteOwned, bool giveBackReparented)
@@ -227,9 +230,10 @@ WidgetOwnership FieldPrivate::releaseEditorInternal(bool deleteOwned, bool giveB
     if (!widget)
         return ownership;
     const WidgetOwnership oldOwnership = ownership;
-    const QPointer<QWidget> previousParent = editorPreviousParent;
+    const QPointer<QWidget> previousParent = hosted.formerParent(widget);
     restoreEditorAccessibleName(widget);
-    forgetEditor();
+    if (!forgetEditor())
+        return oldOwnership;
 
     if (oldOwnership == WidgetOwnership::Owned) {
         // Not deleted here means the field itself is ending: the editor stays in the host and goes
@@ -244,10 +248,12 @@ WidgetOwnership FieldPrivate::releaseEditorInternal(bool deleteOwned, bool giveB
     return oldOwnership;
 }
 
-void FieldPrivate::handleEditorDestroyed()
+void FieldPrivate::handleEditorDeparted(QObject *widget, velora::detail::HostedWidgets::Departure departure)
 {
     const WidgetOwnership oldOwnership = ownership;
-    destroyedConnection = {};
+    // The name the field gave a moved editor is the field's label: it does not go along.
+    if (departure == velora::detail::HostedWidgets::Departure::Moved)
+        restoreEditorAccessibleName(static_cast<QWidget *>(widget));
     savedAccessibleName.clear();
     appliedAccessibleName.clear();
     accessibleNameManaged = false;
@@ -397,14 +403,12 @@ bool Field::setEditor(QWidget *widget, velora::WidgetOwnership ownership)
 
     if (widget) {
         d->editor = widget;
-        d->editorPreviousParent = previousParent;
+        d->hosted.add(widget, ownership, previousParent.data());
         d->savedAccessibleName = savedName;
         d->appliedAccessibleName = savedName;
         d->accessibleNameManaged = savedName.isEmpty();
         d->ownership = ownership;
         widget->show();
-        d->destroyedConnection
-            = connect(widget, &QObject::destroyed, this, [this] { d->handleEditorDestroyed(); });
         setFocusProxy(widget);
         d->caption->setBuddy(widget);
     }
@@ -430,8 +434,9 @@ QWidget *Field::takeEditor()
         return nullptr;
     const WidgetOwnership oldOwnership = d->ownership;
     d->restoreEditorAccessibleName(widget);
-    d->forgetEditor();
-    widget->setParent(nullptr);
+    widget = d->forgetEditor();
+    if (widget)
+        widget->setParent(nullptr);
     d->updateAccessible();
     const QPointer<Field> guard(this);
     Q_EMIT editorChanged(nullptr);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/HostedWidgets_p.h"
 #include "core/WidgetOwnership.h"
 #include "layout/Field.h"
 
@@ -40,8 +41,10 @@ public:
     void restoreEditorAccessibleName(QWidget *widget);
     /// Forgets the editor and hands it on by its ownership. Returns the ownership it had.
     WidgetOwnership releaseEditorInternal(bool deleteOwned, bool giveBackReparented);
-    void handleEditorDestroyed();
-    void forgetEditor();
+    /// The editor another parent took or that was deleted: let go as if taken, without keeping it.
+    void handleEditorDeparted(QObject *widget, velora::detail::HostedWidgets::Departure departure);
+    /// Forgets the editor; answers it while it is still in the host, null once it is someone else's.
+    QWidget *forgetEditor();
 
     Field *const q;
 
@@ -65,9 +68,9 @@ public:
     textfields::Label *statusMessage = nullptr;
 
     QPointer<QWidget> editor;
-    QPointer<QWidget> editorPreviousParent;
     WidgetOwnership ownership = WidgetOwnership::Borrowed;
-    QMetaObject::Connection destroyedConnection;
+    /// The editor's record, with the parent it had before it was handed in.
+    velora::detail::HostedWidgets hosted;
     QString savedAccessibleName;
     QString appliedAccessibleName;
     bool accessibleNameManaged = false;

@@ -12,6 +12,7 @@
 #include <QtCore/QPropertyAnimation>
 #include <QtGui/QWheelEvent>
 #include <QtWidgets/QScrollBar>
+#include <QtWidgets/private/qscrollarea_p.h>
 
 #include <algorithm>
 #include <limits>
@@ -75,6 +76,9 @@ void ScrollViewPrivate::init()
         if (q->verticalScrollBar()->value() != value)
             q->verticalScrollBar()->setValue(value);
     });
+
+    // The content lives in the viewport; anywhere else it belongs to whoever put it there.
+    hosted.setHoldTest([this](const QWidget *widget) { return widget->parentWidget() == q->viewport(); });
 
     // Pinch gestures are grabbed by updatePinchGrab() only while the user may zoom.
     q->installEventFilter(q);
@@ -330,9 +334,12 @@ void ScrollViewPrivate::observeContentWidget(
     if (oldContent && oldContent != widget && oldContent != q->QScrollArea::widget())
         oldContent->removeEventFilter(q);
 
+    if (oldContent && oldContent != widget)
+        hosted.forget(oldContent);
     content = widget;
-    contentPreviousParent = previousParent;
     contentOwnership = ownership;
+    if (widget)
+        hosted.add(widget, ownership, previousParent);
     zoomAwareContent = nullptr;
     if (widget) {
         zoomAwareContent = dynamic_cast<ScrollViewZoomAware *>(widget);
@@ -373,7 +380,6 @@ QWidget *ScrollViewPrivate::releaseContentWidget(bool allowDelete, bool allowRep
     synchronizeContentWidget(false);
     const auto clearState = [this] {
         content = nullptr;
-        contentPreviousParent = nullptr;
         zoomAwareContent = nullptr;
         contentBaseSize = QSizeF(-1.0, -1.0);
         contentOwnership = WidgetOwnership::Owned;
@@ -383,28 +389,64 @@ QWidget *ScrollViewPrivate::releaseContentWidget(bool allowDelete, bool allowRep
         clearState();
         return nullptr;
     }
+    const WidgetOwnership ownership = contentOwnership;
+    const QPointer<QWidget> previousParent = hosted.formerParent(widget);
+    if (!hosted.forget(widget)) {
+        // No longer in the viewport: it is someone else's, and stays as it is.
+        forgetBaseWidget();
+        clearState();
+        return nullptr;
+    }
     widget->removeEventFilter(q);
     // What the view grabbed goes back with the widget.
     if (zoomMode == ZoomMode::Enabled)
         widget->ungrabGesture(Qt::PinchGesture);
-    const WidgetOwnership ownership = contentOwnership;
-    QWidget *previousParent = contentPreviousParent.data();
     settingContent = true;
     q->QScrollArea::takeWidget();
     settingContent = false;
     clearState();
-    widget->hide();
 
-    if (ownership == WidgetOwnership::Owned && allowDelete) {
-        delete widget;
-        return nullptr;
-    }
-    if (ownership == WidgetOwnership::Reparented && allowReparent) {
-        widget->setParent(previousParent);
-        return widget;
-    }
-    widget->setParent(nullptr);
-    return widget;
+    WidgetOwnership disposal = WidgetOwnership::Borrowed;
+    if (ownership == WidgetOwnership::Owned && allowDelete)
+        disposal = WidgetOwnership::Owned;
+    else if (ownership == WidgetOwnership::Reparented && allowReparent)
+        disposal = WidgetOwnership::Reparented;
+    return detail::HostedWidgets::dispose(widget, disposal, previousParent);
+}
+
+void ScrollViewPrivate::forgetBaseWidget()
+{
+    // QScrollArea lets go of its widget only by reparenting it (takeWidget()) or by deleting it (the
+    // next setWidget()); a widget another parent took must keep that parent, so only the area's
+    // pointer is cleared. Otherwise the area would go on moving and sizing it, and delete it later.
+    auto *base = static_cast<QScrollAreaPrivate *>(QObjectPrivate::get(q));
+    base->widget = nullptr;
+}
+
+void ScrollViewPrivate::onContentDeparted(QObject *widget, detail::HostedWidgets::Departure departure)
+{
+    // The filter is the view's own and would go on reading the widget's input elsewhere; the gesture
+    // grab and the size limits may be the new owner's by now and stay.
+    if (departure == detail::HostedWidgets::Departure::Moved)
+        static_cast<QWidget *>(widget)->removeEventFilter(q);
+    // A widget being deleted still fills the area's guarded pointer, and would be adopted again.
+    if (q->QScrollArea::widget() == widget)
+        forgetBaseWidget();
+    const WidgetOwnership oldOwnership = contentOwnership;
+    content = nullptr;
+    zoomAwareContent = nullptr;
+    contentBaseSize = QSizeF(-1.0, -1.0);
+    contentSizeFixed = false;
+    contentOwnership = WidgetOwnership::Owned;
+    stopZoomAnimation();
+    // The base area resets its bars to an empty range on a resizable pass.
+    q->QScrollArea::setWidgetResizable(q->widgetResizable());
+    syncFloatingScrollBar();
+
+    const QPointer<ScrollView> guard(q);
+    Q_EMIT q->contentWidgetChanged(nullptr);
+    if (guard && oldOwnership != WidgetOwnership::Owned && !content)
+        Q_EMIT q->contentOwnershipChanged(WidgetOwnership::Owned);
 }
 
 ScrollView::ScrollView(QWidget *parent)

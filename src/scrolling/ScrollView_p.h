@@ -2,6 +2,8 @@
 
 #include "scrolling/ScrollView.h"
 
+#include "core/HostedWidgets_p.h"
+
 #include <QtCore/QPointF>
 #include <QtCore/QPointer>
 #include <QtCore/QSizeF>
@@ -31,6 +33,9 @@ public:
 
     explicit ScrollViewPrivate(ScrollView *owner)
         : q(owner)
+        , hosted(owner, [this](QObject *widget, detail::HostedWidgets::Departure departure) {
+            onContentDeparted(widget, departure);
+        })
     { }
 
     void init();
@@ -58,6 +63,10 @@ public:
         QWidget *widget, QWidget *previousParent, WidgetOwnership ownership, bool emitSignals);
     void synchronizeContentWidget(bool emitSignals);
     QWidget *releaseContentWidget(bool allowDelete, bool allowReparent);
+    /// The content left: another parent took it or it was deleted. Let go of it as if it were taken.
+    void onContentDeparted(QObject *widget, detail::HostedWidgets::Departure departure);
+    /// Makes the base area forget its widget without reparenting or deleting it.
+    void forgetBaseWidget();
 
     // Zoom (ScrollViewZoom.cpp).
     double clampedZoomFactor(double factor) const;
@@ -95,8 +104,9 @@ public:
     QWidget *cornerWidget = nullptr;
     ScrollBar *floatingVerticalBar = nullptr;
 
+    // The content's record, with the parent it had before it was handed in.
+    detail::HostedWidgets hosted;
     QPointer<QWidget> content;
-    QPointer<QWidget> contentPreviousParent;
     WidgetOwnership contentOwnership = WidgetOwnership::Owned;
     bool settingContent = false;
     bool panGrabbed = true; // Qt's scroll area grabs on its viewport as it is built
