@@ -179,6 +179,7 @@ void addStackView(QList<HostingControl> &rows)
         row.removalSpy = [](QWidget *c) {
             return std::make_unique<QSignalSpy>(hostingControl<StackView>(c), &StackView::depthChanged);
         };
+        row.baseHidesWhatLeaves = true;
         rows.append(row);
     }
 }

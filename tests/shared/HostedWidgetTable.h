@@ -41,6 +41,8 @@ struct HostingControl
     std::function<std::unique_ptr<QSignalSpy>(QWidget *control)> removalSpy;
     /// The widget to host; a label unless the control takes only widgets of its own kind.
     std::function<QWidget *()> makeWidget = [] { return new QLabel(QStringLiteral("hosted")); };
+    /// The control's Qt base hides a widget that leaves it (QStackedWidget does), so a move keeps it hidden.
+    bool baseHidesWhatLeaves = false;
 };
 
 /// The three ownerships with the names rows carry, for controls that take one.
@@ -102,6 +104,7 @@ inline void runHostingRow(const QList<HostingControl> &controls)
     QVERIFY(row.holds(a, widget));
     QCOMPARE(row.count(a), countBefore + 1);
     QCoreApplication::processEvents();
+    const bool hiddenWhileHosted = widget->isHidden();
     const std::unique_ptr<QSignalSpy> removal = row.removalSpy ? row.removalSpy(a) : nullptr;
 
     QPointer<QWidget> b;
@@ -157,6 +160,10 @@ inline void runHostingRow(const QList<HostingControl> &controls)
     else
         QCOMPARE(placed.data(), b.data());
     QCoreApplication::processEvents();
+    // A shown parent's layout shows what it is given unless it was hidden on purpose: a widget the
+    // control showed must not come out of the move hidden by the control letting go of it.
+    if (how == HostedMove::Layout && !hiddenWhileHosted && !row.baseHidesWhatLeaves)
+        QVERIFY(widget->isVisible());
     const QRect geometry = widget->geometry();
     const bool hidden = widget->isHidden();
 
