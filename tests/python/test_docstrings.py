@@ -5,6 +5,7 @@ import enum
 import inspect
 import pathlib
 import pydoc
+import re
 
 import pytest
 
@@ -22,6 +23,9 @@ def _classes(zz):
                 if not hasattr(value, "staticMetaObject") and not hasattr(value, "__copy__"):
                     pending.append(value)
     return found
+
+
+README = pathlib.Path(__file__).resolve().parents[2] / "README.md"
 
 
 def _own_doc(cls):
@@ -196,3 +200,29 @@ def test_reset_theme_tokens_documents_each_token_it_puts_back(zz, qapp, change, 
     assert read(zz) == built_in
     shown = " ".join(pydoc.render_doc(zz.resetThemeTokens, renderer=pydoc.plaintext).split())
     assert named in shown, shown
+
+
+def _underscore_methods(zz):
+    """"Class._name" for every method with a leading underscore that a class of the module declares,
+    classes below velora named from there ("windowing.TitleBar")."""
+    found = set()
+    for cls in _classes(zz):
+        for name, value in vars(cls).items():
+            if name.startswith("_") and not name.startswith("__") and callable(value) \
+                    and not isinstance(value, type):
+                found.add(f"{cls.__qualname__.removeprefix('velora.')}.{name}")
+    return found
+
+
+def test_readme_lists_every_underscore_method(zz):
+    """The README's brief of the module names each method whose native operation Python reaches under a
+    name of its own, in its table of class and names, and nothing the module lacks."""
+    section = README.read_text(encoding="utf-8").split("## The Python module in brief", 1)[1]
+    section = section.split("\n## ", 1)[0]
+    listed = set()
+    for row in re.finditer(r"^\| `([\w.]+)` \| (.*) \|$", section, re.M):
+        listed |= {f"{row.group(1)}.{name}" for name in re.findall(r"`(_\w+)`", row.group(2))}
+    module = _underscore_methods(zz)
+    assert len(module) > 40
+    assert not module - listed, f"not in the README: {sorted(module - listed)}"
+    assert not listed - module, f"in the README, not in the module: {sorted(listed - module)}"
