@@ -12,8 +12,14 @@ properties that the classes take from library bases.
 
 Members without a comment of their own take one from what the header does document: an accessor or
 the notify signal of a documented property, an enumeration that is a documented property's type.
+
+The prose names the C++ members. Every "Class.method()" it mentions must exist on that Python class,
+its bases included: a member Python reaches under a name of its own (SpatialView::addWidget(), which
+is _addWidgetWithOwnership in Python) is given that name; any other mention that Python lacks is an
+error, and the generator fails naming the text and the mention.
 --report prints what is documented and what is not.
 """
+import importlib
 import json
 import pathlib
 import re
@@ -473,20 +479,31 @@ ENUM_CREATED = re.compile(
 
 
 def read_wrappers(generated_dir):
-    """(classes, enumerations, signature lines): Python path -> C++ name for classes and enumerations,
-    and every signature text of the module."""
+    """(classes, enumerations, signature lines, bases): Python path -> C++ name for classes and
+    enumerations, every signature text of the module, and the bases of each class, as Python paths of
+    the module's classes and as (PySide6 module, class name) pairs."""
     classes, enumerations, lines = {}, {}, []
+    specs, type_bases = {}, {}
     for path in sorted(pathlib.Path(generated_dir).glob("*.cpp")):
         text = path.read_text(encoding="utf-8")
-        specs = dict(SPEC_NAME.findall(text))
+        own_specs = dict(SPEC_NAME.findall(text))
+        specs.update(own_specs)
         for _, cpp, spec in WRAPPER_TYPE.findall(text):
-            if spec in specs:
-                classes[python_path(specs[spec])] = cpp
+            if spec in own_specs:
+                classes[python_path(own_specs[spec])] = cpp
         for python, cpp in ENUM_CREATED.findall(text):
             enumerations[python_path(python)] = cpp
         for _, body in SIGNATURE_ARRAY.findall(text):
             lines += re.findall(r'"((?:\\.|[^"\\])*)"', body)
-    return classes, enumerations, lines
+        type_bases.update(TYPE_BASES.findall(text))
+    bases = {}
+    for name, body in type_bases.items():
+        if f"Sbk_{name}" not in specs:
+            continue
+        library = [python_path(specs[f"Sbk_{base}"]) for base in LIBRARY_BASE.findall(body)
+                   if f"Sbk_{base}" in specs]
+        bases[python_path(specs[f"Sbk_{name}"])] = (library, QT_BASE.findall(body))
+    return classes, enumerations, lines, bases
 
 
 # --- Keywords a constructor takes through a library base ---------------------------------------------
@@ -497,6 +514,7 @@ SIGNATURE_BLOCK = re.compile(
     r"#else\n.*?#endif\n", re.S)
 TYPE_BASES = re.compile(r"AutoDecRef Sbk_(\w+)_Type_bases\(PyTuple_Pack\(\d+,(.*?)\)\);", re.S)
 LIBRARY_BASE = re.compile(rf"Sbk_{MODULE.lstrip('_')}TypeStructs\[SBK_(\w+)_IDX\]")
+QT_BASE = re.compile(r"SbkPySide6_(Qt\w+)TypeStructs\[SBK_(\w+)_IDX\]")
 KEYWORD_ONLY = "*:KeywordOnly=None"
 
 
@@ -751,7 +769,7 @@ def signature_texts(name, overloads, method):
 class Documentation:
     def __init__(self, source_dir, typesystem, generated_dir):
         self.scopes, self.functions = read_headers(source_dir)
-        self.classes, self.enumerations, lines = read_wrappers(generated_dir)
+        self.classes, self.enumerations, lines, self.bases = read_wrappers(generated_dir)
         self.renames = read_renames(typesystem)
         self.texts = {}  # Python path -> (kind, prose)
         self.signatures = {}  # Python path -> (text signature or None, typed lines)
@@ -914,6 +932,84 @@ class Documentation:
             if docs:
                 self.texts[path] = ("method", "\n\n".join(docs))
 
+    def python_members(self, path):
+        """The names Python finds on the module's class at @p path, its bases included, or None when
+        the module has no such class. Qt bases are asked through PySide6."""
+        if path not in self.classes:
+            return None
+        names, pending, seen = set(), [path], set()
+        while pending:
+            current = pending.pop()
+            if current in seen:
+                continue
+            seen.add(current)
+            prefix = current + "."
+            for known in (*self.overloads, *self.texts, *self.classes, *self.enumerations):
+                if known.startswith(prefix) and "." not in known[len(prefix):]:
+                    names.add(known[len(prefix):])
+            scope = self.scope_of(self.classes[current])
+            if scope is not None:
+                names.update(scope.properties)
+                names.update(m.name for m in scope.members if m.kind in ("signal", "field", "enum"))
+            library, qt = self.bases.get(current, ([], []))
+            pending.extend(library)
+            for module, name in qt:
+                qt_class = qt_class_of(module, name)
+                if qt_class is not None:
+                    names.update(dir(qt_class))
+        return names
+
+    def python_names_of(self, path, cpp_name):
+        """The Python names under which the class at @p path, or the nearest base declaring one,
+        reaches its C++ member @p cpp_name."""
+        pending, seen = [path], set()
+        while pending:
+            current = pending.pop(0)
+            if current in seen or current not in self.classes:
+                continue
+            seen.add(current)
+            found = sorted(python for python, cpp in self.renames.get(self.classes[current], {}).items()
+                           if cpp == cpp_name)
+            if found:
+                return found
+            pending.extend(self.bases.get(current, ([], []))[0])
+        return []
+
+    def resolve_mentions(self):
+        """Gives every "Class.method()" of the prose the member's Python name where it has one of its
+        own; returns the mentions Python lacks, one message each."""
+        errors = []
+        if qt_class_of("QtCore", "QObject") is None:
+            return [f"PySide6 cannot be imported by {sys.executable}: the members of Qt's classes cannot be checked"]
+        for path, (kind, text) in sorted(self.texts.items()):
+            rewritten = MENTION.sub(lambda found: self.resolve_mention(path, found, errors), text)
+            if rewritten != text:
+                self.texts[path] = (kind, rewritten)
+        return errors
+
+    def resolve_mention(self, path, found, errors):
+        qualified, member = found.group("owner"), found.group("member")
+        name = qualified.rpartition(".")[2]
+        candidates = [p for p in self.classes if p.rpartition(".")[2] == name]
+        if len(candidates) > 1:
+            candidates = [p for p in candidates if ("." + p).endswith("." + qualified)] or candidates
+        if not candidates:
+            qt_class = qt_class_of(None, name)
+            if qt_class is None:
+                errors.append(f"{path}: mentions {qualified}.{member}(), and Python has no class {name}")
+            elif not hasattr(qt_class, member):
+                errors.append(f"{path}: mentions {qualified}.{member}(), which {name} lacks in Python")
+            return found.group()
+        owner = candidates[0]
+        if member in self.python_members(owner):
+            return found.group()
+        python = self.python_names_of(owner, member)
+        if len(python) == 1:
+            return f"{qualified}.{python[0]}("
+        hint = f"; Python has {', '.join(python)}" if python else ""
+        errors.append(f"{path}: mentions {qualified}.{member}(), which the Python class {owner} lacks{hint}")
+        return found.group()
+
     def docstring(self, path):
         """The docstring Python gets: text signature, typed lines, prose."""
         kind, prose = self.texts.get(path, ("method", ""))
@@ -923,6 +1019,29 @@ class Documentation:
         head = f"{plain}\n--\n\n" if plain else ""
         body = "\n".join(typed)
         return head + body + (f"\n\n{prose}" if prose else "")
+
+
+# "Class.method(" in prose: an owner whose last part is capitalised, with or without its namespaces.
+MENTION = re.compile(r"(?<![\w.])(?P<owner>(?:[A-Za-z_]\w*\.)*[A-Z]\w*)\.(?P<member>[A-Za-z_]\w*)\(")
+
+_qt_modules = None
+
+
+def qt_class_of(module, name):
+    """The PySide6 class @p name of @p module (any of QtCore, QtGui, QtWidgets when None), or None."""
+    global _qt_modules
+    if _qt_modules is None:
+        _qt_modules = {}
+        for candidate in ("QtCore", "QtGui", "QtWidgets"):
+            try:
+                _qt_modules[candidate] = importlib.import_module(f"PySide6.{candidate}")
+            except ImportError:
+                pass
+    for candidate in ([module] if module else ["QtWidgets", "QtGui", "QtCore"]):
+        found = getattr(_qt_modules.get(candidate), name, None)
+        if isinstance(found, type):
+            return found
+    return None
 
 
 def indent_entry(text):
@@ -981,6 +1100,14 @@ def main(argv):
     source_dir, typesystem, generated_dir, output_cpp, output_json = argv[1:6]
     inherit_constructor_keywords(generated_dir)
     documentation = Documentation(source_dir, typesystem, generated_dir).build()
+    errors = documentation.resolve_mentions()
+    if errors:
+        print("generate_docs.py: the documentation names members that Python does not have:", file=sys.stderr)
+        for error in errors:
+            print("  " + error, file=sys.stderr)
+        print("Name the Python member in the header's comment, or give the member its Python name in the type "
+              "system.", file=sys.stderr)
+        return 1
     write_cpp(documentation, output_cpp)
     write_json(documentation, output_json)
     if "--report" in argv:

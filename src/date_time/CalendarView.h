@@ -119,6 +119,8 @@ public:
     void onThemeUpdated() override;
 
 public Q_SLOTS:
+    /// The shown month stays as it is, also when @p date lies in another one (QCalendarWidget turns to
+    /// the date's month instead): call setVisibleMonth() as well to show the date.
     void setSelectedDate(QDate date);
     void setVisibleMonth(QDate month);
     void setMinDate(QDate date);

@@ -2,6 +2,7 @@
 
 #include "basicinput/Button_p.h"
 #include "core/IconCatalog.h"
+#include "core/KeyboardFocus_p.h"
 #include "core/Painting_p.h"
 #include "menus_toolbars/CommandAccessibility_p.h"
 #include "menus_toolbars/CommandActionModel_p.h"
@@ -217,9 +218,33 @@ void CommandPresenter::changeEvent(QEvent *event)
 
 void CommandPresenter::paintEvent(QPaintEvent *event)
 {
-    Button::paintEvent(event);
-    if (m_mode == Mode::Row)
-        paintOverflowContent();
+    if (m_mode == Mode::Bar) {
+        Button::paintEvent(event);
+        return;
+    }
+    // A row is filled while the pointer is on it, as a menu row is; its check state is the check
+    // mark's alone. The subtle face of a checked button would fill it at rest too.
+    const bool pointerOn = interactionState() != Rest || isDown() || underMouse();
+    if (!isChecked() || menuRowTakesCurrentFill(isEnabled(), pointerOn))
+        Button::paintEvent(event);
+    else
+        paintRowFocus();
+    paintOverflowContent();
+}
+
+void CommandPresenter::paintRowFocus()
+{
+    // What the face of the row at rest shows besides its fill.
+    if (!hasFocusVisual() || !velora::detail::showsKeyboardFocus(this))
+        return;
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setOpacity(contentOpacity());
+    const QMargins radii = cornerRadii();
+    const int radius = std::max({ radii.left(), radii.top(), radii.right(), radii.bottom() });
+    const Colors &colors = themeColorsRef();
+    painting::detail::paintFocusIndicator(
+        painter, QRectF(rect()), radius, colors.strokeFocusOuter, colors.strokeFocusInner);
 }
 
 void CommandPresenter::paintOverflowContent()

@@ -48,6 +48,7 @@ protected:
     void changeEvent(QEvent *event) override;
 
 private:
+    void paintRowFocus();
     void paintOverflowContent();
     void forgetMeasures();
 

@@ -449,9 +449,8 @@ void VeloraMenu::paintEvent(QPaintEvent *)
         const QColor primary = enabled ? colors.textPrimary : colors.textDisabled;
         const QColor secondary = enabled ? colors.textSecondary : colors.textDisabled;
 
-        // The highlight follows the pointer and the keyboard alone; a checked row shows its check mark.
-        // Were it highlighted too, two rows would claim to be the one the user is on.
-        if (enabled && action == active) {
+        // The highlight follows the pointer and the keyboard alone.
+        if (detail::menuRowTakesCurrentFill(enabled, action == active)) {
             const QRectF band(row.adjusted(spacing.gap.tight, 1, -spacing.gap.tight, -1));
             const QColor highlight = colors.subtleSecondary;
             if (highlight.isValid() && highlight.alpha() > 0) {

@@ -13,6 +13,7 @@
 #include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>
 #include <QtGui/QShortcutEvent>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QMenu>
 
 #include <algorithm>
@@ -82,6 +83,82 @@ QChar menuBarAccessKey(const QString &text, const QString &accessKey)
         return text.at(i + 1).toUpper();
     }
     return {};
+}
+
+namespace {
+
+// Deep enough for any real menu tree; a menu that is its own ancestor ends there.
+constexpr int kMaxMenuDepth = 16;
+
+enum Route : int {
+    NoRoute = 0,
+    ThroughBar = 1,
+    Elsewhere = 2,
+};
+
+// Where Qt's shortcut lookup may find \a action live: through \a bar, through another widget, or
+// nowhere (a menu nobody shows as an item).
+int shortcutRoutes(const QAction *action, const QWidget *bar, int depth)
+{
+    int routes = NoRoute;
+    const QObjectList objects = action->associatedObjects();
+    for (QObject *object : objects) {
+        if (object == bar)
+            routes |= ThroughBar;
+        else if (auto *menu = qobject_cast<QMenu *>(object))
+            routes |= depth < kMaxMenuDepth ? shortcutRoutes(menu->menuAction(), bar, depth + 1) : Elsewhere;
+        else
+            routes |= Elsewhere;
+    }
+    return routes;
+}
+
+bool claims(const QAction *row, const QKeySequence &typed)
+{
+    const QList<QKeySequence> shortcuts = row->shortcuts();
+    return std::any_of(shortcuts.cbegin(), shortcuts.cend(),
+        [&typed](const QKeySequence &shortcut) { return typed.matches(shortcut) != QKeySequence::NoMatch; });
+}
+
+void collectBarFocusOnlyRows(
+    const QMenu *menu, const QWidget *bar, const QKeySequence &typed, int depth, QList<QAction *> &rows)
+{
+    if (!menu || menu->isVisible() || depth >= kMaxMenuDepth)
+        return;
+    const QList<QAction *> actions = menu->actions();
+    for (QAction *row : actions) {
+        if (QMenu *submenu = row->menu()) {
+            collectBarFocusOnlyRows(submenu, bar, typed, depth + 1, rows);
+            continue;
+        }
+        const Qt::ShortcutContext context = row->shortcutContext();
+        if (!row->isEnabled() || (context != Qt::WidgetShortcut && context != Qt::WidgetWithChildrenShortcut)
+            || rows.contains(row) || !claims(row, typed))
+            continue;
+        if (shortcutRoutes(row, bar, 0) == ThroughBar)
+            rows.append(row);
+    }
+}
+
+} // namespace
+
+QList<QAction *> barFocusOnlyShortcutRows(const QWidget *bar, const QKeyEvent &key)
+{
+    QList<QAction *> rows;
+    if (!bar || key.key() == 0 || key.key() == Qt::Key_unknown)
+        return rows;
+    QList<QKeySequence> typed { QKeySequence(key.keyCombination()) };
+    // Qt looks a keypad key up without its keypad modifier as well.
+    if (key.modifiers().testFlag(Qt::KeypadModifier)) {
+        typed.append(QKeySequence(
+            QKeyCombination(key.modifiers().setFlag(Qt::KeypadModifier, false), Qt::Key(key.key()))));
+    }
+    const QList<QAction *> items = bar->actions();
+    for (const QKeySequence &sequence : std::as_const(typed)) {
+        for (const QAction *item : items)
+            collectBarFocusOnlyRows(item->menu(), bar, sequence, 0, rows);
+    }
+    return rows;
 }
 
 } // namespace detail
@@ -407,6 +484,11 @@ bool VeloraMenuBar::eventFilter(QObject *watched, QEvent *event)
 
 bool VeloraMenuBar::event(QEvent *event)
 {
+    // Qt makes a row's widget shortcut live while the widget its menu is an item of has the focus. Qt's
+    // own bar never takes the focus, so there such a row is live only in its open menu; this bar is a
+    // tab stop, and the closed menus' rows would take the key from the window's own shortcuts.
+    if (event->type() == QEvent::ShortcutOverride && QApplication::focusWidget() == this)
+        d->closedMenuShortcuts.hold(detail::barFocusOnlyShortcutRows(this, *static_cast<QKeyEvent *>(event)));
     // Qt's menu bar registers the text mnemonics of its items as window shortcuts and would open the
     // menu at its own item geometry, ignoring "accessKey"; they go through the bar's access keys.
     if (event->type() == QEvent::Shortcut && isEnabled()) {

@@ -22,6 +22,10 @@ class VeloraMenuBarPrivate;
     With the Alt key held, a letter activates the first visible, enabled item whose access key it is:
     the action's "accessKey" property when it holds more than blanks, else the mnemonic of its text.
 
+    The bar is a tab stop. While it has the focus, a row of a closed menu whose shortcut context is
+    Qt::WidgetShortcut or Qt::WidgetWithChildrenShortcut leaves its keys to the window's own shortcuts, as
+    with Qt's menu bar, which never takes the focus; in its open menu the row takes them.
+
     The bar always stays a widget in the window: it never hands its menus to a global menu of the
     desktop, which would leave nothing of the painted bar (isNativeMenuBar() is false). The row does
     not wrap; items beyond the bar's width lie past its right edge.

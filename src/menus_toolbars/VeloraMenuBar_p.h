@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/Typography.h"
+#include "menus_toolbars/ShortcutLookupHold_p.h"
 
 #include <QtCore/QHash>
 #include <QtCore/QMetaObject>
@@ -11,6 +12,7 @@
 
 QT_BEGIN_NAMESPACE
 class QAction;
+class QKeyEvent;
 QT_END_NAMESPACE
 
 namespace velora::menus_toolbars {
@@ -44,6 +46,8 @@ public:
     QPointer<QMenu> noReplayMenu;
     // One change connection per action, dropped when the action leaves the bar.
     QHash<QAction *, QMetaObject::Connection> changeConnections;
+    // Rows of closed menus kept out of the shortcut lookup of a key pressed on the focused bar.
+    detail::ShortcutLookupHold closedMenuShortcuts;
 };
 
 namespace detail {
@@ -56,6 +60,13 @@ QString menuBarDisplayText(const QString &text);
     character when there is none.
 */
 QChar menuBarAccessKey(const QString &text, const QString &accessKey);
+/*!
+    The rows of \a bar's closed menus (submenus included) that Qt's shortcut lookup would find live for
+    \a key only because \a bar holds the focus: enabled rows with a widget or widget-with-children
+    shortcut context whose every way to a widget climbs their menus up to \a bar. Qt's own menu bar
+    never holds the focus, so there such a row is live only while its menu is open.
+*/
+QList<QAction *> barFocusOnlyShortcutRows(const QWidget *bar, const QKeyEvent &key);
 
 } // namespace detail
 } // namespace velora::menus_toolbars

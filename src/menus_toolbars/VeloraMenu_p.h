@@ -50,6 +50,15 @@ QString menuLabelText(const QString &text);
 QString derivedIconText(QString text);
 /// The icon text the application gave \a action; empty when Qt derives it from the text.
 QString ownIconText(const QAction *action);
+/*!
+    Whether a row of a menu takes the current-row fill: an enabled row the user is on. A checked row
+    shows its check mark alone; were it filled as well, two rows would look current once the user
+    moves to another.
+*/
+constexpr bool menuRowTakesCurrentFill(bool enabled, bool current)
+{
+    return enabled && current;
+}
 /// Whether open submenus may be re-raised: not under SKIP_VISUAL_TEST, nor on headless platforms.
 bool popupLayeringAllowed();
 /// Appends @p menu when visible and not yet present, then its open submenus, depth first.

@@ -1370,10 +1370,12 @@ def test_tab_walks_the_flat_spatial_page_and_leaves(probe):
 
 # An arrow key on the colour picker's spectrum moves its marker: the reader hears the spectrum's own value
 # change, once, with its new value text leading the description, besides the channel fields whose texts
-# the step changed. Its value is its brightness.
+# the step changed. Its value is its brightness, which Left and Right leave as it is.
 @pytest.mark.parametrize("key,heard,brightness", [("Right", "Saturation 51%, brightness 50%", 50),
-                                                   ("Up", "Saturation 50%, brightness 51%", 51)],
-                         ids=["Right", "Up"])
+                                                   ("Left", "Saturation 49%, brightness 50%", 50),
+                                                   ("Up", "Saturation 50%, brightness 51%", 51),
+                                                   ("Down", "Saturation 50%, brightness 49%", 49)],
+                         ids=["Right", "Left", "Up", "Down"])
 def test_spectrum_step_is_heard(probe, key: str, heard: str, brightness: int):
     app, root = probe
     app.command("colorwindow show")

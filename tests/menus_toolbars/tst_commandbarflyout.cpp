@@ -1,4 +1,5 @@
 #include "MenuTestSupport.h"
+#include "PixelTestSupport.h"
 #include "TestRunner.h"
 
 #include "core/MotionPolicy.h"
@@ -153,6 +154,8 @@ private Q_SLOTS:
     void collapseRefusedWithoutRow();
     void rightToLeftRow();
     void longMenuScrolls();
+    void checkedMenuRowShowsItsCheckMarkAlone_data();
+    void checkedMenuRowShowsItsCheckMarkAlone();
     void rowWidgetsSurvivePresentationChanges();
     void fillingClosedFlyoutBuildsEachWidgetOnce();
     void relayoutMatchesFreshFlyout_data();
@@ -842,6 +845,81 @@ void CommandBarFlyoutTest::buildingAgainMatchesFirstBuild()
     QCOMPARE(again.places, first.places);
     QCOMPARE(again.accessible, first.accessible);
     QCOMPARE(again.image, first.image);
+}
+
+void CommandBarFlyoutTest::checkedMenuRowShowsItsCheckMarkAlone_data()
+{
+    addThemeScaleRows();
+}
+
+// Only the row the pointer or the keys are on takes the current-row fill, as in the library's menus: a
+// checked command shows its check mark alone, so that two rows never look current at once.
+void CommandBarFlyoutTest::checkedMenuRowShowsItsCheckMarkAlone()
+{
+    const ThemeScaleRow row;
+    Fixture f;
+    f.fill();
+    QAction *wrap = f.secondary(QStringLiteral("Word wrap"));
+    wrap->setCheckable(true);
+    wrap->setChecked(true);
+    f.flyout->showAt(f.anchor);
+    QVERIFY(f.flyout->isOpen());
+    QVERIFY(f.d()->expanded);
+
+    const auto rowOf = [&f](const QString &text) -> QWidget * {
+        for (QWidget *widget : f.visibleRows()) {
+            auto *presenter = dynamic_cast<CommandPresenter *>(widget);
+            if (presenter && presenter->action() && presenter->action()->text() == text)
+                return presenter;
+        }
+        return nullptr;
+    };
+    QWidget *checked = rowOf(QStringLiteral("Word wrap"));
+    QWidget *plain = rowOf(QStringLiteral("Undo"));
+    auto *current = static_cast<CommandPresenter *>(rowOf(QStringLiteral("Select all")));
+    QVERIFY(checked && plain && current);
+    // The pointer is on another row.
+    current->setInteractionState(CommandPresenter::Hover);
+
+    const velora::VeloraElement::Colors colors = current->themeColors();
+    QImage image = renderOnPage(*f.flyout, colors.bgSolid, row.scale);
+    // Right of the caption, where only the row's own fill can be.
+    const auto fillOf = [&](QWidget *widget) {
+        return pixelAt(
+            image, QPointF(widget->mapTo(f.flyout, QPoint(widget->width() - 8, widget->height() / 2))));
+    };
+    const QColor card = fillOf(plain);
+    const auto inked = [&](QWidget *widget, const QRect &logical) {
+        const QRect pixels
+            = devicePixels(image, QRectF(logical.translated(widget->mapTo(f.flyout, QPoint()))));
+        for (int y = pixels.top(); y <= pixels.bottom(); ++y) {
+            for (int x = pixels.left(); x <= pixels.right(); ++x) {
+                if (differs(image.pixelColor(x, y), card, 40))
+                    return true;
+            }
+        }
+        return false;
+    };
+    const QColor currentFill = fillOf(current);
+    QVERIFY2(differs(currentFill, card, 2), qPrintable(currentFill.name()));
+    QCOMPARE(fillOf(checked).name(QColor::HexArgb), card.name(QColor::HexArgb));
+    // The check mark tells the checked row apart.
+    QVERIFY(inked(checked, QRect(12, (checked->height() - 16) / 2, 16, 16)));
+
+    // With the keyboard on the checked row, it shows the focus indicator as any row does, still
+    // without the fill.
+    current->setInteractionState(CommandPresenter::Rest);
+    checked->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(checked->hasFocus());
+    image = renderOnPage(*f.flyout, colors.bgSolid, row.scale);
+    QCOMPARE(fillOf(checked).name(QColor::HexArgb), card.name(QColor::HexArgb));
+    QVERIFY(inked(checked, QRect(checked->width() - 3, 4, 3, checked->height() - 8)));
+    QVERIFY(!inked(plain, QRect(plain->width() - 3, 4, 3, plain->height() - 8)));
+
+    // The pointer on the checked row fills it as any row.
+    static_cast<CommandPresenter *>(checked)->setInteractionState(CommandPresenter::Hover);
+    image = renderOnPage(*f.flyout, colors.bgSolid, row.scale);
+    QCOMPARE(fillOf(checked).name(QColor::HexArgb), currentFill.name(QColor::HexArgb));
 }
 
 void CommandBarFlyoutTest::rowWidgetsSurvivePresentationChanges()

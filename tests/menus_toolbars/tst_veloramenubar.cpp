@@ -10,11 +10,13 @@
 #include <QtGui/QAccessible>
 #include <QtGui/QAction>
 #include <QtGui/QFontMetrics>
+#include <QtGui/QShortcut>
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QMenu>
+#include <QtWidgets/QMenuBar>
 #include <QtWidgets/QVBoxLayout>
 
 using velora::menus_toolbars::VeloraMenu;
@@ -173,6 +175,8 @@ private Q_SLOTS:
     void escapeClosesTheOpenMenu();
     void removingTheOpenItemKeepsItsMenuOpen();
     void oneChangeConnectionPerAction();
+    void closedMenuRowsLeaveWindowShortcutsAlone_data();
+    void closedMenuRowsLeaveWindowShortcutsAlone();
 };
 
 void VeloraMenuBarTest::initTestCase()
@@ -713,6 +717,101 @@ void VeloraMenuBarTest::oneChangeConnectionPerAction()
     const QRect before = bar.veloraActionGeometry(kept);
     action.setText(QStringLiteral("Renamed while away"));
     QCOMPARE(bar.veloraActionGeometry(kept), before);
+}
+
+void VeloraMenuBarTest::closedMenuRowsLeaveWindowShortcutsAlone_data()
+{
+    QTest::addColumn<bool>("library");
+    QTest::addColumn<Qt::ShortcutContext>("context");
+    QTest::addColumn<bool>("inSubmenu");
+    QTest::addColumn<bool>("alsoOnWindow");
+    QTest::addColumn<bool>("windowShortcut");
+    QTest::addColumn<int>("rowRuns");
+    QTest::addColumn<int>("windowShortcutRuns");
+    for (const bool library : { true, false }) {
+        const auto add = [library](const char *name, Qt::ShortcutContext context, bool inSubmenu,
+                             bool alsoOnWindow, bool windowShortcut, int rowRuns, int windowShortcutRuns) {
+            QTest::addRow("%s bar, %s", library ? "library" : "stock", name)
+                << library << context << inSubmenu << alsoOnWindow << windowShortcut << rowRuns
+                << windowShortcutRuns;
+        };
+        add("widget row, window shortcut", Qt::WidgetShortcut, false, false, true, 0, 1);
+        add("widget row alone", Qt::WidgetShortcut, false, false, false, 0, 0);
+        add("widget row of a submenu, window shortcut", Qt::WidgetShortcut, true, false, true, 0, 1);
+        add("widget with children row, window shortcut", Qt::WidgetWithChildrenShortcut, false, false, true,
+            0, 1);
+        add("widget with children row alone", Qt::WidgetWithChildrenShortcut, false, false, false, 0, 0);
+        // Rows live through more than the bar keep what Qt gives them.
+        add("window row alone", Qt::WindowShortcut, false, false, false, 1, 0);
+        add("widget with children row also on the window", Qt::WidgetWithChildrenShortcut, false, true, false,
+            1, 0);
+    }
+}
+
+// A row whose shortcut belongs to its menu's widget is live only while that menu has the focus, as in
+// Qt's own menu bar: while the bar is focused, the window's shortcut for the same keys runs and the
+// closed menu's row does not. The stock bar rows tell what Qt does; Tab and the keys arrive as typed.
+void VeloraMenuBarTest::closedMenuRowsLeaveWindowShortcutsAlone()
+{
+    QFETCH(bool, library);
+    QFETCH(Qt::ShortcutContext, context);
+    QFETCH(bool, inSubmenu);
+    QFETCH(bool, alsoOnWindow);
+    QFETCH(bool, windowShortcut);
+    QFETCH(int, rowRuns);
+    QFETCH(int, windowShortcutRuns);
+    QTest::failOnWarning(QRegularExpression(QStringLiteral("Ambiguous shortcut")));
+
+    QWidget window;
+    auto *layout = new QVBoxLayout(&window);
+    QMenuBar *bar = library ? new VeloraMenuBar(&window) : new QMenuBar(&window);
+    bar->setNativeMenuBar(false);
+    layout->addWidget(bar);
+    auto *edit = new QLineEdit(&window);
+    layout->addWidget(edit);
+    QMenu *file = bar->addMenu(QStringLiteral("&File"));
+    QMenu *rowMenu = inSubmenu ? file->addMenu(QStringLiteral("Search")) : file;
+    QAction *find = rowMenu->addAction(QStringLiteral("Find"));
+    const QKeySequence keys(Qt::CTRL | Qt::Key_K);
+    find->setShortcut(keys);
+    find->setShortcutContext(context);
+    if (alsoOnWindow)
+        window.addAction(find);
+    QSignalSpy rowTriggered(find, &QAction::triggered);
+    QSignalSpy rowChanged(find, &QAction::changed);
+    QShortcut shortcut(keys, &window);
+    shortcut.setEnabled(windowShortcut);
+    QSignalSpy activated(&shortcut, &QShortcut::activated);
+    QSignalSpy ambiguous(&shortcut, &QShortcut::activatedAmbiguously);
+    window.resize(320, 160);
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    edit->setFocus();
+    QTRY_VERIFY(edit->hasFocus());
+
+    // The library's bar is a tab stop; Qt's is not and leaves the focus in the field.
+    QTest::keyClick(window.windowHandle(), Qt::Key_Tab);
+    QTRY_COMPARE(QApplication::focusWidget(), library ? static_cast<QWidget *>(bar) : edit);
+
+    QTest::keyClick(window.windowHandle(), Qt::Key_K, Qt::ControlModifier);
+    QCOMPARE(rowTriggered.count(), rowRuns);
+    QCOMPARE(activated.count(), windowShortcutRuns);
+    QCOMPARE(ambiguous.count(), 0);
+    QVERIFY(!file->isVisible());
+    // Nothing of the row changed for the application.
+    QCOMPARE(find->shortcut(), keys);
+    QCOMPARE(rowChanged.count(), 0);
+
+    if (library && context == Qt::WidgetShortcut && !inSubmenu) {
+        // In its open menu the row takes its keys.
+        rowTriggered.clear();
+        QTest::keyClick(window.windowHandle(), Qt::Key_Down);
+        QTRY_VERIFY(file->isVisible());
+        QTest::keyClick(file, Qt::Key_K, Qt::ControlModifier);
+        QCOMPARE(rowTriggered.count(), 1);
+        file->close();
+    }
 }
 
 ZUZEZUZA_TEST(VeloraMenuBarTest);

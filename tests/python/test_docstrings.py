@@ -5,6 +5,7 @@ import enum
 import inspect
 import pathlib
 import pydoc
+import re
 
 import pytest
 
@@ -22,6 +23,9 @@ def _classes(zz):
                 if not hasattr(value, "staticMetaObject") and not hasattr(value, "__copy__"):
                     pending.append(value)
     return found
+
+
+README = pathlib.Path(__file__).resolve().parents[2] / "README.md"
 
 
 def _own_doc(cls):
@@ -90,6 +94,7 @@ def test_help_shows_the_headers_first_sentence(zz, path, sentence):
         ("ProgressRing.value", ["self"], "Current value, kept within the range. Default 0."),
         ("ToggleSwitch.setVisualScale", ["self", "scale"], "Bounded to 0.5..10"),
         ("AnchorSpec.setAnchor", ["self", "sourceEdge", "target", "targetEdge", "offset"], "A None source edge"),
+        ("CalendarView.setSelectedDate", ["self", "date"], "call setVisibleMonth() as well to show the date"),
     ],
 )
 def test_a_documented_method_shows_its_parameter_names_and_prose(zz, path, names, prose):
@@ -196,3 +201,137 @@ def test_reset_theme_tokens_documents_each_token_it_puts_back(zz, qapp, change, 
     assert read(zz) == built_in
     shown = " ".join(pydoc.render_doc(zz.resetThemeTokens, renderer=pydoc.plaintext).split())
     assert named in shown, shown
+
+
+def _underscore_methods(zz):
+    """"Class._name" for every method with a leading underscore that a class of the module declares,
+    classes below velora named from there ("windowing.TitleBar")."""
+    found = set()
+    for cls in _classes(zz):
+        for name, value in vars(cls).items():
+            if name.startswith("_") and not name.startswith("__") and callable(value) \
+                    and not isinstance(value, type):
+                found.add(f"{cls.__qualname__.removeprefix('velora.')}.{name}")
+    return found
+
+
+def test_readme_lists_every_underscore_method(zz):
+    """The README's brief of the module names each method whose native operation Python reaches under a
+    name of its own, in its table of class and names, and nothing the module lacks."""
+    section = README.read_text(encoding="utf-8").split("## The Python module in brief", 1)[1]
+    section = section.split("\n## ", 1)[0]
+    listed = set()
+    for row in re.finditer(r"^\| `([\w.]+)` \| (.*) \|$", section, re.M):
+        listed |= {f"{row.group(1)}.{name}" for name in re.findall(r"`(_\w+)`", row.group(2))}
+    module = _underscore_methods(zz)
+    assert len(module) > 40
+    assert not module - listed, f"not in the README: {sorted(module - listed)}"
+    assert not listed - module, f"in the README, not in the module: {sorted(listed - module)}"
+
+
+def _mentioned_members(zz):
+    """(docstring owner, "Class.member", found) for every "Class.member(" of the module's docstrings;
+    found tells whether Python has it on that class, the module's or Qt's."""
+    from PySide6 import QtCore, QtGui, QtWidgets
+
+    classes = {}
+    for cls in _classes(zz):
+        classes.setdefault(cls.__qualname__.rpartition(".")[2], []).append(cls)
+    mention = re.compile(r"(?<![\w.])((?:[A-Za-z_]\w*\.)*[A-Z]\w*)\.([A-Za-z_]\w*)\(")
+    targets = [(cls.__qualname__, _own_doc(cls)) for cls in _classes(zz)]
+    # Read through the class: a static method's own object carries the text of staticmethod.
+    targets += [(f"{cls.__qualname__}.{name}", getattr(cls, name).__doc__ or "") for cls in _classes(zz)
+                for name, value in vars(cls).items()
+                if not name.startswith("__") and (callable(value) or isinstance(value, staticmethod))
+                and not isinstance(value, type)]
+    targets += [(name, value.__doc__ or "") for name, value in vars(zz).items() if inspect.isbuiltin(value)]
+    for owner, text in targets:
+        for found in mention.finditer(text):
+            name = found.group(1).rpartition(".")[2]
+            candidates = classes.get(name) or [getattr(m, name) for m in (QtWidgets, QtGui, QtCore)
+                                               if isinstance(getattr(m, name, None), type)]
+            yield owner, f"{found.group(1)}.{found.group(2)}", \
+                any(hasattr(cls, found.group(2)) for cls in candidates)
+
+
+def test_every_method_a_docstring_names_exists_in_python(zz):
+    """help() and the stub name the members Python has: a C++ member that Python reaches under a name of
+    its own is named by that name (SpatialView._addWidgetWithOwnership, not addWidget)."""
+    mentions = list(_mentioned_members(zz))
+    assert len(mentions) > 5
+    missing = [f"{owner}: {mentioned}" for owner, mentioned, found in mentions if not found]
+    assert not missing, missing
+    shown = _own_doc(zz.velora.SpatialItem)
+    assert "SpatialView._addWidgetWithOwnership()" in shown, shown
+
+
+GENERATOR = pathlib.Path(__file__).resolve().parents[2] / "src" / "binding" / "generate_docs.py"
+
+
+@pytest.fixture
+def docs_generator():
+    import importlib.util
+
+    spec = importlib.util.spec_from_file_location("generate_docs_under_test", GENERATOR)
+    module = importlib.util.module_from_spec(spec)
+    spec.loader.exec_module(module)
+    return module
+
+
+def _shelf_sources(folder, prose):
+    """A header, type system and generated wrapper of one class, velora::demo::Shelf, whose class comment
+    is @p prose; its addBook(book, ownership) is _addBookWithOwnership in Python."""
+    header = folder / "src" / "demo" / "Shelf.h"
+    header.parent.mkdir(parents=True)
+    header.write_text("namespace velora::demo {\n/*!\n    " + prose + "\n*/\n"
+                      "class Shelf : public QWidget\n{\npublic:\n"
+                      "    void addBook(QWidget *book, velora::WidgetOwnership ownership);\n"
+                      "    int count() const;\n};\n}\n", encoding="utf-8")
+    typesystem = folder / "typesystem.xml"
+    typesystem.write_text(
+        '<typesystem package="_zuzezuza"><namespace-type name="velora"><namespace-type name="demo">'
+        '<object-type name="Shelf"><modify-function signature="addBook(QWidget*,velora::WidgetOwnership)" '
+        'rename="_addBookWithOwnership"/></object-type></namespace-type></namespace-type></typesystem>',
+        encoding="utf-8")
+    generated = folder / "generated"
+    generated.mkdir()
+    (generated / "velora_demo_shelf_wrapper.cpp").write_text(
+        'static PyType_Spec Sbk_velora_demo_Shelf_spec = {\n    "1:_zuzezuza.velora.Shelf",\n};\n'
+        'static const char *velora_demo_Shelf_SignatureStrings[] = {\n'
+        '    "_zuzezuza.velora.Shelf._addBookWithOwnership(self,book:PySide6.QtWidgets.QWidget,'
+        'ownership:_zuzezuza.velora.WidgetOwnership)",\n'
+        '    "_zuzezuza.velora.Shelf.count(self)->int",\n    nullptr}; // Sentinel\n'
+        'Shiboken::AutoDecRef Sbk_velora_demo_Shelf_Type_bases(PyTuple_Pack(1,\n'
+        '    reinterpret_cast<PyObject *>(Shiboken::Module::get(SbkPySide6_QtWidgetsTypeStructs[SBK_QWidget_IDX]))));\n'
+        '_Sbk_velora_demo_Shelf_Type = Shiboken::ObjectType::introduceWrapperType(\n'
+        '    module, "Shelf", "velora::demo::Shelf*", &Sbk_velora_demo_Shelf_spec, nullptr);\n',
+        encoding="utf-8")
+    return [str(folder / "src"), str(typesystem), str(generated), str(folder / "docs.cpp"),
+            str(folder / "docs.json")]
+
+
+@pytest.mark.parametrize(
+    "prose, shown, refused",
+    [
+        ("Fill it with Shelf::addBook(); Shelf::count() and Shelf::setFocus() work as named.",
+         "Fill it with Shelf._addBookWithOwnership(); Shelf.count() and Shelf.setFocus() work as named.",
+         None),
+        ("Shelf::burn() empties it.", None, "velora.Shelf: mentions Shelf.burn(), which the Python class "
+                                            "velora.Shelf lacks"),
+        ("Copy it with Cupboard::copy().", None, "velora.Shelf: mentions Cupboard.copy(), and Python has no "
+                                                  "class Cupboard"),
+    ],
+    ids=["renamed, own and Qt members", "missing member", "missing class"],
+)
+def test_generator_names_python_members_or_fails(docs_generator, tmp_path, capsys, prose, shown, refused):
+    import json
+
+    arguments = _shelf_sources(tmp_path, prose)
+    status = docs_generator.main(["generate_docs.py", *arguments])
+    if refused:
+        assert status == 1
+        assert refused in capsys.readouterr().err
+        assert not pathlib.Path(arguments[4]).exists()
+    else:
+        assert status == 0, capsys.readouterr().err
+        assert shown in json.loads(pathlib.Path(arguments[4]).read_text(encoding="utf-8"))["velora.Shelf"]["text"]
