@@ -10,6 +10,7 @@
 #include <QtCore/QPointer>
 #include <QtCore/QString>
 
+#include "core/MotionPolicy.h"
 #include "core/WidgetOwnership.h"
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
@@ -89,6 +90,15 @@ inline void runHostingRow(const QList<HostingControl> &controls)
     QFETCH(int, move);
     const HostingControl &row = controls.at(control);
     const auto how = HostedMove(move);
+
+    // Geometry is compared before and after steps: a control still sliding its own pages into place
+    // would move them between the two readings.
+    struct StillMotion
+    {
+        velora::MotionPolicy::Mode before = velora::MotionPolicy::instance().mode();
+        StillMotion() { velora::MotionPolicy::instance().setMode(velora::MotionPolicy::Disabled); }
+        ~StillMotion() { velora::MotionPolicy::instance().setMode(before); }
+    } stillMotion;
 
     QWidget window;
     window.resize(820, 420);
