@@ -3,7 +3,9 @@
 // same font (target: at most 2x per keystroke), and 2,000 characters typed into a LineEdit in a window
 // of 3,000 widgets with an EditingCommandRouter beside the same window without one (target: at most
 // 1.3x). Each keystroke is followed by one event-loop turn, where the field's deferred height update
-// runs. Times are medians of a few rounds; nothing here asserts on time.
+// runs. Then the router's Undo of a paste of 20,000 lines into the field beside the undo of the same
+// paste in the bare QTextEdit (target: at most 2x). Times are medians of a few rounds; nothing here
+// asserts on time.
 
 #include "BenchSupport.h"
 #include "core/Resources.h"
@@ -12,6 +14,7 @@
 #include "textfields/TextEdit.h"
 
 #include <QtCore/QElapsedTimer>
+#include <QtGui/QClipboard>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QGridLayout>
@@ -34,6 +37,7 @@ namespace {
 constexpr int kKeystrokes = 2000;
 constexpr int kRounds = 5;
 constexpr int kWidgets = 3000;
+constexpr int kPastedLines = 20000;
 
 // Words and line breaks, so that the field wraps, grows to four lines and then scrolls.
 QChar keyAt(int i)
@@ -133,6 +137,41 @@ int main(int argc, char **argv)
     std::printf("TextEdit typing: %.1f us/key, QTextEdit %.1f us/key, ratio %.2f (target <= 2)\n",
         fieldNs / kKeystrokes / 1000, bareNs / kKeystrokes / 1000, fieldNs / bareNs);
     zuzezuza::bench::reportTarget("TextEdit typing vs QTextEdit", fieldNs / bareNs, 2.0);
+
+    // The router's Undo of a paste of many lines beside the bare editor's undo of the same paste.
+    QStringList pasted;
+    for (int i = 0; i < kPastedLines; ++i)
+        pasted << QStringLiteral("pasted line %1 with a few words on it").arg(i);
+    auto *fieldRouter = new EditingCommandRouter(&fieldWindow);
+    auto *fieldText = qobject_cast<QTextEdit *>(fieldInner);
+    if (!focus(&fieldWindow, fieldInner) || !fieldRouter->hasActiveTarget() || !fieldText)
+        return 1;
+    const auto pasteInto = [&pasted](QTextEdit *edit) {
+        edit->clear();
+        QGuiApplication::clipboard()->setText(pasted.join(QLatin1Char('\n')));
+        edit->paste();
+        QCoreApplication::processEvents();
+    };
+    const double fieldUndoNs = medianNs([&] { pasteInto(fieldText); },
+        [&] {
+            fieldRouter->execute(EditingCommandRouter::Command::Undo);
+            QCoreApplication::processEvents();
+        });
+    const double bareUndoNs = medianNs([&] { pasteInto(bare); },
+        [&] {
+            bare->undo();
+            QCoreApplication::processEvents();
+        });
+    if (!fieldText->document()->isEmpty() || !bare->document()->isEmpty()) {
+        std::fprintf(stderr, "an undo left the paste in place\n");
+        return 1;
+    }
+    std::printf("Undo of a %d-line paste: TextEdit through the router %.1f ms, QTextEdit %.1f ms, ratio %.2f "
+                "(target <= 2)\n",
+        kPastedLines, fieldUndoNs / 1e6, bareUndoNs / 1e6, fieldUndoNs / bareUndoNs);
+    zuzezuza::bench::reportTarget(
+        "TextEdit paste undo through the router vs QTextEdit undo", fieldUndoNs / bareUndoNs, 2.0);
+    delete fieldRouter;
 
     // LineEdit in a large window, with and without a router.
     LineEdit *plainEdit = nullptr;

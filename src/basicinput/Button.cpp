@@ -1,6 +1,7 @@
 #include "basicinput/Button.h"
 
 #include "basicinput/Button_p.h"
+#include "core/BoundedReal_p.h"
 #include "core/StateColors_p.h"
 #include "core/IconCatalog.h"
 #include "core/KeyboardFocus_p.h"
@@ -585,7 +586,7 @@ double Button::contentOpacity() const
 
 void Button::setContentOpacity(double opacity)
 {
-    opacity = std::clamp(opacity, 0.0, 1.0);
+    opacity = velora::detail::boundedReal(opacity, 0.0, 1.0);
     if (fuzzyEqual(d->extrasPart().contentOpacity, opacity))
         return;
     d->editExtras().contentOpacity = opacity;

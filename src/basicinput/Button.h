@@ -61,7 +61,7 @@ class VELORA_EXPORT Button : public QPushButton, public VeloraElement, public QM
     Q_PROPERTY(double iconRotation READ iconRotation WRITE setIconRotation)
     /// Scales a glyph icon about its centre (pixmaps are not scaled); 1 by default.
     Q_PROPERTY(double iconScale READ iconScale WRITE setIconScale)
-    /// Opacity of everything the button paints, 0 to 1; 1 by default.
+    /// Opacity of everything the button paints, 0 to 1 (NaN counts as 0); 1 by default.
     Q_PROPERTY(double contentOpacity READ contentOpacity WRITE setContentOpacity)
 
 public:

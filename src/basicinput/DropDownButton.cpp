@@ -2,6 +2,7 @@
 
 #include "basicinput/MenuButtonAccessibility_p.h"
 #include "basicinput/MenuButton_p.h"
+#include "core/BoundedReal_p.h"
 #include "core/IconCatalog.h"
 #include "core/MotionPolicy.h"
 #include "core/ScreenExtent_p.h"
@@ -161,7 +162,7 @@ double DropDownButton::pressProgress() const
 
 void DropDownButton::setPressProgress(double progress)
 {
-    progress = std::clamp(progress, 0.0, 1.0);
+    progress = velora::detail::boundedReal(progress, 0.0, 1.0);
     if (fuzzyEqual(d->pressProgress, progress))
         return;
     d->pressProgress = progress;

@@ -64,7 +64,7 @@ public:
     QPoint chevronOffset() const;
     void setChevronOffset(const QPoint &offset);
     double pressProgress() const;
-    /// Clamped to 0..1.
+    /// Clamped to 0..1; NaN counts as 0.
     void setPressProgress(double progress);
 
     /// The width kept free for the chevron at the trailing edge.

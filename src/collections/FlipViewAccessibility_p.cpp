@@ -3,6 +3,7 @@
 #include "collections/FlipView.h"
 #include "core/AccessibilityFactory_p.h"
 #include "core/LogicalItemAccessibleAdapter_p.h"
+#include "core/SaturatedArithmetic_p.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtWidgets/QAccessibleWidget>
@@ -186,8 +187,9 @@ public:
     void setCurrentValue(const QVariant &value) override
     {
         FlipView *v = view();
+        // Pages count from 1 here; any int a client sends names a page, the ends for those beyond.
         if (v && v->isEnabled() && v->pageCount() > 0)
-            v->setCurrentIndex(value.toInt() - 1);
+            v->setCurrentIndex(velora::detail::saturatedInt(qint64(value.toInt()) - 1));
     }
 
     QVariant maximumValue() const override

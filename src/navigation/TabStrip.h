@@ -142,6 +142,7 @@ public:
     void revealTab(int index);
     /// 1 for a tab that is not fading in.
     double tabRevealOpacity(int index) const;
+    /// Clamped to 0..1; NaN counts as 0.
     void setTabRevealOpacity(int index, double opacity);
     /// How far a Compact tab has grown towards showing its close button, 0 to 1.
     double compactExpansionProgress(int index) const;

@@ -1,6 +1,7 @@
 #include "navigation/TabStrip.h"
 
 #include "basicinput/Button.h"
+#include "core/BoundedReal_p.h"
 #include "core/StateColors_p.h"
 #include "core/IconCatalog.h"
 #include "core/MotionPolicy.h"
@@ -439,7 +440,7 @@ void TabStrip::setTabRevealOpacity(int index, double opacity)
 {
     if (!d->isValidIndex(index))
         return;
-    opacity = std::clamp(opacity, 0.0, 1.0);
+    opacity = velora::detail::boundedReal(opacity, 0.0, 1.0);
     d->revealOpacity.insert(index, opacity);
     if (TabStripPrivate::HeaderWidgets *widgets = d->widgetsForTabHeader(index))
         d->setHeaderWidgetOpacity(*widgets, opacity);

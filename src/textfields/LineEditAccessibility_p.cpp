@@ -98,8 +98,12 @@ void LineEditAccessible::removeSelection(int selectionIndex)
 
 void LineEditAccessible::setSelection(int selectionIndex, int startOffset, int endOffset)
 {
-    if (selectionIndex == 0)
-        lineEdit()->setSelection(startOffset, endOffset - startOffset);
+    if (selectionIndex != 0)
+        return;
+    // A client may send any offsets; the selection keeps its direction within the text.
+    const int length = int(lineEdit()->text().size());
+    const int start = std::clamp(startOffset, 0, length);
+    lineEdit()->setSelection(start, std::clamp(endOffset, 0, length) - start);
 }
 
 int LineEditAccessible::cursorPosition() const

@@ -102,39 +102,63 @@ void TextEditPrivate::applyBlockCenterFormat()
     FlagScope scope(updatingFormat, true);
     const int g = gap();
     QTextDocument *document = inner->document();
-    // Formatting is not an edit: it must not become the first step the user can undo.
-    const bool historyWasEmpty = !document->isUndoAvailable() && !document->isRedoAvailable();
-    if (historyWasEmpty)
-        document->setUndoRedoEnabled(false);
 
     QTextFrame *root = document->rootFrame();
     QTextFrameFormat frameFormat = root->frameFormat();
-    if (!near(frameFormat.topMargin(), 0) || !near(frameFormat.leftMargin(), 0)
-        || !near(frameFormat.rightMargin(), 0) || !near(frameFormat.bottomMargin(), -g)) {
-        frameFormat.setProperty(QTextFormat::FrameTopMargin, 0.0);
-        frameFormat.setProperty(QTextFormat::FrameBottomMargin, qreal(-g));
-        frameFormat.setProperty(QTextFormat::FrameLeftMargin, 0.0);
-        frameFormat.setProperty(QTextFormat::FrameRightMargin, 0.0);
-        root->setFrameFormat(frameFormat);
-    }
-
-    QTextBlockFormat format;
-    format.setProperty(QTextFormat::LineHeight, qreal(g));
-    format.setProperty(QTextFormat::LineHeightType, int(QTextBlockFormat::LineDistanceHeight));
-    format.setProperty(QTextFormat::BlockBottomMargin, 0.0);
-    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+    const bool frameDiffers = !near(frameFormat.topMargin(), 0) || !near(frameFormat.leftMargin(), 0)
+        || !near(frameFormat.rightMargin(), 0) || !near(frameFormat.bottomMargin(), -g);
+    const auto blockDiffers = [g](const QTextBlock &block) {
         const QTextBlockFormat current = block.blockFormat();
-        if (current.lineHeightType() != QTextBlockFormat::LineDistanceHeight
-            || !near(current.lineHeight(), g) || !near(current.bottomMargin(), 0)) {
-            QTextCursor cursor(document);
-            cursor.movePosition(QTextCursor::Start);
-            cursor.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
-            cursor.mergeBlockFormat(format);
-            break;
+        return current.lineHeightType() != QTextBlockFormat::LineDistanceHeight
+            || !near(current.lineHeight(), g) || !near(current.bottomMargin(), 0);
+    };
+    QTextBlock first = document->begin();
+    while (first.isValid() && !blockDiffers(first))
+        first = first.next();
+
+    // Formatting is not an edit: it must never be a step of its own in the undo history. With no history
+    // it is made outside it; after an edit it joins that edit, so that one undo takes both back and one
+    // redo brings both again. A state reached by undo or redo was formatted when it was made; should the
+    // metrics have changed since, it keeps its old spacing until the next edit, for any write now would
+    // throw away every step the user could redo.
+    const bool recorded = document->isUndoRedoEnabled();
+    if ((frameDiffers || first.isValid()) && !(recorded && document->isRedoAvailable())) {
+        const bool outside = recorded && !document->isUndoAvailable();
+        if (outside)
+            document->setUndoRedoEnabled(false);
+        QTextCursor cursor(document);
+        if (!outside)
+            cursor.joinPreviousEditBlock();
+        if (frameDiffers) {
+            frameFormat.setProperty(QTextFormat::FrameTopMargin, 0.0);
+            frameFormat.setProperty(QTextFormat::FrameBottomMargin, qreal(-g));
+            frameFormat.setProperty(QTextFormat::FrameLeftMargin, 0.0);
+            frameFormat.setProperty(QTextFormat::FrameRightMargin, 0.0);
+            root->setFrameFormat(frameFormat);
         }
+        QTextBlockFormat format;
+        format.setProperty(QTextFormat::LineHeight, qreal(g));
+        format.setProperty(QTextFormat::LineHeightType, int(QTextBlockFormat::LineDistanceHeight));
+        format.setProperty(QTextFormat::BlockBottomMargin, 0.0);
+        // Only the lines that differ, a run at a time: the blocks merged into are recorded and laid out
+        // again, so a whole large document for a few pasted lines would cost their edit and its undo
+        // many times what the paste itself does.
+        for (QTextBlock block = first; block.isValid();) {
+            QTextBlock last = block;
+            while (last.next().isValid() && blockDiffers(last.next()))
+                last = last.next();
+            cursor.setPosition(block.position());
+            cursor.setPosition(last.position() + last.length() - 1, QTextCursor::KeepAnchor);
+            cursor.mergeBlockFormat(format);
+            block = last.next();
+            while (block.isValid() && !blockDiffers(block))
+                block = block.next();
+        }
+        if (!outside)
+            cursor.endEditBlock();
+        if (outside)
+            document->setUndoRedoEnabled(true);
     }
-    if (historyWasEmpty)
-        document->setUndoRedoEnabled(true);
 
     const int top = std::max(contentMargins.top(), 0);
     const int bottom = std::max(contentMargins.bottom(), 0);

@@ -118,6 +118,8 @@ void OverlayScrimTest::progressClampsAndIgnoresTinyChanges()
     QCOMPARE(scrim.opacityProgress(), 0.0);
     scrim.setOpacityProgress(0.5);
     QCOMPARE(scrim.property("progress").toDouble(), 0.5);
+    scrim.setOpacityProgress(qQNaN());
+    QCOMPARE(scrim.opacityProgress(), 0.0);
 
     scrim.setSurfaceRadius(-4);
     QCOMPARE(scrim.surfaceRadius(), 0);

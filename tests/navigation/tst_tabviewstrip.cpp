@@ -429,6 +429,17 @@ private Q_SLOTS:
         QCOMPARE(strip->tabRevealOpacity(2), 1.0);
     }
 
+    void revealOpacityOfNaNIsTransparent()
+    {
+        TabView view;
+        view.resize(600, 40);
+        view.addTab("a");
+        auto *strip = view.findChild<TabStrip *>();
+        strip->setTabRevealOpacity(0, qQNaN());
+        QCOMPARE(strip->tabRevealOpacity(0), 0.0);
+        QVERIFY(!view.grab().isNull());
+    }
+
     void separators_data()
     {
         using Item = velora::navigation::detail::TabSeparatorGeometryItem;

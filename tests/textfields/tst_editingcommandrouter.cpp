@@ -296,6 +296,30 @@ private Q_SLOTS:
         QCOMPARE(enabledStates(router), (QList<bool> { false, false, false, true, false, false, false }));
     }
 
+    void undoOfAPasteIntoTheTextEditTakesItBack()
+    {
+        Window w;
+        QVERIFY(w.open());
+        QTextEdit *inner = innerOf(w.text);
+        QVERIFY(focusOn(inner));
+        EditingCommandRouter router(w.window.get());
+        w.text->setPlainText(QStringLiteral("one"));
+        QTextCursor cursor = inner->textCursor();
+        cursor.movePosition(QTextCursor::End);
+        inner->setTextCursor(cursor);
+        QGuiApplication::clipboard()->setText(QStringLiteral("\ntwo\nthree"));
+
+        QVERIFY(router.execute(Command::Paste));
+        QCOMPARE(w.text->toPlainText(), QStringLiteral("one\ntwo\nthree"));
+        QVERIFY(router.execute(Command::Undo));
+        QCOMPARE(w.text->toPlainText(), QStringLiteral("one"));
+        QVERIFY(!router.canExecute(Command::Undo));
+        QVERIFY(router.canExecute(Command::Redo));
+        QVERIFY(router.execute(Command::Redo));
+        QCOMPARE(w.text->toPlainText(), QStringLiteral("one\ntwo\nthree"));
+        QVERIFY(!router.canExecute(Command::Redo));
+    }
+
     void frozenSnapshotWhilePresenting_data()
     {
         QTest::addColumn<QString>("surface");

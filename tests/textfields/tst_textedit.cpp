@@ -9,8 +9,12 @@
 #include "textfields/TextEdit.h"
 #include "textfields/TextEdit_p.h"
 
+#include <QtCore/QMimeData>
 #include <QtCore/QPointer>
 #include <QtGui/QAccessible>
+#include <QtGui/QClipboard>
+#include <QtGui/QDragEnterEvent>
+#include <QtGui/QDropEvent>
 #include <QtGui/QFontMetricsF>
 #include <QtGui/QInputMethodEvent>
 #include <QtGui/QTextBlock>
@@ -495,6 +499,89 @@ private Q_SLOTS:
         edit.setFontRole(Typography::FontRole::Title);
         QVERIFY(!innerOf(edit)->document()->isUndoAvailable());
         QCOMPARE(innerOf(edit)->document()->firstBlock().blockFormat().lineHeight(), qreal(gapOf(edit)));
+    }
+
+    // Pasted and dropped lines arrive with a block format of their own, and a new line height
+    // reformats every line: the field merges its line format in either way, and one undo must still take
+    // back the whole edit and one redo bring it again, as in a plain QTextEdit.
+    void undoTakesBackTheEditAndRedoBringsItAgain_data()
+    {
+        QTest::addColumn<QString>("edit");
+        QTest::addColumn<int>("lineHeightAfter"); // 0: left as it is
+        for (const char *edit : { "paste", "drop" })
+            QTest::newRow(edit) << QString::fromLatin1(edit) << 0;
+        for (const char *edit : { "paste", "drop", "cut", "input method" })
+            QTest::addRow("%s, then a new line height", edit) << QString::fromLatin1(edit) << 44;
+    }
+
+    void undoTakesBackTheEditAndRedoBringsItAgain()
+    {
+        QFETCH(QString, edit);
+        QFETCH(int, lineHeightAfter);
+        ActiveWindow w;
+        QVERIFY(w.open());
+        const QString original = QStringLiteral("one\ntwo");
+        w.edit->setPlainText(original);
+        InnerTextEdit *inner = innerOf(*w.edit);
+        QTextDocument *document = inner->document();
+        QTextCursor cursor(document);
+        cursor.setPosition(3);
+        inner->setTextCursor(cursor);
+
+        const QString lines = QStringLiteral("x\ny\nz");
+        if (edit == QLatin1String("paste")) {
+            QGuiApplication::clipboard()->setText(lines);
+            QTest::keySequence(inner, QKeySequence::Paste);
+        } else if (edit == QLatin1String("drop")) {
+            QMimeData data;
+            data.setText(lines);
+            const QPoint at = inner->cursorRect().center();
+            QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(inner->viewport(), &enter);
+            QDragMoveEvent move(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(inner->viewport(), &move);
+            QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(inner->viewport(), &drop);
+        } else if (edit == QLatin1String("cut")) {
+            cursor.setPosition(5, QTextCursor::KeepAnchor);
+            inner->setTextCursor(cursor);
+            QTest::keySequence(inner, QKeySequence::Cut);
+        } else {
+            QInputMethodEvent commit;
+            commit.setCommitString(QStringLiteral("xyz"));
+            QApplication::sendEvent(inner, &commit);
+        }
+        if (lineHeightAfter > 0)
+            w.edit->setLineHeight(lineHeightAfter);
+        const QString edited = w.edit->toPlainText();
+        QVERIFY2(edited != original, qPrintable(edited));
+
+        QTest::keySequence(inner, QKeySequence::Undo);
+        QCOMPARE(w.edit->toPlainText(), original);
+        QVERIFY(!document->isUndoAvailable());
+        QVERIFY(document->isRedoAvailable());
+
+        QTest::keySequence(inner, QKeySequence::Redo);
+        QCOMPARE(w.edit->toPlainText(), edited);
+        QVERIFY(!document->isRedoAvailable());
+        for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+            QCOMPARE(block.blockFormat().lineHeightType(), int(QTextBlockFormat::LineDistanceHeight));
+            QCOMPARE(block.blockFormat().lineHeight(), qreal(gapOf(*w.edit)));
+        }
+        inner->undo();
+        QCOMPARE(w.edit->toPlainText(), original);
+    }
+
+    // An application may keep the editor without history; laying out its lines must not give it one.
+    void formattingLeavesDisabledHistoryOff()
+    {
+        TextEdit edit;
+        QTextDocument *document = innerOf(edit)->document();
+        document->setUndoRedoEnabled(false);
+        edit.setLineHeight(44);
+        edit.setPlainText(QStringLiteral("one\ntwo"));
+        QVERIFY(!document->isUndoRedoEnabled());
+        QCOMPARE(document->lastBlock().blockFormat().lineHeight(), qreal(gapOf(edit)));
     }
 
     void settersAndSignals()

@@ -1,5 +1,6 @@
 #include "dialogs_flyouts/overlay/OverlayScrim.h"
 
+#include "core/BoundedReal_p.h"
 #include "core/ScreenExtent_p.h"
 
 #include <QtCore/QPointer>
@@ -51,7 +52,7 @@ double OverlayScrim::opacityProgress() const
 
 void OverlayScrim::setOpacityProgress(double progress)
 {
-    progress = std::clamp(progress, 0.0, 1.0);
+    progress = velora::detail::boundedReal(progress, 0.0, 1.0);
     if (std::abs(progress - m_progress) <= 0.0001)
         return;
     m_progress = progress;

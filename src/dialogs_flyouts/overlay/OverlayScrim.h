@@ -37,7 +37,7 @@ public:
     void setModalAndDim(bool modal, bool dim);
 
     double opacityProgress() const;
-    /// Clamped to 0..1; changes of 0.0001 or less are ignored.
+    /// Clamped to 0..1 (NaN counts as 0); changes of 0.0001 or less are ignored.
     void setOpacityProgress(double progress);
 
     /// The dimming colour with its own alpha; invalid (the default) uses the theme's smoke colour.

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <algorithm>
+#include <cmath>
+
+namespace velora::detail {
+
+/*!
+    \a value brought into \a lower .. \a upper, NaN to \a lower, as Qt's own setters do. std::clamp and
+    std::min/max hand NaN back unchanged (every comparison with it is false), and a stored NaN poisons
+    the painting and every later comparison of the value.
+*/
+inline double boundedReal(double value, double lower, double upper)
+{
+    return std::isnan(value) ? lower : std::clamp(value, lower, upper);
+}
+
+} // namespace velora::detail
