@@ -11,7 +11,6 @@
 #include "core/Painting_p.h"
 #include "core/StateColors_p.h"
 #include "core/Typography.h"
-#include "layout/Card.h"
 
 #include <QtCore/QPropertyAnimation>
 #include <QtGui/QPainter>
@@ -94,6 +93,31 @@ void FlipViewPrivate::layoutPages()
             page->setVisible(false);
         }
     }
+    clipPagesToOutline();
+}
+
+void FlipViewPrivate::clipPagesToOutline()
+{
+    // A page is a square widget of any look. Each shown page keeps to the pixels that the rounded
+    // outline covers whole; outside them the view shows what lies behind it, under its own rounded
+    // fill and the border. A window of its own has nothing behind it: its overlay covers the corners.
+    const QRegion outside = q->isWindow()
+        ? QRegion()
+        : QRegion(q->rect()) - painting::detail::roundedRectInterior(q->size(), q->themeRadius().control);
+    for (PageRecord &record : pages) {
+        QWidget *page = record.widget.data();
+        if (!page || page->isHidden())
+            continue;
+        const QRegion cut = outside.translated(-page->pos()) & page->rect();
+        const QRegion own = record.ownMask.isEmpty() ? QRegion(page->rect()) : record.ownMask;
+        const QRegion mask = cut.isEmpty() ? record.ownMask : own - cut;
+        if (page->mask() != mask) {
+            if (mask.isEmpty())
+                page->clearMask();
+            else
+                page->setMask(mask);
+        }
+    }
 }
 
 bool FlipViewPrivate::animateSlide(int from, int to)
@@ -141,11 +165,22 @@ FlipViewPrivate::PageRecord FlipViewPrivate::extract(int index)
     const int oldCurrent = currentIndex;
     PageRecord record = pages.takeAt(index);
     QObject::disconnect(record.destroyedConnection);
+    restoreOwnMask(record);
     const QPointer<FlipView> guard(q);
     updateAfterPageRemoval(index);
     if (guard)
         notifyFlipViewAccessibilityStructureChanged(q, oldCount, oldCurrent);
     return record;
+}
+
+void FlipViewPrivate::restoreOwnMask(const PageRecord &record)
+{
+    if (QWidget *page = record.widget.data(); page && page->mask() != record.ownMask) {
+        if (record.ownMask.isEmpty())
+            page->clearMask();
+        else
+            page->setMask(record.ownMask);
+    }
 }
 
 void FlipViewPrivate::updateAfterPageRemoval(int index)
@@ -188,9 +223,20 @@ FlipViewOverlay::FlipViewOverlay(FlipView *view)
     setAttribute(Qt::WA_TranslucentBackground);
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setGeometry(view->rect());
+    // The view becomes a window of its own, or stops being one, without a resize.
+    view->installEventFilter(this);
 }
 
 FlipViewOverlay::~FlipViewOverlay() = default;
+
+bool FlipViewOverlay::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_view && event->type() == QEvent::ParentChange) {
+        m_view->d->clipPagesToOutline();
+        update();
+    }
+    return QWidget::eventFilter(watched, event);
+}
 
 FlipView::FlipView(QWidget *parent)
     : QWidget(parent)
@@ -224,6 +270,7 @@ FlipView::~FlipView()
         QWidget *page = record.widget.data();
         if (!page)
             continue;
+        d->restoreOwnMask(record);
         if (record.ownership == WidgetOwnership::Borrowed)
             page->setParent(nullptr);
         else if (record.ownership == WidgetOwnership::Reparented)
@@ -277,6 +324,7 @@ bool FlipView::insertPage(int index, QWidget *page, WidgetOwnership ownership)
     record.widget = page;
     record.previousParent = page->parentWidget();
     record.ownership = ownership;
+    record.ownMask = page->mask();
     record.destroyedConnection
         = connect(page, &QObject::destroyed, this, [this, page] { d->handlePageDestroyed(page); });
     page->setParent(this);
@@ -473,6 +521,7 @@ void FlipView::onThemeUpdated()
     const Animation tokens = themeAnimation();
     d->slideAnimation->setDuration(tokens.normal);
     d->slideAnimation->setEasingCurve(tokens.decelerate);
+    d->clipPagesToOutline();
     update();
     d->overlay->update();
 }
@@ -498,18 +547,6 @@ void FlipView::resizeEvent(QResizeEvent *event)
 }
 
 namespace {
-
-QColor surroundingSurfaceColor(const QWidget *view, const QColor &fallback)
-{
-    for (const QWidget *w = view->parentWidget(); w; w = w->parentWidget()) {
-        const QVariant value = w->property(layout::kSurfaceColorProperty);
-        if (!value.isValid())
-            continue;
-        const QColor color = value.value<QColor>();
-        return color.isValid() && color.alpha() > 0 ? color : fallback;
-    }
-    return fallback;
-}
 
 void drawNavButton(QPainter &painter, const VeloraElement::Colors &colors, const QRect &rect, bool isNext,
     bool hovered, bool pressed, Qt::Orientation orientation)
@@ -546,12 +583,15 @@ void FlipViewOverlay::paintEvent(QPaintEvent *event)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
 
-    QPainterPath corners;
-    corners.addRect(full);
-    QPainterPath rounded;
-    rounded.addRoundedRect(inner, k, k);
-    painter.setPen(Qt::NoPen);
-    painter.fillPath(corners.subtracted(rounded), surroundingSurfaceColor(m_view, colors.bgCanvas));
+    // Outside the outline the view's mask shows what lies behind it; nothing lies behind a window.
+    if (m_view->isWindow()) {
+        QPainterPath corners;
+        corners.addRect(full);
+        QPainterPath rounded;
+        rounded.addRoundedRect(inner, k, k);
+        painter.setPen(Qt::NoPen);
+        painter.fillPath(corners.subtracted(rounded), colors.bgCanvas);
+    }
 
     QPen border(colors.strokeDefault, 1.0, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin);
     painter.setPen(border);

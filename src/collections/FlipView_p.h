@@ -7,6 +7,7 @@
 #include <QtCore/QMetaObject>
 #include <QtCore/QPointer>
 #include <QtCore/QRect>
+#include <QtGui/QRegion>
 
 QT_BEGIN_NAMESPACE
 class QPropertyAnimation;
@@ -26,6 +27,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     Q_DISABLE_COPY_MOVE(FlipViewOverlay)
@@ -51,11 +53,16 @@ public:
         QPointer<QWidget> previousParent;
         WidgetOwnership ownership = WidgetOwnership::Owned;
         QMetaObject::Connection destroyedConnection;
+        /// The mask the page brought along; the view cuts its corners from it and gives it back.
+        QRegion ownMask;
     };
 
     explicit FlipViewPrivate(FlipView *view);
 
     void layoutPages();
+    /// Cuts the pixels outside the rounded outline from the shown pages' masks.
+    void clipPagesToOutline();
+    void restoreOwnMask(const PageRecord &record);
     // False when the view was deleted meanwhile.
     bool animateSlide(int from, int to);
     PageRecord extract(int index);

@@ -1,10 +1,10 @@
 #include "ContrastRatio.h"
 #include "PixelTestSupport.h"
+#include "RoundedCornerTestSupport.h"
 #include "TestRunner.h"
 
 #include "collections/FlipView.h"
 #include "core/MotionPolicy.h"
-#include "layout/Card.h"
 
 #include <QtCore/QPointer>
 #include <QtCore/QScopeGuard>
@@ -92,8 +92,8 @@ private Q_SLOTS:
     void viewDeletedByPendingFlip();
     void navigationButtons_data();
     void navigationButtons();
-    void cornerMaskColour_data();
-    void cornerMaskColour();
+    void cornersShowWhatLiesBehind_data();
+    void cornersShowWhatLiesBehind();
     void currentDotStandsApart_data();
     void currentDotStandsApart();
     void dotsStandOutOverAnyPicture_data();
@@ -478,50 +478,55 @@ void FlipViewTest::navigationButtons()
     QCOMPARE(view->currentIndex(), 1);
 }
 
-void FlipViewTest::cornerMaskColour_data()
+// Outside its rounded outline the view and its square pages show what lies behind it, whatever paints
+// that; a view that is a window of its own shows the canvas there.
+void FlipViewTest::cornersShowWhatLiesBehind_data()
 {
-    QTest::addColumn<QVariant>("outerColour");
-    QTest::addColumn<QVariant>("innerColour");
-    QTest::addColumn<QString>("expected");
-    QTest::newRow("no surface around") << QVariant() << QVariant() << "canvas";
-    QTest::newRow("nearest surface wins")
-        << QVariant(QColor(Qt::red)) << QVariant(QColor(Qt::blue)) << "blue";
-    QTest::newRow("outer surface") << QVariant(QColor(Qt::red)) << QVariant() << "red";
-    QTest::newRow("transparent surface ends the search")
-        << QVariant(QColor(Qt::red)) << QVariant(QColor(Qt::transparent)) << "canvas";
+    QTest::addColumn<QString>("container");
+    QTest::addColumn<int>("theme");
+    QTest::addColumn<double>("scale");
+    using Theme = velora::VeloraElement::Theme;
+    const std::pair<const char *, Theme> themes[]
+        = { { "light", Theme::Light }, { "dark", Theme::Dark }, { "high contrast", Theme::HighContrast } };
+    for (const QString &container : cornertest::containerKinds()) {
+        for (const auto &[name, theme] : themes) {
+            for (const double scale : { 1.0, 1.5 })
+                QTest::addRow("in %s, %s at %g", qPrintable(container), name, scale)
+                    << container << int(theme) << scale;
+        }
+    }
 }
 
-void FlipViewTest::cornerMaskColour()
+void FlipViewTest::cornersShowWhatLiesBehind()
 {
-    QFETCH(QVariant, outerColour);
-    QFETCH(QVariant, innerColour);
-    QFETCH(QString, expected);
-
-    QWidget outer;
-    auto *inner = new QWidget(&outer);
-    if (outerColour.isValid())
-        outer.setProperty(velora::layout::kSurfaceColorProperty, outerColour);
-    if (innerColour.isValid())
-        inner->setProperty(velora::layout::kSurfaceColorProperty, innerColour);
-    auto *view = new FlipView(inner);
-    view->resize(200, 100);
+    QFETCH(QString, container);
+    QFETCH(int, theme);
+    QFETCH(double, scale);
+    const zuzezuza::test::ThemeScope themeScope(theme);
+    cornertest::Surroundings around(container);
+    auto *view = new FlipView(around.host);
+    std::unique_ptr<FlipView> ownWindow(around.host ? nullptr : view);
+    // A page that fills all of itself, as a picture does.
     auto *page = new QWidget;
     page->setAutoFillBackground(true);
     QPalette palette = page->palette();
-    palette.setColor(QPalette::Window, Qt::green);
+    palette.setColor(QPalette::Window, QColor(250, 200, 40));
     page->setPalette(palette);
     view->addPage(page);
-
-    const QImage image = view->grab().toImage();
-    const QColor corner = image.pixelColor(0, 0);
-    const QColor centre = image.pixelColor(100, 50);
-    QCOMPARE(centre, QColor(Qt::green));
-    if (expected == "red")
-        QCOMPARE(corner, QColor(Qt::red));
-    else if (expected == "blue")
-        QCOMPARE(corner, QColor(Qt::blue));
-    else
-        QCOMPARE(corner, view->themeColors().bgCanvas);
+    QWidget *top = around.top ? around.top.get() : view;
+    if (around.host) {
+        view->setGeometry(21, 17, 151, 101);
+        top->resize(240, 160);
+    } else {
+        // A window is whole device pixels wide and high.
+        view->resize(150, 100);
+    }
+    top->show();
+    QVERIFY(QTest::qWaitForWindowExposed(top));
+    QCOMPARE(view->grab().toImage().pixelColor(75, 50), QColor(250, 200, 40));
+    const QString mismatch
+        = cornertest::cornersMismatch(*top, *view, *view, scale, view->themeColors().bgCanvas);
+    QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
 }
 
 void FlipViewTest::currentDotStandsApart_data()
