@@ -41,8 +41,7 @@ class ItemViewCornerFilter final : public QObject
 public:
     explicit ItemViewCornerFilter(ItemViewPrivate &d)
         : d(d)
-    {
-    }
+    { }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override

@@ -43,8 +43,8 @@ protected:
 /// The containers of Surroundings.
 inline QStringList containerKinds()
 {
-    return { QStringLiteral("library window"), QStringLiteral("themed widget"), QStringLiteral("painting widget"),
-        QStringLiteral("card"), QStringLiteral("own window") };
+    return { QStringLiteral("library window"), QStringLiteral("themed widget"),
+        QStringLiteral("painting widget"), QStringLiteral("card"), QStringLiteral("own window") };
 }
 
 /// What an application puts a control in: the window, and the widget the control goes into (none
@@ -70,7 +70,8 @@ struct Surroundings
             // A plain widget that fills itself in the colour its palette was themed with.
             host = new QWidget(top.get());
             QPalette themed = host->palette();
-            const auto &colors = velora::ThemeRegistry::instance().colors(velora::VeloraElement::currentTheme());
+            const auto &colors
+                = velora::ThemeRegistry::instance().colors(velora::VeloraElement::currentTheme());
             themed.setColor(QPalette::Window, colors.bgLayerAlt);
             host->setPalette(themed);
             host->setAutoFillBackground(true);
@@ -100,7 +101,8 @@ inline QList<QPoint> deviceCorners(const QRect &area, double scale)
     every corner shows what lies behind. A control that is a window of its own (@p top) has nothing
     behind it: its corners must show @p canvas.
 */
-inline QString cornersMismatch(QWidget &top, QWidget &control, QWidget &rounded, double scale, const QColor &canvas)
+inline QString cornersMismatch(
+    QWidget &top, QWidget &control, QWidget &rounded, double scale, const QColor &canvas)
 {
     const QColor page(Qt::blue);
     const QImage shown = zuzezuza::test::renderOnPage(top, page, scale);

@@ -1279,8 +1279,8 @@ private Q_SLOTS:
         QTest::addColumn<int>("theme");
         QTest::addColumn<double>("scale");
         using Theme = velora::VeloraElement::Theme;
-        const std::pair<const char *, Theme> themes[]
-            = { { "light", Theme::Light }, { "dark", Theme::Dark }, { "high contrast", Theme::HighContrast } };
+        const std::pair<const char *, Theme> themes[] = { { "light", Theme::Light }, { "dark", Theme::Dark },
+            { "high contrast", Theme::HighContrast } };
         for (const char *kind : { "ListView", "TreeView", "GridView" }) {
             for (const QString &container : cornertest::containerKinds()) {
                 for (const auto &[name, theme] : themes) {
@@ -1331,8 +1331,8 @@ private Q_SLOTS:
         QTest::addColumn<int>("height");
         QTest::addColumn<int>("theme");
         using Theme = velora::VeloraElement::Theme;
-        const std::pair<const char *, Theme> themes[]
-            = { { "light", Theme::Light }, { "dark", Theme::Dark }, { "high contrast", Theme::HighContrast } };
+        const std::pair<const char *, Theme> themes[] = { { "light", Theme::Light }, { "dark", Theme::Dark },
+            { "high contrast", Theme::HighContrast } };
         for (const char *kind : { "ListView", "TreeView", "GridView", "FlowView" }) {
             for (const int height : { 101, 100 }) {
                 for (const auto &[name, theme] : themes)
@@ -1396,7 +1396,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("input");
         for (const char *kind : { "ListView", "TreeView", "GridView" }) {
             for (const char *input : { "bar", "bounce" })
-                QTest::addRow("%s %s", kind, input) << QString::fromLatin1(kind) << QString::fromLatin1(input);
+                QTest::addRow("%s %s", kind, input)
+                    << QString::fromLatin1(kind) << QString::fromLatin1(input);
         }
     }
 
