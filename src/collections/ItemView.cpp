@@ -412,20 +412,68 @@ void ItemViewPrivate::paintCornersBeneath(const QRegion &exposed)
     const QRegion region = m_cornerRegion & exposed.translated(-origin);
     if (region.isEmpty())
         return;
-    const VeloraElement::Colors &colors = theme->themeColorsRef();
     const QRect area = viewport->rect();
     QPainter painter(view);
     painter.translate(origin);
     painter.setClipRegion(region);
     // Nothing lies behind a view that is a window of its own but its canvas.
     if (view->isWindow())
-        painter.fillRect(area, colors.bgCanvas);
+        painter.fillRect(area, theme->themeColorsRef().bgCanvas);
+    constexpr int reach = detail::kScrolledCornerReach;
+    const QRect squares[] = { QRect(0, 0, reach, reach), QRect(area.width() - reach, 0, reach, reach),
+        QRect(0, area.height() - reach, reach, reach),
+        QRect(area.width() - reach, area.height() - reach, reach, reach) };
+    const qreal scale = painter.deviceTransform().m11();
+    if (!detail::fillsWholeDevicePixels(painter) || area.width() < 2 * reach || area.height() < 2 * reach) {
+        paintCornerLayer(painter, region, area);
+        return;
+    }
+    // Every step repaints the corners, and their rounded fill and arcs cost more than the rest of the
+    // view's part of the step: each corner is drawn once into an image per size, scale and look.
+    const VeloraElement::Colors &colors = theme->themeColorsRef();
+    const QColor fill = backgroundVisible ? colors.bgLayer : QColor();
+    const QColor stroke = borderVisible ? colors.strokeDefault : QColor();
+    if (m_cornerLayerSize != area.size() || m_cornerLayerScale != scale || m_cornerLayerFill != fill
+        || m_cornerLayerStroke != stroke) {
+        for (int i = 0; i < 4; ++i) {
+            QImage image(QSize(reach, reach) * int(scale), QImage::Format_ARGB32_Premultiplied);
+            image.setDevicePixelRatio(scale);
+            image.fill(Qt::transparent);
+            QPainter layer(&image);
+            layer.translate(-squares[i].topLeft());
+            paintCornerLayer(layer, QRegion(squares[i]), area);
+            layer.end();
+            m_cornerLayers[i] = image;
+        }
+        m_cornerLayerSize = area.size();
+        m_cornerLayerScale = scale;
+        m_cornerLayerFill = fill;
+        m_cornerLayerStroke = stroke;
+    }
+    for (int i = 0; i < 4; ++i) {
+        if (region.intersects(squares[i]))
+            painter.drawImage(squares[i].topLeft(), m_cornerLayers[i]);
+    }
+}
+
+void ItemViewPrivate::paintCornerLayer(QPainter &painter, const QRegion &region, const QRect &area)
+{
     if (backgroundVisible) {
-        // The rounded edge of the viewport's fill, on the device pixels the fill keeps to.
+        // The rounded edge of the viewport's fill, on the device pixels the fill keeps to: at each
+        // corner the region meets, a rounded rectangle just big enough to hold its arc, which there
+        // runs where the viewport's own would.
         painting::RoundedSurfacePaint surface;
-        surface.fill = colors.bgLayer;
+        surface.fill = theme->themeColorsRef().bgLayer;
         surface.radius = kFrameRadius;
-        painting::paintRoundedSurface(painter, QRectF(area), surface);
+        const qreal side = 2 * kFrameRadius + 2;
+        const qreal w = std::min<qreal>(side, area.width());
+        const qreal h = std::min<qreal>(side, area.height());
+        const QRectF pieces[] = { QRectF(0, 0, w, h), QRectF(area.width() - w, 0, w, h),
+            QRectF(0, area.height() - h, w, h), QRectF(area.width() - w, area.height() - h, w, h) };
+        for (const QRectF &piece : pieces) {
+            if (region.intersects(piece.toAlignedRect()))
+                painting::paintRoundedSurface(painter, piece, surface);
+        }
     }
     painter.setRenderHint(QPainter::Antialiasing);
     paintFrame(painter, region, area);

@@ -7,7 +7,9 @@
 #include <QtCore/QMetaObject>
 #include <QtCore/QString>
 #include <QtCore/QSize>
+#include <QtGui/QColor>
 #include <QtGui/QFont>
+#include <QtGui/QImage>
 #include <QtGui/QRegion>
 
 #include <array>
@@ -204,12 +206,21 @@ private:
     QRegion cornerRegion() const;
     /// The view's own paint over @p exposed (its coordinates): the corners beneath the viewport.
     void paintCornersBeneath(const QRegion &exposed);
+    /// What the view paints at its corners where they meet @p region, in the viewport's coordinates:
+    /// the rounded edge of the background and the outline, as the viewport paints them.
+    void paintCornerLayer(QPainter &painter, const QRegion &region, const QRect &area);
     friend class ItemViewCornerFilter;
 
     detail::RoundedViewFrame m_frame;
     /// Hears the view's paints and the viewport's size; made once the corners round.
     std::unique_ptr<QObject> m_cornerFilter;
     QRegion m_cornerRegion;
+    // Each corner's layer as drawn, for the size, device scale and colours below.
+    std::array<QImage, 4> m_cornerLayers;
+    QSize m_cornerLayerSize;
+    qreal m_cornerLayerScale = 0;
+    QColor m_cornerLayerFill;
+    QColor m_cornerLayerStroke;
     Q_DISABLE_COPY_MOVE(ItemViewPrivate)
 };
 
