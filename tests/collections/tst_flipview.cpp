@@ -6,6 +6,7 @@
 #include "collections/FlipView.h"
 #include "core/MotionPolicy.h"
 
+#include <QtCore/QDebug>
 #include <QtCore/QPointer>
 #include <QtCore/QScopeGuard>
 #include <QtGui/QWheelEvent>
@@ -94,6 +95,7 @@ private Q_SLOTS:
     void navigationButtons();
     void cornersShowWhatLiesBehind_data();
     void cornersShowWhatLiesBehind();
+    void pagesKeepToTheOutlineAndGetTheirMaskBack();
     void currentDotStandsApart_data();
     void currentDotStandsApart();
     void dotsStandOutOverAnyPicture_data();
@@ -527,6 +529,31 @@ void FlipViewTest::cornersShowWhatLiesBehind()
     const QString mismatch
         = cornertest::cornersMismatch(*top, *view, *view, scale, view->themeColors().bgCanvas);
     QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
+}
+
+// A page shows within the rounded outline only, also a page with a mask of its own, which it has again
+// once it leaves the view.
+void FlipViewTest::pagesKeepToTheOutlineAndGetTheirMaskBack()
+{
+    QWidget window;
+    auto *view = new FlipView(&window);
+    view->setGeometry(10, 10, 200, 120);
+    auto *page = new QWidget;
+    const QRegion own = QRegion(0, 0, 200, 120) - QRegion(90, 50, 20, 20);
+    page->setMask(own);
+    QVERIFY(view->addPage(page, velora::WidgetOwnership::Borrowed));
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+    const QRegion shown = page->mask();
+    for (const QPoint &corner : { QPoint(0, 0), QPoint(199, 0), QPoint(0, 119), QPoint(199, 119) })
+        QVERIFY2(!shown.contains(corner), qPrintable(QDebug::toString(corner)));
+    QVERIFY(shown.contains(QPoint(100, 5)));
+    QVERIFY(!shown.contains(QPoint(100, 60)));
+
+    QCOMPARE(view->takePage(0), page);
+    QCOMPARE(page->mask(), own);
+    delete page;
 }
 
 void FlipViewTest::currentDotStandsApart_data()
