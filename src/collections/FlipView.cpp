@@ -11,7 +11,6 @@
 #include "core/Painting_p.h"
 #include "core/StateColors_p.h"
 #include "core/Typography.h"
-#include "layout/Card.h"
 
 #include <QtCore/QPropertyAnimation>
 #include <QtGui/QPainter>
@@ -57,7 +56,9 @@ QRect flipViewPageIndicatorRect(const QRect &r, Qt::Orientation orientation, int
 FlipViewPrivate::FlipViewPrivate(FlipView *view)
     : q(view)
     , hosted(
-          view, [this](QObject *key, velora::detail::HostedWidgets::Departure) { handlePageDeparted(key); })
+          view, [this](QObject *key, velora::detail::HostedWidgets::Departure departure) {
+              handlePageDeparted(key, departure == velora::detail::HostedWidgets::Departure::Destroyed);
+          })
 {
 }
 
@@ -94,6 +95,31 @@ void FlipViewPrivate::layoutPages()
             page->setVisible(true);
         } else {
             page->setVisible(false);
+        }
+    }
+    clipPagesToOutline();
+}
+
+void FlipViewPrivate::clipPagesToOutline()
+{
+    // A page is a square widget of any look. Each shown page keeps to the pixels that the rounded
+    // outline covers whole; outside them the view shows what lies behind it, under its own rounded
+    // fill and the border. A window of its own has nothing behind it: its overlay covers the corners.
+    const QRegion outside = q->isWindow()
+        ? QRegion()
+        : QRegion(q->rect()) - painting::detail::roundedRectInterior(q->size(), q->themeRadius().control);
+    for (PageRecord &record : pages) {
+        QWidget *page = record.widget.data();
+        if (!page || page->isHidden())
+            continue;
+        const QRegion cut = outside.translated(-page->pos()) & page->rect();
+        const QRegion own = record.ownMask.isEmpty() ? QRegion(page->rect()) : record.ownMask;
+        const QRegion mask = cut.isEmpty() ? record.ownMask : own - cut;
+        if (page->mask() != mask) {
+            if (mask.isEmpty())
+                page->clearMask();
+            else
+                page->setMask(mask);
         }
     }
 }
@@ -137,17 +163,30 @@ void FlipViewPrivate::handleSlideFinished()
     wheelTimer.restart();
 }
 
-FlipViewPrivate::PageRecord FlipViewPrivate::extract(int index)
+FlipViewPrivate::PageRecord FlipViewPrivate::extract(int index, bool restoreMask)
 {
     const int oldCount = int(pages.size());
     const int oldCurrent = currentIndex;
     PageRecord record = pages.takeAt(index);
     hosted.forget(record.widget.data());
+    // A page in its destructor still reads as alive through its guarded pointer; it is not touched.
+    if (restoreMask)
+        restoreOwnMask(record);
     const QPointer<FlipView> guard(q);
     updateAfterPageRemoval(index);
     if (guard)
         notifyFlipViewAccessibilityStructureChanged(q, oldCount, oldCurrent);
     return record;
+}
+
+void FlipViewPrivate::restoreOwnMask(const PageRecord &record)
+{
+    if (QWidget *page = record.widget.data(); page && page->mask() != record.ownMask) {
+        if (record.ownMask.isEmpty())
+            page->clearMask();
+        else
+            page->setMask(record.ownMask);
+    }
 }
 
 void FlipViewPrivate::updateAfterPageRemoval(int index)
@@ -169,13 +208,13 @@ void FlipViewPrivate::updateAfterPageRemoval(int index)
     Q_EMIT q->currentIndexChanged(currentIndex);
 }
 
-void FlipViewPrivate::handlePageDeparted(QObject *key)
+void FlipViewPrivate::handlePageDeparted(QObject *key, bool destroyed)
 {
     if (destroying)
         return;
     for (int i = 0; i < pages.size(); ++i) {
         if (pages.at(i).key == key) {
-            extract(i);
+            extract(i, !destroyed);
             return;
         }
     }
@@ -190,9 +229,20 @@ FlipViewOverlay::FlipViewOverlay(FlipView *view)
     setAttribute(Qt::WA_TranslucentBackground);
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setGeometry(view->rect());
+    // The view becomes a window of its own, or stops being one, without a resize.
+    view->installEventFilter(this);
 }
 
 FlipViewOverlay::~FlipViewOverlay() = default;
+
+bool FlipViewOverlay::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_view && event->type() == QEvent::ParentChange) {
+        m_view->d->clipPagesToOutline();
+        update();
+    }
+    return QWidget::eventFilter(watched, event);
+}
 
 FlipView::FlipView(QWidget *parent)
     : QWidget(parent)
@@ -227,6 +277,7 @@ FlipView::~FlipView()
         const QPointer<QWidget> previousParent = d->hosted.formerParent(page);
         if (!d->hosted.forget(page))
             continue;
+        d->restoreOwnMask(record);
         if (ownership == WidgetOwnership::Borrowed)
             page->setParent(nullptr);
         else if (ownership == WidgetOwnership::Reparented)
@@ -279,6 +330,7 @@ bool FlipView::insertPage(int index, QWidget *page, WidgetOwnership ownership)
     detail::FlipViewPrivate::PageRecord record;
     record.key = page;
     record.widget = page;
+    record.ownMask = page->mask();
     d->hosted.add(page, ownership);
     page->setParent(this);
     d->pages.insert(position, record);
@@ -471,6 +523,7 @@ void FlipView::onThemeUpdated()
     const Animation tokens = themeAnimation();
     d->slideAnimation->setDuration(tokens.normal);
     d->slideAnimation->setEasingCurve(tokens.decelerate);
+    d->clipPagesToOutline();
     update();
     d->overlay->update();
 }
@@ -496,18 +549,6 @@ void FlipView::resizeEvent(QResizeEvent *event)
 }
 
 namespace {
-
-QColor surroundingSurfaceColor(const QWidget *view, const QColor &fallback)
-{
-    for (const QWidget *w = view->parentWidget(); w; w = w->parentWidget()) {
-        const QVariant value = w->property(layout::kSurfaceColorProperty);
-        if (!value.isValid())
-            continue;
-        const QColor color = value.value<QColor>();
-        return color.isValid() && color.alpha() > 0 ? color : fallback;
-    }
-    return fallback;
-}
 
 void drawNavButton(QPainter &painter, const VeloraElement::Colors &colors, const QRect &rect, bool isNext,
     bool hovered, bool pressed, Qt::Orientation orientation)
@@ -544,12 +585,15 @@ void FlipViewOverlay::paintEvent(QPaintEvent *event)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
 
-    QPainterPath corners;
-    corners.addRect(full);
-    QPainterPath rounded;
-    rounded.addRoundedRect(inner, k, k);
-    painter.setPen(Qt::NoPen);
-    painter.fillPath(corners.subtracted(rounded), surroundingSurfaceColor(m_view, colors.bgCanvas));
+    // Outside the outline the view's mask shows what lies behind it; nothing lies behind a window.
+    if (m_view->isWindow()) {
+        QPainterPath corners;
+        corners.addRect(full);
+        QPainterPath rounded;
+        rounded.addRoundedRect(inner, k, k);
+        painter.setPen(Qt::NoPen);
+        painter.fillPath(corners.subtracted(rounded), colors.bgCanvas);
+    }
 
     QPen border(colors.strokeDefault, 1.0, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin);
     painter.setPen(border);

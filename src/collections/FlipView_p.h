@@ -8,6 +8,7 @@
 #include <QtCore/QMetaObject>
 #include <QtCore/QPointer>
 #include <QtCore/QRect>
+#include <QtGui/QRegion>
 
 QT_BEGIN_NAMESPACE
 class QPropertyAnimation;
@@ -27,6 +28,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     Q_DISABLE_COPY_MOVE(FlipViewOverlay)
@@ -49,17 +51,23 @@ public:
     {
         QWidget *key = nullptr;
         QPointer<QWidget> widget;
+        /// The mask the page brought along; the view cuts its corners from it and gives it back.
+        QRegion ownMask;
     };
 
     explicit FlipViewPrivate(FlipView *view);
 
     void layoutPages();
+    /// Cuts the pixels outside the rounded outline from the shown pages' masks.
+    void clipPagesToOutline();
+    void restoreOwnMask(const PageRecord &record);
     // False when the view was deleted meanwhile.
     bool animateSlide(int from, int to);
-    PageRecord extract(int index);
+    /// Takes the page out of the list; @p restoreMask is false for a page being deleted.
+    PageRecord extract(int index, bool restoreMask = true);
     void updateAfterPageRemoval(int index);
     /// A page another parent took or that was deleted: removed as if it were taken, without touching it.
-    void handlePageDeparted(QObject *key);
+    void handlePageDeparted(QObject *key, bool destroyed);
     void handleSlideFinished();
     void raiseOverlay();
     bool slideRunning() const;

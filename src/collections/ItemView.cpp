@@ -8,10 +8,11 @@
 #include "scrolling/ScrollBar.h"
 #include "windowing/BackdropState.h"
 
+#include <QtCore/QEvent>
 #include <QtCore/QPointer>
 #include <QtCore/QSet>
+#include <QtGui/QPaintEvent>
 #include <QtGui/QPainter>
-#include <QtGui/QPainterPath>
 #include <QtGui/QStandardItemModel>
 #include <QtWidgets/QAbstractItemView>
 #include <QtWidgets/QLabel>
@@ -32,6 +33,29 @@ int roundHalfAway(double value)
 }
 
 } // namespace
+
+/// The view's own paints, which reach the pixels the viewport's mask leaves to it, and the viewport's
+/// size, which the mask follows.
+class ItemViewCornerFilter final : public QObject
+{
+public:
+    explicit ItemViewCornerFilter(ItemViewPrivate &d)
+        : d(d)
+    { }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint && watched == d.view)
+            d.paintCornersBeneath(static_cast<QPaintEvent *>(event)->region());
+        else if (event->type() == QEvent::Resize && watched == d.view->viewport())
+            d.updateCorners();
+        return false;
+    }
+
+private:
+    ItemViewPrivate &d;
+};
 
 ItemViewPrivate::ItemViewPrivate(QAbstractItemView *view, const VeloraElement *theme)
     : view(view)
@@ -58,6 +82,7 @@ bool ItemViewPrivate::setBorderVisible(bool visible)
     borderVisible = visible;
     view->update();
     view->viewport()->update();
+    updateCorners();
     return true;
 }
 
@@ -68,6 +93,7 @@ bool ItemViewPrivate::setBackgroundVisible(bool visible)
     backgroundVisible = visible;
     detail::setViewportOpaque(view->viewport(), visible, theme->themeColorsRef().bgLayer);
     view->viewport()->update();
+    updateCorners();
     return true;
 }
 
@@ -140,6 +166,7 @@ void ItemViewPrivate::applyThemeStyle()
     }
     if (headerLabel)
         styleEdgeLabel(headerLabel, Typography::FontRole::Subtitle, colors.textPrimary);
+    updateCorners();
 }
 
 void ItemViewPrivate::styleEdgeLabel(QLabel *label, Typography::FontRole role, const QColor &colour) const
@@ -212,10 +239,13 @@ bool ItemViewPrivate::followOverscroll(bool horizontal)
 
 void ItemViewPrivate::repaintScrolledCorners(int dx, int dy)
 {
-    if (framed()) {
-        QWidget *viewport = view->viewport();
-        detail::repaintScrolledFrameCorners(viewport, viewport->rect(), detail::kScrolledCornerReach, dx, dy);
-    }
+    if (!framed())
+        return;
+    QWidget *viewport = view->viewport();
+    detail::repaintScrolledFrameCorners(viewport, viewport->rect(), detail::kScrolledCornerReach, dx, dy);
+    // Also after a move of Qt's own, which copies pixels across the mask as the shared moves do.
+    if (!detail::scrollsAcrossViewport(viewport, dx, dy))
+        detail::repaintBeneathMask(viewport, viewport->rect());
 }
 
 bool ItemViewPrivate::framed() const
@@ -236,6 +266,11 @@ bool ItemViewPrivate::needsTransparentClear() const
 void ItemViewPrivate::paintSurface(QPainter &painter, const QRegion &region, const QRect &area)
 {
     QWidget *viewport = view->viewport();
+    // Whole pixels, unblended: at a fractional scale an antialiased edge would cover its last device
+    // row or column only in part, and an opaque viewport leaves the rest showing whatever the screen
+    // held there. Unblended, the fill covers exactly the device pixels Qt gives the viewport.
+    const bool antialiased = painter.testRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::Antialiasing, false);
     if (backgroundVisible) {
         detail::fillExposed(painter, region, area, theme->themeColorsRef().bgLayer);
     } else if (const std::optional<QColor> surface
@@ -249,6 +284,7 @@ void ItemViewPrivate::paintSurface(QPainter &painter, const QRegion &region, con
         painter.fillRect(area, Qt::transparent);
         painter.setCompositionMode(mode);
     }
+    painter.setRenderHint(QPainter::Antialiasing, antialiased);
 }
 
 void ItemViewPrivate::paintPlaceholder(QPainter &painter, const QRect &rect, int flags) const
@@ -299,22 +335,11 @@ void ItemViewPrivate::paintCurrentItemFocus(QPainter &painter) const
         painter, QRectF(rect), currentItemFocusRadius(), colors.strokeFocusOuter, colors.strokeFocusInner);
 }
 
-QColor ItemViewPrivate::surroundingColour() const
-{
-    if (const QWidget *parent = view->parentWidget()) {
-        const QColor colour = parent->palette().color(QPalette::Window);
-        if (colour.alpha() > 0)
-            return colour;
-    }
-    return theme->themeColorsRef().bgCanvas;
-}
-
 void ItemViewPrivate::paintFrame(QPainter &painter, const QRegion &region, const QRect &area)
 {
-    if (!framed())
+    if (!framed() || !borderVisible)
         return;
     const VeloraElement::Colors &colors = theme->themeColorsRef();
-    const bool corners = frameCorners != FrameCorners::None;
     bool shared = frameOutline == FrameOutline::Frame;
     if (frameOutline == FrameOutline::FrameOnWholePixels) {
         const QTransform transform = painter.deviceTransform();
@@ -324,47 +349,134 @@ void ItemViewPrivate::paintFrame(QPainter &painter, const QRegion &region, const
     }
     if (shared) {
         detail::RoundedViewFrame::Colors frame;
-        if (corners)
-            frame.corners = surroundingColour();
-        if (borderVisible)
-            frame.stroke = colors.strokeDefault;
+        frame.stroke = colors.strokeDefault;
         if (outlineOverBackground && backgroundVisible)
             frame.beneath = colors.bgLayer;
         m_frame.paint(painter, region, area.size(), frame);
         return;
     }
-    painter.save();
-    painter.setRenderHint(QPainter::Antialiasing);
-    if (corners) {
-        // Four small corner pieces, built once per size: a path over the whole viewport would be
-        // rasterised over its full area on every scrolled frame.
-        if (m_cornerPathsSize != area.size()) {
-            const QRectF bounds(0, 0, area.width(), area.height());
-            QPainterPath rounded;
-            rounded.addRoundedRect(bounds, kFrameRadius, kFrameRadius);
-            const qreal r = std::min({ kFrameRadius, bounds.width() / 2, bounds.height() / 2 });
-            const QRectF squares[] = { QRectF(0, 0, r, r), QRectF(bounds.width() - r, 0, r, r),
-                QRectF(0, bounds.height() - r, r, r), QRectF(bounds.width() - r, bounds.height() - r, r, r) };
-            for (int i = 0; i < 4; ++i) {
-                QPainterPath square;
-                square.addRect(squares[i]);
-                m_cornerPaths[i] = square.subtracted(rounded);
-            }
-            m_cornerPathsSize = area.size();
+    // Snapped to device pixels: whole device pixels wide at any scale.
+    painting::RoundedSurfacePaint outline;
+    outline.border = colors.strokeDefault;
+    outline.borderWidth = 1.0;
+    outline.radius = kFrameRadius;
+    painting::paintRoundedSurface(painter, QRectF(area), outline);
+}
+
+bool ItemViewPrivate::roundsCorners() const
+{
+    return frameCorners != FrameCorners::None && framed();
+}
+
+QRegion ItemViewPrivate::cornerRegion() const
+{
+    const QRect area = view->viewport()->rect();
+    const QRegion interior = painting::detail::roundedRectInterior(area.size(), kFrameRadius);
+    // A viewport too small to keep any pixel stays square.
+    return interior.isEmpty() ? QRegion() : QRegion(area) - interior;
+}
+
+void ItemViewPrivate::updateCorners()
+{
+    if (frameCorners == FrameCorners::None)
+        return;
+    QWidget *viewport = view->viewport();
+    if (!viewport)
+        return;
+    if (!m_cornerFilter) {
+        m_cornerFilter = std::make_unique<ItemViewCornerFilter>(*this);
+        view->installEventFilter(m_cornerFilter.get());
+        viewport->installEventFilter(m_cornerFilter.get());
+    }
+    const QRegion corners = roundsCorners() ? cornerRegion() : QRegion();
+    const QRegion shown = corners.isEmpty() ? QRegion() : QRegion(viewport->rect()) - corners;
+    if (viewport->mask() != shown) {
+        if (shown.isEmpty())
+            viewport->clearMask();
+        else
+            viewport->setMask(shown);
+    }
+    // What the view paints there follows the background, the outline and the theme.
+    const QRegion dirty = corners | m_cornerRegion;
+    m_cornerRegion = corners;
+    if (!dirty.isEmpty())
+        view->update(dirty.translated(viewport->pos()));
+}
+
+void ItemViewPrivate::paintCornersBeneath(const QRegion &exposed)
+{
+    QWidget *viewport = view->viewport();
+    if (m_cornerRegion.isEmpty() || !viewport)
+        return;
+    const QPoint origin = viewport->pos();
+    const QRegion region = m_cornerRegion & exposed.translated(-origin);
+    if (region.isEmpty())
+        return;
+    const QRect area = viewport->rect();
+    QPainter painter(view);
+    painter.translate(origin);
+    painter.setClipRegion(region);
+    // Nothing lies behind a view that is a window of its own but its canvas.
+    if (view->isWindow())
+        painter.fillRect(area, theme->themeColorsRef().bgCanvas);
+    constexpr int reach = detail::kScrolledCornerReach;
+    const QRect squares[] = { QRect(0, 0, reach, reach), QRect(area.width() - reach, 0, reach, reach),
+        QRect(0, area.height() - reach, reach, reach),
+        QRect(area.width() - reach, area.height() - reach, reach, reach) };
+    const qreal scale = painter.deviceTransform().m11();
+    if (!detail::fillsWholeDevicePixels(painter) || area.width() < 2 * reach || area.height() < 2 * reach) {
+        paintCornerLayer(painter, region, area);
+        return;
+    }
+    // Every step repaints the corners, and their rounded fill and arcs cost more than the rest of the
+    // view's part of the step: each corner is drawn once into an image per size, scale and look.
+    const VeloraElement::Colors &colors = theme->themeColorsRef();
+    const QColor fill = backgroundVisible ? colors.bgLayer : QColor();
+    const QColor stroke = borderVisible ? colors.strokeDefault : QColor();
+    if (m_cornerLayerSize != area.size() || m_cornerLayerScale != scale || m_cornerLayerFill != fill
+        || m_cornerLayerStroke != stroke) {
+        for (int i = 0; i < 4; ++i) {
+            QImage image(QSize(reach, reach) * int(scale), QImage::Format_ARGB32_Premultiplied);
+            image.setDevicePixelRatio(scale);
+            image.fill(Qt::transparent);
+            QPainter layer(&image);
+            layer.translate(-squares[i].topLeft());
+            paintCornerLayer(layer, QRegion(squares[i]), area);
+            layer.end();
+            m_cornerLayers[i] = image;
         }
-        const QColor fill = surroundingColour();
-        for (const QPainterPath &corner : m_cornerPaths)
-            painter.fillPath(corner, fill);
+        m_cornerLayerSize = area.size();
+        m_cornerLayerScale = scale;
+        m_cornerLayerFill = fill;
+        m_cornerLayerStroke = stroke;
     }
-    if (borderVisible) {
-        // Snapped to device pixels: whole device pixels wide at any scale.
-        painting::RoundedSurfacePaint outline;
-        outline.border = colors.strokeDefault;
-        outline.borderWidth = 1.0;
-        outline.radius = kFrameRadius;
-        painting::paintRoundedSurface(painter, QRectF(area), outline);
+    for (int i = 0; i < 4; ++i) {
+        if (region.intersects(squares[i]))
+            painter.drawImage(squares[i].topLeft(), m_cornerLayers[i]);
     }
-    painter.restore();
+}
+
+void ItemViewPrivate::paintCornerLayer(QPainter &painter, const QRegion &region, const QRect &area)
+{
+    if (backgroundVisible) {
+        // The rounded edge of the viewport's fill, on the device pixels the fill keeps to: at each
+        // corner the region meets, a rounded rectangle just big enough to hold its arc, which there
+        // runs where the viewport's own would.
+        painting::RoundedSurfacePaint surface;
+        surface.fill = theme->themeColorsRef().bgLayer;
+        surface.radius = kFrameRadius;
+        const qreal side = 2 * kFrameRadius + 2;
+        const qreal w = std::min<qreal>(side, area.width());
+        const qreal h = std::min<qreal>(side, area.height());
+        const QRectF pieces[] = { QRectF(0, 0, w, h), QRectF(area.width() - w, 0, w, h),
+            QRectF(0, area.height() - h, w, h), QRectF(area.width() - w, area.height() - h, w, h) };
+        for (const QRectF &piece : pieces) {
+            if (region.intersects(piece.toAlignedRect()))
+                painting::paintRoundedSurface(painter, piece, surface);
+        }
+    }
+    painter.setRenderHint(QPainter::Antialiasing);
+    paintFrame(painter, region, area);
 }
 
 int ItemViewPrivate::firstListedSelectedRow() const

@@ -90,6 +90,19 @@ void repaintScrolledFrameCorners(QWidget *viewport, const QRect &frame, int reac
         viewport->update(cached.region);
 }
 
+void repaintBeneathMask(QWidget *viewport, const QRect &moved)
+{
+    QWidget *parent = viewport ? viewport->parentWidget() : nullptr;
+    if (!parent)
+        return;
+    const QRegion mask = viewport->mask();
+    if (mask.isEmpty())
+        return;
+    const QRegion beneath = QRegion(moved & viewport->rect()) - mask;
+    if (!beneath.isEmpty())
+        parent->update(beneath.translated(viewport->pos()));
+}
+
 namespace {
 
 /// What a widget on the way up from a translucent viewport paints over the viewport's area.
@@ -247,6 +260,7 @@ void movePixels(QWidget *viewport, int dx, int dy, const QRect &rect)
     viewport->scroll(dx, dy, rect);
     if (lend)
         viewport->setAttribute(Qt::WA_OpaquePaintEvent, false);
+    repaintBeneathMask(viewport, rect);
 }
 
 // A step across the whole viewport: Qt's own scroll would shift pixels by more than an int holds.

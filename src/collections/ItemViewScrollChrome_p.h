@@ -63,6 +63,11 @@ inline constexpr int kScrolledCornerReach = 6;
 VELORA_EXPORT void repaintScrolledFrameCorners(
     QWidget *viewport, const QRect &frame, int reach, int dx, int dy);
 
+/// After the pixels of @p viewport within @p moved moved: a move copies pixels into the places that
+/// the viewport's mask leaves to its parent too, and Qt repaints none of them for the viewport. Repaints
+/// them on the parent; an unmasked viewport has none.
+VELORA_EXPORT void repaintBeneathMask(QWidget *viewport, const QRect &moved);
+
 /// True when what shows through the translucent @p viewport is one flat fill under all of it, so that
 /// its pixels may move as an opaque viewport's do. Only what is known to paint nothing there (plain
 /// widgets, the scroll area's own frame) or one solid fill (a plain widget's opaque background, a plain

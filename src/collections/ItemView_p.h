@@ -7,11 +7,14 @@
 #include <QtCore/QMetaObject>
 #include <QtCore/QString>
 #include <QtCore/QSize>
+#include <QtGui/QColor>
 #include <QtGui/QFont>
-#include <QtGui/QPainterPath>
+#include <QtGui/QImage>
+#include <QtGui/QRegion>
 
 #include <array>
 #include <functional>
+#include <memory>
 
 QT_BEGIN_NAMESPACE
 class QAbstractItemModel;
@@ -43,7 +46,7 @@ namespace velora::collections {
 class ItemViewPrivate
 {
 public:
-    /// When the view paints the pieces outside its rounded corners, in the colour around it.
+    /// When the view rounds the corners of its viewport, showing what lies behind the view outside them.
     enum class FrameCorners {
         /// Never: the view shows only its outline.
         None,
@@ -53,14 +56,14 @@ public:
         WithBorderOrBackground,
     };
 
-    /// What draws the outline and the corner pieces.
+    /// What draws the outline.
     enum class FrameOutline {
         /// The shared frame (detail::RoundedViewFrame) at every scale.
         Frame,
         /// The shared frame while whole pixels fall on whole device pixels; otherwise the rounded
         /// surface's outline (painting::paintRoundedSurface()), which keeps to device pixels.
         FrameOnWholePixels,
-        /// The rounded surface's outline at every scale, with the corner pieces filled as paths.
+        /// The rounded surface's outline at every scale.
         Surface,
     };
 
@@ -84,7 +87,7 @@ public:
     /// The overscroll displacement the viewport's pixels show.
     int shownOverscroll = 0;
 
-    FrameCorners frameCorners = FrameCorners::WithBorderOrBackground;
+    FrameCorners frameCorners = FrameCorners::None;
     FrameOutline frameOutline = FrameOutline::Frame;
     /// The outline's runs lie over the view's own opaque background, which nothing drawn there covers.
     bool outlineOverBackground = false;
@@ -147,10 +150,19 @@ public:
     bool needsTransparentClear() const;
     /// The placeholder text in @p rect with @p flags, when there is one.
     void paintPlaceholder(QPainter &painter, const QRect &rect, int flags = Qt::AlignCenter) const;
-    /// The rounded frame over the viewport's @p area where it meets @p region, as framed() says.
+    /// The rounded frame's outline over the viewport's @p area where it meets @p region, as framed()
+    /// says.
     void paintFrame(QPainter &painter, const QRegion &region, const QRect &area);
-    /// What lies around the view, for the pieces outside the rounded corners.
-    QColor surroundingColour() const;
+    /// Whether the view rounds its viewport's corners, as frameCorners says.
+    bool roundsCorners() const;
+    /*!
+        Brings the rounded corners up to what they show (the background, the outline, the theme, the
+        viewport's size). The viewport's mask leaves every pixel that the rounded rectangle does not
+        cover whole to the view beneath it: Qt paints what lies behind the view there, and the view
+        paints the rounded edge of its surface and outline over it. The viewport stays opaque
+        everywhere else, so that a scroll step still only moves its pixels.
+    */
+    void updateCorners();
 
     // Keyboard focus.
     /// Where the current item's keyboard focus indicator goes, in viewport coordinates: the item's
@@ -189,10 +201,26 @@ public:
     int moveStandardItemRows(const QList<int> &rows, int slot, bool &committing);
 
 private:
-    // Corner pieces of the surface outline, built once per viewport size.
-    std::array<QPainterPath, 4> m_cornerPaths;
-    QSize m_cornerPathsSize;
+    /// The pixels of the viewport that its rounded corners do not cover whole, in its coordinates;
+    /// empty while the corners are square.
+    QRegion cornerRegion() const;
+    /// The view's own paint over @p exposed (its coordinates): the corners beneath the viewport.
+    void paintCornersBeneath(const QRegion &exposed);
+    /// What the view paints at its corners where they meet @p region, in the viewport's coordinates:
+    /// the rounded edge of the background and the outline, as the viewport paints them.
+    void paintCornerLayer(QPainter &painter, const QRegion &region, const QRect &area);
+    friend class ItemViewCornerFilter;
+
     detail::RoundedViewFrame m_frame;
+    /// Hears the view's paints and the viewport's size; made once the corners round.
+    std::unique_ptr<QObject> m_cornerFilter;
+    QRegion m_cornerRegion;
+    // Each corner's layer as drawn, for the size, device scale and colours below.
+    std::array<QImage, 4> m_cornerLayers;
+    QSize m_cornerLayerSize;
+    qreal m_cornerLayerScale = 0;
+    QColor m_cornerLayerFill;
+    QColor m_cornerLayerStroke;
     Q_DISABLE_COPY_MOVE(ItemViewPrivate)
 };
 

@@ -504,6 +504,32 @@ QRgb blendedByPainter(const QColor &top, const QColor &under)
     return probe.pixel(0, 0);
 }
 
+QRegion roundedRectInterior(const QSize &size, double radius)
+{
+    const int w = size.width();
+    const int h = size.height();
+    if (w <= 0 || h <= 0)
+        return {};
+    QRegion interior(0, 0, w, h);
+    const double r = std::min({ radius, w / 2.0, h / 2.0 });
+    if (!(r > 0))
+        return interior;
+    // Per row from the top or bottom edge: the pixels from the side edge up to the first one whose far
+    // corner, and so all of it, lies within the arc.
+    for (int row = 0; row < int(std::ceil(r)); ++row) {
+        const double dy = r - row;
+        const double reach = r - std::sqrt(std::max(0.0, r * r - dy * dy));
+        const int cut = std::min(int(std::ceil(reach - 1e-9)), (w + 1) / 2);
+        if (cut <= 0)
+            continue;
+        interior -= QRect(0, row, cut, 1);
+        interior -= QRect(w - cut, row, cut, 1);
+        interior -= QRect(0, h - 1 - row, cut, 1);
+        interior -= QRect(w - cut, h - 1 - row, cut, 1);
+    }
+    return interior;
+}
+
 quint64 cornerTilesPainted()
 {
     return tilesPainted;

@@ -6,6 +6,7 @@
 #include <QtGui/QIcon>
 #include <QtGui/QPainter>
 #include <QtGui/QPixmap>
+#include <QtGui/QRegion>
 
 #include <functional>
 
@@ -34,6 +35,15 @@ VELORA_EXPORT BorderStroke crispBorderStroke(
 */
 VELORA_EXPORT void paintFocusIndicator(
     QPainter &painter, const QRectF &rect, double radius, const QColor &outer, const QColor &inner);
+
+/*!
+    The whole pixels of the rectangle of @p size at the origin that the rounded rectangle of the same
+    bounds with @p radius (absolute, at most half the shorter side) covers entirely. A widget masked to
+    it leaves every pixel that its rounded edge only touches to what lies behind it, so that its corners
+    show what Qt paints there, whatever that is. Empty for an empty size; the whole rectangle for a
+    radius of 0 or less.
+*/
+VELORA_EXPORT QRegion roundedRectInterior(const QSize &size, double radius);
 
 /// How far paintFocusIndicator() reaches in from its rectangle: a ring around a shape rather than on
 /// it takes the shape's rectangle grown by this much.

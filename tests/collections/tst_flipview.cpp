@@ -1,11 +1,12 @@
 #include "ContrastRatio.h"
 #include "PixelTestSupport.h"
+#include "RoundedCornerTestSupport.h"
 #include "TestRunner.h"
 
 #include "collections/FlipView.h"
 #include "core/MotionPolicy.h"
-#include "layout/Card.h"
 
+#include <QtCore/QDebug>
 #include <QtCore/QPointer>
 #include <QtCore/QScopeGuard>
 #include <QtGui/QWheelEvent>
@@ -92,8 +93,9 @@ private Q_SLOTS:
     void viewDeletedByPendingFlip();
     void navigationButtons_data();
     void navigationButtons();
-    void cornerMaskColour_data();
-    void cornerMaskColour();
+    void cornersShowWhatLiesBehind_data();
+    void cornersShowWhatLiesBehind();
+    void pagesKeepToTheOutlineAndGetTheirMaskBack();
     void currentDotStandsApart_data();
     void currentDotStandsApart();
     void dotsStandOutOverAnyPicture_data();
@@ -478,50 +480,80 @@ void FlipViewTest::navigationButtons()
     QCOMPARE(view->currentIndex(), 1);
 }
 
-void FlipViewTest::cornerMaskColour_data()
+// Outside its rounded outline the view and its square pages show what lies behind it, whatever paints
+// that; a view that is a window of its own shows the canvas there.
+void FlipViewTest::cornersShowWhatLiesBehind_data()
 {
-    QTest::addColumn<QVariant>("outerColour");
-    QTest::addColumn<QVariant>("innerColour");
-    QTest::addColumn<QString>("expected");
-    QTest::newRow("no surface around") << QVariant() << QVariant() << "canvas";
-    QTest::newRow("nearest surface wins")
-        << QVariant(QColor(Qt::red)) << QVariant(QColor(Qt::blue)) << "blue";
-    QTest::newRow("outer surface") << QVariant(QColor(Qt::red)) << QVariant() << "red";
-    QTest::newRow("transparent surface ends the search")
-        << QVariant(QColor(Qt::red)) << QVariant(QColor(Qt::transparent)) << "canvas";
+    QTest::addColumn<QString>("container");
+    QTest::addColumn<int>("theme");
+    QTest::addColumn<double>("scale");
+    using Theme = velora::VeloraElement::Theme;
+    const std::pair<const char *, Theme> themes[]
+        = { { "light", Theme::Light }, { "dark", Theme::Dark }, { "high contrast", Theme::HighContrast } };
+    for (const QString &container : cornertest::containerKinds()) {
+        for (const auto &[name, theme] : themes) {
+            for (const double scale : { 1.0, 1.5 })
+                QTest::addRow("in %s, %s at %g", qPrintable(container), name, scale)
+                    << container << int(theme) << scale;
+        }
+    }
 }
 
-void FlipViewTest::cornerMaskColour()
+void FlipViewTest::cornersShowWhatLiesBehind()
 {
-    QFETCH(QVariant, outerColour);
-    QFETCH(QVariant, innerColour);
-    QFETCH(QString, expected);
-
-    QWidget outer;
-    auto *inner = new QWidget(&outer);
-    if (outerColour.isValid())
-        outer.setProperty(velora::layout::kSurfaceColorProperty, outerColour);
-    if (innerColour.isValid())
-        inner->setProperty(velora::layout::kSurfaceColorProperty, innerColour);
-    auto *view = new FlipView(inner);
-    view->resize(200, 100);
+    QFETCH(QString, container);
+    QFETCH(int, theme);
+    QFETCH(double, scale);
+    const zuzezuza::test::ThemeScope themeScope(theme);
+    cornertest::Surroundings around(container);
+    auto *view = new FlipView(around.host);
+    std::unique_ptr<FlipView> ownWindow(around.host ? nullptr : view);
+    // A page that fills all of itself, as a picture does.
     auto *page = new QWidget;
     page->setAutoFillBackground(true);
     QPalette palette = page->palette();
-    palette.setColor(QPalette::Window, Qt::green);
+    palette.setColor(QPalette::Window, QColor(250, 200, 40));
     page->setPalette(palette);
     view->addPage(page);
+    QWidget *top = around.top ? around.top.get() : view;
+    if (around.host) {
+        view->setGeometry(21, 17, 151, 101);
+        top->resize(240, 160);
+    } else {
+        // A window is whole device pixels wide and high.
+        view->resize(150, 100);
+    }
+    top->show();
+    QVERIFY(QTest::qWaitForWindowExposed(top));
+    QCOMPARE(view->grab().toImage().pixelColor(75, 50), QColor(250, 200, 40));
+    const QString mismatch
+        = cornertest::cornersMismatch(*top, *view, *view, scale, view->themeColors().bgCanvas);
+    QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
+}
 
-    const QImage image = view->grab().toImage();
-    const QColor corner = image.pixelColor(0, 0);
-    const QColor centre = image.pixelColor(100, 50);
-    QCOMPARE(centre, QColor(Qt::green));
-    if (expected == "red")
-        QCOMPARE(corner, QColor(Qt::red));
-    else if (expected == "blue")
-        QCOMPARE(corner, QColor(Qt::blue));
-    else
-        QCOMPARE(corner, view->themeColors().bgCanvas);
+// A page shows within the rounded outline only, also a page with a mask of its own, which it has again
+// once it leaves the view.
+void FlipViewTest::pagesKeepToTheOutlineAndGetTheirMaskBack()
+{
+    QWidget window;
+    auto *view = new FlipView(&window);
+    view->setGeometry(10, 10, 200, 120);
+    auto *page = new QWidget;
+    const QRegion own = QRegion(0, 0, 200, 120) - QRegion(90, 50, 20, 20);
+    page->setMask(own);
+    QVERIFY(view->addPage(page, velora::WidgetOwnership::Borrowed));
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+    const QRegion shown = page->mask();
+    for (const QPoint &corner : { QPoint(0, 0), QPoint(199, 0), QPoint(0, 119), QPoint(199, 119) })
+        QVERIFY2(!shown.contains(corner), qPrintable(QDebug::toString(corner)));
+    QVERIFY(shown.contains(QPoint(100, 5)));
+    QVERIFY(!shown.contains(QPoint(100, 60)));
+
+    QCOMPARE(view->takePage(0), page);
+    QCOMPARE(page->mask(), own);
+    delete page;
 }
 
 void FlipViewTest::currentDotStandsApart_data()

@@ -165,33 +165,6 @@ private Q_SLOTS:
         QCOMPARE(hits > 10, drawn);
     }
 
-    void cornerMaskColour_data()
-    {
-        QTest::addColumn<QColor>("parentWindow");
-        QTest::addColumn<bool>("expectCanvas");
-        QTest::newRow("transparent parent") << QColor(Qt::transparent) << true;
-        QTest::newRow("opaque parent") << QColor(200, 10, 10) << false;
-    }
-
-    void cornerMaskColour()
-    {
-        QFETCH(QColor, parentWindow);
-        QFETCH(bool, expectCanvas);
-        QWidget parent;
-        QPalette palette = parent.palette();
-        palette.setColor(QPalette::Window, parentWindow);
-        parent.setPalette(palette);
-        auto *view = new GridView(&parent);
-        view->setGeometry(0, 0, 200, 150);
-        parent.resize(200, 150);
-        parent.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&parent));
-        const QImage image = grabGridViewport(view);
-        const QColor corner = image.pixelColor(0, 0);
-        const QColor expected = expectCanvas ? view->themeColors().bgCanvas : parentWindow;
-        QCOMPARE(corner.rgb(), expected.rgb());
-    }
-
     // The outline is strokeDefault over the layer fill along every edge, one pixel wide.
     void outlineOverLayer()
     {

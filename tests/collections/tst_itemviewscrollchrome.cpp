@@ -1,4 +1,6 @@
 #include "DataGridTestSupport.h"
+#include "PixelTestSupport.h"
+#include "RoundedCornerTestSupport.h"
 #include "ScreenComparison.h"
 #include "TestRunner.h"
 
@@ -14,6 +16,7 @@
 #include "scrolling/OverscrollController.h"
 #include "scrolling/ScrollBar.h"
 #include "scrolling/ScrollingClock_p.h"
+#include "windowing/Window.h"
 
 #include <QtCore/QDebug>
 #include <QtCore/QScopeGuard>
@@ -251,6 +254,19 @@ QRect differenceFromFreshPaint(QWidget *window, QAbstractItemView *view)
         }
     }
     return difference(a, b);
+}
+
+/// One of the views that round their corners, with the library's defaults (background and border).
+QAbstractItemView *roundedView(const QString &kind, QWidget *parent)
+{
+    using namespace velora::collections;
+    if (kind == QLatin1String("TreeView"))
+        return new TreeView(parent);
+    if (kind == QLatin1String("GridView"))
+        return new GridView(parent);
+    if (kind == QLatin1String("FlowView"))
+        return new FlowView(parent);
+    return new ListView(parent);
 }
 
 } // namespace
@@ -581,7 +597,10 @@ private Q_SLOTS:
             qPrintable(QStringLiteral("painted beyond the strip: %1 px of %2")
                            .arg((recorder.painted - allowed).boundingRect().height())
                            .arg(area.height())));
-        QVERIFY((QRegion(strip) - recorder.painted).isEmpty());
+        // The pixels outside the rounded corners, which the viewport's mask leaves to the view beneath.
+        const QRegion mask = viewport->mask();
+        const QRegion beneath = mask.isEmpty() ? QRegion() : QRegion(area) - mask;
+        QVERIFY((QRegion(strip) - beneath - recorder.painted).isEmpty());
 
         // What the moved pixels and the strip make up is what a full repaint paints.
         const QRect differing = differenceFromFreshPaint(&shown.window, view);
@@ -1248,6 +1267,196 @@ private Q_SLOTS:
                                .arg(native->value())
                                .arg(QDebug::toString(differing))));
         }
+    }
+
+    // Outside its rounded corners a view shows what lies behind it, whatever paints that: a library
+    // window's backdrop, a plain widget's themed background, a widget that paints something other than
+    // its palette names, a card. A view that is a window of its own shows the canvas there.
+    void roundedCornersShowWhatLiesBehind_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("container");
+        QTest::addColumn<int>("theme");
+        QTest::addColumn<double>("scale");
+        using Theme = velora::VeloraElement::Theme;
+        const std::pair<const char *, Theme> themes[] = { { "light", Theme::Light }, { "dark", Theme::Dark },
+            { "high contrast", Theme::HighContrast } };
+        for (const char *kind : { "ListView", "TreeView", "GridView" }) {
+            for (const QString &container : cornertest::containerKinds()) {
+                for (const auto &[name, theme] : themes) {
+                    for (const double scale : { 1.0, 1.5 })
+                        QTest::addRow("%s in %s, %s at %g", kind, qPrintable(container), name, scale)
+                            << QString::fromLatin1(kind) << container << int(theme) << scale;
+                }
+            }
+        }
+    }
+
+    void roundedCornersShowWhatLiesBehind()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, container);
+        QFETCH(int, theme);
+        QFETCH(double, scale);
+        const zuzezuza::test::ThemeScope themeScope(theme);
+        cornertest::Surroundings around(container);
+        QStringListModel model(chromeRows(3));
+        QAbstractItemView *view = roundedView(kind, around.host);
+        std::unique_ptr<QAbstractItemView> ownWindow(around.host ? nullptr : view);
+        view->setModel(&model);
+        QWidget *top = around.top ? around.top.get() : view;
+        if (around.host) {
+            // Odd places and sizes: at 1.5 every edge of the view falls between device pixels.
+            view->setGeometry(21, 17, 151, 101);
+            top->resize(240, 160);
+        } else {
+            // A window is whole device pixels wide and high.
+            view->resize(150, 100);
+        }
+        top->show();
+        QVERIFY(QTest::qWaitForWindowExposed(top));
+
+        const QColor canvas = dynamic_cast<velora::VeloraElement *>(view)->themeColors().bgCanvas;
+        const QString mismatch = cornertest::cornersMismatch(*top, *view, *view->viewport(), scale, canvas);
+        QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
+    }
+
+    // At a fractional scale an edge of the view falls between device pixels. The viewport is opaque, so
+    // nothing beneath it paints the device pixels Qt gives it: its surface covers all of them, the
+    // last row and column too, or they show whatever the screen held (here the page beneath, which must
+    // not show through anywhere between the rounded corners).
+    void surfaceCoversItsDevicePixels_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<int>("height");
+        QTest::addColumn<int>("theme");
+        using Theme = velora::VeloraElement::Theme;
+        const std::pair<const char *, Theme> themes[] = { { "light", Theme::Light }, { "dark", Theme::Dark },
+            { "high contrast", Theme::HighContrast } };
+        for (const char *kind : { "ListView", "TreeView", "GridView", "FlowView" }) {
+            for (const int height : { 101, 100 }) {
+                for (const auto &[name, theme] : themes)
+                    QTest::addRow("%s %d high, %s", kind, height, name)
+                        << QString::fromLatin1(kind) << height << int(theme);
+            }
+        }
+    }
+
+    void surfaceCoversItsDevicePixels()
+    {
+        QFETCH(QString, kind);
+        QFETCH(int, height);
+        QFETCH(int, theme);
+        const zuzezuza::test::ThemeScope themeScope(theme);
+        constexpr double scale = 1.5;
+        QWidget top;
+        QStringListModel model(chromeRows(3));
+        QAbstractItemView *view = roundedView(kind, &top);
+        view->setModel(&model);
+        // The right edge lies between device pixels, the bottom edge at an odd height.
+        view->setGeometry(20, 20, 151, height);
+        top.resize(200, 160);
+        top.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&top));
+
+        const QImage onBlack = zuzezuza::test::renderOnPage(top, Qt::black, scale);
+        const QImage onWhite = zuzezuza::test::renderOnPage(top, Qt::white, scale);
+        QWidget *viewport = view->viewport();
+        const QRect area(viewport->mapTo(&top, QPoint(0, 0)), viewport->size());
+        const QList<QPoint> corners = cornertest::deviceCorners(area, scale);
+        const QRect device(corners.at(0), corners.at(3));
+        // The corners' squares show what lies behind the view.
+        const int reach = int(std::ceil(velora::collections::detail::kScrolledCornerReach * scale));
+        QRegion covered(device);
+        for (const QPoint &corner : corners)
+            covered -= QRect(corner - QPoint(reach, reach), QSize(2 * reach, 2 * reach));
+        QList<QPoint> uncovered;
+        for (const QRect &part : covered) {
+            for (int y = part.top(); y <= part.bottom(); ++y) {
+                for (int x = part.left(); x <= part.right(); ++x) {
+                    if (onBlack.pixel(x, y) != onWhite.pixel(x, y))
+                        uncovered << QPoint(x, y);
+                }
+            }
+        }
+        QVERIFY2(uncovered.isEmpty(),
+            qPrintable(QStringLiteral("%1 device pixels of the viewport (%2) show what lies beneath it, the "
+                                      "first at %3")
+                           .arg(uncovered.size())
+                           .arg(QDebug::toString(device))
+                           .arg(uncovered.isEmpty() ? QString() : QDebug::toString(uncovered.first()))));
+    }
+
+    // A scroll step moves the viewport's pixels across the places its rounded corners leave to what lies
+    // behind the view, and Qt repaints none of them for the viewport: after every step, and every bounce
+    // of the rubber band, the screen shows the backdrop of the window there again.
+    void scrolledCornersShowWhatLiesBehind_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("input");
+        for (const char *kind : { "ListView", "TreeView", "GridView" }) {
+            for (const char *input : { "bar", "bounce" })
+                QTest::addRow("%s %s", kind, input)
+                    << QString::fromLatin1(kind) << QString::fromLatin1(input);
+        }
+    }
+
+    void scrolledCornersShowWhatLiesBehind()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, input);
+        velora::windowing::Window window;
+        auto *content = new QWidget;
+        window.setContentWidget(content);
+        QStringListModel model(chromeRows(300));
+        QAbstractItemView *view = roundedView(kind, content);
+        view->setModel(&model);
+        view->setGeometry(21, 17, 200, 150);
+        view->hide();
+        window.resize(400, 300);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const QImage behind = window.grab().toImage();
+        view->show();
+        QScrollBar *native = view->QAbstractScrollArea::verticalScrollBar();
+        QTRY_VERIFY(native->maximum() > 600);
+        QTest::qWait(50);
+        ShownView::settle();
+
+        const double scale = window.devicePixelRatioF();
+        QWidget *viewport = view->viewport();
+        const QRect area(viewport->mapTo(&window, QPoint(0, 0)), viewport->size());
+        const auto check = [&](const QString &step) {
+            ShownView::settle();
+            const QImage screen = window.backingStore()->handle()->toImage();
+            for (const QPoint &corner : cornertest::deviceCorners(area, scale)) {
+                const QColor expected = behind.pixelColor(corner);
+                const QColor actual = screen.pixelColor(corner);
+                if (zuzezuza::test::differs(actual, expected, 2))
+                    return QStringLiteral("after %1 the corner at device pixel %2, %3 shows %4, not %5")
+                        .arg(step)
+                        .arg(corner.x())
+                        .arg(corner.y())
+                        .arg(actual.name(), expected.name());
+            }
+            return QString();
+        };
+        QString failure;
+        if (input == QLatin1String("bounce")) {
+            for (int notch = 0; notch < 3 && failure.isEmpty(); ++notch) {
+                QVERIFY(wheel(view, QPoint(0, 120)));
+                failure = check(QStringLiteral("notch %1").arg(notch));
+            }
+        } else {
+            // Steps shorter than a corner, longer ones, both ways, and one across the viewport.
+            for (const int value : { 3, 33, 30, 120, 119, 600, 590, 0 }) {
+                native->setValue(value);
+                failure = check(QStringLiteral("a step to %1").arg(value));
+                if (!failure.isEmpty())
+                    break;
+            }
+        }
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
     }
 };
 

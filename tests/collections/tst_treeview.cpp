@@ -244,8 +244,6 @@ private Q_SLOTS:
     void scrollBarsFollowContent();
     void transparentClear_data();
     void transparentClear();
-    void cornerMaskColour_data();
-    void cornerMaskColour();
     void borderIsWholeDevicePixels_data();
     void borderIsWholeDevicePixels();
     void setSelectedItem();
@@ -502,37 +500,6 @@ void TreeViewTest::transparentClear()
     QCOMPARE(middle.alpha() == 0, cleared);
     if (!cleared)
         QCOMPARE(middle, QColor(Qt::red));
-}
-
-void TreeViewTest::cornerMaskColour_data()
-{
-    QTest::addColumn<bool>("parented");
-    QTest::addColumn<QColor>("parentWindow");
-    QTest::addColumn<bool>("usesParent");
-    QTest::newRow("parent colour") << true << QColor(10, 200, 30) << true;
-    QTest::newRow("transparent parent") << true << QColor(Qt::transparent) << false;
-    QTest::newRow("no parent") << false << QColor() << false;
-}
-
-void TreeViewTest::cornerMaskColour()
-{
-    QFETCH(bool, parented);
-    QFETCH(QColor, parentWindow);
-    QFETCH(bool, usesParent);
-    QWidget parent;
-    QPalette palette = parent.palette();
-    if (parentWindow.isValid())
-        palette.setColor(QPalette::Window, parentWindow);
-    parent.setPalette(palette);
-    TreeView *view = parented ? new TreeView(&parent) : new TreeView;
-    std::unique_ptr<TreeView> owned(parented ? nullptr : view);
-    view->resize(100, 60);
-    view->setBorderVisible(false);
-    QImage image(view->size(), QImage::Format_ARGB32);
-    image.fill(Qt::black);
-    view->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
-    const QColor expected = usesParent ? parentWindow : view->themeColors().bgCanvas;
-    QCOMPARE(image.pixelColor(0, view->viewport()->y()).rgb(), expected.rgb());
 }
 
 void TreeViewTest::borderIsWholeDevicePixels_data()

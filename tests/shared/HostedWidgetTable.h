@@ -174,6 +174,9 @@ inline void runHostingRow(const QList<HostingControl> &controls)
     // control showed must not come out of the move hidden by the control letting go of it.
     if (how == HostedMove::Layout && !hiddenWhileHosted && !row.baseHidesWhatLeaves)
         QVERIFY(widget->isVisible());
+    // Nor may it keep a clip the control cut for its own outline.
+    if (how != HostedMove::SameKind)
+        QVERIFY(widget->mask().isEmpty());
     const QRect geometry = widget->geometry();
     const bool hidden = widget->isHidden();
 
