@@ -170,6 +170,32 @@ def test_scroll_view_wheel_of_extreme_deltas_keeps_scrolling(motionless, wheel):
     view.deleteLater()
 
 
+@pytest.mark.parametrize("far", [(INF, INF), (INF, 10.0), (10.0, INF)],
+                         ids=lambda far: f"{far[0]:g},{far[1]:g}")
+def test_scroll_view_zoom_wheel_far_away_zooms_about_the_centre(motionless, far):
+    def zoomed_at(pos):
+        view = motionless.velora.ScrollView(zoomMode=motionless.velora.ScrollView.ZoomMode.Enabled)
+        content = QLabel("content")
+        content.resize(1000, 1000)
+        view.setContentWidget(content)
+        view.resize(300, 300)
+        view.show()
+        QApplication.processEvents()
+        view.horizontalScrollBar().setValue(100)
+        view.verticalScrollBar().setValue(100)
+        event = QWheelEvent(QPointF(*pos), QPointF(0, 0), QPoint(), QPoint(0, 120), NONE,
+                            Qt.KeyboardModifier.ControlModifier, Qt.ScrollPhase.NoScrollPhase, False)
+        QApplication.sendEvent(view.viewport(), event)
+        offsets = (view.zoomFactor(), view.horizontalScrollBar().value(), view.verticalScrollBar().value())
+        view.deleteLater()
+        return offsets
+
+    # An infinite position anchors the zoom at the viewport's centre, as one outside the viewport does.
+    centred = zoomed_at((-1.0, -1.0))
+    assert centred[0] > 1.0
+    assert zoomed_at(far) == centred
+
+
 @pytest.mark.parametrize("orientation", [Qt.Orientation.Horizontal, Qt.Orientation.Vertical])
 @pytest.mark.parametrize("phase", [Qt.ScrollPhase.NoScrollPhase, Qt.ScrollPhase.ScrollUpdate])
 @pytest.mark.parametrize("far, pixels, expected", [(INT_MIN, QPoint(), 2), (INT_MAX, QPoint(), 0),
