@@ -161,6 +161,7 @@ private Q_SLOTS:
     void clickSelection();
     void releaseElsewhereSelectsNothing();
     void pressFeedbackFollowsPointer();
+    void pressFeedbackGoesWithThePressedItem();
     void signalOrderAndDeletingSlot();
     void selectionQueries();
     void sections();
@@ -484,6 +485,34 @@ void ListViewTest::pressFeedbackFollowsPointer()
     QVERIFY(paintedState(2) & QStyle::State_Sunken);
     sendToList(f.view.get(), QEvent::MouseButtonRelease, f.centre(2), Qt::LeftButton, Qt::NoButton);
     QVERIFY(!(paintedState(2) & QStyle::State_Sunken));
+    f.view->setItemDelegate(nullptr);
+}
+
+// Rows inserted above the pressed one carry it away from the pointer: the press feedback goes with it,
+// not to the row that took its place, and a removed pressed row takes its feedback along.
+void ListViewTest::pressFeedbackGoesWithThePressedItem()
+{
+    ListFixture f(8);
+    RecordingDelegate delegate;
+    f.view->setItemDelegate(&delegate);
+    const auto fedBack = [&] {
+        delegate.states.clear();
+        f.view->viewport()->repaint();
+        QList<int> rows;
+        for (auto it = delegate.states.cbegin(); it != delegate.states.cend(); ++it) {
+            if (it.value() & (QStyle::State_Sunken | QStyle::State_MouseOver))
+                rows << it.key();
+        }
+        return rows;
+    };
+    sendToList(f.view.get(), QEvent::MouseButtonPress, f.centre(2), Qt::LeftButton, Qt::LeftButton);
+    QCOMPARE(fedBack(), QList<int> { 2 });
+    f.model->insertRows(0, 1);
+    QCOMPARE(fedBack(), QList<int> { 3 });
+    QVERIFY(delegate.states.value(3) & QStyle::State_Sunken);
+    f.model->removeRows(3, 1);
+    QCOMPARE(fedBack(), QList<int>());
+    sendToList(f.view.get(), QEvent::MouseButtonRelease, f.centre(2), Qt::LeftButton, Qt::NoButton);
     f.view->setItemDelegate(nullptr);
 }
 
