@@ -21,8 +21,14 @@ constexpr qint64 kWheelBurstGapMs = 120;
 
 // Deltas may reach int's ends: both axes are summed, and each delta added to a running sum, in 64 bits,
 // the sum kept at int's end once past it.
-int accumulated(int sum, qint64 delta) { return velora::detail::saturatedInt(sum + delta); }
-bool belowFlipThreshold(int sum) { return std::abs(qint64(sum)) < kFlipThreshold; }
+int accumulated(int sum, qint64 delta)
+{
+    return velora::detail::saturatedInt(sum + delta);
+}
+bool belowFlipThreshold(int sum)
+{
+    return std::abs(qint64(sum)) < kFlipThreshold;
+}
 
 QPoint roundedPosition(const QSinglePointEvent *event)
 {

@@ -45,7 +45,8 @@ QPoint pointInside(const QPointF &position, const QRect &area)
             return low;
         return int(std::lround(std::clamp(value, double(low), double(high))));
     };
-    return QPoint(inside(position.x(), area.left(), area.right()), inside(position.y(), area.top(), area.bottom()));
+    return QPoint(
+        inside(position.x(), area.left(), area.right()), inside(position.y(), area.top(), area.bottom()));
 }
 
 int scrolledValue(int value, double delta)

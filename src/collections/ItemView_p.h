@@ -75,7 +75,10 @@ public:
     /// The pressed item's row, -1 without one.
     int row() const { return m_index.isValid() ? m_index.row() : -1; }
     /// Whether a release over @p index clicks: it is the pressed item, still there.
-    bool clicks(const QModelIndex &index) const { return m_index.isValid() && index.isValid() && m_index == index; }
+    bool clicks(const QModelIndex &index) const
+    {
+        return m_index.isValid() && index.isValid() && m_index == index;
+    }
 
 private:
     QPersistentModelIndex m_index;

@@ -33,9 +33,12 @@ TabView *accessibleOwner(TabStrip *strip)
 QPoint dragPointInside(const QPointF &position, const QRect &area)
 {
     const auto inside = [](double value, int low, int high) {
-        return std::isnan(value) || high < low ? low : int(std::lround(std::clamp(value, double(low), double(high))));
+        return std::isnan(value) || high < low
+            ? low
+            : int(std::lround(std::clamp(value, double(low), double(high))));
     };
-    return QPoint(inside(position.x(), area.left(), area.right()), inside(position.y(), area.top(), area.bottom()));
+    return QPoint(
+        inside(position.x(), area.left(), area.right()), inside(position.y(), area.top(), area.bottom()));
 }
 
 } // namespace
@@ -523,7 +526,8 @@ void TabStrip::wheelEvent(QWheelEvent *event)
     if (steps != 0) {
         d->wheelAccumulator -= steps * unit;
         const qint64 value = d->scrollBar->value() - qint64(d->scrollBar->singleStep()) * steps;
-        d->scrollBar->setValue(int(std::clamp<qint64>(value, d->scrollBar->minimum(), d->scrollBar->maximum())));
+        d->scrollBar->setValue(
+            int(std::clamp<qint64>(value, d->scrollBar->minimum(), d->scrollBar->maximum())));
     }
     event->accept();
 }

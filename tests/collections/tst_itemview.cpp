@@ -32,14 +32,21 @@ enum class Change { RemovePressed, InsertAbove, RemoveAbove, InsertBelow };
 std::unique_ptr<QAbstractItemView> makeView(Kind kind)
 {
     switch (kind) {
-    case Kind::List: return std::make_unique<velora::collections::ListView>();
-    case Kind::FileList: return std::make_unique<velora::collections::FileListView>();
-    case Kind::Timeline: return std::make_unique<velora::collections::Timeline>();
-    case Kind::Tree: return std::make_unique<velora::collections::TreeView>();
+    case Kind::List:
+        return std::make_unique<velora::collections::ListView>();
+    case Kind::FileList:
+        return std::make_unique<velora::collections::FileListView>();
+    case Kind::Timeline:
+        return std::make_unique<velora::collections::Timeline>();
+    case Kind::Tree:
+        return std::make_unique<velora::collections::TreeView>();
     case Kind::Grid:
-    case Kind::GridSelection: return std::make_unique<velora::collections::GridView>();
-    case Kind::Flow: return std::make_unique<velora::collections::FlowView>();
-    case Kind::DataGrid: return std::make_unique<velora::collections::DataGrid>();
+    case Kind::GridSelection:
+        return std::make_unique<velora::collections::GridView>();
+    case Kind::Flow:
+        return std::make_unique<velora::collections::FlowView>();
+    case Kind::DataGrid:
+        return std::make_unique<velora::collections::DataGrid>();
     }
     return {};
 }
@@ -47,8 +54,8 @@ std::unique_ptr<QAbstractItemView> makeView(Kind kind)
 void sendTo(QAbstractItemView *view, QEvent::Type type, QPoint pos, Qt::MouseButtons buttons)
 {
     QWidget *viewport = view->viewport();
-    QMouseEvent event(type, QPointF(pos), viewport->mapToGlobal(QPointF(pos)), Qt::LeftButton, buttons,
-        Qt::NoModifier);
+    QMouseEvent event(
+        type, QPointF(pos), viewport->mapToGlobal(QPointF(pos)), Qt::LeftButton, buttons, Qt::NoModifier);
     QApplication::sendEvent(viewport, &event);
 }
 
@@ -80,12 +87,12 @@ private Q_SLOTS:
         QTest::addColumn<bool>("reorder");
         QTest::addColumn<Change>("change");
         QTest::addColumn<int>("clicks");
-        const std::pair<const char *, Kind> kinds[] = { { "list", Kind::List }, { "file list", Kind::FileList },
-            { "timeline", Kind::Timeline }, { "tree", Kind::Tree }, { "grid", Kind::Grid },
-            { "flow", Kind::Flow }, { "data grid", Kind::DataGrid } };
-        const std::pair<const char *, Change> changes[] = { { "pressed removed", Change::RemovePressed },
-            { "inserted above", Change::InsertAbove }, { "removed above", Change::RemoveAbove },
-            { "inserted below", Change::InsertBelow } };
+        const std::pair<const char *, Kind> kinds[] = { { "list", Kind::List },
+            { "file list", Kind::FileList }, { "timeline", Kind::Timeline }, { "tree", Kind::Tree },
+            { "grid", Kind::Grid }, { "flow", Kind::Flow }, { "data grid", Kind::DataGrid } };
+        const std::pair<const char *, Change> changes[]
+            = { { "pressed removed", Change::RemovePressed }, { "inserted above", Change::InsertAbove },
+                  { "removed above", Change::RemoveAbove }, { "inserted below", Change::InsertBelow } };
         for (const auto &[kindName, kind] : kinds) {
             for (const bool reorder : { false, true }) {
                 if (reorder && kind == Kind::DataGrid)
@@ -129,10 +136,18 @@ private Q_SLOTS:
         QSignalSpy clicked(view.get(), &QAbstractItemView::clicked);
         sendTo(view.get(), QEvent::MouseButtonPress, pressed, Qt::LeftButton);
         switch (change) {
-        case Change::RemovePressed: model.removeRow(2); break;
-        case Change::InsertAbove: model.insertRow(0, new QStandardItem(QStringLiteral("New"))); break;
-        case Change::RemoveAbove: model.removeRow(0); break;
-        case Change::InsertBelow: model.insertRow(4, new QStandardItem(QStringLiteral("New"))); break;
+        case Change::RemovePressed:
+            model.removeRow(2);
+            break;
+        case Change::InsertAbove:
+            model.insertRow(0, new QStandardItem(QStringLiteral("New")));
+            break;
+        case Change::RemoveAbove:
+            model.removeRow(0);
+            break;
+        case Change::InsertBelow:
+            model.insertRow(4, new QStandardItem(QStringLiteral("New")));
+            break;
         }
         QApplication::processEvents();
         const QModelIndexList selected = view->selectionModel()->selectedIndexes();

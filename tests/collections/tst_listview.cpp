@@ -1086,11 +1086,14 @@ void ListViewTest::rowsMadeToRoomStayPutOnTheDrop()
         const int last = std::max(from, landed) - (from < before ? 1 : 0);
         for (int moved = first; moved <= last; ++moved) {
             // The row's band in device pixels, clear of the drop line's end dots beside it.
-            const QRect band = f.view->visualRect(f.model->index(moved, 0)).translated(origin).adjusted(16, 0, -16, 0);
+            const QRect band
+                = f.view->visualRect(f.model->index(moved, 0)).translated(origin).adjusted(16, 0, -16, 0);
             const QRect pixels((QRectF(band).topLeft() * row.scale).toPoint(),
                 (QRectF(band).bottomRight() * row.scale).toPoint());
             QVERIFY2(dragging.copy(pixels) == dropped.copy(pixels),
-                qPrintable(QStringLiteral("%1 moved on the drop of row %2").arg(f.model->index(moved, 0).data().toString()).arg(from)));
+                qPrintable(QStringLiteral("%1 moved on the drop of row %2")
+                               .arg(f.model->index(moved, 0).data().toString())
+                               .arg(from)));
         }
     }
 }

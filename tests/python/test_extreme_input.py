@@ -146,15 +146,21 @@ def _ids(wheel):
     return f"angle {angle.x()},{angle.y()} pixels {pixels.x()},{pixels.y()}"
 
 
-@pytest.mark.parametrize("wheel", DOWNWARD_WHEELS + [(QPoint(INT_MAX, INT_MAX), QPoint())], ids=_ids)
-def test_scroll_view_wheel_of_extreme_deltas_keeps_scrolling(motionless, wheel):
-    view = motionless.velora.ScrollView()
+def _scroll_view(zz, content_size, **keywords):
+    """A shown 300 x 300 scroll view over content of content_size."""
+    view = zz.velora.ScrollView(**keywords)
     content = QLabel("content")
-    content.resize(300, 3000)
+    content.resize(*content_size)
     view.setContentWidget(content)
-    view.resize(200, 200)
+    view.resize(300, 300)
     view.show()
     QApplication.processEvents()
+    return view
+
+
+@pytest.mark.parametrize("wheel", DOWNWARD_WHEELS + [(QPoint(INT_MAX, INT_MAX), QPoint())], ids=_ids)
+def test_scroll_view_wheel_of_extreme_deltas_keeps_scrolling(motionless, wheel):
+    view = _scroll_view(motionless, (300, 3000))
     bar = view.verticalScrollBar()
     bar.setValue(bar.maximum() // 2)
     # How far the bar's own wheel rules take such a delta is Qt's; the view keeps within the range and
@@ -174,13 +180,7 @@ def test_scroll_view_wheel_of_extreme_deltas_keeps_scrolling(motionless, wheel):
                          ids=lambda far: f"{far[0]:g},{far[1]:g}")
 def test_scroll_view_zoom_wheel_far_away_zooms_about_the_centre(motionless, far):
     def zoomed_at(pos):
-        view = motionless.velora.ScrollView(zoomMode=motionless.velora.ScrollView.ZoomMode.Enabled)
-        content = QLabel("content")
-        content.resize(1000, 1000)
-        view.setContentWidget(content)
-        view.resize(300, 300)
-        view.show()
-        QApplication.processEvents()
+        view = _scroll_view(motionless, (1000, 1000), zoomMode=motionless.velora.ScrollView.ZoomMode.Enabled)
         view.horizontalScrollBar().setValue(100)
         view.verticalScrollBar().setValue(100)
         event = QWheelEvent(QPointF(*pos), QPointF(0, 0), QPoint(), QPoint(0, 120), NONE,
