@@ -1,6 +1,7 @@
 #include "collections/FlipView.h"
 
 #include "collections/FlipView_p.h"
+#include "core/SaturatedArithmetic_p.h"
 
 #include <QtCore/QPropertyAnimation>
 #include <QtGui/QKeyEvent>
@@ -17,6 +18,17 @@ namespace {
 constexpr int kFlipThreshold = 50;
 // Wheel events closer together than this belong to one burst, which flips at most once.
 constexpr qint64 kWheelBurstGapMs = 120;
+
+// Deltas may reach int's ends: both axes are summed, and each delta added to a running sum, in 64 bits,
+// the sum kept at int's end once past it.
+int accumulated(int sum, qint64 delta)
+{
+    return velora::detail::saturatedInt(sum + delta);
+}
+bool belowFlipThreshold(int sum)
+{
+    return std::abs(qint64(sum)) < kFlipThreshold;
+}
 
 QPoint roundedPosition(const QSinglePointEvent *event)
 {
@@ -180,10 +192,10 @@ void FlipView::wheelEvent(QWheelEvent *event)
         if (d->gestureFlipped)
             return;
         const QPoint pixels = event->pixelDelta();
-        const int delta = !pixels.isNull() ? (horizontal ? pixels.x() : pixels.y())
-                                           : (horizontal ? angle.x() + angle.y() : angle.y());
-        d->gestureDelta += delta;
-        if (std::abs(d->gestureDelta) < kFlipThreshold)
+        const qint64 delta = !pixels.isNull() ? (horizontal ? pixels.x() : pixels.y())
+                                              : (horizontal ? qint64(angle.x()) + angle.y() : angle.y());
+        d->gestureDelta = accumulated(d->gestureDelta, delta);
+        if (belowFlipThreshold(d->gestureDelta))
             return;
         d->gestureFlipped = true;
         d->wheelLocked = true;
@@ -205,7 +217,7 @@ void FlipView::wheelEvent(QWheelEvent *event)
         break;
     }
 
-    const int delta = horizontal ? angle.x() + angle.y() : angle.y();
+    const qint64 delta = horizontal ? qint64(angle.x()) + angle.y() : angle.y();
     const bool running = d->slideRunning();
     bool newBurst = true;
     if (d->wheelTimer.isValid()) {
@@ -222,8 +234,8 @@ void FlipView::wheelEvent(QWheelEvent *event)
         d->wheelLocked = false;
         d->wheelDelta = 0;
     }
-    d->wheelDelta += delta;
-    if (std::abs(d->wheelDelta) < kFlipThreshold)
+    d->wheelDelta = accumulated(d->wheelDelta, delta);
+    if (belowFlipThreshold(d->wheelDelta))
         return;
     d->wheelLocked = true;
     if (running)

@@ -3,6 +3,7 @@
 #include "collections/FlowViewAccessibility_p.h"
 #include "collections/FlowView_p.h"
 #include "core/Logging.h"
+#include "core/SaturatedArithmetic_p.h"
 #include "core/ScreenExtent_p.h"
 #include "scrolling/OverscrollController.h"
 #include "scrolling/ScrollBar.h"
@@ -249,7 +250,9 @@ QRect FlowViewPrivate::contentToViewport(const QRect &rect) const
 
 QPoint FlowViewPrivate::viewportToContent(const QPoint &point) const
 {
-    return point + QPoint(q->horizontalOffset(), q->verticalOffset());
+    // A pointer far outside the view stays far outside the content.
+    return QPoint(velora::detail::saturatedInt(qint64(point.x()) + q->horizontalOffset()),
+        velora::detail::saturatedInt(qint64(point.y()) + q->verticalOffset()));
 }
 
 void FlowViewPrivate::syncVeloraScrollBar()
@@ -284,7 +287,7 @@ bool FlowViewPrivate::scrollBy(double delta)
     if (!bar)
         return false;
     const int before = bar->value();
-    const int target = std::clamp(before - qRound(delta), bar->minimum(), bar->maximum());
+    const int target = std::clamp(detail::scrolledValue(before, delta), bar->minimum(), bar->maximum());
     if (target == before)
         return false;
     // The value change scrolls the viewport's pixels through scrollContentsBy().

@@ -168,7 +168,7 @@ void FlowView::scrollTo(const QModelIndex &index, ScrollHint hint)
 void FlowView::mousePressEvent(QMouseEvent *event)
 {
     d->selectOnRelease = false;
-    d->pressedRow = -1;
+    d->pressed.clear();
     d->dragAnchorRow = -1;
     if (!isEnabled()) {
         event->ignore();
@@ -185,7 +185,7 @@ void FlowView::mousePressEvent(QMouseEvent *event)
     if (!index.isValid())
         return;
     const int row = index.row();
-    d->pressedRow = row;
+    d->pressed.press(index);
     const QPointer<FlowView> guard(this);
     Q_EMIT pressed(index);
     if (!guard)
@@ -234,7 +234,8 @@ void FlowView::mouseReleaseEvent(QMouseEvent *event)
     const int row = d->rowAt(event->position().toPoint());
     const Qt::KeyboardModifiers modifiers = event->modifiers();
     const bool deferred = d->selectOnRelease && d->canReorderItems && d->dragAnchorRow >= 0 && model();
-    if (left && row >= 0 && row == d->pressedRow) {
+    // Only the item pressed is clicked: not one that took its place while the button was down.
+    if (left && row >= 0 && d->pressed.clicks(d->indexForRow(row))) {
         if (deferred)
             d->applyPointerSelection(d->indexForRow(d->dragAnchorRow), modifiers);
         else if (selectionModel())
@@ -265,7 +266,7 @@ void FlowView::mouseReleaseEvent(QMouseEvent *event)
     d->dragAnchorRow = -1;
     d->dragRows.clear();
     d->selectOnRelease = false;
-    d->pressedRow = -1;
+    d->pressed.clear();
 }
 
 void FlowView::wheelEvent(QWheelEvent *event)

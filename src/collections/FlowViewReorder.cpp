@@ -130,7 +130,7 @@ void FlowViewPrivate::reorderPress(const QPoint &pos, int row)
 
 bool FlowViewPrivate::reorderMove(QMouseEvent *event)
 {
-    const QPoint pos = event->position().toPoint();
+    const QPoint pos = dragPoint(event->position());
     if (!dragActive) {
         if ((pos - pressPos).manhattanLength() < QApplication::startDragDistance())
             return false;
@@ -193,7 +193,7 @@ bool FlowViewPrivate::reorderRelease(QMouseEvent *event)
     dragAnchorRow = -1;
     dragRows.clear();
     selectOnRelease = false;
-    pressedRow = -1;
+    pressed.clear();
     resetDragReorderFeedback();
     invalidateFlowLayout(0);
     q->QAbstractItemView::setState(QAbstractItemView::NoState);

@@ -100,7 +100,6 @@ public:
 
     // Pointer.
     int hoverRow = -1;
-    int pressedRow = -1;
 
     // ---- Drag reorder state (see FlowViewReorder.cpp) -------------------------------------------
     bool canReorderItems = false;

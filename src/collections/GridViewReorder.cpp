@@ -212,6 +212,8 @@ detail::GridSlotRects GridViewPrivate::slotRects(const QList<int> &remaining) co
 
 void GridViewPrivate::cancelReorder()
 {
+    // A press held on the selection clicks nothing now.
+    pressed.forget();
     dragging = false;
     dragSourceRow = -1;
     dragRows.clear();
@@ -491,6 +493,7 @@ bool GridViewPrivate::commitDrop()
 void GridView::mousePressEvent(QMouseEvent *event)
 {
     d->pressedOnSelection = false;
+    d->pressed.clear();
     if (d->canReorderItems && event->button() == Qt::LeftButton) {
         const QPoint pos = event->position().toPoint();
         const QModelIndex index = indexAt(pos);
@@ -501,6 +504,7 @@ void GridView::mousePressEvent(QMouseEvent *event)
             if ((mode == collections::SelectionMode::Multiple || mode == collections::SelectionMode::Extended) && selectionModel()
                 && selectionModel()->isSelected(index)) {
                 d->pressedOnSelection = true;
+                d->pressed.press(index);
                 setFocus(Qt::MouseFocusReason);
                 QPointer<GridView> guard(this);
                 Q_EMIT pressed(index);
@@ -519,7 +523,7 @@ void GridView::mouseMoveEvent(QMouseEvent *event)
 {
     if (!d->canReorderItems || d->dragSourceRow < 0 || !(event->buttons() & Qt::LeftButton))
         return;
-    const QPoint pos = event->position().toPoint();
+    const QPoint pos = d->dragPoint(event->position());
     if (!d->dragging) {
         if ((pos - d->pressPos).manhattanLength() < QApplication::startDragDistance())
             return;
@@ -543,16 +547,16 @@ void GridView::mouseReleaseEvent(QMouseEvent *event)
         if (!d->commitDrop())
             return;
         d->cancelReorder();
+        d->pressed.clear();
         viewport()->update();
         event->accept();
         return;
     }
-    if (!d->canReorderItems) {
-        d->releaseThroughBase(event);
-        return;
-    }
-    if (d->pressedOnSelection) {
-        const QModelIndex pressedIndex = d->rowIndex(d->dragSourceRow);
+    // A press on the selection went around the base view, which would answer the release with its own
+    // record of an earlier press: the release is this view's, also when the rows changed meanwhile.
+    if (d->pressed.isHeld()) {
+        const QPersistentModelIndex pressedIndex = d->pressed.index();
+        d->pressed.clear();
         bool isClick = false;
         if (pressedIndex.isValid()) {
             if (QItemSelectionModel *selection = selectionModel()) {
@@ -571,6 +575,10 @@ void GridView::mouseReleaseEvent(QMouseEvent *event)
         event->accept();
         if (isClick)
             Q_EMIT clicked(pressedIndex);
+        return;
+    }
+    if (!d->canReorderItems) {
+        d->releaseThroughBase(event);
         return;
     }
     d->dragSourceRow = -1;

@@ -3,6 +3,7 @@
 #include "core/KeyboardFocus_p.h"
 #include "core/Painting.h"
 #include "core/Painting_p.h"
+#include "core/SaturatedArithmetic_p.h"
 #include "core/StyleSheetColor_p.h"
 #include "core/VeloraElement.h"
 #include "scrolling/ScrollBar.h"
@@ -56,6 +57,37 @@ protected:
 private:
     ItemViewPrivate &d;
 };
+
+namespace detail {
+
+QPoint pointInside(const QPointF &position, const QRect &area)
+{
+    // Clamped as doubles, before anything is rounded or subtracted: an infinite or huge position lands
+    // on the area's edge instead of overflowing.
+    const auto inside = [](double value, int low, int high) {
+        if (std::isnan(value) || high < low)
+            return low;
+        return int(std::lround(std::clamp(value, double(low), double(high))));
+    };
+    return QPoint(
+        inside(position.x(), area.left(), area.right()), inside(position.y(), area.top(), area.bottom()));
+}
+
+int scrolledValue(int value, double delta)
+{
+    if (std::isnan(delta))
+        return value;
+    // Any delta beyond int's range scrolls to the end as that range does.
+    constexpr double reach = 4294967296.0;
+    return velora::detail::saturatedInt(qint64(value) - std::llround(std::clamp(delta, -reach, reach)));
+}
+
+} // namespace detail
+
+QPoint ItemViewPrivate::dragPoint(const QPointF &position) const
+{
+    return detail::pointInside(position, view->viewport()->rect());
+}
 
 ItemViewPrivate::ItemViewPrivate(QAbstractItemView *view, const VeloraElement *theme)
     : view(view)
@@ -217,7 +249,7 @@ scrolling::OverscrollController::Hooks ItemViewPrivate::overscrollHooks(std::fun
     hooks.scrollBy = [bar](double delta) {
         QScrollBar *native = bar();
         const int before = native->value();
-        native->setValue(before - roundHalfAway(delta));
+        native->setValue(detail::scrolledValue(before, delta));
         return native->value() != before;
     };
     hooks.changed = [this, onHorizontal] { followOverscroll(onHorizontal()); };

@@ -5,6 +5,8 @@
 
 #include <QtCore/QList>
 #include <QtCore/QMetaObject>
+#include <QtCore/QPersistentModelIndex>
+#include <QtCore/QPoint>
 #include <QtCore/QString>
 #include <QtCore/QSize>
 #include <QtGui/QColor>
@@ -22,6 +24,7 @@ class QAbstractItemView;
 class QColor;
 class QLabel;
 class QPainter;
+class QPointF;
 class QRect;
 class QRegion;
 class QWidget;
@@ -32,6 +35,60 @@ class VeloraElement;
 }
 
 namespace velora::collections {
+
+namespace detail {
+
+/*!
+    @p position, a pointer position in viewport coordinates, rounded half away from zero and kept inside
+    @p area. A drag goes on wherever the pointer goes, far outside the view too, and an event may carry
+    a position that is no number (NaN counts as the area's top-left corner): what a view computes from
+    the drag's pointer then stays within its own coordinates.
+*/
+QPoint pointInside(const QPointF &position, const QRect &area);
+
+/// A scroll value @p value less a wheel's @p delta rounded half away from zero, without overflowing:
+/// the extremes answer with the nearest int. A delta that is no number leaves the value.
+int scrolledValue(int value, double delta);
+
+/*!
+    The item a left press went down on, for a view that clicks on release itself rather than through
+    the base view. It follows the item through the model's changes: a release clicks the pressed item
+    only, never a row that took its place, and nothing once the item is gone. While a press is held
+    its release is the view's own, even when the item went: the base view never saw that press.
+*/
+class PressedItem
+{
+public:
+    void press(const QModelIndex &index)
+    {
+        m_index = index;
+        m_held = true;
+    }
+    /// The press is kept but clicks nothing: its drag, or its item, ended before the release.
+    void forget() { m_index = QPersistentModelIndex(); }
+    void clear()
+    {
+        m_index = QPersistentModelIndex();
+        m_held = false;
+    }
+    /// A left press waits for its release.
+    bool isHeld() const { return m_held; }
+    /// The pressed item, invalid without one.
+    QModelIndex index() const { return m_index; }
+    /// The pressed item's row, -1 without one.
+    int row() const { return m_index.isValid() ? m_index.row() : -1; }
+    /// Whether a release over @p index clicks: it is the pressed item, still there.
+    bool clicks(const QModelIndex &index) const
+    {
+        return m_index.isValid() && index.isValid() && m_index == index;
+    }
+
+private:
+    QPersistentModelIndex m_index;
+    bool m_held = false;
+};
+
+} // namespace detail
 
 /*!
     What the library's item views (list, tree, grid, flow view and data grid) share beneath their own
@@ -176,6 +233,13 @@ public:
     /// The keyboard focus indicator around the current item while it shows, or around the whole
     /// viewport when there is no current item; the views paint it over their items, beneath the frame.
     void paintCurrentItemFocus(QPainter &painter) const;
+
+    // Pointer.
+    /// A left press the view handles itself (list and flow views, and the grid view's press on its
+    /// selection).
+    detail::PressedItem pressed;
+    /// The pointer of a drag inside the viewport: see detail::pointInside().
+    QPoint dragPoint(const QPointF &position) const;
 
     // Selection.
     /// The row of the first index the selection model lists, -1 without one.

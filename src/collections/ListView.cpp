@@ -522,7 +522,7 @@ void ListView::leaveEvent(QEvent *event)
         Q_EMIT viewportHoveredChanged();
     if (!guard)
         return;
-    if (d->pressedRow >= 0)
+    if (d->pressed.isHeld())
         d->updatePressedHoverRow(-1);
     QListView::leaveEvent(event);
 }
@@ -605,7 +605,7 @@ void ListView::paintEvent(QPaintEvent *event)
 
     QPainter painter(vp);
     painter.setRenderHint(QPainter::Antialiasing);
-    if (d->pressedRow >= 0 && d->pressedHoverRow >= 0)
+    if (d->pressed.isHeld() && d->pressedHoverRow >= 0)
         d->paintPressedHoverFeedback(painter);
     if (!d->dragActive) {
         d->paintSelectedIndicator(painter);

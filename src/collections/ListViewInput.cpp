@@ -98,7 +98,7 @@ void ListViewPrivate::paintPressedHoverFeedback(QPainter &painter) const
     if (q->selectionModel() && q->selectionModel()->isSelected(index))
         option.state |= QStyle::State_Selected;
     option.state |= QStyle::State_MouseOver;
-    if (pressedHoverRow == pressedRow)
+    if (pressedHoverRow == pressed.row())
         option.state |= QStyle::State_Sunken;
     if (q->hasFocus())
         option.state |= QStyle::State_Active;
@@ -198,7 +198,7 @@ bool ListViewPrivate::isPointInSectionHeader(const QPoint &point) const
 
 void ListView::mousePressEvent(QMouseEvent *event)
 {
-    d->pressedRow = -1;
+    d->pressed.clear();
     d->updatePressedHoverRow(-1);
     d->dragRow = -1;
     const QPoint pos = roundedPosition(event);
@@ -208,7 +208,7 @@ void ListView::mousePressEvent(QMouseEvent *event)
     }
     const QModelIndex index = indexAt(pos);
     if (event->button() == Qt::LeftButton && index.isValid()) {
-        d->pressedRow = index.row();
+        d->pressed.press(index);
         d->updatePressedHoverRow(index.row());
         d->pressPosition = pos;
         if (d->canReorder)
@@ -227,13 +227,13 @@ void ListView::mousePressEvent(QMouseEvent *event)
 
 void ListView::mouseMoveEvent(QMouseEvent *event)
 {
-    const QPoint pos = roundedPosition(event);
     const bool leftHeld = event->buttons() & Qt::LeftButton;
     if (d->canReorder && d->dragRow >= 0) {
         if (!leftHeld) {
             QListView::mouseMoveEvent(event);
             return;
         }
+        const QPoint pos = d->dragPoint(event->position());
         if (!d->dragActive && (pos - d->pressPosition).manhattanLength() >= QApplication::startDragDistance()) {
             d->dragPixmap = d->renderItemPixmap(d->dragRow);
             d->dragActive = true;
@@ -253,12 +253,14 @@ void ListView::mouseMoveEvent(QMouseEvent *event)
             return;
         }
     }
-    if (d->pressedRow < 0 || !leftHeld) {
+    if (!d->pressed.isHeld() || !leftHeld) {
         QListView::mouseMoveEvent(event);
         return;
     }
+    // A press whose row went shows no feedback.
+    const QPoint pos = roundedPosition(event);
     int row = -1;
-    if (!d->isPointInSectionHeader(pos)) {
+    if (d->pressed.row() >= 0 && !d->isPointInSectionHeader(pos)) {
         const QModelIndex index = indexAt(pos);
         row = index.isValid() ? index.row() : -1;
     }
@@ -269,7 +271,7 @@ void ListView::mouseMoveEvent(QMouseEvent *event)
 void ListView::mouseReleaseEvent(QMouseEvent *event)
 {
     const auto reset = [this] {
-        d->pressedRow = -1;
+        d->pressed.clear();
         d->updatePressedHoverRow(-1);
         d->dragRow = -1;
     };
@@ -280,9 +282,10 @@ void ListView::mouseReleaseEvent(QMouseEvent *event)
         event->accept();
         return;
     }
-    if (!d->dragActive && event->button() == Qt::LeftButton && d->pressedRow >= 0) {
+    // Only the item pressed is clicked: not a row that took its place while the button was down.
+    if (!d->dragActive && event->button() == Qt::LeftButton && d->pressed.isHeld()) {
         const QModelIndex index = indexAt(roundedPosition(event));
-        if (index.isValid() && index.row() == d->pressedRow) {
+        if (d->pressed.clicks(index)) {
             QPointer<ListView> guard(this);
             applyPointerSelection(index, event);
             if (!guard)
@@ -375,6 +378,25 @@ int ListViewPrivate::dropIndicatorRow(const QPoint &point) const
     return detail::dropRowFor(model->rowCount(), dragRow, dragOffsets, point.y(), middle);
 }
 
+int ListViewPrivate::dragPitch(const QRect &dragged) const
+{
+    // The rows between take the dragged row's place in the layout, the spacing beside it included, so
+    // that the gap they open is one row and each stands where the drop puts it. Rows that do not stack
+    // (a left-to-right flow) slide by the row's height.
+    const int count = rowCount();
+    if (topToBottom() && dragRow + 1 < count) {
+        const int next = q->QListView::visualRect(rowIndex(dragRow + 1)).top();
+        if (next > dragged.top())
+            return next - dragged.top();
+    }
+    if (topToBottom() && dragRow > 0) {
+        const int previous = q->QListView::visualRect(rowIndex(dragRow - 1)).bottom();
+        if (previous < dragged.top())
+            return dragged.bottom() - previous;
+    }
+    return dragged.height();
+}
+
 void ListViewPrivate::updateDragDisplacement()
 {
     QAbstractItemModel *model = q->model();
@@ -382,9 +404,10 @@ void ListViewPrivate::updateDragDisplacement()
         clearDragAnimations();
         return;
     }
-    const int h = q->QListView::visualRect(model->index(dragRow, 0)).height();
-    if (h < 1)
+    const QRect dragged = q->QListView::visualRect(model->index(dragRow, 0));
+    if (dragged.height() < 1)
         return;
+    const int h = dragPitch(dragged);
     // Rows outside the span between the two rows and without an offset keep target and offset 0.
     QList<int> rows;
     const int count = model->rowCount();
@@ -443,7 +466,8 @@ bool ListViewPrivate::cancelDrag()
     dragPixmap = QPixmap();
     clearDragAnimations();
     if (wasActive) {
-        pressedRow = -1;
+        // The release that ends the press clicks nothing.
+        pressed.forget();
         updatePressedHoverRow(-1);
         if (usesMovingSelectedIndicator() && !refreshSelectedIndicatorGeometry(true))
             return false;
@@ -454,8 +478,14 @@ bool ListViewPrivate::cancelDrag()
 
 void ListViewPrivate::connectDragModel(QAbstractItemModel *model)
 {
-    // Drag rows are plain row numbers: any change of the numbering ends the drag without a move.
-    watchRowNumbering(dragModelConnections, model, q, [this] { cancelDrag(); });
+    // Drag rows are plain row numbers: any change of the numbering ends the drag without a move. The
+    // press feedback goes with the pressed item, or away with it.
+    watchRowNumbering(dragModelConnections, model, q, [this] {
+        if (!cancelDrag())
+            return;
+        if (pressed.isHeld())
+            updatePressedHoverRow(pressed.row());
+    });
 }
 
 void ListViewPrivate::paintDropLine(QPainter &painter)
@@ -492,7 +522,7 @@ bool ListViewPrivate::dropDragged()
     // Clean up first: the move below renumbers rows, and the watchers would cancel mid-way.
     const auto cleanUp = [this] {
         dragActive = false;
-        pressedRow = -1;
+        pressed.clear();
         updatePressedHoverRow(-1);
         dragRow = -1;
         dropRow = -1;

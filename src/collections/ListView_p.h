@@ -40,7 +40,7 @@ int roundHalfAway(double value);
 int dropRowFor(int rowCount, int dragRow, const QHash<int, double> &offsets, int y,
     const std::function<int(int row, int shift)> &middle);
 
-/// Target offset of @p row while @p dragRow is dragged to @p dropRow; h is the dragged row's height.
+/// Target offset of @p row while @p dragRow is dragged to @p dropRow; h is how far the rows between slide.
 double displacementTarget(int row, int dragRow, int dropRow, int h);
 
 /// First and last row whose base rectangle meets the viewport, or (-1, -1).
@@ -142,7 +142,6 @@ public:
     bool ownsFooter = false;
     bool canReorder = false;
     bool dragActive = false;
-    int pressedRow = -1;
     int pressedHoverRow = -1;
     int dragRow = -1;
     int dropRow = -1;
@@ -239,6 +238,8 @@ public:
     void paintPressedHoverFeedback(QPainter &painter) const;
     QPixmap renderItemPixmap(int row) const;
     int dropIndicatorRow(const QPoint &point) const;
+    /// How far the rows between slide while the row @p dragged (its base rectangle) is dragged.
+    int dragPitch(const QRect &dragged) const;
     void updateDragDisplacement();
     void clearDragAnimations();
     /// False when the view did not survive the indicator's signals.

@@ -471,7 +471,7 @@ void TreeView::mousePressEvent(QMouseEvent *event)
 void TreeView::mouseMoveEvent(QMouseEvent *event)
 {
     if (d->canReorderItems && d->dragSourceIndex.isValid() && (event->buttons() & Qt::LeftButton)) {
-        const QPoint pos = roundedPosition(event);
+        const QPoint pos = d->dragPoint(event->position());
         if (!d->dragging) {
             const QPoint delta = pos - d->pressPosition;
             if (delta.manhattanLength() < QApplication::startDragDistance()) {

@@ -494,7 +494,8 @@ void PickerWheelColumn::wheelEvent(QWheelEvent *event)
         resetWheelState();
     m_lastWheelTime = now;
     m_lastWheelDirection = direction;
-    m_wheelAccumulator += std::abs(delta);
+    // As a double: the magnitude of an INT_MIN delta is no int.
+    m_wheelAccumulator += std::abs(double(delta));
     if (m_wheelAccumulator < kWheelStep)
         return;
     m_wheelAccumulator = 0.0;

@@ -2,6 +2,7 @@
 
 #include "basicinput/Button.h"
 #include "core/MotionPolicy.h"
+#include "core/SaturatedArithmetic_p.h"
 #include "navigation/NavigationSelectionAccessibility_p.h"
 #include "navigation/TabStrip_p.h"
 #include "navigation/TabView.h"
@@ -12,6 +13,7 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QScrollBar>
 
+#include <algorithm>
 #include <cmath>
 
 namespace velora::navigation {
@@ -24,6 +26,19 @@ namespace {
 TabView *accessibleOwner(TabStrip *strip)
 {
     return qobject_cast<TabView *>(strip->parentWidget());
+}
+
+// Where a drag's pointer counts, rounded, inside the strip's @p area: the dragged tab stops at the
+// strip's edge wherever the pointer goes, and a position that is no number counts as the top-left.
+QPoint dragPointInside(const QPointF &position, const QRect &area)
+{
+    const auto inside = [](double value, int low, int high) {
+        return std::isnan(value) || high < low
+            ? low
+            : int(std::lround(std::clamp(value, double(low), double(high))));
+    };
+    return QPoint(
+        inside(position.x(), area.left(), area.right()), inside(position.y(), area.top(), area.bottom()));
 }
 
 } // namespace
@@ -370,7 +385,7 @@ void TabStrip::mouseMoveEvent(QMouseEvent *event)
         QWidget::mouseMoveEvent(event);
         return;
     }
-    const QPoint position = event->position().toPoint();
+    const QPoint position = dragPointInside(event->position(), rect());
     if (d->reorderEnabled && d->draggedIndex >= 0 && (event->buttons() & Qt::LeftButton)) {
         if (!d->dragActive) {
             if ((position - d->pressPosition).manhattanLength() < QApplication::startDragDistance())
@@ -405,7 +420,7 @@ void TabStrip::mouseReleaseEvent(QMouseEvent *event)
     const int dragged = d->draggedIndex;
     const int target = d->isValidIndex(d->dropTarget)
         ? d->dropTarget
-        : d->dropTargetIndexForPosition(event->position().toPoint());
+        : d->dropTargetIndexForPosition(dragPointInside(event->position(), rect()));
     d->clearPressedHit();
     event->accept();
     if (d->reorderEnabled && d->isValidIndex(dragged) && d->isValidIndex(target) && dragged != target) {
@@ -490,27 +505,29 @@ void TabStrip::wheelEvent(QWheelEvent *event)
         QWidget::wheelEvent(event);
         return;
     }
-    int delta = 0;
+    // Deltas may reach int's ends: compared and summed in 64 bits.
+    qint64 delta = 0;
     int unit = 0;
     const QPoint pixels = event->pixelDelta();
     if (!pixels.isNull()) {
-        delta = std::abs(pixels.x()) > std::abs(pixels.y()) ? pixels.x() : pixels.y();
+        delta = std::abs(qint64(pixels.x())) > std::abs(qint64(pixels.y())) ? pixels.x() : pixels.y();
         unit = 80;
     } else {
         const QPoint angle = event->angleDelta();
-        delta = std::abs(angle.y()) < std::abs(angle.x()) ? angle.x() : angle.y();
+        delta = std::abs(qint64(angle.y())) < std::abs(qint64(angle.x())) ? angle.x() : angle.y();
         unit = 120;
         if (delta == 0) {
             QWidget::wheelEvent(event);
             return;
         }
     }
-    d->wheelAccumulator += delta;
+    d->wheelAccumulator = velora::detail::saturatedInt(d->wheelAccumulator + delta);
     const int steps = d->wheelAccumulator / unit;
     if (steps != 0) {
         d->wheelAccumulator -= steps * unit;
-        d->scrollBar->setValue(std::clamp(d->scrollBar->value() - d->scrollBar->singleStep() * steps,
-            d->scrollBar->minimum(), d->scrollBar->maximum()));
+        const qint64 value = d->scrollBar->value() - qint64(d->scrollBar->singleStep()) * steps;
+        d->scrollBar->setValue(
+            int(std::clamp<qint64>(value, d->scrollBar->minimum(), d->scrollBar->maximum())));
     }
     event->accept();
 }

@@ -6,6 +6,7 @@
 #include "core/Logging.h"
 #include "core/MotionPolicy.h"
 #include "core/ParentLoop_p.h"
+#include "core/SaturatedArithmetic_p.h"
 #include "scrolling/ScrollBar.h"
 #include "scrolling/ScrollViewZoomAware.h"
 
@@ -249,7 +250,8 @@ bool ScrollViewPrivate::handleDiscreteWheel(QWheelEvent *event)
         return false;
 
     const QPoint angle = event->angleDelta();
-    const bool horizontal = angle.x() != 0 && std::abs(angle.y()) < std::abs(angle.x());
+    // A delta may be INT_MIN, whose magnitude no int holds.
+    const bool horizontal = angle.x() != 0 && std::abs(qint64(angle.y())) < std::abs(qint64(angle.x()));
     const Axis axis = horizontal ? Axis::Horizontal : Axis::Vertical;
     QScrollBar *bar = horizontal ? q->horizontalScrollBar() : q->verticalScrollBar();
     QPropertyAnimation *animation = horizontal ? horizontalScrollAnimation : verticalScrollAnimation;
@@ -265,15 +267,16 @@ bool ScrollViewPrivate::handleDiscreteWheel(QWheelEvent *event)
         bar->setValue(start);
         bar->blockSignals(blocked);
 
-        const int step = reached - start;
+        // In 64 bits: a range across all of int holds steps and targets no int does.
+        const qint64 step = qint64(reached) - start;
         if (step != 0) {
             const bool running = animation->state() == QAbstractAnimation::Running;
             const int runningTarget = running ? clampedTarget(bar, animation->endValue().toInt()) : start;
-            int base = start;
-            const int ahead = runningTarget - start;
+            qint64 base = start;
+            const qint64 ahead = qint64(runningTarget) - start;
             if (running && ((ahead > 0 && step > 0) || (ahead < 0 && step < 0)))
                 base = runningTarget;
-            const int target = clampedTarget(bar, base + step);
+            const int target = clampedTarget(bar, velora::detail::saturatedInt(base + step));
             if (running && runningTarget == target) {
                 event->accept();
                 return true;

@@ -68,7 +68,10 @@ QPointF ScrollViewPrivate::defaultZoomAnchor() const
 
 QPointF ScrollViewPrivate::effectiveZoomAnchor(const QPointF &anchor) const
 {
-    return anchor.x() >= 0.0 && anchor.y() >= 0.0 ? anchor : defaultZoomAnchor();
+    // An infinite anchor would scale to no number at all.
+    const bool usable
+        = std::isfinite(anchor.x()) && std::isfinite(anchor.y()) && anchor.x() >= 0.0 && anchor.y() >= 0.0;
+    return usable ? anchor : defaultZoomAnchor();
 }
 
 void ScrollViewPrivate::setZoomFactorAt(double factor, const QPointF &anchor)

@@ -161,6 +161,7 @@ private Q_SLOTS:
     void clickSelection();
     void releaseElsewhereSelectsNothing();
     void pressFeedbackFollowsPointer();
+    void pressFeedbackGoesWithThePressedItem();
     void signalOrderAndDeletingSlot();
     void selectionQueries();
     void sections();
@@ -182,6 +183,8 @@ private Q_SLOTS:
     void dragFallbacks();
     void dragCancelledByModelChanges_data();
     void dragCancelledByModelChanges();
+    void rowsMadeToRoomStayPutOnTheDrop_data();
+    void rowsMadeToRoomStayPutOnTheDrop();
     void dropRowMatchesFullWalk_data();
     void dropRowMatchesFullWalk();
 };
@@ -482,6 +485,34 @@ void ListViewTest::pressFeedbackFollowsPointer()
     QVERIFY(paintedState(2) & QStyle::State_Sunken);
     sendToList(f.view.get(), QEvent::MouseButtonRelease, f.centre(2), Qt::LeftButton, Qt::NoButton);
     QVERIFY(!(paintedState(2) & QStyle::State_Sunken));
+    f.view->setItemDelegate(nullptr);
+}
+
+// Rows inserted above the pressed one carry it away from the pointer: the press feedback goes with it,
+// not to the row that took its place, and a removed pressed row takes its feedback along.
+void ListViewTest::pressFeedbackGoesWithThePressedItem()
+{
+    ListFixture f(8);
+    RecordingDelegate delegate;
+    f.view->setItemDelegate(&delegate);
+    const auto fedBack = [&] {
+        delegate.states.clear();
+        f.view->viewport()->repaint();
+        QList<int> rows;
+        for (auto it = delegate.states.cbegin(); it != delegate.states.cend(); ++it) {
+            if (it.value() & (QStyle::State_Sunken | QStyle::State_MouseOver))
+                rows << it.key();
+        }
+        return rows;
+    };
+    sendToList(f.view.get(), QEvent::MouseButtonPress, f.centre(2), Qt::LeftButton, Qt::LeftButton);
+    QCOMPARE(fedBack(), QList<int> { 2 });
+    f.model->insertRows(0, 1);
+    QCOMPARE(fedBack(), QList<int> { 3 });
+    QVERIFY(delegate.states.value(3) & QStyle::State_Sunken);
+    f.model->removeRows(3, 1);
+    QCOMPARE(fedBack(), QList<int>());
+    sendToList(f.view.get(), QEvent::MouseButtonRelease, f.centre(2), Qt::LeftButton, Qt::NoButton);
     f.view->setItemDelegate(nullptr);
 }
 
@@ -1023,6 +1054,48 @@ void ListViewTest::dragCancelledByModelChanges()
     QCOMPARE(f.model->stringList(), expected);
     QCOMPARE(other.stringList(), rows(3));
     f.view->setModel(f.model.get());
+}
+
+void ListViewTest::rowsMadeToRoomStayPutOnTheDrop_data()
+{
+    zuzezuza::test::addThemeScaleRows();
+}
+
+// The rows a drag passes make room by one row and the spacing beside it, so that each already stands
+// where the drop puts it: nothing they show moves when the button is released.
+void ListViewTest::rowsMadeToRoomStayPutOnTheDrop()
+{
+    const zuzezuza::test::ThemeScaleRow row;
+    // Row 1 down before row 4, rows 2 and 3 moving up; row 4 up before row 1, rows 1 to 3 moving down.
+    for (const auto &[from, before] : { std::pair(1, 4), std::pair(4, 1) }) {
+        ListFixture f(6);
+        f.view->setCanReorderItems(true);
+        const QColor page = f.view->themeColorsRef().bgCanvas;
+        const QPoint origin = f.view->viewport()->mapTo(f.view.get(), QPoint(0, 0));
+        const QRect target = f.view->visualRect(f.model->index(before, 0));
+        // Below the middle of the row above the drop place, above the middle of the row below it.
+        const QPoint pointer(target.center().x(), target.top());
+        drag(f.view.get(), f.centre(from), pointer);
+        const QImage dragging = zuzezuza::test::renderOnPage(*f.view, page, row.scale);
+        sendToList(f.view.get(), QEvent::MouseButtonRelease, pointer, Qt::LeftButton, Qt::NoButton);
+        const int landed = from < before ? before - 1 : before;
+        QCOMPARE(f.model->index(landed, 0).data().toString(), QStringLiteral("Row %1").arg(from));
+        const QImage dropped = zuzezuza::test::renderOnPage(*f.view, page, row.scale);
+
+        const int first = std::min(from, landed) + (from < before ? 0 : 1);
+        const int last = std::max(from, landed) - (from < before ? 1 : 0);
+        for (int moved = first; moved <= last; ++moved) {
+            // The row's band in device pixels, clear of the drop line's end dots beside it.
+            const QRect band
+                = f.view->visualRect(f.model->index(moved, 0)).translated(origin).adjusted(16, 0, -16, 0);
+            const QRect pixels((QRectF(band).topLeft() * row.scale).toPoint(),
+                (QRectF(band).bottomRight() * row.scale).toPoint());
+            QVERIFY2(dragging.copy(pixels) == dropped.copy(pixels),
+                qPrintable(QStringLiteral("%1 moved on the drop of row %2")
+                               .arg(f.model->index(moved, 0).data().toString())
+                               .arg(from)));
+        }
+    }
 }
 
 void ListViewTest::dropRowMatchesFullWalk_data()
