@@ -5,6 +5,7 @@
 #include <QtCore/QtTypes>
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 namespace velora::detail {
@@ -17,6 +18,19 @@ namespace velora::detail {
 constexpr int saturatedInt(qint64 value)
 {
     return int(std::clamp<qint64>(value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
+
+/*!
+    \a value rounded half away from zero into int's range; NaN answers 0. For positions that arrive as
+    doubles from events, where converting an infinite or huge value straight to int is undefined.
+*/
+inline int roundedSaturatedInt(double value)
+{
+    if (std::isnan(value))
+        return 0;
+    constexpr double low = std::numeric_limits<int>::min();
+    constexpr double high = std::numeric_limits<int>::max();
+    return int(std::round(std::clamp(value, low, high)));
 }
 
 /*!

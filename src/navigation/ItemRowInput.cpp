@@ -2,6 +2,7 @@
 
 #include "navigation/ItemRow_p.h"
 
+#include "core/SaturatedArithmetic_p.h"
 #include "navigation/NavigationSelectionAccessibility_p.h"
 
 #include <QtGui/QKeyEvent>
@@ -14,10 +15,11 @@ namespace velora::navigation {
 
 namespace {
 
-// Halves round away from zero, so that a press and a release on the same spot hit the same part.
+// Halves round away from zero, so that a press and a release on the same spot hit the same part; a
+// position beyond int's range (or NaN) from a synthesised event lands on its edge.
 QPoint snapped(const QPointF &position)
 {
-    return QPoint(int(std::round(position.x())), int(std::round(position.y())));
+    return QPoint(velora::detail::roundedSaturatedInt(position.x()), velora::detail::roundedSaturatedInt(position.y()));
 }
 
 } // namespace

@@ -282,3 +282,30 @@ def test_picker_wheel_of_int_min_turns_one_step(motionless):
     window.close()
     window.deleteLater()
     QCoreApplication.processEvents()
+
+
+@pytest.mark.parametrize("far", FAR_POSITIONS, ids=lambda far: f"{far[0]:g},{far[1]:g}")
+@pytest.mark.parametrize("name", ["Pivot", "SelectorBar", "Breadcrumb"])
+def test_item_row_press_far_outside_acts_on_nothing(motionless, name, far):
+    row = getattr(motionless.velora, name)()
+    acted = []
+    if name == "Breadcrumb":
+        for text in ("Home", "Music", "Albums"):
+            row.appendItem(text)
+        row.itemClicked.connect(acted.append)
+    else:
+        for text in ("One", "Two", "Three"):
+            row.addItem(text)
+        row.selectedIndexChanged.connect(acted.append)
+    row.resize(360, 48)
+    row.show()
+    QApplication.processEvents()
+    try:
+        _send_mouse(row, QEvent.Type.MouseMove, far, NONE, NONE)
+        _send_mouse(row, QEvent.Type.MouseButtonPress, far, LEFT, LEFT)
+        _send_mouse(row, QEvent.Type.MouseButtonRelease, far, LEFT, NONE)
+        row.grab()
+        assert acted == []
+    finally:
+        row.close()
+        QApplication.processEvents()
