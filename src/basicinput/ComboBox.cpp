@@ -4,13 +4,14 @@
 #include "basicinput/ComboBoxPopup_p.h"
 #include "basicinput/ComboBox_p.h"
 #include "collections/ListView.h"
-#include "core/StateColors_p.h"
 #include "core/IconCatalog.h"
 #include "core/KeyboardFocus_p.h"
 #include "core/MotionPolicy.h"
 #include "core/Painting.h"
 #include "core/Painting_p.h"
+#include "core/QtPrivateMember_p.h"
 #include "core/ScreenExtent_p.h"
+#include "core/StateColors_p.h"
 #include "menus_toolbars/TextEditingContextMenu_p.h"
 #include "textfields/LineEdit.h"
 
@@ -155,14 +156,14 @@ void ComboBoxPrivate::editorDeparted(QObject *editor, velora::detail::HostedWidg
     const bool moved = departure == velora::detail::HostedWidgets::Departure::Moved;
     if (moved)
         static_cast<QWidget *>(editor)->removeEventFilter(q);
-    auto *base = static_cast<QComboBoxPrivate *>(QObjectPrivate::get(q));
-    if (base->lineEdit != editor)
+    QLineEdit *&boxEditor = velora::detail::qtPrivateMember(q, &QComboBoxPrivate::lineEdit);
+    if (boxEditor != editor)
         return;
     if (!moved) {
         // Only an address by now; Qt's box reads its editor on nearly every call.
-        base->lineEdit = nullptr;
+        boxEditor = nullptr;
     } else {
-        QLineEdit *edit = base->lineEdit;
+        QLineEdit *edit = boxEditor;
         // What Qt's box tied to its editor stays with the box: the signals, the focus that the editor
         // handed on to the box and the completer that completes into it.
         QObject::disconnect(edit, nullptr, q, nullptr);
@@ -173,7 +174,7 @@ void ComboBoxPrivate::editorDeparted(QObject *editor, velora::detail::HostedWidg
         // Qt's box deletes the editor it lets go of: a stand-in goes instead.
         auto *standIn = new QLineEdit(q);
         standIn->hide();
-        base->lineEdit = standIn;
+        boxEditor = standIn;
         lineEditSyncGuard = true;
         q->QComboBox::setEditable(false);
         lineEditSyncGuard = false;
