@@ -18,6 +18,7 @@ namespace {
 
 constexpr const char kBarPresenterName[] = "VeloraCommandBar.PrimaryPresenter";
 constexpr const char kBarMoreName[] = "VeloraCommandBar.MoreButton";
+constexpr const char kBarOverflowRowName[] = "VeloraCommandBar.OverflowRow";
 
 constexpr const char kFlyoutPresenterName[] = "VeloraCommandBarFlyout.PrimaryPresenter";
 constexpr const char kFlyoutMoreName[] = "VeloraCommandBarFlyout.MoreButton";
@@ -26,6 +27,17 @@ constexpr const char kFlyoutRowName[] = "VeloraCommandBarFlyout.SecondaryRow";
 QList<QWidget *> barWidgetsNamed(CommandBar *bar, const char *name)
 {
     return bar->findChildren<QWidget *>(QLatin1StringView(name), Qt::FindDirectChildrenOnly);
+}
+
+/// The shown widgets of the application named @p name: a popup lives in its window's overlay.
+QList<QWidget *> shownWidgetsNamed(const char *name)
+{
+    QList<QWidget *> found;
+    for (QWidget *widget : QApplication::allWidgets()) {
+        if (widget->objectName() == QLatin1StringView(name) && widget->isVisible())
+            found.append(widget);
+    }
+    return found;
 }
 
 QList<QWidget *> flyoutWidgetsNamed(CommandBarFlyout *flyout, const char *name)
@@ -74,6 +86,8 @@ void MenusHostedWidgetsTest::commandBarSurvivesItsWidgetsLeaving_data()
     QTest::newRow("command, deleted") << QByteArray(kBarPresenterName) << false;
     QTest::newRow("More button, moved then deleted") << QByteArray(kBarMoreName) << true;
     QTest::newRow("More button, deleted") << QByteArray(kBarMoreName) << false;
+    QTest::newRow("overflow row, moved then deleted") << QByteArray(kBarOverflowRowName) << true;
+    QTest::newRow("overflow row, deleted") << QByteArray(kBarOverflowRowName) << false;
 }
 
 // An application's focus slot takes one of the bar's own widgets into another window, which then goes
@@ -95,12 +109,20 @@ void MenusHostedWidgetsTest::commandBarSurvivesItsWidgetsLeaving()
     window.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&window));
     QTRY_COMPARE(barWidgetsNamed(bar, kBarPresenterName).size(), 3);
-    QWidget *target = barWidgetsNamed(bar, widgetName.constData()).constFirst();
-    QTRY_VERIFY(target->isVisible());
+    const bool overflowRow = widgetName == kBarOverflowRowName;
+    if (overflowRow) {
+        bar->setOverflowOpen(true);
+        QTRY_VERIFY(bar->isOverflowOpen());
+    }
+    QTRY_VERIFY(!shownWidgetsNamed(widgetName.constData()).isEmpty());
+    QWidget *target = shownWidgetsNamed(widgetName.constData()).constFirst();
 
     auto other = std::make_unique<QWidget>();
     (new QVBoxLayout(other.get()))->addWidget(new QWidget);
-    if (movedFirst) {
+    if (movedFirst && overflowRow) {
+        other = takeOnFocus(this, target);
+        QCOMPARE(target->window(), other.get());
+    } else if (movedFirst) {
         const QMetaObject::Connection steal = connect(
             qApp, &QApplication::focusChanged, this, [&](QWidget *, QWidget *now) {
                 if (now && now->objectName() == QLatin1StringView(widgetName) && now->parentWidget() == bar) {
@@ -126,8 +148,11 @@ void MenusHostedWidgetsTest::commandBarSurvivesItsWidgetsLeaving()
     QTRY_COMPARE(barWidgetsNamed(bar, kBarPresenterName).size(), 3);
     QTRY_COMPARE(barWidgetsNamed(bar, kBarMoreName).size(), 1);
     QTRY_VERIFY(barWidgetsNamed(bar, kBarMoreName).constFirst()->isVisible());
+    bar->setOverflowOpen(false);
+    QTRY_VERIFY(!bar->isOverflowOpen());
     bar->setOverflowOpen(true);
     QTRY_VERIFY(bar->isOverflowOpen());
+    QTRY_COMPARE(shownWidgetsNamed(kBarOverflowRowName).size(), 1);
     bar->setOverflowOpen(false);
     delete bar;
 }
