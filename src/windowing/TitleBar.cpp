@@ -61,14 +61,15 @@ class TitleBarPrivate
 public:
     explicit TitleBarPrivate(TitleBar *q)
         : q(q)
-        , hosted(q,
-              [this](QObject *widget, velora::detail::HostedWidgets::Departure) { contentDeparted(widget); })
+        , hosted(q, [this](QObject *widget, velora::detail::HostedWidgets::Departure departure) {
+            contentDeparted(widget, departure);
+        })
     { }
 
     void anchorContent();
     void removeContentItem(const QWidget *widget);
     /// The content left without the bar letting it go: another parent took it, or it is being deleted.
-    void contentDeparted(QObject *widget);
+    void contentDeparted(QObject *widget, velora::detail::HostedWidgets::Departure departure);
     void emitContentChanged(QWidget *widget);
     bool isFreePoint(const QPointF &position) const;
     void emitChanged() { Q_EMIT q->chromeGeometryChanged(); }
@@ -106,14 +107,22 @@ void TitleBarPrivate::removeContentItem(const QWidget *widget)
     }
 }
 
-void TitleBarPrivate::contentDeparted(QObject *widget)
+void TitleBarPrivate::contentDeparted(QObject *widget, velora::detail::HostedWidgets::Departure departure)
 {
     // Only the content is recorded; a deleted one may still fill the guarded pointer.
     content.clear();
     // Qt's layout drops a child that leaves; one being deleted may still be listed, and is compared only.
     removeContentItem(static_cast<const QWidget *>(widget));
     layout->invalidate();
-    emitContentChanged(nullptr);
+    if (departure == velora::detail::HostedWidgets::Departure::Moved) {
+        emitContentChanged(nullptr);
+        return;
+    }
+    // A widget being deleted is still among the bar's children, and would count as a drag exclusion:
+    // the exclusions are announced once it is gone.
+    Q_EMIT q->contentWidgetChanged(nullptr);
+    QMetaObject::invokeMethod(
+        q, [this] { emitChanged(); }, Qt::QueuedConnection);
 }
 
 void TitleBarPrivate::emitContentChanged(QWidget *widget)

@@ -235,6 +235,26 @@ private Q_SLOTS:
         QTest::mouseRelease(&bar, Qt::LeftButton, {}, QPoint(300, 18));
     }
 
+    // A content deleted by the application leaves the bar with its drag exclusion: the change is
+    // announced once the content is gone, so that the window reads exclusions without it.
+    void deletedContentLeavesNoExclusion()
+    {
+        TitleBar bar;
+        bar.resize(600, 36);
+        bar.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&bar));
+        auto *edit = new QLineEdit;
+        bar.setContentWidget(edit);
+        QCOMPARE(bar.dragExclusionRects().size(), 1);
+        QSignalSpy content(&bar, &TitleBar::contentWidgetChanged);
+        QList<qsizetype> exclusionsSeen;
+        connect(&bar, &TitleBar::chromeGeometryChanged, this,
+            [&bar, &exclusionsSeen] { exclusionsSeen.append(bar.dragExclusionRects().size()); });
+        delete edit;
+        QCOMPARE(content.count(), 1);
+        QTRY_COMPARE(exclusionsSeen, QList<qsizetype> { 0 });
+    }
+
     void activationFollowsTheWindow()
     {
         TitleBar bar;
