@@ -4,13 +4,14 @@
 #include "basicinput/ComboBoxPopup_p.h"
 #include "basicinput/ComboBox_p.h"
 #include "collections/ListView.h"
-#include "core/StateColors_p.h"
 #include "core/IconCatalog.h"
 #include "core/KeyboardFocus_p.h"
 #include "core/MotionPolicy.h"
 #include "core/Painting.h"
 #include "core/Painting_p.h"
+#include "core/QtPrivateMember_p.h"
 #include "core/ScreenExtent_p.h"
+#include "core/StateColors_p.h"
 #include "menus_toolbars/TextEditingContextMenu_p.h"
 #include "textfields/LineEdit.h"
 
@@ -19,10 +20,15 @@
 #include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPath>
+#include <QtWidgets/QCompleter>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QProxyStyle>
 #include <QtWidgets/QStyle>
+// Qt's private header is written with the keywords the library builds without.
+#define emit
+#include <QtWidgets/private/qcombobox_p.h>
+#undef emit
 
 #include <algorithm>
 #include <cmath>
@@ -127,11 +133,55 @@ void ComboBoxPrivate::synchronizeLineEdit()
     QLineEdit *current = q->isEditable() ? q->lineEdit() : nullptr;
     if (current == trackedLineEdit)
         return;
-    if (trackedLineEdit)
-        trackedLineEdit->removeEventFilter(q);
+    forgetLineEdit();
     trackedLineEdit = current;
-    if (current)
+    if (current) {
         current->installEventFilter(q);
+        hostedEditor.add(current, WidgetOwnership::Owned);
+    }
+}
+
+void ComboBoxPrivate::forgetLineEdit()
+{
+    if (QWidget *editor = trackedLineEdit) {
+        editor->removeEventFilter(q);
+        hostedEditor.forget(editor);
+    }
+    trackedLineEdit = nullptr;
+}
+
+void ComboBoxPrivate::editorDeparted(QObject *editor, velora::detail::HostedWidgets::Departure departure)
+{
+    trackedLineEdit = nullptr;
+    const bool moved = departure == velora::detail::HostedWidgets::Departure::Moved;
+    if (moved)
+        static_cast<QWidget *>(editor)->removeEventFilter(q);
+    QLineEdit *&boxEditor = velora::detail::qtPrivateMember(q, &QComboBoxPrivate::lineEdit);
+    if (boxEditor != editor)
+        return;
+    if (!moved) {
+        // Only an address by now; Qt's box reads its editor on nearly every call.
+        boxEditor = nullptr;
+    } else {
+        QLineEdit *edit = boxEditor;
+        // What Qt's box tied to its editor stays with the box: the signals, the focus that the editor
+        // handed on to the box and the completer that completes into it.
+        QObject::disconnect(edit, nullptr, q, nullptr);
+        if (edit->focusProxy() == q)
+            edit->setFocusProxy(nullptr);
+        if (QCompleter *completer = edit->completer(); completer && completer->widget() == q)
+            edit->setCompleter(nullptr);
+        // Qt's box deletes the editor it lets go of: a stand-in goes instead.
+        auto *standIn = new QLineEdit(q);
+        standIn->hide();
+        boxEditor = standIn;
+        lineEditSyncGuard = true;
+        q->QComboBox::setEditable(false);
+        lineEditSyncGuard = false;
+    }
+    q->setAttribute(Qt::WA_MouseTracking, false);
+    chevronHovered = false;
+    q->update();
 }
 
 void ComboBoxPrivate::layoutLineEdit()
@@ -217,8 +267,7 @@ ComboBox::~ComboBox()
     }
     for (const QMetaObject::Connection &connection : std::as_const(d->modelConnections))
         QObject::disconnect(connection);
-    if (d->trackedLineEdit)
-        d->trackedLineEdit->removeEventFilter(this);
+    d->forgetLineEdit();
 }
 
 Typography::FontRole ComboBox::fontRole() const
@@ -396,9 +445,7 @@ void ComboBox::setEditable(bool editable)
         edit->show();
         connect(edit, &QLineEdit::returnPressed, this, &ComboBox::hidePopup);
     } else {
-        if (d->trackedLineEdit)
-            d->trackedLineEdit->removeEventFilter(this);
-        d->trackedLineEdit = nullptr;
+        d->forgetLineEdit();
         // Qt hides the editor and deletes it later, so switching off from a slot of the editor's own
         // returnPressed() does not pull the editor out from under its key handler.
         d->lineEditSyncGuard = true;
@@ -416,10 +463,8 @@ void ComboBox::setLineEdit(QLineEdit *edit)
         return;
     const Qt::ContextMenuPolicy policy = edit->contextMenuPolicy();
     // Qt deletes the editor it replaces at once; stop watching it first.
-    if (d->trackedLineEdit && d->trackedLineEdit != edit) {
-        d->trackedLineEdit->removeEventFilter(this);
-        d->trackedLineEdit = nullptr;
-    }
+    if (d->trackedLineEdit && d->trackedLineEdit != edit)
+        d->forgetLineEdit();
     d->lineEditSyncGuard = true;
     if (!isEditable())
         QComboBox::setEditable(true);

@@ -81,7 +81,8 @@ public:
     void setFont(const QFont &font);
     /// Switches editable mode, hosting a frameless library line edit while on.
     void setEditable(bool editable);
-    /// Hosts \a edit as the editor (making the box editable); null is ignored.
+    /// Hosts \a edit as the editor (making the box editable); null is ignored. An editor that another
+    /// parent takes, or that is deleted, leaves the box, which is then no longer editable.
     void setLineEdit(QLineEdit *edit);
     /// The current editor when it is a library line edit, else null.
     textfields::LineEdit *veloraLineEdit() const;

@@ -2,6 +2,8 @@
 
 #include "basicinput/ComboBox.h"
 
+#include "core/HostedWidgets_p.h"
+
 #include <QtCore/QModelIndex>
 #include <QtCore/QPointer>
 #include <QtGui/QFont>
@@ -53,6 +55,9 @@ class ComboBoxPrivate
 public:
     explicit ComboBoxPrivate(ComboBox *box)
         : q(box)
+        , hostedEditor(box, [this](QObject *editor, velora::detail::HostedWidgets::Departure departure) {
+            editorDeparted(editor, departure);
+        })
     { }
 
     static const ComboBoxPrivate *get(const ComboBox *box) { return box ? box->d.get() : nullptr; }
@@ -63,6 +68,14 @@ public:
     void applyFontRole();
     void synchronizeFont();
     void synchronizeLineEdit();
+    /// Stops watching the tracked editor and drops its record, before the box itself lets go of it.
+    void forgetLineEdit();
+    /*!
+        The editor left without the box letting it go: another parent took it, or the application
+        deleted it. Qt's box would go on using it, and would delete it when it is replaced or the box
+        is made non-editable: the box drops it instead and is no longer editable.
+    */
+    void editorDeparted(QObject *editor, velora::detail::HostedWidgets::Departure departure);
     void layoutLineEdit();
     void applyLineEditStyle();
     void watchModel(QAbstractItemModel *model);
@@ -91,6 +104,8 @@ public:
     // Held as a widget: Qt deletes a replaced editor itself, and while it is torn down it is no longer
     // a QLineEdit; qobject_cast<QLineEdit *>() on it then answers null instead of a bad downcast.
     QPointer<QWidget> trackedLineEdit;
+    // The editor's record, while it is the box's child.
+    velora::detail::HostedWidgets hostedEditor;
     bool lineEditSyncGuard = false;
     QPointer<ComboBox::ComboBoxPopup> popup;
 

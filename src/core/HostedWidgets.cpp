@@ -3,6 +3,8 @@
 #include <QtCore/QEvent>
 #include <QtWidgets/QWidget>
 
+#include <utility>
+
 namespace velora::detail {
 
 HostedWidgets::HostedWidgets(QWidget *host, DepartureHandler handler)
@@ -17,6 +19,10 @@ HostedWidgets::~HostedWidgets()
         if (record.widget)
             record.widget->removeEventFilter(this);
     }
+    // Going from a slot run for a widget being deleted: that widget finishes its own destruction, out
+    // of the tree the control is about to delete.
+    if (auto *dying = static_cast<QWidget *>(m_dying); dying && m_host->isAncestorOf(dying))
+        dying->setParent(nullptr);
 }
 
 void HostedWidgets::addHolder(QWidget *holder)
@@ -185,7 +191,11 @@ void HostedWidgets::depart(QObject *widget, Departure departure)
     if (m_handler) {
         // The handler may delete this object (with its control): run a copy.
         const DepartureHandler handler = m_handler;
+        const QPointer<HostedWidgets> self(this);
+        QObject *const outer = std::exchange(m_dying, departure == Departure::Destroyed ? widget : m_dying);
         handler(widget, departure);
+        if (self)
+            m_dying = outer;
     }
 }
 

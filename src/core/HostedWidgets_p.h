@@ -146,6 +146,9 @@ private:
     QList<QPointer<QWidget>> m_holders;
     QHash<const QObject *, Record> m_records;
     int m_internalMoves = 0;
+    // The widget whose deletion the handler is hearing of. A slot may delete the control then; the
+    // widget is still a child of the control's tree, and the control would delete it a second time.
+    QObject *m_dying = nullptr;
 };
 
 } // namespace velora::detail

@@ -202,7 +202,7 @@ void ContentDialog::setContent(QWidget *widget)
     if (!velora::detail::acceptChildWithoutLoop(this, widget,
             "ContentDialog: refused a content widget that is the dialog itself or one of its ancestors"))
         return;
-    if (QWidget *previous = d->content) {
+    if (QWidget *previous = d->hostedContent.forget(d->content)) {
         previous->removeEventFilter(d.get());
         if (auto *anchorLayout = qobject_cast<AnchorLayout *>(layout()))
             anchorLayout->removeWidget(previous);
@@ -211,6 +211,7 @@ void ContentDialog::setContent(QWidget *widget)
     d->content = widget;
     if (!widget)
         return;
+    d->hostedContent.add(widget, WidgetOwnership::Borrowed);
     widget->setParent(this);
     updateContentAnchors();
     widget->installEventFilter(d.get());
@@ -302,6 +303,15 @@ bool ContentDialogPrivate::eventFilter(QObject *watched, QEvent *event)
     if (event->type() == QEvent::LayoutRequest && watched == content)
         fitContent();
     return false;
+}
+
+void ContentDialogPrivate::contentDeparted(
+    QObject *widget, velora::detail::HostedWidgets::Departure departure)
+{
+    content = nullptr;
+    // The size watch is the dialog's own; the layout drops a child that leaves by itself.
+    if (departure == velora::detail::HostedWidgets::Departure::Moved)
+        static_cast<QWidget *>(widget)->removeEventFilter(this);
 }
 
 void ContentDialogPrivate::fitContent()

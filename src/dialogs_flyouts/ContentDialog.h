@@ -69,7 +69,8 @@ public:
     /*!
         Makes \a widget the content, a child of the dialog placed between the title and the buttons.
         A previous content widget is handed back to the caller without a parent; it is not deleted.
-        The dialog itself and its ancestors are refused with a warning.
+        The dialog itself and its ancestors are refused with a warning. A content that another parent
+        takes, or that is deleted, is no longer the dialog's.
 
         The dialog grows to the content's size hints when it opens and again whenever they grow
         while it is shown (up to its maximum size; it never shrinks). A content that may outgrow

@@ -40,6 +40,9 @@ constexpr int kRowVisibleMargin = 50;
 CommandBarPrivate::CommandBarPrivate(CommandBar *bar)
     : q(bar)
     , model(bar)
+    , innerWidgets(bar, [this](QObject *widget, velora::detail::HostedWidgets::Departure departure) {
+        innerWidgetDeparted(widget, departure);
+    })
 {
     q->setObjectName(QStringLiteral("VeloraCommandBar"));
     detail::markCommandAccessibleWidget(q, detail::CommandAccessibleRole::Bar);
@@ -49,6 +52,15 @@ CommandBarPrivate::CommandBarPrivate(CommandBar *bar)
     q->setFont(q->themeFont(Typography::FontRole::Body).toQFont());
     q->installEventFilter(this);
 
+    createMoreButton();
+
+    QObject::connect(&model, &CommandActionModel::structureChanged, q, [this] { handleStructureChanged(); });
+    QObject::connect(&model, &CommandActionModel::presentationChanged, q, [this] { refreshPresenters(); });
+    rebuildPresenters();
+}
+
+void CommandBarPrivate::createMoreButton()
+{
     moreButton = new CommandMoreButton(q);
     moreButton->setObjectName(QStringLiteral("VeloraCommandBar.MoreButton"));
     moreButton->setFixedSize(kMoreWidth, kCommandHeight);
@@ -56,10 +68,42 @@ CommandBarPrivate::CommandBarPrivate(CommandBar *bar)
     moreButton->installEventFilter(this);
     QObject::connect(moreButton, &QAbstractButton::clicked, q, [this] { moreClicked(); });
     moreButton->setExpandedState(false, false);
+    innerWidgets.add(moreButton, WidgetOwnership::Owned);
+}
 
-    QObject::connect(&model, &CommandActionModel::structureChanged, q, [this] { handleStructureChanged(); });
-    QObject::connect(&model, &CommandActionModel::presentationChanged, q, [this] { refreshPresenters(); });
-    rebuildPresenters();
+void CommandBarPrivate::innerWidgetDeparted(
+    QObject *widget, velora::detail::HostedWidgets::Departure departure)
+{
+    // What the bar tied to a widget that lives on elsewhere stays with the bar.
+    if (departure == velora::detail::HostedWidgets::Departure::Moved) {
+        widget->removeEventFilter(this);
+        QObject::disconnect(widget, nullptr, q, nullptr);
+    }
+    if (widget == moreButton) {
+        // The bar cannot do without its More button: a new one takes its place in the next pass, and
+        // the overflow, anchored on the old one, is built again for it when it next opens.
+        createMoreButton();
+        const QPointer<CommandBar> bar(q);
+        closeOverflow(false);
+        if (!bar)
+            return;
+        if (CommandBarOverflowPopup *popup = std::exchange(overflowPopup, nullptr)) {
+            QObject::disconnect(popup, nullptr, q, nullptr);
+            popup->detachFromBar();
+            popup->deleteLater();
+        }
+    } else {
+        for (auto it = presenters.begin(); it != presenters.end(); ++it) {
+            if (it.value() == widget) {
+                measuredWidths.remove(it.key());
+                presenterIsSeparator.remove(it.key());
+                presenters.erase(it);
+                break;
+            }
+        }
+    }
+    // The rebuild gives every command a presenter again.
+    queueStructureSettle();
 }
 
 CommandBarPrivate::~CommandBarPrivate()
@@ -108,6 +152,11 @@ void CommandBarPrivate::handleStructureChanged()
         rebuildPresenters();
         return;
     }
+    queueStructureSettle();
+}
+
+void CommandBarPrivate::queueStructureSettle()
+{
     structurePending = true;
     if (structureSettleQueued)
         return;
@@ -154,6 +203,7 @@ bool CommandBarPrivate::rebuildPresenters()
         }
         if (widget == focus)
             q->setFocus(Qt::OtherFocusReason);
+        innerWidgets.forget(widget);
         widget->removeEventFilter(this);
         widget->hide();
         widget->deleteLater();
@@ -188,6 +238,7 @@ bool CommandBarPrivate::rebuildPresenters()
         widget->hide();
         presenters.insert(action, widget);
         presenterIsSeparator.insert(action, action->isSeparator());
+        innerWidgets.add(widget, WidgetOwnership::Owned);
     }
 
     if (!recomputeLayout())
@@ -365,6 +416,7 @@ void CommandBarPrivate::forgetAction(QAction *action)
         const bool savedStructural = std::exchange(structuralUpdate, true);
         if (widget == QApplication::focusWidget())
             q->setFocus(Qt::OtherFocusReason);
+        innerWidgets.forget(widget);
         widget->removeEventFilter(this);
         widget->hide();
         widget->deleteLater();

@@ -24,6 +24,7 @@
 #include <algorithm>
 #include <memory>
 #include <optional>
+#include <utility>
 
 namespace velora::menus_toolbars {
 
@@ -53,15 +54,6 @@ bool holdsCommand(const QList<QAction *> &actions)
 }
 
 // Replaced widgets may be the very sender of the click being handled: never delete them now.
-void retire(QWidget *widget, QObject *filter)
-{
-    if (!widget)
-        return;
-    widget->removeEventFilter(filter);
-    widget->hide();
-    widget->deleteLater();
-}
-
 // The overlay surface of a window; invalid when the window is missing or has no area.
 QRect surfaceOf(const QWidget *window)
 {
@@ -99,6 +91,9 @@ void CommandBarFlyoutScrollView::onThemeUpdated()
 CommandBarFlyoutPrivate::CommandBarFlyoutPrivate(CommandBarFlyout *owner)
     : flyout(owner)
     , model(owner)
+    , innerWidgets(owner, [this](QObject *widget, velora::detail::HostedWidgets::Departure departure) {
+        innerWidgetDeparted(widget, departure);
+    })
 {
     flyout->setObjectName(QStringLiteral("VeloraCommandBarFlyout"));
     flyout->setProperty("_zuzezuza_commandActionPresentation", true);
@@ -127,12 +122,8 @@ CommandBarFlyoutPrivate::CommandBarFlyoutPrivate(CommandBarFlyout *owner)
     primaryMenuDivider->setTrailingInset(kDividerInset);
     primaryMenuDivider->hide();
 
-    moreButton = new detail::CommandMoreButton(primaryRow);
-    moreButton->setObjectName(QStringLiteral("VeloraCommandBarFlyout.MoreButton"));
-    moreButton->setAutoFillBackground(false);
-    moreButton->setFixedSize(kCommandExtent, kCommandExtent);
-    moreButton->hide();
-    moreButton->installEventFilter(this);
+    innerWidgets.addHolder(primaryRow);
+    createMoreButton();
 
     scrollView = new CommandBarFlyoutScrollView(flyout);
     scrollView->setObjectName(QStringLiteral("VeloraCommandBarFlyout.ScrollView"));
@@ -157,8 +148,8 @@ CommandBarFlyoutPrivate::CommandBarFlyoutPrivate(CommandBarFlyout *owner)
     // than the rows themselves when they are built and painted.
     content->setAutoFillBackground(false);
     menuContent = content;
+    innerWidgets.addHolder(menuContent);
 
-    QObject::connect(moreButton, &QAbstractButton::clicked, flyout, [this] { activateMore(); });
     QObject::connect(
         &model, &detail::CommandActionModel::structureChanged, flyout, [this] { handleStructureChanged(); });
     QObject::connect(&model, &detail::CommandActionModel::presentationChanged, flyout,
@@ -170,6 +161,63 @@ CommandBarFlyoutPrivate::CommandBarFlyoutPrivate(CommandBarFlyout *owner)
 
     rebuildPrimaryPresenters();
     recomputePresentation(RecomputeReason::Closed, FocusSnapshot());
+}
+
+void CommandBarFlyoutPrivate::createMoreButton()
+{
+    moreButton = new detail::CommandMoreButton(primaryRow);
+    moreButton->setObjectName(QStringLiteral("VeloraCommandBarFlyout.MoreButton"));
+    moreButton->setAutoFillBackground(false);
+    moreButton->setFixedSize(kCommandExtent, kCommandExtent);
+    moreButton->hide();
+    moreButton->installEventFilter(this);
+    QObject::connect(moreButton, &QAbstractButton::clicked, flyout, [this] { activateMore(); });
+    innerWidgets.add(moreButton, WidgetOwnership::Owned);
+    // A new button starts collapsed and not expandable; the next pass tells it the state.
+    appliedMoreExpanded = false;
+    appliedMoreExpandable = false;
+}
+
+void CommandBarFlyoutPrivate::retire(QWidget *widget)
+{
+    if (!innerWidgets.forget(widget))
+        return;
+    widget->removeEventFilter(this);
+    widget->hide();
+    widget->deleteLater();
+}
+
+void CommandBarFlyoutPrivate::innerWidgetDeparted(
+    QObject *widget, velora::detail::HostedWidgets::Departure departure)
+{
+    // What the flyout tied to a widget that lives on elsewhere stays with the flyout.
+    if (departure == velora::detail::HostedWidgets::Departure::Moved) {
+        widget->removeEventFilter(this);
+        QObject::disconnect(widget, nullptr, flyout, nullptr);
+    }
+    if (widget == moreButton) {
+        createMoreButton();
+    } else if (menuRowWidgets.contains(widget)) {
+        // The rows stand one for one for their descriptions: all of them are built again.
+        menuRowWidgets.removeAll(widget);
+        for (QWidget *row : std::exchange(menuRowWidgets, {}))
+            retire(row);
+        menuRowSpecs.clear();
+        menuRowsStale = true;
+    } else {
+        for (auto it = primaryPresenters.begin(); it != primaryPresenters.end(); ++it) {
+            if (it.value() == widget) {
+                primaryPresenterIsSeparator.remove(it.key());
+                primaryPresenters.erase(it);
+                break;
+            }
+        }
+        structureRebuildPending = true;
+    }
+    projectionDirty = true;
+    invalidatePlacement();
+    repairPending = true;
+    queueStructureRebuild();
 }
 
 CommandBarFlyoutPrivate::~CommandBarFlyoutPrivate()
@@ -568,20 +616,25 @@ void CommandBarFlyoutPrivate::handleStructureChanged()
     // loop turn later.
     if (!isShowing()) {
         structureRebuildPending = true;
-        if (!structureRebuildQueued) {
-            structureRebuildQueued = true;
-            QTimer::singleShot(0, flyout, [this] {
-                structureRebuildQueued = false;
-                if (structureRebuildPending)
-                    recomputePresentation(currentReason(), {});
-            });
-        }
+        queueStructureRebuild();
         return;
     }
     const FocusSnapshot snapshot = captureFocus();
     structureRebuildPending = false;
     rebuildPrimaryPresenters();
     recomputePresentation(currentReason(), snapshot);
+}
+
+void CommandBarFlyoutPrivate::queueStructureRebuild()
+{
+    if (structureRebuildQueued)
+        return;
+    structureRebuildQueued = true;
+    QTimer::singleShot(0, flyout, [this] {
+        structureRebuildQueued = false;
+        if (structureRebuildPending || std::exchange(repairPending, false))
+            recomputePresentation(currentReason(), {});
+    });
 }
 
 void CommandBarFlyoutPrivate::handlePresentationChanged()
@@ -753,7 +806,7 @@ void CommandBarFlyoutPrivate::recomputeProjection()
 void CommandBarFlyoutPrivate::rebuildPrimaryPresenters()
 {
     for (QWidget *widget : std::as_const(primaryPresenters))
-        retire(widget, this);
+        retire(widget);
     primaryPresenters.clear();
     primaryPresenterIsSeparator.clear();
     invalidatePlacement();
@@ -785,6 +838,7 @@ void CommandBarFlyoutPrivate::rebuildPrimaryPresenters()
         widget->hide();
         primaryPresenters.insert(action, widget);
         primaryPresenterIsSeparator.insert(action, action->isSeparator());
+        innerWidgets.add(widget, WidgetOwnership::Owned);
     }
     projectionDirty = true;
 }
@@ -843,7 +897,7 @@ void CommandBarFlyoutPrivate::setMenuRows()
         return;
 
     for (QWidget *widget : std::as_const(menuRowWidgets))
-        retire(widget, this);
+        retire(widget);
     menuRowWidgets.clear();
     menuRowSpecs = specs;
     invalidatePlacement();
@@ -874,6 +928,7 @@ void CommandBarFlyoutPrivate::setMenuRows()
         widget->setAutoFillBackground(false);
         widget->hide();
         menuRowWidgets.append(widget);
+        innerWidgets.add(widget, WidgetOwnership::Owned);
     }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/HostedWidgets_p.h"
 #include "menus_toolbars/CommandActionModel_p.h"
 #include "menus_toolbars/CommandBarFlyout.h"
 #include "menus_toolbars/CommandOverflowProjection_p.h"
@@ -129,6 +130,17 @@ public:
     void handleClosed();
     void handleStructureChanged();
     void handlePresentationChanged();
+    /// The next turn of the event loop presents the flyout again, with the widgets a rebuild makes.
+    void queueStructureRebuild();
+    void createMoreButton();
+    /// Retires one of the flyout's own widgets; one that left it already is not the flyout's to retire.
+    void retire(QWidget *widget);
+    /*!
+        One of the flyout's own widgets (a presenter, a menu row, the More button) left without the
+        flyout letting it go: the application gave it another parent or deleted it. The flyout forgets
+        it at once and builds the row or the button again.
+    */
+    void innerWidgetDeparted(QObject *widget, velora::detail::HostedWidgets::Departure departure);
     bool isValidInvocationTarget(QWidget *target, const char *name) const;
     bool hasPresentableCommands() const;
     QWidget *owningWindow() const;
@@ -176,6 +188,9 @@ public:
     QList<QAction *> menuSecondaryActions;
     QList<RowSpec> menuRowSpecs;
     QList<QWidget *> menuRowWidgets;
+    // The presenters, menu rows and More button while they are the flyout's: the pointers above never
+    // outlive what they point to.
+    velora::detail::HostedWidgets innerWidgets;
     QSize presentedSize { -1, -1 };
     QPointer<QWidget> focusBeforeOpen;
     QPointer<QAction> lastFocusAction;
@@ -197,6 +212,8 @@ public:
     // A structural change met the flyout closed; the next presentation rebuilds the widgets.
     bool structureRebuildPending = false;
     bool structureRebuildQueued = false;
+    // One of the flyout's widgets left it; the next presentation places what was built in its stead.
+    bool repairPending = false;
     // The projection answers for the commands, their widths and the room a card has; any change to
     // the first two marks it stale, the room is compared.
     bool projectionDirty = true;

@@ -52,13 +52,6 @@ bool sameRows(
     return true;
 }
 
-// A rebuild can run inside the click handler of the very row it replaces.
-void retireWidget(QWidget *widget)
-{
-    widget->hide();
-    widget->deleteLater();
-}
-
 } // namespace
 
 QPoint overflowPopupCardPosition(
@@ -86,6 +79,9 @@ CommandBarOverflowPopup::CommandBarOverflowPopup(CommandBar *bar, CommandMoreBut
     , m_activate(std::move(activate))
     , m_afterClose(std::move(afterClose))
     , m_pressedOnMoreButton(std::move(pressedOnMoreButton))
+    , m_hostedRows(this, [this](QObject *widget, velora::detail::HostedWidgets::Departure departure) {
+        rowDeparted(widget, departure);
+    })
 {
     setObjectName(QStringLiteral("VeloraCommandBar.OverflowPopup"));
     setProperty("_zuzezuza_commandActionPresentation", true);
@@ -118,6 +114,7 @@ CommandBarOverflowPopup::CommandBarOverflowPopup(CommandBar *bar, CommandMoreBut
     markCommandAccessibleWidget(m_content, CommandAccessibleRole::MenuContent);
     m_content->setAutoFillBackground(false);
     m_scrollView->setWidget(m_content);
+    m_hostedRows.addHolder(m_content);
 
     connect(this, &Popup::opened, this, [this] {
         layoutRows();
@@ -181,13 +178,46 @@ QList<CommandBarOverflowPopup::RowSpec> CommandBarOverflowPopup::rowSpecs(
 void CommandBarOverflowPopup::setSections(
     const QList<QAction *> &overflowedPrimary, const QList<QAction *> &secondary)
 {
+    applyRows(rowSpecs(overflowedPrimary, secondary));
+}
+
+// A rebuild can run inside the click handler of the very row it replaces.
+void CommandBarOverflowPopup::retireRow(QWidget *widget)
+{
+    if (!m_hostedRows.forget(widget))
+        return;
+    widget->hide();
+    widget->deleteLater();
+}
+
+void CommandBarOverflowPopup::rowDeparted(QObject *widget, velora::detail::HostedWidgets::Departure departure)
+{
+    const qsizetype index = m_rowWidgets.indexOf(widget);
+    if (index < 0)
+        return;
+    // What the popup tied to a row that lives on elsewhere stays with the popup.
+    if (departure == velora::detail::HostedWidgets::Departure::Moved)
+        QObject::disconnect(widget, nullptr, this, nullptr);
+    QList<RowSpec> rows = m_rows;
+    m_rowWidgets.removeAt(index);
+    m_rows.removeAt(index);
+    const quint64 build = m_rowBuilds;
+    QTimer::singleShot(0, this, [this, rows = std::move(rows), build]() mutable {
+        if (build != m_rowBuilds)
+            return; // the bar has given the rows anew since
+        rows.removeIf([](const RowSpec &row) { return row.kind == RowSpec::Command && !row.action; });
+        applyRows(rows);
+    });
+}
+
+void CommandBarOverflowPopup::applyRows(const QList<RowSpec> &rows)
+{
     QWidget *focused = focusedRow();
     QPointer<QAction> focusedAction;
     if (auto *presenter = dynamic_cast<CommandPresenter *>(focused))
         focusedAction = presenter->action();
     const int focusedIndex = focused ? int(focusableRows().indexOf(focused)) : -1;
 
-    const QList<RowSpec> rows = rowSpecs(overflowedPrimary, secondary);
     if (sameRows(rows, m_rows)) {
         for (QWidget *widget : std::as_const(m_rowWidgets)) {
             if (auto *presenter = dynamic_cast<CommandPresenter *>(widget))
@@ -198,9 +228,10 @@ void CommandBarOverflowPopup::setSections(
         if (focused)
             setFocus(Qt::OtherFocusReason);
         for (QWidget *widget : std::as_const(m_rowWidgets))
-            retireWidget(widget);
+            retireRow(widget);
         m_rowWidgets.clear();
         m_rows = rows;
+        ++m_rowBuilds;
         for (const RowSpec &row : std::as_const(m_rows)) {
             QWidget *widget = nullptr;
             if (row.kind == RowSpec::Command) {
@@ -227,6 +258,7 @@ void CommandBarOverflowPopup::setSections(
                 widget = divider;
             }
             m_rowWidgets.append(widget);
+            m_hostedRows.add(widget, WidgetOwnership::Owned);
         }
     }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/HostedWidgets_p.h"
 #include "dialogs_flyouts/Flyout.h"
 
 #include <QtCore/QList>
@@ -80,6 +81,13 @@ protected:
 private:
     static QList<RowSpec> rowSpecs(
         const QList<QAction *> &overflowedPrimary, const QList<QAction *> &secondary);
+    /// Shows @p rows, building the row widgets again unless they are the rows shown.
+    void applyRows(const QList<RowSpec> &rows);
+    /// Retires one of the popup's rows; one that left the popup already is not the popup's to retire.
+    void retireRow(QWidget *widget);
+    /// A row left without the popup letting it go: another parent took it, or it was deleted. It is
+    /// forgotten at once and built again on the next turn.
+    void rowDeparted(QObject *widget, velora::detail::HostedWidgets::Departure departure);
     void repairFocus(QAction *action, int index);
     bool isShownOrOpen() const;
 
@@ -89,6 +97,10 @@ private:
     QWidget *m_content = nullptr;
     QList<RowSpec> m_rows;
     QList<QWidget *> m_rowWidgets;
+    // The rows while they are the popup's: the list above never outlives what it points to.
+    velora::detail::HostedWidgets m_hostedRows;
+    // Counts the row builds, so that a repair queued before a newer build does not undo it.
+    quint64 m_rowBuilds = 0;
     Activate m_activate;
     AfterClose m_afterClose;
     PressedOnMore m_pressedOnMoreButton;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/HostedWidgets_p.h"
 #include "menus_toolbars/CommandActionModel_p.h"
 #include "menus_toolbars/CommandBar.h"
 
@@ -41,6 +42,15 @@ public:
     bool recomputeLayout();
     /// Rebuilds at once while the bar is shown; a hidden bar only notes that a rebuild is due.
     void handleStructureChanged();
+    /// Notes that a rebuild is due and carries it out on the next turn of the event loop.
+    void queueStructureSettle();
+    void createMoreButton();
+    /*!
+        One of the bar's own widgets (a presenter, the More button) left without the bar letting it
+        go: the application gave it another parent or deleted it. The bar forgets it at once and
+        builds what it still needs again.
+    */
+    void innerWidgetDeparted(QObject *widget, velora::detail::HostedWidgets::Departure departure);
     /// Carries out a rebuild that a change of a hidden bar left due. Everything that reads the
     /// presenters, their places or the overflow calls it first.
     bool settleStructure();
@@ -83,6 +93,9 @@ public:
     bool backgroundVisible = true;
     detail::CommandMoreButton *moreButton = nullptr;
     QHash<QAction *, QWidget *> presenters;
+    // The presenters and the More button, as long as they are the bar's children: the pointers above
+    // never outlive what they point to.
+    velora::detail::HostedWidgets innerWidgets;
     QHash<QAction *, bool> presenterIsSeparator;
     QList<QAction *> visibleActions;
     QList<QAction *> overflowedActions;

@@ -25,6 +25,9 @@ constexpr char kFloatingProperty[] = "veloraNavPaneFloating";
 
 NavigationViewPrivate::NavigationViewPrivate(NavigationView *view)
     : q(view)
+    , hostedChrome(view, [this](QObject *widget, velora::detail::HostedWidgets::Departure departure) {
+        handleChromeWidgetDeparted(widget, departure);
+    })
 { }
 
 // ---- layout model ------------------------------------------------------------------------------------
@@ -320,6 +323,7 @@ bool NavigationViewPrivate::assignChromeWidget(
     ChromeRecord &record = chromeRecord(slot);
     if (widget && widget == record.widgetIdentity) {
         record.ownership = ownership;
+        hostedChrome.setOwnership(widget, ownership);
         return true;
     }
     if (!widget && !record.widgetIdentity)
@@ -327,15 +331,12 @@ bool NavigationViewPrivate::assignChromeWidget(
     if (!canHostChromeWidget(slot, widget))
         return false;
     const ChromeRecord old = std::exchange(record, ChromeRecord {});
-    QObject::disconnect(old.destroyedConnection);
     if (widget) {
         record.widget = widget;
         record.widgetIdentity = widget;
         record.previousParent = widget->parentWidget();
         record.ownership = ownership;
-        NavigationView *view = q;
-        record.destroyedConnection = QObject::connect(widget, &QObject::destroyed, view,
-            [view, slot, widget] { view->d->handleChromeWidgetDestroyed(slot, widget); });
+        hostedChrome.add(widget, ownership);
         widget->setParent(q);
         widget->show();
     }
@@ -359,7 +360,6 @@ QWidget *NavigationViewPrivate::takeChromeWidget(ChromeSlot slot)
     if (!record.widgetIdentity)
         return nullptr;
     const ChromeRecord old = std::exchange(record, ChromeRecord {});
-    QObject::disconnect(old.destroyedConnection);
     QWidget *widget = transferChromeRecord(old);
     QPointer<NavigationView> guard(q);
     invalidateLayout(false);
@@ -374,7 +374,6 @@ bool NavigationViewPrivate::releaseChromeWidget(ChromeSlot slot)
     if (!record.widgetIdentity)
         return false;
     const ChromeRecord old = std::exchange(record, ChromeRecord {});
-    QObject::disconnect(old.destroyedConnection);
     releaseChromeRecord(old);
     QPointer<NavigationView> guard(q);
     invalidateLayout(false);
@@ -385,7 +384,8 @@ bool NavigationViewPrivate::releaseChromeWidget(ChromeSlot slot)
 
 QWidget *NavigationViewPrivate::transferChromeRecord(const ChromeRecord &record)
 {
-    QWidget *widget = record.widget;
+    // A widget another parent took is no longer the view's to hand out.
+    QWidget *widget = hostedChrome.forget(record.widget);
     if (!widget)
         return nullptr;
     widget->setProperty(kFloatingProperty, false);
@@ -396,32 +396,29 @@ QWidget *NavigationViewPrivate::transferChromeRecord(const ChromeRecord &record)
 
 void NavigationViewPrivate::releaseChromeRecord(const ChromeRecord &record)
 {
-    QWidget *widget = record.widget;
+    QWidget *widget = hostedChrome.forget(record.widget);
     if (!widget)
         return;
     widget->setProperty(kFloatingProperty, false);
-    widget->hide();
-    switch (record.ownership) {
-    case WidgetOwnership::Owned:
-        delete widget;
-        break;
-    case WidgetOwnership::Reparented:
-        widget->setParent(record.previousParent ? record.previousParent.data() : nullptr);
-        break;
-    case WidgetOwnership::Borrowed:
-    default:
-        widget->setParent(nullptr);
-        break;
-    }
+    velora::detail::HostedWidgets::dispose(widget, record.ownership, record.previousParent);
 }
 
-void NavigationViewPrivate::handleChromeWidgetDestroyed(ChromeSlot slot, QWidget *widget)
+void NavigationViewPrivate::handleChromeWidgetDeparted(
+    QObject *widget, velora::detail::HostedWidgets::Departure departure)
 {
-    ChromeRecord &record = chromeRecord(slot);
-    if (!widget || record.widgetIdentity != widget)
+    const auto found = std::find_if(chrome.begin(), chrome.end(),
+        [widget](const ChromeRecord &record) { return record.widgetIdentity == widget; });
+    if (found == chrome.end())
         return;
-    QObject::disconnect(record.destroyedConnection);
-    record = ChromeRecord {};
+    const auto slot = ChromeSlot(found - chrome.begin());
+    *found = ChromeRecord {};
+    // Taken, it would have left with the mark cleared; the floating pane is this view's, not the new
+    // owner's. A deleted widget is only an address.
+    if (departure == velora::detail::HostedWidgets::Departure::Moved) {
+        auto *moved = static_cast<QWidget *>(widget);
+        if (moved->property(kFloatingProperty).toBool())
+            moved->setProperty(kFloatingProperty, false);
+    }
     QPointer<NavigationView> guard(q);
     invalidateLayout(false);
     if (guard)
@@ -474,8 +471,7 @@ NavigationView::~NavigationView()
         d->layoutAnimation->stop();
     }
     for (NavigationViewPrivate::ChromeRecord &record : d->chrome) {
-        QObject::disconnect(record.destroyedConnection);
-        if (QWidget *widget = record.widget) {
+        if (QWidget *widget = d->hostedChrome.forget(record.widget)) {
             widget->setProperty(kFloatingProperty, false);
             if (record.ownership == WidgetOwnership::Borrowed)
                 widget->setParent(nullptr);

@@ -140,7 +140,8 @@ public:
     // Chrome slots. A slot refuses the view, its ancestors, its content host and overlays, and a
     // widget held by another slot. The one-argument setters take the widget Owned and detach the
     // previous one (hidden, without parent: the caller owns it); the two-argument setters release the
-    // previous one by its own ownership. Setting the held widget again only changes its ownership.
+    // previous one by its own ownership. Setting the held widget again only changes its ownership. A
+    // chrome widget that another parent takes, or that is deleted, empties its slot as if taken.
 
     /// The header chrome widget; null while the slot is empty. The view keeps it.
     QWidget *headerChromeWidget() const;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/Elevation.h"
+#include "core/HostedWidgets_p.h"
 #include "navigation/NavigationView.h"
 
 #include <QtCore/QMetaObject>
@@ -85,7 +86,6 @@ public:
         QWidget *widgetIdentity = nullptr;
         QPointer<QWidget> previousParent;
         WidgetOwnership ownership = WidgetOwnership::Borrowed;
-        QMetaObject::Connection destroyedConnection;
     };
 
     explicit NavigationViewPrivate(NavigationView *view);
@@ -117,9 +117,11 @@ public:
     bool assignChromeWidget(ChromeSlot slot, QWidget *widget, WidgetOwnership ownership, bool releaseOld);
     QWidget *takeChromeWidget(ChromeSlot slot);
     bool releaseChromeWidget(ChromeSlot slot);
-    static QWidget *transferChromeRecord(const ChromeRecord &record);
-    static void releaseChromeRecord(const ChromeRecord &record);
-    void handleChromeWidgetDestroyed(ChromeSlot slot, QWidget *widget);
+    QWidget *transferChromeRecord(const ChromeRecord &record);
+    void releaseChromeRecord(const ChromeRecord &record);
+    /// A chrome widget left without the view letting it go: another parent took it, or it is being
+    /// deleted. Its slot empties as if it had been taken.
+    void handleChromeWidgetDeparted(QObject *widget, velora::detail::HostedWidgets::Departure departure);
     void notifyChromeWidgetChanged(ChromeSlot slot);
 
     // Transitions.
@@ -172,6 +174,8 @@ public:
     LayoutState fromLayout;
     LayoutState toLayout;
     std::array<ChromeRecord, 3> chrome;
+    // The chrome widgets handed in, as long as they are the view's children.
+    velora::detail::HostedWidgets hostedChrome;
     StackContentHost *contentHost = nullptr;
     QPointer<ContentFrameOverlay> contentFrameOverlay;
     QPointer<PaneFlyoutOverlay> paneFlyoutOverlay;

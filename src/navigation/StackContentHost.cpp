@@ -41,6 +41,9 @@ void themeCatchUp(QWidget *widget)
 
 StackContentHostPrivate::StackContentHostPrivate(StackContentHost *host)
     : q(host)
+    , hosted(host, [this](QObject *widget, velora::detail::HostedWidgets::Departure departure) {
+        handlePageDeparted(widget, departure);
+    })
 { }
 
 QRect StackContentHostPrivate::pageRect() const
@@ -117,9 +120,7 @@ StackContentHostPrivate::PageRecord StackContentHostPrivate::makePage(
         record.pageIdentity = widget;
         record.previousParent = widget->parentWidget();
         record.ownership = ownership;
-        StackContentHost *host = q;
-        record.destroyedConnection = QObject::connect(
-            widget, &QObject::destroyed, host, [host, widget] { host->d->handlePageDestroyed(widget); });
+        hosted.add(widget, ownership);
         widget->setParent(q);
     } else {
         auto *blank = new QWidget(q);
@@ -155,7 +156,8 @@ QWidget *StackContentHostPrivate::transferPage(const PageRecord &record)
         deletePlaceholder(record);
         return nullptr;
     }
-    QWidget *page = record.page;
+    // A page another parent took is no longer the host's to hand out.
+    QWidget *page = hosted.forget(record.page);
     if (!page)
         return nullptr;
     removeStackWidget(page);
@@ -170,23 +172,11 @@ void StackContentHostPrivate::releasePageRecord(const PageRecord &record)
         deletePlaceholder(record);
         return;
     }
-    QWidget *page = record.page;
+    QWidget *page = hosted.forget(record.page);
     if (!page)
         return;
     removeStackWidget(page);
-    switch (record.ownership) {
-    case WidgetOwnership::Owned:
-        delete page;
-        return;
-    case WidgetOwnership::Reparented:
-        page->setParent(record.previousParent ? record.previousParent.data() : nullptr);
-        break;
-    case WidgetOwnership::Borrowed:
-    default:
-        page->setParent(nullptr);
-        break;
-    }
-    page->hide();
+    velora::detail::HostedWidgets::dispose(page, record.ownership, record.previousParent);
 }
 
 // A slide cut short lands at its end: the incoming page would otherwise stay where the slide left it.
@@ -207,7 +197,6 @@ bool StackContentHostPrivate::extractPage(int index, PageRecord *out)
     if (!guard || index < 0 || index >= pages.size())
         return false;
     PageRecord record = pages.takeAt(index);
-    QObject::disconnect(record.destroyedConnection);
     removeStackWidget(record.stackWidget);
     *out = record;
     finishPageRemoval(index);
@@ -333,21 +322,19 @@ void StackContentHostPrivate::finishTransition(int index, const QPointer<QWidget
         setBusy(false);
 }
 
-void StackContentHostPrivate::handlePageDestroyed(QWidget *widget)
+void StackContentHostPrivate::handlePageDeparted(QObject *widget, velora::detail::HostedWidgets::Departure)
 {
-    const int index = q->indexOf(widget);
+    // Found by identity: a page being deleted no longer reads as itself through its guarded pointer.
+    const int index = q->indexOf(static_cast<QWidget *>(widget));
     if (index < 0)
         return;
+    // The record goes before the slide is cut short: the snap places the current page, and a page
+    // another parent took keeps the geometry it has there. The stacked layout dropped it by itself.
+    pages.removeAt(index);
     QPointer<StackContentHost> guard(q);
     snapTransition();
-    if (!guard)
-        return;
-    // A slot of busyChanged may have removed pages meanwhile.
-    const int now = q->indexOf(widget);
-    if (now < 0)
-        return;
-    pages.removeAt(now);
-    finishPageRemoval(now);
+    if (guard)
+        finishPageRemoval(index);
 }
 
 void StackContentHostPrivate::clearPagesImpl(bool release)
@@ -358,7 +345,6 @@ void StackContentHostPrivate::clearPagesImpl(bool release)
         return;
     const QList<PageRecord> former = std::exchange(pages, {});
     for (const PageRecord &record : former) {
-        QObject::disconnect(record.destroyedConnection);
         if (release)
             releasePageRecord(record);
         else
@@ -382,7 +368,6 @@ bool StackContentHostPrivate::replacePageImpl(
     if (!guard || index >= pages.size())
         return false;
     const PageRecord old = pages.at(index);
-    QObject::disconnect(old.destroyedConnection);
     removeStackWidget(old.stackWidget);
     const PageRecord fresh = makePage(widget, ownership);
     pages[index] = fresh;
@@ -428,9 +413,10 @@ StackContentHost::~StackContentHost()
     }
     const QList<StackContentHostPrivate::PageRecord> records = std::exchange(d->pages, {});
     for (const StackContentHostPrivate::PageRecord &record : records) {
-        QObject::disconnect(record.destroyedConnection);
-        QWidget *page = record.page;
-        if (!page || record.placeholder)
+        if (record.placeholder)
+            continue;
+        QWidget *page = d->hosted.forget(record.page);
+        if (!page)
             continue;
         switch (record.ownership) {
         case WidgetOwnership::Borrowed:

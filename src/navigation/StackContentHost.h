@@ -66,7 +66,9 @@ public:
     WidgetOwnership pageOwnershipAt(int index) const;
 
     /// Inserts @p widget (null for a blank page) at @p index in 0..count(). Refused for the host itself,
-    /// one of its ancestors and a page already hosted. Never changes which page is shown.
+    /// one of its ancestors and a page already hosted. Never changes which page is shown. A page that
+    /// another parent takes, or that is deleted, leaves the host as if taken; the host never reaches it
+    /// again, not even when it is destroyed.
     bool insertPage(int index, QWidget *widget, WidgetOwnership ownership);
     bool insertPage(int index, QWidget *widget);
     /// Puts @p widget at @p index; the old page is released by its own ownership.

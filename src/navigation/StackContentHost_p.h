@@ -2,6 +2,8 @@
 
 #include "navigation/StackContentHost.h"
 
+#include "core/HostedWidgets_p.h"
+
 #include <QtCore/QList>
 #include <QtCore/QPointer>
 #include <QtCore/QRect>
@@ -29,7 +31,6 @@ public:
         QWidget *pageIdentity = nullptr;
         QPointer<QWidget> previousParent;
         WidgetOwnership ownership = WidgetOwnership::Owned;
-        QMetaObject::Connection destroyedConnection;
         bool placeholder = false;
     };
 
@@ -53,7 +54,8 @@ public:
     void setBusy(bool value);
     void snapTransition();
     void finishTransition(int index, const QPointer<QWidget> &widget);
-    void handlePageDestroyed(QWidget *widget);
+    /// A page left without the host letting it go: another parent took it, or it is being deleted.
+    void handlePageDeparted(QObject *widget, velora::detail::HostedWidgets::Departure departure);
     void clearPagesImpl(bool release);
     bool replacePageImpl(
         int index, QWidget *widget, WidgetOwnership ownership, bool releaseOld, QWidget **out);
@@ -74,6 +76,8 @@ public:
     void settleOpaque(bool opaque);
 
     StackContentHost *const q;
+    // The pages handed in (blank pages are the host's own and not recorded).
+    velora::detail::HostedWidgets hosted;
     QColor contentFill;
     QColor contentBorder;
     double topLeftRadius = 0.0;

@@ -70,7 +70,22 @@ QList<QWidget *> focusStops(QWidget *root)
 
 SpatialViewPrivate::SpatialViewPrivate(SpatialView *owner)
     : view(owner)
-{ }
+    , hosted(owner, [this](QObject *widget, velora::detail::HostedWidgets::Departure departure) {
+        widgetDeparted(widget, departure);
+    })
+{
+    hosted.setHoldTest([this](const QWidget *widget) { return holds(widget); });
+}
+
+bool SpatialViewPrivate::holds(const QWidget *widget) const
+{
+    if (QWidget *parent = widget->parentWidget())
+        return parent == flatCard;
+    // Embedded, the widget is a window of its own whose proxy sits in the scene. Qt leaves the proxy
+    // holding a widget that another parent took, so the parent tells.
+    const QGraphicsProxyWidget *proxy = widget->graphicsProxyWidget();
+    return proxy && proxy->scene() == scene;
+}
 
 bool SpatialViewPrivate::gateOpen() const
 {
@@ -94,7 +109,7 @@ bool SpatialViewPrivate::refuses(QWidget *widget) const
 SpatialItem *SpatialViewPrivate::itemFor(const QObject *widget) const
 {
     for (SpatialItem *item : items) {
-        if (item->d->widget == widget)
+        if (item->d->widgetIdentity == widget)
             return item;
     }
     return nullptr;
@@ -130,6 +145,7 @@ void SpatialViewPrivate::embed(SpatialItem *item)
     QWidget *widget = item->d->widget;
     if (!widget)
         return;
+    const velora::detail::HostedWidgets::InternalMove move(hosted);
     flatLayout->removeWidget(widget);
     widget->setParent(nullptr);
 
@@ -166,16 +182,52 @@ void SpatialViewPrivate::emitCountNow()
     Q_EMIT view->itemCountChanged(int(items.size()));
 }
 
+void SpatialViewPrivate::widgetDeparted(QObject *widget, velora::detail::HostedWidgets::Departure departure)
+{
+    SpatialItem *item = itemFor(widget);
+    if (!item)
+        return;
+    if (departure == velora::detail::HostedWidgets::Departure::Destroyed)
+        widgetDestroyed(item);
+    else
+        widgetMoved(item, static_cast<QWidget *>(widget));
+}
+
+void SpatialViewPrivate::widgetMoved(SpatialItem *item, QWidget *widget)
+{
+    if (tearingDown || !items.removeOne(item))
+        return;
+    SpatialItemPrivate *data = item->d.get();
+    widget->removeEventFilter(view);
+    data->view = nullptr;
+    data->widget = nullptr;
+    data->widgetIdentity = nullptr;
+    // Qt's proxy keeps a widget another parent took, and keeps it off the screen there: it lets go
+    // of it only through setWidget(nullptr).
+    if (data->proxy) {
+        deleteProxy(data->proxy);
+        data->proxy = nullptr;
+    }
+    // What the view wrote into the widget goes, as when it is taken; the theme is its new owner's.
+    if (data->managesTheme) {
+        widget->setProperty(kThemeOverrideProperty, QVariant());
+        refreshContentTheme(widget);
+    }
+    // Inside the call that moved it: the item goes on the next turn, as for a deleted widget.
+    item->deleteLater();
+    emitCountNow();
+}
+
 void SpatialViewPrivate::widgetDestroyed(SpatialItem *item)
 {
     if (tearingDown || !items.removeOne(item))
         return;
     SpatialItemPrivate *data = item->d.get();
-    QObject::disconnect(data->destroyedConnection);
     if (QWidget *widget = data->widget)
         widget->removeEventFilter(view);
     data->view = nullptr;
     data->widget = nullptr;
+    data->widgetIdentity = nullptr;
     // The proxy deletes itself with its embedded widget; it must not call back into the view meanwhile.
     if (data->proxy)
         data->proxy->liftChanged = nullptr;
@@ -361,6 +413,7 @@ SpatialItem *SpatialView::addWidget(QWidget *widget, WidgetOwnership ownership)
     auto *item = new SpatialItem(this);
     SpatialItemPrivate *data = item->d.get();
     data->widget = widget;
+    data->widgetIdentity = widget;
     data->formerParent = widget->parent();
     data->ownership = ownership;
     data->managesTheme = !widget->property(kThemeOverrideProperty).isValid();
@@ -373,12 +426,12 @@ SpatialItem *SpatialView::addWidget(QWidget *widget, WidgetOwnership ownership)
 
     d->items.append(item);
     widget->installEventFilter(this);
-    data->destroyedConnection
-        = connect(widget, &QObject::destroyed, this, [this, item] { d->widgetDestroyed(item); });
+    d->hosted.add(widget, ownership);
 
     if (d->spatialEnabled) {
         d->embed(item);
     } else {
+        const velora::detail::HostedWidgets::InternalMove move(d->hosted);
         d->insertFlat(widget);
         widget->show();
         d->applyHostedTheme(item);
@@ -398,11 +451,13 @@ QWidget *SpatialView::detachItem(SpatialItem *item, bool applyOwnership)
     data->view = nullptr;
     item->setParent(nullptr);
 
+    // A widget the view no longer holds is not in the list; the record goes before the view moves it.
     QPointer<QWidget> widget = data->widget;
     if (widget) {
         widget->removeEventFilter(this);
-        disconnect(data->destroyedConnection);
+        d->hosted.forget(widget);
     }
+    data->widgetIdentity = nullptr;
     if (data->proxy) {
         deleteProxy(data->proxy);
         data->proxy = nullptr;
@@ -489,6 +544,7 @@ void SpatialView::setSpatialEnabled(bool enabled)
     d->spatialEnabled = request;
 
     const QList<SpatialItem *> snapshot = d->items;
+    const velora::detail::HostedWidgets::InternalMove move(d->hosted);
     if (request) {
         for (SpatialItem *item : snapshot)
             d->embed(item);

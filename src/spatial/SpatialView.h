@@ -91,7 +91,8 @@ public:
         Null, changing nothing, for a null widget, an ownership outside the enumeration, and a widget
         that cannot be embedded: this view, one of its ancestors, a widget already inside it, one with a
         graphics proxy, and one that is or contains a native window, an on-screen painter or an OpenGL
-        widget.
+        widget. A widget that another parent takes, or that is deleted, leaves the view with its item,
+        as if taken; the view never reaches it again, whatever its ownership.
     */
     SpatialItem *addWidget(QWidget *widget, velora::WidgetOwnership ownership);
     /// Removes \a item without applying its ownership and returns its widget, hidden and without

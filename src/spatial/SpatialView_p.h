@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/HostedWidgets_p.h"
 #include "spatial/SpatialItem.h"
 #include "spatial/SpatialView.h"
 
@@ -36,9 +37,11 @@ class SpatialItemPrivate
 public:
     SpatialView *view = nullptr;
     QPointer<QWidget> widget;
+    // The widget as handed in: found by it while it is being deleted, when the guarded pointer may
+    // already read null.
+    const QObject *widgetIdentity = nullptr;
     QPointer<QObject> formerParent;
     QPointer<SpatialSurfaceProxy> proxy;
-    QMetaObject::Connection destroyedConnection;
     WidgetOwnership ownership = WidgetOwnership::Borrowed;
 
     QVector3D position;
@@ -70,7 +73,13 @@ public:
     void embed(SpatialItem *item);
     void insertFlat(QWidget *widget);
     void applyHostedTheme(SpatialItem *item);
+    /// Whether @p widget is where the view keeps it: on the flat page, or alone in one of its surfaces.
+    bool holds(const QWidget *widget) const;
+    /// A hosted widget left without the view letting it go: another parent took it, or it is being
+    /// deleted. Its item goes as if the widget had been taken.
+    void widgetDeparted(QObject *widget, velora::detail::HostedWidgets::Departure departure);
     void widgetDestroyed(SpatialItem *item);
+    void widgetMoved(SpatialItem *item, QWidget *widget);
     void emitCountNow();
     void keyboardExit();
     /// Focus reached the canvas by Tab (@p next) or Shift+Tab: the hosted widgets take it instead.
@@ -102,6 +111,8 @@ public:
     QVBoxLayout *flatLayout = nullptr;
     QStackedLayout *stack = nullptr;
     QList<SpatialItem *> items;
+    // The hosted widgets' records, with their ownership.
+    velora::detail::HostedWidgets hosted;
     QTimer *motionTimer = nullptr;
     QTimer *modeChangeTimer = nullptr;
     QElapsedTimer motionClock;

@@ -38,6 +38,7 @@ InfoBarPrivate::InfoBarPrivate(InfoBar *bar)
     , successIconGlyph(Typography::Icons::CheckmarkBadge12)
     , warningIconGlyph(Typography::Icons::ImportantBadge12)
     , errorIconGlyph(Typography::Icons::ErrorBadge12)
+    , hostedAction(bar, [this](QObject *, velora::detail::HostedWidgets::Departure) { forgetActionWidget(); })
 { }
 
 QColor InfoBarPrivate::severityBackgroundColor() const
@@ -279,7 +280,6 @@ void InfoBarPrivate::onCloseClicked()
 
 void InfoBarPrivate::forgetActionWidget()
 {
-    QObject::disconnect(actionDestroyed);
     actionWidget = nullptr;
     updateChildVisibility();
     q->updateGeometry();
@@ -320,10 +320,7 @@ InfoBar::InfoBar(QWidget *parent)
     d->updateCloseButtonState();
 }
 
-InfoBar::~InfoBar()
-{
-    QObject::disconnect(d->actionDestroyed);
-}
+InfoBar::~InfoBar() = default;
 
 bool InfoBar::isOpen() const
 {
@@ -540,17 +537,16 @@ void InfoBar::setActionWidget(QWidget *widget)
     if (!velora::detail::acceptChildWithoutLoop(
             this, widget, "InfoBar: refused an action widget that is the bar itself or one of its ancestors"))
         return;
-    QObject::disconnect(d->actionDestroyed);
-    if (QWidget *old = d->actionWidget.data()) {
+    if (QWidget *old = d->hostedAction.forget(d->actionWidget)) {
         old->hide();
         old->setParent(nullptr);
     }
     d->actionWidget = widget;
     if (widget) {
+        d->hostedAction.add(widget, WidgetOwnership::Borrowed);
         widget->setParent(this);
         if (widget->objectName().isEmpty())
             widget->setObjectName(QStringLiteral("InfoBarActionWidget"));
-        d->actionDestroyed = connect(widget, &QObject::destroyed, this, [this] { d->forgetActionWidget(); });
     }
     d->updateChildVisibility();
     updateGeometry();

@@ -140,7 +140,8 @@ public:
     /*!
         Shows \a widget as the bar's action and makes it a child of the bar. A previous action widget is
         hidden and handed back without a parent; the caller owns it again. The bar itself and its
-        ancestors are refused.
+        ancestors are refused. An action widget that another parent takes, or that is deleted, leaves
+        the bar (actionWidgetChanged(nullptr)).
     */
     void setActionWidget(QWidget *widget);
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/HostedWidgets_p.h"
 #include "status_info/InfoBar.h"
 
 #include <QtCore/QMetaObject>
@@ -79,7 +80,8 @@ public:
     int columnShift = 0;
 
     QPointer<QWidget> actionWidget;
-    QMetaObject::Connection actionDestroyed;
+    // The action widget's record: moved to another parent or deleted, it leaves the bar.
+    velora::detail::HostedWidgets hostedAction;
 
     QColor backgroundColor;
     QColor borderColor;

@@ -1,6 +1,7 @@
 #include "windowing/TitleBar.h"
 
 #include "core/AnchorLayout.h"
+#include "core/HostedWidgets_p.h"
 #include "core/ParentLoop_p.h"
 #include "core/ScreenExtent_p.h"
 #include "windowing/BackdropState.h"
@@ -60,15 +61,24 @@ class TitleBarPrivate
 public:
     explicit TitleBarPrivate(TitleBar *q)
         : q(q)
+        , hosted(q, [this](QObject *widget, velora::detail::HostedWidgets::Departure departure) {
+            contentDeparted(widget, departure);
+        })
     { }
 
     void anchorContent();
+    void removeContentItem(const QWidget *widget);
+    /// The content left without the bar letting it go: another parent took it, or it is being deleted.
+    void contentDeparted(QObject *widget, velora::detail::HostedWidgets::Departure departure);
+    void emitContentChanged(QWidget *widget);
     bool isFreePoint(const QPointF &position) const;
     void emitChanged() { Q_EMIT q->chromeGeometryChanged(); }
 
     TitleBar *const q;
     AnchorLayout *layout = nullptr;
     QPointer<QWidget> content;
+    // The content's record: a content another parent takes is no longer the bar's.
+    velora::detail::HostedWidgets hosted;
     int leadingWidth = 0;
     int trailingWidth = 0;
     int height = kDefaultHeight;
@@ -85,6 +95,42 @@ void TitleBarPrivate::anchorContent()
     anchors.fillMargins = QMargins(std::max(leadingWidth, kMinimumContentInset), 0, trailingWidth, 0);
     layout->addAnchoredWidget(content, anchors);
     layout->invalidate();
+}
+
+void TitleBarPrivate::removeContentItem(const QWidget *widget)
+{
+    for (int i = 0; i < layout->count(); ++i) {
+        if (layout->itemAt(i)->widget() == widget) {
+            delete layout->takeAt(i);
+            return;
+        }
+    }
+}
+
+void TitleBarPrivate::contentDeparted(QObject *widget, velora::detail::HostedWidgets::Departure departure)
+{
+    // Only the content is recorded; a deleted one may still fill the guarded pointer.
+    content.clear();
+    // Qt's layout drops a child that leaves; one being deleted may still be listed, and is compared only.
+    removeContentItem(static_cast<const QWidget *>(widget));
+    layout->invalidate();
+    if (departure == velora::detail::HostedWidgets::Departure::Moved) {
+        emitContentChanged(nullptr);
+        return;
+    }
+    // A widget being deleted is still among the bar's children, and would count as a drag exclusion:
+    // the exclusions are announced once it is gone.
+    Q_EMIT q->contentWidgetChanged(nullptr);
+    QMetaObject::invokeMethod(
+        q, [this] { emitChanged(); }, Qt::QueuedConnection);
+}
+
+void TitleBarPrivate::emitContentChanged(QWidget *widget)
+{
+    const QPointer<TitleBar> guard(q);
+    Q_EMIT q->contentWidgetChanged(widget);
+    if (guard)
+        emitChanged();
 }
 
 bool TitleBarPrivate::isFreePoint(const QPointF &position) const
@@ -185,31 +231,26 @@ void TitleBar::setContentWidget(QWidget *widget)
     if (!velora::detail::acceptChildWithoutLoop(
             this, widget, "TitleBar: refused a content widget that is the bar itself or one of its ancestors"))
         return;
-    if (QWidget *previous = d->content) {
-        for (int i = 0; i < d->layout->count(); ++i) {
-            if (d->layout->itemAt(i)->widget() == previous) {
-                delete d->layout->takeAt(i);
-                break;
-            }
-        }
+    if (QWidget *previous = d->hosted.forget(d->content)) {
+        d->removeContentItem(previous);
         previous->setParent(nullptr);
     }
     if (!widget) {
         d->content.clear();
-        const QPointer<TitleBar> guard(this);
-        Q_EMIT contentWidgetChanged(nullptr);
-        if (guard)
-            d->emitChanged();
+        d->emitContentChanged(nullptr);
         return;
     }
+    // As a layout does: a widget the application did not hide shows in a shown bar, where it then
+    // counts as interactive at once.
+    const bool explicitlyHidden = widget->isHidden() && widget->testAttribute(Qt::WA_WState_ExplicitShowHide);
     d->content = widget;
+    d->hosted.add(widget, WidgetOwnership::Borrowed);
     widget->setParent(this);
     d->anchorContent();
+    if (isVisible() && !explicitlyHidden)
+        widget->show();
     detail::refreshElementDescendants(widget);
-    const QPointer<TitleBar> guard(this);
-    Q_EMIT contentWidgetChanged(widget);
-    if (guard)
-        d->emitChanged();
+    d->emitContentChanged(widget);
 }
 
 bool TitleBar::isWindowActive() const

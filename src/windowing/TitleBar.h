@@ -27,9 +27,10 @@ class TitleBarPrivate;
 class VELORA_EXPORT TitleBar : public QWidget, public VeloraElement, public QMLPlus
 {
     Q_OBJECT
-    /// The hosted widget, filling the bar between the reserved areas (at least 8 px from the left).
-    /// Not owned for deletion: a replaced widget is given no parent. The bar itself and its ancestors
-    /// are refused with a warning.
+    /// The hosted widget, filling the bar between the reserved areas (at least 8 px from the left), and
+    /// shown unless the application hid it. Not owned for deletion: a replaced widget is given no
+    /// parent, and one that another parent takes or that is deleted leaves the bar. The bar itself and
+    /// its ancestors are refused with a warning.
     Q_PROPERTY(QWidget *contentWidget READ contentWidget WRITE setContentWidget NOTIFY contentWidgetChanged)
     /// Width kept free at the leading (left) end, 0 to 16,384 pixels; 0 by default.
     Q_PROPERTY(int systemReservedLeadingWidth READ systemReservedLeadingWidth WRITE

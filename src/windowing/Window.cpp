@@ -69,6 +69,8 @@ const compatibility::detail::RuntimePlatformCapabilities &runtimeFlags()
 WindowPrivate::WindowPrivate(Window *q)
     : q(q)
     , chrome(q)
+    // Only the content is recorded. Its layout drops it by itself when it leaves.
+    , hostedContent(q, [this](QObject *, velora::detail::HostedWidgets::Departure) { content = nullptr; })
 { }
 
 WindowPrivate *WindowPrivate::get(Window *window)
@@ -651,6 +653,7 @@ Window::Window(QWidget *parent)
     d->contentHost = new QWidget(d->frameHost);
     d->contentHost->setObjectName(QStringLiteral("veloraWindowContentHost"));
     d->contentHost->setAutoFillBackground(false);
+    d->hostedContent.addHolder(d->contentHost);
     auto *contentLayout = new QVBoxLayout(d->contentHost);
     contentLayout->setContentsMargins(0, 0, 0, 0);
     contentLayout->setSpacing(0);
@@ -723,13 +726,14 @@ void Window::setContentWidget(QWidget *widget)
             "Window: refused a content widget that is the window itself, its content host or one of its "
             "ancestors"))
         return;
-    if (QWidget *previous = d->content) {
+    if (QWidget *previous = d->hostedContent.forget(d->content)) {
         d->contentHost->layout()->removeWidget(previous);
         previous->setParent(nullptr);
     }
     d->content = widget;
     if (!widget)
         return;
+    d->hostedContent.add(widget, WidgetOwnership::Borrowed);
     widget->setParent(d->contentHost);
     static_cast<QVBoxLayout *>(d->contentHost->layout())->addWidget(widget, 0);
     detail::refreshElementDescendants(d->contentHost);

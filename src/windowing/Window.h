@@ -32,7 +32,7 @@ class WindowPrivate;
     window. A maximized or full-screen window has no margin.
 
     The content widget is not owned for deletion: a replaced one is given no parent, and one deleted
-    by the application reads as null.
+    by the application or taken by another parent reads as null.
 */
 class VELORA_EXPORT Window : public QWidget, public VeloraElement, public QMLPlus
 {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/HostedWidgets_p.h"
 #include "windowing/BackdropState.h"
 #include "windowing/ClientSideFrame.h"
 #include "windowing/WindowBackdropMaterial.h"
@@ -100,6 +101,8 @@ public:
     basicinput::Button *buttons[3] = {};
 
     compatibility::WindowChromeCompat chrome;
+    // The content's record; it lives in the content host.
+    velora::detail::HostedWidgets hostedContent;
 
     BackdropEffect requestedEffect = BackdropEffect::Mica;
     BackdropCapabilities capabilities;

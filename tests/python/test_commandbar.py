@@ -373,3 +373,50 @@ def test_bar_on_a_page_never_shown_says_nothing_about_its_width(zzr, warnings_se
     view.close()
     view.deleteLater()
     settle()
+
+
+# A focus slot of the application takes one of the bar's own widgets into another window, which then
+# goes with it. The bar's keys, layout and deletion must not reach the widget again: it builds the
+# command's button or its More button anew.
+@pytest.mark.parametrize("name", ["VeloraCommandBar.PrimaryPresenter", "VeloraCommandBar.MoreButton"])
+def test_bar_survives_its_buttons_taken_into_another_window(zzr, qapp, name):
+    from PySide6.QtWidgets import QVBoxLayout
+
+    page = QWidget()
+    page.resize(600, 100)
+    bar = zzr.velora.CommandBar(page)
+    bar.setGeometry(0, 0, 600, 48)
+    for text in ("Add", "Edit", "Delete"):
+        bar.addPrimaryAction(QAction(text, page))
+    bar.addSecondaryAction(QAction("Settings", page))
+    page.show()
+    page.activateWindow()
+    settle()
+    other = QWidget()
+    column = QVBoxLayout(other)
+
+    def steal(old, now):
+        if now is not None and now.objectName() == name and now.parent() is bar:
+            column.addWidget(now)
+
+    qapp.focusChanged.connect(steal)
+    bar.setFocus(Qt.FocusReason.TabFocusReason)
+    _press(QApplication.focusWidget(), Qt.Key.Key_End)
+    qapp.focusChanged.disconnect(steal)
+    assert other.findChild(QWidget, name) is not None
+    shiboken6.delete(other)
+    del other, column
+    gc.collect()
+
+    bar.setFocus(Qt.FocusReason.TabFocusReason)
+    for key in (Qt.Key.Key_Right, Qt.Key.Key_Right, Qt.Key.Key_Home, Qt.Key.Key_End):
+        _press(QApplication.focusWidget(), key)
+    bar.resize(560, 48)
+    settle()
+    assert len(bar.findChildren(QWidget, "VeloraCommandBar.PrimaryPresenter")) == 3
+    assert bar.findChild(QWidget, "VeloraCommandBar.MoreButton").isVisible()
+    shiboken6.delete(bar)
+    gc.collect()
+    page.close()
+    page.deleteLater()
+    settle()

@@ -204,6 +204,57 @@ private Q_SLOTS:
         QCOMPARE(bar.contentWidget(), next);
     }
 
+    void contentSetOnShownBar_data()
+    {
+        QTest::addColumn<bool>("hiddenFirst");
+        QTest::addColumn<bool>("shown");
+        QTest::newRow("never shown") << false << true;
+        // As a layout leaves it: the application said hidden.
+        QTest::newRow("hidden by the application") << true << false;
+    }
+
+    // A content widget set on a bar that is already shown shows as in a layout; shown, it counts as
+    // interactive at once, and a press on it reaches it instead of dragging the window.
+    void contentSetOnShownBar()
+    {
+        QFETCH(bool, hiddenFirst);
+        QFETCH(bool, shown);
+        TitleBar bar;
+        bar.resize(600, 36);
+        bar.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&bar));
+        auto *edit = new QLineEdit;
+        if (hiddenFirst)
+            edit->hide();
+        QSignalSpy started(&bar, &TitleBar::dragStarted);
+        bar.setContentWidget(edit);
+        QCOMPARE(edit->isVisible(), shown);
+        QCOMPARE(bar.dragExclusionRects().size(), shown ? 1 : 0);
+        QTest::mousePress(&bar, Qt::LeftButton, {}, QPoint(300, 18));
+        QCOMPARE(started.count(), shown ? 0 : 1);
+        QTest::mouseRelease(&bar, Qt::LeftButton, {}, QPoint(300, 18));
+    }
+
+    // A content deleted by the application leaves the bar with its drag exclusion: the change is
+    // announced once the content is gone, so that the window reads exclusions without it.
+    void deletedContentLeavesNoExclusion()
+    {
+        TitleBar bar;
+        bar.resize(600, 36);
+        bar.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&bar));
+        auto *edit = new QLineEdit;
+        bar.setContentWidget(edit);
+        QCOMPARE(bar.dragExclusionRects().size(), 1);
+        QSignalSpy content(&bar, &TitleBar::contentWidgetChanged);
+        QList<qsizetype> exclusionsSeen;
+        connect(&bar, &TitleBar::chromeGeometryChanged, this,
+            [&bar, &exclusionsSeen] { exclusionsSeen.append(bar.dragExclusionRects().size()); });
+        delete edit;
+        QCOMPARE(content.count(), 1);
+        QTRY_COMPARE(exclusionsSeen, QList<qsizetype> { 0 });
+    }
+
     void activationFollowsTheWindow()
     {
         TitleBar bar;
