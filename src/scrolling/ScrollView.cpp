@@ -6,6 +6,7 @@
 #include "core/Logging.h"
 #include "core/MotionPolicy.h"
 #include "core/ParentLoop_p.h"
+#include "core/QtPrivateMember_p.h"
 #include "core/SaturatedArithmetic_p.h"
 #include "scrolling/ScrollBar.h"
 #include "scrolling/ScrollViewZoomAware.h"
@@ -422,8 +423,7 @@ void ScrollViewPrivate::forgetBaseWidget()
     // QScrollArea lets go of its widget only by reparenting it (takeWidget()) or by deleting it (the
     // next setWidget()); a widget another parent took must keep that parent, so only the area's
     // pointer is cleared. Otherwise the area would go on moving and sizing it, and delete it later.
-    auto *base = static_cast<QScrollAreaPrivate *>(QObjectPrivate::get(q));
-    base->widget = nullptr;
+    velora::detail::qtPrivateMember(q, &QScrollAreaPrivate::widget) = nullptr;
 }
 
 void ScrollViewPrivate::onContentDeparted(QObject *widget, detail::HostedWidgets::Departure departure)

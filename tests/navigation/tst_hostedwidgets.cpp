@@ -36,6 +36,8 @@ HostingControl stackPageHost(WidgetOwnership ownership, const char *name)
         return host->currentIndex() == host->indexOf(widget);
     };
     row.count = [](QWidget *control) { return static_cast<StackContentHost *>(control)->count(); };
+    // Its pages live in a QStackedLayout, which hides what leaves it.
+    row.baseHidesWhatLeaves = true;
     row.holds = [](QWidget *control, const QWidget *widget) {
         return static_cast<StackContentHost *>(control)->indexOf(const_cast<QWidget *>(widget)) >= 0;
     };

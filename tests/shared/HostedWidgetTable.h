@@ -42,8 +42,12 @@ struct HostingControl
     std::function<std::unique_ptr<QSignalSpy>(QWidget *control)> removalSpy;
     /// The widget to host; a label unless the control takes only widgets of its own kind.
     std::function<QWidget *()> makeWidget = [] { return new QLabel(QStringLiteral("hosted")); };
-    /// The control's Qt base hides a widget that leaves it (QStackedWidget does), so a move keeps it hidden.
+    /// A Qt stacked layout in or under the control hides a widget that leaves it, as QStackedWidget
+    /// does, so a move keeps it hidden.
     bool baseHidesWhatLeaves = false;
+    /// The control presents what it hosts only while motion runs (a spatial presentation): the row
+    /// keeps the motion policy as it is instead of holding it still.
+    bool needsMotion = false;
 };
 
 /// The three ownerships with the names rows carry, for controls that take one.
@@ -96,9 +100,13 @@ inline void runHostingRow(const QList<HostingControl> &controls)
     struct StillMotion
     {
         velora::MotionPolicy::Mode before = velora::MotionPolicy::instance().mode();
-        StillMotion() { velora::MotionPolicy::instance().setMode(velora::MotionPolicy::Disabled); }
+        explicit StillMotion(bool still)
+        {
+            if (still)
+                velora::MotionPolicy::instance().setMode(velora::MotionPolicy::Disabled);
+        }
         ~StillMotion() { velora::MotionPolicy::instance().setMode(before); }
-    } stillMotion;
+    } stillMotion(!row.needsMotion);
 
     QWidget window;
     window.resize(820, 420);

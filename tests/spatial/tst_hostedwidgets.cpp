@@ -37,6 +37,7 @@ HostingControl spatialHost(bool spatial, WidgetOwnership ownership, const char *
         return view->isSpatialEnabled() == spatial && view->addWidget(widget, ownership);
     };
     row.count = [](QWidget *control) { return static_cast<SpatialView *>(control)->itemCount(); };
+    row.needsMotion = spatial;
     row.holds = [](QWidget *control, const QWidget *widget) {
         return spatialItemOf(static_cast<SpatialView *>(control), widget) != nullptr;
     };
