@@ -17,7 +17,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <iterator>
+#include <initializer_list>
+#include <utility>
 
 namespace velora::basicinput {
 
@@ -50,29 +51,31 @@ QColor ColorPickerPrivate::colorFromHsv() const
 
 void ColorPickerPrivate::repaintPanes()
 {
-    if (spectrum)
-        spectrum->update();
-    if (hueBar)
-        hueBar->update();
-    if (previewPane)
-        previewPane->update();
+    for (QWidget *pane : std::initializer_list<QWidget *> { spectrum, hueBar, previewPane }) {
+        if (pane)
+            pane->update();
+    }
 }
 
 void ColorPickerPrivate::updateFromColor()
 {
     updating = true;
-    if (redEdit && greenEdit && blueEdit && alphaEdit) {
-        redEdit->setText(QString::number(color.red()));
-        greenEdit->setText(QString::number(color.green()));
-        blueEdit->setText(QString::number(color.blue()));
-        alphaEdit->setText(QString::number(color.alpha()));
+    const std::pair<textfields::LineEdit *, int> channels[] = {
+        { redEdit, color.red() },
+        { greenEdit, color.green() },
+        { blueEdit, color.blue() },
+        { alphaEdit, color.alpha() },
+    };
+    for (const auto &[edit, channel] : channels) {
+        if (edit)
+            edit->setText(QString::number(channel));
     }
-    if (hexEdit)
-        hexEdit->setText(detail::colorToHex(color, alphaEnabled));
-    if (valueSlider)
-        valueSlider->setValue(int(std::lround(100.0 * value)));
-    if (alphaSlider)
-        alphaSlider->setValue(color.alpha());
+    if (textfields::LineEdit *edit = hexEdit)
+        edit->setText(detail::colorToHex(color, alphaEnabled));
+    if (Slider *slider = valueSlider)
+        slider->setValue(int(std::lround(100.0 * value)));
+    if (Slider *slider = alphaSlider)
+        slider->setValue(color.alpha());
     repaintPanes();
     updating = false;
 }
@@ -145,25 +148,30 @@ void ColorPickerPrivate::initUi()
             box->addLayout(line);
         return edit;
     };
-    hexEdit = field(inputs, QT_TR_NOOP("Hex:"), inputsLayout);
-    redEdit = field(inputs, QT_TR_NOOP("Red:"), inputsLayout);
-    greenEdit = field(inputs, QT_TR_NOOP("Green:"), inputsLayout);
-    blueEdit = field(inputs, QT_TR_NOOP("Blue:"), inputsLayout);
-    alphaFieldRow = new QWidget(inputs);
-    auto *alphaFieldLayout = new QVBoxLayout(alphaFieldRow);
+    auto *hex = field(inputs, QT_TR_NOOP("Hex:"), inputsLayout);
+    auto *red = field(inputs, QT_TR_NOOP("Red:"), inputsLayout);
+    auto *green = field(inputs, QT_TR_NOOP("Green:"), inputsLayout);
+    auto *blue = field(inputs, QT_TR_NOOP("Blue:"), inputsLayout);
+    auto *alphaRow = new QWidget(inputs);
+    auto *alphaFieldLayout = new QVBoxLayout(alphaRow);
     alphaFieldLayout->setContentsMargins(0, 0, 0, 0);
-    alphaEdit = field(alphaFieldRow, QT_TR_NOOP("Alpha:"), alphaFieldLayout);
+    auto *alpha = field(alphaRow, QT_TR_NOOP("Alpha:"), alphaFieldLayout);
     // The alpha slider, read first, is "Alpha" already: two stops of one name cannot be told apart.
-    alphaEdit->setAccessibleName(
-        pickerText(QT_TRANSLATE_NOOP("velora::basicinput::ColorPicker", "Alpha value")));
-    inputsLayout->addWidget(alphaFieldRow);
+    alpha->setAccessibleName(pickerText(QT_TRANSLATE_NOOP("velora::basicinput::ColorPicker", "Alpha value")));
+    inputsLayout->addWidget(alphaRow);
+    hexEdit = hex;
+    redEdit = red;
+    greenEdit = green;
+    blueEdit = blue;
+    alphaEdit = alpha;
+    alphaFieldRow = alphaRow;
 
-    hexEdit->setValidator(
-        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("^#?[0-9A-Fa-f]{0,8}$")), hexEdit));
-    for (textfields::LineEdit *channel : { redEdit, greenEdit, blueEdit, alphaEdit })
+    hex->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("^#?[0-9A-Fa-f]{0,8}$")), hex));
+    for (textfields::LineEdit *channel : { red, green, blue, alpha })
         channel->setValidator(new QIntValidator(0, 255, channel));
-    QObject::connect(hexEdit, &QLineEdit::returnPressed, q, &ColorPicker::handleHexEdited);
-    for (textfields::LineEdit *channel : { redEdit, greenEdit, blueEdit, alphaEdit })
+    QObject::connect(hex, &QLineEdit::returnPressed, q, &ColorPicker::handleHexEdited);
+    for (textfields::LineEdit *channel : { red, green, blue, alpha })
         QObject::connect(channel, &QLineEdit::returnPressed, q, &ColorPicker::handleChannelEdited);
 
     AnchorLayout::Anchors inputsAnchors;
@@ -177,23 +185,26 @@ void ColorPickerPrivate::initUi()
     auto *slidersLayout = new QVBoxLayout(sliders);
     slidersLayout->setContentsMargins(0, 0, 0, 0);
     slidersLayout->setSpacing(rowSpacing);
-    valueSlider = new Slider(Qt::Horizontal, sliders);
-    valueSlider->setAccessibleName(
+    auto *brightness = new Slider(Qt::Horizontal, sliders);
+    brightness->setAccessibleName(
         pickerText(QT_TRANSLATE_NOOP("velora::basicinput::ColorPicker", "Brightness")));
-    valueSlider->setRange(0, 100);
-    valueSlider->setValue(100);
-    slidersLayout->addLayout(row(sliders, QT_TR_NOOP("Value:"), valueSlider));
-    alphaSliderRow = new QWidget(sliders);
-    auto *alphaSliderLayout = new QVBoxLayout(alphaSliderRow);
+    brightness->setRange(0, 100);
+    brightness->setValue(100);
+    slidersLayout->addLayout(row(sliders, QT_TR_NOOP("Value:"), brightness));
+    auto *opacityRow = new QWidget(sliders);
+    auto *alphaSliderLayout = new QVBoxLayout(opacityRow);
     alphaSliderLayout->setContentsMargins(0, 0, 0, 0);
-    alphaSlider = new Slider(Qt::Horizontal, alphaSliderRow);
-    alphaSlider->setAccessibleName(pickerText(QT_TRANSLATE_NOOP("velora::basicinput::ColorPicker", "Alpha")));
-    alphaSlider->setRange(0, 255);
-    alphaSlider->setValue(255);
-    alphaSliderLayout->addLayout(row(alphaSliderRow, QT_TR_NOOP("Alpha:"), alphaSlider));
-    slidersLayout->addWidget(alphaSliderRow);
-    QObject::connect(valueSlider, &QSlider::valueChanged, q, [this](int v) { setValueFromSlider(v); });
-    QObject::connect(alphaSlider, &QSlider::valueChanged, q, [this](int v) { setAlphaFromSlider(v); });
+    auto *opacity = new Slider(Qt::Horizontal, opacityRow);
+    opacity->setAccessibleName(pickerText(QT_TRANSLATE_NOOP("velora::basicinput::ColorPicker", "Alpha")));
+    opacity->setRange(0, 255);
+    opacity->setValue(255);
+    alphaSliderLayout->addLayout(row(opacityRow, QT_TR_NOOP("Alpha:"), opacity));
+    slidersLayout->addWidget(opacityRow);
+    valueSlider = brightness;
+    alphaSlider = opacity;
+    alphaSliderRow = opacityRow;
+    QObject::connect(brightness, &QSlider::valueChanged, q, [this](int v) { setValueFromSlider(v); });
+    QObject::connect(opacity, &QSlider::valueChanged, q, [this](int v) { setAlphaFromSlider(v); });
 
     AnchorLayout::Anchors slidersAnchors;
     slidersAnchors.left = anchor(q, AnchorLayout::Left, padding);
@@ -201,36 +212,39 @@ void ColorPickerPrivate::initUi()
     slidersAnchors.bottom = anchor(inputs, AnchorLayout::Top, -gap);
     layout->addAnchoredWidget(sliders, slidersAnchors);
 
-    spectrum = new ColorSpectrumWidget(q);
-    spectrum->setObjectName(QStringLiteral("ColorPicker.Spectrum"));
-    spectrum->setMinimumSize(200, 160);
-    spectrum->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-    hueBar = new HueBarWidget(q);
-    hueBar->setObjectName(QStringLiteral("ColorPicker.HueBar"));
-    hueBar->setFixedWidth(24);
-    previewPane = new ColorPreviewPaneWidget(q);
-    previewPane->setObjectName(QStringLiteral("ColorPicker.PreviewPane"));
-    previewPane->setFixedWidth(28);
-    previewPane->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
+    auto *square = new ColorSpectrumWidget(q);
+    square->setObjectName(QStringLiteral("ColorPicker.Spectrum"));
+    square->setMinimumSize(200, 160);
+    square->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    auto *strip = new HueBarWidget(q);
+    strip->setObjectName(QStringLiteral("ColorPicker.HueBar"));
+    strip->setFixedWidth(24);
+    auto *preview = new ColorPreviewPaneWidget(q);
+    preview->setObjectName(QStringLiteral("ColorPicker.PreviewPane"));
+    preview->setFixedWidth(28);
+    preview->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
+    spectrum = square;
+    hueBar = strip;
+    previewPane = preview;
 
     AnchorLayout::Anchors spectrumAnchors;
     spectrumAnchors.left = anchor(q, AnchorLayout::Left, padding);
-    spectrumAnchors.right = anchor(hueBar, AnchorLayout::Left, -gap);
+    spectrumAnchors.right = anchor(strip, AnchorLayout::Left, -gap);
     spectrumAnchors.top = anchor(q, AnchorLayout::Top, padding);
     spectrumAnchors.bottom = anchor(sliders, AnchorLayout::Top, -gap);
-    layout->addAnchoredWidget(spectrum, spectrumAnchors);
+    layout->addAnchoredWidget(square, spectrumAnchors);
 
     AnchorLayout::Anchors hueAnchors;
-    hueAnchors.right = anchor(previewPane, AnchorLayout::Left, -gap);
+    hueAnchors.right = anchor(preview, AnchorLayout::Left, -gap);
     hueAnchors.top = anchor(q, AnchorLayout::Top, padding);
     hueAnchors.bottom = anchor(sliders, AnchorLayout::Top, -gap);
-    layout->addAnchoredWidget(hueBar, hueAnchors);
+    layout->addAnchoredWidget(strip, hueAnchors);
 
     AnchorLayout::Anchors previewAnchors;
     previewAnchors.right = anchor(q, AnchorLayout::Right, -padding);
     previewAnchors.top = anchor(q, AnchorLayout::Top, padding);
     previewAnchors.bottom = anchor(sliders, AnchorLayout::Top, -gap);
-    layout->addAnchoredWidget(previewPane, previewAnchors);
+    layout->addAnchoredWidget(preview, previewAnchors);
 
     updateTabOrder();
     q->installEventFilter(this);
@@ -242,6 +256,7 @@ void ColorPickerPrivate::updateTabOrder()
     // The parts are created bottom up, as the anchors need them; Tab follows what the eye reads:
     // the square and the hue strip, then the sliders, then the fields. The anchors keep the strip at
     // the right in either direction, so a row read from the right meets the strip first.
+    // A part the application took or deleted drops out of the chain; the others keep their order.
     const bool rightToLeft = q->layoutDirection() == Qt::RightToLeft;
     QWidget *const order[] = {
         rightToLeft ? static_cast<QWidget *>(hueBar) : spectrum,
@@ -254,8 +269,14 @@ void ColorPickerPrivate::updateTabOrder()
         blueEdit,
         alphaEdit,
     };
-    for (std::size_t i = 1; i < std::size(order); ++i)
-        QWidget::setTabOrder(order[i - 1], order[i]);
+    QWidget *previous = nullptr;
+    for (QWidget *part : order) {
+        if (!part)
+            continue;
+        if (previous)
+            QWidget::setTabOrder(previous, part);
+        previous = part;
+    }
 }
 
 bool ColorPickerPrivate::eventFilter(QObject *watched, QEvent *event)
@@ -328,8 +349,10 @@ void ColorPicker::setAlphaEnabled(bool enabled)
     if (enabled == d->alphaEnabled)
         return;
     d->alphaEnabled = enabled;
-    d->alphaSliderRow->setVisible(enabled);
-    d->alphaFieldRow->setVisible(enabled);
+    for (QWidget *row : std::initializer_list<QWidget *> { d->alphaSliderRow, d->alphaFieldRow }) {
+        if (row)
+            row->setVisible(enabled);
+    }
     d->updateFromColor();
     detail::notifyColorPickerValueChanged(this);
     detail::notifyColorPickerStructureChanged(this);
@@ -363,8 +386,8 @@ void ColorPicker::setHueFromBar(double hue)
     d->paneAnnounces = false;
     if (fuzzyChanged(old, d->hue))
         detail::notifyColorPickerHueChanged(d->hueBar);
-    if (d->spectrum)
-        d->spectrum->update();
+    if (ColorSpectrumWidget *spectrum = d->spectrum)
+        spectrum->update();
 }
 
 void ColorPicker::setSVFromSpectrum(double saturation, double value)
@@ -385,23 +408,29 @@ void ColorPicker::setSVFromSpectrum(double saturation, double value)
 
 void ColorPicker::handleChannelEdited()
 {
-    if (d->updating || !d->redEdit || !d->greenEdit || !d->blueEdit || !d->alphaEdit)
+    if (d->updating)
         return;
-    const auto channel = [](const QLineEdit *edit) {
+    // A field the application took or deleted keeps its channel as it is.
+    const auto channel = [](const QLineEdit *edit, int current) {
+        if (!edit)
+            return current;
         bool ok = false;
         const int parsed = edit->text().toInt(&ok, 10);
         return ok ? std::clamp(parsed, 0, 255) : 0;
     };
-    const int alpha = d->alphaEnabled ? channel(d->alphaEdit) : 255;
-    setColor(QColor(channel(d->redEdit), channel(d->greenEdit), channel(d->blueEdit), alpha));
+    const QColor current = d->color.isValid() ? d->color : QColor(0, 0, 0);
+    const int alpha = d->alphaEnabled ? channel(d->alphaEdit, current.alpha()) : 255;
+    setColor(QColor(channel(d->redEdit, current.red()), channel(d->greenEdit, current.green()),
+        channel(d->blueEdit, current.blue()), alpha));
 }
 
 void ColorPicker::handleHexEdited()
 {
-    if (d->updating || !d->hexEdit)
+    textfields::LineEdit *hexEdit = d->hexEdit;
+    if (d->updating || !hexEdit)
         return;
     bool ok = false;
-    const QColor parsed = detail::hexToColor(d->hexEdit->text().trimmed(), &ok);
+    const QColor parsed = detail::hexToColor(hexEdit->text().trimmed(), &ok);
     if (ok)
         setColor(parsed);
     else
@@ -415,11 +444,12 @@ void ColorPicker::onThemeUpdated()
     for (textfields::Label *label : labels)
         static_cast<VeloraElement *>(label)->onThemeUpdated();
     setFont(font);
-    for (textfields::LineEdit *edit : { d->hexEdit, d->redEdit, d->greenEdit, d->blueEdit, d->alphaEdit }) {
+    for (textfields::LineEdit *edit :
+        { d->hexEdit.get(), d->redEdit.get(), d->greenEdit.get(), d->blueEdit.get(), d->alphaEdit.get() }) {
         if (edit)
             static_cast<VeloraElement *>(edit)->onThemeUpdated();
     }
-    for (Slider *slider : { d->valueSlider, d->alphaSlider }) {
+    for (Slider *slider : { d->valueSlider.get(), d->alphaSlider.get() }) {
         if (slider)
             static_cast<VeloraElement *>(slider)->onThemeUpdated();
     }

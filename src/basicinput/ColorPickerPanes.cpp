@@ -70,8 +70,11 @@ void ColorSpectrumWidget::pick(const QPointF &position)
 {
     const double s = clampUnit((std::round(position.x()) - 1.0) / std::max(1, width() - 2));
     const double v = 1.0 - clampUnit((std::round(position.y()) - 1.0) / std::max(1, height() - 2));
+    // A slot of the colour change may delete the picker, and this square with it.
+    const QPointer<ColorSpectrumWidget> self(this);
     m_picker->setSVFromSpectrum(s, v);
-    update();
+    if (self)
+        update();
 }
 
 void ColorSpectrumWidget::mousePressEvent(QMouseEvent *event)
@@ -214,8 +217,11 @@ HueBarWidget::~HueBarWidget() = default;
 
 void HueBarWidget::pick(const QPointF &position)
 {
+    // A slot of the colour change may delete the picker, and this strip with it.
+    const QPointer<HueBarWidget> self(this);
     m_picker->setHueFromBar(clampUnit((std::round(position.y()) - 2.0) / std::max(1, height() - 4)));
-    update();
+    if (self)
+        update();
 }
 
 void HueBarWidget::mousePressEvent(QMouseEvent *event)

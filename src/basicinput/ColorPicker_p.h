@@ -2,7 +2,9 @@
 
 #include "basicinput/ColorPicker.h"
 #include "basicinput/ColorPickerHex_p.h"
+#include "core/InnerWidget_p.h"
 
+#include <QtCore/QPointer>
 #include <QtCore/QString>
 #include <QtGui/QColor>
 #include <QtGui/QImage>
@@ -33,7 +35,8 @@ protected:
 private:
     void pick(const QPointF &position);
     const QImage &square(const QSize &size, double radius, qreal dpr);
-    ColorPicker *const m_picker;
+    // Null once the picker is gone; a pane another window took may outlive it.
+    const QPointer<ColorPicker> m_picker;
     // The square at the last hue, and the rounded shape that cuts it, kept until they change.
     QImage m_square;
     QImage m_shape;
@@ -57,7 +60,8 @@ protected:
 
 private:
     void pick(const QPointF &position);
-    ColorPicker *const m_picker;
+    // Null once the picker is gone; a pane another window took may outlive it.
+    const QPointer<ColorPicker> m_picker;
     // The strip does not depend on the colour: painted once per size.
     QImage m_strip;
 };
@@ -73,7 +77,8 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    ColorPicker *const m_picker;
+    // Null once the picker is gone; a pane another window took may outlive it.
+    const QPointer<ColorPicker> m_picker;
 };
 
 class ColorPickerPrivate : public QObject
@@ -100,18 +105,20 @@ public:
     double hue = 0.0;
     double saturation = 0.0;
     double value = 1.0;
-    ColorSpectrumWidget *spectrum = nullptr;
-    HueBarWidget *hueBar = nullptr;
-    ColorPreviewPaneWidget *previewPane = nullptr;
-    Slider *valueSlider = nullptr;
-    Slider *alphaSlider = nullptr;
-    QWidget *alphaSliderRow = nullptr;
-    QWidget *alphaFieldRow = nullptr;
-    textfields::LineEdit *redEdit = nullptr;
-    textfields::LineEdit *greenEdit = nullptr;
-    textfields::LineEdit *blueEdit = nullptr;
-    textfields::LineEdit *alphaEdit = nullptr;
-    textfields::LineEdit *hexEdit = nullptr;
+    // The parts, each while it is still inside the picker: an application may take or delete any of
+    // them, and the picker goes on with the others.
+    velora::detail::InnerWidget<ColorSpectrumWidget> spectrum { q };
+    velora::detail::InnerWidget<HueBarWidget> hueBar { q };
+    velora::detail::InnerWidget<ColorPreviewPaneWidget> previewPane { q };
+    velora::detail::InnerWidget<Slider> valueSlider { q };
+    velora::detail::InnerWidget<Slider> alphaSlider { q };
+    velora::detail::InnerWidget<QWidget> alphaSliderRow { q };
+    velora::detail::InnerWidget<QWidget> alphaFieldRow { q };
+    velora::detail::InnerWidget<textfields::LineEdit> redEdit { q };
+    velora::detail::InnerWidget<textfields::LineEdit> greenEdit { q };
+    velora::detail::InnerWidget<textfields::LineEdit> blueEdit { q };
+    velora::detail::InnerWidget<textfields::LineEdit> alphaEdit { q };
+    velora::detail::InnerWidget<textfields::LineEdit> hexEdit { q };
     bool updating = false;
     // Set while the spectrum, the hue bar or the brightness slider sets the colour: the pane announces
     // its own change once, which setColor() would otherwise announce a second time.

@@ -130,26 +130,30 @@ void FileDropZonePrivate::build()
     description = FileDropZone::tr("or choose files from your computer");
     browseText = FileDropZone::tr("Choose files");
 
-    icon = new FontIcon(Typography::Icons::Upload, q);
-    icon->setIconSize(kIconSize);
-    icon->setFixedSize(kIconSize, kIconSize);
+    auto *plateIcon = new FontIcon(Typography::Icons::Upload, q);
+    plateIcon->setIconSize(kIconSize);
+    plateIcon->setFixedSize(kIconSize, kIconSize);
+    icon = plateIcon;
 
-    titleLabel = new textfields::Label(q);
-    setUpLabel(titleLabel, "FileDropZoneTitle", Typography::FontRole::Subtitle);
-    descriptionLabel = new textfields::Label(q);
-    setUpLabel(descriptionLabel, "FileDropZoneDescription", Typography::FontRole::Body);
-    hintLabel = new textfields::Label(q);
-    setUpLabel(hintLabel, "FileDropZoneHint", Typography::FontRole::Caption);
+    const auto makeLabel = [this](const char *name, Typography::FontRole role) {
+        auto *label = new textfields::Label(q);
+        setUpLabel(label, name, role);
+        return label;
+    };
+    titleLabel = makeLabel("FileDropZoneTitle", Typography::FontRole::Subtitle);
+    descriptionLabel = makeLabel("FileDropZoneDescription", Typography::FontRole::Body);
+    hintLabel = makeLabel("FileDropZoneHint", Typography::FontRole::Caption);
 
-    browseButton = new Button(browseText, q);
-    browseButton->setObjectName(QStringLiteral("FileDropZoneBrowse"));
-    browseButton->setVeloraStyle(Button::Accent);
-    browseButton->setFixedHeight(kButtonHeight);
-    browseButton->setFocusPolicy(Qt::StrongFocus);
-    browseButton->setFocusVisual(false);
-    browseButton->installEventFilter(q);
-    q->setFocusProxy(browseButton);
-    QObject::connect(browseButton, &QAbstractButton::clicked, q, [this] {
+    auto *button = new Button(browseText, q);
+    button->setObjectName(QStringLiteral("FileDropZoneBrowse"));
+    button->setVeloraStyle(Button::Accent);
+    button->setFixedHeight(kButtonHeight);
+    button->setFocusPolicy(Qt::StrongFocus);
+    button->setFocusVisual(false);
+    button->installEventFilter(q);
+    q->setFocusProxy(button);
+    browseButton = button;
+    QObject::connect(button, &QAbstractButton::clicked, q, [this] {
         if (q->isEnabled() && !dragActive)
             Q_EMIT q->browseRequested();
     });
@@ -170,9 +174,19 @@ QString FileDropZonePrivate::releaseText() const
     return FileDropZone::tr("Release to add %1 files").arg(fileCount);
 }
 
+QString FileDropZonePrivate::titleText() const
+{
+    return dragActive ? releaseText() : title;
+}
+
+QString FileDropZonePrivate::descriptionText() const
+{
+    return !dragActive && !errorMessage.isEmpty() ? errorMessage : description;
+}
+
 int FileDropZonePrivate::labelHeight(const textfields::Label *label, int width) const
 {
-    if (label->text().isEmpty())
+    if (!label || label->text().isEmpty())
         return 0;
     return std::max(label->heightForWidth(std::max(1, width)), QFontMetrics(label->font()).height());
 }
@@ -180,9 +194,11 @@ int FileDropZonePrivate::labelHeight(const textfields::Label *label, int width) 
 int FileDropZonePrivate::contentHeight(int width) const
 {
     const int textWidth = detail::fileDropZoneTextWidth(width);
+    // A label the application took or deleted leaves the room of an empty one.
+    const auto shows = [](const textfields::Label *label) { return label && !label->text().isEmpty(); };
     int height = labelHeight(titleLabel, textWidth);
-    height += descriptionLabel->text().isEmpty() ? 72 : labelHeight(descriptionLabel, textWidth) + 76;
-    height += hintLabel->text().isEmpty() ? 52 : labelHeight(hintLabel, textWidth) + 64;
+    height += shows(descriptionLabel) ? labelHeight(descriptionLabel, textWidth) + 76 : 72;
+    height += shows(hintLabel) ? labelHeight(hintLabel, textWidth) + 64 : 52;
     return height;
 }
 
@@ -195,17 +211,23 @@ void FileDropZonePrivate::layoutContent()
     const int top = std::max((h - contentHeight(w)) / 2, side);
 
     iconFrame = QRect((w - kPlateSize) / 2, top, kPlateSize, kPlateSize);
-    titleLabel->setGeometry(side, top + 72, textWidth, labelHeight(titleLabel, textWidth));
-    int y = titleLabel->geometry().bottom() + 1;
-    if (!descriptionLabel->text().isEmpty()) {
-        descriptionLabel->setGeometry(side, y + 4, textWidth, labelHeight(descriptionLabel, textWidth));
-        y = descriptionLabel->geometry().bottom() + 1;
+    // Without its title the column starts where the title would have ended.
+    const QRect titleRect(side, top + 72, textWidth, labelHeight(titleLabel, textWidth));
+    int y = titleRect.bottom() + 1;
+    if (textfields::Label *label = titleLabel) {
+        label->setGeometry(titleRect);
+        y = label->geometry().bottom() + 1;
     }
-    const int buttonWidth = std::min(browseButton->sizeHint().width() + 8, textWidth);
-    browseButton->setGeometry(
-        int(std::floor((w - buttonWidth) / 2.0)), y + 16, buttonWidth, kButtonHeight);
-    if (!hintLabel->text().isEmpty())
-        hintLabel->setGeometry(side, y + 64, textWidth, labelHeight(hintLabel, textWidth));
+    if (textfields::Label *label = descriptionLabel; label && !label->text().isEmpty()) {
+        label->setGeometry(side, y + 4, textWidth, labelHeight(label, textWidth));
+        y = label->geometry().bottom() + 1;
+    }
+    if (Button *button = browseButton) {
+        const int buttonWidth = std::min(button->sizeHint().width() + 8, textWidth);
+        button->setGeometry(int(std::floor((w - buttonWidth) / 2.0)), y + 16, buttonWidth, kButtonHeight);
+    }
+    if (textfields::Label *label = hintLabel; label && !label->text().isEmpty())
+        label->setGeometry(side, y + 64, textWidth, labelHeight(label, textWidth));
     applyVisualState();
 }
 
@@ -214,25 +236,33 @@ void FileDropZonePrivate::updatePresentation()
     const bool showError = !dragActive && !errorMessage.isEmpty();
     const bool enabled = q->isEnabled();
 
-    titleLabel->setText(dragActive ? releaseText() : title);
-    const QString descriptionText = showError ? errorMessage : description;
-    descriptionLabel->setText(descriptionText);
-    descriptionLabel->setVisible(!descriptionText.isEmpty());
-    hintLabel->setText(hintText);
-    hintLabel->setVisible(!hintText.isEmpty());
-    browseButton->setText(browseText);
-    browseButton->setEnabled(enabled && !dragActive);
-
     using Role = textfields::Label::TextColorRole;
-    titleLabel->setTextColorRole(enabled ? Role::Primary : Role::Disabled);
-    descriptionLabel->setTextColorRole(enabled ? (showError ? Role::Primary : Role::Secondary) : Role::Disabled);
-    hintLabel->setTextColorRole(enabled ? Role::Secondary : Role::Disabled);
-
     const VeloraElement::Colors &colors = q->themeColorsRef();
-    descriptionLabel->setThemeOverrides(showError ? criticalTextOverrides(colors.systemCritical) : QJsonObject());
-
-    icon->setGlyph(showError ? Typography::Icons::ErrorIcon : Typography::Icons::Upload);
-    icon->setColor(!enabled ? colors.textDisabled : (showError ? colors.systemCritical : colors.textAccentPrimary));
+    if (textfields::Label *label = titleLabel) {
+        label->setText(titleText());
+        label->setTextColorRole(enabled ? Role::Primary : Role::Disabled);
+    }
+    if (textfields::Label *label = descriptionLabel) {
+        const QString text = descriptionText();
+        label->setText(text);
+        label->setVisible(!text.isEmpty());
+        label->setTextColorRole(enabled ? (showError ? Role::Primary : Role::Secondary) : Role::Disabled);
+        label->setThemeOverrides(showError ? criticalTextOverrides(colors.systemCritical) : QJsonObject());
+    }
+    if (textfields::Label *label = hintLabel) {
+        label->setText(hintText);
+        label->setVisible(!hintText.isEmpty());
+        label->setTextColorRole(enabled ? Role::Secondary : Role::Disabled);
+    }
+    if (Button *button = browseButton) {
+        button->setText(browseText);
+        button->setEnabled(enabled && !dragActive);
+    }
+    if (FontIcon *plateIcon = icon) {
+        plateIcon->setGlyph(showError ? Typography::Icons::ErrorIcon : Typography::Icons::Upload);
+        plateIcon->setColor(
+            !enabled ? colors.textDisabled : (showError ? colors.systemCritical : colors.textAccentPrimary));
+    }
 
     updateAccessibleText();
     layoutContent();
@@ -243,15 +273,15 @@ void FileDropZonePrivate::updatePresentation()
 void FileDropZonePrivate::updateAccessibleText()
 {
     // Texts the application set itself stay; ours follow what is shown.
-    const QString name = titleLabel->text();
+    const QString name = titleText();
     const QString currentName = q->accessibleName();
     if (currentName.isEmpty() || currentName == lastAccessibleName)
         q->setAccessibleName(name);
     lastAccessibleName = name;
 
     QStringList parts;
-    if (!descriptionLabel->text().isEmpty())
-        parts.append(descriptionLabel->text());
+    if (const QString description = descriptionText(); !description.isEmpty())
+        parts.append(description);
     if (!hintText.isEmpty())
         parts.append(hintText);
     const QString accessibleDescription = parts.join(QLatin1Char('\n'));
@@ -314,9 +344,12 @@ void FileDropZonePrivate::applyProgress(double t)
 
 void FileDropZonePrivate::applyVisualState()
 {
-    icon->move(iconFrame.x() + (kPlateSize - kIconSize) / 2,
-        iconFrame.y() + (kPlateSize - kIconSize) / 2 - int(std::lround(kPlateRise * dragProgress)));
-    browseButton->setContentOpacity(1.0 - dragProgress);
+    if (FontIcon *plateIcon = icon) {
+        plateIcon->move(iconFrame.x() + (kPlateSize - kIconSize) / 2,
+            iconFrame.y() + (kPlateSize - kIconSize) / 2 - int(std::lround(kPlateRise * dragProgress)));
+    }
+    if (Button *button = browseButton)
+        button->setContentOpacity(1.0 - dragProgress);
     q->update();
 }
 
@@ -344,7 +377,7 @@ bool FileDropZonePrivate::setDragActive(bool active, int count)
     FileDropZone *const zone = q;
     QPointer<FileDropZone> guard(zone);
     if (active) {
-        const QString prompt = titleLabel->text();
+        const QString prompt = titleText();
         if (!prompt.isEmpty() && !announce(prompt))
             return false;
     }
@@ -490,12 +523,15 @@ bool FileDropZone::hasHeightForWidth() const
 
 void FileDropZone::onThemeUpdated()
 {
-    if (!d->titleLabel)
+    // Nothing to update before the parts are built.
+    if (!d->stateAnimation)
         return;
-    d->titleLabel->onThemeUpdated();
-    d->descriptionLabel->onThemeUpdated();
-    d->hintLabel->onThemeUpdated();
-    d->browseButton->onThemeUpdated();
+    for (textfields::Label *label : { d->titleLabel.get(), d->descriptionLabel.get(), d->hintLabel.get() }) {
+        if (label)
+            label->onThemeUpdated();
+    }
+    if (Button *button = d->browseButton)
+        button->onThemeUpdated();
     d->updatePresentation();
     d->transitionToState(false);
 }
@@ -509,6 +545,15 @@ bool FileDropZone::event(QEvent *event)
 
 bool FileDropZone::eventFilter(QObject *watched, QEvent *event)
 {
+    // A button another parent took is no longer the zone's: it neither stands in for the zone's focus
+    // nor asks for files.
+    if (event->type() == QEvent::ParentChange && watched == d->browseButton.departed()) {
+        watched->removeEventFilter(this);
+        QObject::disconnect(watched, nullptr, this, nullptr);
+        if (focusProxy() == watched)
+            setFocusProxy(nullptr);
+        return false;
+    }
     if (watched != d->browseButton)
         return QWidget::eventFilter(watched, event);
 
@@ -525,7 +570,7 @@ bool FileDropZone::eventFilter(QObject *watched, QEvent *event)
         if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && isEnabled() && !d->dragActive) {
             key->accept();
             if (!key->isAutoRepeat())
-                d->browseButton->click();
+                static_cast<Button *>(watched)->click();
             return true;
         }
         break;
@@ -663,7 +708,8 @@ void FileDropZone::hideEvent(QHideEvent *event)
 void FileDropZone::changeEvent(QEvent *event)
 {
     QWidget::changeEvent(event);
-    if (!d->titleLabel)
+    // Nothing to update before the parts are built.
+    if (!d->stateAnimation)
         return;
     switch (event->type()) {
     case QEvent::EnabledChange:

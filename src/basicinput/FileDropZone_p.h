@@ -1,5 +1,8 @@
 #pragma once
 
+#include "basicinput/FileDropZone.h"
+#include "core/InnerWidget_p.h"
+
 #include <QtCore/QList>
 #include <QtCore/QPointer>
 #include <QtCore/QRect>
@@ -59,6 +62,9 @@ public:
     /// False when the zone was destroyed meanwhile.
     bool announce(const QString &message);
     QString releaseText() const;
+    /// What the title and description labels show in the current state.
+    QString titleText() const;
+    QString descriptionText() const;
 
     FileDropZone *const q;
 
@@ -86,11 +92,13 @@ public:
     QString lastAccessibleName;
     QString lastAccessibleDescription;
 
-    FontIcon *icon = nullptr;
-    textfields::Label *titleLabel = nullptr;
-    textfields::Label *descriptionLabel = nullptr;
-    textfields::Label *hintLabel = nullptr;
-    Button *browseButton = nullptr;
+    // The parts, each while it is still inside the zone: an application may take or delete any of
+    // them, and the zone goes on with the others.
+    velora::detail::InnerWidget<FontIcon> icon { q };
+    velora::detail::InnerWidget<textfields::Label> titleLabel { q };
+    velora::detail::InnerWidget<textfields::Label> descriptionLabel { q };
+    velora::detail::InnerWidget<textfields::Label> hintLabel { q };
+    velora::detail::InnerWidget<Button> browseButton { q };
     QVariantAnimation *stateAnimation = nullptr;
 };
 

@@ -262,7 +262,8 @@ void MultiSelectComboBoxPrivate::ensurePopup()
         if (open == openState)
             return;
         openState = open;
-        trigger->setOpen(open);
+        if (MultiSelectComboBoxTrigger *button = trigger)
+            button->setOpen(open);
         QPointer<MultiSelectComboBox> guard(q);
         Q_EMIT q->isOpenChanged(open);
         if (guard)
@@ -306,26 +307,27 @@ MultiSelectComboBox::MultiSelectComboBox(QWidget *parent)
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    d->trigger = new MultiSelectComboBoxTrigger(this);
-    d->trigger->owner = this;
-    d->trigger->setObjectName(QStringLiteral("MultiSelectComboBox.Trigger"));
-    d->trigger->setAccessibleName(tr("Open options"));
-    d->trigger->setText(QString());
-    d->trigger->setVeloraStyle(Button::Standard);
-    d->trigger->setVeloraSize(Button::StandardSize);
-    d->trigger->setFocusPolicy(Qt::NoFocus);
-    d->trigger->setFocusVisual(false);
-    d->trigger->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    d->trigger->setFixedHeight(32);
-    d->trigger->setFont(font());
-    layout->addWidget(d->trigger);
-    connect(d->trigger, &QAbstractButton::pressed, this, [this] {
+    auto *trigger = new MultiSelectComboBoxTrigger(this);
+    d->trigger = trigger;
+    trigger->owner = this;
+    trigger->setObjectName(QStringLiteral("MultiSelectComboBox.Trigger"));
+    trigger->setAccessibleName(tr("Open options"));
+    trigger->setText(QString());
+    trigger->setVeloraStyle(Button::Standard);
+    trigger->setVeloraSize(Button::StandardSize);
+    trigger->setFocusPolicy(Qt::NoFocus);
+    trigger->setFocusVisual(false);
+    trigger->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    trigger->setFixedHeight(32);
+    trigger->setFont(font());
+    layout->addWidget(trigger);
+    connect(trigger, &QAbstractButton::pressed, this, [this] {
         if (!isEnabled())
             return;
         setProperty(kKeyboardFocusOnOpen, false);
         setFocus(Qt::MouseFocusReason);
     });
-    connect(d->trigger, &QAbstractButton::clicked, this, [this] { togglePopupFromTrigger(); });
+    connect(trigger, &QAbstractButton::clicked, this, [this] { togglePopupFromTrigger(); });
 
     d->installInternalSelectionModel();
     d->refreshSelectionState(false);
@@ -831,13 +833,15 @@ void MultiSelectComboBox::keyPressEvent(QKeyEvent *event)
 void MultiSelectComboBox::focusInEvent(QFocusEvent *event)
 {
     QWidget::focusInEvent(event);
-    d->trigger->update();
+    if (MultiSelectComboBoxTrigger *trigger = d->trigger)
+        trigger->update();
 }
 
 void MultiSelectComboBox::focusOutEvent(QFocusEvent *event)
 {
     QWidget::focusOutEvent(event);
-    d->trigger->update();
+    if (MultiSelectComboBoxTrigger *trigger = d->trigger)
+        trigger->update();
 }
 
 void MultiSelectComboBox::changeEvent(QEvent *event)
@@ -867,10 +871,10 @@ void MultiSelectComboBox::changeEvent(QEvent *event)
 void MultiSelectComboBox::onThemeUpdated()
 {
     QWidget::setFont(themeFont(Typography::FontRole::Body).toQFont());
-    if (d && d->trigger) {
-        d->trigger->setFont(font());
-        d->trigger->onThemeUpdated();
-        d->trigger->update();
+    if (MultiSelectComboBoxTrigger *trigger = d ? d->trigger.get() : nullptr) {
+        trigger->setFont(font());
+        trigger->onThemeUpdated();
+        trigger->update();
     }
     if (d && d->popupRef)
         d->popupRef->onThemeUpdated();

@@ -4,6 +4,7 @@
 #include "basicinput/DropDownButton.h"
 #include "basicinput/MultiSelectComboBox.h"
 #include "collections/ListView.h"
+#include "core/InnerWidget_p.h"
 #include "dialogs_flyouts/Flyout.h"
 
 #include <QtCore/QPersistentModelIndex>
@@ -29,7 +30,8 @@ class MultiSelectComboBoxTrigger : public DropDownButton
 {
 public:
     using DropDownButton::DropDownButton;
-    MultiSelectComboBox *owner = nullptr;
+    // Null once the box is gone; a trigger another window took may outlive it.
+    QPointer<MultiSelectComboBox> owner;
 
     QSize sizeHint() const override { return QSize(240, 32); }
     /// The text area inside the surface, left of the chevron, before mirroring.
@@ -185,7 +187,7 @@ public:
     mutable bool selectedTextsPending = false;
     bool openState = false;
     bool suppressNextToggle = false;
-    MultiSelectComboBoxTrigger *trigger = nullptr;
+    velora::detail::InnerWidget<MultiSelectComboBoxTrigger> trigger { q };
     QPointer<MultiSelectComboBoxPopup> popupRef;
 };
 

@@ -77,12 +77,14 @@ void AutoSuggestBoxPrivate::initializeButtons()
         button->setIconGlyph(glyph, kGlyphPixelSize, Typography::FontFamily::VeloraIcons);
         return button;
     };
-    queryButton = makeButton("AutoSuggestBoxQueryButton", AutoSuggestBox::tr("Submit query"), queryIconGlyph);
-    clearButton = makeButton(
+    auto *query = makeButton("AutoSuggestBoxQueryButton", AutoSuggestBox::tr("Submit query"), queryIconGlyph);
+    auto *clear = makeButton(
         "AutoSuggestBoxClearButton", AutoSuggestBox::tr("Clear text"), Typography::Icons::Cancel);
+    queryButton = query;
+    clearButton = clear;
 
-    QObject::connect(queryButton, &QAbstractButton::clicked, q, [this] { submitQuery(); });
-    QObject::connect(clearButton, &QAbstractButton::clicked, q, [this] {
+    QObject::connect(query, &QAbstractButton::clicked, q, [this] { submitQuery(); });
+    QObject::connect(clear, &QAbstractButton::clicked, q, [this] {
         const QPointer<AutoSuggestBox> self(q);
         setTextWithReason(QString(), Reason::UserInput, false);
         if (!self)
@@ -104,10 +106,14 @@ void AutoSuggestBoxPrivate::submitQuery()
 
 void AutoSuggestBoxPrivate::updateButtonState()
 {
-    queryButton->setVisible(queryIconVisible);
-    queryButton->setEnabled(q->isEnabled());
-    clearButton->setVisible(clearButtonShown());
-    clearButton->setEnabled(q->isEnabled() && !q->isReadOnly());
+    if (basicinput::Button *query = queryButton) {
+        query->setVisible(queryIconVisible);
+        query->setEnabled(q->isEnabled());
+    }
+    if (basicinput::Button *clear = clearButton) {
+        clear->setVisible(clearButtonShown());
+        clear->setEnabled(q->isEnabled() && !q->isReadOnly());
+    }
     updateButtonGeometry();
 }
 
@@ -118,13 +124,17 @@ void AutoSuggestBoxPrivate::updateButtonGeometry()
     const int queryY = input.top() + (input.height() - queryButtonSize) / 2;
     const int queryX
         = placement == AutoSuggestBox::QueryButtonPlacement::Right ? right - 3 - queryButtonSize : 4;
-    queryButton->setFixedSize(queryButtonSize, queryButtonSize);
-    queryButton->move(queryX, queryY);
+    if (basicinput::Button *query = queryButton) {
+        query->setFixedSize(queryButtonSize, queryButtonSize);
+        query->move(queryX, queryY);
+    }
 
     const bool besideQuery = queryIconVisible && placement == AutoSuggestBox::QueryButtonPlacement::Right;
     const int clearRight = besideQuery ? queryX - 2 : right - 4;
-    clearButton->setFixedSize(clearButtonSize, clearButtonSize);
-    clearButton->move(clearRight - clearButtonSize + 1, input.top() + (input.height() - clearButtonSize) / 2);
+    if (basicinput::Button *clear = clearButton) {
+        clear->setFixedSize(clearButtonSize, clearButtonSize);
+        clear->move(clearRight - clearButtonSize + 1, input.top() + (input.height() - clearButtonSize) / 2);
+    }
 }
 
 bool AutoSuggestBoxPrivate::updateTextMargins()
@@ -195,24 +205,34 @@ void AutoSuggestBoxPrivate::ensureSuggestionPopup()
 
 void AutoSuggestBoxPrivate::updateSuggestionMetrics()
 {
-    if (!popup)
+    SuggestionListPopup *shown = popup;
+    if (!shown)
         return;
     const int rowHeight = std::max(1, suggestionItemHeight);
-    popup->setRowHeight(rowHeight);
-    popup->delegate()->setFontRole(suggestionFontRole);
-    popup->delegate()->setRowHeight(rowHeight);
-    popup->list()->doItemsLayout();
-    popup->list()->viewport()->update();
-    popup->list()->refreshVeloraScrollChrome();
+    shown->setRowHeight(rowHeight);
+    if (AutoSuggestItemDelegate *delegate = shown->delegate()) {
+        delegate->setFontRole(suggestionFontRole);
+        delegate->setRowHeight(rowHeight);
+    }
+    if (collections::ListView *list = shown->list()) {
+        list->doItemsLayout();
+        list->viewport()->update();
+        list->refreshVeloraScrollChrome();
+    }
     syncPopupIfOpen();
 }
 
 void AutoSuggestBoxPrivate::refreshPopupModel()
 {
-    popup->model()->setStringList(suggestions);
-    popup->list()->scrollToTop();
-    popup->list()->doItemsLayout();
-    popup->list()->viewport()->update();
+    SuggestionListPopup *shown = popup;
+    if (!shown)
+        return;
+    shown->model()->setStringList(suggestions);
+    if (collections::ListView *list = shown->list()) {
+        list->scrollToTop();
+        list->doItemsLayout();
+        list->viewport()->update();
+    }
 }
 
 void AutoSuggestBoxPrivate::openSuggestionList()
@@ -221,7 +241,8 @@ void AutoSuggestBoxPrivate::openSuggestionList()
         return;
     ensureSuggestionPopup();
     refreshPopupModel();
-    popup->syncGeometry();
+    if (SuggestionListPopup *shown = popup)
+        shown->syncGeometry();
 }
 
 void AutoSuggestBoxPrivate::closeSuggestionList()
@@ -424,7 +445,8 @@ void AutoSuggestBox::setQueryIconGlyph(const QString &glyph)
     if (d->queryIconGlyph == glyph)
         return;
     d->queryIconGlyph = glyph;
-    d->queryButton->setIconGlyph(glyph, kGlyphPixelSize, Typography::FontFamily::VeloraIcons);
+    if (basicinput::Button *query = d->queryButton)
+        query->setIconGlyph(glyph, kGlyphPixelSize, Typography::FontFamily::VeloraIcons);
     Q_EMIT queryIconGlyphChanged();
 }
 
@@ -709,7 +731,7 @@ void AutoSuggestBox::resizeEvent(QResizeEvent *event)
 void AutoSuggestBox::changeEvent(QEvent *event)
 {
     LineEdit::changeEvent(event);
-    if (!d || !d->queryButton)
+    if (!d)
         return;
     switch (event->type()) {
     case QEvent::EnabledChange:
@@ -729,12 +751,14 @@ void AutoSuggestBox::changeEvent(QEvent *event)
 void AutoSuggestBox::onThemeUpdated()
 {
     LineEdit::onThemeUpdated();
-    if (!d || !d->queryButton)
+    if (!d)
         return;
-    d->queryButton->onThemeUpdated();
-    d->clearButton->onThemeUpdated();
-    if (d->popup)
-        d->popup->onThemeUpdated();
+    for (basicinput::Button *button : { d->queryButton.get(), d->clearButton.get() }) {
+        if (button)
+            button->onThemeUpdated();
+    }
+    if (SuggestionListPopup *popup = d->popup)
+        popup->onThemeUpdated();
     update();
 }
 

@@ -84,8 +84,8 @@ public:
     bool hovered = false;
     bool focused = false;
 
-    basicinput::Button *queryButton = nullptr;
-    basicinput::Button *clearButton = nullptr;
+    velora::detail::InnerWidget<basicinput::Button> queryButton { q };
+    velora::detail::InnerWidget<basicinput::Button> clearButton { q };
     QPointer<SuggestionListPopup> popup;
 };
 

@@ -175,17 +175,20 @@ void LineEditPrivate::applyThemePalette()
 
 void LineEditPrivate::updateClearButtonVisibility()
 {
-    clearButton->setVisible(
-        clearButtonEnabled && !q->text().isEmpty() && !q->isReadOnly() && (focused || hovered));
+    if (basicinput::Button *button = clearButton)
+        button->setVisible(
+            clearButtonEnabled && !q->text().isEmpty() && !q->isReadOnly() && (focused || hovered));
 }
 
 void LineEditPrivate::placeClearButton()
 {
+    basicinput::Button *button = clearButton;
+    if (!button)
+        return;
     // The stored size may be negative; the button itself cannot be.
     const int side = std::max(0, clearButtonSize);
-    clearButton->setFixedSize(side, side);
-    clearButton->move(
-        q->width() - side - clearButtonOffset.x(), (q->height() - side) / 2 + clearButtonOffset.y());
+    button->setFixedSize(side, side);
+    button->move(q->width() - side - clearButtonOffset.x(), (q->height() - side) / 2 + clearButtonOffset.y());
 }
 
 LineEdit::LineEdit(QWidget *parent)
@@ -197,16 +200,17 @@ LineEdit::LineEdit(QWidget *parent)
     setAttribute(Qt::WA_Hover);
     setAutoFillBackground(false);
 
-    d->clearButton = new basicinput::Button(this);
-    d->clearButton->setObjectName(QStringLiteral("veloraLineEditClearButton"));
-    d->clearButton->setAccessibleName(tr("Clear text"));
-    d->clearButton->setVeloraStyle(basicinput::Button::Subtle);
-    d->clearButton->setVeloraSize(basicinput::Button::Small);
-    d->clearButton->setFocusPolicy(Qt::NoFocus);
-    d->clearButton->setIconGlyph(Typography::Icons::Dismiss, 16, Typography::FontFamily::VeloraIcons);
-    d->clearButton->setFixedSize(d->clearButtonSize, d->clearButtonSize);
-    d->clearButton->hide();
-    connect(d->clearButton, &QAbstractButton::clicked, this, [this] {
+    auto *clearButton = new basicinput::Button(this);
+    d->clearButton = clearButton;
+    clearButton->setObjectName(QStringLiteral("veloraLineEditClearButton"));
+    clearButton->setAccessibleName(tr("Clear text"));
+    clearButton->setVeloraStyle(basicinput::Button::Subtle);
+    clearButton->setVeloraSize(basicinput::Button::Small);
+    clearButton->setFocusPolicy(Qt::NoFocus);
+    clearButton->setIconGlyph(Typography::Icons::Dismiss, 16, Typography::FontFamily::VeloraIcons);
+    clearButton->setFixedSize(d->clearButtonSize, d->clearButtonSize);
+    clearButton->hide();
+    connect(clearButton, &QAbstractButton::clicked, this, [this] {
         clear();
         setFocus(Qt::OtherFocusReason);
     });

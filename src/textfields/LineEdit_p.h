@@ -1,7 +1,9 @@
 #pragma once
 
+#include "core/InnerWidget_p.h"
 #include "core/Typography.h"
 #include "core/VeloraElement.h"
+#include "textfields/LineEdit.h"
 
 #include <QtCore/QMargins>
 #include <QtCore/QPoint>
@@ -90,7 +92,7 @@ public:
     LineEdit *const q;
     QMargins contentMargins { 8, 4, 8, 4 };
     Typography::FontRole fontRole = Typography::FontRole::Body;
-    basicinput::Button *clearButton = nullptr;
+    velora::detail::InnerWidget<basicinput::Button> clearButton { q };
     bool clearButtonEnabled = true;
     int clearButtonSize = 24;
     QPoint clearButtonOffset { 4, 0 };

@@ -416,7 +416,7 @@ void NumberBox::focusOutEvent(QFocusEvent *event)
 void NumberBox::changeEvent(QEvent *event)
 {
     LineEdit::changeEvent(event);
-    if (!d || !d->upButton)
+    if (!d)
         return;
     if (event->type() == QEvent::EnabledChange || event->type() == QEvent::ReadOnlyChange) {
         d->updateSpinnerState();

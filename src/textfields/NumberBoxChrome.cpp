@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace velora::textfields {
 
@@ -62,14 +63,16 @@ void NumberBoxPrivate::initializeSpinnerButtons()
         button->hide();
         return button;
     };
-    upButton = make("NumberBoxSpinUpButton");
-    downButton = make("NumberBoxSpinDownButton");
+    auto *up = make("NumberBoxSpinUpButton");
+    auto *down = make("NumberBoxSpinDownButton");
+    upButton = up;
+    downButton = down;
     updateSpinButtonIcons();
-    QObject::connect(upButton, &QAbstractButton::clicked, q, [this] {
+    QObject::connect(up, &QAbstractButton::clicked, q, [this] {
         q->setFocus(Qt::MouseFocusReason);
         q->stepBy(smallChange);
     });
-    QObject::connect(downButton, &QAbstractButton::clicked, q, [this] {
+    QObject::connect(down, &QAbstractButton::clicked, q, [this] {
         q->setFocus(Qt::MouseFocusReason);
         q->stepBy(-smallChange);
     });
@@ -93,43 +96,43 @@ void NumberBoxPrivate::updateTextMarginsForChrome()
 
 void NumberBoxPrivate::updateChildGeometry()
 {
-    if (!upButton || !downButton)
-        return;
+    // Either button may be gone (the application took or deleted it); the other keeps its place.
+    const auto place = [](basicinput::RepeatButton *button, const QSize &size, const QPoint &position,
+                           const std::optional<QMargins> &cornerRadii) {
+        if (!button)
+            return;
+        if (cornerRadii)
+            button->setCornerRadii(*cornerRadii);
+        else
+            button->resetCornerRadii();
+        button->setFixedSize(size);
+        button->move(position);
+    };
     const int top = inputTop();
     if (placement == Mode::Inline) {
         const QSize size = inlineSpinButtonSize;
-        upButton->resetCornerRadii();
-        downButton->resetCornerRadii();
-        upButton->setFixedSize(size);
-        downButton->setFixedSize(size);
         const int y = kInputHeight - size.height() > 1 ? top + (kInputHeight - size.height()) / 2 : top;
         const int x = q->width() - spinButtonRightMargin - inlineSpinnerWidth();
-        downButton->move(x, y);
-        upButton->move(x + size.width() + spinButtonSpacing, y);
+        place(downButton, size, QPoint(x, y), std::nullopt);
+        place(upButton, size, QPoint(x + size.width() + spinButtonSpacing, y), std::nullopt);
     } else {
         // The stacked pair reads as one split control: outer corners rounded, the inner ones square,
         // and the two sharing one border row, where two outlines side by side would run into each
         // other in a theme that draws every outline in full ink.
         const QSize size = spinButtonSize;
         const int radius = std::min(q->themeRadius().control, size.height() / 2);
-        upButton->setCornerRadii(QMargins(radius, radius, 0, 0));
-        downButton->setCornerRadii(QMargins(0, 0, radius, radius));
-        upButton->setFixedSize(size);
-        downButton->setFixedSize(size);
         const int overlap = size.height() > 1 ? 1 : 0;
         const int free = kInputHeight - 2 * size.height() + overlap;
         const int y = free > 1 ? top + free / 2 : top;
         const int x = q->width() - spinButtonRightMargin - size.width();
-        upButton->move(x, y);
-        downButton->move(x, y + size.height() - overlap);
+        place(upButton, size, QPoint(x, y), QMargins(radius, radius, 0, 0));
+        place(downButton, size, QPoint(x, y + size.height() - overlap), QMargins(0, 0, radius, radius));
     }
     q->setClearButtonOffset(QPoint(kClearButtonOffsetX, top / 2));
 }
 
 void NumberBoxPrivate::updateSpinnerState()
 {
-    if (!upButton || !downButton)
-        return;
     q->setClearButtonEnabled(placement == Mode::Hidden);
     const bool visible = hasSpinnerButtonsVisible();
     const bool interactive = visible && q->isEnabled() && !q->isReadOnly();
@@ -139,19 +142,25 @@ void NumberBoxPrivate::updateSpinnerState()
         atMaximum = value >= maximum || (std::isfinite(maximum) && std::abs(value - maximum) <= 1e-12);
         atMinimum = value <= minimum || (std::isfinite(minimum) && std::abs(value - minimum) <= 1e-12);
     }
-    upButton->setVisible(visible);
-    upButton->setEnabled(interactive && !atMaximum);
-    downButton->setVisible(visible);
-    downButton->setEnabled(interactive && !atMinimum);
+    if (basicinput::RepeatButton *up = upButton) {
+        up->setVisible(visible);
+        up->setEnabled(interactive && !atMaximum);
+    }
+    if (basicinput::RepeatButton *down = downButton) {
+        down->setVisible(visible);
+        down->setEnabled(interactive && !atMinimum);
+    }
     updateChildGeometry();
 }
 
 void NumberBoxPrivate::updateSpinButtonIcons()
 {
-    upButton->setIconGlyph(
-        Typography::Icons::ChevronUp, spinButtonIconSize, Typography::FontFamily::VeloraIcons);
-    downButton->setIconGlyph(
-        Typography::Icons::ChevronDown, spinButtonIconSize, Typography::FontFamily::VeloraIcons);
+    if (basicinput::RepeatButton *up = upButton)
+        up->setIconGlyph(
+            Typography::Icons::ChevronUp, spinButtonIconSize, Typography::FontFamily::VeloraIcons);
+    if (basicinput::RepeatButton *down = downButton)
+        down->setIconGlyph(
+            Typography::Icons::ChevronDown, spinButtonIconSize, Typography::FontFamily::VeloraIcons);
 }
 
 void NumberBoxPrivate::paintHeader(QPainter &painter)
@@ -339,11 +348,13 @@ bool NumberBox::eventFilter(QObject *watched, QEvent *event)
         d->spinButtonHovered = true;
         update();
         break;
-    case QEvent::Leave:
-        d->spinButtonHovered = d->upButton->testAttribute(Qt::WA_UnderMouse)
-            || d->downButton->testAttribute(Qt::WA_UnderMouse);
+    case QEvent::Leave: {
+        const auto underMouse
+            = [](const QWidget *button) { return button && button->testAttribute(Qt::WA_UnderMouse); };
+        d->spinButtonHovered = underMouse(d->upButton) || underMouse(d->downButton);
         update();
         break;
+    }
     default:
         break;
     }
@@ -403,10 +414,12 @@ void NumberBox::resizeEvent(QResizeEvent *event)
 void NumberBox::onThemeUpdated()
 {
     LineEdit::onThemeUpdated();
-    if (!d || !d->upButton)
+    if (!d)
         return;
-    d->upButton->onThemeUpdated();
-    d->downButton->onThemeUpdated();
+    for (basicinput::RepeatButton *button : { d->upButton.get(), d->downButton.get() }) {
+        if (button)
+            button->onThemeUpdated();
+    }
     update();
 }
 

@@ -84,8 +84,8 @@ public:
     int displayPrecision = -1;
     double formatStep = 0;
 
-    basicinput::RepeatButton *upButton = nullptr;
-    basicinput::RepeatButton *downButton = nullptr;
+    velora::detail::InnerWidget<basicinput::RepeatButton> upButton { q };
+    velora::detail::InnerWidget<basicinput::RepeatButton> downButton { q };
     bool hovered = false;
     bool focused = false;
     bool inputPressed = false;

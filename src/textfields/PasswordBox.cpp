@@ -50,24 +50,25 @@ bool PasswordBoxPrivate::allowsCopy() const
 void PasswordBoxPrivate::initializeRevealButton()
 {
     layout = new AnchorLayout(q);
-    revealButton = new basicinput::Button(q);
-    revealButton->setObjectName(QStringLiteral("PasswordBoxRevealButton"));
-    revealButton->setVeloraStyle(basicinput::Button::Subtle);
-    revealButton->setVeloraLayout(basicinput::Button::IconOnly);
-    revealButton->setVeloraSize(basicinput::Button::Small);
-    revealButton->setFocusPolicy(Qt::NoFocus);
-    revealButton->setFixedSize(kRevealButtonSize, kRevealButtonSize);
-    revealButton->setIconGlyph(Typography::Icons::View, 16, Typography::FontFamily::VeloraIcons);
-    revealButton->installEventFilter(q);
-    layout->addAnchoredWidget(revealButton, AnchorLayout::Anchors());
+    auto *button = new basicinput::Button(q);
+    revealButton = button;
+    button->setObjectName(QStringLiteral("PasswordBoxRevealButton"));
+    button->setVeloraStyle(basicinput::Button::Subtle);
+    button->setVeloraLayout(basicinput::Button::IconOnly);
+    button->setVeloraSize(basicinput::Button::Small);
+    button->setFocusPolicy(Qt::NoFocus);
+    button->setFixedSize(kRevealButtonSize, kRevealButtonSize);
+    button->setIconGlyph(Typography::Icons::View, 16, Typography::FontFamily::VeloraIcons);
+    button->installEventFilter(q);
+    layout->addAnchoredWidget(button, AnchorLayout::Anchors());
 
-    QObject::connect(revealButton, &QAbstractButton::pressed, q, [this] {
+    QObject::connect(button, &QAbstractButton::pressed, q, [this] {
         if (!canPeekReveal())
             return;
         q->setFocus(Qt::MouseFocusReason);
         setPeekActive(true);
     });
-    QObject::connect(revealButton, &QAbstractButton::released, q, [this] {
+    QObject::connect(button, &QAbstractButton::released, q, [this] {
         setPeekActive(false);
         q->setFocus(Qt::MouseFocusReason);
     });
@@ -99,18 +100,24 @@ void PasswordBoxPrivate::updateEchoMode()
 void PasswordBoxPrivate::updateRevealButtonName()
 {
     // Named by what holding it does now; releasing it hides the password again.
+    basicinput::Button *button = revealButton;
+    if (!button)
+        return;
     const QString name = peekActive ? PasswordBox::tr("Hide password") : PasswordBox::tr("Show password");
     // Qt announces every call as a name change, also an unchanged one.
-    if (revealButton->accessibleName() != name)
-        revealButton->setAccessibleName(name);
+    if (button->accessibleName() != name)
+        button->setAccessibleName(name);
 }
 
 void PasswordBoxPrivate::updateRevealButtonState()
 {
+    basicinput::Button *button = revealButton;
+    if (!button)
+        return;
     const bool available = mode == PasswordBox::Peek && canPeekReveal();
-    revealButton->setVisible(available);
-    revealButton->setEnabled(available);
-    revealButton->setIconGlyph(peekActive ? Typography::Icons::Hide : Typography::Icons::View, 16,
+    button->setVisible(available);
+    button->setEnabled(available);
+    button->setIconGlyph(peekActive ? Typography::Icons::Hide : Typography::Icons::View, 16,
         Typography::FontFamily::VeloraIcons);
     updateRevealButtonName();
     updateRevealButtonGeometry();
@@ -118,8 +125,11 @@ void PasswordBoxPrivate::updateRevealButtonState()
 
 void PasswordBoxPrivate::updateRevealButtonGeometry()
 {
-    revealButton->setFixedSize(kRevealButtonSize, kRevealButtonSize);
-    auto &anchors = revealButton->anchors();
+    basicinput::Button *button = revealButton;
+    if (!button)
+        return;
+    button->setFixedSize(kRevealButtonSize, kRevealButtonSize);
+    auto &anchors = button->anchors();
     anchors.right = { q, AnchorLayout::Right, -kRevealButtonGap };
     anchors.verticalCenter = { q, AnchorLayout::VerticalCenter, inputTop() / 2 };
     layout->invalidate();
@@ -358,7 +368,7 @@ void PasswordBox::contextMenuEvent(QContextMenuEvent *event)
 void PasswordBox::changeEvent(QEvent *event)
 {
     LineEdit::changeEvent(event);
-    if (!d || !d->revealButton)
+    if (!d)
         return;
     if (event->type() == QEvent::LanguageChange)
         d->updateRevealButtonName();
@@ -375,9 +385,10 @@ void PasswordBox::changeEvent(QEvent *event)
 void PasswordBox::onThemeUpdated()
 {
     LineEdit::onThemeUpdated();
-    if (!d || !d->revealButton)
+    if (!d)
         return;
-    d->revealButton->onThemeUpdated();
+    if (basicinput::Button *button = d->revealButton)
+        button->onThemeUpdated();
     update();
 }
 

@@ -48,7 +48,7 @@ public:
     PasswordBox *const q;
     QString header;
     PasswordBox::PasswordRevealMode mode = PasswordBox::Peek;
-    basicinput::Button *revealButton = nullptr;
+    velora::detail::InnerWidget<basicinput::Button> revealButton { q };
     AnchorLayout *layout = nullptr;
     bool peekActive = false;
     bool hovered = false;

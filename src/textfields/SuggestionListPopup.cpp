@@ -95,33 +95,34 @@ SuggestionListPopup::SuggestionListPopup(AutoSuggestBox *box)
     setFocusPolicy(Qt::NoFocus);
 
     m_model = new QStringListModel(this);
-    m_list = new collections::ListView(this);
-    m_list->setObjectName(QStringLiteral("AutoSuggestBoxSuggestionList"));
-    m_list->setModel(m_model);
-    m_delegate = new AutoSuggestItemDelegate(this, m_list);
-    m_list->setItemDelegate(m_delegate);
-    m_list->setBorderVisible(false);
-    m_list->setBackgroundVisible(false);
-    m_list->setProperty("veloraPreserveParentSurface", true);
-    m_list->viewport()->setProperty("veloraPreserveParentSurface", true);
-    m_list->setScrollChainingEnabled(false);
-    m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_list->setSelectionMode(collections::SelectionMode::Single);
-    m_list->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_list->setAttribute(Qt::WA_MouseTracking);
-    m_list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    auto *list = new collections::ListView(this);
+    m_list = list;
+    list->setObjectName(QStringLiteral("AutoSuggestBoxSuggestionList"));
+    list->setModel(m_model);
+    m_delegate = new AutoSuggestItemDelegate(this, list);
+    list->setItemDelegate(m_delegate);
+    list->setBorderVisible(false);
+    list->setBackgroundVisible(false);
+    list->setProperty("veloraPreserveParentSurface", true);
+    list->viewport()->setProperty("veloraPreserveParentSurface", true);
+    list->setScrollChainingEnabled(false);
+    list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    list->setSelectionMode(collections::SelectionMode::Single);
+    list->setSelectionBehavior(QAbstractItemView::SelectRows);
+    list->setAttribute(Qt::WA_MouseTracking);
+    list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     // Rows are exactly the row height apart, so six of them fill the list without scrolling.
-    m_list->setSpacing(0);
-    m_list->setUniformItemSizes(true);
-    m_list->setStyleSheet(QStringLiteral(
+    list->setSpacing(0);
+    list->setUniformItemSizes(true);
+    list->setStyleSheet(QStringLiteral(
         "QListView { background: transparent; border: none; outline: none; }QListView::item { background: "
         "transparent; }"));
-    m_list->viewport()->setAutoFillBackground(false);
+    list->viewport()->setAutoFillBackground(false);
     // The box keeps the focus while it drives the list. No focus proxy either: a list proxied to the box
     // would report the box's focus as its own, painting a focus ring and reading as focused.
-    m_list->setFocusPolicy(Qt::NoFocus);
+    list->setFocusPolicy(Qt::NoFocus);
 
-    connect(m_list, &collections::ListView::itemClicked, this, [this](int row) {
+    connect(list, &collections::ListView::itemClicked, this, [this](int row) {
         if (row >= 0 && row < m_model->rowCount() && m_rowCallback) {
             // The callback may destroy the box, which clears it; call a copy.
             const auto callback = m_rowCallback;
@@ -144,11 +145,12 @@ void SuggestionListPopup::syncGeometry()
     const int listHeight = m_rowHeight * rows;
     const int width = std::max(m_box->width(), kMinListWidth);
     resize(width + 2 * kShadowMargin, listHeight + 2 * (kShadowMargin + kListInset));
-    m_list->setGeometry(kShadowMargin, kShadowMargin + kListInset, width, listHeight);
-
-    m_list->doItemsLayout();
-    m_list->viewport()->update();
-    m_list->refreshVeloraScrollChrome();
+    if (collections::ListView *list = m_list) {
+        list->setGeometry(kShadowMargin, kShadowMargin + kListInset, width, listHeight);
+        list->doItemsLayout();
+        list->viewport()->update();
+        list->refreshVeloraScrollChrome();
+    }
 
     setAnchor(m_box);
     if (isOpen()) {
@@ -182,8 +184,8 @@ void SuggestionListPopup::onThemeUpdated()
 {
     applyPopupTheme();
     update();
-    if (m_list)
-        m_list->viewport()->update();
+    if (collections::ListView *list = m_list)
+        list->viewport()->update();
 }
 
 } // namespace velora::textfields

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/InnerWidget_p.h"
 #include "core/Typography.h"
 #include "core/VeloraElement.h"
 #include "dialogs_flyouts/Flyout.h"
@@ -58,6 +59,7 @@ public:
     explicit SuggestionListPopup(AutoSuggestBox *box);
     ~SuggestionListPopup() override;
 
+    /// The list, while it is still the popup's; null once the application took or deleted it.
     collections::ListView *list() const { return m_list; }
     QStringListModel *model() const { return m_model; }
     AutoSuggestItemDelegate *delegate() const { return m_delegate; }
@@ -76,8 +78,9 @@ private:
     void updateMask();
 
     QPointer<AutoSuggestBox> m_box;
-    collections::ListView *m_list = nullptr;
-    AutoSuggestItemDelegate *m_delegate = nullptr;
+    velora::detail::InnerWidget<collections::ListView> m_list { this };
+    // A child of the list, gone with it.
+    QPointer<AutoSuggestItemDelegate> m_delegate;
     QStringListModel *m_model = nullptr;
     std::function<void(int)> m_rowCallback;
     int m_rowHeight = 40;

@@ -156,6 +156,14 @@ void TextEditPrivate::restoreScrollPosition(bool hadRange, int value, bool atEnd
         bar->setValue(std::clamp(value, bar->minimum(), bar->maximum()));
 }
 
+void TextEditPrivate::releaseEditor(InnerTextEdit *editor)
+{
+    editor->removeEventFilter(q);
+    editor->disconnect(q);
+    editor->verticalScrollBar()->disconnect(q);
+    editor->document()->documentLayout()->disconnect(q);
+}
+
 TextEdit::TextEdit(QWidget *parent)
     : QWidget(parent)
     , d(std::make_unique<TextEditPrivate>(this))
@@ -199,23 +207,29 @@ TextEdit::TextEdit(QWidget *parent)
         [this] { d->scheduleHeightForContentUpdate(); });
     inner->installEventFilter(this);
 
-    d->scrollBar = new scrolling::ScrollBar(Qt::Vertical, this);
-    d->scrollBar->hide();
+    auto *scrollBar = new scrolling::ScrollBar(Qt::Vertical, this);
+    d->scrollBar = scrollBar;
+    scrollBar->hide();
     QScrollBar *innerBar = inner->verticalScrollBar();
-    d->scrollBar->setRange(innerBar->minimum(), innerBar->maximum());
-    d->scrollBar->setPageStep(innerBar->pageStep());
-    d->scrollBar->setValue(innerBar->value());
+    scrollBar->setRange(innerBar->minimum(), innerBar->maximum());
+    scrollBar->setPageStep(innerBar->pageStep());
+    scrollBar->setValue(innerBar->value());
+    // Either bar may go without the other: the application may take or delete the overlay bar or the
+    // editor, so each side is reached afresh.
     connect(innerBar, &QScrollBar::rangeChanged, this, [this, innerBar](int minimum, int maximum) {
-        d->scrollBar->setRange(minimum, maximum);
-        d->scrollBar->setPageStep(innerBar->pageStep());
+        if (scrolling::ScrollBar *bar = d->scrollBar) {
+            bar->setRange(minimum, maximum);
+            bar->setPageStep(innerBar->pageStep());
+        }
     });
     connect(innerBar, &QScrollBar::valueChanged, this, [this](int value) {
-        if (d->scrollBar->value() != value)
-            d->scrollBar->setValue(value);
+        if (scrolling::ScrollBar *bar = d->scrollBar; bar && bar->value() != value)
+            bar->setValue(value);
     });
-    connect(d->scrollBar, &QScrollBar::valueChanged, this, [this, innerBar](int value) {
-        if (innerBar->value() != value)
-            innerBar->setValue(value);
+    connect(scrollBar, &QScrollBar::valueChanged, this, [this](int value) {
+        InnerTextEdit *editor = d->inner;
+        if (editor && editor->verticalScrollBar()->value() != value)
+            editor->verticalScrollBar()->setValue(value);
     });
 
     onThemeUpdated();
@@ -225,18 +239,16 @@ TextEdit::TextEdit(QWidget *parent)
 TextEdit::~TextEdit()
 {
     // The children outlive this body; keep their late signals away from the private part.
-    if (d->inner) {
-        d->inner->owner = nullptr;
-        d->inner->removeEventFilter(this);
-        d->inner->disconnect(this);
-        d->inner->verticalScrollBar()->disconnect(this);
-        d->inner->document()->documentLayout()->disconnect(this);
+    if (InnerTextEdit *editor = d->inner) {
+        editor->owner = nullptr;
+        d->releaseEditor(editor);
     }
     if (auto *animation = detail::heightAnimationFor(this)) {
         animation->stop();
         animation->disconnect(this);
     }
-    d->scrollBar->disconnect(this);
+    if (scrolling::ScrollBar *bar = d->scrollBar)
+        bar->disconnect(this);
 }
 
 QString TextEdit::toPlainText() const
@@ -432,6 +444,14 @@ void TextEdit::onThemeUpdated()
 
 bool TextEdit::eventFilter(QObject *watched, QEvent *event)
 {
+    // An editor another parent took is no longer the field's: it keeps none of the field's ties.
+    if (d && event->type() == QEvent::ParentChange && watched == d->inner.departed()) {
+        auto *departed = static_cast<InnerTextEdit *>(watched);
+        d->releaseEditor(departed);
+        if (focusProxy() == departed)
+            setFocusProxy(nullptr);
+        return false;
+    }
     if (d && watched == d->inner && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)) {
         d->focused = event->type() == QEvent::FocusIn;
         update();
@@ -517,11 +537,13 @@ void TextEdit::resizeEvent(QResizeEvent *event)
     QWidget *viewport = d->inner->viewport();
     const QRect cursor = d->inner->cursorRect();
     const bool cursorShown = cursor.height() > viewport->height() && cursor.intersects(viewport->rect());
-    const int thickness = d->scrollBar->thickness();
-    d->inner->setGeometry(0, 0, width() - (d->scrollBar->isHidden() ? 0 : thickness), height());
+    scrolling::ScrollBar *bar = d->scrollBar;
+    const int thickness = bar ? bar->thickness() : 0;
+    d->inner->setGeometry(0, 0, width() - (bar && !bar->isHidden() ? thickness : 0), height());
     if (cursorShown && viewport->height() >= cursor.height())
         d->inner->ensureCursorVisible();
-    d->scrollBar->setGeometry(width() - thickness, 2, thickness, height() - 4);
+    if (bar)
+        bar->setGeometry(width() - thickness, 2, thickness, height() - 4);
     if (event->size().width() != event->oldSize().width())
         d->scheduleHeightForContentUpdate();
 }

@@ -198,7 +198,8 @@ void TextEditPrivate::updateHeightForContent()
         = int(std::min<qint64>(chrome + qint64(perLine) * visible, velora::detail::kMaximumExtent));
 
     overflowing = lines > maxLines;
-    scrollBar->setVisible(overflowing);
+    if (scrolling::ScrollBar *bar = scrollBar)
+        bar->setVisible(overflowing);
     if (!overflowing)
         inner->verticalScrollBar()->setValue(0);
 
@@ -246,7 +247,7 @@ void TextEditPrivate::scheduleHeightForContentUpdate()
 
 void TextEditPrivate::onInnerTextChanged()
 {
-    if (updatingFormat)
+    if (updatingFormat || !inner)
         return;
     if (TextEditHeightAnimation *animation = detail::heightAnimationFor(q)) {
         animation->animateNext = q->isVisible() && inner->hasFocus() && !animation->programmaticChange

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "core/InnerWidget_p.h"
 #include "core/Typography.h"
 #include "core/VeloraGlobal.h"
+#include "textfields/TextEdit.h"
 
 #include <QtCore/QMargins>
 #include <QtCore/QPointer>
@@ -71,10 +73,12 @@ public:
     void onInnerTextChanged();
     void replaceText(const QString *text);
     void restoreScrollPosition(bool hadRange, int value, bool atEnd, bool atStart);
+    /// Cuts the field's ties to @p editor: its signals and its events no longer reach the field.
+    void releaseEditor(InnerTextEdit *editor);
 
     TextEdit *const q;
-    InnerTextEdit *inner = nullptr;
-    scrolling::ScrollBar *scrollBar = nullptr;
+    velora::detail::InnerWidget<InnerTextEdit> inner { q };
+    velora::detail::InnerWidget<scrolling::ScrollBar> scrollBar { q };
     bool updatingFormat = false;
     bool updatingHeight = false;
     bool heightUpdateScheduled = false;

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <QtCore/QPointer>
+#include <QtWidgets/QWidget>
+
+namespace velora::detail {
+
+/// Whether @p widget is @p owner or lies inside it, through windows too (a popup the owner parents).
+inline bool liesInside(const QWidget *owner, const QWidget *widget)
+{
+    for (const QWidget *w = widget; w; w = w->parentWidget()) {
+        if (w == owner)
+            return true;
+    }
+    return false;
+}
+
+/*!
+    A widget a control made for itself and keeps a pointer to: a button, a panel, an inner editor.
+    An application may move such a widget into another window or delete it, as it may a tool bar's
+    button. The holder then reads empty: it answers the widget only while the widget is alive and
+    still inside its control, so the control's layout, painting, theme updates, accessibility and
+    setters skip a part that is gone, and never resize, show or delete a widget that another parent
+    holds now. Nothing is built again behind the application's back. Qt's parent deletes the widget
+    with its control, as before.
+*/
+template<typename T> class InnerWidget
+{
+public:
+    explicit InnerWidget(const QWidget *owner)
+        : m_owner(owner)
+    { }
+    Q_DISABLE_COPY_MOVE(InnerWidget)
+
+    InnerWidget &operator=(T *widget)
+    {
+        m_widget = widget;
+        return *this;
+    }
+
+    /// The widget while it lives inside the owner; null once it was deleted or another parent took it.
+    T *get() const
+    {
+        QWidget *widget = m_widget.data();
+        return widget && liesInside(m_owner, widget) ? as(widget) : nullptr;
+    }
+    /// The widget while it lives on outside the owner, where another parent took it; null otherwise.
+    T *departed() const
+    {
+        QWidget *widget = m_widget.data();
+        return widget && !liesInside(m_owner, widget) ? as(widget) : nullptr;
+    }
+    T *operator->() const { return get(); }
+    operator T *() const { return get(); }
+
+private:
+    // A widget being deleted still sends events from QWidget's destructor, where it is no longer a T
+    // and the guarded pointer is not cleared yet: it reads as gone then.
+    static T *as(QWidget *widget) { return dynamic_cast<T *>(widget); }
+
+    const QWidget *const m_owner;
+    QPointer<QWidget> m_widget;
+};
+
+} // namespace velora::detail
