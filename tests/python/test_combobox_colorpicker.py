@@ -172,6 +172,66 @@ def test_color_picker_tab_follows_the_layout(zzr, window, direction, stops):
     assert walk(after, Qt.Key.Key_Backtab, before) == stops[::-1]
 
 
+def _send_press(widget, at):
+    from PySide6.QtCore import QPointF
+    from PySide6.QtGui import QMouseEvent
+
+    position = QPointF(at)
+    QApplication.sendEvent(widget, QMouseEvent(QEvent.Type.MouseButtonPress, position, widget.mapToGlobal(position),
+                                               Qt.MouseButton.LeftButton, Qt.MouseButton.LeftButton,
+                                               Qt.KeyboardModifier.NoModifier))
+
+
+# The square and the strip set the colour from a press; the slot that hears it may delete the picker,
+# and the pane with it, before the press is handled to its end.
+@pytest.mark.parametrize("part", ["ColorPicker.Spectrum", "ColorPicker.HueBar"])
+def test_color_picker_deleted_by_the_slot_of_a_pane_press(zzr, window, part):
+    import shiboken6
+    from PySide6.QtCore import QPoint
+
+    picker = zzr.velora.ColorPicker(window)
+    picker.setColor(QColor("red"))
+    picker.resize(360, 460)
+    picker.show()
+    QApplication.processEvents()
+    pane = picker.findChild(QWidget, part)
+    picker.colorChanged.connect(lambda color: shiboken6.delete(picker))
+    _send_press(pane, QPoint(12, pane.height() // 2))
+    assert not shiboken6.isValid(picker)
+    QApplication.processEvents()
+
+
+# A pane the application moved into another window outlives the picker it came from: it paints, takes
+# keys and presses, and changes nothing.
+@pytest.mark.parametrize("part", ["ColorPicker.Spectrum", "ColorPicker.HueBar", "ColorPicker.PreviewPane"])
+def test_color_picker_pane_taken_elsewhere_outlives_the_picker(zzr, window, part):
+    import shiboken6
+    from PySide6.QtCore import QPoint
+
+    picker = zzr.velora.ColorPicker(window)
+    picker.resize(360, 460)
+    picker.show()
+    QApplication.processEvents()
+    pane = picker.findChild(QWidget, part)
+    elsewhere = QWidget()
+    elsewhere.resize(240, 240)
+    pane.setParent(elsewhere)
+    pane.move(0, 0)
+    pane.show()
+    elsewhere.show()
+    QApplication.processEvents()
+    shiboken6.delete(picker)
+    gc.collect()
+    QApplication.processEvents()
+
+    elsewhere.grab()
+    for key in (Qt.Key.Key_Right, Qt.Key.Key_Up):
+        QApplication.sendEvent(pane, QKeyEvent(QEvent.Type.KeyPress, key, Qt.KeyboardModifier.NoModifier))
+    _send_press(pane, QPoint(5, 5))
+    elsewhere.grab()
+    assert shiboken6.isValid(pane)
+    shiboken6.delete(elsewhere)
+
 def test_signatures_list_the_properties_as_keywords(zz):
     from shibokensupport.signature import get_signature
 

@@ -113,3 +113,33 @@ def test_deleted_model_is_let_go_quietly_while_searching(zzr, window, warnings_s
     box.setSelectedRows([0, 2])
     assert box.selectedRows() == [0, 2]
     assert warnings_seen == []
+
+
+# The trigger the application moved into another window outlives its box: it paints and takes a
+# click, and reaches nothing of the box.
+def test_trigger_taken_elsewhere_outlives_the_box(zzr, window):
+    import shiboken6
+
+    box = zzr.velora.MultiSelectComboBox(window)
+    model = five_rows()
+    box.setModel(model)
+    box.setRowsSelected([model.index(0, 0)], True)
+    box.show()
+    QApplication.processEvents()
+    trigger = box.findChild(QWidget, "MultiSelectComboBox.Trigger")
+    elsewhere = QWidget()
+    elsewhere.resize(300, 80)
+    trigger.setParent(elsewhere)
+    trigger.move(0, 0)
+    trigger.show()
+    elsewhere.show()
+    QApplication.processEvents()
+    shiboken6.delete(box)
+    gc.collect()
+    QApplication.processEvents()
+
+    elsewhere.grab()
+    trigger.click()
+    elsewhere.grab()
+    assert shiboken6.isValid(trigger)
+    shiboken6.delete(elsewhere)
