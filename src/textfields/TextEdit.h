@@ -83,7 +83,8 @@ public:
     void setFocus();
     void setFocus(Qt::FocusReason reason);
 
-    /// The overlay bar shown while the text has more lines than fit.
+    /// The overlay bar shown while the text has more lines than fit; null once the application gave it
+    /// another parent or deleted it.
     scrolling::ScrollBar *verticalScrollBar() const;
 
     QMargins contentMargins() const;
