@@ -16,26 +16,35 @@ inline bool liesInside(const QWidget *owner, const QWidget *widget)
 }
 
 /*!
-    A widget a control made for itself and keeps a pointer to: a button, a panel, an inner editor.
-    An application may move such a widget into another window or delete it, as it may a tool bar's
-    button. The holder then reads empty: it answers the widget only while the widget is alive and
-    still inside its control, so the control's layout, painting, theme updates, accessibility and
-    setters skip a part that is gone, and never resize, show or delete a widget that another parent
-    holds now. Nothing is built again behind the application's back. Qt's parent deletes the widget
-    with its control, as before.
+    A widget a control made for itself and keeps a pointer to: a button, a caption, a panel, an inner
+    editor, a floating bar. An application may move such a widget into another window or delete it,
+    as it may a tool bar's button. The holder then reads empty: it answers the widget only while the
+    widget is alive and still inside its control, so the control's layout, painting, theme updates,
+    accessibility and setters skip a part that is gone, and never resize, show or delete a widget that
+    another parent holds now. A part the control moves within its own tree stays held. Nothing is
+    built again behind the application's back; Qt's parent deletes the widget with its control, as
+    before.
 */
 template<typename T> class InnerWidget
 {
 public:
+    InnerWidget() = default;
     explicit InnerWidget(const QWidget *owner)
         : m_owner(owner)
     { }
+    ~InnerWidget() { QObject::disconnect(m_destroyed); }
     Q_DISABLE_COPY_MOVE(InnerWidget)
 
     InnerWidget &operator=(T *widget)
     {
-        m_widget = widget;
+        hold(widget);
         return *this;
+    }
+    /// Holds @p widget, a part of @p owner (the control; it must outlive the holder).
+    void reset(const QWidget *owner, T *widget)
+    {
+        m_owner = owner;
+        hold(widget);
     }
 
     /// The widget while it lives inside the owner; null once it was deleted or another parent took it.
@@ -54,12 +63,22 @@ public:
     operator T *() const { return get(); }
 
 private:
-    // A widget being deleted still sends events from QWidget's destructor, where it is no longer a T
-    // and the guarded pointer is not cleared yet: it reads as gone then.
+    void hold(T *widget)
+    {
+        QObject::disconnect(m_destroyed);
+        m_widget = widget;
+        // The part reads empty from the moment it announces its deletion, so a control that hears of
+        // it meanwhile (a child-removed event, a focus change) never reaches a half-destroyed widget.
+        if (widget)
+            m_destroyed = QObject::connect(widget, &QObject::destroyed, [this] { m_widget = nullptr; });
+    }
+    // A widget being deleted still sends events from QWidget's destructor, where it is no longer a T:
+    // it reads as gone then.
     static T *as(QWidget *widget) { return dynamic_cast<T *>(widget); }
 
-    const QWidget *const m_owner;
+    const QWidget *m_owner = nullptr;
     QPointer<QWidget> m_widget;
+    QMetaObject::Connection m_destroyed;
 };
 
 } // namespace velora::detail
