@@ -219,7 +219,7 @@ DataGrid::DataGrid(QWidget *parent)
     frame->setAttribute(Qt::WA_NoSystemBackground);
     frame->setAutoFillBackground(false);
     frame->setFocusPolicy(Qt::NoFocus);
-    d->frameOverlay = frame;
+    d->frameOverlay.reset(this, frame);
     d->updateFrameMask();
 
     d->applyThemePalette();
@@ -259,9 +259,9 @@ void DataGrid::setBorderVisible(bool visible)
 {
     if (!d->setBorderVisible(visible))
         return;
-    if (d->frameOverlay) {
-        d->frameOverlay->setVisible(visible);
-        d->frameOverlay->update();
+    if (detail::DataGridFrameOverlay *frame = d->frameOverlay) {
+        frame->setVisible(visible);
+        frame->update();
     }
     Q_EMIT borderVisibleChanged();
 }
@@ -435,14 +435,15 @@ void DataGrid::paintEvent(QPaintEvent *event)
 
 void DataGridPrivate::updateFrameMask()
 {
-    if (!frameOverlay)
+    detail::DataGridFrameOverlay *frame = frameOverlay;
+    if (!frame)
         return;
     QRegion outside = QRegion(0, 0, q->width(), q->height()) - q->viewport()->geometry();
     // An empty region would lift the mask; one pixel outside the overlay shows none of it.
     if (outside.isEmpty())
         outside = QRegion(-1, -1, 1, 1);
-    if (frameOverlay->mask() != outside)
-        frameOverlay->setMask(outside);
+    if (frame->mask() != outside)
+        frame->setMask(outside);
 }
 
 void DataGrid::updateGeometries()
@@ -454,8 +455,8 @@ void DataGrid::updateGeometries()
 void DataGrid::resizeEvent(QResizeEvent *event)
 {
     QTableView::resizeEvent(event);
-    if (d->frameOverlay) {
-        d->frameOverlay->setGeometry(0, 0, width(), height());
+    if (detail::DataGridFrameOverlay *frame = d->frameOverlay) {
+        frame->setGeometry(0, 0, width(), height());
         d->updateFrameMask();
     }
     syncVeloraScrollBars();

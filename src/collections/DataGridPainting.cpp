@@ -272,7 +272,7 @@ DataGridFrameOverlay::~DataGridFrameOverlay() = default;
 
 void DataGridFrameOverlay::paintEvent(QPaintEvent *event)
 {
-    if (!grid || !grid->isBorderVisible())
+    if (!grid || parentWidget() != grid || !grid->isBorderVisible())
         return;
     QPainter painter(this);
     paintDataGridFrame(painter, grid, size(), event->region());

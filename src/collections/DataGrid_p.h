@@ -3,6 +3,7 @@
 #include "collections/DataGrid.h"
 #include "collections/DataGridBarBands_p.h"
 #include "collections/ItemView_p.h"
+#include "core/OwnedHelper_p.h"
 
 #include <QtCore/QList>
 #include <QtCore/QMetaObject>
@@ -74,7 +75,8 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    DataGrid *grid;
+    // Moved into another window, the overlay has no grid to draw the frame of.
+    QPointer<DataGrid> grid;
 };
 
 } // namespace detail
@@ -91,7 +93,8 @@ public:
     // The description this grid set by itself; any other non-empty description is the application's.
     QString automaticDescription;
     QList<QMetaObject::Connection> modelConnections;
-    QPointer<detail::DataGridFrameOverlay> frameOverlay;
+    // An application may take the overlay away or delete it; the grid then goes on without it.
+    velora::detail::InnerWidget<detail::DataGridFrameOverlay> frameOverlay;
     std::unique_ptr<detail::DataGridBarBands> barBands;
 
     void setHoveredRow(int row);

@@ -69,8 +69,14 @@ bool FlipViewPrivate::slideRunning() const
 
 void FlipViewPrivate::raiseOverlay()
 {
-    if (overlay)
-        overlay->raise();
+    if (FlipViewOverlay *widget = overlay)
+        widget->raise();
+}
+
+void FlipViewPrivate::updateOverlay()
+{
+    if (FlipViewOverlay *widget = overlay)
+        widget->update();
 }
 
 void FlipViewPrivate::layoutPages()
@@ -235,11 +241,19 @@ FlipViewOverlay::FlipViewOverlay(FlipView *view)
 
 FlipViewOverlay::~FlipViewOverlay() = default;
 
+FlipView *FlipViewOverlay::view() const
+{
+    QWidget *owner = m_view.data();
+    return owner && parentWidget() == owner ? static_cast<FlipView *>(owner) : nullptr;
+}
+
 bool FlipViewOverlay::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_view && event->type() == QEvent::ParentChange) {
-        m_view->d->clipPagesToOutline();
-        update();
+    if (event->type() == QEvent::ParentChange && watched == m_view.data()) {
+        if (FlipView *owner = view()) {
+            owner->d->clipPagesToOutline();
+            update();
+        }
     }
     return QWidget::eventFilter(watched, event);
 }
@@ -259,7 +273,7 @@ FlipView::FlipView(QWidget *parent)
     d->slideAnimation->setEasingCurve(tokens.decelerate);
     connect(d->slideAnimation, &QAbstractAnimation::finished, this, [this] { d->handleSlideFinished(); });
 
-    d->overlay = new FlipViewOverlay(this);
+    d->overlay.reset(this, new FlipViewOverlay(this));
     d->overlay->show();
 }
 
@@ -444,7 +458,7 @@ void FlipView::setOrientation(Qt::Orientation orientation)
     d->orientation = orientation;
     d->layoutPages();
     update();
-    d->overlay->update();
+    d->updateOverlay();
     const QPointer<FlipView> guard(this);
     Q_EMIT orientationChanged();
     if (guard)
@@ -467,7 +481,7 @@ void FlipView::setShowNavigationButtons(bool show)
         return;
     d->showNavigationButtons = show;
     update();
-    d->overlay->update();
+    d->updateOverlay();
     Q_EMIT showNavigationButtonsChanged();
 }
 
@@ -487,7 +501,7 @@ void FlipView::setShowPageIndicator(bool show)
         return;
     d->showPageIndicator = show;
     update();
-    d->overlay->update();
+    d->updateOverlay();
     Q_EMIT showPageIndicatorChanged();
 }
 
@@ -525,7 +539,7 @@ void FlipView::onThemeUpdated()
     d->slideAnimation->setEasingCurve(tokens.decelerate);
     d->clipPagesToOutline();
     update();
-    d->overlay->update();
+    d->updateOverlay();
 }
 
 void FlipView::paintEvent(QPaintEvent *event)
@@ -543,7 +557,8 @@ void FlipView::paintEvent(QPaintEvent *event)
 void FlipView::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    d->overlay->setGeometry(rect());
+    if (FlipViewOverlay *overlay = d->overlay)
+        overlay->setGeometry(rect());
     clearMask();
     d->layoutPages();
 }
@@ -576,9 +591,13 @@ constexpr int kDotBackingPadding = 5;
 void FlipViewOverlay::paintEvent(QPaintEvent *event)
 {
     Q_UNUSED(event);
-    const detail::FlipViewPrivate &d = *m_view->d;
-    const VeloraElement::Colors &colors = m_view->themeColorsRef();
-    const qreal k = m_view->themeRadius().control;
+    // Moved into another window, the overlay has no view to draw the frame and buttons of.
+    FlipView *owner = view();
+    if (!owner)
+        return;
+    const detail::FlipViewPrivate &d = *owner->d;
+    const VeloraElement::Colors &colors = owner->themeColorsRef();
+    const qreal k = owner->themeRadius().control;
     const QRectF full(0, 0, width(), height());
     const QRectF inner(0.5, 0.5, width() - 1, height() - 1);
 
@@ -586,7 +605,7 @@ void FlipViewOverlay::paintEvent(QPaintEvent *event)
     painter.setRenderHint(QPainter::Antialiasing);
 
     // Outside the outline the view's mask shows what lies behind it; nothing lies behind a window.
-    if (m_view->isWindow()) {
+    if (owner->isWindow()) {
         QPainterPath corners;
         corners.addRect(full);
         QPainterPath rounded;
@@ -610,7 +629,7 @@ void FlipViewOverlay::paintEvent(QPaintEvent *event)
                 d.orientation);
     }
     if (d.showPageIndicator && count >= 2) {
-        const QRect indicator = detail::flipViewPageIndicatorRect(m_view->rect(), d.orientation, count);
+        const QRect indicator = detail::flipViewPageIndicatorRect(owner->rect(), d.orientation, count);
         if (!indicator.isNull()) {
             painter.setPen(Qt::NoPen);
             // The dots lie over the page, a picture of any colour: laid straight on it, a mid tone took
@@ -639,7 +658,7 @@ void FlipViewOverlay::paintEvent(QPaintEvent *event)
             }
         }
     }
-    if (velora::detail::showsKeyboardFocus(m_view))
+    if (velora::detail::showsKeyboardFocus(owner))
         painting::detail::paintFocusIndicator(painter, full, k, colors.strokeFocusOuter, colors.strokeFocusInner);
 }
 

@@ -71,7 +71,7 @@ void FlipView::enterEvent(QEnterEvent *event)
 {
     d->hovered = true;
     update();
-    d->overlay->update();
+    d->updateOverlay();
     QWidget::enterEvent(event);
 }
 
@@ -84,7 +84,7 @@ void FlipView::leaveEvent(QEvent *event)
     d->nextPressed = false;
     setCursor(Qt::ArrowCursor);
     update();
-    d->overlay->update();
+    d->updateOverlay();
     QWidget::leaveEvent(event);
 }
 
@@ -99,14 +99,14 @@ void FlipView::mouseMoveEvent(QMouseEvent *event)
             d->nextHovered = next;
             setCursor(prev || next ? Qt::PointingHandCursor : Qt::ArrowCursor);
             update();
-            d->overlay->update();
+            d->updateOverlay();
         }
     } else if (d->prevHovered || d->nextHovered) {
         d->prevHovered = false;
         d->nextHovered = false;
         setCursor(Qt::ArrowCursor);
         update();
-        d->overlay->update();
+        d->updateOverlay();
     }
     QWidget::mouseMoveEvent(event);
 }
@@ -117,13 +117,13 @@ void FlipView::mousePressEvent(QMouseEvent *event)
         const QPoint p = roundedPosition(event);
         if (d->previousButtonActive() && d->previousButtonRect().contains(p)) {
             d->prevPressed = true;
-            d->overlay->update();
+            d->updateOverlay();
             event->accept();
             return;
         }
         if (d->nextButtonActive() && d->nextButtonRect().contains(p)) {
             d->nextPressed = true;
-            d->overlay->update();
+            d->updateOverlay();
             event->accept();
             return;
         }
@@ -147,7 +147,7 @@ void FlipView::mouseReleaseEvent(QMouseEvent *event)
         }
         if (guard) {
             update();
-            d->overlay->update();
+            d->updateOverlay();
         }
         return;
     }

@@ -2,6 +2,7 @@
 
 #include "collections/FlipView.h"
 #include "core/HostedWidgets_p.h"
+#include "core/OwnedHelper_p.h"
 
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QList>
@@ -32,7 +33,10 @@ protected:
 
 private:
     Q_DISABLE_COPY_MOVE(FlipViewOverlay)
-    FlipView *m_view;
+    /// The view while this overlay is still its part; null once an application moved it elsewhere.
+    FlipView *view() const;
+
+    QPointer<QWidget> m_view;
 };
 
 namespace detail {
@@ -70,6 +74,7 @@ public:
     void handlePageDeparted(QObject *key, bool destroyed);
     void handleSlideFinished();
     void raiseOverlay();
+    void updateOverlay();
     bool slideRunning() const;
 
     bool buttonsActive() const;
@@ -79,7 +84,8 @@ public:
     QRect nextButtonRect() const;
 
     FlipView *const q;
-    FlipViewOverlay *overlay = nullptr;
+    // An application may take the overlay away or delete it; the view then goes on without it.
+    velora::detail::InnerWidget<FlipViewOverlay> overlay;
     QList<PageRecord> pages;
     /// The pages' ownership and former parents.
     velora::detail::HostedWidgets hosted;

@@ -152,9 +152,9 @@ bool ItemViewPrivate::setHeaderText(const QString &text)
         return false;
     const QString old = headerText;
     headerText = text;
-    if (headerLabel) {
-        headerLabel->setText(text);
-        headerLabel->setVisible(!text.isEmpty());
+    if (QLabel *label = headerLabel) {
+        label->setText(text);
+        label->setVisible(!text.isEmpty());
     }
     nameAfterHeader(old);
     return true;
@@ -196,8 +196,8 @@ void ItemViewPrivate::applyThemeStyle()
         viewport->setPalette(transparent);
         detail::setViewportOpaque(viewport, backgroundVisible, colors.bgLayer);
     }
-    if (headerLabel)
-        styleEdgeLabel(headerLabel, Typography::FontRole::Subtitle, colors.textPrimary);
+    if (QLabel *label = headerLabel)
+        styleEdgeLabel(label, Typography::FontRole::Subtitle, colors.textPrimary);
     updateCorners();
 }
 
@@ -210,7 +210,7 @@ void ItemViewPrivate::styleEdgeLabel(QLabel *label, Typography::FontRole role, c
 
 QWidget *ItemViewPrivate::createHeaderLabel(const QString &objectName)
 {
-    headerLabel = new QLabel(view);
+    headerLabel.reset(view, new QLabel(view));
     headerLabel->setObjectName(objectName);
     headerLabel->setIndent(12);
     headerLabel->hide();
@@ -220,14 +220,16 @@ QWidget *ItemViewPrivate::createHeaderLabel(const QString &objectName)
 int ItemViewPrivate::headerBandHeight() const
 {
     // The label's own visibility, not isVisible(): the margin must be right before the view is shown.
-    return headerLabel && !headerLabel->isHidden() ? headerLabel->sizeHint().height() + 8 : 0;
+    const QLabel *label = headerLabel;
+    return label && !label->isHidden() ? label->sizeHint().height() + 8 : 0;
 }
 
 void ItemViewPrivate::layoutHeaderLabel()
 {
-    if (const int band = headerBandHeight()) {
-        headerLabel->setGeometry(QRect(0, 0, view->width(), band));
-        headerLabel->raise();
+    QLabel *label = headerLabel;
+    if (const int band = headerBandHeight(); label && band) {
+        label->setGeometry(QRect(0, 0, view->width(), band));
+        label->raise();
     }
 }
 

@@ -663,12 +663,11 @@ ItemViewScrollChrome::~ItemViewScrollChrome() = default;
 
 void ItemViewScrollChrome::install(Options options)
 {
-    if (m_vbar)
+    if (m_installed)
         return;
     m_placement = options.placement;
     m_gaps = options.gaps;
-    m_hasHorizontal = !options.horizontalBarName.isEmpty();
-    m_topWidget = options.topWidget;
+    m_topWidget.reset(m_view, options.topWidget);
     m_baseWheel = std::move(options.baseWheel);
     const auto request = options.syncRequest ? options.syncRequest : std::function<void()>([this] { sync(); });
 
@@ -682,15 +681,18 @@ void ItemViewScrollChrome::install(Options options)
         QObject::connect(native, &QScrollBar::rangeChanged, m_view, [request] { request(); });
         return bar;
     };
-    m_vbar = makeBar(Qt::Vertical, options.verticalBarName, m_view->QAbstractScrollArea::verticalScrollBar());
+    m_vbar.reset(m_view,
+        makeBar(Qt::Vertical, options.verticalBarName, m_view->QAbstractScrollArea::verticalScrollBar()));
     if (options.overscrollHooks) {
         m_overscroll = new scrolling::OverscrollController(
             m_view->viewport(), 40.0, std::move(*options.overscrollHooks), m_view);
     }
     if (!options.horizontalBarName.isEmpty()) {
-        m_hbar = makeBar(
-            Qt::Horizontal, options.horizontalBarName, m_view->QAbstractScrollArea::horizontalScrollBar());
+        m_hbar.reset(m_view,
+            makeBar(Qt::Horizontal, options.horizontalBarName,
+                m_view->QAbstractScrollArea::horizontalScrollBar()));
     }
+    m_installed = true;
 }
 
 void ItemViewScrollChrome::mirror(QScrollBar *native, scrolling::ScrollBar *overlay)
@@ -714,13 +716,18 @@ void ItemViewScrollChrome::sync()
             bar->hide();
         }
     }
-    // A view with two bars syncs only once both exist.
-    if (m_vbar && (!m_hasHorizontal || m_hbar)) {
-        syncVertical();
-        if (m_hbar) {
+    // A view with two bars syncs only once both exist; a bar the application took is skipped.
+    if (m_installed) {
+        scrolling::ScrollBar *vbar = m_vbar;
+        scrolling::ScrollBar *hbar = m_hbar;
+        if (vbar)
+            syncVertical();
+        if (hbar) {
             syncHorizontal();
-            raiseAboveSiblings(m_vbar, { m_hbar });
-            raiseAboveSiblings(m_hbar, { m_vbar });
+            if (vbar) {
+                raiseAboveSiblings(vbar, { hbar });
+                raiseAboveSiblings(hbar, { vbar });
+            }
         }
     }
     m_syncing = false;
@@ -729,14 +736,15 @@ void ItemViewScrollChrome::sync()
 void ItemViewScrollChrome::syncVertical()
 {
     QScrollBar *native = m_view->QAbstractScrollArea::verticalScrollBar();
-    if (!native)
+    scrolling::ScrollBar *vbar = m_vbar;
+    if (!native || !vbar)
         return;
-    mirror(native, m_vbar);
+    mirror(native, vbar);
     const bool visible = native->maximum() > native->minimum();
-    m_vbar->setVisible(visible);
+    vbar->setVisible(visible);
     if (!visible)
         return;
-    const int t = m_vbar->thickness();
+    const int t = vbar->thickness();
     const int w = m_view->width();
     const int h = m_view->height();
     int top = m_gaps.top;
@@ -744,36 +752,37 @@ void ItemViewScrollChrome::syncVertical()
         top += m_view->viewport()->y();
     // Whether the header shows within the view, not on screen: a view synced before it is shown, or
     // painted without being shown, must still start the bar below its header.
-    else if (m_topWidget && m_topWidget->isVisibleTo(m_view))
-        top = m_topWidget->geometry().bottom() + m_gaps.belowTopWidget;
+    else if (const QWidget *header = m_topWidget; header && header->isVisibleTo(m_view))
+        top = header->geometry().bottom() + m_gaps.belowTopWidget;
     const int right = m_gaps.right.value_or(m_placement == Placement::Inset ? 2 : 0);
-    m_vbar->setGeometry(QRect(w - t - right, top, t, std::max(0, h - top - m_gaps.bottom)));
-    raiseAboveSiblings(m_vbar, { m_hbar });
+    vbar->setGeometry(QRect(w - t - right, top, t, std::max(0, h - top - m_gaps.bottom)));
+    raiseAboveSiblings(vbar, { m_hbar });
 }
 
 void ItemViewScrollChrome::syncHorizontal()
 {
     QScrollBar *native = m_view->QAbstractScrollArea::horizontalScrollBar();
-    if (!native)
+    scrolling::ScrollBar *hbar = m_hbar;
+    if (!native || !hbar)
         return;
     if (!m_horizontalEnabled) {
-        m_hbar->hide();
+        hbar->hide();
         return;
     }
-    mirror(native, m_hbar);
+    mirror(native, hbar);
     const bool visible = native->maximum() > native->minimum();
-    m_hbar->setVisible(visible);
+    hbar->setVisible(visible);
     if (!visible)
         return;
-    const int t = m_hbar->thickness();
+    const int t = hbar->thickness();
     const int x = m_view->viewport()->x() + m_gaps.horizontalLeft;
-    m_hbar->setGeometry(QRect(x, m_view->height() - t - m_gaps.horizontalBottom,
+    hbar->setGeometry(QRect(x, m_view->height() - t - m_gaps.horizontalBottom,
         std::max(0, m_view->width() - x - m_gaps.horizontalRight), t));
 }
 
 void ItemViewScrollChrome::setTopWidget(QWidget *widget)
 {
-    m_topWidget = widget;
+    m_topWidget.reset(m_view, widget);
 }
 
 bool ItemViewScrollChrome::isHorizontalBarEnabled() const

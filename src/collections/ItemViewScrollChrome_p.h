@@ -1,6 +1,7 @@
 #pragma once
 
 #include "collections/SelectionMode.h"
+#include "core/OwnedHelper_p.h"
 #include "core/VeloraGlobal.h"
 #include "scrolling/OverscrollController.h"
 
@@ -303,15 +304,17 @@ private:
     void mirror(QScrollBar *native, scrolling::ScrollBar *overlay);
 
     QAbstractItemView *m_view;
-    QPointer<scrolling::ScrollBar> m_vbar;
-    QPointer<scrolling::ScrollBar> m_hbar;
+    // The bars and the header are the view's parts only while they stay in its tree: an application
+    // may take them away or delete them, and the chrome goes on without them.
+    velora::detail::InnerWidget<scrolling::ScrollBar> m_vbar;
+    velora::detail::InnerWidget<scrolling::ScrollBar> m_hbar;
     QPointer<scrolling::OverscrollController> m_overscroll;
-    QPointer<QWidget> m_topWidget;
+    velora::detail::InnerWidget<QWidget> m_topWidget;
     Placement m_placement = Placement::Edge;
     Gaps m_gaps;
     std::function<void(QWheelEvent *)> m_baseWheel;
     SelectionMode m_selectionMode = SelectionMode::Single;
-    bool m_hasHorizontal = false;
+    bool m_installed = false;
     bool m_horizontalEnabled = true;
     bool m_chaining = false;
     bool m_syncing = false;

@@ -130,8 +130,9 @@ public:
     QAbstractItemView *const view;
     const VeloraElement *const theme;
     detail::ItemViewScrollChrome chrome;
-    /// Created by views with a header line of their own; null otherwise.
-    QLabel *headerLabel = nullptr;
+    /// Created by views with a header line of their own; null otherwise, and once an application
+    /// took the label away or deleted it.
+    velora::detail::InnerWidget<QLabel> headerLabel;
 
     Typography::FontRole fontRole = Typography::FontRole::Body;
     bool borderVisible = true;

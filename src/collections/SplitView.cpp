@@ -166,7 +166,9 @@ bool SplitViewPrivate::syncAccessibilityHandles()
 {
     const bool changed = handleWidgets.size() != handleRects.size();
     while (handleWidgets.size() > handleRects.size()) {
-        const QPointer<QWidget> handle = handleWidgets.takeLast();
+        // A handle another window took is that window's: it is forgotten, not deleted.
+        SplitViewHandle *handle = handleWidget(handleWidgets.size() - 1);
+        handleWidgets.removeLast();
         if (handle)
             detachHandle(handle);
     }
@@ -175,7 +177,7 @@ bool SplitViewPrivate::syncAccessibilityHandles()
     // Raising restacks and repaints every strip, so it happens only when something was stacked above.
     const bool raise = !handlesOnTop();
     for (qsizetype i = 0; i < handleWidgets.size(); ++i) {
-        auto *handle = qobject_cast<SplitViewHandle *>(handleWidgets.at(i).data());
+        SplitViewHandle *handle = handleWidget(i);
         if (!handle)
             continue;
         handle->setIndex(int(i));
@@ -222,7 +224,7 @@ void SplitViewPrivate::syncTabOrder()
     for (qsizetype i = 0; i < panes.size(); ++i) {
         order += stops.at(i);
         for (qsizetype k = 0; k < handlePairs.size() && k < handleWidgets.size(); ++k) {
-            QWidget *handle = handleWidgets.at(k).data();
+            QWidget *handle = handleWidget(k);
             if (handlePairs.at(k).leading == i && handle && handle->focusPolicy() != Qt::NoFocus)
                 order.append(handle);
         }
@@ -247,8 +249,8 @@ bool SplitViewPrivate::handlesOnTop() const
     // The handle widgets must be the last children of the view, above every pane.
     const QObjectList &children = q->children();
     qsizetype handles = 0;
-    for (const QPointer<QWidget> &handle : handleWidgets) {
-        if (handle)
+    for (qsizetype i = 0; i < handleWidgets.size(); ++i) {
+        if (handleWidget(i))
             ++handles;
     }
     if (children.size() < handles)
@@ -258,6 +260,12 @@ bool SplitViewPrivate::handlesOnTop() const
             return false;
     }
     return true;
+}
+
+SplitViewHandle *SplitViewPrivate::handleWidget(qsizetype index) const
+{
+    auto *handle = qobject_cast<SplitViewHandle *>(handleWidgets.at(index).data());
+    return handle && handle->parentWidget() == q ? handle : nullptr;
 }
 
 void SplitViewPrivate::detachHandle(QWidget *handle)

@@ -25,6 +25,12 @@ SplitViewHandle::SplitViewHandle(SplitView *view, int index)
     resetSemanticSnapshot();
 }
 
+SplitView *SplitViewHandle::view() const
+{
+    QWidget *owner = m_view.data();
+    return owner && parentWidget() == owner ? static_cast<SplitView *>(owner) : nullptr;
+}
+
 void SplitViewHandle::detachFromView()
 {
     m_view = nullptr;
@@ -33,37 +39,37 @@ void SplitViewHandle::detachFromView()
 
 int SplitViewHandle::currentValue() const
 {
-    const SplitViewPrivate *d = SplitViewPrivate::get(m_view);
+    const SplitViewPrivate *d = SplitViewPrivate::get(view());
     return d ? d->handleAccessibleValue(m_index) : 0;
 }
 
 int SplitViewHandle::minimumValue() const
 {
-    const SplitViewPrivate *d = SplitViewPrivate::get(m_view);
+    const SplitViewPrivate *d = SplitViewPrivate::get(view());
     return d ? d->handleAccessibleMinimum(m_index) : 0;
 }
 
 int SplitViewHandle::maximumValue() const
 {
-    const SplitViewPrivate *d = SplitViewPrivate::get(m_view);
+    const SplitViewPrivate *d = SplitViewPrivate::get(view());
     return d ? d->handleAccessibleMaximum(m_index) : 0;
 }
 
 int SplitViewHandle::leadingPaneIndex() const
 {
-    const SplitViewPrivate *d = SplitViewPrivate::get(m_view);
+    const SplitViewPrivate *d = SplitViewPrivate::get(view());
     return d ? d->handleLeadingPaneIndex(m_index) : -1;
 }
 
 int SplitViewHandle::trailingPaneIndex() const
 {
-    const SplitViewPrivate *d = SplitViewPrivate::get(m_view);
+    const SplitViewPrivate *d = SplitViewPrivate::get(view());
     return d ? d->handleTrailingPaneIndex(m_index) : -1;
 }
 
 void SplitViewHandle::setValue(int value)
 {
-    if (SplitViewPrivate *d = SplitViewPrivate::get(m_view))
+    if (SplitViewPrivate *d = SplitViewPrivate::get(view()))
         d->setHandleAccessibleValue(m_index, value);
 }
 
@@ -98,12 +104,13 @@ bool SplitViewHandle::consumeSemanticChange(bool *actionsChanged)
 
 void SplitViewHandle::keyPressEvent(QKeyEvent *event)
 {
-    if (!m_view || !isEnabled()) {
+    const SplitView *owner = view();
+    if (!owner || !isEnabled()) {
         QWidget::keyPressEvent(event);
         return;
     }
     const int step = event->modifiers().testFlag(Qt::ShiftModifier) ? 1 : 8;
-    const bool horizontal = m_view->orientation() == Qt::Horizontal;
+    const bool horizontal = owner->orientation() == Qt::Horizontal;
     const int decrease = horizontal ? Qt::Key_Left : Qt::Key_Up;
     const int increase = horizontal ? Qt::Key_Right : Qt::Key_Down;
     const int key = event->key();
@@ -138,11 +145,12 @@ void SplitViewHandle::focusOutEvent(QFocusEvent *event)
 
 void SplitViewHandle::paintEvent(QPaintEvent *)
 {
-    if (!m_view || !hasFocus())
+    const SplitView *owner = view();
+    if (!owner || !hasFocus())
         return;
     const int w = width();
     const int h = height();
-    const VeloraElement::Colors &colors = m_view->themeColorsRef();
+    const VeloraElement::Colors &colors = owner->themeColorsRef();
     // The focus indicator where the strip holds it; a thinner strip keeps the bar along its middle.
     if (std::min(w, h) >= 2 * painting::detail::kFocusIndicatorWidth) {
         if (velora::detail::showsKeyboardFocus(this)) {
@@ -154,7 +162,7 @@ void SplitViewHandle::paintEvent(QPaintEvent *)
     }
     QRect indicator;
     if (w > 0 && h > 0) {
-        if (m_view->orientation() == Qt::Horizontal) {
+        if (owner->orientation() == Qt::Horizontal) {
             const int e = std::min(2, w);
             indicator = QRect((w - e) / 2, 4, e, std::max(h - 8, 0));
         } else {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QtCore/QPointer>
 #include <QtWidgets/QWidget>
 
 namespace velora::collections {
@@ -20,7 +21,8 @@ class SplitViewHandle : public QWidget
 public:
     SplitViewHandle(SplitView *view, int index);
 
-    SplitView *view() const { return m_view; }
+    /// The view while the handle is still its child; null once detached or moved into another window.
+    SplitView *view() const;
     int index() const { return m_index; }
     void setIndex(int index) { m_index = index; }
     /// Cuts the handle loose from its view before it is deleted later: it then answers as a handle
@@ -47,7 +49,7 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    SplitView *m_view = nullptr;
+    QPointer<QWidget> m_view;
     int m_index = -1;
     int m_snapshotValue = 0;
     int m_snapshotMinimum = 0;

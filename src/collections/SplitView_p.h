@@ -57,6 +57,9 @@ public:
     /// of their panes, and the panes' stops in pane order.
     void syncTabOrder();
     bool handlesOnTop() const;
+    /// The handle widget of strip @p index while it is still the view's child; null once the
+    /// application took it away or deleted it.
+    SplitViewHandle *handleWidget(qsizetype index) const;
     void updateMovedHandles(const QList<QRect> &previous);
     void updateHandle(int handle);
     void detachHandle(QWidget *handle);

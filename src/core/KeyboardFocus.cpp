@@ -117,6 +117,7 @@ QWidget *firstTabStopIn(const QWidget *container)
 
 KeyboardFocusFrame::KeyboardFocusFrame(QWidget *control, const VeloraElement *theme)
     : QWidget(control)
+    , m_control(control)
     , m_theme(theme)
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -153,7 +154,7 @@ bool KeyboardFocusFrame::eventFilter(QObject *watched, QEvent *event)
 
 void KeyboardFocusFrame::paintEvent(QPaintEvent *)
 {
-    if (!showsKeyboardFocus(parentWidget()))
+    if (!m_control || parentWidget() != m_control || !showsKeyboardFocus(parentWidget()))
         return;
     QPainter painter(this);
     paintKeyboardFocus(painter, parentWidget(), *m_theme, QRectF(rect()), m_theme->themeRadius().control);

@@ -2,6 +2,7 @@
 
 #include "core/VeloraGlobal.h"
 
+#include <QtCore/QPointer>
 #include <QtCore/Qt>
 #include <QtWidgets/QWidget>
 
@@ -75,6 +76,9 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    // The frame draws only while it is still the control's: moved into another window, it outlives
+    // the control and its theme.
+    const QPointer<QWidget> m_control;
     const VeloraElement *const m_theme;
 };
 

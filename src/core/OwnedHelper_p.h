@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QtCore/QPointer>
+#include <QtWidgets/QWidget>
 
 #include <utility>
 
@@ -9,9 +10,10 @@ namespace velora::detail {
 /*!
     A helper widget that a control creates for itself and deletes with itself, such as a tool tip
     that is a window of its own. Qt lists such windows among the application's top-level widgets, and
-    applications delete those, so the helper may be gone before its control: the holder then reads
-    empty, ensure() builds a new helper on the next use, and the destructor deletes only a helper that
-    is still alive.
+    applications delete those, or give them another parent, so the helper may be gone or someone
+    else's before its control goes: the holder then reads empty, ensure() builds a new helper on the
+    next use, and the destructor deletes only a helper that is still alive and still has the parent it
+    was built with.
 */
 template <typename T>
 class OwnedHelper
@@ -21,24 +23,79 @@ public:
     ~OwnedHelper() { reset(); }
     Q_DISABLE_COPY_MOVE(OwnedHelper)
 
-    T *get() const { return m_helper.data(); }
-    T *operator->() const { return m_helper.data(); }
-    explicit operator bool() const { return !m_helper.isNull(); }
+    /// The helper while it lives under the parent it was built with; null otherwise.
+    T *get() const
+    {
+        T *helper = m_helper.data();
+        return helper && helper->parentWidget() == m_parent ? helper : nullptr;
+    }
+    T *operator->() const { return get(); }
+    explicit operator bool() const { return get() != nullptr; }
 
-    /// The live helper, built by @p create when there is none (first use, or deleted meanwhile).
+    /// The live helper, built by @p create when there is none (first use, deleted or taken meanwhile).
     template <typename Create>
     T *ensure(Create &&create)
     {
-        if (!m_helper)
+        if (!get()) {
             m_helper = std::forward<Create>(create)();
+            m_parent = m_helper ? m_helper->parentWidget() : nullptr;
+        }
         return m_helper.data();
     }
 
-    /// Deletes the helper when it is still alive; the holder is empty afterwards.
-    void reset() { delete std::exchange(m_helper, nullptr).data(); }
+    /// Deletes the helper when it is still the control's; the holder is empty afterwards.
+    void reset()
+    {
+        T *helper = get();
+        m_helper = nullptr;
+        delete helper;
+    }
 
 private:
     QPointer<T> m_helper;
+    // Compared, never followed: the parent the helper was built with (often the control itself).
+    const QWidget *m_parent = nullptr;
+};
+
+/*!
+    A widget a control made as a part of itself (a header button, a caption, a floating bar), which
+    Qt's parent deletes with the control. An application may still give the part another parent or
+    delete it, as it may a tool bar's buttons: the holder then reads null, and the control skips that
+    part from then on, never laying out, painting or deleting a widget that left its tree. A part the
+    control moves within its own tree stays held. The part reads null from the moment it announces
+    its deletion, so a control that hears of it meanwhile never reaches a half-destroyed widget.
+*/
+template <typename T>
+class InnerWidget
+{
+public:
+    InnerWidget() = default;
+    ~InnerWidget() { QObject::disconnect(m_destroyed); }
+    Q_DISABLE_COPY_MOVE(InnerWidget)
+
+    /// Holds @p widget, a part of @p owner (the control; it must outlive the holder).
+    void reset(const QWidget *owner, T *widget)
+    {
+        QObject::disconnect(m_destroyed);
+        m_owner = owner;
+        m_widget = widget;
+        if (widget)
+            m_destroyed = QObject::connect(widget, &QObject::destroyed, [this] { m_widget = nullptr; });
+    }
+
+    /// The part while it lives inside the owner's tree; null once deleted or taken elsewhere.
+    T *get() const
+    {
+        QWidget *widget = m_widget.data();
+        return widget && m_owner && m_owner->isAncestorOf(widget) ? static_cast<T *>(widget) : nullptr;
+    }
+    operator T *() const { return get(); }
+    T *operator->() const { return get(); }
+
+private:
+    QPointer<QWidget> m_widget;
+    const QWidget *m_owner = nullptr;
+    QMetaObject::Connection m_destroyed;
 };
 
 } // namespace velora::detail

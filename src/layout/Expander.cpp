@@ -49,25 +49,25 @@ ExpanderPrivate::ExpanderPrivate(Expander *q)
 
 void ExpanderPrivate::build()
 {
-    header = new basicinput::Button(q);
+    header.reset(q, new basicinput::Button(q));
     header->setObjectName(QLatin1String(detail::kExpanderHeaderName));
     header->setVeloraStyle(basicinput::Button::ButtonStyle::Subtle);
     header->setFocusVisual(true);
     header->setFixedHeight(kExpanderHeaderHeight);
     header->setAccessibleName(headerText);
 
-    headerLayout = new QHBoxLayout(header);
+    auto *headerLayout = new QHBoxLayout(header);
     headerLayout->setContentsMargins(16, 0, 14, 0);
     headerLayout->setSpacing(8);
 
-    headerLabel = new textfields::Label(header);
+    headerLabel.reset(q, new textfields::Label(header));
     headerLabel->setObjectName(QStringLiteral("veloraExpanderHeaderText"));
     headerLabel->setAttribute(Qt::WA_TransparentForMouseEvents);
     headerLabel->setVeloraTypography(Typography::FontRole::BodyStrong);
     headerLabel->setTextColorRole(textfields::Label::Primary);
     headerLabel->setTextElideMode(Qt::ElideRight);
 
-    chevron = new FontIcon(Typography::Icons::ChevronDown, header);
+    chevron.reset(q, new FontIcon(Typography::Icons::ChevronDown, header));
     chevron->setObjectName(QStringLiteral("veloraExpanderChevron"));
     chevron->setIconSize(12);
     chevron->setFixedSize(22, 22);
@@ -75,11 +75,11 @@ void ExpanderPrivate::build()
     headerLayout->addWidget(headerLabel, 1, Qt::AlignVCenter);
     headerLayout->addWidget(chevron, 0, Qt::AlignVCenter);
 
-    divider = new Divider(Qt::Horizontal, q);
+    divider.reset(q, new Divider(Qt::Horizontal, q));
     divider->setObjectName(QStringLiteral("veloraExpanderDivider"));
     divider->hide();
 
-    clip = new QWidget(q);
+    clip.reset(q, new QWidget(q));
     hosted.addHolder(clip);
     clip->setObjectName(QStringLiteral("veloraExpanderClip"));
     clip->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
@@ -103,7 +103,8 @@ void ExpanderPrivate::build()
 int ExpanderPrivate::naturalContentHeight()
 {
     QWidget *widget = content.data();
-    if (!widget)
+    // Content that left with a clip the application took is measured no more.
+    if (!widget || !clip)
         return 0;
     const int width = q->width();
     widget->ensurePolished();
@@ -130,14 +131,19 @@ int ExpanderPrivate::currentContentHeight() const
 
 void ExpanderPrivate::updateChildGeometry()
 {
-    if (!header || !divider || !clip)
-        return;
     const int width = q->width();
     const int contentHeight = currentContentHeight();
-    header->setGeometry(0, 0, width, kExpanderHeaderHeight);
-    divider->setGeometry(0, kExpanderHeaderHeight, width, kExpanderDividerHeight);
-    divider->setVisible(contentHeight > 0);
-    clip->setGeometry(0, kExpanderHeaderHeight + kExpanderDividerHeight, width, std::max(0, contentHeight));
+    if (basicinput::Button *button = header)
+        button->setGeometry(0, 0, width, kExpanderHeaderHeight);
+    if (Divider *line = divider) {
+        line->setGeometry(0, kExpanderHeaderHeight, width, kExpanderDividerHeight);
+        line->setVisible(contentHeight > 0);
+    }
+    QWidget *clipWidget = clip;
+    if (!clipWidget)
+        return;
+    clipWidget->setGeometry(
+        0, kExpanderHeaderHeight + kExpanderDividerHeight, width, std::max(0, contentHeight));
     if (QWidget *widget = content.data())
         widget->setGeometry(0, 0, width, std::max(0, naturalHeight));
 }
@@ -147,14 +153,17 @@ void ExpanderPrivate::applyFraction(double value)
     fraction = std::clamp(value, 0.0, 1.0);
     const int contentHeight = currentContentHeight();
     const int total = detail::expanderTotalHeight(contentHeight);
-    clip->setFixedHeight(std::max(0, contentHeight));
-    if (clip->isHidden() == (fraction > 0.0))
-        clip->setVisible(fraction > 0.0);
+    if (QWidget *clipWidget = clip) {
+        clipWidget->setFixedHeight(std::max(0, contentHeight));
+        if (clipWidget->isHidden() == (fraction > 0.0))
+            clipWidget->setVisible(fraction > 0.0);
+    }
     if (q->minimumHeight() != total || q->maximumHeight() != total)
         q->setFixedHeight(total);
     updateChildGeometry();
     q->updateGeometry();
-    chevron->setRotation(180.0 * fraction);
+    if (FontIcon *icon = chevron)
+        icon->setRotation(180.0 * fraction);
 
     if (total == lastReportedHeight)
         return;
@@ -213,6 +222,9 @@ void ExpanderPrivate::handleMotionPolicyChanged()
 QWidget *ExpanderPrivate::forgetContent()
 {
     QWidget *held = hosted.forget(content.data());
+    // Content inside a clip the application took went with it: it is the other window's now.
+    if (!clip)
+        held = nullptr;
     content = nullptr;
     ownership = WidgetOwnership::Borrowed;
     return held;
@@ -268,11 +280,12 @@ void ExpanderPrivate::beginViewportTransition()
         area = qobject_cast<QScrollArea *>(ancestor);
     scrollArea = area;
     scrollBar = area ? area->verticalScrollBar() : nullptr;
-    if (!area || !area->viewport() || !scrollBar || !header)
+    const QWidget *anchor = header;
+    if (!area || !area->viewport() || !scrollBar || !anchor)
         return;
 
     anchorActive = true;
-    anchorOffset = area->viewport()->mapFromGlobal(header->mapToGlobal(QPoint(0, 0))).y();
+    anchorOffset = area->viewport()->mapFromGlobal(anchor->mapToGlobal(QPoint(0, 0))).y();
     const auto restore = [this] { restoreViewportAnchor(); };
     rangeConnection = QObject::connect(scrollBar.data(), &QScrollBar::rangeChanged, q, restore);
     valueConnection = QObject::connect(scrollBar.data(), &QScrollBar::valueChanged, q, restore);
@@ -284,12 +297,13 @@ void ExpanderPrivate::restoreViewportAnchor()
         return;
     QScrollArea *area = scrollArea.data();
     QScrollBar *bar = scrollBar.data();
-    if (!area || !area->viewport() || !bar || !area->widget() || !header)
+    const QWidget *anchor = header;
+    if (!area || !area->viewport() || !bar || !area->widget() || !anchor)
         return;
     QWidget *contentWidget = area->widget();
-    const int y = contentWidget->isAncestorOf(header)
-        ? header->mapTo(contentWidget, QPoint(0, 0)).y()
-        : contentWidget->mapFromGlobal(header->mapToGlobal(QPoint(0, 0))).y();
+    const int y = contentWidget->isAncestorOf(anchor)
+        ? anchor->mapTo(contentWidget, QPoint(0, 0)).y()
+        : contentWidget->mapFromGlobal(anchor->mapToGlobal(QPoint(0, 0))).y();
     const int value = qBound(bar->minimum(), y - anchorOffset, bar->maximum());
     if (value == bar->value())
         return;
@@ -384,8 +398,10 @@ void Expander::setHeaderText(const QString &text)
     if (d->headerText == text)
         return;
     d->headerText = text;
-    d->headerLabel->setText(text);
-    d->header->setAccessibleName(text);
+    if (textfields::Label *label = d->headerLabel)
+        label->setText(text);
+    if (basicinput::Button *button = d->header)
+        button->setAccessibleName(text);
     updateGeometry();
     Q_EMIT headerTextChanged(text);
 }
@@ -404,8 +420,14 @@ bool Expander::setContentWidget(QWidget *widget, velora::WidgetOwnership ownersh
 {
     if (!velora::detail::acceptEnumValue(ownership, velora::logging::layoutCategory()))
         return false;
+    QWidget *clip = d->clip;
+    // Without its clip, which the application took or deleted, the expander has nowhere to show content.
+    if (widget && !clip) {
+        qCWarning(velora::logging::layoutCategory, "Expander::setContentWidget: the content clip is gone");
+        return false;
+    }
     // The content lives in the clip: the clip, this expander and their ancestors would close a loop.
-    if (velora::detail::closesParentLoop(d->clip, widget))
+    if (velora::detail::closesParentLoop(clip, widget))
         return false;
     if (widget && widget == d->content.data()) {
         if (d->ownership != ownership) {
@@ -427,7 +449,7 @@ bool Expander::setContentWidget(QWidget *widget, velora::WidgetOwnership ownersh
     // The new content moves into the clip before the old one is released: it may live inside an Owned
     // old content, which would otherwise take it along when deleted.
     if (widget)
-        widget->setParent(d->clip);
+        widget->setParent(clip);
     d->releaseContent(true, true);
 
     if (widget) {
@@ -501,8 +523,10 @@ void Expander::setExpandedAnimated(bool expanded, bool animated)
     // Focus must not stay in content that is about to be hidden; the header is where it came from.
     if (!expanded) {
         const QWidget *focus = QApplication::focusWidget();
-        if (focus && d->clip->isAncestorOf(focus))
-            d->header->setFocus(Qt::OtherFocusReason);
+        const QWidget *clip = d->clip;
+        basicinput::Button *button = d->header;
+        if (focus && clip && button && clip->isAncestorOf(focus))
+            button->setFocus(Qt::OtherFocusReason);
     }
     detail::notifyExpanderAccessibilityExpandedChanged(this);
 
@@ -548,8 +572,10 @@ void Expander::setAnimationEnabled(bool enabled)
 QSize Expander::sizeHint() const
 {
     // The label's own hint follows the elided text it shows; the header asks for the whole text.
-    const int textWidth = std::max(
-        d->headerLabel->sizeHint().width(), d->headerLabel->fontMetrics().horizontalAdvance(d->headerText));
+    const textfields::Label *label = d->headerLabel;
+    const int textWidth = label
+        ? std::max(label->sizeHint().width(), label->fontMetrics().horizontalAdvance(d->headerText))
+        : 0;
     int width = std::max(240, textWidth + 60);
     if (QWidget *widget = d->content.data())
         width = std::max(width, widget->sizeHint().width());
@@ -565,20 +591,25 @@ void Expander::onThemeUpdated()
 {
     Card::onThemeUpdated();
     // Theme broadcasts can reach the element while the expander is still being built.
-    if (!d || !d->divider)
+    if (!d)
         return;
-    d->header->onThemeUpdated();
-    d->headerLabel->onThemeUpdated();
-    d->chevron->onThemeUpdated();
-    d->divider->onThemeUpdated();
+    if (basicinput::Button *button = d->header)
+        button->onThemeUpdated();
+    if (textfields::Label *label = d->headerLabel)
+        label->onThemeUpdated();
+    if (FontIcon *icon = d->chevron)
+        icon->onThemeUpdated();
+    if (Divider *line = d->divider)
+        line->onThemeUpdated();
 }
 
 void Expander::changeEvent(QEvent *event)
 {
     Card::changeEvent(event);
     // The header text is a label with a colour of its own, which a disabled state does not reach.
-    if (event->type() == QEvent::EnabledChange && d && d->headerLabel)
-        d->headerLabel->setTextColorRole(isEnabled() ? textfields::Label::Primary : textfields::Label::Disabled);
+    textfields::Label *label = d ? d->headerLabel.get() : nullptr;
+    if (event->type() == QEvent::EnabledChange && label)
+        label->setTextColorRole(isEnabled() ? textfields::Label::Primary : textfields::Label::Disabled);
 }
 
 void Expander::resizeEvent(QResizeEvent *event)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/HostedWidgets_p.h"
+#include "core/OwnedHelper_p.h"
 #include "core/WidgetOwnership.h"
 #include "layout/Expander.h"
 
@@ -8,7 +9,6 @@
 #include <QtCore/QPointer>
 
 QT_BEGIN_NAMESPACE
-class QHBoxLayout;
 class QScrollArea;
 class QScrollBar;
 class QVariantAnimation;
@@ -77,12 +77,12 @@ public:
 
     Expander *const q;
 
-    basicinput::Button *header = nullptr;
-    QHBoxLayout *headerLayout = nullptr;
-    textfields::Label *headerLabel = nullptr;
-    FontIcon *chevron = nullptr;
-    Divider *divider = nullptr;
-    QWidget *clip = nullptr;
+    // The parts an application may take away or delete; each use skips a part that is gone.
+    velora::detail::InnerWidget<basicinput::Button> header;
+    velora::detail::InnerWidget<textfields::Label> headerLabel;
+    velora::detail::InnerWidget<FontIcon> chevron;
+    velora::detail::InnerWidget<Divider> divider;
+    velora::detail::InnerWidget<QWidget> clip;
     QVariantAnimation *animation = nullptr;
 
     QString headerText;

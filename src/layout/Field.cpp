@@ -45,17 +45,17 @@ void FieldPrivate::build()
     mainLayout = new QVBoxLayout(q);
     mainLayout->setContentsMargins(0, 0, 0, 0);
 
-    captionRow = new QWidget(q);
+    captionRow.reset(q, new QWidget(q));
     captionRow->setObjectName(QStringLiteral("veloraFieldCaptionRow"));
-    captionLayout = new QHBoxLayout(captionRow);
+    auto *captionLayout = new QHBoxLayout(captionRow);
     captionLayout->setContentsMargins(0, 0, 0, 0);
-    caption = new Label(captionRow);
+    caption.reset(q, new Label(captionRow));
     caption->setObjectName(QStringLiteral("veloraFieldCaption"));
     caption->setVeloraTypography(Typography::FontRole::Body);
     caption->setTextColorRole(Label::Primary);
     caption->setWordWrap(true);
     caption->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
-    requiredMarker = new Label(QStringLiteral("*"), captionRow);
+    requiredMarker.reset(q, new Label(QStringLiteral("*"), captionRow));
     requiredMarker->setObjectName(QStringLiteral("veloraFieldRequired"));
     requiredMarker->setVeloraTypography(Typography::FontRole::Body);
     requiredMarker->hide();
@@ -63,31 +63,31 @@ void FieldPrivate::build()
     captionLayout->addWidget(requiredMarker, 0, Qt::AlignBaseline);
     captionLayout->addStretch(1);
 
-    editorHost = new QWidget(q);
+    editorHost.reset(q, new QWidget(q));
     hosted.addHolder(editorHost);
     editorHost->setObjectName(QStringLiteral("veloraFieldEditorHost"));
     editorHost->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    hostLayout = new QVBoxLayout(editorHost);
+    auto *hostLayout = new QVBoxLayout(editorHost);
     hostLayout->setContentsMargins(0, 0, 0, 0);
     hostLayout->setSpacing(0);
 
-    helper = new Label(q);
+    helper.reset(q, new Label(q));
     helper->setObjectName(QStringLiteral("veloraFieldHelper"));
     helper->setVeloraTypography(Typography::FontRole::Caption);
     helper->setTextColorRole(Label::Secondary);
     helper->setWordWrap(true);
     helper->hide();
 
-    statusRow = new QWidget(q);
+    statusRow.reset(q, new QWidget(q));
     statusRow->setObjectName(QStringLiteral("veloraFieldStatusRow"));
-    statusLayout = new QHBoxLayout(statusRow);
+    auto *statusLayout = new QHBoxLayout(statusRow);
     statusLayout->setContentsMargins(0, 0, 0, 0);
-    statusIcon = new FontIcon(statusRow);
+    statusIcon.reset(q, new FontIcon(statusRow));
     statusIcon->setObjectName(QStringLiteral("veloraFieldStatusIcon"));
     statusIcon->setIconSize(12);
     statusIcon->setFixedSize(16, 16);
     statusIcon->hide();
-    statusMessage = new Label(statusRow);
+    statusMessage.reset(q, new Label(statusRow));
     statusMessage->setObjectName(QStringLiteral("veloraFieldStatus"));
     statusMessage->setVeloraTypography(Typography::FontRole::Caption);
     statusMessage->setWordWrap(true);
@@ -102,12 +102,17 @@ void FieldPrivate::build()
     applySpacing();
 }
 
+QBoxLayout *FieldPrivate::rowLayout(const QWidget *row)
+{
+    return row ? qobject_cast<QBoxLayout *>(row->layout()) : nullptr;
+}
+
 void FieldPrivate::applySpacing()
 {
     const int gap = q->themeSpacing().gap.tight;
     // Setting even the same spacing invalidates the layout, and every theme switch would relayout.
-    for (QBoxLayout *layout : { mainLayout, captionLayout, statusLayout }) {
-        if (layout->spacing() != gap)
+    for (QBoxLayout *layout : { mainLayout, rowLayout(captionRow), rowLayout(statusRow) }) {
+        if (layout && layout->spacing() != gap)
             layout->setSpacing(gap);
     }
 }
@@ -146,39 +151,52 @@ QString FieldPrivate::statusGlyph() const
 void FieldPrivate::applyStatusColor(bool themeSwitch)
 {
     // Every sheet assignment re-polishes its label; a hidden one would be polished for nothing.
-    if (!themeSwitch || !requiredMarker->isHidden())
-        setStyleSheetIfChanged(requiredMarker, colorCss(q->themeColorsRef().systemCritical));
-    if (!validationMessage.isEmpty() && validationState != Field::ValidationState::None) {
-        statusIcon->setGlyph(statusGlyph());
-        statusIcon->show();
-    } else {
-        statusIcon->setGlyph(QString());
-        statusIcon->hide();
-    }
+    textfields::Label *marker = requiredMarker;
+    if (marker && (!themeSwitch || !marker->isHidden()))
+        setStyleSheetIfChanged(marker, colorCss(q->themeColorsRef().systemCritical));
     const QColor color = statusColor();
-    statusIcon->setColor(color);
-    if (!themeSwitch || !statusMessage->isHidden())
-        setStyleSheetIfChanged(statusMessage, colorCss(color));
+    if (FontIcon *icon = statusIcon) {
+        if (!validationMessage.isEmpty() && validationState != Field::ValidationState::None) {
+            icon->setGlyph(statusGlyph());
+            icon->show();
+        } else {
+            icon->setGlyph(QString());
+            icon->hide();
+        }
+        icon->setColor(color);
+    }
+    textfields::Label *message = statusMessage;
+    if (message && (!themeSwitch || !message->isHidden()))
+        setStyleSheetIfChanged(message, colorCss(color));
 }
 
 void FieldPrivate::updateCaption()
 {
-    caption->setText(labelText);
     const bool hasCaption = !labelText.isEmpty();
-    caption->setVisible(hasCaption);
-    captionRow->setVisible(hasCaption);
-    requiredMarker->setVisible(required && hasCaption);
+    if (textfields::Label *label = caption) {
+        label->setText(labelText);
+        label->setVisible(hasCaption);
+    }
+    if (QWidget *row = captionRow)
+        row->setVisible(hasCaption);
+    if (textfields::Label *marker = requiredMarker)
+        marker->setVisible(required && hasCaption);
     applyStatusColor();
 }
 
 void FieldPrivate::updateHelperAndStatus()
 {
-    helper->setText(helperText);
-    helper->setVisible(!helperText.isEmpty());
-    statusMessage->setText(validationMessage);
+    if (textfields::Label *label = helper) {
+        label->setText(helperText);
+        label->setVisible(!helperText.isEmpty());
+    }
     const bool hasMessage = !validationMessage.isEmpty();
-    statusMessage->setVisible(hasMessage);
-    statusRow->setVisible(hasMessage);
+    if (textfields::Label *message = statusMessage) {
+        message->setText(validationMessage);
+        message->setVisible(hasMessage);
+    }
+    if (QWidget *row = statusRow)
+        row->setVisible(hasMessage);
     applyStatusColor();
 }
 
@@ -217,10 +235,14 @@ void FieldPrivate::restoreEditorAccessibleName(QWidget *widget)
 QWidget *FieldPrivate::forgetEditor()
 {
     QWidget *held = hosted.forget(editor.data());
+    // An editor inside a host the application took went with it: it is the other window's now.
+    if (!editorHost)
+        held = nullptr;
     editor = nullptr;
     ownership = WidgetOwnership::Borrowed;
     q->setFocusProxy(nullptr);
-    caption->setBuddy(nullptr);
+    if (textfields::Label *label = caption)
+        label->setBuddy(nullptr);
     return held;
 }
 
@@ -377,8 +399,14 @@ bool Field::setEditor(QWidget *widget, velora::WidgetOwnership ownership)
 {
     if (!velora::detail::acceptEnumValue(ownership, velora::logging::layoutCategory()))
         return false;
+    QWidget *host = d->editorHost;
+    // Without its editor host, which the application took or deleted, the field has nowhere to show one.
+    if (widget && !host) {
+        qCWarning(velora::logging::layoutCategory, "Field::setEditor: the editor host is gone");
+        return false;
+    }
     // The editor lives in the editor host: the host, this field and their ancestors would close a loop.
-    if (velora::detail::closesParentLoop(d->editorHost, widget))
+    if (velora::detail::closesParentLoop(host, widget))
         return false;
     if (!widget && !d->editor)
         return true;
@@ -396,8 +424,9 @@ bool Field::setEditor(QWidget *widget, velora::WidgetOwnership ownership)
     // The new editor moves into the host before the old one is released: it may live inside an
     // Owned old editor, which would otherwise take it along when deleted.
     if (widget) {
-        widget->setParent(d->editorHost);
-        d->hostLayout->addWidget(widget);
+        widget->setParent(host);
+        if (QLayout *layout = host->layout())
+            layout->addWidget(widget);
     }
     d->releaseEditorInternal(true, true);
 
@@ -410,7 +439,8 @@ bool Field::setEditor(QWidget *widget, velora::WidgetOwnership ownership)
         d->ownership = ownership;
         widget->show();
         setFocusProxy(widget);
-        d->caption->setBuddy(widget);
+        if (textfields::Label *label = d->caption)
+            label->setBuddy(widget);
     }
     d->updateAccessible();
 

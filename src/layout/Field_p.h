@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/HostedWidgets_p.h"
+#include "core/OwnedHelper_p.h"
 #include "core/WidgetOwnership.h"
 #include "layout/Field.h"
 
@@ -54,18 +55,19 @@ public:
     bool required = false;
     Field::ValidationState validationState = Field::ValidationState::None;
 
+    /// The box layout of a row that is still the field's; null once the row is gone.
+    static QBoxLayout *rowLayout(const QWidget *row);
+
     QBoxLayout *mainLayout = nullptr;
-    QBoxLayout *captionLayout = nullptr;
-    QBoxLayout *statusLayout = nullptr;
-    QBoxLayout *hostLayout = nullptr;
-    QWidget *captionRow = nullptr;
-    textfields::Label *caption = nullptr;
-    textfields::Label *requiredMarker = nullptr;
-    QWidget *editorHost = nullptr;
-    textfields::Label *helper = nullptr;
-    QWidget *statusRow = nullptr;
-    FontIcon *statusIcon = nullptr;
-    textfields::Label *statusMessage = nullptr;
+    // The parts an application may take away or delete; each use skips a part that is gone.
+    velora::detail::InnerWidget<QWidget> captionRow;
+    velora::detail::InnerWidget<textfields::Label> caption;
+    velora::detail::InnerWidget<textfields::Label> requiredMarker;
+    velora::detail::InnerWidget<QWidget> editorHost;
+    velora::detail::InnerWidget<textfields::Label> helper;
+    velora::detail::InnerWidget<QWidget> statusRow;
+    velora::detail::InnerWidget<FontIcon> statusIcon;
+    velora::detail::InnerWidget<textfields::Label> statusMessage;
 
     QPointer<QWidget> editor;
     WidgetOwnership ownership = WidgetOwnership::Borrowed;

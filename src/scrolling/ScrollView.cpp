@@ -52,14 +52,15 @@ void ScrollViewPrivate::init()
     q->setHorizontalScrollBar(new ScrollBar(Qt::Horizontal, q));
     q->setVerticalScrollBar(new ScrollBar(Qt::Vertical, q));
 
-    cornerWidget = new TransparentCornerWidget(q);
+    cornerWidget.reset(q, new TransparentCornerWidget(q));
     cornerWidget->setObjectName(QStringLiteral("VeloraScrollViewTransparentCorner"));
     cornerWidget->setAutoFillBackground(false);
     cornerWidget->setAttribute(Qt::WA_NoSystemBackground, true);
     cornerWidget->setAttribute(Qt::WA_TransparentForMouseEvents, true);
     q->setCornerWidget(cornerWidget);
+    cornerRecord.add(cornerWidget, WidgetOwnership::Owned);
 
-    floatingVerticalBar = new ScrollBar(Qt::Vertical, q->viewport());
+    floatingVerticalBar.reset(q, new ScrollBar(Qt::Vertical, q->viewport()));
     floatingVerticalBar->setObjectName(QStringLiteral("veloraScrollViewFloatingVerticalBar"));
     floatingVerticalBar->hide();
 
@@ -70,12 +71,13 @@ void ScrollViewPrivate::init()
     });
     QObject::connect(q->horizontalScrollBar(), &QAbstractSlider::rangeChanged, q, [this] { updatePanGrab(); });
     updatePanGrab();
-    QObject::connect(vertical, &QAbstractSlider::valueChanged, floatingVerticalBar, [this](int value) {
-        if (floatingVerticalBar->value() != value)
-            floatingVerticalBar->setValue(value);
+    QObject::connect(vertical, &QAbstractSlider::valueChanged, floatingVerticalBar.get(), [this](int value) {
+        if (ScrollBar *bar = floatingVerticalBar; bar && bar->value() != value)
+            bar->setValue(value);
     });
-    QObject::connect(floatingVerticalBar, &QAbstractSlider::valueChanged, q, [this](int value) {
-        if (q->verticalScrollBar()->value() != value)
+    // A bar the application moved into another window no longer scrolls this view.
+    QObject::connect(floatingVerticalBar.get(), &QAbstractSlider::valueChanged, q, [this](int value) {
+        if (floatingVerticalBar && q->verticalScrollBar()->value() != value)
             q->verticalScrollBar()->setValue(value);
     });
 
@@ -165,31 +167,35 @@ void ScrollViewPrivate::applyScrollPolicies()
 
 void ScrollViewPrivate::syncFloatingScrollBar()
 {
-    if (!floatingVerticalBar)
+    ScrollBar *bar = floatingVerticalBar;
+    if (!bar)
         return;
     const QScrollBar *native = q->verticalScrollBar();
-    floatingVerticalBar->setRange(native->minimum(), native->maximum());
-    floatingVerticalBar->setPageStep(native->pageStep());
-    floatingVerticalBar->setSingleStep(native->singleStep());
-    if (floatingVerticalBar->value() != native->value())
-        floatingVerticalBar->setValue(native->value());
+    bar->setRange(native->minimum(), native->maximum());
+    bar->setPageStep(native->pageStep());
+    bar->setSingleStep(native->singleStep());
+    if (bar->value() != native->value())
+        bar->setValue(native->value());
     const bool shown = isAxisEnabled(Axis::Vertical)
         && verticalScrollBarVisibility == ScrollBarVisibility::Visible
         && native->minimum() < native->maximum();
-    floatingVerticalBar->setVisible(shown);
+    bar->setVisible(shown);
     positionFloatingScrollBar();
 }
 
 void ScrollViewPrivate::positionFloatingScrollBar()
 {
+    ScrollBar *bar = floatingVerticalBar;
+    if (!bar)
+        return;
     const QWidget *viewport = q->viewport();
-    const int thickness = floatingVerticalBar->thickness();
+    const int thickness = bar->thickness();
     const QRect geometry(
         std::max(0, viewport->width() - thickness), 0, thickness, std::max(0, viewport->height()));
-    if (floatingVerticalBar->geometry() != geometry)
-        floatingVerticalBar->setGeometry(geometry);
-    if (floatingVerticalBar->isVisible())
-        floatingVerticalBar->raise();
+    if (bar->geometry() != geometry)
+        bar->setGeometry(geometry);
+    if (bar->isVisible())
+        bar->raise();
 }
 
 void ScrollViewPrivate::updateViewportPalette()
@@ -207,11 +213,12 @@ void ScrollViewPrivate::updateViewportPalette()
 
 void ScrollViewPrivate::updateCornerWidget()
 {
-    if (!cornerWidget)
+    QWidget *corner = cornerWidget;
+    if (!corner)
         return;
-    cornerWidget->setAutoFillBackground(false);
-    cornerWidget->setAttribute(Qt::WA_NoSystemBackground, true);
-    cornerWidget->update();
+    corner->setAutoFillBackground(false);
+    corner->setAttribute(Qt::WA_NoSystemBackground, true);
+    corner->update();
 }
 
 void ScrollViewPrivate::stopAnimations()
@@ -424,6 +431,15 @@ void ScrollViewPrivate::forgetBaseWidget()
     // next setWidget()); a widget another parent took must keep that parent, so only the area's
     // pointer is cleared. Otherwise the area would go on moving and sizing it, and delete it later.
     velora::detail::qtPrivateMember(q, &QScrollAreaPrivate::widget) = nullptr;
+}
+
+void ScrollViewPrivate::forgetCornerWidget(const QObject *corner)
+{
+    // The base area keeps a plain pointer of its own to the corner widget: it would go on placing a
+    // widget another window holds, and reach a deleted one. Only that pointer is cleared.
+    QWidget *&areaCorner = velora::detail::qtPrivateMember(q, &QAbstractScrollAreaPrivate::cornerWidget);
+    if (areaCorner == corner)
+        areaCorner = nullptr;
 }
 
 void ScrollViewPrivate::onContentDeparted(QObject *widget, detail::HostedWidgets::Departure departure)
@@ -687,8 +703,6 @@ void ScrollView::onThemeUpdated()
     d->updateCornerWidget();
     update();
     viewport()->update();
-    if (d->cornerWidget)
-        d->cornerWidget->update();
 }
 
 bool ScrollView::event(QEvent *event)

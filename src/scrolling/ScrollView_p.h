@@ -3,6 +3,7 @@
 #include "scrolling/ScrollView.h"
 
 #include "core/HostedWidgets_p.h"
+#include "core/OwnedHelper_p.h"
 
 #include <QtCore/QPointF>
 #include <QtCore/QPointer>
@@ -36,6 +37,9 @@ public:
         , hosted(owner, [this](QObject *widget, detail::HostedWidgets::Departure departure) {
             onContentDeparted(widget, departure);
         })
+        , cornerRecord(owner, [this](QObject *widget, detail::HostedWidgets::Departure) {
+            forgetCornerWidget(widget);
+        })
     { }
 
     void init();
@@ -67,6 +71,9 @@ public:
     void onContentDeparted(QObject *widget, detail::HostedWidgets::Departure departure);
     /// Makes the base area forget its widget without reparenting or deleting it.
     void forgetBaseWidget();
+    /// Makes the base area forget @p corner, the view's corner widget that the application took away
+    /// or deleted (compared, never followed), while it is still the area's corner widget.
+    void forgetCornerWidget(const QObject *corner);
 
     // Zoom (ScrollViewZoom.cpp).
     double clampedZoomFactor(double factor) const;
@@ -101,11 +108,15 @@ public:
 
     QPropertyAnimation *horizontalScrollAnimation = nullptr;
     QPropertyAnimation *verticalScrollAnimation = nullptr;
-    QWidget *cornerWidget = nullptr;
-    ScrollBar *floatingVerticalBar = nullptr;
+    // The view's own parts: an application may take them away or delete them, and the view goes on
+    // without them.
+    detail::InnerWidget<QWidget> cornerWidget;
+    detail::InnerWidget<ScrollBar> floatingVerticalBar;
 
     // The content's record, with the parent it had before it was handed in.
     detail::HostedWidgets hosted;
+    // The corner widget's, so that the base area hears when it leaves.
+    detail::HostedWidgets cornerRecord;
     QPointer<QWidget> content;
     WidgetOwnership contentOwnership = WidgetOwnership::Owned;
     bool settingContent = false;

@@ -367,21 +367,28 @@ private Q_SLOTS:
         QVERIFY(!bar->isDetailLabelVisible());
     }
 
-    void detailTipDeletedFirst_data()
+    void detailTipLeavesFirst_data()
     {
         QTest::addColumn<bool>("shown");
-        QTest::newRow("hidden") << false;
-        QTest::newRow("shown") << true;
+        QTest::addColumn<bool>("taken");
+        QTest::newRow("hidden, deleted") << false << false;
+        QTest::newRow("shown, deleted") << true << false;
+        QTest::newRow("hidden, taken by another window") << false << true;
+        QTest::newRow("shown, taken by another window") << true << true;
     }
 
     // The tip is a window of its own, so an application that deletes its top-level widgets deletes it
-    // before the bar: the bar must neither touch it afterwards nor go without a tip from then on.
-    void detailTipDeletedFirst()
+    // before the bar, or gives it another parent: the bar must neither touch it afterwards, nor delete
+    // one another window holds, nor go without a tip from then on.
+    void detailTipLeavesFirst()
     {
         QFETCH(bool, shown);
+        QFETCH(bool, taken);
         auto bar = makeBar();
         bar->setLabels({ { "A", 0 }, { "M", 50 } });
         bar->show();
+        // Away from where the row before left the pointer: a move to the same point would be no move.
+        QTest::mouseMove(bar.get(), QPoint(bar->width() - 1, bar->height() - 1));
         QPointer<velora::status_info::ToolTip> tip = bar->findChild<velora::status_info::ToolTip *>();
         QVERIFY(tip);
         QVERIFY(tip->isWindow());
@@ -389,18 +396,31 @@ private Q_SLOTS:
             QTest::mouseMove(bar.get(), labelPoint(0));
             QTRY_VERIFY(tip->isVisible());
         }
-        delete tip.data();
+        QWidget elsewhere;
+        const QPointer<velora::status_info::ToolTip> first = tip;
+        if (taken) {
+            tip->setParent(&elsewhere);
+            tip->setText(QStringLiteral("Elsewhere"));
+        } else {
+            delete tip.data();
+        }
         static_cast<velora::VeloraElement *>(bar.get())->onThemeUpdated();
         QTest::mouseMove(bar.get(), labelPoint(50));
         QTRY_COMPARE(bar->detailLabelText(), QStringLiteral("M"));
         tip = bar->findChild<velora::status_info::ToolTip *>();
         QVERIFY(tip);
+        QVERIFY(tip != first);
         QVERIFY(tip->isVisible());
         QCOMPARE(tip->text(), QStringLiteral("M"));
         delete tip.data();
         bar->clearDetailLabelProvider();
         bar->setEnabled(false);
         bar.reset();
+        QCOMPARE(bool(first), taken);
+        if (taken) {
+            QCOMPARE(first->parentWidget(), &elsewhere);
+            QCOMPARE(first->text(), QStringLiteral("Elsewhere"));
+        }
     }
 
     void disabledBarPaintsInOneColour()
