@@ -3,7 +3,7 @@
 #include "collections/DataGrid.h"
 #include "collections/DataGridBarBands_p.h"
 #include "collections/ItemView_p.h"
-#include "core/OwnedHelper_p.h"
+#include "core/InnerWidget_p.h"
 
 #include <QtCore/QList>
 #include <QtCore/QMetaObject>

@@ -2,7 +2,7 @@
 
 #include "collections/FlipView.h"
 #include "core/HostedWidgets_p.h"
-#include "core/OwnedHelper_p.h"
+#include "core/InnerWidget_p.h"
 
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QList>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "collections/SelectionMode.h"
-#include "core/OwnedHelper_p.h"
+#include "core/InnerWidget_p.h"
 #include "core/VeloraGlobal.h"
 #include "scrolling/OverscrollController.h"
 

@@ -57,45 +57,4 @@ private:
     const QWidget *m_parent = nullptr;
 };
 
-/*!
-    A widget a control made as a part of itself (a header button, a caption, a floating bar), which
-    Qt's parent deletes with the control. An application may still give the part another parent or
-    delete it, as it may a tool bar's buttons: the holder then reads null, and the control skips that
-    part from then on, never laying out, painting or deleting a widget that left its tree. A part the
-    control moves within its own tree stays held. The part reads null from the moment it announces
-    its deletion, so a control that hears of it meanwhile never reaches a half-destroyed widget.
-*/
-template <typename T>
-class InnerWidget
-{
-public:
-    InnerWidget() = default;
-    ~InnerWidget() { QObject::disconnect(m_destroyed); }
-    Q_DISABLE_COPY_MOVE(InnerWidget)
-
-    /// Holds @p widget, a part of @p owner (the control; it must outlive the holder).
-    void reset(const QWidget *owner, T *widget)
-    {
-        QObject::disconnect(m_destroyed);
-        m_owner = owner;
-        m_widget = widget;
-        if (widget)
-            m_destroyed = QObject::connect(widget, &QObject::destroyed, [this] { m_widget = nullptr; });
-    }
-
-    /// The part while it lives inside the owner's tree; null once deleted or taken elsewhere.
-    T *get() const
-    {
-        QWidget *widget = m_widget.data();
-        return widget && m_owner && m_owner->isAncestorOf(widget) ? static_cast<T *>(widget) : nullptr;
-    }
-    operator T *() const { return get(); }
-    T *operator->() const { return get(); }
-
-private:
-    QPointer<QWidget> m_widget;
-    const QWidget *m_owner = nullptr;
-    QMetaObject::Connection m_destroyed;
-};
-
 } // namespace velora::detail

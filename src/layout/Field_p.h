@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/HostedWidgets_p.h"
-#include "core/OwnedHelper_p.h"
+#include "core/InnerWidget_p.h"
 #include "core/WidgetOwnership.h"
 #include "layout/Field.h"
 

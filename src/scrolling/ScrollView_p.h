@@ -3,7 +3,7 @@
 #include "scrolling/ScrollView.h"
 
 #include "core/HostedWidgets_p.h"
-#include "core/OwnedHelper_p.h"
+#include "core/InnerWidget_p.h"
 
 #include <QtCore/QPointF>
 #include <QtCore/QPointer>
