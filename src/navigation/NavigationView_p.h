@@ -122,6 +122,9 @@ public:
     /// A chrome widget left without the view letting it go: another parent took it, or it is being
     /// deleted. Its slot empties as if it had been taken.
     void handleChromeWidgetDeparted(QObject *widget, velora::detail::HostedWidgets::Departure departure);
+    /// One of the view's own parts (the content host, an overlay) left without the view letting it go:
+    /// the view goes on without it.
+    void handleInnerWidgetDeparted(QObject *widget, velora::detail::HostedWidgets::Departure departure);
     void notifyChromeWidgetChanged(ChromeSlot slot);
 
     // Transitions.
@@ -176,7 +179,10 @@ public:
     std::array<ChromeRecord, 3> chrome;
     // The chrome widgets handed in, as long as they are the view's children.
     velora::detail::HostedWidgets hostedChrome;
-    StackContentHost *contentHost = nullptr;
+    // The view's own parts, as long as they are its children: an application may move or delete one,
+    // and the pointers below are cleared at once when it does.
+    velora::detail::HostedWidgets innerWidgets;
+    QPointer<StackContentHost> contentHost;
     QPointer<ContentFrameOverlay> contentFrameOverlay;
     QPointer<PaneFlyoutOverlay> paneFlyoutOverlay;
     bool paneFlyoutEscFilterInstalled = false;
