@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/HostedWidgets_p.h"
 #include "navigation/ItemRow_p.h"
 #include "navigation/TabStrip.h"
 
@@ -115,7 +116,11 @@ public:
     QRect addRect;
     QRect backRect;
     QRect forwardRect;
-    QScrollBar *scrollBar = nullptr;
+    // The strip's own widgets below, as long as they are its children: an application may move or
+    // delete one, and its pointer is cleared at once. The strip goes on without it: a missing button
+    // is not shown, and without the scroll bar that holds the overflow value the row stays at its start.
+    velora::detail::HostedWidgets innerWidgets;
+    QPointer<QScrollBar> scrollBar;
     bool layoutDirty = true;
     mutable QHash<QString, int> titleWidths;
     QFont titleWidthsFont;
@@ -145,9 +150,9 @@ public:
     QHash<int, QPointer<QVariantAnimation>> expansionAnimations;
 
     QList<HeaderWidgets> headerWidgets;
-    basicinput::Button *addButton = nullptr;
-    basicinput::Button *backButton = nullptr;
-    basicinput::Button *forwardButton = nullptr;
+    QPointer<basicinput::Button> addButton;
+    QPointer<basicinput::Button> backButton;
+    QPointer<basicinput::Button> forwardButton;
 
     // The row's items.
     int itemCount() const override;
@@ -174,6 +179,10 @@ public:
     int visiblePosition(int index) const;
 
     // Painting and child widgets.
+    /// The range of the overflow scroll value; 0..0 without the scroll bar that holds it.
+    int scrollMinimum() const;
+    int scrollMaximum() const;
+    void innerWidgetDeparted(QObject *widget, velora::detail::HostedWidgets::Departure departure);
     basicinput::Button *createIconButton(const QString &glyph, int pixelSize);
     void updateIconButton(
         basicinput::Button *button, const QRect &rect, const QString &glyph, int pixelSize, bool enabled);
