@@ -71,7 +71,9 @@ public:
     bool refuses(QWidget *widget) const;
     SpatialItem *itemFor(const QObject *widget) const;
     void embed(SpatialItem *item);
-    void insertFlat(QWidget *widget);
+    /// Puts @p widget on the flat page; without the page it is kept hidden in the view and false is
+    /// returned.
+    bool insertFlat(QWidget *widget);
     void applyHostedTheme(SpatialItem *item);
     /// Whether @p widget is where the view keeps it: on the flat page, or alone in one of its surfaces.
     bool holds(const QWidget *widget) const;
@@ -80,6 +82,12 @@ public:
     void widgetDeparted(QObject *widget, velora::detail::HostedWidgets::Departure departure);
     void widgetDestroyed(SpatialItem *item);
     void widgetMoved(SpatialItem *item, QWidget *widget);
+    /// One of the view's own widgets (the canvas, the flat page or its card) left without the view
+    /// letting it go: the application gave it another parent or deleted it. The view goes on without it
+    /// and never reaches it again; without the canvas it stays flat.
+    void innerWidgetDeparted(QObject *widget, velora::detail::HostedWidgets::Departure departure);
+    /// Forgets the card of the flat page; the hosted widgets on a card that lives on went with it.
+    void dropFlatCard(bool alive);
     void emitCountNow();
     void keyboardExit();
     /// Focus reached the canvas by Tab (@p next) or Shift+Tab: the hosted widgets take it instead.
@@ -104,11 +112,13 @@ public:
     void useRasterViewport();
 
     SpatialView *const view;
-    detail::SpatialCanvas *canvas = nullptr;
-    QGraphicsScene *scene = nullptr;
-    scrolling::ScrollView *flatScroll = nullptr;
-    layout::Card *flatCard = nullptr;
-    QVBoxLayout *flatLayout = nullptr;
+    // The view's own widgets while they are where it put them; cleared when one leaves.
+    velora::detail::HostedWidgets innerWidgets;
+    QPointer<detail::SpatialCanvas> canvas;
+    QPointer<QGraphicsScene> scene;
+    QPointer<scrolling::ScrollView> flatScroll;
+    QPointer<layout::Card> flatCard;
+    QPointer<QVBoxLayout> flatLayout;
     QStackedLayout *stack = nullptr;
     QList<SpatialItem *> items;
     // The hosted widgets' records, with their ownership.
