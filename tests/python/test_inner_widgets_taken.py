@@ -6,15 +6,17 @@ a failure; the default build runs the same steps.
 
 The widgets a Qt base class makes and manages itself (the scroll bars in a scroll area's containers, a
 table's headers and corner button, a combo box's popup container) are left out: stock Qt does not
-survive losing them either. Each control answers for its own widgets only; a widget that belongs to an
-inner control (a line edit's clear button inside a colour picker) is that control's row."""
+survive losing them either. So is a scroll area's viewport, also one the control set itself: the base
+keeps a plain pointer to it and deletes the one it replaces (Qt names only its default one). Each
+control answers for its own widgets only; a widget that belongs to an inner control (a line edit's clear
+button inside a colour picker) is that control's row."""
 import gc
 
 import pytest
 import shiboken6
 from PySide6.QtCore import QEvent, Qt
 from PySide6.QtGui import QAccessible, QKeyEvent
-from PySide6.QtWidgets import QApplication, QVBoxLayout, QWidget
+from PySide6.QtWidgets import QAbstractScrollArea, QApplication, QVBoxLayout, QWidget
 
 # Every widget class of the module with widgets of its own (test_every_widget_class_is_listed keeps
 # the list whole); the windowing ones carry their namespace.
@@ -54,11 +56,18 @@ def _is_library_control(widget, zz):
     return hasattr(zz.velora, short) or hasattr(zz.velora.windowing, short)
 
 
+def _is_scroll_area_viewport(widget):
+    parent = widget.parentWidget()
+    return isinstance(parent, QAbstractScrollArea) and (
+        shiboken6.getCppPointer(parent.viewport())[0] == shiboken6.getCppPointer(widget)[0])
+
+
 def _own_widgets(control, zz):
     """The widgets the control made for itself, in a stable order."""
     own = []
     for widget in control.findChildren(QWidget):
-        if widget.objectName().startswith("qt_") or widget.metaObject().className() in _QT_MANAGED_CLASSES:
+        if (widget.objectName().startswith("qt_") or widget.metaObject().className() in _QT_MANAGED_CLASSES
+                or _is_scroll_area_viewport(widget)):
             continue
         managed_by_qt = False
         owner = None
