@@ -435,11 +435,11 @@ void NavigationViewPrivate::handleInnerWidgetDeparted(
 {
     // A deleted part is only an address here. The view makes no new content host (the application
     // took that one), while an overlay is made again when the layout next needs one.
-    if (widget == contentHost)
+    if (contentHost.is(widget))
         contentHost = nullptr;
-    else if (widget == paneFlyoutOverlay)
+    else if (paneFlyoutOverlay.is(widget))
         paneFlyoutOverlay = nullptr;
-    else if (widget == contentFrameOverlay)
+    else if (contentFrameOverlay.is(widget))
         contentFrameOverlay = nullptr;
     invalidateLayout(false);
 }

@@ -2,6 +2,7 @@
 
 #include "core/Elevation.h"
 #include "core/HostedWidgets_p.h"
+#include "core/InnerPart_p.h"
 #include "navigation/NavigationView.h"
 
 #include <QtCore/QMetaObject>
@@ -182,9 +183,9 @@ public:
     // The view's own parts, as long as they are its children: an application may move or delete one,
     // and the pointers below are cleared at once when it does.
     velora::detail::HostedWidgets innerWidgets;
-    QPointer<StackContentHost> contentHost;
-    QPointer<ContentFrameOverlay> contentFrameOverlay;
-    QPointer<PaneFlyoutOverlay> paneFlyoutOverlay;
+    velora::detail::InnerPart<StackContentHost> contentHost;
+    velora::detail::InnerPart<ContentFrameOverlay> contentFrameOverlay;
+    velora::detail::InnerPart<PaneFlyoutOverlay> paneFlyoutOverlay;
     bool paneFlyoutEscFilterInstalled = false;
     QPointer<QWidget> watchedWindow;
 };

@@ -9,6 +9,7 @@
 #include <QtGui/QKeyEvent>
 #include <QtWidgets/QApplication>
 
+#include <algorithm>
 #include <utility>
 
 namespace velora::navigation {
@@ -63,11 +64,11 @@ StepperPrivate::StepperPrivate(Stepper *owner)
     // viewport, a step on the track.
     innerWidgets.setHoldTest([this](const QWidget *widget) {
         const QWidget *parent = widget->parentWidget();
-        if (widget == scrollView)
+        if (scrollView.is(widget))
             return parent == q;
-        if (widget == track)
-            return scrollView && parent == scrollView->viewport();
-        return track && parent == track;
+        if (track.is(widget))
+            return parent && parent == viewport;
+        return parent && track.is(parent);
     });
 }
 
@@ -87,25 +88,49 @@ void StepperPrivate::innerWidgetDeparted(QObject *widget, velora::detail::Hosted
     // A deleted widget is only an address: its own parts are gone already. What lies below it is
     // still whole and goes with it.
     const bool alive = departure == velora::detail::HostedWidgets::Departure::Moved;
-    if (widget == scrollView) {
-        if (alive)
-            scrollView->viewport()->removeEventFilter(q);
+    if (q->focusProxy() == widget)
+        q->setFocusProxy(nullptr);
+    if (scrollView.is(widget)) {
+        if (viewport)
+            viewport->removeEventFilter(q);
         scrollView = nullptr;
+        viewport = nullptr;
         dropTrack();
-    } else if (widget == track) {
+    } else if (track.is(widget)) {
         if (alive)
             dropTrack();
         track = nullptr;
     } else if (track) {
-        const qsizetype index = track->buttons.indexOf(static_cast<StepButton *>(widget));
-        if (index < 0)
+        QList<StepButton *> &steps = track->buttons;
+        const auto step = std::find_if(steps.begin(), steps.end(),
+            [widget](const StepButton *button) { return static_cast<const QObject *>(button) == widget; });
+        if (step == steps.end())
             return;
-        track->buttons[index] = nullptr;
+        *step = nullptr;
         if (alive) {
             widget->removeEventFilter(q);
             QObject::disconnect(widget, nullptr, q, nullptr);
         }
     }
+    if (alive) {
+        settle();
+        return;
+    }
+    // A widget being deleted may be in the middle of its owner's deletion (the scroll view deletes the
+    // track): the stepper settles once that is over.
+    if (std::exchange(settleQueued, true))
+        return;
+    QMetaObject::invokeMethod(
+        q,
+        [this] {
+            settleQueued = false;
+            settle();
+        },
+        Qt::QueuedConnection);
+}
+
+void StepperPrivate::settle()
+{
     const QPointer<Stepper> guard(q);
     refresh(false);
     relayout();
@@ -355,6 +380,7 @@ Stepper::Stepper(QWidget *parent)
     scrollView->setContentWidget(track);
     track->setAutoFillBackground(false);
     scrollView->viewport()->installEventFilter(this);
+    d->viewport = scrollView->viewport();
     d->innerWidgets.add(scrollView, WidgetOwnership::Owned);
     d->innerWidgets.add(track, WidgetOwnership::Owned);
     detail::ensureStepperAccessibilityFactory();
@@ -365,8 +391,8 @@ Stepper::Stepper(QWidget *parent)
 Stepper::~Stepper()
 {
     // Children outlive the private object; none of their events may reach the stepper meanwhile.
-    if (d->scrollView)
-        d->scrollView->viewport()->removeEventFilter(this);
+    if (d->viewport)
+        d->viewport->removeEventFilter(this);
     for (StepButton *button : d->buttons()) {
         if (button)
             button->removeEventFilter(this);
@@ -574,7 +600,7 @@ QSize Stepper::minimumSizeHint() const
 
 bool Stepper::eventFilter(QObject *watched, QEvent *event)
 {
-    if (d && d->scrollView && watched == d->scrollView->viewport() && event->type() == QEvent::Resize) {
+    if (d && d->viewport && watched == d->viewport && event->type() == QEvent::Resize) {
         d->relayout();
     } else if ((event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut
                    || event->type() == QEvent::KeyPress)

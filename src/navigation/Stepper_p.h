@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/HostedWidgets_p.h"
+#include "core/InnerPart_p.h"
 #include "navigation/Stepper.h"
 
 #include <QtCore/QList>
@@ -47,12 +48,17 @@ public:
     void innerWidgetDeparted(QObject *widget, velora::detail::HostedWidgets::Departure departure);
     /// Forgets the track, which left with the scroll view or on its own, and its steps with it.
     void dropTrack();
+    /// Brings the steps, the layout and assistive technology in line after a widget left.
+    void settle();
 
     Stepper *q;
     // The widgets below, as long as they are the stepper's: the pointers are cleared when one leaves.
     velora::detail::HostedWidgets innerWidgets;
-    QPointer<detail::StepScrollView> scrollView;
-    QPointer<detail::StepTrack> track;
+    velora::detail::InnerPart<detail::StepScrollView> scrollView;
+    velora::detail::InnerPart<detail::StepTrack> track;
+    QPointer<QWidget> viewport; ///< the scroll view's, where the track lives
+    /// Set while a relayout after a deleted widget waits for the deletion to end.
+    bool settleQueued = false;
     QList<StepperItem> items;
     int currentIndex = -1;
     Qt::Orientation orientation = Qt::Horizontal;

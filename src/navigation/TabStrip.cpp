@@ -65,22 +65,22 @@ void TabStripPrivate::innerWidgetDeparted(QObject *widget, velora::detail::Hoste
         widget->removeEventFilter(q);
         QObject::disconnect(widget, nullptr, q, nullptr);
     }
-    if (widget == scrollBar) {
+    if (scrollBar.is(widget)) {
         scrollBar = nullptr;
         scrollValue = 0;
-    } else if (widget == addButton) {
+    } else if (addButton.is(widget)) {
         addButton = nullptr;
-    } else if (widget == backButton) {
+    } else if (backButton.is(widget)) {
         backButton = nullptr;
-    } else if (widget == forwardButton) {
+    } else if (forwardButton.is(widget)) {
         forwardButton = nullptr;
     } else {
         for (HeaderWidgets &widgets : headerWidgets) {
             // An opacity effect belongs to its widget and goes with it.
-            if (widget == widgets.label) {
+            if (widgets.label.is(widget)) {
                 widgets.label = nullptr;
                 widgets.labelOpacity = nullptr;
-            } else if (widget == widgets.closeButton) {
+            } else if (widgets.closeButton.is(widget)) {
                 widgets.closeButton = nullptr;
                 widgets.closeOpacity = nullptr;
             }

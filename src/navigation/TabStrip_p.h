@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/HostedWidgets_p.h"
+#include "core/InnerPart_p.h"
 #include "navigation/ItemRow_p.h"
 #include "navigation/TabStrip.h"
 
@@ -100,8 +101,8 @@ public:
     struct HeaderWidgets
     {
         int tabIndex = -1;
-        QPointer<textfields::Label> label;
-        QPointer<basicinput::Button> closeButton;
+        velora::detail::InnerPart<textfields::Label> label;
+        velora::detail::InnerPart<basicinput::Button> closeButton;
         QPointer<QGraphicsOpacityEffect> labelOpacity;
         QPointer<QGraphicsOpacityEffect> closeOpacity;
     };
@@ -120,7 +121,7 @@ public:
     // delete one, and its pointer is cleared at once. The strip goes on without it: a missing button
     // is not shown, and without the scroll bar that holds the overflow value the row stays at its start.
     velora::detail::HostedWidgets innerWidgets;
-    QPointer<QScrollBar> scrollBar;
+    velora::detail::InnerPart<QScrollBar> scrollBar;
     bool layoutDirty = true;
     mutable QHash<QString, int> titleWidths;
     QFont titleWidthsFont;
@@ -150,9 +151,9 @@ public:
     QHash<int, QPointer<QVariantAnimation>> expansionAnimations;
 
     QList<HeaderWidgets> headerWidgets;
-    QPointer<basicinput::Button> addButton;
-    QPointer<basicinput::Button> backButton;
-    QPointer<basicinput::Button> forwardButton;
+    velora::detail::InnerPart<basicinput::Button> addButton;
+    velora::detail::InnerPart<basicinput::Button> backButton;
+    velora::detail::InnerPart<basicinput::Button> forwardButton;
 
     // The row's items.
     int itemCount() const override;

@@ -59,7 +59,7 @@ TabViewPrivate::TabViewPrivate(TabView *view)
 
 void TabViewPrivate::stripDeparted(QObject *widget, velora::detail::HostedWidgets::Departure departure)
 {
-    if (widget != strip)
+    if (!strip.is(widget))
         return;
     // A strip that lives on elsewhere no longer asks this view for anything.
     if (departure == velora::detail::HostedWidgets::Departure::Moved)

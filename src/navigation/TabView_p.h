@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/HostedWidgets_p.h"
+#include "core/InnerPart_p.h"
 #include "navigation/TabView.h"
 
 #include <QtCore/QList>
@@ -24,7 +25,7 @@ public:
     // The strip while it is the view's child: an application may move or delete it, and the view then
     // goes on without it (no tabs are shown, the geometry queries answer null rectangles).
     velora::detail::HostedWidgets innerWidgets;
-    QPointer<TabStrip> strip;
+    velora::detail::InnerPart<TabStrip> strip;
     int selected = -1;
     TabView::TabWidthMode widthMode = TabView::TabWidthMode::Equal;
     TabView::CloseButtonOverlayMode overlayMode = TabView::CloseButtonOverlayMode::Auto;

@@ -80,7 +80,7 @@ SpatialViewPrivate::SpatialViewPrivate(SpatialView *owner)
     hosted.setHoldTest([this](const QWidget *widget) { return holds(widget); });
     innerWidgets.setHoldTest([this](const QWidget *widget) {
         const QWidget *parent = widget->parentWidget();
-        if (widget == flatCard)
+        if (flatCard.is(widget))
             return flatScroll && parent == flatScroll->viewport();
         return parent == view;
     });
@@ -93,7 +93,7 @@ void SpatialViewPrivate::innerWidgetDeparted(
     const bool alive = departure == velora::detail::HostedWidgets::Departure::Moved;
     if (view->focusProxy() == widget)
         view->setFocusProxy(nullptr);
-    if (widget == canvas) {
+    if (canvas.is(widget)) {
         if (alive) {
             // A canvas that lives on elsewhere no longer calls into this view.
             canvas->pointerMoved = nullptr;
@@ -109,10 +109,10 @@ void SpatialViewPrivate::innerWidgetDeparted(
         view->setSpatialEnabled(false);
         return;
     }
-    if (widget == flatScroll) {
+    if (flatScroll.is(widget)) {
         flatScroll = nullptr;
         dropFlatCard(true);
-    } else if (widget == flatCard) {
+    } else if (flatCard.is(widget)) {
         dropFlatCard(alive);
     }
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/HostedWidgets_p.h"
+#include "core/InnerPart_p.h"
 #include "spatial/SpatialItem.h"
 #include "spatial/SpatialView.h"
 
@@ -114,11 +115,11 @@ public:
     SpatialView *const view;
     // The view's own widgets while they are where it put them; cleared when one leaves.
     velora::detail::HostedWidgets innerWidgets;
-    QPointer<detail::SpatialCanvas> canvas;
-    QPointer<QGraphicsScene> scene;
-    QPointer<scrolling::ScrollView> flatScroll;
-    QPointer<layout::Card> flatCard;
-    QPointer<QVBoxLayout> flatLayout;
+    velora::detail::InnerPart<detail::SpatialCanvas> canvas;
+    velora::detail::InnerPart<QGraphicsScene> scene;
+    velora::detail::InnerPart<scrolling::ScrollView> flatScroll;
+    velora::detail::InnerPart<layout::Card> flatCard;
+    velora::detail::InnerPart<QVBoxLayout> flatLayout;
     QStackedLayout *stack = nullptr;
     QList<SpatialItem *> items;
     // The hosted widgets' records, with their ownership.

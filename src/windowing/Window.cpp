@@ -81,13 +81,13 @@ WindowPrivate::WindowPrivate(Window *q)
 bool WindowPrivate::holdsInnerWidget(const QWidget *widget) const
 {
     const QWidget *parent = widget->parentWidget();
-    if (widget == frameHost || widget == edgeOverlay)
+    if (frameHost.is(widget) || edgeOverlay.is(widget))
         return parent == q;
-    if (widget == titleBar || widget == contentHost)
-        return frameHost && parent == frameHost;
-    if (widget == captionHost)
-        return titleBar && parent == titleBar;
-    return captionHost && parent == captionHost;
+    if (titleBar.is(widget) || contentHost.is(widget))
+        return frameHost.is(parent);
+    if (captionHost.is(widget))
+        return titleBar.is(parent);
+    return captionHost.is(parent);
 }
 
 void WindowPrivate::innerWidgetDeparted(QObject *widget, velora::detail::HostedWidgets::Departure departure)
@@ -97,28 +97,28 @@ void WindowPrivate::innerWidgetDeparted(QObject *widget, velora::detail::HostedW
     const bool alive = departure == velora::detail::HostedWidgets::Departure::Moved;
     if (alive)
         QObject::disconnect(widget, nullptr, q, nullptr);
-    if (widget == frameHost) {
+    if (frameHost.is(widget)) {
         frameHost = nullptr;
         dropTitleBar();
         dropContentHost();
-    } else if (widget == titleBar) {
+    } else if (titleBar.is(widget)) {
         titleBar = nullptr;
         dropCaptionHost();
-    } else if (widget == contentHost) {
+    } else if (contentHost.is(widget)) {
         contentHost = nullptr;
         // The content went with its host; the window no longer has it.
         hostedContent.forget(content);
         content = nullptr;
-    } else if (widget == captionHost) {
+    } else if (captionHost.is(widget)) {
         captionHost = nullptr;
         dropCaptionHost();
-    } else if (widget == edgeOverlay) {
+    } else if (edgeOverlay.is(widget)) {
         if (alive)
             edgeOverlay->setMouseEventHandler({});
         edgeOverlay = nullptr;
     } else {
-        for (QPointer<basicinput::Button> &button : buttons) {
-            if (button == widget)
+        for (velora::detail::InnerPart<basicinput::Button> &button : buttons) {
+            if (button.is(widget))
                 button = nullptr;
         }
     }
@@ -138,7 +138,7 @@ void WindowPrivate::dropInnerWidget(QWidget *widget)
 
 void WindowPrivate::dropCaptionHost()
 {
-    for (QPointer<basicinput::Button> &button : buttons)
+    for (velora::detail::InnerPart<basicinput::Button> &button : buttons)
         dropInnerWidget(std::exchange(button, nullptr));
     dropInnerWidget(std::exchange(captionHost, nullptr));
 }
@@ -336,8 +336,8 @@ void WindowPrivate::setupCaptionButtons()
 
     if (auto *anchorLayout = qobject_cast<AnchorLayout *>(titleBar->layout())) {
         AnchorLayout::Anchors anchors;
-        anchors.right = { titleBar, AnchorLayout::Right, 0 };
-        anchors.verticalCenter = { titleBar, AnchorLayout::VerticalCenter, 0 };
+        anchors.right = { titleBar.data(), AnchorLayout::Right, 0 };
+        anchors.verticalCenter = { titleBar.data(), AnchorLayout::VerticalCenter, 0 };
         anchorLayout->addAnchoredWidget(captionHost, anchors);
     }
     q->syncCaptionButtons();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/HostedWidgets_p.h"
+#include "core/InnerPart_p.h"
 #include "windowing/BackdropState.h"
 #include "windowing/ClientSideFrame.h"
 #include "windowing/WindowBackdropMaterial.h"
@@ -106,14 +107,14 @@ public:
     Window *const q;
     // Recorded while they are where the window put them; the pointers below are cleared when one leaves.
     velora::detail::HostedWidgets innerWidgets;
-    QPointer<TitleBar> titleBar;
+    velora::detail::InnerPart<TitleBar> titleBar;
     QVBoxLayout *rootLayout = nullptr;
-    QPointer<QWidget> frameHost;
-    QPointer<QWidget> contentHost;
+    velora::detail::InnerPart<QWidget> frameHost;
+    velora::detail::InnerPart<QWidget> contentHost;
     QPointer<QWidget> content;
-    QPointer<QWidget> captionHost;
-    QPointer<ClientSideFrameEdgeOverlay> edgeOverlay;
-    QPointer<basicinput::Button> buttons[3];
+    velora::detail::InnerPart<QWidget> captionHost;
+    velora::detail::InnerPart<ClientSideFrameEdgeOverlay> edgeOverlay;
+    velora::detail::InnerPart<basicinput::Button> buttons[3];
 
     compatibility::WindowChromeCompat chrome;
     // The content's record; it lives in the content host.
