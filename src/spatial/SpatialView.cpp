@@ -106,7 +106,9 @@ void SpatialViewPrivate::innerWidgetDeparted(
         // The scene goes with its canvas; the hosted widgets come out of it onto the flat page, the
         // one presentation left.
         scene = nullptr;
+        canvasLeaving = !alive;
         view->setSpatialEnabled(false);
+        canvasLeaving = false;
         return;
     }
     if (flatScroll.is(widget)) {
@@ -135,6 +137,14 @@ void SpatialViewPrivate::dropFlatCard(bool alive)
             widgetMoved(item, widget);
         }
     }
+}
+
+void SpatialViewPrivate::showPage()
+{
+    QWidget *page = spatialEnabled ? static_cast<QWidget *>(canvas) : flatScroll;
+    if (page)
+        stack->setCurrentWidget(page);
+    view->setFocusProxy(page);
 }
 
 bool SpatialViewPrivate::holds(const QWidget *widget) const
@@ -638,10 +648,14 @@ void SpatialView::setSpatialEnabled(bool enabled)
         }
     }
 
-    QWidget *page = request ? static_cast<QWidget *>(d->canvas) : d->flatScroll;
-    if (page)
-        d->stack->setCurrentWidget(page);
-    setFocusProxy(page);
+    if (d->canvasLeaving) {
+        // The canvas being deleted is still a child here: the stack would hide it, and a focus proxy
+        // among the children puts the view before its first child in the focus chain, which would
+        // link the dying canvas back in. The page comes up once the canvas is gone.
+        QTimer::singleShot(0, this, [this] { d->showPage(); });
+    } else {
+        d->showPage();
+    }
 
     d->queueBackend(0);
     updateProjection();

@@ -89,6 +89,8 @@ public:
     void innerWidgetDeparted(QObject *widget, velora::detail::HostedWidgets::Departure departure);
     /// Forgets the card of the flat page; the hosted widgets on a card that lives on went with it.
     void dropFlatCard(bool alive);
+    /// Shows the page of the presentation in use and makes it the focus proxy.
+    void showPage();
     void emitCountNow();
     void keyboardExit();
     /// Focus reached the canvas by Tab (@p next) or Shift+Tab: the hosted widgets take it instead.
@@ -140,6 +142,8 @@ public:
     bool pointerTrackingEnabled = true;
     bool cacheEnabled = true;
     bool tearingDown = false;
+    // The canvas is being deleted while the view leaves its spatial presentation.
+    bool canvasLeaving = false;
     bool projecting = false;
     bool layoutUpdateQueued = false;
     bool applyingThemeOverride = false;
