@@ -28,6 +28,9 @@ NavigationViewPrivate::NavigationViewPrivate(NavigationView *view)
     , hostedChrome(view, [this](QObject *widget, velora::detail::HostedWidgets::Departure departure) {
         handleChromeWidgetDeparted(widget, departure);
     })
+    , innerWidgets(view, [this](QObject *widget, velora::detail::HostedWidgets::Departure departure) {
+        handleInnerWidgetDeparted(widget, departure);
+    })
 { }
 
 // ---- layout model ------------------------------------------------------------------------------------
@@ -225,11 +228,13 @@ void NavigationViewPrivate::applyChildGeometries(const LayoutState &state)
 {
     const bool framed = isSideMode(state.mode) && state.content.width() >= 1 && state.content.height() >= 1
         && state.content.left() >= 1;
-    contentHost->setGeometry(state.content);
-    contentHost->setContentSurface(
-        q->themeColorsRef().bgLayerOverlay, framed ? q->themeRadius().overlay : 0.0, QColor());
-    contentHost->show();
-    contentHost->lower();
+    if (StackContentHost *host = contentHost) {
+        host->setGeometry(state.content);
+        host->setContentSurface(
+            q->themeColorsRef().bgLayerOverlay, framed ? q->themeRadius().overlay : 0.0, QColor());
+        host->show();
+        host->lower();
+    }
     const bool frameWanted = framed && !isPaneFlyoutVisible(state);
     const QRect rects[] = { state.headerChrome, state.mainChrome, state.footerChrome };
     // The pass raises the flyout surface, the chrome and the frame in this order; every page switch
@@ -425,6 +430,20 @@ void NavigationViewPrivate::handleChromeWidgetDeparted(
         notifyChromeWidgetChanged(slot);
 }
 
+void NavigationViewPrivate::handleInnerWidgetDeparted(
+    QObject *widget, velora::detail::HostedWidgets::Departure)
+{
+    // A deleted part is only an address here. The view makes no new content host (the application
+    // took that one), while an overlay is made again when the layout next needs one.
+    if (contentHost.is(widget))
+        contentHost = nullptr;
+    else if (paneFlyoutOverlay.is(widget))
+        paneFlyoutOverlay = nullptr;
+    else if (contentFrameOverlay.is(widget))
+        contentFrameOverlay = nullptr;
+    invalidateLayout(false);
+}
+
 void NavigationViewPrivate::notifyChromeWidgetChanged(ChromeSlot slot)
 {
     QWidget *widget = chromeRecord(slot).widget;
@@ -449,6 +468,7 @@ NavigationView::NavigationView(QWidget *parent)
 {
     d->layoutAnimation = new QPropertyAnimation(this, "layoutTransitionProgress", this);
     d->contentHost = new StackContentHost(this);
+    d->innerWidgets.add(d->contentHost, WidgetOwnership::Owned);
     setAttribute(Qt::WA_Hover);
     // A frame around the pane and the page: it has no keys of its own, so Tab goes past it to them.
     setFocusPolicy(Qt::NoFocus);
@@ -480,8 +500,12 @@ NavigationView::~NavigationView()
         }
         record = NavigationViewPrivate::ChromeRecord {};
     }
-    // The host goes before the private part so that page signals never reach a half-destroyed view.
-    delete std::exchange(d->contentHost, nullptr);
+    // The host goes before the private part so that page signals never reach a half-destroyed view;
+    // one the application has moved elsewhere is no longer the view's to delete.
+    if (StackContentHost *host = std::exchange(d->contentHost, nullptr)) {
+        d->innerWidgets.forget(host);
+        delete host;
+    }
 }
 
 NavigationView::DisplayMode NavigationView::displayMode() const

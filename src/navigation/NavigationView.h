@@ -117,7 +117,8 @@ public:
     /// Limited to 0..1; shows a running layout change at that position.
     void setLayoutTransitionProgress(double progress);
 
-    /// The page host of the content area; pages are added to it directly.
+    /// The page host of the content area; pages are added to it directly. Null once the application
+    /// has deleted it or given it another parent: the view then shows no content and makes no new host.
     StackContentHost *contentHost() const;
 
     // Geometry of the layout being reached (not the picture of a running change), in view coordinates.

@@ -156,8 +156,10 @@ void NavigationViewPrivate::updatePaneFlyout(const LayoutState &state)
         setPaneFlyoutEscFilter(false);
         return;
     }
-    if (!paneFlyoutOverlay)
+    if (!paneFlyoutOverlay) {
         paneFlyoutOverlay = new PaneFlyoutOverlay(q);
+        innerWidgets.add(paneFlyoutOverlay, WidgetOwnership::Owned);
+    }
     PaneFlyoutOverlay *overlay = paneFlyoutOverlay;
     overlay->setGeometry(0, 0, q->width(), q->height());
     setChromeWidgetsFloating(true);
@@ -189,8 +191,10 @@ void NavigationViewPrivate::updateContentFrame(const LayoutState &state, bool wa
             contentFrameOverlay->hide();
         return;
     }
-    if (!contentFrameOverlay)
+    if (!contentFrameOverlay) {
         contentFrameOverlay = new ContentFrameOverlay(q);
+        innerWidgets.add(contentFrameOverlay, WidgetOwnership::Owned);
+    }
     ContentFrameOverlay *frame = contentFrameOverlay;
     frame->setGeometry(state.content);
     const VeloraElement::Colors &colors = q->themeColorsRef();

@@ -2,6 +2,7 @@
 
 #include "core/Elevation.h"
 #include "core/HostedWidgets_p.h"
+#include "core/InnerPart_p.h"
 #include "navigation/NavigationView.h"
 
 #include <QtCore/QMetaObject>
@@ -122,6 +123,9 @@ public:
     /// A chrome widget left without the view letting it go: another parent took it, or it is being
     /// deleted. Its slot empties as if it had been taken.
     void handleChromeWidgetDeparted(QObject *widget, velora::detail::HostedWidgets::Departure departure);
+    /// One of the view's own parts (the content host, an overlay) left without the view letting it go:
+    /// the view goes on without it.
+    void handleInnerWidgetDeparted(QObject *widget, velora::detail::HostedWidgets::Departure departure);
     void notifyChromeWidgetChanged(ChromeSlot slot);
 
     // Transitions.
@@ -176,9 +180,12 @@ public:
     std::array<ChromeRecord, 3> chrome;
     // The chrome widgets handed in, as long as they are the view's children.
     velora::detail::HostedWidgets hostedChrome;
-    StackContentHost *contentHost = nullptr;
-    QPointer<ContentFrameOverlay> contentFrameOverlay;
-    QPointer<PaneFlyoutOverlay> paneFlyoutOverlay;
+    // The view's own parts, as long as they are its children: an application may move or delete one,
+    // and the pointers below are cleared at once when it does.
+    velora::detail::HostedWidgets innerWidgets;
+    velora::detail::InnerPart<StackContentHost> contentHost;
+    velora::detail::InnerPart<ContentFrameOverlay> contentFrameOverlay;
+    velora::detail::InnerPart<PaneFlyoutOverlay> paneFlyoutOverlay;
     bool paneFlyoutEscFilterInstalled = false;
     QPointer<QWidget> watchedWindow;
 };

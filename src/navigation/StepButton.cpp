@@ -52,7 +52,7 @@ StepButton::StepButton(QWidget *parent, Stepper *stepper)
 
     titleLabel = new textfields::Label(this);
     descriptionLabel = new textfields::Label(this);
-    for (textfields::Label *label : { titleLabel, descriptionLabel }) {
+    for (textfields::Label *label : { titleLabel.data(), descriptionLabel.data() }) {
         label->setAttribute(Qt::WA_TransparentForMouseEvents, true);
         label->setTextFormat(Qt::PlainText);
         label->setTextElideMode(Qt::ElideRight);
@@ -61,20 +61,30 @@ StepButton::StepButton(QWidget *parent, Stepper *stepper)
     showDescription(false);
     connect(markerAnimation, &QVariantAnimation::valueChanged, this,
         [this](const QVariant &value) { applyTransition(value.toDouble()); });
+    m_built = true;
 }
 
 StepButton::~StepButton() = default;
 
+textfields::Label *StepButton::ownLabel(textfields::Label *label) const
+{
+    return label && label->parentWidget() == this ? label : nullptr;
+}
+
 void StepButton::refresh(bool animated)
 {
-    titleLabel->setText(item.text);
-    descriptionLabel->setText(item.description);
-    showDescription(!item.description.isEmpty());
-    titleLabel->setVeloraTypography(
-        isChecked() ? Typography::FontRole::BodyStrong : Typography::FontRole::Body);
     const bool enabled = isEnabled();
-    titleLabel->setTextColorRole(enabled ? textfields::Label::Primary : textfields::Label::Disabled);
-    descriptionLabel->setTextColorRole(enabled ? textfields::Label::Secondary : textfields::Label::Disabled);
+    if (textfields::Label *title = ownLabel(titleLabel)) {
+        title->setText(item.text);
+        title->setVeloraTypography(
+            isChecked() ? Typography::FontRole::BodyStrong : Typography::FontRole::Body);
+        title->setTextColorRole(enabled ? textfields::Label::Primary : textfields::Label::Disabled);
+    }
+    if (textfields::Label *description = ownLabel(descriptionLabel)) {
+        description->setText(item.description);
+        description->setTextColorRole(enabled ? textfields::Label::Secondary : textfields::Label::Disabled);
+    }
+    showDescription(!item.description.isEmpty());
     // Qt announces every call as a change; only real changes reach assistive technology.
     const QString name = item.accessibleName.isEmpty() ? item.text : item.accessibleName;
     if (accessibleName() != name)
@@ -137,29 +147,33 @@ void StepButton::applyTransition(double t)
 
 void StepButton::layoutLabels()
 {
-    if (!titleLabel || !descriptionLabel)
-        return;
+    textfields::Label *title = ownLabel(titleLabel);
+    textfields::Label *description = ownLabel(descriptionLabel);
     const int w = width();
     // A step without a description shows no description label; it is placed when the step gets one
     // (refresh() ends here), so a relayout of many steps touches only the labels that are shown.
-    const bool described = !item.description.isEmpty();
+    const bool described = !item.description.isEmpty() && description;
     if (orientation == Qt::Horizontal) {
-        titleLabel->setAlignment(Qt::AlignCenter);
-        placeWidget(titleLabel, QRect(6, 48, qMax(0, w - 12), 24));
+        if (title) {
+            title->setAlignment(Qt::AlignCenter);
+            placeWidget(title, QRect(6, 48, qMax(0, w - 12), 24));
+        }
         if (described) {
-            descriptionLabel->setAlignment(Qt::AlignCenter);
-            placeWidget(descriptionLabel, QRect(6, 72, qMax(0, w - 12), 20));
+            description->setAlignment(Qt::AlignCenter);
+            placeWidget(description, QRect(6, 72, qMax(0, w - 12), 20));
         }
         return;
     }
     const bool rightToLeft = layoutDirection() == Qt::RightToLeft;
     const Qt::Alignment alignment = (rightToLeft ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignAbsolute;
     const int x = rightToLeft ? 8 : 56;
-    titleLabel->setAlignment(alignment);
-    placeWidget(titleLabel, QRect(x, described ? 10 : 20, qMax(0, w - 64), 24));
+    if (title) {
+        title->setAlignment(alignment);
+        placeWidget(title, QRect(x, described ? 10 : 20, qMax(0, w - 64), 24));
+    }
     if (described) {
-        descriptionLabel->setAlignment(alignment);
-        placeWidget(descriptionLabel, QRect(x, 34, qMax(0, w - 64), 20));
+        description->setAlignment(alignment);
+        placeWidget(description, QRect(x, 34, qMax(0, w - 64), 20));
     }
 }
 
@@ -168,11 +182,14 @@ void StepButton::showDescription(bool shown)
     // A hidden description holds its updates back itself: the stepper's relayout holds back the updates
     // of the whole strip and lets them through again, and Qt's walk for that passes by a widget that
     // holds back its own. They are let through before the label is shown, so it paints when shown.
+    textfields::Label *description = ownLabel(descriptionLabel);
+    if (!description)
+        return;
     if (shown)
-        descriptionLabel->setUpdatesEnabled(true);
-    descriptionLabel->setVisible(shown);
+        description->setUpdatesEnabled(true);
+    description->setVisible(shown);
     if (!shown)
-        descriptionLabel->setUpdatesEnabled(false);
+        description->setUpdatesEnabled(false);
 }
 
 QRectF StepButton::markerBox() const
@@ -194,7 +211,8 @@ QPointF StepButton::markerCentre() const
 void StepButton::onThemeUpdated()
 {
     Button::onThemeUpdated();
-    if (titleLabel && descriptionLabel)
+    // Theme broadcasts reach the step while its base is being built, before it has made its labels.
+    if (m_built)
         refresh(false);
 }
 
@@ -253,6 +271,7 @@ void StepTrack::paintEvent(QPaintEvent *)
 {
     if (!stepper || buttons.size() < 2)
         return;
+    // A step the application moved or deleted leaves a gap in the connectors.
     const VeloraElement::Colors &colors = stepper->themeColorsRef();
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
@@ -260,6 +279,8 @@ void StepTrack::paintEvent(QPaintEvent *)
     for (int i = 0; i + 1 < buttons.size(); ++i) {
         const StepButton *a = buttons.at(i);
         const StepButton *b = buttons.at(i + 1);
+        if (!a || !b)
+            continue;
         const QPointF from = QPointF(a->pos()) + a->markerCentre();
         const QPointF to = QPointF(b->pos()) + b->markerCentre();
         const QPointF delta = to - from;

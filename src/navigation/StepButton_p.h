@@ -52,8 +52,9 @@ public:
     int stepNumber = 1;
     Qt::Orientation orientation = Qt::Horizontal;
     bool animationEnabled = true;
-    textfields::Label *titleLabel = nullptr;
-    textfields::Label *descriptionLabel = nullptr;
+    // Guarded: an application may move or delete one; the step then goes on without it.
+    QPointer<textfields::Label> titleLabel;
+    QPointer<textfields::Label> descriptionLabel;
     QVariantAnimation *markerAnimation = nullptr;
     double emphasis = 0.0;
     double completion = 0.0;
@@ -78,6 +79,10 @@ protected:
 private:
     void applyTransition(double t);
     void showDescription(bool shown);
+    /// @p label while it is still this step's child, else null.
+    textfields::Label *ownLabel(textfields::Label *label) const;
+
+    bool m_built = false;
 };
 
 /// The scroll view's content: the parent of the step buttons, painting the connectors between them.
@@ -88,7 +93,8 @@ class StepTrack final : public QWidget
 public:
     explicit StepTrack(Stepper *stepper);
 
-    Stepper *stepper = nullptr;
+    // Guarded: an application may move the track into another window and delete the stepper.
+    QPointer<Stepper> stepper;
     QList<StepButton *> buttons;
 
 protected:

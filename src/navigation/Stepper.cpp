@@ -9,6 +9,7 @@
 #include <QtGui/QKeyEvent>
 #include <QtWidgets/QApplication>
 
+#include <algorithm>
 #include <utility>
 
 namespace velora::navigation {
@@ -55,13 +56,110 @@ bool StepperItem::operator!=(const StepperItem &other) const
 
 StepperPrivate::StepperPrivate(Stepper *owner)
     : q(owner)
-{ }
+    , innerWidgets(owner, [this](QObject *widget, velora::detail::HostedWidgets::Departure departure) {
+        innerWidgetDeparted(widget, departure);
+    })
+{
+    // Each widget has its one place: the scroll view in the stepper, the track in the scroll view's
+    // viewport, a step on the track.
+    innerWidgets.setHoldTest([this](const QWidget *widget) {
+        const QWidget *parent = widget->parentWidget();
+        if (scrollView.is(widget))
+            return parent == q;
+        if (track.is(widget))
+            return parent && parent == viewport;
+        return parent && track.is(parent);
+    });
+}
+
+const QList<StepButton *> &StepperPrivate::buttons() const
+{
+    static const QList<StepButton *> none;
+    return track ? track->buttons : none;
+}
+
+StepButton *StepperPrivate::buttonAt(int index) const
+{
+    return buttons().value(index);
+}
+
+void StepperPrivate::innerWidgetDeparted(QObject *widget, velora::detail::HostedWidgets::Departure departure)
+{
+    // A deleted widget is only an address: its own parts are gone already. What lies below it is
+    // still whole and goes with it.
+    const bool alive = departure == velora::detail::HostedWidgets::Departure::Moved;
+    if (q->focusProxy() == widget)
+        q->setFocusProxy(nullptr);
+    if (scrollView.is(widget)) {
+        if (viewport)
+            viewport->removeEventFilter(q);
+        scrollView = nullptr;
+        viewport = nullptr;
+        dropTrack();
+    } else if (track.is(widget)) {
+        if (alive)
+            dropTrack();
+        track = nullptr;
+    } else if (track) {
+        QList<StepButton *> &steps = track->buttons;
+        const auto step = std::find_if(steps.begin(), steps.end(),
+            [widget](const StepButton *button) { return static_cast<const QObject *>(button) == widget; });
+        if (step == steps.end())
+            return;
+        *step = nullptr;
+        if (alive) {
+            widget->removeEventFilter(q);
+            QObject::disconnect(widget, nullptr, q, nullptr);
+        }
+    }
+    if (alive) {
+        settle();
+        return;
+    }
+    // A widget being deleted may be in the middle of its owner's deletion (the scroll view deletes the
+    // track): the stepper settles once that is over.
+    if (std::exchange(settleQueued, true))
+        return;
+    QMetaObject::invokeMethod(
+        q,
+        [this] {
+            settleQueued = false;
+            settle();
+        },
+        Qt::QueuedConnection);
+}
+
+void StepperPrivate::settle()
+{
+    const QPointer<Stepper> guard(q);
+    refresh(false);
+    relayout();
+    if (guard)
+        notifyLogicalItemAccessibilityStructure(q);
+}
+
+void StepperPrivate::dropTrack()
+{
+    if (!track)
+        return;
+    for (StepButton *button : std::exchange(track->buttons, {})) {
+        if (!button)
+            continue;
+        innerWidgets.forget(button);
+        button->removeEventFilter(q);
+        QObject::disconnect(button, nullptr, q, nullptr);
+    }
+    innerWidgets.forget(track);
+    track = nullptr;
+}
 
 void StepperPrivate::refresh(bool animated)
 {
-    const QList<StepButton *> &buttons = track->buttons;
+    const QList<StepButton *> &buttons = this->buttons();
     for (int i = 0; i < buttons.size() && i < items.size(); ++i) {
         StepButton *button = buttons.at(i);
+        if (!button)
+            continue;
         button->item = items.at(i);
         button->animationEnabled = animationEnabled;
         button->setEnabled(items.at(i).enabled);
@@ -80,20 +178,26 @@ void StepperPrivate::refresh(bool animated)
             }
         }
     }
-    if (proxy >= 0 && proxy < buttons.size()) {
-        q->setFocusProxy(buttons.at(proxy));
+    if (StepButton *button = buttons.value(proxy)) {
+        q->setFocusProxy(button);
         q->setFocusPolicy(Qt::StrongFocus);
     } else {
         q->setFocusProxy(nullptr);
         q->setFocusPolicy(Qt::NoFocus);
     }
-    track->update();
+    if (track)
+        track->update();
 }
 
 void StepperPrivate::relayout()
 {
-    if (layoutInProgress)
+    if (layoutInProgress || !scrollView)
         return;
+    // Without its track the stepper shows its scroll view alone.
+    if (!track) {
+        detail::placeWidget(scrollView, QRect(0, 0, q->width(), q->height()));
+        return;
+    }
     layoutInProgress = true;
     const int n = items.size();
     const bool horizontal = orientation == Qt::Horizontal;
@@ -121,6 +225,8 @@ void StepperPrivate::relayout()
     const QList<StepButton *> &buttons = track->buttons;
     for (int i = 0; i < buttons.size(); ++i) {
         StepButton *button = buttons.at(i);
+        if (!button)
+            continue;
         // A new number or orientation repaints the marker; a new place repaints by itself.
         const bool restyled = button->stepNumber != i + 1 || button->orientation != orientation;
         button->stepNumber = i + 1;
@@ -148,17 +254,15 @@ void StepperPrivate::relayout()
 
 void StepperPrivate::ensureVisible(int index)
 {
-    if (index >= 0 && index < track->buttons.size())
-        scrollView->ensureWidgetVisible(track->buttons.at(index), kVisibleMargin, kVisibleMargin);
+    if (StepButton *button = buttonAt(index); button && scrollView)
+        scrollView->ensureWidgetVisible(button, kVisibleMargin, kVisibleMargin);
 }
 
 int StepperPrivate::indexOfButton(const QObject *object) const
 {
-    for (int i = 0; i < track->buttons.size(); ++i) {
-        if (track->buttons.at(i) == object)
-            return i;
-    }
-    return -1;
+    if (!object)
+        return -1;
+    return int(buttons().indexOf(object));
 }
 
 void StepperPrivate::activate(StepButton *button)
@@ -173,8 +277,8 @@ bool StepperPrivate::handleKey(int index, QKeyEvent *event)
 {
     const int key = event->key();
     if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-        if (!event->isAutoRepeat())
-            track->buttons.at(index)->click();
+        if (StepButton *button = buttonAt(index); button && !event->isAutoRepeat())
+            button->click();
         return true;
     }
     const bool rightToLeft = q->layoutDirection() == Qt::RightToLeft;
@@ -196,9 +300,10 @@ bool StepperPrivate::handleKey(int index, QKeyEvent *event)
         return false;
     }
     for (int i = start; i >= 0 && i < items.size(); i += step) {
-        if (!items.at(i).enabled)
+        StepButton *button = buttonAt(i);
+        if (!items.at(i).enabled || !button)
             continue;
-        track->buttons.at(i)->setFocus(Qt::TabFocusReason);
+        button->setFocus(Qt::TabFocusReason);
         ensureVisible(i);
         break;
     }
@@ -207,7 +312,7 @@ bool StepperPrivate::handleKey(int index, QKeyEvent *event)
 
 bool StepperPrivate::enterByTab(int index, Qt::FocusReason reason)
 {
-    const bool fromStep = focusHandover == track->buttons.at(index);
+    const bool fromStep = focusHandover == buttonAt(index);
     focusHandover = nullptr;
     if (fromStep || (reason != Qt::TabFocusReason && reason != Qt::BacktabFocusReason))
         return false;
@@ -217,9 +322,9 @@ bool StepperPrivate::enterByTab(int index, Qt::FocusReason reason)
     // them all. Tab coming in at the proxy goes on to the first enabled step, so that both keys visit
     // the same steps in one order.
     int entry = index;
-    if (reason == Qt::TabFocusReason && q->focusProxy() == track->buttons.at(index)) {
+    if (reason == Qt::TabFocusReason && q->focusProxy() == buttonAt(index)) {
         for (int i = 0; i < items.size(); ++i) {
-            if (items.at(i).enabled) {
+            if (items.at(i).enabled && buttonAt(i)) {
                 entry = i;
                 break;
             }
@@ -228,7 +333,9 @@ bool StepperPrivate::enterByTab(int index, Qt::FocusReason reason)
     ensureVisible(entry);
     if (entry == index)
         return false;
-    const QPointer<StepButton> entered = track->buttons.at(entry);
+    const QPointer<StepButton> entered = buttonAt(entry);
+    if (!entered)
+        return false;
     entered->setFocus(reason);
     // Qt announces the focus of the proxy it set out to focus after this move has announced the step
     // that has it; the step is announced once more, so that assistive technology ends where the focus is.
@@ -260,17 +367,22 @@ Stepper::Stepper(QWidget *parent)
     : QWidget(parent)
     , d(std::make_unique<StepperPrivate>(this))
 {
-    d->scrollView = new detail::StepScrollView(this);
-    d->scrollView->viewport()->setAutoFillBackground(false);
-    d->scrollView->viewport()->setAttribute(Qt::WA_OpaquePaintEvent, false);
-    d->scrollView->setFocusPolicy(Qt::NoFocus);
-    d->scrollView->setWidgetResizable(true);
-    d->scrollView->setFrameShape(QFrame::NoFrame);
+    auto *scrollView = new detail::StepScrollView(this);
+    d->scrollView = scrollView;
+    scrollView->viewport()->setAutoFillBackground(false);
+    scrollView->viewport()->setAttribute(Qt::WA_OpaquePaintEvent, false);
+    scrollView->setFocusPolicy(Qt::NoFocus);
+    scrollView->setWidgetResizable(true);
+    scrollView->setFrameShape(QFrame::NoFrame);
 
-    d->track = new detail::StepTrack(this);
-    d->scrollView->setContentWidget(d->track);
-    d->track->setAutoFillBackground(false);
-    d->scrollView->viewport()->installEventFilter(this);
+    auto *track = new detail::StepTrack(this);
+    d->track = track;
+    scrollView->setContentWidget(track);
+    track->setAutoFillBackground(false);
+    scrollView->viewport()->installEventFilter(this);
+    d->viewport = scrollView->viewport();
+    d->innerWidgets.add(scrollView, WidgetOwnership::Owned);
+    d->innerWidgets.add(track, WidgetOwnership::Owned);
     detail::ensureStepperAccessibilityFactory();
     connect(&MotionPolicy::instance(), &MotionPolicy::modeChanged, this, [this] { d->refresh(false); });
     setFocusPolicy(Qt::NoFocus);
@@ -279,9 +391,12 @@ Stepper::Stepper(QWidget *parent)
 Stepper::~Stepper()
 {
     // Children outlive the private object; none of their events may reach the stepper meanwhile.
-    d->scrollView->viewport()->removeEventFilter(this);
-    for (StepButton *button : std::as_const(d->track->buttons))
-        button->removeEventFilter(this);
+    if (d->viewport)
+        d->viewport->removeEventFilter(this);
+    for (StepButton *button : d->buttons()) {
+        if (button)
+            button->removeEventFilter(this);
+    }
 }
 
 int Stepper::addItem(const StepperItem &item)
@@ -301,26 +416,29 @@ bool Stepper::insertItem(int index, const StepperItem &item)
         return false;
     const int previousCurrent = d->currentIndex;
 
-    auto *button = new StepButton(d->track, this);
-    button->setObjectName(QStringLiteral("stepperStep"));
-    button->installEventFilter(this);
-    connect(button, &QAbstractButton::clicked, this, [this, button] { d->activate(button); });
-
     d->items.insert(index, item);
-    d->track->buttons.insert(index, button);
-    // Qt puts a new widget last in its window's tab chain, after the widgets that follow the stepper;
-    // Tab and Backtab must meet the steps in their order.
-    const QList<StepButton *> &buttons = d->track->buttons;
-    if (index > 0) {
-        QWidget::setTabOrder(buttons.at(index - 1), button);
-    } else if (buttons.size() > 1) {
-        QWidget::setTabOrder(buttons.at(1), button);
-        QWidget::setTabOrder(button, buttons.at(1));
+    // Without its track the stepper keeps the item and shows no step for it.
+    if (detail::StepTrack *track = d->track) {
+        auto *button = new StepButton(track, this);
+        button->setObjectName(QStringLiteral("stepperStep"));
+        button->installEventFilter(this);
+        connect(button, &QAbstractButton::clicked, this, [this, button] { d->activate(button); });
+        track->buttons.insert(index, button);
+        d->innerWidgets.add(button, WidgetOwnership::Owned);
+        // Qt puts a new widget last in its window's tab chain, after the widgets that follow the
+        // stepper; Tab and Backtab must meet the steps in their order.
+        const QList<StepButton *> &buttons = track->buttons;
+        if (StepButton *before = buttons.value(index - 1)) {
+            QWidget::setTabOrder(before, button);
+        } else if (StepButton *after = index == 0 ? buttons.value(1) : nullptr) {
+            QWidget::setTabOrder(after, button);
+            QWidget::setTabOrder(button, after);
+        }
+        button->show();
     }
     if (previousCurrent >= index)
         ++d->currentIndex;
 
-    button->show();
     d->refresh(false);
     d->relayout();
     notifyLogicalItemAccessibilityStructure(this);
@@ -361,7 +479,11 @@ bool Stepper::removeItem(int index)
     const int previousCurrent = d->currentIndex;
     // Destroyed at once, also when this runs inside the button's own click: Qt's click handling
     // checks for the button's deletion before touching it again.
-    delete d->track->buttons.takeAt(index);
+    if (d->track) {
+        StepButton *button = d->track->buttons.takeAt(index);
+        d->innerWidgets.forget(button);
+        delete button;
+    }
     d->items.removeAt(index);
     if (index == d->currentIndex)
         d->currentIndex = -1;
@@ -379,8 +501,12 @@ void Stepper::clearItems()
 {
     if (d->items.isEmpty())
         return;
-    const QList<StepButton *> buttons = std::exchange(d->track->buttons, {});
-    qDeleteAll(buttons);
+    if (d->track) {
+        const QList<StepButton *> buttons = std::exchange(d->track->buttons, {});
+        for (StepButton *button : buttons)
+            d->innerWidgets.forget(button);
+        qDeleteAll(buttons);
+    }
     d->items.clear();
     const int previousCurrent = std::exchange(d->currentIndex, -1);
 
@@ -452,9 +578,9 @@ void Stepper::setAnimationEnabled(bool enabled)
 
 QRect Stepper::itemGeometry(int index) const
 {
-    if (index < 0 || index >= d->track->buttons.size())
+    const StepButton *button = d->buttonAt(index);
+    if (!button)
         return QRect();
-    const StepButton *button = d->track->buttons.at(index);
     return QRect(button->mapTo(this, QPoint(0, 0)), button->size());
 }
 
@@ -474,7 +600,7 @@ QSize Stepper::minimumSizeHint() const
 
 bool Stepper::eventFilter(QObject *watched, QEvent *event)
 {
-    if (d && d->scrollView && watched == d->scrollView->viewport() && event->type() == QEvent::Resize) {
+    if (d && d->viewport && watched == d->viewport && event->type() == QEvent::Resize) {
         d->relayout();
     } else if ((event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut
                    || event->type() == QEvent::KeyPress)
@@ -499,10 +625,9 @@ bool Stepper::eventFilter(QObject *watched, QEvent *event)
 void Stepper::onThemeUpdated()
 {
     // Theme broadcasts may reach the stepper while it is still being built.
-    if (!d || !d->track)
+    if (!d)
         return;
     d->refresh(false);
-    d->track->update();
 }
 
 void Stepper::resizeEvent(QResizeEvent *event)
@@ -520,13 +645,15 @@ void Stepper::hideEvent(QHideEvent *event)
 void Stepper::changeEvent(QEvent *event)
 {
     QWidget::changeEvent(event);
-    if (!d || !d->track)
+    if (!d)
         return;
     if (event->type() == QEvent::LayoutDirectionChange) {
         d->relayout();
         // A vertical step keeps its place but draws its marker on the other side.
-        for (StepButton *button : std::as_const(d->track->buttons))
-            button->update();
+        for (StepButton *button : d->buttons()) {
+            if (button)
+                button->update();
+        }
     } else if (event->type() == QEvent::EnabledChange)
         d->refresh(false);
 }

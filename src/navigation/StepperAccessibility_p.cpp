@@ -26,9 +26,7 @@ Stepper *StepperAccessible::stepper() const
 StepButton *StepperAccessible::button(int index) const
 {
     const Stepper *s = stepper();
-    if (!s || index < 0 || index >= s->d->track->buttons.size())
-        return nullptr;
-    return s->d->track->buttons.at(index);
+    return s ? s->d->buttonAt(index) : nullptr;
 }
 
 QAccessibleInterface *StepperAccessible::child(int index) const
@@ -42,7 +40,7 @@ int StepperAccessible::indexOfChild(const QAccessibleInterface *child) const
     const Stepper *s = stepper();
     if (!s || !child)
         return -1;
-    return s->d->track->buttons.indexOf(qobject_cast<StepButton *>(child->object()));
+    return s->d->indexOfButton(child->object());
 }
 
 int StepperAccessible::logicalChildCount() const
@@ -110,9 +108,11 @@ LogicalChildState StepperAccessible::logicalChildState(int index) const
     state.selected = index == s->currentIndex();
     state.focused = b->hasFocus();
     state.invisible = !s->isVisible();
-    const QWidget *viewport = s->d->scrollView->viewport();
-    const QRect viewportRect(viewport->mapToGlobal(QPoint(0, 0)), viewport->size());
-    state.offscreen = !toGlobalRect(s->itemGeometry(index)).intersects(viewportRect);
+    if (const QAbstractScrollArea *scrollView = s->d->scrollView) {
+        const QWidget *viewport = scrollView->viewport();
+        const QRect viewportRect(viewport->mapToGlobal(QPoint(0, 0)), viewport->size());
+        state.offscreen = !toGlobalRect(s->itemGeometry(index)).intersects(viewportRect);
+    }
     return state;
 }
 
@@ -121,9 +121,9 @@ int StepperAccessible::logicalFocusChild() const
     const Stepper *s = stepper();
     if (!s)
         return -1;
-    const QList<StepButton *> &buttons = s->d->track->buttons;
+    const QList<StepButton *> &buttons = s->d->buttons();
     for (int i = 0; i < buttons.size(); ++i) {
-        if (buttons.at(i)->hasFocus())
+        if (buttons.at(i) && buttons.at(i)->hasFocus())
             return i;
     }
     return -1;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/HostedWidgets_p.h"
+#include "core/InnerPart_p.h"
 #include "navigation/Stepper.h"
 
 #include <QtCore/QList>
@@ -36,10 +38,27 @@ public:
     int indexOfButton(const QObject *object) const;
     /// Emits the structural signals with the values read now; stops when a slot deletes the stepper.
     void emitStructureChanged(int previousCurrent);
+    /// The step buttons, one per item while the track lives (an entry is null once its button has
+    /// gone); none without the track.
+    const QList<detail::StepButton *> &buttons() const;
+    detail::StepButton *buttonAt(int index) const;
+    /// One of the stepper's own widgets (the scroll view, the track, a step) left without the stepper
+    /// letting it go: the application gave it another parent or deleted it. The stepper goes on
+    /// without it and never reaches it again.
+    void innerWidgetDeparted(QObject *widget, velora::detail::HostedWidgets::Departure departure);
+    /// Forgets the track, which left with the scroll view or on its own, and its steps with it.
+    void dropTrack();
+    /// Brings the steps, the layout and assistive technology in line after a widget left.
+    void settle();
 
     Stepper *q;
-    detail::StepScrollView *scrollView = nullptr;
-    detail::StepTrack *track = nullptr;
+    // The widgets below, as long as they are the stepper's: the pointers are cleared when one leaves.
+    velora::detail::HostedWidgets innerWidgets;
+    velora::detail::InnerPart<detail::StepScrollView> scrollView;
+    velora::detail::InnerPart<detail::StepTrack> track;
+    QPointer<QWidget> viewport; ///< the scroll view's, where the track lives
+    /// Set while a relayout after a deleted widget waits for the deletion to end.
+    bool settleQueued = false;
     QList<StepperItem> items;
     int currentIndex = -1;
     Qt::Orientation orientation = Qt::Horizontal;

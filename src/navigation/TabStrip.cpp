@@ -4,6 +4,7 @@
 #include "navigation/TabStrip_p.h"
 #include "textfields/Label.h"
 
+#include <QtWidgets/QGraphicsOpacityEffect>
 #include <QtWidgets/QScrollBar>
 
 namespace velora::navigation {
@@ -39,8 +40,53 @@ static_assert(int(TabStrip::HitRecord::Tab) == ItemRowPrivate::ItemHit, "a tab i
 TabStripPrivate::TabStripPrivate(TabStrip *strip)
     : ItemRowPrivate(strip, strip)
     , q(strip)
+    , innerWidgets(strip, [this](QObject *widget, velora::detail::HostedWidgets::Departure departure) {
+        innerWidgetDeparted(widget, departure);
+    })
 {
     focusLeavesRowAtEnds = true;
+}
+
+int TabStripPrivate::scrollMinimum() const
+{
+    return scrollBar ? scrollBar->minimum() : 0;
+}
+
+int TabStripPrivate::scrollMaximum() const
+{
+    return scrollBar ? scrollBar->maximum() : 0;
+}
+
+void TabStripPrivate::innerWidgetDeparted(QObject *widget, velora::detail::HostedWidgets::Departure departure)
+{
+    // What the strip tied to a widget that lives on elsewhere stays with the strip; a deleted widget
+    // is only an address.
+    if (departure == velora::detail::HostedWidgets::Departure::Moved) {
+        widget->removeEventFilter(q);
+        QObject::disconnect(widget, nullptr, q, nullptr);
+    }
+    if (scrollBar.is(widget)) {
+        scrollBar = nullptr;
+        scrollValue = 0;
+    } else if (addButton.is(widget)) {
+        addButton = nullptr;
+    } else if (backButton.is(widget)) {
+        backButton = nullptr;
+    } else if (forwardButton.is(widget)) {
+        forwardButton = nullptr;
+    } else {
+        for (HeaderWidgets &widgets : headerWidgets) {
+            // An opacity effect belongs to its widget and goes with it.
+            if (widgets.label.is(widget)) {
+                widgets.label = nullptr;
+                widgets.labelOpacity = nullptr;
+            } else if (widgets.closeButton.is(widget)) {
+                widgets.closeButton = nullptr;
+                widgets.closeOpacity = nullptr;
+            }
+        }
+    }
+    q->invalidateLayout();
 }
 
 TabStripPrivate::~TabStripPrivate() = default;
@@ -100,6 +146,7 @@ TabStrip::TabStrip(QWidget *parent)
     d->scrollBar->setSingleStep(1);
     d->scrollBar->setPageStep(1);
     d->scrollBar->hide();
+    d->innerWidgets.add(d->scrollBar, WidgetOwnership::Owned);
     connect(d->scrollBar, &QScrollBar::valueChanged, this, [this](int value) {
         d->scrollValue = value;
         if (!d->scrollBarSync)

@@ -82,9 +82,9 @@ bool TabStripPrivate::isInteractiveHit(const Hit &hit)
     case HitRecord::AddButton:
         return addButtonVisible && addRect.isValid();
     case HitRecord::OverflowBack:
-        return backRect.isValid() && scrollValue > scrollBar->minimum();
+        return backRect.isValid() && scrollValue > scrollMinimum();
     case HitRecord::OverflowForward:
-        return forwardRect.isValid() && scrollValue < scrollBar->maximum();
+        return forwardRect.isValid() && scrollValue < scrollMaximum();
     default:
         return false;
     }
@@ -500,7 +500,7 @@ void TabStrip::keyPressEvent(QKeyEvent *event)
 
 void TabStrip::wheelEvent(QWheelEvent *event)
 {
-    if (!isEnabled() || d->scrollBar->minimum() == d->scrollBar->maximum()) {
+    if (!isEnabled() || d->scrollMinimum() == d->scrollMaximum()) {
         d->wheelAccumulator = 0;
         QWidget::wheelEvent(event);
         return;

@@ -62,6 +62,10 @@ int TabStripPrivate::titleWidth(const QString &text, const QFontMetrics &metrics
 
 void TabStripPrivate::syncOverflowScrollBar(bool overflow)
 {
+    if (!scrollBar) {
+        scrollValue = 0;
+        return;
+    }
     scrollBarSync = true;
     scrollBar->setRange(0, overflow ? std::max(0, int(items.size()) - 1) : 0);
     scrollBar->setSingleStep(1);
@@ -262,6 +266,9 @@ int TabStrip::overflowScrollValue() const
 
 void TabStrip::setOverflowScrollValue(int value)
 {
+    // Without the scroll bar that holds it the value stays at the row's start.
+    if (!d->scrollBar)
+        return;
     value = std::clamp(value, 0, std::max(0, int(d->items.size()) - 1));
     d->scrollValue = value;
     if (d->scrollBar->value() != value)

@@ -54,6 +54,7 @@ basicinput::Button *TabStripPrivate::createIconButton(const QString &glyph, int 
     button->setFocusPolicy(Qt::NoFocus);
     button->setIconGlyph(glyph, pixelSize, iconFontFamily);
     button->hide();
+    innerWidgets.add(button, WidgetOwnership::Owned);
     return button;
 }
 
@@ -99,6 +100,7 @@ void TabStripPrivate::updateHeaderWidgets()
         for (QWidget *widget :
             { static_cast<QWidget *>(it->label.data()), static_cast<QWidget *>(it->closeButton.data()) }) {
             if (widget) {
+                innerWidgets.forget(widget);
                 widget->hide();
                 widget->deleteLater();
             }
@@ -124,6 +126,7 @@ void TabStripPrivate::updateHeaderWidgets()
             // A title is text, never markup: the layout measured it as plain text.
             label->setTextFormat(Qt::PlainText);
             created.label = label;
+            innerWidgets.add(label, WidgetOwnership::Owned);
             created.labelOpacity = new QGraphicsOpacityEffect(label);
             label->setGraphicsEffect(created.labelOpacity);
             basicinput::Button *close = createIconButton(Typography::Icons::Cancel, CloseGlyphPixelSize);
@@ -166,8 +169,8 @@ void TabStripPrivate::updateHeaderWidgets()
     }
 
     const bool rtl = rightToLeft();
-    const int minimum = scrollBar->minimum();
-    const int maximum = scrollBar->maximum();
+    const int minimum = scrollMinimum();
+    const int maximum = scrollMaximum();
     updateIconButton(backButton, backRect,
         rtl ? Typography::Icons::ChevronRightMed : Typography::Icons::ChevronLeftMed, IconPixelSize,
         backRect.isValid() && scrollValue > minimum && stripEnabled);
@@ -499,7 +502,8 @@ void TabStrip::onThemeUpdated()
         if (widgets.closeButton)
             widgets.closeButton->onThemeUpdated();
     }
-    for (basicinput::Button *button : { d->addButton, d->backButton, d->forwardButton }) {
+    for (basicinput::Button *button :
+        { d->addButton.data(), d->backButton.data(), d->forwardButton.data() }) {
         if (button)
             button->onThemeUpdated();
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/HostedWidgets_p.h"
+#include "core/InnerPart_p.h"
 #include "navigation/ItemRow_p.h"
 #include "navigation/TabStrip.h"
 
@@ -99,8 +101,8 @@ public:
     struct HeaderWidgets
     {
         int tabIndex = -1;
-        QPointer<textfields::Label> label;
-        QPointer<basicinput::Button> closeButton;
+        velora::detail::InnerPart<textfields::Label> label;
+        velora::detail::InnerPart<basicinput::Button> closeButton;
         QPointer<QGraphicsOpacityEffect> labelOpacity;
         QPointer<QGraphicsOpacityEffect> closeOpacity;
     };
@@ -115,7 +117,11 @@ public:
     QRect addRect;
     QRect backRect;
     QRect forwardRect;
-    QScrollBar *scrollBar = nullptr;
+    // The strip's own widgets below, as long as they are its children: an application may move or
+    // delete one, and its pointer is cleared at once. The strip goes on without it: a missing button
+    // is not shown, and without the scroll bar that holds the overflow value the row stays at its start.
+    velora::detail::HostedWidgets innerWidgets;
+    velora::detail::InnerPart<QScrollBar> scrollBar;
     bool layoutDirty = true;
     mutable QHash<QString, int> titleWidths;
     QFont titleWidthsFont;
@@ -145,9 +151,9 @@ public:
     QHash<int, QPointer<QVariantAnimation>> expansionAnimations;
 
     QList<HeaderWidgets> headerWidgets;
-    basicinput::Button *addButton = nullptr;
-    basicinput::Button *backButton = nullptr;
-    basicinput::Button *forwardButton = nullptr;
+    velora::detail::InnerPart<basicinput::Button> addButton;
+    velora::detail::InnerPart<basicinput::Button> backButton;
+    velora::detail::InnerPart<basicinput::Button> forwardButton;
 
     // The row's items.
     int itemCount() const override;
@@ -174,6 +180,10 @@ public:
     int visiblePosition(int index) const;
 
     // Painting and child widgets.
+    /// The range of the overflow scroll value; 0..0 without the scroll bar that holds it.
+    int scrollMinimum() const;
+    int scrollMaximum() const;
+    void innerWidgetDeparted(QObject *widget, velora::detail::HostedWidgets::Departure departure);
     basicinput::Button *createIconButton(const QString &glyph, int pixelSize);
     void updateIconButton(
         basicinput::Button *button, const QRect &rect, const QString &glyph, int pixelSize, bool enabled);

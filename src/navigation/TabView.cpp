@@ -52,7 +52,23 @@ bool isInsideView(QObject *receiver, const TabView *view)
 
 TabViewPrivate::TabViewPrivate(TabView *view)
     : q(view)
+    , innerWidgets(view, [this](QObject *widget, velora::detail::HostedWidgets::Departure departure) {
+        stripDeparted(widget, departure);
+    })
 { }
+
+void TabViewPrivate::stripDeparted(QObject *widget, velora::detail::HostedWidgets::Departure departure)
+{
+    if (!strip.is(widget))
+        return;
+    // A strip that lives on elsewhere no longer asks this view for anything.
+    if (departure == velora::detail::HostedWidgets::Departure::Moved)
+        QObject::disconnect(widget, nullptr, q, nullptr);
+    strip = nullptr;
+    q->updateGeometry();
+    q->update();
+    notifyLogicalItemAccessibilityStructure(q);
+}
 
 int TabViewPrivate::firstEnabledIndex() const
 {
@@ -83,6 +99,8 @@ void TabViewPrivate::clampSelectedIndex()
 
 void TabViewPrivate::syncTabStrip()
 {
+    if (!strip)
+        return;
     // The view keeps any value it is given; the strip takes its first member in place of any other.
     strip->setWidthMode(TabStrip::WidthMode(int(widthMode)));
     strip->setCloseButtonOverlayMode(TabStrip::CloseButtonOverlayMode(int(overlayMode)));
@@ -98,6 +116,8 @@ void TabViewPrivate::syncTabStrip()
 
 void TabViewPrivate::updateChildGeometry()
 {
+    if (!strip)
+        return;
     const QRect contents = q->contentsRect();
     strip->setGeometry(contents.left(), contents.top(), contents.width(), strip->rowHeight());
     strip->raise();
@@ -188,7 +208,7 @@ bool TabViewPrivate::handleShortcutKey(QKeyEvent *event)
 bool TabViewPrivate::forwardMouseEvent(QMouseEvent *event)
 {
     const QPoint position = event->position().toPoint();
-    if (!strip->geometry().contains(position))
+    if (!strip || !strip->geometry().contains(position))
         return false;
     const QPointF local = event->position() - QPointF(strip->pos());
     QMouseEvent copy(event->type(), local, event->globalPosition(), event->button(), event->buttons(),
@@ -205,6 +225,7 @@ TabView::TabView(QWidget *parent)
 {
     detail::ensureNavigationSelectionAccessibilityFactory();
     d->strip = new TabStrip(this);
+    d->innerWidgets.add(d->strip, WidgetOwnership::Owned);
     setFocusPolicy(Qt::StrongFocus);
     if (QCoreApplication *application = QCoreApplication::instance())
         application->installEventFilter(this);
@@ -286,7 +307,8 @@ bool TabView::insertTab(int index, const TabViewItem &item)
         d->selected = index;
     d->clampSelectedIndex();
     d->syncTabStrip();
-    d->strip->revealTab(index);
+    if (d->strip)
+        d->strip->revealTab(index);
     d->updateAccessibleText();
     notifyLogicalItemAccessibilityStructure(this);
     if (d->selected != previous) {
@@ -615,49 +637,50 @@ void TabView::setIconFontFamily(const QString &family)
 
 QRect TabView::tabGeometry(int index) const
 {
-    return d->translateFromStrip(d->strip->tabGeometry(index));
+    return d->strip ? d->translateFromStrip(d->strip->tabGeometry(index)) : QRect();
 }
 
 QRect TabView::closeButtonGeometry(int index) const
 {
-    return d->translateFromStrip(d->strip->closeButtonGeometry(index));
+    return d->strip ? d->translateFromStrip(d->strip->closeButtonGeometry(index)) : QRect();
 }
 
 QRect TabView::addButtonGeometry() const
 {
-    return d->translateFromStrip(d->strip->addButtonGeometry());
+    return d->strip ? d->translateFromStrip(d->strip->addButtonGeometry()) : QRect();
 }
 
 QRect TabView::overflowBackGeometry() const
 {
-    return d->translateFromStrip(d->strip->overflowBackGeometry());
+    return d->strip ? d->translateFromStrip(d->strip->overflowBackGeometry()) : QRect();
 }
 
 QRect TabView::overflowForwardGeometry() const
 {
-    return d->translateFromStrip(d->strip->overflowForwardGeometry());
+    return d->strip ? d->translateFromStrip(d->strip->overflowForwardGeometry()) : QRect();
 }
 
 QList<int> TabView::visibleTabIndexes() const
 {
-    return d->strip->visibleTabIndexes();
+    return d->strip ? d->strip->visibleTabIndexes() : QList<int>();
 }
 
 QSize TabView::sizeHint() const
 {
-    return QSize(640, d->strip->rowHeight());
+    return QSize(640, detail::tabmetrics::RowHeight);
 }
 
 QSize TabView::minimumSizeHint() const
 {
-    return d->strip->minimumSizeHint();
+    return d->strip ? d->strip->minimumSizeHint() : QSize();
 }
 
 void TabView::onThemeUpdated()
 {
     if (!d)
         return;
-    d->strip->onThemeUpdated();
+    if (d->strip)
+        d->strip->onThemeUpdated();
     update();
 }
 
@@ -697,7 +720,7 @@ void TabView::keyPressEvent(QKeyEvent *event)
 {
     if (d->handleShortcutKey(event))
         return;
-    if (d->strip->handleForwardedKeyEvent(event))
+    if (d->strip && d->strip->handleForwardedKeyEvent(event))
         return;
     QWidget::keyPressEvent(event);
 }
@@ -723,7 +746,7 @@ void TabView::mouseReleaseEvent(QMouseEvent *event)
 
 void TabView::wheelEvent(QWheelEvent *event)
 {
-    if (d->strip->geometry().contains(event->position().toPoint())
+    if (d->strip && d->strip->geometry().contains(event->position().toPoint())
         && d->strip->handleForwardedWheelEvent(event))
         return;
     QWidget::wheelEvent(event);
@@ -738,7 +761,8 @@ void TabView::focusInEvent(QFocusEvent *event)
     if (event->reason() == Qt::BacktabFocusReason && focusNextPrevChild(false))
         return;
     // The strip announces the tab that takes the focus.
-    d->strip->setFocus(event->reason());
+    if (d->strip)
+        d->strip->setFocus(event->reason());
 }
 
 } // namespace velora::navigation

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "core/HostedWidgets_p.h"
+#include "core/InnerPart_p.h"
 #include "navigation/TabView.h"
 
 #include <QtCore/QList>
+#include <QtCore/QPointer>
 #include <QtCore/QString>
 
 QT_BEGIN_NAMESPACE
@@ -19,7 +22,10 @@ public:
 
     TabView *const q;
     QList<TabViewItem> tabs;
-    TabStrip *strip = nullptr;
+    // The strip while it is the view's child: an application may move or delete it, and the view then
+    // goes on without it (no tabs are shown, the geometry queries answer null rectangles).
+    velora::detail::HostedWidgets innerWidgets;
+    velora::detail::InnerPart<TabStrip> strip;
     int selected = -1;
     TabView::TabWidthMode widthMode = TabView::TabWidthMode::Equal;
     TabView::CloseButtonOverlayMode overlayMode = TabView::CloseButtonOverlayMode::Auto;
@@ -49,6 +55,7 @@ public:
     void setActiveShortcutOwner();
     bool handleShortcutKey(QKeyEvent *event);
     bool forwardMouseEvent(QMouseEvent *event);
+    void stripDeparted(QObject *widget, velora::detail::HostedWidgets::Departure departure);
 };
 
 } // namespace velora::navigation

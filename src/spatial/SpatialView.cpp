@@ -70,17 +70,88 @@ QList<QWidget *> focusStops(QWidget *root)
 
 SpatialViewPrivate::SpatialViewPrivate(SpatialView *owner)
     : view(owner)
+    , innerWidgets(owner, [this](QObject *widget, velora::detail::HostedWidgets::Departure departure) {
+        innerWidgetDeparted(widget, departure);
+    })
     , hosted(owner, [this](QObject *widget, velora::detail::HostedWidgets::Departure departure) {
         widgetDeparted(widget, departure);
     })
 {
     hosted.setHoldTest([this](const QWidget *widget) { return holds(widget); });
+    innerWidgets.setHoldTest([this](const QWidget *widget) {
+        const QWidget *parent = widget->parentWidget();
+        if (flatCard.is(widget))
+            return flatScroll && parent == flatScroll->viewport();
+        return parent == view;
+    });
+}
+
+void SpatialViewPrivate::innerWidgetDeparted(
+    QObject *widget, velora::detail::HostedWidgets::Departure departure)
+{
+    // A deleted widget is only an address; what it carries is still whole here and leaves with it.
+    const bool alive = departure == velora::detail::HostedWidgets::Departure::Moved;
+    if (view->focusProxy() == widget)
+        view->setFocusProxy(nullptr);
+    if (canvas.is(widget)) {
+        if (alive) {
+            // A canvas that lives on elsewhere no longer calls into this view.
+            canvas->pointerMoved = nullptr;
+            canvas->resized = nullptr;
+            canvas->exitRequested = nullptr;
+            canvas->tabbedIn = nullptr;
+            QObject::disconnect(canvas->viewport(), nullptr, view, nullptr);
+        }
+        canvas = nullptr;
+        // The scene goes with its canvas; the hosted widgets come out of it onto the flat page, the
+        // one presentation left.
+        scene = nullptr;
+        canvasLeaving = !alive;
+        view->setSpatialEnabled(false);
+        canvasLeaving = false;
+        return;
+    }
+    if (flatScroll.is(widget)) {
+        flatScroll = nullptr;
+        dropFlatCard(true);
+    } else if (flatCard.is(widget)) {
+        dropFlatCard(alive);
+    }
+}
+
+void SpatialViewPrivate::dropFlatCard(bool alive)
+{
+    QWidget *card = flatCard;
+    if (!card)
+        return;
+    innerWidgets.forget(card);
+    flatCard = nullptr;
+    flatLayout = nullptr;
+    if (!alive)
+        return; // the hosted widgets on it announce their own deletion
+    const QList<SpatialItem *> snapshot = items;
+    for (SpatialItem *item : snapshot) {
+        QWidget *widget = item->d->widget;
+        if (widget && widget->parentWidget() == card) {
+            hosted.forget(widget);
+            widgetMoved(item, widget);
+        }
+    }
+}
+
+void SpatialViewPrivate::showPage()
+{
+    QWidget *page = spatialEnabled ? static_cast<QWidget *>(canvas) : flatScroll;
+    if (page)
+        stack->setCurrentWidget(page);
+    view->setFocusProxy(page);
 }
 
 bool SpatialViewPrivate::holds(const QWidget *widget) const
 {
+    // Without its flat page the view keeps a flat widget hidden in itself.
     if (QWidget *parent = widget->parentWidget())
-        return parent == flatCard;
+        return parent == flatCard || (parent == view && !flatCard);
     // Embedded, the widget is a window of its own whose proxy sits in the scene. Qt leaves the proxy
     // holding a widget that another parent took, so the parent tells.
     const QGraphicsProxyWidget *proxy = widget->graphicsProxyWidget();
@@ -120,8 +191,12 @@ bool SpatialViewPrivate::sceneGrabbed() const
     return scene && scene->mouseGrabberItem();
 }
 
-void SpatialViewPrivate::insertFlat(QWidget *widget)
+bool SpatialViewPrivate::insertFlat(QWidget *widget)
 {
+    if (!flatLayout) {
+        widget->setParent(view);
+        return false;
+    }
     // Before the trailing stretch.
     const int index = flatLayout->count() - 1;
     flatLayout->insertWidget(index, widget, 0, Qt::AlignHCenter);
@@ -138,6 +213,7 @@ void SpatialViewPrivate::insertFlat(QWidget *widget)
         QWidget::setTabOrder(previous, stop);
         previous = stop;
     }
+    return true;
 }
 
 void SpatialViewPrivate::embed(SpatialItem *item)
@@ -146,7 +222,8 @@ void SpatialViewPrivate::embed(SpatialItem *item)
     if (!widget)
         return;
     const velora::detail::HostedWidgets::InternalMove move(hosted);
-    flatLayout->removeWidget(widget);
+    if (flatLayout)
+        flatLayout->removeWidget(widget);
     widget->setParent(nullptr);
 
     auto *proxy = new SpatialSurfaceProxy;
@@ -288,7 +365,7 @@ void SpatialViewPrivate::tabbedIn(bool next)
     if (!hasFocusCandidate())
         return;
     QTimer::singleShot(0, view, [this, next] {
-        if (!spatialEnabled || !canvas->hasFocus())
+        if (!spatialEnabled || !canvas || !canvas->hasFocus())
             return;
         if (next) {
             keyboardExit();
@@ -301,7 +378,9 @@ void SpatialViewPrivate::tabbedIn(bool next)
         // The flat page's stops follow the page in the focus chain (see insertFlat()); the last of them
         // is where Shift+Tab from after the view lands.
         QWidget *last = nullptr;
-        for (QWidget *w = flatScroll->nextInFocusChain(); w && w != flatScroll; w = w->nextInFocusChain()) {
+        QWidget *page = flatScroll;
+        for (QWidget *w = page ? page->nextInFocusChain() : nullptr; w && w != page && flatCard;
+             w = w->nextInFocusChain()) {
             if (flatCard->isAncestorOf(w) && w->isEnabled() && w->isVisible() && !w->focusProxy()
                 && (w->focusPolicy() & Qt::TabFocus) == Qt::TabFocus)
                 last = w;
@@ -323,29 +402,35 @@ SpatialView::SpatialView(QWidget *parent)
     // One page shows at a time; a style's spacing would only put the layout off the spacing grid.
     d->stack->setSpacing(0);
 
-    d->canvas = new detail::SpatialCanvas(this);
-    d->scene = new QGraphicsScene(d->canvas);
-    d->canvas->setScene(d->scene);
+    auto *canvas = new detail::SpatialCanvas(this);
+    d->canvas = canvas;
+    d->scene = new QGraphicsScene(canvas);
+    canvas->setScene(d->scene);
 
-    d->flatScroll = new scrolling::ScrollView(this);
-    d->flatScroll->setFrameShape(QFrame::NoFrame);
+    auto *flatScroll = new scrolling::ScrollView(this);
+    d->flatScroll = flatScroll;
+    flatScroll->setFrameShape(QFrame::NoFrame);
     // The page takes the focus by a click (for scrolling keys), not by Tab. As the view's focus proxy a
     // Tab stop would make the view one too, and Qt's focus chain may hold the view after its page's
     // widgets: Tab would go from the last of them through the view back to the page and its first.
-    d->flatScroll->setFocusPolicy(Qt::ClickFocus);
-    d->flatCard = new layout::Card;
-    d->flatCard->setAppearance(layout::Card::Appearance::Canvas);
-    d->flatCard->setBorderVisible(false);
-    d->flatLayout = new QVBoxLayout(d->flatCard);
+    flatScroll->setFocusPolicy(Qt::ClickFocus);
+    auto *flatCard = new layout::Card;
+    d->flatCard = flatCard;
+    flatCard->setAppearance(layout::Card::Appearance::Canvas);
+    flatCard->setBorderVisible(false);
+    d->flatLayout = new QVBoxLayout(flatCard);
     d->flatLayout->setContentsMargins(24, 24, 24, 24);
     d->flatLayout->setSpacing(20);
     d->flatLayout->addStretch(0);
-    d->flatScroll->setWidgetResizable(true);
-    d->flatScroll->setWidget(d->flatCard);
+    flatScroll->setWidgetResizable(true);
+    flatScroll->setWidget(flatCard);
 
-    d->stack->addWidget(d->canvas);
-    d->stack->addWidget(d->flatScroll);
-    QWidget *page = d->spatialEnabled ? static_cast<QWidget *>(d->canvas) : d->flatScroll;
+    d->stack->addWidget(canvas);
+    d->stack->addWidget(flatScroll);
+    d->innerWidgets.add(canvas, WidgetOwnership::Owned);
+    d->innerWidgets.add(flatScroll, WidgetOwnership::Owned);
+    d->innerWidgets.add(flatCard, WidgetOwnership::Owned);
+    QWidget *page = d->spatialEnabled ? static_cast<QWidget *>(canvas) : flatScroll;
     d->stack->setCurrentWidget(page);
 
     setFocusPolicy(Qt::StrongFocus);
@@ -362,13 +447,13 @@ SpatialView::SpatialView(QWidget *parent)
     d->modeChangeTimer->setSingleShot(true);
     connect(d->modeChangeTimer, &QTimer::timeout, this, [this] { setSpatialEnabled(d->pendingSpatial); });
 
-    d->canvas->pointerMoved = [this](const QPointF &position) { d->pointerMoved(position); };
-    d->canvas->resized = [this] {
+    canvas->pointerMoved = [this](const QPointF &position) { d->pointerMoved(position); };
+    canvas->resized = [this] {
         updateProjection();
         d->queueCheck();
     };
-    d->canvas->exitRequested = [this] { d->keyboardExit(); };
-    d->canvas->tabbedIn = [this](bool next) { d->tabbedIn(next); };
+    canvas->exitRequested = [this] { d->keyboardExit(); };
+    canvas->tabbedIn = [this](bool next) { d->tabbedIn(next); };
 
     connect(&MotionPolicy::instance(), &MotionPolicy::modeChanged, this, [this] {
         if (!d->gateOpen())
@@ -385,10 +470,12 @@ SpatialView::~SpatialView()
     d->tearingDown = true;
     d->motionTimer->stop();
     d->modeChangeTimer->stop();
-    d->canvas->pointerMoved = nullptr;
-    d->canvas->resized = nullptr;
-    d->canvas->exitRequested = nullptr;
-    d->canvas->tabbedIn = nullptr;
+    if (detail::SpatialCanvas *canvas = d->canvas) {
+        canvas->pointerMoved = nullptr;
+        canvas->resized = nullptr;
+        canvas->exitRequested = nullptr;
+        canvas->tabbedIn = nullptr;
+    }
     // Each item's destructor detaches it with its ownership applied, silently while tearing down.
     while (!d->items.isEmpty())
         delete d->items.constLast();
@@ -432,8 +519,8 @@ SpatialItem *SpatialView::addWidget(QWidget *widget, WidgetOwnership ownership)
         d->embed(item);
     } else {
         const velora::detail::HostedWidgets::InternalMove move(d->hosted);
-        d->insertFlat(widget);
-        widget->show();
+        if (d->insertFlat(widget))
+            widget->show();
         d->applyHostedTheme(item);
     }
 
@@ -463,7 +550,8 @@ QWidget *SpatialView::detachItem(SpatialItem *item, bool applyOwnership)
         data->proxy = nullptr;
     }
     if (widget) {
-        d->flatLayout->removeWidget(widget);
+        if (d->flatLayout)
+            d->flatLayout->removeWidget(widget);
         widget->hide();
         widget->setParent(nullptr);
         if (applyOwnership) {
@@ -527,7 +615,8 @@ bool SpatialView::isSpatialEnabled() const
 
 void SpatialView::setSpatialEnabled(bool enabled)
 {
-    const bool request = enabled && d->gateOpen();
+    // Without its canvas the view has the flat presentation only.
+    const bool request = enabled && d->canvas && d->gateOpen();
     d->pendingSpatial = request;
     d->modeChangeTimer->stop();
     if (request == d->spatialEnabled)
@@ -554,16 +643,19 @@ void SpatialView::setSpatialEnabled(bool enabled)
                 deleteProxy(proxy);
                 item->d->proxy = nullptr;
             }
-            if (QWidget *widget = item->d->widget) {
-                d->insertFlat(widget);
+            if (QWidget *widget = item->d->widget; widget && d->insertFlat(widget))
                 widget->setVisible(item->d->visible);
-            }
         }
     }
 
-    QWidget *page = request ? static_cast<QWidget *>(d->canvas) : d->flatScroll;
-    d->stack->setCurrentWidget(page);
-    setFocusProxy(page);
+    if (d->canvasLeaving) {
+        // The canvas being deleted is still a child here: the stack would hide it, and a focus proxy
+        // among the children puts the view before its first child in the focus chain, which would
+        // link the dying canvas back in. The page comes up once the canvas is gone.
+        QTimer::singleShot(0, this, [this] { d->showPage(); });
+    } else {
+        d->showPage();
+    }
 
     d->queueBackend(0);
     updateProjection();
@@ -764,7 +856,7 @@ void SpatialView::showEvent(QShowEvent *event)
 void SpatialView::hideEvent(QHideEvent *event)
 {
     d->motionReset();
-    if (QGraphicsItem *grabber = d->scene->mouseGrabberItem())
+    if (QGraphicsItem *grabber = d->scene ? d->scene->mouseGrabberItem() : nullptr)
         grabber->ungrabMouse();
     if (d->spatialEnabled == d->pendingSpatial)
         d->modeChangeTimer->stop();
@@ -776,7 +868,8 @@ void SpatialView::hideEvent(QHideEvent *event)
 
 void SpatialView::onThemeUpdated()
 {
-    if (!d || !d->canvas)
+    // Reached from the element base while the view is still being built.
+    if (!d || !d->modeChangeTimer)
         return;
     const QColor canvasColor = themeColorsRef().bgCanvas;
     QPalette themed = palette();
@@ -787,9 +880,12 @@ void SpatialView::onThemeUpdated()
     setPalette(themed);
     setAutoFillBackground(true);
 
-    d->flatCard->onThemeUpdated();
-    d->flatScroll->viewport()->setPalette(themed);
-    d->canvas->setBackgroundBrush(canvasColor);
+    if (d->flatCard)
+        d->flatCard->onThemeUpdated();
+    if (d->flatScroll)
+        d->flatScroll->viewport()->setPalette(themed);
+    if (d->canvas)
+        d->canvas->setBackgroundBrush(canvasColor);
     for (SpatialItem *item : std::as_const(d->items)) {
         if (SpatialSurfaceProxy *proxy = item->d->proxy)
             proxy->setPalette(themed);

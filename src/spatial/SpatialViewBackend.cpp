@@ -45,7 +45,7 @@ void SpatialViewPrivate::setBackendState(Backend backend, const QString &reason,
 
 void SpatialViewPrivate::useRasterViewport()
 {
-    if (!qobject_cast<QOpenGLWidget *>(canvas->viewport()))
+    if (!canvas || !qobject_cast<QOpenGLWidget *>(canvas->viewport()))
         return;
     // setViewport deletes the OpenGL viewport together with its context.
     auto *plain = new QWidget;
@@ -81,6 +81,11 @@ void SpatialViewPrivate::applyBackend()
         return;
     }
     inspectEnvironment(QEvent::LayoutRequest);
+    // Without its canvas the view draws no surfaces at all.
+    if (!canvas) {
+        setBackendState(Backend::Raster, QString(), QString());
+        return;
+    }
 
     const bool rasterByVariable = renderMode == RenderMode::Auto
         && qEnvironmentVariable(kRendererVariable).compare(QLatin1String("raster"), Qt::CaseInsensitive) == 0;
@@ -130,6 +135,8 @@ void SpatialViewPrivate::applyBackend()
 void SpatialViewPrivate::checkRenderer()
 {
     checkQueued = false;
+    if (!canvas)
+        return;
     auto *glViewport = qobject_cast<QOpenGLWidget *>(canvas->viewport());
     QWidget *window = view->window();
     if (!glViewport || !canvas->isVisible() || !window->windowHandle()

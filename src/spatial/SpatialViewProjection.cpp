@@ -69,7 +69,7 @@ bool projectQuad(const QMatrix4x4 &m, const QPointF &pivot, double w, double h, 
 
 void SpatialView::updateProjection()
 {
-    if (d->tearingDown || d->projecting || !d->canvas)
+    if (d->tearingDown || d->projecting || !d->canvas || !d->scene)
         return;
     d->projecting = true;
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/HostedWidgets_p.h"
+#include "core/InnerPart_p.h"
 #include "spatial/SpatialItem.h"
 #include "spatial/SpatialView.h"
 
@@ -71,7 +72,9 @@ public:
     bool refuses(QWidget *widget) const;
     SpatialItem *itemFor(const QObject *widget) const;
     void embed(SpatialItem *item);
-    void insertFlat(QWidget *widget);
+    /// Puts @p widget on the flat page; without the page it is kept hidden in the view and false is
+    /// returned.
+    bool insertFlat(QWidget *widget);
     void applyHostedTheme(SpatialItem *item);
     /// Whether @p widget is where the view keeps it: on the flat page, or alone in one of its surfaces.
     bool holds(const QWidget *widget) const;
@@ -80,6 +83,14 @@ public:
     void widgetDeparted(QObject *widget, velora::detail::HostedWidgets::Departure departure);
     void widgetDestroyed(SpatialItem *item);
     void widgetMoved(SpatialItem *item, QWidget *widget);
+    /// One of the view's own widgets (the canvas, the flat page or its card) left without the view
+    /// letting it go: the application gave it another parent or deleted it. The view goes on without it
+    /// and never reaches it again; without the canvas it stays flat.
+    void innerWidgetDeparted(QObject *widget, velora::detail::HostedWidgets::Departure departure);
+    /// Forgets the card of the flat page; the hosted widgets on a card that lives on went with it.
+    void dropFlatCard(bool alive);
+    /// Shows the page of the presentation in use and makes it the focus proxy.
+    void showPage();
     void emitCountNow();
     void keyboardExit();
     /// Focus reached the canvas by Tab (@p next) or Shift+Tab: the hosted widgets take it instead.
@@ -104,11 +115,13 @@ public:
     void useRasterViewport();
 
     SpatialView *const view;
-    detail::SpatialCanvas *canvas = nullptr;
-    QGraphicsScene *scene = nullptr;
-    scrolling::ScrollView *flatScroll = nullptr;
-    layout::Card *flatCard = nullptr;
-    QVBoxLayout *flatLayout = nullptr;
+    // The view's own widgets while they are where it put them; cleared when one leaves.
+    velora::detail::HostedWidgets innerWidgets;
+    velora::detail::InnerPart<detail::SpatialCanvas> canvas;
+    velora::detail::InnerPart<QGraphicsScene> scene;
+    velora::detail::InnerPart<scrolling::ScrollView> flatScroll;
+    velora::detail::InnerPart<layout::Card> flatCard;
+    velora::detail::InnerPart<QVBoxLayout> flatLayout;
     QStackedLayout *stack = nullptr;
     QList<SpatialItem *> items;
     // The hosted widgets' records, with their ownership.
@@ -129,6 +142,8 @@ public:
     bool pointerTrackingEnabled = true;
     bool cacheEnabled = true;
     bool tearingDown = false;
+    // The canvas is being deleted while the view leaves its spatial presentation.
+    bool canvasLeaving = false;
     bool projecting = false;
     bool layoutUpdateQueued = false;
     bool applyingThemeOverride = false;

@@ -50,6 +50,7 @@ ClientSideFrameEdgeOverlay::ClientSideFrameEdgeOverlay(QWidget *parent)
     if (m_zonesHostedByParent)
         setAttribute(Qt::WA_TransparentForMouseEvents);
     QWidget *zoneParent = m_zonesHostedByParent ? parent : this;
+    m_zoneParent = zoneParent;
     for (int i = 0; i < kZoneCount; ++i) {
         auto *zone = new QWidget(zoneParent);
         zone->setObjectName(QStringLiteral("veloraWindowResizeHitZone%1").arg(i));
@@ -66,11 +67,16 @@ ClientSideFrameEdgeOverlay::ClientSideFrameEdgeOverlay(QWidget *parent)
 
 ClientSideFrameEdgeOverlay::~ClientSideFrameEdgeOverlay()
 {
-    // Zones hosted by the parent outlive this overlay otherwise.
+    // Zones hosted by the parent outlive this overlay otherwise; one another parent took is its own.
     if (m_zonesHostedByParent) {
         for (const QPointer<QWidget> &zone : m_zones)
-            delete zone.data();
+            delete ownZone(zone);
     }
+}
+
+QWidget *ClientSideFrameEdgeOverlay::ownZone(QWidget *zone) const
+{
+    return zone && m_zoneParent && zone->parentWidget() == m_zoneParent ? zone : nullptr;
 }
 
 QRect ClientSideFrameEdgeOverlay::frameVisualRect() const
@@ -158,7 +164,7 @@ void ClientSideFrameEdgeOverlay::setInputExclusionWidget(QWidget *widget)
 
 QWidget *ClientSideFrameEdgeOverlay::hitZone(int index) const
 {
-    return index >= 0 && index < kZoneCount ? m_zones[size_t(index)] : nullptr;
+    return index >= 0 && index < kZoneCount ? ownZone(m_zones[size_t(index)]) : nullptr;
 }
 
 bool ClientSideFrameEdgeOverlay::event(QEvent *event)
@@ -179,6 +185,11 @@ bool ClientSideFrameEdgeOverlay::eventFilter(QObject *watched, QEvent *event)
     auto *zone = qobject_cast<QWidget *>(watched);
     if (!zone || !watched->isWidgetType())
         return false;
+    // A zone another window holds now no longer resizes this one.
+    if (!ownZone(zone)) {
+        zone->removeEventFilter(this);
+        return false;
+    }
     switch (event->type()) {
     case QEvent::HoverEnter:
     case QEvent::HoverMove:
@@ -263,7 +274,7 @@ void ClientSideFrameEdgeOverlay::syncHitZones()
         excluded = QRect(origin, m_exclusion->size());
     }
     for (int i = 0; i < kZoneCount; ++i) {
-        QWidget *zone = m_zones[size_t(i)];
+        QWidget *zone = ownZone(m_zones[size_t(i)]);
         if (!zone)
             continue;
         const QRect geometry = zones[i].translated(offset);

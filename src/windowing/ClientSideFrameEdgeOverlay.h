@@ -63,6 +63,8 @@ protected:
 
 private:
     void syncHitZones();
+    /// @p zone while it is where the overlay put it; null once the application gave it another parent.
+    QWidget *ownZone(QWidget *zone) const;
 
     QRect m_frameVisualRect;
     QColor m_frameStroke;
@@ -72,6 +74,8 @@ private:
     bool m_zonesHostedByParent = false;
     // Guarded: raising reorders the parent's children, so the parent may delete a zone before this.
     std::array<QPointer<QWidget>, kZoneCount> m_zones;
+    // Where the zones were put; a zone another parent took is no longer the overlay's.
+    QPointer<QWidget> m_zoneParent;
     QPointer<QWidget> m_exclusion;
     MouseEventHandler m_mouseHandler;
 };

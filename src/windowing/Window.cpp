@@ -68,10 +68,93 @@ const compatibility::detail::RuntimePlatformCapabilities &runtimeFlags()
 
 WindowPrivate::WindowPrivate(Window *q)
     : q(q)
+    , innerWidgets(q, [this](QObject *widget, velora::detail::HostedWidgets::Departure departure) {
+        innerWidgetDeparted(widget, departure);
+    })
     , chrome(q)
     // Only the content is recorded. Its layout drops it by itself when it leaves.
     , hostedContent(q, [this](QObject *, velora::detail::HostedWidgets::Departure) { content = nullptr; })
-{ }
+{
+    innerWidgets.setHoldTest([this](const QWidget *widget) { return holdsInnerWidget(widget); });
+}
+
+bool WindowPrivate::holdsInnerWidget(const QWidget *widget) const
+{
+    const QWidget *parent = widget->parentWidget();
+    if (frameHost.is(widget) || edgeOverlay.is(widget))
+        return parent == q;
+    if (titleBar.is(widget) || contentHost.is(widget))
+        return frameHost.is(parent);
+    if (captionHost.is(widget))
+        return titleBar.is(parent);
+    return captionHost.is(parent);
+}
+
+void WindowPrivate::innerWidgetDeparted(QObject *widget, velora::detail::HostedWidgets::Departure departure)
+{
+    // A deleted widget is only an address, but what it carries is still whole at this point and leaves
+    // with it.
+    const bool alive = departure == velora::detail::HostedWidgets::Departure::Moved;
+    if (alive)
+        QObject::disconnect(widget, nullptr, q, nullptr);
+    if (frameHost.is(widget)) {
+        frameHost = nullptr;
+        dropTitleBar();
+        dropContentHost();
+    } else if (titleBar.is(widget)) {
+        titleBar = nullptr;
+        dropCaptionHost();
+    } else if (contentHost.is(widget)) {
+        contentHost = nullptr;
+        // The content went with its host; the window no longer has it.
+        hostedContent.forget(content);
+        content = nullptr;
+    } else if (captionHost.is(widget)) {
+        captionHost = nullptr;
+        dropCaptionHost();
+    } else if (edgeOverlay.is(widget)) {
+        if (alive)
+            edgeOverlay->setMouseEventHandler({});
+        edgeOverlay = nullptr;
+    } else {
+        for (velora::detail::InnerPart<basicinput::Button> &button : buttons) {
+            if (button.is(widget))
+                button = nullptr;
+        }
+    }
+    syncClientSideFrameShape();
+    q->syncTitleBarSystemInsets();
+    q->updateChromeOptions();
+    q->update();
+}
+
+void WindowPrivate::dropInnerWidget(QWidget *widget)
+{
+    if (!widget)
+        return;
+    innerWidgets.forget(widget);
+    QObject::disconnect(widget, nullptr, q, nullptr);
+}
+
+void WindowPrivate::dropCaptionHost()
+{
+    for (velora::detail::InnerPart<basicinput::Button> &button : buttons)
+        dropInnerWidget(std::exchange(button, nullptr));
+    dropInnerWidget(std::exchange(captionHost, nullptr));
+}
+
+void WindowPrivate::dropTitleBar()
+{
+    dropCaptionHost();
+    dropInnerWidget(std::exchange(titleBar, nullptr));
+}
+
+void WindowPrivate::dropContentHost()
+{
+    hostedContent.forget(content);
+    content = nullptr;
+    dropInnerWidget(std::exchange(contentHost, nullptr));
+}
 
 WindowPrivate *WindowPrivate::get(Window *window)
 {
@@ -244,15 +327,17 @@ void WindowPrivate::setupCaptionButtons()
         button->setCriticalOnHover(i == Close);
         layout->addWidget(button);
         buttons[i] = button;
+        innerWidgets.add(button, WidgetOwnership::Owned);
     }
+    innerWidgets.add(captionHost, WidgetOwnership::Owned);
     QObject::connect(buttons[Minimize], &QPushButton::clicked, q, &Window::minimizeWindow);
     QObject::connect(buttons[Maximize], &QPushButton::clicked, q, &Window::toggleMaximizeRestore);
     QObject::connect(buttons[Close], &QPushButton::clicked, q, &Window::closeWindow);
 
     if (auto *anchorLayout = qobject_cast<AnchorLayout *>(titleBar->layout())) {
         AnchorLayout::Anchors anchors;
-        anchors.right = { titleBar, AnchorLayout::Right, 0 };
-        anchors.verticalCenter = { titleBar, AnchorLayout::VerticalCenter, 0 };
+        anchors.right = { titleBar.data(), AnchorLayout::Right, 0 };
+        anchors.verticalCenter = { titleBar.data(), AnchorLayout::VerticalCenter, 0 };
         anchorLayout->addAnchoredWidget(captionHost, anchors);
     }
     q->syncCaptionButtons();
@@ -639,45 +724,53 @@ Window::Window(QWidget *parent)
     d->rootLayout->setContentsMargins(0, 0, 0, 0);
     d->rootLayout->setSpacing(0);
 
-    d->frameHost = new QWidget(this);
-    d->frameHost->setObjectName(QStringLiteral("veloraWindowFrameHost"));
-    d->frameHost->setAutoFillBackground(false);
-    auto *frameLayout = new QVBoxLayout(d->frameHost);
+    auto *frameHost = new QWidget(this);
+    d->frameHost = frameHost;
+    frameHost->setObjectName(QStringLiteral("veloraWindowFrameHost"));
+    frameHost->setAutoFillBackground(false);
+    auto *frameLayout = new QVBoxLayout(frameHost);
     frameLayout->setContentsMargins(0, 0, 0, 0);
     frameLayout->setSpacing(0);
-    d->rootLayout->addWidget(d->frameHost, 1);
+    d->rootLayout->addWidget(frameHost, 1);
+    d->innerWidgets.add(frameHost, WidgetOwnership::Owned);
 
-    d->titleBar = new TitleBar(d->frameHost);
-    frameLayout->addWidget(d->titleBar, 0);
+    auto *titleBar = new TitleBar(frameHost);
+    d->titleBar = titleBar;
+    frameLayout->addWidget(titleBar, 0);
+    d->innerWidgets.add(titleBar, WidgetOwnership::Owned);
 
-    d->contentHost = new QWidget(d->frameHost);
-    d->contentHost->setObjectName(QStringLiteral("veloraWindowContentHost"));
-    d->contentHost->setAutoFillBackground(false);
-    d->hostedContent.addHolder(d->contentHost);
-    auto *contentLayout = new QVBoxLayout(d->contentHost);
+    auto *contentHost = new QWidget(frameHost);
+    d->contentHost = contentHost;
+    contentHost->setObjectName(QStringLiteral("veloraWindowContentHost"));
+    contentHost->setAutoFillBackground(false);
+    d->hostedContent.addHolder(contentHost);
+    auto *contentLayout = new QVBoxLayout(contentHost);
     contentLayout->setContentsMargins(0, 0, 0, 0);
     contentLayout->setSpacing(0);
-    frameLayout->addWidget(d->contentHost, 1);
+    frameLayout->addWidget(contentHost, 1);
+    d->innerWidgets.add(contentHost, WidgetOwnership::Owned);
 
-    d->titleBar->setSystemReservedLeadingWidth(0);
-    d->titleBar->setVisible(d->usesCustomChrome());
+    titleBar->setSystemReservedLeadingWidth(0);
+    titleBar->setVisible(d->usesCustomChrome());
     d->setupCaptionButtons();
 
-    d->edgeOverlay = new ClientSideFrameEdgeOverlay(this);
-    d->edgeOverlay->setObjectName(QStringLiteral("veloraWindowFrameEdgeOverlay"));
-    d->edgeOverlay->setMouseEventHandler([this](QWidget *source, QMouseEvent *event) {
+    auto *edgeOverlay = new ClientSideFrameEdgeOverlay(this);
+    d->edgeOverlay = edgeOverlay;
+    edgeOverlay->setObjectName(QStringLiteral("veloraWindowFrameEdgeOverlay"));
+    edgeOverlay->setMouseEventHandler([this](QWidget *source, QMouseEvent *event) {
         return d->handleResizeBorderMouseEvent(source, event);
     });
-    d->edgeOverlay->hide();
+    edgeOverlay->hide();
+    d->innerWidgets.add(edgeOverlay, WidgetOwnership::Owned);
 
-    connect(d->titleBar, &TitleBar::chromeGeometryChanged, this, &Window::updateChromeOptions);
-    connect(d->titleBar, &TitleBar::dragStarted, this, &Window::handleTitleBarDragStarted);
-    connect(d->titleBar, &TitleBar::dragMoved, this, &Window::handleTitleBarDragMoved);
-    connect(d->titleBar, &TitleBar::dragFinished, this, &Window::handleTitleBarDragFinished);
-    connect(d->titleBar, &TitleBar::doubleClicked, this, &Window::handleTitleBarDoubleClicked);
-    connect(d->titleBar, &TitleBar::contextMenuRequested, this, &Window::handleTitleBarContextMenuRequested);
-    connect(d->titleBar, &TitleBar::titleBarHeightChanged, this, &Window::syncCaptionButtons);
-    connect(d->titleBar, &TitleBar::windowActiveChanged, this, &Window::syncCaptionButtonActivation);
+    connect(titleBar, &TitleBar::chromeGeometryChanged, this, &Window::updateChromeOptions);
+    connect(titleBar, &TitleBar::dragStarted, this, &Window::handleTitleBarDragStarted);
+    connect(titleBar, &TitleBar::dragMoved, this, &Window::handleTitleBarDragMoved);
+    connect(titleBar, &TitleBar::dragFinished, this, &Window::handleTitleBarDragFinished);
+    connect(titleBar, &TitleBar::doubleClicked, this, &Window::handleTitleBarDoubleClicked);
+    connect(titleBar, &TitleBar::contextMenuRequested, this, &Window::handleTitleBarContextMenuRequested);
+    connect(titleBar, &TitleBar::titleBarHeightChanged, this, &Window::syncCaptionButtons);
+    connect(titleBar, &TitleBar::windowActiveChanged, this, &Window::syncCaptionButtonActivation);
 
     onThemeUpdated();
     d->syncClientSideFrameMargins();
@@ -722,6 +815,11 @@ void Window::setContentWidget(QWidget *widget)
     if (widget == d->content.data())
         return;
     // The content lives in the content host: the host, this window and its ancestors would close a loop.
+    if (widget && !d->contentHost) {
+        qCWarning(velora::logging::windowingCategory,
+            "Window: refused a content widget: the application took the content host that would hold it");
+        return;
+    }
     if (!velora::detail::acceptChildWithoutLoop(d->contentHost, widget,
             "Window: refused a content widget that is the window itself, its content host or one of its "
             "ancestors"))
@@ -981,8 +1079,10 @@ void Window::syncCaptionButtons()
         return;
     const int height = d->titleBar->titleBarHeight();
     d->captionHost->setFixedSize(kCaptionButtonWidth * kCaptionButtonCount, height);
-    for (basicinput::Button *button : d->buttons)
-        button->setFixedSize(kCaptionButtonWidth, height);
+    for (basicinput::Button *button : d->buttons) {
+        if (button)
+            button->setFixedSize(kCaptionButtonWidth, height);
+    }
     d->captionHost->setVisible(d->usesCustomChrome());
     d->updateMaximizeButtonIcon();
 }

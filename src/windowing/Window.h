@@ -48,13 +48,17 @@ public:
     explicit Window(QWidget *parent = nullptr);
     ~Window() override;
 
-    /// The title bar, owned by the window; shown only under custom chrome.
+    /// The title bar, owned by the window; shown only under custom chrome. Null once the application
+    /// has deleted it or given it (or the frame around it) another parent: the window makes no new one.
     TitleBar *titleBar() const;
-    /// The widget below the title bar that holds the content widget, owned by the window.
+    /// The widget below the title bar that holds the content widget, owned by the window. Null once
+    /// the application has deleted it or given it (or the frame around it) another parent; the content
+    /// goes with it.
     QWidget *contentHost() const;
     QWidget *contentWidget() const;
     /// Hosts @p widget below the title bar; the previous content is given no parent, not deleted. The
-    /// window itself, its content host and their ancestors are refused with a warning.
+    /// window itself, its content host and their ancestors are refused with a warning, and so is any
+    /// widget once the content host is gone.
     void setContentWidget(QWidget *widget);
 
     BackdropEffect backdropEffect() const;

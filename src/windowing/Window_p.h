@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/HostedWidgets_p.h"
+#include "core/InnerPart_p.h"
 #include "windowing/BackdropState.h"
 #include "windowing/ClientSideFrame.h"
 #include "windowing/WindowBackdropMaterial.h"
@@ -90,15 +91,30 @@ public:
     void paintSurfaceContent(QPainter &painter, bool withFrame);
     void invalidatePaintedSurfaceCache();
 
+    // The window's own widgets.
+    /// Where each of them belongs: the window goes on without one that is no longer there.
+    bool holdsInnerWidget(const QWidget *widget) const;
+    /// One of them left without the window letting it go: the application gave it another parent or
+    /// deleted it. It is forgotten with everything it carries (the frame host carries the title bar and
+    /// the content host, the title bar the caption buttons), and never reached again.
+    void innerWidgetDeparted(QObject *widget, velora::detail::HostedWidgets::Departure departure);
+    /// Forgets @p widget (alive, possibly in another window) and cuts what ties it to the window.
+    void dropInnerWidget(QWidget *widget);
+    void dropCaptionHost();
+    void dropTitleBar();
+    void dropContentHost();
+
     Window *const q;
-    TitleBar *titleBar = nullptr;
+    // Recorded while they are where the window put them; the pointers below are cleared when one leaves.
+    velora::detail::HostedWidgets innerWidgets;
+    velora::detail::InnerPart<TitleBar> titleBar;
     QVBoxLayout *rootLayout = nullptr;
-    QWidget *frameHost = nullptr;
-    QWidget *contentHost = nullptr;
+    velora::detail::InnerPart<QWidget> frameHost;
+    velora::detail::InnerPart<QWidget> contentHost;
     QPointer<QWidget> content;
-    QWidget *captionHost = nullptr;
-    ClientSideFrameEdgeOverlay *edgeOverlay = nullptr;
-    basicinput::Button *buttons[3] = {};
+    velora::detail::InnerPart<QWidget> captionHost;
+    velora::detail::InnerPart<ClientSideFrameEdgeOverlay> edgeOverlay;
+    velora::detail::InnerPart<basicinput::Button> buttons[3];
 
     compatibility::WindowChromeCompat chrome;
     // The content's record; it lives in the content host.

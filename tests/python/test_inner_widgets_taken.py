@@ -6,15 +6,17 @@ a failure; the default build runs the same steps.
 
 The widgets a Qt base class makes and manages itself (the scroll bars in a scroll area's containers, a
 table's headers and corner button, a combo box's popup container) are left out: stock Qt does not
-survive losing them either. Each control answers for its own widgets only; a widget that belongs to an
-inner control (a line edit's clear button inside a colour picker) is that control's row."""
+survive losing them either. So is a scroll area's viewport, also one the control set itself: the base
+keeps a plain pointer to it and deletes the one it replaces (Qt names only its default one). Each
+control answers for its own widgets only; a widget that belongs to an inner control (a line edit's clear
+button inside a colour picker) is that control's row."""
 import gc
 
 import pytest
 import shiboken6
 from PySide6.QtCore import QEvent, Qt
 from PySide6.QtGui import QAccessible, QKeyEvent
-from PySide6.QtWidgets import QApplication, QVBoxLayout, QWidget
+from PySide6.QtWidgets import QAbstractScrollArea, QApplication, QPushButton, QVBoxLayout, QWidget
 
 # Every widget class of the module with widgets of its own (test_every_widget_class_is_listed keeps
 # the list whole); the windowing ones carry their namespace.
@@ -54,11 +56,18 @@ def _is_library_control(widget, zz):
     return hasattr(zz.velora, short) or hasattr(zz.velora.windowing, short)
 
 
+def _is_scroll_area_viewport(widget):
+    parent = widget.parentWidget()
+    return isinstance(parent, QAbstractScrollArea) and (
+        shiboken6.getCppPointer(parent.viewport())[0] == shiboken6.getCppPointer(widget)[0])
+
+
 def _own_widgets(control, zz):
     """The widgets the control made for itself, in a stable order."""
     own = []
     for widget in control.findChildren(QWidget):
-        if widget.objectName().startswith("qt_") or widget.metaObject().className() in _QT_MANAGED_CLASSES:
+        if (widget.objectName().startswith("qt_") or widget.metaObject().className() in _QT_MANAGED_CLASSES
+                or _is_scroll_area_viewport(widget)):
             continue
         managed_by_qt = False
         owner = None
@@ -74,11 +83,13 @@ def _own_widgets(control, zz):
     return own
 
 
-def _build(zz, name):
+def _build(zz, name, fill=None):
     window = QWidget()
     window.resize(640, 420)
     layout = QVBoxLayout(window)
     control = _class(zz, name)()
+    if fill is not None:
+        fill(zz, control)
     layout.addWidget(control)
     window.show()
     QApplication.processEvents()
@@ -164,18 +175,26 @@ def _use(zz, window, control):
     control.grab()
 
 
-@pytest.mark.parametrize("how", ["deleted", "moved"])
-@pytest.mark.parametrize("name", CONTROLS)
-def test_control_survives_its_own_widget_taken(zzr, name, how):
-    window, control = _build(zzr, name)
-    count = len(_own_widgets(control, zzr))
+def _take_each_widget(zz, name, how, fill=None):
+    window, control = _build(zz, name, fill)
+    count = len(_own_widgets(control, zz))
     shiboken6.delete(window)
     QApplication.processEvents()
     for index in range(count):
-        window, control = _build(zzr, name)
-        taken = _own_widgets(control, zzr)[index]
+        window, control = _build(zz, name, fill)
+        taken = _own_widgets(control, zz)[index]
         what = f"{taken.metaObject().className()} '{taken.objectName()}'"
         print(f"taking {index}: {what}", flush=True)
+        if how == "deleted where it is":
+            # By Qt's own deletion: the wrappers of its children are not Python's to tear down.
+            taken.deleteLater()
+            QApplication.sendPostedEvents(None, QEvent.Type.DeferredDelete)
+            QApplication.processEvents()
+            _use(zz, window, control)
+            shiboken6.delete(window)
+            gc.collect()
+            QApplication.processEvents()
+            continue
         elsewhere = QWidget()
         elsewhere.resize(200, 200)
         taken.setParent(elsewhere)
@@ -184,7 +203,7 @@ def test_control_survives_its_own_widget_taken(zzr, name, how):
         if how == "deleted":
             shiboken6.delete(elsewhere)
             QApplication.processEvents()
-        _use(zzr, window, control)
+        _use(zz, window, control)
         shiboken6.delete(window)
         QApplication.processEvents()
         if how == "moved":
@@ -192,6 +211,55 @@ def test_control_survives_its_own_widget_taken(zzr, name, how):
             shiboken6.delete(elsewhere)
         gc.collect()
         QApplication.processEvents()
+
+
+@pytest.mark.parametrize("how", ["deleted", "moved"])
+@pytest.mark.parametrize("name", CONTROLS)
+def test_control_survives_its_own_widget_taken(zzr, name, how):
+    _take_each_widget(zzr, name, how)
+
+
+def _steps(zz, stepper):
+    stepper.addItem("Account")
+    stepper.addItem(zz.velora.StepperItem("Payment", "Card details"))
+    stepper.addItem("Review")
+    stepper.setCurrentIndex(1)
+
+
+def _tabs(zz, view):
+    for title in ("Inbox", "Drafts", "Sent"):
+        view.addTab(title)
+    view.setSelectedIndex(1)
+
+
+def _hosted_flat(zz, view):
+    view.setSpatialEnabled(False)
+    view._addWidgetWithOwnership(QPushButton("Flat"), zz.velora.WidgetOwnership.Owned)
+
+
+def _hosted_on_surfaces(zz, view):
+    view.setSpatialEnabled(True)
+    view._addWidgetWithOwnership(QPushButton("On a surface"), zz.velora.WidgetOwnership.Owned)
+
+
+# Controls whose widgets for their items exist only once they have some, and a view whose parts hold
+# the hosted widgets otherwise in its other presentation. A part may also be deleted where it is, while
+# the control still holds it.
+FILLED = {
+    "Stepper": _steps,
+    "TabView": _tabs,
+    "SpatialView flat": _hosted_flat,
+    "SpatialView on surfaces": _hosted_on_surfaces,
+}
+FILLED_CASES = [(row, how) for row in FILLED for how in ("deleted", "moved", "deleted where it is")] + [
+    ("NavigationView", "deleted where it is"),
+    ("windowing.Window", "deleted where it is"),
+]
+
+
+@pytest.mark.parametrize("row, how", FILLED_CASES)
+def test_filled_control_survives_its_own_widget_taken(zzr, row, how):
+    _take_each_widget(zzr, row.split(" ", 1)[0], how, FILLED.get(row))
 
 
 def test_every_widget_class_is_listed(zz):

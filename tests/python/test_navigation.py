@@ -124,3 +124,19 @@ def test_subclass_theme_hook(zzr, qapp):
     zzr.setTheme(zzr.velora.Theme.Dark)
     assert "host" in calls and len(calls) == 2
     assert frame.contentHost() is not None and host.count() == 0
+
+
+def test_content_host_another_window_took_is_no_longer_the_views(zzr, qapp):
+    view = zzr.velora.NavigationView()
+    page = QLabel("page")
+    view.contentHost()._insertPageWithOwnership(0, page, zzr.velora.WidgetOwnership.Owned)
+    view.show()
+    host = view.contentHost()
+    elsewhere = QWidget()
+    host.setParent(elsewhere)
+    assert view.contentHost() is None
+    view.resize(900, 500)
+    view.grab()
+    shiboken6.delete(view)
+    assert shiboken6.isValid(host) and shiboken6.isValid(page) and host.count() == 1
+    shiboken6.delete(elsewhere)

@@ -160,3 +160,41 @@ def test_subclass_and_keywords(zzr, qapp):
     layout.addWidget(view)
     assert layout.sizeHint() == QSize(400, 300)
     assert v.SpatialView().sizeHint() == QSize(720, 480)
+
+
+@pytest.mark.parametrize("how", ["deleted", "moved"])
+def test_hosted_widgets_come_onto_the_flat_page_when_the_canvas_is_taken(zzr, qapp, how):
+    from PySide6.QtCore import QEvent
+    from PySide6.QtWidgets import QApplication, QGraphicsView
+
+    v = zzr.velora
+    holder = QWidget()
+    view = v.SpatialView()
+    QVBoxLayout(holder).addWidget(view)
+    view.setSpatialEnabled(True)
+    hosted = QPushButton("hosted")
+    view._addWidgetWithOwnership(hosted, v.WidgetOwnership.Owned)
+    holder.show()
+    QApplication.processEvents()
+    assert view.isSpatialEnabled() and hosted.graphicsProxyWidget() is not None
+    canvas = view.findChild(QGraphicsView, "spatialCanvas")
+    elsewhere = QWidget()
+    if how == "deleted":
+        canvas.deleteLater()
+        QApplication.sendPostedEvents(None, QEvent.Type.DeferredDelete)
+    else:
+        canvas.setParent(elsewhere)
+    QApplication.processEvents()
+    # The focus chain leads through live widgets only, back to where it starts.
+    widget = holder.nextInFocusChain()
+    while widget is not holder:
+        assert holder.isAncestorOf(widget) and widget is not canvas
+        widget = widget.nextInFocusChain()
+    assert not view.isSpatialEnabled() and view.itemCount() == 1
+    assert hosted.graphicsProxyWidget() is None and hosted.isVisible() and view.isAncestorOf(hosted)
+    # Without a canvas there is no spatial presentation to go back to.
+    view.setSpatialEnabled(True)
+    assert not view.isSpatialEnabled()
+    shiboken6.delete(holder)
+    assert not shiboken6.isValid(hosted)
+    shiboken6.delete(elsewhere)

@@ -194,3 +194,26 @@ def test_item_activated_carries_a_copy(zzr, qapp):
     del crumb
     gc.collect()
     assert item.text == "Home"
+
+
+@pytest.mark.parametrize("removal", ["removeItem", "clearItems"])
+def test_a_step_another_window_took_is_not_deleted_with_its_item(zzr, qapp, removal):
+    import shiboken6
+    from PySide6.QtWidgets import QApplication, QWidget
+
+    stepper = zzr.velora.Stepper()
+    for text in ("Account", "Payment", "Review"):
+        stepper.addItem(text)
+    stepper.show()
+    QApplication.processEvents()
+    steps = [w for w in stepper.findChildren(QWidget) if w.objectName() == "stepperStep"]
+    elsewhere = QWidget()
+    steps[1].setParent(elsewhere)
+    if removal == "removeItem":
+        assert stepper.removeItem(1)
+    else:
+        stepper.clearItems()
+    assert stepper.itemCount() == (2 if removal == "removeItem" else 0)
+    shiboken6.delete(stepper)
+    assert shiboken6.isValid(steps[1]) and steps[1].parent() is elsewhere
+    shiboken6.delete(elsewhere)

@@ -142,3 +142,23 @@ def test_subclass_and_signatures(zzr, qapp):
             warnings.simplefilter("error")
             text = str(get_signature(getattr(zzr.velora.TabView, method)))
         assert "_zuzezuza.velora." in text or method == "tabs"
+
+
+def test_a_title_another_window_took_is_not_deleted_with_its_tab(zzr, qapp):
+    from PySide6.QtWidgets import QWidget
+
+    view = zzr.velora.TabView()
+    for title in ("Inbox", "Drafts", "Sent"):
+        view.addTab(title)
+    view.resize(600, 40)
+    view.show()
+    QApplication.processEvents()
+    (title,) = [label for label in view.findChildren(zzr.velora.Label) if label.text() == "Sent"]
+    elsewhere = QWidget()
+    title.setParent(elsewhere)
+    assert view.removeTab(2)
+    view.grab()
+    QApplication.sendPostedEvents(None, QEvent.Type.DeferredDelete)
+    assert shiboken6.isValid(title) and title.text() == "Sent" and title.parent() is elsewhere
+    shiboken6.delete(view)
+    shiboken6.delete(elsewhere)

@@ -228,3 +228,24 @@ def test_maximized_window_names_its_restore_button(zzr):
     assert _caption_texts(window)[1] == ("Maximize", "Maximize")
     window.close()
     window.deleteLater()
+
+
+@pytest.mark.parametrize("part", ["veloraWindowContentHost", "veloraWindowFrameHost"])
+def test_content_leaves_with_a_host_another_window_took(zz, qapp, warnings_seen, part):
+    window = zz.velora.windowing.Window()
+    content = QLabel("page")
+    window.setContentWidget(content)
+    window.show()
+    QApplication.processEvents()
+    taken = window.findChild(QWidget, part)
+    elsewhere = QWidget()
+    taken.setParent(elsewhere)
+    assert window.contentHost() is None and window.contentWidget() is None
+    if part == "veloraWindowFrameHost":
+        assert window.titleBar() is None
+    window.setContentWidget(QLabel("next"))
+    assert window.contentWidget() is None
+    assert any("content host" in message for _, message in warnings_seen)
+    shiboken6.delete(window)
+    assert shiboken6.isValid(content) and elsewhere.isAncestorOf(content)
+    shiboken6.delete(elsewhere)
