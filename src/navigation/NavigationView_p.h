@@ -2,7 +2,7 @@
 
 #include "core/Elevation.h"
 #include "core/HostedWidgets_p.h"
-#include "core/InnerPart_p.h"
+#include "core/InnerWidget_p.h"
 #include "navigation/NavigationView.h"
 
 #include <QtCore/QMetaObject>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/HostedWidgets_p.h"
-#include "core/InnerPart_p.h"
+#include "core/InnerWidget_p.h"
 #include "navigation/TabView.h"
 
 #include <QtCore/QList>
