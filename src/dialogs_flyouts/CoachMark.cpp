@@ -70,7 +70,8 @@ CoachMark::CoachMark(QWidget *owner, SurfaceMode)
     d->slide = new QPropertyAnimation(this, "pos", this);
 
     resize(widgetSizeFor(d->cardSize));
-    d->content->setGeometry(cardRect());
+    if (QWidget *content = contentHost())
+        content->setGeometry(cardRect());
     // A child created before its window is shown would otherwise appear with the window.
     hide();
     CoachMark::onThemeUpdated();
@@ -110,7 +111,8 @@ void CoachMark::setCardSize(const QSize &size)
         return;
     d->cardSize = card;
     resize(widgetSizeFor(card));
-    d->content->setGeometry(cardRect());
+    if (QWidget *content = contentHost())
+        content->setGeometry(cardRect());
     if (d->open)
         reposition(false);
 }
@@ -161,7 +163,7 @@ bool CoachMark::isOpen() const
 
 QWidget *CoachMark::contentHost() const
 {
-    return d->content;
+    return detail::ownContentHost(this, d->content);
 }
 
 CoachMark::SurfaceMode CoachMark::surfaceMode() const
@@ -252,7 +254,8 @@ void CoachMark::onThemeUpdated()
 void CoachMark::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    d->content->setGeometry(cardRect());
+    if (QWidget *content = contentHost())
+        content->setGeometry(cardRect());
 }
 
 void CoachMark::paintEvent(QPaintEvent *)

@@ -84,7 +84,8 @@ public:
 
     bool isOpen() const;
 
-    /// The widget the application fills; it always covers the card.
+    /// The widget the application fills; it always covers the card. None (null) once the application
+    /// has given it another parent or deleted it: the mark then shows an empty card.
     QWidget *contentHost() const;
     /// Always SameWindowSurface.
     SurfaceMode surfaceMode() const;

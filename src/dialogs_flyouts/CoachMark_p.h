@@ -20,7 +20,8 @@ class CoachMarkPrivate
 public:
     QPointer<QWidget> owner;
     QPointer<QWidget> target;
-    QWidget *content = nullptr;
+    // The application may move or delete it: only a child of the mark is laid out as its content.
+    QPointer<QWidget> content;
     overlay::OverlayCoordinator *coordinator = nullptr;
 
     QSize cardSize { 330, 168 };

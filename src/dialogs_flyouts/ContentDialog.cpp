@@ -85,6 +85,7 @@ void ContentDialog::setupInternalLayout()
     titleAnchors.left = anchorTo(this, AnchorLayout::Left, kPadding);
     titleAnchors.right = anchorTo(this, AnchorLayout::Right, -kPadding);
     anchorLayout->addWidget(d->title);
+    d->innerWidgets.add(d->title, WidgetOwnership::Owned);
 
     d->buttonBar = new QWidget(this);
     d->buttonBar->setFixedHeight(d->buttonBarHeight);
@@ -93,6 +94,8 @@ void ContentDialog::setupInternalLayout()
     barAnchors.right = anchorTo(this, AnchorLayout::Right, 0);
     barAnchors.bottom = anchorTo(this, AnchorLayout::Bottom, 0);
     anchorLayout->addAnchoredWidget(d->buttonBar, barAnchors);
+    d->innerWidgets.add(d->buttonBar, WidgetOwnership::Owned);
+    d->innerWidgets.addHolder(d->buttonBar);
 
     auto *row = new QHBoxLayout(d->buttonBar);
     const int margin = barVerticalMargin(d->buttonBarHeight);
@@ -103,6 +106,7 @@ void ContentDialog::setupInternalLayout()
         auto *button = new basicinput::Button(d->buttonBar);
         button->setMinimumWidth(kButtonMinimumWidth);
         row->addWidget(button, 1);
+        d->innerWidgets.add(button, WidgetOwnership::Owned);
         connect(button, &QAbstractButton::clicked, this, [this, clickedSignal, result] {
             const QPointer<ContentDialog> self(this);
             Q_EMIT(this->*clickedSignal)();
@@ -120,12 +124,13 @@ void ContentDialog::setupInternalLayout()
 
 QString ContentDialog::title() const
 {
-    return d->title->text();
+    return d->title ? d->title->text() : QString();
 }
 
 void ContentDialog::setTitle(const QString &title)
 {
-    if (title == d->title->text())
+    // The label holds the title: without it there is nowhere to keep one.
+    if (!d->title || title == d->title->text())
         return;
     d->title->setText(title);
     d->title->setVisible(!title.isEmpty());
@@ -136,12 +141,12 @@ void ContentDialog::setTitle(const QString &title)
 
 QString ContentDialog::primaryButtonText() const
 {
-    return d->primary->text();
+    return d->primary ? d->primary->text() : QString();
 }
 
 void ContentDialog::setPrimaryButtonText(const QString &text)
 {
-    if (text == d->primary->text())
+    if (!d->primary || text == d->primary->text())
         return;
     d->primary->setText(text);
     updateButtonBar();
@@ -150,12 +155,12 @@ void ContentDialog::setPrimaryButtonText(const QString &text)
 
 QString ContentDialog::secondaryButtonText() const
 {
-    return d->secondary->text();
+    return d->secondary ? d->secondary->text() : QString();
 }
 
 void ContentDialog::setSecondaryButtonText(const QString &text)
 {
-    if (text == d->secondary->text())
+    if (!d->secondary || text == d->secondary->text())
         return;
     d->secondary->setText(text);
     updateButtonBar();
@@ -164,12 +169,12 @@ void ContentDialog::setSecondaryButtonText(const QString &text)
 
 QString ContentDialog::closeButtonText() const
 {
-    return d->close->text();
+    return d->close ? d->close->text() : QString();
 }
 
 void ContentDialog::setCloseButtonText(const QString &text)
 {
-    if (text == d->close->text())
+    if (!d->close || text == d->close->text())
         return;
     d->close->setText(text);
     updateButtonBar();
@@ -224,10 +229,12 @@ void ContentDialog::setButtonBarHeight(int height)
     if (height <= 0 || height == d->buttonBarHeight)
         return;
     d->buttonBarHeight = height;
-    d->buttonBar->setFixedHeight(height);
-    if (auto *row = qobject_cast<QHBoxLayout *>(d->buttonBar->layout())) {
-        const int margin = barVerticalMargin(height);
-        row->setContentsMargins(kPadding, margin, kPadding, margin);
+    if (d->buttonBar) {
+        d->buttonBar->setFixedHeight(height);
+        if (auto *row = qobject_cast<QHBoxLayout *>(d->buttonBar->layout())) {
+            const int margin = barVerticalMargin(height);
+            row->setContentsMargins(kPadding, margin, kPadding, margin);
+        }
     }
     updateContentAnchors();
 }
@@ -241,13 +248,16 @@ void ContentDialog::updateButtonBar()
     };
     bool anyText = false;
     for (const auto &[button, kind] : buttons) {
+        if (!button)
+            continue;
         const bool hasText = !button->text().isEmpty();
         anyText = anyText || hasText;
         button->setVisible(hasText);
         button->setVeloraStyle(
             kind == d->defaultButton ? basicinput::Button::Accent : basicinput::Button::Standard);
     }
-    d->buttonBar->setVisible(anyText);
+    if (d->buttonBar)
+        d->buttonBar->setVisible(anyText);
     if (layout())
         layout()->invalidate();
 }
@@ -260,10 +270,12 @@ void ContentDialog::updateContentAnchors()
     AnchorLayout::Anchors anchors;
     anchors.left = anchorTo(this, AnchorLayout::Left, kPadding);
     anchors.right = anchorTo(this, AnchorLayout::Right, -kPadding);
-    anchors.top = d->title->text().isEmpty() ? anchorTo(this, AnchorLayout::Top, kPadding)
-                                             : anchorTo(d->title, AnchorLayout::Bottom, kTitleGap);
-    // The bar keeps its place in the layout while hidden, so the content ends above it either way.
-    anchors.bottom = anchorTo(d->buttonBar, AnchorLayout::Top, -kPadding);
+    anchors.top = title().isEmpty() ? anchorTo(this, AnchorLayout::Top, kPadding)
+                                    : anchorTo(d->title, AnchorLayout::Bottom, kTitleGap);
+    // The bar keeps its place in the layout while hidden, so the content ends above it either way;
+    // once the application has taken the bar away, above the place it had.
+    anchors.bottom = d->buttonBar ? anchorTo(d->buttonBar, AnchorLayout::Top, -kPadding)
+                                  : anchorTo(this, AnchorLayout::Bottom, -(d->buttonBarHeight + kPadding));
     if (auto *element = dynamic_cast<QMLPlus *>(content))
         element->anchors() = anchors;
     if (auto *anchorLayout = qobject_cast<AnchorLayout *>(layout()))
@@ -314,6 +326,38 @@ void ContentDialogPrivate::contentDeparted(
         static_cast<QWidget *>(widget)->removeEventFilter(this);
 }
 
+void ContentDialogPrivate::innerWidgetDeparted(
+    QObject *widget, velora::detail::HostedWidgets::Departure departure)
+{
+    // Compared as objects: a widget being deleted is no longer of its own class.
+    const auto is = [widget](const auto &part) { return QPointer<const QObject>(part) == widget; };
+    // A moved widget keeps nothing the dialog tied to it.
+    if (departure == velora::detail::HostedWidgets::Departure::Moved)
+        QObject::disconnect(widget, nullptr, q, nullptr);
+    const bool barLeft = is(buttonBar);
+    const bool titleLeft = is(title);
+    for (QPointer<basicinput::Button> *button : { &primary, &secondary, &close }) {
+        if (is(*button)) {
+            *button = nullptr;
+        } else if (barLeft && *button) {
+            // The bar's buttons go with it, alive until a bar being deleted deletes them.
+            innerWidgets.forget(*button);
+            QObject::disconnect(button->data(), nullptr, q, nullptr);
+            *button = nullptr;
+        }
+    }
+    if (barLeft)
+        buttonBar = nullptr;
+    if (titleLeft)
+        title = nullptr;
+    q->updateButtonBar();
+    q->updateContentAnchors();
+    q->update();
+    // The title was the dialog's accessible name.
+    if (titleLeft)
+        detail::notifyContentDialogAccessibilityTitleChanged(q);
+}
+
 void ContentDialogPrivate::fitContent()
 {
     if (!content || !q->isVisible())
@@ -357,7 +401,7 @@ void ContentDialog::keyPressEvent(QKeyEvent *event)
         const int index = d->defaultButton - Primary;
         if (index >= 0 && index < 3) {
             basicinput::Button *button = buttons[index];
-            if (button->isVisibleTo(this) && button->isEnabled()) {
+            if (button && button->isVisibleTo(this) && button->isEnabled()) {
                 event->accept();
                 button->click();
                 return;
@@ -406,12 +450,14 @@ void ContentDialog::onThemeUpdated()
         return;
     const QPointer<ContentDialog> self(this);
     Dialog::onThemeUpdated();
-    if (!self || !d->title)
+    if (!self)
         return;
-    d->title->onThemeUpdated();
-    d->primary->onThemeUpdated();
-    d->secondary->onThemeUpdated();
-    d->close->onThemeUpdated();
+    if (d->title)
+        d->title->onThemeUpdated();
+    for (basicinput::Button *button : { d->primary.data(), d->secondary.data(), d->close.data() }) {
+        if (button)
+            button->onThemeUpdated();
+    }
     if (auto *element = dynamic_cast<VeloraElement *>(d->content.data()))
         element->onThemeUpdated();
 }

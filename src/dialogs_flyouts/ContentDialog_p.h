@@ -23,6 +23,9 @@ public:
         , hostedContent(dialog, [this](QObject *widget, velora::detail::HostedWidgets::Departure departure) {
             contentDeparted(widget, departure);
         })
+        , innerWidgets(dialog, [this](QObject *widget, velora::detail::HostedWidgets::Departure departure) {
+            innerWidgetDeparted(widget, departure);
+        })
     { }
 
     /// Watches the content: a content that grows while the dialog is shown gets the room it asks for.
@@ -31,16 +34,25 @@ public:
     void fitContent();
     /// The content left without the dialog letting it go: another parent took it, or it is being deleted.
     void contentDeparted(QObject *widget, velora::detail::HostedWidgets::Departure departure);
+    /*!
+        One of the dialog's own widgets (the title, the button bar, a button) left without the dialog
+        letting it go: the application gave it another parent or deleted it. The dialog forgets it, and
+        what it holds, at once and goes on without it.
+    */
+    void innerWidgetDeparted(QObject *widget, velora::detail::HostedWidgets::Departure departure);
 
     ContentDialog *const q;
-    textfields::Label *title = nullptr;
+    QPointer<textfields::Label> title;
     QPointer<QWidget> content;
     // The content's record, while it is the dialog's child.
     velora::detail::HostedWidgets hostedContent;
-    QWidget *buttonBar = nullptr;
-    basicinput::Button *primary = nullptr;
-    basicinput::Button *secondary = nullptr;
-    basicinput::Button *close = nullptr;
+    QPointer<QWidget> buttonBar;
+    QPointer<basicinput::Button> primary;
+    QPointer<basicinput::Button> secondary;
+    QPointer<basicinput::Button> close;
+    // The title, the bar and its buttons while they are the dialog's: the pointers above are null
+    // once the application has moved or deleted what they pointed to.
+    velora::detail::HostedWidgets innerWidgets;
     int defaultButton = ContentDialog::None;
     int buttonBarHeight = 68;
 };

@@ -48,6 +48,16 @@ painting::RoundedSurfacePaint popupCardPaint(const VeloraElement &element);
 bool leaveDropDownByTab(Popup *popup, QWidget *owner, bool next);
 
 /*!
+    The content host of a card (the coach mark's, the teaching tip's) while it is still \a card's child.
+    The application may give it another parent or delete it; the card then neither places it nor hands
+    it out again, and paints itself without it.
+*/
+inline QWidget *ownContentHost(const QWidget *card, const QPointer<QWidget> &host)
+{
+    return host && host->parentWidget() == card ? host.data() : nullptr;
+}
+
+/*!
     Runs \a step of an event filter, which may close a popup and so run slots that delete anything, and
     returns whether \a step handled the event or \a watched, the event's receiver, is gone by then: Qt
     delivers an event on to its receiver unless a filter reports it handled, deleted or not.

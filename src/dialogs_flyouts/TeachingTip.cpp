@@ -159,7 +159,7 @@ void TeachingTip::setCardSize(const QSize &requested)
 
 QWidget *TeachingTip::contentHost() const
 {
-    return d->contentHost;
+    return detail::ownContentHost(this, d->contentHost);
 }
 
 void TeachingTip::showAt(QWidget *target)

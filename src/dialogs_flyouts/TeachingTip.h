@@ -118,7 +118,8 @@ public:
     /// Each side bounded to -16,384..16,384 pixels.
     void setCardSize(const QSize &size);
 
-    /// The widget inside the card that the application fills; it always covers the card.
+    /// The widget inside the card that the application fills; it always covers the card. None (null)
+    /// once the application has given it another parent or deleted it: the tip then shows an empty card.
     QWidget *contentHost() const;
 
     /// Points the tip at \a target and opens it.

@@ -201,8 +201,8 @@ void TeachingTipPrivate::updateWidgetSize()
 
 void TeachingTipPrivate::syncContentHostGeometry()
 {
-    if (contentHost)
-        contentHost->setGeometry(cardRect());
+    if (QWidget *host = q->contentHost())
+        host->setGeometry(cardRect());
 }
 
 void TeachingTipPrivate::moveIfOpen()

@@ -33,7 +33,8 @@ public:
     { }
 
     TeachingTip *const q;
-    QWidget *contentHost = nullptr;
+    // The application may move or delete it: only a child of the tip is placed as its content.
+    QPointer<QWidget> contentHost;
     QPointer<QWidget> target;
     // The focus when the tip last opened, which the popup gives the focus back to when it closes.
     QPointer<QWidget> focusAtOpen;

@@ -122,6 +122,8 @@ CommandBarFlyoutPrivate::CommandBarFlyoutPrivate(CommandBarFlyout *owner)
     primaryMenuDivider->setTrailingInset(kDividerInset);
     primaryMenuDivider->hide();
 
+    innerWidgets.add(primaryRow, WidgetOwnership::Owned);
+    innerWidgets.add(primaryMenuDivider, WidgetOwnership::Owned);
     innerWidgets.addHolder(primaryRow);
     createMoreButton();
 
@@ -148,6 +150,9 @@ CommandBarFlyoutPrivate::CommandBarFlyoutPrivate(CommandBarFlyout *owner)
     // than the rows themselves when they are built and painted.
     content->setAutoFillBackground(false);
     menuContent = content;
+    innerWidgets.add(scrollView, WidgetOwnership::Owned);
+    innerWidgets.addHolder(scrollView->viewport());
+    innerWidgets.add(menuContent, WidgetOwnership::Owned);
     innerWidgets.addHolder(menuContent);
 
     QObject::connect(
@@ -165,6 +170,11 @@ CommandBarFlyoutPrivate::CommandBarFlyoutPrivate(CommandBarFlyout *owner)
 
 void CommandBarFlyoutPrivate::createMoreButton()
 {
+    // The button lives in the primary row; without the row the flyout has no place for it.
+    if (!primaryRow) {
+        moreButton = nullptr;
+        return;
+    }
     moreButton = new detail::CommandMoreButton(primaryRow);
     moreButton->setObjectName(QStringLiteral("VeloraCommandBarFlyout.MoreButton"));
     moreButton->setAutoFillBackground(false);
@@ -187,6 +197,15 @@ void CommandBarFlyoutPrivate::retire(QWidget *widget)
     widget->deleteLater();
 }
 
+void CommandBarFlyoutPrivate::forgetInnerWidget(QWidget *widget)
+{
+    if (!widget)
+        return;
+    innerWidgets.forget(widget);
+    widget->removeEventFilter(this);
+    QObject::disconnect(widget, nullptr, flyout, nullptr);
+}
+
 void CommandBarFlyoutPrivate::innerWidgetDeparted(
     QObject *widget, velora::detail::HostedWidgets::Departure departure)
 {
@@ -195,7 +214,32 @@ void CommandBarFlyoutPrivate::innerWidgetDeparted(
         widget->removeEventFilter(this);
         QObject::disconnect(widget, nullptr, flyout, nullptr);
     }
-    if (widget == moreButton) {
+    // Compared as objects: a widget being deleted is no longer of its own class.
+    const auto is = [widget](const auto &part) { return QPointer<const QObject>(part) == widget; };
+    if (is(primaryRow)) {
+        // The presenters and the More button leave with their row, alive for now: a row being deleted
+        // deletes them next. Nothing is built into the flyout's row again.
+        for (QWidget *presenter : std::as_const(primaryPresenters))
+            forgetInnerWidget(presenter);
+        primaryPresenters.clear();
+        primaryPresenterIsSeparator.clear();
+        forgetInnerWidget(std::exchange(moreButton, nullptr));
+        primaryRow = nullptr;
+    } else if (is(primaryMenuDivider)) {
+        primaryMenuDivider = nullptr;
+    } else if (is(scrollView) || is(menuContent)) {
+        // The menu's rows go with its content, and the content with the scroll view.
+        for (QWidget *row : std::exchange(menuRowWidgets, {}))
+            forgetInnerWidget(row);
+        menuRowSpecs.clear();
+        menuRowsStale = true;
+        const bool viewLeft = is(scrollView);
+        if (viewLeft && menuContent)
+            forgetInnerWidget(menuContent);
+        menuContent = nullptr;
+        if (viewLeft)
+            scrollView = nullptr;
+    } else if (widget == moreButton) {
         createMoreButton();
     } else if (menuRowWidgets.contains(widget)) {
         // The rows stand one for one for their descriptions: all of them are built again.
@@ -489,8 +533,10 @@ void CommandBarFlyout::onThemeUpdated()
     if (!d)
         return; // the popup base refreshes its theme while it is built
     setFont(themeFont(Typography::FontRole::Body).toQFont());
-    d->moreButton->onThemeUpdated();
-    d->primaryMenuDivider->onThemeUpdated();
+    if (d->moreButton)
+        d->moreButton->onThemeUpdated();
+    if (d->primaryMenuDivider)
+        d->primaryMenuDivider->onThemeUpdated();
     const auto refresh = [](QWidget *widget) {
         if (auto *presenter = dynamic_cast<detail::CommandPresenter *>(widget))
             presenter->onThemeUpdated();
@@ -811,6 +857,8 @@ void CommandBarFlyoutPrivate::rebuildPrimaryPresenters()
     primaryPresenterIsSeparator.clear();
     invalidatePlacement();
 
+    if (!primaryRow)
+        return;
     const QPointer<CommandBarFlyout> self(flyout);
     const auto activate = [this, self](QAction *action) {
         if (self)
@@ -899,8 +947,12 @@ void CommandBarFlyoutPrivate::setMenuRows()
     for (QWidget *widget : std::as_const(menuRowWidgets))
         retire(widget);
     menuRowWidgets.clear();
-    menuRowSpecs = specs;
+    menuRowSpecs.clear();
     invalidatePlacement();
+    // The rows stand one for one for their descriptions: without the menu's content there are neither.
+    if (!menuContent)
+        return;
+    menuRowSpecs = specs;
 
     const QPointer<CommandBarFlyout> self(flyout);
     const auto activate = [this, self](QAction *action) {
@@ -1016,12 +1068,13 @@ bool CommandBarFlyoutPrivate::setExpandedRequested(bool wanted, bool moveFocus, 
 
 void CommandBarFlyoutPrivate::layoutPresentation(bool reposition, LayoutScope scope)
 {
-    if (!flyout || !primaryRow || !scrollView || !menuContent)
+    if (!flyout)
         return;
     const detail::CommandWidthFunction widthOf = memoizedWidths();
 
     const QSize maxCard = maximumCardSize();
-    const bool showRow = holdsCommand(visiblePrimaryActions) || moreButtonShown;
+    // A part the application has taken away takes no room.
+    const bool showRow = primaryRow && (holdsCommand(visiblePrimaryActions) || moreButtonShown);
     const int rowWidth = detail::projectedCommandWidth(
         visiblePrimaryActions, moreButtonShown, kCommandExtent, kSpacing, widthOf);
 
@@ -1041,7 +1094,7 @@ void CommandBarFlyoutPrivate::layoutPresentation(bool reposition, LayoutScope sc
     }
 
     int menuHeight = 0;
-    if (expanded) {
+    if (expanded && scrollView && menuContent) {
         for (qsizetype i = 0; i < menuRowWidgets.size(); ++i)
             menuHeight += isMenuCommandRow(i) ? kCommandExtent : kSeparatorExtent;
     }
@@ -1084,18 +1137,19 @@ void CommandBarFlyoutPrivate::layoutPresentation(bool reposition, LayoutScope sc
             primaryRow->setGeometry(QRect(QPoint(kContentInset, kContentInset), QPoint(W - 21, 59)));
             primaryRow->show();
             layoutPrimaryRow(QRect(QPoint(0, 0), primaryRow->size()), widthOf);
-        } else {
+        } else if (primaryRow) {
             primaryRow->hide();
             for (QWidget *widget : std::as_const(primaryPresenters))
                 widget->hide();
-            moreButton->hide();
+            if (moreButton)
+                moreButton->hide();
         }
 
-        if (dividerShown) {
+        if (primaryMenuDivider && dividerShown) {
             primaryMenuDivider->setGeometry(
                 QRect(QPoint(kContentInset, dividerTop), QPoint(W - 21, menuTop - 1)));
             primaryMenuDivider->show();
-        } else {
+        } else if (primaryMenuDivider) {
             primaryMenuDivider->hide();
         }
     }
@@ -1124,7 +1178,7 @@ void CommandBarFlyoutPrivate::layoutPresentation(bool reposition, LayoutScope sc
             }
         }
         placedContentWidth = contentWidth;
-    } else if (!placedAlready) {
+    } else if (!placedAlready && scrollView) {
         scrollView->hide();
         for (QWidget *widget : std::as_const(menuRowWidgets))
             widget->hide();
@@ -1147,6 +1201,8 @@ void CommandBarFlyoutPrivate::syncMoreButtonState()
     if (!isShowing() && !openingPresentation)
         return;
     if (appliedMoreExpanded == expanded && appliedMoreExpandable == moreButtonShown)
+        return;
+    if (!moreButton)
         return;
     appliedMoreExpanded = expanded;
     appliedMoreExpandable = moreButtonShown;
@@ -1176,6 +1232,8 @@ void CommandBarFlyoutPrivate::layoutPrimaryRow(const QRect &rect, const detail::
         }
         widget->show();
     }
+    if (!moreButton)
+        return;
     if (moreButtonShown) {
         moreButton->setGeometry(rightToLeft ? x - kCommandExtent : x, y, kCommandExtent, kCommandExtent);
         moreButton->show();
@@ -1202,7 +1260,7 @@ bool CommandBarFlyoutPrivate::visitFocusTargets(TargetScope scope, Visit &&visit
 {
     if (scope != TargetScope::Menu) {
         const bool rightToLeft = flyout->layoutDirection() == Qt::RightToLeft;
-        const bool moreTarget = moreButtonShown && moreButton->isVisible();
+        const bool moreTarget = moreButtonShown && moreButton && moreButton->isVisible();
         if (rightToLeft && moreTarget && visit(moreButton, nullptr, FocusArea::More))
             return true;
         const auto visitAction = [&](QAction *action) {
@@ -1224,7 +1282,7 @@ bool CommandBarFlyoutPrivate::visitFocusTargets(TargetScope scope, Visit &&visit
         if (!rightToLeft && moreTarget && visit(moreButton, nullptr, FocusArea::More))
             return true;
     }
-    if (scope == TargetScope::Row || !expanded || !scrollView->isVisible())
+    if (scope == TargetScope::Row || !expanded || !scrollView || !scrollView->isVisible())
         return false;
     for (qsizetype i = 0; i < menuRowWidgets.size(); ++i) {
         if (!isMenuCommandRow(i))

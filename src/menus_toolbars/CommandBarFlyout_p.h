@@ -138,9 +138,13 @@ public:
     /*!
         One of the flyout's own widgets (a presenter, a menu row, the More button) left without the
         flyout letting it go: the application gave it another parent or deleted it. The flyout forgets
-        it at once and builds the row or the button again.
+        it at once and builds the row or the button again. A container that leaves (the primary row,
+        the divider, the menu's scroll view or its content) takes what it holds with it; the flyout goes
+        on without that part and builds nothing into it again.
     */
     void innerWidgetDeparted(QObject *widget, velora::detail::HostedWidgets::Departure departure);
+    /// Forgets a widget that leaves with its container, without touching it where it is now.
+    void forgetInnerWidget(QWidget *widget);
     bool isValidInvocationTarget(QWidget *target, const char *name) const;
     bool hasPresentableCommands() const;
     QWidget *owningWindow() const;
@@ -176,11 +180,13 @@ public:
     bool pointAnchored = false;
     QPointer<QWidget> pointTarget;
     QPoint pointPosition;
-    QWidget *primaryRow = nullptr;
-    layout::Divider *primaryMenuDivider = nullptr;
+    // The containers are the flyout's own widgets too; each pointer is null once the application has
+    // given its widget another parent or deleted it.
+    QPointer<QWidget> primaryRow;
+    QPointer<layout::Divider> primaryMenuDivider;
     detail::CommandMoreButton *moreButton = nullptr;
-    CommandBarFlyoutScrollView *scrollView = nullptr;
-    QWidget *menuContent = nullptr;
+    QPointer<CommandBarFlyoutScrollView> scrollView;
+    QPointer<QWidget> menuContent;
     QHash<QAction *, QWidget *> primaryPresenters;
     QHash<QAction *, bool> primaryPresenterIsSeparator;
     QList<QAction *> visiblePrimaryActions;
@@ -188,8 +194,8 @@ public:
     QList<QAction *> menuSecondaryActions;
     QList<RowSpec> menuRowSpecs;
     QList<QWidget *> menuRowWidgets;
-    // The presenters, menu rows and More button while they are the flyout's: the pointers above never
-    // outlive what they point to.
+    // The containers, presenters, menu rows and More button while they are the flyout's: the pointers
+    // above never outlive what they point to.
     velora::detail::HostedWidgets innerWidgets;
     QSize presentedSize { -1, -1 };
     QPointer<QWidget> focusBeforeOpen;

@@ -9,6 +9,7 @@
 #include "status_info/InfoBadge.h"
 
 #include <QtCore/QEvent>
+#include <QtCore/QPointer>
 #include <QtCore/QRegularExpression>
 #include <QtCore/QTextBoundaryFinder>
 #include <QtGui/QFontMetricsF>
@@ -86,8 +87,16 @@ public:
     { }
 
     void updatePresenceBadge();
+    /// The presence dot while it is the avatar's: the application may give it another parent or delete it.
+    InfoBadge *ownBadge() const { return badge && badge->parentWidget() == q ? badge.data() : nullptr; }
+    /// Whether the presence dot is shown, with the ring of surface colour around it.
+    bool presenceShown() const
+    {
+        InfoBadge *dot = ownBadge();
+        return presence != Avatar::None && dot && dot->isVisibleTo(q);
+    }
     /// The ring of surface colour around the presence dot.
-    QRectF presenceRing() const { return QRectF(badge->geometry()).adjusted(0.5, 0.5, -0.5, -0.5); }
+    QRectF presenceRing() const { return QRectF(ownBadge()->geometry()).adjusted(0.5, 0.5, -0.5, -0.5); }
     void updateFixedExtent() { q->setFixedSize(extent, extent); }
     QPainterPath shapePath(const QRectF &rect) const;
     /// The part of the image that covers \a target, scaled once to its device size, cut to \a path and
@@ -113,7 +122,7 @@ public:
     Avatar::PresenceStatus presence = Avatar::None;
     QColor background;
     QColor foreground;
-    InfoBadge *badge = nullptr;
+    QPointer<InfoBadge> badge;
 
     QPixmap cover;
     qint64 coverKey = 0;
@@ -130,34 +139,35 @@ public:
 
 void AvatarPrivate::updatePresenceBadge()
 {
-    if (!badge)
+    InfoBadge *dot = ownBadge();
+    if (!dot)
         return;
-    badge->setVisible(presence != Avatar::None);
+    dot->setVisible(presence != Avatar::None);
     if (presence == Avatar::None)
         return;
     const int side = extent <= 24 ? 10 : (extent <= 40 ? 12 : 14);
-    badge->setFixedSize(side, side);
-    badge->setBeaconDiameter(side - 4);
-    badge->setCustomBackgroundColor(QColor());
+    dot->setFixedSize(side, side);
+    dot->setBeaconDiameter(side - 4);
+    dot->setCustomBackgroundColor(QColor());
     switch (presence) {
     case Avatar::Available:
-        badge->setStatus(InfoBadge::Success);
+        dot->setStatus(InfoBadge::Success);
         break;
     case Avatar::Away:
-        badge->setStatus(InfoBadge::Caution);
+        dot->setStatus(InfoBadge::Caution);
         break;
     case Avatar::Busy:
     case Avatar::DoNotDisturb:
-        badge->setStatus(InfoBadge::Critical);
+        dot->setStatus(InfoBadge::Critical);
         break;
     case Avatar::Offline:
     default:
-        badge->setStatus(InfoBadge::Attention);
-        badge->setCustomBackgroundColor(q->themeColorsRef().textDisabled);
+        dot->setStatus(InfoBadge::Attention);
+        dot->setCustomBackgroundColor(q->themeColorsRef().textDisabled);
         break;
     }
-    badge->move(std::max(0, q->width() - side), std::max(0, q->height() - side));
-    badge->raise();
+    dot->move(std::max(0, q->width() - side), std::max(0, q->height() - side));
+    dot->raise();
 }
 
 QPainterPath AvatarPrivate::shapePath(const QRectF &rect) const
@@ -380,7 +390,7 @@ int Avatar::avatarExtent() const
 
 InfoBadge *Avatar::presenceBadge() const
 {
-    return d->badge;
+    return d->ownBadge();
 }
 
 QString Avatar::effectiveInitials() const
@@ -499,7 +509,7 @@ void AvatarPrivate::paintFace(QPainter &painter, const QRectF &r, const QPainter
                 }
             }
             painter.setFont(font);
-            const QRectF ring = presence != Avatar::None && badge->isVisibleTo(q) ? presenceRing() : QRectF();
+            const QRectF ring = presenceShown() ? presenceRing() : QRectF();
             const int shift = initialsShiftClearOfRing(r, font, text, ring);
             painter.drawText(r.translated(-shift, -shift), Qt::AlignCenter, text);
         } else {
@@ -558,7 +568,7 @@ void Avatar::paintEvent(QPaintEvent *)
     else
         d->paintFace(painter, r, path, background, deviceRatio);
 
-    if (d->presence != None && d->badge->isVisibleTo(this)) {
+    if (d->presenceShown()) {
         painter.setPen(Qt::NoPen);
         painter.setBrush(surroundingSurfaceColor());
         painter.drawEllipse(d->presenceRing());

@@ -106,7 +106,8 @@ public:
 
     /// The side in pixels: the value of avatarSize, bounded to 0..16,384.
     int avatarExtent() const;
-    /// The presence dot, a child of the avatar.
+    /// The presence dot, a child of the avatar. None (null) once the application has given it another
+    /// parent or deleted it: the avatar then shows no presence.
     InfoBadge *presenceBadge() const;
 
     /// The initials painted: the stored ones, else from the name's first and last words, upper-cased.

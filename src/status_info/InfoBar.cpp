@@ -39,6 +39,9 @@ InfoBarPrivate::InfoBarPrivate(InfoBar *bar)
     , warningIconGlyph(Typography::Icons::ImportantBadge12)
     , errorIconGlyph(Typography::Icons::ErrorBadge12)
     , hostedAction(bar, [this](QObject *, velora::detail::HostedWidgets::Departure) { forgetActionWidget(); })
+    , innerWidgets(bar, [this](QObject *widget, velora::detail::HostedWidgets::Departure departure) {
+        innerWidgetDeparted(widget, departure);
+    })
 { }
 
 QColor InfoBarPrivate::severityBackgroundColor() const
@@ -103,19 +106,21 @@ void InfoBarPrivate::updateThemeColors()
 
 void InfoBarPrivate::updateLabels()
 {
-    if (!titleLabel || !messageLabel)
-        return;
-    titleLabel->setFont(q->themeFont(titleFontRole).toQFont());
-    messageLabel->setFont(q->themeFont(messageFontRole).toQFont());
     const QString sheet = QStringLiteral("color: %1; background: transparent;")
                               .arg(velora::detail::styleSheetColor(q->isEnabled() ? textColor : disabledTextColor));
-    titleLabel->setStyleSheet(sheet);
-    messageLabel->setStyleSheet(sheet);
-    titleLabel->setText(title);
-    titleAdvance = QFontMetrics(titleLabel->font()).horizontalAdvance(title);
-    messageLabel->setTextElideMode(singleLine ? Qt::ElideRight : Qt::ElideNone);
-    messageLabel->setWordWrap(!singleLine);
-    messageLabel->setText(message);
+    if (titleLabel) {
+        titleLabel->setFont(q->themeFont(titleFontRole).toQFont());
+        titleLabel->setStyleSheet(sheet);
+        titleLabel->setText(title);
+        titleAdvance = QFontMetrics(titleLabel->font()).horizontalAdvance(title);
+    }
+    if (messageLabel) {
+        messageLabel->setFont(q->themeFont(messageFontRole).toQFont());
+        messageLabel->setStyleSheet(sheet);
+        messageLabel->setTextElideMode(singleLine ? Qt::ElideRight : Qt::ElideNone);
+        messageLabel->setWordWrap(!singleLine);
+        messageLabel->setText(message);
+    }
 }
 
 int InfoBarPrivate::contentLeft() const
@@ -159,7 +164,7 @@ int InfoBarPrivate::measuredMessageHeight(int width) const
         return 0;
     if (singleLine)
         return RowHeight;
-    const QFontMetrics metrics(messageLabel->font());
+    const QFontMetrics metrics(messageLabel ? messageLabel->font() : q->themeFont(messageFontRole).toQFont());
     const QRect bounds = metrics.boundingRect(QRect(0, 0, std::max(1, width), 10000), Qt::TextWordWrap, message);
     return std::max(RowHeight, bounds.height());
 }
@@ -176,7 +181,7 @@ int InfoBarPrivate::multiLineContentHeight() const
 
 void InfoBarPrivate::updateChildGeometry()
 {
-    if (!open || q->rect().isEmpty() || !titleLabel)
+    if (!open || q->rect().isEmpty())
         return;
     const int width = q->width();
     const int height = q->height();
@@ -207,12 +212,15 @@ void InfoBarPrivate::updateChildGeometry()
 
     const int closeY
         = singleLine ? (height - closeButtonSize) / 2 : std::max(0, top - (closeButtonSize - slot) / 2);
-    closeButton->setGeometry(closeButtonX(), closeY, closeButtonSize, closeButtonSize);
+    if (closeButton)
+        closeButton->setGeometry(closeButtonX(), closeY, closeButtonSize, closeButtonSize);
 
     if (singleLine) {
         const int y0 = (height - RowHeight) / 2;
         int x = left;
-        if (title.isEmpty()) {
+        if (!titleLabel) {
+            // The message takes the place of a title that has nowhere to show.
+        } else if (title.isEmpty()) {
             titleLabel->setGeometry(left, y0, 0, RowHeight);
         } else {
             const int tw = std::min(avail, titleAdvance);
@@ -228,16 +236,21 @@ void InfoBarPrivate::updateChildGeometry()
                 right = actionLeft - SingleLineActionGap;
             }
         }
-        messageLabel->setGeometry(x, y0, std::max(0, right - x), RowHeight);
-        messageLabel->setText(message);
+        if (messageLabel) {
+            messageLabel->setGeometry(x, y0, std::max(0, right - x), RowHeight);
+            messageLabel->setText(message);
+        }
         return;
     }
 
-    titleLabel->setGeometry(left, top, avail, RowHeight);
-    messageLabel->setTextElideMode(Qt::ElideNone);
-    messageLabel->setText(message);
-    messageLabel->setWordWrap(true);
-    messageLabel->setGeometry(left, top + RowHeight, avail, mh);
+    if (titleLabel)
+        titleLabel->setGeometry(left, top, avail, RowHeight);
+    if (messageLabel) {
+        messageLabel->setTextElideMode(Qt::ElideNone);
+        messageLabel->setText(message);
+        messageLabel->setWordWrap(true);
+        messageLabel->setGeometry(left, top + RowHeight, avail, mh);
+    }
     if (actionWidget) {
         const QSize hint = actionWidget->sizeHint();
         actionWidget->setGeometry(left, top + RowHeight + mh + ActionGap, std::min(avail, hint.width()),
@@ -247,13 +260,14 @@ void InfoBarPrivate::updateChildGeometry()
 
 void InfoBarPrivate::updateChildVisibility()
 {
-    if (!titleLabel)
-        return;
-    titleLabel->setVisible(open);
-    messageLabel->setVisible(open);
+    if (titleLabel)
+        titleLabel->setVisible(open);
+    if (messageLabel)
+        messageLabel->setVisible(open);
     if (actionWidget)
         actionWidget->setVisible(open);
-    closeButton->setVisible(open && closable);
+    if (closeButton)
+        closeButton->setVisible(open && closable);
 }
 
 void InfoBarPrivate::updateCloseButtonState()
@@ -276,6 +290,26 @@ void InfoBarPrivate::onCloseClicked()
     q->setIsOpen(false);
     if (guard && !guard->isOpen())
         Q_EMIT guard->closed();
+}
+
+void InfoBarPrivate::innerWidgetDeparted(QObject *widget, velora::detail::HostedWidgets::Departure departure)
+{
+    // A close button that lives on elsewhere no longer closes the bar.
+    if (departure == velora::detail::HostedWidgets::Departure::Moved)
+        QObject::disconnect(widget, nullptr, q, nullptr);
+    // Compared as objects: a widget being deleted is no longer of its own class.
+    const auto is = [widget](const auto &part) { return QPointer<const QObject>(part) == widget; };
+    const bool closeLeft = is(closeButton);
+    if (is(titleLabel))
+        titleLabel = nullptr;
+    else if (is(messageLabel))
+        messageLabel = nullptr;
+    else if (closeLeft)
+        closeButton = nullptr;
+    updateChildGeometry();
+    // The close button was one of the bar's accessible children.
+    if (closeLeft)
+        notifyInfoBarAccessibilityStructureChanged(q);
 }
 
 void InfoBarPrivate::forgetActionWidget()
@@ -313,6 +347,8 @@ InfoBar::InfoBar(QWidget *parent)
     d->closeButton->setIconGlyph(Typography::Icons::ChromeClose, 16, Typography::FontFamily::VeloraIcons);
     d->closeButton->setFixedSize(d->closeButtonSize, d->closeButtonSize);
     connect(d->closeButton, &QAbstractButton::clicked, this, [this] { d->onCloseClicked(); });
+    for (QWidget *part : std::initializer_list<QWidget *> { d->titleLabel, d->messageLabel, d->closeButton })
+        d->innerWidgets.add(part, WidgetOwnership::Owned);
 
     d->updateThemeColors();
     d->updateLabels();
@@ -581,7 +617,8 @@ void InfoBar::setCloseButtonSize(int size)
 {
     if (!storePositive(d->closeButtonSize, size))
         return;
-    d->closeButton->setFixedSize(size, size);
+    if (d->closeButton)
+        d->closeButton->setFixedSize(size, size);
     updateGeometry();
     d->updateChildGeometry();
     Q_EMIT closeButtonSizeChanged(size);

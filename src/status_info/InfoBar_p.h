@@ -31,6 +31,8 @@ public:
     void updateCloseButtonState();
     void onCloseClicked();
     void forgetActionWidget();
+    /// A label or the close button left the bar without the bar letting it go: it goes on without it.
+    void innerWidgetDeparted(QObject *widget, velora::detail::HostedWidgets::Departure departure);
 
     int contentLeft() const;
     int closeButtonX() const;
@@ -90,9 +92,12 @@ public:
     QColor disabledBadgeColor;
     QColor glyphColor;
 
-    textfields::Label *titleLabel = nullptr;
-    textfields::Label *messageLabel = nullptr;
-    basicinput::Button *closeButton = nullptr;
+    QPointer<textfields::Label> titleLabel;
+    QPointer<textfields::Label> messageLabel;
+    QPointer<basicinput::Button> closeButton;
+    // The labels and the close button while they are the bar's: the pointers above are null once the
+    // application has given one another parent or deleted it.
+    velora::detail::HostedWidgets innerWidgets;
 };
 
 } // namespace velora::status_info

@@ -75,6 +75,8 @@ void notifyBusyChanged(SplashScreen *splash)
 
 SplashScreenPrivate::SplashScreenPrivate(SplashScreen *splash)
     : q(splash)
+    , innerWidgets(splash,
+          [this](QObject *widget, velora::detail::HostedWidgets::Departure) { innerWidgetDeparted(widget); })
 { }
 
 void SplashScreenPrivate::createChildren()
@@ -113,6 +115,11 @@ void SplashScreenPrivate::createChildren()
     percentageLabel->setTextColorRole(textfields::Label::Secondary);
     percentageLabel->setVeloraTypography(Typography::FontRole::Caption);
 
+    innerWidgets.addHolder(brandText);
+    for (QWidget *part : std::initializer_list<QWidget *> {
+             ring, bar, brandText, titleLabel, subtitleLabel, statusLabel, percentageLabel })
+        innerWidgets.add(part, WidgetOwnership::Owned);
+
     revealAnimation = new QVariantAnimation(q);
     revealAnimation->setObjectName(QStringLiteral("splashRevealAnimation"));
     revealAnimation->setStartValue(0.0);
@@ -127,6 +134,33 @@ void SplashScreenPrivate::createChildren()
     dismissAnimation->setObjectName(QStringLiteral("splashDismissAnimation"));
 }
 
+void SplashScreenPrivate::innerWidgetDeparted(QObject *widget)
+{
+    // Compared as objects: a widget being deleted is no longer of its own class.
+    const auto is = [widget](const auto &part) { return QPointer<const QObject>(part) == widget; };
+    if (is(brandText)) {
+        // The brand labels go with their container, alive until a container being deleted deletes them.
+        for (QPointer<SplashScreen::BrandLabel> *label : { &titleLabel, &subtitleLabel }) {
+            innerWidgets.forget(*label);
+            *label = nullptr;
+        }
+        brandText = nullptr;
+    } else if (is(ring)) {
+        ring = nullptr;
+    } else if (is(bar)) {
+        bar = nullptr;
+    } else if (is(titleLabel)) {
+        titleLabel = nullptr;
+    } else if (is(subtitleLabel)) {
+        subtitleLabel = nullptr;
+    } else if (is(statusLabel)) {
+        statusLabel = nullptr;
+    } else if (is(percentageLabel)) {
+        percentageLabel = nullptr;
+    }
+    layoutContent();
+}
+
 bool SplashScreenPrivate::canvasIsOpaque() const
 {
     return q->themeColorsRef().bgCanvas.alpha() == 255;
@@ -139,11 +173,16 @@ bool SplashScreenPrivate::brandedEffectsOn() const
 
 void SplashScreenPrivate::refreshProgress(bool relayout)
 {
-    ring->setIsIndeterminate(indeterminate);
-    ring->setValue(progress);
-    bar->setIsIndeterminate(indeterminate);
-    bar->setValue(progress);
-    percentageLabel->setText(indeterminate ? QString() : QString::number(progress) + QLatin1Char('%'));
+    if (ring) {
+        ring->setIsIndeterminate(indeterminate);
+        ring->setValue(progress);
+    }
+    if (bar) {
+        bar->setIsIndeterminate(indeterminate);
+        bar->setValue(progress);
+    }
+    if (percentageLabel)
+        percentageLabel->setText(indeterminate ? QString() : QString::number(progress) + QLatin1Char('%'));
     if (relayout)
         layoutContent();
 }
@@ -153,8 +192,10 @@ void SplashScreenPrivate::refreshBrandColors()
     const VeloraElement::Colors &colors = q->themeColorsRef();
     const QJsonObject overrides
         = pinnedTextColors({ { "textPrimary", colors.textPrimary }, { "textSecondary", colors.textSecondary } });
-    titleLabel->setThemeOverrides(overrides);
-    subtitleLabel->setThemeOverrides(overrides);
+    for (SplashScreen::BrandLabel *label : { titleLabel.data(), subtitleLabel.data() }) {
+        if (label)
+            label->setThemeOverrides(overrides);
+    }
 }
 
 void SplashScreenPrivate::releaseInput()
@@ -301,14 +342,15 @@ void SplashScreen::setIconSize(const QSize &size)
     Q_EMIT iconSizeChanged(bounded);
 }
 
+// The labels hold the texts: one the application has taken away keeps none.
 QString SplashScreen::text() const
 {
-    return d->statusLabel->text();
+    return d->statusLabel ? d->statusLabel->text() : QString();
 }
 
 void SplashScreen::setText(const QString &text)
 {
-    if (d->statusLabel->text() == text)
+    if (!d->statusLabel || d->statusLabel->text() == text)
         return;
     d->statusLabel->setText(text);
     d->layoutContent();
@@ -317,12 +359,12 @@ void SplashScreen::setText(const QString &text)
 
 QString SplashScreen::title() const
 {
-    return d->titleLabel->text();
+    return d->titleLabel ? d->titleLabel->text() : QString();
 }
 
 void SplashScreen::setTitle(const QString &title)
 {
-    if (d->titleLabel->text() == title)
+    if (!d->titleLabel || d->titleLabel->text() == title)
         return;
     d->titleLabel->setText(title);
     d->layoutContent();
@@ -331,12 +373,12 @@ void SplashScreen::setTitle(const QString &title)
 
 QString SplashScreen::subtitle() const
 {
-    return d->subtitleLabel->text();
+    return d->subtitleLabel ? d->subtitleLabel->text() : QString();
 }
 
 void SplashScreen::setSubtitle(const QString &subtitle)
 {
-    if (d->subtitleLabel->text() == subtitle)
+    if (!d->subtitleLabel || d->subtitleLabel->text() == subtitle)
         return;
     d->subtitleLabel->setText(subtitle);
     d->layoutContent();
@@ -434,12 +476,16 @@ void SplashScreen::onThemeUpdated()
     const VeloraElement::Colors &colors = themeColorsRef();
     const QFont caption = themeFont(Typography::FontRole::Caption).toQFont();
     const QJsonObject secondary = pinnedTextColors({ { "textSecondary", colors.textSecondary } });
-    for (textfields::Label *label : { d->statusLabel, d->percentageLabel }) {
+    for (textfields::Label *label : { d->statusLabel.data(), d->percentageLabel.data() }) {
+        if (!label)
+            continue;
         label->setFont(caption);
         label->setThemeOverrides(secondary);
     }
-    d->titleLabel->setFont(themeFont(Typography::FontRole::Title).toQFont());
-    d->subtitleLabel->setFont(caption);
+    if (d->titleLabel)
+        d->titleLabel->setFont(themeFont(Typography::FontRole::Title).toQFont());
+    if (d->subtitleLabel)
+        d->subtitleLabel->setFont(caption);
 
     if (effectiveTheme() == Theme::HighContrast) {
         d->revealAnimation->stop();
@@ -458,8 +504,10 @@ void SplashScreen::dismiss()
     d->dismissing = true;
     setAttribute(Qt::WA_OpaquePaintEvent, false);
     d->revealAnimation->stop();
-    d->ring->setIsActive(false);
-    d->bar->setIsIndeterminate(false);
+    if (d->ring)
+        d->ring->setIsActive(false);
+    if (d->bar)
+        d->bar->setIsIndeterminate(false);
 
     if (d->presentation == Branded && !d->icon.isNull() && d->isRectValid(d->iconRect) && hasTransitionTarget()
         && MotionPolicy::instance().mode() == MotionPolicy::Full) {
@@ -668,7 +716,8 @@ void SplashScreen::hideEvent(QHideEvent *event)
     d->backgroundCache = QPixmap();
     d->sheenImage = QImage();
     d->dismissing = false;
-    d->ring->setIsActive(false);
+    if (d->ring)
+        d->ring->setIsActive(false);
     d->releaseInput();
     QWidget::hideEvent(event);
     notifyBusyChanged(this);

@@ -15,9 +15,24 @@ namespace velora::status_info {
 
 namespace {
 
-int fontHeight(const QWidget *label)
+// A label the application has taken away still holds its place, in the font the splash gave it.
+QFont labelFont(const QWidget *label, const SplashScreen *splash, Typography::FontRole role)
 {
-    return QFontMetrics(label->font()).height();
+    return label ? label->font() : splash->themeFont(role).toQFont();
+}
+
+int fontHeight(const QWidget *label, const SplashScreen *splash, Typography::FontRole role)
+{
+    return QFontMetrics(labelFont(label, splash, role)).height();
+}
+
+template<typename Widget>
+void place(Widget *widget, bool visible, const QRect &geometry)
+{
+    if (!widget)
+        return;
+    widget->setVisible(visible);
+    widget->setGeometry(geometry);
 }
 
 /// The largest size with the aspect ratio of @p bound inside @p box; empty when no logo is drawn.
@@ -35,19 +50,28 @@ QSize logoSize(const QIcon &icon, const QSize &bound, const QSize &box)
 
 void SplashScreenPrivate::layoutContent()
 {
-    ring->setVisible(presentation == SplashScreen::Simple);
+    if (ring)
+        ring->setVisible(presentation == SplashScreen::Simple);
     if (presentation == SplashScreen::Branded) {
-        ring->setIsActive(false);
-        bar->setVisible(true);
-        brandText->setVisible(!titleLabel->text().isEmpty() || !subtitleLabel->text().isEmpty());
+        if (ring)
+            ring->setIsActive(false);
+        if (bar)
+            bar->setVisible(true);
+        if (brandText)
+            brandText->setVisible(!q->title().isEmpty() || !q->subtitle().isEmpty());
         layoutBrandedContent();
         return;
     }
-    ring->setIsActive(q->isVisible() && !dismissing);
-    bar->setVisible(false);
-    brandText->setVisible(false);
-    statusLabel->setAlignment(Qt::AlignCenter);
-    percentageLabel->setAlignment(Qt::AlignCenter);
+    if (ring)
+        ring->setIsActive(q->isVisible() && !dismissing);
+    if (bar)
+        bar->setVisible(false);
+    if (brandText)
+        brandText->setVisible(false);
+    for (textfields::Label *label : { statusLabel.data(), percentageLabel.data() }) {
+        if (label)
+            label->setAlignment(Qt::AlignCenter);
+    }
     layoutSimpleContent();
 }
 
@@ -61,29 +85,31 @@ void SplashScreenPrivate::layoutBrandedContent()
     const int ah = std::max(0, hr);
 
     const int g = hr >= 208 ? 12 : ah / 16;
-    const int lh = std::min(ah / 6, fontHeight(statusLabel));
+    const int lh = std::min(ah / 6, fontHeight(statusLabel, q, Typography::FontRole::Caption));
     const int bt = hr >= 40 ? 4 : ah / 8;
 
-    bar->setGeometry(m, h - m - bt, aw, bt);
-    bar->setBarWidth(aw);
+    if (bar) {
+        bar->setGeometry(m, h - m - bt, aw, bt);
+        bar->setBarWidth(aw);
+    }
 
     const int st = h - m - bt - g - lh;
+    const QFont percentageFont = labelFont(percentageLabel, q, Typography::FontRole::Caption);
     const int pw = indeterminate
         ? 0
-        : std::min(QFontMetrics(percentageLabel->font()).horizontalAdvance(QStringLiteral("100%")) + g, aw / 3);
-    statusLabel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    statusLabel->setVisible(!statusLabel->text().isEmpty());
-    statusLabel->setGeometry(m, st, std::max(0, aw - pw), lh);
-    percentageLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    percentageLabel->setVisible(!indeterminate);
-    percentageLabel->setGeometry(w - m - pw, st, pw, lh);
+        : std::min(QFontMetrics(percentageFont).horizontalAdvance(QStringLiteral("100%")) + g, aw / 3);
+    if (statusLabel)
+        statusLabel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    place(statusLabel.data(), !q->text().isEmpty(), QRect(m, st, std::max(0, aw - pw), lh));
+    if (percentageLabel)
+        percentageLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    place(percentageLabel.data(), !indeterminate, QRect(w - m - pw, st, pw, lh));
 
-    const int th = titleLabel->text().isEmpty() ? 0 : std::min(ah / 5, fontHeight(titleLabel));
-    titleLabel->setVisible(th > 0);
-    const bool hasSubtitle = !subtitleLabel->text().isEmpty();
+    const int th
+        = q->title().isEmpty() ? 0 : std::min(ah / 5, fontHeight(titleLabel, q, Typography::FontRole::Title));
+    const bool hasSubtitle = !q->subtitle().isEmpty();
     const int subtitleTop = th + (th > 0 && lh > 0 ? g / 2 : 0);
     const int subtitleHeight = hasSubtitle ? lh : 0;
-    subtitleLabel->setVisible(hasSubtitle && lh > 0);
     const int bh = hasSubtitle ? subtitleTop + subtitleHeight : th;
 
     const QSize logo = logoSize(icon, iconSize,
@@ -93,9 +119,10 @@ void SplashScreenPrivate::layoutBrandedContent()
     const int top = std::max(m, std::min(st - 2 * g - bh - ih, int(std::lround(0.44 * h)) - ih / 2));
     iconRect = QRect((w - iw) / 2, top, iw, ih);
 
-    brandText->setGeometry(m, iconRect.top() + ih + g, aw, bh);
-    titleLabel->setGeometry(0, 0, aw, th);
-    subtitleLabel->setGeometry(0, subtitleTop, aw, subtitleHeight);
+    if (brandText)
+        brandText->setGeometry(m, iconRect.top() + ih + g, aw, bh);
+    place(titleLabel.data(), th > 0, QRect(0, 0, aw, th));
+    place(subtitleLabel.data(), hasSubtitle && lh > 0, QRect(0, subtitleTop, aw, subtitleHeight));
     q->update();
 }
 
@@ -108,9 +135,9 @@ void SplashScreenPrivate::layoutSimpleContent()
     const int hr = h - 2 * m;
     const int ah = std::max(0, hr);
 
-    const bool hasText = !statusLabel->text().isEmpty();
+    const bool hasText = !q->text().isEmpty();
     const int n = (hasText ? 1 : 0) + (indeterminate ? 0 : 1);
-    const int lh = std::min(ah / (n + 1), fontHeight(statusLabel));
+    const int lh = std::min(ah / (n + 1), fontHeight(statusLabel, q, Typography::FontRole::Caption));
     const int tg = n == 0 ? 0 : (hr > 155 ? 12 : ah / 12);
     const int tb = n * lh + tg;
 
@@ -128,14 +155,14 @@ void SplashScreenPrivate::layoutSimpleContent()
     const int preferred = icon.isNull() ? (h - rs - tb) / 2 : h / 2 - rs / 2 + 144;
     const int lower = isRectValid(iconRect) ? logoTop + ih + ig : m;
     const int ringTop = std::max(lower, std::min(preferred, h - m - tb - rs));
-    ring->setFixedSize(rs, rs);
-    ring->move((w - rs) / 2, ringTop);
+    if (ring) {
+        ring->setFixedSize(rs, rs);
+        ring->move((w - rs) / 2, ringTop);
+    }
 
     const int statusTop = ringTop + rs + tg;
-    statusLabel->setVisible(hasText);
-    statusLabel->setGeometry(m, statusTop, aw, hasText ? lh : 0);
-    percentageLabel->setVisible(!indeterminate);
-    percentageLabel->setGeometry(m, hasText ? statusTop + lh : statusTop, aw, lh);
+    place(statusLabel.data(), hasText, QRect(m, statusTop, aw, hasText ? lh : 0));
+    place(percentageLabel.data(), !indeterminate, QRect(m, hasText ? statusTop + lh : statusTop, aw, lh));
     q->update();
 }
 

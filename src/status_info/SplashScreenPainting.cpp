@@ -91,8 +91,8 @@ QRect SplashScreenPrivate::revealUpdateRect(double progress) const
 void SplashScreenPrivate::refreshBrandOpacity()
 {
     const double opacity = detail::splashSmoothstep((revealProgress - 0.2) / 0.65);
-    for (SplashScreen::BrandLabel *label : { titleLabel, subtitleLabel }) {
-        if (!qFuzzyCompare(label->textOpacity, opacity)) {
+    for (SplashScreen::BrandLabel *label : { titleLabel.data(), subtitleLabel.data() }) {
+        if (label && !qFuzzyCompare(label->textOpacity, opacity)) {
             label->textOpacity = opacity;
             label->update();
         }

@@ -2,6 +2,7 @@
 
 #include "status_info/SplashScreen.h"
 
+#include "core/HostedWidgets_p.h"
 #include "textfields/Label.h"
 
 #include <QtCore/QPointer>
@@ -57,6 +58,12 @@ public:
     static const SplashScreenPrivate *get(const SplashScreen *splash) { return splash->d.get(); }
 
     void createChildren();
+    /*!
+        One of the splash's own widgets (the ring, the bar, the brand container, a label) left without
+        the splash letting it go: the application gave it another parent or deleted it. The splash
+        forgets it, and what it holds, at once and lays out what is left.
+    */
+    void innerWidgetDeparted(QObject *widget);
     bool isRectValid(const QRect &rect) const { return rect.right() >= rect.left() && rect.bottom() >= rect.top(); }
     bool canvasIsOpaque() const;
     bool brandedEffectsOn() const;
@@ -102,13 +109,16 @@ public:
     QPixmap backgroundCache;
     QImage sheenImage;
 
-    ProgressRing *ring = nullptr;
-    ProgressBar *bar = nullptr;
-    QWidget *brandText = nullptr;
-    SplashScreen::BrandLabel *titleLabel = nullptr;
-    SplashScreen::BrandLabel *subtitleLabel = nullptr;
-    textfields::Label *statusLabel = nullptr;
-    textfields::Label *percentageLabel = nullptr;
+    QPointer<ProgressRing> ring;
+    QPointer<ProgressBar> bar;
+    QPointer<QWidget> brandText;
+    QPointer<SplashScreen::BrandLabel> titleLabel;
+    QPointer<SplashScreen::BrandLabel> subtitleLabel;
+    QPointer<textfields::Label> statusLabel;
+    QPointer<textfields::Label> percentageLabel;
+    // The widgets above while they are the splash's: each pointer is null once the application has
+    // given its widget another parent or deleted it.
+    velora::detail::HostedWidgets innerWidgets;
     QVariantAnimation *revealAnimation = nullptr;
     QPropertyAnimation *dismissAnimation = nullptr;
     QGraphicsOpacityEffect *opacityEffect = nullptr;

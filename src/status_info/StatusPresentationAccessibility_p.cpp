@@ -162,9 +162,13 @@ void InfoBarAccessible::doAction(const QString &actionName)
 {
     if (actionName != infoBarDismissActionName || !canDismiss(bar()))
         return;
-    // The same path as a user's click, so that closed() follows exactly as it does then.
-    if (QAbstractButton *close = InfoBarPrivate::get(bar())->closeButton)
+    // The same path as a user's click, so that closed() follows exactly as it does then; the bar
+    // still dismisses itself once the application has taken its close button away.
+    InfoBarPrivate *d = InfoBarPrivate::get(bar());
+    if (QAbstractButton *close = d->closeButton)
         close->click();
+    else
+        d->onCloseClicked();
 }
 
 QString InfoBarAccessible::localizedActionName(const QString &actionName) const

@@ -91,6 +91,9 @@ QString toastActionCaption(const QAction *action)
 
 ToastPrivate::ToastPrivate(Toast *toast)
     : q(toast)
+    , innerWidgets(toast, [this](QObject *widget, velora::detail::HostedWidgets::Departure departure) {
+        innerWidgetDeparted(widget, departure);
+    })
 { }
 
 void ToastPrivate::buildChildren()
@@ -173,6 +176,12 @@ void ToastPrivate::buildChildren()
     QObject::connect(closeButton, &QAbstractButton::clicked, q,
         [this] { requestDismiss(Toast::CloseButton, false); });
 
+    for (QWidget *holder : std::initializer_list<QWidget *> { card, badge, actionRow })
+        innerWidgets.addHolder(holder);
+    for (QWidget *part : std::initializer_list<QWidget *> {
+             card, badge, icon, titleLabel, messageLabel, actionRow, actionButton, closeButton })
+        innerWidgets.add(part, WidgetOwnership::Owned);
+
     opacity = new QGraphicsOpacityEffect(q);
     opacity->setOpacity(1.0);
     opacity->setEnabled(false);
@@ -191,6 +200,46 @@ void ToastPrivate::buildChildren()
     timer = new QTimer(q);
     timer->setSingleShot(true);
     QObject::connect(timer, &QTimer::timeout, q, [this] { requestDismiss(Toast::TimedOut, false); });
+}
+
+void ToastPrivate::innerWidgetDeparted(QObject *widget, velora::detail::HostedWidgets::Departure departure)
+{
+    // What the toast tied to a widget that lives on elsewhere stays with the toast.
+    if (departure == velora::detail::HostedWidgets::Departure::Moved)
+        QObject::disconnect(widget, nullptr, q, nullptr);
+    // Compared as objects, never followed: a widget being deleted is no longer of its own class.
+    const auto within = [widget](const QWidget *part) {
+        for (const QObject *w = part; w; w = w->parent()) {
+            if (w == widget)
+                return true;
+        }
+        return false;
+    };
+    const auto drop = [&](auto &part) {
+        if (QPointer<const QObject>(part) == widget) {
+            part = nullptr;
+        } else if (part && within(part)) {
+            // Inside a container that leaves, alive until a container being deleted deletes it.
+            innerWidgets.forget(part);
+            QObject::disconnect(part.data(), nullptr, q, nullptr);
+            part = nullptr;
+        }
+    };
+    drop(icon);
+    drop(titleLabel);
+    drop(messageLabel);
+    drop(actionButton);
+    drop(closeButton);
+    drop(badge);
+    drop(actionRow);
+    if (QPointer<const QObject>(card) == widget) {
+        card = nullptr;
+        cardRow = nullptr;
+        textColumn = nullptr;
+    }
+    updatePointerInteraction();
+    q->refreshStackGeometry();
+    q->update();
 }
 
 QWidget *ToastPrivate::liveHost() const
@@ -300,16 +349,19 @@ void ToastPrivate::applyPalette()
 
 void ToastPrivate::updateMessageWrapping()
 {
-    if (!messageLabel || !cardRow)
+    // Without its card the toast has nothing left to lay out.
+    if (!card || !cardRow)
         return;
 
-    const bool hasAction = actionShown();
+    const bool hasAction = actionShown() && actionRow;
     const bool hasTitle = !title.isEmpty();
     const bool rich = hasAction || hasTitle;
     const int vertical = rich ? 16 : 12;
     const Qt::Alignment alignment = rich ? Qt::AlignTop : Qt::AlignVCenter;
-    cardRow->setAlignment(badge, alignment);
-    cardRow->setAlignment(textColumn, alignment);
+    if (badge)
+        cardRow->setAlignment(badge, alignment);
+    if (textColumn)
+        cardRow->setAlignment(textColumn, alignment);
 
     const bool rightToLeft = q->layoutDirection() == Qt::RightToLeft;
     const int closeSide = closable ? 40 : 16;
@@ -317,11 +369,16 @@ void ToastPrivate::updateMessageWrapping()
     const int right = rightToLeft ? 16 : closeSide;
     cardRow->setContentsMargins(left, vertical, right, vertical);
 
-    titleLabel->setVisible(hasTitle);
-    messageLabel->setVisible(!message.isEmpty());
-    messageLabel->setVeloraTypography(hasTitle ? Typography::FontRole::Body : Typography::FontRole::BodyStrong);
-    messageLabel->setTextColorRole(hasTitle ? textfields::Label::Secondary : textfields::Label::Primary);
-    actionRow->setVisible(hasAction);
+    if (titleLabel)
+        titleLabel->setVisible(hasTitle);
+    if (messageLabel) {
+        messageLabel->setVisible(!message.isEmpty());
+        messageLabel->setVeloraTypography(
+            hasTitle ? Typography::FontRole::Body : Typography::FontRole::BodyStrong);
+        messageLabel->setTextColorRole(hasTitle ? textfields::Label::Secondary : textfields::Label::Primary);
+    }
+    if (actionRow)
+        actionRow->setVisible(hasAction);
 
     int width = kMaximumCardWidth;
     if (QWidget *host = liveHost()) {
@@ -332,7 +389,9 @@ void ToastPrivate::updateMessageWrapping()
     const int chrome = kCardRowSpacing + left + right + kBadgeSize;
     if (!rich) {
         int natural = 0;
-        for (const textfields::Label *label : { titleLabel, messageLabel }) {
+        for (const textfields::Label *label : { titleLabel.data(), messageLabel.data() }) {
+            if (!label)
+                continue;
             const QString &text = label == titleLabel ? title : message;
             if (!text.isEmpty())
                 natural = std::max(natural, QFontMetrics(label->font()).size(0, text).width());
@@ -344,7 +403,9 @@ void ToastPrivate::updateMessageWrapping()
 
     int content = 0;
     int visibleLabels = 0;
-    for (textfields::Label *label : { titleLabel, messageLabel }) {
+    for (textfields::Label *label : { titleLabel.data(), messageLabel.data() }) {
+        if (!label)
+            continue;
         const QString &text = label == titleLabel ? title : message;
         const QFontMetrics metrics(label->font());
         const bool wrap = metrics.horizontalAdvance(text) > textWidth || text.contains(QLatin1Char('\n'));
@@ -398,8 +459,10 @@ void ToastPrivate::updateMessageWrapping()
 
     cardSize = QSize(width, std::max(kBadgeSize, content) + 2 * vertical);
     card->setFixedSize(cardSize);
-    closeButton->setGeometry(QStyle::visualRect(q->layoutDirection(), QRect(QPoint(), cardSize),
-        QRect(cardSize.width() - 32, 8, kCloseButtonSize, kCloseButtonSize)));
+    if (closeButton) {
+        closeButton->setGeometry(QStyle::visualRect(q->layoutDirection(), QRect(QPoint(), cardSize),
+            QRect(cardSize.width() - 32, 8, kCloseButtonSize, kCloseButtonSize)));
+    }
     q->updateGeometry();
 }
 
@@ -411,7 +474,9 @@ void ToastPrivate::updatePointerInteraction()
 
 void ToastPrivate::syncActionButton()
 {
-    if (QAction *live = action.data()) {
+    if (!actionButton) {
+        // The action stays the toast's, without a button to show it on.
+    } else if (QAction *live = action.data()) {
         const QString caption = detail::toastActionCaption(live);
         const QIcon actionIcon = live->icon();
         actionButton->setText(caption);
@@ -705,9 +770,13 @@ void Toast::setTitle(const QString &title)
     if (d->title == title)
         return;
     d->title = title;
-    d->titleLabel->setText(title);
-    d->titleLabel->setVisible(!title.isEmpty());
-    d->messageLabel->setTextColorRole(title.isEmpty() ? textfields::Label::Primary : textfields::Label::Secondary);
+    if (d->titleLabel) {
+        d->titleLabel->setText(title);
+        d->titleLabel->setVisible(!title.isEmpty());
+    }
+    if (d->messageLabel)
+        d->messageLabel->setTextColorRole(
+            title.isEmpty() ? textfields::Label::Primary : textfields::Label::Secondary);
     refreshStackGeometry();
     d->syncAccessibleName();
     Q_EMIT titleChanged(title);
@@ -723,7 +792,8 @@ void Toast::setMessage(const QString &message)
     if (d->message == message)
         return;
     d->message = message;
-    d->messageLabel->setText(message);
+    if (d->messageLabel)
+        d->messageLabel->setText(message);
     refreshStackGeometry();
     d->syncAccessibleName();
     Q_EMIT messageChanged(message);
@@ -833,7 +903,8 @@ void Toast::setClosable(bool closable)
     if (d->closable == closable)
         return;
     d->closable = closable;
-    d->closeButton->setVisible(closable);
+    if (d->closeButton)
+        d->closeButton->setVisible(closable);
     d->updatePointerInteraction();
     refreshStackGeometry();
     Q_EMIT closableChanged(closable);
@@ -959,11 +1030,11 @@ void Toast::changeEvent(QEvent *event)
 void Toast::onThemeUpdated()
 {
     d->applyPalette();
-    d->titleLabel->onThemeUpdated();
-    d->messageLabel->onThemeUpdated();
-    d->icon->onThemeUpdated();
-    d->actionButton->onThemeUpdated();
-    d->closeButton->onThemeUpdated();
+    for (VeloraElement *part : std::initializer_list<VeloraElement *> {
+             d->titleLabel, d->messageLabel, d->icon, d->actionButton, d->closeButton }) {
+        if (part)
+            part->onThemeUpdated();
+    }
     refreshStackGeometry();
 }
 

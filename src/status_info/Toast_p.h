@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/HostedWidgets_p.h"
 #include "status_info/Toast.h"
 
 #include <QtCore/QMetaObject>
@@ -59,6 +60,13 @@ public:
     static const ToastPrivate *get(const Toast *toast) { return toast->d.get(); }
 
     void buildChildren();
+    /*!
+        One of the toast's own widgets (the card, the badge and its icon, a label, the action row and
+        its button, the close button) left without the toast letting it go: the application gave it
+        another parent or deleted it. The toast forgets it, and what it holds, at once and goes on
+        without it.
+    */
+    void innerWidgetDeparted(QObject *widget, velora::detail::HostedWidgets::Departure departure);
     void applyPalette();
     void updateMessageWrapping();
     void updatePointerInteraction();
@@ -122,16 +130,20 @@ public:
     QColor surfaceBorder;
     QPixmap surfaceCache;
 
-    QFrame *card = nullptr;
-    QHBoxLayout *cardRow = nullptr;
-    layout::Card *badge = nullptr;
-    FontIcon *icon = nullptr;
-    QVBoxLayout *textColumn = nullptr;
-    textfields::Label *titleLabel = nullptr;
-    textfields::Label *messageLabel = nullptr;
-    QWidget *actionRow = nullptr;
-    basicinput::Button *actionButton = nullptr;
-    basicinput::Button *closeButton = nullptr;
+    QPointer<QFrame> card;
+    // The card's layouts, which go with the card.
+    QPointer<QHBoxLayout> cardRow;
+    QPointer<QVBoxLayout> textColumn;
+    QPointer<layout::Card> badge;
+    QPointer<FontIcon> icon;
+    QPointer<textfields::Label> titleLabel;
+    QPointer<textfields::Label> messageLabel;
+    QPointer<QWidget> actionRow;
+    QPointer<basicinput::Button> actionButton;
+    QPointer<basicinput::Button> closeButton;
+    // The widgets above while they are the toast's: each pointer is null once the application has
+    // given its widget (or one holding it) another parent or deleted it.
+    velora::detail::HostedWidgets innerWidgets;
     QGraphicsOpacityEffect *opacity = nullptr;
     QPropertyAnimation *presentation = nullptr;
     QVariantAnimation *positionAnimation = nullptr;

@@ -51,6 +51,11 @@ ToolTipPrivate::ToolTipPrivate(ToolTip *q)
     : q(q)
 { }
 
+QLabel *ToolTipPrivate::ownLabel() const
+{
+    return label && label->parentWidget() == q ? label.data() : nullptr;
+}
+
 void ToolTipPrivate::applyLayoutMargins()
 {
     if (QLayout *layout = q->layout())
@@ -285,13 +290,17 @@ ToolTip *ToolTip::attach(QWidget *target, const QString &text, Placement placeme
 
 QString ToolTip::text() const
 {
-    return d->label->text();
+    QLabel *label = d->ownLabel();
+    return label ? label->text() : QString();
 }
 
 void ToolTip::setText(const QString &text)
 {
-    const bool changed = text != d->label->text();
-    d->label->setText(text);
+    // The label holds the text: without it the tip shows none, while the target still gets its tip.
+    QLabel *label = d->ownLabel();
+    const bool changed = label && text != label->text();
+    if (label)
+        label->setText(text);
     if (d->target)
         d->target->setToolTip(text);
     adjustSize();
@@ -318,7 +327,8 @@ void ToolTip::setMargins(const QMargins &requested)
 void ToolTip::setFont(const QFont &font)
 {
     QWidget::setFont(font);
-    d->label->setFont(font);
+    if (QLabel *label = d->ownLabel())
+        label->setFont(font);
     adjustSize();
 }
 
@@ -468,14 +478,16 @@ void ToolTip::paintEvent(QPaintEvent *)
 void ToolTip::onThemeUpdated()
 {
     // Theme broadcasts can reach the tip while it is built or torn down.
-    if (!d || !d->label)
+    if (!d)
         return;
     const Colors &colors = themeColorsRef();
     d->fillColor = colors.bgLayer;
     d->borderColor = colors.strokeDivider;
     d->textColor = colors.textPrimary;
-    d->label->setStyleSheet(QStringLiteral("color: %1; background: transparent;")
-                                .arg(velora::detail::styleSheetColor(d->textColor)));
+    if (QLabel *label = d->ownLabel()) {
+        label->setStyleSheet(QStringLiteral("color: %1; background: transparent;")
+                                 .arg(velora::detail::styleSheetColor(d->textColor)));
+    }
     update();
 }
 

@@ -22,6 +22,8 @@ public:
     static const ToolTipPrivate *get(const ToolTip *tip) { return tip->d.get(); }
 
     void applyLayoutMargins();
+    /// The label while it is the tip's: the application may give it another parent or delete it.
+    QLabel *ownLabel() const;
     /// Copies the nearest "veloraThemeOverride" above the theme source onto the tip; true on a change.
     bool syncThemeOverrideFromSource();
     /// Runs syncThemeOverrideFromSource() and re-themes the tip when it changed something.
@@ -39,7 +41,7 @@ public:
     void onAnimationFinished();
 
     ToolTip *const q;
-    QLabel *label = nullptr;
+    QPointer<QLabel> label;
     QMargins margins { 8, 5, 8, 7 };
     QColor fillColor;
     QColor borderColor;

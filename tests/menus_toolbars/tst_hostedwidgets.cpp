@@ -3,6 +3,7 @@
 #include "menus_toolbars/CommandBar.h"
 #include "menus_toolbars/CommandBarFlyout.h"
 
+#include <QtCore/QPointer>
 #include <QtGui/QAction>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
@@ -23,6 +24,10 @@ constexpr const char kBarOverflowRowName[] = "VeloraCommandBar.OverflowRow";
 constexpr const char kFlyoutPresenterName[] = "VeloraCommandBarFlyout.PrimaryPresenter";
 constexpr const char kFlyoutMoreName[] = "VeloraCommandBarFlyout.MoreButton";
 constexpr const char kFlyoutRowName[] = "VeloraCommandBarFlyout.SecondaryRow";
+constexpr const char kFlyoutPrimaryRowName[] = "VeloraCommandBarFlyout.PrimaryRow";
+constexpr const char kFlyoutDividerName[] = "VeloraCommandBarFlyout.PrimaryMenuDivider";
+constexpr const char kFlyoutScrollViewName[] = "VeloraCommandBarFlyout.ScrollView";
+constexpr const char kFlyoutMenuContentName[] = "VeloraCommandBarFlyout.MenuContent";
 
 QList<QWidget *> barWidgetsNamed(CommandBar *bar, const char *name)
 {
@@ -43,6 +48,21 @@ QList<QWidget *> shownWidgetsNamed(const char *name)
 QList<QWidget *> flyoutWidgetsNamed(CommandBarFlyout *flyout, const char *name)
 {
     return flyout->findChildren<QWidget *>(QLatin1StringView(name));
+}
+
+/// A flyout in @p window with three commands in its row and two in its menu, anchored to @p anchor.
+CommandBarFlyout *flyoutWithCommands(QWidget &window, QPushButton *&anchor)
+{
+    window.resize(800, 600);
+    anchor = new QPushButton(QStringLiteral("Anchor"), &window);
+    anchor->setGeometry(200, 100, 80, 32);
+    auto *flyout = new CommandBarFlyout(&window);
+    flyout->setAnimationEnabled(false);
+    for (const char *text : { "Cut", "Copy", "Paste" })
+        flyout->addPrimaryAction(new QAction(QString::fromLatin1(text), &window));
+    for (const char *text : { "Select all", "Undo" })
+        flyout->addSecondaryAction(new QAction(QString::fromLatin1(text), &window));
+    return flyout;
 }
 
 /// Takes @p target into a window of its own as it gets the focus, as an application's focus slot
@@ -76,6 +96,8 @@ private Q_SLOTS:
     void commandBarSurvivesItsWidgetsLeaving();
     void commandBarFlyoutSurvivesItsWidgetsLeaving_data();
     void commandBarFlyoutSurvivesItsWidgetsLeaving();
+    void commandBarFlyoutGoesOnWithoutAContainer_data();
+    void commandBarFlyoutGoesOnWithoutAContainer();
 };
 
 void MenusHostedWidgetsTest::commandBarSurvivesItsWidgetsLeaving_data()
@@ -174,15 +196,8 @@ void MenusHostedWidgetsTest::commandBarFlyoutSurvivesItsWidgetsLeaving()
     QFETCH(bool, movedFirst);
 
     QWidget window;
-    window.resize(800, 600);
-    auto *anchor = new QPushButton(QStringLiteral("Anchor"), &window);
-    anchor->setGeometry(200, 100, 80, 32);
-    auto *flyout = new CommandBarFlyout(&window);
-    flyout->setAnimationEnabled(false);
-    for (const char *text : { "Cut", "Copy", "Paste" })
-        flyout->addPrimaryAction(new QAction(QString::fromLatin1(text), &window));
-    for (const char *text : { "Select all", "Undo" })
-        flyout->addSecondaryAction(new QAction(QString::fromLatin1(text), &window));
+    QPushButton *anchor = nullptr;
+    auto *flyout = flyoutWithCommands(window, anchor);
     window.show();
     window.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&window));
@@ -215,6 +230,106 @@ void MenusHostedWidgetsTest::commandBarFlyoutSurvivesItsWidgetsLeaving()
     flyout->setExpanded(true);
     QTRY_VERIFY(flyoutWidgetsNamed(flyout, kFlyoutRowName).constFirst()->isVisible());
     delete flyout;
+}
+
+void MenusHostedWidgetsTest::commandBarFlyoutGoesOnWithoutAContainer_data()
+{
+    QTest::addColumn<QByteArray>("containerName");
+    QTest::addColumn<bool>("kept");
+    // What the flyout still shows without the container, and what the container holds.
+    QTest::addColumn<QByteArray>("shownName");
+    QTest::addColumn<QByteArray>("heldName");
+    const struct
+    {
+        const char *container;
+        const char *shown;
+        const char *held;
+    } rows[] = {
+        { kFlyoutPrimaryRowName, kFlyoutRowName, kFlyoutPresenterName },
+        { kFlyoutScrollViewName, kFlyoutPresenterName, kFlyoutRowName },
+        { kFlyoutMenuContentName, kFlyoutPresenterName, kFlyoutRowName },
+        { kFlyoutDividerName, kFlyoutRowName, "" },
+    };
+    for (const auto &row : rows) {
+        QTest::addRow("%s, kept elsewhere", row.container)
+            << QByteArray(row.container) << true << QByteArray(row.shown) << QByteArray(row.held);
+        QTest::addRow("%s, deleted", row.container)
+            << QByteArray(row.container) << false << QByteArray(row.shown) << QByteArray(row.held);
+    }
+}
+
+// The application takes one of the containers the flyout made for itself (the row of commands, the
+// divider, the menu's scroll view or its content) into another window, or deletes it. The flyout goes
+// on with the other parts; a container kept elsewhere is left as that window has it, and so is
+// everything in it, through new commands, a relayout and the flyout's own deletion.
+void MenusHostedWidgetsTest::commandBarFlyoutGoesOnWithoutAContainer()
+{
+    QFETCH(QByteArray, containerName);
+    QFETCH(bool, kept);
+    QFETCH(QByteArray, shownName);
+    QFETCH(QByteArray, heldName);
+
+    QWidget window;
+    QPushButton *anchor = nullptr;
+    auto *flyout = flyoutWithCommands(window, anchor);
+    window.show();
+    flyout->showAt(anchor);
+    QTRY_VERIFY(flyout->isOpen());
+    QTRY_COMPARE(flyoutWidgetsNamed(flyout, kFlyoutRowName).size(), 2);
+    QWidget *container = flyout->findChild<QWidget *>(QLatin1StringView(containerName));
+    QVERIFY(container);
+
+    QList<QPointer<QWidget>> held;
+    QList<QRect> heldGeometry;
+    if (!heldName.isEmpty()) {
+        for (QWidget *widget : container->findChildren<QWidget *>(QLatin1StringView(heldName))) {
+            held.append(widget);
+            heldGeometry.append(widget->geometry());
+        }
+        QVERIFY(!held.isEmpty());
+    }
+    auto other = std::make_unique<QWidget>();
+    const QPointer<QWidget> taken(container);
+    QRect placed;
+    if (kept) {
+        container->setParent(other.get());
+        container->setGeometry(3, 4, 150, 40);
+        // A size the flyout fixed goes with the widget.
+        placed = container->geometry();
+        other->show();
+    } else {
+        delete container;
+    }
+
+    flyout->addPrimaryAction(new QAction(QStringLiteral("Share"), &window));
+    flyout->addSecondaryAction(new QAction(QStringLiteral("Redo"), &window));
+    static_cast<velora::VeloraElement *>(flyout)->onThemeUpdated();
+    flyout->setExpanded(false);
+    flyout->setExpanded(true);
+    for (const Qt::Key key : { Qt::Key_Down, Qt::Key_Up, Qt::Key_Right, Qt::Key_End, Qt::Key_Home }) {
+        if (QWidget *focus = QApplication::focusWidget())
+            QTest::keyClick(focus, key);
+    }
+    flyout->close();
+    QTRY_VERIFY(!flyout->isOpen());
+    flyout->showAt(anchor);
+    QTRY_VERIFY(flyout->isOpen());
+    flyout->setExpanded(true);
+    QTRY_VERIFY(!flyoutWidgetsNamed(flyout, shownName.constData()).isEmpty());
+    QTRY_VERIFY(flyoutWidgetsNamed(flyout, shownName.constData()).constFirst()->isVisible());
+
+    if (kept) {
+        QCOMPARE(taken->geometry(), placed);
+        for (qsizetype i = 0; i < held.size(); ++i) {
+            QVERIFY(held.at(i));
+            QCOMPARE(held.at(i)->geometry(), heldGeometry.at(i));
+        }
+    }
+    delete flyout;
+    QCoreApplication::processEvents();
+    QCOMPARE(taken.isNull(), !kept);
+    for (const QPointer<QWidget> &widget : std::as_const(held))
+        QCOMPARE(widget.isNull(), !kept);
 }
 
 ZUZEZUZA_TEST(MenusHostedWidgetsTest);

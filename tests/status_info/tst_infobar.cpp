@@ -271,8 +271,8 @@ void InfoBarTest::singleLineGeometry()
     InfoBar &bar = *host.bar;
     bar.setTitle(QStringLiteral("Title"));
     bar.setMessage(QStringLiteral("Message"));
-    auto *title = priv(bar)->titleLabel;
-    auto *message = priv(bar)->messageLabel;
+    auto *title = priv(bar)->titleLabel.data();
+    auto *message = priv(bar)->messageLabel.data();
     // Content left 15 + 13 + 16; the close button at 600 - 15 - 32, text up to 12 before it.
     QCOMPARE(title->geometry().topLeft(), QPoint(44, 15));
     QCOMPARE(priv(bar)->closeButton->geometry(), QRect(553, 9, 32, 32));
