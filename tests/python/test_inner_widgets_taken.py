@@ -33,7 +33,8 @@ CONTROLS = [
     "ScrollViewZoomAwareWidget", "SelectorBar", "Shimmer", "Slider", "Sparkline", "SpatialView",
     "SplashScreen", "SplitButton", "SplitView", "StackContentHost", "StackView", "Stepper", "TabView",
     "TeachingTip", "TextEdit", "TimePicker", "Timeline", "Toast", "ToggleButton", "ToggleSplitButton",
-    "ToggleSwitch", "ToolTip", "TreeView", "windowing.TitleBar", "windowing.Window",
+    "ToggleSwitch", "ToolTip", "TreeView", "VeloraMenu", "VeloraMenuBar", "VeloraWidget",
+    "windowing.TitleBar", "windowing.Window",
 ]
 
 _QT_MANAGED_CONTAINERS = ("qt_scrollarea_hcontainer", "qt_scrollarea_vcontainer")
@@ -87,7 +88,8 @@ def _build(zz, name, fill=None):
     window = QWidget()
     window.resize(640, 420)
     layout = QVBoxLayout(window)
-    control = _class(zz, name)()
+    # A menu is built with its title, as QMenu is in most code.
+    control = _class(zz, name)(*(("Menu",) if name == "VeloraMenu" else ()))
     if fill is not None:
         fill(zz, control)
     layout.addWidget(control)
@@ -267,6 +269,7 @@ def test_every_widget_class_is_listed(zz):
     for prefix, namespace in (("", zz.velora), ("windowing.", zz.velora.windowing)):
         for attribute in dir(namespace):
             value = getattr(namespace, attribute)
-            if isinstance(value, type) and issubclass(value, QWidget):
+            # A leading underscore marks a class the module exposes for its own Python code only.
+            if isinstance(value, type) and issubclass(value, QWidget) and not attribute.startswith("_"):
                 classes.add(prefix + attribute)
     assert sorted(classes) == sorted(CONTROLS)
