@@ -211,6 +211,10 @@ inline void runHostingRow(const QList<HostingControl> &controls)
     QCOMPARE(widget->isHidden(), hidden);
     if (how == HostedMove::SameKind)
         QVERIFY(row.holds(b, widget));
+    // A control that borrowed the widget, or gives it back to a parent gone meanwhile, leaves it
+    // without a parent when it goes, as it should: the row deletes what is left.
+    delete b;
+    delete widget;
 }
 
 } // namespace zuzezuza::test
