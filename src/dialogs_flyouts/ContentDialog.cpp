@@ -124,16 +124,18 @@ void ContentDialog::setupInternalLayout()
 
 QString ContentDialog::title() const
 {
-    return d->title ? d->title->text() : QString();
+    return d->titleText;
 }
 
 void ContentDialog::setTitle(const QString &title)
 {
-    // The label holds the title: without it there is nowhere to keep one.
-    if (!d->title || title == d->title->text())
+    if (title == d->titleText)
         return;
-    d->title->setText(title);
-    d->title->setVisible(!title.isEmpty());
+    d->titleText = title;
+    if (d->title) {
+        d->title->setText(title);
+        d->title->setVisible(!title.isEmpty());
+    }
     updateContentAnchors();
     detail::notifyContentDialogAccessibilityTitleChanged(this);
     Q_EMIT titleChanged(title);
@@ -141,42 +143,48 @@ void ContentDialog::setTitle(const QString &title)
 
 QString ContentDialog::primaryButtonText() const
 {
-    return d->primary ? d->primary->text() : QString();
+    return d->primaryText;
 }
 
 void ContentDialog::setPrimaryButtonText(const QString &text)
 {
-    if (!d->primary || text == d->primary->text())
+    if (text == d->primaryText)
         return;
-    d->primary->setText(text);
+    d->primaryText = text;
+    if (d->primary)
+        d->primary->setText(text);
     updateButtonBar();
     Q_EMIT primaryButtonTextChanged(text);
 }
 
 QString ContentDialog::secondaryButtonText() const
 {
-    return d->secondary ? d->secondary->text() : QString();
+    return d->secondaryText;
 }
 
 void ContentDialog::setSecondaryButtonText(const QString &text)
 {
-    if (!d->secondary || text == d->secondary->text())
+    if (text == d->secondaryText)
         return;
-    d->secondary->setText(text);
+    d->secondaryText = text;
+    if (d->secondary)
+        d->secondary->setText(text);
     updateButtonBar();
     Q_EMIT secondaryButtonTextChanged(text);
 }
 
 QString ContentDialog::closeButtonText() const
 {
-    return d->close ? d->close->text() : QString();
+    return d->closeText;
 }
 
 void ContentDialog::setCloseButtonText(const QString &text)
 {
-    if (!d->close || text == d->close->text())
+    if (text == d->closeText)
         return;
-    d->close->setText(text);
+    d->closeText = text;
+    if (d->close)
+        d->close->setText(text);
     updateButtonBar();
     Q_EMIT closeButtonTextChanged(text);
 }

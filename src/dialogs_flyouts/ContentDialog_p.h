@@ -53,6 +53,11 @@ public:
     // The title, the bar and its buttons while they are the dialog's: the pointers above are null
     // once the application has moved or deleted what they pointed to.
     velora::detail::HostedWidgets innerWidgets;
+    // The texts as set: the title label and the buttons show them while they are the dialog's.
+    QString titleText;
+    QString primaryText;
+    QString secondaryText;
+    QString closeText;
     int defaultButton = ContentDialog::None;
     int buttonBarHeight = 68;
 };

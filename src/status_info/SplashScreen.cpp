@@ -342,45 +342,50 @@ void SplashScreen::setIconSize(const QSize &size)
     Q_EMIT iconSizeChanged(bounded);
 }
 
-// The labels hold the texts: one the application has taken away keeps none.
 QString SplashScreen::text() const
 {
-    return d->statusLabel ? d->statusLabel->text() : QString();
+    return d->text;
 }
 
 void SplashScreen::setText(const QString &text)
 {
-    if (!d->statusLabel || d->statusLabel->text() == text)
+    if (d->text == text)
         return;
-    d->statusLabel->setText(text);
+    d->text = text;
+    if (d->statusLabel)
+        d->statusLabel->setText(text);
     d->layoutContent();
     Q_EMIT textChanged(text);
 }
 
 QString SplashScreen::title() const
 {
-    return d->titleLabel ? d->titleLabel->text() : QString();
+    return d->title;
 }
 
 void SplashScreen::setTitle(const QString &title)
 {
-    if (!d->titleLabel || d->titleLabel->text() == title)
+    if (d->title == title)
         return;
-    d->titleLabel->setText(title);
+    d->title = title;
+    if (d->titleLabel)
+        d->titleLabel->setText(title);
     d->layoutContent();
     Q_EMIT titleChanged(title);
 }
 
 QString SplashScreen::subtitle() const
 {
-    return d->subtitleLabel ? d->subtitleLabel->text() : QString();
+    return d->subtitle;
 }
 
 void SplashScreen::setSubtitle(const QString &subtitle)
 {
-    if (!d->subtitleLabel || d->subtitleLabel->text() == subtitle)
+    if (d->subtitle == subtitle)
         return;
-    d->subtitleLabel->setText(subtitle);
+    d->subtitle = subtitle;
+    if (d->subtitleLabel)
+        d->subtitleLabel->setText(subtitle);
     d->layoutContent();
     Q_EMIT subtitleChanged(subtitle);
 }

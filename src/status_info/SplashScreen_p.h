@@ -116,6 +116,10 @@ public:
     QPointer<SplashScreen::BrandLabel> subtitleLabel;
     QPointer<textfields::Label> statusLabel;
     QPointer<textfields::Label> percentageLabel;
+    // The texts as set: the labels show them while they are the splash's.
+    QString text;
+    QString title;
+    QString subtitle;
     // The widgets above while they are the splash's: each pointer is null once the application has
     // given its widget another parent or deleted it.
     velora::detail::HostedWidgets innerWidgets;

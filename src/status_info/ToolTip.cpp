@@ -290,15 +290,15 @@ ToolTip *ToolTip::attach(QWidget *target, const QString &text, Placement placeme
 
 QString ToolTip::text() const
 {
-    QLabel *label = d->ownLabel();
-    return label ? label->text() : QString();
+    return d->text;
 }
 
 void ToolTip::setText(const QString &text)
 {
-    // The label holds the text: without it the tip shows none, while the target still gets its tip.
+    // Without its label the tip shows nothing, while the target still gets its tip.
     QLabel *label = d->ownLabel();
-    const bool changed = label && text != label->text();
+    const bool changed = text != d->text;
+    d->text = text;
     if (label)
         label->setText(text);
     if (d->target)

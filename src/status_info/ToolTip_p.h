@@ -42,6 +42,8 @@ public:
 
     ToolTip *const q;
     QPointer<QLabel> label;
+    // The text as set: the label shows it while it is the tip's.
+    QString text;
     QMargins margins { 8, 5, 8, 7 };
     QColor fillColor;
     QColor borderColor;

@@ -154,6 +154,41 @@ def test_getter_names_no_widget_the_control_lost(host, elsewhere, getter, how):
     control.grab()
 
 
+# A text the control shows in a widget of its own, and the getter, setter and signal of that text.
+TEXTS = {
+    "ContentDialog title": (_content_dialog, _first_label, "title", "setTitle", "titleChanged"),
+    "ContentDialog primary button": (_content_dialog, lambda d: d.findChildren(v.Button)[0],
+                                     "primaryButtonText", "setPrimaryButtonText", "primaryButtonTextChanged"),
+    "SplashScreen status text": (v.SplashScreen, _named("splashStatusText"), "text", "setText", "textChanged"),
+    "ToolTip label": (v.ToolTip, lambda tip: tip.findChild(QLabel), "text", "setText", None),
+}
+
+
+@pytest.mark.parametrize("how", ["moved", "deleted"])
+@pytest.mark.parametrize("row", TEXTS)
+def test_text_outlives_the_widget_that_showed_it(host, elsewhere, row, how):
+    make, find, getter, setter, signal = TEXTS[row]
+    control = make(host)
+    getattr(control, setter)("Before")
+    taken = find(control)
+    taken.setParent(elsewhere)
+    if how == "deleted":
+        shiboken6.delete(elsewhere)
+        gc.collect()
+    QApplication.processEvents()
+    assert getattr(control, getter)() == "Before"
+
+    heard = []
+    if signal:
+        getattr(control, signal).connect(heard.append)
+    getattr(control, setter)("After")
+    assert getattr(control, getter)() == "After"
+    assert heard == (["After"] if signal else [])
+    if how == "moved":
+        assert taken.text() == "Before"
+    control.grab()
+
+
 def _delete_elsewhere(widget):
     # Deleted the way an application's other window would delete it.
     window = QWidget()
@@ -178,9 +213,9 @@ def test_content_dialog_goes_on_with_the_buttons_it_still_has(host):
     dialog.setTitle("")
     dialog.setSecondaryButtonText("Later")
     QApplication.processEvents()
-    assert dialog.closeButtonText() == ""
+    assert dialog.closeButtonText() == "Cancel"
     dialog.setCloseButtonText("Cancel again")
-    assert dialog.closeButtonText() == ""
+    assert dialog.closeButtonText() == "Cancel again"
     assert content.geometry().bottom() == content_bottom
 
     finished = []
@@ -208,7 +243,7 @@ def test_content_dialog_content_keeps_its_room_without_the_button_bar(host):
     QApplication.processEvents()
 
     assert content.geometry() == content_geometry
-    assert dialog.primaryButtonText() == ""
+    assert dialog.primaryButtonText() == "Save"
     dialog.grab()
 
 
