@@ -1,3 +1,4 @@
+import gc
 import os
 import subprocess
 import sys
@@ -9,7 +10,7 @@ if not os.environ.get("QT_QPA_PLATFORM"):
     os.environ["QT_QPA_PLATFORM"] = "offscreen"
 
 # The module is always imported after PySide6, as applications do.
-from PySide6 import QtWidgets  # noqa: F401
+from PySide6 import QtCore, QtWidgets  # noqa: F401
 
 
 @pytest.fixture(scope="session")
@@ -62,6 +63,14 @@ def warnings_seen(qapp):
     previous = qInstallMessageHandler(handler)
     yield seen
     qInstallMessageHandler(previous)
+
+
+def flush():
+    """Runs the event loop and pending deferred deletes, then the collector."""
+    for _ in range(2):
+        QtWidgets.QApplication.processEvents()
+        QtWidgets.QApplication.sendPostedEvents(None, QtCore.QEvent.Type.DeferredDelete.value)
+    gc.collect()
 
 
 def run_python(code: str) -> subprocess.CompletedProcess:

@@ -1,21 +1,13 @@
 """A widget a control hosts follows Qt's parent: moved elsewhere or deleted, the control lets go of it."""
-import gc
 import weakref
 from dataclasses import dataclass
 from typing import Callable
 
 import pytest
 import shiboken6
-from PySide6.QtCore import QEvent
-from PySide6.QtWidgets import QApplication, QLabel, QVBoxLayout, QWidget
+from PySide6.QtWidgets import QLabel, QVBoxLayout, QWidget
 
-
-def flush():
-    """Runs the event loop and pending deferred deletes, then the collector."""
-    for _ in range(2):
-        QApplication.processEvents()
-        QApplication.sendPostedEvents(None, QEvent.Type.DeferredDelete.value)
-    gc.collect()
+from conftest import flush
 
 
 @dataclass

@@ -8,19 +8,11 @@ from typing import Callable
 
 import pytest
 import shiboken6
-from PySide6.QtCore import QEvent, QItemSelectionModel, QPoint, QStringListModel, Qt
+from PySide6.QtCore import QItemSelectionModel, QPoint, QStringListModel, Qt
 from PySide6.QtGui import QAction
-from PySide6.QtWidgets import QApplication, QLabel, QMenu, QPushButton, QStyledItemDelegate, QWidget
+from PySide6.QtWidgets import QLabel, QMenu, QPushButton, QStyledItemDelegate, QWidget
 
-from conftest import run_python
-
-
-def flush():
-    """Runs the event loop and pending deferred deletes, then the collector."""
-    for _ in range(2):
-        QApplication.processEvents()
-        QApplication.sendPostedEvents(None, QEvent.Type.DeferredDelete.value)
-    gc.collect()
+from conftest import flush, run_python
 
 
 @dataclass
