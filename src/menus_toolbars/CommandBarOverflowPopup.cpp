@@ -76,12 +76,12 @@ CommandBarOverflowPopup::CommandBarOverflowPopup(CommandBar *bar, CommandMoreBut
     : Flyout(bar)
     , m_bar(bar)
     , m_moreButton(moreButton)
-    , m_activate(std::move(activate))
-    , m_afterClose(std::move(afterClose))
-    , m_pressedOnMoreButton(std::move(pressedOnMoreButton))
     , m_hostedRows(this, [this](QObject *widget, velora::detail::HostedWidgets::Departure departure) {
         rowDeparted(widget, departure);
     })
+    , m_activate(std::move(activate))
+    , m_afterClose(std::move(afterClose))
+    , m_pressedOnMoreButton(std::move(pressedOnMoreButton))
 {
     setObjectName(QStringLiteral("VeloraCommandBar.OverflowPopup"));
     setProperty("_zuzezuza_commandActionPresentation", true);
