@@ -1,7 +1,7 @@
 #pragma once
 
+#include "core/LayoutDirection_p.h"
 #include "core/MotionPolicy.h"
-#include "core/SaturatedArithmetic_p.h"
 #include "core/VeloraElement.h"
 
 #include <QtCore/QRect>
@@ -43,10 +43,7 @@ inline IndicatorColors indicatorColors(
 /// @p rect placed for @p direction inside @p outer (QStyle::visualRect without a style).
 inline QRect mirrored(Qt::LayoutDirection direction, const QRect &outer, const QRect &rect)
 {
-    if (direction == Qt::LeftToRight)
-        return rect;
-    return velora::detail::saturatedRect(
-        qint64(outer.left()) + outer.right() - rect.right(), rect.top(), rect.width(), rect.height());
+    return velora::detail::visualRect(direction, outer, rect);
 }
 
 /// How far a check box's box (by default) and a radio button's circle sit in from the leading edge,
