@@ -2,6 +2,7 @@
 
 #include "core/IconCatalog.h"
 #include "core/KeyboardFocus_p.h"
+#include "core/LayoutDirection_p.h"
 #include "core/MotionPolicy.h"
 #include "core/Painting.h"
 #include "core/Painting_p.h"
@@ -287,7 +288,8 @@ QRect VeloraMenu::itemShortcutGeometry(QAction *action) const
         return {};
     const int left = std::max(
         width() - d->shadowMargin - spacing.padding.controlH - columns.trailing - columns.shortcut, d->shadowMargin);
-    return QRect(left, row.top(), columns.shortcut, row.height());
+    return velora::detail::visualRect(
+        layoutDirection(), rect(), QRect(left, row.top(), columns.shortcut, row.height()));
 }
 
 QRect VeloraMenu::itemSubmenuIndicatorGeometry(QAction *action) const
@@ -300,7 +302,8 @@ QRect VeloraMenu::itemSubmenuIndicatorGeometry(QAction *action) const
     const Spacing spacing = themeSpacing();
     const int side = spacing.controlHeight.small;
     const int right = width() - 1 - d->shadowMargin - spacing.padding.controlH;
-    return QRect(right - side + 1, row.top() + (row.height() - side) / 2, side, side);
+    return velora::detail::visualRect(layoutDirection(), rect(),
+        QRect(right - side + 1, row.top() + (row.height() - side) / 2, side, side));
 }
 
 QSize VeloraMenu::sizeHint() const
@@ -424,6 +427,8 @@ void VeloraMenu::paintEvent(QPaintEvent *)
     const QFontMetrics metrics(font());
     const Columns columns = columnsOf(this, spacing);
     const int shortcutColumn = columns.shortcut > 0 ? columns.shortcut + spacing.gap.section : 0;
+    const Qt::LayoutDirection direction = layoutDirection();
+    const bool rightToLeft = direction == Qt::RightToLeft;
     QAction *active = activeAction();
     // The row keys made current shows the focus indicator: in a menu it is the only sign of the row
     // Enter chooses, and the hover fill alone barely stands out from the surface.
@@ -466,8 +471,9 @@ void VeloraMenu::paintEvent(QPaintEvent *)
         }
 
         if (columns.leading > 0) {
-            const QRect cell(row.left() + spacing.gap.tight, row.top() + (row.height() - columns.leading) / 2,
-                columns.leading, columns.leading);
+            const QRect cell = velora::detail::visualRect(direction, rect(),
+                QRect(row.left() + spacing.gap.tight, row.top() + (row.height() - columns.leading) / 2,
+                    columns.leading, columns.leading));
             if (action->isCheckable() && action->isChecked()) {
                 painter.setPen(primary);
                 Typography::Icons::paintGlyph(
@@ -488,22 +494,30 @@ void VeloraMenu::paintEvent(QPaintEvent *)
         const int labelLimit = row.right() - spacing.padding.controlH - columns.trailing - shortcutColumn;
         const int baseline = row.top() + (row.height() - metrics.height()) / 2 + metrics.ascent();
         if (labelLimit >= labelX) {
+            const QString label = detail::menuLabelText(action->text());
+            // A point is where the text starts: right to left, it ends at the mirrored start.
+            const int x = rightToLeft
+                ? rect().left() + rect().right() + 1 - labelX - metrics.horizontalAdvance(label)
+                : labelX;
             painter.setPen(primary);
-            painter.drawText(QPoint(labelX, baseline), detail::menuLabelText(action->text()));
+            painter.drawText(QPoint(x, baseline), label);
         }
 
         const QRect shortcutRect = itemShortcutGeometry(action);
         if (shortcutRect.isValid()) {
             const QString text = shortcutTextForAction(action);
             const int right = shortcutRect.x() + shortcutRect.width() - kShortcutSlack;
+            const int x
+                = rightToLeft ? shortcutRect.x() + kShortcutSlack : right - metrics.horizontalAdvance(text);
             painter.setPen(secondary);
-            painter.drawText(QPoint(right - metrics.horizontalAdvance(text), baseline), text);
+            painter.drawText(QPoint(x, baseline), text);
         }
 
         if (action->menu()) {
             painter.setPen(secondary);
             Typography::Icons::paintGlyph(painter, QRectF(itemSubmenuIndicatorGeometry(action)),
-                Typography::Icons::ChevronRightMed, kRowGlyphPixelSize, Qt::AlignCenter);
+                rightToLeft ? Typography::Icons::ChevronLeftMed : Typography::Icons::ChevronRightMed,
+                kRowGlyphPixelSize, Qt::AlignCenter);
         }
     }
     painter.restore();
@@ -659,7 +673,8 @@ void VeloraMenu::showEvent(QShowEvent *event)
     // Qt places the window's corner; the surface sits inside the shadow margin and a little below.
     const int dy = d->shadowMargin - themeSpacing().gap.tight;
     const int dx = qobject_cast<QMenu *>(parentWidget()) ? dy : d->shadowMargin;
-    move(pos() - QPoint(dx, dy));
+    // Right to left, Qt and the library's openers place the window's other corner.
+    move(pos() - QPoint(layoutDirection() == Qt::RightToLeft ? -dx : dx, dy));
 
     normalizePopupLayering();
     QTimer::singleShot(0, this, &VeloraMenu::relayoutAfterShow);

@@ -1,6 +1,7 @@
 #include "menus_toolbars/VeloraMenuBar.h"
 
 #include "core/KeyboardFocus_p.h"
+#include "core/LayoutDirection_p.h"
 #include "core/Painting_p.h"
 #include "dialogs_flyouts/overlay/Presentation.h"
 #include "menus_toolbars/VeloraMenuBarAccessibility_p.h"
@@ -277,7 +278,8 @@ void VeloraMenuBar::ensureLayout() const
         const int width = std::max(
             fontMetrics.horizontalAdvance(detail::menuBarDisplayText(action->text())) + 2 * metrics.itemPadding,
             metrics.itemHeight);
-        d->itemLayout.insert(action, QRect(x, y, width, metrics.itemHeight));
+        d->itemLayout.insert(action,
+            velora::detail::visualRect(layoutDirection(), contents, QRect(x, y, width, metrics.itemHeight)));
         x += width + metrics.itemSpacing;
     }
     d->layoutDirty = false;
@@ -393,7 +395,12 @@ void VeloraMenuBar::openMenuForAction(QAction *action)
     d->openAction = action;
     setHoveredAction(action);
     update();
-    overlay::popupMenuAt(menu, this, QPoint(item.left(), item.bottom() + 1), QPoint());
+    // The menu hangs from the item's leading corner.
+    if (layoutDirection() == Qt::RightToLeft)
+        overlay::popupMenuAt(
+            menu, this, QPoint(item.right() + 1, item.bottom() + 1), QPoint(-menu->sizeHint().width(), 0));
+    else
+        overlay::popupMenuAt(menu, this, QPoint(item.left(), item.bottom() + 1), QPoint());
 }
 
 void VeloraMenuBar::activateAction(QAction *action)
@@ -484,6 +491,8 @@ bool VeloraMenuBar::eventFilter(QObject *watched, QEvent *event)
 
 bool VeloraMenuBar::event(QEvent *event)
 {
+    if (event->type() == QEvent::LayoutDirectionChange)
+        invalidateLayout();
     // Qt makes a row's widget shortcut live while the widget its menu is an item of has the focus. Qt's
     // own bar never takes the focus, so there such a row is live only in its open menu; this bar is a
     // tab stop, and the closed menus' rows would take the key from the window's own shortcuts.
