@@ -126,14 +126,16 @@ void AutoSuggestBoxPrivate::updateButtonGeometry()
         = placement == AutoSuggestBox::QueryButtonPlacement::Right ? right - 3 - queryButtonSize : 4;
     if (basicinput::Button *query = queryButton) {
         query->setFixedSize(queryButtonSize, queryButtonSize);
-        query->move(queryX, queryY);
+        detail::placeFieldButton(q, query, QRect(queryX, queryY, queryButtonSize, queryButtonSize));
     }
 
     const bool besideQuery = queryIconVisible && placement == AutoSuggestBox::QueryButtonPlacement::Right;
     const int clearRight = besideQuery ? queryX - 2 : right - 4;
     if (basicinput::Button *clear = clearButton) {
         clear->setFixedSize(clearButtonSize, clearButtonSize);
-        clear->move(clearRight - clearButtonSize + 1, input.top() + (input.height() - clearButtonSize) / 2);
+        detail::placeFieldButton(q, clear,
+            QRect(clearRight - clearButtonSize + 1, input.top() + (input.height() - clearButtonSize) / 2,
+                clearButtonSize, clearButtonSize));
     }
 }
 

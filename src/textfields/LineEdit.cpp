@@ -1,6 +1,7 @@
 #include "textfields/LineEdit.h"
 
 #include "basicinput/Button.h"
+#include "core/LayoutDirection_p.h"
 #include "core/Painting.h"
 #include "core/Painting_p.h"
 #include "core/ScreenExtent_p.h"
@@ -15,6 +16,7 @@
 #include <QtGui/QPainterPath>
 #include <QtGui/QPen>
 #include <QtGui/QPixmap>
+#include <QtGui/QResizeEvent>
 #include <QtWidgets/QMenu>
 
 #include <algorithm>
@@ -128,6 +130,12 @@ QColor opaqueTextColor(const QColor &color, const QColor &background)
         mix(background.blueF(), color.blueF()), 1.0);
 }
 
+void placeFieldButton(const QWidget *field, QWidget *button, const QRect &leftToRight)
+{
+    if (button)
+        button->setGeometry(velora::detail::visualRect(field->layoutDirection(), field->rect(), leftToRight));
+}
+
 } // namespace detail
 
 LineEditPrivate::LineEditPrivate(LineEdit *owner)
@@ -188,7 +196,9 @@ void LineEditPrivate::placeClearButton()
     // The stored size may be negative; the button itself cannot be.
     const int side = std::max(0, clearButtonSize);
     button->setFixedSize(side, side);
-    button->move(q->width() - side - clearButtonOffset.x(), (q->height() - side) / 2 + clearButtonOffset.y());
+    detail::placeFieldButton(q, button,
+        QRect(q->width() - side - clearButtonOffset.x(), (q->height() - side) / 2 + clearButtonOffset.y(),
+            side, side));
 }
 
 LineEdit::LineEdit(QWidget *parent)
@@ -422,6 +432,11 @@ void LineEdit::changeEvent(QEvent *event)
     // A button shown before the edit turned read-only would otherwise stay until the next focus change.
     if (event->type() == QEvent::ReadOnlyChange)
         d->updateClearButtonVisibility();
+    // Every field places its buttons when its size changes; a new direction moves them as far.
+    if (event->type() == QEvent::LayoutDirectionChange) {
+        QResizeEvent unchanged(size(), size());
+        resizeEvent(&unchanged);
+    }
 }
 
 void LineEdit::onThemeUpdated()

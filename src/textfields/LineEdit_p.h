@@ -77,6 +77,13 @@ void paintFrame(QPainter &painter, const QRectF &rect, const FrameLook &look, qr
 /// \a color composited onto \a background and made opaque.
 QColor opaqueTextColor(const QColor &color, const QColor &background);
 
+/*!
+    Places one of a text field's own buttons (clear, reveal, spin, query) at \a leftToRight, its
+    rectangle in a left-to-right field. Qt mirrors the text's padding in a right-to-left field, so the
+    button goes to the mirrored place, at the end where the text keeps clear of it.
+*/
+void placeFieldButton(const QWidget *field, QWidget *button, const QRect &leftToRight);
+
 } // namespace detail
 
 class LineEditPrivate

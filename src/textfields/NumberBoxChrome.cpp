@@ -97,7 +97,7 @@ void NumberBoxPrivate::updateTextMarginsForChrome()
 void NumberBoxPrivate::updateChildGeometry()
 {
     // Either button may be gone (the application took or deleted it); the other keeps its place.
-    const auto place = [](basicinput::RepeatButton *button, const QSize &size, const QPoint &position,
+    const auto place = [this](basicinput::RepeatButton *button, const QSize &size, const QPoint &position,
                            const std::optional<QMargins> &cornerRadii) {
         if (!button)
             return;
@@ -106,7 +106,7 @@ void NumberBoxPrivate::updateChildGeometry()
         else
             button->resetCornerRadii();
         button->setFixedSize(size);
-        button->move(position);
+        detail::placeFieldButton(q, button, QRect(position, size));
     };
     const int top = inputTop();
     if (placement == Mode::Inline) {

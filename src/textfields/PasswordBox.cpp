@@ -130,7 +130,14 @@ void PasswordBoxPrivate::updateRevealButtonGeometry()
         return;
     button->setFixedSize(kRevealButtonSize, kRevealButtonSize);
     auto &anchors = button->anchors();
-    anchors.right = { q, AnchorLayout::Right, -kRevealButtonGap };
+    // At the end the text keeps clear of: Qt mirrors the text's padding right to left.
+    if (q->layoutDirection() == Qt::RightToLeft) {
+        anchors.left = { q, AnchorLayout::Left, kRevealButtonGap };
+        anchors.right = {};
+    } else {
+        anchors.left = {};
+        anchors.right = { q, AnchorLayout::Right, -kRevealButtonGap };
+    }
     anchors.verticalCenter = { q, AnchorLayout::VerticalCenter, inputTop() / 2 };
     layout->invalidate();
     layout->setGeometry(q->rect());
