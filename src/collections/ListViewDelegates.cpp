@@ -206,7 +206,9 @@ void DefaultListItemDelegate::paint(QPainter *painter, const QStyleOptionViewIte
     if (!pixmap.isNull()) {
         const int left = int(std::lround(textX));
         const int top = int(std::lround(fillRect.y() + fillRect.height() / 2 - iconSize.height() / 2.0));
-        painter->drawPixmap(QRectF(left, top, iconSize.width(), iconSize.height()), pixmap, QRectF(pixmap.rect()));
+        painter->drawPixmap(velora::detail::visualRect(option.direction, QRectF(rect),
+                                QRectF(left, top, iconSize.width(), iconSize.height())),
+            pixmap, QRectF(pixmap.rect()));
         textX = left + iconSize.width() + 11;
     }
 
@@ -218,8 +220,9 @@ void DefaultListItemDelegate::paint(QPainter *painter, const QStyleOptionViewIte
     const QString elided = metrics.elidedText(index.data(Qt::DisplayRole).toString(), Qt::ElideRight,
         int(available + 0.5));
     const double offset = painting::detail::steadyBaselineOffset(metrics, fillRect);
-    painter->drawText(QRectF(textX, fillRect.y() + offset, available, fillRect.height()),
-        Qt::AlignLeft | Qt::AlignVCenter, elided);
+    painter->drawText(velora::detail::visualRect(option.direction, QRectF(rect),
+                          QRectF(textX, fillRect.y() + offset, available, fillRect.height())),
+        QStyle::visualAlignment(option.direction, Qt::AlignLeft) | Qt::AlignVCenter, elided);
     painter->restore();
 }
 

@@ -30,7 +30,7 @@ QRectF ListViewPrivate::selectedIndicatorBaseRect(const QModelIndex &index) cons
     if (inner.width() <= 0 || inner.height() <= 0)
         return {};
     if (topToBottom())
-        return detail::listRowPillRect(inner);
+        return detail::listRowPillRect(inner, q->layoutDirection());
     const double length = std::max(16.0, std::min(24.0, 0.45 * inner.width()));
     return QRectF(inner.x() + inner.width() / 2 - length / 2, inner.y() + inner.height() - 7, length, 3);
 }

@@ -1,10 +1,14 @@
 #pragma once
 
+#include "core/LayoutDirection_p.h"
+
 #include <QtCore/QRect>
 #include <QtCore/QRectF>
 
 // Where a list row's fill, selection pill and text lie, for the list view and for the lists that embed
 // one and paint their own rows: a row of theirs carries the list's pill, and its text keeps clear of it.
+// Each is laid out from the left; a right-to-left row shows it mirrored (velora::detail::visualRect),
+// with the pill at the right.
 namespace velora::collections::detail {
 
 /// The row's rounded fill within its item rectangle @p item.
@@ -22,11 +26,12 @@ inline constexpr double kListPillLength = 16;
 /// Room between the pill and the row's text.
 inline constexpr double kListPillTextGap = 7;
 
-/// The pill of a selected row whose fill is @p fill, centred on it across the flow.
-inline QRectF listRowPillRect(const QRectF &fill)
+/// The pill of a selected row whose fill is @p fill, centred on it across the flow, at its leading edge.
+inline QRectF listRowPillRect(const QRectF &fill, Qt::LayoutDirection direction = Qt::LeftToRight)
 {
-    return QRectF(fill.x() + kListPillInset, fill.y() + fill.height() / 2 - kListPillLength / 2,
-        kListPillThickness, kListPillLength);
+    return velora::detail::visualRect(direction, fill,
+        QRectF(fill.x() + kListPillInset, fill.y() + fill.height() / 2 - kListPillLength / 2,
+            kListPillThickness, kListPillLength));
 }
 
 /// Where the text of a row whose fill is @p fill starts: past the pill by the gap.

@@ -1,6 +1,7 @@
 #include "collections/TreeView.h"
 
 #include "collections/TreeView_p.h"
+#include "core/LayoutDirection_p.h"
 #include "core/MotionPolicy.h"
 #include "core/ScreenExtent_p.h"
 #include "core/StateColors_p.h"
@@ -132,7 +133,8 @@ QRectF TreeViewPrivate::selectedIndicatorBaseRect(const QModelIndex &index) cons
         if (ok)
             inset = clampNonNegative(value);
     }
-    return QRectF(r.left() + inset, r.top() + r.height() * 0.5 - style.height * 0.5, style.width, style.height);
+    return velora::detail::visualRect(q->layoutDirection(), QRectF(r),
+        QRectF(r.left() + inset, r.top() + r.height() * 0.5 - style.height * 0.5, style.width, style.height));
 }
 
 QRectF TreeViewPrivate::currentSelectedIndicatorRect() const

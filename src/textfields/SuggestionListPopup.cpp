@@ -12,6 +12,7 @@
 #include <QtGui/QFontMetricsF>
 #include <QtGui/QPainter>
 #include <QtGui/QRegion>
+#include <QtWidgets/QStyle>
 
 #include <algorithm>
 #include <cmath>
@@ -75,7 +76,8 @@ void AutoSuggestItemDelegate::paint(
     const QString elided = metrics.elidedText(
         index.data(Qt::DisplayRole).toString(), Qt::ElideRight, std::round(textRect.width()));
     textRect.translate(0, painting::detail::steadyBaselineOffset(metrics, textRect));
-    painter->drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter, elided);
+    painter->drawText(velora::detail::visualRect(option.direction, row, textRect),
+        QStyle::visualAlignment(option.direction, Qt::AlignLeft) | Qt::AlignVCenter, elided);
     painter->restore();
 }
 
