@@ -1,5 +1,6 @@
 #include "status_info/ProgressBar.h"
 
+#include "core/LayoutDirection_p.h"
 #include "core/MotionPolicy.h"
 #include "core/ScreenExtent_p.h"
 #include "core/ValueAccessibleAdapter_p.h"
@@ -364,12 +365,15 @@ void ProgressBar::paintEvent(QPaintEvent *)
     }
 
     painter.setBrush(d->indicatorColor());
+    // Laid out from the left; right to left the bar fills, and the segment sweeps, from the right.
+    const Qt::LayoutDirection direction = layoutDirection();
     if (!d->indeterminate) {
         const double ratio = std::clamp(progressRatio(), 0.0, 1.0);
         if (ratio <= 0.0)
             return;
         const double fill = std::min(bw, std::max(ratio * bw, t));
-        painter.drawRoundedRect(QRectF(band.left(), trackTop, fill, t), r, r);
+        painter.drawRoundedRect(
+            velora::detail::visualRect(direction, band, QRectF(band.left(), trackTop, fill, t)), r, r);
         return;
     }
 
@@ -378,7 +382,8 @@ void ProgressBar::paintEvent(QPaintEvent *)
                                             : band.left() + (bw - segment) / 2.0;
     painter.save();
     painter.setClipRect(QRectF(band.left(), trackTop - 1.0, bw, t + 2.0));
-    painter.drawRoundedRect(QRectF(left, trackTop, segment, t), r, r);
+    painter.drawRoundedRect(
+        velora::detail::visualRect(direction, band, QRectF(left, trackTop, segment, t)), r, r);
     painter.restore();
 }
 
