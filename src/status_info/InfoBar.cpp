@@ -5,6 +5,7 @@
 
 #include "basicinput/Button.h"
 #include "core/IconCatalog.h"
+#include "core/LayoutDirection_p.h"
 #include "core/Logging.h"
 #include "core/Painting.h"
 #include "core/ParentLoop_p.h"
@@ -150,7 +151,8 @@ QRect InfoBarPrivate::badgeRect() const
     const int slot = iconSlotHeight();
     const int y = singleLine ? (q->height() - slot) / 2 + (slot - severityIconSize) / 2
                              : contentMargins.top() + columnShift + (slot - severityIconSize) / 2;
-    return QRect(contentMargins.left(), y, severityIconSize, severityIconSize);
+    return velora::detail::visualRect(
+        q->layoutDirection(), q->rect(), QRect(contentMargins.left(), y, severityIconSize, severityIconSize));
 }
 
 int InfoBarPrivate::actionHeight() const
@@ -209,11 +211,15 @@ void InfoBarPrivate::updateChildGeometry()
         q->update(); // the badge follows the title
     }
     const int top = contentMargins.top() + columnShift;
+    // Laid out from the left; right to left every child takes the mirrored place.
+    const auto place = [this](QWidget *child, const QRect &leftToRight) {
+        child->setGeometry(velora::detail::visualRect(q->layoutDirection(), q->rect(), leftToRight));
+    };
 
     const int closeY
         = singleLine ? (height - closeButtonSize) / 2 : std::max(0, top - (closeButtonSize - slot) / 2);
     if (closeButton)
-        closeButton->setGeometry(closeButtonX(), closeY, closeButtonSize, closeButtonSize);
+        place(closeButton, QRect(closeButtonX(), closeY, closeButtonSize, closeButtonSize));
 
     if (singleLine) {
         const int y0 = (height - RowHeight) / 2;
@@ -221,10 +227,10 @@ void InfoBarPrivate::updateChildGeometry()
         if (!titleLabel) {
             // The message takes the place of a title that has nowhere to show.
         } else if (title.isEmpty()) {
-            titleLabel->setGeometry(left, y0, 0, RowHeight);
+            place(titleLabel, QRect(left, y0, 0, RowHeight));
         } else {
             const int tw = std::min(avail, titleAdvance);
-            titleLabel->setGeometry(left, y0, tw, RowHeight);
+            place(titleLabel, QRect(left, y0, tw, RowHeight));
             x = left + tw + (tw > 0 && !message.isEmpty() ? titleMessageSpacing : 0);
         }
         if (actionWidget) {
@@ -232,29 +238,30 @@ void InfoBarPrivate::updateChildGeometry()
             if (hint.width() > 0) {
                 const int ah = std::max(RowHeight, hint.height());
                 const int actionLeft = std::max(x, right - hint.width());
-                actionWidget->setGeometry(actionLeft, (height - ah) / 2, hint.width(), ah);
+                place(actionWidget, QRect(actionLeft, (height - ah) / 2, hint.width(), ah));
                 right = actionLeft - SingleLineActionGap;
             }
         }
         if (messageLabel) {
-            messageLabel->setGeometry(x, y0, std::max(0, right - x), RowHeight);
+            place(messageLabel, QRect(x, y0, std::max(0, right - x), RowHeight));
             messageLabel->setText(message);
         }
         return;
     }
 
     if (titleLabel)
-        titleLabel->setGeometry(left, top, avail, RowHeight);
+        place(titleLabel, QRect(left, top, avail, RowHeight));
     if (messageLabel) {
         messageLabel->setTextElideMode(Qt::ElideNone);
         messageLabel->setText(message);
         messageLabel->setWordWrap(true);
-        messageLabel->setGeometry(left, top + RowHeight, avail, mh);
+        place(messageLabel, QRect(left, top + RowHeight, avail, mh));
     }
     if (actionWidget) {
         const QSize hint = actionWidget->sizeHint();
-        actionWidget->setGeometry(left, top + RowHeight + mh + ActionGap, std::min(avail, hint.width()),
-            std::max(RowHeight, hint.height()));
+        place(actionWidget,
+            QRect(left, top + RowHeight + mh + ActionGap, std::min(avail, hint.width()),
+                std::max(RowHeight, hint.height())));
     }
 }
 
@@ -877,6 +884,8 @@ void InfoBar::changeEvent(QEvent *event)
         update();
         notifyInfoBarAccessibilityEnabledChanged(this);
     }
+    if (event->type() == QEvent::LayoutDirectionChange)
+        d->updateChildGeometry();
 }
 
 } // namespace velora::status_info
