@@ -1,5 +1,6 @@
 #include "collections/ItemViewScrollChrome_p.h"
 
+#include "core/LayoutDirection_p.h"
 #include "core/Painting_p.h"
 #include "core/SaturatedArithmetic_p.h"
 #include "scrolling/ScrollBar.h"
@@ -607,6 +608,30 @@ void RoundedViewFrame::paint(
 
 namespace {
 
+/// Syncs the bars once a view's new direction has been laid out: right to left they take the other
+/// edge, as Qt's own bars do.
+class DirectionFollower final : public QObject
+{
+public:
+    DirectionFollower(QAbstractItemView *view, std::function<void()> request)
+        : QObject(view)
+        , m_request(std::move(request))
+    {
+        view->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == parent() && event->type() == QEvent::LayoutDirectionChange)
+            QMetaObject::invokeMethod(this, m_request, Qt::QueuedConnection);
+        return false;
+    }
+
+private:
+    std::function<void()> m_request;
+};
+
 /// Draws nothing; a layout that runs in the middle of a paint still gets the sizes of the delegate
 /// it stands in for.
 class BlankDelegate final : public QAbstractItemDelegate
@@ -683,6 +708,7 @@ void ItemViewScrollChrome::install(Options options)
     };
     m_vbar.reset(m_view,
         makeBar(Qt::Vertical, options.verticalBarName, m_view->QAbstractScrollArea::verticalScrollBar()));
+    new DirectionFollower(m_view, request);
     if (options.overscrollHooks) {
         m_overscroll = new scrolling::OverscrollController(
             m_view->viewport(), 40.0, std::move(*options.overscrollHooks), m_view);
@@ -755,7 +781,8 @@ void ItemViewScrollChrome::syncVertical()
     else if (const QWidget *header = m_topWidget; header && header->isVisibleTo(m_view))
         top = header->geometry().bottom() + m_gaps.belowTopWidget;
     const int right = m_gaps.right.value_or(m_placement == Placement::Inset ? 2 : 0);
-    vbar->setGeometry(QRect(w - t - right, top, t, std::max(0, h - top - m_gaps.bottom)));
+    vbar->setGeometry(velora::detail::visualRect(m_view->layoutDirection(), m_view->rect(),
+        QRect(w - t - right, top, t, std::max(0, h - top - m_gaps.bottom))));
     raiseAboveSiblings(vbar, { m_hbar });
 }
 
@@ -775,9 +802,13 @@ void ItemViewScrollChrome::syncHorizontal()
     if (!visible)
         return;
     const int t = hbar->thickness();
-    const int x = m_view->viewport()->x() + m_gaps.horizontalLeft;
-    hbar->setGeometry(QRect(x, m_view->height() - t - m_gaps.horizontalBottom,
-        std::max(0, m_view->width() - x - m_gaps.horizontalRight), t));
+    // The viewport's leading edge, as the view lays it out from the left.
+    const QRect viewport = m_view->viewport()->geometry();
+    const int x = velora::detail::visualRect(m_view->layoutDirection(), m_view->rect(), viewport).x()
+        + m_gaps.horizontalLeft;
+    hbar->setGeometry(velora::detail::visualRect(m_view->layoutDirection(), m_view->rect(),
+        QRect(x, m_view->height() - t - m_gaps.horizontalBottom,
+            std::max(0, m_view->width() - x - m_gaps.horizontalRight), t)));
 }
 
 void ItemViewScrollChrome::setTopWidget(QWidget *widget)

@@ -3,6 +3,7 @@
 
 #include "core/EnumMember_p.h"
 #include "core/KeyboardFocus_p.h"
+#include "core/LayoutDirection_p.h"
 #include "core/Logging.h"
 #include "core/MotionPolicy.h"
 #include "core/ParentLoop_p.h"
@@ -190,8 +191,8 @@ void ScrollViewPrivate::positionFloatingScrollBar()
         return;
     const QWidget *viewport = q->viewport();
     const int thickness = bar->thickness();
-    const QRect geometry(
-        std::max(0, viewport->width() - thickness), 0, thickness, std::max(0, viewport->height()));
+    const QRect geometry = velora::detail::visualRect(q->layoutDirection(), viewport->rect(),
+        QRect(std::max(0, viewport->width() - thickness), 0, thickness, std::max(0, viewport->height())));
     if (bar->geometry() != geometry)
         bar->setGeometry(geometry);
     if (bar->isVisible())
@@ -720,7 +721,8 @@ bool ScrollView::event(QEvent *event)
     // fixed size is lifted at the next layout pass instead.
     if (syncsFloatingBar(type) && d->contentSizeFixed && widgetResizable())
         d->applyZoomToContent();
-    if (syncsFloatingBar(type))
+    // Right to left the bar stands at the left edge, as Qt's own does.
+    if (syncsFloatingBar(type) || type == QEvent::LayoutDirectionChange)
         d->syncFloatingScrollBar();
     return result;
 }

@@ -1,5 +1,6 @@
 #include "textfields/TextEdit.h"
 
+#include "core/LayoutDirection_p.h"
 #include "core/ScreenExtent_p.h"
 #include "core/StateColors_p.h"
 #include "menus_toolbars/TextEditingContextMenu_p.h"
@@ -529,6 +530,15 @@ void TextEdit::paintEvent(QPaintEvent *event)
     QWidget::paintEvent(event);
 }
 
+void TextEdit::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::LayoutDirectionChange) {
+        QResizeEvent unchanged(size(), size());
+        resizeEvent(&unchanged);
+    }
+}
+
 void TextEdit::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
@@ -539,11 +549,15 @@ void TextEdit::resizeEvent(QResizeEvent *event)
     const bool cursorShown = cursor.height() > viewport->height() && cursor.intersects(viewport->rect());
     scrolling::ScrollBar *bar = d->scrollBar;
     const int thickness = bar ? bar->thickness() : 0;
-    d->inner->setGeometry(0, 0, width() - (bar && !bar->isHidden() ? thickness : 0), height());
+    // Right to left the bar stands at the left edge, as Qt's own does.
+    const Qt::LayoutDirection direction = layoutDirection();
+    d->inner->setGeometry(velora::detail::visualRect(
+        direction, rect(), QRect(0, 0, width() - (bar && !bar->isHidden() ? thickness : 0), height())));
     if (cursorShown && viewport->height() >= cursor.height())
         d->inner->ensureCursorVisible();
     if (bar)
-        bar->setGeometry(width() - thickness, 2, thickness, height() - 4);
+        bar->setGeometry(velora::detail::visualRect(
+            direction, rect(), QRect(width() - thickness, 2, thickness, height() - 4)));
     if (event->size().width() != event->oldSize().width())
         d->scheduleHeightForContentUpdate();
 }
