@@ -2,6 +2,7 @@
 
 #include "core/AnchorLayout.h"
 #include "core/HostedWidgets_p.h"
+#include "core/LayoutDirection_p.h"
 #include "core/ParentLoop_p.h"
 #include "core/ScreenExtent_p.h"
 #include "windowing/BackdropState.h"
@@ -92,7 +93,10 @@ void TitleBarPrivate::anchorContent()
         return;
     AnchorLayout::Anchors anchors;
     anchors.fill = true;
-    anchors.fillMargins = QMargins(std::max(leadingWidth, kMinimumContentInset), 0, trailingWidth, 0);
+    const int leading = std::max(leadingWidth, kMinimumContentInset);
+    // The leading reserve is at the right in a right-to-left bar.
+    anchors.fillMargins = q->layoutDirection() == Qt::RightToLeft ? QMargins(trailingWidth, 0, leading, 0)
+                                                                  : QMargins(leading, 0, trailingWidth, 0);
     layout->addAnchoredWidget(content, anchors);
     layout->invalidate();
 }
@@ -269,10 +273,12 @@ QList<QRect> TitleBar::dragExclusionRects() const
     const int w = width();
     const int h = height();
     if (d->leadingWidth > 0)
-        rects.append(QRect(0, 0, std::min(d->leadingWidth, w), h));
+        rects.append(velora::detail::visualRect(
+            layoutDirection(), rect(), QRect(0, 0, std::min(d->leadingWidth, w), h)));
     if (d->trailingWidth > 0) {
         const int trailing = std::min(d->trailingWidth, w);
-        rects.append(QRect(w - trailing, 0, trailing, h));
+        rects.append(
+            velora::detail::visualRect(layoutDirection(), rect(), QRect(w - trailing, 0, trailing, h)));
     }
     const QRect bounds = rect();
     const QList<QWidget *> descendants = findChildren<QWidget *>();
@@ -314,6 +320,15 @@ bool TitleBar::event(QEvent *event)
                 return true;
         }
         update();
+    }
+    if (type == QEvent::LayoutDirectionChange) {
+        d->anchorContent();
+        // The reserves changed ends, and the drag exclusions with them.
+        const QPointer<TitleBar> guard(this);
+        const bool result = QWidget::event(event);
+        if (guard)
+            d->emitChanged();
+        return result;
     }
     return QWidget::event(event);
 }

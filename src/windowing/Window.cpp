@@ -334,14 +334,25 @@ void WindowPrivate::setupCaptionButtons()
     QObject::connect(buttons[Maximize], &QPushButton::clicked, q, &Window::toggleMaximizeRestore);
     QObject::connect(buttons[Close], &QPushButton::clicked, q, &Window::closeWindow);
 
-    if (auto *anchorLayout = qobject_cast<AnchorLayout *>(titleBar->layout())) {
-        AnchorLayout::Anchors anchors;
-        anchors.right = { titleBar.data(), AnchorLayout::Right, 0 };
-        anchors.verticalCenter = { titleBar.data(), AnchorLayout::VerticalCenter, 0 };
-        anchorLayout->addAnchoredWidget(captionHost, anchors);
-    }
+    anchorCaptionButtons();
     q->syncCaptionButtons();
     q->syncCaptionButtonActivation(titleBar->isWindowActive());
+}
+
+void WindowPrivate::anchorCaptionButtons()
+{
+    auto *anchorLayout = titleBar ? qobject_cast<AnchorLayout *>(titleBar->layout()) : nullptr;
+    if (!anchorLayout || !captionHost)
+        return;
+    // At the trailing end of the bar: the left one in a right-to-left window.
+    AnchorLayout::Anchors anchors;
+    if (titleBar->layoutDirection() == Qt::RightToLeft)
+        anchors.left = { titleBar.data(), AnchorLayout::Left, 0 };
+    else
+        anchors.right = { titleBar.data(), AnchorLayout::Right, 0 };
+    anchors.verticalCenter = { titleBar.data(), AnchorLayout::VerticalCenter, 0 };
+    anchorLayout->addAnchoredWidget(captionHost, anchors);
+    anchorLayout->invalidate();
 }
 
 void WindowPrivate::updateMaximizeButtonIcon()
@@ -1258,6 +1269,8 @@ void Window::changeEvent(QEvent *event)
     }
     if (type == QEvent::LanguageChange)
         d->applyCaptionTexts();
+    if (type == QEvent::LayoutDirectionChange)
+        d->anchorCaptionButtons();
     if (type == QEvent::ActivationChange) {
         d->invalidatePaintedSurfaceCache();
         update();

@@ -55,6 +55,8 @@ public:
 
     // Chrome.
     void setupCaptionButtons();
+    /// Anchors the caption buttons at the bar's trailing end, again when the direction changes.
+    void anchorCaptionButtons();
     void updateMaximizeButtonIcon();
     /// The texts a caption button carries: the application's, else the library's own, so that no
     /// button is left without a name for a screen reader.
