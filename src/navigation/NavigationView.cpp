@@ -2,6 +2,7 @@
 #include "navigation/NavigationView_p.h"
 
 #include "core/KeyboardFocus_p.h"
+#include "core/LayoutDirection_p.h"
 #include "core/LogicalItemAccessibleAdapter_p.h"
 #include "core/ParentLoop_p.h"
 #include "core/ScreenExtent_p.h"
@@ -20,6 +21,18 @@ namespace velora::navigation {
 namespace {
 
 constexpr char kFloatingProperty[] = "veloraNavPaneFloating";
+
+/// The layout built from the left, placed for its direction.
+void placeForDirection(NavigationViewPrivate::LayoutState &state)
+{
+    if (state.direction != Qt::RightToLeft)
+        return;
+    for (QRect *rect :
+        { &state.chrome, &state.content, &state.headerChrome, &state.mainChrome, &state.footerChrome }) {
+        if (rect->isValid())
+            *rect = velora::detail::visualRect(state.direction, state.bounds, *rect);
+    }
+}
 
 } // namespace
 
@@ -154,6 +167,7 @@ bool NavigationViewPrivate::updateLayout()
     LayoutState next;
     next.bounds = QRect(0, 0, q->width(), q->height());
     next.mode = resolveDisplayMode(modeWidth());
+    next.direction = q->layoutDirection();
     if (hadLayout && q->isVisible() && displayMode == DisplayMode::Auto && next.mode != lastEffectiveMode) {
         if (next.mode == DisplayMode::LeftCompact || next.mode == DisplayMode::LeftMinimal)
             paneOpen = false;
@@ -164,6 +178,7 @@ bool NavigationViewPrivate::updateLayout()
         buildSideLayout(next, next.bounds);
     else
         buildTopLayout(next, next.bounds);
+    placeForDirection(next);
     const LayoutTransitionKind kind = transitionKind(from.mode, next.mode);
     const bool animate = shouldAnimateLayoutTransition(from, next);
     layoutDirty = false;
@@ -226,8 +241,9 @@ bool NavigationViewPrivate::ensureLayout()
 
 void NavigationViewPrivate::applyChildGeometries(const LayoutState &state)
 {
+    // The content is framed where it meets a pane at its leading edge.
     const bool framed = isSideMode(state.mode) && state.content.width() >= 1 && state.content.height() >= 1
-        && state.content.left() >= 1;
+        && velora::detail::visualRect(state.direction, state.bounds, state.content).left() >= 1;
     if (StackContentHost *host = contentHost) {
         host->setGeometry(state.content);
         host->setContentSurface(
@@ -839,6 +855,9 @@ bool NavigationView::event(QEvent *event)
         break;
     case QEvent::ParentChange:
         d->watchWindow();
+        break;
+    case QEvent::LayoutDirectionChange:
+        d->invalidateLayout(false);
         break;
     case QEvent::FocusIn:
         // The frame has no keys of its own: focus the application hands to it goes on to the first

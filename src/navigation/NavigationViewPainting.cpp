@@ -54,7 +54,9 @@ void PaneFlyoutOverlay::closePane()
 void PaneFlyoutOverlay::mousePressEvent(QMouseEvent *event)
 {
     event->accept();
-    if (std::lround(event->position().x()) > surfaceRect.right())
+    // A press beside the pane, over the content, closes it.
+    const long x = std::lround(event->position().x());
+    if (layoutDirection() == Qt::RightToLeft ? x < surfaceRect.left() : x > surfaceRect.right())
         closePane();
 }
 
@@ -89,13 +91,17 @@ void PaneFlyoutOverlay::paintEvent(QPaintEvent *)
     const detail::CrispStroke stroke = detail::crispStroke(painter, QRectF(surfaceRect), 1.0);
     const QRectF s = stroke.rect;
     const double k = std::min(radius, std::min(s.width(), s.height()) / 2);
-    const QPainterPath outline = overlay::roundedCornerRectPath(s, k, false, true, true, false);
+    // The corners away from the edge the pane stands at are rounded.
+    const bool rightToLeft = layoutDirection() == Qt::RightToLeft;
+    const QPainterPath outline
+        = overlay::roundedCornerRectPath(s, k, rightToLeft, !rightToLeft, !rightToLeft, rightToLeft);
     if (outline.isEmpty())
         return;
     if (fill.isValid())
         painter.fillPath(outline, fill);
     if (detail::isVisibleColor(border))
-        detail::strokeOutline(painter, s, k, { false, true, true, false }, border, stroke.penWidth);
+        detail::strokeOutline(
+            painter, s, k, { rightToLeft, !rightToLeft, !rightToLeft, rightToLeft }, border, stroke.penWidth);
 }
 
 // ---- ContentFrameOverlay -----------------------------------------------------------------------------
@@ -114,6 +120,8 @@ void ContentFrameOverlay::paintEvent(QPaintEvent *)
         return;
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
+    // The rounded corner is the one beside the pane: top right in a right-to-left view.
+    const bool rightToLeft = layoutDirection() == Qt::RightToLeft;
     if (detail::windowClearsToTransparent(this)) {
         // Lets the translucent window's backdrop show through outside the rounded corner.
         QPainterPath corner;
@@ -121,6 +129,8 @@ void ContentFrameOverlay::paintEvent(QPaintEvent *)
         corner.lineTo(radius, 0);
         corner.arcTo(QRectF(0, 0, 2 * radius, 2 * radius), 90, 90);
         corner.closeSubpath();
+        if (rightToLeft)
+            corner = QTransform(-1, 0, 0, 1, width(), 0).map(corner);
         painter.setCompositionMode(QPainter::CompositionMode_Clear);
         painter.fillPath(corner, Qt::black);
         painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
@@ -130,7 +140,8 @@ void ContentFrameOverlay::paintEvent(QPaintEvent *)
     const detail::CrispStroke stroke = detail::crispStroke(painter, QRectF(rect()), 1.0);
     const QRectF s = stroke.rect;
     const double k = std::min(radius, std::min(s.width(), s.height()) / 2);
-    detail::strokeOutline(painter, s, k, { true, false, false, false }, border, stroke.penWidth);
+    detail::strokeOutline(
+        painter, s, k, { !rightToLeft, rightToLeft, false, false }, border, stroke.penWidth);
 }
 
 // ---- the view's flyout, frame and Escape --------------------------------------------------------------

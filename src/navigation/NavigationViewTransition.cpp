@@ -39,12 +39,15 @@ QRect detail::interpolatedRect(const QRect &from, const QRect &to, double t)
         std::max(0, lerp(a.width(), b.width(), t)), std::max(0, lerp(a.height(), b.height(), t))));
 }
 
-QRect detail::horizontallyInterpolatedRect(const QRect &from, const QRect &to, double t)
+QRect detail::horizontallyInterpolatedRect(
+    const QRect &from, const QRect &to, double t, Qt::LayoutDirection direction)
 {
     if (!from.isValid() && !to.isValid())
         return QRect();
-    const QRect a = from.isValid() ? from : QRect(to.left(), to.top(), 0, to.height());
-    const QRect b = to.isValid() ? to : QRect(from.left(), from.top(), 0, from.height());
+    const auto leadingEdge
+        = [direction](const QRect &r) { return direction == Qt::RightToLeft ? r.right() + 1 : r.left(); };
+    const QRect a = from.isValid() ? from : QRect(leadingEdge(to), to.top(), 0, to.height());
+    const QRect b = to.isValid() ? to : QRect(leadingEdge(from), from.top(), 0, from.height());
     return nonEmptyOrNull(QRect(
         lerp(a.x(), b.x(), t), b.top(), std::max(0, lerp(a.width(), b.width(), t)), std::max(0, b.height())));
 }
@@ -73,7 +76,8 @@ bool NavigationViewPrivate::shouldAnimateLayoutTransition(
     const QWidget *window = q->window();
     if (!animationEnabled || !q->isVisible() || !window || !window->isVisible() || inResize)
         return false;
-    if (!from.bounds.isValid() || !to.bounds.isValid() || from.bounds != to.bounds)
+    if (!from.bounds.isValid() || !to.bounds.isValid() || from.bounds != to.bounds
+        || from.direction != to.direction)
         return false;
     if (transitionKind(from.mode, to.mode) != LayoutTransitionKind::None)
         return true;
@@ -134,10 +138,13 @@ NavigationViewPrivate::LayoutState NavigationViewPrivate::interpolatedLayout(
 {
     LayoutState result;
     result.bounds = to.bounds;
+    result.direction = to.direction;
     if (kind == LayoutTransitionKind::SideTop) {
         result.mode = to.mode;
+        // A pane comes in from the edge it stands at.
+        const int paneShift = to.direction == Qt::RightToLeft ? to.chrome.width() : -to.chrome.width();
         const QPoint offset
-            = to.mode == DisplayMode::Top ? QPoint(0, -to.chrome.height()) : QPoint(-to.chrome.width(), 0);
+            = to.mode == DisplayMode::Top ? QPoint(0, -to.chrome.height()) : QPoint(paneShift, 0);
         result.chrome = detail::offsetRevealRect(to.chrome, offset, t);
         result.headerChrome = detail::offsetRevealRect(to.headerChrome, offset, t);
         result.mainChrome = detail::offsetRevealRect(to.mainChrome, offset, t);
@@ -146,8 +153,11 @@ NavigationViewPrivate::LayoutState NavigationViewPrivate::interpolatedLayout(
         return result;
     }
     result.mode = t < 0.5 ? from.mode : to.mode;
-    const auto blend = kind == LayoutTransitionKind::SideSide ? detail::horizontallyInterpolatedRect
-                                                              : detail::interpolatedRect;
+    const auto blend = [kind, direction = to.direction](const QRect &a, const QRect &b, double progress) {
+        return kind == LayoutTransitionKind::SideSide
+            ? detail::horizontallyInterpolatedRect(a, b, progress, direction)
+            : detail::interpolatedRect(a, b, progress);
+    };
     result.chrome = blend(from.chrome, to.chrome, t);
     result.content = blend(from.content, to.content, t);
     result.headerChrome = blend(from.headerChrome, to.headerChrome, t);

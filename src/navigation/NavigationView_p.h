@@ -21,7 +21,10 @@ namespace detail {
 
 /// Rounded to the nearest integer, halves away from zero; an empty result is QRect().
 QRect interpolatedRect(const QRect &a, const QRect &b, double t);
-QRect horizontallyInterpolatedRect(const QRect &a, const QRect &b, double t);
+/// A missing end is a zero-wide strip at the other end's leading edge (its right one for @p direction
+/// right to left), where a pane opens from.
+QRect horizontallyInterpolatedRect(
+    const QRect &a, const QRect &b, double t, Qt::LayoutDirection direction = Qt::LeftToRight);
 QRect offsetRevealRect(const QRect &r, const QPoint &offset, double t);
 
 } // namespace detail
@@ -77,6 +80,8 @@ public:
         QRect mainChrome;
         QRect footerChrome;
         DisplayMode mode = DisplayMode::Left;
+        /// Right to left every rectangle is mirrored in the bounds: the pane stands at the right.
+        Qt::LayoutDirection direction = Qt::LeftToRight;
 
         bool operator==(const LayoutState &) const = default;
     };

@@ -714,7 +714,10 @@ void StackContentHost::paintEvent(QPaintEvent *event)
     const detail::CrispStroke stroke = detail::crispStroke(painter, QRectF(rect()), 1.0, borderVisible);
     const QRectF surface = stroke.rect;
     const double k = std::min(d->topLeftRadius, std::min(surface.width(), surface.height()) / 2);
-    const QPainterPath outline = overlay::roundedCornerRectPath(surface, k, true, false, false, false);
+    // The rounded corner is the leading one: top right in a right-to-left layout.
+    const bool rightToLeft = layoutDirection() == Qt::RightToLeft;
+    const QPainterPath outline
+        = overlay::roundedCornerRectPath(surface, k, !rightToLeft, rightToLeft, false, false);
     if (outline.isEmpty())
         return;
     const bool opaque = testAttribute(Qt::WA_OpaquePaintEvent) && under.isValid();
@@ -727,9 +730,11 @@ void StackContentHost::paintEvent(QPaintEvent *event)
         // whole device pixels so that the clip's edge blends nothing.
         painter.fillPath(outline, d->fillOver(under));
         if (k > 0) {
-            const QPointF origin = device.map(surface.topLeft());
-            const QRectF corner = toLogical.mapRect(QRectF(std::round(origin.x()), std::round(origin.y()),
-                std::ceil((k + 2) * device.m11()), std::ceil((k + 2) * device.m22())));
+            const QPointF origin = device.map(rightToLeft ? surface.topRight() : surface.topLeft());
+            const double side = std::ceil((k + 2) * device.m11());
+            const QRectF corner
+                = toLogical.mapRect(QRectF(std::round(origin.x()) - (rightToLeft ? side : 0.0),
+                    std::round(origin.y()), side, std::ceil((k + 2) * device.m22())));
             painter.save();
             painter.setClipRect(corner, Qt::IntersectClip);
             painter.fillRect(corner, under);
@@ -744,8 +749,8 @@ void StackContentHost::paintEvent(QPaintEvent *event)
         painter.fillPath(outline, d->contentFill);
     }
     if (borderVisible)
-        detail::strokeOutline(
-            painter, surface, k, { true, false, false, false }, d->contentBorder, stroke.penWidth);
+        detail::strokeOutline(painter, surface, k, { !rightToLeft, rightToLeft, false, false },
+            d->contentBorder, stroke.penWidth);
 }
 
 void StackContentHost::resizeEvent(QResizeEvent *event)

@@ -104,7 +104,8 @@ public:
     QColor contentFill() const;
     /// The surface's border colour; invalid until set.
     QColor contentBorder() const;
-    /// The radius of the surface's top-left corner in pixels, 0 or more. Default 0.
+    /// The radius of the surface's top-left corner in pixels, 0 or more; the top-right one is rounded
+    /// instead in a right-to-left layout. Default 0.
     double topLeftRadius() const;
 
     void onThemeUpdated() override;
