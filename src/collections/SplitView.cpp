@@ -4,6 +4,7 @@
 #include "collections/SplitViewHandle_p.h"
 #include "collections/SplitView_p.h"
 #include "core/EnumMember_p.h"
+#include "core/LayoutDirection_p.h"
 #include "core/Logging.h"
 #include "core/ParentLoop_p.h"
 #include "core/ScreenExtent_p.h"
@@ -28,7 +29,10 @@ QRect SplitViewPrivate::stripRect(int position, int length) const
 {
     // A strip may start at the size limit; a longer one would overflow QRect's right edge.
     length = std::min(length, kSplitViewSizeLimit);
-    return horizontal() ? QRect(position, 0, length, q->height()) : QRect(0, position, q->width(), length);
+    // Side by side, the first pane stands at the leading edge: at the right, right to left.
+    return horizontal()
+        ? velora::detail::visualRect(q->layoutDirection(), q->rect(), QRect(position, 0, length, q->height()))
+        : QRect(0, position, q->width(), length);
 }
 
 QList<int> SplitViewPrivate::visiblePaneIndexes() const
@@ -872,6 +876,13 @@ bool SplitView::eventFilter(QObject *watched, QEvent *event)
 void SplitView::onThemeUpdated()
 {
     update();
+}
+
+void SplitView::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::LayoutDirectionChange)
+        d->updateLayout();
 }
 
 void SplitView::resizeEvent(QResizeEvent *)

@@ -194,6 +194,7 @@ Q_SIGNALS:
     void paneSizeChanged(int index, int size);
 
 protected:
+    void changeEvent(QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;

@@ -111,8 +111,10 @@ void SplitViewHandle::keyPressEvent(QKeyEvent *event)
     }
     const int step = event->modifiers().testFlag(Qt::ShiftModifier) ? 1 : 8;
     const bool horizontal = owner->orientation() == Qt::Horizontal;
-    const int decrease = horizontal ? Qt::Key_Left : Qt::Key_Up;
-    const int increase = horizontal ? Qt::Key_Right : Qt::Key_Down;
+    // The arrow moves the strip its way; right to left the first pane grows towards the left.
+    const bool mirrored = horizontal && owner->layoutDirection() == Qt::RightToLeft;
+    const int decrease = horizontal ? (mirrored ? Qt::Key_Right : Qt::Key_Left) : Qt::Key_Up;
+    const int increase = horizontal ? (mirrored ? Qt::Key_Left : Qt::Key_Right) : Qt::Key_Down;
     const int key = event->key();
     if (key == decrease)
         stepBy(-step);

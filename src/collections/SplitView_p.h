@@ -39,7 +39,13 @@ public:
     bool validHandle(int index) const { return index >= 0 && index < handleRects.size(); }
     int axisLength(const QSize &size) const { return horizontal() ? size.width() : size.height(); }
     int crossLength(const QSize &size) const { return horizontal() ? size.height() : size.width(); }
-    int axisPosition(const QPoint &point) const { return horizontal() ? point.x() : point.y(); }
+    /// How far along the panes' order @p point lies: from the right in a right-to-left row.
+    int axisPosition(const QPoint &point) const
+    {
+        if (!horizontal())
+            return point.y();
+        return q->layoutDirection() == Qt::RightToLeft ? q->width() - 1 - point.x() : point.x();
+    }
     QRect stripRect(int position, int length) const;
 
     QList<int> visiblePaneIndexes() const;
