@@ -1,6 +1,7 @@
 #include "charts/ChartView_p.h"
 
 #include "core/KeyboardFocus_p.h"
+#include "core/LayoutDirection_p.h"
 #include "core/Painting.h"
 #include "core/Painting_p.h"
 
@@ -403,6 +404,9 @@ void ChartViewPrivate::paintLegend(QPainter &painter) const
     const QFont caption = q->themeFont(Role::Caption).toQFont();
     painter.setFont(caption);
     const QRectF legend = legendRect;
+    // Each entry is laid out from the left; right to left its parts are mirrored (the texts align to
+    // the painter's direction on their own), so that the swatch leads.
+    const Qt::LayoutDirection direction = q->layoutDirection();
 
     if (renderer->layout() == Renderer::RadialLayout) {
         if (projections.isEmpty())
@@ -419,15 +423,17 @@ void ChartViewPrivate::paintLegend(QPainter &painter) const
         for (qsizetype i = 0; i < shapes.size(); ++i) {
             const detail::Shape &shape = shapes.at(i);
             const double y = legend.top() + 28 + i * rowHeight;
+            const auto place
+                = [&](const QRectF &rect) { return velora::detail::visualRect(direction, legend, rect); };
             painter.setPen(Qt::NoPen);
             painter.setBrush(seriesColor(shape.colorIndex));
-            painter.drawRoundedRect(QRectF(legend.left(), y + 6, 8, 8), 2, 2);
+            painter.drawRoundedRect(place(QRectF(legend.left(), y + 6, 8, 8)), 2, 2);
             painter.setBrush(Qt::NoBrush);
             painter.setPen(colors.textPrimary);
-            drawText(painter, QRectF(legend.left() + 20, y, nameWidth, 20), Qt::AlignLeft | Qt::AlignVCenter,
-                category(shape), nameWidth);
+            drawText(painter, place(QRectF(legend.left() + 20, y, nameWidth, 20)),
+                Qt::AlignLeft | Qt::AlignVCenter, category(shape), nameWidth);
             painter.setFont(strong);
-            painter.drawText(QRectF(legend.right() - 60, y, 60, 20), Qt::AlignRight | Qt::AlignVCenter,
+            painter.drawText(place(QRectF(legend.right() - 60, y, 60, 20)), Qt::AlignRight | Qt::AlignVCenter,
                 q->locale().toString(shape.value * 100, 'f', 1) + QLatin1Char('%'));
             painter.setFont(caption);
         }
@@ -438,11 +444,14 @@ void ChartViewPrivate::paintLegend(QPainter &painter) const
     const int capacity = legend.height() > 24 ? 2 * perRow : perRow;
     const int count = int(series.size());
     const int shown = std::min(count, capacity);
-    const bool mirrored = q->layoutDirection() == Qt::RightToLeft;
+    const bool mirrored = direction == Qt::RightToLeft;
     for (int i = 0; i < shown; ++i) {
         const int column = mirrored ? perRow - 1 - i % perRow : i % perRow;
         const double x = legend.left() + 130.0 * column;
         const double y = legend.top() + 24.0 * (i / perRow);
+        const QRectF cell(x, y, 130, 20);
+        const auto place
+            = [&](const QRectF &rect) { return velora::detail::visualRect(direction, cell, rect); };
         QString text;
         if (i == capacity - 1 && count > capacity) {
             text = ChartView::tr("+%1 series").arg(count - i);
@@ -452,18 +461,20 @@ void ChartViewPrivate::paintLegend(QPainter &painter) const
             case Renderer::BoxMarker:
                 painter.setPen(Qt::NoPen);
                 painter.setBrush(colour);
-                painter.drawRoundedRect(QRectF(x + 2, y + 5, 12, 10), 2, 2);
+                painter.drawRoundedRect(place(QRectF(x + 2, y + 5, 12, 10)), 2, 2);
                 break;
             case Renderer::DotMarker:
                 painter.setPen(Qt::NoPen);
                 painter.setBrush(colour);
-                painter.drawEllipse(QRectF(x + 4.5, y + 6.5, 7, 7));
+                painter.drawEllipse(place(QRectF(x + 4.5, y + 6.5, 7, 7)));
                 break;
             case Renderer::LineMarker: {
                 QPen pen(colour, 2.0);
                 pen.setStyle(detail::seriesPenStyle(i));
                 painter.setPen(pen);
-                painter.drawLine(QPointF(x, y + 10), QPointF(x + 16, y + 10));
+                // From the leading end, so that a dashed pattern starts there.
+                painter.drawLine(QPointF(velora::detail::visualX(direction, cell, x), y + 10),
+                    QPointF(velora::detail::visualX(direction, cell, x + 16), y + 10));
                 break;
             }
             default:
@@ -474,7 +485,7 @@ void ChartViewPrivate::paintLegend(QPainter &painter) const
             text = model ? model->name() : QString();
         }
         painter.setPen(colors.textSecondary);
-        drawText(painter, QRectF(x + 24, y, 98, 20), Qt::AlignLeft | Qt::AlignVCenter, text, 98);
+        drawText(painter, place(QRectF(x + 24, y, 98, 20)), Qt::AlignLeft | Qt::AlignVCenter, text, 98);
     }
 }
 
