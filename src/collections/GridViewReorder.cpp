@@ -30,6 +30,14 @@ bool nearlyEqual(const QPointF &a, const QPointF &b)
 
 QPointF leftMiddle(const QRect &r) { return QPointF(r.left(), (r.top() + r.bottom()) / 2); }
 QPointF rightMiddle(const QRect &r) { return QPointF(r.right(), (r.top() + r.bottom()) / 2); }
+QPointF beforeMiddle(const GridSlotRects &rects, const QRect &r)
+{
+    return rects.rightToLeft ? rightMiddle(r) : leftMiddle(r);
+}
+QPointF afterMiddle(const GridSlotRects &rects, const QRect &r)
+{
+    return rects.rightToLeft ? leftMiddle(r) : rightMiddle(r);
+}
 
 double distance(const QPointF &a, const QPointF &b) { return std::hypot(a.x() - b.x(), a.y() - b.y()); }
 
@@ -56,17 +64,17 @@ int gridSlotAt(const GridSlotRects &rects, const QPointF &point)
 {
     if (rects.count <= 0)
         return 0;
-    // Candidates in ascending order are 2k (left of row k, slot k) and 2k + 1 (right, slot k + 1);
+    // Candidates in ascending order are 2k (before row k, slot k) and 2k + 1 (after it, slot k + 1);
     // among equal distances the earliest wins, so the outward search below compares that order too.
     double best = kNoDistance;
     int bestOrder = std::numeric_limits<int>::max();
     const auto consider = [&](int k, const QRect &r) {
-        const double d1 = distance(point, leftMiddle(r));
+        const double d1 = distance(point, beforeMiddle(rects, r));
         if (d1 < best || (d1 == best && 2 * k < bestOrder)) {
             best = d1;
             bestOrder = 2 * k;
         }
-        const double d2 = distance(point, rightMiddle(r));
+        const double d2 = distance(point, afterMiddle(rects, r));
         if (d2 < best || (d2 == best && 2 * k + 1 < bestOrder)) {
             best = d2;
             bestOrder = 2 * k + 1;
@@ -104,9 +112,9 @@ double gridSlotDistance(const GridSlotRects &rects, const QPointF &point, int sl
 {
     double best = kNoDistance;
     if (slot >= 0 && slot < rects.count)
-        best = std::min(best, distance(point, leftMiddle(rects.rectOf(slot))));
+        best = std::min(best, distance(point, beforeMiddle(rects, rects.rectOf(slot))));
     if (slot - 1 >= 0 && slot - 1 < rects.count)
-        best = std::min(best, distance(point, rightMiddle(rects.rectOf(slot - 1))));
+        best = std::min(best, distance(point, afterMiddle(rects, rects.rectOf(slot - 1))));
     return best;
 }
 
@@ -170,15 +178,20 @@ QPointF GridPreview::target(int row) const
 {
     if (!active)
         return {};
+    QPointF offset;
     if (isDragged(row)) {
         // The dragged cells wait, dimmed, in the places they will take: left where they were, the
         // cells that slide into those places would be painted over them.
         const int d = destination(row);
-        return QPointF(
+        offset = QPointF(
             (d % columns - row % columns) * pitch.width(), (d / columns - row / columns) * pitch.height());
+    } else {
+        offset = gridDisplacementTarget(
+            row, row - draggedBefore(row), insertAt, int(dragRows.size()), columns, pitch);
     }
-    return gridDisplacementTarget(
-        row, row - draggedBefore(row), insertAt, int(dragRows.size()), columns, pitch);
+    if (rightToLeft)
+        offset.setX(-offset.x());
+    return offset;
 }
 
 } // namespace detail
@@ -207,7 +220,9 @@ QList<int> GridViewPrivate::remainingRows() const
 
 detail::GridSlotRects GridViewPrivate::slotRects(const QList<int> &remaining) const
 {
-    return { int(remaining.size()), [this, &remaining](int k) { return q->QListView::visualRect(rowIndex(remaining[k])); } };
+    return { int(remaining.size()),
+        [this, &remaining](int k) { return q->QListView::visualRect(rowIndex(remaining[k])); },
+        q->isRightToLeft() };
 }
 
 void GridViewPrivate::cancelReorder()
@@ -313,6 +328,7 @@ void GridViewPrivate::updateDragDisplacement()
     preview.insertAt = std::clamp(dropIndicatorIndex, 0, std::max(0, count - int(dragRows.size())));
     preview.columns = detail::gridPreviewColumns(q->viewport()->width(), pitch.width(), maxColumns);
     preview.pitch = pitch;
+    preview.rightToLeft = q->isRightToLeft();
 
     // Rows are not stored one by one: each sits at its preview target unless it slides. Only rows on
     // or next to the screen slide, which paints the same picture without one animation per row of a
@@ -456,12 +472,15 @@ void GridViewPrivate::paintDragFeedback(QPainter &painter)
         QRect rect;
         int x = 0;
         displacementActive = preview.active || !displacementOffsets.isEmpty();
+        // The line stands in the gap before the row, or after the last one; right to left both are
+        // mirrored, with the 2-pixel line and its dots on the same pixels as a mirror image shows.
+        const bool rightToLeft = q->isRightToLeft();
         if (dropIndicatorIndex < remaining.size()) {
             rect = q->visualRect(rowIndex(remaining.at(dropIndicatorIndex)));
-            x = rect.left() - hs / 2;
+            x = rightToLeft ? rect.right() + 1 + hs / 2 : rect.left() - hs / 2;
         } else {
             rect = q->visualRect(rowIndex(remaining.last()));
-            x = rect.right() + hs - hs / 2;
+            x = rightToLeft ? rect.left() + 1 - hs + hs / 2 : rect.right() + hs - hs / 2;
         }
         displacementActive = false;
         if (rect.isValid()) {

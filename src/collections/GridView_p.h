@@ -33,11 +33,13 @@ VELORA_EXPORT int gridPreviewColumns(int viewportWidth, int pitchWidth, int maxC
 VELORA_EXPORT double gridDropHysteresis(const QSize &cellSize);
 
 /// Geometry of the rows that stay put during a drag, in ascending row order: @p rectOf(k) is the
-/// undisplaced rectangle of the k-th of @p count rows.
+/// undisplaced rectangle of the k-th of @p count rows. The slot before a row lies at its leading edge,
+/// the right one in a right-to-left grid, where the rows run from the right.
 struct GridSlotRects
 {
     int count = 0;
     std::function<QRect(int k)> rectOf;
+    bool rightToLeft = false;
 };
 
 /// The slot nearest to @p point: k is before the k-th remaining row, count after the last. The
@@ -61,6 +63,8 @@ struct GridPreview
     int insertAt = 0;
     int columns = 1;
     QSize pitch;
+    /// The rows run from the right: a row moving on to a later column moves left.
+    bool rightToLeft = false;
 
     /// Number of dragged rows before @p row.
     int draggedBefore(int row) const;
