@@ -2,6 +2,7 @@
 
 #include "basicinput/DropDownButton.h"
 #include "basicinput/SplitButton.h"
+#include "core/LayoutDirection_p.h"
 #include "dialogs_flyouts/overlay/Presentation.h"
 
 #include <QtCore/QPointer>
@@ -29,11 +30,15 @@ template<typename MenuButton> void showMenuOf(MenuButton *button)
 
     QPoint point(0, button->height() - 1);
     QPoint offset;
-    if (button->layoutDirection() == Qt::RightToLeft) {
+    const bool rightToLeft = button->layoutDirection() == Qt::RightToLeft;
+    if (rightToLeft) {
         point.setX(button->width());
         offset.setX(-menu->sizeHint().width());
+        menu->setProperty(velora::detail::kMenuOpensAtTopRightProperty, true);
     }
     overlay::popupMenuAt(menu, button, point, offset);
+    if (rightToLeft && menuGuard)
+        menu->setProperty(velora::detail::kMenuOpensAtTopRightProperty, QVariant());
 }
 
 } // namespace

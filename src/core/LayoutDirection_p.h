@@ -28,6 +28,13 @@ inline QRectF visualRect(Qt::LayoutDirection direction, const QRectF &outer, con
     return QRectF(outer.left() + outer.right() - rect.right(), rect.top(), rect.width(), rect.height());
 }
 
+/*!
+    Set on a menu for as long as a library opener shows it right to left with its top-right corner at
+    the point given, as Qt shows one at the pointer: a menu that keeps a band for its shadow round its
+    surface then moves the band out from that corner rather than the top-left one.
+*/
+inline constexpr char kMenuOpensAtTopRightProperty[] = "_velora_menuOpensAtTopRight";
+
 /// The x of a point laid out from the left inside @p outer, in real coordinates.
 inline double visualX(Qt::LayoutDirection direction, const QRectF &outer, double x)
 {

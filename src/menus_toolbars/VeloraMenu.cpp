@@ -26,6 +26,7 @@
 #include <QtWidgets/QApplication>
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace velora::menus_toolbars {
 
@@ -672,9 +673,18 @@ void VeloraMenu::showEvent(QShowEvent *event)
 
     // Qt places the window's corner; the surface sits inside the shadow margin and a little below.
     const int dy = d->shadowMargin - themeSpacing().gap.tight;
-    const int dx = qobject_cast<QMenu *>(parentWidget()) ? dy : d->shadowMargin;
-    // Right to left, Qt and the library's openers place the window's other corner.
-    move(pos() - QPoint(layoutDirection() == Qt::RightToLeft ? -dx : dx, dy));
+    const bool submenu = qobject_cast<QMenu *>(parentWidget());
+    const int dx = submenu ? dy : d->shadowMargin;
+    // Right to left, Qt places a submenu, and a menu at the pointer, by its top-right corner, as the
+    // library's openers do; a menu at any other point keeps its top-left corner there.
+    bool fromTopRight = false;
+    if (layoutDirection() == Qt::RightToLeft) {
+        const QPoint pointer = QCursor::pos();
+        fromTopRight = submenu || property(velora::detail::kMenuOpensAtTopRightProperty).toBool()
+            || (std::abs(geometry().right() + 1 - pointer.x()) <= 3
+                && std::abs(geometry().top() - pointer.y()) <= 3);
+    }
+    move(pos() - QPoint(fromTopRight ? -dx : dx, dy));
 
     normalizePopupLayering();
     QTimer::singleShot(0, this, &VeloraMenu::relayoutAfterShow);

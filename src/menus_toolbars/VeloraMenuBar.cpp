@@ -396,11 +396,16 @@ void VeloraMenuBar::openMenuForAction(QAction *action)
     setHoveredAction(action);
     update();
     // The menu hangs from the item's leading corner.
-    if (layoutDirection() == Qt::RightToLeft)
+    if (layoutDirection() == Qt::RightToLeft) {
+        const QPointer<QMenu> guard(menu);
+        menu->setProperty(velora::detail::kMenuOpensAtTopRightProperty, true);
         overlay::popupMenuAt(
             menu, this, QPoint(item.right() + 1, item.bottom() + 1), QPoint(-menu->sizeHint().width(), 0));
-    else
+        if (guard)
+            menu->setProperty(velora::detail::kMenuOpensAtTopRightProperty, QVariant());
+    } else {
         overlay::popupMenuAt(menu, this, QPoint(item.left(), item.bottom() + 1), QPoint());
+    }
 }
 
 void VeloraMenuBar::activateAction(QAction *action)
