@@ -70,8 +70,8 @@ public:
     Q_ENUM(TextChangeReason)
 
     enum class QueryButtonPlacement : int {
-        Right = 0, ///< The query button sits at the right end of the input.
-        Left = 1, ///< The query button sits at the left end of the input.
+        Right = 0, ///< The query button sits at the right end of the input (the left end right to left).
+        Left = 1, ///< The query button sits at the left end of the input (the right end right to left).
     };
     Q_ENUM(QueryButtonPlacement)
 
