@@ -2074,13 +2074,22 @@ class _TreeRowDelegate:
                         painter.setPen(Qt.PenStyle.NoPen)
                         painter.setBrush(colors["subtleSecondary"])
                         painter.drawRoundedRect(QRectF(rect), 4, 4)
+                    # Laid out from the left; right to left each part goes to its mirrored place.
+                    rtl = option.direction == Qt.LayoutDirection.RightToLeft
+
+                    def placed(left: float, width: float) -> float:
+                        return rect.left() + rect.right() + 1 - left - width if rtl else left
+
                     x = rect.left() + 14
                     cy = rect.center().y() + 0.5
                     model = index.model()
                     if model.rowCount(index) > 0:
-                        # The view turns the chevron from pointing right (0) to pointing down (1).
+                        # The view turns the chevron from pointing right (0) to pointing down (1); right to
+                        # left it points left before it turns.
                         painter.save()
-                        painter.translate(QPointF(x + 6, cy))
+                        painter.translate(QPointF(placed(x + 6, 0), cy))
+                        if rtl:
+                            painter.scale(-1, 1)
                         painter.rotate(90 * self._tree.chevronRotation(index))
                         path = QPainterPath()
                         path.moveTo(-2, -4)
@@ -2095,7 +2104,7 @@ class _TreeRowDelegate:
                     state = index.data(Qt.ItemDataRole.CheckStateRole)
                     if state is not None:
                         state = Qt.CheckState(state)
-                        box = QRectF(x, cy - 8, 16, 16)
+                        box = QRectF(placed(x, 16), cy - 8, 16, 16)
                         if state == Qt.CheckState.Unchecked:
                             painter.setPen(QPen(colors["strokeStrong"], 1))
                             painter.setBrush(colors["controlAltSecondary"])
@@ -2118,7 +2127,8 @@ class _TreeRowDelegate:
                         x += 24
                     painter.setPen(colors["textPrimary"])
                     painter.setFont(self._tree.font())
-                    painter.drawText(QRect(int(x), rect.top(), rect.right() - int(x), rect.height()),
+                    text = QRect(int(x), rect.top(), rect.right() - int(x), rect.height())
+                    painter.drawText(QStyle.visualRect(option.direction, rect, text),
                                      int(Qt.AlignmentFlag.AlignVCenter | Qt.AlignmentFlag.AlignLeft),
                                      str(index.data() or ""))
                     painter.restore()
