@@ -8,7 +8,8 @@
 #include <optional>
 
 using velora::accessibility::detail::ValueAccessibleAdapter;
-namespace detail = velora::accessibility::detail;
+// Named apart from velora::detail, which a neighbour in a unity batch may bring in with the whole namespace.
+namespace valueAccess = velora::accessibility::detail;
 
 namespace {
 
@@ -386,7 +387,7 @@ void ValueAccessibleAdapterTest::notifyValue()
     ValueDial dial;
     QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(&dial);
 
-    detail::notifyValueAccessibilityValue(&dial, QVariant(3.5));
+    valueAccess::notifyValueAccessibilityValue(&dial, QVariant(3.5));
 
     QCOMPARE(valueEvents.size(), 1);
     QCOMPARE(valueEvents.first().type, QAccessible::ValueChanged);
@@ -403,7 +404,7 @@ void ValueAccessibleAdapterTest::notifyState()
     changed.checked = true;
     changed.busy = true;
 
-    detail::notifyValueAccessibilityState(&dial, changed);
+    valueAccess::notifyValueAccessibilityState(&dial, changed);
 
     QCOMPARE(valueEvents.size(), 1);
     QCOMPARE(valueEvents.first().type, QAccessible::StateChanged);
@@ -427,7 +428,7 @@ void ValueAccessibleAdapterTest::notifyText()
     ValueDial dial;
     QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(&dial);
 
-    detail::notifyValueAccessibilityText(&dial, type);
+    valueAccess::notifyValueAccessibilityText(&dial, type);
 
     QCOMPARE(valueEvents.size(), 1);
     QCOMPARE(valueEvents.first().type, type);
@@ -453,7 +454,7 @@ void ValueAccessibleAdapterTest::notifyTextRefusesTypesWithOwnEvent()
     QFETCH(QAccessible::Event, type);
 
     ValueDial dial;
-    detail::notifyValueAccessibilityText(&dial, type);
+    valueAccess::notifyValueAccessibilityText(&dial, type);
     QVERIFY(valueEvents.isEmpty());
 }
 
@@ -461,9 +462,9 @@ void ValueAccessibleAdapterTest::notifyOnNullWidget()
 {
     QAccessible::State changed;
     changed.readOnly = true;
-    detail::notifyValueAccessibilityValue(nullptr, QVariant(1));
-    detail::notifyValueAccessibilityState(nullptr, changed);
-    detail::notifyValueAccessibilityText(nullptr, QAccessible::NameChanged);
+    valueAccess::notifyValueAccessibilityValue(nullptr, QVariant(1));
+    valueAccess::notifyValueAccessibilityState(nullptr, changed);
+    valueAccess::notifyValueAccessibilityText(nullptr, QAccessible::NameChanged);
     QVERIFY(valueEvents.isEmpty());
 }
 
