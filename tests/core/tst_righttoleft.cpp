@@ -60,6 +60,7 @@
 #include <vector>
 
 namespace {
+namespace mirroring {
 
 namespace basicinput = velora::basicinput;
 namespace charts = velora::charts;
@@ -110,6 +111,15 @@ Fixture inWindow(QWidget *control, QSize size)
     control->setGeometry(QRect(QPoint(8, 8), size));
     f.window->resize(size + QSize(16, 16));
     f.control = control;
+    return f;
+}
+
+/// A box in a window with room below it for the list it opens.
+Fixture withRoomBelow(QWidget *box, int height)
+{
+    Fixture f = inWindow(box, QSize(200, height));
+    f.window->resize(320, 260);
+    box->move(60, 10);
     return f;
 }
 
@@ -351,6 +361,7 @@ private:
 
 std::vector<MirrorCase> mirrorCases();
 
+} // namespace mirroring
 } // namespace
 
 class RightToLeftTest : public QObject
@@ -371,6 +382,7 @@ void RightToLeftTest::initTestCase()
 
 void RightToLeftTest::mirrorsRightToLeft_data()
 {
+    using namespace mirroring;
     QTest::addColumn<int>("row");
     QTest::addColumn<bool>("switched");
     const std::vector<MirrorCase> cases = mirrorCases();
@@ -387,6 +399,7 @@ void RightToLeftTest::mirrorsRightToLeft_data()
 // left to right, its parts stand at the mirrored places, and what it does comes out the same.
 void RightToLeftTest::mirrorsRightToLeft()
 {
+    using namespace mirroring;
     QFETCH(int, row);
     QFETCH(bool, switched);
     const MirrorCase c = mirrorCases().at(size_t(row));
@@ -474,6 +487,31 @@ void RightToLeftTest::mirrorsRightToLeft()
 }
 
 namespace {
+namespace mirroring {
+
+/// The selection pill of a list or a tree, in its coordinates.
+template<typename View> QList<QRectF> pillOf(QWidget &control)
+{
+    auto &view = as<View>(control);
+    return { mapped(view.viewport(), control, view.selectedIndicatorRect()) };
+}
+
+/// A row of items, the first selected under its indicator: a pivot or a selector bar.
+template<typename Row> MirrorCase itemRowCase(const char *name, QRect (Row::*item)(int) const)
+{
+    return { name,
+        [] {
+            auto *row = new Row;
+            for (const QString &text : kTexts)
+                row->addItem(text);
+            return inWindow(row, QSize(400, 48));
+        },
+        {},
+        [item](QWidget &control) {
+            auto &row = as<Row>(control);
+            return QList<QRectF> { QRectF((row.*item)(0)), QRectF(row.selectedIndicatorGeometry(0)) };
+        } };
+}
 
 std::vector<MirrorCase> mirrorCases()
 {
@@ -622,11 +660,7 @@ std::vector<MirrorCase> mirrorCases()
             f.keep.push_back(model);
             return f;
         },
-        {},
-        [](QWidget &control) {
-            auto &list = as<ListView>(control);
-            return QList<QRectF> { mapped(list.viewport(), control, list.selectedIndicatorRect()) };
-        } });
+        {}, pillOf<ListView> });
 
     cases.push_back({ "tree rows",
         [] {
@@ -643,55 +677,35 @@ std::vector<MirrorCase> mirrorCases()
             f.keep.push_back(model);
             return f;
         },
-        {},
-        [](QWidget &control) {
-            auto &tree = as<TreeView>(control);
-            return QList<QRectF> { mapped(tree.viewport(), control, tree.selectedIndicatorRect()) };
-        } });
+        {}, pillOf<TreeView> });
 
     const auto popupList = [](const char *name) {
         return
             [name](QWidget &control) { return control.window()->findChild<ListView *>(QLatin1String(name)); };
     };
-    const auto pill = [](QWidget &control) {
-        auto &list = as<ListView>(control);
-        return QList<QRectF> { mapped(list.viewport(), control, list.selectedIndicatorRect()) };
-    };
     cases.push_back({ "combo box list",
         [] {
-            auto *window = new QWidget;
-            auto *box = new ComboBox(window);
+            auto *box = new ComboBox;
             box->addItems(kTexts);
             box->setCurrentIndex(1);
-            box->setGeometry(60, 10, 200, box->sizeHint().height());
-            window->resize(320, 260);
-            Fixture f;
-            f.window.reset(window);
-            f.control = box;
-            return f;
+            return withRoomBelow(box, box->sizeHint().height());
         },
         [popupList](QWidget &control) {
             as<ComboBox>(control).showPopup();
             QTRY_VERIFY(popupList("ComboBoxPopupListView")(control));
             QTRY_VERIFY(popupList("ComboBoxPopupListView")(control)->isVisible());
         },
-        pill, {}, {}, false, popupList("ComboBoxPopupListView") });
+        pillOf<ListView>, {}, {}, false, popupList("ComboBoxPopupListView") });
 
     cases.push_back({ "auto-suggest suggestions",
         [] {
-            auto *window = new QWidget;
-            auto *box = new AutoSuggestBox(window);
+            auto *box = new AutoSuggestBox;
             QObject::connect(box, &AutoSuggestBox::textChangedWithReason, box,
                 [box](const QString &, AutoSuggestBox::TextChangeReason reason) {
                     if (reason == AutoSuggestBox::TextChangeReason::UserInput)
                         box->setSuggestions(kTexts);
                 });
-            box->setGeometry(60, 10, 200, 32);
-            window->resize(320, 260);
-            Fixture f;
-            f.window.reset(window);
-            f.control = box;
-            return f;
+            return withRoomBelow(box, 32);
         },
         [popupList](QWidget &control) {
             control.window()->activateWindow();
@@ -703,7 +717,7 @@ std::vector<MirrorCase> mirrorCases()
             QTest::keyClick(&control, Qt::Key_Down);
             QTRY_VERIFY(popupList("AutoSuggestBoxSuggestionList")(control)->isVisible());
         },
-        pill, {}, {}, false, popupList("AutoSuggestBoxSuggestionList") });
+        pillOf<ListView>, {}, {}, false, popupList("AutoSuggestBoxSuggestionList") });
 
     // --- Progress, info bar -------------------------------------------------------------------------
     cases.push_back({ "progress bar fill", [] {
@@ -978,32 +992,8 @@ std::vector<MirrorCase> mirrorCases()
                 QRectF(strip.addButtonGeometry()) };
         } });
 
-    cases.push_back({ "pivot",
-        [] {
-            auto *pivot = new Pivot;
-            for (const QString &text : kTexts)
-                pivot->addItem(text);
-            return inWindow(pivot, QSize(400, 48));
-        },
-        {},
-        [](QWidget &control) {
-            auto &pivot = as<Pivot>(control);
-            return QList<QRectF> { QRectF(pivot.itemHeaderGeometry(0)),
-                QRectF(pivot.selectedIndicatorGeometry(0)) };
-        } });
-
-    cases.push_back({ "selector bar",
-        [] {
-            auto *bar = new SelectorBar;
-            for (const QString &text : kTexts)
-                bar->addItem(text);
-            return inWindow(bar, QSize(400, 48));
-        },
-        {},
-        [](QWidget &control) {
-            auto &bar = as<SelectorBar>(control);
-            return QList<QRectF> { QRectF(bar.itemGeometry(0)), QRectF(bar.selectedIndicatorGeometry(0)) };
-        } });
+    cases.push_back(itemRowCase<Pivot>("pivot", &Pivot::itemHeaderGeometry));
+    cases.push_back(itemRowCase<SelectorBar>("selector bar", &SelectorBar::itemGeometry));
 
     cases.push_back({ "slider", [] {
                          auto *slider = new Slider(Qt::Horizontal);
@@ -1076,6 +1066,7 @@ std::vector<MirrorCase> mirrorCases()
     return cases;
 }
 
+} // namespace mirroring
 } // namespace
 
 ZUZEZUZA_TEST(RightToLeftTest);
