@@ -289,12 +289,15 @@ QSize VeloraMenuBar::sizeHint() const
 {
     ensureLayout();
     int right = 0;
+    // The row's extent as laid out from the left, whichever end it runs from.
+    const QRect contents = contentsRect();
     for (QAction *action : actions()) {
         if (!action->isVisible())
             continue;
         const auto found = d->itemLayout.constFind(action);
         if (found != d->itemLayout.cend())
-            right = std::max(right, found->right() + 1);
+            right = std::max(
+                right, velora::detail::visualRect(layoutDirection(), contents, *found).right() + 1);
     }
     return QSize(right, VeloraMenuBarPrivate::metrics(this).minimumHeight);
 }

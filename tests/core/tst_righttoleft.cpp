@@ -337,6 +337,7 @@ struct Shot
     QList<QRectF> geometry;
     QRegion loose;
     QVariant outcome;
+    QSize sizeHint;
     int width = 0;
 };
 
@@ -438,6 +439,7 @@ void RightToLeftTest::mirrorsRightToLeft()
         shot.loose.translate(-area.topLeft());
         if (c.geometry)
             shot.geometry = c.geometry(*compared);
+        shot.sizeHint = f.control->sizeHint();
         if (c.outcome)
             shot.outcome = c.outcome(*f.control);
     };
@@ -483,6 +485,8 @@ void RightToLeftTest::mirrorsRightToLeft()
                     .arg(expected.width())
                     .arg(expected.height())));
     }
+    // A control asks for as much room in either direction.
+    QCOMPARE(rtl.sizeHint, ltr.sizeHint);
     QCOMPARE(rtl.outcome, ltr.outcome);
 }
 
