@@ -11,6 +11,8 @@
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QMdiArea>
+#include <QtWidgets/QMdiSubWindow>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QVBoxLayout>
 
@@ -136,6 +138,7 @@ private Q_SLOTS:
     void focusReturnsOnClose();
     void modalDrawerKeepsTheKeyboard_data();
     void modalDrawerKeepsTheKeyboard();
+    void drawersInMdiSubwindowsDoNotChaseFocus();
 
     void escape_data();
     void escape();
@@ -698,6 +701,57 @@ void DrawerViewTest::modalDrawerKeepsTheKeyboard()
     pressKey(QKeyCombination(Qt::Key_Escape));
     QTRY_VERIFY(drawer->isHidden());
     QCOMPARE(QApplication::focusWidget(), fixture.after);
+}
+
+void DrawerViewTest::drawersInMdiSubwindowsDoNotChaseFocus()
+{
+    // A press in the edge band starts both drawers of the window; maximizing a subwindow before they
+    // settle hides the other's drawer, and the subwindow that focus moves into hands it on to its
+    // child as the trap pulls it back: without a guard they chase each other until the stack runs out.
+    QWidget window;
+    window.resize(800, 600);
+    auto *area = new QMdiArea(&window);
+    area->setGeometry(window.rect());
+    QList<QPointer<DrawerView>> drawers;
+    QList<QMdiSubWindow *> subwindows;
+    for (const char *name : { "Inbox", "Drafts" }) {
+        auto *page = new QWidget;
+        auto *layout = new QVBoxLayout(page);
+        layout->addWidget(new QPushButton(QString::fromLatin1(name)));
+        subwindows.append(area->addSubWindow(page));
+        subwindows.last()->resize(300, 300);
+        auto *drawer = new DrawerView(page);
+        drawer->setContentWidget(new QPushButton(QStringLiteral("Filter")), WidgetOwnership::Owned);
+        drawers.append(drawer);
+    }
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+    // A chase is synchronous: past a bound, let the drawers go so that the test can report it.
+    int focusChanges = 0;
+    constexpr int kChaseBound = 200;
+    QObject context;
+    connect(qApp, &QApplication::focusChanged, &context, [&] {
+        if (++focusChanges != kChaseBound)
+            return;
+        for (DrawerView *drawer : drawers) {
+            if (drawer)
+                drawer->setModal(false);
+        }
+    });
+
+    pressAt(&window, QPoint(5, 300));
+    QVERIFY(drawers[0]->isVisible() && drawers[1]->isVisible());
+    area->cascadeSubWindows();
+    subwindows[0]->showMaximized();
+    releaseAt(&window, QPoint(5, 300));
+    QTest::qWait(0);
+    QVERIFY2(focusChanges < kChaseBound, qPrintable(QString::number(focusChanges)));
+    // The drawer left open keeps the keyboard.
+    for (DrawerView *drawer : drawers) {
+        if (drawer && drawer->isVisible())
+            QTRY_VERIFY(zuzezuza::test::focusInside(drawer));
+    }
 }
 
 void DrawerViewTest::escape_data()

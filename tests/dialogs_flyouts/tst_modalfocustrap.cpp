@@ -216,6 +216,10 @@ void ModalFocusTrapTest::windowBehindTakesNoFocusKeysOrShortcuts()
     QCOMPARE(QApplication::focusWidget(), inside);
     fixture.after->setFocus(Qt::TabFocusReason);
     QCOMPARE(QApplication::focusWidget(), inside);
+    // However often that happens before the event loop runs again.
+    for (int round = 0; round < 20; ++round)
+        (round % 2 ? fixture.after : fixture.before)->setFocus(Qt::OtherFocusReason);
+    QTRY_COMPARE(QApplication::focusWidget(), inside);
 
     // Neither the mnemonic of a button behind nor Space reaches it.
     pressKey(QKeyCombination(Qt::AltModifier, Qt::Key_B));

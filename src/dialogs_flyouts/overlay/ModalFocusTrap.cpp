@@ -8,6 +8,10 @@
 #include <QtCore/QTimer>
 #include <QtWidgets/QApplication>
 
+#include <algorithm>
+#include <utility>
+#include <vector>
+
 namespace velora::overlay::detail {
 
 namespace {
@@ -36,6 +40,13 @@ const QWidget *actingWidget(const QObject *receiver)
             return static_cast<const QWidget *>(o);
     }
     return nullptr;
+}
+
+/// The active traps in the order they were activated.
+std::vector<ModalFocusTrap *> &activeTraps()
+{
+    static std::vector<ModalFocusTrap *> traps;
+    return traps;
 }
 
 bool isTabStopIn(const QWidget *surface, const QWidget *widget)
@@ -123,6 +134,7 @@ void ModalFocusTrap::activate()
         return;
     m_active = true;
     m_lastInside = nullptr;
+    activeTraps().push_back(this);
     qApp->installEventFilter(this);
     m_focusConnection = connect(qApp, &QApplication::focusChanged, this, &ModalFocusTrap::handleFocusChanged);
     // Surfaces focus themselves once shown; one that chose not to still may not leave the keys to the
@@ -138,6 +150,7 @@ void ModalFocusTrap::release()
     if (!m_active)
         return;
     m_active = false;
+    std::erase(activeTraps(), this);
     disconnect(m_focusConnection);
     if (QCoreApplication::instance())
         qApp->removeEventFilter(this);
@@ -178,16 +191,51 @@ bool ModalFocusTrap::isOutsideInSameWindow(const QObject *receiver) const
     return !mayHaveFocus(widget);
 }
 
+bool ModalFocusTrap::isInCharge() const
+{
+    if (!m_active || !m_surface)
+        return false;
+    // The trap of the surface on top acts; of two surfaces neither of which is above the other, the
+    // one opened last.
+    const std::vector<ModalFocusTrap *> &traps = activeTraps();
+    const auto self = std::find(traps.begin(), traps.end(), this);
+    const QWidget *window = m_surface->window();
+    for (auto it = traps.begin(); it != traps.end(); ++it) {
+        const ModalFocusTrap *other = *it;
+        if (other == this || !other->m_surface || other->m_surface->window() != window
+            || !mayHaveFocus(other->m_surface))
+            continue;
+        if (!other->mayHaveFocus(m_surface) || it > self)
+            return false;
+    }
+    return true;
+}
+
 void ModalFocusTrap::handleFocusChanged(QWidget *, QWidget *now)
 {
-    if (!m_active || m_redirecting || !now || !m_surface)
+    if (!now || !m_surface || !isInCharge())
         return;
     if (contains(m_surface, now)) {
         m_lastInside = now;
         return;
     }
-    if (!isOutsideInSameWindow(now))
+    if (m_redirecting || !isOutsideInSameWindow(now))
         return;
+    // A pull made while a focus change is still being delivered lets its later receivers see focus
+    // where the pull put it; one that answers by moving focus on (a subwindow passing focus to its
+    // child) brings us back here one level deeper, and the two would chase each other down the stack.
+    // After a few pulls in one turn of the event loop the trap stops and looks again once it runs.
+    if (m_pullsThisTurn >= kPullsPerTurn) {
+        m_lookAgain = true;
+        return;
+    }
+    pullFocusBack();
+}
+
+void ModalFocusTrap::pullFocusBack()
+{
+    if (m_pullsThisTurn++ == 0)
+        QTimer::singleShot(0, this, &ModalFocusTrap::endTurn);
     // Something behind the surface took focus (code, a click that got past the scrim, assistive
     // technology): it goes back to where it was inside.
     QWidget *target = m_lastInside;
@@ -202,6 +250,15 @@ void ModalFocusTrap::handleFocusChanged(QWidget *, QWidget *now)
         m_redirecting = false;
 }
 
+void ModalFocusTrap::endTurn()
+{
+    m_pullsThisTurn = 0;
+    // This pull runs from the event loop, so every answer to it comes while m_redirecting holds: a
+    // widget that keeps taking focus back wins, and the trap waits for the next focus change.
+    if (std::exchange(m_lookAgain, false) && isInCharge() && isOutsideInSameWindow(QApplication::focusWidget()))
+        pullFocusBack();
+}
+
 bool ModalFocusTrap::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_surface.data()) {
@@ -212,7 +269,7 @@ bool ModalFocusTrap::eventFilter(QObject *watched, QEvent *event)
         return false;
     }
     // Shortcuts and mnemonics of the window behind would act on it while the surface is open.
-    if (m_active && event->type() == QEvent::Shortcut && isOutsideInSameWindow(watched)) {
+    if (event->type() == QEvent::Shortcut && isInCharge() && isOutsideInSameWindow(watched)) {
         event->accept();
         return true;
     }

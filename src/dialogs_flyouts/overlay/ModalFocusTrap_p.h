@@ -39,6 +39,11 @@ VELORA_EXPORT bool moveFocusWithin(QWidget *surface, bool next);
     surface's show and hide events by itself; refresh() re-reads \a isModal after a change of modality.
     Surfaces of the same window raised above the trapped one (a popup opened from a dialog) keep
     working.
+
+    Of the active traps of one window only the one of the surface on top acts (of two surfaces
+    neither of which is above the other, the one opened last); the others wait until it is released. A trap pulls focus back whenever it escapes, but does not chase it: when something
+    keeps moving focus out in answer to the pulls (a container that hands focus on to its own child),
+    the trap stops after a few pulls and looks once more when the event loop runs.
 */
 class VELORA_EXPORT ModalFocusTrap : public QObject
 {
@@ -64,6 +69,9 @@ private:
     void handleFocusChanged(QWidget *previous, QWidget *now);
     bool mayHaveFocus(const QWidget *widget) const;
     bool isOutsideInSameWindow(const QObject *receiver) const;
+    bool isInCharge() const;
+    void pullFocusBack();
+    void endTurn();
     QWidget *firstTabStop() const;
 
     QPointer<QWidget> m_surface;
@@ -71,6 +79,9 @@ private:
     QPointer<QWidget> m_lastInside;
     QMetaObject::Connection m_focusConnection;
     bool m_active = false;
+    static constexpr int kPullsPerTurn = 8;
+    int m_pullsThisTurn = 0;
+    bool m_lookAgain = false;
     bool m_redirecting = false;
 };
 
