@@ -203,8 +203,7 @@ void ComboBoxPrivate::applyLineEditStyle()
         edit->setFontRole(fontRole);
         static_cast<VeloraElement *>(edit)->onThemeUpdated();
     }
-    if (trackedLineEdit)
-        trackedLineEdit->setFont(q->font());
+    lineEditFont.apply(trackedLineEdit, q->font());
 }
 
 void ComboBoxPrivate::watchModel(QAbstractItemModel *model)
@@ -577,8 +576,7 @@ bool ComboBox::eventFilter(QObject *watched, QEvent *event)
         return QComboBox::eventFilter(watched, event);
     switch (event->type()) {
     case QEvent::FontChange:
-        if (edit->font() != font())
-            edit->setFont(font());
+        d->lineEditFont.apply(edit, font());
         break;
     case QEvent::FocusIn:
         edit->selectAll();

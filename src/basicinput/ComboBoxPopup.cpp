@@ -125,7 +125,7 @@ ComboBox::ComboBoxPopup::ComboBoxPopup(ComboBox *box)
     m_delegate = new ComboBoxItemDelegate(box, m_listView, this);
     m_listView->setItemDelegate(m_delegate);
     if (box)
-        m_listView->setFont(box->font());
+        m_listFont.apply(m_listView, box->font());
     m_listView->installEventFilter(this);
     m_listView->setAttribute(Qt::WA_MouseTracking);
     m_listView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -170,7 +170,7 @@ void ComboBox::ComboBoxPopup::showForComboBox()
     m_listView->setModel(m_box->model());
     m_listView->setRootIndex(m_box->rootModelIndex());
     m_listView->setModelColumn(m_box->modelColumn());
-    m_listView->setFont(m_box->font());
+    m_listFont.apply(m_listView, m_box->font());
     const QModelIndex current
         = m_box->model()->index(m_box->currentIndex(), m_box->modelColumn(), m_box->rootModelIndex());
     if (QItemSelectionModel *selection = m_listView->selectionModel())
@@ -266,7 +266,7 @@ QPoint ComboBox::ComboBoxPopup::computePosition() const
 void ComboBox::ComboBoxPopup::refreshFont()
 {
     if (m_box)
-        m_listView->setFont(m_box->font());
+        m_listFont.apply(m_listView, m_box->font());
     if (isOpen())
         updateLayout();
     m_listView->viewport()->update();
@@ -323,8 +323,8 @@ bool ComboBox::ComboBoxPopup::eventFilter(QObject *watched, QEvent *event)
                 commitIndex(m_listView->currentIndex());
                 return true;
             }
-        } else if (event->type() == QEvent::FontChange && m_box && m_listView->font() != m_box->font()) {
-            m_listView->setFont(m_box->font());
+        } else if (event->type() == QEvent::FontChange && m_box) {
+            m_listFont.apply(m_listView, m_box->font());
         }
     }
     if (event && m_box && event->type() == QEvent::MouseButtonPress) {

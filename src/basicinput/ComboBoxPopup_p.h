@@ -75,6 +75,7 @@ private:
 
     ComboBox *const m_box;
     collections::ListView *m_listView = nullptr;
+    velora::detail::FontMirror m_listFont;
     ComboBoxItemDelegate *m_delegate = nullptr;
 };
 

@@ -2,6 +2,7 @@
 
 #include "basicinput/ComboBox.h"
 
+#include "core/FontMirror_p.h"
 #include "core/HostedWidgets_p.h"
 
 #include <QtCore/QModelIndex>
@@ -106,6 +107,7 @@ public:
     QPointer<QWidget> trackedLineEdit;
     // The editor's record, while it is the box's child.
     velora::detail::HostedWidgets hostedEditor;
+    velora::detail::FontMirror lineEditFont;
     bool lineEditSyncGuard = false;
     QPointer<ComboBox::ComboBoxPopup> popup;
 

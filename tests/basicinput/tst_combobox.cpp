@@ -16,6 +16,7 @@
 #include "textfields/LineEdit.h"
 
 #include <QtCore/QPointer>
+#include <QtCore/QScopeGuard>
 #include <QtGui/QImage>
 #include <QtGui/QKeyEvent>
 #include <QtGui/QPainter>
@@ -124,6 +125,8 @@ private Q_SLOTS:
     void editableHostsFramelessLineEdit();
     void editableOffFromReturnPressed();
     void userFontAndFixedHeightSurviveTheme();
+    void editableBoxTakesAFontUnderAFontStyleSheet_data();
+    void editableBoxTakesAFontUnderAFontStyleSheet();
     void wheelOverUnfocusedBoxGoesToParent();
     void openingKeysOpenOwnList_data();
     void openingKeysOpenOwnList();
@@ -518,6 +521,50 @@ void ComboBoxTest::userFontAndFixedHeightSurviveTheme()
     velora::VeloraElement::setTheme(velora::VeloraElement::Theme::Light);
     QCOMPARE(box.height(), 50);
     QCOMPARE(box.minimumHeight(), 50);
+}
+
+void ComboBoxTest::editableBoxTakesAFontUnderAFontStyleSheet_data()
+{
+    QTest::addColumn<std::function<void(ComboBox *)>>("change");
+    QTest::addColumn<bool>("open");
+    const std::function<void(ComboBox *)> setFont = [](ComboBox *box) { box->setFont(QFont(QStringLiteral("Sans"), 9)); };
+    const std::function<void(ComboBox *)> setRole
+        = [](ComboBox *box) { box->setFontRole(Typography::FontRole::Subtitle); };
+    QTest::newRow("font") << setFont << false;
+    QTest::newRow("font role") << setRole << false;
+    QTest::newRow("font, list open") << setFont << true;
+}
+
+void ComboBoxTest::editableBoxTakesAFontUnderAFontStyleSheet()
+{
+    QFETCH(std::function<void(ComboBox *)>, change);
+    QFETCH(bool, open);
+    const QString previousSheet = qApp->styleSheet();
+    qApp->setStyleSheet(QStringLiteral("QWidget { font: 15pt; }"));
+    const auto restoreSheet = qScopeGuard([&] { qApp->setStyleSheet(previousSheet); });
+    ComboBox box;
+    box.setEditable(true);
+    box.addItems({ QStringLiteral("Inbox"), QStringLiteral("Archive") });
+    box.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&box));
+    if (open)
+        box.showPopup();
+
+    // The sheet gives the edit its font back each time the box mirrors its own onto it. Past a bound
+    // the edit's font changes are swallowed, so that an endless mirror ends and is reported.
+    struct Counter : QObject
+    {
+        int changes = 0;
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            return event->type() == QEvent::FontChange && ++changes > 100;
+        }
+    } counter;
+    QVERIFY(box.lineEdit());
+    box.lineEdit()->installEventFilter(&counter);
+    change(&box);
+    QCoreApplication::processEvents();
+    QVERIFY2(counter.changes <= 100, qPrintable(QString::number(counter.changes)));
 }
 
 void ComboBoxTest::wheelOverUnfocusedBoxGoesToParent()
