@@ -320,14 +320,17 @@ void StackViewPrivate::cleanupPendingRemoval(const detail::PendingRemoval &remov
     QObject::disconnect(removal.destroyedConnection);
     QPointer<StackView> view(q);
     QPointer<QWidget> widget = removal.widget;
-    if (const int page = pageIndexOf(widget); page >= 0) {
-        internalChange = true;
-        removePage(page);
-        if (!view)
-            return;
-        internalChange = false;
-    }
-    if (!view || !widget)
+    // A widget that left the base while it waited is not the view's to release: it stays with
+    // whatever parent it has now.
+    const int page = pageIndexOf(widget);
+    if (page < 0)
+        return;
+    internalChange = true;
+    removePage(page);
+    if (!view)
+        return;
+    internalChange = false;
+    if (!widget)
         return;
     widget->hide();
     switch (removal.ownership) {
@@ -497,8 +500,10 @@ StackView::StackView(QWidget *parent)
         d->onCurrentChanged(index);
     });
     d->widgetRemovedConnection = connect(this, &QStackedWidget::widgetRemoved, this, [this](int) {
-        if (!d->internalChange && !d->destroying)
-            d->pruneRemovedWidgets();
+        if (d->internalChange || d->destroying)
+            return;
+        d->letGoOfDepartedTransitionItems();
+        d->pruneRemovedWidgets();
     });
 }
 

@@ -39,10 +39,32 @@ void StackViewPrivate::startTransition(
     Q_EMIT q->transitionStarted(operation, fromItem.data(), toItem.data());
     if (!view)
         return;
-    if (shouldAnimate(fromItem, toItem))
-        buildAnimation(operation, fromItem, toItem);
+    // An item that a slot of the operation's signals moved elsewhere is not the view's to animate.
+    QWidget *animatedFrom = isPage(fromItem) ? fromItem.data() : nullptr;
+    QWidget *animatedTo = isPage(toItem) ? toItem.data() : nullptr;
+    if (shouldAnimate(animatedFrom, animatedTo))
+        buildAnimation(operation, animatedFrom, animatedTo);
     else
         completeTransition();
+}
+
+void StackViewPrivate::letGoOfDepartedTransitionItems()
+{
+    QParallelAnimationGroup *group = transitionGroup;
+    if (!group)
+        return;
+    const auto letGo = [&](QWidget *item, QPointer<QGraphicsOpacityEffect> &effect) {
+        if (!item || isPage(item))
+            return;
+        for (int i = group->animationCount() - 1; i >= 0; --i) {
+            auto *animation = qobject_cast<QPropertyAnimation *>(group->animationAt(i));
+            if (animation && (animation->targetObject() == item || animation->targetObject() == effect.data()))
+                delete group->takeAnimation(i);
+        }
+        clearGraphicsOpacity(item, effect);
+    };
+    letGo(transitionFromItem, fromOpacityEffect);
+    letGo(transitionToItem, toOpacityEffect);
 }
 
 bool StackViewPrivate::shouldAnimate(QWidget *from, QWidget *to) const

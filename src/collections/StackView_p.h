@@ -191,6 +191,8 @@ public:
     void setGraphicsOpacity(QWidget *widget, double opacity, QPointer<QGraphicsOpacityEffect> &slot);
     void clearGraphicsOpacity(QWidget *widget, QPointer<QGraphicsOpacityEffect> &slot);
     void stopTransitionGroup(); // stops without the completion step and schedules the group's deletion
+    // Stops driving and fading a transition item that left the base for another parent.
+    void letGoOfDepartedTransitionItems();
 
     // -- navigation (StackViewNavigation.cpp)
     bool pushOne(QWidget *item, WidgetOwnership ownership);

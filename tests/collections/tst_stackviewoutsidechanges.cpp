@@ -3,6 +3,8 @@
 #include "StackViewTestSupport.h"
 
 #include <QtTest/QTest>
+#include <QtWidgets/QGraphicsEffect>
+#include <QtWidgets/QVBoxLayout>
 
 using namespace stackviewtest;
 
@@ -19,6 +21,8 @@ private Q_SLOTS:
     void ignoredCurrentChanges();
     void adoption_data();
     void adoption();
+    void itemsTakenByTheApplication_data();
+    void itemsTakenByTheApplication();
 };
 
 namespace {
@@ -41,6 +45,21 @@ void verifyAtRest(const StackFixture &f)
     for (int i = 0; i < f.view->count(); ++i)
         QCOMPARE(f.view->widget(i)->isVisible(), f.view->widget(i) == top);
 }
+
+// Counts the moves and resizes of a widget.
+class GeometryWatch : public QObject
+{
+public:
+    int changes = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Move || event->type() == QEvent::Resize)
+            ++changes;
+        return false;
+    }
+};
 
 } // namespace
 
@@ -195,3 +214,70 @@ void StackViewOutsideChangesTest::adoption()
 ZUZEZUZA_TEST(StackViewOutsideChangesTest);
 
 #include "tst_stackviewoutsidechanges.moc"
+
+void StackViewOutsideChangesTest::itemsTakenByTheApplication_data()
+{
+    QTest::addColumn<Type>("type");
+    QTest::addColumn<bool>("pop"); // otherwise a push of B onto A
+    QTest::addColumn<QString>("taken");
+    QTest::addColumn<bool>("inPoppedSlot"); // otherwise while the transition runs
+    QTest::addColumn<WidgetOwnership>("ownership");
+    QTest::newRow("kept in itemPopped, owned") << Type::SlideFade << true << "B" << true << WidgetOwnership::Owned;
+    QTest::newRow("kept in itemPopped, borrowed, no animation")
+        << Type::Immediate << true << "B" << true << WidgetOwnership::Borrowed;
+    QTest::newRow("outgoing of a pop, owned") << Type::ScaleFade << true << "B" << false << WidgetOwnership::Owned;
+    QTest::newRow("outgoing of a pop, borrowed")
+        << Type::SlideFade << true << "B" << false << WidgetOwnership::Borrowed;
+    QTest::newRow("incoming of a pop") << Type::SlideFade << true << "A" << false << WidgetOwnership::Owned;
+    QTest::newRow("outgoing of a push") << Type::SlideFade << false << "A" << false << WidgetOwnership::Owned;
+    QTest::newRow("incoming of a push") << Type::ScaleFade << false << "B" << false << WidgetOwnership::Owned;
+}
+
+void StackViewOutsideChangesTest::itemsTakenByTheApplication()
+{
+    // A page moved to another parent stays with that parent, as a QStackedWidget's page does: the
+    // view neither drives nor fades it any longer, and does not release or delete it at the end.
+    QFETCH(Type, type);
+    QFETCH(bool, pop);
+    QFETCH(QString, taken);
+    QFETCH(bool, inPoppedSlot);
+    QFETCH(WidgetOwnership, ownership);
+    StackFixture f;
+    QVERIFY(QTest::qWaitForWindowExposed(f.window.get()));
+    f.build(pop ? QStringList { "A", "B" } : QStringList { "A" }, ownership);
+    f.view->setTransitionType(type);
+    f.view->setTransitionDuration(150);
+    auto *shelf = new QWidget(f.window.get());
+    shelf->setGeometry(0, 0, 200, 300);
+    auto *shelfLayout = new QVBoxLayout(shelf);
+    shelf->show();
+    const QPointer<QWidget> page = f.page(taken);
+    GeometryWatch watch;
+    const auto take = [&] {
+        shelfLayout->addWidget(page);
+        page->show();
+        shelfLayout->activate();
+        page->installEventFilter(&watch);
+    };
+    if (inPoppedSlot)
+        connect(f.view, &StackView::itemPopped, &watch, [&](QWidget *item) {
+            if (item == page)
+                take();
+        });
+
+    QVERIFY(pop ? f.view->pop() : f.view->push(f.page("B"), ownership));
+    if (!inPoppedSlot) {
+        QVERIFY(f.view->busy());
+        take();
+        QVERIFY(!page->graphicsEffect());
+    }
+    QTRY_VERIFY(!f.view->busy());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(page);
+    QCOMPARE(page->parentWidget(), shelf);
+    QCOMPARE(shelfLayout->indexOf(page), 0);
+    QVERIFY(!page->graphicsEffect());
+    QCOMPARE(watch.changes, 0);
+    QCOMPARE(f.view->indexOf(page), -1);
+    verifyAtRest(f);
+}
