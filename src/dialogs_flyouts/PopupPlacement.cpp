@@ -156,11 +156,13 @@ void Popup::syncPositionToAnchor()
         if (!self)
             return;
     }
-    if (!overlay::isAnchorVisibleInTopLevel(anchor)) {
+    // An anchor moved into another window than the one the popup belongs to is no longer beside it:
+    // its coordinates there mean nothing here.
+    QWidget *top = originalParentTopLevel();
+    if (!overlay::isAnchorVisibleInTopLevel(anchor) || (top && compat::widgetPresentationWindow(anchor) != top)) {
         close();
         return;
     }
-    QWidget *top = originalParentTopLevel();
     if (top && top != parentWidget()) {
         d->coordinator->attachTo(top);
         show();

@@ -76,6 +76,8 @@ private Q_SLOTS:
     void anchorDestroyed();
     void anchorLeavesView_data();
     void anchorLeavesView();
+    void anchorMovesToAnotherWindow_data();
+    void anchorMovesToAnotherWindow();
     void wheelBurstQueuesOneSync();
 };
 
@@ -646,6 +648,57 @@ void PopupPlacementTest::anchorLeavesView()
     QVERIFY(flyout.isOpen());
     QTRY_VERIFY(!flyout.isOpen());
     QCOMPARE(lastReason(closing), Popup::Programmatic);
+}
+
+void PopupPlacementTest::anchorMovesToAnotherWindow_data()
+{
+    QTest::addColumn<bool>("explicitPosition"); // a popup placed at a point of the anchor, else a flyout at it
+    QTest::addColumn<bool>("movePanel"); // otherwise the anchor itself
+    QTest::addColumn<bool>("ownerGoesAlong");
+    QTest::addColumn<bool>("staysOpen");
+    QTest::newRow("flyout, anchor moved") << false << false << false << false;
+    QTest::newRow("flyout, its panel moved") << false << true << false << false;
+    QTest::newRow("explicit position, anchor moved") << true << false << false << false;
+    QTest::newRow("explicit position, its panel moved") << true << true << false << false;
+    QTest::newRow("flyout moved along with its owner") << false << true << true << true;
+}
+
+void PopupPlacementTest::anchorMovesToAnotherWindow()
+{
+    QFETCH(bool, explicitPosition);
+    QFETCH(bool, movePanel);
+    QFETCH(bool, ownerGoesAlong);
+    QFETCH(bool, staysOpen);
+
+    auto first = shownWindow(QSize(600, 400));
+    auto second = shownWindow(QSize(600, 400), QPoint(700, 0));
+    auto *panel = new QWidget(first.get());
+    panel->setGeometry(0, 0, 300, 300);
+    auto *anchor = new QWidget(panel);
+    anchor->setGeometry(50, 50, 80, 30);
+    panel->show();
+    QWidget *owner = ownerGoesAlong ? panel : first.get();
+    QPointer<Popup> flyout = explicitPosition ? new Popup(owner) : new Flyout(owner);
+    flyout->setAnimationEnabled(false);
+    flyout->resize(200, 100);
+    if (explicitPosition) {
+        flyout->setPosition(anchor, QPoint(10, 10));
+        flyout->open();
+    } else {
+        static_cast<Flyout *>(flyout.data())->showAt(anchor);
+    }
+    QVERIFY(flyout->isOpen());
+
+    QWidget *moved = movePanel ? panel : anchor;
+    moved->setParent(second.get());
+    moved->show();
+    if (staysOpen) {
+        QTRY_COMPARE(flyout->parentWidget(), second.get());
+        QVERIFY(flyout->isOpen());
+    } else {
+        QTRY_VERIFY(!flyout->isOpen());
+        QCOMPARE(flyout->window(), first.get());
+    }
 }
 
 void PopupPlacementTest::wheelBurstQueuesOneSync()
