@@ -101,6 +101,15 @@ bool ListViewPrivate::installEdgeWidget(bool top, QWidget *widget)
         if (owns)
             old->deleteLater();
     }
+    // A widget is in one place: moving it into this slot empties the other one.
+    QPointer<QWidget> &other = top ? footer : header;
+    const bool otherEmptied = widget && other == widget;
+    if (otherEmptied) {
+        other = nullptr;
+        (top ? ownsFooter : ownsHeader) = false;
+        if (!top)
+            chrome.setTopWidget(nullptr);
+    }
     slot = widget;
     owns = false;
     if (widget) {
@@ -115,6 +124,11 @@ bool ListViewPrivate::installEdgeWidget(bool top, QWidget *widget)
     layoutFooter();
     chrome.sync();
     const QPointer<ListView> guard(q);
+    if (otherEmptied) {
+        Q_EMIT(top ? q->footerChanged() : q->headerChanged());
+        if (!guard)
+            return false;
+    }
     Q_EMIT(top ? q->headerChanged() : q->footerChanged());
     return !guard.isNull();
 }

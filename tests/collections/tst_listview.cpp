@@ -156,6 +156,8 @@ private Q_SLOTS:
     void transparentClear();
     void headerTextAndFooter();
     void headerWidgetGuards();
+    void edgeWidgetIsInOneSlot_data();
+    void edgeWidgetIsInOneSlot();
     void overlayBars();
     void clickSelection_data();
     void clickSelection();
@@ -349,6 +351,36 @@ void ListViewTest::headerWidgetGuards()
     view->setFooter(nullptr);
     QVERIFY(footer->isHidden());
     QCOMPARE(footer->parentWidget(), view);
+}
+
+void ListViewTest::edgeWidgetIsInOneSlot_data()
+{
+    QTest::addColumn<bool>("headerFirst");
+    QTest::newRow("header, then footer") << true;
+    QTest::newRow("footer, then header") << false;
+}
+
+void ListViewTest::edgeWidgetIsInOneSlot()
+{
+    QFETCH(bool, headerFirst);
+    ListFixture f(3);
+    auto *widget = new QLabel(QStringLiteral("Totals"));
+    QSignalSpy header(f.view.get(), &ListView::headerChanged);
+    QSignalSpy footer(f.view.get(), &ListView::footerChanged);
+    const auto put = [&](bool top) { top ? f.view->setHeader(widget) : f.view->setFooter(widget); };
+    put(headerFirst);
+    put(!headerFirst);
+
+    QCOMPARE(headerFirst ? f.view->footer() : f.view->header(), widget);
+    QVERIFY(!(headerFirst ? f.view->header() : f.view->footer()));
+    // Each slot announces each change: the first both times, the second once.
+    QCOMPARE(header.count(), headerFirst ? 2 : 1);
+    QCOMPARE(footer.count(), headerFirst ? 1 : 2);
+    const QRect viewport = f.view->viewport()->geometry();
+    // No empty band is left where the widget was.
+    QCOMPARE(headerFirst ? viewport.top() : f.view->height() - 1 - viewport.bottom(), 0);
+    QVERIFY(widget->isVisibleTo(f.view.get()));
+    QCOMPARE(widget->geometry().top(), headerFirst ? viewport.bottom() + 1 : 0);
 }
 
 void ListViewTest::overlayBars()
