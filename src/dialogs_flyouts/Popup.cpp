@@ -1,5 +1,6 @@
 #include "dialogs_flyouts/Popup.h"
 
+#include "core/BoundedReal_p.h"
 #include "core/DynamicProperty_p.h"
 #include "core/EnumMember_p.h"
 #include "core/FocusChain_p.h"
@@ -306,6 +307,10 @@ double Popup::popupProgress() const
 
 void Popup::setPopupProgress(double progress)
 {
+    // A finite progress is kept as given (the effect bounds the opacity); an infinite or NaN one is
+    // brought to the range first, since qFuzzyCompare takes +inf and -inf for equal.
+    if (!std::isfinite(progress))
+        progress = velora::detail::boundedReal(progress, 0.0, 1.0);
     if (qFuzzyCompare(d->progress, progress))
         return;
     d->progress = progress;

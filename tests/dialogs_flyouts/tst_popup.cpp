@@ -19,6 +19,8 @@
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QVBoxLayout>
 
+#include <limits>
+
 using velora::VeloraElement;
 using velora::dialogs_flyouts::Popup;
 using velora::overlay::OverlayScrim;
@@ -122,6 +124,7 @@ private Q_SLOTS:
     void surfaceColorFollowsTheme();
     void scrimFollowsModalAndDim();
     void progressIsStoredUnclamped();
+    void infiniteProgressIsToldApart();
     void paintsShadowAndCard_data();
     void paintsShadowAndCard();
     void cachedShadowMatchesDirectPainting_data();
@@ -743,6 +746,23 @@ void PopupTest::progressIsStoredUnclamped()
     QCOMPARE(qobject_cast<QGraphicsOpacityEffect *>(popup.graphicsEffect())->opacity(), 1.0);
     popup.setPopupProgress(1.5 + 1e-15);
     QCOMPARE(changed.count(), 1);
+}
+
+void PopupTest::infiniteProgressIsToldApart()
+{
+    TestPopup popup;
+    auto *effect = qobject_cast<QGraphicsOpacityEffect *>(popup.graphicsEffect());
+    QSignalSpy changed(&popup, &Popup::popupProgressChanged);
+    popup.setPopupProgress(std::numeric_limits<double>::infinity());
+    QCOMPARE(popup.popupProgress(), 1.0);
+    QCOMPARE(effect->opacity(), 1.0);
+    popup.setPopupProgress(-std::numeric_limits<double>::infinity());
+    QCOMPARE(popup.popupProgress(), 0.0);
+    QCOMPARE(effect->opacity(), 0.0);
+    popup.setPopupProgress(1.0);
+    popup.setPopupProgress(std::numeric_limits<double>::quiet_NaN());
+    QCOMPARE(popup.popupProgress(), 0.0);
+    QCOMPARE(changed.count(), 4);
 }
 
 void PopupTest::paintsShadowAndCard_data()
