@@ -1,6 +1,7 @@
 #include "basicinput/CheckBox.h"
 
 #include "basicinput/ToggleControlSupport_p.h"
+#include "core/BoundedReal_p.h"
 #include "core/IconCatalog.h"
 #include "core/KeyboardFocus_p.h"
 #include "core/Painting_p.h"
@@ -56,7 +57,7 @@ double CheckBox::checkProgress() const
 
 void CheckBox::setCheckProgress(double progress)
 {
-    d->checkProgress = progress;
+    d->checkProgress = velora::detail::finiteReal(progress, 0.0, 1.0);
     update();
 }
 

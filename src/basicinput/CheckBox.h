@@ -43,7 +43,8 @@ public:
     ~CheckBox() override;
 
     double checkProgress() const;
-    /// Stored as given, without comparison or signal; repaints.
+    /// Stored as given while finite (NaN as 0, an infinity as the end of 0 .. 1 it points to), without
+    /// comparison or signal; repaints.
     void setCheckProgress(double progress);
 
     int boxSize() const;

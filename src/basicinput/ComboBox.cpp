@@ -4,6 +4,7 @@
 #include "basicinput/ComboBoxPopup_p.h"
 #include "basicinput/ComboBox_p.h"
 #include "collections/ListView.h"
+#include "core/BoundedReal_p.h"
 #include "core/IconCatalog.h"
 #include "core/KeyboardFocus_p.h"
 #include "core/MotionPolicy.h"
@@ -407,7 +408,7 @@ double ComboBox::pressProgress() const
 
 void ComboBox::setPressProgress(double progress)
 {
-    d->pressProgress = progress;
+    d->pressProgress = velora::detail::finiteReal(progress, 0.0, 1.0);
     update();
 }
 

@@ -53,7 +53,8 @@ class VELORA_EXPORT ComboBox : public QComboBox, public VeloraElement, public QM
     Q_PROPERTY(QPoint chevronOffset READ chevronOffset WRITE setChevronOffset NOTIFY chevronChanged)
     /// Gap in pixels between the box and the list card, -16,384 to 16,384. Default 8.
     Q_PROPERTY(int popupOffset READ popupOffset WRITE setPopupOffset NOTIFY layoutChanged)
-    /// Progress of the press animation, 0 to 1; the chevron dips with sin(pi * progress).
+    /// Progress of the press animation, 0 to 1; the chevron dips with sin(pi * progress). Stored as given
+    /// while finite (NaN as 0, an infinity as the end it points to).
     Q_PROPERTY(double pressProgress READ pressProgress WRITE setPressProgress)
 
 public:

@@ -1,6 +1,7 @@
 #include "basicinput/RadioButton.h"
 
 #include "basicinput/ToggleControlSupport_p.h"
+#include "core/BoundedReal_p.h"
 #include "core/KeyboardFocus_p.h"
 #include "core/Painting_p.h"
 #include "core/RoleFontFollower_p.h"
@@ -62,7 +63,7 @@ double RadioButton::checkProgress() const
 
 void RadioButton::setCheckProgress(double progress)
 {
-    d->checkProgress = progress;
+    d->checkProgress = velora::detail::finiteReal(progress, 0.0, 1.0);
     update();
 }
 
@@ -73,6 +74,8 @@ double RadioButton::dotScale() const
 
 void RadioButton::setDotScale(double scale)
 {
+    // An infinite scale stands for the dot filling the circle, at 2.
+    scale = velora::detail::finiteReal(scale, 0.0, 2.0);
     if (qFuzzyCompare(d->dotScale, scale))
         return;
     d->dotScale = scale;

@@ -30,7 +30,8 @@ class VELORA_EXPORT RadioButton : public QRadioButton, public VeloraElement, pub
     Q_OBJECT
     /// Growth progress of the dot, 1 at rest; animated 0 to 1 after a user click.
     Q_PROPERTY(double checkProgress READ checkProgress WRITE setCheckProgress)
-    /// Scale of the dot: 1 at rest, 1.2 while a checked button is hovered.
+    /// Scale of the dot: 1 at rest, 1.2 while a checked button is hovered. NaN reads as 0, an infinity
+    /// as the end of 0 .. 2 it points to (at 2 the dot fills the circle).
     Q_PROPERTY(double dotScale READ dotScale WRITE setDotScale)
     /// Diameter of the circle in pixels, -16,384 to 16,384. Default 20.
     Q_PROPERTY(int circleSize READ circleSize WRITE setCircleSize NOTIFY circleSizeChanged)
@@ -45,7 +46,8 @@ public:
     ~RadioButton() override;
 
     double checkProgress() const;
-    /// Stored as given, without comparison or signal; repaints.
+    /// Stored as given while finite (NaN as 0, an infinity as the end of 0 .. 1 it points to), without
+    /// comparison or signal; repaints.
     void setCheckProgress(double progress);
 
     double dotScale() const;

@@ -1,6 +1,7 @@
 #include "basicinput/Slider.h"
 
 #include "basicinput/Slider_p.h"
+#include "core/BoundedReal_p.h"
 #include "core/KeyboardFocus_p.h"
 #include "core/MotionPolicy.h"
 #include "core/Painting_p.h"
@@ -99,7 +100,7 @@ double Slider::hoverRatio() const
 
 void Slider::setHoverRatio(double ratio)
 {
-    m_hoverRatio = ratio;
+    m_hoverRatio = velora::detail::finiteReal(ratio, 0.0, 1.0);
     update();
 }
 
@@ -110,7 +111,7 @@ double Slider::pressRatio() const
 
 void Slider::setPressRatio(double ratio)
 {
-    m_pressRatio = ratio;
+    m_pressRatio = velora::detail::finiteReal(ratio, 0.0, 1.0);
     update();
 }
 

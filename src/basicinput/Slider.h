@@ -36,9 +36,11 @@ class VELORA_EXPORT Slider : public QSlider, public VeloraElement, public QMLPlu
     Q_PROPERTY(int handleSize READ handleSize WRITE setHandleSize)
     /// Thickness of the rail in pixels, -16,384 to 16,384; 4 by default.
     Q_PROPERTY(int trackHeight READ trackHeight WRITE setTrackHeight)
-    /// Hover progress 0..1, animated on enter and leave.
+    /// Hover progress 0..1, animated on enter and leave; stored as given while finite (NaN as 0, an
+    /// infinity as the end it points to).
     Q_PROPERTY(double hoverRatio READ hoverRatio WRITE setHoverRatio)
-    /// Press progress 0..1, animated on press and release.
+    /// Press progress 0..1, animated on press and release; stored as given while finite (NaN as 0, an
+    /// infinity as the end it points to).
     Q_PROPERTY(double pressRatio READ pressRatio WRITE setPressRatio)
 
 public:

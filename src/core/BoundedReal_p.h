@@ -15,4 +15,15 @@ inline double boundedReal(double value, double lower, double upper)
     return std::isnan(value) ? lower : std::clamp(value, lower, upper);
 }
 
+/*!
+    \a value as given while it is finite; NaN and the infinities brought into \a lower .. \a upper as
+    boundedReal() does. For setters that store any finite value (an animated value an application may
+    drive past its ends) yet must never keep one that poisons painting and every later comparison:
+    qFuzzyCompare even takes +inf and -inf for equal.
+*/
+inline double finiteReal(double value, double lower, double upper)
+{
+    return std::isfinite(value) ? value : boundedReal(value, lower, upper);
+}
+
 } // namespace velora::detail

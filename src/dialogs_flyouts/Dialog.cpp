@@ -1,5 +1,6 @@
 #include "dialogs_flyouts/Dialog.h"
 
+#include "core/BoundedReal_p.h"
 #include "core/EnumMember_p.h"
 #include "core/Logging.h"
 #include "dialogs_flyouts/Dialog_p.h"
@@ -211,7 +212,7 @@ void Dialog::setSmokeEnabled(bool enabled)
 
 void Dialog::setAnimationProgress(double progress)
 {
-    d->progress = progress;
+    d->progress = velora::detail::finiteReal(progress, 0.0, 1.0);
     setSurfaceOpacity(progress);
     update();
 }

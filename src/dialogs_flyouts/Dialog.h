@@ -32,7 +32,8 @@ class VELORA_EXPORT Dialog : public QDialog, public VeloraElement, public QMLPlu
     Q_OBJECT
     /// Whether the dialog is open (also while it fades in). Default false.
     Q_PROPERTY(bool isOpen READ isOpen WRITE setIsOpen NOTIFY isOpenChanged)
-    /// The fade, 0 (transparent) to 1 (opaque); drives the dialog's opacity.
+    /// The fade, 0 (transparent) to 1 (opaque); drives the dialog's opacity. Stored as given while
+    /// finite (NaN as 0, an infinity as the end it points to).
     /// Default 1; it has no change signal.
     Q_PROPERTY(double animationProgress READ animationProgress WRITE setAnimationProgress)
     /// The user may move the dialog with the left mouse button. Default true.

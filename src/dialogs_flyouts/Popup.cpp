@@ -307,10 +307,8 @@ double Popup::popupProgress() const
 
 void Popup::setPopupProgress(double progress)
 {
-    // A finite progress is kept as given (the effect bounds the opacity); an infinite or NaN one is
-    // brought to the range first, since qFuzzyCompare takes +inf and -inf for equal.
-    if (!std::isfinite(progress))
-        progress = velora::detail::boundedReal(progress, 0.0, 1.0);
+    // A finite progress is kept as given; the effect bounds the opacity.
+    progress = velora::detail::finiteReal(progress, 0.0, 1.0);
     if (qFuzzyCompare(d->progress, progress))
         return;
     d->progress = progress;

@@ -54,7 +54,8 @@ class VELORA_EXPORT Popup : public QWidget, public VeloraElement, public QMLPlus
     /// Fades on opening and closing. Default true; the global motion policy applies as well.
     Q_PROPERTY(bool animationEnabled READ isAnimationEnabled WRITE setAnimationEnabled NOTIFY
             animationEnabledChanged)
-    /// The fade, 0 (closed) to 1 (open), driving the popup's opacity; not clamped.
+    /// The fade, 0 (closed) to 1 (open), driving the popup's opacity; a finite value is not clamped (NaN
+    /// reads as 0, an infinity as the end it points to).
     /// Default 0.
     Q_PROPERTY(double popupProgress READ popupProgress WRITE setPopupProgress NOTIFY popupProgressChanged)
 
