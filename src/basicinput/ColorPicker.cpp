@@ -377,6 +377,10 @@ double ColorPicker::value() const
 void ColorPicker::setHueFromBar(double hue)
 {
     const double old = d->hue;
+    // A step that cannot move the hue (Home at 0) leaves the colour as it is: rebuilt from hue,
+    // saturation and value, its components would drift.
+    if (clampUnit(hue) == old)
+        return;
     d->hue = clampUnit(hue);
     const QPointer<ColorPicker> self(this);
     d->paneAnnounces = true;
@@ -394,6 +398,9 @@ void ColorPicker::setSVFromSpectrum(double saturation, double value)
 {
     const double oldSaturation = d->saturation;
     const double oldValue = d->value;
+    // A key against an edge: nothing moves, and the colour stays as it is, as above.
+    if (clampUnit(saturation) == oldSaturation && clampUnit(value) == oldValue)
+        return;
     d->saturation = clampUnit(saturation);
     d->value = clampUnit(value);
     const QPointer<ColorPicker> self(this);

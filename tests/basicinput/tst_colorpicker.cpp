@@ -120,6 +120,8 @@ private Q_SLOTS:
     void accessibleSpectrumActions();
     void spectrumKeysAreHeard_data();
     void spectrumKeysAreHeard();
+    void keysAgainstAnEdgeChangeNothing_data();
+    void keysAgainstAnEdgeChangeNothing();
     void alphaToggleAnnouncesValueThenStructure();
     void tabFollowsTheLayout_data();
     void tabFollowsTheLayout();
@@ -703,6 +705,46 @@ void ColorPickerTest::spectrumKeysAreHeard()
     }
     QCOMPARE(valueChanges.size(), 3);
     QCOMPARE(valueChanges.count(spectrum), 1);
+}
+
+void ColorPickerTest::keysAgainstAnEdgeChangeNothing_data()
+{
+    QTest::addColumn<QColor>("colour");
+    QTest::addColumn<QString>("pane");
+    QTest::addColumn<int>("pressed");
+    QTest::addColumn<bool>("shift");
+    const QColor orange(255, 120, 0); // saturation and brightness both at 100 %
+    const QString spectrum = QStringLiteral("ColorPicker.Spectrum");
+    QTest::newRow("right at full saturation") << orange << spectrum << int(Qt::Key_Right) << false;
+    QTest::newRow("shift+right at full saturation") << orange << spectrum << int(Qt::Key_Right) << true;
+    QTest::newRow("up at full brightness") << orange << spectrum << int(Qt::Key_Up) << false;
+    QTest::newRow("shift+up at full brightness") << orange << spectrum << int(Qt::Key_Up) << true;
+    QTest::newRow("left at no saturation") << QColor(120, 120, 120) << spectrum << int(Qt::Key_Left) << false;
+    QTest::newRow("shift+down at black") << QColor(0, 0, 0) << spectrum << int(Qt::Key_Down) << true;
+    QTest::newRow("home at hue 0") << QColor(255, 30, 30) << QStringLiteral("ColorPicker.HueBar") << int(Qt::Key_Home)
+                                   << false;
+}
+
+// A key that cannot move the colour leaves it as the application set it, to the last bit: rebuilding it
+// from hue, saturation and brightness would drift its components.
+void ColorPickerTest::keysAgainstAnEdgeChangeNothing()
+{
+    QFETCH(QColor, colour);
+    QFETCH(QString, pane);
+    QFETCH(int, pressed);
+    QFETCH(bool, shift);
+    ColorPicker picker;
+    picker.setColor(colour);
+    QWidget *target = picker.findChild<QWidget *>(pane);
+    QVERIFY(target);
+    QSignalSpy changed(&picker, &ColorPicker::colorChanged);
+    AccessibilityEventRecorder recorder;
+    key(target, pressed, shift ? Qt::ShiftModifier : Qt::NoModifier);
+    QCOMPARE(changed.count(), 0);
+    QCOMPARE(picker.color().spec(), colour.spec());
+    QCOMPARE(picker.color().rgba64(), colour.rgba64());
+    QVERIFY(recorder.eventsFor(&picker, { QAccessible::ValueChanged }).isEmpty());
+    QVERIFY(recorder.eventsFor(target, { QAccessible::ValueChanged, QAccessible::DescriptionChanged }).isEmpty());
 }
 
 void ColorPickerTest::alphaToggleAnnouncesValueThenStructure()
