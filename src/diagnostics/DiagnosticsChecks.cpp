@@ -258,15 +258,21 @@ private:
         }
     }
 
+    // Only steps inside the tree count: a page deep in its window's chain is followed past the window's
+    // other widgets to its own fields. A widget met again closes a loop that never comes back to the
+    // root, so the walk ends on any chain.
     void walkFocusChain(qsizetype count)
     {
         m_reachable.reserve(count + 1);
         QWidget *current = m_root;
-        for (qsizetype steps = 0; current && steps <= count; ++steps) {
+        qsizetype steps = 0;
+        while (current && steps <= count) {
             m_reachable.insert(current);
             current = current->nextInFocusChain();
-            if (current == m_root)
+            if (!current || current == m_root || m_reachable.contains(current))
                 break;
+            if (m_root->isAncestorOf(current))
+                ++steps;
         }
     }
 

@@ -477,7 +477,8 @@ void InspectorTest::scrollBarsOfAnAreaAreNotJudged()
 
 void InspectorTest::focusChain()
 {
-    // window: root (a, b), then o1..o4; b moved to the end of the chain, beyond the walk's N + 1 steps.
+    // window: root (a, b, n, d), then twenty widgets of the window between a and the rest of the root's
+    // fields in the chain; the walk counts only its steps inside the root.
     QWidget window;
     window.resize(400, 400);
     auto *root = new QWidget(&window);
@@ -485,6 +486,9 @@ void InspectorTest::focusChain()
     root->setGeometry(0, 0, 200, 200);
     auto *a = new QPushButton(QStringLiteral("a"), root);
     a->setObjectName(QStringLiteral("a"));
+    QList<QWidget *> outside;
+    for (int i = 0; i < 20; ++i)
+        outside.append(new QPushButton(QStringLiteral("o"), &window));
     auto *b = new QPushButton(QStringLiteral("b"), root);
     b->setObjectName(QStringLiteral("b"));
     b->move(0, 50);
@@ -494,15 +498,23 @@ void InspectorTest::focusChain()
     auto *disabled = new QPushButton(QStringLiteral("d"), root);
     disabled->setEnabled(false);
     disabled->move(0, 150);
-    QList<QWidget *> outside;
-    for (int i = 0; i < 6; ++i)
-        outside.append(new QPushButton(QStringLiteral("o"), &window));
-    QWidget::setTabOrder(outside.constLast(), b);
-    QWidget::setTabOrder(outside.constLast(), noFocus);
-    QWidget::setTabOrder(outside.constLast(), disabled);
+    // A tool window inside the root keeps a focus chain of its own, which the root's never enters.
+    auto *tool = new QWidget(root, Qt::Tool);
+    tool->setObjectName(QStringLiteral("tool"));
+    auto *stray = new QPushButton(QStringLiteral("s"), tool);
+    stray->setObjectName(QStringLiteral("stray"));
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    tool->setGeometry(QRect(window.mapToGlobal(QPoint(10, 10)), QSize(100, 100)));
+    tool->show();
+    QVERIFY(QTest::qWaitForWindowExposed(tool));
+    QVERIFY(outside.constLast()->nextInFocusChain() == b);
 
     QCOMPARE(describe(inspectFindings(root, only(&InspectorOptions::checkFocusOrder))),
-        QStringList { QStringLiteral("root/b focus.unreachable") });
+        QStringList { QStringLiteral("root/tool/stray focus.unreachable") });
+    // Inspecting the window meets the same chain.
+    QCOMPARE(describe(inspectFindings(&window, only(&InspectorOptions::checkFocusOrder))),
+        QStringList { QStringLiteral("QWidget[0]/root/tool/stray focus.unreachable") });
 }
 
 void InspectorTest::duplicateActions()
