@@ -155,6 +155,7 @@ void ColorPickerPrivate::initUi()
     auto *alphaRow = new QWidget(inputs);
     auto *alphaFieldLayout = new QVBoxLayout(alphaRow);
     alphaFieldLayout->setContentsMargins(0, 0, 0, 0);
+    alphaFieldLayout->setSpacing(0);
     auto *alpha = field(alphaRow, QT_TR_NOOP("Alpha:"), alphaFieldLayout);
     // The alpha slider, read first, is "Alpha" already: two stops of one name cannot be told apart.
     alpha->setAccessibleName(pickerText(QT_TRANSLATE_NOOP("velora::basicinput::ColorPicker", "Alpha value")));
@@ -194,6 +195,7 @@ void ColorPickerPrivate::initUi()
     auto *opacityRow = new QWidget(sliders);
     auto *alphaSliderLayout = new QVBoxLayout(opacityRow);
     alphaSliderLayout->setContentsMargins(0, 0, 0, 0);
+    alphaSliderLayout->setSpacing(0);
     auto *opacity = new Slider(Qt::Horizontal, opacityRow);
     opacity->setAccessibleName(pickerText(QT_TRANSLATE_NOOP("velora::basicinput::ColorPicker", "Alpha")));
     opacity->setRange(0, 255);

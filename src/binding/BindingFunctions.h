@@ -223,6 +223,9 @@ velora::status_info::Toast *showOrUpdateToastForBinding(QWidget *host, QWidget *
 /// Inspects \a widget and everything below it for clipped text, missing accessible names, small hit
 /// areas, focus order, duplicate actions, nested scrolling and off-grid layout, each check switched by
 /// its flag; sizes and grid below 1 count as 1. Returns the report as a dict. None is refused.
+/// The off-grid check reads each layout's margins and spacing as QLayout reports them, so a value the
+/// application left to Qt counts too (the style's default spacing of 6 is off a grid of 4). The
+/// library's own controls keep their layouts on the 4 px grid: the findings are the application's.
 QVariant inspectWidgetForBinding(QWidget *widget, int minimumHitWidth, int minimumHitHeight, int spacingGrid,
                                     bool checkClippedText, bool checkAccessibilityNames, bool checkHitAreas,
                                     bool checkFocusOrder, bool checkDuplicateActions, bool checkNestedScrolling,

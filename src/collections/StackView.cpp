@@ -491,6 +491,12 @@ StackView::StackView(QWidget *parent)
 {
     setFocusPolicy(Qt::StrongFocus);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    // The base's page layout places pages over its whole rectangle whatever its margins and spacing;
+    // the style's defaults would only read as off the grid.
+    if (QLayout *pages = layout()) {
+        pages->setContentsMargins(0, 0, 0, 0);
+        pages->setSpacing(0);
+    }
     // The pages cover the stack: its keyboard focus shows above them.
     new velora::detail::KeyboardFocusFrame(this, this);
     d->transitionDuration = themeAnimation().normal;

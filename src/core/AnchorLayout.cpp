@@ -376,6 +376,8 @@ AnchorLayout::AnchorLayout(QWidget *parent)
     , d(std::make_unique<AnchorLayoutPrivate>())
 {
     setContentsMargins(0, 0, 0, 0);
+    // Anchors place every item; the style's spacing would play no part and only read as off the grid.
+    setSpacing(0);
 }
 
 AnchorLayout::~AnchorLayout()

@@ -73,7 +73,8 @@ public:
         Anchors anchors;
     };
 
-    //! Creates a layout on `parent` (when given) with zero contents margins.
+    //! Creates a layout on `parent` (when given) with zero contents margins and zero spacing (anchors
+    //! place the items; spacing plays no part).
     explicit AnchorLayout(QWidget *parent = nullptr);
     //! Deletes the layout items; the widgets stay with their parents.
     ~AnchorLayout() override;

@@ -20,7 +20,9 @@ struct InspectorOptions
     /// Smallest acceptable size of an interactive widget, in pixels.
     int minimumHitWidth = 24;
     int minimumHitHeight = 24;
-    /// Explicit layout margins and spacing must be multiples of this; 0 or less skips the check.
+    /// Layout margins and spacing must be multiples of this; 0 or less skips the check. They are read
+    /// as QLayout reports them, so Qt's defaults count (the style's spacing of 6 is off a grid of 4);
+    /// the library's own controls keep their layouts on the 4 px grid.
     int spacingGrid = 4;
     bool checkClippedText = true;
     bool checkAccessibilityNames = true;

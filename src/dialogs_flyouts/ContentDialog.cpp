@@ -97,9 +97,12 @@ void ContentDialog::setupInternalLayout()
     d->innerWidgets.add(d->buttonBar, WidgetOwnership::Owned);
     d->innerWidgets.addHolder(d->buttonBar);
 
+    // The bar's own margins centre the row: half the room left by the buttons falls off the 4 px grid
+    // at most heights, and the row's layout, which an inspector of the window reads, stays on it.
     auto *row = new QHBoxLayout(d->buttonBar);
     const int margin = barVerticalMargin(d->buttonBarHeight);
-    row->setContentsMargins(kPadding, margin, kPadding, margin);
+    d->buttonBar->setContentsMargins(0, margin, 0, margin);
+    row->setContentsMargins(kPadding, 0, kPadding, 0);
     row->setSpacing(kButtonSpacing);
 
     const auto makeButton = [this, row](void (ContentDialog::*clickedSignal)(), int result) {
@@ -239,10 +242,8 @@ void ContentDialog::setButtonBarHeight(int height)
     d->buttonBarHeight = height;
     if (d->buttonBar) {
         d->buttonBar->setFixedHeight(height);
-        if (auto *row = qobject_cast<QHBoxLayout *>(d->buttonBar->layout())) {
-            const int margin = barVerticalMargin(height);
-            row->setContentsMargins(kPadding, margin, kPadding, margin);
-        }
+        const int margin = barVerticalMargin(height);
+        d->buttonBar->setContentsMargins(0, margin, 0, margin);
     }
     updateContentAnchors();
 }

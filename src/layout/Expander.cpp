@@ -57,7 +57,7 @@ void ExpanderPrivate::build()
     header->setAccessibleName(headerText);
 
     auto *headerLayout = new QHBoxLayout(header);
-    headerLayout->setContentsMargins(16, 0, 14, 0);
+    headerLayout->setContentsMargins(16, 0, 12, 0);
     headerLayout->setSpacing(8);
 
     headerLabel.reset(q, new textfields::Label(header));

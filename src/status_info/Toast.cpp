@@ -118,6 +118,7 @@ void ToastPrivate::buildChildren()
     badge->setFixedSize(kBadgeSize, kBadgeSize);
     auto *badgeLayout = new QHBoxLayout(badge);
     badgeLayout->setContentsMargins(0, 0, 0, 0);
+    badgeLayout->setSpacing(0);
     icon = new FontIcon(badge);
     icon->setObjectName(QStringLiteral("veloraToastIcon"));
     icon->setIconSize(16);

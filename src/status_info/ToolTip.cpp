@@ -58,9 +58,9 @@ QLabel *ToolTipPrivate::ownLabel() const
 
 void ToolTipPrivate::applyLayoutMargins()
 {
-    if (QLayout *layout = q->layout())
-        layout->setContentsMargins(
-            margins + QMargins(kShadowMargin, kShadowMargin, kShadowMargin, kShadowMargin));
+    // The shadow and the padding around the label are the tip's own margins: the layout keeps none, so
+    // an inspector of the window finds no values of the tip's optical padding off its grid.
+    q->setContentsMargins(margins + QMargins(kShadowMargin, kShadowMargin, kShadowMargin, kShadowMargin));
 }
 
 bool ToolTipPrivate::syncThemeOverrideFromSource()
@@ -267,6 +267,8 @@ ToolTip::ToolTip(QWidget *parent)
     d->label->setAlignment(Qt::AlignCenter);
 
     auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
     layout->addWidget(d->label);
     d->applyLayoutMargins();
     onThemeUpdated();

@@ -8,7 +8,7 @@ import weakref
 import pytest
 import shiboken6
 from PySide6.QtCore import QEvent, QMargins, QPoint, QPointF, QRectF, Qt, QStringListModel
-from PySide6.QtGui import QMouseEvent
+from PySide6.QtGui import QAction, QMouseEvent
 from PySide6.QtWidgets import QAbstractItemView, QApplication, QListView, QPushButton, QVBoxLayout, QWidget
 
 
@@ -317,6 +317,66 @@ def test_inspector_report_as_a_dict(zzr, window):
     assert relaxed["findings"] == []
     with pytest.raises(TypeError):
         zzr.inspectWidgetForBinding(form, 44, 44, 4, True, True, True, True, True, True)
+
+
+def _off_grid_paths(zz, root):
+    report = zz.inspectWidgetForBinding(root, 1, 1, 4, False, False, False, False, False, False, True)
+    return [finding["path"] for finding in report["findings"] if finding["code"] == "layout.off-grid"]
+
+
+def test_inspector_finds_only_the_application_layouts_off_the_grid(zzr, window):
+    # Every layout the library makes keeps its margins and spacing on the 4 px grid, so an application
+    # that inspects its window is told of its own layouts only, including what it left at Qt's defaults.
+    v = zzr.velora
+    offenders = []
+    for module in (v, v.windowing):
+        for name in sorted(dir(module)):
+            kind = getattr(module, name)
+            if not (isinstance(kind, type) and issubclass(kind, QWidget)):
+                continue
+            try:
+                control = kind()
+            except TypeError:
+                continue  # a class that needs arguments of its own
+            control.resize(480, 360)
+            control.show()
+            settle()
+            offenders += [f"{name}: {path}" for path in _off_grid_paths(zzr, control)]
+            control.close()
+            control.deleteLater()
+    chrome = v.windowing.Window()
+    chrome.setCustomWindowChromeEnabled(True)
+    chrome.resize(480, 360)
+    chrome.show()
+    settle()
+    offenders += [f"custom chrome: {path}" for path in _off_grid_paths(zzr, chrome)]
+    chrome.close()
+    chrome.deleteLater()
+    assert offenders == []
+
+    # The library's controls in their richer states, beside a form whose layout keeps Qt's defaults.
+    window.setObjectName("app")
+    form = QWidget(window, objectName="form")
+    layout = QVBoxLayout(form)
+    layout.addWidget(v.Expander(headerText="Advanced"))
+    layout.addWidget(v.ColorPicker())
+    form.setGeometry(0, 0, 800, 600)
+    form.show()
+    toast = v.Toast(window, title="Saved", message="The report is saved.", duration=0, closable=True,
+                    animationEnabled=False)
+    toast.setAction(QAction("Undo", toast))
+    assert toast._present(window)
+    dialog = v.ContentDialog(window, title="Delete?", primaryButtonText="Delete", secondaryButtonText="Keep",
+                             closeButtonText="Cancel", animationEnabled=False)
+    dialog.setButtonBarHeight(70)
+    dialog.open()
+    tip = v.ToolTip.attach(form, "A form")
+    tip.show()
+    settle()
+    assert _off_grid_paths(zzr, window) == ["app/form"]
+    assert (layout.spacing(), layout.contentsMargins().left()) == (6, 9)
+    dialog.done(0)
+    tip.hide()
 
 
 def test_inspector_report_keeps_json_types(zzr, window):
