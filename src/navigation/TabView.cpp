@@ -25,20 +25,6 @@ namespace {
 // The one view whose accelerators answer; guarded, so a destroyed owner simply leaves it empty.
 QPointer<TabView> s_activeShortcutOwner;
 
-/*
-    Whether @p receiver keeps Ctrl+Tab or Ctrl+Shift+Tab for itself, as it tells shortcuts: an editor
-    that types tabs leaves with them, and would otherwise keep the focus for good.
-*/
-bool claimsTabKey(QObject *receiver, const QKeyEvent *key)
-{
-    if (key->key() != Qt::Key_Tab && key->key() != Qt::Key_Backtab)
-        return false;
-    QKeyEvent probe(QEvent::ShortcutOverride, key->key(), key->modifiers(), key->text());
-    probe.ignore();
-    QCoreApplication::sendEvent(receiver, &probe);
-    return probe.isAccepted();
-}
-
 bool isInsideView(QObject *receiver, const TabView *view)
 {
     for (auto *widget = qobject_cast<QWidget *>(receiver); widget; widget = widget->parentWidget()) {
@@ -191,15 +177,17 @@ bool TabViewPrivate::handleShortcutKey(QKeyEvent *event)
             q->setSelectedIndex(last);
         return true;
     }
-    // The next and the previous tab, going round, as in every tabbed application. xkb keyboards report
-    // Shift+Tab as Backtab.
+    // The next and the previous tab, going round, as in every tabbed application, also from an editor
+    // that types Tab itself. With no other tab to go to the key stays with the focused widget: an
+    // editor that types tabs leaves with it. xkb keyboards report Shift+Tab as Backtab.
     if (key == Qt::Key_Tab || key == Qt::Key_Backtab || key == Qt::Key_PageDown || key == Qt::Key_PageUp) {
-        event->accept();
         const bool backward = key == Qt::Key_PageUp || key == Qt::Key_Backtab
             || (key == Qt::Key_Tab && event->modifiers().testFlag(Qt::ShiftModifier));
         const int next = enabledIndexAround(backward ? -1 : 1);
-        if (next >= 0)
-            q->setSelectedIndex(next);
+        if (next < 0 || next == selected)
+            return false;
+        event->accept();
+        q->setSelectedIndex(next);
         return true;
     }
     return false;
@@ -699,7 +687,6 @@ bool TabView::eventFilter(QObject *watched, QEvent *event)
             d->setActiveShortcutOwner();
         // Other receivers of the window see the accelerators too, but only the owner answers them.
         if (s_activeShortcutOwner == this && window()->isActiveWindow()
-            && !claimsTabKey(watched, static_cast<const QKeyEvent *>(event))
             && d->handleShortcutKey(static_cast<QKeyEvent *>(event)))
             return true;
         break;

@@ -28,7 +28,9 @@ class TabStrip;
 
     One view of the process owns the keyboard accelerators (Ctrl or Meta with T, W and 1 to 9, and with
     Tab, Shift+Tab, Page Down and Page Up for the next and the previous tab, going round): the first one
-    built, then whichever the user last pressed on, focused or typed into.
+    built, then whichever the user last pressed on, focused or typed into. They answer wherever the focus
+    is in the owner's window, a text editor's included, whose plain Tab stays its own; with no other tab
+    to go to, Ctrl+Tab and the rest are left to the focused widget.
 */
 class VELORA_EXPORT TabView : public QWidget, public VeloraElement, public QMLPlus
 {

@@ -646,8 +646,9 @@ private Q_SLOTS:
         const QStringList second { "selected(1)", "current(1)" };
         const int ctrlShift = Qt::ControlModifier | Qt::ShiftModifier;
         QTest::newRow("Ctrl+Tab") << "a b" << int(Qt::Key_Tab) << ctrl << 1 << second << true;
+        // With no other tab to go to, the key is the focused widget's.
         QTest::newRow("Ctrl+Tab, the others disabled")
-            << "a !b" << int(Qt::Key_Tab) << ctrl << 0 << QStringList {} << true;
+            << "a !b" << int(Qt::Key_Tab) << ctrl << 0 << QStringList {} << false;
         QTest::newRow("Ctrl+Shift+Tab round the start")
             << "a b" << int(Qt::Key_Backtab) << ctrlShift << 1 << second << true;
         QTest::newRow("Ctrl+Shift+Tab as Tab with Shift")
@@ -762,62 +763,77 @@ private Q_SLOTS:
         QVERIFY(f.log->entries.isEmpty());
     }
 
-    void editorThatTypesTabsKeepsCtrlTab_data()
+    void tabKeysSwitchTabsFromAnEditor_data()
     {
-        QTest::addColumn<bool>("tabChangesFocus");
+        QTest::addColumn<bool>("insideView");
+        QTest::addColumn<int>("tabCount");
+        QTest::addColumn<int>("key");
         QTest::addColumn<int>("modifiers");
         QTest::addColumn<int>("selectedAfter");
         QTest::addColumn<QString>("focusAfter");
+        QTest::addColumn<QString>("textAfter");
         const int ctrl = Qt::ControlModifier;
         const int ctrlShift = Qt::ControlModifier | Qt::ShiftModifier;
-        QTest::newRow("Ctrl+Tab leaves the editor") << false << ctrl << 0 << "after";
-        QTest::newRow("Ctrl+Shift+Tab leaves it backwards") << false << ctrlShift << 0 << "view";
-        QTest::newRow("an editor that Tab leaves: the next tab") << true << ctrl << 1 << "editor";
+        for (const bool inside : { true, false }) {
+            const QByteArray where = inside ? "inside the view: " : "beside the view: ";
+            QTest::newRow(where + "Ctrl+Tab") << inside << 3 << int(Qt::Key_Tab) << ctrl << 1 << "editor" << "";
+            QTest::newRow(where + "Ctrl+Shift+Tab")
+                << inside << 3 << int(Qt::Key_Backtab) << ctrlShift << 2 << "editor" << "";
+            QTest::newRow(where + "Ctrl+Page Down")
+                << inside << 3 << int(Qt::Key_PageDown) << ctrl << 1 << "editor" << "";
+            QTest::newRow(where + "Ctrl+Page Up") << inside << 3 << int(Qt::Key_PageUp) << ctrl << 2 << "editor" << "";
+            QTest::newRow(where + "Tab types a tab")
+                << inside << 3 << int(Qt::Key_Tab) << 0 << 0 << "editor" << "\t";
+            QTest::newRow(where + "Ctrl+Tab with no other tab leaves the editor")
+                << inside << 1 << int(Qt::Key_Tab) << ctrl << 0 << "after" << "";
+        }
     }
 
-    // An editor beside the view that types tabs leaves with Ctrl+Tab; the view's next tab would trap it.
-    void editorThatTypesTabsKeepsCtrlTab()
+    // The next and the previous tab answer from an editor that types Tab itself, as from any widget of
+    // the window; its plain Tab stays its own. Keys come through the window, as from a keyboard.
+    void tabKeysSwitchTabsFromAnEditor()
     {
-        QFETCH(bool, tabChangesFocus);
+        QFETCH(bool, insideView);
+        QFETCH(int, tabCount);
+        QFETCH(int, key);
         QFETCH(int, modifiers);
         QFETCH(int, selectedAfter);
         QFETCH(QString, focusAfter);
+        QFETCH(QString, textAfter);
         QWidget window;
         window.resize(700, 400);
         auto *layout = new QVBoxLayout(&window);
-        auto *before = new QLineEdit;
         auto *view = new TabView;
         view->setAddTabButtonVisible(false);
-        view->addTab("a");
-        view->addTab("b");
+        for (int i = 0; i < tabCount; ++i)
+            view->addTab(QString::number(i));
         auto *editor = new velora::textfields::TextEdit;
-        editor->setTabChangesFocus(tabChangesFocus);
-        auto *after = new QLineEdit;
-        before->setObjectName("before");
         editor->setObjectName("editor");
+        auto *after = new QLineEdit;
         after->setObjectName("after");
-        for (QWidget *widget : { static_cast<QWidget *>(before), static_cast<QWidget *>(view),
-                 static_cast<QWidget *>(editor), static_cast<QWidget *>(after) })
-            layout->addWidget(widget);
+        layout->addWidget(view);
+        if (insideView) {
+            view->setMinimumHeight(200);
+            editor->setParent(view);
+            editor->setGeometry(0, 48, 400, 100);
+        } else {
+            layout->addWidget(editor);
+        }
+        layout->addWidget(after);
         window.show();
         window.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&window));
-        QTest::mouseClick(view, Qt::LeftButton, {}, QPoint(600, 20)); // beside the tabs, takes ownership
-        // The focus sits in the editor's inner text area.
         const auto inEditor = [editor] { return editor->isAncestorOf(QApplication::focusWidget()); };
         editor->setFocus();
         QTRY_VERIFY(inEditor());
+        QCOMPARE(view->selectedIndex(), 0);
 
-        const bool backwards = modifiers & Qt::ShiftModifier;
-        QTest::keyClick(QApplication::focusWidget(), backwards ? Qt::Key_Backtab : Qt::Key_Tab,
-            Qt::KeyboardModifiers(modifiers));
+        QTest::keyClick(window.windowHandle(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
         QCOMPARE(view->selectedIndex(), selectedAfter);
         QWidget *focus = QApplication::focusWidget();
         QVERIFY(focus);
-        const QString where = inEditor() ? QStringLiteral("editor")
-            : view->isAncestorOf(focus)  ? QStringLiteral("view")
-                                         : focus->objectName();
-        QCOMPARE(where, focusAfter);
+        QCOMPARE(inEditor() ? QStringLiteral("editor") : focus->objectName(), focusAfter);
+        QCOMPARE(editor->toPlainText(), textAfter);
     }
 
     void focusPassesThroughTheView()
