@@ -28,7 +28,8 @@ class PopupPrivate;
     application-wide event filter closes it on Escape and on a press outside the card, as the close
     policy allows; the most recently opened popup sees events first, so one Escape closes only it.
     Presses that belong to a native popup window (an open QMenu) or to a library popup opened from
-    inside this one never count as outside.
+    inside this one never count as outside. A popup whose owner or anchor lies inside another surface
+    of the library (a flyout, a dialog) stays above that surface, also when the surface is raised again.
 
     A popup can follow an anchor widget (automaticPositionAnchor(), or the widget given to
     setPosition()): it moves with it, closes when the anchor disappears from view and closes with

@@ -49,6 +49,15 @@ bool carriesOwnPresentationTransform(const QWidget *widget)
     return false;
 }
 
+// Whether \a object is a transient surface of the library that is \a widget or holds it.
+bool surfaceHolds(const QObject *object, const QWidget *widget)
+{
+    if (!widget || !object->isWidgetType() || !object->property(overlay::kOverlaySurfaceProperty).toBool())
+        return false;
+    const auto *surface = static_cast<const QWidget *>(object);
+    return surface == widget || surface->isAncestorOf(widget);
+}
+
 Popup *enclosingPopup(QWidget *widget)
 {
     for (QWidget *current = widget; current; current = current->parentWidget()) {
@@ -199,6 +208,19 @@ bool Popup::eventFilter(QObject *watched, QEvent *event)
         queuePositionSync();
     if (!event)
         return false;
+    if (event->type() == QEvent::ZOrderChange && watched != this
+        && (surfaceHolds(watched, d->owner) || surfaceHolds(watched, anchor))) {
+        // The surface this popup was opened from came to the top of its window (a flyout around the
+        // box whose suggestions this is): the popup goes back above it, and the popups opened from this
+        // one follow in turn. Surfaces opened from each other in a loop stop after a few rounds.
+        static int depth = 0;
+        if (depth < 16) {
+            ++depth;
+            d->coordinator->raiseStack();
+            --depth;
+        }
+        return false;
+    }
 
     switch (event->type()) {
     case QEvent::KeyPress: {

@@ -3,6 +3,7 @@
 #include "PopupTestSupport.h"
 
 #include "core/Resources.h"
+#include "dialogs_flyouts/Dialog.h"
 #include "dialogs_flyouts/overlay/OverlayCoordinator.h"
 #include "dialogs_flyouts/overlay/OverlayScrim.h"
 #include "dialogs_flyouts/overlay/Presentation.h"
@@ -12,9 +13,11 @@
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QMenu>
+#include <QtWidgets/QPushButton>
 #include <QtWidgets/QScrollArea>
 #include <QtWidgets/QScrollBar>
 
+using velora::dialogs_flyouts::Dialog;
 using velora::dialogs_flyouts::Flyout;
 using velora::dialogs_flyouts::Popup;
 using zuzezuza::test::CountingFlyout;
@@ -72,6 +75,8 @@ private Q_SLOTS:
     void menuOpenedFromPopup_data();
     void menuOpenedFromPopup();
     void popupOpenedFromPopup();
+    void popupOpenedFromASurfaceStaysAboveIt_data();
+    void popupOpenedFromASurfaceStaysAboveIt();
     void anchorDestroyed_data();
     void anchorDestroyed();
     void anchorLeavesView_data();
@@ -568,6 +573,92 @@ void PopupPlacementTest::popupOpenedFromPopup()
     QVERIFY(unrelated.isOpen());
     QVERIFY(!inner.isOpen());
     QVERIFY(!outer.isOpen());
+}
+
+void PopupPlacementTest::popupOpenedFromASurfaceStaysAboveIt_data()
+{
+    QTest::addColumn<bool>("dialogOutside");
+    QTest::addColumn<QString>("inner");
+    for (const bool dialog : { false, true }) {
+        const QByteArray outside = dialog ? "in a dialog: " : "in a popup: ";
+        QTest::newRow(outside + "popup") << dialog << "popup";
+        QTest::newRow(outside + "flyout") << dialog << "flyout";
+        QTest::newRow(outside + "modal popup") << dialog << "modal";
+    }
+}
+
+// A popup opened from a widget inside another surface (suggestions from a box in a flyout, a list from a
+// combo box in a dialog) lies above that surface and is what shows where they overlap, also after the
+// surface raised itself again: when the window is resized, and when the application raises it.
+void PopupPlacementTest::popupOpenedFromASurfaceStaysAboveIt()
+{
+    QFETCH(bool, dialogOutside);
+    QFETCH(QString, inner);
+    auto window = shownWindow(QSize(800, 600));
+    std::unique_ptr<QWidget> outer;
+    if (dialogOutside) {
+        auto *dialog = new Dialog(window.get());
+        dialog->setAnimationEnabled(false);
+        dialog->resize(400, 300);
+        outer.reset(dialog);
+    } else {
+        auto *popup = new TestPopup(window.get());
+        popup->setAnimationEnabled(false);
+        popup->resize(400, 300);
+        outer.reset(popup);
+    }
+    auto *opener = new QPushButton(QStringLiteral("Open"), outer.get());
+    opener->setGeometry(40, 40, 120, 32);
+
+    std::unique_ptr<Popup> popup;
+    if (inner == QLatin1String("flyout")) {
+        auto *flyout = new Flyout(opener);
+        flyout->setAnimationEnabled(false);
+        flyout->setPlacement(Flyout::Bottom);
+        flyout->resize(240, 120);
+        popup.reset(flyout);
+    } else {
+        auto *plain = new TestPopup(opener);
+        plain->setAnimationEnabled(false);
+        plain->setModal(inner == QLatin1String("modal"));
+        plain->resize(240, 120);
+        plain->setPosition(window.get(), QPoint(300, 260));
+        popup.reset(plain);
+    }
+
+    if (auto *dialog = qobject_cast<Dialog *>(outer.get()))
+        dialog->open();
+    else
+        static_cast<Popup *>(outer.get())->open();
+    QTRY_VERIFY(opener->isVisible());
+    if (auto *flyout = qobject_cast<Flyout *>(popup.get()))
+        flyout->showAt(opener);
+    else
+        popup->open();
+    QTRY_VERIFY(popup->isVisible());
+
+    const auto stacksAbove = [&] {
+        const QObjectList stack = window->children();
+        const auto above = stack.indexOf(popup.get()) > stack.indexOf(outer.get());
+        const auto *scrim = window->findChild<velora::overlay::OverlayScrim *>(
+            QStringLiteral("PopupScrim"), Qt::FindDirectChildrenOnly);
+        return above && (!scrim || stack.indexOf(scrim) > stack.indexOf(outer.get()));
+    };
+    const auto showsOnTop = [&] {
+        const QRect card = popup->geometry().adjusted(16, 16, -16, -16);
+        QWidget *shown = window->childAt(card.center());
+        return shown == popup.get() || popup->isAncestorOf(shown);
+    };
+    QVERIFY(popup->geometry().intersects(outer->geometry()));
+    QVERIFY(stacksAbove());
+    QVERIFY(showsOnTop());
+
+    window->resize(820, 620);
+    QVERIFY(stacksAbove());
+    QVERIFY(showsOnTop());
+    outer->raise();
+    QVERIFY(stacksAbove());
+    QVERIFY(showsOnTop());
 }
 
 void PopupPlacementTest::anchorDestroyed_data()

@@ -10,6 +10,8 @@
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QVBoxLayout>
 
 #include <memory>
 
@@ -252,6 +254,40 @@ private Q_SLOTS:
         QTest::newRow("backspace at the start") << "abc" << 0 << 32767 << int(Qt::Key_Backspace) << QString();
         QTest::newRow("delete at the end") << "abc" << 3 << 32767 << int(Qt::Key_Delete) << QString();
         QTest::newRow("letter at full length") << "abc" << 3 << 3 << int(Qt::Key_X) << "x";
+    }
+
+    // Typed into a box inside a flyout, the suggestions open above the flyout's card and are what shows
+    // where the two overlap.
+    void suggestionsOfABoxInAFlyoutShowAboveIt()
+    {
+        AutoSuggestFixture f(QSize(600, 500));
+        auto *opener = new QPushButton(QStringLiteral("Find"), &f.window);
+        opener->setGeometry(10, 10, 80, 32);
+        opener->show();
+        auto *flyout = new velora::dialogs_flyouts::Flyout(opener);
+        flyout->setAnimationEnabled(false);
+        flyout->setPlacement(velora::dialogs_flyouts::Flyout::Bottom);
+        auto *layout = new QVBoxLayout(flyout);
+        layout->addWidget(f.box);
+        auto *below = new QWidget;
+        below->setFixedSize(280, 240);
+        layout->addWidget(below);
+        QVERIFY(QTest::qWaitForWindowActive(&f.window));
+        flyout->showAt(opener);
+        QTRY_VERIFY(flyout->isVisible());
+        f.box->setFocus();
+        QTRY_VERIFY(f.box->hasFocus());
+
+        QTest::keyClick(f.window.windowHandle(), 'a');
+        QTRY_VERIFY(f.box->isSuggestionListOpen());
+        velora::dialogs_flyouts::Flyout *suggestions = f.popup();
+        QVERIFY(suggestions && suggestions->isVisible());
+        const QObjectList stack = f.window.children();
+        QVERIFY(stack.indexOf(suggestions) > stack.indexOf(flyout));
+        const QRect list(f.list()->mapTo(&f.window, QPoint(0, 0)), f.list()->size());
+        QVERIFY(flyout->geometry().contains(list.center()));
+        QWidget *shown = f.window.childAt(list.center());
+        QVERIFY(shown && suggestions->isAncestorOf(shown));
     }
 
     void keyThatChangesNothingLeavesNoMark()
