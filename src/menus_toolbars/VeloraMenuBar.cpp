@@ -48,6 +48,36 @@ bool isUsable(const QAction *action)
     return action && action->isVisible() && action->isEnabled();
 }
 
+// The bar watches the submenus of an open menu too, for the arrows that leave them along the bar.
+void watchSubmenus(QMenu *menu, QObject *watcher, int depth = 0)
+{
+    if (depth > 16)
+        return;
+    for (QAction *entry : menu->actions()) {
+        if (QMenu *submenu = entry->menu(); submenu && submenu != menu) {
+            submenu->installEventFilter(watcher);
+            watchSubmenus(submenu, watcher, depth + 1);
+        }
+    }
+}
+
+// Whether \a menu is \a open or a submenu shown from one of its rows, at any depth.
+bool isShownFrom(const QMenu *menu, const QMenu *open)
+{
+    for (int depth = 0; menu && depth <= 16; ++depth) {
+        if (menu == open)
+            return true;
+        const QMenu *parent = nullptr;
+        for (QObject *holder : menu->menuAction()->associatedObjects()) {
+            const auto *candidate = qobject_cast<const QMenu *>(holder);
+            if (candidate && candidate->isVisible() && candidate->activeAction() == menu->menuAction())
+                parent = candidate;
+        }
+        menu = parent;
+    }
+    return false;
+}
+
 // The key a letter or digit press stands for, upper-cased; null for any other key.
 QChar typedAccessKey(const QString &text, int key)
 {
@@ -466,6 +496,8 @@ bool VeloraMenuBar::eventFilter(QObject *watched, QEvent *event)
             }
         }
         break;
+    case QEvent::KeyPress:
+        return moveFromOpenMenu(menu, static_cast<QKeyEvent *>(event));
     case QEvent::Show:
         for (QAction *action : actions()) {
             if (action->menu() == menu) {
@@ -473,6 +505,7 @@ bool VeloraMenuBar::eventFilter(QObject *watched, QEvent *event)
                 setFocusedAction(action);
                 setHoveredAction(action);
                 update();
+                watchSubmenus(menu, this);
                 break;
             }
         }
@@ -563,6 +596,40 @@ void VeloraMenuBar::mouseMoveEvent(QMouseEvent *event)
     }
     trackPointer(event->position().toPoint());
     event->accept();
+}
+
+bool VeloraMenuBar::moveFromOpenMenu(QMenu *menu, const QKeyEvent *key)
+{
+    if ((key->key() != Qt::Key_Left && key->key() != Qt::Key_Right)
+        || (key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier || !d->openAction || !isEnabled())
+        return false;
+    QMenu *open = d->openAction->menu();
+    if (!open || !open->isVisible() || !isShownFrom(menu, open))
+        return false;
+    // The menu mirrors the arrows itself: towards its submenus is Right, or Left right to left. That key
+    // on a row with a submenu opens it, and the other key in a submenu closes it.
+    const bool towardsSubmenus = (key->key() == Qt::Key_Right) != menu->isRightToLeft();
+    if (towardsSubmenus) {
+        const QAction *row = menu->activeAction();
+        if (row && row->menu() && row->isEnabled())
+            return false;
+    } else if (menu != open) {
+        return false;
+    }
+    // Otherwise the arrow moves along the bar as it is shown, to the next item with a menu.
+    const int step = (key->key() == Qt::Key_Right) != isRightToLeft() ? 1 : -1;
+    QAction *next = d->openAction;
+    do {
+        next = nextEnabledAction(next, step);
+    } while (next && next != d->openAction && !next->menu());
+    if (!next || next == d->openAction)
+        return false;
+    const QPointer<VeloraMenuBar> self(this);
+    setFocusedAction(next);
+    openMenuForAction(next);
+    if (self)
+        enterOpenMenu(d->openAction);
+    return true;
 }
 
 void VeloraMenuBar::trackPointer(const QPoint &pos)

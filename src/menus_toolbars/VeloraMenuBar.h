@@ -100,6 +100,7 @@ private:
     void activateAction(QAction *action);
     bool activateAccessKey(QChar typed);
     void trackPointer(const QPoint &pos);
+    bool moveFromOpenMenu(QMenu *menu, const QKeyEvent *key);
 
     std::unique_ptr<VeloraMenuBarPrivate> const d;
 };

@@ -11,6 +11,7 @@
 #include <QtGui/QAction>
 #include <QtGui/QFontMetrics>
 #include <QtGui/QShortcut>
+#include <QtGui/QWindow>
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
@@ -171,6 +172,8 @@ private Q_SLOTS:
     void qtMnemonicShortcutsUseTheBarsItems();
     void navigationKeys();
     void navigationWithoutEnabledItems();
+    void arrowsInAnOpenMenuMoveAlongTheBar_data();
+    void arrowsInAnOpenMenuMoveAlongTheBar();
     void keyboardIsHeardOnTheBarAndInItsMenu();
     void escapeClosesTheOpenMenu();
     void removingTheOpenItemKeepsItsMenuOpen();
@@ -191,6 +194,7 @@ void VeloraMenuBarTest::init()
 
 void VeloraMenuBarTest::cleanup()
 {
+    QApplication::setLayoutDirection(Qt::LeftToRight);
     // A menu left open by a failed check would hold the pointer grab for the next test.
     while (QWidget *popup = QApplication::activePopupWidget())
         popup->close();
@@ -651,6 +655,73 @@ void VeloraMenuBarTest::keyboardIsHeardOnTheBarAndInItsMenu()
     QTRY_VERIFY(!w.file->isVisible());
     QTRY_COMPARE(focus.last(), QStringLiteral("File"));
     QCOMPARE(focus.heard(), QStringList({ "File", "Edit", "File", "Open", "File" }));
+}
+
+void VeloraMenuBarTest::arrowsInAnOpenMenuMoveAlongTheBar_data()
+{
+    QTest::addColumn<bool>("rightToLeft");
+    QTest::newRow("left to right") << false;
+    QTest::newRow("right to left") << true;
+}
+
+// With a menu open, the arrow that points along the bar opens the neighbouring item's menu as the bar
+// shows it (mirrored right to left), passing disabled items and items without a menu; on a row with a
+// submenu the arrow towards it opens the submenu, and in the submenu the other arrow closes it. Keys
+// come through the window, as from a keyboard.
+void VeloraMenuBarTest::arrowsInAnOpenMenuMoveAlongTheBar()
+{
+    QFETCH(bool, rightToLeft);
+    QApplication::setLayoutDirection(rightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
+    MenuBarWindow w;
+    QMenu *recent = w.file->addMenu(QStringLiteral("Recent"));
+    recent->addAction(QStringLiteral("report.txt"));
+    QMenu *tools = w.bar->addMenu(QStringLiteral("&Tools"));
+    tools->addAction(QStringLiteral("Options"));
+    QVERIFY(w.show());
+    w.edit->setFocus();
+    QWindow *keyboard = w.window.windowHandle();
+    const Qt::Key along = rightToLeft ? Qt::Key_Left : Qt::Key_Right;
+    const Qt::Key back = rightToLeft ? Qt::Key_Right : Qt::Key_Left;
+    const auto onlyOpen = [&](QMenu *menu) {
+        for (QMenu *each : { w.file, w.edit_, tools })
+            if (each->isVisible() != (each == menu))
+                return false;
+        return w.bar->openAction() == menu->menuAction() && w.bar->focusedAction() == menu->menuAction()
+            && menu->activeAction() == menu->actions().first();
+    };
+
+    QTest::keyClick(keyboard, Qt::Key_F, Qt::AltModifier);
+    QTRY_VERIFY(onlyOpen(w.file));
+    QTest::keyClick(keyboard, along);
+    QTRY_VERIFY(onlyOpen(w.edit_));
+    // Past the plain Help item and the disabled View item, and round the end.
+    QTest::keyClick(keyboard, along);
+    QTRY_VERIFY(onlyOpen(tools));
+    QTest::keyClick(keyboard, along);
+    QTRY_VERIFY(onlyOpen(w.file));
+    QTest::keyClick(keyboard, back);
+    QTRY_VERIFY(onlyOpen(tools));
+    QTest::keyClick(keyboard, along);
+    QTRY_VERIFY(onlyOpen(w.file));
+
+    // On the row with a submenu the arrow opens the submenu; the other arrow closes it again.
+    QTest::keyClick(keyboard, Qt::Key_Down);
+    QCOMPARE(w.file->activeAction(), recent->menuAction());
+    QTest::keyClick(keyboard, along);
+    QTRY_VERIFY(recent->isVisible());
+    QCOMPARE(w.bar->openAction(), w.file->menuAction());
+    QTest::keyClick(keyboard, back);
+    QTRY_VERIFY(!recent->isVisible());
+    QVERIFY(w.file->isVisible());
+    QCOMPARE(w.bar->openAction(), w.file->menuAction());
+    // From a plain row of the submenu the arrow goes on along the bar, closing both.
+    QTest::keyClick(keyboard, along);
+    QTRY_VERIFY(recent->isVisible());
+    QTest::keyClick(keyboard, along);
+    QTRY_VERIFY(onlyOpen(w.edit_));
+    QVERIFY(!recent->isVisible());
+    QTest::keyClick(keyboard, Qt::Key_Escape);
+    QTRY_VERIFY(!w.edit_->isVisible());
 }
 
 void VeloraMenuBarTest::navigationWithoutEnabledItems()
