@@ -368,6 +368,7 @@ bool CommandBarPrivate::recomputeLayout()
     }
 
     repairBarFocus(fallbackIndex, giveFocus);
+    syncTabStop();
 
     inRecompute = false;
     structuralUpdate = savedStructural;

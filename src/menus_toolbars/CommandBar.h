@@ -24,9 +24,10 @@ class CommandBarPrivate;
     the primary commands do not fit, the lowest-priority ones move behind the More button at the
     trailing end of the visible commands, whose popup lists them above the secondary commands.
 
-    The bar is a single tab stop: arrow keys, Home and End rove over the visible commands and the
-    More button, Down on the More button opens the popup with its first row focused, and the bar
-    remembers its focused command across layout passes.
+    The bar is a single tab stop: Tab lands on its remembered command (at first its first one), arrow
+    keys, Home and End rove over the visible commands and the More button, Down on the More button
+    opens the popup with its first row focused, and the bar remembers its focused command across
+    layout passes. The bar takes the focus itself only while it shows no command.
 
     Actions added with the plain QWidget interface become primary commands.
 */

@@ -64,6 +64,40 @@ int CommandBarPrivate::focusTargetIndex(const QObject *object) const
     return -1;
 }
 
+int CommandBarPrivate::entryTarget(const QList<FocusTarget> &targets) const
+{
+    int index = firstCommandTarget(targets);
+    if (rememberedMore) {
+        const auto it = std::find_if(
+            targets.cbegin(), targets.cend(), [](const FocusTarget &target) { return target.isMore; });
+        index = it == targets.cend() ? index : int(it - targets.cbegin());
+    } else if (QAction *remembered = rememberedAction) {
+        const auto it = std::find_if(targets.cbegin(), targets.cend(),
+            [remembered](const FocusTarget &target) { return target.action.data() == remembered; });
+        index = it == targets.cend() ? index : int(it - targets.cbegin());
+    }
+    return index;
+}
+
+void CommandBarPrivate::syncTabStop()
+{
+    const QList<FocusTarget> targets = focusTargets();
+    QWidget *stop = targets.isEmpty() ? nullptr : targets.at(entryTarget(targets)).widget.data();
+    const auto setPolicy = [](QWidget *widget, Qt::FocusPolicy policy) {
+        if (widget && widget->focusPolicy() != policy)
+            widget->setFocusPolicy(policy);
+    };
+    for (auto it = presenters.cbegin(); it != presenters.cend(); ++it) {
+        if (!presenterIsSeparator.value(it.key()))
+            setPolicy(it.value(), it.value() == stop ? Qt::StrongFocus : Qt::ClickFocus);
+    }
+    setPolicy(moreButton, moreButton == stop ? Qt::StrongFocus : Qt::ClickFocus);
+    setPolicy(q, stop ? Qt::ClickFocus : Qt::StrongFocus);
+    // Presenters are made after the widgets that follow the bar, at the end of the window's chain.
+    if (stop && q->nextInFocusChain() != stop)
+        QWidget::setTabOrder(q, stop);
+}
+
 void CommandBarPrivate::rememberFocusTarget(int index)
 {
     const QList<FocusTarget> targets = focusTargets();
@@ -75,6 +109,7 @@ void CommandBarPrivate::rememberFocusTarget(int index)
     rememberedIndex = target.action
         ? int(model.actions(CommandActionModel::Section::Primary).indexOf(target.action.data()))
         : -1;
+    syncTabStop();
 }
 
 void CommandBarPrivate::focusTarget(int index, Qt::FocusReason reason)
@@ -111,6 +146,7 @@ void CommandBarPrivate::focusNearestAllowed(const QSet<QAction *> &allowed, int 
         rememberedAction = actions.at(chosen);
         rememberedMore = false;
         rememberedIndex = chosen;
+        syncTabStop();
         presenters.value(actions.at(chosen))->setFocus(Qt::OtherFocusReason);
         return;
     }
@@ -119,6 +155,7 @@ void CommandBarPrivate::focusNearestAllowed(const QSet<QAction *> &allowed, int 
         rememberedAction = nullptr;
         rememberedMore = true;
         rememberedIndex = -1;
+        syncTabStop();
         moreButton->setFocus(Qt::OtherFocusReason);
         return;
     }
@@ -354,18 +391,7 @@ bool CommandBarPrivate::eventFilter(QObject *watched, QEvent *event)
             const QList<FocusTarget> targets = focusTargets();
             if (targets.isEmpty())
                 return false;
-            const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
-            int index = firstCommandTarget(targets);
-            if (rememberedMore) {
-                const auto it = std::find_if(targets.cbegin(), targets.cend(),
-                    [](const FocusTarget &target) { return target.isMore; });
-                index = it == targets.cend() ? index : int(it - targets.cbegin());
-            } else if (QAction *remembered = rememberedAction) {
-                const auto it = std::find_if(targets.cbegin(), targets.cend(),
-                    [remembered](const FocusTarget &target) { return target.action.data() == remembered; });
-                index = it == targets.cend() ? index : int(it - targets.cbegin());
-            }
-            focusTarget(index, reason);
+            focusTarget(entryTarget(targets), static_cast<QFocusEvent *>(event)->reason());
             return false;
         }
         case QEvent::Paint: {
@@ -395,6 +421,11 @@ bool CommandBarPrivate::eventFilter(QObject *watched, QEvent *event)
             QTimer::singleShot(0, q, [this] { suppressMoreClick = false; });
         }
     }
+
+    // A target hidden or disabled outside the bar's own passes (an application took it) hands the tab
+    // stop on before Qt moves the focus on from it along the chain.
+    if ((event->type() == QEvent::Hide || event->type() == QEvent::EnabledChange) && !structuralUpdate)
+        syncTabStop();
 
     const int index = focusTargetIndex(watched);
     if (index < 0)

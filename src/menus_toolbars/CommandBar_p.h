@@ -78,6 +78,14 @@ public:
     int focusTargetIndex(const QObject *object) const;
     /// Where focus entering the bar goes when nothing is remembered.
     int firstCommandTarget(const QList<FocusTarget> &targets) const;
+    /// Where focus entering the bar goes: the remembered target, else the first command.
+    int entryTarget(const QList<FocusTarget> &targets) const;
+    /*!
+        Makes the entry target the bar's one tab stop, right after the bar in the focus chain, so that
+        Tab and Shift+Tab land on it directly: a bar that took the focus to hand it on would be heard
+        after its command. The bar is the stop itself only while it has no target.
+    */
+    void syncTabStop();
     void rememberFocusTarget(int index);
     void focusTarget(int index, Qt::FocusReason reason);
     void focusNearestAllowed(const QSet<QAction *> &allowed, int index, bool allowMore);

@@ -48,7 +48,7 @@ from PySide6.QtCore import QItemSelectionModel, QSize, QSocketNotifier, QTimer, 
 from PySide6.QtCore import QDate, QLocale, Qt, QTime  # noqa: E402
 from PySide6.QtCore import QPointF  # noqa: E402
 from PySide6.QtGui import QStandardItem, QStandardItemModel  # noqa: E402
-from PySide6.QtGui import QAccessible, QColor  # noqa: E402
+from PySide6.QtGui import QAccessible, QAction, QColor  # noqa: E402
 from PySide6.QtWidgets import QApplication, QHBoxLayout, QMenu, QVBoxLayout, QWidget  # noqa: E402
 
 import _zuzezuza as zz  # noqa: E402
@@ -156,6 +156,11 @@ class Probe(QWidget):
         file_menu.addAction("Open")
         bar.addMenu(file_menu)
         self.controls["menu"] = file_menu
+        # A command bar after the menu bar in the Tab order, with two commands of its own.
+        commands = add("commandbar", v.CommandBar(accessibleName="Commands"), menus)
+        for text in ("Cut", "Paste"):
+            commands.addPrimaryAction(QAction(text, commands))
+        commands.setFixedWidth(360)
         menus.addStretch(1)
 
         anchors = QHBoxLayout()

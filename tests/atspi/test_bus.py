@@ -78,6 +78,7 @@ ROWS = [
         absent={"expanded"}, actions={"SetFocus": "", "ShowMenu": "Alt+Down;F4"},
         relations=[("controller-for", "AutoSuggestBoxSuggestionList")], text=""),
     Row("menubar", "menu bar", "Menu bar", FOCUSABLE, actions={"SetFocus": ""}),
+    Row("commandbar", "tool bar", "Commands", FOCUSABLE, actions={"SetFocus": ""}),
     Row("menu", "popup menu", "", {"enabled", "sensitive"}, absent={"showing"}),
     Row("menuitem", "menu item", "New", {"enabled", "sensitive"}, actions={"Press": ""}),
     Row("VeloraAttachedToolTip", "tool tip", "Saves the report", COMMON | {"active"}, absent={"focusable"},
@@ -924,6 +925,40 @@ def test_modal_surface_keeps_the_keyboard(probe, surface: str, click_behind: boo
     finally:
         log.close()
         app.command(f"hide {surface}")
+
+
+# Tab and Shift+Tab into a command bar land on one of its commands, and that command is the last thing
+# heard: the bar hands its focus on without a focus event of its own after the command's.
+BAR_ENTRIES = [
+    # key, the control the key is pressed on
+    ("Tab", "menubar"),
+    ("shift+Tab", "share"),
+]
+
+
+@pytest.mark.parametrize("key,start", BAR_ENTRIES, ids=[key for key, _ in BAR_ENTRIES])
+def test_tab_into_the_command_bar_is_heard_on_its_command(probe, key: str, start: str):
+    app, root = probe
+    bar = br.find(root, "commandbar")
+    origin = br.find(root, start)
+    app.command(f"focus {start}")
+    br.wait_until(lambda: "focused" in br.states(origin), f"focus on {start}")
+    log = br.EventLog("object:state-changed:focused")
+    try:
+        press_keys(key)
+        br.wait_until(lambda: any(".commandbar." in ident(s) for s in focus_gains(log)), f"{key} into the bar")
+        br.pump(0.3)
+        gains = focus_gains(log)
+        HEARD[f"{key} into the command bar"] = ", ".join(described(source) for source in gains)
+        landed = gains[-1]
+        assert ".commandbar." in ident(landed), HEARD[f"{key} into the command bar"]
+        assert (landed.get_role_name(), landed.get_name()) == ("button", "Cut")
+        assert "focused" in br.states(landed)
+        # The bar itself never announced the focus, nor reads as focused.
+        assert ident(bar) not in [ident(source) for source in gains], HEARD[f"{key} into the command bar"]
+        assert "focused" not in br.states(bar)
+    finally:
+        log.close()
 
 
 # Tab leaves the grid for the next control, Shift+Tab for the one before; the grid keeps neither (the

@@ -126,6 +126,21 @@ struct BarWindow
     }
 };
 
+// Counts the focus-in events of the object it filters.
+class FocusInCounter : public QObject
+{
+public:
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::FocusIn)
+            ++count;
+        return QObject::eventFilter(watched, event);
+    }
+};
+
 } // namespace
 
 class CommandBarTest : public QObject
@@ -583,8 +598,13 @@ void CommandBarTest::tabEntersAtTheFirstCommand()
     const Qt::Key out = backwards ? Qt::Key_Tab : Qt::Key_Backtab;
     QWidget *from = backwards ? w.after : w.before;
     from->setFocus();
+    // The bar never takes the focus on the way in: handed on, it would be heard after its command.
+    FocusInCounter barFocus;
+    w.bar->installEventFilter(&barFocus);
     QTest::keyClick(from, in);
     QTRY_COMPARE(w.focusName(), QStringLiteral("cmd0"));
+    w.bar->removeEventFilter(&barFocus);
+    QCOMPARE(barFocus.count, 0);
     // One stop: the same key leaves the bar on the far side, the other one comes back to it.
     QTest::keyClick(QApplication::focusWidget(), in);
     QCOMPARE(w.focusName(), backwards ? QStringLiteral("before") : QStringLiteral("after"));
