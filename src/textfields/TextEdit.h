@@ -19,13 +19,19 @@ namespace velora::textfields {
 class TextEditPrivate;
 
 /*!
-    The library's multi-line plain-text field, for comments and notes.
+    The library's multi-line plain-text field: a form field of one to a few lines, for comments and
+    notes, not a document editor. It holds plain text only (no rich text, tables or images) and is not
+    a QTextEdit: it has no document, cursor or formatting API.
 
     A themed frame (the look of LineEdit) around a transparent editor. The field grows with its wrapped
-    text lines from `minVisibleLines` to `maxVisibleLines`, each line `lineHeight` pixels apart; beyond
-    that it scrolls and shows the library's overlay scroll bar. Height changes animate while the user
-    types into the focused field and apply at once otherwise. The placeholder is painted by the field
-    itself while the document is empty.
+    text lines from `minVisibleLines` (1 by default) to `maxVisibleLines` (4), each line `lineHeight`
+    pixels apart; beyond that it keeps its height and scrolls, showing the library's overlay scroll bar.
+    Height changes animate while the user types into the focused field and apply at once otherwise. The
+    placeholder is painted by the field itself while the document is empty.
+
+    The text is set in the theme's font for `fontRole` (Body by default), which the field applies again
+    on every theme change, the font scale included: a font given with setFont() does not reach the text,
+    and none would outlast the next theme change. Choose the role instead.
 */
 class VELORA_EXPORT TextEdit : public QWidget, public VeloraElement, public QMLPlus
 {
@@ -33,7 +39,8 @@ class VELORA_EXPORT TextEdit : public QWidget, public VeloraElement, public QMLP
     /// Padding of the text inside the frame, each side -16,384 to 16,384 pixels; 8, 4, 8, 4 by default.
     Q_PROPERTY(
         QMargins contentMargins READ contentMargins WRITE setContentMargins NOTIFY contentMarginsChanged)
-    /// The type ramp role of the text; Body by default.
+    /// The type ramp role of the text, and so its font; Body by default. The field sets the role's
+    /// theme font on every theme change, in place of any font given with setFont().
     Q_PROPERTY(Typography::FontRole fontRole READ fontRole WRITE setFontRole NOTIFY fontRoleChanged)
     /// Width of the bottom line while focused, -16,384 to 16,384 pixels; 2 by default.
     Q_PROPERTY(int focusedBorderWidth READ focusedBorderWidth WRITE setFocusedBorderWidth NOTIFY
@@ -48,8 +55,8 @@ class VELORA_EXPORT TextEdit : public QWidget, public VeloraElement, public QMLP
     /// Fewest lines the field is tall, 1 to 1,024; 1 by default. Raising it above the maximum raises the
     /// maximum. However many lines, the field is never taller than 16,384 pixels.
     Q_PROPERTY(int minVisibleLines READ minVisibleLines WRITE setMinVisibleLines NOTIFY layoutMetricsChanged)
-    /// Most lines before the field scrolls, 1 to 1,024; 4 by default. Lowering it below the minimum lowers
-    /// the minimum.
+    /// Most lines the field grows to; with more text it keeps that height and scrolls. 1 to 1,024; 4 by
+    /// default. Lowering it below the minimum lowers the minimum.
     Q_PROPERTY(int maxVisibleLines READ maxVisibleLines WRITE setMaxVisibleLines NOTIFY layoutMetricsChanged)
     /// Whether Tab moves the focus on instead of inserting a tab; off by default. While off, Ctrl+Tab and
     /// Ctrl+Shift+Tab move the focus on.
@@ -89,7 +96,10 @@ public:
 
     QMargins contentMargins() const;
     void setContentMargins(const QMargins &margins);
+    /// The type ramp role whose theme font the text is set in.
     Typography::FontRole fontRole() const;
+    /// Sets the text in \a role's theme font, at once and again after every theme change; the height
+    /// follows. This, not setFont(), chooses the text's font.
     void setFontRole(Typography::FontRole role);
     int focusedBorderWidth() const;
     void setFocusedBorderWidth(int width);
@@ -99,7 +109,10 @@ public:
     void setLineHeight(int height);
     int minVisibleLines() const;
     void setMinVisibleLines(int lines);
+    /// Most lines the field grows to before it scrolls.
     int maxVisibleLines() const;
+    /// The field grows with its text up to \a lines lines, then keeps that height and scrolls. Values
+    /// below 1 are ignored and larger ones bounded to 1,024.
     void setMaxVisibleLines(int lines);
     bool tabChangesFocus() const;
     void setTabChangesFocus(bool changesFocus);

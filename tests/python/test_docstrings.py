@@ -74,6 +74,9 @@ def test_every_class_has_a_docstring_in_the_module_and_the_stub(zz, stub_tree):
         ("velora.windowing.BackdropState", "The backdrop a window really shows."),
         ("velora.TeachingTip", "A popup that points at a target widget"),
         ("velora.VeloraWidget", "A plain widget that follows the library's theme"),
+        # What a user coming from QTextEdit needs to know: a form field, whose font is its role's.
+        ("velora.TextEdit", "a form field of one to a few lines, for comments and notes, not a document editor"),
+        ("velora.TextEdit", "a font given with setFont() does not reach the text"),
     ],
 )
 def test_help_shows_the_headers_first_sentence(zz, path, sentence):
@@ -95,6 +98,8 @@ def test_help_shows_the_headers_first_sentence(zz, path, sentence):
         ("ToggleSwitch.setVisualScale", ["self", "scale"], "Bounded to 0.5..10"),
         ("AnchorSpec.setAnchor", ["self", "sourceEdge", "target", "targetEdge", "offset"], "A None source edge"),
         ("CalendarView.setSelectedDate", ["self", "date"], "call setVisibleMonth() as well to show the date"),
+        ("TextEdit.setFontRole", ["self", "role"], "again after every theme change"),
+        ("TextEdit.setMaxVisibleLines", ["self", "lines"], "then keeps that height and scrolls"),
     ],
 )
 def test_a_documented_method_shows_its_parameter_names_and_prose(zz, path, names, prose):
