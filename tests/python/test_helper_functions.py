@@ -324,6 +324,16 @@ def _off_grid_paths(zz, root):
     return [finding["path"] for finding in report["findings"] if finding["code"] == "layout.off-grid"]
 
 
+def _off_grid_when_shown(zz, name, control):
+    control.resize(480, 360)
+    control.show()
+    settle()
+    found = [f"{name}: {path}" for path in _off_grid_paths(zz, control)]
+    control.close()
+    control.deleteLater()
+    return found
+
+
 def test_inspector_finds_only_the_application_layouts_off_the_grid(zzr, window):
     # Every layout the library makes keeps its margins and spacing on the 4 px grid, so an application
     # that inspects its window is told of its own layouts only, including what it left at Qt's defaults.
@@ -338,20 +348,10 @@ def test_inspector_finds_only_the_application_layouts_off_the_grid(zzr, window):
                 control = kind()
             except TypeError:
                 continue  # a class that needs arguments of its own
-            control.resize(480, 360)
-            control.show()
-            settle()
-            offenders += [f"{name}: {path}" for path in _off_grid_paths(zzr, control)]
-            control.close()
-            control.deleteLater()
+            offenders += _off_grid_when_shown(zzr, name, control)
     chrome = v.windowing.Window()
     chrome.setCustomWindowChromeEnabled(True)
-    chrome.resize(480, 360)
-    chrome.show()
-    settle()
-    offenders += [f"custom chrome: {path}" for path in _off_grid_paths(zzr, chrome)]
-    chrome.close()
-    chrome.deleteLater()
+    offenders += _off_grid_when_shown(zzr, "custom chrome", chrome)
     assert offenders == []
 
     # The library's controls in their richer states, beside a form whose layout keeps Qt's defaults.
