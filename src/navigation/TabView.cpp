@@ -25,6 +25,20 @@ namespace {
 // The one view whose accelerators answer; guarded, so a destroyed owner simply leaves it empty.
 QPointer<TabView> s_activeShortcutOwner;
 
+/*
+    Whether @p receiver keeps Ctrl+Tab or Ctrl+Shift+Tab for itself, as it tells shortcuts: an editor
+    that types tabs leaves with them, and would otherwise keep the focus for good.
+*/
+bool claimsTabKey(QObject *receiver, const QKeyEvent *key)
+{
+    if (key->key() != Qt::Key_Tab && key->key() != Qt::Key_Backtab)
+        return false;
+    QKeyEvent probe(QEvent::ShortcutOverride, key->key(), key->modifiers(), key->text());
+    probe.ignore();
+    QCoreApplication::sendEvent(receiver, &probe);
+    return probe.isAccepted();
+}
+
 bool isInsideView(QObject *receiver, const TabView *view)
 {
     for (auto *widget = qobject_cast<QWidget *>(receiver); widget; widget = widget->parentWidget()) {
@@ -683,10 +697,15 @@ bool TabView::eventFilter(QObject *watched, QEvent *event)
     case QEvent::KeyPress: {
         if (!isVisible())
             break;
-        if (isInsideView(watched, this))
+        const bool inside = isInsideView(watched, this);
+        if (inside)
             d->setActiveShortcutOwner();
-        // Other receivers of the window see the accelerators too, but only the owner answers them.
+        // Other receivers of the window see the accelerators too, but only the owner answers them. An
+        // editor beside the view that types tabs keeps Ctrl+Tab: it is the one key that leaves it, and
+        // switching tabs would not move the focus out of it. Inside the view the tab changes, as a
+        // stock tab widget does it for its pages' editors.
         if (s_activeShortcutOwner == this && window()->isActiveWindow()
+            && (inside || !claimsTabKey(watched, static_cast<const QKeyEvent *>(event)))
             && d->handleShortcutKey(static_cast<QKeyEvent *>(event)))
             return true;
         break;

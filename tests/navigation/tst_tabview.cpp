@@ -774,11 +774,14 @@ private Q_SLOTS:
         QTest::addColumn<QString>("textAfter");
         const int ctrl = Qt::ControlModifier;
         const int ctrlShift = Qt::ControlModifier | Qt::ShiftModifier;
+        QTest::newRow("inside the view: Ctrl+Tab") << true << 3 << int(Qt::Key_Tab) << ctrl << 1 << "editor" << "";
+        QTest::newRow("inside the view: Ctrl+Shift+Tab")
+            << true << 3 << int(Qt::Key_Backtab) << ctrlShift << 2 << "editor" << "";
+        // Beside the view Ctrl+Tab is the editor's way out: the tab stays and the focus moves on.
+        QTest::newRow("beside the view: Ctrl+Tab leaves the editor")
+            << false << 3 << int(Qt::Key_Tab) << ctrl << 0 << "after" << "";
         for (const bool inside : { true, false }) {
             const QByteArray where = inside ? "inside the view: " : "beside the view: ";
-            QTest::newRow(where + "Ctrl+Tab") << inside << 3 << int(Qt::Key_Tab) << ctrl << 1 << "editor" << "";
-            QTest::newRow(where + "Ctrl+Shift+Tab")
-                << inside << 3 << int(Qt::Key_Backtab) << ctrlShift << 2 << "editor" << "";
             QTest::newRow(where + "Ctrl+Page Down")
                 << inside << 3 << int(Qt::Key_PageDown) << ctrl << 1 << "editor" << "";
             QTest::newRow(where + "Ctrl+Page Up") << inside << 3 << int(Qt::Key_PageUp) << ctrl << 2 << "editor" << "";
@@ -789,8 +792,9 @@ private Q_SLOTS:
         }
     }
 
-    // The next and the previous tab answer from an editor that types Tab itself, as from any widget of
-    // the window; its plain Tab stays its own. Keys come through the window, as from a keyboard.
+    // The next and the previous tab answer from an editor inside the view that types Tab itself, as from
+    // any widget of the window; its plain Tab stays its own, and an editor beside the view leaves with
+    // Ctrl+Tab. Keys come through the window, as from a keyboard.
     void tabKeysSwitchTabsFromAnEditor()
     {
         QFETCH(bool, insideView);
