@@ -59,8 +59,8 @@ class VELORA_EXPORT TextEdit : public QWidget, public VeloraElement, public QMLP
     /// default. Lowering it below the minimum lowers the minimum.
     Q_PROPERTY(int maxVisibleLines READ maxVisibleLines WRITE setMaxVisibleLines NOTIFY layoutMetricsChanged)
     /// Whether Tab moves the focus on instead of inserting a tab; off by default. While off, Ctrl+Tab and
-    /// Ctrl+Shift+Tab move the focus on, unless a TabView of the window takes them for its next and
-    /// previous tab.
+    /// Ctrl+Shift+Tab move the focus on, unless the editor stands inside a TabView, which takes them for
+    /// its next and previous tab.
     Q_PROPERTY(
         bool tabChangesFocus READ tabChangesFocus WRITE setTabChangesFocus NOTIFY tabChangesFocusChanged)
     /// Whether the wheel at either end of the text scrolls the enclosing view; off by default.
