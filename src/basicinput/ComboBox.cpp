@@ -13,6 +13,7 @@
 #include "core/QtPrivateMember_p.h"
 #include "core/ScreenExtent_p.h"
 #include "core/StateColors_p.h"
+#include "core/TextGrowth_p.h"
 #include "menus_toolbars/TextEditingContextMenu_p.h"
 #include "textfields/LineEdit.h"
 
@@ -543,8 +544,9 @@ QSize ComboBox::sizeHint() const
     const QFontMetrics metrics(font());
     const int widest = std::max(80, d->widestText.widest(this, font()));
     const int width = widest + d->contentPaddingH + d->chevronOffset.x() + d->chevronSize + 8;
-    const int height
-        = std::max(metrics.height() + 2 * d->contentPaddingV, themeSpacing().controlHeight.standard);
+    // As high as the library's text fields, which grow with the line height of larger font scales.
+    const int height = std::max(metrics.height() + 2 * d->contentPaddingV,
+        velora::detail::grownHeight(themeSpacing().controlHeight.standard, *this, d->fontRole));
     d->sizeHint = QSize(width, height);
     return d->sizeHint;
 }

@@ -5,6 +5,7 @@
 #include "core/EnumMember_p.h"
 #include "core/Logging.h"
 #include "core/ScreenExtent_p.h"
+#include "core/TextGrowth_p.h"
 #include "textfields/AutoSuggestBoxAccessibility_p.h"
 #include "textfields/AutoSuggestBox_p.h"
 #include "textfields/LineEdit_p.h"
@@ -35,22 +36,27 @@ AutoSuggestBoxPrivate::AutoSuggestBoxPrivate(AutoSuggestBox *owner)
 
 int AutoSuggestBoxPrivate::inputTop() const
 {
-    return header.isEmpty() ? 0 : kHeaderInputTop;
+    return header.isEmpty() ? 0 : velora::detail::grownHeight(kHeaderInputTop, *q, Typography::FontRole::Body);
+}
+
+int AutoSuggestBoxPrivate::shownInputHeight() const
+{
+    return velora::detail::grownHeight(inputHeight, *q, q->fontRole());
 }
 
 QRect AutoSuggestBoxPrivate::inputRect() const
 {
-    return QRect(0, inputTop(), q->width(), inputHeight);
+    return QRect(0, inputTop(), q->width(), shownInputHeight());
 }
 
 int AutoSuggestBoxPrivate::totalPreferredHeight() const
 {
-    return inputTop() + inputHeight;
+    return inputTop() + shownInputHeight();
 }
 
 int AutoSuggestBoxPrivate::inputTextVerticalPadding() const
 {
-    const int d = inputHeight - QFontMetrics(q->themeFont(q->fontRole()).toQFont()).height();
+    const int d = shownInputHeight() - QFontMetrics(q->themeFont(q->fontRole()).toQFont()).height();
     return d <= 1 ? 0 : std::min(d / 2, 4);
 }
 
@@ -167,11 +173,24 @@ void AutoSuggestBoxPrivate::syncPopupIfOpen()
         popup->syncGeometry();
 }
 
+void AutoSuggestBoxPrivate::updateHeight()
+{
+    // The input row, the header and the suggestion rows grow with the font scale.
+    const QPointer<AutoSuggestBox> self(q);
+    q->setFixedHeight(totalPreferredHeight());
+    updateHeaderTextMargins();
+    if (!updateTextMargins() || !self)
+        return;
+    updateButtonGeometry();
+    updateSuggestionMetrics();
+}
+
 void AutoSuggestBoxPrivate::paintHeader(QPainter &painter)
 {
     painter.setPen(q->themeColorsRef().textPrimary);
     painter.setFont(q->themeFont(Typography::FontRole::Body).toQFont());
-    painter.drawText(QRect(0, 0, q->width(), kHeaderBandHeight), Qt::AlignLeft | Qt::AlignVCenter, header);
+    const int band = velora::detail::grownHeight(kHeaderBandHeight, *q, Typography::FontRole::Body);
+    painter.drawText(QRect(0, 0, q->width(), band), Qt::AlignLeft | Qt::AlignVCenter, header);
 }
 
 void AutoSuggestBoxPrivate::paintInputFrame(QPainter &painter)
@@ -210,7 +229,7 @@ void AutoSuggestBoxPrivate::updateSuggestionMetrics()
     SuggestionListPopup *shown = popup;
     if (!shown)
         return;
-    const int rowHeight = std::max(1, suggestionItemHeight);
+    const int rowHeight = std::max(1, velora::detail::grownHeight(suggestionItemHeight, *q, suggestionFontRole));
     shown->setRowHeight(rowHeight);
     if (AutoSuggestItemDelegate *delegate = shown->delegate()) {
         delegate->setFontRole(suggestionFontRole);
@@ -367,6 +386,7 @@ AutoSuggestBox::AutoSuggestBox(QWidget *parent)
         d->userQueryText = text;
     });
     connect(this, &QLineEdit::textChanged, this, [this](const QString &text) { d->handleTextChanged(text); });
+    connect(this, &LineEdit::fontRoleChanged, this, [this] { d->updateHeight(); });
 
     d->updateHeaderTextMargins();
     static_cast<void>(d->updateTextMargins()); // nothing is connected yet
@@ -761,6 +781,7 @@ void AutoSuggestBox::onThemeUpdated()
     }
     if (SuggestionListPopup *popup = d->popup)
         popup->onThemeUpdated();
+    d->updateHeight();
     update();
 }
 

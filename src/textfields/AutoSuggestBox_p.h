@@ -57,12 +57,16 @@ public:
     void updateHeaderTextMargins();
     bool clearButtonShown() const;
     int inputTop() const;
+    /// inputHeight grown with the text of larger font scales.
+    int shownInputHeight() const;
     QRect inputRect() const;
     int totalPreferredHeight() const;
     int inputTextVerticalPadding() const;
     void paintHeader(QPainter &painter);
     void paintInputFrame(QPainter &painter);
     void syncPopupIfOpen();
+    /// Applies the heights that follow the font scale.
+    void updateHeight();
 
     /// The list inside the popup, reached through the popup (which lives outside the box while open).
     collections::ListView *suggestionList() const;

@@ -356,7 +356,7 @@ void LineEdit::setFrameVisible(bool visible)
 QSize LineEdit::sizeHint() const
 {
     const QSize own = QLineEdit::sizeHint();
-    return QSize(own.width(), std::max(own.height(), detail::kInputRowHeight));
+    return QSize(own.width(), std::max(own.height(), detail::inputRowHeight(*this, d->fontRole)));
 }
 
 void LineEdit::focusInEvent(QFocusEvent *event)

@@ -80,8 +80,8 @@ public:
     void setFrameVisible(bool visible);
 
     /// Qt's width, and as high as the input row of the library's other fields and combo boxes (32
-    /// pixels), so that a form of mixed fields shows one height; higher when the font needs it. A
-    /// fixed height that the application sets still wins.
+    /// pixels, grown with the line height of larger font scales), so that a form of mixed fields shows
+    /// one height; higher when the font needs it. A fixed height that the application sets still wins.
     QSize sizeHint() const override;
 
 Q_SIGNALS:

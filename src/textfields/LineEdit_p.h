@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/InnerWidget_p.h"
+#include "core/TextGrowth_p.h"
 #include "core/Typography.h"
 #include "core/VeloraElement.h"
 #include "textfields/LineEdit.h"
@@ -30,19 +31,31 @@ namespace detail {
 /// height. A line edit, a password box and a combo box side by side in a form show one height.
 inline constexpr int kInputRowHeight = VeloraElement::Spacing {}.controlHeight.standard;
 
-// Fields that show a header above their input frame (password box, number box) share this geometry.
-inline constexpr int kHeaderInputTop = 28;
-inline constexpr int kHeaderedInputHeight = kInputRowHeight;
-
-inline int headeredInputTop(const QString &header)
+/// kInputRowHeight grown with the text of \a role that \a field shows, which larger font scales need.
+inline int inputRowHeight(const VeloraElement &field, Typography::FontRole role)
 {
-    return header.isEmpty() ? 0 : kHeaderInputTop;
+    return velora::detail::grownHeight(kInputRowHeight, field, role);
 }
 
-/// The input frame of a field \a width wide under \a header (none when empty).
-inline QRect headeredInputRect(const QString &header, int width)
+// Fields that show a header above their input frame (password box, number box) share this geometry:
+// a header line of Body text, a gap and the input row.
+inline constexpr int kHeaderLineHeight = 20;
+inline constexpr int kHeaderInputTop = 28;
+
+inline int headerLineHeight(const VeloraElement &field)
 {
-    return QRect(0, headeredInputTop(header), width, kHeaderedInputHeight);
+    return velora::detail::grownHeight(kHeaderLineHeight, field, Typography::FontRole::Body);
+}
+
+inline int headeredInputTop(const VeloraElement &field, const QString &header)
+{
+    return header.isEmpty() ? 0 : velora::detail::grownHeight(kHeaderInputTop, field, Typography::FontRole::Body);
+}
+
+/// The input frame of \a field under \a header (none when empty), for input text of \a role.
+inline QRect headeredInputRect(const VeloraElement &field, const QString &header, int width, Typography::FontRole role)
+{
+    return QRect(0, headeredInputTop(field, header), width, inputRowHeight(field, role));
 }
 
 /// What a text field's frame looks like in one state; an invalid bottom colour means no bottom line.

@@ -170,6 +170,7 @@ NumberBox::NumberBox(QWidget *parent)
     d->updateTextMarginsForChrome();
     d->updateSpinnerState();
     connect(this, &QLineEdit::editingFinished, this, &NumberBox::commitInput);
+    connect(this, &LineEdit::fontRoleChanged, this, [this] { d->updateHeight(); });
 }
 
 NumberBox::~NumberBox() = default;
@@ -283,9 +284,7 @@ void NumberBox::setHeader(const QString &header)
     if (d->header == header)
         return;
     d->header = header;
-    setFixedHeight(d->totalPreferredHeight());
-    d->updateHeaderTextMargins();
-    d->updateChildGeometry();
+    d->updateHeight();
     updateGeometry();
     update();
     QPointer<NumberBox> guard(this);

@@ -21,17 +21,29 @@ using Mode = NumberBox::SpinButtonPlacementMode;
 
 int NumberBoxPrivate::inputTop() const
 {
-    return detail::headeredInputTop(header);
+    return detail::headeredInputTop(*q, header);
 }
 
 QRect NumberBoxPrivate::inputRect() const
 {
-    return detail::headeredInputRect(header, q->width());
+    return detail::headeredInputRect(*q, header, q->width(), q->fontRole());
+}
+
+int NumberBoxPrivate::inputHeight() const
+{
+    return detail::inputRowHeight(*q, q->fontRole());
 }
 
 int NumberBoxPrivate::totalPreferredHeight() const
 {
-    return inputTop() + kInputHeight;
+    return inputTop() + inputHeight();
+}
+
+void NumberBoxPrivate::updateHeight()
+{
+    q->setFixedHeight(totalPreferredHeight());
+    updateHeaderTextMargins();
+    updateChildGeometry();
 }
 
 int NumberBoxPrivate::inlineSpinnerWidth() const
@@ -109,9 +121,10 @@ void NumberBoxPrivate::updateChildGeometry()
         detail::placeFieldButton(q, button, QRect(position, size));
     };
     const int top = inputTop();
+    const int inputRowHeight = inputHeight();
     if (placement == Mode::Inline) {
         const QSize size = inlineSpinButtonSize;
-        const int y = kInputHeight - size.height() > 1 ? top + (kInputHeight - size.height()) / 2 : top;
+        const int y = inputRowHeight - size.height() > 1 ? top + (inputRowHeight - size.height()) / 2 : top;
         const int x = q->width() - spinButtonRightMargin - inlineSpinnerWidth();
         place(downButton, size, QPoint(x, y), std::nullopt);
         place(upButton, size, QPoint(x + size.width() + spinButtonSpacing, y), std::nullopt);
@@ -122,7 +135,7 @@ void NumberBoxPrivate::updateChildGeometry()
         const QSize size = spinButtonSize;
         const int radius = std::min(q->themeRadius().control, size.height() / 2);
         const int overlap = size.height() > 1 ? 1 : 0;
-        const int free = kInputHeight - 2 * size.height() + overlap;
+        const int free = inputRowHeight - 2 * size.height() + overlap;
         const int y = free > 1 ? top + free / 2 : top;
         const int x = q->width() - spinButtonRightMargin - size.width();
         place(upButton, size, QPoint(x, y), QMargins(radius, radius, 0, 0));
@@ -168,7 +181,7 @@ void NumberBoxPrivate::paintHeader(QPainter &painter)
     const auto &colors = q->themeColorsRef();
     painter.setFont(q->themeFont(Typography::FontRole::Body).toQFont());
     painter.setPen(q->isEnabled() ? colors.textPrimary : colors.textDisabled);
-    const QRect band(0, 0, q->width(), kHeaderTextHeight);
+    const QRect band(0, 0, q->width(), detail::headerLineHeight(*q));
     painter.drawText(band, Qt::AlignLeft | Qt::AlignVCenter,
         painter.fontMetrics().elidedText(header, Qt::ElideRight, band.width()));
 }
@@ -420,6 +433,8 @@ void NumberBox::onThemeUpdated()
         if (button)
             button->onThemeUpdated();
     }
+    // A new font scale moves the input row and the header line.
+    d->updateHeight();
     update();
 }
 

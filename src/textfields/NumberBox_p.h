@@ -29,9 +29,6 @@ bool sameValue(double a, double b);
 class NumberBoxPrivate
 {
 public:
-    static constexpr int kHeaderInputTop = detail::kHeaderInputTop;
-    static constexpr int kInputHeight = detail::kHeaderedInputHeight;
-    static constexpr int kHeaderTextHeight = 20;
     static constexpr int kMinimumWidth = 124;
     static constexpr int kContentMargin = 8;
     static constexpr int kContentMarginVertical = 4;
@@ -52,7 +49,9 @@ public:
     // Chrome.
     int inputTop() const;
     QRect inputRect() const;
+    int inputHeight() const;
     int totalPreferredHeight() const;
+    void updateHeight();
     int inlineSpinnerWidth() const;
     int compactExpandedSpinnerWidth() const;
     bool hasSpinnerButtonsVisible() const;

@@ -24,17 +24,24 @@ PasswordBoxPrivate::PasswordBoxPrivate(PasswordBox *owner)
 
 int PasswordBoxPrivate::inputTop() const
 {
-    return detail::headeredInputTop(header);
+    return detail::headeredInputTop(*q, header);
 }
 
 QRect PasswordBoxPrivate::inputRect() const
 {
-    return detail::headeredInputRect(header, q->width());
+    return detail::headeredInputRect(*q, header, q->width(), q->fontRole());
 }
 
 int PasswordBoxPrivate::totalPreferredHeight() const
 {
-    return inputTop() + kInputHeight;
+    return inputTop() + detail::inputRowHeight(*q, q->fontRole());
+}
+
+void PasswordBoxPrivate::updateHeight()
+{
+    q->setFixedHeight(totalPreferredHeight());
+    updateHeaderTextMargins();
+    updateRevealButtonGeometry();
 }
 
 bool PasswordBoxPrivate::canPeekReveal() const
@@ -162,7 +169,7 @@ void PasswordBoxPrivate::paintHeader(QPainter &painter)
     const auto &colors = q->themeColorsRef();
     painter.setFont(q->themeFont(Typography::FontRole::Body).toQFont());
     painter.setPen(q->isEnabled() ? colors.textPrimary : colors.textDisabled);
-    const QRect rect(0, 0, q->width(), kHeaderLineHeight);
+    const QRect rect(0, 0, q->width(), detail::headerLineHeight(*q));
     const QString text = painter.fontMetrics().elidedText(header, Qt::ElideRight, rect.width());
     painter.drawText(rect, Qt::AlignLeft | Qt::AlignVCenter, text);
 }
@@ -200,6 +207,7 @@ PasswordBox::PasswordBox(QWidget *parent)
         d->updateTextMargins();
         Q_EMIT passwordChanged(text);
     });
+    connect(this, &LineEdit::fontRoleChanged, this, [this] { d->updateHeight(); });
 
     d->updateHeaderTextMargins();
     d->updateTextMargins();
@@ -229,9 +237,7 @@ void PasswordBox::setHeader(const QString &header)
     if (d->header == header)
         return;
     d->header = header;
-    setFixedHeight(d->totalPreferredHeight());
-    d->updateHeaderTextMargins();
-    d->updateRevealButtonGeometry();
+    d->updateHeight();
     updateGeometry();
     update();
     detail::notifyPasswordBoxAccessibilityHeaderChanged(this);
@@ -396,6 +402,8 @@ void PasswordBox::onThemeUpdated()
         return;
     if (basicinput::Button *button = d->revealButton)
         button->onThemeUpdated();
+    // A new font scale moves the input row and the header line.
+    d->updateHeight();
     update();
 }
 

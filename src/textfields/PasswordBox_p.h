@@ -18,9 +18,6 @@ namespace velora::textfields {
 class PasswordBoxPrivate
 {
 public:
-    static constexpr int kHeaderLineHeight = 20;
-    static constexpr int kHeaderInputTop = detail::kHeaderInputTop;
-    static constexpr int kInputHeight = detail::kHeaderedInputHeight;
     static constexpr int kRevealButtonSize = 24;
     static constexpr int kRevealButtonGap = 4;
     // Right text padding that keeps the text clear of the reveal button.
@@ -31,6 +28,7 @@ public:
     int inputTop() const;
     QRect inputRect() const;
     int totalPreferredHeight() const;
+    void updateHeight();
     bool canPeekReveal() const;
     bool allowsCopy() const;
 

@@ -6,6 +6,7 @@
 #include "basicinput/Button.h"
 #include "basicinput/ComboBox.h"
 #include "core/Resources.h"
+#include "core/ThemeRegistry.h"
 #include "layout/Field.h"
 #include "textfields/AutoSuggestBox.h"
 #include "textfields/LineEdit.h"
@@ -89,6 +90,7 @@ private Q_SLOTS:
     void themeFontFollowsRole();
     void sizeHintIsTheInputRowHeight_data();
     void sizeHintIsTheInputRowHeight();
+    void formColumnShowsOneHeight_data();
     void formColumnShowsOneHeight();
     void contextMenuIsTheNamedEditMenu();
 };
@@ -521,10 +523,20 @@ void LineEditTest::sizeHintIsTheInputRowHeight()
             qPrintable(QStringLiteral("%1 < %2").arg(edit.sizeHint().height()).arg(text)));
 }
 
+void LineEditTest::formColumnShowsOneHeight_data()
+{
+    QTest::addColumn<double>("fontScale");
+    QTest::newRow("font scale 1") << 1.0;
+    QTest::newRow("font scale 2") << 2.0;
+    QTest::newRow("font scale 4") << 4.0;
+}
+
 // A column of fields, each a caption over its box: every box is one height, except the one whose height
-// the application fixed.
+// the application fixed. That height is the input row's at font scale 1 and grows with the text above it.
 void LineEditTest::formColumnShowsOneHeight()
 {
+    QFETCH(double, fontScale);
+    velora::ThemeRegistry::instance().setFontScale(fontScale);
     QWidget form;
     auto *column = new QVBoxLayout(&form);
     const auto add = [&](const QString &caption, QWidget *editor) {
@@ -545,10 +557,21 @@ void LineEditTest::formColumnShowsOneHeight()
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
 
+    const int row = boxes.first()->height();
+    if (fontScale == 1.0)
+        QCOMPARE(row, velora::textfields::detail::kInputRowHeight);
     for (const QWidget *box : boxes) {
-        QVERIFY2(box->height() == velora::textfields::detail::kHeaderedInputHeight,
-            qPrintable(
-                QStringLiteral("%1 is %2 px high").arg(box->metaObject()->className()).arg(box->height())));
+        QVERIFY2(box->height() == row,
+            qPrintable(QStringLiteral("%1 is %2 px high, not %3")
+                    .arg(box->metaObject()->className())
+                    .arg(box->height())
+                    .arg(row)));
+        // The text and the padding around it fit.
+        QVERIFY2(box->height() >= box->fontMetrics().height() + 8,
+            qPrintable(QStringLiteral("%1 is %2 px high for a %3 px line")
+                    .arg(box->metaObject()->className())
+                    .arg(box->height())
+                    .arg(box->fontMetrics().height())));
     }
     QCOMPARE(fixed->height(), 24);
 }

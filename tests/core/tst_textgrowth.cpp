@@ -1,0 +1,257 @@
+#include "TestRunner.h"
+#include "ThemeTestSupport.h"
+
+#include "core/Resources.h"
+#include "core/TextGrowth_p.h"
+#include "core/ThemeRegistry.h"
+#include "core/VeloraElement.h"
+#include "textfields/AutoSuggestBox.h"
+#include "textfields/NumberBox.h"
+#include "textfields/PasswordBox.h"
+
+#include <QtCore/QJsonObject>
+#include <QtCore/QList>
+#include <QtGui/QImage>
+#include <QtGui/QPainter>
+#include <QtTest/QTest>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QWidget>
+
+#include <cstdlib>
+#include <functional>
+#include <memory>
+
+
+namespace {
+
+// The texts under test are painted in a colour no theme uses, so that their ink can be told apart from
+// every frame, fill and line around them.
+const QColor kInk(255, 0, 255);
+
+bool isInk(QRgb pixel)
+{
+    return qRed(pixel) - qGreen(pixel) >= 64 && qBlue(pixel) - qGreen(pixel) >= 64;
+}
+
+// The bounding box of the ink in @p image, in device pixels; empty when there is none.
+QRect inkRect(const QImage &image)
+{
+    const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
+    int left = rgb.width(), top = rgb.height(), right = -1, bottom = -1;
+    for (int y = 0; y < rgb.height(); ++y) {
+        const auto *line = reinterpret_cast<const QRgb *>(rgb.constScanLine(y));
+        for (int x = 0; x < rgb.width(); ++x) {
+            if (!isInk(line[x]))
+                continue;
+            left = std::min(left, x);
+            right = std::max(right, x);
+            top = std::min(top, y);
+            bottom = std::max(bottom, y);
+        }
+    }
+    return right < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
+}
+
+// The ink of @p text in @p role's font at the current scale, drawn on its own with room to spare.
+QRect freeInk(const QString &text, Typography::FontRole role)
+{
+    const QFont font = velora::ThemeRegistry::instance().resolvedFontStyle(role).toQFont();
+    const QFontMetrics metrics(font);
+    QImage image(metrics.horizontalAdvance(text) + 4 * metrics.height(), 3 * metrics.height(),
+        QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setFont(font);
+    painter.setPen(kInk);
+    painter.drawText(image.rect(), Qt::AlignCenter, text);
+    painter.end();
+    return inkRect(image);
+}
+
+// Which text colours the sample is painted in: those of the control's texts, or only the text on the
+// accent (the calendar's today, where every other number stays out of the measurement).
+enum class Inked { Texts, OnAccent };
+
+void paintTextsInInk(Inked inked)
+{
+    velora::ThemeRegistry &registry = velora::ThemeRegistry::instance();
+    velora::VeloraElement::Colors colors = registry.colors(velora::VeloraElement::Theme::Light);
+    if (inked == Inked::Texts) {
+        for (QColor velora::VeloraElement::Colors::*token : { &velora::VeloraElement::Colors::textPrimary,
+                 &velora::VeloraElement::Colors::textSecondary, &velora::VeloraElement::Colors::textTertiary,
+                 &velora::VeloraElement::Colors::textAccentPrimary, &velora::VeloraElement::Colors::textOnAccent })
+            colors.*token = kInk;
+    } else {
+        colors.textOnAccent = kInk;
+    }
+    registry.setColors(velora::VeloraElement::Theme::Light, colors);
+}
+
+// One text of one control: the control built to show @p sample as its only text in a text colour, and
+// the widget whose image holds it (the control, or a popup it opened). Everything is built under @p host,
+// which the test shows and deletes.
+struct TextCase
+{
+    QByteArray name;
+    Typography::FontRole role;
+    std::function<QWidget *(QWidget *host, const QString &sample)> show;
+};
+
+template<typename Control> Control *shownIn(QWidget *host, Control *control)
+{
+    control->setParent(host);
+    control->move(8, 8);
+    control->resize(control->sizeHint());
+    host->resize(control->size() + QSize(16, 16));
+    host->show();
+    return control;
+}
+
+QList<TextCase> textCases()
+{
+    QList<TextCase> cases;
+    cases.append({ "password box header", Typography::FontRole::Body, [](QWidget *host, const QString &sample) {
+                      auto *box = new velora::textfields::PasswordBox;
+                      box->setHeader(sample);
+                      return shownIn(host, box);
+                  } });
+    cases.append({ "password box input", Typography::FontRole::Body, [](QWidget *host, const QString &sample) {
+                      auto *box = new velora::textfields::PasswordBox;
+                      box->setPasswordRevealMode(velora::textfields::PasswordBox::Visible);
+                      box->setPassword(sample);
+                      return shownIn(host, box);
+                  } });
+    cases.append({ "number box header", Typography::FontRole::Body, [](QWidget *host, const QString &sample) {
+                      auto *box = new velora::textfields::NumberBox;
+                      box->setHeader(sample);
+                      return shownIn(host, box);
+                  } });
+    cases.append({ "number box input", Typography::FontRole::Body, [](QWidget *host, const QString &sample) {
+                      auto *box = new velora::textfields::NumberBox;
+                      box->setText(sample);
+                      box->setReadOnly(true); // no clear button beside the text
+                      return shownIn(host, box);
+                  } });
+    cases.append({ "auto-suggest box header", Typography::FontRole::Body, [](QWidget *host, const QString &sample) {
+                      auto *box = new velora::textfields::AutoSuggestBox;
+                      box->setQueryIconVisible(false);
+                      box->setHeader(sample);
+                      return shownIn(host, box);
+                  } });
+    cases.append({ "auto-suggest box input", Typography::FontRole::Body, [](QWidget *host, const QString &sample) {
+                      auto *box = new velora::textfields::AutoSuggestBox;
+                      box->setQueryIconVisible(false);
+                      box->setText(sample);
+                      box->setReadOnly(true); // no clear button beside the text
+                      return shownIn(host, box);
+                  } });
+    return cases;
+}
+
+const QList<TextCase> &allTextCases()
+{
+    static const QList<TextCase> cases = textCases();
+    return cases;
+}
+
+} // namespace
+
+class TextGrowthTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void cleanup();
+    void sizesHoldAtScaleOneAndGrowAbove_data();
+    void sizesHoldAtScaleOneAndGrowAbove();
+    void textIsNotCut_data();
+    void textIsNotCut();
+};
+
+void TextGrowthTest::initTestCase()
+{
+    QVERIFY(velora::initializeResources());
+}
+
+void TextGrowthTest::cleanup()
+{
+    zuzezuza::test::resetThemeState();
+}
+
+void TextGrowthTest::sizesHoldAtScaleOneAndGrowAbove_data()
+{
+    QTest::addColumn<double>("fontScale");
+    QTest::addColumn<int>("height");
+    QTest::addColumn<int>("width");
+    // Fixed sizes for Body text: 32 px high, 48 px wide.
+    QTest::newRow("below 1") << 0.5 << 32 << 48;
+    QTest::newRow("1") << 1.0 << 32 << 48;
+    QTest::newRow("1.25") << 1.25 << 37 << 62; // line 25 px, text 18 px
+    QTest::newRow("2") << 2.0 << 52 << 96;
+    QTest::newRow("4") << 4.0 << 92 << 192;
+}
+
+// A fixed size grows by as much as the line of its text grew, and its width as the text's advance did;
+// at scale 1 and below it is the fixed size.
+void TextGrowthTest::sizesHoldAtScaleOneAndGrowAbove()
+{
+    QFETCH(double, fontScale);
+    velora::ThemeRegistry::instance().setFontScale(fontScale);
+    zuzezuza::test::RecordingWidget element;
+    QTEST(velora::detail::grownHeight(32, element, Typography::FontRole::Body), "height");
+    QTEST(velora::detail::grownWidth(48, element, Typography::FontRole::Body), "width");
+    QCOMPARE(velora::detail::grownHeight(32, element, Typography::FontRole::Body, 2) - 32, 2 * velora::detail::lineHeightGrowth(element, Typography::FontRole::Body));
+
+    // An element's own font scale counts, not the global one.
+    velora::ThemeRegistry::instance().setFontScale(1.0);
+    QJsonObject font;
+    font.insert(QStringLiteral("scale"), fontScale);
+    QJsonObject spec;
+    spec.insert(QStringLiteral("font"), font);
+    element.setThemeOverrides(spec);
+    QTEST(velora::detail::grownHeight(32, element, Typography::FontRole::Body), "height");
+}
+
+void TextGrowthTest::textIsNotCut_data()
+{
+    QTest::addColumn<int>("index");
+    QTest::addColumn<double>("fontScale");
+    const QList<TextCase> &cases = allTextCases();
+    for (int i = 0; i < cases.size(); ++i) {
+        for (const double scale : { 2.0, 4.0 })
+            QTest::addRow("%s at font scale %g", cases.at(i).name.constData(), scale) << i << scale;
+    }
+}
+
+// A text that the user asked to be larger shows whole: its ink, inside the control's image, is as large as
+// the same text drawn on its own at that scale.
+void TextGrowthTest::textIsNotCut()
+{
+    QFETCH(int, index);
+    QFETCH(double, fontScale);
+    const TextCase &textCase = allTextCases().at(index);
+    const QString sample = QStringLiteral(u"Ågy");
+    paintTextsInInk(Inked::Texts);
+    velora::ThemeRegistry::instance().setFontScale(fontScale);
+
+    auto host = std::make_unique<QWidget>();
+    QWidget *shown = textCase.show(host.get(), sample);
+    QVERIFY(QTest::qWaitForWindowExposed(host.get()));
+    QCoreApplication::processEvents();
+    const QImage image = shown->grab().toImage();
+    const QRect ink = inkRect(image);
+    const QRect expected = freeInk(sample, textCase.role);
+    QVERIFY2(!ink.isEmpty(), "no text shows");
+    // Within a pixel or two of the free text: smaller is cut, larger is some other ink in the picture.
+    QVERIFY2(std::abs(ink.height() - expected.height()) <= 2 && std::abs(ink.width() - expected.width()) <= 2,
+        qPrintable(QStringLiteral("ink %1 x %2 against %3 x %4 drawn on its own")
+                .arg(ink.width())
+                .arg(ink.height())
+                .arg(expected.width())
+                .arg(expected.height())));
+}
+
+ZUZEZUZA_TEST(TextGrowthTest);
+
+#include "tst_textgrowth.moc"
