@@ -11,6 +11,7 @@
 #include "core/ParentLoop_p.h"
 #include "core/ScreenExtent_p.h"
 #include "core/StyleSheetColor_p.h"
+#include "core/TextGrowth_p.h"
 #include "textfields/Label.h"
 
 #include <QtGui/QFontMetrics>
@@ -141,9 +142,21 @@ int InfoBarPrivate::contentRight() const
     return std::max(0, q->width() - contentMargins.right());
 }
 
+int InfoBarPrivate::rowHeight() const
+{
+    // A text row grows with the taller of its two texts at larger font scales.
+    return std::max(velora::detail::grownHeight(RowHeight, *q, titleFontRole),
+        velora::detail::grownHeight(RowHeight, *q, messageFontRole));
+}
+
+int InfoBarPrivate::shownSingleLineHeight() const
+{
+    return singleLineHeight + rowHeight() - RowHeight;
+}
+
 int InfoBarPrivate::iconSlotHeight() const
 {
-    return std::max(RowHeight, severityIconSize);
+    return std::max(rowHeight(), severityIconSize);
 }
 
 QRect InfoBarPrivate::badgeRect() const
@@ -165,17 +178,17 @@ int InfoBarPrivate::measuredMessageHeight(int width) const
     if (message.isEmpty())
         return 0;
     if (singleLine)
-        return RowHeight;
+        return rowHeight();
     const QFontMetrics metrics(messageLabel ? messageLabel->font() : q->themeFont(messageFontRole).toQFont());
     const QRect bounds = metrics.boundingRect(QRect(0, 0, std::max(1, width), 10000), Qt::TextWordWrap, message);
-    return std::max(RowHeight, bounds.height());
+    return std::max(rowHeight(), bounds.height());
 }
 
 int InfoBarPrivate::multiLineContentHeight() const
 {
     const int width = std::max(1, preferredWidth - contentLeft() - (closable ? closeButtonSize + CloseGap : 0)
             - contentMargins.right());
-    const int h = measuredMessageHeight(width) + contentMargins.top() + RowHeight + contentMargins.bottom();
+    const int h = measuredMessageHeight(width) + contentMargins.top() + rowHeight() + contentMargins.bottom();
     if (actionWidget)
         return std::max(multiLineActionMinHeight, h + actionHeight() + ActionGap);
     return std::max(multiLineMinHeight, h);
@@ -202,8 +215,8 @@ void InfoBarPrivate::updateChildGeometry()
     if (!singleLine) {
         mh = measuredMessageHeight(avail);
         const int actionRow
-            = actionWidget ? ActionGap + std::max(RowHeight, actionWidget->sizeHint().height()) : 0;
-        const int column = RowHeight + mh + actionRow;
+            = actionWidget ? ActionGap + std::max(rowHeight(), actionWidget->sizeHint().height()) : 0;
+        const int column = rowHeight() + mh + actionRow;
         shift = std::max(0, (height - contentMargins.top() - contentMargins.bottom() - column) / 2);
     }
     if (shift != columnShift) {
@@ -222,46 +235,46 @@ void InfoBarPrivate::updateChildGeometry()
         place(closeButton, QRect(closeButtonX(), closeY, closeButtonSize, closeButtonSize));
 
     if (singleLine) {
-        const int y0 = (height - RowHeight) / 2;
+        const int y0 = (height - rowHeight()) / 2;
         int x = left;
         if (!titleLabel) {
             // The message takes the place of a title that has nowhere to show.
         } else if (title.isEmpty()) {
-            place(titleLabel, QRect(left, y0, 0, RowHeight));
+            place(titleLabel, QRect(left, y0, 0, rowHeight()));
         } else {
             const int tw = std::min(avail, titleAdvance);
-            place(titleLabel, QRect(left, y0, tw, RowHeight));
+            place(titleLabel, QRect(left, y0, tw, rowHeight()));
             x = left + tw + (tw > 0 && !message.isEmpty() ? titleMessageSpacing : 0);
         }
         if (actionWidget) {
             const QSize hint = actionWidget->sizeHint();
             if (hint.width() > 0) {
-                const int ah = std::max(RowHeight, hint.height());
+                const int ah = std::max(rowHeight(), hint.height());
                 const int actionLeft = std::max(x, right - hint.width());
                 place(actionWidget, QRect(actionLeft, (height - ah) / 2, hint.width(), ah));
                 right = actionLeft - SingleLineActionGap;
             }
         }
         if (messageLabel) {
-            place(messageLabel, QRect(x, y0, std::max(0, right - x), RowHeight));
+            place(messageLabel, QRect(x, y0, std::max(0, right - x), rowHeight()));
             messageLabel->setText(message);
         }
         return;
     }
 
     if (titleLabel)
-        place(titleLabel, QRect(left, top, avail, RowHeight));
+        place(titleLabel, QRect(left, top, avail, rowHeight()));
     if (messageLabel) {
         messageLabel->setTextElideMode(Qt::ElideNone);
         messageLabel->setText(message);
         messageLabel->setWordWrap(true);
-        place(messageLabel, QRect(left, top + RowHeight, avail, mh));
+        place(messageLabel, QRect(left, top + rowHeight(), avail, mh));
     }
     if (actionWidget) {
         const QSize hint = actionWidget->sizeHint();
         place(actionWidget,
-            QRect(left, top + RowHeight + mh + ActionGap, std::min(avail, hint.width()),
-                std::max(RowHeight, hint.height())));
+            QRect(left, top + rowHeight() + mh + ActionGap, std::min(avail, hint.width()),
+                std::max(rowHeight(), hint.height())));
     }
 }
 
@@ -820,7 +833,7 @@ QSize InfoBar::sizeHint() const
     if (!d->open)
         return QSize(0, 0);
     if (d->singleLine)
-        return QSize(d->preferredWidth, d->singleLineHeight);
+        return QSize(d->preferredWidth, d->shownSingleLineHeight());
     return QSize(d->preferredWidth, d->multiLineContentHeight());
 }
 
@@ -828,7 +841,7 @@ QSize InfoBar::minimumSizeHint() const
 {
     if (!d->open)
         return QSize(0, 0);
-    return QSize(std::min(d->preferredWidth, 240), d->singleLineHeight);
+    return QSize(std::min(d->preferredWidth, 240), d->shownSingleLineHeight());
 }
 
 void InfoBar::onThemeUpdated()
@@ -838,6 +851,9 @@ void InfoBar::onThemeUpdated()
     d->updateCloseButtonState();
     if (d->actionWidget)
         d->actionWidget->update();
+    // The text rows follow the font scale.
+    updateGeometry();
+    d->updateChildGeometry();
     update();
 }
 

@@ -37,6 +37,8 @@ public:
     int contentLeft() const;
     int closeButtonX() const;
     int contentRight() const;
+    int rowHeight() const;
+    int shownSingleLineHeight() const;
     int iconSlotHeight() const;
     QRect badgeRect() const;
     int actionHeight() const;

@@ -5,6 +5,7 @@
 #include "core/TextGrowth_p.h"
 #include "core/ThemeRegistry.h"
 #include "core/VeloraElement.h"
+#include "status_info/InfoBar.h"
 #include "textfields/AutoSuggestBox.h"
 #include "textfields/NumberBox.h"
 #include "textfields/PasswordBox.h"
@@ -145,6 +146,21 @@ QList<TextCase> textCases()
                       box->setReadOnly(true); // no clear button beside the text
                       return shownIn(host, box);
                   } });
+    const auto infoBar = [](bool singleLine, bool inTitle) {
+        return [singleLine, inTitle](QWidget *host, const QString &sample) {
+            auto *bar = new velora::status_info::InfoBar;
+            bar->setIsIconVisible(false);
+            bar->setIsClosable(false);
+            bar->setSingleLine(singleLine);
+            bar->setTitle(inTitle ? sample : QString());
+            bar->setMessage(inTitle ? QString() : sample);
+            bar->setIsOpen(true);
+            return shownIn(host, bar);
+        };
+    };
+    cases.append({ "info bar title, one line", Typography::FontRole::BodyStrong, infoBar(true, true) });
+    cases.append({ "info bar message, one line", Typography::FontRole::Body, infoBar(true, false) });
+    cases.append({ "info bar title, several lines", Typography::FontRole::BodyStrong, infoBar(false, true) });
     return cases;
 }
 
