@@ -3,6 +3,7 @@
 #include "core/EnumMember_p.h"
 #include "core/LogicalItemAccessibleAdapter_p.h"
 #include "core/Logging.h"
+#include "core/TextGrowth_p.h"
 #include "navigation/Breadcrumb_p.h"
 #include "navigation/NavigationSelectionAccessibility_p.h"
 
@@ -59,9 +60,14 @@ bool BreadcrumbPrivate::isValidIndex(int index) const
 
 BreadcrumbPrivate::Metrics BreadcrumbPrivate::metrics() const
 {
-    if (breadcrumbSize == Breadcrumb::Large)
-        return { 40, 36, 24, 24, 8, 16, 24 };
-    return { 20, 20, 16, 16, 4, 12, 16 };
+    Metrics m = breadcrumbSize == Breadcrumb::Large ? Metrics { 40, 36, 24, 24, 8, 16, 24 }
+                                                     : Metrics { 20, 20, 16, 16, 4, 12, 16 };
+    // The row grows with its text at larger font scales.
+    const int growth = velora::detail::lineHeightGrowth(
+        *q, breadcrumbSize == Breadcrumb::Large ? largeFontRole : standardFontRole);
+    m.height += growth;
+    m.contentHeight += growth;
+    return m;
 }
 
 QFont BreadcrumbPrivate::contentFont() const

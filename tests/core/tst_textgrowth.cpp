@@ -5,6 +5,7 @@
 #include "core/TextGrowth_p.h"
 #include "core/ThemeRegistry.h"
 #include "core/VeloraElement.h"
+#include "navigation/Breadcrumb.h"
 #include "status_info/InfoBar.h"
 #include "textfields/AutoSuggestBox.h"
 #include "textfields/NumberBox.h"
@@ -161,6 +162,16 @@ QList<TextCase> textCases()
     cases.append({ "info bar title, one line", Typography::FontRole::BodyStrong, infoBar(true, true) });
     cases.append({ "info bar message, one line", Typography::FontRole::Body, infoBar(true, false) });
     cases.append({ "info bar title, several lines", Typography::FontRole::BodyStrong, infoBar(false, true) });
+    const auto breadcrumb = [](velora::navigation::Breadcrumb::BreadcrumbSize size) {
+        return [size](QWidget *host, const QString &sample) {
+            auto *row = new velora::navigation::Breadcrumb;
+            row->setBreadcrumbSize(size);
+            row->setItems(QList<QString> { sample });
+            return shownIn(host, row);
+        };
+    };
+    cases.append({ "breadcrumb", Typography::FontRole::Body, breadcrumb(velora::navigation::Breadcrumb::Standard) });
+    cases.append({ "large breadcrumb", Typography::FontRole::Title, breadcrumb(velora::navigation::Breadcrumb::Large) });
     return cases;
 }
 
