@@ -2,6 +2,7 @@
 
 #include "collections/DataGridAccessibility_p.h"
 #include "collections/DataGrid_p.h"
+#include "core/TextGrowth_p.h"
 #include "scrolling/ScrollBar.h"
 
 #include <QtCore/QTimer>
@@ -81,8 +82,34 @@ void DataGridPrivate::applyThemePalette()
         }
     }
     q->setFont(q->themeFont(Typography::FontRole::Body).toQFont());
+    applyTextHeights();
     if (frameOverlay)
         frameOverlay->update();
+}
+
+void DataGridPrivate::applyTextHeights()
+{
+    const auto apply = [](int &applied, int next, int current, const auto &set) {
+        if (current != applied || next == applied)
+            return;
+        applied = next;
+        set(next);
+    };
+    if (QHeaderView *rows = q->verticalHeader()) {
+        // The minimum first: a default below it would be raised to it.
+        apply(appliedMinimumRowHeight,
+            velora::detail::grownHeight(detail::kDataGridMinimumRowHeight, *q, Typography::FontRole::Body),
+            rows->minimumSectionSize(), [rows](int height) { rows->setMinimumSectionSize(height); });
+        apply(appliedRowHeight,
+            velora::detail::grownHeight(detail::kDataGridRowHeight, *q, Typography::FontRole::Body),
+            rows->defaultSectionSize(), [rows](int height) { rows->setDefaultSectionSize(height); });
+    }
+    if (QHeaderView *columns = q->horizontalHeader()) {
+        const int fixed = columns->minimumHeight() == columns->maximumHeight() ? columns->maximumHeight() : -1;
+        apply(appliedHeaderHeight,
+            velora::detail::grownHeight(detail::kDataGridHeaderHeight, *q, Typography::FontRole::Caption), fixed,
+            [columns](int height) { columns->setFixedHeight(height); });
+    }
 }
 
 void DataGridPrivate::updateAutomaticAccessibleDescription()
@@ -189,12 +216,15 @@ DataGrid::DataGrid(QWidget *parent)
     QHeaderView *columns = horizontalHeader();
     columns->setDefaultSectionSize(120);
     columns->setMinimumSectionSize(56);
-    columns->setFixedHeight(36);
+    columns->setFixedHeight(detail::kDataGridHeaderHeight);
+    d->appliedHeaderHeight = detail::kDataGridHeaderHeight;
     columns->setSectionResizeMode(QHeaderView::Interactive);
     columns->setSectionsMovable(true);
     QHeaderView *rows = verticalHeader();
-    rows->setDefaultSectionSize(36);
-    rows->setMinimumSectionSize(32);
+    rows->setDefaultSectionSize(detail::kDataGridRowHeight);
+    rows->setMinimumSectionSize(detail::kDataGridMinimumRowHeight);
+    d->appliedRowHeight = detail::kDataGridRowHeight;
+    d->appliedMinimumRowHeight = detail::kDataGridMinimumRowHeight;
     rows->setSectionResizeMode(QHeaderView::Fixed);
     rows->setFixedWidth(40);
     rows->hide();

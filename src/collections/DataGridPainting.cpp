@@ -1,6 +1,7 @@
 #include "collections/DataGrid_p.h"
 
 #include "core/StateColors_p.h"
+#include "core/TextGrowth_p.h"
 
 #include <QtGui/QCursor>
 #include <QtGui/QGuiApplication>
@@ -178,7 +179,9 @@ DataGridCellDelegate::~DataGridCellDelegate() = default;
 QSize DataGridCellDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
     QSize size = QStyledItemDelegate::sizeHint(option, index);
-    size.setHeight(std::max(size.height(), 36));
+    const int row = grid ? velora::detail::grownHeight(kDataGridRowHeight, *grid, Typography::FontRole::Body)
+                         : kDataGridRowHeight;
+    size.setHeight(std::max(size.height(), row));
     return size;
 }
 

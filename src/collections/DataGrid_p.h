@@ -37,6 +37,11 @@ private:
     QPointer<DataGrid> grid;
 };
 
+/// Heights for Body cells and Caption headers at font scale 1.
+inline constexpr int kDataGridRowHeight = 36;
+inline constexpr int kDataGridMinimumRowHeight = 32;
+inline constexpr int kDataGridHeaderHeight = 36;
+
 /// Paints every cell: fill, hover and selection, row rule, content, selected-row pill and focus ring.
 class VELORA_EXPORT DataGridCellDelegate : public QStyledItemDelegate
 {
@@ -97,8 +102,15 @@ public:
     velora::detail::InnerWidget<detail::DataGridFrameOverlay> frameOverlay;
     std::unique_ptr<detail::DataGridBarBands> barBands;
 
+    // The row and header heights the grid set itself, which grow with the font scale; a height the
+    // application set stays.
+    int appliedRowHeight = 0;
+    int appliedMinimumRowHeight = 0;
+    int appliedHeaderHeight = 0;
+
     void setHoveredRow(int row);
     void applyThemePalette();
+    void applyTextHeights();
     /// Keeps the frame overlay's mask to the part of the grid outside the viewport.
     void updateFrameMask();
     void updateAutomaticAccessibleDescription();

@@ -1,6 +1,7 @@
 #include "TestRunner.h"
 #include "ThemeTestSupport.h"
 
+#include "collections/DataGrid.h"
 #include "core/Resources.h"
 #include "core/TextGrowth_p.h"
 #include "core/ThemeRegistry.h"
@@ -14,6 +15,7 @@
 #include <QtCore/QJsonObject>
 #include <QtCore/QList>
 #include <QtGui/QImage>
+#include <QtGui/QStandardItemModel>
 #include <QtGui/QPainter>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
@@ -172,6 +174,21 @@ QList<TextCase> textCases()
     };
     cases.append({ "breadcrumb", Typography::FontRole::Body, breadcrumb(velora::navigation::Breadcrumb::Standard) });
     cases.append({ "large breadcrumb", Typography::FontRole::Title, breadcrumb(velora::navigation::Breadcrumb::Large) });
+    const auto dataGrid = [](bool inHeader) {
+        return [inHeader](QWidget *host, const QString &sample) {
+            auto *grid = new velora::collections::DataGrid;
+            auto *model = new QStandardItemModel(2, 1, grid);
+            model->setHorizontalHeaderLabels({ inHeader ? sample : QString() });
+            model->setItem(0, 0, new QStandardItem(inHeader ? QString() : sample));
+            grid->setModel(model);
+            // Wide enough for the text: the column's width is the application's.
+            grid->setColumnWidth(0, 400);
+            grid->setFixedSize(440, 400);
+            return shownIn(host, grid);
+        };
+    };
+    cases.append({ "data grid cell", Typography::FontRole::Body, dataGrid(false) });
+    cases.append({ "data grid header", Typography::FontRole::Caption, dataGrid(true) });
     return cases;
 }
 
