@@ -8,6 +8,7 @@
 #include "core/AnchorLayout.h"
 #include "core/ParentLoop_p.h"
 #include "core/ScreenExtent_p.h"
+#include "core/TextGrowth_p.h"
 #include "textfields/Label.h"
 
 #include <QtGui/QKeyEvent>
@@ -27,11 +28,6 @@ constexpr int kTitleGap = 12;
 constexpr int kButtonHeight = 32;
 constexpr int kButtonMinimumWidth = 96;
 constexpr int kButtonSpacing = 8;
-
-int barVerticalMargin(int barHeight)
-{
-    return barHeight > kButtonHeight + 1 ? (barHeight - kButtonHeight) / 2 : 0;
-}
 
 AnchorLayout::Anchor anchorTo(QWidget *target, AnchorLayout::Edge edge, int offset)
 {
@@ -88,7 +84,6 @@ void ContentDialog::setupInternalLayout()
     d->innerWidgets.add(d->title, WidgetOwnership::Owned);
 
     d->buttonBar = new QWidget(this);
-    d->buttonBar->setFixedHeight(d->buttonBarHeight);
     AnchorLayout::Anchors barAnchors;
     barAnchors.left = anchorTo(this, AnchorLayout::Left, 0);
     barAnchors.right = anchorTo(this, AnchorLayout::Right, 0);
@@ -97,13 +92,10 @@ void ContentDialog::setupInternalLayout()
     d->innerWidgets.add(d->buttonBar, WidgetOwnership::Owned);
     d->innerWidgets.addHolder(d->buttonBar);
 
-    // The bar's own margins centre the row: half the room left by the buttons falls off the 4 px grid
-    // at most heights, and the row's layout, which an inspector of the window reads, stays on it.
     auto *row = new QHBoxLayout(d->buttonBar);
-    const int margin = barVerticalMargin(d->buttonBarHeight);
-    d->buttonBar->setContentsMargins(0, margin, 0, margin);
     row->setContentsMargins(kPadding, 0, kPadding, 0);
     row->setSpacing(kButtonSpacing);
+    d->applyButtonBarHeight();
 
     const auto makeButton = [this, row](void (ContentDialog::*clickedSignal)(), int result) {
         auto *button = new basicinput::Button(d->buttonBar);
@@ -240,12 +232,27 @@ void ContentDialog::setButtonBarHeight(int height)
     if (height <= 0 || height == d->buttonBarHeight)
         return;
     d->buttonBarHeight = height;
-    if (d->buttonBar) {
-        d->buttonBar->setFixedHeight(height);
-        const int margin = barVerticalMargin(height);
-        d->buttonBar->setContentsMargins(0, margin, 0, margin);
-    }
+    d->applyButtonBarHeight();
     updateContentAnchors();
+}
+
+int ContentDialogPrivate::shownButtonBarHeight() const
+{
+    return velora::detail::grownHeight(buttonBarHeight, *q, Typography::FontRole::Body);
+}
+
+void ContentDialogPrivate::applyButtonBarHeight()
+{
+    // The bar and its buttons grow with the buttons' text at larger font scales.
+    const int height = shownButtonBarHeight();
+    if (!buttonBar)
+        return;
+    buttonBar->setFixedHeight(height);
+    // The bar's own margins centre the row: half the room left by the buttons falls off the 4 px grid
+    // at most heights, and the row's layout, which an inspector of the window reads, stays on it.
+    const int button = velora::detail::grownHeight(kButtonHeight, *q, Typography::FontRole::Body);
+    const int margin = height > button + 1 ? (height - button) / 2 : 0;
+    buttonBar->setContentsMargins(0, margin, 0, margin);
 }
 
 void ContentDialog::updateButtonBar()
@@ -284,7 +291,7 @@ void ContentDialog::updateContentAnchors()
     // The bar keeps its place in the layout while hidden, so the content ends above it either way;
     // once the application has taken the bar away, above the place it had.
     anchors.bottom = d->buttonBar ? anchorTo(d->buttonBar, AnchorLayout::Top, -kPadding)
-                                  : anchorTo(this, AnchorLayout::Bottom, -(d->buttonBarHeight + kPadding));
+                                  : anchorTo(this, AnchorLayout::Bottom, -(d->shownButtonBarHeight() + kPadding));
     if (auto *element = dynamic_cast<QMLPlus *>(content))
         element->anchors() = anchors;
     if (auto *anchorLayout = qobject_cast<AnchorLayout *>(layout()))
@@ -469,6 +476,7 @@ void ContentDialog::onThemeUpdated()
     }
     if (auto *element = dynamic_cast<VeloraElement *>(d->content.data()))
         element->onThemeUpdated();
+    d->applyButtonBarHeight();
 }
 
 } // namespace velora::dialogs_flyouts

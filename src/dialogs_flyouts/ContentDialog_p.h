@@ -40,6 +40,9 @@ public:
         what it holds, at once and goes on without it.
     */
     void innerWidgetDeparted(QObject *widget, velora::detail::HostedWidgets::Departure departure);
+    /// The bar's height grown with its buttons' text at larger font scales.
+    int shownButtonBarHeight() const;
+    void applyButtonBarHeight();
 
     ContentDialog *const q;
     QPointer<textfields::Label> title;

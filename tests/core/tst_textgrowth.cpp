@@ -6,6 +6,7 @@
 #include "core/TextGrowth_p.h"
 #include "core/ThemeRegistry.h"
 #include "core/VeloraElement.h"
+#include "dialogs_flyouts/ContentDialog.h"
 #include "navigation/Breadcrumb.h"
 #include "status_info/InfoBar.h"
 #include "textfields/AutoSuggestBox.h"
@@ -189,6 +190,15 @@ QList<TextCase> textCases()
     };
     cases.append({ "data grid cell", Typography::FontRole::Body, dataGrid(false) });
     cases.append({ "data grid header", Typography::FontRole::Caption, dataGrid(true) });
+    cases.append({ "content dialog button", Typography::FontRole::Body, [](QWidget *host, const QString &sample) {
+                      host->resize(800, 600);
+                      host->show();
+                      auto *dialog = new velora::dialogs_flyouts::ContentDialog(host);
+                      dialog->setAnimationEnabled(false);
+                      dialog->setPrimaryButtonText(sample);
+                      dialog->setIsOpen(true);
+                      return dialog;
+                  } });
     return cases;
 }
 
