@@ -5,6 +5,7 @@
 #include "basicinput/ColorPicker_p.h"
 #include "basicinput/Slider.h"
 #include "core/AnchorLayout.h"
+#include "core/TextGrowth_p.h"
 #include "textfields/Label.h"
 #include "textfields/LineEdit.h"
 
@@ -23,6 +24,9 @@
 namespace velora::basicinput {
 
 namespace {
+
+// The width of the labels before the sliders and fields, for Body text at font scale 1.
+constexpr int kLabelColumnWidth = 48;
 
 bool fuzzyChanged(double before, double after)
 {
@@ -126,7 +130,7 @@ void ColorPickerPrivate::initUi()
         line->setSpacing(rowSpacing);
         auto *label = new textfields::Label(pickerText(labelText), parent);
         label->setTextColorRole(textfields::Label::Primary);
-        label->setFixedWidth(48);
+        label->setFixedWidth(kLabelColumnWidth);
         line->addWidget(label);
         line->addWidget(input, 1);
         return line;
@@ -450,8 +454,12 @@ void ColorPicker::onThemeUpdated()
 {
     const QFont font = themeFont(Typography::FontRole::Body).toQFont();
     const QList<textfields::Label *> labels = findChildren<textfields::Label *>();
-    for (textfields::Label *label : labels)
+    // The column of row labels grows with their text at larger font scales.
+    const int column = velora::detail::grownWidth(kLabelColumnWidth, *this, Typography::FontRole::Body);
+    for (textfields::Label *label : labels) {
         static_cast<VeloraElement *>(label)->onThemeUpdated();
+        label->setFixedWidth(column);
+    }
     setFont(font);
     for (textfields::LineEdit *edit :
         { d->hexEdit.get(), d->redEdit.get(), d->greenEdit.get(), d->blueEdit.get(), d->alphaEdit.get() }) {

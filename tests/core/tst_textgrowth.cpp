@@ -1,6 +1,7 @@
 #include "TestRunner.h"
 #include "ThemeTestSupport.h"
 
+#include "basicinput/ColorPicker.h"
 #include "collections/DataGrid.h"
 #include "core/Resources.h"
 #include "core/TextGrowth_p.h"
@@ -11,6 +12,7 @@
 #include "status_info/InfoBar.h"
 #include "textfields/AutoSuggestBox.h"
 #include "textfields/NumberBox.h"
+#include "textfields/Label.h"
 #include "textfields/PasswordBox.h"
 
 #include <QtCore/QJsonObject>
@@ -92,14 +94,26 @@ void paintTextsInInk(Inked inked)
     registry.setColors(velora::VeloraElement::Theme::Light, colors);
 }
 
-// One text of one control: the control built to show @p sample as its only text in a text colour, and
-// the widget whose image holds it (the control, or a popup it opened). Everything is built under @p host,
-// which the test shows and deletes.
+// What a case shows: the widget whose image holds the text (the control, a part or a popup of it), and
+// the text when it is the control's own instead of the sample.
+struct Shown
+{
+    Shown(QWidget *widget, const QString &text = QString())
+        : widget(widget)
+        , text(text)
+    { }
+
+    QWidget *widget;
+    QString text;
+};
+
+// One text of one control: the control built to show @p sample as its only text in a text colour.
+// Everything is built under @p host, which the test shows and deletes.
 struct TextCase
 {
     QByteArray name;
     Typography::FontRole role;
-    std::function<QWidget *(QWidget *host, const QString &sample)> show;
+    std::function<Shown(QWidget *host, const QString &sample)> show;
 };
 
 template<typename Control> Control *shownIn(QWidget *host, Control *control)
@@ -197,7 +211,19 @@ QList<TextCase> textCases()
                       dialog->setAnimationEnabled(false);
                       dialog->setPrimaryButtonText(sample);
                       dialog->setIsOpen(true);
-                      return dialog;
+                      return Shown(dialog);
+                  } });
+    cases.append({ "colour picker label", Typography::FontRole::Body, [](QWidget *host, const QString &) {
+                      auto *picker = shownIn(host, new velora::basicinput::ColorPicker);
+                      // The widest of the row labels, which hold texts of the picker's own.
+                      velora::textfields::Label *widest = nullptr;
+                      for (velora::textfields::Label *label : picker->findChildren<velora::textfields::Label *>()) {
+                          if (!widest
+                              || label->fontMetrics().horizontalAdvance(label->text())
+                                  > widest->fontMetrics().horizontalAdvance(widest->text()))
+                              widest = label;
+                      }
+                      return Shown(widest, widest ? widest->text() : QString());
                   } });
     return cases;
 }
@@ -290,12 +316,12 @@ void TextGrowthTest::textIsNotCut()
     velora::ThemeRegistry::instance().setFontScale(fontScale);
 
     auto host = std::make_unique<QWidget>();
-    QWidget *shown = textCase.show(host.get(), sample);
+    const Shown shown = textCase.show(host.get(), sample);
     QVERIFY(QTest::qWaitForWindowExposed(host.get()));
     QCoreApplication::processEvents();
-    const QImage image = shown->grab().toImage();
+    const QImage image = shown.widget->grab().toImage();
     const QRect ink = inkRect(image);
-    const QRect expected = freeInk(sample, textCase.role);
+    const QRect expected = freeInk(shown.text.isEmpty() ? sample : shown.text, textCase.role);
     QVERIFY2(!ink.isEmpty(), "no text shows");
     // Within a pixel or two of the free text: smaller is cut, larger is some other ink in the picture.
     QVERIFY2(std::abs(ink.height() - expected.height()) <= 2 && std::abs(ink.width() - expected.width()) <= 2,
