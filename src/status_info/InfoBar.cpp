@@ -852,8 +852,11 @@ void InfoBar::onThemeUpdated()
     if (d->actionWidget)
         d->actionWidget->update();
     // The text rows follow the font scale.
-    updateGeometry();
-    d->updateChildGeometry();
+    if (const int row = d->rowHeight(); row != d->shownRowHeight) {
+        d->shownRowHeight = row;
+        updateGeometry();
+        d->updateChildGeometry();
+    }
     update();
 }
 

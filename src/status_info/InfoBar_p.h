@@ -70,6 +70,8 @@ public:
     int severityIconSize = 16;
     int severityIconGlyphSize = 10;
     int severityIconBackgroundInset = 1;
+    /// The text rows' height the bar was last laid out for; a font scale changes it.
+    int shownRowHeight = 20;
     Typography::FontRole titleFontRole = Typography::FontRole::BodyStrong;
     Typography::FontRole messageFontRole = Typography::FontRole::Body;
     QString informationalIconGlyph;
