@@ -3,6 +3,7 @@
 #include "basicinput/MultiSelectComboBoxAccessibility_p.h"
 #include "basicinput/MultiSelectComboBox_p.h"
 #include "core/ScreenExtent_p.h"
+#include "core/TextGrowth_p.h"
 #include "core/ValueAccessibleAdapter_p.h"
 #include "textfields/LineEdit.h"
 
@@ -318,7 +319,7 @@ MultiSelectComboBox::MultiSelectComboBox(QWidget *parent)
     trigger->setFocusPolicy(Qt::NoFocus);
     trigger->setFocusVisual(false);
     trigger->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    trigger->setFixedHeight(32);
+    trigger->setFixedHeight(sizeHint().height());
     trigger->setFont(font());
     layout->addWidget(trigger);
     connect(trigger, &QAbstractButton::pressed, this, [this] {
@@ -799,14 +800,20 @@ void MultiSelectComboBox::setIsOpen(bool open)
         close();
 }
 
+QSize multiSelectExtent(const VeloraElement &element, int width)
+{
+    return QSize(velora::detail::grownWidth(width, element, Typography::FontRole::Body),
+        velora::detail::grownHeight(32, element, Typography::FontRole::Body));
+}
+
 QSize MultiSelectComboBox::sizeHint() const
 {
-    return QSize(240, 32);
+    return multiSelectExtent(*this, 240);
 }
 
 QSize MultiSelectComboBox::minimumSizeHint() const
 {
-    return QSize(120, 32);
+    return multiSelectExtent(*this, 120);
 }
 
 void MultiSelectComboBox::keyPressEvent(QKeyEvent *event)
@@ -873,6 +880,7 @@ void MultiSelectComboBox::onThemeUpdated()
     QWidget::setFont(themeFont(Typography::FontRole::Body).toQFont());
     if (MultiSelectComboBoxTrigger *trigger = d ? d->trigger.get() : nullptr) {
         trigger->setFont(font());
+        trigger->setFixedHeight(sizeHint().height());
         trigger->onThemeUpdated();
         trigger->update();
     }

@@ -9,6 +9,7 @@
 #include "core/LogicalItemAccessibleAdapter_p.h"
 #include "core/Painting_p.h"
 #include "core/StateColors_p.h"
+#include "core/TextGrowth_p.h"
 #include "core/Typography.h"
 #include "dialogs_flyouts/Popup_p.h"
 #include "dialogs_flyouts/overlay/Presentation.h"
@@ -37,12 +38,19 @@ namespace {
 constexpr int kCardInset = 16;
 constexpr int kRowHeight = 36;
 constexpr int kEmptyListHeight = 56;
+constexpr int kSearchFieldHeight = 32;
 const char kFocusVisible[] = "veloraKeyboardFocusVisible";
 
 bool selectableAndEnabled(const QModelIndex &index)
 {
     const Qt::ItemFlags flags = index.flags();
     return flags.testFlag(Qt::ItemIsSelectable) && flags.testFlag(Qt::ItemIsEnabled);
+}
+
+// Rows and fields of the popup hold Body text: they grow with it at larger font scales.
+int grownRow(const VeloraElement &owner, int height)
+{
+    return velora::detail::grownHeight(height, owner, Typography::FontRole::Body);
 }
 
 void drawOpticallyCentred(QPainter &painter, const QRect &rect, int flags, const QString &text)
@@ -99,7 +107,7 @@ void MultiSelectComboBoxTrigger::paintEvent(QPaintEvent *event)
     // which over very long selections would cost more than the whole repaint.
     if (count > 0 && owner->d->joinedTextExceeds(metricsF, area.width())) {
         const QSize pillSize(std::min(int(std::ceil(metricsF.horizontalAdvance(text))) + 16, area.width()),
-            std::min(area.height(), 22));
+            std::min(area.height(), grownRow(*owner, 22)));
         const QRect pill = QStyle::alignedRect(direction, Qt::AlignLeft | Qt::AlignVCenter, pillSize, area);
         painter.setPen(QPen(colors.strokeDivider, 1));
         painter.setBrush(colors.controlSecondary);
@@ -130,7 +138,7 @@ MultiSelectComboBoxItemDelegate::MultiSelectComboBoxItemDelegate(
 
 QSize MultiSelectComboBoxItemDelegate::sizeHint(const QStyleOptionViewItem &, const QModelIndex &) const
 {
-    return QSize(0, kRowHeight);
+    return QSize(0, m_owner ? grownRow(*m_owner, kRowHeight) : kRowHeight);
 }
 
 void MultiSelectComboBoxItemDelegate::paint(
@@ -226,7 +234,7 @@ MultiSelectComboBoxPopup::MultiSelectComboBoxPopup(MultiSelectComboBox *owner)
     searchField->setObjectName(QStringLiteral("MultiSelectComboBox.Search"));
     searchField->setAccessibleName(MultiSelectComboBox::tr("Search options"));
     searchField->setClearButtonEnabled(true);
-    searchField->setFixedHeight(32);
+    searchField->setFixedHeight(kSearchFieldHeight);
     contentLayout->addWidget(searchField);
 
     selectAllBox = new MultiSelectComboBoxSelectAll(this);
@@ -235,7 +243,7 @@ MultiSelectComboBoxPopup::MultiSelectComboBoxPopup(MultiSelectComboBox *owner)
     selectAllBox->setObjectName(QStringLiteral("MultiSelectComboBox.SelectAll"));
     selectAllBox->setBoxMargin(12);
     selectAllBox->setTextGap(8);
-    selectAllBox->setFixedHeight(36);
+    selectAllBox->setFixedHeight(kRowHeight);
     contentLayout->addWidget(selectAllBox);
 
     listView = new MultiSelectComboBoxListView(this);
@@ -662,7 +670,9 @@ void MultiSelectComboBoxPopup::updatePopupGeometry()
     QScrollBar *scrollBar = listView->verticalScrollBar();
     const int scrollValue = scrollBar ? scrollBar->value() : 0;
 
-    int width = std::max(owner->width(), 240);
+    const int rowHeight = grownRow(*owner, kRowHeight);
+    const int emptyListHeight = grownRow(*owner, kEmptyListHeight);
+    int width = std::max(owner->width(), multiSelectExtent(*owner, 240).width());
     QWidget *window = compat::widgetPresentationWindow(owner);
     QRect surface;
     if (window) {
@@ -676,13 +686,13 @@ void MultiSelectComboBoxPopup::updatePopupGeometry()
         if (surface.width() - 8 > 0)
             width = std::min(width, surface.width() - 8);
     }
-    width = std::max(width, 120);
+    width = std::max(width, multiSelectExtent(*owner, 120).width());
     const int contentWidth = width - 8;
 
     QAbstractItemModel *model = boundListModel();
     const int rows = model ? model->rowCount(listView->rootIndex()) : 0;
-    int listHeight = rows > 0 ? kRowHeight * std::min(std::max(owner->maximumVisibleItems(), 1), rows)
-                              : kEmptyListHeight;
+    int listHeight = rows > 0 ? rowHeight * std::min(std::max(owner->maximumVisibleItems(), 1), rows)
+                              : emptyListHeight;
     searchField->setFixedWidth(contentWidth);
     selectAllBox->setFixedWidth(contentWidth);
     listView->setFixedSize(contentWidth, listHeight);
@@ -701,9 +711,9 @@ void MultiSelectComboBoxPopup::updatePopupGeometry()
         side = below >= std::min(cardHeight, above) ? Bottom : Top;
         const int avail = (side == Bottom ? below : above) - chrome;
         if (rows > 0 && avail > 35)
-            listHeight = std::min(listHeight, avail < 72 ? kRowHeight : (avail / kRowHeight) * kRowHeight);
+            listHeight = std::min(listHeight, avail < 2 * rowHeight ? rowHeight : (avail / rowHeight) * rowHeight);
         else if (rows == 0 && avail > 0)
-            listHeight = std::min(kEmptyListHeight, avail);
+            listHeight = std::min(emptyListHeight, avail);
     }
     setPlacement(side);
     listView->setFixedHeight(listHeight);
@@ -789,6 +799,8 @@ void MultiSelectComboBoxPopup::onThemeUpdated()
         listView->setFont(body);
         selectAllBox->setFont(body);
         searchField->setFontRole(Typography::FontRole::Body);
+        searchField->setFixedHeight(grownRow(*owner, kSearchFieldHeight));
+        selectAllBox->setFixedHeight(grownRow(*owner, kRowHeight));
     }
     if (searchField)
         static_cast<VeloraElement *>(searchField)->onThemeUpdated();

@@ -25,6 +25,9 @@ class LineEdit;
 
 namespace velora::basicinput {
 
+/// The closed control's @p width × 32 for Body text at font scale 1, grown with the text above it.
+QSize multiSelectExtent(const VeloraElement &element, int width);
+
 /// The full-width button of the closed control; it paints the chosen texts over the drop-down surface.
 class MultiSelectComboBoxTrigger : public DropDownButton
 {
@@ -33,7 +36,7 @@ public:
     // Null once the box is gone; a trigger another window took may outlive it.
     QPointer<MultiSelectComboBox> owner;
 
-    QSize sizeHint() const override { return QSize(240, 32); }
+    QSize sizeHint() const override { return multiSelectExtent(*this, 240); }
     /// The text area inside the surface, left of the chevron, before mirroring.
     QRect textArea() const;
 

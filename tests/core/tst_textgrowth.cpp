@@ -2,6 +2,8 @@
 #include "ThemeTestSupport.h"
 
 #include "basicinput/ColorPicker.h"
+#include "basicinput/DropDownButton.h"
+#include "basicinput/MultiSelectComboBox.h"
 #include "collections/DataGrid.h"
 #include "core/Resources.h"
 #include "core/TextGrowth_p.h"
@@ -13,14 +15,17 @@
 #include "textfields/AutoSuggestBox.h"
 #include "textfields/NumberBox.h"
 #include "textfields/Label.h"
+#include "textfields/LineEdit.h"
 #include "textfields/PasswordBox.h"
 
 #include <QtCore/QJsonObject>
 #include <QtCore/QList>
+#include <QtCore/QStringListModel>
 #include <QtGui/QImage>
 #include <QtGui/QStandardItemModel>
 #include <QtGui/QPainter>
 #include <QtTest/QTest>
+#include <QtWidgets/QAbstractItemView>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QWidget>
 
@@ -225,6 +230,36 @@ QList<TextCase> textCases()
                       }
                       return Shown(widest, widest ? widest->text() : QString());
                   } });
+    enum class MultiSelectPart { Box, Row, Search };
+    const auto multiSelect = [](MultiSelectPart part) {
+        return [part](QWidget *host, const QString &sample) -> Shown {
+            auto *box = new velora::basicinput::MultiSelectComboBox;
+            auto *model = new QStringListModel({ sample }, box);
+            box->setModel(model);
+            box->setSelectAllVisible(false);
+            if (part == MultiSelectPart::Box)
+                box->setSelectedRows({ 0 });
+            // The chevron beside the text is no text.
+            if (auto *trigger = box->findChild<velora::basicinput::DropDownButton *>())
+                trigger->setChevronGlyph(QString());
+            shownIn(host, box);
+            if (part == MultiSelectPart::Box)
+                return box;
+            box->open();
+            auto *list = host->window()->findChild<QAbstractItemView *>(QStringLiteral("MultiSelectComboBox.ListView"));
+            auto *search = host->window()->findChild<velora::textfields::LineEdit *>(QStringLiteral("MultiSelectComboBox.Search"));
+            if (!list || !search)
+                return Shown(nullptr);
+            if (part == MultiSelectPart::Row)
+                return list->viewport();
+            search->setClearButtonEnabled(false);
+            search->setText(sample);
+            return search;
+        };
+    };
+    cases.append({ "multi-select box", Typography::FontRole::Body, multiSelect(MultiSelectPart::Box) });
+    cases.append({ "multi-select row", Typography::FontRole::Body, multiSelect(MultiSelectPart::Row) });
+    cases.append({ "multi-select search", Typography::FontRole::Body, multiSelect(MultiSelectPart::Search) });
     return cases;
 }
 
@@ -317,6 +352,7 @@ void TextGrowthTest::textIsNotCut()
 
     auto host = std::make_unique<QWidget>();
     const Shown shown = textCase.show(host.get(), sample);
+    QVERIFY2(shown.widget, "the control shows no such part");
     QVERIFY(QTest::qWaitForWindowExposed(host.get()));
     QCoreApplication::processEvents();
     const QImage image = shown.widget->grab().toImage();
