@@ -6,6 +6,7 @@
 #include "core/Logging.h"
 #include "core/MotionPolicy.h"
 #include "core/ParentLoop_p.h"
+#include "core/TextGrowth_p.h"
 #include "core/Typography.h"
 #include "layout/Divider.h"
 #include "layout/ExpanderAccessibility_p.h"
@@ -53,7 +54,7 @@ void ExpanderPrivate::build()
     header->setObjectName(QLatin1String(detail::kExpanderHeaderName));
     header->setVeloraStyle(basicinput::Button::ButtonStyle::Subtle);
     header->setFocusVisual(true);
-    header->setFixedHeight(kExpanderHeaderHeight);
+    header->setFixedHeight(headerHeight());
     header->setAccessibleName(headerText);
 
     auto *headerLayout = new QHBoxLayout(header);
@@ -100,6 +101,11 @@ void ExpanderPrivate::build()
     updateChildGeometry();
 }
 
+int ExpanderPrivate::headerHeight() const
+{
+    return velora::detail::grownHeight(kExpanderHeaderHeight, *q, Typography::FontRole::BodyStrong);
+}
+
 int ExpanderPrivate::naturalContentHeight()
 {
     QWidget *widget = content.data();
@@ -133,17 +139,19 @@ void ExpanderPrivate::updateChildGeometry()
 {
     const int width = q->width();
     const int contentHeight = currentContentHeight();
-    if (basicinput::Button *button = header)
-        button->setGeometry(0, 0, width, kExpanderHeaderHeight);
+    const int top = headerHeight();
+    if (basicinput::Button *button = header) {
+        button->setFixedHeight(top);
+        button->setGeometry(0, 0, width, top);
+    }
     if (Divider *line = divider) {
-        line->setGeometry(0, kExpanderHeaderHeight, width, kExpanderDividerHeight);
+        line->setGeometry(0, top, width, kExpanderDividerHeight);
         line->setVisible(contentHeight > 0);
     }
     QWidget *clipWidget = clip;
     if (!clipWidget)
         return;
-    clipWidget->setGeometry(
-        0, kExpanderHeaderHeight + kExpanderDividerHeight, width, std::max(0, contentHeight));
+    clipWidget->setGeometry(0, top + kExpanderDividerHeight, width, std::max(0, contentHeight));
     if (QWidget *widget = content.data())
         widget->setGeometry(0, 0, width, std::max(0, naturalHeight));
 }
@@ -152,7 +160,7 @@ void ExpanderPrivate::applyFraction(double value)
 {
     fraction = std::clamp(value, 0.0, 1.0);
     const int contentHeight = currentContentHeight();
-    const int total = detail::expanderTotalHeight(contentHeight);
+    const int total = detail::expanderTotalHeight(contentHeight, headerHeight());
     if (QWidget *clipWidget = clip) {
         clipWidget->setFixedHeight(std::max(0, contentHeight));
         if (clipWidget->isHidden() == (fraction > 0.0))
@@ -377,7 +385,7 @@ Expander::Expander(QWidget *parent)
 {
     setObjectName(QStringLiteral("veloraExpander"));
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-    setFixedHeight(kExpanderHeaderHeight);
+    setFixedHeight(d->headerHeight());
     d->build();
 }
 
@@ -579,12 +587,12 @@ QSize Expander::sizeHint() const
     int width = std::max(240, textWidth + 60);
     if (QWidget *widget = d->content.data())
         width = std::max(width, widget->sizeHint().width());
-    return { width, detail::expanderTotalHeight(d->currentContentHeight()) };
+    return { width, detail::expanderTotalHeight(d->currentContentHeight(), d->headerHeight()) };
 }
 
 QSize Expander::minimumSizeHint() const
 {
-    return { 0, detail::expanderTotalHeight(d->currentContentHeight()) };
+    return { 0, detail::expanderTotalHeight(d->currentContentHeight(), d->headerHeight()) };
 }
 
 void Expander::onThemeUpdated()
@@ -601,6 +609,9 @@ void Expander::onThemeUpdated()
         icon->onThemeUpdated();
     if (Divider *line = d->divider)
         line->onThemeUpdated();
+    // The header grows with its text at larger font scales, and the expander with it.
+    if (minimumHeight() != detail::expanderTotalHeight(d->currentContentHeight(), d->headerHeight()))
+        d->applyFraction(d->fraction);
 }
 
 void Expander::changeEvent(QEvent *event)

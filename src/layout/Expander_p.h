@@ -34,11 +34,10 @@ inline constexpr char kExpanderHeaderName[] = "veloraExpanderHeader";
 inline constexpr int kExpanderHeaderHeight = 44;
 inline constexpr int kExpanderDividerHeight = 1;
 
-/// Height of an expander whose clip shows @p contentHeight pixels of content.
-constexpr int expanderTotalHeight(int contentHeight)
+/// Height of an expander with a @p headerHeight header whose clip shows @p contentHeight pixels of content.
+constexpr int expanderTotalHeight(int contentHeight, int headerHeight)
 {
-    return contentHeight <= 0 ? kExpanderHeaderHeight
-                              : contentHeight + kExpanderHeaderHeight + kExpanderDividerHeight;
+    return contentHeight <= 0 ? headerHeight : contentHeight + headerHeight + kExpanderDividerHeight;
 }
 
 /// The header button of @p expander, found by its object name; null for null.
@@ -53,6 +52,8 @@ public:
 
     void build();
 
+    /// kExpanderHeaderHeight grown with the header's text at larger font scales.
+    int headerHeight() const;
     int naturalContentHeight();
     int currentContentHeight() const;
     void updateChildGeometry();

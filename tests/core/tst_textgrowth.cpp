@@ -5,11 +5,13 @@
 #include "basicinput/DropDownButton.h"
 #include "basicinput/MultiSelectComboBox.h"
 #include "collections/DataGrid.h"
+#include "core/FontIcon.h"
 #include "core/Resources.h"
 #include "core/TextGrowth_p.h"
 #include "core/ThemeRegistry.h"
 #include "core/VeloraElement.h"
 #include "dialogs_flyouts/ContentDialog.h"
+#include "layout/Expander.h"
 #include "navigation/Breadcrumb.h"
 #include "status_info/InfoBar.h"
 #include "textfields/AutoSuggestBox.h"
@@ -260,6 +262,14 @@ QList<TextCase> textCases()
     cases.append({ "multi-select box", Typography::FontRole::Body, multiSelect(MultiSelectPart::Box) });
     cases.append({ "multi-select row", Typography::FontRole::Body, multiSelect(MultiSelectPart::Row) });
     cases.append({ "multi-select search", Typography::FontRole::Body, multiSelect(MultiSelectPart::Search) });
+    cases.append({ "expander header", Typography::FontRole::BodyStrong, [](QWidget *host, const QString &sample) {
+                      auto *expander = new velora::layout::Expander;
+                      expander->setHeaderText(sample);
+                      // The chevron beside the text is no text.
+                      if (auto *chevron = expander->findChild<velora::FontIcon *>())
+                          chevron->setGlyph(QString());
+                      return shownIn(host, expander);
+                  } });
     return cases;
 }
 
