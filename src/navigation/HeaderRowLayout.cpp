@@ -18,11 +18,11 @@ int HeaderRowPrivate::naturalItemWidth(int index, const QFontMetrics &fm) const
     if (!isValidIndex(index) || !isItemInRow(index))
         return 0;
     // The advance of a very long label may be near the int range; it is capped before anything is added.
-    int width
-        = 2 * metrics::Padding + std::min(fm.horizontalAdvance(itemLabel(index)), metrics::MaximumItemWidth);
+    const int maximum = maximumItemWidth();
+    int width = 2 * metrics::Padding + std::min(fm.horizontalAdvance(itemLabel(index)), maximum);
     if (!itemIconGlyph(index).isEmpty())
         width += metrics::IconSize + metrics::Gap;
-    return std::clamp(width, metrics::MinimumItemWidth, metrics::MaximumItemWidth);
+    return std::clamp(width, metrics::MinimumItemWidth, maximum);
 }
 
 QList<int> HeaderRowPrivate::computeVisibleIndexes(
@@ -59,7 +59,7 @@ void HeaderRowPrivate::updateLayout()
     forwardRect = QRect();
     moreRect = QRect();
     const QRect cr = control->contentsRect();
-    rowRect = QRect(cr.left(), cr.top(), cr.width(), metrics::RowHeight);
+    rowRect = QRect(cr.left(), cr.top(), cr.width(), rowHeight());
 
     layoutFont = itemFont();
     const QFontMetrics fm(layoutFont);
@@ -100,10 +100,11 @@ void HeaderRowPrivate::updateLayout()
             hiddenIndexes.append(i);
     }
 
-    const int top = rowRect.top() + (metrics::RowHeight - metrics::ItemHeight) / 2;
+    const int itemHeight = this->itemHeight();
+    const int top = rowRect.top() + (rowRect.height() - itemHeight) / 2;
     int x = rowRect.left();
     if (overflowing && !more) {
-        backRect = QRect(x, top, metrics::ButtonWidth, metrics::ItemHeight);
+        backRect = QRect(x, top, metrics::ButtonWidth, itemHeight);
         x += metrics::ButtonWidth;
     }
     const int limit = rowRect.right() + 1 - (overflowing ? metrics::ButtonWidth : 0);
@@ -115,16 +116,16 @@ void HeaderRowPrivate::updateLayout()
         const int w = std::max(width, 0);
         Record record;
         record.index = index;
-        record.rect = QRect(x, top, w, metrics::ItemHeight);
+        record.rect = QRect(x, top, w, itemHeight);
         const int content = x + metrics::Padding;
         int textStart = content;
         if (!itemIconGlyph(index).isEmpty()) {
-            record.iconRect = QRect(content, top + (metrics::ItemHeight - metrics::IconSize) / 2,
+            record.iconRect = QRect(content, top + (itemHeight - metrics::IconSize) / 2,
                 metrics::IconSize, metrics::IconSize);
             textStart = content + metrics::IconSize + metrics::Gap;
         }
         record.textRect
-            = QRect(textStart, top, std::max(0, x + w - metrics::Padding - textStart), metrics::ItemHeight);
+            = QRect(textStart, top, std::max(0, x + w - metrics::Padding - textStart), itemHeight);
         record.indicatorRect = indicatorRectForCell(record.rect);
         record.enabled = isItemEnabled(index);
         records.append(record);
@@ -132,7 +133,7 @@ void HeaderRowPrivate::updateLayout()
     }
     if (overflowing) {
         const QRect right(
-            rowRect.right() - metrics::ButtonWidth + 1, top, metrics::ButtonWidth, metrics::ItemHeight);
+            rowRect.right() - metrics::ButtonWidth + 1, top, metrics::ButtonWidth, itemHeight);
         (more ? moreRect : forwardRect) = right;
     }
 

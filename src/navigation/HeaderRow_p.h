@@ -72,6 +72,10 @@ public:
 
     using ItemRowPrivate::ItemRowPrivate;
 
+    /// The row and its headers, grown with the headers' text at larger font scales.
+    int rowHeight() const { return detail::headerrow::RowHeight + itemTextGrowth(); }
+    int itemHeight() const { return detail::headerrow::ItemHeight + itemTextGrowth(); }
+
     // The items, as each row stores them.
     virtual QString itemLabel(int index) const = 0;
     virtual QString itemIconGlyph(int index) const = 0;

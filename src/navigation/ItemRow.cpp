@@ -3,6 +3,7 @@
 #include "navigation/ItemRow_p.h"
 
 #include "core/KeyboardFocus_p.h"
+#include "core/TextGrowth_p.h"
 #include "core/VeloraElement.h"
 #include "navigation/NavigationSelectionAccessibility_p.h"
 
@@ -86,6 +87,16 @@ bool ItemRowPrivate::setIconFontFamily(const QString &family)
 QFont ItemRowPrivate::itemFont() const
 {
     return element->themeFont(itemFontRole).toQFont();
+}
+
+int ItemRowPrivate::itemTextGrowth() const
+{
+    return velora::detail::lineHeightGrowth(*element, itemFontRole);
+}
+
+int ItemRowPrivate::maximumItemWidth() const
+{
+    return velora::detail::grownWidth(detail::rowmetrics::MaximumItemWidth, *element, itemFontRole);
 }
 
 QFont ItemRowPrivate::iconFont(int pixelSize) const

@@ -105,6 +105,11 @@ public:
     bool setIconFontFamily(const QString &family);
     QFont itemFont() const;
     QFont iconFont(int pixelSize) const;
+    /// How much taller the items' line of text is at a larger font scale than at scale 1: the row and
+    /// its items grow by as much.
+    int itemTextGrowth() const;
+    /// MaximumItemWidth grown with the items' text at larger font scales.
+    int maximumItemWidth() const;
 
     // Parts under the pointer (ItemRowInput.cpp).
     virtual Hit hitTest(const QPoint &point) = 0;

@@ -93,7 +93,7 @@ QRect PivotPrivate::indicatorRectForCell(const QRect &cell) const
 {
     // The bar spans the header's content width at the bottom of the cell.
     return QRect(cell.left() + metrics::Padding,
-        cell.top() + metrics::ItemHeight - metrics::IndicatorThickness,
+        cell.top() + cell.height() - metrics::IndicatorThickness,
         std::max(0, cell.width() - 2 * metrics::Padding), metrics::IndicatorThickness);
 }
 
@@ -337,12 +337,12 @@ QRect Pivot::selectedIndicatorGeometry(int index) const
 
 QSize Pivot::sizeHint() const
 {
-    return QSize(640, metrics::RowHeight);
+    return QSize(640, d->rowHeight());
 }
 
 QSize Pivot::minimumSizeHint() const
 {
-    return QSize(3 * metrics::ButtonWidth, metrics::RowHeight);
+    return QSize(3 * metrics::ButtonWidth, d->rowHeight());
 }
 
 void Pivot::onThemeUpdated()
@@ -350,7 +350,8 @@ void Pivot::onThemeUpdated()
     // Theme broadcasts may arrive while the control is still being built.
     if (!d)
         return;
-    d->invalidateLayout(false);
+    // A new font scale makes the row higher or lower.
+    d->invalidateLayout(d->rowRect.height() != d->rowHeight());
 }
 
 void Pivot::resizeEvent(QResizeEvent *event)

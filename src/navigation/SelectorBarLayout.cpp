@@ -74,12 +74,12 @@ QRect SelectorBar::overflowGeometry() const
 
 QSize SelectorBar::sizeHint() const
 {
-    return QSize(520, metrics::RowHeight);
+    return QSize(520, d->rowHeight());
 }
 
 QSize SelectorBar::minimumSizeHint() const
 {
-    return QSize(3 * metrics::ButtonWidth, metrics::RowHeight);
+    return QSize(3 * metrics::ButtonWidth, d->rowHeight());
 }
 
 void SelectorBar::resizeEvent(QResizeEvent *event)

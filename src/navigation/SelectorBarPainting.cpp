@@ -33,7 +33,8 @@ void SelectorBar::onThemeUpdated()
     if (!d || !d->indicatorAnimation)
         return;
     d->configureIndicatorAnimation();
-    d->invalidateLayout(false);
+    // A new font scale makes the row higher or lower.
+    d->invalidateLayout(d->rowRect.height() != d->rowHeight());
 }
 
 } // namespace velora::navigation

@@ -354,7 +354,7 @@ void TabStrip::ensureLayout()
 
 int TabStrip::rowHeight() const
 {
-    return detail::tabmetrics::RowHeight;
+    return d->rowHeight();
 }
 
 QRect TabStrip::tabGeometry(int index)
@@ -440,12 +440,12 @@ QRect TabStrip::dragInsertionIndicatorRect()
 
 QSize TabStrip::sizeHint() const
 {
-    return QSize(640, detail::tabmetrics::RowHeight);
+    return QSize(640, d->rowHeight());
 }
 
 QSize TabStrip::minimumSizeHint() const
 {
-    return QSize(3 * detail::tabmetrics::ButtonWidth, detail::tabmetrics::RowHeight);
+    return QSize(3 * detail::tabmetrics::ButtonWidth, d->rowHeight());
 }
 
 } // namespace velora::navigation

@@ -106,7 +106,7 @@ public:
     void invalidateLayout();
     void ensureLayout();
 
-    /// The row height, 40.
+    /// The row height: 40 at font scale 1, grown with the tabs' text at larger font scales.
     int rowHeight() const;
     QRect tabGeometry(int index);
     /// Null while the tab's close button is hidden.

@@ -25,7 +25,7 @@ double TabStrip::compactExpansionProgress(int index) const
 QRect TabStripPrivate::rowRect() const
 {
     const QRect contents = q->contentsRect();
-    return QRect(contents.left(), contents.top(), contents.width(), RowHeight);
+    return QRect(contents.left(), contents.top(), contents.width(), rowHeight());
 }
 
 int TabStripPrivate::naturalTabWidth(int index, const QFontMetrics &metrics, bool reserveClose) const
@@ -45,7 +45,7 @@ int TabStripPrivate::naturalTabWidth(int index, const QFontMetrics &metrics, boo
         width += 2 + titleWidth(item.text, metrics);
     if (reserveClose)
         width += CloseBox + Gap;
-    return std::clamp(width, MinimumItemWidth, MaximumItemWidth);
+    return std::clamp(width, MinimumItemWidth, maximumItemWidth());
 }
 
 int TabStripPrivate::titleWidth(const QString &text, const QFontMetrics &metrics) const
@@ -136,10 +136,11 @@ void TabStripPrivate::updateLayout()
     syncOverflowScrollBar(overflow);
     visibleIndexes = computeVisibleIndexes(available, widths, overflow);
 
-    const int top = row.top() + (RowHeight - TabHeight) / 2;
+    const int tabHeight = this->tabHeight();
+    const int top = row.top() + (rowHeight() - tabHeight) / 2;
     int x = row.left();
     if (overflow) {
-        backRect = QRect(row.left(), top, ButtonWidth, TabHeight);
+        backRect = QRect(row.left(), top, ButtonWidth, tabHeight);
         x += ButtonWidth;
     } else {
         q->setOverflowScrollValue(0);
@@ -151,7 +152,7 @@ void TabStripPrivate::updateLayout()
     for (const int index : std::as_const(visibleIndexes)) {
         if (widthMode == WidthMode::Equal)
             slots.append(std::max(
-                MinimumItemWidth, std::min(MaximumItemWidth, available / int(visibleIndexes.size()))));
+                MinimumItemWidth, std::min(maximumItemWidth(), available / int(visibleIndexes.size()))));
         else
             slots.append(index < widths.size() ? widths.at(index) : FallbackTabWidth);
     }
@@ -184,8 +185,8 @@ void TabStripPrivate::updateLayout()
         const int width = std::max(slots.at(k), MinimumItemWidth);
         TabRecord record;
         record.index = index;
-        record.tabRect = QRect(x, top, std::min(width, usableRight - x), TabHeight);
-        const int boxTop = record.tabRect.top() + (TabHeight - IconBox) / 2;
+        record.tabRect = QRect(x, top, std::min(width, usableRight - x), tabHeight);
+        const int boxTop = record.tabRect.top() + (tabHeight - IconBox) / 2;
         int contentLeft = x + InnerMargin;
         const bool compact = widthMode == WidthMode::Compact;
         if (!item.iconGlyph.isEmpty() || compact) {
@@ -201,7 +202,7 @@ void TabStripPrivate::updateLayout()
                 record.closeVisible = record.closeVisible && q->compactExpansionProgress(index) >= 0.95;
         }
         record.textRect
-            = QRect(contentLeft, record.tabRect.top(), std::max(0, rightLimit - contentLeft + 1), TabHeight);
+            = QRect(contentLeft, record.tabRect.top(), std::max(0, rightLimit - contentLeft + 1), tabHeight);
         if (compact && index != selectedIndex)
             record.textRect = QRect();
         records.append(record);
@@ -209,9 +210,9 @@ void TabStripPrivate::updateLayout()
     }
 
     if (overflow)
-        forwardRect = QRect(row.right() - addReserve - ButtonWidth + 1, top, ButtonWidth, TabHeight);
+        forwardRect = QRect(row.right() - addReserve - ButtonWidth + 1, top, ButtonWidth, tabHeight);
     if (addButtonVisible)
-        addRect = QRect(row.right() - ButtonWidth + 1, top, ButtonWidth, TabHeight);
+        addRect = QRect(row.right() - ButtonWidth + 1, top, ButtonWidth, tabHeight);
 
     if (rightToLeft()) {
         auto mirror = [&row](QRect &rect) {

@@ -222,7 +222,7 @@ void TabStripPrivate::paintTab(QPainter &painter, const TabRecord &laidOut) cons
     const QColor fill = tabFillColor(record);
     painter.setBrush(fill);
 
-    const double bottom = q->contentsRect().top() + RowHeight;
+    const double bottom = q->contentsRect().top() + rowHeight();
     const double x1 = record.tabRect.left();
     const double x2 = record.tabRect.right();
     const double y1 = record.tabRect.top();
@@ -292,7 +292,8 @@ void TabStrip::paintEvent(QPaintEvent *)
     const VeloraElement::Colors &colors = themeColorsRef();
     const QRect contents = contentsRect();
     painter.setPen(Qt::NoPen);
-    painter.fillRect(QRect(contents.left(), contents.top(), contents.width(), RowHeight), colors.bgCanvas);
+    const int rowHeight = d->rowHeight();
+    painter.fillRect(QRect(contents.left(), contents.top(), contents.width(), rowHeight), colors.bgCanvas);
 
     if (!d->dragActive && d->records.size() >= 2) {
         QList<detail::TabSeparatorGeometryItem> geometry;
@@ -325,7 +326,7 @@ void TabStrip::paintEvent(QPaintEvent *)
     if (colors.bgLayer.rgba() == colors.bgCanvas.rgba()) {
         const QColor stroke
             = isEnabled() ? colors.strokeCard : velora::detail::disabledStroke(colors, colors.strokeCard);
-        painter.fillRect(QRect(contents.left(), contents.top() + RowHeight - 1, contents.width(), 1), stroke);
+        painter.fillRect(QRect(contents.left(), contents.top() + rowHeight - 1, contents.width(), 1), stroke);
     }
     if (selectedRecord && !(d->dragActive && d->selectedIndex == d->draggedIndex))
         d->paintTab(painter, *selectedRecord);

@@ -109,6 +109,10 @@ public:
 
     static HitRecord toHitRecord(const Hit &hit) { return { HitRecord::Kind(hit.kind), hit.index }; }
 
+    /// The row and the tabs, grown with the tabs' text at larger font scales.
+    int rowHeight() const { return detail::tabmetrics::RowHeight + itemTextGrowth(); }
+    int tabHeight() const { return detail::tabmetrics::TabHeight + itemTextGrowth(); }
+
     TabStrip *const q;
 
     QList<TabViewItem> items;

@@ -669,7 +669,7 @@ QList<int> TabView::visibleTabIndexes() const
 
 QSize TabView::sizeHint() const
 {
-    return QSize(640, detail::tabmetrics::RowHeight);
+    return QSize(640, d->strip ? d->strip->rowHeight() : detail::tabmetrics::RowHeight);
 }
 
 QSize TabView::minimumSizeHint() const
@@ -681,8 +681,14 @@ void TabView::onThemeUpdated()
 {
     if (!d)
         return;
-    if (d->strip)
+    if (d->strip) {
         d->strip->onThemeUpdated();
+        // The strip's row grows with its text at larger font scales.
+        if (d->strip->height() != d->strip->rowHeight()) {
+            d->updateChildGeometry();
+            updateGeometry();
+        }
+    }
     update();
 }
 

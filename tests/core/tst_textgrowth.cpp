@@ -13,6 +13,9 @@
 #include "dialogs_flyouts/ContentDialog.h"
 #include "layout/Expander.h"
 #include "navigation/Breadcrumb.h"
+#include "navigation/Pivot.h"
+#include "navigation/SelectorBar.h"
+#include "navigation/TabView.h"
 #include "status_info/InfoBar.h"
 #include "textfields/AutoSuggestBox.h"
 #include "textfields/NumberBox.h"
@@ -269,6 +272,23 @@ QList<TextCase> textCases()
                       if (auto *chevron = expander->findChild<velora::FontIcon *>())
                           chevron->setGlyph(QString());
                       return shownIn(host, expander);
+                  } });
+    cases.append({ "tab view", Typography::FontRole::Body, [](QWidget *host, const QString &sample) {
+                      auto *view = new velora::navigation::TabView;
+                      view->setTabsClosable(false);
+                      view->setAddTabButtonVisible(false);
+                      view->addTab(sample);
+                      return shownIn(host, view);
+                  } });
+    cases.append({ "pivot", Typography::FontRole::Body, [](QWidget *host, const QString &sample) {
+                      auto *pivot = new velora::navigation::Pivot;
+                      pivot->addItem(sample);
+                      return shownIn(host, pivot);
+                  } });
+    cases.append({ "selector bar", Typography::FontRole::Body, [](QWidget *host, const QString &sample) {
+                      auto *bar = new velora::navigation::SelectorBar;
+                      bar->addItem(sample);
+                      return shownIn(host, bar);
                   } });
     return cases;
 }
