@@ -28,7 +28,8 @@ using detail::CommandPresenter;
 
 namespace {
 
-constexpr int kCommandHeight = 40;
+// An icon alone takes a 40 px square; commands grow taller with their text, not wider.
+constexpr int kCommandMinimumWidth = 40;
 constexpr int kMoreWidth = 40;
 constexpr int kSpacing = 4;
 constexpr int kMargin = 4;
@@ -63,7 +64,7 @@ void CommandBarPrivate::createMoreButton()
 {
     moreButton = new CommandMoreButton(q);
     moreButton->setObjectName(QStringLiteral("VeloraCommandBar.MoreButton"));
-    moreButton->setFixedSize(kMoreWidth, kCommandHeight);
+    moreButton->setFixedSize(kMoreWidth, detail::commandExtent(*q));
     moreButton->hide();
     moreButton->installEventFilter(this);
     QObject::connect(moreButton, &QAbstractButton::clicked, q, [this] { moreClicked(); });
@@ -132,7 +133,7 @@ int CommandBarPrivate::presenterWidth(QAction *action) const
     const auto cached = measuredWidths.constFind(action);
     if (cached != measuredWidths.cend())
         return *cached;
-    const int width = std::max(kCommandHeight, widget->sizeHint().width());
+    const int width = std::max(kCommandMinimumWidth, widget->sizeHint().width());
     measuredWidths.insert(action, width);
     return width;
 }
@@ -332,7 +333,8 @@ bool CommandBarPrivate::recomputeLayout()
             it.value()->hide();
     }
 
-    const int top = r.top() + (r.height() - kCommandHeight) / 2;
+    const int commandHeight = detail::commandExtent(*q);
+    const int top = r.top() + (r.height() - commandHeight) / 2;
     const bool rightToLeft = q->layoutDirection() == Qt::RightToLeft;
     int x = rightToLeft ? r.right() + 1 : r.left();
     for (QAction *action : std::as_const(visibleActions)) {
@@ -341,16 +343,16 @@ bool CommandBarPrivate::recomputeLayout()
             continue;
         const int w = widths.value(action);
         if (rightToLeft) {
-            widget->setGeometry(x - w, top, w, kCommandHeight);
+            widget->setGeometry(x - w, top, w, commandHeight);
             x -= w + kSpacing;
         } else {
-            widget->setGeometry(x, top, w, kCommandHeight);
+            widget->setGeometry(x, top, w, commandHeight);
             x += w + kSpacing;
         }
         widget->show();
     }
     if (showMore)
-        moreButton->setGeometry(rightToLeft ? x - kMoreWidth : x, top, kMoreWidth, kCommandHeight);
+        moreButton->setGeometry(rightToLeft ? x - kMoreWidth : x, top, kMoreWidth, commandHeight);
     moreButton->setVisible(showMore);
     moreButton->setExpandedState(isOverflowOpen(), showMore);
 
@@ -429,6 +431,7 @@ void CommandBarPrivate::applyTheme()
 {
     q->setFont(q->themeFont(Typography::FontRole::Body).toQFont());
     moreButton->basicinput::Button::onThemeUpdated();
+    moreButton->setFixedSize(kMoreWidth, detail::commandExtent(*q));
     for (QWidget *widget : std::as_const(presenters)) {
         if (auto *element = dynamic_cast<VeloraElement *>(widget))
             element->onThemeUpdated();
@@ -707,7 +710,7 @@ QSize CommandBar::sizeHint() const
     const QList<QAction *> secondaryN
         = detail::normalizedProjection(secondary, detail::nonSeparatorSet(secondary));
     const int w = d->projectedWidth(primaryN, detail::hasCommandRows(secondaryN));
-    return QSize(w <= 0 ? 0 : w + 2 * kMargin, kCommandHeight + 2 * kMargin);
+    return QSize(w <= 0 ? 0 : w + 2 * kMargin, detail::commandExtent(*this) + 2 * kMargin);
 }
 
 QSize CommandBar::minimumSizeHint() const
@@ -720,7 +723,7 @@ QSize CommandBar::minimumSizeHint() const
     const QList<QAction *> primaryN = detail::normalizedProjection(primary, detail::nonSeparatorSet(primary));
     const QList<QAction *> secondaryN
         = detail::normalizedProjection(secondary, detail::nonSeparatorSet(secondary));
-    const int height = kCommandHeight + 2 * kMargin;
+    const int height = detail::commandExtent(*this) + 2 * kMargin;
     if (!detail::hasCommandRows(primaryN) && !detail::hasCommandRows(secondaryN))
         return QSize(0, height);
     if (d->dynamicOverflowEnabled)

@@ -178,7 +178,7 @@ void CommandBarFlyoutPrivate::createMoreButton()
     moreButton = new detail::CommandMoreButton(primaryRow);
     moreButton->setObjectName(QStringLiteral("VeloraCommandBarFlyout.MoreButton"));
     moreButton->setAutoFillBackground(false);
-    moreButton->setFixedSize(kCommandExtent, kCommandExtent);
+    moreButton->setFixedSize(kCommandExtent, detail::commandExtent(*flyout));
     moreButton->hide();
     moreButton->installEventFilter(this);
     QObject::connect(moreButton, &QAbstractButton::clicked, flyout, [this] { activateMore(); });
@@ -1093,22 +1093,25 @@ void CommandBarFlyoutPrivate::layoutPresentation(bool reposition, LayoutScope sc
                                  : std::min(kSmallestCard, maxCard.width());
     }
 
+    // Commands and menu rows grow with their text at larger font scales; the row and the card by as much.
+    const int commandHeight = detail::commandExtent(*flyout);
+    const int growth = commandHeight - kCommandExtent;
     int menuHeight = 0;
     if (expanded && scrollView && menuContent) {
         for (qsizetype i = 0; i < menuRowWidgets.size(); ++i)
-            menuHeight += isMenuCommandRow(i) ? kCommandExtent : kSeparatorExtent;
+            menuHeight += isMenuCommandRow(i) ? commandHeight : kSeparatorExtent;
     }
 
-    int cardHeight = kSmallestCard;
+    int cardHeight = kSmallestCard + growth;
     int dividerTop = kContentInset;
     int menuTop = kContentInset;
     bool dividerShown = false;
     if (showRow) {
-        dividerTop = 60;
-        menuTop = 60;
+        dividerTop = 60 + growth;
+        menuTop = 60 + growth;
         if (expanded && menuHeight > 0) {
-            cardHeight = menuHeight + 57;
-            menuTop = 69;
+            cardHeight = menuHeight + 57 + growth;
+            menuTop = 69 + growth;
             dividerShown = true;
         }
     } else if (expanded) {
@@ -1134,7 +1137,7 @@ void CommandBarFlyoutPrivate::layoutPresentation(bool reposition, LayoutScope sc
     // came or went since may narrow the menu.
     if (!placedAlready) {
         if (showRow) {
-            primaryRow->setGeometry(QRect(QPoint(kContentInset, kContentInset), QPoint(W - 21, 59)));
+            primaryRow->setGeometry(QRect(QPoint(kContentInset, kContentInset), QPoint(W - 21, 59 + growth)));
             primaryRow->show();
             layoutPrimaryRow(QRect(QPoint(0, 0), primaryRow->size()), widthOf);
         } else if (primaryRow) {
@@ -1169,7 +1172,7 @@ void CommandBarFlyoutPrivate::layoutPresentation(bool reposition, LayoutScope sc
             int y = 0;
             for (qsizetype i = 0; i < menuRowWidgets.size(); ++i) {
                 QWidget *widget = menuRowWidgets.at(i);
-                const int rowHeight = isMenuCommandRow(i) ? kCommandExtent : kSeparatorExtent;
+                const int rowHeight = isMenuCommandRow(i) ? commandHeight : kSeparatorExtent;
                 widget->setLayoutDirection(flyout->layoutDirection());
                 widget->setGeometry(0, y, contentWidth, rowHeight);
                 // Moved or newly shown rows repaint on their own; rows follow their actions' changes.
@@ -1215,7 +1218,8 @@ void CommandBarFlyoutPrivate::layoutPrimaryRow(const QRect &rect, const detail::
         if (!visiblePrimaryActions.contains(it.key()))
             it.value()->hide();
     }
-    const int y = (rect.height() - kCommandExtent) / 2;
+    const int commandHeight = detail::commandExtent(*flyout);
+    const int y = (rect.height() - commandHeight) / 2;
     const bool rightToLeft = flyout->layoutDirection() == Qt::RightToLeft;
     int x = rightToLeft ? rect.right() + 1 : rect.left();
     for (QAction *action : std::as_const(visiblePrimaryActions)) {
@@ -1224,10 +1228,10 @@ void CommandBarFlyoutPrivate::layoutPrimaryRow(const QRect &rect, const detail::
             continue;
         const int w = widthOf(action);
         if (rightToLeft) {
-            widget->setGeometry(x - w, y, w, kCommandExtent);
+            widget->setGeometry(x - w, y, w, commandHeight);
             x -= w + kSpacing;
         } else {
-            widget->setGeometry(x, y, w, kCommandExtent);
+            widget->setGeometry(x, y, w, commandHeight);
             x += w + kSpacing;
         }
         widget->show();
@@ -1235,7 +1239,8 @@ void CommandBarFlyoutPrivate::layoutPrimaryRow(const QRect &rect, const detail::
     if (!moreButton)
         return;
     if (moreButtonShown) {
-        moreButton->setGeometry(rightToLeft ? x - kCommandExtent : x, y, kCommandExtent, kCommandExtent);
+        moreButton->setFixedSize(kCommandExtent, commandHeight);
+        moreButton->setGeometry(rightToLeft ? x - kCommandExtent : x, y, kCommandExtent, commandHeight);
         moreButton->show();
     } else {
         moreButton->hide();

@@ -25,7 +25,6 @@ namespace velora::menus_toolbars::detail {
 
 namespace {
 
-constexpr int kRowHeight = 40;
 constexpr int kDividerHeight = 9;
 constexpr int kMinimumContentWidth = 180;
 constexpr int kCardPadding = 4;
@@ -282,7 +281,7 @@ void CommandBarOverflowPopup::layoutRows()
             presenter->setLayoutDirection(direction);
             presenter->synchronize();
             widest = std::max(widest, presenter->sizeHint().width());
-            total += kRowHeight;
+            total += presenter->sizeHint().height();
         } else {
             total += kDividerHeight;
         }
@@ -310,7 +309,9 @@ void CommandBarOverflowPopup::layoutRows()
 
     int y = 0;
     for (QWidget *widget : std::as_const(m_rowWidgets)) {
-        const int h = dynamic_cast<CommandPresenter *>(widget) ? kRowHeight : kDividerHeight;
+        // A row is as high as its command, which grows with the text at larger font scales.
+        const auto *presenter = dynamic_cast<CommandPresenter *>(widget);
+        const int h = presenter ? presenter->sizeHint().height() : kDividerHeight;
         widget->setGeometry(0, y, contentWidth, h);
         widget->show();
         widget->update();

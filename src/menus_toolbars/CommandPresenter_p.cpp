@@ -4,6 +4,7 @@
 #include "core/IconCatalog.h"
 #include "core/KeyboardFocus_p.h"
 #include "core/Painting_p.h"
+#include "core/TextGrowth_p.h"
 #include "menus_toolbars/CommandAccessibility_p.h"
 #include "menus_toolbars/CommandActionModel_p.h"
 #include "menus_toolbars/VeloraMenu_p.h"
@@ -40,6 +41,11 @@ QString ownToolTip(const QAction *action)
 
 } // namespace
 
+int commandExtent(const VeloraElement &element)
+{
+    return velora::detail::grownHeight(kCommandHeight, element, Typography::FontRole::Body);
+}
+
 QString commandBarCaption(const QAction *action)
 {
     if (!action)
@@ -65,7 +71,7 @@ CommandPresenter::CommandPresenter(QAction *action, Mode mode, Activate activate
     setVeloraStyle(Subtle);
     setFocusVisual(true);
     setFocusPolicy(Qt::ClickFocus);
-    setMinimumHeight(kCommandHeight);
+    setMinimumHeight(commandExtent(*this));
     setAutoDefault(false);
     setDefault(false);
     markCommandAccessibleWidget(
@@ -175,7 +181,7 @@ void CommandPresenter::setPrimaryLabelCollapsed(bool collapsed)
 QSize CommandPresenter::sizeHint() const
 {
     if (m_widthHint >= 0)
-        return QSize(m_widthHint, kCommandHeight);
+        return QSize(m_widthHint, commandExtent(*this));
     if (m_mode == Mode::Bar) {
         m_widthHint = std::max(kCommandHeight, Button::sizeHint().width());
     } else {
@@ -187,7 +193,7 @@ QSize CommandPresenter::sizeHint() const
         const int shortcut = m_shortcutText.isEmpty() ? 0 : m_shortcutAdvance + kShortcutGap;
         m_widthHint = std::max(kRowMinimumWidth, m_captionAdvance + kRowChromeWidth + shortcut);
     }
-    return QSize(m_widthHint, kCommandHeight);
+    return QSize(m_widthHint, commandExtent(*this));
 }
 
 void CommandPresenter::forgetMeasures()
@@ -198,7 +204,8 @@ void CommandPresenter::forgetMeasures()
 
 QSize CommandPresenter::minimumSizeHint() const
 {
-    return m_mode == Mode::Bar ? QSize(kCommandHeight, kCommandHeight) : QSize(120, kCommandHeight);
+    // A bar command is at least as wide as the 40 px an icon alone takes.
+    return QSize(m_mode == Mode::Bar ? kCommandHeight : 120, commandExtent(*this));
 }
 
 void CommandPresenter::onThemeUpdated()
@@ -206,6 +213,7 @@ void CommandPresenter::onThemeUpdated()
     forgetMeasures();
     Button::setFont(themeFont(Typography::FontRole::Body).toQFont());
     Button::onThemeUpdated();
+    setMinimumHeight(commandExtent(*this));
     updateGeometry();
 }
 
@@ -332,7 +340,7 @@ CommandMoreButton::CommandMoreButton(QWidget *parent)
     setIconGlyph(Typography::Icons::More, kBarIconSize, Typography::FontFamily::VeloraIcons);
     setFocusVisual(true);
     setFocusPolicy(Qt::ClickFocus);
-    setMinimumSize(kCommandHeight, kCommandHeight);
+    setMinimumSize(kCommandHeight, commandExtent(*this));
     const QString text = QCoreApplication::translate("velora::menus_toolbars::CommandBar", "More commands");
     setToolTip(text);
     setAccessibleName(text);

@@ -13,6 +13,10 @@ QT_END_NAMESPACE
 
 namespace velora::menus_toolbars::detail {
 
+/// The height of a command in a command row, or of a command row in a menu: 40 for Body text at font
+/// scale 1, grown with the text at larger font scales.
+int commandExtent(const VeloraElement &element);
+
 /*!
     Shows one command of a command host: a button in a command row (Bar) or a full-width row in an
     overflow popup or flyout menu (Row). It mirrors the action but never triggers it: a click is

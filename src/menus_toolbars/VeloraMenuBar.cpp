@@ -3,6 +3,7 @@
 #include "core/KeyboardFocus_p.h"
 #include "core/LayoutDirection_p.h"
 #include "core/Painting_p.h"
+#include "core/TextGrowth_p.h"
 #include "dialogs_flyouts/overlay/Presentation.h"
 #include "menus_toolbars/VeloraMenuBarAccessibility_p.h"
 #include "menus_toolbars/VeloraMenuBar_p.h"
@@ -198,8 +199,10 @@ VeloraMenuBarPrivate::Metrics VeloraMenuBarPrivate::metrics(const VeloraMenuBar 
 {
     const VeloraElement::Spacing spacing = bar->themeSpacing();
     Metrics metrics;
-    metrics.minimumHeight = spacing.controlHeight.standard;
-    metrics.itemHeight = spacing.controlHeight.standard;
+    // The items grow with their text at larger font scales, and the bar with them.
+    const int height = velora::detail::grownHeight(spacing.controlHeight.standard, *bar, bar->fontStyle());
+    metrics.minimumHeight = height;
+    metrics.itemHeight = height;
     metrics.itemPadding = spacing.small;
     metrics.itemSpacing = spacing.gap.tight;
     metrics.cornerRadius = bar->themeRadius().control;

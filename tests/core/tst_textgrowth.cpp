@@ -12,6 +12,9 @@
 #include "core/VeloraElement.h"
 #include "dialogs_flyouts/ContentDialog.h"
 #include "layout/Expander.h"
+#include "menus_toolbars/CommandBar.h"
+#include "menus_toolbars/CommandBarFlyout.h"
+#include "menus_toolbars/VeloraMenuBar.h"
 #include "navigation/Breadcrumb.h"
 #include "navigation/Pivot.h"
 #include "navigation/SelectorBar.h"
@@ -26,6 +29,7 @@
 #include <QtCore/QJsonObject>
 #include <QtCore/QList>
 #include <QtCore/QStringListModel>
+#include <QtGui/QAction>
 #include <QtGui/QImage>
 #include <QtGui/QStandardItemModel>
 #include <QtGui/QPainter>
@@ -125,6 +129,18 @@ struct TextCase
     Typography::FontRole role;
     std::function<Shown(QWidget *host, const QString &sample)> show;
 };
+
+// The widget named @p name in any window: a popup may live in a window of its own or over the host's.
+QWidget *widgetNamed(const QString &name)
+{
+    for (QWidget *window : QApplication::topLevelWidgets()) {
+        if (window->objectName() == name)
+            return window;
+        if (QWidget *found = window->findChild<QWidget *>(name))
+            return found;
+    }
+    return nullptr;
+}
 
 template<typename Control> Control *shownIn(QWidget *host, Control *control)
 {
@@ -288,6 +304,44 @@ QList<TextCase> textCases()
     cases.append({ "selector bar", Typography::FontRole::Body, [](QWidget *host, const QString &sample) {
                       auto *bar = new velora::navigation::SelectorBar;
                       bar->addItem(sample);
+                      return shownIn(host, bar);
+                  } });
+    cases.append({ "command bar", Typography::FontRole::Body, [](QWidget *host, const QString &sample) {
+                      auto *bar = new velora::menus_toolbars::CommandBar;
+                      bar->addPrimaryAction(new QAction(sample, bar));
+                      return shownIn(host, bar);
+                  } });
+    cases.append({ "command bar overflow row", Typography::FontRole::Body, [](QWidget *host, const QString &sample) {
+                      auto *bar = new velora::menus_toolbars::CommandBar;
+                      bar->addSecondaryAction(new QAction(sample, bar));
+                      shownIn(host, bar);
+                      host->resize(800, 600);
+                      bar->setOverflowOpen(true);
+                      return Shown(widgetNamed(QStringLiteral("VeloraCommandBar.OverflowRow")));
+                  } });
+    const auto flyout = [](bool primary) {
+        return [primary](QWidget *host, const QString &sample) {
+            host->resize(800, 600);
+            host->show();
+            auto *anchor = new QWidget(host);
+            anchor->setGeometry(100, 100, 40, 40);
+            anchor->show();
+            auto *flyout = new velora::menus_toolbars::CommandBarFlyout(host);
+            auto *action = new QAction(sample, flyout);
+            if (primary)
+                flyout->addPrimaryAction(action);
+            else
+                flyout->addSecondaryAction(action);
+            flyout->showAt(anchor, velora::menus_toolbars::CommandBarFlyout::ShowMode::Standard);
+            return Shown(widgetNamed(primary ? QStringLiteral("VeloraCommandBarFlyout.PrimaryRow")
+                                             : QStringLiteral("VeloraCommandBarFlyout.MenuContent")));
+        };
+    };
+    cases.append({ "command bar flyout command", Typography::FontRole::Body, flyout(true) });
+    cases.append({ "command bar flyout row", Typography::FontRole::Body, flyout(false) });
+    cases.append({ "menu bar", Typography::FontRole::Body, [](QWidget *host, const QString &sample) {
+                      auto *bar = new velora::menus_toolbars::VeloraMenuBar;
+                      bar->addMenu(sample);
                       return shownIn(host, bar);
                   } });
     return cases;
