@@ -2,6 +2,7 @@
 
 #include "core/IconCatalog.h"
 #include "core/MotionPolicy.h"
+#include "core/TextGrowth_p.h"
 #include "navigation/Stepper_p.h"
 #include "textfields/Label.h"
 
@@ -15,10 +16,16 @@ namespace velora::navigation::detail {
 
 namespace {
 
-constexpr double kMarkerSize = 32.0;
-constexpr double kConnectorGap = 22.0; // marker radius 16 plus 6 px of air
+constexpr int kMarkerSize = 32;
+constexpr double kConnectorAir = 6.0; // between a marker and the connector
 
 } // namespace
+
+StepGrowth::StepGrowth(const VeloraElement &element)
+    : marker(velora::detail::lineHeightGrowth(element, Typography::FontRole::BodyStrong))
+    , title(velora::detail::lineHeightGrowth(element, Typography::FontRole::BodyStrong))
+    , description(velora::detail::lineHeightGrowth(element, Typography::FontRole::Caption))
+{ }
 
 QColor blend(const QColor &from, const QColor &to, double t)
 {
@@ -153,27 +160,32 @@ void StepButton::layoutLabels()
     // A step without a description shows no description label; it is placed when the step gets one
     // (refresh() ends here), so a relayout of many steps touches only the labels that are shown.
     const bool described = !item.description.isEmpty() && description;
+    const StepGrowth growth(*this);
+    const int titleHeight = 24 + growth.title;
+    const int descriptionHeight = 20 + growth.description;
     if (orientation == Qt::Horizontal) {
+        const int titleTop = 48 + growth.marker;
         if (title) {
             title->setAlignment(Qt::AlignCenter);
-            placeWidget(title, QRect(6, 48, qMax(0, w - 12), 24));
+            placeWidget(title, QRect(6, titleTop, qMax(0, w - 12), titleHeight));
         }
         if (described) {
             description->setAlignment(Qt::AlignCenter);
-            placeWidget(description, QRect(6, 72, qMax(0, w - 12), 20));
+            placeWidget(description, QRect(6, titleTop + titleHeight, qMax(0, w - 12), descriptionHeight));
         }
         return;
     }
     const bool rightToLeft = layoutDirection() == Qt::RightToLeft;
     const Qt::Alignment alignment = (rightToLeft ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignAbsolute;
-    const int x = rightToLeft ? 8 : 56;
+    const int x = rightToLeft ? 8 : 56 + growth.marker;
+    const int textWidth = qMax(0, w - 64 - growth.marker);
     if (title) {
         title->setAlignment(alignment);
-        placeWidget(title, QRect(x, described ? 10 : 20, qMax(0, w - 64), 24));
+        placeWidget(title, QRect(x, described ? 10 : (height() - titleHeight) / 2, textWidth, titleHeight));
     }
     if (described) {
         description->setAlignment(alignment);
-        placeWidget(description, QRect(x, 34, qMax(0, w - 64), 20));
+        placeWidget(description, QRect(x, 10 + titleHeight, textWidth, descriptionHeight));
     }
 }
 
@@ -196,11 +208,13 @@ QRectF StepButton::markerBox() const
 {
     const double w = width();
     const double h = height();
+    // The marker grows with the number it holds at larger font scales.
+    const double size = kMarkerSize + StepGrowth(*this).marker;
     if (orientation == Qt::Horizontal)
-        return QRectF(w * 0.5 - 16.0, 8.0, kMarkerSize, kMarkerSize);
+        return QRectF(w * 0.5 - size / 2.0, 8.0, size, size);
     if (layoutDirection() == Qt::RightToLeft)
-        return QRectF(w - 44.0, h * 0.5 - 16.0, kMarkerSize, kMarkerSize);
-    return QRectF(12.0, h * 0.5 - 16.0, kMarkerSize, kMarkerSize);
+        return QRectF(w - 12.0 - size, h * 0.5 - size / 2.0, size, size);
+    return QRectF(12.0, h * 0.5 - size / 2.0, size, size);
 }
 
 QPointF StepButton::markerCentre() const
@@ -285,9 +299,10 @@ void StepTrack::paintEvent(QPaintEvent *)
         const QPointF to = QPointF(b->pos()) + b->markerCentre();
         const QPointF delta = to - from;
         const double length = std::hypot(delta.x(), delta.y());
-        if (length <= 2.0 * kConnectorGap)
+        const double gap = a->markerBox().width() / 2.0 + kConnectorAir;
+        if (length <= 2.0 * gap)
             continue;
-        const QLineF line(from + delta * (kConnectorGap / length), to - delta * (kConnectorGap / length));
+        const QLineF line(from + delta * (gap / length), to - delta * (gap / length));
         painter.setPen(divider);
         painter.drawLine(line);
         if (a->completion > 0.0 && stepper->isEnabled() && a->isEnabled()) {

@@ -26,6 +26,20 @@ QColor blend(const QColor &from, const QColor &to, double t);
 void placeWidget(QWidget *widget, const QRect &rect);
 
 /*!
+    How much the parts of a step that hold text grow at larger font scales: the marker with its number,
+    the title line and the description line, each by as much as its line of text grew. All 0 at font
+    scale 1, where the step has its fixed sizes.
+*/
+struct StepGrowth
+{
+    explicit StepGrowth(const VeloraElement &element);
+
+    int marker = 0;
+    int title = 0;
+    int description = 0;
+};
+
+/*!
     One step of a Stepper: paints the marker (number or glyph) over the subtle button surface and
     carries the title and description labels. Its item copy, number, orientation, checked and enabled
     states belong to the stepper; a click never toggles the checked state.
@@ -43,7 +57,7 @@ public:
     void refresh(bool animated);
     void layoutLabels();
 
-    /// The marker box at rest (32 × 32) and its centre, in button coordinates.
+    /// The marker box at rest (32 × 32 at font scale 1) and its centre, in button coordinates.
     QRectF markerBox() const;
     QPointF markerCentre() const;
 

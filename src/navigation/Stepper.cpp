@@ -2,6 +2,7 @@
 
 #include "core/LogicalItemAccessibleAdapter_p.h"
 #include "core/MotionPolicy.h"
+#include "core/TextGrowth_p.h"
 #include "navigation/StepButton_p.h"
 #include "navigation/Stepper_p.h"
 
@@ -23,8 +24,10 @@ using detail::StepButton;
 
 namespace {
 
+// Sizes at font scale 1; those that hold text grow with it (horizontalMetrics(), verticalStepHeight()).
 constexpr int kHorizontalCellMinimum = 112;
 constexpr int kHorizontalTrackHeight = 100;
+constexpr int kHorizontalHintHeight = 104;
 constexpr int kVerticalStepHeight = 64;
 constexpr int kMinimumTrackWidth = 96;
 constexpr int kVisibleMargin = 8;
@@ -153,6 +156,23 @@ void StepperPrivate::dropTrack()
     track = nullptr;
 }
 
+int StepperPrivate::horizontalCellMinimum() const
+{
+    return velora::detail::grownWidth(kHorizontalCellMinimum, *q, Typography::FontRole::BodyStrong);
+}
+
+int StepperPrivate::horizontalGrowth() const
+{
+    const detail::StepGrowth growth(*q);
+    return growth.marker + growth.title + growth.description;
+}
+
+int StepperPrivate::verticalStepHeight() const
+{
+    const detail::StepGrowth growth(*q);
+    return kVerticalStepHeight + growth.title + growth.description;
+}
+
 void StepperPrivate::refresh(bool animated)
 {
     const QList<StepButton *> &buttons = this->buttons();
@@ -210,12 +230,15 @@ void StepperPrivate::relayout()
         track->setUpdatesEnabled(false);
 
     detail::placeWidget(scrollView, QRect(0, 0, q->width(), q->height()));
+    laidOutGrowth = horizontalGrowth();
+    const int cellMinimum = horizontalCellMinimum();
+    const int stepHeight = verticalStepHeight();
     const QSize minimum = horizontal
-        ? QSize(qMax(kMinimumTrackWidth, n * kHorizontalCellMinimum), kHorizontalTrackHeight)
-        : QSize(kMinimumTrackWidth, qMax(1, n * kVerticalStepHeight));
+        ? QSize(qMax(kMinimumTrackWidth, n * cellMinimum), kHorizontalTrackHeight + horizontalGrowth())
+        : QSize(kMinimumTrackWidth, qMax(1, n * stepHeight));
     track->setMinimumSize(minimum);
-    const int width = qMax(qMax(scrollView->viewport()->width(), horizontal ? n * kHorizontalCellMinimum : 0),
-        kMinimumTrackWidth);
+    const int width
+        = qMax(qMax(scrollView->viewport()->width(), horizontal ? n * cellMinimum : 0), kMinimumTrackWidth);
     const int height = minimum.height();
     track->resize(width, height);
 
@@ -236,7 +259,7 @@ void StepperPrivate::relayout()
             const int slot = rightToLeft ? n - 1 - i : i;
             detail::placeWidget(button, QRect(slot * cell, 0, cell, height));
         } else {
-            detail::placeWidget(button, QRect(0, i * kVerticalStepHeight, width, kVerticalStepHeight));
+            detail::placeWidget(button, QRect(0, i * stepHeight, width, stepHeight));
         }
         // A resize placed the labels already; otherwise orientation or direction may have changed.
         if (button->size() == before)
@@ -587,15 +610,18 @@ QRect Stepper::itemGeometry(int index) const
 QSize Stepper::sizeHint() const
 {
     const int n = d->items.size();
+    const int cell = d->horizontalCellMinimum();
+    const int step = d->verticalStepHeight();
     if (d->orientation == Qt::Horizontal)
-        return QSize(qMax(kHorizontalCellMinimum, n * kHorizontalCellMinimum), 104);
-    return QSize(320, qMax(kVerticalStepHeight, qMin(n * kVerticalStepHeight, 360)));
+        return QSize(qMax(cell, n * cell), kHorizontalHintHeight + d->horizontalGrowth());
+    // Up to 360 px of steps at font scale 1, and as many steps as those hold above it.
+    return QSize(320, qMax(step, qMin(n * step, 360 * step / kVerticalStepHeight)));
 }
 
 QSize Stepper::minimumSizeHint() const
 {
-    return d->orientation == Qt::Horizontal ? QSize(kMinimumTrackWidth, 104)
-                                            : QSize(kMinimumTrackWidth, kVerticalStepHeight);
+    return d->orientation == Qt::Horizontal ? QSize(kMinimumTrackWidth, kHorizontalHintHeight + d->horizontalGrowth())
+                                            : QSize(kMinimumTrackWidth, d->verticalStepHeight());
 }
 
 bool Stepper::eventFilter(QObject *watched, QEvent *event)
@@ -628,6 +654,9 @@ void Stepper::onThemeUpdated()
     if (!d)
         return;
     d->refresh(false);
+    // A new font scale grows or shrinks the steps.
+    if (d->horizontalGrowth() != d->laidOutGrowth)
+        d->relayout();
 }
 
 void Stepper::resizeEvent(QResizeEvent *event)

@@ -24,6 +24,13 @@ public:
 
     /// Brings every button in line with its item, then picks the focus proxy.
     void refresh(bool animated);
+    /// Sizes that hold text, grown with it at larger font scales: the least width of a horizontal
+    /// step, how much a horizontal track grows and the height of a vertical step.
+    int horizontalCellMinimum() const;
+    int horizontalGrowth() const;
+    int verticalStepHeight() const;
+    /// The growth of the steps when they were last laid out.
+    int laidOutGrowth = 0;
     /// Places the scroll view, the track and the buttons; refuses to re-enter through the resize
     /// events it causes itself.
     void relayout();

@@ -10,6 +10,7 @@
 #include "core/TextGrowth_p.h"
 #include "core/ThemeRegistry.h"
 #include "core/VeloraElement.h"
+#include "date_time/CalendarView.h"
 #include "dialogs_flyouts/ContentDialog.h"
 #include "layout/Expander.h"
 #include "menus_toolbars/CommandBar.h"
@@ -18,6 +19,8 @@
 #include "navigation/Breadcrumb.h"
 #include "navigation/Pivot.h"
 #include "navigation/SelectorBar.h"
+#include "navigation/Stepper.h"
+#include "navigation/StepperItem.h"
 #include "navigation/TabView.h"
 #include "status_info/InfoBar.h"
 #include "textfields/AutoSuggestBox.h"
@@ -26,7 +29,9 @@
 #include "textfields/LineEdit.h"
 #include "textfields/PasswordBox.h"
 
+#include <QtCore/QDate>
 #include <QtCore/QJsonObject>
+#include <QtCore/QLocale>
 #include <QtCore/QList>
 #include <QtCore/QStringListModel>
 #include <QtGui/QAction>
@@ -128,7 +133,26 @@ struct TextCase
     QByteArray name;
     Typography::FontRole role;
     std::function<Shown(QWidget *host, const QString &sample)> show;
+    /// OnAccent: the text is a number on an accent disc, which must hold it.
+    Inked inked = Inked::Texts;
 };
+
+// The bounding box of the pixels of @p image in the accent colour.
+QRect accentRect(const QImage &image)
+{
+    const QColor accent = velora::ThemeRegistry::instance().colors(velora::VeloraElement::Theme::Light).accentDefault;
+    const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
+    QRect box;
+    for (int y = 0; y < rgb.height(); ++y) {
+        const auto *line = reinterpret_cast<const QRgb *>(rgb.constScanLine(y));
+        for (int x = 0; x < rgb.width(); ++x) {
+            if (std::abs(qRed(line[x]) - accent.red()) <= 8 && std::abs(qGreen(line[x]) - accent.green()) <= 8
+                && std::abs(qBlue(line[x]) - accent.blue()) <= 8)
+                box |= QRect(x, y, 1, 1);
+        }
+    }
+    return box;
+}
 
 // The widget named @p name in any window: a popup may live in a window of its own or over the host's.
 QWidget *widgetNamed(const QString &name)
@@ -344,6 +368,40 @@ QList<TextCase> textCases()
                       bar->addMenu(sample);
                       return shownIn(host, bar);
                   } });
+    const auto stepper = [](Qt::Orientation orientation, bool description) {
+        return [orientation, description](QWidget *host, const QString &sample) -> Shown {
+            auto *steps = new velora::navigation::Stepper;
+            steps->setOrientation(orientation);
+            steps->addItem(velora::navigation::StepperItem(description ? QString() : sample, description ? sample : QString()));
+            steps->setCurrentIndex(0);
+            shownIn(host, steps);
+            for (auto *label : steps->findChildren<velora::textfields::Label *>()) {
+                if (label->text() == sample)
+                    return label;
+            }
+            return Shown(nullptr);
+        };
+    };
+    cases.append({ "stepper title", Typography::FontRole::BodyStrong, stepper(Qt::Horizontal, false) });
+    cases.append({ "stepper description", Typography::FontRole::Caption, stepper(Qt::Horizontal, true) });
+    cases.append({ "vertical stepper title", Typography::FontRole::BodyStrong, stepper(Qt::Vertical, false) });
+    cases.append({ "vertical stepper description", Typography::FontRole::Caption, stepper(Qt::Vertical, true) });
+    cases.append({ "stepper marker", Typography::FontRole::BodyStrong,
+        [](QWidget *host, const QString &) {
+            auto *steps = new velora::navigation::Stepper;
+            steps->addItem(velora::navigation::StepperItem(QString()));
+            steps->setCurrentIndex(0);
+            return Shown(shownIn(host, steps), QStringLiteral("1"));
+        },
+        Inked::OnAccent });
+    cases.append({ "calendar day", Typography::FontRole::Body,
+        [](QWidget *host, const QString &) {
+            auto *calendar = new velora::date_time::CalendarView;
+            calendar->setLocale(QLocale::c());
+            // Today's number on its accent disc.
+            return Shown(shownIn(host, calendar), QString::number(QDate::currentDate().day()));
+        },
+        Inked::OnAccent });
     return cases;
 }
 
@@ -431,7 +489,7 @@ void TextGrowthTest::textIsNotCut()
     QFETCH(double, fontScale);
     const TextCase &textCase = allTextCases().at(index);
     const QString sample = QStringLiteral(u"Ågy");
-    paintTextsInInk(Inked::Texts);
+    paintTextsInInk(textCase.inked);
     velora::ThemeRegistry::instance().setFontScale(fontScale);
 
     auto host = std::make_unique<QWidget>();
@@ -450,6 +508,19 @@ void TextGrowthTest::textIsNotCut()
                 .arg(ink.height())
                 .arg(expected.width())
                 .arg(expected.height())));
+    if (textCase.inked == Inked::OnAccent) {
+        const QRect disc = accentRect(image);
+        QVERIFY2(disc.contains(ink),
+            qPrintable(QStringLiteral("ink (%1, %2, %3 x %4) outside its disc (%5, %6, %7 x %8)")
+                    .arg(ink.x())
+                    .arg(ink.y())
+                    .arg(ink.width())
+                    .arg(ink.height())
+                    .arg(disc.x())
+                    .arg(disc.y())
+                    .arg(disc.width())
+                    .arg(disc.height())));
+    }
 }
 
 ZUZEZUZA_TEST(TextGrowthTest);
