@@ -242,6 +242,9 @@ void CalendarDatePickerPopup::reposition()
 void CalendarDatePickerPopup::onThemeUpdated()
 {
     applyPopupTheme();
+    // The calendar grows with a larger font scale, and the popup around it.
+    if (size() != m_calendar->sizeHint() + QSize(40, 40))
+        layoutCalendar();
     m_calendar->update();
 }
 

@@ -610,6 +610,9 @@ void CalendarView::resetWheelGesture()
 
 void CalendarView::onThemeUpdated()
 {
+    // A new font scale resizes the view, which is as large as its text needs.
+    if (const QSize size = sizeHint(); minimumSize() != size || maximumSize() != size)
+        setFixedSize(size);
     update();
 }
 

@@ -21,9 +21,10 @@ class CalendarViewAccessible;
 }
 
 /*!
-    A month calendar of fixed size 320 × 352: a header with a title button (to the coarser level) and
-    previous and next page buttons, above the 6 × 7 days around one month (Day level), the twelve months
-    of one year (Month level) or a page of twelve years (Year level).
+    A month calendar of fixed size, 320 × 352 at font scale 1 and larger as larger text needs: a header
+    with a title button (to the coarser level) and previous and next page buttons, above the 6 × 7 days
+    around one month (Day level), the twelve months of one year (Month level) or a page of twelve years
+    (Year level).
 
     It keeps a selected date, the visible month, an optional inclusive date range, a locale and the
     first day of the week. Dates outside the range are clamped, never refused; an inverted range is

@@ -7,6 +7,7 @@
 #include "core/Painting_p.h"
 #include "core/SaturatedArithmetic_p.h"
 #include "core/StateColors_p.h"
+#include "core/TextGrowth_p.h"
 #include "date_time/CalendarView_p.h"
 
 #include <QtCore/QVariantMap>
@@ -21,13 +22,41 @@ namespace velora::date_time {
 
 namespace {
 
+// The view's geometry at font scale 1.
 constexpr int kWidth = 320;
-constexpr int kHeight = 352;
 constexpr int kHeaderHeight = 52;
-constexpr int kDividerY = 51;
+constexpr int kTitleHeight = 32;
 constexpr int kWeekdayRowHeight = 44;
-constexpr int kGridTop = 88;
+constexpr int kGridTop = 88; // the weekday row's names sit over the grid's top 8 px
 constexpr int kRowHeight = 44;
+constexpr double kDayIndicatorSide = 34.0;
+constexpr double kContentIndicatorSide = 52.0;
+
+/*
+    The parts that hold text grow with it at larger font scales: the width in proportion to the text,
+    the header with the title's line, the weekday row with the weekday names' and each row of days with
+    the day numbers'. At font scale 1 the view is 320 × 352.
+*/
+struct CalendarMetrics
+{
+    explicit CalendarMetrics(const VeloraElement &view)
+        : width(velora::detail::grownWidth(kWidth, view, Typography::FontRole::Body))
+        , titleGrowth(velora::detail::lineHeightGrowth(view, Typography::FontRole::BodyStrong))
+        , weekdayRowHeight(velora::detail::grownHeight(kWeekdayRowHeight, view, Typography::FontRole::Caption))
+        , dayGrowth(velora::detail::lineHeightGrowth(view, Typography::FontRole::Body))
+    { }
+
+    int headerHeight() const { return kHeaderHeight + titleGrowth; }
+    int titleHeight() const { return kTitleHeight + titleGrowth; }
+    int gridTop() const { return kGridTop + titleGrowth + weekdayRowHeight - kWeekdayRowHeight; }
+    int rowHeight() const { return kRowHeight + dayGrowth; }
+    int height() const { return gridTop() + 6 * rowHeight(); }
+
+    int width;
+    int titleGrowth;
+    int weekdayRowHeight;
+    int dayGrowth;
+};
 
 QColor withOpacity(QColor color, double opacity)
 {
@@ -106,7 +135,8 @@ void detail::DayMapPublisher::publish(
 
 QSize CalendarView::sizeHint() const
 {
-    return QSize(kWidth, kHeight);
+    const CalendarMetrics metrics(*this);
+    return QSize(metrics.width, metrics.height());
 }
 
 QSize CalendarView::minimumSizeHint() const
@@ -116,34 +146,37 @@ QSize CalendarView::minimumSizeHint() const
 
 QRect CalendarView::previousButtonRect() const
 {
-    return QRect(width() - 82, 10, 32, 32);
+    return QRect(width() - 82, 10 + CalendarMetrics(*this).titleGrowth / 2, 32, 32);
 }
 
 QRect CalendarView::nextButtonRect() const
 {
-    return QRect(width() - 44, 10, 32, 32);
+    return QRect(width() - 44, 10 + CalendarMetrics(*this).titleGrowth / 2, 32, 32);
 }
 
 QRect CalendarView::titleButtonRect() const
 {
-    return QRect(16, 10, qMax(72, previousButtonRect().left() - 28), 32);
+    return QRect(16, 10, qMax(72, previousButtonRect().left() - 28), CalendarMetrics(*this).titleHeight());
 }
 
 QRect CalendarView::contentRect() const
 {
-    return QRect(0, kHeaderHeight, width(), height() - kHeaderHeight);
+    const int header = CalendarMetrics(*this).headerHeight();
+    return QRect(0, header, width(), height() - header);
 }
 
 QRect CalendarView::gridRect() const
 {
-    return QRect(0, kGridTop, width(), 6 * kRowHeight);
+    const CalendarMetrics metrics(*this);
+    return QRect(0, metrics.gridTop(), width(), 6 * metrics.rowHeight());
 }
 
 QRect CalendarView::cellRect(int row, int column) const
 {
     const QRect grid = gridRect();
     const auto [x, w] = remainderSpan(grid.width(), 7, column);
-    return velora::detail::saturatedRect(grid.x() + x, grid.y() + qint64(row) * kRowHeight, w, kRowHeight);
+    const int rowHeight = CalendarMetrics(*this).rowHeight();
+    return velora::detail::saturatedRect(grid.x() + x, grid.y() + qint64(row) * rowHeight, w, rowHeight);
 }
 
 QRect CalendarView::contentCellRect(int row, int column) const
@@ -166,7 +199,9 @@ QRect CalendarView::dateCellRect(const QDate &date) const
 
 QRectF CalendarViewPrivate::dateIndicatorRectForCell(const QRectF &cell) const
 {
-    const double side = qMin(34.0, qMin(cell.width(), cell.height()) - 10.0);
+    // The disc and ring around a day number grow with the number.
+    const double largest = kDayIndicatorSide + CalendarMetrics(*q).dayGrowth;
+    const double side = qMin(largest, qMin(cell.width(), cell.height()) - 10.0);
     if (side <= 0.0)
         return {};
     return QRectF(cell.center().x() - side / 2.0, cell.center().y() - side / 2.0, side, side);
@@ -174,7 +209,8 @@ QRectF CalendarViewPrivate::dateIndicatorRectForCell(const QRectF &cell) const
 
 QRectF CalendarViewPrivate::contentIndicatorRectForCell(const QRectF &cell) const
 {
-    const double side = qMin(52.0, qMin(cell.width(), cell.height()));
+    const double largest = kContentIndicatorSide + CalendarMetrics(*q).titleGrowth;
+    const double side = qMin(largest, qMin(cell.width(), cell.height()));
     if (side <= 0.0)
         return {};
     return QRectF(cell.center().x() - side / 2.0, cell.center().y() - side / 2.0, side, side);
@@ -459,7 +495,8 @@ void CalendarViewPrivate::paintHeader(QPainter &painter)
 
     painter.setPen(QPen(paint.divider, 1.0));
     painter.setBrush(Qt::NoBrush);
-    painter.drawLine(QPointF(0, kDividerY + 0.5), QPointF(q->width(), kDividerY + 0.5));
+    const int dividerY = CalendarMetrics(*q).headerHeight() - 1;
+    painter.drawLine(QPointF(0, dividerY + 0.5), QPointF(q->width(), dividerY + 0.5));
 }
 
 void CalendarViewPrivate::paintTitleForLevel(
@@ -564,10 +601,11 @@ void CalendarViewPrivate::paintWeekdays(QPainter &painter)
     painter.setFont(q->themeFont(Typography::FontRole::Caption).toQFont());
     painter.setPen(ink().text);
     const QFontMetrics metrics(painter.font());
+    const CalendarMetrics rows(*q);
     for (int i = 0; i < 7; ++i) {
         const int day = (i + firstDayOfWeek - 1) % 7 + 1;
         const QRect cell = q->cellRect(0, i);
-        const QRect area(cell.x(), kHeaderHeight, cell.width(), kWeekdayRowHeight);
+        const QRect area(cell.x(), rows.headerHeight(), cell.width(), rows.weekdayRowHeight);
         const QString label = weekdayLabels.value(day - 1);
         painter.drawText(area, Qt::AlignCenter, metrics.elidedText(label, Qt::ElideRight, area.width() - 2));
     }
