@@ -209,7 +209,8 @@ QRectF CalendarViewPrivate::dateIndicatorRectForCell(const QRectF &cell) const
 
 QRectF CalendarViewPrivate::contentIndicatorRectForCell(const QRectF &cell) const
 {
-    const double largest = kContentIndicatorSide + CalendarMetrics(*q).titleGrowth;
+    // A month name or a year is wider than high: its disc grows as the text's advance does.
+    const double largest = kContentIndicatorSide * velora::detail::textWidthGrowth(*q, Typography::FontRole::BodyStrong);
     const double side = qMin(largest, qMin(cell.width(), cell.height()));
     if (side <= 0.0)
         return {};

@@ -615,7 +615,8 @@ QSize Stepper::sizeHint() const
     if (d->orientation == Qt::Horizontal)
         return QSize(qMax(cell, n * cell), kHorizontalHintHeight + d->horizontalGrowth());
     // Up to 360 px of steps at font scale 1, and as many steps as those hold above it.
-    return QSize(320, qMax(step, qMin(n * step, 360 * step / kVerticalStepHeight)));
+    return QSize(velora::detail::grownWidth(320, *this, Typography::FontRole::BodyStrong),
+        qMax(step, qMin(n * step, 360 * step / kVerticalStepHeight)));
 }
 
 QSize Stepper::minimumSizeHint() const

@@ -402,6 +402,15 @@ QList<TextCase> textCases()
             return Shown(shownIn(host, calendar), QString::number(QDate::currentDate().day()));
         },
         Inked::OnAccent });
+    cases.append({ "calendar year", Typography::FontRole::BodyStrong,
+        [](QWidget *host, const QString &) {
+            auto *calendar = new velora::date_time::CalendarView;
+            calendar->setLocale(QLocale::c());
+            calendar->setContentLevel(velora::date_time::CalendarView::Year);
+            // This year on its accent disc.
+            return Shown(shownIn(host, calendar), QString::number(QDate::currentDate().year()));
+        },
+        Inked::OnAccent });
     return cases;
 }
 
