@@ -12,11 +12,13 @@
 
 #include <QtCore/QCoreApplication>
 #include <QtGui/QFontMetrics>
+#include <QtGui/QFontMetricsF>
 #include <QtGui/QKeyEvent>
 #include <QtGui/QPaintEvent>
 #include <QtGui/QPainter>
 
 #include <algorithm>
+#include <cmath>
 
 namespace velora::date_time {
 
@@ -116,11 +118,13 @@ int PickerButtonPrivate::preferredFieldWidth(int field) const
         return 80;
     int &width = m_preferredWidths[field];
     if (width < 0) {
-        const QFontMetrics metrics(q->font());
-        int widest = metrics.horizontalAdvance(placeholders[field]);
+        // Measured unrounded: a text one fraction of a pixel wider than its rounded advance is elided
+        // once larger font scales make the field wider than its least width.
+        const QFontMetricsF metrics(q->font());
+        qreal widest = metrics.horizontalAdvance(placeholders[field]);
         for (const QString &text : fieldTexts(field))
             widest = std::max(widest, metrics.horizontalAdvance(text));
-        width = std::max(widest + 24, m_traits.minimumFieldWidths[field]);
+        width = std::max(int(std::ceil(widest)) + 24, m_traits.minimumFieldWidths[field]);
     }
     return width;
 }

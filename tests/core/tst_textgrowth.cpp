@@ -11,6 +11,7 @@
 #include "core/ThemeRegistry.h"
 #include "core/VeloraElement.h"
 #include "date_time/CalendarView.h"
+#include "date_time/DatePicker.h"
 #include "dialogs_flyouts/ContentDialog.h"
 #include "layout/Expander.h"
 #include "menus_toolbars/CommandBar.h"
@@ -103,10 +104,12 @@ void paintTextsInInk(Inked inked)
     velora::ThemeRegistry &registry = velora::ThemeRegistry::instance();
     velora::VeloraElement::Colors colors = registry.colors(velora::VeloraElement::Theme::Light);
     if (inked == Inked::Texts) {
+        // Each its own shade, as the themes' tokens are: controls that tell two apart keep doing so.
+        int shade = 0;
         for (QColor velora::VeloraElement::Colors::*token : { &velora::VeloraElement::Colors::textPrimary,
                  &velora::VeloraElement::Colors::textSecondary, &velora::VeloraElement::Colors::textTertiary,
                  &velora::VeloraElement::Colors::textAccentPrimary, &velora::VeloraElement::Colors::textOnAccent })
-            colors.*token = kInk;
+            colors.*token = kInk.darker(100 + 2 * shade++);
     } else {
         colors.textOnAccent = kInk;
     }
@@ -411,6 +414,14 @@ QList<TextCase> textCases()
             return Shown(shownIn(host, calendar), QString::number(QDate::currentDate().year()));
         },
         Inked::OnAccent });
+    cases.append({ "date picker field", Typography::FontRole::Body, [](QWidget *host, const QString &sample) {
+                      auto *picker = new velora::date_time::DatePicker;
+                      // No date yet: the fields show their names, the sample and two blanks.
+                      picker->setPlaceholderText(velora::date_time::DatePicker::Month, QStringLiteral(" "));
+                      picker->setPlaceholderText(velora::date_time::DatePicker::Day, sample);
+                      picker->setPlaceholderText(velora::date_time::DatePicker::Year, QStringLiteral(" "));
+                      return shownIn(host, picker);
+                  } });
     return cases;
 }
 
