@@ -6,6 +6,7 @@
 #include "core/KeyboardFocus_p.h"
 #include "core/MotionPolicy.h"
 #include "core/Painting_p.h"
+#include "core/TextGrowth_p.h"
 #include "core/Typography.h"
 #include "textfields/Label.h"
 
@@ -191,6 +192,11 @@ int FileDropZonePrivate::labelHeight(const textfields::Label *label, int width) 
     return std::max(label->heightForWidth(std::max(1, width)), QFontMetrics(label->font()).height());
 }
 
+int FileDropZonePrivate::buttonHeight() const
+{
+    return velora::detail::grownHeight(kButtonHeight, *q, Typography::FontRole::Body);
+}
+
 int FileDropZonePrivate::contentHeight(int width) const
 {
     const int textWidth = detail::fileDropZoneTextWidth(width);
@@ -198,7 +204,9 @@ int FileDropZonePrivate::contentHeight(int width) const
     const auto shows = [](const textfields::Label *label) { return label && !label->text().isEmpty(); };
     int height = labelHeight(titleLabel, textWidth);
     height += shows(descriptionLabel) ? labelHeight(descriptionLabel, textWidth) + 76 : 72;
-    height += shows(hintLabel) ? labelHeight(hintLabel, textWidth) + 64 : 52;
+    // The button grows with its text at larger font scales, and the column with it.
+    const int buttonGrowth = buttonHeight() - kButtonHeight;
+    height += (shows(hintLabel) ? labelHeight(hintLabel, textWidth) + 64 : 52) + buttonGrowth;
     return height;
 }
 
@@ -224,10 +232,11 @@ void FileDropZonePrivate::layoutContent()
     }
     if (Button *button = browseButton) {
         const int buttonWidth = std::min(button->sizeHint().width() + 8, textWidth);
-        button->setGeometry(int(std::floor((w - buttonWidth) / 2.0)), y + 16, buttonWidth, kButtonHeight);
+        button->setFixedHeight(buttonHeight());
+        button->setGeometry(int(std::floor((w - buttonWidth) / 2.0)), y + 16, buttonWidth, buttonHeight());
     }
     if (textfields::Label *label = hintLabel; label && !label->text().isEmpty())
-        label->setGeometry(side, y + 64, textWidth, labelHeight(label, textWidth));
+        label->setGeometry(side, y + 64 + buttonHeight() - kButtonHeight, textWidth, labelHeight(label, textWidth));
     applyVisualState();
 }
 

@@ -49,6 +49,8 @@ public:
 
     void build();
     int labelHeight(const textfields::Label *label, int width) const;
+    /// The browse button's height, grown with its text at larger font scales.
+    int buttonHeight() const;
     int contentHeight(int width) const;
     void layoutContent();
     void updatePresentation();

@@ -5,6 +5,7 @@
 #include "core/OwnedHelper_p.h"
 #include "core/Painting_p.h"
 #include "core/ScreenExtent_p.h"
+#include "core/TextGrowth_p.h"
 #include "core/Typography.h"
 #include "scrolling/AnnotatedScrollBarAccessibility_p.h"
 #include "scrolling/ScrollView.h"
@@ -100,6 +101,12 @@ public:
     int verticalPadding = 17;
     QSize caretSize { 14, 16 };
     int labelColumnWidth = 31;
+    /// The column the size hint last asked for; a font scale changes it.
+    int laidOutColumnWidth = 31;
+    int shownColumnWidth(const VeloraElement &bar) const
+    {
+        return velora::detail::grownWidth(labelColumnWidth, bar, Typography::FontRole::Body);
+    }
     int labelLineHeight = 20;
     int minimumLabelSpacing = 20;
     int indicatorWidth = 29;
@@ -466,8 +473,8 @@ const QList<AnnotatedScrollBar::VisibleLabel> &AnnotatedScrollBar::visibleLabelL
         return d->visibleLabels;
 
     const QRectF track = trackRect();
-    const QRect column(
-        0, qRound(track.top()), std::min(d->labelColumnWidth, width()), qRound(track.height()));
+    // The labels' column, lines and spacing grow with their text at larger font scales.
+    const QRect column(0, qRound(track.top()), std::min(d->shownColumnWidth(*this), width()), qRound(track.height()));
     if (d->labelOrderDirty) {
         const qsizetype count = d->labels.size();
         d->labelOrder.resize(size_t(count));
@@ -486,8 +493,9 @@ const QList<AnnotatedScrollBar::VisibleLabel> &AnnotatedScrollBar::visibleLabelL
         double y;
         int top;
     };
-    const int lineHeight = d->labelLineHeight;
-    const int spacing = d->minimumLabelSpacing;
+    const int growth = velora::detail::lineHeightGrowth(*this, Typography::FontRole::Body);
+    const int lineHeight = d->labelLineHeight + growth;
+    const int spacing = d->minimumLabelSpacing + growth;
     const auto candidateAt = [&](size_t position) {
         const int index = d->labelOrder[position];
         const double y = offsetY(track, d->minimum, d->maximum, d->labels.at(index).offset);
@@ -698,7 +706,7 @@ QPointF AnnotatedScrollBar::indicatorCenter() const
 
 QSize AnnotatedScrollBar::sizeHint() const
 {
-    return d->preferredSize;
+    return d->preferredSize + QSize(d->shownColumnWidth(*this) - d->labelColumnWidth, 0);
 }
 
 QSize AnnotatedScrollBar::minimumSizeHint() const
@@ -725,6 +733,10 @@ void AnnotatedScrollBar::onThemeUpdated()
     d->labelFont.setStyleStrategy(
         QFont::StyleStrategy(QFont::PreferQuality | QFont::PreferAntialias | QFont::NoSubpixelAntialias));
     d->layoutDirty = true;
+    if (const int column = d->shownColumnWidth(*this); column != d->laidOutColumnWidth) {
+        d->laidOutColumnWidth = column;
+        updateGeometry();
+    }
     if (d->detailTip)
         static_cast<VeloraElement *>(d->detailTip.get())->onThemeUpdated();
     update();

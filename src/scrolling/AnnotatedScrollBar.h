@@ -72,12 +72,13 @@ class VELORA_EXPORT AnnotatedScrollBar : public QWidget, public VeloraElement, p
     Q_PROPERTY(QSize caretSize READ caretSize WRITE setCaretSize NOTIFY layoutMetricsChanged)
     /// Space above and below the track, -16,384 to 16,384. Default 17.
     Q_PROPERTY(int verticalPadding READ verticalPadding WRITE setVerticalPadding NOTIFY layoutMetricsChanged)
-    /// Default 31; -16,384 to 16,384.
+    /// Default 31; -16,384 to 16,384. At larger font scales the column grows with the labels' text.
     Q_PROPERTY(
         int labelColumnWidth READ labelColumnWidth WRITE setLabelColumnWidth NOTIFY layoutMetricsChanged)
-    /// Default 20; 1 to 16,384.
+    /// Default 20; 1 to 16,384. At larger font scales a line grows with the labels' text.
     Q_PROPERTY(int labelLineHeight READ labelLineHeight WRITE setLabelLineHeight NOTIFY layoutMetricsChanged)
-    /// Labels whose centres are closer are dropped. Default 20; 0 to 16,384.
+    /// Labels whose centres are closer are dropped. Default 20; 0 to 16,384. At larger font scales the
+    /// spacing grows with the labels' lines.
     Q_PROPERTY(int minimumLabelSpacing READ minimumLabelSpacing WRITE setMinimumLabelSpacing NOTIFY
             layoutMetricsChanged)
     /// Default 29; -16,384 to 16,384.

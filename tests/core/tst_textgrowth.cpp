@@ -1,8 +1,10 @@
 #include "TestRunner.h"
 #include "ThemeTestSupport.h"
 
+#include "basicinput/Button.h"
 #include "basicinput/ColorPicker.h"
 #include "basicinput/DropDownButton.h"
+#include "basicinput/FileDropZone.h"
 #include "basicinput/MultiSelectComboBox.h"
 #include "collections/DataGrid.h"
 #include "core/FontIcon.h"
@@ -23,6 +25,7 @@
 #include "navigation/Stepper.h"
 #include "navigation/StepperItem.h"
 #include "navigation/TabView.h"
+#include "scrolling/AnnotatedScrollBar.h"
 #include "status_info/InfoBar.h"
 #include "textfields/AutoSuggestBox.h"
 #include "textfields/NumberBox.h"
@@ -421,6 +424,19 @@ QList<TextCase> textCases()
                       picker->setPlaceholderText(velora::date_time::DatePicker::Day, sample);
                       picker->setPlaceholderText(velora::date_time::DatePicker::Year, QStringLiteral(" "));
                       return shownIn(host, picker);
+                  } });
+    cases.append({ "file drop zone button", Typography::FontRole::Body, [](QWidget *host, const QString &) -> Shown {
+                      auto *zone = shownIn(host, new velora::basicinput::FileDropZone);
+                      auto *button = zone->findChild<velora::basicinput::Button *>(QStringLiteral("FileDropZoneBrowse"));
+                      if (!button)
+                          return Shown(nullptr);
+                      return Shown(button, button->text());
+                  } });
+    cases.append({ "annotated scroll bar label", Typography::FontRole::Body, [](QWidget *host, const QString &sample) {
+                      auto *bar = new velora::scrolling::AnnotatedScrollBar;
+                      bar->setRange(0, 100);
+                      bar->addLabel(velora::scrolling::AnnotatedScrollBarLabel(sample, 50));
+                      return shownIn(host, bar);
                   } });
     return cases;
 }
