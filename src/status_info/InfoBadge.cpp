@@ -2,6 +2,7 @@
 
 #include "core/IconCatalog.h"
 #include "core/ScreenExtent_p.h"
+#include "core/TextGrowth_p.h"
 #include "status_info/InfoBadgeAccessibility_p.h"
 
 #include <QtCore/QEvent>
@@ -341,11 +342,13 @@ QSize InfoBadge::effectiveBadgeSize() const
     case Dot:
         return { d->beaconDiameter, d->beaconDiameter };
     case Value: {
+        // The pill grows with its number at larger font scales.
+        const int height = velora::detail::grownHeight(d->badgeHeight, *this, d->valueFontRole);
         const QString text = valueText();
         if (text.isEmpty())
-            return { d->badgeHeight, d->badgeHeight };
+            return { height, height };
         const int advance = int(std::ceil(QFontMetricsF(valueFont()).horizontalAdvance(text)));
-        return { std::max(d->badgeHeight, advance + d->valuePadding), d->badgeHeight };
+        return { std::max(height, advance + d->valuePadding), height };
     }
     case Icon:
     default:

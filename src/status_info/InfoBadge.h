@@ -134,8 +134,8 @@ public:
     /// The mode painted: displayMode, or for Auto the first of Value, Icon and Dot that has content.
     InfoBadgeDisplayMode effectiveDisplayMode() const;
     /// The size of the painted badge (also the size hint): beaconDiameter square for Dot, badgeHeight
-    /// square for Icon, and for Value badgeHeight high and the number's advance plus
-    /// valueHorizontalPadding wide, at least badgeHeight.
+    /// square for Icon, and for Value badgeHeight high (grown with the number's line at larger font
+    /// scales) and the number's advance plus valueHorizontalPadding wide, at least as wide as high.
     QSize effectiveBadgeSize() const;
     /// The fill painted now: the custom background colour or the status colour, or the theme's
     /// disabled accent colour while the badge is disabled.

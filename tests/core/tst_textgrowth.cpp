@@ -26,6 +26,7 @@
 #include "navigation/StepperItem.h"
 #include "navigation/TabView.h"
 #include "scrolling/AnnotatedScrollBar.h"
+#include "status_info/InfoBadge.h"
 #include "status_info/InfoBar.h"
 #include "textfields/AutoSuggestBox.h"
 #include "textfields/NumberBox.h"
@@ -437,6 +438,11 @@ QList<TextCase> textCases()
                       bar->setRange(0, 100);
                       bar->addLabel(velora::scrolling::AnnotatedScrollBarLabel(sample, 50));
                       return shownIn(host, bar);
+                  } });
+    cases.append({ "info badge value", Typography::FontRole::Caption, [](QWidget *host, const QString &) {
+                      auto *badge = new velora::status_info::InfoBadge;
+                      badge->setValue(5);
+                      return Shown(shownIn(host, badge), QStringLiteral("5"));
                   } });
     return cases;
 }
