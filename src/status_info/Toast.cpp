@@ -10,6 +10,7 @@
 #include "core/MotionPolicy.h"
 #include "core/Painting.h"
 #include "core/ScreenExtent_p.h"
+#include "core/TextGrowth_p.h"
 #include "core/Typography.h"
 #include "dialogs_flyouts/overlay/OverlayCoordinator.h"
 #include "layout/Card.h"
@@ -381,11 +382,14 @@ void ToastPrivate::updateMessageWrapping()
     if (actionRow)
         actionRow->setVisible(hasAction);
 
-    int width = kMaximumCardWidth;
+    // The card's widths hold its text: they grow with it at larger font scales.
+    const int maximumWidth = velora::detail::grownWidth(kMaximumCardWidth, *q, Typography::FontRole::Body);
+    const int compactWidth = velora::detail::grownWidth(kCompactCardWidth, *q, Typography::FontRole::Body);
+    int width = maximumWidth;
     if (QWidget *host = liveHost()) {
         const int available
             = overlay::overlaySurfaceRect(host).width() - placementMargins.left() - placementMargins.right();
-        width = std::clamp(available, 1, kMaximumCardWidth);
+        width = std::clamp(available, 1, maximumWidth);
     }
     const int chrome = kCardRowSpacing + left + right + kBadgeSize;
     if (!rich) {
@@ -397,7 +401,7 @@ void ToastPrivate::updateMessageWrapping()
             if (!text.isEmpty())
                 natural = std::max(natural, QFontMetrics(label->font()).size(0, text).width());
         }
-        width = std::min(width, std::max(kCompactCardWidth, natural + chrome));
+        width = std::min(width, std::max(compactWidth, natural + chrome));
     }
     const int textWidth = std::max(1, width - chrome);
     const int bodyLineHeight = q->themeFont(Typography::FontRole::Body).lineHeight;

@@ -28,6 +28,7 @@
 #include "scrolling/AnnotatedScrollBar.h"
 #include "status_info/InfoBadge.h"
 #include "status_info/InfoBar.h"
+#include "status_info/Toast.h"
 #include "textfields/AutoSuggestBox.h"
 #include "textfields/NumberBox.h"
 #include "textfields/Label.h"
@@ -443,6 +444,18 @@ QList<TextCase> textCases()
                       auto *badge = new velora::status_info::InfoBadge;
                       badge->setValue(5);
                       return Shown(shownIn(host, badge), QStringLiteral("5"));
+                  } });
+    cases.append({ "toast message", Typography::FontRole::BodyStrong, [](QWidget *host, const QString &) -> Shown {
+                      host->resize(1000, 600);
+                      host->show();
+                      // One word, which no wrapping can make fit a card too narrow for it.
+                      const QString word = QStringLiteral("Notifications");
+                      velora::status_info::Toast::showToast(host, word);
+                      for (auto *label : host->window()->findChildren<velora::textfields::Label *>()) {
+                          if (label->text() == word)
+                              return Shown(label, word);
+                      }
+                      return Shown(nullptr);
                   } });
     return cases;
 }
