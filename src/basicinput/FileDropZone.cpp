@@ -236,7 +236,8 @@ void FileDropZonePrivate::layoutContent()
         button->setGeometry(int(std::floor((w - buttonWidth) / 2.0)), y + 16, buttonWidth, buttonHeight());
     }
     if (textfields::Label *label = hintLabel; label && !label->text().isEmpty())
-        label->setGeometry(side, y + 64 + buttonHeight() - kButtonHeight, textWidth, labelHeight(label, textWidth));
+        label->setGeometry(
+            side, y + 64 + buttonHeight() - kButtonHeight, textWidth, labelHeight(label, textWidth));
     applyVisualState();
 }
 

@@ -691,8 +691,8 @@ void MultiSelectComboBoxPopup::updatePopupGeometry()
 
     QAbstractItemModel *model = boundListModel();
     const int rows = model ? model->rowCount(listView->rootIndex()) : 0;
-    int listHeight = rows > 0 ? rowHeight * std::min(std::max(owner->maximumVisibleItems(), 1), rows)
-                              : emptyListHeight;
+    int listHeight
+        = rows > 0 ? rowHeight * std::min(std::max(owner->maximumVisibleItems(), 1), rows) : emptyListHeight;
     searchField->setFixedWidth(contentWidth);
     selectAllBox->setFixedWidth(contentWidth);
     listView->setFixedSize(contentWidth, listHeight);
@@ -711,7 +711,8 @@ void MultiSelectComboBoxPopup::updatePopupGeometry()
         side = below >= std::min(cardHeight, above) ? Bottom : Top;
         const int avail = (side == Bottom ? below : above) - chrome;
         if (rows > 0 && avail > 35)
-            listHeight = std::min(listHeight, avail < 2 * rowHeight ? rowHeight : (avail / rowHeight) * rowHeight);
+            listHeight
+                = std::min(listHeight, avail < 2 * rowHeight ? rowHeight : (avail / rowHeight) * rowHeight);
         else if (rows == 0 && avail > 0)
             listHeight = std::min(emptyListHeight, avail);
     }

@@ -105,10 +105,11 @@ void DataGridPrivate::applyTextHeights()
             rows->defaultSectionSize(), [rows](int height) { rows->setDefaultSectionSize(height); });
     }
     if (QHeaderView *columns = q->horizontalHeader()) {
-        const int fixed = columns->minimumHeight() == columns->maximumHeight() ? columns->maximumHeight() : -1;
+        const int fixed
+            = columns->minimumHeight() == columns->maximumHeight() ? columns->maximumHeight() : -1;
         apply(appliedHeaderHeight,
-            velora::detail::grownHeight(detail::kDataGridHeaderHeight, *q, Typography::FontRole::Caption), fixed,
-            [columns](int height) { columns->setFixedHeight(height); });
+            velora::detail::grownHeight(detail::kDataGridHeaderHeight, *q, Typography::FontRole::Caption),
+            fixed, [columns](int height) { columns->setFixedHeight(height); });
     }
 }
 

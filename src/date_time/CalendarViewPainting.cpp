@@ -42,7 +42,8 @@ struct CalendarMetrics
     explicit CalendarMetrics(const VeloraElement &view)
         : width(velora::detail::grownWidth(kWidth, view, Typography::FontRole::Body))
         , titleGrowth(velora::detail::lineHeightGrowth(view, Typography::FontRole::BodyStrong))
-        , weekdayRowHeight(velora::detail::grownHeight(kWeekdayRowHeight, view, Typography::FontRole::Caption))
+        , weekdayRowHeight(
+              velora::detail::grownHeight(kWeekdayRowHeight, view, Typography::FontRole::Caption))
         , dayGrowth(velora::detail::lineHeightGrowth(view, Typography::FontRole::Body))
     { }
 
@@ -210,7 +211,8 @@ QRectF CalendarViewPrivate::dateIndicatorRectForCell(const QRectF &cell) const
 QRectF CalendarViewPrivate::contentIndicatorRectForCell(const QRectF &cell) const
 {
     // A month name or a year is wider than high: its disc grows as the text's advance does.
-    const double largest = kContentIndicatorSide * velora::detail::textWidthGrowth(*q, Typography::FontRole::BodyStrong);
+    const double largest
+        = kContentIndicatorSide * velora::detail::textWidthGrowth(*q, Typography::FontRole::BodyStrong);
     const double side = qMin(largest, qMin(cell.width(), cell.height()));
     if (side <= 0.0)
         return {};

@@ -290,8 +290,9 @@ void ContentDialog::updateContentAnchors()
                                     : anchorTo(d->title, AnchorLayout::Bottom, kTitleGap);
     // The bar keeps its place in the layout while hidden, so the content ends above it either way;
     // once the application has taken the bar away, above the place it had.
-    anchors.bottom = d->buttonBar ? anchorTo(d->buttonBar, AnchorLayout::Top, -kPadding)
-                                  : anchorTo(this, AnchorLayout::Bottom, -(d->shownButtonBarHeight() + kPadding));
+    anchors.bottom = d->buttonBar
+        ? anchorTo(d->buttonBar, AnchorLayout::Top, -kPadding)
+        : anchorTo(this, AnchorLayout::Bottom, -(d->shownButtonBarHeight() + kPadding));
     if (auto *element = dynamic_cast<QMLPlus *>(content))
         element->anchors() = anchors;
     if (auto *anchorLayout = qobject_cast<AnchorLayout *>(layout()))

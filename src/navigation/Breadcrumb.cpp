@@ -61,7 +61,7 @@ bool BreadcrumbPrivate::isValidIndex(int index) const
 BreadcrumbPrivate::Metrics BreadcrumbPrivate::metrics() const
 {
     Metrics m = breadcrumbSize == Breadcrumb::Large ? Metrics { 40, 36, 24, 24, 8, 16, 24 }
-                                                     : Metrics { 20, 20, 16, 16, 4, 12, 16 };
+                                                    : Metrics { 20, 20, 16, 16, 4, 12, 16 };
     // The row grows with its text at larger font scales.
     const int growth = velora::detail::lineHeightGrowth(
         *q, breadcrumbSize == Breadcrumb::Large ? largeFontRole : standardFontRole);

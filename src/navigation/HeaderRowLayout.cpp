@@ -120,8 +120,8 @@ void HeaderRowPrivate::updateLayout()
         const int content = x + metrics::Padding;
         int textStart = content;
         if (!itemIconGlyph(index).isEmpty()) {
-            record.iconRect = QRect(content, top + (itemHeight - metrics::IconSize) / 2,
-                metrics::IconSize, metrics::IconSize);
+            record.iconRect = QRect(
+                content, top + (itemHeight - metrics::IconSize) / 2, metrics::IconSize, metrics::IconSize);
             textStart = content + metrics::IconSize + metrics::Gap;
         }
         record.textRect
@@ -132,8 +132,7 @@ void HeaderRowPrivate::updateLayout()
         x += w;
     }
     if (overflowing) {
-        const QRect right(
-            rowRect.right() - metrics::ButtonWidth + 1, top, metrics::ButtonWidth, itemHeight);
+        const QRect right(rowRect.right() - metrics::ButtonWidth + 1, top, metrics::ButtonWidth, itemHeight);
         (more ? moreRect : forwardRect) = right;
     }
 

@@ -92,8 +92,7 @@ void PivotPrivate::repairFocus()
 QRect PivotPrivate::indicatorRectForCell(const QRect &cell) const
 {
     // The bar spans the header's content width at the bottom of the cell.
-    return QRect(cell.left() + metrics::Padding,
-        cell.top() + cell.height() - metrics::IndicatorThickness,
+    return QRect(cell.left() + metrics::Padding, cell.top() + cell.height() - metrics::IndicatorThickness,
         std::max(0, cell.width() - 2 * metrics::Padding), metrics::IndicatorThickness);
 }
 

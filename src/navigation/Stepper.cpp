@@ -621,8 +621,9 @@ QSize Stepper::sizeHint() const
 
 QSize Stepper::minimumSizeHint() const
 {
-    return d->orientation == Qt::Horizontal ? QSize(kMinimumTrackWidth, kHorizontalHintHeight + d->horizontalGrowth())
-                                            : QSize(kMinimumTrackWidth, d->verticalStepHeight());
+    return d->orientation == Qt::Horizontal
+        ? QSize(kMinimumTrackWidth, kHorizontalHintHeight + d->horizontalGrowth())
+        : QSize(kMinimumTrackWidth, d->verticalStepHeight());
 }
 
 bool Stepper::eventFilter(QObject *watched, QEvent *event)

@@ -474,7 +474,8 @@ const QList<AnnotatedScrollBar::VisibleLabel> &AnnotatedScrollBar::visibleLabelL
 
     const QRectF track = trackRect();
     // The labels' column, lines and spacing grow with their text at larger font scales.
-    const QRect column(0, qRound(track.top()), std::min(d->shownColumnWidth(*this), width()), qRound(track.height()));
+    const QRect column(
+        0, qRound(track.top()), std::min(d->shownColumnWidth(*this), width()), qRound(track.height()));
     if (d->labelOrderDirty) {
         const qsizetype count = d->labels.size();
         d->labelOrder.resize(size_t(count));

@@ -36,7 +36,8 @@ AutoSuggestBoxPrivate::AutoSuggestBoxPrivate(AutoSuggestBox *owner)
 
 int AutoSuggestBoxPrivate::inputTop() const
 {
-    return header.isEmpty() ? 0 : velora::detail::grownHeight(kHeaderInputTop, *q, Typography::FontRole::Body);
+    return header.isEmpty() ? 0
+                            : velora::detail::grownHeight(kHeaderInputTop, *q, Typography::FontRole::Body);
 }
 
 int AutoSuggestBoxPrivate::shownInputHeight() const
@@ -229,7 +230,8 @@ void AutoSuggestBoxPrivate::updateSuggestionMetrics()
     SuggestionListPopup *shown = popup;
     if (!shown)
         return;
-    const int rowHeight = std::max(1, velora::detail::grownHeight(suggestionItemHeight, *q, suggestionFontRole));
+    const int rowHeight
+        = std::max(1, velora::detail::grownHeight(suggestionItemHeight, *q, suggestionFontRole));
     shown->setRowHeight(rowHeight);
     if (AutoSuggestItemDelegate *delegate = shown->delegate()) {
         delegate->setFontRole(suggestionFontRole);

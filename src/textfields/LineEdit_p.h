@@ -49,11 +49,13 @@ inline int headerLineHeight(const VeloraElement &field)
 
 inline int headeredInputTop(const VeloraElement &field, const QString &header)
 {
-    return header.isEmpty() ? 0 : velora::detail::grownHeight(kHeaderInputTop, field, Typography::FontRole::Body);
+    return header.isEmpty() ? 0
+                            : velora::detail::grownHeight(kHeaderInputTop, field, Typography::FontRole::Body);
 }
 
 /// The input frame of \a field under \a header (none when empty), for input text of \a role.
-inline QRect headeredInputRect(const VeloraElement &field, const QString &header, int width, Typography::FontRole role)
+inline QRect headeredInputRect(
+    const VeloraElement &field, const QString &header, int width, Typography::FontRole role)
 {
     return QRect(0, headeredInputTop(field, header), width, inputRowHeight(field, role));
 }

@@ -30,29 +30,30 @@
 #include "status_info/InfoBar.h"
 #include "status_info/Toast.h"
 #include "textfields/AutoSuggestBox.h"
-#include "textfields/NumberBox.h"
 #include "textfields/Label.h"
 #include "textfields/LineEdit.h"
+#include "textfields/NumberBox.h"
 #include "textfields/PasswordBox.h"
 
 #include <QtCore/QDate>
 #include <QtCore/QJsonObject>
-#include <QtCore/QLocale>
 #include <QtCore/QList>
+#include <QtCore/QLocale>
 #include <QtCore/QStringListModel>
 #include <QtGui/QAction>
 #include <QtGui/QImage>
-#include <QtGui/QStandardItemModel>
 #include <QtGui/QPainter>
+#include <QtGui/QStandardItemModel>
 #include <QtTest/QTest>
 #include <QtWidgets/QAbstractItemView>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QHeaderView>
 #include <QtWidgets/QWidget>
 
 #include <cstdlib>
 #include <functional>
 #include <memory>
-
 
 namespace {
 
@@ -89,8 +90,8 @@ QRect freeInk(const QString &text, Typography::FontRole role)
 {
     const QFont font = velora::ThemeRegistry::instance().resolvedFontStyle(role).toQFont();
     const QFontMetrics metrics(font);
-    QImage image(metrics.horizontalAdvance(text) + 4 * metrics.height(), 3 * metrics.height(),
-        QImage::Format_RGB32);
+    QImage image(
+        metrics.horizontalAdvance(text) + 4 * metrics.height(), 3 * metrics.height(), QImage::Format_RGB32);
     image.fill(Qt::white);
     QPainter painter(&image);
     painter.setFont(font);
@@ -113,7 +114,8 @@ void paintTextsInInk(Inked inked)
         int shade = 0;
         for (QColor velora::VeloraElement::Colors::*token : { &velora::VeloraElement::Colors::textPrimary,
                  &velora::VeloraElement::Colors::textSecondary, &velora::VeloraElement::Colors::textTertiary,
-                 &velora::VeloraElement::Colors::textAccentPrimary, &velora::VeloraElement::Colors::textOnAccent })
+                 &velora::VeloraElement::Colors::textAccentPrimary,
+                 &velora::VeloraElement::Colors::textOnAccent })
             colors.*token = kInk.darker(100 + 2 * shade++);
     } else {
         colors.textOnAccent = kInk;
@@ -148,7 +150,8 @@ struct TextCase
 // The bounding box of the pixels of @p image in the accent colour.
 QRect accentRect(const QImage &image)
 {
-    const QColor accent = velora::ThemeRegistry::instance().colors(velora::VeloraElement::Theme::Light).accentDefault;
+    const QColor accent
+        = velora::ThemeRegistry::instance().colors(velora::VeloraElement::Theme::Light).accentDefault;
     const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
     QRect box;
     for (int y = 0; y < rgb.height(); ++y) {
@@ -187,17 +190,19 @@ template<typename Control> Control *shownIn(QWidget *host, Control *control)
 QList<TextCase> textCases()
 {
     QList<TextCase> cases;
-    cases.append({ "password box header", Typography::FontRole::Body, [](QWidget *host, const QString &sample) {
-                      auto *box = new velora::textfields::PasswordBox;
-                      box->setHeader(sample);
-                      return shownIn(host, box);
-                  } });
-    cases.append({ "password box input", Typography::FontRole::Body, [](QWidget *host, const QString &sample) {
-                      auto *box = new velora::textfields::PasswordBox;
-                      box->setPasswordRevealMode(velora::textfields::PasswordBox::Visible);
-                      box->setPassword(sample);
-                      return shownIn(host, box);
-                  } });
+    cases.append(
+        { "password box header", Typography::FontRole::Body, [](QWidget *host, const QString &sample) {
+             auto *box = new velora::textfields::PasswordBox;
+             box->setHeader(sample);
+             return shownIn(host, box);
+         } });
+    cases.append(
+        { "password box input", Typography::FontRole::Body, [](QWidget *host, const QString &sample) {
+             auto *box = new velora::textfields::PasswordBox;
+             box->setPasswordRevealMode(velora::textfields::PasswordBox::Visible);
+             box->setPassword(sample);
+             return shownIn(host, box);
+         } });
     cases.append({ "number box header", Typography::FontRole::Body, [](QWidget *host, const QString &sample) {
                       auto *box = new velora::textfields::NumberBox;
                       box->setHeader(sample);
@@ -209,19 +214,34 @@ QList<TextCase> textCases()
                       box->setReadOnly(true); // no clear button beside the text
                       return shownIn(host, box);
                   } });
-    cases.append({ "auto-suggest box header", Typography::FontRole::Body, [](QWidget *host, const QString &sample) {
-                      auto *box = new velora::textfields::AutoSuggestBox;
-                      box->setQueryIconVisible(false);
-                      box->setHeader(sample);
-                      return shownIn(host, box);
-                  } });
-    cases.append({ "auto-suggest box input", Typography::FontRole::Body, [](QWidget *host, const QString &sample) {
-                      auto *box = new velora::textfields::AutoSuggestBox;
-                      box->setQueryIconVisible(false);
-                      box->setText(sample);
-                      box->setReadOnly(true); // no clear button beside the text
-                      return shownIn(host, box);
-                  } });
+    cases.append(
+        { "auto-suggest box header", Typography::FontRole::Body, [](QWidget *host, const QString &sample) {
+             auto *box = new velora::textfields::AutoSuggestBox;
+             box->setQueryIconVisible(false);
+             box->setHeader(sample);
+             return shownIn(host, box);
+         } });
+    cases.append({ "auto-suggest box suggestion", Typography::FontRole::Body,
+        [](QWidget *host, const QString &sample) -> Shown {
+            auto *box = shownIn(host, new velora::textfields::AutoSuggestBox);
+            box->setSuggestions({ sample });
+            host->activateWindow();
+            if (!QTest::qWaitForWindowActive(host))
+                return Shown(nullptr);
+            box->setFocus();
+            QTest::keyClicks(box, QStringLiteral("a"));
+            auto *list = qobject_cast<QAbstractItemView *>(
+                widgetNamed(QStringLiteral("AutoSuggestBoxSuggestionList")));
+            return list ? Shown(list->viewport()) : Shown(nullptr);
+        } });
+    cases.append(
+        { "auto-suggest box input", Typography::FontRole::Body, [](QWidget *host, const QString &sample) {
+             auto *box = new velora::textfields::AutoSuggestBox;
+             box->setQueryIconVisible(false);
+             box->setText(sample);
+             box->setReadOnly(true); // no clear button beside the text
+             return shownIn(host, box);
+         } });
     const auto infoBar = [](bool singleLine, bool inTitle) {
         return [singleLine, inTitle](QWidget *host, const QString &sample) {
             auto *bar = new velora::status_info::InfoBar;
@@ -245,8 +265,10 @@ QList<TextCase> textCases()
             return shownIn(host, row);
         };
     };
-    cases.append({ "breadcrumb", Typography::FontRole::Body, breadcrumb(velora::navigation::Breadcrumb::Standard) });
-    cases.append({ "large breadcrumb", Typography::FontRole::Title, breadcrumb(velora::navigation::Breadcrumb::Large) });
+    cases.append(
+        { "breadcrumb", Typography::FontRole::Body, breadcrumb(velora::navigation::Breadcrumb::Standard) });
+    cases.append({ "large breadcrumb", Typography::FontRole::Title,
+        breadcrumb(velora::navigation::Breadcrumb::Large) });
     const auto dataGrid = [](bool inHeader) {
         return [inHeader](QWidget *host, const QString &sample) {
             auto *grid = new velora::collections::DataGrid;
@@ -262,27 +284,29 @@ QList<TextCase> textCases()
     };
     cases.append({ "data grid cell", Typography::FontRole::Body, dataGrid(false) });
     cases.append({ "data grid header", Typography::FontRole::Caption, dataGrid(true) });
-    cases.append({ "content dialog button", Typography::FontRole::Body, [](QWidget *host, const QString &sample) {
-                      host->resize(800, 600);
-                      host->show();
-                      auto *dialog = new velora::dialogs_flyouts::ContentDialog(host);
-                      dialog->setAnimationEnabled(false);
-                      dialog->setPrimaryButtonText(sample);
-                      dialog->setIsOpen(true);
-                      return Shown(dialog);
-                  } });
-    cases.append({ "colour picker label", Typography::FontRole::Body, [](QWidget *host, const QString &) {
-                      auto *picker = shownIn(host, new velora::basicinput::ColorPicker);
-                      // The widest of the row labels, which hold texts of the picker's own.
-                      velora::textfields::Label *widest = nullptr;
-                      for (velora::textfields::Label *label : picker->findChildren<velora::textfields::Label *>()) {
-                          if (!widest
-                              || label->fontMetrics().horizontalAdvance(label->text())
-                                  > widest->fontMetrics().horizontalAdvance(widest->text()))
-                              widest = label;
-                      }
-                      return Shown(widest, widest ? widest->text() : QString());
-                  } });
+    cases.append(
+        { "content dialog button", Typography::FontRole::Body, [](QWidget *host, const QString &sample) {
+             host->resize(800, 600);
+             host->show();
+             auto *dialog = new velora::dialogs_flyouts::ContentDialog(host);
+             dialog->setAnimationEnabled(false);
+             dialog->setPrimaryButtonText(sample);
+             dialog->setIsOpen(true);
+             return Shown(dialog);
+         } });
+    cases.append(
+        { "colour picker label", Typography::FontRole::Body, [](QWidget *host, const QString &) {
+             auto *picker = shownIn(host, new velora::basicinput::ColorPicker);
+             // The widest of the row labels, which hold texts of the picker's own.
+             velora::textfields::Label *widest = nullptr;
+             for (velora::textfields::Label *label : picker->findChildren<velora::textfields::Label *>()) {
+                 if (!widest
+                     || label->fontMetrics().horizontalAdvance(label->text())
+                         > widest->fontMetrics().horizontalAdvance(widest->text()))
+                     widest = label;
+             }
+             return Shown(widest, widest ? widest->text() : QString());
+         } });
     enum class MultiSelectPart { Box, Row, Search };
     const auto multiSelect = [](MultiSelectPart part) {
         return [part](QWidget *host, const QString &sample) -> Shown {
@@ -299,8 +323,10 @@ QList<TextCase> textCases()
             if (part == MultiSelectPart::Box)
                 return box;
             box->open();
-            auto *list = host->window()->findChild<QAbstractItemView *>(QStringLiteral("MultiSelectComboBox.ListView"));
-            auto *search = host->window()->findChild<velora::textfields::LineEdit *>(QStringLiteral("MultiSelectComboBox.Search"));
+            auto *list = host->window()->findChild<QAbstractItemView *>(
+                QStringLiteral("MultiSelectComboBox.ListView"));
+            auto *search = host->window()->findChild<velora::textfields::LineEdit *>(
+                QStringLiteral("MultiSelectComboBox.Search"));
             if (!list || !search)
                 return Shown(nullptr);
             if (part == MultiSelectPart::Row)
@@ -313,14 +339,15 @@ QList<TextCase> textCases()
     cases.append({ "multi-select box", Typography::FontRole::Body, multiSelect(MultiSelectPart::Box) });
     cases.append({ "multi-select row", Typography::FontRole::Body, multiSelect(MultiSelectPart::Row) });
     cases.append({ "multi-select search", Typography::FontRole::Body, multiSelect(MultiSelectPart::Search) });
-    cases.append({ "expander header", Typography::FontRole::BodyStrong, [](QWidget *host, const QString &sample) {
-                      auto *expander = new velora::layout::Expander;
-                      expander->setHeaderText(sample);
-                      // The chevron beside the text is no text.
-                      if (auto *chevron = expander->findChild<velora::FontIcon *>())
-                          chevron->setGlyph(QString());
-                      return shownIn(host, expander);
-                  } });
+    cases.append(
+        { "expander header", Typography::FontRole::BodyStrong, [](QWidget *host, const QString &sample) {
+             auto *expander = new velora::layout::Expander;
+             expander->setHeaderText(sample);
+             // The chevron beside the text is no text.
+             if (auto *chevron = expander->findChild<velora::FontIcon *>())
+                 chevron->setGlyph(QString());
+             return shownIn(host, expander);
+         } });
     cases.append({ "tab view", Typography::FontRole::Body, [](QWidget *host, const QString &sample) {
                       auto *view = new velora::navigation::TabView;
                       view->setTabsClosable(false);
@@ -343,14 +370,15 @@ QList<TextCase> textCases()
                       bar->addPrimaryAction(new QAction(sample, bar));
                       return shownIn(host, bar);
                   } });
-    cases.append({ "command bar overflow row", Typography::FontRole::Body, [](QWidget *host, const QString &sample) {
-                      auto *bar = new velora::menus_toolbars::CommandBar;
-                      bar->addSecondaryAction(new QAction(sample, bar));
-                      shownIn(host, bar);
-                      host->resize(800, 600);
-                      bar->setOverflowOpen(true);
-                      return Shown(widgetNamed(QStringLiteral("VeloraCommandBar.OverflowRow")));
-                  } });
+    cases.append(
+        { "command bar overflow row", Typography::FontRole::Body, [](QWidget *host, const QString &sample) {
+             auto *bar = new velora::menus_toolbars::CommandBar;
+             bar->addSecondaryAction(new QAction(sample, bar));
+             shownIn(host, bar);
+             host->resize(800, 600);
+             bar->setOverflowOpen(true);
+             return Shown(widgetNamed(QStringLiteral("VeloraCommandBar.OverflowRow")));
+         } });
     const auto flyout = [](bool primary) {
         return [primary](QWidget *host, const QString &sample) {
             host->resize(800, 600);
@@ -380,7 +408,8 @@ QList<TextCase> textCases()
         return [orientation, description](QWidget *host, const QString &sample) -> Shown {
             auto *steps = new velora::navigation::Stepper;
             steps->setOrientation(orientation);
-            steps->addItem(velora::navigation::StepperItem(description ? QString() : sample, description ? sample : QString()));
+            steps->addItem(velora::navigation::StepperItem(
+                description ? QString() : sample, description ? sample : QString()));
             steps->setCurrentIndex(0);
             shownIn(host, steps);
             for (auto *label : steps->findChildren<velora::textfields::Label *>()) {
@@ -392,8 +421,10 @@ QList<TextCase> textCases()
     };
     cases.append({ "stepper title", Typography::FontRole::BodyStrong, stepper(Qt::Horizontal, false) });
     cases.append({ "stepper description", Typography::FontRole::Caption, stepper(Qt::Horizontal, true) });
-    cases.append({ "vertical stepper title", Typography::FontRole::BodyStrong, stepper(Qt::Vertical, false) });
-    cases.append({ "vertical stepper description", Typography::FontRole::Caption, stepper(Qt::Vertical, true) });
+    cases.append(
+        { "vertical stepper title", Typography::FontRole::BodyStrong, stepper(Qt::Vertical, false) });
+    cases.append(
+        { "vertical stepper description", Typography::FontRole::Caption, stepper(Qt::Vertical, true) });
     cases.append({ "stepper marker", Typography::FontRole::BodyStrong,
         [](QWidget *host, const QString &) {
             auto *steps = new velora::navigation::Stepper;
@@ -427,37 +458,134 @@ QList<TextCase> textCases()
                       picker->setPlaceholderText(velora::date_time::DatePicker::Year, QStringLiteral(" "));
                       return shownIn(host, picker);
                   } });
-    cases.append({ "file drop zone button", Typography::FontRole::Body, [](QWidget *host, const QString &) -> Shown {
-                      auto *zone = shownIn(host, new velora::basicinput::FileDropZone);
-                      auto *button = zone->findChild<velora::basicinput::Button *>(QStringLiteral("FileDropZoneBrowse"));
-                      if (!button)
-                          return Shown(nullptr);
-                      return Shown(button, button->text());
-                  } });
-    cases.append({ "annotated scroll bar label", Typography::FontRole::Body, [](QWidget *host, const QString &sample) {
-                      auto *bar = new velora::scrolling::AnnotatedScrollBar;
-                      bar->setRange(0, 100);
-                      bar->addLabel(velora::scrolling::AnnotatedScrollBarLabel(sample, 50));
-                      return shownIn(host, bar);
-                  } });
+    cases.append(
+        { "file drop zone button", Typography::FontRole::Body, [](QWidget *host, const QString &) -> Shown {
+             auto *zone = shownIn(host, new velora::basicinput::FileDropZone);
+             auto *button
+                 = zone->findChild<velora::basicinput::Button *>(QStringLiteral("FileDropZoneBrowse"));
+             if (!button)
+                 return Shown(nullptr);
+             return Shown(button, button->text());
+         } });
+    cases.append(
+        { "annotated scroll bar label", Typography::FontRole::Body, [](QWidget *host, const QString &sample) {
+             auto *bar = new velora::scrolling::AnnotatedScrollBar;
+             bar->setRange(0, 100);
+             bar->addLabel(velora::scrolling::AnnotatedScrollBarLabel(sample, 50));
+             return shownIn(host, bar);
+         } });
     cases.append({ "info badge value", Typography::FontRole::Caption, [](QWidget *host, const QString &) {
                       auto *badge = new velora::status_info::InfoBadge;
                       badge->setValue(5);
                       return Shown(shownIn(host, badge), QStringLiteral("5"));
                   } });
-    cases.append({ "toast message", Typography::FontRole::BodyStrong, [](QWidget *host, const QString &) -> Shown {
-                      host->resize(1000, 600);
-                      host->show();
-                      // One word, which no wrapping can make fit a card too narrow for it.
-                      const QString word = QStringLiteral("Notifications");
-                      velora::status_info::Toast::showToast(host, word);
-                      for (auto *label : host->window()->findChildren<velora::textfields::Label *>()) {
-                          if (label->text() == word)
-                              return Shown(label, word);
-                      }
-                      return Shown(nullptr);
-                  } });
+    cases.append(
+        { "toast message", Typography::FontRole::BodyStrong, [](QWidget *host, const QString &) -> Shown {
+             host->resize(1000, 600);
+             host->show();
+             // One word, which no wrapping can make fit a card too narrow for it.
+             const QString word = QStringLiteral("Notifications");
+             velora::status_info::Toast::showToast(host, word);
+             for (auto *label : host->window()->findChildren<velora::textfields::Label *>()) {
+                 if (label->text() == word)
+                     return Shown(label, word);
+             }
+             return Shown(nullptr);
+         } });
     return cases;
+}
+
+// A size of a control at font scale 1, where the fixed numbers of its look hold.
+struct FixedSize
+{
+    QByteArray name;
+    std::function<QSize(QWidget *host)> measure;
+    QSize expected;
+};
+
+QList<FixedSize> fixedSizes()
+{
+    const auto hint = [](auto make) {
+        return [make](QWidget *host) {
+            QWidget *control = make();
+            control->setParent(host);
+            return control->sizeHint();
+        };
+    };
+    const auto height = [](int h) { return QSize(-1, h); };
+    QList<FixedSize> sizes;
+    sizes.append({ "password box", hint([] { return new velora::textfields::PasswordBox; }), height(32) });
+    sizes.append({ "password box with a header", hint([] {
+                      auto *box = new velora::textfields::PasswordBox;
+                      box->setHeader(QStringLiteral("Header"));
+                      return box;
+                  }),
+        height(60) });
+    sizes.append({ "number box with a header", hint([] {
+                      auto *box = new velora::textfields::NumberBox;
+                      box->setHeader(QStringLiteral("Header"));
+                      return box;
+                  }),
+        height(60) });
+    sizes.append({ "auto-suggest box with a header", hint([] {
+                      auto *box = new velora::textfields::AutoSuggestBox;
+                      box->setHeader(QStringLiteral("Header"));
+                      return box;
+                  }),
+        height(56) });
+    sizes.append({ "info bar", hint([] { return new velora::status_info::InfoBar; }), height(50) });
+    sizes.append({ "breadcrumb", hint([] { return new velora::navigation::Breadcrumb; }), QSize(120, 20) });
+    sizes.append({ "data grid header and rows",
+        [](QWidget *host) {
+            auto *grid = new velora::collections::DataGrid(host);
+            return QSize(grid->verticalHeader()->defaultSectionSize(), grid->horizontalHeader()->height());
+        },
+        QSize(36, 36) });
+    sizes.append({ "content dialog button bar",
+        [](QWidget *host) {
+            auto *dialog = new velora::dialogs_flyouts::ContentDialog(host);
+            dialog->setPrimaryButtonText(QStringLiteral("OK"));
+            for (auto *bar : dialog->findChildren<QWidget *>()) {
+                if (qobject_cast<QHBoxLayout *>(bar->layout()))
+                    return QSize(-1, bar->maximumHeight());
+            }
+            return QSize();
+        },
+        height(68) });
+    sizes.append({ "colour picker label column",
+        [](QWidget *host) {
+            auto *picker = new velora::basicinput::ColorPicker(host);
+            return QSize(picker->findChild<velora::textfields::Label *>()->maximumWidth(), -1);
+        },
+        QSize(48, -1) });
+    sizes.append({ "multi-select box", hint([] { return new velora::basicinput::MultiSelectComboBox; }),
+        QSize(240, 32) });
+    sizes.append({ "expander", hint([] { return new velora::layout::Expander; }), height(44) });
+    sizes.append({ "tab view", hint([] { return new velora::navigation::TabView; }), QSize(640, 40) });
+    sizes.append({ "pivot", hint([] { return new velora::navigation::Pivot; }), QSize(640, 44) });
+    sizes.append(
+        { "selector bar", hint([] { return new velora::navigation::SelectorBar; }), QSize(520, 44) });
+    sizes.append(
+        { "command bar", hint([] { return new velora::menus_toolbars::CommandBar; }), QSize(0, 48) });
+    sizes.append(
+        { "menu bar", hint([] { return new velora::menus_toolbars::VeloraMenuBar; }), QSize(0, 32) });
+    sizes.append({ "stepper", hint([] { return new velora::navigation::Stepper; }), QSize(112, 104) });
+    sizes.append({ "vertical stepper", hint([] {
+                      auto *steps = new velora::navigation::Stepper;
+                      steps->setOrientation(Qt::Vertical);
+                      return steps;
+                  }),
+        QSize(320, 64) });
+    sizes.append({ "calendar", hint([] { return new velora::date_time::CalendarView; }), QSize(320, 352) });
+    sizes.append({ "annotated scroll bar", hint([] { return new velora::scrolling::AnnotatedScrollBar; }),
+        QSize(97, 535) });
+    sizes.append({ "info badge", hint([] {
+                      auto *badge = new velora::status_info::InfoBadge;
+                      badge->setValue(5);
+                      return badge;
+                  }),
+        QSize(16, 16) });
+    return sizes;
 }
 
 const QList<TextCase> &allTextCases()
@@ -475,6 +603,8 @@ class TextGrowthTest : public QObject
 private Q_SLOTS:
     void initTestCase();
     void cleanup();
+    void fixedSizesHoldAtFontScaleOne_data();
+    void fixedSizesHoldAtFontScaleOne();
     void sizesHoldAtScaleOneAndGrowAbove_data();
     void sizesHoldAtScaleOneAndGrowAbove();
     void textIsNotCut_data();
@@ -489,6 +619,27 @@ void TextGrowthTest::initTestCase()
 void TextGrowthTest::cleanup()
 {
     zuzezuza::test::resetThemeState();
+}
+
+void TextGrowthTest::fixedSizesHoldAtFontScaleOne_data()
+{
+    QTest::addColumn<int>("index");
+    const QList<FixedSize> sizes = fixedSizes();
+    for (int i = 0; i < sizes.size(); ++i)
+        QTest::addRow("%s", sizes.at(i).name.constData()) << i;
+}
+
+// At font scale 1 every size that grows with the text above it is the fixed one (-1: not compared).
+void TextGrowthTest::fixedSizesHoldAtFontScaleOne()
+{
+    QFETCH(int, index);
+    const FixedSize size = fixedSizes().at(index);
+    QWidget host;
+    const QSize measured = size.measure(&host);
+    if (size.expected.width() >= 0)
+        QCOMPARE(measured.width(), size.expected.width());
+    if (size.expected.height() >= 0)
+        QCOMPARE(measured.height(), size.expected.height());
 }
 
 void TextGrowthTest::sizesHoldAtScaleOneAndGrowAbove_data()
@@ -513,7 +664,8 @@ void TextGrowthTest::sizesHoldAtScaleOneAndGrowAbove()
     zuzezuza::test::RecordingWidget element;
     QTEST(velora::detail::grownHeight(32, element, Typography::FontRole::Body), "height");
     QTEST(velora::detail::grownWidth(48, element, Typography::FontRole::Body), "width");
-    QCOMPARE(velora::detail::grownHeight(32, element, Typography::FontRole::Body, 2) - 32, 2 * velora::detail::lineHeightGrowth(element, Typography::FontRole::Body));
+    QCOMPARE(velora::detail::grownHeight(32, element, Typography::FontRole::Body, 2) - 32,
+        2 * velora::detail::lineHeightGrowth(element, Typography::FontRole::Body));
 
     // An element's own font scale counts, not the global one.
     velora::ThemeRegistry::instance().setFontScale(1.0);
@@ -559,22 +711,22 @@ void TextGrowthTest::textIsNotCut()
     // Within a pixel or two of the free text: smaller is cut, larger is some other ink in the picture.
     QVERIFY2(std::abs(ink.height() - expected.height()) <= 2 && std::abs(ink.width() - expected.width()) <= 2,
         qPrintable(QStringLiteral("ink %1 x %2 against %3 x %4 drawn on its own")
-                .arg(ink.width())
-                .arg(ink.height())
-                .arg(expected.width())
-                .arg(expected.height())));
+                       .arg(ink.width())
+                       .arg(ink.height())
+                       .arg(expected.width())
+                       .arg(expected.height())));
     if (textCase.inked == Inked::OnAccent) {
         const QRect disc = accentRect(image);
         QVERIFY2(disc.contains(ink),
             qPrintable(QStringLiteral("ink (%1, %2, %3 x %4) outside its disc (%5, %6, %7 x %8)")
-                    .arg(ink.x())
-                    .arg(ink.y())
-                    .arg(ink.width())
-                    .arg(ink.height())
-                    .arg(disc.x())
-                    .arg(disc.y())
-                    .arg(disc.width())
-                    .arg(disc.height())));
+                           .arg(ink.x())
+                           .arg(ink.y())
+                           .arg(ink.width())
+                           .arg(ink.height())
+                           .arg(disc.x())
+                           .arg(disc.y())
+                           .arg(disc.width())
+                           .arg(disc.height())));
     }
 }
 

@@ -563,15 +563,15 @@ void LineEditTest::formColumnShowsOneHeight()
     for (const QWidget *box : boxes) {
         QVERIFY2(box->height() == row,
             qPrintable(QStringLiteral("%1 is %2 px high, not %3")
-                    .arg(box->metaObject()->className())
-                    .arg(box->height())
-                    .arg(row)));
+                           .arg(box->metaObject()->className())
+                           .arg(box->height())
+                           .arg(row)));
         // The text and the padding around it fit.
         QVERIFY2(box->height() >= box->fontMetrics().height() + 8,
             qPrintable(QStringLiteral("%1 is %2 px high for a %3 px line")
-                    .arg(box->metaObject()->className())
-                    .arg(box->height())
-                    .arg(box->fontMetrics().height())));
+                           .arg(box->metaObject()->className())
+                           .arg(box->height())
+                           .arg(box->fontMetrics().height())));
     }
     QCOMPARE(fixed->height(), 24);
 }
