@@ -671,9 +671,9 @@ void TextGrowthTest::sizesHoldAtScaleOneAndGrowAbove()
     velora::ThemeRegistry::instance().setFontScale(1.0);
     QJsonObject font;
     font.insert(QStringLiteral("scale"), fontScale);
-    QJsonObject spec;
-    spec.insert(QStringLiteral("font"), font);
-    element.setThemeOverrides(spec);
+    QJsonObject overrides;
+    overrides.insert(QStringLiteral("font"), font);
+    element.setThemeOverrides(overrides);
     QTEST(velora::detail::grownHeight(32, element, Typography::FontRole::Body), "height");
 }
 
