@@ -239,6 +239,7 @@ CalendarView::CalendarView(QWidget *parent)
     setAttribute(Qt::WA_Hover);
     setAttribute(Qt::WA_TranslucentBackground);
     setFocusPolicy(Qt::StrongFocus);
+    d->measureTextGrowth();
     setFixedSize(sizeHint());
     const QDate today = QDate::currentDate();
     d->visibleMonth = firstOfMonth(today);
@@ -610,7 +611,10 @@ void CalendarView::resetWheelGesture()
 
 void CalendarView::onThemeUpdated()
 {
+    if (!d)
+        return;
     // A new font scale resizes the view, which is as large as its text needs.
+    d->measureTextGrowth();
     if (const QSize size = sizeHint(); minimumSize() != size || maximumSize() != size)
         setFixedSize(size);
     update();

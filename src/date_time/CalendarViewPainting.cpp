@@ -39,24 +39,18 @@ constexpr double kContentIndicatorSide = 52.0;
 */
 struct CalendarMetrics
 {
-    explicit CalendarMetrics(const VeloraElement &view)
-        : width(velora::detail::grownWidth(kWidth, view, Typography::FontRole::Body))
-        , titleGrowth(velora::detail::lineHeightGrowth(view, Typography::FontRole::BodyStrong))
-        , weekdayRowHeight(
-              velora::detail::grownHeight(kWeekdayRowHeight, view, Typography::FontRole::Caption))
-        , dayGrowth(velora::detail::lineHeightGrowth(view, Typography::FontRole::Body))
+    explicit CalendarMetrics(const detail::CalendarTextGrowth &growth)
+        : growth(growth)
     { }
 
-    int headerHeight() const { return kHeaderHeight + titleGrowth; }
-    int titleHeight() const { return kTitleHeight + titleGrowth; }
-    int gridTop() const { return kGridTop + titleGrowth + weekdayRowHeight - kWeekdayRowHeight; }
-    int rowHeight() const { return kRowHeight + dayGrowth; }
+    int headerHeight() const { return kHeaderHeight + growth.title; }
+    int titleHeight() const { return kTitleHeight + growth.title; }
+    int weekdayRowHeight() const { return kWeekdayRowHeight + growth.weekdays; }
+    int gridTop() const { return kGridTop + growth.title + growth.weekdays; }
+    int rowHeight() const { return kRowHeight + growth.days; }
     int height() const { return gridTop() + 6 * rowHeight(); }
 
-    int width;
-    int titleGrowth;
-    int weekdayRowHeight;
-    int dayGrowth;
+    const detail::CalendarTextGrowth &growth;
 };
 
 QColor withOpacity(QColor color, double opacity)
@@ -134,10 +128,19 @@ void detail::DayMapPublisher::publish(
 
 // ---- Geometry ---------------------------------------------------------------------------------------
 
+void CalendarViewPrivate::measureTextGrowth()
+{
+    using Role = Typography::FontRole;
+    textGrowth.width = velora::detail::grownWidth(kWidth, *q, Role::Body);
+    textGrowth.title = velora::detail::lineHeightGrowth(*q, Role::BodyStrong);
+    textGrowth.weekdays = velora::detail::lineHeightGrowth(*q, Role::Caption);
+    textGrowth.days = velora::detail::lineHeightGrowth(*q, Role::Body);
+    textGrowth.contentAdvance = velora::detail::textWidthGrowth(*q, Role::BodyStrong);
+}
+
 QSize CalendarView::sizeHint() const
 {
-    const CalendarMetrics metrics(*this);
-    return QSize(metrics.width, metrics.height());
+    return QSize(d->textGrowth.width, CalendarMetrics(d->textGrowth).height());
 }
 
 QSize CalendarView::minimumSizeHint() const
@@ -147,28 +150,28 @@ QSize CalendarView::minimumSizeHint() const
 
 QRect CalendarView::previousButtonRect() const
 {
-    return QRect(width() - 82, 10 + CalendarMetrics(*this).titleGrowth / 2, 32, 32);
+    return QRect(width() - 82, 10 + d->textGrowth.title / 2, 32, 32);
 }
 
 QRect CalendarView::nextButtonRect() const
 {
-    return QRect(width() - 44, 10 + CalendarMetrics(*this).titleGrowth / 2, 32, 32);
+    return QRect(width() - 44, 10 + d->textGrowth.title / 2, 32, 32);
 }
 
 QRect CalendarView::titleButtonRect() const
 {
-    return QRect(16, 10, qMax(72, previousButtonRect().left() - 28), CalendarMetrics(*this).titleHeight());
+    return QRect(16, 10, qMax(72, previousButtonRect().left() - 28), CalendarMetrics(d->textGrowth).titleHeight());
 }
 
 QRect CalendarView::contentRect() const
 {
-    const int header = CalendarMetrics(*this).headerHeight();
+    const int header = CalendarMetrics(d->textGrowth).headerHeight();
     return QRect(0, header, width(), height() - header);
 }
 
 QRect CalendarView::gridRect() const
 {
-    const CalendarMetrics metrics(*this);
+    const CalendarMetrics metrics(d->textGrowth);
     return QRect(0, metrics.gridTop(), width(), 6 * metrics.rowHeight());
 }
 
@@ -176,7 +179,7 @@ QRect CalendarView::cellRect(int row, int column) const
 {
     const QRect grid = gridRect();
     const auto [x, w] = remainderSpan(grid.width(), 7, column);
-    const int rowHeight = CalendarMetrics(*this).rowHeight();
+    const int rowHeight = CalendarMetrics(d->textGrowth).rowHeight();
     return velora::detail::saturatedRect(grid.x() + x, grid.y() + qint64(row) * rowHeight, w, rowHeight);
 }
 
@@ -201,7 +204,7 @@ QRect CalendarView::dateCellRect(const QDate &date) const
 QRectF CalendarViewPrivate::dateIndicatorRectForCell(const QRectF &cell) const
 {
     // The disc and ring around a day number grow with the number.
-    const double largest = kDayIndicatorSide + CalendarMetrics(*q).dayGrowth;
+    const double largest = kDayIndicatorSide + textGrowth.days;
     const double side = qMin(largest, qMin(cell.width(), cell.height()) - 10.0);
     if (side <= 0.0)
         return {};
@@ -211,8 +214,7 @@ QRectF CalendarViewPrivate::dateIndicatorRectForCell(const QRectF &cell) const
 QRectF CalendarViewPrivate::contentIndicatorRectForCell(const QRectF &cell) const
 {
     // A month name or a year is wider than high: its disc grows as the text's advance does.
-    const double largest
-        = kContentIndicatorSide * velora::detail::textWidthGrowth(*q, Typography::FontRole::BodyStrong);
+    const double largest = kContentIndicatorSide * textGrowth.contentAdvance;
     const double side = qMin(largest, qMin(cell.width(), cell.height()));
     if (side <= 0.0)
         return {};
@@ -498,7 +500,7 @@ void CalendarViewPrivate::paintHeader(QPainter &painter)
 
     painter.setPen(QPen(paint.divider, 1.0));
     painter.setBrush(Qt::NoBrush);
-    const int dividerY = CalendarMetrics(*q).headerHeight() - 1;
+    const int dividerY = CalendarMetrics(textGrowth).headerHeight() - 1;
     painter.drawLine(QPointF(0, dividerY + 0.5), QPointF(q->width(), dividerY + 0.5));
 }
 
@@ -604,11 +606,11 @@ void CalendarViewPrivate::paintWeekdays(QPainter &painter)
     painter.setFont(q->themeFont(Typography::FontRole::Caption).toQFont());
     painter.setPen(ink().text);
     const QFontMetrics metrics(painter.font());
-    const CalendarMetrics rows(*q);
+    const CalendarMetrics rows(textGrowth);
     for (int i = 0; i < 7; ++i) {
         const int day = (i + firstDayOfWeek - 1) % 7 + 1;
         const QRect cell = q->cellRect(0, i);
-        const QRect area(cell.x(), rows.headerHeight(), cell.width(), rows.weekdayRowHeight);
+        const QRect area(cell.x(), rows.headerHeight(), cell.width(), rows.weekdayRowHeight());
         const QString label = weekdayLabels.value(day - 1);
         painter.drawText(area, Qt::AlignCenter, metrics.elidedText(label, Qt::ElideRight, area.width() - 2));
     }

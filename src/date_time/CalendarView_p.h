@@ -50,6 +50,17 @@ private:
     QVariantMap m_spare;
 };
 
+/// What the calendar's parts that hold text grew by at the font scale (nothing at scale 1): measured on
+/// every theme change, read by the geometry and the painting.
+struct CalendarTextGrowth
+{
+    int width = 0; ///< the view's width
+    int title = 0;
+    int weekdays = 0;
+    int days = 0;
+    double contentAdvance = 1.0; ///< the factor of a month name's or a year's advance
+};
+
 } // namespace detail
 
 class CalendarViewPrivate
@@ -69,6 +80,7 @@ public:
     QDate minDate;
     QDate maxDate;
     QLocale appliedLocale;
+    detail::CalendarTextGrowth textGrowth;
     Qt::DayOfWeek firstDayOfWeek = Qt::Monday;
     bool firstDayOfWeekFollowsLocale = true;
     CalendarContentLevel contentLevel = Day;
@@ -145,6 +157,7 @@ public:
     QString titleTextForLevel(CalendarContentLevel level, const QDate &date) const;
 
     // Transitions and painting (CalendarViewPainting.cpp)
+    void measureTextGrowth();
     void createAnimations();
     void startMonthTransition(const QDate &from, const QDate &to, double startProgress, bool animate);
     void finishMonthTransition();
