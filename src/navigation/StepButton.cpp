@@ -68,6 +68,7 @@ StepButton::StepButton(QWidget *parent, Stepper *stepper)
     showDescription(false);
     connect(markerAnimation, &QVariantAnimation::valueChanged, this,
         [this](const QVariant &value) { applyTransition(value.toDouble()); });
+    m_growth = StepGrowth(*this);
     m_built = true;
 }
 
@@ -160,7 +161,7 @@ void StepButton::layoutLabels()
     // A step without a description shows no description label; it is placed when the step gets one
     // (refresh() ends here), so a relayout of many steps touches only the labels that are shown.
     const bool described = !item.description.isEmpty() && description;
-    const StepGrowth growth(*this);
+    const StepGrowth &growth = m_growth;
     const int titleHeight = 24 + growth.title;
     const int descriptionHeight = 20 + growth.description;
     if (orientation == Qt::Horizontal) {
@@ -209,7 +210,7 @@ QRectF StepButton::markerBox() const
     const double w = width();
     const double h = height();
     // The marker grows with the number it holds at larger font scales.
-    const double size = kMarkerSize + StepGrowth(*this).marker;
+    const double size = kMarkerSize + m_growth.marker;
     if (orientation == Qt::Horizontal)
         return QRectF(w * 0.5 - size / 2.0, 8.0, size, size);
     if (layoutDirection() == Qt::RightToLeft)
@@ -226,8 +227,10 @@ void StepButton::onThemeUpdated()
 {
     Button::onThemeUpdated();
     // Theme broadcasts reach the step while its base is being built, before it has made its labels.
-    if (m_built)
+    if (m_built) {
+        m_growth = StepGrowth(*this);
         refresh(false);
+    }
 }
 
 void StepButton::paintEvent(QPaintEvent *event)

@@ -32,6 +32,7 @@ void placeWidget(QWidget *widget, const QRect &rect);
 */
 struct StepGrowth
 {
+    StepGrowth() = default;
     explicit StepGrowth(const VeloraElement &element);
 
     int marker = 0;
@@ -97,6 +98,8 @@ private:
     textfields::Label *ownLabel(textfields::Label *label) const;
 
     bool m_built = false;
+    /// What the marker and the labels grew by, measured on every theme change.
+    StepGrowth m_growth;
 };
 
 /// The scroll view's content: the parent of the step buttons, painting the connectors between them.

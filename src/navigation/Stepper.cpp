@@ -163,14 +163,12 @@ int StepperPrivate::horizontalCellMinimum() const
 
 int StepperPrivate::horizontalGrowth() const
 {
-    const detail::StepGrowth growth(*q);
-    return growth.marker + growth.title + growth.description;
+    return textGrowth.marker + textGrowth.title + textGrowth.description;
 }
 
 int StepperPrivate::verticalStepHeight() const
 {
-    const detail::StepGrowth growth(*q);
-    return kVerticalStepHeight + growth.title + growth.description;
+    return kVerticalStepHeight + textGrowth.title + textGrowth.description;
 }
 
 void StepperPrivate::refresh(bool animated)
@@ -230,7 +228,6 @@ void StepperPrivate::relayout()
         track->setUpdatesEnabled(false);
 
     detail::placeWidget(scrollView, QRect(0, 0, q->width(), q->height()));
-    laidOutGrowth = horizontalGrowth();
     const int cellMinimum = horizontalCellMinimum();
     const int stepHeight = verticalStepHeight();
     const QSize minimum = horizontal
@@ -390,6 +387,7 @@ Stepper::Stepper(QWidget *parent)
     : QWidget(parent)
     , d(std::make_unique<StepperPrivate>(this))
 {
+    d->textGrowth = detail::StepGrowth(*this);
     auto *scrollView = new detail::StepScrollView(this);
     d->scrollView = scrollView;
     scrollView->viewport()->setAutoFillBackground(false);
@@ -657,8 +655,12 @@ void Stepper::onThemeUpdated()
         return;
     d->refresh(false);
     // A new font scale grows or shrinks the steps.
-    if (d->horizontalGrowth() != d->laidOutGrowth)
+    const detail::StepGrowth growth(*this);
+    if (growth.marker != d->textGrowth.marker || growth.title != d->textGrowth.title
+        || growth.description != d->textGrowth.description) {
+        d->textGrowth = growth;
         d->relayout();
+    }
 }
 
 void Stepper::resizeEvent(QResizeEvent *event)

@@ -29,8 +29,8 @@ public:
     int horizontalCellMinimum() const;
     int horizontalGrowth() const;
     int verticalStepHeight() const;
-    /// The growth of the steps when they were last laid out.
-    int laidOutGrowth = 0;
+    /// What the steps' texts grew by, measured on every theme change.
+    detail::StepGrowth textGrowth;
     /// Places the scroll view, the track and the buttons; refuses to re-enter through the resize
     /// events it causes itself.
     void relayout();
