@@ -137,7 +137,8 @@ GridView::GridView(QWidget *parent)
     d->applyGridSize();
     d->chrome.sync();
     d->applyThemeStyle();
-    QListView::setItemDelegate(new detail::GridViewCellDelegate(this, &d->exposedItems));
+    d->cells = new detail::GridViewCellDelegate(this, &d->exposedItems);
+    QListView::setItemDelegate(d->cells);
 }
 
 GridView::~GridView()
@@ -565,6 +566,12 @@ void GridView::paintEvent(QPaintEvent *event)
     }
 
     d->displacementActive = d->preview.active || !d->displacementOffsets.isEmpty();
+    // Beneath cells that stay in their places lies the background alone.
+    if (d->cells) {
+        const QColor &layer = themeColorsRef().bgLayer;
+        d->cells->setSurfaceBeneath(
+            d->backgroundVisible && !d->displacementActive && !d->dragging ? layer : QColor());
+    }
     const QRegion shown = event->region() - d->opaqueFrameLines(area);
     const GridViewPrivate::PaintClusters clusters = d->itemPaintClusters(shown);
     if (clusters.isEmpty()) {
@@ -586,6 +593,8 @@ void GridView::paintEvent(QPaintEvent *event)
     }
     d->paintedIndex = QModelIndex();
     d->displacementActive = false;
+    if (d->cells)
+        d->cells->setSurfaceBeneath(QColor());
 
     if (d->dragging) {
         QPainter painter(vp);

@@ -1,40 +1,50 @@
 #include "collections/GridView_p.h"
 
+#include "core/Painting_p.h"
+
 #include <QtGui/QPainter>
 
 #include <algorithm>
+#include <cmath>
+#include <optional>
 
 namespace velora::collections::detail {
 
 namespace {
 
+// The fills are translucent and as tall as the cell: drawn as whole-pixel runs with kept corners they
+// cost a fraction of one antialiased primitive, and stay on the painting thread.
 void paintCellState(QPainter *painter, const QRectF &cell, const VeloraElement::Colors &colors, double radius,
     bool enabled, bool selected, bool hovered)
 {
-    painter->save();
-    painter->setRenderHint(QPainter::Antialiasing);
-    painter->setPen(Qt::NoPen);
     // The selection's fill goes over the hover's, so that a selected cell under the pointer still reads
     // as selected where opaque fills would let the later one hide the earlier.
-    if (hovered) {
-        painter->setBrush(colors.subtleSecondary);
-        painter->drawRoundedRect(cell, radius, radius);
-    }
-    if (selected && enabled) {
-        painter->setBrush(colors.controlAltTertiary);
-        painter->drawRoundedRect(cell, radius, radius);
-    }
+    if (hovered)
+        painting::paintRoundedSurface(*painter, cell, { colors.subtleSecondary, {}, 0.0, radius });
+    if (selected && enabled)
+        painting::paintRoundedSurface(*painter, cell, { colors.controlAltTertiary, {}, 0.0, radius });
     if (selected) {
-        painter->setBrush(Qt::NoBrush);
+        // The outline's middle line runs half its width inside the cell, on an arc that much smaller.
         constexpr double half = kCellSelectionOutline / 2.0;
-        painter->setPen(QPen(enabled ? colors.accentDefault : colors.accentDisabled, kCellSelectionOutline));
-        const double inner = std::max(0.0, radius - half);
-        painter->drawRoundedRect(cell.adjusted(half, half, -half, -half), inner, inner);
+        painting::paintRoundedSurface(*painter, cell,
+            { {}, enabled ? colors.accentDefault : colors.accentDisabled, double(kCellSelectionOutline),
+                std::max(0.0, radius - half) });
     }
-    painter->restore();
 }
 
 } // namespace
+
+size_t qHash(const CellBandKey &key, size_t seed)
+{
+    return qHashMulti(seed, key.text, key.font, key.cell.width(), key.cell.height(), key.bandTop,
+        key.bandHeight, key.beneath, key.ink, key.state, key.features, key.dpiX);
+}
+
+size_t qHash(const CellStateKey &key, size_t seed)
+{
+    return qHashMulti(
+        seed, key.cell.width(), key.cell.height(), key.beneath, key.hover, key.selection, key.outline);
+}
 
 GridViewCellDelegate::GridViewCellDelegate(GridView *view, const ExposedItemFilter *exposed)
     : QStyledItemDelegate(view)
@@ -52,26 +62,143 @@ void GridViewCellDelegate::paint(
     const bool hovered = enabled && option.state.testFlag(QStyle::State_MouseOver);
     // Most cells, and nearly all that a scroll step uncovers, are neither: they draw their content alone,
     // without a round trip of the painter's state or a copy of the option.
+    const VeloraElement::Colors *colors = nullptr;
+    double radius = 0;
     if (hovered || selected) {
-        paintCellState(painter, QRectF(option.rect), m_view->themeColorsRef(), m_view->themeRadius().control,
-            enabled, selected, hovered);
+        colors = &m_view->themeColorsRef();
+        radius = m_view->themeRadius().control;
+        if (!paintKeptState(painter, option, *colors, radius, enabled, selected, hovered))
+            paintCellState(painter, QRectF(option.rect), *colors, radius, enabled, selected, hovered);
     }
 
     // The content goes without the style's marks of these states, nor its focus rectangle: the view draws
     // the theme's focus indicator, and the style's, lying on the selection outline, darkened it after a
     // click as well.
     constexpr QStyle::State marks = QStyle::State_Selected | QStyle::State_MouseOver | QStyle::State_HasFocus;
+    const bool marked = option.state.testAnyFlags(marks);
     const QRect contentRect = contentRectIn(option, index);
-    if (!option.state.testAnyFlags(marks) && contentRect == option.rect) {
-        if (m_exposed && !m_exposed->shows(lineBandIn(option, index)))
-            return;
-        QStyledItemDelegate::paint(painter, option, index);
-        return;
+    std::optional<QStyleOptionViewItem> content;
+    if (marked || contentRect != option.rect) {
+        content.emplace(option);
+        content->state &= ~marks;
+        content->rect = contentRect;
     }
-    QStyleOptionViewItem content(option);
-    content.state &= ~marks;
-    content.rect = contentRect;
-    QStyledItemDelegate::paint(painter, content, index);
+    const QStyleOptionViewItem &shown = content ? *content : option;
+    if (contentRect == option.rect) {
+        const QRect band = lineBandIn(option, index);
+        if (m_exposed && !m_exposed->shows(band))
+            return;
+        // A selected cell's outline runs across the band's ends; the hover fill's straight sides do too,
+        // in one colour where its corners leave the band's lines alone.
+        if (band != option.rect && !selected && m_surface.isValid()) {
+            QColor beneath = m_surface;
+            if (hovered) {
+                beneath = band.top() - option.rect.top() >= radius
+                        && option.rect.bottom() - band.bottom() >= radius
+                    ? QColor::fromRgba(painting::detail::blendedByPainter(colors->subtleSecondary, m_surface))
+                    : QColor();
+            }
+            if (paintKeptBand(painter, shown, index, band, beneath))
+                return;
+        }
+    }
+    QStyledItemDelegate::paint(painter, shown, index);
+}
+
+bool GridViewCellDelegate::paintKeptState(QPainter *painter, const QStyleOptionViewItem &option,
+    const VeloraElement::Colors &colors, double radius, bool enabled, bool selected, bool hovered) const
+{
+    // Cells never overlap while the surface is known: a copy of the whole cell over it shows the surface
+    // where the marks leave it.
+    if (!m_surface.isValid() || m_surface.alpha() != 255)
+        return false;
+    const QRect &cell = option.rect;
+    const double scale = painting::detail::wholePixelCopyScale(*painter, QRectF(cell), true);
+    if (scale <= 0.0)
+        return false;
+    const auto drawn = [](bool shown, const QColor &colour) { return shown ? quint64(colour.rgba64()) : 0; };
+    const CellStateKey key { cell.size(), scale, radius, m_surface.rgba64(),
+        drawn(hovered, colors.subtleSecondary), drawn(selected && enabled, colors.controlAltTertiary),
+        drawn(selected, enabled ? colors.accentDefault : colors.accentDisabled),
+        uint(painter->renderHints()) };
+    if (const QPixmap *kept = m_states.object(key)) {
+        painting::detail::drawPixmapInBands(*painter, cell.topLeft(), *kept);
+        return true;
+    }
+    const QSize deviceSize(int(std::lround(cell.width() * scale)), int(std::lround(cell.height() * scale)));
+    QPixmap pixmap(deviceSize);
+    pixmap.setDevicePixelRatio(scale);
+    pixmap.fill(m_surface);
+    {
+        QPainter statePainter(&pixmap);
+        statePainter.setRenderHints(painter->renderHints());
+        paintCellState(&statePainter, QRectF(QPointF(0, 0), QSizeF(cell.size())), colors, radius, enabled,
+            selected, hovered);
+    }
+    painting::detail::drawPixmapInBands(*painter, cell.topLeft(), pixmap);
+    m_states.insert(key, new QPixmap(pixmap));
+    return true;
+}
+
+bool GridViewCellDelegate::paintKeptBand(QPainter *painter, const QStyleOptionViewItem &option,
+    const QModelIndex &index, const QRect &band, const QColor &beneath) const
+{
+    // Over an opaque colour a copy blends nothing: it lands exactly where it shows the same pixels as
+    // painting in place, on whole device pixels at full opacity.
+    if (!beneath.isValid() || beneath.alpha() != 255)
+        return false;
+    const double scale = painting::detail::wholePixelCopyScale(*painter, QRectF(band), true);
+    if (scale <= 0.0)
+        return false;
+    QStyleOptionViewItem look(option);
+    initStyleOption(&look, index);
+    const QPalette::ColorGroup group = !look.state.testFlag(QStyle::State_Enabled) ? QPalette::Disabled
+        : look.state.testFlag(QStyle::State_Active)                                ? QPalette::Normal
+                                                                                   : QPalette::Inactive;
+    const QBrush ink = look.palette.brush(group, QPalette::Text);
+    if (ink.style() != Qt::SolidPattern || look.backgroundBrush.style() != Qt::NoBrush
+        || look.features.testAnyFlags(
+            QStyleOptionViewItem::HasCheckIndicator | QStyleOptionViewItem::HasDecoration))
+        return false;
+    const QPaintDevice *device = painter->device();
+    const CellBandKey key { look.text, look.font, option.rect.size(), band.top() - option.rect.top(),
+        band.height(), scale, beneath.rgba64(), ink.color().rgba64(), uint(look.state),
+        uint(look.displayAlignment), uint(look.features), int(look.textElideMode), int(look.direction),
+        uint(painter->renderHints()), device->logicalDpiX(), device->logicalDpiY(),
+        look.widget ? look.widget->style() : nullptr };
+    if (const QPixmap *kept = m_bands.object(key)) {
+        if (kept->isNull())
+            return false;
+        painting::detail::drawPixmapInBands(*painter, band.topLeft(), *kept);
+        return true;
+    }
+    const QSize deviceSize(int(std::lround(band.width() * scale)), int(std::lround(band.height() * scale)));
+    QPixmap pixmap(deviceSize);
+    pixmap.setDevicePixelRatio(scale);
+    pixmap.fill(beneath);
+    bool sameDpi = false;
+    {
+        QPainter bandPainter(&pixmap);
+        // A point-sized font resolves against the device it paints on.
+        sameDpi = bandPainter.device()->logicalDpiX() == device->logicalDpiX()
+            && bandPainter.device()->logicalDpiY() == device->logicalDpiY();
+        if (sameDpi) {
+            bandPainter.setRenderHints(painter->renderHints());
+            bandPainter.translate(-QPointF(band.topLeft()));
+            QStyledItemDelegate::paint(&bandPainter, option, index);
+        }
+    }
+    // The view's surface spans the viewport: a few screens of bands stay.
+    const QSize viewport = m_view->viewport()->size() * scale;
+    m_bands.setMaxCost(std::max<qint64>(1, 8 * qint64(viewport.width()) * viewport.height()));
+    if (!sameDpi) {
+        m_bands.insert(key, new QPixmap, 1);
+        return false;
+    }
+    painting::detail::drawPixmapInBands(*painter, band.topLeft(), pixmap);
+    m_bands.insert(
+        key, new QPixmap(pixmap), std::max<qint64>(1, qint64(deviceSize.width()) * deviceSize.height() * 4));
+    return true;
 }
 
 bool GridViewCellDelegate::fillsCell(const QModelIndex &index) const
@@ -95,8 +222,11 @@ QRect GridViewCellDelegate::lineBandIn(const QStyleOptionViewItem &option, const
 {
     // A cell is mostly empty room around its text, and a scroll step uncovers a strip of it: a cell whose
     // text lies outside the strip need not lay out that text at all. Only one line in the view's font,
-    // which the style centres, is known to keep to a band about the middle.
-    if (!fillsCell(index) || m_view->wordWrap() || index.data(Qt::FontRole).isValid())
+    // which the style centres, is known to keep to a band about the middle; a background, a check box or
+    // an icon of the item's own may lie anywhere in its rectangle.
+    if (!fillsCell(index) || m_view->wordWrap() || index.data(Qt::FontRole).isValid()
+        || index.data(Qt::BackgroundRole).isValid() || index.data(Qt::CheckStateRole).isValid()
+        || index.data(Qt::DecorationRole).isValid())
         return option.rect;
     const QString text = index.data(Qt::DisplayRole).toString();
     if (text.contains(QLatin1Char('\n')) || text.contains(QChar::LineSeparator))

@@ -3,6 +3,7 @@
 #include "collections/GridView.h"
 #include "collections/ItemView_p.h"
 
+#include <QtCore/QCache>
 #include <QtCore/QHash>
 #include <QtCore/QPersistentModelIndex>
 #include <QtCore/QPointer>
@@ -76,6 +77,45 @@ struct GridPreview
     QPointF target(int row) const;
 };
 
+/// Everything that shapes the pixels of a plain cell's line band (see GridViewCellDelegate).
+struct CellBandKey
+{
+    QString text;
+    QFont font;
+    QSize cell;
+    int bandTop = 0;
+    int bandHeight = 0;
+    double scale = 0;
+    quint64 beneath = 0;
+    quint64 ink = 0;
+    uint state = 0;
+    uint alignment = 0;
+    uint features = 0;
+    int elide = 0;
+    int direction = 0;
+    uint hints = 0;
+    int dpiX = 0;
+    int dpiY = 0;
+    const QStyle *style = nullptr;
+    bool operator==(const CellBandKey &) const = default;
+};
+size_t qHash(const CellBandKey &key, size_t seed = 0);
+
+/// Everything that shapes the pixels of a cell's marks of state over the grid's surface.
+struct CellStateKey
+{
+    QSize cell;
+    double scale = 0;
+    double radius = 0;
+    quint64 beneath = 0;
+    quint64 hover = 0;
+    quint64 selection = 0;
+    quint64 outline = 0;
+    uint hints = 0;
+    bool operator==(const CellStateKey &) const = default;
+};
+size_t qHash(const CellStateKey &key, size_t seed = 0);
+
 /// Width of the accent outline a selected cell wears along its edge.
 inline constexpr int kCellSelectionOutline = 2;
 
@@ -85,6 +125,10 @@ inline constexpr int kCellSelectionOutline = 2;
     selected cell looked like any other; here a cell under the pointer takes the hover fill, and a
     selected one the selection fill and an accent outline (the disabled accent in a disabled view).
     An item without a size hint of its own fills its cell, so that its text has the cell's width.
+
+    Laying a text out costs far more than copying its pixels, and a scroll step shows most texts in
+    parts, one strip at a time: the band of a plain cell's single line is painted once over the grid's
+    opaque surface and kept for its look, and each later paint of that band copies it.
 */
 class GridViewCellDelegate final : public QStyledItemDelegate
 {
@@ -95,6 +139,10 @@ public:
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
 
+    /// The opaque colour the view's surface has beneath the cells it is about to paint, or an invalid
+    /// colour when something else may lie there: plain cells keep their bands only over a known colour.
+    void setSurfaceBeneath(const QColor &surface) { m_surface = surface; }
+
 private:
     /// Whether @p index takes the whole cell: it has no size hint of its own, and the cell has a size.
     bool fillsCell(const QModelIndex &index) const;
@@ -102,9 +150,24 @@ private:
     QRect contentRectIn(const QStyleOptionViewItem &option, const QModelIndex &index) const;
     /// The part of the item rectangle the content of a cell drawn without marks can ink.
     QRect lineBandIn(const QStyleOptionViewItem &option, const QModelIndex &index) const;
+    /// Copies the marks of state of the cell @p option draws from the marks kept for their look,
+    /// painting and keeping them first when there are none; false, having drawn nothing, when a copy
+    /// would not land exactly.
+    bool paintKeptState(QPainter *painter, const QStyleOptionViewItem &option,
+        const VeloraElement::Colors &colors, double radius, bool enabled, bool selected, bool hovered) const;
+    /// Copies @p band, the line band of a cell whose content @p option draws over @p beneath, from the
+    /// band kept for its look, painting and keeping it first when there is none; false, having drawn
+    /// nothing, when a copy would not land exactly.
+    bool paintKeptBand(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index,
+        const QRect &band, const QColor &beneath) const;
 
     GridView *const m_view;
     const ExposedItemFilter *const m_exposed;
+    QColor m_surface;
+    // A null pixmap stands for a look that cannot be kept. Costs are bytes.
+    mutable QCache<CellBandKey, QPixmap> m_bands;
+    // A few looks: hovered, selected, both, disabled.
+    mutable QCache<CellStateKey, QPixmap> m_states { 8 };
 };
 
 } // namespace detail
@@ -116,6 +179,8 @@ public:
 
     GridView *const q;
     detail::ExposedItemFilter exposedItems;
+    /// The view's own delegate, while it lives.
+    QPointer<detail::GridViewCellDelegate> cells;
     // While a paint filters the items: the item whose rectangle the base asked for last, and that.
     mutable QModelIndex paintedIndex;
     mutable QRect paintedRect;

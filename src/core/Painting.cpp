@@ -143,11 +143,12 @@ QRgb premultipliedByPainter(const QColor &color)
 // The image goes in bands of a few dozen lines: the raster engine hands a blend of about a hundred
 // lines or more to worker threads and waits for them, which for a run one pixel wide costs far more
 // than the blend itself, and on a loaded machine waits until those threads are scheduled.
+constexpr int kBandLines = 64;
+
 void blendDeviceRect(QPainter &painter, const QRect &area, QRgb source)
 {
     if (area.isEmpty())
         return;
-    constexpr int kBandLines = 64;
     QImage run(area.width(), std::min(area.height(), kBandLines), QImage::Format_ARGB32_Premultiplied);
     run.fill(source);
     for (int top = area.top(); top <= area.bottom(); top += kBandLines) {
@@ -490,10 +491,32 @@ void fillDeviceRect(QPainter &painter, const QRect &area, const QColor &color)
 {
     if (area.isEmpty())
         return;
-    if (color.alpha() == 255 || area.height() <= 2 * area.width())
+    if (color.alpha() == 255) {
         painter.fillRect(area, color);
-    else
+    } else if (area.height() > 2 * area.width()) {
         blendDeviceRect(painter, area, premultipliedByPainter(color));
+    } else {
+        // A wide run goes in bands too, kept from the worker threads (see blendDeviceRect()).
+        for (int top = area.top(); top <= area.bottom(); top += kBandLines)
+            painter.fillRect(
+                QRect(area.left(), top, area.width(), std::min(kBandLines, area.bottom() + 1 - top)), color);
+    }
+}
+
+void drawPixmapInBands(QPainter &painter, const QPointF &topLeft, const QPixmap &pixmap)
+{
+    const int lines = pixmap.height();
+    if (lines <= kBandLines) {
+        painter.drawPixmap(topLeft, pixmap);
+        return;
+    }
+    const double ratio = pixmap.devicePixelRatio();
+    const double width = pixmap.width() / ratio;
+    for (int top = 0; top < lines; top += kBandLines) {
+        const int band = std::min(kBandLines, lines - top);
+        painter.drawPixmap(QRectF(topLeft.x(), topLeft.y() + top / ratio, width, band / ratio), pixmap,
+            QRectF(0, top, pixmap.width(), band));
+    }
 }
 
 QRgb blendedByPainter(const QColor &top, const QColor &under)

@@ -74,6 +74,15 @@ VELORA_EXPORT bool paintRoundedSurfaceSplit(
 */
 VELORA_EXPORT void fillDeviceRect(QPainter &painter, const QRect &area, const QColor &color);
 
+/*!
+    Draws @p pixmap with its top-left corner at @p topLeft, a point on whole device pixels, in bands of
+    a few dozen device lines: the raster engine hands a copy of about a hundred lines or more through a
+    complex clip to worker threads and waits for them, which costs far more than a copy of a kept
+    pixmap, and on a loaded machine waits until those threads are scheduled. The same pixels as one
+    drawPixmap().
+*/
+VELORA_EXPORT void drawPixmapInBands(QPainter &painter, const QPointF &topLeft, const QPixmap &pixmap);
+
 /// The premultiplied pixel a painter leaves when it fills @p top over @p under, rounded as the raster
 /// engine rounds, which a blend computed apart may miss by one.
 VELORA_EXPORT QRgb blendedByPainter(const QColor &top, const QColor &under);

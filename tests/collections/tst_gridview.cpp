@@ -1,6 +1,7 @@
 #include "ContrastRatio.h"
 #include "GridViewTestSupport.h"
 #include "PixelTestSupport.h"
+#include "ScreenComparison.h"
 #include "TestRunner.h"
 #include "ThemeTestSupport.h"
 
@@ -44,6 +45,34 @@ int countNearColour(const QImage &image, const QRect &area, const QColor &colour
 QImage grabGridViewport(GridView *view)
 {
     return view->viewport()->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+}
+
+// Items without size hints of their own, so that each fills its cell: short and long texts, one that the
+// cell elides.
+std::unique_ptr<QStandardItemModel> wordsFillingCells(int count)
+{
+    auto model = std::make_unique<QStandardItemModel>();
+    for (int i = 0; i < count; ++i) {
+        model->appendRow(
+            new QStandardItem(i % 5 == 3 ? QStringLiteral("A name far too long for a cell %1").arg(i)
+                                         : QStringLiteral("Item %1").arg(i)));
+    }
+    return model;
+}
+
+// The viewport as it paints at a device pixel ratio. In place, the painter carries a clip of its own,
+// under which no cell is copied from what the view keeps: every pixel is painted where it lands.
+QImage renderViewport(GridView &view, qreal ratio, bool inPlace)
+{
+    QWidget *viewport = view.viewport();
+    QImage image(viewport->size() * ratio, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    if (inPlace)
+        painter.setClipRect(viewport->rect());
+    viewport->render(&painter, QPoint(), QRegion(), QWidget::DrawChildren);
+    return image;
 }
 
 } // namespace
@@ -512,6 +541,70 @@ private Q_SLOTS:
                                .arg(logical.bottom())
                                .arg(cell.top())
                                .arg(cell.bottom())));
+        }
+    }
+
+    void keptCellsMatchCellsPaintedInPlace_data() { zuzezuza::test::addThemeScaleRows(); }
+
+    // A plain cell's text, and a hovered or selected cell's marks, are painted once and then copied
+    // where they show: the copies must land on exactly the pixels that painting in place gives, for a
+    // cell under the pointer and a selected one too, and before and after the first copy.
+    void keptCellsMatchCellsPaintedInPlace()
+    {
+        const zuzezuza::test::ThemeScaleRow row;
+        const auto model = wordsFillingCells(12);
+        GridView view;
+        view.setModel(model.get());
+        view.resize(500, 300);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        view.setSelectionMode(SelectionMode::Multiple);
+        view.selectionModel()->select(model->index(2, 0), QItemSelectionModel::Select);
+        view.selectionModel()->select(model->index(3, 0), QItemSelectionModel::Select);
+        QWidget *viewport = view.viewport();
+        for (const int hovered : { 1, 3 }) {
+            const QPointF at = view.visualRect(model->index(hovered, 0)).center();
+            QHoverEvent hover(QEvent::HoverMove, at, viewport->mapToGlobal(at), QPointF(-1, -1));
+            QApplication::sendEvent(viewport, &hover);
+            const QImage inPlace = renderViewport(view, row.scale, true);
+            QCOMPARE(renderViewport(view, row.scale, false), inPlace);
+            QCOMPARE(renderViewport(view, row.scale, false), inPlace);
+        }
+    }
+
+    // A scroll step paints the strip it uncovers, where a cell whose line of text lies outside the strip
+    // lays out no text. What else an item draws (its background, its check box) may lie anywhere in its
+    // cell: the screen shows it whole after every step, as a fresh paint does.
+    void itemLooksStayWholeAcrossScrollSteps()
+    {
+        velora::MotionPolicy::instance().setMode(velora::MotionPolicy::Disabled);
+        const auto model = wordsFillingCells(120);
+        for (int i = 0; i < model->rowCount(); i += 2)
+            model->item(i)->setBackground(QColor(0x30, 0x90, 0x60));
+        model->item(5)->setCheckable(true);
+        model->item(5)->setCheckState(Qt::Checked);
+        QWidget window;
+        auto *view = new GridView(&window);
+        view->setModel(model.get());
+        view->setGeometry(0, 0, 400, 300);
+        window.resize(400, 300);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QScrollBar *native = view->QAbstractScrollArea::verticalScrollBar();
+        QTRY_VERIFY(native->maximum() > 400);
+        const auto masked = [view, &window](QImage image) {
+            // The overlay bar follows its fade, not the step.
+            QPainter painter(&image);
+            for (auto *bar : view->findChildren<velora::scrolling::ScrollBar *>())
+                painter.fillRect(QRect(bar->mapTo(&window, QPoint(0, 0)), bar->size()), Qt::magenta);
+            painter.end();
+            return image.convertToFormat(QImage::Format_RGB32);
+        };
+        for (int value = 7; value <= 140; value += 7) {
+            native->setValue(value);
+            for (int i = 0; i < 3; ++i)
+                QCoreApplication::sendPostedEvents();
+            QCOMPARE(masked(zuzezuza::test::onScreen(&window)), masked(window.grab().toImage()));
         }
     }
 
