@@ -6,8 +6,9 @@
 // whose own page switch grows with the number of pages; and at the deeper depth a push and a pop each
 // beside the stacked widget's own steps.
 // `bench_stackview depth N` runs only push-and-pop pairs at depth N, for a profiler.
-// Times are medians of a few repeats; only the ratios and the share of a 60 Hz frame are meant to be
-// compared between machines. Nothing here asserts on time.
+// The push frame and its baseline are timed in alternating rounds, the ratio the median of the rounds'
+// ratios; other times are medians of a few repeats. Only the ratios and the share of a 60 Hz frame are meant
+// to be compared between machines. Nothing here asserts on time.
 
 #include "BenchSupport.h"
 #include "collections/StackView.h"
@@ -37,6 +38,7 @@ namespace {
 
 constexpr int kRepeats = 5;
 constexpr int kFrames = 40;
+constexpr int kInterleavedRounds = 9;
 constexpr QSize kPageSize(1280, 800);
 constexpr double kFrameBudgetMs = 1000.0 / 60.0;
 
@@ -74,6 +76,18 @@ QWidget *makePage(const QString &title)
         grid->addWidget(child, i / 10, i % 10);
     }
     return page;
+}
+
+// Nanoseconds per frame of one round of kFrames frames of @p widget into @p image.
+double framesNs(QWidget *widget, QImage &image, const std::function<void(int)> &prepareFrame)
+{
+    QElapsedTimer timer;
+    timer.start();
+    for (int frame = 0; frame < kFrames; ++frame) {
+        prepareFrame(frame);
+        widget->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+    }
+    return double(timer.nsecsElapsed()) / kFrames;
 }
 
 double frameNs(QWidget *widget, const std::function<void(int)> &prepareFrame)
@@ -289,7 +303,6 @@ int main(int argc, char **argv)
     plain.addWidget(makePage(QStringLiteral("A")));
     plain.show();
     QCoreApplication::processEvents();
-    const double plainNs = frameNs(&plain, [](int) {});
 
     // The library: a SlideFade push from A to B held at points along its way.
     StackView view;
@@ -307,10 +320,27 @@ int main(int argc, char **argv)
     }
     group->pause();
     const int duration = group->duration();
-    const double pushNs = frameNs(&view, [&](int frame) {
-        // Spread over the middle of the transition, where both pages are see-through.
-        group->setCurrentTime(duration / 10 + frame * (duration * 8 / 10) / kFrames);
-    });
+    // Rounds of frames of the two alternate, so that a change of machine load reaches both alike; the
+    // ratio is the median of the rounds' ratios.
+    std::vector<double> plainFrames, pushFrames, frameRatios;
+    QImage plainImage(plain.size(), QImage::Format_ARGB32_Premultiplied);
+    QImage pushImage(view.size(), QImage::Format_ARGB32_Premultiplied);
+    for (int round = 0; round < kInterleavedRounds + 1; ++round) {
+        const double plainRound = framesNs(&plain, plainImage, [](int) {});
+        const double pushRound = framesNs(&view, pushImage, [&](int frame) {
+            // Spread over the middle of the transition, where both pages are see-through.
+            group->setCurrentTime(duration / 10 + frame * (duration * 8 / 10) / kFrames);
+        });
+        // The first round warms caches and glyphs up.
+        if (round == 0)
+            continue;
+        plainFrames.push_back(plainRound);
+        pushFrames.push_back(pushRound);
+        frameRatios.push_back(pushRound / plainRound);
+    }
+    const double plainNs = zuzezuza::bench::median(plainFrames);
+    const double pushNs = zuzezuza::bench::median(pushFrames);
+    const double pushRatio = zuzezuza::bench::median(frameRatios);
     // A frame at rest, for scale: only the top page is painted.
     view.setTransitionAnimationEnabled(false);
     const double restNs = frameNs(&view, [](int) {});
@@ -318,8 +348,8 @@ int main(int argc, char **argv)
     const double pushMs = pushNs / 1e6;
     std::printf("%-34s %14s %14s %8s %10s\n", "measure", "library ms", "baseline ms", "ratio", "of 16.7 ms");
     std::printf("%-34s %14.3f %14.3f %8.2f %9.0f%%\n", "SlideFade push frame", pushMs, plainNs / 1e6,
-        pushNs / plainNs, 100.0 * pushMs / kFrameBudgetMs);
-    zuzezuza::bench::reportTarget("StackView SlideFade push frame vs QStackedWidget", pushNs / plainNs, 3.0);
+        pushRatio, 100.0 * pushMs / kFrameBudgetMs);
+    zuzezuza::bench::reportTarget("StackView SlideFade push frame vs QStackedWidget", pushRatio, 3.0);
     zuzezuza::bench::reportTarget(
         "StackView SlideFade push frame vs 60 Hz frame", pushMs / kFrameBudgetMs, 1.0);
     std::printf("%-34s %14.3f %14.3f %8.2f %9.0f%%\n", "stack view at rest", restNs / 1e6, plainNs / 1e6,
