@@ -225,11 +225,16 @@ int main(int argc, char **argv)
         std::printf("%-34s %16.1f %16.1f %8.2f\n", row.name.constData(), row.libraryNs, row.baselineNs,
             row.libraryNs / row.baselineNs);
         // Every command gets a presenter in the row and one in the expanded menu, where a QMenu builds
-        // one entry: a build costs that many widgets.
-        const bool build = row.name.startsWith("build");
+        // one entry: a build costs that many widgets, and an opening and a closing without a paint show
+        // and hide as many, each with its show, hide and accessibility events, where a QMenu shows and
+        // hides one widget.
+        const char *accepted = nullptr;
+        if (row.name.startsWith("build"))
+            accepted = "accepted: a presenter per command in the row and the menu";
+        else if (row.name.startsWith("open and close"))
+            accepted = "accepted: Qt shows and hides a presenter widget per command in the row and the menu";
         zuzezuza::bench::reportTarget((QByteArray("CommandBarFlyout ") + row.name + " vs QMenu").constData(),
-            row.libraryNs / row.baselineNs, 2.0,
-            build ? "accepted: a presenter per command in the row and the menu" : nullptr);
+            row.libraryNs / row.baselineNs, 2.0, accepted);
     }
     std::printf("%-34s %16.1f %16.1f %8.2f\n", "build and fill, per command", largeBuildNs, smallBuildNs,
         largeBuildNs / smallBuildNs);
