@@ -290,12 +290,16 @@ QString glyphForSize(const QString &nameOrGlyph, int pixelSize)
     if (exact) {
         stem = table.stemOf(*exact);
     } else if (const auto codepoint = singleCodePoint(nameOrGlyph)) {
-        const auto &aliases = aliasTargets();
-        if (const auto aliasIt = aliases.constFind(*codepoint); aliasIt != aliases.constEnd()) {
-            if (const auto parts = parseIconKey(*aliasIt))
-                stem = table.findStem(parts->stem.sliced(KeyPrefix.size()));
-        } else if (const auto variant = table.findCodepoint(*codepoint)) {
+        // A catalog glyph is its own icon, found in the built-in table; only other code points are read
+        // from the aliases, which the first look-up parses from their JSON.
+        if (const auto variant = table.findCodepoint(*codepoint)) {
             stem = table.stemOf(*variant);
+        } else {
+            const auto &aliases = aliasTargets();
+            if (const auto aliasIt = aliases.constFind(*codepoint); aliasIt != aliases.constEnd()) {
+                if (const auto parts = parseIconKey(*aliasIt))
+                    stem = table.findStem(parts->stem.sliced(KeyPrefix.size()));
+            }
         }
     }
     if (!stem)
