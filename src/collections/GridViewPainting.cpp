@@ -188,9 +188,10 @@ bool GridViewCellDelegate::paintKeptBand(QPainter *painter, const QStyleOptionVi
             QStyledItemDelegate::paint(&bandPainter, option, index);
         }
     }
-    // The view's surface spans the viewport: a few screens of bands stay.
+    // The bands of a screen of cells take under a byte per pixel of the viewport: a few screens of them
+    // stay, and memory given back by the oldest is soon painted again, while it is still in the cache.
     const QSize viewport = m_view->viewport()->size() * scale;
-    m_bands.setMaxCost(std::max<qint64>(1, 8 * qint64(viewport.width()) * viewport.height()));
+    m_bands.setMaxCost(std::max<qint64>(1, 2 * qint64(viewport.width()) * viewport.height()));
     if (!sameDpi) {
         m_bands.insert(key, new QPixmap, 1);
         return false;
