@@ -249,6 +249,49 @@ void moveChildWidgets(QWidget *viewport, int dx, int dy)
     }
 }
 
+/*
+    A vertical move of @p rect that writes none of the places the viewport's mask leaves to its parent
+    (@p outside, within @p rect), so that the parent need not repaint them: the columns clear of them
+    move as one, and each side's columns without the rows the mask cuts at either end. Those rows stay
+    as they were and lie in the corners a move repaints (see repaintScrolledFrameCorners()). False,
+    having moved nothing, when the mask's places are not a corner's on each side.
+*/
+bool moveBesideMask(QWidget *viewport, int dy, const QRect &rect, const QRegion &outside)
+{
+    const int middle = rect.left() + rect.width() / 2;
+    QRect left;
+    QRect right;
+    for (const QRect &part : outside) {
+        if (part.right() < middle)
+            left |= part;
+        else if (part.left() > middle)
+            right |= part;
+        else
+            return false;
+    }
+    const int inner = left.isValid() ? left.right() + 1 : rect.left();
+    const int outer = right.isValid() ? right.left() - 1 : rect.right();
+    if (outer < inner)
+        return false;
+    viewport->scroll(0, dy, QRect(QPoint(inner, rect.top()), QPoint(outer, rect.bottom())));
+    const int centre = rect.top() + rect.height() / 2;
+    for (const QRect &side : { left, right }) {
+        if (!side.isValid())
+            continue;
+        QRect columns(QPoint(side.left(), rect.top()), QPoint(side.right(), rect.bottom()));
+        const QRegion cut = outside & columns;
+        for (const QRect &part : cut) {
+            if (part.bottom() < centre)
+                columns.setTop(std::max(columns.top(), part.bottom() + 1));
+            else
+                columns.setBottom(std::min(columns.bottom(), part.top() - 1));
+        }
+        if (!columns.isEmpty() && !cut.intersects(columns))
+            viewport->scroll(0, dy, columns);
+    }
+    return true;
+}
+
 void movePixels(QWidget *viewport, int dx, int dy, const QRect &rect)
 {
     // Qt repaints all of a translucent widget on a scroll, as what lies beneath might not move with it;
@@ -258,10 +301,17 @@ void movePixels(QWidget *viewport, int dx, int dy, const QRect &rect)
         = !viewport->testAttribute(Qt::WA_OpaquePaintEvent) && showsFlatSurfaceBeneath(viewport);
     if (lend)
         viewport->setAttribute(Qt::WA_OpaquePaintEvent);
-    viewport->scroll(dx, dy, rect);
+    // A move copies pixels into the places the mask leaves to the parent too; a vertical one keeps
+    // clear of them, which spares the parent a repaint beneath the corners on every step.
+    const QRegion mask = viewport->mask();
+    const QRegion outside = mask.isEmpty() ? QRegion() : QRegion(rect) - mask;
+    const bool besideMask = dx == 0 && !outside.isEmpty() && moveBesideMask(viewport, dy, rect, outside);
+    if (!besideMask)
+        viewport->scroll(dx, dy, rect);
     if (lend)
         viewport->setAttribute(Qt::WA_OpaquePaintEvent, false);
-    repaintBeneathMask(viewport, rect);
+    if (!besideMask)
+        repaintBeneathMask(viewport, rect);
 }
 
 // A step across the whole viewport: Qt's own scroll would shift pixels by more than an int holds.
