@@ -1,27 +1,43 @@
 """Cost of the Python module: import time beside PySide6.QtWidgets alone, building every class on first use
 beside that import, constructing controls from Python beside their stock PySide6 counterparts, the
 inspector's report converted into Python beside the native report of the same tree, and commands with
-callables on a command bar beside a tool bar. Reports ratios measured in one run."""
+callables on a command bar beside a tool bar. Reports ratios measured in one run; the import ratios are
+taken within each fresh interpreter and their medians reported."""
 import os
 import statistics
 import subprocess
 import sys
 import time
 
-IMPORT_RUNS = 9
+IMPORT_RUNS = 15
+
+# One fresh interpreter times its three steps in turn: importing PySide6.QtWidgets, then the module, then
+# building every class. The ratios of one interpreter share its moment of machine load.
+IMPORT_STEPS = """
+import time
+t = time.perf_counter(); import PySide6.QtWidgets; widgets = time.perf_counter() - t
+t = time.perf_counter(); import _zuzezuza as zz; module = time.perf_counter() - t
+t = time.perf_counter(); [getattr(ns, n) for ns in (zz.velora, zz.velora.windowing) for n in dir(ns)]
+classes = time.perf_counter() - t
+print(widgets, module, classes)
+"""
 
 
-def import_times(*runs: tuple[str, str]) -> list[float]:
-    """Median seconds of each (before, statement) in fresh interpreters, only the statement timed. The
-    runs alternate, so that a change of machine load during the benchmark weighs on all of them alike."""
-    codes = [f"{before}\nimport time; t = time.perf_counter(); {statement}; print(time.perf_counter() - t)"
-             for before, statement in runs]
-    samples = [[] for _ in codes]
+def import_times() -> tuple[float, float, float, float, float]:
+    """Medians over fresh interpreters: seconds of importing PySide6.QtWidgets, of importing the module
+    after it and of building every class after that; then the median ratios of one interpreter, of the
+    two imports to the first alone and of the building to the first import."""
+    widgets, module, classes, with_module, first_use = [], [], [], [], []
     for _ in range(IMPORT_RUNS):
-        for code, times in zip(codes, samples):
-            out = subprocess.run([sys.executable, "-c", code], capture_output=True, text=True, check=True)
-            times.append(float(out.stdout.strip()))
-    return [statistics.median(times) for times in samples]
+        out = subprocess.run([sys.executable, "-c", IMPORT_STEPS], capture_output=True, text=True, check=True)
+        w, m, c = (float(value) for value in out.stdout.split())
+        widgets.append(w)
+        module.append(m)
+        classes.append(c)
+        with_module.append((w + m) / w)
+        first_use.append(c / w)
+    return (statistics.median(widgets), statistics.median(module), statistics.median(classes),
+            statistics.median(with_module), statistics.median(first_use))
 
 
 def report_target(measure: str, ratio: float, target: float) -> None:
@@ -172,18 +188,14 @@ def command_bar_callables(zz) -> None:
 
 def main() -> int:
     # Importing builds no class; the first look into velora builds all 109 (and both namespaces).
-    widgets_only, with_module, first_use = import_times(
-        ("pass", "import PySide6.QtWidgets"),
-        ("pass", "import PySide6.QtWidgets; import _zuzezuza"),
-        ("import PySide6.QtWidgets; import _zuzezuza as zz",
-         "[getattr(ns, n) for ns in (zz.velora, zz.velora.windowing) for n in dir(ns)]"))
-    added = (with_module - widgets_only) / widgets_only
+    widgets_only, module_only, classes, with_module, first_use = import_times()
     print(f"import PySide6.QtWidgets        {widgets_only * 1000:8.1f} ms")
-    print(f"  ... and then import _zuzezuza {with_module * 1000:8.1f} ms  (adds {added * 100:.1f} %, target < 25 %)")
-    report_target("import _zuzezuza after PySide6.QtWidgets vs alone", with_module / widgets_only, 1.25)
-    print(f"  ... building all 109 classes on first use {first_use * 1000:8.1f} ms  "
-          f"({first_use / widgets_only * 100:.1f} % of that import, target < 50 %)")
-    report_target("building every class on first use vs import PySide6.QtWidgets", first_use / widgets_only, 0.5)
+    print(f"  ... and then import _zuzezuza {module_only * 1000:8.1f} ms  (adds {(with_module - 1) * 100:.1f} %, "
+          f"target < 25 %)")
+    report_target("import _zuzezuza after PySide6.QtWidgets vs alone", with_module, 1.25)
+    print(f"  ... building all 109 classes on first use {classes * 1000:8.1f} ms  "
+          f"({first_use * 100:.1f} % of that import, target < 50 %)")
+    report_target("building every class on first use vs import PySide6.QtWidgets", first_use, 0.5)
 
     from PySide6.QtWidgets import QApplication, QPushButton, QWidget
     import _zuzezuza as zz
