@@ -12,13 +12,14 @@ measures it.
   beside the first, for scale.
 
 Every process measures one kind (two ComboBoxes for the second); the kinds alternate within each round,
-so that a change of machine load weighs on all of them alike. Figures are medians over the rounds."""
+so that a change of machine load weighs on all of them alike. Times are medians over the rounds; each
+ratio is the median of the ratios within the rounds, whose processes ran close together."""
 import os
 import statistics
 import subprocess
 import sys
 
-RUNS = 11
+RUNS = 15
 ICON_KEY = "ic_velora_add_16_regular"  # a 16 px key: the FontIcon's default size draws this very glyph
 
 PROGRAM = r"""
@@ -149,14 +150,18 @@ def main() -> int:
             if name in ms:
                 extra = f"  (a second one {ms['second ComboBox']:.1f} ms)" if name == "child:ComboBox" else ""
                 print(f"  first {kind:<16} {ms[name]:8.1f} ms{extra}")
+
+    def ratio(name: str, baseline: str) -> float:
+        return statistics.median(a / b for a, b in zip(samples[name], samples[baseline]))
+
     report_target("first FontIcon shown vs Qt's first drawText of its glyph",
-                  ms["top:FontIcon"] / ms["drawText"], 1.5)
+                  ratio("top:FontIcon", "drawText"), 1.5)
     for where, label in (("top", "top-level"), ("child", "child")):
         for kind in ("ComboBox", "DropDownButton"):
             report_target(f"first {kind} shown vs first LineEdit, {label}",
-                          ms[f"{where}:{kind}"] / ms[f"{where}:LineEdit"], 2.0)
+                          ratio(f"{where}:{kind}", f"{where}:LineEdit"), 2.0)
     report_target("first AutoSuggestBox shown vs first LineEdit, child",
-                  ms["child:AutoSuggestBox"] / ms["child:LineEdit"], 3.0)
+                  ratio("child:AutoSuggestBox", "child:LineEdit"), 3.0)
     return 0
 
 
