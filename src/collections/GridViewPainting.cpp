@@ -32,6 +32,17 @@ void paintCellState(QPainter *painter, const QRectF &cell, const VeloraElement::
     }
 }
 
+// A pixmap of @p logical size at the device scale @p scale, filled with the opaque @p surface it is to
+// be painted over as a cell is.
+QPixmap surfacePixmap(const QSize &logical, double scale, const QColor &surface)
+{
+    QPixmap pixmap(
+        QSize(int(std::lround(logical.width() * scale)), int(std::lround(logical.height() * scale))));
+    pixmap.setDevicePixelRatio(scale);
+    pixmap.fill(surface);
+    return pixmap;
+}
+
 } // namespace
 
 size_t qHash(const CellBandKey &key, size_t seed)
@@ -125,10 +136,7 @@ bool GridViewCellDelegate::paintKeptState(QPainter *painter, const QStyleOptionV
         painting::detail::drawPixmapInBands(*painter, cell.topLeft(), *kept);
         return true;
     }
-    const QSize deviceSize(int(std::lround(cell.width() * scale)), int(std::lround(cell.height() * scale)));
-    QPixmap pixmap(deviceSize);
-    pixmap.setDevicePixelRatio(scale);
-    pixmap.fill(m_surface);
+    QPixmap pixmap = surfacePixmap(cell.size(), scale, m_surface);
     {
         QPainter statePainter(&pixmap);
         statePainter.setRenderHints(painter->renderHints());
@@ -172,10 +180,7 @@ bool GridViewCellDelegate::paintKeptBand(QPainter *painter, const QStyleOptionVi
         painting::detail::drawPixmapInBands(*painter, band.topLeft(), *kept);
         return true;
     }
-    const QSize deviceSize(int(std::lround(band.width() * scale)), int(std::lround(band.height() * scale)));
-    QPixmap pixmap(deviceSize);
-    pixmap.setDevicePixelRatio(scale);
-    pixmap.fill(beneath);
+    QPixmap pixmap = surfacePixmap(band.size(), scale, beneath);
     bool sameDpi = false;
     {
         QPainter bandPainter(&pixmap);
@@ -198,7 +203,7 @@ bool GridViewCellDelegate::paintKeptBand(QPainter *painter, const QStyleOptionVi
     }
     painting::detail::drawPixmapInBands(*painter, band.topLeft(), pixmap);
     m_bands.insert(
-        key, new QPixmap(pixmap), std::max<qint64>(1, qint64(deviceSize.width()) * deviceSize.height() * 4));
+        key, new QPixmap(pixmap), std::max<qint64>(1, qint64(pixmap.width()) * pixmap.height() * 4));
     return true;
 }
 
