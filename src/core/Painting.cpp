@@ -415,6 +415,29 @@ bool drawSplit(QPainter &painter, const QRectF &rect, const RoundedSurfacePaint 
 
 namespace detail {
 
+QRectF crispLineRect(const QRectF &line, Qt::Orientation orientation, const DpiPaintMetrics &metrics)
+{
+    if (!metrics.pixelAligned || isEmpty(line))
+        return line;
+    bool invertible = false;
+    const QTransform inverse = metrics.deviceTransform.inverted(&invertible);
+    if (!invertible)
+        return line;
+    const QRectF device = metrics.deviceTransform.mapRect(line).normalized();
+    const bool horizontal = orientation == Qt::Horizontal;
+    const double start = horizontal ? device.left() : device.top();
+    const double end = horizontal ? device.right() : device.bottom();
+    const double across = horizontal ? line.height() * metrics.scaleY : line.width() * metrics.scaleX;
+    const double centre = horizontal ? device.center().y() : device.center().x();
+    const int from = roundHalfAwayFromZero(start);
+    const int to = std::max(from, roundHalfAwayFromZero(end));
+    const int weight = std::max(1, roundHalfAwayFromZero(across));
+    const int near = roundHalfAwayFromZero(centre - weight / 2.0);
+    const QRectF snapped
+        = horizontal ? QRectF(from, near, to - from, weight) : QRectF(near, from, weight, to - from);
+    return inverse.mapRect(snapped).normalized();
+}
+
 BorderStroke crispBorderStroke(const QRectF &rect, double borderWidth, const DpiPaintMetrics &metrics)
 {
     const double halfWidth = borderWidth / 2;

@@ -25,6 +25,17 @@ VELORA_EXPORT BorderStroke crispBorderStroke(
     const QRectF &rect, double borderWidth, const DpiPaintMetrics &metrics);
 
 /*!
+    The rectangle to fill for a straight line lying along @p orientation in @p line, whose extent across
+    is the line's thickness. Where the transform is pixel-aligned the line is as heavy wherever it sits:
+    max(1, round(thickness × scale)) device pixels across, centred where the line is, and its ends on
+    the nearest device pixels as alignedOuterRect() puts them. Rounding both sides of a thin line apart,
+    as an outer rectangle is rounded, would make one line of a stack one device pixel and the next two
+    at a fractional scale. Otherwise, and for an empty rectangle, @p line itself.
+*/
+VELORA_EXPORT QRectF crispLineRect(
+    const QRectF &line, Qt::Orientation orientation, const DpiPaintMetrics &metrics);
+
+/*!
     The keyboard focus indicator: a ring two logical pixels wide of @p outer along the inside of @p rect
     and a ring of @p inner as wide just inside it, the outer edge rounded with @p radius. Whatever the
     ring lies on, light or dark, one of the two colours stands apart from it (the themes pair the

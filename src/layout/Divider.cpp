@@ -3,6 +3,7 @@
 #include "core/EnumMember_p.h"
 #include "core/Logging.h"
 #include "core/Painting.h"
+#include "core/Painting_p.h"
 #include "core/ScreenExtent_p.h"
 #include "layout/Card.h"
 #include "windowing/BackdropState.h"
@@ -162,7 +163,8 @@ void Divider::paintEvent(QPaintEvent *)
         painter.fillRect(rect(), Qt::transparent);
     }
 
-    line = painting::DpiPaintMetrics(painter.deviceTransform()).alignedOuterRect(line);
+    line = painting::detail::crispLineRect(
+        line, m_orientation, painting::DpiPaintMetrics(painter.deviceTransform()));
     painter.setRenderHint(QPainter::Antialiasing, false);
     painter.fillRect(line, c);
 }

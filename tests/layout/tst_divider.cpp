@@ -9,6 +9,7 @@
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -76,6 +77,8 @@ private Q_SLOTS:
     void paintsBetweenInsets();
     void lineLandsOnWholeDevicePixels_data();
     void lineLandsOnWholeDevicePixels();
+    void stackedLinesShareOneWeight_data();
+    void stackedLinesShareOneWeight();
     void clearsOnTransparentWindowUnlessOnSurface_data();
     void clearsOnTransparentWindowUnlessOnSurface();
 };
@@ -265,6 +268,66 @@ void DividerTest::lineLandsOnWholeDevicePixels()
     }
     QVERIFY(lineRows >= 1);
     QVERIFY(lineRows <= int(std::ceil(thickness * ratio)) + 1);
+}
+
+void DividerTest::stackedLinesShareOneWeight_data()
+{
+    QTest::addColumn<qreal>("ratio");
+    QTest::addColumn<double>("thickness");
+    QTest::addColumn<int>("orientation");
+    QTest::addColumn<int>("deviceWeight");
+    for (const Qt::Orientation orientation : { Qt::Horizontal, Qt::Vertical }) {
+        const char *name = orientation == Qt::Horizontal ? "horizontal" : "vertical";
+        QTest::addRow("%s, 1.25x, 1 px", name) << qreal(1.25) << 1.0 << int(orientation) << 1;
+        QTest::addRow("%s, 1.75x, 1 px", name) << qreal(1.75) << 1.0 << int(orientation) << 2;
+        QTest::addRow("%s, 1.25x, 2 px", name) << qreal(1.25) << 2.0 << int(orientation) << 3;
+        QTest::addRow("%s, 1.5x, 1 px", name) << qreal(1.5) << 1.0 << int(orientation) << 2;
+        QTest::addRow("%s, 1x, 1 px", name) << qreal(1.0) << 1.0 << int(orientation) << 1;
+    }
+}
+
+// Eight dividers one under the other land on every fraction of a device pixel there is at these
+// ratios; each must draw as many device pixels across as the others.
+void DividerTest::stackedLinesShareOneWeight()
+{
+    QFETCH(qreal, ratio);
+    QFETCH(double, thickness);
+    QFETCH(int, orientation);
+    QFETCH(int, deviceWeight);
+    const auto along = Qt::Orientation(orientation);
+    const bool horizontal = along == Qt::Horizontal;
+    constexpr int kCount = 8;
+    constexpr int kPitch = 5;
+    const QColor ink(0, 0, 255);
+
+    QWidget stack;
+    stack.resize(horizontal ? QSize(40, kCount * kPitch) : QSize(kCount * kPitch, 40));
+    for (int i = 0; i < kCount; ++i) {
+        auto *divider = new Divider(along, &stack);
+        divider->setColor(ink);
+        divider->setThickness(thickness);
+        divider->setGeometry(
+            horizontal ? QRect(0, i * kPitch, 40, kPitch) : QRect(i * kPitch, 0, kPitch, 40));
+    }
+    QImage image((QSizeF(stack.size()) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio);
+    image.fill(kBackground);
+    stack.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+    image = image.convertToFormat(QImage::Format_ARGB32);
+
+    // The device pixels across the stack at its middle, each assigned to the divider whose line it is.
+    QList<int> weights(kCount, 0);
+    const int middle = (horizontal ? image.width() : image.height()) / 2;
+    const int length = horizontal ? image.height() : image.width();
+    for (int i = 0; i < length; ++i) {
+        const QRgb pixel = horizontal ? image.pixel(middle, i) : image.pixel(i, middle);
+        if (pixel == kBackground.rgba())
+            continue;
+        QVERIFY2(pixel == ink.rgba(), qPrintable(QStringLiteral("pixel %1: %2").arg(i).arg(pixel, 8, 16)));
+        const int owner = std::clamp(int(std::floor(i / ratio / kPitch)), 0, kCount - 1);
+        ++weights[owner];
+    }
+    QCOMPARE(weights, QList<int>(kCount, deviceWeight));
 }
 
 void DividerTest::clearsOnTransparentWindowUnlessOnSurface_data()
