@@ -232,6 +232,11 @@ QColor buttonFaceBorder(const VeloraElement::Colors &colors, bool accentColumn, 
     return accentColumn ? colors.strokeStrong : colors.strokeDefault;
 }
 
+void clipToContentColumns(QPainter &painter, const QRectF &content, const QRectF &whole)
+{
+    painter.setClipRect(QRectF(content.x(), whole.y(), content.width(), whole.height()), Qt::IntersectClip);
+}
+
 } // namespace detail
 
 namespace {
@@ -859,20 +864,39 @@ void Button::paintButton(InteractionState state)
     }
     const bool hasIcon = hasGlyph || !pixmap.isNull();
 
-    const qreal textWidth = d->textExtent(label, painter.fontMetrics(), widgetFont).width();
+    qreal textWidth = d->textExtent(label, painter.fontMetrics(), widgetFont).width();
     qreal iconWidth = 0;
     if (hasGlyph)
         iconWidth = iconPart.pixelSize;
     else if (!pixmap.isNull())
         iconWidth = int(pixmap.width() / pixmap.devicePixelRatio());
-    const int gap = metricsFor(d->size, themeSpacing()).gap;
-    const bool hasText = !label.isEmpty();
-    const qreal contentWidth = textWidth + iconWidth + (hasText && hasIcon ? gap : 0);
+    const Metrics metrics = metricsFor(d->size, themeSpacing());
+    const int gap = metrics.gap;
+    bool hasText = !label.isEmpty();
+    qreal contentWidth = textWidth + iconWidth + (hasText && hasIcon ? gap : 0);
 
     QRectF surface = rect;
     if (resolved == Pressed && d->style != Subtle)
         surface.translate(0, 0.5);
     const QRectF content = contentPaintRect(surface);
+
+    // A button held narrower than its content (a form that fixes its width) ends its text in an
+    // ellipsis between the paddings, and nothing it draws passes the sides of its content rectangle:
+    // a centred row wider than the button would lose both ends and run into a menu button's chevron.
+    QString shown = label;
+    const qreal room = content.width() - 2 * metrics.horizontalPadding;
+    const bool overflows = contentWidth > content.width() || (hasText && contentWidth > room);
+    if (overflows && hasText && !label.contains(QLatin1Char('\n'))) {
+        const qreal textRoom = std::max<qreal>(0, room - iconWidth - (hasIcon ? gap : 0));
+        shown = painter.fontMetrics().elidedText(label, Qt::ElideRight, int(textRoom));
+        textWidth = shown.isEmpty() ? 0 : painter.fontMetrics().horizontalAdvance(shown);
+        hasText = !shown.isEmpty();
+        contentWidth = textWidth + iconWidth + (hasText && hasIcon ? gap : 0);
+    }
+    if (overflows) {
+        painter.save();
+        detail::clipToContentColumns(painter, content, rect);
+    }
     qreal x = content.x() + (content.width() - contentWidth) / 2;
     const qreal centreY = content.y() + content.height() / 2;
     painter.setPen(paint.text);
@@ -882,7 +906,7 @@ void Button::paintButton(InteractionState state)
         // No mnemonic flag: an ampersand is an ordinary character here. Not clipping keeps glyph
         // edges that reach past the rounded advance.
         painter.drawText(
-            QRectF(x, content.y(), textWidth, content.height()), Qt::AlignCenter | Qt::TextDontClip, label);
+            QRectF(x, content.y(), textWidth, content.height()), Qt::AlignCenter | Qt::TextDontClip, shown);
     };
     const auto drawIcon = [&] {
         if (hasGlyph) {
@@ -922,6 +946,8 @@ void Button::paintButton(InteractionState state)
         if (hasText)
             drawText();
     }
+    if (overflows)
+        painter.restore();
 }
 
 } // namespace velora::basicinput

@@ -45,4 +45,11 @@ int sharedTextAdvance(const QFontMetrics &metrics, const QFont &font, const QStr
 */
 QColor buttonFaceBorder(const VeloraElement::Colors &colors, bool accentColumn, bool enabled);
 
+/*!
+    Clips @p painter to the columns of @p content over the height of @p whole: a button's content ends
+    at the sides of its content rectangle, before a menu button's chevron or divider, however long its
+    text is. The caller saves the painter before and restores it after.
+*/
+void clipToContentColumns(QPainter &painter, const QRectF &content, const QRectF &whole);
+
 } // namespace velora::basicinput::detail

@@ -371,7 +371,7 @@ void SplitButton::paintEvent(QPaintEvent *)
         }
         if (!label.isEmpty()) {
             painter.save();
-            painter.setClipRect(contentRect);
+            detail::clipToContentColumns(painter, contentRect, primary);
             painter.drawText(textRect,
                 int(QStyle::visualAlignment(layoutDirection(), Qt::AlignLeft | Qt::AlignVCenter)), label);
             painter.restore();

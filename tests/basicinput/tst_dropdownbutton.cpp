@@ -13,6 +13,8 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QMenu>
 
+#include <memory>
+
 using velora::basicinput::Button;
 using velora::basicinput::DropDownButton;
 using namespace zuzezuza::test;
@@ -126,6 +128,8 @@ private Q_SLOTS:
     void openButtonPaintsPressed();
     void chevronPlacement_data();
     void chevronPlacement();
+    void narrowButtonKeepsTextOffChevron_data();
+    void narrowButtonKeepsTextOffChevron();
     void chevronBounce();
     void emptyChevronPaintsNothing_data();
     void emptyChevronPaintsNothing();
@@ -585,6 +589,56 @@ void DropDownButtonTest::chevronPlacement()
         qPrintable(QStringLiteral("text centre %1, area centre %2")
                        .arg(text.bounds.center().x())
                        .arg(textArea.center().x())));
+}
+
+void DropDownButtonTest::narrowButtonKeepsTextOffChevron_data()
+{
+    QTest::addColumn<bool>("rightToLeft");
+    QTest::addColumn<bool>("glyph");
+    QTest::addColumn<double>("scale");
+    for (const double scale : { 1.0, 1.5 }) {
+        QTest::addRow("left to right at %g", scale) << false << false << scale;
+        QTest::addRow("right to left at %g", scale) << true << false << scale;
+        QTest::addRow("with an icon at %g", scale) << false << true << scale;
+    }
+}
+
+// A form that fixes a drop-down button's width below its text: the text ends before the chevron's
+// reserve and keeps its leading end, however long it is.
+void DropDownButtonTest::narrowButtonKeepsTextOffChevron()
+{
+    QFETCH(bool, rightToLeft);
+    QFETCH(bool, glyph);
+    QFETCH(double, scale);
+    const auto make = [&](const QString &text) {
+        auto button = std::make_unique<DropDownButton>(text);
+        useInkColours(*button);
+        button->setLayoutDirection(rightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
+        if (glyph) {
+            button->setVeloraLayout(Button::IconBefore);
+            button->setIconGlyph(Typography::Icons::ChevronDown, 16);
+        }
+        button->resize(120, 32);
+        return button;
+    };
+    const auto longText = make(QStringLiteral("An alle Empfänger der Verteilerliste senden"));
+    QVERIFY(longText->sizeHint().width() > 2 * longText->width());
+    const QImage image = renderWidget(*longText, scale, kWhite);
+    const QImage chevronAlone = renderWidget(*make(QString()), scale, kWhite);
+
+    // The reserve, chevron included, shows the chevron and nothing else.
+    const int reserve = longText->chevronReserveWidth();
+    const QRect reserveArea = devicePixels(
+        image, rightToLeft ? QRectF(0, 0, reserve, 32) : QRectF(120 - reserve, 0, reserve, 32));
+    QCOMPARE(image.copy(reserveArea), chevronAlone.copy(reserveArea));
+
+    // The text (and icon) start inside the leading padding and leave ink in what the reserve leaves.
+    const QRect leadingEdge
+        = devicePixels(image, rightToLeft ? QRectF(120 - 6, 0, 6, 32) : QRectF(0, 0, 6, 32));
+    QVERIFY(inkIn(image, leadingEdge).bounds.isEmpty());
+    const QRect content = devicePixels(
+        image, rightToLeft ? QRectF(reserve, 0, 120 - reserve, 32) : QRectF(0, 0, 120 - reserve, 32));
+    QVERIFY(inkIn(image, content).bounds.width() > content.width() / 2);
 }
 
 void DropDownButtonTest::chevronBounce()
