@@ -3352,8 +3352,6 @@ def navigation_frame(places: list[tuple[str, str, QWidget]]) -> QWidget:
     def icon_button(text: str, key: str) -> QWidget:
         button = B(text, veloraLayout=B.ButtonLayout.IconOnly, veloraStyle=B.ButtonStyle.Subtle)
         button.setIconGlyph(key, 16)
-        # An icon-only button still measures its text: the size is the frame's to give.
-        button.setFixedSize(40, 36)
         zz.velora.ToolTip.attach(button, text)
         button.setAccessibleName(text)
         return button

@@ -13,13 +13,16 @@
 #include <QtCore/QEvent>
 #include <QtCore/QHash>
 #include <QtCore/QPointer>
+#include <QtCore/QRegularExpression>
 #include <QtGui/QFontMetrics>
 #include <QtGui/QGuiApplication>
+#include <QtGui/QHelpEvent>
 #include <QtGui/QPaintEngine>
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPath>
 #include <QtGui/QPen>
 #include <QtGui/QPixmapCache>
+#include <QtWidgets/QToolTip>
 
 #include <algorithm>
 #include <cmath>
@@ -648,7 +651,8 @@ QSize Button::sizeHint() const
 {
     const Metrics metrics = metricsFor(d->size, themeSpacing());
     const QFontMetrics fm = fontMetrics();
-    const QString label = text();
+    // An icon-only button hides its text, so the text takes no room: the button is as wide as its icon.
+    const QString label = d->layout == IconOnly ? QString() : text();
 
     QSize textSize(0, fm.height());
     if (!label.isEmpty()) {
@@ -735,6 +739,20 @@ void Button::changeEvent(QEvent *event)
         d->userFont = true;
     updateGeometry();
     update();
+}
+
+bool Button::event(QEvent *event)
+{
+    if (event->type() == QEvent::ToolTip && d->layout == IconOnly && toolTip().isEmpty()) {
+        // The text the button does not show, as Qt shows any tool tip; a mnemonic marker is not shown.
+        QString tip = text();
+        tip.replace(QRegularExpression(QStringLiteral("&(.)")), QStringLiteral("\\1"));
+        if (!tip.isEmpty()) {
+            QToolTip::showText(static_cast<QHelpEvent *>(event)->globalPos(), tip, this);
+            return true;
+        }
+    }
+    return QPushButton::event(event);
 }
 
 QRectF Button::contentPaintRect(const QRectF &surfaceRect) const

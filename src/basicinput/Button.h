@@ -40,7 +40,9 @@ class VELORA_EXPORT Button : public QPushButton, public VeloraElement, public QM
     Q_PROPERTY(ButtonSize veloraSize READ veloraSize WRITE setVeloraSize NOTIFY veloraSizeChanged)
     /// The type ramp role the font follows; Body by default.
     Q_PROPERTY(Typography::FontRole fontRole READ fontRole WRITE setFontRole NOTIFY fontRoleChanged)
-    /// Which of icon and text are painted, and in which order; TextOnly by default.
+    /// Which of icon and text are painted, and in which order; TextOnly by default. An IconOnly button is
+    /// as wide as its icon and padding; its text still names it to assistive technology and, unless it
+    /// has a tool tip of its own, is its tool tip.
     Q_PROPERTY(ButtonLayout veloraLayout READ veloraLayout WRITE setVeloraLayout NOTIFY veloraLayoutChanged)
     /// Paints the keyboard focus indicator while the button has focus that the keyboard brought; on by
     /// default. Turned off where a parent shows the button's focus itself.
@@ -172,6 +174,8 @@ protected:
     void leaveEvent(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void changeEvent(QEvent *event) override;
+    /// Answers the tool-tip request of an IconOnly button without a tool tip of its own with its text.
+    bool event(QEvent *event) override;
 
     /// The rectangle in which icon and text are centred; the surface rectangle itself by default.
     virtual QRectF contentPaintRect(const QRectF &surfaceRect) const;

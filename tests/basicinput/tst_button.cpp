@@ -10,6 +10,7 @@
 #include <QtCore/QMetaEnum>
 #include <QtCore/QMetaProperty>
 #include <QtCore/QPointer>
+#include <QtGui/QAccessible>
 #include <QtGui/QFontDatabase>
 #include <QtGui/QFontMetrics>
 #include <QtGui/QPainter>
@@ -17,6 +18,7 @@
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QToolTip>
 
 using velora::basicinput::Button;
 using namespace zuzezuza::test;
@@ -74,6 +76,9 @@ private Q_SLOTS:
     void sizeHintPaddings();
     void sizeHintCountsIcons_data();
     void sizeHintCountsIcons();
+    void iconOnlyIsSizedToItsIcon_data();
+    void iconOnlyIsSizedToItsIcon();
+    void iconOnlyTextNamesAndTipsTheButton();
     void ampersandIsMeasuredAsText();
     void measurementsFollowTextAndFontChanges_data();
     void measurementsFollowTextAndFontChanges();
@@ -290,12 +295,9 @@ void ButtonTest::sizeHintCountsIcons_data()
     QTest::addColumn<int>("extra");
 
     const int text = int(Button::TextOnly);
-    const int iconOnly = int(Button::IconOnly);
     QTest::newRow("glyph, standard") << "Add" << text << int(Button::StandardSize) << true << false << 20 + 8;
     QTest::newRow("glyph, small gap") << "Add" << text << int(Button::Small) << true << false << 20 + 4;
     QTest::newRow("glyph without text") << "" << text << int(Button::StandardSize) << true << false << 20;
-    QTest::newRow("icon-only still counts text")
-        << "Add" << iconOnly << int(Button::StandardSize) << true << false << 20 + 8;
     QTest::newRow("QIcon counted while TextOnly")
         << "Add" << text << int(Button::StandardSize) << false << true << 24 + 8;
     QTest::newRow("glyph wins over a later QIcon")
@@ -322,6 +324,86 @@ void ButtonTest::sizeHintCountsIcons()
     if (icon)
         button.setIcon(solidIcon(kIconColour));
     QCOMPARE(button.sizeHint(), plain.sizeHint() + QSize(extra, 0));
+}
+
+void ButtonTest::iconOnlyIsSizedToItsIcon_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("size");
+    QTest::addColumn<bool>("glyph");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("verticalPadding");
+
+    for (const QString &text :
+        { QStringLiteral("S"), QStringLiteral("Kontoeinstellungen für alle Benutzer") }) {
+        QTest::addRow("glyph, %s", qPrintable(text))
+            << text << int(Button::StandardSize) << true << 20 + 24 << 8;
+        QTest::addRow("glyph, small, %s", qPrintable(text))
+            << text << int(Button::Small) << true << 20 + 16 << 4;
+        QTest::addRow("QIcon, %s", qPrintable(text))
+            << text << int(Button::StandardSize) << false << 24 + 24 << 8;
+    }
+    QTest::newRow("glyph, no text") << QString() << int(Button::StandardSize) << true << 20 + 24 << 8;
+}
+
+// As wide as its icon and padding whatever the text it hides, and as high as a button with text.
+void ButtonTest::iconOnlyIsSizedToItsIcon()
+{
+    QFETCH(QString, text);
+    QFETCH(int, size);
+    QFETCH(bool, glyph);
+    QFETCH(int, width);
+    QFETCH(int, verticalPadding);
+
+    Button button(text);
+    button.setVeloraSize(Button::ButtonSize(size));
+    button.setVeloraLayout(Button::IconOnly);
+    button.setIconSize(QSize(24, 24));
+    if (glyph)
+        button.setIconGlyph(Typography::Icons::Add, 20);
+    else
+        button.setIcon(solidIcon(kIconColour));
+    const QSize expected(width, button.fontMetrics().height() + 2 * verticalPadding);
+    QCOMPARE(button.sizeHint(), expected);
+    QCOMPARE(button.minimumSizeHint(), expected);
+}
+
+void ButtonTest::iconOnlyTextNamesAndTipsTheButton()
+{
+    QWidget window;
+    window.resize(200, 100);
+    Button button(QStringLiteral("&Einstellungen"), &window);
+    button.setVeloraLayout(Button::IconOnly);
+    button.setIconGlyph(Typography::Icons::Add, 20);
+    button.move(20, 20);
+    button.resize(button.sizeHint());
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+    QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(&button);
+    QVERIFY(accessible);
+    QCOMPARE(accessible->text(QAccessible::Name), QStringLiteral("Einstellungen"));
+
+    const auto requestTip = [&button] {
+        QHelpEvent help(QEvent::ToolTip, QPoint(4, 4), button.mapToGlobal(QPoint(4, 4)));
+        QApplication::sendEvent(&button, &help);
+    };
+    requestTip();
+    QTRY_VERIFY(QToolTip::isVisible());
+    QCOMPARE(QToolTip::text(), QStringLiteral("Einstellungen"));
+    QToolTip::hideText();
+
+    // A tip of the application's own, and a button that shows its text, keep Qt's rule.
+    button.setToolTip(QStringLiteral("Open the settings"));
+    requestTip();
+    QTRY_VERIFY(QToolTip::isVisible());
+    QCOMPARE(QToolTip::text(), QStringLiteral("Open the settings"));
+    QToolTip::hideText();
+    QTRY_VERIFY(!QToolTip::isVisible());
+    button.setToolTip(QString());
+    button.setVeloraLayout(Button::IconBefore);
+    requestTip();
+    QVERIFY(!QToolTip::isVisible());
 }
 
 void ButtonTest::ampersandIsMeasuredAsText()
@@ -734,7 +816,7 @@ void ButtonTest::iconRowOrder()
 
 void ButtonTest::glyphLayouts()
 {
-    // IconOnly paints only the glyph, centred, though the size hint still counts the text.
+    // IconOnly paints only the glyph, centred in whatever width the button is given.
     Button iconOnly(QStringLiteral("Some long text"));
     iconOnly.setIconGlyph(Typography::Icons::Add, 16);
     iconOnly.setVeloraLayout(Button::IconOnly);
