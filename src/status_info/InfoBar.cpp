@@ -18,6 +18,7 @@
 #include <QtGui/QPainter>
 
 #include <algorithm>
+#include <cmath>
 
 namespace velora::status_info {
 
@@ -114,7 +115,8 @@ void InfoBarPrivate::updateLabels()
         titleLabel->setFont(q->themeFont(titleFontRole).toQFont());
         titleLabel->setStyleSheet(sheet);
         titleLabel->setText(title);
-        titleAdvance = QFontMetrics(titleLabel->font()).horizontalAdvance(title);
+        // Whole pixels up from the exact advance, which the label compares with its width to elide.
+        titleAdvance = int(std::ceil(QFontMetricsF(titleLabel->font()).horizontalAdvance(title)));
     }
     if (messageLabel) {
         messageLabel->setFont(q->themeFont(messageFontRole).toQFont());
@@ -122,6 +124,7 @@ void InfoBarPrivate::updateLabels()
         messageLabel->setTextElideMode(singleLine ? Qt::ElideRight : Qt::ElideNone);
         messageLabel->setWordWrap(!singleLine);
         messageLabel->setText(message);
+        messageAdvance = int(std::ceil(QFontMetricsF(messageLabel->font()).horizontalAdvance(message)));
     }
 }
 
@@ -194,6 +197,22 @@ int InfoBarPrivate::multiLineContentHeight() const
     return std::max(multiLineMinHeight, h);
 }
 
+int InfoBarPrivate::singleLineTitleWidth(int avail) const
+{
+    if (message.isEmpty())
+        return std::min(avail, titleAdvance);
+    // A title too long for the line beside its message is elided rather than taking the line: the
+    // message keeps up to half of what the action widget leaves, or all it needs when that is less.
+    int room = avail;
+    if (actionWidget) {
+        if (const int aw = actionWidget->sizeHint().width(); aw > 0)
+            room -= aw + SingleLineActionGap;
+    }
+    room = std::max(0, room - titleMessageSpacing);
+    const int kept = std::min(messageAdvance, room / 2);
+    return std::clamp(room - kept, 0, std::min(avail, titleAdvance));
+}
+
 void InfoBarPrivate::updateChildGeometry()
 {
     if (!open || q->rect().isEmpty())
@@ -242,7 +261,7 @@ void InfoBarPrivate::updateChildGeometry()
         } else if (title.isEmpty()) {
             place(titleLabel, QRect(left, y0, 0, rowHeight()));
         } else {
-            const int tw = std::min(avail, titleAdvance);
+            const int tw = singleLineTitleWidth(avail);
             place(titleLabel, QRect(left, y0, tw, rowHeight()));
             x = left + tw + (tw > 0 && !message.isEmpty() ? titleMessageSpacing : 0);
         }
@@ -353,6 +372,7 @@ InfoBar::InfoBar(QWidget *parent)
     d->titleLabel = new textfields::Label(this);
     d->titleLabel->setObjectName(QStringLiteral("InfoBarTitleLabel"));
     d->titleLabel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    d->titleLabel->setTextElideMode(Qt::ElideRight);
 
     d->messageLabel = new textfields::Label(this);
     d->messageLabel->setObjectName(QStringLiteral("InfoBarMessageLabel"));

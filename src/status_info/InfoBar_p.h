@@ -27,6 +27,8 @@ public:
     void updateThemeColors();
     void updateLabels();
     void updateChildGeometry();
+    /// The title's width on a single line of @p avail pixels, which leaves the message its share.
+    int singleLineTitleWidth(int avail) const;
     void updateChildVisibility();
     void updateCloseButtonState();
     void onCloseClicked();
@@ -81,6 +83,7 @@ public:
 
     // Width of the title in the title font, measured when the title or its font changes.
     int titleAdvance = 0;
+    int messageAdvance = 0;
     // How far a multi-line bar's column sits below the top margin, set by the child geometry and read by
     // the badge, which must stay level with the title.
     int columnShift = 0;

@@ -10,6 +10,7 @@
 #include "textfields/Label.h"
 
 #include <QtGui/QAccessible>
+#include <QtGui/QFontMetricsF>
 #include <QtGui/QImage>
 #include <QtGui/QPainter>
 #include <QtTest/QSignalSpy>
@@ -17,6 +18,9 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
 
 using velora::status_info::InfoBar;
 using velora::status_info::InfoBarPrivate;
@@ -85,6 +89,8 @@ private Q_SLOTS:
     void multiLineColumnCentredInSpareHeight_data();
     void multiLineColumnCentredInSpareHeight();
     void singleLineGeometry();
+    void longTitleLeavesTheMessageItsShare_data();
+    void longTitleLeavesTheMessageItsShare();
     void iconAndCloseButtonFreeTheirSpace();
     void closeButtonClick();
     void closeButtonIgnoredWhenDisabledOrNotClosable();
@@ -283,13 +289,68 @@ void InfoBarTest::singleLineGeometry()
     bar.setActionWidget(action);
     QCOMPARE(action->geometry(), QRect(541 - 90, 13, 90, 24));
     QCOMPARE(message->geometry().right() + 1, 541 - 90 - 8);
+}
 
-    // A title longer than the content area takes all of it; the message gets nothing.
-    bar.setActionWidget(nullptr);
-    delete action;
-    bar.setTitle(QString(QStringLiteral("Very long title ")).repeated(40));
-    QCOMPARE(title->geometry().width(), 541 - 44);
-    QCOMPARE(message->geometry().width(), 0);
+void InfoBarTest::longTitleLeavesTheMessageItsShare_data()
+{
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<int>("actionWidth");
+
+    const QString longTitle
+        = QStringLiteral("Die Synchronisierung Ihrer Kontoeinstellungen ist fehlgeschlagen, "
+                         "weil der Server vorübergehend nicht erreichbar war");
+    const QString longMessage
+        = QStringLiteral("Überprüfen Sie Ihre Netzwerkverbindung und versuchen Sie es "
+                         "später noch einmal, oder wenden Sie sich an den Administrator");
+    QTest::newRow("both long") << longTitle << longMessage << 0;
+    QTest::newRow("both long, with an action") << longTitle << longMessage << 90;
+    QTest::newRow("long title, short message") << longTitle << QStringLiteral("Erneut versuchen") << 0;
+    QTest::newRow("short title, long message") << QStringLiteral("Fehler") << longMessage << 0;
+    QTest::newRow("long title alone") << longTitle << QString() << 0;
+}
+
+// A single line of a title and a message too long for it both: the title is elided, not the message
+// lost, and the line holds them side by side.
+void InfoBarTest::longTitleLeavesTheMessageItsShare()
+{
+    QFETCH(QString, title);
+    QFETCH(QString, message);
+    QFETCH(int, actionWidth);
+
+    Host host;
+    InfoBar &bar = *host.bar;
+    FixedHintWidget *action = actionWidth > 0 ? new FixedHintWidget(QSize(actionWidth, 24)) : nullptr;
+    bar.setActionWidget(action);
+    bar.setTitle(title);
+    bar.setMessage(message);
+    auto *titleLabel = priv(bar)->titleLabel.data();
+    auto *messageLabel = priv(bar)->messageLabel.data();
+    const int titleAdvance = int(std::ceil(QFontMetricsF(titleLabel->font()).horizontalAdvance(title)));
+    const int messageAdvance = int(std::ceil(QFontMetricsF(messageLabel->font()).horizontalAdvance(message)));
+    // Text runs from 44 to 541 (badge and close button), less the action widget and its gap.
+    const int textRight = 541 - (actionWidth > 0 ? actionWidth + 8 : 0);
+    const int room = textRight - 44 - (message.isEmpty() ? 0 : 12);
+    QVERIFY(titleAdvance + messageAdvance > room);
+
+    const QRect titleRect = titleLabel->geometry();
+    const QRect messageRect = messageLabel->geometry();
+    QCOMPARE(titleRect.left(), 44);
+    if (message.isEmpty()) {
+        QCOMPARE(titleRect.right() + 1, 541);
+    } else {
+        QCOMPARE(messageRect.left(), titleRect.right() + 1 + 12);
+        QCOMPARE(messageRect.right() + 1, textRight);
+        // The message keeps half of the line, or all it needs when that is less.
+        QVERIFY2(messageRect.width() >= std::min(messageAdvance, room / 2),
+            qPrintable(QStringLiteral("message %1 of %2").arg(messageRect.width()).arg(room)));
+        QCOMPARE(titleRect.width(), std::min(titleAdvance, room - std::min(messageAdvance, room / 2)));
+    }
+    // A title cut short ends in an ellipsis rather than mid-letter.
+    QCOMPARE(titleLabel->isTextElided(), titleRect.width() < titleAdvance);
+    QCOMPARE(titleLabel->text(), title);
+    if (action)
+        QCOMPARE(action->geometry(), QRect(541 - actionWidth, 13, actionWidth, 24));
 }
 
 void InfoBarTest::iconAndCloseButtonFreeTheirSpace()
