@@ -302,19 +302,34 @@ void ContentDialog::updateContentAnchors()
 void ContentDialog::ensureContentFits()
 {
     QWidget *content = d->content;
-    if (!content)
+    textfields::Label *title = d->title;
+    const bool titled = title && !d->titleText.isEmpty();
+    if (!content && !titled)
         return;
     ensurePolished();
-    content->ensurePolished();
+    if (content)
+        content->ensurePolished();
     QLayout *dialogLayout = layout();
     if (dialogLayout) {
         dialogLayout->invalidate();
         dialogLayout->activate();
     }
-    int needed = std::max(content->minimumSizeHint().height(), content->sizeHint().height());
-    if (content->hasHeightForWidth())
-        needed = std::max(needed, content->heightForWidth(content->width()));
-    const int deficit = needed - content->height();
+    int deficit = 0;
+    if (content) {
+        int needed = std::max(content->minimumSizeHint().height(), content->sizeHint().height());
+        if (content->hasHeightForWidth())
+            needed = std::max(needed, content->heightForWidth(content->width()));
+        deficit = needed - content->height();
+    } else {
+        // Without a content the title alone stands above the bar: the dialog grows until the title's
+        // lines end as far above the bar's place as a content would, never under the bar.
+        title->ensurePolished();
+        int titleHeight = std::max(title->height(), title->sizeHint().height());
+        if (title->hasHeightForWidth())
+            titleHeight = std::max(titleHeight, title->heightForWidth(title->width()));
+        const int barTop = d->buttonBar ? d->buttonBar->y() : height() - shadowSize() - d->buttonBarHeight;
+        deficit = title->y() + titleHeight + kPadding - barTop;
+    }
     if (deficit <= 0)
         return;
     resize(width(), height() + deficit);
@@ -377,7 +392,7 @@ void ContentDialogPrivate::innerWidgetDeparted(
 
 void ContentDialogPrivate::fitContent()
 {
-    if (!content || !q->isVisible())
+    if (!q->isVisible())
         return;
     const int before = q->height();
     q->ensureContentFits();

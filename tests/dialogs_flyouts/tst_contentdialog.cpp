@@ -112,6 +112,8 @@ private Q_SLOTS:
     void ownAncestorIsRefusedAsContent_data();
     void ownAncestorIsRefusedAsContent();
     void heightForWidthContentGrowsDialog();
+    void titleAloneEndsAboveTheBar_data();
+    void titleAloneEndsAboveTheBar();
     void growingContentGetsItsRoom_data();
     void growingContentGetsItsRoom();
     void buttonsFinishWithTheirCode_data();
@@ -347,6 +349,55 @@ void ContentDialogTest::heightForWidthContentGrowsDialog()
     QVERIFY(body->height() >= body->heightForWidth(body->width()));
     QCOMPARE(dialog.width(), 400);
     QCOMPARE(dialog.layout()->itemAt(dialog.layout()->indexOf(body))->geometry(), body->geometry());
+}
+
+void ContentDialogTest::titleAloneEndsAboveTheBar_data()
+{
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<bool>("animated");
+    QTest::addColumn<bool>("buttons");
+    QTest::newRow("one line") << QStringLiteral("Delete the file?") << false << true;
+    QTest::newRow("wrapped") << QStringLiteral(
+        "Möchten Sie die Änderungen am Quartalsbericht speichern, bevor "
+        "Sie die Anwendung schließen?")
+                             << false << true;
+    QTest::newRow("while fading in") << QStringLiteral("Delete the file?") << true << true;
+    QTest::newRow("without buttons") << QStringLiteral("Delete the file?") << false << false;
+}
+
+// A dialog that asks its question in the title alone opened so short that the title lay under the
+// button bar.
+void ContentDialogTest::titleAloneEndsAboveTheBar()
+{
+    QFETCH(QString, title);
+    QFETCH(bool, animated);
+    QFETCH(bool, buttons);
+    velora::MotionPolicy::instance().setMode(
+        animated ? velora::MotionPolicy::Full : velora::MotionPolicy::Disabled);
+    auto window = shownWindow(QSize(800, 600));
+    ContentDialog dialog(window.get());
+    dialog.setTitle(title);
+    if (buttons) {
+        dialog.setPrimaryButtonText(QStringLiteral("Delete"));
+        dialog.setCloseButtonText(QStringLiteral("Cancel"));
+    }
+    QSignalSpy opened(&dialog, &Dialog::opened);
+    dialog.open();
+    QTRY_COMPARE(opened.count(), 1);
+
+    Label *label = titleLabel(dialog);
+    QWidget *bar = buttonBar(dialog);
+    QVERIFY(label && label->isVisible());
+    QVERIFY(bar);
+    QCOMPARE(bar->isVisible(), buttons);
+    const int titleBottom = label->geometry().top() + label->heightForWidth(label->width());
+    QVERIFY(label->height() >= label->heightForWidth(label->width()));
+    // As far above the bar's place as a content would end: 24 px.
+    QVERIFY2(titleBottom + 24 <= bar->geometry().top(),
+        qPrintable(QStringLiteral("title ends at %1, bar starts at %2")
+                       .arg(titleBottom)
+                       .arg(bar->geometry().top())));
+    QCOMPARE(bar->geometry().bottom() + 1, dialog.height() - dialog.shadowSize());
 }
 
 void ContentDialogTest::growingContentGetsItsRoom_data()
