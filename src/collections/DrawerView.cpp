@@ -30,8 +30,9 @@ namespace {
 class DrawerAlphaEffect : public QGraphicsEffect
 {
 public:
-    explicit DrawerAlphaEffect(QObject *parent)
+    DrawerAlphaEffect(QObject *parent, const detail::DrawerViewPrivate *drawer)
         : QGraphicsEffect(parent)
+        , m_drawer(drawer)
     {
     }
 
@@ -45,12 +46,19 @@ protected:
             = sourcePixmap(Qt::DeviceCoordinates, &offset, QGraphicsEffect::PadToEffectiveBoundingRect);
         if (pixmap.isNull())
             return;
-        // Device coordinates: draw without the painter's transform, as Qt's own effects do.
+        // Device coordinates: draw without the painter's transform, as Qt's own effects do. The clip is
+        // set in the panel's coordinates first and stays where it lands on the device. (A widget mask
+        // would not do: the pixmap of a masked widget starts at its mask, not at the widget's corner.)
         painter->save();
+        if (m_drawer->clippedToArea)
+            painter->setClipRect(m_drawer->visibleArea, Qt::IntersectClip);
         painter->setWorldTransform(QTransform());
         painter->drawPixmap(offset, pixmap);
         painter->restore();
     }
+
+private:
+    const detail::DrawerViewPrivate *m_drawer;
 };
 
 int roundHalfAway(double value)
@@ -211,6 +219,7 @@ void DrawerViewPrivate::updateOverlayGeometry()
         panelGeometry = r;
         if (q->parentWidget() && q->geometry() != r)
             q->setGeometry(r);
+        updateClipMask();
     }
     updateScrimGeometry();
     updateScrimOpacity();
@@ -232,6 +241,17 @@ void DrawerViewPrivate::updateClipMask()
 {
     // The rounded corners come from the transparent clear under the alpha effect, never from a mask.
     q->clearMask();
+    // A panel that slides in or is dragged keeps to the available area: over the margins the
+    // application keeps for other things it neither shows (the alpha effect clips it) nor counts as
+    // the panel for presses.
+    const QRect panel = q->geometry();
+    const QRect inside = availableRect().intersected(panel).translated(-panel.topLeft());
+    const bool clipped = q->parentWidget() && inside != q->rect();
+    if (clipped == clippedToArea && inside == visibleArea)
+        return;
+    clippedToArea = clipped;
+    visibleArea = inside;
+    q->update();
 }
 
 QPainterPath DrawerViewPrivate::outerRoundedPanelPath(const QRectF &r) const
@@ -360,7 +380,7 @@ DrawerView::DrawerView(QWidget *parent)
     setAttribute(Qt::WA_TranslucentBackground);
     setAttribute(Qt::WA_Hover);
     setAttribute(Qt::WA_MouseTracking);
-    setGraphicsEffect(new DrawerAlphaEffect(this));
+    setGraphicsEffect(new DrawerAlphaEffect(this, d.get()));
     setFocusPolicy(Qt::StrongFocus);
     // The drawer takes the focus itself when it opens; its content covers all of it.
     new velora::detail::KeyboardFocusFrame(this, this);

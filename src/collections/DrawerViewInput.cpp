@@ -166,7 +166,7 @@ bool DrawerViewPrivate::isPointInsidePanel(const QPoint &globalPos) const
     if (!q->parentWidget())
         return false;
     const QPoint local = q->mapFromGlobal(globalPos);
-    if (!q->rect().contains(local))
+    if (!q->rect().contains(local) || (clippedToArea && !visibleArea.contains(local)))
         return false;
     if (outerCornerRadius <= 0)
         return true;

@@ -122,6 +122,10 @@ public:
     // emission must not delete its animation at once.
     int animationFinishDepth = 0;
     QRect panelGeometry;
+    // While the panel reaches past the available area (sliding in, dragged), the part of it inside the
+    // area, in the panel's coordinates: all that is painted of it and all that counts as the panel.
+    bool clippedToArea = false;
+    QRect visibleArea;
     QRect contentGeometry;
     QRect scrimGeometry;
     bool dragging = false;

@@ -1,4 +1,5 @@
 #include "KeyboardFocusTestSupport.h"
+#include "ScreenComparison.h"
 #include "TestRunner.h"
 
 #include "collections/DrawerView.h"
@@ -7,6 +8,7 @@
 #include "dialogs_flyouts/overlay/RoundedCornerPath.h"
 
 #include <QtCore/QPointer>
+#include <QtGui/QPainter>
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
@@ -24,6 +26,7 @@ using velora::MotionPolicy;
 using velora::WidgetOwnership;
 using velora::collections::DrawerView;
 using Edge = velora::collections::DrawerView::DrawerEdge;
+using zuzezuza::test::onScreen;
 
 Q_DECLARE_METATYPE(velora::collections::DrawerView::DrawerEdge)
 
@@ -103,6 +106,21 @@ void releaseAt(QWidget *window, const QPoint &pos)
     mouseAt(window, QTest::MouseRelease, pos);
 }
 
+// A content that paints itself in one colour: the drawer takes a content's background fill away.
+class SolidWidget : public QWidget
+{
+public:
+    explicit SolidWidget(const QColor &colour)
+        : m_colour(colour)
+    { }
+
+protected:
+    void paintEvent(QPaintEvent *) override { QPainter(this).fillRect(rect(), m_colour); }
+
+private:
+    QColor m_colour;
+};
+
 } // namespace
 
 class DrawerViewTest : public QObject
@@ -116,6 +134,8 @@ private Q_SLOTS:
     void panelGeometry_data();
     void panelGeometry();
     void availableAreaLimits();
+    void slideStaysInsideAvailableArea_data();
+    void slideStaysInsideAvailableArea();
     void roundedCornerPath_data();
     void roundedCornerPath();
     void sizeHints();
@@ -240,6 +260,94 @@ void DrawerViewTest::availableAreaLimits()
     QCOMPARE(drawer->panelGeometry(), QRect(0, 0, 800, 600));
     QCOMPARE(drawer->drawerLength(), 5000);
     QCOMPARE(drawer->sizeHint().width(), 5000);
+}
+
+void DrawerViewTest::slideStaysInsideAvailableArea_data()
+{
+    QTest::addColumn<Edge>("edge");
+    QTest::newRow("left") << Edge::Left;
+    QTest::newRow("right") << Edge::Right;
+    QTest::newRow("top") << Edge::Top;
+    QTest::newRow("bottom") << Edge::Bottom;
+}
+
+// A drawer kept to a part of its window by its available margins slid over the margins while it
+// opened: every frame of the slide must leave the window outside the area as it was, and the panel
+// must come in at the area's edge.
+void DrawerViewTest::slideStaysInsideAvailableArea()
+{
+    QFETCH(Edge, edge);
+    Scene scene;
+    scene.host->setAutoFillBackground(true);
+    QPalette page = scene.host->palette();
+    page.setColor(QPalette::Window, QColor(200, 30, 30));
+    scene.host->setPalette(page);
+    // Nothing else on the page changes while the drawer moves: no field that blinks or loses focus.
+    scene.below->hide();
+    QVERIFY(scene.show());
+    const QImage before = onScreen(scene.window.get());
+
+    DrawerView *drawer = scene.makeDrawer();
+    drawer->setModal(false);
+    drawer->setDim(false);
+    drawer->setEdge(edge);
+    drawer->setDrawerLength(200);
+    drawer->setAvailableMargins(QMargins(100, 50, 120, 60));
+    drawer->setContentWidget(new SolidWidget(QColor(0, 0, 255)), WidgetOwnership::Owned);
+    drawer->open();
+    const QRect area(100, 50, 800 - 100 - 120, 600 - 50 - 60);
+    const bool horizontal = edge == Edge::Left || edge == Edge::Right;
+
+    for (const double position : { 1.0, 0.75, 0.5, 0.25, 0.1 }) {
+        drawer->setPosition(position);
+        // The frame painted afresh, and the screen once its partial repaints caught up with it.
+        const QImage frame = scene.window->grab().toImage().convertToFormat(before.format());
+        QTRY_COMPARE(onScreen(scene.window.get()), frame);
+        int outside = 0;
+        for (int y = 0; y < frame.height(); ++y) {
+            for (int x = 0; x < frame.width(); ++x)
+                outside += !area.contains(x, y) && frame.pixel(x, y) != before.pixel(x, y);
+        }
+        QVERIFY2(outside == 0,
+            qPrintable(
+                QStringLiteral("%1 pixels changed outside the area at %2").arg(outside).arg(position)));
+
+        // The panel shows as far into the area as it has come, from the area's edge.
+        const int shown = int(std::lround(200 * position));
+        const QPoint middle = area.center();
+        QPoint inside;
+        QPoint beyond;
+        switch (edge) {
+        case Edge::Left:
+            inside = QPoint(area.left() + shown - 3, middle.y());
+            beyond = QPoint(area.left() + shown + 2, middle.y());
+            break;
+        case Edge::Right:
+            inside = QPoint(area.right() - shown + 3, middle.y());
+            beyond = QPoint(area.right() - shown - 2, middle.y());
+            break;
+        case Edge::Top:
+            inside = QPoint(middle.x(), area.top() + shown - 3);
+            beyond = QPoint(middle.x(), area.top() + shown + 2);
+            break;
+        case Edge::Bottom:
+            inside = QPoint(middle.x(), area.bottom() - shown + 3);
+            beyond = QPoint(middle.x(), area.bottom() - shown - 2);
+            break;
+        }
+        QCOMPARE(frame.pixelColor(inside), QColor(0, 0, 255));
+        QCOMPARE(frame.pixelColor(beyond), before.pixelColor(beyond));
+    }
+
+    // What lies over the margins is not the panel: a press there is a press outside it.
+    drawer->setPosition(0.5);
+    const QPoint overMargin = horizontal
+        ? QPoint(edge == Edge::Left ? area.left() - 20 : area.right() + 20, area.center().y())
+        : QPoint(area.center().x(), edge == Edge::Top ? area.top() - 20 : area.bottom() + 20);
+    QVERIFY(drawer->geometry().contains(overMargin));
+    pressAt(scene.window.get(), overMargin);
+    releaseAt(scene.window.get(), overMargin);
+    QVERIFY(!drawer->isOpen());
 }
 
 void DrawerViewTest::roundedCornerPath_data()
