@@ -243,6 +243,10 @@ void DataGridCellDelegate::paint(
         style->drawControl(QStyle::CE_ItemViewItem, &content, painter, content.widget);
     }
 
+    // The accent pill at the leading edge marks a selection: a selected row's in its first shown
+    // column, a cell selected on its own (items or columns) in the cell. The shared fill alone stands
+    // barely apart from the hover's and the page's, and a selected cell read as a hovered row.
+    bool marked = !rowSelected && option.state.testFlag(QStyle::State_Selected);
     if (rowSelected) {
         if (const QHeaderView *header = grid->horizontalHeader()) {
             int first = -1;
@@ -251,15 +255,16 @@ void DataGridCellDelegate::paint(
                 if (!grid->isColumnHidden(logical))
                     first = logical;
             }
-            if (first == index.column()) {
-                const int x = grid->layoutDirection() == Qt::RightToLeft ? r.right() - 6 : r.left() + 4;
-                const int cy = (r.top() + r.bottom()) / 2;
-                painter->setRenderHint(QPainter::Antialiasing);
-                painter->setPen(Qt::NoPen);
-                painter->setBrush(velora::detail::selectionMarkColor(colors, enabled));
-                painter->drawRoundedRect(QRectF(x, cy - 8, 3, 16), 1.5, 1.5);
-            }
+            marked = first == index.column();
         }
+    }
+    if (marked) {
+        const int x = grid->layoutDirection() == Qt::RightToLeft ? r.right() - 6 : r.left() + 4;
+        const int cy = (r.top() + r.bottom()) / 2;
+        painter->setRenderHint(QPainter::Antialiasing);
+        painter->setPen(Qt::NoPen);
+        painter->setBrush(velora::detail::selectionMarkColor(colors, enabled));
+        painter->drawRoundedRect(QRectF(x, cy - 8, 3, 16), 1.5, 1.5);
     }
 
     painter->restore();

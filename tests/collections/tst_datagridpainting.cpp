@@ -470,6 +470,51 @@ private Q_SLOTS:
                            .arg(hoverStep)));
     }
 
+    void selectedCellStandsApart_data() { zuzezuza::test::addThemeScaleRows(); }
+
+    // A cell selected on its own shared the hovered row's fill, a step of 1.2:1 to 2.3:1 from its
+    // neighbours: it must change pixels at 3:1 against the cell unselected and against the hovered cell.
+    void selectedCellStandsApart()
+    {
+        const zuzezuza::test::ThemeScaleRow row;
+        Shown s(4, 3);
+        s.grid->setSelectionBehavior(QAbstractItemView::SelectItems);
+        QVERIFY(s.exposed());
+        const QColor page = s.grid->themeColors().bgCanvas;
+        const QRect cell = s.cell(1, 1).translated(s.grid->viewport()->mapTo(s.grid.get(), QPoint(0, 0)));
+        const auto cellImage = [&] {
+            const QImage image = zuzezuza::test::renderOnPage(*s.grid, page, row.scale);
+            return image.copy(zuzezuza::test::devicePixels(image, QRectF(cell)));
+        };
+        const auto hover = [&s](int hovered) {
+            const QPointF at(s.cell(hovered, 2).center());
+            QMouseEvent move(QEvent::MouseMove, at, s.grid->viewport()->mapToGlobal(at), Qt::NoButton,
+                Qt::NoButton, Qt::NoModifier);
+            QApplication::sendEvent(s.grid->viewport(), &move);
+        };
+        hover(3);
+        const QImage plain = cellImage();
+        hover(1);
+        const QImage hovered = cellImage();
+        hover(3);
+        s.grid->selectionModel()->select(s.model->index(1, 1), QItemSelectionModel::ClearAndSelect);
+        const QImage selected = cellImage();
+        hover(1);
+        const QImage selectedHovered = cellImage();
+
+        // The pill's 3 x 16 pixels, less their antialiased rims.
+        const int enough = int(30 * row.scale * row.scale);
+        const int fromPlain = zuzezuza::test::pixelsChangedAtContrast(plain, selected);
+        const int fromHover = zuzezuza::test::pixelsChangedAtContrast(hovered, selected);
+        const int hoveredFromHover = zuzezuza::test::pixelsChangedAtContrast(hovered, selectedHovered);
+        QVERIFY2(fromPlain >= enough && fromHover >= enough && hoveredFromHover >= enough,
+            qPrintable(QStringLiteral("%1, %2 and %3 pixels at 3:1, %4 needed")
+                           .arg(fromPlain)
+                           .arg(fromHover)
+                           .arg(hoveredFromHover)
+                           .arg(enough)));
+    }
+
     void selectedRowPill_data()
     {
         QTest::addColumn<QAbstractItemView::SelectionBehavior>("behaviour");
@@ -482,7 +527,12 @@ private Q_SLOTS:
             << QAbstractItemView::SelectRows << true << Qt::LeftToRight << 1 << true;
         QTest::newRow("rows, right to left")
             << QAbstractItemView::SelectRows << false << Qt::RightToLeft << 0 << true;
-        QTest::newRow("items") << QAbstractItemView::SelectItems << false << Qt::LeftToRight << -1 << true;
+        // A cell selected on its own carries the pill in itself.
+        QTest::newRow("items") << QAbstractItemView::SelectItems << false << Qt::LeftToRight << 1 << true;
+        QTest::newRow("items, right to left")
+            << QAbstractItemView::SelectItems << false << Qt::RightToLeft << 1 << true;
+        QTest::newRow("items, disabled grid")
+            << QAbstractItemView::SelectItems << false << Qt::LeftToRight << 1 << false;
         // A disabled grid keeps the pill in the disabled accent, as its text takes the disabled ink.
         QTest::newRow("rows, disabled grid")
             << QAbstractItemView::SelectRows << false << Qt::LeftToRight << 0 << false;
