@@ -2045,98 +2045,6 @@ def lists_page() -> QWidget:
     return root
 
 
-class _TreeRowDelegate:
-    """Builds the gallery's tree delegate lazily: a chevron turned by the view, a check box and the text."""
-
-    _type = None
-
-    @classmethod
-    def create(cls, view):
-        if cls._type is None:
-            from PySide6.QtCore import QPointF, QRect
-            from PySide6.QtGui import QPainterPath, QPen
-            from PySide6.QtWidgets import QStyle, QStyledItemDelegate
-
-            class Delegate(QStyledItemDelegate):
-                def __init__(self, tree):
-                    super().__init__(tree)
-                    self._tree = tree
-
-                def sizeHint(self, option, index):
-                    return QSize(200, 32)
-
-                def paint(self, painter, option, index):
-                    colors = zz.themeTokensForWidgetForBinding(self._tree)["colors"]
-                    painter.save()
-                    painter.setRenderHint(QPainter.RenderHint.Antialiasing)
-                    rect = option.rect.adjusted(4, 2, -4, -2)
-                    if option.state & QStyle.StateFlag.State_Selected:
-                        painter.setPen(Qt.PenStyle.NoPen)
-                        painter.setBrush(colors["subtleSecondary"])
-                        painter.drawRoundedRect(QRectF(rect), 4, 4)
-                    # Laid out from the left; right to left each part goes to its mirrored place.
-                    rtl = option.direction == Qt.LayoutDirection.RightToLeft
-
-                    def placed(left: float, width: float) -> float:
-                        return rect.left() + rect.right() + 1 - left - width if rtl else left
-
-                    x = rect.left() + 14
-                    cy = rect.center().y() + 0.5
-                    model = index.model()
-                    if model.rowCount(index) > 0:
-                        # The view turns the chevron from pointing right (0) to pointing down (1); right to
-                        # left it points left before it turns.
-                        painter.save()
-                        painter.translate(QPointF(placed(x + 6, 0), cy))
-                        if rtl:
-                            painter.scale(-1, 1)
-                        painter.rotate(90 * self._tree.chevronRotation(index))
-                        path = QPainterPath()
-                        path.moveTo(-2, -4)
-                        path.lineTo(2, 0)
-                        path.lineTo(-2, 4)
-                        painter.setPen(QPen(colors["textSecondary"], 1.5, Qt.PenStyle.SolidLine,
-                                            Qt.PenCapStyle.RoundCap, Qt.PenJoinStyle.RoundJoin))
-                        painter.setBrush(Qt.BrushStyle.NoBrush)
-                        painter.drawPath(path)
-                        painter.restore()
-                    x += 18
-                    state = index.data(Qt.ItemDataRole.CheckStateRole)
-                    if state is not None:
-                        state = Qt.CheckState(state)
-                        box = QRectF(placed(x, 16), cy - 8, 16, 16)
-                        if state == Qt.CheckState.Unchecked:
-                            painter.setPen(QPen(colors["strokeStrong"], 1))
-                            painter.setBrush(colors["controlAltSecondary"])
-                            painter.drawRoundedRect(box.adjusted(0.5, 0.5, -0.5, -0.5), 3, 3)
-                        else:
-                            painter.setPen(Qt.PenStyle.NoPen)
-                            painter.setBrush(colors["accentDefault"])
-                            painter.drawRoundedRect(box, 3, 3)
-                            painter.setPen(QPen(colors["textOnAccent"], 1.5, Qt.PenStyle.SolidLine,
-                                                Qt.PenCapStyle.RoundCap, Qt.PenJoinStyle.RoundJoin))
-                            if state == Qt.CheckState.Checked:
-                                mark = QPainterPath()
-                                mark.moveTo(box.left() + 4, box.center().y())
-                                mark.lineTo(box.left() + 7, box.center().y() + 3)
-                                mark.lineTo(box.right() - 4, box.center().y() - 3)
-                                painter.drawPath(mark)
-                            else:
-                                painter.drawLine(QPointF(box.left() + 4.5, box.center().y()),
-                                                 QPointF(box.right() - 4.5, box.center().y()))
-                        x += 24
-                    painter.setPen(colors["textPrimary"])
-                    painter.setFont(self._tree.font())
-                    text = QRect(int(x), rect.top(), rect.right() - int(x), rect.height())
-                    painter.drawText(QStyle.visualRect(option.direction, rect, text),
-                                     int(Qt.AlignmentFlag.AlignVCenter | Qt.AlignmentFlag.AlignLeft),
-                                     str(index.data() or ""))
-                    painter.restore()
-
-            cls._type = Delegate
-        return cls._type(view)
-
-
 @page("tree")
 def tree_page() -> QWidget:
     from PySide6.QtCore import QItemSelectionModel
@@ -2171,13 +2079,11 @@ def tree_page() -> QWidget:
     model.appendRow(photos)
 
     tree = v.TreeView(headerText="Workspace", canReorderItems=True)
-    tree.setItemDelegate(_TreeRowDelegate.create(tree))
     tree.setModel(model)
     model.setParent(tree)
     tree.setProperty("selectionMode", 2)
     tree.setIndicatorMotionAnimationEnabled(False)
     tree.setSelectionIndicatorVisible(True)
-    tree.setSelectionIndicatorInset(8)
     tree.expandAll()
     tree.collapse(model.indexFromItem(photos))
     reports = projects.child(1)
@@ -2194,7 +2100,25 @@ def tree_page() -> QWidget:
     empty.setModel(QStandardItemModel(empty))
     empty.setFixedSize(340, 160)
     grid.addWidget(text_label("Empty tree with placeholder"), 0, 1)
-    grid.addWidget(empty, 1, 1, Qt.AlignmentFlag.AlignTop)
+    side = QVBoxLayout()
+    side.setSpacing(16)
+    side.addWidget(empty)
+
+    # The view's own rows: chevrons on folders, the selected row's pill, and the disabled ink.
+    plain = QStandardItemModel()
+    documents = QStandardItem("Documents")
+    documents.appendRow(QStandardItem("Drafts"))
+    plain.appendRow(documents)
+    plain.appendRow(QStandardItem("Music"))
+    disabled = v.TreeView(headerText="Disabled")
+    disabled.setModel(plain)
+    plain.setParent(disabled)
+    disabled.setSelectedItem(plain.index(1, 0))
+    disabled.setEnabled(False)
+    disabled.setFixedSize(340, 160)
+    side.addWidget(disabled)
+    side.addStretch(1)
+    grid.addLayout(side, 1, 1)
     layout.addLayout(grid)
     layout.addStretch(1)
     return root

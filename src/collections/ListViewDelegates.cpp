@@ -1,5 +1,6 @@
 #include "collections/ListViewDelegates.h"
 
+#include "collections/ItemRowLook_p.h"
 #include "collections/ListViewRowGeometry_p.h"
 #include "collections/ListView_p.h"
 #include "core/Painting_p.h"
@@ -24,14 +25,6 @@ DefaultListItemDelegate::~DefaultListItemDelegate() = default;
 
 namespace {
 
-QFont selectedRowFont(QFont font)
-{
-    // A style name would pin the face and hide the weight.
-    font.setStyleName(QString());
-    font.setWeight(QFont::Weight(600));
-    return font;
-}
-
 // A view asks again for the rows it shows and the pill moves through, a few dozen.
 constexpr size_t kMaxRememberedRowSizes = 64;
 
@@ -45,7 +38,7 @@ QSize rowSizeFromContent(
     // row the viewport's width and spares the measuring.
     if (view && view->flow() == QListView::LeftToRight) {
         const QString text = index.data(Qt::DisplayRole).toString();
-        const double extra = QFontMetricsF(selectedRowFont(option.font)).horizontalAdvance(text)
+        const double extra = QFontMetricsF(detail::selectedItemRowFont(option.font)).horizontalAdvance(text)
             - QFontMetricsF(option.font).horizontalAdvance(text);
         size.rwidth() += std::max(0, int(std::ceil(extra)));
     }
@@ -172,15 +165,9 @@ void DefaultListItemDelegate::paint(QPainter *painter, const QStyleOptionViewIte
     const QRectF fillRect = detail::listRowFillRect(rect);
 
     const bool enabled = option.state & QStyle::State_Enabled;
-    const bool hovered = option.state & QStyle::State_MouseOver;
-    const bool sunken = option.state & QStyle::State_Sunken;
     const bool selected = option.state & QStyle::State_Selected;
-    QColor fill;
+    const QColor fill = detail::itemRowStateFill(colors, option.state);
     QColor text = enabled ? colors.textPrimary : colors.textDisabled;
-    if (enabled && hovered)
-        fill = sunken ? colors.subtleTertiary : colors.subtleSecondary;
-    else if (enabled && selected)
-        fill = colors.subtleSecondary;
     if (fill.isValid() && fill.alpha() > 0) {
         QPainterPath path;
         path.addRoundedRect(fillRect, radius, radius);
@@ -212,7 +199,7 @@ void DefaultListItemDelegate::paint(QPainter *painter, const QStyleOptionViewIte
         textX = left + iconSize.width() + 11;
     }
 
-    const QFont font = selected ? selectedRowFont(option.font) : option.font;
+    const QFont font = selected ? detail::selectedItemRowFont(option.font) : option.font;
     painter->setFont(font);
     painter->setPen(text);
     const QFontMetricsF metrics(font);

@@ -1,5 +1,6 @@
 #include "collections/TreeView.h"
 
+#include "collections/TreeItemDelegate_p.h"
 #include "collections/TreeView_p.h"
 #include "scrolling/OverscrollController.h"
 #include "scrolling/ScrollBar.h"
@@ -99,6 +100,9 @@ TreeView::TreeView(QWidget *parent)
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    // Qt's own delegate shows neither the selection (the palette's highlight is clear), the state of a
+    // disabled view, nor which rows open: the view starts with rows in its own look.
+    setItemDelegate(new detail::TreeItemDelegate(this));
 
     connect(this, &QAbstractItemView::pressed, this, &TreeView::itemPressed);
     connect(this, &QAbstractItemView::clicked, this, &TreeView::itemClicked);

@@ -21,8 +21,11 @@ class TreeViewPrivate;
 /*!
     The library's themed tree. Paints its own rounded surface, one-device-pixel border, placeholder
     and header label, keeps Qt's scroll bars hidden behind two overlay bars and gives its vertical axis
-    rubber-band overscroll. It paints no branches: the application's delegate owns each whole row and
-    may turn its chevrons by chevronRotation(). The current row carries an optional accent pill that
+    rubber-band overscroll. It paints no branches: the delegate owns each whole row and may turn its
+    chevrons by chevronRotation(). The view starts with a delegate of its own, in the look of the list's
+    rows: a chevron on rows that have children (a press on it opens or closes the row), a check box on
+    checkable rows, the selection's fill and accent pill, and the disabled ink while the view is
+    disabled; setItemDelegate() replaces it. The current row carries an optional accent pill that
     travels between rows; subtrees open and close with an animated reveal. In Multiple and Extended
     mode selection drives the check state of checkable rows and their ancestors; with canReorderItems
     a row of a QStandardItemModel can be dragged before, after or into another row.
