@@ -47,6 +47,15 @@ struct Shown
     QRect cell(int row, int column) const { return grid->visualRect(model->index(row, column)); }
 };
 
+/// Moves the pointer over @p row, as the window system would deliver the move.
+void hoverRow(Shown &s, int row)
+{
+    const QPointF at(s.cell(row, 2).center());
+    QMouseEvent move(QEvent::MouseMove, at, s.grid->viewport()->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
+        Qt::NoModifier);
+    QApplication::sendEvent(s.grid->viewport(), &move);
+}
+
 /// Pixels that differ clearly from the section's background, inside @p area.
 QRect inkBounds(const QImage &image, const QRect &area, const QColor &background)
 {
@@ -439,12 +448,7 @@ private Q_SLOTS:
             const QRect r = s.cell(row, 1);
             return image.pixelColor(r.right() - 4, r.top() + 4);
         };
-        const auto hover = [&s](int row) {
-            const QPointF at(s.cell(row, 2).center());
-            QMouseEvent move(QEvent::MouseMove, at, s.grid->viewport()->mapToGlobal(at), Qt::NoButton,
-                Qt::NoButton, Qt::NoModifier);
-            QApplication::sendEvent(s.grid->viewport(), &move);
-        };
+        const auto hover = [&s](int row) { hoverRow(s, row); };
         hover(0);
         const QColor plain = fillOf(3);
         const QColor hovered = fillOf(0);
@@ -486,12 +490,7 @@ private Q_SLOTS:
             const QImage image = zuzezuza::test::renderOnPage(*s.grid, page, row.scale);
             return image.copy(zuzezuza::test::devicePixels(image, QRectF(cell)));
         };
-        const auto hover = [&s](int hovered) {
-            const QPointF at(s.cell(hovered, 2).center());
-            QMouseEvent move(QEvent::MouseMove, at, s.grid->viewport()->mapToGlobal(at), Qt::NoButton,
-                Qt::NoButton, Qt::NoModifier);
-            QApplication::sendEvent(s.grid->viewport(), &move);
-        };
+        const auto hover = [&s](int hovered) { hoverRow(s, hovered); };
         hover(3);
         const QImage plain = cellImage();
         hover(1);
