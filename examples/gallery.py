@@ -3289,7 +3289,8 @@ def navigation_frame(places: list[tuple[str, str, QWidget]]) -> QWidget:
         pane_button = icon_button("Navigation", "ic_velora_line_horizontal_3_20_regular")
         pane_button.clicked.connect(lambda: view.setPaneOpen(not view.isPaneOpen()))
         for button in (back, pane_button):
-            box_layout.addWidget(button)
+            # At the leading edge, as wide as the icon: a push button would take the pane's width.
+            box_layout.addWidget(button, 0, Qt.AlignmentFlag.AlignLeft)
         box_layout.addStretch(1)
         return box, box_layout, back, pane_button
 
