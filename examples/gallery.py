@@ -3030,8 +3030,8 @@ def datagrid_page() -> QWidget:
     layout.setSpacing(12)
     layout.addWidget(section("Data grid"))
     layout.addWidget(text_label("A table over any item model: 200 orders sorted by amount, two selected rows with "
-                            "their pill and the pointer over a third; below, a focused cell, an empty grid "
-                            "and a grid without border."))
+                            "their pill and the pointer over a third; below, a focused cell beside a selected "
+                            "one, an empty grid and a grid without border."))
 
     headers = ["Order", "Customer", "City", "Product", "Quantity", "Amount", "Status", "Date"]
     customers = ["Ada Moreau", "Björn Lund", "Chiara Rossi", "Dev Patel", "Elif Kaya", "Femi Adeyemi",
@@ -3091,6 +3091,7 @@ def datagrid_page() -> QWidget:
     first_columns(focused, (84, 150, 100))
     focused.setCurrentIndex(focused.model().index(2, 1))
     focused.selectionModel().clearSelection()
+    focused.selectionModel().select(focused.model().index(4, 2), QItemSelectionModel.SelectionFlag.Select)
 
     empty = v.DataGrid(placeholderText="No orders match the filter")
     empty.setModel(QStandardItemModel(0, 3, empty))
@@ -3111,7 +3112,7 @@ def datagrid_page() -> QWidget:
         cell_layout.addWidget(widget)
         return cell
 
-    layout.addLayout(_row(captioned("Focused cell, item selection", focused), captioned("Placeholder", empty),
+    layout.addLayout(_row(captioned("Focused cell and a selected one, item selection", focused), captioned("Placeholder", empty),
                           captioned("Without border", borderless)))
     layout.addStretch(1)
 
