@@ -3112,7 +3112,7 @@ def datagrid_page() -> QWidget:
         cell_layout.addWidget(widget)
         return cell
 
-    layout.addLayout(_row(captioned("Focused cell and a selected one, item selection", focused), captioned("Placeholder", empty),
+    layout.addLayout(_row(captioned("Focused cell, item selection", focused), captioned("Placeholder", empty),
                           captioned("Without border", borderless)))
     layout.addStretch(1)
 
