@@ -400,6 +400,8 @@ DrawerView::DrawerView(QWidget *parent)
 
 DrawerView::~DrawerView()
 {
+    // The effect reads the private part's clip while it paints; it goes first.
+    setGraphicsEffect(nullptr);
     d->removeApplicationEventFilter();
     d->stopAnimation();
     if (d->animationFinishDepth > 0) {
