@@ -5,6 +5,7 @@
 #include "collections/ListViewRowGeometry_p.h"
 #include "collections/TreeView.h"
 #include "core/IconCatalog.h"
+#include "core/LayoutDirection_p.h"
 #include "core/Painting_p.h"
 #include "core/StateColors_p.h"
 
@@ -41,14 +42,6 @@ struct RowLayout
     QRectF text;
 };
 
-QRectF mirroredF(Qt::LayoutDirection direction, const QRect &outer, const QRectF &rect)
-{
-    if (direction == Qt::LeftToRight)
-        return rect;
-    return QRectF(
-        2.0 * outer.x() + outer.width() - rect.x() - rect.width(), rect.y(), rect.width(), rect.height());
-}
-
 QSize decorationSizeOf(const QStyleOptionViewItem &option, const TreeView *view)
 {
     QSize size = option.decorationSize;
@@ -81,27 +74,28 @@ RowLayout layoutRow(const QStyleOptionViewItem &option, const QModelIndex &index
     const Qt::LayoutDirection direction = option.direction;
     RowLayout row;
     row.fill = listRowFillRect(rect);
-    row.pill = mirroredF(direction, rect, listRowPillRect(row.fill));
+    row.pill = listRowPillRect(row.fill, direction);
     int x = int(listRowTextLeft(row.fill));
     const auto centred = [&rect](int left, int width, int height) {
         return QRect(left, rect.top() + (rect.height() - height) / 2, width, height);
     };
     if (inTreeColumn(index, view)) {
-        row.chevron = QStyle::visualRect(direction, rect, QRect(x, rect.top(), kChevronSlot, rect.height()));
+        row.chevron
+            = velora::detail::visualRect(direction, rect, QRect(x, rect.top(), kChevronSlot, rect.height()));
         x += kChevronSlot + kChevronGap;
     }
     if (hasCheck(option)) {
-        row.check = QStyle::visualRect(direction, rect, centred(x, kCheckSide, kCheckSide));
+        row.check = velora::detail::visualRect(direction, rect, centred(x, kCheckSide, kCheckSide));
         x += kCheckSide + kCheckGap;
     }
     if (hasDecoration(option)) {
         const QSize size = decorationSizeOf(option, view);
-        row.icon = QStyle::visualRect(direction, rect, centred(x, size.width(), size.height()));
+        row.icon = velora::detail::visualRect(direction, rect, centred(x, size.width(), size.height()));
         x += size.width() + kIconGap;
     }
     const double right = row.fill.x() + row.fill.width() - kTextEnd;
-    row.text
-        = mirroredF(direction, rect, QRectF(x, row.fill.y(), std::max(0.0, right - x), row.fill.height()));
+    row.text = velora::detail::visualRect(
+        direction, QRectF(rect), QRectF(x, row.fill.y(), std::max(0.0, right - x), row.fill.height()));
     return row;
 }
 
