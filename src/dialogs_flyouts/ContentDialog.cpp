@@ -327,7 +327,8 @@ void ContentDialog::ensureContentFits()
         int titleHeight = std::max(title->height(), title->sizeHint().height());
         if (title->hasHeightForWidth())
             titleHeight = std::max(titleHeight, title->heightForWidth(title->width()));
-        const int barTop = d->buttonBar ? d->buttonBar->y() : height() - shadowSize() - d->buttonBarHeight;
+        const int barTop
+            = d->buttonBar ? d->buttonBar->y() : height() - shadowSize() - d->shownButtonBarHeight();
         deficit = title->y() + titleHeight + kPadding - barTop;
     }
     if (deficit <= 0)
