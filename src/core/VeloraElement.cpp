@@ -23,9 +23,9 @@ struct VeloraElement::ThemeOverrideCache
     int revisionSeen = -1; // -1: resolve on the next read
 };
 
-namespace {
+namespace detail {
 
-std::optional<VeloraElement::Theme> themeFromOverrideProperty(const QObject *object)
+std::optional<VeloraElement::Theme> themeOverrideOn(const QObject *object)
 {
     // Deep parent walks pass many objects without an override: keep them off the declared lookup.
     const QVariant value = detail::dynamicProperty(object, kThemeOverrideProperty);
@@ -49,6 +49,10 @@ std::optional<VeloraElement::Theme> themeFromOverrideProperty(const QObject *obj
         return VeloraElement::Theme::HighContrast;
     return std::nullopt;
 }
+
+} // namespace detail
+
+namespace {
 
 const VeloraElement::Colors &colorsOf(
     const ThemeRegistry::ExtendedSnapshot &snapshot, VeloraElement::Theme theme)
@@ -99,11 +103,16 @@ VeloraElement::Theme VeloraElement::effectiveTheme() const
     const QWidget *widget = dynamic_cast<const QWidget *>(this);
     if (!widget)
         return currentTheme();
+    Theme theme = currentTheme();
     for (const QObject *object = widget; object; object = object->parent()) {
-        if (const std::optional<Theme> theme = themeFromOverrideProperty(object))
-            return *theme;
+        if (const std::optional<Theme> own = detail::themeOverrideOn(object)) {
+            theme = *own;
+            break;
+        }
     }
-    return currentTheme();
+    if (m_appliedTheme < 0)
+        m_appliedTheme = qint8(theme);
+    return theme;
 }
 
 bool VeloraElement::effectiveThemeUsesDarkAppearance() const

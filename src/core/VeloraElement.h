@@ -206,8 +206,14 @@ public:
     virtual void onThemeUpdated();
     virtual ~VeloraElement();
 
-    /// The theme of "veloraThemeOverride" on the widget or its nearest ancestor carrying a valid value,
-    /// else the global theme. An element that is not a widget always follows the global theme.
+    /*!
+        The theme of "veloraThemeOverride" on the widget or its nearest ancestor carrying a valid value,
+        else the global theme. An element that is not a widget always follows the global theme.
+
+        When the widget gets a new parent, or an ancestor's override is set, changed or removed, every
+        element below whose effective theme changed by it hears onThemeUpdated() once, parents before
+        children; the others hear nothing.
+    */
     Theme effectiveTheme() const;
     bool effectiveThemeUsesDarkAppearance() const;
 
@@ -249,11 +255,17 @@ public:
     static void refreshTheme();
 
 private:
+    friend class VeloraThemeManager;
+
     struct ThemeOverrideCache;
     const ThemeOverrideCache *resolveThemeOverrides() const;
     bool hasThemeOverrides() const;
 
     std::unique_ptr<ThemeOverrideCache> m_overrides;
+    // The effective theme the element's derived state (palette, style sheet, cached colours) was built
+    // with: taken at the first read of the theme after construction or after a notification, -1 before.
+    // The theme manager compares it when the widget moves or an ancestor's override changes.
+    mutable qint8 m_appliedTheme = -1;
 };
 
 } // namespace velora

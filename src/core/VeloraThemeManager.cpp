@@ -1,7 +1,12 @@
 #include "core/VeloraThemeManager_p.h"
 
+#include <QtCore/QCoreApplication>
+#include <QtCore/QEvent>
 #include <QtCore/QTimer>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QWidget>
+
+#include <algorithm>
 
 namespace velora {
 
@@ -28,6 +33,93 @@ VeloraThemeManager::~VeloraThemeManager()
 void VeloraThemeManager::registerElement(VeloraElement *element)
 {
     m_elements.insert(element, ++m_lastSerial);
+    if (m_watchedApplication != QCoreApplication::instance())
+        watchApplication();
+}
+
+void VeloraThemeManager::watchApplication()
+{
+    m_watchedApplication = QCoreApplication::instance();
+    if (!m_watchedApplication)
+        return;
+    // Filters see every event of the GUI thread; this one costs a type test for all but two kinds.
+    m_watchedApplication->installEventFilter(this);
+    // Overrides set before the first element existed were not seen being set.
+    if (!m_overrideSeen && qobject_cast<QApplication *>(m_watchedApplication)) {
+        const QWidgetList widgets = QApplication::allWidgets();
+        m_overrideSeen = std::any_of(widgets.cbegin(), widgets.cend(),
+            [](const QWidget *widget) {
+                return widget->dynamicPropertyNames().contains(QByteArrayView(kThemeOverrideProperty));
+            });
+    }
+}
+
+bool VeloraThemeManager::eventFilter(QObject *watched, QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::ParentChange:
+        if (m_overrideSeen && watched->isWidgetType())
+            resolveSubtree(static_cast<QWidget *>(watched));
+        break;
+    case QEvent::DynamicPropertyChange:
+        if (static_cast<QDynamicPropertyChangeEvent *>(event)->propertyName() == kThemeOverrideProperty) {
+            m_overrideSeen = true;
+            if (watched->isWidgetType())
+                resolveSubtree(static_cast<QWidget *>(watched));
+        }
+        break;
+    default:
+        break;
+    }
+    return false;
+}
+
+void VeloraThemeManager::collectChanged(QWidget *widget, VeloraElement::Theme inherited, QList<Entry> &changed) const
+{
+    const VeloraElement::Theme theme = detail::themeOverrideOn(widget).value_or(inherited);
+    // A widget still being built is no element yet; it reads its theme when its constructor does.
+    if (auto *element = dynamic_cast<VeloraElement *>(widget)) {
+        if (element->m_appliedTheme >= 0 && element->m_appliedTheme != qint8(theme)) {
+            const auto serial = m_elements.constFind(element);
+            if (serial != m_elements.cend())
+                changed.append({ element, serial.value() });
+        }
+    }
+    for (QObject *child : widget->children()) {
+        if (child->isWidgetType())
+            collectChanged(static_cast<QWidget *>(child), theme, changed);
+    }
+}
+
+void VeloraThemeManager::resolveSubtree(QWidget *root)
+{
+    VeloraElement::Theme inherited = m_theme;
+    for (const QObject *ancestor = root->parent(); ancestor; ancestor = ancestor->parent()) {
+        if (const std::optional<VeloraElement::Theme> theme = detail::themeOverrideOn(ancestor)) {
+            inherited = *theme;
+            break;
+        }
+    }
+    QList<Entry> changed;
+    collectChanged(root, inherited, changed);
+
+    // Parents first, so that a control re-theming its inner parts leaves them nothing to do. A handler
+    // may move, re-theme or delete anything: each element is checked again just before its turn.
+    for (const Entry &entry : std::as_const(changed)) {
+        if (!isLive(entry) || entry.element->m_appliedTheme < 0)
+            continue;
+        const qint8 applied = entry.element->m_appliedTheme;
+        entry.element->m_appliedTheme = -1; // taken again by the read below
+        if (qint8(entry.element->effectiveTheme()) != applied)
+            notify(entry.element);
+    }
+}
+
+void VeloraThemeManager::notify(VeloraElement *element)
+{
+    // The handler's own reads record the theme it builds with.
+    element->m_appliedTheme = -1;
+    element->onThemeUpdated();
 }
 
 void VeloraThemeManager::unregisterElement(VeloraElement *element)
@@ -54,7 +146,7 @@ void VeloraThemeManager::setTheme(VeloraElement::Theme theme)
     const QHash<VeloraElement *, quint64> elements = m_elements;
     for (auto it = elements.cbegin(); it != elements.cend(); ++it) {
         if (isLive({ it.key(), it.value() }))
-            it.key()->onThemeUpdated();
+            notify(it.key());
         if (m_generation != generation)
             return;
     }
@@ -86,7 +178,7 @@ void VeloraThemeManager::notifyVisibleThenDeferred()
 
     for (const Entry &entry : std::as_const(visible)) {
         if (isLive(entry))
-            entry.element->onThemeUpdated();
+            notify(entry.element);
         if (m_generation != generation)
             return;
     }
@@ -106,7 +198,7 @@ void VeloraThemeManager::notifyDeferredBatch(int generation)
         m_deferredIndex = i + 1;
         const Entry entry = m_deferredElements.at(i);
         if (isLive(entry))
-            entry.element->onThemeUpdated();
+            notify(entry.element);
         if (generation != m_generation)
             return;
     }

@@ -5,8 +5,21 @@
 #include <QtCore/QHash>
 #include <QtCore/QList>
 #include <QtCore/QObject>
+#include <QtCore/QPointer>
+
+#include <optional>
+
+QT_BEGIN_NAMESPACE
+class QCoreApplication;
+class QWidget;
+QT_END_NAMESPACE
 
 namespace velora {
+
+namespace detail {
+/// The theme that \a object's own "veloraThemeOverride" selects; none when it has no valid one.
+std::optional<VeloraElement::Theme> themeOverrideOn(const QObject *object);
+} // namespace detail
 
 /*!
     Holds the global theme and every live element, and broadcasts changes to them.
@@ -15,7 +28,12 @@ namespace velora {
     handler started a newer broadcast (the generation moved on), so handlers may create or delete
     elements and switch the theme again. Membership is checked by registration serial, not by address
     alone: an element created at the address of one deleted during the broadcast is not mistaken for it.
-    The manager is a QObject only to be the context of its timers.
+
+    A widget's effective theme also changes when it moves or an ancestor's override changes, which no
+    element sees itself. The manager watches the application's events for the two that say so (a new
+    parent, the override property set or removed) and re-resolves the subtree they concern: an element
+    whose effective theme now differs from the one it last built its state with is notified, once.
+    Until some widget carries an override, a move cannot change any effective theme and is passed by.
 */
 class VeloraThemeManager : public QObject
 {
@@ -42,6 +60,9 @@ public:
     void setThemeDeferred(VeloraElement::Theme theme);
     void notifyVisibleThenDeferred();
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     struct Entry
     {
@@ -53,6 +74,11 @@ private:
     int startBroadcast();
     void notifyDeferredBatch(int generation);
     bool isLive(const Entry &entry) const { return m_elements.value(entry.element) == entry.serial; }
+    void notify(VeloraElement *element);
+    void watchApplication();
+    /// Notifies the elements of \a root's subtree whose effective theme moved away from the applied one.
+    void resolveSubtree(QWidget *root);
+    void collectChanged(QWidget *widget, VeloraElement::Theme inherited, QList<Entry> &changed) const;
 
     VeloraElement::Theme m_theme = VeloraElement::Theme::Light;
     QHash<VeloraElement *, quint64> m_elements; // element -> registration serial (never 0)
@@ -60,6 +86,8 @@ private:
     QList<Entry> m_deferredElements;
     qsizetype m_deferredIndex = 0;
     int m_generation = 0;
+    QPointer<QCoreApplication> m_watchedApplication;
+    bool m_overrideSeen = false; // some widget has carried "veloraThemeOverride"
 };
 
 } // namespace velora
