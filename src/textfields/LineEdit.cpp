@@ -422,6 +422,16 @@ void LineEdit::contextMenuEvent(QContextMenuEvent *event)
     event->setAccepted(shown);
 }
 
+bool LineEdit::event(QEvent *event)
+{
+    const bool handled = QLineEdit::event(event);
+    // Polishing under a style sheet puts back the palette the edit had when it was polished before:
+    // one made elsewhere, or before a theme switch, would show its old text colours.
+    if (d && event->type() == QEvent::Polish)
+        d->applyThemePalette();
+    return handled;
+}
+
 void LineEdit::changeEvent(QEvent *event)
 {
     QLineEdit::changeEvent(event);
