@@ -12,7 +12,10 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <map>
+#include <memory>
+#include <vector>
 
 using velora::ThemeRegistry;
 using velora::VeloraElement;
@@ -28,6 +31,36 @@ class ActionElement : public QWidgetAction, public VeloraElement
 public:
     using QWidgetAction::QWidgetAction;
 };
+
+// A control in miniature: it builds a colour from its theme when made and again when notified, as the
+// library's controls build palettes and style sheets.
+class ThemedWidget : public QWidget, public VeloraElement
+{
+public:
+    explicit ThemedWidget(QWidget *parent = nullptr)
+        : QWidget(parent)
+        , ink(themeColorsRef().textPrimary)
+    { }
+
+    void onThemeUpdated() override
+    {
+        ++notifications;
+        ink = themeColorsRef().textPrimary;
+        if (hook) {
+            const auto run = hook;
+            run(this);
+        }
+    }
+
+    QColor ink;
+    int notifications = 0;
+    std::function<void(ThemedWidget *)> hook;
+};
+
+QColor textPrimaryOf(Theme theme)
+{
+    return ThemeRegistry::instance().colors(theme).textPrimary;
+}
 
 // Groups notifications by the event that delivered them: every deferred batch runs inside one event.
 class DeliveryCounter : public QObject
@@ -104,6 +137,11 @@ private Q_SLOTS:
     void handlerDeletingElements_data();
     void handlerDeletingElements();
     void elementsOutliveManagerAtExit();
+
+    void placementChangesReachTheElement_data();
+    void placementChangesReachTheElement();
+    void movedSubtreeHearsOnceParentsFirst();
+    void handlerChangingTheTreeDuringAMove();
 };
 
 void VeloraElementTest::effectiveTheme_data()
@@ -682,6 +720,142 @@ void VeloraElementTest::elementsOutliveManagerAtExit()
     exitProbe.survivor = new RecordingElement;
     VeloraElement::setTheme(Theme::Dark);
     QCOMPARE(exitProbe.survivor->notifications, 1);
+}
+
+void VeloraElementTest::placementChangesReachTheElement_data()
+{
+    QTest::addColumn<int>("global");
+    QTest::addColumn<QString>("start"); // where the element is made: "none", "plain", "inner", "dark"
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<int>("notifications");
+    QTest::addColumn<int>("theme");
+
+    const int light = int(Theme::Light);
+    const int dark = int(Theme::Dark);
+    QTest::newRow("made without a parent, moved under Dark") << light << "none" << "into dark" << 1 << dark;
+    QTest::newRow("moved between two Dark places") << light << "dark" << "into dark too" << 0 << dark;
+    QTest::newRow("moved out of Dark to a window of its own") << light << "dark" << "out" << 1 << light;
+    QTest::newRow("moved with its plain parent under Dark") << light << "inner" << "inner into dark" << 1 << dark;
+    QTest::newRow("ancestor given Dark") << light << "inner" << "plain gets Dark" << 1 << dark;
+    QTest::newRow("ancestor given Light in a Dark application") << dark << "inner" << "plain gets Light" << 1 << light;
+    QTest::newRow("ancestor given an unknown name") << light << "inner" << "plain gets Sepia" << 0 << light;
+    QTest::newRow("ancestor's override removed") << light << "dark" << "dark loses it" << 1 << light;
+    QTest::newRow("ancestor's override respelt") << light << "dark" << "dark gets 1" << 0 << dark;
+    QTest::newRow("own override beats the ancestor's") << light << "own light" << "plain gets Dark" << 0 << light;
+    QTest::newRow("own override set") << light << "plain" << "own Dark" << 1 << dark;
+}
+
+void VeloraElementTest::placementChangesReachTheElement()
+{
+    QFETCH(int, global);
+    QFETCH(QString, start);
+    QFETCH(QString, change);
+    QFETCH(int, notifications);
+    QFETCH(int, theme);
+
+    const char *name = velora::kThemeOverrideProperty;
+    VeloraElement::setTheme(Theme(global));
+    QWidget top;
+    QWidget darkBox(&top);
+    darkBox.setProperty(name, QStringLiteral("Dark"));
+    QWidget otherDarkBox(&top);
+    otherDarkBox.setProperty(name, int(Theme::Dark));
+    QWidget plain(&top);
+    QWidget inner(&plain);
+
+    QWidget *parent = start == QLatin1String("dark") ? &darkBox
+        : start == QLatin1String("inner")            ? &inner
+        : start == QLatin1String("none")             ? nullptr
+                                                     : &plain;
+    auto widget = std::make_unique<ThemedWidget>(parent);
+    if (start == QLatin1String("own light"))
+        widget->setProperty(name, QStringLiteral("Light"));
+    const int before = widget->notifications;
+
+    if (change == QLatin1String("into dark"))
+        widget->setParent(&darkBox);
+    else if (change == QLatin1String("into dark too"))
+        widget->setParent(&otherDarkBox);
+    else if (change == QLatin1String("out"))
+        widget->setParent(nullptr);
+    else if (change == QLatin1String("inner into dark"))
+        inner.setParent(&darkBox);
+    else if (change == QLatin1String("plain gets Dark"))
+        plain.setProperty(name, QStringLiteral("Dark"));
+    else if (change == QLatin1String("plain gets Light"))
+        plain.setProperty(name, QStringLiteral(" light "));
+    else if (change == QLatin1String("plain gets Sepia"))
+        plain.setProperty(name, QStringLiteral("Sepia"));
+    else if (change == QLatin1String("dark loses it"))
+        darkBox.setProperty(name, QVariant());
+    else if (change == QLatin1String("dark gets 1"))
+        darkBox.setProperty(name, 1);
+    else if (change == QLatin1String("own Dark"))
+        widget->setProperty(name, QStringLiteral("Dark"));
+    else
+        QFAIL("unknown change");
+
+    QCOMPARE(widget->notifications - before, notifications);
+    QCOMPARE(int(widget->effectiveTheme()), theme);
+    QCOMPARE(widget->ink, textPrimaryOf(Theme(theme)));
+}
+
+void VeloraElementTest::movedSubtreeHearsOnceParentsFirst()
+{
+    QWidget top;
+    QWidget darkBox(&top);
+    darkBox.setProperty(velora::kThemeOverrideProperty, QStringLiteral("Dark"));
+    auto panel = std::make_unique<QWidget>();
+    auto *outer = new ThemedWidget(panel.get());
+    auto *between = new QWidget(outer); // a plain widget between elements passes the theme on
+    auto *first = new ThemedWidget(between);
+    auto *second = new ThemedWidget(outer);
+    auto *shielded = new ThemedWidget(outer);
+    shielded->setProperty(velora::kThemeOverrideProperty, QStringLiteral("Light"));
+    std::vector<ThemedWidget *> order;
+    for (ThemedWidget *widget : { outer, first, second, shielded })
+        widget->hook = [&order](ThemedWidget *self) { order.push_back(self); };
+
+    panel->setParent(&darkBox);
+    QCOMPARE(order.size(), size_t(3));
+    QCOMPARE(order.front(), outer);
+    QVERIFY(std::find(order.begin(), order.end(), shielded) == order.end());
+    for (ThemedWidget *widget : { outer, first, second })
+        QCOMPARE(widget->ink, textPrimaryOf(Theme::Dark));
+    QCOMPARE(shielded->ink, textPrimaryOf(Theme::Light));
+
+    // Back out: each hears once more; a move that keeps the theme is heard by nobody.
+    panel->setParent(nullptr);
+    QCOMPARE(order.size(), size_t(6));
+    panel->setParent(&top);
+    QCOMPARE(order.size(), size_t(6));
+    QCOMPARE(first->ink, textPrimaryOf(Theme::Light));
+}
+
+void VeloraElementTest::handlerChangingTheTreeDuringAMove()
+{
+    QWidget top;
+    QWidget darkBox(&top);
+    darkBox.setProperty(velora::kThemeOverrideProperty, QStringLiteral("Dark"));
+    QWidget lightBox(&top);
+    auto panel = std::make_unique<QWidget>();
+    auto *first = new ThemedWidget(panel.get());
+    QPointer<ThemedWidget> doomed = new ThemedWidget(panel.get());
+    auto *carried = new ThemedWidget(panel.get());
+    auto *last = new ThemedWidget(panel.get());
+    // The first to hear deletes a sibling still waiting and carries another back into the Light part.
+    first->hook = [&](ThemedWidget *) {
+        delete doomed.data();
+        carried->setParent(&lightBox);
+    };
+
+    panel->setParent(&darkBox);
+    QVERIFY(!doomed);
+    QCOMPARE(first->notifications, 1);
+    QCOMPARE(carried->notifications, 0);
+    QCOMPARE(carried->ink, textPrimaryOf(Theme::Light));
+    QCOMPARE(last->notifications, 1);
+    QCOMPARE(last->ink, textPrimaryOf(Theme::Dark));
 }
 
 ZUZEZUZA_TEST(VeloraElementTest);
