@@ -87,6 +87,8 @@ private Q_SLOTS:
     void placeholderReadsUnlikeEnteredText_data();
     void placeholderReadsUnlikeEnteredText();
     void applicationStyleSheetIsReplaced();
+    void textColoursOutliveTheFirstPolish_data();
+    void textColoursOutliveTheFirstPolish();
     void themeFontFollowsRole();
     void sizeHintIsTheInputRowHeight_data();
     void sizeHintIsTheInputRowHeight();
@@ -478,6 +480,35 @@ void LineEditTest::applicationStyleSheetIsReplaced()
     QVERIFY(edit.styleSheet().contains(QLatin1String("background: transparent;")));
     QVERIFY(!edit.styleSheet().contains(QLatin1String("color: red")));
     QVERIFY(edit.palette().color(QPalette::Text) != before.color(QPalette::Text));
+}
+
+void LineEditTest::textColoursOutliveTheFirstPolish_data()
+{
+    QTest::addColumn<bool>("moved");
+    QTest::newRow("theme switched before the first show") << false;
+    QTest::newRow("moved under a Dark override before the first show") << true;
+}
+
+void LineEditTest::textColoursOutliveTheFirstPolish()
+{
+    QFETCH(bool, moved);
+    QWidget window;
+    QWidget dark(&window);
+    dark.setProperty(velora::kThemeOverrideProperty, QStringLiteral("Dark"));
+    window.show();
+    // Made without a parent, as builders and loaders make widgets before placing them.
+    auto *edit = new LineEdit;
+    edit->setText(QStringLiteral("text"));
+    edit->setParent(moved ? &dark : &window);
+    if (!moved)
+        VeloraElement::setTheme(VeloraElement::Theme::Dark);
+    edit->show();
+    QCoreApplication::processEvents();
+
+    const VeloraElement::Colors &colors = edit->themeColorsRef();
+    QCOMPARE(edit->palette().color(QPalette::Active, QPalette::Text),
+        velora::textfields::detail::opaqueTextColor(colors.textPrimary, colors.bgLayerAlt));
+    QCOMPARE(colors.textPrimary, velora::ThemeRegistry::instance().colors(VeloraElement::Theme::Dark).textPrimary);
 }
 
 void LineEditTest::themeFontFollowsRole()
