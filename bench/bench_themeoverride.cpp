@@ -145,8 +145,8 @@ Step moveOnce(Scene &scene, PaintCounter &counter, QWidget *target)
     settle(counter);
     const double ns = double(timer.nsecsElapsed());
     if (counter.painted < kControls)
-        std::fprintf(stderr, "bench_themeoverride: %d of %d controls never painted\n", kControls - counter.painted,
-            kControls);
+        std::fprintf(stderr, "bench_themeoverride: %d of %d controls never painted\n",
+            kControls - counter.painted, kControls);
     // A few more turns catch repaints that follow the first one (a deferred restyle, a second update).
     for (int spin = 0; spin < 5; ++spin)
         QCoreApplication::processEvents();
@@ -252,10 +252,11 @@ int main(int argc, char **argv)
     QCoreApplication::instance()->removeEventFilter(&counter);
 
     using zuzezuza::bench::median;
-    std::printf("500 shown controls of ten kinds moved into a container of another theme and back, until painted; "
-                "medians of %d rounds\n",
+    std::printf("500 shown controls of ten kinds moved into a container of another theme and back, until "
+                "painted; medians of %d rounds\n",
         kRounds);
-    std::printf("%-28s %12s %12s %8s %14s %14s\n", "", "ours ms", "stock ms", "time", "ours paints", "stock paints");
+    std::printf(
+        "%-28s %12s %12s %8s %14s %14s\n", "", "ours ms", "stock ms", "time", "ours paints", "stock paints");
     std::printf("%-28s %12.2f %12.2f %8.2f %14.2f %14.2f\n", "round trip", median(oursNs) / 1e6,
         median(stockNs) / 1e6, median(ratios), median(oursPaints), median(stockPaints));
     std::fflush(stdout);

@@ -50,6 +50,15 @@ std::optional<VeloraElement::Theme> themeOverrideOn(const QObject *object)
     return std::nullopt;
 }
 
+VeloraElement::Theme themeOfPlace(const QObject *object)
+{
+    for (; object; object = object->parent()) {
+        if (const std::optional<VeloraElement::Theme> own = themeOverrideOn(object))
+            return *own;
+    }
+    return VeloraElement::currentTheme();
+}
+
 } // namespace detail
 
 namespace {
@@ -103,13 +112,7 @@ VeloraElement::Theme VeloraElement::effectiveTheme() const
     const QWidget *widget = dynamic_cast<const QWidget *>(this);
     if (!widget)
         return currentTheme();
-    Theme theme = currentTheme();
-    for (const QObject *object = widget; object; object = object->parent()) {
-        if (const std::optional<Theme> own = detail::themeOverrideOn(object)) {
-            theme = *own;
-            break;
-        }
-    }
+    const Theme theme = detail::themeOfPlace(widget);
     if (m_appliedTheme < 0)
         m_appliedTheme = qint8(theme);
     return theme;

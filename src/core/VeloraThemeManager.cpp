@@ -7,6 +7,7 @@
 #include <QtWidgets/QWidget>
 
 #include <algorithm>
+#include <utility>
 
 namespace velora {
 
@@ -14,6 +15,18 @@ namespace {
 // Trivially destructible, so it stays readable after the manager itself is gone.
 bool s_managerDestroyed = false;
 } // namespace
+
+namespace detail {
+
+void setThemeOverrideNotifiedByCaller(QObject *target, const QVariant &value)
+{
+    if (VeloraThemeManager *manager = VeloraThemeManager::instance())
+        manager->setThemeOverrideNotifiedByCaller(target, value);
+    else
+        target->setProperty(kThemeOverrideProperty, value);
+}
+
+} // namespace detail
 
 VeloraThemeManager *VeloraThemeManager::instance()
 {
@@ -64,7 +77,11 @@ bool VeloraThemeManager::eventFilter(QObject *watched, QEvent *event)
     case QEvent::DynamicPropertyChange:
         if (static_cast<QDynamicPropertyChangeEvent *>(event)->propertyName() == kThemeOverrideProperty) {
             m_overrideSeen = true;
-            if (watched->isWidgetType())
+            if (!watched->isWidgetType())
+                break;
+            if (watched == m_notifiedByCaller)
+                forgetAppliedThemes(static_cast<QWidget *>(watched));
+            else
                 resolveSubtree(static_cast<QWidget *>(watched));
         }
         break;
@@ -74,7 +91,8 @@ bool VeloraThemeManager::eventFilter(QObject *watched, QEvent *event)
     return false;
 }
 
-void VeloraThemeManager::collectChanged(QWidget *widget, VeloraElement::Theme inherited, QList<Entry> &changed) const
+void VeloraThemeManager::collectChanged(
+    QWidget *widget, VeloraElement::Theme inherited, QList<Entry> &changed) const
 {
     const VeloraElement::Theme theme = detail::themeOverrideOn(widget).value_or(inherited);
     // A widget still being built is no element yet; it reads its theme when its constructor does.
@@ -91,20 +109,30 @@ void VeloraThemeManager::collectChanged(QWidget *widget, VeloraElement::Theme in
     }
 }
 
+void VeloraThemeManager::forgetAppliedThemes(QWidget *root)
+{
+    if (auto *element = dynamic_cast<VeloraElement *>(root))
+        element->m_appliedTheme = -1;
+    for (QObject *child : root->children()) {
+        if (child->isWidgetType())
+            forgetAppliedThemes(static_cast<QWidget *>(child));
+    }
+}
+
+void VeloraThemeManager::setThemeOverrideNotifiedByCaller(QObject *target, const QVariant &value)
+{
+    const QObject *const outer = std::exchange(m_notifiedByCaller, target);
+    target->setProperty(kThemeOverrideProperty, value);
+    m_notifiedByCaller = outer;
+}
+
 void VeloraThemeManager::resolveSubtree(QWidget *root)
 {
-    VeloraElement::Theme inherited = m_theme;
-    for (const QObject *ancestor = root->parent(); ancestor; ancestor = ancestor->parent()) {
-        if (const std::optional<VeloraElement::Theme> theme = detail::themeOverrideOn(ancestor)) {
-            inherited = *theme;
-            break;
-        }
-    }
     QList<Entry> changed;
-    collectChanged(root, inherited, changed);
+    collectChanged(root, detail::themeOfPlace(root->parent()), changed);
 
-    // Parents first, so that a control re-theming its inner parts leaves them nothing to do. A handler
-    // may move, re-theme or delete anything: each element is checked again just before its turn.
+    // Parents before children. A handler may move, re-theme or delete anything: each element is checked
+    // again just before its turn.
     for (const Entry &entry : std::as_const(changed)) {
         if (!isLive(entry) || entry.element->m_appliedTheme < 0)
             continue;

@@ -19,6 +19,14 @@ namespace velora {
 namespace detail {
 /// The theme that \a object's own "veloraThemeOverride" selects; none when it has no valid one.
 std::optional<VeloraElement::Theme> themeOverrideOn(const QObject *object);
+/// The theme that the first valid override on \a object or its ancestors selects, else the global one.
+VeloraElement::Theme themeOfPlace(const QObject *object);
+/*!
+    Sets \a target's "veloraThemeOverride" to \a value (an invalid value removes it) for a caller that
+    then notifies the elements of \a target's subtree itself, as a transient surface does when it copies
+    the override of its source: the manager leaves them to it instead of notifying them twice.
+*/
+void setThemeOverrideNotifiedByCaller(QObject *target, const QVariant &value);
 } // namespace detail
 
 /*!
@@ -59,6 +67,7 @@ public:
     /// Stores the theme and notifies visible elements at once, hidden ones in batches.
     void setThemeDeferred(VeloraElement::Theme theme);
     void notifyVisibleThenDeferred();
+    void setThemeOverrideNotifiedByCaller(QObject *target, const QVariant &value);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -79,6 +88,8 @@ private:
     /// Notifies the elements of \a root's subtree whose effective theme moved away from the applied one.
     void resolveSubtree(QWidget *root);
     void collectChanged(QWidget *widget, VeloraElement::Theme inherited, QList<Entry> &changed) const;
+    /// Marks every element of \a root's subtree as not yet themed: it records its theme at its next read.
+    static void forgetAppliedThemes(QWidget *root);
 
     VeloraElement::Theme m_theme = VeloraElement::Theme::Light;
     QHash<VeloraElement *, quint64> m_elements; // element -> registration serial (never 0)
@@ -88,6 +99,7 @@ private:
     int m_generation = 0;
     QPointer<QCoreApplication> m_watchedApplication;
     bool m_overrideSeen = false; // some widget has carried "veloraThemeOverride"
+    const QObject *m_notifiedByCaller = nullptr;
 };
 
 } // namespace velora

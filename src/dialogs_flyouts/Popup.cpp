@@ -6,6 +6,7 @@
 #include "core/FocusChain_p.h"
 #include "core/KeyboardFocus_p.h"
 #include "core/Logging.h"
+#include "core/VeloraThemeManager_p.h"
 #include "dialogs_flyouts/PopupAccessibility_p.h"
 #include "dialogs_flyouts/Popup_p.h"
 #include "dialogs_flyouts/overlay/ModalFocusTrap_p.h"
@@ -112,19 +113,13 @@ QVariant firstThemeOverrideFrom(const QObject *start)
     return {};
 }
 
-// Sets or removes the override on target; true when that changed it.
+// Sets or removes the override on target; true when that changed it. The caller refreshes the target.
 bool applyThemeOverride(QObject *target, const QVariant &value)
 {
     const QVariant current = velora::detail::dynamicProperty(target, kThemeOverrideProperty);
-    if (value.isValid()) {
-        if (current == value)
-            return false;
-        target->setProperty(kThemeOverrideProperty, value);
-        return true;
-    }
-    if (!current.isValid())
+    if (value.isValid() ? current == value : !current.isValid())
         return false;
-    target->setProperty(kThemeOverrideProperty, QVariant());
+    velora::detail::setThemeOverrideNotifiedByCaller(target, value);
     return true;
 }
 

@@ -29,6 +29,7 @@ namespace detail {
 /// The first valid "veloraThemeOverride" on \a start or its ancestors; invalid when none has one.
 QVariant firstThemeOverrideFrom(const QObject *start);
 /// Sets \a value as \a target's override, or removes it for an invalid value; true when that changed it.
+/// The caller then runs \a target's onThemeUpdated(), which refreshes its element descendants.
 bool applyThemeOverride(QObject *target, const QVariant &value);
 /// Calls onThemeUpdated() on every element below \a parent, parents before their children.
 void refreshElementDescendants(QWidget *parent);

@@ -20,6 +20,7 @@
 #include <QtWidgets/QVBoxLayout>
 
 #include <limits>
+#include <memory>
 
 using velora::VeloraElement;
 using velora::dialogs_flyouts::Popup;
@@ -30,6 +31,25 @@ using zuzezuza::test::TestPopup;
 using zuzezuza::test::ThemeLoggingWidget;
 
 namespace {
+
+// Builds its ink from its theme when made and when notified, as the library's controls build palettes.
+class InkWidget : public QWidget, public VeloraElement
+{
+public:
+    explicit InkWidget(QWidget *parent)
+        : QWidget(parent)
+        , ink(themeColorsRef().textPrimary)
+    { }
+
+    void onThemeUpdated() override { ink = themeColorsRef().textPrimary; }
+
+    QColor ink;
+};
+
+QColor textPrimaryOf(VeloraElement::Theme theme)
+{
+    return velora::ThemeRegistry::instance().colors(theme).textPrimary;
+}
 
 // Reads colours of a theme the way the popup does, through an element carrying the override.
 QColor layerColorOf(const char *theme)
@@ -121,6 +141,7 @@ private Q_SLOTS:
     void focusRestore();
     void themeOverrideCopied();
     void descendantsRefreshedParentsFirst();
+    void contentFollowsMovesAfterTheCopiedOverride();
     void surfaceColorFollowsTheme();
     void scrimFollowsModalAndDim();
     void progressIsStoredUnclamped();
@@ -686,6 +707,21 @@ void PopupTest::descendantsRefreshedParentsFirst()
     sameTheme->setProperty(velora::kThemeOverrideProperty, QStringLiteral("Dark"));
     popup.setThemeSource(sameTheme);
     QVERIFY(log.isEmpty());
+}
+
+void PopupTest::contentFollowsMovesAfterTheCopiedOverride()
+{
+    auto window = shownWindow(QSize(800, 600));
+    TestPopup popup(window.get());
+    auto content = std::make_unique<InkWidget>(&popup);
+    auto *source = new QWidget(window.get());
+    source->setProperty(velora::kThemeOverrideProperty, QStringLiteral("Dark"));
+    popup.setThemeSource(source);
+    QCOMPARE(content->ink, textPrimaryOf(VeloraElement::Theme::Dark));
+
+    // Taken out of the popup into the Light window, it draws in the Light theme again.
+    content->setParent(window.get());
+    QCOMPARE(content->ink, textPrimaryOf(VeloraElement::Theme::Light));
 }
 
 void PopupTest::surfaceColorFollowsTheme()
