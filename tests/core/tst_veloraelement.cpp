@@ -735,13 +735,16 @@ void VeloraElementTest::placementChangesReachTheElement_data()
     QTest::newRow("made without a parent, moved under Dark") << light << "none" << "into dark" << 1 << dark;
     QTest::newRow("moved between two Dark places") << light << "dark" << "into dark too" << 0 << dark;
     QTest::newRow("moved out of Dark to a window of its own") << light << "dark" << "out" << 1 << light;
-    QTest::newRow("moved with its plain parent under Dark") << light << "inner" << "inner into dark" << 1 << dark;
+    QTest::newRow("moved with its plain parent under Dark")
+        << light << "inner" << "inner into dark" << 1 << dark;
     QTest::newRow("ancestor given Dark") << light << "inner" << "plain gets Dark" << 1 << dark;
-    QTest::newRow("ancestor given Light in a Dark application") << dark << "inner" << "plain gets Light" << 1 << light;
+    QTest::newRow("ancestor given Light in a Dark application")
+        << dark << "inner" << "plain gets Light" << 1 << light;
     QTest::newRow("ancestor given an unknown name") << light << "inner" << "plain gets Sepia" << 0 << light;
     QTest::newRow("ancestor's override removed") << light << "dark" << "dark loses it" << 1 << light;
     QTest::newRow("ancestor's override respelt") << light << "dark" << "dark gets 1" << 0 << dark;
-    QTest::newRow("own override beats the ancestor's") << light << "own light" << "plain gets Dark" << 0 << light;
+    QTest::newRow("own override beats the ancestor's")
+        << light << "own light" << "plain gets Dark" << 0 << light;
     QTest::newRow("own override set") << light << "plain" << "own Dark" << 1 << dark;
 }
 

@@ -508,7 +508,8 @@ void LineEditTest::textColoursOutliveTheFirstPolish()
     const VeloraElement::Colors &colors = edit->themeColorsRef();
     QCOMPARE(edit->palette().color(QPalette::Active, QPalette::Text),
         velora::textfields::detail::opaqueTextColor(colors.textPrimary, colors.bgLayerAlt));
-    QCOMPARE(colors.textPrimary, velora::ThemeRegistry::instance().colors(VeloraElement::Theme::Dark).textPrimary);
+    QCOMPARE(
+        colors.textPrimary, velora::ThemeRegistry::instance().colors(VeloraElement::Theme::Dark).textPrimary);
 }
 
 void LineEditTest::themeFontFollowsRole()
