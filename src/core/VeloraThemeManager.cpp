@@ -128,6 +128,10 @@ void VeloraThemeManager::setThemeOverrideNotifiedByCaller(QObject *target, const
 
 void VeloraThemeManager::resolveSubtree(QWidget *root)
 {
+    // Every widget made with a parent gets here from its QWidget constructor, still without children
+    // and not yet an element: nothing below it can have built any state.
+    if (root->children().isEmpty() && !dynamic_cast<VeloraElement *>(root))
+        return;
     QList<Entry> changed;
     collectChanged(root, detail::themeOfPlace(root->parent()), changed);
 
