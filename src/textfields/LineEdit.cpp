@@ -424,10 +424,12 @@ void LineEdit::contextMenuEvent(QContextMenuEvent *event)
 
 bool LineEdit::event(QEvent *event)
 {
+    // Read first: the event may be the one that deletes the edit.
+    const bool polish = event->type() == QEvent::Polish;
     const bool handled = QLineEdit::event(event);
     // Polishing under a style sheet puts back the palette the edit had when it was polished before:
     // one made elsewhere, or before a theme switch, would show its old text colours.
-    if (d && event->type() == QEvent::Polish)
+    if (polish && d)
         d->applyThemePalette();
     return handled;
 }
