@@ -72,7 +72,7 @@ bool VeloraThemeManager::eventFilter(QObject *watched, QEvent *event)
     switch (event->type()) {
     case QEvent::ParentChange:
         if (m_overrideSeen && watched->isWidgetType())
-            resolveSubtree(static_cast<QWidget *>(watched));
+            return resolveSubtreeOf(static_cast<QWidget *>(watched));
         break;
     case QEvent::DynamicPropertyChange:
         if (static_cast<QDynamicPropertyChangeEvent *>(event)->propertyName() == kThemeOverrideProperty) {
@@ -82,13 +82,26 @@ bool VeloraThemeManager::eventFilter(QObject *watched, QEvent *event)
             if (watched == m_notifiedByCaller)
                 forgetAppliedThemes(static_cast<QWidget *>(watched));
             else
-                resolveSubtree(static_cast<QWidget *>(watched));
+                return resolveSubtreeOf(static_cast<QWidget *>(watched));
         }
         break;
     default:
         break;
     }
     return false;
+}
+
+bool VeloraThemeManager::resolveSubtreeOf(QWidget *receiver)
+{
+    // Every widget made with a parent gets here from its QWidget constructor, still without children
+    // and not yet an element: nothing below it can have built any state.
+    if (receiver->children().isEmpty() && !dynamic_cast<VeloraElement *>(receiver))
+        return false;
+    // Qt delivers the event on to its receiver unless a filter reports it handled: a handler that
+    // deleted the receiver must not have it delivered to the freed object.
+    const QPointer<QWidget> alive(receiver);
+    resolveSubtree(receiver);
+    return !alive;
 }
 
 void VeloraThemeManager::collectChanged(
@@ -128,10 +141,6 @@ void VeloraThemeManager::setThemeOverrideNotifiedByCaller(QObject *target, const
 
 void VeloraThemeManager::resolveSubtree(QWidget *root)
 {
-    // Every widget made with a parent gets here from its QWidget constructor, still without children
-    // and not yet an element: nothing below it can have built any state.
-    if (root->children().isEmpty() && !dynamic_cast<VeloraElement *>(root))
-        return;
     QList<Entry> changed;
     collectChanged(root, detail::themeOfPlace(root->parent()), changed);
 

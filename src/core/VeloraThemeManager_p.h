@@ -87,6 +87,8 @@ private:
     void watchApplication();
     /// Notifies the elements of \a root's subtree whose effective theme moved away from the applied one.
     void resolveSubtree(QWidget *root);
+    /// resolveSubtree() for the receiver of an event; true when a handler deleted the receiver.
+    bool resolveSubtreeOf(QWidget *receiver);
     void collectChanged(QWidget *widget, VeloraElement::Theme inherited, QList<Entry> &changed) const;
     /// Marks every element of \a root's subtree as not yet themed: it records its theme at its next read.
     static void forgetAppliedThemes(QWidget *root);

@@ -142,6 +142,7 @@ private Q_SLOTS:
     void placementChangesReachTheElement();
     void movedSubtreeHearsOnceParentsFirst();
     void handlerChangingTheTreeDuringAMove();
+    void handlerDeletingTheWidgetWhoseOverrideChanged();
 };
 
 void VeloraElementTest::effectiveTheme_data()
@@ -859,6 +860,17 @@ void VeloraElementTest::handlerChangingTheTreeDuringAMove()
     QCOMPARE(carried->ink, textPrimaryOf(Theme::Light));
     QCOMPARE(last->notifications, 1);
     QCOMPARE(last->ink, textPrimaryOf(Theme::Dark));
+}
+
+void VeloraElementTest::handlerDeletingTheWidgetWhoseOverrideChanged()
+{
+    QPointer<QWidget> box = new QWidget;
+    auto *widget = new ThemedWidget(box);
+    new ThemedWidget(box);
+    // Qt would go on to deliver the property's change event to the box it deleted.
+    widget->hook = [&box](ThemedWidget *) { delete box.data(); };
+    box->setProperty(velora::kThemeOverrideProperty, QStringLiteral("Dark"));
+    QVERIFY(!box);
 }
 
 ZUZEZUZA_TEST(VeloraElementTest);
