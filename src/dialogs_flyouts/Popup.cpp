@@ -12,6 +12,7 @@
 #include "dialogs_flyouts/overlay/ModalFocusTrap_p.h"
 #include "dialogs_flyouts/overlay/OverlayCoordinator.h"
 #include "dialogs_flyouts/overlay/OverlayScrim.h"
+#include "scrolling/ScrollView_p.h"
 
 #include "core/MotionPolicy.h"
 #include "core/Painting.h"
@@ -535,6 +536,8 @@ void Popup::finalizeClosed()
         if (!self)
             return;
     }
+    // Scroll views inside would hear of the hiding only after everything in them was hidden.
+    scrolling::ScrollViewPrivate::releasePanGrabsWithin(this);
     hide();
     if (!self)
         return;

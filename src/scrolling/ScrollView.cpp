@@ -305,6 +305,43 @@ bool ScrollViewPrivate::handleDiscreteWheel(QWheelEvent *event)
     return true;
 }
 
+namespace {
+
+// The views holding the pan now: few, as only shown views with something to scroll hold it. Every
+// popup asks at each hiding, for which walking the popup's children would cost more.
+QList<ScrollViewPrivate *> &panGrabbingViews()
+{
+    static QList<ScrollViewPrivate *> views;
+    return views;
+}
+
+} // namespace
+
+void ScrollViewPrivate::setPanGrabbed(bool grab)
+{
+    if (grab == panGrabbed)
+        return;
+    panGrabbed = grab;
+    if (grab) {
+        panGrabbingViews().append(this);
+        q->viewport()->grabGesture(Qt::PanGesture);
+    } else {
+        panGrabbingViews().removeOne(this);
+        q->viewport()->ungrabGesture(Qt::PanGesture);
+    }
+}
+
+void ScrollViewPrivate::releasePanGrabsWithin(QWidget *root)
+{
+    if (!root)
+        return;
+    const QList<ScrollViewPrivate *> views = panGrabbingViews();
+    for (ScrollViewPrivate *view : views) {
+        if (root->isAncestorOf(view->q))
+            view->setPanGrabbed(false);
+    }
+}
+
 void ScrollViewPrivate::updatePinchGrab()
 {
     // A grab makes Qt's gesture recognition look at every event of every widget inside the grabbing one,
@@ -324,17 +361,13 @@ void ScrollViewPrivate::updatePanGrab()
 {
     // A pan over a view with nothing to scroll moves nothing, yet the grab sends every event of every
     // widget inside through gesture recognition and keeps the pan from an enclosing view that could scroll.
+    // A hidden view is panned by nobody: grabbed only once shown, the widgets inside show without it
+    // (Qt shows them before it tells the view), and a popup hiding its content lets go first.
     const QScrollBar *horizontal = q->horizontalScrollBar();
     const QScrollBar *vertical = q->verticalScrollBar();
     const bool scrollable =
         horizontal->maximum() > horizontal->minimum() || vertical->maximum() > vertical->minimum();
-    if (scrollable == panGrabbed)
-        return;
-    panGrabbed = scrollable;
-    if (scrollable)
-        q->viewport()->grabGesture(Qt::PanGesture);
-    else
-        q->viewport()->ungrabGesture(Qt::PanGesture);
+    setPanGrabbed(scrollable && q->isVisible());
 }
 
 void ScrollViewPrivate::observeContentWidget(
@@ -480,6 +513,7 @@ ScrollView::ScrollView(QWidget *parent)
 
 ScrollView::~ScrollView()
 {
+    panGrabbingViews().removeOne(d.get());
     d->stopAnimations();
     d->zoomAnimation->stop();
     d->releaseContentWidget(true, true);
@@ -717,6 +751,8 @@ bool ScrollView::event(QEvent *event)
     if (!guard)
         return result;
     d->synchronizeContentWidget(true);
+    if (type == QEvent::Show || type == QEvent::Hide)
+        d->updatePanGrab();
     // QScrollArea::setWidgetResizable() is not virtual: turned on through the base class, the zoom's
     // fixed size is lifted at the next layout pass instead.
     if (syncsFloatingBar(type) && d->contentSizeFixed && widgetResizable())

@@ -96,6 +96,13 @@ public:
     void updatePinchGrab();
     /// Lets Qt's touch panning grab the viewport only while either bar has a range to pan through.
     void updatePanGrab();
+    void setPanGrabbed(bool grab);
+    /*!
+        Every scroll view inside \a root lets go of its pan until it is shown again. Qt hides the
+        widgets inside a view before it tells the view: a surface about to hide its content calls this
+        first, so that their hiding skips gesture recognition.
+    */
+    static void releasePanGrabsWithin(QWidget *root);
     bool handleZoomEvent(QEvent *event, QObject *source);
 
     ScrollView *const q;
