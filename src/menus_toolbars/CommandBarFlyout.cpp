@@ -799,6 +799,32 @@ detail::CommandWidthFunction CommandBarFlyoutPrivate::memoizedWidths() const
     };
 }
 
+const CommandBarFlyoutPrivate::Measures &CommandBarFlyoutPrivate::currentMeasures()
+{
+    if (measures.generation == placementGeneration)
+        return measures;
+    measures.generation = placementGeneration;
+    measures.commandHeight = detail::commandExtent(*flyout);
+    measures.rowWidth = detail::projectedCommandWidth(
+        visiblePrimaryActions, moreButtonShown, kCommandExtent, kSpacing, memoizedWidths());
+    measures.menuRowsWidth = -1;
+    return measures;
+}
+
+int CommandBarFlyoutPrivate::menuRowsWidth()
+{
+    currentMeasures();
+    if (measures.menuRowsWidth >= 0)
+        return measures.menuRowsWidth;
+    int base = 0;
+    for (qsizetype i = 0; i < menuRowWidgets.size(); ++i) {
+        if (isMenuCommandRow(i))
+            base = std::max({ base, kMenuWidthFloor, menuRowWidgets.at(i)->sizeHint().width() });
+    }
+    measures.menuRowsWidth = base;
+    return base;
+}
+
 QSize CommandBarFlyoutPrivate::maximumCardSize() const
 {
     const QRect surface = surfaceOf(owningWindow());
@@ -1070,22 +1096,15 @@ void CommandBarFlyoutPrivate::layoutPresentation(bool reposition, LayoutScope sc
 {
     if (!flyout)
         return;
-    const detail::CommandWidthFunction widthOf = memoizedWidths();
-
+    const Measures &measured = currentMeasures();
     const QSize maxCard = maximumCardSize();
     // A part the application has taken away takes no room.
     const bool showRow = primaryRow && (holdsCommand(visiblePrimaryActions) || moreButtonShown);
-    const int rowWidth = detail::projectedCommandWidth(
-        visiblePrimaryActions, moreButtonShown, kCommandExtent, kSpacing, widthOf);
+    const int rowWidth = measured.rowWidth;
 
     int cardWidth = 0;
     if (expanded && !menuRowWidgets.isEmpty()) {
-        int base = 0;
-        for (qsizetype i = 0; i < menuRowWidgets.size(); ++i) {
-            if (isMenuCommandRow(i))
-                base = std::max({ base, kMenuWidthFloor, menuRowWidgets.at(i)->sizeHint().width() });
-        }
-        base = std::max(base, rowWidth);
+        const int base = std::max(menuRowsWidth(), rowWidth);
         cardWidth = base > 0 ? base + 8 : kSmallestCard;
         cardWidth = std::min(cardWidth, maxCard.width());
     } else {
@@ -1094,7 +1113,7 @@ void CommandBarFlyoutPrivate::layoutPresentation(bool reposition, LayoutScope sc
     }
 
     // Commands and menu rows grow with their text at larger font scales; the row and the card by as much.
-    const int commandHeight = detail::commandExtent(*flyout);
+    const int commandHeight = measured.commandHeight;
     const int growth = commandHeight - kCommandExtent;
     int menuHeight = 0;
     if (expanded && scrollView && menuContent) {
@@ -1139,7 +1158,7 @@ void CommandBarFlyoutPrivate::layoutPresentation(bool reposition, LayoutScope sc
         if (showRow) {
             primaryRow->setGeometry(QRect(QPoint(kContentInset, kContentInset), QPoint(W - 21, 59 + growth)));
             primaryRow->show();
-            layoutPrimaryRow(QRect(QPoint(0, 0), primaryRow->size()), widthOf);
+            layoutPrimaryRow(QRect(QPoint(0, 0), primaryRow->size()), memoizedWidths(), commandHeight);
         } else if (primaryRow) {
             primaryRow->hide();
             for (QWidget *widget : std::as_const(primaryPresenters))
@@ -1212,13 +1231,13 @@ void CommandBarFlyoutPrivate::syncMoreButtonState()
     moreButton->setExpandedState(expanded, moreButtonShown);
 }
 
-void CommandBarFlyoutPrivate::layoutPrimaryRow(const QRect &rect, const detail::CommandWidthFunction &widthOf)
+void CommandBarFlyoutPrivate::layoutPrimaryRow(
+    const QRect &rect, const detail::CommandWidthFunction &widthOf, int commandHeight)
 {
     for (auto it = primaryPresenters.cbegin(); it != primaryPresenters.cend(); ++it) {
         if (!visiblePrimaryActions.contains(it.key()))
             it.value()->hide();
     }
-    const int commandHeight = detail::commandExtent(*flyout);
     const int y = (rect.height() - commandHeight) / 2;
     const bool rightToLeft = flyout->layoutDirection() == Qt::RightToLeft;
     int x = rightToLeft ? rect.right() + 1 : rect.left();

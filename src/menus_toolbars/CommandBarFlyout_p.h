@@ -106,7 +106,7 @@ public:
     /// How much of the presentation a layout pass places: the surface's size alone, or the rows too.
     enum class LayoutScope { SurfaceOnly, Everything };
     void layoutPresentation(bool reposition, LayoutScope scope = LayoutScope::Everything);
-    void layoutPrimaryRow(const QRect &rect, const detail::CommandWidthFunction &widthOf);
+    void layoutPrimaryRow(const QRect &rect, const detail::CommandWidthFunction &widthOf, int commandHeight);
     void syncMoreButtonState();
     /// Whether menu row \a i is a command presenter; the others are dividers. The rows are built
     /// one per row description, in order.
@@ -249,6 +249,20 @@ public:
     quint64 placementGeneration = 1;
     Placement placed;
     int placedContentWidth = -1;
+
+    // What the layout passes measure, kept for a placement generation: every opening lays out three
+    // times, and measuring asks every command for its size and the theme for the command height.
+    struct Measures
+    {
+        quint64 generation = 0;
+        int commandHeight = 0;
+        int rowWidth = 0;
+        int menuRowsWidth = -1; // measured when the menu is first laid out expanded
+    };
+    const Measures &currentMeasures();
+    /// The widest menu row, at least the menu's width floor when a command row exists; 0 without one.
+    int menuRowsWidth();
+    Measures measures;
 };
 
 } // namespace velora::menus_toolbars

@@ -180,8 +180,10 @@ void CommandPresenter::setPrimaryLabelCollapsed(bool collapsed)
 
 QSize CommandPresenter::sizeHint() const
 {
+    if (m_heightHint < 0)
+        m_heightHint = commandExtent(*this);
     if (m_widthHint >= 0)
-        return QSize(m_widthHint, commandExtent(*this));
+        return QSize(m_widthHint, m_heightHint);
     if (m_mode == Mode::Bar) {
         m_widthHint = std::max(kCommandHeight, Button::sizeHint().width());
     } else {
@@ -193,12 +195,13 @@ QSize CommandPresenter::sizeHint() const
         const int shortcut = m_shortcutText.isEmpty() ? 0 : m_shortcutAdvance + kShortcutGap;
         m_widthHint = std::max(kRowMinimumWidth, m_captionAdvance + kRowChromeWidth + shortcut);
     }
-    return QSize(m_widthHint, commandExtent(*this));
+    return QSize(m_widthHint, m_heightHint);
 }
 
 void CommandPresenter::forgetMeasures()
 {
     m_widthHint = -1;
+    m_heightHint = -1;
     m_advanceDpi = -1;
 }
 

@@ -64,9 +64,10 @@ private:
     QString m_caption;
     QString m_shortcutText;
     QIcon m_icon;
-    // Every layout pass of a host asks for the width; it changes only with the mirrored action, the
-    // font or the theme.
+    // Every layout pass of a host asks for the size; it changes only with the mirrored action, the
+    // font or the theme (the height grows with the theme's font scale).
     mutable int m_widthHint = -1;
+    mutable int m_heightHint = -1;
     // A row's caption and shortcut advances, kept from its size hint for its paint; valid while
     // m_advanceDpi is positive.
     mutable int m_captionAdvance = 0;
