@@ -227,12 +227,15 @@ int main(int argc, char **argv)
         // Every command gets a presenter in the row and one in the expanded menu, where a QMenu builds
         // one entry: a build costs that many widgets, and an opening and a closing without a paint show
         // and hide as many, each with its show, hide and accessibility events, where a QMenu shows and
-        // hides one widget.
+        // hides one widget. Counted in instructions, Qt's showing and hiding of the 48 widgets on show
+        // here alone costs about 4.6 times QMenu's whole opening and closing; the flyout's own work is
+        // a sixth of its path.
         const char *accepted = nullptr;
         if (row.name.startsWith("build"))
             accepted = "accepted: a presenter per command in the row and the menu";
         else if (row.name.startsWith("open and close"))
-            accepted = "accepted: Qt shows and hides a presenter widget per command in the row and the menu";
+            accepted = "accepted: Qt shows and hides a widget per shown command (48 here), each about 5,700 "
+                       "instructions, where QMenu shows one";
         zuzezuza::bench::reportTarget((QByteArray("CommandBarFlyout ") + row.name + " vs QMenu").constData(),
             row.libraryNs / row.baselineNs, 2.0, accepted);
     }

@@ -243,6 +243,7 @@ private:
 
     Q_DISABLE_COPY_MOVE(Popup)
 
+    friend class PopupPrivate;
     std::unique_ptr<PopupPrivate> const d;
 };
 

@@ -76,6 +76,8 @@ bool handledOrReceiverDeleted(QObject *watched, Step &&step)
 class PopupPrivate
 {
 public:
+    static PopupPrivate *get(Popup *popup) { return popup->d.get(); }
+
     bool open = false;
     bool closing = false; // an exit is under way
     bool openingInProgress = false; // set for the duration of open(); re-entrancy guard

@@ -2,6 +2,8 @@
 
 #include "core/EnumMember_p.h"
 #include "core/Logging.h"
+#include "core/ThemeRegistry.h"
+#include "dialogs_flyouts/Popup_p.h"
 #include "dialogs_flyouts/overlay/OverlayCoordinator.h"
 #include "dialogs_flyouts/overlay/Presentation.h"
 #include "dialogs_flyouts/overlay/PresentationBridge.h"
@@ -532,6 +534,7 @@ void CommandBarFlyout::onThemeUpdated()
     applyPopupTheme();
     if (!d)
         return; // the popup base refreshes its theme while it is built
+    d->themedRevision = ThemeRegistry::instance().revision();
     setFont(themeFont(Typography::FontRole::Body).toQFont());
     if (d->moreButton)
         d->moreButton->onThemeUpdated();
@@ -706,6 +709,13 @@ void CommandBarFlyoutPrivate::handleAboutToShow()
     focusEngaged = showMode == CommandBarFlyout::ShowMode::Standard;
     openingPresentation = true;
     const QPointer<CommandBarFlyout> self(flyout);
+    // Hidden, the flyout hears of new theme tokens only in a later batch: opening before that would
+    // show its commands measured with the old fonts.
+    if (themedRevision != ThemeRegistry::instance().revision()) {
+        flyout->onThemeUpdated();
+        if (!self)
+            return;
+    }
     recomputePresentation(RecomputeReason::Opening, {});
     if (self)
         openingPresentation = false;
@@ -726,9 +736,18 @@ void CommandBarFlyoutPrivate::handleAboutToHide()
 {
     if (focusRestore == FocusRestore::Undecided)
         focusRestore = focusEngaged && focusIsInside() ? FocusRestore::Restore : FocusRestore::Leave;
-    // The popup base would hand focus back on its own whenever focus is still inside; where focus
-    // goes is decided here alone.
-    flyout->forgetFocusRestoreTarget();
+    // Where focus goes is decided here alone; the popup base hands it over before it hides. Hiding
+    // the focused command first would pass focus on to the window's next tab stop, which a screen
+    // reader announces before the restored widget.
+    QWidget *target = focusRestore == FocusRestore::Restore ? restorableFocus(focusBeforeOpen) : nullptr;
+    dialogs_flyouts::PopupPrivate::get(flyout)->focusRestoreTarget = target;
+}
+
+QWidget *CommandBarFlyoutPrivate::restorableFocus(QWidget *previous) const
+{
+    if (!previous || !previous->isVisible() || !previous->isEnabled())
+        return nullptr;
+    return compat::widgetPresentationWindow(previous) == owningWindow() ? previous : nullptr;
 }
 
 void CommandBarFlyoutPrivate::handleClosed()
@@ -752,11 +771,11 @@ void CommandBarFlyoutPrivate::handleClosed()
     // would cost more than the opening itself. That opening lays everything out again.
     layoutPresentation(false, LayoutScope::SurfaceOnly);
 
-    if (decision != FocusRestore::Restore || !previous || !previous->isVisible() || !previous->isEnabled())
+    // Focus normally went back before the flyout hid; this catches a focus that left it meanwhile.
+    if (decision != FocusRestore::Restore || !previous || previous->hasFocus())
         return;
-    if (compat::widgetPresentationWindow(previous) != owningWindow())
-        return;
-    previous->setFocus(Qt::PopupFocusReason);
+    if (QWidget *target = restorableFocus(previous))
+        target->setFocus(Qt::PopupFocusReason);
 }
 
 void CommandBarFlyoutPrivate::activateCommand(QAction *action)
@@ -801,9 +820,13 @@ detail::CommandWidthFunction CommandBarFlyoutPrivate::memoizedWidths() const
 
 const CommandBarFlyoutPrivate::Measures &CommandBarFlyoutPrivate::currentMeasures()
 {
-    if (measures.generation == placementGeneration)
+    // The tokens change before a closed flyout hears of it (hidden elements are told later, in
+    // batches): an opening in between must measure with the tokens already in force.
+    const int tokens = ThemeRegistry::instance().revision();
+    if (measures.generation == placementGeneration && measures.tokenRevision == tokens)
         return measures;
     measures.generation = placementGeneration;
+    measures.tokenRevision = tokens;
     measures.commandHeight = detail::commandExtent(*flyout);
     measures.rowWidth = detail::projectedCommandWidth(
         visiblePrimaryActions, moreButtonShown, kCommandExtent, kSpacing, memoizedWidths());

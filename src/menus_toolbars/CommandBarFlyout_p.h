@@ -127,6 +127,8 @@ public:
     void handleAboutToShow();
     void handleOpened();
     void handleAboutToHide();
+    /// \a previous when focus may go back to it: shown, enabled and in the flyout's window.
+    QWidget *restorableFocus(QWidget *previous) const;
     void handleClosed();
     void handleStructureChanged();
     void handlePresentationChanged();
@@ -250,11 +252,13 @@ public:
     Placement placed;
     int placedContentWidth = -1;
 
-    // What the layout passes measure, kept for a placement generation: every opening lays out three
-    // times, and measuring asks every command for its size and the theme for the command height.
+    // What the layout passes measure, kept for a placement generation and the theme tokens: every
+    // opening lays out three times, and measuring asks every command for its size and the theme for
+    // the command height.
     struct Measures
     {
         quint64 generation = 0;
+        int tokenRevision = 0;
         int commandHeight = 0;
         int rowWidth = 0;
         int menuRowsWidth = -1; // measured when the menu is first laid out expanded
@@ -263,6 +267,7 @@ public:
     /// The widest menu row, at least the menu's width floor when a command row exists; 0 without one.
     int menuRowsWidth();
     Measures measures;
+    int themedRevision = 0; // the theme tokens' revision of the flyout's last theme update
 };
 
 } // namespace velora::menus_toolbars

@@ -5,6 +5,7 @@
 #include "core/KeyboardFocus_p.h"
 #include "core/Painting_p.h"
 #include "core/TextGrowth_p.h"
+#include "core/ThemeRegistry.h"
 #include "menus_toolbars/CommandAccessibility_p.h"
 #include "menus_toolbars/CommandActionModel_p.h"
 #include "menus_toolbars/VeloraMenu_p.h"
@@ -180,8 +181,12 @@ void CommandPresenter::setPrimaryLabelCollapsed(bool collapsed)
 
 QSize CommandPresenter::sizeHint() const
 {
-    if (m_heightHint < 0)
+    // The height follows the font scale, which a hidden presenter hears of only later.
+    const int tokens = ThemeRegistry::instance().revision();
+    if (m_heightHint < 0 || m_heightRevision != tokens) {
         m_heightHint = commandExtent(*this);
+        m_heightRevision = tokens;
+    }
     if (m_widthHint >= 0)
         return QSize(m_widthHint, m_heightHint);
     if (m_mode == Mode::Bar) {

@@ -68,6 +68,7 @@ private:
     // font or the theme (the height grows with the theme's font scale).
     mutable int m_widthHint = -1;
     mutable int m_heightHint = -1;
+    mutable int m_heightRevision = 0; // the theme tokens' revision m_heightHint was measured with
     // A row's caption and shortcut advances, kept from its size hint for its paint; valid while
     // m_advanceDpi is positive.
     mutable int m_captionAdvance = 0;

@@ -4,6 +4,7 @@
 
 #include "core/MotionPolicy.h"
 #include "core/Resources.h"
+#include "core/ThemeRegistry.h"
 #include "layout/Divider.h"
 #include "menus_toolbars/CommandAccessibility_p.h"
 #include "menus_toolbars/CommandBarFlyout.h"
@@ -667,6 +668,10 @@ void CommandBarFlyoutTest::relayoutMatchesFreshFlyout_data()
     QTest::newRow("window narrowed while closed") << QStringLiteral("narrow closed") << true;
     QTest::newRow("right to left while open") << QStringLiteral("rtl") << false;
     QTest::newRow("command text lengthened") << QStringLiteral("text") << true;
+    QTest::newRow("menu row text lengthened") << QStringLiteral("menu text") << true;
+    // Command heights grow with the font scale; each opening reuses the heights last measured.
+    QTest::newRow("font scale raised while open") << QStringLiteral("scale") << false;
+    QTest::newRow("font scale raised while closed") << QStringLiteral("scale closed") << true;
     QTest::newRow("command added while open") << QStringLiteral("add") << true;
     QTest::newRow("command hidden while open") << QStringLiteral("hide") << true;
     QTest::newRow("menu collapsed") << QStringLiteral("collapse") << true;
@@ -726,6 +731,17 @@ void CommandBarFlyoutTest::relayoutMatchesFreshFlyout()
         f.flyout->setLayoutDirection(Qt::RightToLeft);
     } else if (change == QLatin1String("text")) {
         row.at(1)->setText(QStringLiteral("A caption far longer than the others"));
+    } else if (change == QLatin1String("menu text")) {
+        f.flyout->secondaryActions().at(4)->setText(
+            QStringLiteral("A secondary caption far wider than the menu was before"));
+    } else if (change.startsWith(QLatin1String("scale"))) {
+        const int height = f.d()->primaryPresenters.value(row.first())->height();
+        if (change.endsWith(QLatin1String("closed")))
+            f.flyout->close();
+        velora::ThemeRegistry::instance().setFontScale(2.0);
+        QCoreApplication::processEvents();
+        f.flyout->showAt(f.anchor);
+        QVERIFY(f.d()->primaryPresenters.value(row.first())->height() > height);
     } else if (change == QLatin1String("add")) {
         f.primary(QStringLiteral("Added"));
     } else if (change == QLatin1String("hide")) {
@@ -1319,11 +1335,19 @@ void CommandBarFlyoutTest::closeTimeFocus()
 
     Fixture f;
     f.fill();
+    QSignalSpy closing(f.flyout, &Popup::closing);
+    f.flyout->showAt(f.anchor, mode);
+    // Made after the commands, the editor is the tab stop that follows them.
     auto *elsewhere = new QLineEdit(f.window.get());
     elsewhere->setGeometry(600, 500, 100, 30);
     elsewhere->show();
-    QSignalSpy closing(f.flyout, &Popup::closing);
-    f.flyout->showAt(f.anchor, mode);
+    // A screen reader announces every widget focus lands on while the flyout closes.
+    QList<QPointer<QWidget>> focusedOnTheWay;
+    const QMetaObject::Connection watch
+        = connect(qApp, &QApplication::focusChanged, this, [&](QWidget *, QWidget *now) {
+              if (!f.flyout->isAncestorOf(now))
+                  focusedOnTheWay.append(now);
+          });
 
     if (how == QLatin1String("command")) {
         QTest::mouseClick(f.d()->primaryPresenters.value(f.flyout->primaryActions().at(1)), Qt::LeftButton);
@@ -1338,7 +1362,10 @@ void CommandBarFlyoutTest::closeTimeFocus()
     }
     QTRY_VERIFY(!f.flyout->isVisible());
     // A light dismiss leaves focus where the press put it.
-    QCOMPARE(f.focusedWidget(), restored ? static_cast<QWidget *>(f.editor) : elsewhere);
+    QWidget *const expected = restored ? static_cast<QWidget *>(f.editor) : elsewhere;
+    QCOMPARE(f.focusedWidget(), expected);
+    disconnect(watch);
+    QCOMPARE(focusedOnTheWay, QList<QPointer<QWidget>>({ expected }));
 }
 
 void CommandBarFlyoutTest::focusFromAnotherWindowIsNeverRestored()
