@@ -495,8 +495,11 @@ void ScrollViewTest::panScrollsOnlyAViewWithRoom_data()
 {
     QTest::addColumn<int>("innerContentHeight");
     QTest::addColumn<bool>("innerScrolls");
-    QTest::newRow("inner view with nothing to scroll passes the pan on") << 60 << false;
-    QTest::newRow("inner view with room keeps it") << 600 << true;
+    QTest::addColumn<bool>("shownAgain");
+    QTest::newRow("inner view with nothing to scroll passes the pan on") << 60 << false << false;
+    QTest::newRow("inner view with room keeps it") << 600 << true << false;
+    // A hidden view lets go of the pan: shown again, it takes it back.
+    QTest::newRow("inner view with room, hidden and shown again") << 600 << true << true;
 }
 
 // Two fingers drag upwards over a view nested in the content of a taller view: the innermost view that
@@ -505,6 +508,7 @@ void ScrollViewTest::panScrollsOnlyAViewWithRoom()
 {
     QFETCH(int, innerContentHeight);
     QFETCH(bool, innerScrolls);
+    QFETCH(bool, shownAgain);
     ScrollView outer;
     outer.resize(200, 200);
     auto *page = new QWidget;
@@ -517,6 +521,11 @@ void ScrollViewTest::panScrollsOnlyAViewWithRoom()
     inner->setContentWidget(innerContent);
     outer.show();
     QVERIFY(QTest::qWaitForWindowExposed(&outer));
+    if (shownAgain) {
+        outer.hide();
+        outer.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&outer));
+    }
 
     std::unique_ptr<QPointingDevice> device(QTest::createTouchDevice());
     const QPoint start = innerContent->mapTo(&outer, QPoint(80, 50));
