@@ -3,9 +3,13 @@
 #include "core/Painting_p.h"
 
 #include <QtGui/QPainter>
+#include <QtGui/QTextLayout>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QStyle>
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <optional>
 
 namespace velora::collections::detail {
@@ -43,12 +47,30 @@ QPixmap surfacePixmap(const QSize &logical, double scale, const QColor &surface)
     return pixmap;
 }
 
+// Styles known to draw an item's text with the common item layout and nothing of their own over it; a
+// style sheet or a style of the application's own may draw it otherwise.
+bool drawsCommonItemText(const QStyle *style)
+{
+    if (!style)
+        return false;
+    const char *name = style->metaObject()->className();
+    return qstrcmp(name, "QFusionStyle") == 0 || qstrcmp(name, "QCommonStyle") == 0;
+}
+
 } // namespace
+
+struct GridViewCellDelegate::KeptLine
+{
+    std::unique_ptr<QTextLayout> layout;
+    // Where the layout is drawn, from the cell's top-left corner.
+    QPointF offset;
+};
 
 size_t qHash(const CellBandKey &key, size_t seed)
 {
-    return qHashMulti(seed, key.text, key.font, key.cell.width(), key.cell.height(), key.bandTop,
-        key.bandHeight, key.beneath, key.ink, key.state, key.features, key.dpiX);
+    // Every kept band is in the view's font, and hashing a font costs more than comparing it.
+    return qHashMulti(seed, key.text, key.cell.width(), key.cell.height(), key.bandTop, key.bandHeight,
+        key.beneath, key.ink, key.state, key.features, key.dpiX);
 }
 
 size_t qHash(const CellStateKey &key, size_t seed)
@@ -190,7 +212,8 @@ bool GridViewCellDelegate::paintKeptBand(QPainter *painter, const QStyleOptionVi
         if (sameDpi) {
             bandPainter.setRenderHints(painter->renderHints());
             bandPainter.translate(-QPointF(band.topLeft()));
-            QStyledItemDelegate::paint(&bandPainter, option, index);
+            if (!paintKeptLine(bandPainter, look, key, ink.color()))
+                QStyledItemDelegate::paint(&bandPainter, option, index);
         }
     }
     // The bands of a screen of cells take under a byte per pixel of the viewport: a few screens of them
@@ -205,6 +228,75 @@ bool GridViewCellDelegate::paintKeptBand(QPainter *painter, const QStyleOptionVi
     m_bands.insert(
         key, new QPixmap(pixmap), std::max<qint64>(1, qint64(pixmap.width()) * pixmap.height() * 4));
     return true;
+}
+
+bool GridViewCellDelegate::paintKeptLine(QPainter &painter, const QStyleOptionViewItem &look,
+    const CellBandKey &key, const QColor &ink) const
+{
+    // The style lays the text out again for each rectangle it asks for and for its elision: one layout
+    // of a line that fits, drawn where the style draws it, gives its pixels at a fraction of the cost.
+    CellBandKey lineKey = key;
+    lineKey.beneath = 0;
+    KeptLine *line = m_lines.object(lineKey);
+    if (!line) {
+        line = new KeptLine;
+        const QStyle *style = look.widget ? look.widget->style() : QApplication::style();
+        const Qt::Alignment vertical = look.displayAlignment & Qt::AlignVertical_Mask;
+        if (drawsCommonItemText(style) && !look.state.testFlag(QStyle::State_Editing)
+            && !look.features.testFlag(QStyleOptionViewItem::WrapText) && !look.text.isEmpty()
+            && !look.text.contains(QChar(0x9c)) && vertical == Qt::AlignVCenter) {
+            const QRect textRect = lineRectIn(look, style, key);
+            QTextOption textOption;
+            textOption.setWrapMode(QTextOption::ManualWrap);
+            textOption.setTextDirection(look.direction);
+            textOption.setAlignment(QStyle::visualAlignment(look.direction, look.displayAlignment));
+            auto layout = std::make_unique<QTextLayout>(look.text, look.font);
+            layout->setTextOption(textOption);
+            layout->beginLayout();
+            QTextLine first = layout->createLine();
+            bool single = first.isValid();
+            if (single) {
+                first.setLineWidth(textRect.width());
+                first.setPosition(QPointF(0, 0));
+                single = !layout->createLine().isValid();
+            }
+            layout->endLayout();
+            // A line that fits is not elided: the style draws it as laid out, centred on whole pixels.
+            if (single && first.naturalTextWidth() < textRect.width()) {
+                const int top = textRect.top() + qRound((textRect.height() - first.height()) / 2);
+                line->offset = QPointF(textRect.left(), top) - QPointF(look.rect.topLeft());
+                line->layout = std::move(layout);
+            }
+        }
+        m_lines.insert(lineKey, line);
+    }
+    if (!line->layout)
+        return false;
+    painter.save();
+    painter.setClipRect(look.rect);
+    painter.setPen(ink);
+    line->layout->draw(&painter, QPointF(look.rect.topLeft()) + line->offset);
+    painter.restore();
+    return true;
+}
+
+QRect GridViewCellDelegate::lineRectIn(
+    const QStyleOptionViewItem &look, const QStyle *style, const CellBandKey &key) const
+{
+    // Without an icon or a check box the common item layout gives the text the item's rectangle, less
+    // the style's margins, whatever the text: it is asked once for each look of the cells.
+    const TextPlace place { look.rect.size(), look.font, uint(look.state), uint(look.features),
+        uint(look.displayAlignment), int(look.decorationPosition), int(look.direction), key.dpiX, key.dpiY,
+        style, look.widget };
+    if (!(place == m_textPlace)) {
+        const QStyle *drawing = style->proxy();
+        const int margin = drawing->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, look.widget) + 1;
+        m_textRect = drawing->subElementRect(QStyle::SE_ItemViewItemText, &look, look.widget)
+                         .adjusted(margin, 0, -margin, 0)
+                         .translated(-look.rect.topLeft());
+        m_textPlace = place;
+    }
+    return m_textRect.translated(look.rect.topLeft());
 }
 
 bool GridViewCellDelegate::fillsCell(const QModelIndex &index) const

@@ -19,6 +19,7 @@
 QT_BEGIN_NAMESPACE
 class QPainter;
 class QStandardItemModel;
+class QTextLayout;
 class QVariantAnimation;
 QT_END_NAMESPACE
 
@@ -160,6 +161,14 @@ private:
     /// nothing, when a copy would not land exactly.
     bool paintKeptBand(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index,
         const QRect &band, const QColor &beneath) const;
+    /// Draws the line of text of @p look, a plain cell's option filled in for its item, in @p ink as the
+    /// style draws it, from a line laid out once for @p key (whatever lies beneath it); false, having
+    /// drawn nothing, where only the style knows how it draws.
+    bool paintKeptLine(QPainter &painter, const QStyleOptionViewItem &look, const CellBandKey &key,
+        const QColor &ink) const;
+    /// Where @p style lays out the line of text of a cell without icon or check box that @p look draws,
+    /// on the device of @p key.
+    QRect lineRectIn(const QStyleOptionViewItem &look, const QStyle *style, const CellBandKey &key) const;
 
     GridView *const m_view;
     const ExposedItemFilter *const m_exposed;
@@ -168,6 +177,30 @@ private:
     mutable QCache<CellBandKey, QPixmap> m_bands;
     // A few looks: hovered, selected, both, disabled.
     mutable QCache<CellStateKey, QPixmap> m_states { 8 };
+    // Lines laid out for their bands, whatever lies beneath them (keys without it): a cell that the
+    // pointer comes to rest on during a scroll lays out no text again. A null layout stands for a line
+    // only the style draws.
+    struct KeptLine;
+    mutable QCache<CellBandKey, KeptLine> m_lines { 64 };
+    // What the style's text rectangle of a cell without icon or check box depends on, and that rectangle
+    // within the cell.
+    struct TextPlace
+    {
+        QSize cell;
+        QFont font;
+        uint state = 0;
+        uint features = 0;
+        uint alignment = 0;
+        int decoration = 0;
+        int direction = 0;
+        int dpiX = 0;
+        int dpiY = 0;
+        const QStyle *style = nullptr;
+        const QWidget *widget = nullptr;
+        bool operator==(const TextPlace &) const = default;
+    };
+    mutable TextPlace m_textPlace;
+    mutable QRect m_textRect;
 };
 
 } // namespace detail

@@ -572,6 +572,35 @@ private Q_SLOTS:
         }
     }
 
+    void keptLinesLandWhereTheirCellsMoved_data() { zuzezuza::test::addThemeScaleRows(); }
+
+    // A cell's line of text is laid out once and drawn again for each look of the cell: a cell painted
+    // plain, scrolled and then hovered draws its line where the cell now is, as painting in place does,
+    // either way round.
+    void keptLinesLandWhereTheirCellsMoved()
+    {
+        const zuzezuza::test::ThemeScaleRow row;
+        const auto model = wordsFillingCells(24);
+        for (const Qt::LayoutDirection direction : { Qt::LeftToRight, Qt::RightToLeft }) {
+            GridView view;
+            view.setLayoutDirection(direction);
+            view.setModel(model.get());
+            view.resize(500, 300);
+            view.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&view));
+            QScrollBar *native = view.QAbstractScrollArea::verticalScrollBar();
+            QTRY_VERIFY(native->maximum() > 40);
+            renderViewport(view, row.scale, false);
+            native->setValue(37);
+            QWidget *viewport = view.viewport();
+            const QPointF at = view.visualRect(model->index(5, 0)).center();
+            QHoverEvent hover(QEvent::HoverMove, at, viewport->mapToGlobal(at), QPointF(-1, -1));
+            QApplication::sendEvent(viewport, &hover);
+            const QImage inPlace = renderViewport(view, row.scale, true);
+            QCOMPARE(renderViewport(view, row.scale, false), inPlace);
+        }
+    }
+
     // A scroll step paints the strip it uncovers, where a cell whose line of text lies outside the strip
     // lays out no text. What else an item draws (its background, its check box) may lie anywhere in its
     // cell: the screen shows it whole after every step, as a fresh paint does.
