@@ -36,7 +36,7 @@ namespace {
 
 constexpr int kStep = 30;
 constexpr int kSteps = 60;
-constexpr int kRounds = 5;
+constexpr int kRounds = 11;
 constexpr double kTimeTarget = 1.3;
 constexpr double kAreaTarget = 2.0;
 
