@@ -178,7 +178,7 @@ def xvfb(host):
     subprocess.run(["xauth", "-f", cookie_file, "add", ":0", ".", cookie], check=True, capture_output=True)
     read_end, write_end = os.pipe()
     server = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-auth", cookie_file, "-nolisten", "tcp",
-                               "-screen", "0", "800x600x24"], pass_fds=(write_end,),
+                               "-noreset", "-screen", "0", "800x600x24"], pass_fds=(write_end,),
                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     os.close(write_end)
     try:

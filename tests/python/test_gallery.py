@@ -275,14 +275,15 @@ def test_an_unknown_page_lists_the_pages():
 
 @pytest.fixture
 def x_display():
-    """A private X server, ended by the test."""
+    """A private X server, ended by the test. Without -noreset the server resets whenever its last client
+    leaves (each xdotool look-up below), and the gallery connecting during that reset is refused."""
     import shutil
 
     if shutil.which("Xvfb") is None or shutil.which("xdotool") is None:
         pytest.skip("needs Xvfb and xdotool")
     read_end, write_end = os.pipe()
-    server = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-nolisten", "tcp", "-screen", "0",
-                               "1280x800x24"], pass_fds=(write_end,), stdout=subprocess.DEVNULL,
+    server = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-nolisten", "tcp", "-noreset", "-screen",
+                               "0", "1280x800x24"], pass_fds=(write_end,), stdout=subprocess.DEVNULL,
                               stderr=subprocess.DEVNULL, start_new_session=True)
     os.close(write_end)
     try:
