@@ -57,12 +57,12 @@ bool FlipViewPrivate::nextButtonActive() const
 
 QRect FlipViewPrivate::previousButtonRect() const
 {
-    return flipViewPreviousButtonRect(q->rect(), orientation);
+    return flipViewPreviousButtonRect(q->rect(), orientation, q->layoutDirection());
 }
 
 QRect FlipViewPrivate::nextButtonRect() const
 {
-    return flipViewNextButtonRect(q->rect(), orientation);
+    return flipViewNextButtonRect(q->rect(), orientation, q->layoutDirection());
 }
 
 } // namespace detail
@@ -157,8 +157,10 @@ void FlipView::mouseReleaseEvent(QMouseEvent *event)
 void FlipView::keyPressEvent(QKeyEvent *event)
 {
     const bool horizontal = d->orientation == Qt::Horizontal;
-    const int back = horizontal ? Qt::Key_Left : Qt::Key_Up;
-    const int forward = horizontal ? Qt::Key_Right : Qt::Key_Down;
+    // Right to left the next page lies to the left, where its button is.
+    const bool mirrored = horizontal && isRightToLeft();
+    const int back = !horizontal ? Qt::Key_Up : mirrored ? Qt::Key_Right : Qt::Key_Left;
+    const int forward = !horizontal ? Qt::Key_Down : mirrored ? Qt::Key_Left : Qt::Key_Right;
     if (event->key() == back) {
         goPrevious();
         return;
