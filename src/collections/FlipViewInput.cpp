@@ -180,6 +180,8 @@ void FlipView::wheelEvent(QWheelEvent *event)
     }
     event->accept();
     const bool horizontal = d->orientation == Qt::Horizontal;
+    // Right to left the next page lies to the left: a turn or a swipe towards it goes forward.
+    const qint64 sideways = horizontal && isRightToLeft() ? -1 : 1;
     const QPoint angle = event->angleDelta();
 
     switch (event->phase()) {
@@ -194,8 +196,8 @@ void FlipView::wheelEvent(QWheelEvent *event)
         if (d->gestureFlipped)
             return;
         const QPoint pixels = event->pixelDelta();
-        const qint64 delta = !pixels.isNull() ? (horizontal ? pixels.x() : pixels.y())
-                                              : (horizontal ? qint64(angle.x()) + angle.y() : angle.y());
+        const qint64 delta = !pixels.isNull() ? (horizontal ? sideways * pixels.x() : pixels.y())
+                                              : (horizontal ? sideways * angle.x() + angle.y() : angle.y());
         d->gestureDelta = accumulated(d->gestureDelta, delta);
         if (belowFlipThreshold(d->gestureDelta))
             return;
@@ -219,7 +221,7 @@ void FlipView::wheelEvent(QWheelEvent *event)
         break;
     }
 
-    const qint64 delta = horizontal ? qint64(angle.x()) + angle.y() : angle.y();
+    const qint64 delta = horizontal ? sideways * angle.x() + angle.y() : angle.y();
     const bool running = d->slideRunning();
     bool newBurst = true;
     if (d->wheelTimer.isValid()) {

@@ -88,6 +88,7 @@ private Q_SLOTS:
     void wheel_data();
     void wheel();
     void wheelWithOnePageIsIgnored();
+    void gestureFlipsOncePerSwipe_data();
     void gestureFlipsOncePerSwipe();
     void swipeDuringSlideFlipsWhenItEnds();
     void viewDeletedByPendingFlip();
@@ -266,8 +267,8 @@ void FlipViewTest::slideGeometry_data()
     QTest::addColumn<QRect>("previous");
     QTest::addColumn<Qt::LayoutDirection>("direction");
     // Half-way through a slide of a 400 x 300 view.
-    QTest::newRow("forward") << Qt::Horizontal << 0 << 1 << QRect(200, 0, 400, 300) << QRect(-200, 0, 400, 300)
-                             << Qt::LeftToRight;
+    QTest::newRow("forward") << Qt::Horizontal << 0 << 1 << QRect(200, 0, 400, 300)
+                             << QRect(-200, 0, 400, 300) << Qt::LeftToRight;
     QTest::newRow("back") << Qt::Horizontal << 1 << 0 << QRect(-200, 0, 400, 300) << QRect(200, 0, 400, 300)
                           << Qt::LeftToRight;
     // Right to left the next page lies to the left and enters from there.
@@ -382,6 +383,7 @@ void FlipViewTest::wheel_data()
     QTest::newRow("small steps add up") << Qt::Horizontal << QList<QPoint> { { 0, -30 }, { 0, -30 } } << 2;
     QTest::newRow("too little") << Qt::Horizontal << QList<QPoint> { { 0, -30 } } << 1;
     QTest::newRow("horizontal wheel") << Qt::Horizontal << QList<QPoint> { { -120, 0 } } << 2;
+    QTest::newRow("horizontal wheel the other way") << Qt::Horizontal << QList<QPoint> { { 120, 0 } } << 0;
     QTest::newRow("vertical view ignores sideways") << Qt::Vertical << QList<QPoint> { { -120, 0 } } << 1;
     QTest::newRow("vertical view") << Qt::Vertical << QList<QPoint> { { 0, -120 } } << 2;
 }
@@ -391,14 +393,20 @@ void FlipViewTest::wheel()
     QFETCH(Qt::Orientation, orientation);
     QFETCH(QList<QPoint>, angles);
     QFETCH(int, expected);
-    auto view = makeFlipView(4);
-    view->setOrientation(orientation);
-    view->setCurrentIndex(1);
-    QSignalSpy changed(view.get(), &FlipView::currentIndexChanged);
-    for (const QPoint &angle : angles)
-        sendWheel(view.get(), angle);
-    QCOMPARE(view->currentIndex(), expected);
-    QCOMPARE(changed.count(), expected == 1 ? 0 : 1);
+    for (const Qt::LayoutDirection direction : { Qt::LeftToRight, Qt::RightToLeft }) {
+        auto view = makeFlipView(4);
+        view->setLayoutDirection(direction);
+        view->setOrientation(orientation);
+        view->setCurrentIndex(1);
+        QSignalSpy changed(view.get(), &FlipView::currentIndexChanged);
+        // Right to left the next page lies to the left: a sideways turn towards it goes forward, and
+        // the wheel's own turn still goes forward towards the user.
+        const bool mirrored = direction == Qt::RightToLeft && orientation == Qt::Horizontal;
+        for (const QPoint &angle : angles)
+            sendWheel(view.get(), mirrored ? QPoint(-angle.x(), angle.y()) : angle);
+        QCOMPARE(view->currentIndex(), expected);
+        QCOMPARE(changed.count(), expected == 1 ? 0 : 1);
+    }
 }
 
 void FlipViewTest::wheelWithOnePageIsIgnored()
@@ -409,20 +417,31 @@ void FlipViewTest::wheelWithOnePageIsIgnored()
     QVERIFY(wheelAccepted(two.get(), QPoint(0, -10)));
 }
 
+void FlipViewTest::gestureFlipsOncePerSwipe_data()
+{
+    QTest::addColumn<Qt::LayoutDirection>("direction");
+    QTest::newRow("left to right") << Qt::LeftToRight;
+    // The next page lies to the left: the swipe that shows it goes the other way.
+    QTest::newRow("right to left") << Qt::RightToLeft;
+}
+
 void FlipViewTest::gestureFlipsOncePerSwipe()
 {
+    QFETCH(Qt::LayoutDirection, direction);
+    const int forward = direction == Qt::RightToLeft ? 1 : -1;
     auto view = makeFlipView(4);
+    view->setLayoutDirection(direction);
     sendWheel(view.get(), {}, Qt::ScrollBegin);
     for (int i = 0; i < 6; ++i)
-        sendWheel(view.get(), {}, Qt::ScrollUpdate, QPoint(-20, 0));
+        sendWheel(view.get(), {}, Qt::ScrollUpdate, QPoint(20 * forward, 0));
     sendWheel(view.get(), {}, Qt::ScrollEnd);
     QCOMPARE(view->currentIndex(), 1);
     // The next gesture flips again; pixel deltas win over angle deltas.
     sendWheel(view.get(), {}, Qt::ScrollBegin);
-    sendWheel(view.get(), QPoint(0, 500), Qt::ScrollUpdate, QPoint(-60, 0));
+    sendWheel(view.get(), QPoint(0, 500), Qt::ScrollUpdate, QPoint(60 * forward, 0));
     QCOMPARE(view->currentIndex(), 2);
     sendWheel(view.get(), {}, Qt::ScrollBegin);
-    sendWheel(view.get(), {}, Qt::ScrollUpdate, QPoint(70, 0));
+    sendWheel(view.get(), {}, Qt::ScrollUpdate, QPoint(-70 * forward, 0));
     QCOMPARE(view->currentIndex(), 1);
 }
 
@@ -480,8 +499,10 @@ void FlipViewTest::navigationButtons_data()
         const QPoint previous(rtl ? 390 : 9, 150);
         QTest::addRow("next%s", suffix) << 1 << next << next << 2 << direction;
         QTest::addRow("previous%s", suffix) << 1 << previous << previous << 0 << direction;
-        QTest::addRow("released outside%s", suffix) << 1 << next << QPoint(rtl ? 100 : 300, 150) << 1 << direction;
-        QTest::addRow("no previous on the first page%s", suffix) << 0 << previous << previous << 0 << direction;
+        QTest::addRow("released outside%s", suffix)
+            << 1 << next << QPoint(rtl ? 100 : 300, 150) << 1 << direction;
+        QTest::addRow("no previous on the first page%s", suffix)
+            << 0 << previous << previous << 0 << direction;
         QTest::addRow("between the buttons%s", suffix)
             << 1 << QPoint(200, 150) << QPoint(200, 150) << 1 << direction;
     }
