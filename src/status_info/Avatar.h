@@ -20,7 +20,8 @@ class InfoBadge;
     else initials from the name, else a contact glyph. Without an explicit colour the background is
     picked from the theme's chart palette by a hash of the name, so one name keeps one colour. A
     presence dot (an InfoBadge) sits in the trailing bottom corner (bottom-right, bottom-left right to
-    left), ringed in the colour of the surface under the avatar (the nearest ancestor's "veloraSurfaceColor", else the canvas).
+    left), ringed in the colour of the surface under the avatar (the nearest ancestor's
+    "veloraSurfaceColor", else the canvas).
 */
 class VELORA_EXPORT Avatar : public QWidget, public VeloraElement, public QMLPlus
 {

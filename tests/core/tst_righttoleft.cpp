@@ -112,12 +112,12 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QMenu>
-#include <QtWidgets/QVBoxLayout>
 #include <QtWidgets/QTextEdit>
+#include <QtWidgets/QVBoxLayout>
 
 #include <algorithm>
-#include <initializer_list>
 #include <functional>
+#include <initializer_list>
 #include <limits>
 #include <memory>
 #include <type_traits>
@@ -615,7 +615,8 @@ void fillWithTexts(QWidget &control, RowTexts kind)
     const QMetaObject *meta = control.metaObject();
     for (const auto &[name, text] : texts) {
         const QMetaProperty property = meta->property(meta->indexOfProperty(name));
-        if (property.isValid() && property.isWritable() && property.metaType() == QMetaType::fromType<QString>())
+        if (property.isValid() && property.isWritable()
+            && property.metaType() == QMetaType::fromType<QString>())
             property.write(&control, *text);
     }
     const QMetaProperty value = meta->property(meta->indexOfProperty("value"));
@@ -632,8 +633,8 @@ enum class RightToLeftSetting {
 
 /// The control's picture, made and shown in @p setting; the places of texts that align by their own
 /// direction in @p loose.
-QImage settingPicture(const ControlClass &row, RightToLeftSetting setting, RowTexts kind = RowTexts::RightToLeft,
-    QRegion *loose = nullptr)
+QImage settingPicture(const ControlClass &row, RightToLeftSetting setting,
+    RowTexts kind = RowTexts::RightToLeft, QRegion *loose = nullptr)
 {
     const Qt::LayoutDirection expected
         = setting == RightToLeftSetting::LeftToRight ? Qt::LeftToRight : Qt::RightToLeft;
@@ -738,9 +739,11 @@ void RightToLeftTest::everyControlMirrorsAlikeInEitherRightToLeftSetting()
     // Right to left it is the mirror image of itself left to right, shown with texts that are their
     // own mirror image.
     QRegion ltrLoose;
-    const QImage leftToRight = settingPicture(c, RightToLeftSetting::LeftToRight, RowTexts::Palindromes, &ltrLoose);
+    const QImage leftToRight
+        = settingPicture(c, RightToLeftSetting::LeftToRight, RowTexts::Palindromes, &ltrLoose);
     QRegion rtlLoose;
-    const QImage rightToLeft = settingPicture(c, RightToLeftSetting::Window, RowTexts::Palindromes, &rtlLoose);
+    const QImage rightToLeft
+        = settingPicture(c, RightToLeftSetting::Window, RowTexts::Palindromes, &rtlLoose);
     QVERIFY(!leftToRight.isNull() && !rightToLeft.isNull());
     const QRegion loose = grown(mirroredRegion(ltrLoose, leftToRight.width()) + rtlLoose, 2);
     const QList<QPoint> unmirrored = unmirroredPixels(leftToRight, rightToLeft, loose);
@@ -1030,8 +1033,7 @@ std::vector<MirrorCase> mirrorCases()
             return inWindow(view, QSize(300, 160));
         },
         // Both buttons show while the pointer is over the view.
-        [](QWidget &control) { hover(control); },
-        {}, {},
+        [](QWidget &control) { hover(control); }, {}, {},
         // The arrow key towards the trailing end goes to the next page in either direction.
         [](QWidget &control) {
             QTest::keyClick(&control, control.isRightToLeft() ? Qt::Key_Left : Qt::Key_Right);
@@ -1456,15 +1458,23 @@ std::vector<ControlClass> everyControlClass()
             return kept;
         };
     };
-#define VELORA_ROW(space, Class, ...) { #Class, plain(static_cast<space::Class *>(nullptr)), __VA_ARGS__ }
-#define VELORA_TITLED_ROW(space, Class) { #Class, titled(static_cast<space::Class *>(nullptr)) }
+#define VELORA_ROW(space, Class, ...)                                                                        \
+    {                                                                                                        \
+#Class, plain(static_cast <space::Class *>(nullptr)), __VA_ARGS__                                    \
+    }
+#define VELORA_TITLED_ROW(space, Class)                                                                      \
+    {                                                                                                        \
+#Class, titled(static_cast <space::Class *>(nullptr))                                                \
+    }
     return {
         VELORA_ROW(basicinput, Button),
         VELORA_ROW(basicinput, CheckBox),
         // The colour field keeps its axes, and the channels are numbers.
         VELORA_ROW(basicinput, ColorPicker, {}, whole),
         VELORA_ROW(basicinput, ComboBox,
-            [](QWidget &control, const QStringList &texts) { as<basicinput::ComboBox>(control).addItems(texts); }),
+            [](QWidget &control, const QStringList &texts) {
+                as<basicinput::ComboBox>(control).addItems(texts);
+            }),
         VELORA_ROW(basicinput, CompoundButton),
         VELORA_ROW(basicinput, DropDownButton),
         VELORA_ROW(basicinput, FileDropZone),
@@ -1489,25 +1499,27 @@ std::vector<ControlClass> everyControlClass()
         VELORA_ROW(charts, Sparkline),
         VELORA_ROW(collections, DataGrid, withRows),
         // The rounded corners belong to the screen edge the drawer opens from.
-        VELORA_ROW(collections, DrawerView, {}, [](QWidget &control) {
-            return QRegion(control.rect()) - QRegion(control.rect().adjusted(12, 12, -12, -12));
-        }),
+        VELORA_ROW(collections, DrawerView, {},
+            [](QWidget &control) {
+                return QRegion(control.rect()) - QRegion(control.rect().adjusted(12, 12, -12, -12));
+            }),
         // The file glyph and the status line the view writes itself.
-        VELORA_ROW(collections, FileListView, withRows, [](QWidget &control) {
-            auto &view = as<collections::FileListView>(control);
-            QRegion kept;
-            for (int row = 0; row < view.model()->rowCount(); ++row) {
-                const QModelIndex index = view.model()->index(row, 0);
-                const auto parts = collections::detail::rowGeometry(
-                    QRectF(view.visualRect(index)), index, view.layoutDirection());
-                kept += mapped(view.viewport(), control, parts.icon).toAlignedRect();
-                // The status line under the name.
-                const QRectF status(parts.text.left(), parts.text.center().y(), parts.text.width(),
-                    parts.text.height() / 2);
-                kept += mapped(view.viewport(), control, status).toAlignedRect();
-            }
-            return kept;
-        }),
+        VELORA_ROW(collections, FileListView, withRows,
+            [](QWidget &control) {
+                auto &view = as<collections::FileListView>(control);
+                QRegion kept;
+                for (int row = 0; row < view.model()->rowCount(); ++row) {
+                    const QModelIndex index = view.model()->index(row, 0);
+                    const auto parts = collections::detail::rowGeometry(
+                        QRectF(view.visualRect(index)), index, view.layoutDirection());
+                    kept += mapped(view.viewport(), control, parts.icon).toAlignedRect();
+                    // The status line under the name.
+                    const QRectF status(parts.text.left(), parts.text.center().y(), parts.text.width(),
+                        parts.text.height() / 2);
+                    kept += mapped(view.viewport(), control, status).toAlignedRect();
+                }
+                return kept;
+            }),
         VELORA_ROW(collections, FlipView),
         VELORA_ROW(collections, GridView, withRows),
         VELORA_ROW(collections, ListView, withRows),
@@ -1538,20 +1550,23 @@ std::vector<ControlClass> everyControlClass()
         VELORA_TITLED_ROW(menus_toolbars, VeloraMenu),
         VELORA_ROW(menus_toolbars, VeloraMenuBar),
         VELORA_ROW(navigation, Breadcrumb,
-            [](QWidget &control, const QStringList &texts) { as<navigation::Breadcrumb>(control).setItems(texts); }),
+            [](QWidget &control, const QStringList &texts) {
+                as<navigation::Breadcrumb>(control).setItems(texts);
+            }),
         VELORA_ROW(navigation, NavigationView),
         VELORA_ROW(navigation, Pivot, withItems(static_cast<navigation::Pivot *>(nullptr))),
         VELORA_ROW(navigation, SelectorBar, withItems(static_cast<navigation::SelectorBar *>(nullptr))),
         VELORA_ROW(navigation, StackContentHost),
         // The step numbers.
-        VELORA_ROW(navigation, Stepper, withItems(static_cast<navigation::Stepper *>(nullptr)), [](QWidget &control) {
-            QRegion kept;
-            for (auto *step : control.findChildren<navigation::detail::StepButton *>()) {
-                if (step->isVisible())
-                    kept += step->markerBox().translated(step->mapTo(&control, QPoint())).toAlignedRect();
-            }
-            return kept;
-        }),
+        VELORA_ROW(navigation, Stepper, withItems(static_cast<navigation::Stepper *>(nullptr)),
+            [](QWidget &control) {
+                QRegion kept;
+                for (auto *step : control.findChildren<navigation::detail::StepButton *>()) {
+                    if (step->isVisible())
+                        kept += step->markerBox().translated(step->mapTo(&control, QPoint())).toAlignedRect();
+                }
+                return kept;
+            }),
         VELORA_ROW(navigation, TabStrip,
             [](QWidget &control, const QStringList &texts) {
                 as<navigation::TabStrip>(control).setItems(
@@ -1581,9 +1596,10 @@ std::vector<ControlClass> everyControlClass()
         VELORA_ROW(status_info, Toast),
         VELORA_ROW(status_info, ToolTip),
         // The magnifier.
-        VELORA_ROW(textfields, AutoSuggestBox, {}, [](QWidget &control) {
-            return QRegion(childRect(control, "AutoSuggestBoxQueryButton").toAlignedRect());
-        }),
+        VELORA_ROW(textfields, AutoSuggestBox, {},
+            [](QWidget &control) {
+                return QRegion(childRect(control, "AutoSuggestBoxQueryButton").toAlignedRect());
+            }),
         VELORA_ROW(textfields, Label),
         VELORA_ROW(textfields, LineEdit),
         VELORA_ROW(textfields, NumberBox),

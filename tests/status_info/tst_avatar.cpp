@@ -391,13 +391,16 @@ void AvatarTest::presenceRingLeavesInitialsWhole_data()
     QTest::addColumn<bool>("rightToLeft");
     for (const bool rightToLeft : { false, true }) {
         const char *direction = rightToLeft ? ", right to left" : "";
-        QTest::addRow("small%s", direction) << int(Avatar::Small) << QStringLiteral("Alpha Beta") << rightToLeft;
+        QTest::addRow("small%s", direction)
+            << int(Avatar::Small) << QStringLiteral("Alpha Beta") << rightToLeft;
         QTest::addRow("small, square letters%s", direction)
             << int(Avatar::Small) << QStringLiteral("Gamma Delta") << rightToLeft;
         QTest::addRow("small, wide letters%s", direction)
             << int(Avatar::Small) << QStringLiteral("Mary Williams") << rightToLeft;
-        QTest::addRow("medium%s", direction) << int(Avatar::Medium) << QStringLiteral("Alpha Beta") << rightToLeft;
-        QTest::addRow("large%s", direction) << int(Avatar::Large) << QStringLiteral("Alpha Beta") << rightToLeft;
+        QTest::addRow("medium%s", direction)
+            << int(Avatar::Medium) << QStringLiteral("Alpha Beta") << rightToLeft;
+        QTest::addRow("large%s", direction)
+            << int(Avatar::Large) << QStringLiteral("Alpha Beta") << rightToLeft;
         QTest::addRow("extra large%s", direction)
             << int(Avatar::ExtraLarge) << QStringLiteral("Alpha Beta") << rightToLeft;
     }
