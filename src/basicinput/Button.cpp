@@ -5,6 +5,7 @@
 #include "core/StateColors_p.h"
 #include "core/IconCatalog.h"
 #include "core/KeyboardFocus_p.h"
+#include "core/LayoutDirection_p.h"
 #include "core/Painting.h"
 #include "core/Painting_p.h"
 #include "core/ScreenExtent_p.h"
@@ -774,6 +775,7 @@ void Button::applyFontRole()
 void Button::paintButton(InteractionState state)
 {
     QPainter painter(this);
+    velora::detail::followWidgetDirection(painter, *this);
     painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
     if (const double opacity = d->extrasPart().contentOpacity; opacity < 1.0)
         painter.setOpacity(opacity);

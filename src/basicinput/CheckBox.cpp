@@ -4,6 +4,7 @@
 #include "core/BoundedReal_p.h"
 #include "core/IconCatalog.h"
 #include "core/KeyboardFocus_p.h"
+#include "core/LayoutDirection_p.h"
 #include "core/Painting_p.h"
 #include "core/RoleFontFollower_p.h"
 #include "core/ScreenExtent_p.h"
@@ -187,6 +188,7 @@ void CheckBox::paintEvent(QPaintEvent *)
     const auto [fill, border, glyph] = detail::indicatorColors(colors, enabled, checked, pressed, hovered);
 
     QPainter painter(this);
+    velora::detail::followWidgetDirection(painter, *this);
     painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
 
     if (enabled && hovered && d->hoverBackgroundEnabled) {

@@ -7,6 +7,7 @@
 #include "core/BoundedReal_p.h"
 #include "core/IconCatalog.h"
 #include "core/KeyboardFocus_p.h"
+#include "core/LayoutDirection_p.h"
 #include "core/MotionPolicy.h"
 #include "core/Painting.h"
 #include "core/Painting_p.h"
@@ -697,6 +698,7 @@ void ComboBox::paintEvent(QPaintEvent *)
 {
     d->synchronizeLineEdit();
     QPainter painter(this);
+    velora::detail::followWidgetDirection(painter, *this);
     painter.setRenderHint(QPainter::Antialiasing);
     const Colors &colors = themeColorsRef();
     const double radius = themeRadius().control;

@@ -55,6 +55,8 @@ void ComboBoxItemDelegate::paint(
     if (!index.isValid())
         return;
     painter->save();
+    // The view's painter starts with the application's direction; texts follow the row's.
+    painter->setLayoutDirection(option.direction);
     painter->setRenderHint(QPainter::Antialiasing);
     const VeloraElement::Colors colors
         = m_themeSource ? m_themeSource->themeColors() : VeloraElement::Colors();

@@ -1,5 +1,7 @@
 #include "basicinput/CompoundButton.h"
 
+#include "core/LayoutDirection_p.h"
+
 #include <QtGui/QPainter>
 
 #include <algorithm>
@@ -125,6 +127,7 @@ void CompoundButton::paintEvent(QPaintEvent *event)
         return;
 
     QPainter painter(this);
+    velora::detail::followWidgetDirection(painter, *this);
     painter.setRenderHint(QPainter::TextAntialiasing);
     painter.setOpacity(contentOpacity());
     const QFont font = secondaryFont();

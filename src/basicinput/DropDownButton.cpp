@@ -4,6 +4,7 @@
 #include "basicinput/MenuButton_p.h"
 #include "core/BoundedReal_p.h"
 #include "core/IconCatalog.h"
+#include "core/LayoutDirection_p.h"
 #include "core/MotionPolicy.h"
 #include "core/ScreenExtent_p.h"
 
@@ -250,6 +251,7 @@ void DropDownButton::paintEvent(QPaintEvent *)
     if (size <= 0)
         return;
     QPainter painter(this);
+    velora::detail::followWidgetDirection(painter, *this);
     painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
     const bool iconFont = d->iconFontFamily == Typography::FontFamily::VeloraIcons;
     if (iconFont) {

@@ -2,6 +2,7 @@
 
 #include "basicinput/HyperlinkButtonAccessibility_p.h"
 #include "core/KeyboardFocus_p.h"
+#include "core/LayoutDirection_p.h"
 #include "core/Painting_p.h"
 
 #include <QtCore/QPointer>
@@ -78,6 +79,7 @@ void HyperlinkButton::openLink()
 void HyperlinkButton::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
+    velora::detail::followWidgetDirection(painter, *this);
     painter.setRenderHints(
         QPainter::Antialiasing | QPainter::SmoothPixmapTransform | QPainter::TextAntialiasing);
 

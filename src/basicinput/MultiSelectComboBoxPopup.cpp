@@ -6,6 +6,7 @@
 
 #include "core/IconCatalog.h"
 #include "core/KeyboardFocus_p.h"
+#include "core/LayoutDirection_p.h"
 #include "core/LogicalItemAccessibleAdapter_p.h"
 #include "core/Painting_p.h"
 #include "core/StateColors_p.h"
@@ -70,6 +71,7 @@ void MultiSelectComboBoxListView::paintEvent(QPaintEvent *event)
 {
     {
         QPainter painter(viewport());
+        velora::detail::followWidgetDirection(painter, *viewport());
         painter.setCompositionMode(QPainter::CompositionMode_Source);
         painter.fillRect(event ? event->rect() : viewport()->rect(), themeColorsRef().bgLayer);
     }
@@ -88,6 +90,7 @@ void MultiSelectComboBoxTrigger::paintEvent(QPaintEvent *event)
     if (!owner)
         return;
     QPainter painter(this);
+    velora::detail::followWidgetDirection(painter, *this);
     painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
     painter.setFont(owner->font());
     const VeloraElement::Colors &colors = themeColorsRef();
@@ -147,6 +150,8 @@ void MultiSelectComboBoxItemDelegate::paint(
     if (!painter || !index.isValid() || !m_owner)
         return;
     painter->save();
+    // The view's painter starts with the application's direction; texts follow the row's.
+    painter->setLayoutDirection(option.direction);
     painter->setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
     const VeloraElement::Colors colors = m_owner->themeColors();
     const double radius = m_owner->themeRadius().control;
@@ -788,6 +793,7 @@ bool MultiSelectComboBoxPopup::focusNextPrevChild(bool next)
 void MultiSelectComboBoxPopup::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
+    velora::detail::followWidgetDirection(painter, *this);
     detail::paintComboBoxPopupSurface(
         painter, rect().adjusted(kCardInset, kCardInset, -kCardInset, -kCardInset), *this);
 }

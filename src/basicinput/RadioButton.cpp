@@ -3,6 +3,7 @@
 #include "basicinput/ToggleControlSupport_p.h"
 #include "core/BoundedReal_p.h"
 #include "core/KeyboardFocus_p.h"
+#include "core/LayoutDirection_p.h"
 #include "core/Painting_p.h"
 #include "core/RoleFontFollower_p.h"
 #include "core/ScreenExtent_p.h"
@@ -217,6 +218,7 @@ void RadioButton::paintEvent(QPaintEvent *)
     const QColor &border = paint.border;
 
     QPainter painter(this);
+    velora::detail::followWidgetDirection(painter, *this);
     painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
 
     const detail::IndicatorRow row = d->row();

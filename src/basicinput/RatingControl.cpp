@@ -4,6 +4,7 @@
 #include "basicinput/ToggleSwitchAccessibility_p.h"
 #include "core/IconCatalog.h"
 #include "core/KeyboardFocus_p.h"
+#include "core/LayoutDirection_p.h"
 #include "core/Painting_p.h"
 #include "core/SaturatedArithmetic_p.h"
 #include "core/ScreenExtent_p.h"
@@ -425,6 +426,7 @@ void RatingControl::paintEvent(QPaintEvent *)
     }
 
     QPainter painter(this);
+    velora::detail::followWidgetDirection(painter, *this);
     painter.setRenderHint(QPainter::Antialiasing);
 
     const bool rightToLeft = layoutDirection() == Qt::RightToLeft;

@@ -5,6 +5,7 @@
 #include "basicinput/MenuButton_p.h"
 #include "core/IconCatalog.h"
 #include "core/KeyboardFocus_p.h"
+#include "core/LayoutDirection_p.h"
 #include "core/MotionPolicy.h"
 #include "core/Painting_p.h"
 #include "core/ScreenExtent_p.h"
@@ -255,6 +256,7 @@ void SplitButton::startPressAnimation(SplitPart part)
 void SplitButton::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
+    velora::detail::followWidgetDirection(painter, *this);
     painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
     const Colors &colors = themeColorsRef();
     const Spacing spacing = themeSpacing();

@@ -3,6 +3,7 @@
 #include "basicinput/ToggleControlSupport_p.h"
 #include "basicinput/ToggleSwitchAccessibility_p.h"
 #include "core/KeyboardFocus_p.h"
+#include "core/LayoutDirection_p.h"
 #include "core/Painting_p.h"
 #include "core/ValueAccessibleAdapter_p.h"
 
@@ -375,6 +376,7 @@ void ToggleSwitch::paintEvent(QPaintEvent *)
     }
 
     QPainter painter(this);
+    velora::detail::followWidgetDirection(painter, *this);
     painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
 
     const QRectF track = trackRect();

@@ -59,6 +59,7 @@ void ChartView::paintEvent(QPaintEvent *)
         d->project();
 
     QPainter painter(this);
+    velora::detail::followWidgetDirection(painter, *this);
     painter.setRenderHint(QPainter::Antialiasing);
     d->paintChart(painter);
     if (!isEnabled())

@@ -5,6 +5,7 @@
 #include "core/EnumMember_p.h"
 #include "core/IconCatalog.h"
 #include "core/KeyboardFocus_p.h"
+#include "core/LayoutDirection_p.h"
 #include "core/Logging.h"
 #include "core/MotionPolicy.h"
 #include "core/ParentLoop_p.h"
@@ -23,25 +24,28 @@ namespace velora::collections {
 
 namespace detail {
 
-QRect flipViewPreviousButtonRect(const QRect &r, Qt::Orientation orientation)
+QRect flipViewPreviousButtonRect(const QRect &r, Qt::Orientation orientation, Qt::LayoutDirection direction)
 {
     const int cx = (r.left() + r.right()) / 2;
     const int cy = (r.top() + r.bottom()) / 2;
     if (orientation == Qt::Horizontal)
-        return QRect(QPoint(r.left() + 2, cy - 14), QPoint(r.left() + 17, cy + 13));
+        return velora::detail::visualRect(
+            direction, r, QRect(QPoint(r.left() + 2, cy - 14), QPoint(r.left() + 17, cy + 13)));
     return QRect(QPoint(cx - 14, r.top() + 2), QPoint(cx + 13, r.top() + 17));
 }
 
-QRect flipViewNextButtonRect(const QRect &r, Qt::Orientation orientation)
+QRect flipViewNextButtonRect(const QRect &r, Qt::Orientation orientation, Qt::LayoutDirection direction)
 {
     const int cx = (r.left() + r.right()) / 2;
     const int cy = (r.top() + r.bottom()) / 2;
     if (orientation == Qt::Horizontal)
-        return QRect(QPoint(r.right() - 18, cy - 14), QPoint(r.right() - 3, cy + 13));
+        return velora::detail::visualRect(
+            direction, r, QRect(QPoint(r.right() - 18, cy - 14), QPoint(r.right() - 3, cy + 13)));
     return QRect(QPoint(cx - 14, r.bottom() - 18), QPoint(cx + 13, r.bottom() - 3));
 }
 
-QRect flipViewPageIndicatorRect(const QRect &r, Qt::Orientation orientation, int pageCount)
+QRect flipViewPageIndicatorRect(
+    const QRect &r, Qt::Orientation orientation, int pageCount, Qt::LayoutDirection direction)
 {
     if (pageCount <= 0)
         return {};
@@ -49,7 +53,7 @@ QRect flipViewPageIndicatorRect(const QRect &r, Qt::Orientation orientation, int
     const int cx = (r.left() + r.right()) / 2;
     const int cy = (r.top() + r.bottom()) / 2;
     if (orientation == Qt::Horizontal)
-        return QRect(cx - length / 2, r.bottom() - 18, length, 6);
+        return velora::detail::visualRect(direction, r, QRect(cx - length / 2, r.bottom() - 18, length, 6));
     return QRect(r.right() - 18, cy - length / 2, 6, length);
 }
 
@@ -85,18 +89,20 @@ void FlipViewPrivate::layoutPages()
     const int w = r.width();
     const int h = r.height();
     const bool horizontal = orientation == Qt::Horizontal;
+    // Right to left the following page lies to the left: it slides in from there.
+    const int forward = q->isRightToLeft() ? -1 : 1;
     for (int i = 0; i < pages.size(); ++i) {
         QWidget *page = pages.at(i).widget.data();
         if (!page)
             continue;
         if (i == currentIndex) {
-            const int shift = int(horizontal ? w * slideOffset : h * slideOffset);
-            page->setGeometry(horizontal ? QRect(r.left() + shift, r.top(), w, h)
-                                         : QRect(r.left(), r.top() + shift, w, h));
+            const int shift = int(horizontal ? w * slideOffset * forward : h * slideOffset);
+            page->setGeometry(
+                horizontal ? QRect(r.left() + shift, r.top(), w, h) : QRect(r.left(), r.top() + shift, w, h));
             page->setVisible(true);
         } else if (i == previousIndex && std::abs(slideOffset) > 0.001) {
             const double c = i < currentIndex ? slideOffset - 1.0 : slideOffset + 1.0;
-            const int shift = int(c * (horizontal ? w : h));
+            const int shift = int(c * (horizontal ? w * forward : h));
             page->setGeometry(horizontal ? r.translated(shift, 0) : r.translated(0, shift));
             page->setVisible(true);
         } else {
@@ -252,6 +258,13 @@ bool FlipViewOverlay::eventFilter(QObject *watched, QEvent *event)
     if (event->type() == QEvent::ParentChange && watched == m_view.data()) {
         if (FlipView *owner = view()) {
             owner->d->clipPagesToOutline();
+            update();
+        }
+    }
+    // The buttons, their chevrons, the dots and a running slide all change sides with the direction.
+    if (event->type() == QEvent::LayoutDirectionChange && watched == m_view.data()) {
+        if (FlipView *owner = view()) {
+            owner->d->layoutPages();
             update();
         }
     }
@@ -566,8 +579,10 @@ void FlipView::resizeEvent(QResizeEvent *event)
 namespace {
 
 void drawNavButton(QPainter &painter, const VeloraElement::Colors &colors, const QRect &rect, bool isNext,
-    bool hovered, bool pressed, Qt::Orientation orientation)
+    bool hovered, bool pressed, Qt::Orientation orientation, Qt::LayoutDirection direction)
 {
+    // Each chevron points the way its page lies: right to left the next page is to the left.
+    const bool pointsRight = isNext != (direction == Qt::RightToLeft);
     QColor background = pressed ? colors.bgSolid : hovered ? colors.bgLayerAlt : colors.bgLayer;
     background.setAlpha(230);
     painter.setPen(Qt::NoPen);
@@ -575,7 +590,7 @@ void drawNavButton(QPainter &painter, const VeloraElement::Colors &colors, const
     painter.drawRoundedRect(QRectF(rect), 3, 3);
     painter.setPen(pressed || hovered ? colors.textSecondary : colors.strokeStrong);
     const QString glyph = orientation == Qt::Horizontal
-        ? (isNext ? Typography::Icons::ChevronRight : Typography::Icons::ChevronLeft)
+        ? (pointsRight ? Typography::Icons::ChevronRight : Typography::Icons::ChevronLeft)
         : (isNext ? Typography::Icons::ChevronDown : Typography::Icons::ChevronUp);
     Typography::Icons::paintGlyph(painter, QRectF(rect), glyph, pressed ? 8 : 10, Qt::AlignCenter);
 }
@@ -623,13 +638,14 @@ void FlipViewOverlay::paintEvent(QPaintEvent *event)
     if (d.buttonsActive()) {
         if (d.previousButtonActive())
             drawNavButton(painter, colors, d.previousButtonRect(), false, d.prevHovered, d.prevPressed,
-                d.orientation);
+                d.orientation, owner->layoutDirection());
         if (d.nextButtonActive())
             drawNavButton(painter, colors, d.nextButtonRect(), true, d.nextHovered, d.nextPressed,
-                d.orientation);
+                d.orientation, owner->layoutDirection());
     }
     if (d.showPageIndicator && count >= 2) {
-        const QRect indicator = detail::flipViewPageIndicatorRect(owner->rect(), d.orientation, count);
+        const QRect indicator = detail::flipViewPageIndicatorRect(
+            owner->rect(), d.orientation, count, owner->layoutDirection());
         if (!indicator.isNull()) {
             painter.setPen(Qt::NoPen);
             // The dots lie over the page, a picture of any colour: laid straight on it, a mid tone took
@@ -651,7 +667,9 @@ void FlipViewOverlay::paintEvent(QPaintEvent *event)
             const int grow = apart < 3.0 ? kCurrentDotGrowth : 0;
             for (int i = 0; i < count; ++i) {
                 const QPoint step = d.orientation == Qt::Horizontal ? QPoint(14 * i, 0) : QPoint(0, 14 * i);
-                const QRect dot(indicator.topLeft() + step, QSize(6, 6));
+                // The first page's dot stands at the leading end, as the pips of a pager do.
+                const QRect dot = velora::detail::visualRect(
+                    owner->layoutDirection(), indicator, QRect(indicator.topLeft() + step, QSize(6, 6)));
                 const bool current = i == d.currentIndex;
                 painter.setBrush(current ? colors.textPrimary : colors.textTertiary);
                 painter.drawEllipse(current ? dot.adjusted(-grow, -grow, grow, grow) : dot);
@@ -659,7 +677,8 @@ void FlipViewOverlay::paintEvent(QPaintEvent *event)
         }
     }
     if (velora::detail::showsKeyboardFocus(owner))
-        painting::detail::paintFocusIndicator(painter, full, k, colors.strokeFocusOuter, colors.strokeFocusInner);
+        painting::detail::paintFocusIndicator(
+            painter, full, k, colors.strokeFocusOuter, colors.strokeFocusInner);
 }
 
 } // namespace velora::collections

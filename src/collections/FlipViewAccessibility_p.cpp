@@ -153,10 +153,16 @@ public:
         if (!v)
             return {};
         const bool horizontal = v->orientation() == Qt::Horizontal;
+        // The keys the view takes: right to left the next page lies to the left.
+        const bool mirrored = horizontal && v->isRightToLeft();
         if (name == decreaseAction())
-            return { horizontal ? QStringLiteral("Left") : QStringLiteral("Up") };
+            return { !horizontal ? QStringLiteral("Up")
+                    : mirrored   ? QStringLiteral("Right")
+                                 : QStringLiteral("Left") };
         if (name == increaseAction())
-            return { horizontal ? QStringLiteral("Right") : QStringLiteral("Down") };
+            return { !horizontal ? QStringLiteral("Down")
+                    : mirrored   ? QStringLiteral("Left")
+                                 : QStringLiteral("Right") };
         return {};
     }
 

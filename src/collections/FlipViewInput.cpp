@@ -57,12 +57,12 @@ bool FlipViewPrivate::nextButtonActive() const
 
 QRect FlipViewPrivate::previousButtonRect() const
 {
-    return flipViewPreviousButtonRect(q->rect(), orientation);
+    return flipViewPreviousButtonRect(q->rect(), orientation, q->layoutDirection());
 }
 
 QRect FlipViewPrivate::nextButtonRect() const
 {
-    return flipViewNextButtonRect(q->rect(), orientation);
+    return flipViewNextButtonRect(q->rect(), orientation, q->layoutDirection());
 }
 
 } // namespace detail
@@ -157,8 +157,10 @@ void FlipView::mouseReleaseEvent(QMouseEvent *event)
 void FlipView::keyPressEvent(QKeyEvent *event)
 {
     const bool horizontal = d->orientation == Qt::Horizontal;
-    const int back = horizontal ? Qt::Key_Left : Qt::Key_Up;
-    const int forward = horizontal ? Qt::Key_Right : Qt::Key_Down;
+    // Right to left the next page lies to the left, where its button is.
+    const bool mirrored = horizontal && isRightToLeft();
+    const int back = !horizontal ? Qt::Key_Up : mirrored ? Qt::Key_Right : Qt::Key_Left;
+    const int forward = !horizontal ? Qt::Key_Down : mirrored ? Qt::Key_Left : Qt::Key_Right;
     if (event->key() == back) {
         goPrevious();
         return;
@@ -178,6 +180,8 @@ void FlipView::wheelEvent(QWheelEvent *event)
     }
     event->accept();
     const bool horizontal = d->orientation == Qt::Horizontal;
+    // Right to left the next page lies to the left: a turn or a swipe towards it goes forward.
+    const qint64 sideways = horizontal && isRightToLeft() ? -1 : 1;
     const QPoint angle = event->angleDelta();
 
     switch (event->phase()) {
@@ -192,8 +196,8 @@ void FlipView::wheelEvent(QWheelEvent *event)
         if (d->gestureFlipped)
             return;
         const QPoint pixels = event->pixelDelta();
-        const qint64 delta = !pixels.isNull() ? (horizontal ? pixels.x() : pixels.y())
-                                              : (horizontal ? qint64(angle.x()) + angle.y() : angle.y());
+        const qint64 delta = !pixels.isNull() ? (horizontal ? sideways * pixels.x() : pixels.y())
+                                              : (horizontal ? sideways * angle.x() + angle.y() : angle.y());
         d->gestureDelta = accumulated(d->gestureDelta, delta);
         if (belowFlipThreshold(d->gestureDelta))
             return;
@@ -217,7 +221,7 @@ void FlipView::wheelEvent(QWheelEvent *event)
         break;
     }
 
-    const qint64 delta = horizontal ? qint64(angle.x()) + angle.y() : angle.y();
+    const qint64 delta = horizontal ? sideways * angle.x() + angle.y() : angle.y();
     const bool running = d->slideRunning();
     bool newBurst = true;
     if (d->wheelTimer.isValid()) {

@@ -42,9 +42,10 @@ private:
 namespace detail {
 
 // Geometry of the overlay's parts for a view rectangle.
-QRect flipViewPreviousButtonRect(const QRect &r, Qt::Orientation orientation);
-QRect flipViewNextButtonRect(const QRect &r, Qt::Orientation orientation);
-QRect flipViewPageIndicatorRect(const QRect &r, Qt::Orientation orientation, int pageCount);
+QRect flipViewPreviousButtonRect(const QRect &r, Qt::Orientation orientation, Qt::LayoutDirection direction);
+QRect flipViewNextButtonRect(const QRect &r, Qt::Orientation orientation, Qt::LayoutDirection direction);
+QRect flipViewPageIndicatorRect(
+    const QRect &r, Qt::Orientation orientation, int pageCount, Qt::LayoutDirection direction);
 
 class FlipViewPrivate
 {

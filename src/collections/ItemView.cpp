@@ -1,6 +1,7 @@
 #include "collections/ItemView_p.h"
 
 #include "core/KeyboardFocus_p.h"
+#include "core/LayoutDirection_p.h"
 #include "core/Painting.h"
 #include "core/Painting_p.h"
 #include "core/SaturatedArithmetic_p.h"
@@ -326,6 +327,7 @@ void ItemViewPrivate::paintPlaceholder(QPainter &painter, const QRect &rect, int
     if (placeholderText.isEmpty())
         return;
     painter.save();
+    velora::detail::followWidgetDirection(painter, *view);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(theme->themeColorsRef().textTertiary);
     painter.setFont(roleFont(fontRole));

@@ -158,6 +158,8 @@ void DefaultListItemDelegate::paint(QPainter *painter, const QStyleOptionViewIte
     if (!painter || !index.isValid() || !index.model() || !m_view)
         return;
     painter->save();
+    // The view's painter starts with the application's direction; texts follow the row's.
+    painter->setLayoutDirection(option.direction);
     painter->setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
     const VeloraElement::Colors &colors = m_view->themeColorsRef();
     const double radius = m_view->themeRadius().control;
@@ -263,6 +265,8 @@ void SectionProxyDelegate::paint(QPainter *painter, const QStyleOptionViewItem &
     if (start && m_view) {
         const VeloraElement::Colors &colors = m_view->themeColorsRef();
         painter->save();
+        // The view's painter starts with the application's direction; texts follow the row's.
+        painter->setLayoutDirection(option.direction);
         painter->setRenderHint(QPainter::Antialiasing);
         if (m_view->backgroundVisible())
             painter->fillRect(QRect(rect.x(), rect.y(), rect.width(), band), colors.bgLayer);

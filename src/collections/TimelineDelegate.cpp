@@ -160,6 +160,8 @@ void TimelineDelegate::paint(
     const bool enabled = timeline->isEnabled() && (index.flags() & Qt::ItemIsEnabled);
 
     painter->save();
+    // The view's painter starts with the application's direction; texts follow the row's.
+    painter->setLayoutDirection(option.direction);
     painter->setRenderHint(QPainter::Antialiasing);
 
     QColor fill = Qt::transparent;

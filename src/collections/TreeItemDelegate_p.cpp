@@ -157,6 +157,8 @@ void TreeItemDelegate::paint(
     const RowLayout row = layoutRow(filled, index, m_view);
 
     painter->save();
+    // The view's painter starts with the application's direction; texts follow the row's.
+    painter->setLayoutDirection(filled.direction);
     painter->setRenderHints(
         QPainter::Antialiasing | QPainter::SmoothPixmapTransform | QPainter::TextAntialiasing);
     if (const QColor fill = itemRowStateFill(colors, filled.state); fill.isValid() && fill.alpha() > 0) {

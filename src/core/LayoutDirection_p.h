@@ -4,6 +4,8 @@
 
 #include <QtCore/QRect>
 #include <QtCore/QRectF>
+#include <QtGui/QPainter>
+#include <QtWidgets/QWidget>
 
 // Controls lay their parts out once, from the left, and place them for the widget's direction at the
 // end: in a right-to-left layout "left" is the leading edge, so every part is mirrored across the
@@ -39,6 +41,19 @@ inline constexpr char kMenuOpensAtTopRightProperty[] = "_velora_menuOpensAtTopRi
 inline double visualX(Qt::LayoutDirection direction, const QRectF &outer, double x)
 {
     return direction == Qt::RightToLeft ? outer.left() + outer.right() - x : x;
+}
+
+/*!
+    Gives @p painter the direction of @p widget. A QPainter opened on a widget starts with the
+    application's direction, and a text it draws aligns (Qt::AlignLeft is the leading edge unless
+    Qt::AlignAbsolute says otherwise) and orders its bidirectional runs by that direction: a
+    right-to-left window of a left-to-right application would show its texts left to right. Every
+    control that paints text opens its painter with this, so that the application-wide and the
+    widget-level right-to-left renders are one picture.
+*/
+inline void followWidgetDirection(QPainter &painter, const QWidget &widget)
+{
+    painter.setLayoutDirection(widget.layoutDirection());
 }
 
 } // namespace velora::detail

@@ -4,6 +4,7 @@
 
 #include "core/IconCatalog.h"
 #include "core/KeyboardFocus_p.h"
+#include "core/LayoutDirection_p.h"
 #include "core/LogicalItemAccessibleAdapter_p.h"
 #include "core/Painting_p.h"
 #include "navigation/Breadcrumb_p.h"
@@ -134,6 +135,7 @@ void Breadcrumb::paintEvent(QPaintEvent *)
 {
     d->ensureLayout();
     QPainter painter(this);
+    velora::detail::followWidgetDirection(painter, *this);
     painter.setRenderHint(QPainter::Antialiasing);
     for (int i = 0; i < d->records.size(); ++i) {
         const BreadcrumbPrivate::DisplayRecord &record = d->records.at(i);

@@ -2,6 +2,7 @@
 
 #include "navigation/Pivot.h"
 
+#include "core/LayoutDirection_p.h"
 #include "navigation/Pivot_p.h"
 
 #include <QtGui/QPainter>
@@ -11,6 +12,7 @@ namespace velora::navigation {
 void Pivot::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
+    velora::detail::followWidgetDirection(painter, *this);
     d->paint(painter);
 }
 

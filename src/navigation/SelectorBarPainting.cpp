@@ -2,6 +2,7 @@
 
 #include "navigation/SelectorBar.h"
 
+#include "core/LayoutDirection_p.h"
 #include "navigation/SelectorBar_p.h"
 
 #include <QtGui/QPainter>
@@ -24,6 +25,7 @@ void SelectorBarPrivate::indicatorArrived()
 void SelectorBar::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
+    velora::detail::followWidgetDirection(painter, *this);
     d->paint(painter);
 }
 

@@ -1,6 +1,7 @@
 #include "navigation/StepButton_p.h"
 
 #include "core/IconCatalog.h"
+#include "core/LayoutDirection_p.h"
 #include "core/MotionPolicy.h"
 #include "core/TextGrowth_p.h"
 #include "navigation/Stepper_p.h"
@@ -238,6 +239,7 @@ void StepButton::paintEvent(QPaintEvent *event)
     Button::paintEvent(event);
 
     QPainter painter(this);
+    velora::detail::followWidgetDirection(painter, *this);
     painter.setRenderHint(QPainter::Antialiasing);
     const double inset = 2.0 * (1.0 - emphasis);
     const QRectF circle = markerBox().adjusted(inset, inset, -inset, -inset);

@@ -4,6 +4,7 @@
 #include "core/BoundedReal_p.h"
 #include "core/StateColors_p.h"
 #include "core/IconCatalog.h"
+#include "core/LayoutDirection_p.h"
 #include "core/MotionPolicy.h"
 #include "navigation/TabStrip_p.h"
 #include "textfields/Label.h"
@@ -288,6 +289,7 @@ void TabStrip::paintEvent(QPaintEvent *)
 {
     ensureLayout();
     QPainter painter(this);
+    velora::detail::followWidgetDirection(painter, *this);
     painter.setRenderHint(QPainter::Antialiasing);
     const VeloraElement::Colors &colors = themeColorsRef();
     const QRect contents = contentsRect();

@@ -2,6 +2,7 @@
 
 #include "core/IconCatalog.h"
 #include "core/KeyboardFocus_p.h"
+#include "core/LayoutDirection_p.h"
 #include "core/OwnedHelper_p.h"
 #include "core/Painting_p.h"
 #include "core/ScreenExtent_p.h"
@@ -747,6 +748,7 @@ void AnnotatedScrollBar::paintEvent(QPaintEvent *)
 {
     const QList<VisibleLabel> &layout = visibleLabelLayout();
     QPainter painter(this);
+    velora::detail::followWidgetDirection(painter, *this);
     painter.setRenderHint(QPainter::Antialiasing);
 
     const bool enabled = isEnabled();
@@ -759,7 +761,8 @@ void AnnotatedScrollBar::paintEvent(QPaintEvent *)
     painter.setFont(d->labelFont);
     painter.setPen(text);
     for (const VisibleLabel &label : layout)
-        painter.drawText(label.rect, Qt::AlignRight | Qt::AlignVCenter, label.text);
+        // The labels stand beside the track, which keeps its side in either direction.
+        painter.drawText(label.rect, Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter, label.text);
 
     const int w = width();
     const int caretX = std::max(w - d->caretSize.width(), 0);

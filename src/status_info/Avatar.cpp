@@ -2,6 +2,7 @@
 
 #include "core/EnumMember_p.h"
 #include "core/IconCatalog.h"
+#include "core/LayoutDirection_p.h"
 #include "core/Logging.h"
 #include "core/ScreenExtent_p.h"
 #include "core/StateColors_p.h"
@@ -57,6 +58,13 @@ constexpr int kSmallestInitialsPixelSize = 9;
     small sizes the ring would otherwise cover a good part of the second letter. The move is bounded by
     a sixth of the face, so that the initials still read as centred.
 */
+// Which way the initials move across, clear of the ring: away from its side, the trailing bottom
+// corner (+1 to the right, -1 to the left).
+int initialsShiftAwayFrom(const QRectF &face, const QRectF &ring)
+{
+    return ring.center().x() < face.center().x() ? 1 : -1;
+}
+
 int initialsShiftClearOfRing(const QRectF &face, const QFont &font, const QString &text, const QRectF &ring)
 {
     if (text.isEmpty() || ring.isEmpty())
@@ -70,8 +78,9 @@ int initialsShiftClearOfRing(const QRectF &face, const QFont &font, const QStrin
     const QPointF centre = ring.center();
     const qreal clearance = ring.width() / 2 + 1.0;
     const int limit = int(std::min(face.width(), face.height()) / 6);
+    const int away = initialsShiftAwayFrom(face, ring);
     for (int shift = 0; shift < limit; ++shift) {
-        if (!boxTouchesCircle(ink.translated(-shift, -shift), centre, clearance))
+        if (!boxTouchesCircle(ink.translated(away * shift, -shift), centre, clearance))
             return shift;
     }
     return limit;
@@ -166,7 +175,9 @@ void AvatarPrivate::updatePresenceBadge()
         dot->setCustomBackgroundColor(q->themeColorsRef().textDisabled);
         break;
     }
-    dot->move(std::max(0, q->width() - side), std::max(0, q->height() - side));
+    // In the trailing bottom corner: bottom-left right to left.
+    const int x = q->isRightToLeft() ? 0 : std::max(0, q->width() - side);
+    dot->move(x, std::max(0, q->height() - side));
     dot->raise();
 }
 
@@ -406,9 +417,9 @@ QString Avatar::effectiveInitials() const
     if (words.size() == 1) {
         result = leadingGraphemes(words.first(), 2);
     } else {
-        const QString first = leadingGraphemes(words.first(), 1);
-        const QString last = leadingGraphemes(words.last(), 1);
-        result = layoutDirection() == Qt::RightToLeft ? last + first : first + last;
+        // In reading order: the text layout shows a right-to-left name's initials right to left, and
+        // swapping them would make them read backwards.
+        result = leadingGraphemes(words.first(), 1) + leadingGraphemes(words.last(), 1);
     }
     return result.toUpper();
 }
@@ -511,7 +522,8 @@ void AvatarPrivate::paintFace(QPainter &painter, const QRectF &r, const QPainter
             painter.setFont(font);
             const QRectF ring = presenceShown() ? presenceRing() : QRectF();
             const int shift = initialsShiftClearOfRing(r, font, text, ring);
-            painter.drawText(r.translated(-shift, -shift), Qt::AlignCenter, text);
+            const int across = ring.isEmpty() ? 0 : initialsShiftAwayFrom(r, ring) * shift;
+            painter.drawText(r.translated(across, -shift), Qt::AlignCenter, text);
         } else {
             const int pixelSize = extent <= 25 ? 12 : extent / 2;
             Typography::Icons::paintGlyph(painter, r, Typography::Icons::Contact, pixelSize, Qt::AlignCenter);
@@ -555,6 +567,7 @@ void Avatar::paintEvent(QPaintEvent *)
     if (rect().isEmpty())
         return;
     QPainter painter(this);
+    velora::detail::followWidgetDirection(painter, *this);
     painter.setRenderHints(
         QPainter::Antialiasing | QPainter::SmoothPixmapTransform | QPainter::TextAntialiasing);
     const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);

@@ -19,8 +19,9 @@ class InfoBadge;
     A person as a small circular or soft-cornered square picture: the image cropped to fill the shape,
     else initials from the name, else a contact glyph. Without an explicit colour the background is
     picked from the theme's chart palette by a hash of the name, so one name keeps one colour. A
-    presence dot (an InfoBadge) sits in the bottom-right corner, ringed in the colour of the surface
-    under the avatar (the nearest ancestor's "veloraSurfaceColor", else the canvas).
+    presence dot (an InfoBadge) sits in the trailing bottom corner (bottom-right, bottom-left right to
+    left), ringed in the colour of the surface under the avatar (the nearest ancestor's
+    "veloraSurfaceColor", else the canvas).
 */
 class VELORA_EXPORT Avatar : public QWidget, public VeloraElement, public QMLPlus
 {
@@ -110,7 +111,9 @@ public:
     /// parent or deleted it: the avatar then shows no presence.
     InfoBadge *presenceBadge() const;
 
-    /// The initials painted: the stored ones, else from the name's first and last words, upper-cased.
+    /// The initials painted: the stored ones, else from the name's first and last words, upper-cased,
+    /// in reading order whatever the layout direction (the text layout shows them right to left for a
+    /// right-to-left name).
     QString effectiveInitials() const;
     /// The fill painted: backgroundColor while valid, else a colour of the theme's chart palette picked
     /// by a hash of the name (the accent colour without a name); translucent while disabled.

@@ -1,5 +1,6 @@
 #include "status_info/SplashScreen_p.h"
 
+#include "core/LayoutDirection_p.h"
 #include "core/MotionPolicy.h"
 
 #include <QtCore/QVariantAnimation>
@@ -193,6 +194,7 @@ void SplashScreen::paintEvent(QPaintEvent *event)
 void SplashScreen::BrandLabel::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
+    velora::detail::followWidgetDirection(painter, *this);
     painter.setOpacity(textOpacity);
     const VeloraElement::Colors &colors = themeColorsRef();
     painter.setPen(textColorRole() == Primary ? colors.textPrimary : colors.textSecondary);

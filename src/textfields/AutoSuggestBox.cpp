@@ -3,6 +3,7 @@
 #include "basicinput/Button.h"
 #include "collections/ListView.h"
 #include "core/EnumMember_p.h"
+#include "core/LayoutDirection_p.h"
 #include "core/Logging.h"
 #include "core/ScreenExtent_p.h"
 #include "core/TextGrowth_p.h"
@@ -191,6 +192,7 @@ void AutoSuggestBoxPrivate::paintHeader(QPainter &painter)
     painter.setPen(q->themeColorsRef().textPrimary);
     painter.setFont(q->themeFont(Typography::FontRole::Body).toQFont());
     const int band = velora::detail::grownHeight(kHeaderBandHeight, *q, Typography::FontRole::Body);
+    velora::detail::followWidgetDirection(painter, *q);
     painter.drawText(QRect(0, 0, q->width(), band), Qt::AlignLeft | Qt::AlignVCenter, header);
 }
 

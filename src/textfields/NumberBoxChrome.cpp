@@ -3,6 +3,7 @@
 #include "textfields/NumberBox.h"
 
 #include "basicinput/RepeatButton.h"
+#include "core/LayoutDirection_p.h"
 #include "core/ScreenExtent_p.h"
 #include "textfields/LineEdit_p.h"
 #include "textfields/NumberBox_p.h"
@@ -182,6 +183,7 @@ void NumberBoxPrivate::paintHeader(QPainter &painter)
     painter.setFont(q->themeFont(Typography::FontRole::Body).toQFont());
     painter.setPen(q->isEnabled() ? colors.textPrimary : colors.textDisabled);
     const QRect band(0, 0, q->width(), detail::headerLineHeight(*q));
+    velora::detail::followWidgetDirection(painter, *q);
     painter.drawText(band, Qt::AlignLeft | Qt::AlignVCenter,
         painter.fontMetrics().elidedText(header, Qt::ElideRight, band.width()));
 }

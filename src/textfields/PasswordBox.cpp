@@ -3,6 +3,7 @@
 #include "basicinput/Button.h"
 #include "core/AnchorLayout.h"
 #include "core/EnumMember_p.h"
+#include "core/LayoutDirection_p.h"
 #include "core/Logging.h"
 #include "textfields/LineEdit_p.h"
 #include "textfields/PasswordBoxAccessibility_p.h"
@@ -171,6 +172,7 @@ void PasswordBoxPrivate::paintHeader(QPainter &painter)
     painter.setPen(q->isEnabled() ? colors.textPrimary : colors.textDisabled);
     const QRect rect(0, 0, q->width(), detail::headerLineHeight(*q));
     const QString text = painter.fontMetrics().elidedText(header, Qt::ElideRight, rect.width());
+    velora::detail::followWidgetDirection(painter, *q);
     painter.drawText(rect, Qt::AlignLeft | Qt::AlignVCenter, text);
 }
 

@@ -47,6 +47,8 @@ void AutoSuggestItemDelegate::paint(
     if (!painter || !index.isValid() || !m_element)
         return;
     painter->save();
+    // The view's painter starts with the application's direction; texts follow the row's.
+    painter->setLayoutDirection(option.direction);
     painter->setRenderHint(QPainter::Antialiasing);
     const VeloraElement::Colors &colors = m_element->themeColorsRef();
     const bool enabled = option.state.testFlag(QStyle::State_Enabled);

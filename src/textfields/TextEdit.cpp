@@ -76,6 +76,7 @@ void InnerTextEdit::paintEvent(QPaintEvent *event)
     painter.setPen(palette().color(QPalette::PlaceholderText));
     painter.setFont(font());
     const QRect rect(0, 0, viewport()->width(), detail::renderedLineHeight(this));
+    velora::detail::followWidgetDirection(painter, *viewport());
     painter.drawText(rect, Qt::AlignLeft | Qt::AlignVCenter, owner->placeholderText());
 }
 

@@ -88,6 +88,7 @@ private Q_SLOTS:
     void wheel_data();
     void wheel();
     void wheelWithOnePageIsIgnored();
+    void gestureFlipsOncePerSwipe_data();
     void gestureFlipsOncePerSwipe();
     void swipeDuringSlideFlipsWhenItEnds();
     void viewDeletedByPendingFlip();
@@ -264,14 +265,24 @@ void FlipViewTest::slideGeometry_data()
     QTest::addColumn<int>("to");
     QTest::addColumn<QRect>("current");
     QTest::addColumn<QRect>("previous");
+    QTest::addColumn<Qt::LayoutDirection>("direction");
     // Half-way through a slide of a 400 x 300 view.
-    QTest::newRow("forward")
-        << Qt::Horizontal << 0 << 1 << QRect(200, 0, 400, 300) << QRect(-200, 0, 400, 300);
-    QTest::newRow("back") << Qt::Horizontal << 1 << 0 << QRect(-200, 0, 400, 300) << QRect(200, 0, 400, 300);
-    QTest::newRow("down") << Qt::Vertical << 0 << 1 << QRect(0, 150, 400, 300) << QRect(0, -150, 400, 300);
+    QTest::newRow("forward") << Qt::Horizontal << 0 << 1 << QRect(200, 0, 400, 300)
+                             << QRect(-200, 0, 400, 300) << Qt::LeftToRight;
+    QTest::newRow("back") << Qt::Horizontal << 1 << 0 << QRect(-200, 0, 400, 300) << QRect(200, 0, 400, 300)
+                          << Qt::LeftToRight;
+    // Right to left the next page lies to the left and enters from there.
+    QTest::newRow("forward, right to left")
+        << Qt::Horizontal << 0 << 1 << QRect(-200, 0, 400, 300) << QRect(200, 0, 400, 300) << Qt::RightToLeft;
+    QTest::newRow("back, right to left")
+        << Qt::Horizontal << 1 << 0 << QRect(200, 0, 400, 300) << QRect(-200, 0, 400, 300) << Qt::RightToLeft;
+    QTest::newRow("down") << Qt::Vertical << 0 << 1 << QRect(0, 150, 400, 300) << QRect(0, -150, 400, 300)
+                          << Qt::LeftToRight;
+    QTest::newRow("down, right to left")
+        << Qt::Vertical << 0 << 1 << QRect(0, 150, 400, 300) << QRect(0, -150, 400, 300) << Qt::RightToLeft;
     // Any value other than horizontal is kept as given and slides up and down.
-    QTest::newRow("other orientation")
-        << Qt::Orientation(3) << 0 << 1 << QRect(0, 150, 400, 300) << QRect(0, -150, 400, 300);
+    QTest::newRow("other orientation") << Qt::Orientation(3) << 0 << 1 << QRect(0, 150, 400, 300)
+                                       << QRect(0, -150, 400, 300) << Qt::LeftToRight;
 }
 
 void FlipViewTest::slideGeometry()
@@ -281,9 +292,11 @@ void FlipViewTest::slideGeometry()
     QFETCH(int, to);
     QFETCH(QRect, current);
     QFETCH(QRect, previous);
+    QFETCH(Qt::LayoutDirection, direction);
 
     MotionPolicy::instance().setMode(MotionPolicy::Full);
     auto view = makeFlipView(3);
+    view->setLayoutDirection(direction);
     view->setOrientation(orientation);
     QCOMPARE(view->orientation(), orientation);
     view->setCurrentIndex(from);
@@ -324,15 +337,23 @@ void FlipViewTest::keys_data()
     QTest::addColumn<Qt::Orientation>("orientation");
     QTest::addColumn<int>("key");
     QTest::addColumn<int>("expected");
+    QTest::addColumn<Qt::LayoutDirection>("direction");
+    constexpr Qt::LayoutDirection ltr = Qt::LeftToRight;
+    constexpr Qt::LayoutDirection rtl = Qt::RightToLeft;
     // From page 1 of 3.
-    QTest::newRow("right") << Qt::Horizontal << int(Qt::Key_Right) << 2;
-    QTest::newRow("left") << Qt::Horizontal << int(Qt::Key_Left) << 0;
-    QTest::newRow("down ignored horizontally") << Qt::Horizontal << int(Qt::Key_Down) << 1;
-    QTest::newRow("down") << Qt::Vertical << int(Qt::Key_Down) << 2;
-    QTest::newRow("up") << Qt::Vertical << int(Qt::Key_Up) << 0;
-    QTest::newRow("right ignored vertically") << Qt::Vertical << int(Qt::Key_Right) << 1;
-    QTest::newRow("down, other orientation") << Qt::Orientation(0) << int(Qt::Key_Down) << 2;
-    QTest::newRow("right ignored, other orientation") << Qt::Orientation(3) << int(Qt::Key_Right) << 1;
+    QTest::newRow("right") << Qt::Horizontal << int(Qt::Key_Right) << 2 << ltr;
+    QTest::newRow("left") << Qt::Horizontal << int(Qt::Key_Left) << 0 << ltr;
+    // Right to left the next page and its button lie to the left.
+    QTest::newRow("left, right to left") << Qt::Horizontal << int(Qt::Key_Left) << 2 << rtl;
+    QTest::newRow("right, right to left") << Qt::Horizontal << int(Qt::Key_Right) << 0 << rtl;
+    QTest::newRow("down ignored horizontally") << Qt::Horizontal << int(Qt::Key_Down) << 1 << ltr;
+    QTest::newRow("down") << Qt::Vertical << int(Qt::Key_Down) << 2 << ltr;
+    QTest::newRow("up") << Qt::Vertical << int(Qt::Key_Up) << 0 << ltr;
+    QTest::newRow("down, right to left") << Qt::Vertical << int(Qt::Key_Down) << 2 << rtl;
+    QTest::newRow("right ignored vertically") << Qt::Vertical << int(Qt::Key_Right) << 1 << ltr;
+    QTest::newRow("left ignored vertically, right to left") << Qt::Vertical << int(Qt::Key_Left) << 1 << rtl;
+    QTest::newRow("down, other orientation") << Qt::Orientation(0) << int(Qt::Key_Down) << 2 << ltr;
+    QTest::newRow("right ignored, other orientation") << Qt::Orientation(3) << int(Qt::Key_Right) << 1 << ltr;
 }
 
 void FlipViewTest::keys()
@@ -340,7 +361,9 @@ void FlipViewTest::keys()
     QFETCH(Qt::Orientation, orientation);
     QFETCH(int, key);
     QFETCH(int, expected);
+    QFETCH(Qt::LayoutDirection, direction);
     auto view = makeFlipView(3);
+    view->setLayoutDirection(direction);
     view->setOrientation(orientation);
     view->setCurrentIndex(1);
     QTest::keyClick(view.get(), Qt::Key(key), Qt::ShiftModifier);
@@ -360,6 +383,7 @@ void FlipViewTest::wheel_data()
     QTest::newRow("small steps add up") << Qt::Horizontal << QList<QPoint> { { 0, -30 }, { 0, -30 } } << 2;
     QTest::newRow("too little") << Qt::Horizontal << QList<QPoint> { { 0, -30 } } << 1;
     QTest::newRow("horizontal wheel") << Qt::Horizontal << QList<QPoint> { { -120, 0 } } << 2;
+    QTest::newRow("horizontal wheel the other way") << Qt::Horizontal << QList<QPoint> { { 120, 0 } } << 0;
     QTest::newRow("vertical view ignores sideways") << Qt::Vertical << QList<QPoint> { { -120, 0 } } << 1;
     QTest::newRow("vertical view") << Qt::Vertical << QList<QPoint> { { 0, -120 } } << 2;
 }
@@ -369,14 +393,20 @@ void FlipViewTest::wheel()
     QFETCH(Qt::Orientation, orientation);
     QFETCH(QList<QPoint>, angles);
     QFETCH(int, expected);
-    auto view = makeFlipView(4);
-    view->setOrientation(orientation);
-    view->setCurrentIndex(1);
-    QSignalSpy changed(view.get(), &FlipView::currentIndexChanged);
-    for (const QPoint &angle : angles)
-        sendWheel(view.get(), angle);
-    QCOMPARE(view->currentIndex(), expected);
-    QCOMPARE(changed.count(), expected == 1 ? 0 : 1);
+    for (const Qt::LayoutDirection direction : { Qt::LeftToRight, Qt::RightToLeft }) {
+        auto view = makeFlipView(4);
+        view->setLayoutDirection(direction);
+        view->setOrientation(orientation);
+        view->setCurrentIndex(1);
+        QSignalSpy changed(view.get(), &FlipView::currentIndexChanged);
+        // Right to left the next page lies to the left: a sideways turn towards it goes forward, and
+        // the wheel's own turn still goes forward towards the user.
+        const bool mirrored = direction == Qt::RightToLeft && orientation == Qt::Horizontal;
+        for (const QPoint &angle : angles)
+            sendWheel(view.get(), mirrored ? QPoint(-angle.x(), angle.y()) : angle);
+        QCOMPARE(view->currentIndex(), expected);
+        QCOMPARE(changed.count(), expected == 1 ? 0 : 1);
+    }
 }
 
 void FlipViewTest::wheelWithOnePageIsIgnored()
@@ -387,20 +417,31 @@ void FlipViewTest::wheelWithOnePageIsIgnored()
     QVERIFY(wheelAccepted(two.get(), QPoint(0, -10)));
 }
 
+void FlipViewTest::gestureFlipsOncePerSwipe_data()
+{
+    QTest::addColumn<Qt::LayoutDirection>("direction");
+    QTest::newRow("left to right") << Qt::LeftToRight;
+    // The next page lies to the left: the swipe that shows it goes the other way.
+    QTest::newRow("right to left") << Qt::RightToLeft;
+}
+
 void FlipViewTest::gestureFlipsOncePerSwipe()
 {
+    QFETCH(Qt::LayoutDirection, direction);
+    const int forward = direction == Qt::RightToLeft ? 1 : -1;
     auto view = makeFlipView(4);
+    view->setLayoutDirection(direction);
     sendWheel(view.get(), {}, Qt::ScrollBegin);
     for (int i = 0; i < 6; ++i)
-        sendWheel(view.get(), {}, Qt::ScrollUpdate, QPoint(-20, 0));
+        sendWheel(view.get(), {}, Qt::ScrollUpdate, QPoint(20 * forward, 0));
     sendWheel(view.get(), {}, Qt::ScrollEnd);
     QCOMPARE(view->currentIndex(), 1);
     // The next gesture flips again; pixel deltas win over angle deltas.
     sendWheel(view.get(), {}, Qt::ScrollBegin);
-    sendWheel(view.get(), QPoint(0, 500), Qt::ScrollUpdate, QPoint(-60, 0));
+    sendWheel(view.get(), QPoint(0, 500), Qt::ScrollUpdate, QPoint(60 * forward, 0));
     QCOMPARE(view->currentIndex(), 2);
     sendWheel(view.get(), {}, Qt::ScrollBegin);
-    sendWheel(view.get(), {}, Qt::ScrollUpdate, QPoint(70, 0));
+    sendWheel(view.get(), {}, Qt::ScrollUpdate, QPoint(-70 * forward, 0));
     QCOMPARE(view->currentIndex(), 1);
 }
 
@@ -448,12 +489,23 @@ void FlipViewTest::navigationButtons_data()
     QTest::addColumn<QPoint>("press");
     QTest::addColumn<QPoint>("release");
     QTest::addColumn<int>("expected");
-    // Buttons of a 400 x 300 view: previous x 2..17, next x 381..396, y 135..162.
-    QTest::newRow("next") << 1 << QPoint(388, 150) << QPoint(388, 150) << 2;
-    QTest::newRow("previous") << 1 << QPoint(9, 150) << QPoint(9, 150) << 0;
-    QTest::newRow("released outside") << 1 << QPoint(388, 150) << QPoint(300, 150) << 1;
-    QTest::newRow("no previous on the first page") << 0 << QPoint(9, 150) << QPoint(9, 150) << 0;
-    QTest::newRow("between the buttons") << 1 << QPoint(200, 150) << QPoint(200, 150) << 1;
+    QTest::addColumn<Qt::LayoutDirection>("direction");
+    // Buttons of a 400 x 300 view: previous x 2..17, next x 381..396, y 135..162; right to left
+    // previous x 382..397 and next x 3..18.
+    for (const Qt::LayoutDirection direction : { Qt::LeftToRight, Qt::RightToLeft }) {
+        const bool rtl = direction == Qt::RightToLeft;
+        const char *suffix = rtl ? ", right to left" : "";
+        const QPoint next(rtl ? 11 : 388, 150);
+        const QPoint previous(rtl ? 390 : 9, 150);
+        QTest::addRow("next%s", suffix) << 1 << next << next << 2 << direction;
+        QTest::addRow("previous%s", suffix) << 1 << previous << previous << 0 << direction;
+        QTest::addRow("released outside%s", suffix)
+            << 1 << next << QPoint(rtl ? 100 : 300, 150) << 1 << direction;
+        QTest::addRow("no previous on the first page%s", suffix)
+            << 0 << previous << previous << 0 << direction;
+        QTest::addRow("between the buttons%s", suffix)
+            << 1 << QPoint(200, 150) << QPoint(200, 150) << 1 << direction;
+    }
 }
 
 void FlipViewTest::navigationButtons()
@@ -462,8 +514,10 @@ void FlipViewTest::navigationButtons()
     QFETCH(QPoint, press);
     QFETCH(QPoint, release);
     QFETCH(int, expected);
+    QFETCH(Qt::LayoutDirection, direction);
 
     auto view = makeFlipView(3);
+    view->setLayoutDirection(direction);
     view->setCurrentIndex(start);
     view->show();
     QVERIFY(QTest::qWaitForWindowExposed(view.get()));
@@ -476,7 +530,7 @@ void FlipViewTest::navigationButtons()
     // Hidden buttons take no press.
     view->setShowNavigationButtons(false);
     view->setCurrentIndex(1);
-    QTest::mouseClick(view.get(), Qt::LeftButton, {}, QPoint(388, 150));
+    QTest::mouseClick(view.get(), Qt::LeftButton, {}, QPoint(direction == Qt::RightToLeft ? 11 : 388, 150));
     QCOMPARE(view->currentIndex(), 1);
 }
 

@@ -131,9 +131,14 @@ void FlipViewAccessibilityTest::actions()
     QCOMPARE(a->actionNames(), names);
     QCOMPARE(a->keyBindingsForAction(decrease), QStringList { "Left" });
     QCOMPARE(a->keyBindingsForAction(increase), QStringList { "Right" });
+    // Right to left the keys swap with the buttons: the next page lies to the left.
+    view->setLayoutDirection(Qt::RightToLeft);
+    QCOMPARE(a->keyBindingsForAction(decrease), QStringList { "Right" });
+    QCOMPARE(a->keyBindingsForAction(increase), QStringList { "Left" });
     view->setOrientation(Qt::Vertical);
     QCOMPARE(a->keyBindingsForAction(decrease), QStringList { "Up" });
     QCOMPARE(a->keyBindingsForAction(increase), QStringList { "Down" });
+    view->setLayoutDirection(Qt::LeftToRight);
     QCOMPARE(a->localizedActionName(increase), QStringLiteral("Next page"));
     QCOMPARE(a->localizedActionDescription(decrease), QStringLiteral("Shows the previous page"));
 

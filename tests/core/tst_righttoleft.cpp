@@ -2,36 +2,93 @@
 #include "TestRunner.h"
 
 #include "basicinput/Button.h"
+#include "basicinput/CheckBox.h"
+#include "basicinput/ColorPicker.h"
 #include "basicinput/ComboBox.h"
+#include "basicinput/CompoundButton.h"
 #include "basicinput/DropDownButton.h"
+#include "basicinput/FileDropZone.h"
+#include "basicinput/HyperlinkButton.h"
+#include "basicinput/MultiSelectComboBox.h"
+#include "basicinput/RadioButton.h"
+#include "basicinput/RatingControl.h"
+#include "basicinput/RepeatButton.h"
 #include "basicinput/Slider.h"
 #include "basicinput/SplitButton.h"
+#include "basicinput/ToggleButton.h"
+#include "basicinput/ToggleSplitButton.h"
+#include "basicinput/ToggleSwitch.h"
+#include "charts/AreaChart.h"
+#include "charts/BarChart.h"
 #include "charts/ChartModel.h"
 #include "charts/DonutChart.h"
+#include "charts/HorizontalBarChart.h"
 #include "charts/LineChart.h"
 #include "charts/PieChart.h"
+#include "charts/ScatterChart.h"
+#include "charts/Sparkline.h"
+#include "collections/DataGrid.h"
+#include "collections/DrawerView.h"
 #include "collections/FileListView.h"
 #include "collections/FileListView_p.h"
+#include "collections/FlipView.h"
 #include "collections/GridView.h"
 #include "collections/ListView.h"
 #include "collections/SplitView.h"
+#include "collections/StackView.h"
+#include "collections/Timeline.h"
 #include "collections/TreeView.h"
+#include "core/FontIcon.h"
 #include "core/MotionPolicy.h"
 #include "core/Resources.h"
 #include "core/Typography.h"
+#include "date_time/CalendarDatePicker.h"
+#include "date_time/CalendarView.h"
+#include "date_time/DatePicker.h"
+#include "date_time/TimePicker.h"
+#include "dialogs_flyouts/CoachMark.h"
+#include "dialogs_flyouts/ContentDialog.h"
+#include "dialogs_flyouts/Dialog.h"
+#include "dialogs_flyouts/Flyout.h"
+#include "dialogs_flyouts/Popup.h"
+#include "dialogs_flyouts/TeachingTip.h"
+#include "layout/Accordion.h"
+#include "layout/Card.h"
+#include "layout/Divider.h"
+#include "layout/Expander.h"
+#include "layout/Field.h"
+#include "layout/ParticleBackdrop.h"
+#include "menus_toolbars/CommandBar.h"
+#include "menus_toolbars/CommandBarFlyout.h"
 #include "menus_toolbars/VeloraMenu.h"
 #include "menus_toolbars/VeloraMenuBar.h"
 #include "navigation/Breadcrumb.h"
 #include "navigation/NavigationView.h"
 #include "navigation/Pivot.h"
 #include "navigation/SelectorBar.h"
+#include "navigation/StackContentHost.h"
+#include "navigation/StepButton_p.h"
+#include "navigation/Stepper.h"
 #include "navigation/TabStrip.h"
+#include "navigation/TabView.h"
+#include "scrolling/AnnotatedScrollBar.h"
+#include "scrolling/PipsPager.h"
 #include "scrolling/ScrollBar.h"
 #include "scrolling/ScrollView.h"
+#include "spatial/SpatialTextureHost.h"
+#include "spatial/SpatialView.h"
+#include "status_info/Avatar.h"
+#include "status_info/InfoBadge.h"
 #include "status_info/InfoBar.h"
 #include "status_info/ProgressBar.h"
 #include "status_info/ProgressBar_p.h"
+#include "status_info/ProgressRing.h"
+#include "status_info/Shimmer.h"
+#include "status_info/SplashScreen.h"
+#include "status_info/Toast.h"
+#include "status_info/ToolTip.h"
 #include "textfields/AutoSuggestBox.h"
+#include "textfields/Label.h"
 #include "textfields/LineEdit.h"
 #include "textfields/NumberBox.h"
 #include "textfields/PasswordBox.h"
@@ -39,12 +96,15 @@
 #include "windowing/TitleBar.h"
 #include "windowing/Window.h"
 
+#include <QtCore/QMetaProperty>
 #include <QtCore/QPointer>
+#include <QtCore/QScopeGuard>
 #include <QtCore/QTimer>
 #include <QtGui/QCursor>
 #include <QtGui/QEnterEvent>
 #include <QtGui/QPixmap>
 #include <QtGui/QScreen>
+#include <QtGui/QStandardItem>
 #include <QtGui/QStandardItemModel>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
@@ -53,10 +113,14 @@
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QTextEdit>
+#include <QtWidgets/QVBoxLayout>
 
 #include <algorithm>
 #include <functional>
+#include <initializer_list>
+#include <limits>
 #include <memory>
+#include <type_traits>
 #include <vector>
 
 namespace {
@@ -362,6 +426,26 @@ private:
 
 std::vector<MirrorCase> mirrorCases();
 
+/// How a row comes to stand right to left.
+enum class MirrorWay {
+    Built, ///< made while the application is right to left
+    Switched, ///< the application switched to right to left once the row is shown
+    Window, ///< its window made right to left in a left-to-right application
+};
+
+/// A public widget class of the library, made inside @p parent the way an application makes it.
+struct ControlClass
+{
+    const char *name;
+    std::function<QWidget *(QWidget *parent)> make;
+    /// Gives a control that shows its texts in items (rows, tabs, a chart's legend) some of them.
+    std::function<void(QWidget &, const QStringList &texts)> fill = {};
+    /// What keeps its look in either direction (numbers, glyphs, a plot), in the control's coordinates.
+    std::function<QRegion(QWidget &)> unmirrored = {};
+};
+
+std::vector<ControlClass> everyControlClass();
+
 } // namespace mirroring
 } // namespace
 
@@ -373,6 +457,8 @@ private Q_SLOTS:
     void initTestCase();
     void mirrorsRightToLeft_data();
     void mirrorsRightToLeft();
+    void everyControlMirrorsAlikeInEitherRightToLeftSetting_data();
+    void everyControlMirrorsAlikeInEitherRightToLeftSetting();
 };
 
 void RightToLeftTest::initTestCase()
@@ -385,34 +471,43 @@ void RightToLeftTest::mirrorsRightToLeft_data()
 {
     using namespace mirroring;
     QTest::addColumn<int>("row");
-    QTest::addColumn<bool>("switched");
+    QTest::addColumn<int>("way");
     const std::vector<MirrorCase> cases = mirrorCases();
+    static const std::pair<MirrorWay, const char *> ways[] = {
+        { MirrorWay::Built, "built right to left" },
+        { MirrorWay::Switched, "switched at run time" },
+        { MirrorWay::Window, "in a right-to-left window" },
+    };
     for (size_t i = 0; i < cases.size(); ++i) {
-        QTest::newRow(qPrintable(QStringLiteral("%1, built right to left").arg(QLatin1String(cases[i].name))))
-            << int(i) << false;
-        QTest::newRow(
-            qPrintable(QStringLiteral("%1, switched at run time").arg(QLatin1String(cases[i].name))))
-            << int(i) << true;
+        for (const auto &[way, wayName] : ways)
+            QTest::addRow("%s, %s", cases[i].name, wayName) << int(i) << int(way);
     }
 }
 
-// Built right to left, or switched to it once shown, a control looks like the mirror image of itself
-// left to right, its parts stand at the mirrored places, and what it does comes out the same.
+// Built right to left, switched to it once shown, or standing in a right-to-left window of a
+// left-to-right application, a control looks like the mirror image of itself left to right, its parts
+// stand at the mirrored places, and what it does comes out the same.
 void RightToLeftTest::mirrorsRightToLeft()
 {
     using namespace mirroring;
     QFETCH(int, row);
-    QFETCH(bool, switched);
+    QFETCH(int, way);
     const MirrorCase c = mirrorCases().at(size_t(row));
     const DirectionScope direction;
     const MotionScope motion(c.motion);
+    const bool switched = MirrorWay(way) == MirrorWay::Switched;
+    const bool inWindow = MirrorWay(way) == MirrorWay::Window;
 
-    const auto shoot = [&c](Qt::LayoutDirection built, bool switchLater, Shot &shot) {
+    const auto shoot = [&c](Qt::LayoutDirection built, bool switchLater, bool rightToLeftWindow, Shot &shot) {
         QGuiApplication::setLayoutDirection(built);
         // Away from every window: nothing the row does not hover is hovered.
         QCursor::setPos(QGuiApplication::primaryScreen()->geometry().bottomRight());
         Fixture f = c.make();
         QVERIFY(f.window && f.control);
+        if (rightToLeftWindow) {
+            f.window->setLayoutDirection(Qt::RightToLeft);
+            QCOMPARE(f.control->layoutDirection(), Qt::RightToLeft);
+        }
         f.window->show();
         QVERIFY(QTest::qWaitForWindowExposed(f.window.get()));
         if (switchLater) {
@@ -445,11 +540,11 @@ void RightToLeftTest::mirrorsRightToLeft()
     };
 
     Shot ltr;
-    shoot(Qt::LeftToRight, false, ltr);
+    shoot(Qt::LeftToRight, false, false, ltr);
     if (QTest::currentTestFailed())
         return;
     Shot rtl;
-    shoot(switched ? Qt::LeftToRight : Qt::RightToLeft, switched, rtl);
+    shoot(switched || inWindow ? Qt::LeftToRight : Qt::RightToLeft, switched, inWindow, rtl);
     if (QTest::currentTestFailed())
         return;
 
@@ -488,6 +583,175 @@ void RightToLeftTest::mirrorsRightToLeft()
     // A control asks for as much room in either direction.
     QCOMPARE(rtl.sizeHint, ltr.sizeHint);
     QCOMPARE(rtl.outcome, ltr.outcome);
+}
+
+namespace {
+namespace mirroring {
+
+// Right-to-left texts with a number and a Latin word inside: each run keeps its own direction, and
+// the paragraph's direction decides where the runs stand.
+const QString kHebrewText = QStringLiteral(u"\u05e9\u05dc\u05d5\u05dd 42 OK");
+const QString kArabicText = QStringLiteral(u"\u0645\u0631\u062d\u0628\u0627 7 AB");
+
+/// The texts a row shows: right-to-left ones, or palindromes whose mirror image is themselves.
+enum class RowTexts { RightToLeft, Palindromes };
+
+/// Gives every text property the control has a text, and a value to what holds one.
+void fillWithTexts(QWidget &control, RowTexts kind)
+{
+    const bool palindromes = kind == RowTexts::Palindromes;
+    const QString first = palindromes ? kTexts.at(0) : kHebrewText;
+    const QString second = palindromes ? kTexts.at(1) : kArabicText;
+    const std::pair<const char *, const QString *> texts[] = {
+        { "text", &first },
+        { "name", &first },
+        { "placeholderText", &first },
+        { "title", &second },
+        { "header", &second },
+        { "message", &second },
+        { "description", &second },
+        { "secondaryText", &second },
+    };
+    const QMetaObject *meta = control.metaObject();
+    for (const auto &[name, text] : texts) {
+        const QMetaProperty property = meta->property(meta->indexOfProperty(name));
+        if (property.isValid() && property.isWritable()
+            && property.metaType() == QMetaType::fromType<QString>())
+            property.write(&control, *text);
+    }
+    const QMetaProperty value = meta->property(meta->indexOfProperty("value"));
+    if (value.isValid() && value.isWritable())
+        value.write(&control, 40);
+}
+
+/// The two ways a control comes to stand right to left, and the left-to-right picture they mirror.
+enum class RightToLeftSetting {
+    Application, ///< the whole application right to left
+    Window, ///< a right-to-left window of a left-to-right application
+    LeftToRight, ///< all left to right
+};
+
+/// The control's picture, made and shown in @p setting; the places of texts that align by their own
+/// direction in @p loose.
+QImage settingPicture(const ControlClass &row, RightToLeftSetting setting,
+    RowTexts kind = RowTexts::RightToLeft, QRegion *loose = nullptr)
+{
+    const Qt::LayoutDirection expected
+        = setting == RightToLeftSetting::LeftToRight ? Qt::LeftToRight : Qt::RightToLeft;
+    QGuiApplication::setLayoutDirection(
+        setting == RightToLeftSetting::Application ? Qt::RightToLeft : Qt::LeftToRight);
+    QWidget window;
+    if (setting == RightToLeftSetting::Window)
+        window.setLayoutDirection(Qt::RightToLeft);
+    window.resize(340, 200);
+    QPointer<QWidget> control = row.make(&window);
+    if (!control)
+        return {};
+    // A control that is a window of its own (a popup, a dialog) is the right-to-left top level.
+    if (setting == RightToLeftSetting::Window && control->isWindow())
+        control->setLayoutDirection(Qt::RightToLeft);
+    fillWithTexts(*control, kind);
+    if (row.fill)
+        row.fill(*control, kind == RowTexts::Palindromes ? kTexts : QStringList { kHebrewText, kArabicText });
+    control->setGeometry(10, 10, 300, 160);
+    window.show();
+    control->show();
+    if (!QTest::qWaitForWindowExposed(&window) || !control || control->layoutDirection() != expected)
+        return {};
+    showScrollBars(*control);
+    QImage last;
+    // Pending layouts, single shots and repaints first: a picture stays steady across a turn of the
+    // event loop.
+    static_cast<void>(QTest::qWaitFor([&] {
+        QCoreApplication::processEvents();
+        if (!control)
+            return true;
+        const QImage now = control->grab().toImage();
+        const bool steady = now == last;
+        last = now;
+        return steady;
+    }));
+    if (control && loose) {
+        *loose = ownDirectionTexts(*control);
+        if (row.unmirrored)
+            *loose += row.unmirrored(*control);
+    }
+    return control ? last : QImage();
+}
+
+/// How many pixels of @p a and @p b differ by more than a rounding of the blend.
+int differingPixels(const QImage &a, const QImage &b)
+{
+    if (a.size() != b.size())
+        return std::numeric_limits<int>::max();
+    const QImage x = a.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const QImage y = b.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    int count = 0;
+    for (int row = 0; row < x.height(); ++row) {
+        for (int column = 0; column < x.width(); ++column)
+            count += channelDifference(x.pixel(column, row), y.pixel(column, row)) > 8 ? 1 : 0;
+    }
+    return count;
+}
+
+} // namespace mirroring
+} // namespace
+
+void RightToLeftTest::everyControlMirrorsAlikeInEitherRightToLeftSetting_data()
+{
+    QTest::addColumn<int>("row");
+    const std::vector<mirroring::ControlClass> classes = mirroring::everyControlClass();
+    for (size_t i = 0; i < classes.size(); ++i)
+        QTest::newRow(classes[i].name) << int(i);
+}
+
+// Every public control, in a right-to-left window of a left-to-right application, looks as it does when
+// the whole application is right to left: its texts align and order by the control's direction, not
+// by the application's, which is all a painter opened on a widget knows by itself. And right to left
+// it is the mirror image of itself left to right.
+void RightToLeftTest::everyControlMirrorsAlikeInEitherRightToLeftSetting()
+{
+    using namespace mirroring;
+    QFETCH(int, row);
+    const ControlClass c = everyControlClass().at(size_t(row));
+    const DirectionScope direction;
+    const MotionScope motion(false);
+    const int flash = QApplication::cursorFlashTime();
+    QApplication::setCursorFlashTime(0);
+    const auto restoreFlash = qScopeGuard([flash] { QApplication::setCursorFlashTime(flash); });
+    QCursor::setPos(QGuiApplication::primaryScreen()->geometry().bottomRight());
+
+    const QImage application = settingPicture(c, RightToLeftSetting::Application);
+    QVERIFY(!application.isNull());
+    // What differs between two pictures made alike (a blinking or animated part) is no fault.
+    const int twins = differingPixels(application, settingPicture(c, RightToLeftSetting::Application));
+    const QImage window = settingPicture(c, RightToLeftSetting::Window);
+    QVERIFY(!window.isNull());
+    const int differing = differingPixels(application, window);
+    // Their texts are mended elsewhere at the same time.
+    QEXPECT_FAIL("DataGrid", "the grid's header texts still follow the application's direction", Abort);
+    QEXPECT_FAIL("CalendarView", "the calendar's texts still follow the application's direction", Abort);
+    QVERIFY2(differing <= twins,
+        qPrintable(QStringLiteral("%1 pixels differ between the two right-to-left settings, %2 between twins")
+                       .arg(differing)
+                       .arg(twins)));
+
+    // Right to left it is the mirror image of itself left to right, shown with texts that are their
+    // own mirror image.
+    QRegion ltrLoose;
+    const QImage leftToRight
+        = settingPicture(c, RightToLeftSetting::LeftToRight, RowTexts::Palindromes, &ltrLoose);
+    QRegion rtlLoose;
+    const QImage rightToLeft
+        = settingPicture(c, RightToLeftSetting::Window, RowTexts::Palindromes, &rtlLoose);
+    QVERIFY(!leftToRight.isNull() && !rightToLeft.isNull());
+    const QRegion loose = grown(mirroredRegion(ltrLoose, leftToRight.width()) + rtlLoose, 2);
+    const QList<QPoint> unmirrored = unmirroredPixels(leftToRight, rightToLeft, loose);
+    QVERIFY2(unmirrored.size() <= std::max(4, twins),
+        qPrintable(QStringLiteral("%1 pixels differ from the mirror image, the first at (%2, %3)")
+                       .arg(unmirrored.size())
+                       .arg(unmirrored.value(0).x())
+                       .arg(unmirrored.value(0).y())));
 }
 
 namespace {
@@ -652,6 +916,35 @@ std::vector<MirrorCase> mirrorCases()
             return QRegion(childRect(control, "AutoSuggestBoxQueryButton").toAlignedRect());
         } });
 
+    // The headers above the fields stand at the leading edge, as a label's does.
+    cases.push_back({ "field headers",
+        [] {
+            auto *column = new QWidget;
+            auto *layout = new QVBoxLayout(column);
+            layout->setContentsMargins(0, 0, 0, 0);
+            auto *password = new PasswordBox;
+            password->setHeader(kTexts.at(0));
+            auto *number = new NumberBox;
+            number->setHeader(kTexts.at(1));
+            auto *suggest = new AutoSuggestBox;
+            suggest->setHeader(kTexts.at(2));
+            for (QWidget *box : std::initializer_list<QWidget *> { password, number, suggest })
+                layout->addWidget(box);
+            return inWindow(column, QSize(240, column->sizeHint().height()));
+        },
+        {},
+        [](QWidget &control) {
+            QList<QRectF> parts;
+            for (QWidget *child : control.findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+                parts << QRectF(child->geometry());
+            return parts;
+        },
+        // The magnifier faces the same way in either direction.
+        [](QWidget &control) {
+            const auto *query = control.findChild<QWidget *>(QStringLiteral("AutoSuggestBoxQueryButton"));
+            return QRegion(mapped(query->parentWidget(), control, QRectF(query->geometry())).toAlignedRect());
+        } });
+
     // --- Rows of lists and trees --------------------------------------------------------------------
     cases.push_back({ "list rows with icons",
         [] {
@@ -722,6 +1015,43 @@ std::vector<MirrorCase> mirrorCases()
             QTRY_VERIFY(popupList("AutoSuggestBoxSuggestionList")(control)->isVisible());
         },
         pillOf<ListView>, {}, {}, false, popupList("AutoSuggestBoxSuggestionList") });
+
+    // --- Pages and people ---------------------------------------------------------------------------
+    cases.push_back({ "flip view buttons and dots",
+        [] {
+            auto *view = new FlipView;
+            const QColor colours[] = { QColor(200, 40, 40), QColor(40, 150, 60), QColor(40, 80, 200) };
+            for (const QColor &colour : colours) {
+                auto *page = new QWidget;
+                page->setAutoFillBackground(true);
+                QPalette palette = page->palette();
+                palette.setColor(QPalette::Window, colour);
+                page->setPalette(palette);
+                view->addPage(page);
+            }
+            view->setCurrentIndex(1);
+            return inWindow(view, QSize(300, 160));
+        },
+        // Both buttons show while the pointer is over the view.
+        [](QWidget &control) { hover(control); }, {}, {},
+        // The arrow key towards the trailing end goes to the next page in either direction.
+        [](QWidget &control) {
+            QTest::keyClick(&control, control.isRightToLeft() ? Qt::Key_Left : Qt::Key_Right);
+            return QVariant(as<FlipView>(control).currentIndex());
+        } });
+
+    cases.push_back({ "avatar initials and presence",
+        [] {
+            auto *avatar = new status_info::Avatar(QStringLiteral("HOH HAH"));
+            avatar->setAvatarSize(status_info::Avatar::ExtraLarge);
+            avatar->setBackgroundColor(QColor(40, 80, 200));
+            avatar->setPresence(status_info::Avatar::Busy);
+            return inWindow(avatar, avatar->size());
+        },
+        {},
+        [](QWidget &control) {
+            return QList<QRectF> { QRectF(as<status_info::Avatar>(control).presenceBadge()->geometry()) };
+        } });
 
     // --- Progress, info bar -------------------------------------------------------------------------
     cases.push_back({ "progress bar fill", [] {
@@ -1068,6 +1398,218 @@ std::vector<MirrorCase> mirrorCases()
         } });
 
     return cases;
+}
+
+/// Every public widget class of the library, as the Python module exports them.
+std::vector<ControlClass> everyControlClass()
+{
+    using namespace velora;
+    const auto plain = [](auto *dummy) {
+        using Control = std::remove_pointer_t<decltype(dummy)>;
+        return [](QWidget *parent) -> QWidget * { return new Control(parent); };
+    };
+    // The classes whose first argument is a text.
+    const auto titled = [](auto *dummy) {
+        using Control = std::remove_pointer_t<decltype(dummy)>;
+        return [](QWidget *parent) -> QWidget * { return new Control(QString(), parent); };
+    };
+    // Rows with a header, in a model the view owns.
+    const auto withRows = [](QWidget &control, const QStringList &texts) {
+        auto &view = as<QAbstractItemView>(control);
+        auto *model = new QStandardItemModel(&view);
+        for (const QString &text : texts)
+            model->appendRow({ new QStandardItem(text), new QStandardItem(text) });
+        model->setHorizontalHeaderLabels(texts);
+        view.setModel(model);
+    };
+    const auto withLegend = [](QWidget &control, const QStringList &texts) {
+        auto *model = new charts::ChartModel(&control);
+        model->setName(texts.at(1));
+        model->setPoints({ QPointF(0, 5), QPointF(1, 3) }, texts.mid(0, 2));
+        as<charts::ChartView>(control).setModel(model);
+    };
+    const auto withItems = [](auto *dummy) {
+        using Row = std::remove_pointer_t<decltype(dummy)>;
+        return [](QWidget &control, const QStringList &texts) {
+            for (const QString &text : texts)
+                as<Row>(control).addItem(text);
+        };
+    };
+    // A chart's plot and axes keep the direction of their data, and the shares of a pie are numbers:
+    // only the legend's entries mirror.
+    const auto plot = [](QWidget &control) {
+        const QRect legend = as<charts::ChartView>(control).legendRect().toAlignedRect();
+        QRegion kept = QRegion(control.rect()) - QRegion(legend);
+        // The headings and the shares of a pie's legend table.
+        kept += QRect(legend.left(), legend.top(), legend.width(), 20);
+        kept += QRect(control.isRightToLeft() ? legend.left() : legend.right() - 60, legend.top() + 28, 61,
+            std::max(0, legend.height() - 28));
+        return kept;
+    };
+    const auto whole = [](QWidget &control) { return QRegion(control.rect()); };
+    // Glyphs and numbers of the named children, which are not their own mirror image.
+    const auto children = [](const char *className) {
+        return [className](QWidget &control) {
+            QRegion kept;
+            for (QWidget *child : control.findChildren<QWidget *>()) {
+                if (child->isVisible() && child->inherits(className))
+                    kept += QRect(child->mapTo(&control, QPoint()), child->size());
+            }
+            return kept;
+        };
+    };
+#define VELORA_ROW(space, Class, ...)                                                                        \
+    {                                                                                                        \
+#Class, plain(static_cast <space::Class *>(nullptr)), __VA_ARGS__                                    \
+    }
+#define VELORA_TITLED_ROW(space, Class)                                                                      \
+    {                                                                                                        \
+#Class, titled(static_cast <space::Class *>(nullptr))                                                \
+    }
+    return {
+        VELORA_ROW(basicinput, Button),
+        VELORA_ROW(basicinput, CheckBox),
+        // The colour field keeps its axes, and the channels are numbers.
+        VELORA_ROW(basicinput, ColorPicker, {}, whole),
+        VELORA_ROW(basicinput, ComboBox,
+            [](QWidget &control, const QStringList &texts) {
+                as<basicinput::ComboBox>(control).addItems(texts);
+            }),
+        VELORA_ROW(basicinput, CompoundButton),
+        VELORA_ROW(basicinput, DropDownButton),
+        VELORA_ROW(basicinput, FileDropZone),
+        VELORA_TITLED_ROW(basicinput, HyperlinkButton),
+        VELORA_ROW(basicinput, MultiSelectComboBox),
+        VELORA_ROW(basicinput, RadioButton),
+        VELORA_ROW(basicinput, RatingControl),
+        VELORA_ROW(basicinput, RepeatButton),
+        VELORA_ROW(basicinput, Slider),
+        VELORA_TITLED_ROW(basicinput, SplitButton),
+        VELORA_ROW(basicinput, ToggleButton),
+        VELORA_TITLED_ROW(basicinput, ToggleSplitButton),
+        VELORA_ROW(basicinput, ToggleSwitch),
+        VELORA_ROW(charts, AreaChart, withLegend, plot),
+        VELORA_ROW(charts, BarChart, withLegend, plot),
+        VELORA_ROW(charts, ChartView, withLegend, plot),
+        VELORA_ROW(charts, DonutChart, withLegend, plot),
+        VELORA_ROW(charts, HorizontalBarChart, withLegend, plot),
+        VELORA_ROW(charts, LineChart, withLegend, plot),
+        VELORA_ROW(charts, PieChart, withLegend, plot),
+        VELORA_ROW(charts, ScatterChart, withLegend, plot),
+        VELORA_ROW(charts, Sparkline),
+        VELORA_ROW(collections, DataGrid, withRows),
+        // The rounded corners belong to the screen edge the drawer opens from.
+        VELORA_ROW(collections, DrawerView, {},
+            [](QWidget &control) {
+                return QRegion(control.rect()) - QRegion(control.rect().adjusted(12, 12, -12, -12));
+            }),
+        // The file glyph and the status line the view writes itself.
+        VELORA_ROW(collections, FileListView, withRows,
+            [](QWidget &control) {
+                auto &view = as<collections::FileListView>(control);
+                QRegion kept;
+                for (int row = 0; row < view.model()->rowCount(); ++row) {
+                    const QModelIndex index = view.model()->index(row, 0);
+                    const auto parts = collections::detail::rowGeometry(
+                        QRectF(view.visualRect(index)), index, view.layoutDirection());
+                    kept += mapped(view.viewport(), control, parts.icon).toAlignedRect();
+                    // The status line under the name.
+                    const QRectF status(parts.text.left(), parts.text.center().y(), parts.text.width(),
+                        parts.text.height() / 2);
+                    kept += mapped(view.viewport(), control, status).toAlignedRect();
+                }
+                return kept;
+            }),
+        VELORA_ROW(collections, FlipView),
+        VELORA_ROW(collections, GridView, withRows),
+        VELORA_ROW(collections, ListView, withRows),
+        VELORA_ROW(collections, SplitView),
+        VELORA_ROW(collections, StackView),
+        VELORA_ROW(collections, Timeline),
+        VELORA_ROW(collections, TreeView, withRows),
+        VELORA_ROW(velora, FontIcon),
+        VELORA_ROW(date_time, CalendarDatePicker),
+        VELORA_ROW(date_time, CalendarView),
+        VELORA_ROW(date_time, DatePicker),
+        VELORA_ROW(date_time, TimePicker),
+        VELORA_ROW(dialogs_flyouts, CoachMark),
+        VELORA_ROW(dialogs_flyouts, ContentDialog),
+        VELORA_ROW(dialogs_flyouts, Dialog),
+        VELORA_ROW(dialogs_flyouts, Flyout),
+        VELORA_ROW(dialogs_flyouts, Popup),
+        VELORA_ROW(dialogs_flyouts, TeachingTip),
+        VELORA_ROW(layout, Accordion),
+        VELORA_ROW(layout, Card),
+        VELORA_ROW(layout, Divider),
+        VELORA_ROW(layout, Expander, {}, children("velora::FontIcon")),
+        VELORA_ROW(layout, Field),
+        // Particles drift where chance puts them.
+        VELORA_ROW(layout, ParticleBackdrop, {}, whole),
+        VELORA_ROW(menus_toolbars, CommandBar),
+        VELORA_ROW(menus_toolbars, CommandBarFlyout),
+        VELORA_TITLED_ROW(menus_toolbars, VeloraMenu),
+        VELORA_ROW(menus_toolbars, VeloraMenuBar),
+        VELORA_ROW(navigation, Breadcrumb,
+            [](QWidget &control, const QStringList &texts) {
+                as<navigation::Breadcrumb>(control).setItems(texts);
+            }),
+        VELORA_ROW(navigation, NavigationView),
+        VELORA_ROW(navigation, Pivot, withItems(static_cast<navigation::Pivot *>(nullptr))),
+        VELORA_ROW(navigation, SelectorBar, withItems(static_cast<navigation::SelectorBar *>(nullptr))),
+        VELORA_ROW(navigation, StackContentHost),
+        // The step numbers.
+        VELORA_ROW(navigation, Stepper, withItems(static_cast<navigation::Stepper *>(nullptr)),
+            [](QWidget &control) {
+                QRegion kept;
+                for (auto *step : control.findChildren<navigation::detail::StepButton *>()) {
+                    if (step->isVisible())
+                        kept += step->markerBox().translated(step->mapTo(&control, QPoint())).toAlignedRect();
+                }
+                return kept;
+            }),
+        VELORA_ROW(navigation, TabStrip,
+            [](QWidget &control, const QStringList &texts) {
+                as<navigation::TabStrip>(control).setItems(
+                    { navigation::TabViewItem(texts.at(0)), navigation::TabViewItem(texts.at(1)) });
+            }),
+        VELORA_ROW(navigation, TabView),
+        // The bar stands at the trailing side of what it scrolls and keeps its labels beside the track.
+        VELORA_ROW(scrolling, AnnotatedScrollBar, {}, whole),
+        VELORA_ROW(scrolling, PipsPager),
+        VELORA_ROW(scrolling, ScrollBar),
+        VELORA_ROW(scrolling, ScrollView),
+        VELORA_ROW(spatial, SpatialTextureHost),
+        VELORA_ROW(spatial, SpatialView),
+        VELORA_ROW(status_info, Avatar,
+            [](QWidget &control, const QStringList &texts) {
+                // Two words, whose initials are a palindrome when the texts are.
+                as<status_info::Avatar>(control).setName(texts.at(0) + QLatin1Char(' ') + texts.at(0));
+            }),
+        VELORA_ROW(status_info, InfoBadge, {}, whole), // a number
+        VELORA_ROW(status_info, InfoBar),
+        VELORA_ROW(status_info, ProgressBar),
+        VELORA_ROW(status_info, ProgressRing),
+        // The placeholder lines are laid out from the left and swept left to right in either direction.
+        VELORA_ROW(status_info, Shimmer, {}, whole),
+        // The soft light behind the brand falls where the design puts it.
+        VELORA_ROW(status_info, SplashScreen, {}, whole),
+        VELORA_ROW(status_info, Toast),
+        VELORA_ROW(status_info, ToolTip),
+        // The magnifier.
+        VELORA_ROW(textfields, AutoSuggestBox, {},
+            [](QWidget &control) {
+                return QRegion(childRect(control, "AutoSuggestBoxQueryButton").toAlignedRect());
+            }),
+        VELORA_ROW(textfields, Label),
+        VELORA_ROW(textfields, LineEdit),
+        VELORA_ROW(textfields, NumberBox),
+        VELORA_ROW(textfields, PasswordBox),
+        VELORA_ROW(textfields, TextEdit),
+        VELORA_ROW(windowing, TitleBar),
+        VELORA_ROW(windowing, Window),
+    };
+#undef VELORA_ROW
+#undef VELORA_TITLED_ROW
 }
 
 } // namespace mirroring

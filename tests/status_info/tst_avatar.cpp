@@ -65,6 +65,7 @@ private Q_SLOTS:
     void presenceBadge();
     void sizeOutsideTheMembersIsItsOwnSide_data();
     void sizeOutsideTheMembersIsItsOwnSide();
+    void presenceRingUsesSurfaceColour_data();
     void presenceRingUsesSurfaceColour();
     void presenceRingLeavesInitialsWhole_data();
     void presenceRingLeavesInitialsWhole();
@@ -122,7 +123,11 @@ void AvatarTest::initialsFromName_data()
     QTest::newRow("two words") << "alpha beta" << false << "AB";
     QTest::newRow("one word with spaces") << "  alpha  " << false << "AL";
     QTest::newRow("first and last of three") << "alpha beta gamma" << false << "AG";
-    QTest::newRow("right to left") << "alpha beta" << true << "BA";
+    // Right to left the initials stay in reading order: the text layout orders a right-to-left pair.
+    QTest::newRow("right to left, Latin") << "alpha beta" << true << "AB";
+    QTest::newRow("right to left, Arabic")
+        << QString::fromUtf8("\xD9\x85\xD8\xAD\xD9\x85\xD8\xAF \xD8\xB9\xD9\x84\xD9\x8A") << true
+        << QString::fromUtf8("\xD9\x85\xD8\xB9");
     QTest::newRow("blank") << "   " << false << "";
     QTest::newRow("emoji sequence stays whole")
         << QString::fromUtf8("\xF0\x9F\x91\xA9\xE2\x80\x8D\xF0\x9F\x92\xBB coder") << false
@@ -343,19 +348,37 @@ void AvatarTest::sizeOutsideTheMembersIsItsOwnSide()
         QVERIFY(!zuzezuza::test::renderAlone(avatar).isNull());
 }
 
+void AvatarTest::presenceRingUsesSurfaceColour_data()
+{
+    QTest::addColumn<bool>("rightToLeft");
+    QTest::addColumn<bool>("switched");
+    QTest::newRow("left to right") << false << false;
+    QTest::newRow("right to left") << true << false;
+    QTest::newRow("switched to right to left") << true << true;
+}
+
 void AvatarTest::presenceRingUsesSurfaceColour()
 {
+    QFETCH(bool, rightToLeft);
+    QFETCH(bool, switched);
     QWidget card;
     card.setProperty("veloraSurfaceColor", QColor(10, 200, 30));
     QWidget inner(&card);
+    if (rightToLeft && !switched)
+        card.setLayoutDirection(Qt::RightToLeft);
     Avatar avatar(QStringLiteral("alpha beta"), &inner);
     QCOMPARE(avatar.surroundingSurfaceColor(), QColor(10, 200, 30));
     avatar.setAvatarSize(Avatar::ExtraLarge);
     avatar.setPresence(Avatar::Available);
+    if (switched)
+        card.setLayoutDirection(Qt::RightToLeft);
+    // The 14 px badge in the trailing bottom corner, at (42, 42) or right to left at (0, 42): a 2 px
+    // ring of the surface around its 10 px dot.
+    QCOMPARE(avatar.presenceBadge()->geometry(), QRect(rightToLeft ? 0 : 42, 42, 14, 14));
+    const auto at = [rightToLeft](int x) { return rightToLeft ? 55 - x : x; };
     const QImage image = zuzezuza::test::renderAlone(avatar);
-    // The 14 px badge at (42, 42): a 2 px ring of the surface around its 10 px dot.
-    QVERIFY(zuzezuza::test::closeColor(image.pixelColor(43, 49), QColor(10, 200, 30), 4));
-    QVERIFY(zuzezuza::test::closeColor(image.pixelColor(49, 49), avatar.themeColors().systemSuccess, 4));
+    QVERIFY(zuzezuza::test::closeColor(image.pixelColor(at(43), 49), QColor(10, 200, 30), 4));
+    QVERIFY(zuzezuza::test::closeColor(image.pixelColor(at(49), 49), avatar.themeColors().systemSuccess, 4));
 
     Avatar plain;
     QCOMPARE(plain.surroundingSurfaceColor(), plain.themeColors().bgCanvas);
@@ -365,22 +388,35 @@ void AvatarTest::presenceRingLeavesInitialsWhole_data()
 {
     QTest::addColumn<int>("size");
     QTest::addColumn<QString>("name");
-    QTest::newRow("small") << int(Avatar::Small) << QStringLiteral("Alpha Beta");
-    QTest::newRow("small, square letters") << int(Avatar::Small) << QStringLiteral("Gamma Delta");
-    QTest::newRow("small, wide letters") << int(Avatar::Small) << QStringLiteral("Mary Williams");
-    QTest::newRow("medium") << int(Avatar::Medium) << QStringLiteral("Alpha Beta");
-    QTest::newRow("large") << int(Avatar::Large) << QStringLiteral("Alpha Beta");
-    QTest::newRow("extra large") << int(Avatar::ExtraLarge) << QStringLiteral("Alpha Beta");
+    QTest::addColumn<bool>("rightToLeft");
+    for (const bool rightToLeft : { false, true }) {
+        const char *direction = rightToLeft ? ", right to left" : "";
+        QTest::addRow("small%s", direction)
+            << int(Avatar::Small) << QStringLiteral("Alpha Beta") << rightToLeft;
+        QTest::addRow("small, square letters%s", direction)
+            << int(Avatar::Small) << QStringLiteral("Gamma Delta") << rightToLeft;
+        QTest::addRow("small, wide letters%s", direction)
+            << int(Avatar::Small) << QStringLiteral("Mary Williams") << rightToLeft;
+        QTest::addRow("medium%s", direction)
+            << int(Avatar::Medium) << QStringLiteral("Alpha Beta") << rightToLeft;
+        QTest::addRow("large%s", direction)
+            << int(Avatar::Large) << QStringLiteral("Alpha Beta") << rightToLeft;
+        QTest::addRow("extra large%s", direction)
+            << int(Avatar::ExtraLarge) << QStringLiteral("Alpha Beta") << rightToLeft;
+    }
 }
 
 void AvatarTest::presenceRingLeavesInitialsWhole()
 {
     QFETCH(int, size);
     QFETCH(QString, name);
+    QFETCH(bool, rightToLeft);
     // White letters on black, inside a black surface: the ring is invisible and every white pixel
     // is ink of the initials, so the ring covering a letter shows as fewer white pixels.
     QWidget card;
     card.setProperty("veloraSurfaceColor", QColor(Qt::black));
+    if (rightToLeft)
+        card.setLayoutDirection(Qt::RightToLeft);
     Avatar avatar(name, &card);
     avatar.setAvatarSize(Avatar::AvatarSize(size));
     avatar.setBackgroundColor(Qt::black);
