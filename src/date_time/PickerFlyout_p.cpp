@@ -9,6 +9,8 @@
 
 #include <QtCore/QCoreApplication>
 #include <QtGui/QKeyEvent>
+#include <QtWidgets/QAbstractButton>
+#include <QtWidgets/QApplication>
 
 #include <algorithm>
 
@@ -220,6 +222,13 @@ void PickerFlyout::keyPressEvent(QKeyEvent *event)
     case Qt::Key_Return:
     case Qt::Key_Enter:
         event->accept();
+        // A button of the flyout leaves Return to its window outside a dialog; here it presses the
+        // focused button, so Return on Cancel cancels.
+        if (auto *button = qobject_cast<QAbstractButton *>(QApplication::focusWidget());
+            button && button->isEnabled() && isAncestorOf(button)) {
+            button->click();
+            return;
+        }
         commit();
         return;
     case Qt::Key_Escape:

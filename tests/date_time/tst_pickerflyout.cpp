@@ -2,11 +2,13 @@
 #include "KeyboardFocusTestSupport.h"
 #include "TestRunner.h"
 
+#include "basicinput/Button.h"
 #include "core/ThemeRegistry.h"
 #include "core/VeloraElement.h"
 #include "date_time/CalendarDatePicker.h"
 #include "date_time/DatePicker.h"
 #include "date_time/PickerFlyout_p.h"
+#include "date_time/PickerWheel_p.h"
 #include "date_time/TimePicker.h"
 #include "dialogs_flyouts/Popup.h"
 
@@ -105,6 +107,8 @@ private Q_SLOTS:
     void closingGivesFocusStraightBackToThePicker();
     void pickerTakenIntoAWindowOfItsOwnWhileOpenPaints_data();
     void pickerTakenIntoAWindowOfItsOwnWhileOpenPaints();
+    void keyOnAFocusedButtonPressesIt_data();
+    void keyOnAFocusedButtonPressesIt();
 };
 
 void PickerFlyoutTest::cleanup()
@@ -270,6 +274,49 @@ void PickerFlyoutTest::pickerTakenIntoAWindowOfItsOwnWhileOpenPaints()
     const QImage screen = picker->screen()->grabWindow(picker->winId()).toImage();
     QCOMPARE(screen.convertToFormat(QImage::Format_RGB32),
         picker->grab().toImage().convertToFormat(QImage::Format_RGB32));
+}
+
+void PickerFlyoutTest::keyOnAFocusedButtonPressesIt_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("confirm");
+    QTest::addColumn<QKeyCombination>("key");
+    for (const char *kind : { "date", "time" }) {
+        for (const bool confirm : { false, true }) {
+            for (const auto &[name, key] : { std::pair { "Return", Qt::Key_Return },
+                     std::pair { "Enter", Qt::Key_Enter }, std::pair { "Space", Qt::Key_Space } }) {
+                QTest::addRow("%s, %s on %s", kind, name, confirm ? "Confirm" : "Cancel")
+                    << QString::fromLatin1(kind) << confirm << QKeyCombination(key);
+            }
+        }
+    }
+}
+
+// Outside a dialog a button leaves Return to its window: on the flyout's Cancel, Return would have
+// confirmed the pending value. A key that presses a focused button presses the one that has the focus.
+void PickerFlyoutTest::keyOnAFocusedButtonPressesIt()
+{
+    QFETCH(QString, kind);
+    QFETCH(bool, confirm);
+    QFETCH(QKeyCombination, key);
+    const bool date = kind == QLatin1String("date");
+    OpenedFromKeys opened(date ? Maker([] { return new velora::date_time::DatePicker; })
+                               : Maker([] { return new velora::date_time::TimePicker; }));
+    QVERIFY(opened.flyout);
+    pressKey(QKeyCombination(Qt::Key_Down)); // the pending value moves away from the picker's
+    auto *pickerFlyout = dynamic_cast<velora::date_time::PickerFlyout *>(opened.flyout);
+    QVERIFY(pickerFlyout);
+    velora::date_time::detail::PickerWheelPanel *panel = pickerFlyout->panel();
+    QWidget *button = confirm ? panel->confirmButton() : panel->cancelButton();
+    for (int presses = 0; presses < 8 && QApplication::focusWidget() != button; ++presses)
+        pressKey(kTab);
+    QCOMPARE(QApplication::focusWidget(), button);
+
+    pressKey(key);
+    QTRY_VERIFY(!openFlyout(opened.fixture.window.get()));
+    const QVariant value = opened.picker->property(date ? "selectedDate" : "selectedTime");
+    QCOMPARE(date ? value.toDate().isValid() : value.toTime().isValid(), confirm);
+    QCOMPARE(QApplication::focusWidget(), opened.picker);
 }
 
 ZUZEZUZA_TEST(PickerFlyoutTest);
