@@ -2,6 +2,7 @@
 
 #include "basicinput/Button_p.h"
 #include "core/Painting_p.h"
+#include "core/TextGrowth_p.h"
 #include "core/Typography.h"
 #include "date_time/CalendarDatePickerPopup_p.h"
 #include "date_time/CalendarView.h"
@@ -82,6 +83,22 @@ public:
         const QDate shown = view->visibleMonth();
         applyToCalendar(view);
         view->setVisibleMonth(shown);
+    }
+
+    /*
+        The least width the control keeps. An explicit minimum is what layouts squeeze it to, before its
+        size hint: fixed at font scale 1, it grows with the text above it, or a larger font scale would
+        elide the date that a layout squeezes the control to show.
+    */
+    int minimumWidth() const { return velora::detail::grownWidth(kMinimumWidth, *q, q->fontRole()); }
+
+    void applyMinimumWidth()
+    {
+        const int width = minimumWidth();
+        if (q->minimumWidth() == width)
+            return;
+        q->setMinimumWidth(width);
+        q->updateGeometry();
     }
 
     // The width the button gives @p text, as its size hint measures it.
@@ -309,7 +326,7 @@ CalendarDatePicker::CalendarDatePicker(QWidget *parent)
     setVeloraSize(StandardSize);
     setVeloraLayout(IconAfter);
     setIconGlyph(Typography::Icons::Calendar, 16, Typography::FontFamily::VeloraIcons);
-    setMinimumWidth(kMinimumWidth);
+    d->applyMinimumWidth();
     d->refreshButtonText();
     connect(this, &QPushButton::clicked, this, [this] {
         if (std::exchange(d->suppressNextToggle, false))
@@ -557,7 +574,7 @@ QSize CalendarDatePicker::sizeHint() const
     const QString full = displayText();
     if (shown != full && !shown.isEmpty())
         hint.rwidth() += d->textAdvance(full) - d->textAdvance(shown);
-    hint.setWidth(qMax(hint.width(), kMinimumWidth));
+    hint.setWidth(qMax(hint.width(), d->minimumWidth()));
     return hint;
 }
 
@@ -569,7 +586,8 @@ QSize CalendarDatePicker::minimumSizeHint() const
 void CalendarDatePicker::onThemeUpdated()
 {
     Button::onThemeUpdated();
-    // The spacing may have changed with the tokens.
+    // The font scale may have changed with the tokens, and the spacing.
+    d->applyMinimumWidth();
     d->showDisplayText();
     if (d->popup)
         d->popup->onThemeUpdated();
@@ -625,6 +643,7 @@ void CalendarDatePicker::changeEvent(QEvent *event)
 {
     Button::changeEvent(event);
     if (event->type() == QEvent::FontChange) {
+        d->applyMinimumWidth();
         d->showDisplayText();
     } else if (event->type() == QEvent::LocaleChange) {
         const QLocale current = QWidget::locale();
