@@ -1,9 +1,11 @@
 #include "TestRunner.h"
 
 #include "core/MotionPolicy.h"
+#include "core/ThemeRegistry.h"
 #include "date_time/CalendarView.h"
 #include "scrolling/ScrollingClock_p.h"
 
+#include <QtCore/QScopeGuard>
 #include <QtGui/QCursor>
 #include <QtGui/QImage>
 #include <QtGui/QWheelEvent>
@@ -325,6 +327,28 @@ private Q_SLOTS:
         QCoreApplication::sendEvent(&view, &event);
         QCOMPARE(event.isAccepted(), handled);
         QCOMPARE(view.visibleMonth(), handled ? QDate(2024, 4, 1) : QDate(2024, 3, 1));
+    }
+
+    // A press finds the day under it also where the rows grew with a larger font scale.
+    void everyCellFindsItsDay_data()
+    {
+        QTest::addColumn<double>("fontScale");
+        QTest::newRow("font scale 1") << 1.0;
+        QTest::newRow("font scale 2") << 2.0;
+    }
+    void everyCellFindsItsDay()
+    {
+        QFETCH(double, fontScale);
+        velora::ThemeRegistry::instance().setFontScale(fontScale);
+        const auto restore = qScopeGuard([] { velora::ThemeRegistry::instance().setFontScale(1.0); });
+        CalendarView view;
+        view.setVisibleMonth(QDate(2024, 3, 1));
+        const QDate start = view.gridStartDate();
+        for (int i = 0; i < 42; ++i) {
+            const QRect cell = view.cellRect(i / 7, i % 7);
+            QCOMPARE(view.dateAt(cell.center()), start.addDays(i));
+            QCOMPARE(view.dateAt(cell.bottomRight()), start.addDays(i));
+        }
     }
 };
 
