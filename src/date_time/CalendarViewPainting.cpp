@@ -14,6 +14,7 @@
 #include <QtGui/QFontMetrics>
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPath>
+#include <QtWidgets/QStyle>
 
 #include <map>
 #include <utility>
@@ -443,6 +444,8 @@ void CalendarView::refreshProperties()
 void CalendarView::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
+    // A painter starts with the application's direction; the texts follow the view's own.
+    painter.setLayoutDirection(layoutDirection());
     painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
     const VeloraElement::Colors &colors = themeColorsRef();
     const double radius = themeRadius().control;
@@ -513,7 +516,7 @@ void CalendarViewPrivate::paintTitleForLevel(
     const QRect area = q->titleButtonRect().adjusted(12, 0, -12, 0).translated(0, qRound(offset));
     painter.setFont(q->themeFont(Typography::FontRole::BodyStrong).toQFont());
     painter.setPen(withOpacity(ink().text, opacity));
-    painter.drawText(area, Qt::AlignLeft | Qt::AlignVCenter,
+    painter.drawText(area, QStyle::visualAlignment(q->layoutDirection(), Qt::AlignLeft | Qt::AlignVCenter),
         QFontMetrics(painter.font()).elidedText(text, Qt::ElideRight, area.width()));
 }
 

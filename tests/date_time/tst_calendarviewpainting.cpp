@@ -1,5 +1,6 @@
 #include "ContrastRatio.h"
 #include "ImageComparison.h"
+#include "RightToLeftTestSupport.h"
 #include "TestRunner.h"
 
 #include "core/MotionPolicy.h"
@@ -77,6 +78,44 @@ private Q_SLOTS:
         QCOMPARE(indicators.value(QStringLiteral("2024-03-14")).toRectF().size(), QSizeF(30, 30));
         QCOMPARE(view.property("contentIndicatorRects").toMap().value(QStringLiteral("1")).toRectF().size(),
             QSizeF(52, 52));
+    }
+
+    // A painter opened on the view starts with the application's direction: a view right to left in a
+    // left-to-right application must paint what the same view paints in a right-to-left application,
+    // with its title at the leading edge.
+    void rightToLeftPaintsOnePicture()
+    {
+        const auto render = [](bool application) {
+            QWidget window;
+            zuzezuza::test::RightToLeftScope rightToLeft(application, &window);
+            auto *view = new CalendarView(&window);
+            view->setLocale(QLocale(QLocale::English, QLocale::UnitedStates));
+            view->setVisibleMonth(QDate(2024, 3, 1));
+            view->setSelectedDate(QDate(2024, 3, 13));
+            // As on screen: a rendering into an image would open the painter with the view's direction.
+            return std::pair { view->grab().toImage(), view->titleButtonRect() };
+        };
+        const auto [inWindow, title] = render(false);
+        const auto [inApplication, applicationTitle] = render(true);
+        QCOMPARE(applicationTitle, title);
+        QCOMPARE(inWindow, inApplication);
+
+        // The title's ink ends 12 px inside the title button's trailing (right) edge.
+        const QColor ground = inWindow.pixelColor(title.center().x(), title.top() + 1);
+        int inkLeft = -1;
+        int inkRight = -1;
+        for (int x = title.left(); x <= title.right(); ++x) {
+            for (int y = title.top(); y <= title.bottom(); ++y) {
+                if (inWindow.pixelColor(x, y) != ground) {
+                    inkLeft = inkLeft < 0 ? x : inkLeft;
+                    inkRight = x;
+                    break;
+                }
+            }
+        }
+        QVERIFY(inkRight >= 0);
+        QVERIFY2(qAbs(inkRight - (title.right() - 12)) <= 3, qPrintable(QString::number(inkRight)));
+        QVERIFY(inkLeft > title.left() + 12 + 20);
     }
 
     // The weekday row stays readable in real locales: seven distinct labels, never cut inside a cluster.
