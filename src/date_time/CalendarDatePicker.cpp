@@ -288,7 +288,8 @@ QPoint CalendarDatePickerPopup::computePosition() const
         y = anchor.top() - offset - card.height();
     y = qMax(surface.top() + kEdge,
         qMin(y, qMax(surface.top() + kEdge, surface.bottom() + 1 - card.height() - kEdge)));
-    int x = anchor.left();
+    // The card aligned with the picker's leading edge.
+    int x = m_picker && m_picker->isRightToLeft() ? anchor.right() + 1 - card.width() : anchor.left();
     x = qMax(surface.left() + kEdge,
         qMin(x, qMax(surface.left() + kEdge, surface.right() + 1 - card.width() - kEdge)));
     return QPoint(x - kShadow, y - kShadow);
@@ -545,6 +546,8 @@ void CalendarDatePicker::openCalendar()
     d->ensurePopup();
     CalendarDatePickerPopup *popup = d->popup;
     popup->setAnchor(this);
+    // The calendar mirrors with its picker, whatever the direction of the window it is shown in.
+    popup->setLayoutDirection(layoutDirection());
     popup->layoutCalendar();
     CalendarView *view = popup->calendarView();
     d->applyToCalendar(view);

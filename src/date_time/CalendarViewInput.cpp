@@ -271,11 +271,12 @@ void CalendarView::keyPressEvent(QKeyEvent *event)
         event->accept();
         activateDate(d->focusedDate);
         return;
+    // The arrows move by what they show: right to left, the next day stands at the left.
     case Qt::Key_Left:
-        moveFocusByDays(-1);
+        moveFocusByDays(isRightToLeft() ? 1 : -1);
         break;
     case Qt::Key_Right:
-        moveFocusByDays(1);
+        moveFocusByDays(isRightToLeft() ? -1 : 1);
         break;
     case Qt::Key_Up:
         moveFocusByDays(-7);
