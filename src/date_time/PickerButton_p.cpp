@@ -16,6 +16,7 @@
 #include <QtGui/QKeyEvent>
 #include <QtGui/QPaintEvent>
 #include <QtGui/QPainter>
+#include <QtWidgets/QStyle>
 
 #include <algorithm>
 #include <cmath>
@@ -173,6 +174,8 @@ void PickerButtonPrivate::paintFace(QPaintEvent *event)
     if (detail::pickerPaintHiddenByWheels(q, event, panel))
         return;
     QPainter painter(q);
+    // A painter starts with the application's direction; the texts follow the picker's own.
+    painter.setLayoutDirection(q->layoutDirection());
     if (!detail::clipToPickerFaceShown(painter, q, event->region(), panel))
         return;
     const QRect face = faceRect();
@@ -215,7 +218,8 @@ void PickerButtonPrivate::paintFace(QPaintEvent *event)
         first = false;
         const QRect textRect = rect.adjusted(12, 0, -12, 0);
         painter.setPen(textColor);
-        painter.drawText(textRect, int(alignments[field] | Qt::AlignVCenter),
+        painter.drawText(textRect,
+            int(QStyle::visualAlignment(q->layoutDirection(), alignments[field] | Qt::AlignVCenter)),
             metrics.elidedText(fieldDisplayText(field), Qt::ElideRight, std::max(0, textRect.width())));
     }
     if (velora::detail::showsKeyboardFocus(q)) {
