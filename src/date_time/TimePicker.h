@@ -28,6 +28,9 @@ class TimePickerPrivate;
     moves to the next wheel, then to the Confirm and the Cancel button, and Shift+Tab back, staying
     inside the flyout. Return or Enter in a wheel confirms the pending time; on a focused button it
     presses that button, as Space does. Escape cancels.
+
+    Right to left, the face and the flyout mirror: the first field stands at the right, and so does
+    the confirm button.
 */
 class VELORA_EXPORT TimePicker : public basicinput::Button
 {

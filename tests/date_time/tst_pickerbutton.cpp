@@ -195,6 +195,44 @@ private Q_SLOTS:
         }
     }
 
+    void faceMirrorsRightToLeft_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("application");
+        for (const char *kind : { "date", "time" }) {
+            QTest::addRow("%s, application right to left", kind) << QString::fromLatin1(kind) << true;
+            QTest::addRow("%s, window right to left", kind) << QString::fromLatin1(kind) << false;
+        }
+    }
+
+    // Right to left the face is its left-to-right image mirrored as one: the first field at the right.
+    void faceMirrorsRightToLeft()
+    {
+        QFETCH(QString, kind);
+        QFETCH(bool, application);
+        FacePicker ltr = makePicker(kind);
+        ltr.widget->setLayoutDirection(Qt::LeftToRight);
+        ltr.setHasValue(true);
+        FacePicker rtl = makePicker(kind);
+        rtl.setHasValue(true);
+        zuzezuza::test::RightToLeftScope rightToLeft(application, rtl.widget.get());
+        QVERIFY(rtl.widget->isRightToLeft());
+        QCOMPARE(rtl.widget->size(), ltr.widget->size());
+        const int width = rtl.widget->width();
+        const auto expected = ltr.segments();
+        const auto segments = rtl.segments();
+        QCOMPARE(segments.size(), 3);
+        QCOMPARE(segments.size(), expected.size());
+        for (qsizetype i = 0; i < segments.size(); ++i) {
+            const QRect &rect = expected.at(i).second;
+            QCOMPARE(segments.at(i).first, expected.at(i).first);
+            QCOMPARE(segments.at(i).second,
+                QRect(width - rect.x() - rect.width(), rect.y(), rect.width(), rect.height()));
+        }
+        QCOMPARE(segments.first().second.right(), rtl.face().right());
+        QCOMPARE(segments.last().second.left(), rtl.face().left());
+    }
+
     void rightToLeftFaceIsOnePicture_data()
     {
         QTest::addColumn<QString>("kind");

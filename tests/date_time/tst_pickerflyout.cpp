@@ -1,5 +1,6 @@
 #include "ContrastRatio.h"
 #include "KeyboardFocusTestSupport.h"
+#include "RightToLeftTestSupport.h"
 #include "TestRunner.h"
 
 #include "basicinput/Button.h"
@@ -109,6 +110,8 @@ private Q_SLOTS:
     void pickerTakenIntoAWindowOfItsOwnWhileOpenPaints();
     void keyOnAFocusedButtonPressesIt_data();
     void keyOnAFocusedButtonPressesIt();
+    void flyoutMirrorsWithItsPicker_data();
+    void flyoutMirrorsWithItsPicker();
 };
 
 void PickerFlyoutTest::cleanup()
@@ -317,6 +320,67 @@ void PickerFlyoutTest::keyOnAFocusedButtonPressesIt()
     const QVariant value = opened.picker->property(date ? "selectedDate" : "selectedTime");
     QCOMPARE(date ? value.toDate().isValid() : value.toTime().isValid(), confirm);
     QCOMPARE(QApplication::focusWidget(), opened.picker);
+}
+
+void PickerFlyoutTest::flyoutMirrorsWithItsPicker_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("application");
+    for (const char *kind : { "date", "time" }) {
+        QTest::addRow("%s, application right to left", kind) << QString::fromLatin1(kind) << true;
+        QTest::addRow("%s, window right to left", kind) << QString::fromLatin1(kind) << false;
+    }
+}
+
+// Right to left the flyout reads from the right as its picker's face does: the first wheel and the
+// confirm button at the right, the card's right edge on the picker's, the band rounded at its outer ends.
+void PickerFlyoutTest::flyoutMirrorsWithItsPicker()
+{
+    QFETCH(QString, kind);
+    QFETCH(bool, application);
+    FocusWindow fixture;
+    zuzezuza::test::RightToLeftScope rightToLeft(application, fixture.window.get());
+    velora::basicinput::Button *picker = nullptr;
+    if (kind == QLatin1String("date"))
+        picker = new velora::date_time::DatePicker;
+    else
+        picker = new velora::date_time::TimePicker;
+    fixture.put(picker);
+    QVERIFY(fixture.show());
+    QVERIFY(picker->isRightToLeft());
+    QMetaObject::invokeMethod(picker, "openPicker");
+    velora::dialogs_flyouts::Popup *flyout = openFlyout(fixture.window.get());
+    QVERIFY(flyout);
+    QVERIFY(flyout->isRightToLeft());
+    auto *pickerFlyout = dynamic_cast<velora::date_time::PickerFlyout *>(flyout);
+    QVERIFY(pickerFlyout);
+    velora::date_time::detail::PickerWheelPanel *panel = pickerFlyout->panel();
+
+    const QList<velora::date_time::detail::PickerWheelColumn *> wheels = panel->visibleColumns();
+    QCOMPARE(wheels.size(), 3);
+    QCOMPARE(wheels.first()->geometry().right(), panel->width() - 1);
+    QCOMPARE(wheels.last()->geometry().left(), 0);
+    for (qsizetype i = 0; i + 1 < wheels.size(); ++i)
+        QCOMPARE(wheels.at(i + 1)->geometry().right() + 2, wheels.at(i)->geometry().left());
+    QCOMPARE(wheels.first()->property("selectedRowRightInset").toInt(), 4);
+    QCOMPARE(wheels.first()->property("selectedRowLeftInset").toInt(), 0);
+    QCOMPARE(wheels.last()->property("selectedRowLeftInset").toInt(), 4);
+    QCOMPARE(wheels.last()->property("selectedRowRightInset").toInt(), 0);
+
+    const QRect confirm = panel->confirmButton()->geometry();
+    const QRect cancel = panel->cancelButton()->geometry();
+    QCOMPARE(confirm.right(), panel->width() - 1 - 4);
+    QCOMPARE(cancel.left(), 4);
+    QVERIFY(cancel.right() < confirm.left());
+
+    const int cardRight = panel->mapToGlobal(QPoint(panel->width() - 1, 0)).x();
+    QCOMPARE(cardRight, picker->mapToGlobal(QPoint(picker->width() - 1, 0)).x());
+
+    // Turned back while open, the flyout follows.
+    picker->setLayoutDirection(Qt::LeftToRight);
+    QCOMPARE(wheels.first()->geometry().left(), 0);
+    QCOMPARE(panel->confirmButton()->geometry().left(), 4);
+    QCOMPARE(panel->mapToGlobal(QPoint()).x(), picker->mapToGlobal(QPoint()).x());
 }
 
 ZUZEZUZA_TEST(PickerFlyoutTest);
