@@ -1,3 +1,4 @@
+#include "RightToLeftTestSupport.h"
 #include "TestRunner.h"
 
 #include "core/IconCatalog.h"
@@ -405,6 +406,26 @@ private Q_SLOTS:
         } else {
             QCOMPARE(card.topLeft(), surface.topLeft() + QPoint(4, 4));
         }
+    }
+
+    // Right to left the calendar opens mirrored with its picker, its card on the picker's right edge.
+    void rightToLeftCalendarOpensFromThePickersRight_data()
+    {
+        QTest::addColumn<bool>("application");
+        zuzezuza::test::addRightToLeftRows();
+    }
+    void rightToLeftCalendarOpensFromThePickersRight()
+    {
+        QFETCH(bool, application);
+        Host host(QSize(800, 600), QPoint(400, 20));
+        zuzezuza::test::RightToLeftScope rightToLeft(application, &host.window);
+        QVERIFY(host.picker->isRightToLeft());
+        host.picker->openCalendar();
+        QTRY_VERIFY(host.picker->isCalendarOpen());
+        QVERIFY(host.picker->calendarView()->isRightToLeft());
+        const QRect card = host.cardInWindow();
+        QCOMPARE(card.right(), host.picker->geometry().right());
+        QCOMPARE(card.top(), host.picker->geometry().bottom() + 4);
     }
 
     void deletingThePickerFromItsSignals_data()
