@@ -665,6 +665,11 @@ void CalendarDatePicker::changeEvent(QEvent *event)
         Q_EMIT localeChanged(current);
     } else if (event->type() == QEvent::EnabledChange && !isEnabled()) {
         closeCalendar();
+    } else if (event->type() == QEvent::LayoutDirectionChange && d->popup) {
+        // An open calendar mirrors with its picker and moves to the picker's leading edge.
+        d->popup->setLayoutDirection(layoutDirection());
+        if (isCalendarOpen())
+            d->popup->reposition();
     }
 }
 

@@ -426,6 +426,11 @@ private Q_SLOTS:
         const QRect card = host.cardInWindow();
         QCOMPARE(card.right(), host.picker->geometry().right());
         QCOMPARE(card.top(), host.picker->geometry().bottom() + 4);
+
+        // Turned back while open, the calendar follows.
+        host.picker->setLayoutDirection(Qt::LeftToRight);
+        QVERIFY(!host.picker->calendarView()->isRightToLeft());
+        QCOMPARE(host.cardInWindow().left(), host.picker->geometry().left());
     }
 
     void deletingThePickerFromItsSignals_data()
