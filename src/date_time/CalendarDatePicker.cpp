@@ -2,6 +2,7 @@
 
 #include "basicinput/Button_p.h"
 #include "core/Painting_p.h"
+#include "core/TextGrowth_p.h"
 #include "core/Typography.h"
 #include "date_time/CalendarDatePickerPopup_p.h"
 #include "date_time/CalendarView.h"
@@ -82,6 +83,22 @@ public:
         const QDate shown = view->visibleMonth();
         applyToCalendar(view);
         view->setVisibleMonth(shown);
+    }
+
+    /*
+        The least width the control keeps. An explicit minimum is what layouts squeeze it to, before its
+        size hint: fixed at font scale 1, it grows with the text above it, or a larger font scale would
+        elide the date that a layout squeezes the control to show.
+    */
+    int minimumWidth() const { return velora::detail::grownWidth(kMinimumWidth, *q, q->fontRole()); }
+
+    void applyMinimumWidth()
+    {
+        const int width = minimumWidth();
+        if (q->minimumWidth() == width)
+            return;
+        q->setMinimumWidth(width);
+        q->updateGeometry();
     }
 
     // The width the button gives @p text, as its size hint measures it.
@@ -271,7 +288,8 @@ QPoint CalendarDatePickerPopup::computePosition() const
         y = anchor.top() - offset - card.height();
     y = qMax(surface.top() + kEdge,
         qMin(y, qMax(surface.top() + kEdge, surface.bottom() + 1 - card.height() - kEdge)));
-    int x = anchor.left();
+    // The card aligned with the picker's leading edge.
+    int x = m_picker && m_picker->isRightToLeft() ? anchor.right() + 1 - card.width() : anchor.left();
     x = qMax(surface.left() + kEdge,
         qMin(x, qMax(surface.left() + kEdge, surface.right() + 1 - card.width() - kEdge)));
     return QPoint(x - kShadow, y - kShadow);
@@ -309,7 +327,7 @@ CalendarDatePicker::CalendarDatePicker(QWidget *parent)
     setVeloraSize(StandardSize);
     setVeloraLayout(IconAfter);
     setIconGlyph(Typography::Icons::Calendar, 16, Typography::FontFamily::VeloraIcons);
-    setMinimumWidth(kMinimumWidth);
+    d->applyMinimumWidth();
     d->refreshButtonText();
     connect(this, &QPushButton::clicked, this, [this] {
         if (std::exchange(d->suppressNextToggle, false))
@@ -528,6 +546,8 @@ void CalendarDatePicker::openCalendar()
     d->ensurePopup();
     CalendarDatePickerPopup *popup = d->popup;
     popup->setAnchor(this);
+    // The calendar mirrors with its picker, whatever the direction of the window it is shown in.
+    popup->setLayoutDirection(layoutDirection());
     popup->layoutCalendar();
     CalendarView *view = popup->calendarView();
     d->applyToCalendar(view);
@@ -557,7 +577,7 @@ QSize CalendarDatePicker::sizeHint() const
     const QString full = displayText();
     if (shown != full && !shown.isEmpty())
         hint.rwidth() += d->textAdvance(full) - d->textAdvance(shown);
-    hint.setWidth(qMax(hint.width(), kMinimumWidth));
+    hint.setWidth(qMax(hint.width(), d->minimumWidth()));
     return hint;
 }
 
@@ -569,7 +589,8 @@ QSize CalendarDatePicker::minimumSizeHint() const
 void CalendarDatePicker::onThemeUpdated()
 {
     Button::onThemeUpdated();
-    // The spacing may have changed with the tokens.
+    // The font scale may have changed with the tokens, and the spacing.
+    d->applyMinimumWidth();
     d->showDisplayText();
     if (d->popup)
         d->popup->onThemeUpdated();
@@ -625,6 +646,7 @@ void CalendarDatePicker::changeEvent(QEvent *event)
 {
     Button::changeEvent(event);
     if (event->type() == QEvent::FontChange) {
+        d->applyMinimumWidth();
         d->showDisplayText();
     } else if (event->type() == QEvent::LocaleChange) {
         const QLocale current = QWidget::locale();
@@ -643,6 +665,11 @@ void CalendarDatePicker::changeEvent(QEvent *event)
         Q_EMIT localeChanged(current);
     } else if (event->type() == QEvent::EnabledChange && !isEnabled()) {
         closeCalendar();
+    } else if (event->type() == QEvent::LayoutDirectionChange && d->popup) {
+        // An open calendar mirrors with its picker and moves to the picker's leading edge.
+        d->popup->setLayoutDirection(layoutDirection());
+        if (isCalendarOpen())
+            d->popup->reposition();
     }
 }
 

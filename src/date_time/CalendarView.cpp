@@ -629,6 +629,14 @@ void CalendarView::resizeEvent(QResizeEvent *event)
 void CalendarView::changeEvent(QEvent *event)
 {
     QWidget::changeEvent(event);
+    if (event->type() == QEvent::LayoutDirectionChange) {
+        // The header and the grids mirror: the published rectangles are measured again.
+        d->dayRectsSize = QSize();
+        d->contentRectsSize = QSize();
+        refreshProperties();
+        update();
+        return;
+    }
     if (event->type() != QEvent::LocaleChange)
         return;
     const QLocale current = QWidget::locale();

@@ -34,6 +34,10 @@ class CalendarViewAccessible;
     Month changes slide the days vertically and level changes zoom the content, both under the motion
     policy; a hidden view applies every change at once. The wheel turns one page per notch or per
     touchpad gesture. Assistive technology sees a table of three header buttons and the cells.
+
+    Right to left the view mirrors, as a printed calendar of such a script does: the first day of the
+    week stands at the right, the title at the right and the page buttons at the left, and Left moves
+    the keyboard focus to the day shown at the left, which is the next one.
 */
 class VELORA_EXPORT CalendarView : public QWidget, public VeloraElement, public QMLPlus
 {

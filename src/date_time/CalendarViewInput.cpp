@@ -48,7 +48,8 @@ QDate CalendarView::dateAt(const QPoint &pos) const
     QPoint p;
     if (!d->adjustedTransitionHitPosition(pos, gridRect(), &p))
         return {};
-    const int row = (p.y() - gridRect().top()) / 44;
+    // Rows grow with the day numbers at larger font scales.
+    const int row = (p.y() - gridRect().top()) / cellRect(0, 0).height();
     for (int column = 0; column < 7; ++column) {
         if (cellRect(row, column).contains(p))
             return gridStartDate().addDays(row * 7 + column);
@@ -270,11 +271,12 @@ void CalendarView::keyPressEvent(QKeyEvent *event)
         event->accept();
         activateDate(d->focusedDate);
         return;
+    // The arrows move by what they show: right to left, the next day stands at the left.
     case Qt::Key_Left:
-        moveFocusByDays(-1);
+        moveFocusByDays(isRightToLeft() ? 1 : -1);
         break;
     case Qt::Key_Right:
-        moveFocusByDays(1);
+        moveFocusByDays(isRightToLeft() ? -1 : 1);
         break;
     case Qt::Key_Up:
         moveFocusByDays(-7);

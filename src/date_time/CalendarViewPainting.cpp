@@ -14,6 +14,7 @@
 #include <QtGui/QFontMetrics>
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPath>
+#include <QtWidgets/QStyle>
 
 #include <map>
 #include <utility>
@@ -66,6 +67,21 @@ std::pair<qint64, int> remainderSpan(int total, int count, int index)
     const int base = total / count;
     const int extra = total % count;
     return { qint64(index) * base + qMin(index, extra), base + (index < extra ? 1 : 0) };
+}
+
+// The x of a span [x, x + width) of an area seen from its other side, as QStyle::visualRect mirrors a
+// rectangle, in a range where a span far outside the area still fits.
+qint64 mirroredX(const QWidget &widget, qint64 areaX, int areaWidth, qint64 x, int width)
+{
+    if (!widget.isRightToLeft())
+        return x;
+    return 2 * areaX + areaWidth - x - width;
+}
+
+QRect mirrored(const QWidget &widget, const QRect &rect)
+{
+    return QRect(int(mirroredX(widget, 0, widget.width(), rect.x(), rect.width())), rect.y(), rect.width(),
+        rect.height());
 }
 
 // The key of a day in the inspection maps: what QDate::toString(Qt::ISODate) gives ("2024-03-14", and
@@ -148,19 +164,22 @@ QSize CalendarView::minimumSizeHint() const
     return sizeHint();
 }
 
+// The header reads from the leading edge: the title there, the page buttons at the trailing end.
 QRect CalendarView::previousButtonRect() const
 {
-    return QRect(width() - 82, 10 + d->textGrowth.title / 2, 32, 32);
+    return mirrored(*this, QRect(width() - 82, 10 + d->textGrowth.title / 2, 32, 32));
 }
 
 QRect CalendarView::nextButtonRect() const
 {
-    return QRect(width() - 44, 10 + d->textGrowth.title / 2, 32, 32);
+    return mirrored(*this, QRect(width() - 44, 10 + d->textGrowth.title / 2, 32, 32));
 }
 
 QRect CalendarView::titleButtonRect() const
 {
-    return QRect(16, 10, qMax(72, previousButtonRect().left() - 28), CalendarMetrics(d->textGrowth).titleHeight());
+    const int previousLeft = width() - 82;
+    return mirrored(
+        *this, QRect(16, 10, qMax(72, previousLeft - 28), CalendarMetrics(d->textGrowth).titleHeight()));
 }
 
 QRect CalendarView::contentRect() const
@@ -177,10 +196,12 @@ QRect CalendarView::gridRect() const
 
 QRect CalendarView::cellRect(int row, int column) const
 {
+    // Column 0, the first day of the week, stands at the leading edge.
     const QRect grid = gridRect();
     const auto [x, w] = remainderSpan(grid.width(), 7, column);
     const int rowHeight = CalendarMetrics(d->textGrowth).rowHeight();
-    return velora::detail::saturatedRect(grid.x() + x, grid.y() + qint64(row) * rowHeight, w, rowHeight);
+    return velora::detail::saturatedRect(mirroredX(*this, grid.x(), grid.width(), grid.x() + x, w),
+        grid.y() + qint64(row) * rowHeight, w, rowHeight);
 }
 
 QRect CalendarView::contentCellRect(int row, int column) const
@@ -188,7 +209,8 @@ QRect CalendarView::contentCellRect(int row, int column) const
     const QRect content = contentRect();
     const auto [x, w] = remainderSpan(content.width(), 3, column);
     const auto [y, h] = remainderSpan(content.height(), 4, row);
-    return velora::detail::saturatedRect(content.x() + x, content.y() + y, w, h);
+    return velora::detail::saturatedRect(
+        mirroredX(*this, content.x(), content.width(), content.x() + x, w), content.y() + y, w, h);
 }
 
 QRect CalendarView::dateCellRect(const QDate &date) const
@@ -443,6 +465,8 @@ void CalendarView::refreshProperties()
 void CalendarView::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
+    // A painter starts with the application's direction; the texts follow the view's own.
+    painter.setLayoutDirection(layoutDirection());
     painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
     const VeloraElement::Colors &colors = themeColorsRef();
     const double radius = themeRadius().control;
@@ -513,7 +537,7 @@ void CalendarViewPrivate::paintTitleForLevel(
     const QRect area = q->titleButtonRect().adjusted(12, 0, -12, 0).translated(0, qRound(offset));
     painter.setFont(q->themeFont(Typography::FontRole::BodyStrong).toQFont());
     painter.setPen(withOpacity(ink().text, opacity));
-    painter.drawText(area, Qt::AlignLeft | Qt::AlignVCenter,
+    painter.drawText(area, QStyle::visualAlignment(q->layoutDirection(), Qt::AlignLeft | Qt::AlignVCenter),
         QFontMetrics(painter.font()).elidedText(text, Qt::ElideRight, area.width()));
 }
 

@@ -21,6 +21,15 @@ class DatePickerPrivate;
     Without a selected date the face shows the per-field placeholders (empty by default) and `date`
     reads the fallback: today clamped into the range, later the last selected date. The range defaults
     to today ± 100 years; selected dates are clamped into it.
+
+    Keys: Space, Return, Enter, F4 or Alt+Down open the flyout with the keyboard focus in its first
+    wheel. There Up and Down turn the focused wheel by one row, Page Up and Page Down by five; Tab
+    moves to the next wheel, then to the Confirm and the Cancel button, and Shift+Tab back, staying
+    inside the flyout. Return or Enter in a wheel confirms the pending date; on a focused button it
+    presses that button, as Space does. Escape cancels.
+
+    Right to left, the face and the flyout mirror: the first field stands at the right, and so does
+    the confirm button.
 */
 class VELORA_EXPORT DatePicker : public basicinput::Button
 {
@@ -172,7 +181,8 @@ public Q_SLOTS:
     /// over right, right over left; vertical flags are dropped, and no horizontal flag keeps the current
     /// one). Default left for the month, centred for day and year. A field outside the three is ignored.
     void setFieldTextAlignment(velora::date_time::DatePicker::DateField field, Qt::Alignment alignment);
-    /// Opens the flyout, as a click or the open key does; does nothing while the picker is disabled.
+    /// Opens the flyout, as a click or Space, Return, Enter, F4 or Alt+Down does; does nothing while
+    /// the picker is disabled.
     void openPicker();
     /// Closes the flyout as cancel does: the pending date is dropped.
     void closePicker();

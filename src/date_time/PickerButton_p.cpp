@@ -16,6 +16,7 @@
 #include <QtGui/QKeyEvent>
 #include <QtGui/QPaintEvent>
 #include <QtGui/QPainter>
+#include <QtWidgets/QStyle>
 
 #include <algorithm>
 #include <cmath>
@@ -145,10 +146,12 @@ QList<std::pair<int, QRect>> PickerButtonPrivate::faceSegments() const
     QList<int> preferred;
     for (int field : fields)
         preferred.append(preferredFieldWidth(field));
-    const QList<QRect> rects = detail::pickerFaceSegments(faceRect(), preferred);
+    const QRect face = faceRect();
+    const QList<QRect> rects = detail::pickerFaceSegments(face, preferred);
     QList<std::pair<int, QRect>> segments;
+    // The first field stands at the leading edge.
     for (qsizetype i = 0; i < rects.size(); ++i)
-        segments.append({ fields.at(i), rects.at(i) });
+        segments.append({ fields.at(i), QStyle::visualRect(q->layoutDirection(), face, rects.at(i)) });
     return segments;
 }
 
@@ -173,6 +176,8 @@ void PickerButtonPrivate::paintFace(QPaintEvent *event)
     if (detail::pickerPaintHiddenByWheels(q, event, panel))
         return;
     QPainter painter(q);
+    // A painter starts with the application's direction; the texts follow the picker's own.
+    painter.setLayoutDirection(q->layoutDirection());
     if (!detail::clipToPickerFaceShown(painter, q, event->region(), panel))
         return;
     const QRect face = faceRect();
@@ -205,17 +210,21 @@ void PickerButtonPrivate::paintFace(QPaintEvent *event)
         : hasSelection()              ? colors.textPrimary
                                       : velora::detail::placeholderText(colors, colors.textSecondary);
     const QFontMetrics metrics(q->font());
+    const Qt::LayoutDirection direction = q->layoutDirection();
     bool first = true;
     for (const auto &[field, rect] : faceSegments()) {
         if (!first) {
+            // On the edge towards the previous field; right to left, the divider's place mirrors too.
+            const qreal x = direction == Qt::RightToLeft ? rect.right() + 1 : rect.left();
             painter.setPen(QPen(
                 enabled ? colors.strokeDivider : velora::detail::disabledStroke(colors, colors.strokeDivider), 1));
-            painter.drawLine(QPointF(rect.left(), face.top() + 1), QPointF(rect.left(), face.bottom() - 1));
+            painter.drawLine(QPointF(x, face.top() + 1), QPointF(x, face.bottom() - 1));
         }
         first = false;
         const QRect textRect = rect.adjusted(12, 0, -12, 0);
         painter.setPen(textColor);
-        painter.drawText(textRect, int(alignments[field] | Qt::AlignVCenter),
+        painter.drawText(textRect,
+            int(QStyle::visualAlignment(direction, alignments[field] | Qt::AlignVCenter)),
             metrics.elidedText(fieldDisplayText(field), Qt::ElideRight, std::max(0, textRect.width())));
     }
     if (velora::detail::showsKeyboardFocus(q)) {
@@ -358,6 +367,12 @@ bool PickerButtonPrivate::handleChange(QEvent *event)
         q->update();
         return true;
     }
+    case QEvent::LayoutDirectionChange:
+        // The fields mirror, and an open flyout mirrors with them.
+        if (dropDownOpen && flyout)
+            flyout->refreshLayout();
+        q->update();
+        return false;
     case QEvent::EnabledChange: {
         const QPointer<basicinput::Button> self(q);
         if (!q->isEnabled())

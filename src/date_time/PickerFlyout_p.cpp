@@ -9,6 +9,8 @@
 
 #include <QtCore/QCoreApplication>
 #include <QtGui/QKeyEvent>
+#include <QtWidgets/QAbstractButton>
+#include <QtWidgets/QApplication>
 
 #include <algorithm>
 
@@ -126,6 +128,8 @@ void PickerFlyout::refreshLayout()
         widths.append(d->preferredFieldWidth(field));
         visible.append(d->isFieldShown(field));
     }
+    // The flyout mirrors with its picker, whatever the direction of the window it is shown in.
+    setLayoutDirection(m_picker->layoutDirection());
     m_panel->configureColumns(m_picker->font(), visible, widths);
     const QSize size = m_panel->sizeHint();
     setFixedSize(size.width() + 2 * kShadowMargin, size.height() + 2 * kShadowMargin);
@@ -197,16 +201,17 @@ QPoint PickerFlyout::computePosition() const
     const QWidget *window = compat::widgetPresentationWindow(m_picker);
     if (!window)
         return QPoint(0, 0);
-    // The card left-aligned with the picker and its selected row on the picker's vertical centre, then
-    // kept 4 px inside the window's overlay surface.
+    // The card aligned with the picker's leading edge and its selected row on the picker's vertical
+    // centre, then kept 4 px inside the window's overlay surface.
     const QRect anchor = overlay::presentedRectInTopLevel(m_picker);
-    int x = anchor.left();
+    const int cardWidth = std::max(width() - 2 * kShadowMargin, 0);
+    int x = m_picker->isRightToLeft() ? anchor.right() + 1 - cardWidth : anchor.left();
     int y = (anchor.top() + anchor.bottom()) / 2 - m_panel->selectedRowCenterY();
     const QRect bounds = overlay::overlaySurfaceRect(window);
     if (clampToWindow() && !bounds.isEmpty()) {
         const int minX = bounds.left() + 4;
         const int minY = bounds.top() + 4;
-        const int maxX = bounds.right() - std::max(width() - 2 * kShadowMargin, 0) - 3;
+        const int maxX = bounds.right() - cardWidth - 3;
         const int maxY = bounds.bottom() - std::max(height() - 2 * kShadowMargin, 0) - 3;
         x = maxX < minX ? minX : std::clamp(x, minX, maxX);
         y = maxY < minY ? minY : std::clamp(y, minY, maxY);
@@ -220,6 +225,13 @@ void PickerFlyout::keyPressEvent(QKeyEvent *event)
     case Qt::Key_Return:
     case Qt::Key_Enter:
         event->accept();
+        // A button of the flyout leaves Return to its window outside a dialog; here it presses the
+        // focused button, so Return on Cancel cancels.
+        if (auto *button = qobject_cast<QAbstractButton *>(QApplication::focusWidget());
+            button && button->isEnabled() && isAncestorOf(button)) {
+            button->click();
+            return;
+        }
         commit();
         return;
     case Qt::Key_Escape:

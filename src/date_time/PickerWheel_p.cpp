@@ -411,8 +411,8 @@ void PickerWheelColumn::refreshProperties()
     setProperty("focusFrameVisible", false);
     setProperty("selectedRowHasBackground", true);
     setProperty("selectedRowContinuous", true);
-    setProperty("selectedRowLeftInset", isFirstVisibleColumn() ? 4 : 0);
-    setProperty("selectedRowRightInset", isLastVisibleColumn() ? 4 : 0);
+    setProperty("selectedRowLeftInset", roundsLeftEdge() ? 4 : 0);
+    setProperty("selectedRowRightInset", roundsRightEdge() ? 4 : 0);
     setProperty("selectedRowHeight", pickerRowHeight(font()));
 }
 
@@ -574,6 +574,11 @@ void PickerWheelColumn::changeEvent(QEvent *event)
     }
     m_preparedRows.reset();
     QWidget::changeEvent(event);
+    if (event->type() == QEvent::LayoutDirectionChange) {
+        // The band's rounded ends trade sides.
+        refreshProperties();
+        update();
+    }
 }
 
 void PickerWheelColumn::hideEvent(QHideEvent *event)
@@ -685,8 +690,8 @@ void PickerWheelColumn::paintRow(QPainter &painter, const RowPaint &row) const
             // Only the outer corners of the panel-wide band are rounded, so neighbouring columns read as
             // one band; the band covers its inclusive right and bottom pixels.
             const qreal l = row.band.left(), r = row.band.right(), t = row.band.top(), b = row.band.bottom();
-            const qreal lr = isFirstVisibleColumn() ? radius : 0.0;
-            const qreal rr = isLastVisibleColumn() ? radius : 0.0;
+            const qreal lr = roundsLeftEdge() ? radius : 0.0;
+            const qreal rr = roundsRightEdge() ? radius : 0.0;
             QPainterPath band;
             band.moveTo(l + lr, t);
             band.lineTo(r - rr, t);
@@ -819,6 +824,16 @@ void PickerWheelColumn::dropKeptFrame()
     m_frame = QPixmap();
 }
 
+bool PickerWheelColumn::roundsLeftEdge() const
+{
+    return isRightToLeft() ? isLastVisibleColumn() : isFirstVisibleColumn();
+}
+
+bool PickerWheelColumn::roundsRightEdge() const
+{
+    return isRightToLeft() ? isFirstVisibleColumn() : isLastVisibleColumn();
+}
+
 void PickerWheelColumn::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
@@ -858,8 +873,8 @@ void PickerWheelColumn::paintColumn(QPainter &painter, const RowContent &content
         int top = row.top() + 2;
         int bottom = row.bottom() - 2;
         if (k == 0) {
-            left = first ? row.left() + 4 : row.left();
-            right = last ? row.right() - 4 : row.right();
+            left = roundsLeftEdge() ? row.left() + 4 : row.left();
+            right = roundsRightEdge() ? row.right() - 4 : row.right();
             top = row.top();
             bottom = row.bottom();
         } else {
@@ -1065,18 +1080,22 @@ void PickerWheelPanel::layoutContent()
     const int columnHeight = pickerColumnHeight(font());
     const QList<PickerWheelColumn *> visible = visibleColumns();
     const QList<int> widths = columnWidths();
+    // The first wheel and the confirm button stand at the leading edge.
+    const auto place = [this](QWidget *widget, const QRect &rect) {
+        widget->setGeometry(QStyle::visualRect(layoutDirection(), this->rect(), rect));
+    };
     int x = 0;
     for (qsizetype j = 0; j < visible.size(); ++j) {
         const int w = j < widths.size() ? widths.at(j) : 0;
-        visible.at(j)->setGeometry(x, kPanelTop, w, columnHeight);
+        place(visible.at(j), QRect(x, kPanelTop, w, columnHeight));
         x += w + 1;
     }
     const int half = width() / 2;
     if (m_confirmButton)
-        m_confirmButton->setGeometry(4, columnHeight + 12, std::max(half - 6, 0), kActionHeight);
+        place(m_confirmButton, QRect(4, columnHeight + 12, std::max(half - 6, 0), kActionHeight));
     if (m_cancelButton)
-        m_cancelButton->setGeometry(
-            half + 2, columnHeight + 12, std::max(width() - half - 6, 0), kActionHeight);
+        place(m_cancelButton,
+            QRect(half + 2, columnHeight + 12, std::max(width() - half - 6, 0), kActionHeight));
 }
 
 void PickerWheelPanel::updateColumns()
@@ -1133,6 +1152,15 @@ void PickerWheelPanel::resizeEvent(QResizeEvent *event)
     layoutContent();
 }
 
+void PickerWheelPanel::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::LayoutDirectionChange) {
+        layoutContent();
+        update();
+    }
+}
+
 void PickerWheelPanel::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
@@ -1140,10 +1168,11 @@ void PickerWheelPanel::paintEvent(QPaintEvent *)
     painter.setPen(QPen(themeColorsRef().strokeDivider, 1));
     const int columnHeight = pickerColumnHeight(font());
     const QList<int> widths = columnWidths();
+    const bool mirrored = isRightToLeft();
     int x = 0;
     for (qsizetype j = 0; j + 1 < widths.size(); ++j) {
         x += widths.at(j);
-        drawVerticalDivider(painter, x, kPanelTop, columnHeight + kPanelTop);
+        drawVerticalDivider(painter, mirrored ? width() - x : x, kPanelTop, columnHeight + kPanelTop);
         x += 1;
     }
     painter.drawLine(QPointF(0, columnHeight + kPanelTop), QPointF(width(), columnHeight + kPanelTop));

@@ -167,6 +167,11 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    /// Whether the selected band ends with rounded corners at the column's left or right edge: the
+    /// panel-wide band rounds at the first and the last wheel, which trade sides right to left.
+    bool roundsLeftEdge() const;
+    bool roundsRightEdge() const;
+
     /// What the seven rows show for the pending value, top to bottom, and whether the buttons can shift.
     struct RowContent
     {
@@ -304,6 +309,7 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    void changeEvent(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
 
 private:

@@ -22,6 +22,15 @@ class TimePickerPrivate;
     snapped to the nearest minute value, ties going up, never into the next hour. `time` reads the
     selected time, else an internal time that starts at the current time; the face shows only a
     selected time and the per-field placeholders (empty by default) otherwise.
+
+    Keys: Space, Return, Enter, F4 or Alt+Down open the flyout with the keyboard focus in its first
+    wheel. There Up and Down turn the focused wheel by one row, Page Up and Page Down by five; Tab
+    moves to the next wheel, then to the Confirm and the Cancel button, and Shift+Tab back, staying
+    inside the flyout. Return or Enter in a wheel confirms the pending time; on a focused button it
+    presses that button, as Space does. Escape cancels.
+
+    Right to left, the face and the flyout mirror: the first field stands at the right, and so does
+    the confirm button.
 */
 class VELORA_EXPORT TimePicker : public basicinput::Button
 {
@@ -120,7 +129,8 @@ public Q_SLOTS:
     /// one). Default left for the hour, centred for minute and period. A field outside the three is
     /// ignored.
     void setFieldTextAlignment(velora::date_time::TimePicker::TimeField field, Qt::Alignment alignment);
-    /// Opens the flyout, as a click or the open key does; does nothing while the picker is disabled.
+    /// Opens the flyout, as a click or Space, Return, Enter, F4 or Alt+Down does; does nothing while
+    /// the picker is disabled.
     void openPicker();
     /// Closes the flyout as cancel does: the pending time is dropped.
     void closePicker();

@@ -1,13 +1,16 @@
+#include "RightToLeftTestSupport.h"
 #include "TestRunner.h"
 
 #include "core/IconCatalog.h"
 #include "core/MotionPolicy.h"
+#include "core/ThemeRegistry.h"
 #include "core/Typography.h"
 #include "date_time/CalendarDatePicker.h"
 #include "date_time/CalendarView.h"
 #include "diagnostics/Inspector.h"
 
 #include <QtCore/QPointer>
+#include <QtCore/QScopeGuard>
 #include <QtGui/QImage>
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
@@ -189,6 +192,43 @@ private Q_SLOTS:
         QCOMPARE(picker->text(), whole);
     }
 
+    void squeezedByALayoutShowsTheWholeDate_data()
+    {
+        QTest::addColumn<double>("fontScale");
+        QTest::newRow("font scale 1") << 1.0;
+        QTest::newRow("font scale 2") << 2.0;
+        QTest::newRow("font scale 4") << 4.0;
+    }
+    // A layout squeezes a control to its explicit minimum width before its size hint. At font scale 1
+    // that minimum is 120 px; above it, it grows with the text, also for a picker shown before the
+    // scale changed, so the date is never cut to "17 F…".
+    void squeezedByALayoutShowsTheWholeDate()
+    {
+        QFETCH(double, fontScale);
+        const auto restore = qScopeGuard([] { velora::ThemeRegistry::instance().setFontScale(1.0); });
+        QWidget window;
+        auto *row = new QHBoxLayout(&window);
+        row->setContentsMargins(0, 0, 0, 0);
+        auto *picker = new CalendarDatePicker;
+        picker->setLocale(QLocale(QLocale::English, QLocale::UnitedKingdom));
+        picker->setDisplayFormat(QStringLiteral("d MMM yyyy"));
+        picker->setDate(QDate(1983, 2, 17));
+        row->addWidget(picker);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        velora::ThemeRegistry::instance().setFontScale(fontScale);
+        window.resize(1, window.height()); // as narrow as the layout lets it be
+        QTRY_COMPARE(window.width(), window.minimumSizeHint().width());
+        QTRY_COMPARE(picker->width(), picker->minimumWidth());
+
+        if (fontScale == 1.0)
+            QCOMPARE(picker->minimumWidth(), 120);
+        else
+            QVERIFY(picker->minimumWidth() > 120);
+        QCOMPARE(picker->displayText(), QStringLiteral("17 Feb 1983"));
+        QCOMPARE(picker->text(), picker->displayText());
+    }
+
     void firstDayOfWeek_data()
     {
         QTest::addColumn<int>("day");
@@ -366,6 +406,31 @@ private Q_SLOTS:
         } else {
             QCOMPARE(card.topLeft(), surface.topLeft() + QPoint(4, 4));
         }
+    }
+
+    // Right to left the calendar opens mirrored with its picker, its card on the picker's right edge.
+    void rightToLeftCalendarOpensFromThePickersRight_data()
+    {
+        QTest::addColumn<bool>("application");
+        zuzezuza::test::addRightToLeftRows();
+    }
+    void rightToLeftCalendarOpensFromThePickersRight()
+    {
+        QFETCH(bool, application);
+        Host host(QSize(800, 600), QPoint(400, 20));
+        zuzezuza::test::RightToLeftScope rightToLeft(application, &host.window);
+        QVERIFY(host.picker->isRightToLeft());
+        host.picker->openCalendar();
+        QTRY_VERIFY(host.picker->isCalendarOpen());
+        QVERIFY(host.picker->calendarView()->isRightToLeft());
+        const QRect card = host.cardInWindow();
+        QCOMPARE(card.right(), host.picker->geometry().right());
+        QCOMPARE(card.top(), host.picker->geometry().bottom() + 4);
+
+        // Turned back while open, the calendar follows.
+        host.picker->setLayoutDirection(Qt::LeftToRight);
+        QVERIFY(!host.picker->calendarView()->isRightToLeft());
+        QCOMPARE(host.cardInWindow().left(), host.picker->geometry().left());
     }
 
     void deletingThePickerFromItsSignals_data()

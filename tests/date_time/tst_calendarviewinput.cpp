@@ -1,14 +1,19 @@
+#include "RightToLeftTestSupport.h"
 #include "TestRunner.h"
 
 #include "core/MotionPolicy.h"
+#include "core/ThemeRegistry.h"
 #include "date_time/CalendarView.h"
 #include "scrolling/ScrollingClock_p.h"
 
+#include <QtCore/QScopeGuard>
 #include <QtGui/QCursor>
 #include <QtGui/QImage>
 #include <QtGui/QWheelEvent>
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
+
+#include <optional>
 
 using velora::MotionPolicy;
 using velora::date_time::CalendarView;
@@ -325,6 +330,69 @@ private Q_SLOTS:
         QCoreApplication::sendEvent(&view, &event);
         QCOMPARE(event.isAccepted(), handled);
         QCOMPARE(view.visibleMonth(), handled ? QDate(2024, 4, 1) : QDate(2024, 3, 1));
+    }
+
+    // The arrows move by what they show: right to left, the next day stands at the left.
+    void arrowKeysFollowTheDirection_data()
+    {
+        QTest::addColumn<QString>("direction");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("days");
+        for (const char *direction :
+            { "left to right", "application right to left", "window right to left" }) {
+            const bool mirrored = QByteArray(direction) != "left to right";
+            QTest::addRow("%s, Left", direction)
+                << QString::fromLatin1(direction) << int(Qt::Key_Left) << (mirrored ? 1 : -1);
+            QTest::addRow("%s, Right", direction)
+                << QString::fromLatin1(direction) << int(Qt::Key_Right) << (mirrored ? -1 : 1);
+            QTest::addRow("%s, Down", direction) << QString::fromLatin1(direction) << int(Qt::Key_Down) << 7;
+        }
+    }
+    void arrowKeysFollowTheDirection()
+    {
+        QFETCH(QString, direction);
+        QFETCH(int, key);
+        QFETCH(int, days);
+        QWidget window;
+        std::optional<zuzezuza::test::RightToLeftScope> rightToLeft;
+        if (direction != QLatin1String("left to right"))
+            rightToLeft.emplace(direction.startsWith(QLatin1String("application")), &window);
+        auto *view = new CalendarView(&window);
+        QCOMPARE(view->isRightToLeft(), rightToLeft.has_value());
+        view->setVisibleMonth(QDate(2024, 3, 1));
+        view->setSelectedDate(QDate(2024, 3, 13));
+        const QRect from = view->dateCellRect(QDate(2024, 3, 13));
+        QTest::keyClick(view, Qt::Key(key));
+        const QDate focused = view->property("focusedDate").toDate();
+        QCOMPARE(focused, QDate(2024, 3, 13).addDays(days));
+        // The focus moved to the neighbouring cell the key points at.
+        const QRect to = view->dateCellRect(focused);
+        if (key == Qt::Key_Left)
+            QCOMPARE(to.right() + 1, from.left());
+        else if (key == Qt::Key_Right)
+            QCOMPARE(to.left(), from.right() + 1);
+    }
+
+    // A press finds the day under it also where the rows grew with a larger font scale.
+    void everyCellFindsItsDay_data()
+    {
+        QTest::addColumn<double>("fontScale");
+        QTest::newRow("font scale 1") << 1.0;
+        QTest::newRow("font scale 2") << 2.0;
+    }
+    void everyCellFindsItsDay()
+    {
+        QFETCH(double, fontScale);
+        velora::ThemeRegistry::instance().setFontScale(fontScale);
+        const auto restore = qScopeGuard([] { velora::ThemeRegistry::instance().setFontScale(1.0); });
+        CalendarView view;
+        view.setVisibleMonth(QDate(2024, 3, 1));
+        const QDate start = view.gridStartDate();
+        for (int i = 0; i < 42; ++i) {
+            const QRect cell = view.cellRect(i / 7, i % 7);
+            QCOMPARE(view.dateAt(cell.center()), start.addDays(i));
+            QCOMPARE(view.dateAt(cell.bottomRight()), start.addDays(i));
+        }
     }
 };
 

@@ -1,5 +1,6 @@
 #include "ContrastRatio.h"
 #include "ImageComparison.h"
+#include "RightToLeftTestSupport.h"
 #include "TestRunner.h"
 
 #include "core/MotionPolicy.h"
@@ -77,6 +78,100 @@ private Q_SLOTS:
         QCOMPARE(indicators.value(QStringLiteral("2024-03-14")).toRectF().size(), QSizeF(30, 30));
         QCOMPARE(view.property("contentIndicatorRects").toMap().value(QStringLiteral("1")).toRectF().size(),
             QSizeF(52, 52));
+    }
+
+    // Right to left the calendar reads as a printed one does: the first weekday at the right, the title
+    // at the right and the page buttons at the left, each rectangle the mirror image of its left-to-right
+    // one.
+    void mirrorsRightToLeft_data()
+    {
+        QTest::addColumn<bool>("application");
+        zuzezuza::test::addRightToLeftRows();
+    }
+    void mirrorsRightToLeft()
+    {
+        QFETCH(bool, application);
+        CalendarView ltr;
+        ltr.setLayoutDirection(Qt::LeftToRight);
+        QWidget window;
+        zuzezuza::test::RightToLeftScope rightToLeft(application, &window);
+        auto *view = new CalendarView(&window);
+        QVERIFY(view->isRightToLeft());
+        const int width = view->width();
+        QCOMPARE(width, ltr.width());
+        const auto mirror = [width](const QRect &rect) {
+            return QRect(width - rect.x() - rect.width(), rect.y(), rect.width(), rect.height());
+        };
+        QCOMPARE(view->titleButtonRect(), mirror(ltr.titleButtonRect()));
+        QCOMPARE(view->previousButtonRect(), mirror(ltr.previousButtonRect()));
+        QCOMPARE(view->nextButtonRect(), mirror(ltr.nextButtonRect()));
+        QVERIFY(view->nextButtonRect().right() < view->previousButtonRect().left());
+        QVERIFY(view->previousButtonRect().right() < view->titleButtonRect().left());
+        for (int row = 0; row < 6; ++row) {
+            for (int column = 0; column < 7; ++column)
+                QCOMPARE(view->cellRect(row, column), mirror(ltr.cellRect(row, column)));
+        }
+        QCOMPARE(view->cellRect(0, 0).right(), width - 1);
+        QCOMPARE(view->cellRect(0, 6).left(), 0);
+        for (int row = 0; row < 4; ++row) {
+            for (int column = 0; column < 3; ++column)
+                QCOMPARE(view->contentCellRect(row, column), mirror(ltr.contentCellRect(row, column)));
+        }
+
+        // Days and pointer agree: the first day of the grid is under a press at the right.
+        view->setFirstDayOfWeek(Qt::Monday);
+        view->setVisibleMonth(QDate(2024, 3, 1));
+        const QRect first = view->dateCellRect(QDate(2024, 2, 26));
+        QCOMPARE(first, view->cellRect(0, 0));
+        QCOMPARE(view->dateAt(first.center()), QDate(2024, 2, 26));
+        QCOMPARE(view->property("dateCellRects").toMap().value(QStringLiteral("2024-02-26")).toRect(), first);
+        QCOMPARE(view->property("titleButtonRect").toRect(), view->titleButtonRect());
+
+        // Turned back, the view publishes its left-to-right geometry again.
+        view->setLayoutDirection(Qt::LeftToRight);
+        QCOMPARE(view->property("titleButtonRect").toRect(), ltr.titleButtonRect());
+        QCOMPARE(view->property("dateCellRects").toMap().value(QStringLiteral("2024-02-26")).toRect(),
+            ltr.cellRect(0, 0));
+        QCOMPARE(view->property("contentCellRects").toMap().value(QStringLiteral("1")).toRect(),
+            ltr.contentCellRect(0, 0));
+    }
+
+    // A painter opened on the view starts with the application's direction: a view right to left in a
+    // left-to-right application must paint what the same view paints in a right-to-left application,
+    // with its title at the leading edge.
+    void rightToLeftPaintsOnePicture()
+    {
+        const auto render = [](bool application) {
+            QWidget window;
+            zuzezuza::test::RightToLeftScope rightToLeft(application, &window);
+            auto *view = new CalendarView(&window);
+            view->setLocale(QLocale(QLocale::English, QLocale::UnitedStates));
+            view->setVisibleMonth(QDate(2024, 3, 1));
+            view->setSelectedDate(QDate(2024, 3, 13));
+            // As on screen: a rendering into an image would open the painter with the view's direction.
+            return std::pair { view->grab().toImage(), view->titleButtonRect() };
+        };
+        const auto [inWindow, title] = render(false);
+        const auto [inApplication, applicationTitle] = render(true);
+        QCOMPARE(applicationTitle, title);
+        QCOMPARE(inWindow, inApplication);
+
+        // The title's ink ends 12 px inside the title button's trailing (right) edge.
+        const QColor ground = inWindow.pixelColor(title.center().x(), title.top() + 1);
+        int inkLeft = -1;
+        int inkRight = -1;
+        for (int x = title.left(); x <= title.right(); ++x) {
+            for (int y = title.top(); y <= title.bottom(); ++y) {
+                if (inWindow.pixelColor(x, y) != ground) {
+                    inkLeft = inkLeft < 0 ? x : inkLeft;
+                    inkRight = x;
+                    break;
+                }
+            }
+        }
+        QVERIFY(inkRight >= 0);
+        QVERIFY2(qAbs(inkRight - (title.right() - 12)) <= 3, qPrintable(QString::number(inkRight)));
+        QVERIFY(inkLeft > title.left() + 12 + 20);
     }
 
     // The weekday row stays readable in real locales: seven distinct labels, never cut inside a cluster.

@@ -242,7 +242,8 @@ private Q_SLOTS:
         QCOMPARE(localeSpy.last().at(0).value<QLocale>(), polish);
     }
 
-    void fieldsStayInOrderRightToLeft()
+    // Right to left the fields keep their order and run from the right, as the locale reads them.
+    void fieldsRunFromTheRightRightToLeft()
     {
         QWidget window;
         window.setLocale(QLocale(QLocale::Arabic, QLocale::Egypt));
@@ -256,7 +257,9 @@ private Q_SLOTS:
         QCOMPARE(segments.at(0).field, DatePicker::Month);
         QCOMPARE(segments.at(1).field, DatePicker::Day);
         QCOMPARE(segments.at(2).field, DatePicker::Year);
-        QVERIFY(segments.at(0).rect.left() < segments.at(1).rect.left());
+        QCOMPARE(segments.at(0).rect.right(), picker->fieldSurfaceRect().right());
+        QVERIFY(segments.at(0).rect.left() > segments.at(1).rect.left());
+        QVERIFY(segments.at(1).rect.left() > segments.at(2).rect.left());
         QCOMPARE(picker->fieldDisplayText(DatePicker::Month),
             QLocale(QLocale::Arabic, QLocale::Egypt).monthName(3));
     }

@@ -1,4 +1,5 @@
 #include "ContrastRatio.h"
+#include "RightToLeftTestSupport.h"
 #include "TestRunner.h"
 
 #include "core/Resources.h"
@@ -31,7 +32,19 @@ struct FacePicker
     std::unique_ptr<QWidget> widget;
     std::function<void(bool)> setHasValue;
     std::function<QRect()> face;
+    /// The laid-out segments, in field order: field and rectangle.
+    std::function<QList<std::pair<int, QRect>>()> segments;
 };
+
+template<typename Picker> std::function<QList<std::pair<int, QRect>>()> segmentsOf(Picker *picker)
+{
+    return [picker] {
+        QList<std::pair<int, QRect>> segments;
+        for (const auto &segment : picker->fieldSegments())
+            segments.append({ int(segment.field), segment.rect });
+        return segments;
+    };
+}
 
 FacePicker makePicker(const QString &kind)
 {
@@ -48,6 +61,7 @@ FacePicker makePicker(const QString &kind)
                 picker->clearSelectedDate();
         };
         made.face = [picker] { return picker->fieldSurfaceRect(); };
+        made.segments = segmentsOf(picker);
         made.widget.reset(picker);
     } else {
         auto *picker = new TimePicker;
@@ -61,6 +75,7 @@ FacePicker makePicker(const QString &kind)
                 picker->clearSelectedTime();
         };
         made.face = [picker] { return picker->fieldSurfaceRect(); };
+        made.segments = segmentsOf(picker);
         made.widget.reset(picker);
     }
     made.widget->resize(made.widget->sizeHint());
@@ -178,6 +193,81 @@ private Q_SLOTS:
                                    .arg(page.name())));
             }
         }
+    }
+
+    void faceMirrorsRightToLeft_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("application");
+        for (const char *kind : { "date", "time" }) {
+            QTest::addRow("%s, application right to left", kind) << QString::fromLatin1(kind) << true;
+            QTest::addRow("%s, window right to left", kind) << QString::fromLatin1(kind) << false;
+        }
+    }
+
+    // Right to left the face is its left-to-right image mirrored as one: the first field at the right.
+    void faceMirrorsRightToLeft()
+    {
+        QFETCH(QString, kind);
+        QFETCH(bool, application);
+        FacePicker ltr = makePicker(kind);
+        ltr.widget->setLayoutDirection(Qt::LeftToRight);
+        ltr.setHasValue(true);
+        FacePicker rtl = makePicker(kind);
+        rtl.setHasValue(true);
+        zuzezuza::test::RightToLeftScope rightToLeft(application, rtl.widget.get());
+        QVERIFY(rtl.widget->isRightToLeft());
+        QCOMPARE(rtl.widget->size(), ltr.widget->size());
+        const int width = rtl.widget->width();
+        const auto expected = ltr.segments();
+        const auto segments = rtl.segments();
+        QCOMPARE(segments.size(), 3);
+        QCOMPARE(segments.size(), expected.size());
+        for (qsizetype i = 0; i < segments.size(); ++i) {
+            const QRect &rect = expected.at(i).second;
+            QCOMPARE(segments.at(i).first, expected.at(i).first);
+            QCOMPARE(segments.at(i).second,
+                QRect(width - rect.x() - rect.width(), rect.y(), rect.width(), rect.height()));
+        }
+        QCOMPARE(segments.first().second.right(), rtl.face().right());
+        QCOMPARE(segments.last().second.left(), rtl.face().left());
+    }
+
+    void rightToLeftFaceIsOnePicture_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("date") << QStringLiteral("date");
+        QTest::newRow("time") << QStringLiteral("time");
+    }
+
+    // A painter opened on the picker starts with the application's direction. A picker right to left in
+    // a left-to-right application paints what it paints in a right-to-left application, each field's
+    // text at its segment's leading (right) side.
+    void rightToLeftFaceIsOnePicture()
+    {
+        QFETCH(QString, kind);
+        const auto render = [&kind](bool application) {
+            FacePicker picker = makePicker(kind);
+            picker.setHasValue(true);
+            zuzezuza::test::RightToLeftScope rightToLeft(application, picker.widget.get());
+            // As on screen: a rendering into an image would open the painter with the picker's direction.
+            return std::pair { picker.widget->grab().toImage(), picker.segments().first().second };
+        };
+        const auto [inWindow, first] = render(false);
+        QCOMPARE(render(true).first, inWindow);
+
+        // The first field's text, aligned to the leading edge, ends 12 px inside its segment's right.
+        const QColor ground = inWindow.pixelColor(first.center().x(), first.top() + 3);
+        int inkRight = -1;
+        for (int x = first.left() + 1; x < first.right() - 1; ++x) {
+            for (int y = first.top() + 3; y < first.bottom() - 3; ++y) {
+                if (inWindow.pixelColor(x, y) != ground) {
+                    inkRight = x;
+                    break;
+                }
+            }
+        }
+        QVERIFY2(qAbs(inkRight - (first.right() - 12)) <= 3, qPrintable(QString::number(inkRight)));
     }
 };
 

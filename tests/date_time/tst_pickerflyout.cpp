@@ -1,12 +1,15 @@
 #include "ContrastRatio.h"
 #include "KeyboardFocusTestSupport.h"
+#include "RightToLeftTestSupport.h"
 #include "TestRunner.h"
 
+#include "basicinput/Button.h"
 #include "core/ThemeRegistry.h"
 #include "core/VeloraElement.h"
 #include "date_time/CalendarDatePicker.h"
 #include "date_time/DatePicker.h"
 #include "date_time/PickerFlyout_p.h"
+#include "date_time/PickerWheel_p.h"
 #include "date_time/TimePicker.h"
 #include "dialogs_flyouts/Popup.h"
 
@@ -105,6 +108,10 @@ private Q_SLOTS:
     void closingGivesFocusStraightBackToThePicker();
     void pickerTakenIntoAWindowOfItsOwnWhileOpenPaints_data();
     void pickerTakenIntoAWindowOfItsOwnWhileOpenPaints();
+    void keyOnAFocusedButtonPressesIt_data();
+    void keyOnAFocusedButtonPressesIt();
+    void flyoutMirrorsWithItsPicker_data();
+    void flyoutMirrorsWithItsPicker();
 };
 
 void PickerFlyoutTest::cleanup()
@@ -270,6 +277,110 @@ void PickerFlyoutTest::pickerTakenIntoAWindowOfItsOwnWhileOpenPaints()
     const QImage screen = picker->screen()->grabWindow(picker->winId()).toImage();
     QCOMPARE(screen.convertToFormat(QImage::Format_RGB32),
         picker->grab().toImage().convertToFormat(QImage::Format_RGB32));
+}
+
+void PickerFlyoutTest::keyOnAFocusedButtonPressesIt_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("confirm");
+    QTest::addColumn<QKeyCombination>("key");
+    for (const char *kind : { "date", "time" }) {
+        for (const bool confirm : { false, true }) {
+            for (const auto &[name, key] : { std::pair { "Return", Qt::Key_Return },
+                     std::pair { "Enter", Qt::Key_Enter }, std::pair { "Space", Qt::Key_Space } }) {
+                QTest::addRow("%s, %s on %s", kind, name, confirm ? "Confirm" : "Cancel")
+                    << QString::fromLatin1(kind) << confirm << QKeyCombination(key);
+            }
+        }
+    }
+}
+
+// Outside a dialog a button leaves Return to its window: on the flyout's Cancel, Return would have
+// confirmed the pending value. A key that presses a focused button presses the one that has the focus.
+void PickerFlyoutTest::keyOnAFocusedButtonPressesIt()
+{
+    QFETCH(QString, kind);
+    QFETCH(bool, confirm);
+    QFETCH(QKeyCombination, key);
+    const bool date = kind == QLatin1String("date");
+    OpenedFromKeys opened(date ? Maker([] { return new velora::date_time::DatePicker; })
+                               : Maker([] { return new velora::date_time::TimePicker; }));
+    QVERIFY(opened.flyout);
+    pressKey(QKeyCombination(Qt::Key_Down)); // the pending value moves away from the picker's
+    auto *pickerFlyout = dynamic_cast<velora::date_time::PickerFlyout *>(opened.flyout);
+    QVERIFY(pickerFlyout);
+    velora::date_time::detail::PickerWheelPanel *panel = pickerFlyout->panel();
+    QWidget *button = confirm ? panel->confirmButton() : panel->cancelButton();
+    for (int presses = 0; presses < 8 && QApplication::focusWidget() != button; ++presses)
+        pressKey(kTab);
+    QCOMPARE(QApplication::focusWidget(), button);
+
+    pressKey(key);
+    QTRY_VERIFY(!openFlyout(opened.fixture.window.get()));
+    const QVariant value = opened.picker->property(date ? "selectedDate" : "selectedTime");
+    QCOMPARE(date ? value.toDate().isValid() : value.toTime().isValid(), confirm);
+    QCOMPARE(QApplication::focusWidget(), opened.picker);
+}
+
+void PickerFlyoutTest::flyoutMirrorsWithItsPicker_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("application");
+    for (const char *kind : { "date", "time" }) {
+        QTest::addRow("%s, application right to left", kind) << QString::fromLatin1(kind) << true;
+        QTest::addRow("%s, window right to left", kind) << QString::fromLatin1(kind) << false;
+    }
+}
+
+// Right to left the flyout reads from the right as its picker's face does: the first wheel and the
+// confirm button at the right, the card's right edge on the picker's, the band rounded at its outer ends.
+void PickerFlyoutTest::flyoutMirrorsWithItsPicker()
+{
+    QFETCH(QString, kind);
+    QFETCH(bool, application);
+    FocusWindow fixture;
+    zuzezuza::test::RightToLeftScope rightToLeft(application, fixture.window.get());
+    velora::basicinput::Button *picker = nullptr;
+    if (kind == QLatin1String("date"))
+        picker = new velora::date_time::DatePicker;
+    else
+        picker = new velora::date_time::TimePicker;
+    fixture.put(picker);
+    QVERIFY(fixture.show());
+    QVERIFY(picker->isRightToLeft());
+    QMetaObject::invokeMethod(picker, "openPicker");
+    velora::dialogs_flyouts::Popup *flyout = openFlyout(fixture.window.get());
+    QVERIFY(flyout);
+    QVERIFY(flyout->isRightToLeft());
+    auto *pickerFlyout = dynamic_cast<velora::date_time::PickerFlyout *>(flyout);
+    QVERIFY(pickerFlyout);
+    velora::date_time::detail::PickerWheelPanel *panel = pickerFlyout->panel();
+
+    const QList<velora::date_time::detail::PickerWheelColumn *> wheels = panel->visibleColumns();
+    QCOMPARE(wheels.size(), 3);
+    QCOMPARE(wheels.first()->geometry().right(), panel->width() - 1);
+    QCOMPARE(wheels.last()->geometry().left(), 0);
+    for (qsizetype i = 0; i + 1 < wheels.size(); ++i)
+        QCOMPARE(wheels.at(i + 1)->geometry().right() + 2, wheels.at(i)->geometry().left());
+    QCOMPARE(wheels.first()->property("selectedRowRightInset").toInt(), 4);
+    QCOMPARE(wheels.first()->property("selectedRowLeftInset").toInt(), 0);
+    QCOMPARE(wheels.last()->property("selectedRowLeftInset").toInt(), 4);
+    QCOMPARE(wheels.last()->property("selectedRowRightInset").toInt(), 0);
+
+    const QRect confirm = panel->confirmButton()->geometry();
+    const QRect cancel = panel->cancelButton()->geometry();
+    QCOMPARE(confirm.right(), panel->width() - 1 - 4);
+    QCOMPARE(cancel.left(), 4);
+    QVERIFY(cancel.right() < confirm.left());
+
+    const int cardRight = panel->mapToGlobal(QPoint(panel->width() - 1, 0)).x();
+    QCOMPARE(cardRight, picker->mapToGlobal(QPoint(picker->width() - 1, 0)).x());
+
+    // Turned back while open, the flyout follows.
+    picker->setLayoutDirection(Qt::LeftToRight);
+    QCOMPARE(wheels.first()->geometry().left(), 0);
+    QCOMPARE(panel->confirmButton()->geometry().left(), 4);
+    QCOMPARE(panel->mapToGlobal(QPoint()).x(), picker->mapToGlobal(QPoint()).x());
 }
 
 ZUZEZUZA_TEST(PickerFlyoutTest);

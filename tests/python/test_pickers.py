@@ -122,3 +122,15 @@ def test_subclass_hears_theme_updates_and_flyout_keeps_the_picker(zzr):
     window.close()
     window.deleteLater()
     QCoreApplication.processEvents()
+
+
+@pytest.mark.parametrize("name", ["DatePicker", "TimePicker"])
+def test_help_names_the_keys(zz, name):
+    """help() names the keys, not "the open key": those that open, turn a wheel, move on and close."""
+    import pydoc
+    page = pydoc.render_doc(getattr(zz.velora, name), renderer=pydoc.plaintext)
+    doc = " ".join(page.replace("|", " ").split())
+    for keys in ("Space, Return, Enter, F4 or Alt+Down open the flyout", "Up and Down turn the focused wheel",
+                 "Tab moves to the next wheel, then to the Confirm and the Cancel button", "Escape cancels"):
+        assert keys in doc
+    assert "the open key" not in doc
