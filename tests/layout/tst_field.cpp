@@ -1,5 +1,7 @@
 #include "TestRunner.h"
 
+#include "AccessibilityEventRecorder.h"
+
 #include "LayoutRequestCounter.h"
 
 #include "core/FontIcon.h"
@@ -8,6 +10,7 @@
 #include "core/VeloraElement.h"
 #include "layout/Field.h"
 #include "textfields/Label.h"
+#include "textfields/LineEdit.h"
 #include "textfields/TextEdit.h"
 
 #include <QtCore/QPointer>
@@ -65,6 +68,10 @@ private Q_SLOTS:
     void accessibleDescription();
     void accessibleNameLending_data();
     void accessibleNameLending();
+    void focusedEditorTellsTheFieldsState_data();
+    void focusedEditorTellsTheFieldsState();
+    void editorDescriptionLending_data();
+    void editorDescriptionLending();
     void focusGoesToTheEditor();
     void multiLineEditorIsHeardByTheCaption();
     void onlyTheEditorReadsAsFocused();
@@ -350,6 +357,121 @@ void FieldTest::accessibleNameLending()
             edit.setAccessibleName(step.mid(7));
         QVERIFY2(edit.accessibleName() == names.at(i),
             qPrintable(QStringLiteral("after %1: \"%2\"").arg(step, edit.accessibleName())));
+    }
+}
+
+void FieldTest::focusedEditorTellsTheFieldsState_data()
+{
+    QTest::addColumn<bool>("multiLine");
+    QTest::addColumn<bool>("required");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("helper");
+    QTest::addColumn<QString>("description");
+    for (const bool multiLine : { false, true }) {
+        const char *editor = multiLine ? "text edit" : "line edit";
+        QTest::addRow("%s, required", editor) << multiLine << true << QString() << QString() << "required";
+        QTest::addRow("%s, all three", editor)
+            << multiLine << true << "Enter your name" << "As in your passport"
+            << "required\nEnter your name\nAs in your passport";
+        QTest::addRow("%s, message and helper", editor)
+            << multiLine << false << "Enter your name" << "As in your passport"
+            << "Enter your name\nAs in your passport";
+        QTest::addRow("%s, helper", editor)
+            << multiLine << false << QString() << "As in your passport" << "As in your passport";
+    }
+}
+
+// The field never has the focus: a screen reader stops on the editor, so that is where the field's
+// state is heard, and heard again when it changes.
+void FieldTest::focusedEditorTellsTheFieldsState()
+{
+    QFETCH(bool, multiLine);
+    QFETCH(bool, required);
+    QFETCH(QString, message);
+    QFETCH(QString, helper);
+    QFETCH(QString, description);
+
+    QWidget window;
+    auto *layout = new QVBoxLayout(&window);
+    auto *field = new Field(&window);
+    layout->addWidget(field);
+    field->setLabelText(QStringLiteral("Name"));
+    QWidget *editor = nullptr;
+    if (multiLine) {
+        auto *edit = new velora::textfields::TextEdit;
+        edit->setPlaceholderText(QStringLiteral("Ada"));
+        editor = edit;
+    } else {
+        auto *edit = new velora::textfields::LineEdit;
+        edit->setPlaceholderText(QStringLiteral("Ada"));
+        editor = edit;
+    }
+    QVERIFY(field->setEditor(editor, WidgetOwnership::Owned));
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    field->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(editor->hasFocus());
+    QWidget *focused = QApplication::focusWidget();
+    QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(focused);
+    QVERIFY(iface);
+    QVERIFY(iface->state().focused);
+    QCOMPARE(iface->text(QAccessible::Description), QStringLiteral("Ada"));
+
+    zuzezuza::test::AccessibilityEventRecorder recorder;
+    field->setRequired(required);
+    field->setValidationMessage(message);
+    field->setHelperText(helper);
+    QCOMPARE(iface->text(QAccessible::Description), description);
+    QVERIFY(!recorder.eventsFor(focused, { QAccessible::DescriptionChanged }).isEmpty());
+
+    // Back to no state: the editor is described by its own placeholder again.
+    recorder.clear();
+    field->setRequired(false);
+    field->setValidationMessage(QString());
+    field->setHelperText(QString());
+    QCOMPARE(iface->text(QAccessible::Description), QStringLiteral("Ada"));
+    QVERIFY(!recorder.eventsFor(focused, { QAccessible::DescriptionChanged }).isEmpty());
+}
+
+void FieldTest::editorDescriptionLending_data()
+{
+    // Steps: "set" hands the editor in, "message:X" changes the validation message, "describe:X" is the
+    // application describing the editor, "release" lets it go.
+    QTest::addColumn<QString>("ownDescription");
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<QStringList>("descriptions");
+    QTest::newRow("lent and given back")
+        << QString() << QStringList { "set", "message:Too short", "release", "message:Other" }
+        << QStringList { "required", "required\nToo short", "", "" };
+    QTest::newRow("stops at the application's own")
+        << QString() << QStringList { "set", "describe:Mine", "message:Too short", "release" }
+        << QStringList { "required", "Mine", "Mine", "Mine" };
+    QTest::newRow("own description kept throughout")
+        << "Own" << QStringList { "set", "message:Too short", "release" } << QStringList { "Own", "Own", "Own" };
+}
+
+void FieldTest::editorDescriptionLending()
+{
+    QFETCH(QString, ownDescription);
+    QFETCH(QStringList, steps);
+    QFETCH(QStringList, descriptions);
+
+    Field field;
+    field.setRequired(true);
+    QLineEdit edit;
+    edit.setAccessibleDescription(ownDescription);
+    for (int i = 0; i < steps.size(); ++i) {
+        const QString &step = steps.at(i);
+        if (step == QLatin1String("set"))
+            QVERIFY(field.setEditor(&edit));
+        else if (step == QLatin1String("release"))
+            field.releaseEditor();
+        else if (step.startsWith(QLatin1String("message:")))
+            field.setValidationMessage(step.mid(8));
+        else if (step.startsWith(QLatin1String("describe:")))
+            edit.setAccessibleDescription(step.mid(9));
+        QVERIFY2(edit.accessibleDescription() == descriptions.at(i),
+            qPrintable(QStringLiteral("after %1: \"%2\"").arg(step, edit.accessibleDescription())));
     }
 }
 
