@@ -66,12 +66,10 @@ private Q_SLOTS:
     void partsShownAfterASwitchMatchAFieldBuiltInTheTheme();
     void accessibleDescription_data();
     void accessibleDescription();
-    void accessibleNameLending_data();
-    void accessibleNameLending();
+    void accessibleTextLending_data();
+    void accessibleTextLending();
     void focusedEditorTellsTheFieldsState_data();
     void focusedEditorTellsTheFieldsState();
-    void editorDescriptionLending_data();
-    void editorDescriptionLending();
     void focusGoesToTheEditor();
     void multiLineEditorIsHeardByTheCaption();
     void onlyTheEditorReadsAsFocused();
@@ -308,41 +306,62 @@ void FieldTest::accessibleDescription()
     QCOMPARE(shown(field, "veloraFieldHelper"), !helper.isEmpty());
 }
 
-void FieldTest::accessibleNameLending_data()
+void FieldTest::accessibleTextLending_data()
 {
-    // Steps: "set" hands the editor in, "caption:X" changes the caption, "rename:X" is the application
-    // naming the editor, "release" and "take" let it go.
-    QTest::addColumn<QString>("ownName");
+    // The field lends its editor a name (its caption) and a description (its state). Steps: "set" hands
+    // the editor in, "caption:X" changes the caption, "required" makes the field required, "message:X"
+    // changes the validation message, "own:X" is the application giving the editor that text itself,
+    // "release" and "take" let it go.
+    QTest::addColumn<bool>("description");
+    QTest::addColumn<QString>("ownText");
     QTest::addColumn<QStringList>("steps");
-    QTest::addColumn<QStringList>("names");
-    QTest::newRow("lent at hand-over") << QString() << QStringList { "set" } << QStringList { "Name" };
-    QTest::newRow("follows the caption") << QString() << QStringList { "set", "caption:Email", "caption:" }
-                                         << QStringList { "Name", "Email", "" };
-    QTest::newRow("stops at the first rename")
-        << QString() << QStringList { "set", "rename:Mine", "caption:Email", "release" }
+    QTest::addColumn<QStringList>("texts");
+    QTest::newRow("name lent at hand-over") << false << QString() << QStringList { "set" } << QStringList { "Name" };
+    QTest::newRow("name follows the caption")
+        << false << QString() << QStringList { "set", "caption:Email", "caption:" }
+        << QStringList { "Name", "Email", "" };
+    QTest::newRow("name stops at the first rename")
+        << false << QString() << QStringList { "set", "own:Mine", "caption:Email", "release" }
         << QStringList { "Name", "Mine", "Mine", "Mine" };
-    QTest::newRow("given back on release")
-        << QString() << QStringList { "set", "caption:Email", "release", "caption:Other" }
+    QTest::newRow("name given back on release")
+        << false << QString() << QStringList { "set", "caption:Email", "release", "caption:Other" }
         << QStringList { "Name", "Email", "", "" };
-    QTest::newRow("given back on take")
-        << QString() << QStringList { "set", "take" } << QStringList { "Name", "" };
+    QTest::newRow("name given back on take")
+        << false << QString() << QStringList { "set", "take" } << QStringList { "Name", "" };
     QTest::newRow("own name kept throughout")
-        << "Own" << QStringList { "set", "caption:Email", "release" } << QStringList { "Own", "Own", "Own" };
-    QTest::newRow("lent again after a new hand-over")
-        << QString() << QStringList { "set", "release", "set", "caption:Email" }
+        << false << "Own" << QStringList { "set", "caption:Email", "release" } << QStringList { "Own", "Own", "Own" };
+    QTest::newRow("name lent again after a new hand-over")
+        << false << QString() << QStringList { "set", "release", "set", "caption:Email" }
         << QStringList { "Name", "", "Name", "Email" };
+    QTest::newRow("description follows the state and is given back")
+        << true << QString()
+        << QStringList { "set", "required", "message:Too short", "release", "message:Other" }
+        << QStringList { "", "required", "required\nToo short", "", "" };
+    QTest::newRow("description stops at the application's own")
+        << true << QString() << QStringList { "required", "set", "own:Mine", "message:Too short", "release" }
+        << QStringList { "", "required", "Mine", "Mine", "Mine" };
+    QTest::newRow("description given back on take")
+        << true << QString() << QStringList { "required", "set", "take" } << QStringList { "", "required", "" };
+    QTest::newRow("own description kept throughout")
+        << true << "Own" << QStringList { "set", "required", "message:Too short", "release" }
+        << QStringList { "Own", "Own", "Own", "Own" };
 }
 
-void FieldTest::accessibleNameLending()
+void FieldTest::accessibleTextLending()
 {
-    QFETCH(QString, ownName);
+    QFETCH(bool, description);
+    QFETCH(QString, ownText);
     QFETCH(QStringList, steps);
-    QFETCH(QStringList, names);
+    QFETCH(QStringList, texts);
 
     Field field;
     field.setLabelText(QStringLiteral("Name"));
     QLineEdit edit;
-    edit.setAccessibleName(ownName);
+    const auto text = [&] { return description ? edit.accessibleDescription() : edit.accessibleName(); };
+    const auto setOwn = [&](const QString &own) {
+        description ? edit.setAccessibleDescription(own) : edit.setAccessibleName(own);
+    };
+    setOwn(ownText);
     for (int i = 0; i < steps.size(); ++i) {
         const QString &step = steps.at(i);
         if (step == QLatin1String("set"))
@@ -351,12 +370,15 @@ void FieldTest::accessibleNameLending()
             field.releaseEditor();
         else if (step == QLatin1String("take"))
             QCOMPARE(field.takeEditor(), &edit);
+        else if (step == QLatin1String("required"))
+            field.setRequired(true);
         else if (step.startsWith(QLatin1String("caption:")))
             field.setLabelText(step.mid(8));
-        else if (step.startsWith(QLatin1String("rename:")))
-            edit.setAccessibleName(step.mid(7));
-        QVERIFY2(edit.accessibleName() == names.at(i),
-            qPrintable(QStringLiteral("after %1: \"%2\"").arg(step, edit.accessibleName())));
+        else if (step.startsWith(QLatin1String("message:")))
+            field.setValidationMessage(step.mid(8));
+        else if (step.startsWith(QLatin1String("own:")))
+            setOwn(step.mid(4));
+        QVERIFY2(text() == texts.at(i), qPrintable(QStringLiteral("after %1: \"%2\"").arg(step, text())));
     }
 }
 
@@ -431,48 +453,6 @@ void FieldTest::focusedEditorTellsTheFieldsState()
     field->setHelperText(QString());
     QCOMPARE(iface->text(QAccessible::Description), QStringLiteral("Ada"));
     QVERIFY(!recorder.eventsFor(focused, { QAccessible::DescriptionChanged }).isEmpty());
-}
-
-void FieldTest::editorDescriptionLending_data()
-{
-    // Steps: "set" hands the editor in, "message:X" changes the validation message, "describe:X" is the
-    // application describing the editor, "release" lets it go.
-    QTest::addColumn<QString>("ownDescription");
-    QTest::addColumn<QStringList>("steps");
-    QTest::addColumn<QStringList>("descriptions");
-    QTest::newRow("lent and given back")
-        << QString() << QStringList { "set", "message:Too short", "release", "message:Other" }
-        << QStringList { "required", "required\nToo short", "", "" };
-    QTest::newRow("stops at the application's own")
-        << QString() << QStringList { "set", "describe:Mine", "message:Too short", "release" }
-        << QStringList { "required", "Mine", "Mine", "Mine" };
-    QTest::newRow("own description kept throughout")
-        << "Own" << QStringList { "set", "message:Too short", "release" } << QStringList { "Own", "Own", "Own" };
-}
-
-void FieldTest::editorDescriptionLending()
-{
-    QFETCH(QString, ownDescription);
-    QFETCH(QStringList, steps);
-    QFETCH(QStringList, descriptions);
-
-    Field field;
-    field.setRequired(true);
-    QLineEdit edit;
-    edit.setAccessibleDescription(ownDescription);
-    for (int i = 0; i < steps.size(); ++i) {
-        const QString &step = steps.at(i);
-        if (step == QLatin1String("set"))
-            QVERIFY(field.setEditor(&edit));
-        else if (step == QLatin1String("release"))
-            field.releaseEditor();
-        else if (step.startsWith(QLatin1String("message:")))
-            field.setValidationMessage(step.mid(8));
-        else if (step.startsWith(QLatin1String("describe:")))
-            edit.setAccessibleDescription(step.mid(9));
-        QVERIFY2(edit.accessibleDescription() == descriptions.at(i),
-            qPrintable(QStringLiteral("after %1: \"%2\"").arg(step, edit.accessibleDescription())));
-    }
 }
 
 void FieldTest::multiLineEditorIsHeardByTheCaption()
