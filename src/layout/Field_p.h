@@ -112,7 +112,8 @@ public:
     /// The editor's record, with the parent it had before it was handed in.
     velora::detail::HostedWidgets hosted;
     detail::LentEditorText lentName { &QWidget::accessibleName, &QWidget::setAccessibleName };
-    detail::LentEditorText lentDescription { &QWidget::accessibleDescription, &QWidget::setAccessibleDescription };
+    detail::LentEditorText lentDescription { &QWidget::accessibleDescription,
+        &QWidget::setAccessibleDescription };
 };
 
 } // namespace velora::layout

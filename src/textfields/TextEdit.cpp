@@ -75,7 +75,8 @@ namespace {
 // Whether @p format is the plain block format but for the line layout the field gives every block.
 bool onlyLaidOut(QTextBlockFormat format)
 {
-    for (const int property : { QTextFormat::LineHeight, QTextFormat::LineHeightType, QTextFormat::BlockBottomMargin })
+    for (const int property :
+        { QTextFormat::LineHeight, QTextFormat::LineHeightType, QTextFormat::BlockBottomMargin })
         format.clearProperty(property);
     return format == QTextBlockFormat();
 }

@@ -316,7 +316,8 @@ void FieldTest::accessibleTextLending_data()
     QTest::addColumn<QString>("ownText");
     QTest::addColumn<QStringList>("steps");
     QTest::addColumn<QStringList>("texts");
-    QTest::newRow("name lent at hand-over") << false << QString() << QStringList { "set" } << QStringList { "Name" };
+    QTest::newRow("name lent at hand-over")
+        << false << QString() << QStringList { "set" } << QStringList { "Name" };
     QTest::newRow("name follows the caption")
         << false << QString() << QStringList { "set", "caption:Email", "caption:" }
         << QStringList { "Name", "Email", "" };
@@ -329,7 +330,8 @@ void FieldTest::accessibleTextLending_data()
     QTest::newRow("name given back on take")
         << false << QString() << QStringList { "set", "take" } << QStringList { "Name", "" };
     QTest::newRow("own name kept throughout")
-        << false << "Own" << QStringList { "set", "caption:Email", "release" } << QStringList { "Own", "Own", "Own" };
+        << false << "Own" << QStringList { "set", "caption:Email", "release" }
+        << QStringList { "Own", "Own", "Own" };
     QTest::newRow("name lent again after a new hand-over")
         << false << QString() << QStringList { "set", "release", "set", "caption:Email" }
         << QStringList { "Name", "", "Name", "Email" };
@@ -341,7 +343,8 @@ void FieldTest::accessibleTextLending_data()
         << true << QString() << QStringList { "required", "set", "own:Mine", "message:Too short", "release" }
         << QStringList { "", "required", "Mine", "Mine", "Mine" };
     QTest::newRow("description given back on take")
-        << true << QString() << QStringList { "required", "set", "take" } << QStringList { "", "required", "" };
+        << true << QString() << QStringList { "required", "set", "take" }
+        << QStringList { "", "required", "" };
     QTest::newRow("own description kept throughout")
         << true << "Own" << QStringList { "set", "required", "message:Too short", "release" }
         << QStringList { "Own", "Own", "Own", "Own" };
