@@ -13,6 +13,7 @@
 #include "layout/Expander_p.h"
 #include "textfields/Label.h"
 
+#include <QtCore/QCoreApplication>
 #include <QtCore/QSignalBlocker>
 #include <QtCore/QTimer>
 #include <QtCore/QVariantAnimation>
@@ -87,6 +88,9 @@ void ExpanderPrivate::build()
     clip->setFixedHeight(0);
     // Hidden while nothing of it shows, so that collapsed content takes no focus and is not presented.
     clip->hide();
+    // A content's geometry change (a field showing its validation line, a longer wrapped text, a font
+    // change) reaches its parent as a layout request, which only a layout would act on.
+    clip->installEventFilter(&clipWatcher);
 
     QObject::connect(header, &QAbstractButton::clicked, q, [this] { q->toggleExpanded(); });
     detail::initializeExpanderHeaderAccessibility(header);
@@ -225,6 +229,30 @@ void ExpanderPrivate::handleMotionPolicyChanged()
         return;
     animation->stop();
     runTransitionTo(expanded ? 1.0 : 0.0, animationEnabled);
+}
+
+void ExpanderPrivate::handleContentLayoutRequest()
+{
+    // Collapsed or collapsing content is measured again when it next expands.
+    if (!expanded || !content)
+        return;
+    const int height = naturalContentHeight();
+    // Measuring lays the content out again, which asks the clip once more: this measurement answers it.
+    if (QWidget *clipWidget = clip)
+        QCoreApplication::removePostedEvents(clipWidget, QEvent::LayoutRequest);
+    if (height == naturalHeight) {
+        updateChildGeometry();
+        return;
+    }
+    naturalHeight = height;
+    applyFraction(fraction);
+}
+
+bool ExpanderClipWatcher::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::LayoutRequest && watched == d->clip.get())
+        d->handleContentLayoutRequest();
+    return false;
 }
 
 QWidget *ExpanderPrivate::forgetContent()

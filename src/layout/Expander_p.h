@@ -45,6 +45,21 @@ QWidget *expanderHeader(const Expander *expander);
 
 } // namespace detail
 
+/// Hears the layout requests that reach the clip, which has no layout of its own to take them.
+class ExpanderClipWatcher final : public QObject
+{
+public:
+    explicit ExpanderClipWatcher(ExpanderPrivate *d)
+        : d(d)
+    { }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    ExpanderPrivate *const d;
+};
+
 class ExpanderPrivate
 {
 public:
@@ -62,6 +77,8 @@ public:
     void finishTransitionAt(double value);
     void handleAnimationFinished();
     void handleMotionPolicyChanged();
+    /// The content asked for a new layout: a shown content is measured again, as a layout would.
+    void handleContentLayoutRequest();
 
     /// Forgets the content and hands it on by its ownership. Returns the ownership it had.
     WidgetOwnership releaseContent(bool deleteOwned, bool giveBackReparented);
@@ -85,6 +102,7 @@ public:
     velora::detail::InnerWidget<Divider> divider;
     velora::detail::InnerWidget<QWidget> clip;
     QVariantAnimation *animation = nullptr;
+    ExpanderClipWatcher clipWatcher { this };
 
     QString headerText;
 

@@ -11,9 +11,48 @@
 #include "textfields/Label.h"
 #include "textfields/Label_p.h"
 
+#include <QtGui/QAccessible>
 #include <QtWidgets/QBoxLayout>
 
 namespace velora::layout {
+
+namespace detail {
+
+void LentEditorText::takeOver(const QString &own)
+{
+    saved = own;
+    applied = own;
+    managed = own.isEmpty();
+}
+
+void LentEditorText::lend(QWidget *editor, const QString &text)
+{
+    if (!editor || !managed)
+        return;
+    if ((editor->*get)() == applied) {
+        (editor->*set)(text);
+        applied = text;
+    } else {
+        // The application has set the editor's own text since: it is no longer ours to change.
+        forget();
+    }
+}
+
+void LentEditorText::giveBack(QWidget *editor)
+{
+    if (editor && managed && (editor->*get)() == applied)
+        (editor->*set)(saved);
+    forget();
+}
+
+void LentEditorText::forget()
+{
+    saved.clear();
+    applied.clear();
+    managed = false;
+}
+
+} // namespace detail
 
 namespace {
 
@@ -210,26 +249,42 @@ void FieldPrivate::updateAccessible()
         description.append(validationMessage);
     q->setAccessibleDescription(description.join(QLatin1Char('\n')));
 
-    if (!editor || !accessibleNameManaged)
+    QWidget *widget = editor.data();
+    if (!widget)
         return;
-    if (editor->accessibleName() == appliedAccessibleName) {
-        editor->setAccessibleName(labelText);
-        appliedAccessibleName = labelText;
-    } else {
-        // The application has named the editor since: its name is no longer ours to change.
-        accessibleNameManaged = false;
-        savedAccessibleName.clear();
-        appliedAccessibleName.clear();
+    lentName.lend(widget, labelText);
+    const QString before = widget->accessibleDescription();
+    lentDescription.lend(widget, editorDescription());
+    if (widget->accessibleDescription() == before)
+        return;
+    // Qt raises the change for the editor only. An editor that passes its focus on to an inner widget
+    // (a multi-line edit does) is heard through that one, which reads the editor's description.
+    QWidget *focusTaker = widget;
+    while (focusTaker->focusProxy())
+        focusTaker = focusTaker->focusProxy();
+    if (focusTaker != widget) {
+        QAccessibleEvent event(focusTaker, QAccessible::DescriptionChanged);
+        QAccessible::updateAccessibility(&event);
     }
 }
 
-void FieldPrivate::restoreEditorAccessibleName(QWidget *widget)
+QString FieldPrivate::editorDescription() const
 {
-    if (widget && accessibleNameManaged && widget->accessibleName() == appliedAccessibleName)
-        widget->setAccessibleName(savedAccessibleName);
-    savedAccessibleName.clear();
-    appliedAccessibleName.clear();
-    accessibleNameManaged = false;
+    // The field never has the focus, so its state is told where the user is: on the editor.
+    QStringList parts;
+    if (required)
+        parts.append(Field::tr("required"));
+    if (!validationMessage.isEmpty())
+        parts.append(validationMessage);
+    if (!helperText.isEmpty())
+        parts.append(helperText);
+    return parts.join(QLatin1Char('\n'));
+}
+
+void FieldPrivate::restoreEditorAccessibleTexts(QWidget *widget)
+{
+    lentName.giveBack(widget);
+    lentDescription.giveBack(widget);
 }
 
 QWidget *FieldPrivate::forgetEditor()
@@ -253,7 +308,7 @@ WidgetOwnership FieldPrivate::releaseEditorInternal(bool deleteOwned, bool giveB
         return ownership;
     const WidgetOwnership oldOwnership = ownership;
     const QPointer<QWidget> previousParent = hosted.formerParent(widget);
-    restoreEditorAccessibleName(widget);
+    restoreEditorAccessibleTexts(widget);
     if (!forgetEditor())
         return oldOwnership;
 
@@ -273,12 +328,11 @@ WidgetOwnership FieldPrivate::releaseEditorInternal(bool deleteOwned, bool giveB
 void FieldPrivate::handleEditorDeparted(QObject *widget, velora::detail::HostedWidgets::Departure departure)
 {
     const WidgetOwnership oldOwnership = ownership;
-    // The name the field gave a moved editor is the field's label: it does not go along.
+    // The name and description the field gave a moved editor are the field's: they do not go along.
     if (departure == velora::detail::HostedWidgets::Departure::Moved)
-        restoreEditorAccessibleName(static_cast<QWidget *>(widget));
-    savedAccessibleName.clear();
-    appliedAccessibleName.clear();
-    accessibleNameManaged = false;
+        restoreEditorAccessibleTexts(static_cast<QWidget *>(widget));
+    lentName.forget();
+    lentDescription.forget();
     forgetEditor();
     updateAccessible();
     const QPointer<Field> guard(q);
@@ -420,7 +474,8 @@ bool Field::setEditor(QWidget *widget, velora::WidgetOwnership ownership)
 
     const WidgetOwnership oldOwnership = d->ownership;
     const QPointer<QWidget> previousParent = widget ? widget->parentWidget() : nullptr;
-    const QString savedName = widget ? widget->accessibleName() : QString();
+    const QString ownName = widget ? widget->accessibleName() : QString();
+    const QString ownDescription = widget ? widget->accessibleDescription() : QString();
     // The new editor moves into the host before the old one is released: it may live inside an
     // Owned old editor, which would otherwise take it along when deleted.
     if (widget) {
@@ -433,9 +488,8 @@ bool Field::setEditor(QWidget *widget, velora::WidgetOwnership ownership)
     if (widget) {
         d->editor = widget;
         d->hosted.add(widget, ownership, previousParent.data());
-        d->savedAccessibleName = savedName;
-        d->appliedAccessibleName = savedName;
-        d->accessibleNameManaged = savedName.isEmpty();
+        d->lentName.takeOver(ownName);
+        d->lentDescription.takeOver(ownDescription);
         d->ownership = ownership;
         widget->show();
         setFocusProxy(widget);
@@ -463,7 +517,7 @@ QWidget *Field::takeEditor()
     if (!widget)
         return nullptr;
     const WidgetOwnership oldOwnership = d->ownership;
-    d->restoreEditorAccessibleName(widget);
+    d->restoreEditorAccessibleTexts(widget);
     widget = d->forgetEditor();
     if (widget)
         widget->setParent(nullptr);

@@ -21,7 +21,11 @@ class FieldPrivate;
     Focus given to the field goes to the editor, and the caption is the editor's buddy, so a mnemonic in
     the caption moves focus there too. The field's accessible name is its caption and its description
     the helper and validation texts. An editor handed in without an accessible name of its own borrows
-    the caption until the application names it; the editor gets its own name back when it leaves.
+    the caption until the application names it. The field never has the focus, so the editor also tells
+    its state: an editor without an accessible description of its own is described by "required" when
+    the field is required, then the validation message and the helper text, one per line, and follows
+    their changes until the application describes it. The editor gets its own name and description
+    back when it leaves.
 
     The editor is released by its WidgetOwnership when it is replaced, released or the field ends:
     Owned editors are deleted (or go with the field), Reparented ones return to the parent they had when

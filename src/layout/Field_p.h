@@ -22,6 +22,40 @@ class Label;
 
 namespace velora::layout {
 
+namespace detail {
+
+/*!
+    An accessible text of the editor (its name or its description) that the field lends while the editor
+    has none of its own. The application's own text is never touched: handed in with one, or given one
+    later, the editor keeps it and the field stops lending.
+*/
+struct LentEditorText
+{
+    using Getter = QString (QWidget::*)() const;
+    using Setter = void (QWidget::*)(const QString &);
+
+    LentEditorText(Getter get, Setter set)
+        : get(get)
+        , set(set)
+    { }
+
+    Getter get;
+    Setter set;
+    QString saved; ///< the editor's own text when it was handed in
+    QString applied; ///< the last text the field gave it
+    bool managed = false;
+
+    /// Starts with an editor whose own text is @p own: lent only when that is empty.
+    void takeOver(const QString &own);
+    /// Gives @p editor @p text, unless the application has set a text of its own since.
+    void lend(QWidget *editor, const QString &text);
+    /// Gives @p editor back the text it came with, when it still holds the lent one.
+    void giveBack(QWidget *editor);
+    void forget();
+};
+
+} // namespace detail
+
 class FieldPrivate
 {
 public:
@@ -37,9 +71,13 @@ public:
     void updateCaption();
     void updateHelperAndStatus();
     void updateAccessible();
+    /// What the editor, which has the focus, tells of the field: required, the validation message, the
+    /// helper text.
+    QString editorDescription() const;
     void applySpacing();
 
-    void restoreEditorAccessibleName(QWidget *widget);
+    /// Gives @p widget back the accessible name and description it came with.
+    void restoreEditorAccessibleTexts(QWidget *widget);
     /// Forgets the editor and hands it on by its ownership. Returns the ownership it had.
     WidgetOwnership releaseEditorInternal(bool deleteOwned, bool giveBackReparented);
     /// The editor another parent took or that was deleted: let go as if taken, without keeping it.
@@ -73,9 +111,9 @@ public:
     WidgetOwnership ownership = WidgetOwnership::Borrowed;
     /// The editor's record, with the parent it had before it was handed in.
     velora::detail::HostedWidgets hosted;
-    QString savedAccessibleName;
-    QString appliedAccessibleName;
-    bool accessibleNameManaged = false;
+    detail::LentEditorText lentName { &QWidget::accessibleName, &QWidget::setAccessibleName };
+    detail::LentEditorText lentDescription { &QWidget::accessibleDescription,
+        &QWidget::setAccessibleDescription };
 };
 
 } // namespace velora::layout

@@ -91,7 +91,9 @@ void NumberBoxPrivate::setFormattedText(const QString &text)
     const bool blockedByApplication = q->signalsBlocked();
     q->blockSignals(true);
     q->QLineEdit::setText(text);
+    q->setModified(false);
     q->blockSignals(blockedByApplication);
+    writtenText = text;
     if (blockedByApplication)
         return;
 
@@ -169,7 +171,7 @@ NumberBox::NumberBox(QWidget *parent)
     d->updateHeaderTextMargins();
     d->updateTextMarginsForChrome();
     d->updateSpinnerState();
-    connect(this, &QLineEdit::editingFinished, this, &NumberBox::commitInput);
+    connect(this, &QLineEdit::editingFinished, this, [this] { d->commitEditedInput(); });
     connect(this, &LineEdit::fontRoleChanged, this, [this] { d->updateHeight(); });
 }
 
@@ -351,6 +353,17 @@ void NumberBox::stepBy(double delta)
     d->setValueInternal(base + delta, true, false);
 }
 
+bool NumberBoxPrivate::textEdited() const
+{
+    return q->isModified() || q->text() != writtenText;
+}
+
+void NumberBoxPrivate::commitEditedInput()
+{
+    if (textEdited())
+        q->commitInput();
+}
+
 void NumberBox::commitInput()
 {
     const QString text = this->text().trimmed();
@@ -367,7 +380,7 @@ void NumberBox::keyPressEvent(QKeyEvent *event)
     case Qt::Key_Return:
     case Qt::Key_Enter:
         event->accept();
-        commitInput();
+        d->commitEditedInput();
         return;
     case Qt::Key_Up:
         event->accept();
@@ -403,7 +416,7 @@ void NumberBox::focusOutEvent(QFocusEvent *event)
     // Opening the box's own context menu moves focus to the menu; committing then would rewrite the
     // text and lose the selection and undo history that the menu's Copy, Cut and Undo act on.
     if (event->reason() != Qt::PopupFocusReason)
-        commitInput();
+        d->commitEditedInput();
     if (!guard)
         return;
     d->focused = false;

@@ -14,6 +14,8 @@ class NumberBoxPrivate;
     A single-line numeric field. The text is committed into a double on Return or Enter, when focus
     leaves the box (not for its own context menu) and on editingFinished(); the committed number is
     snapped to `formatStep`, clamped to [`minimum`, `maximum`] and shown again in a canonical form.
+    Only edited text is committed so: the text the box wrote for its value (up to 15 significant digits)
+    is not read back, so a value set or typed keeps every digit until the user edits the text again.
     With `acceptsExpression` the text may be an arithmetic expression such as "2*(3+4)".
 
     NaN means "no value": an empty box, text that does not parse and any non-finite input. Unparsable
@@ -127,7 +129,8 @@ public Q_SLOTS:
     void setValue(double value);
     /// Steps from the committed value (or from the start of the range when there is none).
     void stepBy(double delta);
-    /// Turns the current text into the value, as Return does.
+    /// Turns the current text into the value, as Return does for edited text; this commits unedited
+    /// text too.
     void commitInput();
 
 Q_SIGNALS:

@@ -45,6 +45,11 @@ public:
     void setFormattedText(const QString &text);
     bool setValueInternal(double value, bool updateText, bool keepTextWhenNoValue);
     void setInvalidValueFromText();
+    /// Whether the text is other than the box last wrote: typed, pasted, or set by the application.
+    bool textEdited() const;
+    /// Commits the text when it was edited: text the box wrote itself is the value already, and reading
+    /// it back would round the value to the digits shown.
+    void commitEditedInput();
 
     // Chrome.
     int inputTop() const;
@@ -82,6 +87,8 @@ public:
     int spinButtonIconSize = 10;
     int displayPrecision = -1;
     double formatStep = 0;
+    /// The text the box last wrote for its value.
+    QString writtenText;
 
     velora::detail::InnerWidget<basicinput::RepeatButton> upButton { q };
     velora::detail::InnerWidget<basicinput::RepeatButton> downButton { q };

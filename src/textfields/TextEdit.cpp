@@ -15,7 +15,10 @@
 #include <QtGui/QContextMenuEvent>
 #include <QtGui/QInputMethodEvent>
 #include <QtGui/QKeyEvent>
+#include <QtGui/QKeySequence>
 #include <QtGui/QPainter>
+#include <QtGui/QTextBlock>
+#include <QtGui/QTextCursor>
 #include <QtGui/QWheelEvent>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QScrollBar>
@@ -65,6 +68,37 @@ void InnerTextEdit::wheelEvent(QWheelEvent *event)
     QTextEdit::wheelEvent(event);
     if (!chaining)
         event->accept();
+}
+
+namespace {
+
+// Whether @p format is the plain block format but for the line layout the field gives every block.
+bool onlyLaidOut(QTextBlockFormat format)
+{
+    for (const int property :
+        { QTextFormat::LineHeight, QTextFormat::LineHeightType, QTextFormat::BlockBottomMargin })
+        format.clearProperty(property);
+    return format == QTextBlockFormat();
+}
+
+} // namespace
+
+void InnerTextEdit::keyPressEvent(QKeyEvent *event)
+{
+    // Qt's text control treats Return in an empty block whose format is not the plain one as "end this
+    // list or quote": it drops the format and inserts nothing. Every block here carries the line layout,
+    // so each blank line would swallow the next Return. When that layout is all the block has, the
+    // paragraph starts as it would in a plain editor, with the block's format kept.
+    QTextCursor cursor = textCursor();
+    if (event == QKeySequence::InsertParagraphSeparator && !isReadOnly()
+        && (textInteractionFlags() & Qt::TextEditable) && cursor.block().text().isEmpty()
+        && cursor.blockFormat() != QTextBlockFormat() && onlyLaidOut(cursor.blockFormat())) {
+        cursor.insertBlock(cursor.blockFormat(), cursor.charFormat());
+        setTextCursor(cursor);
+        event->accept();
+        return;
+    }
+    QTextEdit::keyPressEvent(event);
 }
 
 void InnerTextEdit::paintEvent(QPaintEvent *event)

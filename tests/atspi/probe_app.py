@@ -125,6 +125,7 @@ class Probe(QWidget):
         comments_edit.setObjectName("comments")
         comments._setEditorWithOwnership(comments_edit, v.WidgetOwnership.Owned)
         self.controls["comments"] = comments_edit
+        self.comments_field = comments
         readers.addWidget(comments)
         combo = add("combo", v.ComboBox(accessibleName="Size"), readers)
         combo.addItems(["Small", "Medium", "Large"])
@@ -444,6 +445,16 @@ class Probe(QWidget):
             control = self.controls[args[0]]
             text = " ".join(args[1:])
             control.setPlainText(text) if isinstance(control, zz.velora.TextEdit) else control.setText(text)
+        elif verb == "fieldstate":
+            # The comments row's state: "required", "message <text>" or "clear".
+            field = self.comments_field
+            if args[0] == "required":
+                field.setRequired(True)
+            elif args[0] == "message":
+                field.setValidationMessage(" ".join(args[1:]))
+            else:
+                field.setRequired(False)
+                field.setValidationMessage("")
         elif verb == "clicks":
             return str(self.clicks[args[0]])
         elif verb == "flowcurrent":

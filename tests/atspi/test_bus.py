@@ -847,6 +847,39 @@ def test_text_edit_focus_is_on_the_named_editor(probe, control: str, name: str, 
         log.close()
 
 
+# A form row never has the focus: its state is heard on the editor that has, and heard again when it
+# changes.
+FIELD_STATES = [
+    # command that changes the row, the focused editor's description after it
+    ("fieldstate required", "required\nSeen by reviewers"),
+    ("fieldstate message Too short", "Too short\nSeen by reviewers"),
+]
+
+
+@pytest.mark.parametrize("change,after", FIELD_STATES, ids=[row[0] for row in FIELD_STATES])
+def test_field_state_heard_on_its_focused_editor(probe, change: str, after: str):
+    app, root = probe
+    app.command("focus button")
+    log = br.EventLog("object:state-changed:focused", "object:property-change:accessible-description")
+    try:
+        app.command("focus comments")
+        editor = br.wait_until(lambda: next((s for s in focus_gains(log) if s.get_role_name() == "text"), None),
+                               "a focus event from the editor of comments")
+        assert br.hear(editor).description == "Seen by reviewers"
+        app.command(change)
+        br.wait_until(lambda: any(kind == "object:property-change:accessible-description"
+                                  and ident(source) == ident(editor)
+                                  for (kind, *_), source in zip(log.events, log.sources)),
+                      f"a description change from the editor after {change}")
+        heard = br.hear(editor)
+        HEARD[f"comments after {change}"] = heard.line()
+        assert heard.description == after, heard.line()
+    finally:
+        log.close()
+        app.command("fieldstate clear")
+        app.command("focus button")
+
+
 def test_expander_states_follow_expansion(probe):
     _, root = probe
     header = br.find(root, "expander.veloraExpanderHeader")

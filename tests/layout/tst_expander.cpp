@@ -1,15 +1,20 @@
 #include "ContrastRatio.h"
 #include "KeyboardFocusTestSupport.h"
+#include "LayoutRequestCounter.h"
 #include "TestRunner.h"
 
 #include "basicinput/Button.h"
 #include "core/FontIcon.h"
 #include "core/MotionPolicy.h"
+#include "core/ThemeRegistry.h"
 #include "core/VeloraElement.h"
 #include "layout/Divider.h"
 #include "layout/Expander.h"
+#include "layout/Field.h"
+#include "textfields/LineEdit.h"
 
 #include <QtCore/QPointer>
+#include <QtCore/QScopeGuard>
 #include <QtCore/QVariantAnimation>
 #include <QtGui/QAccessible>
 #include <QtGui/QImage>
@@ -31,6 +36,7 @@ using velora::WidgetOwnership;
 using velora::basicinput::Button;
 using velora::layout::Divider;
 using velora::layout::Expander;
+using velora::layout::Field;
 
 namespace {
 
@@ -152,6 +158,8 @@ private Q_SLOTS:
     void slotMayDeleteTheExpander_data();
     void slotMayDeleteTheExpander();
     void widthChangeRemeasuresHeightOnlyChangeDoesNot();
+    void contentAskingForANewLayoutIsMeasuredAgain_data();
+    void contentAskingForANewLayoutIsMeasuredAgain();
     void refusesItselfAndAncestors();
     void settingTheCurrentContentAgain();
     void replacedContentFollowsItsOwnership_data();
@@ -597,6 +605,92 @@ void ExpanderTest::widthChangeRemeasuresHeightOnlyChangeDoesNot()
     QVERIFY(heights.count() > 2);
     QCOMPARE(label->measures, measures);
     QCOMPARE(expander->height(), 44);
+}
+
+void ExpanderTest::contentAskingForANewLayoutIsMeasuredAgain_data()
+{
+    QTest::addColumn<double>("fontScale");
+    QTest::addColumn<QString>("change");
+    for (const double scale : { 1.0, 2.0, 4.0 }) {
+        for (const char *change : { "validation line", "font scale while hidden", "longer wrapped text" }) {
+            QTest::addRow("%s at font scale %g", change, scale) << scale << QString::fromLatin1(change);
+        }
+    }
+}
+
+// A form in an expanded expander grows as it would in any layout: a field that shows its validation
+// line, a font scale change made while the page is hidden, or a wrapped text that gets longer must not
+// squeeze the editors into the height measured before.
+void ExpanderTest::contentAskingForANewLayoutIsMeasuredAgain()
+{
+    QFETCH(double, fontScale);
+    QFETCH(QString, change);
+    const bool scaleChange = change == QLatin1String("font scale while hidden");
+    // The scale change goes from the other end of the range to the row's scale.
+    velora::ThemeRegistry::instance().setFontScale(scaleChange ? (fontScale == 1.0 ? 2.0 : 1.0) : fontScale);
+    const auto resetScale = qScopeGuard([] { velora::ThemeRegistry::instance().setFontScale(1.0); });
+
+    QWidget window;
+    auto *windowLayout = new QVBoxLayout(&window);
+    auto *page = new QWidget;
+    windowLayout->addWidget(page);
+    auto *pageLayout = new QVBoxLayout(page);
+    auto *expander = new Expander;
+    expander->setHeaderText(QStringLiteral("Contact"));
+    pageLayout->addWidget(expander);
+    pageLayout->addStretch(1);
+
+    auto *form = new QWidget;
+    auto *formLayout = new QVBoxLayout(form);
+    auto *first = new Field;
+    first->setLabelText(QStringLiteral("First name"));
+    auto *firstEdit = new velora::textfields::LineEdit;
+    first->setEditor(firstEdit, WidgetOwnership::Owned);
+    auto *last = new Field;
+    last->setLabelText(QStringLiteral("Last name"));
+    last->setHelperText(QStringLiteral("As written in the passport."));
+    auto *lastEdit = new velora::textfields::LineEdit;
+    last->setEditor(lastEdit, WidgetOwnership::Owned);
+    formLayout->addWidget(first);
+    formLayout->addWidget(last);
+    expander->setContentWidget(form, WidgetOwnership::Owned);
+    expander->setExpandedAnimated(true, false);
+    window.resize(360, 900);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QTRY_COMPARE(firstEdit->height(), firstEdit->sizeHint().height());
+
+    if (change == QLatin1String("validation line")) {
+        first->setValidationMessage(QStringLiteral("Enter your first name."));
+        first->setValidationState(Field::ValidationState::Error);
+    } else if (scaleChange) {
+        page->hide();
+        velora::ThemeRegistry::instance().setFontScale(fontScale);
+        QCoreApplication::processEvents();
+        page->show();
+    } else {
+        last->setHelperText(QStringLiteral("As written in the passport, with every middle name, in the order "
+                                           "the passport gives them. ")
+                                .repeated(3));
+    }
+
+    // Every editor keeps its own height, and the expander holds the whole form, no more.
+    for (velora::textfields::LineEdit *edit : { firstEdit, lastEdit })
+        QTRY_COMPARE(edit->height(), edit->sizeHint().height());
+    QTRY_COMPARE(form->height(), formLayout->totalHeightForWidth(form->width()));
+    const QWidget *clip = part<QWidget>(*expander, "veloraExpanderClip");
+    QCOMPARE(clip->height(), form->height());
+    QCOMPARE(form->geometry().bottom(), clip->rect().bottom());
+
+    // Measuring lays the form out again, which asks for a layout once more: that request is answered by
+    // the measurement, so once the window has settled the expander does not measure on every turn of the
+    // event loop.
+    for (int turn = 0; turn < 10; ++turn)
+        QCoreApplication::sendPostedEvents();
+    const zuzezuza::test::LayoutRequestCounter requests(&window);
+    for (int turn = 0; turn < 3; ++turn)
+        QCoreApplication::sendPostedEvents();
+    QCOMPARE(requests.count(), 0);
 }
 
 void ExpanderTest::refusesItselfAndAncestors()

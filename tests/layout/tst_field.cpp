@@ -1,5 +1,7 @@
 #include "TestRunner.h"
 
+#include "AccessibilityEventRecorder.h"
+
 #include "LayoutRequestCounter.h"
 
 #include "core/FontIcon.h"
@@ -8,6 +10,7 @@
 #include "core/VeloraElement.h"
 #include "layout/Field.h"
 #include "textfields/Label.h"
+#include "textfields/LineEdit.h"
 #include "textfields/TextEdit.h"
 
 #include <QtCore/QPointer>
@@ -63,8 +66,10 @@ private Q_SLOTS:
     void partsShownAfterASwitchMatchAFieldBuiltInTheTheme();
     void accessibleDescription_data();
     void accessibleDescription();
-    void accessibleNameLending_data();
-    void accessibleNameLending();
+    void accessibleTextLending_data();
+    void accessibleTextLending();
+    void focusedEditorTellsTheFieldsState_data();
+    void focusedEditorTellsTheFieldsState();
     void focusGoesToTheEditor();
     void multiLineEditorIsHeardByTheCaption();
     void onlyTheEditorReadsAsFocused();
@@ -301,41 +306,65 @@ void FieldTest::accessibleDescription()
     QCOMPARE(shown(field, "veloraFieldHelper"), !helper.isEmpty());
 }
 
-void FieldTest::accessibleNameLending_data()
+void FieldTest::accessibleTextLending_data()
 {
-    // Steps: "set" hands the editor in, "caption:X" changes the caption, "rename:X" is the application
-    // naming the editor, "release" and "take" let it go.
-    QTest::addColumn<QString>("ownName");
+    // The field lends its editor a name (its caption) and a description (its state). Steps: "set" hands
+    // the editor in, "caption:X" changes the caption, "required" makes the field required, "message:X"
+    // changes the validation message, "own:X" is the application giving the editor that text itself,
+    // "release" and "take" let it go.
+    QTest::addColumn<bool>("description");
+    QTest::addColumn<QString>("ownText");
     QTest::addColumn<QStringList>("steps");
-    QTest::addColumn<QStringList>("names");
-    QTest::newRow("lent at hand-over") << QString() << QStringList { "set" } << QStringList { "Name" };
-    QTest::newRow("follows the caption") << QString() << QStringList { "set", "caption:Email", "caption:" }
-                                         << QStringList { "Name", "Email", "" };
-    QTest::newRow("stops at the first rename")
-        << QString() << QStringList { "set", "rename:Mine", "caption:Email", "release" }
+    QTest::addColumn<QStringList>("texts");
+    QTest::newRow("name lent at hand-over")
+        << false << QString() << QStringList { "set" } << QStringList { "Name" };
+    QTest::newRow("name follows the caption")
+        << false << QString() << QStringList { "set", "caption:Email", "caption:" }
+        << QStringList { "Name", "Email", "" };
+    QTest::newRow("name stops at the first rename")
+        << false << QString() << QStringList { "set", "own:Mine", "caption:Email", "release" }
         << QStringList { "Name", "Mine", "Mine", "Mine" };
-    QTest::newRow("given back on release")
-        << QString() << QStringList { "set", "caption:Email", "release", "caption:Other" }
+    QTest::newRow("name given back on release")
+        << false << QString() << QStringList { "set", "caption:Email", "release", "caption:Other" }
         << QStringList { "Name", "Email", "", "" };
-    QTest::newRow("given back on take")
-        << QString() << QStringList { "set", "take" } << QStringList { "Name", "" };
+    QTest::newRow("name given back on take")
+        << false << QString() << QStringList { "set", "take" } << QStringList { "Name", "" };
     QTest::newRow("own name kept throughout")
-        << "Own" << QStringList { "set", "caption:Email", "release" } << QStringList { "Own", "Own", "Own" };
-    QTest::newRow("lent again after a new hand-over")
-        << QString() << QStringList { "set", "release", "set", "caption:Email" }
+        << false << "Own" << QStringList { "set", "caption:Email", "release" }
+        << QStringList { "Own", "Own", "Own" };
+    QTest::newRow("name lent again after a new hand-over")
+        << false << QString() << QStringList { "set", "release", "set", "caption:Email" }
         << QStringList { "Name", "", "Name", "Email" };
+    QTest::newRow("description follows the state and is given back")
+        << true << QString()
+        << QStringList { "set", "required", "message:Too short", "release", "message:Other" }
+        << QStringList { "", "required", "required\nToo short", "", "" };
+    QTest::newRow("description stops at the application's own")
+        << true << QString() << QStringList { "required", "set", "own:Mine", "message:Too short", "release" }
+        << QStringList { "", "required", "Mine", "Mine", "Mine" };
+    QTest::newRow("description given back on take")
+        << true << QString() << QStringList { "required", "set", "take" }
+        << QStringList { "", "required", "" };
+    QTest::newRow("own description kept throughout")
+        << true << "Own" << QStringList { "set", "required", "message:Too short", "release" }
+        << QStringList { "Own", "Own", "Own", "Own" };
 }
 
-void FieldTest::accessibleNameLending()
+void FieldTest::accessibleTextLending()
 {
-    QFETCH(QString, ownName);
+    QFETCH(bool, description);
+    QFETCH(QString, ownText);
     QFETCH(QStringList, steps);
-    QFETCH(QStringList, names);
+    QFETCH(QStringList, texts);
 
     Field field;
     field.setLabelText(QStringLiteral("Name"));
     QLineEdit edit;
-    edit.setAccessibleName(ownName);
+    const auto text = [&] { return description ? edit.accessibleDescription() : edit.accessibleName(); };
+    const auto setOwn = [&](const QString &own) {
+        description ? edit.setAccessibleDescription(own) : edit.setAccessibleName(own);
+    };
+    setOwn(ownText);
     for (int i = 0; i < steps.size(); ++i) {
         const QString &step = steps.at(i);
         if (step == QLatin1String("set"))
@@ -344,13 +373,89 @@ void FieldTest::accessibleNameLending()
             field.releaseEditor();
         else if (step == QLatin1String("take"))
             QCOMPARE(field.takeEditor(), &edit);
+        else if (step == QLatin1String("required"))
+            field.setRequired(true);
         else if (step.startsWith(QLatin1String("caption:")))
             field.setLabelText(step.mid(8));
-        else if (step.startsWith(QLatin1String("rename:")))
-            edit.setAccessibleName(step.mid(7));
-        QVERIFY2(edit.accessibleName() == names.at(i),
-            qPrintable(QStringLiteral("after %1: \"%2\"").arg(step, edit.accessibleName())));
+        else if (step.startsWith(QLatin1String("message:")))
+            field.setValidationMessage(step.mid(8));
+        else if (step.startsWith(QLatin1String("own:")))
+            setOwn(step.mid(4));
+        QVERIFY2(text() == texts.at(i), qPrintable(QStringLiteral("after %1: \"%2\"").arg(step, text())));
     }
+}
+
+void FieldTest::focusedEditorTellsTheFieldsState_data()
+{
+    QTest::addColumn<bool>("multiLine");
+    QTest::addColumn<bool>("required");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("helper");
+    QTest::addColumn<QString>("description");
+    for (const bool multiLine : { false, true }) {
+        const char *editor = multiLine ? "text edit" : "line edit";
+        QTest::addRow("%s, required", editor) << multiLine << true << QString() << QString() << "required";
+        QTest::addRow("%s, all three", editor)
+            << multiLine << true << "Enter your name" << "As in your passport"
+            << "required\nEnter your name\nAs in your passport";
+        QTest::addRow("%s, message and helper", editor)
+            << multiLine << false << "Enter your name" << "As in your passport"
+            << "Enter your name\nAs in your passport";
+        QTest::addRow("%s, helper", editor)
+            << multiLine << false << QString() << "As in your passport" << "As in your passport";
+    }
+}
+
+// The field never has the focus: a screen reader stops on the editor, so that is where the field's
+// state is heard, and heard again when it changes.
+void FieldTest::focusedEditorTellsTheFieldsState()
+{
+    QFETCH(bool, multiLine);
+    QFETCH(bool, required);
+    QFETCH(QString, message);
+    QFETCH(QString, helper);
+    QFETCH(QString, description);
+
+    QWidget window;
+    auto *layout = new QVBoxLayout(&window);
+    auto *field = new Field(&window);
+    layout->addWidget(field);
+    field->setLabelText(QStringLiteral("Name"));
+    QWidget *editor = nullptr;
+    if (multiLine) {
+        auto *edit = new velora::textfields::TextEdit;
+        edit->setPlaceholderText(QStringLiteral("Ada"));
+        editor = edit;
+    } else {
+        auto *edit = new velora::textfields::LineEdit;
+        edit->setPlaceholderText(QStringLiteral("Ada"));
+        editor = edit;
+    }
+    QVERIFY(field->setEditor(editor, WidgetOwnership::Owned));
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    field->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(editor->hasFocus());
+    QWidget *focused = QApplication::focusWidget();
+    QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(focused);
+    QVERIFY(iface);
+    QVERIFY(iface->state().focused);
+    QCOMPARE(iface->text(QAccessible::Description), QStringLiteral("Ada"));
+
+    zuzezuza::test::AccessibilityEventRecorder recorder;
+    field->setRequired(required);
+    field->setValidationMessage(message);
+    field->setHelperText(helper);
+    QCOMPARE(iface->text(QAccessible::Description), description);
+    QVERIFY(!recorder.eventsFor(focused, { QAccessible::DescriptionChanged }).isEmpty());
+
+    // Back to no state: the editor is described by its own placeholder again.
+    recorder.clear();
+    field->setRequired(false);
+    field->setValidationMessage(QString());
+    field->setHelperText(QString());
+    QCOMPARE(iface->text(QAccessible::Description), QStringLiteral("Ada"));
+    QVERIFY(!recorder.eventsFor(focused, { QAccessible::DescriptionChanged }).isEmpty());
 }
 
 void FieldTest::multiLineEditorIsHeardByTheCaption()

@@ -129,6 +129,8 @@ private Q_SLOTS:
     void readOnlyKeysDoNothing();
     void returnIsConsumedAndCommitsOnce();
     void editingFinishedCommits();
+    void uneditedTextIsNotCommittedAgain_data();
+    void uneditedTextIsNotCommittedAgain();
     void contextMenuCopyKeepsTypedSelection();
 
     void valueChangeOrder();
@@ -517,6 +519,69 @@ void NumberBoxTest::editingFinishedCommits()
     f.other->setFocus();
     QTRY_COMPARE(f.box->value(), 81.0);
     QCOMPARE(changed.count(), 2);
+}
+
+void NumberBoxTest::uneditedTextIsNotCommittedAgain_data()
+{
+    // "set:X" is the application's value, "type:X" the user replacing the text and leaving by Tab.
+    QTest::addColumn<QString>("start");
+    QTest::addColumn<QString>("pass");
+    QTest::addColumn<double>("value");
+    QTest::addColumn<QString>("shown");
+    const double sum = 0.1 + 0.2;
+    for (const char *pass : { "focus leaving", "return", "editingFinished" }) {
+        QTest::addRow("sum set, %s", pass) << "set:sum" << pass << sum << "0.3";
+        QTest::addRow("long decimal typed, %s", pass)
+            << "type:12345678.123456789" << pass << 12345678.123456789 << "12345678.1234568";
+        QTest::addRow("18-digit integer set, %s", pass)
+            << "set:123456789012345678" << pass << 123456789012345678.0 << "1.23456789012346e+17";
+    }
+}
+
+// The text the box writes holds 15 significant digits. Reading it back when the focus passes, or on
+// Return or editingFinished without an edit, would round a value the user never touched.
+void NumberBoxTest::uneditedTextIsNotCommittedAgain()
+{
+    QFETCH(QString, start);
+    QFETCH(QString, pass);
+    QFETCH(double, value);
+    QFETCH(QString, shown);
+    NumberFixture f;
+    QVERIFY(f.ready());
+    const QString argument = start.section(QLatin1Char(':'), 1);
+    if (start.startsWith(QLatin1String("set:"))) {
+        f.box->setValue(argument == QLatin1String("sum") ? 0.1 + 0.2 : argument.toDouble());
+    } else {
+        QTest::keyClicks(f.box, argument);
+        QTest::keyClick(f.box, Qt::Key_Tab);
+        QTRY_VERIFY(!f.box->hasFocus());
+    }
+    QCOMPARE(f.box->text(), shown);
+
+    QSignalSpy changed(f.box, &NumberBox::valueChanged);
+    for (int round = 0; round < 2; ++round) {
+        f.box->setFocus();
+        QTRY_VERIFY(f.box->hasFocus());
+        if (pass == QLatin1String("return"))
+            QTest::keyClick(f.box, Qt::Key_Return);
+        else if (pass == QLatin1String("editingFinished"))
+            Q_EMIT f.box->editingFinished();
+        f.other->setFocus();
+        QTRY_VERIFY(!f.box->hasFocus());
+    }
+    // Bit for bit: QCOMPARE's fuzzy comparison of doubles would take the rounded value for the one set.
+    QVERIFY2(f.box->value() == value, qPrintable(QString::number(f.box->value(), 'g', 17)));
+    QCOMPARE(f.box->text(), shown);
+    QCOMPARE(changed.count(), 0);
+
+    // An edit is committed as ever, also one that types the shown text again.
+    f.box->setFocus();
+    QTRY_VERIFY(f.box->hasFocus());
+    f.box->selectAll();
+    QTest::keyClicks(f.box, shown);
+    f.other->setFocus();
+    QTRY_VERIFY(!f.box->hasFocus());
+    QVERIFY2(f.box->value() == shown.toDouble(), qPrintable(QString::number(f.box->value(), 'g', 17)));
 }
 
 void NumberBoxTest::contextMenuCopyKeepsTypedSelection()

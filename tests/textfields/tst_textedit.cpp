@@ -572,6 +572,64 @@ private Q_SLOTS:
         QCOMPARE(w.edit->toPlainText(), original);
     }
 
+    void everyReturnStartsAParagraph_data()
+    {
+        // Typed as the user types: "\r" is Return, "\n" the keypad's Enter, "\b" Backspace, "<" the Left key.
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("blank line between paragraphs") << QStringLiteral("a\r\rb");
+        QTest::newRow("two blank lines") << QStringLiteral("a\r\r\rb");
+        QTest::newRow("blank lines first") << QStringLiteral("\r\ra");
+        QTest::newRow("enter key") << QStringLiteral("a\n\nb");
+        QTest::newRow("blank line opened inside a paragraph") << QStringLiteral("ab<\r\r");
+        QTest::newRow("blank line removed again") << QStringLiteral("a\r\r\bb");
+    }
+
+    // A note typed in paragraphs keeps its breaks: each Return gives what it gives in a plain QTextEdit,
+    // and the new lines are laid out like the others.
+    void everyReturnStartsAParagraph()
+    {
+        QFETCH(QString, typed);
+        ActiveWindow w;
+        QVERIFY(w.open());
+        QTextEdit plain;
+        const auto type = [&typed](QWidget *target) {
+            for (const QChar c : typed) {
+                if (c == QLatin1Char('\r'))
+                    QTest::keyClick(target, Qt::Key_Return);
+                else if (c == QLatin1Char('\n'))
+                    QTest::keyClick(target, Qt::Key_Enter, Qt::KeypadModifier);
+                else if (c == QLatin1Char('\b'))
+                    QTest::keyClick(target, Qt::Key_Backspace);
+                else if (c == QLatin1Char('<'))
+                    QTest::keyClick(target, Qt::Key_Left);
+                else
+                    QTest::keyClicks(target, QString(c));
+            }
+        };
+        type(innerOf(*w.edit));
+        type(&plain);
+        QCOMPARE(w.edit->toPlainText(), plain.toPlainText());
+
+        QTextDocument *document = innerOf(*w.edit)->document();
+        for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+            QCOMPARE(block.blockFormat().lineHeightType(), int(QTextBlockFormat::LineDistanceHeight));
+            QCOMPARE(block.blockFormat().lineHeight(), qreal(gapOf(*w.edit)));
+        }
+        // One undo per typed step, as in the plain editor.
+        // Undo takes the typing back step by step as in the plain editor, which also records a format
+        // change at a blank line that changes no text.
+        const auto undoTrail = [](QTextEdit *edit) {
+            QStringList trail;
+            while (edit->document()->isUndoAvailable()) {
+                edit->undo();
+                if (trail.isEmpty() || trail.last() != edit->toPlainText())
+                    trail.append(edit->toPlainText());
+            }
+            return trail;
+        };
+        QCOMPARE(undoTrail(innerOf(*w.edit)), undoTrail(&plain));
+    }
+
     // An application may keep the editor without history; laying out its lines must not give it one.
     void formattingLeavesDisabledHistoryOff()
     {
