@@ -730,7 +730,6 @@ void RightToLeftTest::everyControlMirrorsAlikeInEitherRightToLeftSetting()
     const int differing = differingPixels(application, window);
     // Their texts are mended elsewhere at the same time.
     QEXPECT_FAIL("DataGrid", "the grid's header texts still follow the application's direction", Abort);
-    QEXPECT_FAIL("CalendarView", "the calendar's texts still follow the application's direction", Abort);
     QVERIFY2(differing <= twins,
         qPrintable(QStringLiteral("%1 pixels differ between the two right-to-left settings, %2 between twins")
                        .arg(differing)
