@@ -15,6 +15,7 @@
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QHeaderView>
 
 #include <memory>
 
@@ -63,6 +64,53 @@ void click(QAbstractItemView *view, QPoint pos)
 {
     sendTo(view, QEvent::MouseButtonPress, pos, Qt::LeftButton);
     sendTo(view, QEvent::MouseButtonRelease, pos, Qt::NoButton);
+}
+
+/// Sets the application's direction for as long as it lives.
+class ApplicationDirectionScope
+{
+public:
+    explicit ApplicationDirectionScope(Qt::LayoutDirection direction)
+    {
+        QApplication::setLayoutDirection(direction);
+    }
+    ~ApplicationDirectionScope() { QApplication::setLayoutDirection(Qt::LeftToRight); }
+    ApplicationDirectionScope(const ApplicationDirectionScope &) = delete;
+    ApplicationDirectionScope &operator=(const ApplicationDirectionScope &) = delete;
+};
+
+/// Hebrew texts whose punctuation lands at one end or the other by the paragraph's direction.
+std::unique_ptr<QStandardItemModel> hebrewModel(bool empty)
+{
+    auto model = std::make_unique<QStandardItemModel>(0, 2);
+    model->setHeaderData(0, Qt::Horizontal, QStringLiteral("\u05e9\u05dd:"));
+    model->setHeaderData(1, Qt::Horizontal, QStringLiteral("Size (KB)"));
+    for (int row = 0; !empty && row < 4; ++row) {
+        model->appendRow({ new QStandardItem(QStringLiteral("\u05e7\u05d5\u05d1\u05e5 %1.").arg(row)),
+            new QStandardItem(QString::number(12 * row)) });
+    }
+    return model;
+}
+
+/// A window of @p kind showing @p model, sorted by its first column where it has a header; right to
+/// left by its own direction with @p rightToLeftWindow, else by the application's.
+std::unique_ptr<QWidget> hebrewWindow(Kind kind, QAbstractItemModel *model, bool rightToLeftWindow)
+{
+    auto window = std::make_unique<QWidget>();
+    if (rightToLeftWindow)
+        window->setLayoutDirection(Qt::RightToLeft);
+    std::unique_ptr<QAbstractItemView> view = makeView(kind);
+    view->setProperty("placeholderText",
+        QStringLiteral("\u05d0\u05d9\u05df \u05e4\u05e8\u05d9\u05d8\u05d9\u05dd."));
+    view->setModel(model);
+    if (auto *grid = qobject_cast<velora::collections::DataGrid *>(view.get())) {
+        grid->horizontalHeader()->setSortIndicatorShown(true);
+        grid->horizontalHeader()->setSortIndicator(0, Qt::AscendingOrder);
+    }
+    view->setGeometry(0, 0, 360, 300);
+    view.release()->setParent(window.get());
+    window->resize(360, 300);
+    return window;
 }
 
 } // namespace
@@ -159,6 +207,43 @@ private Q_SLOTS:
         } else {
             QCOMPARE(clicked.first().first().toModelIndex().data().toString(), QStringLiteral("Item 2"));
         }
+    }
+
+    void rightToLeftWindowPaintsAsRightToLeftApplication_data()
+    {
+        QTest::addColumn<Kind>("kind");
+        QTest::addColumn<bool>("empty");
+        // Every view shows the placeholder the same way; the grid views paint their items and headers.
+        const std::pair<const char *, Kind> kinds[] = { { "list", Kind::List },
+            { "file list", Kind::FileList }, { "tree", Kind::Tree }, { "grid", Kind::Grid },
+            { "flow", Kind::Flow }, { "data grid", Kind::DataGrid } };
+        for (const auto &[name, kind] : kinds) {
+            QTest::addRow("%s placeholder", name) << kind << true;
+            if (kind == Kind::Grid || kind == Kind::Flow || kind == Kind::DataGrid)
+                QTest::addRow("%s", name) << kind << false;
+        }
+    }
+
+    // A painter starts with the application's direction. A right-to-left window in a left-to-right
+    // application shows its views as a right-to-left application does: header labels, items and
+    // placeholders by the view's own direction, each where the other shows it.
+    void rightToLeftWindowPaintsAsRightToLeftApplication()
+    {
+        QFETCH(Kind, kind);
+        QFETCH(bool, empty);
+        const auto model = hebrewModel(empty);
+        const auto inWindow = hebrewWindow(kind, model.get(), true);
+        inWindow->show();
+        QVERIFY(QTest::qWaitForWindowExposed(inWindow.get()));
+        const QImage windowLevel = inWindow->grab().toImage();
+        inWindow->hide();
+
+        const ApplicationDirectionScope direction(Qt::RightToLeft);
+        const auto inApplication = hebrewWindow(kind, model.get(), false);
+        QCOMPARE(inApplication->layoutDirection(), Qt::RightToLeft);
+        inApplication->show();
+        QVERIFY(QTest::qWaitForWindowExposed(inApplication.get()));
+        QCOMPARE(inApplication->grab().toImage(), windowLevel);
     }
 };
 
