@@ -148,7 +148,8 @@ void FlowView::paintEvent(QPaintEvent *event)
         // The dragged stack goes over the frame and stays inside it, its count badge included.
         if (d->dragActive)
             detail::paintFloatingDragImage(
-                painter, d->dragPixmap, d->dragPos, d->borderVisible ? area.adjusted(1, 1, -1, -1) : area);
+                painter, d->dragPixmap, d->dragPos, d->borderVisible ? area.adjusted(1, 1, -1, -1) : area,
+                layoutDirection());
     }
     if (d->layoutDirty)
         d->scheduleLayoutUpdate();

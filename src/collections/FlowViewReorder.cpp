@@ -487,7 +487,7 @@ QPixmap FlowViewPrivate::renderDragPixmap() const
         const int row = dragRows.at(layer);
         under.append(row != dragAnchorRow ? renderItemPixmap(row) : anchor);
     }
-    return detail::stackedDragImage(anchor, under, count, detail::dragStackLook(*q));
+    return detail::stackedDragImage(anchor, under, count, detail::dragStackLook(*q), q->layoutDirection());
 }
 
 void FlowViewPrivate::paintReorderFeedback(QPainter &painter)

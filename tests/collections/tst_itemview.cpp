@@ -1,3 +1,4 @@
+#include "PixelTestSupport.h"
 #include "TestRunner.h"
 
 #include "collections/DataGrid.h"
@@ -112,6 +113,22 @@ std::unique_ptr<QWidget> hebrewWindow(Kind kind, QAbstractItemModel *model, bool
     window->resize(360, 300);
     return window;
 }
+
+/// Tiles without text in colours of their own, so that a mirror image of a view shows the same tiles.
+std::unique_ptr<QStandardItemModel> colouredTiles(int count)
+{
+    auto model = std::make_unique<QStandardItemModel>();
+    for (int row = 0; row < count; ++row) {
+        auto *item = new QStandardItem;
+        item->setBackground(QColor::fromHsv(row * 360 / count, 160, 220));
+        item->setSizeHint(QSize(60, 40));
+        model->appendRow(item);
+    }
+    return model;
+}
+
+/// @p point seen in a mirror image of a widget @p width wide.
+QPoint mirroredPoint(QPoint point, int width) { return QPoint(width - 1 - point.x(), point.y()); }
 
 } // namespace
 
@@ -244,6 +261,77 @@ private Q_SLOTS:
         inApplication->show();
         QVERIFY(QTest::qWaitForWindowExposed(inApplication.get()));
         QCOMPARE(inApplication->grab().toImage(), windowLevel);
+    }
+
+    void reorderDragMirrorsRightToLeft_data()
+    {
+        QTest::addColumn<Kind>("kind");
+        QTest::addColumn<QList<int>>("selected");
+        QTest::newRow("grid, one cell") << Kind::Grid << QList<int> {};
+        QTest::newRow("grid, three cells") << Kind::GridSelection << QList<int> { 1, 2, 4 };
+        QTest::newRow("flow, one item") << Kind::Flow << QList<int> {};
+        QTest::newRow("flow, three items") << Kind::Flow << QList<int> { 1, 2, 4 };
+    }
+
+    // Mid-drag, the right-to-left view is the mirror image of the left-to-right one dragged the mirror
+    // way: the cells sliding aside, the drop line and the floating stack, which fans out towards the
+    // trailing side. Only the count badge's digits read the same way in both.
+    void reorderDragMirrorsRightToLeft()
+    {
+        QFETCH(Kind, kind);
+        QFETCH(QList<int>, selected);
+        QImage frames[2];
+        QPoint from;
+        QPoint to;
+        int width = 0;
+        for (const bool rightToLeft : { false, true }) {
+            // The drop at the end reorders the model: each direction starts from the same order.
+            const auto model = colouredTiles(7);
+            QWidget window;
+            window.setLayoutDirection(rightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
+            std::unique_ptr<QAbstractItemView> owned = makeView(kind);
+            QAbstractItemView *view = owned.get();
+            if (auto *grid = qobject_cast<velora::collections::GridView *>(view))
+                grid->setCellSize(QSize(60, 40));
+            view->setModel(model.get());
+            QVERIFY(view->setProperty("canReorderItems", true));
+            view->setGeometry(0, 0, 4 * 64 + 10, 240);
+            owned.release()->setParent(&window);
+            window.resize(view->size());
+            window.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&window));
+            if (!selected.isEmpty()) {
+                QVERIFY(view->setProperty("selectionMode", QVariant::fromValue(SelectionMode::Multiple)));
+                for (int row : std::as_const(selected))
+                    view->selectionModel()->select(model->index(row, 0), QItemSelectionModel::Select);
+            }
+            if (!rightToLeft) {
+                width = view->viewport()->width();
+                from = view->visualRect(model->index(1, 0)).center();
+                const QRect target = view->visualRect(model->index(5, 0));
+                to = QPoint(target.left() + 3, target.center().y());
+            }
+            const auto seen = [&](QPoint p) { return rightToLeft ? mirroredPoint(p, width) : p; };
+            const QPoint step(QApplication::startDragDistance() + 1, 0);
+            sendTo(view, QEvent::MouseButtonPress, seen(from), Qt::LeftButton);
+            sendTo(view, QEvent::MouseMove, seen(from + step), Qt::LeftButton);
+            sendTo(view, QEvent::MouseMove, seen(to), Qt::LeftButton);
+            QImage frame = view->viewport()->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+            frames[rightToLeft] = rightToLeft ? frame : frame.mirrored(true, false);
+            sendTo(view, QEvent::MouseButtonRelease, seen(to), Qt::NoButton);
+        }
+        QRect differing;
+        for (const QPoint &p : zuzezuza::test::differingPixels(frames[0], frames[1], 24))
+            differing |= QRect(p, QSize(1, 1));
+        const QString where = QStringLiteral("%1,%2 %3x%4")
+                                  .arg(differing.x())
+                                  .arg(differing.y())
+                                  .arg(differing.width())
+                                  .arg(differing.height());
+        if (selected.isEmpty())
+            QVERIFY2(differing.isEmpty(), qPrintable(where));
+        else
+            QVERIFY2(differing.width() <= 20 && differing.height() <= 20, qPrintable(where));
     }
 };
 
