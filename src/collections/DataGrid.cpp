@@ -105,6 +105,21 @@ void DataGridPrivate::applyTextHeights()
             rows->defaultSectionSize(), [rows](int height) { rows->setDefaultSectionSize(height); });
     }
     if (QHeaderView *columns = q->horizontalHeader()) {
+        // Cells hold Body text, which widens with the font scale as the rows heighten. Only columns
+        // still at the old default take the new one: a width the user dragged stays.
+        const int width
+            = velora::detail::grownWidth(detail::kDataGridColumnWidth, *q, Typography::FontRole::Body);
+        apply(appliedColumnWidth, width, columns->defaultSectionSize(), [columns](int next) {
+            QList<std::pair<int, int>> kept;
+            const int previous = columns->defaultSectionSize();
+            for (int logical = 0; logical < columns->count(); ++logical) {
+                if (!columns->isSectionHidden(logical) && columns->sectionSize(logical) != previous)
+                    kept.append({ logical, columns->sectionSize(logical) });
+            }
+            columns->setDefaultSectionSize(next);
+            for (const auto &[logical, size] : std::as_const(kept))
+                columns->resizeSection(logical, size);
+        });
         const int fixed
             = columns->minimumHeight() == columns->maximumHeight() ? columns->maximumHeight() : -1;
         apply(appliedHeaderHeight,
@@ -215,7 +230,8 @@ DataGrid::DataGrid(QWidget *parent)
     setWordWrap(false);
 
     QHeaderView *columns = horizontalHeader();
-    columns->setDefaultSectionSize(120);
+    columns->setDefaultSectionSize(detail::kDataGridColumnWidth);
+    d->appliedColumnWidth = detail::kDataGridColumnWidth;
     columns->setMinimumSectionSize(56);
     columns->setFixedHeight(detail::kDataGridHeaderHeight);
     d->appliedHeaderHeight = detail::kDataGridHeaderHeight;

@@ -12,6 +12,7 @@
 #include <QtWidgets/QStyle>
 
 #include <algorithm>
+#include <cmath>
 
 namespace velora::collections::detail {
 
@@ -39,7 +40,7 @@ std::optional<QColor> modelBrushColor(const QVariant &value)
 int columnTextInset(const QWidget *grid)
 {
     const QStyle *style = grid ? grid->style() : QApplication::style();
-    return 12 + style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1;
+    return kDataGridCellPadding + style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1;
 }
 
 } // namespace
@@ -87,6 +88,41 @@ void DataGridHeaderView::mouseReleaseEvent(QMouseEvent *event)
     QHeaderView::mouseReleaseEvent(event);
     if (section >= 0)
         updateSection(section);
+}
+
+QRect DataGridHeaderView::sectionTextRect(const QRect &rect, int logicalIndex) const
+{
+    if (orientation() != Qt::Horizontal)
+        return rect.adjusted(4, 0, -4, 0);
+    const int inset = columnTextInset(grid);
+    const bool sorted = isSortIndicatorShown() && sortIndicatorSection() == logicalIndex;
+    // The chevron's room stands at the trailing end, where the chevron is painted.
+    const int trailing = sorted ? kDataGridSortIndicatorRoom : inset;
+    return layoutDirection() == Qt::RightToLeft ? rect.adjusted(trailing, 0, -inset, 0)
+                                                 : rect.adjusted(inset, 0, -trailing, 0);
+}
+
+QSize DataGridHeaderView::sectionSizeFromContents(int logicalIndex) const
+{
+    QSize size = QHeaderView::sectionSizeFromContents(logicalIndex);
+    const QAbstractItemModel *m = model();
+    if (!grid || !m)
+        return size;
+    QFont font = this->font();
+    const QVariant fontValue = m->headerData(logicalIndex, orientation(), Qt::FontRole);
+    if (fontValue.isValid() && fontValue.canConvert<QFont>())
+        font = qvariant_cast<QFont>(fontValue);
+    const QString label = m->headerData(logicalIndex, orientation(), Qt::DisplayRole).toString();
+    const int text = int(std::ceil(QFontMetricsF(font).horizontalAdvance(label)));
+    if (orientation() == Qt::Horizontal) {
+        // Any section may become the sorted one: with the indicator shown, each keeps the chevron's
+        // room, so that sorting by another column never elides a label that fitted.
+        const int inset = columnTextInset(grid);
+        size.setWidth(inset + text + (isSortIndicatorShown() ? kDataGridSortIndicatorRoom : inset));
+    } else {
+        size.setWidth(std::max(size.width(), text + 8));
+    }
+    return size;
 }
 
 int DataGridHeaderView::lastShownLogicalIndex() const
@@ -145,13 +181,13 @@ void DataGridHeaderView::paintSection(QPainter *painter, const QRect &rect, int 
         : (horizontal ? Qt::AlignLeft | Qt::AlignVCenter : Qt::AlignHCenter | Qt::AlignVCenter);
 
     const bool sorted = horizontal && isSortIndicatorShown() && sortIndicatorSection() == logicalIndex;
-    // The chevron's room is kept on the right in both directions, as the chevron itself moves.
-    const int inset = columnTextInset(grid);
-    const QRect textRect
-        = horizontal ? rect.adjusted(inset, 0, sorted ? -32 : -inset, 0) : rect.adjusted(4, 0, -4, 0);
+    const QRect textRect = sectionTextRect(rect, logicalIndex);
     const QString label = m->headerData(logicalIndex, orientation(), Qt::DisplayRole).toString();
     const QString elided = QFontMetrics(font).elidedText(label, Qt::ElideRight, textRect.width());
-    painter->drawText(textRect, int(alignment), elided);
+    // The painter starts with the application's direction: the label follows the header's own, as the
+    // rectangle it is drawn in does.
+    painter->setLayoutDirection(layoutDirection());
+    painter->drawText(textRect, int(QStyle::visualAlignment(layoutDirection(), alignment)), elided);
 
     if (sorted) {
         const qreal x = layoutDirection() == Qt::RightToLeft ? rect.left() + 12 : rect.right() - 12;
@@ -179,6 +215,8 @@ DataGridCellDelegate::~DataGridCellDelegate() = default;
 QSize DataGridCellDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
     QSize size = QStyledItemDelegate::sizeHint(option, index);
+    // The content is painted 12 px in from either side of the cell.
+    size.setWidth(size.width() + 2 * kDataGridCellPadding);
     const int row = grid ? velora::detail::grownHeight(kDataGridRowHeight, *grid, Typography::FontRole::Body)
                          : kDataGridRowHeight;
     size.setHeight(std::max(size.height(), row));
@@ -226,7 +264,8 @@ void DataGridCellDelegate::paint(
 
     // A scroll step repaints the band beneath the overlay bar along the cells' far edge, where no
     // content is drawn: the text and icon, the costly part of a cell, are left out where they do not show.
-    if (const QRect contentRect = r.adjusted(12, 0, -12, 0); grid->d->exposedCells.shows(contentRect)) {
+    if (const QRect contentRect = r.adjusted(kDataGridCellPadding, 0, -kDataGridCellPadding, 0);
+        grid->d->exposedCells.shows(contentRect)) {
         QStyleOptionViewItem content = option;
         initStyleOption(&content, index);
         content.state &= ~(QStyle::State_HasFocus | QStyle::State_MouseOver | QStyle::State_Selected);

@@ -29,8 +29,12 @@ protected:
     void paintSection(QPainter *painter, const QRect &rect, int logicalIndex) const override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    /// What paintSection() takes for the section's label: its insets and the sort chevron's room.
+    QSize sectionSizeFromContents(int logicalIndex) const override;
 
 private:
+    /// Where the label of the section at @p rect is drawn, mirrored with the header.
+    QRect sectionTextRect(const QRect &rect, int logicalIndex) const;
     /// The last column of the model that is not hidden; -1 when every column is.
     int lastShownLogicalIndex() const;
 
@@ -41,6 +45,12 @@ private:
 inline constexpr int kDataGridRowHeight = 36;
 inline constexpr int kDataGridMinimumRowHeight = 32;
 inline constexpr int kDataGridHeaderHeight = 36;
+/// Column width for Body cells at font scale 1.
+inline constexpr int kDataGridColumnWidth = 120;
+/// Space between a cell's edges and its content, on either side.
+inline constexpr int kDataGridCellPadding = 12;
+/// The trailing room of a sorted column's label, which holds the sort chevron.
+inline constexpr int kDataGridSortIndicatorRoom = 32;
 
 /// Paints every cell: fill, hover and selection, row rule, content, selected-row pill and focus ring.
 class VELORA_EXPORT DataGridCellDelegate : public QStyledItemDelegate
@@ -51,7 +61,8 @@ public:
 
     void paint(
         QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
-    /// Never below the grid's row height, whatever the model asks for.
+    /// Never below the grid's row height, whatever the model asks for; as wide as the content with the
+    /// padding painted around it.
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
 
 private:
@@ -107,6 +118,7 @@ public:
     int appliedRowHeight = 0;
     int appliedMinimumRowHeight = 0;
     int appliedHeaderHeight = 0;
+    int appliedColumnWidth = 0;
 
     void setHoveredRow(int row);
     void applyThemePalette();

@@ -243,16 +243,40 @@ int FlowViewPrivate::rowAt(const QPoint &viewportPos) const
     return -1;
 }
 
+bool FlowViewPrivate::mirrored() const { return q->isRightToLeft(); }
+
 QRect FlowViewPrivate::contentToViewport(const QRect &rect) const
 {
-    return rect.translated(-q->horizontalOffset(), -q->verticalOffset());
+    QRect shown = rect.translated(-q->horizontalOffset(), -q->verticalOffset());
+    if (mirrored() && !shown.isNull())
+        shown.moveLeft(q->viewport()->width() - shown.left() - shown.width());
+    return shown;
 }
 
 QPoint FlowViewPrivate::viewportToContent(const QPoint &point) const
 {
     // A pointer far outside the view stays far outside the content.
-    return QPoint(velora::detail::saturatedInt(qint64(point.x()) + q->horizontalOffset()),
+    const qint64 x = mirrored() ? qint64(q->viewport()->width()) - 1 - point.x() : qint64(point.x());
+    return QPoint(velora::detail::saturatedInt(x + q->horizontalOffset()),
         velora::detail::saturatedInt(qint64(point.y()) + q->verticalOffset()));
+}
+
+QRegion FlowViewPrivate::viewportToContent(const QRegion &region) const
+{
+    if (!mirrored())
+        return region.translated(q->horizontalOffset(), q->verticalOffset());
+    const int width = q->viewport()->width();
+    QRegion content;
+    for (const QRect &rect : region) {
+        content += QRect(width - rect.left() - rect.width() + q->horizontalOffset(),
+            rect.top() + q->verticalOffset(), rect.width(), rect.height());
+    }
+    return content;
+}
+
+QPointF FlowViewPrivate::contentToViewportDelta(const QPointF &delta) const
+{
+    return mirrored() ? QPointF(-delta.x(), delta.y()) : delta;
 }
 
 void FlowViewPrivate::syncVeloraScrollBar()
@@ -535,7 +559,7 @@ QRect FlowView::visualRect(const QModelIndex &index) const
         return rect;
     rect = d->contentToViewport(rect);
     if (d->applyDisplacement) {
-        const QPointF offset = d->displacementOffsets.value(row);
+        const QPointF offset = d->contentToViewportDelta(d->displacementOffsets.value(row));
         rect.translate(qRound(offset.x()), qRound(offset.y()));
     }
     return rect;

@@ -101,6 +101,9 @@ QModelIndex FlowView::moveCursor(CursorAction cursorAction, Qt::KeyboardModifier
         return {};
     const QModelIndex current = currentIndex();
     const int c = current.isValid() ? std::clamp(current.row(), 0, n - 1) : 0;
+    // The arrows go by what the user sees: right to left the flow runs from the right.
+    if (isRightToLeft() && (cursorAction == MoveLeft || cursorAction == MoveRight))
+        cursorAction = cursorAction == MoveLeft ? MoveRight : MoveLeft;
     switch (cursorAction) {
     case MoveUp:
         return d->nearestVerticalIndex(c, -1);

@@ -108,7 +108,7 @@ void FlowView::paintEvent(QPaintEvent *event)
             d->applyDisplacement = !d->displacementOffsets.isEmpty();
             // Only the rows that meet the exposed region: a scroll step exposes a strip, and the fixed
             // frame's and the overlay bar's bands, which span the viewport between them.
-            const QRegion shownRegion = event->region().translated(0, verticalOffset());
+            const QRegion shownRegion = d->viewportToContent(event->region());
             const QRect visible = shownRegion.boundingRect();
             const bool skipDragged = d->dragActive && !d->dragRows.isEmpty();
             // The committed layout may be older than the model while a pass waits; never paint rows
@@ -148,7 +148,8 @@ void FlowView::paintEvent(QPaintEvent *event)
         // The dragged stack goes over the frame and stays inside it, its count badge included.
         if (d->dragActive)
             detail::paintFloatingDragImage(
-                painter, d->dragPixmap, d->dragPos, d->borderVisible ? area.adjusted(1, 1, -1, -1) : area);
+                painter, d->dragPixmap, d->dragPos, d->borderVisible ? area.adjusted(1, 1, -1, -1) : area,
+                layoutDirection());
     }
     if (d->layoutDirty)
         d->scheduleLayoutUpdate();

@@ -487,7 +487,7 @@ QPixmap FlowViewPrivate::renderDragPixmap() const
         const int row = dragRows.at(layer);
         under.append(row != dragAnchorRow ? renderItemPixmap(row) : anchor);
     }
-    return detail::stackedDragImage(anchor, under, count, detail::dragStackLook(*q));
+    return detail::stackedDragImage(anchor, under, count, detail::dragStackLook(*q), q->layoutDirection());
 }
 
 void FlowViewPrivate::paintReorderFeedback(QPainter &painter)
@@ -496,13 +496,16 @@ void FlowViewPrivate::paintReorderFeedback(QPainter &painter)
     if (dropSlot >= 0) {
         const QRect r = contentToViewport(dropIndicatorRectForSlot(dropSlot));
         if (r.isValid()) {
+            // The line stands on the indicator's leading edge; right to left on the pixels a mirror
+            // image of the left-to-right line takes.
+            const int x = mirrored() ? r.right() + 1 : r.left();
             painter.save();
             painter.setPen(QPen(accent, 2.0, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
-            painter.drawLine(r.topLeft(), r.bottomLeft());
+            painter.drawLine(QPoint(x, r.top()), QPoint(x, r.bottom()));
             painter.setPen(Qt::NoPen);
             painter.setBrush(accent);
-            painter.drawEllipse(QRect(r.left() - 3, r.top() - 3, 6, 6));
-            painter.drawEllipse(QRect(r.left() - 3, r.bottom() - 3, 6, 6));
+            painter.drawEllipse(QRect(x - 3, r.top() - 3, 6, 6));
+            painter.drawEllipse(QRect(x - 3, r.bottom() - 3, 6, 6));
             painter.restore();
         }
     }

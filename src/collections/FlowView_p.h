@@ -82,7 +82,9 @@ public:
     int verticalSpacing = 8;
     QMargins contentMargins { 8, 8, 8, 8 };
 
-    // Layout, in content coordinates. Queries are const and lay out on demand.
+    // Layout, in content coordinates. Queries are const and lay out on demand. The layout is made from
+    // the leading edge: right to left, content coordinates run from the right and only the mapping to
+    // the viewport mirrors them, so that layout, hit tests and the drag's slots have one rule.
     mutable QList<QRect> rowRects;
     mutable QList<LayoutBand> bands;
     mutable int contentWidth = 0;
@@ -143,8 +145,13 @@ public:
     void scheduleLayoutUpdate() const;
     int firstLayoutBandIntersectingY(int y) const;
     int rowAt(const QPoint &viewportPos) const;
+    /// True when content coordinates are mirrored onto the viewport (right to left).
+    bool mirrored() const;
     QRect contentToViewport(const QRect &rect) const;
     QPoint viewportToContent(const QPoint &point) const;
+    QRegion viewportToContent(const QRegion &region) const;
+    /// A move in content coordinates as it shows in the viewport.
+    QPointF contentToViewportDelta(const QPointF &delta) const;
     void syncVeloraScrollBar();
     bool scrollBy(double delta);
     void clearModelConnections();

@@ -613,7 +613,8 @@ void GridView::paintEvent(QPaintEvent *event)
         QPainter painter(vp);
         painter.setRenderHint(QPainter::Antialiasing);
         detail::paintFloatingDragImage(
-            painter, d->dragPixmap, d->dragPos, d->framed() ? area.adjusted(1, 1, -1, -1) : area);
+            painter, d->dragPixmap, d->dragPos, d->framed() ? area.adjusted(1, 1, -1, -1) : area,
+            layoutDirection());
     }
 }
 

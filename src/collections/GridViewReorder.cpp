@@ -449,7 +449,8 @@ QPixmap GridViewPrivate::renderDragPixmap() const
         if (row != dragSourceRow)
             others.append(renderItemPixmap(row));
     }
-    return detail::stackedDragImage(source, others, int(dragRows.size()), detail::dragStackLook(*q));
+    return detail::stackedDragImage(
+        source, others, int(dragRows.size()), detail::dragStackLook(*q), q->layoutDirection());
 }
 
 void GridViewPrivate::paintDragFeedback(QPainter &painter)

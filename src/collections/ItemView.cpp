@@ -19,6 +19,7 @@
 #include <QtWidgets/QAbstractItemView>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QScrollBar>
+#include <QtWidgets/QStyle>
 
 #include <algorithm>
 #include <cmath>
@@ -331,7 +332,12 @@ void ItemViewPrivate::paintPlaceholder(QPainter &painter, const QRect &rect, int
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(theme->themeColorsRef().textTertiary);
     painter.setFont(roleFont(fontRole));
-    painter.drawText(rect, flags, placeholderText);
+    // A painter starts with the application's direction; the text follows its view's, as a label does.
+    const Qt::LayoutDirection direction = view->layoutDirection();
+    painter.setLayoutDirection(direction);
+    const int alignMask = Qt::AlignHorizontal_Mask | Qt::AlignVertical_Mask;
+    const int alignment = int(QStyle::visualAlignment(direction, Qt::Alignment(flags & alignMask)));
+    painter.drawText(rect, alignment | (flags & ~alignMask), placeholderText);
     painter.restore();
 }
 

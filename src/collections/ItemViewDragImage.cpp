@@ -33,8 +33,8 @@ DragStackLook dragStackLook(const VeloraElement &view)
         colors.textOnAccent };
 }
 
-QPixmap stackedDragImage(
-    const QPixmap &top, const QList<QPixmap> &under, int count, const DragStackLook &look)
+QPixmap stackedDragImage(const QPixmap &top, const QList<QPixmap> &under, int count,
+    const DragStackLook &look, Qt::LayoutDirection direction)
 {
     if (top.isNull() || count <= 1)
         return top;
@@ -57,6 +57,13 @@ QPixmap stackedDragImage(
     canvas.setDevicePixelRatio(dpr);
     canvas.fill(Qt::transparent);
 
+    const bool rightToLeft = direction == Qt::RightToLeft;
+    // A layer of @p size @p step steps down the stack: to the right and down, or to the left and down.
+    const auto layerAt = [&](int step, const QPixmap &image) {
+        const int width = int(image.width() / image.devicePixelRatio());
+        return QPoint(rightToLeft ? logical.width() - 4 * step - width : 4 * step, 4 * step);
+    };
+
     QPainter painter(&canvas);
     painter.setRenderHint(QPainter::Antialiasing);
     for (int layer = extra; layer >= 1; --layer) {
@@ -73,12 +80,12 @@ QPixmap stackedDragImage(
             drawCardLayer(layerPainter, QPoint(0, 0), image, look);
         }
         painter.setOpacity(0.6);
-        painter.drawPixmap(QPoint(4 * layer, 4 * layer), faded);
+        painter.drawPixmap(layerAt(layer, faded), faded);
     }
     painter.setOpacity(1.0);
-    drawCardLayer(painter, QPoint(0, 0), top, look);
+    drawCardLayer(painter, layerAt(0, top), top, look);
 
-    const QRect badge(logical.width() - 22, 2, 20, 20);
+    const QRect badge(rightToLeft ? 2 : logical.width() - 22, 2, 20, 20);
     // A ring in the number's colour keeps the badge apart from an item that is itself filled with
     // the badge colour (a selected chip), where a bare fill would leave only the digits.
     painter.setPen(QPen(look.number, 1.5));
@@ -93,23 +100,32 @@ QPixmap stackedDragImage(
     return canvas;
 }
 
-QRect floatingDragImageRect(const QPixmap &image, const QPoint &pointer, const QRect &area)
+QRect floatingDragImageRect(
+    const QPixmap &image, const QPoint &pointer, const QRect &area, Qt::LayoutDirection direction)
 {
     const qreal dpr = image.devicePixelRatio();
     const QSize size(int(std::lround(image.width() / dpr)), int(std::lround(image.height() / dpr)));
-    QPoint topLeft = pointer - QPoint(size.width() / 2, size.height() / 2);
-    // An image larger than the area keeps its top-left corner inside it.
+    // Right to left the pointer is taken into the mirror image of the area, placed there as left to
+    // right, and the place mirrored back: the whole drag is then the mirror image, pixel for pixel.
+    const bool rightToLeft = direction == Qt::RightToLeft;
+    const int mirror = area.left() + area.right();
+    const QPoint at(rightToLeft ? mirror - pointer.x() : pointer.x(), pointer.y());
+    QPoint topLeft = at - QPoint(size.width() / 2, size.height() / 2);
+    // An image larger than the area keeps its leading top corner inside it.
     topLeft.setX(std::max(area.left(), std::min(topLeft.x(), area.right() + 1 - size.width())));
     topLeft.setY(std::max(area.top(), std::min(topLeft.y(), area.bottom() + 1 - size.height())));
+    if (rightToLeft)
+        topLeft.setX(mirror + 1 - topLeft.x() - size.width());
     return QRect(topLeft, size);
 }
 
-void paintFloatingDragImage(QPainter &painter, const QPixmap &image, const QPoint &pointer, const QRect &area)
+void paintFloatingDragImage(QPainter &painter, const QPixmap &image, const QPoint &pointer, const QRect &area,
+    Qt::LayoutDirection direction)
 {
     if (image.isNull())
         return;
     // Opaque: the items under the floating cards would otherwise print through the top card's label.
-    painter.drawPixmap(floatingDragImageRect(image, pointer, area).topLeft(), image);
+    painter.drawPixmap(floatingDragImageRect(image, pointer, area, direction).topLeft(), image);
 }
 
 } // namespace velora::collections::detail

@@ -3,6 +3,7 @@
 #include "PixelTestSupport.h"
 #include "TestRunner.h"
 #include "ThemeTestSupport.h"
+#include "core/ThemeRegistry.h"
 #include "scrolling/ScrollBar.h"
 
 #include <QtCore/QDebug>
@@ -123,6 +124,22 @@ struct ScrolledGrid
         return differing;
     }
 };
+
+/// Sets the font scale for as long as it lives.
+class FontScaleScope
+{
+public:
+    explicit FontScaleScope(double scale) { velora::ThemeRegistry::instance().setFontScale(scale); }
+    ~FontScaleScope() { velora::ThemeRegistry::instance().setFontScale(1.0); }
+    FontScaleScope(const FontScaleScope &) = delete;
+    FontScaleScope &operator=(const FontScaleScope &) = delete;
+};
+
+/// True when the pixels of @p area are the same in both images.
+bool samePixels(const QImage &a, const QImage &b, const QRect &area)
+{
+    return a.copy(area) == b.copy(area);
+}
 
 } // namespace
 
@@ -285,8 +302,8 @@ private Q_SLOTS:
         s.header()->viewport()->removeEventFilter(&recorder);
     }
 
-    // A sorted section keeps 32 px for its chevron; its text is elided before it; the chevron points
-    // up for ascending and down for descending order.
+    // A sorted section keeps 32 px for its chevron at the chevron's end; its text is elided before it;
+    // the chevron points up for ascending and down for descending order.
     void headerSortChevron_data()
     {
         QTest::addColumn<bool>("sorted");
@@ -296,6 +313,7 @@ private Q_SLOTS:
         QTest::newRow("ascending") << true << Qt::AscendingOrder << Qt::LeftToRight;
         QTest::newRow("descending") << true << Qt::DescendingOrder << Qt::LeftToRight;
         QTest::newRow("descending, right to left") << true << Qt::DescendingOrder << Qt::RightToLeft;
+        QTest::newRow("ascending, right to left") << true << Qt::AscendingOrder << Qt::RightToLeft;
     }
 
     void headerSortChevron()
@@ -326,9 +344,17 @@ private Q_SLOTS:
             QVERIFY(ink.right() >= r.right() - 30);
             return;
         }
+        // The 32 px stand at the chevron's end: right to left the text keeps clear of the chevron at
+        // the left and runs up to the inset at the right.
         const QRect text = inkBounds(
             image, QRect(rtl ? r.left() + 20 : r.left(), 0, r.width() - 20, r.height() - 2), background);
-        QVERIFY(text.right() <= r.right() - 32);
+        if (rtl) {
+            QVERIFY2(text.left() >= r.left() + 32, qPrintable(QString::number(text.left() - r.left())));
+            QVERIFY(text.right() <= r.right() - 12);
+            QVERIFY(text.right() >= r.right() - 30);
+        } else {
+            QVERIFY(text.right() <= r.right() - 32);
+        }
         // The chevron: its middle column reaches the pointing end, its arms the other one.
         const QRect tip = inkBounds(image, QRect(chevronX, 0, 1, r.height() - 2), background);
         const QRect arm = inkBounds(image, QRect(chevronX - 3, 0, 1, r.height() - 2), background);
@@ -789,6 +815,102 @@ private Q_SLOTS:
                                .arg(textRows.size())
                                .arg(allowed.size())));
         }
+    }
+
+    void fittedColumnsShowTheirWidestTextWhole_data()
+    {
+        QTest::addColumn<double>("fontScale");
+        QTest::newRow("font scale 1") << 1.0;
+        QTest::newRow("font scale 2") << 2.0;
+        QTest::newRow("font scale 4") << 4.0;
+    }
+
+    // resizeColumnsToContents() makes each column as wide as what its cells and its header paint:
+    // every text is drawn as it is in a column far wider than it, none elided. Column 0 is the sorted
+    // one and its header the widest, column 1 has the widest cells, column 2 an unsorted header.
+    void fittedColumnsShowTheirWidestTextWhole()
+    {
+        QFETCH(double, fontScale);
+        const FontScaleScope scale(fontScale);
+        Shown s(3, 3, QSize(4000, 420));
+        const QStringList texts[] = { { QStringLiteral("Zelle"), QStringLiteral("Zellen") },
+            { QStringLiteral("Bestellnummer 4711"), QStringLiteral("Nr. 12") },
+            { QStringLiteral("x"), QStringLiteral("y") } };
+        for (int c = 0; c < 3; ++c) {
+            for (int r = 0; r < 3; ++r)
+                s.model->item(r, c)->setText(texts[c].at(r % 2));
+        }
+        s.model->setHeaderData(0, Qt::Horizontal, QStringLiteral("Artikelbezeichnung"));
+        s.model->setHeaderData(1, Qt::Horizontal, QStringLiteral("Nr"));
+        s.model->setHeaderData(2, Qt::Horizontal, QStringLiteral("Lieferdatum und Uhrzeit"));
+        s.header()->setSortIndicatorShown(true);
+        s.header()->setSortIndicator(0, Qt::AscendingOrder);
+        QVERIFY(s.exposed());
+        QTRY_COMPARE(s.grid->font(), s.grid->themeFont(Typography::FontRole::Body).toQFont());
+        // The focus ring of a current cell follows the cell's width.
+        s.grid->selectionModel()->clearCurrentIndex();
+
+        s.grid->resizeColumnsToContents();
+        const QImage cells = grabImage(s.grid->viewport());
+        const QImage header = grabImage(s.header()->viewport());
+        for (int c = 0; c < 3; ++c) {
+            const int fitted = s.grid->columnWidth(c);
+            const QRect section = s.section(c);
+            QList<QRect> rows;
+            for (int r = 0; r < 3; ++r)
+                rows.append(s.cell(r, c));
+            s.grid->setColumnWidth(c, fitted + 600);
+            const QImage wideCells = grabImage(s.grid->viewport());
+            const QImage wideHeader = grabImage(s.header()->viewport());
+            s.grid->setColumnWidth(c, fitted);
+            for (const QRect &cell : std::as_const(rows)) {
+                QVERIFY2(samePixels(cells, wideCells, cell),
+                    qPrintable(
+                        QStringLiteral("column %1 cuts a cell's text at width %2").arg(c).arg(fitted)));
+            }
+            // The label's part of the section, short of the divider (drawn over two pixels' halves) and
+            // of the sorted one's chevron.
+            const int trailing = c == 0 ? 32 : 2;
+            QVERIFY2(samePixels(header, wideHeader, section.adjusted(0, 0, -trailing, 0)),
+                qPrintable(QStringLiteral("column %1 cuts its label at width %2").arg(c).arg(fitted)));
+        }
+    }
+
+    void defaultColumnWidthGrowsWithTheText_data()
+    {
+        QTest::addColumn<double>("fontScale");
+        QTest::newRow("font scale 1") << 1.0;
+        QTest::newRow("font scale 2") << 2.0;
+        QTest::newRow("font scale 4") << 4.0;
+    }
+
+    // Rows grow with the font scale, and so does the default column: a text that fits a fresh column
+    // at scale 1 fits it at every scale. A column the user made wider or narrower keeps its width.
+    void defaultColumnWidthGrowsWithTheText()
+    {
+        QFETCH(double, fontScale);
+        Shown s(2, 3, QSize(2400, 320));
+        s.model->item(0, 0)->setText(QStringLiteral("Zelle"));
+        QVERIFY(s.exposed());
+        QCOMPARE(s.header()->defaultSectionSize(), 120);
+        s.grid->setColumnWidth(2, 90);
+
+        const FontScaleScope scale(fontScale);
+        QTRY_COMPARE(s.grid->font(), s.grid->themeFont(Typography::FontRole::Body).toQFont());
+        const int width = s.header()->defaultSectionSize();
+        if (fontScale == 1.0)
+            QCOMPARE(width, 120);
+        else
+            QVERIFY2(width >= 120 * fontScale * 0.9, qPrintable(QString::number(width)));
+        QCOMPARE(s.grid->columnWidth(0), width);
+        QCOMPARE(s.grid->columnWidth(1), width);
+        QCOMPARE(s.grid->columnWidth(2), 90);
+
+        s.grid->selectionModel()->clearCurrentIndex();
+        const QRect cell = s.cell(0, 0);
+        const QImage fresh = grabImage(s.grid->viewport());
+        s.grid->setColumnWidth(0, width + 600);
+        QVERIFY(samePixels(fresh, grabImage(s.grid->viewport()), cell));
     }
 
     void frameEnclosesHeaderAndCells()

@@ -1,5 +1,6 @@
 #include "FlowViewTestSupport.h"
 #include "PixelTestSupport.h"
+#include "ScreenComparison.h"
 #include "TestRunner.h"
 
 #include "core/MotionPolicy.h"
@@ -173,22 +174,41 @@ private Q_SLOTS:
         QTest::addColumn<int>("viewWidth");
         QTest::addColumn<QList<QRect>>("rects");
         QTest::addColumn<int>("contentHeight");
+        QTest::addColumn<Qt::LayoutDirection>("direction");
+        const Qt::LayoutDirection ltr = Qt::LeftToRight;
+        const Qt::LayoutDirection rtl = Qt::RightToLeft;
         QTest::newRow("two by two") << repeated(4, QSize(120, 64)) << 300
                                     << QList<QRect> { QRect(8, 8, 120, 64), QRect(136, 8, 120, 64),
                                            QRect(8, 80, 120, 64), QRect(136, 80, 120, 64) }
-                                    << 152;
+                                    << 152 << ltr;
         QTest::newRow("too wide starts its own band")
             << QList<QSize> { QSize(50, 30), QSize(400, 30), QSize(50, 30) } << 300
-            << QList<QRect> { QRect(8, 8, 50, 30), QRect(8, 46, 400, 30), QRect(8, 84, 50, 30) } << 122;
+            << QList<QRect> { QRect(8, 8, 50, 30), QRect(8, 46, 400, 30), QRect(8, 84, 50, 30) } << 122
+            << ltr;
         QTest::newRow("mixed heights share the top")
             << QList<QSize> { QSize(60, 40), QSize(60, 90), QSize(60, 30) } << 160
-            << QList<QRect> { QRect(8, 8, 60, 40), QRect(76, 8, 60, 90), QRect(8, 106, 60, 30) } << 144;
+            << QList<QRect> { QRect(8, 8, 60, 40), QRect(76, 8, 60, 90), QRect(8, 106, 60, 30) } << 144
+            << ltr;
         QTest::newRow("narrower than the margins")
             << QList<QSize> { QSize(30, 30), QSize(30, 30) } << 12
-            << QList<QRect> { QRect(8, 8, 30, 30), QRect(8, 46, 30, 30) } << 84;
+            << QList<QRect> { QRect(8, 8, 30, 30), QRect(8, 46, 30, 30) } << 84 << ltr;
         QTest::newRow("exact fit stays in the band")
             << QList<QSize> { QSize(138, 30), QSize(138, 30) } << 300
-            << QList<QRect> { QRect(8, 8, 138, 30), QRect(154, 8, 138, 30) } << 46;
+            << QList<QRect> { QRect(8, 8, 138, 30), QRect(154, 8, 138, 30) } << 46 << ltr;
+        // Right to left the flow starts at the right margin and runs leftwards, as a stock icon view's.
+        QTest::newRow("two by two, right to left")
+            << repeated(4, QSize(120, 64)) << 300
+            << QList<QRect> { QRect(172, 8, 120, 64), QRect(44, 8, 120, 64), QRect(172, 80, 120, 64),
+                   QRect(44, 80, 120, 64) }
+            << 152 << rtl;
+        QTest::newRow("too wide overflows at the left, right to left")
+            << QList<QSize> { QSize(50, 30), QSize(400, 30), QSize(50, 30) } << 300
+            << QList<QRect> { QRect(242, 8, 50, 30), QRect(-108, 46, 400, 30), QRect(242, 84, 50, 30) }
+            << 122 << rtl;
+        QTest::newRow("mixed heights share the top, right to left")
+            << QList<QSize> { QSize(60, 40), QSize(60, 90), QSize(60, 30) } << 160
+            << QList<QRect> { QRect(92, 8, 60, 40), QRect(24, 8, 60, 90), QRect(92, 106, 60, 30) } << 144
+            << rtl;
     }
 
     void bandsWrapAndAlignTop()
@@ -197,9 +217,17 @@ private Q_SLOTS:
         QFETCH(int, viewWidth);
         QFETCH(QList<QRect>, rects);
         QFETCH(int, contentHeight);
+        QFETCH(Qt::LayoutDirection, direction);
         FlowFixture f(sizes, QSize(viewWidth, 100));
-        for (int row = 0; row < rects.size(); ++row)
+        f.view->setLayoutDirection(direction);
+        for (int row = 0; row < rects.size(); ++row) {
             QCOMPARE(f.rect(row), rects.at(row));
+            // The place and the item hit there agree, at both ends of the item.
+            if (rects.at(row).left() >= 0 && rects.at(row).right() < viewWidth) {
+                QCOMPARE(f.view->indexAt(rects.at(row).topLeft()).row(), row);
+                QCOMPARE(f.view->indexAt(rects.at(row).bottomRight()).row(), row);
+            }
+        }
         f.view->refreshVeloraScrollChrome();
         QCOMPARE(f.view->verticalScrollBar()->maximum(), std::max(0, contentHeight - 100));
     }
@@ -774,6 +802,19 @@ private Q_SLOTS:
             composite(dark.bgLayer, Qt::transparent)));
         QCoreApplication::processEvents();
         QCOMPARE(delegate.sizeHints, 0);
+    }
+
+    // A view turned right to left while shown shows its items mirrored at once, as a fresh paint does.
+    void directionChangeRepaintsTheFlow()
+    {
+        FlowFixture f(repeated(3, QSize(80, 40)), QSize(300, 200));
+        f.model->item(0)->setBackground(QColor(200, 60, 40));
+        QTRY_COMPARE(zuzezuza::test::onScreen(f.view.get()).convertToFormat(QImage::Format_RGB32),
+            f.view->grab().toImage().convertToFormat(QImage::Format_RGB32));
+        f.view->setLayoutDirection(Qt::RightToLeft);
+        QCOMPARE(f.rect(0), QRect(212, 8, 80, 40));
+        QTRY_COMPARE(zuzezuza::test::onScreen(f.view.get()).convertToFormat(QImage::Format_RGB32),
+            f.view->grab().toImage().convertToFormat(QImage::Format_RGB32));
     }
 };
 

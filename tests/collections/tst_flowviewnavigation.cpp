@@ -67,6 +67,39 @@ private Q_SLOTS:
         QCOMPARE(f.view->selectedRows(), QList<int> { expected });
     }
 
+    void arrowKeysFollowTheMirroredFlow_data()
+    {
+        QTest::addColumn<int>("start");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("expected");
+        QTest::newRow("left goes on to the next row") << 0 << int(Qt::Key_Left) << 1;
+        QTest::newRow("left from the band's end wraps to the next band") << 1 << int(Qt::Key_Left) << 2;
+        QTest::newRow("right goes back") << 2 << int(Qt::Key_Right) << 1;
+        QTest::newRow("right from the first row stays") << 0 << int(Qt::Key_Right) << 0;
+        QTest::newRow("down stays in the column") << 1 << int(Qt::Key_Down) << 3;
+        QTest::newRow("up stays in the column") << 2 << int(Qt::Key_Up) << 0;
+    }
+
+    // Right to left the flow starts at the right: the arrows go by what the user sees, Left to the item
+    // on the left, which is the next one.
+    void arrowKeysFollowTheMirroredFlow()
+    {
+        QFETCH(int, start);
+        QFETCH(int, key);
+        QFETCH(int, expected);
+        FlowFixture f(repeated(4, QSize(120, 64)), QSize(300, 300));
+        f.view->setLayoutDirection(Qt::RightToLeft);
+        f.view->setCurrentIndex(f.index(start));
+        const QRect before = f.rect(start);
+        QTest::keyClick(f.view.get(), Qt::Key(key));
+        QCOMPARE(f.view->currentIndex().row(), expected);
+        const QRect after = f.rect(expected);
+        if (key == Qt::Key_Left && expected != start && after.top() == before.top())
+            QVERIFY(after.right() < before.left());
+        if (key == Qt::Key_Right && expected != start && after.top() == before.top())
+            QVERIFY(after.left() > before.right());
+    }
+
     void navigationWithoutRows()
     {
         QStandardItemModel model;

@@ -341,24 +341,32 @@ private Q_SLOTS:
         QTest::addColumn<int>("count");
         QTest::addColumn<qreal>("dpr");
         QTest::addColumn<int>("layers");
-        QTest::newRow("one") << 1 << 1.0 << 0;
-        QTest::newRow("two") << 2 << 1.0 << 1;
-        QTest::newRow("three") << 3 << 1.0 << 2;
-        QTest::newRow("seven caps the layers") << 7 << 1.0 << 2;
-        QTest::newRow("three at ratio 2") << 3 << 2.0 << 2;
+        QTest::addColumn<Qt::LayoutDirection>("direction");
+        QTest::newRow("one") << 1 << 1.0 << 0 << Qt::LeftToRight;
+        QTest::newRow("two") << 2 << 1.0 << 1 << Qt::LeftToRight;
+        QTest::newRow("three") << 3 << 1.0 << 2 << Qt::LeftToRight;
+        QTest::newRow("seven caps the layers") << 7 << 1.0 << 2 << Qt::LeftToRight;
+        QTest::newRow("three at ratio 2") << 3 << 2.0 << 2 << Qt::LeftToRight;
+        QTest::newRow("one, right to left") << 1 << 1.0 << 0 << Qt::RightToLeft;
+        QTest::newRow("three, right to left") << 3 << 1.0 << 2 << Qt::RightToLeft;
+        QTest::newRow("two at ratio 2, right to left") << 2 << 2.0 << 1 << Qt::RightToLeft;
     }
 
+    // Right to left the stack is the mirror image: the layers step down to the left, the badge sits in
+    // the top-left corner.
     void stackedDragImage()
     {
         QFETCH(int, count);
         QFETCH(qreal, dpr);
         QFETCH(int, layers);
+        QFETCH(Qt::LayoutDirection, direction);
         const QPixmap top = solid(QSize(60, 40), Qt::red, dpr);
         const QList<QPixmap> under {
             solid(QSize(60, 40), Qt::blue, dpr), solid(QSize(60, 40), Qt::green, dpr)
         };
         const QColor badge(10, 90, 200);
-        const QPixmap image = detail::stackedDragImage(top, under, count, stackLook(badge, Qt::yellow));
+        const QPixmap image
+            = detail::stackedDragImage(top, under, count, stackLook(badge, Qt::yellow), direction);
         if (count == 1) {
             QCOMPARE(image.cacheKey(), top.cacheKey());
             return;
@@ -367,13 +375,18 @@ private Q_SLOTS:
         QCOMPARE(image.devicePixelRatio(), dpr);
         QCOMPARE(image.size(), logical * dpr);
         const QImage pixels = image.toImage();
-        const auto at = [&](int x, int y) { return pixels.pixelColor(QPoint(x, y) * dpr); };
+        // x counted from the leading edge.
+        const auto at = [&](int x, int y) {
+            const int seen = direction == Qt::RightToLeft ? logical.width() - 1 - x : x;
+            return pixels.pixelColor(QPoint(seen, y) * dpr);
+        };
         // The lowest layer shows past the others, translucent.
         const QColor corner = at(logical.width() - 1, logical.height() - 1);
         QVERIFY2(std::abs(corner.alpha() - 153) <= 2, qPrintable(QString::number(corner.alpha())));
         QCOMPARE(corner.rgb() & 0xffffff, QColor(layers == 2 ? Qt::green : Qt::blue).rgb() & 0xffffff);
         QCOMPARE(at(5, 30), QColor(Qt::red));
-        // The badge sits in the top-right corner, its number drawn over the centre.
+        QCOMPARE(at(0, logical.height() - 1).alpha(), 0);
+        // The badge sits in the trailing top corner, its number drawn over the centre.
         QVERIFY(nearColour(at(logical.width() - 12 - 7, 12), badge));
         int number = 0;
         for (int y = 6; y < 18; ++y) {
@@ -381,6 +394,37 @@ private Q_SLOTS:
                 number += nearColour(at(x, y), Qt::yellow, 60) ? 1 : 0;
         }
         QVERIFY(number > 3);
+    }
+
+    void floatingImagePlaceMirrors_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QPoint>("pointer");
+        QTest::newRow("inside") << QSize(68, 48) << QPoint(120, 90);
+        QTest::newRow("odd width") << QSize(67, 47) << QPoint(120, 90);
+        QTest::newRow("at the leading edge") << QSize(68, 48) << QPoint(3, 90);
+        QTest::newRow("at the trailing edge") << QSize(68, 48) << QPoint(296, 4);
+        QTest::newRow("wider than the area") << QSize(400, 48) << QPoint(20, 90);
+    }
+
+    // The floating image lies where the mirror image of the left-to-right place is, within the view:
+    // centred on the pointer, kept inside, and an image too wide keeps its leading corner in view.
+    void floatingImagePlaceMirrors()
+    {
+        QFETCH(QSize, size);
+        QFETCH(QPoint, pointer);
+        const QRect area(1, 1, 298, 198);
+        const QPixmap image = solid(size, Qt::red);
+        const QRect ltr = detail::floatingDragImageRect(image, pointer, area, Qt::LeftToRight);
+        const QPoint mirroredPointer(area.left() + area.right() - pointer.x(), pointer.y());
+        const QRect rtl = detail::floatingDragImageRect(image, mirroredPointer, area, Qt::RightToLeft);
+        QCOMPARE(rtl.size(), size);
+        QCOMPARE(rtl.top(), ltr.top());
+        QCOMPARE(area.right() - rtl.right(), ltr.left() - area.left());
+        if (size.width() <= area.width())
+            QVERIFY(area.contains(rtl));
+        else
+            QCOMPARE(rtl.right(), area.right());
     }
 
     void stackedDragImageSkipsMissingLayers()

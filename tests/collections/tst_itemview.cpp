@@ -1,3 +1,4 @@
+#include "PixelTestSupport.h"
 #include "TestRunner.h"
 
 #include "collections/DataGrid.h"
@@ -15,6 +16,7 @@
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QHeaderView>
 
 #include <memory>
 
@@ -64,6 +66,69 @@ void click(QAbstractItemView *view, QPoint pos)
     sendTo(view, QEvent::MouseButtonPress, pos, Qt::LeftButton);
     sendTo(view, QEvent::MouseButtonRelease, pos, Qt::NoButton);
 }
+
+/// Sets the application's direction for as long as it lives.
+class ApplicationDirectionScope
+{
+public:
+    explicit ApplicationDirectionScope(Qt::LayoutDirection direction)
+    {
+        QApplication::setLayoutDirection(direction);
+    }
+    ~ApplicationDirectionScope() { QApplication::setLayoutDirection(Qt::LeftToRight); }
+    ApplicationDirectionScope(const ApplicationDirectionScope &) = delete;
+    ApplicationDirectionScope &operator=(const ApplicationDirectionScope &) = delete;
+};
+
+/// Hebrew texts whose punctuation lands at one end or the other by the paragraph's direction.
+std::unique_ptr<QStandardItemModel> hebrewModel(bool empty)
+{
+    auto model = std::make_unique<QStandardItemModel>(0, 2);
+    model->setHeaderData(0, Qt::Horizontal, QStringLiteral("\u05e9\u05dd:"));
+    model->setHeaderData(1, Qt::Horizontal, QStringLiteral("Size (KB)"));
+    for (int row = 0; !empty && row < 4; ++row) {
+        model->appendRow({ new QStandardItem(QStringLiteral("\u05e7\u05d5\u05d1\u05e5 %1.").arg(row)),
+            new QStandardItem(QString::number(12 * row)) });
+    }
+    return model;
+}
+
+/// A window of @p kind showing @p model, sorted by its first column where it has a header; right to
+/// left by its own direction with @p rightToLeftWindow, else by the application's.
+std::unique_ptr<QWidget> hebrewWindow(Kind kind, QAbstractItemModel *model, bool rightToLeftWindow)
+{
+    auto window = std::make_unique<QWidget>();
+    if (rightToLeftWindow)
+        window->setLayoutDirection(Qt::RightToLeft);
+    std::unique_ptr<QAbstractItemView> view = makeView(kind);
+    view->setProperty("placeholderText",
+        QStringLiteral("\u05d0\u05d9\u05df \u05e4\u05e8\u05d9\u05d8\u05d9\u05dd."));
+    view->setModel(model);
+    if (auto *grid = qobject_cast<velora::collections::DataGrid *>(view.get())) {
+        grid->horizontalHeader()->setSortIndicatorShown(true);
+        grid->horizontalHeader()->setSortIndicator(0, Qt::AscendingOrder);
+    }
+    view->setGeometry(0, 0, 360, 300);
+    view.release()->setParent(window.get());
+    window->resize(360, 300);
+    return window;
+}
+
+/// Tiles without text in colours of their own, so that a mirror image of a view shows the same tiles.
+std::unique_ptr<QStandardItemModel> colouredTiles(int count)
+{
+    auto model = std::make_unique<QStandardItemModel>();
+    for (int row = 0; row < count; ++row) {
+        auto *item = new QStandardItem;
+        item->setBackground(QColor::fromHsv(row * 360 / count, 160, 220));
+        item->setSizeHint(QSize(60, 40));
+        model->appendRow(item);
+    }
+    return model;
+}
+
+/// @p point seen in a mirror image of a widget @p width wide.
+QPoint mirroredPoint(QPoint point, int width) { return QPoint(width - 1 - point.x(), point.y()); }
 
 } // namespace
 
@@ -159,6 +224,114 @@ private Q_SLOTS:
         } else {
             QCOMPARE(clicked.first().first().toModelIndex().data().toString(), QStringLiteral("Item 2"));
         }
+    }
+
+    void rightToLeftWindowPaintsAsRightToLeftApplication_data()
+    {
+        QTest::addColumn<Kind>("kind");
+        QTest::addColumn<bool>("empty");
+        // Every view shows the placeholder the same way; the grid views paint their items and headers.
+        const std::pair<const char *, Kind> kinds[] = { { "list", Kind::List },
+            { "file list", Kind::FileList }, { "tree", Kind::Tree }, { "grid", Kind::Grid },
+            { "flow", Kind::Flow }, { "data grid", Kind::DataGrid } };
+        for (const auto &[name, kind] : kinds) {
+            QTest::addRow("%s placeholder", name) << kind << true;
+            if (kind == Kind::Grid || kind == Kind::Flow || kind == Kind::DataGrid)
+                QTest::addRow("%s", name) << kind << false;
+        }
+    }
+
+    // A painter starts with the application's direction. A right-to-left window in a left-to-right
+    // application shows its views as a right-to-left application does: header labels, items and
+    // placeholders by the view's own direction, each where the other shows it.
+    void rightToLeftWindowPaintsAsRightToLeftApplication()
+    {
+        QFETCH(Kind, kind);
+        QFETCH(bool, empty);
+        const auto model = hebrewModel(empty);
+        const auto inWindow = hebrewWindow(kind, model.get(), true);
+        inWindow->show();
+        QVERIFY(QTest::qWaitForWindowExposed(inWindow.get()));
+        const QImage windowLevel = inWindow->grab().toImage();
+        inWindow->hide();
+
+        const ApplicationDirectionScope direction(Qt::RightToLeft);
+        const auto inApplication = hebrewWindow(kind, model.get(), false);
+        QCOMPARE(inApplication->layoutDirection(), Qt::RightToLeft);
+        inApplication->show();
+        QVERIFY(QTest::qWaitForWindowExposed(inApplication.get()));
+        QCOMPARE(inApplication->grab().toImage(), windowLevel);
+    }
+
+    void reorderDragMirrorsRightToLeft_data()
+    {
+        QTest::addColumn<Kind>("kind");
+        QTest::addColumn<QList<int>>("selected");
+        QTest::newRow("grid, one cell") << Kind::Grid << QList<int> {};
+        QTest::newRow("grid, three cells") << Kind::GridSelection << QList<int> { 1, 2, 4 };
+        QTest::newRow("flow, one item") << Kind::Flow << QList<int> {};
+        QTest::newRow("flow, three items") << Kind::Flow << QList<int> { 1, 2, 4 };
+    }
+
+    // Mid-drag, the right-to-left view is the mirror image of the left-to-right one dragged the mirror
+    // way: the cells sliding aside, the drop line and the floating stack, which fans out towards the
+    // trailing side. Only the count badge's digits read the same way in both.
+    void reorderDragMirrorsRightToLeft()
+    {
+        QFETCH(Kind, kind);
+        QFETCH(QList<int>, selected);
+        QImage frames[2];
+        QPoint from;
+        QPoint to;
+        int width = 0;
+        for (const bool rightToLeft : { false, true }) {
+            // The drop at the end reorders the model: each direction starts from the same order.
+            const auto model = colouredTiles(7);
+            QWidget window;
+            window.setLayoutDirection(rightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
+            std::unique_ptr<QAbstractItemView> owned = makeView(kind);
+            QAbstractItemView *view = owned.get();
+            if (auto *grid = qobject_cast<velora::collections::GridView *>(view))
+                grid->setCellSize(QSize(60, 40));
+            view->setModel(model.get());
+            QVERIFY(view->setProperty("canReorderItems", true));
+            view->setGeometry(0, 0, 4 * 64 + 10, 240);
+            owned.release()->setParent(&window);
+            window.resize(view->size());
+            window.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&window));
+            if (!selected.isEmpty()) {
+                QVERIFY(view->setProperty("selectionMode", QVariant::fromValue(SelectionMode::Multiple)));
+                for (int row : std::as_const(selected))
+                    view->selectionModel()->select(model->index(row, 0), QItemSelectionModel::Select);
+            }
+            if (!rightToLeft) {
+                width = view->viewport()->width();
+                from = view->visualRect(model->index(1, 0)).center();
+                const QRect target = view->visualRect(model->index(5, 0));
+                to = QPoint(target.left() + 3, target.center().y());
+            }
+            const auto seen = [&](QPoint p) { return rightToLeft ? mirroredPoint(p, width) : p; };
+            const QPoint step(QApplication::startDragDistance() + 1, 0);
+            sendTo(view, QEvent::MouseButtonPress, seen(from), Qt::LeftButton);
+            sendTo(view, QEvent::MouseMove, seen(from + step), Qt::LeftButton);
+            sendTo(view, QEvent::MouseMove, seen(to), Qt::LeftButton);
+            QImage frame = view->viewport()->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+            frames[rightToLeft] = rightToLeft ? frame : frame.mirrored(true, false);
+            sendTo(view, QEvent::MouseButtonRelease, seen(to), Qt::NoButton);
+        }
+        QRect differing;
+        for (const QPoint &p : zuzezuza::test::differingPixels(frames[0], frames[1], 24))
+            differing |= QRect(p, QSize(1, 1));
+        const QString where = QStringLiteral("%1,%2 %3x%4")
+                                  .arg(differing.x())
+                                  .arg(differing.y())
+                                  .arg(differing.width())
+                                  .arg(differing.height());
+        if (selected.isEmpty())
+            QVERIFY2(differing.isEmpty(), qPrintable(where));
+        else
+            QVERIFY2(differing.width() <= 20 && differing.height() <= 20, qPrintable(where));
     }
 };
 
