@@ -728,8 +728,6 @@ void RightToLeftTest::everyControlMirrorsAlikeInEitherRightToLeftSetting()
     const QImage window = settingPicture(c, RightToLeftSetting::Window);
     QVERIFY(!window.isNull());
     const int differing = differingPixels(application, window);
-    // Their texts are mended elsewhere at the same time.
-    QEXPECT_FAIL("DataGrid", "the grid's header texts still follow the application's direction", Abort);
     QVERIFY2(differing <= twins,
         qPrintable(QStringLiteral("%1 pixels differ between the two right-to-left settings, %2 between twins")
                        .arg(differing)
@@ -1528,7 +1526,12 @@ std::vector<ControlClass> everyControlClass()
         VELORA_ROW(collections, TreeView, withRows),
         VELORA_ROW(velora, FontIcon),
         VELORA_ROW(date_time, CalendarDatePicker),
-        VELORA_ROW(date_time, CalendarView),
+        // The month title, weekday names and day numbers keep their own direction.
+        VELORA_ROW(date_time, CalendarView, {},
+            [](QWidget &control) {
+                const auto &view = as<velora::date_time::CalendarView>(control);
+                return QRegion(view.titleButtonRect()) + QRegion(view.contentRect());
+            }),
         VELORA_ROW(date_time, DatePicker),
         VELORA_ROW(date_time, TimePicker),
         VELORA_ROW(dialogs_flyouts, CoachMark),
