@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <limits>
 #include <map>
 #include <memory>
 #include <vector>
@@ -168,6 +169,25 @@ void VeloraElementTest::effectiveTheme_data()
     QTest::newRow("unknown name skipped") << QVariant("Sepia") << QVariant("Dark") << none << 0 << 1;
     QTest::newRow("empty text skipped") << QVariant("") << none << QVariant(2) << 0 << 2;
     QTest::newRow("bool converts to int") << QVariant(true) << none << none << 0 << 1;
+    // Wide values whose low 32 bits name a theme name none.
+    const qint64 wrapsToDark = (Q_INT64_C(1) << 32) + 1;
+    QTest::newRow("wide int 1") << QVariant(qlonglong(1)) << none << none << 0 << 1;
+    QTest::newRow("wide int 2**32+1 skipped") << QVariant(qlonglong(wrapsToDark)) << none << none << 0 << 0;
+    QTest::newRow("wide int 2**32+2 skipped for parent")
+        << QVariant(qlonglong(wrapsToDark + 1)) << QVariant("Dark") << none << 0 << 1;
+    QTest::newRow("wide int -2**32+1 skipped") << QVariant(qlonglong(-wrapsToDark + 2)) << none << none << 0 << 0;
+    QTest::newRow("lowest wide int skipped")
+        << QVariant(std::numeric_limits<qlonglong>::min()) << none << QVariant(2) << 0 << 2;
+    QTest::newRow("unsigned 2**32+1 skipped") << QVariant(qulonglong(wrapsToDark)) << none << none << 0 << 0;
+    QTest::newRow("largest unsigned skipped")
+        << QVariant(std::numeric_limits<qulonglong>::max()) << none << none << 1 << 1;
+    QTest::newRow("unsigned 2") << QVariant(2u) << none << none << 0 << 2;
+    QTest::newRow("text of 2**32+1 skipped") << QVariant("4294967297") << none << none << 0 << 0;
+    QTest::newRow("real 1 selects Dark") << QVariant(1.0) << none << none << 0 << 1;
+    QTest::newRow("real 2**32+1 skipped") << QVariant(4294967297.0) << none << none << 0 << 0;
+    QTest::newRow("real NaN skipped") << QVariant(std::numeric_limits<double>::quiet_NaN()) << QVariant(2)
+                                      << none << 0 << 2;
+    QTest::newRow("enumeration value") << QVariant::fromValue(Theme::HighContrast) << none << none << 0 << 2;
 }
 
 void VeloraElementTest::effectiveTheme()
