@@ -138,8 +138,12 @@ VeloraElement::Theme VeloraElement::effectiveTheme() const
     if (!widget)
         return currentTheme();
     const Theme theme = detail::themeOfPlace(widget);
-    if (m_appliedTheme < 0)
+    if (m_appliedTheme < 0) {
         m_appliedTheme = qint8(theme);
+    } else if (m_appliedTheme != qint8(theme)) {
+        if (VeloraThemeManager *manager = VeloraThemeManager::instance())
+            manager->noteReadOfPassingTheme(this);
+    }
     return theme;
 }
 
